@@ -1,0 +1,39 @@
+# Compiler warnings, sanitizers and other build-wide switches.
+
+option(KX_WERROR "Treat compiler warnings as errors" OFF)
+set(KX_SANITIZE "" CACHE STRING "Sanitizer build: empty, 'address' (ASan+UBSan) or 'thread' (TSan)")
+set_property(CACHE KX_SANITIZE PROPERTY STRINGS "" address thread)
+option(KX_FUZZ "Build fuzz targets with libFuzzer (needs clang)" OFF)
+option(KX_BENCHMARKS "Build benchmarks" ON)
+
+set(KX_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
+if(KX_WERROR)
+  list(APPEND KX_WARNING_FLAGS -Werror)
+endif()
+
+# Applied to every target of the project (not to imported ones).
+add_compile_options("$<$<COMPILE_LANGUAGE:CXX,C>:${KX_WARNING_FLAGS}>")
+
+if(KX_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(KX_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT KX_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "KX_SANITIZE must be empty, 'address' or 'thread' (got '${KX_SANITIZE}')")
+endif()
+
+if(KX_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(FATAL_ERROR "KX_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang")
+endif()
+
+# Adds each named sub-folder that has a CMakeLists.txt, so modules can grow
+# folder by folder.
+macro(kx_add_subdirectories_present)
+  foreach(_kx_dir ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_kx_dir}/CMakeLists.txt)
+      add_subdirectory(${_kx_dir})
+    endif()
+  endforeach()
+endmacro()

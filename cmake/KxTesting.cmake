@@ -1,0 +1,95 @@
+# Test helpers.
+#
+#   kx_add_test(<name> LABEL <area> SOURCES <files...> [LIBS <targets...>]
+#               [DISPLAY] [SOUND] [TIMEOUT <seconds>] [ARGS <args...>])
+#
+# builds a GoogleTest executable (gtest_main is linked) and registers it with
+# CTest under the label <area>. Every test runs through
+# tests/harness/run-test.sh, which gives it a fresh temporary HOME and
+# XDG_DATA_HOME (removed afterwards); DISPLAY runs it under xvfb-run with
+# Mesa's llvmpipe, SOUND sets ALSOFT_DRIVERS=null.
+#
+#   kx_add_test_command(<name> LABEL <area> COMMAND <cmd...> [DISPLAY] [SOUND] [TIMEOUT <s>])
+#
+# registers an existing command (a tool, a script) with the same harness.
+#
+#   kx_add_fuzzer(<name> SOURCES <files...> [LIBS <targets...>] [CORPUS <dir>] [LABEL <area>])
+#
+# builds a fuzz target defining LLVMFuzzerTestOneInput. With KX_FUZZ (clang)
+# it is a libFuzzer binary; otherwise it is linked with a replay driver and,
+# when CORPUS is given, CTest replays every file of the corpus through it.
+#
+#   kx_add_benchmark(<name> SOURCES <files...> [LIBS <targets...>])
+#
+# builds a Google Benchmark program (never run by CTest).
+
+set(KX_TEST_RUNNER ${PROJECT_SOURCE_DIR}/tests/harness/run-test.sh)
+
+function(_kx_register_test name label timeout display sound)
+  set(cmd ${ARGN})
+  set(flags)
+  if(display)
+    list(APPEND flags --display)
+  endif()
+  if(sound)
+    list(APPEND flags --sound)
+  endif()
+  add_test(NAME ${name} COMMAND ${KX_TEST_RUNNER} ${flags} -- ${cmd})
+  set(labels ${label})
+  if(display)
+    list(APPEND labels display)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${timeout})
+endfunction()
+
+function(kx_add_test name)
+  cmake_parse_arguments(T "DISPLAY;SOUND" "LABEL;TIMEOUT" "SOURCES;LIBS;ARGS" ${ARGN})
+  if(NOT T_LABEL)
+    message(FATAL_ERROR "kx_add_test(${name}): LABEL is required")
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${name} PRIVATE KX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KX_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  _kx_register_test(${name} ${T_LABEL} ${T_TIMEOUT} "${T_DISPLAY}" "${T_SOUND}" $<TARGET_FILE:${name}> ${T_ARGS})
+endfunction()
+
+function(kx_add_test_command name)
+  cmake_parse_arguments(T "DISPLAY;SOUND" "LABEL;TIMEOUT" "COMMAND" ${ARGN})
+  if(NOT T_LABEL)
+    message(FATAL_ERROR "kx_add_test_command(${name}): LABEL is required")
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  _kx_register_test(${name} ${T_LABEL} ${T_TIMEOUT} "${T_DISPLAY}" "${T_SOUND}" ${T_COMMAND})
+endfunction()
+
+function(kx_add_fuzzer name)
+  cmake_parse_arguments(F "" "CORPUS;LABEL" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  if(KX_FUZZ)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/harness/fuzz_replay_main.cpp)
+    if(F_CORPUS)
+      if(NOT F_LABEL)
+        set(F_LABEL fuzz)
+      endif()
+      _kx_register_test(${name}_replay ${F_LABEL} 300 "" "" $<TARGET_FILE:${name}> ${F_CORPUS})
+    endif()
+  endif()
+endfunction()
+
+function(kx_add_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT KX_BENCHMARKS OR NOT TARGET benchmark::benchmark)
+    return()
+  endif()
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+endfunction()

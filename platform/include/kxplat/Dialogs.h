@@ -1,0 +1,36 @@
+#pragma once
+// Modal dialogs: GTK 3 when a display is present, otherwise (or when
+// KX_DIALOG_MODE=headless) a headless mode that writes the message to
+// standard error and to the registered log sink and takes its answer from the
+// environment:
+//   KX_DIALOG_ANSWER     index of the button chosen (default 0)
+//   KX_DIALOG_OPEN_FILE  path returned by the open dialog (default: cancel)
+//   KX_DIALOG_TEXT       text returned by a text question (default: the default text)
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kxplat {
+
+enum class DialogKind { Information, Warning, Error, Question, Confirmation };
+
+// Shows a message with the given buttons (at least one; "OK" when empty) and
+// returns the index of the button chosen, or -1 when the dialog was closed.
+int ShowMessageDialog(const std::string& title, const std::string& text, DialogKind kind,
+                      const std::vector<std::string>& buttons);
+
+// Asks for a file to open; empty when cancelled. `filter` is "Name|*.ext".
+std::string ShowOpenFileDialog(const std::string& title, const std::string& filter);
+
+// Asks for a line of text; returns `defaultText` in headless mode without an
+// answer, and sets *cancelled when the user cancelled.
+std::string ShowTextQuestion(const std::string& title, const std::string& prompt,
+                             const std::string& defaultText, bool* cancelled = nullptr);
+
+// True when dialogs are answered from the environment instead of shown.
+bool DialogsAreHeadless();
+
+// Every headless dialog also goes to this sink (the program's log).
+void SetDialogLogSink(std::function<void(const std::string&)> sink);
+
+}  // namespace kxplat

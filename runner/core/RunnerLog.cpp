@@ -1,0 +1,112 @@
+#include "core/RunnerLog.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <sys/time.h>
+
+namespace tarvo {
+
+namespace {
+const char* levelPrefix(LogLevel level) {
+    switch (level) {
+        case LogLevel::Status: return "STATUS INFO : @ ";
+        case LogLevel::Warning: return "=== WARNING === : @ ";
+        case LogLevel::Error: return "*** ERROR *** : @ ";
+    }
+    return "STATUS INFO : @ ";
+}
+
+std::string timeOfDayNow() {
+    timeval tv {};
+    ::gettimeofday(&tv, nullptr);
+    std::tm local {};
+    time_t secs = tv.tv_sec;
+    ::localtime_r(&secs, &local);
+    char buffer[32];
+    std::snprintf(buffer, sizeof(buffer), "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec,
+                  static_cast<int>(tv.tv_usec / 1000));
+    return buffer;
+}
+
+bool traceEnabled() {
+    const char* t = std::getenv("KXLOG_TRACE");
+    return t != nullptr && t[0] != '\0';
+}
+}  // namespace
+
+RunnerLog& RunnerLog::Instance() {
+    static RunnerLog log;
+    return log;
+}
+
+RunnerLog::~RunnerLog() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+std::string RunnerLog::FormatLine(LogLevel level, const std::string& timeOfDay, const std::string& message,
+                                  const std::string& source) {
+    return std::string(levelPrefix(level)) + timeOfDay + " MSG : " + message + " IN : " + source;
+}
+
+std::string RunnerLog::FileNameFor(const std::string& executablePath) {
+    size_t slash = executablePath.rfind('/');
+    std::string name = slash == std::string::npos ? executablePath : executablePath.substr(slash + 1);
+    return name + ".log";
+}
+
+bool RunnerLog::Open(const std::string& path) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (file_ != nullptr) std::fclose(file_);
+        path_ = path;
+        file_ = std::fopen(path.c_str(), "wb");
+        std::printf("Logging filename - %s\n", path.c_str());
+        std::fflush(stdout);
+    }
+    Write(LogLevel::Status, "Starting Application", "Initialization");
+    return IsOpen();
+}
+
+void RunnerLog::Close() {
+    if (!IsOpen()) return;
+    Write(LogLevel::Status, "Terminating Application", "Finalization");
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::fclose(file_);
+    file_ = nullptr;
+}
+
+bool RunnerLog::IsOpen() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return file_ != nullptr;
+}
+
+void RunnerLog::Write(LogLevel level, const std::string& message, const std::string& source) {
+    writeLine(FormatLine(level, timeOfDayNow(), message, source));
+}
+
+void RunnerLog::writeLine(const std::string& line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (file_ != nullptr) {
+        std::fwrite(line.data(), 1, line.size(), file_);
+        std::fwrite("\r\n", 1, 2, file_);
+        std::fflush(file_);
+    }
+    if (traceEnabled()) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fwrite("\r\n", 1, 2, stdout);
+        std::fflush(stdout);
+    }
+}
+
+void LOG_STATUS(const std::string& message, const std::string& source) {
+    RunnerLog::Instance().Write(LogLevel::Status, message, source);
+}
+void LOG_WARNING(const std::string& message, const std::string& source) {
+    RunnerLog::Instance().Write(LogLevel::Warning, message, source);
+}
+void LOG_ERROR(const std::string& message, const std::string& source) {
+    RunnerLog::Instance().Write(LogLevel::Error, message, source);
+}
+
+}  // namespace tarvo

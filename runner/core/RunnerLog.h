@@ -1,0 +1,60 @@
+#pragma once
+// The runner's log: one log object for the whole run, writing one line per
+// call to "<executable name>.log" in the per-run temporary folder.
+//
+// Line format (CR LF ended, flushed after each line):
+//   "STATUS INFO : @ " | "=== WARNING === : @ " | "*** ERROR *** : @ "
+//   + time of day ("HH:MM:SS.mmm") + " MSG : " + message + " IN : " + source
+// When KXLOG_TRACE is set and not empty each line also goes to standard output.
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+namespace tarvo {
+
+enum class LogLevel { Status, Warning, Error };
+
+class RunnerLog {
+public:
+    // The log of the run (created on first use, not yet writing to a file).
+    static RunnerLog& Instance();
+
+    // Opens (truncating) the log file at `path`, prints
+    // "Logging filename - " + path to standard output and writes the first
+    // line, the status "Starting Application" from "Initialization".
+    // Returns false when the file cannot be opened; lines then go only to
+    // the trace output.
+    bool Open(const std::string& path);
+
+    // Writes the last line, "Terminating Application" from "Finalization",
+    // and closes the file. Does nothing when not open.
+    void Close();
+
+    void Write(LogLevel level, const std::string& message, const std::string& source);
+
+    bool IsOpen() const;
+    const std::string& Path() const { return path_; }
+
+    // The text of one line without its CR LF, for a given time of day.
+    static std::string FormatLine(LogLevel level, const std::string& timeOfDay, const std::string& message,
+                                  const std::string& source);
+
+    // The file name the runner uses: executable name + ".log".
+    static std::string FileNameFor(const std::string& executablePath);
+
+private:
+    RunnerLog() = default;
+    ~RunnerLog();
+    void writeLine(const std::string& line);
+
+    mutable std::mutex mutex_;
+    std::FILE* file_ = nullptr;
+    std::string path_;
+};
+
+// Short forms used throughout the runner.
+void LOG_STATUS(const std::string& message, const std::string& source);
+void LOG_WARNING(const std::string& message, const std::string& source);
+void LOG_ERROR(const std::string& message, const std::string& source);
+
+}  // namespace tarvo

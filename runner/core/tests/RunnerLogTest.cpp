@@ -1,0 +1,62 @@
+#include "core/RunnerLog.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(RunnerLog, LineFormatPerLevel) {
+    using tarvo::LogLevel;
+    using tarvo::RunnerLog;
+    EXPECT_EQ(RunnerLog::FormatLine(LogLevel::Status, "10:11:12.013", "Loading", "LoadActualGame"),
+              "STATUS INFO : @ 10:11:12.013 MSG : Loading IN : LoadActualGame");
+    EXPECT_EQ(RunnerLog::FormatLine(LogLevel::Warning, "t", "m", "s"), "=== WARNING === : @ t MSG : m IN : s");
+    EXPECT_EQ(RunnerLog::FormatLine(LogLevel::Error, "t", "m", "s"), "*** ERROR *** : @ t MSG : m IN : s");
+    EXPECT_EQ(RunnerLog::FileNameFor("/a/b/Tarvo70_Original"), "Tarvo70_Original.log");
+}
+
+TEST(RunnerLog, FileHasFirstAndLastLinesAndCrLf) {
+    std::string path = std::string(std::getenv("TMPDIR")) + "/Tarvo70_Original.log";
+    { std::ofstream(path) << "old content that must go\n"; }
+    ::setenv("KXLOG_TRACE", "1", 1);
+    testing::internal::CaptureStdout();
+    auto& log = tarvo::RunnerLog::Instance();
+    ASSERT_TRUE(log.Open(path));
+    tarvo::LOG_ERROR("Game File does not exist.", "DoTheWork");
+    log.Close();
+    std::string out = testing::internal::GetCapturedStdout();
+    ::unsetenv("KXLOG_TRACE");
+
+    std::string text = readAll(path);
+    std::regex line(R"((STATUS INFO : @ |\*\*\* ERROR \*\*\* : @ )\d\d:\d\d:\d\d\.\d\d\d MSG : (.*) IN : (\w+)\r\n)");
+    std::vector<std::string> messages;
+    for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it)
+        messages.push_back((*it)[2].str() + "|" + (*it)[3].str());
+    ASSERT_EQ(messages.size(), 3u) << text;
+    EXPECT_EQ(messages[0], "Starting Application|Initialization");
+    EXPECT_EQ(messages[1], "Game File does not exist.|DoTheWork");
+    EXPECT_EQ(messages[2], "Terminating Application|Finalization");
+    EXPECT_EQ(text.find("old content"), std::string::npos);
+
+    EXPECT_EQ(out.rfind("Logging filename - " + path + "\n", 0), 0u);
+    EXPECT_NE(out.find("MSG : Game File does not exist. IN : DoTheWork\r\n"), std::string::npos);
+}
+
+TEST(RunnerLog, WithoutTraceNothingGoesToStdout) {
+    ::unsetenv("KXLOG_TRACE");
+    testing::internal::CaptureStdout();
+    tarvo::LOG_STATUS("quiet", "Test");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing, configures, builds everything and runs the whole
+# test suite through CTest.
+#   KX_SANITIZE=address|thread ./test.sh   sanitizer build (in build-<sanitizer>/)
+#   KX_BUILD_DIR=dir ./test.sh             another build folder
+#   extra arguments are passed to ctest (for example -L runtime)
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./scripts/install-deps.sh
+
+sanitize="${KX_SANITIZE:-}"
+build_dir="${KX_BUILD_DIR:-build${sanitize:+-$sanitize}}"
+jobs="$(nproc)"
+
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_WERROR=ON -DKX_SANITIZE="$sanitize"
+cmake --build "$build_dir" -j "$jobs"
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1}"
+cd "$build_dir"
+ctest --output-on-failure -j "$jobs" "$@"

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Runs one test command in a sealed environment:
+#   - HOME, XDG_DATA_HOME, XDG_CONFIG_HOME, TMPDIR point into a fresh folder,
+#     removed afterwards, so no test touches a real user folder;
+#   - --display: under xvfb-run with Mesa's software rasteriser;
+#   - --sound:   OpenAL Soft with its null output.
+# Usage: run-test.sh [--display] [--sound] -- command [args...]
+set -u
+display=0
+sound=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --display) display=1; shift ;;
+    --sound) sound=1; shift ;;
+    --) shift; break ;;
+    *) break ;;
+  esac
+done
+
+sandbox=$(mktemp -d "${TMPDIR:-/tmp}/kxtest.XXXXXX") || exit 1
+cleanup() { rm -rf -- "$sandbox"; }
+trap cleanup EXIT
+
+mkdir -p "$sandbox/home" "$sandbox/data" "$sandbox/config" "$sandbox/tmp"
+export HOME="$sandbox/home"
+export XDG_DATA_HOME="$sandbox/data"
+export XDG_CONFIG_HOME="$sandbox/config"
+export TMPDIR="$sandbox/tmp"
+export KX_TEST_SANDBOX="$sandbox"
+# Dialogs never block a test: they answer from the environment.
+export KX_DIALOG_MODE=headless
+export NO_AT_BRIDGE=1
+
+if [ "$sound" = 1 ]; then
+  export ALSOFT_DRIVERS=null
+fi
+
+if [ "$display" = 1 ]; then
+  export LIBGL_ALWAYS_SOFTWARE=1
+  export GALLIUM_DRIVER=llvmpipe
+  xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
+  exit $?
+fi
+
+unset DISPLAY WAYLAND_DISPLAY
+"$@"
+exit $?
