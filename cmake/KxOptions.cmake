@@ -14,6 +14,12 @@ endif()
 # Applied to every target of the project (not to imported ones).
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX,C>:${KX_WARNING_FLAGS}>")
 
+# GCC's sanitizer instrumentation makes -Wmaybe-uninitialized report false
+# positives inside the standard library; those builds check behaviour, not style.
+if(NOT KX_SANITIZE STREQUAL "" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wno-maybe-uninitialized)
+endif()
+
 if(KX_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
