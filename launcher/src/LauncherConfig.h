@@ -1,0 +1,60 @@
+#pragma once
+// "velmora.cfg": the player's display and controller choices and which
+// program the launcher starts. The launcher reads and writes it; the updated
+// game program reads it too.
+//
+// The first byte gives the form of the file:
+//   0        fixed layout, 28 bytes little-endian: int32 form, width, height,
+//            windowed, language, alienware, rumble
+//   "1".."4" text: the digit, a line break, then key=value lines in a fixed
+//            order (form 2 adds vsync, form 3 triggerswap and joystick, form 4
+//            version)
+// Anything else leaves every value at its default. The writer always produces
+// form 4 with carriage return and line feed after every line.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kxlauncher {
+
+struct LauncherConfig {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t windowed = 0;
+    int32_t language = 0;
+    int32_t alienware = 0;  // no control in the launcher, carried through
+    int32_t rumble = 0;
+    int32_t vsync = 1;
+    int32_t triggerswap = 0;
+    int32_t joystick = 0;   // no control in the launcher, carried through
+    int32_t version = 0;    // 0 the updated game, non-zero the original version
+
+    bool operator==(const LauncherConfig&) const = default;
+};
+
+// The configuration file's name inside the game folder.
+inline constexpr const char* kConfigFileName = "velmora.cfg";
+
+// Decodes the bytes of a configuration file. Never fails: whatever the bytes
+// do not supply keeps its default (a short or unknown file gives defaults).
+LauncherConfig ParseConfig(std::string_view bytes);
+
+// The form-4 text of a configuration.
+std::string FormatConfig(const LauncherConfig& config);
+
+// Scans `text` with a scanf-style pattern holding only literal characters,
+// white space (which matches any run of white space, also none) and "%i"
+// conversions (optional sign, 0x for hexadecimal, a leading 0 for octal).
+// Returns the values converted before the first mismatch. Values beyond the
+// int32 range are clamped to it.
+std::vector<int32_t> ScanIntegers(std::string_view text, std::string_view pattern);
+
+// Reads the file at `path`: defaults when it is missing or unreadable.
+LauncherConfig LoadConfigFile(const std::string& path);
+
+// Writes `config` in form 4 to `path`, replacing the whole old content.
+// Returns false (and sets *error when given) when the file cannot be written.
+bool SaveConfigFile(const std::string& path, const LauncherConfig& config, std::string* error = nullptr);
+
+}  // namespace kxlauncher
