@@ -1,0 +1,90 @@
+// Configuration folder, environment, and the web view without a display.
+#include "TarvoSound.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+
+extern "C" int tarvosound_c_interface_check(void);
+
+namespace {
+
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr ? v : "<unset>";
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// The executable's file name is the program identifier of the folder.
+constexpr const char* kIdentifier = "sound_config_test";
+
+TEST(SetConfigDir, PointsTheFoldersIntoTheUserLibrary) {
+    const std::string data = env("XDG_DATA_HOME");
+    ASSERT_EQ(data[0], '/');
+    ::setenv("XDG_CONFIG_HOME", "/somewhere/else", 1);
+    ::setenv("temp", "old", 1);
+    ::setenv("TMPDIR", (data + "/scratch/").c_str(), 1);
+
+    KXSound_SetConfigDir();
+
+    EXPECT_EQ(env("XDG_CONFIG_HOME"), data + "/" + kIdentifier);
+    EXPECT_EQ(env("temp"), data + "/scratch");  // no trailing slash
+    EXPECT_EQ(env("tmp"), data + "/scratch");
+    EXPECT_FALSE(exists(data + "/" + kIdentifier)) << "the folder is not created";
+}
+
+TEST(SetConfigDir, FallsBackToHomeAndSystemTemporaryFolder) {
+    const std::string home = env("HOME");
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("TMPDIR");
+    KXSound_SetConfigDir();
+    EXPECT_EQ(env("XDG_CONFIG_HOME"), home + "/.local/share/" + kIdentifier);
+    EXPECT_EQ(env("temp"), "/tmp");
+    EXPECT_EQ(env("tmp"), "/tmp");
+}
+
+TEST(SetEnvironmentVariable, WrapsSetenvWithOverwriting) {
+    EXPECT_EQ(KXSound_SetEnvironmentVariable("KXS_TEST_A", "one"), 0);
+    EXPECT_EQ(env("KXS_TEST_A"), "one");
+    EXPECT_EQ(KXSound_SetEnvironmentVariable("KXS_TEST_A", "two"), 0);
+    EXPECT_EQ(env("KXS_TEST_A"), "two");
+    EXPECT_EQ(KXSound_SetEnvironmentVariable("KXS_TEST_A", ""), 0);
+    EXPECT_EQ(env("KXS_TEST_A"), "");
+
+    struct Row {
+        const char* name;
+        const char* value;
+    };
+    const Row bad[] = {{"", "x"}, {"A=B", "x"}, {nullptr, "x"}, {"KXS_TEST_B", nullptr}};
+    for (const Row& r : bad) {
+        EXPECT_EQ(KXSound_SetEnvironmentVariable(r.name, r.value), -1) << (r.name ? r.name : "(null)");
+    }
+    EXPECT_EQ(env("KXS_TEST_B"), "<unset>");
+}
+
+TEST(CInterface, HeaderIsPlainCAndLinksFromC) {
+    EXPECT_EQ(tarvosound_c_interface_check(), 1);
+    EXPECT_EQ(env("KXS_FROM_C"), "1");
+}
+
+TEST(WebViewWithoutDisplay, GivesNoWindowAndIgnoresTheHandle) {
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    KXWebViewHandle w = KXSound_CreateWebView("file:///nonexistent.html", "t", "abc", 0, 0, 200, 100);
+    EXPECT_EQ(w, nullptr);
+    KXSound_ShowWebView(w);
+    KXSound_HideWebView(w);
+    KXSound_DeleteWebView(w);
+    EXPECT_EQ(KXSound_IsWebViewVisible(w), 0);
+    int notAWindow = 0;
+    KXSound_ShowWebView(&notAWindow);
+    EXPECT_EQ(KXSound_IsWebViewVisible(&notAWindow), 0);
+}
+
+}  // namespace
