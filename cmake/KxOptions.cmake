@@ -33,6 +33,11 @@ endif()
 if(KX_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   message(FATAL_ERROR "KX_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang")
 endif()
+if(KX_FUZZ)
+  # Coverage for every library a fuzz target links, not only its own file;
+  # the fuzz targets add the libFuzzer driver themselves.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 # Adds each named sub-folder that has a CMakeLists.txt, so modules can grow
 # folder by folder.
