@@ -1,0 +1,53 @@
+#pragma once
+// The engine allocator: an aligned layer over malloc/free. Each block stores
+// the raw malloc pointer in the pointer-sized word just before the returned
+// address (rounded down to a pointer boundary); no size, tag or guard.
+#include <cstdint>
+
+class PMemory {
+ public:
+  // Alignment must be a power of two (0 is taken as 1). Null when out of
+  // memory; callers report 13.
+  static void* Allocate(uint32_t size, uint32_t alignment);
+  static void* AllocateDefaultAligned(uint32_t size) { return Allocate(size, 16); }
+  static void Free(void* block);
+  // Start and stop hooks of the engine start-up; they do nothing.
+  static int32_t StartHook() { return 0; }
+  static void StopHook() {}
+};
+
+// Diagnostic figures of allocation groups (filled by callers).
+struct PMemoryAllocationGroup {
+  const char* m_name;
+  int32_t m_identifier;
+  const char* m_tag;
+  int32_t m_allocationCount;
+  int32_t m_byteCount;
+};
+
+class PMemoryAllocationSummary {
+ public:
+  PMemoryAllocationSummary() = default;
+  ~PMemoryAllocationSummary() { Clear(); }
+  PMemoryAllocationSummary(const PMemoryAllocationSummary&) = delete;
+  PMemoryAllocationSummary& operator=(const PMemoryAllocationSummary&) = delete;
+
+  enum SortOrder { kNone = 0, kBytesAscending = 1, kBytesDescending = 2, kCountAscending = 3, kCountDescending = 4 };
+  typedef void (*Visitor)(const PMemoryAllocationGroup& group, void* user);
+
+  PMemoryAllocationGroup* AddGroup(const char* name, int32_t identifier, const char* tag);
+  void Clear();
+  PMemoryAllocationGroup* FindGroup(const char* name, int32_t identifier, const char* tag) const;
+  int32_t ComputeDifference(const PMemoryAllocationSummary& before, const PMemoryAllocationSummary& after);
+  uint32_t VisitGroups(Visitor visitor, int sortOrder, void* user, uint32_t limit);
+  void Print(int sortOrder);
+  static void PrintMemoryGroup(const PMemoryAllocationGroup& group, int32_t totals[2]);
+
+  uint32_t getCount() const { return m_count; }
+  PMemoryAllocationGroup* getGroups() const { return m_groups; }
+
+ private:
+  void sort(int sortOrder);
+  PMemoryAllocationGroup* m_groups = nullptr;
+  uint32_t m_count = 0;
+};

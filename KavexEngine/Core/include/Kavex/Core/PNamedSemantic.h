@@ -1,0 +1,88 @@
+#pragma once
+// Named semantics: enumeration-like types whose values are records found by
+// name ({name, next, ...}). A pointer to a value is stored in clusters as the
+// value's name and resolved by name on load.
+//
+// A semantic type T provides the value record layout (first m_name, then
+// m_next) and `static T* GetFirstRegistered()` (its registered values,
+// newest first).
+#include <cstring>
+
+#include "Kavex/Core/PArray.h"
+
+class PNamedSemanticDescriptor : public PType {
+ public:
+  PNamedSemanticDescriptor(const char* name, uint32_t size, uint32_t alignment, PGetFixupCallback getFixup,
+                           PResolveFixupCallback resolveFixup);
+  ~PNamedSemanticDescriptor() override;
+  PNamedSemanticDescriptor* asNamedSemanticDescriptor() override { return this; }
+  // Global list of named-semantic descriptors (nothing walks it but tests).
+  static PListLink& GetDescriptorList();
+  PListLink m_semanticLink{this};
+};
+
+template <class T>
+class PNamedSemanticDescriptorForType : public PNamedSemanticDescriptor {
+ public:
+  PNamedSemanticDescriptorForType(const char* name, PGetFixupCallback getFixup, PResolveFixupCallback resolveFixup)
+      : PNamedSemanticDescriptor(name, sizeof(T), alignof(T), getFixup, resolveFixup) {}
+  virtual const char* getStringForSemantic(const T* value) { return value ? value->m_name : nullptr; }
+  virtual T* getSemanticForString(const char* name) {
+    if (!name) return nullptr;
+    for (T* v = T::GetFirstRegistered(); v; v = v->m_next)
+      if (v->m_name && strcmp(v->m_name, name) == 0) return v;
+    return nullptr;
+  }
+  // Fills the array newest first; 13 (array unchanged) when memory runs out.
+  virtual PResult getAllSemantics(PArray<T*>& out) {
+    uint32_t n = 0;
+    for (T* v = T::GetFirstRegistered(); v; v = v->m_next) ++n;
+    if (out.getCount() != n || !out.isOwned()) {
+      PResult r = out.resize(n);
+      if (r != PE_NOERROR) return r;
+    }
+    uint32_t i = 0;
+    for (T* v = T::GetFirstRegistered(); v; v = v->m_next) out[i++] = v;
+    return PE_NOERROR;
+  }
+  static PNamedSemanticDescriptorForType* GetDescriptor();
+};
+
+template <class T>
+struct PNamedSemantic {
+  // The value's name with its terminator (constant data, not a new block).
+  static PResult GetFixupForNamedSemanticPointer(const void* value, const void** outData, uint32_t* outLength,
+                                                 const PTypeFixupContext&) {
+    const T* v = static_cast<const T*>(value);
+    if (!v || !v->m_name) {
+      *outData = nullptr;
+      *outLength = 0;
+      return PE_NOERROR;
+    }
+    *outData = v->m_name;
+    *outLength = static_cast<uint32_t>(strlen(v->m_name) + 1);
+    return PE_NOERROR;
+  }
+  // 19 and null for null data or a name without registered value.
+  static PResult ResolveFixupForNamedSemanticPointer(void** outValue, const void* data, uint32_t length,
+                                                     const PTypeFixupContext&) {
+    *outValue = nullptr;
+    if (!data) return PE_NOT_FOUND;
+    const char* name = static_cast<const char*>(data);
+    if (length != 0 && !memchr(name, 0, length)) return PE_NOT_FOUND;
+    for (T* v = T::GetFirstRegistered(); v; v = v->m_next) {
+      if (v->m_name && strcmp(v->m_name, name) == 0) {
+        *outValue = v;
+        return PE_NOERROR;
+      }
+    }
+    return PE_NOT_FOUND;
+  }
+};
+
+template <class T>
+PNamedSemanticDescriptorForType<T>* PNamedSemanticDescriptorForType<T>::GetDescriptor() {
+  static PNamedSemanticDescriptorForType<T> descriptor(T::kTypeName, &PNamedSemantic<T>::GetFixupForNamedSemanticPointer,
+                                                       &PNamedSemantic<T>::ResolveFixupForNamedSemanticPointer);
+  return &descriptor;
+}

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+
+#include "Kavex/Core/PMemory.h"
+#include "TestSink.h"
+
+TEST(Memory, AlignmentsAndSizeZero) {
+  for (uint32_t alignment : {1u, 2u, 4u, 8u, 16u, 64u, 128u, 4096u}) {
+    for (uint32_t size : {0u, 1u, 3u, 100u}) {
+      void* p = PMemory::Allocate(size, alignment);
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % alignment, 0u) << alignment;
+      // The stored raw pointer lies in the slack before the block.
+      uintptr_t slot = (reinterpret_cast<uintptr_t>(p) - sizeof(void*)) & ~(sizeof(void*) - 1);
+      uintptr_t raw = *reinterpret_cast<uintptr_t*>(slot);
+      EXPECT_LE(raw, slot);
+      EXPECT_LE(reinterpret_cast<uintptr_t>(p) - raw, alignment + sizeof(void*));
+      if (alignment == 1) {
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p), raw + sizeof(void*));
+      }
+      if (size) static_cast<unsigned char*>(p)[size - 1] = 0x5A;
+      PMemory::Free(p);
+    }
+  }
+  void* a = PMemory::Allocate(0, 16);
+  void* b = PMemory::Allocate(0, 16);
+  EXPECT_NE(a, b);
+  PMemory::Free(a);
+  PMemory::Free(b);
+  PMemory::Free(nullptr);
+  void* d = PMemory::AllocateDefaultAligned(10);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(d) % 16, 0u);
+  PMemory::Free(d);
+}
+
+TEST(MemorySummary, FindDifferenceVisitAndPrint) {
+  PMemoryAllocationSummary before, after, diff;
+  before.AddGroup("Textures", 1, nullptr)->m_allocationCount = 10;
+  before.AddGroup("Gone", 2, "tag")->m_byteCount = 7;
+  PMemoryAllocationGroup* t = after.AddGroup("TEXTURES", 1, nullptr);
+  t->m_allocationCount = 4;
+  after.AddGroup("New", 3, nullptr)->m_byteCount = 100;
+  EXPECT_NE(before.FindGroup("textures", 1, nullptr), nullptr);
+  EXPECT_EQ(before.FindGroup("Gone", 2, nullptr), nullptr);  // tagged group never matches an untagged search
+  EXPECT_NE(before.FindGroup("GONE", 2, "TAG"), nullptr);
+
+  ASSERT_EQ(diff.ComputeDifference(before, after), 0);
+  ASSERT_EQ(diff.getCount(), 3u);
+  EXPECT_STREQ(diff.getGroups()[0].m_name, "New");
+  EXPECT_EQ(diff.getGroups()[0].m_byteCount, 100);
+  EXPECT_EQ(diff.getGroups()[1].m_allocationCount, -6);
+  EXPECT_STREQ(diff.getGroups()[2].m_name, "Gone");
+  EXPECT_EQ(diff.getGroups()[2].m_byteCount, -7);
+
+  PMemoryAllocationSummary same;
+  ASSERT_EQ(same.ComputeDifference(before, before), 0);
+  EXPECT_EQ(same.getCount(), 0u);
+
+  int visited = 0;
+  auto visit = [](const PMemoryAllocationGroup&, void* user) { ++*static_cast<int*>(user); };
+  EXPECT_EQ(after.VisitGroups(visit, 0, &visited, 3), 2u);
+  EXPECT_EQ(diff.VisitGroups(visit, PMemoryAllocationSummary::kBytesAscending, &visited, 0), 3u);
+  EXPECT_EQ(diff.getGroups()[0].m_byteCount, -7);
+  EXPECT_EQ(visited, 5);
+
+  RecordingSink sink;
+  diff.Print(PMemoryAllocationSummary::kBytesDescending);
+  auto lines = sink.lines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].text, "New (3) - 100 bytes in 0 allocations\n");
+  EXPECT_EQ(lines[2].text, "Gone (2) - -7 bytes in 0 allocations \"tag\"\n");
+  EXPECT_EQ(lines[3].text, "Total 93 bytes in -6 allocations\n");
+}

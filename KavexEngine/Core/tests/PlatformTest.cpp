@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "Kavex/Core/PPlatform.h"
+
+TEST(Platform, SleepAndClock) {
+  int64_t t0 = PTimer::GetMicroseconds();
+  EXPECT_EQ(PThread::Sleep(0), 0);
+  EXPECT_EQ(PThread::Sleep(20), 0);
+  EXPECT_GE(PTimer::GetMicroseconds() - t0, 19000);
+  // Full 64-bit precision: well past 2^32 microseconds since the epoch.
+  EXPECT_GT(PTimer::GetMicroseconds(), int64_t(1) << 40);
+  EXPECT_EQ(PTimer::GetTicksPerSecond(), 1000000);
+  PTimer::StartClock();
+  double s = PTimer::GetSecondsSinceStart();
+  EXPECT_GE(s, 0.0);
+  EXPECT_LT(s, 1.0);
+}
+
+namespace {
+void* Echo(void* arg) { return arg; }
+}  // namespace
+
+TEST(Platform, ThreadsRunAndJoinWithAnyPriority) {
+  for (uint32_t priority : {0u, 1u, 2u, 7u}) {
+    PThreadCreateInfo info(Echo);
+    EXPECT_EQ(info.m_stackSize, 0x10000u);
+    EXPECT_STREQ(info.m_name, "KavexEngineThread");
+    EXPECT_EQ(info.m_priority, 1u);
+    info.m_priority = priority;
+    int value = 42;
+    info.m_argument = &value;
+    PThread t;
+    ASSERT_EQ(t.create(info), 0);
+    EXPECT_TRUE(t.isStarted());
+    void* out = nullptr;
+    EXPECT_EQ(t.join(&out), 0);
+    EXPECT_EQ(out, &value);
+    EXPECT_EQ(t.close(), 0);
+    EXPECT_FALSE(t.isStarted());
+  }
+  EXPECT_NE(PThread::GetCurrentThreadID(), 0u);
+}
+
+TEST(Platform, SemaphoreCounts) {
+  PSemaphore full;
+  full.initialize(4, 4);
+  for (int i = 0; i < 4; ++i) full.wait();  // four waits pass
+  PSemaphore empty;
+  empty.initialize(0, 4);
+  std::atomic<bool> passed{false};
+  std::thread waiter([&] {
+    empty.wait();
+    passed = true;
+  });
+  PThread::Sleep(30);
+  EXPECT_FALSE(passed.load());
+  empty.signal(1);
+  waiter.join();
+  EXPECT_TRUE(passed.load());
+  EXPECT_EQ(empty.terminate(), 0);
+}
+
+TEST(Platform, ManualResetEvent) {
+  PEvent e;
+  EXPECT_EQ(e.constructionResult(), 0);
+  EXPECT_EQ(e.initialize(1), 0);
+  EXPECT_FALSE(e.isSignalled());
+  e.signal();
+  e.wait();
+  e.wait();  // stays signalled until reset
+  EXPECT_TRUE(e.isSignalled());
+  e.reset();
+  EXPECT_FALSE(e.isSignalled());
+  std::atomic<bool> woke{false};
+  std::thread waiter([&] {
+    e.wait();
+    woke = true;
+  });
+  PThread::Sleep(20);
+  EXPECT_FALSE(woke.load());
+  e.signal();
+  waiter.join();
+  EXPECT_TRUE(woke.load());
+  // While another thread holds the mutex the event reads as not signalled.
+  std::atomic<bool> holding{false}, release{false};
+  std::thread holder([&] {
+    e.waitUntil([&] {
+      holding = true;
+      while (!release.load()) {
+      }
+      return true;
+    });
+  });
+  while (!holding.load()) {
+  }
+  EXPECT_FALSE(e.isSignalled());
+  release = true;
+  holder.join();
+  EXPECT_TRUE(e.isSignalled());
+  EXPECT_EQ(e.terminate(), 0);
+}
+
+TEST(Platform, EnvironmentLimits) {
+  char buffer[8];
+  unsetenv("KX_CORE_TEST_VAR");
+  EXPECT_EQ(PPlatform::GetEnvironmentVariable("KX_CORE_TEST_VAR", buffer, sizeof buffer), 5);
+  setenv("KX_CORE_TEST_VAR", "1234567", 1);  // one shorter than the buffer
+  EXPECT_EQ(PPlatform::GetEnvironmentVariable("KX_CORE_TEST_VAR", buffer, sizeof buffer), 0);
+  EXPECT_STREQ(buffer, "1234567");
+  setenv("KX_CORE_TEST_VAR", "12345678", 1);
+  buffer[0] = 'z';
+  EXPECT_EQ(PPlatform::GetEnvironmentVariable("KX_CORE_TEST_VAR", buffer, sizeof buffer), 17);
+  EXPECT_EQ(buffer[0], 'z');
+
+  char cwd[1024];
+  ASSERT_EQ(PPlatform::GetWorkingDirectory(cwd, sizeof cwd), 0);
+  unsetenv("QMT_KAVEX");
+  EXPECT_EQ(PPlatform::SetWorkingDirectoryFromEnvironment(), 5);
+  setenv("QMT_KAVEX", std::string(1023, 'a').c_str(), 1);
+  EXPECT_EQ(PPlatform::SetWorkingDirectoryFromEnvironment(), 17);
+  setenv("QMT_KAVEX", ("/" + std::string(1021, 'a')).c_str(), 1);  // 1022 characters: fits, folder missing
+  EXPECT_EQ(PPlatform::SetWorkingDirectoryFromEnvironment(), 9);
+  const char* tmp = getenv("TMPDIR");
+  setenv("QMT_KAVEX", tmp ? tmp : "/tmp", 1);
+  EXPECT_EQ(PPlatform::SetWorkingDirectoryFromEnvironment(), 0);
+  ASSERT_EQ(chdir(cwd), 0);
+  char small[2];
+  EXPECT_EQ(PPlatform::GetWorkingDirectory(small, sizeof small), 9);
+
+  EXPECT_EQ(PPlatform::GetStoredPath(), nullptr);
+  PPlatform::SetStoredPath(std::string(2000, 'p').c_str());
+  EXPECT_EQ(std::string(PPlatform::GetStoredPath()).size(), 1023u);
+}
