@@ -1,0 +1,86 @@
+// In-memory byte streams of the value stream, the variable-table writers and
+// the game-state save. All numbers are little-endian; fields follow each other
+// with no alignment. Reads are checked against the end of the data: a read past
+// the end fails (the destination is zero-filled) and marks the stream failed,
+// which stays set. Writes grow the buffer up to an optional size limit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vrt {
+
+class ByteBuffer {
+public:
+    ByteBuffer() = default;
+    explicit ByteBuffer(std::vector<uint8_t> bytes) : data_(std::move(bytes)) {}
+
+    std::vector<uint8_t>& Bytes() { return data_; }
+    const std::vector<uint8_t>& Bytes() const { return data_; }
+    const uint8_t* Data() const { return data_.data(); }
+    size_t Size() const { return data_.size(); }
+    // Size limit for writers (0: none). The game-state slot uses 2 MiB.
+    void SetLimit(size_t limit) { limit_ = limit; }
+    size_t Limit() const { return limit_; }
+    void Release() { data_.clear(); data_.shrink_to_fit(); }
+
+private:
+    std::vector<uint8_t> data_;
+    size_t limit_ = 0;
+};
+
+class ByteStream {
+public:
+    // Reader and writer over a buffer, at position 0.
+    explicit ByteStream(ByteBuffer& buffer) : buffer_(&buffer), data_(buffer.Data()), size_(buffer.Size()) {}
+    // Reader over bytes owned elsewhere.
+    ByteStream(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+    bool Read(void* destination, size_t count);
+    bool Write(const void* source, size_t count);
+
+    bool ReadI32(int32_t& value);
+    bool ReadU32(uint32_t& value);
+    bool ReadF64(double& value);
+    bool ReadU8(uint8_t& value);
+    void WriteI32(int32_t value);
+    void WriteU32(uint32_t value);
+    void WriteF64(double value);
+    void WriteU8(uint8_t value);
+
+    size_t GetPosition() const { return position_; }
+    size_t Remaining() const { return position_ < size_ ? size_ - position_ : 0; }
+    bool AtEnd() const { return position_ >= size_; }
+    bool Failed() const { return failed_; }
+    // Marks the stream failed; the reason goes to the runtime log once.
+    void Fail(const char* reason);
+    const char* FailureReason() const { return reason_; }
+
+    // Size := position (writers).
+    void Finish();
+    void BeginBlock() {}
+    void EndBlock() {}
+
+    // Nesting guard of the value reader (arrays, lists, tables and instances
+    // inside each other); reading deeper than kMaxDepth fails.
+    static constexpr int kMaxDepth = 200;
+    bool EnterNested();
+    void LeaveNested() { --depth_; }
+
+    // Containers being written, innermost last: a writer meeting one of them
+    // again is inside a cycle.
+    std::vector<const void*>& WritingStack() { return writing_; }
+
+private:
+    ByteBuffer* buffer_ = nullptr;
+    const uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+    size_t position_ = 0;
+    bool failed_ = false;
+    const char* reason_ = nullptr;
+    int depth_ = 0;
+    std::vector<const void*> writing_;
+};
+
+}  // namespace vrt

@@ -1,0 +1,83 @@
+// The runtime's view of its neighbours: the compiled game's shared tables, the
+// data tables, the object manager, the game managers and the log. The runtime
+// never links against those areas; whoever owns them installs one RuntimeHost
+// (explicitly, at start-up) and the runtime calls through it. Every operation
+// has a harmless default so that the value model works on its own.
+#pragma once
+
+#include <cstdint>
+
+namespace vrt {
+
+class ObjectVariableTable;
+class InstanceVariableTable;
+struct InstanceRecord;
+struct SpriteHandle;
+struct RoomHandle;
+
+// The 40-byte object record of the data tables (ten i32 fields in file order).
+struct ObjectRecord {
+    int32_t objectIndex = -1;
+    int32_t spriteIndex = -1;
+    int32_t depth = 0;
+    int32_t parentIndex = -1;
+    int32_t maskIndex = -1;
+    int32_t solid = 0;
+    int32_t visible = 0;
+    int32_t persistent = 0;
+    int32_t collision = 0;
+    int32_t pooled = 0;
+};
+static_assert(sizeof(ObjectRecord) == 40, "object record keeps its file layout");
+
+inline constexpr int kObjectCount = 876;        // object indexes 0..875
+inline constexpr int kDataSpriteCount = 1508;   // shared sprite handles 0..1507
+inline constexpr int kRoomCount = 176;          // room indexes 0..175
+
+// Log levels as the engine log uses them.
+inline constexpr int kLogNotice = 1;
+inline constexpr int kLogWarning = 2;
+inline constexpr int kLogFailure = 3;
+
+class RuntimeHost {
+public:
+    virtual ~RuntimeHost();
+
+    // Compiled game: the ObjectTable entry of an object (made on first use),
+    // the shared sprite handle of a data sprite, the shared room handle.
+    virtual ObjectVariableTable* GetObjectVariableTable(int objectIndex);
+    virtual SpriteHandle* GetSpriteHandle(int spriteIndex);
+    virtual RoomHandle* GetRoomIndexValue(int roomIndex);
+
+    // Data tables: the record of an object, or null when the object has none.
+    virtual const ObjectRecord* GetObjectRecord(int objectIndex);
+
+    // Object manager.
+    virtual InstanceVariableTable* FindInstanceTable(int instanceId);
+    virtual InstanceRecord* CreateInstanceRecord(InstanceVariableTable* table, int room);
+    virtual void MarkMoved(InstanceRecord* record);
+    virtual void PerformAlarmEvent(InstanceVariableTable* self, int alarmNumber);
+
+    // Game managers.
+    virtual void EnsureSpriteLoaded(int spriteIndex);
+    virtual int CreateSurface(int width, int height);
+    virtual bool GetSurfaceSize(int surfaceId, int& width, int& height);
+    virtual void QueueRemoveSurface(int surfaceId);
+
+    // Log (the engine log in the program; stderr by default).
+    virtual void Log(int level, const char* text);
+
+    // A fixed capacity was exceeded in a way the caller cannot refuse: stop
+    // the program with the message. The default logs, flushes and exits with
+    // status 70. Must not return.
+    [[noreturn]] virtual void Stop(const char* message);
+};
+
+// Installs the host (null restores the default one); returns the previous.
+RuntimeHost* SetRuntimeHost(RuntimeHost* host);
+RuntimeHost& Host();
+
+// printf-style line to the host's log.
+void RuntimeLog(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+}  // namespace vrt

@@ -1,0 +1,161 @@
+// Instance variable tables (573 variables per instance, 20 of them mirrored
+// into the native InstanceRecord) and the instance record itself.
+#pragma once
+
+#include <cstdint>
+
+#include "vrt/Value.h"
+
+namespace vrt {
+
+class AlarmArray;
+class ByteStream;
+class ObjectVariableTable;
+
+inline constexpr int32_t kInstanceVariableCount = 573;  // numbers 0..572
+
+// Built-in variable numbers.
+enum BuiltinVariable : int32_t {
+    kVarXPrevious = 2,
+    kVarYPrevious = 3,
+    kVarId = 4,
+    kVarObjectIndex = 5,
+    kVarAlarm = 6,
+    kVarSpriteIndex = 7,
+    kVarImageBlend = 8,
+    kVarImageAlpha = 9,
+    kVarImageAngle = 10,
+    kVarImageXScale = 11,
+    kVarImageYScale = 12,
+    kVar13 = 13,
+    kVarPathIndex = 21,
+    kVarPathSpeed = 22,
+    kVarPathPosition = 23,
+    kVarDepth = 24,
+    kVarHSpeed = 25,
+    kVarVSpeed = 26,
+    kVarFriction = 27,
+    kVarImageIndex = 28,
+    kVarImageSpeed = 29,
+    kVarSolid = 33,
+    kVarVisible = 34,
+    kVarPersistent = 35,
+    kVarX = 36,
+    kVarY = 37,
+    kVarDirection = 38,
+    kVarSpeed = 39,
+    kVarMaskIndex = 133,
+};
+
+inline constexpr int kMirroredCount = 20;
+// Mirrored slot of a variable number (0..19), or -1.
+int MirroredSlot(int32_t variable);
+// Variable number of a mirrored slot.
+int32_t MirroredVariable(int slot);
+
+// The native half of an instance, read by the passes as plain numbers.
+struct InstanceRecord {
+    void* collisionBody;
+    void* spriteRecord;
+    InstanceVariableTable* table;
+    int32_t instanceId;
+    int32_t objectIndex;
+    int32_t parentIndex;
+    int32_t roomIndex;
+    int32_t reserved[3];
+    double hspeed;
+    double vspeed;
+    double speed;
+    double direction;
+    int32_t solid;
+    int32_t depth;
+    double x;
+    double y;
+    double xprevious;
+    double yprevious;
+    double friction;
+    double image_angle;
+    double image_xscale;
+    double image_yscale;
+    int32_t visible;
+    double image_index;
+    int32_t sprite_index;
+    int32_t mask_index;
+    double image_alpha;
+    int32_t persistent;
+    uint8_t destroyed;
+};
+// The state of a record just taken from the pool.
+void ResetInstanceRecord(InstanceRecord* record);
+// Marks the record's collision body as moved (through the object manager).
+void MarkInstanceMoved(InstanceRecord* record);
+
+class InstanceVariableTable {
+public:
+    InstanceVariableTable();
+    ~InstanceVariableTable();
+    InstanceVariableTable(const InstanceVariableTable&) = delete;
+    InstanceVariableTable& operator=(const InstanceVariableTable&) = delete;
+
+    // Pool of 2,048 tables: take gives a constructed table or null (logged)
+    // when all are in use; give back destroys and returns it.
+    static InstanceVariableTable* TakeFromPool();
+    static void GiveBackToPool(InstanceVariableTable* table);
+
+    void Init(ObjectVariableTable* object, int32_t id);
+    void InitEmpty();
+    void BindObject(int32_t objectIndex, int32_t id);
+    void BindRecord(InstanceRecord* record);
+
+    ValueHandle* GetBuiltinHandle(int32_t variable);
+    int32_t GetBuiltinType(int32_t variable);
+    void SetBuiltin(int32_t variable, ScriptValueInterface& value);
+    void SetBuiltin(int32_t variable, const ValueHandle& value) { if (value.value) SetBuiltin(variable, *value.value); }
+    void SetDirection(double direction);
+    void SetSpeed(double speed);
+    void WriteBuiltin(int32_t variable, ByteStream& stream);
+    bool ReadBuiltin(int32_t variable, ByteStream& stream);
+    void Write(ByteStream& stream);
+    bool Read(ByteStream& stream);
+    void SetInstanceId(int32_t id);
+    void Teardown();
+
+    int32_t GetId() const { return id_; }
+    int32_t GetObjectIndex() const;
+    ObjectVariableTable* GetObjectTable() const { return object_; }
+    ScriptValue* GetSelfValue() { return &self_; }
+    InstanceRecord* GetRecord() const { return record_; }
+    AlarmArray* GetAlarms() const { return alarms_; }
+    bool IsBound() const { return bound_ != 0; }
+    // The holder of variable N if it exists (no creation).
+    ValueHandle* PeekHolder(int32_t variable) const;
+    ValueHandle* CreateHolder(int32_t variable);
+
+private:
+    void StoreMirroredReal(int slot, double value);
+    void StoreMirroredInt(int slot, int32_t value);
+    double MirroredReal(int slot);
+    void CopyMirroredToRecord(int slot);
+    void SetBuiltinReal(int32_t variable, double value);
+    void SetBuiltinInt(int32_t variable, int32_t value);
+    void AssignMirroredSprite(int slot, SpriteHandle* handle);
+
+    uint8_t bound_ = 0;
+    int32_t id_ = -1;
+    InstanceRecord* record_ = nullptr;
+    ObjectVariableTable* object_ = nullptr;
+    ValueHandle* holders_[kInstanceVariableCount] = {};
+    ScriptValue self_;
+    AlarmArray* alarms_ = nullptr;
+    ValueHandle mirrored_[kMirroredCount] = {};
+};
+
+// The holder of variable N (0..572), made undefined on first use. A number
+// outside 0..572 gives a scratch holder that belongs to no instance (logged).
+ValueHandle* GetInstanceVariable(InstanceVariableTable* table, int32_t variable);
+// The object index of the table's object, -1 without one.
+int32_t InstanceObjectIndex(const InstanceVariableTable* table);
+// The instance with that id, or null (through the object manager).
+InstanceVariableTable* FindInstanceTable(int32_t id);
+
+}  // namespace vrt

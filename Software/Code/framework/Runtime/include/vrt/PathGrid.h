@@ -1,0 +1,32 @@
+// Payload records of path values (type 14) and motion-planning grids (type
+// 15). The path and grid built-ins extend these; the value model copies,
+// streams and frees them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace vrt {
+
+struct PathPoint {
+    double x = 0.0;
+    double y = 0.0;
+    double fraction = 0.0;  // of the total length, to the next point
+};
+
+struct PathValue {
+    double totalLength = 0.0;
+    std::vector<PathPoint> points;
+};
+
+struct MotionGrid {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t columns = 0;
+    int32_t rows = 0;
+    int32_t cellWidth = 0;
+    int32_t cellHeight = 0;
+    std::vector<uint8_t> cells;  // columns x rows
+};
+
+}  // namespace vrt

@@ -1,0 +1,118 @@
+#include "vrt/CaseMapping.h"
+
+#include <array>
+
+namespace vrt {
+
+namespace {
+
+// Runs of pairs in table order: upper first..last -> lower first, stepping by
+// 1 or by 2 (every second code unit).
+struct CaseRun {
+    uint16_t upperFirst;
+    uint16_t upperLast;
+    uint16_t lowerFirst;
+    uint16_t step;
+};
+
+constexpr CaseRun kRuns[] = {
+    {0x0041, 0x005A, 0x0061, 1}, {0x00C0, 0x00D6, 0x00E0, 1}, {0x00D8, 0x00DE, 0x00F8, 1},
+    {0x0178, 0x0178, 0x00FF, 1}, {0x0100, 0x012E, 0x0101, 2}, {0x0049, 0x0049, 0x0131, 1},
+    {0x0132, 0x0136, 0x0133, 2}, {0x0139, 0x0147, 0x013A, 2}, {0x014A, 0x0176, 0x014B, 2},
+    {0x0179, 0x017D, 0x017A, 2}, {0x0182, 0x0184, 0x0183, 2}, {0x0187, 0x0187, 0x0188, 1},
+    {0x018B, 0x018B, 0x018C, 1}, {0x0191, 0x0191, 0x0192, 1}, {0x0198, 0x0198, 0x0199, 1},
+    {0x01A0, 0x01A4, 0x01A1, 2}, {0x01A7, 0x01A7, 0x01A8, 1}, {0x01AC, 0x01AC, 0x01AD, 1},
+    {0x01AF, 0x01AF, 0x01B0, 1}, {0x01B3, 0x01B5, 0x01B4, 2}, {0x01B8, 0x01B8, 0x01B9, 1},
+    {0x01BC, 0x01BC, 0x01BD, 1}, {0x01C4, 0x01C4, 0x01C6, 1}, {0x01C7, 0x01C7, 0x01C9, 1},
+    {0x01CA, 0x01CA, 0x01CC, 1}, {0x01CD, 0x01DB, 0x01CE, 2}, {0x01DE, 0x01EE, 0x01DF, 2},
+    {0x01F1, 0x01F1, 0x01F3, 1}, {0x01F4, 0x01F4, 0x01F5, 1}, {0x01FA, 0x0216, 0x01FB, 2},
+    {0x0181, 0x0181, 0x0253, 1}, {0x0186, 0x0186, 0x0254, 1}, {0x018A, 0x018A, 0x0257, 1},
+    {0x018E, 0x018F, 0x0258, 1}, {0x0190, 0x0190, 0x025B, 1}, {0x0193, 0x0193, 0x0260, 1},
+    {0x0194, 0x0194, 0x0263, 1}, {0x0197, 0x0197, 0x0268, 1}, {0x0196, 0x0196, 0x0269, 1},
+    {0x019C, 0x019C, 0x026F, 1}, {0x019D, 0x019D, 0x0272, 1}, {0x019F, 0x019F, 0x0275, 1},
+    {0x01A9, 0x01A9, 0x0283, 1}, {0x01AE, 0x01AE, 0x0288, 1}, {0x01B1, 0x01B2, 0x028A, 1},
+    {0x01B7, 0x01B7, 0x0292, 1}, {0x0386, 0x0386, 0x03AC, 1}, {0x0388, 0x038A, 0x03AD, 1},
+    {0x0391, 0x03A1, 0x03B1, 1}, {0x03A3, 0x03AB, 0x03C3, 1}, {0x038C, 0x038C, 0x03CC, 1},
+    {0x038E, 0x038F, 0x03CD, 1}, {0x03E2, 0x03EE, 0x03E3, 2}, {0x0410, 0x042F, 0x0430, 1},
+    {0x0401, 0x040C, 0x0451, 1}, {0x040E, 0x040F, 0x045E, 1}, {0x0460, 0x0480, 0x0461, 2},
+    {0x0490, 0x04BE, 0x0491, 2}, {0x04C1, 0x04C3, 0x04C2, 2}, {0x04C7, 0x04C7, 0x04C8, 1},
+    {0x04CB, 0x04CB, 0x04CC, 1}, {0x04D0, 0x04EA, 0x04D1, 2}, {0x04EE, 0x04F4, 0x04EF, 2},
+    {0x04F8, 0x04F8, 0x04F9, 1}, {0x0531, 0x0556, 0x0561, 1}, {0x10A0, 0x10C5, 0x10D0, 1},
+    {0x1E00, 0x1E94, 0x1E01, 2}, {0x1EA0, 0x1EF8, 0x1EA1, 2}, {0x1F08, 0x1F0F, 0x1F00, 1},
+    {0x1F18, 0x1F1D, 0x1F10, 1}, {0x1F28, 0x1F2F, 0x1F20, 1}, {0x1F38, 0x1F3F, 0x1F30, 1},
+    {0x1F48, 0x1F4D, 0x1F40, 1}, {0x1F59, 0x1F5F, 0x1F51, 2}, {0x1F68, 0x1F6F, 0x1F60, 1},
+    {0x1F88, 0x1F8F, 0x1F80, 1}, {0x1F98, 0x1F9F, 0x1F90, 1}, {0x1FA8, 0x1FAF, 0x1FA0, 1},
+    {0x1FB8, 0x1FB9, 0x1FB0, 1}, {0x1FD8, 0x1FD9, 0x1FD0, 1}, {0x1FE8, 0x1FE9, 0x1FE0, 1},
+    {0x24B6, 0x24CF, 0x24D0, 1}, {0xFF21, 0xFF3A, 0xFF41, 1},
+};
+
+struct CaseTables {
+    std::array<uint16_t, kCaseTableSize> upper{};
+    std::array<uint16_t, kCaseTableSize> lower{};
+    int pairs = 0;
+};
+
+constexpr CaseTables BuildTables() {
+    CaseTables t;
+    int k = 0;
+    for (const CaseRun& run : kRuns) {
+        for (int u = run.upperFirst, l = run.lowerFirst; u <= run.upperLast && k < kCaseTableSize - 1;
+             u += run.step, l += run.step, ++k) {
+            t.upper[k] = static_cast<uint16_t>(u);
+            t.lower[k] = static_cast<uint16_t>(l);
+        }
+    }
+    t.pairs = k;
+    return t;
+}
+
+constexpr CaseTables kTables = BuildTables();
+static_assert(kTables.pairs == kCasePairCount, "the case tables hold 666 pairs");
+
+const CaseTables& Tables() { return kTables; }
+
+}  // namespace
+
+const uint16_t* const CaseTableUpper = kTables.upper.data();
+const uint16_t* const CaseTableLower = kTables.lower.data();
+
+uint16_t CharToLower(uint16_t unit) {
+    const CaseTables& t = Tables();
+    for (int k = 0; k < t.pairs; ++k)
+        if (t.upper[k] == unit) return t.lower[k];
+    return unit;
+}
+
+uint16_t CharToUpper(uint16_t unit) {
+    const CaseTables& t = Tables();
+    for (int k = 0; k < t.pairs; ++k)
+        if (t.lower[k] == unit) return t.upper[k];
+    return unit;
+}
+
+void StringToLower16(char16_t* text) {
+    for (; text != nullptr && *text != 0; ++text) *text = static_cast<char16_t>(CharToLower(*text));
+}
+
+void StringToUpper16(char16_t* text) {
+    for (; text != nullptr && *text != 0; ++text) *text = static_cast<char16_t>(CharToUpper(*text));
+}
+
+int32_t FindChar16(const char16_t* text, char16_t unit) {
+    if (text == nullptr) return -1;
+    for (int32_t i = 0; text[i] != 0; ++i)
+        if (text[i] == unit) return i;
+    return -1;
+}
+
+void ScriptStringToLower(ScriptString& text) {
+    for (char32_t& c : text)
+        if (c <= 0xFFFF) c = CharToLower(static_cast<uint16_t>(c));
+}
+
+void ScriptStringToUpper(ScriptString& text) {
+    for (char32_t& c : text)
+        if (c <= 0xFFFF) c = CharToUpper(static_cast<uint16_t>(c));
+}
+
+}  // namespace vrt

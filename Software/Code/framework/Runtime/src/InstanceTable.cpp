@@ -1,0 +1,489 @@
+#include "vrt/InstanceTable.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "vrt/ByteStream.h"
+#include "vrt/Color.h"
+#include "vrt/Globals.h"
+#include "vrt/Handles.h"
+#include "vrt/Host.h"
+#include "vrt/Maths.h"
+#include "vrt/ObjectTable.h"
+#include "vrt/VariableRefs.h"
+
+namespace vrt {
+
+namespace {
+
+constexpr int32_t kMirroredNumbers[kMirroredCount] = {
+    kVarHSpeed,    kVarVSpeed,      kVarSpeed,       kVarDirection,  kVarSolid,      kVarDepth,     kVarX,
+    kVarY,         kVarXPrevious,   kVarYPrevious,   kVarFriction,   kVarPersistent, kVarImageAngle, kVarImageXScale,
+    kVarImageYScale, kVarVisible,   kVarImageIndex,  kVarSpriteIndex, kVarMaskIndex, kVarImageAlpha,
+};
+
+enum MirrorSlot {
+    kSlotHSpeed, kSlotVSpeed, kSlotSpeed, kSlotDirection, kSlotSolid, kSlotDepth, kSlotX, kSlotY,
+    kSlotXPrevious, kSlotYPrevious, kSlotFriction, kSlotPersistent, kSlotImageAngle, kSlotImageXScale,
+    kSlotImageYScale, kSlotVisible, kSlotImageIndex, kSlotSpriteIndex, kSlotMaskIndex, kSlotImageAlpha,
+};
+
+enum class MirrorKind { kReal, kInt, kSprite };
+
+MirrorKind KindOf(int slot) {
+    switch (slot) {
+        case kSlotSolid: case kSlotDepth: case kSlotPersistent: case kSlotVisible: return MirrorKind::kInt;
+        case kSlotSpriteIndex: case kSlotMaskIndex: return MirrorKind::kSprite;
+        default: return MirrorKind::kReal;
+    }
+}
+
+ScriptValue& MirrorValue(ValueHandle& h) { return *static_cast<ScriptValue*>(h.value); }
+
+ValueHandle* NewHolder() {
+    void* block = TakeOrStop(HolderPool(), "holder");
+    return new (block) ValueHandle();
+}
+
+void FreeHolder(ValueHandle*& holder) {
+    if (holder == nullptr) return;
+    ReleaseHandle(*holder);
+    holder->~ValueHandle();
+    HolderPool().GiveBack(holder);
+    holder = nullptr;
+}
+
+ValueHandle* ScratchHolder() {
+    static ValueHandle scratch;
+    ReleaseHandle(scratch);
+    MakeEmptyValue(scratch, kUndefined);
+    return &scratch;
+}
+
+SpriteHandle* SpriteForIndex(int32_t index) {
+    SpriteHandle* h = (index >= 0 && index < kDataSpriteCount) ? Host().GetSpriteHandle(index) : nullptr;
+    return h != nullptr ? h : new SpriteHandle(index);
+}
+
+}  // namespace
+
+namespace {
+// Variable number -> mirrored slot, for the numbers up to the largest one.
+struct SlotLookup {
+    int8_t slot[kVarMaskIndex + 1];
+    constexpr SlotLookup() : slot() {
+        for (int n = 0; n <= kVarMaskIndex; ++n) slot[n] = -1;
+        for (int i = 0; i < kMirroredCount; ++i) slot[kMirroredNumbers[i]] = static_cast<int8_t>(i);
+    }
+};
+constexpr SlotLookup kSlotLookup;
+}  // namespace
+
+int MirroredSlot(int32_t variable) {
+    return (variable >= 0 && variable <= kVarMaskIndex) ? kSlotLookup.slot[variable] : -1;
+}
+
+int32_t MirroredVariable(int slot) { return (slot >= 0 && slot < kMirroredCount) ? kMirroredNumbers[slot] : -1; }
+
+void ResetInstanceRecord(InstanceRecord* r) {
+    std::memset(static_cast<void*>(r), 0, sizeof(InstanceRecord));
+    r->collisionBody = nullptr;
+    r->spriteRecord = nullptr;
+    r->table = nullptr;
+    r->instanceId = r->objectIndex = r->parentIndex = r->roomIndex = -1;
+    r->reserved[0] = r->reserved[1] = r->reserved[2] = -1;
+}
+
+void MarkInstanceMoved(InstanceRecord* record) {
+    if (record != nullptr) Host().MarkMoved(record);
+}
+
+InstanceVariableTable* FindInstanceTable(int32_t id) { return Host().FindInstanceTable(id); }
+
+int32_t InstanceObjectIndex(const InstanceVariableTable* table) {
+    return table != nullptr ? table->GetObjectIndex() : -1;
+}
+
+// ------------------------------------------------------------ life cycle
+
+InstanceVariableTable::InstanceVariableTable() : self_(this) {}
+
+InstanceVariableTable::~InstanceVariableTable() { Teardown(); }
+
+InstanceVariableTable* InstanceVariableTable::TakeFromPool() {
+    void* block = InstanceTablePool().Take();
+    if (block == nullptr) {
+        RuntimeLog(kLogWarning, "InstanceVariableTable - all %u instance tables are in use\n",
+                   InstanceTablePool().BlockCount());
+        return nullptr;
+    }
+    return new (block) InstanceVariableTable();
+}
+
+void InstanceVariableTable::GiveBackToPool(InstanceVariableTable* table) {
+    if (table == nullptr) return;
+    table->~InstanceVariableTable();
+    InstanceTablePool().GiveBack(table);
+}
+
+void InstanceVariableTable::InitEmpty() {
+    Teardown();
+    bound_ = 0;
+    id_ = -1;
+    record_ = nullptr;
+    object_ = nullptr;
+    self_.~ScriptValue();
+    new (&self_) ScriptValue(this);
+    alarms_ = nullptr;
+    for (int slot = 0; slot < kMirroredCount; ++slot) {
+        switch (slot) {
+            case kSlotXPrevious: case kSlotYPrevious: case kSlotFriction:
+                MakeEmptyValue(mirrored_[slot], kUndefined);
+                break;
+            case kSlotSpriteIndex: case kSlotMaskIndex: MakeEmptyValue(mirrored_[slot], kSprite); break;
+            default:
+                if (KindOf(slot) == MirrorKind::kInt) MakeIntValue(mirrored_[slot], 0);
+                else MakeRealValue(mirrored_[slot], 0.0);
+                break;
+        }
+    }
+    for (ValueHandle*& h : holders_) h = nullptr;
+}
+
+void InstanceVariableTable::Init(ObjectVariableTable* object, int32_t id) {
+    InitEmpty();
+    BindObject(object != nullptr ? object->ObjectIndex() : -1, id);
+}
+
+void InstanceVariableTable::BindObject(int32_t objectIndex, int32_t id) {
+    bound_ = 1;
+    id_ = id;
+    object_ = (objectIndex >= 0 && objectIndex < kObjectCount) ? Host().GetObjectVariableTable(objectIndex) : nullptr;
+    const ObjectRecord* found = Host().GetObjectRecord(object_ != nullptr ? object_->ObjectIndex() : objectIndex);
+    ObjectRecord record;
+    if (found != nullptr) record = *found;
+    delete alarms_;  // binding a table a second time starts its alarms afresh
+    alarms_ = new AlarmArray();
+    alarms_->SetOwner(id_);
+
+    for (int slot = 0; slot < kMirroredCount; ++slot) {
+        const int32_t n = kMirroredNumbers[slot];
+        ValueHandle*& holder = holders_[n];
+        if (holder == nullptr) holder = NewHolder();
+        holder->Reset(new (TakeValueBlock()) BuiltinVariableRef(this, n));
+    }
+    auto ordinary = [this](int32_t n) -> ValueHandle& {
+        ValueHandle*& holder = holders_[n];
+        if (holder == nullptr) holder = NewHolder();
+        ReleaseHandle(*holder);
+        return *holder;
+    };
+    MakeInstanceRefValue(ordinary(kVarId), this);
+    MakeObjectValue(ordinary(kVarObjectIndex), object_);
+    MakeAlarmArrayValue(ordinary(kVarAlarm), alarms_);
+    MakeColorValue(ordinary(kVarImageBlend), ColorValue(1.0, 1.0, 1.0));
+    MakeIntValue(ordinary(kVar13), -1);
+    MakeEmptyValue(ordinary(kVarPathIndex), kPath);
+    MakeRealValue(ordinary(kVarImageSpeed), 0.0);
+
+    SetBuiltinInt(kVarPersistent, record.persistent);
+    SetBuiltinInt(kVarSolid, record.solid);
+    SetBuiltinInt(kVarDepth, record.depth);
+    SetBuiltinInt(kVarVisible, record.visible);
+    SetBuiltinReal(kVarImageAngle, 0.0);
+    SetBuiltinReal(kVarImageXScale, 1.0);
+    SetBuiltinReal(kVarImageYScale, 1.0);
+    SetBuiltinReal(kVarImageAlpha, 1.0);
+    SetBuiltinReal(kVarXPrevious, 0.0);
+    SetBuiltinReal(kVarYPrevious, 0.0);
+    SetBuiltinReal(kVarFriction, 0.0);
+
+    if (record.spriteIndex >= 0 && record.spriteIndex < kDataSpriteCount) {
+        AssignMirroredSprite(kSlotSpriteIndex, Host().GetSpriteHandle(record.spriteIndex));
+        if (record_ != nullptr) {
+            record_->sprite_index = record.spriteIndex;
+            MarkInstanceMoved(record_);
+        }
+    }
+    if (record.maskIndex >= 0 && record.maskIndex < kDataSpriteCount) {
+        AssignMirroredSprite(kSlotMaskIndex, Host().GetSpriteHandle(record.maskIndex));
+        if (record_ != nullptr) {
+            record_->mask_index = record.maskIndex;
+            MarkInstanceMoved(record_);
+        }
+    }
+}
+
+void InstanceVariableTable::BindRecord(InstanceRecord* record) {
+    record_ = record;
+    if (record == nullptr) return;
+    for (int slot = 0; slot < kMirroredCount; ++slot) CopyMirroredToRecord(slot);
+    MarkInstanceMoved(record);
+}
+
+void InstanceVariableTable::SetInstanceId(int32_t id) {
+    id_ = id;
+    if (alarms_ != nullptr) alarms_->SetOwner(id);
+}
+
+void InstanceVariableTable::Teardown() {
+    delete alarms_;
+    alarms_ = nullptr;
+    for (ValueHandle*& holder : holders_) FreeHolder(holder);
+    record_ = nullptr;
+    for (int slot = kMirroredCount - 1; slot >= 0; --slot) ReleaseHandle(mirrored_[slot]);
+    self_.Clear();
+}
+
+int32_t InstanceVariableTable::GetObjectIndex() const { return object_ != nullptr ? object_->ObjectIndex() : -1; }
+
+ValueHandle* InstanceVariableTable::PeekHolder(int32_t variable) const {
+    return (variable >= 0 && variable < kInstanceVariableCount) ? holders_[variable] : nullptr;
+}
+
+ValueHandle* InstanceVariableTable::CreateHolder(int32_t variable) {
+    if (variable < 0 || variable >= kInstanceVariableCount) return nullptr;
+    ValueHandle*& holder = holders_[variable];
+    if (holder == nullptr) {
+        holder = NewHolder();
+        MakeEmptyValue(*holder, kUndefined);
+    }
+    return holder;
+}
+
+ValueHandle* GetInstanceVariable(InstanceVariableTable* table, int32_t variable) {
+    ValueHandle* holder = table != nullptr ? table->CreateHolder(variable) : nullptr;
+    if (holder == nullptr) {
+        RuntimeLog(kLogWarning, "GetInstanceVariable - variable %d does not exist\n", variable);
+        return ScratchHolder();
+    }
+    return holder;
+}
+
+// --------------------------------------------------------- mirrored values
+
+ValueHandle* InstanceVariableTable::GetBuiltinHandle(int32_t variable) {
+    const int slot = MirroredSlot(variable);
+    return (slot >= 0 && mirrored_[slot].value != nullptr) ? &mirrored_[slot] : nullptr;
+}
+
+int32_t InstanceVariableTable::GetBuiltinType(int32_t variable) {
+    ValueHandle* h = GetBuiltinHandle(variable);
+    return h != nullptr ? h->value->GetType() : kUndefined;
+}
+
+void InstanceVariableTable::StoreMirroredReal(int slot, double value) { MirrorValue(mirrored_[slot]).StoreReal(value); }
+void InstanceVariableTable::StoreMirroredInt(int slot, int32_t value) { MirrorValue(mirrored_[slot]).StoreInt(value); }
+double InstanceVariableTable::MirroredReal(int slot) { return mirrored_[slot].value->ToReal(); }
+
+void InstanceVariableTable::AssignMirroredSprite(int slot, SpriteHandle* handle) {
+    MirrorValue(mirrored_[slot]).AssignSprite(handle);
+}
+
+void InstanceVariableTable::CopyMirroredToRecord(int slot) {
+    InstanceRecord* r = record_;
+    if (r == nullptr || mirrored_[slot].value == nullptr) return;
+    ScriptValueInterface& v = *mirrored_[slot].value;
+    switch (slot) {
+        case kSlotHSpeed: r->hspeed = v.ToReal(); break;
+        case kSlotVSpeed: r->vspeed = v.ToReal(); break;
+        case kSlotSpeed: r->speed = v.ToReal(); break;
+        case kSlotDirection: r->direction = v.ToReal(); break;
+        case kSlotSolid: r->solid = v.ToInt(); break;
+        case kSlotDepth: r->depth = v.ToInt(); break;
+        case kSlotX: r->x = v.ToReal(); break;
+        case kSlotY: r->y = v.ToReal(); break;
+        case kSlotXPrevious: r->xprevious = v.ToReal(); break;
+        case kSlotYPrevious: r->yprevious = v.ToReal(); break;
+        case kSlotFriction: r->friction = v.ToReal(); break;
+        case kSlotPersistent: r->persistent = v.ToInt(); break;
+        case kSlotImageAngle: r->image_angle = v.ToReal(); break;
+        case kSlotImageXScale: r->image_xscale = v.ToReal(); break;
+        case kSlotImageYScale: r->image_yscale = v.ToReal(); break;
+        case kSlotVisible: r->visible = v.ToInt(); break;
+        case kSlotImageIndex: r->image_index = v.ToReal(); break;
+        case kSlotSpriteIndex: r->sprite_index = v.ToInt(); break;
+        case kSlotMaskIndex: r->mask_index = v.ToInt(); break;
+        case kSlotImageAlpha: r->image_alpha = v.ToReal(); break;
+        default: break;
+    }
+}
+
+void InstanceVariableTable::SetBuiltinReal(int32_t variable, double value) {
+    ScriptValue v(value);
+    SetBuiltin(variable, v);
+}
+
+void InstanceVariableTable::SetBuiltinInt(int32_t variable, int32_t value) {
+    ScriptValue v(value);
+    SetBuiltin(variable, v);
+}
+
+void InstanceVariableTable::SetBuiltin(int32_t variable, ScriptValueInterface& value) {
+    const int slot = MirroredSlot(variable);
+    if (slot < 0 || mirrored_[slot].value == nullptr) return;
+    switch (slot) {
+        case kSlotXPrevious: case kSlotYPrevious: case kSlotFriction: case kSlotImageAlpha:
+            StoreMirroredReal(slot, value.ToReal());
+            CopyMirroredToRecord(slot);
+            break;
+        case kSlotImageAngle: case kSlotImageXScale: case kSlotImageYScale: case kSlotX: case kSlotY:
+            StoreMirroredReal(slot, value.ToReal());
+            CopyMirroredToRecord(slot);
+            MarkInstanceMoved(record_);
+            break;
+        case kSlotDepth: case kSlotSolid: case kSlotVisible: case kSlotPersistent:
+            StoreMirroredInt(slot, value.ToInt());
+            CopyMirroredToRecord(slot);
+            break;
+        case kSlotHSpeed: case kSlotVSpeed: {
+            const double own = value.ToReal();
+            StoreMirroredReal(slot, own);
+            const double h = MirroredReal(kSlotHSpeed);
+            const double v = MirroredReal(kSlotVSpeed);
+            const double s = Builtin_point_distance(0, 0, h, v);
+            StoreMirroredReal(kSlotSpeed, s);
+            if (s > 0) StoreMirroredReal(kSlotDirection, Builtin_point_direction(0, 0, h, v));
+            CopyMirroredToRecord(slot);
+            CopyMirroredToRecord(kSlotSpeed);
+            CopyMirroredToRecord(kSlotDirection);
+            break;
+        }
+        case kSlotDirection: SetDirection(value.ToReal()); break;
+        case kSlotSpeed: SetSpeed(value.ToReal()); break;
+        case kSlotImageIndex: {
+            const double r = value.ToReal();
+            SpriteHandle* sprite = mirrored_[kSlotSpriteIndex].value->ToSpriteHandle();
+            if (sprite == nullptr || sprite->GetIndex() < 0) {
+                StoreMirroredReal(slot, 0.0);
+            } else {
+                Host().EnsureSpriteLoaded(sprite->GetIndex());
+                StoreMirroredReal(slot, r);
+            }
+            CopyMirroredToRecord(slot);
+            MarkInstanceMoved(record_);
+            break;
+        }
+        case kSlotSpriteIndex: case kSlotMaskIndex:
+            AssignMirroredSprite(slot, value.ToSpriteHandle());
+            CopyMirroredToRecord(slot);
+            MarkInstanceMoved(record_);
+            break;
+        default: break;
+    }
+}
+
+void InstanceVariableTable::SetDirection(double direction) {
+    double d = std::fmod(direction, 360.0);
+    if (d < 0) d += 360.0;
+    StoreMirroredReal(kSlotDirection, d);
+    const double s = MirroredReal(kSlotSpeed);
+    StoreMirroredReal(kSlotHSpeed, Builtin_lengthdir_x(s, d));
+    StoreMirroredReal(kSlotVSpeed, Builtin_lengthdir_y(s, d));
+    CopyMirroredToRecord(kSlotHSpeed);
+    CopyMirroredToRecord(kSlotVSpeed);
+    CopyMirroredToRecord(kSlotDirection);
+}
+
+void InstanceVariableTable::SetSpeed(double speed) {
+    StoreMirroredReal(kSlotSpeed, speed);
+    const double d = MirroredReal(kSlotDirection);
+    StoreMirroredReal(kSlotHSpeed, Builtin_lengthdir_x(speed, d));
+    StoreMirroredReal(kSlotVSpeed, Builtin_lengthdir_y(speed, d));
+    CopyMirroredToRecord(kSlotHSpeed);
+    CopyMirroredToRecord(kSlotVSpeed);
+    CopyMirroredToRecord(kSlotSpeed);
+}
+
+// ------------------------------------------------------------ stream forms
+
+void InstanceVariableTable::WriteBuiltin(int32_t variable, ByteStream& stream) {
+    const int slot = MirroredSlot(variable);
+    if (slot < 0 || mirrored_[slot].value == nullptr) return;
+    ScriptValueInterface& v = *mirrored_[slot].value;
+    if (slot == kSlotImageIndex || KindOf(slot) != MirrorKind::kReal) stream.WriteI32(v.ToInt());
+    else stream.WriteF64(v.ToReal());
+}
+
+bool InstanceVariableTable::ReadBuiltin(int32_t variable, ByteStream& stream) {
+    const int slot = MirroredSlot(variable);
+    if (slot < 0 || mirrored_[slot].value == nullptr) return true;
+    if (slot == kSlotImageIndex) {
+        int32_t i = 0;
+        if (!stream.ReadI32(i)) return false;
+        StoreMirroredReal(slot, i);
+        return true;
+    }
+    switch (KindOf(slot)) {
+        case MirrorKind::kReal: {
+            double r = 0;
+            if (!stream.ReadF64(r)) return false;
+            StoreMirroredReal(slot, r);
+            return true;
+        }
+        case MirrorKind::kInt: {
+            int32_t i = 0;
+            if (!stream.ReadI32(i)) return false;
+            StoreMirroredInt(slot, i);
+            return true;
+        }
+        case MirrorKind::kSprite: {
+            int32_t index = 0;
+            if (!stream.ReadI32(index)) return false;
+            AssignMirroredSprite(slot, SpriteForIndex(index));
+            return true;
+        }
+    }
+    return true;
+}
+
+void InstanceVariableTable::Write(ByteStream& stream) {
+    std::vector<const void*>& stack = stream.WritingStack();
+    stack.push_back(this);
+    stream.WriteI32(id_);
+    stream.WriteI32(GetObjectIndex());
+    for (int32_t n = 0; n < kInstanceVariableCount; ++n) {
+        ValueHandle* holder = holders_[n];
+        if (holder == nullptr || holder->value == nullptr) continue;
+        ScriptValueInterface& v = *holder->value;
+        const int32_t type = v.GetType();
+        if (type == kUndefined) continue;
+        if (type == kInstance) {
+            InstanceVariableTable* other = v.ToInstance();
+            if (other != nullptr && other->GetId() == id_) continue;
+        }
+        stream.WriteI32(n);
+        v.Write(stream);  // a mirrored variable writes its raw form through its reference
+    }
+    stream.WriteU32(kEndMarker);
+    stack.pop_back();
+}
+
+bool InstanceVariableTable::Read(ByteStream& stream) {
+    int32_t id = 0;
+    int32_t objectIndex = 0;
+    if (!stream.ReadI32(id) || !stream.ReadI32(objectIndex)) return false;
+    if (objectIndex < 0 || objectIndex >= kObjectCount || Host().GetObjectVariableTable(objectIndex) == nullptr) {
+        stream.Fail("instance of an object that does not exist");
+        return false;
+    }
+    BindObject(objectIndex, id);
+    for (;;) {
+        uint32_t n = 0;
+        if (!stream.ReadU32(n)) return false;
+        if (n == kEndMarker) return true;
+        if (n >= static_cast<uint32_t>(kInstanceVariableCount)) {
+            stream.Fail("instance variable number outside 0-572");
+            return false;
+        }
+        if (!PoolsHaveRoomFor(1)) {
+            stream.Fail("value pools cannot hold the values of the stream");
+            return false;
+        }
+        ValueHandle* holder = CreateHolder(static_cast<int32_t>(n));
+        if (!holder->value->Read(stream)) return false;
+    }
+}
+
+}  // namespace vrt

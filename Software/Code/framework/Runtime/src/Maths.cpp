@@ -1,0 +1,47 @@
+#include "vrt/Maths.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace vrt {
+
+namespace {
+double g_sine[kSineTableSize];
+bool g_sineReady = false;
+}  // namespace
+
+void InitSineTable() {
+    for (int i = 0; i < kSineTableSize; ++i) g_sine[i] = std::sin(2.0 * i * M_PI / kSineTableSize);
+    g_sineReady = true;
+}
+
+const double* SineTable() {
+    if (!g_sineReady) InitSineTable();
+    return g_sine;
+}
+
+int SineTableIndex(double radians) {
+    const double scaled = radians * 4096.0 * 0.15915494309189535;
+    if (!(scaled > -9.2e18 && scaled < 9.2e18)) return 0;
+    return static_cast<int>(static_cast<int64_t>(scaled) & 4095);
+}
+
+double Builtin_lengthdir_x(double length, double direction) {
+    return length * SineTable()[SineTableIndex(direction * 0.017453292519943295 + 1.5707963267948966)];
+}
+
+double Builtin_lengthdir_y(double length, double direction) {
+    return -length * SineTable()[SineTableIndex(direction * 0.017453292519943295)];
+}
+
+double Builtin_point_distance(double x1, double y1, double x2, double y2) {
+    return std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
+}
+
+double Builtin_point_direction(double x1, double y1, double x2, double y2) {
+    double d = std::atan2(y1 - y2, x2 - x1) * 57.29577951308232;
+    if (d < 0) d += 360.0;
+    return d;
+}
+
+}  // namespace vrt
