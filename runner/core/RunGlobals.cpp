@@ -1,5 +1,7 @@
 #include "core/RunGlobals.h"
 
+#include <SDL.h>
+
 namespace tarvo {
 
 bool RUN_RUNNING = false;
@@ -39,6 +41,19 @@ int32_t CURRENT_EVENT_TYPE = 0;
 int32_t CURRENT_EVENT_NUMBER = 0;
 int32_t CURRENT_ACTION_INDEX = 0;
 int32_t FPS = 0;
+SDL_Surface* G_SCREEN = nullptr;
+SDL_Event G_EVENT {};
+const SDL_VideoInfo* G_VIDEOINFO = nullptr;
+SDL_Surface* G_IMGLOAD = nullptr;
+SDL_Surface* G_IMGBACK = nullptr;
+SDL_Surface* G_IMGFRONT = nullptr;
+
+void FreeLoadingSurfaces() {
+    for (SDL_Surface** s : {&G_IMGLOAD, &G_IMGBACK, &G_IMGFRONT}) {
+        if (*s != nullptr) SDL_FreeSurface(*s);
+        *s = nullptr;
+    }
+}
 
 void ResetRunGlobals() {
     RUN_RUNNING = RUN_PAUSED = RUN_DOSTEP = false;
@@ -71,6 +86,10 @@ void ResetRunGlobals() {
     DEBUGMODE = false;
     CURRENT_OBJECT = CURRENT_EVENT_TYPE = CURRENT_EVENT_NUMBER = CURRENT_ACTION_INDEX = 0;
     FPS = 0;
+    FreeLoadingSurfaces();
+    G_SCREEN = nullptr;
+    G_VIDEOINFO = nullptr;
+    G_EVENT = SDL_Event {};
 }
 
 }  // namespace tarvo

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 
+struct SDL_Surface;
+struct SDL_VideoInfo;
+union SDL_Event;
+
 namespace tarvo {
 
 extern bool RUN_RUNNING;
@@ -45,6 +49,16 @@ extern int32_t CURRENT_EVENT_TYPE;
 extern int32_t CURRENT_EVENT_NUMBER;
 extern int32_t CURRENT_ACTION_INDEX;
 extern int32_t FPS;
+
+// SDL state of the window and the loading screen (owned by the run; the
+// loading-screen surfaces are freed by FreeLoadingSurfaces()).
+extern SDL_Surface* G_SCREEN;
+extern SDL_Event G_EVENT;
+extern const SDL_VideoInfo* G_VIDEOINFO;
+extern SDL_Surface* G_IMGLOAD;
+extern SDL_Surface* G_IMGBACK;
+extern SDL_Surface* G_IMGFRONT;
+void FreeLoadingSurfaces();
 
 // NEW_ROOM codes besides a room index.
 inline constexpr int32_t NEW_ROOM_NONE = -1;

@@ -55,14 +55,16 @@ std::string RunnerLog::FileNameFor(const std::string& executablePath) {
     return name + ".log";
 }
 
-bool RunnerLog::Open(const std::string& path) {
+bool RunnerLog::Open(const std::string& path, bool announce) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (file_ != nullptr) std::fclose(file_);
         path_ = path;
         file_ = std::fopen(path.c_str(), "wb");
-        std::printf("Logging filename - %s\n", path.c_str());
-        std::fflush(stdout);
+        if (announce) {
+            std::printf("Logging filename - %s\n", path.c_str());
+            std::fflush(stdout);
+        }
     }
     Write(LogLevel::Status, "Starting Application", "Initialization");
     return IsOpen();

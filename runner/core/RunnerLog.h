@@ -23,8 +23,9 @@ public:
     // "Logging filename - " + path to standard output and writes the first
     // line, the status "Starting Application" from "Initialization".
     // Returns false when the file cannot be opened; lines then go only to
-    // the trace output.
-    bool Open(const std::string& path);
+    // the trace output. Tools that use the runner's units pass announce =
+    // false to keep the "Logging filename" line off their output.
+    bool Open(const std::string& path, bool announce = true);
 
     // Writes the last line, "Terminating Application" from "Finalization",
     // and closes the file. Does nothing when not open.

@@ -1,0 +1,253 @@
+#include "core/Stream.h"
+
+#include "core/RunnerLog.h"
+
+#include <cstdio>
+#include <cstring>
+#include <zlib.h>
+
+namespace tarvo {
+
+namespace {
+scramble::Table MAP1;
+scramble::Table MAP2;
+}  // namespace
+
+void CSTREAM::need(size_t count) const {
+    if (count > Remaining()) throw StreamReadError("Stream read error");
+}
+
+void CSTREAM::ReadBytes(void* out, size_t count) {
+    need(count);
+    if (count > 0) std::memcpy(out, data_.data() + pos_, count);
+    pos_ += count;
+}
+
+void CSTREAM::WriteBytes(const void* in, size_t count) {
+    if (count == 0) return;
+    if (pos_ + count > data_.size()) data_.resize(pos_ + count);
+    std::memcpy(data_.data() + pos_, in, count);
+    pos_ += count;
+}
+
+void CSTREAM::CopyFrom(const CSTREAM& other) {
+    data_ = other.data_;
+    pos_ = 0;
+}
+
+bool CSTREAM::LoadFromFile(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    bool ok = std::ferror(f) == 0;
+    std::fclose(f);
+    if (!ok) return false;
+    data_ = std::move(bytes);
+    pos_ = 0;
+    return true;
+}
+
+bool CSTREAM::SaveToFile(const std::string& path) const {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    bool ok = data_.empty() || std::fwrite(data_.data(), 1, data_.size(), f) == data_.size();
+    ok = (std::fclose(f) == 0) && ok;
+    return ok;
+}
+
+bool CSTREAM::CountFits(int64_t count, int64_t minBytes) const {
+    if (count < 0) return false;
+    if (minBytes <= 0) return true;
+    return count <= static_cast<int64_t>(Remaining()) / minBytes;
+}
+
+int32_t CSTREAM::READINTEGER() {
+    uint8_t b[4];
+    ReadBytes(b, 4);
+    return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+                                (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24));
+}
+
+double CSTREAM::READREAL() {
+    uint8_t b[8];
+    ReadBytes(b, 8);
+    uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i) bits = (bits << 8) | b[i];
+    double value;
+    std::memcpy(&value, &bits, 8);
+    return value;
+}
+
+bool CSTREAM::READBOOLEAN() { return READINTEGER() > 0; }
+
+std::string CSTREAM::READSTRING() {
+    int32_t count = READINTEGER();
+    if (count <= 0) return std::string();
+    need(static_cast<size_t>(count));
+    std::string s(reinterpret_cast<const char*>(data_.data() + pos_), static_cast<size_t>(count));
+    pos_ += static_cast<size_t>(count);
+    return s;
+}
+
+void CSTREAM::WRITEINTEGER(int32_t value) {
+    uint32_t v = static_cast<uint32_t>(value);
+    uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                    static_cast<uint8_t>(v >> 24)};
+    WriteBytes(b, 4);
+}
+
+void CSTREAM::WRITEREAL(double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, 8);
+    uint8_t b[8];
+    for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(bits >> (8 * i));
+    WriteBytes(b, 8);
+}
+
+void CSTREAM::WRITEBOOLEAN(bool value) { WRITEINTEGER(value ? 1 : 0); }
+
+void CSTREAM::WRITESTRING(const std::string& value) {
+    WRITEINTEGER(static_cast<int32_t>(value.size()));
+    WriteBytes(value.data(), value.size());
+}
+
+std::unique_ptr<CSTREAM> CSTREAM::READSTREAM() {
+    int32_t size = READINTEGER();
+    auto result = std::make_unique<CSTREAM>();
+    if (size <= 0) {
+        if (size < 0) throw StreamReadError("Stream read error: negative block size");
+        return result;
+    }
+    need(static_cast<size_t>(size));
+    result->data_.assign(data_.begin() + static_cast<std::ptrdiff_t>(pos_),
+                         data_.begin() + static_cast<std::ptrdiff_t>(pos_ + static_cast<size_t>(size)));
+    pos_ += static_cast<size_t>(size);
+    return result;
+}
+
+std::unique_ptr<CSTREAM> CSTREAM::READSTREAMC() {
+    int32_t size = READINTEGER();
+    auto result = std::make_unique<CSTREAM>();
+    if (size <= 0) {
+        if (size < 0) throw StreamReadError("Stream read error: negative block size");
+        return result;
+    }
+    need(static_cast<size_t>(size));
+    result->data_ = InflateZlib(data_.data() + pos_, static_cast<size_t>(size));
+    pos_ += static_cast<size_t>(size);
+    return result;
+}
+
+std::unique_ptr<TBITMAP> CSTREAM::READBITMAP() {
+    if (!READBOOLEAN()) return nullptr;
+    std::unique_ptr<CSTREAM> block = READSTREAMC();
+    std::string error;
+    std::unique_ptr<TBITMAP> bitmap = DecodeBmp(block->Memory(), block->Size(), &error);
+    if (!bitmap) LOG_ERROR("Failed to LoadFromStream :" + error, "CStream.ReadBitmap");
+    return bitmap;
+}
+
+void CSTREAM::SETKEY(int32_t seed) { scramble::BuildTables(seed, MAP1, MAP2); }
+
+bool CSTREAM::clampRange(int32_t start, int32_t length, size_t& from, size_t& to) const {
+    const int64_t size = static_cast<int64_t>(data_.size());
+    int64_t s = start < 0 ? 0 : start;
+    if (s > size) s = size;
+    int64_t len = length <= 0 ? size - s : length;
+    if (len > size - s) len = size - s;
+    from = static_cast<size_t>(s);
+    to = static_cast<size_t>(s + len);
+    return to > from;
+}
+
+void CSTREAM::DECRYPT(int32_t seed, int32_t start, int32_t length) {
+    SETKEY(seed);
+    size_t from, to;
+    if (!clampRange(start, length, from, to)) return;
+    for (size_t i = from; i < to; ++i) data_[i] = MAP2[data_[i]];
+}
+
+void CSTREAM::DECRYPT2(int32_t seed, int32_t start, int32_t length) {
+    SETKEY(seed);
+    size_t from, to;
+    if (!clampRange(start, length, from, to)) return;
+    for (size_t i = from; i < to; ++i) data_[i] = static_cast<uint8_t>(MAP2[data_[i]] - (i & 0xFF));
+}
+
+std::string CSTREAM::CONVERTTOSTRING() const {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(data_.size() * 2);
+    for (uint8_t b : data_) {
+        text.push_back(digits[b >> 4]);
+        text.push_back(digits[b & 15]);
+    }
+    return text;
+}
+
+namespace {
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+}  // namespace
+
+void CSTREAM::CONVERTFROMSTRING(const std::string& text) {
+    Clear();
+    for (size_t k = 0; k + 1 < text.size(); k += 2) {
+        int hi = hexDigit(text[k]);
+        int lo = hexDigit(text[k + 1]);
+        if (hi < 0 || lo < 0) {
+            pos_ = 0;
+            throw std::invalid_argument("'" + text.substr(k, 2) + "' is not a valid hexadecimal value");
+        }
+        data_.push_back(static_cast<uint8_t>(hi * 16 + lo));
+    }
+    pos_ = 0;
+}
+
+std::vector<uint8_t> InflateZlib(const uint8_t* data, size_t size) {
+    z_stream zs {};
+    if (inflateInit(&zs) != Z_OK) throw StreamReadError("Stream read error: inflater did not start");
+    std::vector<uint8_t> out;
+    zs.next_in = const_cast<Bytef*>(data);
+    zs.avail_in = static_cast<uInt>(size);
+    uint8_t buffer[65536];
+    int rc;
+    do {
+        zs.next_out = buffer;
+        zs.avail_out = sizeof(buffer);
+        rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END) {
+            inflateEnd(&zs);
+            throw StreamReadError("Stream read error: damaged compressed block");
+        }
+        out.insert(out.end(), buffer, buffer + (sizeof(buffer) - zs.avail_out));
+        if (out.size() > CSTREAM::kMaxInflated) {
+            inflateEnd(&zs);
+            throw StreamReadError("Stream read error: compressed block too large");
+        }
+        if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
+            inflateEnd(&zs);
+            throw StreamReadError("Stream read error: compressed block ends early");
+        }
+    } while (rc != Z_STREAM_END);
+    inflateEnd(&zs);
+    return out;
+}
+
+std::vector<uint8_t> DeflateZlib(const uint8_t* data, size_t size) {
+    uLongf bound = compressBound(static_cast<uLong>(size));
+    std::vector<uint8_t> out(bound);
+    if (compress2(out.data(), &bound, data, static_cast<uLong>(size), Z_BEST_COMPRESSION) != Z_OK)
+        throw std::runtime_error("deflate failed");
+    out.resize(bound);
+    return out;
+}
+
+}  // namespace tarvo

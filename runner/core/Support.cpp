@@ -1,0 +1,303 @@
+#include "core/Support.h"
+
+#include "core/RunnerLog.h"
+
+#include "kxplat/BundlePaths.h"
+#include "kxplat/Dialogs.h"
+#include "kxplat/Spawn.h"
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <random>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace tarvo {
+
+std::string TEMPMAIN;
+std::string TEMPDIR;
+int64_t TIMING_START = 0;
+
+namespace {
+
+std::mt19937& rng() {
+    static std::mt19937 gen(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    return gen;
+}
+
+int randomBelow(int n) { return static_cast<int>(rng()() % static_cast<uint32_t>(n)); }
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool makeFolders(const std::string& path) {
+    if (path.empty()) return false;
+    std::string partial;
+    size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = path.find('/', pos + 1);
+        partial = path.substr(0, pos);
+        if (partial.empty()) continue;
+        if (::mkdir(partial.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Removes the entries of the open folder `dirFd` and then nothing else;
+// never follows a symbolic link.
+void removeContents(int dirFd) {
+    DIR* dir = ::fdopendir(dirFd);
+    if (dir == nullptr) {
+        ::close(dirFd);
+        return;
+    }
+    while (dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            int sub = ::openat(::dirfd(dir), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub >= 0) removeContents(sub);
+            ::unlinkat(::dirfd(dir), name, AT_REMOVEDIR);
+        } else {
+            ::unlinkat(::dirfd(dir), name, 0);
+        }
+    }
+    ::closedir(dir);
+}
+
+}  // namespace
+
+bool CREATETEMPDIR(const std::string& base) {
+    TEMPMAIN = base;
+    if (!makeFolders(base)) return false;
+    std::string pattern = base + "/zq_ttt_XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (::mkdtemp(buffer.data()) == nullptr) return false;
+    TEMPDIR = buffer.data();
+    return true;
+}
+
+void MAKETEMPDIR() {
+    const char* env = std::getenv("temp");
+    std::string base = env != nullptr ? std::string(env).substr(0, 255) : std::string();
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    if (base.empty()) base = "/tmp";
+    if (CREATETEMPDIR(base)) return;
+    if (CREATETEMPDIR("/tmp")) return;
+    char cwd[PATH_MAX];
+    if (::getcwd(cwd, sizeof(cwd)) != nullptr && CREATETEMPDIR(cwd)) return;
+    TEMPDIR.clear();
+    kxplat::ShowMessageDialog("Error", "Failed to create temp dir. This can cause serious problems with sounds, etc.",
+                              kxplat::DialogKind::Error, {"OK"});
+}
+
+void DESTROYDIR(const std::string& root, const std::string& folder) {
+    if (root.empty() || folder.empty()) return;
+    if (folder.compare(0, root.size(), root) != 0) return;  // nothing outside root
+    if (folder.size() > root.size() && folder[root.size()] != '/') return;
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    removeContents(fd);
+    ::rmdir(folder.c_str());
+}
+
+void DESTROYTEMPDIR() {
+    DESTROYDIR(TEMPDIR, TEMPDIR);
+    TEMPDIR.clear();
+    TEMPMAIN.clear();
+}
+
+const std::string& FILE_TEMPDIR() { return TEMPDIR; }
+
+std::string FILE_TEMPFILEWITHBASE(const std::string& base, const std::string& extension) {
+    std::string name;
+    do {
+        name = TEMPDIR + "/" + base + std::to_string(randomBelow(100000)) + extension;
+    } while (exists(name));
+    return name;
+}
+
+std::string FILE_GETEMBEDDEDRESOURCE(const std::string& name) {
+    std::string path = kxplat::ExecutableFolder() + "/../Resources/" + name;
+    if (!exists(path))
+        kxplat::ShowMessageDialog("Confirm", "File \"" + path + "\" does NOT Exist!", kxplat::DialogKind::Confirmation,
+                                  {"OK"});
+    return path;
+}
+
+std::vector<std::string> SplitParameters(const std::string& parameters) {
+    std::vector<std::string> args;
+    std::string current;
+    bool inQuotes = false, have = false;
+    for (char c : parameters) {
+        if (c == '"') {
+            inQuotes = !inQuotes;
+            have = true;
+        } else if (!inQuotes && (c == ' ' || c == '\t')) {
+            if (have) args.push_back(current);
+            current.clear();
+            have = false;
+        } else {
+            current.push_back(c);
+            have = true;
+        }
+    }
+    if (have) args.push_back(current);
+    return args;
+}
+
+bool FILE_SHELLEXECUTE(const std::string& file, const std::string& parameters, const std::string& folder,
+                       bool wait) {
+    if (file.compare(0, 4, "http") == 0) {
+        // A web address: one argument to the desktop's opener.
+        return kxplat::OpenWithDesktop(file).started;
+    }
+    std::vector<std::string> args = SplitParameters(parameters);
+    if (folder.empty()) return kxplat::SpawnProgram(file, args, wait).started;
+
+    // The program starts in `folder`: the same argument-list start, with a
+    // change of folder in the child.
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(file.c_str()));
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = -1;
+    int rc = file.find('/') == std::string::npos
+                 ? ::posix_spawnp(&pid, file.c_str(), &actions, nullptr, argv.data(), environ)
+                 : ::posix_spawn(&pid, file.c_str(), &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return false;
+    int status = 0;
+    if (wait) {
+        if (::waitpid(pid, &status, 0) < 0) return false;
+        // A child that could not enter the folder or run the program ends with 127.
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return false;
+    }
+    return true;
+}
+
+namespace {
+int64_t ticks32() {
+    static const auto origin = std::chrono::steady_clock::now();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - origin);
+    const uint32_t t = static_cast<uint32_t>(ms.count());
+    return static_cast<int64_t>(static_cast<uint32_t>(t * 1000u));
+}
+}  // namespace
+
+void TIMING_INIT() { TIMING_START = ticks32(); }
+int64_t TIMING_TIME() { return ticks32() - TIMING_START; }
+
+void TIMING_SLEEP(int64_t us) {
+    if (us <= 0) return;
+    const int64_t start = TIMING_TIME();
+    const int64_t target = start + us;
+    if (us >= 2000) std::this_thread::sleep_for(std::chrono::milliseconds((us - 1000) / 1000));
+    for (;;) {
+        const int64_t now = TIMING_TIME();
+        if (now >= target || now < start) break;
+    }
+}
+
+std::string STRING_REPLACE_HASH(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '#') {
+            if (i > 0 && text[i - 1] == '\\' && !out.empty() && out.back() == '\\')
+                out.back() = '#';
+            else
+                out.push_back('\r');
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> SplitCommaText(const std::string& text) {
+    std::vector<std::string> fields;
+    size_t i = 0;
+    const size_t n = text.size();
+    auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    while (i < n && isBlank(text[i])) ++i;
+    while (i < n) {
+        std::string field;
+        if (text[i] == '"') {
+            ++i;
+            while (i < n) {
+                if (text[i] == '"') {
+                    if (i + 1 < n && text[i + 1] == '"') {
+                        field.push_back('"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                field.push_back(text[i++]);
+            }
+        } else {
+            while (i < n && text[i] != ',' && !isBlank(text[i])) field.push_back(text[i++]);
+        }
+        fields.push_back(field);
+        while (i < n && isBlank(text[i])) ++i;
+        if (i < n && text[i] == ',') {
+            ++i;
+            while (i < n && isBlank(text[i])) ++i;
+            if (i == n) fields.emplace_back();
+        }
+    }
+    return fields;
+}
+
+namespace {
+int32_t decimal(const std::string& s) {
+    size_t used = 0;
+    long v = 0;
+    try {
+        v = std::stol(s, &used, 10);
+    } catch (const std::exception&) {
+        throw std::invalid_argument("'" + s + "' is not a valid integer value");
+    }
+    if (used != s.size() || v < INT32_MIN || v > INT32_MAX)
+        throw std::invalid_argument("'" + s + "' is not a valid integer value");
+    return static_cast<int32_t>(v);
+}
+}  // namespace
+
+TFONTDESC STRINGTOFONT(const std::string& description) {
+    std::vector<std::string> f = SplitCommaText(description);
+    if (f.size() < 7) throw std::out_of_range("List index out of bounds");
+    TFONTDESC font;
+    font.name = f[0];
+    font.size = decimal(f[1]);
+    font.color = decimal(f[2]);
+    font.bold = f[3] == "1";
+    font.italic = f[4] == "1";
+    font.strikeout = f[5] == "1";
+    font.underline = f[6] == "1";
+    return font;
+}
+
+}  // namespace tarvo

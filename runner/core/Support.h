@@ -1,0 +1,64 @@
+#pragma once
+// Support routines shared by the whole runner: the per-run temporary folder
+// and temporary file names, files shipped beside the runner, starting
+// programs and web pages, the microsecond clock, and two text services.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarvo {
+
+extern std::string TEMPMAIN;  // base folder chosen for the temporary folder
+extern std::string TEMPDIR;   // the temporary folder of this run
+extern int64_t TIMING_START;
+
+// Temporary folder. MAKETEMPDIR creates "zq_ttt_" + a random suffix under
+// the folder in the environment variable "temp" (else "/tmp"), falling back
+// to "/tmp" and then the current folder. The folder is created atomically
+// (mkdtemp, mode 0700), so no other process can have made it first.
+void MAKETEMPDIR();
+bool CREATETEMPDIR(const std::string& base);
+// Deletes the temporary folder and everything in it; symbolic links are
+// removed, never followed; nothing outside the folder is touched.
+void DESTROYTEMPDIR();
+void DESTROYDIR(const std::string& root, const std::string& folder);
+const std::string& FILE_TEMPDIR();
+
+// A name in the temporary folder that does not exist yet (not created).
+std::string FILE_TEMPFILEWITHBASE(const std::string& base, const std::string& extension);
+// The executable's folder + "../Resources/" + name; a message box says so
+// when the file is missing. The path is returned in either case.
+std::string FILE_GETEMBEDDEDRESOURCE(const std::string& name);
+// Starts a program with an argument list (the parameters split at blanks,
+// double quotes grouping) in `folder`, never through a shell; a `file` that
+// begins with "http" is opened with the desktop's opener as one argument.
+// True once the program has started (and, with wait, ended).
+bool FILE_SHELLEXECUTE(const std::string& file, const std::string& parameters, const std::string& folder,
+                       bool wait);
+// The parameters text split as FILE_SHELLEXECUTE splits it.
+std::vector<std::string> SplitParameters(const std::string& parameters);
+
+// Clock: microseconds from a millisecond tick count in unsigned 32-bit
+// arithmetic (wraps about every 71.6 minutes).
+void TIMING_INIT();
+int64_t TIMING_TIME();
+void TIMING_SLEEP(int64_t microseconds);
+
+// "#" becomes a carriage return; "\#" becomes "#".
+std::string STRING_REPLACE_HASH(const std::string& text);
+
+// A font description: "name,size,colour,bold,italic,strikeout,underline".
+struct TFONTDESC {
+    std::string name;
+    int32_t size = 0;
+    int32_t color = 0;
+    bool bold = false, italic = false, strikeout = false, underline = false;
+};
+// Throws std::out_of_range with fewer than seven fields and
+// std::invalid_argument for a size or colour that is not a decimal number.
+TFONTDESC STRINGTOFONT(const std::string& description);
+// Comma text: fields separated by commas or unquoted blanks, double quotes
+// enclosing a field ("" inside stands for one quote).
+std::vector<std::string> SplitCommaText(const std::string& text);
+
+}  // namespace tarvo

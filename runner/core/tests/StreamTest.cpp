@@ -1,0 +1,185 @@
+#include "core/Stream.h"
+
+#include <climits>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+using tarvo::CSTREAM;
+using tarvo::StreamReadError;
+
+CSTREAM ints(std::initializer_list<int32_t> values) {
+    CSTREAM s;
+    for (int32_t v : values) s.WRITEINTEGER(v);
+    s.Seek(0);
+    return s;
+}
+
+TEST(Stream, BooleansReadTrueOnlyAboveZeroAndWriteZeroOrOne) {
+    struct Row {
+        int32_t stored;
+        bool read;
+    } rows[] = {{-1, false}, {0, false}, {1, true}, {2, true}, {INT_MIN, false}, {INT_MAX, true}};
+    for (const Row& r : rows) {
+        CSTREAM s = ints({r.stored});
+        EXPECT_EQ(s.READBOOLEAN(), r.read) << r.stored;
+    }
+    CSTREAM w;
+    w.WRITEBOOLEAN(true);
+    w.WRITEBOOLEAN(false);
+    w.Seek(0);
+    EXPECT_EQ(w.READINTEGER(), 1);
+    EXPECT_EQ(w.READINTEGER(), 0);
+}
+
+TEST(Stream, StringCountsOfZeroOrLessReadEmptyAndConsumeFourBytes) {
+    for (int32_t count : {0, -1, -1000, INT_MIN}) {
+        CSTREAM s = ints({count, 0x41414141});
+        EXPECT_EQ(s.READSTRING(), "");
+        EXPECT_EQ(s.Position(), 4u);
+    }
+    CSTREAM s;
+    s.WRITESTRING(std::string("a\0b", 3));
+    s.WRITEREAL(-2.5);
+    s.Seek(0);
+    EXPECT_EQ(s.READSTRING(), std::string("a\0b", 3));
+    EXPECT_EQ(s.READREAL(), -2.5);
+    EXPECT_EQ(s.Remaining(), 0u);
+}
+
+TEST(Stream, ReadsPastTheEndThrow) {
+    CSTREAM a = ints({5});  // a string of 5 bytes with none behind the count
+    EXPECT_THROW(a.READSTRING(), StreamReadError);
+    CSTREAM b;
+    b.WriteBytes("abc", 3);
+    b.Seek(0);
+    EXPECT_THROW(b.READINTEGER(), StreamReadError);
+    CSTREAM c = ints({1});
+    EXPECT_THROW(c.READREAL(), StreamReadError);
+    CSTREAM d = ints({100});
+    EXPECT_THROW(d.READSTREAM(), StreamReadError);
+    CSTREAM e = ints({-4});
+    EXPECT_THROW(e.READSTREAMC(), StreamReadError);
+}
+
+TEST(Stream, SizeZeroBlocksGiveEmptyStreams) {
+    CSTREAM s = ints({0, 0, 7});
+    auto plain = s.READSTREAM();
+    auto packed = s.READSTREAMC();  // the inflater is never asked: size 0
+    EXPECT_EQ(plain->Size(), 0u);
+    EXPECT_EQ(packed->Size(), 0u);
+    EXPECT_EQ(s.READINTEGER(), 7);
+}
+
+TEST(Stream, CompressedBlocksInflateAndDamageIsAReadError) {
+    const std::string text = "hello hello hello hello";
+    auto z = tarvo::DeflateZlib(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    CSTREAM s;
+    s.WRITEINTEGER(static_cast<int32_t>(z.size()));
+    s.WriteBytes(z.data(), z.size());
+    s.Seek(0);
+    auto block = s.READSTREAMC();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(block->Memory()), block->Size()), text);
+    EXPECT_EQ(block->Position(), 0u);
+
+    // Ends early: the size covers only half of the zlib data.
+    CSTREAM shortened;
+    shortened.WRITEINTEGER(static_cast<int32_t>(z.size() / 2));
+    shortened.WriteBytes(z.data(), z.size() / 2);
+    shortened.Seek(0);
+    EXPECT_THROW(shortened.READSTREAMC(), StreamReadError);
+
+    // Damaged: bytes that are no zlib stream at all.
+    CSTREAM junk = ints({4, 0x12345678});
+    EXPECT_THROW(junk.READSTREAMC(), StreamReadError);
+}
+
+TEST(Stream, HexadecimalText) {
+    CSTREAM s;
+    const uint8_t bytes[] = {0x00, 0xAB, 0x10};
+    s.WriteBytes(bytes, 3);
+    s.Seek(2);
+    EXPECT_EQ(s.CONVERTTOSTRING(), "00AB10");
+    EXPECT_EQ(CSTREAM().CONVERTTOSTRING(), "");
+
+    CSTREAM t;
+    t.CONVERTFROMSTRING("00ab10");
+    ASSERT_EQ(t.Size(), 3u);
+    EXPECT_EQ(std::memcmp(t.Memory(), bytes, 3), 0);
+    EXPECT_EQ(t.Position(), 0u);
+    t.CONVERTFROMSTRING("00AB1");
+    EXPECT_EQ(t.Size(), 2u);
+
+    CSTREAM u;
+    EXPECT_THROW(u.CONVERTFROMSTRING("0A0GFF"), std::invalid_argument);
+    ASSERT_EQ(u.Size(), 1u);  // the byte before the bad pair stays
+    EXPECT_EQ(u.Memory()[0], 0x0A);
+}
+
+// Scrambles one byte the way the package writer does for DECRYPT2.
+uint8_t scramble2(int32_t seed, uint8_t plain, size_t offset) {
+    tarvo::scramble::Table m1, m2;
+    tarvo::scramble::BuildTables(seed, m1, m2);
+    return m1[static_cast<uint8_t>(plain + (offset & 0xFF))];
+}
+
+TEST(Stream, Decrypt2SubtractsTheOffsetFromTheStreamStart) {
+    const int32_t seed = 777;
+    tarvo::scramble::Table m1, m2;
+    tarvo::scramble::BuildTables(seed, m1, m2);
+    CSTREAM s;
+    std::vector<uint8_t> raw(310, 0x55);
+    s.WriteBytes(raw.data(), raw.size());
+    s.DECRYPT2(seed, 300, 1);
+    // Offset 300: MAP2[byte] - 44, as a byte.
+    EXPECT_EQ(s.Memory()[300], static_cast<uint8_t>(m2[0x55] - 44));
+    EXPECT_EQ(s.Memory()[299], 0x55);
+    EXPECT_EQ(s.Memory()[301], 0x55);
+
+    // The writer's scrambling is undone exactly, whatever the offset.
+    CSTREAM w;
+    for (size_t p = 0; p < 600; ++p) {
+        uint8_t b = scramble2(seed, static_cast<uint8_t>(p * 7), p);
+        w.WriteBytes(&b, 1);
+    }
+    w.DECRYPT2(seed, 0, 0);
+    for (size_t p = 0; p < 600; ++p) ASSERT_EQ(w.Memory()[p], static_cast<uint8_t>(p * 7)) << p;
+}
+
+TEST(Stream, DecryptLengthZeroRunsToTheEndAndRangesAreClamped) {
+    const int32_t seed = 4242;
+    tarvo::scramble::Table m1, m2;
+    tarvo::scramble::BuildTables(seed, m1, m2);
+    std::vector<uint8_t> raw(20);
+    for (size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<uint8_t>(i + 1);
+
+    struct Row {
+        int32_t start, length;
+        size_t from, to;  // bytes expected to change
+    } rows[] = {{5, 0, 5, 20}, {5, -3, 5, 20}, {0, 4, 0, 4}, {18, 100, 18, 20},
+                {-7, 3, 0, 3}, {25, 0, 20, 20}, {INT_MAX, INT_MAX, 20, 20}, {3, INT_MAX, 3, 20}};
+    for (const Row& r : rows) {
+        CSTREAM s(raw);
+        s.Seek(7);
+        s.DECRYPT(seed, r.start, r.length);
+        EXPECT_EQ(s.Position(), 7u);
+        for (size_t i = 0; i < raw.size(); ++i) {
+            const uint8_t want = (i >= r.from && i < r.to) ? m2[raw[i]] : raw[i];
+            ASSERT_EQ(s.Memory()[i], want) << "start " << r.start << " length " << r.length << " at " << i;
+        }
+    }
+}
+
+TEST(Stream, AnySeedBuildsAPermutationInsideTheTable) {
+    for (int32_t seed : {0, 1, -1, -250, -255, -256, -65536, INT_MIN, INT_MIN + 1, INT_MAX, 123456789}) {
+        tarvo::scramble::Table m1, m2;
+        tarvo::scramble::BuildTables(seed, m1, m2);
+        EXPECT_EQ(m1[0], 0);
+        for (int i = 0; i < 256; ++i) ASSERT_EQ(m2[m1[i]], i) << "seed " << seed;
+        CSTREAM s(std::vector<uint8_t>(64, 9));
+        s.DECRYPT(seed, 0, 0);
+        s.DECRYPT2(seed, 1, 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#pragma once
+// The runner's graphics layer as the core and world units see it. Every
+// call goes through the current layer (SetGraphicsLayer); the real SDL/OpenGL
+// layer and the recording double of the tests implement the same interface.
+// The free functions carry the names the rest of the runner calls.
+#include "graphics/Bitmap32.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct SDL_Surface;
+
+namespace tarvo {
+
+struct TRGB {
+    uint8_t r = 0, g = 0, b = 0;
+};
+struct THSV {
+    uint8_t h = 0, s = 0, v = 0;
+};
+
+class GraphicsLayer {
+public:
+    virtual ~GraphicsLayer() = default;
+
+    // Start-up, window and frame.
+    virtual bool InitSdl() = 0;
+    virtual SDL_Surface* CreateSurfaceFromBitmap(const TBITMAP& bitmap) = 0;
+    virtual SDL_Surface* CreateSurfaceFromWordArray(const uint32_t* words, int32_t width, int32_t height,
+                                                    bool keepAlpha) = 0;
+    virtual void Flip() = 0;
+    virtual bool DisplaySetAll(int32_t width, int32_t height, int32_t frequency, int32_t depth) = 0;
+    virtual int32_t DisplayGetWidth() = 0;
+    virtual int32_t DisplayGetHeight() = 0;
+    virtual void WindowInit() = 0;
+    virtual void WindowSetShowBorder(bool show) = 0;
+    virtual void WindowSetShowIcons(bool show) = 0;
+    virtual bool WindowGetFullscreen() = 0;
+    virtual void WindowSetFullscreen(bool full) = 0;
+    virtual void WindowSetVisible(bool visible) = 0;
+    virtual void WindowSetCursor(int32_t cursor) = 0;
+    virtual void WindowSetCaption(const std::string& caption) = 0;
+    virtual int32_t WindowGetColor() = 0;
+    virtual int32_t WindowGetHeight() = 0;
+    virtual int32_t WindowGetRegionWidth() = 0;
+    virtual int32_t WindowGetRegionHeight() = 0;
+    virtual void WindowSetRegionSize(int32_t width, int32_t height, bool force) = 0;
+    virtual void WindowDefault() = 0;
+    virtual void WindowViewDefine(int32_t index, double portX, double portY, double portW, double portH, double viewX,
+                                  double viewY, double viewW, double viewH, double angle) = 0;
+    virtual void WindowViewUndefine(int32_t index) = 0;
+    virtual int32_t WindowViewsMouseGetX() = 0;
+    virtual int32_t WindowViewsMouseGetY() = 0;
+    virtual bool D3DInit(int32_t width, int32_t height, bool vsync) = 0;
+    virtual void D3DStartFrame() = 0;
+    virtual void D3DFinishFrame() = 0;
+    virtual void D3DSetRegion(int32_t width, int32_t height) = 0;
+    virtual void D3DSetViewPort(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+    virtual void D3DSetViewArea(double x, double y, double width, double height, double angle) = 0;
+    virtual void SurfaceClipViewportToCurrentSurface(int32_t& x, int32_t& y, int32_t& width, int32_t& height) = 0;
+    virtual std::unique_ptr<TBITMAP> D3DScreenshotFull() = 0;
+    virtual bool TransitionStart(int32_t kind) = 0;
+    virtual bool TransitionFinish() = 0;
+    virtual int32_t TransitionGetSteps() = 0;
+    virtual void TransitionSetSteps(int32_t steps) = 0;
+
+    // Drawing state and primitives.
+    virtual void D3DSetBlend(int32_t mode) = 0;
+    virtual void D3DResetBlendMode() = 0;
+    virtual void D3DSetTextureInterpolation(bool on) = 0;
+    virtual bool D3DGetTextureInterpolation() = 0;
+    virtual void Clear3DZ() = 0;
+    virtual void Set3DDepth(double depth) = 0;
+    virtual void DrawClear(TGRAPHICSCOLOR color) = 0;
+    virtual void DrawRectangleExt(double x1, double y1, double x2, double y2, TGRAPHICSCOLOR c1, TGRAPHICSCOLOR c2,
+                                  TGRAPHICSCOLOR c3, TGRAPHICSCOLOR c4, bool outline) = 0;
+    virtual void DrawPrimitiveBegin(int32_t kind, int32_t texture) = 0;
+    virtual void DrawVertex(double x, double y) = 0;
+    virtual void DrawPrimitiveEnd() = 0;
+
+    // Textures.
+    virtual int32_t TextureCreateDirect(const CBITMAP32& bitmap) = 0;
+    virtual int32_t TextureCreateBytes(int32_t width, int32_t height, const uint8_t* alpha) = 0;
+    virtual void TextureFree(int32_t texture) = 0;
+    virtual void TexturePreload(int32_t texture) = 0;
+    virtual void TextureDrawSimple(int32_t texture, double x, double y) = 0;
+    virtual void TextureDrawSimpleSurface(SDL_Surface* surface, double x, double y) = 0;
+    virtual void TextureDrawStretched(SDL_Surface* surface, double x, double y, double width, double height,
+                                      TGRAPHICSCOLOR color, double unused) = 0;
+    virtual void TextureDraw(int32_t texture, double originX, double originY, double x, double y, double xscale,
+                             double yscale, double angle, TGRAPHICSCOLOR color, double alpha) = 0;
+    virtual void TextureDrawPart(int32_t texture, double left, double top, double width, double height, double x,
+                                 double y, double xscale, double yscale, double angle, TGRAPHICSCOLOR color,
+                                 double alpha) = 0;
+    virtual void TextureDrawPartColor(int32_t texture, double left, double top, double width, double height, double x,
+                                      double y, double xscale, double yscale, double angle, TGRAPHICSCOLOR c1,
+                                      TGRAPHICSCOLOR c2, TGRAPHICSCOLOR c3, TGRAPHICSCOLOR c4, double alpha) = 0;
+    virtual void TextureDrawTiled(int32_t texture, bool htiled, bool vtiled, double originX, double originY, double x,
+                                  double y, double xscale, double yscale, double regionLeft, double regionTop,
+                                  double regionWidth, double regionHeight, TGRAPHICSCOLOR color, double alpha) = 0;
+    // The SDL error text of the last failure (for the loader's messages).
+    virtual std::string LastError() = 0;
+};
+
+// The layer every call goes to. Without one set, a headless layer that draws
+// nothing and makes no textures answers (so loading works without a display).
+GraphicsLayer& GRAPHICS();
+// Sets the current layer (not owned); nullptr restores the headless layer.
+void SetGraphicsLayer(GraphicsLayer* layer);
+
+// The runner's names for the calls.
+bool GRAPHICS_INIT_SDL();
+SDL_Surface* GRAPHICS_CREATESDLSURFACEFROMBITMAP(const TBITMAP& bitmap);
+SDL_Surface* GRAPHICS_CREATESDLSURFACEFROMWORDARRAY(const uint32_t* words, int32_t width, int32_t height,
+                                                     bool keepAlpha);
+void GRAPHICS_FLIP_SDL();
+bool GR_D3D_INIT(int32_t width, int32_t height, bool vsync);
+void GR_D3D_START_FRAME();
+void GR_D3D_SET_TEXTURE_INTERPOLATION(bool on);
+void GR_D3D_RESET_BLENDMODE();
+void GR_DRAW_CLEAR(TGRAPHICSCOLOR color);
+int32_t GR_TEXTURE_CREATE_DIRECT(const CBITMAP32& bitmap);
+int32_t GR_TEXTURE_CREATE_BYTES(int32_t width, int32_t height, const uint8_t* alpha);
+void GR_TEXTURE_FREE(int32_t texture);
+void GR_TEXTURE_PRELOAD(int32_t texture);
+void GR_TEXTURE_DRAW_SIMPLE(int32_t texture, double x, double y);
+void GR_TEXTURE_DRAW_SIMPLE(SDL_Surface* surface, double x, double y);
+void GR_TEXTURE_DRAW_STRETCHED(SDL_Surface* surface, double x, double y, double width, double height,
+                               TGRAPHICSCOLOR color, double unused);
+void GR_TEXTURE_DRAW(int32_t texture, double originX, double originY, double x, double y, double xscale,
+                     double yscale, double angle, TGRAPHICSCOLOR color, double alpha);
+
+// Colours.
+TRGB COLOR_RGB(int32_t red, int32_t green, int32_t blue);
+TGRAPHICSCOLOR COLOR_RGBTOCOLOR(TRGB rgb);
+THSV COLOR_HSV(int32_t hue, int32_t saturation, int32_t value);
+TGRAPHICSCOLOR COLOR_HSVTOCOLOR(THSV hsv);
+TGRAPHICSCOLOR COLOR_MERGE(TGRAPHICSCOLOR a, TGRAPHICSCOLOR b, double amount);
+
+}  // namespace tarvo

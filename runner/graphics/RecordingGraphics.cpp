@@ -1,0 +1,199 @@
+#include "graphics/RecordingGraphics.h"
+
+#include <cstdio>
+#include <sstream>
+
+namespace tarvo {
+
+namespace {
+void appendArg(std::string& out, const std::string& v) { out += "\"" + v + "\""; }
+void appendArg(std::string& out, bool v) { out += v ? "true" : "false"; }
+void appendArg(std::string& out, double v) {
+    char b[64];
+    std::snprintf(b, sizeof(b), "%g", v);
+    out += b;
+}
+void appendArg(std::string& out, int32_t v) { out += std::to_string(v); }
+void appendArg(std::string& out, uint32_t v) { out += std::to_string(v); }
+void appendArg(std::string& out, const void* v) { out += v != nullptr ? "surface" : "none"; }
+}  // namespace
+
+template <typename... A>
+void RecordingGraphicsLayer::record(const char* name, const A&... args) {
+    if (!recording_) return;
+    TGraphicsCall call {name, {}};
+    bool first = true;
+    [[maybe_unused]] auto add = [&](const auto& v) {
+        if (!first) call.args += ", ";
+        first = false;
+        appendArg(call.args, v);
+    };
+    (add(args), ...);
+    calls.push_back(std::move(call));
+}
+
+std::vector<std::string> RecordingGraphicsLayer::Names() const {
+    std::vector<std::string> names;
+    for (const auto& c : calls) names.push_back(c.name);
+    return names;
+}
+
+std::vector<TGraphicsCall> RecordingGraphicsLayer::CallsNamed(const std::string& name) const {
+    std::vector<TGraphicsCall> out;
+    for (const auto& c : calls)
+        if (c.name == name) out.push_back(c);
+    return out;
+}
+
+bool RecordingGraphicsLayer::InitSdl() {
+    record("GRAPHICS_INIT_SDL");
+    return initSdlResult;
+}
+SDL_Surface* RecordingGraphicsLayer::CreateSurfaceFromBitmap(const TBITMAP& bitmap) {
+    record("GRAPHICS_CREATESDLSURFACEFROMBITMAP", bitmap.width, bitmap.height);
+    return nullptr;
+}
+SDL_Surface* RecordingGraphicsLayer::CreateSurfaceFromWordArray(const uint32_t*, int32_t width, int32_t height,
+                                                                bool keepAlpha) {
+    record("GRAPHICS_CREATESDLSURFACEFROMWORDARRAY", width, height, keepAlpha);
+    return nullptr;
+}
+void RecordingGraphicsLayer::Flip() { record("GRAPHICS_FLIP_SDL"); }
+bool RecordingGraphicsLayer::DisplaySetAll(int32_t width, int32_t height, int32_t frequency, int32_t depth) {
+    record("GR_DISPLAY_SET_ALL", width, height, frequency, depth);
+    return true;
+}
+int32_t RecordingGraphicsLayer::DisplayGetWidth() { return displayWidth; }
+int32_t RecordingGraphicsLayer::DisplayGetHeight() { return displayHeight; }
+void RecordingGraphicsLayer::WindowInit() { record("GR_WINDOW_INIT"); }
+void RecordingGraphicsLayer::WindowSetShowBorder(bool show) { record("GR_WINDOW_SET_SHOWBORDER", show); }
+void RecordingGraphicsLayer::WindowSetShowIcons(bool show) { record("GR_WINDOW_SET_SHOWICONS", show); }
+bool RecordingGraphicsLayer::WindowGetFullscreen() { return fullscreen_; }
+void RecordingGraphicsLayer::WindowSetFullscreen(bool full) {
+    record("GR_WINDOW_SET_FULLSCREEN", full);
+    fullscreen_ = full;
+}
+void RecordingGraphicsLayer::WindowSetVisible(bool visible) { record("GR_WINDOW_SET_VISIBLE", visible); }
+void RecordingGraphicsLayer::WindowSetCursor(int32_t cursor) { record("GR_WINDOW_SET_CURSOR", cursor); }
+void RecordingGraphicsLayer::WindowSetCaption(const std::string& caption) {
+    record("GR_WINDOW_SET_CAPTION", caption);
+}
+int32_t RecordingGraphicsLayer::WindowGetColor() { return 0; }
+int32_t RecordingGraphicsLayer::WindowGetHeight() { return regionHeight_; }
+int32_t RecordingGraphicsLayer::WindowGetRegionWidth() { return regionWidth_; }
+int32_t RecordingGraphicsLayer::WindowGetRegionHeight() { return regionHeight_; }
+void RecordingGraphicsLayer::WindowSetRegionSize(int32_t width, int32_t height, bool force) {
+    record("GR_WINDOW_SET_REGION_SIZE", width, height, force);
+    if (width >= 1) regionWidth_ = width;
+    if (height >= 1) regionHeight_ = height;
+}
+void RecordingGraphicsLayer::WindowDefault() { record("GR_WINDOW_DEFAULT"); }
+void RecordingGraphicsLayer::WindowViewDefine(int32_t index, double portX, double portY, double portW, double portH,
+                                              double viewX, double viewY, double viewW, double viewH, double angle) {
+    record("GR_WINDOW_VIEW_DEFINE", index, portX, portY, portW, portH, viewX, viewY, viewW, viewH, angle);
+}
+void RecordingGraphicsLayer::WindowViewUndefine(int32_t index) { record("GR_WINDOW_VIEW_UNDEFINE", index); }
+int32_t RecordingGraphicsLayer::WindowViewsMouseGetX() { return 0; }
+int32_t RecordingGraphicsLayer::WindowViewsMouseGetY() { return 0; }
+bool RecordingGraphicsLayer::D3DInit(int32_t width, int32_t height, bool vsync) {
+    record("GR_D3D_INIT", width, height, vsync);
+    return d3dInitResult;
+}
+void RecordingGraphicsLayer::D3DStartFrame() { record("GR_D3D_START_FRAME"); }
+void RecordingGraphicsLayer::D3DFinishFrame() { record("GR_D3D_FINISH_FRAME"); }
+void RecordingGraphicsLayer::D3DSetRegion(int32_t width, int32_t height) {
+    record("GR_D3D_SET_REGION", width, height);
+}
+void RecordingGraphicsLayer::D3DSetViewPort(int32_t x, int32_t y, int32_t width, int32_t height) {
+    record("GR_D3D_SET_VIEW_PORT", x, y, width, height);
+}
+void RecordingGraphicsLayer::D3DSetViewArea(double x, double y, double width, double height, double angle) {
+    record("GR_D3D_SET_VIEW_AREA", x, y, width, height, angle);
+}
+void RecordingGraphicsLayer::SurfaceClipViewportToCurrentSurface(int32_t& x, int32_t& y, int32_t& width,
+                                                                 int32_t& height) {
+    record("GR_SURFACE_CLIPVIEWPORT_TOCURRENTSURFACE", x, y, width, height);
+}
+std::unique_ptr<TBITMAP> RecordingGraphicsLayer::D3DScreenshotFull() {
+    record("GR_D3D_SCREENSHOT_FULL");
+    return nullptr;
+}
+bool RecordingGraphicsLayer::TransitionStart(int32_t kind) {
+    record("GR_TRANSITION_START", kind);
+    return false;
+}
+bool RecordingGraphicsLayer::TransitionFinish() {
+    record("GR_TRANSITION_FINISH");
+    return false;
+}
+int32_t RecordingGraphicsLayer::TransitionGetSteps() { return transitionSteps_; }
+void RecordingGraphicsLayer::TransitionSetSteps(int32_t steps) {
+    record("GR_TRANSITION_SETSTEPS", steps);
+    transitionSteps_ = steps < 1 ? 1 : steps;
+}
+void RecordingGraphicsLayer::D3DSetBlend(int32_t mode) { record("GR_D3D_SET_BLEND", mode); }
+void RecordingGraphicsLayer::D3DResetBlendMode() { record("GR_D3D_RESET_BLENDMODE"); }
+void RecordingGraphicsLayer::D3DSetTextureInterpolation(bool on) {
+    record("GR_D3D_SET_TEXTURE_INTERPOLATION", on);
+    interpolation_ = on;
+}
+bool RecordingGraphicsLayer::D3DGetTextureInterpolation() { return interpolation_; }
+void RecordingGraphicsLayer::Clear3DZ() { record("GR_3D_CLEAR_Z"); }
+void RecordingGraphicsLayer::Set3DDepth(double depth) { record("GR_3D_SET_DEPTH", depth); }
+void RecordingGraphicsLayer::DrawClear(TGRAPHICSCOLOR color) { record("GR_DRAW_CLEAR", color); }
+void RecordingGraphicsLayer::DrawRectangleExt(double x1, double y1, double x2, double y2, TGRAPHICSCOLOR c1,
+                                              TGRAPHICSCOLOR c2, TGRAPHICSCOLOR c3, TGRAPHICSCOLOR c4, bool outline) {
+    record("GR_DRAW_RECTANGLE_EXT", x1, y1, x2, y2, c1, c2, c3, c4, outline);
+}
+void RecordingGraphicsLayer::DrawPrimitiveBegin(int32_t kind, int32_t texture) {
+    record("GR_DRAW_PRIMITIVE_BEGIN", kind, texture);
+}
+void RecordingGraphicsLayer::DrawVertex(double x, double y) { record("GR_DRAW_VERTEX", x, y); }
+void RecordingGraphicsLayer::DrawPrimitiveEnd() { record("GR_DRAW_PRIMITIVE_END"); }
+int32_t RecordingGraphicsLayer::TextureCreateDirect(const CBITMAP32& bitmap) {
+    record("GR_TEXTURE_CREATE_DIRECT", bitmap.width, bitmap.height);
+    return texturesFail ? -1 : nextTexture++;
+}
+int32_t RecordingGraphicsLayer::TextureCreateBytes(int32_t width, int32_t height, const uint8_t*) {
+    record("GR_TEXTURE_CREATE_BYTES", width, height);
+    return texturesFail ? -1 : nextTexture++;
+}
+void RecordingGraphicsLayer::TextureFree(int32_t texture) { record("GR_TEXTURE_FREE", texture); }
+void RecordingGraphicsLayer::TexturePreload(int32_t texture) { record("GR_TEXTURE_PRELOAD", texture); }
+void RecordingGraphicsLayer::TextureDrawSimple(int32_t texture, double x, double y) {
+    record("GR_TEXTURE_DRAW_SIMPLE", texture, x, y);
+}
+void RecordingGraphicsLayer::TextureDrawSimpleSurface(SDL_Surface* surface, double x, double y) {
+    record("GR_TEXTURE_DRAW_SIMPLE", static_cast<const void*>(surface), x, y);
+}
+void RecordingGraphicsLayer::TextureDrawStretched(SDL_Surface* surface, double x, double y, double width,
+                                                  double height, TGRAPHICSCOLOR color, double unused) {
+    record("GR_TEXTURE_DRAW_STRETCHED", static_cast<const void*>(surface), x, y, width, height, color, unused);
+}
+void RecordingGraphicsLayer::TextureDraw(int32_t texture, double originX, double originY, double x, double y,
+                                         double xscale, double yscale, double angle, TGRAPHICSCOLOR color,
+                                         double alpha) {
+    record("GR_TEXTURE_DRAW", texture, originX, originY, x, y, xscale, yscale, angle, color, alpha);
+}
+void RecordingGraphicsLayer::TextureDrawPart(int32_t texture, double left, double top, double width, double height,
+                                             double x, double y, double xscale, double yscale, double angle,
+                                             TGRAPHICSCOLOR color, double alpha) {
+    record("GR_TEXTURE_DRAW_PART", texture, left, top, width, height, x, y, xscale, yscale, angle, color, alpha);
+}
+void RecordingGraphicsLayer::TextureDrawPartColor(int32_t texture, double left, double top, double width,
+                                                  double height, double x, double y, double xscale, double yscale,
+                                                  double angle, TGRAPHICSCOLOR c1, TGRAPHICSCOLOR c2,
+                                                  TGRAPHICSCOLOR c3, TGRAPHICSCOLOR c4, double alpha) {
+    record("GR_TEXTURE_DRAW_PART_COLOR", texture, left, top, width, height, x, y, xscale, yscale, angle, c1, c2, c3,
+           c4, alpha);
+}
+void RecordingGraphicsLayer::TextureDrawTiled(int32_t texture, bool htiled, bool vtiled, double originX,
+                                              double originY, double x, double y, double xscale, double yscale,
+                                              double regionLeft, double regionTop, double regionWidth,
+                                              double regionHeight, TGRAPHICSCOLOR color, double alpha) {
+    record("GR_TEXTURE_DRAW_TILED", texture, htiled, vtiled, originX, originY, x, y, xscale, yscale, regionLeft,
+           regionTop, regionWidth, regionHeight, color, alpha);
+}
+std::string RecordingGraphicsLayer::LastError() { return lastError; }
+
+}  // namespace tarvo

@@ -1,0 +1,119 @@
+#pragma once
+// A graphics layer that draws nothing and records every call (name and
+// arguments) in order; results are set by the test. With recording off it is
+// the headless layer the runner uses when no real layer is installed.
+#include "graphics/GraphicsLayer.h"
+
+#include <string>
+#include <vector>
+
+namespace tarvo {
+
+struct TGraphicsCall {
+    std::string name;
+    std::string args;  // arguments as text, separated by ", "
+};
+
+class RecordingGraphicsLayer : public GraphicsLayer {
+public:
+    explicit RecordingGraphicsLayer(bool recording = true) : recording_(recording) {}
+
+    std::vector<TGraphicsCall> calls;
+    // Names of the recorded calls, in order.
+    std::vector<std::string> Names() const;
+    // Recorded calls of one name.
+    std::vector<TGraphicsCall> CallsNamed(const std::string& name) const;
+
+    // Answers.
+    bool initSdlResult = true;
+    bool d3dInitResult = true;
+    bool texturesFail = false;  // TextureCreate* answer -1
+    int32_t nextTexture = 0;
+    int32_t displayWidth = 1024;
+    int32_t displayHeight = 768;
+    std::string lastError;
+
+    bool InitSdl() override;
+    SDL_Surface* CreateSurfaceFromBitmap(const TBITMAP& bitmap) override;
+    SDL_Surface* CreateSurfaceFromWordArray(const uint32_t* words, int32_t width, int32_t height,
+                                            bool keepAlpha) override;
+    void Flip() override;
+    bool DisplaySetAll(int32_t width, int32_t height, int32_t frequency, int32_t depth) override;
+    int32_t DisplayGetWidth() override;
+    int32_t DisplayGetHeight() override;
+    void WindowInit() override;
+    void WindowSetShowBorder(bool show) override;
+    void WindowSetShowIcons(bool show) override;
+    bool WindowGetFullscreen() override;
+    void WindowSetFullscreen(bool full) override;
+    void WindowSetVisible(bool visible) override;
+    void WindowSetCursor(int32_t cursor) override;
+    void WindowSetCaption(const std::string& caption) override;
+    int32_t WindowGetColor() override;
+    int32_t WindowGetHeight() override;
+    int32_t WindowGetRegionWidth() override;
+    int32_t WindowGetRegionHeight() override;
+    void WindowSetRegionSize(int32_t width, int32_t height, bool force) override;
+    void WindowDefault() override;
+    void WindowViewDefine(int32_t index, double portX, double portY, double portW, double portH, double viewX,
+                          double viewY, double viewW, double viewH, double angle) override;
+    void WindowViewUndefine(int32_t index) override;
+    int32_t WindowViewsMouseGetX() override;
+    int32_t WindowViewsMouseGetY() override;
+    bool D3DInit(int32_t width, int32_t height, bool vsync) override;
+    void D3DStartFrame() override;
+    void D3DFinishFrame() override;
+    void D3DSetRegion(int32_t width, int32_t height) override;
+    void D3DSetViewPort(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    void D3DSetViewArea(double x, double y, double width, double height, double angle) override;
+    void SurfaceClipViewportToCurrentSurface(int32_t& x, int32_t& y, int32_t& width, int32_t& height) override;
+    std::unique_ptr<TBITMAP> D3DScreenshotFull() override;
+    bool TransitionStart(int32_t kind) override;
+    bool TransitionFinish() override;
+    int32_t TransitionGetSteps() override;
+    void TransitionSetSteps(int32_t steps) override;
+    void D3DSetBlend(int32_t mode) override;
+    void D3DResetBlendMode() override;
+    void D3DSetTextureInterpolation(bool on) override;
+    bool D3DGetTextureInterpolation() override;
+    void Clear3DZ() override;
+    void Set3DDepth(double depth) override;
+    void DrawClear(TGRAPHICSCOLOR color) override;
+    void DrawRectangleExt(double x1, double y1, double x2, double y2, TGRAPHICSCOLOR c1, TGRAPHICSCOLOR c2,
+                          TGRAPHICSCOLOR c3, TGRAPHICSCOLOR c4, bool outline) override;
+    void DrawPrimitiveBegin(int32_t kind, int32_t texture) override;
+    void DrawVertex(double x, double y) override;
+    void DrawPrimitiveEnd() override;
+    int32_t TextureCreateDirect(const CBITMAP32& bitmap) override;
+    int32_t TextureCreateBytes(int32_t width, int32_t height, const uint8_t* alpha) override;
+    void TextureFree(int32_t texture) override;
+    void TexturePreload(int32_t texture) override;
+    void TextureDrawSimple(int32_t texture, double x, double y) override;
+    void TextureDrawSimpleSurface(SDL_Surface* surface, double x, double y) override;
+    void TextureDrawStretched(SDL_Surface* surface, double x, double y, double width, double height,
+                              TGRAPHICSCOLOR color, double unused) override;
+    void TextureDraw(int32_t texture, double originX, double originY, double x, double y, double xscale,
+                     double yscale, double angle, TGRAPHICSCOLOR color, double alpha) override;
+    void TextureDrawPart(int32_t texture, double left, double top, double width, double height, double x, double y,
+                         double xscale, double yscale, double angle, TGRAPHICSCOLOR color, double alpha) override;
+    void TextureDrawPartColor(int32_t texture, double left, double top, double width, double height, double x,
+                              double y, double xscale, double yscale, double angle, TGRAPHICSCOLOR c1,
+                              TGRAPHICSCOLOR c2, TGRAPHICSCOLOR c3, TGRAPHICSCOLOR c4, double alpha) override;
+    void TextureDrawTiled(int32_t texture, bool htiled, bool vtiled, double originX, double originY, double x,
+                          double y, double xscale, double yscale, double regionLeft, double regionTop,
+                          double regionWidth, double regionHeight, TGRAPHICSCOLOR color, double alpha) override;
+    std::string LastError() override;
+
+private:
+    template <typename... A>
+    void record(const char* name, const A&... args);
+
+    bool recording_;
+    bool fullscreen_ = false;
+    bool interpolation_ = false;
+    int32_t regionWidth_ = 640;
+    int32_t regionHeight_ = 480;
+    int32_t transitionSteps_ = 80;
+};
+
+}  // namespace tarvo

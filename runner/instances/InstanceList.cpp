@@ -1,0 +1,62 @@
+#include "instances/InstanceList.h"
+
+#include <algorithm>
+
+#include "instances/Instance.h"
+
+namespace tarvo {
+
+namespace {
+CINSTANCELIST g_empty;
+CINSTANCELIST* g_current = nullptr;
+}  // namespace
+
+void CINSTANCELIST::REMOVE(CINSTANCE* instance) {
+    items_.erase(std::remove(items_.begin(), items_.end(), instance), items_.end());
+}
+
+int32_t CINSTANCELIST::OBJ_NUMBER_RECURSIVE(int32_t object) const {
+    int32_t n = 0;
+    for (CINSTANCE* i : items_)
+        if (OBJECT_IS_DESCENDANT(i->object_index, object)) ++n;
+    return n;
+}
+
+CINSTANCE* CINSTANCELIST::OBJ_INSTANCE_RECURSIVE(int32_t object, int32_t k) const {
+    if (k < 0) return nullptr;
+    for (CINSTANCE* i : items_) {
+        if (OBJECT_IS_DESCENDANT(i->object_index, object)) {
+            if (k == 0) return i;
+            --k;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<CINSTANCE*> CINSTANCELIST::OBJ_INSTANCES_RECURSIVE(int32_t object) const {
+    std::vector<CINSTANCE*> out;
+    for (CINSTANCE* i : items_)
+        if (OBJECT_IS_DESCENDANT(i->object_index, object)) out.push_back(i);
+    return out;
+}
+
+CINSTANCELIST& CURRENT_INSTANCES() {
+    if (g_current) return *g_current;
+    g_empty.CLEAR();
+    return g_empty;
+}
+
+void SET_CURRENT_INSTANCES(CINSTANCELIST* list) { g_current = list; }
+
+InstanceHooks& INSTANCE_HOOKS() {
+    static InstanceHooks hooks;
+    return hooks;
+}
+
+bool OBJECT_IS_DESCENDANT(int32_t object, int32_t ancestor) {
+    auto& hook = INSTANCE_HOOKS().objectIsDescendant;
+    if (hook) return hook(object, ancestor);
+    return object == ancestor;
+}
+
+}  // namespace tarvo

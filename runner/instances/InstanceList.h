@@ -1,0 +1,53 @@
+#pragma once
+// The current room's list of active instances, as variable access and
+// with-statements walk it: all instances in list order, and the instances of
+// one object together with those of its descendants. The room keeps the list
+// up to date; it does not own the instances.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace tarvo {
+
+class CINSTANCE;
+
+class CINSTANCELIST {
+public:
+    int32_t COUNT() const { return static_cast<int32_t>(items_.size()); }
+    CINSTANCE* GET(int32_t i) const {
+        return i >= 0 && i < COUNT() ? items_[static_cast<size_t>(i)] : nullptr;
+    }
+    void ADD(CINSTANCE* instance) { items_.push_back(instance); }
+    void REMOVE(CINSTANCE* instance);
+    void CLEAR() { items_.clear(); }
+
+    // Instances of object `object` and of the objects descending from it, in
+    // list order.
+    int32_t OBJ_NUMBER_RECURSIVE(int32_t object) const;
+    CINSTANCE* OBJ_INSTANCE_RECURSIVE(int32_t object, int32_t i) const;
+    // All of them at once (one walk of the list).
+    std::vector<CINSTANCE*> OBJ_INSTANCES_RECURSIVE(int32_t object) const;
+
+private:
+    std::vector<CINSTANCE*> items_;
+};
+
+// The list of the running room; an empty list when no room runs.
+CINSTANCELIST& CURRENT_INSTANCES();
+// Makes `list` the running room's list (nullptr: back to the empty list).
+void SET_CURRENT_INSTANCES(CINSTANCELIST* list);
+
+struct InstanceHooks {
+    // True when object `object` is `ancestor` or descends from it (the
+    // object list installs it; without it only the object itself counts).
+    std::function<bool(int32_t object, int32_t ancestor)> objectIsDescendant;
+    // Fills the object-derived fields of an instance (sprite, mask, depth,
+    // flags, object_ref) when its object changes.
+    std::function<void(CINSTANCE& instance, int32_t object)> applyObject;
+};
+
+InstanceHooks& INSTANCE_HOOKS();
+
+bool OBJECT_IS_DESCENDANT(int32_t object, int32_t ancestor);
+
+}  // namespace tarvo

@@ -1,0 +1,70 @@
+// The instance record as the language uses it, and the room's list.
+#include <gtest/gtest.h>
+
+#include "instances/Instance.h"
+#include "instances/InstanceList.h"
+
+namespace tarvo {
+namespace {
+
+TEST(Instance, CreateDefaultsTimersAndCopies) {
+    CINSTANCE a(3.0, 4.0, 100007, 2);
+    EXPECT_EQ(a.id, 100007);
+    EXPECT_EQ(a.object_index, 2);
+    EXPECT_EQ(a.xstart, 3.0);
+    EXPECT_EQ(a.yprevious, 4.0);
+    EXPECT_EQ(a.gravity_direction, 270);
+    EXPECT_EQ(a.image_blend, 16777215);
+    EXPECT_EQ(a.timeline_index, -1);
+    EXPECT_EQ(a.GET_TIMER(0), -1);
+    a.SET_TIMER(11, 5);
+    a.SET_TIMER(12, 9);
+    EXPECT_EQ(a.GET_TIMER(11), 5);
+    EXPECT_EQ(a.GET_TIMER(12), -1);
+    EXPECT_EQ(a.GET_TIMER(-1), -1);
+
+    a.variables.SETVAR(100000, 3, RVALUE::Real(8));
+    CINSTANCE b(0.0, 0.0, 100008, 0);
+    b.ASSIGN(a);
+    EXPECT_EQ(b.id, 100007);  // the id is copied too
+    EXPECT_EQ(b.GET_TIMER(11), 5);
+    a.variables.SETVAR(100000, 3, RVALUE::Real(9));
+    RVALUE v;
+    ASSERT_TRUE(b.variables.GETVAR(100000, 3, v));
+    EXPECT_EQ(v.real, 8);
+}
+
+TEST(Instance, ObjectHookFillsObjectFields) {
+    INSTANCE_HOOKS().applyObject = [](CINSTANCE& i, int32_t object) {
+        if (object == 5) i.depth = 50;
+    };
+    CINSTANCE a(0.0, 0.0, 100001, 5);
+    EXPECT_EQ(a.depth, 50);
+    INSTANCE_HOOKS() = InstanceHooks{};
+}
+
+TEST(InstanceList, FamiliesAndCurrentList) {
+    CINSTANCE a(0, 0, 100001, 1), b(0, 0, 100002, 2), c(0, 0, 100003, 1);
+    CINSTANCELIST list;
+    list.ADD(&a);
+    list.ADD(&b);
+    list.ADD(&c);
+    EXPECT_EQ(list.OBJ_NUMBER_RECURSIVE(1), 2);
+    EXPECT_EQ(list.OBJ_INSTANCE_RECURSIVE(1, 1), &c);
+    EXPECT_EQ(list.OBJ_INSTANCE_RECURSIVE(1, 2), nullptr);
+    INSTANCE_HOOKS().objectIsDescendant = [](int32_t o, int32_t anc) { return o == anc || anc == 0; };
+    EXPECT_EQ(list.OBJ_NUMBER_RECURSIVE(0), 3);
+    INSTANCE_HOOKS() = InstanceHooks{};
+    list.REMOVE(&b);
+    EXPECT_EQ(list.COUNT(), 2);
+    EXPECT_EQ(list.GET(5), nullptr);
+
+    EXPECT_EQ(CURRENT_INSTANCES().COUNT(), 0);
+    SET_CURRENT_INSTANCES(&list);
+    EXPECT_EQ(&CURRENT_INSTANCES(), &list);
+    SET_CURRENT_INSTANCES(nullptr);
+    EXPECT_EQ(CURRENT_INSTANCES().COUNT(), 0);
+}
+
+}  // namespace
+}  // namespace tarvo

@@ -1,0 +1,72 @@
+#pragma once
+// Code objects: a piece of ZDR text, compiled once into a syntax tree and
+// then run any number of times by the interpreter.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lang/Value.h"
+
+namespace tarvo {
+
+inline constexpr int32_t CODE_KIND_PROGRAM = 1;
+inline constexpr int32_t CODE_KIND_EXPRESSION = 2;
+inline constexpr int32_t CODE_KIND_CONSTANT = 3;
+
+// One node of the syntax tree. A node owns its children.
+struct RTOKEN {
+    int32_t kind = -1;
+    int32_t id = 0;
+    int32_t index = 0;  // kind 8: the constant instance selector
+    RVALUE value;       // kind 5: the constant
+    std::vector<RTOKEN> children;
+    int32_t position = 0;
+
+    int32_t count() const { return static_cast<int32_t>(children.size()); }
+
+    RTOKEN() = default;
+    RTOKEN(const RTOKEN&) = default;
+    RTOKEN(RTOKEN&&) noexcept = default;
+    RTOKEN& operator=(const RTOKEN&) = default;
+    RTOKEN& operator=(RTOKEN&&) noexcept = default;
+    // Frees the subtree without recursion, so that deep trees cannot exhaust
+    // the stack.
+    ~RTOKEN();
+};
+
+// Resets a node to "initialised, not filled": kind -1, no children.
+void CODE_TOKEN_INIT(RTOKEN& node, int32_t position);
+// Frees a subtree: no children, kind -1, value real (its real part kept) with
+// an empty string.
+void CODE_TOKEN_CLEAR(RTOKEN& node);
+
+class CCODE {
+public:
+    CCODE(const std::string& text, bool expression);
+    ~CCODE();
+    CCODE(const CCODE&) = delete;
+    CCODE& operator=(const CCODE&) = delete;
+
+    // The plain source text.
+    std::string GETTEXT() const;
+    // Compiles once; false with the error recorded (CODE_ERROR_STRING).
+    bool COMPILE();
+
+    int32_t kind = CODE_KIND_PROGRAM;
+    bool compiled = false;
+    std::string text;  // scrambled
+    RTOKEN tree;
+    RVALUE value;  // kind 3: the constant result
+};
+
+// The 16 script argument slots and the "relative" flag of the running action.
+extern std::array<RVALUE, 16> ARGUMENT;
+extern bool ARGUMENT_RELATIVE;
+
+// Code-text scrambler (texts are held scrambled in memory only).
+void STR_SETKEY(int32_t seed);
+std::string STR_ENCRYPT(const std::string& s);
+std::string STR_DECRYPT(const std::string& s);
+
+}  // namespace tarvo

@@ -1,0 +1,138 @@
+#include "lang/Errors.h"
+
+#include <vector>
+
+#include <kxplat/Dialogs.h>
+
+#include "core/RunGlobals.h"
+#include "core/RunnerLog.h"
+#include "lang/Code.h"
+#include "lang/LangHooks.h"
+
+namespace tarvo {
+
+std::string CODE_ERROR_STRING;
+bool ABORTERROR = false;
+
+namespace {
+std::string g_memo;
+
+bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
+}  // namespace
+
+std::string CODE_ERROR_TEXT(const std::string& text, bool program, int32_t position, const std::string& message) {
+    const int64_t length = static_cast<int64_t>(text.size());
+    int64_t p = position;
+    if (p < 1) p = 1;
+    if (p > length) p = length;
+
+    // Line and column of p (1-based character positions). A CR LF pair counts
+    // once, except when its LF is the character at p itself.
+    int64_t line = 1, column = 0;
+    for (int64_t i = 1; i <= p; ++i) {
+        char c = text[static_cast<size_t>(i - 1)];
+        if (isLineBreak(c)) {
+            ++line;
+            column = 0;
+            if (i < p - 1 && c == '\r' && text[static_cast<size_t>(i)] == '\n') ++i;
+        } else {
+            ++column;
+        }
+    }
+
+    // The text of the line holding p.
+    std::string lineText;
+    if (p >= 1) {
+        int64_t start = p;
+        while (start > 1 && !isLineBreak(text[static_cast<size_t>(start - 2)])) --start;
+        int64_t end = start;
+        while (end <= length && !isLineBreak(text[static_cast<size_t>(end - 1)])) ++end;
+        lineText = text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(end - start));
+    }
+
+    if (program) {
+        return "Error in code at line " + std::to_string(line) + ":\r   " + lineText + "\r\rat position " +
+               std::to_string(column) + ": " + message;
+    }
+    return "Error in expression:" + text + "\r position " + std::to_string(column) + ": " + message;
+}
+
+void CODE_REPORT_ERROR(const CCODE* code, int32_t position, const std::string& message) {
+    if (G_CODE_ERROR_OCCURED) return;
+    G_CODE_ERROR_OCCURED = true;
+    CODE_ERROR_STRING.clear();
+    std::string text = code ? code->GETTEXT() : std::string();
+    bool program = code && code->kind == CODE_KIND_PROGRAM;
+    CODE_ERROR_STRING = CODE_ERROR_TEXT(text, program, position, message);
+    LOG_ERROR(CODE_ERROR_STRING, "Code_Report_Error");
+}
+
+const std::string& ERROR_MEMO_TEXT() { return g_memo; }
+void ERROR_MEMO_CLEAR() { g_memo.clear(); }
+
+bool SHOWFORM(const std::string& message, bool canIgnore) {
+    auto& hooks = LANG_HOOKS();
+    if (hooks.windowIsFullScreen && hooks.windowIsFullScreen() && hooks.windowLeaveFullScreen)
+        hooks.windowLeaveFullScreen();
+
+    g_memo += "\n___________________________________________\n";
+    // Each CR ends a line; line feeds are dropped.
+    for (char c : message) {
+        if (c == '\r')
+            g_memo += '\n';
+        else if (c != '\n')
+            g_memo += c;
+    }
+    g_memo += '\n';
+
+    std::vector<std::string> buttons{"Abort"};
+    if (canIgnore) buttons.push_back("Ignore");
+    int answer = kxplat::ShowMessageDialog("Error Messages", g_memo, kxplat::DialogKind::Error, buttons);
+    return !(canIgnore && answer == 1);
+}
+
+void ERROR_SHOW(const std::string& message, bool fatal) {
+    if (ABORTERROR) return;
+    if (OPTION_ABORTERRORS_SET()) fatal = true;
+    if (OPTION_DISPLAYERRORS_SET()) {
+        if (fatal)
+            SHOWFORM(message, false);
+        else
+            fatal = SHOWFORM(message, true);
+    }
+    auto& hooks = LANG_HOOKS();
+    if (hooks.ioClear) hooks.ioClear();
+    LOG_ERROR(message, "Error_Show");
+    if (fatal) {
+        ABORTERROR = true;
+        NEW_ROOM = NEW_ROOM_FATAL;
+        if (hooks.applicationTerminate) hooks.applicationTerminate();
+    }
+}
+
+std::string ERROR_ACTION_TEXT(const std::string& message, bool fatal) {
+    auto& hooks = LANG_HOOKS();
+    std::string text = fatal ? "FATAL " : "";
+    text += "ERROR in\r\naction number " + std::to_string(static_cast<int64_t>(CURRENT_ACTION_INDEX) + 1) + "\r\n";
+    if (CURRENT_EVENT_TYPE == 100000) {
+        std::string name = hooks.timelineName ? hooks.timelineName(CURRENT_OBJECT) : "<undefined>";
+        text += "at time step " + std::to_string(CURRENT_EVENT_NUMBER) + "\r\nof time line " + name + ":\r\n\r\n";
+    } else {
+        std::string event =
+            hooks.eventName ? hooks.eventName(CURRENT_EVENT_TYPE, CURRENT_EVENT_NUMBER) : "<Unknown Event>";
+        std::string object = hooks.objectName ? hooks.objectName(CURRENT_OBJECT) : "<undefined>";
+        text += "of " + event + "\r\nfor object " + object + ":\r\n\r\n";
+    }
+    return text + message;
+}
+
+void ERROR_SHOW_ACTION(const std::string& message, bool fatal) { ERROR_SHOW(ERROR_ACTION_TEXT(message, fatal), fatal); }
+
+void RESET_ERROR_STATE() {
+    CODE_ERROR_STRING.clear();
+    ABORTERROR = false;
+    G_CODE_ERROR_OCCURED = false;
+    g_memo.clear();
+}
+
+}  // namespace tarvo

@@ -1,0 +1,45 @@
+#pragma once
+// Error reporting: code errors are recorded once (the first error of a
+// compilation or execution wins) with their line and position; errors the
+// player is to see go through the error window and the log.
+#include <cstdint>
+#include <string>
+
+namespace tarvo {
+
+class CCODE;
+
+// Text of the last recorded code error.
+extern std::string CODE_ERROR_STRING;
+// True once a fatal error was shown; nothing more is shown afterwards.
+extern bool ABORTERROR;
+
+// Records a code error for `code` at the 1-based character `position`
+// unless one is already recorded (G_CODE_ERROR_OCCURED). Writes it to the log.
+void CODE_REPORT_ERROR(const CCODE* code, int32_t position, const std::string& message);
+
+// Builds the recorded text without touching any state: the line and column
+// of `position` in `text`, and the program or expression layout.
+std::string CODE_ERROR_TEXT(const std::string& text, bool program, int32_t position, const std::string& message);
+
+// Shows (when the option is on) and logs an error; a fatal error, or one the
+// player aborts, ends the game through NEW_ROOM -400.
+void ERROR_SHOW(const std::string& message, bool fatal);
+
+// The same with the place of the error (action, event, object or time line).
+void ERROR_SHOW_ACTION(const std::string& message, bool fatal);
+
+// The text ERROR_SHOW_ACTION passes on.
+std::string ERROR_ACTION_TEXT(const std::string& message, bool fatal);
+
+// Shows the error window modally; true means abort.
+bool SHOWFORM(const std::string& message, bool canIgnore);
+
+// The error window's growing list of messages (its memo), and its Clear.
+const std::string& ERROR_MEMO_TEXT();
+void ERROR_MEMO_CLEAR();
+
+// Back to the start state (tests).
+void RESET_ERROR_STATE();
+
+}  // namespace tarvo

@@ -1,0 +1,115 @@
+#include "lang/NameTables.h"
+
+#include <unordered_map>
+
+#include "lang/LangHooks.h"
+#include "lang/VariableAccess.h"
+
+namespace tarvo {
+
+namespace {
+
+struct FunctionTable {
+    std::vector<RFUNCTION> entries;
+    std::unordered_map<std::string, int32_t> first;  // name -> first entry with it
+};
+
+FunctionTable& functions() {
+    static FunctionTable t;
+    return t;
+}
+
+struct VariableNames {
+    std::vector<std::string> names;
+    std::unordered_map<std::string, int32_t> index;
+};
+
+VariableNames& variables() {
+    static VariableNames v;
+    return v;
+}
+
+}  // namespace
+
+void FUNCTION_ADD(const std::string& name, TROUTINE routine, int32_t argumentCount) {
+    FunctionTable& t = functions();
+    RFUNCTION f;
+    f.name = name.substr(0, 64);
+    f.routine = routine;
+    f.argument_count = argumentCount;
+    t.first.emplace(f.name, static_cast<int32_t>(t.entries.size()));
+    t.entries.push_back(std::move(f));
+}
+
+int32_t THE_NUMB() { return static_cast<int32_t>(functions().entries.size()); }
+
+const RFUNCTION& FUNCTION_ENTRY(int32_t id) { return functions().entries.at(static_cast<size_t>(id)); }
+
+int32_t FUNCTION_GETARGUMENTS(int32_t id) {
+    if (id >= FUNCTION_EXTENSION_BASE) {
+        auto& h = LANG_HOOKS().extensionFunctionGetArguments;
+        return h ? h(id - FUNCTION_EXTENSION_BASE) : -1;
+    }
+    if (id >= FUNCTION_SCRIPT_BASE) return -1;
+    if (id < 0 || id >= THE_NUMB()) return -100;
+    return functions().entries[static_cast<size_t>(id)].argument_count;
+}
+
+bool CODE_FUNCTION_FIND(const std::string& name, int32_t& id) {
+    auto& hooks = LANG_HOOKS();
+    if (hooks.scriptFind) {
+        int32_t s = hooks.scriptFind(name);
+        if (s >= 0) {
+            id = FUNCTION_SCRIPT_BASE + s;
+            return true;
+        }
+    }
+    if (hooks.extensionFunctionGetId) {
+        int32_t e = hooks.extensionFunctionGetId(name);
+        if (e >= 0) {
+            id = FUNCTION_EXTENSION_BASE + e;
+            return true;
+        }
+    }
+    id = -1;
+    const FunctionTable& t = functions();
+    auto it = t.first.find(name);
+    if (it == t.first.end()) return false;
+    id = it->second;
+    return true;
+}
+
+int32_t VARNUMB() { return static_cast<int32_t>(variables().names.size()); }
+
+int32_t VARIABLE_FINDNAME(const std::string& name) {
+    VariableNames& v = variables();
+    auto it = v.index.find(name);
+    if (it != v.index.end()) return VARIABLE_USER_BASE + it->second;
+    int32_t k = static_cast<int32_t>(v.names.size());
+    v.names.push_back(name);
+    v.index.emplace(name, k);
+    return VARIABLE_USER_BASE + k;
+}
+
+std::string VARIABLE_GETNAME(int32_t id) {
+    const VariableNames& v = variables();
+    int64_t k = static_cast<int64_t>(id) - VARIABLE_USER_BASE;
+    if (k < 0 || k >= static_cast<int64_t>(v.names.size())) return "<unknown variable>";
+    return v.names[static_cast<size_t>(k)];
+}
+
+int32_t CODE_VARIABLE_FIND(const std::string& name) {
+    int32_t b = VARIABLE_BUILTIN_FIND(name);
+    if (b >= 0) return b;
+    return VARIABLE_FINDNAME(name);
+}
+
+std::string CODE_VARIABLE_FIND_NAME(int32_t id) {
+    if (id >= VARIABLE_USER_BASE) return VARIABLE_GETNAME(id);
+    return VARIABLE_BUILTIN_FIND_NAME(id);
+}
+
+void RESET_FUNCTION_TABLE() { functions() = FunctionTable{}; }
+void RESET_VARIABLE_NAMES() { variables() = VariableNames{}; }
+
+}  // namespace tarvo

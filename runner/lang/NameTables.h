@@ -1,0 +1,48 @@
+#pragma once
+// The built-in function table and the user variable name table: names to
+// ids, fixed at compile time.
+//   functions: 0..THE_NUMB-1 built-in, 100000 + index a script,
+//              500000 + id an extension function
+//   variables: below 100000 a built-in variable, 100000 + index a user variable
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lang/Value.h"
+
+namespace tarvo {
+
+class CINSTANCE;
+
+inline constexpr int32_t FUNCTION_SCRIPT_BASE = 100000;
+inline constexpr int32_t FUNCTION_EXTENSION_BASE = 500000;
+inline constexpr int32_t VARIABLE_USER_BASE = 100000;
+
+// A built-in routine: receives all 16 argument slots; the first argc hold the
+// arguments, the rest are real 0.
+using TROUTINE = RVALUE (*)(CINSTANCE* self, CINSTANCE* other, int32_t argc, RVALUE* args);
+
+struct RFUNCTION {
+    std::string name;  // at most 64 bytes
+    TROUTINE routine = nullptr;
+    int32_t argument_count = -1;  // -1: any number up to 16
+};
+
+// Appends a built-in (no duplicate check; lookups find the first).
+void FUNCTION_ADD(const std::string& name, TROUTINE routine, int32_t argumentCount);
+int32_t FUNCTION_GETARGUMENTS(int32_t id);
+bool CODE_FUNCTION_FIND(const std::string& name, int32_t& id);
+int32_t THE_NUMB();
+const RFUNCTION& FUNCTION_ENTRY(int32_t id);
+
+int32_t VARIABLE_FINDNAME(const std::string& name);
+std::string VARIABLE_GETNAME(int32_t id);
+int32_t CODE_VARIABLE_FIND(const std::string& name);
+std::string CODE_VARIABLE_FIND_NAME(int32_t id);
+int32_t VARNUMB();
+
+// Empties both tables (tests; a runner fills them once).
+void RESET_FUNCTION_TABLE();
+void RESET_VARIABLE_NAMES();
+
+}  // namespace tarvo

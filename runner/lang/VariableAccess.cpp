@@ -1,0 +1,254 @@
+#include "lang/VariableAccess.h"
+
+#include <memory>
+
+#include <kxplat/Dialogs.h>
+
+#include "core/RunnerLog.h"
+#include "core/Stream.h"
+#include "instances/Instance.h"
+#include "instances/InstanceList.h"
+#include "lang/VariableList.h"
+
+namespace tarvo {
+
+namespace {
+
+constexpr int32_t kBuiltinLimit = 10000;
+constexpr int32_t kUserBase = 100000;
+
+struct BuiltinTable {
+    std::vector<RBUILTINVAR> entries;
+};
+
+BuiltinTable& builtins() {
+    static BuiltinTable t;
+    return t;
+}
+
+struct Globals {
+    std::unique_ptr<CVARIABLELIST> list;
+    std::vector<bool> declared;
+};
+
+Globals& globals() {
+    static Globals g;
+    if (!g.list) {
+        g.list = std::make_unique<CVARIABLELIST>();
+        g.declared.assign(10000, false);
+    }
+    return g;
+}
+
+int32_t g_lastInd1 = 0;
+int32_t g_lastInd2 = 0;
+
+bool readInt(const uint8_t* data, size_t size, size_t& pos, int32_t& v) {
+    if (size - pos < 4) return false;
+    uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(data[pos + static_cast<size_t>(i)]) << (8 * i);
+    pos += 4;
+    v = static_cast<int32_t>(u);
+    return true;
+}
+
+void writeInt(std::string& out, int32_t v) {
+    uint32_t u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+}
+
+}  // namespace
+
+void VARIABLE_BUILTIN_ADD(const std::string& name, TGETVARROUTINE getter, TSETVARROUTINE setter, bool canSet) {
+    BuiltinTable& t = builtins();
+    if (static_cast<int32_t>(t.entries.size()) >= BUILTIN_MAX) {
+        LOG_ERROR("INTERNAL ERROR: Adding too many variables", "Variable_Builtin_Add");
+        kxplat::ShowMessageDialog("Error", "INTERNAL ERROR: Adding too many variables", kxplat::DialogKind::Error, {});
+        return;
+    }
+    RBUILTINVAR v;
+    v.name = name.substr(0, 64);
+    v.getter = getter;
+    v.setter = setter;
+    v.can_set = canSet;
+    t.entries.push_back(std::move(v));
+}
+
+int32_t BUILTIN_NUMB() { return static_cast<int32_t>(builtins().entries.size()); }
+
+int32_t VARIABLE_BUILTIN_FIND(const std::string& name) {
+    const BuiltinTable& t = builtins();
+    for (size_t i = 0; i < t.entries.size(); ++i)
+        if (t.entries[i].name == name) return static_cast<int32_t>(i);
+    return -1;
+}
+
+std::string VARIABLE_BUILTIN_FIND_NAME(int32_t id) {
+    if (id < 0 || id >= BUILTIN_NUMB()) return "<unknown built-in variable>";
+    return builtins().entries[static_cast<size_t>(id)].name;
+}
+
+void RESET_BUILTIN_VARIABLES() { builtins() = BuiltinTable{}; }
+
+void VARIABLE_GLOBAL_INIT() {
+    Globals& g = globals();
+    g.list = std::make_unique<CVARIABLELIST>();
+    g.declared.assign(10000, false);
+}
+
+void VARIABLE_GLOBAL_DECLARE(int32_t id) {
+    Globals& g = globals();
+    int64_t k = static_cast<int64_t>(id) - kUserBase;
+    if (k < 0) return;
+    if (static_cast<size_t>(k) >= g.declared.size()) g.declared.resize(static_cast<size_t>(k) + 1000, false);
+    g.declared[static_cast<size_t>(k)] = true;
+    g.list->INIT(id);
+}
+
+bool VARIABLE_GLOBAL_DECLARED(int32_t id) {
+    const Globals& g = globals();
+    int64_t k = static_cast<int64_t>(id) - kUserBase;
+    if (k < 0 || static_cast<size_t>(k) >= g.declared.size()) return false;
+    return g.declared[static_cast<size_t>(k)];
+}
+
+size_t VARIABLE_GLOBAL_DECLCOUNT() { return globals().declared.size(); }
+
+CVARIABLELIST& VARIABLE_GLOBAL_LIST() { return *globals().list; }
+
+void VARIABLE_GLOBAL_SETVAR(int32_t id, int32_t index, const RVALUE& value) { globals().list->SETVAR(id, index, value); }
+
+bool VARIABLE_GLOBAL_GETVAR(int32_t id, int32_t index, RVALUE& value) {
+    return globals().list->GETVAR(id, index, value);
+}
+
+void VARIABLE_GLOBAL_SAVETOBYTES(std::string& out) {
+    Globals& g = globals();
+    writeInt(out, 700);
+    g.list->SAVETOBYTES(out);
+    writeInt(out, static_cast<int32_t>(g.declared.size()));
+    for (bool d : g.declared) writeInt(out, d ? 1 : 0);
+}
+
+bool VARIABLE_GLOBAL_LOADFROMBYTES(const uint8_t* data, size_t size, size_t& consumed) {
+    Globals& g = globals();
+    size_t pos = 0;
+    consumed = 0;
+    int32_t version = 0;
+    if (!readInt(data, size, pos, version)) return false;
+    if (version != 700) {
+        consumed = pos;
+        return true;
+    }
+    auto list = std::make_unique<CVARIABLELIST>();
+    size_t used = 0;
+    if (!list->LOADFROMBYTES(data + pos, size - pos, used)) return false;
+    pos += used;
+    int32_t n = 0;
+    if (!readInt(data, size, pos, n)) return false;
+    if (n < 0) n = 0;
+    if (static_cast<size_t>(n) > (size - pos) / 4) return false;
+    std::vector<bool> declared(static_cast<size_t>(n), false);
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t b = 0;
+        readInt(data, size, pos, b);
+        declared[static_cast<size_t>(i)] = b > 0;
+    }
+    g.list = std::move(list);
+    g.declared = std::move(declared);
+    consumed = pos;
+    return true;
+}
+
+void VARIABLE_GLOBAL_SAVETOSTREAM(CSTREAM& stream) {
+    std::string bytes;
+    VARIABLE_GLOBAL_SAVETOBYTES(bytes);
+    stream.WriteBytes(bytes.data(), bytes.size());
+}
+
+void VARIABLE_GLOBAL_LOADFROMSTREAM(CSTREAM& stream) {
+    size_t used = 0;
+    const uint8_t* at = stream.Remaining() ? stream.Memory() + stream.Position() : nullptr;
+    if (!VARIABLE_GLOBAL_LOADFROMBYTES(at, stream.Remaining(), used))
+        throw StreamReadError("Damaged global variables.");
+    stream.Seek(stream.Position() + used);
+}
+
+bool VARIABLE_GETVALUE_DIRECT(CINSTANCE* instance, int32_t id, int32_t index, RVALUE& value) {
+    if (id < kBuiltinLimit) {
+        if (id < 0 || id >= BUILTIN_NUMB()) return false;
+        const RBUILTINVAR& b = builtins().entries[static_cast<size_t>(id)];
+        return b.getter ? b.getter(instance, index, value) : false;
+    }
+    return instance->variables.GETVAR(id, index, value);
+}
+
+bool VARIABLE_SETVALUE_DIRECT(CINSTANCE* instance, int32_t id, int32_t index, const RVALUE& value) {
+    if (id < kBuiltinLimit) {
+        if (id < 0 || id >= BUILTIN_NUMB()) return false;
+        const RBUILTINVAR& b = builtins().entries[static_cast<size_t>(id)];
+        if (!b.can_set || !b.setter) return false;
+        return b.setter(instance, index, value);
+    }
+    instance->variables.SETVAR(id, index, value);
+    return true;
+}
+
+CINSTANCE* VARIABLE_FIND_INSTANCE(int32_t id) {
+    CINSTANCELIST& list = CURRENT_INSTANCES();
+    const int32_t n = list.COUNT();
+    if (n > g_lastInd1 && g_lastInd1 >= 0 && list.GET(g_lastInd1)->id == id) return list.GET(g_lastInd1);
+    if (n > g_lastInd2 && g_lastInd2 >= 0 && list.GET(g_lastInd2)->id == id) return list.GET(g_lastInd2);
+    g_lastInd2 = g_lastInd1;
+    for (int32_t i = n - 1; i >= 0; --i) {
+        if (list.GET(i)->id == id) {
+            g_lastInd1 = i;
+            return list.GET(i);
+        }
+    }
+    return nullptr;
+}
+
+bool VARIABLE_GETVALUE(int32_t selector, int32_t id, int32_t index, RVALUE& value) {
+    CINSTANCELIST& list = CURRENT_INSTANCES();
+    if (selector == -3) {
+        for (int32_t i = 0; i < list.COUNT(); ++i) {
+            CINSTANCE* inst = list.GET(i);
+            if (!inst->marked) return VARIABLE_GETVALUE_DIRECT(inst, id, index, value);
+        }
+        return false;
+    }
+    if (selector < 0) return false;
+    if (selector < kUserBase) {
+        for (CINSTANCE* inst : list.OBJ_INSTANCES_RECURSIVE(selector))
+            if (!inst->marked) return VARIABLE_GETVALUE_DIRECT(inst, id, index, value);
+        return false;
+    }
+    CINSTANCE* inst = VARIABLE_FIND_INSTANCE(selector);
+    if (inst && !inst->marked) return VARIABLE_GETVALUE_DIRECT(inst, id, index, value);
+    return false;
+}
+
+bool VARIABLE_SETVALUE(int32_t selector, int32_t id, int32_t index, const RVALUE& value) {
+    CINSTANCELIST& list = CURRENT_INSTANCES();
+    bool result = true;
+    if (selector == -3) {
+        const int32_t n = list.COUNT();
+        for (int32_t i = 0; i < n && i < list.COUNT(); ++i) {
+            CINSTANCE* inst = list.GET(i);
+            if (!inst->marked) result = VARIABLE_SETVALUE_DIRECT(inst, id, index, value);
+        }
+        return result;
+    }
+    if (selector < 0) return false;
+    if (selector < kUserBase) {
+        for (CINSTANCE* inst : list.OBJ_INSTANCES_RECURSIVE(selector))
+            if (!inst->marked) result = VARIABLE_SETVALUE_DIRECT(inst, id, index, value);
+        return result;
+    }
+    CINSTANCE* inst = VARIABLE_FIND_INSTANCE(selector);
+    if (inst && !inst->marked) result = VARIABLE_SETVALUE_DIRECT(inst, id, index, value);
+    return result;
+}
+
+}  // namespace tarvo

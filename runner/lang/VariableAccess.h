@@ -1,0 +1,64 @@
+#pragma once
+// The single way into the runner's variables: the built-in variable table,
+// the global variables with their globalvar declarations, and reads and
+// writes by id for one instance or through an instance selector.
+//   ids below 10000 go to the built-in table, the others to a variable list.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lang/Value.h"
+
+namespace tarvo {
+
+class CINSTANCE;
+class CSTREAM;
+class CVARIABLELIST;
+
+using TGETVARROUTINE = bool (*)(CINSTANCE* instance, int32_t index, RVALUE& value);
+using TSETVARROUTINE = bool (*)(CINSTANCE* instance, int32_t index, const RVALUE& value);
+
+struct RBUILTINVAR {
+    std::string name;  // at most 64 bytes
+    TGETVARROUTINE getter = nullptr;
+    TSETVARROUTINE setter = nullptr;
+    bool can_set = false;
+};
+
+inline constexpr int32_t BUILTIN_MAX = 500;
+
+void VARIABLE_BUILTIN_ADD(const std::string& name, TGETVARROUTINE getter, TSETVARROUTINE setter, bool canSet);
+int32_t VARIABLE_BUILTIN_FIND(const std::string& name);
+std::string VARIABLE_BUILTIN_FIND_NAME(int32_t id);
+int32_t BUILTIN_NUMB();
+// Empties the built-in table (tests; the runner fills it once).
+void RESET_BUILTIN_VARIABLES();
+
+void VARIABLE_GLOBAL_INIT();
+void VARIABLE_GLOBAL_DECLARE(int32_t id);
+bool VARIABLE_GLOBAL_DECLARED(int32_t id);
+void VARIABLE_GLOBAL_SETVAR(int32_t id, int32_t index, const RVALUE& value);
+bool VARIABLE_GLOBAL_GETVAR(int32_t id, int32_t index, RVALUE& value);
+CVARIABLELIST& VARIABLE_GLOBAL_LIST();
+size_t VARIABLE_GLOBAL_DECLCOUNT();
+
+// The saved-game block of the global variables (version 700).
+void VARIABLE_GLOBAL_SAVETOBYTES(std::string& out);
+// False for a block that does not fit in `size` bytes; then nothing changes.
+bool VARIABLE_GLOBAL_LOADFROMBYTES(const uint8_t* data, size_t size, size_t& consumed);
+// The same on the runner's stream; a damaged block throws StreamReadError
+// and changes nothing.
+void VARIABLE_GLOBAL_SAVETOSTREAM(CSTREAM& stream);
+void VARIABLE_GLOBAL_LOADFROMSTREAM(CSTREAM& stream);
+
+bool VARIABLE_GETVALUE_DIRECT(CINSTANCE* instance, int32_t id, int32_t index, RVALUE& value);
+bool VARIABLE_SETVALUE_DIRECT(CINSTANCE* instance, int32_t id, int32_t index, const RVALUE& value);
+bool VARIABLE_GETVALUE(int32_t selector, int32_t id, int32_t index, RVALUE& value);
+bool VARIABLE_SETVALUE(int32_t selector, int32_t id, int32_t index, const RVALUE& value);
+
+// The instance of the current room with this id, or none (marked instances
+// are returned too; callers skip them).
+CINSTANCE* VARIABLE_FIND_INSTANCE(int32_t id);
+
+}  // namespace tarvo

@@ -1,0 +1,210 @@
+#include "lang/VariableList.h"
+
+#include <cstring>
+
+#include "core/Stream.h"
+#include "lang/LangHooks.h"
+
+namespace tarvo {
+
+namespace {
+
+constexpr int32_t kRowLength = 32000;
+
+void putInt(std::string& out, int32_t v) {
+    uint32_t u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+}
+
+void putReal(std::string& out, double v) {
+    uint64_t u;
+    std::memcpy(&u, &v, 8);
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+}
+
+void putValue(std::string& out, const RVALUE& v) {
+    putInt(out, v.kind);
+    putReal(out, v.real);
+    putInt(out, static_cast<int32_t>(v.str.size()));
+    out += v.str;
+}
+
+// Bounded little-endian reader.
+struct Reader {
+    const uint8_t* data;
+    size_t size;
+    size_t pos = 0;
+
+    size_t remaining() const { return size - pos; }
+    bool getInt(int32_t& v) {
+        if (remaining() < 4) return false;
+        uint32_t u = 0;
+        for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(data[pos + static_cast<size_t>(i)]) << (8 * i);
+        pos += 4;
+        v = static_cast<int32_t>(u);
+        return true;
+    }
+    bool getReal(double& v) {
+        if (remaining() < 8) return false;
+        uint64_t u = 0;
+        for (int i = 0; i < 8; ++i) u |= static_cast<uint64_t>(data[pos + static_cast<size_t>(i)]) << (8 * i);
+        pos += 8;
+        std::memcpy(&v, &u, 8);
+        return true;
+    }
+    bool getString(std::string& s) {
+        int32_t n = 0;
+        if (!getInt(n)) return false;
+        s.clear();
+        if (n <= 0) return true;
+        if (static_cast<size_t>(n) > remaining()) return false;
+        s.assign(reinterpret_cast<const char*>(data + pos), static_cast<size_t>(n));
+        pos += static_cast<size_t>(n);
+        return true;
+    }
+    bool getValue(RVALUE& v) {
+        // Kinds other than real and string only come from damaged data.
+        return getInt(v.kind) && (v.kind == VALUE_REAL || v.kind == VALUE_STRING) && getReal(v.real) &&
+               getString(v.str);
+    }
+    // A count read from the stream, bounded by what `minBytes` per item allows.
+    bool getCount(int32_t& n, size_t minBytes) {
+        if (!getInt(n)) return false;
+        if (n < 0) n = 0;
+        return static_cast<size_t>(n) <= remaining() / minBytes;
+    }
+};
+
+constexpr size_t kMinValueBytes = 16;  // kind, real, empty string
+
+}  // namespace
+
+RVARIABLE* CVARIABLELIST::find(int32_t id) {
+    for (size_t i = entries_.size(); i-- > 0;)
+        if (entries_[i].id == id) return &entries_[i];
+    return nullptr;
+}
+
+const RVARIABLE* CVARIABLELIST::find(int32_t id) const {
+    for (size_t i = entries_.size(); i-- > 0;)
+        if (entries_[i].id == id) return &entries_[i];
+    return nullptr;
+}
+
+void CVARIABLELIST::CLEAR() { entries_.clear(); }
+
+void CVARIABLELIST::ASSIGN(const CVARIABLELIST& source) {
+    if (&source == this) return;
+    entries_ = source.entries_;
+}
+
+void CVARIABLELIST::INIT(int32_t id) {
+    if (find(id)) return;
+    RVARIABLE v;
+    v.id = id;
+    entries_.push_back(std::move(v));
+}
+
+void CVARIABLELIST::SETVAR(int32_t id, int32_t index, const RVALUE& value) {
+    RVARIABLE* v = find(id);
+    if (!v) {
+        INIT(id);
+        v = &entries_.back();
+    }
+    if (index == 0) {
+        v->value = value;
+        return;
+    }
+    if (index < 0) return;
+    const size_t row = static_cast<size_t>(index / kRowLength);
+    const size_t column = static_cast<size_t>(index % kRowLength);
+    if (v->rows.size() <= row) v->rows.resize(row + 1);
+    std::vector<RVALUE>& r = v->rows[row];
+    if (r.size() <= column) r.resize(column + 1);
+    r[column] = value;
+}
+
+bool CVARIABLELIST::GETVAR(int32_t id, int32_t index, RVALUE& value) const {
+    const RVARIABLE* v = find(id);
+    if (v) {
+        if (index == 0) {
+            value = v->value;
+            return true;
+        }
+        if (index > 0) {
+            const size_t row = static_cast<size_t>(index / kRowLength);
+            const size_t column = static_cast<size_t>(index % kRowLength);
+            if (row < v->rows.size() && column < v->rows[row].size()) {
+                value = v->rows[row][column];
+                return true;
+            }
+        }
+    }
+    if (OPTION_VARIABLEERRORS_SET()) {
+        value.kind = VALUE_REAL;
+        value.real = 0.0;
+        return true;
+    }
+    return false;
+}
+
+void CVARIABLELIST::SAVETOBYTES(std::string& out) const {
+    putInt(out, VERSION);
+    putInt(out, count());
+    for (const RVARIABLE& v : entries_) {
+        putInt(out, v.id);
+        putValue(out, v.value);
+        putInt(out, static_cast<int32_t>(v.rows.size()));
+        for (const auto& row : v.rows) {
+            putInt(out, static_cast<int32_t>(row.size()));
+            for (const RVALUE& cell : row) putValue(out, cell);
+        }
+    }
+}
+
+bool CVARIABLELIST::LOADFROMBYTES(const uint8_t* data, size_t size, size_t& consumed) {
+    CLEAR();
+    Reader r{data, size};
+    consumed = 0;
+    int32_t version = 0;
+    if (!r.getInt(version)) return false;
+    if (version != VERSION) {
+        consumed = r.pos;
+        return true;
+    }
+    std::vector<RVARIABLE> loaded;
+    int32_t n = 0;
+    // Each variable takes at least an id, a value and a row count.
+    if (!r.getCount(n, 4 + kMinValueBytes + 4)) return false;
+    loaded.resize(static_cast<size_t>(n));
+    for (RVARIABLE& v : loaded) {
+        int32_t rows = 0;
+        if (!r.getInt(v.id) || !r.getValue(v.value) || !r.getCount(rows, 4)) return false;
+        v.rows.resize(static_cast<size_t>(rows));
+        for (auto& row : v.rows) {
+            int32_t m = 0;
+            if (!r.getCount(m, kMinValueBytes)) return false;
+            row.resize(static_cast<size_t>(m));
+            for (RVALUE& cell : row)
+                if (!r.getValue(cell)) return false;
+        }
+    }
+    entries_ = std::move(loaded);
+    consumed = r.pos;
+    return true;
+}
+
+void CVARIABLELIST::SAVETOSTREAM(CSTREAM& stream) const {
+    std::string bytes;
+    SAVETOBYTES(bytes);
+    stream.WriteBytes(bytes.data(), bytes.size());
+}
+
+void CVARIABLELIST::LOADFROMSTREAM(CSTREAM& stream) {
+    size_t used = 0;
+    const uint8_t* at = stream.Remaining() ? stream.Memory() + stream.Position() : nullptr;
+    if (!LOADFROMBYTES(at, stream.Remaining(), used)) throw StreamReadError("Damaged variable list.");
+    stream.Seek(stream.Position() + used);
+}
+
+}  // namespace tarvo

@@ -1,0 +1,74 @@
+// Fuzz target: compiles arbitrary text and runs it for one instance in a room
+// of three. Code with loops is compiled only (a loop may never end); any other
+// code must end with a value or a recorded error, never crash.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "instances/Instance.h"
+#include "instances/InstanceList.h"
+#include "lang/Code.h"
+#include "lang/Constants.h"
+#include "lang/Errors.h"
+#include "lang/Interpreter.h"
+#include "lang/NameTables.h"
+#include "lang/Tokens.h"
+#include "lang/VariableAccess.h"
+
+namespace {
+
+using namespace tarvo;
+
+RVALUE firstArgument(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* args) { return args[0]; }
+
+bool prepare() {
+    VALUE_MAX_STRING_LENGTH = 1 << 20;
+    CODE_CONSTANT_INIT();
+    FUNCTION_ADD("f", firstArgument, -1);
+    FUNCTION_ADD("g", firstArgument, 2);
+    return true;
+}
+
+// Loops, and with-statements nested over several instances, may run for
+// ever or for very long.
+bool hasLoop(const RTOKEN& root) {
+    std::vector<const RTOKEN*> stack{&root};
+    int withs = 0;
+    while (!stack.empty()) {
+        const RTOKEN* n = stack.back();
+        stack.pop_back();
+        if (n->kind == TK_WHILE || n->kind == TK_DO || n->kind == TK_FOR || n->kind == TK_REPEAT) return true;
+        if (n->kind == TK_WITH && ++withs > 4) return true;
+        for (const RTOKEN& c : n->children) stack.push_back(&c);
+    }
+    return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool prepared = prepare();
+    (void)prepared;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    VARIABLE_GLOBAL_INIT();
+    CINSTANCE a(0, 0, 100001, 0), b(0, 0, 100002, 1), c(0, 0, 100003, 0);
+    c.marked = true;
+    CINSTANCELIST room;
+    room.ADD(&a);
+    room.ADD(&b);
+    room.ADD(&c);
+    SET_CURRENT_INSTANCES(&room);
+    for (bool expression : {false, true}) {
+        CCODE code(text, expression);
+        if (code.COMPILE() && !hasLoop(code.tree)) {
+            RVALUE result;
+            if (!EXECUTEIT(&a, &b, &code, result) && CODE_ERROR_STRING.empty()) __builtin_trap();
+        }
+        RESET_ERROR_STATE();
+    }
+    SET_CURRENT_INSTANCES(nullptr);
+    if (VARNUMB() > 100000) RESET_VARIABLE_NAMES();
+    return 0;
+}

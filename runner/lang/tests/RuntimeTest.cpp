@@ -1,0 +1,460 @@
+// Variable lists, variable access through selectors, built-in variables, the
+// interpreter's stores, and error reporting.
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "LangTestSupport.h"
+#include "core/RunnerLog.h"
+#include "core/Stream.h"
+#include "lang/VariableList.h"
+
+namespace tarvo::test {
+namespace {
+
+bool g_variableErrors = false;
+
+RVALUE R(double v) { return RVALUE::Real(v); }
+
+// Variable lists.
+
+TEST(VariableList, ElementsGrowAndMiss) {
+    CVARIABLELIST list;
+    RVALUE v;
+    list.SETVAR(100000, 5, R(7));
+    ASSERT_TRUE(list.GETVAR(100000, 0, v));
+    EXPECT_EQ(v.real, 0);
+    ASSERT_TRUE(list.GETVAR(100000, 3, v));
+    EXPECT_EQ(v.real, 0);
+    ASSERT_TRUE(list.GETVAR(100000, 5, v));
+    EXPECT_EQ(v.real, 7);
+    v = R(-1);
+    EXPECT_FALSE(list.GETVAR(100000, 6, v));
+    EXPECT_EQ(v.real, -1);  // untouched on a miss
+    EXPECT_FALSE(list.GETVAR(100000, 32000, v));
+    list.SETVAR(100000, 32001, RVALUE::String("r1"));
+    ASSERT_TRUE(list.GETVAR(100000, 32000, v));
+    EXPECT_EQ(v.real, 0);
+    ASSERT_TRUE(list.GETVAR(100000, 32001, v));
+    EXPECT_EQ(v.str, "r1");
+    EXPECT_FALSE(list.GETVAR(100001, 0, v));
+    list.SETVAR(100000, -4, R(1));  // a negative index stores nothing
+    EXPECT_FALSE(list.GETVAR(100000, -4, v));
+
+    list.INIT(100000);
+    ASSERT_TRUE(list.GETVAR(100000, 5, v));
+    EXPECT_EQ(v.real, 7);
+    EXPECT_EQ(list.count(), 1);
+}
+
+TEST(VariableList, AssignIsADeepCopy) {
+    CVARIABLELIST a, b;
+    a.SETVAR(100000, 3, R(1));
+    b.ASSIGN(a);
+    b.SETVAR(100000, 3, R(2));
+    a.SETVAR(100001, 0, R(3));
+    RVALUE v;
+    ASSERT_TRUE(a.GETVAR(100000, 3, v));
+    EXPECT_EQ(v.real, 1);
+    EXPECT_FALSE(b.GETVAR(100001, 0, v));
+}
+
+TEST(VariableList, SaveAndLoad) {
+    CVARIABLELIST list;
+    RVALUE mixed = R(2.5);
+    mixed.str = "kept";  // the string part of a real survives
+    list.SETVAR(100003, 0, mixed);
+    list.SETVAR(100001, 0, RVALUE::String("text"));
+    list.SETVAR(100001, 64002, R(9));  // rows 0 and 1 stay empty
+    std::string bytes;
+    list.SAVETOBYTES(bytes);
+
+    CVARIABLELIST loaded;
+    size_t used = 0;
+    ASSERT_TRUE(loaded.LOADFROMBYTES(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), used));
+    EXPECT_EQ(used, bytes.size());
+    ASSERT_EQ(loaded.count(), 2);
+    EXPECT_EQ(loaded.entries()[0].id, 100003);
+    EXPECT_EQ(loaded.entries()[0].value.str, "kept");
+    EXPECT_EQ(loaded.entries()[1].rows.size(), 3u);
+    EXPECT_EQ(loaded.entries()[1].rows[0].size(), 0u);
+    EXPECT_EQ(loaded.entries()[1].rows[2].size(), 3u);
+    std::string again;
+    loaded.SAVETOBYTES(again);
+    EXPECT_EQ(again, bytes);
+
+    // Another version: empty, only the version read.
+    std::string other = bytes;
+    other[0] = 1;
+    ASSERT_TRUE(loaded.LOADFROMBYTES(reinterpret_cast<const uint8_t*>(other.data()), other.size(), used));
+    EXPECT_EQ(used, 4u);
+    EXPECT_EQ(loaded.count(), 0);
+}
+
+TEST(VariableList, DamagedStreamsAreRefused) {
+    CVARIABLELIST list;
+    list.SETVAR(100000, 40, RVALUE::String("abc"));
+    std::string bytes;
+    list.SAVETOBYTES(bytes);
+    auto load = [](const std::string& b) {
+        CVARIABLELIST l;
+        l.SETVAR(5, 0, R(1));
+        size_t used = 0;
+        bool ok = l.LOADFROMBYTES(reinterpret_cast<const uint8_t*>(b.data()), b.size(), used);
+        EXPECT_TRUE(ok || l.count() == 0);
+        return ok;
+    };
+    auto patchInt = [](std::string b, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        return b;
+    };
+    // Layout: version 0, count 4, id 8, value 12 (kind, real, string 4+0), rows 32, row length 36.
+    EXPECT_TRUE(load(bytes));
+    for (size_t cut = 0; cut < bytes.size(); ++cut) EXPECT_FALSE(load(bytes.substr(0, cut))) << cut;
+    EXPECT_FALSE(load(patchInt(bytes, 4, 0x7FFFFFFF)));   // variable count
+    EXPECT_FALSE(load(patchInt(bytes, 32, 0x40000000)));  // row count
+    EXPECT_FALSE(load(patchInt(bytes, 36, 0x10000000)));  // row length
+    EXPECT_FALSE(load(patchInt(bytes, 12, 7)));           // value kind
+    EXPECT_TRUE(load(patchInt(bytes, 4, 0xFFFFFFFF)));    // a negative count reads as none
+}
+
+TEST(VariableList, OnTheRunnersStream) {
+    CVARIABLELIST list;
+    list.SETVAR(100002, 32005, RVALUE::String("cell"));
+    CSTREAM stream;
+    stream.WRITEINTEGER(77);
+    list.SAVETOSTREAM(stream);
+    stream.WRITEINTEGER(88);
+    stream.Seek(0);
+    EXPECT_EQ(stream.READINTEGER(), 77);
+    CVARIABLELIST loaded;
+    loaded.LOADFROMSTREAM(stream);
+    EXPECT_EQ(stream.READINTEGER(), 88);
+    RVALUE v;
+    ASSERT_TRUE(loaded.GETVAR(100002, 32005, v));
+    EXPECT_EQ(v.str, "cell");
+
+    // A damaged list throws the stream's error and keeps the position.
+    CSTREAM damaged;
+    damaged.WRITEINTEGER(440);
+    damaged.WRITEINTEGER(1000);
+    damaged.Seek(0);
+    EXPECT_THROW(loaded.LOADFROMSTREAM(damaged), StreamReadError);
+    EXPECT_EQ(damaged.Position(), 0u);
+    EXPECT_EQ(loaded.count(), 0);
+}
+
+class RuntimeTest : public LangTest {
+protected:
+    void SetUp() override {
+        LangTest::SetUp();
+        g_variableErrors = false;
+        LANG_HOOKS().optionVariableErrors = [] { return g_variableErrors; };
+    }
+    void TearDown() override {
+        ::unsetenv("KX_DIALOG_ANSWER");
+        LangTest::TearDown();
+    }
+    CINSTANCE* addInstance(int32_t id, int32_t object) {
+        extra_.push_back(std::make_unique<CINSTANCE>(0.0, 0.0, id, object));
+        room_.ADD(extra_.back().get());
+        return extra_.back().get();
+    }
+    double userVar(CINSTANCE* i, const std::string& name) {
+        RVALUE v = R(-999);
+        i->variables.GETVAR(CODE_VARIABLE_FIND(name), 0, v);
+        return v.real;
+    }
+    std::vector<std::unique_ptr<CINSTANCE>> extra_;
+};
+
+TEST_F(RuntimeTest, OptionForUnsetVariables) {
+    CVARIABLELIST list;
+    RVALUE v = RVALUE::String("s");
+    g_variableErrors = true;
+    ASSERT_TRUE(list.GETVAR(100000, 0, v));
+    EXPECT_EQ(v.kind, VALUE_REAL);
+    EXPECT_EQ(v.real, 0);
+    EXPECT_EQ(v.str, "s");
+    EXPECT_EQ(run("return zz + 1"), "real 1");
+    EXPECT_EQ(run("return noone.x"), "real 0");
+    EXPECT_EQ(run("noone.q += 4"), "real 0");  // read fails: nothing stored, no error
+    g_variableErrors = false;
+    EXPECT_EQ(message(run("return zz")), "Unknown variable zz");
+}
+
+TEST_F(RuntimeTest, SelectorsSkipMarkedInstances) {
+    CINSTANCE* b = addInstance(100002, 1);
+    CINSTANCE* c = addInstance(100003, 1);
+    self_->marked = true;
+    EXPECT_EQ(run("all.v = 3; return all.v"), "real 3");
+    EXPECT_EQ(userVar(self_.get(), "v"), -999);
+    EXPECT_EQ(userVar(b, "v"), 3);
+    EXPECT_EQ(userVar(c, "v"), 3);
+    self_->marked = false;
+
+    EXPECT_EQ(run("(1).w = 4; with 1 n = 1; return (1).w"), "real 4");
+    EXPECT_EQ(userVar(b, "n"), 1);
+    EXPECT_EQ(userVar(self_.get(), "w"), -999);
+    EXPECT_EQ(message(run("return (2).w")), "Unknown variable w");
+    EXPECT_EQ(run("(100009).w = 1; return 5"), "real 5");
+    EXPECT_EQ(message(run("return (100009).w")), "Unknown variable w");
+    EXPECT_EQ(run("(100003).k = 8; return (100003).k"), "real 8");
+    c->marked = true;
+    EXPECT_EQ(message(run("return (100003).k")), "Unknown variable k");
+    EXPECT_EQ(run("with 100003 k = 1; return 2"), "real 2");
+    EXPECT_EQ(userVar(c, "k"), 8);
+}
+
+TEST_F(RuntimeTest, DescendantsThroughTheObjectHook) {
+    CINSTANCE* child = addInstance(100002, 2);
+    addInstance(100003, 3);
+    INSTANCE_HOOKS().objectIsDescendant = [](int32_t object, int32_t ancestor) {
+        return object == ancestor || (object == 2 && ancestor == 1);
+    };
+    EXPECT_EQ(run("with 1 n = 1; (1).m = 6; return (2).m"), "real 6");
+    EXPECT_EQ(userVar(child, "n"), 1);
+}
+
+TEST_F(RuntimeTest, WithSwapsSelfAndOther) {
+    CINSTANCE* b = addInstance(100002, 1);
+    EXPECT_EQ(run("mark = 'outer'; with 100002 { mark = 'inner'; got = other.mark } return (100002).got"),
+              "string outer");
+    EXPECT_EQ(userVar(b, "got"), 0);
+    EXPECT_EQ(run("n = 5; with all n = 1; return n + (100002).n"), "real 2");
+}
+
+TEST_F(RuntimeTest, CompoundAssignmentLeavesTheTargetOnError) {
+    EXPECT_EQ(message(run("x = 5; x += 's'")), "Wrong type of arguments to +.");
+    EXPECT_EQ(userVar(self_.get(), "x"), 5);
+    EXPECT_EQ(run("s = 'a'; s += 'b'; s *= 1"), CODE_ERROR_STRING);
+    EXPECT_EQ(message(CODE_ERROR_STRING), "Wrong type of arguments to *.");
+}
+
+TEST_F(RuntimeTest, GlobalDeclarations) {
+    EXPECT_EQ(run("globalvar g; g = 3"), "real 3");
+    EXPECT_EQ(userVar(self_.get(), "g"), -999);
+    CINSTANCE* b = addInstance(100002, 1);
+    EXPECT_EQ(run("with 100002 g += 1; return global.g"), "real 4");
+    EXPECT_EQ(userVar(b, "g"), -999);
+
+    EXPECT_EQ(VARIABLE_GLOBAL_DECLCOUNT(), 10000u);
+    VARIABLE_GLOBAL_DECLARE(100000 + 12345);
+    EXPECT_EQ(VARIABLE_GLOBAL_DECLCOUNT(), 13345u);
+    EXPECT_FALSE(VARIABLE_GLOBAL_DECLARED(99999));
+    EXPECT_FALSE(VARIABLE_GLOBAL_DECLARED(100000 + 20000));
+
+    std::string block;
+    VARIABLE_GLOBAL_SAVETOBYTES(block);
+    VARIABLE_GLOBAL_INIT();
+    EXPECT_EQ(run("g = 1; return self.g"), "real 1");  // not declared any more
+    size_t used = 0;
+    ASSERT_TRUE(VARIABLE_GLOBAL_LOADFROMBYTES(reinterpret_cast<const uint8_t*>(block.data()), block.size(), used));
+    EXPECT_EQ(used, block.size());
+    EXPECT_EQ(run("return g"), "real 4");
+    EXPECT_TRUE(VARIABLE_GLOBAL_DECLARED(100000 + 12345));
+    CSTREAM stream;
+    VARIABLE_GLOBAL_SAVETOSTREAM(stream);
+    EXPECT_EQ(stream.Size(), block.size());
+    stream.Seek(0);
+    VARIABLE_GLOBAL_INIT();
+    VARIABLE_GLOBAL_LOADFROMSTREAM(stream);
+    EXPECT_EQ(run("return g"), "real 4");
+    // A damaged block changes nothing.
+    VARIABLE_GLOBAL_INIT();
+    EXPECT_FALSE(VARIABLE_GLOBAL_LOADFROMBYTES(reinterpret_cast<const uint8_t*>(block.data()), block.size() - 1, used));
+    EXPECT_FALSE(VARIABLE_GLOBAL_DECLARED(CODE_VARIABLE_FIND("g")));
+}
+
+// Built-in variables (test stand-ins registered like the real ones).
+double g_score = 0;
+bool getScore(CINSTANCE*, int32_t, RVALUE& v) {
+    v = R(g_score);
+    return true;
+}
+bool setScore(CINSTANCE*, int32_t, const RVALUE& v) {
+    g_score = ROUND_INT32(v.real);
+    return true;
+}
+bool getX(CINSTANCE* i, int32_t, RVALUE& v) {
+    v = R(i->x);
+    return true;
+}
+bool setX(CINSTANCE* i, int32_t, const RVALUE& v) {
+    i->x = v.real;
+    return v.real >= 0;  // refuses negative values
+}
+bool getId(CINSTANCE* i, int32_t, RVALUE& v) {
+    v = R(i->id);
+    return true;
+}
+
+TEST_F(RuntimeTest, BuiltinVariables) {
+    VARIABLE_BUILTIN_ADD("x", getX, setX, true);
+    VARIABLE_BUILTIN_ADD("id", getId, nullptr, false);
+    VARIABLE_BUILTIN_ADD("score", getScore, setScore, true);
+    EXPECT_EQ(VARIABLE_BUILTIN_FIND("score"), 2);
+    EXPECT_EQ(VARIABLE_BUILTIN_FIND_NAME(-1), "<unknown built-in variable>");
+    EXPECT_EQ(VARIABLE_BUILTIN_FIND_NAME(BUILTIN_NUMB()), "<unknown built-in variable>");
+    g_score = 0;
+
+    EXPECT_EQ(run("x = 12; return x"), "real 12");
+    EXPECT_EQ(self_->x, 12);
+    EXPECT_EQ(run("X = 1; return x"), "real 12");  // X is a user variable
+    EXPECT_EQ(run("return id"), "real 100001");
+    EXPECT_EQ(message(run("id = 3")), "Cannot assign to the variable");
+    EXPECT_EQ(message(run("x = -1")), "Cannot assign to the variable");
+    EXPECT_EQ(message(run("var x")), "Cannot redeclare a builtin variable.");
+    EXPECT_EQ(message(run("globalvar score")), "Cannot redeclare a builtin variable.");
+    EXPECT_EQ(run("global.score = 5; return score"), "real 0");
+    RVALUE v;
+    ASSERT_TRUE(VARIABLE_GLOBAL_GETVAR(2, 0, v));
+    EXPECT_EQ(v.real, 5);
+    EXPECT_EQ(run("score = 7.5; return score"), "real 8");
+
+    for (int i = BUILTIN_NUMB(); i < BUILTIN_MAX + 3; ++i) VARIABLE_BUILTIN_ADD("v" + std::to_string(i), getId, nullptr, false);
+    EXPECT_EQ(BUILTIN_NUMB(), BUILTIN_MAX);
+}
+
+// Error reporting.
+
+TEST(ErrorText, LinesColumnsAndLayout) {
+    struct Row {
+        std::string text;
+        int position;
+        std::string expected;
+    };
+    const std::vector<Row> rows = {
+        {"a\r\nb\r\ncd", 7, "Error in code at line 3:\r   cd\r\rat position 1: m"},
+        {"ab\ncd", 0, "Error in code at line 1:\r   ab\r\rat position 1: m"},
+        {"ab\ncd", -5, "Error in code at line 1:\r   ab\r\rat position 1: m"},
+        {"ab\ncd", 99, "Error in code at line 2:\r   cd\r\rat position 2: m"},
+        {"", 3, "Error in code at line 1:\r   \r\rat position 0: m"},
+        // A CR LF pair whose LF is the position itself counts twice.
+        {"ab\r\ncd", 4, "Error in code at line 3:\r   \r\rat position 0: m"},
+        {"ab\r\ncd", 5, "Error in code at line 2:\r   cd\r\rat position 1: m"},
+        {"ab\rcd", 3, "Error in code at line 2:\r   ab\r\rat position 0: m"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(CODE_ERROR_TEXT(r.text, true, r.position, "m"), r.expected) << r.position;
+    EXPECT_EQ(CODE_ERROR_TEXT("1 +\n x", false, 6, "m"), "Error in expression:1 +\n x\r position 2: m");
+}
+
+TEST_F(RuntimeTest, FirstErrorWinsAndIsLogged) {
+    const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/lang-log.log";
+    ASSERT_TRUE(RunnerLog::Instance().Open(path));
+    CCODE code("a = 1\nb = (", false);
+    EXPECT_FALSE(code.COMPILE());
+    const std::string first = CODE_ERROR_STRING;
+    CODE_REPORT_ERROR(&code, 1, "second");
+    EXPECT_EQ(CODE_ERROR_STRING, first);
+    RunnerLog::Instance().Close();
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    EXPECT_NE(all.str().find("Unexpected symbol in expression. IN : Code_Report_Error"), std::string::npos);
+    EXPECT_EQ(all.str().find("second"), std::string::npos);
+}
+
+TEST_F(RuntimeTest, ActionErrorPlaces) {
+    LANG_HOOKS().objectName = [](int32_t) { return std::string("ball"); };
+    LANG_HOOKS().eventName = [](int32_t, int32_t) { return std::string(" Step Event"); };
+    LANG_HOOKS().timelineName = [](int32_t) { return std::string("tl"); };
+    CURRENT_ACTION_INDEX = 2;
+    CURRENT_EVENT_TYPE = 3;
+    EXPECT_EQ(ERROR_ACTION_TEXT("boom", true),
+              "FATAL ERROR in\r\naction number 3\r\nof  Step Event\r\nfor object ball:\r\n\r\nboom");
+    CURRENT_EVENT_TYPE = 100000;
+    CURRENT_EVENT_NUMBER = 40;
+    EXPECT_EQ(ERROR_ACTION_TEXT("boom", false),
+              "ERROR in\r\naction number 3\r\nat time step 40\r\nof time line tl:\r\n\r\nboom");
+    RESET_LANG_HOOKS();
+    CURRENT_EVENT_TYPE = 0;
+    EXPECT_EQ(ERROR_ACTION_TEXT("x", false),
+              "ERROR in\r\naction number 3\r\nof <Unknown Event>\r\nfor object <undefined>:\r\n\r\nx");
+}
+
+TEST_F(RuntimeTest, ErrorWindowAnswers) {
+    ::setenv("KX_DIALOG_MODE", "headless", 1);
+    int terminated = 0;
+    LANG_HOOKS().applicationTerminate = [&] { ++terminated; };
+    ::setenv("KX_DIALOG_ANSWER", "1", 1);  // Ignore
+    ERROR_SHOW("first", false);
+    EXPECT_FALSE(ABORTERROR);
+    EXPECT_EQ(NEW_ROOM, 0);
+    EXPECT_NE(ERROR_MEMO_TEXT().find("___________________________________________\nfirst\n"), std::string::npos);
+
+    ::setenv("KX_DIALOG_ANSWER", "0", 1);  // Abort
+    ERROR_SHOW("second\rline", false);
+    EXPECT_TRUE(ABORTERROR);
+    EXPECT_EQ(NEW_ROOM, NEW_ROOM_FATAL);
+    EXPECT_EQ(terminated, 1);
+    EXPECT_NE(ERROR_MEMO_TEXT().find("second\nline\n"), std::string::npos);
+    const std::string memo = ERROR_MEMO_TEXT();
+    ERROR_SHOW("third", true);  // nothing after a fatal error
+    EXPECT_EQ(ERROR_MEMO_TEXT(), memo);
+    EXPECT_EQ(terminated, 1);
+
+    RESET_ERROR_STATE();
+    NEW_ROOM = 0;
+    LANG_HOOKS().optionAbortErrors = [] { return true; };
+    ::setenv("KX_DIALOG_ANSWER", "1", 1);
+    ERROR_SHOW("always fatal", false);
+    EXPECT_TRUE(ABORTERROR);
+
+    RESET_ERROR_STATE();
+    LANG_HOOKS().optionAbortErrors = nullptr;
+    LANG_HOOKS().optionDisplayErrors = [] { return false; };
+    ERROR_SHOW("only logged", false);
+    EXPECT_FALSE(ABORTERROR);
+    EXPECT_EQ(ERROR_MEMO_TEXT(), "");
+}
+
+TEST_F(RuntimeTest, ExecuteEntryPoints) {
+    ::setenv("KX_DIALOG_MODE", "headless", 1);
+    ::setenv("KX_DIALOG_ANSWER", "1", 1);
+    CCODE bad("a = zz", false);
+    ASSERT_TRUE(bad.COMPILE());
+    RVALUE result;
+    EXPECT_FALSE(CODE_EXECUTE_SPECIAL(self_.get(), self_.get(), &bad, result));
+    EXPECT_EQ(result.str, "ERROR");
+    EXPECT_TRUE(G_CODE_ERROR_OCCURED);
+    EXPECT_FALSE(CODE_EXECUTE(self_.get(), self_.get(), &bad, result));
+    EXPECT_FALSE(G_CODE_ERROR_OCCURED);
+    EXPECT_NE(ERROR_MEMO_TEXT().find("Unknown variable zz"), std::string::npos);
+
+    CCODE notCompiled("a = 1", false);
+    EXPECT_FALSE(EXECUTEIT(self_.get(), self_.get(), &notCompiled, result));
+    EXPECT_EQ(message(CODE_ERROR_STRING), "Internal Error: Executing non-compiled code.");
+    CCODE program("a = 1", false);
+    ASSERT_TRUE(program.COMPILE());
+    EXPECT_FALSE(EXECUTEIT(nullptr, self_.get(), &program, result));
+    EXPECT_EQ(message(CODE_ERROR_STRING), "Internal Error: Executing code for nil instance.");
+    CCODE constant("2 + 2", true);
+    ASSERT_TRUE(constant.COMPILE());
+    EXPECT_TRUE(EXECUTEIT(nullptr, nullptr, &constant, result));  // constants need no instance
+    EXPECT_EQ(result.real, 4);
+    // The interpreter never resets the result.
+    CCODE nothing("if 0 a = 1", false);
+    ASSERT_TRUE(nothing.COMPILE());
+    result = RVALUE::String("before");
+    EXPECT_TRUE(EXECUTEIT(self_.get(), self_.get(), &nothing, result));
+    EXPECT_EQ(result.str, "before");
+}
+
+TEST_F(RuntimeTest, LocalsBelongToOneExecution) {
+    CCODE code("var t; if 0 t = 0; t += 1; return t", false);
+    ASSERT_TRUE(code.COMPILE());
+    RVALUE result;
+    EXPECT_FALSE(EXECUTEIT(self_.get(), self_.get(), &code, result));
+    EXPECT_EQ(message(CODE_ERROR_STRING), "Unknown variable t");
+    CCODE twice("var t; t = 1; t += 1; return t", false);
+    ASSERT_TRUE(twice.COMPILE());
+    EXPECT_TRUE(EXECUTEIT(self_.get(), self_.get(), &twice, result));
+    EXPECT_TRUE(EXECUTEIT(self_.get(), self_.get(), &twice, result));
+    EXPECT_EQ(result.real, 2);
+}
+
+}  // namespace
+}  // namespace tarvo::test

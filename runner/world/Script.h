@@ -1,0 +1,34 @@
+#pragma once
+// Scripts: named ZDR code the game calls like a function; the list unit
+// SCRIPT_MAIN. The stored text stays scrambled; GETTEXT gives the source.
+// Compiling and running come with the language (the code text is kept).
+#include "world/ResourceList.h"
+
+namespace tarvo {
+
+inline constexpr int32_t SCRIPT_LIST_VERSION = 400;
+inline constexpr int32_t SCRIPT_ITEM_VERSION = 400;
+
+class CSCRIPT {
+public:
+    void CLEAR() { text_block.reset(); }
+    void ASSIGN(const CSCRIPT& source);
+    // The package record (version 400, then a compressed text block). False
+    // for a wrong version or a block that holds no readable text.
+    bool LOADFROMSTREAM(CSTREAM& stream);
+    // The source text; empty without a text block or when it is damaged.
+    std::string GETTEXT() const;
+
+    std::unique_ptr<CSTREAM> text_block;
+};
+
+extern TResourceList<CSCRIPT> SCRIPT_LIST;
+
+void SCRIPT_INIT();
+bool SCRIPT_LOAD(CSTREAM& stream);
+bool SCRIPT_EXISTS(int32_t index);
+std::string SCRIPT_NAME(int32_t index);
+int32_t SCRIPT_FIND(const std::string& name);
+CSCRIPT* SCRIPT_DATA(int32_t index);
+
+}  // namespace tarvo

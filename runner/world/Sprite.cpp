@@ -1,0 +1,203 @@
+#include "world/Sprite.h"
+
+#include "core/RunnerLog.h"
+#include "graphics/GraphicsLayer.h"
+
+#include <algorithm>
+
+namespace tarvo {
+
+TResourceList<CSPRITE> SPRITE_LIST(SPRITE_LIST_VERSION, "__newsprite");
+
+CSPRITE::~CSPRITE() { FREETEXTURE(); }
+
+void CSPRITE::CLEAR() {
+    FREETEXTURE();
+    textures.clear();
+    frames.clear();
+    FREEMASK();
+    bbox_mode = 0;
+    bbox = TRECT {};
+    frame_count = 0;
+    width = height = 1;
+    xorigin = yorigin = 0;
+    precise = true;
+    transparent = true;
+    smooth = false;
+    preload = true;
+}
+
+void CSPRITE::ASSIGN(const CSPRITE& source) {
+    if (&source == this) return;
+    CLEAR();
+    width = source.width;
+    height = source.height;
+    bbox = source.bbox;
+    transparent = source.transparent;
+    smooth = source.smooth;
+    preload = source.preload;
+    bbox_mode = source.bbox_mode;
+    precise = source.precise;
+    xorigin = source.xorigin;
+    yorigin = source.yorigin;
+    frame_count = source.frame_count;
+    for (const auto& f : source.frames) frames.push_back(f ? CBITMAP32::CREATEDUPLICATE(*f) : nullptr);
+    INITTEXTURE();
+    CREATEMASK();
+}
+
+bool CSPRITE::LOADFROMSTREAM(CSTREAM& stream) {
+    CLEAR();
+    if (stream.READINTEGER() != SPRITE_ITEM_VERSION) return false;
+    width = stream.READINTEGER();
+    height = stream.READINTEGER();
+    bbox.left = stream.READINTEGER();
+    bbox.right = stream.READINTEGER();
+    bbox.bottom = stream.READINTEGER();
+    bbox.top = stream.READINTEGER();
+    transparent = stream.READBOOLEAN();
+    smooth = stream.READBOOLEAN();
+    preload = stream.READBOOLEAN();
+    bbox_mode = stream.READINTEGER();
+    precise = stream.READBOOLEAN();
+    xorigin = stream.READINTEGER();
+    yorigin = stream.READINTEGER();
+    const int32_t n = stream.READINTEGER();
+    if (width < 0 || height < 0 || static_cast<int64_t>(width) * height > kMaxBitmapPixels ||
+        !stream.CountFits(n, 4)) {
+        CLEAR();
+        return false;
+    }
+    for (int32_t f = 0; f < n; ++f) {
+        auto frame = CBITMAP32::CREATEFROMSTREAM(stream);
+        // Every frame holds width x height pixels: the masks and the drawing
+        // read them so. (An empty frame of a sprite of no size is harmless.)
+        const bool empty = width == 0 || height == 0;
+        if (!frame || (frame->present ? (frame->width != width || frame->height != height) : !empty)) {
+            CLEAR();
+            return false;
+        }
+        frames.push_back(std::move(frame));
+    }
+    frame_count = n;
+    CREATEMASK();
+    return true;
+}
+
+void CSPRITE::FREEMASK() {
+    masks.clear();
+    mask_present = false;
+}
+
+void CSPRITE::CREATEMASK() {
+    if (mask_present) FREEMASK();
+    if (!precise || !transparent || frame_count == 0) return;
+    masks.resize(static_cast<size_t>(frame_count));
+    for (int32_t f = 0; f < frame_count; ++f) {
+        CMASK& m = masks[static_cast<size_t>(f)];
+        m.assign(static_cast<size_t>(width), std::vector<bool>(static_cast<size_t>(height), false));
+        const CBITMAP32* b = frames[static_cast<size_t>(f)].get();
+        if (b == nullptr || !b->present || b->width != width || b->height != height) continue;
+        for (int32_t x = 0; x < width; ++x)
+            for (int32_t y = 0; y < height; ++y)
+                m[static_cast<size_t>(x)][static_cast<size_t>(y)] =
+                    (b->pixels[static_cast<size_t>(y) * width + x] >> 24) != 0;
+    }
+    mask_present = true;
+}
+
+void CSPRITE::COMPUTEBOUNDINGBOX() {
+    if (bbox_mode == 2) return;
+    if (!transparent || bbox_mode == 1) {
+        bbox = TRECT {0, 0, width - 1, height - 1};
+        return;
+    }
+    if (frame_count == 0) {
+        bbox = TRECT {};
+        return;
+    }
+    TRECT box {width - 1, height - 1, 0, 0};
+    for (const auto& f : frames) {
+        if (!f) continue;
+        TRECT b = f->BOUNDINGBOX();
+        box.left = std::min(box.left, b.left);
+        box.top = std::min(box.top, b.top);
+        box.right = std::max(box.right, b.right);
+        box.bottom = std::max(box.bottom, b.bottom);
+    }
+    bbox = box;
+}
+
+void CSPRITE::SET_BOUNDINGBOXMODE(int32_t mode) {
+    if (mode < 0 || mode > 2 || mode == bbox_mode) return;
+    bbox_mode = mode;
+    COMPUTEBOUNDINGBOX();
+}
+
+void CSPRITE::SET_BOUNDINGBOX(const TRECT& box) {
+    if (bbox_mode == 2) bbox = box;
+}
+
+void CSPRITE::SET_COLLISIONCHECKING(bool on) {
+    if (on == precise) return;
+    precise = on;
+    CREATEMASK();
+}
+
+TRECT CSPRITE::GETBOUNDINGBOXIMG(int32_t frame) const {
+    if (frame < 0 || frame >= frame_count || !frames[static_cast<size_t>(frame)]) return TRECT {};
+    return frames[static_cast<size_t>(frame)]->BOUNDINGBOX();
+}
+
+int32_t CSPRITE::WrapFrame(int32_t frame) const {
+    if (frame_count <= 0) return -1;
+    int32_t f = frame % frame_count;
+    return f < 0 ? f + frame_count : f;
+}
+
+void CSPRITE::INITTEXTURE() {
+    FREETEXTURE();
+    textures.assign(static_cast<size_t>(frame_count), -1);
+    for (int32_t f = 0; f < frame_count; ++f) {
+        CBITMAP32* b = frames[static_cast<size_t>(f)].get();
+        if (b == nullptr) continue;
+        b->ReplaceSurface(
+            GRAPHICS_CREATESDLSURFACEFROMWORDARRAY(b->pixels.data(), b->width, b->height, transparent));
+        const int32_t id = GR_TEXTURE_CREATE_DIRECT(*b);
+        textures[static_cast<size_t>(f)] = id;
+        if (id == -1) {
+            LOG_WARNING("Could not load sprite", "CSprite.InitTexture");
+            continue;
+        }
+        if (preload) GR_TEXTURE_PRELOAD(id);
+    }
+}
+
+void CSPRITE::FREETEXTURE() {
+    for (int32_t& t : textures) {
+        if (t >= 0) GR_TEXTURE_FREE(t);
+        t = -1;
+    }
+}
+
+int32_t CSPRITE::GETTEXTURE(int32_t frame) const {
+    const int32_t f = WrapFrame(frame);
+    return f < 0 || static_cast<size_t>(f) >= textures.size() ? -1 : textures[static_cast<size_t>(f)];
+}
+
+void SPRITE_INIT() { SPRITE_LIST.Init(); }
+bool SPRITE_LOAD(CSTREAM& stream) {
+    return SPRITE_LIST.Load(stream, [](CSPRITE& s, CSTREAM& st) { return s.LOADFROMSTREAM(st); });
+}
+bool SPRITE_EXISTS(int32_t index) { return SPRITE_LIST.Exists(index); }
+std::string SPRITE_NAME(int32_t index) { return SPRITE_LIST.Name(index); }
+int32_t SPRITE_FIND(const std::string& name) { return SPRITE_LIST.Find(name); }
+CSPRITE* SPRITE_DATA(int32_t index) { return SPRITE_LIST.Data(index); }
+int32_t SPRITE_ADDEMPTY() { return SPRITE_LIST.AddEmpty(); }
+int32_t SPRITE_DUPLICATE(int32_t index) { return SPRITE_LIST.Duplicate(index); }
+bool SPRITE_ASSIGN(int32_t destination, int32_t source) { return SPRITE_LIST.Assign(destination, source); }
+bool SPRITE_DELETE(int32_t index) { return SPRITE_LIST.Delete(index); }
+void SPRITE_INITTEXTURES() { SPRITE_LIST.ForEach([](CSPRITE& s) { s.INITTEXTURE(); }); }
+void SPRITE_FREETEXTURES() { SPRITE_LIST.ForEach([](CSPRITE& s) { s.FREETEXTURE(); }); }
+
+}  // namespace tarvo

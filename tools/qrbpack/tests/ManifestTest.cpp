@@ -1,0 +1,141 @@
+// The source-folder reader and the lister, against folders made here.
+#include "Lister.h"
+#include "Manifest.h"
+#include "QrbWriter.h"
+#include "core/PlatformBitmap.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+std::string scratch() { return std::getenv("TMPDIR"); }
+
+void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+void writeBmp(const std::string& path, int w, int h, uint32_t rgb) {
+    tarvo::TBITMAP b;
+    b.width = w;
+    b.height = h;
+    b.pixels.assign(static_cast<size_t>(w * h), rgb);
+    const std::vector<uint8_t> bytes = tarvo::EncodeBmp(b);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string makeFolder(const std::string& name, const std::string& manifest) {
+    const std::string dir = scratch() + "/" + name;
+    ::mkdir(dir.c_str(), 0755);
+    writeText(dir + "/manifest.xml", manifest);
+    writeBmp(dir + "/strip.bmp", 12, 4, 0x336699);
+    writeText(dir + "/hit.wav", "RIFF....WAVE");
+    writeText(dir + "/step.zdr", "x += 1;\n");
+    return dir;
+}
+
+const char* kManifest = R"(<game id="77" debug="true" seed="-5">
+  <options fullscreen="1" showprogress="false"><constant name="K" value="2"/></options>
+  <sound name="snd_hit" file="hit.wav" volume="0.5"/>
+  <sprite name="spr" image="strip.bmp" frames="3" xorigin="1"/>
+  <object name="child" parent="base" sprite="spr">
+    <event type="step" file="step.zdr"/>
+    <event type="collision" number="base">a = 1;</event>
+    <event type="9" number="65">b = 2;</event>
+  </object>
+  <object name="base"/>
+  <script name="scr">return 1;</script>
+  <room name="first"><instance object="child" x="3" y="4">c = 3;</instance><instance object="base" id="100050"/></room>
+  <room name="second"/>
+  <roomorder><room name="second"/><room name="first"/></roomorder>
+</game>)";
+
+TEST(Manifest, FolderBecomesTheModel) {
+    const std::string dir = makeFolder("src_ok", kManifest);
+    qrb::Game g;
+    std::string error;
+    ASSERT_TRUE(qrb::LoadSourceFolder(dir, g, error)) << error;
+    EXPECT_EQ(g.game_id, 77);
+    EXPECT_TRUE(g.debug);
+    EXPECT_EQ(g.seed, -5);
+    EXPECT_TRUE(g.options.fullscreen);
+    ASSERT_EQ(g.sounds.size(), 1u);
+    EXPECT_EQ(g.sounds[0].file_type, ".wav");
+    EXPECT_EQ(g.sounds[0].kind, 0);
+    ASSERT_EQ(g.sprites.size(), 1u);
+    EXPECT_EQ(g.sprites[0].width, 4);
+    EXPECT_EQ(g.sprites[0].frames.size(), 3u);
+    EXPECT_EQ(g.sprites[0].frames[2].pixels[0], 0xFF336699u);
+    ASSERT_EQ(g.objects.size(), 2u);
+    EXPECT_EQ(g.objects[0].parent, 1);  // a forward reference
+    EXPECT_EQ(g.objects[0].events[1].number, 1);
+    EXPECT_EQ(g.objects[0].events[2].type, 9);
+    // The code goes in argument text 0 of a code action.
+    EXPECT_EQ(g.objects[0].events[0].actions[0].kind, 7);
+    EXPECT_EQ(g.objects[0].events[0].actions[0].argument_texts, (std::vector<std::string> {"x += 1;\n"}));
+    EXPECT_EQ(g.rooms[0].instances[0].id, 100001);
+    EXPECT_EQ(g.rooms[0].instances[0].code, "c = 3;");
+    EXPECT_EQ(g.room_maxid, 100050);
+    EXPECT_EQ(g.room_order, (std::vector<int32_t> {1, 0}));
+}
+
+TEST(Manifest, ListShowsEverySectionOfTheBuiltPackage) {
+    const std::string dir = makeFolder("src_list", kManifest);
+    qrb::Game g;
+    std::string error;
+    ASSERT_TRUE(qrb::LoadSourceFolder(dir, g, error)) << error;
+    const std::string pkg = scratch() + "/listed.qrb";
+    const std::vector<uint8_t> bytes = qrb::BuildPackage(g);
+    std::ofstream(pkg, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+    std::ostringstream out, err;
+    ASSERT_EQ(qrb::ListPackage(pkg, out, err), 0) << err.str();
+    const std::string text = out.str();
+    for (const char* expected :
+         {"game id: 77\n", "debug: yes\n", "  K = 2\n", "sounds: 1\n  [0] snd_hit kind 0 type .wav bytes 12 volume 0.5\n",
+          "  [0] spr 4x4 frames 3 origin 1,0", "scripts: 1\n  [0] scr \"return 1;\"\n", "  [0] child sprite 0 parent 1",
+          "    event step 0\n      action kind 7 code \"x += 1;\\n\"\n", "    event collision 1\n",
+          "    event keypress 65\n", "    instance 100001 object 0 at 3,4 code \"c = 3;\"", "room order: 1 0\n"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n---\n" << text;
+    EXPECT_EQ(text.find("Logging filename"), std::string::npos);
+}
+
+TEST(Manifest, ListReportsTheLoadersMessages) {
+    const std::string pkg = scratch() + "/bad.qrb";
+    writeText(pkg, std::string("\x11\x22\x33\x44\xBC\x02\x00\x00", 8));
+    std::ostringstream out, err;
+    EXPECT_EQ(qrb::ListPackage(pkg, out, err), 1);
+    EXPECT_EQ(err.str(), "Error: Not a valid game file.\n");
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST(Manifest, BadFoldersAreRefusedWithTheElement) {
+    struct Row {
+        const char* manifest;
+        const char* error;
+    } rows[] = {
+        {"<game><object name=\"o\" sprite=\"nope\"/></game>", "no sprite named \"nope\""},
+        {"<game><sprite name=\"s\" image=\"missing.png\"/></game>", "cannot read the image"},
+        {"<game><room name=\"r\" width=\"wide\"/></game>", "width=\"wide\" is not a whole number"},
+        {"<game><object name=\"o\"><event type=\"jump\"/></object></game>", "unknown event type \"jump\""},
+        {"<game><gizmo/></game>", "<gizmo> at line 1: unknown element"},
+        {"<game><script name=\"s\" file=\"none.zdr\"/></game>", "cannot read"},
+        {"<notgame/>", "the root element must be <game>"},
+        {"<game>", "manifest.xml"},
+    };
+    int n = 0;
+    for (const Row& r : rows) {
+        const std::string dir = makeFolder("src_bad" + std::to_string(n++), r.manifest);
+        qrb::Game g;
+        std::string error;
+        EXPECT_FALSE(qrb::LoadSourceFolder(dir, g, error)) << r.manifest;
+        EXPECT_NE(error.find(r.error), std::string::npos) << r.manifest << " gave: " << error;
+    }
+    qrb::Game g;
+    std::string error;
+    EXPECT_FALSE(qrb::LoadSourceFolder(scratch() + "/no-such-folder", g, error));
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include "ZdrRun.h"
+
+#include <cstdio>
+
+#include "core/Options.h"
+#include "core/RunGlobals.h"
+#include "instances/Instance.h"
+#include "instances/InstanceList.h"
+#include "lang/Code.h"
+#include "lang/Constants.h"
+#include "lang/Errors.h"
+#include "lang/Interpreter.h"
+#include "lang/LangUnit.h"
+#include "lang/VariableAccess.h"
+
+namespace zdrrun {
+
+using namespace tarvo;
+
+namespace {
+
+// The instance ids of a room start after the highest id given so far; an
+// empty game has given 100000.
+constexpr int32_t kInstanceId = 100001;
+
+// Built-in function libraries register here, in a fixed order, as they are
+// added to the runner. None is part of the runner yet.
+void registerBuiltins() {}
+
+std::string formatValue(const RVALUE& v) {
+    if (v.kind == VALUE_STRING) return "string " + v.str + "\n";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17g", v.real);
+    return std::string("real ") + buffer + "\n";
+}
+
+}  // namespace
+
+void PrepareHeadlessRunner() {
+    static bool prepared = false;
+    if (prepared) return;
+    prepared = true;
+    OPTION_INIT();  // every game option at its default
+    LANG_UNIT_START();
+    registerBuiltins();
+}
+
+RunOutcome RunZdr(const std::string& text, bool expression) {
+    PrepareHeadlessRunner();
+    RESET_ERROR_STATE();
+    VARIABLE_GLOBAL_INIT();
+
+    CINSTANCE instance(0.0, 0.0, kInstanceId, 0);
+    CINSTANCELIST room;
+    room.ADD(&instance);
+    SET_CURRENT_INSTANCES(&room);
+
+    RunOutcome outcome;
+    CCODE code(text, expression);
+    RVALUE result;
+    if (code.COMPILE() && EXECUTEIT(&instance, &instance, &code, result)) {
+        outcome.exitCode = 0;
+        outcome.output = formatValue(result);
+    } else {
+        outcome.exitCode = 1;
+        outcome.output = CODE_ERROR_STRING + "\n";
+    }
+    SET_CURRENT_INSTANCES(nullptr);
+    return outcome;
+}
+
+}  // namespace zdrrun

@@ -1,0 +1,55 @@
+#!/bin/sh
+# The zdr-run program itself: arguments, exit codes and exact output bytes.
+set -u
+ZDR="$1"
+DIR="${TMPDIR:-/tmp}/zdr-run-cli.$$"
+mkdir -p "$DIR"
+trap 'rm -rf "$DIR"' EXIT
+failures=0
+passes=0
+
+# check NAME EXPECTED_EXIT EXPECTED_OUTPUT_FILE ARGS...
+check() {
+    name="$1"; want_exit="$2"; want="$3"; shift 3
+    "$ZDR" "$@" > "$DIR/out" 2> "$DIR/err"
+    got_exit=$?
+    if [ "$got_exit" != "$want_exit" ] || ! cmp -s "$DIR/out" "$want"; then
+        echo "FAIL $name: exit $got_exit (want $want_exit)"; od -c "$DIR/out" | head -5
+        failures=$((failures + 1))
+    else
+        passes=$((passes + 1))
+    fi
+}
+
+printf 'a = 6 * 7\n' > "$DIR/p1.zdr"
+printf 'real 42\n' > "$DIR/w1"
+check "program" 0 "$DIR/w1" "$DIR/p1.zdr"
+
+printf "'ab' + 'c'" > "$DIR/e1.zdr"
+printf 'string abc\n' > "$DIR/w2"
+check "expression" 0 "$DIR/w2" --expression "$DIR/e1.zdr"
+
+# The final newline is part of the code: an error at the end of the text
+# points at that line break (a CR LF ending the text counts twice).
+printf 'a = 1\r\nb = (\r\n' > "$DIR/p2.zdr"
+printf 'Error in code at line 4:\r   \r\rat position 0: Unexpected symbol in expression.\n' > "$DIR/w3"
+check "compile error at the end" 1 "$DIR/w3" "$DIR/p2.zdr"
+printf 'a = 1\nb = (' > "$DIR/p3.zdr"
+printf 'Error in code at line 2:\r   b = (\r\rat position 5: Unexpected symbol in expression.\n' > "$DIR/w5"
+check "compile error without final newline" 1 "$DIR/w5" "$DIR/p3.zdr"
+
+export KXLOG_TRACE=1
+check "log trace stays off standard output" 1 "$DIR/w5" "$DIR/p3.zdr"
+unset KXLOG_TRACE
+
+printf 'zz' > "$DIR/e2.zdr"
+printf 'Error in expression:zz\r position 1: Unknown variable zz\n' > "$DIR/w4"
+check "run-time error" 1 "$DIR/w4" --expression "$DIR/e2.zdr"
+
+printf '' > "$DIR/empty"
+check "usage" 2 "$DIR/empty"
+check "missing file" 2 "$DIR/empty" "$DIR/does-not-exist.zdr"
+check "two files" 2 "$DIR/empty" "$DIR/p1.zdr" "$DIR/p1.zdr"
+
+echo "$passes passed, $failures failed"
+[ "$failures" = 0 ]
