@@ -127,9 +127,20 @@ void DESTROYTEMPDIR() {
 const std::string& FILE_TEMPDIR() { return TEMPDIR; }
 
 std::string FILE_TEMPFILEWITHBASE(const std::string& base, const std::string& extension) {
+    // Without a temporary folder there is no such name: the caller's write
+    // then fails instead of landing in the root folder.
+    if (TEMPDIR.empty()) return std::string();
+    // The base and extension come from package data (a sound's file name and
+    // type): a slash in them must not lead the name out of the folder.
+    auto flat = [](std::string text) {
+        for (char& c : text)
+            if (c == '/') c = '_';
+        return text;
+    };
+    const std::string safeBase = flat(base), safeExtension = flat(extension);
     std::string name;
     do {
-        name = TEMPDIR + "/" + base + std::to_string(randomBelow(100000)) + extension;
+        name = TEMPDIR + "/" + safeBase + std::to_string(randomBelow(100000)) + safeExtension;
     } while (exists(name));
     return name;
 }

@@ -24,7 +24,8 @@ void DESTROYTEMPDIR();
 void DESTROYDIR(const std::string& root, const std::string& folder);
 const std::string& FILE_TEMPDIR();
 
-// A name in the temporary folder that does not exist yet (not created).
+// A name in the temporary folder that does not exist yet (not created). A
+// slash in the base or extension becomes "_"; empty without a temporary folder.
 std::string FILE_TEMPFILEWITHBASE(const std::string& base, const std::string& extension);
 // The executable's folder + "../Resources/" + name; a message box says so
 // when the file is missing. The path is returned in either case.

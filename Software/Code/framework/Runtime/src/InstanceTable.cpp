@@ -464,6 +464,10 @@ bool InstanceVariableTable::Read(ByteStream& stream) {
     int32_t id = 0;
     int32_t objectIndex = 0;
     if (!stream.ReadI32(id) || !stream.ReadI32(objectIndex)) return false;
+    return ReadContents(stream, id, objectIndex);
+}
+
+bool InstanceVariableTable::ReadContents(ByteStream& stream, int32_t id, int32_t objectIndex) {
     if (objectIndex < 0 || objectIndex >= kObjectCount || Host().GetObjectVariableTable(objectIndex) == nullptr) {
         stream.Fail("instance of an object that does not exist");
         return false;

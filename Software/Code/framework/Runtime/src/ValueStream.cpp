@@ -300,6 +300,17 @@ bool ScriptValue::ReadBody(ByteStream& stream) {
         }
         case kInstance: {
             payload_.p = nullptr;
+            int32_t id = 0;
+            int32_t objectIndex = 0;
+            if (!stream.ReadI32(id) || !stream.ReadI32(objectIndex)) return false;
+            if (objectIndex == -1) {
+                // The record of an instance value without a table (see Write).
+                uint32_t marker = 0;
+                if (!stream.ReadU32(marker)) return false;
+                if (marker == kEndMarker) return true;
+                stream.Fail("instance record without an object");
+                return false;
+            }
             InstanceVariableTable* table = InstanceVariableTable::TakeFromPool();
             if (table == nullptr) {
                 type_ = kUndefined;
@@ -309,7 +320,7 @@ bool ScriptValue::ReadBody(ByteStream& stream) {
             table->InitEmpty();
             ownsPayload_ = 1;
             payload_.p = table;
-            if (!table->Read(stream)) {
+            if (!table->ReadContents(stream, id, objectIndex)) {
                 Clear();  // tears the table down and returns it to the pool
                 return false;
             }
@@ -318,6 +329,7 @@ bool ScriptValue::ReadBody(ByteStream& stream) {
         case kObject: {
             int32_t index = 0;
             if (!stream.ReadI32(index)) return false;
+            if (index == -1) return true;  // an object value without a table
             ObjectVariableTable* table =
                 (index >= 0 && index < kObjectCount) ? Host().GetObjectVariableTable(index) : nullptr;
             if (table == nullptr) {

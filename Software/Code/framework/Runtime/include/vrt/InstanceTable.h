@@ -117,6 +117,8 @@ public:
     bool ReadBuiltin(int32_t variable, ByteStream& stream);
     void Write(ByteStream& stream);
     bool Read(ByteStream& stream);
+    // Read after the id and object index have been read.
+    bool ReadContents(ByteStream& stream, int32_t id, int32_t objectIndex);
     void SetInstanceId(int32_t id);
     void Teardown();
 
