@@ -1,0 +1,88 @@
+// Structural reading of a cluster file: every section read, byte-swapped to
+// native order and checked against the file and the tables, without the
+// run-time reflection. The cluster loader builds on it; the analysis report
+// and the fuzz target use it alone.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Kavex/Serialization/PClusterFormat.h"
+#include "Kavex/Serialization/PStream.h"
+
+namespace Kavex::PSerialization::PBinary {
+
+// Limits past which a file is refused as corrupt before anything is sized
+// from it: out-of-line pointer slots of one file.
+constexpr uint32_t kMaxPointersInArrays = 1u << 24;
+
+// Packed-namespace bytes held in 4-byte aligned storage.
+struct PNamespaceBuffer {
+    std::vector<uint32_t> words;
+    uint32_t size = 0;
+    uint8_t* data() { return reinterpret_cast<uint8_t*>(words.data()); }
+    const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(words.data()); }
+    void resize(uint32_t bytes) {
+        words.assign((size_t(bytes) + 3) / 4, 0);
+        size = bytes;
+    }
+    PackedNamespace view() const { return PackedNamespace(data(), size); }
+};
+
+// Reads the header (both byte orders, short and long layouts) and the packed
+// namespace, swapped to native order. The header is left as read (in native
+// order when its size is 84); `convertClusterHeaderByName` gives the fields.
+PResult readClusterHeader(PStreamReader& stream, PClusterHeader& header, PNamespaceBuffer& packedNamespace,
+                          std::vector<uint8_t>& longHeader, bool* swapped, uint32_t* headerSize,
+                          bool checkPlatform);
+
+// Fills `header` from the header bytes as the file lays them out, matching
+// the members of the namespace's "PClusterHeader" chain by name (fields the
+// file lacks keep their defaults). 19 without that class, 6 for a foreign
+// platform or a layout that leaves the header bytes.
+PResult convertClusterHeaderByName(uint32_t headerSize, PClusterHeader& header, const std::vector<uint8_t>& longHeader,
+                                   const PackedNamespace& ns, bool swapped);
+
+struct PClusterFileSections {
+    PClusterHeader header;
+    uint32_t headerSize = kClusterHeaderSize;
+    bool swapped = false;
+    PNamespaceBuffer packedNamespace;
+    std::vector<PInternal::PInstanceListHeader> lists;
+    std::vector<uint32_t> listOffsets;  // start of each list in the object data
+    std::vector<uint8_t> objectData;    // as in the file (object bytes not swapped)
+    std::vector<uint8_t> userFixupData;
+    std::vector<uint32_t> userFixupTable;  // 3 words per entry: type id, length, offset
+    std::vector<uint32_t> headerClassCounts;
+    std::vector<uint32_t> headerClassChildren;  // 4 words per entry
+    std::vector<uint32_t> packedSizes;           // bytes of sections 9, 10, 11
+    std::vector<PArrayFixup> pointerArrayFixups;
+    std::vector<PPointerFixup> pointerFixups;
+    std::vector<PArrayFixup> arrayFixups;
+    uint32_t platformDataStart = 0;  // stream position of section 12
+};
+
+// Checks the list headers against the namespace and the header: class IDs,
+// sizes, the data block, counts. 6 for any mismatch.
+PResult validateListHeaders(const PClusterHeader& header, const PackedNamespace& ns,
+                            const PInternal::PInstanceListHeader* lists, uint32_t listCount,
+                            std::vector<uint32_t>* offsets);
+
+// Checks the fixup and pointer-slot counts of the lists against the header
+// and against what the object data can hold (before anything is sized from
+// them). 6 for a mismatch.
+PResult validateListCounts(const PClusterHeader& header, const PInternal::PInstanceListHeader* lists,
+                           uint32_t listCount);
+
+// Checks decoded fixups against the lists and tables: object and target
+// indices (19), user fixup entries and array data ranges (6).
+PResult validateFixups(const PClusterFileSections& file);
+
+// Reads every section up to the platform data and validates it.
+PResult readClusterFile(PStreamReader& stream, PClusterFileSections& file, bool checkPlatform);
+
+// The element size of a member record's type: basic types by name, classes
+// by their record; 0 when unknown.
+uint32_t memberElementSize(const PackedNamespace& ns, uint32_t memberRecord);
+
+}  // namespace Kavex::PSerialization::PBinary

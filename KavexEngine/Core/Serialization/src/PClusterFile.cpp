@@ -1,0 +1,326 @@
+// Structural reading and validation of cluster files.
+#include "Kavex/Serialization/PClusterFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Kavex/Serialization/PElementConverter.h"
+#include "Kavex/Serialization/PFixupCodec.h"
+
+namespace Kavex::PSerialization::PBinary {
+
+using PInternal::PInstanceListHeader;
+
+namespace {
+// Sizes past which a header or namespace is refused before anything is
+// allocated for it.
+constexpr uint32_t kMaxLongHeader = 1u << 16;
+constexpr uint32_t kMaxPackedNamespace = 1u << 26;
+constexpr uint32_t kMaxListsUnknownSize = 1u << 20;
+
+// Bytes left in a stream of known size; UINT64_MAX when unknown.
+uint64_t bytesLeft(const PStreamReader& s) {
+    if (s.getSize() == PStreamReader::kUnknownSize) return UINT64_MAX;
+    return s.getSize() >= s.getPosition() ? s.getSize() - s.getPosition() : 0;
+}
+
+const char* const kHeaderFieldNames[21] = {
+    "m_kavexMarker",         "m_size",                   "m_packedNamespaceSize",   "m_platformID",
+    "m_instanceListCount",   "m_arrayFixupSize",         "m_arrayFixupCount",       "m_pointerFixupSize",
+    "m_pointerFixupCount",   "m_pointerArrayFixupSize",  "m_pointerArrayFixupCount", "m_pointersInArraysCount",
+    "m_userFixupCount",      "m_userFixupDataSize",      "m_totalDataSize",         "m_headerClassInstanceCount",
+    "m_headerClassChildCount", "m_physicsEngineID",      "m_indexBufferSize",       "m_vertexBufferSize",
+    "m_maxTextureBufferSize"};
+}  // namespace
+
+uint32_t memberElementSize(const PackedNamespace& ns, uint32_t m) {
+    uint32_t id = ns.memberWord(m, 1);
+    if (id < ns.typeCount()) {
+        PInternal::PBasicType t;
+        return PInternal::BasicTypeFromName(ns.typeName(id), &t) ? PInternal::BasicTypeSize(t) : 0;
+    }
+    if (id > ns.typeCount() && id - ns.typeCount() <= ns.classCount()) return ns.classFileSize(id - ns.typeCount() - 1);
+    return 0;
+}
+
+PResult readClusterHeader(PStreamReader& stream, PClusterHeader& header, PNamespaceBuffer& packedNamespace,
+                          std::vector<uint8_t>& longHeader, bool* swapped, uint32_t* headerSize,
+                          bool checkPlatform) {
+    if (PResult r = stream.readExact(&header, kClusterHeaderSize)) return r;
+    *swapped = false;
+    if (header.m_kavexMarker != kClusterMagic) {
+        SwapClusterHeaderWords(&header, kClusterHeaderSize);
+        if (header.m_kavexMarker != kClusterMagic) return kResultCorruptData;
+        *swapped = true;
+    }
+    if (checkPlatform && header.m_platformID != GetPlatformID()) return kResultCorruptData;
+    const uint32_t nsSize = header.m_packedNamespaceSize;
+    if (nsSize == 0 || nsSize > kMaxPackedNamespace) return kResultCorruptData;
+    const uint32_t size = header.m_size;
+    // The fixed fields (marker, size, namespace size, platform) must lie in
+    // the header, and it is made of 32-bit words.
+    if (size < 16 || (size & 3) || size > kMaxLongHeader) return kResultCorruptData;
+    *headerSize = size;
+    uint32_t already = 0;
+    if (size != kClusterHeaderSize) {
+        if (*swapped) SwapClusterHeaderWords(&header, kClusterHeaderSize);
+        if (size < kClusterHeaderSize) {
+            already = kClusterHeaderSize - size;
+            if (nsSize < already) return kResultCorruptData;
+        } else if (uint64_t(size - kClusterHeaderSize) > bytesLeft(stream)) {
+            return kResultUnspecified;
+        }
+    }
+    if (uint64_t(nsSize - already) > bytesLeft(stream)) return kResultUnspecified;
+    packedNamespace.resize(nsSize);
+    if (already) std::memcpy(packedNamespace.data(), reinterpret_cast<uint8_t*>(&header) + size, already);
+    if (size > kClusterHeaderSize) {
+        longHeader.assign(size, 0);
+        std::memcpy(longHeader.data(), &header, kClusterHeaderSize);
+        if (PResult r = stream.readExact(longHeader.data() + kClusterHeaderSize, size - kClusterHeaderSize)) return r;
+    }
+    if (PResult r = stream.readExact(packedNamespace.data() + already, nsSize - already)) return r;
+    if (*swapped) PackedNamespace::swapToNative(packedNamespace.data(), nsSize);
+    return kResultOk;
+}
+
+PResult convertClusterHeaderByName(uint32_t headerSize, PClusterHeader& header, const std::vector<uint8_t>& longHeader,
+                                   const PackedNamespace& ns, bool swapped) {
+    int32_t cls = ns.findClass("PClusterHeader");
+    if (cls < 0) return kResultNotFound;
+    const bool inPlace = headerSize == kClusterHeaderSize;
+    // Source bytes as the file lays them out.
+    std::vector<uint8_t> src;
+    if (headerSize <= kClusterHeaderSize)
+        src.assign(reinterpret_cast<const uint8_t*>(&header), reinterpret_cast<const uint8_t*>(&header) + headerSize);
+    else
+        src = longHeader;
+    const bool swapValues = swapped && !inPlace;  // an 84-byte header was swapped already
+
+    // Offsets of every class of the chain from the header's start.
+    PClusterHeader result;  // defaults: magic, 84, zeros
+    uint32_t* fields = reinterpret_cast<uint32_t*>(&result);
+    uint32_t top = static_cast<uint32_t>(cls);
+    const int64_t topBase = int64_t(ns.classWord(top, 6)) - int64_t(ns.classWord(top, 5));
+    for (uint32_t f = 0; f < 21; ++f) {
+        uint32_t c = top;
+        int64_t base = topBase;
+        bool found = false;
+        for (uint32_t depth = 0; depth <= ns.classCount() && !found; ++depth) {
+            uint32_t first = ns.firstMemberOfClass(c);
+            for (uint32_t m = first; m < first + ns.classWord(c, 3); ++m) {
+                const char* n = ns.memberName(m);
+                if (!n || std::strcmp(n, kHeaderFieldNames[f]) != 0) continue;
+                found = true;
+                uint32_t esize = ns.memberWord(m, 3);
+                const int64_t at = base + int64_t(ns.memberWord(m, 2));
+                if (esize == 0 || esize > 16 || at < 0 || uint64_t(at) + esize > src.size()) return kResultCorruptData;
+                uint8_t value[16];
+                std::memcpy(value, src.data() + at, esize);
+                if (swapValues) std::reverse(value, value + esize);
+                PInternal::PBasicType from;
+                uint32_t id = ns.memberWord(m, 1);
+                if (esize == 4) {
+                    std::memcpy(&fields[f], value, 4);
+                } else if (id < ns.typeCount() && PInternal::BasicTypeFromName(ns.typeName(id), &from) &&
+                           PInternal::BasicTypeSize(from) == esize) {
+                    uint8_t out[4];
+                    PInternal::FindValueConverter(from, PInternal::PBasicType::UInt32)(value, out);
+                    std::memcpy(&fields[f], out, 4);
+                }
+                break;
+            }
+            if (found) break;
+            uint32_t super = ns.classWord(c, 0);
+            if (super == 0) break;
+            base += int64_t(ns.classWord(c, 4));
+            c = super - 1;
+        }
+    }
+    header = result;
+    if (header.m_platformID != GetPlatformID()) return kResultCorruptData;
+    return kResultOk;
+}
+
+PResult validateListHeaders(const PClusterHeader& header, const PackedNamespace& ns, const PInstanceListHeader* lists,
+                            uint32_t listCount, std::vector<uint32_t>* offsets) {
+    uint64_t offset = 0;
+    if (offsets) offsets->assign(listCount, 0);
+    for (uint32_t i = 0; i < listCount; ++i) {
+        const PInstanceListHeader& h = lists[i];
+        if (h.m_classID - 1u >= ns.classCount()) return kResultCorruptData;
+        uint32_t c = h.m_classID - 1;
+        uint64_t objects = uint64_t(h.m_count) * ns.classFileSize(c);
+        bool headerClass = (ns.classWord(c, 7) & kClassFlagHeader) != 0;
+        if (headerClass ? (objects > h.m_objectsSize || h.m_count > 1) : objects != h.m_objectsSize)
+            return kResultCorruptData;
+        if (uint64_t(h.m_objectsSize) + h.m_arraysSize > h.m_size) return kResultCorruptData;
+        if (offset % ns.classAlignment(c)) return kResultCorruptData;
+        if (offsets) (*offsets)[i] = static_cast<uint32_t>(offset);
+        offset += h.m_size;
+        if (offset > header.m_totalDataSize) return kResultCorruptData;
+    }
+    return validateListCounts(header, lists, listCount);
+}
+
+PResult validateListCounts(const PClusterHeader& header, const PInstanceListHeader* lists, uint32_t listCount) {
+    uint64_t pointersInArrays = 0, arrayFixups = 0, pointerFixups = 0, pointerArrayFixups = 0;
+    for (uint32_t i = 0; i < listCount; ++i) {
+        const PInstanceListHeader& h = lists[i];
+        pointersInArrays += h.m_pointersInArraysCount;
+        arrayFixups += h.m_arrayFixupCount;
+        pointerFixups += h.m_pointerFixupCount;
+        pointerArrayFixups += h.m_pointerArrayFixupCount;
+    }
+    if (pointersInArrays != header.m_pointersInArraysCount || pointersInArrays > kMaxPointersInArrays)
+        return kResultCorruptData;
+    if (arrayFixups != header.m_arrayFixupCount || pointerFixups != header.m_pointerFixupCount ||
+        pointerArrayFixups != header.m_pointerArrayFixupCount)
+        return kResultCorruptData;
+    // Every fixup fills a slot of an object (or of a pointer array): a count
+    // beyond that is not a cluster.
+    const uint64_t slots = header.m_totalDataSize / 4 + 1;
+    if (arrayFixups > slots || pointerArrayFixups > slots || pointerFixups > slots + pointersInArrays)
+        return kResultCorruptData;
+    return kResultOk;
+}
+
+PResult validateFixups(const PClusterFileSections& file) {
+    const PackedNamespace ns = file.packedNamespace.view();
+    const uint32_t listCount = static_cast<uint32_t>(file.lists.size());
+    const uint32_t userCount = file.header.m_userFixupCount;
+    for (uint32_t u = 0; u < userCount; ++u) {
+        uint64_t end = uint64_t(file.userFixupTable[3 * u + 2]) + file.userFixupTable[3 * u + 1];
+        if (end > file.userFixupData.size()) return kResultCorruptData;
+    }
+    size_t p = 0, a = 0, pa = 0;
+    for (uint32_t i = 0; i < listCount; ++i) {
+        const PInstanceListHeader& h = file.lists[i];
+        for (uint32_t k = 0; k < h.m_pointerFixupCount; ++k, ++p) {
+            const PPointerFixup& f = file.pointerFixups[p];
+            if (f.objectIndex >= h.m_count) return kResultNotFound;
+            if (f.userFixup < userCount) continue;
+            if (f.targetList >= listCount || f.targetObject >= file.lists[f.targetList].m_count)
+                return kResultNotFound;
+        }
+        uint64_t slots = 0;
+        for (uint32_t k = 0; k < h.m_pointerArrayFixupCount; ++k, ++pa) {
+            const PArrayFixup& f = file.pointerArrayFixups[pa];
+            if (f.objectIndex >= h.m_count) return kResultNotFound;
+            slots += f.elementCount;
+        }
+        if (slots > h.m_pointersInArraysCount) return kResultCorruptData;
+        for (uint32_t k = 0; k < h.m_arrayFixupCount; ++k, ++a) {
+            const PArrayFixup& f = file.arrayFixups[a];
+            if (f.objectIndex >= h.m_count) return kResultNotFound;
+            uint32_t elem = 0;
+            if (!(f.member & kMemberRefOffsetBit) && f.member < ns.memberCount()) elem = memberElementSize(ns, f.member);
+            if (uint64_t(f.dataOffset) + uint64_t(f.elementCount) * elem > h.m_arraysSize) return kResultCorruptData;
+        }
+    }
+    // Header-class children stay inside their object's bytes.
+    uint32_t entry = 0, countIndex = 0;
+    for (uint32_t i = 0; i < listCount; ++i) {
+        uint32_t c = file.lists[i].m_classID - 1;
+        if (!(ns.classWord(c, 7) & kClassFlagHeader)) continue;
+        uint32_t n = file.headerClassCounts[countIndex++];
+        for (uint32_t k = 0; k < n; ++k, ++entry) {
+            const uint32_t* e = &file.headerClassChildren[4 * size_t(entry)];
+            if (e[2] & kChildFlagIgnore) continue;
+            uint32_t id = e[0], elem = 0;
+            if (id < ns.typeCount()) {
+                PInternal::PBasicType t;
+                if (PInternal::BasicTypeFromName(ns.typeName(id), &t)) elem = PInternal::BasicTypeSize(t);
+            } else if (id > ns.typeCount() && id - ns.typeCount() <= ns.classCount()) {
+                elem = ns.classFileSize(id - ns.typeCount() - 1);
+            }
+            uint64_t end = uint64_t(ns.classWord(c, 6)) + e[1] + uint64_t(e[3]) * elem;
+            if (end > file.lists[i].m_objectsSize) return kResultCorruptData;
+        }
+    }
+    return kResultOk;
+}
+
+PResult readClusterFile(PStreamReader& stream, PClusterFileSections& file, bool checkPlatform) {
+    std::vector<uint8_t> longHeader;
+    if (PResult r = readClusterHeader(stream, file.header, file.packedNamespace, longHeader, &file.swapped,
+                                      &file.headerSize, checkPlatform))
+        return r;
+    const PackedNamespace ns = file.packedNamespace.view();
+    if (!ns.isValid()) return kResultCorruptData;
+    if (PResult r = ns.validate()) return r;
+    if (PResult r = convertClusterHeaderByName(file.headerSize, file.header, longHeader, ns, file.swapped)) return r;
+    const PClusterHeader& h = file.header;
+
+    const uint64_t need = 36ull * h.m_instanceListCount + h.m_totalDataSize + h.m_userFixupDataSize +
+                          12ull * h.m_userFixupCount + 4ull * h.m_headerClassInstanceCount +
+                          16ull * h.m_headerClassChildCount + h.m_pointerArrayFixupSize + h.m_pointerFixupSize +
+                          h.m_arrayFixupSize;
+    const uint64_t left = bytesLeft(stream);
+    if (left == UINT64_MAX) {
+        if (h.m_instanceListCount > kMaxListsUnknownSize || need > 0x7FFFFFFFull) return kResultCorruptData;
+    } else if (need > left) {
+        return kResultUnspecified;
+    }
+
+    file.lists.resize(h.m_instanceListCount);
+    if (h.m_instanceListCount) {
+        if (PResult r = stream.readExact(file.lists.data(), 36 * h.m_instanceListCount)) return r;
+        if (file.swapped)
+            for (auto& l : file.lists) SwapInstanceListHeader(l);
+    }
+    if (PResult r = validateListHeaders(h, ns, file.lists.data(), h.m_instanceListCount, &file.listOffsets))
+        return r;
+
+    auto readBlock = [&](std::vector<uint8_t>& v, uint32_t n) -> PResult {
+        v.resize(n);
+        return n ? stream.readExact(v.data(), n) : kResultOk;
+    };
+    auto readWords = [&](std::vector<uint32_t>& v, uint64_t words) -> PResult {
+        v.resize(words);
+        if (!words) return kResultOk;
+        if (PResult r = stream.readExact(v.data(), static_cast<uint32_t>(4 * words))) return r;
+        if (file.swapped)
+            for (uint32_t& w : v) w = SwapU32(w);
+        return kResultOk;
+    };
+    if (PResult r = readBlock(file.objectData, h.m_totalDataSize)) return r;
+    if (PResult r = readBlock(file.userFixupData, h.m_userFixupDataSize)) return r;
+    if (PResult r = readWords(file.userFixupTable, 3ull * h.m_userFixupCount)) return r;
+    if (PResult r = readWords(file.headerClassCounts, h.m_headerClassInstanceCount)) return r;
+    if (PResult r = readWords(file.headerClassChildren, 4ull * h.m_headerClassChildCount)) return r;
+
+    // One count per header-class list, and the entries they add up to.
+    uint32_t headerLists = 0;
+    for (const auto& l : file.lists)
+        if (ns.classWord(l.m_classID - 1, 7) & kClassFlagHeader) ++headerLists;
+    uint64_t children = 0;
+    for (uint32_t c : file.headerClassCounts) children += c;
+    if (headerLists != h.m_headerClassInstanceCount || children != h.m_headerClassChildCount)
+        return kResultCorruptData;
+
+    std::vector<uint8_t> packed;
+    file.packedSizes = {h.m_pointerArrayFixupSize, h.m_pointerFixupSize, h.m_arrayFixupSize};
+    const PInstanceListHeader* lists = file.lists.data();
+    const uint32_t listCount = h.m_instanceListCount;
+    if (PResult r = readBlock(packed, h.m_pointerArrayFixupSize)) return r;
+    file.pointerArrayFixups.resize(h.m_pointerArrayFixupCount);
+    if (PResult r = PInternal::unpackArrayFixups(file.pointerArrayFixups.data(), h.m_pointerArrayFixupCount,
+                                                 packed.data(), h.m_pointerArrayFixupSize, lists, listCount, true))
+        return r;
+    if (PResult r = readBlock(packed, h.m_pointerFixupSize)) return r;
+    file.pointerFixups.resize(h.m_pointerFixupCount);
+    if (PResult r = PInternal::unpackPointerFixups(file.pointerFixups.data(), h.m_pointerFixupCount, packed.data(),
+                                                   h.m_pointerFixupSize, lists, listCount))
+        return r;
+    if (PResult r = readBlock(packed, h.m_arrayFixupSize)) return r;
+    file.arrayFixups.resize(h.m_arrayFixupCount);
+    if (PResult r = PInternal::unpackArrayFixups(file.arrayFixups.data(), h.m_arrayFixupCount, packed.data(),
+                                                 h.m_arrayFixupSize, lists, listCount, false))
+        return r;
+    if (PResult r = validateFixups(file)) return r;
+    file.platformDataStart = stream.getPosition();
+    return kResultOk;
+}
+
+}  // namespace Kavex::PSerialization::PBinary

@@ -1,0 +1,537 @@
+// The cluster reader on writer-made clusters: both reading modes, both byte
+// orders, old layouts, dynamic classes, the GL hooks and every refusal.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Kavex/Core/PArray.h"
+#include "Kavex/Core/PAssetReference.h"
+#include "Kavex/Core/PClassDescriptorDynamic.h"
+#include "Kavex/Core/PCluster.h"
+#include "Kavex/Core/PNamedSemantic.h"
+#include "Kavex/Serialization/PClusterAnalysis.h"
+#include "Kavex/Serialization/PClusterReader.h"
+#include "Kavex/Serialization/PSerializationLog.h"
+#include "Kavex/Serialization/PUtilitySerialization.h"
+#include "clusterwriter/ClusterWriter.h"
+
+using namespace Kavex::PSerialization;
+using namespace Kavex::PSerialization::PBinary;
+
+namespace {
+
+// Run-time classes of these tests.
+struct RPlain : PBase {
+    PInt32 m_a = 1;
+    float m_b = 2.0f;
+    static PClassDescriptor* GetClassDescriptor() {
+        static PClassDescriptorConcrete<RPlain> d("RPlain", PBase::GetClassDescriptor());
+        return &d;
+    }
+    static void BindClassDescriptor() {
+        PClassDescriptor* d = GetClassDescriptor();
+        PType::registerType(d);
+        static PClassDataMember a(d, PTypeDefault<PInt32>::GetType(), "m_a", KX_OFFSETOF(RPlain, m_a), 0);
+        static PClassDataMember b(d, PTypeDefault<float>::GetType(), "m_b", KX_OFFSETOF(RPlain, m_b), 0);
+        d->setBound();
+    }
+};
+
+struct RNode : PBase {
+    PInt32 m_id = -1;
+    RNode* m_next = nullptr;
+    RPlain* m_plain = nullptr;
+    PArray<float> m_weights;
+    PUInt16 m_count = 7;
+    PArray<RPlain*> m_refs;
+    PType* m_type = nullptr;
+    PAssetReferenceImport* m_import = nullptr;
+    static PClassDescriptor* GetClassDescriptor() {
+        static PClassDescriptorConcrete<RNode> d("RNode", PBase::GetClassDescriptor());
+        return &d;
+    }
+    static void BindClassDescriptor() {
+        PClassDescriptor* d = GetClassDescriptor();
+        PType::registerType(d);
+        static PClassDataMember id(d, PTypeDefault<PInt32>::GetType(), "m_id", KX_OFFSETOF(RNode, m_id), 0);
+        static PClassDataMember next(d, GetClassDescriptor(), "m_next", KX_OFFSETOF(RNode, m_next),
+                                     PClassMember::FlagPointer);
+        static PClassDataMember plain(d, RPlain::GetClassDescriptor(), "m_plain", KX_OFFSETOF(RNode, m_plain),
+                                      PClassMember::FlagPointer);
+        static PClassDataMemberKavexArray<float> weights(d, "m_weights", KX_OFFSETOF(RNode, m_weights), 0,
+                                                         "PArray<float>");
+        static PClassDataMember count(d, PTypeDefault<PUInt16>::GetType(), "m_count", KX_OFFSETOF(RNode, m_count), 0);
+        static PClassDataMemberKavexArray<RPlain*> refs(d, "m_refs", KX_OFFSETOF(RNode, m_refs), 0, "PArray<RPlain*>");
+        static PClassDataMember type(d, PType::GetTypeOfTypes(), "m_type", KX_OFFSETOF(RNode, m_type),
+                                     PClassMember::FlagPointer);
+        static PClassDataMember import(d, PAssetReferenceImport::GetClassDescriptor(), "m_import",
+                                       KX_OFFSETOF(RNode, m_import), PClassMember::FlagPointer);
+        d->setBound();
+    }
+};
+
+// A header class: one object followed by m_childCount RPlain children.
+struct RHeader : PBase {
+    PUInt32 m_kind = 0;
+    PUInt32 m_childCount = 0;
+    RPlain* children() { return reinterpret_cast<RPlain*>(this + 1); }
+    static void VisitChildren(RHeader* h, PIChildClassVisitor& visitor) {
+        visitor.visitChildArray(h->children(), h->m_childCount, RPlain::GetClassDescriptor(), 0);
+    }
+    static PClassDescriptor* GetClassDescriptor() {
+        static PClassDescriptorHeader<RHeader> d("RHeader", PBase::GetClassDescriptor());
+        return &d;
+    }
+    static void BindClassDescriptor() {
+        PClassDescriptor* d = GetClassDescriptor();
+        PType::registerType(d);
+        static PClassDataMember kind(d, PTypeDefault<PUInt32>::GetType(), "m_kind", KX_OFFSETOF(RHeader, m_kind), 0);
+        static PClassDataMember count(d, PTypeDefault<PUInt32>::GetType(), "m_childCount",
+                                      KX_OFFSETOF(RHeader, m_childCount), 0);
+        d->setBound();
+    }
+};
+
+// A named-semantic type: values found by name.
+struct RBlend {
+    const char* m_name;
+    RBlend* m_next;
+    static constexpr const char* kTypeName = "RBlendMode";
+    static RBlend* GetFirstRegistered();
+};
+RBlend g_opaque{"Opaque", nullptr};
+RBlend g_additive{"Additive", &g_opaque};
+RBlend* RBlend::GetFirstRegistered() { return &g_additive; }
+
+struct RUses : PBase {
+    RBlend* m_blend = nullptr;
+    PChar* m_label = nullptr;
+    static PClassDescriptor* GetClassDescriptor() {
+        static PClassDescriptorConcrete<RUses> d("RUses", PBase::GetClassDescriptor());
+        return &d;
+    }
+    static void BindClassDescriptor() {
+        PClassDescriptor* d = GetClassDescriptor();
+        PType::registerType(d);
+        static PClassDataMember blend(d, PNamedSemanticDescriptorForType<RBlend>::GetDescriptor(), "m_blend",
+                                      KX_OFFSETOF(RUses, m_blend), PClassMember::FlagPointer);
+        static PClassDataMember label(d, PTypeDefault<PChar>::GetType(), "m_label", KX_OFFSETOF(RUses, m_label),
+                                      PClassMember::FlagPointer);
+        d->setBound();
+    }
+};
+
+struct LogCapture {
+    std::string text;
+    LogCapture() {
+        SetLogSink([](int, const char* t, void* u) { static_cast<LogCapture*>(u)->text += t; }, this);
+    }
+    ~LogCapture() { SetLogSink(nullptr, nullptr); }
+};
+
+class ClusterReader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PType::RegisterBasicTypes();
+        PUtilitySerialization::GetModule().initialize();
+        RPlain::GetClassDescriptor()->bind();
+        PAssetReferenceImport::GetClassDescriptor()->bind();
+        RNode::GetClassDescriptor()->bind();
+        RHeader::GetClassDescriptor()->bind();
+        PType::registerType(PNamedSemanticDescriptorForType<RBlend>::GetDescriptor());
+        RUses::GetClassDescriptor()->bind();
+        SetClusterGLHooks(PClusterGLHooks{});
+    }
+    void TearDown() override { SetClusterGLHooks(PClusterGLHooks{}); }
+
+    static std::vector<uint8_t> build(const std::string& text) {
+        kxcw::ClusterDesc desc;
+        std::string error;
+        EXPECT_TRUE(kxcw::ParseDescription(text, desc, error)) << error;
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(kxcw::WriteCluster(desc, bytes, error)) << error;
+        return bytes;
+    }
+    static PResult load(const std::vector<uint8_t>& bytes, PCluster& cluster) {
+        PStreamReaderMemory s(bytes.data(), uint32_t(bytes.size()));
+        return loadClusterFromStream(s, cluster);
+    }
+    static std::vector<PInstanceList*> lists(PCluster& cluster) {
+        std::vector<PInstanceList*> out;
+        for (PInstanceList* l : PListRange<PInstanceList>(cluster.getInstanceLists())) out.push_back(l);
+        return out;
+    }
+};
+
+// The file layout of a 32-bit writer: pointers and array storage take 4 bytes.
+const char* kNodeClasses = R"(
+class RPlain size=8
+  member m_a PInt32 offset=0
+  member m_b float offset=4
+end
+class PArray<float> size=8
+  member m_count PUInt32 offset=0
+  member m_els float offset=4 dynamic
+end
+class PArray<RPlain*> size=8
+  member m_count PUInt32 offset=0
+  member m_els RPlain offset=4 pointer dynamic
+end
+class RNode size=40
+  member m_id PInt32 offset=0
+  member m_next RNode offset=4 pointer
+  member m_plain RPlain offset=8 pointer
+  member m_weights PArray<float> offset=12
+  member m_count PUInt16 offset=20
+  member m_refs PArray<RPlain*> offset=24
+  member m_type PType offset=32 pointer
+  member m_import PAssetReferenceImport offset=36 pointer
+end
+class PAssetReferenceImport size=4
+  member m_targetAssetType PClassDescriptor offset=0 pointer
+end
+)";
+
+const char* kNodeLists = R"(
+list RPlain count=2
+  object 0 m_a=5 m_b=0.5
+  object 1 m_a=6 m_b=1.5
+end
+list RNode count=3 pointers-in-arrays=2
+  object 0 m_id=10 m_count=2 m_weights.m_count=2
+  object 1 m_id=11
+  object 2 m_id=12 m_count=1 m_weights.m_count=1
+  arrays-of float 1.5 2.5 3.5
+end
+pointer 1 0 m_next target=1:1
+pointer 1 1 m_next target=1:2
+pointer 1 0 m_plain target=0:1
+pointer 1 2 m_plain target=0:0
+array 1 0 @16 count=2 offset=0
+array 1 2 @16 count=1 offset=8
+pointer-array 1 1 @28 count=2
+pointer 1 1 @28 target=0:1 index=0
+pointer 1 1 @28 target=0:0 index=1
+list PAssetReferenceImport count=1
+end
+user PType text=RPlain
+user PType text=NoSuchType
+user PAssetReferenceImport u16=0
+pointer 1 0 m_type user=0
+pointer 1 1 m_type user=1
+pointer 1 0 m_import user=2
+pointer 1 1 m_import user=2
+pointer 1 2 m_import user=2
+)";
+
+}  // namespace
+
+TEST_F(ClusterReader, DirectModeKeepsTheFileBlock) {
+    for (const char* order : {"", "option big-endian\n"}) {
+        auto bytes = build(std::string("class RPlain size=8\n member m_a PInt32 offset=0\n member m_b float offset=4\nend\n"
+                                       "class RGone size=12\n member m_x PUInt32 offset=0\nend\n"
+                                       "list RGone count=1\n object 0 m_x=99\nend\n"
+                                       "list RPlain count=3\n object 0 m_a=-4 m_b=0.25\n object 2 m_a=8\nend\n") +
+                           order);
+        PCluster cluster;
+        LogCapture log;
+        ASSERT_EQ(load(bytes, cluster), 0) << order << log.text;
+        auto ls = lists(cluster);
+        ASSERT_EQ(ls.size(), 1u);  // the unknown class was skipped
+        PInstanceList* l = ls[0];
+        EXPECT_EQ(l->getClass(), RPlain::GetClassDescriptor());
+        EXPECT_TRUE(cluster.isInReservedBlock(l->getStorage()));
+        EXPECT_EQ(l->m_objectsConstructed, 1);
+        EXPECT_EQ(cluster.m_flags & 3u, 0u);
+        auto* objects = reinterpret_cast<RPlain*>(l->getStorage());
+        EXPECT_EQ(objects[0].m_a, -4);
+        EXPECT_EQ(objects[0].m_b, 0.25f);
+        EXPECT_EQ(objects[2].m_a, 8);
+        EXPECT_NE(log.text.find("File refers to compiled class 'RGone'"), std::string::npos);
+    }
+}
+
+TEST_F(ClusterReader, ConvertingModeRestoresPointersAndArrays) {
+    std::vector<std::vector<float>> weights;
+    for (const char* order : {"", "option big-endian\n"}) {
+        auto bytes = build(std::string(kNodeClasses) + kNodeLists + order);
+        PCluster cluster;
+        LogCapture log;
+        ASSERT_EQ(load(bytes, cluster), 0) << order << log.text;
+        auto ls = lists(cluster);
+        ASSERT_GE(ls.size(), 2u);
+        auto* plain = reinterpret_cast<RPlain*>(ls[0]->getStorage());
+        auto* nodes = reinterpret_cast<RNode*>(ls[1]->getStorage());
+        EXPECT_EQ(plain[1].m_a, 6);
+        EXPECT_EQ(plain[1].m_b, 1.5f);
+        EXPECT_EQ(nodes[0].m_id, 10);
+        EXPECT_EQ(nodes[1].m_id, 11);
+        EXPECT_EQ(nodes[0].m_count, 2);
+        EXPECT_EQ(nodes[1].m_count, 0);  // written as 0 in the file
+        EXPECT_EQ(nodes[0].m_next, &nodes[1]);
+        EXPECT_EQ(nodes[1].m_next, &nodes[2]);
+        EXPECT_EQ(nodes[2].m_next, nullptr);
+        EXPECT_EQ(nodes[0].m_plain, &plain[1]);
+        EXPECT_EQ(nodes[2].m_plain, &plain[0]);
+        ASSERT_EQ(nodes[0].m_weights.getCount(), 2u);
+        EXPECT_FALSE(nodes[0].m_weights.isOwned());
+        EXPECT_EQ(nodes[0].m_weights.m_els[0], 1.5f);
+        EXPECT_EQ(nodes[0].m_weights.m_els[1], 2.5f);
+        ASSERT_EQ(nodes[2].m_weights.getCount(), 1u);
+        EXPECT_EQ(nodes[2].m_weights.m_els[0], 3.5f);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(nodes[0].m_weights.m_els) % 16, 0u);  // moved to a 16-byte boundary
+        EXPECT_EQ(nodes[1].m_weights.getCount(), 0u);
+        EXPECT_FALSE(cluster.isInReservedBlock(ls[1]->getStorage()));
+        // A pointer array whose slots the loader provides.
+        ASSERT_EQ(nodes[1].m_refs.getCount(), 2u);
+        EXPECT_EQ(nodes[1].m_refs.m_els[0], &plain[1]);
+        EXPECT_EQ(nodes[1].m_refs.m_els[1], &plain[0]);
+        EXPECT_EQ(nodes[0].m_refs.getCount(), 0u);
+        // Type pointers by name; an unknown name is logged and stays null.
+        EXPECT_EQ(nodes[0].m_type, RPlain::GetClassDescriptor());
+        EXPECT_EQ(nodes[1].m_type, nullptr);
+        EXPECT_NE(log.text.find("Resolving fixup for 'PType' returned NULL pointer"), std::string::npos);
+        EXPECT_NE(log.text.find("4e 6f 53 75"), std::string::npos);  // the data dump
+        // Three slots chained to one import, the last one at the head.
+        ASSERT_EQ(ls.size(), 3u);
+        auto* import = static_cast<PAssetReferenceImport*>(ls[2]->getObject(0));
+        ASSERT_NE(import, nullptr);
+        EXPECT_EQ(import->m_chain, reinterpret_cast<void**>(&nodes[2].m_import));
+        EXPECT_EQ(reinterpret_cast<void*>(nodes[2].m_import), reinterpret_cast<void*>(&nodes[1].m_import));
+        EXPECT_EQ(reinterpret_cast<void*>(nodes[1].m_import), reinterpret_cast<void*>(&nodes[0].m_import));
+        EXPECT_EQ(nodes[0].m_import, nullptr);
+    }
+}
+
+TEST_F(ClusterReader, OldLayoutsConvertMemberByMember) {
+    // RPlain as an older writer laid it out: m_b first, m_a a PInt16, a
+    // member since removed; both orders give the same objects.
+    for (const char* order : {"", "option big-endian\n"}) {
+        auto bytes = build(std::string("class RPlain size=12\n member m_b float offset=0\n member m_a PInt16 offset=4\n"
+                                       " member m_removed PUInt32 offset=8\nend\n"
+                                       "list RPlain count=2\n object 0 m_a=-300 m_b=4.5 m_removed=1\n"
+                                       " object 1 m_a=7\nend\n") +
+                           order);
+        PCluster cluster;
+        LogCapture log;
+        ASSERT_EQ(load(bytes, cluster), 0) << log.text;
+        auto* objects = reinterpret_cast<RPlain*>(lists(cluster)[0]->getStorage());
+        EXPECT_EQ(objects[0].m_a, -300) << order;
+        EXPECT_EQ(objects[0].m_b, 4.5f) << order;
+        EXPECT_EQ(objects[1].m_a, 7) << order;
+        EXPECT_EQ(objects[1].m_b, 0.0f) << order;
+        EXPECT_NE(log.text.find("Data member RPlain::m_removed exists in file but does not exist in runtime"),
+                  std::string::npos);
+    }
+}
+
+TEST_F(ClusterReader, DynamicClassesAreBuiltFromTheFile) {
+    auto bytes = build(
+        "class RPlain size=8\n member m_a PInt32 offset=0\n member m_b float offset=4\nend\n"
+        "class RDynamicThing size=16 super=RPlain flags=1\n member m_extra PUInt32 offset=8\n"
+        " member m_scale float offset=12\n default 0000000000000000 07000000 0000803f\nend\n"
+        "list RDynamicThing count=2\n object 0 m_a=3 m_extra=40\n bytes 28 0000c03f\nend\n");
+    PCluster cluster;
+    LogCapture log;
+    ASSERT_EQ(load(bytes, cluster), 0) << log.text;
+    PClassDescriptor* made = cluster.getNamespace().getClassDescriptor("RDynamicThing");
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->isDynamic());
+    EXPECT_EQ(made->getParent(), RPlain::GetClassDescriptor());
+    PClassDataMember* extra = made->findDataMember("m_extra");
+    PClassDataMember* scale = made->findDataMember("m_scale");
+    ASSERT_NE(extra, nullptr);
+    ASSERT_NE(scale, nullptr);
+    auto ls = lists(cluster);
+    ASSERT_EQ(ls.size(), 1u);
+    EXPECT_EQ(ls[0]->getClass(), made);
+    PBase* o0 = ls[0]->getObject(0);
+    PBase* o1 = ls[0]->getObject(1);
+    uint32_t v;
+    std::memcpy(&v, extra->getAddress(o0), 4);
+    EXPECT_EQ(v, 40u);
+    float f;
+    std::memcpy(&f, scale->getAddress(o1), 4);
+    EXPECT_EQ(f, 1.5f);
+    EXPECT_EQ(static_cast<RPlain*>(o0)->m_a, 3);
+    // The class's default object took the file's values.
+    const uint8_t* def = made->getDefaultBuffer();
+    std::memcpy(&v, def + made->m_offsetToBaseInAllocatedBlock + extra->m_offset - made->m_offsetToBase, 4);
+    EXPECT_EQ(v, 7u);
+}
+
+TEST_F(ClusterReader, HeaderClassChildrenInBothOrdersAndLayouts) {
+    // Children as the run time lays them out, and children in an older
+    // RPlain layout that must be converted in place.
+    const std::string same = "class RPlain size=8\n member m_a PInt32 offset=0\n member m_b float offset=4\nend\n";
+    const std::string old = "class RPlain size=8\n member m_b float offset=0\n member m_a PInt32 offset=4\nend\n";
+    for (const std::string& plain : {same, old}) {
+        const bool swappedLayout = plain == old;
+        for (const char* order : {"", "option big-endian\n"}) {
+            std::string text = plain +
+                               "class RHeader size=8 flags=4\n member m_kind PUInt32 offset=0\n"
+                               " member m_childCount PUInt32 offset=4\nend\n"
+                               "list RHeader count=1\n object 0 m_kind=3 m_childCount=2\n";
+            // Child bytes: (m_a, m_b) pairs in the file's layout.
+            text += swappedLayout ? " bytes 8 0000c03f 05000000 00002040 06000000\n"
+                                  : " bytes 8 05000000 0000c03f 06000000 00002040\n";
+            text += " child RPlain offset=8 count=2\nend\n";
+            text += order;
+            kxcw::ClusterDesc desc;
+            std::string error;
+            ASSERT_TRUE(kxcw::ParseDescription(text, desc, error)) << error;
+            std::vector<uint8_t> bytes;
+            ASSERT_TRUE(kxcw::WriteCluster(desc, bytes, error)) << error;
+            PCluster cluster;
+            LogCapture log;
+            ASSERT_EQ(load(bytes, cluster), 0) << log.text;
+            auto ls = lists(cluster);
+            ASSERT_EQ(ls.size(), 1u);
+            auto* h = static_cast<RHeader*>(ls[0]->getObject(0));
+            ASSERT_NE(h, nullptr);
+            EXPECT_EQ(h->m_kind, 3u);
+            ASSERT_EQ(h->m_childCount, 2u);
+            EXPECT_EQ(h->children()[0].m_a, 5) << plain << order;
+            EXPECT_EQ(h->children()[0].m_b, 1.5f) << plain << order;
+            EXPECT_EQ(h->children()[1].m_a, 6) << plain << order;
+            EXPECT_EQ(h->children()[1].m_b, 2.5f) << plain << order;
+        }
+    }
+}
+
+TEST_F(ClusterReader, NamedSemanticsAndStringData) {
+    for (const char* order : {"", "option big-endian\n"}) {
+        auto bytes = build(std::string("class RUses size=8\n member m_blend RBlendMode offset=0 pointer\n"
+                                       " member m_label PChar offset=4 pointer\nend\n"
+                                       "list RUses count=2\n arrays 68656c6c6f00 776f726c6400\nend\n"
+                                       "user RBlendMode text=Additive\nuser RBlendMode text=Opaque\n"
+                                       "pointer 0 0 m_blend user=0\npointer 0 1 m_blend user=1\n"
+                                       "pointer 0 0 m_label target=0:0 offset=0\n"
+                                       "pointer 0 1 m_label target=0:0 offset=6\n") +
+                           order);
+        PCluster cluster;
+        LogCapture log;
+        ASSERT_EQ(load(bytes, cluster), 0) << log.text;
+        auto* uses = reinterpret_cast<RUses*>(lists(cluster)[0]->getStorage());
+        EXPECT_EQ(uses[0].m_blend, &g_additive);
+        EXPECT_EQ(uses[1].m_blend, &g_opaque);
+        ASSERT_NE(uses[0].m_label, nullptr);
+        EXPECT_STREQ(reinterpret_cast<const char*>(uses[0].m_label), "hello");
+        EXPECT_STREQ(reinterpret_cast<const char*>(uses[1].m_label), "world");
+    }
+}
+
+namespace {
+struct HookLog {
+    std::vector<std::string> calls;
+    PResult createResult = 0;
+};
+HookLog* g_hookLog = nullptr;
+}  // namespace
+
+TEST_F(ClusterReader, GLHooksRunInOrderAndUnmapAlways) {
+    HookLog hookLog;
+    g_hookLog = &hookLog;
+    PClusterGLHooks hooks;
+    hooks.createClusterGLBuffers = [](PClusterLoadStateGL&, PCluster& c, const PClusterHeader& h) {
+        g_hookLog->calls.push_back("create lists=" + std::to_string(c.getInstanceLists().isEmpty() ? 0 : 1) +
+                                   " vertex=" + std::to_string(h.m_vertexBufferSize));
+        return g_hookLog->createResult;
+    };
+    hooks.loadClusterGLData = [](PClusterLoadStateGL&, PStreamReader& s, PCluster&) {
+        uint8_t data[8] = {};
+        uint32_t n = s.read(data, sizeof data);
+        g_hookLog->calls.push_back("load bytes=" + std::to_string(n));
+        return PResult(0);
+    };
+    hooks.unmapClusterGLBuffers = [](PClusterLoadStateGL&) { g_hookLog->calls.push_back("unmap"); };
+    SetClusterGLHooks(hooks);
+    auto bytes = build(std::string(kNodeClasses) + kNodeLists + "gl index=0100 vertex=0000803f00000040\n");
+    {
+        PCluster cluster;
+        ASSERT_EQ(load(bytes, cluster), 0);
+        EXPECT_EQ(hookLog.calls, (std::vector<std::string>{"create lists=0 vertex=8", "load bytes=8", "unmap"}));
+    }
+    hookLog.calls.clear();
+    hookLog.createResult = 14;
+    {
+        PCluster cluster;
+        EXPECT_EQ(load(bytes, cluster), 14);
+        EXPECT_TRUE(lists(cluster).empty());
+        EXPECT_EQ(hookLog.calls, (std::vector<std::string>{"create lists=0 vertex=8", "unmap"}));
+    }
+    g_hookLog = nullptr;
+}
+
+TEST_F(ClusterReader, FailuresLeaveTheClusterEmpty) {
+    const auto good = build(std::string(kNodeClasses) + kNodeLists);
+    struct Row {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        PResult expected;
+    };
+    auto patched = [&](uint32_t at, uint32_t value) {
+        auto b = good;
+        StoreU32(b.data() + at, value);
+        return b;
+    };
+    std::vector<Row> rows = {
+        {"bad magic", patched(0, 1), 6},
+        {"namespace size 0", patched(8, 0), 6},
+        {"class ID 0", patched(84 + LoadU32(good.data() + 8), 0), 6},
+        {"truncated", std::vector<uint8_t>(good.begin(), good.end() - 3), 9},
+        {"object index past its list", build(std::string(kNodeClasses) + kNodeLists + "pointer 1 5 m_next target=1:0\n"),
+         19},
+        {"header class missing at run time",
+         build(std::string(kNodeClasses) + kNodeLists + "class RHeaderGone size=8 flags=4\nend\n"
+                                                         "list RHeaderGone count=1\nend\n"),
+         6},
+    };
+    for (const Row& r : rows) {
+        PCluster cluster;
+        LogCapture log;
+        EXPECT_EQ(load(r.bytes, cluster), r.expected) << r.what;
+        EXPECT_TRUE(lists(cluster).empty()) << r.what;
+        EXPECT_EQ(cluster.getReservedBlocks(), nullptr) << r.what;
+    }
+    // A closed stream, and a module that is not initialised.
+    PCluster cluster;
+    PStreamReaderMemory closed(good.data(), uint32_t(good.size()));
+    closed.close();
+    EXPECT_EQ(loadClusterFromStream(closed, cluster), 11);
+    PUtilitySerialization::GetModule().terminate();
+    EXPECT_EQ(load(good, cluster), 21);
+    PUtilitySerialization::GetModule().initialize();
+    EXPECT_EQ(load(good, cluster), 0);
+}
+
+TEST_F(ClusterReader, LoadFromFileThroughTheCluster) {
+    auto bytes = build(std::string(kNodeClasses) + kNodeLists);
+    const char* tmp = std::getenv("TMPDIR");
+    std::string path = std::string(tmp ? tmp : "/tmp") + "/nodes.kavex";
+    ASSERT_TRUE(kxcw::WriteFile(path, bytes));
+    PCluster* cluster = nullptr;
+    ASSERT_EQ(PCluster::Load(&cluster, path.c_str()), 0);
+    ASSERT_NE(cluster, nullptr);
+    EXPECT_EQ(lists(*cluster).size(), 3u);
+    cluster->~PCluster();
+    PMemory::Free(cluster);
+    EXPECT_EQ(PCluster::Load(&cluster, (path + ".missing").c_str()), 10);
+}
+
+TEST_F(ClusterReader, AnalysisReportUsesTheRunTime) {
+    auto bytes = build(std::string(kNodeClasses) + kNodeLists);
+    LogCapture log;
+    PStreamReaderMemory s(bytes.data(), uint32_t(bytes.size()));
+    ASSERT_EQ(analyzeCluster(s), 0);
+    const std::string line = "   1: 3 RNodes (" + std::to_string(sizeof(RNode)) + " bytes each)\n";
+    EXPECT_NE(log.text.find(line), std::string::npos) << log.text;
+    EXPECT_NE(log.text.find("Class 'RNode' has resized from 40 bytes (in file)"), std::string::npos);
+    EXPECT_NE(log.text.find("   2: 1 PAssetReferenceImport ("), std::string::npos);
+    PUtilitySerialization::GetModule().terminate();
+    PStreamReaderMemory again(bytes.data(), uint32_t(bytes.size()));
+    EXPECT_EQ(analyzeCluster(again), 21);
+    PUtilitySerialization::GetModule().initialize();
+}

@@ -1,0 +1,312 @@
+// Gathering of instance lists for output and the conversion records.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Kavex/Core/PArray.h"
+#include "Kavex/Serialization/PGathering.h"
+#include "Kavex/Serialization/PSerializationLog.h"
+
+using namespace Kavex::PSerialization;
+using namespace Kavex::PSerialization::PBinary;
+
+namespace {
+
+struct GLeaf : PBase {
+    PUInt32 m_value = 0;
+    static PClassDescriptor* GetClassDescriptor() {
+        static PClassDescriptorConcrete<GLeaf> d("GLeaf", PBase::GetClassDescriptor());
+        return &d;
+    }
+    static void BindClassDescriptor() {
+        PClassDescriptor* d = GetClassDescriptor();
+        PType::registerType(d);
+        static PClassDataMember v(d, PTypeDefault<PUInt32>::GetType(), "m_value", KX_OFFSETOF(GLeaf, m_value), 0);
+        d->setBound();
+    }
+};
+
+struct GRoot : PBase {
+    GLeaf* m_first = nullptr;
+    GLeaf* m_second = nullptr;
+    PArray<GLeaf*> m_more;
+    static PClassDescriptor* GetClassDescriptor() {
+        static PClassDescriptorConcrete<GRoot> d("GRoot", PBase::GetClassDescriptor());
+        return &d;
+    }
+    static void BindClassDescriptor() {
+        PClassDescriptor* d = GetClassDescriptor();
+        PType::registerType(d);
+        static PClassDataMember a(d, GLeaf::GetClassDescriptor(), "m_first", KX_OFFSETOF(GRoot, m_first),
+                                  PClassMember::FlagPointer);
+        static PClassDataMember b(d, GLeaf::GetClassDescriptor(), "m_second", KX_OFFSETOF(GRoot, m_second),
+                                  PClassMember::FlagPointer);
+        static PClassDataMemberKavexArray<GLeaf*> more(d, "m_more", KX_OFFSETOF(GRoot, m_more), 0, "PArray<GLeaf*>");
+        d->setBound();
+    }
+};
+
+struct GBag : PBase {
+    PArray<GLeaf> m_items;
+    static PClassDescriptor* GetClassDescriptor() {
+        static PClassDescriptorConcrete<GBag> d("GBag", PBase::GetClassDescriptor());
+        return &d;
+    }
+    static void BindClassDescriptor() {
+        PClassDescriptor* d = GetClassDescriptor();
+        PType::registerType(d);
+        static PClassDataMemberKavexArray<GLeaf> items(d, "m_items", KX_OFFSETOF(GBag, m_items), 0, "PArray<GLeaf>");
+        d->setBound();
+    }
+};
+
+struct LogCapture {
+    std::string text;
+    LogCapture() {
+        SetLogSink([](int, const char* t, void* u) { static_cast<LogCapture*>(u)->text += t; }, this);
+    }
+    ~LogCapture() { SetLogSink(nullptr, nullptr); }
+};
+
+class Gathering : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PType::RegisterBasicTypes();
+        GLeaf::GetClassDescriptor()->bind();
+        GRoot::GetClassDescriptor()->bind();
+        GBag::GetClassDescriptor()->bind();
+    }
+};
+
+}  // namespace
+
+TEST(OutputMap, RangesReplaceOrStay) {
+    POutputMap map;
+    EXPECT_EQ(map.add(0x1000, {0, 64}), nullptr);
+    EXPECT_EQ(map.add(0x1000, {1, 128}), nullptr);
+    ASSERT_EQ(map.size(), 1u);
+    EXPECT_EQ(map.getRecordForAddress(0x1000)->size, 128u);
+    POutputMap::PRecord* existing = map.add(0x1010, {2, 16});
+    ASSERT_NE(existing, nullptr);
+    EXPECT_EQ(existing->value, 1u);
+    EXPECT_EQ(map.size(), 1u);
+    uint32_t offset = 0;
+    EXPECT_NE(map.getRecordForAddress(0x107F, &offset), nullptr);
+    EXPECT_EQ(offset, 0x7Fu);
+    EXPECT_EQ(map.getRecordForAddress(0x1080), nullptr);
+    uintptr_t entry = 0;
+    EXPECT_TRUE(map.findRecordForAddress(0x0F00, 0x200, &entry));
+    EXPECT_EQ(entry, 0x1000u);
+    EXPECT_FALSE(map.findRecordForAddress(0x0F00, 0x100, &entry));
+    EXPECT_EQ(map.add(0, {3, 4}), nullptr);
+    EXPECT_EQ(map.size(), 1u);
+}
+
+TEST_F(Gathering, FollowsPointersAndArraysAndPrintsBacktraces) {
+    PCluster cluster;
+    auto* roots = static_cast<GRoot*>(cluster.create(1, GRoot::GetClassDescriptor()));
+    auto* leaves = static_cast<GLeaf*>(cluster.create(4, GLeaf::GetClassDescriptor()));
+    ASSERT_NE(roots, nullptr);
+    ASSERT_NE(leaves, nullptr);
+    roots->m_first = &leaves[1];   // the middle of the leaves
+    roots->m_second = &leaves[1];  // the same again: nothing new
+    GLeaf* extra[2] = {&leaves[2], &leaves[3]};
+    roots->m_more.setToExternalArrayWrapper(extra, 2);
+
+    PGatherState state(&cluster, 0);
+    PInstanceList* rootList = cluster.findListContaining(roots);
+    ASSERT_NE(rootList, nullptr);
+    state.addRootList(rootList);
+    state.gatherFromLists(nullptr, nullptr);
+    auto& out = state.outputLists();
+    // Root list, then leaf 1, then leaves 2 and 3 (each pointer of the array).
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[1].view->getFirstObject(), static_cast<PBase*>(&leaves[1]));
+    EXPECT_EQ(out[1].sourceIndex, 0);
+    EXPECT_STREQ(out[1].member->getName(), "m_first");
+    EXPECT_EQ(out[2].view->getObjectCount(), 1u);
+
+    // A range that reaches past a gathered list empties it and adds the
+    // larger one.
+    state.gatherReferencedObjects(&leaves[1], 3, GLeaf::GetClassDescriptor(), 1, nullptr);
+    ASSERT_EQ(out.size(), 5u);
+    EXPECT_EQ(out[1].view->getObjectCount(), 0u);
+    EXPECT_EQ(out[3].view->getObjectCount(), 0u);
+    EXPECT_EQ(out[4].view->getObjectCount(), 3u);
+    // A pointer into the middle of it adds nothing.
+    state.gatherReferencedObjects(&leaves[2], 1, GLeaf::GetClassDescriptor(), 1, nullptr);
+    EXPECT_EQ(out.size(), 5u);
+
+    LogCapture log;
+    state.printBacktrace(1);
+    // Header, the list itself, its source (list 0, added directly).
+    EXPECT_NE(log.text.find("Backtrace for source list 1\n"), std::string::npos);
+    EXPECT_NE(log.text.find("gathered on 'Initialization' gather added with GRoot::m_first from:"), std::string::npos)
+        << log.text;
+    EXPECT_NE(log.text.find("\tList    0: 1 GRoot instances"), std::string::npos);
+}
+
+TEST_F(Gathering, SuspectAddressesAndClassMappings) {
+    LogCapture log;
+    PGatherState state(nullptr, 0);
+    PInstanceList fake(GLeaf::GetClassDescriptor());
+    const uintptr_t suspect = uintptr_t(0xA5A5A5) << (8 * sizeof(void*) - 24) | 0x42;
+    fake.allocate(1, GLeaf::GetClassDescriptor()->getSize(), reinterpret_cast<void*>(suspect));
+    fake.m_objectsConstructed = 0;
+    state.addRootList(&fake);
+    EXPECT_NE(log.text.find("Suspect gathered object pointer"), std::string::npos);
+    log.text.clear();
+    PInstanceList fine(GLeaf::GetClassDescriptor());
+    const uintptr_t other = uintptr_t(0xA5A5A4) << (8 * sizeof(void*) - 24);
+    fine.allocate(1, GLeaf::GetClassDescriptor()->getSize(), reinterpret_cast<void*>(other));
+    fine.m_objectsConstructed = 0;
+    state.addRootList(&fine);
+    EXPECT_EQ(log.text.find("Suspect"), std::string::npos);
+
+    // The base converter maps nothing; a table maps and drops.
+    PInstanceListConvert base;
+    EXPECT_EQ(base.mapClass(GLeaf::GetClassDescriptor()), GLeaf::GetClassDescriptor());
+    EXPECT_EQ(base.unmapClass(GLeaf::GetClassDescriptor()), GLeaf::GetClassDescriptor());
+    EXPECT_EQ(base.mapClassToType(GLeaf::GetClassDescriptor()), GLeaf::GetClassDescriptor());
+    uint32_t header[21] = {};
+    header[17] = 99;
+    base.adjustHeader(header);
+    EXPECT_EQ(header[17], 0u);
+    header[17] = 99;
+    base.m_keepHeaderWord = true;
+    base.adjustHeader(header);
+    EXPECT_EQ(header[17], 99u);
+
+    struct Table : PInstanceListConvert {
+        PClassMappingEntry entries[3] = {{GLeaf::GetClassDescriptor(), GRoot::GetClassDescriptor(), nullptr},
+                                         {GRoot::GetClassDescriptor(), nullptr, nullptr},
+                                         {nullptr, nullptr, nullptr}};
+        const PClassMappingEntry* getClassMappings() override { return entries; }
+    } table;
+    EXPECT_EQ(table.mapClass(GLeaf::GetClassDescriptor()), GRoot::GetClassDescriptor());
+    EXPECT_EQ(table.mapClass(GRoot::GetClassDescriptor()), GRoot::GetClassDescriptor());
+    EXPECT_EQ(table.unmapClass(GRoot::GetClassDescriptor()), GLeaf::GetClassDescriptor());
+    ASSERT_NE(table.findMappingBySource(GRoot::GetClassDescriptor()), nullptr);
+    EXPECT_EQ(table.findMappingBySource(GRoot::GetClassDescriptor())->target, nullptr);
+
+    // Conversion records.
+    PInstanceListConversionList records(2);
+    records[1].kind = PInstanceListConversion::DELETE;
+    EXPECT_TRUE(PInstanceListConvert::checkConvertible(records, 0, nullptr, nullptr));
+    log.text.clear();
+    EXPECT_FALSE(PInstanceListConvert::checkConvertible(records, 1, GLeaf::GetClassDescriptor(),
+                                                        GRoot::GetClassDescriptor()));
+    EXPECT_NE(log.text.find("Warning : converting instance list of GLeaf->GRoot after deletion"), std::string::npos);
+    auto* source = new PInstanceList(GLeaf::GetClassDescriptor());
+    auto* converted = new PInstanceList(GLeaf::GetClassDescriptor());
+    records[1] = {PInstanceListConversion::DELETE, source, converted};
+    records[1].destroyNewInstanceList();  // frees both
+    EXPECT_EQ(records[1].converted, nullptr);
+    PInstanceList kept(GLeaf::GetClassDescriptor());
+    records[0] = {PInstanceListConversion::PRESERVE, &kept, &kept};
+    records[0].destroyNewInstanceList();  // its own source: nothing freed
+    EXPECT_EQ(records[0].source, &kept);
+}
+
+TEST_F(Gathering, BuildsImportsInIdOrder) {
+    PCluster mine, other;
+    auto* leaves = static_cast<GLeaf*>(other.create(2, GLeaf::GetClassDescriptor()));
+    PAssetReference::GetClassDescriptor()->bind();
+    PAssetReferenceImport::GetClassDescriptor()->bind();
+    PAssetReference* b = PAssetReference::CreateInCluster("zeta/leaf", &leaves[0], GLeaf::GetClassDescriptor(), &other);
+    PAssetReference* a = PAssetReference::CreateInCluster("alpha/leaf", &leaves[1], GLeaf::GetClassDescriptor(), &other);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    // Both leaves are assets of another cluster: gathering them adds no list.
+    PGatherState state(&mine, 0);
+    PReferencedAssetMap assets;
+    state.gatherAll(nullptr, &assets);
+    EXPECT_EQ(state.gatherObjects(reinterpret_cast<PBase*>(leaves), 2, GLeaf::GetClassDescriptor(), -1, nullptr), 2u);
+    EXPECT_TRUE(state.outputLists().empty());
+    state.recordReferencedAsset(&leaves[0], b, GLeaf::GetClassDescriptor());
+    state.recordReferencedAsset(&leaves[1], a, GLeaf::GetClassDescriptor());
+    ASSERT_EQ(PGatherState::CountAssetClassPairs(assets), 0u);  // the map was not set when recording
+    PReferencedAssetMap direct;
+    direct[&leaves[0]].reference = b;
+    direct[&leaves[0]].classes.emplace(GLeaf::GetClassDescriptor(), nullptr);
+    direct[&leaves[1]].reference = a;
+    direct[&leaves[1]].classes.emplace(GLeaf::GetClassDescriptor(), nullptr);
+    PInstanceList imports(PAssetReferenceImport::GetClassDescriptor());
+    ASSERT_EQ(PGatherState::buildAssetImports(direct, imports), 0);
+    ASSERT_EQ(imports.getObjectCount(), 2u);
+    auto* first = static_cast<PAssetReferenceImport*>(imports.getObject(0));
+    auto* second = static_cast<PAssetReferenceImport*>(imports.getObject(1));
+    EXPECT_STREQ(first->m_id.c_str(), "alpha/leaf");
+    EXPECT_STREQ(second->m_id.c_str(), "zeta/leaf");
+    EXPECT_EQ(first->m_targetAssetType, GLeaf::GetClassDescriptor());
+    EXPECT_EQ(direct[&leaves[1]].classes.begin()->second, first);
+}
+
+TEST_F(Gathering, ArraysOfAssetsOfOtherClusters) {
+    PCluster mine, other;
+    PAssetReference::GetClassDescriptor()->bind();
+    auto* bag = static_cast<GBag*>(mine.create(1, GBag::GetClassDescriptor()));
+    auto* leaves = static_cast<GLeaf*>(other.create(4, GLeaf::GetClassDescriptor()));
+    ASSERT_NE(bag, nullptr);
+    ASSERT_NE(leaves, nullptr);
+    const char* ids[4] = {"mix/a", "mix/b", "mix/c", "mix/d"};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_NE(PAssetReference::CreateInCluster(ids[i], &leaves[i], GLeaf::GetClassDescriptor(), &other), nullptr);
+    bag->m_items.setToExternalArrayWrapper(leaves, 4);
+    {
+        // All four are assets of another cluster: no list, four imports.
+        PGatherState state(&mine, 0);
+        state.addRootList(mine.findListContaining(bag));
+        PReferencedAssetMap assets;
+        state.gatherAll(nullptr, &assets);
+        EXPECT_EQ(state.outputLists().size(), 1u);
+        EXPECT_EQ(PGatherState::CountAssetClassPairs(assets), 4u);
+    }
+    // One of them belongs to the cluster being written: the whole array goes.
+    PCluster& owner = mine;
+    PAssetReference* d = PAssetRegistry::find("mix/d");
+    ASSERT_NE(d, nullptr);
+    d->m_owningCluster = &owner;
+    LogCapture log;
+    PGatherState state(&mine, 0);
+    state.addRootList(mine.findListContaining(bag));
+    PReferencedAssetMap assets;
+    state.gatherAll(nullptr, &assets);
+    ASSERT_EQ(state.outputLists().size(), 2u);
+    EXPECT_EQ(state.outputLists()[1].view->getObjectCount(), 4u);
+    EXPECT_NE(log.text.find("Found mix of assets (count:3) and non assets (count:1) in object array of type GLeaf"),
+              std::string::npos)
+        << log.text;
+    for (const char* id : ids)
+        if (PAssetReference* r = PAssetRegistry::find(id)) r->removeFromRegistry();
+}
+
+TEST_F(Gathering, OutputCheckAndConversionResults) {
+    PCluster cluster;
+    cluster.create(2, GLeaf::GetClassDescriptor());
+    PInstanceList* leaves = nullptr;
+    for (PInstanceList* l : PListRange<PInstanceList>(cluster.getInstanceLists())) leaves = l;
+    ASSERT_NE(leaves, nullptr);
+    struct Drop : PInstanceListConvert {
+        PClassMappingEntry entries[2] = {{GLeaf::GetClassDescriptor(), nullptr, nullptr}, {nullptr, nullptr, nullptr}};
+        const PClassMappingEntry* getClassMappings() override { return entries; }
+    } drop;
+    PInstanceListConversionList records;
+    records.push_back({PInstanceListConversion::PRESERVE, leaves, nullptr});
+    LogCapture log;
+    drop.checkOutputClasses(records, 1);
+    EXPECT_NE(log.text.find("Found class 'GLeaf' in output class list when it is supposed to be removed from the file "
+                            "(in a PRESERVE list)"),
+              std::string::npos)
+        << log.text;
+    EXPECT_EQ(PInstanceListConvert::countSourceObjects(records, GLeaf::GetClassDescriptor()), 2u);
+
+    PGatherState kept(&cluster, 0), dropped(&cluster, 0);
+    records.push_back({PInstanceListConversion::DELETE, leaves, nullptr});
+    kept.gatherConversionResults(records, dropped);
+    ASSERT_EQ(kept.outputLists().size(), 1u);
+    EXPECT_STREQ(kept.outputLists()[0].gatherName, "Preserved By Conversion");
+    EXPECT_EQ(dropped.outputLists().size(), 1u);
+    PInstanceListConvert::deleteConversionsOfClass(records, GLeaf::GetClassDescriptor());
+    EXPECT_EQ(records[0].kind, uint32_t(PInstanceListConversion::DELETE));
+}

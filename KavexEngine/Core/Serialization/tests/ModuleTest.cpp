@@ -1,0 +1,147 @@
+// The serialization module: reflected header classes, the initialised flag
+// and the registry of other platforms' layouts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Kavex/Serialization/PClassLayoutForPlatform.h"
+#include "Kavex/Serialization/PClusterFile.h"
+#include "Kavex/Serialization/PDynamicClassDescriptorMap.h"
+#include "Kavex/Serialization/PNamespacePacker.h"
+#include "Kavex/Serialization/PUtilitySerialization.h"
+#include "clusterwriter/ClusterWriter.h"
+
+using namespace Kavex::PSerialization;
+using namespace Kavex::PSerialization::PBinary;
+using namespace Kavex::PSerialization::PBinary::PInternal;
+
+TEST(SerializationModule, HeaderClassesAndDefaults) {
+    PType::RegisterBasicTypes();
+    ASSERT_EQ(PUtilitySerialization::GetModule().initialize(), 0);
+    EXPECT_TRUE(PUtilitySerialization::IsInitialized());
+
+    PClassDescriptor* header = PClusterHeader::GetClassDescriptor();
+    ASSERT_TRUE(header->isBound());
+    EXPECT_EQ(header->getSize(), 84u);
+    EXPECT_EQ(PClusterHeaderBase::GetClassDescriptor()->getSize(), 72u);
+    EXPECT_EQ(PInstanceListHeader::GetClassDescriptor()->getSize(), 36u);
+    EXPECT_EQ(PType::FindType("PClusterHeaderGL"), PClusterHeaderGL::GetClassDescriptor());
+
+    // A default header: the magic, 84, then nineteen zero words.
+    const uint8_t* def = header->getDefaultBuffer();
+    ASSERT_NE(def, nullptr);
+    uint32_t words[21];
+    std::memcpy(words, def, sizeof words);
+    EXPECT_EQ(words[0], kClusterMagic);
+    EXPECT_EQ(words[1], 84u);
+    for (int i = 2; i < 21; ++i) EXPECT_EQ(words[i], 0u) << i;
+
+    // Members in declaration order.
+    std::vector<std::string> names;
+    PClusterHeaderBase::GetClassDescriptor()->foreachDataMember(
+        [&](PClassDataMember* m) { names.push_back(m->getName()); });
+    ASSERT_EQ(names.size(), 18u);
+    EXPECT_EQ(names[2], "m_instanceListCount");
+    EXPECT_EQ(names[3], "m_packedNamespaceSize");
+    EXPECT_EQ(names[16], "m_platformID");
+    EXPECT_EQ(names[17], "m_physicsEngineID");
+    EXPECT_EQ(header->findDataMember("m_maxTextureBufferSize")->m_offset, 80u);
+    EXPECT_EQ(header->findDataMember("m_platformID")->m_offset, 12u);
+    EXPECT_EQ(header->findDataMember("m_platformID")->getFlags(), 8u);
+
+    // Byte swapping goes member by member through the descriptor.
+    PClusterHeader h;
+    h.m_totalDataSize = 0x11223344;
+    header->swapEndianness(&h, true);
+    EXPECT_EQ(h.m_totalDataSize, 0x44332211u);
+    EXPECT_EQ(h.m_kavexMarker, SwapU32(kClusterMagic));
+
+    ASSERT_EQ(PUtilitySerialization::GetModule().terminate(), 0);
+    EXPECT_FALSE(PUtilitySerialization::IsInitialized());
+}
+
+TEST(SerializationModule, PlatformLayoutRegistry) {
+    PType::RegisterBasicTypes();
+    PUtilitySerialization::GetModule().initialize();
+    kxcw::ClusterDesc desc;
+    std::string error;
+    ASSERT_TRUE(kxcw::ParseDescription("class PlatformThing size=8\n member m_a PUInt32 offset=4\nend\n", desc, error));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(kxcw::WriteCluster(desc, bytes, error));
+    const uint32_t nsSize = LoadU32(bytes.data() + 8);
+    const uint8_t* ns = bytes.data() + 84;
+
+    EXPECT_EQ(PClassLayoutForPlatform::Register(0x50533350, 4, ns, nsSize), 0);
+    EXPECT_EQ(PClassLayoutForPlatform::Register(0x50533350, 4, ns, nsSize), 18);
+    EXPECT_TRUE(PClassLayoutForPlatform::IsRegistered(0x50533350));
+    // The other byte order is accepted; a damaged namespace is not.
+    std::vector<uint8_t> swapped(ns, ns + nsSize);
+    PackedNamespace::swapFromNative(swapped.data(), nsSize);
+    EXPECT_EQ(PClassLayoutForPlatform::Register(7, 8, swapped.data(), nsSize), 0);
+    std::vector<uint8_t> broken(ns, ns + nsSize);
+    broken[4] ^= 1;
+    EXPECT_EQ(PClassLayoutForPlatform::Register(8, 4, broken.data(), nsSize), 9);
+    EXPECT_FALSE(PClassLayoutForPlatform::IsRegistered(8));
+
+    // The header classes are mapped; their sizes come from the records.
+    PSerializedClassLayoutInterface layout(PClassLayoutForPlatform::Find(0x50533350));
+    EXPECT_EQ(layout.getPointerSize(), 4u);
+    EXPECT_EQ(layout.getSizeOfType(PClusterHeader::GetClassDescriptor()), 84u);
+    EXPECT_EQ(layout.getSizeOfType(PTypeDefault<double>::GetType()), 8u);
+    PSerializedClassLayoutInterface none(nullptr);
+    EXPECT_EQ(none.getPointerSize(), 4u);
+
+    EXPECT_EQ(PClassLayoutForPlatform::Unregister(12345), 19);
+    EXPECT_EQ(PClassLayoutForPlatform::Unregister(7), 0);
+    PUtilitySerialization::GetModule().terminate();  // releases the rest
+    EXPECT_FALSE(PClassLayoutForPlatform::IsRegistered(0x50533350));
+}
+
+TEST(SerializationModule, DynamicClassCopiesForAnotherPlatform) {
+    PType::RegisterBasicTypes();
+    PUtilitySerialization::GetModule().initialize();
+    kxcw::ClusterDesc desc;
+    std::string error;
+    ASSERT_TRUE(kxcw::ParseDescription("type PUInt32\n", desc, error));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(kxcw::WriteCluster(desc, bytes, error));
+    ASSERT_EQ(PClassLayoutForPlatform::Register(0x33323032, 4, bytes.data() + 84, LoadU32(bytes.data() + 8)), 0);
+    PClassLayoutForPlatform* platform = PClassLayoutForPlatform::Find(0x33323032);
+    ASSERT_NE(platform, nullptr);
+
+    PNamespace ns;
+    auto* key = new PClassDescriptorDynamic(&ns, "DynPacked", PBase::GetClassDescriptor());
+    key->setBound();
+    ASSERT_NE(key->addDataMember("m_link", PClusterHeader::GetClassDescriptor(), PClassMember::FlagPointer), nullptr);
+    ASSERT_NE(key->addDataMember("m_value", PTypeDefault<PUInt32>::GetType(), 0), nullptr);
+    EXPECT_EQ(key->getSize(), sizeof(void*) + 4 + (sizeof(void*) == 8 ? 4 : 0));
+
+    PDynamicClassDescriptorMap map;
+    PSerializedClassLayoutInterface layout(platform);
+    ASSERT_EQ(map.add(key, &layout), 0);
+    EXPECT_EQ(map.findByName("DynPacked"), key);
+    EXPECT_EQ(map.findByName("Other"), nullptr);
+    ASSERT_NE(map.findCopy(key), nullptr);
+    EXPECT_EQ(map.findCopy(key)->getSize(), 8u);  // 4-byte pointer + PUInt32
+    EXPECT_EQ(map.findClassMapping(key), nullptr);  // not built yet
+    ASSERT_EQ(map.buildMapping(*platform), 0);
+    auto* cm = map.findClassMapping(key);
+    ASSERT_NE(cm, nullptr);
+    EXPECT_EQ(cm->fileSize(), 8u);
+    EXPECT_EQ(cm->members[0].word(3), 4u);
+
+    // The packer writes the copy's layout for the dynamic class.
+    PBase::BindClassDescriptor();
+    PNamespacePacker packer;
+    PTypeSet set{key};
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(packer.pack(set, packed, platform->mapping(), false, &map));
+    PackedNamespace view(packed.data(), uint32_t(packed.size()));
+    ASSERT_EQ(view.validate(), 0);
+    const int32_t c = view.findClass("DynPacked");
+    ASSERT_GE(c, 0);
+    EXPECT_EQ(view.classFileSize(uint32_t(c)), 8u);
+    EXPECT_EQ(PClassLayoutForPlatform::Unregister(0x33323032), 0);
+}
