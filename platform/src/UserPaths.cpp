@@ -45,7 +45,7 @@ std::string BundleConfigFolder(const std::string& bundleId) {
     return root + "/" + bundleId;
 }
 
-bool EnsureFolder(const std::string& path) {
+bool EnsureFolder(const std::string& path, unsigned mode) {
     if (path.empty()) return false;
     std::string partial;
     size_t pos = 0;
@@ -53,7 +53,7 @@ bool EnsureFolder(const std::string& path) {
         pos = path.find('/', pos + 1);
         partial = path.substr(0, pos);
         if (partial.empty()) continue;
-        if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (::mkdir(partial.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) return false;
     }
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

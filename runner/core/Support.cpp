@@ -5,6 +5,7 @@
 #include "kxplat/BundlePaths.h"
 #include "kxplat/Dialogs.h"
 #include "kxplat/Spawn.h"
+#include "kxplat/UserPaths.h"
 
 #include <cerrno>
 #include <chrono>
@@ -43,19 +44,6 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-bool makeFolders(const std::string& path) {
-    if (path.empty()) return false;
-    std::string partial;
-    size_t pos = 0;
-    while (pos != std::string::npos) {
-        pos = path.find('/', pos + 1);
-        partial = path.substr(0, pos);
-        if (partial.empty()) continue;
-        if (::mkdir(partial.c_str(), 0777) != 0 && errno != EEXIST) return false;
-    }
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 // Removes the entries of the open folder `dirFd` and then nothing else;
 // never follows a symbolic link.
@@ -85,7 +73,7 @@ void removeContents(int dirFd) {
 
 bool CREATETEMPDIR(const std::string& base) {
     TEMPMAIN = base;
-    if (!makeFolders(base)) return false;
+    if (!kxplat::EnsureFolder(base, 0777)) return false;
     std::string pattern = base + "/zq_ttt_XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');

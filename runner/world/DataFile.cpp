@@ -4,6 +4,8 @@
 #include "core/RunGlobals.h"
 #include "core/Support.h"
 
+#include "kxplat/UserPaths.h"
+
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,17 +88,6 @@ std::string CDATAFILE::TargetPath() const {
 }
 
 namespace {
-bool makeFolders(const std::string& path) {
-    std::string partial;
-    size_t pos = 0;
-    while (pos != std::string::npos) {
-        pos = path.find('/', pos + 1);
-        partial = path.substr(0, pos);
-        if (partial.empty()) continue;
-        if (::mkdir(partial.c_str(), 0777) != 0 && errno != EEXIST) return false;
-    }
-    return true;
-}
 bool hasSlash(const std::string& s) { return s.find_first_of("/\\") != std::string::npos; }
 }  // namespace
 
@@ -117,7 +108,7 @@ bool CDATAFILE::PREPARE() {
                                        false);
                 return false;
             }
-            if (!export_folder.empty()) makeFolders(export_folder);
+            if (!export_folder.empty()) kxplat::EnsureFolder(export_folder, 0777);
             result = EXPORTIT(TargetPath());
             break;
         default: result = false; break;

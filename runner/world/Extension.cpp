@@ -5,6 +5,8 @@
 
 #include "kxplat/Dialogs.h"
 
+#include "kxplat/UserPaths.h"
+
 #include <cerrno>
 #include <random>
 #include <sys/stat.h>
@@ -23,17 +25,6 @@ std::string trim(const std::string& s) {
     return s.substr(a, b - a);
 }
 
-bool makeFolders(const std::string& path) {
-    std::string partial;
-    size_t pos = 0;
-    while (pos != std::string::npos) {
-        pos = path.find('/', pos + 1);
-        partial = path.substr(0, pos);
-        if (partial.empty()) continue;
-        if (::mkdir(partial.c_str(), 0777) != 0 && errno != EEXIST) return false;
-    }
-    return true;
-}
 
 template <typename T>
 void setCount(std::vector<std::unique_ptr<T>>& items, int32_t count) {
@@ -230,7 +221,7 @@ bool CEXTENSIONPACKAGE::LOADFROMEXESTREAM(CSTREAM& stream) {
     const int32_t seed = copy.READINTEGER();
     copy.DECRYPT(seed, 5, 0);
     const std::string path = FolderPath();
-    if (FILE_TEMPDIR().empty() || !makeFolders(path)) return false;
+    if (FILE_TEMPDIR().empty() || !kxplat::EnsureFolder(path, 0777)) return false;
     for (auto& file : includes) {
         if (file->kind == 3) continue;
         std::unique_ptr<CSTREAM> contents = copy.READSTREAMC();

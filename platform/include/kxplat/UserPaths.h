@@ -21,8 +21,8 @@ std::string BundleConfigFolder(const std::string& bundleId);
 // The name of the game folder under the user library root.
 inline constexpr const char* kGameFolderName = "Velmora Dunmere";
 
-// Creates a folder and its missing parents (mode 0755). True when the folder
-// exists afterwards.
-bool EnsureFolder(const std::string& path);
+// Creates a folder and its missing parents (with `mode`, before the umask).
+// True when the folder exists afterwards.
+bool EnsureFolder(const std::string& path, unsigned mode = 0755);
 
 }  // namespace kxplat
