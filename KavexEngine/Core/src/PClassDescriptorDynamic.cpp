@@ -9,6 +9,27 @@ uint32_t AlignUp(uint32_t v, uint32_t a) { return a ? (v + a - 1) / a * a : v; }
 bool IsPlaceholder(const char* name) {
   return name && strcmp(name, PClassDataMemberDynamic::kPlaceholderName) == 0;
 }
+
+// Sizes of dynamic classes count from the start of the compiled class below
+// all dynamic levels. A compiled class starts there; a dynamic class starts
+// where its parent's data ends. This answers how far a class's own part lies
+// from that start (the chain is walked iteratively and capped, since parent
+// links of loaded classes come from a file).
+int64_t OwnPartStart(const PClassDescriptor* c) {
+  int64_t start = 0;
+  for (int depth = 0; c && c->isDynamic() && c->m_parent && depth < 256; ++depth, c = c->m_parent)
+    start -= c->m_offsetFromParent;
+  return start;
+}
+
+// m_offsetFromParent of a dynamic class behind `parent` of `parentSize`
+// bytes: its part begins where the parent's data ends. For a compiled parent
+// that is minus the parent's size; for a dynamic parent, whose own part
+// begins behind its own parent, only the parent's own bytes lie between.
+int32_t OffsetBehindParent(const PClassDescriptor* parent, uint32_t parentSize) {
+  if (!parent) return 0;
+  return static_cast<int32_t>(OwnPartStart(parent) - static_cast<int64_t>(parentSize));
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -100,7 +121,7 @@ void PClassDescriptorDynamic::operator delete(void* p) { PMemory::Free(p); }
 
 PClassDescriptorDynamic::PClassDescriptorDynamic(PNamespace* ns, const char* name, PClassDescriptor* parent)
     : PClassDescriptor(ns, nullptr, parent ? parent->m_size : 0, parent ? parent->m_alignment : 1, parent,
-                       parent ? -static_cast<int32_t>(parent->m_size) : 0) {
+                       OffsetBehindParent(parent, parent ? parent->m_size : 0)) {
   m_actualSize = parent ? parent->m_size : 0;
   if (name) {
     m_nameAsString.assign(name);
@@ -202,7 +223,7 @@ PClassDescriptorDynamic* PClassDescriptorDynamic::createInCluster(PCluster* clus
 void PClassDescriptorDynamic::restartFromParent() {
   m_actualSize = m_size = m_parent->m_size;
   m_alignment = m_parent->m_alignment;
-  m_offsetFromParent = -static_cast<int32_t>(m_parent->m_size);
+  m_offsetFromParent = OffsetBehindParent(m_parent, m_parent->m_size);
   calculateLayoutOffsets();
 }
 
@@ -248,13 +269,20 @@ void PClassDescriptorDynamic::updateBuffers() {
   }
 }
 
+bool PClassDescriptorDynamic::followParentLayout() {
+  if (!m_parent || m_memberCount != 0 || m_currentMemberCount != 0 || !m_dataMembers.isEmpty()) return false;
+  restartFromParent();
+  updateBuffers();
+  return true;
+}
+
 void PClassDescriptorDynamic::resetLayout(uint32_t size, uint32_t alignment) {
   m_defaultBufferStorage.destroy();
   m_validationBufferStorage.destroy();
   m_writeMaskBufferStorage.destroy();
   prepareLayout();
   m_actualSize = m_size = size;
-  m_offsetFromParent = -static_cast<int32_t>(size);
+  m_offsetFromParent = OffsetBehindParent(m_parent, size);
   m_alignment = alignment ? alignment : 1;
   calculateLayoutOffsets();
   updateBuffers();
@@ -272,6 +300,15 @@ PResult PClassDescriptorDynamic::initializeFromDescriptor(PClassDescriptorDynami
   return refused ? PE_UNKNOWN : PE_NOERROR;
 }
 
+void PClassDescriptorDynamic::resetLinksAfterByteCopy() {
+  m_namespaceLink.selfLink();
+  m_namespaceLink.m_owner = static_cast<PClassDescriptor*>(this);
+  for (PListLink* head : {&m_annotations, &m_dataMembers, &m_methods, &m_staticFunctions, &m_staticData})
+    head->selfLink();
+  m_typeNode.selfLink();
+  m_memberCount = 0;
+}
+
 PResult PClassDescriptorDynamic::fixupAfterLoading(PInstanceList* list) {
   if (!list || !list->getOwner()) return PE_NULL_POINTER;
   PCluster* cluster = list->getOwner();
@@ -280,13 +317,7 @@ PResult PClassDescriptorDynamic::fixupAfterLoading(PInstanceList* list) {
     if (!object) continue;
     PClassDescriptorDynamic* cls = PFromBase<PClassDescriptorDynamic>(object);
     // Links read from a file mean nothing here.
-    cls->m_namespaceLink.selfLink();
-    cls->m_namespaceLink.m_owner = static_cast<PClassDescriptor*>(cls);
-    for (PListLink* head : {&cls->m_annotations, &cls->m_dataMembers, &cls->m_methods, &cls->m_staticFunctions,
-                            &cls->m_staticData})
-      head->selfLink();
-    cls->m_typeNode.selfLink();
-    cls->m_memberCount = 0;
+    cls->resetLinksAfterByteCopy();
     cls->prepareLayout();
     cls->m_classId = TakeNextClassId();
     PClassDescriptor* existing = cluster->getNamespace().getClassDescriptor(cls->m_name);

@@ -509,3 +509,75 @@ TEST(DynamicClass, LoadedClassTakesOverARunTimeClassOfTheSameName) {
   EXPECT_EQ(loadedMember->m_offset, 0u);
   EXPECT_EQ(loaded->m_size, sizeof(Thing) + 4);
 }
+
+// Dynamic classes stacked on dynamic classes: every level's members lie
+// behind the data of the level below, and member addresses found through
+// each owner class agree with that placement.
+TEST(DynamicClass, DynamicParentsStackTheirMembers) {
+  PClassDescriptor* thing = Thing::GetClassDescriptor();
+  PClassDescriptorDynamic a(nullptr, "DynLevelA", thing);
+  PClassDataMemberDynamic* a1 = a.addDataMember("a1", PTypeDefault<PUInt8>::GetType(), 0);
+  PClassDataMemberDynamic* a2 = a.addDataMember("a2", PTypeDefault<PUInt32>::GetType(), 0);
+  ASSERT_NE(a1, nullptr);
+  ASSERT_NE(a2, nullptr);
+  const PUInt32 seventySeven = 77;
+  ASSERT_EQ(a.setDefaultValueOfDataMember(a2, &seventySeven), 0);
+
+  PClassDescriptorDynamic b(nullptr, "DynLevelB", &a);
+  PClassDataMemberDynamic* b1 = b.addDataMember("b1", PTypeDefault<PUInt16>::GetType(), 0);
+  PClassDataMemberDynamic* b2 = b.addDataMember("b2", PTypeDefault<PUInt32>::GetType(), 0);
+  ASSERT_NE(b1, nullptr);
+  ASSERT_NE(b2, nullptr);
+  EXPECT_EQ(b.addDataMember("a1", PTypeDefault<PUInt8>::GetType(), 0), nullptr);  // the parent has it
+  const PUInt32 fiftyFive = 55;
+  ASSERT_EQ(b.setDefaultValueOfDataMember(b2, &fiftyFive), 0);
+
+  PClassDescriptorDynamic c(nullptr, "DynLevelC", &b);
+  PClassDataMemberDynamic* c1 = c.addDataMember("c1", PTypeDefault<PUInt32>::GetType(), 0);
+  ASSERT_NE(c1, nullptr);
+
+  const uint32_t thingSize = sizeof(Thing);
+  EXPECT_EQ(a.m_size, thingSize + 8);
+  EXPECT_EQ(b.m_size, thingSize + 16);
+  EXPECT_EQ(c.m_size, thingSize + 20);
+  EXPECT_EQ(b1->m_offset, 0u);  // counted from the end of the parent's data
+  EXPECT_EQ(b2->m_offset, 4u);
+  EXPECT_EQ(c1->m_offset, 0u);
+  EXPECT_EQ(b.m_offsetFromParent, -8);  // the parent's own bytes
+  EXPECT_EQ(b.m_offsetToBase, -static_cast<int32_t>(a.m_size));
+  EXPECT_EQ(c.m_offsetToBase, -static_cast<int32_t>(b.m_size));
+  int32_t ancestor = 0;
+  ASSERT_TRUE(a.getAncestorOffset(&c, &ancestor));
+  EXPECT_EQ(ancestor, c.m_offsetToBase - a.m_offsetToBase);
+
+  alignas(16) unsigned char block[64] = {};
+  PBase* object = reinterpret_cast<PBase*>(block + c.m_offsetToBaseInAllocatedBlock);
+  const struct {
+    PClassDataMember* member;
+    uint32_t at;
+  } cases[] = {
+      {thing->findOwnDataMember("value"), KX_OFFSETOF(Thing, value)},
+      {a1, thingSize}, {a2, thingSize + 4}, {b1, thingSize + 8}, {b2, thingSize + 12}, {c1, thingSize + 16},
+  };
+  for (const auto& k : cases) {
+    ASSERT_NE(k.member, nullptr);
+    EXPECT_EQ(k.member->getAddress(object), block + k.at) << k.member->m_name;
+  }
+
+  // The top class's default object carries every level's defaults in place.
+  unsigned char* def = c.getDefaultBuffer();
+  ASSERT_NE(def, nullptr);
+  PUInt32 v;
+  memcpy(&v, def + KX_OFFSETOF(Thing, value), 4);
+  EXPECT_EQ(v, 11u);
+  memcpy(&v, def + thingSize + 4, 4);
+  EXPECT_EQ(v, 77u);
+  memcpy(&v, def + thingSize + 12, 4);
+  EXPECT_EQ(v, 55u);
+
+  // Removing a level's member re-places the rest from the parent's end.
+  b.removeDataMember(b1);
+  EXPECT_EQ(b2->m_offset, 0u);
+  EXPECT_EQ(b2->getAddress(reinterpret_cast<PBase*>(block)), block + thingSize + 8);
+  delete b1;
+}

@@ -73,3 +73,51 @@ TEST(MemorySummary, FindDifferenceVisitAndPrint) {
   EXPECT_EQ(lines[2].text, "Gone (2) - -7 bytes in 0 allocations \"tag\"\n");
   EXPECT_EQ(lines[3].text, "Total 93 bytes in -6 allocations\n");
 }
+
+namespace {
+// True when `p` is laid out as a PMemory block of 16-byte alignment: the
+// pointer-sized word below it holds the raw pointer, a few bytes lower.
+bool IsDefaultAlignedEngineBlock(const void* p) {
+  const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+  if (!p || a % 16) return false;
+  const uintptr_t word = sizeof(void*);
+  const uintptr_t raw = reinterpret_cast<uintptr_t>(*reinterpret_cast<void* const*>((a - word) & ~(word - 1)));
+  return raw < a && a - raw <= 16 + word;
+}
+
+struct HeapThing : PMemoryBase {
+  static int s_live;
+  uint8_t bytes[3] = {1, 2, 3};
+  HeapThing() { ++s_live; }
+  ~HeapThing() { --s_live; }
+};
+int HeapThing::s_live = 0;
+}  // namespace
+
+TEST(Memory, MemoryBaseObjectsLiveOnTheEngineHeap) {
+  static_assert(sizeof(HeapThing) == 3, "the base adds no bytes");
+  HeapThing* one = new HeapThing;
+  HeapThing* many = new HeapThing[5];
+  HeapThing* quiet = new (std::nothrow) HeapThing;
+  for (const void* p : {static_cast<const void*>(one), static_cast<const void*>(quiet)})
+    EXPECT_TRUE(IsDefaultAlignedEngineBlock(p));
+  EXPECT_EQ(HeapThing::s_live, 7);
+  EXPECT_EQ(many[4].bytes[2], 3);
+  delete one;
+  delete[] many;
+  delete quiet;
+  EXPECT_EQ(HeapThing::s_live, 0);
+
+  // A block of the engine allocator given back through delete: only
+  // PMemory::Free can release it.
+  void* block = PMemory::AllocateDefaultAligned(sizeof(HeapThing));
+  ASSERT_NE(block, nullptr);
+  delete new (block) HeapThing;
+  EXPECT_EQ(HeapThing::s_live, 0);
+
+  // Placement stays usable in caller storage.
+  alignas(16) unsigned char storage[sizeof(HeapThing)];
+  HeapThing* placed = new (storage) HeapThing;
+  EXPECT_EQ(static_cast<void*>(placed), static_cast<void*>(storage));
+  placed->~HeapThing();
+}

@@ -166,7 +166,7 @@ struct Layout {
 
     // Class base of an object at the start of a block.
     int64_t baseAdjust(uint32_t c) const {
-        return int64_t(classes[c].offsetToBaseInAllocatedBlock) - int64_t(classes[c].offsetToBase);
+        return int64_t(int32_t(classes[c].offsetToBaseInAllocatedBlock)) - int64_t(int32_t(classes[c].offsetToBase));
     }
 
     // Swaps one object laid out as class c at class base `base` (bounded by
@@ -189,7 +189,7 @@ struct Layout {
             }
         }
         int32_t s = superOf(c);
-        if (s >= 0) return swapObject(uint32_t(s), base + classes[c].offsetFromParent, lo, hi, depth + 1);
+        if (s >= 0) return swapObject(uint32_t(s), base + int32_t(classes[c].offsetFromParent), lo, hi, depth + 1);
         return true;
     }
 
@@ -220,7 +220,7 @@ struct Layout {
             return memberAtOffset(classIndex.at(k->name), (offset - m.offset) % std::max(es, 1u), depth + 1);
         }
         int32_t s = superOf(c);
-        if (s >= 0) return memberAtOffset(uint32_t(s), offset - classes[c].offsetFromParent, depth + 1);
+        if (s >= 0) return memberAtOffset(uint32_t(s), offset - int32_t(classes[c].offsetFromParent), depth + 1);
         return nullptr;
     }
 
@@ -249,7 +249,7 @@ const MemberDesc* findMemberChain(const std::vector<ClassDesc>& classes, const s
                 *offsetFromBase = base + m.offset;
                 return &m;
             }
-        base += d->offsetFromParent;
+        base += int32_t(d->offsetFromParent);  // negative behind a parent
         c = d->super;
     }
     return nullptr;
@@ -320,7 +320,8 @@ bool SetValue(ClusterDesc& desc, uint32_t list, uint32_t object, const std::stri
         error = "object " + std::to_string(object) + " outside its list";
         return false;
     }
-    int64_t at = int64_t(object) * top->size + int64_t(top->offsetToBaseInAllocatedBlock) - int64_t(top->offsetToBase);
+    int64_t at = int64_t(object) * top->size + int64_t(int32_t(top->offsetToBaseInAllocatedBlock)) -
+                 int64_t(int32_t(top->offsetToBase));
     std::string cls = top->name;
     const MemberDesc* m = nullptr;
     size_t pos = 0;
@@ -660,7 +661,7 @@ bool WriteCluster(const ClusterDesc& desc, std::vector<uint8_t>& out, std::strin
             if (f.member.offset >= 0) {
                 // Offsets count from the object's base.
                 const uint32_t c = listClass[f.list];
-                m = L.memberAtOffset(c, f.member.offset + int64_t(L.classes[c].offsetToBase));
+                m = L.memberAtOffset(c, f.member.offset + int64_t(int32_t(L.classes[c].offsetToBase)));
             } else if (L.resolveMember(listClass[f.list], f.member, &record)) {
                 m = L.memberByRecord(record);
             }

@@ -258,7 +258,7 @@ void Loader::convertList(ClassMapping& m, const uint8_t* fileObjects, uint8_t* d
     PMemberFixup fixup{count, m.fileSize(), size, 1};
     fixup.sourceLow = fileObjects;
     fixup.sourceHigh = fileObjects + uint64_t(count) * m.fileSize();
-    m_mapping.convertObjects(m, fixup, fileObjects + int64_t(m.word(6)) - int64_t(m.word(5)),
+    m_mapping.convertObjects(m, fixup, fileObjects + int64_t(int32_t(m.word(6))) - int64_t(int32_t(m.word(5))),
                              destination + c->m_offsetToBaseInAllocatedBlock - c->m_offsetToBase);
 }
 
@@ -392,7 +392,7 @@ PResult Loader::placeObjects() {
         if (swapped())
             for (uint32_t j = 0; j < n; ++j) {
                 uint8_t* obj = objects.data() + uint64_t(j) * fileSize;
-                swapFileObject(m_ns, m_firstMember, s.mapping->index, obj + int64_t(s.mapping->word(6)) - int64_t(s.mapping->word(5)),
+                swapFileObject(m_ns, m_firstMember, s.mapping->index, obj + int64_t(int32_t(s.mapping->word(6))) - int64_t(int32_t(s.mapping->word(5))),
                                obj, obj + fileSize, 0);
             }
         convertList(*s.mapping, objects.data(), storage, n);
@@ -535,7 +535,7 @@ PResult Loader::readHeaderClassObjects() {
                 for (uint32_t j = 0; j < count; ++j) {
                     uint8_t* child = children.data() + uint64_t(j) * km->fileSize();
                     if (swapped())
-                        swapFileObject(m_ns, m_firstMember, km->index, child + int64_t(km->word(6)) - int64_t(km->word(5)), child,
+                        swapFileObject(m_ns, m_firstMember, km->index, child + int64_t(int32_t(km->word(6))) - int64_t(int32_t(km->word(5))), child,
                                        child + km->fileSize(), 0);
                     convertList(*km, child, dest + uint64_t(j) * d->getSize(), 1);
                 }

@@ -103,7 +103,10 @@ PResult PInstanceListConvert::convertInstanceLists(PInstanceListConversionList& 
         for (size_t i = 0; i < list.size(); ++i) {
             PInstanceList* source = list[i].source;
             if (!source || source->getClass() != cls) continue;
-            checkConvertible(list, uint32_t(i), cls, cls);
+            // A record converted or deleted before keeps what it has: a new
+            // list would leak the earlier one (or bring a deleted list back),
+            // and the NEW records of its members would point at freed objects.
+            if (!checkConvertible(list, uint32_t(i), cls, cls)) continue;
             const uint32_t n = source->getObjectCount();
             auto* fresh = new (std::nothrow) PInstanceList(cls);
             if (!fresh) continue;
@@ -132,13 +135,18 @@ PResult PInstanceListConvert::convertInstanceLists(PInstanceListConversionList& 
                                                                  cls->m_offsetToBaseInAllocatedBlock);
         auto* old = reinterpret_cast<PClassDescriptorDynamic*>(reinterpret_cast<uint8_t*>(from) -
                                                                cls->m_offsetToBaseInAllocatedBlock);
+        // The default image's list heads point into the buffer it was made
+        // in; they must be emptied before the class object is used.
+        fresh->resetLinksAfterByteCopy();
         fresh->initializeFromDescriptor(old, nullptr);
         fresh->foreachDataMember([&](PClassDataMember* m) {
             auto* memberList = new (std::nothrow) PInstanceList(PClassDataMemberDynamic::GetClassDescriptor());
             if (!memberList) return;
             PClassDescriptor* mc = PClassDataMemberDynamic::GetClassDescriptor();
+            // The list's storage is the member object's own block (every
+            // member of the copy was made by addDataMember).
             memberList->allocate(1, mc->getSize(),
-                                 reinterpret_cast<uint8_t*>(m) - mc->m_offsetToBaseInAllocatedBlock);
+                                 reinterpret_cast<uint8_t*>(static_cast<PClassDataMemberDynamic*>(m)));
             memberList->m_objectsConstructed = 0;
             l.push_back({PInstanceListConversion::NEW, nullptr, memberList});
         });

@@ -569,11 +569,22 @@ PResult PNamespaceMapping::createDynamicClasses(PNamespace& ns, bool loading, bo
         for (auto& cm : m_classes)
             if ((cm.word(7) & kClassFlagDynamic) && !cm.runtime) return kResultNotFound;
         // Members only for the classes made here: a class that the run time
-        // already had keeps its own member list.
-        for (uint32_t i = 0; i < classCount; ++i) {
-            if (!created[i]) continue;
+        // already had keeps its own member list. Parents come before their
+        // children: a class made behind another class of this file was laid
+        // out while that parent had no members yet, so it first takes over
+        // the parent's final size, and its own members go behind that.
+        std::vector<uint8_t> membersDone(classCount, 0);
+        for (bool progress = true; progress;) {
+          progress = false;
+          for (uint32_t i = 0; i < classCount; ++i) {
+            if (!created[i] || membersDone[i]) continue;
             PClassDescriptorMapping& cm = m_classes[i];
+            const uint32_t super = cm.word(0) - 1;  // checked when the class was made
+            if (created[super] && !membersDone[super]) continue;
+            membersDone[i] = 1;
+            progress = true;
             auto* d = static_cast<PClassDescriptorDynamic*>(cm.runtime);
+            if (created[super]) d->followParentLayout();
             for (uint32_t k = 0; k < cm.memberCount(); ++k) {
                 PClassDataMemberMapping& mm = cm.members[k];
                 if (mm.runtime) continue;
@@ -583,6 +594,7 @@ PResult PNamespaceMapping::createDynamicClasses(PNamespace& ns, bool loading, bo
                 }
                 mm.runtime = d->addDataMember(mm.name, mm.fileType, mm.word(4) & kMemberFlagPointer, nullptr);
             }
+          }
         }
         for (auto& cm : m_classes) {
             if (!(cm.word(7) & kClassFlagDynamic) || !cm.runtime) continue;
@@ -605,7 +617,7 @@ PResult PNamespaceMapping::createDynamicClasses(PNamespace& ns, bool loading, bo
             PMemberFixup fixup{1, cm.fileSize(), size, 1};
             fixup.sourceLow = cm.defaultObject;
             fixup.sourceHigh = cm.defaultObject + cm.fileSize();
-            convertObjects(cm, fixup, cm.defaultObject + int64_t(cm.word(6)) - int64_t(cm.word(5)),
+            convertObjects(cm, fixup, cm.defaultObject + int64_t(int32_t(cm.word(6))) - int64_t(int32_t(cm.word(5))),
                            buffer.data() + cm.runtime->m_offsetToBaseInAllocatedBlock - cm.runtime->m_offsetToBase);
             cm.runtime->mergeIntoDefaultBuffer(buffer.data());
         }

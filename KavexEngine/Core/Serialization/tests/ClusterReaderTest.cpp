@@ -535,3 +535,92 @@ TEST_F(ClusterReader, AnalysisReportUsesTheRunTime) {
     EXPECT_EQ(analyzeCluster(again), 21);
     PUtilitySerialization::GetModule().initialize();
 }
+
+// Class RDynTop (unknown here) derives from RDynMid (unknown too), which
+// derives from the compiled RPlain. Whether the file counts member offsets
+// from the object start or, as the engine does, from the end of the parent's
+// data, both levels' members come back at their places.
+TEST_F(ClusterReader, DynamicClassOnADynamicClass) {
+    const struct {
+        const char* layout;
+        const char* classes;
+    } cases[] = {
+        {"offsets from the object start",
+         "class RDynTop size=24 super=RDynMid flags=1\n member b_x PUInt32 offset=16\n member b_y PUInt32 offset=20\n"
+         " default 0000000000000000 11000000 00000040 21000000 22000000\nend\n"
+         "class RDynMid size=16 super=RPlain flags=1\n member a_x PUInt32 offset=8\n member a_y float offset=12\n"
+         " default 0000000000000000 11000000 00000040\nend\n"},
+        {"offsets behind the parent's data",
+         "class RDynTop size=24 super=RDynMid flags=1 parent-offset=0xFFFFFFF8 base=0xFFFFFFF0\n"
+         " member b_x PUInt32 offset=0\n member b_y PUInt32 offset=4\n"
+         " default 0000000000000000 11000000 00000040 21000000 22000000\nend\n"
+         "class RDynMid size=16 super=RPlain flags=1 parent-offset=0xFFFFFFF8 base=0xFFFFFFF8\n"
+         " member a_x PUInt32 offset=0\n member a_y float offset=4\n"
+         " default 0000000000000000 11000000 00000040\nend\n"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.layout);
+        auto bytes = build(std::string("class RPlain size=8\n member m_a PInt32 offset=0\n member m_b float offset=4\nend\n") +
+                           k.classes +
+                           "list RDynTop count=2\n object 0 m_a=3 a_x=40 a_y=2.5 b_x=50 b_y=60\n"
+                           " object 1 m_a=4 a_x=41 b_y=61\nend\n"
+                           "list RDynMid count=1\n object 0 m_a=5 a_x=70 a_y=0.25\nend\n");
+        PCluster cluster;
+        LogCapture log;
+        ASSERT_EQ(load(bytes, cluster), 0) << log.text;
+        PClassDescriptor* top = cluster.getNamespace().getClassDescriptor("RDynTop");
+        PClassDescriptor* mid = cluster.getNamespace().getClassDescriptor("RDynMid");
+        ASSERT_NE(top, nullptr);
+        ASSERT_NE(mid, nullptr);
+        EXPECT_EQ(top->getParent(), mid);
+        EXPECT_EQ(mid->getParent(), RPlain::GetClassDescriptor());
+        PClassDataMember* ax = top->findDataMember("a_x");
+        PClassDataMember* ay = top->findDataMember("a_y");
+        PClassDataMember* bx = top->findDataMember("b_x");
+        PClassDataMember* by = top->findDataMember("b_y");
+        ASSERT_TRUE(ax && ay && bx && by) << log.text;
+        EXPECT_EQ(top->getSize(), 24u);
+
+        auto ls = lists(cluster);
+        ASSERT_EQ(ls.size(), 2u);
+        ASSERT_EQ(ls[0]->getClass(), top);
+        ASSERT_EQ(ls[1]->getClass(), mid);
+        auto u32 = [](PClassDataMember* m, PBase* o) {
+            uint32_t v;
+            std::memcpy(&v, m->getAddress(o), 4);
+            return v;
+        };
+        auto f32 = [](PClassDataMember* m, PBase* o) {
+            float v;
+            std::memcpy(&v, m->getAddress(o), 4);
+            return v;
+        };
+        PBase* t0 = ls[0]->getObject(0);
+        PBase* t1 = ls[0]->getObject(1);
+        PBase* m0 = ls[1]->getObject(0);
+        // Each member has bytes of its own inside the object.
+        const uint8_t* start = reinterpret_cast<uint8_t*>(t0) - top->m_offsetToBaseInAllocatedBlock;
+        const std::pair<PClassDataMember*, ptrdiff_t> places[] = {{ax, 8}, {ay, 12}, {bx, 16}, {by, 20}};
+        for (const auto& p : places) EXPECT_EQ(p.first->getAddress(t0) - start, p.second) << p.first->m_name;
+        EXPECT_EQ(static_cast<RPlain*>(t0)->m_a, 3);
+        EXPECT_EQ(u32(ax, t0), 40u);
+        EXPECT_EQ(f32(ay, t0), 2.5f);
+        EXPECT_EQ(u32(bx, t0), 50u);
+        EXPECT_EQ(u32(by, t0), 60u);
+        EXPECT_EQ(static_cast<RPlain*>(t1)->m_a, 4);
+        EXPECT_EQ(u32(ax, t1), 41u);
+        EXPECT_EQ(u32(by, t1), 61u);
+        EXPECT_EQ(static_cast<RPlain*>(m0)->m_a, 5);
+        EXPECT_EQ(u32(mid->findDataMember("a_x"), m0), 70u);
+        EXPECT_EQ(f32(mid->findDataMember("a_y"), m0), 0.25f);
+
+        // The default objects took the file's values at every level.
+        const uint8_t* def = top->getDefaultBuffer();
+        ASSERT_NE(def, nullptr);
+        PBase* defaults = reinterpret_cast<PBase*>(const_cast<uint8_t*>(def) + top->m_offsetToBaseInAllocatedBlock);
+        EXPECT_EQ(u32(ax, defaults), 0x11u);
+        EXPECT_EQ(f32(ay, defaults), 2.0f);
+        EXPECT_EQ(u32(bx, defaults), 0x21u);
+        EXPECT_EQ(u32(by, defaults), 0x22u);
+    }
+}

@@ -175,3 +175,38 @@ TEST(StreamPaths, SeparatorsAndNormalForms) {
     EXPECT_EQ(out, "c.txt");
     EXPECT_FALSE(PStream::MakeRelativePath(nullptr, "a", out));
 }
+
+// Streams live on the engine heap: new takes a 16-byte aligned engine block
+// (the allocator keeps the raw pointer in the word below it) and delete gives
+// blocks back through PMemory::Free.
+TEST(StreamHeap, NewAndDeleteUseTheEngineAllocator) {
+    auto isEngineBlock = [](const void* p) {
+        const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+        if (!p || a % 16) return false;
+        const uintptr_t word = sizeof(void*);
+        const uintptr_t raw = reinterpret_cast<uintptr_t>(*reinterpret_cast<void* const*>((a - word) & ~(word - 1)));
+        return raw < a && a - raw <= 16 + word;
+    };
+    const char data[] = "abc";
+    PStreamReaderMemory* memory = new PStreamReaderMemory(data, 3);
+    EXPECT_TRUE(isEngineBlock(memory));
+    char c = 0;
+    EXPECT_EQ(memory->read(&c, 1), 1u);
+    delete memory;
+
+    const std::string path = scratch("heap-stream.bin");
+    PStreamWriterFile* writer = PStreamWriterFile::Create(path.c_str());
+    ASSERT_NE(writer, nullptr);
+    EXPECT_TRUE(isEngineBlock(writer));
+    delete writer;
+    PStreamReaderFile* reader = PStreamReaderFile::Create(path.c_str());
+    ASSERT_NE(reader, nullptr);
+    EXPECT_TRUE(isEngineBlock(reader));
+    delete reader;
+
+    // Through the base: a block made by PMemory and deleted as a stream.
+    void* block = PMemory::AllocateDefaultAligned(sizeof(PStreamReaderMemory));
+    ASSERT_NE(block, nullptr);
+    PStream* stream = new (block) PStreamReaderMemory(data, 3);
+    delete stream;
+}

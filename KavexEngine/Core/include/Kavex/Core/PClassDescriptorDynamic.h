@@ -3,7 +3,10 @@
 // another platform). A PClassDescriptorDynamic derives from a compiled class
 // (at least "PBase") and places PClassDataMemberDynamic members one after
 // another behind the parent's data: m_offsetFromParent = -(parent size) and
-// member offsets count from the end of the parent's data. Its default object,
+// member offsets count from the end of the parent's data. Behind a dynamic
+// parent, m_offsetFromParent is minus the parent's own bytes only (its size
+// less where its own part starts), so that m_offsetToBase, the sum over the
+// chain, still leads from this class's part to the PBase part. Its default object,
 // validation buffer and write mask live in storages of its own.
 #include "Kavex/Core/PArray.h"
 #include "Kavex/Core/PCluster.h"
@@ -56,8 +59,17 @@ class PClassDescriptorDynamic : public PClassDescriptor {
   void prepareLayout();
   void updateBuffers();
   void resetLayout(uint32_t size, uint32_t alignment);
+  // A class without members of its own takes over its parent's current size
+  // and alignment (the parent may have grown since this class was made);
+  // false when it has members or no parent.
+  bool followParentLayout();
   static PResult fixupAfterLoading(PInstanceList* list);
   static PResult FixObjectsAfterLoading(PInstanceList* list) { return fixupAfterLoading(list); }
+  // For a class object whose bytes were copied in (loaded, or initialised
+  // from the default object): its links and list heads point elsewhere, so
+  // they are emptied, and the unreflected member count is cleared, which
+  // makes the next prepareLayout restart from the parent.
+  void resetLinksAfterByteCopy();
 
   // Class slots.
   bool swapEndianness(void* value, bool direction) override;

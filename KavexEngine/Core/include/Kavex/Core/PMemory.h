@@ -2,7 +2,9 @@
 // The engine allocator: an aligned layer over malloc/free. Each block stores
 // the raw malloc pointer in the pointer-sized word just before the returned
 // address (rounded down to a pointer boundary); no size, tag or guard.
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 class PMemory {
  public:
@@ -14,6 +16,40 @@ class PMemory {
   // Start and stop hooks of the engine start-up; they do nothing.
   static int32_t StartHook() { return 0; }
   static void StopHook() {}
+};
+
+// Base of engine classes that live on the engine heap: `new` and `delete`
+// of a derived object go through PMemory::AllocateDefaultAligned and
+// PMemory::Free. Empty and without virtual operations, so it adds nothing to
+// a derived object. Placement forms are kept usable.
+class PMemoryBase {
+ public:
+  static void* operator new(size_t size) {
+    void* p = allocate(size);
+    if (!p) throw std::bad_alloc();
+    return p;
+  }
+  static void* operator new[](size_t size) {
+    void* p = allocate(size);
+    if (!p) throw std::bad_alloc();
+    return p;
+  }
+  static void* operator new(size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
+  static void* operator new[](size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
+  static void operator delete(void* block) noexcept { PMemory::Free(block); }
+  static void operator delete[](void* block) noexcept { PMemory::Free(block); }
+  static void operator delete(void* block, const std::nothrow_t&) noexcept { PMemory::Free(block); }
+  static void operator delete[](void* block, const std::nothrow_t&) noexcept { PMemory::Free(block); }
+  static void* operator new(size_t, void* place) noexcept { return place; }
+  static void* operator new[](size_t, void* place) noexcept { return place; }
+  static void operator delete(void*, void*) noexcept {}
+  static void operator delete[](void*, void*) noexcept {}
+
+ private:
+  // Sizes beyond the allocator's 32-bit size are refused, never cut short.
+  static void* allocate(size_t size) {
+    return size > UINT32_MAX ? nullptr : PMemory::AllocateDefaultAligned(static_cast<uint32_t>(size));
+  }
 };
 
 // Diagnostic figures of allocation groups (filled by callers).

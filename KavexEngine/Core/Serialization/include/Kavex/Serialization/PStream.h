@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Kavex/Core/PArray.h"
+#include "Kavex/Core/PMemory.h"
 #include "Kavex/Serialization/PClusterFormat.h"
 
 namespace Kavex::PSerialization {
@@ -23,7 +24,7 @@ struct PStreamByteArray {
     ~PStreamByteArray() { release(); }
 };
 
-class PStream {
+class PStream : public PMemoryBase {
 public:
     PStream() = default;
     PStream(const PStream&) = delete;
