@@ -18,25 +18,12 @@ using namespace Kavex::PSerialization;
 using namespace Kavex::PSerialization::PBinary;
 using Kavex::PSerialization::PBinary::PInternal::PBasicType;
 using Kavex::PSerialization::PBinary::PInternal::PInstanceListHeader;
+using Kavex::PSerialization::PBinary::PInternal::appendU32;
+using Kavex::PSerialization::PBinary::PInternal::log2Floor;
 
 namespace {
 
 constexpr int kMaxDepth = 64;
-
-void appendU32(std::vector<uint8_t>& out, uint32_t v) {
-    uint8_t b[4];
-    std::memcpy(b, &v, 4);
-    out.insert(out.end(), b, b + 4);
-}
-
-uint32_t log2Floor(uint32_t v) {
-    uint32_t r = 0;
-    while (v > 1) {
-        v >>= 1;
-        ++r;
-    }
-    return r;
-}
 
 uint32_t alignUp(uint32_t v, uint32_t a) { return a > 1 ? (v + a - 1) / a * a : v; }
 

@@ -1,21 +1,12 @@
 // Platform copies of dynamic classes.
 #include "Kavex/Serialization/PDynamicClassDescriptorMap.h"
 
+#include "Kavex/Serialization/PClusterFormat.h"
+
 #include <cstring>
 #include <new>
 
 namespace Kavex::PSerialization::PBinary::PInternal {
-
-namespace {
-uint32_t log2Floor(uint32_t v) {
-    uint32_t r = 0;
-    while (v > 1) {
-        v >>= 1;
-        ++r;
-    }
-    return r;
-}
-}  // namespace
 
 PDynamicClassDescriptorMap::~PDynamicClassDescriptorMap() {
     for (auto& [key, entry] : m_entries) delete entry.copy;

@@ -1,6 +1,8 @@
 // Namespace packing.
 #include "Kavex/Serialization/PNamespacePacker.h"
 
+#include "Kavex/Serialization/PClusterFormat.h"
+
 #include "Kavex/Serialization/PDynamicClassDescriptorMap.h"
 
 #include <algorithm>
@@ -10,19 +12,6 @@
 namespace Kavex::PSerialization::PBinary::PInternal {
 
 namespace {
-void appendU32(std::vector<uint8_t>& out, uint32_t v) {
-    uint8_t b[4];
-    std::memcpy(b, &v, 4);
-    out.insert(out.end(), b, b + 4);
-}
-uint32_t log2Floor(uint32_t v) {
-    uint32_t r = 0;
-    while (v > 1) {
-        v >>= 1;
-        ++r;
-    }
-    return r;
-}
 std::vector<PClassDataMember*> ownMembers(const PClassDescriptor* c) {
     std::vector<PClassDataMember*> out;
     c->foreachDataMember([&](PClassDataMember* m) { out.push_back(m); });

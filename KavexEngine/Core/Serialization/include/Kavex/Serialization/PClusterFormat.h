@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "Kavex/Core/PResult.h"
 #include "Kavex/Core/PType.h"
@@ -111,6 +112,23 @@ static_assert(sizeof(PClusterHeaderBase) == 72);
 static_assert(sizeof(PClusterHeader) == kClusterHeaderSize);
 
 namespace PInternal {
+// Integer log2 rounded down (0 for 0 and 1): alignments are stored as exponents.
+inline uint32_t log2Floor(uint32_t v) {
+    uint32_t r = 0;
+    while (v > 1) {
+        v >>= 1;
+        ++r;
+    }
+    return r;
+}
+
+// Appends a 32-bit word in the host's byte order.
+inline void appendU32(std::vector<uint8_t>& out, uint32_t v) {
+    uint8_t b[4];
+    std::memcpy(b, &v, 4);
+    out.insert(out.end(), b, b + 4);
+}
+
 // Reflected class "PInstanceListHeader"; constructing one writes nothing.
 struct PInstanceListHeader : PBase {
     static PClassDescriptor* GetClassDescriptor();
