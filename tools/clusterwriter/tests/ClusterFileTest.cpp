@@ -70,13 +70,7 @@ int32_t objectInt(const PClusterFileSections& f, uint32_t list, uint32_t object,
     return int32_t(swapped ? SwapU32(v) : v);
 }
 
-struct LogCapture {
-    std::string text;
-    LogCapture() {
-        SetLogSink([](int, const char* t, void* u) { static_cast<LogCapture*>(u)->text += t; }, this);
-    }
-    ~LogCapture() { SetLogSink(nullptr, nullptr); }
-};
+using LogCapture = PLogCapture;
 
 }  // namespace
 

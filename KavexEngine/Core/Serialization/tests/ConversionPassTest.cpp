@@ -63,13 +63,7 @@ constexpr char kQuarryName[] = "PQuarryComponent";
 using CTrigger = CMovingThing<kTriggerName>;
 using CQuarry = CMovingThing<kQuarryName>;
 
-struct LogCapture {
-    std::string text;
-    LogCapture() {
-        SetLogSink([](int, const char* t, void* u) { static_cast<LogCapture*>(u)->text += t; }, this);
-    }
-    ~LogCapture() { SetLogSink(nullptr, nullptr); }
-};
+using LogCapture = PLogCapture;
 
 // A cluster that stores a dynamic class as objects: one class object
 // ("CStored", parent CPlain) and its two member objects, in a 32-bit layout.

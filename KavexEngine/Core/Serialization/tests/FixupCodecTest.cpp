@@ -41,13 +41,7 @@ std::vector<PArrayFixup> decodeArrays(const std::vector<uint8_t>& bytes, const P
     return out;
 }
 
-struct LogCapture {
-    std::string text;
-    LogCapture() {
-        SetLogSink([](int, const char* t, void* u) { static_cast<LogCapture*>(u)->text += t; }, this);
-    }
-    ~LogCapture() { SetLogSink(nullptr, nullptr); }
-};
+using LogCapture = PLogCapture;
 
 }  // namespace
 

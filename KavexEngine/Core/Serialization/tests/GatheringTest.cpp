@@ -60,13 +60,7 @@ struct GBag : PBase {
     }
 };
 
-struct LogCapture {
-    std::string text;
-    LogCapture() {
-        SetLogSink([](int, const char* t, void* u) { static_cast<LogCapture*>(u)->text += t; }, this);
-    }
-    ~LogCapture() { SetLogSink(nullptr, nullptr); }
-};
+using LogCapture = PLogCapture;
 
 class Gathering : public ::testing::Test {
 protected:

@@ -21,13 +21,7 @@ using Mapping = PNamespaceMapping;
 
 namespace {
 
-struct LogCapture {
-    std::string text;
-    LogCapture() {
-        SetLogSink([](int, const char* t, void* u) { static_cast<LogCapture*>(u)->text += t; }, this);
-    }
-    ~LogCapture() { SetLogSink(nullptr, nullptr); }
-};
+using LogCapture = PLogCapture;
 
 // The packed namespace of a cluster written from a description.
 PNamespaceBuffer packedFrom(const std::string& text) {

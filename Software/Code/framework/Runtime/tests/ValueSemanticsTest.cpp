@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "vrtkit/Bytes.h"
 #include "vrtkit/FakeGame.h"
 
 using namespace vrt;
+using vrtkit::Bytes;
 using vrtkit::FakeGame;
 using vrtkit::FromHex;
 using vrtkit::Hex;
@@ -30,30 +32,6 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 ScriptString U(const std::string& ascii) { return ScriptString(ascii.begin(), ascii.end()); }
 
-// Little-endian byte builder for hand-assembled streams.
-struct Bytes {
-    std::vector<uint8_t> b;
-    Bytes& i32(int32_t v) {
-        uint32_t u = static_cast<uint32_t>(v);
-        for (int k = 0; k < 4; ++k) b.push_back(static_cast<uint8_t>(u >> (8 * k)));
-        return *this;
-    }
-    Bytes& f64(double v) {
-        uint64_t u;
-        std::memcpy(&u, &v, 8);
-        for (int k = 0; k < 8; ++k) b.push_back(static_cast<uint8_t>(u >> (8 * k)));
-        return *this;
-    }
-    Bytes& u8(uint8_t v) {
-        b.push_back(v);
-        return *this;
-    }
-    Bytes& end() { return i32(static_cast<int32_t>(0xDEADBEEF)); }
-    Bytes& raw(const std::string& hex) {
-        for (uint8_t x : FromHex(hex)) b.push_back(x);
-        return *this;
-    }
-};
 
 // Objects: 1 A; 2 B (child of A); 3 C (child of B, sprite 40); 5 solid,
 // visible, no sprite; 7 unrelated; 875 the last object index.

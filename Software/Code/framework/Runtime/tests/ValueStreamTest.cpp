@@ -5,9 +5,11 @@
 #include <cstring>
 #include <functional>
 
+#include "vrtkit/Bytes.h"
 #include "vrtkit/FakeGame.h"
 
 using namespace vrt;
+using vrtkit::Bytes;
 using vrtkit::FakeGame;
 using vrtkit::FromHex;
 using vrtkit::Hex;
@@ -16,25 +18,6 @@ using vrtkit::WriteValueBytes;
 
 namespace {
 
-// Little-endian expectation builder.
-struct Bytes {
-    std::vector<uint8_t> b;
-    Bytes& i32(int32_t v) {
-        for (int k = 0; k < 4; ++k) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * k)));
-        return *this;
-    }
-    Bytes& f64(double v) {
-        uint64_t bits;
-        std::memcpy(&bits, &v, 8);
-        for (int k = 0; k < 8; ++k) b.push_back(static_cast<uint8_t>(bits >> (8 * k)));
-        return *this;
-    }
-    Bytes& u8(uint8_t v) {
-        b.push_back(v);
-        return *this;
-    }
-    Bytes& end() { return i32(static_cast<int32_t>(kEndMarker)); }
-};
 
 class ValueStream : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <string>
 
 namespace Kavex::PSerialization {
 
@@ -11,5 +12,17 @@ using PLogSink = void (*)(int level, const char* text, void* user);
 
 void SetLogSink(PLogSink sink, void* user);
 void LogPrintf(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Collects every line the module logs while it lives (tools and tests use it
+// to show or check what a load reported).
+struct PLogCapture {
+    std::string text;
+    PLogCapture() {
+        SetLogSink([](int, const char* t, void* u) { static_cast<PLogCapture*>(u)->text += t; }, this);
+    }
+    ~PLogCapture() { SetLogSink(nullptr, nullptr); }
+    PLogCapture(const PLogCapture&) = delete;
+    PLogCapture& operator=(const PLogCapture&) = delete;
+};
 
 }  // namespace Kavex::PSerialization
