@@ -51,12 +51,12 @@ protected:
     //   u | i:N | r:X | s:TEXT | sp:N | sp:- | path:- | path:+ | room:N | room:- |
     //   obj:N | inst:K | id:K | col:R,G,B | arr: | arr:SPEC | tab | list
     // inst:K and id:K designate the K-th instance made by Instances().
-    ScopedHandle V(const std::string& spec) {
+    ScopedHandle V(const std::string& desc) {
         ScopedHandle h(NewEmptyValue(kUndefined));
         ScriptValueInterface& v = *h;
-        const size_t colon = spec.find(':');
-        const std::string kind = spec.substr(0, colon);
-        const std::string arg = colon == std::string::npos ? "" : spec.substr(colon + 1);
+        const size_t colon = desc.find(':');
+        const std::string kind = desc.substr(0, colon);
+        const std::string arg = colon == std::string::npos ? "" : desc.substr(colon + 1);
         if (kind == "u") {
         } else if (kind == "i") {
             v.AssignInt(std::atoi(arg.c_str()));
@@ -98,7 +98,7 @@ protected:
         } else if (kind == "list") {
             h->AssignList(ValueList::Create());
         } else {
-            ADD_FAILURE() << "bad value spec " << spec;
+            ADD_FAILURE() << "bad value desc " << desc;
         }
         return h;
     }
@@ -131,7 +131,7 @@ TEST_F(Semantics, ConversionTable) {
     Instances();
     const int id0 = instances[0]->GetId();
     struct Row {
-        const char* spec;
+        const char* desc;
         int32_t toInt;
         uint32_t toUInt;
         double toReal;
@@ -167,8 +167,8 @@ TEST_F(Semantics, ConversionTable) {
         {"list", 0, 0, 0.0, false},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.spec);
-        ScopedHandle v = V(r.spec);
+        SCOPED_TRACE(r.desc);
+        ScopedHandle v = V(r.desc);
         EXPECT_EQ(v->ToInt(), r.toInt);
         EXPECT_EQ(v->ToUInt32(), r.toUInt);
         EXPECT_DOUBLE_EQ(v->ToReal(), r.toReal);
@@ -232,15 +232,15 @@ TEST_F(Semantics, ObjectSpriteColourAndStringConversions) {
 
     // MakeValueCopy copies only integers, reals, strings and sprites.
     struct CopyRow {
-        const char* spec;
+        const char* desc;
         int32_t type;
     };
     for (const CopyRow& r : {CopyRow{"i:4", kInteger}, CopyRow{"r:1.5", kReal}, CopyRow{"s:ab", kString},
                              CopyRow{"sp:12", kSprite}, CopyRow{"arr:i:1", kUndefined}, CopyRow{"inst:0", kUndefined},
                              CopyRow{"obj:3", kUndefined}, CopyRow{"col:1,1,1", kUndefined},
                              CopyRow{"room:3", kUndefined}}) {
-        SCOPED_TRACE(r.spec);
-        ScopedHandle src = V(r.spec);
+        SCOPED_TRACE(r.desc);
+        ScopedHandle src = V(r.desc);
         ValueHandle copy;
         MakeValueCopy(copy, *src);
         EXPECT_EQ(copy->GetType(), r.type);
@@ -307,9 +307,9 @@ TEST_F(Semantics, ArrayGrowthOnRead) {
         EXPECT_TRUE(game.Logged("ArrayElement"));
     }
     // Values that hold no elements hand out a value that belongs to nothing.
-    for (const char* spec : {"s:ab", "obj:3", "col:1,0,0", "tab", "sp:12"}) {
-        SCOPED_TRACE(spec);
-        ScopedHandle x = V(spec);
+    for (const char* desc : {"s:ab", "obj:3", "col:1,0,0", "tab", "sp:12"}) {
+        SCOPED_TRACE(desc);
+        ScopedHandle x = V(desc);
         const int32_t type = x->GetType();
         ScopedHandle e(x->ArrayElement(0));
         e->AssignInt(1);
@@ -346,9 +346,9 @@ TEST_F(Semantics, FieldAccessByType) {
         ScopedHandle w(inst->Field(300));
         EXPECT_EQ(w->ToInt(), 11);
     }
-    for (const char* spec : {"r:1.5", "s:a", "col:1,0,0"}) {
-        SCOPED_TRACE(spec);
-        ScopedHandle x = V(spec);
+    for (const char* desc : {"r:1.5", "s:a", "col:1,0,0"}) {
+        SCOPED_TRACE(desc);
+        ScopedHandle x = V(desc);
         ScopedHandle f(x->Field(5));
         EXPECT_EQ(f->GetType(), kInteger);
         EXPECT_EQ(f->ToInt(), 0);
@@ -395,8 +395,8 @@ TEST_F(Semantics, PlainAssignmentByTargetType) {
     EXPECT_EQ(e0->ToInt(), 6);
     EXPECT_EQ(ArraySize(*a), 1);
     // String assignment: 0, 1, 2 become a string; 3 is replaced.
-    for (const char* spec : {"u", "i:1", "r:1.5", "s:old"}) {
-        ScopedHandle x = V(spec);
+    for (const char* desc : {"u", "i:1", "r:1.5", "s:old"}) {
+        ScopedHandle x = V(desc);
         x->AssignString(U("new"));
         EXPECT_EQ(x->GetType(), kString);
         EXPECT_EQ(*x->GetString(), U("new"));
@@ -966,7 +966,7 @@ TEST_F(Semantics, ArithmeticOperators) {
 
 TEST_F(Semantics, ValueStreamBytesByType) {
     struct Row {
-        const char* spec;
+        const char* desc;
         std::vector<uint8_t> bytes;
     };
     const Row rows[] = {
@@ -987,8 +987,8 @@ TEST_F(Semantics, ValueStreamBytesByType) {
         {"path:+", Bytes().raw("0E000000 01").f64(0.0).i32(0).b},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.spec);
-        ScopedHandle v = V(r.spec);
+        SCOPED_TRACE(r.desc);
+        ScopedHandle v = V(r.desc);
         EXPECT_EQ(Hex(WriteValueBytes(*v)), Hex(r.bytes));
     }
     // Array of int, string, undefined: elements in order, recursively.
