@@ -6,34 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "ZdrRun.h"
+#include "ZdrCase.h"
 
 namespace {
 
-struct Case {
-    const char* name;
-    std::string code;
-    bool expression;
-    std::string output;  // without the final newline
-    int exitCode;
-};
-
-// The recorded error text of a program and of an expression.
-std::string P(int line, const std::string& lineText, int column, const std::string& message) {
-    return "Error in code at line " + std::to_string(line) + ":\r   " + lineText + "\r\rat position " +
-           std::to_string(column) + ": " + message;
-}
-std::string E(const std::string& text, int column, const std::string& message) {
-    return "Error in expression:" + text + "\r position " + std::to_string(column) + ": " + message;
-}
+using Case = zdrtest::ZdrCase;
+using zdrtest::ExpressionErrorText;
+using zdrtest::ProgramErrorText;
 Case prog(const char* name, std::string code, std::string out) { return {name, std::move(code), false, std::move(out), 0}; }
 Case expr(const char* name, std::string code, std::string out) { return {name, std::move(code), true, std::move(out), 0}; }
 Case progErr(const char* name, std::string code, int line, std::string lineText, int column, std::string message) {
-    std::string out = P(line, lineText, column, message);
+    std::string out = ProgramErrorText(line, lineText, column, message);
     return {name, std::move(code), false, out, 1};
 }
 Case exprErr(const char* name, std::string code, int column, std::string message) {
-    std::string out = E(code, column, message);
+    std::string out = ExpressionErrorText(code, column, message);
     return {name, std::move(code), true, out, 1};
 }
 
@@ -278,19 +265,8 @@ std::vector<Case> cases() {
 
 class Conformance : public ::testing::TestWithParam<Case> {};
 
-TEST_P(Conformance, OutputAndExitCode) {
-    const Case& c = GetParam();
-    zdrrun::RunOutcome outcome = zdrrun::RunZdr(c.code, c.expression);
-    EXPECT_EQ(outcome.output, c.output + "\n") << c.name;
-    EXPECT_EQ(outcome.exitCode, c.exitCode) << c.name;
-}
+TEST_P(Conformance, OutputAndExitCode) { zdrtest::ExpectZdrOutcome(GetParam()); }
 
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string n = std::to_string(info.index) + "_";
-    for (const char* p = info.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return n;
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, Conformance, ::testing::ValuesIn(cases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Table, Conformance, ::testing::ValuesIn(cases()), zdrtest::ZdrCaseName);
 
 }  // namespace

@@ -7,25 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "ZdrRun.h"
+#include "ZdrCase.h"
 
 namespace {
 
-struct Row {
-    const char* name;
-    std::string code;
-    bool expression;
-    std::string output;  // without the final newline
-    int exitCode;
-};
-
-std::string programError(int line, const std::string& lineText, int column, const std::string& message) {
-    return "Error in code at line " + std::to_string(line) + ":\r   " + lineText + "\r\rat position " +
-           std::to_string(column) + ": " + message;
-}
-std::string expressionError(const std::string& text, int column, const std::string& message) {
-    return "Error in expression:" + text + "\r position " + std::to_string(column) + ": " + message;
-}
+using Row = zdrtest::ZdrCase;
+using zdrtest::ExpressionErrorText;
+using zdrtest::ProgramErrorText;
 
 Row prog(const char* name, std::string code, std::string out) { return {name, std::move(code), false, "real " + out, 0}; }
 Row progS(const char* name, std::string code, std::string out) {
@@ -39,15 +27,15 @@ Row exprS(const char* name, std::string code, std::string out) {
 // occurrence of `at` in its text.
 Row progErr(const char* name, std::string code, const std::string& at, std::string message, bool last = false) {
     const size_t p = last ? code.rfind(at) : code.find(at);
-    std::string out = programError(1, code, static_cast<int>(p) + 1, message);
+    std::string out = ProgramErrorText(1, code, static_cast<int>(p) + 1, message);
     return {name, std::move(code), false, std::move(out), 1};
 }
 Row progErrLine(const char* name, std::string code, int line, std::string lineText, int column, std::string message) {
-    std::string out = programError(line, lineText, column, message);
+    std::string out = ProgramErrorText(line, lineText, column, message);
     return {name, std::move(code), false, std::move(out), 1};
 }
 Row exprErr(const char* name, std::string code, int column, std::string message) {
-    std::string out = expressionError(code, column, message);
+    std::string out = ExpressionErrorText(code, column, message);
     return {name, std::move(code), true, std::move(out), 1};
 }
 
@@ -365,19 +353,8 @@ std::vector<Row> rows() {
 
 class LanguageEdge : public ::testing::TestWithParam<Row> {};
 
-TEST_P(LanguageEdge, OutputAndExitCode) {
-    const Row& r = GetParam();
-    zdrrun::RunOutcome outcome = zdrrun::RunZdr(r.code, r.expression);
-    EXPECT_EQ(outcome.output, r.output + "\n") << r.name;
-    EXPECT_EQ(outcome.exitCode, r.exitCode) << r.name;
-}
+TEST_P(LanguageEdge, OutputAndExitCode) { zdrtest::ExpectZdrOutcome(GetParam()); }
 
-std::string rowName(const ::testing::TestParamInfo<Row>& info) {
-    std::string n = std::to_string(info.index) + "_";
-    for (const char* p = info.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return n;
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, LanguageEdge, ::testing::ValuesIn(rows()), rowName);
+INSTANTIATE_TEST_SUITE_P(Table, LanguageEdge, ::testing::ValuesIn(rows()), zdrtest::ZdrCaseName);
 
 }  // namespace
