@@ -557,15 +557,7 @@ void PClassDescriptor::mergeIntoDefaultBuffer(const void* bytes) {
   if (val)
     for (uint32_t i = 0; i < m_size; ++i)
       def[i] = static_cast<unsigned char>((val[i] & def[i]) | (~val[i] & given[i]));
-  // Components record their own class in the default object.
-  PClassDescriptor* component = PNamespace::GetGlobalNamespace().getClassDescriptor("PComponent");
-  if (component && isTypeOf(component)) {
-    PClassDataMember* m = findDataMember("m_componentType");
-    if (m && m->getStorageSize() == sizeof(void*)) {
-      PClassDescriptor* self = this;
-      memcpy(m->getAddress(reinterpret_cast<PBase*>(def + m_offsetToBaseInAllocatedBlock)), &self, sizeof self);
-    }
-  }
+  stampComponentType(def);
 }
 
 void PClassDescriptor::swapInstanceEndianness(PBase* object, bool direction) {
@@ -728,3 +720,14 @@ PNamedSemanticDescriptor::PNamedSemanticDescriptor(const char* name, uint32_t si
 }
 
 PNamedSemanticDescriptor::~PNamedSemanticDescriptor() { m_semanticLink.unlink(); }
+
+void PClassDescriptor::stampComponentType(unsigned char* defaultBuffer) {
+  if (!defaultBuffer) return;
+  PClassDescriptor* component = PNamespace::GetGlobalNamespace().getClassDescriptor("PComponent");
+  if (!component || !isTypeOf(component)) return;
+  PClassDataMember* m = findDataMember("m_componentType");
+  if (m && m->getStorageSize() == sizeof(void*)) {
+    PClassDescriptor* self = this;
+    memcpy(m->getAddress(reinterpret_cast<PBase*>(defaultBuffer + m_offsetToBaseInAllocatedBlock)), &self, sizeof self);
+  }
+}

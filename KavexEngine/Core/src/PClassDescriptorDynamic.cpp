@@ -256,17 +256,7 @@ void PClassDescriptorDynamic::updateBuffers() {
   m_validationBuffer = fits ? m_validationBufferStorage.m_els : nullptr;
   m_writeMaskBuffer = fits ? m_writeMaskBufferStorage.m_els : nullptr;
   m_flags &= ~FlagBuffersBuilt;
-  unsigned char* def = getDefaultBuffer();
-  if (def) {
-    PClassDescriptor* component = PNamespace::GetGlobalNamespace().getClassDescriptor("PComponent");
-    if (component && isTypeOf(component)) {
-      PClassDataMember* m = findDataMember("m_componentType");
-      if (m && m->getStorageSize() == sizeof(void*)) {
-        PClassDescriptor* self = this;
-        memcpy(m->getAddress(reinterpret_cast<PBase*>(def + m_offsetToBaseInAllocatedBlock)), &self, sizeof self);
-      }
-    }
-  }
+  stampComponentType(getDefaultBuffer());
 }
 
 bool PClassDescriptorDynamic::followParentLayout() {

@@ -381,6 +381,11 @@ class PClassDescriptor : public PType {
   uint32_t m_flags = 0;
 
  protected:
+  // Components record their own class in the default object: writes this
+  // descriptor into the "m_componentType" slot of `defaultBuffer` when the
+  // class derives from "PComponent".
+  void stampComponentType(unsigned char* defaultBuffer);
+
   void buildDefaultObject();
   void composeDefaultObject();
   void buildValidationAndWriteMask();
