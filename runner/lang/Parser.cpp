@@ -51,6 +51,9 @@ private:
     int32_t term(int32_t i, RTOKEN& node);
     int32_t function(int32_t i, RTOKEN& node);
     int32_t variable(int32_t i, RTOKEN& node);
+    // Comma-separated expressions as children of `node`, up to the closing
+    // token (left at i); reports `separatorError` or `closeError` on failure.
+    int32_t expressionList(int32_t i, RTOKEN& node, int32_t close, const char* separatorError, const char* closeError);
 
     RTOKEN& addChild(RTOKEN& node) {
         node.children.emplace_back();
@@ -358,28 +361,32 @@ int32_t Parser::function(int32_t i, RTOKEN& node) {
         return i;
     }
     ++i;
-    while (kind(i) != TK_RPAREN && kind(i) != TK_END) {
-        i = expression(i, addChild(node));
-        if (failed()) return i;
-        if (kind(i) == TK_COMMA) {
-            ++i;
-        } else if (kind(i) == TK_RPAREN) {
-            break;
-        } else {
-            report(i, "Symbol , or ) expected.");
-            return i;
-        }
-    }
-    if (kind(i) == TK_END) {
-        report(i, "Symbol ) expected.");
-        return i;
-    }
+    i = expressionList(i, node, TK_RPAREN, "Symbol , or ) expected.", "Symbol ) expected.");
+    if (failed()) return i;
     const int32_t fixed = FUNCTION_GETARGUMENTS(node.id);
     if (node.count() > 16 || (fixed >= 0 && fixed != node.count())) {
         report(i, "Wrong number of arguments to function or script.");
         return i;
     }
     return i + 1;
+}
+
+int32_t Parser::expressionList(int32_t i, RTOKEN& node, int32_t close, const char* separatorError,
+                               const char* closeError) {
+    while (kind(i) != close && kind(i) != TK_END) {
+        i = expression(i, addChild(node));
+        if (failed()) return i;
+        if (kind(i) == TK_COMMA) {
+            ++i;
+        } else if (kind(i) == close) {
+            break;
+        } else {
+            report(i, separatorError);
+            return i;
+        }
+    }
+    if (kind(i) == TK_END) report(i, closeError);
+    return i;
 }
 
 int32_t Parser::variable(int32_t i, RTOKEN& node) {
@@ -397,22 +404,8 @@ int32_t Parser::variable(int32_t i, RTOKEN& node) {
     ++i;
     if (kind(i) != TK_LBRACKET) return i;
     ++i;
-    while (kind(i) != TK_RBRACKET && kind(i) != TK_END) {
-        i = expression(i, addChild(node));
-        if (failed()) return i;
-        if (kind(i) == TK_COMMA) {
-            ++i;
-        } else if (kind(i) == TK_RBRACKET) {
-            break;
-        } else {
-            report(i, "Symbol , or ] expected.");
-            return i;
-        }
-    }
-    if (kind(i) == TK_END) {
-        report(i, "Symbol ] expected.");
-        return i;
-    }
+    i = expressionList(i, node, TK_RBRACKET, "Symbol , or ] expected.", "Symbol ] expected.");
+    if (failed()) return i;
     ++i;
     if (node.count() > 3) report(i, "Only 1- and 2-dimensional arrays are supported.");
     return i;

@@ -206,8 +206,10 @@ class PCaller {
 template <class T, class Enable = void>
 struct PScriptValue;
 
-template <class T>
-struct PScriptValueInteger {
+// A number type: crosses the script through its type's own conversions and
+// the cursor through the integer or the real slot of an argument.
+template <class T, bool Real>
+struct PScriptValueNumber {
   static PTypeWord Type() { return PMakeTypeWord(PTypeDefault<T>::GetType(), false); }
   static T Get(lua_State* L) {
     T v{};
@@ -218,10 +220,17 @@ struct PScriptValueInteger {
   static bool FromCursor(PArgumentCursor& c, T* out) {
     PCallArgument a;
     if (!c.take(&a)) return false;
-    *out = static_cast<T>(a.i);
+    if constexpr (Real)
+      *out = static_cast<T>(a.d);
+    else
+      *out = static_cast<T>(a.i);
     return true;
   }
 };
+template <class T>
+using PScriptValueInteger = PScriptValueNumber<T, false>;
+template <class T>
+using PScriptValueFloat = PScriptValueNumber<T, true>;
 template <>
 struct PScriptValue<bool> : PScriptValueInteger<bool> {};
 template <>
@@ -237,22 +246,6 @@ struct PScriptValue<PUInt8> : PScriptValueInteger<PUInt8> {};
 template <>
 struct PScriptValue<PChar> : PScriptValueInteger<PChar> {};
 
-template <class T>
-struct PScriptValueFloat {
-  static PTypeWord Type() { return PMakeTypeWord(PTypeDefault<T>::GetType(), false); }
-  static T Get(lua_State* L) {
-    T v{};
-    PTypeDefault<T>::GetType()->getValueFromScriptContext(L, &v);
-    return v;
-  }
-  static void Push(lua_State* L, T v) { PTypeDefault<T>::GetType()->putValueToScriptContext(L, &v); }
-  static bool FromCursor(PArgumentCursor& c, T* out) {
-    PCallArgument a;
-    if (!c.take(&a)) return false;
-    *out = static_cast<T>(a.d);
-    return true;
-  }
-};
 template <>
 struct PScriptValue<float> : PScriptValueFloat<float> {};
 template <>
