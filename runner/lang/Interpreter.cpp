@@ -470,6 +470,18 @@ int32_t Interpreter::expression(const RTOKEN& node, RVALUE& result) {
 
 }  // namespace
 
+bool EXECUTE_NESTING_ENTER() {
+    if (g_nesting >= EXECUTE_MAX_NESTING) return false;
+    ++g_nesting;
+    return true;
+}
+
+void EXECUTE_NESTING_LEAVE() {
+    if (g_nesting > 0) --g_nesting;
+}
+
+int32_t EXECUTE_NESTING() { return g_nesting; }
+
 bool EXECUTEIT(CINSTANCE* self, CINSTANCE* other, const CCODE* code, RVALUE& result) {
     G_CODE_ERROR_OCCURED = false;
     if (!code->compiled) {
@@ -484,7 +496,7 @@ bool EXECUTEIT(CINSTANCE* self, CINSTANCE* other, const CCODE* code, RVALUE& res
         CODE_REPORT_ERROR(code, 0, "Internal Error: Executing code for nil instance.");
         return false;
     }
-    if (g_nesting >= EXECUTE_MAX_NESTING) {
+    if (!EXECUTE_NESTING_ENTER()) {
         CODE_REPORT_ERROR(code, 0, "Script recursion too deep.");
         return false;
     }
@@ -493,10 +505,9 @@ bool EXECUTEIT(CINSTANCE* self, CINSTANCE* other, const CCODE* code, RVALUE& res
     env.other = other;
     env.code = code;
     Interpreter interpreter(env);
-    ++g_nesting;
     int32_t r = code->kind == CODE_KIND_EXPRESSION ? interpreter.expression(code->tree, result)
                                                     : interpreter.program(code->tree, result);
-    --g_nesting;
+    EXECUTE_NESTING_LEAVE();
     return r != RESULT_ERROR;
 }
 

@@ -33,6 +33,14 @@ inline constexpr int32_t RESULT_CONTINUE = -4;
 // exhausting the stack.
 inline constexpr int32_t EXECUTE_MAX_NESTING = 400;
 
+// The nesting count shared by executions and by whatever performs code on
+// their behalf (events performed inside events count too). ENTER is false,
+// and changes nothing, once the limit is reached; every successful ENTER is
+// paired with one LEAVE.
+bool EXECUTE_NESTING_ENTER();
+void EXECUTE_NESTING_LEAVE();
+int32_t EXECUTE_NESTING();
+
 // Runs `code`; false after a recorded error (CODE_ERROR_STRING).
 bool EXECUTEIT(CINSTANCE* self, CINSTANCE* other, const CCODE* code, RVALUE& result);
 // EXECUTEIT; on failure shows the error (not fatal) and clears the error flag.
