@@ -141,15 +141,6 @@ std::unique_ptr<CSTREAM> CSTREAM::READSTREAMC() {
     return result;
 }
 
-std::unique_ptr<TBITMAP> CSTREAM::READBITMAP() {
-    if (!READBOOLEAN()) return nullptr;
-    std::unique_ptr<CSTREAM> block = READSTREAMC();
-    std::string error;
-    std::unique_ptr<TBITMAP> bitmap = DecodeBmp(block->Memory(), block->Size(), &error);
-    if (!bitmap) LOG_ERROR("Failed to LoadFromStream :" + error, "CStream.ReadBitmap");
-    return bitmap;
-}
-
 void CSTREAM::SETKEY(int32_t seed) { scramble::BuildTables(seed, MAP1, MAP2); }
 
 bool CSTREAM::clampRange(int32_t start, int32_t length, size_t& from, size_t& to) const {
