@@ -139,7 +139,8 @@ TEST(ResourceList, EmptySlotsHoldNoNameAndNoItem) {
     const size_t before = mallinfo2().uordblks;
     ASSERT_TRUE(SPRITE_LOAD(section));
     const size_t grown = mallinfo2().uordblks - before;
-    EXPECT_LE(grown, RESOURCE_LIST_LIMIT * sizeof(void*) + 4096) << "bytes per empty slot: " << grown / RESOURCE_LIST_LIMIT;
+    EXPECT_LE(grown, RESOURCE_LIST_LIMIT * sizeof(void*) + 4096)
+        << "bytes per empty slot: " << grown / RESOURCE_LIST_LIMIT;
     EXPECT_EQ(SPRITE_LIST.NUMBER, RESOURCE_LIST_LIMIT);
     EXPECT_NE(SPRITE_LIST.Revive(RESOURCE_LIST_LIMIT - 1), nullptr);  // a used slot gets its item
     EXPECT_TRUE(SPRITE_EXISTS(RESOURCE_LIST_LIMIT - 1));
