@@ -50,7 +50,7 @@ bool OPTION_LOAD(CSTREAM& stream) {
     OPTION_VARIABLEERRORS = stream.READBOOLEAN();
     const int32_t n = stream.READINTEGER();
     // Each constant is two strings of at least their 4 count bytes.
-    if (!stream.CountFits(n, 8)) {
+    if (!stream.ListCountFits(n, 8)) {
         OPTION_INIT();
         return false;
     }
