@@ -1,6 +1,6 @@
 #include "Lister.h"
 
-#include "core/Loader.h"
+#include "world/Loader.h"
 #include "core/Options.h"
 #include "core/RunGlobals.h"
 #include "core/RunnerLog.h"

@@ -221,7 +221,7 @@ TEST_F(RoundTrip, IncludedFilesAndGameInformation) {
 
 }  // namespace
 
-#include "core/ResourceHooks.h"
+#include "world/ResourceHooks.h"
 #include "lang/LangHooks.h"
 
 namespace {

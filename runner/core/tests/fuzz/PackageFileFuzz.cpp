@@ -2,7 +2,7 @@
 // written as a package file and loaded by TARVO70_LOADGAME, which reads it in
 // place (header first, compressed blocks piece by piece, trailing bytes
 // counted).
-#include "core/Loader.h"
+#include "world/Loader.h"
 #include "core/Support.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "core/Loader.h"
+#include "world/Loader.h"
 
 #include "core/Options.h"
 #include "core/RunGlobals.h"
