@@ -29,15 +29,30 @@ namespace {
 std::atomic<size_t> g_largestAllocation{0};
 }  // namespace
 
-void* operator new(size_t n) {
+namespace {
+void* trackedAllocation(size_t n) noexcept {
     size_t seen = g_largestAllocation.load();
     while (n > seen && !g_largestAllocation.compare_exchange_weak(seen, n)) {
     }
-    if (void* p = std::malloc(n ? n : 1)) return p;
+    return std::malloc(n ? n : 1);
+}
+void* trackedOrThrow(size_t n) {
+    if (void* p = trackedAllocation(n)) return p;
     throw std::bad_alloc();
 }
+}  // namespace
+
+// Every unaligned form, so that each delete meets its own new.
+void* operator new(size_t n) { return trackedOrThrow(n); }
+void* operator new[](size_t n) { return trackedOrThrow(n); }
+void* operator new(size_t n, const std::nothrow_t&) noexcept { return trackedAllocation(n); }
+void* operator new[](size_t n, const std::nothrow_t&) noexcept { return trackedAllocation(n); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 using namespace Kavex::PSerialization;
 using namespace Kavex::PSerialization::PBinary;
