@@ -62,7 +62,7 @@ namespace {
 constexpr size_t kSmallAllocation = 1u << 20;
 
 // Header words patched by the tests.
-constexpr uint32_t kListCountAt = 16, kArrayFixupSizeAt = 20, kPointerFixupSizeAt = 28,
+constexpr uint32_t kNamespaceSizeAt = 8, kListCountAt = 16, kArrayFixupSizeAt = 20, kPointerFixupSizeAt = 28,
                    kPointerArrayFixupSizeAt = 36, kIndexSizeAt = 72, kVertexSizeAt = 76, kMaxTextureAt = 80;
 
 // The documented example (with `extra` statements), as the writer makes it.
@@ -206,12 +206,13 @@ TEST(ClusterInspect, HugeListCountsAreBoundedByTheBytesPresent) {
     });
 }
 
-TEST(ClusterInspect, FixupSectionSizesAreBoundedByTheBytesPresent) {
+TEST(ClusterInspect, SectionSizesAreBoundedByTheBytesPresent) {
     const auto good = exampleCluster();
     std::vector<Refusal> rows;
     for (uint32_t at : {kArrayFixupSizeAt, kPointerFixupSizeAt, kPointerArrayFixupSizeAt})
         for (uint32_t size : {0xFFFFFFF0u, 0x40000000u, 0x00100000u})
             rows.push_back({"fixup size", patched(good, at, size)});
+    rows.push_back({"namespace of 64 MiB", patched(good, kNamespaceSizeAt, 1u << 26)});
     expectBoundedRefusals(rows);
 }
 

@@ -91,8 +91,6 @@ PResult readClusterHeader(PStreamReader& stream, PClusterHeader& header, PNamesp
         }
     }
     if (uint64_t(nsSize - already) > bytesLeft(stream)) return kResultUnspecified;
-    packedNamespace.resize(nsSize);
-    if (already) std::memcpy(packedNamespace.data(), reinterpret_cast<uint8_t*>(&header) + size, already);
     if (size > kClusterHeaderSize) {
         longHeader.assign(size, 0);
         std::memcpy(longHeader.data(), &header, kClusterHeaderSize);
@@ -100,7 +98,13 @@ PResult readClusterHeader(PStreamReader& stream, PClusterHeader& header, PNamesp
         if (PResult r = stream.readExact(longHeader.data() + kClusterHeaderSize, size - kClusterHeaderSize)) return r;
         *section = PClusterSection::Namespace;
     }
-    if (PResult r = stream.readExact(packedNamespace.data() + already, nsSize - already)) return r;
+    // The bytes first: read blind, a size the stream cannot back costs no
+    // more than what arrives.
+    std::vector<uint8_t> rest;
+    if (PResult r = readGrowing(stream, rest, nsSize - already)) return r;
+    packedNamespace.resize(nsSize);
+    if (already) std::memcpy(packedNamespace.data(), reinterpret_cast<uint8_t*>(&header) + size, already);
+    if (!rest.empty()) std::memcpy(packedNamespace.data() + already, rest.data(), rest.size());
     if (*swapped) PackedNamespace::swapToNative(packedNamespace.data(), nsSize);
     return kResultOk;
 }
