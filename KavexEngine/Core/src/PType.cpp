@@ -115,9 +115,10 @@ PResult PType::ResolveFixupForTypePointer(void** outObject, const void* data, ui
                                           const PTypeFixupContext&) {
   *outObject = nullptr;
   if (!data) return PE_NOT_FOUND;
-  // The stored name must be terminated inside the stored length.
+  // The stored name must be terminated inside the stored length (a stored
+  // name carries its terminator, so an empty record names nothing).
   const char* name = static_cast<const char*>(data);
-  if (length != 0 && memchr(name, 0, length) == nullptr) return PE_NOT_FOUND;
+  if (length == 0 || memchr(name, 0, length) == nullptr) return PE_NOT_FOUND;
   PType* type = FindType(name);
   if (!type) return PE_NOT_FOUND;
   *outObject = type;

@@ -168,6 +168,10 @@ TEST(NamedSemantics, RegistrationLookupAndFixups) {
   EXPECT_EQ(PAnnotationSemantic::registerSemantic(&PAnnotationSemantic::s_min), 0);
   EXPECT_EQ(PNamedSemantic<PAnnotationSemantic>::ResolveFixupForNamedSemanticPointer(&out, "Min", 4, ctx), 0);
   EXPECT_EQ(out, &PAnnotationSemantic::s_min);
+  // A record of length 0 names nothing: the bytes at its place (the end of a
+  // file's data block) are not read as a name.
+  EXPECT_EQ(PNamedSemantic<PAnnotationSemantic>::ResolveFixupForNamedSemanticPointer(&out, "Min", 0, ctx), 19);
+  EXPECT_EQ(out, nullptr);
   static PAnnotationSemantic otherMin{"Min", nullptr};
   EXPECT_EQ(PAnnotationSemantic::registerSemantic(&otherMin), 18);
   static PAnnotationSemantic unnamed{nullptr, nullptr};

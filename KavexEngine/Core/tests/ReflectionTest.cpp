@@ -92,6 +92,11 @@ TEST(TypeTable, RegistrationLookupAndFixups) {
   EXPECT_EQ(out, PTypeDefault<PUInt32>::GetType());
   EXPECT_EQ(PType::GetTypeOfTypes()->resolveFixupForPointer(&out, "NoSuchType", 11, ctx), 19);
   EXPECT_EQ(out, nullptr);
+  // Names are read only inside their record: one of length 0 names nothing
+  // (in a cluster its place can be the end of the user fixup data).
+  out = reinterpret_cast<void*>(1);
+  EXPECT_EQ(PType::GetTypeOfTypes()->resolveFixupForPointer(&out, "PUInt32", 0, ctx), 19);
+  EXPECT_EQ(out, nullptr);
   const void* data = nullptr;
   uint32_t length = 0;
   EXPECT_EQ(PType::GetTypeOfTypes()->getFixupForPointer(PTypeDefault<double>::GetType(), &data, &length, ctx), 0);

@@ -4,9 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "Kavex/Serialization/PClusterAnalysis.h"
-#include "Kavex/Serialization/PClusterFile.h"
-#include "Kavex/Serialization/PSerializationLog.h"
 #include "clusterwriter/ClusterWriter.h"
 
 namespace {
@@ -20,7 +17,6 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    using namespace Kavex::PSerialization;
     if (argc < 3) return usage();
     std::string command = argv[1];
     if (command == "write" && argc == 4) {
@@ -44,26 +40,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     if ((command == "analyze" || command == "check") && argc == 3) {
-        PStreamReaderFile stream(argv[2]);
-        if (!stream.isOpen()) {
-            std::fprintf(stderr, "clusterwriter: cannot open %s\n", argv[2]);
-            return 1;
-        }
-        SetLogSink([](int, const char* text, void*) { std::fputs(text, stdout); }, nullptr);
-        PResult r;
-        if (command == "analyze") {
-            r = PBinary::analyzeClusterFile(stream, nullptr);
-        } else {
-            PBinary::PClusterFileSections file;
-            r = PBinary::readClusterFile(stream, file, true);
-            if (r == 0)
-                std::printf("%s: %u lists, %u pointer fixups, %u array fixups, %u pointer-array fixups\n", argv[2],
-                            file.header.m_instanceListCount, file.header.m_pointerFixupCount,
-                            file.header.m_arrayFixupCount, file.header.m_pointerArrayFixupCount);
-        }
-        stream.close();
-        if (r != 0) {
-            std::fprintf(stderr, "clusterwriter: %s: error %d\n", argv[2], int(r));
+        std::string out, error;
+        const bool ok = kxcw::InspectCluster(argv[2], command == "analyze" ? kxcw::Inspection::Analyze
+                                                                          : kxcw::Inspection::Check,
+                                             out, error);
+        std::fputs(out.c_str(), stdout);
+        if (!ok) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "clusterwriter: %s\n", error.c_str());
             return 1;
         }
         return 0;

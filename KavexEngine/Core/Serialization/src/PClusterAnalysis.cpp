@@ -33,7 +33,7 @@ double percent(uint32_t packed, uint32_t count, uint32_t recordBytes) {
 
 namespace {
 PResult analyzeBody(PStreamReader& stream, const PClusterHeader& h, const PackedNamespace& ns, bool swapped,
-                    const PClusterRuntimeInfo* runtime);
+                    const PClusterRuntimeInfo* runtime, PClusterSection& at);
 
 struct HeaderRead {
     PClusterHeader header;
@@ -41,10 +41,12 @@ struct HeaderRead {
     std::vector<uint8_t> longHeader;
     bool swapped = false;
     uint32_t headerSize = 0;
-    PResult read(PStreamReader& stream) {
-        if (PResult r = readClusterHeader(stream, header, ns, longHeader, &swapped, &headerSize, false)) return r;
+    PResult read(PStreamReader& stream, PClusterSection& at) {
+        if (PResult r = readClusterHeader(stream, header, ns, longHeader, &swapped, &headerSize, false, &at))
+            return r;
         const PackedNamespace view = ns.view();
         if (!view.isValid() || view.validate() != kResultOk) return kResultCorruptData;
+        at = PClusterSection::Header;
         return kResultOk;
     }
 };
@@ -68,43 +70,51 @@ private:
 };
 }  // namespace
 
-PResult analyzeClusterFile(PStreamReader& stream, const PClusterRuntimeInfo* runtime) {
+PResult analyzeClusterFile(PStreamReader& stream, const PClusterRuntimeInfo* runtime, PClusterSection* section) {
+    PClusterSection unused;
+    PClusterSection& at = section ? *section : unused;
     HeaderRead hr;
-    if (PResult r = hr.read(stream)) return r;
+    if (PResult r = hr.read(stream, at)) return r;
     if (PResult r = convertClusterHeaderByName(hr.headerSize, hr.header, hr.longHeader, hr.ns.view(), hr.swapped))
         return r;
-    return analyzeBody(stream, hr.header, hr.ns.view(), hr.swapped, runtime);
+    return analyzeBody(stream, hr.header, hr.ns.view(), hr.swapped, runtime, at);
 }
 
-PResult analyzeCluster(PStreamReader& stream) {
+PResult analyzeCluster(PStreamReader& stream, PClusterSection* section) {
+    PClusterSection unused;
+    PClusterSection& at = section ? *section : unused;
+    at = PClusterSection::Header;
     if (!PUtilitySerialization::IsInitialized()) return kResultNotInitialised;
     HeaderRead hr;
-    if (PResult r = hr.read(stream)) return r;
+    if (PResult r = hr.read(stream, at)) return r;
+    at = PClusterSection::Namespace;
     PInternal::PNamespaceMapping mapping(hr.ns.view(), PNamespace::GetGlobalNamespace(), true, true);
     if (PResult r = mapping.status()) return r;
+    at = PClusterSection::Header;
     if (PResult r = convertClusterHeaderByName(hr.headerSize, hr.header, hr.longHeader, hr.ns.view(), hr.swapped))
         return r;
     PCluster temporary;
+    at = PClusterSection::Namespace;
     if (PResult r = mapping.createDynamicClasses(temporary.getNamespace(), true, true)) return r;
     MappingRuntimeInfo info(mapping);
-    return analyzeBody(stream, hr.header, hr.ns.view(), hr.swapped, &info);
+    return analyzeBody(stream, hr.header, hr.ns.view(), hr.swapped, &info, at);
 }
 
 namespace {
 PResult analyzeBody(PStreamReader& stream, const PClusterHeader& h, const PackedNamespace& ns, bool swapped,
-                    const PClusterRuntimeInfo* runtime) {
+                    const PClusterRuntimeInfo* runtime, PClusterSection& at) {
 
     LogPrintf(2, "Analyzing cluster '%s'\n", stream.getPath() ? stream.getPath() : "");
     const uint32_t listCount = h.m_instanceListCount;
-    if (stream.getSize() != PStreamReader::kUnknownSize &&
-        36ull * listCount > uint64_t(stream.getSize()) - stream.getPosition())
-        return kResultUnspecified;
-    std::vector<PInstanceListHeader> lists(listCount);
-    if (listCount) {
-        if (PResult r = stream.readExact(lists.data(), 36 * listCount)) return r;
-        if (swapped)
-            for (auto& l : lists) SwapInstanceListHeader(l);
-    }
+    // Every count and size is bounded by the bytes the stream holds (read
+    // blind, by the limits of the cluster reader) before anything is sized
+    // from it.
+    if (PResult r = checkSectionSizes(h, stream.bytesRemaining(), &at)) return r;
+    at = PClusterSection::InstanceLists;
+    std::vector<PInstanceListHeader> lists;
+    if (PResult r = readGrowing(stream, lists, listCount)) return r;
+    if (swapped)
+        for (auto& l : lists) SwapInstanceListHeader(l);
     uint64_t objects = 0;
     for (const auto& l : lists) objects += l.m_count;
 
@@ -175,27 +185,26 @@ PResult analyzeBody(PStreamReader& stream, const PClusterHeader& h, const Packed
     LogPrintf(2, "%7d  total overallocation\n", int(overallocationTotal));
     LogPrintf(2, "%7d  total runtime additional\n", int(pointerArrayTotal + overallocationTotal));
 
-    const uint64_t skips[] = {uint64_t(h.m_totalDataSize), uint64_t(h.m_userFixupDataSize),
-                              uint64_t(12) * h.m_userFixupCount, uint64_t(4) * h.m_headerClassInstanceCount,
-                              uint64_t(16) * h.m_headerClassChildCount};
-    for (uint64_t skip : skips) {
-        std::vector<uint8_t> sink(4096);
-        while (skip) {
-            uint32_t n = skip > sink.size() ? uint32_t(sink.size()) : uint32_t(skip);
-            if (PResult r = stream.readExact(sink.data(), n)) return r;
-            skip -= n;
-        }
+    const struct {
+        PClusterSection section;
+        uint64_t bytes;
+    } skips[] = {{PClusterSection::ObjectData, h.m_totalDataSize},
+                 {PClusterSection::UserFixupData, h.m_userFixupDataSize},
+                 {PClusterSection::UserFixupTable, uint64_t(12) * h.m_userFixupCount},
+                 {PClusterSection::HeaderClassCounts, uint64_t(4) * h.m_headerClassInstanceCount},
+                 {PClusterSection::HeaderClassChildren, uint64_t(16) * h.m_headerClassChildCount}};
+    for (const auto& skip : skips) {
+        at = skip.section;
+        if (PResult r = skipBytes(stream, skip.bytes)) return r;
     }
+    // The fixup counts are bounded by the object data just passed over.
+    at = PClusterSection::FixupCheck;
     if (PResult r = validateListCounts(h, lists.data(), listCount)) return r;
     std::vector<ListAnalysis> analysis(listCount);
-    auto readPacked = [&](uint32_t size, std::vector<uint8_t>& bytes) -> PResult {
-        if (stream.getSize() != PStreamReader::kUnknownSize && size > stream.getSize() - stream.getPosition())
-            return kResultUnspecified;
-        bytes.resize(size);
-        return size ? stream.readExact(bytes.data(), size) : kResultOk;
-    };
+    auto readPacked = [&](uint32_t size, std::vector<uint8_t>& bytes) { return readGrowing(stream, bytes, size); };
     std::vector<uint8_t> bytes;
     {
+        at = PClusterSection::PointerArrayFixups;
         if (PResult r = readPacked(h.m_pointerArrayFixupSize, bytes)) return r;
         std::vector<PArrayFixup> records(h.m_pointerArrayFixupCount);
         if (PResult r = PInternal::unpackArrayFixups(records.data(), uint32_t(records.size()), bytes.data(),
@@ -203,6 +212,7 @@ PResult analyzeBody(PStreamReader& stream, const PClusterHeader& h, const Packed
             return r;
     }
     {
+        at = PClusterSection::PointerFixups;
         if (PResult r = readPacked(h.m_pointerFixupSize, bytes)) return r;
         std::vector<PPointerFixup> records(h.m_pointerFixupCount);
         if (PResult r = PInternal::unpackPointerFixups(records.data(), uint32_t(records.size()), bytes.data(),
@@ -223,6 +233,7 @@ PResult analyzeBody(PStreamReader& stream, const PClusterHeader& h, const Packed
         }
     }
     {
+        at = PClusterSection::ArrayFixups;
         if (PResult r = readPacked(h.m_arrayFixupSize, bytes)) return r;
         std::vector<PArrayFixup> records(h.m_arrayFixupCount);
         if (PResult r = PInternal::unpackArrayFixups(records.data(), uint32_t(records.size()), bytes.data(),
@@ -245,11 +256,13 @@ PResult analyzeBody(PStreamReader& stream, const PClusterHeader& h, const Packed
     LogPrintf(2, "Total %8d %8d %8d %8d %8d %8d %8d\n", int(h.m_pointerFixupCount), int(h.m_pointerFixupCount),
               int(h.m_pointerArrayFixupCount), int(h.m_arrayFixupCount), int(members), int(offsets), int(pairs));
     LogPrintf(2, "Platform data:\n");
-    if (stream.getSize() == PStreamReader::kUnknownSize)
+    at = PClusterSection::PlatformData;
+    const uint64_t platformBytes = stream.bytesRemaining();
+    if (platformBytes == PStreamReader::kUnknownRemaining)
         LogPrintf(2, "\tUnknown number of bytes of platform data\n");
     else
-        LogPrintf(2, "%7d bytes of platform data\n", int(stream.getSize() - stream.getPosition()));
-    return kResultOk;
+        LogPrintf(2, "%7d bytes of platform data\n", int(platformBytes));
+    return checkPlatformData(stream, h);
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include "Kavex/Serialization/PClusterFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "Kavex/Serialization/PElementConverter.h"
@@ -18,11 +19,24 @@ constexpr uint32_t kMaxLongHeader = 1u << 16;
 constexpr uint32_t kMaxPackedNamespace = 1u << 26;
 constexpr uint32_t kMaxListsUnknownSize = 1u << 20;
 
-// Bytes left in a stream of known size; UINT64_MAX when unknown.
-uint64_t bytesLeft(const PStreamReader& s) {
-    if (s.getSize() == PStreamReader::kUnknownSize) return UINT64_MAX;
-    return s.getSize() >= s.getPosition() ? s.getSize() - s.getPosition() : 0;
-}
+// Bytes left in the stream; UINT64_MAX when it cannot tell.
+uint64_t bytesLeft(const PStreamReader& s) { return s.bytesRemaining(); }
+
+const char* const kSectionActivities[] = {
+    "reading the header",
+    "reading the packed namespace",
+    "reading the instance list headers",
+    "reading the object data",
+    "reading the user fixup data",
+    "reading the user fixup table",
+    "reading the header class counts",
+    "reading the header class children",
+    "reading the pointer-array fixups",
+    "reading the pointer fixups",
+    "reading the array fixups",
+    "checking the fixups",
+    "reading the GL data",
+};
 
 const char* const kHeaderFieldNames[21] = {
     "m_kavexMarker",         "m_size",                   "m_packedNamespaceSize",   "m_platformID",
@@ -45,7 +59,10 @@ uint32_t memberElementSize(const PackedNamespace& ns, uint32_t m) {
 
 PResult readClusterHeader(PStreamReader& stream, PClusterHeader& header, PNamespaceBuffer& packedNamespace,
                           std::vector<uint8_t>& longHeader, bool* swapped, uint32_t* headerSize,
-                          bool checkPlatform) {
+                          bool checkPlatform, PClusterSection* section) {
+    PClusterSection unused;
+    if (!section) section = &unused;
+    *section = PClusterSection::Header;
     if (PResult r = stream.readExact(&header, kClusterHeaderSize)) return r;
     *swapped = false;
     if (header.m_kavexMarker != kClusterMagic) {
@@ -61,6 +78,7 @@ PResult readClusterHeader(PStreamReader& stream, PClusterHeader& header, PNamesp
     // the header, and it is made of 32-bit words.
     if (size < 16 || (size & 3) || size > kMaxLongHeader) return kResultCorruptData;
     *headerSize = size;
+    *section = PClusterSection::Namespace;
     uint32_t already = 0;
     if (size != kClusterHeaderSize) {
         if (*swapped) SwapClusterHeaderWords(&header, kClusterHeaderSize);
@@ -68,18 +86,25 @@ PResult readClusterHeader(PStreamReader& stream, PClusterHeader& header, PNamesp
             already = kClusterHeaderSize - size;
             if (nsSize < already) return kResultCorruptData;
         } else if (uint64_t(size - kClusterHeaderSize) > bytesLeft(stream)) {
+            *section = PClusterSection::Header;
             return kResultUnspecified;
         }
     }
     if (uint64_t(nsSize - already) > bytesLeft(stream)) return kResultUnspecified;
-    packedNamespace.resize(nsSize);
-    if (already) std::memcpy(packedNamespace.data(), reinterpret_cast<uint8_t*>(&header) + size, already);
     if (size > kClusterHeaderSize) {
         longHeader.assign(size, 0);
         std::memcpy(longHeader.data(), &header, kClusterHeaderSize);
+        *section = PClusterSection::Header;
         if (PResult r = stream.readExact(longHeader.data() + kClusterHeaderSize, size - kClusterHeaderSize)) return r;
+        *section = PClusterSection::Namespace;
     }
-    if (PResult r = stream.readExact(packedNamespace.data() + already, nsSize - already)) return r;
+    // The bytes first: read blind, a size the stream cannot back costs no
+    // more than what arrives.
+    std::vector<uint8_t> rest;
+    if (PResult r = readGrowing(stream, rest, nsSize - already)) return r;
+    packedNamespace.resize(nsSize);
+    if (already) std::memcpy(packedNamespace.data(), reinterpret_cast<uint8_t*>(&header) + size, already);
+    if (!rest.empty()) std::memcpy(packedNamespace.data() + already, rest.data(), rest.size());
     if (*swapped) PackedNamespace::swapToNative(packedNamespace.data(), nsSize);
     return kResultOk;
 }
@@ -243,51 +268,54 @@ PResult validateFixups(const PClusterFileSections& file) {
 
 PResult readClusterFile(PStreamReader& stream, PClusterFileSections& file, bool checkPlatform) {
     std::vector<uint8_t> longHeader;
+    PClusterSection& at = file.section;
     if (PResult r = readClusterHeader(stream, file.header, file.packedNamespace, longHeader, &file.swapped,
-                                      &file.headerSize, checkPlatform))
+                                      &file.headerSize, checkPlatform, &at))
         return r;
     const PackedNamespace ns = file.packedNamespace.view();
     if (!ns.isValid()) return kResultCorruptData;
     if (PResult r = ns.validate()) return r;
+    at = PClusterSection::Header;
     if (PResult r = convertClusterHeaderByName(file.headerSize, file.header, longHeader, ns, file.swapped)) return r;
     const PClusterHeader& h = file.header;
+    if (PResult r = checkSectionSizes(h, bytesLeft(stream), &at)) return r;
 
-    const uint64_t need = 36ull * h.m_instanceListCount + h.m_totalDataSize + h.m_userFixupDataSize +
-                          12ull * h.m_userFixupCount + 4ull * h.m_headerClassInstanceCount +
-                          16ull * h.m_headerClassChildCount + h.m_pointerArrayFixupSize + h.m_pointerFixupSize +
-                          h.m_arrayFixupSize;
-    const uint64_t left = bytesLeft(stream);
-    if (left == UINT64_MAX) {
-        if (h.m_instanceListCount > kMaxListsUnknownSize || need > 0x7FFFFFFFull) return kResultCorruptData;
-    } else if (need > left) {
-        return kResultUnspecified;
-    }
-
-    file.lists.resize(h.m_instanceListCount);
-    if (h.m_instanceListCount) {
-        if (PResult r = stream.readExact(file.lists.data(), 36 * h.m_instanceListCount)) return r;
-        if (file.swapped)
-            for (auto& l : file.lists) SwapInstanceListHeader(l);
-    }
+    at = PClusterSection::InstanceLists;
+    if (PResult r = readGrowing(stream, file.lists, h.m_instanceListCount)) return r;
+    if (file.swapped)
+        for (auto& l : file.lists) SwapInstanceListHeader(l);
     if (PResult r = validateListHeaders(h, ns, file.lists.data(), h.m_instanceListCount, &file.listOffsets))
         return r;
 
+    // Sizes were checked against the bytes left when the stream knows them;
+    // otherwise blocks grow as their bytes arrive.
+    const bool sized = bytesLeft(stream) != UINT64_MAX;
     auto readBlock = [&](std::vector<uint8_t>& v, uint32_t n) -> PResult {
+        if (!sized) return readGrowing(stream, v, n);
         v.resize(n);
         return n ? stream.readExact(v.data(), n) : kResultOk;
     };
     auto readWords = [&](std::vector<uint32_t>& v, uint64_t words) -> PResult {
-        v.resize(words);
-        if (!words) return kResultOk;
-        if (PResult r = stream.readExact(v.data(), static_cast<uint32_t>(4 * words))) return r;
+        if (!sized) {
+            if (PResult r = readGrowing(stream, v, words)) return r;
+        } else {
+            v.resize(words);
+            if (words)
+                if (PResult r = stream.readExact(v.data(), static_cast<uint32_t>(4 * words))) return r;
+        }
         if (file.swapped)
             for (uint32_t& w : v) w = SwapU32(w);
         return kResultOk;
     };
+    at = PClusterSection::ObjectData;
     if (PResult r = readBlock(file.objectData, h.m_totalDataSize)) return r;
+    at = PClusterSection::UserFixupData;
     if (PResult r = readBlock(file.userFixupData, h.m_userFixupDataSize)) return r;
+    at = PClusterSection::UserFixupTable;
     if (PResult r = readWords(file.userFixupTable, 3ull * h.m_userFixupCount)) return r;
+    at = PClusterSection::HeaderClassCounts;
     if (PResult r = readWords(file.headerClassCounts, h.m_headerClassInstanceCount)) return r;
+    at = PClusterSection::HeaderClassChildren;
     if (PResult r = readWords(file.headerClassChildren, 4ull * h.m_headerClassChildCount)) return r;
 
     // One count per header-class list, and the entries they add up to.
@@ -303,24 +331,104 @@ PResult readClusterFile(PStreamReader& stream, PClusterFileSections& file, bool 
     file.packedSizes = {h.m_pointerArrayFixupSize, h.m_pointerFixupSize, h.m_arrayFixupSize};
     const PInstanceListHeader* lists = file.lists.data();
     const uint32_t listCount = h.m_instanceListCount;
+    at = PClusterSection::PointerArrayFixups;
     if (PResult r = readBlock(packed, h.m_pointerArrayFixupSize)) return r;
     file.pointerArrayFixups.resize(h.m_pointerArrayFixupCount);
     if (PResult r = PInternal::unpackArrayFixups(file.pointerArrayFixups.data(), h.m_pointerArrayFixupCount,
                                                  packed.data(), h.m_pointerArrayFixupSize, lists, listCount, true))
         return r;
+    at = PClusterSection::PointerFixups;
     if (PResult r = readBlock(packed, h.m_pointerFixupSize)) return r;
     file.pointerFixups.resize(h.m_pointerFixupCount);
     if (PResult r = PInternal::unpackPointerFixups(file.pointerFixups.data(), h.m_pointerFixupCount, packed.data(),
                                                    h.m_pointerFixupSize, lists, listCount))
         return r;
+    at = PClusterSection::ArrayFixups;
     if (PResult r = readBlock(packed, h.m_arrayFixupSize)) return r;
     file.arrayFixups.resize(h.m_arrayFixupCount);
     if (PResult r = PInternal::unpackArrayFixups(file.arrayFixups.data(), h.m_arrayFixupCount, packed.data(),
                                                  h.m_arrayFixupSize, lists, listCount, false))
         return r;
+    at = PClusterSection::FixupCheck;
     if (PResult r = validateFixups(file)) return r;
+    at = PClusterSection::PlatformData;
     file.platformDataStart = stream.getPosition();
     return kResultOk;
+}
+
+PResult checkSectionSizes(const PClusterHeader& h, uint64_t left, PClusterSection* section) {
+    // In stream order: lists, object data, user fixup data and table, header
+    // class counts and children, the three packed fixup sections.
+    const struct {
+        PClusterSection section;
+        uint64_t bytes;
+    } parts[] = {
+        {PClusterSection::InstanceLists, 36ull * h.m_instanceListCount},
+        {PClusterSection::ObjectData, h.m_totalDataSize},
+        {PClusterSection::UserFixupData, h.m_userFixupDataSize},
+        {PClusterSection::UserFixupTable, 12ull * h.m_userFixupCount},
+        {PClusterSection::HeaderClassCounts, 4ull * h.m_headerClassInstanceCount},
+        {PClusterSection::HeaderClassChildren, 16ull * h.m_headerClassChildCount},
+        {PClusterSection::PointerArrayFixups, h.m_pointerArrayFixupSize},
+        {PClusterSection::PointerFixups, h.m_pointerFixupSize},
+        {PClusterSection::ArrayFixups, h.m_arrayFixupSize},
+    };
+    uint64_t need = 0;
+    for (const auto& p : parts) {
+        need += p.bytes;
+        if (left != UINT64_MAX && need > left) {
+            *section = p.section;
+            return kResultUnspecified;
+        }
+    }
+    if (left == UINT64_MAX && (h.m_instanceListCount > kMaxListsUnknownSize || need > 0x7FFFFFFFull)) {
+        *section = PClusterSection::Header;
+        return kResultCorruptData;
+    }
+    return kResultOk;
+}
+
+PResult skipBytes(PStreamReader& stream, uint64_t size) {
+    uint8_t sink[4096];
+    while (size) {
+        const uint32_t n = size > sizeof sink ? uint32_t(sizeof sink) : uint32_t(size);
+        if (PResult r = stream.readExact(sink, n)) return r;
+        size -= n;
+    }
+    return kResultOk;
+}
+
+PResult checkPlatformData(PStreamReader& stream, const PClusterHeader& h) {
+    // Index and vertex data are read whole by the load, then the texture
+    // data level by level through a staging buffer of the declared size: no
+    // level can be larger than the texture data itself.
+    if (PResult r = skipBytes(stream, uint64_t(h.m_indexBufferSize) + h.m_vertexBufferSize)) return r;
+    uint64_t texture = bytesLeft(stream);
+    if (texture == UINT64_MAX) {
+        texture = 0;
+        uint8_t sink[4096];
+        while (uint32_t n = stream.read(sink, sizeof sink)) {
+            texture += n;
+            if (texture >= h.m_maxTextureBufferSize) break;
+        }
+    }
+    return h.m_maxTextureBufferSize > texture ? kResultUnspecified : kResultOk;
+}
+
+const char* ClusterSectionActivity(PClusterSection section) {
+    const auto i = size_t(section);
+    return i < sizeof kSectionActivities / sizeof *kSectionActivities ? kSectionActivities[i] : "reading the file";
+}
+
+std::string DescribeClusterError(PResult result, PClusterSection section) {
+    std::string text;
+    if (result == kResultUnspecified) {
+        text = "the file is cut short";
+    } else {
+        text = PError::getErrorString(result);
+        if (!text.empty()) text[0] = char(std::tolower(static_cast<unsigned char>(text[0])));
+    }
+    return text + " (" + ClusterSectionActivity(section) + ")";
 }
 
 }  // namespace Kavex::PSerialization::PBinary

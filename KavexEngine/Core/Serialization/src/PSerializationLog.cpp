@@ -16,6 +16,11 @@ void SetLogSink(PLogSink sink, void* user) {
     g_user = user;
 }
 
+void GetLogSink(PLogSink* sink, void** user) {
+    *sink = g_sink;
+    *user = g_user;
+}
+
 void LogPrintf(int level, const char* format, ...) {
     char small[512];
     va_list args;

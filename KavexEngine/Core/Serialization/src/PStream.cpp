@@ -1,6 +1,7 @@
 // Engine byte streams and the path helpers of the stream unit.
 #include "Kavex/Serialization/PStream.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -271,6 +272,11 @@ PResult PStreamReader::readExact(void* buffer, uint32_t length) {
     return n == length ? kResultOk : kResultUnspecified;
 }
 
+uint64_t PStreamReader::bytesRemaining() const {
+    if (m_size == kUnknownSize) return kUnknownRemaining;
+    return m_size >= m_position ? m_size - m_position : 0;
+}
+
 uint32_t PStreamReader::skip(int32_t offset) {
     if (offset == 0) return 0;
     uint32_t r = seekBytes(offset);
@@ -486,6 +492,14 @@ uint32_t PStreamReaderFile::readBytes(void* buffer, uint32_t length) { return PS
 
 uint32_t PStreamReaderFile::seekBytes(int32_t offset) {
     return PStreamFileMacOSX::seek(offset) ? static_cast<uint32_t>(offset) : 0;
+}
+
+uint64_t PStreamReaderFile::bytesRemaining() const {
+    struct stat st;
+    if (!m_file || fstat(fileno(m_file), &st) != 0 || !S_ISREG(st.st_mode)) return kUnknownRemaining;
+    const off_t at = ftello(m_file);
+    if (at < 0) return kUnknownRemaining;
+    return st.st_size > at ? uint64_t(st.st_size - at) : 0;
 }
 
 PStreamReaderMemory::PStreamReaderMemory(const void* data, uint32_t size)

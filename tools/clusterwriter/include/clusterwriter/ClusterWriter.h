@@ -116,4 +116,12 @@ bool ParseDescription(const std::string& text, ClusterDesc& desc, std::string& e
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes);
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
+// `clusterwriter check` reads and validates every section of a cluster file,
+// the GL data included; `analyze` logs the analysis report. The summary line
+// or the report goes to `out` (the report also when it stops early); false
+// with "PATH: the file is cut short (reading the pointer fixups)" or the
+// like in `error`.
+enum class Inspection { Check, Analyze };
+bool InspectCluster(const std::string& path, Inspection what, std::string& out, std::string& error);
+
 }  // namespace kxcw

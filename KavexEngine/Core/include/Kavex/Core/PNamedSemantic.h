@@ -69,7 +69,7 @@ struct PNamedSemantic {
     *outValue = nullptr;
     if (!data) return PE_NOT_FOUND;
     const char* name = static_cast<const char*>(data);
-    if (length != 0 && !memchr(name, 0, length)) return PE_NOT_FOUND;
+    if (length == 0 || !memchr(name, 0, length)) return PE_NOT_FOUND;  // terminated inside the record
     for (T* v = T::GetFirstRegistered(); v; v = v->m_next) {
       if (v->m_name && strcmp(v->m_name, name) == 0) {
         *outValue = v;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "Kavex/Serialization/PClusterFile.h"
 #include "Kavex/Serialization/PStream.h"
 
 namespace Kavex::PSerialization::PBinary {
@@ -19,13 +20,17 @@ public:
 
 // Reads the file from the stream without keeping anything and logs the
 // report. Without run-time information every class counts as known with its
-// file size. 6 for a corrupt file, read errors as they come.
-PResult analyzeClusterFile(PStreamReader& stream, const PClusterRuntimeInfo* runtime);
+// file size. Counts and sizes are bounded by the bytes the stream holds, and
+// the GL data is checked as a load reads it. 6 for a corrupt file, 9 for one
+// cut short, read errors as they come; `section` (optional) tells where
+// reading stopped.
+PResult analyzeClusterFile(PStreamReader& stream, const PClusterRuntimeInfo* runtime,
+                           PClusterSection* section = nullptr);
 
 // The engine's report: 21 before the serialization module initialised; the
 // file's namespace is matched onto the running program (its layout report
 // logged, dynamic classes made in a temporary cluster), and run-time class
 // sizes and overallocations are reported.
-PResult analyzeCluster(PStreamReader& stream);
+PResult analyzeCluster(PStreamReader& stream, PClusterSection* section = nullptr);
 
 }  // namespace Kavex::PSerialization::PBinary

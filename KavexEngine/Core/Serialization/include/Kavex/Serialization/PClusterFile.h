@@ -4,7 +4,9 @@
 // and the fuzz target use it alone.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Kavex/Serialization/PClusterFormat.h"
@@ -15,6 +17,33 @@ namespace Kavex::PSerialization::PBinary {
 // Limits past which a file is refused as corrupt before anything is sized
 // from it: out-of-line pointer slots of one file.
 constexpr uint32_t kMaxPointersInArrays = 1u << 24;
+
+// The parts of a cluster file in stream order, and the checks between them:
+// where a reader stopped.
+enum class PClusterSection : uint8_t {
+    Header,
+    Namespace,
+    InstanceLists,
+    ObjectData,
+    UserFixupData,
+    UserFixupTable,
+    HeaderClassCounts,
+    HeaderClassChildren,
+    PointerArrayFixups,
+    PointerFixups,
+    ArrayFixups,
+    FixupCheck,
+    PlatformData,
+};
+
+// "reading the header", "reading the pointer fixups", "checking the
+// fixups", "reading the GL data", ...
+const char* ClusterSectionActivity(PClusterSection section);
+
+// What a failed read of a cluster file means, for people: "the file is cut
+// short (reading the pointer fixups)" for a short read (9), else the result
+// text of the code and the section.
+std::string DescribeClusterError(PResult result, PClusterSection section);
 
 // Packed-namespace bytes held in 4-byte aligned storage.
 struct PNamespaceBuffer {
@@ -34,7 +63,7 @@ struct PNamespaceBuffer {
 // order when its size is 84); `convertClusterHeaderByName` gives the fields.
 PResult readClusterHeader(PStreamReader& stream, PClusterHeader& header, PNamespaceBuffer& packedNamespace,
                           std::vector<uint8_t>& longHeader, bool* swapped, uint32_t* headerSize,
-                          bool checkPlatform);
+                          bool checkPlatform, PClusterSection* section = nullptr);
 
 // Fills `header` from the header bytes as the file lays them out, matching
 // the members of the namespace's "PClusterHeader" chain by name (fields the
@@ -60,6 +89,7 @@ struct PClusterFileSections {
     std::vector<PPointerFixup> pointerFixups;
     std::vector<PArrayFixup> arrayFixups;
     uint32_t platformDataStart = 0;  // stream position of section 12
+    PClusterSection section = PClusterSection::Header;  // where reading stopped
 };
 
 // Checks the list headers against the namespace and the header: class IDs,
@@ -80,6 +110,35 @@ PResult validateFixups(const PClusterFileSections& file);
 
 // Reads every section up to the platform data and validates it.
 PResult readClusterFile(PStreamReader& stream, PClusterFileSections& file, bool checkPlatform);
+
+// Section sizes of the header that must lie in the stream after the
+// packed namespace: 9 when the stream holds fewer bytes (`section` names the
+// first section that does not fit), 6 when the size is unknown and they are
+// past the limits of a cluster read blind.
+PResult checkSectionSizes(const PClusterHeader& header, uint64_t bytesLeft, PClusterSection* section);
+
+// The GL data after the fixups (the stream stands at its start), checked as
+// a load reads it, without keeping it: the index and vertex data must be
+// present and the texture staging size (the largest texture level) must not
+// exceed the texture data that follows; 9 when the file holds less.
+PResult checkPlatformData(PStreamReader& stream, const PClusterHeader& header);
+
+// Reads `count` elements into `v`, growing it only as the bytes arrive, so a
+// count that a short stream cannot back costs no more than the stream has.
+template <class T>
+PResult readGrowing(PStreamReader& stream, std::vector<T>& v, uint64_t count) {
+    constexpr uint64_t kStep = (1u << 16) / sizeof(T);
+    v.clear();
+    while (v.size() < count) {
+        const uint64_t at = v.size(), n = std::min(count - at, std::max(kStep, uint64_t(at)));  // at most doubles
+        v.resize(at + n);
+        if (PResult r = stream.readExact(v.data() + at, uint32_t(n * sizeof(T)))) return r;
+    }
+    return kResultOk;
+}
+
+// Passes over `size` bytes without keeping them.
+PResult skipBytes(PStreamReader& stream, uint64_t size);
 
 // The element size of a member record's type: basic types by name, classes
 // by their record; 0 when unknown.

@@ -85,6 +85,13 @@ public:
     uint32_t getSize() const { return m_size; }
     static constexpr uint32_t kUnknownSize = 0xFFFFFFFFu;
 
+    // Bytes from the position to the end, as far as the stream can tell
+    // (a file reader asks the file system, though its size stays unknown);
+    // kUnknownRemaining when it cannot. Readers of untrusted data bound
+    // every count and size by it.
+    virtual uint64_t bytesRemaining() const;
+    static constexpr uint64_t kUnknownRemaining = UINT64_MAX;
+
 protected:
     PResult readToEndInto(uint32_t& countWord, uint8_t*& data, uint32_t terminate);
 
@@ -130,6 +137,7 @@ public:
     bool reopen() override;
     uint32_t readBytes(void* buffer, uint32_t length) override;
     uint32_t seekBytes(int32_t offset) override;
+    uint64_t bytesRemaining() const override;
 };
 
 class PStreamReaderMemory : public PStreamReader {

@@ -1,0 +1,46 @@
+// The check and analyze commands of the cluster writer, over a file stream.
+#include <cstdio>
+
+#include "Kavex/Serialization/PClusterAnalysis.h"
+#include "Kavex/Serialization/PClusterFile.h"
+#include "Kavex/Serialization/PSerializationLog.h"
+#include "clusterwriter/ClusterWriter.h"
+
+namespace kxcw {
+
+using namespace Kavex::PSerialization;
+
+bool InspectCluster(const std::string& path, Inspection what, std::string& out, std::string& error) {
+    PStreamReaderFile stream(path.c_str());
+    if (!stream.isOpen()) {
+        error = "cannot open " + path;
+        return false;
+    }
+    PBinary::PClusterSection section = PBinary::PClusterSection::Header;
+    PResult r;
+    if (what == Inspection::Analyze) {
+        PLogCapture log;
+        r = PBinary::analyzeClusterFile(stream, nullptr, &section);
+        out = log.text;
+    } else {
+        PBinary::PClusterFileSections file;
+        r = PBinary::readClusterFile(stream, file, true);
+        section = file.section;
+        if (r == kResultOk) {
+            section = PBinary::PClusterSection::PlatformData;
+            r = PBinary::checkPlatformData(stream, file.header);
+        }
+        if (r == kResultOk) {
+            char line[160];
+            std::snprintf(line, sizeof line, ": %u lists, %u pointer fixups, %u array fixups, %u pointer-array fixups\n",
+                          file.header.m_instanceListCount, file.header.m_pointerFixupCount,
+                          file.header.m_arrayFixupCount, file.header.m_pointerArrayFixupCount);
+            out = path + line;
+        }
+    }
+    if (r == kResultOk) return true;
+    error = path + ": " + PBinary::DescribeClusterError(r, section);
+    return false;
+}
+
+}  // namespace kxcw
