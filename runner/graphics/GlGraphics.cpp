@@ -3,6 +3,7 @@
 #include "core/Options.h"
 #include "core/RunGlobals.h"
 #include "core/RunnerLog.h"
+#include "core/Support.h"
 #include "graphics/Primitives.h"
 #include "graphics/Region.h"
 #include "graphics/TextureMath.h"
@@ -16,11 +17,9 @@
 #include <GL/glu.h>
 #include <SDL.h>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <numbers>
-#include <thread>
 
 namespace tarvo {
 
@@ -66,12 +65,11 @@ SDL_Surface* makeRgbaSurface(int32_t w, int32_t h) {
 
 SdlGlGraphicsLayer::SdlGlGraphicsLayer() {
     pace = [this] {
-        // Transition frames at 60 per second, on the steady clock.
-        using namespace std::chrono;
-        const int64_t now = duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+        // Transition frames at 60 per second, on the runner's clock.
+        const int64_t now = TIMING_TIME();
         const int64_t due = lastPace_ + 16667;
-        if (lastPace_ != 0 && now < due) std::this_thread::sleep_for(microseconds(due - now));
-        lastPace_ = std::max(now, due);
+        if (lastPace_ != 0 && now < due && now >= lastPace_) TIMING_SLEEP(due - now);
+        lastPace_ = TIMING_TIME();
     };
 }
 
@@ -417,33 +415,64 @@ bool SdlGlGraphicsLayer::D3DReset() {
 
 void SdlGlGraphicsLayer::settingsInit() {
     glEnable(GL_BLEND);
-    if (settings_.cull) {
+    SetCulling(settings_.cull);
+    D3DResetBlendMode();
+    SetLighting(settings_.lighting);
+    SetShading(settings_.smooth);
+    SetZBuffer(settings_.zbuffer);
+    SetFog(settings_.fog, settings_.fogColor, settings_.fogNear, settings_.fogFar);
+    D3DSetTextureInterpolation(settings_.texLinear);
+    SetTextureBlending(settings_.texBlend);
+    SetTextureRepeat(settings_.texRepeat);
+}
+
+void SdlGlGraphicsLayer::SetLighting(bool on) {
+    settings_.lighting = on;
+    on ? glEnable(GL_LIGHTING) : glDisable(GL_LIGHTING);
+}
+
+void SdlGlGraphicsLayer::SetShading(bool smooth) {
+    settings_.smooth = smooth;
+    glShadeModel(smooth ? GL_SMOOTH : GL_FLAT);
+}
+
+void SdlGlGraphicsLayer::SetFog(bool on, TGRAPHICSCOLOR c, float nearDistance, float farDistance) {
+    settings_.fog = on, settings_.fogColor = c, settings_.fogNear = nearDistance, settings_.fogFar = farDistance;
+    if (!on) {
+        glDisable(GL_FOG);
+        return;
+    }
+    glFogi(GL_FOG_MODE, GL_EXP);
+    glFogi(GL_FOG_MODE, GL_LINEAR);  // the fog kind the layer reports (2)
+    const auto u = static_cast<uint32_t>(c);
+    const GLfloat fc[4] = {float(u & 0xFF) / 255, float((u >> 8) & 0xFF) / 255, float((u >> 16) & 0xFF) / 255,
+                           float((u >> 24) & 0xFF) / 255};
+    glFogfv(GL_FOG_COLOR, fc);
+    glFogf(GL_FOG_DENSITY, 0.015f);
+    glHint(GL_FOG_HINT, GL_DONT_CARE);
+    glFogf(GL_FOG_START, nearDistance);
+    glFogf(GL_FOG_END, farDistance);
+    glEnable(GL_FOG);
+}
+
+void SdlGlGraphicsLayer::SetCulling(bool on) {
+    settings_.cull = on;
+    if (on) {
         glEnable(GL_CULL_FACE);
         glFrontFace(GL_CW);
     } else {
         glDisable(GL_CULL_FACE);
     }
-    D3DResetBlendMode();
-    settings_.lighting ? glEnable(GL_LIGHTING) : glDisable(GL_LIGHTING);
-    glShadeModel(settings_.smooth ? GL_SMOOTH : GL_FLAT);
-    SetZBuffer(settings_.zbuffer);
-    if (settings_.fog) {
-        glFogi(GL_FOG_MODE, GL_LINEAR);
-        const TGRAPHICSCOLOR c = settings_.fogColor;
-        const GLfloat fc[4] = {float(c & 0xFF) / 255, float((c >> 8) & 0xFF) / 255, float((c >> 16) & 0xFF) / 255,
-                               float((c >> 24) & 0xFF) / 255};
-        glFogfv(GL_FOG_COLOR, fc);
-        glFogf(GL_FOG_DENSITY, 0.015f);
-        glHint(GL_FOG_HINT, GL_DONT_CARE);
-        glFogf(GL_FOG_START, settings_.fogNear);
-        glFogf(GL_FOG_END, settings_.fogFar);
-        glEnable(GL_FOG);
-    } else {
-        glDisable(GL_FOG);
-    }
-    D3DSetTextureInterpolation(settings_.texLinear);
-    settings_.texBlend ? glEnable(GL_TEXTURE_2D) : glDisable(GL_TEXTURE_2D);
-    const GLint wrap = settings_.texRepeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+}
+
+void SdlGlGraphicsLayer::SetTextureBlending(bool on) {
+    settings_.texBlend = on;
+    on ? glEnable(GL_TEXTURE_2D) : glDisable(GL_TEXTURE_2D);
+}
+
+void SdlGlGraphicsLayer::SetTextureRepeat(bool on) {
+    settings_.texRepeat = on;
+    const GLint wrap = on ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 }
@@ -832,9 +861,7 @@ void SdlGlGraphicsLayer::TextureSet(int32_t id) {
     glEnable(GL_TEXTURE_2D);
     currentTex_ = textures_[static_cast<size_t>(id)].GLNAME;
     glBindTexture(GL_TEXTURE_2D, currentTex_);
-    const GLint wrap = settings_.texRepeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    SetTextureRepeat(settings_.texRepeat);
     D3DSetTextureInterpolation(settings_.texLinear);
 }
 

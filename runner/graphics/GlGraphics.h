@@ -154,6 +154,15 @@ public:
     void SurfaceRestoreTextures();
     TGlSettings& Settings() { return settings_; }
     void SetZBuffer(bool on);
+    void SetSynchronization(bool on) { settings_.sync = on; }  // stored only
+    void SetPerspective(bool on) { settings_.perspective = on; }
+    void SetLighting(bool on);
+    void SetShading(bool smooth);
+    void SetFog(bool on, TGRAPHICSCOLOR color, float nearDistance, float farDistance);
+    void SetCulling(bool on);
+    void SetTextureBlending(bool on);
+    void SetTextureRepeat(bool on);
+    bool GetTextureRepeat() const { return settings_.texRepeat; }
     // The OpenGL view port last set (window pixels, y from the bottom).
     void LastViewPort(int32_t out[4]) const;
     bool HasFramebuffers() const;
