@@ -384,6 +384,34 @@ void SdlGlGraphicsLayer::WindowViewUndefine(int32_t index) { GR_WINDOW_VIEW_UNDE
 int32_t SdlGlGraphicsLayer::WindowViewsMouseGetX() { return GR_WINDOW_VIEWS_MOUSE_GET_X(); }
 int32_t SdlGlGraphicsLayer::WindowViewsMouseGetY() { return GR_WINDOW_VIEWS_MOUSE_GET_Y(); }
 
+bool SdlGlGraphicsLayer::WindowGetShowBorder() const { return WIND_BORDER; }
+bool SdlGlGraphicsLayer::WindowGetShowIcons() const { return WIND_BORDERICONS; }
+void SdlGlGraphicsLayer::WindowSetSizeable(bool sizeable) {
+    WIND_SIZEABLE = sizeable;
+    WIND_ADAPTSIZE(false);
+}
+bool SdlGlGraphicsLayer::WindowGetSizeable() const { return WIND_SIZEABLE; }
+int32_t SdlGlGraphicsLayer::WindowGetCursor() { return SDL_ShowCursor(-1) == 0 ? 0 : 1; }
+std::string SdlGlGraphicsLayer::WindowGetCaption() {
+    char* title = nullptr;
+    char* icon = nullptr;
+    SDL_WM_GetCaption(&title, &icon);
+    return title != nullptr ? title : "";
+}
+void SdlGlGraphicsLayer::WindowSetColor(TGRAPHICSCOLOR color) { G_WINDOWCOLOUR = color; }
+int32_t SdlGlGraphicsLayer::DisplayGetColorDepth() const {
+    return G_VIDEOINFO != nullptr && G_VIDEOINFO->vfmt != nullptr ? G_VIDEOINFO->vfmt->BitsPerPixel : 0;
+}
+int32_t SdlGlGraphicsLayer::DisplayMouseGetX() { return GR_WINDOW_MOUSE_GET_X(); }
+int32_t SdlGlGraphicsLayer::DisplayMouseGetY() { return GR_WINDOW_MOUSE_GET_Y(); }
+void SdlGlGraphicsLayer::DisplayMouseSet(int32_t x, int32_t y) {
+    SDL_WarpMouse(static_cast<Uint16>(x - G_SCREENINFO.clipX), static_cast<Uint16>(y - G_SCREENINFO.clipY));
+}
+void SdlGlGraphicsLayer::GetRegion(int32_t& width, int32_t& height) const {
+    width = settings_.regionWidth;
+    height = settings_.regionHeight;
+}
+
 // ---- OpenGL state and frames -----------------------------------------------
 
 bool SdlGlGraphicsLayer::D3DInit(int32_t width, int32_t height, bool vsync) {
@@ -1117,6 +1145,50 @@ std::unique_ptr<TBITMAP> SdlGlGraphicsLayer::SurfaceScreenshotPart(int32_t id, i
 TGRAPHICSCOLOR SdlGlGraphicsLayer::SurfaceGetPixel(int32_t id, int32_t x, int32_t y) {
     auto b = SurfaceScreenshotPart(id, x, y, 1, 1);
     return b ? static_cast<TGRAPHICSCOLOR>(b->pixels[0] & 0xFFFFFFu) : 0;
+}
+
+double SdlGlGraphicsLayer::TextureGetActualWidth(int32_t id) const {
+    const RTEXTURE* t = TextureEntry(id);
+    return t != nullptr ? t->WIDTH : 1.0;
+}
+double SdlGlGraphicsLayer::TextureGetActualHeight(int32_t id) const {
+    const RTEXTURE* t = TextureEntry(id);
+    return t != nullptr ? t->HEIGHT : 1.0;
+}
+
+void SdlGlGraphicsLayer::SurfaceDrawSimple(int32_t id, double x, double y) {
+    if (SurfaceExists(id)) TextureDrawSimple(surfaces_[static_cast<size_t>(id)].texture, x, y);
+}
+
+void SdlGlGraphicsLayer::SurfaceDrawStretched(int32_t id, double x, double y, double width, double height,
+                                              TGRAPHICSCOLOR color, double alpha) {
+    if (!SurfaceExists(id)) return;
+    const RSURFACE& s = surfaces_[static_cast<size_t>(id)];
+    if (width <= 0 || height <= 0 || s.width <= 0 || s.height <= 0) return;
+    TextureDraw(s.texture, 0, 0, x, y, width / s.width, height / s.height, 0, color, alpha);
+}
+
+void SdlGlGraphicsLayer::SurfaceDrawGeneral(int32_t id, double left, double top, double width, double height,
+                                            double x, double y, double xscale, double yscale, double rotation,
+                                            TGRAPHICSCOLOR c1, TGRAPHICSCOLOR c2, TGRAPHICSCOLOR c3,
+                                            TGRAPHICSCOLOR c4, double alpha) {
+    if (!SurfaceExists(id)) return;
+    TextureDrawPartColor(surfaces_[static_cast<size_t>(id)].texture, left, top, width, height, x, y, xscale, yscale,
+                         rotation * std::numbers::pi / 180, c1, c2, c3, c4, alpha);
+}
+
+void SdlGlGraphicsLayer::SurfaceDrawTiled(int32_t id, bool htiled, bool vtiled, double x, double y, double xscale,
+                                          double yscale, double areaLeft, double areaTop, double areaWidth,
+                                          double areaHeight, TGRAPHICSCOLOR color, double alpha) {
+    if (!SurfaceExists(id)) return;
+    TextureDrawTiled(surfaces_[static_cast<size_t>(id)].texture, htiled, vtiled, 0, 0, x, y, xscale, yscale, areaLeft,
+                     areaTop, areaWidth, areaHeight, color, alpha);
+}
+
+std::unique_ptr<TBITMAP> SdlGlGraphicsLayer::SurfaceScreenshotFull(int32_t id) {
+    if (!SurfaceExists(id)) return nullptr;
+    const RSURFACE& s = surfaces_[static_cast<size_t>(id)];
+    return SurfaceScreenshotPart(id, 0, 0, s.width, s.height);
 }
 
 // ---- Hooks of the pure units ---------------------------------------------------

@@ -166,6 +166,39 @@ public:
     // The OpenGL view port last set (window pixels, y from the bottom).
     void LastViewPort(int32_t out[4]) const;
     bool HasFramebuffers() const;
+    // Window and display queries and the smaller operations of the layer.
+    bool WindowGetShowBorder() const;
+    bool WindowGetShowIcons() const;
+    void WindowSetSizeable(bool sizeable);
+    bool WindowGetSizeable() const;
+    int32_t WindowGetCursor();
+    std::string WindowGetCaption();
+    void WindowSetColor(TGRAPHICSCOLOR color);
+    int32_t DisplayGetColorDepth() const;
+    int32_t DisplayMouseGetX();
+    int32_t DisplayMouseGetY();
+    void DisplayMouseSet(int32_t x, int32_t y);
+    void Refresh() { Flip(); }
+    void GetRegion(int32_t& width, int32_t& height) const;
+    static int32_t CapFog() { return 2; }
+    static double TextureGetWidth(int32_t) { return 1.0; }
+    static double TextureGetHeight(int32_t) { return 1.0; }
+    double TextureGetActualWidth(int32_t id) const;
+    double TextureGetActualHeight(int32_t id) const;
+    static int32_t GetRenderTarget() { return 0; }
+    void SurfaceDrawSimple(int32_t id, double x, double y);
+    void SurfaceDrawStretched(int32_t id, double x, double y, double width, double height, TGRAPHICSCOLOR color,
+                              double alpha);
+    void SurfaceDrawGeneral(int32_t id, double left, double top, double width, double height, double x, double y,
+                            double xscale, double yscale, double rotation, TGRAPHICSCOLOR c1, TGRAPHICSCOLOR c2,
+                            TGRAPHICSCOLOR c3, TGRAPHICSCOLOR c4, double alpha);
+    void SurfaceDrawTiled(int32_t id, bool htiled, bool vtiled, double x, double y, double xscale, double yscale,
+                          double areaLeft, double areaTop, double areaWidth, double areaHeight, TGRAPHICSCOLOR color,
+                          double alpha);
+    // Copying between surfaces does nothing.
+    static void SurfaceCopy(int32_t, int32_t, int32_t, int32_t) {}
+    std::unique_ptr<TBITMAP> SurfaceScreenshotFull(int32_t id);
+
     // The frames of a transition wait through this (60 per second by default).
     std::function<void()> pace;
 

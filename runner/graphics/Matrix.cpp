@@ -70,35 +70,22 @@ TMATRIX MATRIXSCALE(float x, float y, float z) {
     return r;
 }
 
-TMATRIX MATRIXROTATEX(float angle) {
+namespace {
+// The identity turned in the plane of axes a and b.
+TMATRIX planeRotation(int a, int b, float angle) {
     TMATRIX r = IDENTITYMATRIX;
     const float c = std::cos(angle), s = std::sin(angle);
-    r.m[1][1] = c;
-    r.m[1][2] = s;
-    r.m[2][1] = -s;
-    r.m[2][2] = c;
+    r.m[a][a] = c;
+    r.m[a][b] = s;
+    r.m[b][a] = -s;
+    r.m[b][b] = c;
     return r;
 }
+}  // namespace
 
-TMATRIX MATRIXROTATEY(float angle) {
-    TMATRIX r = IDENTITYMATRIX;
-    const float c = std::cos(angle), s = std::sin(angle);
-    r.m[0][0] = c;
-    r.m[0][2] = -s;
-    r.m[2][0] = s;
-    r.m[2][2] = c;
-    return r;
-}
-
-TMATRIX MATRIXROTATEZ(float angle) {
-    TMATRIX r = IDENTITYMATRIX;
-    const float c = std::cos(angle), s = std::sin(angle);
-    r.m[0][0] = c;
-    r.m[0][1] = s;
-    r.m[1][0] = -s;
-    r.m[1][1] = c;
-    return r;
-}
+TMATRIX MATRIXROTATEX(float angle) { return planeRotation(1, 2, angle); }
+TMATRIX MATRIXROTATEY(float angle) { return planeRotation(2, 0, angle); }
+TMATRIX MATRIXROTATEZ(float angle) { return planeRotation(0, 1, angle); }
 
 TMATRIX MATRIXROTATE(float angle, float x, float y, float z) {
     TVECTOR axis {x, y, z, 1};

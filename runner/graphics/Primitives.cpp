@@ -38,6 +38,16 @@ void emit(int32_t mode, int32_t count) {
     if (sink) sink(TPrimBatch {mode, g_v, count, kShapeBatch});
 }
 
+// The first `count` vertices filled, or as a closed outline.
+void emitClosed(int32_t fillMode, int32_t count, bool outline) {
+    if (!outline) {
+        emit(fillMode, count);
+        return;
+    }
+    g_v[count] = g_v[0];
+    emit(PRIM_LINE_STRIP, count + 1);
+}
+
 // Orders the corners and moves an integral far edge out by 0.01.
 void orderBox(double& x1, double& y1, double& x2, double& y2) {
     if (x1 > x2) std::swap(x1, x2);
@@ -84,12 +94,7 @@ void rectangle(double x1, double y1, double x2, double y2, TVERTEXCOLOR c1, TVER
     set(1, x2, y1, c2);
     set(2, x2, y2, c3);
     set(3, x1, y2, c4);
-    if (!outline) {
-        emit(PRIM_TRIANGLE_FAN, 4);
-        return;
-    }
-    g_v[4] = g_v[0];
-    emit(PRIM_LINE_STRIP, 5);
+    emitClosed(PRIM_TRIANGLE_FAN, 4, outline);
 }
 
 void addVertex(double x, double y, TVERTEXCOLOR c, double u, double v) {
@@ -164,12 +169,7 @@ void triangle(double x1, double y1, double x2, double y2, double x3, double y3, 
     set(0, x1, y1, c1);
     set(1, x2, y2, c2);
     set(2, x3, y3, c3);
-    if (!outline) {
-        emit(PRIM_TRIANGLES, 3);
-        return;
-    }
-    g_v[3] = g_v[0];
-    emit(PRIM_LINE_STRIP, 4);
+    emitClosed(PRIM_TRIANGLES, 3, outline);
 }
 }  // namespace
 

@@ -202,6 +202,47 @@ TEST_F(GlLayer, BlendModesAndFactors) {
         fill(0, 0, 9, 9, 0x0000C8);
         expectNear(px(5, 5), r.expect, 2, "blend " + std::to_string(r.mode) + " " + std::to_string(r.source));
     }
+    // Unknown modes and factor numbers.
+    for (int32_t mode : {0, 5, -1}) {
+        g->D3DSetBlend(mode);
+        EXPECT_EQ(g->Settings().sblend, static_cast<uint32_t>(GL_SRC_ALPHA));
+        EXPECT_EQ(g->Settings().dblend, static_cast<uint32_t>(GL_ONE_MINUS_SRC_ALPHA));
+    }
+    g->D3DSetBlendExt(12, 0);
+    EXPECT_EQ(g->Settings().dblend, static_cast<uint32_t>(GL_SRC_ALPHA));
+}
+
+TEST_F(GlLayer, WindowSettingsAndSmallQueries) {
+    g->WindowSetCursor(-1);
+    EXPECT_EQ(g->WindowGetCursor(), 0);
+    g->WindowSetCursor(3);
+    EXPECT_EQ(g->WindowGetCursor(), 1);
+    g->WindowSetCaption("Card");
+    EXPECT_EQ(g->WindowGetCaption(), "Card");
+    // Border, icons, sizeable and position re-create nothing at an unchanged size.
+    const int32_t s = GR_SURFACE_CREATE(8, 8);
+    g->WindowSetShowBorder(false);
+    g->WindowSetShowIcons(false);
+    g->WindowSetSizeable(false);
+    GR_WINDOW_SET_POSITION(300, 200);
+    EXPECT_TRUE(GR_SURFACE_EXISTS(s));
+    EXPECT_FALSE(g->WindowGetShowBorder());
+    EXPECT_FALSE(g->WindowGetSizeable());
+    EXPECT_EQ(GR_WINDOW_GET_X(), 0);  // the surface's clip position
+    g->WindowSetShowBorder(true);
+    g->WindowSetShowIcons(true);
+    g->WindowSetSizeable(true);
+    g->WindowSetFullscreen(false);  // unchanged: nothing happens
+    EXPECT_TRUE(GR_SURFACE_EXISTS(s));
+    EXPECT_EQ(g->TextureGetWidth(7), 1.0);
+    EXPECT_EQ(g->TextureGetActualWidth(12345), 1.0);
+    const int32_t t = GR_TEXTURE_CREATE_BYTES(3, 2, std::vector<uint8_t>(6, 128).data());
+    EXPECT_EQ(g->TextureGetActualWidth(t), 3.0);
+    GR_TEXTURE_FREE(t);
+    EXPECT_EQ(g->TextureGetActualWidth(t), 1.0);
+    EXPECT_EQ(GR_TEXTURE_CREATE_BYTES(3, 2, std::vector<uint8_t>(6, 0).data()), t);  // the freed id again
+    GR_TEXTURE_FREE(t);
+    EXPECT_EQ(GR_TEXTURE_CREATE_BYTES(1 << 20, 1, std::vector<uint8_t>(1 << 20, 0).data()), -1);  // too wide
 }
 
 TEST_F(GlLayer, RotatedViewScaledRegionAndThe3DCamera) {
