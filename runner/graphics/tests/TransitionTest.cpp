@@ -121,11 +121,18 @@ TEST_F(Transition, FrameGeometryTable) {
     const Row rows[] = {
         {1, 0.5, {"draw 0 0,0", "part 1 0,0 50x50 at 0,0"}},
         {2, 0.5, {"draw 0 0,0", "part 1 50,0 50x50 at 50,0"}},
+        {2, 0, {"draw 0 0,0", "part 1 100,0 0x50 at 100,0"}},
+        {3, 0.5, {"draw 0 0,0", "part 1 0,0 100x25 at 0,0"}},
         {4, 0.25, {"draw 0 0,0", "part 1 0,38 100x12 at 0,38"}},  // 12.5 to 12
         {5, 0.5, {"draw 0 0,0", "part 1 25,12 50x25 at 25,12"}},  // 12.5 to 12
         {6, 0.25, {"draw 0 0,0", "draw 1 -75,0"}},
+        {7, 0.5, {"draw 0 0,0", "draw 1 50,0"}},
+        {8, 0.5, {"draw 0 0,0", "draw 1 0,-25"}},
         {9, 1, {"draw 0 0,0", "draw 1 0,0"}},
         {14, 0.5, {"draw 0 50,0", "draw 1 -50,0"}},
+        {15, 0.5, {"draw 0 -50,0", "draw 1 50,0"}},
+        {16, 0.5, {"draw 0 0,25", "draw 1 0,-25"}},
+        {17, 0.5, {"draw 0 0,-25", "draw 1 0,25"}},
         {20, 0.5, {"draw 0 0,0", "draw 1 0,0 alpha 0.5"}},
         {21, 0.5, {"clear 0", "draw 0 0,0 alpha 0"}},
         {21, 0.75, {"clear 0", "draw 1 0,0 alpha 0.5"}},
@@ -133,6 +140,8 @@ TEST_F(Transition, FrameGeometryTable) {
         {18, 1, {"draw 0 0,0", "draw 1 0,0 rot 360"}},
         {19, 1, {"draw 0 0,0", "draw 1 0,0 rot -360"}},
         {10, 1, {"draw 1 0,0"}},  // the last interlaced step: the new picture alone
+        {12, 1, {"draw 1 0,0"}},
+        {13, 0, {"draw 0 0,0", "part 1 0,50 100x1 at 0,50"}},  // step 0 from the bottom: the last stripe
     };
     TRANS_STEPS = 80;
     for (const Row& r : rows) {
