@@ -73,11 +73,9 @@ SdlGlGraphicsLayer::SdlGlGraphicsLayer() {
     };
 }
 
-SdlGlGraphicsLayer::~SdlGlGraphicsLayer() {
-    removeHooks();
-    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    G_SCREEN = nullptr;
-}
+// SDL video is not shut down here: the program ends it with SDL_Quit at its
+// exit, so the OpenGL libraries stay loaded for as long as the process runs.
+SdlGlGraphicsLayer::~SdlGlGraphicsLayer() { removeHooks(); }
 
 std::string SdlGlGraphicsLayer::LastError() { return sdlError(); }
 
@@ -90,7 +88,6 @@ bool SdlGlGraphicsLayer::InitSdl() {
         LOG_ERROR("Unable to Initialise SDL : " + sdlError(), "Graphics_Init_SDL");
         return false;
     }
-    sdlStarted_ = true;
     G_VIDEOINFO = SDL_GetVideoInfo();
     if (G_VIDEOINFO == nullptr) {
         LOG_ERROR("Video query failed : " + sdlError(), "Graphics_Init_SDL");
@@ -706,8 +703,11 @@ void SdlGlGraphicsLayer::Clear3DZ() { GR_3D_CLEAR_Z(); }
 void SdlGlGraphicsLayer::Set3DDepth(double depth) { GR_3D_SET_DEPTH(depth); }
 bool SdlGlGraphicsLayer::Set3DMode(bool on) { return GR_3D_SET_MODE(on); }
 
-void SdlGlGraphicsLayer::DrawClear(TGRAPHICSCOLOR c) {
-    glClearColor(float(c & 0xFF) / 255, float((c >> 8) & 0xFF) / 255, float((c >> 16) & 0xFF) / 255, 1);
+void SdlGlGraphicsLayer::DrawClear(TGRAPHICSCOLOR c) { DrawClearAlpha(c, 1); }
+
+void SdlGlGraphicsLayer::DrawClearAlpha(TGRAPHICSCOLOR c, double alpha) {
+    glClearColor(float(c & 0xFF) / 255, float((c >> 8) & 0xFF) / 255, float((c >> 16) & 0xFF) / 255,
+                 static_cast<float>(alpha));
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 

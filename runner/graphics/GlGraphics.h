@@ -179,6 +179,7 @@ public:
     int32_t DisplayMouseGetY();
     void DisplayMouseSet(int32_t x, int32_t y);
     void Refresh() { Flip(); }
+    void DrawClearAlpha(TGRAPHICSCOLOR color, double alpha);
     void GetRegion(int32_t& width, int32_t& height) const;
     static int32_t CapFog() { return 2; }
     static double TextureGetWidth(int32_t) { return 1.0; }
@@ -234,7 +235,6 @@ private:
     uint32_t videoFlags_ = 0;
     int32_t screenDepthBits_ = 32;
     int32_t maxTextureSize_ = 1 << 30;
-    bool sdlStarted_ = false;
     int64_t lastPace_ = 0;
 };
 
