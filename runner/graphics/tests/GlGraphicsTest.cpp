@@ -212,6 +212,35 @@ TEST_F(GlLayer, BlendModesAndFactors) {
     EXPECT_EQ(g->Settings().dblend, static_cast<uint32_t>(GL_SRC_ALPHA));
 }
 
+TEST_F(GlLayer, StoredSettingsSurviveAReset) {
+    g->SetFog(true, 0x112233, 10, 100);
+    g->SetCulling(true);
+    g->SetLighting(true);
+    g->SetShading(false);
+    g->SetTextureRepeat(true);
+    g->D3DReset();
+    EXPECT_TRUE(glIsEnabled(GL_FOG));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    GLint shade = 0, wrap = 0;
+    glGetIntegerv(GL_SHADE_MODEL, &shade);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+    EXPECT_EQ(shade, GL_FLAT);
+    EXPECT_EQ(wrap, GL_REPEAT);
+    EXPECT_TRUE(g->GetTextureRepeat());
+    g->SetFog(false, 0, 0, 1);
+    g->SetCulling(false);
+    g->SetLighting(false);
+    g->SetShading(true);
+    g->SetTextureRepeat(false);
+    // The depth buffer setting outside the 3D mode turns both tests off.
+    g->SetZBuffer(true);
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+    g->D3DSetViewArea(0, 0, 640, 480, 0);  // the next view area enables the depth test again
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+}
+
 TEST_F(GlLayer, WindowSettingsAndSmallQueries) {
     g->WindowSetCursor(-1);
     EXPECT_EQ(g->WindowGetCursor(), 0);
@@ -321,6 +350,19 @@ TEST_F(GlLayer, TransitionKindsAtTheirFractions) {
         GR_SURFACE_FREE(SURF2);
         SURF1 = SURF2 = -1;
     }
+    // Every kind starts from the old picture and ends on the new one.
+    for (int32_t kind = 1; kind <= 21; ++kind)
+        for (double f : {0.0, 1.0}) {
+            GR_TRANSITION_START(kind);
+            GR_DRAW_CLEAR(kBlue);
+            g->SurfaceResetTarget();
+            g->DrawClear(0x202020);
+            TRANSBUILTINPERFORM(kind, f);
+            expectNear(px(320, 240), f == 0 ? kRed : kBlue, 2, "kind " + std::to_string(kind));
+            GR_SURFACE_FREE(SURF1);
+            GR_SURFACE_FREE(SURF2);
+            SURF1 = SURF2 = -1;
+        }
     // A finish plays every step and presents the new picture; the surfaces go.
     GR_TRANSITION_SETSTEPS(3);
     GR_TRANSITION_START(20);
