@@ -178,6 +178,20 @@ public:
     int32_t DisplayMouseGetX();
     int32_t DisplayMouseGetY();
     void DisplayMouseSet(int32_t x, int32_t y);
+    bool DisplaySetSize(int32_t width, int32_t height) { return DisplaySetAll(width, height, 0, 0); }
+    bool DisplaySetFrequency(int32_t frequency) { return DisplaySetAll(0, 0, frequency, 0); }
+    bool DisplaySetColorDepth(int32_t depth) { return DisplaySetAll(0, 0, 0, depth); }
+    static bool DisplayTestAll(int32_t, int32_t, int32_t, int32_t) { return true; }
+    static void DisplayReset() {}
+    static void WaitForBlank() {}
+    // Values with nothing behind them: the frequency is unknown (0), the
+    // window is visible and not kept on top, and it has no handle (0).
+    static int32_t DisplayGetFrequency() { return 0; }
+    static bool WindowGetVisible() { return true; }
+    static bool WindowGetStayOnTop() { return false; }
+    static void WindowSetStayOnTop(bool) {}
+    static uint32_t WindowGetHandle() { return 0; }
+    bool TextureInited() const { return texInited_; }
     void Refresh() { Flip(); }
     void DrawClearAlpha(TGRAPHICSCOLOR color, double alpha);
     void GetRegion(int32_t& width, int32_t& height) const;

@@ -8,11 +8,14 @@
 #include "graphics/GlGraphics.h"
 #include "graphics/Transform3D.h"
 
+#include <SDL.h>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 namespace {
 int check(const std::string& path) {
@@ -33,7 +36,16 @@ int check(const std::string& path) {
 int draw(const std::string& path) {
     tarvo::SdlGlGraphicsLayer layer;
     tarvo::SetGraphicsLayer(&layer);
-    if (!layer.InitSdl() || !layer.D3DInit(640, 480, false)) {
+    // A display server that is still starting gets a few tries.
+    bool started = false;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        started = layer.InitSdl();
+        if (!started) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+    }
+    if (!started || !layer.D3DInit(640, 480, false)) {
         std::cerr << "gfx-testcard: no OpenGL window: " << layer.LastError() << "\n";
         tarvo::SetGraphicsLayer(nullptr);
         return 1;

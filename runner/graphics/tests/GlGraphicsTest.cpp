@@ -9,10 +9,13 @@
 #include "world/Font.h"
 
 #include <GL/glew.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 namespace {
 using namespace tarvo;
@@ -24,7 +27,17 @@ protected:
     static void SetUpTestSuite() {
         if (g != nullptr) return;
         g = new SdlGlGraphicsLayer();  // lives for the whole program
-        ASSERT_TRUE(g->InitSdl());
+        // The test harness's display server can still be coming up when the
+        // program starts: a few tries before giving up.
+        bool started = false;
+        for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+            started = g->InitSdl();
+            if (!started) {
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            }
+        }
+        ASSERT_TRUE(started);
         SetGraphicsLayer(g);
         g->WindowInit();
         ASSERT_TRUE(g->D3DInit(640, 480, false));
@@ -401,7 +414,7 @@ TEST_F(GlLayer, ModeRecreationDropsSurfacesKeepsSettingsRemakesTextures) {
     g->WindowSetFullscreen(false);
 
     const int32_t s2 = GR_SURFACE_CREATE(16, 16);
-    EXPECT_TRUE(g->DisplaySetAll(800, 600, 0, -1));
+    EXPECT_TRUE(g->DisplaySetSize(800, 600));
     EXPECT_EQ(G_SCREENINFO.w, 800);
     EXPECT_FALSE(GR_SURFACE_EXISTS(s2));
     EXPECT_TRUE(g->TextureExists(font->texture));
