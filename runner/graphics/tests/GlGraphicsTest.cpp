@@ -112,6 +112,24 @@ TEST_F(GlLayer, BitmapDrawnOneToOneBeforeAndAfterTheSwap) {
     GR_TEXTURE_FREE(t);
 }
 
+TEST_F(GlLayer, SdlSurfacesDrawnDirectly) {
+    TBITMAP picture;
+    picture.width = 4, picture.height = 2, picture.bitsPerPixel = 24;
+    picture.pixels.assign(8, 0xFF0000FFu);  // red (platform words: red in the low byte)
+    picture.pixels[3] = 0xFF00FF00u;        // top-right green
+    SDL_Surface* s = GRAPHICS_CREATESDLSURFACEFROMBITMAP(picture);
+    ASSERT_NE(s, nullptr);
+    GR_TEXTURE_DRAW_SIMPLE(s, 50, 60);
+    EXPECT_EQ(px(50, 60), kRed);
+    EXPECT_EQ(px(53, 60), kGreen);
+    EXPECT_EQ(px(54, 60), 0x202020);
+    GR_TEXTURE_DRAW_STRETCHED(s, 100, 100, 40, 20, kBlue, 0.1);  // colour and alpha are not applied
+    EXPECT_EQ(px(101, 115), kRed);
+    EXPECT_EQ(px(139, 101), kGreen);
+    EXPECT_EQ(px(141, 101), 0x202020);
+    SDL_FreeSurface(s);
+}
+
 TEST_F(GlLayer, RotatedQuadAndTiledStrip) {
     // Left half red, right half green.
     const int32_t t = texture(20, 10, [](int32_t x, int32_t) { return PixelFromColor(x < 10 ? kRed : kGreen); });
