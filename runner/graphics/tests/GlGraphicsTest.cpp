@@ -444,6 +444,11 @@ TEST_F(GlLayer, ModeRecreationDropsSurfacesKeepsSettingsRemakesTextures) {
     expectNear(px(1, 1), 0x808080, 2, "alpha 128 white over black");
     EXPECT_TRUE(g->DisplaySetAll(640, 480, 0, 0));
     EXPECT_EQ(G_SCREENINFO.w, 640);
+    // Sizes of 0 or less keep the current ones: nothing is re-created.
+    const int32_t s3 = GR_SURFACE_CREATE(16, 16);
+    EXPECT_TRUE(g->DisplaySetAll(-1, 0, 60, -1));
+    EXPECT_EQ(G_SCREENINFO.h, 480);
+    EXPECT_TRUE(GR_SURFACE_EXISTS(s3));
     FONT_FREETEXTURES();
     FONT_LIST.Init();
 }
