@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace tarvo {
@@ -53,19 +54,17 @@ std::unique_ptr<CBITMAP32> CBITMAP32::CREATEDUPLICATE(const CBITMAP32& source) {
 std::unique_ptr<CBITMAP32> CBITMAP32::CREATEDUPLICATEPART(const CBITMAP32& source, int32_t x, int32_t y,
                                                           int32_t width, int32_t height) {
     auto b = std::make_unique<CBITMAP32>();
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    if (static_cast<int64_t>(width) * height > kMaxBitmapPixels) return b;
+    if (!source.present || x < 0 || y < 0 || width < 0 || height < 0 || int64_t(x) + width > source.width ||
+        int64_t(y) + height > source.height)
+        return b;
     b->present = true;
     b->width = width;
     b->height = height;
-    b->pixels.assign(static_cast<size_t>(width) * height, 0);
+    b->pixels.resize(static_cast<size_t>(width) * height);
     for (int32_t j = 0; j < height; ++j)
-        for (int32_t i = 0; i < width; ++i) {
-            const int64_t sx = int64_t(x) + i, sy = int64_t(y) + j;
-            if (sx >= 0 && sy >= 0 && sx < source.width && sy < source.height)
-                b->pixels[static_cast<size_t>(j) * width + i] = source.pixels[static_cast<size_t>(sy) * source.width + sx];
-        }
+        for (int32_t i = 0; i < width; ++i)
+            b->pixels[static_cast<size_t>(j) * width + i] =
+                source.pixels[static_cast<size_t>(y + j) * source.width + (x + i)];
     return b;
 }
 
@@ -77,8 +76,152 @@ std::unique_ptr<CBITMAP32> CBITMAP32::CREATECOLOR(int32_t width, int32_t height,
     b->present = true;
     b->width = width;
     b->height = height;
-    b->pixels.assign(static_cast<size_t>(width) * height, (color & 0xFFFFFFu) | 0xFF000000u);
+    b->pixels.assign(static_cast<size_t>(width) * height, PixelFromColor(color));
     return b;
+}
+
+std::unique_ptr<CBITMAP32> CBITMAP32::CREATEGRADIENT(int32_t W, int32_t H, TGRAPHICSCOLOR color1,
+                                                     TGRAPHICSCOLOR color2, int32_t kind) {
+    auto b = CREATECOLOR(W, H, 0);  // the fresh picture: opaque black
+    if (!b->present) return b;
+    const int32_t bw = b->width, bh = b->height;
+    auto f = [&](int32_t i, int32_t m) { return PixelFromColor(COLOR_MERGE(color1, color2, m == 0 ? 0.0 : double(i) / m)); };
+    auto at = [&](int32_t x, int32_t y) -> uint32_t& { return b->pixels[static_cast<size_t>(y) * bw + x]; };
+    auto column = [&](int32_t x, uint32_t c) {
+        if (x >= 0 && x < bw)
+            for (int32_t y = 0; y < std::min(H, bh); ++y) at(x, y) = c;
+    };
+    auto row = [&](int32_t y, uint32_t c) {
+        if (y >= 0 && y < bh)
+            for (int32_t x = 0; x < std::min(W, bw); ++x) at(x, y) = c;
+    };
+    switch (kind) {
+        case 0:
+            for (int32_t i = 0; i < W; ++i) column(i, f(i, W));
+            break;
+        case 1:
+            for (int32_t i = 0; i < H; ++i) row(i, f(i, H));
+            break;
+        case 2: {
+            // Nested filled rectangles (i, i)-(W - i, H - i), far edges exclusive.
+            const int32_t m = std::min(W, H) / 2;
+            for (int32_t y = 0; y < bh; ++y)
+                for (int32_t x = 0; x < bw; ++x) {
+                    const int32_t i = std::min({x, y, W - 1 - x, H - 1 - y, m});
+                    if (i >= 0) at(x, y) = f(i, m);
+                }
+            break;
+        }
+        case 3: {
+            // Filled in colour 1, then nested ellipses; a pixel belongs to an
+            // ellipse when its centre lies inside.
+            const int32_t m = std::min(W, H) / 2;
+            std::fill(b->pixels.begin(), b->pixels.end(), PixelFromColor(color1));
+            for (int32_t i = 0; i <= m; ++i) {
+                const double rx = (W - 2.0 * i) / 2, ry = (H - 2.0 * i) / 2;
+                if (rx <= 0 || ry <= 0) continue;
+                const uint32_t c = f(i, m);
+                for (int32_t y = 0; y < bh; ++y)
+                    for (int32_t x = 0; x < bw; ++x) {
+                        const double dx = (x + 0.5 - W / 2.0) / rx, dy = (y + 0.5 - H / 2.0) / ry;
+                        if (dx * dx + dy * dy <= 1) at(x, y) = c;
+                    }
+            }
+            break;
+        }
+        case 4: {
+            const int32_t m = W / 2;
+            for (int32_t i = 0; i <= m; ++i) {
+                column(i, f(i, m));
+                column(W - i, f(i, m));
+            }
+            break;
+        }
+        case 5: {
+            const int32_t m = H / 2;
+            for (int32_t i = 0; i <= m; ++i) {
+                row(i, f(i, m));
+                row(H - i, f(i, m));
+            }
+            break;
+        }
+        default: break;
+    }
+    return b;
+}
+
+std::unique_ptr<CBITMAP32> CBITMAP32::CREATEFROMBITMAP(const TBITMAP* bitmap, bool transparent, bool smooth) {
+    auto b = std::make_unique<CBITMAP32>();
+    if (bitmap == nullptr || bitmap->width < 0 || bitmap->height < 0 ||
+        bitmap->pixels.size() != static_cast<size_t>(bitmap->width) * static_cast<size_t>(bitmap->height))
+        return b;
+    b->present = true;
+    b->width = bitmap->width;
+    b->height = bitmap->height;
+    b->pixels.resize(bitmap->pixels.size());
+    const bool keepAlpha = bitmap->bitsPerPixel == 32;
+    for (size_t i = 0; i < bitmap->pixels.size(); ++i) {
+        const uint32_t p = SwapRedBlue(bitmap->pixels[i]);
+        b->pixels[i] = keepAlpha ? p : (p | 0xFF000000u);
+    }
+    b->ApplyLoadSteps(transparent, smooth);
+    return b;
+}
+
+std::unique_ptr<TBITMAP> CBITMAP32::CREATEBITMAP24() const {
+    if (!present) return nullptr;
+    auto t = std::make_unique<TBITMAP>();
+    t->width = width;
+    t->height = height;
+    t->bitsPerPixel = 32;
+    t->pixels.resize(pixels.size());
+    for (size_t i = 0; i < pixels.size(); ++i) t->pixels[i] = SwapRedBlue(pixels[i]);
+    return t;
+}
+
+void CBITMAP32::ApplyLoadSteps(bool transparent, bool smooth) {
+    if (!transparent) return;
+    REMOVEBACKGROUND();
+    if (smooth) SMOOTHEDGES();
+}
+
+void CBITMAP32::REMOVEBACKGROUND() {
+    if (!present || width == 0 || height == 0) return;
+    const uint32_t key = pixels[static_cast<size_t>(height - 1) * width] & 0xFFFFFFu;
+    for (uint32_t& p : pixels)
+        if ((p & 0xFFFFFFu) == key) p &= 0xFFFFFFu;
+    IMPROVEBOUNDARY();
+}
+
+void CBITMAP32::IMPROVEBOUNDARY() {
+    if (!present || width == 0 || height == 0) return;
+    auto at = [&](int32_t x, int32_t y) -> uint32_t& { return pixels[static_cast<size_t>(y) * width + x]; };
+    static constexpr int32_t kNeighbours[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};  // left, right, above, below
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            if ((at(x, y) >> 24) != 0) continue;
+            for (const auto& d : kNeighbours) {
+                const int32_t nx = x + d[0], ny = y + d[1];
+                if (nx < 0 || ny < 0 || nx >= width || ny >= height || (at(nx, ny) >> 24) == 0) continue;
+                at(x, y) = at(nx, ny) & 0xFFFFFFu;
+                break;
+            }
+        }
+}
+
+void CBITMAP32::SMOOTHEDGES() {
+    if (!present || width == 0 || height == 0) return;
+    auto at = [&](int32_t x, int32_t y) -> uint32_t& { return pixels[static_cast<size_t>(y) * width + x]; };
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            if ((at(x, y) >> 24) != 0) continue;
+            for (int32_t ny = std::max(0, y - 1); ny <= std::min(height - 1, y + 1); ++ny)
+                for (int32_t nx = std::max(0, x - 1); nx <= std::min(width - 1, x + 1); ++nx) {
+                    uint32_t& p = at(nx, ny);
+                    const uint32_t a = p >> 24;
+                    if (a >= 32) p = (p & 0xFFFFFFu) | ((a - 32) << 24);
+                }
+        }
 }
 
 std::unique_ptr<CBITMAP32> CBITMAP32::CREATEFROMPIXELS(int32_t width, int32_t height, std::vector<uint32_t> pixels) {
@@ -111,7 +254,8 @@ void CBITMAP32::STRETCH(int32_t newWidth, int32_t newHeight) {
     std::vector<uint32_t> out(static_cast<size_t>(newWidth) * newHeight, 0);
     for (int32_t y = 0; y < newHeight; ++y)
         for (int32_t x = 0; x < newWidth; ++x) {
-            const int64_t sx = int64_t(x) * width / newWidth, sy = int64_t(y) * height / newHeight;
+            const auto sx = static_cast<int64_t>(std::floor(double(width) * x / newWidth));
+            const auto sy = static_cast<int64_t>(std::floor(double(height) * y / newHeight));
             if (width > 0 && height > 0)
                 out[static_cast<size_t>(y) * newWidth + x] = pixels[static_cast<size_t>(sy) * width + sx];
         }

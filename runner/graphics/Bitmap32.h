@@ -1,8 +1,11 @@
 #pragma once
 // CBITMAP32: the 32-bit bitmap of every sprite frame and background image.
-// Pixels are width x height words, rows from the top; red in bits 0-7,
-// green 8-15, blue 16-23, alpha 24-31.
+// Pixels are width x height words, rows from the top; alpha in bits 24-31,
+// red 16-23, green 8-15, blue 0-7 (bytes in memory blue, green, red, alpha),
+// in memory and in the package record alike.
+#include "core/PlatformBitmap.h"
 #include "core/Stream.h"
+#include "graphics/Colour.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,8 +14,6 @@
 struct SDL_Surface;
 
 namespace tarvo {
-
-using TGRAPHICSCOLOR = uint32_t;  // red in the low byte, then green, blue
 
 struct TRECT {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
@@ -34,14 +35,34 @@ public:
     bool LoadFromStream(CSTREAM& stream);
     static std::unique_ptr<CBITMAP32> CREATEFROMSTREAM(CSTREAM& stream);
     static std::unique_ptr<CBITMAP32> CREATEDUPLICATE(const CBITMAP32& source);
+    // Empty unless the rectangle lies inside the source.
     static std::unique_ptr<CBITMAP32> CREATEDUPLICATEPART(const CBITMAP32& source, int32_t x, int32_t y,
                                                           int32_t width, int32_t height);
+    // Opaque, one colour; sizes raised to at least 1.
     static std::unique_ptr<CBITMAP32> CREATECOLOR(int32_t width, int32_t height, TGRAPHICSCOLOR color);
+    // Opaque two-colour gradient: kind 0 horizontal, 1 vertical, 2 rectangle,
+    // 3 ellipse, 4 double horizontal, 5 double vertical; another kind leaves
+    // the fresh picture black.
+    static std::unique_ptr<CBITMAP32> CREATEGRADIENT(int32_t width, int32_t height, TGRAPHICSCOLOR color1,
+                                                     TGRAPHICSCOLOR color2, int32_t kind);
+    // From a platform bitmap (pixel words red in the low byte); the alpha of
+    // a 32-bit source is kept, a 24-bit source is opaque. None gives an
+    // empty bitmap.
+    static std::unique_ptr<CBITMAP32> CREATEFROMBITMAP(const TBITMAP* bitmap, bool transparent, bool smooth);
     static std::unique_ptr<CBITMAP32> CREATEFROMPIXELS(int32_t width, int32_t height, std::vector<uint32_t> pixels);
 
     void SETALPHAFROMBITMAP(const CBITMAP32* other);
     void STRETCH(int32_t width, int32_t height);
     TRECT BOUNDINGBOX() const;
+    // A platform bitmap of the same pixels (32 bits); none for an empty bitmap.
+    std::unique_ptr<TBITMAP> CREATEBITMAP24() const;
+    // The loading steps: the bottom-left colour becomes transparent (and the
+    // transparent pixels take a visible neighbour's colour); edges soften.
+    void REMOVEBACKGROUND();
+    void IMPROVEBOUNDARY();
+    void SMOOTHEDGES();
+    // Transparent then smooth, as the loading constructors end.
+    void ApplyLoadSteps(bool transparent, bool smooth);
     // Frees the SDL surface held and keeps `s` (may be none).
     void ReplaceSurface(SDL_Surface* s);
 
@@ -54,6 +75,14 @@ public:
     std::vector<uint32_t> pixels;
     SDL_Surface* surface = nullptr;  // owned; made by the graphics layer
 };
+
+// The pixel word of an opaque TGRAPHICSCOLOR, and back.
+inline uint32_t PixelFromColor(TGRAPHICSCOLOR c, uint32_t alpha = 255) {
+    const uint32_t u = static_cast<uint32_t>(c);
+    return (alpha << 24) | ((u & 0xFF) << 16) | (u & 0xFF00) | ((u >> 16) & 0xFF);
+}
+// Platform pixel words (red low) and bitmap words (blue low) swap red and blue.
+inline uint32_t SwapRedBlue(uint32_t p) { return (p & 0xFF00FF00u) | ((p & 0xFF) << 16) | ((p >> 16) & 0xFF); }
 
 // Largest width x height accepted from a package or a caller (pixels).
 inline constexpr int64_t kMaxBitmapPixels = int64_t(1) << 27;

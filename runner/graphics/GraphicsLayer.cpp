@@ -16,7 +16,6 @@ GraphicsLayer& headless() {
     return *layer;
 }
 
-uint8_t clampByte(int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
 }  // namespace
 
 GraphicsLayer& GRAPHICS() { return g_layer != nullptr ? *g_layer : headless(); }
@@ -55,43 +54,42 @@ void GR_TEXTURE_DRAW(int32_t texture, double originX, double originY, double x, 
     GRAPHICS().TextureDraw(texture, originX, originY, x, y, xscale, yscale, angle, color, alpha);
 }
 
-TRGB COLOR_RGB(int32_t red, int32_t green, int32_t blue) { return TRGB {clampByte(red), clampByte(green), clampByte(blue)}; }
-
-TGRAPHICSCOLOR COLOR_RGBTOCOLOR(TRGB rgb) {
-    return static_cast<TGRAPHICSCOLOR>(rgb.r) | (static_cast<TGRAPHICSCOLOR>(rgb.g) << 8) |
-           (static_cast<TGRAPHICSCOLOR>(rgb.b) << 16);
+void GR_TEXTURE_DRAW_PART(int32_t texture, double left, double top, double width, double height, double x, double y,
+                          double xscale, double yscale, double angle, TGRAPHICSCOLOR color, double alpha) {
+    GRAPHICS().TextureDrawPart(texture, left, top, width, height, x, y, xscale, yscale, angle, color, alpha);
 }
-
-THSV COLOR_HSV(int32_t hue, int32_t saturation, int32_t value) {
-    return THSV {clampByte(hue), clampByte(saturation), clampByte(value)};
+void GR_TEXTURE_DRAW_TILED(int32_t texture, bool htiled, bool vtiled, double originX, double originY, double x,
+                           double y, double xscale, double yscale, double regionLeft, double regionTop,
+                           double regionWidth, double regionHeight, TGRAPHICSCOLOR color, double alpha) {
+    GRAPHICS().TextureDrawTiled(texture, htiled, vtiled, originX, originY, x, y, xscale, yscale, regionLeft, regionTop,
+                                regionWidth, regionHeight, color, alpha);
 }
-
-TGRAPHICSCOLOR COLOR_HSVTOCOLOR(THSV hsv) {
-    const double h = hsv.h * 6.0 / 256.0, s = hsv.s / 255.0, v = hsv.v / 255.0;
-    const int i = static_cast<int>(std::floor(h)) % 6;
-    const double f = h - std::floor(h);
-    const double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
-    double r = v, g = t, b = p;
-    switch (i) {
-        case 0: r = v; g = t; b = p; break;
-        case 1: r = q; g = v; b = p; break;
-        case 2: r = p; g = v; b = t; break;
-        case 3: r = p; g = q; b = v; break;
-        case 4: r = t; g = p; b = v; break;
-        default: r = v; g = p; b = q; break;
-    }
-    auto byte = [](double c) { return static_cast<int32_t>(std::nearbyint(c * 255.0)); };
-    return COLOR_RGBTOCOLOR(COLOR_RGB(byte(r), byte(g), byte(b)));
+bool GR_D3D_RESET() { return GRAPHICS().D3DReset(); }
+void GR_D3D_FINISH_FRAME() { GRAPHICS().D3DFinishFrame(); }
+void GR_D3D_SET_VIEW_PORT(int32_t x, int32_t y, int32_t width, int32_t height) {
+    GRAPHICS().D3DSetViewPort(x, y, width, height);
 }
-
-TGRAPHICSCOLOR COLOR_MERGE(TGRAPHICSCOLOR a, TGRAPHICSCOLOR b, double amount) {
-    TGRAPHICSCOLOR out = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const double ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
-        const double v = std::nearbyint((1 - amount) * ca + amount * cb);  // halves to even
-        out |= static_cast<TGRAPHICSCOLOR>(std::clamp(static_cast<int32_t>(v), 0, 255)) << shift;
-    }
-    return out;
+void GR_D3D_SET_VIEW_AREA(double x, double y, double width, double height, double angle) {
+    GRAPHICS().D3DSetViewArea(x, y, width, height, angle);
 }
+void GR_D3D_SET_BLEND(int32_t mode) { GRAPHICS().D3DSetBlend(mode); }
+void GR_D3D_SET_BLEND_EXT(int32_t source, int32_t destination) { GRAPHICS().D3DSetBlendExt(source, destination); }
+std::unique_ptr<TBITMAP> GR_D3D_SCREENSHOT_PART(int32_t x, int32_t y, int32_t width, int32_t height) {
+    return GRAPHICS().D3DScreenshotPart(x, y, width, height);
+}
+TGRAPHICSCOLOR GR_D3D_GETPIXEL(int32_t x, int32_t y) { return GRAPHICS().D3DGetPixel(x, y); }
+int32_t GR_SURFACE_CREATE(int32_t width, int32_t height) { return GRAPHICS().SurfaceCreate(width, height); }
+void GR_SURFACE_FREE(int32_t id) { GRAPHICS().SurfaceFree(id); }
+bool GR_SURFACE_EXISTS(int32_t id) { return GRAPHICS().SurfaceExists(id); }
+bool GR_SURFACE_SET_TARGET(int32_t id) { return GRAPHICS().SurfaceSetTarget(id); }
+bool GR_SURFACE_RESET_TARGET() { return GRAPHICS().SurfaceResetTarget(); }
+void GR_SURFACE_DRAW(int32_t id, double x, double y, double xscale, double yscale, double rotation,
+                     TGRAPHICSCOLOR color, double alpha) {
+    GRAPHICS().SurfaceDraw(id, x, y, xscale, yscale, rotation, color, alpha);
+}
+std::unique_ptr<TBITMAP> GR_SURFACE_SCREENSHOT_PART(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height) {
+    return GRAPHICS().SurfaceScreenshotPart(id, x, y, width, height);
+}
+TGRAPHICSCOLOR GR_SURFACE_GETPIXEL(int32_t id, int32_t x, int32_t y) { return GRAPHICS().SurfaceGetPixel(id, x, y); }
 
 }  // namespace tarvo

@@ -4,6 +4,7 @@
 // layer and the recording double of the tests implement the same interface.
 // The free functions carry the names the rest of the runner calls.
 #include "graphics/Bitmap32.h"
+#include "graphics/Colour.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,13 +13,6 @@
 struct SDL_Surface;
 
 namespace tarvo {
-
-struct TRGB {
-    uint8_t r = 0, g = 0, b = 0;
-};
-struct THSV {
-    uint8_t h = 0, s = 0, v = 0;
-};
 
 class GraphicsLayer {
 public:
@@ -46,6 +40,7 @@ public:
     virtual int32_t WindowGetRegionWidth() = 0;
     virtual int32_t WindowGetRegionHeight() = 0;
     virtual void WindowSetRegionSize(int32_t width, int32_t height, bool force) = 0;
+    virtual void WindowSetRegionScale(double scale, bool adapt) = 0;
     virtual void WindowDefault() = 0;
     virtual void WindowViewDefine(int32_t index, double portX, double portY, double portW, double portH, double viewX,
                                   double viewY, double viewW, double viewH, double angle) = 0;
@@ -53,6 +48,8 @@ public:
     virtual int32_t WindowViewsMouseGetX() = 0;
     virtual int32_t WindowViewsMouseGetY() = 0;
     virtual bool D3DInit(int32_t width, int32_t height, bool vsync) = 0;
+    // Frees every surface and re-applies the stored settings.
+    virtual bool D3DReset() = 0;
     virtual void D3DStartFrame() = 0;
     virtual void D3DFinishFrame() = 0;
     virtual void D3DSetRegion(int32_t width, int32_t height) = 0;
@@ -60,6 +57,9 @@ public:
     virtual void D3DSetViewArea(double x, double y, double width, double height, double angle) = 0;
     virtual void SurfaceClipViewportToCurrentSurface(int32_t& x, int32_t& y, int32_t& width, int32_t& height) = 0;
     virtual std::unique_ptr<TBITMAP> D3DScreenshotFull() = 0;
+    // Region pixels from the top, clipped to the region; none when empty.
+    virtual std::unique_ptr<TBITMAP> D3DScreenshotPart(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+    virtual TGRAPHICSCOLOR D3DGetPixel(int32_t x, int32_t y) = 0;
     virtual bool TransitionStart(int32_t kind) = 0;
     virtual bool TransitionFinish() = 0;
     virtual int32_t TransitionGetSteps() = 0;
@@ -67,11 +67,13 @@ public:
 
     // Drawing state and primitives.
     virtual void D3DSetBlend(int32_t mode) = 0;
+    virtual void D3DSetBlendExt(int32_t source, int32_t destination) = 0;
     virtual void D3DResetBlendMode() = 0;
     virtual void D3DSetTextureInterpolation(bool on) = 0;
     virtual bool D3DGetTextureInterpolation() = 0;
     virtual void Clear3DZ() = 0;
     virtual void Set3DDepth(double depth) = 0;
+    virtual bool Set3DMode(bool on) = 0;
     virtual void DrawClear(TGRAPHICSCOLOR color) = 0;
     virtual void DrawRectangleExt(double x1, double y1, double x2, double y2, TGRAPHICSCOLOR c1, TGRAPHICSCOLOR c2,
                                   TGRAPHICSCOLOR c3, TGRAPHICSCOLOR c4, bool outline) = 0;
@@ -99,6 +101,24 @@ public:
     virtual void TextureDrawTiled(int32_t texture, bool htiled, bool vtiled, double originX, double originY, double x,
                                   double y, double xscale, double yscale, double regionLeft, double regionTop,
                                   double regionWidth, double regionHeight, TGRAPHICSCOLOR color, double alpha) = 0;
+
+    // Surfaces (off-screen drawing targets); -1 for the screen.
+    virtual int32_t SurfaceCreate(int32_t width, int32_t height) = 0;
+    virtual void SurfaceFree(int32_t id) = 0;
+    virtual bool SurfaceExists(int32_t id) = 0;
+    virtual int32_t SurfaceGetWidth(int32_t id) = 0;
+    virtual int32_t SurfaceGetHeight(int32_t id) = 0;
+    virtual bool SurfaceSetTarget(int32_t id) = 0;
+    virtual bool SurfaceResetTarget() = 0;
+    virtual int32_t SurfaceGetTarget() = 0;
+    virtual void SurfaceDraw(int32_t id, double x, double y, double xscale, double yscale, double rotation,
+                             TGRAPHICSCOLOR color, double alpha) = 0;
+    virtual void SurfaceDrawPart(int32_t id, double left, double top, double width, double height, double x,
+                                 double y, double xscale, double yscale, TGRAPHICSCOLOR color, double alpha) = 0;
+    virtual std::unique_ptr<TBITMAP> SurfaceScreenshotPart(int32_t id, int32_t x, int32_t y, int32_t width,
+                                                           int32_t height) = 0;
+    virtual TGRAPHICSCOLOR SurfaceGetPixel(int32_t id, int32_t x, int32_t y) = 0;
+
     // The SDL error text of the last failure (for the loader's messages).
     virtual std::string LastError() = 0;
 };
@@ -130,12 +150,27 @@ void GR_TEXTURE_DRAW_STRETCHED(SDL_Surface* surface, double x, double y, double 
                                TGRAPHICSCOLOR color, double unused);
 void GR_TEXTURE_DRAW(int32_t texture, double originX, double originY, double x, double y, double xscale,
                      double yscale, double angle, TGRAPHICSCOLOR color, double alpha);
-
-// Colours.
-TRGB COLOR_RGB(int32_t red, int32_t green, int32_t blue);
-TGRAPHICSCOLOR COLOR_RGBTOCOLOR(TRGB rgb);
-THSV COLOR_HSV(int32_t hue, int32_t saturation, int32_t value);
-TGRAPHICSCOLOR COLOR_HSVTOCOLOR(THSV hsv);
-TGRAPHICSCOLOR COLOR_MERGE(TGRAPHICSCOLOR a, TGRAPHICSCOLOR b, double amount);
+void GR_TEXTURE_DRAW_PART(int32_t texture, double left, double top, double width, double height, double x, double y,
+                          double xscale, double yscale, double angle, TGRAPHICSCOLOR color, double alpha);
+void GR_TEXTURE_DRAW_TILED(int32_t texture, bool htiled, bool vtiled, double originX, double originY, double x,
+                           double y, double xscale, double yscale, double regionLeft, double regionTop,
+                           double regionWidth, double regionHeight, TGRAPHICSCOLOR color, double alpha);
+bool GR_D3D_RESET();
+void GR_D3D_FINISH_FRAME();
+void GR_D3D_SET_VIEW_PORT(int32_t x, int32_t y, int32_t width, int32_t height);
+void GR_D3D_SET_VIEW_AREA(double x, double y, double width, double height, double angle);
+void GR_D3D_SET_BLEND(int32_t mode);
+void GR_D3D_SET_BLEND_EXT(int32_t source, int32_t destination);
+std::unique_ptr<TBITMAP> GR_D3D_SCREENSHOT_PART(int32_t x, int32_t y, int32_t width, int32_t height);
+TGRAPHICSCOLOR GR_D3D_GETPIXEL(int32_t x, int32_t y);
+int32_t GR_SURFACE_CREATE(int32_t width, int32_t height);
+void GR_SURFACE_FREE(int32_t id);
+bool GR_SURFACE_EXISTS(int32_t id);
+bool GR_SURFACE_SET_TARGET(int32_t id);
+bool GR_SURFACE_RESET_TARGET();
+void GR_SURFACE_DRAW(int32_t id, double x, double y, double xscale, double yscale, double rotation,
+                     TGRAPHICSCOLOR color, double alpha);
+std::unique_ptr<TBITMAP> GR_SURFACE_SCREENSHOT_PART(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+TGRAPHICSCOLOR GR_SURFACE_GETPIXEL(int32_t id, int32_t x, int32_t y);
 
 }  // namespace tarvo

@@ -14,7 +14,7 @@ void appendArg(std::string& out, double v) {
     out += b;
 }
 void appendArg(std::string& out, int32_t v) { out += std::to_string(v); }
-void appendArg(std::string& out, uint32_t v) { out += std::to_string(v); }
+[[maybe_unused]] void appendArg(std::string& out, uint32_t v) { out += std::to_string(v); }
 void appendArg(std::string& out, const void* v) { out += v != nullptr ? "surface" : "none"; }
 }  // namespace
 
@@ -193,6 +193,89 @@ void RecordingGraphicsLayer::TextureDrawTiled(int32_t texture, bool htiled, bool
                                               double regionHeight, TGRAPHICSCOLOR color, double alpha) {
     record("GR_TEXTURE_DRAW_TILED", texture, htiled, vtiled, originX, originY, x, y, xscale, yscale, regionLeft,
            regionTop, regionWidth, regionHeight, color, alpha);
+}
+void RecordingGraphicsLayer::WindowSetRegionScale(double scale, bool adapt) {
+    record("GR_WINDOW_SET_REGION_SCALE", scale, adapt);
+}
+bool RecordingGraphicsLayer::D3DReset() {
+    record("GR_D3D_RESET");
+    surfaces_.clear();  // no surface survives a reset
+    target_ = -1;
+    return true;
+}
+std::unique_ptr<TBITMAP> RecordingGraphicsLayer::D3DScreenshotPart(int32_t x, int32_t y, int32_t width,
+                                                                   int32_t height) {
+    record("GR_D3D_SCREENSHOT_PART", x, y, width, height);
+    return nullptr;
+}
+TGRAPHICSCOLOR RecordingGraphicsLayer::D3DGetPixel(int32_t x, int32_t y) {
+    record("GR_D3D_GETPIXEL", x, y);
+    return 0;
+}
+void RecordingGraphicsLayer::D3DSetBlendExt(int32_t source, int32_t destination) {
+    record("GR_D3D_SET_BLEND_EXT", source, destination);
+}
+bool RecordingGraphicsLayer::Set3DMode(bool on) {
+    record("GR_3D_SET_MODE", on);
+    if (on != mode3d_) D3DReset();
+    mode3d_ = on;
+    return true;
+}
+int32_t RecordingGraphicsLayer::SurfaceCreate(int32_t width, int32_t height) {
+    record("GR_SURFACE_CREATE", width, height);
+    if (texturesFail || width <= 0 || height <= 0) return -1;
+    for (size_t i = 0; i < surfaces_.size(); ++i)
+        if (surfaces_[i].first < 0) {
+            surfaces_[i] = {width, height};
+            return static_cast<int32_t>(i);
+        }
+    surfaces_.emplace_back(width, height);
+    return static_cast<int32_t>(surfaces_.size() - 1);
+}
+void RecordingGraphicsLayer::SurfaceFree(int32_t id) {
+    record("GR_SURFACE_FREE", id);
+    if (!SurfaceExists(id)) return;
+    if (id == target_) target_ = -1;
+    surfaces_[static_cast<size_t>(id)] = {-1, -1};
+}
+bool RecordingGraphicsLayer::SurfaceExists(int32_t id) {
+    return id >= 0 && id < static_cast<int32_t>(surfaces_.size()) && surfaces_[static_cast<size_t>(id)].first >= 0;
+}
+int32_t RecordingGraphicsLayer::SurfaceGetWidth(int32_t id) {
+    return SurfaceExists(id) ? surfaces_[static_cast<size_t>(id)].first : -1;
+}
+int32_t RecordingGraphicsLayer::SurfaceGetHeight(int32_t id) {
+    return SurfaceExists(id) ? surfaces_[static_cast<size_t>(id)].second : -1;
+}
+bool RecordingGraphicsLayer::SurfaceSetTarget(int32_t id) {
+    record("GR_SURFACE_SET_TARGET", id);
+    if (!SurfaceExists(id)) return false;
+    target_ = id;
+    return true;
+}
+bool RecordingGraphicsLayer::SurfaceResetTarget() {
+    record("GR_SURFACE_RESET_TARGET");
+    target_ = -1;
+    return true;
+}
+int32_t RecordingGraphicsLayer::SurfaceGetTarget() { return target_; }
+void RecordingGraphicsLayer::SurfaceDraw(int32_t id, double x, double y, double xscale, double yscale,
+                                         double rotation, TGRAPHICSCOLOR color, double alpha) {
+    record("GR_SURFACE_DRAW", id, x, y, xscale, yscale, rotation, color, alpha);
+}
+void RecordingGraphicsLayer::SurfaceDrawPart(int32_t id, double left, double top, double width, double height,
+                                             double x, double y, double xscale, double yscale, TGRAPHICSCOLOR color,
+                                             double alpha) {
+    record("GR_SURFACE_DRAWPART", id, left, top, width, height, x, y, xscale, yscale, color, alpha);
+}
+std::unique_ptr<TBITMAP> RecordingGraphicsLayer::SurfaceScreenshotPart(int32_t id, int32_t x, int32_t y,
+                                                                       int32_t width, int32_t height) {
+    record("GR_SURFACE_SCREENSHOT_PART", id, x, y, width, height);
+    return nullptr;
+}
+TGRAPHICSCOLOR RecordingGraphicsLayer::SurfaceGetPixel(int32_t id, int32_t x, int32_t y) {
+    record("GR_SURFACE_GETPIXEL", id, x, y);
+    return 0;
 }
 std::string RecordingGraphicsLayer::LastError() { return lastError; }
 

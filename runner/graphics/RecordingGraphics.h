@@ -54,6 +54,7 @@ public:
     int32_t WindowGetRegionWidth() override;
     int32_t WindowGetRegionHeight() override;
     void WindowSetRegionSize(int32_t width, int32_t height, bool force) override;
+    void WindowSetRegionScale(double scale, bool adapt) override;
     void WindowDefault() override;
     void WindowViewDefine(int32_t index, double portX, double portY, double portW, double portH, double viewX,
                           double viewY, double viewW, double viewH, double angle) override;
@@ -61,6 +62,7 @@ public:
     int32_t WindowViewsMouseGetX() override;
     int32_t WindowViewsMouseGetY() override;
     bool D3DInit(int32_t width, int32_t height, bool vsync) override;
+    bool D3DReset() override;
     void D3DStartFrame() override;
     void D3DFinishFrame() override;
     void D3DSetRegion(int32_t width, int32_t height) override;
@@ -68,16 +70,20 @@ public:
     void D3DSetViewArea(double x, double y, double width, double height, double angle) override;
     void SurfaceClipViewportToCurrentSurface(int32_t& x, int32_t& y, int32_t& width, int32_t& height) override;
     std::unique_ptr<TBITMAP> D3DScreenshotFull() override;
+    std::unique_ptr<TBITMAP> D3DScreenshotPart(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    TGRAPHICSCOLOR D3DGetPixel(int32_t x, int32_t y) override;
     bool TransitionStart(int32_t kind) override;
     bool TransitionFinish() override;
     int32_t TransitionGetSteps() override;
     void TransitionSetSteps(int32_t steps) override;
     void D3DSetBlend(int32_t mode) override;
+    void D3DSetBlendExt(int32_t source, int32_t destination) override;
     void D3DResetBlendMode() override;
     void D3DSetTextureInterpolation(bool on) override;
     bool D3DGetTextureInterpolation() override;
     void Clear3DZ() override;
     void Set3DDepth(double depth) override;
+    bool Set3DMode(bool on) override;
     void DrawClear(TGRAPHICSCOLOR color) override;
     void DrawRectangleExt(double x1, double y1, double x2, double y2, TGRAPHICSCOLOR c1, TGRAPHICSCOLOR c2,
                           TGRAPHICSCOLOR c3, TGRAPHICSCOLOR c4, bool outline) override;
@@ -102,6 +108,21 @@ public:
     void TextureDrawTiled(int32_t texture, bool htiled, bool vtiled, double originX, double originY, double x,
                           double y, double xscale, double yscale, double regionLeft, double regionTop,
                           double regionWidth, double regionHeight, TGRAPHICSCOLOR color, double alpha) override;
+    int32_t SurfaceCreate(int32_t width, int32_t height) override;
+    void SurfaceFree(int32_t id) override;
+    bool SurfaceExists(int32_t id) override;
+    int32_t SurfaceGetWidth(int32_t id) override;
+    int32_t SurfaceGetHeight(int32_t id) override;
+    bool SurfaceSetTarget(int32_t id) override;
+    bool SurfaceResetTarget() override;
+    int32_t SurfaceGetTarget() override;
+    void SurfaceDraw(int32_t id, double x, double y, double xscale, double yscale, double rotation,
+                     TGRAPHICSCOLOR color, double alpha) override;
+    void SurfaceDrawPart(int32_t id, double left, double top, double width, double height, double x, double y,
+                         double xscale, double yscale, TGRAPHICSCOLOR color, double alpha) override;
+    std::unique_ptr<TBITMAP> SurfaceScreenshotPart(int32_t id, int32_t x, int32_t y, int32_t width,
+                                                   int32_t height) override;
+    TGRAPHICSCOLOR SurfaceGetPixel(int32_t id, int32_t x, int32_t y) override;
     std::string LastError() override;
 
 private:
@@ -114,6 +135,10 @@ private:
     int32_t regionWidth_ = 640;
     int32_t regionHeight_ = 480;
     int32_t transitionSteps_ = 80;
+    bool mode3d_ = false;
+    // Sizes of the surfaces made (width < 0: freed); the target, -1 the screen.
+    std::vector<std::pair<int32_t, int32_t>> surfaces_;
+    int32_t target_ = -1;
 };
 
 }  // namespace tarvo

@@ -2,7 +2,8 @@
 # Runs one test command in a sealed environment:
 #   - HOME, XDG_DATA_HOME, XDG_CONFIG_HOME, TMPDIR point into a fresh folder,
 #     removed afterwards, so no test touches a real user folder;
-#   - --display: under xvfb-run with Mesa's software rasteriser;
+#   - --display: on its own Xvfb server (a free display chosen by the server)
+#     with Mesa's software rasteriser;
 #   - --sound:   OpenAL Soft with its null output.
 # Usage: run-test.sh [--display] [--sound] -- command [args...]
 set -u
@@ -18,8 +19,13 @@ while [ $# -gt 0 ]; do
 done
 
 sandbox=$(mktemp -d "${TMPDIR:-/tmp}/kxtest.XXXXXX") || exit 1
-cleanup() { rm -rf -- "$sandbox"; }
+xvfb=""
+cleanup() {
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf -- "$sandbox"
+}
 trap cleanup EXIT
+trap 'exit 143' TERM INT
 
 mkdir -p "$sandbox/home" "$sandbox/data" "$sandbox/config" "$sandbox/tmp"
 export HOME="$sandbox/home"
@@ -38,7 +44,22 @@ fi
 if [ "$display" = 1 ]; then
   export LIBGL_ALWAYS_SOFTWARE=1
   export GALLIUM_DRIVER=llvmpipe
-  xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
+  # The server picks a free display number itself and writes it to fd 3 once
+  # it accepts connections, so parallel tests never race for one number.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$sandbox/display" 2>"$sandbox/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 1 200); do
+    [ -s "$sandbox/display" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [ ! -s "$sandbox/display" ]; then
+    echo "run-test: the virtual display did not start" >&2
+    cat "$sandbox/xvfb.log" >&2
+    exit 1
+  fi
+  export DISPLAY=":$(head -n 1 "$sandbox/display")"
+  "$@"
   exit $?
 fi
 

@@ -3,6 +3,7 @@
 #include "core/PlatformBitmap.h"
 #include "core/Scramble.h"
 #include "core/Stream.h"
+#include "graphics/Bitmap32.h"
 
 #include <cstring>
 
@@ -28,8 +29,12 @@ void WriteImageRecord(CSTREAM& out, const Image* image) {
     if (image == nullptr) return;
     out.WRITEINTEGER(image->width);
     out.WRITEINTEGER(image->height);
-    std::vector<uint8_t> raw(image->pixels.size() * 4);
-    if (!raw.empty()) std::memcpy(raw.data(), image->pixels.data(), raw.size());
+    // The package carries the runner's bitmap words: alpha, red, green, blue
+    // from the high byte down (the model's words have red in the low byte).
+    std::vector<uint32_t> words(image->pixels.size());
+    for (size_t i = 0; i < words.size(); ++i) words[i] = tarvo::SwapRedBlue(image->pixels[i]);
+    std::vector<uint8_t> raw(words.size() * 4);
+    if (!raw.empty()) std::memcpy(raw.data(), words.data(), raw.size());
     WriteCompressed(out, raw);
 }
 

@@ -19,7 +19,7 @@ namespace qrb {
 struct Image {
     int32_t width = 0;
     int32_t height = 0;
-    std::vector<uint32_t> pixels;  // RGBA words (red low byte, alpha high)
+    std::vector<uint32_t> pixels;  // RGBA words (red low byte, alpha high); image records swap red and blue
 };
 
 struct Options {

@@ -26,6 +26,23 @@ TEST(Graphics, CallsGoToTheInstalledLayerInOrder) {
     EXPECT_EQ(GRAPHICS().TextureCreateDirect(*b), 0);
 }
 
+TEST(Graphics, RecordingDoubleKeepsSurfacesLikeTheRealLayer) {
+    RecordingGraphicsLayer g;
+    SetGraphicsLayer(&g);
+    EXPECT_EQ(GR_SURFACE_CREATE(4, 4), 0);
+    EXPECT_EQ(GR_SURFACE_CREATE(8, 2), 1);
+    EXPECT_EQ(GR_SURFACE_CREATE(0, 2), -1);
+    EXPECT_TRUE(GR_SURFACE_SET_TARGET(1));
+    GR_SURFACE_FREE(1);
+    EXPECT_EQ(g.SurfaceGetTarget(), -1);  // freeing the target returns to the screen
+    EXPECT_EQ(GR_SURFACE_CREATE(3, 3), 1);
+    EXPECT_TRUE(g.Set3DMode(true));  // a mode switch resets: no surface survives
+    EXPECT_FALSE(GR_SURFACE_EXISTS(0));
+    EXPECT_FALSE(GR_SURFACE_SET_TARGET(0));
+    EXPECT_EQ(g.CallsNamed("GR_D3D_RESET").size(), 1u);
+    SetGraphicsLayer(nullptr);
+}
+
 TEST(Graphics, BitmapBoundingBoxesStretchAndAlpha) {
     auto empty = std::make_unique<CBITMAP32>();
     EXPECT_EQ(empty->BOUNDINGBOX(), (TRECT {0, 0, 0, 0}));
@@ -57,16 +74,6 @@ TEST(Graphics, BitmapBoundingBoxesStretchAndAlpha) {
     EXPECT_FALSE(CBITMAP32::CREATEFROMSTREAM(s)->present);
     EXPECT_FALSE(CBITMAP32::CREATEFROMSTREAM(s)->present);  // another version: empty, nothing more read
     EXPECT_EQ(s.Remaining(), 0u);
-}
-
-TEST(Graphics, Colours) {
-    EXPECT_EQ(COLOR_RGBTOCOLOR(COLOR_RGB(1, 2, 300)), 0xFF0201u);
-    EXPECT_EQ(COLOR_MERGE(0x000000, 0xFFFFFF, 0), 0x000000u);
-    EXPECT_EQ(COLOR_MERGE(0x000000, 0xFFFFFF, 1), 0xFFFFFFu);
-    EXPECT_EQ(COLOR_MERGE(0x000001, 0x000002, 0.5), 0x000002u);  // 1.5 to even
-    EXPECT_EQ(COLOR_MERGE(0x000002, 0x000003, 0.5), 0x000002u);  // 2.5 to even
-    EXPECT_EQ(COLOR_HSVTOCOLOR(COLOR_HSV(0, 0, 255)), 0xFFFFFFu);
-    EXPECT_EQ(COLOR_HSVTOCOLOR(COLOR_HSV(0, 255, 255)), 0x0000FFu);
 }
 
 }  // namespace

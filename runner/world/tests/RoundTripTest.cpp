@@ -108,7 +108,7 @@ TEST_F(RoundTrip, SpritesBackgroundsAndFonts) {
     const CBACKGROUND* bg = BACKGROUND_DATA(0);
     ASSERT_TRUE(bg->bitmap);
     EXPECT_EQ(bg->bitmap->width, 64);
-    EXPECT_EQ(bg->bitmap->pixels[100], 0xFFFFCC99u);
+    EXPECT_EQ(bg->bitmap->pixels[100], 0xFF99CCFFu);  // the model's red-low word as a bitmap word
     EXPECT_FALSE(BACKGROUND_DATA(1)->bitmap);
 
     const CFONT* f = FONT_DATA(0);

@@ -1,0 +1,255 @@
+#pragma once
+// The real graphics layer: an SDL 1.2 video surface with an OpenGL
+// compatibility context. It keeps the window and OpenGL settings, the
+// texture table, the surface table and the frames; the pure units (region
+// and views, primitives, 3D state, transitions) reach OpenGL through the
+// hooks it installs. One SDL video start per process.
+#include "graphics/GraphicsLayer.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tarvo {
+
+struct RTEXTURE {
+    uint32_t GLNAME = 0xFFFFFFFFu;
+    bool ISTARGET = false;
+    uint32_t FRAMEBUFFER = 0;
+    uint32_t DEPTHBUFFER = 0;
+    int32_t WIDTH = 0, HEIGHT = 0;
+    int32_t TEXWIDTH = 0, TEXHEIGHT = 0;
+    bool USED = false;
+};
+
+struct RSURFACE {
+    int32_t texture = -1;
+    int32_t width = 0, height = 0;
+    bool exists = false;
+};
+
+// Stored render settings (re-applied after every reset).
+struct TGlSettings {
+    int32_t regionWidth = 640, regionHeight = 480;
+    bool texLinear = true, texBlend = true, texRepeat = false, sync = false, zbuffer = true, perspective = true;
+    bool lighting = false, smooth = true, fog = false, cull = false;
+    TGRAPHICSCOLOR fogColor = 0;
+    float fogNear = 0, fogFar = 1;
+    uint32_t sblend = 0x0302, dblend = 0x0303;  // source alpha, one minus source alpha
+};
+
+// The particle shapes' texture pair, filled by the particle unit.
+struct GraphicsTextureHooks {
+    std::function<void()> particlesFree;
+    std::function<void()> particlesInit;
+};
+GraphicsTextureHooks& GRAPHICS_TEXTURE_HOOKS();
+
+class SdlGlGraphicsLayer : public GraphicsLayer {
+public:
+    SdlGlGraphicsLayer();
+    ~SdlGlGraphicsLayer() override;
+
+    bool InitSdl() override;
+    SDL_Surface* CreateSurfaceFromBitmap(const TBITMAP& bitmap) override;
+    SDL_Surface* CreateSurfaceFromWordArray(const uint32_t* words, int32_t width, int32_t height,
+                                            bool keepAlpha) override;
+    void Flip() override;
+    bool DisplaySetAll(int32_t width, int32_t height, int32_t frequency, int32_t depth) override;
+    int32_t DisplayGetWidth() override;
+    int32_t DisplayGetHeight() override;
+    void WindowInit() override;
+    void WindowSetShowBorder(bool show) override;
+    void WindowSetShowIcons(bool show) override;
+    bool WindowGetFullscreen() override;
+    void WindowSetFullscreen(bool full) override;
+    void WindowSetVisible(bool visible) override;
+    void WindowSetCursor(int32_t cursor) override;
+    void WindowSetCaption(const std::string& caption) override;
+    int32_t WindowGetColor() override;
+    int32_t WindowGetHeight() override;
+    int32_t WindowGetRegionWidth() override;
+    int32_t WindowGetRegionHeight() override;
+    void WindowSetRegionSize(int32_t width, int32_t height, bool force) override;
+    void WindowSetRegionScale(double scale, bool adapt) override;
+    void WindowDefault() override;
+    void WindowViewDefine(int32_t index, double portX, double portY, double portW, double portH, double viewX,
+                          double viewY, double viewW, double viewH, double angle) override;
+    void WindowViewUndefine(int32_t index) override;
+    int32_t WindowViewsMouseGetX() override;
+    int32_t WindowViewsMouseGetY() override;
+    bool D3DInit(int32_t width, int32_t height, bool vsync) override;
+    bool D3DReset() override;
+    void D3DStartFrame() override;
+    void D3DFinishFrame() override;
+    void D3DSetRegion(int32_t width, int32_t height) override;
+    void D3DSetViewPort(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    void D3DSetViewArea(double x, double y, double width, double height, double angle) override;
+    void SurfaceClipViewportToCurrentSurface(int32_t& x, int32_t& y, int32_t& width, int32_t& height) override;
+    std::unique_ptr<TBITMAP> D3DScreenshotFull() override;
+    std::unique_ptr<TBITMAP> D3DScreenshotPart(int32_t x, int32_t y, int32_t width, int32_t height) override;
+    TGRAPHICSCOLOR D3DGetPixel(int32_t x, int32_t y) override;
+    bool TransitionStart(int32_t kind) override;
+    bool TransitionFinish() override;
+    int32_t TransitionGetSteps() override;
+    void TransitionSetSteps(int32_t steps) override;
+    void D3DSetBlend(int32_t mode) override;
+    void D3DSetBlendExt(int32_t source, int32_t destination) override;
+    void D3DResetBlendMode() override;
+    void D3DSetTextureInterpolation(bool on) override;
+    bool D3DGetTextureInterpolation() override;
+    void Clear3DZ() override;
+    void Set3DDepth(double depth) override;
+    bool Set3DMode(bool on) override;
+    void DrawClear(TGRAPHICSCOLOR color) override;
+    void DrawRectangleExt(double x1, double y1, double x2, double y2, TGRAPHICSCOLOR c1, TGRAPHICSCOLOR c2,
+                          TGRAPHICSCOLOR c3, TGRAPHICSCOLOR c4, bool outline) override;
+    void DrawPrimitiveBegin(int32_t kind, int32_t texture) override;
+    void DrawVertex(double x, double y) override;
+    void DrawPrimitiveEnd() override;
+    int32_t TextureCreateDirect(const CBITMAP32& bitmap) override;
+    int32_t TextureCreateBytes(int32_t width, int32_t height, const uint8_t* alpha) override;
+    void TextureFree(int32_t texture) override;
+    void TexturePreload(int32_t texture) override;
+    void TextureDrawSimple(int32_t texture, double x, double y) override;
+    void TextureDrawSimpleSurface(SDL_Surface* surface, double x, double y) override;
+    void TextureDrawStretched(SDL_Surface* surface, double x, double y, double width, double height,
+                              TGRAPHICSCOLOR color, double unused) override;
+    void TextureDraw(int32_t texture, double originX, double originY, double x, double y, double xscale,
+                     double yscale, double angle, TGRAPHICSCOLOR color, double alpha) override;
+    void TextureDrawPart(int32_t texture, double left, double top, double width, double height, double x, double y,
+                         double xscale, double yscale, double angle, TGRAPHICSCOLOR color, double alpha) override;
+    void TextureDrawPartColor(int32_t texture, double left, double top, double width, double height, double x,
+                              double y, double xscale, double yscale, double angle, TGRAPHICSCOLOR c1,
+                              TGRAPHICSCOLOR c2, TGRAPHICSCOLOR c3, TGRAPHICSCOLOR c4, double alpha) override;
+    void TextureDrawTiled(int32_t texture, bool htiled, bool vtiled, double originX, double originY, double x,
+                          double y, double xscale, double yscale, double regionLeft, double regionTop,
+                          double regionWidth, double regionHeight, TGRAPHICSCOLOR color, double alpha) override;
+    int32_t SurfaceCreate(int32_t width, int32_t height) override;
+    void SurfaceFree(int32_t id) override;
+    bool SurfaceExists(int32_t id) override;
+    int32_t SurfaceGetWidth(int32_t id) override;
+    int32_t SurfaceGetHeight(int32_t id) override;
+    bool SurfaceSetTarget(int32_t id) override;
+    bool SurfaceResetTarget() override;
+    int32_t SurfaceGetTarget() override;
+    void SurfaceDraw(int32_t id, double x, double y, double xscale, double yscale, double rotation,
+                     TGRAPHICSCOLOR color, double alpha) override;
+    void SurfaceDrawPart(int32_t id, double left, double top, double width, double height, double x, double y,
+                         double xscale, double yscale, TGRAPHICSCOLOR color, double alpha) override;
+    std::unique_ptr<TBITMAP> SurfaceScreenshotPart(int32_t id, int32_t x, int32_t y, int32_t width,
+                                                   int32_t height) override;
+    TGRAPHICSCOLOR SurfaceGetPixel(int32_t id, int32_t x, int32_t y) override;
+    std::string LastError() override;
+
+    // More of the layer, for the built-ins and the tests.
+    bool SetScreen(int32_t width, int32_t height, int32_t depth, bool force);
+    int32_t TextureCreateEmpty(int32_t width, int32_t height, bool target);
+    bool TextureExists(int32_t id) const;
+    const RTEXTURE* TextureEntry(int32_t id) const;
+    void TextureSet(int32_t id);
+    bool SetRenderTarget(int32_t id);
+    void SurfaceFreeTextures();
+    void SurfaceRestoreTextures();
+    TGlSettings& Settings() { return settings_; }
+    void SetZBuffer(bool on);
+    void SetSynchronization(bool on) { settings_.sync = on; }  // stored only
+    void SetPerspective(bool on) { settings_.perspective = on; }
+    void SetLighting(bool on);
+    void SetShading(bool smooth);
+    void SetFog(bool on, TGRAPHICSCOLOR color, float nearDistance, float farDistance);
+    void SetCulling(bool on);
+    void SetTextureBlending(bool on);
+    void SetTextureRepeat(bool on);
+    bool GetTextureRepeat() const { return settings_.texRepeat; }
+    // The OpenGL view port last set (window pixels, y from the bottom).
+    void LastViewPort(int32_t out[4]) const;
+    bool HasFramebuffers() const;
+    // Window and display queries and the smaller operations of the layer.
+    bool WindowGetShowBorder() const;
+    bool WindowGetShowIcons() const;
+    void WindowSetSizeable(bool sizeable);
+    bool WindowGetSizeable() const;
+    int32_t WindowGetCursor();
+    std::string WindowGetCaption();
+    void WindowSetColor(TGRAPHICSCOLOR color);
+    int32_t DisplayGetColorDepth() const;
+    int32_t DisplayMouseGetX();
+    int32_t DisplayMouseGetY();
+    void DisplayMouseSet(int32_t x, int32_t y);
+    bool DisplaySetSize(int32_t width, int32_t height) { return DisplaySetAll(width, height, 0, 0); }
+    bool DisplaySetFrequency(int32_t frequency) { return DisplaySetAll(0, 0, frequency, 0); }
+    bool DisplaySetColorDepth(int32_t depth) { return DisplaySetAll(0, 0, 0, depth); }
+    static bool DisplayTestAll(int32_t, int32_t, int32_t, int32_t) { return true; }
+    static void DisplayReset() {}
+    static void WaitForBlank() {}
+    // Values with nothing behind them: the frequency is unknown (0), the
+    // window is visible and not kept on top, and it has no handle (0).
+    static int32_t DisplayGetFrequency() { return 0; }
+    static bool WindowGetVisible() { return true; }
+    static bool WindowGetStayOnTop() { return false; }
+    static void WindowSetStayOnTop(bool) {}
+    static uint32_t WindowGetHandle() { return 0; }
+    bool TextureInited() const { return texInited_; }
+    void Refresh() { Flip(); }
+    void DrawClearAlpha(TGRAPHICSCOLOR color, double alpha);
+    void GetRegion(int32_t& width, int32_t& height) const;
+    static int32_t CapFog() { return 2; }
+    static double TextureGetWidth(int32_t) { return 1.0; }
+    static double TextureGetHeight(int32_t) { return 1.0; }
+    double TextureGetActualWidth(int32_t id) const;
+    double TextureGetActualHeight(int32_t id) const;
+    static int32_t GetRenderTarget() { return 0; }
+    void SurfaceDrawSimple(int32_t id, double x, double y);
+    void SurfaceDrawStretched(int32_t id, double x, double y, double width, double height, TGRAPHICSCOLOR color,
+                              double alpha);
+    void SurfaceDrawGeneral(int32_t id, double left, double top, double width, double height, double x, double y,
+                            double xscale, double yscale, double rotation, TGRAPHICSCOLOR c1, TGRAPHICSCOLOR c2,
+                            TGRAPHICSCOLOR c3, TGRAPHICSCOLOR c4, double alpha);
+    void SurfaceDrawTiled(int32_t id, bool htiled, bool vtiled, double x, double y, double xscale, double yscale,
+                          double areaLeft, double areaTop, double areaWidth, double areaHeight, TGRAPHICSCOLOR color,
+                          double alpha);
+    // Copying between surfaces does nothing.
+    static void SurfaceCopy(int32_t, int32_t, int32_t, int32_t) {}
+    std::unique_ptr<TBITMAP> SurfaceScreenshotFull(int32_t id);
+
+    // The frames of a transition wait through this (60 per second by default).
+    std::function<void()> pace;
+
+private:
+    void initGl();
+    void updateScreenInfo();
+    void makeScreenTarget();
+    void freeScreenTarget();
+    void settingsInit();
+    void applyViewPort(int32_t x, int32_t y, int32_t w, int32_t h);
+    void bindFramebuffer(uint32_t fbo);
+    void bindCurrentTarget();
+    void drawTexturePart(int32_t id, double left, double top, double width, double height, double x, double y,
+                         double xscale, double yscale, double angle, TGRAPHICSCOLOR c1, TGRAPHICSCOLOR c2,
+                         TGRAPHICSCOLOR c3, TGRAPHICSCOLOR c4, double alpha, double originX, double originY);
+    void drawQuad(const RTEXTURE& t, const double xy[4][2], double u0, double v0, double u1, double v1,
+                  const uint32_t colors[4]);
+    bool fillTexture(int32_t id, const uint8_t* rgba, bool fourBytes, int32_t width, int32_t height, bool logAlloc);
+    std::unique_ptr<TBITMAP> readPixels(int32_t x, int32_t y, int32_t w, int32_t h, bool screen);
+    bool finishFrame();
+    void installHooks();
+    void removeHooks();
+
+    TGlSettings settings_;
+    std::vector<RTEXTURE> textures_;
+    bool texInited_ = false;
+    std::vector<RSURFACE> surfaces_;
+    int32_t currentTarget_ = -1;
+    uint32_t currentTex_ = 0;
+    uint32_t screenFbo_ = 0, screenColor_ = 0, screenDepth_ = 0;
+    int32_t screenFboW_ = 0, screenFboH_ = 0;
+    int32_t viewPort_[4] = {0, 0, 640, 480};
+    uint32_t videoFlags_ = 0;
+    int32_t screenDepthBits_ = 32;
+    int32_t maxTextureSize_ = 1 << 30;
+    int64_t lastPace_ = 0;
+};
+
+}  // namespace tarvo

@@ -1,0 +1,89 @@
+// gfx-testcard OUT.bmp: draws the graphics test card in a 640 x 480 window
+// and saves the screen as a BMP file (written to OUT.bmp.partial, then
+// renamed). gfx-testcard --check CARD.bmp: compares a saved card with the
+// card's pixel samples. Exit status: 0 done, 1 failed, 2 wrong arguments.
+#include "TestCard.h"
+
+#include "core/PlatformBitmap.h"
+#include "graphics/GlGraphics.h"
+#include "graphics/Transform3D.h"
+
+#include <SDL.h>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+namespace {
+int check(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    auto card = tarvo::DecodeBmp(bytes.data(), bytes.size(), &error);
+    if (!card) {
+        std::cerr << "gfx-testcard: cannot read " << path << ": " << error << "\n";
+        return 1;
+    }
+    const std::vector<std::string> wrong = testcard::Check(*card);
+    for (const std::string& line : wrong) std::cerr << "gfx-testcard: " << line << "\n";
+    if (wrong.empty()) std::cout << testcard::Samples().size() << " samples as expected\n";
+    return wrong.empty() ? 0 : 1;
+}
+
+int draw(const std::string& path) {
+    tarvo::SdlGlGraphicsLayer layer;
+    tarvo::SetGraphicsLayer(&layer);
+    // A display server that is still starting gets a few tries.
+    bool started = false;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        started = layer.InitSdl();
+        if (!started) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+    }
+    if (!started || !layer.D3DInit(640, 480, false)) {
+        std::cerr << "gfx-testcard: no OpenGL window: " << layer.LastError() << "\n";
+        tarvo::SetGraphicsLayer(nullptr);
+        return 1;
+    }
+    layer.WindowInit();
+    layer.D3DStartFrame();
+    testcard::Draw();
+    auto shot = layer.D3DScreenshotFull();
+    layer.D3DFinishFrame();
+    tarvo::GR_3D_SET_MODE(false);
+    tarvo::SetGraphicsLayer(nullptr);
+    if (!shot) {
+        std::cerr << "gfx-testcard: the screen could not be read\n";
+        return 1;
+    }
+    const std::vector<uint8_t> bmp = tarvo::EncodeBmp(*shot);
+    const std::string partial = path + ".partial";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
+        if (!out) {
+            std::cerr << "gfx-testcard: cannot write " << partial << "\n";
+            std::remove(partial.c_str());
+            return 1;
+        }
+    }
+    if (std::rename(partial.c_str(), path.c_str()) != 0) {
+        std::cerr << "gfx-testcard: cannot write " << path << "\n";
+        std::remove(partial.c_str());
+        return 1;
+    }
+    return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--check") return check(argv[2]);
+    if (argc == 2 && argv[1][0] != '-') return draw(argv[1]);
+    std::cerr << "usage: gfx-testcard OUT.bmp | gfx-testcard --check CARD.bmp\n";
+    return 2;
+}
