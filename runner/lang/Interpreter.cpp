@@ -118,8 +118,7 @@ private:
     [[gnu::noinline]] int32_t conditionGeneral(const RTOKEN& node, double& value, bool& isString);
 
     // Expressions.
-    int32_t unary(const RTOKEN& node, RVALUE& result);
-    int32_t binary(const RTOKEN& node, RVALUE& result);
+    int32_t operation(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t unaryGeneral(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t binaryGeneral(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t function(const RTOKEN& node, RVALUE& result);
@@ -655,17 +654,10 @@ int32_t Execution::expression(const RTOKEN& node, RVALUE& result) {
         return variable(node, result);
     case NODE_VARIABLE: return variable(node, result);
     case NODE_FUNCTION: return function(node, result);
-    case NODE_UNARY: return unary(node, result);
-    case NODE_BINARY: return binary(node, result);
+    case NODE_UNARY:
+    case NODE_BINARY: return operation(node, result);
     default: return report(node.position, "(Sub-)expression expected.");
     }
-}
-
-int32_t Execution::unary(const RTOKEN& node, RVALUE& result) {
-    double v = 0.0;
-    if (!number(node, v)) return unaryGeneral(node, result);
-    result.SetReal(v);
-    return RESULT_OK;
 }
 
 int32_t Execution::unaryGeneral(const RTOKEN& node, RVALUE& result) {
@@ -674,9 +666,10 @@ int32_t Execution::unaryGeneral(const RTOKEN& node, RVALUE& result) {
     return PERFORMUNARYOPERATION(env_.code, node.children[0].position, node.id, result) ? RESULT_OK : RESULT_ERROR;
 }
 
-int32_t Execution::binary(const RTOKEN& node, RVALUE& result) {
+// A unary or binary operator: in the number form where it applies.
+int32_t Execution::operation(const RTOKEN& node, RVALUE& result) {
     double v = 0.0;
-    if (!number(node, v)) return binaryGeneral(node, result);
+    if (!number(node, v)) return node.kind == NODE_UNARY ? unaryGeneral(node, result) : binaryGeneral(node, result);
     result.SetReal(v);
     return RESULT_OK;
 }
