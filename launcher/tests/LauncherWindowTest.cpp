@@ -150,6 +150,7 @@ TEST_F(LauncherWindowTest, ClosingTheWindowNeitherSavesNorLaunches) {
     EXPECT_TRUE(active(c.vsyncButton));
     EXPECT_FALSE(active(c.windowedButton) || active(c.rumbleButton) || active(c.swapTriggerButton));
     EXPECT_TRUE(active(c.updatedCell));
+    EXPECT_FALSE(gtk_widget_get_visible(c.problem)) << "no problem line when the file is fine";
 
     gtk_widget_destroy(c.window);  // as the window manager's close does
     pump();
@@ -157,6 +158,36 @@ TEST_F(LauncherWindowTest, ClosingTheWindowNeitherSavesNorLaunches) {
     EXPECT_FALSE(fileExists(configPath()));
     EXPECT_FALSE(bundle.ran("VelmoraDunmere"));
     EXPECT_TRUE(app.LastLaunch().program.empty());
+}
+
+// A folder where the file should be: it cannot be read nor saved. The window
+// says both; the chosen program still starts.
+TEST_F(LauncherWindowTest, TellsWhenTheFileCannotBeReadOrSaved) {
+    FakeBundle bundle("problem-bundle");
+    bundle.addProgram("VelmoraDunmere");
+    bundle.enter();
+    kxplat::EnsureFolder(configPath());
+    FixedModes modes;
+    AppDelegate app(&modes);
+    app.InitDirs();
+    app.LoadConfig();
+    LauncherWindow window(app);
+    window.Show();
+    pump();
+    const LauncherWindow::Controls& c = window.controls();
+    EXPECT_TRUE(gtk_widget_get_visible(c.problem));
+    EXPECT_NE(std::string(gtk_label_get_text(GTK_LABEL(c.problem))).find("velmora.cfg is not a regular file"),
+              std::string::npos);
+
+    AlertAnswerer answerer;
+    gtk_button_clicked(GTK_BUTTON(c.startButton));
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    EXPECT_EQ(answerer.seen[0].first, "The choices could not be saved");
+    EXPECT_NE(answerer.seen[0].second.find(configPath()), std::string::npos) << answerer.seen[0].second;
+    ASSERT_TRUE(app.LastLaunch().spawn.started);
+    EXPECT_EQ(waitForChild(app.LastLaunch().spawn.pid), 0);
+    EXPECT_EQ(app.ExitStatus(), kExitNotSaved);
+    ::rmdir(configPath().c_str());
 }
 
 TEST_F(LauncherWindowTest, RunLoopEndsWithTheExitButton) {
