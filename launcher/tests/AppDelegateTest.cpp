@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 
 #include "kxtest/FileFaults.h"
@@ -293,42 +292,20 @@ TEST_F(AppDelegateTest, SaveThatFailsPartWayKeepsTheOldFile) {
     EXPECT_EQ(app_.ExitStatus(), kExitNotSaved);
 }
 
-// A configuration file that cannot be used is told on standard error and in
-// the window; the window shows the defaults.
-struct ProblemCase {
-    const char* name;
-    bool needsNonRoot;  // file permissions do not stop root
-    std::function<void()> make;
-    ConfigFileStatus status;
-};
-
-void PrintTo(const ProblemCase& c, std::ostream* os) { *os << c.name; }
-
-class ConfigProblemTest : public AppDelegateTest, public testing::WithParamInterface<ProblemCase> {};
-
-TEST_P(ConfigProblemTest, IsToldInTheWindow) {
-    const ProblemCase& c = GetParam();
-    if (c.needsNonRoot && kxtest::RunningAsRoot())
-        GTEST_SKIP() << "running as root: mode 000 does not stop root reading; the link loop covers an unreadable file";
-    c.make();
+// A configuration file that cannot be read (here a link loop, which stops root
+// too) is told on standard error and in the window; the window shows the
+// defaults.
+TEST_F(AppDelegateTest, UnreadableFileIsToldInTheWindow) {
+    makeOddConfig(OddConfig::LinkLoop);
     testing::internal::CaptureStderr();
     start();
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(app_.ConfigStatus(), c.status);
-    EXPECT_NE(view_.problem.find(configPath()), std::string::npos) << view_.problem;
+    EXPECT_EQ(app_.ConfigStatus(), ConfigFileStatus::Unreadable);
+    EXPECT_NE(view_.problem.find(configPath() + " cannot be read"), std::string::npos) << view_.problem;
     EXPECT_NE(err.find(view_.problem), std::string::npos) << err;
     EXPECT_EQ(view_.versionCell, 0);
     std::remove(configPath().c_str());
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, ConfigProblemTest,
-    testing::Values(
-        ProblemCase{"Fifo", false, [] { makeOddConfig(OddConfig::Fifo); }, ConfigFileStatus::NotAFile},
-        ProblemCase{"NoReadPermission", true, [] { makeOddConfig(OddConfig::NoReadPermission); },
-                    ConfigFileStatus::Unreadable},
-        ProblemCase{"LinkLoop", false, [] { makeOddConfig(OddConfig::LinkLoop); }, ConfigFileStatus::Unreadable}),
-    [](const testing::TestParamInfo<ProblemCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AppDelegateTest, MissingProgramStartsNothingAndStillQuits) {
     FakeBundle bundle("missing-bundle");

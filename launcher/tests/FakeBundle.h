@@ -84,9 +84,8 @@ inline void writeConfig(const std::string& text) {
 }
 
 // Something in the configuration file's place that cannot be read as one: a
-// named pipe, a file without read permission, a symbolic link to itself (which
-// cannot be opened even by root).
-enum class OddConfig { Fifo, NoReadPermission, LinkLoop };
+// named pipe, or a symbolic link to itself (which stops root too).
+enum class OddConfig { Fifo, LinkLoop };
 
 inline void makeOddConfig(OddConfig kind) {
     kxplat::EnsureFolder(kxplat::GameFolder());
@@ -94,10 +93,6 @@ inline void makeOddConfig(OddConfig kind) {
     std::remove(path.c_str());
     switch (kind) {
         case OddConfig::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); break;
-        case OddConfig::NoReadPermission:
-            writeFile(path, "4\r\nversion=1\r\n");
-            ::chmod(path.c_str(), 0);
-            break;
         case OddConfig::LinkLoop: ASSERT_EQ(::symlink(path.c_str(), path.c_str()), 0); break;
     }
 }

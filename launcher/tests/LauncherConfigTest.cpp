@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "kxtest/FileFaults.h"
+#include "kxtest/Files.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,15 +129,8 @@ protected:
         path_ = folder_ + "/velmora.cfg";
         std::remove(path_.c_str());
     }
-    static std::string read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    static void write(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
+    static std::string read(const std::string& path) { return kxtest::ReadWholeFile(path); }
+    static void write(const std::string& path, const std::string& bytes) { kxtest::WriteWholeFile(path, bytes); }
     void TearDown() override { ::chmod(folder_.c_str(), 0755); }
     std::string folder_;
     std::string path_;
@@ -208,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ConfigFileStatus::NotAFile, "not a regular file"},
         OddFileCase{"NoReadPermission", true,
                     [](const std::string& p) {
-                        std::ofstream(p, std::ios::binary) << kForm4;
+                        kxtest::WriteWholeFile(p, kForm4);
                         ::chmod(p.c_str(), 0);
                     },
                     ConfigFileStatus::Unreadable, "cannot be read (Permission denied)"},

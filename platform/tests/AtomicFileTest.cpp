@@ -1,13 +1,12 @@
 #include "kxplat/AtomicFile.h"
 
 #include "kxtest/FileFaults.h"
+#include "kxtest/Files.h"
 
 #include <algorithm>
 #include <dirent.h>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,15 +23,8 @@ protected:
     }
     void TearDown() override { ::chmod(folder_.c_str(), 0755); }
 
-    static std::string read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    static void write(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
+    static std::string read(const std::string& path) { return kxtest::ReadWholeFile(path); }
+    static void write(const std::string& path, const std::string& bytes) { kxtest::WriteWholeFile(path, bytes); }
     // Names in the folder: a failed or finished write leaves no temporary file.
     std::vector<std::string> entries() const {
         std::vector<std::string> names;
