@@ -38,6 +38,13 @@ function(_kx_register_test name label timeout display sound)
   if(sound)
     list(APPEND flags --sound)
   endif()
+  # Sanitizer builds run several times slower (ThreadSanitizer most): the
+  # same test gets proportionally longer before CTest stops it.
+  if(KX_SANITIZE STREQUAL "thread")
+    math(EXPR timeout "${timeout} * 4")
+  elseif(KX_SANITIZE STREQUAL "address")
+    math(EXPR timeout "${timeout} * 2")
+  endif()
   add_test(NAME ${name} COMMAND ${KX_TEST_RUNNER} ${flags} -- ${cmd})
   set(labels ${label})
   if(display)

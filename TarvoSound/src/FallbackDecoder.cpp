@@ -1,6 +1,7 @@
 #include "FallbackDecoder.h"
 
 #include <AL/alut.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -52,6 +53,18 @@ const char* checkWave(const unsigned char* bytes, size_t size) {
         if (length % 2 != 0) return "an odd-sized chunk before the data";
         pos += length;
     }
+}
+
+// Reads into bytes[from..to) until `to`, the end of the file or an error;
+// returns how far the bytes are filled.
+size_t readUpTo(int fd, std::vector<unsigned char>& bytes, size_t from, size_t to) {
+    while (from < to) {
+        const ssize_t n = ::read(fd, bytes.data() + from, to - from);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        from += static_cast<size_t>(n);
+    }
+    return from;
 }
 
 // An AU image: big-endian header of magic, data offset, data size, encoding,
@@ -151,13 +164,17 @@ std::optional<std::vector<unsigned char>> ReadAlutImage(const char* path, std::s
         ::close(fd);
         return refuse("the file is larger than the decoding limit");
     }
-    std::vector<unsigned char> bytes(static_cast<size_t>(st.st_size));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
+    // The magic first: an Ogg file (or any other) is not read whole for ALUT.
+    const size_t fileSize = static_cast<size_t>(st.st_size);
+    std::vector<unsigned char> bytes(std::min<size_t>(4, fileSize));
+    size_t done = readUpTo(fd, bytes, 0, bytes.size());
+    if (done == 4 && !tagIs(bytes.data(), "RIFF") && !tagIs(bytes.data(), ".snd")) {
+        ::close(fd);
+        return refuse("neither a WAV nor an AU file");
+    }
+    if (done == bytes.size()) {
+        bytes.resize(fileSize);
+        done = readUpTo(fd, bytes, done, fileSize);
     }
     ::close(fd);
     bytes.resize(done);  // a file that shrank while being read is checked as it is
