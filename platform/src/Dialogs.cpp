@@ -1,9 +1,10 @@
 #include "kxplat/Dialogs.h"
 
+#include "DialogBackend.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <gtk/gtk.h>
 #include <mutex>
 
 namespace kxplat {
@@ -29,26 +30,14 @@ void report(const std::string& line) {
     if (g_sink) g_sink(line);
 }
 
-bool gtkReady() {
-    static int ready = -1;
-    if (ready < 0) ready = gtk_init_check(nullptr, nullptr) ? 1 : 0;
-    return ready == 1;
+const DialogBackend* g_backend = nullptr;
+int g_backendReady = -1;  // unknown until first asked
+
+bool backendReady() {
+    if (g_backendReady < 0) g_backendReady = g_backend != nullptr && g_backend->ready() ? 1 : 0;
+    return g_backendReady == 1;
 }
 
-GtkMessageType messageType(DialogKind kind) {
-    switch (kind) {
-        case DialogKind::Information: return GTK_MESSAGE_INFO;
-        case DialogKind::Warning: return GTK_MESSAGE_WARNING;
-        case DialogKind::Error: return GTK_MESSAGE_ERROR;
-        case DialogKind::Question:
-        case DialogKind::Confirmation: return GTK_MESSAGE_QUESTION;
-    }
-    return GTK_MESSAGE_OTHER;
-}
-
-void drainEvents() {
-    while (gtk_events_pending()) gtk_main_iteration();
-}
 }  // namespace
 
 bool DialogsAreHeadless() {
@@ -57,7 +46,12 @@ bool DialogsAreHeadless() {
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     bool hasDisplay = (display != nullptr && display[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
-    return !hasDisplay || !gtkReady();
+    return !hasDisplay || !backendReady();
+}
+
+void SetDialogBackend(const DialogBackend* backend) {
+    g_backend = backend;
+    g_backendReady = -1;
 }
 
 void SetDialogLogSink(std::function<void(const std::string&)> sink) {
@@ -75,15 +69,7 @@ int ShowMessageDialog(const std::string& title, const std::string& text, DialogK
         report(std::string("[dialog ") + kindName(kind) + "] " + title + ": " + text);
         return answer;
     }
-    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, messageType(kind), GTK_BUTTONS_NONE, "%s",
-                                               text.c_str());
-    gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
-    for (size_t i = 0; i < buttons.size(); ++i)
-        gtk_dialog_add_button(GTK_DIALOG(dialog), buttons[i].c_str(), static_cast<int>(i));
-    int response = gtk_dialog_run(GTK_DIALOG(dialog));
-    gtk_widget_destroy(dialog);
-    drainEvents();
-    return response >= 0 ? response : -1;
+    return g_backend->message(title, text, kind, buttons);
 }
 
 std::string ShowOpenFileDialog(const std::string& title, const std::string& filter) {
@@ -92,26 +78,7 @@ std::string ShowOpenFileDialog(const std::string& title, const std::string& filt
         report("[dialog open] " + title + " (" + filter + ")");
         return answer != nullptr ? answer : "";
     }
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
-                                                    GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
-    size_t bar = filter.find('|');
-    if (bar != std::string::npos) {
-        GtkFileFilter* f = gtk_file_filter_new();
-        gtk_file_filter_set_name(f, filter.substr(0, bar).c_str());
-        gtk_file_filter_add_pattern(f, filter.substr(bar + 1).c_str());
-        gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), f);
-    }
-    std::string result;
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
-        char* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
-        if (name != nullptr) {
-            result = name;
-            g_free(name);
-        }
-    }
-    gtk_widget_destroy(dialog);
-    drainEvents();
-    return result;
+    return g_backend->openFile(title, filter);
 }
 
 std::string ShowTextQuestion(const std::string& title, const std::string& prompt, const std::string& defaultText,
@@ -122,26 +89,7 @@ std::string ShowTextQuestion(const std::string& title, const std::string& prompt
         const char* answer = std::getenv("KX_DIALOG_TEXT");
         return answer != nullptr ? answer : defaultText;
     }
-    GtkWidget* dialog = gtk_dialog_new_with_buttons(title.c_str(), nullptr, GTK_DIALOG_MODAL, "_Cancel",
-                                                    GTK_RESPONSE_CANCEL, "_OK", GTK_RESPONSE_OK, nullptr);
-    GtkWidget* area = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
-    GtkWidget* label = gtk_label_new(prompt.c_str());
-    GtkWidget* entry = gtk_entry_new();
-    gtk_entry_set_text(GTK_ENTRY(entry), defaultText.c_str());
-    gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
-    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
-    gtk_container_add(GTK_CONTAINER(area), label);
-    gtk_container_add(GTK_CONTAINER(area), entry);
-    gtk_widget_show_all(dialog);
-    std::string result = defaultText;
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
-        result = gtk_entry_get_text(GTK_ENTRY(entry));
-    } else if (cancelled != nullptr) {
-        *cancelled = true;
-    }
-    gtk_widget_destroy(dialog);
-    drainEvents();
-    return result;
+    return g_backend->textQuestion(title, prompt, defaultText, cancelled);
 }
 
 }  // namespace kxplat

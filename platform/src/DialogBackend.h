@@ -1,0 +1,25 @@
+#pragma once
+// The seam between the dialog calls (Dialogs.cpp, headless by default) and a
+// desktop form of them (DialogsGtk.cpp), exchanged once through
+// SetDialogBackend. Every entry is filled by a backend.
+#include <string>
+#include <vector>
+
+#include "kxplat/Dialogs.h"
+
+namespace kxplat {
+
+struct DialogBackend {
+    // True when the backend can show windows on this display (asked once).
+    bool (*ready)();
+    int (*message)(const std::string& title, const std::string& text, DialogKind kind,
+                   const std::vector<std::string>& buttons);
+    std::string (*openFile)(const std::string& title, const std::string& filter);
+    std::string (*textQuestion)(const std::string& title, const std::string& prompt, const std::string& defaultText,
+                                bool* cancelled);
+};
+
+// Installs the backend (none: every dialog is headless).
+void SetDialogBackend(const DialogBackend* backend);
+
+}  // namespace kxplat
