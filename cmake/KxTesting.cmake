@@ -25,6 +25,10 @@
 
 set(KX_TEST_RUNNER ${PROJECT_SOURCE_DIR}/tests/harness/run-test.sh)
 
+# Helpers shared by tests of several modules (tests/harness/include/kxtest/).
+add_library(kx_test_support INTERFACE)
+target_include_directories(kx_test_support INTERFACE ${PROJECT_SOURCE_DIR}/tests/harness/include)
+
 function(_kx_register_test name label timeout display sound)
   set(cmd ${ARGN})
   set(flags)
@@ -33,6 +37,13 @@ function(_kx_register_test name label timeout display sound)
   endif()
   if(sound)
     list(APPEND flags --sound)
+  endif()
+  # Sanitizer builds run several times slower (ThreadSanitizer most): the
+  # same test gets proportionally longer before CTest stops it.
+  if(KX_SANITIZE STREQUAL "thread")
+    math(EXPR timeout "${timeout} * 4")
+  elseif(KX_SANITIZE STREQUAL "address")
+    math(EXPR timeout "${timeout} * 2")
   endif()
   add_test(NAME ${name} COMMAND ${KX_TEST_RUNNER} ${flags} -- ${cmd})
   set(labels ${label})
@@ -51,7 +62,8 @@ function(kx_add_test name)
     set(T_TIMEOUT 300)
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} kx_test_support GTest::gtest GTest::gmock GTest::gtest_main
+    Threads::Threads)
   target_compile_definitions(${name} PRIVATE KX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KX_BINARY_DIR="${PROJECT_BINARY_DIR}")
   _kx_register_test(${name} ${T_LABEL} ${T_TIMEOUT} "${T_DISPLAY}" "${T_SOUND}" $<TARGET_FILE:${name}> ${T_ARGS})
 endfunction()

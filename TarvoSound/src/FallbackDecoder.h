@@ -1,10 +1,19 @@
 #pragma once
+// Decoding sound files for OpenAL.
+//
+// ALUT's loaders trust the sizes a file declares: a 20-byte WAV whose data
+// chunk claims 4 GiB makes them allocate 4 GiB before reading fails. So no
+// file reaches ALUT as a path: it is read here (a regular file of bounded
+// size), its RIFF (WAVE) or AU header and the chunks ALUT walks are checked
+// against the bytes present, and only then is the image handed to ALUT.
+//
 // The fallback player's decoder, used for files ALUT cannot load into a
-// buffer: Ogg Vorbis through libvorbisfile, else whatever ALUT can decode into
-// memory (WAV and its relatives).
+// buffer: Ogg Vorbis through libvorbisfile, else ALUT's memory loader (WAV
+// and AU) over a checked image.
 #include <AL/al.h>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tarvosound {
@@ -17,6 +26,23 @@ struct DecodedSound {
 
 // Upper bound of decoded data kept for one file; longer files are cut there.
 inline constexpr size_t kMaxDecodedBytes = size_t{256} << 20;
+
+// Largest file handed to ALUT: the decoded bound plus room for headers and
+// other chunks.
+inline constexpr size_t kMaxAlutFileBytes = kMaxDecodedBytes + (size_t{1} << 20);
+
+// Checks a whole file image before ALUT sees it: a RIFF (WAVE) file whose
+// RIFF size and every chunk up to the data chunk lie within `size` bytes,
+// with a format chunk of at least 16 bytes before the data, no odd-sized
+// chunk before the data (ALUT cannot step past one), and data that decodes to
+// at most kMaxDecodedBytes; or an AU file whose data lies within the image.
+// Returns nullptr when the image may be handed to ALUT, else the reason.
+const char* CheckAlutImage(const unsigned char* bytes, size_t size);
+
+// Reads the file at `path` (a regular file of at most kMaxAlutFileBytes) and
+// checks it with CheckAlutImage. Nothing when it cannot be read or fails the
+// check; *why (when given) then says why.
+std::optional<std::vector<unsigned char>> ReadAlutImage(const char* path, std::string* why = nullptr);
 
 // Decodes a file; nothing when it cannot be decoded at all.
 std::optional<DecodedSound> DecodeFallbackFile(const char* path);

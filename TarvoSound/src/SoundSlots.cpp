@@ -240,7 +240,11 @@ int32_t KXSound_Create(const char* fileName) {
     s.name = std::string(fileName);
     s.buffer = kFallbackBuffer;
     s.voices.clear();
-    const ALuint buffer = alutCreateBufferFromFile(s.name->c_str());
+    // ALUT sees only images whose declared sizes were checked against the file.
+    // A refused file goes to the fallback player, as a file ALUT cannot read.
+    ALuint buffer = AL_NONE;
+    if (const auto image = tarvosound::ReadAlutImage(s.name->c_str()))
+        buffer = alutCreateBufferFromFileImage(image->data(), static_cast<ALsizei>(image->size()));
     const ALenum error = alutGetError();
     if (error != ALUT_ERROR_NO_ERROR || buffer == AL_NONE) {
         if (buffer != AL_NONE && haveContext()) alDeleteBuffers(1, &buffer);

@@ -299,6 +299,8 @@ TEST_F(SoundSlots, UndecodableFilesGiveASilentVoice) {
         {"garbage.ogg", std::string("OggS\0\0garbage-garbage-garbage", 29), true},
         {"noise.mp3", std::string(4096, '\x7f'), true},
         {"truncated.wav", wavHeaderOnly, true},
+        // A data chunk that claims 4 GiB: refused before ALUT allocates it.
+        {"claims-4gib.wav", std::string("RIFF\x0c\0\0\0WAVEdata\xff\xff\xff\xff", 20), true},
         {"truncated.ogg", oggStart, true},
         {"folder", "", false},
     };

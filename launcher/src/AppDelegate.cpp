@@ -40,7 +40,13 @@ void AppDelegate::InitDirs() {
     updatedGamePath_ = kxplat::AuxiliaryExecutablePath(kUpdatedGameProgram);
 }
 
-void AppDelegate::LoadConfig() { config_ = LoadConfigFile(configPath_); }
+void AppDelegate::LoadConfig() {
+    ConfigFileResult loaded = ReadConfigFile(configPath_);
+    config_ = loaded.config;
+    configStatus_ = loaded.status;
+    configProblem_ = std::move(loaded.problem);
+    if (!configProblem_.empty()) std::fprintf(stderr, "launcher: %s\n", configProblem_.c_str());
+}
 
 LaunchResult AppDelegate::LaunchGame() {
     LaunchResult result;
@@ -60,6 +66,7 @@ LaunchResult AppDelegate::LaunchGame() {
 
 void AppDelegate::ApplicationDidFinishLaunching() {
     if (view_ == nullptr) return;
+    if (!configProblem_.empty()) view_->ShowProblem(configProblem_);
     if (config_.language >= 0 && config_.language < view_->LanguageItemCount())
         view_->SelectLanguageItem(config_.language);
     InitResolutions();
@@ -105,11 +112,18 @@ bool AppDelegate::SaveConfig() {
         config_.version = view_->SelectedVersionCell() == 1 ? 1 : 0;
     }
     std::string error;
-    if (!SaveConfigFile(configPath_, config_, &error)) {
+    saveFailed_ = !SaveConfigFile(configPath_, config_, &error);
+    if (saveFailed_) {
         std::fprintf(stderr, "launcher: the choices were not saved: %s\n", error.c_str());
-        return false;
+        if (view_ != nullptr) view_->ShowSaveFailure(error);
     }
-    return true;
+    return !saveFailed_;
+}
+
+int AppDelegate::ExitStatus() const {
+    if (!lastLaunch_.program.empty() && !lastLaunch_.spawn.started) return kExitNothingStarted;
+    if (saveFailed_) return kExitNotSaved;
+    return kExitOk;
 }
 
 void AppDelegate::OriginalSelected() {
@@ -140,8 +154,12 @@ int LauncherMain(int argc, char** argv, AppDelegate& app, const std::function<in
     app.LoadConfig();
     for (int i = 0; i < argc; ++i) {
         if (argv[i] != nullptr && std::strcmp(argv[i], kSkipArgument) == 0) {
+            if (app.ConfigStatus() == ConfigFileStatus::Unreadable) {
+                std::fprintf(stderr, "launcher: the chosen program is unknown; nothing started\n");
+                return kExitNothingStarted;
+            }
             app.LaunchGame();
-            return 0;
+            return app.ExitStatus();
         }
     }
     return runApplication ? runApplication(app) : 0;

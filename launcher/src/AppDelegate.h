@@ -40,6 +40,13 @@ public:
     // The modal "Save warning" alert; returns once the player dismissed it.
     virtual void ShowSaveWarning() = 0;
 
+    // A line in the window about the configuration file (it could not be read).
+    virtual void ShowProblem(const std::string& text) = 0;
+
+    // The modal alert saying the choices could not be saved, with the reason;
+    // returns once the player dismissed it.
+    virtual void ShowSaveFailure(const std::string& reason) = 0;
+
     // Ends the application (closes the window, leaves the event loop).
     virtual void Terminate() = 0;
 };
@@ -50,6 +57,13 @@ inline constexpr const char* kSkipArgument = "-skip";
 inline constexpr const char* kSaveWarningMessage = "Save warning";
 inline constexpr const char* kSaveWarningInformation =
     "The original version does not support the save game from the updated version.";
+inline constexpr const char* kSaveFailedMessage = "The choices could not be saved";
+
+// Exit statuses of the launcher program.
+inline constexpr int kExitOk = 0;              // started the chosen program, or the player chose Exit
+inline constexpr int kExitNoDisplay = 1;       // the window could not open
+inline constexpr int kExitNothingStarted = 2;  // the chosen program was not started
+inline constexpr int kExitNotSaved = 3;        // started, but the choices could not be saved
 
 struct LaunchResult {
     std::string program;          // the bundle name of the chosen program
@@ -62,7 +76,9 @@ public:
     explicit AppDelegate(DisplayModeSource* displayModes = nullptr);
 
     // Start-up, before any window: the configuration folder and file path,
-    // the paths of the two programs, then the file itself.
+    // the paths of the two programs, then the file itself. A file that is
+    // there but cannot be used is reported on standard error and, once the
+    // window opens, in the window.
     void InitDirs();
     void LoadConfig();
 
@@ -76,7 +92,7 @@ public:
     void InitResolutions();
     void ApplyConfig();
     // Takes the choices from the window and writes the file; false when the
-    // file could not be written (the launch goes on regardless).
+    // file could not be written (the window says so; the launch goes on).
     bool SaveConfig();
 
     void OriginalSelected();
@@ -94,6 +110,13 @@ public:
     bool Terminated() const { return terminated_; }
     // What the last launch did (empty program before any launch).
     const LaunchResult& LastLaunch() const { return lastLaunch_; }
+    // How reading the configuration file went, and the problem told the user.
+    ConfigFileStatus ConfigStatus() const { return configStatus_; }
+    const std::string& ConfigProblem() const { return configProblem_; }
+    // The program's exit status after the window closed or "-skip" ran:
+    // kExitNothingStarted when a launch started nothing, kExitNotSaved when
+    // the choices could not be saved, else kExitOk.
+    int ExitStatus() const;
 
 private:
     void selectResolution(const std::string& text);
@@ -106,13 +129,18 @@ private:
     std::string updatedGamePath_;
     std::vector<std::string> resolutions_;
     LaunchResult lastLaunch_;
+    ConfigFileStatus configStatus_ = ConfigFileStatus::Missing;
+    std::string configProblem_;
+    bool saveFailed_ = false;
     int warningsShown_ = 0;
     bool terminated_ = false;
 };
 
 // The program: start-up, then "-skip" (anywhere in argv, argv[0] included)
-// starts the chosen program at once and returns 0; otherwise
-// `runApplication` shows the window and its result is returned.
+// starts the chosen program at once and returns the exit status; a
+// configuration file that cannot be read starts nothing then (the choice is
+// unknown). Otherwise `runApplication` shows the window and its result is
+// returned.
 int LauncherMain(int argc, char** argv, AppDelegate& app, const std::function<int(AppDelegate&)>& runApplication);
 
 }  // namespace kxlauncher

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "kxplat/AtomicFile.h"
 
 namespace kxlauncher {
 
@@ -158,52 +161,62 @@ std::string FormatConfig(const LauncherConfig& c) {
     return std::string(buffer, static_cast<size_t>(n));
 }
 
-LauncherConfig LoadConfigFile(const std::string& path) {
-    if (path.empty()) return {};
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
+ConfigFileResult ReadConfigFile(const std::string& path) {
+    ConfigFileResult result;
+    if (path.empty()) return result;
+    auto unreadable = [&](int code) {
+        result.status = ConfigFileStatus::Unreadable;
+        result.problem = path + " cannot be read (" + std::strerror(code) + "): the saved choices are unknown";
+        return result;
+    };
+    // Non-blocking: a pipe in the file's place must not hang the launcher.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return result;
+        return unreadable(errno);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return unreadable(code);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        result.status = ConfigFileStatus::NotAFile;
+        result.problem = path + " is not a regular file: it is ignored and the default choices are used";
+        return result;
+    }
     std::string bytes;
     char chunk[4096];
     // The file is small; a huge one is not a configuration file, and its
     // first kilobytes hold everything the forms can carry.
     constexpr size_t kMaxBytes = 1 << 16;
     while (bytes.size() < kMaxBytes) {
-        ssize_t n = ::read(fd, chunk, sizeof(chunk));
+        const ssize_t n = ::read(fd, chunk, sizeof(chunk));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0) {
+            const int code = errno;
+            ::close(fd);
+            return unreadable(code);
+        }
+        if (n == 0) break;
         bytes.append(chunk, static_cast<size_t>(n));
     }
     ::close(fd);
-    return ParseConfig(bytes);
+    result.config = ParseConfig(bytes);
+    result.status = ConfigFileStatus::Read;
+    return result;
 }
 
+LauncherConfig LoadConfigFile(const std::string& path) { return ReadConfigFile(path).config; }
+
 bool SaveConfigFile(const std::string& path, const LauncherConfig& config, std::string* error) {
-    auto fail = [&](const std::string& what) {
-        if (error != nullptr) *error = what + " " + path + ": " + std::strerror(errno);
-        return false;
-    };
     if (path.empty()) {
         if (error != nullptr) *error = "no configuration path";
         return false;
     }
-    // Truncated on open: a shorter text must not leave the old tail behind.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("cannot open");
-    const std::string text = FormatConfig(config);
-    size_t written = 0;
-    while (written < text.size()) {
-        ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int saved = errno;
-            ::close(fd);
-            errno = saved;
-            return fail("cannot write");
-        }
-        written += static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0) return fail("cannot close");
-    return true;
+    return kxplat::WriteFileAtomically(path, FormatConfig(config), error);
 }
 
 }  // namespace kxlauncher

@@ -50,10 +50,29 @@ std::string FormatConfig(const LauncherConfig& config);
 // int32 range are clamped to it.
 std::vector<int32_t> ScanIntegers(std::string_view text, std::string_view pattern);
 
-// Reads the file at `path`: defaults when it is missing or unreadable.
+// How reading the file went.
+enum class ConfigFileStatus {
+    Read,        // the file's bytes gave the values
+    Missing,     // no file (the first start): the defaults
+    NotAFile,    // a pipe, device or folder in its place: treated as missing
+    Unreadable,  // there, but it cannot be read: the defaults, the saved choices are unknown
+};
+
+struct ConfigFileResult {
+    LauncherConfig config;
+    ConfigFileStatus status = ConfigFileStatus::Missing;
+    std::string problem;  // for the user; empty when Read or Missing
+};
+
+// Reads the file at `path` without ever blocking: it is opened non-blocking
+// and only a regular file is read.
+ConfigFileResult ReadConfigFile(const std::string& path);
+
+// The values of ReadConfigFile: defaults when the file is missing or unreadable.
 LauncherConfig LoadConfigFile(const std::string& path);
 
-// Writes `config` in form 4 to `path`, replacing the whole old content.
+// Writes `config` in form 4 to `path`, replacing the whole old content
+// atomically: a failed write leaves the old file as it was.
 // Returns false (and sets *error when given) when the file cannot be written.
 bool SaveConfigFile(const std::string& path, const LauncherConfig& config, std::string* error = nullptr);
 

@@ -41,6 +41,12 @@ LauncherWindow::LauncherWindow(AppDelegate& app) : app_(app) {
     gtk_label_set_markup(GTK_LABEL(title), "<span size='x-large' weight='bold'>Velmora Dunmere</span>");
     gtk_box_pack_start(GTK_BOX(box), title, FALSE, FALSE, 0);
 
+    c_.problem = named(gtk_label_new(nullptr), "problem");
+    gtk_label_set_line_wrap(GTK_LABEL(c_.problem), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(c_.problem), 50);
+    gtk_widget_set_no_show_all(c_.problem, TRUE);
+    gtk_box_pack_start(GTK_BOX(box), c_.problem, FALSE, FALSE, 0);
+
     GtkWidget* grid = gtk_grid_new();
     gtk_grid_set_row_spacing(GTK_GRID(grid), 8);
     gtk_grid_set_column_spacing(GTK_GRID(grid), 12);
@@ -168,6 +174,20 @@ void LauncherWindow::ShowSaveWarning() {
     gtk_widget_destroy(alert);
 }
 
+void LauncherWindow::ShowProblem(const std::string& text) {
+    gtk_label_set_text(GTK_LABEL(c_.problem), text.c_str());
+    gtk_widget_show(c_.problem);
+}
+
+void LauncherWindow::ShowSaveFailure(const std::string& reason) {
+    GtkWidget* alert = gtk_message_dialog_new(GTK_WINDOW(c_.window), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                              GTK_BUTTONS_OK, "%s", kSaveFailedMessage);
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(alert), "%s", reason.c_str());
+    gtk_widget_set_name(alert, "saveFailure");
+    gtk_dialog_run(GTK_DIALOG(alert));
+    gtk_widget_destroy(alert);
+}
+
 void LauncherWindow::Terminate() {
     if (c_.window != nullptr) {
         GtkWidget* window = c_.window;
@@ -200,12 +220,12 @@ void LauncherWindow::onDestroy(GtkWidget*, gpointer data) {
 int RunLauncherWindow(AppDelegate& app) {
     if (!gtk_init_check(nullptr, nullptr)) {
         std::fprintf(stderr, "launcher: cannot open a display; start with -skip to run the chosen program directly\n");
-        return 1;
+        return kExitNoDisplay;
     }
     LauncherWindow window(app);
     window.Show();
     if (!app.Terminated()) gtk_main();
-    return 0;
+    return app.ExitStatus();
 }
 
 }  // namespace kxlauncher

@@ -33,11 +33,14 @@ public:
     void SetVersionCell(int cell) override;
     int SelectedVersionCell() const override;
     void ShowSaveWarning() override;
+    void ShowProblem(const std::string& text) override;
+    void ShowSaveFailure(const std::string& reason) override;
     void Terminate() override;
 
     // The controls, for tests that drive the window.
     struct Controls {
         GtkWidget* window = nullptr;
+        GtkWidget* problem = nullptr;  // hidden until there is a problem to tell
         GtkWidget* exitButton = nullptr;
         GtkWidget* startButton = nullptr;
         GtkWidget* windowedButton = nullptr;
@@ -64,7 +67,8 @@ private:
 };
 
 // Opens the display, shows the window and runs the event loop until the
-// window closes. Returns 1 when no display can be opened.
+// window closes. Returns the delegate's exit status, kExitNoDisplay when no
+// display can be opened.
 int RunLauncherWindow(AppDelegate& app);
 
 }  // namespace kxlauncher

@@ -5,6 +5,8 @@
 
 #include <map>
 
+#include "kxtest/FileFaults.h"
+
 namespace kxlauncher {
 namespace {
 
@@ -36,6 +38,8 @@ public:
     int versionCell = 0;
     int warnings = 0;
     int terminations = 0;
+    std::string problem;
+    std::vector<std::string> saveFailures;
 
     void SetResolutionItems(const std::vector<std::string>& items) override {
         resolutions = items;
@@ -56,6 +60,8 @@ public:
     void SetVersionCell(int cell) override { versionCell = cell; }
     int SelectedVersionCell() const override { return versionCell; }
     void ShowSaveWarning() override { ++warnings; }
+    void ShowProblem(const std::string& text) override { problem = text; }
+    void ShowSaveFailure(const std::string& reason) override { saveFailures.push_back(reason); }
     void Terminate() override { ++terminations; }
 };
 
@@ -258,12 +264,47 @@ TEST_F(AppDelegateTest, UnwritableConfigurationStillLaunches) {
     bundle.enter();
     kxplat::EnsureFolder(configPath());  // a folder where the file should be
     start();
+    EXPECT_EQ(app_.ConfigStatus(), ConfigFileStatus::NotAFile);
+    EXPECT_NE(view_.problem.find("not a regular file"), std::string::npos) << view_.problem;
     app_.OnStartClick();
     ASSERT_TRUE(app_.LastLaunch().spawn.started);
     EXPECT_EQ(waitForChild(app_.LastLaunch().spawn.pid), 0);
     EXPECT_TRUE(bundle.ran("VelmoraDunmere"));
     EXPECT_EQ(view_.terminations, 1);
+    ASSERT_EQ(view_.saveFailures.size(), 1u) << "the window tells the player";
+    EXPECT_NE(view_.saveFailures[0].find(configPath()), std::string::npos) << view_.saveFailures[0];
+    EXPECT_EQ(app_.ExitStatus(), kExitNotSaved);
     ::rmdir(configPath().c_str());
+}
+
+TEST_F(AppDelegateTest, SaveThatFailsPartWayKeepsTheOldFile) {
+    const std::string old = "4\r\nwidth=1280\r\nheight=720\r\nwindowed=0\r\nlanguage=0\r\nalienware=0\r\n"
+                            "rumble=0\r\nvsync=1\r\ntriggerswap=0\r\njoystick=0\r\nversion=1\r\n";
+    writeConfig(old);
+    start();
+    view_.versionCell = 0;
+    {
+        kxtest::ScopedFileSizeLimit full(32);  // as a full disk
+        EXPECT_FALSE(app_.SaveConfig());
+    }
+    EXPECT_EQ(readFile(configPath()), old);
+    EXPECT_EQ(view_.saveFailures.size(), 1u);
+    EXPECT_EQ(app_.ExitStatus(), kExitNotSaved);
+}
+
+// A configuration file that cannot be read (here a link loop, which stops root
+// too) is told on standard error and in the window; the window shows the
+// defaults.
+TEST_F(AppDelegateTest, UnreadableFileIsToldInTheWindow) {
+    makeOddConfig(OddConfig::LinkLoop);
+    testing::internal::CaptureStderr();
+    start();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(app_.ConfigStatus(), ConfigFileStatus::Unreadable);
+    EXPECT_NE(view_.problem.find(configPath() + " cannot be read"), std::string::npos) << view_.problem;
+    EXPECT_NE(err.find(view_.problem), std::string::npos) << err;
+    EXPECT_EQ(view_.versionCell, 0);
+    std::remove(configPath().c_str());
 }
 
 TEST_F(AppDelegateTest, MissingProgramStartsNothingAndStillQuits) {
@@ -276,6 +317,7 @@ TEST_F(AppDelegateTest, MissingProgramStartsNothingAndStillQuits) {
     EXPECT_EQ(app_.LastLaunch().program, "VelmoraDunmere.app");
     EXPECT_FALSE(bundle.ran("Tarvo70_Original"));
     EXPECT_EQ(view_.terminations, 1);
+    EXPECT_EQ(app_.ExitStatus(), kExitNothingStarted);
 }
 
 TEST_F(AppDelegateTest, ExitNeitherSavesNorLaunches) {
@@ -288,16 +330,18 @@ TEST_F(AppDelegateTest, ExitNeitherSavesNorLaunches) {
     EXPECT_FALSE(fileExists(configPath()));
     EXPECT_TRUE(app_.LastLaunch().program.empty());
     EXPECT_FALSE(bundle.ran("VelmoraDunmere"));
+    EXPECT_EQ(app_.ExitStatus(), kExitOk) << "leaving by choice is no failure";
 }
 
 // "-skip": the program chosen in the file starts at once, without a window.
 struct SkipCase {
     const char* name;
-    std::string version;         // empty: no configuration file
+    std::string version;         // empty: no configuration file; "fifo", "loop": such a file
     std::vector<std::string> programs;  // present in the bundle
     std::vector<std::string> args;
     std::string expectedRun;     // empty: nothing started
     bool window;
+    int status = kExitOk;
 };
 
 class SkipTest : public testing::TestWithParam<SkipCase> {};
@@ -305,7 +349,11 @@ class SkipTest : public testing::TestWithParam<SkipCase> {};
 TEST_P(SkipTest, StartsTheChosenProgram) {
     const SkipCase& c = GetParam();
     std::remove(configPath().c_str());
-    if (!c.version.empty()) writeConfig("4\r\nwidth=0\r\nheight=0\r\nwindowed=0\r\nlanguage=0\r\nalienware=0\r\n"
+    if (c.version == "fifo")
+        makeOddConfig(OddConfig::Fifo);
+    else if (c.version == "loop")
+        makeOddConfig(OddConfig::LinkLoop);
+    else if (!c.version.empty()) writeConfig("4\r\nwidth=0\r\nheight=0\r\nwindowed=0\r\nlanguage=0\r\nalienware=0\r\n"
                                         "rumble=0\r\nvsync=1\r\ntriggerswap=0\r\njoystick=0\r\nversion=" +
                                         c.version + "\r\n");
     FakeBundle bundle(std::string("skip-") + c.name);
@@ -321,7 +369,7 @@ TEST_P(SkipTest, StartsTheChosenProgram) {
         windowShown = true;
         return 0;
     });
-    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(rc, c.status);
     EXPECT_EQ(windowShown, c.window);
     if (app.LastLaunch().spawn.started) {
         EXPECT_EQ(waitForChild(app.LastLaunch().spawn.pid), 0);
@@ -342,7 +390,11 @@ INSTANTIATE_TEST_SUITE_P(
         SkipCase{"SkipAmongOtherArguments", "1", kBoth, {"launcher", "-psn_0", "-skip", "x"}, "Tarvo70_Original",
                  false},
         SkipCase{"SkipAsProgramName", "1", kBoth, {"-skip"}, "Tarvo70_Original", false},
-        SkipCase{"MissingProgramStartsNothing", "1", {"VelmoraDunmere"}, {"launcher", "-skip"}, "", false},
+        SkipCase{"MissingProgramStartsNothing", "1", {"VelmoraDunmere"}, {"launcher", "-skip"}, "", false,
+                 kExitNothingStarted},
+        SkipCase{"PipeIsTreatedAsMissing", "fifo", kBoth, {"launcher", "-skip"}, "VelmoraDunmere", false},
+        SkipCase{"UnreadableFileStartsNothing", "loop", kBoth, {"launcher", "-skip"}, "", false,
+                 kExitNothingStarted},
         SkipCase{"NearMissShowsWindow", "1", kBoth, {"launcher", "--skip", "-Skip", "-skip=1"}, "", true},
         SkipCase{"NoArgumentShowsWindow", "1", kBoth, {"launcher"}, "", true}),
     [](const testing::TestParamInfo<SkipCase>& info) { return std::string(info.param.name); });
@@ -365,6 +417,29 @@ TEST(LauncherProgram, SkipStartsTheRunnerFromItsBundle) {
     for (int i = 0; i < 500 && !bundle.ran("Tarvo70_Original"); ++i) ::usleep(10000);
     EXPECT_TRUE(bundle.ran("Tarvo70_Original"));
     EXPECT_FALSE(bundle.ran("VelmoraDunmere"));
+}
+
+// The program's exit status tells scripts what happened; a pipe in the
+// file's place must not block it.
+TEST(LauncherProgram, ExitStatusSaysWhetherSomethingStarted) {
+    FakeBundle bundle("status-bundle");
+    bundle.addProgram("VelmoraDunmere");
+    const std::string launcher = bundle.macos() + "/launcher";
+    writeFile(launcher, readFile(KX_LAUNCHER_BINARY));
+    ::chmod(launcher.c_str(), 0755);
+
+    makeOddConfig(OddConfig::Fifo);
+    kxplat::SpawnResult r = kxplat::SpawnProgram(launcher, {"-skip"}, true);
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_EQ(r.exitCode, kExitOk) << "a pipe is treated as a missing file";
+    for (int i = 0; i < 500 && !bundle.ran("VelmoraDunmere"); ++i) ::usleep(10000);
+    EXPECT_TRUE(bundle.ran("VelmoraDunmere"));
+
+    writeConfig("4\r\nwidth=0\r\nheight=0\r\nwindowed=0\r\nlanguage=0\r\nalienware=0\r\nrumble=0\r\nvsync=1\r\n"
+                "triggerswap=0\r\njoystick=0\r\nversion=1\r\n");  // the runner, which is missing
+    r = kxplat::SpawnProgram(launcher, {"-skip"}, true);
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_EQ(r.exitCode, kExitNothingStarted);
 }
 #endif
 

@@ -79,7 +79,22 @@ inline std::string configPath() { return kxplat::GameFolder() + "/velmora.cfg"; 
 
 inline void writeConfig(const std::string& text) {
     kxplat::EnsureFolder(kxplat::GameFolder());
+    std::remove(configPath().c_str());  // whatever was there, a pipe too
     writeFile(configPath(), text);
+}
+
+// Something in the configuration file's place that cannot be read as one: a
+// named pipe, or a symbolic link to itself (which stops root too).
+enum class OddConfig { Fifo, LinkLoop };
+
+inline void makeOddConfig(OddConfig kind) {
+    kxplat::EnsureFolder(kxplat::GameFolder());
+    const std::string path = configPath();
+    std::remove(path.c_str());
+    switch (kind) {
+        case OddConfig::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); break;
+        case OddConfig::LinkLoop: ASSERT_EQ(::symlink(path.c_str(), path.c_str()), 0); break;
+    }
 }
 
 }  // namespace kxlauncher::testing_support

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "kxtest/FileFaults.h"
+#include "kxtest/Files.h"
+
+#include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kxlauncher {
 namespace {
@@ -118,21 +122,16 @@ class ConfigFileTest : public testing::Test {
 protected:
     void SetUp() override {
         const char* tmp = std::getenv("TMPDIR");
-        folder_ = std::string(tmp != nullptr ? tmp : "/tmp") + "/launcher-config-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        folder_ = std::string(tmp != nullptr ? tmp : "/tmp") + "/launcher-config-" + name;
         ::mkdir(folder_.c_str(), 0755);
         path_ = folder_ + "/velmora.cfg";
         std::remove(path_.c_str());
     }
-    static std::string read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    static void write(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
+    static std::string read(const std::string& path) { return kxtest::ReadWholeFile(path); }
+    static void write(const std::string& path, const std::string& bytes) { kxtest::WriteWholeFile(path, bytes); }
+    void TearDown() override { ::chmod(folder_.c_str(), 0755); }
     std::string folder_;
     std::string path_;
 };
@@ -164,6 +163,78 @@ TEST_F(ConfigFileTest, UnwritablePathReportsAndKeepsNothing) {
     EXPECT_FALSE(SaveConfigFile(path_, kForm4Values));
     EXPECT_EQ(LoadConfigFile(path_), LauncherConfig{});
     EXPECT_FALSE(SaveConfigFile("", kForm4Values));
+}
+
+// Something other than a readable regular file where the file should be: the
+// defaults, a message naming the file, and never a blocked read.
+struct OddFileCase {
+    const char* name;
+    bool needsNonRoot;  // file permissions do not stop root
+    std::function<void(const std::string& path)> make;
+    ConfigFileStatus status;
+    const char* says;
+};
+
+void PrintTo(const OddFileCase& c, std::ostream* os) { *os << c.name; }
+
+class OddConfigFileTest : public ConfigFileTest, public testing::WithParamInterface<OddFileCase> {};
+
+TEST_P(OddConfigFileTest, GivesDefaultsAndSaysWhy) {
+    const OddFileCase& c = GetParam();
+    if (c.needsNonRoot && kxtest::RunningAsRoot())
+        GTEST_SKIP() << "running as root: mode 000 does not stop root reading; the link loop covers an unreadable file";
+    c.make(path_);
+    const ConfigFileResult r = ReadConfigFile(path_);  // a pipe must not block here
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.config, LauncherConfig{});
+    EXPECT_NE(r.problem.find(path_), std::string::npos) << r.problem;
+    EXPECT_NE(r.problem.find(c.says), std::string::npos) << r.problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OddConfigFileTest,
+    testing::Values(
+        OddFileCase{"Fifo", false, [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+                    ConfigFileStatus::NotAFile, "not a regular file"},
+        OddFileCase{"Folder", false, [](const std::string& p) { ::mkdir(p.c_str(), 0755); },
+                    ConfigFileStatus::NotAFile, "not a regular file"},
+        OddFileCase{"NoReadPermission", true,
+                    [](const std::string& p) {
+                        kxtest::WriteWholeFile(p, kForm4);
+                        ::chmod(p.c_str(), 0);
+                    },
+                    ConfigFileStatus::Unreadable, "cannot be read (Permission denied)"},
+        OddFileCase{"LinkLoop", false, [](const std::string& p) { ASSERT_EQ(::symlink(p.c_str(), p.c_str()), 0); },
+                    ConfigFileStatus::Unreadable, "cannot be read"}),
+    [](const testing::TestParamInfo<OddFileCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ConfigFileTest, ReadOfAGoodFileHasNoProblem) {
+    write(path_, kForm4);
+    const ConfigFileResult r = ReadConfigFile(path_);
+    EXPECT_EQ(r.status, ConfigFileStatus::Read);
+    EXPECT_EQ(r.config, kForm4Values);
+    EXPECT_TRUE(r.problem.empty());
+    EXPECT_EQ(ReadConfigFile(folder_ + "/none.cfg").status, ConfigFileStatus::Missing);
+}
+
+// A save that fails part-way (a full disk; a read-only folder) keeps the old
+// file whole.
+TEST_F(ConfigFileTest, FailedSaveKeepsTheOldFile) {
+    write(path_, kForm4);
+    LauncherConfig other = kForm4Values;
+    other.width = 640;
+    std::string error;
+    {
+        kxtest::ScopedFileSizeLimit full(16);
+        EXPECT_FALSE(SaveConfigFile(path_, other, &error));
+    }
+    EXPECT_NE(error.find(folder_), std::string::npos) << error;
+    EXPECT_EQ(read(path_), kForm4);
+    if (!kxtest::RunningAsRoot()) {
+        ::chmod(folder_.c_str(), 0555);
+        EXPECT_FALSE(SaveConfigFile(path_, other));
+        EXPECT_EQ(read(path_), kForm4);
+    }
 }
 
 }  // namespace

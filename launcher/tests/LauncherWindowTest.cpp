@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace kxlauncher {
 namespace {
 
@@ -62,6 +64,20 @@ struct AlertAnswerer {
     ~AlertAnswerer() { g_source_remove(source); }
 };
 
+// The delegate started as the program starts it, and its window shown.
+struct ShownWindow {
+    FixedModes modes;
+    AppDelegate app{&modes};
+    std::unique_ptr<LauncherWindow> window;
+    ShownWindow() {
+        app.InitDirs();
+        app.LoadConfig();
+        window = std::make_unique<LauncherWindow>(app);
+        window->Show();
+        pump();
+    }
+};
+
 class LauncherWindowTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -80,14 +96,9 @@ TEST_F(LauncherWindowTest, PlayerChangesChoicesAndStartsTheOriginalVersion) {
     bundle.addProgram("VelmoraDunmere");
     bundle.enter();
 
-    FixedModes modes;
-    AppDelegate app(&modes);
-    app.InitDirs();
-    app.LoadConfig();
-    LauncherWindow window(app);
-    window.Show();
-    pump();
-    const LauncherWindow::Controls& c = window.controls();
+    ShownWindow shown;
+    AppDelegate& app = shown.app;
+    const LauncherWindow::Controls& c = shown.window->controls();
     ASSERT_TRUE(gtk_widget_get_visible(c.window));
 
     // The loaded choices.
@@ -136,20 +147,16 @@ TEST_F(LauncherWindowTest, ClosingTheWindowNeitherSavesNorLaunches) {
     FakeBundle bundle("close-bundle");
     bundle.addProgram("VelmoraDunmere");
     bundle.enter();
-    FixedModes modes;
-    AppDelegate app(&modes);
-    app.InitDirs();
-    app.LoadConfig();
-    LauncherWindow window(app);
-    window.Show();
-    pump();
-    const LauncherWindow::Controls& c = window.controls();
+    ShownWindow shown;
+    AppDelegate& app = shown.app;
+    const LauncherWindow::Controls& c = shown.window->controls();
     // First start: the screen's size, the first language, only vsync on.
     EXPECT_EQ(comboText(c.resolution), "1920 x 1080");
     EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(c.language)), 0);
     EXPECT_TRUE(active(c.vsyncButton));
     EXPECT_FALSE(active(c.windowedButton) || active(c.rumbleButton) || active(c.swapTriggerButton));
     EXPECT_TRUE(active(c.updatedCell));
+    EXPECT_FALSE(gtk_widget_get_visible(c.problem)) << "no problem line when the file is fine";
 
     gtk_widget_destroy(c.window);  // as the window manager's close does
     pump();
@@ -157,6 +164,31 @@ TEST_F(LauncherWindowTest, ClosingTheWindowNeitherSavesNorLaunches) {
     EXPECT_FALSE(fileExists(configPath()));
     EXPECT_FALSE(bundle.ran("VelmoraDunmere"));
     EXPECT_TRUE(app.LastLaunch().program.empty());
+}
+
+// A folder where the file should be: it cannot be read nor saved. The window
+// says both; the chosen program still starts.
+TEST_F(LauncherWindowTest, TellsWhenTheFileCannotBeReadOrSaved) {
+    FakeBundle bundle("problem-bundle");
+    bundle.addProgram("VelmoraDunmere");
+    bundle.enter();
+    kxplat::EnsureFolder(configPath());
+    ShownWindow shown;
+    AppDelegate& app = shown.app;
+    const LauncherWindow::Controls& c = shown.window->controls();
+    EXPECT_TRUE(gtk_widget_get_visible(c.problem));
+    EXPECT_NE(std::string(gtk_label_get_text(GTK_LABEL(c.problem))).find("velmora.cfg is not a regular file"),
+              std::string::npos);
+
+    AlertAnswerer answerer;
+    gtk_button_clicked(GTK_BUTTON(c.startButton));
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    EXPECT_EQ(answerer.seen[0].first, "The choices could not be saved");
+    EXPECT_NE(answerer.seen[0].second.find(configPath()), std::string::npos) << answerer.seen[0].second;
+    ASSERT_TRUE(app.LastLaunch().spawn.started);
+    EXPECT_EQ(waitForChild(app.LastLaunch().spawn.pid), 0);
+    EXPECT_EQ(app.ExitStatus(), kExitNotSaved);
+    ::rmdir(configPath().c_str());
 }
 
 TEST_F(LauncherWindowTest, RunLoopEndsWithTheExitButton) {

@@ -2,6 +2,8 @@
 
 #include "core/RunnerLog.h"
 
+#include "kxplat/AtomicFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -134,11 +136,8 @@ bool CSTREAM::OpenFile(const std::string& path) {
 }
 
 bool CSTREAM::SaveToFile(const std::string& path) const {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    bool ok = data_.empty() || std::fwrite(data_.data(), 1, data_.size(), f) == data_.size();
-    ok = (std::fclose(f) == 0) && ok;
-    return ok;
+    // Whole or not at all: a failed write leaves an older file as it was.
+    return kxplat::WriteFileAtomically(path, data_.data(), data_.size());
 }
 
 bool CSTREAM::CountFits(int64_t count, int64_t minBytes) const {

@@ -5,9 +5,8 @@
 #include "Lister.h"
 #include "Manifest.h"
 #include "QrbWriter.h"
+#include "kxplat/AtomicFile.h"
 
-#include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -32,19 +31,9 @@ int main(int argc, char** argv) {
     }
     const std::vector<uint8_t> bytes = qrb::BuildPackage(game);
     const std::string outPath = argv[2];
-    const std::string partial = outPath + ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out.good()) {
-            std::cerr << "qrbpack: cannot write " << outPath << "\n";
-            std::remove(partial.c_str());
-            return 1;
-        }
-    }
-    if (std::rename(partial.c_str(), outPath.c_str()) != 0) {
-        std::cerr << "qrbpack: cannot write " << outPath << "\n";
-        std::remove(partial.c_str());
+    std::string writeError;
+    if (!kxplat::WriteFileAtomically(outPath, bytes.data(), bytes.size(), &writeError)) {
+        std::cerr << "qrbpack: " << writeError << "\n";
         return 1;
     }
     std::cout << "qrbpack: wrote " << outPath << " (" << bytes.size() << " bytes)\n";

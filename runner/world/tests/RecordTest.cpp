@@ -13,7 +13,10 @@
 #include "world/Sound.h"
 #include "world/Sprite.h"
 
+#include "kxtest/FileFaults.h"
+
 #include <climits>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -264,6 +267,28 @@ TEST_F(IncludedFiles, RemovalDeletesOnlyWhatThisRunWrote) {
     EXPECT_TRUE(e.REMOVE());
     struct stat st {};
     EXPECT_NE(::stat((work_ + "/fresh.dat").c_str(), &st), 0);
+}
+
+TEST_F(IncludedFiles, FailedOverwriteKeepsThePlayersFile) {
+    qrb::DataFile f;
+    f.name = "save.dat";
+    f.data.assign(8192, 9);
+    f.overwrite = true;
+    pkgtest::WriteFile(work_ + "/save.dat", {'m', 'i', 'n', 'e'});
+    CDATAFILE d = loaded(f);
+    {
+        kxtest::ScopedFileSizeLimit full(1024);  // the disk fills part-way
+        EXPECT_FALSE(d.PREPARE());
+    }
+    EXPECT_EQ(pkgtest::ReadFile(work_ + "/save.dat"), "mine");
+    EXPECT_FALSE(d.exported);
+    DIR* dir = ::opendir(work_.c_str());
+    ASSERT_NE(dir, nullptr);
+    std::vector<std::string> names;
+    while (dirent* e = ::readdir(dir))
+        if (e->d_name[0] != '.' || std::string(e->d_name).size() > 2) names.push_back(e->d_name);
+    ::closedir(dir);
+    EXPECT_EQ(names, std::vector<std::string>{"save.dat"}) << "no partial file stays behind";
 }
 
 TEST_F(IncludedFiles, KindsSecureModeAndEmptyFiles) {

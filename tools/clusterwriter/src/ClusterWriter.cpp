@@ -11,6 +11,7 @@
 #include "Kavex/Serialization/PClusterFormat.h"
 #include "Kavex/Serialization/PElementConverter.h"
 #include "Kavex/Serialization/PFixupCodec.h"
+#include "kxplat/AtomicFile.h"
 
 namespace kxcw {
 
@@ -692,10 +693,8 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
 }
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(out);
+    // Whole or not at all: a failed write leaves an older file as it was.
+    return kxplat::WriteFileAtomically(path, bytes.data(), bytes.size());
 }
 
 }  // namespace kxcw

@@ -1,0 +1,137 @@
+#include "kxplat/AtomicFile.h"
+
+#include "kxtest/FileFaults.h"
+#include "kxtest/Files.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class AtomicFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        folder_ = std::string(std::getenv("TMPDIR")) + "/atomic-" + name;
+        ::mkdir(folder_.c_str(), 0755);
+        path_ = folder_ + "/settings.cfg";
+    }
+    void TearDown() override { ::chmod(folder_.c_str(), 0755); }
+
+    static std::string read(const std::string& path) { return kxtest::ReadWholeFile(path); }
+    static void write(const std::string& path, const std::string& bytes) { kxtest::WriteWholeFile(path, bytes); }
+    // Names in the folder: a failed or finished write leaves no temporary file.
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        if (DIR* d = ::opendir(folder_.c_str())) {
+            while (dirent* e = ::readdir(d))
+                if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+            ::closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static mode_t modeOf(const std::string& path) {
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        return st.st_mode & 07777;
+    }
+
+    std::string folder_;
+    std::string path_;
+};
+
+TEST_F(AtomicFileTest, ReplacesTheWholeFileAndKeepsItsPermissions) {
+    std::string error;
+    ASSERT_TRUE(kxplat::WriteFileAtomically(path_, std::string(300, 'x'), &error)) << error;
+    ::chmod(path_.c_str(), 0640);
+    ASSERT_TRUE(kxplat::WriteFileAtomically(path_, "short", &error)) << error;
+    EXPECT_EQ(read(path_), "short");
+    EXPECT_EQ(modeOf(path_), 0640u);
+    ASSERT_TRUE(kxplat::WriteFileAtomically(path_, "", &error)) << error;
+    EXPECT_EQ(read(path_), "");
+    EXPECT_EQ(entries(), std::vector<std::string>{"settings.cfg"});
+}
+
+TEST_F(AtomicFileTest, ALinkStaysALinkAndItsFileIsReplaced) {
+    const std::string real = folder_ + "/real.cfg";
+    write(real, "old");
+    ASSERT_EQ(::symlink("real.cfg", path_.c_str()), 0);
+    ASSERT_TRUE(kxplat::WriteFileAtomically(path_, "new"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(path_.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(read(real), "new");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"real.cfg", "settings.cfg"}));
+}
+
+// Every failure leaves the old file as it was and no temporary file behind.
+struct FailureCase {
+    const char* name;
+    bool needsNonRoot;  // file permissions do not stop root
+    std::function<void(const std::string& folder, const std::string& path)> arrange;
+    std::function<bool(const std::string& path, std::string* error)> attempt;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class AtomicFileFailureTest : public AtomicFileTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(AtomicFileFailureTest, LeavesTheOldFileAsItWas) {
+    const FailureCase& c = GetParam();
+    if (c.needsNonRoot && kxtest::RunningAsRoot())
+        GTEST_SKIP() << "running as root: a folder without write permission does not stop root; "
+                        "the full-disk case covers the failed write";
+    const std::string old = "the old choices\n";
+    write(path_, old);
+    c.arrange(folder_, path_);
+    std::string error;
+    EXPECT_FALSE(c.attempt(path_, &error));
+    ::chmod(folder_.c_str(), 0755);
+    EXPECT_NE(error.find(folder_), std::string::npos) << "the message names the place: " << error;
+    EXPECT_EQ(read(path_), old);
+    EXPECT_EQ(entries(), std::vector<std::string>{"settings.cfg"});
+}
+
+const std::string kLongText(64 * 1024, 'y');
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, AtomicFileFailureTest,
+    testing::Values(
+        FailureCase{"DiskFull", false, [](const std::string&, const std::string&) {},
+                    [](const std::string& path, std::string* error) {
+                        kxtest::ScopedFileSizeLimit limit(4096);
+                        return kxplat::WriteFileAtomically(path, kLongText, error);
+                    }},
+        FailureCase{"ReadOnlyFolder", true,
+                    [](const std::string& folder, const std::string&) { ::chmod(folder.c_str(), 0555); },
+                    [](const std::string& path, std::string* error) {
+                        return kxplat::WriteFileAtomically(path, kLongText, error);
+                    }},
+        FailureCase{"MissingFolder", false, [](const std::string&, const std::string&) {},
+                    [](const std::string& path, std::string* error) {
+                        return kxplat::WriteFileAtomically(path.substr(0, path.rfind('/')) + "/gone/x.cfg", "x",
+                                                           error);
+                    }},
+        FailureCase{"FolderInThePlaceOfTheFile", false,
+                    [](const std::string& folder, const std::string&) { ::mkdir((folder + "/sub").c_str(), 0755); },
+                    [](const std::string& path, std::string* error) {
+                        const std::string sub = path.substr(0, path.rfind('/')) + "/sub";
+                        const bool ok = kxplat::WriteFileAtomically(sub, "x", error);
+                        ::rmdir(sub.c_str());
+                        return ok;
+                    }}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST(AtomicFile, NoPathIsAnError) {
+    std::string error;
+    EXPECT_FALSE(kxplat::WriteFileAtomically("", "x", &error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
