@@ -4,6 +4,7 @@
 
 #include "core/Options.h"
 #include "core/RunGlobals.h"
+#include "functions/FunctionDataStructures.h"
 #include "instances/Instance.h"
 #include "instances/InstanceList.h"
 #include "lang/Code.h"
@@ -24,8 +25,10 @@ namespace {
 constexpr int32_t kInstanceId = 100001;
 
 // Built-in function libraries register here, in a fixed order, as they are
-// added to the runner. None is part of the runner yet.
-void registerBuiltins() {}
+// added to the runner.
+void registerBuiltins() {
+    INITDSFUNCTIONS();  // data structures
+}
 
 std::string formatValue(const RVALUE& v) {
     if (v.kind == VALUE_STRING) return "string " + v.str + "\n";
