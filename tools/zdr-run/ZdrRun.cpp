@@ -5,6 +5,7 @@
 #include "core/Options.h"
 #include "core/RunGlobals.h"
 #include "functions/FunctionDataStructures.h"
+#include "functions/FunctionFile.h"
 #include "instances/Instance.h"
 #include "instances/InstanceList.h"
 #include "lang/Code.h"
@@ -27,7 +28,8 @@ constexpr int32_t kInstanceId = 100001;
 // Built-in function libraries register here, in a fixed order, as they are
 // added to the runner.
 void registerBuiltins() {
-    INITDSFUNCTIONS();  // data structures
+    INITDSFUNCTIONS();    // data structures
+    INITFILEFUNCTIONS();  // secure mode, then registry and ini files
 }
 
 std::string formatValue(const RVALUE& v) {

@@ -6,6 +6,7 @@ ZDR="$1"
 EXAMPLES="$2"
 failures=0
 count=0
+cd "${TMPDIR:-/tmp}" || exit 1
 for code in "$EXAMPLES"/*.zdr; do
     expected="${code%.zdr}.out"
     count=$((count + 1))
