@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/RunGlobals.h"
+#include "functions/FileHandles.h"
 #include "lang/Errors.h"
 #include "lang/NameTables.h"
 #include "support/IniFile.h"
@@ -178,14 +179,8 @@ RVALUE F_INISECTIONDELETE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     return none();
 }
 
-struct Row {
-    const char* name;
-    TROUTINE routine;
-    int32_t arguments;
-};
-
 // clang-format off
-const Row kRows[] = {
+const FileFunctionRow kRows[] = {
     // Registry.
     {"registry_write_string", F_REGISTRYWRITESTRING, 2},
     {"registry_write_real", F_REGISTRYWRITEREAL, 2},
@@ -216,10 +211,19 @@ const Row kRows[] = {
 
 void INITFILEFUNCTIONS() {
     GETSECURE();
-    for (const Row& row : kRows) FUNCTION_ADD(row.name, row.routine, row.arguments);
+    INITBINFILES();
+    INITTEXTFILES();
+    for (const FileFunctionRow& row : FILE_HANDLE_ROWS()) FUNCTION_ADD(row.name, row.routine, row.arguments);
+    for (const FileFunctionRow& row : kRows) FUNCTION_ADD(row.name, row.routine, row.arguments);
+}
+
+void FILE_FUNCTIONS_FINISH() {
+    INITBINFILES();
+    INITTEXTFILES();
 }
 
 void FILE_FUNCTIONS_RESET() {
+    FILE_FUNCTIONS_FINISH();
     g_ini.reset();
     g_currentRoot = SettingsRoot::CurrentUser;
 }

@@ -1,19 +1,24 @@
 #pragma once
-// The file unit's built-ins. Built so far: the registry built-ins over the
-// settings store and the ini-file built-ins. The binary-file, text-file,
-// file-system, included-file, program, parameter and environment groups take
-// their places before them in INITFILEFUNCTIONS when they are added.
+// The file unit's built-ins. Built so far: binary and text files
+// (functions/FileHandles.h), the registry built-ins over the settings store
+// and the ini-file built-ins. The file-system, included-file, program,
+// parameter and environment groups take their place between the text files
+// and the registry when they are added.
 #include <cstdint>
 
 namespace tarvo {
 
-// Sets secure mode from the settings store (GETSECURE), then registers the
-// unit's built-ins in their fixed order: the 11 registry built-ins, then the
-// 10 ini-file built-ins.
+// Sets secure mode from the settings store (GETSECURE), marks every file
+// closed, then registers the unit's built-ins in their fixed order: 8 binary,
+// 11 numbered and 11 unnumbered text-file built-ins, 11 registry and 10 ini
+// built-ins.
 void INITFILEFUNCTIONS();
 
-// Back to the start state: no ini file open, the "_ext" root
-// HKEY_CURRENT_USER (tests).
+// Flushes and closes every file a game left open (at the runner's end).
+void FILE_FUNCTIONS_FINISH();
+
+// Back to the start state: every file closed, no ini file open, the "_ext"
+// root HKEY_CURRENT_USER (tests).
 void FILE_FUNCTIONS_RESET();
 
 }  // namespace tarvo

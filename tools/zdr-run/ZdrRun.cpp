@@ -74,4 +74,6 @@ RunOutcome RunZdr(const std::string& text, bool expression) {
     return outcome;
 }
 
+void FinishHeadlessRunner() { FILE_FUNCTIONS_FINISH(); }
+
 }  // namespace zdrrun

@@ -1,64 +1,23 @@
 // The registry and ini built-ins through compiled ZDR code.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
-#include "core/RunGlobals.h"
-#include "functions/FunctionFile.h"
-#include "lang/tests/LangTestSupport.h"
-#include "support/AtomicFile.h"
-#include "support/SettingsStore.h"
+#include "functions/tests/FileTestSupport.h"
 
 namespace tarvo {
 namespace {
 
-class FileFunctionsTest : public test::LangTest {
-protected:
-    void SetUp() override {
-        test::LangTest::SetUp();
-        ::setenv("KX_DIALOG_ANSWER", "1", 1);
-        const char* tmp = std::getenv("TMPDIR");
-        folder_ = std::string(tmp && *tmp ? tmp : "/tmp") + "/file-functions-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::system(("rm -rf '" + folder_ + "' && mkdir -p '" + folder_ + "'").c_str());
-        ASSERT_EQ(::chdir(folder_.c_str()), 0);
-        SettingsStore::SetRunnerPathForTesting(folder_ + "/store/settings.kxreg");
-        GAME_ID = 4242;
-        INITFILEFUNCTIONS();
-        FILE_FUNCTIONS_RESET();
-        SECURE_MODE = false;
-    }
-    void TearDown() override {
-        FILE_FUNCTIONS_RESET();
-        SECURE_MODE = false;
-        SettingsStore::SetRunnerPathForTesting("");
-        ::unsetenv("KX_DIALOG_ANSWER");
-        test::LangTest::TearDown();
-    }
-    static int shown(const std::string& message) {
-        int n = 0;
-        for (size_t at = ERROR_MEMO_TEXT().find(message); at != std::string::npos;
-             at = ERROR_MEMO_TEXT().find(message, at + 1))
-            ++n;
-        return n;
-    }
-    std::string file(const std::string& name) const {
-        std::string text;
-        READ_WHOLE_FILE(folder_ + "/" + name, text);
-        return text;
-    }
-    std::string folder_;
-};
+using test::FileFunctionsTest;
 
-TEST_F(FileFunctionsTest, RegistersRegistryThenIniInOrder) {
+TEST_F(FileFunctionsTest, RegistersTheFileUnitInOrder) {
     std::string names;
     for (int32_t id = 0; id < THE_NUMB(); ++id)
         names += FUNCTION_ENTRY(id).name + "/" + std::to_string(FUNCTION_ENTRY(id).argument_count) + " ";
     EXPECT_EQ(names,
+              "file_bin_open/2 file_bin_rewrite/1 file_bin_close/1 file_bin_position/1 file_bin_size/1 "
+              "file_bin_seek/2 file_bin_read_byte/1 file_bin_write_byte/2 "
+              "file_text_open_read/1 file_text_open_write/1 file_text_open_append/1 file_text_close/1 "
+              "file_text_read_string/1 file_text_read_real/1 file_text_readln/1 file_text_eof/1 "
+              "file_text_write_string/2 file_text_write_real/2 file_text_writeln/1 "
+              "file_open_read/1 file_open_write/1 file_open_append/1 file_close/0 file_read_string/0 "
+              "file_read_real/0 file_readln/0 file_eof/0 file_write_string/1 file_write_real/1 file_writeln/0 "
               "registry_write_string/2 registry_write_real/2 registry_read_string/1 registry_read_real/1 "
               "registry_exists/1 registry_write_string_ext/3 registry_write_real_ext/3 registry_read_string_ext/2 "
               "registry_read_real_ext/2 registry_exists_ext/2 registry_set_root/1 "
