@@ -8,6 +8,7 @@
 
 #include "core/RunGlobals.h"
 #include "functions/FileHandles.h"
+#include "functions/FileSystem.h"
 #include "lang/Errors.h"
 #include "lang/NameTables.h"
 #include "support/IniFile.h"
@@ -213,13 +214,15 @@ void INITFILEFUNCTIONS() {
     GETSECURE();
     INITBINFILES();
     INITTEXTFILES();
-    for (const FileFunctionRow& row : FILE_HANDLE_ROWS()) FUNCTION_ADD(row.name, row.routine, row.arguments);
+    for (const auto* group : {&FILE_HANDLE_ROWS(), &FILE_SYSTEM_ROWS(), &FILE_ENVIRONMENT_ROWS()})
+        for (const FileFunctionRow& row : *group) FUNCTION_ADD(row.name, row.routine, row.arguments);
     for (const FileFunctionRow& row : kRows) FUNCTION_ADD(row.name, row.routine, row.arguments);
 }
 
 void FILE_FUNCTIONS_FINISH() {
     INITBINFILES();
     INITTEXTFILES();
+    FILE_FIND_RESET();
 }
 
 void FILE_FUNCTIONS_RESET() {

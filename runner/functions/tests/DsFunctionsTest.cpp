@@ -7,11 +7,14 @@
 
 #include "core/Random.h"
 #include "functions/FunctionDataStructures.h"
+#include "functions/tests/ShownErrors.h"
 #include "lang/tests/LangTestSupport.h"
 #include "support/DataStructures.h"
 
 namespace tarvo {
 namespace {
+
+using test::shownCount;
 
 class DsFunctionsTest : public test::LangTest {
 protected:
@@ -28,14 +31,7 @@ protected:
         ::unsetenv("KX_DIALOG_ANSWER");
         test::LangTest::TearDown();
     }
-    // How often a message was shown since the test began.
-    static int shown(const std::string& message) {
-        int n = 0;
-        for (size_t at = ERROR_MEMO_TEXT().find(message); at != std::string::npos;
-             at = ERROR_MEMO_TEXT().find(message, at + 1))
-            ++n;
-        return n;
-    }
+    static int shown(const std::string& message) { return shownCount(message); }
     static int missing() { return shown(DS_MISSING_MESSAGE); }
 };
 

@@ -13,6 +13,7 @@
 #include "core/RunGlobals.h"
 #include "functions/FunctionFile.h"
 #include "kxplat/UserPaths.h"
+#include "functions/tests/ShownErrors.h"
 #include "lang/tests/LangTestSupport.h"
 #include "support/AtomicFile.h"
 #include "support/SettingsStore.h"
@@ -42,13 +43,7 @@ protected:
         ::unsetenv("KX_DIALOG_ANSWER");
         LangTest::TearDown();
     }
-    static int shown(const std::string& message) {
-        int n = 0;
-        for (size_t at = ERROR_MEMO_TEXT().find(message); at != std::string::npos;
-             at = ERROR_MEMO_TEXT().find(message, at + 1))
-            ++n;
-        return n;
-    }
+    static int shown(const std::string& message) { return shownCount(message); }
     std::string file(const std::string& name) const {
         std::string text;
         READ_WHOLE_FILE(folder_ + "/" + name, text);
