@@ -81,8 +81,8 @@ TEST_F(FileSystemTest, SearchAndAttributes) {
     for (const char* name : {"/s/one.txt", "/s/two.txt", "/s/.hidden.txt", "/s/other.dat"})
         ASSERT_TRUE(WRITE_FILE_ATOMICALLY(folder_ + name, "x"));
     auto list = [this](const std::string& mask, int attributes) {
-        std::string code = "var n, all; all = ''; n = file_find_first('" + mask + "', " + std::to_string(attributes) +
-                           "); while (n != '') { all += n + ','; n = file_find_next() } return all";
+        std::string code = "var n, found; found = ''; n = file_find_first('" + mask + "', " + std::to_string(attributes) +
+                           "); while (n != '') { found += n + ','; n = file_find_next() } return found";
         std::string out = run(code);
         // The listing order is the file system's: compare as a sorted set.
         std::vector<std::string> names;
@@ -97,7 +97,7 @@ TEST_F(FileSystemTest, SearchAndAttributes) {
     EXPECT_EQ(list("s/*.txt", 0), "one.txt two.txt ");
     EXPECT_EQ(list("s/*.txt", 16), "one.txt sub.txt two.txt ");
     EXPECT_EQ(list("s/*.txt", 2), ".hidden.txt one.txt two.txt ");
-    EXPECT_EQ(list("s/*", 16), ". .. other.dat sub.txt ");
+    EXPECT_EQ(list("s/*", 16), ". .. one.txt other.dat sub.txt two.txt ");
     EXPECT_EQ(list("s/one.txt", 0), "one.txt ");
     EXPECT_EQ(list("s/?ne.*", 0), "one.txt ");
     EXPECT_EQ(run("file_find_first('s/one.txt', 0); file_find_next(); return file_find_next()"), "string ");
