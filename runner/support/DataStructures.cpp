@@ -83,13 +83,30 @@ RVALUE READVALUE(CSTREAM& stream) {
     return value;
 }
 
-// ---- Stack ----------------------------------------------------------------
+// ---- Stack and list -----------------------------------------------------------
 
-void CDS_STACK::CLEAR() {
+template <int32_t TypeId> void DsSequence<TypeId>::CLEAR() {
     count_ = 0;
     storage_.clear();
     storage_.shrink_to_fit();
 }
+
+template <int32_t TypeId> std::string DsSequence<TypeId>::WRITETOSTRING() const {
+    return writeText(TypeId, [&](CSTREAM& s) {
+        s.WRITEINTEGER(count_);
+        writeValues(s, storage_, count_);
+    });
+}
+
+template <int32_t TypeId> bool DsSequence<TypeId>::READFROMSTRING(const std::string& text) {
+    return readText(*this, text, TypeId, [](DsSequence& t, CSTREAM& s) {
+        t.count_ = readCount(s, 1);
+        readValues(s, t.storage_, t.count_);
+    });
+}
+
+template class DsSequence<DS_TYPE_STACK>;
+template class DsSequence<DS_TYPE_LIST>;
 
 void CDS_STACK::ASSIGN(const CDS_STACK* source) {
     if (source == this) return;
@@ -108,20 +125,6 @@ RVALUE CDS_STACK::POP() {
 }
 
 RVALUE CDS_STACK::TOP() const { return count_ == 0 ? RVALUE{} : storage_[static_cast<size_t>(count_ - 1)]; }
-
-std::string CDS_STACK::WRITETOSTRING() const {
-    return writeText(DS_TYPE_STACK, [&](CSTREAM& s) {
-        s.WRITEINTEGER(count_);
-        writeValues(s, storage_, count_);
-    });
-}
-
-bool CDS_STACK::READFROMSTRING(const std::string& text) {
-    return readText(*this, text, DS_TYPE_STACK, [](CDS_STACK& t, CSTREAM& s) {
-        t.count_ = readCount(s, 1);
-        readValues(s, t.storage_, t.count_);
-    });
-}
 
 // ---- Queue ----------------------------------------------------------------
 
@@ -180,12 +183,6 @@ bool CDS_QUEUE::READFROMSTRING(const std::string& text) {
 }
 
 // ---- List -----------------------------------------------------------------
-
-void CDS_LIST::CLEAR() {
-    count_ = 0;
-    storage_.clear();
-    storage_.shrink_to_fit();
-}
 
 void CDS_LIST::ASSIGN(const CDS_LIST* source) {
     if (source == this) return;
@@ -250,20 +247,6 @@ void CDS_LIST::SHUFFLE() {
         const uint32_t b = RANDOM_BELOW(static_cast<uint32_t>(count_));
         if (a != b) std::swap(storage_[a], storage_[b]);
     }
-}
-
-std::string CDS_LIST::WRITETOSTRING() const {
-    return writeText(DS_TYPE_LIST, [&](CSTREAM& s) {
-        s.WRITEINTEGER(count_);
-        writeValues(s, storage_, count_);
-    });
-}
-
-bool CDS_LIST::READFROMSTRING(const std::string& text) {
-    return readText(*this, text, DS_TYPE_LIST, [](CDS_LIST& t, CSTREAM& s) {
-        t.count_ = readCount(s, 1);
-        readValues(s, t.storage_, t.count_);
-    });
 }
 
 // ---- Map ------------------------------------------------------------------

@@ -77,21 +77,27 @@ inline constexpr int64_t DS_GRID_MAX_CELLS = int64_t(1) << 26;
 
 // ---- Stack ----------------------------------------------------------------
 
-class CDS_STACK {
+// A count of values in slots 0 to count - 1: what stacks and lists share,
+// with their text (the type identifier, the count, the values).
+template <int32_t TypeId> class DsSequence {
 public:
     void CLEAR();
-    void ASSIGN(const CDS_STACK* source);
-    void PUSH(const RVALUE& value);
-    RVALUE POP();
-    RVALUE TOP() const;
     bool EMPTY() const { return count_ == 0; }
     int32_t COUNT() const { return count_; }
     std::string WRITETOSTRING() const;
     bool READFROMSTRING(const std::string& text);
 
-private:
+protected:
     int32_t count_ = 0;
     std::vector<RVALUE> storage_;
+};
+
+class CDS_STACK : public DsSequence<DS_TYPE_STACK> {
+public:
+    void ASSIGN(const CDS_STACK* source);
+    void PUSH(const RVALUE& value);
+    RVALUE POP();
+    RVALUE TOP() const;
 };
 
 // ---- Queue ----------------------------------------------------------------
@@ -121,9 +127,8 @@ private:
 
 // ---- List -----------------------------------------------------------------
 
-class CDS_LIST {
+class CDS_LIST : public DsSequence<DS_TYPE_LIST> {
 public:
-    void CLEAR();
     void ASSIGN(const CDS_LIST* source);
     void ADD(const RVALUE& value);
     void INSERT(int32_t position, const RVALUE& value);
@@ -136,15 +141,9 @@ public:
     void SORT(bool ascending);
     // 8 x count exchanges of two slots drawn from the runner's generator.
     void SHUFFLE();
-    bool EMPTY() const { return count_ == 0; }
-    int32_t COUNT() const { return count_; }
-    std::string WRITETOSTRING() const;
-    bool READFROMSTRING(const std::string& text);
 
 private:
     void grow();
-    int32_t count_ = 0;
-    std::vector<RVALUE> storage_;
 };
 
 // ---- Map ------------------------------------------------------------------
