@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "functions/FunctionDataStructures.h"
+#include "functions/FunctionFile.h"
 #include "instances/Instance.h"
 #include "instances/InstanceList.h"
 #include "lang/Zdr.h"
@@ -17,8 +19,11 @@ namespace {
 constexpr int32_t kInstanceId = 100001;
 
 // Built-in function libraries register here, in a fixed order, as they are
-// added to the runner. None is part of the runner yet.
-void registerBuiltins() {}
+// added to the runner.
+void registerBuiltins() {
+    INITDSFUNCTIONS();    // data structures
+    INITFILEFUNCTIONS();  // secure mode, then registry and ini files
+}
 
 std::string formatValue(const RVALUE& v) {
     if (v.kind == VALUE_STRING) return "string " + v.str + "\n";
@@ -59,5 +64,7 @@ RunOutcome RunZdr(const std::string& text, bool expression) {
     SET_CURRENT_INSTANCES(nullptr);
     return outcome;
 }
+
+void FinishHeadlessRunner() { FILE_FUNCTIONS_FINISH(); }
 
 }  // namespace zdrrun

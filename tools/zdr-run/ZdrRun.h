@@ -19,4 +19,7 @@ void PrepareHeadlessRunner();
 // error text. Each call starts with fresh globals and a fresh instance.
 RunOutcome RunZdr(const std::string& code, bool expression);
 
+// The runner's end: flushes and closes the files the code left open.
+void FinishHeadlessRunner();
+
 }  // namespace zdrrun

@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
     zdrrun::RunOutcome outcome;
     try {
         outcome = zdrrun::RunZdr(code, expression);
+        zdrrun::FinishHeadlessRunner();
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "zdr-run: out of memory\n");
         return 2;

@@ -1,0 +1,27 @@
+#pragma once
+// The file handles of the file unit: 32 unbuffered binary files, and 32
+// numbered text files plus the unnumbered one. Handles are the lowest free
+// index from 1; binary and text handles are counted apart.
+#include <cstdint>
+#include <vector>
+
+#include "lang/NameTables.h"
+
+namespace tarvo {
+
+struct FileFunctionRow {
+    const char* name;
+    TROUTINE routine;
+    int32_t arguments;
+};
+
+// The 8 binary-file built-ins, then the 11 numbered and the 11 unnumbered
+// text-file built-ins, in their registration order.
+const std::vector<FileFunctionRow>& FILE_HANDLE_ROWS();
+
+// Marks every binary and text file closed (closing what is open: a runner
+// that ends, or a test).
+void INITBINFILES();
+void INITTEXTFILES();
+
+}  // namespace tarvo

@@ -1,0 +1,114 @@
+// The settings store: typed values, names ignoring case, reals bit for bit,
+// two processes on one file, a damaged file set aside, and secure mode.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "support/AtomicFile.h"
+#include "support/SettingsStore.h"
+
+namespace tarvo {
+namespace {
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* tmp = std::getenv("TMPDIR");
+        folder_ = std::string(tmp && *tmp ? tmp : "/tmp") + "/store-test-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        path_ = folder_ + "/settings.kxreg";
+        std::remove(path_.c_str());
+        std::remove((path_ + ".damaged").c_str());
+    }
+    std::string folder_, path_;
+};
+
+constexpr SettingsRoot kUser = SettingsRoot::CurrentUser;
+
+TEST_F(SettingsStoreTest, ValuesKeepTheirTypesAndRealsTheirBits) {
+    SettingsStore store(path_);
+    EXPECT_FALSE(store.KeyExists(kUser, "\\Software\\Ludomat\\7"));
+    ASSERT_TRUE(store.Write(kUser, "\\Software\\Ludomat\\7", "Name", SettingsValue::Text("a=b [c]\n%\\")));
+    ASSERT_TRUE(store.Write(kUser, "\\Software\\Ludomat\\7", "Score", SettingsValue::Real(0.1)));
+    ASSERT_TRUE(store.Write(kUser, "\\Software\\Ludomat\\7", "Flag", SettingsValue::Boolean(true)));
+    SettingsStore other(path_);  // a second handle on the same file
+    EXPECT_EQ(other.Read(kUser, "software\\LUDOMAT\\7\\", "name")->text, "a=b [c]\n%\\");
+    const auto score = other.Read(kUser, "\\Software\\Ludomat\\7", "Score");
+    ASSERT_TRUE(score);
+    EXPECT_EQ(score->type, SettingsValue::Type::Real);
+    EXPECT_EQ(score->real, 0.1);
+    EXPECT_TRUE(other.Read(kUser, "\\Software\\Ludomat\\7", "Flag")->boolean);
+    // Keys above are created; the other roots are separate trees.
+    EXPECT_TRUE(other.KeyExists(kUser, "\\Software"));
+    EXPECT_FALSE(other.KeyExists(SettingsRoot::Users, "\\Software\\Ludomat\\7"));
+    EXPECT_FALSE(other.Read(kUser, "\\Software\\Ludomat\\7", "Missing"));
+    // A write through one handle never undoes another's.
+    ASSERT_TRUE(store.Write(kUser, "\\Software\\Ludomat\\Highscore", "Rank1", SettingsValue::Text("x")));
+    EXPECT_EQ(other.Read(kUser, "\\Software\\Ludomat\\7", "Score")->real, 0.1);
+}
+
+TEST_F(SettingsStoreTest, TwoProcessesSeeEachOthersWrites) {
+    SettingsStore store(path_);
+    ASSERT_TRUE(store.Write(kUser, "\\K", "parent", SettingsValue::Text("first")));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SettingsStore mine(path_);
+        bool ok = mine.Read(kUser, "\\K", "parent")->text == "first";
+        for (int k = 0; k < 50; ++k) ok = ok && mine.Write(kUser, "\\K", "child" + std::to_string(k), SettingsValue::Real(k));
+        ::_exit(ok ? 0 : 1);
+    }
+    for (int k = 0; k < 50; ++k) ASSERT_TRUE(store.Write(kUser, "\\K", "parent" + std::to_string(k), SettingsValue::Real(k)));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (int k = 0; k < 50; ++k) {
+        EXPECT_TRUE(store.Read(kUser, "\\K", "child" + std::to_string(k))) << k;
+        EXPECT_TRUE(store.Read(kUser, "\\K", "parent" + std::to_string(k))) << k;
+    }
+}
+
+TEST_F(SettingsStoreTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
+    SettingsStore store(path_);
+    ASSERT_TRUE(store.Write(kUser, "\\K", "v", SettingsValue::Text("x")));
+    for (const std::string damaged : {"not a store\n", "KXSETTINGS 1\nr v=12\n", "KXSETTINGS 1\n[HKEY_NOWHERE\\K]\n",
+                                      "KXSETTINGS 1\n[HKEY_USERS\\K]\nq v=1\n", "KXSETTINGS 1\n[HKEY_USERS\\K]\ns v=%4\n"}) {
+        ASSERT_TRUE(WRITE_FILE_ATOMICALLY(path_, damaged));
+        EXPECT_FALSE(store.Read(kUser, "\\K", "v")) << damaged;
+        std::string aside;
+        ASSERT_TRUE(READ_WHOLE_FILE(path_ + ".damaged", aside));
+        EXPECT_EQ(aside, damaged);
+        // The store works on.
+        EXPECT_TRUE(store.Write(kUser, "\\K", "v", SettingsValue::Text("y")));
+        EXPECT_EQ(store.Read(kUser, "\\K", "v")->text, "y");
+    }
+}
+
+TEST_F(SettingsStoreTest, SecureModeTruthTable) {
+    const std::string key = "\\Software\\Ludomat\\Version 7\\Preferences";
+    struct Case {
+        int warning, running;  // -1 missing
+        bool secure;
+    } cases[] = {
+        {1, -1, true}, {1, 1, true}, {1, 0, false}, {0, 1, false}, {-1, 1, false}, {-1, -1, false}, {0, -1, false},
+    };
+    for (const auto& c : cases) {
+        std::remove(path_.c_str());
+        SettingsStore store(path_);
+        if (c.warning >= 0) store.Write(kUser, key, "Warning", SettingsValue::Boolean(c.warning == 1));
+        if (c.running >= 0) store.Write(kUser, key, "LudomatRunning", SettingsValue::Boolean(c.running == 1));
+        EXPECT_EQ(SECURE_MODE_FROM_STORE(store), c.secure) << c.warning << " " << c.running;
+    }
+    std::remove(path_.c_str());
+    EXPECT_FALSE(SECURE_MODE_FROM_STORE(SettingsStore(path_)));  // no store at all
+}
+
+}  // namespace
+}  // namespace tarvo
