@@ -691,11 +691,13 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
     return true;
 }
 
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+    return WriteFileAtomically(path, bytes.data(), bytes.size(), error);
+}
+
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(out);
+    std::string error;
+    return WriteFile(path, bytes, error);
 }
 
 }  // namespace kxcw

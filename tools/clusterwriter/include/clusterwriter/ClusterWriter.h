@@ -4,6 +4,7 @@
 // data lacks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -114,7 +115,13 @@ bool SetValue(ClusterDesc& desc, uint32_t list, uint32_t object, const std::stri
 bool ParseDescription(const std::string& text, ClusterDesc& desc, std::string& error);
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes);
+// Writes the whole file atomically (WriteFileAtomically): on failure the
+// file keeps its old contents and `error` says which step failed and why.
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
+// A temporary file in the target's folder, flushed, then renamed over the
+// target; the temporary file is removed on any failure.
+bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size, std::string& error);
 
 // `clusterwriter check` reads and validates every section of a cluster file,
 // the GL data included; `analyze` logs the analysis report. The summary line
