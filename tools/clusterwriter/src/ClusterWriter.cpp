@@ -692,9 +692,13 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
     return true;
 }
 
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+    return kxplat::WriteFileAtomically(path, bytes.data(), bytes.size(), &error);
+}
+
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    // Whole or not at all: a failed write leaves an older file as it was.
-    return kxplat::WriteFileAtomically(path, bytes.data(), bytes.size());
+    std::string error;
+    return WriteFile(path, bytes, error);
 }
 
 }  // namespace kxcw

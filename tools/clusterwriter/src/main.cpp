@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "clusterwriter: %s: %s\n", argv[2], error.c_str());
             return 1;
         }
-        if (!kxcw::WriteFile(argv[3], bytes)) {
-            std::fprintf(stderr, "clusterwriter: cannot write %s\n", argv[3]);
+        if (!kxcw::WriteFile(argv[3], bytes, error)) {
+            std::fprintf(stderr, "clusterwriter: %s\n", error.c_str());
             return 1;
         }
         return 0;

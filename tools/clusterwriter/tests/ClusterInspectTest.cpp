@@ -1,6 +1,7 @@
 // Damaged cluster files through `clusterwriter check` and `analyze`: counts
 // and sizes bounded by the bytes present (on disk, in memory and through a
-// pipe), the messages that say where reading stopped, and the GL data.
+// pipe), the messages that say where reading stopped, and the GL data. Also
+// `clusterwriter write`: the output replaced whole or left as it was.
 #if defined(__GNUC__) && !defined(__clang__)
 // The replaced operator new below pairs with the replaced delete; GCC does
 // not see that when it inlines the library's calls.
@@ -9,9 +10,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <new>
@@ -156,9 +159,11 @@ struct ToolRun {
     std::string out, err;
 };
 
-ToolRun runTool(const std::string& command, const std::string& path) {
+// `shell` runs first in the same shell (limits for the tool).
+ToolRun runTool(const std::string& command, const std::string& path, const std::string& shell = "") {
     const std::string out = scratch("tool.out"), err = scratch("tool.err");
-    const std::string line = std::string(KX_CLUSTERWRITER) + " " + command + " '" + path + "' >'" + out + "' 2>'" + err + "'";
+    const std::string line =
+        shell + std::string(KX_CLUSTERWRITER) + " " + command + " '" + path + "' >'" + out + "' 2>'" + err + "'";
     ToolRun run;
     const int raw = std::system(line.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -297,4 +302,76 @@ TEST(ClusterInspect, GLDataMustBePresentAsDeclared) {
             << row.what;
         EXPECT_LT(g_largestAllocation.load(), kSmallAllocation) << row.what;
     }
+}
+
+namespace {
+namespace fs = std::filesystem;
+
+const std::string kNodesDescription = std::string(KX_SOURCE_DIR) + "/tools/clusterwriter/examples/nodes.txt";
+
+// An empty folder of its own for each test.
+fs::path freshFolder(const std::string& name) {
+    const fs::path folder = scratch(name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+std::vector<std::string> entriesOf(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<uint8_t> contentsOf(const fs::path& path) {
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(kxcw::ReadFile(path.string(), bytes)) << path;
+    return bytes;
+}
+}  // namespace
+
+TEST(ClusterWrite, FailedWritesLeaveTheOldOutputAndExitNonZero) {
+    const fs::path folder = freshFolder("write-failures");
+    const std::vector<uint8_t> old = {'o', 'l', 'd', '\n'};
+    const fs::path existing = folder / "existing.kavex";
+    ASSERT_TRUE(kxcw::WriteFile(existing.string(), old));
+    const fs::path directory = folder / "directory.kavex";
+    fs::create_directories(directory / "inside");
+    ASSERT_GT(exampleCluster().size(), 1024u);  // more than the size limit below lets through
+
+    struct Row {
+        const char* what;
+        fs::path target;
+        std::string shell;
+    } rows[] = {
+        // The file system refuses the bytes part-way (a 512- or 1024-byte limit).
+        {"write cut off part-way", existing, "trap '' XFSZ; ulimit -f 1; "},
+        {"target is a folder", directory, ""},
+        {"folder missing", folder / "missing" / "out.kavex", ""},
+    };
+    for (const Row& row : rows) {
+        ToolRun run = runTool("write '" + kNodesDescription + "'", row.target.string(), row.shell);
+        EXPECT_EQ(run.status, 1) << row.what;
+        // The message names the file (or its folder) and the reason.
+        EXPECT_EQ(run.err.rfind("clusterwriter: cannot ", 0), 0u) << row.what << ": " << run.err;
+        EXPECT_NE(run.err.find(row.target.parent_path().string()), std::string::npos) << row.what << ": " << run.err;
+    }
+    EXPECT_EQ(contentsOf(existing), old);
+    EXPECT_TRUE(fs::is_directory(directory / "inside"));
+    // No temporary file is left behind.
+    EXPECT_EQ(entriesOf(folder), (std::vector<std::string>{"directory.kavex", "existing.kavex"}));
+}
+
+TEST(ClusterWrite, ReplacesTheOutputWholeAndKeepsItsMode) {
+    const fs::path folder = freshFolder("write-replace");
+    const fs::path target = folder / "out.kavex";
+    ASSERT_TRUE(kxcw::WriteFile(target.string(), std::vector<uint8_t>(4096, 0xEE)));
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ToolRun run = runTool("write '" + kNodesDescription + "'", target.string());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(contentsOf(target), exampleCluster());
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"out.kavex"});
 }

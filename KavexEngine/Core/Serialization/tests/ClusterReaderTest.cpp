@@ -395,6 +395,27 @@ TEST_F(ClusterReader, HeaderClassChildrenInBothOrdersAndLayouts) {
     }
 }
 
+// The default object of a header class is a constructed one: no children
+// to walk when it is destroyed, nor when a list object is made from it.
+TEST_F(ClusterReader, HeaderClassDefaultObjectHasNoChildren) {
+    struct CountingVisitor : PIChildClassVisitor {
+        uint64_t visited = 0;
+        void visitChildArray(void*, uint32_t count, PClassDescriptor*, uint32_t) override { visited += count; }
+    };
+    PClassDescriptor* d = RHeader::GetClassDescriptor();
+    auto* def = reinterpret_cast<RHeader*>(d->getDefaultBuffer() + d->m_offsetToBaseInAllocatedBlock);
+    EXPECT_EQ(def->m_kind, 0u);
+    EXPECT_EQ(def->m_childCount, 0u);
+    CountingVisitor visitor;
+    d->visitChildren(def, visitor);
+    EXPECT_EQ(visitor.visited, 0u);
+
+    PCluster cluster;
+    auto* made = static_cast<RHeader*>(cluster.create(1, d, 0));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->m_childCount, 0u);
+}
+
 TEST_F(ClusterReader, NamedSemanticsAndStringData) {
     for (const char* order : {"", "option big-endian\n"}) {
         auto bytes = build(std::string("class RUses size=8\n member m_blend RBlendMode offset=0 pointer\n"

@@ -4,6 +4,7 @@
 // data lacks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -114,6 +115,10 @@ bool SetValue(ClusterDesc& desc, uint32_t list, uint32_t object, const std::stri
 bool ParseDescription(const std::string& text, ClusterDesc& desc, std::string& error);
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes);
+// Writes the whole file atomically (a temporary file in the same folder,
+// then renamed over it): on failure the file keeps its old contents and
+// `error` says which step failed and why.
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // `clusterwriter check` reads and validates every section of a cluster file,

@@ -649,6 +649,8 @@ class PClassDescriptorWithoutDefaultConstructor : public PClassDescriptorAbstrac
 
 // Cluster header classes: one object of variable size per instance list; T
 // provides `static void VisitChildren(T*, PIChildClassVisitor&)`.
+// The default object is a constructed T: its child counts must be real
+// (zero), since destroying it walks its children.
 template <class T>
 class PClassDescriptorHeader : public PClassDescriptorAbstract<T> {
  public:
@@ -657,7 +659,10 @@ class PClassDescriptorHeader : public PClassDescriptorAbstract<T> {
     this->m_flags &= ~PClassDescriptor::FlagAbstract;
     this->m_flags |= PClassDescriptor::FlagHeader;
   }
-  bool constructInstance(void*) override { return true; }
+  bool constructInstance(void* memory) override {
+    if (memory) new (memory) T();
+    return true;
+  }
   void visitChildren(PBase* object, PIChildClassVisitor& visitor) override {
     if (object) T::VisitChildren(PFromBase<T>(object), visitor);
   }
