@@ -241,22 +241,25 @@ int32_t CINSTANCE::GET_IMAGENUMBER() const {
     return SPRITE_EXISTS(sprite_index) ? SPRITE_DATA(sprite_index)->frame_count : 0;
 }
 
+namespace {
+// Stores v when it differs from the field; true when it did.
+bool store(double& field, double v) {
+    if (v == field) return false;
+    field = v;
+    return true;
+}
+}  // namespace
+
 void CINSTANCE::SET_IMAGESCALEX(double v) {
-    if (v == image_xscale) return;
-    image_xscale = v;
-    COMPUTE_BOUNDINGBOX();
+    if (store(image_xscale, v)) COMPUTE_BOUNDINGBOX();
 }
 
 void CINSTANCE::SET_IMAGESCALEY(double v) {
-    if (v == image_yscale) return;
-    image_yscale = v;
-    COMPUTE_BOUNDINGBOX();
+    if (store(image_yscale, v)) COMPUTE_BOUNDINGBOX();
 }
 
 void CINSTANCE::SET_IMAGEANGLE(double v) {
-    if (v == image_angle) return;
-    image_angle = v;
-    COMPUTE_BOUNDINGBOX();
+    if (store(image_angle, v)) COMPUTE_BOUNDINGBOX();
 }
 
 void CINSTANCE::SET_DIRECTION(double v) {
@@ -266,21 +269,15 @@ void CINSTANCE::SET_DIRECTION(double v) {
 }
 
 void CINSTANCE::SET_SPEED(double v) {
-    if (v == speed) return;
-    speed = v;
-    COMPUTE_SPEED2();
+    if (store(speed, v)) COMPUTE_SPEED2();
 }
 
 void CINSTANCE::SET_HSPEED(double v) {
-    if (v == hspeed) return;
-    hspeed = v;
-    COMPUTE_SPEED1();
+    if (store(hspeed, v)) COMPUTE_SPEED1();
 }
 
 void CINSTANCE::SET_VSPEED(double v) {
-    if (v == vspeed) return;
-    vspeed = v;
-    COMPUTE_SPEED1();
+    if (store(vspeed, v)) COMPUTE_SPEED1();
 }
 
 void CINSTANCE::SET_PATHPOSITION(double v) { path_position = std::clamp(v, 0.0, 1.0); }

@@ -81,17 +81,22 @@ CBACK* CROOM::GETBACKGROUND(int32_t index) {
 }
 CVIEW* CROOM::GETVIEW(int32_t index) { return index >= 0 && index < 8 ? &views[static_cast<size_t>(index)] : nullptr; }
 
+// The settings both records start with, after the version.
+void CROOM::readSettings(CSTREAM& st) {
+    caption = st.READSTRING();
+    width = st.READINTEGER();
+    height = st.READINTEGER();
+    speed = st.READINTEGER();
+    persistent = st.READBOOLEAN();
+    color = st.READINTEGER();
+    show_color = st.READBOOLEAN();
+    creation_code = st.READSTRING();
+}
+
 bool CROOM::LOADFROMSTREAM(CSTREAM& stream) {
     CLEAR();
     if (stream.READINTEGER() != ROOM_ITEM_VERSION) return false;
-    caption = stream.READSTRING();
-    width = stream.READINTEGER();
-    height = stream.READINTEGER();
-    speed = stream.READINTEGER();
-    persistent = stream.READBOOLEAN();
-    color = stream.READINTEGER();
-    show_color = stream.READBOOLEAN();
-    creation_code = stream.READSTRING();
+    readSettings(stream);
 
     const int32_t nb = stream.READINTEGER();
     if (nb < 0 || nb > 8) {
@@ -248,14 +253,7 @@ bool CROOM::LOADGAMEFROMSTREAM(CSTREAM& st) {
     CLEAR();
     try {
         if (st.READINTEGER() != ROOM_STATE_VERSION) return false;
-        caption = st.READSTRING();
-        width = st.READINTEGER();
-        height = st.READINTEGER();
-        speed = st.READINTEGER();
-        persistent = st.READBOOLEAN();
-        color = st.READINTEGER();
-        show_color = st.READBOOLEAN();
-        creation_code = st.READSTRING();
+        readSettings(st);
         const int32_t nb = st.READINTEGER();
         if (nb < 0 || nb > 8) {
             CLEAR();

@@ -142,6 +142,7 @@ public:
     int32_t last_found_tile = -1;
 
 private:
+    void readSettings(CSTREAM& stream);
     void freeInstances(CINSTANCELIST& list);
     void rebuildLists();
     template <typename Pred>

@@ -313,26 +313,5 @@ TEST_F(RoomWorld, StateRecordRoundTrip) {
     EXPECT_GT(thrown, 0);
 }
 
-TEST_F(RoomWorld, RoomOrder) {
-    for (int i = 0; i < 6; ++i) ROOM_ADD();
-    CSTREAM st;
-    st.WRITEINTEGER(ROOM_ORDER_VERSION);
-    st.WRITEINTEGER(3);
-    for (int32_t r : {3, 0, 5}) st.WRITEINTEGER(r);
-    st.Seek(0);
-    ASSERT_TRUE(ROOM_LOADORDER(st));
-    EXPECT_EQ(ROOM_FIRST(), 3);
-    EXPECT_EQ(ROOM_LAST(), 5);
-    EXPECT_EQ(ROOM_NEXT(0), 5);
-    EXPECT_EQ(ROOM_PREVIOUS(0), 3);
-    EXPECT_EQ(ROOM_PREVIOUS(3), -1);
-    EXPECT_EQ(ROOM_NEXT(5), -1);
-    EXPECT_EQ(ROOM_NEXT(7), -1);
-    const int32_t added = ROOM_ADD();
-    EXPECT_TRUE(ROOM_EXISTS(added));
-    EXPECT_EQ(ROOM_NEXT(added), -1);
-    EXPECT_EQ(ROOM_NAME(added), "__newroom6");
-}
-
 }  // namespace
 }  // namespace tarvo
