@@ -18,7 +18,8 @@ class CSTREAM;
 class CINSTANCE {
 public:
     // A new instance at (x, y) with the given id and object. It is not added
-    // to a room and receives no event.
+    // to a room and receives no event. The fields an object gives (sprite,
+    // mask, depth, flags) start zeroed and stay so without an object.
     CINSTANCE(double x, double y, int32_t id, int32_t objectIndex);
     ~CINSTANCE();
     CINSTANCE(const CINSTANCE&) = delete;
@@ -75,7 +76,7 @@ public:
     void COMPUTE_SPEED2();
 
     int32_t id = 0;
-    int32_t sprite_index = -1;
+    int32_t sprite_index = 0;
     double image_index = 0;
     double image_speed = 1;
     double image_xscale = 1;
@@ -83,7 +84,7 @@ public:
     double image_angle = 0;
     double image_alpha = 1;
     int32_t image_blend = 16777215;
-    int32_t mask_index = -1;
+    int32_t mask_index = 0;
     double depth = 0;
     bool precise = false;
     double x = 0, y = 0;
@@ -95,8 +96,8 @@ public:
     double gravity_direction = 270;
     double gravity = 0;
     double hspeed = 0, vspeed = 0;
-    int32_t bbox_left = -100000, bbox_top = -100000, bbox_right = -100000, bbox_bottom = -100000;
-    bool visible = true;
+    int32_t bbox_left = 0, bbox_top = 0, bbox_right = 0, bbox_bottom = 0;
+    bool visible = false;
     bool solid = false;
     bool persistent = false;
     int32_t object_index = 0;

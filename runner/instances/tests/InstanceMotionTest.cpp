@@ -18,12 +18,14 @@ namespace {
 
 class InstanceWorld : public ::testing::Test {
 protected:
+    static constexpr int32_t kBare = 0;
     void SetUp() override {
         SPRITE_INIT();
         PATH_INIT();
         OBJECT_INIT();
         INSTANCE_HOOKS() = InstanceHooks {};
         PRECISE_COLLISION() = PreciseCollision {};
+        ASSERT_EQ(OBJECT_ADD(), kBare);  // no sprite, no mask
     }
     void TearDown() override {
         SPRITE_INIT();
@@ -55,13 +57,13 @@ protected:
 };
 
 TEST_F(InstanceWorld, SpeedAndDirectionStayCoupled) {
-    CINSTANCE a(0, 0, 100001, -1);
+    CINSTANCE a(0, 0, 100001, kBare);
     a.SET_DIRECTION(90);
     a.SET_SPEED(5);
     EXPECT_EQ(a.hspeed, 0.0);  // snapped, no residue
     EXPECT_EQ(a.vspeed, -5.0);
 
-    CINSTANCE b(0, 0, 100002, -1);
+    CINSTANCE b(0, 0, 100002, kBare);
     b.SET_HSPEED(1);
     b.SET_VSPEED(1);
     EXPECT_EQ(b.direction, 315);
@@ -75,12 +77,12 @@ TEST_F(InstanceWorld, SpeedAndDirectionStayCoupled) {
         double in, stored;
     };
     for (Case c : {Case {-90, 270}, Case {720, 0}, Case {359.5, 359.5}, Case {-360, 0}}) {
-        CINSTANCE d(0, 0, 1, -1);
+        CINSTANCE d(0, 0, 1, kBare);
         d.SET_DIRECTION(c.in);
         EXPECT_EQ(d.direction, c.stored) << c.in;
     }
 
-    CINSTANCE g(0, 0, 1, -1);
+    CINSTANCE g(0, 0, 1, kBare);
     g.ADDTO_SPEED(270, 2);
     EXPECT_EQ(g.direction, 270);
     EXPECT_EQ(g.vspeed, 2);
@@ -98,7 +100,7 @@ TEST_F(InstanceWorld, FrictionThenGravity) {
         {0, 2, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        CINSTANCE a(0, 0, 1, -1);
+        CINSTANCE a(0, 0, 1, kBare);
         a.SET_SPEED(c.speed);
         a.friction = c.friction;
         a.gravity = c.gravity;
@@ -110,7 +112,7 @@ TEST_F(InstanceWorld, FrictionThenGravity) {
 
 TEST_F(InstanceWorld, SpriteChangeKeepsImageBelowFrameCount) {
     const int32_t two = sprite({0, 0, 9, 9}, 0, 0, 2);
-    CINSTANCE a(0, 0, 1, -1);
+    CINSTANCE a(0, 0, 1, kBare);
     a.image_index = 2.7;
     a.SET_SPRITEINDEX(two);
     EXPECT_EQ(a.image_index, 0);
@@ -139,7 +141,7 @@ TEST_F(InstanceWorld, BoundingBoxes) {
         {"angle 90", 1, 1, 90, {98, 195, 102, 202}},
     };
     for (const Case& c : cases) {
-        CINSTANCE a(100, 200, 1, -1);
+        CINSTANCE a(100, 200, 1, kBare);
         a.SET_SPRITEINDEX(s);
         a.SET_IMAGESCALEX(c.xscale);
         a.SET_IMAGESCALEY(c.yscale);
@@ -151,7 +153,7 @@ TEST_F(InstanceWorld, BoundingBoxes) {
     // a half-way left edge to the other side.
     const int32_t thin = sprite({0, 3, 0, 3}, 2, 5, 1);
     for (double angle : {0.0, 360.0}) {
-        CINSTANCE r(100.5, 0, 1, -1);
+        CINSTANCE r(100.5, 0, 1, kBare);
         r.SET_SPRITEINDEX(thin);
         r.SET_IMAGESCALEY(1e14);
         r.SET_IMAGEANGLE(angle);
@@ -159,7 +161,7 @@ TEST_F(InstanceWorld, BoundingBoxes) {
     }
 
     // The mask decides, and a missing mask never falls back to the sprite.
-    CINSTANCE m(100, 200, 1, -1);
+    CINSTANCE m(100, 200, 1, kBare);
     m.SET_SPRITEINDEX(s);
     m.SET_MASKINDEX(55);
     EXPECT_EQ(box(m), (TRECT {-100000, -100000, -100000, -100000}));
@@ -168,6 +170,16 @@ TEST_F(InstanceWorld, BoundingBoxes) {
     EXPECT_EQ(box(m), (TRECT {98, 198, 105, 202}));
     m.SETPOSITION(101, 200);
     EXPECT_EQ(m.bbox_left, 99);
+}
+
+TEST_F(InstanceWorld, WithoutAnObjectTheObjectFieldsStayZeroed) {
+    sprite({0, 0, 9, 9}, 0, 0, 1);
+    CINSTANCE a(10, 20, 100001, 7);
+    EXPECT_EQ(a.object_ref, nullptr);
+    EXPECT_EQ(a.sprite_index, 0);
+    EXPECT_EQ(a.mask_index, 0);  // so sprite 0 is the mask
+    EXPECT_FALSE(a.visible);
+    EXPECT_EQ(box(a), (TRECT {10, 20, 19, 29}));
 }
 
 TEST_F(InstanceWorld, ObjectFieldsFromTheObjectList) {
@@ -193,7 +205,7 @@ TEST_F(InstanceWorld, ObjectFieldsFromTheObjectList) {
 
 TEST_F(InstanceWorld, PathStartAndEndActions) {
     const int32_t p = straightPath();
-    CINSTANCE a(5, 5, 1, -1);
+    CINSTANCE a(5, 5, 1, kBare);
     a.ASSIGN_PATH(p, -10, 1, 0, false, 0);
     EXPECT_EQ(a.path_position, 1);  // negative speed starts at the end
     EXPECT_EQ(a.x, 100);
@@ -223,7 +235,7 @@ TEST_F(InstanceWorld, PathStartAndEndActions) {
         {"reverse backwards", -30, 3, 0.2, 20, 30, 0},
     };
     for (const Case& c : cases) {
-        CINSTANCE b(0, 0, 1, -1);
+        CINSTANCE b(0, 0, 1, kBare);
         b.ASSIGN_PATH(p, c.speed, 1, 0, c.speed > 0, c.endaction);
         if (c.speed < 0) {  // started at the end, absolutely; move the start back to 0
             b.path_xstart = 0;
@@ -242,7 +254,7 @@ TEST_F(InstanceWorld, PathStartAndEndActions) {
 
 TEST_F(InstanceWorld, PathKeepsDirectionOfTravel) {
     const int32_t p = straightPath();
-    CINSTANCE a(0, 0, 1, -1);
+    CINSTANCE a(0, 0, 1, kBare);
     a.ASSIGN_PATH(p, 10, 1, 90, true, 0);  // turned a quarter: travels up
     EXPECT_FALSE(a.ADAPT_PATH());
     EXPECT_NEAR(a.y, -10, 1e-9);
@@ -274,7 +286,7 @@ protected:
 };
 
 TEST_F(Collisions, BoxIsHalfOpen) {
-    CINSTANCE a(10, 20, 1, -1);  // box 10..19 x 20..29
+    CINSTANCE a(10, 20, 1, kBare);  // box 10..19 x 20..29
     a.SET_SPRITEINDEX(plain);
     struct Case {
         double x, y;
@@ -289,7 +301,7 @@ TEST_F(Collisions, BoxIsHalfOpen) {
     EXPECT_TRUE(a.COLLISION_LINE(0, 0, 40, 50, false));
     EXPECT_TRUE(a.COLLISION_LINE(40, 50, 0, 0, false));
 
-    CINSTANCE b(19, 29, 2, -1);
+    CINSTANCE b(19, 29, 2, kBare);
     b.SET_SPRITEINDEX(plain);
     EXPECT_TRUE(a.COLLISION_INSTANCE(b, false));
     b.SETPOSITION(20, 29);
@@ -303,7 +315,7 @@ TEST_F(Collisions, BoxIsHalfOpen) {
 }
 
 TEST_F(Collisions, EllipseTouchesOnlyNearItsCurve) {
-    CINSTANCE a(0, 0, 1, -1);  // box 0..9 x 0..9
+    CINSTANCE a(0, 0, 1, kBare);  // box 0..9 x 0..9
     a.SET_SPRITEINDEX(plain);
     // The ellipse inscribed in (8, 8)-(40, 40) misses the box's corner (9, 9).
     EXPECT_FALSE(a.COLLISION_ELLIPSE(8, 8, 40, 40, false));
@@ -315,7 +327,7 @@ TEST_F(Collisions, EllipseTouchesOnlyNearItsCurve) {
 }
 
 TEST_F(Collisions, PreciseTestsGetRoundedValues) {
-    CINSTANCE a(10.4, 20.6, 1, -1);
+    CINSTANCE a(10.4, 20.6, 1, kBare);
     a.SET_SPRITEINDEX(exact);
     a.image_index = 0.9;
     a.image_xscale = 1;
@@ -346,7 +358,7 @@ TEST_F(Collisions, PreciseTestsGetRoundedValues) {
     EXPECT_TRUE(a.COLLISION_POINT(12.5, 22.5, false));
     EXPECT_EQ(shapes.size(), asked);
 
-    CINSTANCE b(12, 22, 2, -1);
+    CINSTANCE b(12, 22, 2, kBare);
     b.SET_SPRITEINDEX(plain);
     EXPECT_FALSE(a.COLLISION_INSTANCE(b, true));  // one precise party: the pixel test
     EXPECT_EQ(images.back().sprite, plain);
