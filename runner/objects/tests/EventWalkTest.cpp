@@ -388,6 +388,20 @@ TEST_F(GameModel, CompileErrorsAreFatalAndNameThePlace) {
     arg.argument_texts[0] = "1 +";
     EXPECT_FALSE(arg.COMPILE());
     EXPECT_NE(ERROR_MEMO_TEXT().find("COMPILATION ERROR in argument : 0 Error in expression:"), std::string::npos);
+
+    // Preparing the objects names the object, event and action that failed.
+    RESET_ERROR_STATE();
+    OBJECT_ADD();
+    const int32_t ball = OBJECT_ADD();
+    OBJECT_LIST.NAMES[static_cast<size_t>(ball)] = "ball";
+    CEVENT* step = OBJECT_DATA(ball)->CREATEEVENT(3, 0);
+    step->ADDCODEACTION("a = 1;");
+    step->ADDCODEACTION("b = 2;");
+    step->ADDCODEACTION("c = ;");
+    EXPECT_FALSE(OBJECT_PREPARE());
+    EXPECT_NE(ERROR_MEMO_TEXT().find("FATAL ERROR in\naction number 3\nof  Step Event\nfor object ball:\n\n"
+                                     "COMPILATION ERROR in code action."),
+              std::string::npos);
 }
 
 TEST_F(GameModel, ArgumentsSavedAroundCodeActions) {
