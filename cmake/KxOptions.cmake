@@ -20,6 +20,10 @@ if(NOT KX_SANITIZE STREQUAL "" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wno-maybe-uninitialized)
 endif()
 
+# A program records only the shared libraries it calls: a tool that links a
+# library with desktop parts it never uses does not load GTK or SDL at start.
+add_link_options(LINKER:--as-needed)
+
 if(KX_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

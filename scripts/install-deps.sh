@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config git
-  liblua5.2-dev
+  liblua5.2-dev lua5.2
   libtinyxml-dev
   libsdl2-dev
   libsdl1.2-dev libsdl-image1.2-dev

@@ -1,9 +1,10 @@
 #include "kxplat/Dialogs.h"
 
+#include "DialogBackend.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <gtk/gtk.h>
 #include <mutex>
 
 namespace kxplat {
@@ -29,26 +30,14 @@ void report(const std::string& line) {
     if (g_sink) g_sink(line);
 }
 
-bool gtkReady() {
-    static int ready = -1;
-    if (ready < 0) ready = gtk_init_check(nullptr, nullptr) ? 1 : 0;
-    return ready == 1;
+const DialogBackend* g_backend = nullptr;
+int g_backendReady = -1;  // unknown until first asked
+
+bool backendReady() {
+    if (g_backendReady < 0) g_backendReady = g_backend != nullptr && g_backend->ready() ? 1 : 0;
+    return g_backendReady == 1;
 }
 
-GtkMessageType messageType(DialogKind kind) {
-    switch (kind) {
-        case DialogKind::Information: return GTK_MESSAGE_INFO;
-        case DialogKind::Warning: return GTK_MESSAGE_WARNING;
-        case DialogKind::Error: return GTK_MESSAGE_ERROR;
-        case DialogKind::Question:
-        case DialogKind::Confirmation: return GTK_MESSAGE_QUESTION;
-    }
-    return GTK_MESSAGE_OTHER;
-}
-
-void drainEvents() {
-    while (gtk_events_pending()) gtk_main_iteration();
-}
 }  // namespace
 
 bool DialogsAreHeadless() {
@@ -57,7 +46,12 @@ bool DialogsAreHeadless() {
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     bool hasDisplay = (display != nullptr && display[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
-    return !hasDisplay || !gtkReady();
+    return !hasDisplay || !backendReady();
+}
+
+void SetDialogBackend(const DialogBackend* backend) {
+    g_backend = backend;
+    g_backendReady = -1;
 }
 
 void SetDialogLogSink(std::function<void(const std::string&)> sink) {
@@ -75,15 +69,7 @@ int ShowMessageDialog(const std::string& title, const std::string& text, DialogK
         report(std::string("[dialog ") + kindName(kind) + "] " + title + ": " + text);
         return answer;
     }
-    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, messageType(kind), GTK_BUTTONS_NONE, "%s",
-                                               text.c_str());
-    gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
-    for (size_t i = 0; i < buttons.size(); ++i)
-        gtk_dialog_add_button(GTK_DIALOG(dialog), buttons[i].c_str(), static_cast<int>(i));
-    int response = gtk_dialog_run(GTK_DIALOG(dialog));
-    gtk_widget_destroy(dialog);
-    drainEvents();
-    return response >= 0 ? response : -1;
+    return g_backend->message(title, text, kind, buttons);
 }
 
 std::string ShowOpenFileDialog(const std::string& title, const std::string& filter) {
@@ -92,26 +78,7 @@ std::string ShowOpenFileDialog(const std::string& title, const std::string& filt
         report("[dialog open] " + title + " (" + filter + ")");
         return answer != nullptr ? answer : "";
     }
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
-                                                    GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
-    size_t bar = filter.find('|');
-    if (bar != std::string::npos) {
-        GtkFileFilter* f = gtk_file_filter_new();
-        gtk_file_filter_set_name(f, filter.substr(0, bar).c_str());
-        gtk_file_filter_add_pattern(f, filter.substr(bar + 1).c_str());
-        gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), f);
-    }
-    std::string result;
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
-        char* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
-        if (name != nullptr) {
-            result = name;
-            g_free(name);
-        }
-    }
-    gtk_widget_destroy(dialog);
-    drainEvents();
-    return result;
+    return g_backend->openFile(title, filter);
 }
 
 std::string ShowTextQuestion(const std::string& title, const std::string& prompt, const std::string& defaultText,
@@ -122,115 +89,16 @@ std::string ShowTextQuestion(const std::string& title, const std::string& prompt
         const char* answer = std::getenv("KX_DIALOG_TEXT");
         return answer != nullptr ? answer : defaultText;
     }
-    GtkWidget* dialog = gtk_dialog_new_with_buttons(title.c_str(), nullptr, GTK_DIALOG_MODAL, "_Cancel",
-                                                    GTK_RESPONSE_CANCEL, "_OK", GTK_RESPONSE_OK, nullptr);
-    GtkWidget* area = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
-    GtkWidget* label = gtk_label_new(prompt.c_str());
-    GtkWidget* entry = gtk_entry_new();
-    gtk_entry_set_text(GTK_ENTRY(entry), defaultText.c_str());
-    gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
-    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
-    gtk_container_add(GTK_CONTAINER(area), label);
-    gtk_container_add(GTK_CONTAINER(area), entry);
-    gtk_widget_show_all(dialog);
-    std::string result = defaultText;
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
-        result = gtk_entry_get_text(GTK_ENTRY(entry));
-    } else if (cancelled != nullptr) {
-        *cancelled = true;
-    }
-    gtk_widget_destroy(dialog);
-    drainEvents();
-    return result;
+    return g_backend->textQuestion(title, prompt, defaultText, cancelled);
 }
 
 // --- Error window and clipboard ------------------------------------------------
 
 namespace {
-
 std::mutex g_clipboardMutex;
-std::string g_clipboard;  // the stand-in without a display
+std::string g_clipboard;  // the stand-in without a desktop clipboard
 std::function<std::string(DialogControl&)> g_driver;
-
-enum ErrorResponse { kAbort = 0, kIgnore = 1, kCopy = 2, kClear = 3 };
-
-bool displayClipboard() {
-    const char* display = std::getenv("DISPLAY");
-    return display != nullptr && display[0] != '\0' && gtkReady();
-}
-
-std::string bufferText(GtkTextBuffer* buffer) {
-    GtkTextIter start, end;
-    gtk_text_buffer_get_bounds(buffer, &start, &end);
-    char* t = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
-    std::string out = t != nullptr ? t : "";
-    g_free(t);
-    return out;
-}
-
-class ErrorWindowControl : public DialogControl {
-public:
-    ErrorWindowControl(GtkWidget* dialog, GtkTextBuffer* buffer, GtkWidget* ignore)
-        : dialog_(dialog), buffer_(buffer), ignore_(ignore) {}
-    std::string Text() const override { return bufferText(buffer_); }
-    bool ButtonVisible(const std::string& button) const override {
-        if (button == "Ignore") return gtk_widget_get_visible(ignore_);
-        return button == "Abort" || button == "Copy" || button == "Clear";
-    }
-    bool SaveScreenshot(const std::string& path) const override {
-        GdkWindow* window = gtk_widget_get_window(dialog_);
-        if (window == nullptr) return false;
-        GdkPixbuf* pixels =
-            gdk_pixbuf_get_from_window(window, 0, 0, gdk_window_get_width(window), gdk_window_get_height(window));
-        if (pixels == nullptr) return false;
-        const bool ok = gdk_pixbuf_save(pixels, path.c_str(), "png", nullptr, nullptr) != FALSE;
-        g_object_unref(pixels);
-        return ok;
-    }
-
-    GtkWidget* dialog_;
-    GtkTextBuffer* buffer_;
-    GtkWidget* ignore_;
-};
-
-gboolean runDriver(gpointer data) {
-    auto* control = static_cast<ErrorWindowControl*>(data);
-    drainEvents();
-    const std::string button = g_driver ? g_driver(*control) : "Abort";
-    int response = kAbort;
-    if (button == "Ignore") response = kIgnore;
-    if (button == "Copy") response = kCopy;
-    if (button == "Clear") response = kClear;
-    if (button == "close") response = GTK_RESPONSE_DELETE_EVENT;
-    gtk_dialog_response(GTK_DIALOG(control->dialog_), response);
-    return G_SOURCE_REMOVE;
-}
-
 }  // namespace
-
-void SetClipboardText(const std::string& text) {
-    {
-        std::lock_guard<std::mutex> lock(g_clipboardMutex);
-        g_clipboard = text;
-    }
-    if (!displayClipboard()) return;
-    GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
-    gtk_clipboard_set_text(clipboard, text.c_str(), static_cast<gint>(text.size()));
-    gtk_clipboard_store(clipboard);
-}
-
-std::string GetClipboardText() {
-    if (displayClipboard()) {
-        gchar* t = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
-        if (t != nullptr) {
-            std::string out = t;
-            g_free(t);
-            return out;
-        }
-    }
-    std::lock_guard<std::mutex> lock(g_clipboardMutex);
-    return g_clipboard;
-}
 
 void SetDialogDriver(std::function<std::string(DialogControl&)> driver) { g_driver = std::move(driver); }
 
@@ -239,57 +107,24 @@ int ShowErrorWindow(const std::string& title, std::string& text, bool canIgnore)
         int answer = 0;
         if (const char* a = std::getenv("KX_DIALOG_ANSWER"); a != nullptr && a[0] != '\0') answer = std::atoi(a);
         report("[dialog error] " + title + ": " + text);
-        return canIgnore && answer == kIgnore ? kIgnore : kAbort;
+        return canIgnore && answer == 1 ? 1 : 0;
     }
-    GtkWidget* dialog = gtk_dialog_new();
-    gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
-    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-    gtk_window_set_default_size(GTK_WINDOW(dialog), 510, 371);
-    gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+    return g_backend->errorWindow(title, text, canIgnore, g_driver);
+}
 
-    GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
-    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_AUTOMATIC, GTK_POLICY_ALWAYS);
-    gtk_widget_set_size_request(scroller, 481, 305);
-    gtk_container_set_border_width(GTK_CONTAINER(scroller), 8);
-    GtkWidget* view = gtk_text_view_new();
-    gtk_text_view_set_editable(GTK_TEXT_VIEW(view), FALSE);
-    gtk_text_view_set_monospace(GTK_TEXT_VIEW(view), TRUE);
-    gtk_text_view_set_cursor_visible(GTK_TEXT_VIEW(view), FALSE);
-    GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
-    gtk_text_buffer_set_text(buffer, text.c_str(), static_cast<gint>(text.size()));
-    gtk_container_add(GTK_CONTAINER(scroller), view);
-    gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), scroller, TRUE, TRUE, 0);
-
-    GtkWidget* abortButton = gtk_dialog_add_button(GTK_DIALOG(dialog), "_Abort", kAbort);
-    gtk_widget_set_tooltip_text(abortButton, "Abort the execution of the game");
-    GtkWidget* ignoreButton = gtk_dialog_add_button(GTK_DIALOG(dialog), "_Ignore", kIgnore);
-    gtk_widget_set_tooltip_text(ignoreButton, "Ignore the error and continue the game");
-    GtkWidget* copyButton = gtk_dialog_add_button(GTK_DIALOG(dialog), "_Copy", kCopy);
-    gtk_widget_set_tooltip_text(copyButton, "Copy the error messages to the clipboard");
-    GtkWidget* clearButton = gtk_dialog_add_button(GTK_DIALOG(dialog), "C_lear", kClear);
-    gtk_widget_set_tooltip_text(clearButton, "Clear the list of error messages");
-    gtk_dialog_set_default_response(GTK_DIALOG(dialog), kAbort);
-    gtk_widget_show_all(dialog);
-    gtk_widget_set_visible(ignoreButton, canIgnore);
-    gtk_widget_grab_focus(view);
-
-    ErrorWindowControl control(dialog, buffer, ignoreButton);
-    int response = kAbort;
-    for (;;) {
-        if (g_driver) g_timeout_add(100, runDriver, &control);
-        response = gtk_dialog_run(GTK_DIALOG(dialog));
-        if (response == kCopy) {
-            SetClipboardText(bufferText(buffer));
-        } else if (response == kClear) {
-            gtk_text_buffer_set_text(buffer, "", 0);
-        } else {
-            break;
-        }
+void SetClipboardText(const std::string& text) {
+    {
+        std::lock_guard<std::mutex> lock(g_clipboardMutex);
+        g_clipboard = text;
     }
-    text = bufferText(buffer);
-    gtk_widget_destroy(dialog);
-    drainEvents();
-    return canIgnore && response == kIgnore ? kIgnore : kAbort;
+    if (!DialogsAreHeadless()) g_backend->setClipboard(text);
+}
+
+std::string GetClipboardText() {
+    std::string desktop;
+    if (!DialogsAreHeadless() && g_backend->getClipboard(desktop)) return desktop;
+    std::lock_guard<std::mutex> lock(g_clipboardMutex);
+    return g_clipboard;
 }
 
 }  // namespace kxplat

@@ -32,10 +32,13 @@ TEST(Dialogs, HeadlessAnswersComeFromTheEnvironmentAndReachTheLog) {
     kxplat::SetDialogLogSink(nullptr);
 }
 
-TEST(Dialogs, NoDisplayMeansHeadless) {
+TEST(Dialogs, HeadlessWithoutADisplayOrWithoutTheDesktopForm) {
     ::unsetenv("KX_DIALOG_MODE");
-    ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
+    ::setenv("DISPLAY", ":97", 1);  // a display, but no desktop form installed
+    EXPECT_TRUE(kxplat::DialogsAreHeadless());
+    kxplat::UseDesktopDialogs();
+    ::unsetenv("DISPLAY");  // the desktop form, but no display
     EXPECT_TRUE(kxplat::DialogsAreHeadless());
 }
 

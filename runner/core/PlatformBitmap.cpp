@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <limits>
 
+#include "core/RunnerLog.h"
+#include "core/Stream.h"
+
 namespace tarvo {
 
 std::unique_ptr<TBITMAP> DecodeBmp(const uint8_t* data, size_t size, std::string* error) {
@@ -106,6 +109,18 @@ std::vector<uint8_t> EncodeBmp(const TBITMAP& bitmap) {
         while (out.size() - start < rowBytes) out.push_back(0);
     }
     return out;
+}
+
+// The stream's bitmap record is read here, beside the decoder, so that
+// programs that read streams but never bitmaps do not need the decoder's
+// library.
+std::unique_ptr<TBITMAP> CSTREAM::READBITMAP() {
+    if (!READBOOLEAN()) return nullptr;
+    std::unique_ptr<CSTREAM> block = READSTREAMC();
+    std::string error;
+    std::unique_ptr<TBITMAP> bitmap = DecodeBmp(block->Memory(), block->Size(), &error);
+    if (!bitmap) LOG_ERROR("Failed to LoadFromStream :" + error, "CStream.ReadBitmap");
+    return bitmap;
 }
 
 }  // namespace tarvo

@@ -2,8 +2,15 @@
 
 #include "core/RunnerLog.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 #include <zlib.h>
 
 namespace tarvo {
@@ -11,7 +18,62 @@ namespace tarvo {
 namespace {
 scramble::Table MAP1;
 scramble::Table MAP2;
+
+// One piece of compressed input: where it is and how many bytes.
+using Piece = std::pair<const uint8_t*, size_t>;
+
+// Inflates one zlib stream of `size` bytes, asking `next` for the input piece
+// by piece; the output goes to `out` (nothing kept when it is null).
+void inflatePieces(size_t size, const std::function<Piece(size_t)>& next, std::vector<uint8_t>* out) {
+    struct Inflater {
+        z_stream zs {};
+        Inflater() {
+            if (inflateInit(&zs) != Z_OK) throw StreamReadError("Stream read error: inflater did not start");
+        }
+        ~Inflater() { inflateEnd(&zs); }
+    } z;
+    size_t left = size, produced = 0;
+    uint8_t buffer[65536];
+    for (;;) {
+        if (z.zs.avail_in == 0 && left > 0) {
+            const Piece piece = next(left);
+            z.zs.next_in = const_cast<Bytef*>(piece.first);
+            z.zs.avail_in = static_cast<uInt>(piece.second);
+            left -= piece.second;
+        }
+        z.zs.next_out = buffer;
+        z.zs.avail_out = sizeof(buffer);
+        const int rc = inflate(&z.zs, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END) throw StreamReadError("Stream read error: damaged compressed block");
+        const size_t got = sizeof(buffer) - z.zs.avail_out;
+        produced += got;
+        if (produced > CSTREAM::kMaxInflated) throw StreamReadError("Stream read error: compressed block too large");
+        if (out != nullptr) out->insert(out->end(), buffer, buffer + got);
+        if (rc == Z_STREAM_END) return;
+        if (z.zs.avail_in == 0 && left == 0 && z.zs.avail_out != 0)
+            throw StreamReadError("Stream read error: compressed block ends early");
+    }
+}
 }  // namespace
+
+struct CSTREAM::FileSource {
+    int fd = -1;
+    ~FileSource() {
+        if (fd >= 0) ::close(fd);
+    }
+    // Reads exactly `count` bytes at `offset`; a file that ends early (it
+    // changed since it was opened) or fails is a read error.
+    void ReadAt(size_t offset, uint8_t* out, size_t count) const {
+        while (count > 0) {
+            const ssize_t n = ::pread(fd, out, count, static_cast<off_t>(offset));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) throw StreamReadError("Stream read error: the file could not be read");
+            out += n;
+            offset += static_cast<size_t>(n);
+            count -= static_cast<size_t>(n);
+        }
+    }
+};
 
 void CSTREAM::need(size_t count) const {
     if (count > Remaining()) throw StreamReadError("Stream read error");
@@ -19,11 +81,16 @@ void CSTREAM::need(size_t count) const {
 
 void CSTREAM::ReadBytes(void* out, size_t count) {
     need(count);
-    if (count > 0) std::memcpy(out, data_.data() + pos_, count);
+    if (count == 0) return;
+    if (file_)
+        file_->ReadAt(pos_, static_cast<uint8_t*>(out), count);
+    else
+        std::memcpy(out, data_.data() + pos_, count);
     pos_ += count;
 }
 
 void CSTREAM::WriteBytes(const void* in, size_t count) {
+    if (file_) throw std::logic_error("a file stream is read-only");
     if (count == 0) return;
     if (pos_ + count > data_.size()) data_.resize(pos_ + count);
     std::memcpy(data_.data() + pos_, in, count);
@@ -32,6 +99,8 @@ void CSTREAM::WriteBytes(const void* in, size_t count) {
 
 void CSTREAM::CopyFrom(const CSTREAM& other) {
     data_ = other.data_;
+    file_ = other.file_;
+    fileSize_ = other.fileSize_;
     pos_ = 0;
 }
 
@@ -45,8 +114,22 @@ bool CSTREAM::LoadFromFile(const std::string& path) {
     bool ok = std::ferror(f) == 0;
     std::fclose(f);
     if (!ok) return false;
+    Clear();
     data_ = std::move(bytes);
-    pos_ = 0;
+    return true;
+}
+
+bool CSTREAM::OpenFile(const std::string& path) {
+    // Non-blocking, so that a FIFO under the name cannot hold the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    auto source = std::make_shared<FileSource>();
+    source->fd = fd;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    Clear();
+    file_ = std::move(source);
+    fileSize_ = static_cast<size_t>(st.st_size);
     return true;
 }
 
@@ -87,8 +170,8 @@ std::string CSTREAM::READSTRING() {
     int32_t count = READINTEGER();
     if (count <= 0) return std::string();
     need(static_cast<size_t>(count));
-    std::string s(reinterpret_cast<const char*>(data_.data() + pos_), static_cast<size_t>(count));
-    pos_ += static_cast<size_t>(count);
+    std::string s(static_cast<size_t>(count), '\0');
+    ReadBytes(s.data(), s.size());
     return s;
 }
 
@@ -122,9 +205,8 @@ std::unique_ptr<CSTREAM> CSTREAM::READSTREAM() {
         return result;
     }
     need(static_cast<size_t>(size));
-    result->data_.assign(data_.begin() + static_cast<std::ptrdiff_t>(pos_),
-                         data_.begin() + static_cast<std::ptrdiff_t>(pos_ + static_cast<size_t>(size)));
-    pos_ += static_cast<size_t>(size);
+    result->data_.resize(static_cast<size_t>(size));
+    ReadBytes(result->data_.data(), result->data_.size());
     return result;
 }
 
@@ -135,19 +217,37 @@ std::unique_ptr<CSTREAM> CSTREAM::READSTREAMC() {
         if (size < 0) throw StreamReadError("Stream read error: negative block size");
         return result;
     }
-    need(static_cast<size_t>(size));
-    result->data_ = InflateZlib(data_.data() + pos_, static_cast<size_t>(size));
-    pos_ += static_cast<size_t>(size);
+    inflateBlock(static_cast<size_t>(size), &result->data_);
     return result;
 }
 
-std::unique_ptr<TBITMAP> CSTREAM::READBITMAP() {
-    if (!READBOOLEAN()) return nullptr;
-    std::unique_ptr<CSTREAM> block = READSTREAMC();
-    std::string error;
-    std::unique_ptr<TBITMAP> bitmap = DecodeBmp(block->Memory(), block->Size(), &error);
-    if (!bitmap) LOG_ERROR("Failed to LoadFromStream :" + error, "CStream.ReadBitmap");
-    return bitmap;
+void CSTREAM::SkipStreamC() {
+    const int32_t size = READINTEGER();
+    if (size < 0) throw StreamReadError("Stream read error: negative block size");
+    if (size > 0) inflateBlock(static_cast<size_t>(size), nullptr);
+}
+
+void CSTREAM::inflateBlock(size_t size, std::vector<uint8_t>* out) {
+    need(size);
+    if (!file_) {
+        inflatePieces(size, [this](size_t left) { return Piece(data_.data() + pos_, left); }, out);
+        pos_ += size;
+        return;
+    }
+    // A file is read a piece at a time: a block costs no more memory than
+    // what it inflates to.
+    const size_t start = pos_;
+    std::vector<uint8_t> piece(std::min<size_t>(size, 65536));
+    inflatePieces(
+        size,
+        [&](size_t left) {
+            const size_t n = std::min(left, piece.size());
+            ReadBytes(piece.data(), n);
+            return Piece(piece.data(), n);
+        },
+        out);
+    // Bytes of the block behind the end of the zlib stream are skipped.
+    pos_ = start + size;
 }
 
 void CSTREAM::SETKEY(int32_t seed) { scramble::BuildTables(seed, MAP1, MAP2); }
@@ -212,32 +312,8 @@ void CSTREAM::CONVERTFROMSTRING(const std::string& text) {
 }
 
 std::vector<uint8_t> InflateZlib(const uint8_t* data, size_t size) {
-    z_stream zs {};
-    if (inflateInit(&zs) != Z_OK) throw StreamReadError("Stream read error: inflater did not start");
     std::vector<uint8_t> out;
-    zs.next_in = const_cast<Bytef*>(data);
-    zs.avail_in = static_cast<uInt>(size);
-    uint8_t buffer[65536];
-    int rc;
-    do {
-        zs.next_out = buffer;
-        zs.avail_out = sizeof(buffer);
-        rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END) {
-            inflateEnd(&zs);
-            throw StreamReadError("Stream read error: damaged compressed block");
-        }
-        out.insert(out.end(), buffer, buffer + (sizeof(buffer) - zs.avail_out));
-        if (out.size() > CSTREAM::kMaxInflated) {
-            inflateEnd(&zs);
-            throw StreamReadError("Stream read error: compressed block too large");
-        }
-        if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
-            inflateEnd(&zs);
-            throw StreamReadError("Stream read error: compressed block ends early");
-        }
-    } while (rc != Z_STREAM_END);
-    inflateEnd(&zs);
+    inflatePieces(size, [data, size](size_t) { return Piece(data, size); }, &out);
     return out;
 }
 

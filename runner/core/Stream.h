@@ -2,6 +2,8 @@
 // CSTREAM: the runner's one binary stream. An in-memory byte buffer with a
 // read/write position, typed little-endian reads and writes, blocks,
 // compressed blocks, bitmaps, the package descrambling and hexadecimal text.
+// A stream can also read a file in place (OpenFile): the package file is
+// read that way, so only what the loader keeps is ever held in memory.
 //
 // A read that needs more bytes than remain throws StreamReadError (as does a
 // damaged compressed block); callers of the package readers catch it.
@@ -16,6 +18,13 @@
 
 namespace tarvo {
 
+// The most entries one list of a package holds (resource lists, included
+// files, extension packages, constants, library init code): indices 0 to
+// 99999. Game code reads a number of 100000 or more as an instance id, so no
+// resource index may reach it. A package declaring more is refused; an append
+// to a full resource list gets -1.
+inline constexpr int32_t RESOURCE_LIST_LIMIT = 100000;
+
 class StreamReadError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -26,20 +35,30 @@ public:
     CSTREAM() = default;
     explicit CSTREAM(std::vector<uint8_t> bytes) : data_(std::move(bytes)) {}
 
-    // Memory stream operations.
-    size_t Size() const { return data_.size(); }
+    // Memory stream operations (Size, Position, Seek, Remaining and the reads
+    // work on a file stream too).
+    size_t Size() const { return file_ ? fileSize_ : data_.size(); }
     size_t Position() const { return pos_; }
     void Seek(size_t position) { pos_ = position; }
     // Bytes from the position to the end (0 when the position lies beyond it).
-    size_t Remaining() const { return pos_ < data_.size() ? data_.size() - pos_ : 0; }
+    size_t Remaining() const { return pos_ < Size() ? Size() - pos_ : 0; }
     void Clear() {
         data_.clear();
+        file_.reset();
+        fileSize_ = 0;
         pos_ = 0;
     }
     void ReadBytes(void* out, size_t count);
     void WriteBytes(const void* in, size_t count);
     void CopyFrom(const CSTREAM& other);  // replaces contents, position 0
     bool LoadFromFile(const std::string& path);
+    // Makes this a read-only stream over a regular file, at position 0: reads
+    // go to the file and Size() is its size. False (the stream unchanged)
+    // for anything but a regular file that can be opened. Writes throw
+    // std::logic_error, and a file stream has no bytes in memory to
+    // descramble or to hand out through Memory().
+    bool OpenFile(const std::string& path);
+    bool IsFile() const { return file_ != nullptr; }
     bool SaveToFile(const std::string& path) const;
     uint8_t* Memory() { return data_.data(); }
     const uint8_t* Memory() const { return data_.data(); }
@@ -48,6 +67,11 @@ public:
     // True when `count` items of at least `minBytes` bytes each can still be
     // read: the package readers bound every stored count with it.
     bool CountFits(int64_t count, int64_t minBytes) const;
+    // CountFits for the entry count of a list, also bounded by
+    // RESOURCE_LIST_LIMIT.
+    bool ListCountFits(int64_t count, int64_t minBytes) const {
+        return count <= RESOURCE_LIST_LIMIT && CountFits(count, minBytes);
+    }
 
     // Typed reads and writes.
     int32_t READINTEGER();
@@ -63,6 +87,9 @@ public:
     std::unique_ptr<CSTREAM> READSTREAM();
     // A compressed block (int32 size + one zlib stream), inflated.
     std::unique_ptr<CSTREAM> READSTREAMC();
+    // A compressed block read and checked as READSTREAMC does, its inflated
+    // bytes dropped as they come (nothing is kept).
+    void SkipStreamC();
     // A bitmap item: presence flag, then a compressed BMP file image; none
     // when absent or unreadable (logged).
     std::unique_ptr<TBITMAP> READBITMAP();
@@ -81,11 +108,18 @@ public:
     static constexpr size_t kMaxInflated = size_t(512) << 20;
 
 private:
+    struct FileSource;
+
     void need(size_t count) const;
+    // Inflates the `size` bytes at the position (one zlib stream) into `out`,
+    // or only checks them when `out` is null; the position moves past them.
+    void inflateBlock(size_t size, std::vector<uint8_t>* out);
     // Clamps (start, length) to the stream; false when nothing is left.
     bool clampRange(int32_t start, int32_t length, size_t& from, size_t& to) const;
 
     std::vector<uint8_t> data_;
+    std::shared_ptr<const FileSource> file_;  // shared by copies; reads never move it
+    size_t fileSize_ = 0;
     size_t pos_ = 0;
 };
 

@@ -1,12 +1,10 @@
 #include "lang/Code.h"
 
 #include "core/RunGlobals.h"
+#include "core/Scramble.h"
+#include "lang/Compile.h"
 #include "lang/Errors.h"
 #include "lang/Tokens.h"
-#include "lang/Lexer.h"
-#include "lang/Optimize.h"
-#include "lang/Parser.h"
-#include "lang/TokenConvert.h"
 
 namespace tarvo {
 
@@ -15,15 +13,13 @@ bool ARGUMENT_RELATIVE = false;
 
 namespace {
 
-// Scrambler parameters: any fixed values give a working permutation.
+// The seed of the code-text scrambler: any fixed value gives a working
+// permutation (the texts are scrambled in memory only).
 constexpr int32_t kScrambleSeed = 0x5A3C91E7;
-constexpr int32_t kScrambleDivisor = 250;
-constexpr int32_t kScrambleAddend = 6;
-constexpr int32_t kScrambleSwaps = 10000;
 
 struct ScrambleMaps {
-    std::array<uint8_t, 256> map1{};
-    std::array<uint8_t, 256> map2{};
+    scramble::Table map1{};
+    scramble::Table map2{};
     bool ready = false;
 };
 
@@ -36,24 +32,11 @@ ScrambleMaps& maps() {
     return m;
 }
 
-int32_t reduce256(int32_t v) {
-    v %= 256;
-    return v < 0 ? v + 256 : v;
-}
-
 }  // namespace
 
 void STR_SETKEY(int32_t seed) {
     ScrambleMaps& m = maps();
-    const int32_t step = reduce256(seed % kScrambleDivisor + kScrambleAddend);
-    const int32_t offset = reduce256(seed / kScrambleDivisor);
-    for (int i = 0; i < 256; ++i) m.map1[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
-    for (int32_t k = 1; k <= kScrambleSwaps; ++k) {
-        int32_t j = (step * k + offset) % 254 + 1;  // 1..254
-        std::swap(m.map1[static_cast<size_t>(j)], m.map1[static_cast<size_t>(j + 1)]);
-    }
-    m.map2[0] = 0;
-    for (int i = 1; i < 256; ++i) m.map2[m.map1[static_cast<size_t>(i)]] = static_cast<uint8_t>(i);
+    scramble::BuildTables(seed, m.map1, m.map2);
 }
 
 std::string STR_ENCRYPT(const std::string& s) {
@@ -68,6 +51,16 @@ std::string STR_DECRYPT(const std::string& s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(m[static_cast<uint8_t>(c)]);
     return out;
+}
+
+void CompileState::BeginPhase() {
+    G_CODE_ERROR_OCCURED = false;
+    failed = false;
+}
+
+void CompileState::report(int32_t position, const std::string& message) {
+    CODE_REPORT_ERROR(code, position, message);
+    failed = true;
 }
 
 RTOKEN::~RTOKEN() {
@@ -111,30 +104,28 @@ bool CCODE::COMPILE() {
         G_CODE_ERROR_OCCURED = true;
         return false;
     }
-    RTOKENLIST1 list1;
-    if (!CODE_CONVERT1(this, list1)) {
+    CompileState state(this);
+    if (!CODE_CONVERT1(state)) {
         CODE_REPORT_ERROR(this, 0, "Code_Convert1 FAILED. :: CCode.Compile");
         return false;
     }
-    RTOKENLIST2 list2;
-    if (!CODE_CONVERT2(this, list1, list2)) {
+    if (!CODE_CONVERT2(state)) {
         CODE_REPORT_ERROR(this, 0, "Code_Convert2 FAILED. :: CCode.Compile");
         return false;
     }
+    state.tokens1 = RTOKENLIST1{};  // the typed tokens are all the parser needs
     // A failed earlier attempt may have left a partial tree.
     CODE_TOKEN_CLEAR(tree);
-    if (kind == CODE_KIND_PROGRAM) {
-        if (!CODE_CONVERT3_PROGRAM(this, list2, tree)) {
-            CODE_REPORT_ERROR(this, 0, "Code_Convert3_Program FAILED. :: CCode.Compile");
-            CODE_TOKEN_CLEAR(tree);
-            return false;
-        }
-    } else if (!CODE_CONVERT3_EXPRESSION(this, list2, tree)) {
-        CODE_REPORT_ERROR(this, 0, "Code_Convert3_Expression FAILED. :: CCode.Compile");
+    const bool program = kind == CODE_KIND_PROGRAM;
+    if (!(program ? CODE_CONVERT3_PROGRAM(state, tree) : CODE_CONVERT3_EXPRESSION(state, tree))) {
+        CODE_REPORT_ERROR(this, 0,
+                          program ? "Code_Convert3_Program FAILED. :: CCode.Compile"
+                                  : "Code_Convert3_Expression FAILED. :: CCode.Compile");
         CODE_TOKEN_CLEAR(tree);
         return false;
     }
-    if (!CODE_OPTIMIZE(this, tree)) {
+    state.tokens2 = RTOKENLIST2{};
+    if (!CODE_OPTIMIZE(state, tree)) {
         CODE_REPORT_ERROR(this, 0, "Code_Optimize FAILED. :: CCode.Compile");
         CODE_TOKEN_CLEAR(tree);
         return false;

@@ -18,10 +18,10 @@ inline constexpr int32_t CODE_KIND_CONSTANT = 3;
 struct RTOKEN {
     int32_t kind = -1;
     int32_t id = 0;
-    int32_t index = 0;  // kind 8: the constant instance selector
-    RVALUE value;       // kind 5: the constant
+    int32_t index = 0;     // kind 8: the constant instance selector
+    int32_t position = 0;  // 1-based character position in the text
+    RVALUE value;          // kind 5: the constant
     std::vector<RTOKEN> children;
-    int32_t position = 0;
 
     int32_t count() const { return static_cast<int32_t>(children.size()); }
 

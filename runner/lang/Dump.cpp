@@ -10,7 +10,7 @@ std::string DUMP_TOKENS(const RTOKENLIST1& list) {
     std::string out;
     for (const RTOKEN1& t : list.tokens) {
         if (!out.empty()) out += ' ';
-        out += std::to_string(t.kind) + ":" + t.text + "@" + std::to_string(t.position);
+        out += std::to_string(t.kind) + ":" + list.TEXT(t) + "@" + std::to_string(t.position);
     }
     return out;
 }

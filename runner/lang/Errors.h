@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "lang/Zdr.h"
+
 namespace tarvo {
 
 class CCODE;
 
-// Text of the last recorded code error.
-extern std::string CODE_ERROR_STRING;
+// CODE_ERROR_STRING, the text of the last recorded code error, is declared
+// in the language's public header.
 // True once a fatal error was shown; nothing more is shown afterwards.
 extern bool ABORTERROR;
 

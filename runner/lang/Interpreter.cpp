@@ -19,9 +19,73 @@ namespace {
 
 int32_t g_nesting = 0;
 
-class Interpreter {
+// The arithmetic operator of a compound assignment (0 for none).
+int32_t compoundOperator(int32_t assignment) {
+    switch (assignment) {
+    case TK_ADDASSIGN: return TK_PLUS;
+    case TK_SUBASSIGN: return TK_MINUS;
+    case TK_MULASSIGN: return TK_TIMES;
+    case TK_DIVASSIGN: return TK_DIVIDE;
+    case TK_ORASSIGN: return TK_BITOR;
+    case TK_ANDASSIGN: return TK_BITAND;
+    case TK_XORASSIGN: return TK_BITXOR;
+    default: return 0;
+    }
+}
+
+// A stored value that is a plain number: a real with an empty string part.
+bool plainNumber(const RVALUE* value, double& out) {
+    if (!value || value->kind != VALUE_REAL || !value->str.empty()) return false;
+    out = value->real;
+    return true;
+}
+
+class Execution;
+
+// The counter of a for loop whose test compares a simple variable with
+// something and whose step adds a constant to that same variable, as in
+// "for (i = 0; i < n; i += 1)". Test and Step do exactly what the general
+// walk does with the test and the step, but keep the counter's storage from
+// one pass to the next (revalidated by the list's generation) instead of
+// searching for it twice a pass. Each returns false, having done nothing,
+// where the general walk is needed.
+class Counter {
 public:
-    explicit Interpreter(RENV& env) : env_(env) {}
+    Counter(const RTOKEN& test, const RTOKEN& step);
+    bool Test(Execution& execution, double& value);
+    bool Step(Execution& execution, RVALUE& result);
+
+private:
+    RVALUE* slot(Execution& execution);
+
+    bool counting_ = false;
+    const RTOKEN* test_ = nullptr;
+    const RTOKEN* step_ = nullptr;
+    int32_t selector_ = 0;
+    int32_t id_ = 0;
+    CVARIABLELIST* list_ = nullptr;
+    uint64_t generation_ = 0;
+    RVALUE* slot_ = nullptr;
+};
+
+// One execution of a code object: its environment and the walk of the tree.
+//
+// The walk has two forms. The general form evaluates any node into an RVALUE
+// and reports every error. The number form (`number`, `assignNumber`)
+// evaluates only what cannot have an effect (constants, stored user
+// variables, operators on them) and only while every value is a plain
+// number; whenever it meets anything else (a call, a built-in variable, a
+// string, a missing variable, an operator error) it gives up having changed
+// nothing, and the general form evaluates the same node from the start. So
+// both forms always give the same values, errors and positions; the number
+// form only skips the copies and temporaries of the general one.
+class Execution {
+public:
+    Execution(CINSTANCE* self, CINSTANCE* other, const CCODE* code) {
+        env_.self = self;
+        env_.other = other;
+        env_.code = code;
+    }
 
     int32_t program(const RTOKEN& node, RVALUE& result);
     int32_t expression(const RTOKEN& node, RVALUE& result);
@@ -32,24 +96,71 @@ private:
         return RESULT_ERROR;
     }
 
-    int32_t block(const RTOKEN& node, RVALUE& result);
+    // Statements.
+    [[gnu::noinline]] int32_t block(const RTOKEN& node, RVALUE& result);
     int32_t statement(const RTOKEN& node, RVALUE& result);
-    int32_t ifStatement(const RTOKEN& node, RVALUE& result);
-    int32_t whileStatement(const RTOKEN& node, RVALUE& result);
-    int32_t doStatement(const RTOKEN& node, RVALUE& result);
-    int32_t forStatement(const RTOKEN& node, RVALUE& result);
-    int32_t repeatStatement(const RTOKEN& node, RVALUE& result);
-    int32_t withStatement(const RTOKEN& node, RVALUE& result);
+    [[gnu::noinline]] int32_t ifStatement(const RTOKEN& node, RVALUE& result);
+    [[gnu::noinline]] int32_t whileStatement(const RTOKEN& node, RVALUE& result);
+    [[gnu::noinline]] int32_t doStatement(const RTOKEN& node, RVALUE& result);
+    [[gnu::noinline]] int32_t forStatement(const RTOKEN& node, RVALUE& result);
+    [[gnu::noinline]] int32_t repeatStatement(const RTOKEN& node, RVALUE& result);
+    [[gnu::noinline]] int32_t withStatement(const RTOKEN& node, RVALUE& result);
     int32_t doWith(CINSTANCE* instance, const RTOKEN& body, RVALUE& result);
-    int32_t switchStatement(const RTOKEN& node, RVALUE& result);
-    int32_t globalvar(const RTOKEN& node);
-    int32_t assignment(const RTOKEN& node, RVALUE& result);
-    int32_t function(const RTOKEN& node, RVALUE& result);
+    [[gnu::noinline]] int32_t switchStatement(const RTOKEN& node, RVALUE& result);
+    [[gnu::noinline]] int32_t globalvar(const RTOKEN& node);
+    [[gnu::noinline]] int32_t assignment(const RTOKEN& node, RVALUE& result);
+    [[gnu::noinline]] int32_t assignmentGeneral(const RTOKEN& node, RVALUE& result);
+    // Evaluates a condition; `isString` set when it is a string.
+    int32_t condition(const RTOKEN& node, double& value, bool& isString) {
+        isString = false;
+        return number(node, value) ? RESULT_OK : conditionGeneral(node, value, isString);
+    }
+    [[gnu::noinline]] int32_t conditionGeneral(const RTOKEN& node, double& value, bool& isString);
+
+    // Expressions.
+    int32_t unary(const RTOKEN& node, RVALUE& result);
+    int32_t binary(const RTOKEN& node, RVALUE& result);
+    [[gnu::noinline]] int32_t unaryGeneral(const RTOKEN& node, RVALUE& result);
+    [[gnu::noinline]] int32_t binaryGeneral(const RTOKEN& node, RVALUE& result);
+    [[gnu::noinline]] int32_t function(const RTOKEN& node, RVALUE& result);
     int32_t variable(const RTOKEN& node, RVALUE& result);
     int32_t variableInfo(const RTOKEN& node, int32_t& instance, int32_t& id, int32_t& index);
     int32_t arrayIndex(const RTOKEN& node, int64_t& index);
-    // Evaluates a condition; `isString` set when it is a string.
-    int32_t condition(const RTOKEN& node, double& value, bool& isString);
+
+    // The number form. Constants and simple variables, the leaves of almost
+    // every tree, are taken here; the rest in numberTree.
+    [[gnu::always_inline]] bool number(const RTOKEN& node, double& out) {
+        if (node.kind == NODE_CONSTANT) return plainNumber(&node.value, out);
+        if (node.kind == NODE_SIMPLEVARIABLE) return plainNumber(stored(node.index, node.id, 0), out);
+        return numberTree(node, out);
+    }
+    bool numberTree(const RTOKEN& node, double& out);
+    bool numberLocation(const RTOKEN& node, int32_t& selector, int32_t& index);
+    bool numberIndex(const RTOKEN& node, int64_t& index);
+    bool assignNumber(const RTOKEN& node, RVALUE& result);
+
+    // Where a user variable of this execution is stored, for the selectors
+    // that name one scope directly; none for built-in variables, for
+    // selectors that search instances, and for a variable or element not
+    // stored yet.
+    [[gnu::always_inline]] RVALUE* stored(int32_t selector, int32_t id, int32_t index) {
+        switch (selector) {
+        case SEL_LOCAL: return env_.locals ? env_.locals->PEEK(id, index) : nullptr;
+        case SEL_NONE_WRITTEN:
+            if (globalDeclared(id)) return globals_.list.PEEK(id, index);
+            [[fallthrough]];
+        case SEL_SELF: return id < VARIABLE_BUILTIN_LIMIT ? nullptr : env_.self->variables.PEEK(id, index);
+        case SEL_OTHER: return id < VARIABLE_BUILTIN_LIMIT ? nullptr : env_.other->variables.PEEK(id, index);
+        case SEL_GLOBAL: return globals_.list.PEEK(id, index);
+        default: return nullptr;
+        }
+    }
+    // VARIABLE_GLOBAL_DECLARED on the globals held by this execution.
+    bool globalDeclared(int32_t id) const {
+        const int64_t k = static_cast<int64_t>(id) - VARIABLE_USER_BASE;
+        return k >= 0 && static_cast<uint64_t>(k) < globals_.declared.size() &&
+               globals_.declared[static_cast<size_t>(k)] != 0;
+    }
 
     bool readVariable(int32_t instance, int32_t id, int32_t index, RVALUE& value);
     bool writeVariable(int32_t instance, int32_t id, int32_t index, const RVALUE& value);
@@ -59,26 +170,87 @@ private:
         return report(node.position, message);
     }
 
-    RENV& env_;
+    // The list that holds a user variable named with a direct selector, or
+    // none (built-in variables, searching selectors, no local store yet).
+    CVARIABLELIST* listOf(int32_t selector, int32_t id) {
+        switch (selector) {
+        case SEL_LOCAL: return env_.locals.get();
+        case SEL_NONE_WRITTEN:
+            if (globalDeclared(id)) return &globals_.list;
+            [[fallthrough]];
+        case SEL_SELF: return id < VARIABLE_BUILTIN_LIMIT ? nullptr : &env_.self->variables;
+        case SEL_OTHER: return id < VARIABLE_BUILTIN_LIMIT ? nullptr : &env_.other->variables;
+        case SEL_GLOBAL: return &globals_.list;
+        default: return nullptr;
+        }
+    }
+
+    friend class Counter;
+
+    RENV env_;
+    RGLOBALVARIABLES& globals_ = VARIABLE_GLOBALS();
 };
 
-int32_t Interpreter::program(const RTOKEN& node, RVALUE& result) {
+Counter::Counter(const RTOKEN& test, const RTOKEN& step) : test_(&test), step_(&step) {
+    if (test.kind != NODE_BINARY || step.kind != NODE_ASSIGNMENT) return;
+    const RTOKEN& variable = test.children[0];
+    const RTOKEN& target = step.children[0];
+    counting_ = variable.kind == NODE_SIMPLEVARIABLE && target.kind == NODE_SIMPLEVARIABLE &&
+                variable.index == target.index && variable.id == target.id && compoundOperator(step.id) != 0 &&
+                step.children[1].kind == NODE_CONSTANT;
+    selector_ = variable.index;
+    id_ = variable.id;
+}
+
+RVALUE* Counter::slot(Execution& execution) {
+    CVARIABLELIST* list = execution.listOf(selector_, id_);
+    if (!list) return nullptr;
+    if (list != list_ || list->GENERATION() != generation_) {
+        list_ = list;
+        generation_ = list->GENERATION();
+        slot_ = list->PEEK(id_, 0);
+    }
+    return slot_;
+}
+
+bool Counter::Test(Execution& execution, double& value) {
+    double current = 0.0, bound = 0.0;
+    return counting_ && plainNumber(slot(execution), current) && execution.number(test_->children[1], bound) &&
+           REALOPERATION(test_->id, current, bound, value) == RealOutcome::Ok;
+}
+
+bool Counter::Step(Execution& execution, RVALUE& result) {
+    double current = 0.0, amount = 0.0, next = 0.0;
+    if (!counting_ || !plainNumber(&step_->children[1].value, amount)) return false;
+    RVALUE* stored = slot(execution);
+    if (!plainNumber(stored, current) ||
+        REALOPERATION(compoundOperator(step_->id), current, amount, next) != RealOutcome::Ok)
+        return false;
+    stored->SetReal(next);
+    result.SetReal(next);
+    return true;
+}
+
+int32_t Execution::program(const RTOKEN& node, RVALUE& result) {
     if (node.kind == NODE_EMPTYPROGRAM) return RESULT_OK;
     if (node.kind == NODE_BLOCK) return block(node, result);
     return report(node.position, "This is not a program.");
 }
 
-int32_t Interpreter::block(const RTOKEN& node, RVALUE& result) {
+int32_t Execution::block(const RTOKEN& node, RVALUE& result) {
     for (const RTOKEN& child : node.children) {
-        int32_t r = statement(child, result);
+        // Most statements are assignments: take them without the dispatch.
+        int32_t r = child.kind == NODE_ASSIGNMENT ? assignment(child, result) : statement(child, result);
         if (r != RESULT_OK) return r;
     }
     return RESULT_OK;
 }
 
-int32_t Interpreter::statement(const RTOKEN& node, RVALUE& result) {
+int32_t Execution::statement(const RTOKEN& node, RVALUE& result) {
     switch (node.kind) {
+    case NODE_ASSIGNMENT: return assignment(node, result);
     case NODE_FUNCTION: return function(node, result);
+    case NODE_BLOCK: return block(node, result);
     case TK_IF: return ifStatement(node, result);
     case TK_WHILE: return whileStatement(node, result);
     case TK_DO: return doStatement(node, result);
@@ -97,13 +269,11 @@ int32_t Interpreter::statement(const RTOKEN& node, RVALUE& result) {
     case TK_DEFAULT: return report(node.position, "Default statement only allowed inside switch statement.");
     case TK_VAR: return RESULT_OK;
     case TK_GLOBALVAR: return globalvar(node);
-    case NODE_ASSIGNMENT: return assignment(node, result);
-    case NODE_BLOCK: return block(node, result);
     default: return report(node.position, "Statement expected.");
     }
 }
 
-int32_t Interpreter::condition(const RTOKEN& node, double& value, bool& isString) {
+int32_t Execution::conditionGeneral(const RTOKEN& node, double& value, bool& isString) {
     RVALUE v;
     int32_t r = expression(node, v);
     if (r != RESULT_OK) return r;
@@ -112,18 +282,23 @@ int32_t Interpreter::condition(const RTOKEN& node, double& value, bool& isString
     return RESULT_OK;
 }
 
-int32_t Interpreter::ifStatement(const RTOKEN& node, RVALUE& result) {
+int32_t Execution::ifStatement(const RTOKEN& node, RVALUE& result) {
     double c = 0;
     bool isString = false;
     int32_t r = condition(node.children[0], c, isString);
     if (r != RESULT_OK) return r;
     if (isString) return report(node.children[0].position, "Expression expected");
+    // An if takes only values above 0.5 as true, unlike the loops below, which
+    // take 0.5 itself as true. Both are the language's rules: keep them apart.
     if (c > 0.5) return statement(node.children[1], result);
     if (node.count() > 2) return statement(node.children[2], result);
     return RESULT_OK;
 }
 
-int32_t Interpreter::whileStatement(const RTOKEN& node, RVALUE& result) {
+// In every loop a body result of break ends the loop normally, continue goes
+// on, and an error or exit ends the loop and is passed up. A loop condition
+// is true at 0.5 and above (an if needs more than 0.5: see ifStatement).
+int32_t Execution::whileStatement(const RTOKEN& node, RVALUE& result) {
     for (;;) {
         double c = 0;
         bool isString = false;
@@ -137,7 +312,7 @@ int32_t Interpreter::whileStatement(const RTOKEN& node, RVALUE& result) {
     }
 }
 
-int32_t Interpreter::doStatement(const RTOKEN& node, RVALUE& result) {
+int32_t Execution::doStatement(const RTOKEN& node, RVALUE& result) {
     for (;;) {
         int32_t r = statement(node.children[0], result);
         if (r == RESULT_BREAK) return RESULT_OK;
@@ -151,25 +326,32 @@ int32_t Interpreter::doStatement(const RTOKEN& node, RVALUE& result) {
     }
 }
 
-int32_t Interpreter::forStatement(const RTOKEN& node, RVALUE& result) {
+int32_t Execution::forStatement(const RTOKEN& node, RVALUE& result) {
+    const RTOKEN& test = node.children[1];
+    const RTOKEN& step = node.children[2];
+    const RTOKEN& body = node.children[3];
     int32_t r = statement(node.children[0], result);
     if (r != RESULT_OK) return r;
+    Counter counter(test, step);
     for (;;) {
         double c = 0;
-        bool isString = false;
-        r = condition(node.children[1], c, isString);
-        if (r != RESULT_OK) return r;
-        if (isString) return report(node.children[1].position, "Expression expected");
+        if (!counter.Test(*this, c)) {
+            bool isString = false;
+            r = condition(test, c, isString);
+            if (r != RESULT_OK) return r;
+            if (isString) return report(test.position, "Expression expected");
+        }
         if (!(c >= 0.5)) return RESULT_OK;
-        r = statement(node.children[3], result);
+        r = statement(body, result);
         if (r == RESULT_BREAK) return RESULT_OK;
         if (r != RESULT_OK && r != RESULT_CONTINUE) return r;
-        r = statement(node.children[2], result);
+        if (counter.Step(*this, result)) continue;
+        r = statement(step, result);
         if (r != RESULT_OK) return r;
     }
 }
 
-int32_t Interpreter::repeatStatement(const RTOKEN& node, RVALUE& result) {
+int32_t Execution::repeatStatement(const RTOKEN& node, RVALUE& result) {
     RVALUE count;
     int32_t r = expression(node.children[0], count);
     if (r != RESULT_OK) return r;
@@ -183,7 +365,7 @@ int32_t Interpreter::repeatStatement(const RTOKEN& node, RVALUE& result) {
     return RESULT_OK;
 }
 
-int32_t Interpreter::doWith(CINSTANCE* instance, const RTOKEN& body, RVALUE& result) {
+int32_t Execution::doWith(CINSTANCE* instance, const RTOKEN& body, RVALUE& result) {
     CINSTANCE* savedSelf = env_.self;
     CINSTANCE* savedOther = env_.other;
     env_.other = env_.self;
@@ -194,7 +376,7 @@ int32_t Interpreter::doWith(CINSTANCE* instance, const RTOKEN& body, RVALUE& res
     return r;
 }
 
-int32_t Interpreter::withStatement(const RTOKEN& node, RVALUE& result) {
+int32_t Execution::withStatement(const RTOKEN& node, RVALUE& result) {
     RVALUE v;
     int32_t r = expression(node.children[0], v);
     if (r != RESULT_OK) return r;
@@ -246,7 +428,7 @@ int32_t Interpreter::withStatement(const RTOKEN& node, RVALUE& result) {
     return several(CURRENT_INSTANCES().OBJ_INSTANCES_RECURSIVE(selector));
 }
 
-int32_t Interpreter::switchStatement(const RTOKEN& node, RVALUE& result) {
+int32_t Execution::switchStatement(const RTOKEN& node, RVALUE& result) {
     RVALUE value;
     int32_t r = expression(node.children[0], value);
     if (r != RESULT_OK) return r;
@@ -275,16 +457,16 @@ int32_t Interpreter::switchStatement(const RTOKEN& node, RVALUE& result) {
     return RESULT_OK;
 }
 
-int32_t Interpreter::globalvar(const RTOKEN& node) {
+int32_t Execution::globalvar(const RTOKEN& node) {
     for (const RTOKEN& child : node.children) VARIABLE_GLOBAL_DECLARE(child.id);
     return RESULT_OK;
 }
 
-bool Interpreter::readVariable(int32_t instance, int32_t id, int32_t index, RVALUE& value) {
+bool Execution::readVariable(int32_t instance, int32_t id, int32_t index, RVALUE& value) {
     switch (instance) {
     case SEL_LOCAL: return env_.locals && env_.locals->GETVAR(id, index, value);
     case SEL_NONE_WRITTEN:
-        if (VARIABLE_GLOBAL_DECLARED(id)) return VARIABLE_GLOBAL_GETVAR(id, index, value);
+        if (globalDeclared(id)) return VARIABLE_GLOBAL_GETVAR(id, index, value);
         return VARIABLE_GETVALUE_DIRECT(env_.self, id, index, value);
     case SEL_SELF: return VARIABLE_GETVALUE_DIRECT(env_.self, id, index, value);
     case SEL_OTHER: return VARIABLE_GETVALUE_DIRECT(env_.other, id, index, value);
@@ -294,14 +476,14 @@ bool Interpreter::readVariable(int32_t instance, int32_t id, int32_t index, RVAL
     }
 }
 
-bool Interpreter::writeVariable(int32_t instance, int32_t id, int32_t index, const RVALUE& value) {
+bool Execution::writeVariable(int32_t instance, int32_t id, int32_t index, const RVALUE& value) {
     switch (instance) {
     case SEL_LOCAL:
         if (!env_.locals) env_.locals = std::make_unique<CVARIABLELIST>();
         env_.locals->SETVAR(id, index, value);
         return true;
     case SEL_NONE_WRITTEN:
-        if (VARIABLE_GLOBAL_DECLARED(id)) {
+        if (globalDeclared(id)) {
             VARIABLE_GLOBAL_SETVAR(id, index, value);
             return true;
         }
@@ -314,7 +496,7 @@ bool Interpreter::writeVariable(int32_t instance, int32_t id, int32_t index, con
     }
 }
 
-int32_t Interpreter::arrayIndex(const RTOKEN& node, int64_t& index) {
+int32_t Execution::arrayIndex(const RTOKEN& node, int64_t& index) {
     RVALUE v;
     int32_t r = expression(node, v);
     if (r != RESULT_OK) return r;
@@ -325,7 +507,7 @@ int32_t Interpreter::arrayIndex(const RTOKEN& node, int64_t& index) {
     return RESULT_OK;
 }
 
-int32_t Interpreter::variableInfo(const RTOKEN& node, int32_t& instance, int32_t& id, int32_t& index) {
+int32_t Execution::variableInfo(const RTOKEN& node, int32_t& instance, int32_t& id, int32_t& index) {
     id = node.id;
     index = 0;
     if (node.kind == NODE_SIMPLEVARIABLE) {
@@ -352,7 +534,7 @@ int32_t Interpreter::variableInfo(const RTOKEN& node, int32_t& instance, int32_t
     return RESULT_OK;
 }
 
-int32_t Interpreter::variable(const RTOKEN& node, RVALUE& result) {
+int32_t Execution::variable(const RTOKEN& node, RVALUE& result) {
     int32_t instance = 0, id = 0, index = 0;
     int32_t r = variableInfo(node, instance, id, index);
     if (r != RESULT_OK) return r;
@@ -365,7 +547,7 @@ int32_t Interpreter::variable(const RTOKEN& node, RVALUE& result) {
     return unknownVariable(node, id, index);
 }
 
-int32_t Interpreter::assignment(const RTOKEN& node, RVALUE& result) {
+int32_t Execution::assignmentGeneral(const RTOKEN& node, RVALUE& result) {
     const RTOKEN& target = node.children[0];
     int32_t instance = 0, id = 0, index = 0;
     int32_t r = variableInfo(target, instance, id, index);
@@ -384,24 +566,43 @@ int32_t Interpreter::assignment(const RTOKEN& node, RVALUE& result) {
             }
             return unknownVariable(target, id, index);
         }
-        int32_t op = TK_PLUS;
-        switch (node.id) {
-        case TK_ADDASSIGN: op = TK_PLUS; break;
-        case TK_SUBASSIGN: op = TK_MINUS; break;
-        case TK_MULASSIGN: op = TK_TIMES; break;
-        case TK_DIVASSIGN: op = TK_DIVIDE; break;
-        case TK_ORASSIGN: op = TK_BITOR; break;
-        case TK_ANDASSIGN: op = TK_BITAND; break;
-        case TK_XORASSIGN: op = TK_BITXOR; break;
-        default: return report(node.position, "Internal error: unknown binary operator.");
-        }
+        const int32_t op = compoundOperator(node.id);
+        if (op == 0) return report(node.position, "Internal error: unknown binary operator.");
         if (!PERFORMBINARYOPERATION(env_.code, node.position, op, result, value)) return RESULT_ERROR;
     }
     if (!writeVariable(instance, id, index, result)) return report(node.position, "Cannot assign to the variable");
     return RESULT_OK;
 }
 
-int32_t Interpreter::function(const RTOKEN& node, RVALUE& result) {
+// An assignment of a plain number to a stored variable (for a compound
+// operator, one that holds a plain number), done in place.
+inline bool Execution::assignNumber(const RTOKEN& node, RVALUE& result) {
+    const RTOKEN& target = node.children[0];
+    int32_t selector = 0, index = 0;
+    if (target.kind == NODE_SIMPLEVARIABLE)
+        selector = target.index;
+    else if (!numberLocation(target, selector, index))
+        return false;
+    double value = 0.0;
+    if (!number(node.children[1], value)) return false;
+    RVALUE* slot = stored(selector, target.id, index);
+    if (!slot) return false;
+    double newValue = value;
+    if (node.id != TK_ASSIGN) {
+        double current = 0.0;
+        if (!plainNumber(slot, current)) return false;
+        if (REALOPERATION(compoundOperator(node.id), current, value, newValue) != RealOutcome::Ok) return false;
+    }
+    slot->SetReal(newValue);
+    result.SetReal(newValue);
+    return true;
+}
+
+int32_t Execution::assignment(const RTOKEN& node, RVALUE& result) {
+    return assignNumber(node, result) ? RESULT_OK : assignmentGeneral(node, result);
+}
+
+int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
     std::array<RVALUE, 16> args;
     const int32_t argc = node.count() < 16 ? node.count() : 16;
     for (int32_t k = 0; k < argc; ++k) {
@@ -443,29 +644,99 @@ int32_t Interpreter::function(const RTOKEN& node, RVALUE& result) {
                : RESULT_ERROR;
 }
 
-int32_t Interpreter::expression(const RTOKEN& node, RVALUE& result) {
+int32_t Execution::expression(const RTOKEN& node, RVALUE& result) {
     switch (node.kind) {
     case NODE_CONSTANT: result = node.value; return RESULT_OK;
+    case NODE_SIMPLEVARIABLE:
+        if (const RVALUE* value = stored(node.index, node.id, 0)) {
+            result = *value;
+            return RESULT_OK;
+        }
+        return variable(node, result);
+    case NODE_VARIABLE: return variable(node, result);
     case NODE_FUNCTION: return function(node, result);
-    case NODE_VARIABLE:
-    case NODE_SIMPLEVARIABLE: return variable(node, result);
-    case NODE_UNARY: {
-        int32_t r = expression(node.children[0], result);
-        if (r != RESULT_OK) return r;
-        return PERFORMUNARYOPERATION(env_.code, node.children[0].position, node.id, result) ? RESULT_OK
-                                                                                            : RESULT_ERROR;
-    }
-    case NODE_BINARY: {
-        int32_t r = expression(node.children[0], result);
-        if (r != RESULT_OK) return r;
-        RVALUE right;
-        r = expression(node.children[1], right);
-        if (r != RESULT_OK) return r;
-        return PERFORMBINARYOPERATION(env_.code, node.children[1].position, node.id, result, right) ? RESULT_OK
-                                                                                                   : RESULT_ERROR;
-    }
+    case NODE_UNARY: return unary(node, result);
+    case NODE_BINARY: return binary(node, result);
     default: return report(node.position, "(Sub-)expression expected.");
     }
+}
+
+int32_t Execution::unary(const RTOKEN& node, RVALUE& result) {
+    double v = 0.0;
+    if (!number(node, v)) return unaryGeneral(node, result);
+    result.SetReal(v);
+    return RESULT_OK;
+}
+
+int32_t Execution::unaryGeneral(const RTOKEN& node, RVALUE& result) {
+    int32_t r = expression(node.children[0], result);
+    if (r != RESULT_OK) return r;
+    return PERFORMUNARYOPERATION(env_.code, node.children[0].position, node.id, result) ? RESULT_OK : RESULT_ERROR;
+}
+
+int32_t Execution::binary(const RTOKEN& node, RVALUE& result) {
+    double v = 0.0;
+    if (!number(node, v)) return binaryGeneral(node, result);
+    result.SetReal(v);
+    return RESULT_OK;
+}
+
+int32_t Execution::binaryGeneral(const RTOKEN& node, RVALUE& result) {
+    int32_t r = expression(node.children[0], result);
+    if (r != RESULT_OK) return r;
+    RVALUE right;
+    r = expression(node.children[1], right);
+    if (r != RESULT_OK) return r;
+    return PERFORMBINARYOPERATION(env_.code, node.children[1].position, node.id, result, right) ? RESULT_OK
+                                                                                               : RESULT_ERROR;
+}
+
+// The number form of the inner nodes: see the class comment.
+bool Execution::numberTree(const RTOKEN& node, double& out) {
+    switch (node.kind) {
+    case NODE_VARIABLE: {
+        int32_t selector = 0, index = 0;
+        return numberLocation(node, selector, index) && plainNumber(stored(selector, node.id, index), out);
+    }
+    case NODE_BINARY: {
+        double left = 0.0, right = 0.0;
+        return number(node.children[0], left) && number(node.children[1], right) &&
+               REALOPERATION(node.id, left, right, out) == RealOutcome::Ok;
+    }
+    case NODE_UNARY: {
+        double value = 0.0;
+        return number(node.children[0], value) && REALUNARYOPERATION(node.id, value, out);
+    }
+    default: return false;
+    }
+}
+
+// The selector and array index of a variable node, when its instance and
+// indices are plain numbers and the indices are in range.
+bool Execution::numberLocation(const RTOKEN& node, int32_t& selector, int32_t& index) {
+    double instance = 0.0;
+    if (!number(node.children[0], instance)) return false;
+    selector = ROUND_INT32(instance);
+    index = 0;
+    const int32_t n = node.count();
+    if (n > 1) {
+        int64_t first = 0;
+        if (!numberIndex(node.children[1], first)) return false;
+        index = static_cast<int32_t>(first);
+        if (n > 2) {
+            int64_t second = 0;
+            if (!numberIndex(node.children[2], second)) return false;
+            index = static_cast<int32_t>(first * 32000 + second);
+        }
+    }
+    return true;
+}
+
+bool Execution::numberIndex(const RTOKEN& node, int64_t& index) {
+    double v = 0.0;
+    if (!number(node, v)) return false;
+    index = ROUND_INT64(v);
+    return index >= 0 && index < 32000;
 }
 
 }  // namespace
@@ -500,13 +771,9 @@ bool EXECUTEIT(CINSTANCE* self, CINSTANCE* other, const CCODE* code, RVALUE& res
         CODE_REPORT_ERROR(code, 0, "Script recursion too deep.");
         return false;
     }
-    RENV env;
-    env.self = self;
-    env.other = other;
-    env.code = code;
-    Interpreter interpreter(env);
-    int32_t r = code->kind == CODE_KIND_EXPRESSION ? interpreter.expression(code->tree, result)
-                                                    : interpreter.program(code->tree, result);
+    Execution execution(self, other, code);
+    int32_t r = code->kind == CODE_KIND_EXPRESSION ? execution.expression(code->tree, result)
+                                                    : execution.program(code->tree, result);
     EXECUTE_NESTING_LEAVE();
     return r != RESULT_ERROR;
 }

@@ -2,9 +2,8 @@
 
 #include <cstring>
 
-#include "core/RunGlobals.h"
 #include "lang/Code.h"
-#include "lang/Errors.h"
+#include "lang/Compile.h"
 #include "lang/Tokens.h"
 
 namespace tarvo {
@@ -74,10 +73,11 @@ RTOKEN1 nextName(const std::string& t, int32_t& pos) {
     const int32_t length = static_cast<int32_t>(t.size());
     ++pos;
     while (pos <= length && (isLetter(at(t, pos)) || isDigit(at(t, pos)) || at(t, pos) == '_')) ++pos;
-    std::string word = t.substr(static_cast<size_t>(start - 1), static_cast<size_t>(pos - start));
+    const size_t size = static_cast<size_t>(pos - start);
     for (const Keyword& k : kKeywords)
-        if (word == k.text) return TOKEN_CREATE(k.kind, word, start);
-    return TOKEN_CREATE(TK_NAME, word, start);
+        if (std::strlen(k.text) == size && t.compare(static_cast<size_t>(start - 1), size, k.text) == 0)
+            return TOKEN_CREATE(k.kind, start, start - 1, pos - start);
+    return TOKEN_CREATE(TK_NAME, start, start - 1, pos - start);
 }
 
 RTOKEN1 nextValue(const std::string& t, int32_t& pos) {
@@ -95,7 +95,7 @@ RTOKEN1 nextValue(const std::string& t, int32_t& pos) {
         else
             break;
     }
-    return TOKEN_CREATE(TK_NUMBER, t.substr(static_cast<size_t>(start - 1), static_cast<size_t>(pos - start)), start);
+    return TOKEN_CREATE(TK_NUMBER, start, start - 1, pos - start);
 }
 
 RTOKEN1 nextString(const std::string& t, int32_t& pos) {
@@ -105,28 +105,29 @@ RTOKEN1 nextString(const std::string& t, int32_t& pos) {
     ++pos;
     const int32_t first = pos;
     while (pos <= length && at(t, pos) != quote) ++pos;
-    std::string body = t.substr(static_cast<size_t>(first - 1), static_cast<size_t>(pos - first));
+    RTOKEN1 token = TOKEN_CREATE(TK_STRING, start, first - 1, pos - first);
     if (pos <= length) ++pos;  // the closing quote
-    return TOKEN_CREATE(TK_STRING, body, start);
+    return token;
 }
 
 }  // namespace
 
-RTOKEN1 TOKEN_CREATE(int32_t kind, const std::string& text, int32_t position) {
+RTOKEN1 TOKEN_CREATE(int32_t kind, int32_t position, int32_t start, int32_t length) {
     RTOKEN1 t;
     t.kind = kind;
-    t.text = text;
     t.position = position;
+    t.start = start;
+    t.length = length;
     return t;
 }
 
-RTOKEN1 TOKEN_EMPTY() { return TOKEN_CREATE(TK_INVALID, std::string(), 0); }
+RTOKEN1 TOKEN_EMPTY() { return TOKEN_CREATE(TK_INVALID, 0, 0, 0); }
 
 RTOKEN1 NEXT_TOKEN(const std::string& t, int32_t& pos) {
     const int32_t length = static_cast<int32_t>(t.size());
     for (;;) {
         while (pos <= length && static_cast<unsigned char>(at(t, pos)) <= 32) ++pos;
-        if (pos > length) return TOKEN_CREATE(TK_END, std::string(), pos);
+        if (pos > length) return TOKEN_CREATE(TK_END, pos, 0, 0);
         if (pos < length && at(t, pos) == '/' && at(t, pos + 1) == '/') {
             while (pos <= length && at(t, pos) != '\r' && at(t, pos) != '\n') ++pos;
             ++pos;
@@ -147,7 +148,7 @@ RTOKEN1 NEXT_TOKEN(const std::string& t, int32_t& pos) {
     if (pos < length) {
         for (const Keyword& k : kDoubles) {
             if (c == k.text[0] && at(t, pos + 1) == k.text[1]) {
-                RTOKEN1 tok = TOKEN_CREATE(k.kind, std::string(k.text, 2), pos);
+                RTOKEN1 tok = TOKEN_CREATE(k.kind, pos, pos - 1, 2);
                 pos += 2;
                 return tok;
             }
@@ -155,18 +156,19 @@ RTOKEN1 NEXT_TOKEN(const std::string& t, int32_t& pos) {
     }
     int32_t kind = singleKind(c);
     if (kind != TK_INVALID) {
-        RTOKEN1 tok = TOKEN_CREATE(kind, std::string(1, c), pos);
+        RTOKEN1 tok = TOKEN_CREATE(kind, pos, pos - 1, 1);
         pos += 1;
         return tok;
     }
-    RTOKEN1 bad = TOKEN_CREATE(TK_INVALID, std::string(), pos);
+    RTOKEN1 bad = TOKEN_CREATE(TK_INVALID, pos, 0, 0);
     pos += 1;
     return bad;
 }
 
 bool LEX_TEXT(const std::string& text, RTOKENLIST1& list, int32_t& errorPosition) {
     list.tokens.clear();
-    const std::string scanned = text + "   ";
+    list.scanned = text + "   ";
+    const std::string& scanned = list.scanned;
     int32_t pos = 1;
     for (;;) {
         RTOKEN1 tok = NEXT_TOKEN(scanned, pos);
@@ -178,14 +180,11 @@ bool LEX_TEXT(const std::string& text, RTOKENLIST1& list, int32_t& errorPosition
     }
 }
 
-bool CODE_CONVERT1(const CCODE* code, RTOKENLIST1& list) {
-    G_CODE_ERROR_OCCURED = false;
+bool CODE_CONVERT1(CompileState& state) {
+    state.BeginPhase();
     int32_t errorPosition = 0;
-    if (!LEX_TEXT(code->GETTEXT(), list, errorPosition)) {
-        CODE_REPORT_ERROR(code, errorPosition, "Unexpected symbol.");
-        return false;
-    }
-    return true;
+    if (!LEX_TEXT(state.code->GETTEXT(), state.tokens1, errorPosition)) state.report(errorPosition, "Unexpected symbol.");
+    return !state.failed;
 }
 
 }  // namespace tarvo

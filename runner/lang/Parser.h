@@ -14,8 +14,7 @@
 //   1010 unary (id = operator; operand); 1011 binary (id = operator; left, right).
 #include <cstdint>
 
-#include "lang/Code.h"
-#include "lang/TokenConvert.h"
+#include "lang/Compile.h"
 
 namespace tarvo {
 
@@ -25,7 +24,7 @@ namespace tarvo {
 inline constexpr int32_t PARSE_MAX_NESTING = 1000;
 inline constexpr int32_t PARSE_MAX_TREE_DEPTH = 3000;
 
-bool CODE_CONVERT3_PROGRAM(const CCODE* code, const RTOKENLIST2& list, RTOKEN& tree);
-bool CODE_CONVERT3_EXPRESSION(const CCODE* code, const RTOKENLIST2& list, RTOKEN& tree);
+// The entry points, CODE_CONVERT3_PROGRAM and CODE_CONVERT3_EXPRESSION, are
+// declared with the other phases in lang/Compile.h.
 
 }  // namespace tarvo

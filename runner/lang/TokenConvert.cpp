@@ -1,8 +1,7 @@
 #include "lang/TokenConvert.h"
 
-#include "core/RunGlobals.h"
+#include "lang/Compile.h"
 #include "lang/Constants.h"
-#include "lang/Errors.h"
 #include "lang/NameTables.h"
 #include "lang/Tokens.h"
 
@@ -33,79 +32,79 @@ double NUMBER_FROM_TEXT(const std::string& text) {
     return number;
 }
 
-RTOKEN2 CREATEFUNCTIONTOKEN(const CCODE* code, const RTOKEN1& raw) {
+RTOKEN2 CREATEFUNCTIONTOKEN(CompileState& state, const RTOKEN1& raw, const std::string& text) {
     RTOKEN2 t;
     t.position = raw.position;
     int32_t id = -1;
-    if (CODE_FUNCTION_FIND(raw.text, id)) {
+    if (CODE_FUNCTION_FIND(text, id)) {
         t.kind = TK_FUNCTION;
         t.id = id;
     } else {
-        CODE_REPORT_ERROR(code, raw.position, "Unknown function or script: " + raw.text + " :: CreateFunctionToken");
-        G_CODE_ERROR_OCCURED = true;
+        state.report(raw.position, "Unknown function or script: " + text + " :: CreateFunctionToken");
         t.kind = -1;
     }
     return t;
 }
 
-RTOKEN2 CREATENAMETOKEN(const CCODE*, const RTOKEN1& raw) {
+RTOKEN2 CREATENAMETOKEN(const RTOKEN1& raw, const std::string& text) {
     RTOKEN2 t;
     t.position = raw.position;
     RVALUE value;
-    if (CODE_CONSTANT_FIND(raw.text, value)) {
+    if (CODE_CONSTANT_FIND(text, value)) {
         t.kind = TK_CONSTANT;
         t.id = 0;
         t.value = value;
     } else {
         t.kind = TK_VARIABLE;
-        t.id = CODE_VARIABLE_FIND(raw.text);
+        t.id = CODE_VARIABLE_FIND(text);
     }
     return t;
 }
 
-RTOKEN2 CREATEVALUETOKEN(const CCODE*, const RTOKEN1& raw) {
+RTOKEN2 CREATEVALUETOKEN(const RTOKEN1& raw, const std::string& text) {
     RTOKEN2 t;
     t.kind = TK_CONSTANT;
     t.position = raw.position;
-    t.value = RVALUE::Real(NUMBER_FROM_TEXT(raw.text));
+    t.value = RVALUE::Real(NUMBER_FROM_TEXT(text));
     return t;
 }
 
-RTOKEN2 CREATESTRINGTOKEN(const CCODE*, const RTOKEN1& raw) {
+RTOKEN2 CREATESTRINGTOKEN(const RTOKEN1& raw, std::string text) {
     RTOKEN2 t;
     t.kind = TK_CONSTANT;
     t.position = raw.position;
-    t.value = RVALUE::String(raw.text);
+    t.value = RVALUE::String(std::move(text));
     return t;
 }
 
-RTOKEN2 CREATENORMALTOKEN(const CCODE*, const RTOKEN1& raw) {
+RTOKEN2 CREATENORMALTOKEN(const RTOKEN1& raw) {
     RTOKEN2 t;
     t.kind = raw.kind;
     t.position = raw.position;
     return t;
 }
 
-bool CODE_CONVERT2(const CCODE* code, const RTOKENLIST1& list1, RTOKENLIST2& list2) {
-    G_CODE_ERROR_OCCURED = false;
-    list2.tokens.assign(list1.tokens.size(), RTOKEN2{});
+bool CODE_CONVERT2(CompileState& state) {
+    state.BeginPhase();
+    const RTOKENLIST1& list1 = state.tokens1;
+    RTOKENLIST2& list2 = state.tokens2;
     const size_t n = list1.tokens.size();
+    list2.tokens.clear();
+    list2.tokens.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         const RTOKEN1& raw = list1.tokens[i];
-        RTOKEN2 t;
         switch (raw.kind) {
         case TK_NAME:
             if (i + 1 < n && list1.tokens[i + 1].kind == TK_LPAREN)
-                t = CREATEFUNCTIONTOKEN(code, raw);
+                list2.tokens.push_back(CREATEFUNCTIONTOKEN(state, raw, list1.TEXT(raw)));
             else
-                t = CREATENAMETOKEN(code, raw);
+                list2.tokens.push_back(CREATENAMETOKEN(raw, list1.TEXT(raw)));
             break;
-        case TK_NUMBER: t = CREATEVALUETOKEN(code, raw); break;
-        case TK_STRING: t = CREATESTRINGTOKEN(code, raw); break;
-        default: t = CREATENORMALTOKEN(code, raw); break;
+        case TK_NUMBER: list2.tokens.push_back(CREATEVALUETOKEN(raw, list1.TEXT(raw))); break;
+        case TK_STRING: list2.tokens.push_back(CREATESTRINGTOKEN(raw, list1.TEXT(raw))); break;
+        default: list2.tokens.push_back(CREATENORMALTOKEN(raw)); break;
         }
-        list2.tokens[i] = std::move(t);
-        if (G_CODE_ERROR_OCCURED) return false;
+        if (state.failed) return false;
     }
     return true;
 }

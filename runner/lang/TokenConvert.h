@@ -26,12 +26,13 @@ struct RTOKENLIST2 {
 // The number a number token's text spells, built digit by digit.
 double NUMBER_FROM_TEXT(const std::string& text);
 
-RTOKEN2 CREATEFUNCTIONTOKEN(const CCODE* code, const RTOKEN1& raw);
-RTOKEN2 CREATENAMETOKEN(const CCODE* code, const RTOKEN1& raw);
-RTOKEN2 CREATEVALUETOKEN(const CCODE* code, const RTOKEN1& raw);
-RTOKEN2 CREATESTRINGTOKEN(const CCODE* code, const RTOKEN1& raw);
-RTOKEN2 CREATENORMALTOKEN(const CCODE* code, const RTOKEN1& raw);
+struct CompileState;
 
-bool CODE_CONVERT2(const CCODE* code, const RTOKENLIST1& list1, RTOKENLIST2& list2);
+// Typed tokens of one raw token whose text is `text`.
+RTOKEN2 CREATEFUNCTIONTOKEN(CompileState& state, const RTOKEN1& raw, const std::string& text);
+RTOKEN2 CREATENAMETOKEN(const RTOKEN1& raw, const std::string& text);
+RTOKEN2 CREATEVALUETOKEN(const RTOKEN1& raw, const std::string& text);
+RTOKEN2 CREATESTRINGTOKEN(const RTOKEN1& raw, std::string text);
+RTOKEN2 CREATENORMALTOKEN(const RTOKEN1& raw);
 
 }  // namespace tarvo

@@ -4,8 +4,11 @@
 // A value is a real or a byte string. Operations that produce a real leave the
 // string part as it was, and operations that produce a string leave the real
 // part as it was (switch statements and setters can see the other part).
+#include <cmath>
 #include <cstdint>
 #include <string>
+
+#include "lang/Tokens.h"
 
 namespace tarvo {
 
@@ -18,6 +21,25 @@ struct RVALUE {
     int32_t kind = VALUE_REAL;
     double real = 0.0;
     std::string str;
+
+    RVALUE() = default;
+    RVALUE(const RVALUE&) = default;
+    RVALUE(RVALUE&&) noexcept = default;
+    RVALUE& operator=(RVALUE&&) noexcept = default;
+    // Copies every field; two empty strings are left alone (the common case
+    // of copying a real onto a real costs no string work).
+    RVALUE& operator=(const RVALUE& other) {
+        kind = other.kind;
+        real = other.real;
+        if (!(other.str.empty() && str.empty())) str = other.str;
+        return *this;
+    }
+    // A real with an empty string part, as a freshly computed real is.
+    void SetReal(double v) {
+        kind = VALUE_REAL;
+        real = v;
+        str.clear();
+    }
 
     static RVALUE Real(double v) {
         RVALUE r;
@@ -35,12 +57,34 @@ struct RVALUE {
 
 // Nearest integer, halves to the even neighbour. NaN and values outside the
 // 64-bit range give INT64_MIN (the processor's "integer indefinite").
-int64_t ROUND_INT64(double v);
+// Whole numbers, the common case, are taken without a rounding call.
+int64_t ROUND_INT64_GENERAL(double v);
+inline int64_t ROUND_INT64(double v) {
+    if (v > -4503599627370496.0 && v < 4503599627370496.0) {  // within 2^52: exact in int64
+        const int64_t whole = static_cast<int64_t>(v);
+        if (static_cast<double>(whole) == v) return whole;
+    }
+    return ROUND_INT64_GENERAL(v);
+}
 // The same, keeping the low 32 bits (as an int32 assignment of the rounded value).
-int32_t ROUND_INT32(double v);
+inline int32_t ROUND_INT32(double v) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(ROUND_INT64(v))));
+}
 
 // Truth as operators see it: a real of at least 0.5.
 inline bool VALUE_TRUE(double v) { return v >= 0.5; }
+
+// Outcome of an operator applied to two reals.
+enum class RealOutcome { Ok, DivisionByZero, ModuloByZero, UnknownOperator };
+
+// `left op right` for two reals: the one definition of every binary
+// operator's arithmetic, used by PERFORMBINARYOPERATION and by the
+// interpreter's number-only walk. Comparisons compare the difference with 0
+// (so they are exact, and NaN compares unequal to everything).
+inline RealOutcome REALOPERATION(int32_t op, double left, double right, double& out);
+
+// The same for a unary operator on a real (false: unknown operator).
+inline bool REALUNARYOPERATION(int32_t op, double value, double& out);
 
 // Longest string a repetition ("n * s") may produce; a longer result is
 // reported as an error instead of exhausting memory. Tests and the fuzz
@@ -54,5 +98,65 @@ bool PERFORMUNARYOPERATION(const CCODE* code, int32_t position, int32_t op, RVAL
 // Computes `left op right` into `left`. On failure reports and returns false,
 // leaving `left` unchanged.
 bool PERFORMBINARYOPERATION(const CCODE* code, int32_t position, int32_t op, RVALUE& left, const RVALUE& right);
+
+namespace value_detail {
+// Truncation of a quotient toward zero; 0 instead of -0 so that results match
+// an integer round trip.
+inline double truncQuotient(double q) { return std::trunc(q) + 0.0; }
+}  // namespace value_detail
+
+[[gnu::always_inline]] inline RealOutcome REALOPERATION(int32_t op, double left, double right, double& out) {
+    switch (op) {
+    case TK_PLUS: out = left + right; return RealOutcome::Ok;
+    case TK_MINUS: out = left - right; return RealOutcome::Ok;
+    case TK_TIMES: out = left * right; return RealOutcome::Ok;
+    case TK_DIVIDE:
+        if (right == 0.0) return RealOutcome::DivisionByZero;
+        out = left / right;
+        return RealOutcome::Ok;
+    case TK_DIV:
+        if (right == 0.0) return RealOutcome::DivisionByZero;
+        out = value_detail::truncQuotient(left / right);
+        return RealOutcome::Ok;
+    case TK_MOD:
+        if (right == 0.0) return RealOutcome::ModuloByZero;
+        out = left - right * value_detail::truncQuotient(left / right);
+        return RealOutcome::Ok;
+    case TK_ASSIGN:  // = used as a comparison
+    case TK_EQUAL: out = (left - right) == 0.0 ? 1.0 : 0.0; return RealOutcome::Ok;
+    case TK_NOTEQUAL: out = !((left - right) == 0.0) ? 1.0 : 0.0; return RealOutcome::Ok;
+    case TK_LESS: out = (left - right) < 0.0 ? 1.0 : 0.0; return RealOutcome::Ok;
+    case TK_LESSEQUAL: out = (left - right) <= 0.0 ? 1.0 : 0.0; return RealOutcome::Ok;
+    case TK_GREATEREQUAL: out = (left - right) >= 0.0 ? 1.0 : 0.0; return RealOutcome::Ok;
+    case TK_GREATER: out = (left - right) > 0.0 ? 1.0 : 0.0; return RealOutcome::Ok;
+    case TK_AND: out = VALUE_TRUE(left) && VALUE_TRUE(right) ? 1.0 : 0.0; return RealOutcome::Ok;
+    case TK_OR: out = VALUE_TRUE(left) || VALUE_TRUE(right) ? 1.0 : 0.0; return RealOutcome::Ok;
+    case TK_XOR: out = VALUE_TRUE(left) != VALUE_TRUE(right) ? 1.0 : 0.0; return RealOutcome::Ok;
+    case TK_BITOR: out = static_cast<double>(ROUND_INT64(left) | ROUND_INT64(right)); return RealOutcome::Ok;
+    case TK_BITAND: out = static_cast<double>(ROUND_INT64(left) & ROUND_INT64(right)); return RealOutcome::Ok;
+    case TK_BITXOR: out = static_cast<double>(ROUND_INT64(left) ^ ROUND_INT64(right)); return RealOutcome::Ok;
+    case TK_SHIFTLEFT:
+    case TK_SHIFTRIGHT: {
+        const uint64_t bits = static_cast<uint64_t>(ROUND_INT64(left));
+        const int32_t count = ROUND_INT32(right);
+        uint64_t r = 0;
+        // Counts of 64 and more shift everything out; negative counts do too.
+        if (count >= 0 && count < 64) r = op == TK_SHIFTLEFT ? (bits << count) : (bits >> count);
+        out = static_cast<double>(static_cast<int64_t>(r));
+        return RealOutcome::Ok;
+    }
+    default: return RealOutcome::UnknownOperator;
+    }
+}
+
+[[gnu::always_inline]] inline bool REALUNARYOPERATION(int32_t op, double value, double& out) {
+    switch (op) {
+    case TK_NOT: out = value < 0.5 ? 1.0 : 0.0; return true;
+    case TK_PLUS: out = value; return true;
+    case TK_MINUS: out = -value; return true;
+    case TK_BITNOT: out = static_cast<double>(~ROUND_INT64(value)); return true;
+    default: return false;
+    }
+}
 
 }  // namespace tarvo

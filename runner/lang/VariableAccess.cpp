@@ -14,7 +14,7 @@ namespace tarvo {
 
 namespace {
 
-constexpr int32_t kBuiltinLimit = 10000;
+constexpr int32_t kBuiltinLimit = VARIABLE_BUILTIN_LIMIT;
 constexpr int32_t kUserBase = 100000;
 
 struct BuiltinTable {
@@ -24,20 +24,6 @@ struct BuiltinTable {
 BuiltinTable& builtins() {
     static BuiltinTable t;
     return t;
-}
-
-struct Globals {
-    std::unique_ptr<CVARIABLELIST> list;
-    std::vector<bool> declared;
-};
-
-Globals& globals() {
-    static Globals g;
-    if (!g.list) {
-        g.list = std::make_unique<CVARIABLELIST>();
-        g.declared.assign(10000, false);
-    }
-    return g;
 }
 
 int32_t g_lastInd1 = 0;
@@ -91,47 +77,42 @@ std::string VARIABLE_BUILTIN_FIND_NAME(int32_t id) {
 void RESET_BUILTIN_VARIABLES() { builtins() = BuiltinTable{}; }
 
 void VARIABLE_GLOBAL_INIT() {
-    Globals& g = globals();
-    g.list = std::make_unique<CVARIABLELIST>();
-    g.declared.assign(10000, false);
+    RGLOBALVARIABLES& g = VARIABLE_GLOBALS();
+    g.list.CLEAR();
+    g.declared.assign(10000, 0);
 }
 
 void VARIABLE_GLOBAL_DECLARE(int32_t id) {
-    Globals& g = globals();
+    RGLOBALVARIABLES& g = VARIABLE_GLOBALS();
     int64_t k = static_cast<int64_t>(id) - kUserBase;
     if (k < 0) return;
-    if (static_cast<size_t>(k) >= g.declared.size()) g.declared.resize(static_cast<size_t>(k) + 1000, false);
-    g.declared[static_cast<size_t>(k)] = true;
-    g.list->INIT(id);
+    if (static_cast<size_t>(k) >= g.declared.size()) g.declared.resize(static_cast<size_t>(k) + 1000, 0);
+    g.declared[static_cast<size_t>(k)] = 1;
+    g.list.INIT(id);
 }
 
-bool VARIABLE_GLOBAL_DECLARED(int32_t id) {
-    const Globals& g = globals();
-    int64_t k = static_cast<int64_t>(id) - kUserBase;
-    if (k < 0 || static_cast<size_t>(k) >= g.declared.size()) return false;
-    return g.declared[static_cast<size_t>(k)];
+size_t VARIABLE_GLOBAL_DECLCOUNT() { return VARIABLE_GLOBALS().declared.size(); }
+
+CVARIABLELIST& VARIABLE_GLOBAL_LIST() { return VARIABLE_GLOBALS().list; }
+
+void VARIABLE_GLOBAL_SETVAR(int32_t id, int32_t index, const RVALUE& value) {
+    VARIABLE_GLOBALS().list.SETVAR(id, index, value);
 }
-
-size_t VARIABLE_GLOBAL_DECLCOUNT() { return globals().declared.size(); }
-
-CVARIABLELIST& VARIABLE_GLOBAL_LIST() { return *globals().list; }
-
-void VARIABLE_GLOBAL_SETVAR(int32_t id, int32_t index, const RVALUE& value) { globals().list->SETVAR(id, index, value); }
 
 bool VARIABLE_GLOBAL_GETVAR(int32_t id, int32_t index, RVALUE& value) {
-    return globals().list->GETVAR(id, index, value);
+    return VARIABLE_GLOBALS().list.GETVAR(id, index, value);
 }
 
 void VARIABLE_GLOBAL_SAVETOBYTES(std::string& out) {
-    Globals& g = globals();
+    RGLOBALVARIABLES& g = VARIABLE_GLOBALS();
     writeInt(out, 700);
-    g.list->SAVETOBYTES(out);
+    g.list.SAVETOBYTES(out);
     writeInt(out, static_cast<int32_t>(g.declared.size()));
-    for (bool d : g.declared) writeInt(out, d ? 1 : 0);
+    for (uint8_t d : g.declared) writeInt(out, d != 0 ? 1 : 0);
 }
 
 bool VARIABLE_GLOBAL_LOADFROMBYTES(const uint8_t* data, size_t size, size_t& consumed) {
-    Globals& g = globals();
+    RGLOBALVARIABLES& g = VARIABLE_GLOBALS();
     size_t pos = 0;
     consumed = 0;
     int32_t version = 0;
@@ -140,19 +121,19 @@ bool VARIABLE_GLOBAL_LOADFROMBYTES(const uint8_t* data, size_t size, size_t& con
         consumed = pos;
         return true;
     }
-    auto list = std::make_unique<CVARIABLELIST>();
+    CVARIABLELIST list;
     size_t used = 0;
-    if (!list->LOADFROMBYTES(data + pos, size - pos, used)) return false;
+    if (!list.LOADFROMBYTES(data + pos, size - pos, used)) return false;
     pos += used;
     int32_t n = 0;
     if (!readInt(data, size, pos, n)) return false;
     if (n < 0) n = 0;
     if (static_cast<size_t>(n) > (size - pos) / 4) return false;
-    std::vector<bool> declared(static_cast<size_t>(n), false);
+    std::vector<uint8_t> declared(static_cast<size_t>(n), 0);
     for (int32_t i = 0; i < n; ++i) {
         int32_t b = 0;
         readInt(data, size, pos, b);
-        declared[static_cast<size_t>(i)] = b > 0;
+        declared[static_cast<size_t>(i)] = b > 0 ? 1 : 0;
     }
     g.list = std::move(list);
     g.declared = std::move(declared);

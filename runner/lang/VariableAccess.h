@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "lang/Value.h"
+#include "lang/VariableList.h"
 
 namespace tarvo {
 
 class CINSTANCE;
 class CSTREAM;
-class CVARIABLELIST;
 
 using TGETVARROUTINE = bool (*)(CINSTANCE* instance, int32_t index, RVALUE& value);
 using TSETVARROUTINE = bool (*)(CINSTANCE* instance, int32_t index, const RVALUE& value);
@@ -27,6 +27,9 @@ struct RBUILTINVAR {
 };
 
 inline constexpr int32_t BUILTIN_MAX = 500;
+// Variable ids below this are built-in variables (read and written through
+// their routines); the others live in variable lists.
+inline constexpr int32_t VARIABLE_BUILTIN_LIMIT = 10000;
 
 void VARIABLE_BUILTIN_ADD(const std::string& name, TGETVARROUTINE getter, TSETVARROUTINE setter, bool canSet);
 int32_t VARIABLE_BUILTIN_FIND(const std::string& name);
@@ -35,9 +38,27 @@ int32_t BUILTIN_NUMB();
 // Empties the built-in table (tests; the runner fills it once).
 void RESET_BUILTIN_VARIABLES();
 
+// The global variables of the run: their store and which user variables were
+// declared with globalvar (by id - 100000; the table starts with 10,000
+// entries and grows). One object for the whole run, so references to it stay
+// valid across loads and resets.
+struct RGLOBALVARIABLES {
+    CVARIABLELIST list;
+    std::vector<uint8_t> declared = std::vector<uint8_t>(10000, 0);
+};
+
+inline RGLOBALVARIABLES& VARIABLE_GLOBALS() {
+    static RGLOBALVARIABLES globals;
+    return globals;
+}
+
 void VARIABLE_GLOBAL_INIT();
 void VARIABLE_GLOBAL_DECLARE(int32_t id);
-bool VARIABLE_GLOBAL_DECLARED(int32_t id);
+inline bool VARIABLE_GLOBAL_DECLARED(int32_t id) {
+    const std::vector<uint8_t>& declared = VARIABLE_GLOBALS().declared;
+    const int64_t k = static_cast<int64_t>(id) - 100000;
+    return k >= 0 && static_cast<uint64_t>(k) < declared.size() && declared[static_cast<size_t>(k)] != 0;
+}
 void VARIABLE_GLOBAL_SETVAR(int32_t id, int32_t index, const RVALUE& value);
 bool VARIABLE_GLOBAL_GETVAR(int32_t id, int32_t index, RVALUE& value);
 CVARIABLELIST& VARIABLE_GLOBAL_LIST();

@@ -79,23 +79,15 @@ constexpr size_t kMinValueBytes = 16;  // kind, real, empty string
 
 }  // namespace
 
-RVARIABLE* CVARIABLELIST::find(int32_t id) {
-    for (size_t i = entries_.size(); i-- > 0;)
-        if (entries_[i].id == id) return &entries_[i];
-    return nullptr;
+void CVARIABLELIST::CLEAR() {
+    entries_.clear();
+    moved();
 }
-
-const RVARIABLE* CVARIABLELIST::find(int32_t id) const {
-    for (size_t i = entries_.size(); i-- > 0;)
-        if (entries_[i].id == id) return &entries_[i];
-    return nullptr;
-}
-
-void CVARIABLELIST::CLEAR() { entries_.clear(); }
 
 void CVARIABLELIST::ASSIGN(const CVARIABLELIST& source) {
     if (&source == this) return;
     entries_ = source.entries_;
+    moved();
 }
 
 void CVARIABLELIST::INIT(int32_t id) {
@@ -103,6 +95,7 @@ void CVARIABLELIST::INIT(int32_t id) {
     RVARIABLE v;
     v.id = id;
     entries_.push_back(std::move(v));
+    moved();
 }
 
 void CVARIABLELIST::SETVAR(int32_t id, int32_t index, const RVALUE& value) {
@@ -118,27 +111,22 @@ void CVARIABLELIST::SETVAR(int32_t id, int32_t index, const RVALUE& value) {
     if (index < 0) return;
     const size_t row = static_cast<size_t>(index / kRowLength);
     const size_t column = static_cast<size_t>(index % kRowLength);
-    if (v->rows.size() <= row) v->rows.resize(row + 1);
+    if (v->rows.size() <= row) {
+        v->rows.resize(row + 1);
+        moved();
+    }
     std::vector<RVALUE>& r = v->rows[row];
-    if (r.size() <= column) r.resize(column + 1);
+    if (r.size() <= column) {
+        r.resize(column + 1);
+        moved();
+    }
     r[column] = value;
 }
 
 bool CVARIABLELIST::GETVAR(int32_t id, int32_t index, RVALUE& value) const {
-    const RVARIABLE* v = find(id);
-    if (v) {
-        if (index == 0) {
-            value = v->value;
-            return true;
-        }
-        if (index > 0) {
-            const size_t row = static_cast<size_t>(index / kRowLength);
-            const size_t column = static_cast<size_t>(index % kRowLength);
-            if (row < v->rows.size() && column < v->rows[row].size()) {
-                value = v->rows[row][column];
-                return true;
-            }
-        }
+    if (const RVALUE* stored = PEEK(id, index)) {
+        value = *stored;
+        return true;
     }
     if (OPTION_VARIABLEERRORS_SET()) {
         value.kind = VALUE_REAL;
@@ -190,6 +178,7 @@ bool CVARIABLELIST::LOADFROMBYTES(const uint8_t* data, size_t size, size_t& cons
         }
     }
     entries_ = std::move(loaded);
+    moved();
     consumed = r.pos;
     return true;
 }

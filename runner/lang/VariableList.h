@@ -24,6 +24,22 @@ class CVARIABLELIST {
 public:
     static constexpr int32_t VERSION = 440;
 
+    CVARIABLELIST() : generation_(NewGeneration()) {}
+    CVARIABLELIST(const CVARIABLELIST& other) : entries_(other.entries_), generation_(NewGeneration()) {}
+    CVARIABLELIST(CVARIABLELIST&& other) noexcept : entries_(std::move(other.entries_)), generation_(NewGeneration()) {
+        other.generation_ = NewGeneration();
+    }
+    CVARIABLELIST& operator=(const CVARIABLELIST& other) {
+        ASSIGN(other);
+        return *this;
+    }
+    CVARIABLELIST& operator=(CVARIABLELIST&& other) noexcept {
+        entries_ = std::move(other.entries_);
+        generation_ = NewGeneration();
+        other.generation_ = NewGeneration();
+        return *this;
+    }
+
     void CLEAR();
     void ASSIGN(const CVARIABLELIST& source);
     void INIT(int32_t id);
@@ -32,7 +48,24 @@ public:
     // game option for unset variables is on.
     bool GETVAR(int32_t id, int32_t index, RVALUE& value) const;
 
+    // The stored value of element `index` of variable `id`, or none when it
+    // has never been stored (nothing is created, no game option applies).
+    // The pointer is valid until the next store of a new variable or element.
+    RVALUE* PEEK(int32_t id, int32_t index) {
+        RVARIABLE* v = find(id);
+        if (!v) return nullptr;
+        if (index == 0) return &v->value;
+        return element(*v, index);
+    }
+    const RVALUE* PEEK(int32_t id, int32_t index) const { return const_cast<CVARIABLELIST*>(this)->PEEK(id, index); }
+
     int32_t count() const { return static_cast<int32_t>(entries_.size()); }
+
+    // Changes whenever a stored value may have moved (a variable or element
+    // added, the list cleared, assigned or loaded), and never returns to an
+    // earlier number: a PEEK pointer taken at one generation stays valid as
+    // long as the generation is the same.
+    uint64_t GENERATION() const { return generation_; }
     const std::vector<RVARIABLE>& entries() const { return entries_; }
 
     // The stream format of saved games (little-endian int32, IEEE doubles,
@@ -51,10 +84,31 @@ public:
     void LOADFROMSTREAM(CSTREAM& stream);
 
 private:
-    RVARIABLE* find(int32_t id);
-    const RVARIABLE* find(int32_t id) const;
+    // The newest entry with this id (lists are short: a backward scan).
+    RVARIABLE* find(int32_t id) {
+        for (size_t i = entries_.size(); i-- > 0;)
+            if (entries_[i].id == id) return &entries_[i];
+        return nullptr;
+    }
+    const RVARIABLE* find(int32_t id) const { return const_cast<CVARIABLELIST*>(this)->find(id); }
+    // Element `index` (> 0) of a variable: row index div 32000, column
+    // index mod 32000; none outside what was stored.
+    static RVALUE* element(RVARIABLE& v, int32_t index) {
+        if (index <= 0) return index == 0 ? &v.value : nullptr;
+        const size_t row = static_cast<size_t>(index / 32000);
+        const size_t column = static_cast<size_t>(index % 32000);
+        if (row < v.rows.size() && column < v.rows[row].size()) return &v.rows[row][column];
+        return nullptr;
+    }
+
+    static uint64_t NewGeneration() {
+        static uint64_t counter = 0;
+        return ++counter;
+    }
+    void moved() { generation_ = NewGeneration(); }
 
     std::vector<RVARIABLE> entries_;
+    uint64_t generation_;
 };
 
 }  // namespace tarvo

@@ -77,7 +77,7 @@ bool LIBRARY_LOAD_INITCODE(CSTREAM& stream) {
     LIBNUMB = 0;
     if (stream.READINTEGER() != LIBRARY_INITCODE_VERSION) return false;
     const int32_t count = stream.READINTEGER();
-    if (!stream.CountFits(count, 4)) return false;
+    if (!stream.ListCountFits(count, 4)) return false;
     LIBCODE.resize(static_cast<size_t>(count));
     for (auto& text : LIBCODE) text = stream.READSTRING();
     LIBNUMB = count;

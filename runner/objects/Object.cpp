@@ -185,7 +185,7 @@ bool OBJECT_LOAD(CSTREAM& stream) {
         stream,
         [&next](COBJECT& o, CSTREAM& st) {
             // The slot being read is the first one still without an index.
-            while (next < OBJECT_LIST.NUMBER && OBJECT_LIST.ITEMS[static_cast<size_t>(next)].get() != &o) ++next;
+            while (next < OBJECT_LIST.NUMBER && OBJECT_LIST.Data(next) != &o) ++next;
             o.index = next;
             return o.LOADFROMSTREAM(st);
         },
@@ -198,7 +198,7 @@ int32_t OBJECT_FIND(const std::string& name) { return OBJECT_LIST.Find(name); }
 COBJECT* OBJECT_DATA(int32_t index) { return OBJECT_LIST.Data(index); }
 int32_t OBJECT_ADD() {
     const int32_t i = OBJECT_LIST.AddEmpty();
-    OBJECT_LIST.ITEMS[static_cast<size_t>(i)]->index = i;
+    if (i >= 0) OBJECT_LIST.Data(i)->index = i;
     return i;
 }
 bool OBJECT_DELETE(int32_t index) { return OBJECT_LIST.Delete(index); }

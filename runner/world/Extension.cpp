@@ -243,7 +243,7 @@ bool EXTENSION_LOAD(CSTREAM& stream) {
     EXTENSION_INIT();
     if (stream.READINTEGER() != EXTENSION_VERSION) return false;
     const int32_t count = stream.READINTEGER();
-    if (!stream.CountFits(count, 4)) return false;
+    if (!stream.ListCountFits(count, 4)) return false;
     EXTENSION_NUMBER = count;
     EXTENSION_ITEMS.resize(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {

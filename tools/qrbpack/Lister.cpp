@@ -1,6 +1,6 @@
 #include "Lister.h"
 
-#include "core/Loader.h"
+#include "world/Loader.h"
 #include "core/Options.h"
 #include "core/RunGlobals.h"
 #include "core/RunnerLog.h"
@@ -24,6 +24,7 @@
 #include <fstream>
 #include <iomanip>
 #include <sstream>
+#include <vector>
 
 namespace qrb {
 
@@ -66,10 +67,26 @@ void listSection(std::ostream& out, const char* title, const TResourceList<T>& l
             out << "(empty)\n";
             continue;
         }
-        out << list.NAMES[static_cast<size_t>(i)];
+        out << list.Name(i);
         describe(*item);
         out << "\n";
     }
+}
+
+// The messages of the log lines of one level ("*** ERROR", "=== WARNING").
+std::vector<std::string> logMessages(const std::string& logPath, const std::string& level) {
+    std::vector<std::string> messages;
+    std::ifstream log(logPath);
+    std::string line;
+    while (std::getline(log, line)) {
+        if (line.rfind(level, 0) != 0) continue;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t m = line.find(" MSG : ");
+        const size_t s = line.rfind(" IN : ");
+        messages.push_back(m == std::string::npos || s == std::string::npos || s < m ? line
+                                                                                    : line.substr(m + 7, s - m - 7));
+    }
+    return messages;
 }
 
 }  // namespace
@@ -85,19 +102,11 @@ int ListPackage(const std::string& path, std::ostream& out, std::ostream& err) {
     SetGraphicsLayer(nullptr);
 
     if (!ok) {
-        std::ifstream log(logPath);
-        std::string line;
-        while (std::getline(log, line))
-            if (line.rfind("*** ERROR", 0) == 0) {
-                if (!line.empty() && line.back() == '\r') line.pop_back();
-                const size_t m = line.find(" MSG : ");
-                const size_t s = line.rfind(" IN : ");
-                err << (m == std::string::npos || s == std::string::npos || s < m ? line : line.substr(m + 7, s - m - 7))
-                    << "\n";
-            }
+        for (const std::string& line : logMessages(logPath, "*** ERROR")) err << line << "\n";
         DESTROYTEMPDIR();
         return 1;
     }
+    for (const std::string& line : logMessages(logPath, "=== WARNING")) err << "warning: " << line << "\n";
 
     out << "package: " << path << "\n";
     out << "game id: " << GAME_ID << "\n";

@@ -2,16 +2,9 @@
 
 #include <cstdio>
 
-#include "core/Options.h"
-#include "core/RunGlobals.h"
 #include "instances/Instance.h"
 #include "instances/InstanceList.h"
-#include "lang/Code.h"
-#include "lang/Constants.h"
-#include "lang/Errors.h"
-#include "lang/Interpreter.h"
-#include "lang/LangUnit.h"
-#include "lang/VariableAccess.h"
+#include "lang/Zdr.h"
 
 namespace zdrrun {
 
@@ -40,15 +33,13 @@ void PrepareHeadlessRunner() {
     static bool prepared = false;
     if (prepared) return;
     prepared = true;
-    OPTION_INIT();  // every game option at its default
-    LANG_UNIT_START();
+    LANG_UNIT_START();  // every game option stays at its default
     registerBuiltins();
 }
 
 RunOutcome RunZdr(const std::string& text, bool expression) {
     PrepareHeadlessRunner();
-    RESET_ERROR_STATE();
-    VARIABLE_GLOBAL_INIT();
+    LANG_RESET_RUN();
 
     CINSTANCE instance(0.0, 0.0, kInstanceId, 0);
     CINSTANCELIST room;

@@ -1,7 +1,8 @@
 // zdr-run [--expression] FILE
 // Compiles the text of FILE as a ZDR program (or expression) and runs it in a
 // headless runner; prints "real <%.17g>" or "string <bytes>" and exits 0, or
-// prints the recorded error text and exits 1. Usage and file errors exit 2.
+// prints the recorded error text and exits 1. Usage and file errors exit 2;
+// --help prints the usage and exits 0.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,10 +14,20 @@
 
 namespace {
 
-constexpr std::streamoff kMaxCodeBytes = std::streamoff(256) << 20;
+// A compilation needs about 80 bytes of memory per byte of source at its
+// peak, so a 16 MiB text compiles within about 1.3 GB; a larger one is
+// refused before it is read.
+constexpr std::streamoff kMaxCodeBytes = std::streamoff(16) << 20;
+
+constexpr const char* kUsage =
+    "usage: zdr-run [--expression] FILE\n"
+    "Compiles FILE as a ZDR program (or, with --expression, an expression), runs it\n"
+    "for one instance of a headless runner and prints its value (exit 0) or its\n"
+    "error (exit 1). FILE holds at most 16 MiB of code: compiling takes about 80\n"
+    "bytes of memory per byte of code.\n";
 
 int usage() {
-    std::fprintf(stderr, "usage: zdr-run [--expression] FILE\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -29,6 +40,10 @@ int main(int argc, char** argv) {
     bool expression = false;
     const char* path = nullptr;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (std::strcmp(argv[i], "--expression") == 0 && !expression && !path)
             expression = true;
         else if (!path)
@@ -46,7 +61,7 @@ int main(int argc, char** argv) {
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     if (size < 0 || size > kMaxCodeBytes) {
-        std::fprintf(stderr, "zdr-run: %s is not a readable file of at most 256 MiB\n", path);
+        std::fprintf(stderr, "zdr-run: %s is not a readable file of at most 16 MiB\n", path);
         return 2;
     }
     in.seekg(0, std::ios::beg);

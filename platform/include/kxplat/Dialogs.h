@@ -1,7 +1,8 @@
 #pragma once
-// Modal dialogs: GTK 3 when a display is present, otherwise (or when
-// KX_DIALOG_MODE=headless) a headless mode that writes the message to
-// standard error and to the registered log sink and takes its answer from the
+// Modal dialogs. Headless unless a program installed the desktop form
+// (UseDesktopDialogs, GTK 3) and a display is present; KX_DIALOG_MODE=headless
+// forces the headless mode. The headless mode writes the message to standard
+// error and to the registered log sink and takes its answer from the
 // environment:
 //   KX_DIALOG_ANSWER     index of the button chosen (default 0)
 //   KX_DIALOG_OPEN_FILE  path returned by the open dialog (default: cancel)
@@ -36,7 +37,8 @@ std::string ShowTextQuestion(const std::string& title, const std::string& prompt
 // and the answer is KX_DIALOG_ANSWER (1 ignores when allowed).
 int ShowErrorWindow(const std::string& title, std::string& text, bool canIgnore);
 
-// The clipboard's text. Without a display a process-wide stand-in holds it.
+// The clipboard's text. Without the desktop form (or a display) a process-wide
+// stand-in holds it.
 void SetClipboardText(const std::string& text);
 std::string GetClipboardText();
 
@@ -55,6 +57,11 @@ void SetDialogDriver(std::function<std::string(DialogControl&)> driver);
 
 // True when dialogs are answered from the environment instead of shown.
 bool DialogsAreHeadless();
+
+// Installs the desktop form of the dialogs (GTK 3; in kx_platform_ui). Called
+// once at start by programs that show windows; tools and tests that never do
+// leave it out and so never load the desktop libraries.
+void UseDesktopDialogs();
 
 // Every headless dialog also goes to this sink (the program's log).
 void SetDialogLogSink(std::function<void(const std::string&)> sink);

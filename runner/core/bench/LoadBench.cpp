@@ -2,7 +2,7 @@
 // loaded (descrambling, inflating and every section reader), per iteration.
 #include "QrbWriter.h"
 #include "SampleGame.h"
-#include "core/Loader.h"
+#include "world/Loader.h"
 #include "core/Support.h"
 
 #include <benchmark/benchmark.h>

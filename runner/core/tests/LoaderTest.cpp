@@ -19,6 +19,8 @@
 
 #include <SDL.h>
 #include <cstring>
+#include <fstream>
+#include <unistd.h>
 
 namespace {
 using namespace tarvo;
@@ -161,6 +163,85 @@ TEST_F(PackageTest, HugeCountsAreRefused) {
         EXPECT_FALSE(LoadBytes(qrb::WrapBody(g, body)));
         EXPECT_EQ(Errors().back(), "Error: Cannot read the game file. | LoadGame");
     }
+}
+
+// The body of `g` with section `s` replaced by its version, `count` and
+// `count` zero words: empty slots of a flagged list, empty texts of the
+// library init code.
+std::vector<uint8_t> WithEmptyEntries(const qrb::Game& g, size_t s, int32_t count) {
+    qrb::Body body = qrb::BuildBody(g);
+    const auto from = body.bytes.begin() + static_cast<std::ptrdiff_t>(body.section_offsets[s]);
+    const auto to = body.bytes.begin() + static_cast<std::ptrdiff_t>(body.section_offsets[s + 1]);
+    std::vector<uint8_t> section(from, from + 4);
+    section.resize(8 + static_cast<size_t>(count) * 4, 0);
+    PutInt(section, 4, count);
+    body.bytes.erase(from, to);
+    body.bytes.insert(body.bytes.begin() + static_cast<std::ptrdiff_t>(body.section_offsets[s]), section.begin(),
+                      section.end());
+    return qrb::WrapBody(g, body);
+}
+
+// A list holds at most RESOURCE_LIST_LIMIT entries: a package of that many
+// empty slots loads, one more is refused with the loader's message.
+TEST_F(PackageTest, ListsHoldAtMostTheLimit) {
+    struct Row {
+        size_t section;
+        int32_t (*number)();
+    } rows[] = {{1, [] { return SOUND_NUMBER(); }},       {2, [] { return SPRITE_LIST.NUMBER; }},
+                {3, [] { return BACKGROUND_LIST.NUMBER; }}, {4, [] { return PATH_LIST.NUMBER; }},
+                {5, [] { return SCRIPT_LIST.NUMBER; }},     {6, [] { return FONT_LIST.NUMBER; }},
+                {7, [] { return TIMELINE_LIST.NUMBER; }},   {8, [] { return OBJECT_NUMBER(); }},
+                {12, [] { return LIBNUMB; }}};
+    const qrb::Game g = qrb::MinimalGame();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(kSectionTexts[r.section]);
+        ASSERT_TRUE(LoadBytes(WithEmptyEntries(g, r.section, RESOURCE_LIST_LIMIT)));
+        EXPECT_EQ(r.number(), RESOURCE_LIST_LIMIT);
+        if (r.section == 1) {
+            EXPECT_FALSE(SOUND_EXISTS(RESOURCE_LIST_LIMIT - 1));
+            EXPECT_EQ(SOUND_NAME(0), "<undefined>");
+        }
+        CLEAR_LOADED_GAME();
+        EXPECT_FALSE(LoadBytes(WithEmptyEntries(g, r.section, RESOURCE_LIST_LIMIT + 1)));
+        EXPECT_EQ(Progress().back(), kSectionTexts[r.section]);
+        EXPECT_EQ(Errors().back(), "Error: Error in resource data. | LoadActualGame");
+        EXPECT_TRUE(NothingLoaded());
+    }
+}
+
+// Bytes this process has read from files so far.
+uint64_t BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+
+// A package file is read in place: a large file with a wrong magic costs its
+// header, and a large tail behind a valid package is counted, never read.
+TEST_F(PackageTest, PackageFilesAreReadInPlaceHeaderFirst) {
+    const std::string path = pkgtest::Scratch() + "/large.qrb";
+    const off_t tail = off_t(100) << 20;
+    pkgtest::WriteFile(path, {0x11, 0x22, 0x33, 0x44, 0xBC, 0x02, 0x00, 0x00});
+    ASSERT_EQ(::truncate(path.c_str(), tail), 0);
+    uint64_t before = BytesRead();
+    EXPECT_FALSE(TARVO70_LOADGAME(path));
+    EXPECT_LT(BytesRead() - before, 65536u);
+    EXPECT_EQ(Errors().back(), "Error: Not a valid game file. | Tarvo70.LoadGameData");
+
+    const std::vector<uint8_t> bytes = qrb::BuildPackage(qrb::MinimalGame());
+    pkgtest::WriteFile(path, bytes);
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(bytes.size()) + tail), 0);
+    before = BytesRead();
+    ASSERT_TRUE(TARVO70_LOADGAME(path));
+    EXPECT_LT(BytesRead() - before, bytes.size() + 65536u);
+    std::vector<std::string> warnings;
+    for (const auto& l : Lines())
+        if (l.level == "W") warnings.push_back(l.message + " | " + l.source);
+    EXPECT_EQ(warnings, (std::vector<std::string> {"Trailing bytes: 104857600 bytes behind the game data were found "
+                                                   "and are ignored. | Tarvo70.LoadGameData"}));
 }
 
 TEST_F(PackageTest, LoadingScreenDrawsTheImageAndTheBar) {

@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the package tests: a fresh log, temporary folder and recording
 // graphics layer per test, and helpers to load writer-made bytes.
-#include "core/Loader.h"
+#include "world/Loader.h"
 #include "core/RunnerLog.h"
 #include "core/Support.h"
 #include "graphics/RecordingGraphics.h"

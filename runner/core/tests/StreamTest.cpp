@@ -1,8 +1,11 @@
 #include "core/Stream.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 using tarvo::CSTREAM;
@@ -92,6 +95,71 @@ TEST(Stream, CompressedBlocksInflateAndDamageIsAReadError) {
     // Damaged: bytes that are no zlib stream at all.
     CSTREAM junk = ints({4, 0x12345678});
     EXPECT_THROW(junk.READSTREAMC(), StreamReadError);
+}
+
+// The memory stream `s` written to a file and opened in place.
+CSTREAM fileOf(const CSTREAM& s, const std::string& name) {
+    const std::string path = std::string(std::getenv("TMPDIR")) + "/" + name;
+    EXPECT_TRUE(s.SaveToFile(path));
+    CSTREAM f;
+    EXPECT_TRUE(f.OpenFile(path));
+    return f;
+}
+
+TEST(Stream, FileStreamsReadInPlaceAsMemoryStreamsDo) {
+    // A block whose compressed bytes span several pieces of the file reader,
+    // one cut short, one skipped, then plain items.
+    std::string big;
+    for (int i = 0; i < 200000; ++i) big += std::to_string(i * 7919 % 100003);
+    const auto z = tarvo::DeflateZlib(reinterpret_cast<const uint8_t*>(big.data()), big.size());
+    ASSERT_GT(z.size(), 3u * 65536);
+    CSTREAM m;
+    m.WRITEINTEGER(static_cast<int32_t>(z.size()) + 3);  // three bytes behind the zlib data
+    m.WriteBytes(z.data(), z.size());
+    m.WriteBytes("xyz", 3);
+    m.WRITEINTEGER(static_cast<int32_t>(z.size()));
+    m.WriteBytes(z.data(), z.size());
+    m.WRITESTRING("name");
+    m.WRITEREAL(0.25);
+    m.WRITEINTEGER(2);
+    m.WriteBytes("ab", 2);
+
+    CSTREAM f = fileOf(m, "stream.bin");
+    EXPECT_TRUE(f.IsFile());
+    EXPECT_EQ(f.Size(), m.Size());
+    auto block = f.READSTREAMC();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(block->Memory()), block->Size()), big);
+    f.SkipStreamC();
+    EXPECT_EQ(f.READSTRING(), "name");
+    EXPECT_EQ(f.READREAL(), 0.25);
+    auto plain = f.READSTREAM();
+    EXPECT_EQ(plain->Size(), 2u);
+    EXPECT_EQ(f.Remaining(), 0u);
+    EXPECT_THROW(f.READINTEGER(), StreamReadError);
+    EXPECT_THROW(f.WRITEINTEGER(1), std::logic_error);
+
+    // A block whose size covers half of its zlib data ends early after
+    // several pieces; one that the file cannot hold is refused before.
+    CSTREAM half;
+    half.WRITEINTEGER(static_cast<int32_t>(z.size() / 2));
+    half.WriteBytes(z.data(), z.size() / 2);
+    half.WRITEINTEGER(static_cast<int32_t>(z.size()));
+    CSTREAM g = fileOf(half, "half.bin");
+    EXPECT_THROW(g.SkipStreamC(), StreamReadError);
+    g.Seek(4 + z.size() / 2);
+    EXPECT_THROW(g.READSTREAMC(), StreamReadError);
+}
+
+TEST(Stream, OnlyRegularFilesOpenInPlace) {
+    const std::string dir = std::string(std::getenv("TMPDIR"));
+    const std::string fifo = dir + "/stream.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    CSTREAM s = ints({7});
+    for (const std::string& path : {dir, fifo, dir + "/missing.bin"}) {
+        EXPECT_FALSE(s.OpenFile(path)) << path;
+        EXPECT_EQ(s.READINTEGER(), 7) << "the stream is unchanged";
+        s.Seek(0);
+    }
 }
 
 TEST(Stream, HexadecimalText) {

@@ -186,7 +186,10 @@ TEST_F(TreeTest, ManyLocalsAreAllLocal) {
     for (int i = 0; i < 10050; ++i) text += " v" + std::to_string(i);
     text += "; v10049 = 3; return v10049";
     EXPECT_EQ(run(text), "real 3");
-    EXPECT_EQ(LOCAL_VARIABLES().size(), 10050u);
+    CCODE code(text, false);
+    ASSERT_TRUE(code.COMPILE());
+    EXPECT_EQ(code.tree.children[0].count(), 10050);                // the declaration
+    EXPECT_EQ(code.tree.children[1].children[0].index, SEL_LOCAL);  // the store of v10049
     self_->variables.CLEAR();
     RVALUE v;
     EXPECT_FALSE(self_->variables.GETVAR(CODE_VARIABLE_FIND("v10049"), 0, v));

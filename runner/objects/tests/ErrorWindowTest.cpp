@@ -20,6 +20,7 @@ class ErrorWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         ::unsetenv("KX_DIALOG_MODE");
+        kxplat::UseDesktopDialogs();
         RESET_LANG_HOOKS();
         RESET_ERROR_STATE();
         ResetRunGlobals();

@@ -84,7 +84,7 @@ protected:
 
 TEST_F(ErrorDisplay, PlaceOfTheError) {
     const int32_t ball = OBJECT_LIST.AddLoaded([](COBJECT&) { return true; });
-    OBJECT_LIST.NAMES[static_cast<size_t>(ball)] = "ball";
+    OBJECT_LIST.Rename(ball, "ball");
     CURRENT_OBJECT = ball;
     CURRENT_EVENT_TYPE = 3;
     CURRENT_EVENT_NUMBER = 0;
@@ -93,7 +93,7 @@ TEST_F(ErrorDisplay, PlaceOfTheError) {
               "FATAL ERROR in\r\naction number 3\r\nof  Step Event\r\nfor object ball:\r\n\r\nboom");
 
     const int32_t line = TIMELINE_LIST.AddLoaded([](CTIMELINE&) { return true; });
-    TIMELINE_LIST.NAMES[static_cast<size_t>(line)] = "intro";
+    TIMELINE_LIST.Rename(line, "intro");
     CURRENT_OBJECT = line;
     CURRENT_EVENT_TYPE = EVENT_TIMELINE;
     CURRENT_EVENT_NUMBER = 40;

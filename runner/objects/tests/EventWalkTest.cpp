@@ -11,7 +11,7 @@
 #include "lang/Code.h"
 #include "lang/Errors.h"
 #include "lang/LangHooks.h"
-#include "lang/LangUnit.h"
+#include "lang/Zdr.h"
 #include "lang/NameTables.h"
 #include "lang/VariableAccess.h"
 #include "objects/Event.h"
@@ -393,7 +393,7 @@ TEST_F(GameModel, CompileErrorsAreFatalAndNameThePlace) {
     RESET_ERROR_STATE();
     OBJECT_ADD();
     const int32_t ball = OBJECT_ADD();
-    OBJECT_LIST.NAMES[static_cast<size_t>(ball)] = "ball";
+    OBJECT_LIST.Rename(ball, "ball");
     CEVENT* step = OBJECT_DATA(ball)->CREATEEVENT(3, 0);
     step->ADDCODEACTION("a = 1;");
     step->ADDCODEACTION("b = 2;");

@@ -4,6 +4,7 @@
 #include "world/Sprite.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 namespace {
 using namespace tarvo;
@@ -104,6 +105,47 @@ TEST(ResourceList, AddLoadedLeavesTheListAsItWasOnFailure) {
     EXPECT_EQ(PATH_LIST.AddLoaded([](CPATH&) { return true; }), 0);
     EXPECT_EQ(PATH_NAME(0), "__newpath0");
     EXPECT_EQ(PATH_LIST.Revive(1), nullptr);
+}
+
+TEST(ResourceList, AppendsStopAtTheLimit) {
+    PATH_INIT();
+    for (int32_t i = 0; i < RESOURCE_LIST_LIMIT; ++i) ASSERT_EQ(PATH_ADD(), i);
+    EXPECT_EQ(PATH_ADD(), -1);
+    EXPECT_EQ(PATH_DUPLICATE(0), -1);
+    EXPECT_EQ(PATH_LIST.AddLoaded([](CPATH&) { return true; }), -1);
+    EXPECT_TRUE(PATH_DELETE(5));
+    EXPECT_EQ(PATH_ADD(), -1);  // an empty slot is never reused
+    EXPECT_EQ(PATH_LIST.NUMBER, RESOURCE_LIST_LIMIT);
+    EXPECT_EQ(PATH_NAME(RESOURCE_LIST_LIMIT - 1), "__newpath99999");
+    PATH_INIT();
+}
+
+// An empty slot of a loaded list costs what it costs in the package: no
+// name and no item, only its place in the table.
+TEST(ResourceList, EmptySlotsHoldNoNameAndNoItem) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps its own accounts";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer's allocator keeps its own accounts";
+#endif
+#endif
+    CSTREAM section;
+    section.WRITEINTEGER(SPRITE_LIST_VERSION);
+    section.WRITEINTEGER(RESOURCE_LIST_LIMIT);
+    for (int32_t i = 0; i < RESOURCE_LIST_LIMIT; ++i) section.WRITEBOOLEAN(false);
+    section.Seek(0);
+    SPRITE_INIT();
+    const size_t before = mallinfo2().uordblks;
+    ASSERT_TRUE(SPRITE_LOAD(section));
+    const size_t grown = mallinfo2().uordblks - before;
+    EXPECT_LE(grown, RESOURCE_LIST_LIMIT * sizeof(void*) + 4096)
+        << "bytes per empty slot: " << grown / RESOURCE_LIST_LIMIT;
+    EXPECT_EQ(SPRITE_LIST.NUMBER, RESOURCE_LIST_LIMIT);
+    EXPECT_NE(SPRITE_LIST.Revive(RESOURCE_LIST_LIMIT - 1), nullptr);  // a used slot gets its item
+    EXPECT_TRUE(SPRITE_EXISTS(RESOURCE_LIST_LIMIT - 1));
+    EXPECT_EQ(SPRITE_NAME(RESOURCE_LIST_LIMIT - 1), "");
+    SPRITE_INIT();
 }
 
 TEST(RoomOrder, NeighboursAndRefusals) {

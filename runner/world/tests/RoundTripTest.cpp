@@ -222,7 +222,7 @@ TEST_F(RoundTrip, IncludedFilesAndGameInformation) {
 
 }  // namespace
 
-#include "core/ResourceHooks.h"
+#include "world/ResourceHooks.h"
 #include "lang/LangHooks.h"
 
 namespace {
@@ -239,7 +239,7 @@ TEST_F(RoundTrip, ResourceNamesReachTheLanguage) {
     EXPECT_EQ(index, 2);
     EXPECT_FALSE(LANG_HOOKS().resourceNameFind("RM_SECOND", index));
     // Objects are asked before sprites.
-    SPRITE_LIST.NAMES[0] = "obj_old";
+    ASSERT_TRUE(SPRITE_LIST.Rename(0, "obj_old"));
     ASSERT_TRUE(RESOURCE_NAME_FIND("obj_old", index));
     EXPECT_EQ(index, 2);
     EXPECT_EQ(LANG_HOOKS().scriptFind("scr_empty"), 1);

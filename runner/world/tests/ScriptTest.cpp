@@ -8,7 +8,7 @@
 #include "lang/Code.h"
 #include "lang/Errors.h"
 #include "lang/LangHooks.h"
-#include "lang/LangUnit.h"
+#include "lang/Zdr.h"
 #include "lang/NameTables.h"
 #include "lang/VariableAccess.h"
 #include "world/Script.h"

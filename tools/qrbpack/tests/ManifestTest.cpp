@@ -2,6 +2,7 @@
 #include "Lister.h"
 #include "Manifest.h"
 #include "QrbWriter.h"
+#include "SampleGame.h"
 #include "core/PlatformBitmap.h"
 
 #include <cstdlib>
@@ -109,6 +110,18 @@ TEST(Manifest, ListReportsTheLoadersMessages) {
     EXPECT_EQ(qrb::ListPackage(pkg, out, err), 1);
     EXPECT_EQ(err.str(), "Error: Not a valid game file.\n");
     EXPECT_EQ(out.str(), "");
+}
+
+TEST(Manifest, ListWarnsOfTrailingBytesAndListsThePackage) {
+    const std::string pkg = scratch() + "/trailing.qrb";
+    std::vector<uint8_t> bytes = qrb::BuildPackage(qrb::MinimalGame());
+    bytes.insert(bytes.end(), 1000, 0xEE);
+    std::ofstream(pkg, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+    std::ostringstream out, err;
+    EXPECT_EQ(qrb::ListPackage(pkg, out, err), 0);
+    EXPECT_EQ(err.str(), "warning: Trailing bytes: 1000 bytes behind the game data were found and are ignored.\n");
+    EXPECT_NE(out.str().find("room order: 0\n"), std::string::npos) << out.str();
 }
 
 TEST(Manifest, BadFoldersAreRefusedWithTheElement) {

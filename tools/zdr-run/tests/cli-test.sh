@@ -51,5 +51,12 @@ check "usage" 2 "$DIR/empty"
 check "missing file" 2 "$DIR/empty" "$DIR/does-not-exist.zdr"
 check "two files" 2 "$DIR/empty" "$DIR/p1.zdr" "$DIR/p1.zdr"
 
+# Help goes to standard output and names the size limit; a file over the limit
+# is refused before it is read (a sparse file costs no disk).
+"$ZDR" --help > "$DIR/help"
+if [ $? = 0 ] && grep -q "16 MiB" "$DIR/help"; then passes=$((passes + 1)); else echo "FAIL help"; failures=$((failures + 1)); fi
+truncate -s 17M "$DIR/huge.zdr"
+check "over the size limit" 2 "$DIR/empty" "$DIR/huge.zdr"
+
 echo "$passes passed, $failures failed"
 [ "$failures" = 0 ]

@@ -1,7 +1,7 @@
 // Fuzz target of the package reader. The first byte chooses what the rest
 // is: 0 a whole package file (LOADGAMEDATA), 1 an inflated, still scrambled
 // body (LOADACTUALGAME, which reaches every section reader directly).
-#include "core/Loader.h"
+#include "world/Loader.h"
 #include "core/Stream.h"
 #include "core/Support.h"
 

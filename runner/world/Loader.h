@@ -12,11 +12,12 @@ namespace tarvo {
 inline constexpr int32_t PACKAGE_MAGIC = 1234321;
 inline constexpr int32_t PACKAGE_VERSION = 700;
 
-// Reads a package file whole and loads it. Missing file: "Unable to load
-// Game File : " + name; data that ends early or cannot be read: "Error:
-// Cannot read the game file." (both from "LoadGame").
+// Loads a package file, read in place (never whole). Missing file: "Unable
+// to load Game File : " + name; data that ends early or cannot be read:
+// "Error: Cannot read the game file." (both from "LoadGame").
 bool TARVO70_LOADGAME(const std::string& fileName);
-// The outer level, from position 0 of the package stream.
+// The outer level, from position 0 of the package stream. Bytes behind the
+// body block are not read: a warning gives their number and loading goes on.
 bool LOADGAMEDATA(CSTREAM& package);
 // The body, from position 0 of the inflated body stream.
 bool LOADACTUALGAME(CSTREAM& body);

@@ -1,4 +1,4 @@
-#include "core/ResourceHooks.h"
+#include "world/ResourceHooks.h"
 
 #include "core/Hooks.h"
 #include "core/Options.h"

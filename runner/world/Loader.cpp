@@ -1,4 +1,4 @@
-#include "core/Loader.h"
+#include "world/Loader.h"
 
 #include "core/Options.h"
 #include "core/RunGlobals.h"
@@ -147,7 +147,7 @@ bool LOADGAMEDATA(CSTREAM& package) {
     }
     LOG_STATUS("Reading data", kLoadGameData);
     package.READSTRING();
-    package.READSTREAMC();
+    package.SkipStreamC();
     if (!GRAPHICS_INIT_SDL()) {
         LOG_ERROR("Error: Failed to initialize SDL." + GRAPHICS().LastError(), kLoadGameData);
         return false;
@@ -155,10 +155,16 @@ bool LOADGAMEDATA(CSTREAM& package) {
     LOAD_SHOWFORM(true);
     LOG_STATUS("Ready to load the actual game data! size=" + std::to_string(package.Size()), kLoadGameData);
     std::unique_ptr<CSTREAM> inflated = package.READSTREAMC();
+    if (package.Remaining() > 0)
+        LOG_WARNING("Trailing bytes: " + std::to_string(package.Remaining()) +
+                        " bytes behind the game data were found and are ignored.",
+                    kLoadGameData);
     LOG_STATUS("Creating str2", kLoadGameData);
     CSTREAM body;
     LOG_STATUS("copy from memstr", kLoadGameData);
-    body.CopyFrom(*inflated);
+    // The inflated body is taken over, not copied: it is held once.
+    body = std::move(*inflated);
+    body.Seek(0);
     inflated.reset();
     LOG_STATUS("about to LoadActualGame", kLoadGameData);
     const bool result = LOADACTUALGAME(body);
@@ -177,9 +183,10 @@ bool TARVO70_LOADGAME(const std::string& fileName) {
     LOG_STATUS("Loading Game File : " + fileName, "LoadGame");
     bool result = false;
     try {
+        // The file is read in place: its header is checked before anything
+        // else is read, and only the inflated body is held in memory.
         CSTREAM package;
-        if (!package.LoadFromFile(fileName)) throw StreamReadError("file unreadable");
-        package.Seek(0);
+        if (!package.OpenFile(fileName)) throw StreamReadError("file unreadable");
         result = LOADGAMEDATA(package);
     } catch (const std::exception&) {
         LOG_ERROR("Error: Cannot read the game file.", "LoadGame");

@@ -1,0 +1,54 @@
+// Releasing and resetting the run state, which frees the loading screen's
+// surfaces. Apart from the run-time globals themselves so that programs that
+// never show a window do not need the video library.
+#include <SDL.h>
+
+#include "core/RunGlobals.h"
+
+namespace tarvo {
+
+void FreeLoadingSurfaces() {
+    for (SDL_Surface** s : {&G_IMGLOAD, &G_IMGBACK, &G_IMGFRONT}) {
+        if (*s != nullptr) SDL_FreeSurface(*s);
+        *s = nullptr;
+    }
+}
+
+void ResetRunGlobals() {
+    RUN_RUNNING = RUN_PAUSED = RUN_DOSTEP = false;
+    TRANSITION_KIND = 0;
+    SCORE = 0;
+    SCORE_SHOWCAPTION = true;
+    SCORE_SHOWCAPTIONSET = false;
+    SCORE_CAPTION = "Score: ";
+    LIVES = -1;
+    LIVES_SHOWCAPTION = false;
+    LIVES_CAPTION = "Lives: ";
+    HEALTH = 100.0;
+    HEALTH_SHOWCAPTION = false;
+    HEALTH_CAPTION = "Health: ";
+    CURRENT_VIEW = 0;
+    SECURE_MODE = false;
+    CURSOR_SPRITE = -1;
+    CURSOR_SUBIMAGE = 0;
+    DRAW_AUTOMATIC = true;
+    G_VIDEO_FLAGS = G_WINDOWCOLOUR = 0;
+    G_CODE_ERROR_OCCURED = false;
+    G_RESOLUTION_WIDTH = 640;
+    G_RESOLUTION_HEIGHT = 480;
+    G_SUPPORTS_GL_ARB_TEXTURE_RECTANGLE = G_SUPPORTS_GL_EXT_FRAMEBUFFER_OBJECT = false;
+    GAME_ID = 0;
+    GAME_GUID.fill(0);
+    LOAD_GAMENAME.clear();
+    CURRENT_ROOM = 0;
+    NEW_ROOM = 0;
+    DEBUGMODE = false;
+    CURRENT_OBJECT = CURRENT_EVENT_TYPE = CURRENT_EVENT_NUMBER = CURRENT_ACTION_INDEX = 0;
+    FPS = 0;
+    FreeLoadingSurfaces();
+    G_SCREEN = nullptr;
+    G_VIDEOINFO = nullptr;
+    G_EVENT = SDL_Event {};
+}
+
+}  // namespace tarvo

@@ -1,0 +1,119 @@
+// zdr-lua-bench [PROGRAMS_FOLDER]
+// Runs each pair of programs in the folder (name.zdr and its twin name.lua)
+// through the ZDR interpreter and through Lua 5.2, checks that both give the
+// same value, and prints the median time of five runs of each and their
+// ratio. The Lua side exists only here, as the yardstick.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <lua5.2/lauxlib.h>
+#include <lua5.2/lua.h>
+#include <lua5.2/lualib.h>
+
+#include "instances/Instance.h"
+#include "instances/InstanceList.h"
+#include "lang/Zdr.h"
+
+namespace {
+
+using namespace tarvo;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kPrograms[] = {"loop", "while", "array", "concat"};
+constexpr int kRuns = 5;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The value as zdr-run and the Lua twins print it.
+std::string formatValue(const RVALUE& v) {
+    if (v.kind == VALUE_STRING) return "string " + v.str;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "real %.17g", v.real);
+    return buffer;
+}
+
+double median(std::vector<double> seconds) {
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2];
+}
+
+// One run of a ZDR program, compile included: the value, or the error text.
+std::string runZdr(const std::string& text, double& seconds) {
+    LANG_RESET_RUN();
+    CINSTANCE instance(0.0, 0.0, 100001, 0);
+    CINSTANCELIST room;
+    room.ADD(&instance);
+    SET_CURRENT_INSTANCES(&room);
+    const auto start = Clock::now();
+    CCODE code(text, false);
+    RVALUE result;
+    const bool ok = code.COMPILE() && EXECUTEIT(&instance, &instance, &code, result);
+    seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    SET_CURRENT_INSTANCES(nullptr);
+    return ok ? formatValue(result) : CODE_ERROR_STRING;
+}
+
+// The twins print their value; keep it instead.
+int capturePrint(lua_State* L) {
+    std::string* out = static_cast<std::string*>(lua_touserdata(L, lua_upvalueindex(1)));
+    *out = luaL_checkstring(L, 1);
+    return 0;
+}
+
+// One run of a Lua program in a fresh state, load included.
+std::string runLua(const std::string& text, double& seconds) {
+    std::string printed;
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    lua_pushlightuserdata(L, &printed);
+    lua_pushcclosure(L, capturePrint, 1);
+    lua_setglobal(L, "print");
+    const auto start = Clock::now();
+    const bool ok = luaL_loadbuffer(L, text.data(), text.size(), "twin") == LUA_OK && lua_pcall(L, 0, 0, 0) == LUA_OK;
+    seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!ok) printed = lua_tostring(L, -1);
+    lua_close(L);
+    return printed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string folder = argc > 1 ? argv[1] : ZDR_BENCH_PROGRAMS;
+    LANG_UNIT_START();
+    std::printf("%-8s %12s %12s %8s\n", "program", "ZDR (s)", "Lua 5.2 (s)", "ratio");
+    int status = 0;
+    for (const char* name : kPrograms) {
+        const std::string zdr = readFile(folder + "/" + name + ".zdr");
+        const std::string lua = readFile(folder + "/" + name + ".lua");
+        if (zdr.empty() || lua.empty()) {
+            std::fprintf(stderr, "zdr-lua-bench: %s.zdr or %s.lua missing in %s\n", name, name, folder.c_str());
+            return 2;
+        }
+        std::vector<double> zdrTimes, luaTimes;
+        std::string zdrValue, luaValue;
+        for (int k = 0; k < kRuns; ++k) {
+            double t = 0;
+            zdrValue = runZdr(zdr, t);
+            zdrTimes.push_back(t);
+            luaValue = runLua(lua, t);
+            luaTimes.push_back(t);
+        }
+        const double z = median(zdrTimes), l = median(luaTimes);
+        std::printf("%-8s %12.3f %12.3f %8.2f\n", name, z, l, z / l);
+        if (zdrValue != luaValue) {
+            std::fprintf(stderr, "zdr-lua-bench: %s gives different values:\n  ZDR: %.80s\n  Lua: %.80s\n", name,
+                         zdrValue.c_str(), luaValue.c_str());
+            status = 1;
+        }
+    }
+    return status;
+}
