@@ -2,6 +2,7 @@
 // The seam between the dialog calls (Dialogs.cpp, headless by default) and a
 // desktop form of them (DialogsGtk.cpp), exchanged once through
 // SetDialogBackend. Every entry is filled by a backend.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@ struct DialogBackend {
     std::string (*openFile)(const std::string& title, const std::string& filter);
     std::string (*textQuestion)(const std::string& title, const std::string& prompt, const std::string& defaultText,
                                 bool* cancelled);
+    // The error window (see ShowErrorWindow); `driver`, when set, presses its
+    // buttons (tests).
+    int (*errorWindow)(const std::string& title, std::string& text, bool canIgnore,
+                       const std::function<std::string(DialogControl&)>& driver);
+    void (*setClipboard)(const std::string& text);
+    bool (*getClipboard)(std::string& text);
 };
 
 // Installs the backend (none: every dialog is headless).

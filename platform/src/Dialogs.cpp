@@ -92,4 +92,39 @@ std::string ShowTextQuestion(const std::string& title, const std::string& prompt
     return g_backend->textQuestion(title, prompt, defaultText, cancelled);
 }
 
+// --- Error window and clipboard ------------------------------------------------
+
+namespace {
+std::mutex g_clipboardMutex;
+std::string g_clipboard;  // the stand-in without a desktop clipboard
+std::function<std::string(DialogControl&)> g_driver;
+}  // namespace
+
+void SetDialogDriver(std::function<std::string(DialogControl&)> driver) { g_driver = std::move(driver); }
+
+int ShowErrorWindow(const std::string& title, std::string& text, bool canIgnore) {
+    if (DialogsAreHeadless()) {
+        int answer = 0;
+        if (const char* a = std::getenv("KX_DIALOG_ANSWER"); a != nullptr && a[0] != '\0') answer = std::atoi(a);
+        report("[dialog error] " + title + ": " + text);
+        return canIgnore && answer == 1 ? 1 : 0;
+    }
+    return g_backend->errorWindow(title, text, canIgnore, g_driver);
+}
+
+void SetClipboardText(const std::string& text) {
+    {
+        std::lock_guard<std::mutex> lock(g_clipboardMutex);
+        g_clipboard = text;
+    }
+    if (!DialogsAreHeadless()) g_backend->setClipboard(text);
+}
+
+std::string GetClipboardText() {
+    std::string desktop;
+    if (!DialogsAreHeadless() && g_backend->getClipboard(desktop)) return desktop;
+    std::lock_guard<std::mutex> lock(g_clipboardMutex);
+    return g_clipboard;
+}
+
 }  // namespace kxplat

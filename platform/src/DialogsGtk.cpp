@@ -84,7 +84,129 @@ std::string textQuestion(const std::string& title, const std::string& prompt, co
     return result;
 }
 
-const DialogBackend kGtkBackend{ready, message, openFile, textQuestion};
+// --- Error window and clipboard -----------------------------------------------
+
+enum ErrorResponse { kAbort = 0, kIgnore = 1, kCopy = 2, kClear = 3 };
+
+std::string bufferText(GtkTextBuffer* buffer) {
+    GtkTextIter start, end;
+    gtk_text_buffer_get_bounds(buffer, &start, &end);
+    char* t = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+    std::string out = t != nullptr ? t : "";
+    g_free(t);
+    return out;
+}
+
+void setClipboard(const std::string& text) {
+    GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    gtk_clipboard_set_text(clipboard, text.c_str(), static_cast<gint>(text.size()));
+    gtk_clipboard_store(clipboard);
+}
+
+bool getClipboard(std::string& text) {
+    gchar* t = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+    if (t == nullptr) return false;
+    text = t;
+    g_free(t);
+    return true;
+}
+
+class ErrorWindowControl : public DialogControl {
+public:
+    ErrorWindowControl(GtkWidget* dialog, GtkTextBuffer* buffer, GtkWidget* ignore,
+                       const std::function<std::string(DialogControl&)>& driver)
+        : dialog(dialog), buffer(buffer), ignore(ignore), driver(driver) {}
+    std::string Text() const override { return bufferText(buffer); }
+    bool ButtonVisible(const std::string& button) const override {
+        if (button == "Ignore") return gtk_widget_get_visible(ignore);
+        return button == "Abort" || button == "Copy" || button == "Clear";
+    }
+    bool SaveScreenshot(const std::string& path) const override {
+        GdkWindow* window = gtk_widget_get_window(dialog);
+        if (window == nullptr) return false;
+        GdkPixbuf* pixels =
+            gdk_pixbuf_get_from_window(window, 0, 0, gdk_window_get_width(window), gdk_window_get_height(window));
+        if (pixels == nullptr) return false;
+        const bool ok = gdk_pixbuf_save(pixels, path.c_str(), "png", nullptr, nullptr) != FALSE;
+        g_object_unref(pixels);
+        return ok;
+    }
+
+    GtkWidget* dialog;
+    GtkTextBuffer* buffer;
+    GtkWidget* ignore;
+    const std::function<std::string(DialogControl&)>& driver;
+};
+
+gboolean runDriver(gpointer data) {
+    auto* control = static_cast<ErrorWindowControl*>(data);
+    drainEvents();
+    const std::string button = control->driver(*control);
+    int response = kAbort;
+    if (button == "Ignore") response = kIgnore;
+    if (button == "Copy") response = kCopy;
+    if (button == "Clear") response = kClear;
+    if (button == "close") response = GTK_RESPONSE_DELETE_EVENT;
+    gtk_dialog_response(GTK_DIALOG(control->dialog), response);
+    return G_SOURCE_REMOVE;
+}
+
+GtkWidget* addButton(GtkWidget* dialog, const char* label, int response, const char* hint) {
+    GtkWidget* button = gtk_dialog_add_button(GTK_DIALOG(dialog), label, response);
+    gtk_widget_set_tooltip_text(button, hint);
+    return button;
+}
+
+int errorWindow(const std::string& title, std::string& text, bool canIgnore,
+                const std::function<std::string(DialogControl&)>& driver) {
+    GtkWidget* dialog = gtk_dialog_new();
+    gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    gtk_window_set_default_size(GTK_WINDOW(dialog), 510, 371);
+    gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+
+    GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_AUTOMATIC, GTK_POLICY_ALWAYS);
+    gtk_widget_set_size_request(scroller, 481, 305);
+    gtk_container_set_border_width(GTK_CONTAINER(scroller), 8);
+    GtkWidget* view = gtk_text_view_new();
+    gtk_text_view_set_editable(GTK_TEXT_VIEW(view), FALSE);
+    gtk_text_view_set_monospace(GTK_TEXT_VIEW(view), TRUE);
+    gtk_text_view_set_cursor_visible(GTK_TEXT_VIEW(view), FALSE);
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+    gtk_text_buffer_set_text(buffer, text.c_str(), static_cast<gint>(text.size()));
+    gtk_container_add(GTK_CONTAINER(scroller), view);
+    gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), scroller, TRUE, TRUE, 0);
+
+    addButton(dialog, "_Abort", kAbort, "Abort the execution of the game");
+    GtkWidget* ignore = addButton(dialog, "_Ignore", kIgnore, "Ignore the error and continue the game");
+    addButton(dialog, "_Copy", kCopy, "Copy the error messages to the clipboard");
+    addButton(dialog, "C_lear", kClear, "Clear the list of error messages");
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), kAbort);
+    gtk_widget_show_all(dialog);
+    gtk_widget_set_visible(ignore, canIgnore);
+    gtk_widget_grab_focus(view);
+
+    ErrorWindowControl control(dialog, buffer, ignore, driver);
+    int response = kAbort;
+    for (;;) {
+        if (driver) g_timeout_add(100, runDriver, &control);
+        response = gtk_dialog_run(GTK_DIALOG(dialog));
+        if (response == kCopy) {
+            SetClipboardText(bufferText(buffer));
+        } else if (response == kClear) {
+            gtk_text_buffer_set_text(buffer, "", 0);
+        } else {
+            break;
+        }
+    }
+    text = bufferText(buffer);
+    gtk_widget_destroy(dialog);
+    drainEvents();
+    return canIgnore && response == kIgnore ? kIgnore : kAbort;
+}
+
+const DialogBackend kGtkBackend{ready, message, openFile, textQuestion, errorWindow, setClipboard, getClipboard};
 
 }  // namespace
 

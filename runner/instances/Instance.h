@@ -1,7 +1,8 @@
 #pragma once
-// An instance of an object in the current room. This holds the record and
-// what the language needs of it (id, object, own variables, removal flags);
-// motion, bounding boxes, paths and collisions build on the same record.
+// An instance of an object in the current room: its record, the setters
+// that keep coupled fields consistent (speed and direction, the bounding
+// box), one step of motion and of a followed path, the collision tests and
+// the saved-game record.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -12,11 +13,13 @@
 namespace tarvo {
 
 class COBJECT;
+class CSTREAM;
 
 class CINSTANCE {
 public:
     // A new instance at (x, y) with the given id and object. It is not added
-    // to a room and receives no event.
+    // to a room and receives no event. The fields an object gives (sprite,
+    // mask, depth, flags) start zeroed and stay so without an object.
     CINSTANCE(double x, double y, int32_t id, int32_t objectIndex);
     ~CINSTANCE();
     CINSTANCE(const CINSTANCE&) = delete;
@@ -25,12 +28,55 @@ public:
     // Copies every field of the source, id included, and its variables.
     void ASSIGN(const CINSTANCE& source);
 
+    // The saved-game record; the load takes every stored field as read
+    // (object_ref looked up, nothing recomputed). Stream errors propagate.
+    void SAVETOSTREAM(CSTREAM& stream) const;
+    void LOADFROMSTREAM(CSTREAM& stream);
+
+    // Setters: each stores (only on a change, unless noted) and restores the
+    // invariants. SET_SPRITEINDEX, SET_MASKINDEX and SET_OBJECTINDEX always act.
     void SET_OBJECTINDEX(int32_t index);
+    void SET_SPRITEINDEX(int32_t index);
+    void SET_MASKINDEX(int32_t index);
+    void SET_IMAGESCALEX(double v);
+    void SET_IMAGESCALEY(double v);
+    void SET_IMAGEANGLE(double v);
+    void SET_DIRECTION(double v);
+    void SET_SPEED(double v);
+    void SET_HSPEED(double v);
+    void SET_VSPEED(double v);
+    void SET_PATHPOSITION(double v);
+    void SET_PATHPOSITIONPREVIOUS(double v);
+    void SET_PATHSPEED(double v);
+    void SETPOSITION(double px, double py);
+    void ADDTO_SPEED(double dir, double sp);
     int32_t GET_TIMER(int32_t i) const;
     void SET_TIMER(int32_t i, int32_t v);
+    // Frame count of the sprite, 0 without one.
+    int32_t GET_IMAGENUMBER() const;
+
+    // One step of friction, then gravity.
+    void ADAPT_SPEED();
+    // Starts following `path` (a negative path stops following).
+    void ASSIGN_PATH(int32_t path, double speed, double scale, double orientation, bool relative,
+                     int32_t endaction);
+    // One step along the path; true when an end was reached this step.
+    bool ADAPT_PATH();
+
+    // Collision tests against the bounding box (half-open), then, when asked
+    // for and the mask is precise, the mask sprite's pixel test.
+    bool COLLISION_POINT(double px, double py, bool precise) const;
+    bool COLLISION_RECTANGLE(double x1, double y1, double x2, double y2, bool precise) const;
+    bool COLLISION_ELLIPSE(double x1, double y1, double x2, double y2, bool precise) const;
+    bool COLLISION_LINE(double x1, double y1, double x2, double y2, bool precise) const;
+    bool COLLISION_INSTANCE(const CINSTANCE& other, bool precise) const;
+
+    void COMPUTE_BOUNDINGBOX();
+    void COMPUTE_SPEED1();
+    void COMPUTE_SPEED2();
 
     int32_t id = 0;
-    int32_t sprite_index = -1;
+    int32_t sprite_index = 0;
     double image_index = 0;
     double image_speed = 1;
     double image_xscale = 1;
@@ -38,7 +84,7 @@ public:
     double image_angle = 0;
     double image_alpha = 1;
     int32_t image_blend = 16777215;
-    int32_t mask_index = -1;
+    int32_t mask_index = 0;
     double depth = 0;
     bool precise = false;
     double x = 0, y = 0;
@@ -50,8 +96,8 @@ public:
     double gravity_direction = 270;
     double gravity = 0;
     double hspeed = 0, vspeed = 0;
-    int32_t bbox_left = -100000, bbox_top = -100000, bbox_right = -100000, bbox_bottom = -100000;
-    bool visible = true;
+    int32_t bbox_left = 0, bbox_top = 0, bbox_right = 0, bbox_bottom = 0;
+    bool visible = false;
     bool solid = false;
     bool persistent = false;
     int32_t object_index = 0;

@@ -15,7 +15,15 @@ void CINSTANCELIST::REMOVE(CINSTANCE* instance) {
     items_.erase(std::remove(items_.begin(), items_.end(), instance), items_.end());
 }
 
+const std::vector<CINSTANCE*>* CINSTANCELIST::family(int32_t object) const {
+    static const std::vector<CINSTANCE*> none;
+    if (families_ == nullptr) return nullptr;
+    if (object < 0 || static_cast<size_t>(object) >= families_->size()) return &none;
+    return &(*families_)[static_cast<size_t>(object)];
+}
+
 int32_t CINSTANCELIST::OBJ_NUMBER_RECURSIVE(int32_t object) const {
+    if (const auto* f = family(object)) return static_cast<int32_t>(f->size());
     int32_t n = 0;
     for (CINSTANCE* i : items_)
         if (OBJECT_IS_DESCENDANT(i->object_index, object)) ++n;
@@ -24,6 +32,7 @@ int32_t CINSTANCELIST::OBJ_NUMBER_RECURSIVE(int32_t object) const {
 
 CINSTANCE* CINSTANCELIST::OBJ_INSTANCE_RECURSIVE(int32_t object, int32_t k) const {
     if (k < 0) return nullptr;
+    if (const auto* f = family(object)) return static_cast<size_t>(k) < f->size() ? (*f)[static_cast<size_t>(k)] : nullptr;
     for (CINSTANCE* i : items_) {
         if (OBJECT_IS_DESCENDANT(i->object_index, object)) {
             if (k == 0) return i;
@@ -34,6 +43,7 @@ CINSTANCE* CINSTANCELIST::OBJ_INSTANCE_RECURSIVE(int32_t object, int32_t k) cons
 }
 
 std::vector<CINSTANCE*> CINSTANCELIST::OBJ_INSTANCES_RECURSIVE(int32_t object) const {
+    if (const auto* f = family(object)) return *f;
     std::vector<CINSTANCE*> out;
     for (CINSTANCE* i : items_)
         if (OBJECT_IS_DESCENDANT(i->object_index, object)) out.push_back(i);

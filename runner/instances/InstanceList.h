@@ -2,7 +2,9 @@
 // The current room's list of active instances, as variable access and
 // with-statements walk it: all instances in list order, and the instances of
 // one object together with those of its descendants. The room keeps the list
-// up to date; it does not own the instances.
+// up to date and owns the instances; the list does not. A room gives its
+// list the family lists it keeps, and the family queries then read those
+// instead of walking the list.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -20,6 +22,11 @@ public:
     void ADD(CINSTANCE* instance) { items_.push_back(instance); }
     void REMOVE(CINSTANCE* instance);
     void CLEAR() { items_.clear(); }
+    std::vector<CINSTANCE*>& ITEMS() { return items_; }
+    const std::vector<CINSTANCE*>& ITEMS() const { return items_; }
+    // Per object index, the instances of that object and its descendants;
+    // nullptr: walk the list.
+    void SETFAMILIES(const std::vector<std::vector<CINSTANCE*>>* families) { families_ = families; }
 
     // Instances of object `object` and of the objects descending from it, in
     // list order.
@@ -29,7 +36,10 @@ public:
     std::vector<CINSTANCE*> OBJ_INSTANCES_RECURSIVE(int32_t object) const;
 
 private:
+    const std::vector<CINSTANCE*>* family(int32_t object) const;
+
     std::vector<CINSTANCE*> items_;
+    const std::vector<std::vector<CINSTANCE*>>* families_ = nullptr;
 };
 
 // The list of the running room; an empty list when no room runs.

@@ -1,7 +1,7 @@
 #include "lang/Errors.h"
 
-#include <vector>
 
+#include <SDL.h>
 #include <kxplat/Dialogs.h>
 
 #include "core/RunGlobals.h"
@@ -18,6 +18,14 @@ namespace {
 std::string g_memo;
 
 bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+// Asks the application to terminate: one quit event when SDL runs.
+void postQuit() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    SDL_Event quit {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
 }  // namespace
 
 std::string CODE_ERROR_TEXT(const std::string& text, bool program, int32_t position, const std::string& message) {
@@ -85,10 +93,8 @@ bool SHOWFORM(const std::string& message, bool canIgnore) {
     }
     g_memo += '\n';
 
-    std::vector<std::string> buttons{"Abort"};
-    if (canIgnore) buttons.push_back("Ignore");
-    int answer = kxplat::ShowMessageDialog("Error Messages", g_memo, kxplat::DialogKind::Error, buttons);
-    return !(canIgnore && answer == 1);
+    // The window shows the whole memo; its Clear empties it for good.
+    return kxplat::ShowErrorWindow("Error Messages", g_memo, canIgnore) != 1;
 }
 
 void ERROR_SHOW(const std::string& message, bool fatal) {
@@ -106,7 +112,10 @@ void ERROR_SHOW(const std::string& message, bool fatal) {
     if (fatal) {
         ABORTERROR = true;
         NEW_ROOM = NEW_ROOM_FATAL;
-        if (hooks.applicationTerminate) hooks.applicationTerminate();
+        if (hooks.applicationTerminate)
+            hooks.applicationTerminate();
+        else
+            postQuit();
     }
 }
 

@@ -1,7 +1,15 @@
 #include "objects/Action.h"
 
+#include <algorithm>
+
 #include "core/Hooks.h"
+#include "core/RunGlobals.h"
 #include "core/RunnerLog.h"
+#include "instances/Instance.h"
+#include "lang/Code.h"
+#include "lang/Errors.h"
+#include "lang/Interpreter.h"
+#include "objects/FunctionCall.h"
 
 namespace tarvo {
 
@@ -73,6 +81,150 @@ bool LIBRARY_LOAD_INITCODE(CSTREAM& stream) {
     LIBCODE.resize(static_cast<size_t>(count));
     for (auto& text : LIBCODE) text = stream.READSTRING();
     LIBNUMB = count;
+    return true;
+}
+
+// --- Compiling ----------------------------------------------------------------
+
+namespace {
+// A compile error is fatal: shown with the place of the action; the error
+// record is cleared so that the next compilation records its own.
+void reportCompileError(const std::string& message) {
+    ERROR_SHOW_ACTION(message + CODE_ERROR_STRING, true);
+    G_CODE_ERROR_OCCURED = false;
+}
+}  // namespace
+
+bool CACTION::COMPILE() {
+    if (kind == ACTION_VARIABLE) {
+        code_text = argument_texts[0] + (relative ? " += " : " = ") + argument_texts[1];
+        kind = ACTION_NORMAL;
+        argument_count = 0;
+    } else if (kind == ACTION_CODE) {
+        code_text = argument_texts[0];
+        kind = ACTION_NORMAL;
+        argument_count = 0;
+    }
+    code.reset();
+    if (execution_kind == 2) {
+        code = std::make_shared<CCODE>(code_text, false);
+        if (!code->COMPILE()) {
+            reportCompileError("COMPILATION ERROR in code action.");
+            return false;
+        }
+    }
+    code_text.clear();
+    for (auto& c : argument_codes) c.reset();
+    for (int32_t i = 0; i < argument_count && i < ACTION_MAX_ARGUMENTS; ++i) {
+        const auto k = static_cast<size_t>(i);
+        std::string& text = argument_texts[k];
+        int32_t& argKind = argument_kinds[k];
+        if (argKind == 2) argKind = !text.empty() && (text[0] == '\'' || text[0] == '"') ? 0 : 1;
+        if (argKind == 1 || argKind == 15) {
+            argument_values[k] = RVALUE::String(text);
+            argKind = -1;
+        } else {
+            argKind = 0;
+            auto c = std::make_shared<CCODE>(text, true);
+            if (!c->COMPILE()) {
+                reportCompileError("COMPILATION ERROR in argument : " + std::to_string(i) + " ");
+                return false;
+            }
+            if (c->kind == CODE_KIND_CONSTANT) {
+                argument_values[k] = c->value;
+                argKind = -1;
+            } else {
+                argument_codes[k] = std::move(c);
+            }
+        }
+        text.clear();
+    }
+    return true;
+}
+
+// --- Performing ---------------------------------------------------------------
+
+namespace {
+
+// The value of argument i: its constant, or its expression run for the pair.
+void argumentValue(CINSTANCE* self, CINSTANCE* other, const CACTION& a, size_t i, RVALUE& into) {
+    if (a.argument_kinds[i] == -1) {
+        into = a.argument_values[i];
+    } else if (a.argument_codes[i]) {
+        CODE_EXECUTE(self, other, a.argument_codes[i].get(), into);
+    }
+}
+
+// A function action: arguments into a fresh array, then the call. False
+// when the action has no target (a function name that was not found).
+bool callFunction(CINSTANCE* self, CINSTANCE* other, const CACTION& a, RVALUE& result) {
+    if (a.function_id < 0) {
+        LOG_WARNING("Action function " + a.function_name + " has no defined target", "Perform_Action");
+        return false;
+    }
+    ARGUMENT_RELATIVE = a.may_be_relative && a.relative;
+    std::array<RVALUE, ACTION_MAX_ARGUMENTS> args {};
+    const int32_t n = std::clamp(a.argument_count, 0, ACTION_MAX_ARGUMENTS);
+    for (int32_t i = 0; i < n; ++i) argumentValue(self, other, a, static_cast<size_t>(i), args[static_cast<size_t>(i)]);
+    return CALL_FUNCTION_ID(a.function_id, self, other, n, args.data(), result);
+}
+
+// A code action: the arguments go into ARGUMENT (saved and restored around
+// the run), each expression seeing the earlier ones' new values.
+RVALUE runCode(CINSTANCE* self, CINSTANCE* other, const CACTION& a) {
+    const int32_t n = std::clamp(a.argument_count, 0, ACTION_MAX_ARGUMENTS);
+    std::array<RVALUE, ACTION_MAX_ARGUMENTS> saved {};
+    for (int32_t i = 0; i < n; ++i) saved[static_cast<size_t>(i)] = ARGUMENT[static_cast<size_t>(i)];
+    const bool savedRelative = ARGUMENT_RELATIVE;
+    ARGUMENT_RELATIVE = a.may_be_relative && a.relative;
+    for (int32_t i = 0; i < n; ++i) argumentValue(self, other, a, static_cast<size_t>(i), ARGUMENT[static_cast<size_t>(i)]);
+    RVALUE result;
+    if (a.code) CODE_EXECUTE(self, other, a.code.get(), result);
+    for (int32_t i = 0; i < n; ++i) ARGUMENT[static_cast<size_t>(i)] = saved[static_cast<size_t>(i)];
+    ARGUMENT_RELATIVE = savedRelative;
+    return result;
+}
+
+}  // namespace
+
+void PERFORM_ACTION_NORMAL(CINSTANCE* self, CINSTANCE* other, CACTION& a) {
+    if (a.execution_kind != 1) {
+        PERFORM_ACTION_NORMAL_CODE(self, other, a);
+        return;
+    }
+    RVALUE dropped;
+    callFunction(self, other, a, dropped);
+}
+
+bool PERFORM_ACTION_QUESTION(CINSTANCE* self, CINSTANCE* other, CACTION& a) {
+    if (a.execution_kind != 1) return PERFORM_ACTION_QUESTION_CODE(self, other, a);
+    RVALUE r;
+    const bool answer = callFunction(self, other, a, r) && VALUE_TRUE(r.real);
+    return answer != a.not_flag;
+}
+
+void PERFORM_ACTION_NORMAL_CODE(CINSTANCE* self, CINSTANCE* other, CACTION& a) {
+    if (a.execution_kind == 2) runCode(self, other, a);
+}
+
+bool PERFORM_ACTION_QUESTION_CODE(CINSTANCE* self, CINSTANCE* other, CACTION& a) {
+    if (a.execution_kind != 2) return false;
+    return VALUE_TRUE(runCode(self, other, a).real) != a.not_flag;
+}
+
+bool LIBRARY_EXECUTE_INITCODE() {
+    for (const std::string& text : LIBCODE) {
+        if (text.empty()) continue;
+        CCODE code(text, false);
+        if (!code.COMPILE()) {
+            ERROR_SHOW("COMPILATION ERROR in library initialization code" + CODE_ERROR_STRING, true);
+            G_CODE_ERROR_OCCURED = false;
+            continue;
+        }
+        CINSTANCE temporary(0, 0, 0, 0);
+        RVALUE dropped;
+        CODE_EXECUTE(&temporary, &temporary, &code, dropped);
+    }
     return true;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // Actions: one entry of an action list, either a call of a function with up
 // to eight arguments, a piece of code, or a control entry (block, else,
-// exit, repeat). Compiling and performing come with the language; the
-// record keeps its texts as read.
+// exit, repeat). An action is compiled once (its texts become code and
+// constant values) and then performed for a pair of instances.
 #include "core/Stream.h"
+#include "lang/Value.h"
 
 #include <array>
 #include <memory>
@@ -11,6 +12,9 @@
 #include <vector>
 
 namespace tarvo {
+
+class CCODE;
+class CINSTANCE;
 
 inline constexpr int32_t ACTION_VERSION = 440;
 inline constexpr int32_t LIBRARY_INITCODE_VERSION = 500;
@@ -38,7 +42,11 @@ public:
     // argument count, kind count or text count outside 0..8. The function
     // name is resolved through CORE_HOOKS().functionFind when set.
     bool LOADFROMSTREAM(CSTREAM& stream);
+    // Copies the record; compiled code is shared with the source.
     void ASSIGN(const CACTION& source);
+    // Kinds 6 and 7 become code, argument texts become constants or
+    // compiled expressions. False after a reported (fatal) compile error.
+    bool COMPILE();
 
     int32_t library_id = 0;
     int32_t action_id = 0;
@@ -55,12 +63,23 @@ public:
     int32_t applies_to = -1;
     bool relative = false;
     std::array<std::string, 8> argument_texts {};
+    std::array<RVALUE, 8> argument_values {};
+    std::array<std::shared_ptr<CCODE>, 8> argument_codes {};
+    std::shared_ptr<CCODE> code;
     bool not_flag = false;
 };
+
+// Performing, with self and other already chosen by the applies-to setting.
+void PERFORM_ACTION_NORMAL(CINSTANCE* self, CINSTANCE* other, CACTION& action);
+bool PERFORM_ACTION_QUESTION(CINSTANCE* self, CINSTANCE* other, CACTION& action);
+void PERFORM_ACTION_NORMAL_CODE(CINSTANCE* self, CINSTANCE* other, CACTION& action);
+bool PERFORM_ACTION_QUESTION_CODE(CINSTANCE* self, CINSTANCE* other, CACTION& action);
 
 // The library initialisation code section: version 500, a count, the texts.
 extern std::vector<std::string> LIBCODE;
 extern int32_t LIBNUMB;
 bool LIBRARY_LOAD_INITCODE(CSTREAM& stream);
+// Runs each library text once for a temporary instance; always true.
+bool LIBRARY_EXECUTE_INITCODE();
 
 }  // namespace tarvo

@@ -1,5 +1,6 @@
 #include "objects/Object.h"
 
+#include "core/RunGlobals.h"
 #include "core/RunnerLog.h"
 
 #include <algorithm>
@@ -85,6 +86,18 @@ bool COBJECT::LOADFROMSTREAM(CSTREAM& stream) {
                 g_eventSlotBudget -= growth;
             }
             if (!CREATEEVENT(t, n)->LOADFROMSTREAM(stream)) return false;
+        }
+    }
+    return true;
+}
+
+bool COBJECT::COMPILE() {
+    for (int32_t t = 0; t < EVENT_TYPE_COUNT; ++t) {
+        CURRENT_EVENT_TYPE = t;
+        const auto& list = events[static_cast<size_t>(t)];
+        for (size_t n = 0; n < list.size(); ++n) {
+            CURRENT_EVENT_NUMBER = static_cast<int32_t>(n);
+            if (list[n] && !list[n]->COMPILE()) return false;
         }
     }
     return true;
@@ -190,5 +203,14 @@ int32_t OBJECT_ADD() {
 }
 bool OBJECT_DELETE(int32_t index) { return OBJECT_LIST.Delete(index); }
 int32_t OBJECT_NUMBER() { return OBJECT_LIST.NUMBER; }
+
+bool OBJECT_PREPARE() {
+    for (int32_t i = 0; i < OBJECT_NUMBER(); ++i) {
+        if (!OBJECT_EXISTS(i)) continue;
+        CURRENT_OBJECT = i;
+        if (!OBJECT_DATA(i)->COMPILE()) return false;
+    }
+    return true;
+}
 
 }  // namespace tarvo

@@ -7,6 +7,7 @@
 #include "kxplat/UserPaths.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,7 +73,17 @@ bool CDATAFILE::EXPORTIT(const std::string& path) {
     struct stat st {};
     const bool existed = ::lstat(path.c_str(), &st) == 0;
     if (existed && !overwrite) return false;
-    if (!data.SaveToFile(path)) return false;
+    // Written beside the target, then renamed over it: a reader never sees a
+    // half-written file, and a link at the target is replaced, not followed.
+    const std::string temporary = path + ".kxtmp" + std::to_string(::getpid());
+    if (!data.SaveToFile(temporary)) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
     exported = true;
     exported_path = path;
     return true;
@@ -108,8 +119,11 @@ bool CDATAFILE::PREPARE() {
                                        false);
                 return false;
             }
-            if (!export_folder.empty()) kxplat::EnsureFolder(export_folder, 0777);
-            result = EXPORTIT(TargetPath());
+            // An empty folder would put the file at the file system's root.
+            if (!export_folder.empty()) {
+                kxplat::EnsureFolder(export_folder, 0777);
+                result = EXPORTIT(TargetPath());
+            }
             break;
         default: result = false; break;
     }

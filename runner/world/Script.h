@@ -1,25 +1,35 @@
 #pragma once
-// Scripts: named ZDR code the game calls like a function; the list unit
-// SCRIPT_MAIN. The stored text stays scrambled; GETTEXT gives the source.
-// Compiling and running come with the language (the code text is kept).
+// Scripts: named ZDR code the game calls like a function with up to 16
+// arguments; the list unit SCRIPT_MAIN. The stored text stays scrambled;
+// GETTEXT gives the source anew on each call.
+#include "lang/Value.h"
 #include "world/ResourceList.h"
 
 namespace tarvo {
+
+class CCODE;
+class CINSTANCE;
 
 inline constexpr int32_t SCRIPT_LIST_VERSION = 400;
 inline constexpr int32_t SCRIPT_ITEM_VERSION = 400;
 
 class CSCRIPT {
 public:
-    void CLEAR() { text_block.reset(); }
+    void CLEAR() {
+        text_block.reset();
+        code.reset();
+    }
     void ASSIGN(const CSCRIPT& source);
     // The package record (version 400, then a compressed text block). False
     // for a wrong version or a block that holds no readable text.
     bool LOADFROMSTREAM(CSTREAM& stream);
     // The source text; empty without a text block or when it is damaged.
     std::string GETTEXT() const;
+    // Compiles the text as a program; false with the error recorded.
+    bool COMPILE();
 
     std::unique_ptr<CSTREAM> text_block;
+    std::shared_ptr<CCODE> code;
 };
 
 extern TResourceList<CSCRIPT> SCRIPT_LIST;
@@ -30,5 +40,15 @@ bool SCRIPT_EXISTS(int32_t index);
 std::string SCRIPT_NAME(int32_t index);
 int32_t SCRIPT_FIND(const std::string& name);
 CSCRIPT* SCRIPT_DATA(int32_t index);
+// Compiles every script; the first failure is logged and shown as a fatal
+// error naming the script, and ends the preparation (false).
+bool SCRIPT_PREPARE();
+// Runs script `index` with args[0..argc-1] (at most 16 used) in the argument
+// slots, the others real 0; the caller's slots are restored afterwards.
+// False, with result untouched, for a bad index or an empty slot.
+bool SCRIPT_PERFORM(int32_t index, CINSTANCE* self, CINSTANCE* other, int32_t argc, const RVALUE* args,
+                    RVALUE& result);
+// Installs SCRIPT_PERFORM and SCRIPT_FIND as the language's script hooks.
+void SCRIPT_INSTALL_HOOKS();
 
 }  // namespace tarvo

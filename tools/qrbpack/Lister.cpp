@@ -6,6 +6,7 @@
 #include "core/RunnerLog.h"
 #include "core/Support.h"
 #include "graphics/RecordingGraphics.h"
+#include "instances/Instance.h"
 #include "objects/Action.h"
 #include "objects/Object.h"
 #include "objects/TimeLine.h"
@@ -180,11 +181,11 @@ int ListPackage(const std::string& path, std::ostream& out, std::ostream& err) {
     });
     listSection(out, "rooms", ROOM_LIST, [&](const CROOM& r) {
         out << " " << r.width << "x" << r.height << " speed " << r.speed << " caption \"" << shown(r.caption)
-            << "\" instances " << r.placed.size() << " tiles " << r.tiles.size();
+            << "\" instances " << r.INSTANCECOUNT() << " tiles " << r.tiles.size();
         if (!r.creation_code.empty()) out << "\n    code \"" << shown(r.creation_code) << "\"";
-        for (const auto& p : r.placed) {
-            out << "\n    instance " << p.id << " object " << p.object << " at " << p.x << "," << p.y;
-            if (!p.creation_code.empty()) out << " code \"" << shown(p.creation_code) << "\"";
+        for (const CINSTANCE* p : r.INSTANCES().ITEMS()) {
+            out << "\n    instance " << p->id << " object " << p->object_index << " at " << p->x << "," << p->y;
+            if (!p->creation_code.empty()) out << " code \"" << shown(p->creation_code) << "\"";
         }
     });
     out << "room ids: " << ROOM_MAXID << " tile ids: " << ROOM_MAXTILEID << "\n";

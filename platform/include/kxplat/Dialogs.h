@@ -28,6 +28,33 @@ std::string ShowOpenFileDialog(const std::string& title, const std::string& filt
 std::string ShowTextQuestion(const std::string& title, const std::string& prompt,
                              const std::string& defaultText, bool* cancelled = nullptr);
 
+// The error window: a modal window titled `title` with a read-only
+// monospace text that the caller keeps between calls (`text` in and out: the
+// Clear button empties it), and the buttons Abort (the default), Ignore
+// (only when `canIgnore`), Copy (the whole text to the clipboard; the window
+// stays) and Clear (empties the text; the window stays). Returns 1 for
+// Ignore, 0 for Abort and for the close box. Headless: the text is reported
+// and the answer is KX_DIALOG_ANSWER (1 ignores when allowed).
+int ShowErrorWindow(const std::string& title, std::string& text, bool canIgnore);
+
+// The clipboard's text. Without the desktop form (or a display) a process-wide
+// stand-in holds it.
+void SetClipboardText(const std::string& text);
+std::string GetClipboardText();
+
+// For tests under a display: called each time the error window waits for a
+// button, with the window up; returns the button to press ("Abort",
+// "Ignore", "Copy", "Clear" or "close" for the close box).
+class DialogControl {
+public:
+    virtual ~DialogControl() = default;
+    virtual std::string Text() const = 0;
+    virtual bool ButtonVisible(const std::string& button) const = 0;
+    // Writes the window's pixels as a PNG file.
+    virtual bool SaveScreenshot(const std::string& path) const = 0;
+};
+void SetDialogDriver(std::function<std::string(DialogControl&)> driver);
+
 // True when dialogs are answered from the environment instead of shown.
 bool DialogsAreHeadless();
 

@@ -9,6 +9,7 @@
 #include "core/Options.h"
 #include "core/RunGlobals.h"
 #include "core/Scramble.h"
+#include "instances/Instance.h"
 #include "objects/Action.h"
 #include "objects/Object.h"
 #include "objects/TimeLine.h"
@@ -697,12 +698,13 @@ TEST_F(HandBuiltPackage, EverySectionReadsAsItsLayoutSays) {
     EXPECT_EQ(vw.vspeed, 120);
     EXPECT_EQ(vw.object, 130);
     EXPECT_EQ(rm->views[1].wview, 640);
-    ASSERT_EQ(rm->placed.size(), 1u);
-    EXPECT_EQ(rm->placed[0].x, 10);
-    EXPECT_EQ(rm->placed[0].y, 20);
-    EXPECT_EQ(rm->placed[0].object, 1);
-    EXPECT_EQ(rm->placed[0].id, 100001);
-    EXPECT_EQ(rm->placed[0].creation_code, "b = 2;");
+    ASSERT_EQ(rm->INSTANCECOUNT(), 1);
+    const CINSTANCE& placed = *rm->GETINSTANCE(0);
+    EXPECT_EQ(placed.x, 10);
+    EXPECT_EQ(placed.y, 20);
+    EXPECT_EQ(placed.object_index, 1);
+    EXPECT_EQ(placed.id, 100001);
+    EXPECT_EQ(placed.creation_code, "b = 2;");
     ASSERT_EQ(rm->tiles.size(), 1u);
     const RTILE& tile = rm->tiles[0];
     EXPECT_EQ(tile.x, 1);

@@ -6,6 +6,8 @@
 #include "core/tests/PackageTestSupport.h"
 #include "world/Background.h"
 #include "world/DataFile.h"
+
+#include <filesystem>
 #include "world/Help.h"
 #include "world/Extension.h"
 #include "world/Path.h"
@@ -309,6 +311,18 @@ TEST_F(IncludedFiles, KindsSecureModeAndEmptyFiles) {
     CDATAFILE e = loaded(k3);
     EXPECT_TRUE(e.PREPARE());
     EXPECT_EQ(pkgtest::ReadFile(work_ + "/deep/er/x.txt"), "");
+    // Nothing but the file is left in the folder (written beside it, renamed).
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(work_ + "/deep/er")) entries += entry.is_regular_file();
+    EXPECT_EQ(entries, 1);
+    // Kind 3 without a folder writes nothing (not at the root).
+    qrb::DataFile rootless = k3;
+    rootless.export_folder = "";
+    rootless.name = "kx-never-written.txt";
+    CDATAFILE r = loaded(rootless);
+    EXPECT_FALSE(r.PREPARE());
+    struct stat atRoot {};
+    EXPECT_NE(::stat("/kx-never-written.txt", &atRoot), 0);
 
     SECURE_MODE = true;
     qrb::DataFile sub;

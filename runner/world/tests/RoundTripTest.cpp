@@ -6,6 +6,7 @@
 #include "core/Options.h"
 #include "core/RunGlobals.h"
 #include "core/tests/PackageTestSupport.h"
+#include "instances/Instance.h"
 #include "objects/Action.h"
 #include "objects/Object.h"
 #include "objects/TimeLine.h"
@@ -188,9 +189,9 @@ TEST_F(RoundTrip, RoomsAndRoomOrder) {
     EXPECT_EQ(r->views[0].wview, 320);
     EXPECT_EQ(r->views[0].object, 1);
     EXPECT_EQ(r->views[1].wview, 640);
-    ASSERT_EQ(r->placed.size(), 2u);
-    EXPECT_EQ(r->placed[0].creation_code, "hp = 5;");
-    EXPECT_EQ(r->placed[1].id, 100002);
+    ASSERT_EQ(r->INSTANCECOUNT(), 2);
+    EXPECT_EQ(r->GETINSTANCE(0)->creation_code, "hp = 5;");
+    EXPECT_EQ(r->GETINSTANCE(1)->id, 100002);
     ASSERT_EQ(r->tiles.size(), 1u);
     EXPECT_EQ(r->tiles[0].depth, 1000.0);
     EXPECT_EQ(r->tiles[0].id, 10000001);

@@ -1,0 +1,23 @@
+#include "objects/GameModelUnit.h"
+
+#include "instances/InstanceList.h"
+#include "lang/LangHooks.h"
+#include "objects/EventName.h"
+#include "objects/Object.h"
+#include "objects/TimeLine.h"
+#include "world/Script.h"
+
+namespace tarvo {
+
+void GAME_MODEL_UNIT_START() {
+    auto& hooks = LANG_HOOKS();
+    hooks.objectName = [](int32_t object) { return OBJECT_NAME(object); };
+    hooks.timelineName = [](int32_t timeline) { return TIMELINE_NAME(timeline); };
+    hooks.eventName = [](int32_t type, int32_t number) { return GET_EVENT_NAME(type, number); };
+    SCRIPT_INSTALL_HOOKS();
+    INSTANCE_HOOKS().objectIsDescendant = [](int32_t object, int32_t ancestor) {
+        return object == ancestor || (OBJECT_EXISTS(object) && OBJECT_DATA(object)->ISDECENDENTOF(ancestor));
+    };
+}
+
+}  // namespace tarvo

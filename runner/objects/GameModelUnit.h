@@ -1,0 +1,11 @@
+#pragma once
+// Start-up of the game model units (objects, events, time lines, scripts),
+// called once by the runner's start-up after the language units: installs
+// what the language and the instances reach through their hooks (event,
+// object and time-line names for error places, script lookup and calls,
+// the object family test).
+namespace tarvo {
+
+void GAME_MODEL_UNIT_START();
+
+}  // namespace tarvo

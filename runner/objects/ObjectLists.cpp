@@ -1,0 +1,42 @@
+#include "objects/ObjectLists.h"
+
+#include "objects/Object.h"
+
+namespace tarvo {
+
+std::array<std::array<int32_t, OBJ_EVENT_NUMBERS>, EVENT_TYPE_COUNT> OBJ_NUMB_EVENT {};
+std::array<std::array<std::vector<int32_t>, OBJ_EVENT_NUMBERS>, EVENT_TYPE_COUNT> OBJ_HAS_EVENT;
+std::vector<std::pair<int32_t, int32_t>> OBJ_COL_PAIRS;
+int32_t OBJ_COL_NUMB = 0;
+
+void CREATELIST(int32_t type, int32_t lastNumber) {
+    if (type < 0 || type >= EVENT_TYPE_COUNT) return;
+    const auto t = static_cast<size_t>(type);
+    OBJ_NUMB_EVENT[t].fill(0);
+    for (auto& list : OBJ_HAS_EVENT[t]) list.clear();
+    for (int32_t n = 0; n <= lastNumber && n < OBJ_EVENT_NUMBERS; ++n) {
+        auto& list = OBJ_HAS_EVENT[t][static_cast<size_t>(n)];
+        for (int32_t o = 0; o < OBJECT_NUMBER(); ++o)
+            if (OBJECT_EXISTS(o) && OBJECT_DATA(o)->GETEVENTRECURSIVE(type, n) != nullptr) list.push_back(o);
+        OBJ_NUMB_EVENT[t][static_cast<size_t>(n)] = static_cast<int32_t>(list.size());
+    }
+}
+
+void CREATECOLPAIRS() {
+    OBJ_COL_PAIRS.clear();
+    for (int32_t i = 0; i < OBJECT_NUMBER(); ++i) {
+        if (!OBJECT_EXISTS(i)) continue;
+        for (int32_t j = 0; j < OBJECT_NUMBER(); ++j)
+            if (OBJECT_DATA(i)->GETEVENTRECURSIVE(4, j) != nullptr) OBJ_COL_PAIRS.emplace_back(i, j);
+    }
+    OBJ_COL_NUMB = static_cast<int32_t>(OBJ_COL_PAIRS.size());
+}
+
+void CREATE_OBJECT_LISTS() {
+    // The last event number listed per type; collisions use the pairs.
+    static constexpr std::array<int32_t, EVENT_TYPE_COUNT> kLast {0, 0, 12, 16, -1, 128, 128, 128, 0, 128, 128};
+    for (int32_t t = 0; t < EVENT_TYPE_COUNT; ++t) CREATELIST(t, kLast[static_cast<size_t>(t)]);
+    CREATECOLPAIRS();
+}
+
+}  // namespace tarvo
