@@ -15,6 +15,42 @@ inline constexpr int32_t SPRITE_ITEM_VERSION = 542;
 // Per-pixel collision mask of one frame, indexed [x][y].
 using CMASK = std::vector<std::vector<bool>>;
 
+class CSPRITE;
+
+// Where an instance shows a sprite: frame (wrapped by the tests), rounded
+// position, scales and angle in degrees.
+struct TSPRITEPLACE {
+    int32_t frame = 0;
+    int32_t x = 0, y = 0;
+    double xscale = 1, yscale = 1, angle = 0;
+};
+
+// Maps room pixels into one frame of a placed sprite: u = floor(((i - x)c +
+// (j - y)s) / xscale + xorigin), v = floor(((j - y)c - (i - x)s) / yscale +
+// yorigin) with s, c the sine and cosine of -angle. An angle of exactly 0
+// takes a scale-only path, and with both scales 1 an integer path; both give
+// exactly what the general transform gives.
+class TSPRITEMAPPING {
+public:
+    enum class Path { Integer, Scaled, General };
+    TSPRITEMAPPING(const CSPRITE& sprite, const TSPRITEPLACE& place, bool forceGeneral = false);
+
+    Path path() const { return path_; }
+    // Solid: inside the frame and, when the sprite has masks, set in the mask.
+    bool Solid(int32_t i, int32_t j) const;
+    bool SolidReal(double i, double j) const;
+    // The frame pixel (false when outside the frame), by the chosen path.
+    bool Map(double i, double j, int32_t& u, int32_t& v) const;
+
+private:
+    bool Inside(int32_t u, int32_t v) const;
+    const CSPRITE& sprite_;
+    const CMASK* mask_ = nullptr;
+    Path path_;
+    int32_t x_, y_;
+    double xscale_, yscale_, s_ = 0, c_ = 1;
+};
+
 class CSPRITE {
 public:
     CSPRITE() = default;
@@ -42,6 +78,18 @@ public:
     int32_t GETTEXTURE(int32_t frame) const;
     // frame mod frame count, made non-negative; -1 without frames.
     int32_t WrapFrame(int32_t frame) const;
+
+    // The precise collision tests; boxes are the instances' bounding boxes in
+    // room pixels, both bounds included. Without masks the shape tests
+    // answer true; two sprites answer false when either has no frames.
+    bool PRECISECOLLISION(const TSPRITEPLACE& place1, const TRECT& box1, const CSPRITE* other,
+                          const TSPRITEPLACE& place2, const TRECT& box2) const;
+    bool PRECISECOLLISIONPOINT(const TSPRITEPLACE& place, int32_t px, int32_t py) const;
+    bool PRECISECOLLISIONRECTANGLE(const TSPRITEPLACE& place, const TRECT& box, const TRECT& rect) const;
+    bool PRECISECOLLISIONELLIPSE(const TSPRITEPLACE& place, const TRECT& box, const TRECT& rect) const;
+    // The caller orders the ends so that x1 <= x2.
+    bool PRECISECOLLISIONLINE(const TSPRITEPLACE& place, const TRECT& box, int32_t x1, int32_t y1, int32_t x2,
+                              int32_t y2) const;
 
     int32_t bbox_mode = 0;
     TRECT bbox {};
