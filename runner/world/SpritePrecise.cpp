@@ -82,12 +82,37 @@ bool AnyPixel(const TRECT& r, F&& solid) {
     return false;
 }
 
+// Both sprites unscaled and unrotated: frame pixel = room pixel - position +
+// origin; each column clipped to the rows both frames hold.
+bool IntegerOverlap(const CSPRITE& a, const TSPRITEPLACE& pa, const CSPRITE& b, const TSPRITEPLACE& pb,
+                    const TRECT& r) {
+    const CMASK* ma = a.mask_present ? &a.masks[size_t(a.WrapFrame(pa.frame))] : nullptr;
+    const CMASK* mb = b.mask_present ? &b.masks[size_t(b.WrapFrame(pb.frame))] : nullptr;
+    const int64_t dxa = int64_t(a.xorigin) - pa.x, dya = int64_t(a.yorigin) - pa.y;
+    const int64_t dxb = int64_t(b.xorigin) - pb.x, dyb = int64_t(b.yorigin) - pb.y;
+    const int64_t top = std::max({int64_t(r.top), -dya, -dyb});
+    const int64_t bottom = std::min({int64_t(r.bottom), a.height - 1 - dya, b.height - 1 - dyb});
+    if (top > bottom) return false;
+    for (int64_t i = r.left; i <= r.right; ++i) {
+        const int64_t ua = i + dxa, ub = i + dxb;
+        if (ua < 0 || ub < 0 || ua >= a.width || ub >= b.width) continue;
+        if (ma == nullptr && mb == nullptr) return true;
+        for (int64_t j = top; j <= bottom; ++j) {
+            const bool sa = ma == nullptr || (*ma)[size_t(ua)][size_t(j + dya)];
+            if (sa && (mb == nullptr || (*mb)[size_t(ub)][size_t(j + dyb)])) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool CSPRITE::PRECISECOLLISION(const TSPRITEPLACE& place1, const TRECT& box1, const CSPRITE* other,
                                const TSPRITEPLACE& place2, const TRECT& box2) const {
     if (other == nullptr || frame_count <= 0 || other->frame_count <= 0) return false;
     const TSPRITEMAPPING a(*this, place1), b(*other, place2);
+    if (a.path() == TSPRITEMAPPING::Path::Integer && b.path() == TSPRITEMAPPING::Path::Integer)
+        return IntegerOverlap(*this, place1, *other, place2, Intersect(box1, box2));
     return AnyPixel(Intersect(box1, box2), [&](int32_t i, int32_t j) { return a.Solid(i, j) && b.Solid(i, j); });
 }
 
