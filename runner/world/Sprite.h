@@ -5,6 +5,7 @@
 #include "world/ResourceList.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tarvo {
@@ -65,6 +66,40 @@ public:
     // hold, or a frame that is empty or whose size differs from the sprite's.
     bool LOADFROMSTREAM(CSTREAM& stream);
 
+    // An image file: a ".gif" name (any case) reads every image of the file
+    // as a frame, any other picture is cut into `frames` frames side by side.
+    // False (sprite unchanged when the file is absent or unreadable) on
+    // failure; a frame count above the picture's width fails.
+    bool LOADFROMFILE(const std::string& name, int32_t frames, bool precise, bool transparent, bool smooth,
+                      bool preload, int32_t xorigin, int32_t yorigin, bool alpha);
+    bool LOADSTRIPFROMFILE(const std::string& path, int32_t frames, bool transparent, bool smooth, bool alpha);
+    bool LOADGIFFROMFILE(const std::string& path, bool transparent, bool smooth);
+    void CREATEFROMBITMAP(const TBITMAP* bitmap, bool precise, bool transparent, bool smooth, bool preload,
+                          int32_t xorigin, int32_t yorigin, bool alpha);
+    void ADDFROMBITMAP(const TBITMAP* bitmap, bool alpha);
+    void ADDFROMSPRITE(const CSPRITE& other);
+    void SETALPHAFROMSPRITE(const CSPRITE& other);
+    // A copy of frame 0 <= frame < frame count (not wrapped); none otherwise.
+    std::unique_ptr<TBITMAP> GETBITMAP24(int32_t frame) const;
+
+    // The drawing state around every draw; each draw wraps the frame and
+    // draws nothing for a sprite without frames. Angles in degrees.
+    void BEGINTEXPARAMS() const;
+    void ENDTEXPARAMS() const;
+    void DRAWSIMPLE(int32_t frame, double x, double y) const;
+    void DRAW(int32_t frame, double x, double y, double xscale, double yscale, double angle, TGRAPHICSCOLOR color,
+              double alpha) const;
+    void DRAWSTRETCHED(int32_t frame, double x, double y, double w, double h, TGRAPHICSCOLOR color,
+                       double alpha) const;
+    void DRAWPART(int32_t frame, double left, double top, double w, double h, double x, double y, double xscale,
+                  double yscale, TGRAPHICSCOLOR color, double alpha) const;
+    void DRAWGENERAL(int32_t frame, double left, double top, double w, double h, double x, double y, double xscale,
+                     double yscale, double angle, TGRAPHICSCOLOR c1, TGRAPHICSCOLOR c2, TGRAPHICSCOLOR c3,
+                     TGRAPHICSCOLOR c4, double alpha) const;
+    void DRAWTILED(int32_t frame, bool htiled, double x, double y, double xscale, double yscale, bool vtiled,
+                   double regionLeft, double regionTop, double regionWidth, double regionHeight, TGRAPHICSCOLOR color,
+                   double alpha) const;
+
     void CREATEMASK();
     void FREEMASK();
     void COMPUTEBOUNDINGBOX();
@@ -121,6 +156,14 @@ int32_t SPRITE_DUPLICATE(int32_t index);
 bool SPRITE_ASSIGN(int32_t destination, int32_t source);
 bool SPRITE_DELETE(int32_t index);
 void SPRITE_INITTEXTURES();
+int32_t SPRITE_ADD(const std::string& name, int32_t frames, bool precise, bool transparent, bool smooth, bool preload,
+                   int32_t xorigin, int32_t yorigin);
+int32_t SPRITE_ADD_ALPHA(const std::string& name, int32_t frames, bool precise, bool preload, int32_t xorigin,
+                         int32_t yorigin);
+bool SPRITE_REPLACE(int32_t index, const std::string& name, int32_t frames, bool precise, bool transparent,
+                    bool smooth, bool preload, int32_t xorigin, int32_t yorigin);
+bool SPRITE_REPLACE_ALPHA(int32_t index, const std::string& name, int32_t frames, bool precise, bool preload,
+                          int32_t xorigin, int32_t yorigin);
 void SPRITE_FREETEXTURES();
 
 }  // namespace tarvo

@@ -1,0 +1,26 @@
+#pragma once
+// Picture files for the sprite and background loaders: resource file names,
+// the platform's picture loader (SDL_image) and the bytes of GIF files,
+// which always go to our own reader.
+#include "core/PlatformBitmap.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tarvo {
+
+// Backslashes become slashes; a name not starting with a slash is taken
+// relative to the current folder.
+std::string RESOURCE_FILE_PATH(const std::string& name);
+bool RESOURCE_FILE_EXISTS(const std::string& path);
+// The extension is ".gif" in any case.
+bool IsGifFileName(const std::string& path);
+// The whole file; false when it cannot be read.
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes);
+// Any format SDL_image reads: 32-bit words red low, bitsPerPixel 32 when the
+// picture has an alpha channel, else 24. None (and `error`) when the file
+// cannot be read or is above the bitmap pixel limit.
+std::unique_ptr<TBITMAP> LoadPictureFile(const std::string& path, std::string* error);
+
+}  // namespace tarvo
