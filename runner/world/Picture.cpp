@@ -1,7 +1,5 @@
 #include "world/Picture.h"
 
-#include "graphics/Bitmap32.h"
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
@@ -89,6 +87,15 @@ std::unique_ptr<TBITMAP> LoadPictureFile(const std::string& path, std::string* e
     if (!hasAlpha)
         for (uint32_t& p : bitmap->pixels) p |= 0xFF000000u;
     return bitmap;
+}
+
+std::unique_ptr<CBITMAP32> LoadPictureBitmap(const std::string& path, bool transparent, bool smooth, bool alpha,
+                                             std::string* error) {
+    std::unique_ptr<TBITMAP> picture = LoadPictureFile(path, error);
+    if (!picture) return nullptr;
+    if (alpha) return CBITMAP32::CREATEFROMBITMAP(picture.get(), false, false);
+    picture->bitsPerPixel = 24;  // the picture's colours only
+    return CBITMAP32::CREATEFROMBITMAP(picture.get(), transparent, smooth);
 }
 
 }  // namespace tarvo

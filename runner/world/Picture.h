@@ -3,6 +3,7 @@
 // the platform's picture loader (SDL_image) and the bytes of GIF files,
 // which always go to our own reader.
 #include "core/PlatformBitmap.h"
+#include "graphics/Bitmap32.h"
 
 #include <memory>
 #include <string>
@@ -22,5 +23,12 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes);
 // picture has an alpha channel, else 24. None (and `error`) when the file
 // cannot be read or is above the bitmap pixel limit.
 std::unique_ptr<TBITMAP> LoadPictureFile(const std::string& path, std::string* error);
+
+// A picture file as one 32-bit bitmap: with `alpha` keeping the picture's
+// own alpha channel (no transparent or smooth step), otherwise from its
+// colours with the transparent and smooth steps. None (and `error`) when
+// the picture cannot be read.
+std::unique_ptr<CBITMAP32> LoadPictureBitmap(const std::string& path, bool transparent, bool smooth, bool alpha,
+                                             std::string* error);
 
 }  // namespace tarvo

@@ -6,7 +6,6 @@
 #include "world/Picture.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace tarvo {
 
@@ -110,14 +109,14 @@ bool CSPRITE::LOADFROMFILE(const std::string& name, int32_t frames, bool precise
 bool CSPRITE::LOADSTRIPFROMFILE(const std::string& path, int32_t frames_, bool transparent_, bool smooth_,
                                 bool alpha) {
     std::string error;
-    std::unique_ptr<TBITMAP> picture = LoadPictureFile(path, &error);
-    if (!picture) {
+    std::unique_ptr<CBITMAP32> whole = LoadPictureBitmap(path, transparent_, smooth_, alpha, &error);
+    if (!whole) {
         LOG_WARNING("Could not read \"" + path + "\": " + error, "CSprite.LoadStripFromFile");
         return false;
     }
     const int32_t n = frames_ <= 0 ? 1 : frames_;
     // More frames than columns would make frames of no width by the million.
-    if (n > picture->width) {
+    if (n > whole->width) {
         LOG_WARNING("\"" + path + "\" is narrower than its " + std::to_string(n) + " frames",
                     "CSprite.LoadStripFromFile");
         return false;
@@ -126,15 +125,8 @@ bool CSPRITE::LOADSTRIPFROMFILE(const std::string& path, int32_t frames_, bool t
     transparent = transparent_;
     smooth = smooth_;
     frame_count = n;
-    width = picture->width / n;
-    height = picture->height;
-    std::unique_ptr<CBITMAP32> whole;
-    if (alpha) {
-        whole = CBITMAP32::CREATEFROMBITMAP(picture.get(), false, false);
-    } else {
-        picture->bitsPerPixel = 24;  // the picture's colours only
-        whole = CBITMAP32::CREATEFROMBITMAP(picture.get(), transparent, smooth);
-    }
+    width = whole->width / n;
+    height = whole->height;
     for (int32_t f = 0; f < n; ++f)
         frames.push_back(CBITMAP32::CREATEDUPLICATEPART(*whole, f * width, 0, width, height));
     return true;
@@ -229,68 +221,41 @@ std::unique_ptr<TBITMAP> CSPRITE::GETBITMAP24(int32_t frame) const {
     return frames[size_t(frame)]->CREATEBITMAP24();
 }
 
-void CSPRITE::BEGINTEXPARAMS() const {
-    GR_D3D_RESET_BLENDMODE();
-    GR_D3D_SET_TEXTURE_INTERPOLATION(smooth);
+TTEXTUREDRAW CSPRITE::Drawer(int32_t frame) const {
+    return {GETTEXTURE(frame), smooth, double(xorigin), double(yorigin), width, height};
 }
 
-void CSPRITE::ENDTEXPARAMS() const {}
-
-namespace {
-
-constexpr double kRadians = M_PI / 180;
-
-}  // namespace
-
 void CSPRITE::DRAWSIMPLE(int32_t frame, double x, double y) const {
-    if (frame_count <= 0) return;
-    BEGINTEXPARAMS();
-    GR_TEXTURE_DRAW_SIMPLE(GETTEXTURE(frame), x - xorigin, y - yorigin);
-    ENDTEXPARAMS();
+    if (frame_count > 0) Drawer(frame).Simple(x, y);
 }
 
 void CSPRITE::DRAW(int32_t frame, double x, double y, double xscale, double yscale, double angle,
                    TGRAPHICSCOLOR color, double alpha) const {
-    if (frame_count <= 0) return;
-    BEGINTEXPARAMS();
-    GR_TEXTURE_DRAW(GETTEXTURE(frame), xorigin, yorigin, x, y, xscale, yscale, angle * kRadians, color, alpha);
-    ENDTEXPARAMS();
+    if (frame_count > 0) Drawer(frame).Draw(x, y, xscale, yscale, angle, color, alpha);
 }
 
 void CSPRITE::DRAWSTRETCHED(int32_t frame, double x, double y, double w, double h, TGRAPHICSCOLOR color,
                             double alpha) const {
-    if (frame_count <= 0 || w <= 0 || h <= 0 || width <= 0 || height <= 0) return;
-    BEGINTEXPARAMS();
-    GR_TEXTURE_DRAW(GETTEXTURE(frame), 0, 0, x, y, w / width, h / height, 0, color, alpha);
-    ENDTEXPARAMS();
+    if (frame_count > 0) Drawer(frame).Stretched(x, y, w, h, color, alpha);
 }
 
 void CSPRITE::DRAWPART(int32_t frame, double left, double top, double w, double h, double x, double y, double xscale,
                        double yscale, TGRAPHICSCOLOR color, double alpha) const {
-    if (frame_count <= 0) return;
-    BEGINTEXPARAMS();
-    GR_TEXTURE_DRAW_PART(GETTEXTURE(frame), left, top, w, h, x, y, xscale, yscale, 0, color, alpha);
-    ENDTEXPARAMS();
+    if (frame_count > 0) Drawer(frame).Part(left, top, w, h, x, y, xscale, yscale, color, alpha);
 }
 
 void CSPRITE::DRAWGENERAL(int32_t frame, double left, double top, double w, double h, double x, double y,
                           double xscale, double yscale, double angle, TGRAPHICSCOLOR c1, TGRAPHICSCOLOR c2,
                           TGRAPHICSCOLOR c3, TGRAPHICSCOLOR c4, double alpha) const {
-    if (frame_count <= 0) return;
-    BEGINTEXPARAMS();
-    GRAPHICS().TextureDrawPartColor(GETTEXTURE(frame), left, top, w, h, x, y, xscale, yscale, angle * kRadians, c1,
-                                    c2, c3, c4, alpha);
-    ENDTEXPARAMS();
+    if (frame_count > 0) Drawer(frame).General(left, top, w, h, x, y, xscale, yscale, angle, c1, c2, c3, c4, alpha);
 }
 
 void CSPRITE::DRAWTILED(int32_t frame, bool htiled, double x, double y, double xscale, double yscale, bool vtiled,
                         double regionLeft, double regionTop, double regionWidth, double regionHeight,
                         TGRAPHICSCOLOR color, double alpha) const {
-    if (frame_count <= 0) return;
-    BEGINTEXPARAMS();
-    GR_TEXTURE_DRAW_TILED(GETTEXTURE(frame), htiled, vtiled, xorigin, yorigin, x, y, xscale, yscale, regionLeft,
-                          regionTop, regionWidth, regionHeight, color, alpha);
-    ENDTEXPARAMS();
+    if (frame_count > 0)
+        Drawer(frame).Tiled(htiled, x, y, xscale, yscale, vtiled, regionLeft, regionTop, regionWidth, regionHeight,
+                            color, alpha);
 }
 
 void CSPRITE::FREEMASK() {

@@ -3,6 +3,7 @@
 // bounding box and per-pixel collision masks; the list unit SPRITE_MAIN.
 #include "graphics/Bitmap32.h"
 #include "world/ResourceList.h"
+#include "world/TextureDraw.h"
 
 #include <memory>
 #include <string>
@@ -82,10 +83,9 @@ public:
     // A copy of frame 0 <= frame < frame count (not wrapped); none otherwise.
     std::unique_ptr<TBITMAP> GETBITMAP24(int32_t frame) const;
 
-    // The drawing state around every draw; each draw wraps the frame and
-    // draws nothing for a sprite without frames. Angles in degrees.
-    void BEGINTEXPARAMS() const;
-    void ENDTEXPARAMS() const;
+    // Each draw wraps the frame and draws nothing for a sprite without
+    // frames; the drawing state is set first (TTEXTUREDRAW). Angles in degrees.
+    TTEXTUREDRAW Drawer(int32_t frame) const;
     void DRAWSIMPLE(int32_t frame, double x, double y) const;
     void DRAW(int32_t frame, double x, double y, double xscale, double yscale, double angle, TGRAPHICSCOLOR color,
               double alpha) const;

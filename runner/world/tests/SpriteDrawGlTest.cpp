@@ -2,6 +2,7 @@
 // scaled and rotated, pixels read back.
 #include "graphics/GlGraphics.h"
 #include "graphics/Region.h"
+#include "world/Background.h"
 #include "world/Sprite.h"
 
 #include <SDL.h>
@@ -15,8 +16,10 @@ namespace {
 
 constexpr TGRAPHICSCOLOR kBack = 0x202020, kRed = 0x0000FF;
 
-TEST(SpriteDrawGl, OriginScaleAndAngle) {
-    static SdlGlGraphicsLayer* g = new SdlGlGraphicsLayer();  // lives for the whole program
+SdlGlGraphicsLayer* StartLayer() {
+    static SdlGlGraphicsLayer* g = nullptr;  // lives for the whole program
+    if (g != nullptr) return g;
+    g = new SdlGlGraphicsLayer();
     bool started = false;
     for (int attempt = 0; attempt < 5 && !started; ++attempt) {
         started = g->InitSdl();
@@ -25,11 +28,18 @@ TEST(SpriteDrawGl, OriginScaleAndAngle) {
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
         }
     }
-    ASSERT_TRUE(started);
+    if (!started) return nullptr;
     SetGraphicsLayer(g);
     g->WindowInit();
-    ASSERT_TRUE(g->D3DInit(320, 240, false));
+    if (!g->D3DInit(320, 240, false)) return nullptr;
     g->D3DSetRegion(320, 240);
+    return g;
+}
+
+TEST(SpriteDrawGl, OriginScaleAndAngle) {
+    SdlGlGraphicsLayer* g = StartLayer();
+    ASSERT_NE(g, nullptr);
+    SetGraphicsLayer(g);
 
     // 20 x 10, opaque red, origin at its centre.
     CSPRITE s;
@@ -68,6 +78,35 @@ TEST(SpriteDrawGl, OriginScaleAndAngle) {
     EXPECT_EQ(GR_D3D_GETPIXEL(60, 55), kBack);
     g->D3DFinishFrame();
     s.CLEAR();
+    SetGraphicsLayer(nullptr);
+}
+
+TEST(SpriteDrawGl, TiledBackground) {
+    SdlGlGraphicsLayer* g = StartLayer();
+    ASSERT_NE(g, nullptr);
+    SetGraphicsLayer(g);
+    // 8 x 8: the left half green, the right half blue; tiled from (3, 2).
+    std::vector<uint32_t> px(64);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = i % 8 < 4 ? 0xFF00FF00u : 0xFF0000FFu;
+    TBITMAP picture;
+    picture.width = picture.height = 8;
+    picture.bitsPerPixel = 32;
+    for (uint32_t p : px) picture.pixels.push_back(SwapRedBlue(p));
+    CBACKGROUND b;
+    b.CREATEFROMBITMAP(&picture, false, false, true, false);
+    ASSERT_GE(b.GETTEXTURE(), 0);
+    g->D3DStartFrame();
+    g->DrawClear(kBack);
+    b.DRAWTILED(true, 3, 2, 1, 1, true, 0, 0, 320, 240, 0xFFFFFF, 1);
+    for (int32_t x : {3, 6, 11, 14, 203, 206, 0, 2})
+        for (int32_t y : {2, 9, 130, 0}) {
+            // Columns 3-6 of every tile are green, 7-10 blue, from x = 3 on
+            // and also left of it (the tiling covers the whole region).
+            const int32_t column = ((x - 3) % 8 + 8) % 8;
+            EXPECT_EQ(GR_D3D_GETPIXEL(x, y), column < 4 ? 0x00FF00 : 0xFF0000) << x << "," << y;
+        }
+    g->D3DFinishFrame();
+    b.CLEAR();
     SetGraphicsLayer(nullptr);
 }
 
