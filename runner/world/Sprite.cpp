@@ -94,16 +94,25 @@ bool CSPRITE::LOADFROMFILE(const std::string& name, int32_t frames, bool precise
                                             : LOADSTRIPFROMFILE(path, frames, transparent_, smooth_, alpha);
     if (!loaded) return false;
     bbox_mode = 0;
+    SetBuildFlags(precise_, transparent_, smooth_, preload_, xorigin_, yorigin_);
+    Rebuild();
+    return true;
+}
+
+void CSPRITE::SetBuildFlags(bool precise_, bool transparent_, bool smooth_, bool preload_, int32_t xorigin_,
+                            int32_t yorigin_) {
+    precise = precise_;
     transparent = transparent_;
     smooth = smooth_;
     preload = preload_;
-    precise = precise_;
     xorigin = xorigin_;
     yorigin = yorigin_;
+}
+
+void CSPRITE::Rebuild() {
     INITTEXTURE();
     COMPUTEBOUNDINGBOX();
     CREATEMASK();
-    return true;
 }
 
 bool CSPRITE::LOADSTRIPFROMFILE(const std::string& path, int32_t frames_, bool transparent_, bool smooth_,
@@ -159,18 +168,11 @@ void CSPRITE::CREATEFROMBITMAP(const TBITMAP* bitmap, bool precise_, bool transp
     frame_count = 1;
     width = bitmap->width;
     height = bitmap->height;
-    precise = precise_;
-    transparent = transparent_;
-    smooth = smooth_;
-    preload = preload_;
-    xorigin = xorigin_;
-    yorigin = yorigin_;
+    SetBuildFlags(precise_, transparent_, smooth_, preload_, xorigin_, yorigin_);
     // A 32-bit bitmap keeps its alpha either way; a 24-bit one is opaque.
     (void)alpha;
     frames.push_back(CBITMAP32::CREATEFROMBITMAP(bitmap, transparent, smooth));
-    INITTEXTURE();
-    COMPUTEBOUNDINGBOX();
-    CREATEMASK();
+    Rebuild();
 }
 
 void CSPRITE::ADDFROMBITMAP(const TBITMAP* bitmap, bool alpha) {
@@ -184,9 +186,7 @@ void CSPRITE::ADDFROMBITMAP(const TBITMAP* bitmap, bool alpha) {
     frame->STRETCH(width, height);
     frames.push_back(std::move(frame));
     frame_count = int32_t(frames.size());
-    INITTEXTURE();
-    COMPUTEBOUNDINGBOX();
-    CREATEMASK();
+    Rebuild();
 }
 
 void CSPRITE::ADDFROMSPRITE(const CSPRITE& other) {
@@ -204,9 +204,7 @@ void CSPRITE::ADDFROMSPRITE(const CSPRITE& other) {
     }
     for (auto& a : added) frames.push_back(std::move(a));
     frame_count = int32_t(frames.size());
-    INITTEXTURE();
-    COMPUTEBOUNDINGBOX();
-    CREATEMASK();
+    Rebuild();
 }
 
 void CSPRITE::SETALPHAFROMSPRITE(const CSPRITE& other) {

@@ -126,6 +126,12 @@ public:
     bool PRECISECOLLISIONLINE(const TSPRITEPLACE& place, const TRECT& box, int32_t x1, int32_t y1, int32_t x2,
                               int32_t y2) const;
 
+private:
+    void SetBuildFlags(bool precise, bool transparent, bool smooth, bool preload, int32_t xorigin, int32_t yorigin);
+    // Textures, bounding box and masks, as every build ends.
+    void Rebuild();
+
+public:
     int32_t bbox_mode = 0;
     TRECT bbox {};
     int32_t frame_count = 0;
