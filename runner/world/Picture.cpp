@@ -42,8 +42,9 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
     return !in.bad();
 }
 
-std::unique_ptr<TBITMAP> LoadPictureFile(const std::string& path, std::string* error) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+namespace {
+
+std::unique_ptr<TBITMAP> FromSurface(SDL_Surface* loaded, std::string* error) {
     if (loaded == nullptr) {
         if (error) *error = IMG_GetError();
         return nullptr;
@@ -87,6 +88,21 @@ std::unique_ptr<TBITMAP> LoadPictureFile(const std::string& path, std::string* e
     if (!hasAlpha)
         for (uint32_t& p : bitmap->pixels) p |= 0xFF000000u;
     return bitmap;
+}
+
+}  // namespace
+
+std::unique_ptr<TBITMAP> LoadPictureFile(const std::string& path, std::string* error) {
+    return FromSurface(IMG_Load(path.c_str()), error);
+}
+
+std::unique_ptr<TBITMAP> LoadPictureBytes(const uint8_t* data, size_t size, std::string* error) {
+    SDL_RWops* rw = SDL_RWFromConstMem(data, int(std::min<size_t>(size, INT32_MAX)));
+    if (rw == nullptr) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    return FromSurface(IMG_Load_RW(rw, 1), error);
 }
 
 std::unique_ptr<CBITMAP32> LoadPictureBitmap(const std::string& path, bool transparent, bool smooth, bool alpha,

@@ -23,6 +23,7 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes);
 // picture has an alpha channel, else 24. None (and `error`) when the file
 // cannot be read or is above the bitmap pixel limit.
 std::unique_ptr<TBITMAP> LoadPictureFile(const std::string& path, std::string* error);
+std::unique_ptr<TBITMAP> LoadPictureBytes(const uint8_t* data, size_t size, std::string* error);
 
 // A picture file as one 32-bit bitmap: with `alpha` keeping the picture's
 // own alpha channel (no transparent or smooth step), otherwise from its

@@ -1,15 +1,23 @@
-// Fuzz target of the GIF reader: the input is a whole file; every frame is
-// read and turned into a bitmap as the sprite loader does.
+// Fuzz target of the loaders' picture path: a GIF file goes through our own
+// reader (every frame, turned into bitmaps as the sprite loader does), any
+// other bytes through the platform's picture loader into a bitmap.
 #include "graphics/Bitmap32.h"
 #include "world/GifReader.h"
+#include "world/Picture.h"
 
 #include <cstdint>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> bytes(data, data + size);
+    if (!tarvo::TFPReaderGif::INTERNALCHECK(bytes)) {
+        std::string error;
+        std::unique_ptr<tarvo::TBITMAP> picture = tarvo::LoadPictureBytes(data, size, &error);
+        if (picture && int64_t(picture->width) * picture->height <= (1 << 20))
+            (void)tarvo::CBITMAP32::CREATEFROMBITMAP(picture.get(), true, true);
+        return 0;
+    }
     tarvo::TFPReaderGif reader;
-    if (!tarvo::TFPReaderGif::INTERNALCHECK(bytes)) return 0;
     reader.max_pixels = 1 << 20;  // keeps each run small; the limit check itself is the same
     std::unique_ptr<tarvo::TGifImage> first = reader.INTERNALREAD(bytes);
     if (!first) return 0;
