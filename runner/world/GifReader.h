@@ -64,7 +64,8 @@ public:
     // True when the bytes start with "GIF87a" or "GIF89a".
     static bool INTERNALCHECK(const std::vector<uint8_t>& data);
     // The first image, or none when the file holds none or is damaged before
-    // its first image is complete (`LastError` tells why).
+    // its first image is complete (`LastError` tells why). The reader keeps
+    // a reference to `data` for the next reads: it must outlive them.
     std::unique_ptr<TGifImage> INTERNALREAD(const std::vector<uint8_t>& data);
     // The next image composed onto `canvas` (the first read's image); a copy
     // of the composed canvas, or none at the trailer, the end of the data or
