@@ -1,4 +1,5 @@
 #include "graphics/Bitmap32.h"
+#include "world/GifReader.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -163,6 +164,21 @@ std::unique_ptr<CBITMAP32> CBITMAP32::CREATEFROMBITMAP(const TBITMAP* bitmap, bo
     for (size_t i = 0; i < bitmap->pixels.size(); ++i) {
         const uint32_t p = SwapRedBlue(bitmap->pixels[i]);
         b->pixels[i] = keepAlpha ? p : (p | 0xFF000000u);
+    }
+    b->ApplyLoadSteps(transparent, smooth);
+    return b;
+}
+
+std::unique_ptr<CBITMAP32> CBITMAP32::CREATEFROMGIF(const TGifImage* image, bool transparent, bool smooth) {
+    auto b = std::make_unique<CBITMAP32>();
+    if (image == nullptr) return b;
+    b->present = true;
+    b->width = image->width;
+    b->height = image->height;
+    b->pixels.resize(image->rows.size());
+    for (size_t i = 0; i < image->rows.size(); ++i) {
+        const TGifPixel& p = image->rows[i];
+        b->pixels[i] = (uint32_t(p.a) << 24) | (uint32_t(p.r) << 16) | (uint32_t(p.g) << 8) | p.b;
     }
     b->ApplyLoadSteps(transparent, smooth);
     return b;

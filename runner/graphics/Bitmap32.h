@@ -14,6 +14,10 @@
 struct SDL_Surface;
 
 namespace tarvo {
+class TGifImage;
+}
+
+namespace tarvo {
 
 struct TRECT {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
@@ -49,6 +53,9 @@ public:
     // a 32-bit source is kept, a 24-bit source is opaque. None gives an
     // empty bitmap.
     static std::unique_ptr<CBITMAP32> CREATEFROMBITMAP(const TBITMAP* bitmap, bool transparent, bool smooth);
+    // From one image of the GIF reader, keeping its alpha; then the loading
+    // steps. None gives an empty bitmap.
+    static std::unique_ptr<CBITMAP32> CREATEFROMGIF(const TGifImage* image, bool transparent, bool smooth);
     static std::unique_ptr<CBITMAP32> CREATEFROMPIXELS(int32_t width, int32_t height, std::vector<uint32_t> pixels);
 
     void SETALPHAFROMBITMAP(const CBITMAP32* other);

@@ -82,6 +82,13 @@ int32_t CFONT::TEXTWIDTH(const std::string& text) const {
     return w;
 }
 
+int32_t CFONT::GETSHIFT(uint8_t character) const {
+    const int32_t lo = std::clamp(first, 0, 255), hi = std::clamp(last, 0, 255);
+    if (lo <= character && character <= hi) return shift[character];
+    if (lo <= 32 && 32 <= hi) return shift[32];
+    return shift[size_t(lo)];
+}
+
 int32_t CFONT::TEXTHEIGHT(const std::string&) const { return glyph_h[static_cast<size_t>(std::clamp(first, 0, 255))]; }
 
 void CFONT::INITTEXTURE() {

@@ -23,7 +23,9 @@ public:
     // atlas size that is negative or larger than the inflated bytes. The
     // range first..last is kept inside 0..255.
     bool LOADFROMSTREAM(CSTREAM& stream);
-    int32_t GETSHIFT(uint8_t character) const { return shift[character]; }
+    // The advance of a character inside first..last; outside it the space's
+    // advance when the space is inside, else the first character's.
+    int32_t GETSHIFT(uint8_t character) const;
     int32_t TEXTWIDTH(const std::string& text) const;
     int32_t TEXTHEIGHT(const std::string& text) const;
     void INITTEXTURE();

@@ -2,6 +2,8 @@
 
 #include "core/RunnerLog.h"
 #include "graphics/GraphicsLayer.h"
+#include "world/GifReader.h"
+#include "world/Picture.h"
 
 #include <algorithm>
 
@@ -82,6 +84,176 @@ bool CSPRITE::LOADFROMSTREAM(CSTREAM& stream) {
     frame_count = n;
     CREATEMASK();
     return true;
+}
+
+bool CSPRITE::LOADFROMFILE(const std::string& name, int32_t frames, bool precise_, bool transparent_, bool smooth_,
+                           bool preload_, int32_t xorigin_, int32_t yorigin_, bool alpha) {
+    const std::string path = RESOURCE_FILE_PATH(name);
+    if (!RESOURCE_FILE_EXISTS(path)) return false;
+    const bool loaded = IsGifFileName(path) ? LOADGIFFROMFILE(path, transparent_, smooth_)
+                                            : LOADSTRIPFROMFILE(path, frames, transparent_, smooth_, alpha);
+    if (!loaded) return false;
+    bbox_mode = 0;
+    SetBuildFlags(precise_, transparent_, smooth_, preload_, xorigin_, yorigin_);
+    Rebuild();
+    return true;
+}
+
+void CSPRITE::SetBuildFlags(bool precise_, bool transparent_, bool smooth_, bool preload_, int32_t xorigin_,
+                            int32_t yorigin_) {
+    precise = precise_;
+    transparent = transparent_;
+    smooth = smooth_;
+    preload = preload_;
+    xorigin = xorigin_;
+    yorigin = yorigin_;
+}
+
+void CSPRITE::Rebuild() {
+    INITTEXTURE();
+    COMPUTEBOUNDINGBOX();
+    CREATEMASK();
+}
+
+bool CSPRITE::LOADSTRIPFROMFILE(const std::string& path, int32_t frames_, bool transparent_, bool smooth_,
+                                bool alpha) {
+    std::string error;
+    std::unique_ptr<CBITMAP32> whole = LoadPictureBitmap(path, transparent_, smooth_, alpha, &error);
+    if (!whole) {
+        LOG_WARNING("Could not read \"" + path + "\": " + error, "CSprite.LoadStripFromFile");
+        return false;
+    }
+    const int32_t n = frames_ <= 0 ? 1 : frames_;
+    // More frames than columns would make frames of no width by the million.
+    if (n > whole->width) {
+        LOG_WARNING("\"" + path + "\" is narrower than its " + std::to_string(n) + " frames",
+                    "CSprite.LoadStripFromFile");
+        return false;
+    }
+    CLEAR();
+    transparent = transparent_;
+    smooth = smooth_;
+    frame_count = n;
+    width = whole->width / n;
+    height = whole->height;
+    for (int32_t f = 0; f < n; ++f)
+        frames.push_back(CBITMAP32::CREATEDUPLICATEPART(*whole, f * width, 0, width, height));
+    return true;
+}
+
+bool CSPRITE::LOADGIFFROMFILE(const std::string& path, bool transparent_, bool smooth_) {
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(path, bytes) || !TFPReaderGif::INTERNALCHECK(bytes)) return false;
+    std::string error;
+    std::vector<std::unique_ptr<TGifImage>> images = ReadGifFrames(bytes, true, &error);
+    if (images.empty()) {
+        LOG_WARNING("Could not read \"" + path + "\": " + error, "CSprite.LoadGifFromFile");
+        return false;  // the sprite is unchanged
+    }
+    CLEAR();
+    transparent = transparent_;
+    smooth = smooth_;
+    width = images[0]->width;
+    height = images[0]->height;
+    for (const auto& image : images) frames.push_back(CBITMAP32::CREATEFROMGIF(image.get(), transparent, smooth));
+    frame_count = int32_t(frames.size());
+    COMPUTEBOUNDINGBOX();
+    return true;
+}
+
+void CSPRITE::CREATEFROMBITMAP(const TBITMAP* bitmap, bool precise_, bool transparent_, bool smooth_,
+                               bool preload_, int32_t xorigin_, int32_t yorigin_, bool alpha) {
+    CLEAR();
+    if (bitmap == nullptr) return;
+    frame_count = 1;
+    width = bitmap->width;
+    height = bitmap->height;
+    SetBuildFlags(precise_, transparent_, smooth_, preload_, xorigin_, yorigin_);
+    // A 32-bit bitmap keeps its alpha either way; a 24-bit one is opaque.
+    (void)alpha;
+    frames.push_back(CBITMAP32::CREATEFROMBITMAP(bitmap, transparent, smooth));
+    Rebuild();
+}
+
+void CSPRITE::ADDFROMBITMAP(const TBITMAP* bitmap, bool alpha) {
+    if (bitmap == nullptr) return;
+    (void)alpha;  // as in CREATEFROMBITMAP
+    if (frame_count == 0) {
+        width = bitmap->width;
+        height = bitmap->height;
+    }
+    std::unique_ptr<CBITMAP32> frame = CBITMAP32::CREATEFROMBITMAP(bitmap, transparent, smooth);
+    frame->STRETCH(width, height);
+    frames.push_back(std::move(frame));
+    frame_count = int32_t(frames.size());
+    Rebuild();
+}
+
+void CSPRITE::ADDFROMSPRITE(const CSPRITE& other) {
+    if (frame_count == 0) {
+        width = other.width;
+        height = other.height;
+    }
+    // Copies first: the other sprite may be this one.
+    std::vector<std::unique_ptr<CBITMAP32>> added;
+    for (int32_t f = 0; f < other.frame_count; ++f) {
+        const CBITMAP32* source = other.frames[size_t(f)].get();
+        auto copy = source ? CBITMAP32::CREATEDUPLICATE(*source) : std::make_unique<CBITMAP32>();
+        copy->STRETCH(width, height);
+        added.push_back(std::move(copy));
+    }
+    for (auto& a : added) frames.push_back(std::move(a));
+    frame_count = int32_t(frames.size());
+    Rebuild();
+}
+
+void CSPRITE::SETALPHAFROMSPRITE(const CSPRITE& other) {
+    if (other.frame_count <= 0) return;
+    for (int32_t f = 0; f < frame_count; ++f)
+        if (frames[size_t(f)]) frames[size_t(f)]->SETALPHAFROMBITMAP(other.frames[size_t(f % other.frame_count)].get());
+    INITTEXTURE();
+}
+
+std::unique_ptr<TBITMAP> CSPRITE::GETBITMAP24(int32_t frame) const {
+    if (frame < 0 || frame >= frame_count || !frames[size_t(frame)]) return nullptr;
+    return frames[size_t(frame)]->CREATEBITMAP24();
+}
+
+TTEXTUREDRAW CSPRITE::Drawer(int32_t frame) const {
+    return {GETTEXTURE(frame), smooth, double(xorigin), double(yorigin), width, height};
+}
+
+void CSPRITE::DRAWSIMPLE(int32_t frame, double x, double y) const {
+    if (frame_count > 0) Drawer(frame).Simple(x, y);
+}
+
+void CSPRITE::DRAW(int32_t frame, double x, double y, double xscale, double yscale, double angle,
+                   TGRAPHICSCOLOR color, double alpha) const {
+    if (frame_count > 0) Drawer(frame).Draw(x, y, xscale, yscale, angle, color, alpha);
+}
+
+void CSPRITE::DRAWSTRETCHED(int32_t frame, double x, double y, double w, double h, TGRAPHICSCOLOR color,
+                            double alpha) const {
+    if (frame_count > 0) Drawer(frame).Stretched(x, y, w, h, color, alpha);
+}
+
+void CSPRITE::DRAWPART(int32_t frame, double left, double top, double w, double h, double x, double y, double xscale,
+                       double yscale, TGRAPHICSCOLOR color, double alpha) const {
+    if (frame_count > 0) Drawer(frame).Part(left, top, w, h, x, y, xscale, yscale, color, alpha);
+}
+
+void CSPRITE::DRAWGENERAL(int32_t frame, double left, double top, double w, double h, double x, double y,
+                          double xscale, double yscale, double angle, TGRAPHICSCOLOR c1, TGRAPHICSCOLOR c2,
+                          TGRAPHICSCOLOR c3, TGRAPHICSCOLOR c4, double alpha) const {
+    if (frame_count > 0) Drawer(frame).General(left, top, w, h, x, y, xscale, yscale, angle, c1, c2, c3, c4, alpha);
+}
+
+void CSPRITE::DRAWTILED(int32_t frame, bool htiled, double x, double y, double xscale, double yscale, bool vtiled,
+                        double regionLeft, double regionTop, double regionWidth, double regionHeight,
+                        TGRAPHICSCOLOR color, double alpha) const {
+    if (frame_count > 0)
+        Drawer(frame).Tiled(htiled, x, y, xscale, yscale, vtiled, regionLeft, regionTop, regionWidth, regionHeight,
+                            color, alpha);
 }
 
 void CSPRITE::FREEMASK() {
@@ -198,6 +370,28 @@ int32_t SPRITE_DUPLICATE(int32_t index) { return SPRITE_LIST.Duplicate(index); }
 bool SPRITE_ASSIGN(int32_t destination, int32_t source) { return SPRITE_LIST.Assign(destination, source); }
 bool SPRITE_DELETE(int32_t index) { return SPRITE_LIST.Delete(index); }
 void SPRITE_INITTEXTURES() { SPRITE_LIST.ForEach([](CSPRITE& s) { s.INITTEXTURE(); }); }
+int32_t SPRITE_ADD(const std::string& name, int32_t frames, bool precise, bool transparent, bool smooth, bool preload,
+                   int32_t xorigin, int32_t yorigin) {
+    return SPRITE_LIST.AddLoaded([&](CSPRITE& s) {
+        return s.LOADFROMFILE(name, frames, precise, transparent, smooth, preload, xorigin, yorigin, false);
+    });
+}
+int32_t SPRITE_ADD_ALPHA(const std::string& name, int32_t frames, bool precise, bool preload, int32_t xorigin,
+                         int32_t yorigin) {
+    return SPRITE_LIST.AddLoaded([&](CSPRITE& s) {
+        return s.LOADFROMFILE(name, frames, precise, true, false, preload, xorigin, yorigin, true);
+    });
+}
+bool SPRITE_REPLACE(int32_t index, const std::string& name, int32_t frames, bool precise, bool transparent,
+                    bool smooth, bool preload, int32_t xorigin, int32_t yorigin) {
+    CSPRITE* s = SPRITE_DATA(index);
+    return s != nullptr && s->LOADFROMFILE(name, frames, precise, transparent, smooth, preload, xorigin, yorigin, false);
+}
+bool SPRITE_REPLACE_ALPHA(int32_t index, const std::string& name, int32_t frames, bool precise, bool preload,
+                          int32_t xorigin, int32_t yorigin) {
+    CSPRITE* s = SPRITE_DATA(index);
+    return s != nullptr && s->LOADFROMFILE(name, frames, precise, true, false, preload, xorigin, yorigin, true);
+}
 void SPRITE_FREETEXTURES() { SPRITE_LIST.ForEach([](CSPRITE& s) { s.FREETEXTURE(); }); }
 
 }  // namespace tarvo

@@ -48,7 +48,7 @@ if [ "$display" = 1 ]; then
   # it accepts connections, so parallel tests never race for one number.
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$sandbox/display" 2>"$sandbox/xvfb.log" &
   xvfb=$!
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 1200); do  # up to a minute on a loaded machine
     [ -s "$sandbox/display" ] && break
     kill -0 "$xvfb" 2>/dev/null || break
     sleep 0.05

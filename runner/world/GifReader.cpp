@@ -1,0 +1,341 @@
+#include "world/GifReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tarvo {
+
+TGifImage::TGifImage(int32_t w, int32_t h)
+    : width(std::max(w, 0)), height(std::max(h, 0)), rows(size_t(width) * size_t(height)) {}
+
+void TGifImage::DRAW(int32_t x, int32_t y, const TGifImage& source) {
+    for (int32_t row = 0; row < source.height; ++row) {
+        const int64_t ty = int64_t(y) + row;
+        if (ty < 0 || ty >= height) continue;
+        for (int32_t col = 0; col < source.width; ++col) {
+            const int64_t tx = int64_t(x) + col;
+            if (tx < 0 || tx >= width) continue;
+            const TGifPixel& p = source.At(col, row);
+            if (p.a > 0) At(int32_t(tx), int32_t(ty)) = p;
+        }
+    }
+}
+
+void TGifImage::ASSIGN(const TGifImage& source) {
+    const int32_t w = std::min(width, source.width), h = std::min(height, source.height);
+    for (int32_t row = 0; row < h; ++row)
+        std::copy_n(&source.At(0, row), size_t(w), &At(0, row));
+}
+
+void TGifImage::FILLRECT(const TGifRect& r, TGifPixel colour) {
+    const int32_t l = std::max(r.left, 0), t = std::max(r.top, 0);
+    const int32_t rr = std::min(r.right, width), b = std::min(r.bottom, height);
+    for (int32_t y = t; y < b; ++y)
+        for (int32_t x = l; x < rr; ++x) At(x, y) = colour;
+}
+
+void TFPPalette::CLEAR() {
+    std::fill(std::begin(colours), std::end(colours), CLA_TRANSPARENT);
+    count = 0;
+}
+
+namespace {
+
+// LZW as GIF uses it: codes of up to 12 bits, 4096 table entries. Writes at
+// most `outSize` indices and returns how many were written; stops at the end
+// code, at the end of the data or at a code the table does not hold yet.
+size_t DecodeLzw(const std::vector<uint8_t>& in, int32_t minCodeSize, uint8_t* out, size_t outSize) {
+    constexpr int32_t kTable = 4096;
+    static thread_local uint16_t prefix[kTable];
+    static thread_local uint8_t suffix[kTable];
+    static thread_local uint8_t first[kTable];
+    static thread_local uint8_t stack[kTable + 1];
+    const int32_t clear = 1 << minCodeSize, end = clear + 1;
+    for (int32_t i = 0; i < clear; ++i) {
+        prefix[i] = 0;
+        suffix[i] = uint8_t(i);
+        first[i] = uint8_t(i);
+    }
+    int32_t codeSize = minCodeSize + 1, next = clear + 2, old = -1;
+    size_t written = 0;
+    const uint64_t totalBits = uint64_t(in.size()) * 8;
+    uint64_t bit = 0;
+    while (written < outSize && bit + uint64_t(codeSize) <= totalBits) {
+        int32_t code = 0;
+        for (int32_t i = 0; i < codeSize; ++i, ++bit)
+            code |= ((in[size_t(bit >> 3)] >> (bit & 7)) & 1) << i;
+        if (code == clear) {
+            codeSize = minCodeSize + 1;
+            next = clear + 2;
+            old = -1;
+            continue;
+        }
+        if (code == end) break;
+        if (old < 0) {
+            if (code >= clear) break;  // a string code before any string
+            out[written++] = uint8_t(code);
+            old = code;
+            continue;
+        }
+        int32_t walk;
+        uint8_t firstChar;
+        if (code < next && (code < clear || code > end)) {
+            walk = code;
+            firstChar = first[code];
+        } else if (code == next && next < kTable) {
+            walk = old;
+            firstChar = first[old];
+        } else {
+            break;  // a code beyond the table: damaged data
+        }
+        int32_t depth = 0;
+        if (code == next) stack[depth++] = firstChar;
+        for (;;) {
+            stack[depth++] = suffix[walk];
+            if (walk < clear) break;
+            walk = prefix[walk];
+        }
+        while (depth > 0 && written < outSize) out[written++] = stack[--depth];
+        if (next < kTable) {
+            prefix[next] = uint16_t(old);
+            suffix[next] = firstChar;
+            first[next] = first[old];
+            ++next;
+            if (next == (1 << codeSize) && codeSize < 12) ++codeSize;
+        }
+        old = code;
+    }
+    return written;
+}
+
+}  // namespace
+
+bool TFPReaderGif::INTERNALCHECK(const std::vector<uint8_t>& data) {
+    if (data.size() < 6) return false;
+    return std::memcmp(data.data(), "GIF87a", 6) == 0 || std::memcmp(data.data(), "GIF89a", 6) == 0;
+}
+
+uint8_t TFPReaderGif::Byte() {
+    if (pos_ >= data_->size()) throw TGifError("the file ends early");
+    return (*data_)[pos_++];
+}
+
+uint16_t TFPReaderGif::Word() {
+    const uint16_t lo = Byte();
+    return uint16_t(lo | (Byte() << 8));
+}
+
+void TFPReaderGif::Skip(size_t n) {
+    if (n > data_->size() - pos_) throw TGifError("the file ends early");
+    pos_ += n;
+}
+
+void TFPReaderGif::SkipSubBlocks() {
+    for (uint8_t size = Byte(); size != 0; size = Byte()) Skip(size);
+}
+
+uint8_t TFPReaderGif::SKIPBLOCK() {
+    const uint8_t introducer = Byte();
+    if (introducer != 0x21) return introducer;
+    const uint8_t label = Byte();
+    switch (label) {
+    case 0xF9:
+        for (uint8_t& b : gce_) b = Byte();
+        gce_met_ = true;
+        break;
+    case 0x01: {
+        Skip(Byte());
+        SkipSubBlocks();
+        break;
+    }
+    case 0xFE:
+        SkipSubBlocks();
+        break;
+    case 0xFF: {
+        const uint8_t size = Byte();
+        if (size == 11 && data_->size() - pos_ >= 11 && std::memcmp(data_->data() + pos_, "NETSCAPE2.0", 11) == 0) {
+            pos_ += 11;
+            looping = true;
+            const uint8_t sub = Byte();
+            if (sub == 3) {
+                if (Byte() == 1) {
+                    stop_after_first_ = true;
+                    const uint16_t count = Word();
+                    loop_count = count == 65535 ? 0 : count;
+                } else {
+                    Word();
+                }
+            } else {
+                Skip(sub);
+            }
+        } else {
+            Skip(size);
+        }
+        SkipSubBlocks();
+        break;
+    }
+    default:
+        break;  // an unknown label: nothing more is consumed
+    }
+    return introducer;
+}
+
+void TFPReaderGif::READPALETTE(int32_t packed) {
+    palette_.CLEAR();
+    const int32_t n = 1 << ((packed & 7) + 1);
+    for (int32_t i = 0; i < n; ++i) {
+        TGifPixel& c = palette_.colours[i];
+        c.r = Byte();
+        c.g = Byte();
+        c.b = Byte();
+        c.a = 255;
+    }
+    palette_.count = n;
+}
+
+// After the 0x2C introducer: the descriptor, a local table, the set-up and
+// the image data.
+std::unique_ptr<TGifImage> TFPReaderGif::ReadImage() {
+    const int32_t left = Word(), top = Word(), width = Word(), height = Word();
+    const uint8_t packed = Byte();
+    if (packed & 0x80) READPALETTE(packed);
+    if (int64_t(width) * height > max_pixels) throw TGifError("the image is larger than the pixel limit");
+    const bool interlaced = (packed & 0x40) != 0;
+
+    transparent_index_ = header_[11];
+    transparent_ = transparent_index_ != 0;
+    if (gce_met_) {
+        transparent_ = (gce_[1] & 1) != 0;
+        if (transparent_) transparent_index_ = gce_[4];
+    }
+    if (transparent_ && transparent_index_ < palette_.count) {
+        saved_colour_ = palette_.colours[transparent_index_];
+        palette_.colours[transparent_index_].a = 0;
+    }
+
+    // The image data: a code size and sub-blocks. Sub-blocks cut short by
+    // the end of the file keep the bytes present.
+    const int32_t minCodeSize = Byte();
+    if (minCodeSize < 1 || minCodeSize > 8) throw TGifError("bad LZW code size");
+    std::vector<uint8_t> packedData;
+    while (pos_ < data_->size()) {
+        const size_t size = (*data_)[pos_++];
+        if (size == 0) break;
+        const size_t take = std::min(size, data_->size() - pos_);
+        packedData.insert(packedData.end(), data_->begin() + std::ptrdiff_t(pos_),
+                          data_->begin() + std::ptrdiff_t(pos_ + take));
+        pos_ += take;
+    }
+    const size_t total = size_t(width) * size_t(height);
+    std::vector<uint8_t> indices(total);
+    const size_t written = DecodeLzw(packedData, minCodeSize, indices.data(), total);
+
+    auto image = std::make_unique<TGifImage>(width, height);
+    image->left = left;
+    image->top = top;
+    image->disposal = gce_met_ ? (gce_[1] >> 2) & 7 : 0;
+    // Interlaced rows come in four passes; indices never reached stay
+    // transparent.
+    static constexpr int32_t kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
+    size_t source = 0;
+    const int32_t passes = interlaced ? 4 : 1;
+    for (int32_t pass = 0; pass < passes && source < written; ++pass) {
+        const int32_t start = interlaced ? kStart[pass] : 0, step = interlaced ? kStep[pass] : 1;
+        for (int32_t y = start; y < height && source < written; y += step)
+            for (int32_t x = 0; x < width && source < written; ++x)
+                image->At(x, y) = palette_.colours[indices[source++]];
+    }
+    // The extension belongs to this image only.
+    gce_met_ = false;
+    return image;
+}
+
+std::unique_ptr<TGifImage> TFPReaderGif::INTERNALREAD(const std::vector<uint8_t>& data) {
+    data_ = &data;
+    pos_ = 0;
+    stop_after_first_ = false;
+    loop_count = 1;
+    looping = false;
+    gce_met_ = false;
+    transparent_ = false;
+    palette_.CLEAR();
+    error_.clear();
+    std::unique_ptr<TGifImage> image;
+    try {
+        for (uint8_t& b : header_) b = Byte();
+        if (header_[10] & 0x80) READPALETTE(header_[10]);
+        for (;;) {
+            const uint8_t b = SKIPBLOCK();
+            if (b == 0x3B) {
+                --pos_;
+                break;
+            }
+            if (b != 0x2C) continue;
+            if (image) {
+                stop_after_first_ = true;
+                --pos_;
+                break;
+            }
+            image = ReadImage();
+            if (stop_after_first_) break;
+        }
+    } catch (const TGifError& e) {
+        // Damage after the first image leaves that image whole.
+        error_ = e.what();
+    }
+    if (!image && error_.empty()) error_ = "the file holds no image";
+    return image;
+}
+
+std::unique_ptr<TGifImage> TFPReaderGif::READNEXT(TGifImage& canvas) {
+    if (!data_) return nullptr;
+    if (transparent_ && transparent_index_ < palette_.count)
+        palette_.colours[transparent_index_] = saved_colour_;
+    transparent_ = false;
+    try {
+        for (;;) {
+            const uint8_t b = SKIPBLOCK();
+            if (b == 0x3B) {
+                --pos_;
+                return nullptr;
+            }
+            if (b == 0x2C) break;
+        }
+        const std::unique_ptr<TGifImage> sub = ReadImage();
+        auto next = std::make_unique<TGifImage>(canvas.width, canvas.height);
+        canvas.DRAW(sub->left, sub->top, *sub);
+        next->ASSIGN(canvas);
+        if (sub->disposal == 2)
+            canvas.FILLRECT({sub->left, sub->top, sub->left + sub->width, sub->top + sub->height}, CLA_TRANSPARENT);
+        else if (sub->disposal == 3)
+            canvas.FILLRECT({0, 0, canvas.width, canvas.height}, CLA_TRANSPARENT);
+        return next;
+    } catch (const TGifError& e) {
+        error_ = e.what();
+        return nullptr;
+    }
+}
+
+std::vector<std::unique_ptr<TGifImage>> ReadGifFrames(const std::vector<uint8_t>& data, bool allFrames,
+                                                      std::string* error) {
+    std::vector<std::unique_ptr<TGifImage>> frames;
+    if (!TFPReaderGif::INTERNALCHECK(data)) {
+        if (error) *error = "not a GIF file";
+        return frames;
+    }
+    TFPReaderGif reader;
+    std::unique_ptr<TGifImage> first = reader.INTERNALREAD(data);
+    if (!first) {
+        if (error) *error = reader.LastError();
+        return frames;
+    }
+    frames.push_back(std::move(first));
+    if (!allFrames) return frames;
+    // The canvas starts as the first image; later images compose onto it.
+    TGifImage canvas(frames[0]->width, frames[0]->height);
+    canvas.ASSIGN(*frames[0]);
+    while (std::unique_ptr<TGifImage> next = reader.READNEXT(canvas)) frames.push_back(std::move(next));
+    return frames;
+}
+
+}  // namespace tarvo

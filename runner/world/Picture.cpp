@@ -1,0 +1,117 @@
+#include "world/Picture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace tarvo {
+
+std::string RESOURCE_FILE_PATH(const std::string& name) {
+    std::string path = name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (path.empty() || path[0] != '/') {
+        std::error_code ec;
+        const std::filesystem::path cwd = std::filesystem::current_path(ec);
+        if (!ec) path = (cwd / path).lexically_normal().string();
+    }
+    return path;
+}
+
+bool RESOURCE_FILE_EXISTS(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+bool IsGifFileName(const std::string& path) {
+    const std::string ext = std::filesystem::path(path).extension().string();
+    if (ext.size() != 4) return false;
+    std::string lower;
+    for (char c : ext) lower.push_back(char(std::tolower(static_cast<unsigned char>(c))));
+    return lower == ".gif";
+}
+
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+namespace {
+
+std::unique_ptr<TBITMAP> FromSurface(SDL_Surface* loaded, std::string* error) {
+    if (loaded == nullptr) {
+        if (error) *error = IMG_GetError();
+        return nullptr;
+    }
+    const bool hasAlpha = loaded->format->Amask != 0 || (loaded->flags & SDL_SRCCOLORKEY) != 0;
+    if (int64_t(loaded->w) * loaded->h > kMaxBitmapPixels) {
+        SDL_FreeSurface(loaded);
+        if (error) *error = "the picture is larger than the pixel limit";
+        return nullptr;
+    }
+    // Bytes red, green, blue, alpha in memory: words with red low.
+    SDL_PixelFormat rgba {};
+    rgba.BitsPerPixel = 32;
+    rgba.BytesPerPixel = 4;
+    rgba.Rmask = 0x000000FFu;
+    rgba.Gmask = 0x0000FF00u;
+    rgba.Bmask = 0x00FF0000u;
+    rgba.Amask = 0xFF000000u;
+    rgba.Gshift = 8;
+    rgba.Bshift = 16;
+    rgba.Ashift = 24;
+    rgba.alpha = 255;
+    SDL_Surface* conv = SDL_ConvertSurface(loaded, &rgba, SDL_SWSURFACE);
+    SDL_FreeSurface(loaded);
+    if (conv == nullptr) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    auto bitmap = std::make_unique<TBITMAP>();
+    bitmap->width = conv->w;
+    bitmap->height = conv->h;
+    bitmap->bitsPerPixel = hasAlpha ? 32 : 24;
+    bitmap->pixels.resize(size_t(conv->w) * size_t(conv->h));
+    if (SDL_MUSTLOCK(conv)) SDL_LockSurface(conv);
+    for (int32_t y = 0; y < conv->h; ++y) {
+        const auto* row = reinterpret_cast<const uint8_t*>(conv->pixels) + size_t(y) * conv->pitch;
+        std::memcpy(&bitmap->pixels[size_t(y) * conv->w], row, size_t(conv->w) * 4);
+    }
+    if (SDL_MUSTLOCK(conv)) SDL_UnlockSurface(conv);
+    SDL_FreeSurface(conv);
+    if (!hasAlpha)
+        for (uint32_t& p : bitmap->pixels) p |= 0xFF000000u;
+    return bitmap;
+}
+
+}  // namespace
+
+std::unique_ptr<TBITMAP> LoadPictureFile(const std::string& path, std::string* error) {
+    return FromSurface(IMG_Load(path.c_str()), error);
+}
+
+std::unique_ptr<TBITMAP> LoadPictureBytes(const uint8_t* data, size_t size, std::string* error) {
+    SDL_RWops* rw = SDL_RWFromConstMem(data, int(std::min<size_t>(size, INT32_MAX)));
+    if (rw == nullptr) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    return FromSurface(IMG_Load_RW(rw, 1), error);
+}
+
+std::unique_ptr<CBITMAP32> LoadPictureBitmap(const std::string& path, bool transparent, bool smooth, bool alpha,
+                                             std::string* error) {
+    std::unique_ptr<TBITMAP> picture = LoadPictureFile(path, error);
+    if (!picture) return nullptr;
+    if (alpha) return CBITMAP32::CREATEFROMBITMAP(picture.get(), false, false);
+    picture->bitsPerPixel = 24;  // the picture's colours only
+    return CBITMAP32::CREATEFROMBITMAP(picture.get(), transparent, smooth);
+}
+
+}  // namespace tarvo

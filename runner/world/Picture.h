@@ -1,0 +1,35 @@
+#pragma once
+// Picture files for the sprite and background loaders: resource file names,
+// the platform's picture loader (SDL_image) and the bytes of GIF files,
+// which always go to our own reader.
+#include "core/PlatformBitmap.h"
+#include "graphics/Bitmap32.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tarvo {
+
+// Backslashes become slashes; a name not starting with a slash is taken
+// relative to the current folder.
+std::string RESOURCE_FILE_PATH(const std::string& name);
+bool RESOURCE_FILE_EXISTS(const std::string& path);
+// The extension is ".gif" in any case.
+bool IsGifFileName(const std::string& path);
+// The whole file; false when it cannot be read.
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes);
+// Any format SDL_image reads: 32-bit words red low, bitsPerPixel 32 when the
+// picture has an alpha channel, else 24. None (and `error`) when the file
+// cannot be read or is above the bitmap pixel limit.
+std::unique_ptr<TBITMAP> LoadPictureFile(const std::string& path, std::string* error);
+std::unique_ptr<TBITMAP> LoadPictureBytes(const uint8_t* data, size_t size, std::string* error);
+
+// A picture file as one 32-bit bitmap: with `alpha` keeping the picture's
+// own alpha channel (no transparent or smooth step), otherwise from its
+// colours with the transparent and smooth steps. None (and `error`) when
+// the picture cannot be read.
+std::unique_ptr<CBITMAP32> LoadPictureBitmap(const std::string& path, bool transparent, bool smooth, bool alpha,
+                                             std::string* error);
+
+}  // namespace tarvo

@@ -1,0 +1,280 @@
+#include "world/GifReader.h"
+#include "graphics/Bitmap32.h"
+#include "GifTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvo {
+namespace {
+
+using test::GifFile;
+using test::GifFrame;
+using test::Rgb;
+
+const std::vector<Rgb> kColours = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255},
+                                   {9, 9, 9}, {50, 60, 70}, {1, 2, 3}, {4, 5, 6}};
+
+TGifPixel Opaque(int index) { return {kColours[index].r, kColours[index].g, kColours[index].b, 255}; }
+
+GifFrame Filled(int left, int top, int w, int h, uint8_t index) {
+    GifFrame f;
+    f.left = left;
+    f.top = top;
+    f.width = w;
+    f.height = h;
+    f.indices.assign(size_t(w) * h, index);
+    return f;
+}
+
+// A picture whose every pixel differs from its neighbours (long LZW strings
+// and short ones alike).
+std::vector<uint8_t> Pattern(int w, int h) {
+    std::vector<uint8_t> v;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) v.push_back(uint8_t((x / 3 + y * y) % 8));
+    return v;
+}
+
+void ExpectPattern(const TGifImage& image, const std::vector<uint8_t>& indices) {
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            ASSERT_EQ(image.At(x, y), Opaque(indices[size_t(y) * image.width + x])) << x << "," << y;
+}
+
+TEST(GifReader, DecodesPlainAndInterlacedImagesInRowOrder) {
+    for (bool interlaced : {false, true}) {
+        // 8 colours with a minimum code size of 3, then a large picture that
+        // fills the code table and clears it.
+        for (auto [w, h, minCode] : {std::tuple {13, 19, 3}, std::tuple {200, 150, 8}}) {
+            GifFile gif;
+            gif.width = w;
+            gif.height = h;
+            gif.global = kColours;
+            GifFrame f = Filled(0, 0, w, h, 0);
+            f.indices = Pattern(w, h);
+            f.interlaced = interlaced;
+            f.minCodeSize = minCode;
+            gif.frames.push_back(f);
+            const auto frames = ReadGifFrames(test::WriteGif(gif), true);
+            ASSERT_EQ(frames.size(), 1u);
+            EXPECT_EQ(frames[0]->width, w);
+            ExpectPattern(*frames[0], f.indices);
+        }
+    }
+}
+
+TEST(GifReader, TransparencyRules) {
+    struct Case {
+        bool control;
+        int transparentIndex;
+        int background;
+        TGifPixel expected5;
+    } cases[] = {
+        {false, -1, 5, {50, 60, 70, 0}},  // no extension: the background index is transparent
+        {false, -1, 0, Opaque(5)},        // ... unless it is 0
+        {true, -1, 5, Opaque(5)},         // an extension without its flag: nothing transparent
+        {true, 5, 0, {50, 60, 70, 0}},    // the extension's index keeps its colour, alpha 0
+    };
+    for (const Case& c : cases) {
+        GifFile gif;
+        gif.width = 2;
+        gif.height = 1;
+        gif.global = kColours;
+        gif.background = c.background;
+        GifFrame f = Filled(0, 0, 2, 1, 5);
+        f.indices = {5, 1};
+        f.control = c.control;
+        f.transparentIndex = c.transparentIndex;
+        gif.frames.push_back(f);
+        const auto frames = ReadGifFrames(test::WriteGif(gif), true);
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0]->At(0, 0), c.expected5) << c.control << c.transparentIndex << c.background;
+        EXPECT_EQ(frames[0]->At(1, 0), Opaque(1));
+    }
+}
+
+// 40 x 40 of colour 1, then a 10 x 10 square of colour 2 at (20, 20) with
+// the given disposal, then one pixel of colour 3 at (0, 0).
+std::vector<std::unique_ptr<TGifImage>> Animation(int disposal, bool netscape) {
+    GifFile gif;
+    gif.width = 40;
+    gif.height = 40;
+    gif.global = kColours;
+    gif.netscapeLoop = netscape;
+    gif.loopCount = 65535;
+    gif.frames.push_back(Filled(0, 0, 40, 40, 1));
+    gif.frames[0].control = true;
+    gif.frames[0].disposal = 2;  // the first image's disposal is never applied
+    GifFrame square = Filled(20, 20, 10, 10, 2);
+    square.control = true;
+    square.disposal = disposal;
+    square.indices[0] = 4;
+    square.transparentIndex = 4;  // a transparent pixel leaves the canvas under it
+    gif.frames.push_back(square);
+    gif.frames.push_back(Filled(0, 0, 1, 1, 3));
+    return ReadGifFrames(test::WriteGif(gif), true);
+}
+
+TEST(GifReader, ComposesFramesAndDisposes) {
+    for (bool netscape : {false, true}) {
+        for (int disposal : {0, 1, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << "disposal " << disposal << " netscape " << netscape);
+            const auto frames = Animation(disposal, netscape);
+            ASSERT_EQ(frames.size(), 3u);
+            const TGifImage& f1 = *frames[1];
+            const TGifImage& f2 = *frames[2];
+            EXPECT_EQ(frames[0]->At(25, 25), Opaque(1));
+            EXPECT_EQ(f1.At(20, 20), Opaque(1));
+            EXPECT_EQ(f1.At(21, 20), Opaque(2));
+            EXPECT_EQ(f1.At(29, 29), Opaque(2));
+            EXPECT_EQ(f1.At(39, 39), Opaque(1));  // the last column and row are kept
+            EXPECT_EQ(f1.At(30, 30), Opaque(1));
+            EXPECT_EQ(f2.At(0, 0), Opaque(3));
+            const TGifPixel inSquare = disposal == 2 || disposal == 3 ? CLA_TRANSPARENT : Opaque(2);
+            const TGifPixel outside = disposal == 3 ? CLA_TRANSPARENT : Opaque(1);
+            EXPECT_EQ(f2.At(25, 25), inSquare);
+            EXPECT_EQ(f2.At(10, 10), outside);
+            EXPECT_EQ(f2.At(39, 39), outside);
+        }
+    }
+}
+
+TEST(GifReader, NetscapeBlockStopsTheFirstRead) {
+    GifFile gif;
+    gif.width = 2;
+    gif.height = 2;
+    gif.global = kColours;
+    gif.netscapeLoop = true;
+    gif.loopCount = 65535;
+    gif.frames = {Filled(0, 0, 2, 2, 1), Filled(0, 0, 1, 1, 2)};
+    const std::vector<uint8_t> bytes = test::WriteGif(gif);
+    TFPReaderGif reader;
+    auto first = reader.INTERNALREAD(bytes);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(reader.looping);
+    EXPECT_EQ(reader.loop_count, 0);  // 65535 means for ever
+    auto next = reader.READNEXT(*first);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->At(0, 0), Opaque(2));
+    EXPECT_FALSE(reader.READNEXT(*first));
+    EXPECT_FALSE(reader.READNEXT(*first));  // stays at the trailer
+
+    gif.netscapeLoop = false;
+    TFPReaderGif plain;
+    ASSERT_TRUE(plain.INTERNALREAD(test::WriteGif(gif)));
+    EXPECT_FALSE(plain.looping);
+    EXPECT_EQ(plain.loop_count, 1);
+}
+
+TEST(GifReader, IndicesOutsideTheTableAreTransparent) {
+    // A table of 2 colours read as 4 entries in the file is cut to 2 by a
+    // local table of 2; index 3 lies beyond it.
+    GifFile gif;
+    gif.width = 3;
+    gif.height = 1;
+    gif.global = {};
+    GifFrame f = Filled(0, 0, 3, 1, 0);
+    f.indices = {1, 3, 0};
+    f.local = {{10, 20, 30}, {40, 50, 60}};
+    f.minCodeSize = 2;
+    gif.frames.push_back(f);
+    auto frames = ReadGifFrames(test::WriteGif(gif), true);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0]->At(0, 0), (TGifPixel {40, 50, 60, 255}));
+    EXPECT_EQ(frames[0]->At(1, 0), CLA_TRANSPARENT);
+    EXPECT_EQ(frames[0]->At(2, 0), (TGifPixel {10, 20, 30, 255}));
+
+    // No table at all, a background index pointing nowhere: every pixel is
+    // transparent and nothing outside the palette is touched.
+    GifFile bare;
+    bare.width = 4;
+    bare.height = 4;
+    bare.background = 200;
+    bare.frames.push_back(Filled(0, 0, 4, 4, 200));
+    bare.frames[0].control = true;
+    bare.frames[0].transparentIndex = 250;
+    frames = ReadGifFrames(test::WriteGif(bare), true);
+    ASSERT_EQ(frames.size(), 1u);
+    for (const TGifPixel& p : frames[0]->rows) EXPECT_EQ(p, CLA_TRANSPARENT);
+}
+
+TEST(GifReader, DamagedDataLeavesTheRestTransparent) {
+    GifFile gif;
+    gif.width = 20;
+    gif.height = 20;
+    gif.global = kColours;
+    gif.frames.push_back(Filled(0, 0, 20, 20, 0));
+    gif.frames[0].indices = Pattern(20, 20);
+    gif.frames[0].minCodeSize = 3;
+    std::vector<uint8_t> bytes = test::WriteGif(gif);
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"cut in the image data", std::vector<uint8_t>(bytes.begin(), bytes.end() - 60)});
+    // Clear, one literal, then a code far beyond the table.
+    GifFile bad = gif;
+    bad.frames[0].rawData = test::PackCodes({{8, 4}, {0, 4}, {2, 4}, {15, 4}, {1, 4}, {9, 4}});
+    cases.push_back({"code beyond the table", test::WriteGif(bad)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto frames = ReadGifFrames(c.bytes, true);
+        ASSERT_EQ(frames.size(), 1u);
+        const TGifImage& image = *frames[0];
+        EXPECT_EQ(image.At(0, 0), Opaque(gif.frames[0].indices[0]));
+        EXPECT_EQ(image.At(19, 19), CLA_TRANSPARENT);
+    }
+}
+
+TEST(GifReader, RefusesWhatIsNotAnImage) {
+    GifFile gif;
+    gif.width = 20000;
+    gif.height = 20000;
+    gif.global = kColours;
+    gif.frames.push_back(Filled(0, 0, 1, 1, 0));
+    gif.frames[0].width = 20000;  // declared, far above the pixel limit
+    gif.frames[0].height = 20000;
+    std::vector<uint8_t> huge = test::WriteGif(gif);
+    GifFile ok;
+    ok.width = 2;
+    ok.height = 2;
+    ok.global = kColours;
+    ok.frames.push_back(Filled(0, 0, 2, 2, 1));
+    const std::vector<uint8_t> good = test::WriteGif(ok);
+    GifFile none;
+    none.width = 2;
+    none.height = 2;
+    none.global = kColours;
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"above the pixel limit", huge},
+        {"not a GIF", {'P', 'N', 'G', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"header cut", std::vector<uint8_t>(good.begin(), good.begin() + 10)},
+        {"descriptor cut", std::vector<uint8_t>(good.begin(), good.begin() + 13 + 24 + 5)},
+        {"no image", test::WriteGif(none)},
+        {"empty", {}},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_TRUE(ReadGifFrames(c.bytes, true, &error).empty()) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+    }
+}
+
+TEST(GifReader, BitmapFromGifKeepsAlphaInTheWordLayout) {
+    TGifImage image(2, 1);
+    image.At(0, 0) = {0x11, 0x22, 0x33, 0xFF};
+    image.At(1, 0) = CLA_TRANSPARENT;
+    const auto b = CBITMAP32::CREATEFROMGIF(&image, false, false);
+    ASSERT_TRUE(b->present);
+    EXPECT_EQ(b->pixels, (std::vector<uint32_t> {0xFF112233u, 0u}));
+    EXPECT_FALSE(CBITMAP32::CREATEFROMGIF(nullptr, false, false)->present);
+}
+
+}  // namespace
+}  // namespace tarvo
