@@ -1,5 +1,6 @@
 // The SDL/OpenGL layer under Xvfb: pixels read back before and after the
 // swap. One video start for the whole program.
+#include "GlTestLayer.h"
 #include "core/RunGlobals.h"
 #include "graphics/GlGraphics.h"
 #include "graphics/Primitives.h"
@@ -26,21 +27,8 @@ class GlLayer : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (g != nullptr) return;
-        g = new SdlGlGraphicsLayer();  // lives for the whole program
-        // The test harness's display server can still be coming up when the
-        // program starts: a few tries before giving up.
-        bool started = false;
-        for (int attempt = 0; attempt < 5 && !started; ++attempt) {
-            started = g->InitSdl();
-            if (!started) {
-                SDL_QuitSubSystem(SDL_INIT_VIDEO);
-                std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            }
-        }
-        ASSERT_TRUE(started);
-        SetGraphicsLayer(g);
-        g->WindowInit();
-        ASSERT_TRUE(g->D3DInit(640, 480, false));
+        g = test::StartGlTestLayer(640, 480);
+        ASSERT_NE(g, nullptr);
         g->pace = nullptr;  // transition frames at full speed here
     }
     void SetUp() override {

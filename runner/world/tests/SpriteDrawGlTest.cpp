@@ -1,5 +1,6 @@
 // Sprites drawn through the SDL/OpenGL layer under Xvfb: by the origin,
 // scaled and rotated, pixels read back.
+#include "graphics/tests/GlTestLayer.h"
 #include "graphics/GlGraphics.h"
 #include "graphics/Region.h"
 #include "world/Background.h"
@@ -17,22 +18,8 @@ namespace {
 constexpr TGRAPHICSCOLOR kBack = 0x202020, kRed = 0x0000FF;
 
 SdlGlGraphicsLayer* StartLayer() {
-    static SdlGlGraphicsLayer* g = nullptr;  // lives for the whole program
-    if (g != nullptr) return g;
-    g = new SdlGlGraphicsLayer();
-    bool started = false;
-    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
-        started = g->InitSdl();
-        if (!started) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        }
-    }
-    if (!started) return nullptr;
-    SetGraphicsLayer(g);
-    g->WindowInit();
-    if (!g->D3DInit(320, 240, false)) return nullptr;
-    g->D3DSetRegion(320, 240);
+    SdlGlGraphicsLayer* g = test::StartGlTestLayer(320, 240);
+    if (g != nullptr) g->D3DSetRegion(320, 240);
     return g;
 }
 
