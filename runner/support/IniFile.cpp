@@ -49,7 +49,7 @@ bool CINIFILE::Open(const std::string& path) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         std::string raw = text.substr(start, end - start);
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        while (!raw.empty() && raw.back() == '\r') raw.pop_back();  // CR LF, and stray CRs before it
         start = end + 1;
         const std::string t = trim(raw);
         if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {

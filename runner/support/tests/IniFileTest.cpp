@@ -66,6 +66,18 @@ TEST_F(IniFileTest, CommentsAndSpellingAreKeptNamesIgnoreCase) {
     EXPECT_EQ(onDisk(), "; my settings\n[ Game ]\nLevel=4\nname=p\n\n[other]\nx=1\n");
 }
 
+// Found by fuzzing: a line ending in several CRs lost one CR at every rewrite.
+TEST_F(IniFileTest, RewrittenTextReadsBackToItself) {
+    ASSERT_TRUE(WRITE_FILE_ATOMICALLY(path_, "; a\r\r\r\n[b\r\n x=1\r\r\n[c]\r\ny\r=2"));
+    CINIFILE ini;
+    ASSERT_TRUE(ini.Open(path_));
+    const std::string text = ini.Text();
+    ASSERT_TRUE(WRITE_FILE_ATOMICALLY(path_, text));
+    CINIFILE again;
+    ASSERT_TRUE(again.Open(path_));
+    EXPECT_EQ(again.Text(), text);
+}
+
 TEST_F(IniFileTest, DeletingRules) {
     CINIFILE ini;
     ASSERT_TRUE(ini.Open(path_));
