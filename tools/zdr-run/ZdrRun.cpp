@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "functions/FunctionDataStructures.h"
 #include "functions/FunctionFile.h"
+#include "functions/Registration.h"
 #include "instances/Instance.h"
 #include "instances/InstanceList.h"
 #include "lang/Zdr.h"
@@ -17,13 +17,6 @@ namespace {
 // The instance ids of a room start after the highest id given so far; an
 // empty game has given 100000.
 constexpr int32_t kInstanceId = 100001;
-
-// Built-in function libraries register here, in a fixed order, as they are
-// added to the runner.
-void registerBuiltins() {
-    INITDSFUNCTIONS();    // data structures
-    INITFILEFUNCTIONS();  // secure mode, then registry and ini files
-}
 
 std::string formatValue(const RVALUE& v) {
     if (v.kind == VALUE_STRING) return "string " + v.str + "\n";
@@ -39,7 +32,7 @@ void PrepareHeadlessRunner() {
     if (prepared) return;
     prepared = true;
     LANG_UNIT_START();  // every game option stays at its default
-    registerBuiltins();
+    REGISTER_RUNNER_FUNCTIONS();
 }
 
 RunOutcome RunZdr(const std::string& text, bool expression) {

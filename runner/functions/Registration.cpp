@@ -1,0 +1,15 @@
+#include "functions/Registration.h"
+
+#include "functions/FunctionDataStructures.h"
+#include "functions/FunctionFile.h"
+
+namespace tarvo {
+
+void REGISTER_RUNNER_FUNCTIONS() {
+    // Libraries are appended below in the runner's start-up order as they
+    // are added; never reordered, since the order fixes the ids.
+    INITDSFUNCTIONS();    // data structures
+    INITFILEFUNCTIONS();  // secure mode, then registry and ini files
+}
+
+}  // namespace tarvo
