@@ -1,5 +1,7 @@
 #include "world/Path.h"
 
+#include "graphics/GraphicsLayer.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -77,6 +79,13 @@ void CPATH::DELETEPOINT(int32_t index) {
     COMPUTEINTERNAL();
 }
 
+void CPATH::ASSIGNPOINTS(int32_t k, bool c, std::vector<RWAYPOINT> pts) {
+    kind = (k == 0 || k == 1) ? k : 0;
+    closed = c;
+    points = std::move(pts);
+    COMPUTEINTERNAL();
+}
+
 void CPATH::COMPUTEINTERNAL() {
     if (kind == 1)
         computeCurved();
@@ -143,7 +152,7 @@ void CPATH::GETPOSITION(double t, double& x, double& y, double& speed) const {
         speed = internal[0].speed;
         return;
     }
-    t = std::clamp(t, 0.0, 1.0);
+    t = std::isnan(t) ? 0.0 : std::clamp(t, 0.0, 1.0);
     const double d = t * length;
     size_t i = 0;
     while (i + 2 < internal.size() && internal[i + 1].l <= d) ++i;
@@ -159,6 +168,111 @@ void CPATH::GETPOSITION(double t, double& x, double& y, double& speed) const {
         y += (q.y - p.y) * f;
         speed += (q.speed - p.speed) * f;
     }
+}
+
+double CPATH::XPOSITION(double t) const {
+    double x, y, s;
+    GETPOSITION(t, x, y, s);
+    return x;
+}
+double CPATH::YPOSITION(double t) const {
+    double x, y, s;
+    GETPOSITION(t, x, y, s);
+    return y;
+}
+double CPATH::SPEED(double t) const {
+    double x, y, s;
+    GETPOSITION(t, x, y, s);
+    return s;
+}
+
+void CPATH::CENTER(double& cx, double& cy) const {
+    double minX = 100000000, minY = 100000000, maxX = -100000000, maxY = -100000000;
+    for (const auto& p : points) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    cx = (minX + maxX) / 2;
+    cy = (minY + maxY) / 2;
+}
+
+void CPATH::REVERSE() {
+    if (points.size() < 2) return;
+    std::reverse(points.begin(), points.end());
+    COMPUTEINTERNAL();
+}
+
+void CPATH::MIRROR() {
+    double cx, cy;
+    CENTER(cx, cy);
+    for (auto& p : points) p.x = 2 * cx - p.x;
+    COMPUTEINTERNAL();
+}
+
+void CPATH::FLIP() {
+    double cx, cy;
+    CENTER(cx, cy);
+    for (auto& p : points) p.y = 2 * cy - p.y;
+    COMPUTEINTERNAL();
+}
+
+void CPATH::ROTATE(double angle) {
+    double cx, cy;
+    CENTER(cx, cy);
+    const double r = angle * 3.14159265358979323846 / 180, c = std::cos(r), s = std::sin(r);
+    for (auto& p : points) {
+        const double x = p.x - cx, y = p.y - cy;
+        p.x = c * x + s * y + cx;
+        p.y = c * y - s * x + cy;
+    }
+    COMPUTEINTERNAL();
+}
+
+void CPATH::SCALE(double xscale, double yscale) {
+    double cx, cy;
+    CENTER(cx, cy);
+    for (auto& p : points) {
+        p.x = cx + (p.x - cx) * xscale;
+        p.y = cy + (p.y - cy) * yscale;
+    }
+    COMPUTEINTERNAL();
+}
+
+void CPATH::SHIFT(double dx, double dy) {
+    for (auto& p : points) {
+        p.x += dx;
+        p.y += dy;
+    }
+    COMPUTEINTERNAL();
+}
+
+void CPATH::APPEND(const CPATH* other) {
+    if (other == nullptr || other->points.empty()) return;
+    const std::vector<RWAYPOINT> copy = other->points;  // the other path may be this one
+    points.insert(points.end(), copy.begin(), copy.end());
+    COMPUTEINTERNAL();
+}
+
+void CPATH::DRAW(double x, double y, bool absolute) const {
+    if (!absolute) {
+        double sx, sy, ss;
+        GETPOSITION(0, sx, sy, ss);
+        x -= sx;
+        y -= sy;
+    }
+    const double rounded = std::nearbyint(length / 4);
+    if (!(rounded >= 1)) return;
+    const int64_t n = static_cast<int64_t>(std::fmin(rounded, 1e9));
+    GraphicsLayer& g = GRAPHICS();
+    g.DrawPrimitiveBegin(3, -1);
+    for (int64_t i = 0; i <= n; ++i) {
+        double px, py, ps;
+        GETPOSITION(static_cast<double>(i) / static_cast<double>(n), px, py, ps);
+        g.DrawVertex(px + x, py + y);
+    }
+    g.DrawPrimitiveEnd();
 }
 
 void PATH_INIT() { PATH_LIST.Init(); }

@@ -31,8 +31,33 @@ public:
     void INSERTPOINT(int32_t index, double x, double y, double speed);
     void CHANGEPOINT(int32_t index, double x, double y, double speed);
     void DELETEPOINT(int32_t index);
+    // Position at the fraction t of the length (clamped to 0..1; a t that is
+    // not a number counts as 0): (0, 0, 100) without internal points.
     void GETPOSITION(double t, double& x, double& y, double& speed) const;
+    double XPOSITION(double t) const;
+    double YPOSITION(double t) const;
+    double SPEED(double t) const;
+    // Centre of the waypoints' bounding box; (0, 0) without points.
+    void CENTER(double& cx, double& cy) const;
+    // Transforms of the waypoints; the mirror, flip, rotation and scale are
+    // about the centre. A positive angle (degrees) turns the path
+    // counter-clockwise as seen on the screen (y down).
+    void REVERSE();
+    void MIRROR();
+    void FLIP();
+    void ROTATE(double angle);
+    void SCALE(double xscale, double yscale);
+    void SHIFT(double dx, double dy);
+    // Appends a copy of the other path's waypoints (nothing for none).
+    void APPEND(const CPATH* other);
+    // A line strip of round(length / 4) + 1 vertices through the graphics
+    // layer; nothing when that count rounds to 0. absolute: (x, y) is an
+    // offset to the path's own coordinates; otherwise the path starts there.
+    void DRAW(double x, double y, bool absolute) const;
     void COMPUTEINTERNAL();
+    // Replaces kind, closed flag and every point at once, computing the
+    // internal points once (the planners write long paths this way).
+    void ASSIGNPOINTS(int32_t kind, bool closed, std::vector<RWAYPOINT> points);
 
     std::vector<RWAYPOINT> points;
     int32_t kind = 0;
