@@ -16,7 +16,7 @@ PACKAGES=(
   libglew-dev libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev mesa-utils
   libgtk-3-dev
   libwebkit2gtk-4.1-dev
-  libfontconfig-dev libfreetype-dev
+  libfontconfig-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils imagemagick
   clang libclang-rt-14-dev

@@ -240,6 +240,80 @@ void CBITMAP32::SMOOTHEDGES() {
         }
 }
 
+std::unique_ptr<TBITMAP> PlatformBitmapFromSurface(const SDL_Surface* surface, std::string* error) {
+    if (surface == nullptr) {
+        if (error) *error = "no picture";
+        return nullptr;
+    }
+    const bool hasAlpha = surface->format->Amask != 0 || (surface->flags & SDL_SRCCOLORKEY) != 0;
+    if (int64_t(surface->w) * surface->h > kMaxBitmapPixels) {
+        if (error) *error = "the picture is larger than the pixel limit";
+        return nullptr;
+    }
+    // Bytes red, green, blue, alpha in memory: words with red low.
+    SDL_PixelFormat rgba {};
+    rgba.BitsPerPixel = 32;
+    rgba.BytesPerPixel = 4;
+    rgba.Rmask = 0x000000FFu;
+    rgba.Gmask = 0x0000FF00u;
+    rgba.Bmask = 0x00FF0000u;
+    rgba.Amask = 0xFF000000u;
+    rgba.Gshift = 8;
+    rgba.Bshift = 16;
+    rgba.Ashift = 24;
+    rgba.alpha = 255;
+    SDL_Surface* conv = SDL_ConvertSurface(const_cast<SDL_Surface*>(surface), &rgba, SDL_SWSURFACE);
+    if (conv == nullptr) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    auto bitmap = std::make_unique<TBITMAP>();
+    bitmap->width = conv->w;
+    bitmap->height = conv->h;
+    bitmap->bitsPerPixel = hasAlpha ? 32 : 24;
+    bitmap->pixels.resize(size_t(conv->w) * size_t(conv->h));
+    if (SDL_MUSTLOCK(conv)) SDL_LockSurface(conv);
+    for (int32_t y = 0; y < conv->h; ++y) {
+        const auto* row = reinterpret_cast<const uint8_t*>(conv->pixels) + size_t(y) * conv->pitch;
+        std::memcpy(&bitmap->pixels[size_t(y) * conv->w], row, size_t(conv->w) * 4);
+    }
+    if (SDL_MUSTLOCK(conv)) SDL_UnlockSurface(conv);
+    SDL_FreeSurface(conv);
+    if (!hasAlpha)
+        for (uint32_t& p : bitmap->pixels) p |= 0xFF000000u;
+    return bitmap;
+}
+
+std::unique_ptr<CBITMAP32> CBITMAP32::CREATEFROMGRAPHICS(const SDL_Surface* graphic, bool transparent, bool smooth,
+                                                         bool keepAlpha) {
+    std::unique_ptr<TBITMAP> picture = PlatformBitmapFromSurface(graphic, nullptr);
+    if (!picture) return std::make_unique<CBITMAP32>();
+    TBITMAP canvas;
+    canvas.width = std::max(1, picture->width);
+    canvas.height = std::max(1, picture->height);
+    canvas.bitsPerPixel = 32;
+    // Platform words, red low: the key colour red 64, green 128, blue 0.
+    const uint32_t fill = transparent ? 0xFF008040u : 0xFF000000u;
+    canvas.pixels.assign(size_t(canvas.width) * size_t(canvas.height), fill);
+    for (int32_t y = 0; y < picture->height; ++y)
+        for (int32_t x = 0; x < picture->width; ++x) {
+            const uint32_t s = picture->Pixel(x, y);
+            uint32_t& d = canvas.pixels[size_t(y) * size_t(canvas.width) + size_t(x)];
+            if (keepAlpha) {
+                d = s;
+                continue;
+            }
+            const uint32_t a = s >> 24;
+            uint32_t out = 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+                out |= ((sc * a + dc * (255 - a) + 127) / 255) << shift;
+            }
+            d = out;
+        }
+    return CREATEFROMBITMAP(&canvas, transparent, smooth);
+}
+
 std::unique_ptr<CBITMAP32> CBITMAP32::CREATEFROMPIXELS(int32_t width, int32_t height, std::vector<uint32_t> pixels) {
     auto b = std::make_unique<CBITMAP32>();
     if (width < 0 || height < 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height))

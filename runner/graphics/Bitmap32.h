@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct SDL_Surface;
@@ -56,6 +57,15 @@ public:
     // From one image of the GIF reader, keeping its alpha; then the loading
     // steps. None gives an empty bitmap.
     static std::unique_ptr<CBITMAP32> CREATEFROMGIF(const TGifImage* image, bool transparent, bool smooth);
+    // The picture of any SDL surface (as SDL_image loads a file, of any pixel
+    // format) drawn at (0, 0) on a canvas of at least 1 x 1 filled first
+    // with the key colour red 64, green 128, blue 0 when transparent (else
+    // black). With keepAlpha the picture's pixels are copied with their
+    // alpha; otherwise they are blended over the fill by it and the result
+    // is opaque. Then the transparent and smooth steps. None, or a picture
+    // above the pixel limit, gives an empty bitmap.
+    static std::unique_ptr<CBITMAP32> CREATEFROMGRAPHICS(const SDL_Surface* graphic, bool transparent, bool smooth,
+                                                         bool keepAlpha);
     static std::unique_ptr<CBITMAP32> CREATEFROMPIXELS(int32_t width, int32_t height, std::vector<uint32_t> pixels);
 
     void SETALPHAFROMBITMAP(const CBITMAP32* other);
@@ -82,6 +92,12 @@ public:
     std::vector<uint32_t> pixels;
     SDL_Surface* surface = nullptr;  // owned; made by the graphics layer
 };
+
+// An SDL surface of any pixel format as a platform bitmap (words red low;
+// bitsPerPixel 32 when it has an alpha channel or a colour key, whose pixels
+// get alpha 0; else 24 and opaque). The surface stays the caller's. None
+// (and `error`) when it cannot be converted or is above the pixel limit.
+std::unique_ptr<TBITMAP> PlatformBitmapFromSurface(const SDL_Surface* surface, std::string* error);
 
 // The pixel word of an opaque TGRAPHICSCOLOR, and back.
 inline uint32_t PixelFromColor(TGRAPHICSCOLOR c, uint32_t alpha = 255) {

@@ -691,6 +691,11 @@ void SdlGlGraphicsLayer::D3DSetBlendExt(int32_t source, int32_t destination) {
 
 void SdlGlGraphicsLayer::D3DResetBlendMode() { glBlendFunc(settings_.sblend, settings_.dblend); }
 
+void SdlGlGraphicsLayer::D3DBlendNormalUnstored() {
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+}
+
 void SdlGlGraphicsLayer::D3DSetTextureInterpolation(bool on) {
     settings_.texLinear = on;
     const GLint f = on ? GL_LINEAR : GL_NEAREST;

@@ -69,6 +69,9 @@ public:
     virtual void D3DSetBlend(int32_t mode) = 0;
     virtual void D3DSetBlendExt(int32_t source, int32_t destination) = 0;
     virtual void D3DResetBlendMode() = 0;
+    // Blending on with source alpha and one minus source alpha for the calls
+    // that follow, leaving the stored factors (D3DResetBlendMode restores them).
+    virtual void D3DBlendNormalUnstored() = 0;
     virtual void D3DSetTextureInterpolation(bool on) = 0;
     virtual bool D3DGetTextureInterpolation() = 0;
     virtual void Clear3DZ() = 0;
@@ -85,6 +88,8 @@ public:
     virtual int32_t TextureCreateDirect(const CBITMAP32& bitmap) = 0;
     virtual int32_t TextureCreateBytes(int32_t width, int32_t height, const uint8_t* alpha) = 0;
     virtual void TextureFree(int32_t texture) = 0;
+    // The largest texture width or height the layer makes.
+    virtual int32_t TextureMaxSize() = 0;
     virtual void TexturePreload(int32_t texture) = 0;
     virtual void TextureDrawSimple(int32_t texture, double x, double y) = 0;
     virtual void TextureDrawSimpleSurface(SDL_Surface* surface, double x, double y) = 0;

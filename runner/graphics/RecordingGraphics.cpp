@@ -133,6 +133,8 @@ void RecordingGraphicsLayer::TransitionSetSteps(int32_t steps) {
 }
 void RecordingGraphicsLayer::D3DSetBlend(int32_t mode) { record("GR_D3D_SET_BLEND", mode); }
 void RecordingGraphicsLayer::D3DResetBlendMode() { record("GR_D3D_RESET_BLENDMODE"); }
+void RecordingGraphicsLayer::D3DBlendNormalUnstored() { record("GR_D3D_BLEND_NORMAL_UNSTORED"); }
+int32_t RecordingGraphicsLayer::TextureMaxSize() { return maxTextureSize; }
 void RecordingGraphicsLayer::D3DSetTextureInterpolation(bool on) {
     record("GR_D3D_SET_TEXTURE_INTERPOLATION", on);
     interpolation_ = on;

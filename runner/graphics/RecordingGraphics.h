@@ -31,6 +31,7 @@ public:
     int32_t nextTexture = 0;
     int32_t displayWidth = 1024;
     int32_t displayHeight = 768;
+    int32_t maxTextureSize = 8192;
     std::string lastError;
 
     bool InitSdl() override;
@@ -79,6 +80,7 @@ public:
     void D3DSetBlend(int32_t mode) override;
     void D3DSetBlendExt(int32_t source, int32_t destination) override;
     void D3DResetBlendMode() override;
+    void D3DBlendNormalUnstored() override;
     void D3DSetTextureInterpolation(bool on) override;
     bool D3DGetTextureInterpolation() override;
     void Clear3DZ() override;
@@ -93,6 +95,7 @@ public:
     int32_t TextureCreateDirect(const CBITMAP32& bitmap) override;
     int32_t TextureCreateBytes(int32_t width, int32_t height, const uint8_t* alpha) override;
     void TextureFree(int32_t texture) override;
+    int32_t TextureMaxSize() override;
     void TexturePreload(int32_t texture) override;
     void TextureDrawSimple(int32_t texture, double x, double y) override;
     void TextureDrawSimpleSurface(SDL_Surface* surface, double x, double y) override;

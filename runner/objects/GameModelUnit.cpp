@@ -6,6 +6,7 @@
 #include "objects/Object.h"
 #include "objects/TimeLine.h"
 #include "world/Script.h"
+#include "world/Sprite.h"
 
 namespace tarvo {
 
@@ -15,6 +16,7 @@ void GAME_MODEL_UNIT_START() {
     hooks.timelineName = [](int32_t timeline) { return TIMELINE_NAME(timeline); };
     hooks.eventName = [](int32_t type, int32_t number) { return GET_EVENT_NAME(type, number); };
     SCRIPT_INSTALL_HOOKS();
+    SPRITE_INSTALL_PRECISE();
     INSTANCE_HOOKS().objectIsDescendant = [](int32_t object, int32_t ancestor) {
         return object == ancestor || (OBJECT_EXISTS(object) && OBJECT_DATA(object)->ISDECENDENTOF(ancestor));
     };

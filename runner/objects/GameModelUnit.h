@@ -3,7 +3,7 @@
 // called once by the runner's start-up after the language units: installs
 // what the language and the instances reach through their hooks (event,
 // object and time-line names for error places, script lookup and calls,
-// the object family test).
+// the object family test, the sprites' precise collision tests).
 namespace tarvo {
 
 void GAME_MODEL_UNIT_START();

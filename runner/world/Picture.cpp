@@ -44,49 +44,14 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
 
 namespace {
 
+// Frees the loaded picture after its conversion.
 std::unique_ptr<TBITMAP> FromSurface(SDL_Surface* loaded, std::string* error) {
     if (loaded == nullptr) {
         if (error) *error = IMG_GetError();
         return nullptr;
     }
-    const bool hasAlpha = loaded->format->Amask != 0 || (loaded->flags & SDL_SRCCOLORKEY) != 0;
-    if (int64_t(loaded->w) * loaded->h > kMaxBitmapPixels) {
-        SDL_FreeSurface(loaded);
-        if (error) *error = "the picture is larger than the pixel limit";
-        return nullptr;
-    }
-    // Bytes red, green, blue, alpha in memory: words with red low.
-    SDL_PixelFormat rgba {};
-    rgba.BitsPerPixel = 32;
-    rgba.BytesPerPixel = 4;
-    rgba.Rmask = 0x000000FFu;
-    rgba.Gmask = 0x0000FF00u;
-    rgba.Bmask = 0x00FF0000u;
-    rgba.Amask = 0xFF000000u;
-    rgba.Gshift = 8;
-    rgba.Bshift = 16;
-    rgba.Ashift = 24;
-    rgba.alpha = 255;
-    SDL_Surface* conv = SDL_ConvertSurface(loaded, &rgba, SDL_SWSURFACE);
+    std::unique_ptr<TBITMAP> bitmap = PlatformBitmapFromSurface(loaded, error);
     SDL_FreeSurface(loaded);
-    if (conv == nullptr) {
-        if (error) *error = SDL_GetError();
-        return nullptr;
-    }
-    auto bitmap = std::make_unique<TBITMAP>();
-    bitmap->width = conv->w;
-    bitmap->height = conv->h;
-    bitmap->bitsPerPixel = hasAlpha ? 32 : 24;
-    bitmap->pixels.resize(size_t(conv->w) * size_t(conv->h));
-    if (SDL_MUSTLOCK(conv)) SDL_LockSurface(conv);
-    for (int32_t y = 0; y < conv->h; ++y) {
-        const auto* row = reinterpret_cast<const uint8_t*>(conv->pixels) + size_t(y) * conv->pitch;
-        std::memcpy(&bitmap->pixels[size_t(y) * conv->w], row, size_t(conv->w) * 4);
-    }
-    if (SDL_MUSTLOCK(conv)) SDL_UnlockSurface(conv);
-    SDL_FreeSurface(conv);
-    if (!hasAlpha)
-        for (uint32_t& p : bitmap->pixels) p |= 0xFF000000u;
     return bitmap;
 }
 

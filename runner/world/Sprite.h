@@ -171,5 +171,7 @@ bool SPRITE_REPLACE(int32_t index, const std::string& name, int32_t frames, bool
 bool SPRITE_REPLACE_ALPHA(int32_t index, const std::string& name, int32_t frames, bool precise, bool preload,
                           int32_t xorigin, int32_t yorigin);
 void SPRITE_FREETEXTURES();
+// Connects the instances' precise collision seam to the tests above.
+void SPRITE_INSTALL_PRECISE();
 
 }  // namespace tarvo

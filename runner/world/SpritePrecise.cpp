@@ -1,6 +1,8 @@
 // The sprites' pixel-exact collision tests.
 #include "world/Sprite.h"
 
+#include "instances/PreciseCollision.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -163,6 +165,47 @@ bool CSPRITE::PRECISECOLLISIONLINE(const TSPRITEPLACE& place, const TRECT& box, 
     for (int64_t j = std::max(box.top, y1); j <= std::min(box.bottom, y2); ++j)
         if (m.SolidReal(x1 + (double(j) - y1) * k, double(j))) return true;
     return false;
+}
+
+namespace {
+
+TSPRITEPLACE placeOf(const PreciseImage& im) {
+    TSPRITEPLACE p;
+    p.frame = im.frame;
+    p.x = im.x;
+    p.y = im.y;
+    p.xscale = im.xscale;
+    p.yscale = im.yscale;
+    p.angle = im.angle;
+    return p;
+}
+
+}  // namespace
+
+void SPRITE_INSTALL_PRECISE() {
+    auto& seam = PRECISE_COLLISION();
+    seam.shape = [](const PreciseImage& im, const PreciseShape& sh) {
+        const CSPRITE* s = SPRITE_DATA(im.sprite);
+        if (s == nullptr) return false;
+        const TSPRITEPLACE place = placeOf(im);
+        switch (sh.kind) {
+            case PreciseShapeKind::Point: return s->PRECISECOLLISIONPOINT(place, sh.x1, sh.y1);
+            case PreciseShapeKind::Rectangle:
+                return s->PRECISECOLLISIONRECTANGLE(place, im.box, {sh.x1, sh.y1, sh.x2, sh.y2});
+            case PreciseShapeKind::Ellipse:
+                return s->PRECISECOLLISIONELLIPSE(place, im.box, {sh.x1, sh.y1, sh.x2, sh.y2});
+            case PreciseShapeKind::Line:
+                if (sh.x1 <= sh.x2) return s->PRECISECOLLISIONLINE(place, im.box, sh.x1, sh.y1, sh.x2, sh.y2);
+                return s->PRECISECOLLISIONLINE(place, im.box, sh.x2, sh.y2, sh.x1, sh.y1);
+        }
+        return false;
+    };
+    seam.images = [](const PreciseImage& a, const PreciseImage& b) {
+        const CSPRITE* sa = SPRITE_DATA(a.sprite);
+        const CSPRITE* sb = SPRITE_DATA(b.sprite);
+        if (sa == nullptr || sb == nullptr) return false;
+        return sa->PRECISECOLLISION(placeOf(a), a.box, sb, placeOf(b), b.box);
+    };
 }
 
 }  // namespace tarvo

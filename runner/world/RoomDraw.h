@@ -1,0 +1,34 @@
+#pragma once
+// Drawing the current room (RUN_ROOM): the views that follow an instance,
+// one viewport per visible view, and in each the clear colour, the
+// background layers, the tiles, instances and particle systems merged by
+// depth, the foreground layers and the cursor sprite; then the caption.
+// Nothing here fails: missing resources are skipped.
+#include <cstdint>
+
+namespace tarvo {
+
+// Installs DRAW_ROOM and DRAW_ROOM_SETSIZE into the run hooks and the
+// fonts' string drawing into the text layer; once at start-up.
+void ROOM_DRAW_UNIT_START();
+
+// Moves the views that follow an instance and hands every view rectangle to
+// the graphics layer's view table.
+void UPDATEVIEWS();
+// Draws the current room into the window (or the current surface).
+void DRAW_ROOM();
+// Draws the layers of the current room for one view; (left, top, right,
+// bottom) is the room area the view covers (tiling and tile culling).
+void DRAWTHEROOM(int32_t left, int32_t top, int32_t right, int32_t bottom);
+// Sizes the drawing region to the room, or to the union of the visible
+// view ports (at least 8 x 8), limited to the display.
+void DRAW_ROOM_SETSIZE();
+
+// Depths handed to the layer for the fixed layers; tiles, instances and
+// particles draw at min(depth, ROOM_DEPTH_LIMIT).
+inline constexpr double ROOM_DEPTH_BACKGROUND = 12000;
+inline constexpr double ROOM_DEPTH_LIMIT = 11000;
+inline constexpr double ROOM_DEPTH_FOREGROUND = -12000;
+inline constexpr double ROOM_DEPTH_CURSOR = -13000;
+
+}  // namespace tarvo
