@@ -403,6 +403,7 @@ TEST_F(GlLayer, ModeRecreationDropsSurfacesKeepsSettingsRemakesTextures) {
     FONT_LIST.Init();
     const int32_t fi = FONT_LIST.AddEmpty();
     CFONT* font = FONT_DATA(fi);
+    font->name = "atlas";  // a texture font without a name has no texture
     font->atlas_width = 4, font->atlas_height = 4;
     font->atlas.assign(16, 128);
     FONT_INITTEXTURES();
