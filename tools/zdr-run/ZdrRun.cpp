@@ -7,6 +7,7 @@
 #include "instances/Instance.h"
 #include "instances/InstanceList.h"
 #include "lang/Zdr.h"
+#include "sound/TarvoSoundBinding.h"
 
 namespace zdrrun {
 
@@ -32,6 +33,9 @@ void PrepareHeadlessRunner() {
     if (prepared) return;
     prepared = true;
     LANG_UNIT_START();  // every game option stays at its default
+    // The sound built-ins reach the real support library; without a package
+    // there is no sound, so its audio context is never opened.
+    SOUND_USE_TARVOSOUND();
     REGISTER_RUNNER_FUNCTIONS();
 }
 
