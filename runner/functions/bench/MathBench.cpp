@@ -26,6 +26,8 @@ struct Loop {
     const char* zdr;
     const char* lua;
 };
+// The loop alone, for reading the others: what remains is the call.
+const Loop kBaseline{ZDR_LOOP("r = i"), LUA_LOOP("r = i")};
 const Loop kCopy{ZDR_LOOP("r = string_copy(s, i mod 30, 10)"), LUA_LOOP("r = string.sub(s, i % 30, i % 30 + 9)")};
 const Loop kPos{ZDR_LOOP("r = string_pos('lazy', s)"), LUA_LOOP("r = string.find(s, 'lazy', 1, true)")};
 const Loop kReplaceAll{ZDR_LOOP("r = string_replace_all(s, 'o', '0')"), LUA_LOOP("r = string.gsub(s, 'o', '0')")};
@@ -81,6 +83,7 @@ void runLua(benchmark::State& state, const Loop& loop) {
     BENCHMARK(BM_Zdr##Name)->Unit(benchmark::kMillisecond);              \
     BENCHMARK(BM_Lua##Name)->Unit(benchmark::kMillisecond);
 
+PAIR(Baseline, kBaseline)
 PAIR(StringCopy, kCopy)
 PAIR(StringPos, kPos)
 PAIR(StringReplaceAll, kReplaceAll)
