@@ -14,7 +14,9 @@
 #include "core/Support.h"
 #include "functions/FunctionSound.h"
 #include "lang/tests/LangTestSupport.h"
+#include "core/RunHooks.h"
 #include "sound/SoundLibrary.h"
+#include "sound/SoundUnit.h"
 #include "sound/TarvoSoundBinding.h"
 #include "world/Sound.h"
 
@@ -157,6 +159,7 @@ TEST_F(SoundPlaybackTest, AddedNamesCountFromTheIndexAndReplaceFillsAnEmptyEntry
     EXPECT_EQ(SOUND_ADD(wav, 0, false), 10);
     EXPECT_EQ(SOUND_NAME(10), "__newsound10");
     EXPECT_EQ(SOUND_NAME(5), "<undefined>");
+    EXPECT_EQ(run("sound_play(5); return sound_isplaying(5)"), "real 0");
     EXPECT_EQ(SOUND_ADD(soundtest::ScratchFolder() + "/none.wav", 0, false), -1);
     EXPECT_EQ(SOUND_NUMBER(), 11);
     EXPECT_TRUE(SOUND_REPLACE(5, wav, 0, false));
@@ -240,6 +243,21 @@ TEST_F(SoundPlaybackTest, GlobalVolumeStopAllAndPreparation) {
                   "return MCI_command('play cdaudio')"),
               "string ");
     EXPECT_EQ(g_calls.create, 1);
+}
+
+TEST_F(SoundPlaybackTest, TheUnitStartFillsTheRunLoopsSoundHooks) {
+    RESET_RUN_HOOKS();
+    SOUND_UNIT_START();
+    ASSERT_TRUE(RUN_HOOKS().soundPrepare);
+    ASSERT_TRUE(RUN_HOOKS().soundUpdate);
+    SOUND_ADD(wav, 0, false);
+    sound(0).preload = true;
+    EXPECT_TRUE(RUN_HOOKS().soundPrepare());
+    EXPECT_GE(sound(0).slot, 0);
+    run("sound_fade(0, 0.5, 30)");
+    RUN_HOOKS().soundUpdate();
+    EXPECT_EQ(sound(0).volume, 0.5);
+    RESET_RUN_HOOKS();
 }
 
 }  // namespace
