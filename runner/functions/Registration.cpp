@@ -2,6 +2,9 @@
 
 #include "functions/FunctionDataStructures.h"
 #include "functions/FunctionFile.h"
+#include "functions/FunctionMath.h"
+#include "functions/FunctionMisc.h"
+#include "functions/FunctionSound.h"
 
 namespace tarvo {
 
@@ -10,6 +13,9 @@ void REGISTER_RUNNER_FUNCTIONS() {
     // are added; never reordered, since the order fixes the ids.
     INITDSFUNCTIONS();    // data structures
     INITFILEFUNCTIONS();  // secure mode, then registry and ini files
+    INITMATHFUNCTIONS();   // maths and strings
+    INITSOUNDFUNCTIONS();  // sounds and CD audio
+    INITMISCFUNCTIONS();   // events, code execution, variables
 }
 
 }  // namespace tarvo

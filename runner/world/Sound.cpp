@@ -1,10 +1,16 @@
 #include "world/Sound.h"
 
+#include "sound/SoundLibrary.h"
+
 namespace tarvo {
 
 TResourceList<CSOUND> SOUND_LIST(SOUND_LIST_VERSION, "__newsound");
 
+CSOUND::~CSOUND() { CLEAR(); }
+
 void CSOUND::CLEAR() {
+    STOP();
+    if (slot >= 0) KXSOUND().Discard(slot);
     file_type.clear();
     file_name.clear();
     effects = 0;

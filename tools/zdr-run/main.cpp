@@ -1,4 +1,4 @@
-// zdr-run [--expression] FILE
+// zdr-run [--package PKG.qrb] [--expression] FILE
 // Compiles the text of FILE as a ZDR program (or expression) and runs it in a
 // headless runner; prints "real <%.17g>" or "string <bytes>" and exits 0, or
 // prints the recorded error text and exits 1. Usage and file errors exit 2;
@@ -20,11 +20,13 @@ namespace {
 constexpr std::streamoff kMaxCodeBytes = std::streamoff(16) << 20;
 
 constexpr const char* kUsage =
-    "usage: zdr-run [--expression] FILE\n"
+    "usage: zdr-run [--package PKG.qrb] [--expression] FILE\n"
     "Compiles FILE as a ZDR program (or, with --expression, an expression), runs it\n"
     "for one instance of a headless runner and prints its value (exit 0) or its\n"
     "error (exit 1). FILE holds at most 16 MiB of code: compiling takes about 80\n"
-    "bytes of memory per byte of code.\n";
+    "bytes of memory per byte of code. With --package the game package is loaded\n"
+    "first (no window) and the code runs in its first room, for the room's first\n"
+    "instance; a package that does not load exits 2.\n";
 
 int usage() {
     std::fputs(kUsage, stderr);
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
     ::unsetenv("KXLOG_TRACE");
     bool expression = false;
     const char* path = nullptr;
+    const char* package = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(kUsage, stdout);
@@ -46,6 +49,8 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--expression") == 0 && !expression && !path)
             expression = true;
+        else if (std::strcmp(argv[i], "--package") == 0 && !package && !path && i + 1 < argc)
+            package = argv[++i];
         else if (!path)
             path = argv[i];
         else
@@ -73,6 +78,11 @@ int main(int argc, char** argv) {
 
     zdrrun::RunOutcome outcome;
     try {
+        if (package && !zdrrun::LoadPackage(package)) {
+            zdrrun::FinishHeadlessRunner();
+            std::fprintf(stderr, "zdr-run: the package %s could not be loaded\n", package);
+            return 2;
+        }
         outcome = zdrrun::RunZdr(code, expression);
         zdrrun::FinishHeadlessRunner();
     } catch (const std::bad_alloc&) {

@@ -50,6 +50,11 @@ printf '' > "$DIR/empty"
 check "usage" 2 "$DIR/empty"
 check "missing file" 2 "$DIR/empty" "$DIR/does-not-exist.zdr"
 check "two files" 2 "$DIR/empty" "$DIR/p1.zdr" "$DIR/p1.zdr"
+check "package without a file" 2 "$DIR/empty" --package
+# A package that does not load: the loader's message on standard error.
+printf 'not a package' > "$DIR/bad.qrb"
+check "bad package" 2 "$DIR/empty" --package "$DIR/bad.qrb" "$DIR/p1.zdr"
+if grep -q "could not be loaded" "$DIR/err"; then passes=$((passes + 1)); else echo "FAIL bad package message"; failures=$((failures + 1)); fi
 
 # Help goes to standard output and names the size limit; a file over the limit
 # is refused before it is read (a sparse file costs no disk).

@@ -1,0 +1,132 @@
+// zdr-run with a game package: a writer-made package with parented objects,
+// a room with instances and sounds of both entry versions; the code runs in
+// the first room for its first instance, and the sounds play through the
+// support library.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "QrbWriter.h"
+#include "SoundFixtures.h"
+#include "ZdrRun.h"
+#include "core/Stream.h"
+
+namespace {
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+qrb::Game game(const std::vector<uint8_t>& wav) {
+    qrb::Game g;
+    qrb::Sound tone;
+    tone.name = "snd_tone";
+    tone.file_type = ".wav";
+    tone.file_name = "tone.wav";
+    tone.data = wav;
+    tone.volume = 0.5;
+    tone.preload = false;
+    qrb::Sound old;  // an old entry without data
+    old.name = "snd_old";
+    old.version = 440;
+    old.kind = -1;
+    g.sounds = {tone, old};
+    qrb::Object parent, child;
+    parent.name = "obj_parent";
+    parent.events.push_back({7, 10, {qrb::Action::Code("global.heard += 'parent user 0;';")}});
+    child.name = "obj_child";
+    child.events.push_back({7, 11, {qrb::Action::Code("global.heard += 'child user 1;';")}});
+    child.parent = 0;
+    g.objects = {parent, child};
+    qrb::Room room;
+    room.name = "rm_first";
+    room.instances = {{32, 48, 1, 100007, ""}, {5, 6, 0, 100008, ""}};
+    g.rooms = {room};
+    g.room_maxid = 100008;
+    return g;
+}
+
+// Seeds for the package fuzz targets with sound entries of both versions
+// (with and without data): a whole package (first byte 0) and a body (1).
+// KX_WRITE_FUZZ_SEEDS=folder writes them there.
+void writeFuzzSeeds(const std::string& folder) {
+    qrb::Game g;
+    const std::vector<uint8_t> bytes{'R', 'I', 'F', 'F', 1, 2, 3, 4};
+    qrb::Sound a, b, c, d;
+    a.name = "snd_new";
+    a.data = bytes;
+    a.file_type = ".wav";
+    a.file_name = "a.wav";
+    a.volume = 0.25;
+    a.pan = -1;
+    b.name = "snd_new_empty";
+    b.kind = 1;
+    b.file_type = ".ogg";
+    c.name = "snd_old";
+    c.version = 440;
+    c.data = bytes;
+    c.file_type = ".wav";
+    c.preload = false;
+    d.name = "snd_old_none";
+    d.version = 440;
+    d.kind = -1;
+    g.sounds = {a, b, c, d};
+    g.sounds.push_back(qrb::Sound{});
+    g.sounds.back().present = false;
+    auto write = [&](const char* name, uint8_t first, const std::vector<uint8_t>& content) {
+        std::ofstream out(folder + "/" + name, std::ios::binary);
+        out.put(static_cast<char>(first));
+        out.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+    };
+    write("sounds-package", 0, qrb::BuildPackage(g));
+    write("sounds-body", 1, qrb::ScrambledBody(g, qrb::BuildBody(g)));
+}
+
+class PackageTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ::setenv("KX_DIALOG_ANSWER", "1", 1);
+        const std::string wav = soundtest::ScratchFolder() + "/package-tone.wav";
+        soundtest::WriteWav(wav, 1.0);
+        const qrb::Game g = game(fileBytes(wav));
+        path = soundtest::ScratchFolder() + "/zdr-run-package.qrb";
+        const std::vector<uint8_t> bytes = qrb::BuildPackage(g);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+        if (const char* seeds = std::getenv("KX_WRITE_FUZZ_SEEDS")) writeFuzzSeeds(seeds);
+        loaded = zdrrun::LoadPackage(path);
+    }
+    static void TearDownTestSuite() {
+        zdrrun::FinishHeadlessRunner();
+        ::unsetenv("KX_DIALOG_ANSWER");
+    }
+    static std::string run(const std::string& code) { return zdrrun::RunZdr(code, false).output; }
+
+    static inline std::string path;
+    static inline bool loaded = false;
+};
+
+TEST_F(PackageTest, CodeRunsInTheFirstRoomForItsFirstInstance) {
+    ASSERT_TRUE(loaded);
+    // Self is the child (the room's first instance): it has user event 1
+    // and inherits user event 0 from its parent.
+    EXPECT_EQ(run("global.heard = ''; event_user(1); event_user(0); event_user(2); return global.heard"),
+              "string child user 1;parent user 0;\n");
+}
+
+TEST_F(PackageTest, SoundsOfBothEntryVersionsPlayOrStaySilent) {
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(run("sound_play(snd_tone); return sound_isplaying(snd_tone) * 10 + sound_isplaying(snd_old)"),
+              "real 10\n");
+    EXPECT_EQ(run("sound_stop(snd_tone); sound_loop(snd_old); return sound_isplaying(snd_tone) + "
+                  "sound_isplaying(snd_old)"),
+              "real 0\n");
+}
+
+}  // namespace
