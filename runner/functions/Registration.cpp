@@ -2,6 +2,7 @@
 
 #include "functions/FunctionDataStructures.h"
 #include "functions/FunctionFile.h"
+#include "functions/FunctionParticles.h"
 
 namespace tarvo {
 
@@ -10,6 +11,7 @@ void REGISTER_RUNNER_FUNCTIONS() {
     // are added; never reordered, since the order fixes the ids.
     INITDSFUNCTIONS();    // data structures
     INITFILEFUNCTIONS();  // secure mode, then registry and ini files
+    INITPARTICLEFUNCTIONS();  // particle types, systems, emitters, modifiers, effects
 }
 
 }  // namespace tarvo
