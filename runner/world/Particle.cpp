@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -100,19 +101,23 @@ void DrawParticle(const RPARTICLE& p, double ox, double oy) {
     else
         image = PART_SPRITE(t.shape);
     if (image == nullptr || image->frame_count <= 0) return;
-    int32_t frame = p.image_offset;
+    // In 64 bits and wrapped here: offset + age may pass the int32 range.
+    int64_t frame = p.image_offset;
     if (t.animate) {
         if (t.stretch)
-            frame += static_cast<int32_t>(std::floor(double(image->frame_count) * p.age / p.life));
+            frame += static_cast<int64_t>(std::floor(double(image->frame_count) * p.age / p.life));
         else
             frame += p.age;
     }
+    frame %= image->frame_count;
+    if (frame < 0) frame += image->frame_count;
     double angle = p.angle;
     if (t.orientation_relative) angle += p.direction;
     angle += t.orientation_wiggle * PART_TRI(double((int64_t(p.age) + 2 * int64_t(p.wiggle_seed)) % 16) / 4);
     const double size = p.size + t.size_wiggle * PART_TRI(double((int64_t(p.age) + p.wiggle_seed) % 16) / 4);
     if (t.additive) GR_D3D_SET_BLEND(1);
-    image->DRAW(frame, ox + p.x, oy + p.y, size * t.xscale, size * t.yscale, angle, p.color, p.alpha);
+    image->DRAW(static_cast<int32_t>(frame), ox + p.x, oy + p.y, size * t.xscale, size * t.yscale, angle, p.color,
+                p.alpha);
     if (t.additive) GR_D3D_SET_BLEND(0);
 }
 
@@ -659,8 +664,16 @@ void PARTICLESYSTEM_UPDATE(int32_t id) {
     RPARTICLESYSTEM& s = sys();
     // 2. Motion.
     const bool anyAttractor = !s.attractors.empty();
+    // The gravity vector of the last type seen (particles of one type come
+    // in runs), so that it is not recomputed for every particle.
+    int32_t gravityType = INT32_MIN;
+    double gx = 0, gy = 0;
     for (RPARTICLE& p : s.particles) {
         const RPARTICLETYPE& t = PARTICLETYPE_RECORD(p.type);
+        if (p.type != gravityType) {
+            gravityType = p.type;
+            DIRECTION_TO_VECTOR(t.gravity_direction, t.gravity_amount, gx, gy);
+        }
         p.xprevious = p.x;
         p.yprevious = p.y;
         p.speed += t.speed_increase;
@@ -672,8 +685,6 @@ void PARTICLESYSTEM_UPDATE(int32_t id) {
             double vx = 0, vy = 0;
             DIRECTION_TO_VECTOR(p.direction, p.speed, vx, vy);
             if (t.gravity_amount != 0) {
-                double gx = 0, gy = 0;
-                DIRECTION_TO_VECTOR(t.gravity_direction, t.gravity_amount, gx, gy);
                 vx += gx;
                 vy += gy;
             }

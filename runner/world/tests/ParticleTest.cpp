@@ -482,6 +482,52 @@ TEST_F(ParticleDrawTest, DestroyedTypeDrawsAsPixel) {
     EXPECT_EQ(draws[0].args.substr(0, draws[0].args.find(", ")), std::to_string(PART_SPRITE(0)->GETTEXTURE(0)));
 }
 
+TEST_F(ParticleDrawTest, SpriteFramesByAnimationAndStretch) {
+    SPRITE_INIT();
+    const int32_t sprite = SPRITE_ADDEMPTY();
+    CSPRITE& s = *SPRITE_DATA(sprite);
+    s.width = s.height = 2;
+    for (int f = 0; f < 4; ++f) s.frames.push_back(CBITMAP32::CREATEFROMPIXELS(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFFu)));
+    s.frame_count = 4;
+    s.INITTEXTURE();
+    const int32_t ps = PARTICLESYSTEM_CREATE();
+    const int32_t t = PARTICLETYPE_CREATE();
+    PARTICLETYPE_LIFE(t, 8, 8);
+    PARTICLETYPE_ORIENTATION(t, 0, 0, 0, 10, true);
+    PARTICLESYSTEM_PARTICLES_CREATE(ps, 0, 0, t, 1);
+    RPARTICLE& p = Sys(ps).particles[0];
+    p.age = 5;
+    p.direction = 30;
+    struct Row {
+        bool animate, stretch;
+        int32_t offset, frame;
+    } rows[] = {{false, false, 0, 0}, {false, true, 3, 3}, {true, false, 0, 1}, {true, true, 0, 2},
+                {true, false, 2147483647, (2147483647 % 4 + 5) % 4}};
+    for (const Row& r : rows) {
+        PARTICLETYPE_SPRITE(t, sprite, r.animate, r.stretch, false);
+        p.image_offset = r.offset;
+        layer_.calls.clear();
+        PARTICLESYSTEM_DRAW(ps);
+        auto draws = Draws();
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_EQ(draws[0].args.substr(0, draws[0].args.find(", ")), std::to_string(s.GETTEXTURE(r.frame)))
+            << r.animate << r.stretch << r.offset;
+    }
+    // Angle: direction added when relative, plus the orientation wiggle
+    // tri(((age + 2 seed) mod 16) / 4); the graphics layer takes radians.
+    const double w = double((5 + 2 * int64_t(p.wiggle_seed)) % 16) / 4;
+    const double degrees = 30 + 10 * PART_TRI(w);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, ", %g, ", degrees * 3.14159265358979323846 / 180);
+    EXPECT_NE(Draws()[0].args.find(expected), std::string::npos) << Draws()[0].args << " " << expected;
+    // A sprite that no longer exists falls back to the shape.
+    SPRITE_DELETE(sprite);
+    layer_.calls.clear();
+    PARTICLESYSTEM_DRAW(ps);
+    EXPECT_EQ(Draws()[0].args.substr(0, Draws()[0].args.find(", ")), std::to_string(PART_SPRITE(0)->GETTEXTURE(0)));
+    SPRITE_INIT();
+}
+
 TEST_F(ParticleDrawTest, SystemsWithinAHundredthAreDrawnAtBothDepths) {
     const int32_t a = PARTICLESYSTEM_CREATE(), b = PARTICLESYSTEM_CREATE(), hidden = PARTICLESYSTEM_CREATE();
     const int32_t t = PARTICLETYPE_CREATE();
