@@ -5,6 +5,7 @@
 #include "functions/FunctionMath.h"
 #include "functions/FunctionMisc.h"
 #include "functions/FunctionSound.h"
+#include "functions/FunctionParticles.h"
 
 namespace tarvo {
 
@@ -16,6 +17,7 @@ void REGISTER_RUNNER_FUNCTIONS() {
     INITMATHFUNCTIONS();   // maths and strings
     INITSOUNDFUNCTIONS();  // sounds and CD audio
     INITMISCFUNCTIONS();   // events, code execution, variables
+    INITPARTICLEFUNCTIONS();  // particle types, systems, emitters, modifiers, effects
 }
 
 }  // namespace tarvo
