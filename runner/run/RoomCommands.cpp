@@ -149,7 +149,7 @@ void COMMAND_LOADGAME(const std::string& file) {
         LOG_STATUS("Load room_list", kLoadSource);
         const int32_t n = st.READINTEGER();
         // Each entry takes at least its presence flag.
-        if (n < 0 || !st.ListCountFits(n, 1)) throw StreamReadError("Room count beyond the file.");
+        if (n < 0 || !st.ListCountFits(n, 4)) throw StreamReadError("Room count beyond the file.");
         saved.rooms.resize(static_cast<size_t>(n));
         for (std::unique_ptr<CROOM>& room : saved.rooms) {
             if (!st.READBOOLEAN()) continue;
