@@ -72,12 +72,7 @@ void COMMAND_CURRENTROOM(int32_t transition) { COMMAND_GOTOROOM(CURRENT_ROOM, tr
 void COMMAND_ENDGAME() { NEW_ROOM = NEW_ROOM_END_GAME; }
 void COMMAND_RESTARTGAME() { NEW_ROOM = NEW_ROOM_RESTART; }
 
-void COMMAND_SAVEGAME(const std::string& file) {
-    if (SECURE_MODE && file.find_first_of("\\/") != std::string::npos) {
-        ERROR_SHOW_ACTION("In secure mode you cannot save game to file " + file, false);
-        return;
-    }
-    CSTREAM st;
+void SAVEGAME_WRITE(CSTREAM& st) {
     st.WRITEINTEGER(SAVEGAME_VERSION);
     st.WRITEINTEGER(GAME_ID);
     st.WRITEINTEGER(CURRENT_ROOM);
@@ -96,27 +91,10 @@ void COMMAND_SAVEGAME(const std::string& file) {
     }
     st.WRITEINTEGER(ROOM_MAXID);
     st.WRITEINTEGER(ROOM_MAXTILEID);
-    // Written whole or not at all: an older save of that name survives a
-    // failed write.
-    const std::vector<uint8_t>& bytes = st.Bytes();
-    if (!kxplat::WriteFileAtomically(file, bytes.data(), bytes.size()))
-        ERROR_SHOW_ACTION("Failed to save game to file " + file, false);
 }
 
-void COMMAND_LOADGAME(const std::string& file) {
-    LOG_STATUS("Entering Command_LoadGame fname=" + file, kLoadSource);
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) return;
-
-    const std::string failed = "Failed to load game from file " + file;
-    LOG_STATUS("Load From File", kLoadSource);
-    CSTREAM st;
-    if (!st.LoadFromFile(file)) {
-        ERROR_SHOW_ACTION(failed, false);
-        return;
-    }
-    LOG_STATUS("Reding integer sizeoffile=" + std::to_string(st.Size()), kLoadSource);
-
+bool SAVEGAME_READ(CSTREAM& st, std::string& message) {
+    message.clear();
     // The global variables are the one part read straight into place (their
     // reader applies them); they are put back when anything after them
     // fails, so a damaged file changes nothing.
@@ -125,12 +103,12 @@ void COMMAND_LOADGAME(const std::string& file) {
     SavedGame saved;
     try {
         if (st.READINTEGER() != SAVEGAME_VERSION) {
-            ERROR_SHOW_ACTION("Cannot load game saved with other version.", false);
-            return;
+            message = "Cannot load game saved with other version.";
+            return false;
         }
         if (st.READINTEGER() != GAME_ID) {
-            ERROR_SHOW_ACTION("This is a save file for a different game!", false);
-            return;
+            message = "This is a save file for a different game!";
+            return false;
         }
         saved.currentRoom = st.READINTEGER();
         saved.transition = st.READINTEGER();
@@ -160,14 +138,14 @@ void COMMAND_LOADGAME(const std::string& file) {
         saved.maxTileId = st.READINTEGER();
         if (saved.currentRoom < 0 || saved.currentRoom >= n || !saved.rooms[static_cast<size_t>(saved.currentRoom)])
             throw StreamReadError("The current room is missing.");
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         if (globalsReplaced) {
             size_t used = 0;
             VARIABLE_GLOBAL_LOADFROMBYTES(reinterpret_cast<const uint8_t*>(globalsBefore.data()),
                                           globalsBefore.size(), used);
         }
-        ERROR_SHOW_ACTION(failed, false);
-        return;
+        message = e.what();
+        return false;
     }
 
     CURRENT_ROOM = saved.currentRoom;
@@ -186,7 +164,46 @@ void COMMAND_LOADGAME(const std::string& file) {
     SET_CURRENT_INSTANCES(&RUN_ROOM->INSTANCES());
     ROOM_MAXID = saved.maxId;
     ROOM_MAXTILEID = saved.maxTileId;
+    return true;
+}
 
+void COMMAND_SAVEGAME(const std::string& file) {
+    if (SECURE_MODE && file.find_first_of("\\/") != std::string::npos) {
+        ERROR_SHOW_ACTION("In secure mode you cannot save game to file " + file, false);
+        return;
+    }
+    CSTREAM st;
+    SAVEGAME_WRITE(st);
+    // Written whole or not at all: an older save of that name survives a
+    // failed write.
+    const std::vector<uint8_t>& bytes = st.Bytes();
+    if (!kxplat::WriteFileAtomically(file, bytes.data(), bytes.size()))
+        ERROR_SHOW_ACTION("Failed to save game to file " + file, false);
+}
+
+void COMMAND_LOADGAME(const std::string& file) {
+    LOG_STATUS("Entering Command_LoadGame fname=" + file, kLoadSource);
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) return;
+
+    const std::string failed = "Failed to load game from file " + file;
+    LOG_STATUS("Load From File", kLoadSource);
+    CSTREAM st;
+    if (!st.LoadFromFile(file)) {
+        ERROR_SHOW_ACTION(failed, false);
+        return;
+    }
+    LOG_STATUS("Reding integer sizeoffile=" + std::to_string(st.Size()), kLoadSource);
+    std::string message;
+    if (!SAVEGAME_READ(st, message)) {
+        // A refused version or game says so; a short or damaged file gets
+        // the read failure's message.
+        const bool refused = message == "Cannot load game saved with other version." ||
+                             message == "This is a save file for a different game!";
+        if (!refused) LOG_ERROR(message, kLoadSource);
+        ERROR_SHOW_ACTION(refused ? message : failed, false);
+        return;
+    }
     LOG_STATUS("Set the size of the room", kLoadSource);
     if (RUN_HOOKS().drawRoomSetSize) RUN_HOOKS().drawRoomSetSize();
     LOG_STATUS("Finished Loading Game", kLoadSource);
