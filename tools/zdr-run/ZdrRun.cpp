@@ -1,7 +1,6 @@
 #include "ZdrRun.h"
 
 #include <cstdio>
-
 #include <cstring>
 #include <memory>
 
@@ -10,13 +9,17 @@
 #include "core/Support.h"
 #include "functions/FunctionFile.h"
 #include "functions/Registration.h"
+#include "input/Input.h"
 #include "instances/Instance.h"
 #include "instances/InstanceList.h"
 #include "lang/Zdr.h"
 #include "objects/GameModelUnit.h"
 #include "objects/Object.h"
+#include "run/RunClock.h"
+#include "run/RunLoop.h"
 #include "sound/SoundUnit.h"
 #include "sound/TarvoSoundBinding.h"
+#include "variables/BuiltinVariables.h"
 #include "world/Loader.h"
 #include "world/ResourceHooks.h"
 #include "world/Room.h"
@@ -31,8 +34,8 @@ using namespace tarvo;
 namespace {
 
 // The instance ids of a room start after the highest id given so far; an
-// empty game has given 100000.
-constexpr int32_t kInstanceId = 100001;
+// empty game has given 100000, so the one instance is 100001.
+constexpr int32_t kMaxIdOfEmptyGame = 100000;
 
 std::string formatValue(const RVALUE& v) {
     if (v.kind == VALUE_STRING) return "string " + v.str + "\n";
@@ -41,8 +44,7 @@ std::string formatValue(const RVALUE& v) {
     return std::string("real ") + buffer + "\n";
 }
 
-// The running room of a loaded package (none without one).
-std::unique_ptr<CROOM> g_room;
+// A package was loaded: its game runs, started in its first room.
 bool g_packageStarted = false;
 
 }  // namespace
@@ -51,41 +53,70 @@ void PrepareHeadlessRunner() {
     static bool prepared = false;
     if (prepared) return;
     prepared = true;
-    LANG_UNIT_START();  // every game option stays at its default
+    // The runner's start-up order: language, function libraries, built-in
+    // variables, input. Every game option stays at its default.
+    LANG_UNIT_START();
     // The sound built-ins reach the real support library; without a package
     // there is no sound, so its audio context is never opened.
     SOUND_USE_TARVOSOUND();
     REGISTER_RUNNER_FUNCTIONS();
+    VARIABLE_BUILTIN_INIT();
+    IO_UNIT_START();
+    IO_INIT();
+    GAME_MODEL_UNIT_START();
 }
 
 RunOutcome RunZdr(const std::string& text, bool expression) {
     PrepareHeadlessRunner();
     LANG_RESET_RUN();
-
     NEW_ROOM = NEW_ROOM_NONE;  // a room runs: no room change is pending
 
-    CINSTANCE instance(0.0, 0.0, kInstanceId, 0);
-    CINSTANCELIST room;
-    CINSTANCE* self = &instance;
-    if (g_room) {
-        SET_CURRENT_INSTANCES(&g_room->INSTANCES());
-        if (g_room->INSTANCECOUNT() > 0) self = g_room->GETINSTANCE(0);
-    } else {
-        room.ADD(&instance);
-        SET_CURRENT_INSTANCES(&room);
+    // With a package its running room is the current one, and the code runs
+    // for the room's first instance (a free instance of object 0 when the
+    // room is empty). Without one: a game of one empty object, running a
+    // room of its own with one instance of that object, from fresh run-time
+    // globals (secure mode as the settings store gave it).
+    CINSTANCE freeInstance(0.0, 0.0, kMaxIdOfEmptyGame + 1, 0);
+    CINSTANCE* self = &freeInstance;
+    if (g_packageStarted && RUN_ROOM != nullptr) {
+        SET_CURRENT_INSTANCES(&RUN_ROOM->INSTANCES());
+        if (RUN_ROOM->INSTANCECOUNT() > 0) self = RUN_ROOM->GETINSTANCE(0);
+    } else if (!g_packageStarted) {
+        const bool secure = SECURE_MODE;
+        ResetRunGlobals();
+        SECURE_MODE = secure;
+        IO_CLEAR();
+        ARGUMENT = {};
+        ARGUMENT_RELATIVE = false;
+        NEW_ROOM = NEW_ROOM_NONE;
+        OBJECT_INIT();
+        OBJECT_ADD();
+        RUN_ROOM_RESET();
+        ROOM_MAXID = kMaxIdOfEmptyGame;
+        RUN_ROOM_LIST.push_back(std::make_unique<CROOM>());
+        RUN_ROOM = RUN_ROOM_LIST.back().get();
+        self = RUN_ROOM->ADDINSTANCE(0.0, 0.0, 0);
+        SET_CURRENT_INSTANCES(&RUN_ROOM->INSTANCES());
+        RUN_CLOCK().Init();
     }
 
     RunOutcome outcome;
-    CCODE code(text, expression);
-    RVALUE result;
-    if (code.COMPILE() && EXECUTEIT(self, self, &code, result)) {
-        outcome.exitCode = 0;
-        outcome.output = formatValue(result);
-    } else {
-        outcome.exitCode = 1;
-        outcome.output = CODE_ERROR_STRING + "\n";
+    {
+        CCODE code(text, expression);
+        RVALUE result;
+        if (code.COMPILE() && EXECUTEIT(self, self, &code, result)) {
+            outcome.exitCode = 0;
+            outcome.output = formatValue(result);
+        } else {
+            outcome.exitCode = 1;
+            outcome.output = CODE_ERROR_STRING + "\n";
+        }
     }
     SET_CURRENT_INSTANCES(nullptr);
+    if (!g_packageStarted) {
+        RUN_ROOM_RESET();
+        OBJECT_INIT();
+    }
     return outcome;
 }
 
@@ -118,11 +149,10 @@ bool LoadPackage(const std::string& path) {
         return false;
     }
     SOUND_PREPARE();
-    g_room = std::make_unique<CROOM>();
-    // The room's instances as stored (the run loop's room start, with the
-    // creation codes and create events, is not part of this tool).
-    if (const CROOM* first = ROOM_DATA(ROOM_FIRST())) g_room->ASSIGN(*first);
-    RUN_ROOM = g_room.get();
+    // The game starts as in the runner: its first room, with the instances'
+    // creation codes, create events, game start and room start events.
+    NEW_ROOM = NEW_ROOM_NONE;
+    STARTGAME();
     return true;
 }
 
@@ -130,9 +160,8 @@ void FinishHeadlessRunner() {
     FILE_FUNCTIONS_FINISH();
     if (g_packageStarted) {
         g_packageStarted = false;
-        SET_CURRENT_INSTANCES(nullptr);
-        RUN_ROOM = nullptr;
-        g_room.reset();
+        RUN_RESET();
+        RUN_ROOM_RESET();
         CLEAR_LOADED_GAME();
         SOUND_UNIT_END();
         RunnerLog::Instance().Close();
