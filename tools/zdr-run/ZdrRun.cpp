@@ -7,6 +7,7 @@
 #include "instances/Instance.h"
 #include "instances/InstanceList.h"
 #include "lang/Zdr.h"
+#include "world/ExtensionCalls.h"
 
 namespace zdrrun {
 
@@ -33,6 +34,7 @@ void PrepareHeadlessRunner() {
     prepared = true;
     LANG_UNIT_START();  // every game option stays at its default
     REGISTER_RUNNER_FUNCTIONS();
+    EXTENSION_UNIT_START();
 }
 
 RunOutcome RunZdr(const std::string& text, bool expression) {
@@ -58,6 +60,9 @@ RunOutcome RunZdr(const std::string& text, bool expression) {
     return outcome;
 }
 
-void FinishHeadlessRunner() { FILE_FUNCTIONS_FINISH(); }
+void FinishHeadlessRunner() {
+    FILE_FUNCTIONS_FINISH();
+    EXTENSION_UNIT_FINISH();
+}
 
 }  // namespace zdrrun
