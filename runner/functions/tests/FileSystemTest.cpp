@@ -157,7 +157,7 @@ TEST_F(FileSystemTest, ExecuteProgramWaitsAndReports) {
     ASSERT_TRUE(WRITE_FILE_ATOMICALLY(folder_ + "/helper.sh",
                                       "#!/bin/sh\nsleep 0.2\necho \"$1|$2\" > \"$3\"\n"));
     ::chmod((folder_ + "/helper.sh").c_str(), 0755);
-    run("execute_program('helper.sh', \"'a b' c out.txt\", true)");
+    run("execute_program('helper.sh', '\"a b\" c out.txt', true)");
     EXPECT_EQ(file("out.txt"), "a b|c\n");
     // Not waiting: returns before the helper has written anything.
     run("execute_shell('helper.sh', 'x y later.txt')");

@@ -73,7 +73,7 @@ TEST_F(ExternalCallsTest, EveryShapeClass) {
     EXPECT_EQ(r.str, "");
     a = args({RVALUE::String("")});
     EXPECT_EQ(DLL_CALL(empty, 1, a.data()).real, 1);
-    EXPECT_EQ(DLL_CALL(count, 0, a.data()).real, 1);
+    EXPECT_EQ(DLL_CALL(count, 0, a.data()).real, 3);  // kx_mixed and kx_join counted too
 }
 
 TEST_F(ExternalCallsTest, DefinitionsAndRefusals) {

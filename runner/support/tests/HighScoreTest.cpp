@@ -122,10 +122,11 @@ TEST_F(HighScoreTest, HeadlessShowAsksForTheName) {
     ::setenv("KX_DIALOG_TEXT", "Dora", 1);
     HIGHSCORE_ADD("Ann", 50);
     HIGHSCORE_SHOW(60);
-    HIGHSCORE_SHOW(1);
+    HIGHSCORE_SHOW(0);  // does not qualify: nothing asked, nothing written
     ::unsetenv("KX_DIALOG_TEXT");
-    EXPECT_EQ(HIGHSCORE_NAME(1) + HIGHSCORE_NAME(2) + HIGHSCORE_NAME(3), "DoraAnn");
-    EXPECT_EQ(HIGHSCORE_VALUE(3), 1);
+    EXPECT_EQ(HIGHSCORE_NAME(1) + HIGHSCORE_NAME(2) + HIGHSCORE_NAME(3), "DoraAnn<nobody>");
+    EXPECT_EQ(HIGHSCORE_VALUE(1), 60);
+    EXPECT_EQ(NEWIND, -1);
 }
 
 // Key events as SDL gives them with Unicode translation on.

@@ -53,12 +53,16 @@ protected:
         G_SCREEN = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 32, 0, 0, 0, 0);
         SetGraphicsLayer(&layer_);
         SetModalEventSource([this](SDL_Event& e) {
-            // An exhausted script closes the box (and counts as a failure).
+            // A box still open long after the script ran out is closed (and
+            // counts as a failure).
             if (events_.empty()) {
+                if (++idlePolls_ < 1000) return false;
+                idlePolls_ = 0;
                 ++exhausted_;
                 e = quitEvent();
-                return exhausted_ < 3;
+                return true;
             }
+            idlePolls_ = 0;
             e = events_.front();
             events_.pop_front();
             return true;
@@ -91,6 +95,7 @@ protected:
     RecordingGraphicsLayer layer_;
     std::deque<SDL_Event> events_;
     int exhausted_ = 0;
+    int idlePolls_ = 0;
 };
 
 TEST_F(ModalTest, QuestionKeysAndClicks) {

@@ -88,7 +88,8 @@ protected:
         f.kind = 2;
         f.init_function = "init_" + tag;
         f.final_function = "final_" + tag;
-        f.functions = {function("init_" + tag, "init", 10, 0), function("final_" + tag, "final", 11, 0)};
+        const int32_t id = 10 + 2 * (tag[0] - 'a');
+        f.functions = {function("init_" + tag, "init", id, 0), function("final_" + tag, "final", id + 1, 0)};
         f.contents = bytesOf("#define init\rglobal.order += 'i" + tag + "';\r#define final\rglobal.order += 'f" +
                              tag + "';");
         p.files = {f};
@@ -132,7 +133,7 @@ TEST_F(ExtensionCallsTest, ScriptFunctionsConstantsAndArguments) {
                                   "return undefined_variable;\r#define init\rglobal.order = 'i';");
     ASSERT_TRUE(load({p}));
     EXPECT_EQ(run("return EXT_K"), "real 42");
-    EXPECT_EQ(MAXFUNCTION, 11);
+    EXPECT_EQ(MAXFUNCTION, 11);  // the negative id takes no place
     for (auto& a : ARGUMENT) a = RVALUE::Real(9);
     RVALUE args[16] = {RVALUE::Real(1), RVALUE::Real(2)};
     RVALUE result;
