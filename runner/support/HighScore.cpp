@@ -216,13 +216,19 @@ void HIGHSCORE_SHOW(int32_t score) {
     const int32_t left = (width - kBoxWidth) / 2, top = (height - kBoxHeight) / 2;
     MODAL_UNICODE(true);
     Typing typing;
+    std::string written;  // the stored name with its bar, last written
+    bool first = true;
     while (!typing.closed) {
         SDL_Event e;
         while (MODAL_POLL_EVENT(e)) handle(e, typing);
         if (NEWIND > 0) {
             std::string shown = NEWNAME;
             shown.insert(typing.cursor - 1, 1, '|');
-            SETALL(NEWIND, shown, GETSCORE(NEWIND));
+            // The store is a file: it is written when the name changes, not
+            // at every frame.
+            if (first || shown != written) SETALL(NEWIND, shown, GETSCORE(NEWIND));
+            written = shown;
+            first = false;
         }
         drawFrame(left, top);
     }

@@ -10,6 +10,7 @@
 #include <deque>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/RunGlobals.h"
 #include "graphics/GraphicsLayer.h"
@@ -148,6 +149,13 @@ protected:
             if (events_.empty()) return false;
             e = events_.front();
             events_.pop_front();
+            // A user event ends the pass; the next pass notes the stored name.
+            if (e.type == SDL_USEREVENT) {
+                passEnded_ = true;
+                return false;
+            }
+            if (passEnded_) seen_.push_back(HIGHSCORE_NAME(1));
+            passEnded_ = false;
             return true;
         });
     }
@@ -156,8 +164,15 @@ protected:
         push(key(true, sym, unicode));
         push(key(false, sym));
     }
+    void endPass() {
+        SDL_Event e {};
+        e.type = SDL_USEREVENT;
+        events_.push_back(e);
+    }
     RecordingGraphicsLayer layer_;
     std::deque<SDL_Event> events_;
+    std::vector<std::string> seen_;
+    bool passEnded_ = false;
 };
 
 TEST_F(HighScoreDisplayTest, TypingEntersOnReleaseAtTheCursor) {
@@ -181,6 +196,22 @@ TEST_F(HighScoreDisplayTest, TypingEntersOnReleaseAtTheCursor) {
     EXPECT_EQ(HIGHSCORE_NAME(1), "dC");  // "BC" -> "dBC" -> Delete removes "B"
     EXPECT_EQ(HIGHSCORE_VALUE(1), 70);
     EXPECT_EQ(HIGHSCORE_NAME(2), "Ann");
+}
+
+TEST_F(HighScoreDisplayTest, TheStoredNameCarriesTheBarWhileTyping) {
+    type(SDLK_z, 'z');
+    type(SDLK_LEFT, 0);
+    endPass();
+    push(key(true, SDLK_RETURN, 13));
+    HIGHSCORE_SHOW(10);
+    ASSERT_EQ(seen_.size(), 1u);
+    EXPECT_EQ(seen_[0], "|z");
+    EXPECT_EQ(HIGHSCORE_NAME(1), "z");
+    // Closing at once stores an empty name.
+    push(key(true, SDLK_ESCAPE, 27));
+    HIGHSCORE_SHOW(20);
+    EXPECT_EQ(HIGHSCORE_NAME(1), "");
+    EXPECT_EQ(HIGHSCORE_VALUE(1), 20);
 }
 
 TEST_F(HighScoreDisplayTest, LayoutHighlightAndClosing) {
