@@ -9,10 +9,12 @@
 #include <string>
 
 #include "core/RunGlobals.h"
+#include "core/Support.h"
 #include "kxplat/UserPaths.h"
 #include "lang/Errors.h"
 #include "support/AtomicFile.h"
 #include "support/FileNames.h"
+#include "world/DataFile.h"
 
 namespace tarvo {
 namespace {
@@ -193,6 +195,101 @@ RVALUE F_FILENAMECHANGEEXT(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     return text(FILENAME_CHANGE_EXT(a[0].str, a[1].str));
 }
 
+// ---- Included files ------------------------------------------------------------
+
+// The included file of that exact name, or null after the message.
+CDATAFILE* includedFile(const std::string& name, const char* missing) {
+    CDATAFILE* file = DATAFILE_DATA(DATAFILE_FIND(name));
+    if (!file) ERROR_SHOW_ACTION(missing, false);
+    return file;
+}
+
+RVALUE F_EXPORTINCLUDEFILE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
+    if (CDATAFILE* file = includedFile(a[0].str, "Trying to export non-existing file.")) file->PREPARE();
+    return none();
+}
+
+RVALUE F_EXPORTINCLUDEFILELOCATION(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
+    CDATAFILE* file = includedFile(a[0].str, "Trying to export non-existing file.");
+    if (!file) return none();
+    if (SECURE_MODE) {
+        ERROR_SHOW_ACTION("In secure mode you cannot export a file to a location.", false);
+        return none();
+    }
+    file->EXPORTIT(FILE_RESOLVE_NAME(a[1].str));
+    return none();
+}
+
+RVALUE F_DISCARDINCLUDEFILE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
+    if (CDATAFILE* file = includedFile(a[0].str, "Trying to discard non-existing file.")) file->DISCARD();
+    return none();
+}
+
+// ---- Programs --------------------------------------------------------------------
+
+// Application bundles (".app") start like any other program: the desktop
+// has no "open" command that takes them.
+void executeProgram(const std::string& program, const std::string& parameters, bool wait) {
+    if (SECURE_MODE) {
+        ERROR_SHOW_ACTION("In Secure mode you cannot execute program " + program, false);
+        return;
+    }
+    char cwd[4096];
+    const std::string folder = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string();
+    // The name is resolved against the current folder; when no file is
+    // there, a name without a folder is looked up along PATH.
+    const std::string resolved = FILE_RESOLVE_NAME(program);
+    const std::string start = isFile(resolved) || FILE_NAME_HAS_FOLDER(program) ? resolved : program;
+    if (!FILE_SHELLEXECUTE(start, parameters, folder, wait)) ERROR_SHOW_ACTION("Cannot execute " + program, false);
+}
+
+RVALUE F_EXECUTEPROGRAM(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
+    executeProgram(a[0].str, a[1].str, a[2].real >= 0.5);
+    return none();
+}
+
+RVALUE F_EXECUTESHELL(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
+    executeProgram(a[0].str, a[1].str, false);
+    return none();
+}
+
+// ---- Command line ------------------------------------------------------------------
+
+std::vector<std::string>& parameters() {
+    static std::vector<std::string> list = [] {
+        // The process's own command line, until the program's start-up sets it.
+        std::vector<std::string> args;
+        std::string bytes;
+        if (READ_WHOLE_FILE("/proc/self/cmdline", bytes)) {
+            size_t start = 0;
+            for (size_t i = 0; i < bytes.size(); ++i)
+                if (bytes[i] == '\0') {
+                    args.push_back(bytes.substr(start, i - start));
+                    start = i + 1;
+                }
+        }
+        char self[4096];
+        const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+        if (n > 0) {
+            if (args.empty()) args.emplace_back();
+            args[0].assign(self, static_cast<size_t>(n));
+        }
+        return args;
+    }();
+    return list;
+}
+
+RVALUE F_PARAMETERCOUNT(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) {
+    const size_t n = parameters().size();
+    return real(n > 0 ? static_cast<double>(n - 1) : 0);
+}
+
+RVALUE F_PARAMETERSTRING(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
+    const int32_t k = ROUND_INT32(a[0].real);
+    const auto& list = parameters();
+    return text(k >= 0 && static_cast<size_t>(k) < list.size() ? list[static_cast<size_t>(k)] : std::string());
+}
+
 RVALUE F_ENVIRONMENTGETVARIABLE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     const char* value = std::getenv(a[0].str.c_str());
     return text(value ? value : "");
@@ -272,9 +369,20 @@ const std::vector<FileFunctionRow>& FILE_SYSTEM_ROWS() {
 }
 
 const std::vector<FileFunctionRow>& FILE_ENVIRONMENT_ROWS() {
-    static const std::vector<FileFunctionRow> rows = {{"environment_get_variable", F_ENVIRONMENTGETVARIABLE, 1}};
+    static const std::vector<FileFunctionRow> rows = {
+        {"export_include_file", F_EXPORTINCLUDEFILE, 1},
+        {"export_include_file_location", F_EXPORTINCLUDEFILELOCATION, 2},
+        {"discard_include_file", F_DISCARDINCLUDEFILE, 1},
+        {"execute_program", F_EXECUTEPROGRAM, 3},
+        {"execute_shell", F_EXECUTESHELL, 2},
+        {"parameter_count", F_PARAMETERCOUNT, 0},
+        {"parameter_string", F_PARAMETERSTRING, 1},
+        {"environment_get_variable", F_ENVIRONMENTGETVARIABLE, 1},
+    };
     return rows;
 }
+
+void FILE_SET_PARAMETERS(std::vector<std::string> arguments) { parameters() = std::move(arguments); }
 
 void FILE_FIND_RESET() { closeSearch(); }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The file-system built-ins of the file unit: existence, delete, rename,
 // copy, folders, the one search over a folder, attributes, the splitting of
-// file names, and environment variables.
+// file names, included files, starting programs, the command line and
+// environment variables.
 #include <string>
 #include <vector>
 
@@ -11,8 +12,13 @@ namespace tarvo {
 
 // The 16 file-system built-ins in their registration order.
 const std::vector<FileFunctionRow>& FILE_SYSTEM_ROWS();
+// The included-file, program and command-line built-ins, then
 // "environment_get_variable".
 const std::vector<FileFunctionRow>& FILE_ENVIRONMENT_ROWS();
+
+// The runner's command line for "parameter_count" and "parameter_string":
+// the program's path, then its arguments. Until set, the process's own.
+void FILE_SET_PARAMETERS(std::vector<std::string> arguments);
 
 // Ends the search under way (a runner that ends, or a test).
 void FILE_FIND_RESET();

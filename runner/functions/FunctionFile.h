@@ -1,10 +1,8 @@
 #pragma once
-// The file unit's built-ins. Built so far: binary and text files
-// (functions/FileHandles.h), the file system and environment
-// (functions/FileSystem.h), the registry built-ins over the settings store
-// and the ini-file built-ins. The included-file, program and parameter
-// built-ins take their places (after "filename_change_ext", around
-// "environment_get_variable") when they are added.
+// The file unit's built-ins: binary and text files (functions/FileHandles.h),
+// the file system, included files, programs, the command line and the
+// environment (functions/FileSystem.h), the registry built-ins over the
+// settings store and the ini-file built-ins.
 #include <cstdint>
 
 namespace tarvo {
@@ -12,7 +10,8 @@ namespace tarvo {
 // Sets secure mode from the settings store (GETSECURE), marks every file
 // closed, then registers the unit's built-ins in their fixed order: 8 binary,
 // 11 numbered and 11 unnumbered text-file built-ins, 16 file-system
-// built-ins, "environment_get_variable", 11 registry and 10 ini built-ins.
+// built-ins, 3 included-file, 2 program and 2 command-line built-ins,
+// "environment_get_variable", 11 registry and 10 ini built-ins (75).
 void INITFILEFUNCTIONS();
 
 // Flushes and closes every file a game left open and ends the search (at

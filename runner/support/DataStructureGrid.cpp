@@ -46,7 +46,7 @@ CDS_GRID::CDS_GRID(int32_t width, int32_t height) { RESIZE(width, height); }
 void CDS_GRID::RESIZE(int32_t width, int32_t height) {
     checkedSize(width, height);
     if (width == width_ && height == height_) return;
-    std::vector<RVALUE> cells(static_cast<size_t>(width) * static_cast<size_t>(height));
+    DsValues cells(static_cast<size_t>(width) * static_cast<size_t>(height));
     const int32_t keepW = std::min(width, width_), keepH = std::min(height, height_);
     for (int32_t x = 0; x < keepW; ++x)
         for (int32_t y = 0; y < keepH; ++y)

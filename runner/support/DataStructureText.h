@@ -11,7 +11,7 @@
 namespace tarvo::ds_detail {
 
 // Storage grows to index + 16 slots before a value is stored at `index`.
-inline void growFor(std::vector<RVALUE>& storage, int32_t index) {
+inline void growFor(DsValues& storage, int32_t index) {
     if (static_cast<int64_t>(storage.size()) <= index) storage.resize(static_cast<size_t>(index) + 16);
 }
 
@@ -45,12 +45,12 @@ inline int32_t readCount(CSTREAM& stream, int64_t perEntry) {
     return count;
 }
 
-inline void readValues(CSTREAM& stream, std::vector<RVALUE>& storage, int32_t count) {
+inline void readValues(CSTREAM& stream, DsValues& storage, int32_t count) {
     storage.assign(static_cast<size_t>(count), RVALUE{});
     for (auto& v : storage) v = READVALUE(stream);
 }
 
-inline void writeValues(CSTREAM& stream, const std::vector<RVALUE>& storage, int32_t count) {
+inline void writeValues(CSTREAM& stream, const DsValues& storage, int32_t count) {
     for (int32_t k = 0; k < count; ++k) WRITEVALUE(stream, storage[static_cast<size_t>(k)]);
 }
 

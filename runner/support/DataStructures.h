@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "lang/Value.h"
+#include "support/DsStorage.h"
 
 namespace tarvo {
 
@@ -89,7 +90,7 @@ public:
 
 protected:
     int32_t count_ = 0;
-    std::vector<RVALUE> storage_;
+    DsValues storage_;
 };
 
 class CDS_STACK : public DsSequence<DS_TYPE_STACK> {
@@ -122,7 +123,7 @@ public:
 private:
     int32_t tail_ = 0;
     int32_t head_ = 0;
-    std::vector<RVALUE> storage_;
+    DsValues storage_;
 };
 
 // ---- List -----------------------------------------------------------------
@@ -176,8 +177,8 @@ public:
 private:
     int32_t findEqual(const RVALUE& key) const;
     int32_t count_ = 0;
-    std::vector<RVALUE> keys_;
-    std::vector<RVALUE> values_;
+    DsValues keys_;
+    DsValues values_;
 };
 
 // ---- Priority queue ---------------------------------------------------------
@@ -206,8 +207,8 @@ private:
     int32_t extreme(int32_t sign) const;
     void removeAt(int32_t index);
     int32_t count_ = 0;
-    std::vector<RVALUE> values_;
-    std::vector<RVALUE> priorities_;
+    DsValues values_;
+    DsValues priorities_;
 };
 
 // ---- Grid -----------------------------------------------------------------
@@ -277,7 +278,7 @@ private:
 
     int32_t width_ = 0;
     int32_t height_ = 0;
-    std::vector<RVALUE> cells_;
+    DsValues cells_;
 };
 
 }  // namespace tarvo

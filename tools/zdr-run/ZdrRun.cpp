@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/RunGlobals.h"
+#include "core/RunHooks.h"
 #include "core/RunnerLog.h"
 #include "core/Support.h"
 #include "functions/FunctionFile.h"
@@ -20,6 +21,7 @@
 #include "sound/SoundUnit.h"
 #include "sound/TarvoSoundBinding.h"
 #include "variables/BuiltinVariables.h"
+#include "world/ExtensionCalls.h"
 #include "world/Loader.h"
 #include "world/ResourceHooks.h"
 #include "world/Room.h"
@@ -64,6 +66,7 @@ void PrepareHeadlessRunner() {
     IO_UNIT_START();
     IO_INIT();
     GAME_MODEL_UNIT_START();
+    EXTENSION_UNIT_START();
 }
 
 RunOutcome RunZdr(const std::string& text, bool expression) {
@@ -149,6 +152,10 @@ bool LoadPackage(const std::string& path) {
         return false;
     }
     SOUND_PREPARE();
+    if (RUN_HOOKS().extensionPrepare && !RUN_HOOKS().extensionPrepare()) {
+        copyLoggedErrors();
+        return false;
+    }
     // The game starts as in the runner: its first room, with the instances'
     // creation codes, create events, game start and room start events.
     NEW_ROOM = NEW_ROOM_NONE;
@@ -158,6 +165,7 @@ bool LoadPackage(const std::string& path) {
 
 void FinishHeadlessRunner() {
     FILE_FUNCTIONS_FINISH();
+    EXTENSION_UNIT_FINISH();
     if (g_packageStarted) {
         g_packageStarted = false;
         RUN_RESET();

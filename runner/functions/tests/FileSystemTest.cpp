@@ -7,6 +7,7 @@
 
 #include "functions/FileSystem.h"
 #include "functions/tests/FileTestSupport.h"
+#include "world/DataFile.h"
 
 namespace tarvo {
 namespace {
@@ -106,6 +107,80 @@ TEST_F(FileSystemTest, SearchAndAttributes) {
               "real -90");
     ::chmod((folder_ + "/s/one.txt").c_str(), 0444);
     EXPECT_EQ(run("return file_attributes('s/one.txt', 1) * 10 + file_attributes('s/.hidden.txt', 2)"), "real 11");
+}
+
+// Included files made in memory as the package loader leaves them.
+class IncludedFileTest : public FileFunctionsTest {
+protected:
+    void SetUp() override {
+        FileFunctionsTest::SetUp();
+        DATAFILE_INIT();
+        add("data.txt", "payload", 2, /*overwrite=*/false, /*freeAfter=*/false);
+        add("kept.bin", "second", 0, true, false);
+    }
+    void TearDown() override {
+        DATAFILE_INIT();
+        FileFunctionsTest::TearDown();
+    }
+    static void add(const std::string& name, const std::string& bytes, int32_t kind, bool overwrite, bool freeAfter) {
+        auto file = std::make_unique<CDATAFILE>();
+        file->name = name;
+        file->present = true;
+        file->data.WriteBytes(bytes.data(), bytes.size());
+        file->export_kind = kind;
+        file->overwrite = overwrite;
+        file->free_after_export = freeAfter;
+        DATAFILE_ITEMS.push_back(std::move(file));
+    }
+};
+
+TEST_F(IncludedFileTest, ExportDiscardAndMissingNames) {
+    run("export_include_file('data.txt')");
+    EXPECT_EQ(file("data.txt"), "payload");
+    run("export_include_file('DATA.TXT'); export_include_file_location('nothing', 'x'); discard_include_file('no')");
+    EXPECT_EQ(shown("Trying to export non-existing file."), 2);
+    EXPECT_EQ(shown("Trying to discard non-existing file."), 1);
+    // To a chosen place; an existing file stays unless the file may overwrite.
+    run("export_include_file_location('kept.bin', 'out/../copy.bin'); export_include_file_location('data.txt', "
+        "'copy.bin')");
+    EXPECT_EQ(file("copy.bin"), "second");
+    run("discard_include_file('kept.bin'); export_include_file_location('kept.bin', 'again.bin')");
+    EXPECT_EQ(run("return file_exists('again.bin')"), "real 0");
+    SECURE_MODE = true;
+    run("export_include_file_location('data.txt', 'secure.txt')");
+    EXPECT_EQ(shown("In secure mode you cannot export a file to a location."), 1);
+    EXPECT_EQ(run("return file_exists('secure.txt')"), "real 0");
+}
+
+TEST_F(FileSystemTest, ExecuteProgramWaitsAndReports) {
+    // A helper script that leaves its arguments in a file after a pause.
+    ASSERT_TRUE(WRITE_FILE_ATOMICALLY(folder_ + "/helper.sh",
+                                      "#!/bin/sh\nsleep 0.2\necho \"$1|$2\" > \"$3\"\n"));
+    ::chmod((folder_ + "/helper.sh").c_str(), 0755);
+    run("execute_program('helper.sh', '\"a b\" c out.txt', true)");
+    EXPECT_EQ(file("out.txt"), "a b|c\n");
+    // Not waiting: returns before the helper has written anything.
+    run("execute_shell('helper.sh', 'x y later.txt')");
+    EXPECT_EQ(run("return file_exists('later.txt')"), "real 0");
+    // "sh" is found along PATH; a name ending in capital ".APP" starts itself.
+    run("execute_program('sh', '-c \"echo run > path.txt\"', 1)");
+    EXPECT_EQ(file("path.txt"), "run\n");
+    run("execute_program('Missing.APP', '', 1); execute_program('./missing-program', '', 0)");
+    EXPECT_EQ(shown("Cannot execute Missing.APP"), 1);
+    EXPECT_EQ(shown("Cannot execute ./missing-program"), 1);
+    SECURE_MODE = true;
+    run("execute_program('helper.sh', 'p q secure.txt', 1); execute_shell('sh', '')");
+    EXPECT_EQ(shown("In Secure mode you cannot execute program helper.sh"), 1);
+    EXPECT_EQ(shown("In Secure mode you cannot execute program sh"), 1);
+    EXPECT_EQ(run("return file_exists('secure.txt')"), "real 0");
+}
+
+TEST_F(FileSystemTest, CommandLineParameters) {
+    FILE_SET_PARAMETERS({"/bin/runner", "-game", "x y"});
+    EXPECT_EQ(run("return parameter_count()"), "real 2");
+    EXPECT_EQ(run("return parameter_string(0) + parameter_string(2) + parameter_string(2.5) + parameter_string(3) + "
+                  "parameter_string(-1)"),
+              "string /bin/runnerx yx y");
 }
 
 TEST_F(FileSystemTest, EnvironmentVariables) {

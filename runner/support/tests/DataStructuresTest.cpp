@@ -462,5 +462,41 @@ TEST_F(DsTest, PriorityChangeFindAndStringPriorities) {
     EXPECT_EQ(queue.FINDMAX().str, "top");
 }
 
+// Large storage freed by one structure is kept for the next one of the same
+// size (no fresh pages), within a bounded total.
+TEST(DsStorage, LargeBlocksAreKeptAndReused) {
+    DS_BLOCK_RELEASE_ALL();
+    void* first = nullptr;
+    {
+        CDS_LIST list;
+        for (int i = 0; i < 100000; ++i) list.ADD(RVALUE::Real(i));
+        EXPECT_EQ(list.GETVALUE(99999).real, 99999);
+    }
+    const size_t kept = DS_BLOCK_KEPT_BYTES();
+    EXPECT_GT(kept, 100000 * sizeof(RVALUE));
+    EXPECT_LE(kept, DS_BLOCK_KEEP_LIMIT);
+    {
+        CDS_LIST again;
+        for (int i = 0; i < 100000; ++i) again.ADD(RVALUE::String("v"));
+        EXPECT_EQ(again.GETVALUE(5).str, "v");
+    }
+    // Every growth step took its block from the kept ones (else both lists'
+    // blocks would be kept now).
+    EXPECT_EQ(DS_BLOCK_KEPT_BYTES(), kept);
+    // Beyond the limit blocks go back to the system.
+    const size_t big = DS_BLOCK_KEEP_LIMIT / 2 + 1;
+    void* a = DS_BLOCK_ALLOCATE(big);
+    void* b = DS_BLOCK_ALLOCATE(big);
+    first = a;
+    DS_BLOCK_RELEASE_ALL();
+    DS_BLOCK_FREE(a, big);
+    DS_BLOCK_FREE(b, big);
+    EXPECT_EQ(DS_BLOCK_KEPT_BYTES(), big);
+    EXPECT_EQ(DS_BLOCK_ALLOCATE(big), first);
+    DS_BLOCK_FREE(first, big);
+    DS_BLOCK_RELEASE_ALL();
+    EXPECT_EQ(DS_BLOCK_KEPT_BYTES(), 0u);
+}
+
 }  // namespace
 }  // namespace tarvo
