@@ -142,23 +142,29 @@ std::string FILE_GETEMBEDDEDRESOURCE(const std::string& name) {
 }
 
 std::vector<std::string> SplitParameters(const std::string& parameters) {
+    // Arguments are separated by blanks, line feeds and backspaces (a tab is
+    // part of an argument). A word that begins with a double or a single
+    // quote runs to the matching quote, which is dropped with the opening
+    // one; what follows it up to the next separator belongs to the same
+    // argument. Quotes inside a word are ordinary characters.
+    auto separator = [](char c) { return c == ' ' || c == '\n' || c == '\b'; };
     std::vector<std::string> args;
-    std::string current;
-    bool inQuotes = false, have = false;
-    for (char c : parameters) {
-        if (c == '"') {
-            inQuotes = !inQuotes;
-            have = true;
-        } else if (!inQuotes && (c == ' ' || c == '\t')) {
-            if (have) args.push_back(current);
-            current.clear();
-            have = false;
-        } else {
-            current.push_back(c);
-            have = true;
+    size_t i = 0;
+    const size_t n = parameters.size();
+    while (i < n) {
+        while (i < n && separator(parameters[i])) ++i;
+        if (i == n) break;
+        std::string current;
+        const char first = parameters[i];
+        if (first == '"' || first == '\'') {
+            const size_t close = parameters.find(first, i + 1);
+            const size_t end = close == std::string::npos ? n : close;
+            current.assign(parameters, i + 1, end - i - 1);
+            i = close == std::string::npos ? n : close + 1;
         }
+        while (i < n && !separator(parameters[i])) current.push_back(parameters[i++]);
+        args.push_back(current);
     }
-    if (have) args.push_back(current);
     return args;
 }
 

@@ -119,10 +119,27 @@ TEST(ShellExecute, ProgramsGetAnArgumentListAndTheirFolder) {
     std::getline(in, pwd);
     std::getline(in, arg);
     EXPECT_EQ(pwd, folder);
-    EXPECT_EQ(arg, "'x;y'");
+    EXPECT_EQ(arg, "x;y");
     EXPECT_FALSE(FILE_SHELLEXECUTE("/no/such/program", "", folder, true));
     EXPECT_FALSE(FILE_SHELLEXECUTE("/no/such/program", "", "", true));
-    EXPECT_EQ(SplitParameters("a  \"b c\" d\"e f\""), (std::vector<std::string> {"a", "b c", "de f"}));
+}
+
+TEST(ShellExecute, ParametersSplitAtBlanksLineFeedsAndBackspacesWithQuotedWords) {
+    const struct {
+        const char* text;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"a  \"b c\" d", {"a", "b c", "d"}},
+        {"'x;y' \"it's\"", {"x;y", "it's"}},
+        {"a\tb c", {"a\tb", "c"}},            // tabs do not split
+        {"a\nb\bc", {"a", "b", "c"}},
+        {"d\"e f\"", {"d\"e", "f\""}},         // a quote inside a word is a character
+        {"\"a b\"c d", {"a bc", "d"}},         // the word goes on after its closing quote
+        {"'open ended", {"open ended"}},       // no closing quote: to the end
+        {"\"\" x", {"", "x"}},                  // an empty quoted word is an argument
+        {"   ", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SplitParameters(c.text), c.args) << c.text;
 }
 
 TEST(TextServices, HashConventionAndFontDescriptions) {
