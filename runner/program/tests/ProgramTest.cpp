@@ -12,6 +12,7 @@
 #include "core/RunnerLog.h"
 #include "core/Support.h"
 #include "graphics/RecordingGraphics.h"
+#include "input/Input.h"
 #include "kxplat/AtomicFile.h"
 #include "kxplat/BundlePaths.h"
 #include "program/ProgramUnits.h"
@@ -296,6 +297,9 @@ TEST_F(ProgramTest, PreparationShowsEveryStep) {
         EXPECT_GE(found, at) << step;
         at = found;
     }
+    // The input handlers are installed.
+    ASSERT_NE(G_INPUTMANAGER, nullptr);
+    EXPECT_TRUE(G_INPUTMANAGER->INSTALLED());
     // The screen is cleared to black and shown before the last line.
     const auto clears = layer_.CallsNamed("GR_DRAW_CLEAR");
     ASSERT_EQ(clears.size(), 1u);
