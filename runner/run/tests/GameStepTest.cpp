@@ -1,0 +1,299 @@
+// The game step and the life of rooms: the order of the passes, room changes
+// asked inside a step or a create event, restart, persistent instances and
+// rooms, creation code and its errors, game end without a room.
+#include "run/tests/RunTestSupport.h"
+
+namespace tarvo::runtest {
+namespace {
+
+class GameStep : public RunGame {
+protected:
+    void SetUp() override {
+        RunGame::SetUp();
+        FUNCTION_ADD("set_timeline", [](CINSTANCE* self, CINSTANCE*, int32_t, RVALUE* a) {
+            self->timeline_index = static_cast<int32_t>(a[0].real);
+            self->timeline_position = 0;
+            self->timeline_speed = 1;
+            return RVALUE {};
+        }, 1);
+    }
+    using Strings = std::vector<std::string>;
+};
+
+TEST_F(GameStep, PassesRunInTheirOrder) {
+    const int32_t box = Sprite(0, 0, 15, 15);
+    const int32_t a = Object({.sprite = box});
+    const int32_t b = Object();
+    const int32_t c = Object({.sprite = box});
+    const int32_t line = TIMELINE_ADD();
+    TIMELINE_DATA(line)->ADDMOMENT(0);
+    TIMELINE_DATA(line)->GETEVENT(0)->ADDCODEACTION("trace('timeline')");
+    ASSERT_TRUE(TIMELINE_DATA(line)->COMPILE());
+
+    On(a, kCreate, 0, "set_alarm(0, 1); set_timeline(" + std::to_string(line) + ")");
+    On(a, kStep, 1, "trace('begin step')");
+    On(a, kAlarm, 0, "trace('alarm 0')");
+    On(a, kKeyboard, 0, "trace('no key')");
+    On(a, kMouse, 3, "trace('no button')");
+    On(a, kStep, 0, "trace('step')");
+    On(b, kOther, 0, "trace('outside room')");
+    On(a, kCollision, c, "trace('collision')");
+    On(a, kStep, 2, "trace('end step')");
+    On(a, kOther, kAnimationEnd, "trace('animation end')");
+    RunHooks& hooks = RUN_HOOKS();
+    hooks.particlesUpdateAll = [] { Trace().push_back("particles"); };
+    hooks.soundUpdate = [] { Trace().push_back("sounds"); };
+
+    const int32_t r = Room();
+    Place(r, a, 0, 0);   // under the mouse at (0, 0)
+    Place(r, b, -10, 5);  // no sprite, outside the room
+    Place(r, c, 4, 4);   // overlaps a
+    Order({r});
+    Start();
+    EXPECT_EQ(TakeTrace(), Strings {"draw"});
+    DOASTEP();
+    EXPECT_EQ(TakeTrace(), (Strings {"begin step", "timeline", "alarm 0", "no key", "no button", "step",
+                                     "outside room", "collision", "end step", "particles", "draw",
+                                     "animation end", "sounds"}));
+    EXPECT_EQ(CURSOR_SUBIMAGE, 1);
+}
+
+TEST_F(GameStep, ARoomChangeInBeginStepEndsTheStepAndIsAppliedAfterIt) {
+    const int32_t a = Object();
+    const int32_t b = Object();
+    On(a, kStep, 1, "trace('begin step'); goto_room(1)");
+    for (auto [type, number, text] : std::vector<std::tuple<int32_t, int32_t, std::string>> {
+             {kStep, 0, "step"}, {kStep, 2, "end step"}, {kKeyboard, 0, "no key"}, {kOther, kRoomEnd, "room end"},
+             {kOther, kAnimationEnd, "animation end"}})
+        On(a, type, number, "trace('" + text + "')");
+    On(b, kCreate, 0, "trace('create in room 1')");
+    On(b, kOther, kRoomStart, "trace('room start in room 1')");
+    On(b, kStep, 0, "end_game()");
+    const int32_t r0 = Room(), r1 = Room();
+    Place(r0, a, 0, 0);
+    Place(r1, b, 0, 0);
+    Order({r0, r1});
+    RUN_START();
+    EXPECT_EQ(TakeTrace(), (Strings {"draw", "begin step", "room end", "create in room 1", "room start in room 1",
+                                     "draw"}));
+    EXPECT_EQ(CURRENT_ROOM, r1);
+    EXPECT_EQ(RUN_STEP_COUNT(), 2);
+}
+
+TEST_F(GameStep, RestartRunsRoomAndGameEndAndStartsAfresh) {
+    const int32_t a = Object();
+    On(a, kCreate, 0, "trace('create')");
+    On(a, kOther, kGameStart, "trace('game start', get_score())");
+    On(a, kOther, kRoomStart, "trace('room start')");
+    On(a, kOther, kRoomEnd, "trace('room end')");
+    On(a, kOther, kGameEnd, "trace('game end')");
+    On(a, kStep, 0, "set_score(get_score() + 5); global.kept = 1;");
+    const int32_t r = Room(30, "", /*persistent=*/true);
+    Place(r, a, 0, 0);
+    Order({r});
+    int32_t globalsAfterRestart = -1;
+    RUN_LOOP_OBSERVER().beforeEvents = [&](int64_t step) {
+        if (step == 2) globalsAfterRestart = VARIABLE_GLOBAL_LIST().count();
+    };
+    RUN_LOOP_OBSERVER().afterStep = [](int64_t step) {
+        if (step == 1) COMMAND_RESTARTGAME();
+        if (step == 2) COMMAND_ENDGAME();
+    };
+    RUN_START();
+    // The persistent room is discarded too: its instance is created again.
+    EXPECT_EQ(TakeTrace(),
+              (Strings {"create", "game start,0", "room start", "draw", "draw", "room end", "game end", "create",
+                        "game start,0", "room start", "draw", "draw", "room end", "game end"}));
+    EXPECT_EQ(globalsAfterRestart, 0);
+}
+
+TEST_F(GameStep, PersistentInstancesTravelAndReplaceTheirOldSelfInAPersistentRoom) {
+    const int32_t p = Object({.persistent = true});
+    const int32_t q = Object();
+    On(p, kCreate, 0, "visits = 0; trace('create p')");
+    On(p, kOther, kRoomStart, "visits += 1; trace('p', 'id', visits)");
+    On(q, kCreate, 0, "trace('create q')");
+    const int32_t r0 = Room(30, "", /*persistent=*/true), r1 = Room();
+    const int32_t pid = Place(r0, p, 5, 5)->id;
+    Place(r0, q, 0, 0);
+    Place(r1, q, 0, 0);
+    Order({r0, r1});
+    Start();
+    SWITCHROOM(r1);
+    EXPECT_EQ(RUN_PERSISTENT_COUNT(), 0);
+    SWITCHROOM(r0);
+    // The room was kept: no create events again; p arrived with its id and
+    // its variables, its old self in the kept room is marked.
+    EXPECT_EQ(TakeTrace(), (Strings {"create p", "create q", "p," + std::to_string(pid) + ",1", "draw", "create q",
+                                     "p," + std::to_string(pid) + ",2", "draw", "p," + std::to_string(pid) + ",3",
+                                     "draw"}));
+    int unmarked = 0, marked = 0;
+    for (CINSTANCE* i : RUN_ROOM->INSTANCES().ITEMS())
+        if (i->id == pid) (i->marked ? marked : unmarked) += 1;
+    EXPECT_EQ(unmarked, 1);
+    EXPECT_EQ(marked, 1);
+    DOASTEP();
+    int count = 0;
+    for (CINSTANCE* i : RUN_ROOM->INSTANCES().ITEMS()) count += i->id == pid;
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(RUN_ROOM->INSTANCECOUNT(), 2);
+}
+
+TEST_F(GameStep, ANonPersistentRoomIsFreedWhenLeftAndStartsNewOnReturn) {
+    const int32_t a = Object();
+    On(a, kCreate, 0, "trace('create', 'id')");
+    const int32_t r0 = Room(), r1 = Room();
+    Place(r0, a, 0, 0);
+    Order({r0, r1});
+    Start();
+    SWITCHROOM(r1);
+    EXPECT_EQ(RUN_ROOM_LIST[static_cast<size_t>(r0)], nullptr);
+    SWITCHROOM(r0);
+    // A new copy of the package room: the instance keeps its package id.
+    EXPECT_EQ(TakeTrace(), (Strings {"create,100001", "draw", "draw", "create,100001", "draw"}));
+}
+
+TEST_F(GameStep, CreationCodeRunsBeforeTheCreateEventAndItsErrorsAreReported) {
+    const int32_t a = Object();
+    On(a, kCreate, 0, "trace('create', 'id')");
+    On(a, kOther, kRoomStart, "trace('room start', 'id')");
+    const int32_t r = Room(30, "trace('room code'); x = = 1");
+    Place(r, a, 0, 0, "trace('code', 'id')");
+    Place(r, a, 0, 0, "trace('code' id");  // does not compile
+    Order({r});
+    Start();
+    EXPECT_EQ(TakeTrace(), (Strings {"code,100001", "create,100001", "create,100002", "room start,100001",
+                                     "room start,100002", "draw"}));
+    EXPECT_NE(ERROR_MEMO_TEXT().find("COMPILATION ERROR in initialization code for instance"), std::string::npos);
+    EXPECT_NE(ERROR_MEMO_TEXT().find("COMPILATION ERROR in room script"), std::string::npos);
+    EXPECT_EQ(NEW_ROOM, NEW_ROOM_NONE);
+}
+
+TEST_F(GameStep, ARoomChangeAskedByACreateEventSilencesTheRestOfTheRoomStart) {
+    const int32_t a = Object();
+    const int32_t b = Object();
+    On(a, kCreate, 0, "trace('create a'); goto_room(1)");
+    On(b, kCreate, 0, "trace('create b')");
+    for (int32_t o : {a, b}) {
+        On(o, kOther, kGameStart, "trace('game start')");
+        On(o, kOther, kRoomStart, "trace('room start')");
+        On(o, kOther, kRoomEnd, "trace('room end')");
+    }
+    const int32_t r0 = Room(30, "trace('room code')"), r1 = Room();
+    Place(r0, a, 0, 0);
+    Place(r0, b, 0, 0, "trace('code b')");
+    Place(r1, b, 0, 0);
+    Order({r0, r1});
+    Start();
+    EXPECT_EQ(TakeTrace(), (Strings {"create a", "code b", "room code"}));  // and no drawing
+    EXPECT_EQ(NEW_ROOM, r1);
+    // The loop applies it before its first turn.
+    RunSteps(1);
+    EXPECT_EQ(TakeTrace(), (Strings {"room end", "room end", "create b", "room start", "draw", "draw", "room end"}));
+}
+
+TEST_F(GameStep, RoomChangesAskedDuringRoomEndAreDropped) {
+    const int32_t a = Object();
+    On(a, kOther, kRoomEnd, "trace('room end'); goto_room(0)");
+    const int32_t r0 = Room(), r1 = Room();
+    Place(r0, a, 0, 0);
+    Order({r0, r1});
+    Start();
+    NEW_ROOM = r1;
+    ENDROOM(false);
+    EXPECT_EQ(NEW_ROOM, r1);
+}
+
+TEST_F(GameStep, GameEndWithoutARoomFinalisesTheExtensionsAndFreesTheRooms) {
+    const int32_t a = Object();
+    On(a, kOther, kGameEnd, "trace('game end')");
+    const int32_t r = Room();
+    Place(r, a, 0, 0);
+    Order({r});
+    bool finalized = false;
+    RUN_HOOKS().extensionInitialize = [] {
+        ERROR_SHOW("Extension failed", true);
+        return false;
+    };
+    RUN_HOOKS().extensionFinalize = [&] { return finalized = true; };
+    RUN_START();
+    EXPECT_TRUE(finalized);
+    EXPECT_EQ(RUN_ROOM, nullptr);
+    EXPECT_TRUE(RUN_ROOM_LIST.empty());
+    EXPECT_TRUE(TakeTrace().empty());
+    EXPECT_EQ(RUN_STEP_COUNT(), 0);
+}
+
+TEST_F(GameStep, AnInstanceWithoutSpriteGetsAnimationEndEveryStep) {
+    const int32_t a = Object();
+    const int32_t b = Object({.sprite = Sprite(0, 0, 3, 3)});
+    On(a, kOther, kAnimationEnd, "trace('no sprite')");
+    On(b, kOther, kAnimationEnd, "trace('one frame')");
+    const int32_t r = Room();
+    Place(r, a, 0, 0);
+    Place(r, b, 0, 0)->image_speed = 0.5;
+    Order({r});
+    Start();
+    TakeTrace();
+    for (int k = 0; k < 4; ++k) DOASTEP();
+    EXPECT_EQ(TakeTrace(), (Strings {"draw", "no sprite", "draw", "no sprite", "one frame", "draw", "no sprite",
+                                     "draw", "no sprite", "one frame"}));
+}
+
+TEST_F(GameStep, MotionAppliesSpeedAndKeepsThePreviousPosition) {
+    const int32_t a = Object();
+    On(a, kCreate, 0, "set_hspeed(3)");
+    On(a, kStep, 2, "trace(get_x())");
+    const int32_t r = Room();
+    CINSTANCE* i = Place(r, a, 10, 0);
+    (void)i;
+    Order({r});
+    Start();
+    TakeTrace();
+    DOASTEP();
+    DOASTEP();
+    EXPECT_EQ(TakeTrace(), (Strings {"13", "draw", "16", "draw"}));
+    EXPECT_EQ(RUN_ROOM->GETINSTANCE(0)->xprevious, 13);
+}
+
+TEST_F(GameStep, APassThatThrowsEndsTheStepSilently) {
+    const int32_t a = Object();
+    On(a, kCreate, 0, "set_alarm(0, 1)");
+    On(a, kAlarm, 0, "fail()");
+    On(a, kStep, 0, "trace('step')");
+    const int32_t r = Room();
+    Place(r, a, 0, 0);
+    Order({r});
+    Start();
+    TakeTrace();
+    DOASTEP();
+    EXPECT_TRUE(TakeTrace().empty());
+}
+
+TEST_F(GameStep, AStepEventThatThrowsIsLoggedAndThePassGoesOn) {
+    const int32_t a = Object();
+    On(a, kStep, 0, "trace('step', 'id'); if (self_id() == 100001) fail()");
+    const int32_t r = Room();
+    Place(r, a, 0, 0);
+    Place(r, a, 0, 0);
+    Order({r});
+    Start();
+    TakeTrace();
+    DOASTEP();
+    EXPECT_EQ(TakeTrace(), (Strings {"step,100001", "step,100002", "draw"}));
+}
+
+TEST_F(GameStep, SeedFromTheEnvironment) {
+    const int32_t r = Room();
+    Order({r});
+    ::setenv("KXRUN_TEST_SEED", "42", 1);
+    Start();
+    const uint32_t first = RANDOM_NEXT32();
+    RUN_ENDGAME();
+    Start();
+    EXPECT_EQ(RANDOM_NEXT32(), first);
+    ::unsetenv("KXRUN_TEST_SEED");
+}
+
+}  // namespace
+}  // namespace tarvo::runtest
