@@ -15,6 +15,7 @@
 #include "lang/Zdr.h"
 #include "objects/GameModelUnit.h"
 #include "program/ProgramUnits.h"
+#include "program/TestSwitches.h"
 #include "world/Loader.h"
 
 #include <dirent.h>
@@ -51,6 +52,13 @@ std::string extensionPart(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
     return path.substr(dot);
+}
+
+std::string absolutePath(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char buffer[4096];
+    if (::getcwd(buffer, sizeof buffer) == nullptr) return path;
+    return std::string(buffer) + "/" + path;
 }
 
 bool changeFolder(const std::string& folder) {
@@ -162,6 +170,9 @@ std::string PROGRAM_FIND_PACKAGE() {
 
     std::string chosen = kxplat::ShowOpenFileDialog("Open", "Ludomat Game Files|*.qrb");
     if (chosen.empty()) return {};
+    // The current folder changes before the package is read: a relative
+    // answer (the headless dialog's) is taken from where the program started.
+    chosen = absolutePath(chosen);
     if (extensionPart(chosen) == ".app") {
         const std::string inner = chosen + "/Contents/Resources/";
         const std::string entry = PROGRAM_FIRST_PACKAGE(inner);
@@ -227,6 +238,7 @@ int MAINPROGRAM(const std::vector<std::string>& args) {
 
 int PROGRAM_MAIN(int argc, const char* const* argv) {
     const ProgramArguments arguments = PROGRAM_ARGUMENTS(argc, argv);
+    TEST_SWITCHES_NOTE_START_FOLDER();
     PROGRAM_SET_ENVIRONMENT();
     std::unique_ptr<GraphicsLayer> layer = MakeGraphicsLayer(false);
     SetGraphicsLayer(layer.get());

@@ -2,6 +2,8 @@
 
 #include "core/RunnerLog.h"
 #include "input/Input.h"
+#include "program/TestSwitches.h"
+#include "run/RunLoop.h"
 
 namespace tarvo {
 
@@ -9,9 +11,15 @@ void PROGRAM_INPUT_START() { IO_UNIT_START(); }
 void PROGRAM_INPUT_END() { IO_UNIT_END(); }
 void PROGRAM_INPUT_INIT() { IO_INIT(); }
 
-// Not built yet in this runner: the built-in variables and the run loop.
-// Each becomes one call here when its unit arrives.
+// Not built yet in this runner: the built-in variables (one call here when
+// their unit arrives).
 void PROGRAM_BUILTIN_VARIABLES_START() {}
-void PROGRAM_RUN_GAME() { LOG_WARNING("This runner has no run loop yet: the game ends at once.", "DoTheWork"); }
+
+void PROGRAM_RUN_GAME() {
+    // A bad test switch stops the run before its first step.
+    if (!TEST_SWITCHES_INSTALL()) return;
+    RUN_START();
+    TEST_SWITCHES_REMOVE();
+}
 
 }  // namespace tarvo

@@ -44,6 +44,10 @@ bool PARSE_TEST_SCRIPT(const std::string& text, std::vector<TestScriptLine>& lin
 // reason, with its line number, went to standard error and the log, and the
 // game must not run.
 bool TEST_SWITCHES_INSTALL();
+// Relative file and folder names of the switches are taken from the folder
+// the program started in (the program changes its current folder before the
+// run): called once at start.
+void TEST_SWITCHES_NOTE_START_FOLDER();
 // Removes the observer the switches installed.
 void TEST_SWITCHES_REMOVE();
 
