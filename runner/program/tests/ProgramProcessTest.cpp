@@ -1,87 +1,10 @@
-// The program as a subprocess on the smoke package: headless (no display),
-// with the test switches; and, under a display, the real window.
-#include "core/PlatformBitmap.h"
+// The program as a subprocess on the smoke package, headless (no display),
+// with the test switches.
+#include "ProgramProcess.h"
 
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
-#include <string>
-#include <vector>
-
-namespace fs = std::filesystem;
+using namespace programtest;
 
 namespace {
-
-const std::string kProgram = KX_BINARY_DIR "/bundle/Velmora.app/Contents/MacOS/Tarvo70_Original";
-const std::string kSmoke = KX_BINARY_DIR "/runner/program/smoke.qrb";
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-// Runs the program with the given environment additions (an empty value
-// removes the variable) and arguments, in `folder`.
-Outcome runProgram(const std::map<std::string, std::string>& env, const std::vector<std::string>& args,
-                   const fs::path& folder) {
-    const fs::path outPath = folder / "stdout.txt", errPath = folder / "stderr.txt";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        for (const auto& [name, value] : env) {
-            if (value.empty())
-                ::unsetenv(name.c_str());
-            else
-                ::setenv(name.c_str(), value.c_str(), 1);
-        }
-        if (!std::freopen(outPath.c_str(), "w", stdout) || !std::freopen(errPath.c_str(), "w", stderr)) ::_exit(126);
-        if (::chdir(folder.c_str()) != 0) ::_exit(126);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(kProgram.c_str()));
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(kProgram.c_str(), argv.data());
-        ::_exit(127);
-    }
-    Outcome o;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-    o.out = readFile(outPath);
-    o.err = readFile(errPath);
-    return o;
-}
-
-// Log lines ("... MSG : text IN : source") of the trace output.
-std::vector<std::string> logMessages(const std::string& out) {
-    std::vector<std::string> lines;
-    std::stringstream in(out);
-    for (std::string line; std::getline(in, line);) {
-        const size_t at = line.find(" MSG : ");
-        if (at == std::string::npos) continue;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line.substr(at + 7));
-    }
-    return lines;
-}
-
-size_t countOf(const std::vector<std::string>& lines, const std::string& text) {
-    size_t n = 0;
-    for (const std::string& l : lines) n += l.find(text) != std::string::npos ? 1 : 0;
-    return n;
-}
 
 class ProgramProcessTest : public ::testing::Test {
 protected:
