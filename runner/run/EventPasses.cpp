@@ -7,6 +7,7 @@
 #include "objects/Event.h"
 #include "objects/ObjectLists.h"
 #include "objects/TimeLine.h"
+#include "run/RunLoopInternal.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"
 #include "world/Sprite.h"
@@ -112,6 +113,7 @@ void HANDLEBUTTON(int32_t number) {
 }
 
 void HANDLEKEYBOARD() {
+    const RunUnwindMark mark;
     try {
         const auto pass = [](const TIOKEYS& a, const TIOKEYS* b, void (*handle)(int32_t)) {
             bool any = false;
@@ -128,6 +130,7 @@ void HANDLEKEYBOARD() {
         pass(_IO_KEYPRESSED, nullptr, HANDLEKEYPRESS);
         pass(_IO_KEYRELEASED, nullptr, HANDLEKEYRELEASE);
     } catch (...) {
+        mark.Restore();
         LOG_WARNING("Error", "HandleKeyboard");
     }
 }
@@ -189,9 +192,11 @@ void HANDLEALARM() {
 
 void HANDLESTEP(int32_t number) {
     forEachWithEvent(kStep, number, [number](CINSTANCE* i) {
+        const RunUnwindMark mark;
         try {
             PERFORM_EVENT(i, i, kStep, number);
         } catch (const std::exception& e) {
+            mark.Restore();
             LOG_ERROR(std::string(e.what()) + ", Event Kind : " + std::to_string(number), "HandleStep");
         }
     });

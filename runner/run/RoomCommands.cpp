@@ -72,12 +72,7 @@ void COMMAND_CURRENTROOM(int32_t transition) { COMMAND_GOTOROOM(CURRENT_ROOM, tr
 void COMMAND_ENDGAME() { NEW_ROOM = NEW_ROOM_END_GAME; }
 void COMMAND_RESTARTGAME() { NEW_ROOM = NEW_ROOM_RESTART; }
 
-void COMMAND_SAVEGAME(const std::string& file) {
-    if (SECURE_MODE && file.find_first_of("\\/") != std::string::npos) {
-        ERROR_SHOW_ACTION("In secure mode you cannot save game to file " + file, false);
-        return;
-    }
-    CSTREAM st;
+void SAVEGAME_WRITE(CSTREAM& st) {
     st.WRITEINTEGER(SAVEGAME_VERSION);
     st.WRITEINTEGER(GAME_ID);
     st.WRITEINTEGER(CURRENT_ROOM);
@@ -96,6 +91,89 @@ void COMMAND_SAVEGAME(const std::string& file) {
     }
     st.WRITEINTEGER(ROOM_MAXID);
     st.WRITEINTEGER(ROOM_MAXTILEID);
+}
+
+bool SAVEGAME_READ(CSTREAM& st, std::string& message) {
+    message.clear();
+    // The global variables are the one part read straight into place (their
+    // reader applies them); they are put back when anything after them
+    // fails, so a damaged file changes nothing.
+    std::string globalsBefore;
+    bool globalsReplaced = false;
+    SavedGame saved;
+    try {
+        if (st.READINTEGER() != SAVEGAME_VERSION) {
+            message = "Cannot load game saved with other version.";
+            return false;
+        }
+        if (st.READINTEGER() != GAME_ID) {
+            message = "This is a save file for a different game!";
+            return false;
+        }
+        saved.currentRoom = st.READINTEGER();
+        saved.transition = st.READINTEGER();
+        saved.score = st.READINTEGER();
+        saved.lives = st.READINTEGER();
+        saved.health = st.READREAL();
+        saved.cursorSprite = st.READINTEGER();
+        saved.cursorSubimage = st.READINTEGER();
+        saved.drawAutomatic = st.READBOOLEAN();
+
+        LOG_STATUS("Load variables from stream", kLoadSource);
+        VARIABLE_GLOBAL_SAVETOBYTES(globalsBefore);
+        globalsReplaced = true;
+        VARIABLE_GLOBAL_LOADFROMSTREAM(st);
+
+        LOG_STATUS("Load room_list", kLoadSource);
+        const int32_t n = st.READINTEGER();
+        // Each entry takes at least its presence flag.
+        if (n < 0 || !st.ListCountFits(n, 4)) throw StreamReadError("Room count beyond the file.");
+        saved.rooms.resize(static_cast<size_t>(n));
+        for (std::unique_ptr<CROOM>& room : saved.rooms) {
+            if (!st.READBOOLEAN()) continue;
+            room = std::make_unique<CROOM>();
+            if (!room->LOADGAMEFROMSTREAM(st)) throw StreamReadError("Damaged room state.");
+        }
+        saved.maxId = st.READINTEGER();
+        saved.maxTileId = st.READINTEGER();
+        if (saved.currentRoom < 0 || saved.currentRoom >= n || !saved.rooms[static_cast<size_t>(saved.currentRoom)])
+            throw StreamReadError("The current room is missing.");
+    } catch (const std::exception& e) {
+        if (globalsReplaced) {
+            size_t used = 0;
+            VARIABLE_GLOBAL_LOADFROMBYTES(reinterpret_cast<const uint8_t*>(globalsBefore.data()),
+                                          globalsBefore.size(), used);
+        }
+        message = e.what();
+        return false;
+    }
+
+    CURRENT_ROOM = saved.currentRoom;
+    TRANSITION_KIND = saved.transition;
+    SCORE = saved.score;
+    LIVES = saved.lives;
+    HEALTH = saved.health;
+    CURSOR_SPRITE = saved.cursorSprite;
+    CURSOR_SUBIMAGE = saved.cursorSubimage;
+    DRAW_AUTOMATIC = saved.drawAutomatic;
+    // The old rooms may still be on the stack of the caller (a step, an
+    // event): they are freed once the step is over.
+    RUN_RETIRE_ROOMS();
+    RUN_ROOM_LIST = std::move(saved.rooms);
+    RUN_ROOM = RUN_ROOM_LIST[static_cast<size_t>(CURRENT_ROOM)].get();
+    SET_CURRENT_INSTANCES(&RUN_ROOM->INSTANCES());
+    ROOM_MAXID = saved.maxId;
+    ROOM_MAXTILEID = saved.maxTileId;
+    return true;
+}
+
+void COMMAND_SAVEGAME(const std::string& file) {
+    if (SECURE_MODE && file.find_first_of("\\/") != std::string::npos) {
+        ERROR_SHOW_ACTION("In secure mode you cannot save game to file " + file, false);
+        return;
+    }
+    CSTREAM st;
+    SAVEGAME_WRITE(st);
     // Written whole or not at all: an older save of that name survives a
     // failed write.
     const std::vector<uint8_t>& bytes = st.Bytes();
@@ -116,77 +194,16 @@ void COMMAND_LOADGAME(const std::string& file) {
         return;
     }
     LOG_STATUS("Reding integer sizeoffile=" + std::to_string(st.Size()), kLoadSource);
-
-    // The global variables are the one part read straight into place (their
-    // reader applies them); they are put back when anything after them
-    // fails, so a damaged file changes nothing.
-    std::string globalsBefore;
-    bool globalsReplaced = false;
-    SavedGame saved;
-    try {
-        if (st.READINTEGER() != SAVEGAME_VERSION) {
-            ERROR_SHOW_ACTION("Cannot load game saved with other version.", false);
-            return;
-        }
-        if (st.READINTEGER() != GAME_ID) {
-            ERROR_SHOW_ACTION("This is a save file for a different game!", false);
-            return;
-        }
-        saved.currentRoom = st.READINTEGER();
-        saved.transition = st.READINTEGER();
-        saved.score = st.READINTEGER();
-        saved.lives = st.READINTEGER();
-        saved.health = st.READREAL();
-        saved.cursorSprite = st.READINTEGER();
-        saved.cursorSubimage = st.READINTEGER();
-        saved.drawAutomatic = st.READBOOLEAN();
-
-        LOG_STATUS("Load variables from stream", kLoadSource);
-        VARIABLE_GLOBAL_SAVETOBYTES(globalsBefore);
-        globalsReplaced = true;
-        VARIABLE_GLOBAL_LOADFROMSTREAM(st);
-
-        LOG_STATUS("Load room_list", kLoadSource);
-        const int32_t n = st.READINTEGER();
-        // Each entry takes at least its presence flag.
-        if (n < 0 || !st.ListCountFits(n, 1)) throw StreamReadError("Room count beyond the file.");
-        saved.rooms.resize(static_cast<size_t>(n));
-        for (std::unique_ptr<CROOM>& room : saved.rooms) {
-            if (!st.READBOOLEAN()) continue;
-            room = std::make_unique<CROOM>();
-            if (!room->LOADGAMEFROMSTREAM(st)) throw StreamReadError("Damaged room state.");
-        }
-        saved.maxId = st.READINTEGER();
-        saved.maxTileId = st.READINTEGER();
-        if (saved.currentRoom < 0 || saved.currentRoom >= n || !saved.rooms[static_cast<size_t>(saved.currentRoom)])
-            throw StreamReadError("The current room is missing.");
-    } catch (const std::exception&) {
-        if (globalsReplaced) {
-            size_t used = 0;
-            VARIABLE_GLOBAL_LOADFROMBYTES(reinterpret_cast<const uint8_t*>(globalsBefore.data()),
-                                          globalsBefore.size(), used);
-        }
-        ERROR_SHOW_ACTION(failed, false);
+    std::string message;
+    if (!SAVEGAME_READ(st, message)) {
+        // A refused version or game says so; a short or damaged file gets
+        // the read failure's message.
+        const bool refused = message == "Cannot load game saved with other version." ||
+                             message == "This is a save file for a different game!";
+        if (!refused) LOG_ERROR(message, kLoadSource);
+        ERROR_SHOW_ACTION(refused ? message : failed, false);
         return;
     }
-
-    CURRENT_ROOM = saved.currentRoom;
-    TRANSITION_KIND = saved.transition;
-    SCORE = saved.score;
-    LIVES = saved.lives;
-    HEALTH = saved.health;
-    CURSOR_SPRITE = saved.cursorSprite;
-    CURSOR_SUBIMAGE = saved.cursorSubimage;
-    DRAW_AUTOMATIC = saved.drawAutomatic;
-    // The old rooms may still be on the stack of the caller (a step, an
-    // event): they are freed once the step is over.
-    RUN_RETIRE_ROOMS();
-    RUN_ROOM_LIST = std::move(saved.rooms);
-    RUN_ROOM = RUN_ROOM_LIST[static_cast<size_t>(CURRENT_ROOM)].get();
-    SET_CURRENT_INSTANCES(&RUN_ROOM->INSTANCES());
-    ROOM_MAXID = saved.maxId;
-    ROOM_MAXTILEID = saved.maxTileId;
-
     LOG_STATUS("Set the size of the room", kLoadSource);
     if (RUN_HOOKS().drawRoomSetSize) RUN_HOOKS().drawRoomSetSize();
     LOG_STATUS("Finished Loading Game", kLoadSource);

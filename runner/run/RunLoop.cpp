@@ -126,9 +126,11 @@ void takeEvents() {
 // (a room change is pending, or a pass threw).
 template <typename Pass>
 bool runPass(Pass pass) {
+    const RunUnwindMark mark;
     try {
         pass();
     } catch (...) {
+        mark.Restore();
         return false;
     }
     return NEW_ROOM == NEW_ROOM_NONE;
@@ -144,6 +146,16 @@ void RUN_RETIRE_ROOMS() {
 }
 
 void RUN_FREE_RETIRED_ROOMS() { g_retired.clear(); }
+
+RunUnwindMark::RunUnwindMark()
+    : nesting(EXECUTE_NESTING()), object(CURRENT_OBJECT), type(CURRENT_EVENT_TYPE), number(CURRENT_EVENT_NUMBER) {}
+
+void RunUnwindMark::Restore() const {
+    while (EXECUTE_NESTING() > nesting) EXECUTE_NESTING_LEAVE();
+    CURRENT_OBJECT = object;
+    CURRENT_EVENT_TYPE = type;
+    CURRENT_EVENT_NUMBER = number;
+}
 
 RunLoopObserver& RUN_LOOP_OBSERVER() { return g_observer; }
 int64_t RUN_STEP_COUNT() { return g_steps; }
@@ -339,6 +351,7 @@ void MAINLOOP() {
     int32_t turns = 0;
 
     while (RUN_RUNNING) {
+        const RunUnwindMark mark;
         try {
             if (g_observer.beforeEvents) g_observer.beforeEvents(g_steps + 1);
             SDL_EnableUNICODE(1);
@@ -379,8 +392,10 @@ void MAINLOOP() {
             RUN_PAUSED = RUN_DOSTEP;
             RUN_DOSTEP = false;
         } catch (const std::exception& e) {
+            mark.Restore();
             LOG_ERROR(std::string("Error : ") + e.what() + " SDL Error : " + SDL_GetError(), "MainLoop");
         } catch (...) {
+            mark.Restore();
             LOG_ERROR(std::string("Error : ") + "Unknown error" + " SDL Error : " + SDL_GetError(), "MainLoop");
         }
     }

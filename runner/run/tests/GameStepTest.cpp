@@ -1,6 +1,7 @@
 // The game step and the life of rooms: the order of the passes, room changes
 // asked inside a step or a create event, restart, persistent instances and
 // rooms, creation code and its errors, game end without a room.
+#include "graphics/RecordingGraphics.h"
 #include "run/tests/RunTestSupport.h"
 
 namespace tarvo::runtest {
@@ -281,6 +282,94 @@ TEST_F(GameStep, AStepEventThatThrowsIsLoggedAndThePassGoesOn) {
     TakeTrace();
     DOASTEP();
     EXPECT_EQ(TakeTrace(), (Strings {"step,100001", "step,100002", "draw"}));
+}
+
+TEST_F(GameStep, EventsThatThrowEveryStepLeaveNoNestingBehind) {
+    const int32_t a = Object();
+    On(a, kOther, 0, "fail()");          // outside the room: every step
+    On(a, kKeyboard, 0, "fail()");       // no key: every step
+    On(a, kStep, 1, "fail()");           // begin step: caught per instance
+    On(a, kOther, kAnimationEnd, "trace('alive')");
+    const int32_t r = Room();
+    Place(r, a, -50, 0);
+    Order({r});
+    Start();
+    TakeTrace();
+    // More steps than the nesting limit: each throw is unwound.
+    for (int k = 0; k < EXECUTE_MAX_NESTING + 20; ++k) DOASTEP();
+    EXPECT_EQ(EXECUTE_NESTING(), 0);
+    EXPECT_EQ(CURRENT_EVENT_TYPE, 0);
+    On(a, kOther, 0, "trace('outside')");
+    DOASTEP();
+    EXPECT_EQ(TakeTrace(), (Strings {"outside", "draw", "alive"}));
+}
+
+TEST_F(GameStep, SpecialKeys) {
+    const int32_t r = Room();
+    Order({r});
+    struct Case {
+        const char* name;
+        int32_t key;
+        bool* option;
+        int32_t newRoom;    // NEW_ROOM afterwards
+        bool handled;       // the last key back to 0
+    };
+    const Case cases[] = {
+        {"Esc with the quit key on", 27, &OPTION_QUITKEY, NEW_ROOM_END_GAME, true},
+        {"Esc with the quit key off", 27, nullptr, NEW_ROOM_NONE, false},
+        {"Command+Q always", 43, nullptr, NEW_ROOM_END_GAME, true},
+        {"F1 with help off", 112, nullptr, NEW_ROOM_NONE, false},
+        {"F4 with the screen key off", 115, nullptr, NEW_ROOM_NONE, false},
+        {"another key", 65, nullptr, NEW_ROOM_NONE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OPTION_QUITKEY = OPTION_HELPKEY = OPTION_SCREENKEY = false;
+        if (c.option) *c.option = true;
+        Start();
+        IO_KEY_LAST_SET(c.key);
+        EXPECT_FALSE(HANDLESPECIALKEYS());
+        EXPECT_EQ(NEW_ROOM, c.newRoom);
+        EXPECT_EQ(IO_KEY_LAST_GET(), c.handled ? 0 : c.key);
+        RUN_ENDGAME();
+    }
+
+    OPTION_HELPKEY = true;
+    int shown = 0;
+    RUN_HOOKS().showGameInformation = [&] { ++shown; };
+    Start();
+    IO_KEY_LAST_SET(112);
+    IO_STRING_SET("typed");
+    HANDLESPECIALKEYS();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(IO_STRING_GET(), "");  // input cleared after the window
+}
+
+TEST_F(GameStep, FramesAndTransitionsAroundRoomsAndSteps) {
+    RecordingGraphicsLayer layer;
+    SetGraphicsLayer(&layer);
+    const int32_t a = Object();
+    On(a, kStep, 0, "if (get_score() == 1) goto_room(1); set_score(get_score() + 1)");
+    const int32_t r0 = Room(), r1 = Room();
+    Place(r0, a, 0, 0);
+    Order({r0, r1});
+    TRANSITION_KIND = 5;
+    RunSteps(3);
+    std::vector<std::string> calls;
+    for (const std::string& name : layer.Names())
+        if (name.rfind("GR_D3D_", 0) == 0 || name.rfind("GR_TRANSITION", 0) == 0 || name.rfind("GR_WINDOW", 0) == 0)
+            calls.push_back(name);
+    SetGraphicsLayer(nullptr);
+    EXPECT_EQ(calls, (Strings {"GR_WINDOW_SET_CURSOR", "GR_WINDOW_SET_VISIBLE", "GR_TRANSITION_FINISH",
+                               "GR_D3D_START_FRAME",  // room 0 started
+                               "GR_D3D_FINISH_FRAME", "GR_D3D_START_FRAME",  // step 1
+                               // step 2 asks for room 1: no frame; the change starts the transition
+                               "GR_TRANSITION_START", "GR_TRANSITION_FINISH", "GR_D3D_START_FRAME",
+                               "GR_D3D_FINISH_FRAME", "GR_D3D_START_FRAME",  // step 3
+                               "GR_TRANSITION_START", "GR_WINDOW_SET_CURSOR"}));
+    const auto starts = layer.CallsNamed("GR_TRANSITION_START");
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[0].args, "0");  // game start sets the kind to 0
 }
 
 TEST_F(GameStep, SeedFromTheEnvironment) {
