@@ -4,6 +4,7 @@
 #include "input/Input.h"
 #include "program/TestSwitches.h"
 #include "run/RunLoop.h"
+#include "variables/BuiltinVariables.h"
 
 namespace tarvo {
 
@@ -11,9 +12,7 @@ void PROGRAM_INPUT_START() { IO_UNIT_START(); }
 void PROGRAM_INPUT_END() { IO_UNIT_END(); }
 void PROGRAM_INPUT_INIT() { IO_INIT(); }
 
-// Not built yet in this runner: the built-in variables (one call here when
-// their unit arrives).
-void PROGRAM_BUILTIN_VARIABLES_START() {}
+void PROGRAM_BUILTIN_VARIABLES_START() { VARIABLE_BUILTIN_INIT(); }
 
 void PROGRAM_RUN_GAME() {
     // A bad test switch stops the run before its first step.

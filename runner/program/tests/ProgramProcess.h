@@ -76,6 +76,15 @@ inline std::vector<std::string> logMessages(const std::string& out) {
     return lines;
 }
 
+// The error lines of the trace output.
+inline std::vector<std::string> errorLines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::stringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("*** ERROR ***", 0) == 0) lines.push_back(line);
+    return lines;
+}
+
 inline size_t countOf(const std::vector<std::string>& lines, const std::string& text) {
     size_t n = 0;
     for (const std::string& l : lines) n += l.find(text) != std::string::npos ? 1 : 0;

@@ -38,7 +38,7 @@ TEST_F(ProgramProcessTest, StepLimitRunsFromFirstToLastLogLine) {
     EXPECT_EQ(countOf(lines, "Loading Game File : " + kSmoke), 1u) << o.out;
     EXPECT_EQ(countOf(lines, "Test step limit of 60 steps reached"), 1u) << o.out;
     EXPECT_EQ(countOf(lines, "About to call EndGame"), 1u);
-    EXPECT_EQ(countOf(lines, "*** ERROR ***"), 0u);
+    EXPECT_EQ(errorLines(o.out), std::vector<std::string> {});
     EXPECT_NE(o.err.find("XDG_CONFIG_HOME="), std::string::npos);
 }
 
