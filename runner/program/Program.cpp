@@ -6,6 +6,7 @@
 #include "core/RunHooks.h"
 #include "core/RunnerLog.h"
 #include "core/Support.h"
+#include "functions/FileSystem.h"
 #include "functions/FunctionFile.h"
 #include "functions/Registration.h"
 #include "graphics/GraphicsFactory.h"
@@ -40,18 +41,6 @@ void startOnce(bool& started, void (*start)()) {
     if (started) return;
     started = true;
     start();
-}
-
-std::string folderPart(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string extensionPart(const std::string& path) {
-    const size_t dot = path.rfind('.');
-    const size_t slash = path.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    return path.substr(dot);
 }
 
 std::string absolutePath(const std::string& path) {
@@ -164,7 +153,7 @@ std::string PROGRAM_FIRST_PACKAGE(const std::string& folder) {
 }
 
 std::string PROGRAM_FIND_PACKAGE() {
-    const std::string resources = folderPart(FILE_GETEMBEDDEDRESOURCE("0.bmp"));
+    const std::string resources = FILENAME_PATH(FILE_GETEMBEDDEDRESOURCE("0.bmp"));
     const std::string bundled = PROGRAM_FIRST_PACKAGE(resources);
     if (!bundled.empty()) return FILE_GETEMBEDDEDRESOURCE(bundled);
 
@@ -173,7 +162,7 @@ std::string PROGRAM_FIND_PACKAGE() {
     // The current folder changes before the package is read: a relative
     // answer (the headless dialog's) is taken from where the program started.
     chosen = absolutePath(chosen);
-    if (extensionPart(chosen) == ".app") {
+    if (FILENAME_EXT(chosen) == ".app") {
         const std::string inner = chosen + "/Contents/Resources/";
         const std::string entry = PROGRAM_FIRST_PACKAGE(inner);
         if (!entry.empty()) chosen = inner + entry;
