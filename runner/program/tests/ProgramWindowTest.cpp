@@ -13,7 +13,14 @@ TEST(ProgramWindowTest, WindowOpensAndAShotReadsItsPixels) {
     const fs::path folder = fs::path(std::getenv("HOME")) / "window";
     fs::create_directories(folder);
     std::ofstream(folder / "script.txt") << "3 shot screen\n";
+    // Under AddressSanitizer: SDL_Quit at the game's end unloads the system's
+    // GL driver, whose few lasting allocations then have no module to be
+    // matched against the leak suppressions. Leaks of the program's own code
+    // are checked by the headless runs; this run leaves them out.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions = std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
     const std::map<std::string, std::string> env = {
+        {"ASAN_OPTIONS", asanOptions},
         {"KX_DIALOG_MODE", "headless"}, {"KX_DIALOG_OPEN_FILE", kSmoke}, {"KXRUN_HEADLESS", ""},
         {"KXLOG_TRACE", "1"},           {"KXRUN_TEST_STEPS", "5"},     {"KXRUN_TEST_SCRIPT", "script.txt"},
         {"KXRUN_TEST_SHOTS", "shots"},
