@@ -208,7 +208,9 @@ void STARTGAME() {
     makeCurrent(nullptr);
     RUN_ROOM_LIST.clear();
     RUN_ROOM_LIST.resize(static_cast<size_t>(std::max(ROOM_NUMBER(), 0)));
-    g_persnumb = 0;
+    // The persistent instances of the game that ended are not carried into
+    // this one.
+    emptyPersistent();
     STARTROOM(ROOM_FIRST(), true);
 }
 

@@ -82,7 +82,7 @@ TEST_F(GameStep, ARoomChangeInBeginStepEndsTheStepAndIsAppliedAfterIt) {
 }
 
 TEST_F(GameStep, RestartRunsRoomAndGameEndAndStartsAfresh) {
-    const int32_t a = Object();
+    const int32_t a = Object({.persistent = true});
     On(a, kCreate, 0, "trace('create')");
     On(a, kOther, kGameStart, "trace('game start', get_score())");
     On(a, kOther, kRoomStart, "trace('room start')");
@@ -92,9 +92,11 @@ TEST_F(GameStep, RestartRunsRoomAndGameEndAndStartsAfresh) {
     const int32_t r = Room(30, "", /*persistent=*/true);
     Place(r, a, 0, 0);
     Order({r});
-    int32_t globalsAfterRestart = -1;
+    int32_t globalsAfterRestart = -1, instancesAfterRestart = -1;
     RUN_LOOP_OBSERVER().beforeEvents = [&](int64_t step) {
-        if (step == 2) globalsAfterRestart = VARIABLE_GLOBAL_LIST().count();
+        if (step != 2) return;
+        globalsAfterRestart = VARIABLE_GLOBAL_LIST().count();
+        instancesAfterRestart = RUN_ROOM->INSTANCECOUNT();
     };
     RUN_LOOP_OBSERVER().afterStep = [](int64_t step) {
         if (step == 1) COMMAND_RESTARTGAME();
@@ -106,6 +108,8 @@ TEST_F(GameStep, RestartRunsRoomAndGameEndAndStartsAfresh) {
               (Strings {"create", "game start,0", "room start", "draw", "draw", "room end", "game end", "create",
                         "game start,0", "room start", "draw", "draw", "room end", "game end"}));
     EXPECT_EQ(globalsAfterRestart, 0);
+    // The persistent instance of the first game does not arrive in the new one.
+    EXPECT_EQ(instancesAfterRestart, 1);
 }
 
 TEST_F(GameStep, PersistentInstancesTravelAndReplaceTheirOldSelfInAPersistentRoom) {
@@ -191,6 +195,57 @@ TEST_F(GameStep, ARoomChangeAskedByACreateEventSilencesTheRestOfTheRoomStart) {
     // The loop applies it before its first turn.
     RunSteps(1);
     EXPECT_EQ(TakeTrace(), (Strings {"room end", "room end", "create b", "room start", "draw", "draw", "room end"}));
+}
+
+TEST_F(GameStep, RoomCommands) {
+    const int32_t a = Object();
+    On(a, kCreate, 0, "trace('create')");
+    On(a, kOther, kRoomStart, "trace('room start')");
+    On(a, kOther, kRoomEnd, "trace('room end')");
+    const int32_t r0 = Room(), r1 = Room();
+    Place(r0, a, 0, 0);
+    Place(r1, a, 0, 0);
+    Order({r1, r0});  // the order, not the indices, says what is next
+    struct Case {
+        const char* name;
+        const char* code;
+        int32_t room;  // the room the game is in
+        int32_t newRoom;
+        const char* message;  // shown (fatal), or none
+    };
+    const Case cases[] = {
+        {"next of the first", "next_room()", r1, r0, nullptr},
+        {"previous of the last", "previous_room()", r0, r1, nullptr},
+        {"next of the last", "next_room()", r0, NEW_ROOM_FATAL, "Moving to next room after the last room."},
+        {"previous of the first", "previous_room()", r1, NEW_ROOM_FATAL, "Moving to previous room before the first room."},
+        {"a room that does not exist", "goto_room(9)", r1, NEW_ROOM_FATAL, "Unexisting room number: 9"},
+        {"the current room", "current_room()", r0, r0, nullptr},
+        {"end", "end_game()", r0, NEW_ROOM_END_GAME, nullptr},
+        {"restart", "restart_game()", r0, NEW_ROOM_RESTART, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RESET_ERROR_STATE();
+        ERROR_MEMO_CLEAR();
+        On(a, kStep, 0, c.code);
+        Start();
+        if (CURRENT_ROOM != c.room) SWITCHROOM(c.room);
+        DOASTEP();
+        EXPECT_EQ(NEW_ROOM, c.newRoom);
+        if (c.message)
+            EXPECT_NE(ERROR_MEMO_TEXT().find(c.message), std::string::npos) << ERROR_MEMO_TEXT();
+        else
+            EXPECT_EQ(ERROR_MEMO_TEXT(), "");
+        NEW_ROOM = NEW_ROOM_NONE;
+        RUN_ENDGAME();
+    }
+
+    // The current room starts again: room end, then a new copy of the room.
+    On(a, kStep, 0, "current_room()");
+    Start();
+    TakeTrace();
+    RunSteps(2);  // the second step's change gives way to the end
+    EXPECT_EQ(TakeTrace(), (Strings {"room end", "create", "room start", "draw", "room end"}));
 }
 
 TEST_F(GameStep, RoomChangesAskedDuringRoomEndAreDropped) {

@@ -188,5 +188,26 @@ TEST_F(RunLoopSdl, KeyEventsFromTheQueueReachTheStepAfterTheNext) {
     EXPECT_EQ(TakeTrace(), std::vector<std::string> {"press A"});
 }
 
+TEST_F(RunLoopSdl, ProcessMessagesTakesThePendingEventsAsTheLoopDoes) {
+    const int32_t o = Object();
+    On(o, kOther, kCloseButton, "trace('close')");
+    const int32_t r = Room(30);
+    Place(r, o, 0, 0);
+    Order({r});
+    Start();
+    SDL_Event key {};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_a;
+    SDL_PushEvent(&key);
+    SDL_Event quit {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    RUN_PROCESSMESSAGES();
+    EXPECT_TRUE(L_IO_KEYDOWN[65]);
+    EXPECT_FALSE(RUN_RUNNING);
+    EXPECT_EQ(TakeTrace(), std::vector<std::string> {"close"});
+    EXPECT_EQ(RUN_STEP_COUNT(), 0);
+}
+
 }  // namespace
 }  // namespace tarvo::runtest
