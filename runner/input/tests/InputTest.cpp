@@ -178,10 +178,15 @@ TEST_F(InputTest, TypingAndTheKeyboardString) {
 TEST_F(InputTest, SymbolsWithoutKeyCodeChangeNothing) {
     IO_CHAR_LAST_SET('k');
     IO_STRING_SET("ab");
-    for (int32_t symbol : {301, 272, 297, 311, 321, 322, 400, -1}) {
+    for (int32_t symbol : {301, 272, 297, 311, 321, 322, 400}) {
         key(true, symbol, 0, 'c');
         key(false, symbol, 0, 'c');
     }
+    // A symbol no SDL event carries reaches the handlers only directly.
+    TCallback handlers;
+    handlers.KEYDOWNEVENT(-1, 0, 'c');
+    handlers.KEYUPEVENT(-1, 0, 'c');
+    EXPECT_EQ(IO_KEYMAP_GET(-1), -1);
     IO_START_STEP();
     EXPECT_EQ(IO_CHAR_LAST_GET(), 'k');
     EXPECT_EQ(IO_STRING_GET(), "ab");

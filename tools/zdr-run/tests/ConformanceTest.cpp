@@ -260,6 +260,23 @@ std::vector<Case> cases() {
         progErr("position past the end", "a = (", 1, "a = (", 5, "Unexpected symbol in expression."),
         progErr("column counts from the line", "a = 1\n  b = )", 2, "  b = )", 7, "Unexpected symbol in expression."),
         exprErr("expression text follows directly", "1 +\n'a'", 1, "Wrong type of arguments to +."),
+        // Built-in variables in the running room: one instance 100001 of the
+        // empty object 0, fresh for every run.
+        expr("the instance", "id", "real 100001"),
+        expr("its object", "object_index", "real 0"),
+        expr("visible as its object makes it", "visible", "real 1"),
+        expr("the room's instances", "instance_id[0] + instance_count", "real 100002"),
+        expr("a fresh score", "score", "real 0"),
+        prog("position moves the instance", "x = 2.5; y = x * 2; return self.y", "real 5"),
+        prog("score rounds halves to even", "score = 2.5; return score", "real 2"),
+        prog("speed from its components", "hspeed = 3; vspeed = 4; return speed", "real 5"),
+        prog("room speed", "room_speed = 60; return room_speed", "real 60"),
+        progErr("room speed at zero", "room_speed = 0", 1, "room_speed = 0", 1, "Cannot assign to the variable"),
+        progErr("read-only id", "id = 3", 1, "id = 3", 1, "Cannot assign to the variable"),
+        prog("string setter takes the string part", "room_caption = 'hall'; return room_caption", "string hall"),
+        prog("argument array and plain names", "argument[2] = 'b'; return argument2", "string b"),
+        expr("os type", "os_type", "real 2"),
+        expr("no error has occurred", "error_occurred", "real 0"),
     };
 }
 
