@@ -3,6 +3,8 @@
 # and starts the launcher from it.
 #   KX_BUILD_DIR=dir ./run.sh     another build folder (default: build)
 #   ./run.sh -skip                start the program chosen in velmora.cfg at once
+#   ./run.sh --runner-smoke [ARGS] start the runner Tarvo70_Original on the smoke package
+#                                 (build/runner/program/smoke.qrb), its open dialog answered headless
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -13,6 +15,13 @@ jobs="$(nproc)"
 
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build_dir" --target bundle -j "$jobs"
+
+if [ "${1:-}" = "--runner-smoke" ]; then
+  shift
+  runner="$build_dir/bundle/Velmora.app/Contents/MacOS/Tarvo70_Original"
+  smoke="$(cd "$build_dir" && pwd)/runner/program/smoke.qrb"
+  KX_DIALOG_MODE=headless KX_DIALOG_OPEN_FILE="$smoke" exec "$runner" "$@"
+fi
 
 launcher="$build_dir/bundle/Velmora.app/Contents/MacOS/launcher"
 if [ ! -x "$launcher" ]; then

@@ -1,0 +1,122 @@
+// Preparation of a loaded package, the start of its graphics and the end of
+// the run.
+#include "program/Program.h"
+
+#include "TarvoSound.h"
+#include "core/Options.h"
+#include "core/RunGlobals.h"
+#include "core/RunHooks.h"
+#include "core/RunnerLog.h"
+#include "graphics/GraphicsLayer.h"
+#include "lang/Constants.h"
+#include "objects/Object.h"
+#include "objects/TimeLine.h"
+#include "program/ProgramUnits.h"
+#include "world/Background.h"
+#include "world/DataFile.h"
+#include "world/Font.h"
+#include "world/Loader.h"
+#include "world/Script.h"
+#include "world/Sprite.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace tarvo {
+
+namespace {
+
+struct PrepareStep {
+    int32_t percent;
+    const char* text;
+    bool (*step)();
+    const char* error;
+};
+
+bool prepareExtensions() { return !RUN_HOOKS().extensionPrepare || RUN_HOOKS().extensionPrepare(); }
+bool prepareConstants() { return CODE_CONSTANT_PREPARE(); }
+bool prepareSounds() {
+    KXSound_Init();
+    return !RUN_HOOKS().soundPrepare || RUN_HOOKS().soundPrepare();
+}
+bool prepareGraphics() { return INITGRAPHICS(); }
+bool prepareInput() {
+    PROGRAM_INPUT_INIT();
+    return true;
+}
+
+// The texts are the ones the log has always shown, misspelling included.
+const PrepareStep kPrepareSteps[] = {
+    {50, "Extracting included files", DATAFILE_PREPARE, "Failed to extract the included files."},
+    {54, "Preparing extension pacakges", prepareExtensions, "Failed to prepare extension packages."},
+    {56, "Preparing constants", prepareConstants, "Failed to define the constants."},
+    {58, "Compiling scripts", SCRIPT_PREPARE, "Failed to compile the scripts."},
+    {70, "Compiling time line actions", TIMELINE_PREPARE, "Failed to compile the actions in the time lines."},
+    {72, "Compiling object actions", OBJECT_PREPARE, "Failed to compile the actions in the objects."},
+    {80, "Preparing sounds", prepareSounds, "Failed to prepare the sounds."},
+    {90, "Preparing graphics", prepareGraphics, "Failed to prepare the graphics."},
+    {95, "Initialise Input", prepareInput, nullptr},
+};
+
+int32_t tableValue(int32_t option, const int32_t* values, int32_t count) {
+    return option >= 1 && option <= count ? values[option - 1] : -1;
+}
+
+}  // namespace
+
+bool PREPAREGAME() {
+    for (const PrepareStep& s : kPrepareSteps) {
+        LOAD_DISPLAYPROGRESS(s.percent, s.text);
+        if (!s.step() && s.error != nullptr) {
+            LOG_ERROR(s.error, "PrepareGame");
+            return false;
+        }
+    }
+    LOAD_DISPLAYPROGRESS(100, "Ready");
+    LOAD_DISPLAYPROGRESS(100, "Finished done... clear screen");
+    GR_DRAW_CLEAR(0);
+    GRAPHICS_FLIP_SDL();
+    LOAD_DISPLAYPROGRESS(100, "Finished done... Graphics_Flip_SDL");
+    return true;
+}
+
+bool INITGRAPHICS() {
+    GraphicsLayer& g = GRAPHICS();
+    if (OPTION_CHANGERESOLUTION) {
+        static const int32_t kDepths[] = {16, 32};
+        static const int32_t kWidths[] = {320, 640, 800, 1024, 1280, 1600};
+        static const int32_t kHeights[] = {240, 480, 600, 768, 1024, 1200};
+        static const int32_t kFrequencies[] = {60, 70, 85, 100, 120};
+        const int32_t depth = tableValue(OPTION_COLORDEPTH, kDepths, 2);
+        const int32_t width = tableValue(OPTION_RESOLUTION, kWidths, 6);
+        const int32_t height = tableValue(OPTION_RESOLUTION, kHeights, 6);
+        const int32_t frequency = tableValue(OPTION_FREQUENCY, kFrequencies, 5);
+        g.DisplaySetAll(width, height, frequency, depth);
+    }
+    g.WindowInit();
+    g.WindowSetShowBorder(!OPTION_NOBORDER);
+    g.WindowSetShowIcons(!OPTION_NOBUTTONS);
+    g.WindowSetFullscreen(OPTION_FULLSCREEN);
+    const int32_t width = std::min(640, g.DisplayGetWidth());
+    const int32_t height = std::min(480, g.DisplayGetHeight());
+    if (!GR_D3D_INIT(width, height, OPTION_SYNC)) return false;
+    GR_D3D_SET_TEXTURE_INTERPOLATION(OPTION_INTERPOLATE);
+    BACKGROUND_INITTEXTURES();
+    SPRITE_INITTEXTURES();
+    FONT_INITTEXTURES();
+    GR_D3D_START_FRAME();
+    return true;
+}
+
+void TARVO70_ENDGAME() {
+    DATAFILE_REMOVE();
+    KXSound_Quit();
+    // The loading screen's surfaces belong to SDL's video, which ends here.
+    FreeLoadingSurfaces();
+    SDL_Quit();
+    G_SCREEN = nullptr;
+    G_VIDEOINFO = nullptr;
+}
+
+}  // namespace tarvo

@@ -1,0 +1,239 @@
+#include "program/Program.h"
+
+#include "SoundHelpers.h"
+#include "TarvoSound.h"
+#include "core/RunGlobals.h"
+#include "core/RunHooks.h"
+#include "core/RunnerLog.h"
+#include "core/Support.h"
+#include "functions/FileSystem.h"
+#include "functions/FunctionFile.h"
+#include "functions/Registration.h"
+#include "graphics/GraphicsFactory.h"
+#include "kxplat/BundlePaths.h"
+#include "kxplat/Dialogs.h"
+#include "kxplat/UserPaths.h"
+#include "lang/Zdr.h"
+#include "objects/GameModelUnit.h"
+#include "program/ProgramUnits.h"
+#include "program/TestSwitches.h"
+#include "world/Loader.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+namespace tarvo {
+
+namespace {
+
+const char* const kDoTheWork = "DoTheWork";
+
+// The language, game model and function tables are process-wide and keep
+// what was registered; a second start in the same process (tests) only
+// records its place in the order.
+void startOnce(bool& started, void (*start)()) {
+    if (started) return;
+    started = true;
+    start();
+}
+
+std::string absolutePath(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char buffer[4096];
+    if (::getcwd(buffer, sizeof buffer) == nullptr) return path;
+    return std::string(buffer) + "/" + path;
+}
+
+bool changeFolder(const std::string& folder) {
+    if (::chdir(folder.c_str()) == 0) return true;
+    LOG_WARNING("Cannot change the current folder to " + folder + " : " + std::strerror(errno), kDoTheWork);
+    return false;
+}
+
+}  // namespace
+
+ProgramArguments PROGRAM_ARGUMENTS(int argc, const char* const* argv) {
+    ProgramArguments out;
+    if (argc >= 2 && argv[1] != nullptr && std::strncmp(argv[1], "-psn", 4) == 0) {
+        out.args.emplace_back(argv[0] != nullptr ? argv[0] : "");
+        out.finderLaunch = true;
+        return out;
+    }
+    for (int i = 0; i < argc; ++i) out.args.emplace_back(argv[i] != nullptr ? argv[i] : "");
+    return out;
+}
+
+void PROGRAM_SET_ENVIRONMENT() {
+    // The same rule as the sound library's KXSound_SetConfigDir, which runs
+    // again at the start of the main program.
+    const std::string configHome =
+        kxplat::BundleConfigFolder(tarvosound::ProgramIdentifier(kxplat::ExecutablePath()));
+    const std::string temp = tarvosound::TemporaryFolder(std::getenv("TMPDIR"));
+    if (!configHome.empty()) {
+        std::fprintf(stderr, "configHome = %s\n", configHome.c_str());
+        ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+    }
+    ::setenv("temp", temp.c_str(), 1);
+    ::setenv("tmp", temp.c_str(), 1);
+    const char* shown = std::getenv("XDG_CONFIG_HOME");
+    std::fprintf(stderr, "XDG_CONFIG_HOME=%s\n", shown != nullptr ? shown : "");
+    std::fprintf(stderr, "temp=%s\n", temp.c_str());
+}
+
+std::vector<std::string>& PROGRAM_UNIT_TRACE() {
+    static std::vector<std::string> trace;
+    return trace;
+}
+
+const std::vector<ProgramUnit>& PROGRAM_UNITS() {
+    static bool langStarted = false, modelStarted = false, functionsStarted = false;
+    static const std::vector<ProgramUnit> units = {
+        {"temporary folder", [] { MAKETEMPDIR(); }, [] { DESTROYTEMPDIR(); }},
+        {"log",
+         [] {
+             const std::string& folder = FILE_TEMPDIR();
+             const std::string name = RunnerLog::FileNameFor(kxplat::ExecutablePath());
+             RunnerLog::Instance().Open(folder.empty() ? name : folder + "/" + name);
+             kxplat::SetDialogLogSink([](const std::string& text) { LOG_STATUS(text, "Dialog"); });
+         },
+         [] {
+             kxplat::SetDialogLogSink(nullptr);
+             RunnerLog::Instance().Close();
+         }},
+        {"sound", [] { KXSound_Init(); }, [] { KXSound_Quit(); }},
+        {"language", [] { startOnce(langStarted, LANG_UNIT_START); }, nullptr},
+        {"game model", [] { startOnce(modelStarted, GAME_MODEL_UNIT_START); }, nullptr},
+        {"function libraries", [] { startOnce(functionsStarted, REGISTER_RUNNER_FUNCTIONS); },
+         [] { FILE_FUNCTIONS_FINISH(); }},
+        {"built-in variables", PROGRAM_BUILTIN_VARIABLES_START, nullptr},
+        {"input", PROGRAM_INPUT_START, PROGRAM_INPUT_END},
+    };
+    return units;
+}
+
+void PROGRAM_UNITS_START() {
+    for (const ProgramUnit& unit : PROGRAM_UNITS()) {
+        PROGRAM_UNIT_TRACE().push_back(std::string("start ") + unit.name);
+        if (unit.start) unit.start();
+    }
+}
+
+void PROGRAM_UNITS_END() {
+    const std::vector<ProgramUnit>& units = PROGRAM_UNITS();
+    for (auto it = units.rbegin(); it != units.rend(); ++it) {
+        PROGRAM_UNIT_TRACE().push_back(std::string("end ") + it->name);
+        if (it->end) it->end();
+    }
+}
+
+std::function<void()>& PROGRAM_RUN_HOOK() {
+    static std::function<void()> hook = PROGRAM_RUN_GAME;
+    return hook;
+}
+
+std::string PROGRAM_FIRST_PACKAGE(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return {};
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".qrb") == 0) names.push_back(name);
+    }
+    ::closedir(dir);
+    if (names.empty()) return {};
+    // Several packages: the first by name in byte order, whatever order the
+    // file system lists them in.
+    return *std::min_element(names.begin(), names.end());
+}
+
+std::string PROGRAM_FIND_PACKAGE() {
+    const std::string resources = FILENAME_PATH(FILE_GETEMBEDDEDRESOURCE("0.bmp"));
+    const std::string bundled = PROGRAM_FIRST_PACKAGE(resources);
+    if (!bundled.empty()) return FILE_GETEMBEDDEDRESOURCE(bundled);
+
+    std::string chosen = kxplat::ShowOpenFileDialog("Open", "Ludomat Game Files|*.qrb");
+    if (chosen.empty()) return {};
+    // The current folder changes before the package is read: a relative
+    // answer (the headless dialog's) is taken from where the program started.
+    chosen = absolutePath(chosen);
+    if (FILENAME_EXT(chosen) == ".app") {
+        const std::string inner = chosen + "/Contents/Resources/";
+        const std::string entry = PROGRAM_FIRST_PACKAGE(inner);
+        if (!entry.empty()) chosen = inner + entry;
+    }
+    return chosen;
+}
+
+bool DOTHEWORK(const std::vector<std::string>& args) {
+    try {
+        const std::string package = PROGRAM_FIND_PACKAGE();
+        if (package.empty()) {
+            LOG_ERROR("Error: Game File does not exist.", kDoTheWork);
+            return false;
+        }
+        // The current folder is the executable's folder (where saved games
+        // and screenshots go), unless -KXDir names another.
+        changeFolder(kxplat::ExecutableFolder());
+        bool debugSwitch = false;
+        for (size_t i = 1; i < args.size(); ++i) {
+            const std::string& arg = args[i];
+            if (arg.empty() || arg[0] != '-') continue;
+            if (arg == "-KXDir") {
+                if (i + 1 < args.size() && !args[i + 1].empty()) changeFolder(args[i + 1]);
+            } else if (arg == "-KXDebug") {
+                debugSwitch = true;
+            }
+        }
+
+        bool loaded = false;
+        try {
+            loaded = TARVO70_LOADGAME(package);
+        } catch (const std::exception&) {
+            throw;
+        } catch (...) {
+            LOG_ERROR("Failed to load the game data. File seems corrupted.", kDoTheWork);
+            return false;
+        }
+        if (!loaded) return false;
+        if (!PREPAREGAME()) return false;
+
+        const bool showDebug = debugSwitch || DEBUGMODE;
+        if (RUN_HOOKS().debugForm) RUN_HOOKS().debugForm(showDebug);
+
+        LOG_STATUS("About to call Run_Start", kDoTheWork);
+        if (PROGRAM_RUN_HOOK()) PROGRAM_RUN_HOOK()();
+        LOG_STATUS("About to call EndGame", kDoTheWork);
+        TARVO70_ENDGAME();
+        return true;
+    } catch (const std::exception& e) {
+        LOG_ERROR(std::string("Unexpected error occured when running the game. Error : ") + e.what(), kDoTheWork);
+        return false;
+    }
+}
+
+int MAINPROGRAM(const std::vector<std::string>& args) {
+    PROGRAM_UNITS_START();
+    KXSound_SetConfigDir();
+    DOTHEWORK(args);
+    PROGRAM_UNITS_END();
+    return 0;
+}
+
+int PROGRAM_MAIN(int argc, const char* const* argv) {
+    const ProgramArguments arguments = PROGRAM_ARGUMENTS(argc, argv);
+    TEST_SWITCHES_NOTE_START_FOLDER();
+    PROGRAM_SET_ENVIRONMENT();
+    std::unique_ptr<GraphicsLayer> layer = MakeGraphicsLayer(false);
+    SetGraphicsLayer(layer.get());
+    MAINPROGRAM(arguments.args);
+    SetGraphicsLayer(nullptr);
+    return 0;
+}
+
+}  // namespace tarvo

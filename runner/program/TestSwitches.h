@@ -1,0 +1,57 @@
+#pragma once
+// Test-only switches of the program, read from the environment when the run
+// starts (see docs/runner-test-switches.md; never meant for players):
+//   KXRUN_TEST_STEPS=N       after step N the game ends as on game_end
+//   KXRUN_TEST_SCRIPT=file   input events pushed into SDL's queue before
+//                            the turn of their step, and screenshots
+//   KXRUN_TEST_SHOTS=folder  where "shot NAME" writes NAME.bmp
+//   KXRUN_TEST_CLOCK=fake    time advances only by what is slept
+//   KXRUN_TEST_SEED=n        the game start seeds the random generator with n
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarvo {
+
+// One line of a test script:
+//   STEP keydown SYM [MOD [CHAR]]
+//   STEP keyup SYM [MOD]
+//   STEP mousedown|mouseup BUTTON X Y
+//   STEP shot NAME
+//   STEP quit
+// SYM is an SDL 1.2 key number or key name ("a", "space", "left", "f5");
+// MOD a number or names joined by "+" ("ctrl", "shift", "alt", "meta",
+// "lctrl", ...); CHAR a number or one character (the typed character).
+// Blank lines and lines beginning with "#" are skipped.
+struct TestScriptLine {
+    enum class Kind { KeyDown, KeyUp, MouseDown, MouseUp, Shot, Quit };
+    int64_t step = 0;
+    Kind kind = Kind::Quit;
+    int32_t sym = 0, mod = 0, character = 0;
+    int32_t button = 0, x = 0, y = 0;
+    std::string name;
+};
+
+// A whole decimal number of at most 12 characters (an optional "-" first).
+bool PARSE_TEST_NUMBER(const std::string& text, int64_t& out);
+
+// Parses a whole script; false with "line N: reason" in `error` at the
+// first bad line.
+bool PARSE_TEST_SCRIPT(const std::string& text, std::vector<TestScriptLine>& lines, std::string& error);
+
+// Reads the switches and installs them on the run loop (its observer and
+// clock). False when the script cannot be read or has a bad line: the
+// reason, with its line number, went to standard error and the log, and the
+// game must not run.
+bool TEST_SWITCHES_INSTALL();
+// Relative file and folder names of the switches are taken from the folder
+// the program started in (the program changes its current folder before the
+// run): called once at start.
+void TEST_SWITCHES_NOTE_START_FOLDER();
+// Removes the observer the switches installed.
+void TEST_SWITCHES_REMOVE();
+
+// Pushes the events of one script line into SDL's queue (tests).
+bool TEST_SCRIPT_PUSH(const TestScriptLine& line);
+
+}  // namespace tarvo

@@ -1,0 +1,9 @@
+// Tarvo70_Original: the runner. Everything but the desktop dialogs is in the
+// program's body (Program.h), which the tests drive in-process.
+#include "kxplat/Dialogs.h"
+#include "program/Program.h"
+
+int main(int argc, char** argv) {
+    kxplat::UseDesktopDialogs();
+    return tarvo::PROGRAM_MAIN(argc, argv);
+}

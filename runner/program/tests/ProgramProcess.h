@@ -1,0 +1,94 @@
+#pragma once
+// Running the program Tarvo70_Original as a subprocess and reading its log
+// from the trace output (tests of the program only).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace programtest {
+
+inline const std::string kProgram = KX_BINARY_DIR "/bundle/Velmora.app/Contents/MacOS/Tarvo70_Original";
+inline const std::string kSmoke = KX_BINARY_DIR "/runner/program/smoke.qrb";
+
+inline std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs the program with the given environment additions (an empty value
+// removes the variable) and arguments, in `folder`.
+inline Outcome runProgram(const std::map<std::string, std::string>& env, const std::vector<std::string>& args,
+                   const fs::path& folder) {
+    const fs::path outPath = folder / "stdout.txt", errPath = folder / "stderr.txt";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        for (const auto& [name, value] : env) {
+            if (value.empty())
+                ::unsetenv(name.c_str());
+            else
+                ::setenv(name.c_str(), value.c_str(), 1);
+        }
+        if (!std::freopen(outPath.c_str(), "w", stdout) || !std::freopen(errPath.c_str(), "w", stderr)) ::_exit(126);
+        if (::chdir(folder.c_str()) != 0) ::_exit(126);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(kProgram.c_str()));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(kProgram.c_str(), argv.data());
+        ::_exit(127);
+    }
+    Outcome o;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    o.out = readFile(outPath);
+    o.err = readFile(errPath);
+    return o;
+}
+
+// Log lines ("... MSG : text IN : source") of the trace output.
+inline std::vector<std::string> logMessages(const std::string& out) {
+    std::vector<std::string> lines;
+    std::stringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.find(" MSG : ");
+        if (at == std::string::npos) continue;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line.substr(at + 7));
+    }
+    return lines;
+}
+
+// The error lines of the trace output.
+inline std::vector<std::string> errorLines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::stringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("*** ERROR ***", 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+inline size_t countOf(const std::vector<std::string>& lines, const std::string& text) {
+    size_t n = 0;
+    for (const std::string& l : lines) n += l.find(text) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+}  // namespace programtest

@@ -1,0 +1,102 @@
+// The program as a subprocess on the smoke package, headless (no display),
+// with the test switches.
+#include "ProgramProcess.h"
+
+using namespace programtest;
+
+namespace {
+
+class ProgramProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::path(std::getenv("HOME")) / ("run_" + std::to_string(counter_++));
+        fs::create_directories(folder_);
+    }
+    std::map<std::string, std::string> headless() const {
+        return {{"KX_DIALOG_MODE", "headless"}, {"KX_DIALOG_OPEN_FILE", kSmoke}, {"KXRUN_HEADLESS", "1"},
+                {"KXLOG_TRACE", "1"},           {"KXRUN_TEST_CLOCK", "fake"}};
+    }
+    fs::path script(const std::string& text) const {
+        const fs::path p = folder_ / "script.txt";
+        std::ofstream(p) << text;
+        return p;
+    }
+    fs::path folder_;
+    static inline int counter_ = 0;
+};
+
+TEST_F(ProgramProcessTest, StepLimitRunsFromFirstToLastLogLine) {
+    auto env = headless();
+    env["KXRUN_TEST_STEPS"] = "60";
+    const Outcome o = runProgram(env, {}, folder_);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out.rfind("Logging filename - ", 0), 0u) << o.out;
+    const auto lines = logMessages(o.out);
+    ASSERT_GE(lines.size(), 2u) << o.out;
+    EXPECT_EQ(lines.front(), "Starting Application IN : Initialization");
+    EXPECT_EQ(lines.back(), "Terminating Application IN : Finalization");
+    EXPECT_EQ(countOf(lines, "Loading Game File : " + kSmoke), 1u) << o.out;
+    EXPECT_EQ(countOf(lines, "Test step limit of 60 steps reached"), 1u) << o.out;
+    EXPECT_EQ(countOf(lines, "About to call EndGame"), 1u);
+    EXPECT_EQ(errorLines(o.out), std::vector<std::string> {});
+    EXPECT_NE(o.err.find("XDG_CONFIG_HOME="), std::string::npos);
+}
+
+TEST_F(ProgramProcessTest, ScriptedKeyTakesTheRealRoad) {
+    // Relative names, as a reviewer types them, from the folder the program starts in.
+    fs::copy_file(kSmoke, folder_ / "smoke.qrb");
+    script("# a press of A at step 5\n5 keydown a 0 a\n6 keyup a\n");
+    auto env = headless();
+    env["KX_DIALOG_OPEN_FILE"] = "smoke.qrb";
+    env["KXRUN_TEST_STEPS"] = "30";
+    env["KXRUN_TEST_SCRIPT"] = "script.txt";
+    const Outcome o = runProgram(env, {}, folder_);
+    EXPECT_EQ(o.status, 0);
+    // The key press event's code reads a variable that does not exist; the
+    // headless error window answers Abort, which ends the game at once.
+    const std::string all = o.out + o.err;
+    EXPECT_NE(all.find("of Key Press Event for A-key"), std::string::npos) << all;
+    EXPECT_NE(all.find("Unknown variable key_a_was_pressed_here"), std::string::npos) << all;
+    EXPECT_EQ(countOf(logMessages(o.out), "Test step limit"), 0u);
+
+    // Without the key nothing goes wrong.
+    env.erase("KXRUN_TEST_SCRIPT");
+    const Outcome quiet = runProgram(env, {}, folder_);
+    EXPECT_EQ((quiet.out + quiet.err).find("key_a_was_pressed_here"), std::string::npos);
+}
+
+TEST_F(ProgramProcessTest, QuitEventEndsTheGameBeforeTheStepLimit) {
+    auto env = headless();
+    env["KXRUN_TEST_STEPS"] = "200";
+    env["KXRUN_TEST_SCRIPT"] = script("3 quit\n").string();
+    const Outcome o = runProgram(env, {}, folder_);
+    EXPECT_EQ(o.status, 0);
+    const auto lines = logMessages(o.out);
+    EXPECT_EQ(countOf(lines, "Test step limit"), 0u) << o.out;
+    EXPECT_EQ(countOf(lines, "About to call EndGame"), 1u) << o.out;
+    EXPECT_EQ(lines.back(), "Terminating Application IN : Finalization");
+}
+
+TEST_F(ProgramProcessTest, BadScriptLineStopsTheRunWithItsNumber) {
+    auto env = headless();
+    env["KXRUN_TEST_STEPS"] = "5";
+    env["KXRUN_TEST_SCRIPT"] = script("1 keydown a\n\n3 keydown nosuchkey\n").string();
+    const Outcome o = runProgram(env, {}, folder_);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_NE(o.err.find("line 3: unknown key \"nosuchkey\""), std::string::npos) << o.err;
+    const auto lines = logMessages(o.out);
+    EXPECT_EQ(countOf(lines, "Test step limit"), 0u);
+    EXPECT_EQ(lines.back(), "Terminating Application IN : Finalization");
+}
+
+TEST_F(ProgramProcessTest, NoPackageAndNoAnswerEndsWithCodeZero) {
+    auto env = headless();
+    env["KX_DIALOG_OPEN_FILE"] = "";
+    const Outcome o = runProgram(env, {}, folder_);
+    EXPECT_EQ(o.status, 0);
+    const auto lines = logMessages(o.out);
+    EXPECT_EQ(countOf(lines, "Error: Game File does not exist. IN : DoTheWork"), 1u) << o.out;
+    EXPECT_EQ(lines.back(), "Terminating Application IN : Finalization");
+}
+
+}  // namespace
