@@ -9,6 +9,7 @@
 #include "functions/FileSystem.h"
 #include "functions/FunctionFile.h"
 #include "functions/Registration.h"
+#include "graphics/GlGraphics.h"
 #include "graphics/GraphicsFactory.h"
 #include "kxplat/BundlePaths.h"
 #include "kxplat/Dialogs.h"
@@ -17,7 +18,13 @@
 #include "objects/GameModelUnit.h"
 #include "program/ProgramUnits.h"
 #include "program/TestSwitches.h"
+#include "sound/SoundUnit.h"
+#include "sound/TarvoSoundBinding.h"
+#include "world/ExtensionCalls.h"
 #include "world/Loader.h"
+#include "world/Particle.h"
+#include "world/ParticleEffect.h"
+#include "world/RoomDraw.h"
 
 #include <dirent.h>
 #include <unistd.h>
@@ -106,9 +113,25 @@ const std::vector<ProgramUnit>& PROGRAM_UNITS() {
              kxplat::SetDialogLogSink(nullptr);
              RunnerLog::Instance().Close();
          }},
-        {"sound", [] { KXSound_Init(); }, [] { KXSound_Quit(); }},
+        {"sound",
+         [] {
+             // The runner's sounds play through the support library.
+             SOUND_USE_TARVOSOUND();
+             SOUND_UNIT_START();
+         },
+         SOUND_UNIT_END},
         {"language", [] { startOnce(langStarted, LANG_UNIT_START); }, nullptr},
         {"game model", [] { startOnce(modelStarted, GAME_MODEL_UNIT_START); }, nullptr},
+        {"room drawing", ROOM_DRAW_UNIT_START, nullptr},
+        {"particles",
+         [] {
+             PARTICLE_UNIT_START();
+             // Their shape textures go and come back with the display mode.
+             GRAPHICS_TEXTURE_HOOKS().particlesFree = PART_FREE_TEXTURES;
+             GRAPHICS_TEXTURE_HOOKS().particlesInit = PART_INIT_TEXTURES;
+         },
+         [] { GRAPHICS_TEXTURE_HOOKS() = GraphicsTextureHooks {}; }},
+        {"extensions", EXTENSION_UNIT_START, EXTENSION_UNIT_FINISH},
         {"function libraries", [] { startOnce(functionsStarted, REGISTER_RUNNER_FUNCTIONS); },
          [] { FILE_FUNCTIONS_FINISH(); }},
         {"built-in variables", PROGRAM_BUILTIN_VARIABLES_START, nullptr},
@@ -218,6 +241,7 @@ bool DOTHEWORK(const std::vector<std::string>& args) {
 }
 
 int MAINPROGRAM(const std::vector<std::string>& args) {
+    FILE_SET_PARAMETERS(args);
     PROGRAM_UNITS_START();
     KXSound_SetConfigDir();
     DOTHEWORK(args);

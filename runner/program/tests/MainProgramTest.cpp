@@ -35,8 +35,9 @@ TEST(MainProgramTest, UnitsAroundTheMainProgramAndTheLogFromFirstToLastLine) {
 
     const std::vector<std::string> expected = {
         "start temporary folder", "start log", "start sound", "start language", "start game model",
-        "start function libraries", "start built-in variables", "start input",
-        "end input", "end built-in variables", "end function libraries", "end game model", "end language",
+        "start room drawing", "start particles", "start extensions", "start function libraries", "start built-in variables", "start input",
+        "end input", "end built-in variables", "end function libraries", "end extensions", "end particles",
+        "end room drawing", "end game model", "end language",
         "end sound", "end log", "end temporary folder",
     };
     EXPECT_EQ(PROGRAM_UNIT_TRACE(), expected);

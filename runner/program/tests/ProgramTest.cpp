@@ -146,7 +146,7 @@ TEST(ProgramEnvironmentTest, ConfigAndTemporaryFolders) {
 TEST_F(ProgramTest, UnitsStartInTheirOrder) {
     const std::vector<std::string> expected = {
         "start temporary folder", "start log", "start sound", "start language", "start game model",
-        "start function libraries", "start built-in variables", "start input",
+        "start room drawing", "start particles", "start extensions", "start function libraries", "start built-in variables", "start input",
     };
     EXPECT_EQ(PROGRAM_UNIT_TRACE(), expected);
     // The log opened in the temporary folder, first line first.

@@ -43,26 +43,13 @@ TEST(ProgramWindowTest, WindowOpensAndAShotReadsItsPixels) {
     std::string error;
     auto shot = tarvo::DecodeBmp(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &error);
     ASSERT_TRUE(shot) << error << "\n" << o.out << o.err;
-    EXPECT_EQ(shot->width, 640);
-    EXPECT_EQ(shot->height, 480);
-    // The smoke room shows no sprite. Outside the loading image's place
-    // (64 x 64, centred) the window is one colour: the screen cleared at the
-    // end of the preparation, or the room's colour where room drawing is
-    // present. Inside it is that colour too, or the white loading image when
-    // nothing has drawn over it since.
-    const uint32_t background = shot->Pixel(0, 0) & 0xFFFFFFu;
-    const uint32_t centre = shot->Pixel(320, 240) & 0xFFFFFFu;
-    EXPECT_TRUE(centre == background || centre == 0xFFFFFFu) << std::hex << centre;
-    size_t outside = 0, inside = 0;
+    // The window takes the room's size, and the room draws itself: the
+    // smoke room shows no sprite, so every pixel is its colour (the default
+    // grey 192, 192, 192).
+    EXPECT_EQ(shot->width, 320);
+    EXPECT_EQ(shot->height, 240);
+    size_t other = 0;
     for (int32_t y = 0; y < shot->height; ++y)
-        for (int32_t x = 0; x < shot->width; ++x) {
-            const uint32_t p = shot->Pixel(x, y) & 0xFFFFFFu;
-            const bool inImage = x >= 288 && x < 352 && y >= 208 && y < 272;
-            if (inImage)
-                inside += p != centre ? 1 : 0;
-            else
-                outside += p != background ? 1 : 0;
-        }
-    EXPECT_EQ(outside, 0u) << std::hex << background;
-    EXPECT_EQ(inside, 0u) << std::hex << centre;
+        for (int32_t x = 0; x < shot->width; ++x) other += (shot->Pixel(x, y) & 0xFFFFFFu) != 0xC0C0C0u ? 1 : 0;
+    EXPECT_EQ(other, 0u) << std::hex << shot->Pixel(0, 0);
 }
