@@ -20,6 +20,7 @@
 #include "objects/Event.h"
 #include "objects/GameModelUnit.h"
 #include "objects/Object.h"
+#include "testsupport/FreshRunner.h"
 #include "world/Path.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"
@@ -41,46 +42,10 @@ inline RVALUE TraceRoutine(CINSTANCE* self, CINSTANCE*, int32_t argc, RVALUE* ar
     return RVALUE {};
 }
 
-inline TSPRITEPLACE PlaceOf(const PreciseImage& im) {
-    TSPRITEPLACE p;
-    p.frame = im.frame;
-    p.x = im.x;
-    p.y = im.y;
-    p.xscale = im.xscale;
-    p.yscale = im.yscale;
-    p.angle = im.angle;
-    return p;
-}
-
-// The sprites' own pixel tests behind the instances' seam.
-inline void InstallSpritePixelTests() {
-    PRECISE_COLLISION().shape = [](const PreciseImage& im, const PreciseShape& sh) {
-        const CSPRITE* s = SPRITE_DATA(im.sprite);
-        const TRECT r {sh.x1, sh.y1, sh.x2, sh.y2};
-        switch (sh.kind) {
-            case PreciseShapeKind::Point: return s->PRECISECOLLISIONPOINT(PlaceOf(im), sh.x1, sh.y1);
-            case PreciseShapeKind::Rectangle: return s->PRECISECOLLISIONRECTANGLE(PlaceOf(im), im.box, r);
-            case PreciseShapeKind::Ellipse: return s->PRECISECOLLISIONELLIPSE(PlaceOf(im), im.box, r);
-            case PreciseShapeKind::Line: return s->PRECISECOLLISIONLINE(PlaceOf(im), im.box, sh.x1, sh.y1, sh.x2, sh.y2);
-        }
-        return true;
-    };
-    PRECISE_COLLISION().images = [](const PreciseImage& a, const PreciseImage& b) {
-        return SPRITE_DATA(a.sprite)->PRECISECOLLISION(PlaceOf(a), a.box, SPRITE_DATA(b.sprite), PlaceOf(b), b.box);
-    };
-}
-
 class CommandWorld : public ::testing::Test {
 protected:
     void SetUp() override {
-        RESET_LANG_HOOKS();
-        INSTANCE_HOOKS() = InstanceHooks {};
-        RESET_FUNCTION_TABLE();
-        RESET_VARIABLE_NAMES();
-        RESET_BUILTIN_VARIABLES();
-        LANG_UNIT_START();
-        RESET_ERROR_STATE();
-        ResetRunGlobals();
+        test::START_FRESH_RUNNER();
         FUNCTION_ADD("trace", TraceRoutine, -1);
         SPRITE_INIT();
         OBJECT_INIT();
@@ -90,7 +55,7 @@ protected:
         LANG_HOOKS().optionDisplayErrors = [] { return true; };
         ERROR_MEMO_CLEAR();
         PRECISE_COLLISION() = PreciseCollision {};
-        InstallSpritePixelTests();
+        SPRITE_INSTALL_PRECISE();  // the sprites' own pixel tests
         Trace().clear();
         ROOM_MAXID = 100000;
         NEW_ROOM = NEW_ROOM_NONE;

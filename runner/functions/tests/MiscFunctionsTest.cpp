@@ -24,6 +24,7 @@
 #include "objects/Event.h"
 #include "objects/GameModelUnit.h"
 #include "objects/Object.h"
+#include "testsupport/FreshRunner.h"
 #include "world/Room.h"
 
 namespace tarvo {
@@ -61,18 +62,13 @@ std::string memoLines(std::string text) {
 class MiscFunctionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RESET_LANG_HOOKS();
-        INSTANCE_HOOKS() = InstanceHooks{};
-        RESET_FUNCTION_TABLE();
-        RESET_VARIABLE_NAMES();
-        RESET_BUILTIN_VARIABLES();
-        VARIABLE_BUILTIN_ADD("argument0", [](CINSTANCE*, int32_t, RVALUE& v) { v = ARGUMENT[0]; return true; },
-                             [](CINSTANCE*, int32_t, const RVALUE& v) { ARGUMENT[0] = v; return true; }, true);
-        VARIABLE_BUILTIN_ADD("argument1", [](CINSTANCE*, int32_t, RVALUE& v) { v = ARGUMENT[1]; return true; },
-                             nullptr, false);
-        LANG_UNIT_START();
-        RESET_ERROR_STATE();
-        ResetRunGlobals();
+        test::START_FRESH_RUNNER([] {
+            VARIABLE_BUILTIN_ADD(
+                "argument0", [](CINSTANCE*, int32_t, RVALUE& v) { v = ARGUMENT[0]; return true; },
+                [](CINSTANCE*, int32_t, const RVALUE& v) { ARGUMENT[0] = v; return true; }, true);
+            VARIABLE_BUILTIN_ADD("argument1", [](CINSTANCE*, int32_t, RVALUE& v) { v = ARGUMENT[1]; return true; },
+                                 nullptr, false);
+        });
         FUNCTION_ADD("args", argsRoutine, 0);
         FUNCTION_ADD("trace", traceRoutine, 1);
         INITMISCFUNCTIONS();

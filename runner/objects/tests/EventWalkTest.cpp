@@ -19,6 +19,7 @@
 #include "objects/Object.h"
 #include "objects/ObjectLists.h"
 #include "objects/TimeLine.h"
+#include "testsupport/FreshRunner.h"
 #include "world/Room.h"
 
 namespace tarvo {
@@ -78,15 +79,7 @@ void addTestVariables() {
 class GameModel : public ::testing::Test {
 protected:
     void SetUp() override {
-        RESET_LANG_HOOKS();
-        INSTANCE_HOOKS() = InstanceHooks {};
-        RESET_FUNCTION_TABLE();
-        RESET_VARIABLE_NAMES();
-        RESET_BUILTIN_VARIABLES();
-        addTestVariables();
-        LANG_UNIT_START();
-        RESET_ERROR_STATE();
-        ResetRunGlobals();
+        test::START_FRESH_RUNNER(addTestVariables);
         FUNCTION_ADD("trace", traceRoutine, -1);
         FUNCTION_ADD("ask", askRoutine, 1);
         FUNCTION_ADD("room", roomRoutine, 0);

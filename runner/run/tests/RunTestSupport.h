@@ -34,6 +34,7 @@
 #include "run/RoomCommands.h"
 #include "run/RunClock.h"
 #include "run/RunLoop.h"
+#include "testsupport/FreshRunner.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"
 #include "world/Sprite.h"
@@ -71,15 +72,8 @@ protected:
         ::setenv("KX_DIALOG_MODE", "headless", 1);
         ::setenv("KX_DIALOG_ANSWER", "1", 1);
         ::unsetenv("KXRUN_TEST_SEED");
-        RESET_LANG_HOOKS();
-        INSTANCE_HOOKS() = InstanceHooks {};
-        RESET_FUNCTION_TABLE();
-        RESET_VARIABLE_NAMES();
-        RESET_BUILTIN_VARIABLES();
-        LANG_UNIT_START();
-        RESET_ERROR_STATE();
+        test::START_FRESH_RUNNER();
         ERROR_MEMO_CLEAR();
-        ResetRunGlobals();
         RESET_RUN_HOOKS();
         RegisterBuiltins();
         SPRITE_INIT();

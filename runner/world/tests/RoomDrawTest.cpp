@@ -16,6 +16,7 @@
 #include "objects/Event.h"
 #include "objects/GameModelUnit.h"
 #include "objects/Object.h"
+#include "testsupport/FreshRunner.h"
 #include "world/Background.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"
@@ -41,14 +42,7 @@ class RoomDraw : public ::testing::Test {
 protected:
     void SetUp() override {
         SetGraphicsLayer(&g);
-        RESET_LANG_HOOKS();
-        INSTANCE_HOOKS() = InstanceHooks {};
-        RESET_FUNCTION_TABLE();
-        RESET_VARIABLE_NAMES();
-        RESET_BUILTIN_VARIABLES();
-        LANG_UNIT_START();
-        RESET_ERROR_STATE();
-        ResetRunGlobals();
+        test::START_FRESH_RUNNER();
         FUNCTION_ADD("mark", markRoutine, 0);
         OBJECT_INIT();
         SPRITE_INIT();
