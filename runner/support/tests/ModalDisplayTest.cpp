@@ -16,6 +16,8 @@
 #include "support/HighScore.h"
 #include "support/MessageBox.h"
 #include "support/SettingsStore.h"
+#include "graphics/Text.h"
+#include "world/Font.h"
 
 namespace tarvo {
 namespace {
@@ -46,11 +48,16 @@ protected:
         layer_ = test::StartGlTestLayer(640, 480);
         if (!layer_) GTEST_SKIP() << "no display";
         MessageImageFolderForTesting(KX_MESSAGE_IMAGES);
+        // Labels in the game's default font, as when the runner runs a game.
+        FONT_INSTALL_TEXT_HOOKS();
         SDL_Event drop;
         while (SDL_PollEvent(&drop)) {
         }
     }
-    void TearDown() override { MessageImageFolderForTesting(""); }
+    void TearDown() override {
+        MessageImageFolderForTesting("");
+        TEXT_HOOKS() = TextHooks {};
+    }
     GraphicsLayer* layer_ = nullptr;
 };
 
@@ -77,6 +84,22 @@ TEST_F(ModalDisplayTest, QuestionBoxDrawnAndDecided) {
     EXPECT_GT(red(grey), 150);
     EXPECT_NE(colour(none.x + 4, none.y + 4), grey);
     EXPECT_EQ(colour(box.x - 3, box.y - 3), 0u);
+    // The labels are drawn: the button and the caption hold pixels of
+    // another colour than their own ground.
+    auto marked = [&](const SDL_Rect& r, uint32_t ground) {
+        int n = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) n += colour(x, y) != ground ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(marked(SDL_Rect {static_cast<Sint16>(yes.x + 6), static_cast<Sint16>(yes.y + 6),
+                               static_cast<Uint16>(yes.w - 12), static_cast<Uint16>(yes.h - 12)},
+                     grey),
+              10);
+    // The question starts 24 pixels in and 16 down from the box's corner.
+    const SDL_Rect caption {static_cast<Sint16>(box.x + 24), static_cast<Sint16>(box.y + 16),
+                            static_cast<Uint16>(box.w - 48), 16};
+    EXPECT_GT(marked(caption, colour(box.x + 20, box.y + 12)), 10);
     // Kept for the record.
     const auto bytes = EncodeBmp(*shot);
     std::ofstream(std::string(KX_BINARY_DIR) + "/question-box.bmp", std::ios::binary)
