@@ -68,6 +68,10 @@ void ExpectCleanRun(const Outcome& o, int steps) {
     EXPECT_EQ(countOf(lines, "Test step limit of " + std::to_string(steps) + " steps reached"), 1u) << o.out;
 }
 
+std::map<std::string, std::string> Seeded(const std::string& seed) {
+    return {{"KXRUN_TEST_SEED", seed}, {"KXRUN_TEST_CLOCK", "fake"}};
+}
+
 }  // namespace
 
 // Two views over a tiled background, two tiles of one sheet and sprite
@@ -117,7 +121,7 @@ TEST(RunnerEndToEndTest, RoomWithTilesDepthsAndTwoViews) {
 // An explosion effect and a streaming emitter set up by the create event;
 // 10 steps with a fixed seed and the fake clock.
 TEST(RunnerEndToEndTest, ExplosionAndStreamShowAfterTenSteps) {
-    const ShotRun run = RunAndShoot(kParticles, "particles", 10, {{"KXRUN_TEST_SEED", "12345"}, {"KXRUN_TEST_CLOCK", "fake"}});
+    const ShotRun run = RunAndShoot(kParticles, "particles", 10, Seeded("12345"));
     ExpectCleanRun(run.outcome, 10);
     ASSERT_TRUE(run.shot) << run.error << "\n" << run.outcome.out << run.outcome.err;
     const tarvo::TBITMAP& shot = *run.shot;
@@ -149,4 +153,16 @@ TEST(RunnerEndToEndTest, ExplosionAndStreamShowAfterTenSteps) {
     for (const auto& [x, y] : std::vector<std::pair<int32_t, int32_t>> {{270, 20}, {270, 60}, {250, 40}, {290, 40}})
         EXPECT_EQ(Rgb(shot, x, y), 0u) << x << ", " << y;
     EXPECT_GE(lime, 100u);
+}
+
+// The seed and the fake clock make a run reproducible pixel for pixel; the
+// explosion's directions come from the generator, so another seed draws
+// another picture.
+TEST(RunnerEndToEndTest, SeededParticleRunsRepeatExactly) {
+    const ShotRun first = RunAndShoot(kParticles, "seeded-a", 10, Seeded("777"));
+    const ShotRun again = RunAndShoot(kParticles, "seeded-b", 10, Seeded("777"));
+    const ShotRun other = RunAndShoot(kParticles, "seeded-c", 10, Seeded("778"));
+    ASSERT_TRUE(first.shot && again.shot && other.shot) << first.error << again.error << other.error;
+    EXPECT_TRUE(first.shot->pixels == again.shot->pixels);
+    EXPECT_FALSE(first.shot->pixels == other.shot->pixels);
 }
