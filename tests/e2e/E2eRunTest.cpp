@@ -115,7 +115,8 @@ TEST(RunnerEndToEndTest, RoomWithTilesDepthsAndTwoViews) {
         {218, 48, kBand1, "right of the doubled marker (room x 229)"},
     };
     for (const Sample& s : samples)
-        EXPECT_EQ(Rgb(shot, s.x, s.y), s.rgb) << s.what << " at (" << s.x << ", " << s.y << ")" << std::hex;
+        EXPECT_EQ(Rgb(shot, s.x, s.y), s.rgb)
+            << s.what << " at (" << s.x << ", " << s.y << "): 0x" << std::hex << Rgb(shot, s.x, s.y);
 }
 
 // An explosion effect and a streaming emitter set up by the create event;
