@@ -106,7 +106,7 @@ TEST_F(InputWaitTest, AKeyPressedDuringTheWaitEndsIt) {
                   if (n == 2) pushKey(true, SDLK_a);
                   ASSERT_LT(n, 10);
               }),
-              2);
+              3);  // taken by the pump after sleep 2, seen after the next input step
     EXPECT_EQ(IO_KEY_LAST_GET(), 65);
 }
 
@@ -119,7 +119,7 @@ TEST_F(InputWaitTest, MouseWaitEndsOnAButton) {
                   if (n == 4) pushButton(true);
                   ASSERT_LT(n, 10);
               }),
-              4);
+              5);
     EXPECT_EQ(IO_BUTTON_LAST_GET(), 2);
 }
 
