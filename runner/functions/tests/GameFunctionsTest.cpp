@@ -41,6 +41,11 @@ qrb::Sprite boxSprite() {
 qrb::Game game() {
     qrb::Game g;
     g.sprites = {boxSprite()};
+    qrb::Path line;  // open, from (0, 0) to (100, 0)
+    line.name = "pth_line";
+    line.closed = false;
+    line.points = {{0, 0, 100}, {100, 0, 100}};
+    g.paths = {line};
     qrb::Object parent, child, point;
     parent.name = "obj_parent";
     parent.sprite = 0;
@@ -211,6 +216,23 @@ std::vector<Row> rows() {
         {"mp_linear_path with a missing path", "return mp_linear_path(3, 0, 0, 4, 1)", "real 0",
          "Trying to assign to a non-existing path."},
         {"mp_linear_step reaches a near goal", "return mp_linear_step(102, 100, 4, 0) * 1000 + x", "real 1102", ""},
+        {"path_start absolute moves to the start",
+         "path_start(pth_line, 4, 0, 1); return string(path_index) + ' ' + string(x) + ' ' + string(y)",
+         "string 0 0 0", ""},
+        {"path_start relative stays", "path_start(pth_line, 4, 0, 0); return string(path_index) + ' ' + string(x)",
+         "string 0 100", ""},
+        {"path_start backwards from the end",
+         "path_start(pth_line, -4, 0, 1); return string(path_position) + ' ' + string(x)", "string 1 100", ""},
+        {"mp_grid_path finds a way and misses a blocked goal",
+         "g = mp_grid_create(0, 0, 20, 15, 32, 32); a = mp_grid_path(g, pth_line, 16, 16, 304, 112, 0); "
+         "mp_grid_add_instances(g, obj_parent, 0); return a * 10 + mp_grid_path(g, pth_line, 16, 16, 208, 108, 1)",
+         "real 10", ""},
+        {"instance_change", "instance_change(obj_point, 0); return instance_number(obj_point) * 10 + "
+                            "instance_number(obj_child)",
+         "real 40", ""},
+        {"position_change keeps the id",
+         "position_change(205, 105, obj_point, 0); return instance_number(obj_point) * 10 + instance_exists(100002)",
+         "real 41", ""},
         {"path_end leaves no path", "path_end(); return path_index", "real -1", ""},
         // Input without a window.
         {"keyboard_wait returns at once without a window", "keyboard_wait(); mouse_wait(); return 1", "real 1", ""},
