@@ -17,6 +17,7 @@
 #include "core/RunGlobals.h"
 #include "functions/tests/ShownErrors.h"
 #include "input/Input.h"
+#include "lang/NameTables.h"
 #include "run/RunClock.h"
 
 namespace {
@@ -328,6 +329,31 @@ TEST_F(GameFunctionsTest, SpecialKeyCodes) {
                   "string(keyboard_check_pressed(165))"),
               "string 00");
     IO_RESET_STATE();
+}
+
+// Code that runs outside an instance: every game and interaction built-in
+// takes a missing self and other (moves and changes do nothing, tests of
+// self give 0 or noone).
+TEST_F(GameFunctionsTest, EveryBuiltInTakesAMissingSelf) {
+    int32_t first = -1, last = -1;
+    ASSERT_TRUE(CODE_FUNCTION_FIND("place_free", first));
+    ASSERT_TRUE(CODE_FUNCTION_FIND("joystick_pov", last));
+    for (int32_t id = first; id <= last; ++id) {
+        const RFUNCTION& entry = FUNCTION_ENTRY(id);
+        if (entry.name == "game_save") continue;  // writes a file named by its argument
+        RVALUE args[16];
+        entry.routine(nullptr, nullptr, 0, args);
+    }
+    const std::vector<std::pair<std::string, double>> selfTests = {
+        {"place_free", 0}, {"place_empty", 0}, {"place_meeting", 0}, {"place_snapped", 0},
+        {"instance_place", -4}, {"instance_copy", -4}, {"distance_to_point", 0},
+        {"distance_to_object", 1000000}, {"mp_linear_step", 0}, {"mp_potential_step", 0}};
+    for (const auto& [name, expected] : selfTests) {
+        int32_t id = -1;
+        ASSERT_TRUE(CODE_FUNCTION_FIND(name, id));
+        RVALUE args[16];
+        EXPECT_EQ(FUNCTION_ENTRY(id).routine(nullptr, nullptr, 0, args).real, expected) << name;
+    }
 }
 
 }  // namespace
