@@ -17,6 +17,9 @@
 #include "core/RunGlobals.h"
 #include "functions/tests/ShownErrors.h"
 #include "input/Input.h"
+#include "instances/Instance.h"
+#include "world/Room.h"
+#include "world/RunRoom.h"
 #include "lang/NameTables.h"
 #include "run/RunClock.h"
 
@@ -354,6 +357,23 @@ TEST_F(GameFunctionsTest, EveryBuiltInTakesAMissingSelf) {
         RVALUE args[16];
         EXPECT_EQ(FUNCTION_ENTRY(id).routine(nullptr, nullptr, 0, args).real, expected) << name;
     }
+}
+
+// self and other become ids when present; a missing other passes -2 on,
+// which names no instance.
+TEST_F(GameFunctionsTest, PlaceMeetingOtherOnlyWhenPresent) {
+    ASSERT_EQ(run("return 0"), "real 0");  // the room runs
+    int32_t id = -1;
+    ASSERT_TRUE(CODE_FUNCTION_FIND("place_meeting", id));
+    CINSTANCE* self = RUN_ROOM->GETINSTANCE(0);
+    CINSTANCE* wall = RUN_ROOM->GETINSTANCE(1);
+    RVALUE args[16];
+    args[0] = RVALUE::Real(205);
+    args[1] = RVALUE::Real(100);
+    args[2] = RVALUE::Real(-2);
+    EXPECT_EQ(FUNCTION_ENTRY(id).routine(self, nullptr, 3, args).real, 0);
+    EXPECT_EQ(FUNCTION_ENTRY(id).routine(self, wall, 3, args).real, 1);
+    EXPECT_EQ(self->x, 100);  // self is put back
 }
 
 }  // namespace
