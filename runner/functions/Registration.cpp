@@ -2,6 +2,8 @@
 
 #include "functions/FunctionDataStructures.h"
 #include "functions/FunctionFile.h"
+#include "functions/FunctionGame.h"
+#include "functions/FunctionInteraction.h"
 #include "functions/FunctionMath.h"
 #include "functions/FunctionMisc.h"
 #include "functions/FunctionSound.h"
@@ -18,6 +20,8 @@ void REGISTER_RUNNER_FUNCTIONS() {
     INITSOUNDFUNCTIONS();  // sounds and CD audio
     INITMISCFUNCTIONS();   // events, code execution, variables
     INITPARTICLEFUNCTIONS();  // particle types, systems, emitters, modifiers, effects
+    INITGAMEFUNCTIONS();         // motion, collisions, instances, rooms, game control
+    INITINTERACTIONFUNCTIONS();  // keyboard, mouse, joystick
 }
 
 }  // namespace tarvo

@@ -304,6 +304,8 @@ int32_t IO_KEYMAP_GET(int32_t symbol) {
     return isKey(code) ? _IO_KEYMAP[at(code)] : code;
 }
 
+int32_t IO_KEYMAP_OF(int32_t key) { return isKey(key) ? _IO_KEYMAP[at(key)] : key; }
+
 void IO_RESET_STATE() {
     IO_CLEAR();
     IO_KEYMAP_CLEAR();

@@ -123,6 +123,9 @@ void IO_KEYMAP_SET(int32_t from, int32_t to);
 // SDLK_TO_VK[symbol], through the key map when that is a key code; -1 for a
 // symbol outside the table.
 int32_t IO_KEYMAP_GET(int32_t symbol);
+// The key code a key code is reported as; a value outside 0 to 255 maps to
+// itself.
+int32_t IO_KEYMAP_OF(int32_t key);
 
 // Every state to its process-start value (all false and zero, identity key
 // map); the handlers stay. Tests use it.

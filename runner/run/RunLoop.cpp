@@ -106,10 +106,13 @@ bool applyPendingChange(bool logLines) {
     return true;
 }
 
+int64_t closeRequests = 0;
+
 // Takes every pending window event.
 void takeEvents() {
     while (SDL_PollEvent(&G_EVENT) != 0) {
         if (G_EVENT.type == SDL_QUIT) {
+            ++closeRequests;
             PERFORM_EVENT_ALL(kOther, 30);
             RUN_RUNNING = false;
         } else if (G_EVENT.type == SDL_ACTIVEEVENT) {
@@ -190,6 +193,8 @@ void RUN_STEP() {
 }
 
 void RUN_PROCESSMESSAGES() { takeEvents(); }
+
+int64_t RUN_CLOSE_REQUESTS() { return closeRequests; }
 
 void STARTGAME() {
     CREATE_OBJECT_LISTS();

@@ -34,6 +34,8 @@ void RUN_PAUSE();
 void RUN_STEP();
 // Takes every pending window event as the main loop does.
 void RUN_PROCESSMESSAGES();
+// Close requests of the window taken so far (waits end on a new one).
+int64_t RUN_CLOSE_REQUESTS();
 
 // Game start: object lists, fresh globals, score, lives, cursor, the random
 // seed (KXRUN_TEST_SEED=n seeds it with n instead of the clock), library

@@ -1,4 +1,5 @@
-// The golden registration lists of the maths, sound and miscellaneous units:
+// The golden registration lists of the maths, sound, miscellaneous, game and
+// interaction units:
 // each routine's rows at consecutive ids in table order, with their argument
 // counts, no name registered twice, and zdr-run seeing the same table.
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <string>
 
 #include "ZdrRun.h"
+#include "functions/FunctionGame.h"
+#include "functions/FunctionInteraction.h"
 #include "functions/FunctionMath.h"
 #include "functions/FunctionMisc.h"
 #include "functions/FunctionSound.h"
@@ -48,6 +51,36 @@ const char* const kMisc =
     "variable_global_array2_set 4\nvariable_local_exists 1\nvariable_local_get 1\nvariable_local_array_get 2\n"
     "variable_local_array2_get 3\nvariable_local_set 2\nvariable_local_array_set 3\nvariable_local_array2_set 4\n";
 
+const char* const kGame =
+    "place_free 2\nplace_empty 2\nplace_meeting 3\nplace_snapped 2\nposition_empty 2\n"
+    "position_meeting 3\nmove_random 2\nmove_snap 2\nmove_towards_point 3\nmove_contact 1\n"
+    "move_contact_solid 2\nmove_contact_all 2\nmove_outside_solid 2\nmove_outside_all 2\nmove_bounce 1\n"
+    "move_bounce_solid 1\nmove_bounce_all 1\nmove_wrap 3\nmotion_set 2\nmotion_add 2\n"
+    "distance_to_point 2\ndistance_to_object 1\npath_start 4\npath_end 0\nmp_linear_step 4\n"
+    "mp_potential_step 4\nmp_linear_step_object 4\nmp_potential_step_object 4\nmp_potential_settings 4\n"
+    "mp_linear_path 5\nmp_potential_path 6\nmp_linear_path_object 5\nmp_potential_path_object 6\n"
+    "mp_grid_create 6\nmp_grid_destroy 1\nmp_grid_clear_all 1\nmp_grid_clear_cell 3\n"
+    "mp_grid_clear_rectangle 5\nmp_grid_add_cell 3\nmp_grid_add_rectangle 5\nmp_grid_add_instances 3\n"
+    "mp_grid_path 7\nmp_grid_draw 1\ncollision_point 5\ncollision_rectangle 7\ncollision_circle 6\n"
+    "collision_ellipse 7\ncollision_line 7\ninstance_position 3\ninstance_nearest 3\n"
+    "instance_furthest 3\ninstance_place 3\ninstance_find 2\ninstance_exists 1\ninstance_number 1\n"
+    "instance_create 3\ninstance_copy 1\ninstance_destroy 0\ninstance_change 2\ninstance_sprite 1\n"
+    "position_destroy 2\nposition_change 4\ninstance_deactivate_all 1\ninstance_deactivate_object 1\n"
+    "instance_deactivate_region 6\ninstance_activate_all 0\ninstance_activate_object 1\n"
+    "instance_activate_region 5\nroom_goto 1\nroom_goto_previous 0\nroom_goto_next 0\nroom_restart 0\n"
+    "room_previous 1\nroom_next 1\ngame_end 0\ngame_restart 0\ngame_save 1\ngame_load 1\n"
+    "transition_define 2\ntransition_exists 1\nsleep 1\n";
+
+const char* const kInteraction =
+    "keyboard_check 1\nkeyboard_check_direct 1\nkeyboard_check_pressed 1\nkeyboard_check_released 1\n"
+    "keyboard_set_map 2\nkeyboard_get_map 1\nkeyboard_unset_map 0\nkeyboard_clear 1\nkeyboard_wait 0\n"
+    "keyboard_get_numlock 0\nkeyboard_set_numlock 1\nkeyboard_key_press 1\nkeyboard_key_release 1\n"
+    "mouse_check_button 1\nmouse_check_button_pressed 1\nmouse_check_button_released 1\nmouse_clear 1\n"
+    "mouse_wait 0\nio_clear 0\nio_handle 0\njoystick_exists 1\njoystick_name 1\njoystick_axes 1\n"
+    "joystick_buttons 1\njoystick_has_pov 1\njoystick_check_button 2\njoystick_direction 1\n"
+    "joystick_xpos 1\njoystick_ypos 1\njoystick_zpos 1\njoystick_rpos 1\njoystick_upos 1\n"
+    "joystick_vpos 1\njoystick_pov 1\n";
+
 std::string tableFrom(int32_t first, int32_t count) {
     std::string table;
     for (int32_t id = first; id < first + count; ++id)
@@ -70,6 +103,8 @@ const Unit kUnits[] = {
     {"maths", INITMATHFUNCTIONS, kMath},
     {"sound", INITSOUNDFUNCTIONS, kSound},
     {"misc", INITMISCFUNCTIONS, kMisc},
+    {"game", INITGAMEFUNCTIONS, kGame},
+    {"interaction", INITINTERACTIONFUNCTIONS, kInteraction},
 };
 
 TEST(RegistrationTest, ZdrRunSeesEachListAtConsecutiveIdsWithNoNameTwice) {
@@ -99,6 +134,8 @@ TEST(RegistrationTest, EachRoutineRegistersItsGoldenListAlone) {
     EXPECT_EQ(lines(kMath), 60);
     EXPECT_EQ(lines(kSound), 42);
     EXPECT_EQ(lines(kMisc), 20);
+    EXPECT_EQ(lines(kGame), 81);
+    EXPECT_EQ(lines(kInteraction), 34);
     RESET_FUNCTION_TABLE();
     REGISTER_RUNNER_FUNCTIONS();
 }
