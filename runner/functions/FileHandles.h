@@ -5,15 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "functions/FunctionRows.h"
 #include "lang/NameTables.h"
 
 namespace tarvo {
 
-struct FileFunctionRow {
-    const char* name;
-    TROUTINE routine;
-    int32_t arguments;
-};
+using FileFunctionRow = FunctionRow;
 
 // The 8 binary-file built-ins, then the 11 numbered and the 11 unnumbered
 // text-file built-ins, in their registration order.

@@ -9,6 +9,7 @@
 #include "lang/Errors.h"
 #include "lang/NameTables.h"
 #include "support/DataStructures.h"
+#include "functions/FunctionRows.h"
 
 namespace tarvo {
 namespace {
@@ -258,14 +259,8 @@ template <DiskSearch Q> RVALUE dsGridDiskSearch(RVALUE* a) {
 
 // ---- Registration ------------------------------------------------------------
 
-struct Row {
-    const char* name;
-    TROUTINE routine;
-    int32_t arguments;
-};
-
 // clang-format off
-const Row kRows[] = {
+const FunctionRow kRows[] = {
     {"ds_set_precision", routine<F_DSSETPRECISION>, 1},
 
     {"ds_stack_create", routine<dsCreate<CDS_STACK>>, 0},
@@ -388,7 +383,7 @@ const Row kRows[] = {
 }  // namespace
 
 void INITDSFUNCTIONS() {
-    for (const Row& row : kRows) FUNCTION_ADD(row.name, row.routine, row.arguments);
+    FUNCTION_ADD_ROWS(kRows);
 }
 
 CDS_STACK* DS_STACK(int32_t id) { return table<CDS_STACK>().get(id); }

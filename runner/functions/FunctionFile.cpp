@@ -9,6 +9,7 @@
 #include "core/RunGlobals.h"
 #include "functions/FileHandles.h"
 #include "functions/FileSystem.h"
+#include "functions/FunctionRows.h"
 #include "lang/Errors.h"
 #include "lang/NameTables.h"
 #include "support/IniFile.h"
@@ -181,7 +182,7 @@ RVALUE F_INISECTIONDELETE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
 }
 
 // clang-format off
-const FileFunctionRow kRows[] = {
+const FunctionRow kRows[] = {
     // Registry.
     {"registry_write_string", F_REGISTRYWRITESTRING, 2},
     {"registry_write_real", F_REGISTRYWRITEREAL, 2},
@@ -216,7 +217,7 @@ void INITFILEFUNCTIONS() {
     INITTEXTFILES();
     for (const auto* group : {&FILE_HANDLE_ROWS(), &FILE_SYSTEM_ROWS(), &FILE_ENVIRONMENT_ROWS()})
         for (const FileFunctionRow& row : *group) FUNCTION_ADD(row.name, row.routine, row.arguments);
-    for (const FileFunctionRow& row : kRows) FUNCTION_ADD(row.name, row.routine, row.arguments);
+    FUNCTION_ADD_ROWS(kRows);
 }
 
 void FILE_FUNCTIONS_FINISH() {

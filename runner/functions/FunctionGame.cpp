@@ -7,6 +7,7 @@
 #include "commands/Commands.h"
 #include "core/Random.h"
 #include "core/RunGlobals.h"
+#include "functions/FunctionRows.h"
 #include "graphics/Transition.h"
 #include "instances/Instance.h"
 #include "lang/Errors.h"
@@ -569,13 +570,7 @@ RVALUE F_SLEEP(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     return none();
 }
 
-struct Row {
-    const char* name;
-    TROUTINE routine;
-    int32_t arguments;
-};
-
-const Row kRows[] = {
+const FunctionRow kRows[] = {
     {"place_free", F_PLACEFREE, 2},
     {"place_empty", F_PLACEEMPTY, 2},
     {"place_meeting", F_PLACEMEETING, 3},
@@ -663,7 +658,7 @@ const Row kRows[] = {
 }  // namespace
 
 void INITGAMEFUNCTIONS() {
-    for (const Row& row : kRows) FUNCTION_ADD(row.name, row.routine, row.arguments);
+    FUNCTION_ADD_ROWS(kRows);
 }
 
 }  // namespace tarvo

@@ -8,6 +8,7 @@
 #include "run/RunClock.h"
 #include "run/RunLoop.h"
 #include "support/ModalEvents.h"
+#include "functions/FunctionRows.h"
 
 namespace tarvo {
 namespace {
@@ -134,13 +135,7 @@ RVALUE F_JOYSTICKNAME(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return RVALUE:
 RVALUE F_JOYSTICKDIRECTION(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return real(101); }
 RVALUE F_JOYSTICKPOV(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return real(-1); }
 
-struct Row {
-    const char* name;
-    TROUTINE routine;
-    int32_t arguments;
-};
-
-const Row kRows[] = {
+const FunctionRow kRows[] = {
     {"keyboard_check", F_KEYBOARDCHECK, 1},
     {"keyboard_check_direct", F_KEYBOARDCHECK, 1},
     {"keyboard_check_pressed", F_KEYBOARDCHECKPRESSED, 1},
@@ -180,7 +175,7 @@ const Row kRows[] = {
 }  // namespace
 
 void INITINTERACTIONFUNCTIONS() {
-    for (const Row& row : kRows) FUNCTION_ADD(row.name, row.routine, row.arguments);
+    FUNCTION_ADD_ROWS(kRows);
 }
 
 }  // namespace tarvo

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/Random.h"
+#include "functions/FunctionRows.h"
 #include "lang/Errors.h"
 #include "lang/NameTables.h"
 
@@ -450,13 +451,7 @@ RVALUE F_LENGTHDIRY(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     return real(snapped(-a[0].real * std::sin(a[1].real * kPi / 180)));
 }
 
-struct Row {
-    const char* name;
-    TROUTINE routine;
-    int32_t arguments;
-};
-
-const Row kRows[] = {
+const FunctionRow kRows[] = {
     {"is_real", F_ISREAL, 1},
     {"is_string", F_ISSTRING, 1},
     {"random", F_RANDOM, 1},
@@ -528,7 +523,7 @@ std::string MATH_REAL_TO_STRING(double value) {
 }
 
 void INITMATHFUNCTIONS() {
-    for (const Row& row : kRows) FUNCTION_ADD(row.name, row.routine, row.arguments);
+    FUNCTION_ADD_ROWS(kRows);
 }
 
 }  // namespace tarvo

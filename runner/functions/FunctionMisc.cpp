@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/RunGlobals.h"
+#include "functions/FunctionRows.h"
 #include "lang/Errors.h"
 #include "lang/LangHooks.h"
 #include "lang/NameTables.h"
@@ -220,13 +221,7 @@ RVALUE F_VARIABLELOCALARRAY2SET(CINSTANCE* self, CINSTANCE*, int32_t, RVALUE* a)
     return none();
 }
 
-struct Row {
-    const char* name;
-    TROUTINE routine;
-    int32_t arguments;
-};
-
-const Row kRows[] = {
+const FunctionRow kRows[] = {
     {"event_perform", F_EVENTPERFORM, 2},
     {"event_user", F_EVENTUSER, 1},
     {"event_perform_object", F_EVENTPERFORMOBJECT, 3},
@@ -271,7 +266,7 @@ std::string EXECUTE_FILE_TEXT(const std::string& bytes) {
 }
 
 void INITMISCFUNCTIONS() {
-    for (const Row& row : kRows) FUNCTION_ADD(row.name, row.routine, row.arguments);
+    FUNCTION_ADD_ROWS(kRows);
 }
 
 }  // namespace tarvo

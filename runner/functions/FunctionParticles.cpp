@@ -6,6 +6,7 @@
 #include "lang/Value.h"
 #include "world/Particle.h"
 #include "world/ParticleEffect.h"
+#include "functions/FunctionRows.h"
 
 namespace tarvo {
 namespace {
@@ -322,14 +323,8 @@ PART_ROUTINE(F_EFFECTCLEAR) {
 
 #undef PART_ROUTINE
 
-struct Row {
-    const char* name;
-    TROUTINE routine;
-    int32_t arguments;
-};
-
 // The fixed order: it gives the built-ins their ids.
-constexpr Row kRows[] = {
+constexpr FunctionRow kRows[] = {
     {"part_type_create", F_PARTTYPECREATE, 0},
     {"part_type_destroy", F_PARTTYPEDESTROY, 1},
     {"part_type_exists", F_PARTTYPEEXISTS, 1},
@@ -418,7 +413,7 @@ static_assert(sizeof kRows / sizeof kRows[0] == 82);
 }  // namespace
 
 void INITPARTICLEFUNCTIONS() {
-    for (const Row& row : kRows) FUNCTION_ADD(row.name, row.routine, row.arguments);
+    FUNCTION_ADD_ROWS(kRows);
 }
 
 }  // namespace tarvo

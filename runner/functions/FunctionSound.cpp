@@ -6,6 +6,7 @@
 #include "sound/CdAudio.h"
 #include "sound/SoundLibrary.h"
 #include "world/Sound.h"
+#include "functions/FunctionRows.h"
 
 namespace tarvo {
 namespace {
@@ -122,13 +123,7 @@ RVALUE F_CDCLOSEDOOR(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) {
 // The raw command is neither sent nor looked at.
 RVALUE F_MCICOMMAND(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return RVALUE::String(""); }
 
-struct Row {
-    const char* name;
-    TROUTINE routine;
-    int32_t arguments;
-};
-
-const Row kRows[] = {
+const FunctionRow kRows[] = {
     {"sound_play", F_SOUNDPLAY, 1},
     {"sound_loop", F_SOUNDLOOP, 1},
     {"sound_stop", F_SOUNDSTOP, 1},
@@ -176,7 +171,7 @@ const Row kRows[] = {
 }  // namespace
 
 void INITSOUNDFUNCTIONS() {
-    for (const Row& row : kRows) FUNCTION_ADD(row.name, row.routine, row.arguments);
+    FUNCTION_ADD_ROWS(kRows);
 }
 
 }  // namespace tarvo

@@ -46,7 +46,9 @@ if [ "$display" = 1 ]; then
   export GALLIUM_DRIVER=llvmpipe
   # The server picks a free display number itself and writes it to fd 3 once
   # it accepts connections, so parallel tests never race for one number.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$sandbox/display" 2>"$sandbox/xvfb.log" &
+  # -noreset: a test that closes its last connection and opens a new one
+  # (SDL_Quit, then SDL_Init) must not meet the server while it resets.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$sandbox/display" 2>"$sandbox/xvfb.log" &
   xvfb=$!
   for _ in $(seq 1 1200); do  # up to a minute on a loaded machine
     [ -s "$sandbox/display" ] && break

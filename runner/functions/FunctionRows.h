@@ -1,0 +1,22 @@
+#pragma once
+// A built-in library's registration table: one row per built-in, in the
+// order that fixes the ids, registered with FUNCTION_ADD.
+#include <cstddef>
+#include <cstdint>
+
+#include "lang/NameTables.h"
+
+namespace tarvo {
+
+struct FunctionRow {
+    const char* name;
+    TROUTINE routine;
+    int32_t arguments;  // -1: any number
+};
+
+template <size_t N>
+void FUNCTION_ADD_ROWS(const FunctionRow (&rows)[N]) {
+    for (const FunctionRow& row : rows) FUNCTION_ADD(row.name, row.routine, row.arguments);
+}
+
+}  // namespace tarvo
