@@ -19,15 +19,6 @@
 #include "graphics/Text.h"
 #include "world/Font.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// Under AddressSanitizer, LeakSanitizer's thread tracer now and then crashes
-// (signal 11) while it stops this program's threads at exit, after every
-// test has passed; the display driver's threads are the ones it meets here.
-// The leak check of the boxes' own code is in runner_modal_test, which draws
-// on the recording layer.
-extern "C" int __lsan_is_turned_off() { return 1; }
-#endif
-
 namespace tarvo {
 namespace {
 
