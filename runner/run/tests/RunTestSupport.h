@@ -59,7 +59,7 @@ inline std::string Shown(const RVALUE& v) {
     return buffer;
 }
 
-struct ObjectSpec {
+struct ObjectSetup {
     int32_t sprite = -1;
     bool solid = false;
     bool persistent = false;
@@ -189,13 +189,13 @@ protected:
         return i;
     }
 
-    static int32_t Object(ObjectSpec spec = {}) {
+    static int32_t Object(ObjectSetup setup = {}) {
         const int32_t o = OBJECT_ADD();
         COBJECT* obj = OBJECT_DATA(o);
-        obj->sprite = spec.sprite;
-        obj->solid = spec.solid;
-        obj->persistent = spec.persistent;
-        obj->parent = spec.parent;
+        obj->sprite = setup.sprite;
+        obj->solid = setup.solid;
+        obj->persistent = setup.persistent;
+        obj->parent = setup.parent;
         return o;
     }
     // Event (type, number) of `object` as one code action.
