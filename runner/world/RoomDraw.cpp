@@ -3,6 +3,7 @@
 #include "core/RunGlobals.h"
 #include "core/RunHooks.h"
 #include "graphics/GraphicsLayer.h"
+#include "graphics/Transition.h"
 #include "instances/Instance.h"
 #include "objects/Event.h"
 #include "objects/Object.h"
@@ -267,6 +268,14 @@ void DRAW_ROOM_SETSIZE() {
 void ROOM_DRAW_UNIT_START() {
     RUN_HOOKS().drawRoom = [] { DRAW_ROOM(); };
     RUN_HOOKS().drawRoomSetSize = [] { DRAW_ROOM_SETSIZE(); };
+    // A transition draws the rooms on either side of a change that is still
+    // pending: draw events must run, so the request waits meanwhile.
+    TRANSITION_HOOKS().drawRoom = [] {
+        const int32_t pending = NEW_ROOM;
+        NEW_ROOM = NEW_ROOM_NONE;
+        DRAW_ROOM();
+        NEW_ROOM = pending;
+    };
     FONT_INSTALL_TEXT_HOOKS();
 }
 

@@ -8,7 +8,8 @@
 
 namespace tarvo {
 
-// Installs DRAW_ROOM and DRAW_ROOM_SETSIZE into the run hooks and the
+// Installs DRAW_ROOM and DRAW_ROOM_SETSIZE into the run hooks, the room
+// drawing of the transitions (with a pending room change held back) and the
 // fonts' string drawing into the text layer; once at start-up.
 void ROOM_DRAW_UNIT_START();
 

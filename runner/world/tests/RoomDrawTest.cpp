@@ -6,6 +6,8 @@
 #include "core/RunGlobals.h"
 #include "core/RunHooks.h"
 #include "graphics/RecordingGraphics.h"
+#include "graphics/Text.h"
+#include "graphics/Transition.h"
 #include "instances/Instance.h"
 #include "lang/Errors.h"
 #include "lang/LangHooks.h"
@@ -75,6 +77,8 @@ protected:
         SPRITE_INIT();
         BACKGROUND_INIT();
         RESET_RUN_HOOKS();
+        TRANSITION_HOOKS().drawRoom = nullptr;
+        TEXT_HOOKS() = {};
         RESET_LANG_HOOKS();
         INSTANCE_HOOKS() = InstanceHooks {};
         RESET_FUNCTION_TABLE();
@@ -205,6 +209,17 @@ TEST_F(RoomDraw, DrawEventsInvisibleMarkedAndCulled) {
     EXPECT_EQ(g.CallsNamed("GR_TEXTURE_DRAW")[0].args, "10, 0, 0, 7, 8, 2, 1, 0, 16777215, 1");
     EXPECT_EQ(CURRENT_VIEW, 0);
     EXPECT_EQ(ArgsOf("GR_D3D_SET_VIEW_PORT"), (std::vector<std::string> {"0, 0, 100, 100"}));
+
+    // While a room change is pending events are not performed; a transition
+    // draws the room with the change held back, then restores it.
+    NEW_ROOM = 3;
+    g.calls.clear();
+    DRAW_ROOM();
+    EXPECT_TRUE(g.CallsNamed("GR_TEXTURE_DRAW_SIMPLE").empty());
+    TRANSITION_HOOKS().drawRoom();
+    EXPECT_EQ(g.CallsNamed("GR_TEXTURE_DRAW_SIMPLE").size(), 1u);
+    EXPECT_EQ(NEW_ROOM, 3);
+    NEW_ROOM = NEW_ROOM_NONE;
 }
 
 TEST_F(RoomDraw, ViewsFollowTheirInstance) {
