@@ -8,6 +8,7 @@
 #include "run/RunClock.h"
 #include "run/RunLoop.h"
 #include "support/ModalEvents.h"
+#include "functions/FunctionLibraries.h"
 #include "functions/FunctionRows.h"
 
 namespace tarvo {
@@ -176,6 +177,7 @@ const FunctionRow kRows[] = {
 
 void INITINTERACTIONFUNCTIONS() {
     FUNCTION_ADD_ROWS(kRows);
+    INTERACTION_ADD_DIALOG_FUNCTIONS();
 }
 
 }  // namespace tarvo

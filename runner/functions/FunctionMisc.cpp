@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/RunGlobals.h"
+#include "functions/FunctionLibraries.h"
 #include "functions/FunctionRows.h"
 #include "lang/Errors.h"
 #include "lang/LangHooks.h"
@@ -267,6 +268,7 @@ std::string EXECUTE_FILE_TEXT(const std::string& bytes) {
 
 void INITMISCFUNCTIONS() {
     FUNCTION_ADD_ROWS(kRows);
+    MISC_ADD_OTHER_FUNCTIONS();
 }
 
 }  // namespace tarvo

@@ -4,6 +4,7 @@
 #include "functions/FunctionFile.h"
 #include "functions/FunctionGame.h"
 #include "functions/FunctionInteraction.h"
+#include "functions/FunctionLibraries.h"
 #include "functions/FunctionMath.h"
 #include "functions/FunctionMisc.h"
 #include "functions/FunctionSound.h"
@@ -21,7 +22,11 @@ void REGISTER_RUNNER_FUNCTIONS() {
     INITMISCFUNCTIONS();   // events, code execution, variables
     INITPARTICLEFUNCTIONS();  // particle types, systems, emitters, modifiers, effects
     INITGAMEFUNCTIONS();         // motion, collisions, instances, rooms, game control
-    INITINTERACTIONFUNCTIONS();  // keyboard, mouse, joystick
+    INITINTERACTIONFUNCTIONS();  // keyboard, mouse, joystick, then dialogs and high scores
+    INITGRAPHICFUNCTIONS();      // display, colours and shapes, textures and text, tiles, surfaces
+    INIT3DFUNCTIONS();           // 3D mode, primitives, shapes, lights, models
+    INITACTIONFUNCTIONS();       // the actions
+    INITRESOURCEFUNCTIONS();     // sprites, backgrounds, sounds, fonts, scripts, time lines, paths, objects, rooms
 }
 
 }  // namespace tarvo

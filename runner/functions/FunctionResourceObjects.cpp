@@ -1,0 +1,8 @@
+// The object and room resource built-ins.
+#include "functions/FunctionLibraries.h"
+
+namespace tarvo {
+
+void RESOURCE_ADD_OBJECT_FUNCTIONS() {}
+
+}  // namespace tarvo
