@@ -40,10 +40,9 @@ template <class T> struct DsTable {
     }
 };
 
-template <class T> DsTable<T>& table() {
-    static DsTable<T> t;
-    return t;
-}
+// Constant-initialised, so a lookup reads it without a guard.
+template <class T> DsTable<T> gTable;
+template <class T> DsTable<T>& table() { return gTable<T>; }
 
 int32_t toInt(const RVALUE& v) { return ROUND_INT32(v.real); }
 RVALUE real(double v) { return RVALUE::Real(v); }

@@ -1,6 +1,8 @@
 #include "lang/Interpreter.h"
 
 #include <array>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "core/RunGlobals.h"
@@ -41,6 +43,43 @@ bool plainNumber(const RVALUE* value, double& out) {
 }
 
 class Execution;
+
+// The argument slots of one call. A routine always sees sixteen slots, the
+// first argc holding its arguments and the rest real 0. Building and freeing
+// sixteen values per call was a large part of a call's cost, so each depth of
+// nested calls keeps its slots: the unused ones stay real 0 between calls,
+// and a call clears only the slots it filled. Routines never write to their
+// arguments.
+class ArgumentFrame {
+public:
+    ArgumentFrame() : slots_(acquire()) {}
+    ArgumentFrame(const ArgumentFrame&) = delete;
+    ArgumentFrame& operator=(const ArgumentFrame&) = delete;
+    ~ArgumentFrame() {
+        for (int32_t k = 0; k < used_; ++k) slots_[k].SetReal(0.0);
+        --depth_;
+    }
+
+    // The next argument slot (at most sixteen), real 0.
+    RVALUE& Add() { return slots_[used_++]; }
+    RVALUE* data() { return slots_; }
+
+private:
+    using Slots = std::array<RVALUE, 16>;
+
+    static RVALUE* acquire() {
+        if (static_cast<size_t>(depth_) == frames_.size()) frames_.push_back(std::make_unique<Slots>());
+        return frames_[static_cast<size_t>(depth_++)]->data();
+    }
+
+    static thread_local std::vector<std::unique_ptr<Slots>> frames_;
+    static thread_local int32_t depth_;
+    RVALUE* slots_;
+    int32_t used_ = 0;
+};
+
+thread_local std::vector<std::unique_ptr<ArgumentFrame::Slots>> ArgumentFrame::frames_;
+thread_local int32_t ArgumentFrame::depth_ = 0;
 
 // The counter of a for loop whose test compares a simple variable with
 // something and whose step adds a constant to that same variable, as in
@@ -602,10 +641,10 @@ int32_t Execution::assignment(const RTOKEN& node, RVALUE& result) {
 }
 
 int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
-    std::array<RVALUE, 16> args;
+    ArgumentFrame args;
     const int32_t argc = node.count() < 16 ? node.count() : 16;
     for (int32_t k = 0; k < argc; ++k) {
-        int32_t r = expression(node.children[static_cast<size_t>(k)], args[static_cast<size_t>(k)]);
+        int32_t r = expression(node.children[static_cast<size_t>(k)], args.Add());
         if (r != RESULT_OK) return r;
     }
     const int32_t id = node.id;
@@ -614,11 +653,12 @@ int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
         return RESULT_OK;
     }
     if (id < FUNCTION_SCRIPT_BASE) {
-        if (id >= THE_NUMB() || !FUNCTION_ENTRY(id).routine) {
+        const TROUTINE routine = FUNCTION_ROUTINE(id);
+        if (!routine) {
             LOG_ERROR("Call of the unknown built-in function " + std::to_string(id) + " ignored.", "Interpret_Function");
             return RESULT_OK;
         }
-        result = FUNCTION_ENTRY(id).routine(env_.self, env_.other, argc, args.data());
+        result = routine(env_.self, env_.other, argc, args.data());
         return RESULT_OK;
     }
     auto& hooks = LANG_HOOKS();

@@ -19,6 +19,13 @@ FunctionTable& functions() {
     return t;
 }
 
+}  // namespace
+
+// Constant-initialised, so a call reads it without a guard.
+std::vector<TROUTINE> FUNCTION_ROUTINES;
+
+namespace {
+
 struct VariableNames {
     std::vector<std::string> names;
     std::unordered_map<std::string, int32_t> index;
@@ -39,6 +46,7 @@ void FUNCTION_ADD(const std::string& name, TROUTINE routine, int32_t argumentCou
     f.argument_count = argumentCount;
     t.first.emplace(f.name, static_cast<int32_t>(t.entries.size()));
     t.entries.push_back(std::move(f));
+    FUNCTION_ROUTINES.push_back(routine);
 }
 
 int32_t THE_NUMB() { return static_cast<int32_t>(functions().entries.size()); }
@@ -109,7 +117,10 @@ std::string CODE_VARIABLE_FIND_NAME(int32_t id) {
     return VARIABLE_BUILTIN_FIND_NAME(id);
 }
 
-void RESET_FUNCTION_TABLE() { functions() = FunctionTable{}; }
+void RESET_FUNCTION_TABLE() {
+    functions() = FunctionTable{};
+    FUNCTION_ROUTINES.clear();
+}
 void RESET_VARIABLE_NAMES() { variables() = VariableNames{}; }
 
 }  // namespace tarvo

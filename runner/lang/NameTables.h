@@ -4,6 +4,7 @@
 //   functions: 0..THE_NUMB-1 built-in, 100000 + index a script,
 //              500000 + id an extension function
 //   variables: below 100000 a built-in variable, 100000 + index a user variable
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +35,14 @@ int32_t FUNCTION_GETARGUMENTS(int32_t id);
 bool CODE_FUNCTION_FIND(const std::string& name, int32_t& id);
 int32_t THE_NUMB();
 const RFUNCTION& FUNCTION_ENTRY(int32_t id);
+// The routine of each built-in by id, kept beside the table for the
+// interpreter's calls.
+extern std::vector<TROUTINE> FUNCTION_ROUTINES;
+// The routine of built-in `id`; null for an id outside the table.
+inline TROUTINE FUNCTION_ROUTINE(int32_t id) {
+    return id >= 0 && static_cast<size_t>(id) < FUNCTION_ROUTINES.size() ? FUNCTION_ROUTINES[static_cast<size_t>(id)]
+                                                                          : nullptr;
+}
 
 int32_t VARIABLE_FINDNAME(const std::string& name);
 std::string VARIABLE_GETNAME(int32_t id);
