@@ -25,4 +25,8 @@ std::unique_ptr<TBITMAP> DecodeBmp(const uint8_t* data, size_t size, std::string
 // Encodes a bitmap as a 32-bit BMP file image (used by writers and tests).
 std::vector<uint8_t> EncodeBmp(const TBITMAP& bitmap);
 
+// Encodes a bitmap as a 32-bit BMP file image (blue, green, red, alpha),
+// the form of the pictures the built-ins save.
+std::vector<uint8_t> EncodeBmp32(const TBITMAP& bitmap);
+
 }  // namespace tarvo

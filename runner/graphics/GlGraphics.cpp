@@ -366,6 +366,7 @@ void SdlGlGraphicsLayer::WindowSetCursor(int32_t cursor) { SDL_ShowCursor(cursor
 void SdlGlGraphicsLayer::WindowSetCaption(const std::string& caption) { SDL_WM_SetCaption(caption.c_str(), nullptr); }
 int32_t SdlGlGraphicsLayer::WindowGetColor() { return G_WINDOWCOLOUR; }
 int32_t SdlGlGraphicsLayer::WindowGetHeight() { return G_SCREEN != nullptr ? G_SCREEN->h : 0; }
+int32_t SdlGlGraphicsLayer::WindowGetWidth() { return G_SCREEN != nullptr ? G_SCREEN->w : 0; }
 int32_t SdlGlGraphicsLayer::WindowGetRegionWidth() { return GR_WINDOW_GET_REGION_WIDTH(); }
 int32_t SdlGlGraphicsLayer::WindowGetRegionHeight() { return GR_WINDOW_GET_REGION_HEIGHT(); }
 void SdlGlGraphicsLayer::WindowSetRegionSize(int32_t width, int32_t height, bool force) {
@@ -381,13 +382,13 @@ void SdlGlGraphicsLayer::WindowViewUndefine(int32_t index) { GR_WINDOW_VIEW_UNDE
 int32_t SdlGlGraphicsLayer::WindowViewsMouseGetX() { return GR_WINDOW_VIEWS_MOUSE_GET_X(); }
 int32_t SdlGlGraphicsLayer::WindowViewsMouseGetY() { return GR_WINDOW_VIEWS_MOUSE_GET_Y(); }
 
-bool SdlGlGraphicsLayer::WindowGetShowBorder() const { return WIND_BORDER; }
-bool SdlGlGraphicsLayer::WindowGetShowIcons() const { return WIND_BORDERICONS; }
+bool SdlGlGraphicsLayer::WindowGetShowBorder() { return WIND_BORDER; }
+bool SdlGlGraphicsLayer::WindowGetShowIcons() { return WIND_BORDERICONS; }
 void SdlGlGraphicsLayer::WindowSetSizeable(bool sizeable) {
     WIND_SIZEABLE = sizeable;
     WIND_ADAPTSIZE(false);
 }
-bool SdlGlGraphicsLayer::WindowGetSizeable() const { return WIND_SIZEABLE; }
+bool SdlGlGraphicsLayer::WindowGetSizeable() { return WIND_SIZEABLE; }
 int32_t SdlGlGraphicsLayer::WindowGetCursor() { return SDL_ShowCursor(-1) == 0 ? 0 : 1; }
 std::string SdlGlGraphicsLayer::WindowGetCaption() {
     char* title = nullptr;
@@ -396,7 +397,7 @@ std::string SdlGlGraphicsLayer::WindowGetCaption() {
     return title != nullptr ? title : "";
 }
 void SdlGlGraphicsLayer::WindowSetColor(TGRAPHICSCOLOR color) { G_WINDOWCOLOUR = color; }
-int32_t SdlGlGraphicsLayer::DisplayGetColorDepth() const {
+int32_t SdlGlGraphicsLayer::DisplayGetColorDepth() {
     return G_VIDEOINFO != nullptr && G_VIDEOINFO->vfmt != nullptr ? G_VIDEOINFO->vfmt->BitsPerPixel : 0;
 }
 int32_t SdlGlGraphicsLayer::DisplayMouseGetX() { return GR_WINDOW_MOUSE_GET_X(); }

@@ -157,6 +157,7 @@ public:
     TGlSettings& Settings() { return settings_; }
     void SetZBuffer(bool on);
     void SetSynchronization(bool on) { settings_.sync = on; }  // stored only
+    void D3DSetSynchronization(bool on) override { SetSynchronization(on); }
     void SetPerspective(bool on) { settings_.perspective = on; }
     void SetLighting(bool on);
     void SetShading(bool smooth);
@@ -169,33 +170,34 @@ public:
     void LastViewPort(int32_t out[4]) const;
     bool HasFramebuffers() const;
     // Window and display queries and the smaller operations of the layer.
-    bool WindowGetShowBorder() const;
-    bool WindowGetShowIcons() const;
-    void WindowSetSizeable(bool sizeable);
-    bool WindowGetSizeable() const;
-    int32_t WindowGetCursor();
-    std::string WindowGetCaption();
-    void WindowSetColor(TGRAPHICSCOLOR color);
-    int32_t DisplayGetColorDepth() const;
-    int32_t DisplayMouseGetX();
-    int32_t DisplayMouseGetY();
-    void DisplayMouseSet(int32_t x, int32_t y);
+    bool WindowGetShowBorder() override;
+    bool WindowGetShowIcons() override;
+    void WindowSetSizeable(bool sizeable) override;
+    bool WindowGetSizeable() override;
+    int32_t WindowGetCursor() override;
+    std::string WindowGetCaption() override;
+    void WindowSetColor(TGRAPHICSCOLOR color) override;
+    int32_t WindowGetWidth() override;
+    int32_t DisplayGetColorDepth() override;
+    int32_t DisplayMouseGetX() override;
+    int32_t DisplayMouseGetY() override;
+    void DisplayMouseSet(int32_t x, int32_t y) override;
     bool DisplaySetSize(int32_t width, int32_t height) { return DisplaySetAll(width, height, 0, 0); }
     bool DisplaySetFrequency(int32_t frequency) { return DisplaySetAll(0, 0, frequency, 0); }
     bool DisplaySetColorDepth(int32_t depth) { return DisplaySetAll(0, 0, 0, depth); }
-    static bool DisplayTestAll(int32_t, int32_t, int32_t, int32_t) { return true; }
-    static void DisplayReset() {}
+    bool DisplayTestAll(int32_t, int32_t, int32_t, int32_t) override { return true; }
+    void DisplayReset() override {}
     static void WaitForBlank() {}
     // Values with nothing behind them: the frequency is unknown (0), the
     // window is visible and not kept on top, and it has no handle (0).
-    static int32_t DisplayGetFrequency() { return 0; }
-    static bool WindowGetVisible() { return true; }
-    static bool WindowGetStayOnTop() { return false; }
-    static void WindowSetStayOnTop(bool) {}
+    int32_t DisplayGetFrequency() override { return 0; }
+    bool WindowGetVisible() override { return true; }
+    bool WindowGetStayOnTop() override { return false; }
+    void WindowSetStayOnTop(bool) override {}
     static uint32_t WindowGetHandle() { return 0; }
     bool TextureInited() const { return texInited_; }
     void Refresh() { Flip(); }
-    void DrawClearAlpha(TGRAPHICSCOLOR color, double alpha);
+    void DrawClearAlpha(TGRAPHICSCOLOR color, double alpha) override;
     void GetRegion(int32_t& width, int32_t& height) const;
     static int32_t CapFog() { return 2; }
     static double TextureGetWidth(int32_t) { return 1.0; }

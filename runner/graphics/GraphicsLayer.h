@@ -126,6 +126,29 @@ public:
 
     // The SDL error text of the last failure (for the loader's messages).
     virtual std::string LastError() = 0;
+
+    // Display and window settings and queries of the display built-ins.
+    virtual int32_t DisplayGetColorDepth() = 0;
+    virtual int32_t DisplayGetFrequency() = 0;
+    virtual bool DisplayTestAll(int32_t width, int32_t height, int32_t frequency, int32_t depth) = 0;
+    virtual void DisplayReset() = 0;
+    virtual int32_t DisplayMouseGetX() = 0;
+    virtual int32_t DisplayMouseGetY() = 0;
+    virtual void DisplayMouseSet(int32_t x, int32_t y) = 0;
+    virtual bool WindowGetVisible() = 0;
+    virtual bool WindowGetShowBorder() = 0;
+    virtual bool WindowGetShowIcons() = 0;
+    virtual void WindowSetStayOnTop(bool on) = 0;
+    virtual bool WindowGetStayOnTop() = 0;
+    virtual void WindowSetSizeable(bool on) = 0;
+    virtual bool WindowGetSizeable() = 0;
+    virtual std::string WindowGetCaption() = 0;
+    // 1 while the cursor shows, 0 while it is hidden.
+    virtual int32_t WindowGetCursor() = 0;
+    virtual void WindowSetColor(TGRAPHICSCOLOR color) = 0;
+    virtual int32_t WindowGetWidth() = 0;
+    virtual void D3DSetSynchronization(bool on) = 0;
+    virtual void DrawClearAlpha(TGRAPHICSCOLOR color, double alpha) = 0;
 };
 
 // The layer every call goes to. Without one set, a headless layer that draws

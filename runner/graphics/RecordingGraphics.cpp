@@ -1,5 +1,7 @@
 #include "graphics/RecordingGraphics.h"
 
+#include "core/RunGlobals.h"
+
 #include <cstdio>
 #include <sstream>
 
@@ -61,24 +63,37 @@ SDL_Surface* RecordingGraphicsLayer::CreateSurfaceFromWordArray(const uint32_t*,
 void RecordingGraphicsLayer::Flip() { record("GRAPHICS_FLIP_SDL"); }
 bool RecordingGraphicsLayer::DisplaySetAll(int32_t width, int32_t height, int32_t frequency, int32_t depth) {
     record("GR_DISPLAY_SET_ALL", width, height, frequency, depth);
-    return true;
+    return displaySetResult;
 }
 int32_t RecordingGraphicsLayer::DisplayGetWidth() { return displayWidth; }
 int32_t RecordingGraphicsLayer::DisplayGetHeight() { return displayHeight; }
 void RecordingGraphicsLayer::WindowInit() { record("GR_WINDOW_INIT"); }
-void RecordingGraphicsLayer::WindowSetShowBorder(bool show) { record("GR_WINDOW_SET_SHOWBORDER", show); }
-void RecordingGraphicsLayer::WindowSetShowIcons(bool show) { record("GR_WINDOW_SET_SHOWICONS", show); }
+void RecordingGraphicsLayer::WindowSetShowBorder(bool show) {
+    record("GR_WINDOW_SET_SHOWBORDER", show);
+    border_ = show;
+}
+void RecordingGraphicsLayer::WindowSetShowIcons(bool show) {
+    record("GR_WINDOW_SET_SHOWICONS", show);
+    icons_ = show;
+}
 bool RecordingGraphicsLayer::WindowGetFullscreen() { return fullscreen_; }
 void RecordingGraphicsLayer::WindowSetFullscreen(bool full) {
     record("GR_WINDOW_SET_FULLSCREEN", full);
     fullscreen_ = full;
 }
-void RecordingGraphicsLayer::WindowSetVisible(bool visible) { record("GR_WINDOW_SET_VISIBLE", visible); }
-void RecordingGraphicsLayer::WindowSetCursor(int32_t cursor) { record("GR_WINDOW_SET_CURSOR", cursor); }
+void RecordingGraphicsLayer::WindowSetVisible(bool visible) {
+    record("GR_WINDOW_SET_VISIBLE", visible);
+    visible_ = visible;
+}
+void RecordingGraphicsLayer::WindowSetCursor(int32_t cursor) {
+    record("GR_WINDOW_SET_CURSOR", cursor);
+    cursorShown_ = cursor != -1;
+}
 void RecordingGraphicsLayer::WindowSetCaption(const std::string& caption) {
     record("GR_WINDOW_SET_CAPTION", caption);
+    caption_ = caption;
 }
-int32_t RecordingGraphicsLayer::WindowGetColor() { return 0; }
+int32_t RecordingGraphicsLayer::WindowGetColor() { return G_WINDOWCOLOUR; }
 int32_t RecordingGraphicsLayer::WindowGetHeight() { return regionHeight_; }
 int32_t RecordingGraphicsLayer::WindowGetRegionWidth() { return regionWidth_; }
 int32_t RecordingGraphicsLayer::WindowGetRegionHeight() { return regionHeight_; }
@@ -280,5 +295,44 @@ TGRAPHICSCOLOR RecordingGraphicsLayer::SurfaceGetPixel(int32_t id, int32_t x, in
     return 0;
 }
 std::string RecordingGraphicsLayer::LastError() { return lastError; }
+
+int32_t RecordingGraphicsLayer::DisplayGetColorDepth() { return 32; }
+int32_t RecordingGraphicsLayer::DisplayGetFrequency() { return 0; }
+bool RecordingGraphicsLayer::DisplayTestAll(int32_t width, int32_t height, int32_t frequency, int32_t depth) {
+    record("GR_DISPLAY_TEST_ALL", width, height, frequency, depth);
+    return true;
+}
+void RecordingGraphicsLayer::DisplayReset() { record("GR_DISPLAY_RESET"); }
+int32_t RecordingGraphicsLayer::DisplayMouseGetX() { return mouseX_; }
+int32_t RecordingGraphicsLayer::DisplayMouseGetY() { return mouseY_; }
+void RecordingGraphicsLayer::DisplayMouseSet(int32_t x, int32_t y) {
+    record("GR_DISPLAY_MOUSE_SET", x, y);
+    mouseX_ = x;
+    mouseY_ = y;
+}
+bool RecordingGraphicsLayer::WindowGetVisible() { return visible_; }
+bool RecordingGraphicsLayer::WindowGetShowBorder() { return border_; }
+bool RecordingGraphicsLayer::WindowGetShowIcons() { return icons_; }
+void RecordingGraphicsLayer::WindowSetStayOnTop(bool on) {
+    record("GR_WINDOW_SET_STAYONTOP", on);
+    stayOnTop_ = on;
+}
+bool RecordingGraphicsLayer::WindowGetStayOnTop() { return stayOnTop_; }
+void RecordingGraphicsLayer::WindowSetSizeable(bool on) {
+    record("GR_WINDOW_SET_SIZEABLE", on);
+    sizeable_ = on;
+}
+bool RecordingGraphicsLayer::WindowGetSizeable() { return sizeable_; }
+std::string RecordingGraphicsLayer::WindowGetCaption() { return caption_; }
+int32_t RecordingGraphicsLayer::WindowGetCursor() { return cursorShown_ ? 1 : 0; }
+void RecordingGraphicsLayer::WindowSetColor(TGRAPHICSCOLOR color) {
+    record("GR_WINDOW_SET_COLOR", color);
+    G_WINDOWCOLOUR = color;
+}
+int32_t RecordingGraphicsLayer::WindowGetWidth() { return regionWidth_; }
+void RecordingGraphicsLayer::D3DSetSynchronization(bool on) { record("GR_D3D_SET_SYNCHRONIZATION", on); }
+void RecordingGraphicsLayer::DrawClearAlpha(TGRAPHICSCOLOR color, double alpha) {
+    record("GR_DRAW_CLEAR_ALPHA", color, alpha);
+}
 
 }  // namespace tarvo

@@ -128,6 +128,29 @@ public:
     TGRAPHICSCOLOR SurfaceGetPixel(int32_t id, int32_t x, int32_t y) override;
     std::string LastError() override;
 
+    // Display and window settings: recorded; the getters give back what was set.
+    bool displaySetResult = true;  // answer of the display setters
+    int32_t DisplayGetColorDepth() override;
+    int32_t DisplayGetFrequency() override;
+    bool DisplayTestAll(int32_t width, int32_t height, int32_t frequency, int32_t depth) override;
+    void DisplayReset() override;
+    int32_t DisplayMouseGetX() override;
+    int32_t DisplayMouseGetY() override;
+    void DisplayMouseSet(int32_t x, int32_t y) override;
+    bool WindowGetVisible() override;
+    bool WindowGetShowBorder() override;
+    bool WindowGetShowIcons() override;
+    void WindowSetStayOnTop(bool on) override;
+    bool WindowGetStayOnTop() override;
+    void WindowSetSizeable(bool on) override;
+    bool WindowGetSizeable() override;
+    std::string WindowGetCaption() override;
+    int32_t WindowGetCursor() override;
+    void WindowSetColor(TGRAPHICSCOLOR color) override;
+    int32_t WindowGetWidth() override;
+    void D3DSetSynchronization(bool on) override;
+    void DrawClearAlpha(TGRAPHICSCOLOR color, double alpha) override;
+
 private:
     template <typename... A>
     void record(const char* name, const A&... args);
@@ -142,6 +165,9 @@ private:
     // Sizes of the surfaces made (width < 0: freed); the target, -1 the screen.
     std::vector<std::pair<int32_t, int32_t>> surfaces_;
     int32_t target_ = -1;
+    bool visible_ = true, border_ = true, icons_ = true, stayOnTop_ = false, sizeable_ = true, cursorShown_ = true;
+    std::string caption_;
+    int32_t mouseX_ = 0, mouseY_ = 0;
 };
 
 }  // namespace tarvo
