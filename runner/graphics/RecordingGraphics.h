@@ -4,6 +4,7 @@
 // the headless layer the runner uses when no real layer is installed.
 #include "graphics/GraphicsLayer.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,20 @@ public:
     std::unique_ptr<TBITMAP> SurfaceScreenshotPart(int32_t id, int32_t x, int32_t y, int32_t width,
                                                    int32_t height) override;
     TGRAPHICSCOLOR SurfaceGetPixel(int32_t id, int32_t x, int32_t y) override;
+    bool TextureExists(int32_t id) const override;
+    void SetTextureBlending(bool on) override;
+    void SetTextureRepeat(bool on) override;
+    int32_t SurfaceGetTexture(int32_t id) override;
+    void SurfaceDrawSimple(int32_t id, double x, double y) override;
+    void SurfaceDrawStretched(int32_t id, double x, double y, double width, double height, TGRAPHICSCOLOR color,
+                              double alpha) override;
+    void SurfaceDrawGeneral(int32_t id, double left, double top, double width, double height, double x, double y,
+                            double xscale, double yscale, double rotation, TGRAPHICSCOLOR c1, TGRAPHICSCOLOR c2,
+                            TGRAPHICSCOLOR c3, TGRAPHICSCOLOR c4, double alpha) override;
+    void SurfaceDrawTiled(int32_t id, bool htiled, bool vtiled, double x, double y, double xscale, double yscale,
+                          double areaLeft, double areaTop, double areaWidth, double areaHeight, TGRAPHICSCOLOR color,
+                          double alpha) override;
+    std::unique_ptr<TBITMAP> SurfaceScreenshotFull(int32_t id) override;
     std::string LastError() override;
 
 private:
@@ -142,6 +157,7 @@ private:
     // Sizes of the surfaces made (width < 0: freed); the target, -1 the screen.
     std::vector<std::pair<int32_t, int32_t>> surfaces_;
     int32_t target_ = -1;
+    std::set<int32_t> freedTextures_;
 };
 
 }  // namespace tarvo
