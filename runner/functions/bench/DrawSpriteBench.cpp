@@ -9,23 +9,22 @@
 #include "ZdrRun.h"
 #include "graphics/GlGraphics.h"
 #include "graphics/GraphicsLayer.h"
+#include "graphics/tests/GlTestLayer.h"
 #include "world/Sprite.h"
 
 namespace {
 using namespace tarvo;
 
-const char* const kCode =
+// One frame throughout, and the three frames in turn (a texture change at
+// every call).
+const char* const kOneFrame =
+    "for (i = 0; i < 5000; i += 1) draw_sprite(0, 0, (i mod 80) * 8, (i div 80) * 7);";
+const char* const kFramesInTurn =
     "for (i = 0; i < 5000; i += 1) draw_sprite(0, i mod 3, (i mod 80) * 8, (i div 80) * 7);";
 
 SdlGlGraphicsLayer* layer() {
-    static SdlGlGraphicsLayer* g = [] {
-        auto* l = new SdlGlGraphicsLayer();
-        SetGraphicsLayer(l);
-        if (!l->InitSdl()) return static_cast<SdlGlGraphicsLayer*>(nullptr);
-        l->WindowInit();
-        if (!l->D3DInit(640, 480, false)) return static_cast<SdlGlGraphicsLayer*>(nullptr);
-        return l;
-    }();
+    SdlGlGraphicsLayer* g = test::StartGlTestLayer(640, 480);
+    if (g != nullptr) SetGraphicsLayer(g);
     return g;
 }
 
@@ -44,7 +43,7 @@ void makeSprite() {
     s->INITTEXTURE();
 }
 
-void DrawSpriteFrameGl(benchmark::State& state) {
+void DrawSpriteFrameGl(benchmark::State& state, const char* code) {
     SdlGlGraphicsLayer* g = layer();
     if (g == nullptr) {
         state.SkipWithError("no OpenGL window");
@@ -54,17 +53,18 @@ void DrawSpriteFrameGl(benchmark::State& state) {
     for (auto _ : state) {
         g->D3DStartFrame();
         g->DrawClear(0x202020);
-        benchmark::DoNotOptimize(zdrrun::RunZdr(kCode, false));
+        benchmark::DoNotOptimize(zdrrun::RunZdr(code, false));
         g->D3DFinishFrame();
     }
     SPRITE_INIT();
 }
-BENCHMARK(DrawSpriteFrameGl)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawSpriteFrameGl, one_frame, kOneFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawSpriteFrameGl, frames_in_turn, kFramesInTurn)->Unit(benchmark::kMillisecond);
 
 void DrawSpriteFrameHeadless(benchmark::State& state) {
     SetGraphicsLayer(nullptr);
     makeSprite();
-    for (auto _ : state) benchmark::DoNotOptimize(zdrrun::RunZdr(kCode, false));
+    for (auto _ : state) benchmark::DoNotOptimize(zdrrun::RunZdr(kFramesInTurn, false));
     SPRITE_INIT();
 }
 BENCHMARK(DrawSpriteFrameHeadless)->Unit(benchmark::kMillisecond);
