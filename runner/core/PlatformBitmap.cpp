@@ -74,11 +74,13 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
 }
 }  // namespace
 
-std::vector<uint8_t> EncodeBmp(const TBITMAP& bitmap) {
-    // A plain bottom-up 24-bit BMP: the format every BMP reader accepts.
+namespace {
+// A plain bottom-up BI_RGB BMP of 24 or 32 bits per pixel (blue, green, red
+// and, for 32 bits, the pixel's alpha byte).
+std::vector<uint8_t> encodeBmpBits(const TBITMAP& bitmap, uint32_t bits) {
     const uint32_t w = static_cast<uint32_t>(bitmap.width > 0 ? bitmap.width : 0);
     const uint32_t h = static_cast<uint32_t>(bitmap.height > 0 ? bitmap.height : 0);
-    const uint32_t rowBytes = (w * 3 + 3) & ~3u;
+    const uint32_t rowBytes = (w * (bits / 8) + 3) & ~3u;
     const uint32_t imageBytes = rowBytes * h;
     std::vector<uint8_t> out;
     out.reserve(54 + imageBytes);
@@ -91,7 +93,7 @@ std::vector<uint8_t> EncodeBmp(const TBITMAP& bitmap) {
     put32(out, w);
     put32(out, h);
     put16(out, 1);
-    put16(out, 24);
+    put16(out, bits);
     put32(out, 0);
     put32(out, imageBytes);
     put32(out, 2835);
@@ -105,11 +107,17 @@ std::vector<uint8_t> EncodeBmp(const TBITMAP& bitmap) {
             out.push_back(static_cast<uint8_t>(p >> 16));
             out.push_back(static_cast<uint8_t>(p >> 8));
             out.push_back(static_cast<uint8_t>(p));
+            if (bits == 32) out.push_back(static_cast<uint8_t>(p >> 24));
         }
         while (out.size() - start < rowBytes) out.push_back(0);
     }
     return out;
 }
+}  // namespace
+
+// The format every BMP reader accepts.
+std::vector<uint8_t> EncodeBmp(const TBITMAP& bitmap) { return encodeBmpBits(bitmap, 24); }
+std::vector<uint8_t> EncodeBmp32(const TBITMAP& bitmap) { return encodeBmpBits(bitmap, 32); }
 
 std::vector<uint8_t> EncodeBmp32(const TBITMAP& bitmap) {
     // Bottom-up, four bytes per pixel (blue, green, red, alpha); rows need

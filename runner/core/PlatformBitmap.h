@@ -22,8 +22,10 @@ struct TBITMAP {
 // when the bytes are not a readable BMP image.
 std::unique_ptr<TBITMAP> DecodeBmp(const uint8_t* data, size_t size, std::string* error);
 
-// Encodes a bitmap as a 32-bit BMP file image (used by writers and tests).
+// Encodes a bitmap as a 24-bit BMP file image (used by writers and tests).
 std::vector<uint8_t> EncodeBmp(const TBITMAP& bitmap);
+// The same as a 32-bit BMP file image, keeping each pixel's alpha byte.
+std::vector<uint8_t> EncodeBmp32(const TBITMAP& bitmap);
 
 // Encodes a bitmap as a 32-bit BMP file image (blue, green, red, alpha),
 // the form of the pictures the built-ins save.

@@ -1197,6 +1197,10 @@ std::unique_ptr<TBITMAP> SdlGlGraphicsLayer::SurfaceScreenshotFull(int32_t id) {
     return SurfaceScreenshotPart(id, 0, 0, s.width, s.height);
 }
 
+int32_t SdlGlGraphicsLayer::SurfaceGetTexture(int32_t id) {
+    return SurfaceExists(id) ? surfaces_[static_cast<size_t>(id)].texture : -1;
+}
+
 // ---- Hooks of the pure units ---------------------------------------------------
 
 void SdlGlGraphicsLayer::installHooks() {

@@ -148,7 +148,7 @@ public:
     // More of the layer, for the built-ins and the tests.
     bool SetScreen(int32_t width, int32_t height, int32_t depth, bool force);
     int32_t TextureCreateEmpty(int32_t width, int32_t height, bool target);
-    bool TextureExists(int32_t id) const;
+    bool TextureExists(int32_t id) const override;
     const RTEXTURE* TextureEntry(int32_t id) const;
     void TextureSet(int32_t id);
     bool SetRenderTarget(int32_t id);
@@ -163,8 +163,8 @@ public:
     void SetShading(bool smooth);
     void SetFog(bool on, TGRAPHICSCOLOR color, float nearDistance, float farDistance);
     void SetCulling(bool on);
-    void SetTextureBlending(bool on);
-    void SetTextureRepeat(bool on);
+    void SetTextureBlending(bool on) override;
+    void SetTextureRepeat(bool on) override;
     bool GetTextureRepeat() const { return settings_.texRepeat; }
     // The OpenGL view port last set (window pixels, y from the bottom).
     void LastViewPort(int32_t out[4]) const;
@@ -205,18 +205,19 @@ public:
     double TextureGetActualWidth(int32_t id) const;
     double TextureGetActualHeight(int32_t id) const;
     static int32_t GetRenderTarget() { return 0; }
-    void SurfaceDrawSimple(int32_t id, double x, double y);
+    void SurfaceDrawSimple(int32_t id, double x, double y) override;
     void SurfaceDrawStretched(int32_t id, double x, double y, double width, double height, TGRAPHICSCOLOR color,
-                              double alpha);
+                              double alpha) override;
     void SurfaceDrawGeneral(int32_t id, double left, double top, double width, double height, double x, double y,
                             double xscale, double yscale, double rotation, TGRAPHICSCOLOR c1, TGRAPHICSCOLOR c2,
-                            TGRAPHICSCOLOR c3, TGRAPHICSCOLOR c4, double alpha);
+                            TGRAPHICSCOLOR c3, TGRAPHICSCOLOR c4, double alpha) override;
     void SurfaceDrawTiled(int32_t id, bool htiled, bool vtiled, double x, double y, double xscale, double yscale,
                           double areaLeft, double areaTop, double areaWidth, double areaHeight, TGRAPHICSCOLOR color,
-                          double alpha);
+                          double alpha) override;
     // Copying between surfaces does nothing.
     static void SurfaceCopy(int32_t, int32_t, int32_t, int32_t) {}
-    std::unique_ptr<TBITMAP> SurfaceScreenshotFull(int32_t id);
+    std::unique_ptr<TBITMAP> SurfaceScreenshotFull(int32_t id) override;
+    int32_t SurfaceGetTexture(int32_t id) override;
 
     // The frames of a transition wait through this (60 per second by default).
     std::function<void()> pace;

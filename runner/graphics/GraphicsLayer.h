@@ -124,6 +124,23 @@ public:
                                                            int32_t height) = 0;
     virtual TGRAPHICSCOLOR SurfaceGetPixel(int32_t id, int32_t x, int32_t y) = 0;
 
+    // Texture settings and the surface forms of the drawing built-ins. The
+    // defaults are the headless answers: no texture, nothing drawn or read.
+    virtual bool TextureExists(int32_t id) const { return false; }
+    virtual void SetTextureBlending(bool on) {}
+    virtual void SetTextureRepeat(bool on) {}
+    virtual int32_t SurfaceGetTexture(int32_t id) { return -1; }
+    virtual void SurfaceDrawSimple(int32_t id, double x, double y) {}
+    virtual void SurfaceDrawStretched(int32_t id, double x, double y, double width, double height,
+                                      TGRAPHICSCOLOR color, double alpha) {}
+    virtual void SurfaceDrawGeneral(int32_t id, double left, double top, double width, double height, double x,
+                                    double y, double xscale, double yscale, double rotation, TGRAPHICSCOLOR c1,
+                                    TGRAPHICSCOLOR c2, TGRAPHICSCOLOR c3, TGRAPHICSCOLOR c4, double alpha) {}
+    virtual void SurfaceDrawTiled(int32_t id, bool htiled, bool vtiled, double x, double y, double xscale,
+                                  double yscale, double areaLeft, double areaTop, double areaWidth, double areaHeight,
+                                  TGRAPHICSCOLOR color, double alpha) {}
+    virtual std::unique_ptr<TBITMAP> SurfaceScreenshotFull(int32_t id) { return nullptr; }
+
     // The SDL error text of the last failure (for the loader's messages).
     virtual std::string LastError() = 0;
 

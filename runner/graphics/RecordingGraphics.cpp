@@ -175,7 +175,10 @@ int32_t RecordingGraphicsLayer::TextureCreateBytes(int32_t width, int32_t height
     record("GR_TEXTURE_CREATE_BYTES", width, height);
     return texturesFail ? -1 : nextTexture++;
 }
-void RecordingGraphicsLayer::TextureFree(int32_t texture) { record("GR_TEXTURE_FREE", texture); }
+void RecordingGraphicsLayer::TextureFree(int32_t texture) {
+    record("GR_TEXTURE_FREE", texture);
+    freedTextures_.insert(texture);
+}
 void RecordingGraphicsLayer::TexturePreload(int32_t texture) { record("GR_TEXTURE_PRELOAD", texture); }
 void RecordingGraphicsLayer::TextureDrawSimple(int32_t texture, double x, double y) {
     record("GR_TEXTURE_DRAW_SIMPLE", texture, x, y);
@@ -295,6 +298,37 @@ TGRAPHICSCOLOR RecordingGraphicsLayer::SurfaceGetPixel(int32_t id, int32_t x, in
     return 0;
 }
 std::string RecordingGraphicsLayer::LastError() { return lastError; }
+bool RecordingGraphicsLayer::TextureExists(int32_t id) const {
+    return id >= 0 && id < nextTexture && freedTextures_.count(id) == 0;
+}
+void RecordingGraphicsLayer::SetTextureBlending(bool on) { record("GR_D3D_SET_TEXTURE_BLENDING", on); }
+void RecordingGraphicsLayer::SetTextureRepeat(bool on) { record("GR_D3D_SET_TEXTURE_REPEAT", on); }
+int32_t RecordingGraphicsLayer::SurfaceGetTexture(int32_t) { return -1; }
+void RecordingGraphicsLayer::SurfaceDrawSimple(int32_t id, double x, double y) {
+    record("GR_SURFACE_DRAWSIMPLE", id, x, y);
+}
+void RecordingGraphicsLayer::SurfaceDrawStretched(int32_t id, double x, double y, double width, double height,
+                                                  TGRAPHICSCOLOR color, double alpha) {
+    record("GR_SURFACE_DRAWSTRETCHED", id, x, y, width, height, color, alpha);
+}
+void RecordingGraphicsLayer::SurfaceDrawGeneral(int32_t id, double left, double top, double width, double height,
+                                                double x, double y, double xscale, double yscale, double rotation,
+                                                TGRAPHICSCOLOR c1, TGRAPHICSCOLOR c2, TGRAPHICSCOLOR c3,
+                                                TGRAPHICSCOLOR c4, double alpha) {
+    record("GR_SURFACE_DRAWGENERAL", id, left, top, width, height, x, y, xscale, yscale, rotation, c1, c2, c3, c4,
+           alpha);
+}
+void RecordingGraphicsLayer::SurfaceDrawTiled(int32_t id, bool htiled, bool vtiled, double x, double y,
+                                              double xscale, double yscale, double areaLeft, double areaTop,
+                                              double areaWidth, double areaHeight, TGRAPHICSCOLOR color,
+                                              double alpha) {
+    record("GR_SURFACE_DRAWTILED", id, htiled, vtiled, x, y, xscale, yscale, areaLeft, areaTop, areaWidth, areaHeight,
+           color, alpha);
+}
+std::unique_ptr<TBITMAP> RecordingGraphicsLayer::SurfaceScreenshotFull(int32_t id) {
+    record("GR_SURFACE_SCREENSHOT_FULL", id);
+    return nullptr;
+}
 
 int32_t RecordingGraphicsLayer::DisplayGetColorDepth() { return 32; }
 int32_t RecordingGraphicsLayer::DisplayGetFrequency() { return 0; }

@@ -4,6 +4,7 @@
 // the headless layer the runner uses when no real layer is installed.
 #include "graphics/GraphicsLayer.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,20 @@ public:
     std::unique_ptr<TBITMAP> SurfaceScreenshotPart(int32_t id, int32_t x, int32_t y, int32_t width,
                                                    int32_t height) override;
     TGRAPHICSCOLOR SurfaceGetPixel(int32_t id, int32_t x, int32_t y) override;
+    bool TextureExists(int32_t id) const override;
+    void SetTextureBlending(bool on) override;
+    void SetTextureRepeat(bool on) override;
+    int32_t SurfaceGetTexture(int32_t id) override;
+    void SurfaceDrawSimple(int32_t id, double x, double y) override;
+    void SurfaceDrawStretched(int32_t id, double x, double y, double width, double height, TGRAPHICSCOLOR color,
+                              double alpha) override;
+    void SurfaceDrawGeneral(int32_t id, double left, double top, double width, double height, double x, double y,
+                            double xscale, double yscale, double rotation, TGRAPHICSCOLOR c1, TGRAPHICSCOLOR c2,
+                            TGRAPHICSCOLOR c3, TGRAPHICSCOLOR c4, double alpha) override;
+    void SurfaceDrawTiled(int32_t id, bool htiled, bool vtiled, double x, double y, double xscale, double yscale,
+                          double areaLeft, double areaTop, double areaWidth, double areaHeight, TGRAPHICSCOLOR color,
+                          double alpha) override;
+    std::unique_ptr<TBITMAP> SurfaceScreenshotFull(int32_t id) override;
     std::string LastError() override;
 
     // Display and window settings: recorded; the getters give back what was set.
@@ -168,6 +183,7 @@ private:
     bool visible_ = true, border_ = true, icons_ = true, stayOnTop_ = false, sizeable_ = true, cursorShown_ = true;
     std::string caption_;
     int32_t mouseX_ = 0, mouseY_ = 0;
+    std::set<int32_t> freedTextures_;
 };
 
 }  // namespace tarvo

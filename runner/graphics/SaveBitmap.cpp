@@ -1,0 +1,18 @@
+#include "graphics/SaveBitmap.h"
+
+#include "kxplat/AtomicFile.h"
+
+#include <vector>
+
+#include "world/Picture.h"
+
+namespace tarvo {
+
+std::string SAVE_BITMAP_PATH(const std::string& name) { return RESOURCE_FILE_PATH(name); }
+
+bool SAVE_BITMAP_FILE(const TBITMAP& bitmap, const std::string& name) {
+    const std::vector<uint8_t> bytes = EncodeBmp32(bitmap);
+    return kxplat::WriteFileAtomically(SAVE_BITMAP_PATH(name), bytes.data(), bytes.size());
+}
+
+}  // namespace tarvo
