@@ -1,7 +1,7 @@
 // Fuzz target of the model file reader. Whatever the text, the model keeps
 // at least as many entries as its count; a text that loads writes back to a
 // text that loads again to the same kinds, and to values that differ by no
-// more than the writer's four decimals.
+// more than the writer's four decimals; replaying it draws without fault.
 #include "graphics/Model3D.h"
 
 #include <cmath>
@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (model.count > 20000) return 0;  // large zero models: the round trip says nothing more
+    model.DRAW(1, 2, 3, -1);  // every kind replays through the builder and the shapes
     const std::string once = model.SAVETOTEXT();
     tarvo::C3D_MODEL again;
     if (!again.LOADFROMTEXT(once) || again.count != model.count) std::abort();
