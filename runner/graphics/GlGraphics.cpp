@@ -5,6 +5,7 @@
 #include "core/RunnerLog.h"
 #include "core/Support.h"
 #include "graphics/Primitives.h"
+#include "graphics/Primitives3D.h"
 #include "graphics/Region.h"
 #include "graphics/TextureMath.h"
 #include "graphics/Transform3D.h"
@@ -1285,6 +1286,42 @@ void SdlGlGraphicsLayer::removeHooks() {
     tr = {};
     tr.drawRoom = drawRoom, tr.callFunction = callFunction, tr.functionFind = functionFind;
     tr.errorShow = errorShow, tr.errorText = errorText;
+}
+
+// ---- 3D primitives and lights ---------------------------------------------------
+
+void SdlGlGraphicsLayer::Draw3DPrimitive(const T3DPRIMITIVE& p) {
+    const bool savedRepeat = settings_.texRepeat;
+    if (p.forceRepeat) settings_.texRepeat = true;  // applied to the texture as it is bound
+    TextureSet(p.texture);
+    glBegin(static_cast<GLenum>(p.mode));
+    for (int32_t i = 0; i < p.count; ++i) {
+        const T3DVERTEX& v = p.vertices[i];
+        color(v.color);
+        glNormal3f(v.nx, v.ny, v.nz);
+        glTexCoord2f(v.u, v.v);
+        glVertex3f(v.x, v.y, v.z);
+    }
+    glEnd();
+    TextureSet(-1);
+    if (p.forceRepeat) SetTextureRepeat(savedRepeat);
+}
+
+int32_t SdlGlGraphicsLayer::Light3DCount() {
+    GLint lights = 0;
+    glGetIntegerv(GL_MAX_LIGHTS, &lights);
+    return lights;
+}
+
+void SdlGlGraphicsLayer::Light3DDefine(int32_t index, const float position[4], const float diffuse[4]) {
+    const auto light = static_cast<GLenum>(GL_LIGHT0 + index);
+    glLightfv(light, GL_POSITION, position);
+    glLightfv(light, GL_DIFFUSE, diffuse);
+}
+
+void SdlGlGraphicsLayer::Light3DEnable(int32_t index, bool on) {
+    const auto light = static_cast<GLenum>(GL_LIGHT0 + index);
+    on ? glEnable(light) : glDisable(light);
 }
 
 }  // namespace tarvo

@@ -144,6 +144,16 @@ public:
                                                    int32_t height) override;
     TGRAPHICSCOLOR SurfaceGetPixel(int32_t id, int32_t x, int32_t y) override;
     std::string LastError() override;
+    void D3DSetZBuffer(bool on) override { SetZBuffer(on); }
+    void D3DSetPerspective(bool on) override { SetPerspective(on); }
+    void D3DSetLighting(bool on) override { SetLighting(on); }
+    void D3DSetShading(bool smooth) override { SetShading(smooth); }
+    void D3DSetFog(bool on, TGRAPHICSCOLOR color, float start, float end) override { SetFog(on, color, start, end); }
+    void D3DSetCulling(bool on) override { SetCulling(on); }
+    void Draw3DPrimitive(const T3DPRIMITIVE& primitive) override;
+    int32_t Light3DCount() override;
+    void Light3DDefine(int32_t index, const float position[4], const float diffuse[4]) override;
+    void Light3DEnable(int32_t index, bool on) override;
 
     // More of the layer, for the built-ins and the tests.
     bool SetScreen(int32_t width, int32_t height, int32_t depth, bool force);

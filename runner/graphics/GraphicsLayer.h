@@ -14,6 +14,8 @@ struct SDL_Surface;
 
 namespace tarvo {
 
+struct T3DPRIMITIVE;
+
 class GraphicsLayer {
 public:
     virtual ~GraphicsLayer() = default;
@@ -166,6 +168,19 @@ public:
     virtual int32_t WindowGetWidth() = 0;
     virtual void D3DSetSynchronization(bool on) = 0;
     virtual void DrawClearAlpha(TGRAPHICSCOLOR color, double alpha) = 0;
+    // 3D render settings, one 3D primitive (Primitives3D.h) and the lights.
+    // Layers without 3D drawing leave them empty.
+    virtual void D3DSetZBuffer(bool) {}
+    virtual void D3DSetPerspective(bool) {}
+    virtual void D3DSetLighting(bool) {}
+    virtual void D3DSetShading(bool) {}
+    virtual void D3DSetFog(bool, TGRAPHICSCOLOR, float, float) {}
+    virtual void D3DSetCulling(bool) {}
+    virtual void Draw3DPrimitive(const T3DPRIMITIVE&) {}
+    virtual int32_t Light3DCount() { return 8; }
+    // position: x, y, z, w (0 for a direction); colour as four floats 0..1.
+    virtual void Light3DDefine(int32_t, const float[4], const float[4]) {}
+    virtual void Light3DEnable(int32_t, bool) {}
 };
 
 // The layer every call goes to. Without one set, a headless layer that draws

@@ -369,4 +369,24 @@ void RecordingGraphicsLayer::DrawClearAlpha(TGRAPHICSCOLOR color, double alpha) 
     record("GR_DRAW_CLEAR_ALPHA", color, alpha);
 }
 
+void RecordingGraphicsLayer::D3DSetZBuffer(bool on) { record("GR_D3D_SET_ZBUFFER", on); }
+void RecordingGraphicsLayer::D3DSetPerspective(bool on) { record("GR_D3D_SET_PERSPECTIVE", on); }
+void RecordingGraphicsLayer::D3DSetLighting(bool on) { record("GR_D3D_SET_LIGHTING", on); }
+void RecordingGraphicsLayer::D3DSetShading(bool smooth) { record("GR_D3D_SET_SHADING", smooth); }
+void RecordingGraphicsLayer::D3DSetFog(bool on, TGRAPHICSCOLOR color, float start, float end) {
+    record("GR_D3D_SET_FOG", on, color, static_cast<double>(start), static_cast<double>(end));
+}
+void RecordingGraphicsLayer::D3DSetCulling(bool on) { record("GR_D3D_SET_CULLING", on); }
+void RecordingGraphicsLayer::Draw3DPrimitive(const T3DPRIMITIVE& p) {
+    if (!recording_) return;
+    record("GR_3D_PRIMITIVE", p.mode, p.texture, p.count, p.forceRepeat);
+    vertices3d.emplace_back(p.vertices, p.vertices + p.count);
+}
+void RecordingGraphicsLayer::Light3DDefine(int32_t index, const float position[4], const float diffuse[4]) {
+    record("GR_3D_LIGHT_DEFINE", index, static_cast<double>(position[0]), static_cast<double>(position[1]),
+           static_cast<double>(position[2]), static_cast<double>(position[3]), static_cast<double>(diffuse[0]),
+           static_cast<double>(diffuse[1]), static_cast<double>(diffuse[2]), static_cast<double>(diffuse[3]));
+}
+void RecordingGraphicsLayer::Light3DEnable(int32_t index, bool on) { record("GR_3D_LIGHT_ENABLE", index, on); }
+
 }  // namespace tarvo

@@ -3,6 +3,7 @@
 // arguments) in order; results are set by the test. With recording off it is
 // the headless layer the runner uses when no real layer is installed.
 #include "graphics/GraphicsLayer.h"
+#include "graphics/Primitives3D.h"
 
 #include <set>
 #include <string>
@@ -165,6 +166,21 @@ public:
     int32_t WindowGetWidth() override;
     void D3DSetSynchronization(bool on) override;
     void DrawClearAlpha(TGRAPHICSCOLOR color, double alpha) override;
+    // 3D: settings and lights as calls; each 3D primitive as the call
+    // "GR_3D_PRIMITIVE" (mode, texture, count, forced repeat) with its
+    // vertices kept in vertices3d.
+    int32_t lightCount = 8;
+    std::vector<std::vector<T3DVERTEX>> vertices3d;
+    void D3DSetZBuffer(bool on) override;
+    void D3DSetPerspective(bool on) override;
+    void D3DSetLighting(bool on) override;
+    void D3DSetShading(bool smooth) override;
+    void D3DSetFog(bool on, TGRAPHICSCOLOR color, float start, float end) override;
+    void D3DSetCulling(bool on) override;
+    void Draw3DPrimitive(const T3DPRIMITIVE& primitive) override;
+    int32_t Light3DCount() override { return lightCount; }
+    void Light3DDefine(int32_t index, const float position[4], const float diffuse[4]) override;
+    void Light3DEnable(int32_t index, bool on) override;
 
 private:
     template <typename... A>
