@@ -116,33 +116,8 @@ RVALUE F_POSITIONMEETING(CINSTANCE* self, CINSTANCE* other, int32_t, RVALUE* a) 
 
 // ---- Moves of self -------------------------------------------------------------------
 
-// Up to 100 random places in the room (the box kept inside when self has a
-// shape), snapped down to the grid; the first free one is taken. A room
-// narrower than the box gives no range: nothing moves and nothing is drawn.
 RVALUE F_MOVERANDOM(CINSTANCE* self, CINSTANCE*, int32_t, RVALUE* a) {
-    if (self == nullptr || RUN_ROOM == nullptr) return none();
-    const int32_t hsnap = rounded(a[0]), vsnap = rounded(a[1]);
-    int64_t xmin = 0, xmax = RUN_ROOM->width, ymin = 0, ymax = RUN_ROOM->height;
-    if (hasShape(*self)) {
-        xmin = ROUND_INT32(self->x - self->bbox_left);
-        xmax = ROUND_INT32(RUN_ROOM->width + self->x - self->bbox_right);
-        ymin = ROUND_INT32(self->y - self->bbox_top);
-        ymax = ROUND_INT32(RUN_ROOM->height + self->y - self->bbox_bottom);
-    }
-    if (xmax < xmin || ymax < ymin) return none();
-    auto draw = [](int64_t low, int64_t high, int32_t snap) {
-        double v = static_cast<double>(low + RANDOM_BELOW(static_cast<uint32_t>(high - low)));
-        if (snap > 0) v = std::floor(v / snap) * snap;
-        return v;
-    };
-    for (int tries = 0; tries < 100; ++tries) {
-        const double nx = draw(xmin, xmax, hsnap);
-        const double ny = draw(ymin, ymax, vsnap);
-        if (COMMAND_ISFREE(self, nx, ny)) {
-            self->SETPOSITION(nx, ny);
-            break;
-        }
-    }
+    MOVE_RANDOM_FREE(self, rounded(a[0]), rounded(a[1]));
     return none();
 }
 RVALUE F_MOVESNAP(CINSTANCE* self, CINSTANCE*, int32_t, RVALUE* a) {
@@ -656,6 +631,34 @@ const FunctionRow kRows[] = {
 };
 
 }  // namespace
+
+// Up to 100 random places in the room (the box kept inside when self has a
+// shape), snapped down to the grid; the first free one is taken. A room
+// narrower than the box gives no range: nothing moves and nothing is drawn.
+void MOVE_RANDOM_FREE(CINSTANCE* self, int32_t hsnap, int32_t vsnap) {
+    if (self == nullptr || RUN_ROOM == nullptr) return;
+    int64_t xmin = 0, xmax = RUN_ROOM->width, ymin = 0, ymax = RUN_ROOM->height;
+    if (hasShape(*self)) {
+        xmin = ROUND_INT32(self->x - self->bbox_left);
+        xmax = ROUND_INT32(RUN_ROOM->width + self->x - self->bbox_right);
+        ymin = ROUND_INT32(self->y - self->bbox_top);
+        ymax = ROUND_INT32(RUN_ROOM->height + self->y - self->bbox_bottom);
+    }
+    if (xmax < xmin || ymax < ymin) return;
+    auto draw = [](int64_t low, int64_t high, int32_t snap) {
+        double v = static_cast<double>(low + RANDOM_BELOW(static_cast<uint32_t>(high - low)));
+        if (snap > 0) v = std::floor(v / snap) * snap;
+        return v;
+    };
+    for (int tries = 0; tries < 100; ++tries) {
+        const double nx = draw(xmin, xmax, hsnap);
+        const double ny = draw(ymin, ymax, vsnap);
+        if (COMMAND_ISFREE(self, nx, ny)) {
+            self->SETPOSITION(nx, ny);
+            return;
+        }
+    }
+}
 
 void INITGAMEFUNCTIONS() {
     FUNCTION_ADD_ROWS(kRows);

@@ -326,10 +326,44 @@ private:
         game_.fonts.push_back(f);
     }
 
+    // The element's own code becomes one code action; <action> children
+    // follow in order: a function call (function="name") with its <arg>
+    // texts, or a piece of code.
     std::vector<Action> actions(const TiXmlElement* e) const {
+        std::vector<Action> list;
         const std::string text = code(e);
-        if (text.empty()) return {};
-        return {Action::Code(text)};
+        if (!text.empty()) list.push_back(Action::Code(text));
+        for (const TiXmlElement* a = e->FirstChildElement("action"); a; a = a->NextSiblingElement("action"))
+            list.push_back(action(a));
+        return list;
+    }
+
+    Action action(const TiXmlElement* e) const {
+        Action a = attr(e, "function").empty() ? Action::Code(code(e)) : Action();
+        if (!attr(e, "function").empty()) {
+            a.kind = 0;
+            a.execution_kind = 1;
+            a.function_name = attr(e, "function");
+            a.argument_kinds.clear();
+            a.argument_texts.clear();
+            for (const TiXmlElement* g = e->FirstChildElement("arg"); g; g = g->NextSiblingElement("arg")) {
+                const std::string kind = attr(g, "kind", "expression");
+                if (kind != "expression" && kind != "string")
+                    throw ManifestError(where(g) + ": kind=\"" + kind + "\" is not expression or string");
+                const char* value = g->GetText();
+                a.argument_kinds.push_back(kind == "string" ? 1 : 0);
+                a.argument_texts.push_back(value != nullptr ? value : "");
+            }
+            if (a.argument_texts.size() > 8) throw ManifestError(where(e) + ": more than 8 arguments");
+            a.argument_count = static_cast<int32_t>(a.argument_texts.size());
+        }
+        a.may_be_relative = boolAttr(e, "mayberelative", true);
+        a.relative = boolAttr(e, "relative", false);
+        a.question = boolAttr(e, "question", false);
+        a.not_flag = boolAttr(e, "not", false);
+        const std::string target = attr(e, "appliesto", "self");
+        a.applies_to = target == "self" ? -1 : target == "other" ? -2 : ref(e, "appliesto", "object");
+        return a;
     }
 
     void readTimeLine(const TiXmlElement* e) {

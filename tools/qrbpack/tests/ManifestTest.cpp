@@ -124,6 +124,43 @@ TEST(Manifest, ListWarnsOfTrailingBytesAndListsThePackage) {
     EXPECT_NE(out.str().find("room order: 0\n"), std::string::npos) << out.str();
 }
 
+// Function actions carry their arguments, relative and not boxes and their
+// target; an <action> with code, and the event's own code, are code actions.
+TEST(Manifest, ActionsOfAnEvent) {
+    const std::string dir = makeFolder("src_actions", R"(<game>
+  <object name="mover">
+    <event type="other" number="10">x = 1;
+      <action function="action_move_to" relative="true" appliesto="other"><arg>10</arg><arg>y + 2</arg></action>
+      <action function="action_message" not="true" mayberelative="false" appliesto="target"><arg kind="string">hi</arg></action>
+      <action>y = 3;</action>
+    </event>
+  </object>
+  <object name="target"/>
+</game>)");
+    qrb::Game g;
+    std::string error;
+    ASSERT_TRUE(qrb::LoadSourceFolder(dir, g, error)) << error;
+    const std::vector<qrb::Action>& list = g.objects[0].events[0].actions;
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0].kind, 7);
+    const qrb::Action& move = list[1];
+    EXPECT_EQ(move.kind, 0);
+    EXPECT_EQ(move.execution_kind, 1);
+    EXPECT_EQ(move.function_name, "action_move_to");
+    EXPECT_EQ(move.argument_count, 2);
+    EXPECT_EQ(move.argument_texts, (std::vector<std::string>{"10", "y + 2"}));
+    EXPECT_EQ(move.argument_kinds, (std::vector<int32_t>{0, 0}));
+    EXPECT_TRUE(move.may_be_relative && move.relative && !move.not_flag);
+    EXPECT_EQ(move.applies_to, -2);
+    const qrb::Action& message = list[2];
+    EXPECT_EQ(message.argument_kinds, (std::vector<int32_t>{1}));
+    EXPECT_TRUE(message.not_flag);
+    EXPECT_FALSE(message.may_be_relative);
+    EXPECT_EQ(message.applies_to, 1);
+    EXPECT_EQ(list[3].kind, 7);
+    EXPECT_EQ(list[3].argument_texts[0], "y = 3;");
+}
+
 TEST(Manifest, BadFoldersAreRefusedWithTheElement) {
     struct Row {
         const char* manifest;
@@ -134,6 +171,9 @@ TEST(Manifest, BadFoldersAreRefusedWithTheElement) {
         {"<game><room name=\"r\" width=\"wide\"/></game>", "width=\"wide\" is not a whole number"},
         {"<game><object name=\"o\"><event type=\"jump\"/></object></game>", "unknown event type \"jump\""},
         {"<game><gizmo/></game>", "<gizmo> at line 1: unknown element"},
+        {"<game><object name=\"o\"><event type=\"step\"><action function=\"f\"><arg kind=\"word\">1</arg>"
+         "</action></event></object></game>",
+         "kind=\"word\" is not expression or string"},
         {"<game><script name=\"s\" file=\"none.zdr\"/></game>", "cannot read"},
         {"<notgame/>", "the root element must be <game>"},
         {"<game>", "manifest.xml"},
