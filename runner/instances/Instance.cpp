@@ -13,6 +13,14 @@
 
 namespace tarvo {
 
+CObjectRef::CObjectRef(COBJECT* object) : object_(object), index_(object != nullptr ? object->index : -1) {}
+
+COBJECT* CObjectRef::get() const {
+    // The slot is compared, never the object read: a deleted object's slot
+    // stays empty (slots are not reused), so the link goes dead with it.
+    return object_ != nullptr && OBJECT_DATA(index_) == object_ ? object_ : nullptr;
+}
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;

@@ -15,6 +15,22 @@ namespace tarvo {
 class COBJECT;
 class CSTREAM;
 
+// An instance's link to its object. Objects can be deleted from the list
+// while instances of them live on; the link then reads as none, so an
+// instance sees its object as absent and never reaches the freed object.
+class CObjectRef {
+public:
+    CObjectRef() = default;
+    CObjectRef(COBJECT* object);  // NOLINT: set like the plain pointer it replaces
+    COBJECT* get() const;
+    operator COBJECT*() const { return get(); }  // NOLINT
+    COBJECT* operator->() const { return get(); }
+
+private:
+    COBJECT* object_ = nullptr;
+    int32_t index_ = -1;
+};
+
 class CINSTANCE {
 public:
     // A new instance at (x, y) with the given id and object. It is not added
@@ -101,7 +117,7 @@ public:
     bool solid = false;
     bool persistent = false;
     int32_t object_index = 0;
-    COBJECT* object_ref = nullptr;
+    CObjectRef object_ref;
     std::array<int32_t, 12> alarm{};
     CVARIABLELIST variables;
     bool marked = false;

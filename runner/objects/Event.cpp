@@ -18,6 +18,37 @@ CACTION* CEVENT::GETACTION(int32_t i) const {
 
 void CEVENT::ADDCODEACTION(const std::string& text) { actions.push_back(CACTION::CREATECODE(text)); }
 
+void CEVENT::CLEAR() {
+    if (actions.empty()) return;
+    EVENT_KEEP_WHILE_WALKING(std::make_shared<std::vector<std::unique_ptr<CACTION>>>(std::move(actions)));
+    actions.clear();
+}
+
+namespace {
+int32_t g_walkDepth = 0;
+std::vector<std::shared_ptr<void>> g_keptWhileWalking;
+
+void releaseKept() {
+    // Moved out first: what the items free never sees a half-cleared list.
+    std::vector<std::shared_ptr<void>> kept = std::move(g_keptWhileWalking);
+    g_keptWhileWalking.clear();
+}
+
+struct WalkDepth {
+    WalkDepth() { ++g_walkDepth; }
+    ~WalkDepth() {
+        if (--g_walkDepth == 0) releaseKept();
+    }
+    WalkDepth(const WalkDepth&) = delete;
+    WalkDepth& operator=(const WalkDepth&) = delete;
+};
+}  // namespace
+
+void EVENT_KEEP_WHILE_WALKING(std::shared_ptr<void> item) {
+    if (item == nullptr) return;
+    if (g_walkDepth > 0) g_keptWhileWalking.push_back(std::move(item));
+}
+
 bool CEVENT::LOADFROMSTREAM(CSTREAM& stream) {
     CLEAR();
     if (stream.READINTEGER() != EVENT_VERSION) return false;
@@ -62,6 +93,7 @@ void walk(CINSTANCE* self, CINSTANCE* other, CEVENT& event, int32_t object, int3
         ERROR_SHOW_ACTION("Script recursion too deep.", false);
         return;
     }
+    const WalkDepth depth;
     const int32_t savedObject = CURRENT_OBJECT, savedType = CURRENT_EVENT_TYPE, savedNumber = CURRENT_EVENT_NUMBER;
     CURRENT_OBJECT = object;
     CURRENT_EVENT_TYPE = type;

@@ -20,7 +20,9 @@ class CEVENT {
 public:
     CACTION* GETACTION(int32_t i) const;
     void ADDCODEACTION(const std::string& text);
-    void CLEAR() { actions.clear(); }
+    // Empties the list; the actions stay alive until no event walk runs (an
+    // action's own code may clear the event it belongs to).
+    void CLEAR();
     // The package record (version 400, count, the actions). False for a
     // wrong version, a count the bytes left cannot hold, or a bad action.
     bool LOADFROMSTREAM(CSTREAM& stream);
@@ -43,6 +45,12 @@ void PERFORM_EVENT(CINSTANCE* self, CINSTANCE* other, int32_t type, int32_t numb
 // added during the walk are not visited).
 void PERFORM_EVENT_ALL(int32_t type, int32_t number);
 void PERFORM_EVENT_TIMELINE(CINSTANCE* self, CINSTANCE* other, int32_t timeline, int32_t moment);
+
+// Keeps `item` alive while an event walk runs: an event's code may delete
+// its own object or clear its own event, which the walk still reads. Freed
+// at once when no walk runs, else when the outermost walk ends (also when
+// it ends by unwinding).
+void EVENT_KEEP_WHILE_WALKING(std::shared_ptr<void> item);
 
 // The walk: each returns the index of the next statement or EVENT_WALK_END.
 int32_t HANDLEACTION(CINSTANCE* self, CINSTANCE* other, CEVENT& event, int32_t i);

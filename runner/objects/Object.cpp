@@ -201,7 +201,13 @@ int32_t OBJECT_ADD() {
     if (i >= 0) OBJECT_LIST.Data(i)->index = i;
     return i;
 }
-bool OBJECT_DELETE(int32_t index) { return OBJECT_LIST.Delete(index); }
+bool OBJECT_DELETE(int32_t index) {
+    // An event of the object may be running the code that deletes it.
+    std::shared_ptr<void> gone = OBJECT_LIST.Detach(index);
+    if (gone == nullptr) return false;
+    EVENT_KEEP_WHILE_WALKING(std::move(gone));
+    return true;
+}
 int32_t OBJECT_NUMBER() { return OBJECT_LIST.NUMBER; }
 
 bool OBJECT_PREPARE() {

@@ -56,6 +56,9 @@ std::string OBJECT_NAME(int32_t index);
 int32_t OBJECT_FIND(const std::string& name);
 COBJECT* OBJECT_DATA(int32_t index);
 int32_t OBJECT_ADD();
+// Empties the slot. Instances of the object see it as absent from then on
+// (CINSTANCE::object_ref reads none); a running event of the object finishes
+// on memory kept until the walk ends.
 bool OBJECT_DELETE(int32_t index);
 int32_t OBJECT_NUMBER();
 // Compiles every object (CURRENT_OBJECT set for each); false at the first

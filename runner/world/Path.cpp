@@ -207,14 +207,14 @@ void CPATH::REVERSE() {
 void CPATH::MIRROR() {
     double cx, cy;
     CENTER(cx, cy);
-    for (auto& p : points) p.x = 2 * cx - p.x;
+    for (auto& p : points) p.x = -(p.x - cx) + cx;  // shifted, mirrored, shifted back
     COMPUTEINTERNAL();
 }
 
 void CPATH::FLIP() {
     double cx, cy;
     CENTER(cx, cy);
-    for (auto& p : points) p.y = 2 * cy - p.y;
+    for (auto& p : points) p.y = -(p.y - cy) + cy;
     COMPUTEINTERNAL();
 }
 

@@ -80,6 +80,13 @@ public:
         slots_[static_cast<size_t>(index)].reset();
         return true;
     }
+    // Empties a live slot as Delete does, but hands the item (with its name)
+    // to the caller instead of freeing it: for items that may still be in use
+    // when they leave the list. Null for a bad index or an empty slot.
+    std::shared_ptr<void> Detach(int32_t index) {
+        if (!Exists(index)) return nullptr;
+        return std::shared_ptr<void>(std::move(slots_[static_cast<size_t>(index)]));
+    }
     // Gives an empty slot in range a fresh item (the replace operations); the
     // slot comes alive with an empty name.
     T* Revive(int32_t index) {
