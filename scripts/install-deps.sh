@@ -20,6 +20,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils imagemagick
   clang libclang-rt-14-dev
+  libx11-dev
 )
 
 missing=()

@@ -24,6 +24,11 @@ struct DialogBackend {
                        const std::function<std::string(DialogControl&)>& driver);
     void (*setClipboard)(const std::string& text);
     bool (*getClipboard)(std::string& text);
+    // The standard choosers (see Dialogs.h) and the clipboard's text test.
+    std::string (*fileDialog)(FileDialogAction action, const FileDialogRequest& request);
+    std::string (*folderDialog)(const std::string& title, const std::string& startFolder);
+    int (*colorDialog)(const std::string& title, int initialColor);
+    bool (*clipboardHasText)();
 };
 
 // Installs the backend (none: every dialog is headless).

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace kxplat {
 
@@ -97,6 +98,7 @@ std::string ShowTextQuestion(const std::string& title, const std::string& prompt
 namespace {
 std::mutex g_clipboardMutex;
 std::string g_clipboard;  // the stand-in without a desktop clipboard
+bool g_clipboardSet = false;
 std::function<std::string(DialogControl&)> g_driver;
 }  // namespace
 
@@ -116,6 +118,7 @@ void SetClipboardText(const std::string& text) {
     {
         std::lock_guard<std::mutex> lock(g_clipboardMutex);
         g_clipboard = text;
+        g_clipboardSet = true;
     }
     if (!DialogsAreHeadless()) g_backend->setClipboard(text);
 }
@@ -125,6 +128,84 @@ std::string GetClipboardText() {
     if (!DialogsAreHeadless() && g_backend->getClipboard(desktop)) return desktop;
     std::lock_guard<std::mutex> lock(g_clipboardMutex);
     return g_clipboard;
+}
+
+// --- Standard choosers ------------------------------------------------------------
+
+namespace {
+
+std::string envAnswer(const char* name) {
+    const char* answer = std::getenv(name);
+    return answer != nullptr ? answer : "";
+}
+
+}  // namespace
+
+std::vector<FileFilter> ParseFileFilter(const std::string& filter) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= filter.size() && !filter.empty()) {
+        const size_t bar = filter.find('|', start);
+        parts.push_back(filter.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    std::vector<FileFilter> filters;
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+        FileFilter f;
+        f.name = parts[i];
+        size_t at = 0;
+        const std::string& list = parts[i + 1];
+        while (at <= list.size()) {
+            const size_t semi = list.find(';', at);
+            std::string pattern = list.substr(at, semi == std::string::npos ? std::string::npos : semi - at);
+            const size_t first = pattern.find_first_not_of(' ');
+            const size_t last = pattern.find_last_not_of(' ');
+            pattern = first == std::string::npos ? std::string() : pattern.substr(first, last - first + 1);
+            if (!pattern.empty()) f.patterns.push_back(pattern);
+            if (semi == std::string::npos) break;
+            at = semi + 1;
+        }
+        if (!f.patterns.empty()) filters.push_back(std::move(f));
+    }
+    return filters;
+}
+
+std::string ShowFileDialog(FileDialogAction action, const FileDialogRequest& request) {
+    if (DialogsAreHeadless()) {
+        const bool open = action == FileDialogAction::Open;
+        report(std::string(open ? "[dialog open] " : "[dialog save] ") + request.title + " (" + request.filter +
+               ") " + request.fileName);
+        return envAnswer(open ? "KX_DIALOG_OPEN_FILE" : "KX_DIALOG_SAVE_FILE");
+    }
+    return g_backend->fileDialog(action, request);
+}
+
+std::string ShowFolderDialog(const std::string& title, const std::string& startFolder) {
+    if (DialogsAreHeadless()) {
+        report("[dialog folder] " + title + " " + startFolder);
+        return envAnswer("KX_DIALOG_FOLDER");
+    }
+    return g_backend->folderDialog(title, startFolder);
+}
+
+int ShowColorDialog(const std::string& title, int initialColor) {
+    if (DialogsAreHeadless()) {
+        report("[dialog colour] " + title + " " + std::to_string(initialColor));
+        const std::string answer = envAnswer("KX_DIALOG_COLOR");
+        if (answer.empty()) return -1;
+        char* end = nullptr;
+        const long long value = std::strtoll(answer.c_str(), &end, 0);
+        if (end == answer.c_str() || *end != '\0' || value < 0 || value > 0xFFFFFF) return -1;
+        return static_cast<int>(value);
+    }
+    return g_backend->colorDialog(title, initialColor);
+}
+
+bool ClipboardHasText() {
+    if (!DialogsAreHeadless()) return g_backend->clipboardHasText();
+    std::lock_guard<std::mutex> lock(g_clipboardMutex);
+    return g_clipboardSet;
 }
 
 }  // namespace kxplat

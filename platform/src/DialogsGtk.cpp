@@ -206,7 +206,89 @@ int errorWindow(const std::string& title, std::string& text, bool canIgnore,
     return canIgnore && response == kIgnore ? kIgnore : kAbort;
 }
 
-const DialogBackend kGtkBackend{ready, message, openFile, textQuestion, errorWindow, setClipboard, getClipboard};
+// --- Standard choosers ----------------------------------------------------------
+
+void addFilters(GtkFileChooser* chooser, const std::string& filter) {
+    for (const FileFilter& f : ParseFileFilter(filter)) {
+        GtkFileFilter* g = gtk_file_filter_new();
+        gtk_file_filter_set_name(g, f.name.c_str());
+        for (const std::string& pattern : f.patterns) gtk_file_filter_add_pattern(g, pattern.c_str());
+        gtk_file_chooser_add_filter(chooser, g);
+    }
+}
+
+bool isFolder(const std::string& path) { return !path.empty() && g_file_test(path.c_str(), G_FILE_TEST_IS_DIR); }
+
+std::string runChooser(GtkWidget* dialog) {
+    std::string result;
+    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+        char* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
+        if (name != nullptr) {
+            result = name;
+            g_free(name);
+        }
+    }
+    gtk_widget_destroy(dialog);
+    drainEvents();
+    return result;
+}
+
+std::string fileDialog(FileDialogAction action, const FileDialogRequest& request) {
+    const bool open = action == FileDialogAction::Open;
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(
+        request.title.c_str(), nullptr, open ? GTK_FILE_CHOOSER_ACTION_OPEN : GTK_FILE_CHOOSER_ACTION_SAVE,
+        "_Cancel", GTK_RESPONSE_CANCEL, open ? "_Open" : "_Save", GTK_RESPONSE_ACCEPT, nullptr);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    addFilters(chooser, request.filter);
+    const size_t slash = request.fileName.rfind('/');
+    const std::string namedFolder = slash == std::string::npos ? std::string() : request.fileName.substr(0, slash);
+    const std::string file = slash == std::string::npos ? request.fileName : request.fileName.substr(slash + 1);
+    const std::string start = isFolder(namedFolder) ? namedFolder : request.folder;
+    if (isFolder(start)) gtk_file_chooser_set_current_folder(chooser, start.c_str());
+    if (!file.empty()) {
+        if (open) {
+            const std::string whole = (start.empty() ? std::string() : start + "/") + file;
+            if (g_file_test(whole.c_str(), G_FILE_TEST_EXISTS)) gtk_file_chooser_set_filename(chooser, whole.c_str());
+        } else {
+            gtk_file_chooser_set_current_name(chooser, file.c_str());
+        }
+    }
+    if (!open) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+    return runChooser(dialog);
+}
+
+std::string folderDialog(const std::string& title, const std::string& startFolder) {
+    GtkWidget* dialog =
+        gtk_file_chooser_dialog_new(title.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
+                                    GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT, nullptr);
+    if (isFolder(startFolder)) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), startFolder.c_str());
+    return runChooser(dialog);
+}
+
+int colorDialog(const std::string& title, int initialColor) {
+    GtkWidget* dialog = gtk_color_chooser_dialog_new(title.c_str(), nullptr);
+    gtk_color_chooser_set_use_alpha(GTK_COLOR_CHOOSER(dialog), FALSE);
+    GdkRGBA rgba{(initialColor & 0xFF) / 255.0, ((initialColor >> 8) & 0xFF) / 255.0,
+                 ((initialColor >> 16) & 0xFF) / 255.0, 1.0};
+    gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(dialog), &rgba);
+    int result = -1;
+    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
+        gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(dialog), &rgba);
+        auto byte = [](double v) { return static_cast<int>(v * 255.0 + 0.5) & 0xFF; };
+        result = byte(rgba.red) | byte(rgba.green) << 8 | byte(rgba.blue) << 16;
+    }
+    gtk_widget_destroy(dialog);
+    drainEvents();
+    return result;
+}
+
+bool clipboardHasText() {
+    return gtk_clipboard_wait_is_text_available(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD)) != FALSE;
+}
+
+const DialogBackend kGtkBackend{ready,        message,      openFile,   textQuestion, errorWindow,
+                                setClipboard, getClipboard, fileDialog, folderDialog, colorDialog,
+                                clipboardHasText};
 
 }  // namespace
 

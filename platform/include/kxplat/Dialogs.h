@@ -7,6 +7,11 @@
 //   KX_DIALOG_ANSWER     index of the button chosen (default 0)
 //   KX_DIALOG_OPEN_FILE  path returned by the open dialog (default: cancel)
 //   KX_DIALOG_TEXT       text returned by a text question (default: the default text)
+//   KX_DIALOG_SAVE_FILE  path returned by the save dialog (default: cancel)
+//   KX_DIALOG_FOLDER     folder returned by the folder dialog (default: cancel)
+//   KX_DIALOG_COLOR      colour returned by the colour dialog, a number in C
+//                        notation ("255", "0xFF0000"; default or not a number: cancel)
+// The open dialog of ShowFileDialog answers KX_DIALOG_OPEN_FILE as well.
 #include <functional>
 #include <string>
 #include <vector>
@@ -65,5 +70,35 @@ void UseDesktopDialogs();
 
 // Every headless dialog also goes to this sink (the program's log).
 void SetDialogLogSink(std::function<void(const std::string&)> sink);
+
+// --- Standard choosers --------------------------------------------------------
+
+// A filter as games write it: name and pattern alternate, separated by "|";
+// a pattern may hold several, separated by ";" ("Pictures|*.png;*.bmp|All|*").
+// A name without a pattern is left out; an empty text gives no filter.
+struct FileFilter {
+    std::string name;
+    std::vector<std::string> patterns;
+};
+std::vector<FileFilter> ParseFileFilter(const std::string& filter);
+
+enum class FileDialogAction { Open, Save };
+struct FileDialogRequest {
+    std::string title;
+    std::string filter;    // as ParseFileFilter reads it
+    std::string fileName;  // offered first; a folder part in it is where the chooser starts
+    std::string folder;    // where the chooser starts otherwise; empty: its own choice
+};
+// The chosen file's path; empty when cancelled.
+std::string ShowFileDialog(FileDialogAction action, const FileDialogRequest& request);
+// The chosen folder's path, starting at `startFolder` (empty: the chooser's
+// own choice); empty when cancelled.
+std::string ShowFolderDialog(const std::string& title, const std::string& startFolder);
+// Colours are red | green << 8 | blue << 16. The chosen colour, or -1 when
+// cancelled.
+int ShowColorDialog(const std::string& title, int initialColor);
+
+// True when the clipboard holds text (the stand-in: once a text was set).
+bool ClipboardHasText();
 
 }  // namespace kxplat

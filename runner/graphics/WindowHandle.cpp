@@ -1,0 +1,22 @@
+// Kept apart: the window-manager header brings in Xlib and its macros.
+#include "graphics/WindowHandle.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include "core/RunGlobals.h"
+
+namespace tarvo {
+
+uint32_t GR_WINDOW_GET_HANDLE() {
+    if (G_SCREEN == nullptr || !SDL_WasInit(SDL_INIT_VIDEO)) return 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0) return 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11) return static_cast<uint32_t>(info.info.x11.window);
+#endif
+    return 0;
+}
+
+}  // namespace tarvo
