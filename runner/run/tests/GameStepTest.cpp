@@ -427,6 +427,24 @@ TEST_F(GameStep, FramesAndTransitionsAroundRoomsAndSteps) {
     EXPECT_EQ(starts[0].args, "0");  // game start sets the kind to 0
 }
 
+// "set_automatic_draw"(0): the steps run on, but the room is neither drawn
+// nor presented until the flag is set again.
+TEST_F(GameStep, WithoutAutomaticDrawingStepsNeitherDrawNorPresent) {
+    RecordingGraphicsLayer layer;
+    SetGraphicsLayer(&layer);
+    const int32_t a = Object();
+    On(a, kStep, 0, "trace('step')");
+    const int32_t r = Room();
+    Place(r, a, 0, 0);
+    Order({r});
+    DRAW_AUTOMATIC = false;
+    RunSteps(2);
+    SetGraphicsLayer(nullptr);
+    EXPECT_EQ(TakeTrace(), (Strings {"step", "step"}));
+    EXPECT_TRUE(layer.CallsNamed("GR_D3D_FINISH_FRAME").empty());
+    DRAW_AUTOMATIC = true;
+}
+
 TEST_F(GameStep, SeedFromTheEnvironment) {
     const int32_t r = Room();
     Order({r});
