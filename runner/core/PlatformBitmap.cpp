@@ -119,42 +119,6 @@ std::vector<uint8_t> encodeBmpBits(const TBITMAP& bitmap, uint32_t bits) {
 std::vector<uint8_t> EncodeBmp(const TBITMAP& bitmap) { return encodeBmpBits(bitmap, 24); }
 std::vector<uint8_t> EncodeBmp32(const TBITMAP& bitmap) { return encodeBmpBits(bitmap, 32); }
 
-std::vector<uint8_t> EncodeBmp32(const TBITMAP& bitmap) {
-    // Bottom-up, four bytes per pixel (blue, green, red, alpha); rows need
-    // no padding.
-    const uint32_t w = static_cast<uint32_t>(bitmap.width > 0 ? bitmap.width : 0);
-    const uint32_t h = static_cast<uint32_t>(bitmap.height > 0 ? bitmap.height : 0);
-    const uint32_t imageBytes = w * h * 4;
-    std::vector<uint8_t> out;
-    out.reserve(54 + imageBytes);
-    out.push_back('B');
-    out.push_back('M');
-    put32(out, 54 + imageBytes);
-    put32(out, 0);
-    put32(out, 54);
-    put32(out, 40);
-    put32(out, w);
-    put32(out, h);
-    put16(out, 1);
-    put16(out, 32);
-    put32(out, 0);
-    put32(out, imageBytes);
-    put32(out, 2835);
-    put32(out, 2835);
-    put32(out, 0);
-    put32(out, 0);
-    for (uint32_t y = h; y-- > 0;) {
-        for (uint32_t x = 0; x < w; ++x) {
-            const uint32_t p = bitmap.pixels[static_cast<size_t>(y) * w + x];
-            out.push_back(static_cast<uint8_t>(p >> 16));
-            out.push_back(static_cast<uint8_t>(p >> 8));
-            out.push_back(static_cast<uint8_t>(p));
-            out.push_back(static_cast<uint8_t>(p >> 24));
-        }
-    }
-    return out;
-}
-
 // The stream's bitmap record is read here, beside the decoder, so that
 // programs that read streams but never bitmaps do not need the decoder's
 // library.

@@ -27,8 +27,4 @@ std::vector<uint8_t> EncodeBmp(const TBITMAP& bitmap);
 // The same as a 32-bit BMP file image, keeping each pixel's alpha byte.
 std::vector<uint8_t> EncodeBmp32(const TBITMAP& bitmap);
 
-// Encodes a bitmap as a 32-bit BMP file image (blue, green, red, alpha),
-// the form of the pictures the built-ins save.
-std::vector<uint8_t> EncodeBmp32(const TBITMAP& bitmap);
-
 }  // namespace tarvo

@@ -7,7 +7,7 @@
 #include "functions/FunctionLibraries.h"
 #include "functions/FunctionRows.h"
 #include "functions/GraphicArgs.h"
-#include "functions/PictureSave.h"
+#include "graphics/SaveBitmap.h"
 #include "graphics/GraphicsLayer.h"
 #include "graphics/Region.h"
 #include "lang/Errors.h"
@@ -226,7 +226,7 @@ void saveScreen(const std::string& name, std::unique_ptr<TBITMAP> (*read)(RVALUE
         return;
     }
     const std::unique_ptr<TBITMAP> picture = read(a);
-    if (picture) SAVE_PICTURE_BMP(name, *picture);
+    if (picture) SAVE_BITMAP_FILE(*picture, name);  // failures are not reported
 }
 RVALUE F_SCREENSAVE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     saveScreen(a[0].str, [](RVALUE*) { return GRAPHICS().D3DScreenshotFull(); }, a);
