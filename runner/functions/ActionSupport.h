@@ -12,8 +12,9 @@
 //     even neighbour (2.5 gives 2, 3.5 gives 4), taken as 64 bits of which
 //     the low 32 are kept.
 // Truth tests are not the same for every action: each action says which of
-// the three it uses, and they differ at 0.5 .. 1 (0.9 passes the first only,
-// 1.4 passes the first and the last).
+// the three it uses, and they differ between 0.5 and 1.5 (0.5 passes the
+// first only, as it rounds to 0; 0.9 and 1.4 pass the first and the last;
+// only 1 itself passes all three).
 //   - ACTION_AT_LEAST_HALF: real >= 0.5;
 //   - ACTION_EXACTLY_ONE:   real == 1;
 //   - ACTION_INT_IS_ONE:    ACTION_INT == 1.

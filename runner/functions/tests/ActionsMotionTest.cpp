@@ -19,6 +19,7 @@
 #include "core/PlatformBitmap.h"
 #include "core/Random.h"
 #include "core/RunGlobals.h"
+#include "functions/ActionSupport.h"
 #include "functions/tests/ShownErrors.h"
 #include "graphics/GraphicsLayer.h"
 #include "graphics/RecordingGraphics.h"
@@ -471,6 +472,26 @@ TEST_F(ActionsTest, ReplaceKeepsTheSettings) {
     run("action_replace_sound(snd_a, '" + wavFile() + "'); return 0");
     EXPECT_EQ(ERROR_MEMO_TEXT(), "");
     EXPECT_FALSE(SOUND_DATA(0)->preload);
+}
+
+// The three truth tests part between 0.5 and 1.5; int(a) keeps the low 32
+// bits of the rounded value.
+TEST(ActionSupport, TruthTestsAndIntegers) {
+    struct Case {
+        double v;
+        bool half, one, intOne;
+    } cases[] = {{0.49, false, false, false}, {0.5, true, false, false}, {0.9, true, false, true},
+                 {1.0, true, true, true},     {1.4, true, false, true},  {1.5, true, false, false}};
+    for (const Case& c : cases) {
+        const RVALUE v = RVALUE::Real(c.v);
+        EXPECT_EQ(ACTION_AT_LEAST_HALF(v), c.half) << c.v;
+        EXPECT_EQ(ACTION_EXACTLY_ONE(v), c.one) << c.v;
+        EXPECT_EQ(ACTION_INT_IS_ONE(v), c.intOne) << c.v;
+    }
+    EXPECT_EQ(ACTION_INT(RVALUE::Real(2.5)), 2);
+    EXPECT_EQ(ACTION_INT(RVALUE::Real(3.5)), 4);
+    EXPECT_EQ(ACTION_INT(RVALUE::Real(4294967297.0)), 1);
+    EXPECT_EQ(ACTION_TEXT(RVALUE::Real(3)), "");
 }
 
 // ---- Through the action performer -------------------------------------------------------
