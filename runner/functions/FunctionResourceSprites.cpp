@@ -1,6 +1,7 @@
 // The sprite and background resource built-ins: queries, settings, new
 // sprites and backgrounds from the screen, a surface, a colour, a gradient or
 // a picture file, the list operations and saving a frame as a BMP file.
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,15 +37,20 @@ bool sizeUsable(int32_t w, int32_t h) {
     const int64_t side = GRAPHICS().TextureMaxSize();
     return w > 0 && h > 0 && w <= side && h <= side && int64_t(w) * h <= kMaxBitmapPixels;
 }
+// A rectangle to read: a usable size whose far edges stay within 32 bits
+// (one that does not lies off every screen and surface).
+bool rectangleUsable(int32_t x, int32_t y, int32_t w, int32_t h) {
+    return sizeUsable(w, h) && int64_t(x) + w <= INT32_MAX && int64_t(y) + h <= INT32_MAX;
+}
 
 // The screen's rectangle, or the part of it on surface `id` (none for a
 // surface that does not exist, an unusable size, or nothing read).
 std::unique_ptr<TBITMAP> readScreen(int32_t x, int32_t y, int32_t w, int32_t h) {
-    if (!sizeUsable(w, h)) return nullptr;
+    if (!rectangleUsable(x, y, w, h)) return nullptr;
     return GR_D3D_SCREENSHOT_PART(x, y, w, h);
 }
 std::unique_ptr<TBITMAP> readSurface(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) {
-    if (!sizeUsable(w, h) || !GR_SURFACE_EXISTS(id)) return nullptr;
+    if (!rectangleUsable(x, y, w, h) || !GR_SURFACE_EXISTS(id)) return nullptr;
     std::unique_ptr<TBITMAP> image = GR_SURFACE_SCREENSHOT_PART(id, x, y, w, h);
     if (image && (image->width <= 0 || image->height <= 0)) return nullptr;
     return image;

@@ -68,6 +68,9 @@ TEST(ResourceScreenGl, SpritesAndBackgroundsFromTheScreenAndASurface) {
     EXPECT_EQ(call("background_create_from_surface", {double(surface), 40, 40, 8, 8, 0, 0, 0}), 1);
     EXPECT_EQ(BACKGROUND_DATA(1)->width, 0);
     EXPECT_FALSE(BACKGROUND_DATA(1)->bitmap);
+    // So does one whose far edge lies beyond 32 bits.
+    EXPECT_EQ(call("background_create_from_surface", {double(surface), 2147483647, 0, 8, 8, 0, 0, 0}), 2);
+    EXPECT_FALSE(BACKGROUND_DATA(2)->bitmap);
     g->D3DFinishFrame();
 
     GR_SURFACE_FREE(surface);
