@@ -9,7 +9,7 @@
 #include "core/PlatformBitmap.h"
 #include "functions/FunctionLibraries.h"
 #include "functions/FunctionRows.h"
-#include "functions/ResourceBitmapSave.h"
+#include "graphics/SaveBitmap.h"
 #include "graphics/Bitmap32.h"
 #include "graphics/GraphicsLayer.h"
 #include "lang/Errors.h"
@@ -255,7 +255,7 @@ RVALUE F_SPRITESAVE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
         ERROR_SHOW_ACTION("Trying to save sprite bitmap to empty image file name.", false);
         return none();
     }
-    if (std::unique_ptr<TBITMAP> copy = s->GETBITMAP24(index(a[1]))) SAVE_RESOURCE_BITMAP(*copy, name);
+    if (std::unique_ptr<TBITMAP> copy = s->GETBITMAP24(index(a[1]))) SAVE_BITMAP_FILE(*copy, name, 24);
     return none();
 }
 
@@ -380,7 +380,7 @@ RVALUE F_BACKGROUNDSAVE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
         ERROR_SHOW_ACTION("Trying to save background bitmap to empty image file name.", false);
         return none();
     }
-    if (std::unique_ptr<TBITMAP> copy = b->GETBITMAP24()) SAVE_RESOURCE_BITMAP(*copy, name);
+    if (std::unique_ptr<TBITMAP> copy = b->GETBITMAP24()) SAVE_BITMAP_FILE(*copy, name, 24);
     return none();
 }
 

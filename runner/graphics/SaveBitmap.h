@@ -6,13 +6,16 @@
 // one). A failure to write is not reported to the game.
 #include "core/PlatformBitmap.h"
 
+#include <cstdint>
 #include <string>
 
 namespace tarvo {
 
 // The path a picture name is written to.
 std::string SAVE_BITMAP_PATH(const std::string& name);
-// False when the file could not be written (callers may ignore it).
-bool SAVE_BITMAP_FILE(const TBITMAP& bitmap, const std::string& name);
+// False when the file could not be written (callers may ignore it). Screen
+// and surface pictures keep 32 bits per pixel; sprite frames and background
+// pictures, copied without alpha, are saved with 24.
+bool SAVE_BITMAP_FILE(const TBITMAP& bitmap, const std::string& name, int32_t bitsPerPixel = 32);
 
 }  // namespace tarvo
