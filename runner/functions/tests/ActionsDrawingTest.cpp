@@ -13,6 +13,7 @@
 #include "graphics/Primitives.h"
 #include "graphics/Text.h"
 #include "sound/CdAudio.h"
+#include "world/Font.h"
 #include "world/Particle.h"
 #include "world/ParticleEffect.h"
 
@@ -44,6 +45,43 @@ TEST_F(ActionDrawing, MissingSpriteOrBackgroundReported) {
     ERROR_MEMO_CLEAR();
     run("action_draw_sprite(spr_box, 0, 0, -1)");
     EXPECT_EQ(ERROR_MEMO_TEXT(), "");
+}
+
+// The texts the text and value actions hand to the font, and where.
+TEST_F(ActionDrawing, DrawnTexts) {
+    const TextHooks saved = TEXT_HOOKS();
+    // A default font of 1 x 10 glyphs, whatever fonts this machine has.
+    TEXT_STATE_RESET();
+    TEXT_HOOKS().addDefaultFont = [] {
+        const int32_t i = FONT_LIST.AddEmpty();
+        FONT_DATA(i)->shift.fill(1);
+        FONT_DATA(i)->glyph_h.fill(10);
+        return i;
+    };
+    std::vector<std::string> lines;
+    std::vector<double> xs;
+    TEXT_HOOKS().drawString = [&](CFONT&, double x, double, const std::string& line, TGRAPHICSCOLOR, double) {
+        if (!line.empty()) lines.push_back(line), xs.push_back(x);
+    };
+    TEXT_HOOKS().drawStringTransformed = [&](CFONT&, double x, double, const std::string& line, double, double,
+                                             double, TGRAPHICSCOLOR, double) {
+        if (!line.empty()) lines.push_back(line), xs.push_back(x);
+    };
+    GR_TEXT_SET_HALIGN(0);
+    run("score = 7; lives = 3; action_draw_text(5, 0, 0); action_draw_text('a#b', 1, 0); "
+        "action_draw_variable(2.5, 2, 0); action_draw_variable(2.0, 3, 0); action_draw_variable('t', 4, 0); "
+        "action_draw_score(5, 0, 'S:'); action_draw_life(6, 0, 'L:'); "
+        "action_draw_text_transformed('r', 7, 0, 2, 2, 45)");
+    EXPECT_EQ(lines, (std::vector<std::string> {"a", "b", "2.50", "2", "t", "S:7", "L:3", "r"}));
+    EXPECT_EQ(xs, (std::vector<double> {1, 1, 2, 3, 4, 5, 6, 7}));
+    // Relative: self's position is added (self stands at (100, 100)).
+    lines.clear(), xs.clear();
+    ARGUMENT_RELATIVE = true;
+    run("action_draw_variable(1, 2, 0)");
+    ARGUMENT_RELATIVE = false;
+    EXPECT_EQ(xs, (std::vector<double> {102}));
+    TEXT_HOOKS() = saved;
+    TEXT_STATE_RESET();
 }
 
 TEST_F(ActionDrawing, EveryRetiredNameReports) {

@@ -11,6 +11,7 @@
 #include "core/RunGlobals.h"
 #include "functions/FunctionActionsQuestions.h"
 #include "functions/tests/ActionsTestSupport.h"
+#include "input/Input.h"
 #include "support/HighScore.h"
 
 namespace tarvo {
@@ -122,6 +123,13 @@ TEST_F(ActionQuestions, DiceDrawsFromTheSixtyFourBitRange) {
     }
     EXPECT_GT(trues, 0);
     EXPECT_LT(trues, 40);
+}
+
+TEST_F(ActionQuestions, MouseZeroOnlyWithoutAHeldButton) {
+    IO_BUTTON_CURRENT_SET(2);
+    EXPECT_EQ(run("return action_if_mouse(0)"), "real 0");
+    IO_CLEAR();
+    EXPECT_EQ(run("return action_if_mouse(0)"), "real 1");
 }
 
 // Yes is the first button, No the third; closing answers false.
