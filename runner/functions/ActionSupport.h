@@ -37,6 +37,8 @@
 
 namespace tarvo {
 
+class CINSTANCE;
+
 inline double ACTION_NUM(const RVALUE& a) { return a.real; }
 inline const std::string& ACTION_TEXT(const RVALUE& a) { return a.str; }
 inline int32_t ACTION_INT(const RVALUE& a) { return ROUND_INT32(a.real); }
@@ -49,6 +51,10 @@ inline bool ACTION_INT_IS_ONE(const RVALUE& a) { return ACTION_INT(a) == 1; }
 bool ACTION_RELATIVE();
 // value, or current + value when the box is ticked.
 double ACTION_RELATIVE_TO(double current, double value);
+// A coordinate, shifted by self's position when the box is ticked and there
+// is a self.
+double ACTION_RELATIVE_X(const CINSTANCE* self, double x);
+double ACTION_RELATIVE_Y(const CINSTANCE* self, double y);
 
 // Reports `message` as a non-fatal error of the running action.
 void ACTION_ERROR(const std::string& message);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/RunGlobals.h"
-#include "functions/ActionArguments.h"
+#include "functions/ActionSupport.h"
 #include "functions/FunctionLibraries.h"
 #include "functions/FunctionRows.h"
 #include "graphics/GraphicsLayer.h"
@@ -41,43 +41,42 @@ void ACTION_PARTICLES_RESET() {
 
 namespace {
 
-using namespace actionargs;
 
 RVALUE none() { return RVALUE{}; }
 
 // ---- Drawing ------------------------------------------------------------------------------
 
 RVALUE F_ACTIONDRAWSPRITE(CINSTANCE* self, CINSTANCE*, int32_t, RVALUE* a) {
-    const int32_t index = Int(a[0]);
+    const int32_t index = ACTION_INT(a[0]);
     if (!SPRITE_EXISTS(index)) {
         ERROR_SHOW_ACTION("Trying to draw a non-existing sprite.", false);
         return none();
     }
     double s = a[3].real;
     if (s < 0) s = self != nullptr ? self->image_index : 0;
-    SPRITE_DATA(index)->DRAW(ROUND_INT32(std::floor(s)), RelX(self, a[1].real), RelY(self, a[2].real), 1, 1, 0,
+    SPRITE_DATA(index)->DRAW(ROUND_INT32(std::floor(s)), ACTION_RELATIVE_X(self, a[1].real), ACTION_RELATIVE_Y(self, a[2].real), 1, 1, 0,
                              0xFFFFFF, 1);
     return none();
 }
 RVALUE F_ACTIONDRAWBACKGROUND(CINSTANCE* self, CINSTANCE*, int32_t, RVALUE* a) {
-    const int32_t index = Int(a[0]);
+    const int32_t index = ACTION_INT(a[0]);
     if (!BACKGROUND_EXISTS(index)) {
         ERROR_SHOW_ACTION("Trying to draw a non-existing background.", false);
         return none();
     }
-    const bool tiled = AtLeastHalf(a[3]);
+    const bool tiled = ACTION_AT_LEAST_HALF(a[3]);
     const double width = RUN_ROOM != nullptr ? RUN_ROOM->width : 0;
     const double height = RUN_ROOM != nullptr ? RUN_ROOM->height : 0;
-    BACKGROUND_DATA(index)->DRAWTILED(tiled, RelX(self, a[1].real), RelY(self, a[2].real), 1, 1, tiled, 0, 0, width,
+    BACKGROUND_DATA(index)->DRAWTILED(tiled, ACTION_RELATIVE_X(self, a[1].real), ACTION_RELATIVE_Y(self, a[2].real), 1, 1, tiled, 0, 0, width,
                                       height, 0xFFFFFF, 1);
     return none();
 }
 RVALUE F_ACTIONDRAWTEXT(CINSTANCE* self, CINSTANCE*, int32_t, RVALUE* a) {
-    GR_TEXT_DRAW(RelX(self, a[1].real), RelY(self, a[2].real), Text(a[0]), -1, -1);
+    GR_TEXT_DRAW(ACTION_RELATIVE_X(self, a[1].real), ACTION_RELATIVE_Y(self, a[2].real), ACTION_TEXT(a[0]), -1, -1);
     return none();
 }
 RVALUE F_ACTIONDRAWTEXTTRANSFORMED(CINSTANCE* self, CINSTANCE*, int32_t, RVALUE* a) {
-    GR_TEXT_DRAW_TRANSFORMED(RelX(self, a[1].real), RelY(self, a[2].real), Text(a[0]), -1, -1, a[3].real, a[4].real,
+    GR_TEXT_DRAW_TRANSFORMED(ACTION_RELATIVE_X(self, a[1].real), ACTION_RELATIVE_Y(self, a[2].real), ACTION_TEXT(a[0]), -1, -1, a[3].real, a[4].real,
                              a[5].real);
     return none();
 }
@@ -87,34 +86,34 @@ struct Corners {
     double x1, y1, x2, y2;
 };
 Corners corners(const CINSTANCE* self, const RVALUE* a) {
-    return {RelX(self, a[0].real), RelY(self, a[1].real), RelX(self, a[2].real), RelY(self, a[3].real)};
+    return {ACTION_RELATIVE_X(self, a[0].real), ACTION_RELATIVE_Y(self, a[1].real), ACTION_RELATIVE_X(self, a[2].real), ACTION_RELATIVE_Y(self, a[3].real)};
 }
 
 RVALUE F_ACTIONDRAWRECTANGLE(CINSTANCE* self, CINSTANCE*, int32_t, RVALUE* a) {
     const Corners c = corners(self, a);
-    GR_DRAW_RECTANGLE(c.x1, c.y1, c.x2, c.y2, AtLeastHalf(a[4]));
+    GR_DRAW_RECTANGLE(c.x1, c.y1, c.x2, c.y2, ACTION_AT_LEAST_HALF(a[4]));
     return none();
 }
 RVALUE F_ACTIONDRAWGRADIENTHOR(CINSTANCE* self, CINSTANCE*, int32_t, RVALUE* a) {
     const Corners c = corners(self, a);
-    const TGRAPHICSCOLOR c1 = Int(a[4]), c2 = Int(a[5]);
+    const TGRAPHICSCOLOR c1 = ACTION_INT(a[4]), c2 = ACTION_INT(a[5]);
     GR_DRAW_RECTANGLE_EXT(c.x1, c.y1, c.x2, c.y2, c1, c2, c2, c1, false);
     return none();
 }
 RVALUE F_ACTIONDRAWGRADIENTVERT(CINSTANCE* self, CINSTANCE*, int32_t, RVALUE* a) {
     const Corners c = corners(self, a);
-    const TGRAPHICSCOLOR c1 = Int(a[4]), c2 = Int(a[5]);
+    const TGRAPHICSCOLOR c1 = ACTION_INT(a[4]), c2 = ACTION_INT(a[5]);
     GR_DRAW_RECTANGLE_EXT(c.x1, c.y1, c.x2, c.y2, c1, c1, c2, c2, false);
     return none();
 }
 RVALUE F_ACTIONDRAWELLIPSE(CINSTANCE* self, CINSTANCE*, int32_t, RVALUE* a) {
     const Corners c = corners(self, a);
-    GR_DRAW_ELLIPSE(c.x1, c.y1, c.x2, c.y2, AtLeastHalf(a[4]));
+    GR_DRAW_ELLIPSE(c.x1, c.y1, c.x2, c.y2, ACTION_AT_LEAST_HALF(a[4]));
     return none();
 }
 RVALUE F_ACTIONDRAWELLIPSEGRADIENT(CINSTANCE* self, CINSTANCE*, int32_t, RVALUE* a) {
     const Corners c = corners(self, a);
-    GR_DRAW_ELLIPSE_EXT(c.x1, c.y1, c.x2, c.y2, Int(a[4]), Int(a[5]), false);
+    GR_DRAW_ELLIPSE_EXT(c.x1, c.y1, c.x2, c.y2, ACTION_INT(a[4]), ACTION_INT(a[5]), false);
     return none();
 }
 RVALUE F_ACTIONDRAWLINE(CINSTANCE* self, CINSTANCE*, int32_t, RVALUE* a) {
@@ -128,27 +127,27 @@ RVALUE F_ACTIONDRAWARROW(CINSTANCE* self, CINSTANCE*, int32_t, RVALUE* a) {
     return none();
 }
 RVALUE F_ACTIONCOLOR(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    GR_DRAW_SET_COLOR(Int(a[0]));
+    GR_DRAW_SET_COLOR(ACTION_INT(a[0]));
     return none();
 }
 RVALUE F_ACTIONFONT(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    GR_TEXT_SET_FONT(Int(a[0]));
-    GR_TEXT_SET_HALIGN(Int(a[1]));
+    GR_TEXT_SET_FONT(ACTION_INT(a[0]));
+    GR_TEXT_SET_HALIGN(ACTION_INT(a[1]));
     return none();
 }
 // 1 window, 2 full screen, anything else switches.
 RVALUE F_ACTIONFULLSCREEN(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    const int32_t mode = Int(a[0]);
+    const int32_t mode = ACTION_INT(a[0]);
     GraphicsLayer& g = GRAPHICS();
     g.WindowSetFullscreen(mode == 1 ? false : mode == 2 ? true : !g.WindowGetFullscreen());
     return none();
 }
 RVALUE F_ACTIONSNAPSHOT(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    COMMAND_SCREENSHOT(Text(a[0]));
+    COMMAND_SCREENSHOT(ACTION_TEXT(a[0]));
     return none();
 }
 RVALUE F_ACTIONEFFECT(CINSTANCE* self, CINSTANCE*, int32_t, RVALUE* a) {
-    EFFECT_CREATE(a[5].real < 0.5, Int(a[0]), RelX(self, a[1].real), RelY(self, a[2].real), Int(a[3]), Int(a[4]));
+    EFFECT_CREATE(a[5].real < 0.5, ACTION_INT(a[0]), ACTION_RELATIVE_X(self, a[1].real), ACTION_RELATIVE_Y(self, a[2].real), ACTION_INT(a[3]), ACTION_INT(a[4]));
     return none();
 }
 
@@ -164,7 +163,7 @@ void ensureSystem() {
     PART_SYST = PARTICLESYSTEM_CREATE();
 }
 bool slotNumber(const RVALUE& v, int32_t& n) {
-    n = Int(v);
+    n = ACTION_INT(v);
     return n >= 0 && n < ACTION_PART_SLOTS;
 }
 // The type behind a number, made when missing; -1 for a number outside
@@ -185,7 +184,7 @@ int32_t existingType(const RVALUE& v) {
 RVALUE F_ACTIONPARTSYSTCREATE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     ensureSystem();
     PARTICLESYSTEM_CLEAR(PART_SYST);
-    PARTICLESYSTEM_DEPTH(PART_SYST, Int(a[0]));
+    PARTICLESYSTEM_DEPTH(PART_SYST, ACTION_INT(a[0]));
     PART_TYPE.fill(-1);
     PART_EMIT.fill(-1);
     return none();
@@ -203,17 +202,17 @@ RVALUE F_ACTIONPARTTYPECREATEOLD(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     ensureSystem();
     const int32_t t = typeFor(a[0]);
     if (t < 0) return none();
-    PARTICLETYPE_SHAPE(t, Int(a[1]));
+    PARTICLETYPE_SHAPE(t, ACTION_INT(a[1]));
     PARTICLETYPE_SIZE(t, a[2].real, a[3].real, 0, 0);
-    PARTICLETYPE_COLOR2(t, Int(a[4]), Int(a[5]));
+    PARTICLETYPE_COLOR2(t, ACTION_INT(a[4]), ACTION_INT(a[5]));
     return none();
 }
 RVALUE F_ACTIONPARTTYPECREATE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     ensureSystem();
     const int32_t t = typeFor(a[0]);
     if (t < 0) return none();
-    PARTICLETYPE_SHAPE(t, Int(a[1]));
-    PARTICLETYPE_SPRITE(t, Int(a[2]), true, false, false);
+    PARTICLETYPE_SHAPE(t, ACTION_INT(a[1]));
+    PARTICLETYPE_SPRITE(t, ACTION_INT(a[2]), true, false, false);
     PARTICLETYPE_SIZE(t, a[3].real, a[4].real, a[5].real, 0);
     return none();
 }
@@ -221,17 +220,17 @@ RVALUE F_ACTIONPARTTYPECOLOR(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     ensureSystem();
     const int32_t t = typeFor(a[0]);
     if (t < 0) return none();
-    if (Int(a[1]) == 0)
-        PARTICLETYPE_COLOR_MIX(t, Int(a[2]), Int(a[3]));
+    if (ACTION_INT(a[1]) == 0)
+        PARTICLETYPE_COLOR_MIX(t, ACTION_INT(a[2]), ACTION_INT(a[3]));
     else
-        PARTICLETYPE_COLOR2(t, Int(a[2]), Int(a[3]));
+        PARTICLETYPE_COLOR2(t, ACTION_INT(a[2]), ACTION_INT(a[3]));
     PARTICLETYPE_ALPHA2(t, a[4].real, a[5].real);
     return none();
 }
 RVALUE F_ACTIONPARTTYPELIFE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     ensureSystem();
     const int32_t t = typeFor(a[0]);
-    if (t >= 0) PARTICLETYPE_LIFE(t, Int(a[1]), Int(a[2]));
+    if (t >= 0) PARTICLETYPE_LIFE(t, ACTION_INT(a[1]), ACTION_INT(a[2]));
     return none();
 }
 RVALUE F_ACTIONPARTTYPESPEED(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
@@ -252,8 +251,8 @@ RVALUE F_ACTIONPARTTYPESECONDARY(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     ensureSystem();
     const int32_t t = typeFor(a[0]);
     if (t < 0) return none();
-    PARTICLETYPE_STEP(t, Int(a[2]), existingType(a[1]));
-    PARTICLETYPE_DEATH(t, Int(a[4]), existingType(a[3]));
+    PARTICLETYPE_STEP(t, ACTION_INT(a[2]), existingType(a[1]));
+    PARTICLETYPE_DEATH(t, ACTION_INT(a[4]), existingType(a[3]));
     return none();
 }
 RVALUE F_ACTIONPARTEMITCREATE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
@@ -262,7 +261,7 @@ RVALUE F_ACTIONPARTEMITCREATE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     if (!slotNumber(a[0], n)) return none();
     int32_t& emitter = PART_EMIT[static_cast<size_t>(n)];
     if (emitter < 0) emitter = PARTICLESYSTEM_EMITTER_CREATE(PART_SYST);
-    PARTICLESYSTEM_EMITTER_REGION(PART_SYST, emitter, a[2].real, a[3].real, a[4].real, a[5].real, Int(a[1]), 0);
+    PARTICLESYSTEM_EMITTER_REGION(PART_SYST, emitter, a[2].real, a[3].real, a[4].real, a[5].real, ACTION_INT(a[1]), 0);
     return none();
 }
 RVALUE F_ACTIONPARTEMITDESTROY(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
@@ -287,16 +286,16 @@ RVALUE F_ACTIONPARTEMITPRODUCE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
         return none();
     }
     if (Stream)
-        PARTICLESYSTEM_EMITTER_STREAM(PART_SYST, emitter, existingType(a[1]), Int(a[2]));
+        PARTICLESYSTEM_EMITTER_STREAM(PART_SYST, emitter, existingType(a[1]), ACTION_INT(a[2]));
     else
-        PARTICLESYSTEM_EMITTER_BURST(PART_SYST, emitter, existingType(a[1]), Int(a[2]));
+        PARTICLESYSTEM_EMITTER_BURST(PART_SYST, emitter, existingType(a[1]), ACTION_INT(a[2]));
     return none();
 }
 
 // ---- CD ------------------------------------------------------------------------------------
 
 RVALUE F_ACTIONCDPLAY(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    CD_PLAY(Int(a[0]), Int(a[1]));
+    CD_PLAY(ACTION_INT(a[0]), ACTION_INT(a[1]));
     return none();
 }
 template <void (*Command)()>
@@ -304,8 +303,8 @@ RVALUE F_ACTIONCDCOMMAND(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) {
     Command();
     return none();
 }
-RVALUE F_ACTIONCDPRESENT(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return Answer(CD_PRESENT()); }
-RVALUE F_ACTIONCDPLAYING(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return Answer(CD_PLAYING()); }
+RVALUE F_ACTIONCDPRESENT(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return ACTION_ANSWER(CD_PRESENT()); }
+RVALUE F_ACTIONCDPLAYING(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return ACTION_ANSWER(CD_PLAYING()); }
 
 // ---- Retired names ---------------------------------------------------------------------------
 

@@ -13,7 +13,7 @@
 #include "core/Random.h"
 #include "core/RunGlobals.h"
 #include "core/Support.h"
-#include "functions/ActionArguments.h"
+#include "functions/ActionSupport.h"
 #include "functions/FunctionLibraries.h"
 #include "functions/FunctionRows.h"
 #include "graphics/Primitives.h"
@@ -34,7 +34,6 @@
 namespace tarvo {
 namespace {
 
-using namespace actionargs;
 
 constexpr int32_t kOtherEvent = 7;
 constexpr int32_t kNoMoreLives = 6;
@@ -48,65 +47,65 @@ bool compare(double d, int32_t op) {
     if (op == 2) return d > 0;
     return d == 0;
 }
-bool compareValues(double left, double right, const RVALUE& op) { return compare(left - right, Int(op)); }
+bool compareValues(double left, double right, const RVALUE& op) { return compare(left - right, ACTION_INT(op)); }
 
 // ---- Questions --------------------------------------------------------------------------
 
 RVALUE F_ACTIONIFSOUND(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    const CSOUND* sound = SOUND_DATA(Int(a[0]));
-    return Answer(sound != nullptr && sound->ISPLAYING());
+    const CSOUND* sound = SOUND_DATA(ACTION_INT(a[0]));
+    return ACTION_ANSWER(sound != nullptr && sound->ISPLAYING());
 }
-RVALUE F_ACTIONIFPREVIOUSROOM(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return Answer(ROOM_FIRST() != CURRENT_ROOM); }
-RVALUE F_ACTIONIFNEXTROOM(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return Answer(ROOM_LAST() != CURRENT_ROOM); }
+RVALUE F_ACTIONIFPREVIOUSROOM(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return ACTION_ANSWER(ROOM_FIRST() != CURRENT_ROOM); }
+RVALUE F_ACTIONIFNEXTROOM(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return ACTION_ANSWER(ROOM_LAST() != CURRENT_ROOM); }
 
 // Free of solid instances (objects 0) or of any instance at the place.
 bool placeClear(CINSTANCE* self, RVALUE* a) {
-    const double x = RelX(self, a[0].real), y = RelY(self, a[1].real);
-    return Int(a[2]) == 0 ? COMMAND_ISFREE(self, x, y) : COMMAND_ISEMPTY(self, x, y);
+    const double x = ACTION_RELATIVE_X(self, a[0].real), y = ACTION_RELATIVE_Y(self, a[1].real);
+    return ACTION_INT(a[2]) == 0 ? COMMAND_ISFREE(self, x, y) : COMMAND_ISEMPTY(self, x, y);
 }
 RVALUE F_ACTIONIFEMPTY(CINSTANCE* self, CINSTANCE*, int32_t, RVALUE* a) {
-    return Answer(self != nullptr && placeClear(self, a));
+    return ACTION_ANSWER(self != nullptr && placeClear(self, a));
 }
 RVALUE F_ACTIONIFCOLLISION(CINSTANCE* self, CINSTANCE*, int32_t, RVALUE* a) {
-    return Answer(self != nullptr && !placeClear(self, a));
+    return ACTION_ANSWER(self != nullptr && !placeClear(self, a));
 }
 RVALUE F_ACTIONIF(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return a[0]; }
 RVALUE F_ACTIONIFNUMBER(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    return Answer(compareValues(COMMAND_INSTANCENUMBER(Int(a[0])), a[1].real, a[2]));
+    return ACTION_ANSWER(compareValues(COMMAND_INSTANCENUMBER(ACTION_INT(a[0])), a[1].real, a[2]));
 }
 RVALUE F_ACTIONIFOBJECT(CINSTANCE* self, CINSTANCE*, int32_t, RVALUE* a) {
-    if (self == nullptr) return Answer(false);
-    return Answer(COMMAND_ISMEETING(self, Int(a[0]), RelX(self, a[1].real), RelY(self, a[2].real)));
+    if (self == nullptr) return ACTION_ANSWER(false);
+    return ACTION_ANSWER(COMMAND_ISMEETING(self, ACTION_INT(a[0]), ACTION_RELATIVE_X(self, a[1].real), ACTION_RELATIVE_Y(self, a[2].real)));
 }
 RVALUE F_ACTIONIFQUESTION(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    const bool yes = MESSAGE_SHOWMESSAGE(STRING_REPLACE_HASH(Text(a[0])), "Yes", "", "No") == 1;
+    const bool yes = MESSAGE_SHOWMESSAGE(STRING_REPLACE_HASH(ACTION_TEXT(a[0])), "Yes", "", "No") == 1;
     IO_CLEAR();
-    return Answer(yes);
+    return ACTION_ANSWER(yes);
 }
 // One chance in `sides`: r in [0, sides * 1000) drawn with the 64-bit draw,
 // true for r <= 1000.
 RVALUE F_ACTIONIFDICE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    if (a[0].real <= 1) return Answer(true);
+    if (a[0].real <= 1) return ACTION_ANSWER(true);
     const int64_t range = ROUND_INT64(a[0].real * 1000);
-    if (range <= 0) return Answer(false);  // not a number, or beyond 64 bits
-    return Answer(RANDOM_BELOW64(static_cast<uint64_t>(range)) <= 1000);
+    if (range <= 0) return ACTION_ANSWER(false);  // not a number, or beyond 64 bits
+    return ACTION_ANSWER(RANDOM_BELOW64(static_cast<uint64_t>(range)) <= 1000);
 }
 RVALUE F_ACTIONIFMOUSE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    const int32_t b = Int(a[0]);
-    if (b >= 1 && b <= 3) return Answer(IO_BUTTON_DOWN(b) || IO_BUTTON_RELEASED(b));
-    return Answer(IO_BUTTON_CURRENT_GET() == 0);
+    const int32_t b = ACTION_INT(a[0]);
+    if (b >= 1 && b <= 3) return ACTION_ANSWER(IO_BUTTON_DOWN(b) || IO_BUTTON_RELEASED(b));
+    return ACTION_ANSWER(IO_BUTTON_CURRENT_GET() == 0);
 }
 RVALUE F_ACTIONIFALIGNED(CINSTANCE* self, CINSTANCE*, int32_t, RVALUE* a) {
-    if (self == nullptr) return Answer(false);
+    if (self == nullptr) return ACTION_ANSWER(false);
     auto off = [](double v, double snap) {
         return snap > 0 && std::fabs(v - std::nearbyint(v / snap) * snap) >= 0.001;
     };
-    return Answer(!off(self->x, a[0].real) && !off(self->y, a[1].real));
+    return ACTION_ANSWER(!off(self->x, a[0].real) && !off(self->y, a[1].real));
 }
 RVALUE F_ACTIONIFVARIABLE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     if (a[0].IsString() != a[1].IsString()) {
         ERROR_SHOW_ACTION("Cannot compare arguments.", false);
-        return Answer(false);
+        return ACTION_ANSWER(false);
     }
     double d = 0;
     if (a[0].IsString()) {
@@ -115,12 +114,12 @@ RVALUE F_ACTIONIFVARIABLE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     } else {
         d = a[0].real - a[1].real;
     }
-    return Answer(compare(d, Int(a[2])));
+    return ACTION_ANSWER(compare(d, ACTION_INT(a[2])));
 }
-RVALUE F_ACTIONIFSCORE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return Answer(compareValues(SCORE, a[0].real, a[1])); }
-RVALUE F_ACTIONIFLIFE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return Answer(compareValues(LIVES, a[0].real, a[1])); }
+RVALUE F_ACTIONIFSCORE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return ACTION_ANSWER(compareValues(SCORE, a[0].real, a[1])); }
+RVALUE F_ACTIONIFLIFE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return ACTION_ANSWER(compareValues(LIVES, a[0].real, a[1])); }
 RVALUE F_ACTIONIFHEALTH(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    return Answer(compareValues(HEALTH, a[0].real, a[1]));
+    return ACTION_ANSWER(compareValues(HEALTH, a[0].real, a[1]));
 }
 
 // ---- Code ----------------------------------------------------------------------------------
@@ -129,7 +128,7 @@ RVALUE F_ACTIONIFHEALTH(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
 // once, after it returned, and its result ("ERROR") is passed on.
 RVALUE F_ACTIONEXECUTESCRIPT(CINSTANCE* self, CINSTANCE* other, int32_t, RVALUE* a) {
     RVALUE result;
-    SCRIPT_PERFORM(Int(a[0]), self, other, 5, a + 1, result);
+    SCRIPT_PERFORM(ACTION_INT(a[0]), self, other, 5, a + 1, result);
     if (G_CODE_ERROR_OCCURED) {
         const std::string message = CODE_ERROR_STRING;
         G_CODE_ERROR_OCCURED = false;
@@ -145,7 +144,7 @@ RVALUE F_ACTIONINHERITED(CINSTANCE* self, CINSTANCE* other, int32_t, RVALUE*) {
 }
 
 void drawText(CINSTANCE* self, const RVALUE& x, const RVALUE& y, const std::string& text) {
-    GR_TEXT_DRAW(RelX(self, x.real), RelY(self, y.real), text, -1, -1);
+    GR_TEXT_DRAW(ACTION_RELATIVE_X(self, x.real), ACTION_RELATIVE_Y(self, y.real), text, -1, -1);
 }
 RVALUE F_ACTIONDRAWVARIABLE(CINSTANCE* self, CINSTANCE*, int32_t, RVALUE* a) {
     drawText(self, a[1], a[2], ACTION_VALUE_TEXT(a[0]));
@@ -159,21 +158,21 @@ int32_t wrapped(int32_t old, int32_t change) {
 }
 
 RVALUE F_ACTIONSETSCORE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    SCORE = ARGUMENT_RELATIVE ? wrapped(SCORE, Int(a[0])) : Int(a[0]);
+    SCORE = ARGUMENT_RELATIVE ? wrapped(SCORE, ACTION_INT(a[0])) : ACTION_INT(a[0]);
     return none();
 }
 RVALUE F_ACTIONDRAWSCORE(CINSTANCE* self, CINSTANCE*, int32_t, RVALUE* a) {
-    drawText(self, a[0], a[1], Text(a[2]) + std::to_string(SCORE));
+    drawText(self, a[0], a[1], ACTION_TEXT(a[2]) + std::to_string(SCORE));
     return none();
 }
 // A font text that does not describe a font leaves the stored font alone.
 RVALUE F_ACTIONHIGHSCORESHOW(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    HIGHSCORE_BACKGROUND = Int(a[0]);
-    HIGHSCORE_BORDER = IntIsOne(a[1]);
-    HIGHSCORE_COLOR1 = Int(a[2]);
-    HIGHSCORE_COLOR2 = Int(a[3]);
+    HIGHSCORE_BACKGROUND = ACTION_INT(a[0]);
+    HIGHSCORE_BORDER = ACTION_INT_IS_ONE(a[1]);
+    HIGHSCORE_COLOR1 = ACTION_INT(a[2]);
+    HIGHSCORE_COLOR2 = ACTION_INT(a[3]);
     try {
-        const TFONTDESC font = STRINGTOFONT(Text(a[4]));
+        const TFONTDESC font = STRINGTOFONT(ACTION_TEXT(a[4]));
         HIGHSCORE_FONTNAME = font.name;
         HIGHSCORE_FONTSIZE = font.size;
         HIGHSCORE_FONTSTYLE = (font.bold ? 1 : 0) + (font.italic ? 2 : 0);
@@ -189,18 +188,18 @@ RVALUE F_ACTIONHIGHSCORECLEAR(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) {
 }
 RVALUE F_ACTIONSETLIFE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     const int32_t old = LIVES;
-    LIVES = ARGUMENT_RELATIVE ? wrapped(old, Int(a[0])) : Int(a[0]);
+    LIVES = ARGUMENT_RELATIVE ? wrapped(old, ACTION_INT(a[0])) : ACTION_INT(a[0]);
     if (old > 0 && LIVES <= 0) PERFORM_EVENT_ALL(kOtherEvent, kNoMoreLives);
     return none();
 }
 RVALUE F_ACTIONDRAWLIFE(CINSTANCE* self, CINSTANCE*, int32_t, RVALUE* a) {
-    drawText(self, a[0], a[1], Text(a[2]) + std::to_string(LIVES));
+    drawText(self, a[0], a[1], ACTION_TEXT(a[2]) + std::to_string(LIVES));
     return none();
 }
 RVALUE F_ACTIONDRAWLIFEIMAGES(CINSTANCE* self, CINSTANCE*, int32_t, RVALUE* a) {
-    const CSPRITE* sprite = SPRITE_DATA(Int(a[2]));
-    if (sprite == nullptr || !SPRITE_EXISTS(Int(a[2]))) return none();
-    const double x = RelX(self, a[0].real), y = RelY(self, a[1].real);
+    const CSPRITE* sprite = SPRITE_DATA(ACTION_INT(a[2]));
+    if (sprite == nullptr || !SPRITE_EXISTS(ACTION_INT(a[2]))) return none();
+    const double x = ACTION_RELATIVE_X(self, a[0].real), y = ACTION_RELATIVE_Y(self, a[1].real);
     for (int32_t i = 0; i < LIVES; ++i)
         sprite->DRAW(0, x + static_cast<double>(i) * sprite->width, y, 1, 1, 0, 0xFFFFFF, 1);
     return none();
@@ -218,19 +217,19 @@ constexpr TGRAPHICSCOLOR kHealthColours[16] = {0x000000, 0x808080, 0xC0C0C0, 0xF
                                                0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00};
 
 RVALUE F_ACTIONDRAWHEALTH(CINSTANCE* self, CINSTANCE*, int32_t, RVALUE* a) {
-    const THEALTHCOLOURS c = ACTION_HEALTH_COLOURS(Int(a[4]), Int(a[5]));
-    GR_DRAW_HEALTHBAR(RelX(self, a[0].real), RelY(self, a[1].real), RelX(self, a[2].real), RelY(self, a[3].real),
-                      HEALTH, c.back, c.low, c.middle, c.high, 0, AtLeastHalf(a[4]), true);
+    const THEALTHCOLOURS c = ACTION_HEALTH_COLOURS(ACTION_INT(a[4]), ACTION_INT(a[5]));
+    GR_DRAW_HEALTHBAR(ACTION_RELATIVE_X(self, a[0].real), ACTION_RELATIVE_Y(self, a[1].real), ACTION_RELATIVE_X(self, a[2].real), ACTION_RELATIVE_Y(self, a[3].real),
+                      HEALTH, c.back, c.low, c.middle, c.high, 0, ACTION_AT_LEAST_HALF(a[4]), true);
     return none();
 }
 RVALUE F_ACTIONSETCAPTION(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     SCORE_SHOWCAPTIONSET = true;
-    SCORE_SHOWCAPTION = IntIsOne(a[0]);
-    SCORE_CAPTION = Text(a[1]);
-    LIVES_SHOWCAPTION = IntIsOne(a[2]);
-    LIVES_CAPTION = Text(a[3]);
-    HEALTH_SHOWCAPTION = IntIsOne(a[4]);
-    HEALTH_CAPTION = Text(a[5]);
+    SCORE_SHOWCAPTION = ACTION_INT_IS_ONE(a[0]);
+    SCORE_CAPTION = ACTION_TEXT(a[1]);
+    LIVES_SHOWCAPTION = ACTION_INT_IS_ONE(a[2]);
+    LIVES_CAPTION = ACTION_TEXT(a[3]);
+    HEALTH_SHOWCAPTION = ACTION_INT_IS_ONE(a[4]);
+    HEALTH_CAPTION = ACTION_TEXT(a[5]);
     return none();
 }
 
