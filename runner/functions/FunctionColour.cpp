@@ -3,7 +3,7 @@
 
 #include "functions/FunctionLibraries.h"
 #include "functions/FunctionRows.h"
-#include "functions/GraphicArgs.h"
+#include "functions/GraphicsArguments.h"
 #include "graphics/Colour.h"
 #include "graphics/GraphicsLayer.h"
 #include "graphics/Primitives.h"
@@ -14,12 +14,12 @@
 namespace tarvo {
 namespace {
 
-using gfxargs::Bool;
-using gfxargs::Colour;
-using gfxargs::Floor;
-using gfxargs::Int;
-using gfxargs::None;
-using gfxargs::Real;
+using graphics_args::Flag;
+using graphics_args::Colour;
+using graphics_args::Floor;
+using graphics_args::Int;
+using graphics_args::None;
+using graphics_args::Real;
 
 // The corner box of the rounded rectangles: always 10 x 10.
 constexpr double kCorner = 10;
@@ -102,23 +102,23 @@ RVALUE F_DRAWLINEWIDTH(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     return None();
 }
 RVALUE F_DRAWRECTANGLE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    GR_DRAW_RECTANGLE(a[0].real, a[1].real, a[2].real, a[3].real, Bool(a[4]));
+    GR_DRAW_RECTANGLE(a[0].real, a[1].real, a[2].real, a[3].real, Flag(a[4]));
     return None();
 }
 RVALUE F_DRAWROUNDRECT(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    GR_DRAW_ROUNDRECT(a[0].real, a[1].real, a[2].real, a[3].real, kCorner, kCorner, Bool(a[4]));
+    GR_DRAW_ROUNDRECT(a[0].real, a[1].real, a[2].real, a[3].real, kCorner, kCorner, Flag(a[4]));
     return None();
 }
 RVALUE F_DRAWTRIANGLE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    GR_DRAW_TRIANGLE(a[0].real, a[1].real, a[2].real, a[3].real, a[4].real, a[5].real, Bool(a[6]));
+    GR_DRAW_TRIANGLE(a[0].real, a[1].real, a[2].real, a[3].real, a[4].real, a[5].real, Flag(a[6]));
     return None();
 }
 RVALUE F_DRAWCIRCLE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    GR_DRAW_CIRCLE(a[0].real, a[1].real, a[2].real, Bool(a[3]));
+    GR_DRAW_CIRCLE(a[0].real, a[1].real, a[2].real, Flag(a[3]));
     return None();
 }
 RVALUE F_DRAWELLIPSE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    GR_DRAW_ELLIPSE(a[0].real, a[1].real, a[2].real, a[3].real, Bool(a[4]));
+    GR_DRAW_ELLIPSE(a[0].real, a[1].real, a[2].real, a[3].real, Flag(a[4]));
     return None();
 }
 RVALUE F_DRAWARROW(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
@@ -126,14 +126,14 @@ RVALUE F_DRAWARROW(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     return None();
 }
 RVALUE F_DRAWBUTTON(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    GR_DRAW_BUTTON(a[0].real, a[1].real, a[2].real, a[3].real, Bool(a[4]));
+    GR_DRAW_BUTTON(a[0].real, a[1].real, a[2].real, a[3].real, Flag(a[4]));
     return None();
 }
 // The middle colour is the even mix of the low and the high colour.
 RVALUE F_DRAWHEALTHBAR(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     const TGRAPHICSCOLOR low = Colour(a[6]), high = Colour(a[7]);
     GR_DRAW_HEALTHBAR(a[0].real, a[1].real, a[2].real, a[3].real, a[4].real, Colour(a[5]), low,
-                      COLOR_MERGE(low, high, 0.5), high, Int(a[8]), Bool(a[9]), Bool(a[10]));
+                      COLOR_MERGE(low, high, 0.5), high, Int(a[8]), Flag(a[9]), Flag(a[10]));
     return None();
 }
 RVALUE F_DRAWPATH(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
@@ -142,7 +142,7 @@ RVALUE F_DRAWPATH(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
         ERROR_SHOW_ACTION("Trying to drawn non-existing path.", false);
         return None();
     }
-    if (Bool(a[3]))
+    if (Flag(a[3]))
         PATH_DATA(path)->DRAW(0, 0, true);
     else
         PATH_DATA(path)->DRAW(a[1].real, a[2].real, false);
@@ -165,25 +165,25 @@ RVALUE F_DRAWLINEWIDTHCOLOR(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
 }
 RVALUE F_DRAWRECTANGLECOLOR(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     GR_DRAW_RECTANGLE_EXT(a[0].real, a[1].real, a[2].real, a[3].real, Colour(a[4]), Colour(a[5]), Colour(a[6]),
-                          Colour(a[7]), Bool(a[8]));
+                          Colour(a[7]), Flag(a[8]));
     return None();
 }
 RVALUE F_DRAWROUNDRECTCOLOR(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     GR_DRAW_ROUNDRECT_EXT(a[0].real, a[1].real, a[2].real, a[3].real, kCorner, kCorner, Colour(a[4]), Colour(a[5]),
-                          Bool(a[6]));
+                          Flag(a[6]));
     return None();
 }
 RVALUE F_DRAWTRIANGLECOLOR(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     GR_DRAW_TRIANGLE_EXT(a[0].real, a[1].real, a[2].real, a[3].real, a[4].real, a[5].real, Colour(a[6]), Colour(a[7]),
-                         Colour(a[8]), Bool(a[9]));
+                         Colour(a[8]), Flag(a[9]));
     return None();
 }
 RVALUE F_DRAWCIRCLECOLOR(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    GR_DRAW_CIRCLE_EXT(a[0].real, a[1].real, a[2].real, Colour(a[3]), Colour(a[4]), Bool(a[5]));
+    GR_DRAW_CIRCLE_EXT(a[0].real, a[1].real, a[2].real, Colour(a[3]), Colour(a[4]), Flag(a[5]));
     return None();
 }
 RVALUE F_DRAWELLIPSECOLOR(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    GR_DRAW_ELLIPSE_EXT(a[0].real, a[1].real, a[2].real, a[3].real, Colour(a[4]), Colour(a[5]), Bool(a[6]));
+    GR_DRAW_ELLIPSE_EXT(a[0].real, a[1].real, a[2].real, a[3].real, Colour(a[4]), Colour(a[5]), Flag(a[6]));
     return None();
 }
 

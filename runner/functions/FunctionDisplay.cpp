@@ -6,7 +6,7 @@
 #include "core/RunGlobals.h"
 #include "functions/FunctionLibraries.h"
 #include "functions/FunctionRows.h"
-#include "functions/GraphicArgs.h"
+#include "functions/GraphicsArguments.h"
 #include "graphics/SaveBitmap.h"
 #include "graphics/GraphicsLayer.h"
 #include "graphics/Region.h"
@@ -17,12 +17,12 @@
 namespace tarvo {
 namespace {
 
-using gfxargs::Bool;
-using gfxargs::Colour;
-using gfxargs::Int;
-using gfxargs::None;
-using gfxargs::Real;
-using gfxargs::Truth;
+using graphics_args::Flag;
+using graphics_args::Colour;
+using graphics_args::Int;
+using graphics_args::None;
+using graphics_args::Real;
+using graphics_args::Truth;
 
 // ---- Display ---------------------------------------------------------------------
 
@@ -71,40 +71,40 @@ RVALUE F_DISPLAYMOUSESET(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
 // ---- Window ----------------------------------------------------------------------
 
 RVALUE F_WINDOWSETVISIBLE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    GRAPHICS().WindowSetVisible(Bool(a[0]));
+    GRAPHICS().WindowSetVisible(Flag(a[0]));
     return None();
 }
 RVALUE F_WINDOWGETVISIBLE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return Truth(GRAPHICS().WindowGetVisible()); }
 RVALUE F_WINDOWSETFULLSCREEN(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    GRAPHICS().WindowSetFullscreen(Bool(a[0]));
+    GRAPHICS().WindowSetFullscreen(Flag(a[0]));
     return None();
 }
 RVALUE F_WINDOWGETFULLSCREEN(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) {
     return Truth(GRAPHICS().WindowGetFullscreen());
 }
 RVALUE F_WINDOWSETSHOWBORDER(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    GRAPHICS().WindowSetShowBorder(Bool(a[0]));
+    GRAPHICS().WindowSetShowBorder(Flag(a[0]));
     return None();
 }
 RVALUE F_WINDOWGETSHOWBORDER(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) {
     return Truth(GRAPHICS().WindowGetShowBorder());
 }
 RVALUE F_WINDOWSETSHOWICONS(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    GRAPHICS().WindowSetShowIcons(Bool(a[0]));
+    GRAPHICS().WindowSetShowIcons(Flag(a[0]));
     return None();
 }
 RVALUE F_WINDOWGETSHOWICONS(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) {
     return Truth(GRAPHICS().WindowGetShowIcons());
 }
 RVALUE F_WINDOWSETSTAYONTOP(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    GRAPHICS().WindowSetStayOnTop(Bool(a[0]));
+    GRAPHICS().WindowSetStayOnTop(Flag(a[0]));
     return None();
 }
 RVALUE F_WINDOWGETSTAYONTOP(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) {
     return Truth(GRAPHICS().WindowGetStayOnTop());
 }
 RVALUE F_WINDOWSETSIZEABLE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    GRAPHICS().WindowSetSizeable(Bool(a[0]));
+    GRAPHICS().WindowSetSizeable(Flag(a[0]));
     return None();
 }
 RVALUE F_WINDOWGETSIZEABLE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return Truth(GRAPHICS().WindowGetSizeable()); }
@@ -152,7 +152,7 @@ RVALUE F_WINDOWGETY(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return Real(GR_W
 RVALUE F_WINDOWGETWIDTH(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return Real(GRAPHICS().WindowGetWidth()); }
 RVALUE F_WINDOWGETHEIGHT(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return Real(GRAPHICS().WindowGetHeight()); }
 RVALUE F_WINDOWSETREGIONSIZE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    GRAPHICS().WindowSetRegionSize(Int(a[0]), Int(a[1]), Bool(a[2]));
+    GRAPHICS().WindowSetRegionSize(Int(a[0]), Int(a[1]), Flag(a[2]));
     return None();
 }
 RVALUE F_WINDOWGETREGIONWIDTH(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) {
@@ -162,7 +162,7 @@ RVALUE F_WINDOWGETREGIONHEIGHT(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) {
     return Real(GRAPHICS().WindowGetRegionHeight());
 }
 RVALUE F_WINDOWSETREGIONSCALE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    GRAPHICS().WindowSetRegionScale(a[0].real, Bool(a[1]));
+    GRAPHICS().WindowSetRegionScale(a[0].real, Flag(a[1]));
     return None();
 }
 RVALUE F_WINDOWGETREGIONSCALE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return Real(GR_WINDOW_GET_REGION_SCALE()); }
@@ -199,12 +199,12 @@ RVALUE F_WINDOWVIEWSMOUSESET(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
 // ---- Drawing control and the screen ------------------------------------------------
 
 RVALUE F_SETSYNCHRONIZATION(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    GRAPHICS().D3DSetSynchronization(Bool(a[0]));
+    GRAPHICS().D3DSetSynchronization(Flag(a[0]));
     return None();
 }
 // The run loop draws and presents each step only while the flag is set.
 RVALUE F_SETAUTOMATICDRAW(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    DRAW_AUTOMATIC = Bool(a[0]);
+    DRAW_AUTOMATIC = Flag(a[0]);
     return None();
 }
 RVALUE F_SCREENREDRAW(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) {
