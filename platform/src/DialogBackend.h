@@ -24,10 +24,14 @@ struct DialogBackend {
                        const std::function<std::string(DialogControl&)>& driver);
     void (*setClipboard)(const std::string& text);
     bool (*getClipboard)(std::string& text);
-    // The standard choosers (see Dialogs.h) and the clipboard's text test.
-    std::string (*fileDialog)(FileDialogAction action, const FileDialogRequest& request);
-    std::string (*folderDialog)(const std::string& title, const std::string& startFolder);
-    int (*colorDialog)(const std::string& title, int initialColor);
+    // The standard choosers (see Dialogs.h; `driver` as for the error
+    // window) and the clipboard's text test.
+    std::string (*fileDialog)(FileDialogAction action, const FileDialogRequest& request,
+                              const std::function<std::string(DialogControl&)>& driver);
+    std::string (*folderDialog)(const std::string& title, const std::string& startFolder,
+                                const std::function<std::string(DialogControl&)>& driver);
+    int (*colorDialog)(const std::string& title, int initialColor,
+                       const std::function<std::string(DialogControl&)>& driver);
     bool (*clipboardHasText)();
 };
 

@@ -178,7 +178,7 @@ std::string ShowFileDialog(FileDialogAction action, const FileDialogRequest& req
                ") " + request.fileName);
         return envAnswer(open ? "KX_DIALOG_OPEN_FILE" : "KX_DIALOG_SAVE_FILE");
     }
-    return g_backend->fileDialog(action, request);
+    return g_backend->fileDialog(action, request, g_driver);
 }
 
 std::string ShowFolderDialog(const std::string& title, const std::string& startFolder) {
@@ -186,7 +186,7 @@ std::string ShowFolderDialog(const std::string& title, const std::string& startF
         report("[dialog folder] " + title + " " + startFolder);
         return envAnswer("KX_DIALOG_FOLDER");
     }
-    return g_backend->folderDialog(title, startFolder);
+    return g_backend->folderDialog(title, startFolder, g_driver);
 }
 
 int ShowColorDialog(const std::string& title, int initialColor) {
@@ -199,7 +199,7 @@ int ShowColorDialog(const std::string& title, int initialColor) {
         if (end == answer.c_str() || *end != '\0' || value < 0 || value > 0xFFFFFF) return -1;
         return static_cast<int>(value);
     }
-    return g_backend->colorDialog(title, initialColor);
+    return g_backend->colorDialog(title, initialColor, g_driver);
 }
 
 bool ClipboardHasText() {

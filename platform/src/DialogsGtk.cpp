@@ -219,9 +219,51 @@ void addFilters(GtkFileChooser* chooser, const std::string& filter) {
 
 bool isFolder(const std::string& path) { return !path.empty() && g_file_test(path.c_str(), G_FILE_TEST_IS_DIR); }
 
-std::string runChooser(GtkWidget* dialog) {
+// The chooser as a test driver sees it.
+class ChooserControl : public DialogControl {
+public:
+    ChooserControl(GtkWidget* dialog, int confirm, const std::function<std::string(DialogControl&)>& driver)
+        : dialog(dialog), confirm(confirm), driver(driver) {}
+    std::string Text() const override {
+        if (GTK_IS_COLOR_CHOOSER(dialog)) return std::to_string(chosenColor());
+        char* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog));
+        std::string text = folder != nullptr ? folder : "";
+        g_free(folder);
+        return text;
+    }
+    bool ButtonVisible(const std::string& button) const override { return button == "Cancel"; }
+    bool SaveScreenshot(const std::string&) const override { return false; }
+    int chosenColor() const {
+        GdkRGBA rgba;
+        gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(dialog), &rgba);
+        auto byte = [](double v) { return static_cast<int>(v * 255.0 + 0.5) & 0xFF; };
+        return byte(rgba.red) | byte(rgba.green) << 8 | byte(rgba.blue) << 16;
+    }
+
+    GtkWidget* dialog;
+    int confirm;
+    const std::function<std::string(DialogControl&)>& driver;
+};
+
+gboolean runChooserDriver(gpointer data) {
+    auto* control = static_cast<ChooserControl*>(data);
+    drainEvents();
+    const std::string answer = control->driver(*control);
+    gtk_dialog_response(GTK_DIALOG(control->dialog),
+                        answer == "Cancel" || answer == "close" ? GTK_RESPONSE_CANCEL : control->confirm);
+    return G_SOURCE_REMOVE;
+}
+
+// Runs the dialog (driven when a driver is set); true when confirmed.
+bool confirmed(GtkWidget* dialog, int confirm, const std::function<std::string(DialogControl&)>& driver) {
+    ChooserControl control(dialog, confirm, driver);
+    if (driver) g_timeout_add(100, runChooserDriver, &control);
+    return gtk_dialog_run(GTK_DIALOG(dialog)) == confirm;
+}
+
+std::string runChooser(GtkWidget* dialog, const std::function<std::string(DialogControl&)>& driver) {
     std::string result;
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+    if (confirmed(dialog, GTK_RESPONSE_ACCEPT, driver)) {
         char* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
         if (name != nullptr) {
             result = name;
@@ -233,7 +275,8 @@ std::string runChooser(GtkWidget* dialog) {
     return result;
 }
 
-std::string fileDialog(FileDialogAction action, const FileDialogRequest& request) {
+std::string fileDialog(FileDialogAction action, const FileDialogRequest& request,
+                       const std::function<std::string(DialogControl&)>& driver) {
     const bool open = action == FileDialogAction::Open;
     GtkWidget* dialog = gtk_file_chooser_dialog_new(
         request.title.c_str(), nullptr, open ? GTK_FILE_CHOOSER_ACTION_OPEN : GTK_FILE_CHOOSER_ACTION_SAVE,
@@ -254,29 +297,27 @@ std::string fileDialog(FileDialogAction action, const FileDialogRequest& request
         }
     }
     if (!open) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-    return runChooser(dialog);
+    return runChooser(dialog, driver);
 }
 
-std::string folderDialog(const std::string& title, const std::string& startFolder) {
+std::string folderDialog(const std::string& title, const std::string& startFolder,
+                         const std::function<std::string(DialogControl&)>& driver) {
     GtkWidget* dialog =
         gtk_file_chooser_dialog_new(title.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
                                     GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT, nullptr);
     if (isFolder(startFolder)) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), startFolder.c_str());
-    return runChooser(dialog);
+    return runChooser(dialog, driver);
 }
 
-int colorDialog(const std::string& title, int initialColor) {
+int colorDialog(const std::string& title, int initialColor,
+                const std::function<std::string(DialogControl&)>& driver) {
     GtkWidget* dialog = gtk_color_chooser_dialog_new(title.c_str(), nullptr);
     gtk_color_chooser_set_use_alpha(GTK_COLOR_CHOOSER(dialog), FALSE);
-    GdkRGBA rgba{(initialColor & 0xFF) / 255.0, ((initialColor >> 8) & 0xFF) / 255.0,
-                 ((initialColor >> 16) & 0xFF) / 255.0, 1.0};
+    const GdkRGBA rgba{(initialColor & 0xFF) / 255.0, ((initialColor >> 8) & 0xFF) / 255.0,
+                       ((initialColor >> 16) & 0xFF) / 255.0, 1.0};
     gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(dialog), &rgba);
     int result = -1;
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
-        gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(dialog), &rgba);
-        auto byte = [](double v) { return static_cast<int>(v * 255.0 + 0.5) & 0xFF; };
-        result = byte(rgba.red) | byte(rgba.green) << 8 | byte(rgba.blue) << 16;
-    }
+    if (confirmed(dialog, GTK_RESPONSE_OK, driver)) result = ChooserControl(dialog, GTK_RESPONSE_OK, driver).chosenColor();
     gtk_widget_destroy(dialog);
     drainEvents();
     return result;

@@ -49,7 +49,10 @@ std::string GetClipboardText();
 
 // For tests under a display: called each time the error window waits for a
 // button, with the window up; returns the button to press ("Abort",
-// "Ignore", "Copy", "Clear" or "close" for the close box).
+// "Ignore", "Copy", "Clear" or "close" for the close box). The choosers call
+// it once they are up: "Cancel" or "close" cancels, anything else confirms
+// what the chooser shows; their Text() is the folder a file or folder
+// chooser shows, or the colour a colour chooser shows (as a decimal number).
 class DialogControl {
 public:
     virtual ~DialogControl() = default;

@@ -220,10 +220,13 @@ std::string withLibrary(std::string code) {
 TEST_F(OtherFunctions, ExternalCallRows) {
     const std::string wrongCount = "Wrong number of arguments to external_define()";
     runRows({
+        {"return external_define(LIB, 'kx_mixed', 0, 0, 2, 0)", "real 0", wrongCount},
         {"return external_define(LIB, 'kx_mixed', 0, 2, 3, 0, 1)", "real 0", wrongCount},
         {"return external_define(LIB, 'kx_mixed', 0, 0)", "real 0", wrongCount},
         {"return external_define(LIB, 'kx_mixed', 0, 0, 2.5, 0, 1, 0, 1)", "real 0", wrongCount},  // 2.5 is 2
         {"f = external_define(LIB, 'kx_count', 0, 0, 0); return external_call(f) > 0", "real 1"},
+        // A call holds at most 16 values: 11 argument kinds at most.
+        {"return external_define(LIB, 'kx_sum16', 0, 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0) >= 0", "real 1"},
         {"return external_define(LIB, 'kx_five_text', 0, 1, 5, 0, 0, 1, 0, 0)", "real 0",
          "DLL functions with more than 4 arguments cannot have string arguments"},
         {"return external_define(LIB, 'kx_five_text', 0, 1, 5, 0, 0, 2, 0, 0)", "real 0",

@@ -1,0 +1,61 @@
+// The GTK choosers under a display, driven by the dialog driver: each starts
+// where it was asked to and gives back what it shows, or nothing when
+// cancelled.
+#include "kxplat/Dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Choosers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::unsetenv("KX_DIALOG_MODE");
+        kxplat::UseDesktopDialogs();
+        if (kxplat::DialogsAreHeadless()) GTEST_SKIP() << "no display";
+        std::string pattern = (std::filesystem::temp_directory_path() / "kx-choosers-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = std::filesystem::canonical(pattern).string();
+    }
+    void TearDown() override {
+        kxplat::SetDialogDriver(nullptr);
+        if (!folder.empty()) std::filesystem::remove_all(folder);
+    }
+    // Answers every chooser with `answer`, keeping what each showed.
+    void answerWith(const std::string& answer) {
+        kxplat::SetDialogDriver([this, answer](kxplat::DialogControl& control) {
+            shown.push_back(control.Text());
+            return answer;
+        });
+    }
+    std::string folder;
+    std::vector<std::string> shown;
+};
+
+TEST_F(Choosers, ColourShownAndGivenBackOrCancelled) {
+    answerWith("OK");
+    EXPECT_EQ(kxplat::ShowColorDialog("Colour", 0x3366CC), 0x3366CC);
+    answerWith("Cancel");
+    EXPECT_EQ(kxplat::ShowColorDialog("Colour", 0x00FF00), -1);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], std::to_string(0x3366CC));
+    EXPECT_EQ(shown[1], std::to_string(0x00FF00));
+}
+
+TEST_F(Choosers, FileAndFolderChoosersStartWhereAsked) {
+    answerWith("Cancel");
+    EXPECT_EQ(kxplat::ShowFolderDialog("Folder", folder), "");
+    EXPECT_EQ(kxplat::ShowFileDialog(kxplat::FileDialogAction::Open, {"Open", "Text|*.txt|All|*", "", folder}), "");
+    answerWith("Save");
+    EXPECT_EQ(kxplat::ShowFileDialog(kxplat::FileDialogAction::Save, {"Save", "Text|*.txt", "new.txt", folder}),
+              folder + "/new.txt");
+    ASSERT_EQ(shown.size(), 3u);
+    for (const std::string& start : shown) EXPECT_EQ(start, folder);
+}
+
+}  // namespace
