@@ -189,6 +189,7 @@ GtkWidget* buildMenus() {
 GtkWidget* toolButton(GtkWidget* bar, const char* icon, const Command& c, const char* hint = nullptr) {
     GtkToolItem* item = gtk_tool_button_new(gtk_image_new_from_icon_name(icon, GTK_ICON_SIZE_SMALL_TOOLBAR), nullptr);
     gtk_widget_set_tooltip_text(GTK_WIDGET(item), hint != nullptr ? hint : c.hint);
+    gtk_tool_item_set_homogeneous(item, FALSE);
     g_signal_connect(item, "clicked", G_CALLBACK(runCommand), const_cast<Command*>(&c));
     gtk_toolbar_insert(GTK_TOOLBAR(bar), item, -1);
     return GTK_WIDGET(item);
@@ -198,12 +199,25 @@ GtkWidget* buildToolBar() {
     GtkWidget* bar = gtk_toolbar_new();
     gtk_toolbar_set_style(GTK_TOOLBAR(bar), GTK_TOOLBAR_ICONS);
     gtk_toolbar_set_icon_size(GTK_TOOLBAR(bar), GTK_ICON_SIZE_SMALL_TOOLBAR);
+    gtk_toolbar_set_show_arrow(GTK_TOOLBAR(bar), FALSE);
+    // Ten 16-pixel buttons in a 260-pixel form: no theme padding.
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(
+        css, "toolbar.debug-tools { padding: 0; } toolbar.debug-tools toolbutton > button { padding: 2px; margin: 0; "
+            "min-width: 16px; min-height: 16px; } toolbar.debug-tools separator { margin: 0 2px; }",
+        -1, nullptr);
+    gtk_style_context_add_class(gtk_widget_get_style_context(bar), "debug-tools");
+    gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(bar), GTK_STYLE_PROVIDER(css),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
     g_window->runWidgets[0].push_back(toolButton(bar, "media-playback-start", kRun[0]));
     g_window->runWidgets[1].push_back(toolButton(bar, "media-playback-pause", kRun[1]));
     g_window->runWidgets[2].push_back(toolButton(bar, "media-skip-forward", kRun[2]));
     g_window->runWidgets[4].push_back(toolButton(bar, "view-refresh", kRun[4]));
     g_window->runWidgets[3].push_back(toolButton(bar, "media-playback-stop", kRun[3], "End the game"));
-    gtk_toolbar_insert(GTK_TOOLBAR(bar), gtk_separator_tool_item_new(), -1);
+    GtkToolItem* gap = gtk_separator_tool_item_new();
+    gtk_tool_item_set_homogeneous(gap, FALSE);
+    gtk_toolbar_insert(GTK_TOOLBAR(bar), gap, -1);
     toolButton(bar, "list-add", kWatch[0]);
     toolButton(bar, "document-edit", kWatch[1]);
     toolButton(bar, "list-remove", kWatch[2]);
@@ -263,7 +277,8 @@ GtkWidget* buildGrid() {
 
 GtkWidget* buildStatusBar() {
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
-    const int widths[3] = {60, 60, 200};
+    // The last panel takes what is left of the form's width.
+    const int widths[3] = {60, 60, 100};
     for (int i = 0; i < 3; ++i) {
         GtkWidget* frame = gtk_frame_new(nullptr);
         gtk_frame_set_shadow_type(GTK_FRAME(frame), GTK_SHADOW_IN);
