@@ -43,6 +43,9 @@ struct RunHooks {
     // game runs in debug mode, else destroyed).
     std::function<void()> showGameInformation;
     std::function<void(bool show)> debugForm;
+    // Once per main-loop turn, paused or not: the debug form takes its
+    // pending window events (never waiting) and refreshes itself.
+    std::function<void()> debugTick;
 };
 
 RunHooks& RUN_HOOKS();

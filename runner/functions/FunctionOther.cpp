@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/RunGlobals.h"
-#include "debug/DebugMessages.h"
+#include "debug/DebugModel.h"
 #include "functions/DateTime.h"
 #include "functions/FunctionLibraries.h"
 #include "functions/FunctionRows.h"

@@ -363,6 +363,7 @@ void MAINLOOP() {
             if (g_observer.beforeEvents) g_observer.beforeEvents(g_steps + 1);
             SDL_EnableUNICODE(1);
             takeEvents();
+            if (const RunHooks& hooks = RUN_HOOKS(); hooks.debugTick) hooks.debugTick();
 
             const int64_t now = clock.Now();
             if (now < due) due = now;

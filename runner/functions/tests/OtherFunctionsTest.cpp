@@ -13,7 +13,7 @@
 
 #include "ZdrRun.h"
 #include "core/RunGlobals.h"
-#include "debug/DebugMessages.h"
+#include "debug/DebugModel.h"
 #include "functions/DateTime.h"
 #include "functions/tests/BuiltinCall.h"
 #include "functions/tests/ShownErrors.h"
@@ -282,18 +282,16 @@ TEST_F(OtherFunctions, ClipboardPriorityAndWindow) {
             [this](const std::string& code) { return run(code); });
 }
 
-TEST_F(OtherFunctions, DebugMessagesOnlyInDebugMode) {
-    DEBUG_MESSAGES_CLEAR();
-    const bool was = DEBUGMODE;
-    DEBUGMODE = false;
-    test::CallBuiltin("show_debug_message", {RVALUE::String("quiet")});
-    EXPECT_EQ(DEBUG_MESSAGE_TEXT(), "");
-    DEBUGMODE = true;
+TEST_F(OtherFunctions, DebugMessagesGoToTheDebugFormOnly) {
+    DEBUG_FORM_SET(false, DEBUG_PLATFORM_QUESTIONS());
+    test::CallBuiltin("show_debug_message", {RVALUE::String("quiet")});  // no debug form: nowhere
+    CDEBUGMODEL* form = DEBUG_FORM_SET(true, DEBUG_PLATFORM_QUESTIONS());
     test::CallBuiltin("show_debug_message", {RVALUE::String("one")});
     test::CallBuiltin("show_debug_message", {RVALUE::String("two")});
-    EXPECT_EQ(DEBUG_MESSAGE_TEXT(), "one\r\n\r\ntwo\r\n\r\n");
-    DEBUGMODE = was;
-    DEBUG_MESSAGES_CLEAR();
+    ASSERT_TRUE(form->messageView);
+    EXPECT_EQ(form->messageView->text, "one\r\n\r\ntwo\r\n\r\n");
+    EXPECT_FALSE(form->messageView->visible);
+    DEBUG_FORM_SET(false, DEBUG_PLATFORM_QUESTIONS());
 }
 
 }  // namespace

@@ -114,8 +114,11 @@ TEST_F(RunLoop, PausedTurnsRunNoStepAndEachRunStepRunsOne) {
     RUN_LOOP_OBSERVER().afterStep = [&](int64_t step) {
         if (step == 1) RUN_PAUSE();
     };
+    int ticks = 0;  // the debug form's tick: every turn, paused or not
+    RUN_HOOKS().debugTick = [&] { ++ticks; };
     RUN_START();
     EXPECT_EQ(turn, 16);
+    EXPECT_EQ(ticks, 16);
     EXPECT_EQ(TakeTrace(), std::vector<std::string>(5, "step"));  // the first step, then four single steps
     EXPECT_EQ(RUN_STEP_COUNT(), 5);
     // Paused turns are still paced.
