@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "functions/FunctionRows.h"
 #include "core/RunGlobals.h"
 #include "lang/Errors.h"
 #include "support/FileNames.h"
@@ -19,8 +20,6 @@ namespace {
 
 constexpr int kHandles = 32;
 
-RVALUE none() { return RVALUE{}; }
-RVALUE real(double v) { return RVALUE::Real(v); }
 void report(const std::string& message) { ERROR_SHOW_ACTION(message, false); }
 
 bool exists(const std::string& path) {

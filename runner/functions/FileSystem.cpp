@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "functions/FunctionRows.h"
 #include "core/RunGlobals.h"
 #include "core/Support.h"
 #include "kxplat/UserPaths.h"
@@ -21,9 +22,6 @@ namespace {
 
 constexpr int32_t kReadOnly = 1, kHidden = 2, kSystem = 4, kDirectory = 16, kArchive = 32;
 
-RVALUE none() { return RVALUE{}; }
-RVALUE real(double v) { return RVALUE::Real(v); }
-RVALUE text(std::string s) { return RVALUE::String(std::move(s)); }
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 size_t lastSeparator(const std::string& name) { return name.find_last_of("/\\"); }

@@ -17,8 +17,6 @@
 namespace tarvo {
 namespace {
 
-RVALUE none() { return RVALUE {}; }
-RVALUE truth(bool v) { return RVALUE::Real(v ? 1 : 0); }
 int32_t rounded(const RVALUE& v) { return ROUND_INT32(v.real); }
 bool flag(const RVALUE& v) { return v.real >= 0.5; }
 float single(const RVALUE& v) { return static_cast<float>(v.real); }

@@ -42,7 +42,6 @@ void ACTION_PARTICLES_RESET() {
 namespace {
 
 
-RVALUE none() { return RVALUE{}; }
 
 // ---- Drawing ------------------------------------------------------------------------------
 

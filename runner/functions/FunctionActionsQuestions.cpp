@@ -39,7 +39,6 @@ constexpr int32_t kOtherEvent = 7;
 constexpr int32_t kNoMoreLives = 6;
 constexpr int32_t kNoMoreHealth = 9;
 
-RVALUE none() { return RVALUE{}; }
 
 // op 1: smaller, 2: larger, anything else: equal.
 bool compare(double d, int32_t op) {

@@ -45,8 +45,6 @@ template <class T> DsTable<T> gTable;
 template <class T> DsTable<T>& table() { return gTable<T>; }
 
 int32_t toInt(const RVALUE& v) { return ROUND_INT32(v.real); }
-RVALUE real(double v) { return RVALUE::Real(v); }
-RVALUE none() { return RVALUE{}; }
 
 // The structure named by the argument, or null after the one report.
 template <class T> T* find(const RVALUE& idArgument) {

@@ -54,8 +54,6 @@ std::optional<int32_t> DIALOG_PARSE_INTEGER(const std::string& text) {
 
 namespace {
 
-RVALUE none() { return RVALUE{}; }
-RVALUE real(double v) { return RVALUE::Real(v); }
 int32_t rounded(const RVALUE& v) { return ROUND_INT32(v.real); }
 bool flag(const RVALUE& v) { return v.real >= 0.5; }
 

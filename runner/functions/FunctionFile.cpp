@@ -18,8 +18,6 @@
 namespace tarvo {
 namespace {
 
-RVALUE none() { return RVALUE{}; }
-RVALUE real(double v) { return RVALUE::Real(v); }
 
 // ---- Registry ----------------------------------------------------------------
 

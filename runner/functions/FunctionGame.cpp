@@ -33,9 +33,6 @@ constexpr int32_t kAll = -3;
 constexpr double kNoone = -4;
 constexpr int32_t kFirstId = 100000;
 
-RVALUE none() { return RVALUE{}; }
-RVALUE real(double v) { return RVALUE::Real(v); }
-RVALUE truth(bool v) { return RVALUE::Real(v ? 1 : 0); }
 RVALUE instanceResult(const CINSTANCE* inst) { return real(inst != nullptr ? inst->id : kNoone); }
 
 int32_t rounded(const RVALUE& v) { return ROUND_INT32(v.real); }

@@ -14,9 +14,6 @@
 namespace tarvo {
 namespace {
 
-RVALUE none() { return RVALUE{}; }
-RVALUE real(double v) { return RVALUE::Real(v); }
-RVALUE truth(bool v) { return RVALUE::Real(v ? 1 : 0); }
 int32_t rounded(const RVALUE& v) { return ROUND_INT32(v.real); }
 
 using KeyTest = bool (*)(int32_t);

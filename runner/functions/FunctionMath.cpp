@@ -20,8 +20,6 @@ using ext = long double;
 
 constexpr ext kPi = 3.141592653589793238462643383279502884L;
 
-RVALUE real(double v) { return RVALUE::Real(v); }
-RVALUE text(std::string s) { return RVALUE::String(std::move(s)); }
 
 // A guarded function's failure: the report, then real 0.
 RVALUE failed(const char* message) {

@@ -20,8 +20,6 @@
 namespace tarvo {
 namespace {
 
-RVALUE none() { return RVALUE{}; }
-RVALUE real(double v) { return RVALUE::Real(v); }
 
 // ---- Events ----------------------------------------------------------------------
 

@@ -19,9 +19,6 @@
 namespace tarvo {
 namespace {
 
-RVALUE none() { return RVALUE{}; }
-RVALUE real(double v) { return RVALUE::Real(v); }
-RVALUE truth(bool v) { return RVALUE::Real(v ? 1 : 0); }
 int32_t rounded(const RVALUE& v) { return ROUND_INT32(v.real); }
 // A kind of argument or result: 1 is text, anything else real.
 int32_t kindOf(const RVALUE& v) { return rounded(v) == 1 ? 1 : 0; }

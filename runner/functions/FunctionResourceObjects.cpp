@@ -18,9 +18,6 @@
 namespace tarvo {
 namespace {
 
-RVALUE none() { return RVALUE{}; }
-RVALUE real(double v) { return RVALUE::Real(v); }
-RVALUE truth(bool v) { return RVALUE::Real(v ? 1 : 0); }
 int32_t rounded(const RVALUE& v) { return ROUND_INT32(v.real); }
 bool flag(const RVALUE& v) { return v.real >= 0.5; }
 

@@ -9,8 +9,6 @@
 namespace tarvo {
 namespace {
 
-RVALUE none() { return RVALUE{}; }
-RVALUE real(double v) { return RVALUE::Real(v); }
 int32_t rounded(const RVALUE& v) { return ROUND_INT32(v.real); }
 
 // The path an index argument names, or none.

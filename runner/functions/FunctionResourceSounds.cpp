@@ -21,10 +21,6 @@
 namespace tarvo {
 namespace {
 
-RVALUE none() { return RVALUE{}; }
-RVALUE real(double v) { return RVALUE::Real(v); }
-RVALUE truth(bool v) { return RVALUE::Real(v ? 1 : 0); }
-RVALUE text(std::string s) { return RVALUE::String(std::move(s)); }
 
 int32_t index(const RVALUE& v) { return ROUND_INT32(v.real); }
 bool flag(const RVALUE& v) { return v.real >= 0.5; }

@@ -20,10 +20,6 @@
 namespace tarvo {
 namespace {
 
-RVALUE none() { return RVALUE{}; }
-RVALUE real(double v) { return RVALUE::Real(v); }
-RVALUE truth(bool v) { return RVALUE::Real(v ? 1 : 0); }
-RVALUE text(std::string s) { return RVALUE::String(std::move(s)); }
 
 int32_t index(const RVALUE& v) { return ROUND_INT32(v.real); }
 // The two flag tests of these rows: at least one half, or above it.

@@ -3,6 +3,8 @@
 // order that fixes the ids, registered with FUNCTION_ADD.
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "lang/NameTables.h"
 
@@ -13,6 +15,12 @@ struct FunctionRow {
     TROUTINE routine;
     int32_t arguments;  // -1: any number
 };
+
+// The results the built-ins give; a built-in without one gives real 0.
+inline RVALUE none() { return RVALUE{}; }
+inline RVALUE real(double v) { return RVALUE::Real(v); }
+inline RVALUE truth(bool v) { return RVALUE::Real(v ? 1 : 0); }
+inline RVALUE text(std::string s) { return RVALUE::String(std::move(s)); }
 
 template <size_t N>
 void FUNCTION_ADD_ROWS(const FunctionRow (&rows)[N]) {

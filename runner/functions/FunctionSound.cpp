@@ -11,9 +11,6 @@
 namespace tarvo {
 namespace {
 
-RVALUE none() { return RVALUE{}; }
-RVALUE real(double v) { return RVALUE::Real(v); }
-RVALUE truth(bool b) { return real(b ? 1 : 0); }
 
 CSOUND* soundArg(const RVALUE& a) { return SOUND_DATA(ROUND_INT32(a.real)); }
 

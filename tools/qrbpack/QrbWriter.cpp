@@ -4,6 +4,7 @@
 #include "core/Scramble.h"
 #include "core/Stream.h"
 #include "graphics/Bitmap32.h"
+#include "kxplat/AtomicFile.h"
 
 #include <cstring>
 
@@ -486,5 +487,10 @@ std::vector<uint8_t> WrapBody(const Game& game, const Body& body) {
 }
 
 std::vector<uint8_t> BuildPackage(const Game& game) { return WrapBody(game, BuildBody(game)); }
+
+bool WritePackageFile(const std::string& path, const Game& game, std::string* error) {
+    const std::vector<uint8_t> bytes = BuildPackage(game);
+    return kxplat::WriteFileAtomically(path, bytes.data(), bytes.size(), error);
+}
 
 }  // namespace qrb

@@ -270,6 +270,9 @@ Body BuildBody(const Game& game);
 // items, and the scrambled, compressed body.
 std::vector<uint8_t> WrapBody(const Game& game, const Body& body);
 std::vector<uint8_t> BuildPackage(const Game& game);
+// Builds the package and writes it to `path` atomically; false (with the
+// reason in *error) when it cannot be written.
+bool WritePackageFile(const std::string& path, const Game& game, std::string* error = nullptr);
 // The body as the package carries it inside its compressed block.
 std::vector<uint8_t> ScrambledBody(const Game& game, const Body& body);
 

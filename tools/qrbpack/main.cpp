@@ -5,8 +5,8 @@
 #include "Lister.h"
 #include "Manifest.h"
 #include "QrbWriter.h"
-#include "kxplat/AtomicFile.h"
 
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -29,13 +29,12 @@ int main(int argc, char** argv) {
         std::cerr << "qrbpack: " << error << "\n";
         return 1;
     }
-    const std::vector<uint8_t> bytes = qrb::BuildPackage(game);
     const std::string outPath = argv[2];
     std::string writeError;
-    if (!kxplat::WriteFileAtomically(outPath, bytes.data(), bytes.size(), &writeError)) {
+    if (!qrb::WritePackageFile(outPath, game, &writeError)) {
         std::cerr << "qrbpack: " << writeError << "\n";
         return 1;
     }
-    std::cout << "qrbpack: wrote " << outPath << " (" << bytes.size() << " bytes)\n";
+    std::cout << "qrbpack: wrote " << outPath << " (" << std::filesystem::file_size(outPath) << " bytes)\n";
     return 0;
 }

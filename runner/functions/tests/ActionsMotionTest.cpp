@@ -163,9 +163,7 @@ qrb::Game game() {
 std::string packagePath() {
     static const std::string path = [] {
         const std::string p = ::testing::TempDir() + "/actions-motion.qrb";
-        const std::vector<uint8_t> bytes = qrb::BuildPackage(game());
-        std::ofstream(p, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        qrb::WritePackageFile(p, game());
         return p;
     }();
     return path;

@@ -112,9 +112,7 @@ inline qrb::Game actionsGame() {
 inline std::string actionsPackagePath() {
     static const std::string path = [] {
         const std::string p = ::testing::TempDir() + "/actions.qrb";
-        const std::vector<uint8_t> bytes = qrb::BuildPackage(actionsGame());
-        std::ofstream(p, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        qrb::WritePackageFile(p, actionsGame());
         return p;
     }();
     return path;

@@ -58,9 +58,7 @@ std::string packagePath() {
     g.rooms = {room};
     g.room_order = {0};
     const std::string path = ::testing::TempDir() + "/dialog-resources.qrb";
-    const std::vector<uint8_t> bytes = qrb::BuildPackage(g);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    qrb::WritePackageFile(path, g);
     return path;
 }
 

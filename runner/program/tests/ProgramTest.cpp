@@ -40,8 +40,7 @@ std::string readFile(const std::string& path) {
 }
 
 void writePackage(const fs::path& path, const qrb::Game& game) {
-    const std::vector<uint8_t> bytes = qrb::BuildPackage(game);
-    ASSERT_TRUE(kxplat::WriteFileAtomically(path.string(), bytes.data(), bytes.size()));
+    ASSERT_TRUE(qrb::WritePackageFile(path.string(), game));
 }
 
 qrb::Game gameWithId(int32_t id) {
