@@ -5,6 +5,7 @@
 #include "objects/EventName.h"
 #include "objects/Object.h"
 #include "objects/TimeLine.h"
+#include "world/ResourceHooks.h"
 #include "world/Script.h"
 #include "world/Sprite.h"
 
@@ -15,6 +16,9 @@ void GAME_MODEL_UNIT_START() {
     hooks.objectName = [](int32_t object) { return OBJECT_NAME(object); };
     hooks.timelineName = [](int32_t timeline) { return TIMELINE_NAME(timeline); };
     hooks.eventName = [](int32_t type, int32_t number) { return GET_EVENT_NAME(type, number); };
+    // Game code names resources, and reads the error options, through the
+    // language's hooks.
+    CONNECT_RESOURCES_TO_LANGUAGE();
     SCRIPT_INSTALL_HOOKS();
     SPRITE_INSTALL_PRECISE();
     INSTANCE_HOOKS().objectIsDescendant = [](int32_t object, int32_t ancestor) {

@@ -13,6 +13,7 @@ namespace {
 
 const std::string kRooms = KX_BINARY_DIR "/tests/e2e/rooms.qrb";
 const std::string kParticles = KX_BINARY_DIR "/tests/e2e/particles.qrb";
+const std::string kDrawing = KX_BINARY_DIR "/tests/e2e/drawing.qrb";
 
 struct ShotRun {
     Outcome outcome;
@@ -166,4 +167,46 @@ TEST(RunnerEndToEndTest, SeededParticleRunsRepeatExactly) {
     ASSERT_TRUE(first.shot && again.shot && other.shot) << first.error << again.error << other.error;
     EXPECT_TRUE(first.shot->pixels == again.shot->pixels);
     EXPECT_FALSE(first.shot->pixels == other.shot->pixels);
+}
+
+// A draw event calling shapes, text, a sprite, a surface and, in 3D mode,
+// a block: each shows where the 2D camera puts it.
+TEST(RunnerEndToEndTest, DrawEventShapesTextSpriteSurfaceAndBlock) {
+    const ShotRun run = RunAndShoot(kDrawing, "drawing", 3);
+    ExpectCleanRun(run.outcome, 3);
+    ASSERT_TRUE(run.shot) << run.error << "\n" << run.outcome.out << run.outcome.err;
+    const tarvo::TBITMAP& shot = *run.shot;
+    ASSERT_EQ(shot.width, 320);
+    ASSERT_EQ(shot.height, 240);
+    struct Sample {
+        int32_t x, y;
+        uint32_t rgb;
+        const char* what;
+    };
+    const Sample samples[] = {
+        {12, 12, 0xFF0000, "rectangle, top left"},
+        {58, 38, 0xFF0000, "rectangle, bottom right"},
+        {35, 25, 0xFF0000, "rectangle, middle"},
+        {35, 50, 0x000000, "below the rectangle"},
+        {142, 12, 0x00FF00, "sprite, top left"},
+        {162, 32, 0x00FF00, "sprite, bottom right"},
+        {170, 20, 0x000000, "right of the sprite"},
+        {202, 12, 0x0000FF, "surface, top left"},
+        {230, 40, 0x0000FF, "surface, bottom right"},
+        {236, 20, 0x000000, "right of the surface"},
+        {22, 122, 0xFFFF00, "block, near face top left"},
+        {50, 150, 0xFFFF00, "block, middle"},
+        {78, 178, 0xFFFF00, "block, near face bottom right"},
+        {50, 200, 0x000000, "below the block"},
+    };
+    for (const Sample& s : samples)
+        EXPECT_EQ(Rgb(shot, s.x, s.y), s.rgb)
+            << s.what << " at (" << s.x << ", " << s.y << "): 0x" << std::hex << Rgb(shot, s.x, s.y);
+    // The text: white pixels of the default font right of (80, 10), none
+    // above it.
+    int white = 0;
+    for (int32_t y = 10; y < 40; ++y)
+        for (int32_t x = 80; x < 140; ++x) white += Rgb(shot, x, y) == 0xFFFFFF;
+    EXPECT_GT(white, 20) << "no text";
+    for (int32_t x = 80; x < 140; ++x) EXPECT_EQ(Rgb(shot, x, 5), 0u) << x;
 }

@@ -141,7 +141,6 @@ void copyLoggedErrors() {
 bool LoadPackage(const std::string& path) {
     PrepareHeadlessRunner();
     GAME_MODEL_UNIT_START();
-    CONNECT_RESOURCES_TO_LANGUAGE();
     g_packageStarted = true;
     MAKETEMPDIR();
     if (!RunnerLog::Instance().IsOpen() && !FILE_TEMPDIR().empty())
