@@ -1,17 +1,7 @@
 // Data-structure loops in ZDR (through the interpreter and the built-ins)
 // against the same loops on Lua 5.2 tables.
-#include <benchmark/benchmark.h>
-#include <lua.hpp>
-
+#include "ZdrLuaLoop.h"
 #include "functions/FunctionDataStructures.h"
-#include "instances/Instance.h"
-#include "instances/InstanceList.h"
-#include "lang/Code.h"
-#include "lang/Constants.h"
-#include "lang/Errors.h"
-#include "lang/Interpreter.h"
-#include "lang/NameTables.h"
-#include "lang/VariableAccess.h"
 
 namespace {
 
@@ -32,47 +22,8 @@ const char* kLuaGrid =
     "for x = 0, 299 do local c = g[x] for y = 0, 299 do c[y] = x * y end end local s = 0 "
     "for x = 0, 299 do for y = 0, 299 do s = s + g[x][y] end end return s";
 
-void runZdr(benchmark::State& state, const char* text) {
-    static bool prepared = false;
-    if (!prepared) {
-        prepared = true;
-        CODE_CONSTANT_INIT();
-        INITDSFUNCTIONS();
-    }
-    VARIABLE_GLOBAL_INIT();
-    CINSTANCE self(0.0, 0.0, 100001, 0);
-    CINSTANCELIST room;
-    room.ADD(&self);
-    SET_CURRENT_INSTANCES(&room);
-    CCODE code(text, false);
-    if (!code.COMPILE()) {
-        state.SkipWithError(CODE_ERROR_STRING.c_str());
-        return;
-    }
-    for (auto _ : state) {
-        RVALUE result;
-        if (!EXECUTEIT(&self, &self, &code, result)) state.SkipWithError(CODE_ERROR_STRING.c_str());
-        benchmark::DoNotOptimize(result);
-    }
-    SET_CURRENT_INSTANCES(nullptr);
-}
-
-void runLua(benchmark::State& state, const char* text) {
-    lua_State* L = luaL_newstate();
-    luaL_openlibs(L);
-    if (luaL_loadstring(L, text) != 0) {
-        state.SkipWithError("Lua text does not compile");
-        lua_close(L);
-        return;
-    }
-    for (auto _ : state) {
-        lua_pushvalue(L, -1);
-        if (lua_pcall(L, 0, 1, 0) != 0) state.SkipWithError(lua_tostring(L, -1));
-        benchmark::DoNotOptimize(lua_tonumber(L, -1));
-        lua_pop(L, 1);
-    }
-    lua_close(L);
-}
+void runZdr(benchmark::State& state, const char* text) { benchloop::RunZdr(state, text, INITDSFUNCTIONS); }
+void runLua(benchmark::State& state, const char* text) { benchloop::RunLua(state, text); }
 
 void BM_ZdrListLoop(benchmark::State& s) { runZdr(s, kZdrList); }
 void BM_LuaListLoop(benchmark::State& s) { runLua(s, kLuaList); }

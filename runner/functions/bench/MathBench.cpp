@@ -1,17 +1,7 @@
 // String and number built-in loops in ZDR (through the interpreter and the
 // built-ins) against the same loops in Lua 5.2.
-#include <benchmark/benchmark.h>
-#include <lua.hpp>
-
+#include "ZdrLuaLoop.h"
 #include "functions/FunctionMath.h"
-#include "instances/Instance.h"
-#include "instances/InstanceList.h"
-#include "lang/Code.h"
-#include "lang/Constants.h"
-#include "lang/Errors.h"
-#include "lang/Interpreter.h"
-#include "lang/NameTables.h"
-#include "lang/VariableAccess.h"
 
 namespace {
 
@@ -35,47 +25,8 @@ const Loop kUpper{ZDR_LOOP("r = string_upper(s)"), LUA_LOOP("r = string.upper(s)
 const Loop kRandom{ZDR_LOOP("r = random(100)"), LUA_LOOP("r = math.random() * 100")};
 const Loop kFloor{ZDR_LOOP("r = floor(i / 7)"), LUA_LOOP("r = math.floor(i / 7)")};
 
-void runZdr(benchmark::State& state, const Loop& loop) {
-    static bool prepared = false;
-    if (!prepared) {
-        prepared = true;
-        CODE_CONSTANT_INIT();
-        INITMATHFUNCTIONS();
-    }
-    VARIABLE_GLOBAL_INIT();
-    CINSTANCE self(0.0, 0.0, 100001, 0);
-    CINSTANCELIST room;
-    room.ADD(&self);
-    SET_CURRENT_INSTANCES(&room);
-    CCODE code(loop.zdr, false);
-    if (!code.COMPILE()) {
-        state.SkipWithError(CODE_ERROR_STRING.c_str());
-        return;
-    }
-    for (auto _ : state) {
-        RVALUE result;
-        if (!EXECUTEIT(&self, &self, &code, result)) state.SkipWithError(CODE_ERROR_STRING.c_str());
-        benchmark::DoNotOptimize(result);
-    }
-    SET_CURRENT_INSTANCES(nullptr);
-}
-
-void runLua(benchmark::State& state, const Loop& loop) {
-    lua_State* L = luaL_newstate();
-    luaL_openlibs(L);
-    if (luaL_loadstring(L, loop.lua) != 0) {
-        state.SkipWithError("Lua text does not compile");
-        lua_close(L);
-        return;
-    }
-    for (auto _ : state) {
-        lua_pushvalue(L, -1);
-        if (lua_pcall(L, 0, 1, 0) != 0) state.SkipWithError(lua_tostring(L, -1));
-        benchmark::DoNotOptimize(lua_type(L, -1));
-        lua_pop(L, 1);
-    }
-    lua_close(L);
-}
+void runZdr(benchmark::State& state, const Loop& loop) { benchloop::RunZdr(state, loop.zdr, INITMATHFUNCTIONS); }
+void runLua(benchmark::State& state, const Loop& loop) { benchloop::RunLua(state, loop.lua); }
 
 #define PAIR(Name, loop)                                                 \
     void BM_Zdr##Name(benchmark::State& s) { runZdr(s, loop); }         \
