@@ -594,6 +594,43 @@ void SdlGlGraphicsLayer::D3DSetViewArea(double x, double y, double width, double
         glEnable(GL_DEPTH_TEST);
     }
     SET_VIEW_AREA_MATRICES(x, y, width, height, angle, perspective);
+    // The area may be shown larger than it is (a scaled region, a view whose
+    // port is bigger than its area): lines and points are rasterised in window
+    // pixels, so at width 1 they would fill only part of each of the game's
+    // pixels and slip between the rows and columns it reads and shows.
+    const double sx = width > 0 ? viewPort_[2] / width : 1, sy = height > 0 ? viewPort_[3] / height : 1;
+    gamePixelW_ = std::max(1.0, std::isfinite(sx) ? sx : 1.0);
+    gamePixelH_ = std::max(1.0, std::isfinite(sy) ? sy : 1.0);
+    const auto pixel = static_cast<GLfloat>(std::max(gamePixelW_, gamePixelH_));
+    glLineWidth(pixel);
+    glPointSize(pixel);
+}
+
+void SdlGlGraphicsLayer::drawImmediate(uint32_t mode, const std::function<void()>& vertices) {
+    const bool linesOrPoints = mode == GL_POINTS || mode == GL_LINES || mode == GL_LINE_LOOP || mode == GL_LINE_STRIP;
+    if (!linesOrPoints || viewPort_[2] <= 0 || viewPort_[3] <= 0) {
+        vertices();
+        return;
+    }
+    // An integral coordinate is the centre of a game pixel, as the game lays
+    // out its shapes (a box's integral far edge moves out by 0.01 to take in
+    // that pixel): lines and points run through it, less an eighth of a window
+    // pixel, so that no vertex sits exactly on a window pixel's centre or edge,
+    // where rasterisers leave gaps at the joints of a strip or pick either
+    // neighbour. The move is made in window space, after the projection, so
+    // turned views and the 3D mode get the same.
+    GLint matrixMode = GL_MODELVIEW;
+    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    GLfloat projection[16];
+    glMatrixMode(GL_PROJECTION);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glLoadIdentity();
+    const double ox = gamePixelW_ / 2 - 0.125, oy = gamePixelH_ / 2 - 0.125;
+    glTranslatef(static_cast<GLfloat>(2 * ox / viewPort_[2]), static_cast<GLfloat>(-2 * oy / viewPort_[3]), 0);
+    glMultMatrixf(projection);
+    vertices();
+    glLoadMatrixf(projection);
+    glMatrixMode(static_cast<GLenum>(matrixMode));
 }
 
 void SdlGlGraphicsLayer::SurfaceClipViewportToCurrentSurface(int32_t& x, int32_t& y, int32_t& width,
@@ -1227,14 +1264,16 @@ void SdlGlGraphicsLayer::installHooks() {
         } else {
             TextureSet(b.texture);
         }
-        glBegin(static_cast<GLenum>(b.mode));
-        for (int32_t i = 0; i < b.count; ++i) {
-            const TPRIMVERTEX& v = b.vertices[i];
-            color(v.color);
-            if (b.texture != kShapeBatch) glTexCoord2f(v.u, v.v);
-            glVertex3f(v.x, v.y, v.z);
-        }
-        glEnd();
+        drawImmediate(static_cast<uint32_t>(b.mode), [&b] {
+            glBegin(static_cast<GLenum>(b.mode));
+            for (int32_t i = 0; i < b.count; ++i) {
+                const TPRIMVERTEX& v = b.vertices[i];
+                color(v.color);
+                if (b.texture != kShapeBatch) glTexCoord2f(v.u, v.v);
+                glVertex3f(v.x, v.y, v.z);
+            }
+            glEnd();
+        });
         if (b.texture == kShapeBatch)
             glEnable(GL_TEXTURE_2D);
         else
@@ -1294,15 +1333,17 @@ void SdlGlGraphicsLayer::Draw3DPrimitive(const T3DPRIMITIVE& p) {
     const bool savedRepeat = settings_.texRepeat;
     if (p.forceRepeat) settings_.texRepeat = true;  // applied to the texture as it is bound
     TextureSet(p.texture);
-    glBegin(static_cast<GLenum>(p.mode));
-    for (int32_t i = 0; i < p.count; ++i) {
-        const T3DVERTEX& v = p.vertices[i];
-        color(v.color);
-        glNormal3f(v.nx, v.ny, v.nz);
-        glTexCoord2f(v.u, v.v);
-        glVertex3f(v.x, v.y, v.z);
-    }
-    glEnd();
+    drawImmediate(static_cast<uint32_t>(p.mode), [&p] {
+        glBegin(static_cast<GLenum>(p.mode));
+        for (int32_t i = 0; i < p.count; ++i) {
+            const T3DVERTEX& v = p.vertices[i];
+            color(v.color);
+            glNormal3f(v.nx, v.ny, v.nz);
+            glTexCoord2f(v.u, v.v);
+            glVertex3f(v.x, v.y, v.z);
+        }
+        glEnd();
+    });
     TextureSet(-1);
     if (p.forceRepeat) SetTextureRepeat(savedRepeat);
 }

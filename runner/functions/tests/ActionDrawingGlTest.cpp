@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/RunGlobals.h"
@@ -82,8 +83,8 @@ TEST_F(ActionDrawingGl, FilledAndOutlineRectangles) {
     EXPECT_EQ(at(30, 20), 0x0000FF);
     EXPECT_EQ(at(60, 20), kBack);
     // 0.5 already counts as an outline: a closed line strip through the
-    // corners that leaves the inside. (This display's rasteriser draws no
-    // lines, so the strip is read from the batch on its way to the layer.)
+    // corners that leaves the inside, read on its way to the layer and then
+    // as pixels (the region is shown at twice its size in the window).
     std::vector<TPRIMVERTEX> strip;
     int32_t mode = -1;
     auto layerSink = PRIMITIVE_SINK();
@@ -92,15 +93,20 @@ TEST_F(ActionDrawingGl, FilledAndOutlineRectangles) {
         strip.assign(b.vertices, b.vertices + b.count);
         layerSink(b);
     };
-    act("action_draw_rectangle", {110.5, 10.5, 150.5, 30.5, 0.5});
+    act("action_draw_rectangle", {110, 10, 150, 30, 0.5});
     PRIMITIVE_SINK() = layerSink;
     EXPECT_EQ(mode, PRIM_LINE_STRIP);
     ASSERT_EQ(strip.size(), 5u);
-    EXPECT_FLOAT_EQ(strip[0].x, 110.5f);
-    EXPECT_FLOAT_EQ(strip[2].x, 150.5f);
-    EXPECT_FLOAT_EQ(strip[2].y, 30.5f);
+    EXPECT_FLOAT_EQ(strip[0].x, 110);
+    EXPECT_FLOAT_EQ(strip[2].x, 150.01f);  // an integral far edge moves out by 0.01
+    EXPECT_FLOAT_EQ(strip[2].y, 30.01f);
     EXPECT_FLOAT_EQ(strip[4].x, strip[0].x);
+    for (auto [x, y] : {std::pair {110, 20}, {150, 20}, {130, 10}, {130, 30}})
+        EXPECT_EQ(at(x, y), 0x0000FF) << x << "," << y;
     EXPECT_EQ(at(130, 20), kBack);
+    EXPECT_EQ(at(109, 20), kBack);
+    EXPECT_EQ(at(151, 20), kBack);
+    EXPECT_EQ(at(130, 31), kBack);
     // Relative: every corner moves by self's position.
     ARGUMENT_RELATIVE = true;
     act("action_draw_rectangle", {0, 0, 20, 20, 0});

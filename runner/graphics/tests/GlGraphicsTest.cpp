@@ -8,6 +8,7 @@
 #include "graphics/Transform3D.h"
 #include "graphics/Transition.h"
 #include "world/Font.h"
+#include "world/Path.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -17,6 +18,8 @@
 #include <cmath>
 #include <numbers>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 using namespace tarvo;
@@ -194,6 +197,82 @@ TEST_F(GlLayer, ShapesAndHealthBar) {
     EXPECT_EQ(px(420, 15), kBlue);       // the bar at 50 has the middle colour
     EXPECT_EQ(px(470, 15), 0x202020);    // no back drawn
     EXPECT_EQ(px(450, 25), 0x202020);
+}
+
+// Every shape made of lines or points shows one of the game's pixels wide,
+// whether the game's pixels are window pixels or are shown larger (a scaled
+// region, a view whose port is twice its area). The window pixels under each
+// game pixel are read, so a line that fills only part of them is caught.
+TEST_F(GlLayer, LinesAndPointsCoverWholeGamePixelsAtEveryScale) {
+    struct Case {
+        const char* what;
+        int32_t regionW, regionH, regionScale, areaW, areaH, factor;
+    };
+    const Case cases[] = {
+        {"one to one", 640, 480, 1, 640, 480, 1},
+        {"region at scale 2", 320, 240, 2, 320, 240, 2},
+        {"view twice its area", 640, 480, 1, 320, 240, 2},
+    };
+    constexpr TGRAPHICSCOLOR kBack = 0x202020, kBar = 0x00C000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GR_WINDOW_SET_REGION_SIZE(c.regionW, c.regionH, true);
+        GR_WINDOW_SET_REGION_SCALE(c.regionScale, true);
+        g->D3DSetRegion(c.regionW, c.regionH);
+        g->D3DStartFrame();
+        g->D3DSetViewArea(0, 0, c.areaW, c.areaH, 0);
+        g->DrawClear(kBack);
+        // How many of the window pixels under game pixel (x, y) have colour `want`.
+        const int32_t f = c.factor;
+        auto covered = [f](int32_t x, int32_t y, TGRAPHICSCOLOR want) {
+            std::vector<GLubyte> raw(static_cast<size_t>(f * f * 4));
+            glReadPixels(x * f, 480 - (y + 1) * f, f, f, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+            int n = 0;
+            for (size_t i = 0; i < raw.size(); i += 4) {
+                const auto got = static_cast<TGRAPHICSCOLOR>(raw[i] | raw[i + 1] << 8 | raw[i + 2] << 16);
+                n += got == want;
+            }
+            return n;
+        };
+        const int all = f * f;
+        GR_DRAW_SET_COLOR(kRed);
+        GR_DRAW_LINE(10, 20, 60, 20);
+        EXPECT_EQ(covered(30, 20, kRed), all);
+        EXPECT_EQ(covered(30, 19, kBack), all);
+        EXPECT_EQ(covered(30, 21, kBack), all);
+        GR_DRAW_LINE(70, 10, 70, 60);
+        EXPECT_EQ(covered(70, 30, kRed), all);
+        EXPECT_EQ(covered(69, 30, kBack), all);
+        EXPECT_EQ(covered(71, 30, kBack), all);
+        GR_DRAW_SET_COLOR(kGreen);
+        GR_DRAW_RECTANGLE(90, 10, 130, 50, true);
+        for (auto [x, y] : {std::pair {110, 10}, {90, 30}, {130, 30}, {110, 50}})
+            EXPECT_EQ(covered(x, y, kGreen), all) << x << "," << y;
+        EXPECT_EQ(covered(110, 30, kBack), all);
+        EXPECT_EQ(covered(110, 11, kBack), all);
+        GR_DRAW_CIRCLE(180, 30, 20, true);
+        EXPECT_EQ(covered(200, 30, kGreen), all);  // a vertex of the outline
+        EXPECT_EQ(covered(180, 30, kBack), all);
+        GR_DRAW_SET_COLOR(kBlue);
+        GR_DRAW_POINT(220, 10);
+        EXPECT_EQ(covered(220, 10, kBlue), all);
+        EXPECT_EQ(covered(221, 10, kBack), all);
+        // A path is drawn as an untextured line strip of the game's own primitives.
+        CPATH path;
+        path.ASSIGNPOINTS(0, false, {{20, 80, 100}, {60, 80, 100}, {60, 120, 100}});
+        path.DRAW(0, 0, true);
+        EXPECT_EQ(covered(40, 80, kBlue), all);
+        EXPECT_EQ(covered(60, 100, kBlue), all);
+        EXPECT_EQ(covered(40, 100, kBack), all);
+        // The health bar's border is a black outline round the bar.
+        GR_DRAW_HEALTHBAR(90, 80, 150, 100, 100, kWhite, kBar, kBar, kBar, 0, false, true);
+        EXPECT_EQ(covered(120, 80, 0), all);
+        EXPECT_EQ(covered(150, 90, 0), all);
+        EXPECT_EQ(covered(120, 90, kBar), all);
+    }
+    GR_WINDOW_SET_REGION_SIZE(640, 480, true);
+    GR_WINDOW_SET_REGION_SCALE(1, true);
+    g->D3DSetRegion(640, 480);
 }
 
 TEST_F(GlLayer, BlendModesAndFactors) {
