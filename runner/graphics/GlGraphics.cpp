@@ -599,9 +599,8 @@ void SdlGlGraphicsLayer::D3DSetViewArea(double x, double y, double width, double
     // pixels, so at width 1 they would fill only part of each of the game's
     // pixels and slip between the rows and columns it reads and shows.
     const double sx = width > 0 ? viewPort_[2] / width : 1, sy = height > 0 ? viewPort_[3] / height : 1;
-    gamePixelW_ = std::max(1.0, std::isfinite(sx) ? sx : 1.0);
-    gamePixelH_ = std::max(1.0, std::isfinite(sy) ? sy : 1.0);
-    const auto pixel = static_cast<GLfloat>(std::max(gamePixelW_, gamePixelH_));
+    const double larger = std::max(std::isfinite(sx) ? sx : 1.0, std::isfinite(sy) ? sy : 1.0);
+    const auto pixel = static_cast<GLfloat>(std::max(1.0, larger));
     glLineWidth(pixel);
     glPointSize(pixel);
 }
@@ -612,21 +611,22 @@ void SdlGlGraphicsLayer::drawImmediate(uint32_t mode, const std::function<void()
         vertices();
         return;
     }
-    // An integral coordinate is the centre of a game pixel, as the game lays
-    // out its shapes (a box's integral far edge moves out by 0.01 to take in
-    // that pixel): lines and points run through it, less an eighth of a window
-    // pixel, so that no vertex sits exactly on a window pixel's centre or edge,
-    // where rasterisers leave gaps at the joints of a strip or pick either
-    // neighbour. The move is made in window space, after the projection, so
-    // turned views and the 3D mode get the same.
+    // Game pixel p spans [p, p + 1), as for the filled shapes. Lines and points
+    // are moved an eighth of a window pixel right and down, so that no vertex
+    // sits exactly on a window pixel's centre or edge, where rasterisers leave
+    // gaps at the joints of a strip or pick either neighbour: a line through
+    // pixel centres (p + 0.5) covers those pixels whole at every scale, and an
+    // integral coordinate at 1:1 lands in the pixel it names, as reading a
+    // pixel rounds down. The move is made in window space, after the
+    // projection, so turned views and the 3D mode get the same.
     GLint matrixMode = GL_MODELVIEW;
     glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
     GLfloat projection[16];
     glMatrixMode(GL_PROJECTION);
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
     glLoadIdentity();
-    const double ox = gamePixelW_ / 2 - 0.125, oy = gamePixelH_ / 2 - 0.125;
-    glTranslatef(static_cast<GLfloat>(2 * ox / viewPort_[2]), static_cast<GLfloat>(-2 * oy / viewPort_[3]), 0);
+    constexpr double kNudge = 0.125;
+    glTranslatef(static_cast<GLfloat>(2 * kNudge / viewPort_[2]), static_cast<GLfloat>(-2 * kNudge / viewPort_[3]), 0);
     glMultMatrixf(projection);
     vertices();
     glLoadMatrixf(projection);

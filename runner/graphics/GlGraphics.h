@@ -249,8 +249,8 @@ private:
     bool fillTexture(int32_t id, const uint8_t* rgba, bool fourBytes, int32_t width, int32_t height, bool logAlloc);
     std::unique_ptr<TBITMAP> readPixels(int32_t x, int32_t y, int32_t w, int32_t h, bool screen);
     bool finishFrame();
-    // Draws glBegin/glEnd vertices; lines and points are moved onto the game
-    // pixels their coordinates fall in (see D3DSetViewArea).
+    // Runs the glBegin/glEnd drawing of a primitive of that mode; lines and
+    // points get a small move in window space (see the definition).
     void drawImmediate(uint32_t mode, const std::function<void()>& vertices);
     void installHooks();
     void removeHooks();
@@ -264,8 +264,6 @@ private:
     uint32_t screenFbo_ = 0, screenColor_ = 0, screenDepth_ = 0;
     int32_t screenFboW_ = 0, screenFboH_ = 0;
     int32_t viewPort_[4] = {0, 0, 640, 480};
-    // Window pixels per game pixel across and down in the current view area (at least 1).
-    double gamePixelW_ = 1, gamePixelH_ = 1;
     uint32_t videoFlags_ = 0;
     int32_t screenDepthBits_ = 32;
     int32_t maxTextureSize_ = 1 << 30;

@@ -93,13 +93,13 @@ TEST_F(ActionDrawingGl, FilledAndOutlineRectangles) {
         strip.assign(b.vertices, b.vertices + b.count);
         layerSink(b);
     };
-    act("action_draw_rectangle", {110, 10, 150, 30, 0.5});
+    act("action_draw_rectangle", {110.5, 10.5, 150.5, 30.5, 0.5});
     PRIMITIVE_SINK() = layerSink;
     EXPECT_EQ(mode, PRIM_LINE_STRIP);
     ASSERT_EQ(strip.size(), 5u);
-    EXPECT_FLOAT_EQ(strip[0].x, 110);
-    EXPECT_FLOAT_EQ(strip[2].x, 150.01f);  // an integral far edge moves out by 0.01
-    EXPECT_FLOAT_EQ(strip[2].y, 30.01f);
+    EXPECT_FLOAT_EQ(strip[0].x, 110.5f);
+    EXPECT_FLOAT_EQ(strip[2].x, 150.5f);
+    EXPECT_FLOAT_EQ(strip[2].y, 30.5f);
     EXPECT_FLOAT_EQ(strip[4].x, strip[0].x);
     for (auto [x, y] : {std::pair {110, 20}, {150, 20}, {130, 10}, {130, 30}})
         EXPECT_EQ(at(x, y), 0x0000FF) << x << "," << y;
@@ -107,6 +107,7 @@ TEST_F(ActionDrawingGl, FilledAndOutlineRectangles) {
     EXPECT_EQ(at(109, 20), kBack);
     EXPECT_EQ(at(151, 20), kBack);
     EXPECT_EQ(at(130, 31), kBack);
+    EXPECT_EQ(at(130, 9), kBack);
     // Relative: every corner moves by self's position.
     ARGUMENT_RELATIVE = true;
     act("action_draw_rectangle", {0, 0, 20, 20, 0});

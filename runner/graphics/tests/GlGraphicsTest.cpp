@@ -203,6 +203,7 @@ TEST_F(GlLayer, ShapesAndHealthBar) {
 // whether the game's pixels are window pixels or are shown larger (a scaled
 // region, a view whose port is twice its area). The window pixels under each
 // game pixel are read, so a line that fills only part of them is caught.
+// Shapes here pass through pixel centres (p + 0.5).
 TEST_F(GlLayer, LinesAndPointsCoverWholeGamePixelsAtEveryScale) {
     struct Case {
         const char* what;
@@ -236,36 +237,36 @@ TEST_F(GlLayer, LinesAndPointsCoverWholeGamePixelsAtEveryScale) {
         };
         const int all = f * f;
         GR_DRAW_SET_COLOR(kRed);
-        GR_DRAW_LINE(10, 20, 60, 20);
+        GR_DRAW_LINE(10.5, 20.5, 60.5, 20.5);
         EXPECT_EQ(covered(30, 20, kRed), all);
         EXPECT_EQ(covered(30, 19, kBack), all);
         EXPECT_EQ(covered(30, 21, kBack), all);
-        GR_DRAW_LINE(70, 10, 70, 60);
+        GR_DRAW_LINE(70.5, 10.5, 70.5, 60.5);
         EXPECT_EQ(covered(70, 30, kRed), all);
         EXPECT_EQ(covered(69, 30, kBack), all);
         EXPECT_EQ(covered(71, 30, kBack), all);
         GR_DRAW_SET_COLOR(kGreen);
-        GR_DRAW_RECTANGLE(90, 10, 130, 50, true);
+        GR_DRAW_RECTANGLE(90.5, 10.5, 130.5, 50.5, true);
         for (auto [x, y] : {std::pair {110, 10}, {90, 30}, {130, 30}, {110, 50}})
             EXPECT_EQ(covered(x, y, kGreen), all) << x << "," << y;
         EXPECT_EQ(covered(110, 30, kBack), all);
         EXPECT_EQ(covered(110, 11, kBack), all);
-        GR_DRAW_CIRCLE(180, 30, 20, true);
+        GR_DRAW_CIRCLE(180.5, 30.5, 20, true);
         EXPECT_EQ(covered(200, 30, kGreen), all);  // a vertex of the outline
         EXPECT_EQ(covered(180, 30, kBack), all);
         GR_DRAW_SET_COLOR(kBlue);
-        GR_DRAW_POINT(220, 10);
+        GR_DRAW_POINT(220.5, 10.5);
         EXPECT_EQ(covered(220, 10, kBlue), all);
         EXPECT_EQ(covered(221, 10, kBack), all);
         // A path is drawn as an untextured line strip of the game's own primitives.
         CPATH path;
-        path.ASSIGNPOINTS(0, false, {{20, 80, 100}, {60, 80, 100}, {60, 120, 100}});
+        path.ASSIGNPOINTS(0, false, {{20.5, 80.5, 100}, {60.5, 80.5, 100}, {60.5, 120.5, 100}});
         path.DRAW(0, 0, true);
         EXPECT_EQ(covered(40, 80, kBlue), all);
         EXPECT_EQ(covered(60, 100, kBlue), all);
         EXPECT_EQ(covered(40, 100, kBack), all);
         // The health bar's border is a black outline round the bar.
-        GR_DRAW_HEALTHBAR(90, 80, 150, 100, 100, kWhite, kBar, kBar, kBar, 0, false, true);
+        GR_DRAW_HEALTHBAR(90.5, 80.5, 150.5, 100.5, 100, kWhite, kBar, kBar, kBar, 0, false, true);
         EXPECT_EQ(covered(120, 80, 0), all);
         EXPECT_EQ(covered(150, 90, 0), all);
         EXPECT_EQ(covered(120, 90, kBar), all);
@@ -273,6 +274,16 @@ TEST_F(GlLayer, LinesAndPointsCoverWholeGamePixelsAtEveryScale) {
     GR_WINDOW_SET_REGION_SIZE(640, 480, true);
     GR_WINDOW_SET_REGION_SCALE(1, true);
     g->D3DSetRegion(640, 480);
+    // At 1:1 an integral coordinate, a pixel's edge, lands in the pixel it names.
+    g->D3DStartFrame();
+    g->DrawClear(kBack);
+    GR_DRAW_SET_COLOR(kRed);
+    GR_DRAW_LINE(10, 40, 60, 40);
+    GR_DRAW_LINE(80, 40, 80, 90);
+    EXPECT_EQ(px(30, 40), kRed);
+    EXPECT_EQ(px(30, 39), kBack);
+    EXPECT_EQ(px(80, 60), kRed);
+    EXPECT_EQ(px(79, 60), kBack);
 }
 
 TEST_F(GlLayer, BlendModesAndFactors) {
