@@ -199,12 +199,13 @@ public:
     void DisplayReset() override {}
     static void WaitForBlank() {}
     // Values with nothing behind them: the frequency is unknown (0), the
-    // window is visible and not kept on top, and it has no handle (0).
+    // window is visible and not kept on top.
     int32_t DisplayGetFrequency() override { return 0; }
     bool WindowGetVisible() override { return true; }
     bool WindowGetStayOnTop() override { return false; }
     void WindowSetStayOnTop(bool) override {}
-    static uint32_t WindowGetHandle() { return 0; }
+    // The game window's X11 id, 0 without a window.
+    static uint32_t WindowGetHandle();
     bool TextureInited() const { return texInited_; }
     void Refresh() { Flip(); }
     void DrawClearAlpha(TGRAPHICSCOLOR color, double alpha) override;

@@ -7,6 +7,7 @@
 #include "graphics/Region.h"
 #include "graphics/Transform3D.h"
 #include "graphics/Transition.h"
+#include "graphics/WindowHandle.h"
 #include "world/Font.h"
 #include "world/Path.h"
 
@@ -357,6 +358,9 @@ TEST_F(GlLayer, WindowSettingsAndSmallQueries) {
     EXPECT_EQ(g->WindowGetCursor(), 1);
     g->WindowSetCaption("Card");
     EXPECT_EQ(g->WindowGetCaption(), "Card");
+    // The window's X11 id, as the desktop knows it.
+    EXPECT_NE(g->WindowGetHandle(), 0u);
+    EXPECT_EQ(g->WindowGetHandle(), GR_WINDOW_GET_HANDLE());
     // Border, icons, sizeable and position re-create nothing at an unchanged size.
     const int32_t s = GR_SURFACE_CREATE(8, 8);
     g->WindowSetShowBorder(false);
