@@ -198,6 +198,14 @@ TEST(RunnerEndToEndTest, DrawEventShapesTextSpriteSurfaceAndBlock) {
         {50, 150, 0xFFFF00, "block, middle"},
         {78, 178, 0xFFFF00, "block, near face bottom right"},
         {50, 200, 0x000000, "below the block"},
+        {250, 75, 0x00FFFF, "outline, left edge"},
+        {300, 75, 0x00FFFF, "outline, right edge"},
+        {275, 60, 0x00FFFF, "outline, top edge"},
+        {275, 90, 0x00FFFF, "outline, bottom edge"},
+        {275, 75, 0x000000, "inside the outline"},
+        {275, 110, 0x00FFFF, "line"},
+        {275, 109, 0x000000, "above the line"},
+        {275, 111, 0x000000, "below the line"},
     };
     for (const Sample& s : samples)
         EXPECT_EQ(Rgb(shot, s.x, s.y), s.rgb)
