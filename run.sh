@@ -4,7 +4,7 @@
 #   KX_BUILD_DIR=dir ./run.sh     another build folder (default: build)
 #   ./run.sh -skip                start the program chosen in velmora.cfg at once
 #   ./run.sh --runner-smoke [ARGS] start the runner Tarvo70_Original on the smoke package
-#                                 (build/runner/program/smoke.qrb), its open dialog answered headless
+#                                 (build/runner/program/smoke.qrb) instead of the bundle's demo
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -20,7 +20,7 @@ if [ "${1:-}" = "--runner-smoke" ]; then
   shift
   runner="$build_dir/bundle/Velmora.app/Contents/MacOS/Tarvo70_Original"
   smoke="$(cd "$build_dir" && pwd)/runner/program/smoke.qrb"
-  KX_DIALOG_MODE=headless KX_DIALOG_OPEN_FILE="$smoke" exec "$runner" "$@"
+  KX_DIALOG_MODE=headless KXRUN_TEST_PACKAGE="$smoke" exec "$runner" "$@"
 fi
 
 launcher="$build_dir/bundle/Velmora.app/Contents/MacOS/launcher"

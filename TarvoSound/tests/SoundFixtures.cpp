@@ -25,7 +25,9 @@ void put32(std::string& out, uint32_t v) {
     put16(out, static_cast<uint16_t>(v >> 16));
 }
 
-float sample(long frame, int rate) { return static_cast<float>(0.5 * std::sin(2.0 * kPi * 440.0 * frame / rate)); }
+float sample(long frame, int rate, double hz) {
+    return static_cast<float>(0.5 * std::sin(2.0 * kPi * hz * static_cast<double>(frame) / rate));
+}
 }  // namespace
 
 std::string ScratchFolder() {
@@ -41,7 +43,7 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-void WriteWav(const std::string& path, double seconds, int rate, int channels) {
+void WriteWav(const std::string& path, double seconds, int rate, int channels, double hz) {
     const long frames = static_cast<long>(seconds * rate);
     const uint32_t dataBytes = static_cast<uint32_t>(frames * channels * 2);
     std::string out = "RIFF";
@@ -57,13 +59,13 @@ void WriteWav(const std::string& path, double seconds, int rate, int channels) {
     out += "data";
     put32(out, dataBytes);
     for (long f = 0; f < frames; ++f) {
-        const auto v = static_cast<int16_t>(sample(f, rate) * 32767.0f);
+        const auto v = static_cast<int16_t>(sample(f, rate, hz) * 32767.0f);
         for (int c = 0; c < channels; ++c) put16(out, static_cast<uint16_t>(v));
     }
     WriteBytes(path, out);
 }
 
-void WriteOgg(const std::string& path, double seconds, int rate, int channels) {
+void WriteOgg(const std::string& path, double seconds, int rate, int channels, double hz) {
     vorbis_info vi;
     vorbis_info_init(&vi);
     if (vorbis_encode_init_vbr(&vi, channels, rate, 0.3f) != 0) throw std::runtime_error("vorbis_encode_init_vbr");
@@ -97,7 +99,7 @@ void WriteOgg(const std::string& path, double seconds, int rate, int channels) {
         if (chunk > 0) {
             float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(chunk));
             for (long i = 0; i < chunk; ++i)
-                for (int c = 0; c < channels; ++c) buffer[c][i] = sample(done + i, rate);
+                for (int c = 0; c < channels; ++c) buffer[c][i] = sample(done + i, rate, hz);
             vorbis_analysis_wrote(&vd, static_cast<int>(chunk));
             done += chunk;
         } else {

@@ -176,9 +176,14 @@ std::string PROGRAM_FIRST_PACKAGE(const std::string& folder) {
 }
 
 std::string PROGRAM_FIND_PACKAGE() {
-    const std::string resources = FILENAME_PATH(FILE_GETEMBEDDEDRESOURCE("0.bmp"));
-    const std::string bundled = PROGRAM_FIRST_PACKAGE(resources);
-    if (!bundled.empty()) return FILE_GETEMBEDDEDRESOURCE(bundled);
+    // Tests of the program name their own package: the bundle holds the demo.
+    const TestPackage test = TEST_SWITCHES_PACKAGE();
+    if (test.kind == TestPackage::Kind::File) return absolutePath(test.path);
+    if (test.kind == TestPackage::Kind::None) {
+        const std::string resources = FILENAME_PATH(FILE_GETEMBEDDEDRESOURCE("0.bmp"));
+        const std::string bundled = PROGRAM_FIRST_PACKAGE(resources);
+        if (!bundled.empty()) return FILE_GETEMBEDDEDRESOURCE(bundled);
+    }
 
     std::string chosen = kxplat::ShowOpenFileDialog("Open", "Ludomat Game Files|*.qrb");
     if (chosen.empty()) return {};

@@ -53,7 +53,8 @@ bool DOTHEWORK(const std::vector<std::string>& args);
 // folder (the folder of "0.bmp"), by name in byte order; else the one the
 // open dialog gives ("NAME.app": the first package in its
 // Contents/Resources, else the chosen path itself). Empty when the dialog
-// was cancelled.
+// was cancelled. The test switch KXRUN_TEST_PACKAGE comes first: a file
+// name is taken as it is, "dialog" skips the bundle.
 std::string PROGRAM_FIND_PACKAGE();
 // The first entry named "*.qrb" in `folder` (ending in "/"), by name in byte
 // order; empty when there is none.

@@ -99,6 +99,19 @@ void TEST_SWITCHES_NOTE_START_FOLDER() {
     if (::getcwd(buffer, sizeof buffer) != nullptr) g_startFolder = buffer;
 }
 
+TestPackage TEST_SWITCHES_PACKAGE() {
+    TestPackage out;
+    const char* named = env("KXRUN_TEST_PACKAGE");
+    if (named == nullptr) return out;
+    if (std::string(named) == "dialog") {
+        out.kind = TestPackage::Kind::Dialog;
+        return out;
+    }
+    out.kind = TestPackage::Kind::File;
+    out.path = fromStartFolder(named);
+    return out;
+}
+
 void TEST_SWITCHES_REMOVE() {
     if (!g_state) return;
     RUN_LOOP_OBSERVER().beforeEvents = nullptr;

@@ -7,6 +7,8 @@
 //   KXRUN_TEST_SHOTS=folder  where "shot NAME" writes NAME.bmp
 //   KXRUN_TEST_CLOCK=fake    time advances only by what is slept
 //   KXRUN_TEST_SEED=n        the game start seeds the random generator with n
+//   KXRUN_TEST_PACKAGE=file  the package to run: the bundle and the open
+//                            dialog are skipped ("dialog": only the bundle)
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,6 +50,14 @@ bool TEST_SWITCHES_INSTALL();
 // the program started in (the program changes its current folder before the
 // run): called once at start.
 void TEST_SWITCHES_NOTE_START_FOLDER();
+// What KXRUN_TEST_PACKAGE asks of the package search.
+struct TestPackage {
+    enum class Kind { None, Dialog, File };
+    Kind kind = Kind::None;
+    std::string path;  // Kind::File: taken from the folder the program started in
+};
+TestPackage TEST_SWITCHES_PACKAGE();
+
 // Removes the observer the switches installed.
 void TEST_SWITCHES_REMOVE();
 

@@ -35,7 +35,7 @@ ShotRun RunAndShoot(const std::string& package, const std::string& folderName, i
     std::map<std::string, std::string> env = {
         {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0"},
         {"KX_DIALOG_MODE", "headless"},
-        {"KX_DIALOG_OPEN_FILE", package},
+        {"KXRUN_TEST_PACKAGE", package},
         {"KXRUN_HEADLESS", ""},
         {"KXLOG_TRACE", "1"},
         {"KXRUN_TEST_STEPS", std::to_string(steps)},

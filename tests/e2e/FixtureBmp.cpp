@@ -3,10 +3,8 @@
 // it, through the runner's own BMP encoder, atomically. Colours are
 // 0xRRGGBB. The end-to-end fixture packages are built from these pictures,
 // so no picture is kept in the sources.
-#include "core/PlatformBitmap.h"
-#include "kxplat/AtomicFile.h"
+#include "Pictures.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -17,12 +15,6 @@ bool Number(const char* text, long min, long max, long& out) {
     char* end = nullptr;
     out = std::strtol(text, &end, 0);
     return end != text && *end == '\0' && out >= min && out <= max;
-}
-
-// 0xRRGGBB to the bitmap's word: red in the low byte, opaque.
-uint32_t Word(long rgb) {
-    const uint32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-    return 0xFF000000u | (b << 16) | (g << 8) | r;
 }
 
 }  // namespace
@@ -37,10 +29,8 @@ int main(int argc, char** argv) {
         std::cerr << "fixture-bmp: sizes must be 1 to 4096 and colours 0 to 0xFFFFFF\n";
         return 2;
     }
-    tarvo::TBITMAP bitmap;
-    bitmap.width = static_cast<int32_t>(w);
-    bitmap.height = static_cast<int32_t>(h);
-    bitmap.pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), Word(colour));
+    tarvo::TBITMAP bitmap =
+        kxpic::Filled(static_cast<int32_t>(w), static_cast<int32_t>(h), kxpic::Word(static_cast<uint32_t>(colour)));
     for (int i = 5; i < argc; i += 5) {
         long x = 0, y = 0, rw = 0, rh = 0, c = 0;
         if (!Number(argv[i], 0, 4096, x) || !Number(argv[i + 1], 0, 4096, y) || !Number(argv[i + 2], 0, 4096, rw) ||
@@ -48,12 +38,11 @@ int main(int argc, char** argv) {
             std::cerr << "fixture-bmp: bad rectangle at argument " << i << "\n";
             return 2;
         }
-        for (long yy = y; yy < std::min(h, y + rh); ++yy)
-            for (long xx = x; xx < std::min(w, x + rw); ++xx) bitmap.pixels[static_cast<size_t>(yy * w + xx)] = Word(c);
+        kxpic::FillRect(bitmap, static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(rw),
+                        static_cast<int32_t>(rh), kxpic::Word(static_cast<uint32_t>(c)));
     }
-    const std::vector<uint8_t> bytes = tarvo::EncodeBmp(bitmap);
     std::string error;
-    if (!kxplat::WriteFileAtomically(argv[1], bytes.data(), bytes.size(), &error)) {
+    if (!kxpic::WriteBmpFile(argv[1], bitmap, false, &error)) {
         std::cerr << "fixture-bmp: " << error << "\n";
         return 1;
     }

@@ -611,7 +611,14 @@ bool LoadImageFile(const std::string& path, Image& image, std::string& error) {
 bool LoadSourceFolder(const std::string& folder, Game& game, std::string& error) {
     const std::string manifest = folder + "/manifest.xml";
     TiXmlDocument doc(manifest.c_str());
-    if (!doc.LoadFile()) {
+    // Code is element text: its line breaks must survive, or a "//" comment
+    // would swallow every line after it (and error lines would be wrong).
+    // The parser's setting is global; it is put back afterwards.
+    const bool condensed = TiXmlBase::IsWhiteSpaceCondensed();
+    TiXmlBase::SetCondenseWhiteSpace(false);
+    const bool loaded = doc.LoadFile();
+    TiXmlBase::SetCondenseWhiteSpace(condensed);
+    if (!loaded) {
         error = manifest + ": " + doc.ErrorDesc() + " (line " + std::to_string(doc.ErrorRow()) + ")";
         return false;
     }

@@ -13,7 +13,7 @@ protected:
         fs::create_directories(folder_);
     }
     std::map<std::string, std::string> headless() const {
-        return {{"KX_DIALOG_MODE", "headless"}, {"KX_DIALOG_OPEN_FILE", kSmoke}, {"KXRUN_HEADLESS", "1"},
+        return {{"KX_DIALOG_MODE", "headless"}, {"KXRUN_TEST_PACKAGE", kSmoke}, {"KXRUN_HEADLESS", "1"},
                 {"KXLOG_TRACE", "1"},           {"KXRUN_TEST_CLOCK", "fake"}};
     }
     fs::path script(const std::string& text) const {
@@ -47,7 +47,7 @@ TEST_F(ProgramProcessTest, ScriptedKeyTakesTheRealRoad) {
     fs::copy_file(kSmoke, folder_ / "smoke.qrb");
     script("# a press of A at step 5\n5 keydown a 0 a\n6 keyup a\n");
     auto env = headless();
-    env["KX_DIALOG_OPEN_FILE"] = "smoke.qrb";
+    env["KXRUN_TEST_PACKAGE"] = "smoke.qrb";
     env["KXRUN_TEST_STEPS"] = "30";
     env["KXRUN_TEST_SCRIPT"] = "script.txt";
     const Outcome o = runProgram(env, {}, folder_);
@@ -91,6 +91,8 @@ TEST_F(ProgramProcessTest, BadScriptLineStopsTheRunWithItsNumber) {
 
 TEST_F(ProgramProcessTest, NoPackageAndNoAnswerEndsWithCodeZero) {
     auto env = headless();
+    // The bundle is skipped (it holds the demo) and the dialog is cancelled.
+    env["KXRUN_TEST_PACKAGE"] = "dialog";
     env["KX_DIALOG_OPEN_FILE"] = "";
     const Outcome o = runProgram(env, {}, folder_);
     EXPECT_EQ(o.status, 0);

@@ -83,6 +83,7 @@ protected:
     }
 
     void TearDown() override {
+        ::unsetenv("KXRUN_TEST_PACKAGE");
         PROGRAM_RUN_HOOK() = PROGRAM_RUN_GAME;
         RESET_RUN_HOOKS();
         CORE_HOOKS().displayProgress = nullptr;
@@ -250,6 +251,42 @@ TEST_F(ProgramTest, ChosenApplicationBundleGivesItsPackage) {
     EXPECT_FALSE(DOTHEWORK({exe_}));
     EXPECT_EQ(runs_, 0);
     EXPECT_TRUE(logHas("Unable to load Game File : " + empty.string()));
+}
+
+TEST_F(ProgramTest, TestPackageSwitchSkipsTheBundle) {
+    writePackage(resources_ / "game.qrb", gameWithId(40));
+    writePackage(root_ / "named.qrb", gameWithId(41));
+    writePackage(root_ / "chosen.qrb", gameWithId(42));
+    struct Row {
+        const char* package;  // KXRUN_TEST_PACKAGE ("" = not set)
+        const char* dialog;   // KX_DIALOG_OPEN_FILE ("" = cancelled)
+        int32_t gameId;       // 0: nothing loaded
+    };
+    const Row rows[] = {
+        {"", "chosen.qrb", 40},                  // the bundle, as a player's run
+        {"named.qrb", "chosen.qrb", 41},         // relative to the folder the program started in
+        {"dialog", "chosen.qrb", 42},            // the bundle skipped, the dialog asked
+        {"dialog", "", 0},                       // ... and cancelled
+        {"missing.qrb", "chosen.qrb", 0},        // never falls back on the dialog
+    };
+    for (const Row& r : rows) {
+        CLEAR_LOADED_GAME();
+        GAME_ID = 0;
+        runs_ = 0;
+        fs::current_path(root_);
+        if (*r.package != '\0')
+            ::setenv("KXRUN_TEST_PACKAGE", r.package, 1);
+        else
+            ::unsetenv("KXRUN_TEST_PACKAGE");
+        if (*r.dialog != '\0')
+            ::setenv("KX_DIALOG_OPEN_FILE", r.dialog, 1);
+        else
+            ::unsetenv("KX_DIALOG_OPEN_FILE");
+        EXPECT_EQ(DOTHEWORK({exe_}), r.gameId != 0) << r.package;
+        EXPECT_EQ(GAME_ID, r.gameId) << r.package;
+        EXPECT_EQ(runs_, r.gameId != 0 ? 1 : 0) << r.package;
+    }
+    EXPECT_TRUE(logHas("Unable to load Game File : " + (root_ / "missing.qrb").string()));
 }
 
 TEST_F(ProgramTest, UnreadablePackageEndsTheRun) {

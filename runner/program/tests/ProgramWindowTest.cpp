@@ -21,7 +21,7 @@ TEST(ProgramWindowTest, WindowOpensAndAShotReadsItsPixels) {
     const std::string asanOptions = std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
     const std::map<std::string, std::string> env = {
         {"ASAN_OPTIONS", asanOptions},
-        {"KX_DIALOG_MODE", "headless"}, {"KX_DIALOG_OPEN_FILE", kSmoke}, {"KXRUN_HEADLESS", ""},
+        {"KX_DIALOG_MODE", "headless"}, {"KXRUN_TEST_PACKAGE", kSmoke}, {"KXRUN_HEADLESS", ""},
         {"KXLOG_TRACE", "1"},           {"KXRUN_TEST_STEPS", "5"},     {"KXRUN_TEST_SCRIPT", "script.txt"},
         {"KXRUN_TEST_SHOTS", "shots"},
     };

@@ -2,8 +2,7 @@
 // 32-bit BMP file through the runner's own BMP encoder, atomically. The
 // build uses it for the bundle's "0.bmp", the file by which the runner
 // finds its resources folder.
-#include "core/PlatformBitmap.h"
-#include "kxplat/AtomicFile.h"
+#include "Pictures.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -19,13 +18,8 @@ int main(int argc, char** argv) {
         std::cerr << "white-bmp: size must be 1 to 4096\n";
         return 2;
     }
-    tarvo::TBITMAP bitmap;
-    bitmap.width = size;
-    bitmap.height = size;
-    bitmap.pixels.assign(static_cast<size_t>(size) * static_cast<size_t>(size), 0xFFFFFFFFu);
-    const std::vector<uint8_t> bytes = tarvo::EncodeBmp(bitmap);
     std::string error;
-    if (!kxplat::WriteFileAtomically(argv[1], bytes.data(), bytes.size(), &error)) {
+    if (!kxpic::WriteBmpFile(argv[1], kxpic::Filled(size, size, kxpic::Word(0xFFFFFF)), false, &error)) {
         std::cerr << "white-bmp: " << error << "\n";
         return 1;
     }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <tinyxml.h>
 
 namespace {
 
@@ -159,6 +160,21 @@ TEST(Manifest, ActionsOfAnEvent) {
     EXPECT_EQ(message.applies_to, 1);
     EXPECT_EQ(list[3].kind, 7);
     EXPECT_EQ(list[3].argument_texts[0], "y = 3;");
+}
+
+// Code written as element text keeps its lines as written: a line comment
+// ends at its line, and the code after it stays code.
+TEST(Manifest, CodeTextKeepsItsLineBreaks) {
+    const std::string dir = makeFolder("src_lines", "<game>\n  <object name=\"o\">\n    <event type=\"create\">\n"
+                                                    "// a note\nx = 1;\r\n  y = 2;\n    </event>\n  </object>\n"
+                                                    "  <room name=\"r\"><code>// set up\nz = 3;</code></room>\n</game>");
+    qrb::Game g;
+    std::string error;
+    ASSERT_TRUE(qrb::LoadSourceFolder(dir, g, error)) << error;
+    ASSERT_EQ(g.objects.size(), 1u);
+    EXPECT_EQ(g.objects[0].events[0].actions[0].argument_texts[0], "\n// a note\nx = 1;\n  y = 2;\n    ");
+    EXPECT_EQ(g.rooms[0].code, "// set up\nz = 3;");
+    EXPECT_TRUE(TiXmlBase::IsWhiteSpaceCondensed()) << "the parser's global setting is put back";
 }
 
 TEST(Manifest, BadFoldersAreRefusedWithTheElement) {
