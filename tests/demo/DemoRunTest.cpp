@@ -58,7 +58,7 @@ Outcome Play(const Script& script, const fs::path& folder, bool headless) {
         {"KXLOG_TRACE", "1"},
         {"KXSOUND_TRACE", "1"},
         {"KXRUN_TEST_CLOCK", "fake"},
-        {"KXRUN_TEST_SEED", "7070"},
+        {"KXRUN_TEST_SEED", "1"},  // the seed the key script was laid out with
         {"KXRUN_TEST_STEPS", std::to_string(script.steps)},
         {"KXRUN_TEST_SCRIPT", kScript.string()},
         {"KXRUN_TEST_SHOTS", "shots"},
@@ -145,9 +145,9 @@ void ExpectSaveAndLoad(const fs::path& folder) {
     ASSERT_TRUE(saved) << "demo_save.txt: \"" << readFile(folder / "demo_save.txt") << "\"";
     ASSERT_TRUE(ended) << "demo_end.txt: \"" << readFile(folder / "demo_end.txt") << "\"";
     EXPECT_EQ(*ended, *saved);
-    // Before F5 the player was hit once and picked something up.
-    EXPECT_EQ(saved->lives, 2);
-    EXPECT_GT(saved->score, 0);
+    // At F5 (as the key script's comments lay it out): moved from (320, 400)
+    // to (284, 400), one gem picked up, one life lost to a hit.
+    EXPECT_EQ(*saved, (State {284, 400, 10, 2}));
 
     tarvo::CSTREAM save;
     ASSERT_TRUE(save.LoadFromFile((folder / kSaveFile).string())) << "no " << kSaveFile << " in " << folder;
