@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <link.h>
 #include <optional>
 #include <regex>
 #include <set>
@@ -45,6 +46,32 @@ Script ReadScript() {
     return script;
 }
 
+// Under AddressSanitizer: the end of the game closes the display, and Mesa
+// then unloads its software driver; what the driver keeps until exit would
+// be reported with no module name to match the leak suppressions by. The
+// driver preloaded (after the sanitizer's runtime, which must come first)
+// stays loaded, so its leaks are suppressed by name and every other leak is
+// still reported. Empty in other builds, or when the driver is not found.
+std::string KeepGlDriverLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+    std::string runtime;
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+            if (fs::path(name).filename().string().rfind("libasan.so", 0) != 0) return 0;
+            *static_cast<std::string*>(out) = name;
+            return 1;
+        },
+        &runtime);
+    if (runtime.empty()) return std::string();
+    const fs::path folder = fs::canonical(runtime).parent_path();
+    for (const fs::path& driver : {folder / "dri" / "swrast_dri.so", fs::path("/usr") / folder.relative_path() /
+                                                                          "dri" / "swrast_dri.so"})
+        if (fs::exists(driver)) return runtime + " " + driver.string();
+#endif
+    return std::string();
+}
+
 // Plays the script in a fresh folder of the test's home (the working folder
 // through -KXDir), with a window or without one.
 Outcome Play(const Script& script, const fs::path& folder, bool headless) {
@@ -69,6 +96,10 @@ Outcome Play(const Script& script, const fs::path& folder, bool headless) {
     const char* lsan = std::getenv("LSAN_OPTIONS");
     if (lsan == nullptr || std::string(lsan).find("suppressions=") == std::string::npos)
         env["LSAN_OPTIONS"] = std::string(lsan != nullptr ? lsan : "") + ":suppressions=" + kLeakSuppressions.string();
+    if (!headless) {
+        const std::string preload = KeepGlDriverLoaded();
+        if (!preload.empty()) env["LD_PRELOAD"] = preload;
+    }
     const std::vector<std::string> args = {"-KXDir", folder.string()};
     Outcome o = runProgram(env, args, folder);
     // A display that is still coming up on a loaded machine gets more tries.
