@@ -1,0 +1,245 @@
+// The demo game played end to end, as a player's copy runs it: the bundle's
+// runner finds the packaged demo beside it and plays the demo's key script
+// (the title, moves, a hit, a pickup, F5, more moves, F6) with a fake clock
+// and a fixed seed. The run is checked from the outside: its screenshots
+// against small references, its log, its sound trace, the saved game it
+// leaves and the two state lines the game writes at the save and at the end.
+#include "ProgramProcess.h"
+#include "ReferenceImage.h"
+#include "core/Stream.h"
+
+#include <algorithm>
+#include <chrono>
+#include <link.h>
+#include <optional>
+#include <regex>
+#include <set>
+#include <thread>
+
+using namespace programtest;
+
+namespace {
+
+const fs::path kScript = KX_SOURCE_DIR "/runner/demo/tests/play.script";
+const fs::path kReferences = KX_SOURCE_DIR "/tests/demo/references";
+const fs::path kDifferences = KX_BINARY_DIR "/tests/demo/differences";
+const fs::path kLeakSuppressions = KX_SOURCE_DIR "/tests/harness/lsan.supp";
+constexpr int32_t kGameId = 7070;
+constexpr int32_t kSaveVersion = 540;
+const char* const kSaveFile = "_save7070.sav";
+
+struct Script {
+    int steps = 0;                   // from "# steps N" on the first line
+    std::vector<std::string> shots;  // the names of its "shot" lines
+};
+
+Script ReadScript() {
+    Script script;
+    std::ifstream in(kScript);
+    std::string line;
+    std::smatch m;
+    if (std::getline(in, line) && std::regex_search(line, m, std::regex(R"(^#\s*steps\s+(\d+))")))
+        script.steps = std::stoi(m[1]);
+    const std::regex shot(R"(^\s*\d+\s+shot\s+(\S+))");
+    while (std::getline(in, line))
+        if (std::regex_search(line, m, shot)) script.shots.push_back(m[1]);
+    return script;
+}
+
+// Under AddressSanitizer: the end of the game closes the display, and Mesa
+// then unloads its software driver; what the driver keeps until exit would
+// be reported with no module name to match the leak suppressions by. The
+// driver preloaded (after the sanitizer's runtime, which must come first)
+// stays loaded, so its leaks are suppressed by name and every other leak is
+// still reported. Empty in other builds, or when the driver is not found.
+std::string KeepGlDriverLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+    std::string runtime;
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+            if (fs::path(name).filename().string().rfind("libasan.so", 0) != 0) return 0;
+            *static_cast<std::string*>(out) = name;
+            return 1;
+        },
+        &runtime);
+    if (runtime.empty()) return std::string();
+    const fs::path folder = fs::canonical(runtime).parent_path();
+    for (const fs::path& driver : {folder / "dri" / "swrast_dri.so", fs::path("/usr") / folder.relative_path() /
+                                                                          "dri" / "swrast_dri.so"})
+        if (fs::exists(driver)) return runtime + " " + driver.string();
+#endif
+    return std::string();
+}
+
+// Plays the script in a fresh folder of the test's home (the working folder
+// through -KXDir), with a window or without one.
+Outcome Play(const Script& script, const fs::path& folder, bool headless) {
+    fs::remove_all(folder);
+    fs::create_directories(folder / "shots");
+    std::map<std::string, std::string> env = {
+        {"KX_DIALOG_MODE", "headless"},
+        {"KX_DIALOG_OPEN_FILE", ""},
+        {"KXRUN_TEST_PACKAGE", ""},  // the bundle's package, as a player runs it
+        {"KXRUN_HEADLESS", headless ? "1" : ""},
+        {"KXLOG_TRACE", "1"},
+        {"KXSOUND_TRACE", "1"},
+        {"KXRUN_TEST_CLOCK", "fake"},
+        {"KXRUN_TEST_SEED", "1"},  // the seed the key script was laid out with
+        {"KXRUN_TEST_STEPS", std::to_string(script.steps)},
+        {"KXRUN_TEST_SCRIPT", kScript.string()},
+        {"KXRUN_TEST_SHOTS", "shots"},
+    };
+    // Leaks are checked (a sanitizer build fails on one); those that the
+    // system's graphics, windowing and sound libraries keep until exit are
+    // suppressed, also when ctest runs without ./test.sh.
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    if (lsan == nullptr || std::string(lsan).find("suppressions=") == std::string::npos)
+        env["LSAN_OPTIONS"] = std::string(lsan != nullptr ? lsan : "") + ":suppressions=" + kLeakSuppressions.string();
+    if (!headless) {
+        const std::string preload = KeepGlDriverLoaded();
+        if (!preload.empty()) env["LD_PRELOAD"] = preload;
+    }
+    const std::vector<std::string> args = {"-KXDir", folder.string()};
+    Outcome o = runProgram(env, args, folder);
+    // A display that is still coming up on a loaded machine gets more tries.
+    for (int attempt = 0; attempt < 30 && o.out.find("Couldn't open X11 display") != std::string::npos; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        o = runProgram(env, args, folder);
+    }
+    return o;
+}
+
+void ExpectCleanLog(const Outcome& o, int steps) {
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(errorLines(o.out), std::vector<std::string> {}) << o.out;
+    const std::vector<std::string> lines = logMessages(o.out);
+    ASSERT_FALSE(lines.empty()) << o.out << o.err;
+    EXPECT_EQ(lines.front(), "Starting Application IN : Initialization");
+    EXPECT_EQ(lines.back(), "Terminating Application IN : Finalization");
+    EXPECT_EQ(countOf(lines, "Test step limit of " + std::to_string(steps) + " steps reached"), 1u) << o.out;
+}
+
+// The trace names each sound by the file its slot was made from: the WAV is
+// read by OpenAL's loader, the Ogg by the fallback decoder; both are played.
+void ExpectSoundsPlayed(const Outcome& o) {
+    std::set<std::string> created, wav, played;
+    const std::regex create(R"(^KXSound :: Creating (OpenAL )?sound (?:from |with )filename - (.*) - -?\d+$)");
+    const std::regex play(R"(^KXSound :: Play sound (.*)$)");
+    std::stringstream in(o.out);
+    std::smatch m;
+    for (std::string line; std::getline(in, line);) {
+        if (std::regex_match(line, m, create)) {
+            created.insert(m[2]);
+            if (m[1].matched) wav.insert(m[2]);
+        } else if (std::regex_match(line, m, play)) {
+            played.insert(m[1]);
+        }
+    }
+    auto endsWith = [](const std::string& s, const std::string& tail) {
+        return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    auto withExtension = [&](const std::set<std::string>& names, const std::string& extension) {
+        size_t n = 0;
+        for (const std::string& name : names) n += endsWith(name, extension) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(withExtension(wav, ".wav"), 1u) << "the WAV sound read by OpenAL's loader\n" << o.out;
+    EXPECT_EQ(withExtension(created, ".ogg"), 1u) << "the Ogg sound\n" << o.out;
+    for (const std::string& name : created) EXPECT_EQ(played.count(name), 1u) << name << " never played\n" << o.out;
+}
+
+struct State {
+    int32_t x = 0, y = 0, score = 0, lives = 0;
+    bool operator==(const State&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const State& s) {
+    return out << s.x << " " << s.y << " " << s.score << " " << s.lives;
+}
+
+// A state line the game wrote: "x y score lives" and a newline.
+std::optional<State> ReadState(const fs::path& path) {
+    const std::string text = readFile(path);
+    std::smatch m;
+    if (!std::regex_match(text, m, std::regex(R"((-?\d+) (-?\d+) (-?\d+) (-?\d+)\n)"))) return std::nullopt;
+    return State {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
+}
+
+// The save from F5 and the state after F6: the saved file is this game's, in
+// the version the runner writes, and holds the score and lives the game had
+// when F5 was pressed; loading it at F6 brought back the position, score and
+// lives of that moment (the moves in between are undone).
+void ExpectSaveAndLoad(const fs::path& folder) {
+    const std::optional<State> saved = ReadState(folder / "demo_save.txt");
+    const std::optional<State> ended = ReadState(folder / "demo_end.txt");
+    ASSERT_TRUE(saved) << "demo_save.txt: \"" << readFile(folder / "demo_save.txt") << "\"";
+    ASSERT_TRUE(ended) << "demo_end.txt: \"" << readFile(folder / "demo_end.txt") << "\"";
+    EXPECT_EQ(*ended, *saved);
+    // At F5 (as the key script's comments lay it out): moved from (320, 400)
+    // to (284, 400), one gem picked up, one life lost to a hit.
+    EXPECT_EQ(*saved, (State {284, 400, 10, 2}));
+
+    tarvo::CSTREAM save;
+    ASSERT_TRUE(save.LoadFromFile((folder / kSaveFile).string())) << "no " << kSaveFile << " in " << folder;
+    try {
+        EXPECT_EQ(save.READINTEGER(), kSaveVersion);
+        EXPECT_EQ(save.READINTEGER(), kGameId);
+        save.READINTEGER();  // room
+        save.READINTEGER();  // transition
+        EXPECT_EQ(save.READINTEGER(), saved->score);
+        EXPECT_EQ(save.READINTEGER(), saved->lives);
+    } catch (const tarvo::StreamReadError& e) {
+        ADD_FAILURE() << kSaveFile << " is cut short: " << e.what();
+    }
+}
+
+class DemoRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        script_ = ReadScript();
+        ASSERT_GT(script_.steps, 0) << kScript << " has no \"# steps N\" first line";
+    }
+    static fs::path Folder(const std::string& name) { return fs::path(std::getenv("HOME")) / name; }
+
+    Script script_;
+};
+
+}  // namespace
+
+TEST_F(DemoRunTest, PlaysTheScriptWithDisplayAndSound) {
+    // The shots the key script takes, one for each part of the game.
+    for (const char* name : {"title", "play", "hit", "loaded"})
+        EXPECT_EQ(std::count(script_.shots.begin(), script_.shots.end(), name), 1) << name;
+
+    const fs::path folder = Folder("display");
+    const Outcome o = Play(script_, folder, false);
+    ExpectCleanLog(o, script_.steps);
+    ExpectSoundsPlayed(o);
+    ExpectSaveAndLoad(folder);
+
+    const bool rewrite = demotest::RewriteReferencesRequested();
+    fs::remove_all(kDifferences);  // only this run's mismatches are left there
+    for (const std::string& name : script_.shots) {
+        const fs::path shot = folder / "shots" / (name + ".bmp");
+        const std::string bytes = readFile(shot);
+        std::string error;
+        const auto picture = tarvo::DecodeBmp(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &error);
+        ASSERT_TRUE(picture) << shot << ": " << error << "\n" << o.out << o.err;
+        EXPECT_EQ(picture->width, 640) << name;
+        EXPECT_EQ(picture->height, 480) << name;
+        const std::string mismatch =
+            demotest::CheckShot({shot, kReferences / (name + ".bmp"), kDifferences, rewrite});
+        EXPECT_EQ(mismatch, "") << name;
+    }
+    if (rewrite) std::printf("References rewritten in %s: look at them before committing.\n", kReferences.c_str());
+}
+
+TEST_F(DemoRunTest, PlaysTheScriptWithoutAWindow) {
+    const fs::path folder = Folder("headless");
+    const Outcome o = Play(script_, folder, true);
+    ExpectCleanLog(o, script_.steps);
+    ExpectSoundsPlayed(o);
+    ExpectSaveAndLoad(folder);
+    EXPECT_TRUE(fs::is_empty(folder / "shots")) << "a run without a window draws no shots";
+}
