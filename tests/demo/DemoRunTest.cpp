@@ -13,7 +13,6 @@
 #include <link.h>
 #include <optional>
 #include <regex>
-#include <set>
 #include <thread>
 
 using namespace programtest;
@@ -120,33 +119,36 @@ void ExpectCleanLog(const Outcome& o, int steps) {
     EXPECT_EQ(countOf(lines, "Test step limit of " + std::to_string(steps) + " steps reached"), 1u) << o.out;
 }
 
-// The trace names each sound by the file its slot was made from: the WAV is
-// read by OpenAL's loader, the Ogg by the fallback decoder; both are played.
+// The trace names each sound by the temporary file its slot was made from
+// (the packaged file's name, a number, the extension): the hit's WAV is read
+// by OpenAL's loader, the pickup's Ogg by the fallback decoder. The key script
+// has one hit and one pickup, so each sound plays once.
 void ExpectSoundsPlayed(const Outcome& o) {
-    std::set<std::string> created, wav, played;
+    std::map<std::string, bool> created;  // file -> read by OpenAL's loader
+    std::map<std::string, int> played;
     const std::regex create(R"(^KXSound :: Creating (OpenAL )?sound (?:from |with )filename - (.*) - -?\d+$)");
     const std::regex play(R"(^KXSound :: Play sound (.*)$)");
     std::stringstream in(o.out);
     std::smatch m;
     for (std::string line; std::getline(in, line);) {
-        if (std::regex_match(line, m, create)) {
-            created.insert(m[2]);
-            if (m[1].matched) wav.insert(m[2]);
-        } else if (std::regex_match(line, m, play)) {
-            played.insert(m[1]);
-        }
+        if (std::regex_match(line, m, create))
+            created[m[2]] = m[1].matched;
+        else if (std::regex_match(line, m, play))
+            ++played[m[1]];
     }
-    auto endsWith = [](const std::string& s, const std::string& tail) {
-        return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+    struct Expected {
+        const char* pattern;
+        bool openAlLoader;
     };
-    auto withExtension = [&](const std::set<std::string>& names, const std::string& extension) {
-        size_t n = 0;
-        for (const std::string& name : names) n += endsWith(name, extension) ? 1 : 0;
-        return n;
-    };
-    EXPECT_EQ(withExtension(wav, ".wav"), 1u) << "the WAV sound read by OpenAL's loader\n" << o.out;
-    EXPECT_EQ(withExtension(created, ".ogg"), 1u) << "the Ogg sound\n" << o.out;
-    for (const std::string& name : created) EXPECT_EQ(played.count(name), 1u) << name << " never played\n" << o.out;
+    for (const Expected& e : {Expected {R"(hit\.wav\d*\.wav)", true}, Expected {R"(pickup\.ogg\d*\.ogg)", false}}) {
+        const std::regex name(e.pattern);
+        std::vector<std::string> files;
+        for (const auto& [file, _] : created)
+            if (std::regex_match(fs::path(file).filename().string(), name)) files.push_back(file);
+        ASSERT_EQ(files.size(), 1u) << e.pattern << " created once\n" << o.out;
+        EXPECT_EQ(created[files[0]], e.openAlLoader) << files[0];
+        EXPECT_EQ(played[files[0]], 1) << files[0] << " played once\n" << o.out;
+    }
 }
 
 struct State {
