@@ -19,7 +19,7 @@ using namespace programtest;
 
 namespace {
 
-const fs::path kScript = KX_SOURCE_DIR "/runner/demo/tests/play.script";
+const fs::path kScripts = KX_SOURCE_DIR "/runner/demo/tests";
 const fs::path kReferences = KX_SOURCE_DIR "/tests/demo/references";
 const fs::path kDifferences = KX_BINARY_DIR "/tests/demo/differences";
 const fs::path kLeakSuppressions = KX_SOURCE_DIR "/tests/harness/lsan.supp";
@@ -28,13 +28,15 @@ constexpr int32_t kSaveVersion = 540;
 const char* const kSaveFile = "_save7070.sav";
 
 struct Script {
+    fs::path path;
     int steps = 0;                   // from "# steps N" on the first line
     std::vector<std::string> shots;  // the names of its "shot" lines
 };
 
-Script ReadScript() {
+Script ReadScript(const std::string& name) {
     Script script;
-    std::ifstream in(kScript);
+    script.path = kScripts / name;
+    std::ifstream in(script.path);
     std::string line;
     std::smatch m;
     if (std::getline(in, line) && std::regex_search(line, m, std::regex(R"(^#\s*steps\s+(\d+))")))
@@ -86,7 +88,7 @@ Outcome Play(const Script& script, const fs::path& folder, bool headless) {
         {"KXRUN_TEST_CLOCK", "fake"},
         {"KXRUN_TEST_SEED", "1"},  // the seed the key script was laid out with
         {"KXRUN_TEST_STEPS", std::to_string(script.steps)},
-        {"KXRUN_TEST_SCRIPT", kScript.string()},
+        {"KXRUN_TEST_SCRIPT", script.path.string()},
         {"KXRUN_TEST_SHOTS", "shots"},
     };
     // Leaks are checked (a sanitizer build fails on one); those that the
@@ -109,6 +111,8 @@ Outcome Play(const Script& script, const fs::path& folder, bool headless) {
     return o;
 }
 
+// A run without an error line from the start to the end; `steps`: the step
+// limit that ended it, or 0 when the game ended before.
 void ExpectCleanLog(const Outcome& o, int steps) {
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(errorLines(o.out), std::vector<std::string> {}) << o.out;
@@ -116,7 +120,10 @@ void ExpectCleanLog(const Outcome& o, int steps) {
     ASSERT_FALSE(lines.empty()) << o.out << o.err;
     EXPECT_EQ(lines.front(), "Starting Application IN : Initialization");
     EXPECT_EQ(lines.back(), "Terminating Application IN : Finalization");
-    EXPECT_EQ(countOf(lines, "Test step limit of " + std::to_string(steps) + " steps reached"), 1u) << o.out;
+    if (steps > 0)
+        EXPECT_EQ(countOf(lines, "Test step limit of " + std::to_string(steps) + " steps reached"), 1u) << o.out;
+    else
+        EXPECT_EQ(countOf(lines, "Test step limit of "), 0u) << o.out;
 }
 
 // The trace names each sound by the temporary file its slot was made from
@@ -196,11 +203,32 @@ void ExpectSaveAndLoad(const fs::path& folder) {
     }
 }
 
+// Each shot of a windowed run against the reference of its name. A mismatch
+// leaves its pictures in the build's differences folder (only this run's).
+void ExpectShotsMatchReferences(const Outcome& o, const fs::path& folder, const Script& script) {
+    const bool rewrite = demotest::RewriteReferencesRequested();
+    for (const std::string& name : script.shots) {
+        for (const char* kind : {".actual.bmp", ".reference.bmp", ".difference.bmp"})
+            fs::remove(kDifferences / (name + kind));
+        const fs::path shot = folder / "shots" / (name + ".bmp");
+        const std::string bytes = readFile(shot);
+        std::string error;
+        const auto picture = tarvo::DecodeBmp(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &error);
+        ASSERT_TRUE(picture) << shot << ": " << error << "\n" << o.out << o.err;
+        EXPECT_EQ(picture->width, 640) << name;
+        EXPECT_EQ(picture->height, 480) << name;
+        const std::string mismatch =
+            demotest::CheckShot({shot, kReferences / (name + ".bmp"), kDifferences, rewrite});
+        EXPECT_EQ(mismatch, "") << name;
+    }
+    if (rewrite) std::printf("References rewritten in %s: look at them before committing.\n", kReferences.c_str());
+}
+
 class DemoRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        script_ = ReadScript();
-        ASSERT_GT(script_.steps, 0) << kScript << " has no \"# steps N\" first line";
+        script_ = ReadScript("play.script");
+        ASSERT_GT(script_.steps, 0) << script_.path << " has no \"# steps N\" first line";
     }
     static fs::path Folder(const std::string& name) { return fs::path(std::getenv("HOME")) / name; }
 
@@ -220,21 +248,7 @@ TEST_F(DemoRunTest, PlaysTheScriptWithDisplayAndSound) {
     ExpectSoundsPlayed(o);
     ExpectSaveAndLoad(folder);
 
-    const bool rewrite = demotest::RewriteReferencesRequested();
-    fs::remove_all(kDifferences);  // only this run's mismatches are left there
-    for (const std::string& name : script_.shots) {
-        const fs::path shot = folder / "shots" / (name + ".bmp");
-        const std::string bytes = readFile(shot);
-        std::string error;
-        const auto picture = tarvo::DecodeBmp(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &error);
-        ASSERT_TRUE(picture) << shot << ": " << error << "\n" << o.out << o.err;
-        EXPECT_EQ(picture->width, 640) << name;
-        EXPECT_EQ(picture->height, 480) << name;
-        const std::string mismatch =
-            demotest::CheckShot({shot, kReferences / (name + ".bmp"), kDifferences, rewrite});
-        EXPECT_EQ(mismatch, "") << name;
-    }
-    if (rewrite) std::printf("References rewritten in %s: look at them before committing.\n", kReferences.c_str());
+    ExpectShotsMatchReferences(o, folder, script_);
 }
 
 TEST_F(DemoRunTest, PlaysTheScriptWithoutAWindow) {
@@ -244,4 +258,16 @@ TEST_F(DemoRunTest, PlaysTheScriptWithoutAWindow) {
     ExpectSoundsPlayed(o);
     ExpectSaveAndLoad(folder);
     EXPECT_TRUE(fs::is_empty(folder / "shots")) << "a run without a window draws no shots";
+}
+
+// The other road: every life lost, the game-over room, Enter to restart (the
+// title as at the start) and Esc, which ends the game before the step limit.
+TEST_F(DemoRunTest, LosesEveryLifeRestartsAndQuits) {
+    const Script script = ReadScript("gameover.script");
+    ASSERT_GT(script.steps, 0) << script.path;
+    EXPECT_EQ(script.shots, (std::vector<std::string> {"over", "title"}));
+    const fs::path folder = Folder("gameover");
+    const Outcome o = Play(script, folder, false);
+    ExpectCleanLog(o, 0);
+    ExpectShotsMatchReferences(o, folder, script);
 }
