@@ -179,7 +179,9 @@ std::optional<State> ReadState(const fs::path& path) {
 // the version the runner writes, and holds the score and lives the game had
 // when F5 was pressed; loading it at F6 brought back the position, score and
 // lives of that moment (the moves in between are undone).
-void ExpectSaveAndLoad(const fs::path& folder) {
+void ExpectSaveAndLoad(const Outcome& o, const fs::path& folder) {
+    // One load, read in full (a refused or damaged file logs an error).
+    EXPECT_EQ(countOf(logMessages(o.out), "Finished Loading Game"), 1u) << o.out;
     const std::optional<State> saved = ReadState(folder / "demo_save.txt");
     const std::optional<State> ended = ReadState(folder / "demo_end.txt");
     ASSERT_TRUE(saved) << "demo_save.txt: \"" << readFile(folder / "demo_save.txt") << "\"";
@@ -246,7 +248,7 @@ TEST_F(DemoRunTest, PlaysTheScriptWithDisplayAndSound) {
     const Outcome o = Play(script_, folder, false);
     ExpectCleanLog(o, script_.steps);
     ExpectSoundsPlayed(o);
-    ExpectSaveAndLoad(folder);
+    ExpectSaveAndLoad(o, folder);
 
     ExpectShotsMatchReferences(o, folder, script_);
 }
@@ -256,7 +258,7 @@ TEST_F(DemoRunTest, PlaysTheScriptWithoutAWindow) {
     const Outcome o = Play(script_, folder, true);
     ExpectCleanLog(o, script_.steps);
     ExpectSoundsPlayed(o);
-    ExpectSaveAndLoad(folder);
+    ExpectSaveAndLoad(o, folder);
     EXPECT_TRUE(fs::is_empty(folder / "shots")) << "a run without a window draws no shots";
 }
 
