@@ -13,14 +13,13 @@
 #include <link.h>
 #include <optional>
 #include <regex>
-#include <set>
 #include <thread>
 
 using namespace programtest;
 
 namespace {
 
-const fs::path kScript = KX_SOURCE_DIR "/runner/demo/tests/play.script";
+const fs::path kScripts = KX_SOURCE_DIR "/runner/demo/tests";
 const fs::path kReferences = KX_SOURCE_DIR "/tests/demo/references";
 const fs::path kDifferences = KX_BINARY_DIR "/tests/demo/differences";
 const fs::path kLeakSuppressions = KX_SOURCE_DIR "/tests/harness/lsan.supp";
@@ -29,13 +28,15 @@ constexpr int32_t kSaveVersion = 540;
 const char* const kSaveFile = "_save7070.sav";
 
 struct Script {
+    fs::path path;
     int steps = 0;                   // from "# steps N" on the first line
     std::vector<std::string> shots;  // the names of its "shot" lines
 };
 
-Script ReadScript() {
+Script ReadScript(const std::string& name) {
     Script script;
-    std::ifstream in(kScript);
+    script.path = kScripts / name;
+    std::ifstream in(script.path);
     std::string line;
     std::smatch m;
     if (std::getline(in, line) && std::regex_search(line, m, std::regex(R"(^#\s*steps\s+(\d+))")))
@@ -87,7 +88,7 @@ Outcome Play(const Script& script, const fs::path& folder, bool headless) {
         {"KXRUN_TEST_CLOCK", "fake"},
         {"KXRUN_TEST_SEED", "1"},  // the seed the key script was laid out with
         {"KXRUN_TEST_STEPS", std::to_string(script.steps)},
-        {"KXRUN_TEST_SCRIPT", kScript.string()},
+        {"KXRUN_TEST_SCRIPT", script.path.string()},
         {"KXRUN_TEST_SHOTS", "shots"},
     };
     // Leaks are checked (a sanitizer build fails on one); those that the
@@ -110,6 +111,8 @@ Outcome Play(const Script& script, const fs::path& folder, bool headless) {
     return o;
 }
 
+// A run without an error line from the start to the end; `steps`: the step
+// limit that ended it, or 0 when the game ended before.
 void ExpectCleanLog(const Outcome& o, int steps) {
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(errorLines(o.out), std::vector<std::string> {}) << o.out;
@@ -117,36 +120,42 @@ void ExpectCleanLog(const Outcome& o, int steps) {
     ASSERT_FALSE(lines.empty()) << o.out << o.err;
     EXPECT_EQ(lines.front(), "Starting Application IN : Initialization");
     EXPECT_EQ(lines.back(), "Terminating Application IN : Finalization");
-    EXPECT_EQ(countOf(lines, "Test step limit of " + std::to_string(steps) + " steps reached"), 1u) << o.out;
+    if (steps > 0)
+        EXPECT_EQ(countOf(lines, "Test step limit of " + std::to_string(steps) + " steps reached"), 1u) << o.out;
+    else
+        EXPECT_EQ(countOf(lines, "Test step limit of "), 0u) << o.out;
 }
 
-// The trace names each sound by the file its slot was made from: the WAV is
-// read by OpenAL's loader, the Ogg by the fallback decoder; both are played.
+// The trace names each sound by the temporary file its slot was made from
+// (the packaged file's name, a number, the extension): the hit's WAV is read
+// by OpenAL's loader, the pickup's Ogg by the fallback decoder. The key script
+// has one hit and one pickup, so each sound plays once.
 void ExpectSoundsPlayed(const Outcome& o) {
-    std::set<std::string> created, wav, played;
+    std::map<std::string, bool> created;  // file -> read by OpenAL's loader
+    std::map<std::string, int> played;
     const std::regex create(R"(^KXSound :: Creating (OpenAL )?sound (?:from |with )filename - (.*) - -?\d+$)");
     const std::regex play(R"(^KXSound :: Play sound (.*)$)");
     std::stringstream in(o.out);
     std::smatch m;
     for (std::string line; std::getline(in, line);) {
-        if (std::regex_match(line, m, create)) {
-            created.insert(m[2]);
-            if (m[1].matched) wav.insert(m[2]);
-        } else if (std::regex_match(line, m, play)) {
-            played.insert(m[1]);
-        }
+        if (std::regex_match(line, m, create))
+            created[m[2]] = m[1].matched;
+        else if (std::regex_match(line, m, play))
+            ++played[m[1]];
     }
-    auto endsWith = [](const std::string& s, const std::string& tail) {
-        return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+    struct Expected {
+        const char* pattern;
+        bool openAlLoader;
     };
-    auto withExtension = [&](const std::set<std::string>& names, const std::string& extension) {
-        size_t n = 0;
-        for (const std::string& name : names) n += endsWith(name, extension) ? 1 : 0;
-        return n;
-    };
-    EXPECT_EQ(withExtension(wav, ".wav"), 1u) << "the WAV sound read by OpenAL's loader\n" << o.out;
-    EXPECT_EQ(withExtension(created, ".ogg"), 1u) << "the Ogg sound\n" << o.out;
-    for (const std::string& name : created) EXPECT_EQ(played.count(name), 1u) << name << " never played\n" << o.out;
+    for (const Expected& e : {Expected {R"(hit\.wav\d*\.wav)", true}, Expected {R"(pickup\.ogg\d*\.ogg)", false}}) {
+        const std::regex name(e.pattern);
+        std::vector<std::string> files;
+        for (const auto& [file, _] : created)
+            if (std::regex_match(fs::path(file).filename().string(), name)) files.push_back(file);
+        ASSERT_EQ(files.size(), 1u) << e.pattern << " created once\n" << o.out;
+        EXPECT_EQ(created[files[0]], e.openAlLoader) << files[0];
+        EXPECT_EQ(played[files[0]], 1) << files[0] << " played once\n" << o.out;
+    }
 }
 
 struct State {
@@ -170,7 +179,9 @@ std::optional<State> ReadState(const fs::path& path) {
 // the version the runner writes, and holds the score and lives the game had
 // when F5 was pressed; loading it at F6 brought back the position, score and
 // lives of that moment (the moves in between are undone).
-void ExpectSaveAndLoad(const fs::path& folder) {
+void ExpectSaveAndLoad(const Outcome& o, const fs::path& folder) {
+    // One load, read in full (a refused or damaged file logs an error).
+    EXPECT_EQ(countOf(logMessages(o.out), "Finished Loading Game"), 1u) << o.out;
     const std::optional<State> saved = ReadState(folder / "demo_save.txt");
     const std::optional<State> ended = ReadState(folder / "demo_end.txt");
     ASSERT_TRUE(saved) << "demo_save.txt: \"" << readFile(folder / "demo_save.txt") << "\"";
@@ -194,11 +205,32 @@ void ExpectSaveAndLoad(const fs::path& folder) {
     }
 }
 
+// Each shot of a windowed run against the reference of its name. A mismatch
+// leaves its pictures in the build's differences folder (only this run's).
+void ExpectShotsMatchReferences(const Outcome& o, const fs::path& folder, const Script& script) {
+    const bool rewrite = demotest::RewriteReferencesRequested();
+    for (const std::string& name : script.shots) {
+        for (const char* kind : {".actual.bmp", ".reference.bmp", ".difference.bmp"})
+            fs::remove(kDifferences / (name + kind));
+        const fs::path shot = folder / "shots" / (name + ".bmp");
+        const std::string bytes = readFile(shot);
+        std::string error;
+        const auto picture = tarvo::DecodeBmp(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &error);
+        ASSERT_TRUE(picture) << shot << ": " << error << "\n" << o.out << o.err;
+        EXPECT_EQ(picture->width, 640) << name;
+        EXPECT_EQ(picture->height, 480) << name;
+        const std::string mismatch =
+            demotest::CheckShot({shot, kReferences / (name + ".bmp"), kDifferences, rewrite});
+        EXPECT_EQ(mismatch, "") << name;
+    }
+    if (rewrite) std::printf("References rewritten in %s: look at them before committing.\n", kReferences.c_str());
+}
+
 class DemoRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        script_ = ReadScript();
-        ASSERT_GT(script_.steps, 0) << kScript << " has no \"# steps N\" first line";
+        script_ = ReadScript("play.script");
+        ASSERT_GT(script_.steps, 0) << script_.path << " has no \"# steps N\" first line";
     }
     static fs::path Folder(const std::string& name) { return fs::path(std::getenv("HOME")) / name; }
 
@@ -216,23 +248,9 @@ TEST_F(DemoRunTest, PlaysTheScriptWithDisplayAndSound) {
     const Outcome o = Play(script_, folder, false);
     ExpectCleanLog(o, script_.steps);
     ExpectSoundsPlayed(o);
-    ExpectSaveAndLoad(folder);
+    ExpectSaveAndLoad(o, folder);
 
-    const bool rewrite = demotest::RewriteReferencesRequested();
-    fs::remove_all(kDifferences);  // only this run's mismatches are left there
-    for (const std::string& name : script_.shots) {
-        const fs::path shot = folder / "shots" / (name + ".bmp");
-        const std::string bytes = readFile(shot);
-        std::string error;
-        const auto picture = tarvo::DecodeBmp(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &error);
-        ASSERT_TRUE(picture) << shot << ": " << error << "\n" << o.out << o.err;
-        EXPECT_EQ(picture->width, 640) << name;
-        EXPECT_EQ(picture->height, 480) << name;
-        const std::string mismatch =
-            demotest::CheckShot({shot, kReferences / (name + ".bmp"), kDifferences, rewrite});
-        EXPECT_EQ(mismatch, "") << name;
-    }
-    if (rewrite) std::printf("References rewritten in %s: look at them before committing.\n", kReferences.c_str());
+    ExpectShotsMatchReferences(o, folder, script_);
 }
 
 TEST_F(DemoRunTest, PlaysTheScriptWithoutAWindow) {
@@ -240,6 +258,18 @@ TEST_F(DemoRunTest, PlaysTheScriptWithoutAWindow) {
     const Outcome o = Play(script_, folder, true);
     ExpectCleanLog(o, script_.steps);
     ExpectSoundsPlayed(o);
-    ExpectSaveAndLoad(folder);
+    ExpectSaveAndLoad(o, folder);
     EXPECT_TRUE(fs::is_empty(folder / "shots")) << "a run without a window draws no shots";
+}
+
+// The other road: every life lost, the game-over room, Enter to restart (the
+// title as at the start) and Esc, which ends the game before the step limit.
+TEST_F(DemoRunTest, LosesEveryLifeRestartsAndQuits) {
+    const Script script = ReadScript("gameover.script");
+    ASSERT_GT(script.steps, 0) << script.path;
+    EXPECT_EQ(script.shots, (std::vector<std::string> {"over", "title"}));
+    const fs::path folder = Folder("gameover");
+    const Outcome o = Play(script, folder, false);
+    ExpectCleanLog(o, 0);
+    ExpectShotsMatchReferences(o, folder, script);
 }
