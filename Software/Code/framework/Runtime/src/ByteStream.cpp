@@ -38,6 +38,20 @@ bool ByteStream::Write(const void* source, size_t count) {
     return true;
 }
 
+bool ByteStream::WriteAt(size_t offset, const void* source, size_t count) {
+    if (buffer_ == nullptr) {
+        Fail("stream is read-only");
+        return false;
+    }
+    if (failed_) return false;
+    if (offset > size_ || count > size_ - offset) {
+        Fail("patch lies outside the written data");
+        return false;
+    }
+    if (count != 0) std::memcpy(buffer_->Bytes().data() + offset, source, count);
+    return true;
+}
+
 bool ByteStream::ReadI32(int32_t& value) {
     uint32_t raw = 0;
     const bool ok = ReadU32(raw);

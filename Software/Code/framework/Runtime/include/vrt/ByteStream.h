@@ -39,6 +39,12 @@ public:
 
     bool Read(void* destination, size_t count);
     bool Write(const void* source, size_t count);
+    // Overwrites bytes already written, without moving the position (patching
+    // a length written before its data); fails unless they lie inside the data.
+    bool WriteAt(size_t offset, const void* source, size_t count);
+    // The bytes read from or written so far (Size of them).
+    const uint8_t* Data() const { return data_; }
+    size_t Size() const { return size_; }
 
     bool ReadI32(int32_t& value);
     bool ReadU32(uint32_t& value);
