@@ -61,7 +61,20 @@ FileReader::FileReader(const char* path, bool byteSwap, bool async, void* buffer
         m_freeData = false;
     } else {
         uint32_t count = 0;
-        m_data = stream.readRemainingAlloc(&count, 1);
+        const uint64_t length = stream.bytesRemaining();
+        if (length < UINT32_MAX - 16) {
+            // The file system knows the length: one block and one read (the
+            // stream's own read-to-the-end gathers 2 KB pieces first). The
+            // count is what was read, plus the NUL, as there.
+            m_data = static_cast<uint8_t*>(PMemory::Allocate(uint32_t(length) + 1, 16));
+            if (m_data) {
+                count = stream.read(m_data, uint32_t(length));
+                m_data[count] = 0;
+                ++count;
+            }
+        } else {
+            m_data = stream.readRemainingAlloc(&count, 1);
+        }
         if (m_data) {
             m_size = count;
             m_hasData = true;

@@ -63,6 +63,7 @@ TEST_F(FileReaderTest, EachSourceGivesItsBytes) {
         {"archive not asked", "GL/velmora_rooms.bin", false, false, std::string("disk rooms\0", 11), false, 1},
         {"disk, all at once", loose, false, true, std::string("text\0", 5), false, 1},
         {"disk, zero length", tmp.File("zero.bin"), false, true, std::string("\0", 1), false, 1},
+        {"disk, all at once, large", big, false, true, bigBytes + '\0', false, 1},
         {"disk, streamed", big, true, false, bigBytes, false, 1},
         {"disk, streamed, zero length", tmp.File("zero.bin"), true, false, "", false, 1},
         {"found nowhere", tmp.File("none.bin"), false, true, "", false, 1},
