@@ -101,12 +101,10 @@ bool ScaleWord(int32_t& word) {
 
 template <typename Parse>
 PResult LoadFile(const char* fileName, const char* where, Parse parse) {
-    std::vector<uint8_t> bytes;
-    if (ReadDataFile(fileName, bytes) != PE_NOERROR) {
+    const PResult result = ParseDataFile(fileName, parse);
+    if (result == PE_FILE_MISSING)
         PTTYCallback::Printf(PLOG_ERROR, "ZPXDataManager::%s - %s not found\n", where, fileName);
-        return PE_FILE_MISSING;
-    }
-    return parse(bytes.data(), bytes.size());
+    return result;
 }
 
 struct IndexRange {

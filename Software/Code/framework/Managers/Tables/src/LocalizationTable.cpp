@@ -64,13 +64,14 @@ void LocalizationTable::Clear() {
 }
 
 PResult LocalizationTable::Load(const char* fileName, int languageIndex) {
-    std::vector<uint8_t> bytes;
-    if (ReadDataFile(fileName, bytes) != PE_NOERROR) {
+    const char* language = GetLanguageName(languageIndex);
+    const PResult result =
+        ParseDataFile(fileName, [this, language](const uint8_t* data, size_t size) { return Parse(data, size, language); });
+    if (result == PE_FILE_MISSING) {
         Clear();
         PTTYCallback::Printf(PLOG_ERROR, "LocalizationTable::Load - %s not found\n", fileName);
-        return PE_FILE_MISSING;
     }
-    return Parse(bytes.data(), bytes.size(), GetLanguageName(languageIndex));
+    return result;
 }
 
 PResult LocalizationTable::Parse(const uint8_t* data, size_t size, const char* languageName) {

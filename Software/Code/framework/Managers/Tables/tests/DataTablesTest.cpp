@@ -7,8 +7,11 @@
 #include <functional>
 #include <string>
 
+#include "WadWriter.h"
 #include "tablewriter/TableWriter.h"
 #include "vgm/DataTables.h"
+#include "vgm/FileReader.h"
+#include "vgm/LocalizationTable.h"
 
 using namespace vgm;
 using namespace tablewriter;
@@ -276,6 +279,43 @@ TEST(DataTables, LoadersReadTheSampleSet) {
     EXPECT_EQ(m.GetSoundCount(), 2u);
     EXPECT_STREQ(m.GetSoundRecord(0)->name, "snd_hit");
     EXPECT_EQ(m.GetBackgroundRecord(1)->tileWidth, 32);
+}
+
+// With the application's archive set, the tables and texts come from it: the
+// working folder holds no loose files.
+TEST(DataTables, LoadersTakeTheArchiveFirst) {
+    const std::filesystem::path home = std::getenv("HOME");
+    std::string error;
+    ASSERT_TRUE(WriteSampleSet((home / "loose").string(), &error)) << error;
+    wadpack::WadWriter wad;
+    for (const auto& file : std::filesystem::directory_iterator(home / "loose" / "GL")) {
+        std::string bytes(std::filesystem::file_size(file.path()), '\0');
+        std::FILE* in = std::fopen(file.path().c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), in), bytes.size());
+        std::fclose(in);
+        ASSERT_TRUE(wad.Add("GL/" + file.path().filename().string(), bytes, &error)) << error;
+    }
+    ASSERT_TRUE(wad.WriteFile((home / "game.wad").string(), &error)) << error;
+    WadArchive archive;
+    ASSERT_EQ(archive.Open((home / "game.wad").c_str()), PE_NOERROR);
+    std::filesystem::create_directories(home / "empty");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(home / "empty");
+    SetApplicationArchive(&archive);
+    ZPXDataManager m;
+    LocalizationTable texts;
+    EXPECT_EQ(m.LoadRooms(kRoomsFile), PE_NOERROR);
+    EXPECT_EQ(m.LoadObjects(kObjectsFile), PE_NOERROR);
+    EXPECT_EQ(texts.Load(kLocalizationFile, 1), PE_NOERROR);
+    EXPECT_EQ(m.LoadFonts("velmora_absent.bin"), PE_FILE_MISSING);
+    SetApplicationArchive(nullptr);
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(m.GetRoomCount(), 3u);
+    EXPECT_TRUE(m.IsValidObject(2));
+    EXPECT_EQ(std::u32string(texts.GetString(0)), U"Jouer");
+    // The entries were given back.
+    EXPECT_EQ(archive.GetEntryByName("GL/velmora_rooms.bin", false).data, nullptr);
 }
 
 }  // namespace
