@@ -214,7 +214,7 @@ PResult ZPXDataManager::ParseObjects(const uint8_t* data, size_t size) {
     std::vector<ObjectRecord> records;
     if (PResult r = ParseIndexedTable(data, size, where, positions, records, [](const ObjectRecord& o) -> const char* {
             if (o.objectIndex < 0 || o.objectIndex >= kObjectCapacity) return "object index out of range";
-            if (o.parentIndex < -1 || o.parentIndex >= kObjectCapacity) return "parent index out of range";
+            if (o.parentIndex >= kObjectCapacity) return "parent index out of range";  // negative: none
             return nullptr;
         }))
         return r;

@@ -22,10 +22,11 @@ using Parser = PResult (ZPXDataManager::*)(const uint8_t*, size_t);
 
 PResult Parse(ZPXDataManager& m, Parser p, const Bytes& b) { return (m.*p)(b.data(), b.size()); }
 
-// A small game: objects 0 <- 1 <- 2 (a chain of three) and 5 alone; rooms
+// A small game: objects 0 <- 1 <- 2 (a chain of three) and 5 alone (any
+// negative parent is none); rooms
 // 3 and 7 with room 3 twice in the order; sprites including flagged ones.
 struct Fixture {
-    Bytes objects = WriteObjects({MakeObject(0), MakeObject(1, 0), MakeObject(2, 1, 4), MakeObject(5)});
+    Bytes objects = WriteObjects({MakeObject(0), MakeObject(1, 0), MakeObject(2, 1, 4), MakeObject(5, -7)});
     Bytes sprites = WriteSprites({MakeSprite(4, "spr_a", 24, 8), MakeSprite(80, "spr_b"), MakeSprite(74, "spr_c"),
                                   MakeSprite(1507, "spr_last")});
     Bytes rooms;
