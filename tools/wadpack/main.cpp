@@ -81,6 +81,6 @@ int main(int argc, char** argv) {
         std::cerr << "wadpack: " << error << "\n";
         return 1;
     }
-    std::cout << "wadpack: wrote " << first << " (" << writer.Count() << " entries)\n";
+    std::cout << "wadpack: wrote " << first << " (" << writer.Count() << (writer.Count() == 1 ? " entry)\n" : " entries)\n");
     return 0;
 }

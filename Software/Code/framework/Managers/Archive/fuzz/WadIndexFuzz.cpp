@@ -8,7 +8,21 @@
 #include "Kavex/Serialization/PStream.h"
 #include "vgm/WadArchive.h"
 
+namespace {
+// Refusals and duplicate names are logged; the fuzzer need not print them.
+class QuietLog : public PTTYCallback {
+public:
+    int output(int, const char*) override { return 0; }
+};
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static QuietLog* quiet = [] {
+        auto* sink = new QuietLog();
+        PTTYCallback::SetCurrent(sink);
+        return sink;
+    }();
+    (void)quiet;
     if (size > UINT32_MAX) return 0;
     Kavex::PSerialization::PStreamReaderMemory stream(data, uint32_t(size));
     vgm::WadArchive archive;

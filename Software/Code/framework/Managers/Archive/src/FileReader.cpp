@@ -224,6 +224,26 @@ int32_t FileReader::Seek(int64_t offset, int32_t origin) {
     return 0;
 }
 
+size_t FileReader::OggRead(void* destination, size_t itemSize, size_t items, void* source) {
+    auto* reader = static_cast<FileReader*>(source);
+    if (itemSize == 0 || items == 0) return 0;
+    const uint32_t left = reader->m_position < reader->m_size ? reader->m_size - reader->m_position : 0;
+    const uint64_t asked = uint64_t(itemSize) * items;
+    const uint32_t whole = uint32_t(((asked < left ? asked : left) / itemSize) * itemSize);
+    return reader->Read(destination, whole) / itemSize;
+}
+
+int FileReader::OggSeek(void* source, int64_t offset, int origin) {
+    return static_cast<FileReader*>(source)->Seek(offset, origin);
+}
+
+int FileReader::OggClose(void* source) {
+    static_cast<FileReader*>(source)->ReleaseData();
+    return 0;
+}
+
+long FileReader::OggTell(void* source) { return long(static_cast<FileReader*>(source)->GetPosition()); }
+
 void FileReader::WaitUntilLoaded() { waitFor(m_position); }
 
 void FileReader::ReleaseData() {

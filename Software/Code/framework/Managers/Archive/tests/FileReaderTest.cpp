@@ -155,6 +155,23 @@ TEST_F(FileReaderTest, SeekAndSkipAtTheEdges) {
     EXPECT_EQ(none.GetPosition(), 0u);
 }
 
+TEST_F(FileReaderTest, DecoderCallbacksStayInsideTheData) {
+    FileReader r("GL/velmora_rooms.bin", false, false, nullptr, 0, true);  // "rooms!"
+    char out[8] = {};
+    EXPECT_EQ(FileReader::OggRead(out, 1, 4, &r), 4u);
+    EXPECT_EQ(FileReader::OggTell(&r), 4);
+    EXPECT_EQ(FileReader::OggRead(out, 1, 8, &r), 2u);  // never past the size
+    EXPECT_EQ(std::string(out, 2), "s!");
+    EXPECT_EQ(FileReader::OggSeek(&r, 1, 0), 0);
+    EXPECT_EQ(FileReader::OggRead(out, 2, 3, &r), 2u);  // whole items only
+    EXPECT_EQ(std::string(out, 4), "ooms");
+    EXPECT_EQ(FileReader::OggTell(&r), 5);
+    EXPECT_EQ(FileReader::OggSeek(&r, 0, 9), -1);
+    EXPECT_EQ(FileReader::OggClose(&r), 0);
+    EXPECT_FALSE(archive.IsLoaded(0));
+    EXPECT_EQ(FileReader::OggRead(out, 1, 4, &r), 0u);
+}
+
 TEST_F(FileReaderTest, ReleaseDataGivesTheBytesBack) {
     FileReader r("GL/velmora_rooms.bin", false, false, nullptr, 0, true);
     ASSERT_TRUE(archive.IsLoaded(0));

@@ -13,6 +13,7 @@
 // are not waited for. Read copies what there is, zero-fills the rest of the
 // destination and answers the count copied.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "Kavex/Core/PPlatform.h"
@@ -65,6 +66,15 @@ public:
     // Gives the bytes back (archive entry or the reader's own block; a
     // stream still running is stopped first) and clears size, position, data.
     void ReleaseData();
+
+    // Data-source callbacks for the Ogg decoder, in the shapes of its
+    // callback table (`source` is the FileReader): read never takes more than
+    // size minus position and answers whole items; seek is Seek; close gives
+    // the data back (ReleaseData) and answers 0; tell is the position.
+    static size_t OggRead(void* destination, size_t itemSize, size_t items, void* source);
+    static int OggSeek(void* source, int64_t offset, int origin);
+    static int OggClose(void* source);
+    static long OggTell(void* source);
 
     // Bytes from the start that are in memory (streaming progress).
     uint32_t GetAvailable() const { return m_available.load(std::memory_order_acquire); }
