@@ -5,6 +5,17 @@ set(KX_SANITIZE "" CACHE STRING "Sanitizer build: empty, 'address' (ASan+UBSan) 
 set_property(CACHE KX_SANITIZE PROPERTY STRINGS "" address thread)
 option(KX_FUZZ "Build fuzz targets with libFuzzer (needs clang)" OFF)
 option(KX_BENCHMARKS "Build benchmarks" ON)
+option(KX_CCACHE "Compile through ccache when it is installed" ON)
+
+# Several checkouts of the tree (work trees, a clean clone for CI) share one
+# compiler cache; set CCACHE_BASEDIR to their common parent to let them hit.
+if(KX_CCACHE)
+  find_program(KX_CCACHE_PROGRAM ccache)
+  if(KX_CCACHE_PROGRAM)
+    set(CMAKE_C_COMPILER_LAUNCHER ${KX_CCACHE_PROGRAM})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${KX_CCACHE_PROGRAM})
+  endif()
+endif()
 
 set(KX_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
 if(KX_WERROR)

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config git ccache
   liblua5.2-dev lua5.2
   libtinyxml-dev
   libsdl2-dev
