@@ -94,52 +94,76 @@ void PClassDataMember::putValueToScriptContext(lua_State* L, PBase* object) {
     type->putValueToScriptContext(L, getAddress(object));
 }
 
+void PScripting::PutPointerArrayToScriptContext(lua_State* L, uint32_t count, void* first, PType* elementType) {
+  lua_checkstack(L, 3);
+  lua_createtable(L, static_cast<int>(count & 0x7FFFFFFFu), 0);
+  const int table = lua_gettop(L);
+  void** elements = static_cast<void**>(first);
+  for (uint32_t i = 0; i < count && elements && elementType; ++i) {
+    elementType->putPointerToScriptContext(L, &elements[i]);
+    if (lua_gettop(L) > table) lua_rawseti(L, table, static_cast<int>(i + 1));
+    lua_settop(L, table);
+  }
+}
+
+void PScripting::PutValueArrayToScriptContext(lua_State* L, uint32_t count, void* first, PType* elementType) {
+  lua_checkstack(L, 3);
+  lua_createtable(L, static_cast<int>(count & 0x7FFFFFFFu), 0);
+  const int table = lua_gettop(L);
+  unsigned char* elements = static_cast<unsigned char*>(first);
+  for (uint32_t i = 0; i < count && elements && elementType; ++i) {
+    elementType->putValueToScriptContext(L, elements + static_cast<size_t>(i) * elementType->m_size);
+    if (lua_gettop(L) > table) lua_rawseti(L, table, static_cast<int>(i + 1));
+    lua_settop(L, table);
+  }
+}
+
+void PScripting::GetValueArrayFromScriptContext(lua_State* L, uint32_t count, void* first, PType* elementType) {
+  if (lua_gettop(L) == 0 || !lua_istable(L, -1) || !first || !elementType) return;
+  const int table = lua_gettop(L);
+  unsigned char* elements = static_cast<unsigned char*>(first);
+  for (uint32_t i = 0; i < count; ++i) {
+    lua_checkstack(L, 2);
+    lua_rawgeti(L, table, static_cast<int>(i + 1));
+    elementType->getValueFromScriptContext(L, elements + static_cast<size_t>(i) * elementType->m_size);
+    lua_settop(L, table);  // a reference read leaves a non-object in place
+  }
+}
+
 void PClassDataMemberArray::getValueFromScriptContext(lua_State* L, PBase* object) {
   PType* type = getArrayElementType();
   if (!type || !object || lua_gettop(L) == 0) return;
-  if (!lua_istable(L, -1)) {
-    lua_pop(L, 1);
-    return;
-  }
-  const uint32_t count = getCount(object);
-  unsigned char* start = static_cast<unsigned char*>(getArrayStart(object));
-  const uint32_t stride = isPointerArray() ? sizeof(void*) : type->m_size;
-  const int table = lua_gettop(L);
-  const uint32_t available = static_cast<uint32_t>(lua_rawlen(L, table));
-  for (uint32_t i = 0; i < count && i < available && start; ++i) {
-    lua_checkstack(L, 1);
-    lua_rawgeti(L, table, static_cast<int>(i + 1));
-    if (isPointerArray())
-      type->getPointerFromScriptContext(L, reinterpret_cast<void**>(start + static_cast<size_t>(i) * stride));
-    else
-      type->getValueFromScriptContext(L, start + static_cast<size_t>(i) * stride);
-    lua_settop(L, table);
+  if (lua_istable(L, -1)) {
+    void* start = getArrayStart(object);
+    const uint32_t count = getCount(object);
+    if (isPointerArray()) {
+      // Pointer elements are read one by one through the pointer form.
+      const int table = lua_gettop(L);
+      void** slots = static_cast<void**>(start);
+      for (uint32_t i = 0; i < count && slots; ++i) {
+        lua_checkstack(L, 2);
+        lua_rawgeti(L, table, static_cast<int>(i + 1));
+        type->getPointerFromScriptContext(L, &slots[i]);
+        lua_settop(L, table);
+      }
+    } else {
+      PScripting::GetValueArrayFromScriptContext(L, count, start, type);
+    }
   }
   lua_pop(L, 1);
 }
 
 void PClassDataMemberArray::putValueToScriptContext(lua_State* L, PBase* object) {
   PType* type = getArrayElementType();
-  lua_checkstack(L, 2);
   if (!type || !object) {
+    lua_checkstack(L, 1);
     lua_pushnil(L);
     return;
   }
-  const uint32_t count = getCount(object);
-  unsigned char* start = static_cast<unsigned char*>(getArrayStart(object));
-  const uint32_t stride = isPointerArray() ? sizeof(void*) : type->m_size;
-  lua_createtable(L, static_cast<int>(count), 0);
-  const int table = lua_gettop(L);
-  for (uint32_t i = 0; i < count && start; ++i) {
-    if (isPointerArray())
-      type->putPointerToScriptContext(L, reinterpret_cast<void**>(start + static_cast<size_t>(i) * stride));
-    else
-      type->putValueToScriptContext(L, start + static_cast<size_t>(i) * stride);
-    if (lua_gettop(L) > table) {
-      lua_rawseti(L, table, static_cast<int>(i + 1));
-    }
-    lua_settop(L, table);
-  }
+  if (isPointerArray())
+    PScripting::PutPointerArrayToScriptContext(L, getCount(object), getArrayStart(object), type);
+  else
+    PScripting::PutValueArrayToScriptContext(L, getCount(object), getArrayStart(object), type);
 }
 
 // ---------------------------------------------------------------------------

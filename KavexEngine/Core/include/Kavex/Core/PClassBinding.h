@@ -150,6 +150,19 @@ struct PObjectAccessor {
 
 }  // namespace PScriptAccessors
 
+// Array transfer used by the reflection's array members (and by scripts'
+// bridge code): `first` is the first element, `count` elements.
+namespace PScripting {
+// A new table {1 = element 0, ...}; the elements are consecutive pointers,
+// each pushed through the type's putPointerToScriptContext.
+void PutPointerArrayToScriptContext(lua_State* L, uint32_t count, void* first, PType* elementType);
+// The same with putValueToScriptContext, elements the type's size apart.
+void PutValueArrayToScriptContext(lua_State* L, uint32_t count, void* first, PType* elementType);
+// When the top value is a table, reads table[1..count] into the existing
+// elements (value form); the array is not resized and the table stays.
+void GetValueArrayFromScriptContext(lua_State* L, uint32_t count, void* first, PType* elementType);
+}  // namespace PScripting
+
 // ---------------------------------------------------------------------------
 // Callers
 
@@ -181,8 +194,11 @@ class PArgumentCursor {
   uint32_t m_index = 0;
 };
 
+// The pointer word is cleared when a result is stored; for a method that a
+// script implements it carries, on entry, the null-terminated list of the
+// argument type words.
 struct PReturnEncapsulatorBase {
-  uint32_t m_header = 0;
+  uintptr_t m_header = 0;
 };
 template <class R>
 struct PReturnEncapsulator : PReturnEncapsulatorBase {
@@ -274,6 +290,7 @@ struct PScriptValue<PTypedObject> {
       t.m_object = r.m_object;
       t.m_classDescriptor = r.m_classDescriptor;
     }
+    if (!t.m_classDescriptor) t.m_classDescriptor = PBase::GetClassDescriptor();
     return t;
   }
   static void Push(lua_State* L, const PTypedObject& v) {

@@ -1,0 +1,1 @@
+print(load("\27Lua\82\0"), getmetatable(obj).__index(Kavex, "x"))
