@@ -234,3 +234,27 @@ TEST(ScriptMethods, CalledFromScriptsAndNativeCode) {
   out.m_header = reinterpret_cast<uintptr_t>(types);
   EXPECT_FALSE(method.m_caller->vcall(&object, int32, &out, again6));  // no image anywhere
 }
+
+TEST(ScriptingModule, LibraryListFollowsTheModule) {
+  PUtilityScripting& module = PUtilityScripting::GetModule();
+  EXPECT_STREQ(module.m_name, "Scripting");
+  EXPECT_EQ(module.m_order, 255u);
+  bool listed = false;
+  for (PUtility* u = PUtility::s_utilityList; u; u = u->m_next) listed |= (u == &module);
+  EXPECT_TRUE(listed);
+  EXPECT_TRUE(PScript::GetClassDescriptor()->isBound());
+  EXPECT_TRUE(PScheduler::GetClassDescriptor()->isBound());
+
+  ASSERT_EQ(module.terminate(), 0);
+  EXPECT_EQ(PUtilityScripting::GetLibraryCount(), 0u);
+  {
+    ScriptState s;
+    EXPECT_EQ(RunLua(s.L, "require('coroutine'); assert(coroutine == nil)"), "");
+  }
+  ASSERT_EQ(module.initialize(), 0);
+  EXPECT_EQ(PUtilityScripting::GetLibraryCount(), 3u);
+  ScriptState s;
+  EXPECT_EQ(RunLua(s.L, "require('coroutine'); assert(type(coroutine.wrap) == 'function')"), "");
+  // Scripts see the scheduler's statics through its class global.
+  EXPECT_EQ(RunLua(s.L, "assert(PScheduler.GetCurrentScheduler() == nil and PScheduler.GetCurrentScript() == nil)"), "");
+}

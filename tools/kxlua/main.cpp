@@ -1,0 +1,105 @@
+// kxlua FILE.lua [UPDATES]: starts the engine, compiles FILE into a script,
+// gives a scheduler with execution images a one-shot run of the script's
+// global `main` on an engine object, runs UPDATES scheduler updates
+// (default 1) and writes the script's "print" lines to standard output.
+// Engine messages go to standard error.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Kavex/Core/PEngine.h"
+#include "Kavex/Scripting/PScheduler.h"
+#include "Kavex/Scripting/PUtilityScripting.h"
+
+using namespace PScripting;
+
+namespace {
+
+class Sink : public PTTYCallback {
+ public:
+  int output(int level, const char* text) override {
+    // While scripts run, level 2 lines are theirs ("print").
+    FILE* to = (m_running && level == PLOG_INFO) ? stdout : stderr;
+    fputs(text, to);
+    return 0;
+  }
+  bool m_running = false;
+};
+
+int Usage() {
+  fprintf(stderr, "usage: kxlua FILE.lua [UPDATES]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) return Usage();
+  long updates = 1;
+  if (argc == 3) {
+    char* end = nullptr;
+    updates = strtol(argv[2], &end, 10);
+    if (!end || *end || updates < 0 || updates > 1000000) return Usage();
+  }
+  static Sink sink;
+  PTTYCallback::SetCurrent(&sink);
+
+  PUtilityScripting::GetModule();
+  PEngine::SetWorkerThreadCount(0);
+  if (PEngine::Initialize() != PE_NOERROR) {
+    fprintf(stderr, "kxlua: the engine did not start\n");
+    return 1;
+  }
+
+  // The script's folder and its name below it.
+  const std::string path = argv[1];
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  PScript script;
+  script.m_sourceName = name.c_str();
+  const PResult compiled = CompileScriptFile(folder.c_str(), script);
+  if (compiled != PE_NOERROR) {
+    fprintf(stderr, "kxlua: %s: %s\n", path.c_str(), PError::getErrorString(compiled));
+    PEngine::Terminate();
+    return 1;
+  }
+
+  PScheduler scheduler;
+  PResult r = scheduler.initialize(256 * 1024, 4, 64 * 1024);
+  // The object `main` runs on: a scene node when the scene is linked in,
+  // else the scheduler itself.
+  PBase* object = &scheduler;
+  PClassDescriptor* cls = PScheduler::GetClassDescriptor();
+  void* nodeMemory = nullptr;
+  if (PType* node = PType::FindType("PNode"); node && node->asClassDescriptor()) {
+    PClassDescriptor* nodeClass = node->asClassDescriptor();
+    nodeMemory = PMemory::Allocate(nodeClass->m_size ? nodeClass->m_size : 1, 16);
+    if (nodeMemory && nodeClass->constructInstance(nodeMemory)) {
+      object = reinterpret_cast<PBase*>(static_cast<unsigned char*>(nodeMemory) +
+                                        nodeClass->m_offsetToBaseInAllocatedBlock);
+      cls = nodeClass;
+    }
+  }
+  if (r == PE_NOERROR) r = scheduler.addScript(&script, object, cls, "main");
+  if (r != PE_NOERROR) {
+    fprintf(stderr, "kxlua: %s: %s\n", path.c_str(),
+            r == PE_NOT_FOUND ? "the script has no global function \"main\"" : PError::getErrorString(r));
+    scheduler.terminate();
+    PEngine::Terminate();
+    return 1;
+  }
+  sink.m_running = true;
+  for (long i = 0; i < updates && r == PE_NOERROR; ++i) r = scheduler.update();
+  sink.m_running = false;
+  fflush(stdout);
+  scheduler.terminate();
+  if (nodeMemory) {
+    cls->destroyInstance(object);
+    PMemory::Free(nodeMemory);
+  }
+  PEngine::Terminate();
+  PTTYCallback::ResetToDefault();
+  return r == PE_NOERROR ? 0 : 1;
+}

@@ -1,0 +1,32 @@
+#!/bin/sh
+# kxlua: output of the example, updates, and the refusals.
+set -u
+KXLUA="$1"
+DIR="$2"
+fail() { echo "FAIL: $*"; exit 1; }
+
+out=$("$KXLUA" "$DIR/print.lua" 2>/dev/null) || fail "example did not run"
+first=$(printf '%s\n' "$out" | sed -n 1p)
+[ "$first" = "$(printf '1\t2.5\t-3')" ] || fail "numbers: $first"
+second=$(printf '%s\n' "$out" | sed -n 2p)
+[ "$second" = "$(printf 'nil\ttrue\tfalse')" ] || fail "nil and booleans: $second"
+third=$(printf '%s\n' "$out" | sed -n 3p)
+[ "$third" = "$(printf 'true\ttrue')" ] || fail "equality: $third"
+printf '%s\n' "$out" | sed -n 4p | grep -q '^P[A-Za-z]*:0x[0-9a-f]*$' || fail "object line"
+[ "$(printf '%s\n' "$out" | wc -l)" -eq 4 ] || fail "line count"
+
+# A one-shot run happens once, whatever the number of updates.
+n=$("$KXLUA" "$DIR/print.lua" 5 2>/dev/null | wc -l)
+[ "$n" -eq 4 ] || fail "updates: $n lines"
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+printf 'function other() end\n' > "$tmp/nomain.lua"
+"$KXLUA" "$tmp/nomain.lua" >/dev/null 2>"$tmp/err" && fail "no main accepted"
+grep -q 'no global function "main"' "$tmp/err" || fail "no main message"
+printf 'function main(\n' > "$tmp/broken.lua"
+"$KXLUA" "$tmp/broken.lua" >/dev/null 2>&1 && fail "broken script accepted"
+"$KXLUA" "$tmp/missing.lua" >/dev/null 2>&1 && fail "missing file accepted"
+"$KXLUA" >/dev/null 2>&1; [ $? -eq 2 ] || fail "usage status"
+"$KXLUA" "$DIR/print.lua" x >/dev/null 2>&1; [ $? -eq 2 ] || fail "bad count status"
+echo "kxlua: all passed"
