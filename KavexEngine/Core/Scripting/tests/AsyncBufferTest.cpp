@@ -99,6 +99,33 @@ TEST(AsyncBuffer, LayoutStampsAndWrap) {
   PScheduler::SetUpdateCounter(0);
 }
 
+TEST(AsyncBuffer, WaitsWhileReclaimingMakesProgress) {
+  RecordingSink sink;
+  Ring ring(4 * BlockBytes(0));
+  const uint32_t twoBlocks = 2 * BlockBytes(0) - 16 - kHeader;
+  PScheduler::SetUpdateCounter(10);
+  for (int i = 0; i < 3; ++i) ASSERT_NE(ring.buffer.allocateHeader(0), nullptr);
+  PScheduler::SetUpdateCounter(12);
+  ASSERT_NE(ring.buffer.allocateHeader(0), nullptr);  // reclaims the first three, ends at the ring end
+  EXPECT_EQ(ring.buffer.m_ring.m_write, ring.storage);
+  PScheduler::SetUpdateCounter(13);
+  ASSERT_NE(ring.buffer.allocateHeader(0), nullptr);
+  ASSERT_NE(ring.buffer.allocateHeader(0), nullptr);
+  // The fourth block can go, the two newest are still busy: one wait, then
+  // nothing more to reclaim.
+  PScheduler::SetUpdateCounter(14);
+  EXPECT_EQ(ring.buffer.allocateHeader(twoBlocks), nullptr);
+  EXPECT_EQ(sink.count("Trying to make space in PAsyncProcessBuffer, waiting on PAsyncProcessBufferBlock "), 1u);
+  PScheduler::SetUpdateCounter(15);
+  void* fits = ring.buffer.allocateHeader(twoBlocks);
+  ASSERT_NE(fits, nullptr);
+  EXPECT_EQ(static_cast<void*>(BlockOf(fits)), ring.storage + 2 * BlockBytes(0));
+  EXPECT_TRUE(ring.buffer.drain() == false);  // the new block is busy
+  PScheduler::SetUpdateCounter(17);
+  EXPECT_TRUE(ring.buffer.drain());
+  PScheduler::SetUpdateCounter(0);
+}
+
 TEST(AsyncBuffer, HeadersAndBatches) {
   Ring ring(1024);
   auto header = [&](PAsyncProcessHeader::Callback f) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Kavex/Core/PCluster.h"
 #include "Kavex/Scripting/PScheduler.h"
 #include "Kavex/Scripting/PScriptBridge.h"
 #include "Kavex/Scripting/PUtilityScripting.h"
@@ -40,6 +41,44 @@ TEST(Scripts, FunctionNamesAndLoading) {
   EXPECT_FALSE(LoadScriptBuffer(L = CreateScriptState(&ScriptHeapAllocator), nullptr, 0, "x"));
   EXPECT_EQ(lua_gettop(L), 0);
   DestroyScriptState(L);
+}
+
+TEST(Scripts, FailureMessages) {
+  RecordingSink sink;
+  ScriptState s;
+  EXPECT_FALSE(ExecuteScriptString(s.L, "error('one')", "exec"));
+  EXPECT_TRUE(ExecuteScriptString(s.L, "x = 1", "exec"));
+  EXPECT_FALSE(ExecuteScriptString(s.L, "x = = 1", "exec"));  // does not load: nothing logged
+  ASSERT_TRUE(LoadScriptString(s.L, "error('two')", "req"));
+  EXPECT_EQ(RunScriptForRequire(s.L), 9);
+  PArray<PString> names;
+  ASSERT_TRUE(LoadScriptString(s.L, "error('three')", "names"));
+  EXPECT_EQ(GetScriptFunctionNames(s.L, names), 9);
+  lua_pushstring(s.L, "four");
+  EXPECT_EQ(ScriptPanicHandler(s.L), 0);
+  lua_settop(s.L, 0);
+  BridgeThing object;
+  ASSERT_EQ(RunLua(s.L, "function f(o) o.locked = 1 end"), "");
+  EXPECT_EQ(CallScriptFunctionWithObject(s.L, "f", &object, BridgeThing::GetClassDescriptor()), 9);
+  EXPECT_EQ(lua_gettop(s.L), 0);
+  struct Row {
+    int level;
+    const char* text;
+  };
+  const Row rows[] = {
+      {3, "ExecuteScriptString: lua_pcall failed - error code: 2\n[string \"exec\"]:1: one\n"},
+      {3, "RunScriptForRequire: lua_pcall failed - error code: 2\n[string \"req\"]:1: two\n"},
+      {3, "GetScriptFunctionNames: lua_pcall failed - error code: 2\n[string \"names\"]:1: three\n"},
+      {2, "PANIC: unprotected error in call to Lua API (four)\n"},
+      {3, "execute: lua_pcall failed - error code: 2\n"},
+  };
+  auto lines = sink.lines();
+  ASSERT_EQ(lines.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(lines[i].level, rows[i].level) << i;
+    EXPECT_EQ(lines[i].text.rfind(rows[i].text, 0), 0u) << lines[i].text;
+  }
+  EXPECT_NE(lines[4].text.find("is read only"), std::string::npos);
 }
 
 TEST(Scripts, CompileFromFileRefusesNamesOutsideTheFolder) {
@@ -148,6 +187,24 @@ TEST(ScriptMethods, CalledFromScriptsAndNativeCode) {
   // The same name on a derived class is found first there.
   PClassCallableMethodScript derived(BridgeChild::GetClassDescriptor(), "scripted", &script, "names");
   EXPECT_TRUE(derived.m_link.isLinked());
+
+  // Made in a cluster: the class's own name is refused, a base's is overridden.
+  {
+    PCluster cluster;
+    EXPECT_EQ(PClassCallableMethodScript::Create(&cluster, cls, "scripted", &script, "scripted"), nullptr);
+    EXPECT_EQ(PClassCallableMethodScript::Create(&cluster, cls, nullptr, &script, "scripted"), nullptr);
+    PClassCallableMethodScript* made =
+        PClassCallableMethodScript::Create(&cluster, BridgeChild::GetClassDescriptor(), "made", &script, "scripted");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(BridgeChild::GetClassDescriptor()->findMethod("made"), made);
+    EXPECT_STREQ(made->getEntryPoint(), "scripted");
+    // As after loading: the link and the caller are set up again.
+    made->m_link.unlink();
+    made->fixupAfterLoading();
+    EXPECT_EQ(BridgeChild::GetClassDescriptor()->findMethod("made"), made);
+    made->~PClassCallableMethodScript();
+    EXPECT_EQ(BridgeChild::GetClassDescriptor()->findMethod("made"), nullptr);
+  }
 
   BridgeThing object;
   object.value = 3;
