@@ -10,7 +10,10 @@ namespace PScripting {
 
 namespace {
 
-size_t RoundUp4(size_t n) { return (n + 3) & ~static_cast<size_t>(3); }
+// Blocks are kept 8-aligned: Lua's userdata and numbers need it on 64-bit
+// builds (4 would do on 32-bit ones).
+constexpr size_t kGrain = sizeof(void*) > 4 ? 8 : 4;
+size_t RoundUp(size_t n) { return (n + kGrain - 1) & ~(kGrain - 1); }
 
 // State set-up shared by both passes; runs protected so that a lack of
 // memory ends the pass instead of the process.
@@ -51,7 +54,7 @@ void* PScriptMemoryAnalyzer::reallocate(void* block, size_t oldSize, size_t newS
       if (PAllocationRecord* r = findRecord(block)) r->m_size = 0;
     return block;
   }
-  const size_t a = RoundUp4(newSize);
+  const size_t a = RoundUp(newSize);
   PAllocationRecord* r = block ? findRecord(block) : nullptr;
   const uint32_t records = r ? m_count : m_count + 1;
   // The allocation and the record table must never meet.
@@ -111,7 +114,7 @@ void* PScriptMemoryRecorder::reallocate(void* block, size_t oldSize, size_t newS
       PTTYCallback::Printf(PLOG_INFO, "Moved an old block\n");
     return block;
   }
-  const size_t a = RoundUp4(newSize);
+  const size_t a = RoundUp(newSize);
   unsigned char* result = nullptr;
   PAllocationRecord* r = nullptr;
   if (block) {
@@ -145,7 +148,7 @@ void* PScriptMemoryRecorder::reallocate(void* block, size_t oldSize, size_t newS
 
 void* AllocateInImage(PImageHeader* header, void* block, size_t oldSize, size_t newSize) {
   if (newSize == 0 || newSize <= oldSize) return block;
-  const size_t a = RoundUp4(newSize);
+  const size_t a = RoundUp(newSize);
   if (a > static_cast<size_t>(header->m_end - header->m_current)) {
     PTTYCallback::Printf(PLOG_WARNING, "Failed to allocate %d bytes during script execution.", static_cast<int>(a));
     return nullptr;
@@ -196,9 +199,9 @@ PResult PExecutionImage::runPass(PScriptMemoryAllocatorBase& allocator) {
 }
 
 PResult PExecutionImage::initialize(uint32_t size) {
-  size &= ~3u;
+  size &= ~15u;
   if (size != getImageSize() || !m_image) {
-    unsigned char* memory = size ? static_cast<unsigned char*>(PMemory::Allocate(size, 4)) : nullptr;
+    unsigned char* memory = size ? static_cast<unsigned char*>(PMemory::Allocate(size, 16)) : nullptr;
     if (size && !memory) return PE_OUT_OF_MEMORY;
     if (m_image && !(m_imageSize & 0x80000000u)) PMemory::Free(m_image);
     m_image = memory;

@@ -202,9 +202,9 @@ TEST(ScriptMethods, CalledFromScriptsAndNativeCode) {
     made->m_link.unlink();
     made->fixupAfterLoading();
     EXPECT_EQ(BridgeChild::GetClassDescriptor()->findMethod("made"), made);
-    made->~PClassCallableMethodScript();
-    EXPECT_EQ(BridgeChild::GetClassDescriptor()->findMethod("made"), nullptr);
   }
+  // The method went with its cluster.
+  EXPECT_EQ(BridgeChild::GetClassDescriptor()->findMethod("made"), nullptr);
 
   BridgeThing object;
   object.value = 3;
