@@ -11,6 +11,7 @@
 #include "Kavex/Core/PEngine.h"
 #include "Kavex/Scripting/PScheduler.h"
 #include "Kavex/Scripting/PUtilityScripting.h"
+#include "Kavex/Serialization/PUtilitySerialization.h"
 
 using namespace PScripting;
 
@@ -45,7 +46,9 @@ int main(int argc, char** argv) {
   static Sink sink;
   PTTYCallback::SetCurrent(&sink);
 
+  // Module objects in the start-up order (the scene's would come first).
   PUtilityScripting::GetModule();
+  Kavex::PSerialization::PUtilitySerialization::GetModule();
   PEngine::SetWorkerThreadCount(0);
   if (PEngine::Initialize() != PE_NOERROR) {
     fprintf(stderr, "kxlua: the engine did not start\n");

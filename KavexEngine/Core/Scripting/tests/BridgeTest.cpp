@@ -203,3 +203,62 @@ TEST(ScriptBridge, ArrayTransfer) {
   EXPECT_EQ(values[1], 8u);
   EXPECT_EQ(values[2], 3u);
 }
+
+namespace {
+struct AbstractThing : PBase {
+  PUInt32 a = 1;
+  static PClassDescriptor* GetClassDescriptor() {
+    static PClassDescriptorAbstract<AbstractThing> d("TestAbstractThing", PBase::GetClassDescriptor());
+    return &d;
+  }
+  static void BindClassDescriptor() {}
+};
+struct FixedThing : PBase {
+  PUInt32 a = 1;
+  static bool ConstructDefaultInstance(void* m) { return new (m) FixedThing(), true; }
+  static PClassDescriptor* GetClassDescriptor() {
+    static PClassDescriptorWithoutDefaultConstructor<FixedThing> d("TestFixedThing", PBase::GetClassDescriptor());
+    return &d;
+  }
+  static void BindClassDescriptor() {}
+};
+}  // namespace
+
+TEST(ScriptBridge, DescriptorKindSlots) {
+  RecordingSink sink;
+  ScriptState s;
+  // Concrete: reading a value copies the object from the handle.
+  BridgeThing from, to;
+  from.value = 42;
+  PClassDescriptor* concrete = BridgeThing::GetClassDescriptor();
+  concrete->putValueToScriptContext(s.L, &from);
+  concrete->getValueFromScriptContext(s.L, &to);
+  EXPECT_EQ(to.value, 42u);
+  EXPECT_EQ(lua_gettop(s.L), 0);
+  // Pointer slots: put and get through the class chain.
+  BridgeThing* slot = &from;
+  BridgeThing* back = nullptr;
+  concrete->putPointerToScriptContext(s.L, reinterpret_cast<void**>(&slot));
+  concrete->getPointerFromScriptContext(s.L, reinterpret_cast<void**>(&back));
+  EXPECT_EQ(back, &from);
+
+  // Abstract: logged, destination unchanged. Without a default constructor:
+  // nothing at all.
+  AbstractThing abstractFrom, abstractTo;
+  abstractFrom.a = 7;
+  AbstractThing::GetClassDescriptor()->putValueToScriptContext(s.L, &abstractFrom);
+  AbstractThing::GetClassDescriptor()->getValueFromScriptContext(s.L, &abstractTo);
+  EXPECT_EQ(abstractTo.a, 1u);
+  EXPECT_EQ(sink.count("PClassDescriptorAbstract::getValueFromScriptContext: Getting a value for an abstract class "
+                       "from the script context is not supported\n"),
+            1u);
+  lua_settop(s.L, 0);
+  FixedThing fixedFrom, fixedTo;
+  fixedFrom.a = 9;
+  sink.clear();
+  FixedThing::GetClassDescriptor()->putValueToScriptContext(s.L, &fixedFrom);
+  FixedThing::GetClassDescriptor()->getValueFromScriptContext(s.L, &fixedTo);
+  EXPECT_EQ(fixedTo.a, 1u);
+  EXPECT_TRUE(sink.lines().empty());
+  lua_settop(s.L, 0);
+}

@@ -296,9 +296,10 @@ TEST(ScriptingModule, LibraryListFollowsTheModule) {
   PUtilityScripting& module = PUtilityScripting::GetModule();
   EXPECT_STREQ(module.m_name, "Scripting");
   EXPECT_EQ(module.m_order, 255u);
-  bool listed = false;
-  for (PUtility* u = PUtility::s_utilityList; u; u = u->m_next) listed |= (u == &module);
-  EXPECT_TRUE(listed);
+  // Constructed before "Serialization": initialised after it.
+  std::string order;
+  for (PUtility* u = PUtility::s_utilityList; u; u = u->m_next) order += std::string(u->m_name) + " ";
+  EXPECT_NE(order.find("Serialization Scripting "), std::string::npos) << order;
   EXPECT_TRUE(PScript::GetClassDescriptor()->isBound());
   EXPECT_TRUE(PScheduler::GetClassDescriptor()->isBound());
 

@@ -6,6 +6,7 @@
 #include "Kavex/Scripting/PScheduler.h"
 #include "Kavex/Scripting/PScriptBridge.h"
 #include "Kavex/Scripting/PUtilityScripting.h"
+#include "Kavex/Serialization/PUtilitySerialization.h"
 
 PUInt32 BridgeThing::s_counter = 11;
 
@@ -99,7 +100,9 @@ namespace {
 class EngineEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
+    // Module objects in the start-up order: Scripting, then Serialization.
     PScripting::PUtilityScripting::GetModule();
+    Kavex::PSerialization::PUtilitySerialization::GetModule();
     PEngine::SetWorkerThreadCount(0);
     ASSERT_EQ(PEngine::Initialize(), 0);
     BridgeThing::BindClassDescriptor();
