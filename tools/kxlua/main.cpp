@@ -2,7 +2,8 @@
 // gives a scheduler with execution images a one-shot run of the script's
 // global `main` on an engine object, runs UPDATES scheduler updates
 // (default 1) and writes the script's "print" lines to standard output.
-// Engine messages go to standard error.
+// Engine messages go to standard error; a script error makes the exit
+// status 1.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,9 +24,11 @@ class Sink : public PTTYCallback {
     // While scripts run, level 2 lines are theirs ("print").
     FILE* to = (m_running && level == PLOG_INFO) ? stdout : stderr;
     fputs(text, to);
+    if (m_running && level >= PLOG_ERROR) ++m_errors;
     return 0;
   }
   bool m_running = false;
+  int m_errors = 0;
 };
 
 int Usage() {
@@ -104,5 +107,5 @@ int main(int argc, char** argv) {
   }
   PEngine::Terminate();
   PTTYCallback::ResetToDefault();
-  return r == PE_NOERROR ? 0 : 1;
+  return r == PE_NOERROR && sink.m_errors == 0 ? 0 : 1;
 }
