@@ -80,6 +80,7 @@ void* PScriptMemoryAnalyzer::reallocate(void* block, size_t oldSize, size_t newS
 
 void PScriptMemoryRecorder::attach(PImageHeader* header, unsigned char* first, unsigned char* end) {
   m_overflow = header->m_current;
+  m_overflowStart = m_overflow;
   m_header = header;
   m_first = first;
   m_end = end;
@@ -96,6 +97,11 @@ PAllocationRecord* PScriptMemoryRecorder::findRecord(const void* address) const 
 }
 
 unsigned char* PScriptMemoryRecorder::take(unsigned char** position, size_t bytes) {
+  // A replay that differs from the analysis may outgrow the main area: the
+  // block then goes to the overflow area rather than over its blocks.
+  if (position == &m_header->m_current &&
+      (m_overflowStart < *position || bytes > static_cast<size_t>(m_overflowStart - *position)))
+    position = &m_overflow;
   const uint32_t records = m_count > m_analyzed ? m_count : m_analyzed;
   unsigned char* tableBottom = reinterpret_cast<unsigned char*>(recordAt(records));
   if (tableBottom < *position || bytes > static_cast<size_t>(tableBottom - *position)) {

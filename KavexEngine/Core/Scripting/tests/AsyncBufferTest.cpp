@@ -175,6 +175,27 @@ TEST(AsyncBuffer, HeadersAndBatches) {
   EXPECT_EQ(one.m_owner, nullptr);
 }
 
+TEST(AsyncBuffer, ScriptsWaitForResults) {
+  RecordingSink sink;
+  PScheduler scheduler;
+  ASSERT_EQ(scheduler.initialize(64 * 1024, 1, 1024), 0);
+  // A data object for a one-shot run, as gameplay code makes it.
+  void* payload = scheduler.getAsyncBuffer().allocateHeader(sizeof(PUInt32));
+  ASSERT_NE(payload, nullptr);
+  PAsyncProcessHeader* h = reinterpret_cast<PAsyncProcessHeader*>(static_cast<unsigned char*>(payload) - kHeader);
+  h->m_callback = [](PAsyncProcessHeader* self) -> PResult {
+    self->m_resultObject = self;
+    self->m_resultClass = PAsyncProcessHeader::GetClassDescriptor();
+    return 0;
+  };
+  PScript script;
+  CompileOrFail(script, "function wait(h) local r = h:getAsyncResult(); print(r == h, Kavex.GetTypeOf(r) == Kavex.PAsyncProcessHeader) end");
+  ASSERT_EQ(scheduler.addScript(&script, h, PAsyncProcessHeader::GetClassDescriptor(), "wait"), 0);
+  ASSERT_EQ(scheduler.update(), 0);
+  EXPECT_EQ(sink.count("true\ttrue\n"), 1u) << LinesWith(sink, "");
+  EXPECT_EQ(h->state().load(), PAsyncProcessHeader::StateDone);
+}
+
 TEST(AsyncBuffer, SchedulerUpdateProcessesBatches) {
   PScheduler scheduler;
   ASSERT_EQ(scheduler.initialize(0, 0, 1024), 0);

@@ -121,3 +121,58 @@ TEST(ScriptMemoryMap, MarksAndDumps) {
   map.markFree(range + 8, 8);
   EXPECT_TRUE(map.isFree(range, range + 1024));
 }
+
+TEST(ExecutionImage, RecorderPacksWhatTheAnalyzerSaw) {
+  RecordingSink sink;
+  alignas(16) static unsigned char image[1024];
+  PImageHeader* header = reinterpret_cast<PImageHeader*>(image);
+  unsigned char* first = image + sizeof(PImageHeader);
+  unsigned char* end = image + sizeof image;
+
+  // One creation: A grows once, B is temporary.
+  auto create = [](PScriptMemoryAllocatorBase& m, size_t growTo, bool freeA) {
+    void* a = m.reallocate(nullptr, 0, 10);
+    void* b = m.reallocate(nullptr, 0, 20);
+    a = m.reallocate(a, 10, growTo);
+    m.reallocate(b, 20, 0);
+    if (freeA) m.reallocate(a, growTo, 0);
+    return a;
+  };
+  PScriptMemoryAnalyzer analyzer;
+  analyzer.attach(header, first, end);
+  create(analyzer, 40, false);
+  EXPECT_EQ(analyzer.getRecordCount(), 2u);
+  const unsigned char* highWater = header->m_current;
+  EXPECT_EQ(highWater - first, 16 + 24 + 40);
+  EXPECT_EQ(analyzer.findRecord(first), nullptr);  // A moved when it grew
+  ASSERT_NE(analyzer.findRecord(first + 40), nullptr);
+  EXPECT_EQ(analyzer.findRecord(first + 40)->m_size, 40u);
+
+  PScriptMemoryRecorder recorder(analyzer.getRecordCount());
+  recorder.attach(header, first, end);
+  void* a = create(recorder, 40, false);
+  EXPECT_EQ(a, first);  // placed at its final size in the main area
+  EXPECT_EQ(recorder.getUsedBytes(), 40u);
+  EXPECT_EQ(recorder.getRecord(2)->m_address, highWater);  // the temporary went to the overflow area
+  EXPECT_EQ(recorder.getRecord(3), nullptr);
+  EXPECT_FALSE(recorder.hasFailed());
+  EXPECT_TRUE(sink.lines().empty());
+
+  // Replays that differ: a packed block freed is reported; a block
+  // outgrowing its record moves (logged), past the temporary block and
+  // never over it.
+  PScriptMemoryRecorder freeing(analyzer.getRecordCount());
+  header->m_current = const_cast<unsigned char*>(highWater);
+  freeing.attach(header, first, end);
+  create(freeing, 40, true);
+  EXPECT_EQ(sink.count("Moved an old block\n"), 1u);
+
+  PScriptMemoryRecorder growing(analyzer.getRecordCount());
+  header->m_current = const_cast<unsigned char*>(highWater);
+  growing.attach(header, first, end);
+  unsigned char* grown = static_cast<unsigned char*>(create(growing, 48, false));
+  EXPECT_EQ(sink.count("Presized buffer was not enough (40 bytes at "), 1u);
+  EXPECT_EQ(sink.count(", needed 48 bytes)\n"), 1u);
+  EXPECT_GE(grown, growing.getRecord(2)->m_address + 24);
+  EXPECT_LE(growing.getCurrentPosition(), highWater);
+}

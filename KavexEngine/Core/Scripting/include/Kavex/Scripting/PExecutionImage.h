@@ -75,6 +75,7 @@ class PScriptMemoryRecorder : public PScriptMemoryAllocatorBase {
   unsigned char* take(unsigned char** position, size_t bytes);
   uint32_t m_analyzed;
   unsigned char* m_overflow = nullptr;
+  unsigned char* m_overflowStart = nullptr;  // the main area never grows past it
 };
 
 // The bump allocator used while scripts run (nothing is freed or shrunk).
