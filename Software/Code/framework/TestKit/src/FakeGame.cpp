@@ -30,6 +30,12 @@ FakeGame::FakeGame(Managers managers) : previousHost_(SetRuntimeHost(this)) {
     compiled.objectTable = [this](int object) { return FakeGame::GetObjectVariableTable(object); };
     compiled.spriteHandle = [this](int sprite) { return FakeGame::GetSpriteHandle(sprite); };
     compiled.roomHandle = [this](int room) { return FakeGame::GetRoomIndexValue(room); };
+    compiled.clearObjectTable = [this] {
+        for (ObjectVariableTable*& t : objectTable_) {
+            delete t;
+            t = nullptr;
+        }
+    };
     InstallNeighbours();
     if (managers == Managers::Real) {
         objectManager_ = new vrt::ObjectManager();

@@ -129,6 +129,15 @@ void FakeCompiledGame::SetDispatched(int objectIndex, int kind, int number, Hand
     dispatchers_[objectIndex][{kind, number}] = store_.Bind(std::move(f));
 }
 
+void FakeCompiledGame::ClearHandlers() {
+    create_.clear();
+    step_.clear();
+    draw_.clear();
+    dispatchers_.clear();
+    roomCode_.clear();
+    instanceCode_.clear();
+}
+
 HandlerFunction FakeCompiledGame::Tracer(const std::string& text) {
     return [this, text](InstanceVariableTable* self, InstanceVariableTable*) {
         trace_.push_back(text + " " + std::to_string(self != nullptr ? self->GetId() : -1));

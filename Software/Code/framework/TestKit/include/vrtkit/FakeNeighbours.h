@@ -76,6 +76,8 @@ public:
     void SetInstanceCreationCode(int roomIndex, int instanceId, HandlerFunction f) {
         instanceCode_[{roomIndex, instanceId}] = store_.Bind(std::move(f));
     }
+    // Forgets every handler and creation code.
+    void ClearHandlers();
     // Handlers that only append "<text> <instance id>" to the trace.
     HandlerFunction Tracer(const std::string& text);
 
@@ -83,6 +85,8 @@ public:
     std::function<vrt::ObjectVariableTable*(int)> objectTable;
     std::function<vrt::SpriteHandle*(int)> spriteHandle;
     std::function<vrt::RoomHandle*(int)> roomHandle;
+    // Run when the object constants are released with their cache cleared.
+    std::function<void()> clearObjectTable;
 
     vrt::ObjectVariableTable* GetObjectVariableTable(int objectIndex) override;
     vrt::SpriteHandle* GetSpriteHandle(int spriteIndex) override;
@@ -99,7 +103,10 @@ public:
     void InitRoomConstants() override { trace_.push_back("init room constants"); }
     void InitSoundConstants() override { trace_.push_back("init sound constants"); }
     void InitFontConstants() override { trace_.push_back("init font constants"); }
-    void ReleaseObjectConstants(bool clear) override { Released("object", clear); }
+    void ReleaseObjectConstants(bool clear) override {
+        Released("object", clear);
+        if (clear && clearObjectTable) clearObjectTable();
+    }
     void ReleaseSpriteConstants(bool clear) override { Released("sprite", clear); }
     void ReleaseRoomConstants(bool clear) override { Released("room", clear); }
     void ReleaseSoundConstants(bool clear) override { Released("sound", clear); }
