@@ -25,3 +25,4 @@
 #include "vrt/ValueList.h"
 #include "vrt/ValuePool.h"
 #include "vrt/VariableRefs.h"
+#include "vrt/ViewGlobals.h"
