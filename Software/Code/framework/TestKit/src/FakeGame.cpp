@@ -225,8 +225,9 @@ InstanceRecord* FakeGame::CreateInstanceRecord(InstanceVariableTable* table, int
 }
 
 void FakeGame::MarkMoved(InstanceRecord* record) {
-    ++moved_[record];
+    // With the runtime's managers the collision fake records moves.
     if (objectManager_ != nullptr) RuntimeHost::MarkMoved(record);
+    else ++moved_[record];
 }
 
 void FakeGame::PerformAlarmEvent(InstanceVariableTable* self, int alarmNumber) {
@@ -240,8 +241,8 @@ void FakeGame::PerformAlarmEvent(InstanceVariableTable* self, int alarmNumber) {
 }
 
 void FakeGame::EnsureSpriteLoaded(int spriteIndex) {
-    loadedSprites_.push_back(spriteIndex);
     if (objectManager_ != nullptr) RuntimeHost::EnsureSpriteLoaded(spriteIndex);
+    else loadedSprites_.push_back(spriteIndex);
 }
 
 int FakeGame::CreateSurface(int width, int height) {
