@@ -110,6 +110,26 @@ TEST_F(Rooms_, TablePositionZeroAndMissingRoomsCannotBeRequested) {
     EXPECT_TRUE(Rooms().RoomExists(1));
 }
 
+TEST_F(Rooms_, NextAndPreviousWrapAroundTheOrder) {
+    // Order: 0, 1, 2, 3, 67, 68 (the order the rooms were defined in).
+    Frame();
+    struct Case {
+        int from;
+        bool next;
+        int expected;
+    } cases[] = {{3, true, 67}, {68, true, 0}, {3, false, 2}, {0, false, 68}};
+    for (const Case& c : cases) {
+        if (Rooms().CurrentRoomIndex() != c.from) {
+            RoomState* state = Rooms().CreateRoomState(c.from);
+            Rooms().ReleaseRoomState(Rooms().Current());
+            Rooms().SetRoom(state);
+        }
+        if (c.next) Rooms().GotoNextRoom();
+        else Rooms().GotoPreviousRoom();
+        EXPECT_EQ(Rooms().PendingRoom(), c.expected) << c.from << (c.next ? " next" : " previous");
+    }
+}
+
 TEST_F(Rooms_, RestartMakesFreshInstancesAndKeepsPersistentOnes) {
     Frame();
     InstanceRecord* keeper = Make(2);
