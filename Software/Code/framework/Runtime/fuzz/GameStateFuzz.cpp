@@ -2,7 +2,9 @@
 // checker accepts must load, and the loaded simulation must save again into
 // a file the checker accepts. A refused input must change nothing.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "vrtkit/FakeGame.h"
@@ -35,7 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (loaded) {
         if (!SaveGameState(U"again.sav")) return 0;  // too large to save: refused, logged
         const std::vector<uint8_t>& again = game->files.files["again.sav"];
-        if (!CheckGameState(again.data(), again.size(), nullptr)) std::abort();
+        std::string reason;
+        if (!CheckGameState(again.data(), again.size(), &reason)) {
+            std::fprintf(stderr, "a saved state is refused: %s\n", reason.c_str());
+            std::abort();
+        }
     }
     return 0;
 }

@@ -369,6 +369,15 @@ bool SaveGameState(const std::u32string& name) {
                    kGameStateCapacity, file.c_str());
         return false;
     }
+    // What cannot be loaded again is not saved: a room whose instances or
+    // views outgrow its block would be refused by the loader.
+    std::string reason;
+    if (!CheckGameState(buffer.Data(), stream.GetPosition(), &reason)) {
+        RuntimeLog(kLogWarning,
+                   "SaveGameState - the game state could not be loaded again (%s); \"%s\" is kept as it was\n",
+                   reason.c_str(), file.c_str());
+        return false;
+    }
     if (!FileStore().WriteFile(file, buffer.Data(), stream.GetPosition())) {
         RuntimeLog(kLogWarning, "SaveGameState - \"%s\" could not be written\n", file.c_str());
         return false;

@@ -123,6 +123,16 @@ TEST_F(GameState, StateBeyondTwoMebibytesStoresNothing) {
     EXPECT_TRUE(game.Logged("does not fit"));
 }
 
+TEST_F(GameState, RoomTooLargeToLoadAgainIsNotSaved) {
+    ASSERT_TRUE(SaveGameState(U"tempsave.sav"));
+    const std::vector<uint8_t> older = Saved();
+    // 280,000 bytes of text in one instance: more than a room's block holds.
+    Var(Objects().FindInstanceById(100001), 301).value->AssignString(std::u32string(70000, U'x'));
+    EXPECT_FALSE(SaveGameState(U"tempsave.sav"));
+    EXPECT_TRUE(game.Logged("could not be loaded again"));
+    EXPECT_EQ(Saved(), older);
+}
+
 TEST_F(GameState, DamagedFilesAreRefusedWhole) {
     GoTo(2);
     GoTo(3);

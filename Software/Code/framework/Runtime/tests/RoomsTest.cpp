@@ -311,6 +311,17 @@ TEST_F(Rooms_, SetUpViewReadsTheViewGlobals) {
     EXPECT_EQ(game.render.viewports.back().width, 1365);
 }
 
+TEST_F(Rooms_, LayersInitialiseInOrderUntilExit) {
+    Rooms().InitializeLayers();
+    EXPECT_EQ(Lines("tile layers init"), std::vector<std::string>{"tile layers init AssetScripts/background.kvs"});
+    EXPECT_EQ(Lines("background").size(), 8u);
+    EXPECT_EQ(Lines("background").front(), "background 0 init");
+    Trace().clear();
+    game.app.exitRequested = true;
+    Rooms().InitializeLayers();
+    EXPECT_TRUE(Lines("background").empty());
+}
+
 // ----------------------------------------------------------- start, stop
 
 TEST_F(Rooms_, StartUpGivesDefaultsAndColours) {
