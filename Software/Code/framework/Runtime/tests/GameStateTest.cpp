@@ -1,0 +1,201 @@
+// Game-state save and load: round trips, persistent rooms, the temporary
+// slot, the size limit and damaged files.
+#include <cstring>
+
+#include "World.h"
+
+namespace worldtest {
+namespace {
+
+class GameState : public World {
+protected:
+    GameState() {
+        game.DefineObject(1);
+        Room(0);
+        Room(2, true);
+        Room(3);
+        game.tables.PlaceInstance(0, 100001, 1, 10, 10);
+        game.tables.PlaceInstance(2, 100200, 1, 5, 5);
+        Code().SetCreate(1, Code().Tracer("create"));
+        Code().SetDispatched(1, ev_other, ev_room_start, Code().Tracer("start"));
+    }
+    void SetUp() override {
+        World::SetUp();
+        vrtkit::RunFrame();
+    }
+    void GoTo(int room) {
+        Rooms().RequestRoomChange(room);
+        vrtkit::RunFrame();
+        ASSERT_EQ(Rooms().CurrentRoomIndex(), room);
+    }
+    void RequestLoad(const char32_t* name) { Builtins().load_request.value->AssignString(name); }
+    std::vector<uint8_t>& Saved() { return game.files.files["tempsave.sav"]; }
+    // Length of sections 1 to 3 of the current simulation.
+    size_t RoomsSectionOffset() {
+        ByteBuffer buffer;
+        ByteStream out(buffer);
+        Globals().Write(out);
+        BuiltinGlobals& g = Builtins();
+        for (ValueHandle* v : {&g.room_width, &g.room_height, &g.view_xview, &g.view_yview, &g.view_wview,
+                               &g.view_hview, &g.view_hport, &g.view_wport, &g.view_xport, &g.view_yport,
+                               &g.working_directory, &g.room, &g.room_persistent, &g.restart_request,
+                               &g.quit_request})
+            WriteHandleValue(*v, out);
+        return out.GetPosition();
+    }
+};
+
+TEST_F(GameState, RoundTripRestoresGlobalsRoomAndInstances) {
+    InstanceRecord* placed = Objects().FindInstanceById(100001);
+    ASSERT_NE(placed, nullptr);
+    SetReal(placed, 300, 3.25);
+    Instance::SetPosition(placed, 70, 80);
+    Globals().Slot(500).value->AssignInt(42);
+    SetViewElementInt(Builtins().view_xview, 0, 33);
+    ASSERT_TRUE(SaveGameState(U"\\tempsave.sav"));
+    ASSERT_EQ(game.files.files.count("tempsave.sav"), 1u);
+
+    Globals().Slot(500).value->AssignInt(7);
+    SetReal(placed, 300, 0);
+    Make(1);
+    GoTo(3);
+    SetViewElementInt(Builtins().view_xview, 0, 0);
+    Trace().clear();
+    RequestLoad(U"tempsave.sav");
+    ASSERT_TRUE(LoadGameState());
+    EXPECT_EQ(Globals().Slot(500).value->ToInt(), 42);
+    EXPECT_EQ(Rooms().CurrentRoomIndex(), 0);
+    EXPECT_EQ(RoomName(), "0");
+    EXPECT_EQ(Builtins().room_width.value->ToInt(), 640);
+    EXPECT_EQ(ViewElementInt(Builtins().view_xview, 0), 33);
+    EXPECT_EQ(StepIds(), std::vector<int32_t>{100001});
+    InstanceRecord* back = Objects().FindInstanceById(100001);
+    EXPECT_EQ(Real(back, 300), 3.25);
+    EXPECT_EQ(back->x, 70);
+    EXPECT_EQ(back->y, 80);
+    EXPECT_TRUE(Lines("create").empty());
+    EXPECT_TRUE(Lines("start").empty());
+    EXPECT_EQ(Builtins().load_request.value->GetType(), kUndefined);
+}
+
+TEST_F(GameState, ReferenceToItselfIsNotKept) {
+    InstanceRecord* r = Objects().FindInstanceById(100001);
+    MakeInstanceRefValue(Var(r, 310), r->table);
+    ASSERT_TRUE(SaveGameState(U"tempsave.sav"));
+    RequestLoad(U"tempsave.sav");
+    ASSERT_TRUE(LoadGameState());
+    EXPECT_EQ(Var(Objects().FindInstanceById(100001), 310).value->GetType(), kUndefined);
+}
+
+TEST_F(GameState, StoredPersistentRoomSurvivesSaveAndLoad) {
+    GoTo(2);
+    SetReal(Objects().FindInstanceById(100200), 300, 8.5);
+    GoTo(3);
+    ASSERT_TRUE(SaveGameState(U"tempsave.sav"));
+    RequestLoad(U"tempsave.sav");
+    ASSERT_TRUE(LoadGameState());
+    ASSERT_NE(Rooms().StoredState(2), nullptr);
+    EXPECT_EQ(Rooms().CurrentRoomIndex(), 3);
+    Trace().clear();
+    GoTo(2);
+    EXPECT_TRUE(Lines("create").empty());
+    EXPECT_EQ(Real(Objects().FindInstanceById(100200), 300), 8.5);
+}
+
+TEST_F(GameState, LoadingNothingChangesNothing) {
+    Globals().Slot(500).value->AssignInt(5);
+    RequestLoad(U"tempsave.sav");
+    EXPECT_FALSE(LoadGameState());
+    EXPECT_EQ(Builtins().load_request.value->GetType(), kUndefined);  // consumed
+    EXPECT_EQ(Globals().Slot(500).value->ToInt(), 5);
+    EXPECT_EQ(Objects().GetInstanceCount(), 1);
+    EXPECT_FALSE(LoadGameState());  // no request: nothing to do
+}
+
+TEST_F(GameState, StateBeyondTwoMebibytesStoresNothing) {
+    ASSERT_TRUE(SaveGameState(U"tempsave.sav"));
+    const std::vector<uint8_t> older = Saved();
+    const int writes = game.files.writes;
+    Globals().Slot(600).value->AssignString(std::u32string(600000, U'x'));  // 2.4 MB of text
+    EXPECT_FALSE(SaveGameState(U"tempsave.sav"));
+    EXPECT_EQ(game.files.writes, writes);
+    EXPECT_EQ(Saved(), older);
+    EXPECT_TRUE(game.Logged("does not fit"));
+}
+
+TEST_F(GameState, RoomTooLargeToLoadAgainIsNotSaved) {
+    ASSERT_TRUE(SaveGameState(U"tempsave.sav"));
+    const std::vector<uint8_t> older = Saved();
+    // 280,000 bytes of text in one instance: more than a room's block holds.
+    Var(Objects().FindInstanceById(100001), 301).value->AssignString(std::u32string(70000, U'x'));
+    EXPECT_FALSE(SaveGameState(U"tempsave.sav"));
+    EXPECT_TRUE(game.Logged("could not be loaded again"));
+    EXPECT_EQ(Saved(), older);
+}
+
+TEST_F(GameState, DamagedFilesAreRefusedWhole) {
+    GoTo(2);
+    GoTo(3);
+    Globals().Slot(500).value->AssignInt(1);
+    ASSERT_TRUE(SaveGameState(U"tempsave.sav"));
+    const std::vector<uint8_t> good = Saved();
+    const size_t r = RoomsSectionOffset();
+    auto put = [](std::vector<uint8_t>& b, size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); };
+    int32_t viewBytes = 0;
+    std::memcpy(&viewBytes, good.data() + r + 14, 4);
+    const size_t countAt = r + 18 + static_cast<size_t>(viewBytes);
+    int32_t count = 0;
+    std::memcpy(&count, good.data() + countAt, 4);
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> damage;
+    } cases[] = {
+        {"cut in the globals", [](std::vector<uint8_t>& b) { b.resize(10); }},
+        {"cut in the rooms", [&](std::vector<uint8_t>& b) { b.resize(r + 30); }},
+        {"cut before the end marker", [](std::vector<uint8_t>& b) { b.resize(b.size() - 1); }},
+        {"global slot 9999", [&](std::vector<uint8_t>& b) { put(b, 0, 9999); }},
+        {"current room 500", [&](std::vector<uint8_t>& b) { put(b, r, 500); }},
+        {"room index 200", [&](std::vector<uint8_t>& b) { put(b, r + 4, 200); }},
+        {"record of another room", [&](std::vector<uint8_t>& b) { put(b, r + 8, 77); }},
+        {"flag 7", [&](std::vector<uint8_t>& b) { b[r + 12] = 7; }},
+        {"view block of 5000 bytes", [&](std::vector<uint8_t>& b) { put(b, r + 14, 5000); }},
+        {"view block length off by one", [&](std::vector<uint8_t>& b) { put(b, r + 14, viewBytes - 1); }},
+        {"100000 instances", [&](std::vector<uint8_t>& b) { put(b, countAt, 100000); }},
+        {"one instance more", [&](std::vector<uint8_t>& b) { put(b, countAt, count + 1); }},
+        {"instance of object 900", [&](std::vector<uint8_t>& b) { put(b, countAt + 4, 900); }},
+        {"bytes after the end", [](std::vector<uint8_t>& b) { b.push_back(1); }},
+    };
+    ASSERT_GT(count, 0);
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bad = good;
+        c.damage(bad);
+        game.files.files["damaged.sav"] = bad;
+        Globals().Slot(500).value->AssignInt(2);
+        const std::vector<int32_t> ids = StepIds();
+        game.Log().clear();
+        RequestLoad(U"damaged.sav");
+        EXPECT_FALSE(LoadGameState()) << c.what;
+        EXPECT_TRUE(game.Logged("damaged")) << c.what;
+        EXPECT_EQ(Globals().Slot(500).value->ToInt(), 2) << c.what;
+        EXPECT_EQ(StepIds(), ids) << c.what;
+        EXPECT_EQ(Rooms().CurrentRoomIndex(), 3) << c.what;
+        EXPECT_NE(Rooms().StoredState(2), nullptr) << c.what;
+        EXPECT_EQ(Builtins().load_request.value->GetType(), kUndefined) << c.what;
+    }
+    // The undamaged file still loads, from its zero-padded slot.
+    RequestLoad(U"tempsave.sav");
+    EXPECT_TRUE(LoadGameState());
+    EXPECT_EQ(Globals().Slot(500).value->ToInt(), 1);
+}
+
+TEST_F(GameState, LoadRequestServedByTheFrame) {
+    ASSERT_TRUE(SaveGameState(U"tempsave.sav"));
+    Make(1);
+    RequestLoad(U"tempsave.sav");
+    const vrtkit::FrameResult frame = vrtkit::RunFrame();
+    EXPECT_TRUE(frame.stateLoaded);
+    EXPECT_EQ(Objects().GetInstanceCount(), 1);
+}
+
+}  // namespace
+}  // namespace worldtest
