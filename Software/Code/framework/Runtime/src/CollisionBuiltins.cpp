@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "vrt/CollisionGeometry.h"
-#include "vrt/CollisionHost.h"
 #include "vrt/CollisionManager.h"
 #include "vrt/InstanceTable.h"
 #include "vrt/ObjectTable.h"
@@ -101,7 +100,6 @@ bool Builtin_place_meeting(ValueHandle* self, ValueHandle* other, double x, doub
     std::array<uint8_t, CollisionManager::kBodyCount> taken{};
     CollisionBody** candidates = m->Candidates();
     int32_t n = 0;
-    CollisionHost& host = CollisionHostRef();
     for (const BodyCellEntry& entry : b->cells) {
         const CollisionGridCell& cell = *entry.cell;
         for (int32_t i = 0; i < cell.count; ++i) {
@@ -110,7 +108,7 @@ bool Builtin_place_meeting(ValueHandle* self, ValueHandle* other, double x, doub
                 continue;
             }
             for (int32_t target : targets) {
-                if (host.DescendsFrom(c->owner->objectIndex, target)) {
+                if (ObjectDescendsFrom(c->owner->objectIndex, target)) {
                     taken[static_cast<size_t>(c->slotIndex)] = 1;
                     candidates[n++] = c;
                     break;
@@ -202,14 +200,13 @@ void CastCollisionLine(ValueHandle* result, InstanceVariableTable* self, Instanc
     // A step below 1 would never advance: it counts as 1.
     const double advance = std::isfinite(step) && std::floor(step) >= 1.0 ? std::floor(step) : 1.0;
     static constexpr int32_t kTableObjects[5] = {50, 55, 56, 57, 58};
-    CollisionHost& host = CollisionHostRef();
     int32_t code = 0;
     for (int32_t k = 0; k < CollisionManager::kBodyCount; ++k) {
         CollisionBody& c = m->Body(k);
         if (!c.inUse || c.owner == nullptr) continue;
         bool tableObject = false;
         for (int32_t object : kTableObjects) {
-            if (host.DescendsFrom(c.owner->objectIndex, object)) {
+            if (ObjectDescendsFrom(c.owner->objectIndex, object)) {
                 tableObject = true;
                 break;
             }

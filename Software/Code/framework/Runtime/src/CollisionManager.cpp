@@ -5,7 +5,8 @@
 #include <string>
 
 #include "vrt/CollisionGeometry.h"
-#include "vrt/CollisionHost.h"
+#include "vrt/Neighbours.h"
+#include "vrt/ObjectManager.h"
 #include "vrt/InstanceTable.h"
 #include "vrt/Maths.h"
 
@@ -24,6 +25,14 @@ int32_t FrameModulo(double v, int32_t n) {
     if (m < 0) m += n;
     const auto f = static_cast<int32_t>(m);
     return (f >= 0 && f < n) ? f : 0;
+}
+
+// Whether object o is t or descends from it (the data tables' ancestry
+// matrix: row o, column t).
+bool DescendsFrom(int32_t o, int32_t t) {
+    if (o < 0 || o >= kObjectCount || t < 0 || t >= kObjectCount) return false;
+    const uint8_t* matrix = Tables().GetAncestryMatrix();
+    return matrix != nullptr && matrix[static_cast<size_t>(o) * kObjectCount + static_cast<size_t>(t)] != 0;
 }
 
 double Sign(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
@@ -63,7 +72,8 @@ void CollisionBody::Reset() {
     if (owner != nullptr && owner->collisionBody == this) owner->collisionBody = nullptr;
     inUse = 0;
     owner = nullptr;
-    holdsSprite = false;
+    if (heldSprite >= 0) Sprites().ReleaseSprite(heldSprite);
+    heldSprite = -1;
     mask = nullptr;
     maskSprite = -1;
     shapeSprite = -1;
@@ -97,13 +107,15 @@ void CollisionBody::UpdateShape() {
     if ((s < 0 || s == shapeSprite || s >= kDataSpriteCount) && sameScales) return;
     cachedXScale = owner->image_xscale;
     cachedYScale = owner->image_yscale;
-    SpriteBox sprite;
-    holdsSprite = s >= 0 && CollisionHostRef().GetSpriteBox(s, sprite);
-    if (holdsSprite) {
-        left = sprite.left;
-        top = sprite.top;
-        right = sprite.right;
-        bottom = sprite.bottom;
+    if (heldSprite >= 0) Sprites().ReleaseSprite(heldSprite);
+    const SpriteSlot* slot = s >= 0 ? Sprites().GetSprite(s, true) : nullptr;
+    heldSprite = slot != nullptr ? s : -1;
+    if (slot != nullptr) {
+        const SpriteRecord& sprite = slot->record;
+        left = sprite.boundsLeft;
+        top = sprite.boundsTop;
+        right = sprite.boundsRight;
+        bottom = sprite.boundsBottom;
         originX = sprite.originX;
         originY = sprite.originY;
         const double w = static_cast<double>(right) - left;
@@ -130,6 +142,7 @@ CollisionManager::~CollisionManager() {
         if (b.inUse) b.Reset();
     }
     grid_.Clear();
+    for (auto it = bodies_.rbegin(); it != bodies_.rend(); ++it) it->Reset();
     masks_.Clear();
     events_.Clear();
     if (g_manager == this) g_manager = nullptr;
@@ -138,9 +151,10 @@ CollisionManager::~CollisionManager() {
 bool CollisionManager::LoadCollisionEvents(const char* fileName) {
     std::string error = "file not found";
     bool ok = false;
-    CollisionHostRef().ParseDataFile(fileName, [&](const uint8_t* data, size_t size) {
-        ok = ParseCollisionEvents(data, size, events_, &error);
-    });
+    std::vector<uint8_t> bytes;
+    if (FileStore().ReadAssetFile(std::string(kDataFolder) + "/" + fileName, bytes)) {
+        ok = ParseCollisionEvents(bytes.data(), bytes.size(), events_, &error);
+    }
     if (!ok) {
         events_.Clear();
         RuntimeLog(kLogFailure, "CollisionManager - \"GL/%s\" not loaded: %s\n", fileName, error.c_str());
@@ -151,9 +165,10 @@ bool CollisionManager::LoadCollisionEvents(const char* fileName) {
 bool CollisionManager::LoadCollisionMasks(const char* fileName) {
     std::string error = "file not found";
     bool ok = false;
-    CollisionHostRef().ParseDataFile(fileName, [&](const uint8_t* data, size_t size) {
-        ok = ParseCollisionMasks(data, size, masks_, &error);
-    });
+    std::vector<uint8_t> bytes;
+    if (FileStore().ReadAssetFile(std::string(kDataFolder) + "/" + fileName, bytes)) {
+        ok = ParseCollisionMasks(bytes.data(), bytes.size(), masks_, &error);
+    }
     if (!ok) {
         masks_.Clear();
         RuntimeLog(kLogFailure, "CollisionManager - \"GL/%s\" not loaded: %s\n", fileName, error.c_str());
@@ -304,19 +319,36 @@ bool CollisionManager::PlaceFree(CollisionBody* body, double x, double y, bool s
     return !hit;
 }
 
+// ---- the object manager's side ------------------------------------------
+
+void CollisionManager::RegisterBody(InstanceRecord* record) { AllocateBody(record); }
+
+void CollisionManager::UnregisterBody(InstanceRecord* record) {
+    if (record != nullptr) ReleaseBody(static_cast<CollisionBody*>(record->collisionBody));
+}
+
+void CollisionManager::SetUpRoomGrid(int roomWidth, int roomHeight, int cellWidth, int cellHeight) {
+    BuildGrid(roomWidth, roomHeight, cellWidth, cellHeight);
+}
+
+void CollisionManager::RunCollisionPass() { ProcessCollisions(); }
+
+bool ObjectDescendsFrom(int32_t objectIndex, int32_t ancestorIndex) { return DescendsFrom(objectIndex, ancestorIndex); }
+
 // ---- the pass -----------------------------------------------------------
 
 void CollisionManager::ProcessCollisions() {
-    CollisionHost& host = CollisionHostRef();
-    for (int i = 0; i < host.StepListCount(); ++i) {
-        InstanceRecord* r = host.StepListAt(i);
+    ObjectManager* objects = Objects();
+    if (objects == nullptr) return;
+    for (int32_t i = 0; i < objects->GetInstanceCount(); ++i) {
+        InstanceRecord* r = objects->GetInstanceAt(i);
         if (r == nullptr || r->collisionBody == nullptr) continue;
         auto* body = static_cast<CollisionBody*>(r->collisionBody);
         body->UpdateMask();
         body->UpdateShape();
     }
-    for (int i = 0; i < host.StepListCount(); ++i) {
-        InstanceRecord* r = host.StepListAt(i);
+    for (int32_t i = 0; i < objects->GetInstanceCount(); ++i) {
+        InstanceRecord* r = objects->GetInstanceAt(i);
         if (r == nullptr || r->collisionBody == nullptr || r->destroyed || r->table == nullptr) continue;
         auto* body = static_cast<CollisionBody*>(r->collisionBody);
         const std::vector<int32_t>& e = EventEntry(r->objectIndex);
@@ -335,7 +367,6 @@ int32_t CollisionManager::CollectEventCandidates(CollisionBody* body, CollisionB
     if (body == nullptr) return 0;
     grid_.SweptCells(*body, sweptCells_);
     if (sweptCells_.empty()) return 0;
-    CollisionHost& host = CollisionHostRef();
     int32_t n = 0;
     for (CollisionGridCell* cell : sweptCells_) {
         for (int32_t i = 0; i < cell->count; ++i) {
@@ -344,7 +375,7 @@ int32_t CollisionManager::CollectEventCandidates(CollisionBody* body, CollisionB
             seen_[static_cast<size_t>(b->slotIndex)] = 1;
             const int32_t o = b->owner->objectIndex;
             for (int32_t t : entry) {
-                if (host.DescendsFrom(o, t)) {
+                if (DescendsFrom(o, t)) {
                     out[n++] = b;
                     break;
                 }
@@ -361,10 +392,9 @@ void CollisionManager::SendCollisionEvents(CollisionBody* a, CollisionBody* b) {
     InstanceRecord* rb = b->owner;
     const int32_t oa = ra->objectIndex;
     const int32_t ob = rb->objectIndex;
-    CollisionHost& host = CollisionHostRef();
-    host.PerformCollisionEvent(ra, ob, rb);
+    Instance::PerformCollisionEvent(ra, ob, rb);
     // The partner's half is skipped only when the first event released it.
-    if (b->inUse && b->owner == rb) host.PerformCollisionEvent(rb, oa, ra);
+    if (b->inUse && b->owner == rb) Instance::PerformCollisionEvent(rb, oa, ra);
 }
 
 void CollisionManager::SweepAndCollide(CollisionBody* self, CollisionBody** candidates, int32_t count) {

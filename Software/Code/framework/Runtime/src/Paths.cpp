@@ -1,6 +1,52 @@
-#include "vrt/Paths.h"
-
 #include <cmath>
+
+#include "vrt/PathGrid.h"
+
+namespace vrt {
+
+void PathValue::Finalise() {
+    double total = 0.0;
+    for (PathPoint& p : points) p.fraction = 0.0;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const double d = std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
+        points[i - 1].fraction = d;
+        total += d;
+    }
+    totalLength = total;
+    // A path of length 0 keeps fractions 0: every position is its first point.
+    if (total > 0.0)
+        for (PathPoint& p : points) p.fraction /= total;
+}
+
+void PathValue::PositionAt(double position, double& x, double& y) const {
+    x = 0.0;
+    y = 0.0;
+    if (points.empty()) return;
+    if (!(totalLength > 0.0)) {
+        x = points.front().x;
+        y = points.front().y;
+        return;
+    }
+    double p = position;
+    for (size_t i = 0; i < points.size(); ++i) {
+        x = points[i].x;
+        y = points[i].y;
+        const double f = points[i].fraction;
+        if (p >= f) {
+            p -= f;
+            continue;
+        }
+        if (i + 1 >= points.size() || !(f > 0.0)) return;
+        const double t = p / f;
+        x += t * (points[i + 1].x - points[i].x);
+        y += t * (points[i + 1].y - points[i].y);
+        return;
+    }
+}
+
+}  // namespace vrt
+
+#include "vrt/Paths.h"
 
 namespace vrt {
 
@@ -11,38 +57,10 @@ void PathAddPointFront(PathValue& path, double x, double y) {
     path.points.insert(path.points.begin(), p);
 }
 
-void PathFinalise(PathValue& path) {
-    double total = 0.0;
-    for (size_t i = 0; i < path.points.size(); ++i) {
-        path.points[i].fraction = 0.0;
-        if (i == 0) continue;
-        const PathPoint& a = path.points[i - 1];
-        const PathPoint& b = path.points[i];
-        const double d = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
-        path.points[i - 1].fraction = d;
-        total += d;
-    }
-    path.totalLength = total;
-    if (total > 0.0) {
-        for (PathPoint& p : path.points) p.fraction /= total;
-    }
-}
-
-Vector2D PathPositionAt(const PathValue& path, double p) {
-    Vector2D q;
-    for (size_t i = 0; i < path.points.size(); ++i) {
-        const PathPoint& point = path.points[i];
-        q = Vector2D(point.x, point.y);
-        const double f = point.fraction;
-        if (p >= f) {
-            p -= f;
-            continue;
-        }
-        if (i + 1 >= path.points.size()) break;
-        const PathPoint& next = path.points[i + 1];
-        return {q.x + (p / f) * (next.x - q.x), q.y + (p / f) * (next.y - q.y)};
-    }
-    return q;
+Vector2D PathPositionAt(const PathValue& path, double position) {
+    Vector2D v;
+    path.PositionAt(position, v.x, v.y);
+    return v;
 }
 
 }  // namespace vrt

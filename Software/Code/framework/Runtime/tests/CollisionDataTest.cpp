@@ -27,14 +27,14 @@ int FailureLines(const CollisionWorld& w, const std::string& file) {
 TEST(CollisionData, EventEntriesEmptyDuplicatesAndOrder) {
     CollisionWorld w;
     // Entry 3 has n = 0 and is followed directly by the next; 5 is given twice.
-    w.files[kCollisionEventsFile] = collisiondata::EncodeEvents({{3, {}}, {5, {1, 2}}, {7, {9, 8}}, {5, {4}}});
+    w.SetFile(kCollisionEventsFile, collisiondata::EncodeEvents({{3, {}}, {5, {1, 2}}, {7, {9, 8}}, {5, {4}}}));
     ASSERT_TRUE(w.manager.LoadCollisionEvents(kCollisionEventsFile));
     EXPECT_TRUE(w.manager.EventEntry(3).empty());
     EXPECT_EQ(w.manager.EventEntry(5), (std::vector<int32_t>{4}));
     EXPECT_EQ(w.manager.EventEntry(7), (std::vector<int32_t>{9, 8}));
     EXPECT_TRUE(w.manager.EventEntry(876).empty());
 
-    w.files[kCollisionEventsFile] = collisiondata::EncodeEvents({});
+    w.SetFile(kCollisionEventsFile, collisiondata::EncodeEvents({}));
     EXPECT_TRUE(w.manager.LoadCollisionEvents(kCollisionEventsFile));
     EXPECT_TRUE(w.manager.EventEntry(5).empty());
 }
@@ -43,7 +43,7 @@ TEST(CollisionData, LaterMaskForASpriteWins) {
     CollisionWorld w;
     const auto first = collisiondata::MaskFromPictures(4, {{"#."}});
     const auto second = collisiondata::MaskFromPictures(4, {{".#"}});
-    w.files[kCollisionMasksFile] = collisiondata::EncodeMasks({first, second});
+    w.SetFile(kCollisionMasksFile, collisiondata::EncodeMasks({first, second}));
     ASSERT_TRUE(w.manager.LoadCollisionMasks(kCollisionMasksFile));
     ASSERT_NE(w.manager.GetMask(4), nullptr);
     EXPECT_EQ(w.manager.GetMask(4)->Bit(0, 1, 0), 1);
@@ -64,7 +64,7 @@ void ExpectRefused(const Bytes& good, const char* file, const std::vector<Damage
         CollisionWorld w;
         Bytes bytes = good;
         d.apply(bytes);
-        w.files[file] = bytes;
+        w.SetFile(file, bytes);
         EXPECT_FALSE(load(w)) << d.what;
         EXPECT_TRUE(empty(w)) << d.what;
         EXPECT_EQ(FailureLines(w, file), 1) << d.what;
@@ -72,7 +72,7 @@ void ExpectRefused(const Bytes& good, const char* file, const std::vector<Damage
     // Every cut of the file short of its end is refused too.
     for (size_t n = 0; n < good.size(); ++n) {
         CollisionWorld w;
-        w.files[file] = Bytes(good.begin(), good.begin() + static_cast<long>(n));
+        w.SetFile(file, Bytes(good.begin(), good.begin() + static_cast<long>(n)));
         EXPECT_FALSE(load(w)) << "cut at " << n;
         EXPECT_TRUE(empty(w)) << "cut at " << n;
     }
@@ -144,8 +144,8 @@ TEST(CollisionData, MissingFilesLogOneLineEach) {
 // uses the manager afterwards.
 TEST(CollisionData, LoadedOnASecondThread) {
     CollisionWorld w;
-    w.files[kCollisionEventsFile] = collisiondata::EncodeEvents({{1, {2}}});
-    w.files[kCollisionMasksFile] = collisiondata::EncodeMasks({collisiondata::MaskFromPictures(2, {{"#"}})});
+    w.SetFile(kCollisionEventsFile, collisiondata::EncodeEvents({{1, {2}}}));
+    w.SetFile(kCollisionMasksFile, collisiondata::EncodeMasks({collisiondata::MaskFromPictures(2, {{"#"}})}));
     bool ok = false;
     std::thread loader([&] {
         ok = w.manager.LoadCollisionEvents(kCollisionEventsFile) && w.manager.LoadCollisionMasks(kCollisionMasksFile);

@@ -49,7 +49,7 @@ TEST(CollisionGeometry, BoxesOverlapWhenTheyShareAnEdgePixel) {
 // Mask of sprite 0: a 16 x 16 box whose only solid pixels are row 0.
 void MaskedWorld(CollisionWorld& w, const std::vector<std::vector<std::string>>& frames) {
     const auto bytes = collisiondata::EncodeMasks({collisiondata::MaskFromPictures(0, frames)});
-    w.files[kCollisionMasksFile] = bytes;
+    w.SetFile(kCollisionMasksFile, bytes);
     ASSERT_TRUE(w.manager.LoadCollisionMasks(kCollisionMasksFile));
 }
 

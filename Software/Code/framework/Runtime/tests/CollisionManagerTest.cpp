@@ -38,7 +38,7 @@ bool FiledIn(CollisionManager& m, const CollisionBody* body, int column, int row
 }
 
 void LoadEvents(CollisionWorld& w, const std::vector<collisiondata::EventEntry>& entries) {
-    w.files[kCollisionEventsFile] = collisiondata::EncodeEvents(entries);
+    w.SetFile(kCollisionEventsFile, collisiondata::EncodeEvents(entries));
     ASSERT_TRUE(w.manager.LoadCollisionEvents(kCollisionEventsFile));
 }
 
@@ -105,8 +105,8 @@ TEST(CollisionManager, ShapeRadiusAndMaskFrames) {
     B(a)->UpdateShape();
     EXPECT_DOUBLE_EQ(B(a)->radius, std::sqrt(36.0 * 36 + 7 * 7));
 
-    w.files[kCollisionMasksFile] =
-        collisiondata::EncodeMasks({collisiondata::MaskFromPictures(0, {{"#"}, {"#"}, {"#"}})});
+    w.SetFile(kCollisionMasksFile,
+              collisiondata::EncodeMasks({collisiondata::MaskFromPictures(0, {{"#"}, {"#"}, {"#"}})}));
     ASSERT_TRUE(w.manager.LoadCollisionMasks(kCollisionMasksFile));
     const struct {
         double imageIndex;

@@ -1,21 +1,22 @@
-// A small world for collision tests: the fake game as runtime host, plus
-// sprites with bounding boxes, data files by name, a step list and a record
-// of the collision events sent, and one CollisionManager wired to it.
+// A small world for collision tests: the test kit's game with the runtime's
+// own object manager and the kit's neighbour fakes (sprites, data tables,
+// compiled game, asset files), and one CollisionManager installed as the
+// collision neighbour. Every pair of objects it spawns has a collision
+// handler that records (self id, other id) and calls onCollision.
 #pragma once
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "vrt/CollisionGeometry.h"
-#include "vrt/CollisionHost.h"
 #include "vrt/CollisionManager.h"
+#include "vrt/ObjectManager.h"
 #include "vrtkit/FakeGame.h"
 
 namespace vrtkit {
 
-class CollisionWorld : public FakeGame, public vrt::CollisionHost {
+class CollisionWorld : public FakeGame {
 public:
     struct Event {
         int self;
@@ -23,24 +24,36 @@ public:
         bool operator==(const Event& o) const { return self == o.self && other == o.other; }
     };
 
-    CollisionWorld() : previousHost_(vrt::SetCollisionHost(this)), previousManager_(vrt::SetCollisionManager(&manager)) {}
+    CollisionWorld()
+        : FakeGame(Managers::Real),
+          previousService_(vrt::Install(static_cast<vrt::CollisionService*>(&manager))),
+          previousManager_(vrt::SetCollisionManager(&manager)) {}
     ~CollisionWorld() override {
-        for (vrt::InstanceRecord* r : Records()) manager.ReleaseBody(Body(r));
+        for (vrt::InstanceRecord* r : vrt::Objects()->StepList()) manager.ReleaseBody(Body(r));
         vrt::SetCollisionManager(previousManager_ == &manager ? nullptr : previousManager_);
-        vrt::SetCollisionHost(previousHost_);
+        vrt::Install(previousService_);
     }
 
-    // Sprite `index` with a bounding box and origin.
+    // Sprite `index` with a bounding box and origin, from the sprite fake.
     void Sprite(int index, int left, int top, int right, int bottom, int ox = 0, int oy = 0) {
-        sprites[index] = vrt::SpriteBox{left, top, right, bottom, ox, oy};
+        vrt::SpriteSlot& slot = sprites.DefineSprite(index, right + 1, bottom + 1, 1, ox, oy);
+        slot.record.boundsLeft = left;
+        slot.record.boundsTop = top;
+        slot.record.boundsRight = right;
+        slot.record.boundsBottom = bottom;
     }
-    // Object `index` drawn with `sprite`, and an instance of it with a body.
+    // Object `index` drawn with `sprite` (defined on first use, with its
+    // collision flag), and an instance of it: the object manager gives it a
+    // body when one is free.
     vrt::InstanceRecord* Spawn(int object, int sprite, double x, double y, int parent = -1) {
-        if (GetObjectRecord(object) == nullptr) DefineObject(object, parent, sprite);
+        if (GetObjectRecord(object) == nullptr) {
+            DefineObject(object, parent, sprite).collision = 1;
+            for (int other : objects_) AddHandlers(object, other);
+            objects_.push_back(object);
+            AddHandlers(object, object);
+        }
         vrt::InstanceVariableTable* t = Create(object, x, y);
-        vrt::InstanceRecord* r = t->GetRecord();
-        manager.AllocateBody(r);
-        return r;
+        return t != nullptr ? t->GetRecord() : nullptr;
     }
     static vrt::CollisionBody* Body(vrt::InstanceRecord* r) {
         return r == nullptr ? nullptr : static_cast<vrt::CollisionBody*>(r->collisionBody);
@@ -54,40 +67,28 @@ public:
         vrt::ScriptValue value(v);
         r->table->SetBuiltin(variable, value);
     }
+    // A data file as the archive holds it ("GL/<name>").
+    void SetFile(const std::string& name, std::vector<uint8_t> bytes) {
+        files.assets[std::string(vrt::kDataFolder) + "/" + name] = std::move(bytes);
+    }
 
     vrt::CollisionManager manager;
-    std::map<int, vrt::SpriteBox> sprites;
-    std::map<std::string, std::vector<uint8_t>> files;
     std::vector<Event> events;
     std::function<void(vrt::InstanceRecord* self, vrt::InstanceRecord* other)> onCollision;
 
-    // Runtime host: marks reach the manager as Instance::MarkMoved does.
-    void MarkMoved(vrt::InstanceRecord* record) override {
-        FakeGame::MarkMoved(record);
-        manager.MarkMoved(record);
-    }
-    bool GetSpriteBox(int spriteIndex, vrt::SpriteBox& out) override {
-        auto it = sprites.find(spriteIndex);
-        if (it == sprites.end()) return false;
-        out = it->second;
-        return true;
-    }
-    void PerformCollisionEvent(vrt::InstanceRecord* self, int, vrt::InstanceRecord* other) override {
-        events.push_back({self->instanceId, other->instanceId});
-        if (onCollision) onCollision(self, other);
-    }
-    int StepListCount() override { return static_cast<int>(Records().size()); }
-    vrt::InstanceRecord* StepListAt(int position) override { return Records()[static_cast<size_t>(position)]; }
-    bool ParseDataFile(const char* fileName, const std::function<void(const uint8_t*, size_t)>& parse) override {
-        auto it = files.find(fileName);
-        if (it == files.end()) return false;
-        parse(it->second.data(), it->second.size());
-        return true;
+private:
+    void AddHandlers(int a, int b) {
+        auto record = [this](vrt::InstanceVariableTable* self, vrt::InstanceVariableTable* other) {
+            events.push_back({self->GetId(), other->GetId()});
+            if (onCollision) onCollision(self->GetRecord(), other->GetRecord());
+        };
+        compiled.SetDispatched(a, 4, b, record);
+        compiled.SetDispatched(b, 4, a, record);
     }
 
-private:
-    vrt::CollisionHost* previousHost_;
+    vrt::CollisionService* previousService_;
     vrt::CollisionManager* previousManager_;
+    std::vector<int> objects_;
 };
 
 }  // namespace vrtkit

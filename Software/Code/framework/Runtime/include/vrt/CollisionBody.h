@@ -36,7 +36,7 @@ struct CollisionBody {
     int32_t shapeSprite = -1;
     InstanceRecord* owner = nullptr;
     const CollisionMask* mask = nullptr;  // null: tested as its bounding box
-    bool holdsSprite = false;
+    int32_t heldSprite = -1;  // sprite slot held from the sprite manager, -1 none
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     int32_t originX = 0, originY = 0;
     Vector2D corners[4];
@@ -51,7 +51,8 @@ struct CollisionBody {
 
     CollisionBody() { cells.reserve(256); }
 
-    // Back to the free state (keeps the slot index and the cell list).
+    // Back to the free state (keeps the slot index and the cell list); the
+    // held sprite slot goes back to the sprite manager.
     void Reset();
     // Mask and frame from the owner's mask_index / sprite_index / image_index.
     void UpdateMask();

@@ -14,6 +14,8 @@
 
 namespace vrt {
 
+// Data files are named "GL/<name>" in the archive (or on disk).
+inline constexpr const char* kDataFolder = "GL";
 inline constexpr const char* kCollisionEventsFile = "velmora_collision_events.bin";
 inline constexpr const char* kCollisionMasksFile = "velmora_collision_masks.bin";
 

@@ -11,6 +11,7 @@
 #include "vrt/CollisionBody.h"
 #include "vrt/CollisionData.h"
 #include "vrt/CollisionGrid.h"
+#include "vrt/Neighbours.h"
 
 namespace vrt {
 
@@ -27,13 +28,13 @@ enum MoveKind : int32_t {
     kMoveOutside = 4,
 };
 
-class CollisionManager {
+class CollisionManager : public CollisionService {
 public:
     static constexpr int32_t kBodyCount = 1024;
     static constexpr int32_t kEventCandidates = 255;
 
     CollisionManager();
-    ~CollisionManager();
+    ~CollisionManager() override;
     CollisionManager(const CollisionManager&) = delete;
     CollisionManager& operator=(const CollisionManager&) = delete;
 
@@ -51,10 +52,15 @@ public:
     void ReleaseBody(CollisionBody* body);
     CollisionBody& Body(int32_t slot) { return bodies_[static_cast<size_t>(slot)]; }
     int32_t BodyCursor() const { return cursor_; }
-    // The owner's position changed: queue its body for re-filing.
-    void MarkMoved(InstanceRecord* record);
     int32_t MovedCount() const { return movedCount_; }
     CollisionBody* MovedAt(int32_t i) const { return moved_[static_cast<size_t>(i)]; }
+
+    // The object manager's side (CollisionService).
+    void RegisterBody(InstanceRecord* record) override;
+    void UnregisterBody(InstanceRecord* record) override;
+    void MarkMoved(InstanceRecord* record) override;
+    void SetUpRoomGrid(int roomWidth, int roomHeight, int cellWidth, int cellHeight) override;
+    void RunCollisionPass() override;
 
     // The per-frame pass over the object manager's step list.
     void ProcessCollisions();
@@ -95,6 +101,10 @@ private:
     std::array<CollisionBody*, kBodyCount> candidates_{};
     std::array<uint8_t, kBodyCount> seen_{};
 };
+
+// Whether object `objectIndex` is `ancestorIndex` or one of its descendants
+// (the data tables' ancestry matrix).
+bool ObjectDescendsFrom(int32_t objectIndex, int32_t ancestorIndex);
 
 // The program's one manager (null when none); the body code and the
 // built-ins reach it through this.
