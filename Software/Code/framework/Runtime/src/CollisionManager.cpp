@@ -367,6 +367,7 @@ int32_t CollisionManager::CollectEventCandidates(CollisionBody* body, CollisionB
     if (body == nullptr) return 0;
     grid_.SweptCells(*body, sweptCells_);
     if (sweptCells_.empty()) return 0;
+    const uint8_t* matrix = Tables().GetAncestryMatrix();
     int32_t n = 0;
     for (CollisionGridCell* cell : sweptCells_) {
         for (int32_t i = 0; i < cell->count; ++i) {
@@ -374,8 +375,10 @@ int32_t CollisionManager::CollectEventCandidates(CollisionBody* body, CollisionB
             if (!b->inUse || b->owner == nullptr || seen_[static_cast<size_t>(b->slotIndex)]) continue;
             seen_[static_cast<size_t>(b->slotIndex)] = 1;
             const int32_t o = b->owner->objectIndex;
+            if (matrix == nullptr || o < 0 || o >= kObjectCount) continue;
+            const uint8_t* row = matrix + static_cast<size_t>(o) * kObjectCount;
             for (int32_t t : entry) {
-                if (DescendsFrom(o, t)) {
+                if (t >= 0 && t < kObjectCount && row[t] != 0) {
                     out[n++] = b;
                     break;
                 }

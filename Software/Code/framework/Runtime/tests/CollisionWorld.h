@@ -46,14 +46,19 @@ public:
     // collision flag), and an instance of it: the object manager gives it a
     // body when one is free.
     vrt::InstanceRecord* Spawn(int object, int sprite, double x, double y, int parent = -1) {
-        if (GetObjectRecord(object) == nullptr) {
-            DefineObject(object, parent, sprite).collision = 1;
-            for (int other : objects_) AddHandlers(object, other);
-            objects_.push_back(object);
-            AddHandlers(object, object);
-        }
+        if (GetObjectRecord(object) == nullptr) DefineCollidingObject(object, sprite, parent);
         vrt::InstanceVariableTable* t = Create(object, x, y);
         return t != nullptr ? t->GetRecord() : nullptr;
+    }
+    // An object with its collision flag and recording handlers towards every
+    // object defined this way.
+    vrt::ObjectRecord& DefineCollidingObject(int object, int sprite, int parent = -1) {
+        vrt::ObjectRecord& r = DefineObject(object, parent, sprite);
+        r.collision = 1;
+        for (int other : objects_) AddHandlers(object, other);
+        objects_.push_back(object);
+        AddHandlers(object, object);
+        return r;
     }
     static vrt::CollisionBody* Body(vrt::InstanceRecord* r) {
         return r == nullptr ? nullptr : static_cast<vrt::CollisionBody*>(r->collisionBody);
@@ -71,6 +76,14 @@ public:
     void SetFile(const std::string& name, std::vector<uint8_t> bytes) {
         files.assets[std::string(vrt::kDataFolder) + "/" + name] = std::move(bytes);
     }
+
+    // Marks reach the collision manager as in the program; with countMarks
+    // the kit also counts them per record (MarkMovedCount).
+    void MarkMoved(vrt::InstanceRecord* record) override {
+        if (countMarks) FakeGame::MarkMoved(record);
+        else vrt::RuntimeHost::MarkMoved(record);
+    }
+    bool countMarks = true;
 
     vrt::CollisionManager manager;
     std::vector<Event> events;
