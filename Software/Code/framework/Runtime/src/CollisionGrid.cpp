@@ -1,6 +1,7 @@
 #include "vrt/CollisionGrid.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "vrt/InstanceTable.h"
@@ -15,6 +16,14 @@ int32_t ClampCellIndex(float scaled, int32_t count) {
 }
 
 namespace {
+// A 32-bit real of a position; beyond its range the largest one (no
+// out-of-range conversion), not-a-number stays so.
+float ToFloat(double v) {
+    if (v > FLT_MAX) return FLT_MAX;
+    if (v < -FLT_MAX) return -FLT_MAX;
+    return static_cast<float>(v);
+}
+
 int32_t CellsFor(float size, float cell) {
     const double n = std::trunc(static_cast<double>(size) / static_cast<double>(cell) + 0.5);
     if (!(n >= 1.0)) return 1;
@@ -89,9 +98,9 @@ void CollisionGrid::RefreshBody(CollisionBody& body) {
     if (!body.inUse || body.owner == nullptr || cells_.empty()) return;
     body.UpdateMask();
     body.UpdateShape();
-    const float cx = static_cast<float>(body.left + body.owner->x);
-    const float cy = static_cast<float>(body.top + body.owner->y);
-    const float r = static_cast<float>(body.radius);
+    const float cx = ToFloat(body.left + body.owner->x);
+    const float cy = ToFloat(body.top + body.owner->y);
+    const float r = ToFloat(body.radius);
     int32_t c0, c1, r0, r1;
     Span(cx - r, cx + r, inverseWidth_, columns_, c0, c1);
     Span(cy - r, cy + r, inverseHeight_, rows_, r0, r1);
@@ -115,9 +124,9 @@ void CollisionGrid::SweptCells(const CollisionBody& body, std::vector<CollisionG
     const double cy = body.top + o.y;
     const double dx = Builtin_lengthdir_x(o.speed, o.direction);
     const double dy = Builtin_lengthdir_y(o.speed, o.direction);
-    const float fx = static_cast<float>(cx), fx2 = static_cast<float>(cx + dx);
-    const float fy = static_cast<float>(cy), fy2 = static_cast<float>(cy + dy);
-    const float r = static_cast<float>(body.radius);
+    const float fx = ToFloat(cx), fx2 = ToFloat(cx + dx);
+    const float fy = ToFloat(cy), fy2 = ToFloat(cy + dy);
+    const float r = ToFloat(body.radius);
     int32_t a0, a1, b0, b1;
     Span(std::min(fx, fx2) - r, std::max(fx, fx2) + r, inverseWidth_, columns_, a0, a1);
     Span(std::min(fy, fy2) - r, std::max(fy, fy2) + r, inverseHeight_, rows_, b0, b1);

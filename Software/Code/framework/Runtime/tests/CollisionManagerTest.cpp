@@ -140,6 +140,7 @@ TEST(CollisionGrid, CellsOfRoomsAndBodies) {
     InstanceRecord* far = w.Spawn(1, 0, 1e30, -1e30);
     InstanceRecord* nan = w.Spawn(1, 0, std::nan(""), 100);
     InstanceRecord* huge = w.Spawn(1, 0, -inf, 0);
+    InstanceRecord* beyondFloat = w.Spawn(1, 0, 1e300, 1e300);
     w.manager.FlushMovedBodies();
     EXPECT_EQ(B(inside)->cells.size(), 1u);
     EXPECT_TRUE(FiledIn(w.manager, B(inside), 1, 1));
@@ -149,6 +150,7 @@ TEST(CollisionGrid, CellsOfRoomsAndBodies) {
     EXPECT_TRUE(FiledIn(w.manager, B(far), 15, 0));
     EXPECT_TRUE(FiledIn(w.manager, B(nan), 0, 1));
     EXPECT_TRUE(FiledIn(w.manager, B(huge), 0, 0));
+    EXPECT_TRUE(FiledIn(w.manager, B(beyondFloat), 15, 8));
 
     w.manager.BuildGrid(6400, 6400);
     InstanceRecord* big = w.Spawn(2, 1, 3200, 3200);
