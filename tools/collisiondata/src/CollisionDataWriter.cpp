@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "kxplat/AtomicFile.h"
@@ -194,6 +195,26 @@ std::string MasksToText(const vrt::CollisionMaskSet& masks) {
         s << '\n';
     }
     return s.str();
+}
+
+bool WriteSampleSet(const std::string& dir, std::string* error) {
+    std::vector<std::string> round;
+    for (int y = 0; y < 16; ++y) {
+        std::string row;
+        for (int x = 0; x < 16; ++x) row += ((x - 7.5) * (x - 7.5) + (y - 7.5) * (y - 7.5) <= 64.0) ? '#' : '.';
+        round.push_back(row);
+    }
+    std::vector<std::string> small(16, std::string(16, '.'));
+    for (int y = 4; y < 12; ++y) small[static_cast<size_t>(y)] = "....########....";
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(dir) / vrt::kDataFolder, ec);
+    if (ec) {
+        if (error != nullptr) *error = "cannot make " + dir + "/" + vrt::kDataFolder + ": " + ec.message();
+        return false;
+    }
+    const std::string base = dir + "/" + vrt::kDataFolder + "/";
+    return WriteBytes(base + vrt::kCollisionEventsFile, EncodeEvents({{1, {2}}, {2, {1}}}), error) &&
+           WriteBytes(base + vrt::kCollisionMasksFile, EncodeMasks({MaskFromPictures(0, {round, small})}), error);
 }
 
 bool WriteBytes(const std::string& path, const Bytes& bytes, std::string* error) {

@@ -15,7 +15,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: collisiondata events IN.txt OUT.bin   event table from \"object: others\" lines\n"
                  "       collisiondata masks IN.txt OUT.bin    masks from '#'/'.' pictures\n"
-                 "       collisiondata --list FILE             print a file (a name holding \"mask\" is a mask file)\n");
+                 "       collisiondata --list FILE             print a file (a name holding \"mask\" is a mask file)\n"
+                 "       collisiondata sample DIR              write a small pair as DIR/GL/velmora_collision_*.bin\n");
     return 2;
 }
 
@@ -54,6 +55,14 @@ int main(int argc, char** argv) {
                 return 1;
             }
             std::printf("%s", collisiondata::EventsToText(table).c_str());
+        }
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "sample") == 0) {
+        std::string error;
+        if (!collisiondata::WriteSampleSet(argv[2], &error)) {
+            std::fprintf(stderr, "collisiondata: %s\n", error.c_str());
+            return 1;
         }
         return 0;
     }

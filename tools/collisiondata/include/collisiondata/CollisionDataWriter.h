@@ -49,6 +49,12 @@ bool ParseMasksText(const std::string& text, std::vector<MaskRecord>& out, std::
 std::string EventsToText(const vrt::CollisionEventTable& table);
 std::string MasksToText(const vrt::CollisionMaskSet& masks);
 
+// A small consistent pair for demo archives and smoke tests, written
+// atomically as DIR/GL/velmora_collision_events.bin and ..._masks.bin:
+// objects 1 and 2 have events with each other, sprite 0 has a round mask of
+// two frames.
+bool WriteSampleSet(const std::string& dir, std::string* error);
+
 // Atomic write (temporary file, then rename).
 bool WriteBytes(const std::string& path, const Bytes& bytes, std::string* error);
 
