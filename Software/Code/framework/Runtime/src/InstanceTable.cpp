@@ -386,6 +386,11 @@ void InstanceVariableTable::SetDirection(double direction) {
     CopyMirroredToRecord(kSlotDirection);
 }
 
+void InstanceVariableTable::SetDirectionUnwrapped(double direction) {
+    SetDirection(direction);
+    StoreMirroredReal(kSlotDirection, direction);
+    CopyMirroredToRecord(kSlotDirection);
+}
 void InstanceVariableTable::SetSpeed(double speed) {
     StoreMirroredReal(kSlotSpeed, speed);
     const double d = MirroredReal(kSlotDirection);

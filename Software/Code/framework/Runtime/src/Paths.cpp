@@ -45,3 +45,22 @@ void PathValue::PositionAt(double position, double& x, double& y) const {
 }
 
 }  // namespace vrt
+
+#include "vrt/Paths.h"
+
+namespace vrt {
+
+void PathAddPointFront(PathValue& path, double x, double y) {
+    PathPoint p;
+    p.x = x;
+    p.y = y;
+    path.points.insert(path.points.begin(), p);
+}
+
+Vector2D PathPositionAt(const PathValue& path, double position) {
+    Vector2D v;
+    path.PositionAt(position, v.x, v.y);
+    return v;
+}
+
+}  // namespace vrt

@@ -113,6 +113,9 @@ public:
     void SetBuiltin(int32_t variable, const ValueHandle& value) { if (value.value) SetBuiltin(variable, *value.value); }
     void SetDirection(double direction);
     void SetSpeed(double speed);
+    // As SetDirection, but the angle is stored as given (the bounce keeps
+    // its (-180, 180] result).
+    void SetDirectionUnwrapped(double direction);
     void WriteBuiltin(int32_t variable, ByteStream& stream);
     bool ReadBuiltin(int32_t variable, ByteStream& stream);
     void Write(ByteStream& stream);

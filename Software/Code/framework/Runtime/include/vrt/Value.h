@@ -249,6 +249,11 @@ public:
     ~ScriptValue() override;
 
     int32_t GetType() override { return type_; }
+    // The elements of an array value, read without growing it; null for
+    // other kinds.
+    const ValueArray* ArrayPayload() const {
+        return type_ == kArray ? static_cast<const ValueArray*>(payload_.p) : nullptr;
+    }
     int32_t ToInt() override;
     uint32_t ToUInt32() override;
     double ToReal() override;

@@ -1,13 +1,10 @@
-// A point or direction of the runtime's collision geometry.
+// The managers' name for the runtime's point type: one type for both.
 #pragma once
+
+#include "vrt/Vector2D.h"
 
 namespace vgm {
 
-struct Vector2D {
-    Vector2D() = default;
-    Vector2D(double x, double y) : x(x), y(y) {}
-    double x = 0.0;
-    double y = 0.0;
-};
+using Vector2D = vrt::Vector2D;
 
 }  // namespace vgm

@@ -1,0 +1,120 @@
+// The collision manager: 1,024 collision bodies, the collision event table,
+// the precise masks, the spatial grid with its moved list, the per-frame
+// collision pass, the move kinds and the placement queries.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "vrt/CollisionBody.h"
+#include "vrt/CollisionData.h"
+#include "vrt/CollisionGrid.h"
+#include "vrt/Neighbours.h"
+
+namespace vrt {
+
+struct InstanceRecord;
+
+// A pair test: BodiesOverlap (the default) or BounceOff.
+using BodyTest = bool (*)(CollisionBody& body, CollisionBody& other);
+
+enum MoveKind : int32_t {
+    kMoveMotion = 0,
+    kMoveContact = 1,
+    kMoveBounce = 2,
+    kMoveBounceAdvanced = 3,
+    kMoveOutside = 4,
+};
+
+class CollisionManager : public CollisionService {
+public:
+    static constexpr int32_t kBodyCount = 1024;
+    static constexpr int32_t kEventCandidates = 255;
+
+    CollisionManager();
+    ~CollisionManager() override;
+    CollisionManager(const CollisionManager&) = delete;
+    CollisionManager& operator=(const CollisionManager&) = delete;
+
+    // Data files, read once at start-up; a missing or damaged file logs one
+    // line naming it and leaves its table empty. True when loaded.
+    bool LoadCollisionEvents(const char* fileName);
+    bool LoadCollisionMasks(const char* fileName);
+    const CollisionMask* GetMask(int spriteIndex) const { return masks_.Get(spriteIndex); }
+    const std::vector<int32_t>& EventEntry(int objectIndex) const;
+    CollisionEventTable& Events() { return events_; }
+    CollisionMaskSet& Masks() { return masks_; }
+
+    // Bodies.
+    CollisionBody* AllocateBody(InstanceRecord* record);
+    void ReleaseBody(CollisionBody* body);
+    CollisionBody& Body(int32_t slot) { return bodies_[static_cast<size_t>(slot)]; }
+    int32_t BodyCursor() const { return cursor_; }
+    int32_t MovedCount() const { return movedCount_; }
+    CollisionBody* MovedAt(int32_t i) const { return moved_[static_cast<size_t>(i)]; }
+
+    // The object manager's side (CollisionService).
+    void RegisterBody(InstanceRecord* record) override;
+    void UnregisterBody(InstanceRecord* record) override;
+    void MarkMoved(InstanceRecord* record) override;
+    void SetUpRoomGrid(int roomWidth, int roomHeight, int cellWidth, int cellHeight) override;
+    void RunCollisionPass() override;
+
+    // The per-frame pass over the object manager's step list.
+    void ProcessCollisions();
+    void SendCollisionEvents(CollisionBody* a, CollisionBody* b);
+    int32_t CollectEventCandidates(CollisionBody* body, CollisionBody** out, int32_t capacity,
+                                   const std::vector<int32_t>& entry);
+    void SweepAndCollide(CollisionBody* self, CollisionBody** candidates, int32_t count);
+    void MoveBody(CollisionBody* body, double direction, double distance, int32_t kind, bool solidOnly);
+
+    // Grid and queries.
+    void BuildGrid(double width, double height, double cellWidth = 64.0, double cellHeight = 64.0);
+    CollisionGrid& Grid() { return grid_; }
+    void RequeueAllBodies();
+    void FlushMovedBodies();
+    int32_t CollectNearbyBodies(CollisionBody* body, CollisionBody** out, int32_t capacity, bool solidOnly);
+    bool TestBodyAgainst(CollisionBody* body, CollisionBody* const* candidates, int32_t count, bool solidOnly,
+                         BodyTest test = nullptr);
+    bool TestBodyCollision(CollisionBody* body, bool solidOnly, BodyTest test = nullptr);
+    bool PlaceFree(CollisionBody* body, double x, double y, bool solidOnly);
+
+    // Shared scratch list of the queries (1,024 entries).
+    CollisionBody** Candidates() { return candidates_.data(); }
+
+private:
+    void Enqueue(CollisionBody& body);
+    void ClearSeen() { seen_.fill(0); }
+
+    int32_t cursor_ = 0;
+    CollisionEventTable events_;
+    std::array<CollisionBody, kBodyCount> bodies_;
+    std::array<CollisionBody*, kBodyCount> moved_{};
+    int32_t movedCount_ = 0;
+    bool movedOverflow_ = false;  // a mark did not fit: the next flush re-files every body
+    CollisionMaskSet masks_;
+    CollisionGrid grid_;
+    std::array<CollisionBody*, kEventCandidates> eventCandidates_{};
+    std::vector<CollisionGridCell*> sweptCells_;
+    std::array<CollisionBody*, kBodyCount> candidates_{};
+    std::array<uint8_t, kBodyCount> seen_{};
+};
+
+// Whether object `objectIndex` is `ancestorIndex` or one of its descendants
+// (the data tables' ancestry matrix).
+bool ObjectDescendsFrom(int32_t objectIndex, int32_t ancestorIndex);
+
+// The program's one manager (null when none); the body code and the
+// built-ins reach it through this.
+CollisionManager* SetCollisionManager(CollisionManager* manager);
+CollisionManager* ActiveCollisionManager();
+
+// Position writes of the collision code: through the variable table (which
+// updates the record and marks the body moved), or into the record only.
+void SetInstanceX(InstanceRecord* record, double x);
+void SetInstanceY(InstanceRecord* record, double y);
+void SetRecordPosition(InstanceRecord* record, double x, double y);
+
+}  // namespace vrt

@@ -1,0 +1,138 @@
+#include "vrt/CollisionGrid.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "vrt/InstanceTable.h"
+#include "vrt/Maths.h"
+
+namespace vrt {
+
+int32_t ClampCellIndex(float scaled, int32_t count) {
+    if (!(scaled >= 1.0f)) return 0;  // negative, below one, or not a number
+    if (scaled >= static_cast<float>(count)) return count - 1;
+    return std::min(static_cast<int32_t>(scaled), count - 1);
+}
+
+namespace {
+// A 32-bit real of a position; beyond its range the largest one (no
+// out-of-range conversion), not-a-number stays so.
+float ToFloat(double v) {
+    if (v > FLT_MAX) return FLT_MAX;
+    if (v < -FLT_MAX) return -FLT_MAX;
+    return static_cast<float>(v);
+}
+
+int32_t CellsFor(float size, float cell) {
+    const double n = std::trunc(static_cast<double>(size) / static_cast<double>(cell) + 0.5);
+    if (!(n >= 1.0)) return 1;
+    if (n >= CollisionGrid::kMaxCellsPerSide) return CollisionGrid::kMaxCellsPerSide;
+    return static_cast<int32_t>(n);
+}
+}  // namespace
+
+void CollisionGrid::Build(double width, double height, double cellWidth, double cellHeight) {
+    Clear();
+    if (!(cellWidth > 0) || !std::isfinite(cellWidth)) cellWidth = 64.0;
+    if (!(cellHeight > 0) || !std::isfinite(cellHeight)) cellHeight = 64.0;
+    width_ = static_cast<float>(width);
+    height_ = static_cast<float>(height);
+    cellWidth_ = static_cast<float>(cellWidth);
+    cellHeight_ = static_cast<float>(cellHeight);
+    inverseWidth_ = static_cast<float>(1.0 / cellWidth);
+    inverseHeight_ = static_cast<float>(1.0 / cellHeight);
+    // A room narrower or lower than half a cell still gets one cell.
+    columns_ = CellsFor(width_, cellWidth_);
+    rows_ = CellsFor(height_, cellHeight_);
+    cellCount_ = columns_ * rows_;
+    cells_.resize(static_cast<size_t>(cellCount_));
+    for (int32_t r = 0; r < rows_; ++r) {
+        for (int32_t c = 0; c < columns_; ++c) {
+            CollisionGridCell& cell = Cell(c, r);
+            cell.left = static_cast<int32_t>(c * cellWidth_);
+            cell.right = static_cast<int32_t>(static_cast<float>(cell.left) + cellWidth_);
+            cell.top = static_cast<int32_t>(r * cellHeight_);
+            cell.bottom = static_cast<int32_t>(static_cast<float>(cell.top) + cellHeight_);
+            cell.index = r * columns_ + c;
+            cell.count = 0;
+            cell.bodies.reserve(16);
+            cell.positions.reserve(16);
+        }
+    }
+}
+
+void CollisionGrid::Clear() {
+    cells_.clear();
+    cells_.shrink_to_fit();
+    columns_ = rows_ = cellCount_ = 0;
+}
+
+void CollisionGrid::Span(float lo, float hi, float inverse, int32_t count, int32_t& first, int32_t& last) const {
+    first = ClampCellIndex(lo * inverse, count);
+    last = ClampCellIndex(hi * inverse, count);
+}
+
+void CollisionGrid::RefreshBody(CollisionBody& body) {
+    for (BodyCellEntry& entry : body.cells) {
+        CollisionGridCell* cell = entry.cell;
+        const int32_t p = entry.position;
+        if (cell == nullptr || p < 0 || p >= cell->count) continue;
+        if (cell->bodies[static_cast<size_t>(p)] == nullptr ||
+            cell->bodies[static_cast<size_t>(p)]->slotIndex != body.slotIndex) {
+            continue;  // stale entry
+        }
+        const int32_t last = cell->count - 1;
+        CollisionBody* moved = cell->bodies[static_cast<size_t>(last)];
+        const int32_t movedPos = cell->positions[static_cast<size_t>(last)];
+        cell->bodies[static_cast<size_t>(p)] = moved;
+        cell->positions[static_cast<size_t>(p)] = movedPos;
+        cell->bodies.pop_back();
+        cell->positions.pop_back();
+        cell->count = last;
+        if (moved != &body && movedPos >= 0 && static_cast<size_t>(movedPos) < moved->cells.size()) {
+            moved->cells[static_cast<size_t>(movedPos)].position = p;
+        }
+    }
+    body.cells.clear();
+    if (!body.inUse || body.owner == nullptr || cells_.empty()) return;
+    body.UpdateMask();
+    body.UpdateShape();
+    const float cx = ToFloat(body.left + body.owner->x);
+    const float cy = ToFloat(body.top + body.owner->y);
+    const float r = ToFloat(body.radius);
+    int32_t c0, c1, r0, r1;
+    Span(cx - r, cx + r, inverseWidth_, columns_, c0, c1);
+    Span(cy - r, cy + r, inverseHeight_, rows_, r0, r1);
+    int32_t k = 0;
+    for (int32_t row = r0; row <= r1; ++row) {
+        for (int32_t column = c0; column <= c1; ++column, ++k) {
+            CollisionGridCell& cell = Cell(column, row);
+            body.cells.push_back(BodyCellEntry{&cell, cell.count});
+            cell.bodies.push_back(&body);
+            cell.positions.push_back(k);
+            cell.count += 1;
+        }
+    }
+}
+
+void CollisionGrid::SweptCells(const CollisionBody& body, std::vector<CollisionGridCell*>& out) {
+    out.clear();
+    if (cells_.empty() || body.owner == nullptr) return;
+    const InstanceRecord& o = *body.owner;
+    const double cx = body.left + o.x;
+    const double cy = body.top + o.y;
+    const double dx = Builtin_lengthdir_x(o.speed, o.direction);
+    const double dy = Builtin_lengthdir_y(o.speed, o.direction);
+    const float fx = ToFloat(cx), fx2 = ToFloat(cx + dx);
+    const float fy = ToFloat(cy), fy2 = ToFloat(cy + dy);
+    const float r = ToFloat(body.radius);
+    int32_t a0, a1, b0, b1;
+    Span(std::min(fx, fx2) - r, std::max(fx, fx2) + r, inverseWidth_, columns_, a0, a1);
+    Span(std::min(fy, fy2) - r, std::max(fy, fy2) + r, inverseHeight_, rows_, b0, b1);
+    for (int32_t row = b0; row <= b1; ++row) {
+        for (int32_t column = a0; column <= a1; ++column) out.push_back(&Cell(column, row));
+    }
+}
+
+}  // namespace vrt

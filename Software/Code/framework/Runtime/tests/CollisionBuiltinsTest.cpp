@@ -1,0 +1,232 @@
+// The collision, movement, path and motion-grid built-ins as the compiled
+// game calls them.
+#include <gtest/gtest.h>
+
+#include "CollisionWorld.h"
+#include "vrt/CollisionBuiltins.h"
+#include "vrt/Paths.h"
+
+using namespace vrt;
+using vrtkit::CollisionWorld;
+
+namespace {
+
+// A handle that releases itself.
+struct Arg {
+    ValueHandle h;
+    Arg() { MakeEmptyValue(h, kUndefined); }
+    explicit Arg(InstanceRecord* r) { MakeInstanceRefValue(h, r->table); }
+    explicit Arg(ObjectVariableTable* t) { MakeObjectValue(h, t); }
+    explicit Arg(int32_t i) { MakeIntValue(h, i); }
+    explicit Arg(double d) { MakeRealValue(h, d); }
+    ~Arg() { ReleaseHandle(h); }
+    Arg(const Arg&) = delete;
+    Arg& operator=(const Arg&) = delete;
+    ValueHandle* operator&() { return &h; }
+};
+
+struct BuiltinWorld : CollisionWorld {
+    BuiltinWorld() {
+        Sprite(0, 0, 0, 15, 15);
+        manager.BuildGrid(1000, 600);
+    }
+    ObjectVariableTable* Object(int index) { return GetObjectVariableTable(index); }
+};
+
+TEST(CollisionBuiltins, PlaceMeetingForms) {
+    BuiltinWorld w;
+    InstanceRecord* self = w.Spawn(1, 0, 100, 100);
+    InstanceRecord* target = w.Spawn(2, 0, 300, 300);
+    w.Spawn(3, 0, 500, 300);
+    Arg none;
+    Arg selfArg(self);
+    Arg targetArg(target);
+    Arg obj2(w.Object(2)), obj1(w.Object(1)), obj3(w.Object(3));
+    const struct {
+        const char* what;
+        ValueHandle* self;
+        ValueHandle* obj;
+        double x, y;
+        bool result;
+    } cases[] = {
+        {"object at the target's place", &selfArg, &obj2, 295, 295, true},
+        {"object elsewhere", &selfArg, &obj2, 100, 100, false},
+        {"descendants only", &selfArg, &obj3, 295, 295, false},
+        {"instance", &selfArg, &targetArg, 295, 295, true},
+        {"object as self, instance as obj: swapped", &obj1, &selfArg, 100, 100, false},
+        {"two objects", &obj1, &obj2, 295, 295, false},
+        {"undefined obj", &selfArg, &none, 295, 295, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Builtin_place_meeting(c.self, nullptr, c.x, c.y, c.obj), c.result) << c.what;
+        EXPECT_EQ(self->x, 100) << c.what;  // the probe is undone
+    }
+    // Swapped form equals the call with the two exchanged.
+    EXPECT_EQ(Builtin_place_meeting(&obj2, nullptr, 95, 95, &selfArg),
+              Builtin_place_meeting(&selfArg, nullptr, 95, 95, &obj2));
+}
+
+TEST(CollisionBuiltins, PlaceMeetingWithAnIdSkipsTheGrid) {
+    CollisionWorld w;  // no grid at all: only the id form can find anything
+    w.Sprite(0, 0, 0, 15, 15);
+    InstanceRecord* self = w.Spawn(1, 0, 100, 100);
+    InstanceRecord* target = w.Spawn(2, 0, 110, 100);
+    Arg selfArg(self);
+    Arg id(target->instanceId);
+    Arg obj(w.GetObjectVariableTable(2));
+    EXPECT_TRUE(Builtin_place_meeting(&selfArg, nullptr, 100, 100, &id));
+    EXPECT_FALSE(Builtin_place_meeting(&selfArg, nullptr, 100, 100, &obj));
+}
+
+TEST(CollisionBuiltins, PlaceMeetingArrayReadsOnlyExistingElements) {
+    BuiltinWorld w;
+    InstanceRecord* self = w.Spawn(1, 0, 100, 100);
+    w.Spawn(4, 0, 300, 300);
+    Arg selfArg(self);
+    Arg list;
+    // [5, obj 2, 7 (no object), obj 4]: the count claims more than exist.
+    {
+        ValueHandle e0 = list.h.value->ArrayElement(0);
+        e0.value->AssignInt(5);
+        ReleaseHandle(e0);
+        ValueHandle e1 = list.h.value->ArrayElement(1);
+        e1.value->AssignObject(w.Object(2));
+        ReleaseHandle(e1);
+        ValueHandle e2 = list.h.value->ArrayElement(2);
+        e2.value->AssignInt(7);
+        ReleaseHandle(e2);
+        ValueHandle e3 = list.h.value->ArrayElement(3);
+        e3.value->AssignObject(w.Object(4));
+        ReleaseHandle(e3);
+    }
+    auto* array = dynamic_cast<ScriptValue*>(list.h.value)->ArrayPayload();
+    ASSERT_EQ(array->elements.size(), 4u);
+    EXPECT_TRUE(Builtin_place_meeting(&selfArg, nullptr, 295, 295, &list));
+    EXPECT_FALSE(Builtin_place_meeting(&selfArg, nullptr, 600, 295, &list));
+    EXPECT_EQ(array->elements.size(), 4u);
+}
+
+TEST(CollisionBuiltins, PlaceFreeAndMoves) {
+    BuiltinWorld w;
+    w.DefineObject(9);
+    InstanceRecord* bodiless = w.Create(9, 50, 50)->GetRecord();
+    Arg bodilessArg(bodiless);
+    EXPECT_TRUE(Builtin_place_free(&bodilessArg, nullptr, 50, 50));
+
+    InstanceRecord* self = w.Spawn(1, 0, 100, 100);
+    InstanceRecord* block = w.Spawn(2, 0, 108, 100);  // not solid
+    Arg selfArg(self);
+    EXPECT_TRUE(Builtin_place_free(&selfArg, nullptr, 108, 100));
+    Builtin_move_outside_solid(&selfArg, nullptr, 180, -1);
+    EXPECT_EQ(self->x, 100);
+    Builtin_move_outside_all(&selfArg, nullptr, 180, -1);
+    EXPECT_EQ(self->x, 92);
+    CollisionWorld::SetReal(block, kVarSolid, 1);
+    EXPECT_FALSE(Builtin_place_free(&selfArg, nullptr, 100, 100));
+    Builtin_move_contact_solid(&selfArg, nullptr, 0, 0);
+    EXPECT_EQ(self->x, 92);
+
+    // Bounce with and without "advanced" alike.
+    double direction[2];
+    for (int k = 0; k < 2; ++k) {
+        CollisionWorld::SetReal(self, kVarX, 90);
+        CollisionWorld::SetReal(self, kVarDirection, 0);
+        CollisionWorld::SetReal(self, kVarSpeed, 5);
+        Builtin_move_bounce_solid(&selfArg, nullptr, static_cast<uint8_t>(k));
+        direction[k] = self->direction;
+    }
+    EXPECT_EQ(direction[0], 180);
+    EXPECT_EQ(direction[1], 180);
+}
+
+TEST(CollisionBuiltins, CollisionLineTestsBoxEdgesOfEveryInstance) {
+    BuiltinWorld w;
+    std::vector<InstanceRecord*> many;
+    for (int i = 0; i < 299; ++i) many.push_back(w.Spawn(2, 0, 20 + i * 3, 500));
+    many.push_back(w.Spawn(2, 0, 960, 500));
+    InstanceRecord* self = w.Spawn(1, 0, 100, 100);
+    Arg selfArg(self);
+    ObjectVariableTable* obj2 = w.Object(2);
+    ObjectVariableTable* obj1 = w.Object(1);
+    const struct {
+        const char* what;
+        double x1, y1, x2, y2;
+        ObjectVariableTable* obj;
+        uint8_t notme;
+        bool result;
+    } cases[] = {
+        {"crosses only the last of 300", 970, 480, 970, 530, obj2, 0, true},
+        {"passes them all", 0, 400, 990, 400, obj2, 0, false},
+        {"inside a box", 104, 104, 110, 110, obj1, 0, false},
+        {"through self", 90, 105, 130, 105, obj1, 0, true},
+        {"through self, notme", 90, 105, 130, 105, obj1, 1, false},
+        {"no object", 90, 105, 130, 105, nullptr, 0, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Builtin_collision_line(&selfArg, nullptr, c.x1, c.y1, c.x2, c.y2, c.obj, 1, c.notme), c.result)
+            << c.what;
+    }
+}
+
+TEST(CollisionBuiltins, CastCollisionLineCodes) {
+    struct Case {
+        const char* what;
+        bool table, solid;
+        double x2, step;
+        int code;
+    } cases[] = {
+        {"table object before a solid one", true, true, 300, 4, 1},
+        {"only the table object", true, false, 300, 4, 2},
+        {"clear", false, false, 300, 4, 0},
+        {"to its own position", true, true, 0, 4, 0},
+        {"a step below 1 advances by 1", true, false, 300, 0.25, 2},
+    };
+    for (const Case& c : cases) {
+        BuiltinWorld w;
+        w.Sprite(1, 0, 0, 15, 15, 8, 8);
+        InstanceRecord* self = w.Spawn(1, 1, 0, 100);
+        if (c.table) w.Spawn(50, 1, 100, 100);
+        if (c.solid) CollisionWorld::SetReal(w.Spawn(60, 1, 200, 100), kVarSolid, 1);
+        ValueHandle result;
+        Arg x2(c.x2), y2(100.0), step(c.step);
+        CastCollisionLine(&result, self->table, self->table, &x2, &y2, &step);
+        EXPECT_EQ(result.value->ToInt(), c.code) << c.what;
+        EXPECT_EQ(self->x, 0) << c.what;
+        ReleaseHandle(result);
+    }
+}
+
+TEST(PathBuiltins, PathsAndGridsThroughValues) {
+    BuiltinWorld w;
+    InstanceRecord* self = w.Spawn(1, 0, 40, 40);
+    Arg selfArg(self);
+    ValueHandle grid, path;
+    Builtin_mp_grid_create(&grid, 0, 0, 10, 10, 16, 16);
+    Builtin_path_add(&path);
+    ASSERT_NE(grid.value->GetMotionGrid(), nullptr);
+    ASSERT_NE(path.value->GetPath(), nullptr);
+    Arg obj1(w.Object(1));
+    Builtin_mp_grid_add_instances(grid.value->GetMotionGrid(), &obj1, 1);
+    EXPECT_NE(grid.value->GetMotionGrid()->cells[2 + 2 * 10], 0);
+    EXPECT_TRUE(Builtin_mp_grid_path(grid.value->GetMotionGrid(), path.value->GetPath(), 8, 8, 150, 8, 0));
+    const double length = Builtin_path_get_length(path.value->GetPath());
+    EXPECT_GT(length, 0);
+    EXPECT_TRUE(Builtin_path_exists(path.value->GetPath()));
+    EXPECT_FALSE(Builtin_path_exists(nullptr));
+    EXPECT_EQ(Builtin_path_get_length(nullptr), 0);
+
+    Builtin_path_start(&selfArg, nullptr, &path, 3, 1, 0);
+    PathValue* own = GetInstanceVariable(self->table, kVarPathIndex)->value->GetPath();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, path.value->GetPath());  // the instance holds its own copy
+    PathClearPoints(*path.value->GetPath());
+    EXPECT_FALSE(own->points.empty());
+    EXPECT_EQ(GetInstanceVariable(self->table, kVarPathSpeed)->value->ToReal(), 3);
+    Builtin_path_end(&selfArg, nullptr);
+    EXPECT_EQ(GetInstanceVariable(self->table, kVarPathIndex)->value->GetPath(), nullptr);
+    EXPECT_EQ(GetInstanceVariable(self->table, kVarPathSpeed)->value->ToInt(), 0);
+    ReleaseHandle(grid);
+    ReleaseHandle(path);
+}
+
+}  // namespace

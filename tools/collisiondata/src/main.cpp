@@ -1,0 +1,107 @@
+// collisiondata: writes the collision event and mask files from text, and
+// lists a file through the runtime's own readers.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "collisiondata/CollisionDataWriter.h"
+#include "vrt/CollisionData.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: collisiondata events IN.txt OUT.bin   event table from \"object: others\" lines\n"
+                 "       collisiondata masks IN.txt OUT.bin    masks from '#'/'.' pictures\n"
+                 "       collisiondata --list FILE             print a file (a name holding \"mask\" is a mask file)\n"
+                 "       collisiondata sample DIR              write a small pair as DIR/GL/velmora_collision_*.bin\n");
+    return 2;
+}
+
+bool ReadAll(const char* path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return !in.bad();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--list") == 0) {
+        std::string bytes;
+        if (!ReadAll(argv[2], bytes)) {
+            std::fprintf(stderr, "collisiondata: cannot read %s\n", argv[2]);
+            return 1;
+        }
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        std::string error;
+        const bool masks = std::strstr(argv[2], "mask") != nullptr;
+        if (masks) {
+            vrt::CollisionMaskSet set;
+            if (!vrt::ParseCollisionMasks(data, bytes.size(), set, &error)) {
+                std::fprintf(stderr, "collisiondata: %s: %s\n", argv[2], error.c_str());
+                return 1;
+            }
+            std::printf("; %d masks\n%s", set.Count(), collisiondata::MasksToText(set).c_str());
+        } else {
+            vrt::CollisionEventTable table;
+            if (!vrt::ParseCollisionEvents(data, bytes.size(), table, &error)) {
+                std::fprintf(stderr, "collisiondata: %s: %s\n", argv[2], error.c_str());
+                return 1;
+            }
+            std::printf("%s", collisiondata::EventsToText(table).c_str());
+        }
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "sample") == 0) {
+        std::string error;
+        if (!collisiondata::WriteSampleSet(argv[2], &error)) {
+            std::fprintf(stderr, "collisiondata: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (argc != 4 || (std::strcmp(argv[1], "events") != 0 && std::strcmp(argv[1], "masks") != 0)) return Usage();
+    std::string text;
+    if (!ReadAll(argv[2], text)) {
+        std::fprintf(stderr, "collisiondata: cannot read %s\n", argv[2]);
+        return 1;
+    }
+    std::string error;
+    collisiondata::Bytes bytes;
+    if (std::strcmp(argv[1], "events") == 0) {
+        std::vector<collisiondata::EventEntry> entries;
+        if (!collisiondata::ParseEventsText(text, entries, &error)) {
+            std::fprintf(stderr, "collisiondata: %s: %s\n", argv[2], error.c_str());
+            return 1;
+        }
+        bytes = collisiondata::EncodeEvents(entries);
+        vrt::CollisionEventTable check;
+        if (!vrt::ParseCollisionEvents(bytes.data(), bytes.size(), check, &error)) {
+            std::fprintf(stderr, "collisiondata: %s: the game would refuse it: %s\n", argv[2], error.c_str());
+            return 1;
+        }
+    } else {
+        std::vector<collisiondata::MaskRecord> masks;
+        if (!collisiondata::ParseMasksText(text, masks, &error)) {
+            std::fprintf(stderr, "collisiondata: %s: %s\n", argv[2], error.c_str());
+            return 1;
+        }
+        bytes = collisiondata::EncodeMasks(masks);
+        vrt::CollisionMaskSet check;
+        if (!vrt::ParseCollisionMasks(bytes.data(), bytes.size(), check, &error)) {
+            std::fprintf(stderr, "collisiondata: %s: the game would refuse it: %s\n", argv[2], error.c_str());
+            return 1;
+        }
+    }
+    if (!collisiondata::WriteBytes(argv[3], bytes, &error)) {
+        std::fprintf(stderr, "collisiondata: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
