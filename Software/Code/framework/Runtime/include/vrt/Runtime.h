@@ -2,6 +2,11 @@
 // the game framework call. See docs/runtime-public-header.md.
 #pragma once
 
+#include "vrt/BuiltinTable.h"
+#include "vrt/BuiltinsColours.h"
+#include "vrt/BuiltinsMaths.h"
+#include "vrt/BuiltinsStrings.h"
+#include "vrt/BuiltinsStubs.h"
 #include "vrt/ByteStream.h"
 #include "vrt/CaseMapping.h"
 #include "vrt/Color.h"
