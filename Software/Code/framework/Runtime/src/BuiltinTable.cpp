@@ -4,7 +4,10 @@
 
 #include "BuiltinKinds.h"
 #include "vrt/BuiltinsColours.h"
+#include "vrt/BuiltinsFiles.h"
+#include "vrt/BuiltinsLeaderboard.h"
 #include "vrt/BuiltinsMaths.h"
+#include "vrt/BuiltinsSound.h"
 #include "vrt/BuiltinsStrings.h"
 #include "vrt/BuiltinsStubs.h"
 
@@ -235,6 +238,40 @@ const std::vector<BuiltinEntry>& BuiltinEntries() {
         VRT_BUILTIN(Builtin_string_digits),
         VRT_BUILTIN(Builtin_string_lower),
         VRT_BUILTIN(Builtin_string_upper),
+        // Text files.
+        VRT_BUILTIN(Builtin_file_text_open_read),
+        VRT_BUILTIN(Builtin_file_text_open_write),
+        VRT_BUILTIN(Builtin_file_exists),
+        VRT_BUILTIN(Builtin_file_delete),
+        VRT_BUILTIN(Builtin_file_text_close),
+        VRT_BUILTIN(Builtin_file_text_eof),
+        VRT_BUILTIN(Builtin_file_text_read_string),
+        VRT_BUILTIN(Builtin_file_text_read_real),
+        VRT_BUILTIN(Builtin_file_text_readln),
+        VRT_BUILTIN(Builtin_file_text_write_string),
+        VRT_BUILTIN(Builtin_file_text_writeln),
+        VRT_BUILTIN(Builtin_FileReadWideLine),
+        VRT_BUILTIN(Builtin_FileWriteWideString),
+        // Leaderboards.
+        VRT_BUILTIN(Builtin_RequestLeaderboardScores),
+        VRT_BUILTIN(Builtin_SetLeaderboardIndex),
+        VRT_BUILTIN(Builtin_LeaderboardNextPage),
+        VRT_BUILTIN(Builtin_LeaderboardPreviousPage),
+        VRT_BUILTIN(Builtin_CancelLeaderboardRequest),
+        VRT_BUILTIN(Builtin_OpenLeaderboard),
+        VRT_BUILTIN(Builtin_LeaderboardUnavailable),
+        VRT_BUILTIN(Builtin_UploadLevelScore),
+        VRT_BUILTIN(Builtin_MessageDialogResult),
+        VRT_BUILTIN(ApplyLeaderboardScoreList),
+        // Sound and music.
+        VRT_BUILTIN(Builtin_sound_play),
+        VRT_BUILTIN(Builtin_sound_loop),
+        VRT_BUILTIN(Builtin_sound_stop),
+        VRT_BUILTIN(Builtin_sound_isplaying),
+        VRT_BUILTIN(Builtin_PlayMusic),
+        VRT_BUILTIN(Builtin_StopMusic),
+        VRT_BUILTIN(Builtin_SetMusicVolume),
+        VRT_BUILTIN(Builtin_CurrentMusicName),
         // Extension stubs.
         VRT_BUILTIN(ext_vcapture_begin),
         VRT_BUILTIN(ext_vcapture_frame),

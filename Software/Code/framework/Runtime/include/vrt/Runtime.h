@@ -4,7 +4,10 @@
 
 #include "vrt/BuiltinTable.h"
 #include "vrt/BuiltinsColours.h"
+#include "vrt/BuiltinsFiles.h"
+#include "vrt/BuiltinsLeaderboard.h"
 #include "vrt/BuiltinsMaths.h"
+#include "vrt/BuiltinsSound.h"
 #include "vrt/BuiltinsStrings.h"
 #include "vrt/BuiltinsStubs.h"
 #include "vrt/ByteStream.h"
@@ -19,6 +22,7 @@
 #include "vrt/ObjectTable.h"
 #include "vrt/Operators.h"
 #include "vrt/PathGrid.h"
+#include "vrt/Services.h"
 #include "vrt/Value.h"
 #include "vrt/ValueList.h"
 #include "vrt/ValuePool.h"
