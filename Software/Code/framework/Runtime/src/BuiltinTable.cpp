@@ -5,6 +5,7 @@
 #include "BuiltinKinds.h"
 #include "vrt/BuiltinsColours.h"
 #include "vrt/BuiltinsFiles.h"
+#include "vrt/BuiltinsInstances.h"
 #include "vrt/BuiltinsLeaderboard.h"
 #include "vrt/BuiltinsMaths.h"
 #include "vrt/BuiltinsSound.h"
@@ -238,6 +239,15 @@ const std::vector<BuiltinEntry>& BuiltinEntries() {
         VRT_BUILTIN(Builtin_string_digits),
         VRT_BUILTIN(Builtin_string_lower),
         VRT_BUILTIN(Builtin_string_upper),
+        // Instances and variables.
+        VRT_BUILTIN(Builtin_instance_exists),
+        VRT_BUILTIN(Builtin_instance_number),
+        VRT_BUILTIN(Builtin_instance_find),
+        VRT_BUILTIN(Builtin_instance_nearest),
+        VRT_BUILTIN(Builtin_motion_add),
+        VRT_BUILTIN(Builtin_object_get_parent),
+        VRT_BUILTIN(Builtin_variable_global_exists),
+        VRT_BUILTIN(Builtin_variable_local_exists),
         // Text files.
         VRT_BUILTIN(Builtin_file_text_open_read),
         VRT_BUILTIN(Builtin_file_text_open_write),

@@ -393,7 +393,12 @@ TEST(BuiltinsTable, MatchesTheGoldenList) {
         lines.push_back(BuiltinLine(e));
         EXPECT_TRUE(names.insert(e.name).second) << "listed twice: " << e.name;
     }
-    EXPECT_EQ(lines, golden);
+    // The first difference, readably (regenerate with `vrt-builtins --list`).
+    for (size_t i = 0; i < std::max(lines.size(), golden.size()); ++i) {
+        const std::string have = i < lines.size() ? lines[i] : "(end)";
+        const std::string want = i < golden.size() ? golden[i] : "(end)";
+        ASSERT_EQ(have, want) << "line " << i + 1 << " of the golden list";
+    }
     int stubs = 0;
     for (const std::string& n : names) stubs += n.rfind("ext_", 0) == 0;
     EXPECT_EQ(stubs, 26);

@@ -5,6 +5,7 @@
 #include "vrt/BuiltinTable.h"
 #include "vrt/BuiltinsColours.h"
 #include "vrt/BuiltinsFiles.h"
+#include "vrt/BuiltinsInstances.h"
 #include "vrt/BuiltinsLeaderboard.h"
 #include "vrt/BuiltinsMaths.h"
 #include "vrt/BuiltinsSound.h"
