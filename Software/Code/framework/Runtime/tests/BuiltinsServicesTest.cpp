@@ -78,17 +78,17 @@ TEST_F(SoundBuiltins, MusicPathsAndVolumeTable) {
 
 // ------------------------------------------------------------- text files
 
-class TextFiles : public ::testing::Test {
+class TextFileBuiltins : public ::testing::Test {
 protected:
-    TextFiles() : adapter(table), previous(SetTextFileService(&adapter)) {}
-    ~TextFiles() override { SetTextFileService(previous); }
+    TextFileBuiltins() : adapter(table), previous(SetTextFileService(&adapter)) {}
+    ~TextFileBuiltins() override { SetTextFileService(previous); }
     FakeGame game;
     vgm::FileHandleTable table;
     vgm::TextFileServiceAdapter adapter;
     TextFileService* previous;
 };
 
-TEST_F(TextFiles, WriteThenReadLineByLine) {
+TEST_F(TextFileBuiltins, WriteThenReadLineByLine) {
     FileIndexHandle* out = Builtin_file_text_open_write(U"\\scores.txt");
     ASSERT_NE(out, nullptr);
     Builtin_file_text_write_string(out, U"abc");
@@ -118,7 +118,7 @@ TEST_F(TextFiles, WriteThenReadLineByLine) {
     EXPECT_EQ(table.GetStore().OpenForRead("scores.txt")->GetSize(), 9u);  // "abc\n12.5\n": no carriage return
 }
 
-TEST_F(TextFiles, BytesAndWideLinesRoundTrip) {
+TEST_F(TextFileBuiltins, BytesAndWideLinesRoundTrip) {
     FileIndexHandle* out = Builtin_file_text_open_write(U"w.txt");
     Builtin_file_text_write_string(out, U"\x00E9\x0141");  // narrowed: E9 41
     Builtin_file_text_writeln(out);
@@ -137,7 +137,7 @@ TEST_F(TextFiles, BytesAndWideLinesRoundTrip) {
     delete in;
 }
 
-TEST_F(TextFiles, MissingFilesAndNullHandles) {
+TEST_F(TextFileBuiltins, MissingFilesAndNullHandles) {
     EXPECT_EQ(Builtin_file_text_open_read(U"\\absent.txt"), nullptr);
     EXPECT_TRUE(Builtin_file_text_eof(nullptr));  // a reading loop over it ends
     EXPECT_EQ(Builtin_file_text_read_string(nullptr), U"");
@@ -153,16 +153,16 @@ TEST_F(TextFiles, MissingFilesAndNullHandles) {
 
 // ----------------------------------------------------------- leaderboards
 
-class Leaderboards : public ::testing::Test {
+class LeaderboardBuiltins : public ::testing::Test {
 protected:
-    Leaderboards() {
+    LeaderboardBuiltins() {
         ResetLeaderboardState();
         game.DefineObject(10);
         display = game.Create(10);
         MakeInstanceRefValue(displayValue.get(), display);
         Set(kLbvRowsPerPage, 10);
     }
-    ~Leaderboards() override {
+    ~LeaderboardBuiltins() override {
         services.leaderboard.RunCompletions();
         ResetLeaderboardState();
     }
@@ -176,7 +176,7 @@ protected:
     ScopedHandle displayValue;
 };
 
-TEST_F(Leaderboards, RequestsByModeTable) {
+TEST_F(LeaderboardBuiltins, RequestsByModeTable) {
     struct Row {
         int32_t board, mode, page;
         const char* call;
@@ -203,7 +203,7 @@ TEST_F(Leaderboards, RequestsByModeTable) {
     EXPECT_EQ(services.leaderboard.Calls().size(), before);
 }
 
-TEST_F(Leaderboards, PagingNeverAdvancesWithoutATotal) {
+TEST_F(LeaderboardBuiltins, PagingNeverAdvancesWithoutATotal) {
     Set(kLbvMode, 1);
     Set(kLbvPage, 2);
     Request();
@@ -216,7 +216,7 @@ TEST_F(Leaderboards, PagingNeverAdvancesWithoutATotal) {
     EXPECT_EQ(Get(kLbvWaiting), 1);  // busy: the flag stays
 }
 
-TEST_F(Leaderboards, FriendsSignInThenScoresThenCopy) {
+TEST_F(LeaderboardBuiltins, FriendsSignInThenScoresThenCopy) {
     Set(kLbvMode, 2);
     Request();
     ASSERT_EQ(services.online.signIns.size(), 1u);
@@ -237,7 +237,7 @@ TEST_F(Leaderboards, FriendsSignInThenScoresThenCopy) {
     EXPECT_EQ(services.leaderboard.RunCompletions(), 1);  // frees the abandoned range
 }
 
-TEST_F(Leaderboards, CopyWithNoRowsGivesMinusThePageStart) {
+TEST_F(LeaderboardBuiltins, CopyWithNoRowsGivesMinusThePageStart) {
     Set(kLbvPage, 0);
     Request();
     ApplyLeaderboardScoreList();
@@ -252,7 +252,7 @@ TEST_F(Leaderboards, CopyWithNoRowsGivesMinusThePageStart) {
     EXPECT_EQ(services.leaderboard.Calls().back(), "cancel");
 }
 
-TEST_F(Leaderboards, BoardAndModeChangesForgetTheTotal) {
+TEST_F(LeaderboardBuiltins, BoardAndModeChangesForgetTheTotal) {
     Set(kLbvBoard, 1);
     Request();
     EXPECT_EQ(GetLeaderboardState().total, -1);
@@ -260,7 +260,7 @@ TEST_F(Leaderboards, BoardAndModeChangesForgetTheTotal) {
     EXPECT_EQ(GetLeaderboardState().board, 1);
 }
 
-TEST_F(Leaderboards, OpenUploadAndUnavailable) {
+TEST_F(LeaderboardBuiltins, OpenUploadAndUnavailable) {
     Builtin_SetLeaderboardIndex(&displayValue.get());
     EXPECT_EQ(services.online.processed, 1);
     services.online.available = false;
@@ -294,7 +294,7 @@ TEST_F(Leaderboards, OpenUploadAndUnavailable) {
 
 // Completions from a second thread while the game thread keeps asking (run
 // under ThreadSanitizer in the sanitizer build).
-TEST_F(Leaderboards, CompletionsFromAnotherThread) {
+TEST_F(LeaderboardBuiltins, CompletionsFromAnotherThread) {
     Set(kLbvMode, 2);
     Request();
     ASSERT_EQ(services.online.signIns.size(), 1u);
