@@ -4,6 +4,7 @@
 
 #include "BuiltinKinds.h"
 #include "vrt/BuiltinsColours.h"
+#include "vrt/BuiltinsDrawing.h"
 #include "vrt/BuiltinsFiles.h"
 #include "vrt/BuiltinsInstances.h"
 #include "vrt/BuiltinsLeaderboard.h"
@@ -11,6 +12,7 @@
 #include "vrt/BuiltinsSound.h"
 #include "vrt/BuiltinsStrings.h"
 #include "vrt/BuiltinsStubs.h"
+#include "vrt/BuiltinsSurfaces.h"
 
 namespace vrt {
 
@@ -195,6 +197,37 @@ const std::vector<BuiltinEntry>& BuiltinEntries() {
         VRT_BUILTIN(Builtin_CreateType19Handle),
         VRT_BUILTIN(Builtin_Type19HandleExists),
         VRT_BUILTIN(Builtin_DeleteType19Handle),
+        // Drawing.
+        VRT_BUILTIN(Builtin_draw_text),
+        VRT_BUILTIN(Builtin_draw_text_transformed),
+        VRT_BUILTIN(Builtin_draw_text_color),
+        VRT_BUILTIN(Builtin_draw_set_halign),
+        VRT_BUILTIN(Builtin_draw_set_valign),
+        VRT_BUILTIN(Builtin_draw_set_font),
+        VRT_BUILTIN(Builtin_string_width),
+        VRT_BUILTIN(Builtin_string_height),
+        VRT_BUILTIN(Builtin_draw_set_color),
+        VRT_BUILTIN(Builtin_draw_set_alpha),
+        VRT_BUILTIN(Builtin_draw_set_blend_mode),
+        VRT_BUILTIN(Builtin_draw_rectangle),
+        VRT_BUILTIN(Builtin_draw_rectangle_color),
+        VRT_BUILTIN(Builtin_draw_circle),
+        VRT_BUILTIN(Builtin_draw_circle_color),
+        VRT_BUILTIN(Builtin_draw_triangle_color),
+        VRT_BUILTIN(Builtin_draw_line_color),
+        VRT_BUILTIN(Builtin_draw_line_width_color),
+        // Surfaces.
+        VRT_BUILTIN(Builtin_surface_create),
+        VRT_BUILTIN(Builtin_surface_free),
+        VRT_BUILTIN(Builtin_surface_get_width),
+        VRT_BUILTIN(Builtin_surface_get_height),
+        VRT_BUILTIN(Builtin_surface_exists),
+        VRT_BUILTIN(Builtin_surface_set_target),
+        VRT_BUILTIN(Builtin_surface_reset_target),
+        VRT_BUILTIN(Builtin_draw_surface),
+        VRT_BUILTIN(Builtin_draw_surface_ext),
+        VRT_BUILTIN(Builtin_draw_surface_part_ext),
+        VRT_BUILTIN(Builtin_SpriteFromSurface),
         // Colours.
         VRT_BUILTIN(Builtin_make_color_rgb),
         VRT_BUILTIN(Builtin_make_color_hsv),

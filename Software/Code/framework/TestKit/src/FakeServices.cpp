@@ -72,13 +72,85 @@ FakeServices::FakeServices()
     : previousSound_(vrt::SetSoundService(&sound)),
       previousLeaderboard_(vrt::SetLeaderboardService(&leaderboard)),
       previousOnline_(vrt::SetOnlineService(&online)),
-      previousDialog_(vrt::SetMessageDialog(&dialog)) {}
+      previousDialog_(vrt::SetMessageDialog(&dialog)),
+      previousShapes_(vrt::SetShapeService(&shapes)),
+      previousFonts_(vrt::SetFontService(&fonts)),
+      previousSurfaces_(vrt::SetSurfaceService(&surfaces)) {}
 
 FakeServices::~FakeServices() {
     vrt::SetSoundService(previousSound_);
     vrt::SetLeaderboardService(previousLeaderboard_);
     vrt::SetOnlineService(previousOnline_);
     vrt::SetMessageDialog(previousDialog_);
+    vrt::SetShapeService(previousShapes_);
+    vrt::SetFontService(previousFonts_);
+    vrt::SetSurfaceService(previousSurfaces_);
+}
+
+namespace {
+std::string Numbers(std::initializer_list<double> values) {
+    std::string out;
+    char b[32];
+    for (double v : values) {
+        std::snprintf(b, sizeof b, " %g", v);
+        out += b;
+    }
+    return out;
+}
+
+std::string Colour(const vrt::Rgba& c) {
+    return " [" + Numbers({c.red, c.green, c.blue, c.alpha}).substr(1) + "]";
+}
+
+std::string Narrow(const vrt::ScriptString& text) {
+    std::string out;
+    for (char32_t c : text) out.push_back(static_cast<char>(c));
+    return out;
+}
+}  // namespace
+
+void RecordingShapes::DrawRectangle(float x, float y, float w, float h) {
+    calls.push_back("rect" + Numbers({x, y, w, h}) + Colour(GetColor()));
+}
+void RecordingShapes::DrawRectangleColored(float x, float y, float w, float h, const vrt::Rgba c[4]) {
+    calls.push_back("rect_colored" + Numbers({x, y, w, h}) + Colour(c[0]) + Colour(c[1]) + Colour(c[2]) +
+                    Colour(c[3]));
+}
+void RecordingShapes::DrawCircle(float x, float y, float r) {
+    calls.push_back("circle" + Numbers({x, y, r}) + Colour(GetColor()));
+}
+void RecordingShapes::DrawCircleColored(float x, float y, float r, const vrt::Rgba& a, const vrt::Rgba& b) {
+    calls.push_back("circle_colored" + Numbers({x, y, r}) + Colour(a) + Colour(b));
+}
+void RecordingShapes::DrawTriangle(float x1, float y1, float x2, float y2, float x3, float y3, const vrt::Rgba c[3]) {
+    calls.push_back("triangle" + Numbers({x1, y1, x2, y2, x3, y3}) + Colour(c[0]) + Colour(c[1]) + Colour(c[2]));
+}
+void RecordingShapes::DrawLineColored(float x1, float y1, float x2, float y2, const vrt::Rgba& a, const vrt::Rgba& b) {
+    calls.push_back("line" + Numbers({x1, y1, x2, y2}) + Colour(a) + Colour(b));
+}
+void RecordingShapes::DrawLineWidthColored(float x1, float y1, float x2, float y2, float w, const vrt::Rgba& a,
+                                           const vrt::Rgba& b) {
+    calls.push_back("line_width" + Numbers({x1, y1, x2, y2, w}) + Colour(a) + Colour(b));
+}
+
+void RecordingFonts::DrawText(float x, float y, const vrt::ScriptString& text) {
+    calls.push_back("text" + Numbers({x, y}) + " " + Narrow(text));
+    textColours.push_back(vrt::Shapes().GetColor());
+}
+void RecordingFonts::DrawTextTransformed(float x, float y, const vrt::ScriptString& text, float xs, float ys,
+                                         float angle) {
+    calls.push_back("text_transformed" + Numbers({x, y, xs, ys, angle}) + " " + Narrow(text));
+}
+
+void RecordingSurfaces::DrawSurface(int32_t id, float x, float y) {
+    calls.push_back("surface " + std::to_string(id) + Numbers({x, y}));
+}
+void RecordingSurfaces::DrawSurfaceExt(int32_t id, float x, float y, float xs, float ys, const vrt::Rgba& c) {
+    calls.push_back("surface_ext " + std::to_string(id) + Numbers({x, y, xs, ys}) + Colour(c));
+}
+void RecordingSurfaces::DrawSurfacePart(int32_t id, float l, float t, float w, float h, float x, float y, float xs,
+                                        float ys, const vrt::Rgba& c) {
+    calls.push_back("surface_part " + std::to_string(id) + Numbers({l, t, w, h, x, y, xs, ys}) + Colour(c));
 }
 
 }  // namespace vrtkit

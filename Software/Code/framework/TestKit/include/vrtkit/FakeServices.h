@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "vrt/DrawingServices.h"
 #include "vrt/Services.h"
 
 namespace vrtkit {
@@ -75,6 +76,55 @@ public:
     int32_t GetResult() override { return result; }
 };
 
+// Drawing calls as lines with "%g" numbers, e.g. "rect 0 5 10 15",
+// "text 1 2 abc", "blend additive", "circle_colored 1 2 3 [1 0 0 0.5] [...]".
+class RecordingShapes : public vrt::ShapeService {
+public:
+    std::vector<std::string> calls;
+    void SetBlendNormal() override { calls.push_back("blend normal"); }
+    void SetBlendAdditive() override { calls.push_back("blend additive"); }
+    void SetBlendSubtractive() override { calls.push_back("blend subtractive"); }
+    void DrawRectangle(float x, float y, float width, float height) override;
+    void DrawRectangleColored(float x, float y, float width, float height, const vrt::Rgba corners[4]) override;
+    void DrawCircle(float x, float y, float radius) override;
+    void DrawCircleColored(float x, float y, float radius, const vrt::Rgba& centre, const vrt::Rgba& edge) override;
+    void DrawTriangle(float x1, float y1, float x2, float y2, float x3, float y3, const vrt::Rgba corners[3]) override;
+    void DrawLineColored(float x1, float y1, float x2, float y2, const vrt::Rgba& from, const vrt::Rgba& to) override;
+    void DrawLineWidthColored(float x1, float y1, float x2, float y2, float width, const vrt::Rgba& from,
+                              const vrt::Rgba& to) override;
+};
+
+class RecordingFonts : public vrt::FontService {
+public:
+    std::vector<std::string> calls;
+    // The shape colour each text was drawn in.
+    std::vector<vrt::Rgba> textColours;
+    double width = 0;
+    double height = 0;
+    void SetFont(int32_t fontIndex) override { calls.push_back("font " + std::to_string(fontIndex)); }
+    void SetHAlign(int32_t align) override { calls.push_back("halign " + std::to_string(align)); }
+    void SetVAlign(int32_t align) override { calls.push_back("valign " + std::to_string(align)); }
+    void DrawText(float x, float y, const vrt::ScriptString& text) override;
+    void DrawTextTransformed(float x, float y, const vrt::ScriptString& text, float xscale, float yscale,
+                             float angle) override;
+    double GetStringWidth(const vrt::ScriptString&) override { return width; }
+    double GetStringHeight(const vrt::ScriptString&) override { return height; }
+};
+
+// Surfaces: existence by id, pixel blocks for copies, calls as lines.
+class RecordingSurfaces : public vrt::SurfaceService {
+public:
+    std::set<int32_t> existing;
+    std::vector<std::string> calls;
+    bool SurfaceExists(int32_t id) override { return existing.count(id) != 0; }
+    void DrawSurface(int32_t id, float x, float y) override;
+    void DrawSurfaceExt(int32_t id, float x, float y, float xscale, float yscale, const vrt::Rgba& colour) override;
+    void DrawSurfacePart(int32_t id, float left, float top, float width, float height, float x, float y, float xscale,
+                         float yscale, const vrt::Rgba& colour) override;
+    void SetTarget(int32_t id) override { calls.push_back("target " + std::to_string(id)); }
+    void ResetTarget() override { calls.push_back("reset target"); }
+};
+
 class FakeServices {
 public:
     FakeServices();
@@ -86,12 +136,18 @@ public:
     RecordingLeaderboard leaderboard;
     RecordingOnline online;
     RecordingDialog dialog;
+    RecordingShapes shapes;
+    RecordingFonts fonts;
+    RecordingSurfaces surfaces;
 
 private:
     vrt::SoundService* previousSound_;
     vrt::LeaderboardService* previousLeaderboard_;
     vrt::OnlineService* previousOnline_;
     vrt::MessageDialog* previousDialog_;
+    vrt::ShapeService* previousShapes_;
+    vrt::FontService* previousFonts_;
+    vrt::SurfaceService* previousSurfaces_;
 };
 
 }  // namespace vrtkit
