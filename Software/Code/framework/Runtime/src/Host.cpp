@@ -4,19 +4,38 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "vrt/InstanceTable.h"
+#include "vrt/Neighbours.h"
+#include "vrt/ObjectManager.h"
+
 namespace vrt {
 
 RuntimeHost::~RuntimeHost() = default;
 
-ObjectVariableTable* RuntimeHost::GetObjectVariableTable(int) { return nullptr; }
-SpriteHandle* RuntimeHost::GetSpriteHandle(int) { return nullptr; }
-RoomHandle* RuntimeHost::GetRoomIndexValue(int) { return nullptr; }
-const ObjectRecord* RuntimeHost::GetObjectRecord(int) { return nullptr; }
-InstanceVariableTable* RuntimeHost::FindInstanceTable(int) { return nullptr; }
-InstanceRecord* RuntimeHost::CreateInstanceRecord(InstanceVariableTable*, int) { return nullptr; }
-void RuntimeHost::MarkMoved(InstanceRecord*) {}
-void RuntimeHost::PerformAlarmEvent(InstanceVariableTable*, int) {}
-void RuntimeHost::EnsureSpriteLoaded(int) {}
+// The compiled game, the data tables and the sprite manager are reached
+// through their installed services; the object-manager hooks go to the
+// runtime's ObjectManager once one is set.
+ObjectVariableTable* RuntimeHost::GetObjectVariableTable(int objectIndex) {
+    return Game().GetObjectVariableTable(objectIndex);
+}
+SpriteHandle* RuntimeHost::GetSpriteHandle(int spriteIndex) { return Game().GetSpriteHandle(spriteIndex); }
+RoomHandle* RuntimeHost::GetRoomIndexValue(int roomIndex) { return Game().GetRoomIndexValue(roomIndex); }
+const ObjectRecord* RuntimeHost::GetObjectRecord(int objectIndex) { return Tables().GetObjectRecord(objectIndex); }
+InstanceVariableTable* RuntimeHost::FindInstanceTable(int instanceId) {
+    ObjectManager* objects = Objects();
+    if (objects == nullptr) return nullptr;
+    InstanceRecord* record = objects->FindInstanceById(instanceId);
+    return record != nullptr ? record->table : nullptr;
+}
+InstanceRecord* RuntimeHost::CreateInstanceRecord(InstanceVariableTable* table, int room) {
+    ObjectManager* objects = Objects();
+    return objects != nullptr ? objects->CreateInstanceRecord(table, room) : nullptr;
+}
+void RuntimeHost::MarkMoved(InstanceRecord* record) { Instance::MarkMoved(record); }
+void RuntimeHost::PerformAlarmEvent(InstanceVariableTable* self, int alarmNumber) {
+    if (self != nullptr && self->GetRecord() != nullptr) Instance::PerformAlarmEvent(self->GetRecord(), alarmNumber);
+}
+void RuntimeHost::EnsureSpriteLoaded(int spriteIndex) { Sprites().GetSprite(spriteIndex, false); }
 int RuntimeHost::CreateSurface(int, int) { return -1; }
 bool RuntimeHost::GetSurfaceSize(int, int& width, int& height) {
     width = 0;

@@ -20,13 +20,59 @@ const EventHandler* FakeEventTable::Find(int objectIndex, int kind, int number) 
     return nullptr;
 }
 
-FakeGame::FakeGame() : previousHost_(SetRuntimeHost(this)) {
-    events_.SetParentLookup([this](int object) {
+FakeGame::FakeGame(Managers managers) : previousHost_(SetRuntimeHost(this)) {
+    auto parentOf = [this](int object) {
         return (object >= 0 && object < kObjectCount && defined_[object]) ? objects_[object].parentIndex : -1;
-    });
+    };
+    events_.SetParentLookup(parentOf);
+    tables.objectLookup = [this](int object) { return FakeGame::GetObjectRecord(object); };
+    compiled.parentOf = parentOf;
+    compiled.objectTable = [this](int object) { return FakeGame::GetObjectVariableTable(object); };
+    compiled.spriteHandle = [this](int sprite) { return FakeGame::GetSpriteHandle(sprite); };
+    compiled.roomHandle = [this](int room) { return FakeGame::GetRoomIndexValue(room); };
+    InstallNeighbours();
+    if (managers == Managers::Real) {
+        objectManager_ = new vrt::ObjectManager();
+        roomManager_ = new vrt::RoomManager();
+        previousObjects_ = SetObjectManager(objectManager_);
+        previousRooms_ = SetRoomManager(roomManager_);
+    }
+}
+
+void FakeGame::InstallNeighbours() {
+    previous_.tables = Install(&tables);
+    previous_.game = Install(&compiled);
+    previous_.sprites = Install(&sprites);
+    previous_.layers = Install(&layers);
+    previous_.clusters = Install(&clusters);
+    previous_.render = Install(&render);
+    previous_.input = Install(&input);
+    previous_.files = Install(&files);
+    previous_.app = Install(&app);
+    previous_.collision = Install(&collision);
+}
+
+void FakeGame::RemoveNeighbours() {
+    Install(previous_.tables);
+    Install(previous_.game);
+    Install(previous_.sprites);
+    Install(previous_.layers);
+    Install(previous_.clusters);
+    Install(previous_.render);
+    Install(previous_.input);
+    Install(previous_.files);
+    Install(previous_.app);
+    Install(previous_.collision);
 }
 
 FakeGame::~FakeGame() {
+    if (objectManager_ != nullptr) {
+        FlushPendingDestroys();
+        delete roomManager_;
+        delete objectManager_;
+        SetRoomManager(previousRooms_);
+        SetObjectManager(previousObjects_);
+    }
     while (!records_.empty()) Destroy(records_.back()->table);
     for (ObjectVariableTable*& t : objectTable_) {
         delete t;
@@ -41,6 +87,7 @@ FakeGame::~FakeGame() {
         delete r;
         r = nullptr;
     }
+    RemoveNeighbours();
     SetRuntimeHost(previousHost_);
 }
 
@@ -52,6 +99,7 @@ ObjectRecord& FakeGame::DefineObject(int index, int parent, int sprite) {
     r.spriteIndex = sprite;
     r.visible = 1;
     defined_[static_cast<size_t>(index)] = true;
+    tables.InvalidateAncestry();
     return r;
 }
 
@@ -69,6 +117,14 @@ InstanceVariableTable* FakeGame::Create(int objectIndex, double x, double y, int
 
 void FakeGame::Destroy(InstanceVariableTable* table) {
     if (table == nullptr) return;
+    if (objectManager_ != nullptr) {
+        InstanceRecord* owned = table->GetRecord();
+        ForgetPendingDestroy(table);
+        if (owned != nullptr) collision.UnregisterBody(owned);
+        if (table->GetObjectTable() != nullptr) table->GetObjectTable()->DestroyInstance(table);
+        if (owned != nullptr) objectManager_->RemoveInstanceRecord(owned);
+        return;
+    }
     InstanceRecord* record = table->GetRecord();
     for (size_t i = 0; i < records_.size(); ++i) {
         if (records_[i]->table == table) {
@@ -131,12 +187,14 @@ const ObjectRecord* FakeGame::GetObjectRecord(int objectIndex) {
 }
 
 InstanceVariableTable* FakeGame::FindInstanceTable(int instanceId) {
+    if (objectManager_ != nullptr) return RuntimeHost::FindInstanceTable(instanceId);
     for (auto it = records_.rbegin(); it != records_.rend(); ++it)
         if ((*it)->instanceId == instanceId) return (*it)->table;
     return nullptr;
 }
 
 InstanceRecord* FakeGame::CreateInstanceRecord(InstanceVariableTable* table, int room) {
+    if (objectManager_ != nullptr) return RuntimeHost::CreateInstanceRecord(table, room);
     void* block = InstanceRecordPool().Take();
     if (block == nullptr) return nullptr;
     InstanceRecord* record = static_cast<InstanceRecord*>(block);
@@ -160,15 +218,25 @@ InstanceRecord* FakeGame::CreateInstanceRecord(InstanceVariableTable* table, int
     return record;
 }
 
-void FakeGame::MarkMoved(InstanceRecord* record) { ++moved_[record]; }
+void FakeGame::MarkMoved(InstanceRecord* record) {
+    ++moved_[record];
+    if (objectManager_ != nullptr) RuntimeHost::MarkMoved(record);
+}
 
 void FakeGame::PerformAlarmEvent(InstanceVariableTable* self, int alarmNumber) {
     alarmCalls_.emplace_back(self->GetId(), alarmNumber);
+    if (objectManager_ != nullptr) {
+        RuntimeHost::PerformAlarmEvent(self, alarmNumber);
+        return;
+    }
     const EventHandler* h = events_.Find(self->GetObjectIndex(), 2, alarmNumber);
     if (h != nullptr) (*h)(self, self);
 }
 
-void FakeGame::EnsureSpriteLoaded(int spriteIndex) { loadedSprites_.push_back(spriteIndex); }
+void FakeGame::EnsureSpriteLoaded(int spriteIndex) {
+    loadedSprites_.push_back(spriteIndex);
+    if (objectManager_ != nullptr) RuntimeHost::EnsureSpriteLoaded(spriteIndex);
+}
 
 int FakeGame::CreateSurface(int width, int height) {
     for (int i = 0; i < 32; ++i) {

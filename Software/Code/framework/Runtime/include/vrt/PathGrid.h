@@ -17,6 +17,15 @@ struct PathPoint {
 struct PathValue {
     double totalLength = 0.0;
     std::vector<PathPoint> points;
+
+    // Total length and every point's share of it. A path of length 0 (no
+    // points, or all at one place) gets fractions 0.
+    void Finalise();
+    // The point at a position along the path (0 start, 1 end): at or past
+    // the end the last point; on a path of length 0 (and below 0) the first
+    // point; (0, 0) without points.
+    void PositionAt(double position, double& x, double& y) const;
+    double GetLength() const { return totalLength; }
 };
 
 struct MotionGrid {

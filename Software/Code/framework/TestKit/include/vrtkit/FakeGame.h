@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "vrt/Runtime.h"
+#include "vrtkit/FakeNeighbours.h"
 
 namespace vrtkit {
 
@@ -39,7 +40,11 @@ struct LoggedLine {
 
 class FakeGame : public vrt::RuntimeHost {
 public:
-    FakeGame();
+    // Fake: the kit's own stand-in object manager (Records(), NextId()).
+    // Real: the runtime's ObjectManager and RoomManager, made and installed
+    // for the kit's lifetime.
+    enum class Managers { Fake, Real };
+    explicit FakeGame(Managers managers = Managers::Fake);
     ~FakeGame() override;
     FakeGame(const FakeGame&) = delete;
     FakeGame& operator=(const FakeGame&) = delete;
@@ -85,8 +90,44 @@ public:
 
     int currentRoom = 0;
 
+    // Neighbours, installed for the kit's lifetime; all record into trace.
+    Trace trace;
+    FakeTables tables;
+    FakeCompiledGame compiled{trace};
+    FakeSprites sprites{trace};
+    FakeRoomLayers layers{trace};
+    FakeClusters clusters{trace};
+    FakeRender render{trace};
+    FakeInput input{trace};
+    FakeFileStore files;
+    FakeApp app;
+    FakeCollision collision{trace};
+
+    bool UsesRealManagers() const { return objectManager_ != nullptr; }
+    vrt::ObjectManager* ObjectManager() { return objectManager_; }
+    vrt::RoomManager* RoomManager() { return roomManager_; }
+
 private:
+    void InstallNeighbours();
+    void RemoveNeighbours();
+
     vrt::RuntimeHost* previousHost_;
+    vrt::ObjectManager* objectManager_ = nullptr;
+    vrt::RoomManager* roomManager_ = nullptr;
+    vrt::ObjectManager* previousObjects_ = nullptr;
+    vrt::RoomManager* previousRooms_ = nullptr;
+    struct Previous {
+        vrt::DataTablesService* tables;
+        vrt::CompiledGameService* game;
+        vrt::SpriteService* sprites;
+        vrt::RoomLayersService* layers;
+        vrt::ClusterService* clusters;
+        vrt::RenderService* render;
+        vrt::InputService* input;
+        vrt::FileStoreService* files;
+        vrt::ApplicationService* app;
+        vrt::CollisionService* collision;
+    } previous_{};
     std::array<vrt::ObjectRecord, vrt::kObjectCount> objects_{};
     std::array<bool, vrt::kObjectCount> defined_{};
     std::array<vrt::ObjectVariableTable*, vrt::kObjectCount> objectTable_{};

@@ -1,0 +1,65 @@
+// The runtime's own built-in globals, simulation start-up and shutdown, and
+// the game-state save and load.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "vrt/Value.h"
+
+namespace vrt {
+
+// The 43 built-in globals the runtime holds in handles of its own.
+struct BuiltinGlobals {
+    ValueHandle room;                // room value of the current room
+    ValueHandle room_width;
+    ValueHandle room_height;
+    ValueHandle room_persistent;
+    ValueHandle view_xview;
+    ValueHandle view_yview;
+    ValueHandle view_wview;
+    ValueHandle view_hview;
+    ValueHandle view_xport;
+    ValueHandle view_yport;
+    ValueHandle view_wport;
+    ValueHandle view_hport;
+    ValueHandle view_angle;
+    ValueHandle working_directory;   // directory prefix put before file names
+    ValueHandle load_request;        // a file name string when a load is asked for
+    ValueHandle restart_request;
+    ValueHandle quit_request;
+    ValueHandle keyboard_lastkey;
+    ValueHandle mouse_x;
+    ValueHandle mouse_y;
+    ValueHandle current_time;
+    ValueHandle AltPointerX;
+    ValueHandle AltPointerY;
+    // The 19 colour constants.
+    ValueHandle c_aqua, c_black, c_blue, c_dkgray, c_fuchsia, c_gray, c_green, c_lime, c_ltgray, c_maroon,
+        c_navy, c_olive, c_orange, c_purple, c_red, c_silver, c_teal, c_white, c_yellow;
+    // Further values only generated handlers use.
+    ValueHandle extra[1];
+};
+inline constexpr int kBuiltinGlobalCount = 43;
+static_assert(sizeof(BuiltinGlobals) == kBuiltinGlobalCount * sizeof(ValueHandle), "43 built-in globals");
+
+BuiltinGlobals& Builtins();
+extern bool SimulationInitialized;
+
+void InitSimulation();
+void SetBuiltinGlobalDefaults();
+void ShutdownSimulation();
+bool Builtin_IsNonEnglishLanguage();
+
+// Game state.
+inline constexpr size_t kGameStateCapacity = 2u * 1024u * 1024u;
+inline constexpr const char* kTempSaveName = "tempsave.sav";
+// False (logged) when the state does not fit 2 MiB: the older file stays.
+bool SaveGameState(const std::u32string& name);
+// Serves a load request, if any; true when a state was loaded.
+bool LoadGameState();
+// Checks a whole game-state file without changing anything; false (with the
+// reason) when it is malformed.
+bool CheckGameState(const uint8_t* data, size_t size, std::string* reason);
+
+}  // namespace vrt

@@ -1,0 +1,406 @@
+// The saved simulation: global variables, the runtime's room globals, the
+// current room with its live instances and every stored persistent room.
+// A file is checked whole before anything changes; only then is it loaded.
+#include <cstring>
+#include <memory>
+
+#include "vrt/ByteStream.h"
+#include "vrt/Globals.h"
+#include "vrt/Host.h"
+#include "vrt/Neighbours.h"
+#include "vrt/ObjectManager.h"
+#include "vrt/ObjectTable.h"
+#include "vrt/Rooms.h"
+#include "vrt/Simulation.h"
+#include "vrt/ValuePool.h"
+
+namespace vrt {
+
+namespace {
+
+// Sections 2 and 3: the ten room globals, then the five others.
+ValueHandle* const* SavedBuiltins() {
+    BuiltinGlobals& g = Builtins();
+    static ValueHandle* const order[15] = {
+        &g.room_width, &g.room_height,       &g.view_xview,      &g.view_yview,   &g.view_wview,
+        &g.view_hview, &g.view_hport,        &g.view_wport,      &g.view_xport,   &g.view_yport,
+        &g.working_directory, &g.room, &g.room_persistent, &g.restart_request, &g.quit_request};
+    return order;
+}
+
+std::string Narrow(const std::u32string& name) {
+    std::string out;
+    out.reserve(name.size());
+    for (char32_t c : name) out.push_back(static_cast<char>(c & 0xFF));
+    return out;
+}
+
+// Smallest instance: five i32 fields, id, object index and the end marker.
+constexpr size_t kMinInstanceBytes = 5 * 4 + 3 * 4;
+
+// ----------------------------------------------------------------- checker
+
+class Checker {
+public:
+    Checker(const uint8_t* data, size_t size) : stream_(data, size) {}
+
+    bool Run(std::string* reason) {
+        const bool ok = Globals() && Builtins() && Rooms() && Tail();
+        if (!ok && reason != nullptr) *reason = why_ != nullptr ? why_ : (stream_.FailureReason() != nullptr
+                                                                             ? stream_.FailureReason()
+                                                                             : "malformed");
+        return ok;
+    }
+
+private:
+    bool Fail(const char* why) {
+        if (why_ == nullptr) why_ = why;
+        return false;
+    }
+
+    bool Value() {
+        ScopedHandle v(NewEmptyValue(kUndefined));
+        return ReadHandleValue(v.get(), stream_) && !stream_.Failed();
+    }
+
+    bool Globals() {
+        for (;;) {
+            uint32_t slot = 0;
+            if (!stream_.ReadU32(slot)) return Fail("globals end early");
+            if (slot == kEndMarker) return true;
+            if (slot >= static_cast<uint32_t>(kValueTableSize)) return Fail("global slot outside 0-784");
+            if (!Value()) return Fail("a global value is malformed");
+        }
+    }
+
+    bool Builtins() {
+        for (int i = 0; i < 15; ++i)
+            if (!Value()) return Fail("a room global is malformed");
+        return true;
+    }
+
+    bool Instance() {
+        int32_t fields[5];
+        for (int32_t& f : fields)
+            if (!stream_.ReadI32(f)) return Fail("an instance ends early");
+        const int32_t objectIndex = fields[0];
+        if (objectIndex < 0 || objectIndex >= kObjectCount || Tables().GetObjectRecord(objectIndex) == nullptr ||
+            Host().GetObjectVariableTable(objectIndex) == nullptr)
+            return Fail("an instance names no object");
+        int32_t id = 0;
+        int32_t tableObject = 0;
+        if (!stream_.ReadI32(id) || !stream_.ReadI32(tableObject)) return Fail("an instance ends early");
+        if (id != fields[1] || tableObject != objectIndex) return Fail("an instance's table is not its own");
+        // A scratch table outside the pools: checking takes no instance away.
+        auto table = std::make_unique<InstanceVariableTable>();
+        table->InitEmpty();
+        const bool ok = table->ReadContents(stream_, id, objectIndex);
+        return ok ? true : Fail("an instance's variables are malformed");
+    }
+
+    bool Instances(size_t limit) {
+        const size_t start = stream_.GetPosition();
+        int32_t count = 0;
+        if (!stream_.ReadI32(count)) return Fail("an instance count is missing");
+        if (count < 0 || count > kMaxInstances) return Fail("an instance count is out of range");
+        if (static_cast<size_t>(count) * kMinInstanceBytes > stream_.Remaining())
+            return Fail("more instances than bytes");
+        for (int32_t i = 0; i < count; ++i)
+            if (!Instance()) return false;
+        if (stream_.GetPosition() - start > limit) return Fail("a room's instances exceed its block");
+        return true;
+    }
+
+    bool Rooms() {
+        int32_t current = 0;
+        if (!stream_.ReadI32(current)) return Fail("rooms end early");
+        if (current < -1 || current >= kRoomCount) return Fail("the current room is out of range");
+        int32_t last = -1;
+        int states = 0;
+        for (;;) {
+            uint32_t index = 0;
+            if (!stream_.ReadU32(index)) return Fail("rooms end early");
+            if (index == kEndMarker) return true;
+            const int32_t room = static_cast<int32_t>(index);
+            if (room < 0 || room >= kRoomCount || room <= last) return Fail("room records out of order");
+            last = room;
+            if (++states > kRoomStateBlockCount) return Fail("more than ten room states");
+            int32_t recordRoom = 0;
+            uint8_t persistent = 0;
+            uint8_t notYetLoaded = 0;
+            int32_t viewBytes = 0;
+            if (!stream_.ReadI32(recordRoom) || !stream_.ReadU8(persistent) || !stream_.ReadU8(notYetLoaded) ||
+                !stream_.ReadI32(viewBytes))
+                return Fail("a room record ends early");
+            if (recordRoom != room) return Fail("a room record names another room");
+            if (persistent > 1 || notYetLoaded > 1) return Fail("a room flag is not 0 or 1");
+            if (viewBytes < 0 || static_cast<size_t>(viewBytes) > kRoomViewBufferSize ||
+                static_cast<size_t>(viewBytes) > stream_.Remaining())
+                return Fail("a view block is too large");
+            const size_t viewEnd = stream_.GetPosition() + static_cast<size_t>(viewBytes);
+            for (int i = 0; i < 8; ++i)
+                if (!Value()) return Fail("a view block is malformed");
+            if (stream_.GetPosition() != viewEnd) return Fail("a view block's length is wrong");
+            if (!Instances(kRoomInstanceBufferSize)) return false;
+        }
+    }
+
+    // "tempsave.sav" is its whole slot: after the end only zero bytes.
+    bool Tail() {
+        uint8_t b = 0;
+        while (stream_.Remaining() > 0) {
+            if (!stream_.ReadU8(b)) return Fail("unreadable tail");
+            if (b != 0) return Fail("bytes after the end");
+        }
+        return true;
+    }
+
+    ByteStream stream_;
+    const char* why_ = nullptr;
+};
+
+}  // namespace
+
+bool CheckGameState(const uint8_t* data, size_t size, std::string* reason) {
+    return Checker(data, size).Run(reason);
+}
+
+// -------------------------------------------------------------- instances
+
+namespace Instance {
+
+void Write(InstanceRecord* record, ByteStream& stream) {
+    stream.WriteI32(record->objectIndex);
+    stream.WriteI32(record->instanceId);
+    stream.WriteI32(record->roomIndex);
+    stream.WriteI32(record->reserved[2]);
+    stream.WriteI32(record->reserved[1]);
+    if (record->table != nullptr) {
+        record->table->Write(stream);
+    } else {
+        stream.WriteI32(record->instanceId);
+        stream.WriteI32(record->objectIndex);
+        stream.WriteU32(kEndMarker);
+    }
+}
+
+InstanceRecord* Read(ByteStream& stream) {
+    int32_t fields[5];
+    for (int32_t& f : fields)
+        if (!stream.ReadI32(f)) return nullptr;
+    int32_t id = 0;
+    int32_t objectIndex = 0;
+    if (!stream.ReadI32(id) || !stream.ReadI32(objectIndex)) return nullptr;
+    void* block = InstanceRecordPool().Take();
+    if (block == nullptr) {
+        RuntimeLog(kLogWarning, "Instance::Read - all %d instance records are in use\n", kMaxInstances);
+        return nullptr;
+    }
+    InstanceVariableTable* table = InstanceVariableTable::TakeFromPool();
+    if (table == nullptr) {
+        InstanceRecordPool().GiveBack(block);
+        return nullptr;
+    }
+    table->InitEmpty();
+    if (!table->ReadContents(stream, id, objectIndex)) {
+        InstanceVariableTable::GiveBackToPool(table);
+        InstanceRecordPool().GiveBack(block);
+        return nullptr;
+    }
+    auto* record = static_cast<InstanceRecord*>(block);
+    Reset(record);
+    record->objectIndex = fields[0];
+    record->instanceId = fields[1];
+    record->roomIndex = fields[2];
+    record->reserved[2] = fields[3];
+    record->reserved[1] = fields[4];
+    const ObjectRecord* object = Tables().GetObjectRecord(fields[0]);
+    record->parentIndex = object != nullptr ? object->parentIndex : -1;
+    record->table = table;
+    table->BindRecord(record);
+    return record;
+}
+
+}  // namespace Instance
+
+// ------------------------------------------------------------- room states
+
+bool RoomState::Write(ByteStream& stream, bool current) {
+    stream.WriteI32(room_);
+    stream.WriteU8(persistent ? 1 : 0);
+    stream.WriteU8(notYetLoaded ? 1 : 0);
+    const size_t lengthAt = stream.GetPosition();
+    stream.WriteI32(0);
+    const size_t viewStart = stream.GetPosition();
+    if (current) {
+        BuiltinGlobals& g = Builtins();
+        ValueHandle* order[8] = {&g.view_angle, &g.view_hport, &g.view_hview, &g.view_wport,
+                                 &g.view_xport, &g.view_xview, &g.view_yport, &g.view_yview};
+        for (ValueHandle* v : order) WriteHandleValue(*v, stream);
+    } else if (views_.size > 0) {
+        stream.Write(views_.data, views_.size);
+    }
+    const int32_t viewBytes = static_cast<int32_t>(stream.GetPosition() - viewStart);
+    stream.WriteAt(lengthAt, &viewBytes, 4);
+    if (current) {
+        ObjectManager* objects = Objects();
+        int32_t count = 0;
+        if (objects != nullptr)
+            for (InstanceRecord* r : objects->StepList()) count += (r != nullptr && r->destroyed == 0) ? 1 : 0;
+        stream.WriteI32(count);
+        if (objects != nullptr)
+            for (InstanceRecord* r : objects->StepList())
+                if (r != nullptr && r->destroyed == 0) Instance::Write(r, stream);
+    } else if (instances_.size > 0) {
+        stream.Write(instances_.data, instances_.size);
+    } else {
+        stream.WriteI32(0);
+    }
+    return !stream.Failed();
+}
+
+bool RoomState::Read(ByteStream& stream) {
+    int32_t room = 0;
+    uint8_t p = 0;
+    uint8_t n = 0;
+    int32_t viewBytes = 0;
+    if (!stream.ReadI32(room) || !stream.ReadU8(p) || !stream.ReadU8(n) || !stream.ReadI32(viewBytes)) return false;
+    room_ = room;
+    persistent = p != 0;
+    notYetLoaded = n != 0;
+    if (viewBytes < 0 || static_cast<size_t>(viewBytes) > views_.capacity || views_.data == nullptr) return false;
+    if (!stream.Read(views_.data, static_cast<size_t>(viewBytes))) return false;
+    views_.size = static_cast<size_t>(viewBytes);
+    int32_t count = 0;
+    if (!stream.ReadI32(count) || count < 0 || count > kMaxInstances) return false;
+    for (int32_t i = 0; i < count; ++i) {
+        InstanceRecord* r = Instance::Read(stream);
+        if (r == nullptr) return false;
+        parked_.push_back(r);
+    }
+    return StoreParkedInstances();
+}
+
+void RoomManager::WriteRoomStates(ByteStream& stream) {
+    stream.WriteI32(CurrentRoomIndex());
+    for (int32_t room = 0; room < kRoomCount; ++room) {
+        RoomState* state = slots_[static_cast<size_t>(room)];
+        if (state == nullptr && current_ != nullptr && current_->Room() == room) state = current_;
+        if (state == nullptr) continue;
+        stream.WriteI32(room);
+        state->Write(stream, state == current_);
+    }
+    stream.WriteU32(kEndMarker);
+}
+
+void RoomManager::LoadRoomStates(ByteStream& stream) {
+    Input().StopRumble();
+    ObjectManager* objects = Objects();
+    for (int32_t room = 0; room < kRoomCount; ++room) {
+        RoomState* state = slots_[static_cast<size_t>(room)];
+        if (state == nullptr || state == current_) continue;
+        if (objects != nullptr) objects->ReleaseRoomInstances(room);
+        ReleaseRoomState(state);
+    }
+    if (current_ != nullptr) {
+        FlushPendingDestroys();
+        if (objects != nullptr) objects->ReleaseRoomInstances(current_->Room());
+        RoomState* current = current_;
+        current_ = nullptr;
+        ReleaseRoomState(current);
+    }
+    int32_t savedCurrent = -1;
+    stream.ReadI32(savedCurrent);
+    RoomState* remembered = nullptr;
+    for (;;) {
+        uint32_t index = 0;
+        if (!stream.ReadU32(index) || index == kEndMarker) break;
+        const int32_t room = static_cast<int32_t>(index);
+        const int b = TakeBlock(room);
+        if (b < 0) break;  // the checker allows at most ten
+        auto* state = new RoomState(room, blocks_.get() + static_cast<size_t>(b) * kRoomStateBlockSize);
+        if (!state->Read(stream)) {
+            RuntimeLog(kLogWarning, "Room %i of the game state cannot be restored\n", room);
+            ReleaseRoomState(state);
+            break;
+        }
+        const bool isCurrent = room == savedCurrent;
+        if (state->persistent) slots_[static_cast<size_t>(room)] = state;
+        if (isCurrent) {
+            state->LoadParkedInstances();
+            remembered = state;
+        } else if (!state->persistent) {
+            ReleaseRoomState(state);
+        }
+    }
+    if (remembered != nullptr) {
+        const bool persistent = remembered->persistent;
+        const bool notYetLoaded = remembered->notYetLoaded;
+        remembered->persistent = true;
+        remembered->notYetLoaded = false;
+        SetRoom(remembered);
+        remembered->persistent = persistent;
+        remembered->notYetLoaded = notYetLoaded;
+    }
+}
+
+// ------------------------------------------------------------- save, load
+
+bool SaveGameState(const std::u32string& name) {
+    std::u32string trimmed = name;
+    if (!trimmed.empty() && trimmed[0] == U'\\') trimmed.erase(0, 1);
+    const std::string file = Narrow(trimmed);
+    ByteBuffer buffer;
+    buffer.SetLimit(kGameStateCapacity);
+    ByteStream stream(buffer);
+    Globals().Write(stream);
+    ValueHandle* const* order = SavedBuiltins();
+    for (int i = 0; i < 15; ++i) WriteHandleValue(*order[i], stream);
+    if (RoomManager* rooms = Rooms()) {
+        rooms->WriteRoomStates(stream);
+    } else {
+        stream.WriteI32(-1);
+        stream.WriteU32(kEndMarker);
+    }
+    if (stream.Failed()) {
+        // The store file would be emptied before a write that cannot fit:
+        // the older state stays instead.
+        RuntimeLog(kLogWarning, "SaveGameState - the game state does not fit %zu bytes; \"%s\" is kept as it was\n",
+                   kGameStateCapacity, file.c_str());
+        return false;
+    }
+    if (!FileStore().WriteFile(file, buffer.Data(), stream.GetPosition())) {
+        RuntimeLog(kLogWarning, "SaveGameState - \"%s\" could not be written\n", file.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool LoadGameState() {
+    BuiltinGlobals& g = Builtins();
+    if (g.load_request.value == nullptr || g.load_request.value->GetType() != kString) return false;
+    const std::string file = Narrow(*g.load_request.value->GetString());
+    ReleaseHandle(g.load_request);
+    MakeEmptyValue(g.load_request, kUndefined);  // the request is consumed whatever follows
+    std::vector<uint8_t> bytes;
+    if (!FileStore().ReadFile(file, bytes)) return false;
+    std::string reason;
+    if (!CheckGameState(bytes.data(), bytes.size(), &reason)) {
+        RuntimeLog(kLogWarning, "LoadGameState - \"%s\" is damaged (%s); nothing was loaded\n", file.c_str(),
+                   reason.c_str());
+        return false;
+    }
+    ByteStream stream(bytes.data(), bytes.size());
+    Globals().Read(stream);
+    ValueHandle* const* order = SavedBuiltins();
+    for (int i = 0; i < 15; ++i) {
+        ValueHandle fresh = NewEmptyValue(kUndefined);
+        ReadHandleValue(fresh, stream);
+        ReleaseHandle(*order[i]);
+        *order[i] = fresh;
+    }
+    if (RoomManager* rooms = Rooms()) rooms->LoadRoomStates(stream);
+    return true;
+}
+
+}  // namespace vrt

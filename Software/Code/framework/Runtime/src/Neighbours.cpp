@@ -1,0 +1,165 @@
+#include "vrt/Neighbours.h"
+
+namespace vrt {
+
+// --------------------------------------------------------------- defaults
+
+DataTablesService::~DataTablesService() = default;
+const ObjectRecord* DataTablesService::GetObjectRecord(int) { return nullptr; }
+bool DataTablesService::IsValidObject(int objectIndex) { return GetObjectRecord(objectIndex) != nullptr; }
+const SpriteRecord* DataTablesService::GetSpriteRecord(int) { return nullptr; }
+const BackgroundRecord* DataTablesService::GetBackgroundRecord(int) { return nullptr; }
+const RoomRecord* DataTablesService::GetRoomRecord(int) { return nullptr; }
+int DataTablesService::GetRoomPosition(int) { return -1; }
+int DataTablesService::GetRoomOrderCount() { return 0; }
+int DataTablesService::GetRoomAtOrderPosition(int) { return -1; }
+int DataTablesService::FindRoomOrderPosition(int) { return -1; }
+double DataTablesService::GetRoomScale() { return 1.0; }
+const uint8_t* DataTablesService::GetAncestryMatrix() { return nullptr; }
+
+CompiledGameService::~CompiledGameService() = default;
+ObjectVariableTable* CompiledGameService::GetObjectVariableTable(int) { return nullptr; }
+SpriteHandle* CompiledGameService::GetSpriteHandle(int) { return nullptr; }
+RoomHandle* CompiledGameService::GetRoomIndexValue(int) { return nullptr; }
+EventHandler CompiledGameService::GetCreateHandler(int) { return {}; }
+EventHandler CompiledGameService::GetStepHandler(int) { return {}; }
+EventHandler CompiledGameService::GetDrawHandler(int) { return {}; }
+bool CompiledGameService::HasDispatcher(int) { return false; }
+EventHandler CompiledGameService::Dispatch(int, int, int) { return {}; }
+RoomCreationCode CompiledGameService::GetRoomCreationCode(int) { return {}; }
+EventHandler CompiledGameService::GetInstanceCreationCode(int, int) { return {}; }
+void CompiledGameService::InitSpriteConstants() {}
+void CompiledGameService::InitObjectConstants() {}
+void CompiledGameService::InitRoomConstants() {}
+void CompiledGameService::InitSoundConstants() {}
+void CompiledGameService::InitFontConstants() {}
+void CompiledGameService::ReleaseObjectConstants(bool) {}
+void CompiledGameService::ReleaseSpriteConstants(bool) {}
+void CompiledGameService::ReleaseRoomConstants(bool) {}
+void CompiledGameService::ReleaseSoundConstants(bool) {}
+void CompiledGameService::ReleaseFontConstants(bool) {}
+
+SpriteService::~SpriteService() = default;
+void SpriteService::BeginFrame() {}
+void SpriteService::FlushDynamicSpriteRemovals() {}
+const SpriteSlot* SpriteService::GetSprite(int, bool) { return nullptr; }
+void SpriteService::ReleaseSprite(int) {}
+bool SpriteService::IsSpriteLoaded(int) { return false; }
+void SpriteService::AcquireAtlas(const std::string&) {}
+void SpriteService::ReleaseAtlasByName(const std::string&) {}
+void SpriteService::ReleaseUnusedAtlases() {}
+void SpriteService::ClearDynamicSprites() {}
+void SpriteService::QueueDynamicSpriteRemoval(int) {}
+int SpriteService::CreateDynamicSprite(int, int, int) { return -1; }
+int SpriteService::CreateNamedDynamicSprite(const std::string&, int, int) { return -1; }
+int SpriteService::FindSpriteByName(const std::string&) { return -1; }
+void SpriteService::DrawItem(const SpriteSlot&, const SpriteItem&) {}
+void SpriteService::Flush() {}
+
+RoomLayersService::~RoomLayersService() = default;
+void RoomLayersService::InitializeTileLayers(const std::string&) {}
+void RoomLayersService::BuildTileLayers(const RoomRecord*, int, int) {}
+void RoomLayersService::DrawTileLayersBetween(int, int, int) {}
+int RoomLayersService::FindTileLayerByDepth(int) { return -1; }
+void RoomLayersService::RedrawTileLayers() {}
+void RoomLayersService::InitializeBackground(int) {}
+void RoomLayersService::SetBackground(int, const RoomRecord*) {}
+void RoomLayersService::DrawBackground(int) {}
+void RoomLayersService::UpdateBackgroundScroll(int) {}
+
+ClusterService::~ClusterService() = default;
+bool ClusterService::IsClusterLoaded(const std::string&) { return false; }
+void ClusterService::LoadCluster(const std::string&) {}
+void ClusterService::UnloadCluster(const std::string&) {}
+
+RenderService::~RenderService() = default;
+void RenderService::ActivateTopTarget() {}
+void RenderService::PushViewport(const ViewportRect&) {}
+void RenderService::PopViewport() {}
+void RenderService::SetCamera(const ViewCamera&) {}
+void RenderService::CommitDataBlocks() {}
+
+InputService::~InputService() = default;
+void InputService::StopRumble() {}
+bool InputService::IsKeyDown(int) { return false; }
+bool InputService::IsKeyPressed(int) { return false; }
+bool InputService::IsKeyReleased(int) { return false; }
+bool InputService::IsMouseButtonDown(int) { return false; }
+bool InputService::IsMouseButtonPressed(int) { return false; }
+bool InputService::IsMouseButtonReleased(int) { return false; }
+double InputService::GetMouseX() { return 0.0; }
+double InputService::GetMouseY() { return 0.0; }
+void InputService::SendInputEvents() {}
+
+FileStoreService::~FileStoreService() = default;
+bool FileStoreService::Exists(const std::string&) { return false; }
+bool FileStoreService::ReadFile(const std::string&, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    return false;
+}
+bool FileStoreService::WriteFile(const std::string&, const uint8_t*, size_t) { return false; }
+void FileStoreService::Remove(const std::string&) {}
+bool FileStoreService::ReadAssetFile(const std::string&, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    return false;
+}
+
+ApplicationService::~ApplicationService() = default;
+int ApplicationService::GetViewWidth() { return 1365; }
+int ApplicationService::GetViewHeight() { return 768; }
+int ApplicationService::GetResolutionWidth() { return 1280; }
+int ApplicationService::GetResolutionHeight() { return 720; }
+double ApplicationService::GetViewScale() { return 1.0; }
+int ApplicationService::GetLanguage() { return 0; }
+bool ApplicationService::IsTriggerSwapOn() { return false; }
+bool ApplicationService::IsExitRequested() { return false; }
+void ApplicationService::ClearAchievementStats() {}
+
+CollisionService::~CollisionService() = default;
+void CollisionService::RegisterBody(InstanceRecord*) {}
+void CollisionService::UnregisterBody(InstanceRecord*) {}
+void CollisionService::MarkMoved(InstanceRecord*) {}
+void CollisionService::SetUpRoomGrid(int, int, int, int) {}
+void CollisionService::RunCollisionPass() {}
+
+// ------------------------------------------------------------- installing
+
+namespace {
+
+template <class Service>
+struct Slot {
+    static Service* installed;
+    static Service& Default() {
+        static Service service;
+        return service;
+    }
+    static Service* Swap(Service* service) {
+        Service* previous = installed;
+        installed = service;
+        return previous;
+    }
+    static Service& Get() { return installed != nullptr ? *installed : Default(); }
+};
+template <class Service>
+Service* Slot<Service>::installed = nullptr;
+
+}  // namespace
+
+#define VRT_NEIGHBOUR(Service, Accessor)                                                 \
+    Service* Install(Service* service) { return Slot<Service>::Swap(service); }        \
+    Service& Accessor() { return Slot<Service>::Get(); }
+
+VRT_NEIGHBOUR(DataTablesService, Tables)
+VRT_NEIGHBOUR(CompiledGameService, Game)
+VRT_NEIGHBOUR(SpriteService, Sprites)
+VRT_NEIGHBOUR(RoomLayersService, RoomLayers)
+VRT_NEIGHBOUR(ClusterService, Clusters)
+VRT_NEIGHBOUR(RenderService, Render)
+VRT_NEIGHBOUR(InputService, Input)
+VRT_NEIGHBOUR(FileStoreService, FileStore)
+VRT_NEIGHBOUR(ApplicationService, App)
+VRT_NEIGHBOUR(CollisionService, Collision)
+
+#undef VRT_NEIGHBOUR
+
+}  // namespace vrt

@@ -1,0 +1,226 @@
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "vrt/Color.h"
+#include "vrt/Events.h"
+#include "vrt/Maths.h"
+#include "vrt/Neighbours.h"
+#include "vrt/ObjectManager.h"
+#include "vrt/ObjectTable.h"
+#include "vrt/PathGrid.h"
+#include "vrt/Rooms.h"
+#include "vrt/Simulation.h"
+#include "vrt/SpriteDraw.h"
+#include "vrt/ValuePool.h"
+
+namespace vrt {
+
+bool IsFramePassAborted() {
+    BuiltinGlobals& g = Builtins();
+    if (g.restart_request.value != nullptr && g.restart_request.value->ToInt() != 0) return true;
+    RoomManager* rooms = Rooms();
+    if (rooms == nullptr) return true;
+    if (rooms->PendingRoom() != -1) return true;
+    if (rooms->Current() == nullptr) return true;
+    if (g.room.value == nullptr) return true;
+    return g.room.value->ToInt() != rooms->CurrentRoomIndex();
+}
+
+namespace {
+double Real(InstanceVariableTable* table, int32_t variable) {
+    ValueHandle* h = GetInstanceVariable(table, variable);
+    return h->value != nullptr ? h->value->ToReal() : 0.0;
+}
+
+void AssignRealVar(InstanceVariableTable* table, int32_t variable, double value) {
+    ValueHandle* h = GetInstanceVariable(table, variable);
+    if (h->value != nullptr) h->value->AssignReal(value);
+}
+
+int Sign(double v) { return (v > 0) - (v < 0); }
+
+void FollowPath(InstanceRecord* record, double x0, double y0) {
+    InstanceVariableTable* table = record->table;
+    ValueHandle* holder = table->PeekHolder(kVarPathIndex);
+    if (holder == nullptr || holder->value == nullptr || holder->value->GetType() != kPath) return;
+    const PathValue* path = holder->value->GetPath();
+    if (path == nullptr) return;
+    const double length = path->GetLength();
+    double position;
+    bool ends;
+    if (length > 0.0) {
+        position = Real(table, kVarPathPosition) + Real(table, kVarPathSpeed) / length;
+        ends = position > 1.0;
+    } else {
+        // A path of length 0 has no positions along it: following it ends at
+        // once, on its first point.
+        position = 1.0;
+        ends = true;
+    }
+    if (ends) position = 1.0;
+    double px = 0.0;
+    double py = 0.0;
+    path->PositionAt(position, px, py);
+    if (ends) {
+        ValueHandle none = NewEmptyValue(kPath);
+        holder->value->Assign(*none.value);
+        ReleaseHandle(none);
+    }
+    Instance::SetDirection(record, Builtin_point_direction(x0, y0, px, py));
+    AssignRealVar(table, kVarPathPosition, position);
+    Instance::SetX(record, px);
+    Instance::SetY(record, py);
+    Instance::SetSpeed(record, 0.0);
+}
+
+void Animate(InstanceRecord* record) {
+    InstanceVariableTable* table = record->table;
+    const double image = Real(table, kVarImageIndex) + Real(table, kVarImageSpeed);
+    AssignRealVar(table, kVarImageIndex, image);
+    const auto* slot = static_cast<const SpriteSlot*>(record->spriteRecord);
+    if (slot != nullptr) {
+        const int32_t n = slot->frameCount & 0x7FFFFFFF;
+        if (n <= 0) return;
+        const double t = std::trunc(image);
+        if (t >= n) {
+            AssignRealVar(table, kVarImageIndex, std::fmod(image, n));
+            Instance::PerformEvent(record, ev_other, ev_animation_end);
+        } else if (t < 0) {
+            AssignRealVar(table, kVarImageIndex, n + std::fmod(image, n));
+            Instance::PerformEvent(record, ev_other, ev_animation_end);
+        }
+    } else if (image < 0) {
+        ValueHandle* h = GetInstanceVariable(table, kVarImageIndex);
+        if (h->value != nullptr) h->value->AssignInt(0);
+    }
+}
+
+bool StepBefore(const InstanceRecord* a, const InstanceRecord* b) {
+    if (a == nullptr || b == nullptr) return a != nullptr && b == nullptr;
+    if (a->objectIndex != b->objectIndex) return a->objectIndex < b->objectIndex;
+    if (a->depth != b->depth) return a->depth > b->depth;
+    return a->instanceId < b->instanceId;
+}
+
+bool DrawBefore(const InstanceRecord* a, const InstanceRecord* b) {
+    if (a == nullptr || b == nullptr) return a != nullptr && b == nullptr;
+    if (a->depth != b->depth) return a->depth > b->depth;
+    return a->instanceId < b->instanceId;
+}
+}  // namespace
+
+namespace Instance {
+
+void Step(InstanceRecord* record) {
+    if (record == nullptr || record->table == nullptr) return;
+    PerformEvent(record, ev_step, ev_step_normal);
+    if (record->table == nullptr) return;
+    const double x0 = record->x;
+    const double y0 = record->y;
+    SetXPrevious(record, x0);
+    SetYPrevious(record, y0);
+    FollowPath(record, x0, y0);
+    SyncSprite(record);
+    Animate(record);
+    if (record->table == nullptr) return;
+    BuiltinGlobals& g = Builtins();
+    const double width = g.room_width.value != nullptr ? g.room_width.value->ToReal() : 0.0;
+    const double height = g.room_height.value != nullptr ? g.room_height.value->ToReal() : 0.0;
+    if (record->x < 0 || record->y < 0 || record->x > width || record->y > height)
+        PerformEvent(record, ev_other, ev_outside);
+    if (record->collisionBody != nullptr || record->table == nullptr) return;
+    const double s = record->speed;
+    if (std::fabs(s) > 0) {
+        SetX(record, record->x + Builtin_lengthdir_x(s, record->direction));
+        SetY(record, record->y + Builtin_lengthdir_y(s, record->direction));
+        const double slowed = s - record->friction * Sign(s);
+        SetSpeed(record, Sign(slowed) == Sign(s) ? slowed : 0.0);
+    }
+}
+
+void DrawSelf(InstanceRecord* record) {
+    if (record == nullptr || record->table == nullptr) return;
+    SyncSprite(record);
+    if (record->visible != 0 && !PerformEvent(record, ev_draw, 0) && record->table != nullptr) {
+        InstanceVariableTable* table = record->table;
+        ValueHandle* sprite = GetInstanceVariable(table, kVarSpriteIndex);
+        ValueHandle* frame = GetInstanceVariable(table, kVarImageIndex);
+        ValueHandle* blend = GetInstanceVariable(table, kVarImageBlend);
+        ValueHandle* alpha = GetInstanceVariable(table, kVarImageAlpha);
+        const ColorValue* colour = blend->value != nullptr ? blend->value->GetColor() : nullptr;
+        Builtin_draw_sprite_ext(sprite->value != nullptr ? sprite->value->ToSpriteHandle() : nullptr,
+                                frame->value != nullptr ? frame->value->ToInt() : 0, record->x, record->y,
+                                record->image_xscale, record->image_yscale, record->image_angle,
+                                colour != nullptr ? *colour : ColorValue(1, 1, 1),
+                                alpha->value != nullptr ? alpha->value->ToReal() : 1.0);
+    }
+    RoomManager* rooms = Rooms();
+    if (rooms != nullptr && rooms->ViewChanged()) {
+        Render().PopViewport();
+        rooms->SetUpView(rooms->LastView());
+    }
+}
+
+}  // namespace Instance
+
+void ObjectManager::StepAll() {
+    if (IsFramePassAborted()) return;
+    std::sort(stepList_.begin(), stepList_.end(), StepBefore);
+    for (size_t i = 0; i < stepList_.size(); ++i) {
+        InstanceRecord* r = stepList_[i];
+        if (r != nullptr && r->destroyed == 0) Instance::PerformBeginStepEvent(r);
+        if (IsFramePassAborted()) return;
+    }
+    FlushPendingDestroys();
+    for (size_t i = 0; i < stepList_.size(); ++i) {
+        InstanceRecord* r = stepList_[i];
+        if (r != nullptr && r->destroyed == 0) Instance::Step(r);
+        if (IsFramePassAborted()) return;
+    }
+    FlushPendingDestroys();
+    for (size_t i = 0; i < stepList_.size(); ++i) {
+        InstanceRecord* r = stepList_[i];
+        if (r != nullptr && r->destroyed == 0) Instance::PerformEndStepEvent(r);
+        if (IsFramePassAborted()) return;
+    }
+}
+
+void ObjectManager::DrawAll(int32_t view) {
+    if (IsFramePassAborted()) return;
+    std::sort(drawList_.begin(), drawList_.end(), DrawBefore);
+    RoomManager* rooms = Rooms();
+    int32_t previous = INT_MAX;
+    for (size_t i = 0; i < drawList_.size(); ++i) {
+        InstanceRecord* r = drawList_[i];
+        if (r == nullptr || r->destroyed != 0) continue;
+        const int32_t d = r->depth;
+        if (rooms != nullptr) rooms->DrawTileLayersBetween(view, previous, d);
+        if (d <= -100 && previous >= -98) DrawQueuedSprites();
+        if (r->visible != 0) {
+            Instance::DrawSelf(r);
+            if (IsFramePassAborted()) return;
+        }
+        previous = d;
+    }
+}
+
+void ObjectManager::ReleaseAll() {
+    std::vector<InstanceRecord*> all;
+    all.swap(stepList_);
+    drawList_.clear();
+    for (InstanceRecord* r : all) {
+        if (r == nullptr) continue;
+        InstanceVariableTable* table = r->table;
+        ForgetPendingDestroy(table);
+        Collision().UnregisterBody(r);
+        if (table != nullptr && table->GetObjectTable() != nullptr) table->GetObjectTable()->DestroyInstance(table);
+        Instance::ReleaseSprite(r);
+        InstanceRecordPool().GiveBack(r);
+    }
+    for (QueuedSpriteDraw& q : queue_)
+        for (int i = 8; i >= 0; --i) ReleaseHandle(q.values[i]);
+    queue_.clear();
+}
+
+}  // namespace vrt
