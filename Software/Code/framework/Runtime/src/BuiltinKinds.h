@@ -51,6 +51,7 @@ struct Param;
         static type Pass(Store&) { return nullptr; }        \
     };
 VRT_OPAQUE_PARAM(SpriteHandle*, "sprite")
+VRT_OPAQUE_PARAM(const SpriteHandle*, "sprite")
 VRT_OPAQUE_PARAM(SurfaceHandle*, "surface")
 VRT_OPAQUE_PARAM(SurfaceSpriteHandle*, "surface sprite")
 VRT_OPAQUE_PARAM(FileIndexHandle*, "file")

@@ -10,7 +10,12 @@
 #include "vrt/BuiltinsLeaderboard.h"
 #include "vrt/BuiltinsMaths.h"
 #include "vrt/BuiltinsSound.h"
+#include "vrt/BuiltinsSprites.h"
 #include "vrt/BuiltinsStrings.h"
+#include "vrt/Events.h"
+#include "vrt/ObjectManager.h"
+#include "vrt/Simulation.h"
+#include "vrt/SpriteDraw.h"
 #include "vrt/BuiltinsStubs.h"
 #include "vrt/BuiltinsSurfaces.h"
 
@@ -149,6 +154,14 @@ void ParseAnyValue(const std::string& text, ValueHandle& out) {
 
 const std::vector<BuiltinEntry>& BuiltinEntries() {
     static const std::vector<BuiltinEntry> entries = {
+        // Events, instances and the game state (the simulation's own).
+        VRT_BUILTIN(Builtin_PerformEventOf),
+        VRT_BUILTIN(Builtin_event_inherited),
+        VRT_BUILTIN(CreateInstanceAt),
+        VRT_BUILTIN(Builtin_instance_destroy),
+        VRT_BUILTIN(DestroyInstancesOfValue),
+        VRT_BUILTIN(SaveGameState),
+        VRT_BUILTIN(Builtin_IsNonEnglishLanguage),
         // Empty and constant built-ins.
         VRT_BUILTIN(EmptyBuiltin01),
         VRT_BUILTIN(EmptyBuiltin02),
@@ -216,6 +229,22 @@ const std::vector<BuiltinEntry>& BuiltinEntries() {
         VRT_BUILTIN(Builtin_draw_triangle_color),
         VRT_BUILTIN(Builtin_draw_line_color),
         VRT_BUILTIN(Builtin_draw_line_width_color),
+        // Sprites.
+        VRT_BUILTIN(Builtin_draw_sprite_ext),
+        VRT_BUILTIN(Builtin_draw_sprite),
+        VRT_BUILTIN(Builtin_DrawSpriteColored),
+        VRT_BUILTIN(Builtin_DrawSpriteScaled),
+        VRT_BUILTIN(Builtin_draw_sprite_general),
+        VRT_BUILTIN(Builtin_draw_sprite_tiled),
+        VRT_BUILTIN(Builtin_draw_sprite_tiled_ext),
+        VRT_BUILTIN(Builtin_SpriteFromName),
+        VRT_BUILTIN(Builtin_sprite_get_number),
+        VRT_BUILTIN(Builtin_sprite_get_width),
+        VRT_BUILTIN(Builtin_sprite_get_height),
+        VRT_BUILTIN(Builtin_sprite_exists),
+        VRT_BUILTIN(Builtin_sprite_delete),
+        VRT_BUILTIN(Builtin_screen_save),
+        VRT_BUILTIN(Builtin_sprite_create_from_surface),
         // Surfaces.
         VRT_BUILTIN(Builtin_surface_create),
         VRT_BUILTIN(Builtin_surface_free),

@@ -154,3 +154,29 @@ void RecordingSurfaces::DrawSurfacePart(int32_t id, float l, float t, float w, f
 }
 
 }  // namespace vrtkit
+
+namespace vrtkit {
+
+bool RecordingSurfaces::MapSurfaceForRead(int32_t id, vrt::MappedPixels& out) {
+    auto found = surfacePixels.find(id);
+    if (found == surfacePixels.end()) return false;
+    ++maps;
+    out.data = found->second.bytes.data();
+    out.pitch = found->second.pitch;
+    return true;
+}
+
+bool RecordingSurfaces::MapSpriteForWrite(int32_t spriteIndex, vrt::MappedPixels& out) {
+    if (spritePitch <= 0 || spriteRows <= 0) return false;
+    Pixels& p = spritePixels[spriteIndex];
+    if (p.bytes.empty()) {
+        p.bytes.assign(static_cast<size_t>(spritePitch) * static_cast<size_t>(spriteRows), 0xEE);
+        p.pitch = spritePitch;
+    }
+    ++maps;
+    out.data = p.bytes.data();
+    out.pitch = p.pitch;
+    return true;
+}
+
+}  // namespace vrtkit

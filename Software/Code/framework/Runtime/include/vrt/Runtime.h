@@ -10,6 +10,7 @@
 #include "vrt/BuiltinsLeaderboard.h"
 #include "vrt/BuiltinsMaths.h"
 #include "vrt/BuiltinsSound.h"
+#include "vrt/BuiltinsSprites.h"
 #include "vrt/BuiltinsStrings.h"
 #include "vrt/BuiltinsStubs.h"
 #include "vrt/BuiltinsSurfaces.h"

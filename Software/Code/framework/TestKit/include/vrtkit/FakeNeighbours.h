@@ -142,6 +142,17 @@ public:
     void DrawItem(const vrt::SpriteSlot& slot, const vrt::SpriteItem& item) override;
     void BeginFrame() override { trace_.push_back("sprites begin frame"); }
     void FlushDynamicSpriteRemovals() override {}
+    // Dynamic sprites (1508..1539) and names: a sprite is found by the name
+    // given to DefineSprite's slot through names[]; removals and flushes
+    // are recorded.
+    std::map<std::string, int> names;
+    std::vector<int> removals;
+    int flushes = 0;
+    void QueueDynamicSpriteRemoval(int spriteIndex) override { removals.push_back(spriteIndex); }
+    int CreateDynamicSprite(int width, int height, int flag) override;
+    int CreateNamedDynamicSprite(const std::string& name, int width, int height) override;
+    int FindSpriteByName(const std::string& name) override;
+    void Flush() override;
 
 private:
     Trace& trace_;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -123,6 +124,24 @@ public:
                          float yscale, const vrt::Rgba& colour) override;
     void SetTarget(int32_t id) override { calls.push_back("target " + std::to_string(id)); }
     void ResetTarget() override { calls.push_back("reset target"); }
+
+    // Pixel blocks for copies: a surface's block is set by the test; a
+    // sprite's block is made on first mapping, spriteRows rows of
+    // spritePitch bytes, filled with 0xEE.
+    struct Pixels {
+        std::vector<uint8_t> bytes;
+        int32_t pitch = 0;
+    };
+    std::map<int32_t, Pixels> surfacePixels;
+    std::map<int32_t, Pixels> spritePixels;
+    int32_t spritePitch = 0;
+    int32_t spriteRows = 0;
+    int maps = 0;
+    bool MapSurfaceForRead(int32_t id, vrt::MappedPixels& out) override;
+    bool MapSpriteForWrite(int32_t spriteIndex, vrt::MappedPixels& out) override;
+    void UnmapSurface(int32_t id) override { calls.push_back("unmap surface " + std::to_string(id)); }
+    void UnmapSprite(int32_t index) override { calls.push_back("unmap sprite " + std::to_string(index)); }
+    void WaitForRenderIdle() override { calls.push_back("wait idle"); }
 };
 
 class FakeServices {
