@@ -6,9 +6,11 @@
 #include "vrt/BuiltinsColours.h"
 #include "vrt/BuiltinsDrawing.h"
 #include "vrt/BuiltinsFiles.h"
+#include "vrt/BuiltinsInput.h"
 #include "vrt/BuiltinsInstances.h"
 #include "vrt/BuiltinsLeaderboard.h"
 #include "vrt/BuiltinsMaths.h"
+#include "vrt/BuiltinsRooms.h"
 #include "vrt/BuiltinsSound.h"
 #include "vrt/BuiltinsSprites.h"
 #include "vrt/BuiltinsStrings.h"
@@ -18,6 +20,7 @@
 #include "vrt/SpriteDraw.h"
 #include "vrt/BuiltinsStubs.h"
 #include "vrt/BuiltinsSurfaces.h"
+#include "vrt/BuiltinsViews.h"
 
 namespace vrt {
 
@@ -257,6 +260,12 @@ const std::vector<BuiltinEntry>& BuiltinEntries() {
         VRT_BUILTIN(Builtin_draw_surface_ext),
         VRT_BUILTIN(Builtin_draw_surface_part_ext),
         VRT_BUILTIN(Builtin_SpriteFromSurface),
+        // Views and clears.
+        VRT_BUILTIN(Builtin_SetViewArea),
+        VRT_BUILTIN(Builtin_SetViewAreaWide),
+        VRT_BUILTIN(Builtin_draw_clear),
+        VRT_BUILTIN(Builtin_draw_clear_alpha),
+        VRT_BUILTIN(IntersectSegmentWithView),
         // Colours.
         VRT_BUILTIN(Builtin_make_color_rgb),
         VRT_BUILTIN(Builtin_make_color_hsv),
@@ -301,6 +310,42 @@ const std::vector<BuiltinEntry>& BuiltinEntries() {
         VRT_BUILTIN(Builtin_string_digits),
         VRT_BUILTIN(Builtin_string_lower),
         VRT_BUILTIN(Builtin_string_upper),
+        // Input.
+        VRT_BUILTIN(Builtin_keyboard_check),
+        VRT_BUILTIN(Builtin_keyboard_check_pressed),
+        VRT_BUILTIN(Builtin_keyboard_check_direct),
+        VRT_BUILTIN(Builtin_mouse_check_button),
+        VRT_BUILTIN(Builtin_mouse_check_button_pressed),
+        VRT_BUILTIN(Builtin_mouse_clear),
+        VRT_BUILTIN(Builtin_SetPointerStateStub),
+        VRT_BUILTIN(Builtin_window_mouse_get_x),
+        VRT_BUILTIN(Builtin_window_mouse_get_y),
+        VRT_BUILTIN(Builtin_checkButton),
+        VRT_BUILTIN(Builtin_leftThumbX),
+        VRT_BUILTIN(Builtin_leftThumbY),
+        VRT_BUILTIN(Builtin_rightThumbX),
+        VRT_BUILTIN(Builtin_rightThumbY),
+        VRT_BUILTIN(Builtin_leftTrigger),
+        VRT_BUILTIN(Builtin_rightTrigger),
+        VRT_BUILTIN(Builtin_setRumble),
+        // Rooms, window and game.
+        VRT_BUILTIN(Builtin_room_goto),
+        VRT_BUILTIN(Builtin_room_goto_next),
+        VRT_BUILTIN(Builtin_room_goto_previous),
+        VRT_BUILTIN(Builtin_room_restart),
+        VRT_BUILTIN(Builtin_room_next),
+        VRT_BUILTIN(Builtin_room_previous),
+        VRT_BUILTIN(Builtin_room_exists),
+        VRT_BUILTIN(Builtin_SetRoomPersistent),
+        VRT_BUILTIN(Builtin_room_set_view),
+        VRT_BUILTIN(Builtin_window_get_width),
+        VRT_BUILTIN(Builtin_window_get_height),
+        VRT_BUILTIN(Builtin_display_get_width),
+        VRT_BUILTIN(Builtin_display_get_height),
+        VRT_BUILTIN(Builtin_game_restart),
+        VRT_BUILTIN(Builtin_game_end),
+        VRT_BUILTIN(Builtin_game_load),
+        VRT_BUILTIN(Builtin_SerializeSaveData),
         // Instances and variables.
         VRT_BUILTIN(Builtin_instance_exists),
         VRT_BUILTIN(Builtin_instance_number),

@@ -396,3 +396,24 @@ void FakeCollision::RunCollisionPass() {
 }
 
 }  // namespace vrtkit
+
+namespace vrtkit {
+
+bool FakeTables::SetRoomView(int roomIndex, int view, const vrt::RoomView& entry) {
+    auto found = rooms_.find(roomIndex);
+    if (found == rooms_.end() || view < 0 || view >= vrt::kViewCount) return false;
+    found->second.header.views[view] = entry;
+    return true;
+}
+
+void FakeRender::SetClearColor(float red, float green, float blue, float alpha) {
+    trace_.push_back(Format("clear colour %g %g %g %g", red, green, blue, alpha));
+}
+
+void FakeRender::ReadPixelsIntoSprite(int spriteIndex) { trace_.push_back(Format("read pixels %d", spriteIndex)); }
+
+void FakeInput::SetJoypadVibration(int pad, double left, double right) {
+    vibrations.push_back(Format("pad %d %g %g", pad, left, right));
+}
+
+}  // namespace vrtkit
