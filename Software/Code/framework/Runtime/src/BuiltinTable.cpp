@@ -10,6 +10,7 @@
 #include "vrt/BuiltinsInstances.h"
 #include "vrt/BuiltinsLeaderboard.h"
 #include "vrt/BuiltinsMaths.h"
+#include "vrt/BuiltinsNative.h"
 #include "vrt/BuiltinsRooms.h"
 #include "vrt/BuiltinsSound.h"
 #include "vrt/BuiltinsSprites.h"
@@ -355,6 +356,21 @@ const std::vector<BuiltinEntry>& BuiltinEntries() {
         VRT_BUILTIN(Builtin_object_get_parent),
         VRT_BUILTIN(Builtin_variable_global_exists),
         VRT_BUILTIN(Builtin_variable_local_exists),
+        // Native game routines.
+        VRT_BUILTIN(SetBlockersNonSolid),
+        VRT_BUILTIN(SetBlockersSolid),
+        VRT_BUILTIN(LineOfSightCheck),
+        VRT_BUILTIN(StepLineOfSight),
+        VRT_BUILTIN(FindNearestTargetInDirection),
+        VRT_BUILTIN(QueueShadowedSpriteDraw),
+        VRT_BUILTIN(DrawInstanceWithShadow),
+        VRT_BUILTIN(DrawSelfWithShadow),
+        VRT_BUILTIN(DrawSelfWithShadowSmall),
+        VRT_BUILTIN(DrawObjectInstancesWithShadow),
+        VRT_BUILTIN(StampStoppedInstances),
+        VRT_BUILTIN(DrawFlickerOverlay),
+        VRT_BUILTIN(DrawShimmerEffect),
+        VRT_BUILTIN(ResetGameForMenu),
         // Text files.
         VRT_BUILTIN(Builtin_file_text_open_read),
         VRT_BUILTIN(Builtin_file_text_open_write),

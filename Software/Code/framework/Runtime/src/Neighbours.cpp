@@ -39,6 +39,11 @@ void CompiledGameService::ReleaseSpriteConstants(bool) {}
 void CompiledGameService::ReleaseRoomConstants(bool) {}
 void CompiledGameService::ReleaseSoundConstants(bool) {}
 void CompiledGameService::ReleaseFontConstants(bool) {}
+bool CompiledGameService::IsSightPointBlocked(InstanceVariableTable*, InstanceVariableTable*, double, double) {
+    return false;
+}
+void CompiledGameService::ResetGameStateFlags(InstanceVariableTable*, InstanceVariableTable*) {}
+SpriteHandle* CompiledGameService::GetMarkerSprite() { return GetSpriteHandle(184); }
 
 SpriteService::~SpriteService() = default;
 void SpriteService::BeginFrame() {}
@@ -145,6 +150,10 @@ void CollisionService::UnregisterBody(InstanceRecord*) {}
 void CollisionService::MarkMoved(InstanceRecord*) {}
 void CollisionService::SetUpRoomGrid(int, int, int, int) {}
 void CollisionService::RunCollisionPass() {}
+int32_t CollisionService::CastCollisionLine(InstanceVariableTable*, InstanceVariableTable*, double, double, double) {
+    return 0;
+}
+bool CollisionService::PlaceFree(InstanceVariableTable*, double, double) { return true; }
 
 // ------------------------------------------------------------- installing
 

@@ -40,8 +40,10 @@ TEST(ViewBuiltins, SegmentAgainstViewZero) {
     BuiltinGlobals& g = Builtins();
     ValueHandle* views[4] = {&g.view_xview, &g.view_yview, &g.view_wview, &g.view_hview};
     const double rect[4] = {0, 0, 100, 50};
+    ValueHandle saved[4];
     for (int k = 0; k < 4; ++k) {
-        ReleaseHandle(*views[k]);
+        saved[k] = *views[k];
+        *views[k] = ValueHandle{};
         MakeRealValue(*views[k], rect[k]);  // a plain number stands for every view
     }
     ScopedHandle point(NewEmptyValue(kUndefined));
@@ -49,7 +51,10 @@ TEST(ViewBuiltins, SegmentAgainstViewZero) {
     ScopedHandle y(point->ArrayElement(1));
     EXPECT_EQ(y->ToReal(), 50.0);
     EXPECT_EQ(IntersectSegmentWithView(50, -25, 50, 25, &point.get()), 0);
-    for (ValueHandle* v : views) ReleaseHandle(*v);
+    for (int k = 0; k < 4; ++k) {
+        ReleaseHandle(*views[k]);
+        *views[k] = saved[k];
+    }
 }
 
 TEST(InputBuiltins, KeysButtonsAndPointer) {
@@ -161,6 +166,12 @@ TEST(GameBuiltins, WindowDisplayAndRequests) {
     EXPECT_EQ(Builtin_display_get_width(), 1600.0);   // the display is narrower than configured
     EXPECT_EQ(Builtin_display_get_height(), 1080.0);  // the configuration is lower than the display
     BuiltinGlobals& g = Builtins();
+    ValueHandle* requests[3] = {&g.restart_request, &g.quit_request, &g.load_request};
+    ValueHandle saved[3];
+    for (int k = 0; k < 3; ++k) {
+        saved[k] = *requests[k];
+        *requests[k] = ValueHandle{};
+    }
     Builtin_game_restart();
     Builtin_game_end();
     Builtin_game_load(U"\\tempsave.sav");
@@ -171,8 +182,9 @@ TEST(GameBuiltins, WindowDisplayAndRequests) {
     EXPECT_EQ(StringOf(*g.load_request.value), U"\\x");  // one backslash only
     Builtin_SerializeSaveData();
     EXPECT_EQ(game.files.serializations, 1);
-    for (ValueHandle* h : {&g.restart_request, &g.quit_request, &g.load_request}) {
-        ReleaseHandle(*h);
+    for (int k = 0; k < 3; ++k) {
+        ReleaseHandle(*requests[k]);
+        *requests[k] = saved[k];
     }
 }
 

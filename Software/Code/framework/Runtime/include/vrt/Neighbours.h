@@ -121,6 +121,13 @@ public:
     virtual void ReleaseRoomConstants(bool clearCache);
     virtual void ReleaseSoundConstants(bool clearCache);
     virtual void ReleaseFontConstants(bool clearCache);
+    // Game scripts the native routines call: the sight test of one point
+    // (may set self's variable 108 to 1), the reset of the game-state flags
+    // when the player leaves to a menu, and the sprite a queued shadowed draw
+    // puts over its under-sprite (a global sprite value of the game).
+    virtual bool IsSightPointBlocked(InstanceVariableTable* self, InstanceVariableTable* other, double x, double y);
+    virtual void ResetGameStateFlags(InstanceVariableTable* self, InstanceVariableTable* other);
+    virtual SpriteHandle* GetMarkerSprite();
 };
 
 // ----------------------------------------------------------- sprite manager
@@ -339,6 +346,12 @@ public:
     virtual void MarkMoved(InstanceRecord* record);
     virtual void SetUpRoomGrid(int roomWidth, int roomHeight, int cellWidth, int cellHeight);
     virtual void RunCollisionPass();
+    // The collision built-ins the native routines use: a line cast from
+    // self towards (x, y) in steps (its result), and whether self placed at
+    // (x, y) meets no solid instance.
+    virtual int32_t CastCollisionLine(InstanceVariableTable* self, InstanceVariableTable* other, double x, double y,
+                                      double step);
+    virtual bool PlaceFree(InstanceVariableTable* self, double x, double y);
 };
 
 // -------------------------------------------------------------- installing

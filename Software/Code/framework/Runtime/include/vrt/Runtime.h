@@ -10,6 +10,7 @@
 #include "vrt/BuiltinsInstances.h"
 #include "vrt/BuiltinsLeaderboard.h"
 #include "vrt/BuiltinsMaths.h"
+#include "vrt/BuiltinsNative.h"
 #include "vrt/BuiltinsRooms.h"
 #include "vrt/BuiltinsSound.h"
 #include "vrt/BuiltinsSprites.h"
