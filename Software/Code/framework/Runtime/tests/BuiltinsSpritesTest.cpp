@@ -191,3 +191,54 @@ TEST_F(SpriteBuiltins, CopiesFromSurfacesAreClipped) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tiles cover the current room (its size plus one tile), from the first
+// column and row the position gives.
+TEST(SpriteTiling, TilesCoverTheCurrentRoom) {
+    FakeGame game(FakeGame::Managers::Real);
+    // The globals a room switch writes, made for the test and put back after.
+    BuiltinGlobals& g = Builtins();
+    ValueHandle* written[5] = {&g.room, &g.room_width, &g.room_height, &g.room_persistent, &g.view_angle};
+    ValueHandle saved[5];
+    for (int k = 0; k < 5; ++k) {
+        saved[k] = *written[k];
+        *written[k] = ValueHandle{};
+        MakeIntValue(*written[k], 0);
+    }
+    game.tables.DefineRoom(1, 64, 32);
+    game.sprites.DefineSprite(5, 32, 16);
+    game.sprites.traceDraws = false;
+    RoomState* state = Rooms()->CreateRoomState(1);
+    ASSERT_NE(state, nullptr);
+    Rooms()->SetRoom(state);
+    SpriteHandle sprite(5);
+    struct Row {
+        double x, y;
+        size_t tiles;
+        double firstX, firstY;
+    } rows[] = {
+        {0, 0, 3 * 3, 0, 0},       // columns 0, 32, 64 below 96; rows 0, 16, 32 below 48
+        {10, 0, 4 * 3, -22, 0},    // columns -22, 10, 42, 74
+        {-10, 4, 5 * 4, -42, -12},  // columns -42, -10, 22, 54, 86; rows -12, 4, 20, 36
+    };
+    for (const Row& r : rows) {
+        game.sprites.Drawn().clear();
+        Builtin_draw_sprite_tiled(&sprite, 0, r.x, r.y);
+        ASSERT_EQ(game.sprites.Drawn().size(), r.tiles) << r.x << "," << r.y;
+        EXPECT_EQ(game.sprites.Drawn()[0].item.x, r.firstX);
+        EXPECT_EQ(game.sprites.Drawn()[0].item.y, r.firstY);
+    }
+    game.sprites.Drawn().clear();
+    Builtin_draw_sprite_tiled_ext(&sprite, 0, 0, 0, 2, 2, ColorValue(1, 0, 0), 0.5);
+    EXPECT_EQ(game.sprites.Drawn().size(), 2u * 2u);  // 64 x 32 tiles: columns 0, 64; rows 0, 32
+    Rooms()->SetRoom(nullptr);
+    Rooms()->ReleaseRoomState(state);
+    for (int k = 0; k < 5; ++k) {
+        ReleaseHandle(*written[k]);
+        *written[k] = saved[k];
+    }
+}
+
+}  // namespace
