@@ -33,7 +33,7 @@ public:
 
 class NativeRoutines : public ::testing::Test {
 protected:
-    NativeRoutines() {
+    NativeRoutines() : game(FakeGame::Managers::Real) {
         for (int o : {21, 36, 38, 39, 50, 55, 56, 57, 58, 457, 458, 498, 6, 166, 92}) game.DefineObject(o);
         ResetNativeRoutineState();
     }
