@@ -16,6 +16,7 @@ int DataTablesService::GetRoomAtOrderPosition(int) { return -1; }
 int DataTablesService::FindRoomOrderPosition(int) { return -1; }
 double DataTablesService::GetRoomScale() { return 1.0; }
 const uint8_t* DataTablesService::GetAncestryMatrix() { return nullptr; }
+bool DataTablesService::SetRoomView(int, int, const RoomView&) { return false; }
 
 CompiledGameService::~CompiledGameService() = default;
 ObjectVariableTable* CompiledGameService::GetObjectVariableTable(int) { return nullptr; }
@@ -38,6 +39,11 @@ void CompiledGameService::ReleaseSpriteConstants(bool) {}
 void CompiledGameService::ReleaseRoomConstants(bool) {}
 void CompiledGameService::ReleaseSoundConstants(bool) {}
 void CompiledGameService::ReleaseFontConstants(bool) {}
+bool CompiledGameService::IsSightPointBlocked(InstanceVariableTable*, InstanceVariableTable*, double, double) {
+    return false;
+}
+void CompiledGameService::ResetGameStateFlags(InstanceVariableTable*, InstanceVariableTable*) {}
+SpriteHandle* CompiledGameService::GetMarkerSprite() { return GetSpriteHandle(184); }
 
 SpriteService::~SpriteService() = default;
 void SpriteService::BeginFrame() {}
@@ -78,6 +84,9 @@ void RenderService::PushViewport(const ViewportRect&) {}
 void RenderService::PopViewport() {}
 void RenderService::SetCamera(const ViewCamera&) {}
 void RenderService::CommitDataBlocks() {}
+void RenderService::SetClearColor(float, float, float, float) {}
+void RenderService::RequestClear() {}
+void RenderService::ReadPixelsIntoSprite(int) {}
 
 InputService::~InputService() = default;
 void InputService::StopRumble() {}
@@ -89,6 +98,19 @@ bool InputService::IsMouseButtonPressed(int) { return false; }
 bool InputService::IsMouseButtonReleased(int) { return false; }
 double InputService::GetMouseX() { return 0.0; }
 double InputService::GetMouseY() { return 0.0; }
+bool InputService::IsKeyDownNow(int) { return false; }
+void InputService::ClearMouseButtonPressed(int) {}
+void InputService::ResetPointer(bool) {}
+double InputService::GetPointerX() { return 0.0; }
+double InputService::GetPointerY() { return 0.0; }
+bool InputService::IsJoypadButtonDown(int, int) { return false; }
+double InputService::GetLeftThumbX(int) { return 0.0; }
+double InputService::GetLeftThumbY(int) { return 0.0; }
+double InputService::GetRightThumbX(int) { return 0.0; }
+double InputService::GetRightThumbY(int) { return 0.0; }
+double InputService::GetLeftTrigger(int) { return 0.0; }
+double InputService::GetRightTrigger(int) { return 0.0; }
+void InputService::SetJoypadVibration(int, double, double) {}
 void InputService::SendInputEvents() {}
 
 FileStoreService::~FileStoreService() = default;
@@ -99,6 +121,7 @@ bool FileStoreService::ReadFile(const std::string&, std::vector<uint8_t>& bytes)
 }
 bool FileStoreService::WriteFile(const std::string&, const uint8_t*, size_t) { return false; }
 void FileStoreService::Remove(const std::string&) {}
+void FileStoreService::SerializeSaveImage() {}
 bool FileStoreService::ReadAssetFile(const std::string&, std::vector<uint8_t>& bytes) {
     bytes.clear();
     return false;
@@ -110,6 +133,12 @@ int ApplicationService::GetViewHeight() { return 768; }
 int ApplicationService::GetResolutionWidth() { return 1280; }
 int ApplicationService::GetResolutionHeight() { return 720; }
 double ApplicationService::GetViewScale() { return 1.0; }
+int ApplicationService::GetWindowWidth() { return GetResolutionWidth(); }
+int ApplicationService::GetWindowHeight() { return GetResolutionHeight(); }
+int ApplicationService::GetConfiguredWidth() { return GetResolutionWidth(); }
+int ApplicationService::GetConfiguredHeight() { return GetResolutionHeight(); }
+int ApplicationService::GetDisplayWidth() { return GetResolutionWidth(); }
+int ApplicationService::GetDisplayHeight() { return GetResolutionHeight(); }
 int ApplicationService::GetLanguage() { return 0; }
 bool ApplicationService::IsTriggerSwapOn() { return false; }
 bool ApplicationService::IsExitRequested() { return false; }
@@ -121,6 +150,10 @@ void CollisionService::UnregisterBody(InstanceRecord*) {}
 void CollisionService::MarkMoved(InstanceRecord*) {}
 void CollisionService::SetUpRoomGrid(int, int, int, int) {}
 void CollisionService::RunCollisionPass() {}
+int32_t CollisionService::CastCollisionLine(InstanceVariableTable*, InstanceVariableTable*, double, double, double) {
+    return 0;
+}
+bool CollisionService::PlaceFree(InstanceVariableTable*, double, double) { return true; }
 
 // ------------------------------------------------------------- installing
 

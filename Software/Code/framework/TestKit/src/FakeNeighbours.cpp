@@ -231,6 +231,37 @@ void FakeSprites::ReleaseAtlasByName(const std::string& atlasName) {
     trace_.push_back("release atlas " + atlasName);
 }
 
+int FakeSprites::CreateDynamicSprite(int width, int height, int flag) {
+    for (int index = 1508; index < 1540; ++index) {
+        if (slots_.count(index) != 0) continue;
+        DefineSprite(index, width, height);
+        trace_.push_back(Format("dynamic sprite %d %dx%d flag %d", index, width, height, flag));
+        return index;
+    }
+    return -1;
+}
+
+int FakeSprites::CreateNamedDynamicSprite(const std::string& name, int width, int height) {
+    auto found = names.find(name);
+    if (found != names.end() && found->second >= 1508) {
+        DefineSprite(found->second, width, height);  // replaced in place
+        return found->second;
+    }
+    const int index = CreateDynamicSprite(width, height, 0);
+    if (index >= 0) names[name] = index;
+    return index;
+}
+
+int FakeSprites::FindSpriteByName(const std::string& name) {
+    auto found = names.find(name);
+    return found != names.end() ? found->second : -1;
+}
+
+void FakeSprites::Flush() {
+    ++flushes;
+    trace_.push_back("sprites flush");
+}
+
 void FakeSprites::DrawItem(const SpriteSlot& slot, const SpriteItem& item) {
     drawn_.push_back({slot.spriteIndex, item});
     if (traceDraws)
@@ -371,6 +402,27 @@ void FakeCollision::SetUpRoomGrid(int roomWidth, int roomHeight, int cellWidth, 
 void FakeCollision::RunCollisionPass() {
     ++passes;
     trace_.push_back("collision pass");
+}
+
+}  // namespace vrtkit
+
+namespace vrtkit {
+
+bool FakeTables::SetRoomView(int roomIndex, int view, const vrt::RoomView& entry) {
+    auto found = rooms_.find(roomIndex);
+    if (found == rooms_.end() || view < 0 || view >= vrt::kViewCount) return false;
+    found->second.header.views[view] = entry;
+    return true;
+}
+
+void FakeRender::SetClearColor(float red, float green, float blue, float alpha) {
+    trace_.push_back(Format("clear colour %g %g %g %g", red, green, blue, alpha));
+}
+
+void FakeRender::ReadPixelsIntoSprite(int spriteIndex) { trace_.push_back(Format("read pixels %d", spriteIndex)); }
+
+void FakeInput::SetJoypadVibration(int pad, double left, double right) {
+    vibrations.push_back(Format("pad %d %g %g", pad, left, right));
 }
 
 }  // namespace vrtkit

@@ -76,6 +76,9 @@ public:
     // 876 x 876 bytes; [o * 876 + a] is 1 when a is o or one of its
     // ancestors. Null when the objects are not loaded.
     virtual const uint8_t* GetAncestryMatrix();
+    // Overwrites view `view` (0..7) of a room's record (the game's
+    // room_set_view); false when the room has no record.
+    virtual bool SetRoomView(int roomIndex, int view, const RoomView& entry);
 };
 
 // ------------------------------------------------------------ compiled game
@@ -118,6 +121,13 @@ public:
     virtual void ReleaseRoomConstants(bool clearCache);
     virtual void ReleaseSoundConstants(bool clearCache);
     virtual void ReleaseFontConstants(bool clearCache);
+    // Game scripts the native routines call: the sight test of one point
+    // (may set self's variable 108 to 1), the reset of the game-state flags
+    // when the player leaves to a menu, and the sprite a queued shadowed draw
+    // puts over its under-sprite (a global sprite value of the game).
+    virtual bool IsSightPointBlocked(InstanceVariableTable* self, InstanceVariableTable* other, double x, double y);
+    virtual void ResetGameStateFlags(InstanceVariableTable* self, InstanceVariableTable* other);
+    virtual SpriteHandle* GetMarkerSprite();
 };
 
 // ----------------------------------------------------------- sprite manager
@@ -231,6 +241,12 @@ public:
     virtual void SetCamera(const ViewCamera& camera);
     // Commits the queued vertex and index data blocks.
     virtual void CommitDataBlocks();
+    // The top entry's clear colour, and a clear of the current target now.
+    virtual void SetClearColor(float red, float green, float blue, float alpha);
+    virtual void RequestClear();
+    // Reads the current target's pixels (RGBA, alpha 255) into the texture of
+    // a dynamic sprite of the view's size.
+    virtual void ReadPixelsIntoSprite(int spriteIndex);
 };
 
 // ------------------------------------------------------------------- input
@@ -247,6 +263,25 @@ public:
     virtual bool IsMouseButtonReleased(int button);
     virtual double GetMouseX();
     virtual double GetMouseY();
+    // Held now according to the engine keyboard (not this frame's copy).
+    virtual bool IsKeyDownNow(int key);
+    // Clears the went-down flag of the button for the rest of the frame.
+    virtual void ClearMouseButtonPressed(int button);
+    virtual void ResetPointer(bool flag);
+    // The input mapper's pointer, in window pixels (may lie outside it).
+    virtual double GetPointerX();
+    virtual double GetPointerY();
+    // Joypads: the InputManager's button masks, sticks in -1..1 (up
+    // positive), triggers 0 or 1, vibration 0..1 (clamped; ignored when
+    // rumble is off in the configuration).
+    virtual bool IsJoypadButtonDown(int pad, int mask);
+    virtual double GetLeftThumbX(int pad);
+    virtual double GetLeftThumbY(int pad);
+    virtual double GetRightThumbX(int pad);
+    virtual double GetRightThumbY(int pad);
+    virtual double GetLeftTrigger(int pad);
+    virtual double GetRightTrigger(int pad);
+    virtual void SetJoypadVibration(int pad, double left, double right);
     // The frame's input events: keyboard, key-press, key-release and global
     // mouse events sent to the listed instances.
     virtual void SendInputEvents();
@@ -264,6 +299,8 @@ public:
     // Creates or replaces the store file with the bytes.
     virtual bool WriteFile(const std::string& name, const uint8_t* data, size_t size);
     virtual void Remove(const std::string& name);
+    // Serialises the store into the save image, which the save thread writes.
+    virtual void SerializeSaveImage();
     // An asset file (data archive first, then disk); false when absent.
     virtual bool ReadAssetFile(const std::string& path, std::vector<uint8_t>& bytes);
 };
@@ -280,6 +317,14 @@ public:
     virtual int GetResolutionWidth();
     virtual int GetResolutionHeight();
     virtual double GetViewScale();
+    // The application window in pixels (the engine application's size).
+    virtual int GetWindowWidth();
+    virtual int GetWindowHeight();
+    // The configured size and the engine display's size.
+    virtual int GetConfiguredWidth();
+    virtual int GetConfiguredHeight();
+    virtual int GetDisplayWidth();
+    virtual int GetDisplayHeight();
     virtual int GetLanguage();  // 0 English
     virtual bool IsTriggerSwapOn();
     virtual bool IsExitRequested();
@@ -301,6 +346,12 @@ public:
     virtual void MarkMoved(InstanceRecord* record);
     virtual void SetUpRoomGrid(int roomWidth, int roomHeight, int cellWidth, int cellHeight);
     virtual void RunCollisionPass();
+    // The collision built-ins the native routines use: a line cast from
+    // self towards (x, y) in steps (its result), and whether self placed at
+    // (x, y) meets no solid instance.
+    virtual int32_t CastCollisionLine(InstanceVariableTable* self, InstanceVariableTable* other, double x, double y,
+                                      double step);
+    virtual bool PlaceFree(InstanceVariableTable* self, double x, double y);
 };
 
 // -------------------------------------------------------------- installing

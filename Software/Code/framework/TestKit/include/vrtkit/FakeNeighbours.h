@@ -48,6 +48,7 @@ public:
     int GetRoomAtOrderPosition(int position) override;
     int FindRoomOrderPosition(int roomIndex) override;
     const uint8_t* GetAncestryMatrix() override;
+    bool SetRoomView(int roomIndex, int view, const vrt::RoomView& entry) override;
     // The matrix is rebuilt from the object records on next use.
     void InvalidateAncestry() { ancestry_.clear(); }
 
@@ -149,6 +150,17 @@ public:
     void DrawItem(const vrt::SpriteSlot& slot, const vrt::SpriteItem& item) override;
     void BeginFrame() override { trace_.push_back("sprites begin frame"); }
     void FlushDynamicSpriteRemovals() override {}
+    // Dynamic sprites (1508..1539) and names: a sprite is found by the name
+    // given to DefineSprite's slot through names[]; removals and flushes
+    // are recorded.
+    std::map<std::string, int> names;
+    std::vector<int> removals;
+    int flushes = 0;
+    void QueueDynamicSpriteRemoval(int spriteIndex) override { removals.push_back(spriteIndex); }
+    int CreateDynamicSprite(int width, int height, int flag) override;
+    int CreateNamedDynamicSprite(const std::string& name, int width, int height) override;
+    int FindSpriteByName(const std::string& name) override;
+    void Flush() override;
 
 private:
     Trace& trace_;
@@ -199,6 +211,10 @@ public:
     void PushViewport(const vrt::ViewportRect& rect) override;
     void PopViewport() override;
     void SetCamera(const vrt::ViewCamera& camera) override;
+    // Clears as "clear r g b a" and pixel reads as "read pixels N" in the trace.
+    void SetClearColor(float red, float green, float blue, float alpha) override;
+    void RequestClear() override { trace_.push_back("clear"); }
+    void ReadPixelsIntoSprite(int spriteIndex) override;
 
 private:
     Trace& trace_;
@@ -214,6 +230,28 @@ public:
     void StopRumble() override { ++rumbleStops; }
     bool IsKeyPressed(int key) override;
     void SendInputEvents() override;
+    // Held and pressed keys and buttons, the pointer and the joypads as the
+    // test sets them; vibration calls are recorded.
+    std::set<int> keysDown, keysDownNow, buttonsDown, buttonsPressed;
+    double pointerX = 0, pointerY = 0;
+    std::set<std::pair<int, int>> joypadButtons;  // (pad, mask)
+    double leftThumbX = 0, leftThumbY = 0, rightThumbX = 0, rightThumbY = 0, leftTrigger = 0, rightTrigger = 0;
+    std::vector<std::string> vibrations;
+    bool IsKeyDown(int key) override { return keysDown.count(key) != 0; }
+    bool IsKeyDownNow(int key) override { return keysDownNow.count(key) != 0; }
+    bool IsMouseButtonDown(int button) override { return buttonsDown.count(button) != 0; }
+    bool IsMouseButtonPressed(int button) override { return buttonsPressed.count(button) != 0; }
+    void ClearMouseButtonPressed(int button) override { buttonsPressed.erase(button); }
+    double GetPointerX() override { return pointerX; }
+    double GetPointerY() override { return pointerY; }
+    bool IsJoypadButtonDown(int pad, int mask) override { return joypadButtons.count({pad, mask}) != 0; }
+    double GetLeftThumbX(int) override { return leftThumbX; }
+    double GetLeftThumbY(int) override { return leftThumbY; }
+    double GetRightThumbX(int) override { return rightThumbX; }
+    double GetRightThumbY(int) override { return rightThumbY; }
+    double GetLeftTrigger(int) override { return leftTrigger; }
+    double GetRightTrigger(int) override { return rightTrigger; }
+    void SetJoypadVibration(int pad, double left, double right) override;
 
 private:
     Trace& trace_;
@@ -229,6 +267,8 @@ public:
     bool ReadFile(const std::string& name, std::vector<uint8_t>& bytes) override;
     bool WriteFile(const std::string& name, const uint8_t* data, size_t size) override;
     void Remove(const std::string& name) override { files.erase(name); }
+    int serializations = 0;
+    void SerializeSaveImage() override { ++serializations; }
     bool ReadAssetFile(const std::string& path, std::vector<uint8_t>& bytes) override;
 };
 
@@ -248,6 +288,15 @@ public:
     bool IsTriggerSwapOn() override { return triggerSwap; }
     bool IsExitRequested() override { return exitRequested; }
     void ClearAchievementStats() override { ++achievementClears; }
+    int windowWidth = 1280, windowHeight = 720;
+    int configuredWidth = 1920, configuredHeight = 1080;
+    int displayWidth = 1600, displayHeight = 1200;
+    int GetWindowWidth() override { return windowWidth; }
+    int GetWindowHeight() override { return windowHeight; }
+    int GetConfiguredWidth() override { return configuredWidth; }
+    int GetConfiguredHeight() override { return configuredHeight; }
+    int GetDisplayWidth() override { return displayWidth; }
+    int GetDisplayHeight() override { return displayHeight; }
 };
 
 class FakeCollision : public vrt::CollisionService {
