@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SoundWriter.h"
+#include "WadWriter.h"
+#include "kxtest/Files.h"
+#include "tablewriter/TableWriter.h"
+#include "vgm/DataTables.h"
+#include "vgm/FileReader.h"
+#include "vgm/RecordingManagerHost.h"
+#include "vgm/SoundManager.h"
+#include "vgm/WadArchive.h"
+
+namespace {
+
+using soundwriter::WavSpec;
+
+bool WaitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+WavSpec Spec(uint16_t channels, uint16_t bits, uint32_t frames = 2205) {
+    WavSpec s;
+    s.channels = channels;
+    s.bitsPerSample = bits;
+    s.frames = frames;
+    return s;
+}
+
+class SoundManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "sound.XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        host.resourceFolder = folder;
+        vgm::SetManagerHost(&host);
+
+        WavSpec first = Spec(1, 16);
+        first.chunkBeforeFormat = true;
+        first.chunkBeforeData = true;
+        WavSpec stereo16 = Spec(2, 16);
+        stereo16.dataFirst = true;
+        const std::vector<std::pair<std::string, WavSpec>> wavs = {
+            {"snd_half", first},
+            {"snd_mono8", Spec(1, 8)},
+            {"snd_stereo8", Spec(2, 8)},
+            {"snd_stereo16", stereo16},
+            {"snd_long", Spec(1, 16, 22050 * 4)},
+        };
+        wadpack::WadWriter writer;
+        for (const auto& [name, spec] : wavs) ASSERT_TRUE(writer.Add("GL/" + name + ".wav", soundwriter::MakeWav(spec)));
+        const auto table = tablewriter::WriteSounds({
+            tablewriter::MakeSound(0, "snd_half", 50),
+            tablewriter::MakeSound(1, "snd_mono8"),
+            tablewriter::MakeSound(2, "snd_stereo8"),
+            tablewriter::MakeSound(3, "snd_stereo16"),
+            tablewriter::MakeSound(4, "snd_missing"),
+            tablewriter::MakeSound(79, "snd_long"),
+        });
+        ASSERT_TRUE(writer.Add(std::string("GL/") + vgm::kSoundsFile, std::string(table.begin(), table.end())));
+        ASSERT_TRUE(writer.WriteFile(folder + "/data.wad"));
+        ASSERT_EQ(archive.Open((folder + "/data.wad").c_str()), 0);
+        vgm::SetApplicationArchive(&archive);
+        ASSERT_EQ(tables.LoadSounds(vgm::kSoundsFile), 0);
+    }
+    void TearDown() override {
+        vgm::SetApplicationArchive(nullptr);
+        vgm::SetManagerHost(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    static ALint SourceState(ALuint source) {
+        ALint state = 0;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        return state;
+    }
+
+    std::string folder;
+    vgm::RecordingManagerHost host;
+    vgm::WadArchive archive;
+    vgm::ZPXDataManager tables;
+};
+
+TEST_F(SoundManagerTest, SlotsLoadFromTheirRecords) {
+    vgm::SoundManager sound;
+    ASSERT_TRUE(sound.HasDevice()) << "tests run with OpenAL's null output";
+    sound.LoadSounds(tables);
+    struct Case {
+        int index;
+        bool loaded;
+        ALint bits;
+        ALint channels;
+    };
+    const std::vector<Case> cases = {
+        {0, true, 16, 1}, {1, true, 8, 1},  {2, true, 8, 2},   {3, true, 16, 2}, {79, true, 16, 1},
+        {4, false, 0, 0},  // no WAV file
+        {5, false, 0, 0},  // no record
+        {80, false, 0, 0}, {-1, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        vgm::SoundSlot* slot = sound.GetLoadedSlot(c.index);
+        ASSERT_EQ(slot != nullptr, c.loaded);
+        sound.Play(slot, false);  // nothing for no slot
+        if (!c.loaded) {
+            EXPECT_FALSE(sound.IsPlaying(slot));
+            continue;
+        }
+        ALint bits = 0;
+        ALint channels = 0;
+        alGetBufferi(slot->GetBuffer(), AL_BITS, &bits);
+        alGetBufferi(slot->GetBuffer(), AL_CHANNELS, &channels);
+        EXPECT_EQ(bits, c.bits);
+        EXPECT_EQ(channels, c.channels);
+        EXPECT_TRUE(sound.IsPlaying(slot));
+    }
+    float gain = 0.0f;
+    alGetSourcef(sound.GetLoadedSlot(0)->GetSource(), AL_GAIN, &gain);
+    EXPECT_FLOAT_EQ(gain, 0.5f);
+    alGetSourcef(sound.GetLoadedSlot(1)->GetSource(), AL_GAIN, &gain);
+    EXPECT_FLOAT_EQ(gain, 1.0f);
+    sound.StopAll();
+    for (int index : {0, 1, 2, 3, 79}) EXPECT_FALSE(sound.IsPlaying(sound.GetLoadedSlot(index)));
+}
+
+TEST_F(SoundManagerTest, PlayingStatesFollowTheSource) {
+    vgm::SoundManager sound;
+    sound.LoadSounds(tables);
+    vgm::SoundSlot* once = sound.GetLoadedSlot(0);   // 0.1 s
+    vgm::SoundSlot* loop = sound.GetLoadedSlot(1);   // 0.1 s, looping
+    vgm::SoundSlot* longer = sound.GetLoadedSlot(79);  // 4 s
+    sound.Play(longer, false);
+    const ALuint source = longer->GetSource();
+    ASSERT_NE(source, 0u);
+    ALint offset = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+        return offset > 2000;
+    }));
+    // A restart: the same source, from the beginning.
+    sound.Play(longer, false);
+    EXPECT_EQ(longer->GetSource(), source);
+    alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+    EXPECT_LT(offset, 2000);
+    EXPECT_EQ(SourceState(source), AL_PLAYING);
+
+    sound.Play(once, false);
+    sound.Play(loop, true);
+    const ALuint onceSource = once->GetSource();
+    ASSERT_TRUE(WaitFor([&] { return SourceState(onceSource) == AL_STOPPED; }));
+    EXPECT_TRUE(sound.IsPlaying(once));  // until the next frame notices
+    sound.Update();
+    EXPECT_FALSE(sound.IsPlaying(once));
+    EXPECT_EQ(once->GetSource(), 0u);
+    EXPECT_TRUE(sound.IsPlaying(loop));
+    EXPECT_EQ(SourceState(loop->GetSource()), AL_PLAYING);
+
+    const ALuint loopSource = loop->GetSource();
+    sound.Stop(loop);
+    sound.Update();
+    EXPECT_FALSE(sound.IsPlaying(loop));
+    EXPECT_EQ(loop->GetSource(), loopSource);  // kept for the next play
+}
+
+class MusicTest : public SoundManagerTest {
+protected:
+    void SetUp() override {
+        SoundManagerTest::SetUp();
+        // Shorter than one 32,768-byte buffer, so every refill passes the end.
+        kxtest::WriteWholeFile(folder + "/short.ogg", soundwriter::EncodeOgg(1, 22050, 0.3f, 330.0f));
+        kxtest::WriteWholeFile(folder + "/stereo.ogg", soundwriter::EncodeOgg(2, 44100, 2.0f, 440.0f));
+        kxtest::WriteWholeFile(folder + "/not-ogg.ogg", "plain text");
+    }
+};
+
+TEST_F(MusicTest, TracksStreamLoopAndSwitch) {
+    vgm::SoundManager sound;
+    sound.SetMusicVolume(0.25f);  // before any music: kept for the next track
+    sound.RequestMusic("Music/short.ogg");
+    ASSERT_TRUE(WaitFor([&] {
+        const auto s = sound.GetMusicState();
+        return s.streamOpen && s.sourceState == AL_PLAYING;
+    }));
+    auto state = sound.GetMusicState();
+    EXPECT_EQ(state.sampleRate, 22050);
+    EXPECT_EQ(state.queued, 2);
+    EXPECT_NE(state.buffers[0], state.buffers[1]);
+    EXPECT_FLOAT_EQ(state.gain, 0.25f);
+    // Past its end the track starts again and the source keeps playing.
+    ASSERT_TRUE(WaitFor([&] { return sound.GetMusicState().loops >= 3; }));
+    state = sound.GetMusicState();
+    EXPECT_EQ(state.sourceState, AL_PLAYING);
+    EXPECT_EQ(state.queued, 2);
+
+    sound.SetMusicVolume(0.75f);
+    EXPECT_FLOAT_EQ(sound.GetMusicState().gain, 0.75f);
+    sound.RequestMusic("stereo.ogg");  // no folder: taken as it is
+    ASSERT_TRUE(WaitFor([&] { return sound.GetMusicState().sampleRate == 44100; }));
+    state = sound.GetMusicState();
+    EXPECT_EQ(state.loops, 0);
+    EXPECT_EQ(state.queued, 2);
+    EXPECT_FLOAT_EQ(state.gain, 0.75f);
+
+    sound.StopMusic();
+    state = sound.GetMusicState();
+    EXPECT_FALSE(state.streamOpen);
+    EXPECT_EQ(state.source, 0u);
+    EXPECT_EQ(state.buffers[0], 0u);
+}
+
+TEST_F(MusicTest, MissingOrForeignTracksPlayNothing) {
+    vgm::SoundManager sound;
+    for (const char* path : {"Music/none.ogg", "Music/not-ogg.ogg", ""}) {
+        SCOPED_TRACE(path);
+        sound.RequestMusic(path);
+        ASSERT_TRUE(WaitFor([&] { return !sound.GetMusicState().requested; }));
+        // The decode thread has taken the request; give it the start.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const auto state = sound.GetMusicState();
+        EXPECT_FALSE(state.streamOpen);
+        EXPECT_EQ(state.source, 0u);
+    }
+}
+
+}  // namespace
