@@ -48,6 +48,7 @@ size_t StoreImageSize(const MemoryFileStore& store) {
 SaveImage::SaveImage(SaveDataManager& manager) : manager_(manager), image_(kImageWithFlag, 0) { Reset(); }
 
 void SaveImage::Reset() {
+    std::lock_guard<std::mutex> hold(lock_);
     flag_ = 0;
     image_[0] = 0;
     const uint32_t marker = MemoryFileStore::kEndMarker;
@@ -66,6 +67,7 @@ bool SaveImage::Serialize() {
                              needed, kSaveImageSize);
         return false;
     }
+    std::lock_guard<std::mutex> hold(lock_);
     vrt::ByteBuffer scratch;
     scratch.SetLimit(kSaveImageSize);
     scratch.Bytes().reserve(needed);
@@ -82,12 +84,16 @@ bool SaveImage::Serialize() {
 }
 
 bool SaveImage::MarkAndSerialize() {
-    flag_ = 1;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        flag_ = 1;
+    }
     return Serialize();
 }
 
 bool SaveImage::Deserialize(std::string* error) {
     const std::vector<uint8_t> saved = manager_.CopySaveBuffer();
+    std::lock_guard<std::mutex> hold(lock_);
     std::memcpy(image_.data(), saved.data(), kImageWithFlag);
     flag_ = image_[0];
     MemoryFileStore* store = manager_.GetStore();

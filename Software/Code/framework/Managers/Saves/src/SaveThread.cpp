@@ -25,14 +25,17 @@ void SaveThread::joinFinished() {
     joinable_ = false;
 }
 
+
 bool SaveThread::begin(const char* name) {
-    if (IsBusy()) {
+    // One starter wins; a second one (another thread) is refused like a
+    // request during a write.
+    bool idle = false;
+    if (!busy_.compare_exchange_strong(idle, true, std::memory_order_acq_rel)) {
         result_.store(kResultBusy, std::memory_order_release);
         return false;
     }
     // The previous thread has cleared busy as its last step: joining it is immediate.
     joinFinished();
-    busy_.store(true, std::memory_order_release);
     result_.store(kResultNone, std::memory_order_release);
     name_.assign(name != nullptr ? name : "");
     if (name_.size() > kMaxNameLength) name_.resize(kMaxNameLength);

@@ -4,11 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kxtest/Files.h"
@@ -231,6 +233,25 @@ TEST_F(SaveDataTest, ARequestDuringAWriteIsWrittenAfterIt) {
     EXPECT_FALSE(manager.IsWriteRequested());
 }
 
+// Saves asked for on another thread (the loading thread) while the main
+// thread runs its frames: every hand-off sees a whole image.
+TEST_F(SaveDataTest, SavesFromAnotherThreadWhileFramesRun) {
+    vgm::SaveDataManager manager(&store);
+    PutFile(store, "n.dat", std::string(50000, 'n'));
+    std::atomic<bool> done{false};
+    std::thread saver([&] {
+        for (int i = 0; i < 40; ++i) manager.GetImage().MarkAndSerialize();
+        done = true;
+    });
+    while (!done) manager.Update();
+    saver.join();
+    Flush(manager);
+    const std::string file = SaveFile();
+    ASSERT_EQ(file.size(), kSaveFileSize);
+    EXPECT_EQ(file[0], 1);
+    EXPECT_EQ(file.substr(1 + 4 + 5 + 4, 50000), std::string(50000, 'n'));
+}
+
 TEST_F(SaveDataTest, LeftoverBytesOfALargerImageStayAfterTheMarker) {
     vgm::SaveDataManager manager(&store);
     PutFile(store, "long.dat", std::string(100, 'L'));
@@ -362,7 +383,7 @@ TEST(SaveKillTest, KilledMidSaveLeavesAWholeImage) {
     const std::string folder = MakeTempFolder();
     mkdir(folder.c_str(), 0755);
     const std::string contents[2] = {std::string(100000, 'a'), std::string(150000, 'b')};
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
         std::remove((folder + "/ready").c_str());
         const pid_t child = fork();
         ASSERT_GE(child, 0);
@@ -372,7 +393,7 @@ TEST(SaveKillTest, KilledMidSaveLeavesAWholeImage) {
             _exit(127);
         }
         for (int wait = 0; wait < 2000 && kxtest::ReadWholeFile(folder + "/ready").empty(); ++wait) usleep(5000);
-        usleep(static_cast<useconds_t>(3000 + attempt * 7000));
+        usleep(static_cast<useconds_t>(500 + (attempt * 1700) % 9000));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);

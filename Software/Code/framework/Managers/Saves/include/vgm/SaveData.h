@@ -55,13 +55,18 @@ public:
     // Serialize when the game had loaded (the application's exit).
     void SaveOnExit();
 
-    uint8_t GetFlag() const { return flag_; }
+    uint8_t GetFlag() const {
+        std::lock_guard<std::mutex> hold(lock_);
+        return flag_;
+    }
     // Flag 0 and an empty image (the end marker first).
     void Reset();
     const uint8_t* GetImageBytes() const { return image_.data(); }
 
 private:
     SaveDataManager& manager_;
+    // Saves may be asked for on the loading thread and the main thread.
+    mutable std::mutex lock_;
     uint8_t flag_ = 0;
     std::vector<uint8_t> image_;
 };
