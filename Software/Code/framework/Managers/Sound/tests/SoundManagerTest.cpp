@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -234,6 +236,43 @@ TEST_F(MusicTest, MissingOrForeignTracksPlayNothing) {
         EXPECT_FALSE(state.streamOpen);
         EXPECT_EQ(state.source, 0u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Without any sound device the manager is built and every call does nothing.
+// Runs in a child process of its own, where OpenAL finds no output at all.
+TEST_F(MusicTest, NoDeviceChild) {
+    if (std::getenv("VGM_SOUND_NO_DEVICE") == nullptr) GTEST_SKIP() << "run by WithoutADeviceNothingPlays";
+    vgm::SoundManager sound;
+    EXPECT_FALSE(sound.HasDevice());
+    sound.LoadSounds(tables);
+    vgm::SoundSlot* slot = sound.GetLoadedSlot(0);
+    sound.Play(slot, true);
+    sound.Update();
+    sound.SetMusicVolume(0.5f);
+    sound.RequestMusic("Music/short.ogg");
+    ASSERT_TRUE(WaitFor([&] { return !sound.GetMusicState().requested; }));
+    sound.StopMusic();
+    sound.StopAll();
+}
+
+TEST(SoundNoDeviceTest, WithoutADeviceNothingPlays) {
+    if (std::getenv("VGM_SOUND_NO_DEVICE") != nullptr) GTEST_SKIP();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("VGM_SOUND_NO_DEVICE", "1", 1);
+        setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+        execl("/proc/self/exe", "no-device", "--gtest_filter=MusicTest.NoDeviceChild", nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
