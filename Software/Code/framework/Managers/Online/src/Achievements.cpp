@@ -111,7 +111,7 @@ int CAchievement::ParseIni(const char* text, size_t length) {
     return added;
 }
 
-void CAchievement::Initialize(SaveDataManager* saves) {
+void CAchievement::Initialize(SaveDataManager* saves, AchievementStats* stats) {
     std::printf("CAchievement::Initialize\n");
     {
         FileReader reader(kAchievementIniPath, false, false, nullptr, 0, true);
@@ -129,7 +129,11 @@ void CAchievement::Initialize(SaveDataManager* saves) {
     }
     loadedWord_ = -1;
     std::fflush(stdout);
-    AchievementStats(*this).Initialize();
+    if (stats != nullptr) {
+        stats->Initialize();
+    } else {
+        AchievementStats(*this).Initialize();
+    }
 }
 
 void CAchievement::ApplyLocks(const uint8_t* bytes, size_t length) {

@@ -112,8 +112,8 @@ TEST_F(AchievementsTest, InitializeReadsTheIniAndTheUsersLocks) {
 }
 
 TEST_F(AchievementsTest, StatisticsCountTowardsTheirTargets) {
-    table.Initialize(nullptr);
-    stats.Initialize();
+    table.Initialize(nullptr, &stats);
+    EXPECT_EQ(stats.Size(), 5u);
     struct Step {
         std::u32string statistic;
         int32_t amount;

@@ -15,6 +15,7 @@
 
 namespace vgm {
 
+class AchievementStats;
 class FileHandle;
 class FileHandleTable;
 class SaveDataManager;
@@ -41,8 +42,9 @@ public:
 
     // Parses the ini file (through FileReader, archive first) into the table,
     // applies the user's "Achvmnts.sav" through `saves` (when given), then
-    // sets the statistics' targets (AchievementStats::Initialize).
-    void Initialize(SaveDataManager* saves);
+    // fills the statistics map of `stats` and sets their targets
+    // (AchievementStats::Initialize; without `stats` only the targets).
+    void Initialize(SaveDataManager* saves, AchievementStats* stats = nullptr);
     // Appends the achievements of an ini text; gives the count added. Stops
     // at the first line of another form, or a last line without a line end.
     int ParseIni(const char* text, size_t length);
