@@ -25,13 +25,13 @@ void Chunk(std::string& out, const char* id, const std::string& body) {
 
 }  // namespace
 
-std::string WavSamples(const WavSpec& spec) {
+std::string WavSamples(const WavLayout& layout) {
     std::string samples;
-    const double step = 2.0 * M_PI * spec.frequency / spec.sampleRate;
-    for (uint32_t i = 0; i < spec.frames; ++i) {
+    const double step = 2.0 * M_PI * layout.frequency / layout.sampleRate;
+    for (uint32_t i = 0; i < layout.frames; ++i) {
         const double v = std::sin(step * i) * 0.5;
-        for (uint16_t c = 0; c < spec.channels; ++c) {
-            if (spec.bitsPerSample == 16) {
+        for (uint16_t c = 0; c < layout.channels; ++c) {
+            if (layout.bitsPerSample == 16) {
                 Put16(samples, static_cast<uint16_t>(static_cast<int16_t>(v * 32767)));
             } else {
                 samples += static_cast<char>(static_cast<uint8_t>(128 + v * 127));
@@ -41,25 +41,25 @@ std::string WavSamples(const WavSpec& spec) {
     return samples;
 }
 
-std::string MakeWav(const WavSpec& spec) {
+std::string MakeWav(const WavLayout& layout) {
     std::string format;
     Put16(format, 1);
-    Put16(format, spec.channels);
-    Put32(format, spec.sampleRate);
-    const uint16_t blockAlign = static_cast<uint16_t>(spec.channels * spec.bitsPerSample / 8);
-    Put32(format, spec.sampleRate * blockAlign);
+    Put16(format, layout.channels);
+    Put32(format, layout.sampleRate);
+    const uint16_t blockAlign = static_cast<uint16_t>(layout.channels * layout.bitsPerSample / 8);
+    Put32(format, layout.sampleRate * blockAlign);
     Put16(format, blockAlign);
-    Put16(format, spec.bitsPerSample);
-    format.append(spec.formatExtra, '\0');
+    Put16(format, layout.bitsPerSample);
+    format.append(layout.formatExtra, '\0');
 
     std::string body = "WAVE";
     std::string fmtPart;
-    if (spec.chunkBeforeFormat) Chunk(fmtPart, "LIST", "INFOdemo");
+    if (layout.chunkBeforeFormat) Chunk(fmtPart, "LIST", "INFOdemo");
     Chunk(fmtPart, "fmt ", format);
     std::string dataPart;
-    if (spec.chunkBeforeData) Chunk(dataPart, "fact", "\x10\x00\x00\x00");
-    Chunk(dataPart, "data", WavSamples(spec));
-    body += spec.dataFirst ? dataPart + fmtPart : fmtPart + dataPart;
+    if (layout.chunkBeforeData) Chunk(dataPart, "fact", "\x10\x00\x00\x00");
+    Chunk(dataPart, "data", WavSamples(layout));
+    body += layout.dataFirst ? dataPart + fmtPart : fmtPart + dataPart;
     std::string file = "RIFF";
     Put32(file, static_cast<uint32_t>(body.size()));
     return file + body;

@@ -8,7 +8,7 @@
 
 namespace soundwriter {
 
-struct WavSpec {
+struct WavLayout {
     uint16_t channels = 1;
     uint16_t bitsPerSample = 16;
     uint32_t sampleRate = 22050;
@@ -24,9 +24,9 @@ struct WavSpec {
 };
 
 // The sample bytes alone (what a reader should find in the data chunk).
-std::string WavSamples(const WavSpec& spec);
+std::string WavSamples(const WavLayout& layout);
 // The whole file.
-std::string MakeWav(const WavSpec& spec);
+std::string MakeWav(const WavLayout& layout);
 
 // An Ogg Vorbis file of a sine tone; empty when the encoder refuses.
 std::string EncodeOgg(int channels, long sampleRate, float seconds, float frequency);

@@ -51,13 +51,13 @@ int wavs(const char* table, const std::string& outDir) {
     }
     for (uint32_t i = 0; i < tables.GetSoundCount(); ++i) {
         const vgm::SoundRecord* record = tables.GetSoundRecordAt(static_cast<int32_t>(i));
-        soundwriter::WavSpec spec;
-        spec.channels = i % 2 == 0 ? 1 : 2;
-        spec.bitsPerSample = i % 3 == 2 ? 8 : 16;
-        spec.frames = spec.sampleRate / 4;
-        spec.frequency = 330.0f + 110.0f * static_cast<float>(i);
+        soundwriter::WavLayout layout;
+        layout.channels = i % 2 == 0 ? 1 : 2;
+        layout.bitsPerSample = i % 3 == 2 ? 8 : 16;
+        layout.frames = layout.sampleRate / 4;
+        layout.frequency = 330.0f + 110.0f * static_cast<float>(i);
         const std::string name(record->name, strnlen(record->name, sizeof record->name));
-        if (!write(outDir + "/" + name + ".wav", soundwriter::MakeWav(spec))) return 1;
+        if (!write(outDir + "/" + name + ".wav", soundwriter::MakeWav(layout))) return 1;
     }
     return 0;
 }

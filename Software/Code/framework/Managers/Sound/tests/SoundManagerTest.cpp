@@ -22,7 +22,7 @@
 
 namespace {
 
-using soundwriter::WavSpec;
+using soundwriter::WavLayout;
 
 bool WaitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
@@ -33,8 +33,8 @@ bool WaitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
     return true;
 }
 
-WavSpec Spec(uint16_t channels, uint16_t bits, uint32_t frames = 2205) {
-    WavSpec s;
+WavLayout Layout(uint16_t channels, uint16_t bits, uint32_t frames = 2205) {
+    WavLayout s;
     s.channels = channels;
     s.bitsPerSample = bits;
     s.frames = frames;
@@ -50,20 +50,20 @@ protected:
         host.resourceFolder = folder;
         vgm::SetManagerHost(&host);
 
-        WavSpec first = Spec(1, 16);
+        WavLayout first = Layout(1, 16);
         first.chunkBeforeFormat = true;
         first.chunkBeforeData = true;
-        WavSpec stereo16 = Spec(2, 16);
+        WavLayout stereo16 = Layout(2, 16);
         stereo16.dataFirst = true;
-        const std::vector<std::pair<std::string, WavSpec>> wavs = {
+        const std::vector<std::pair<std::string, WavLayout>> wavs = {
             {"snd_half", first},
-            {"snd_mono8", Spec(1, 8)},
-            {"snd_stereo8", Spec(2, 8)},
+            {"snd_mono8", Layout(1, 8)},
+            {"snd_stereo8", Layout(2, 8)},
             {"snd_stereo16", stereo16},
-            {"snd_long", Spec(1, 16, 22050 * 4)},
+            {"snd_long", Layout(1, 16, 22050 * 4)},
         };
         wadpack::WadWriter writer;
-        for (const auto& [name, spec] : wavs) ASSERT_TRUE(writer.Add("GL/" + name + ".wav", soundwriter::MakeWav(spec)));
+        for (const auto& [name, layout] : wavs) ASSERT_TRUE(writer.Add("GL/" + name + ".wav", soundwriter::MakeWav(layout)));
         const auto table = tablewriter::WriteSounds({
             tablewriter::MakeSound(0, "snd_half", 50),
             tablewriter::MakeSound(1, "snd_mono8"),

@@ -9,7 +9,7 @@
 
 namespace {
 
-using soundwriter::WavSpec;
+using soundwriter::WavLayout;
 
 bool ParseText(vgm::WavFile& wav, const std::string& bytes) {
     return wav.Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
@@ -18,45 +18,45 @@ bool ParseText(vgm::WavFile& wav, const std::string& bytes) {
 TEST(WavFileTest, ReadsEveryFormatAndChunkOrder) {
     struct Case {
         const char* what;
-        WavSpec spec;
+        WavLayout layout;
     };
-    auto spec = [](uint16_t channels, uint16_t bits) {
-        WavSpec s;
+    auto layout = [](uint16_t channels, uint16_t bits) {
+        WavLayout s;
         s.channels = channels;
         s.bitsPerSample = bits;
         s.frames = 101;  // odd: odd data sizes in 8-bit mono
         return s;
     };
     std::vector<Case> cases = {
-        {"8-bit mono", spec(1, 8)},   {"8-bit stereo", spec(2, 8)},
-        {"16-bit mono", spec(1, 16)}, {"16-bit stereo", spec(2, 16)},
+        {"8-bit mono", layout(1, 8)},   {"8-bit stereo", layout(2, 8)},
+        {"16-bit mono", layout(1, 16)}, {"16-bit stereo", layout(2, 16)},
     };
-    WavSpec other = spec(1, 8);
+    WavLayout other = layout(1, 8);
     other.chunkBeforeFormat = true;
     other.chunkBeforeData = true;
     cases.push_back({"a chunk before each", other});
-    other = spec(2, 16);
+    other = layout(2, 16);
     other.dataFirst = true;
     cases.push_back({"data before format", other});
-    other = spec(1, 16);
+    other = layout(1, 16);
     other.formatExtra = 6;
     cases.push_back({"a longer format chunk", other});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         vgm::WavFile wav;
-        ASSERT_TRUE(ParseText(wav, soundwriter::MakeWav(c.spec)));
-        EXPECT_EQ(wav.channels, c.spec.channels);
-        EXPECT_EQ(wav.bitsPerSample, c.spec.bitsPerSample);
-        EXPECT_EQ(wav.sampleRate, c.spec.sampleRate);
+        ASSERT_TRUE(ParseText(wav, soundwriter::MakeWav(c.layout)));
+        EXPECT_EQ(wav.channels, c.layout.channels);
+        EXPECT_EQ(wav.bitsPerSample, c.layout.bitsPerSample);
+        EXPECT_EQ(wav.sampleRate, c.layout.sampleRate);
         EXPECT_EQ(wav.formatTag, 1);
-        const std::string samples = soundwriter::WavSamples(c.spec);
+        const std::string samples = soundwriter::WavSamples(c.layout);
         ASSERT_EQ(wav.samples.size(), samples.size());
         EXPECT_EQ(std::memcmp(wav.samples.data(), samples.data(), samples.size()), 0);
     }
 }
 
 TEST(WavFileTest, DamagedFilesStayInsideTheirBytes) {
-    const std::string good = soundwriter::MakeWav(WavSpec{});
+    const std::string good = soundwriter::MakeWav(WavLayout{});
     const size_t dataSizeAt = good.find("data") + 4;
     struct Case {
         const char* what;
@@ -75,8 +75,8 @@ TEST(WavFileTest, DamagedFilesStayInsideTheirBytes) {
     const std::vector<Case> cases = {
         {"empty", "", false, 0},
         {"header only", good.substr(0, 12), false, 0},
-        {"cut inside the samples", good.substr(0, good.size() - 10), true, WavSpec{}.frames * 2 - 10},
-        {"data length past the end", huge, true, WavSpec{}.frames * 2},
+        {"cut inside the samples", good.substr(0, good.size() - 10), true, WavLayout{}.frames * 2 - 10},
+        {"data length past the end", huge, true, WavLayout{}.frames * 2},
         {"format chunk shorter than 16", shortFormat, false, 0},
         {"an unknown chunk longer than the file", hugeSkip, false, 0},
         {"no data chunk", good.substr(0, dataSizeAt - 4), false, 0},
