@@ -59,11 +59,12 @@ bool SaveThread::launch() {
     info.m_argument = this;
     info.m_priority = 2;
     info.m_name = "Save Thread";
-    if (thread_.create(info) == PE_NOERROR) {
-        joinable_ = true;
-        return true;
-    }
+    // Set before the thread exists: the next starter may run on another
+    // thread as soon as this one clears busy.
+    joinable_ = true;
+    if (thread_.create(info) == PE_NOERROR) return true;
     // No thread: write on the caller's thread rather than lose the save.
+    joinable_ = false;
     thread_.close();
     PTTYCallback::Printf(PLOG_WARNING, "SaveThread - no thread could be started; writing at once\n");
     run();
