@@ -19,12 +19,12 @@ void SaveThread::WaitUntilIdle() const {
 }
 
 void SaveThread::joinFinished() {
+    std::lock_guard<std::mutex> hold(handleLock_);
     if (!joinable_) return;
     thread_.join(nullptr);
     thread_.close();
     joinable_ = false;
 }
-
 
 bool SaveThread::begin(const char* name) {
     // One starter wins; a second one (another thread) is refused like a
@@ -59,13 +59,16 @@ bool SaveThread::launch() {
     info.m_argument = this;
     info.m_priority = 2;
     info.m_name = "Save Thread";
-    // Set before the thread exists: the next starter may run on another
-    // thread as soon as this one clears busy.
-    joinable_ = true;
-    if (thread_.create(info) == PE_NOERROR) return true;
+    {
+        // The handle is still being filled in when the thread may already
+        // have finished and the next starter (another thread) wants to join it.
+        std::lock_guard<std::mutex> hold(handleLock_);
+        joinable_ = true;
+        if (thread_.create(info) == PE_NOERROR) return true;
+        joinable_ = false;
+        thread_.close();
+    }
     // No thread: write on the caller's thread rather than lose the save.
-    joinable_ = false;
-    thread_.close();
     PTTYCallback::Printf(PLOG_WARNING, "SaveThread - no thread could be started; writing at once\n");
     run();
     return true;

@@ -252,6 +252,30 @@ TEST_F(SaveDataTest, SavesFromAnotherThreadWhileFramesRun) {
     EXPECT_EQ(file.substr(1 + 4 + 5 + 4, 50000), std::string(50000, 'n'));
 }
 
+// Two threads starting writes (the loading thread creating the file, the main
+// thread's frames): one write at a time, the loser refused with result 3.
+TEST_F(SaveDataTest, WritesStartedFromTwoThreadsRunOneAtATime) {
+    vgm::SaveThread thread;
+    mkdir(host.gameFolder.c_str(), 0755);
+    std::atomic<int> refused{0};
+    auto writer = [&](const char* name, char fill) {
+        const std::string bytes(20000, fill);
+        for (int i = 0; i < 25; ++i) {
+            while (!thread.StartWrite(name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) {
+                ++refused;
+                thread.WaitUntilIdle();
+            }
+        }
+    };
+    std::thread other(writer, "other.dat", 'o');
+    writer("mine.dat", 'm');
+    other.join();
+    thread.WaitUntilIdle();
+    EXPECT_EQ(kxtest::ReadWholeFile(Path("mine.dat")), std::string(20000, 'm'));
+    EXPECT_EQ(kxtest::ReadWholeFile(Path("other.dat")), std::string(20000, 'o'));
+    EXPECT_GT(refused.load(), 0);
+}
+
 TEST_F(SaveDataTest, LeftoverBytesOfALargerImageStayAfterTheMarker) {
     vgm::SaveDataManager manager(&store);
     PutFile(store, "long.dat", std::string(100, 'L'));

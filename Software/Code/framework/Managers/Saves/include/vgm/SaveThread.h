@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,7 @@ private:
     std::atomic<int32_t> result_{kResultNone};
     std::string name_;
     std::vector<uint8_t> data_;
+    std::mutex handleLock_;  // thread_ and joinable_
     PThread thread_;
     bool joinable_ = false;
 };
