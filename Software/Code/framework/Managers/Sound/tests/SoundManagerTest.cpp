@@ -224,6 +224,25 @@ TEST_F(MusicTest, TracksStreamLoopAndSwitch) {
     EXPECT_EQ(state.buffers[0], 0u);
 }
 
+// The main thread's music calls while the decode thread starts and refills
+// tracks: the last request and the last volume win.
+TEST_F(MusicTest, MainThreadCallsWhileDecoding) {
+    vgm::SoundManager sound;
+    for (int i = 0; i < 30; ++i) {
+        sound.RequestMusic(i % 2 == 0 ? "Music/short.ogg" : "Music/stereo.ogg");
+        sound.SetMusicVolume(static_cast<float>(i) / 40.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (i % 3 == 0) sound.StopMusic();
+    }
+    sound.SetMusicVolume(0.5f);
+    sound.RequestMusic("Music/short.ogg");
+    ASSERT_TRUE(WaitFor([&] {
+        const auto s = sound.GetMusicState();
+        return !s.requested && s.streamOpen && s.sampleRate == 22050;
+    }));
+    EXPECT_FLOAT_EQ(sound.GetMusicState().gain, 0.5f);
+}
+
 TEST_F(MusicTest, MissingOrForeignTracksPlayNothing) {
     vgm::SoundManager sound;
     for (const char* path : {"Music/none.ogg", "Music/not-ogg.ogg", ""}) {
