@@ -316,6 +316,11 @@ void MigrateOldSaveFiles(const SaveDataManager& manager, MemoryFileStore& store)
             std::fclose(file);
             continue;
         }
+        if (!S_ISREG(status.st_mode)) {
+            PTTYCallback::Printf(PLOG_WARNING, "MigrateOldSaveFiles - %s is not a plain file: skipped\n", path.c_str());
+            std::fclose(file);
+            continue;
+        }
         std::printf("Migrating %s\n", path.c_str());
         const size_t length = static_cast<size_t>(status.st_size);
         const size_t extra = RecordSize(name, length) +

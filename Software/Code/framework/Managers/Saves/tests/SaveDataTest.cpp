@@ -309,9 +309,10 @@ TEST_F(SaveDataTest, AStoreTooBigForTheImageIsNotSerialised) {
     EXPECT_EQ(FileText(reread, "large.dat").size(), fits);
 }
 
-TEST_F(SaveDataTest, MigratedFilesThatDoNotFitAreSkipped) {
+TEST_F(SaveDataTest, MigratedFilesThatDoNotFitOrAreNoFilesAreSkipped) {
     WriteUserFile("saves.dat", "fits");
     WriteUserFile("stats.sav", std::string(kSaveImageSize, 's'));
+    mkdir(Path("volume.dat").c_str(), 0755);  // not a file
     vgm::SaveDataManager manager(&store);
     manager.Load();
     EXPECT_EQ(Names(store), (std::set<std::string>{"importedsave.dat", "saves.dat"}));
