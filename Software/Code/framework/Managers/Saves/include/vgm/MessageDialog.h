@@ -1,0 +1,37 @@
+// The message dialog and the save utility of a platform with no such
+// services: nothing is displayed (the text goes to the engine log) and every
+// question is answered at once.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+namespace vgm {
+
+class MessageDialog {
+public:
+    using Callback = void (*)(int result);
+
+    // Sets the open flag, logs the text at level 2 and answers at once: -1
+    // when the application was asked to quit, else 0. The callback is not called.
+    int ShowText(const std::u32string& text);
+    int ShowTextWithCallback(const std::u32string& text, Callback callback);
+    // Sets the open flag; the application's quit flag.
+    bool GetResult();
+    bool IsOpen() const { return open_.load(std::memory_order_acquire); }
+    void Close() { open_.store(false, std::memory_order_release); }
+
+    static MessageDialog& GetInstance();
+
+private:
+    std::atomic<bool> open_{false};
+};
+
+// The platform's save utility: never busy here.
+class SaveUtility {
+public:
+    bool IsBusy() const { return false; }
+    void Update() {}
+};
+
+}  // namespace vgm

@@ -1,0 +1,352 @@
+#include "vgm/SaveData.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "Kavex/Core/PResult.h"
+#include "vgm/ManagerHost.h"
+#include "vgm/MemoryFileStore.h"
+#include "vgm/MessageDialog.h"
+#include "vrt/ByteStream.h"
+
+namespace vgm {
+
+namespace {
+
+constexpr size_t kImageWithFlag = kSaveImageSize + 1;
+
+// Older versions kept these as loose files of the user's folder.
+constexpr const char* kOldSaveFiles[] = {"xbox",       "achievements.dat", "saves.dat", "exposed.lvl",
+                                         "volume.dat", "keyboard.dat",     "stats.sav", "skip"};
+constexpr const char* kImportedSaveName = "importedsave.dat";
+
+// Localised notices of the save service.
+constexpr int kTextSaveFileCreated = 1729;
+constexpr int kTextSaveFailed = 1731;
+constexpr int kTextSaveCorrupt = 1733;
+
+bool CountsInImage(const std::string& name) {
+    return name != MemoryFileStore::kGameStateName && name != MemoryFileStore::kSkipName;
+}
+
+size_t RecordSize(const std::string& name, size_t dataSize) {
+    return CountsInImage(name) ? 8 + name.size() + dataSize : 0;
+}
+
+}  // namespace
+
+size_t StoreImageSize(const MemoryFileStore& store) {
+    size_t total = 4;  // end marker
+    store.ForEach([&](const std::string& name, const MemoryFile& file) { total += RecordSize(name, file.GetSize()); });
+    return total;
+}
+
+// --- SaveImage ----------------------------------------------------------------
+
+SaveImage::SaveImage(SaveDataManager& manager) : manager_(manager), image_(kImageWithFlag, 0) { Reset(); }
+
+void SaveImage::Reset() {
+    std::lock_guard<std::mutex> hold(lock_);
+    flag_ = 0;
+    image_[0] = 0;
+    const uint32_t marker = MemoryFileStore::kEndMarker;
+    std::memcpy(image_.data() + 1, &marker, sizeof marker);
+}
+
+bool SaveImage::Serialize() {
+    MemoryFileStore* store = manager_.GetStore();
+    if (store == nullptr) {
+        PTTYCallback::Printf(PLOG_ERROR, "SaveImage::Serialize - there is no file store\n");
+        return false;
+    }
+    const size_t needed = StoreImageSize(*store);
+    if (needed > kSaveImageSize) {
+        PTTYCallback::Printf(PLOG_ERROR, "SaveImage::Serialize - the files take %zu bytes, the image holds %zu: not saved\n",
+                             needed, kSaveImageSize);
+        return false;
+    }
+    std::lock_guard<std::mutex> hold(lock_);
+    vrt::ByteBuffer scratch;
+    scratch.SetLimit(kSaveImageSize);
+    scratch.Bytes().reserve(needed);
+    vrt::ByteStream stream(scratch);
+    if (!store->Serialize(stream)) {
+        PTTYCallback::Printf(PLOG_ERROR, "SaveImage::Serialize - the files do not fit the image: not saved\n");
+        return false;
+    }
+    // Bytes of earlier images after the marker stay as they are.
+    image_[0] = flag_;
+    std::memcpy(image_.data() + 1, scratch.Data(), scratch.Size());
+    manager_.StoreImage(image_.data(), image_.size());
+    return true;
+}
+
+bool SaveImage::MarkAndSerialize() {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        flag_ = 1;
+    }
+    return Serialize();
+}
+
+bool SaveImage::Deserialize(std::string* error) {
+    const std::vector<uint8_t> saved = manager_.CopySaveBuffer();
+    std::lock_guard<std::mutex> hold(lock_);
+    std::memcpy(image_.data(), saved.data(), kImageWithFlag);
+    flag_ = image_[0];
+    MemoryFileStore* store = manager_.GetStore();
+    if (store == nullptr) {
+        if (error != nullptr) *error = "there is no file store";
+        return false;
+    }
+    // A damaged image must not leave a half-read store behind: read it
+    // whole into a scratch store first.
+    {
+        MemoryFileStore scratch;
+        vrt::ByteStream check(image_.data() + 1, kSaveImageSize);
+        if (!scratch.Deserialize(check, error)) return false;
+    }
+    vrt::ByteStream stream(image_.data() + 1, kSaveImageSize);
+    return store->Deserialize(stream, error);
+}
+
+void SaveImage::SaveOnExit() {
+    if (GetManagerHost().HasGameLoaded()) Serialize();
+}
+
+// --- SaveDataManager ----------------------------------------------------------
+
+SaveDataManager::SaveDataManager(MemoryFileStore* store) : store_(store), image_(*this), buffer_(kSaveFileSize, 0) {}
+
+SaveDataManager::~SaveDataManager() {
+    while (IsWriteRequested()) {
+        Update();
+        if (IsWriteRequested()) PThread::Sleep(20);
+    }
+    thread_.WaitUntilIdle();
+}
+
+MemoryFileStore* SaveDataManager::GetStore() const { return store_ != nullptr ? store_ : MemoryFileStore::GetInstance(); }
+
+std::string SaveDataManager::UserFilePath(const char* name) const {
+    return GetManagerHost().GetGameFolder() + "/" + name;
+}
+
+void SaveDataManager::StoreImage(const uint8_t* bytes, size_t length) {
+    std::lock_guard<std::mutex> lock(bufferLock_);
+    std::memcpy(buffer_.data(), bytes, length < buffer_.size() ? length : buffer_.size());
+    writeRequested_.store(true, std::memory_order_release);
+}
+
+std::vector<uint8_t> SaveDataManager::CopySaveBuffer() const {
+    std::lock_guard<std::mutex> lock(bufferLock_);
+    return buffer_;
+}
+
+bool SaveDataManager::TakeWriteRequest(std::vector<uint8_t>& copy) {
+    std::lock_guard<std::mutex> lock(bufferLock_);
+    if (!writeRequested_.exchange(false, std::memory_order_acq_rel)) return false;
+    copy.assign(buffer_.begin(), buffer_.end());
+    return true;
+}
+
+void SaveDataManager::Update() {
+    if (!thread_.IsBusy() && IsWriteRequested()) {
+        std::vector<uint8_t> copy;
+        if (TakeWriteRequest(copy)) {
+            lastResult_.store(-1, std::memory_order_release);
+            if (!thread_.StartWrite(kSaveFileName, std::move(copy))) {
+                // Another thread started a write meanwhile: ask again next frame.
+                writeRequested_.store(true, std::memory_order_release);
+            }
+        }
+    }
+    lastResult_.store(thread_.GetResult(), std::memory_order_release);
+    // The platform's per-frame save hook does nothing here.
+}
+
+void SaveDataManager::DrawSavingIcon() {
+    if (icon_ != nullptr && (thread_.IsBusy() || IsWriteRequested())) icon_->Draw();
+}
+
+bool SaveDataManager::FileExists(const char* name) const {
+    FILE* file = std::fopen(UserFilePath(name).c_str(), "rb");
+    if (file == nullptr) return false;
+    std::fclose(file);
+    return true;
+}
+
+bool SaveDataManager::ReadFile(const char* name, void* buffer, size_t capacity) const {
+    const std::string path = UserFilePath(name);
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        std::printf("Unable to open %s\n", path.c_str());
+        return false;
+    }
+    std::printf("Successfully opened %s\n", path.c_str());
+    const size_t got = std::fread(buffer, 1, capacity, file);
+    (void)got;
+    std::fclose(file);
+    return true;
+}
+
+void SaveDataManager::DeleteFile(const char* name) const { std::remove(UserFilePath(name).c_str()); }
+
+void SaveDataManager::CreateSaveFile() {
+    creating_.store(true, std::memory_order_release);
+    const std::vector<uint8_t> zeros(kSaveFileSize, 0);
+    for (;;) {
+        thread_.WaitUntilIdle();
+        if (thread_.StartWrite(kSaveFileName, zeros.data(), zeros.size())) break;
+    }
+    thread_.WaitUntilIdle();
+    creating_.store(false, std::memory_order_release);
+}
+
+void SaveDataManager::RecreateSaveFile() {
+    if (!FileExists(kSaveFileName)) {
+        CreateSaveFile();
+        saveFileState_ = thread_.GetResult();
+    }
+    if (saveFileState_ != 0) {
+        ResetAndMigrate();
+        MessageDialog::GetInstance().ShowTextWithCallback(GetManagerHost().GetLocalizedText(kTextSaveFileCreated), nullptr);
+    }
+}
+
+void SaveDataManager::ResetAndMigrate() {
+    {
+        std::lock_guard<std::mutex> lock(bufferLock_);
+        std::fill(buffer_.begin(), buffer_.end(), 0);
+    }
+    image_.Reset();
+    MemoryFileStore* store = GetStore();
+    if (store != nullptr) MigrateOldSaveFiles(*this, *store);
+    image_.MarkAndSerialize();
+    image_.Serialize();
+}
+
+void SaveDataManager::Load() {
+    {
+        std::lock_guard<std::mutex> lock(bufferLock_);
+        std::fill(buffer_.begin(), buffer_.end(), 0);
+    }
+    writeRequested_.store(false, std::memory_order_release);
+
+    ManagerHost& host = GetManagerHost();
+    icon_ = host.CreateSavingIcon("savingAnimation", 10.0f);
+    if (icon_ != nullptr) {
+        int viewWidth = 0;
+        int viewHeight = 0;
+        host.GetViewSize(viewWidth, viewHeight);
+        const float x = static_cast<float>(viewWidth) * 0.925f - static_cast<float>(icon_->GetWidth());
+        const float y = static_cast<float>(viewHeight) * 0.925f - static_cast<float>(icon_->GetHeight());
+        icon_->SetPosition(static_cast<int>(x), static_cast<int>(y));
+    }
+    lastResult_.store(-1, std::memory_order_release);
+    // The achievement service's per-frame hook does nothing here.
+
+    uint8_t outcome = 0;
+    if (FileExists(kSaveFileName)) {
+        std::vector<uint8_t> bytes(kSaveFileSize, 0);
+        if (ReadFile(kSaveFileName, bytes.data(), bytes.size())) {
+            {
+                std::lock_guard<std::mutex> lock(bufferLock_);
+                buffer_.swap(bytes);
+            }
+            std::string error;
+            if (image_.Deserialize(&error)) {
+                outcome = image_.GetFlag();
+            } else {
+                // Keep the damaged file for the user and start afresh.
+                const std::string path = UserFilePath(kSaveFileName);
+                const std::string kept = UserFilePath(kDamagedSaveFileName);
+                const bool moved = std::rename(path.c_str(), kept.c_str()) == 0;
+                PTTYCallback::Printf(PLOG_ERROR, "SaveDataManager::Load - %s is damaged (%s); %s\n", path.c_str(),
+                                     error.c_str(), moved ? "kept as SaveData.sav.bad" : "it could not be set aside");
+                image_.Reset();
+                std::lock_guard<std::mutex> lock(bufferLock_);
+                std::fill(buffer_.begin(), buffer_.end(), 0);
+            }
+        }
+    }
+    if (outcome == 0) RecreateSaveFile();
+    // Written back at every start.
+    if (!host.IsExitRequested()) image_.Serialize();
+    loaded_.store(true, std::memory_order_release);
+}
+
+void SaveDataManager::HandleServiceResult(int32_t result) {
+    MessageDialog& dialog = MessageDialog::GetInstance();
+    ManagerHost& host = GetManagerHost();
+    switch (result) {
+        case 2:
+            image_.MarkAndSerialize();
+            dialog.ShowTextWithCallback(host.GetLocalizedText(kTextSaveCorrupt), nullptr);
+            break;
+        case 1:
+            break;
+        case 0:
+        case -1:
+            dialog.ShowText(host.GetLocalizedText(kTextSaveFailed));
+            break;
+        default:
+            PTTYCallback::Printf(PLOG_INFO, "Unknown result (0x%x)\n", static_cast<unsigned>(result));
+            break;
+    }
+}
+
+// --- Migration ------------------------------------------------------------------
+
+void MigrateOldSaveFiles(const SaveDataManager& manager, MemoryFileStore& store) {
+    store.Clear();
+    size_t imageSize = StoreImageSize(store);
+    for (const char* name : kOldSaveFiles) {
+        const std::string path = manager.UserFilePath(name);
+        FILE* file = std::fopen(path.c_str(), "rb");
+        if (file == nullptr) {
+            std::printf("%s not found\n", path.c_str());
+            continue;
+        }
+        struct stat status {};
+        if (fstat(fileno(file), &status) != 0) {
+            std::printf("Unable to get status of %s\n", path.c_str());
+            std::fclose(file);
+            continue;
+        }
+        if (!S_ISREG(status.st_mode)) {
+            PTTYCallback::Printf(PLOG_WARNING, "MigrateOldSaveFiles - %s is not a plain file: skipped\n", path.c_str());
+            std::fclose(file);
+            continue;
+        }
+        std::printf("Migrating %s\n", path.c_str());
+        const size_t length = static_cast<size_t>(status.st_size);
+        const size_t extra = RecordSize(name, length) +
+                             (std::strcmp(name, "saves.dat") == 0 ? RecordSize(kImportedSaveName, 0) : 0);
+        if (imageSize + extra > kSaveImageSize) {
+            PTTYCallback::Printf(PLOG_ERROR, "MigrateOldSaveFiles - %s (%zu bytes) does not fit the save image: skipped\n",
+                                 path.c_str(), length);
+            std::fclose(file);
+            continue;
+        }
+        std::vector<uint8_t> bytes(length);
+        const size_t got = length != 0 ? std::fread(bytes.data(), 1, length, file) : 0;
+        std::fclose(file);
+        MemoryFile* stored = store.OpenForWrite(name);
+        if (stored == nullptr || !stored->Write(bytes.data(), static_cast<uint32_t>(got))) {
+            PTTYCallback::Printf(PLOG_ERROR, "MigrateOldSaveFiles - %s could not be stored\n", path.c_str());
+            store.Remove(name);
+            continue;
+        }
+        stored->Rewind();
+        imageSize += RecordSize(name, got);
+        if (std::strcmp(name, "saves.dat") == 0 && store.OpenForWrite(kImportedSaveName) != nullptr) {
+            imageSize += RecordSize(kImportedSaveName, 0);
+        }
+    }
+    std::fflush(stdout);
+}
+
+}  // namespace vgm

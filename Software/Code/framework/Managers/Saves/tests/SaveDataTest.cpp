@@ -1,0 +1,438 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kxtest/Files.h"
+#include "vgm/MemoryFileStore.h"
+#include "vgm/MessageDialog.h"
+#include "vgm/RecordingManagerHost.h"
+#include "vgm/SaveData.h"
+#include "vrt/ByteStream.h"
+
+namespace {
+
+using vgm::kSaveFileSize;
+using vgm::kSaveImageSize;
+
+std::string MakeTempFolder() {
+    const char* base = std::getenv("HOME");
+    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/saves-XXXXXX";
+    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+    return pattern + "/Velmora Dunmere";
+}
+
+void PutFile(vgm::MemoryFileStore& store, const std::string& name, const std::string& bytes) {
+    vgm::MemoryFile* file = store.OpenForWrite(name);
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->Write(bytes.data(), static_cast<uint32_t>(bytes.size())));
+}
+
+std::string FileText(vgm::MemoryFileStore& store, const std::string& name) {
+    vgm::MemoryFile* file = store.OpenForRead(name);
+    if (file == nullptr) return "<absent>";
+    return std::string(reinterpret_cast<const char*>(file->GetData()), file->GetSize());
+}
+
+std::set<std::string> Names(const vgm::MemoryFileStore& store) {
+    std::set<std::string> names;
+    store.ForEach([&](const std::string& name, const vgm::MemoryFile&) { names.insert(name); });
+    return names;
+}
+
+// A whole "SaveData.sav" holding the given files with flag 1.
+std::string SaveFileWith(const std::vector<std::pair<std::string, std::string>>& files, uint8_t flag = 1) {
+    vgm::MemoryFileStore store;
+    for (const auto& [name, bytes] : files) PutFile(store, name, bytes);
+    vrt::ByteBuffer buffer;
+    vrt::ByteStream stream(buffer);
+    EXPECT_TRUE(store.Serialize(stream));
+    std::string image(kSaveFileSize, '\0');
+    image[0] = static_cast<char>(flag);
+    std::memcpy(image.data() + 1, buffer.Data(), buffer.Size());
+    return image;
+}
+
+uint32_t U32At(const std::string& bytes, size_t offset) {
+    uint32_t value = 0;
+    std::memcpy(&value, bytes.data() + offset, 4);
+    return value;
+}
+
+class SaveDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host.gameFolder = MakeTempFolder();
+        vgm::SetManagerHost(&host);
+    }
+    void TearDown() override { vgm::SetManagerHost(nullptr); }
+
+    std::string Path(const char* name) const { return host.gameFolder + "/" + name; }
+    std::string SaveFile() const { return kxtest::ReadWholeFile(Path(vgm::kSaveFileName)); }
+    void WriteUserFile(const char* name, const std::string& bytes) {
+        mkdir(host.gameFolder.c_str(), 0755);
+        kxtest::WriteWholeFile(Path(name), bytes);
+    }
+    // Runs frames until the requested write is on disk.
+    static void Flush(vgm::SaveDataManager& manager) {
+        manager.Update();
+        manager.GetThread().WaitUntilIdle();
+        manager.Update();
+    }
+
+    vgm::RecordingManagerHost host;
+    vgm::MemoryFileStore store;
+};
+
+TEST_F(SaveDataTest, FirstStartWritesAnEmptyMarkedImage) {
+    vgm::SaveDataManager manager(&store);
+    manager.Load();
+    EXPECT_TRUE(manager.IsLoaded());
+    // The zero-filled file was written while loading; the store follows at the next frame.
+    Flush(manager);
+    const std::string file = SaveFile();
+    ASSERT_EQ(file.size(), kSaveFileSize);
+    EXPECT_EQ(file[0], 1);
+    EXPECT_EQ(U32At(file, 1), vgm::MemoryFileStore::kEndMarker);
+    EXPECT_EQ(file.find_first_not_of('\0', 5), std::string::npos);
+    EXPECT_EQ(manager.GetLastResult(), -1);
+    EXPECT_TRUE(vgm::MessageDialog::GetInstance().IsOpen());  // the "file created" notice
+    vgm::MessageDialog::GetInstance().Close();
+}
+
+TEST_F(SaveDataTest, OldFilesAreMigratedOnceAndSkipStaysInMemory) {
+    WriteUserFile("saves.dat", "old progress");
+    WriteUserFile("volume.dat", "7");
+    WriteUserFile("skip", "1");
+    {
+        vgm::SaveDataManager manager(&store);
+        manager.Load();
+        EXPECT_EQ(Names(store), (std::set<std::string>{"importedsave.dat", "saves.dat", "skip", "volume.dat"}));
+        EXPECT_EQ(FileText(store, "importedsave.dat"), "");
+        Flush(manager);
+    }
+    vgm::MemoryFileStore reread;
+    vgm::SaveDataManager again(&reread);
+    WriteUserFile("saves.dat", "newer loose file, not migrated again");
+    again.Load();
+    EXPECT_EQ(Names(reread), (std::set<std::string>{"importedsave.dat", "saves.dat", "volume.dat"}));
+    EXPECT_EQ(FileText(reread, "saves.dat"), "old progress");
+}
+
+// Start-up over an existing "SaveData.sav": a good image is read; a fresh
+// (flag 0) or damaged one starts as a new user would, a damaged one kept aside.
+TEST_F(SaveDataTest, StartUpOverAnExistingFile) {
+    const std::string good = SaveFileWith({{"a.dat", "alpha"}, {"b.dat", "beta"}});
+    const size_t secondRecord = 1 + 4 + 5 + 4 + 5;  // after "a.dat" and its data
+    struct Case {
+        const char* name;
+        std::function<std::string()> file;
+        bool kept;  // as "SaveData.sav.bad"
+        std::set<std::string> store;
+    };
+    const std::vector<Case> cases = {
+        {"good image", [&] { return good; }, false, {"a.dat", "b.dat"}},
+        {"short file", [&] { return good.substr(0, 40); }, false, {"a.dat", "b.dat"}},
+        {"flag 0", [&] { return SaveFileWith({{"a.dat", "alpha"}}, 0); }, false, {"old.dat"}},
+        {"empty file", [] { return std::string(); }, false, {"old.dat"}},
+        {"name length 40", [&] {
+             std::string f = good;
+             const uint32_t bad = 40;
+             std::memcpy(f.data() + secondRecord, &bad, 4);
+             return f;
+         }, true, {"old.dat"}},
+        {"data length past the image", [&] {
+             std::string f = good;
+             const uint32_t bad = 0x7FFFFFFF;
+             std::memcpy(f.data() + secondRecord + 4 + 5, &bad, 4);
+             return f;
+         }, true, {"old.dat"}},
+        {"no end marker", [&] {
+             std::string f(kSaveFileSize, '\0');
+             f[0] = 1;
+             for (size_t at = 1; at + 14 <= kSaveImageSize; at += 14) {
+                 const uint32_t nameLength = 5, dataLength = 1;
+                 std::memcpy(f.data() + at, &nameLength, 4);
+                 std::memcpy(f.data() + at + 4, "x.dat", 5);
+                 std::memcpy(f.data() + at + 9, &dataLength, 4);
+                 f[at + 13] = 'x';
+             }
+             return f;
+         }, true, {"old.dat"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = MakeTempFolder();
+        host.gameFolder = folder;
+        // "old.dat" stands for what migration brings: any older file.
+        WriteUserFile("exposed.lvl", "level");
+        WriteUserFile(vgm::kSaveFileName, c.file());
+        vgm::MemoryFileStore live;
+        PutFile(live, "stale.dat", "from before");
+        vgm::SaveDataManager manager(&live);
+        manager.Load();
+        std::set<std::string> expected = c.store;
+        if (expected.count("old.dat") != 0) {
+            expected.erase("old.dat");
+            expected.insert("exposed.lvl");
+        }
+        EXPECT_EQ(Names(live), expected);
+        const std::string kept = kxtest::ReadWholeFile(Path(vgm::kDamagedSaveFileName));
+        EXPECT_EQ(!kept.empty(), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(kept, c.file());
+        }
+        Flush(manager);
+        vgm::MemoryFileStore reread;
+        vgm::SaveDataManager check(&reread);
+        check.Load();
+        EXPECT_EQ(Names(reread), expected);
+        vgm::MessageDialog::GetInstance().Close();
+    }
+}
+
+TEST_F(SaveDataTest, TwoRequestsInAFrameGiveOneWriteOfTheNewerBytes) {
+    vgm::SaveDataManager manager(&store);
+    manager.Load();
+    Flush(manager);
+    PutFile(store, "n.dat", "first");
+    ASSERT_TRUE(manager.GetImage().Serialize());
+    PutFile(store, "n.dat", "second");
+    ASSERT_TRUE(manager.GetImage().Serialize());
+    Flush(manager);
+    EXPECT_NE(SaveFile().find("second"), std::string::npos);
+    // Nothing is left to write: a removed file is not written again.
+    std::remove(Path(vgm::kSaveFileName).c_str());
+    Flush(manager);
+    EXPECT_TRUE(SaveFile().empty());
+}
+
+TEST_F(SaveDataTest, ARequestDuringAWriteIsWrittenAfterIt) {
+    vgm::SaveDataManager manager(&store);
+    manager.Load();
+    Flush(manager);
+    PutFile(store, "n.dat", "during");
+    manager.GetImage().Serialize();
+    manager.Update();  // the write starts
+    PutFile(store, "n.dat", "after!");
+    manager.GetImage().Serialize();
+    manager.Update();  // busy or not: the request stays until handed over
+    manager.GetThread().WaitUntilIdle();
+    Flush(manager);
+    EXPECT_NE(SaveFile().find("after!"), std::string::npos);
+    EXPECT_FALSE(manager.IsWriteRequested());
+}
+
+// Saves asked for on another thread (the loading thread) while the main
+// thread runs its frames: every hand-off sees a whole image.
+TEST_F(SaveDataTest, SavesFromAnotherThreadWhileFramesRun) {
+    vgm::SaveDataManager manager(&store);
+    PutFile(store, "n.dat", std::string(50000, 'n'));
+    std::atomic<bool> done{false};
+    std::thread saver([&] {
+        for (int i = 0; i < 40; ++i) manager.GetImage().MarkAndSerialize();
+        done = true;
+    });
+    while (!done) manager.Update();
+    saver.join();
+    Flush(manager);
+    const std::string file = SaveFile();
+    ASSERT_EQ(file.size(), kSaveFileSize);
+    EXPECT_EQ(file[0], 1);
+    EXPECT_EQ(file.substr(1 + 4 + 5 + 4, 50000), std::string(50000, 'n'));
+}
+
+// Two threads starting writes (the loading thread creating the file, the main
+// thread's frames): one write at a time, the loser refused with result 3.
+TEST_F(SaveDataTest, WritesStartedFromTwoThreadsRunOneAtATime) {
+    vgm::SaveThread thread;
+    mkdir(host.gameFolder.c_str(), 0755);
+    std::atomic<int> refused{0};
+    auto writer = [&](const char* name, char fill) {
+        const std::string bytes(20000, fill);
+        for (int i = 0; i < 25; ++i) {
+            while (!thread.StartWrite(name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) {
+                ++refused;
+                thread.WaitUntilIdle();
+            }
+        }
+    };
+    std::thread other(writer, "other.dat", 'o');
+    writer("mine.dat", 'm');
+    other.join();
+    thread.WaitUntilIdle();
+    EXPECT_EQ(kxtest::ReadWholeFile(Path("mine.dat")), std::string(20000, 'm'));
+    EXPECT_EQ(kxtest::ReadWholeFile(Path("other.dat")), std::string(20000, 'o'));
+    EXPECT_GT(refused.load(), 0);
+}
+
+TEST_F(SaveDataTest, LeftoverBytesOfALargerImageStayAfterTheMarker) {
+    vgm::SaveDataManager manager(&store);
+    PutFile(store, "long.dat", std::string(100, 'L'));
+    manager.GetImage().MarkAndSerialize();
+    store.Remove("long.dat");
+    PutFile(store, "s", "x");
+    manager.GetImage().Serialize();
+    const std::vector<uint8_t> buffer = manager.CopySaveBuffer();
+    const std::string bytes(buffer.begin(), buffer.end());
+    EXPECT_EQ(bytes[0], 1);
+    EXPECT_EQ(U32At(bytes, 1 + 4 + 1 + 4 + 1), vgm::MemoryFileStore::kEndMarker);
+    EXPECT_EQ(bytes.substr(40, 20), std::string(20, 'L'));
+}
+
+TEST_F(SaveDataTest, AStoreTooBigForTheImageIsNotSerialised) {
+    vgm::SaveDataManager manager(&store);
+    PutFile(store, "small.dat", "kept");
+    ASSERT_TRUE(manager.GetImage().MarkAndSerialize());
+    Flush(manager);
+    // One record takes 8 + name bytes besides its data, the marker 4.
+    const size_t fits = kSaveImageSize - 4 - (8 + 9 + 4) - (8 + 9);
+    PutFile(store, "large.dat", std::string(fits, 'x'));
+    EXPECT_TRUE(manager.GetImage().Serialize());
+    Flush(manager);
+    PutFile(store, "large.dat", std::string(fits + 1, 'x'));
+    EXPECT_FALSE(manager.GetImage().Serialize());
+    EXPECT_FALSE(manager.IsWriteRequested());
+    vgm::MemoryFileStore reread;
+    vgm::SaveDataManager check(&reread);
+    check.Load();
+    EXPECT_EQ(FileText(reread, "large.dat").size(), fits);
+}
+
+TEST_F(SaveDataTest, MigratedFilesThatDoNotFitOrAreNoFilesAreSkipped) {
+    WriteUserFile("saves.dat", "fits");
+    WriteUserFile("stats.sav", std::string(kSaveImageSize, 's'));
+    mkdir(Path("volume.dat").c_str(), 0755);  // not a file
+    vgm::SaveDataManager manager(&store);
+    manager.Load();
+    EXPECT_EQ(Names(store), (std::set<std::string>{"importedsave.dat", "saves.dat"}));
+    vgm::MessageDialog::GetInstance().Close();
+}
+
+TEST_F(SaveDataTest, AFailedWriteKeepsTheStoreAndTheNextRequestTriesAgain) {
+    vgm::SaveDataManager manager(&store);
+    manager.Load();
+    Flush(manager);
+    const std::string good = host.gameFolder;
+    // A game folder below a plain file cannot be made.
+    host.gameFolder = good + "/" + vgm::kSaveFileName + "/sub";
+    PutFile(store, "n.dat", "retry");
+    manager.GetImage().Serialize();
+    Flush(manager);
+    EXPECT_EQ(manager.GetLastResult(), vgm::SaveThread::kResultWriteFailed);
+    host.gameFolder = good;
+    EXPECT_EQ(SaveFile().find("retry"), std::string::npos);
+    manager.GetImage().Serialize();
+    Flush(manager);
+    EXPECT_EQ(manager.GetLastResult(), -1);
+    EXPECT_NE(SaveFile().find("retry"), std::string::npos);
+}
+
+TEST_F(SaveDataTest, ExitWritesThePendingSaveOnlyAfterTheGameLoaded) {
+    for (bool loaded : {false, true}) {
+        SCOPED_TRACE(loaded);
+        host.gameFolder = MakeTempFolder();
+        host.gameLoaded = loaded;
+        vgm::MemoryFileStore live;
+        PutFile(live, "exit.dat", "last state");
+        {
+            vgm::SaveDataManager manager(&live);
+            manager.GetImage().SaveOnExit();
+        }
+        EXPECT_EQ(SaveFile().find("last state") != std::string::npos, loaded);
+    }
+}
+
+TEST_F(SaveDataTest, SavingIconIsPlacedAndDrawnWhileAWriteIsPending) {
+    host.iconWidth = 64;
+    host.iconHeight = 32;
+    vgm::SaveDataManager manager(&store);
+    manager.Load();
+    manager.GetThread().WaitUntilIdle();
+    const std::vector<std::string> calls = host.Calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "icon savingAnimation 10");
+    EXPECT_EQ(calls[1], "icon at 883 678");  // 1024 x 0.925 - 64, 768 x 0.925 - 32
+    host.ClearCalls();
+    manager.DrawSavingIcon();  // the start-up write is requested
+    Flush(manager);
+    manager.DrawSavingIcon();
+    EXPECT_EQ(host.Calls(), std::vector<std::string>{"icon draw"});
+    vgm::MessageDialog::GetInstance().Close();
+}
+
+TEST(MessageDialogTest, AnswersAtOnce) {
+    vgm::RecordingManagerHost host;
+    vgm::SetManagerHost(&host);
+    vgm::MessageDialog dialog;
+    EXPECT_EQ(dialog.ShowText(U"Saved \u00e9"), 0);
+    EXPECT_TRUE(dialog.IsOpen());
+    dialog.Close();
+    host.quitRequested = true;
+    EXPECT_EQ(dialog.ShowTextWithCallback(U"bye", [](int) { FAIL() << "the callback is never called"; }), -1);
+    EXPECT_TRUE(dialog.GetResult());
+    vgm::SetManagerHost(nullptr);
+}
+
+// Killed in the middle of saving, the program leaves either the old or the new
+// image on disk, whole. The child (this program again) saves in a loop,
+// alternating two stores, until it is killed.
+TEST(SaveKillTest, ChildSavesUntilKilled) {
+    const char* folder = std::getenv("VGM_SAVE_LOOP_FOLDER");
+    if (folder == nullptr) GTEST_SKIP() << "run by KilledMidSaveLeavesAWholeImage";
+    vgm::RecordingManagerHost host;
+    host.gameFolder = folder;
+    vgm::SetManagerHost(&host);
+    vgm::MemoryFileStore store;
+    vgm::SaveDataManager manager(&store);
+    for (uint32_t round = 0;; ++round) {
+        PutFile(store, "round.dat", std::string(100000 + (round % 2) * 50000, static_cast<char>('a' + round % 2)));
+        manager.GetImage().MarkAndSerialize();
+        manager.Update();
+        manager.GetThread().WaitUntilIdle();
+        if (round == 2) kxtest::WriteWholeFile(std::string(folder) + "/ready", "1");
+    }
+}
+
+TEST(SaveKillTest, KilledMidSaveLeavesAWholeImage) {
+    const std::string folder = MakeTempFolder();
+    mkdir(folder.c_str(), 0755);
+    const std::string contents[2] = {std::string(100000, 'a'), std::string(150000, 'b')};
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::remove((folder + "/ready").c_str());
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setenv("VGM_SAVE_LOOP_FOLDER", folder.c_str(), 1);
+            execl("/proc/self/exe", "save-loop", "--gtest_filter=SaveKillTest.ChildSavesUntilKilled", nullptr);
+            _exit(127);
+        }
+        for (int wait = 0; wait < 2000 && kxtest::ReadWholeFile(folder + "/ready").empty(); ++wait) usleep(5000);
+        usleep(static_cast<useconds_t>(500 + (attempt * 1700) % 9000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        // Whole: full size, marked, and an image that reads to one of the two stores.
+        const std::string onDisk = kxtest::ReadWholeFile(folder + "/" + vgm::kSaveFileName);
+        ASSERT_EQ(onDisk.size(), kSaveFileSize) << "attempt " << attempt;
+        EXPECT_EQ(onDisk[0], 1);
+        vgm::MemoryFileStore reread;
+        vrt::ByteStream stream(reinterpret_cast<const uint8_t*>(onDisk.data()) + 1, kSaveImageSize);
+        ASSERT_TRUE(reread.Deserialize(stream)) << "attempt " << attempt;
+        const std::string round = FileText(reread, "round.dat");
+        EXPECT_TRUE(round == contents[0] || round == contents[1]) << "attempt " << attempt << ": " << round.size();
+    }
+}
+
+}  // namespace

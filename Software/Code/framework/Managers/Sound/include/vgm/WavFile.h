@@ -1,0 +1,40 @@
+// A RIFF WAV file read for one sound effect: its format fields and sample
+// bytes. The sample data are taken as PCM whatever the format tag says.
+//
+// Layout read: "RIFF", u32 size, "WAVE" (none of the three is checked), then
+// chunks {4-byte id, u32 size, size bytes} searched twice for "fmt " and
+// "data" in either order; other chunks are skipped (no pad byte after odd
+// sizes). Every length is bounded by the bytes left in the file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vgm {
+
+class FileReader;
+
+class WavFile {
+public:
+    uint16_t formatTag = 0;
+    uint16_t channels = 0;
+    uint32_t sampleRate = 0;
+    uint16_t bitsPerSample = 0;
+    std::vector<uint8_t> samples;
+
+    // Reads the file's bytes; false when it has no format chunk or no data
+    // chunk (the fields then hold what was found).
+    bool Parse(const uint8_t* bytes, size_t size);
+    // The reader's whole data (it stays with the reader).
+    bool Read(FileReader& reader);
+
+    bool HasFormat() const { return hasFormat_; }
+    bool HasData() const { return hasData_; }
+
+private:
+    bool hasFormat_ = false;
+    bool hasData_ = false;
+};
+
+}  // namespace vgm

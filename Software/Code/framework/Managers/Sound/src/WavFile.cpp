@@ -1,0 +1,94 @@
+#include "vgm/WavFile.h"
+
+#include <cstring>
+
+#include "vgm/FileReader.h"
+
+namespace vgm {
+
+namespace {
+
+class Cursor {
+public:
+    Cursor(const uint8_t* bytes, size_t size) : bytes_(bytes), size_(size) {}
+    size_t Left() const { return at_ < size_ ? size_ - at_ : 0; }
+    size_t Position() const { return at_; }
+    bool Take(void* out, size_t n) {
+        if (n > Left()) return false;
+        std::memcpy(out, bytes_ + at_, n);
+        at_ += n;
+        return true;
+    }
+    bool U16(uint16_t& v) {
+        uint8_t b[2];
+        if (!Take(b, 2)) return false;
+        v = static_cast<uint16_t>(b[0] | (b[1] << 8));
+        return true;
+    }
+    bool U32(uint32_t& v) {
+        uint8_t b[4];
+        if (!Take(b, 4)) return false;
+        v = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
+            (static_cast<uint32_t>(b[3]) << 24);
+        return true;
+    }
+    // Moves on by n, never past the end; false when cut short.
+    bool Skip(size_t n) {
+        const bool whole = n <= Left();
+        at_ += whole ? n : Left();
+        return whole;
+    }
+    const uint8_t* Here() const { return bytes_ + at_; }
+
+private:
+    const uint8_t* bytes_;
+    size_t size_;
+    size_t at_ = 0;
+};
+
+}  // namespace
+
+bool WavFile::Parse(const uint8_t* bytes, size_t size) {
+    *this = WavFile{};
+    Cursor in(bytes, size);
+    uint8_t tag[4];
+    uint32_t riffSize = 0;
+    if (!in.Take(tag, 4) || !in.U32(riffSize) || !in.Take(tag, 4)) return false;
+
+    for (int search = 0; search < 2; ++search) {
+        while (in.Left() > 0) {
+            char id[4];
+            uint32_t chunkSize = 0;
+            if (!in.Take(id, 4) || !in.U32(chunkSize)) break;
+            if (std::memcmp(id, "fmt ", 4) == 0) {
+                uint32_t byteRate = 0;
+                uint16_t blockAlign = 0;
+                if (chunkSize < 16 || !in.U16(formatTag) || !in.U16(channels) || !in.U32(sampleRate) ||
+                    !in.U32(byteRate) || !in.U16(blockAlign) || !in.U16(bitsPerSample)) {
+                    return false;
+                }
+                hasFormat_ = true;
+                in.Skip(chunkSize - 16);
+                break;
+            }
+            if (std::memcmp(id, "data", 4) == 0) {
+                // A data chunk longer than the file holds what the file has.
+                const size_t length = chunkSize < in.Left() ? chunkSize : in.Left();
+                samples.assign(in.Here(), in.Here() + length);
+                in.Skip(length);
+                hasData_ = true;
+                break;
+            }
+            if (!in.Skip(chunkSize)) break;
+        }
+    }
+    return hasFormat_ && hasData_;
+}
+
+bool WavFile::Read(FileReader& reader) {
+    reader.WaitUntilLoaded();
+    if (reader.GetData() == nullptr) return false;
+    return Parse(reader.GetData(), reader.GetSize());
+}
+
+}  // namespace vgm

@@ -1,0 +1,80 @@
+// soundwriter: writes the demo sounds.
+//   soundwriter wavs TABLE OUTDIR   one WAV per record of a sound table, named
+//                                   "<record name>.wav", a short tone each
+//   soundwriter ogg OUT.ogg [SECONDS]  an Ogg Vorbis track (stereo, 44.1 kHz)
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "SoundWriter.h"
+#include "kxplat/AtomicFile.h"
+#include "vgm/DataTables.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: soundwriter wavs TABLE OUTDIR\n"
+                 "       soundwriter ogg OUT.ogg [SECONDS]\n");
+    return 2;
+}
+
+bool readFile(const char* path, std::string& out) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (f == nullptr) return false;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+    std::fclose(f);
+    return true;
+}
+
+bool write(const std::string& path, const std::string& bytes) {
+    std::string error;
+    if (kxplat::WriteFileAtomically(path, bytes, &error)) return true;
+    std::fprintf(stderr, "soundwriter: %s\n", error.c_str());
+    return false;
+}
+
+int wavs(const char* table, const std::string& outDir) {
+    std::string bytes;
+    if (!readFile(table, bytes)) {
+        std::fprintf(stderr, "soundwriter: %s cannot be read\n", table);
+        return 1;
+    }
+    vgm::ZPXDataManager tables;
+    const PResult result = tables.ParseSounds(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (result != PE_NOERROR) {
+        std::fprintf(stderr, "soundwriter: %s refused (%d)\n", table, static_cast<int>(result));
+        return 1;
+    }
+    for (uint32_t i = 0; i < tables.GetSoundCount(); ++i) {
+        const vgm::SoundRecord* record = tables.GetSoundRecordAt(static_cast<int32_t>(i));
+        soundwriter::WavLayout layout;
+        layout.channels = i % 2 == 0 ? 1 : 2;
+        layout.bitsPerSample = i % 3 == 2 ? 8 : 16;
+        layout.frames = layout.sampleRate / 4;
+        layout.frequency = 330.0f + 110.0f * static_cast<float>(i);
+        const std::string name(record->name, strnlen(record->name, sizeof record->name));
+        if (!write(outDir + "/" + name + ".wav", soundwriter::MakeWav(layout))) return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "wavs") == 0) return wavs(argv[2], argv[3]);
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "ogg") == 0) {
+        const float seconds = argc == 4 ? std::strtof(argv[3], nullptr) : 4.0f;
+        if (!(seconds > 0.0f && seconds <= 600.0f)) return usage();
+        const std::string track = soundwriter::EncodeOgg(2, 44100, seconds, 220.0f);
+        if (track.empty()) {
+            std::fprintf(stderr, "soundwriter: the encoder refused\n");
+            return 1;
+        }
+        return write(argv[2], track) ? 0 : 1;
+    }
+    return usage();
+}
