@@ -547,7 +547,7 @@ PResult GameApplication::exitApplication() {
   GameFrameHost& host = GameHost();
   host.RunService("MessageDialog::Close");
   host.RunService("OnlineService::Terminate");
-  m_exitRequested.store(true, std::memory_order_release);
+  RequestExit();
   CommitQueuedDataBlocks();
   while (CSplashScreen::IsLoading() && !IsLoadingDone()) PThread::Sleep(100);
   CSplashScreen::JoinLoadingThread();

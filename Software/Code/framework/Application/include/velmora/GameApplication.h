@@ -79,6 +79,8 @@ class GameApplication : public PApplication {
   int32_t GetViewWidth() const { return m_viewWidth; }
   int32_t GetViewHeight() const { return m_viewHeight; }
   float GetViewScale() const { return m_viewScale; }
+  // Asks the loading sequence to stop at its next test (exitApplication does).
+  void RequestExit() { m_exitRequested.store(true, std::memory_order_release); }
   bool IsExitRequested() const { return m_exitRequested.load(std::memory_order_acquire); }
   bool IsLoadingDone() const { return m_loadingDone.load(std::memory_order_acquire); }
   bool IsExitComplete() const { return m_exitComplete.load(std::memory_order_acquire); }

@@ -1,10 +1,13 @@
 #pragma once
 // A game host for tests: records every call as a line of text (thread-safe:
 // the loading thread calls it too) and plays a configurable room state.
+#include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "velmora/GameApplication.h"
 #include "velmora/GameFrameHost.h"
 
 namespace kxtest {
@@ -28,8 +31,9 @@ class RecordingGameHost : public GameFrameHost {
   // Splash conditions.
   bool dialogOpen = false;
   bool saveLoaded = true;
-  // Called by RunService with the service's name (loading-thread hooks).
-  void (*onService)(const char* name) = nullptr;
+  // Called with every recorded call, on the calling thread (set it before
+  // the loading thread starts).
+  std::function<void(const std::string&)> onCall;
   bool keep = true;
 
   std::vector<std::string> calls() {
@@ -49,10 +53,7 @@ class RecordingGameHost : public GameFrameHost {
 
   void CreateManager(const char* name) override { note(std::string("create ") + name); }
   void DestroyManager(const char* name) override { note(std::string("destroy ") + name); }
-  void RunService(const char* name) override {
-    note(name);
-    if (onService) onService(name);
-  }
+  void RunService(const char* name) override { note(name); }
   void LoadData(const char* step, const char* file) override { note(std::string(step) + " " + file); }
   bool IsMessageDialogOpen() override { return dialogOpen; }
   bool IsSaveDataLoaded() override { return saveLoaded; }
@@ -83,7 +84,11 @@ class RecordingGameHost : public GameFrameHost {
   bool RoomVariableNamesCurrentRoom() override { return roomVariableMatches; }
   bool IsCurrentRoomPurgeRoom() override { return purgeRoom; }
   uint8_t GetEnabledViews() override { return enabledViews; }
-  void SetUpView(int v) override { note("SetUpView " + std::to_string(v)); }
+  // As the room's view set-up does: pushes the view's viewport.
+  void SetUpView(int v) override {
+    note("SetUpView " + std::to_string(v));
+    if (GameApplication* app = GameApplication::Get()) app->PushViewportRect(0, 0, app->GetViewWidth(), app->GetViewHeight());
+  }
   void SetViewIndex(int v) override { note("SetViewIndex " + std::to_string(v)); }
   void DrawBackgrounds(int v) override { note("DrawBackgrounds " + std::to_string(v)); }
   void DrawAll() override { note("DrawAll"); }
@@ -107,9 +112,11 @@ class RecordingGameHost : public GameFrameHost {
 
  private:
   void note(const std::string& call) {
-    if (!keep) return;
-    std::lock_guard<std::mutex> hold(m_mutex);
-    m_calls.push_back(call);
+    if (keep) {
+      std::lock_guard<std::mutex> hold(m_mutex);
+      m_calls.push_back(call);
+    }
+    if (onCall) onCall(call);
   }
   static std::string num(float v) {
     char text[32];
