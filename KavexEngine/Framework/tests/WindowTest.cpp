@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <dlfcn.h>
 
 #include <fstream>
 #include <functional>
@@ -16,6 +17,14 @@
 #include "Kavex/Framework/Testing/RecordingHosts.h"
 
 namespace {
+
+// Mesa's GL libraries stay loaded for the whole test: unloaded at SDL_Quit,
+// the blocks they keep until exit would show as leaks of an unknown module.
+const bool kKeepGlLoaded = [] {
+  for (const char* library : {"libGLX_mesa.so.0", "libGL.so.1", "libglapi.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+    dlopen(library, RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
+  return true;
+}();
 
 class CountingApplication : public PApplication {
  public:

@@ -29,10 +29,12 @@ constexpr const char* kArchiveName = "VelmoraDunmere_GL.wad";
 constexpr const char* kLocalizationFile = "velmora_localization.bin";
 constexpr uint32_t kScratchBlockSize = 0x400000;
 
-// Start-up lines of the game layer go to standard output only.
+// Start-up lines of the game layer go to standard output only, at once
+// (they tell a watching person or script how far start-up got).
 void startupLine(const char* text) {
   std::fputs(text, stdout);
   std::fputc('\n', stdout);
+  std::fflush(stdout);
 }
 
 }  // namespace

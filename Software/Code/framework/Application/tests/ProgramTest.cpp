@@ -21,11 +21,11 @@ struct ProgramRun {
 };
 
 // Starts the program with the arguments; `display` replaces DISPLAY (null:
-// unset) and `videoDriver`, when given, SDL_VIDEODRIVER; after
-// `signalAfterMs` (when > 0) sends SIGTERM. A program still running after
-// 30 s is killed (status 128 + 9).
-ProgramRun runProgram(const std::vector<std::string>& args, const char* display, int signalAfterMs = 0,
-                      const char* videoDriver = nullptr) {
+// unset) and `videoDriver`, when given, SDL_VIDEODRIVER; once its output
+// holds `terminateAfter` (when given) sends SIGTERM. A program still running
+// after 60 s is killed (status 128 + 9).
+ProgramRun runProgram(const std::vector<std::string>& args, const char* display,
+                      const char* terminateAfter = nullptr, const char* videoDriver = nullptr) {
   const std::string outPath = std::string(std::getenv("HOME")) + "/program.out";
   const pid_t pid = fork();
   if (pid == 0) {
@@ -45,13 +45,14 @@ ProgramRun runProgram(const std::vector<std::string>& args, const char* display,
     _exit(127);
   }
   ProgramRun run;
-  if (signalAfterMs > 0) {
-    usleep(static_cast<useconds_t>(signalAfterMs) * 1000);
-    kill(pid, SIGTERM);
-  }
   int status = 0;
+  bool signalled = terminateAfter == nullptr;
   for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 10) {
-    if (waited >= 30000) {
+    if (!signalled && kxtest::ReadWholeFile(outPath).find(terminateAfter) != std::string::npos) {
+      kill(pid, SIGTERM);
+      signalled = true;
+    }
+    if (waited >= 60000) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
       break;
@@ -89,7 +90,7 @@ TEST(Program, WithoutAUserFolderTheLogIsDroppedAndTheFolderNotCreated) {
 }
 
 TEST(Program, AWindowThatCannotOpenEndsWithStatusOneAndTheReason) {
-  const ProgramRun run = runProgram({}, std::getenv("DISPLAY"), 0, "no-such-video-driver");
+  const ProgramRun run = runProgram({}, std::getenv("DISPLAY"), nullptr, "no-such-video-driver");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("Cannot start the video system: "), std::string::npos);
 }
@@ -98,7 +99,9 @@ TEST(Program, SigtermEndsARunWithStatusZero) {
   ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
   const char* display = std::getenv("DISPLAY");
   ASSERT_NE(display, nullptr);
-  const ProgramRun run = runProgram({"-resolution=720p"}, display, 2500);
+  // The first start-up line comes after the window (and SDL's signal
+  // handling) exists; the last loading line after the loading thread ran.
+  const ProgramRun run = runProgram({"-resolution=720p"}, display, "Initializing Room Manager\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("Initializing ClusterManager\nLoading Localization Data\nInitializing SurfaceManager\n"),
             std::string::npos);
