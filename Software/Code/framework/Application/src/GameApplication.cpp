@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "Kavex/Core/PPlatform.h"
 #include "Kavex/Framework/PFrameClock.h"
@@ -51,6 +52,12 @@ const char* const* RegisterScenePassTypes() {
   // The scene pass registry of the engine takes these names, in this order,
   // once it exists; until then the names are the registration.
   return kScenePassNames;
+}
+
+bool IsNonEnglishLanguage() {
+  const GameApplication* app = GameApplication::Get();
+  const int language = app ? static_cast<int>(app->GetConfig().GetLanguage()) : 0;
+  return std::strcmp(vgm::GetLanguageName(language), "English") != 0;
 }
 
 uint64_t WallClockMilliseconds() {

@@ -48,6 +48,9 @@ TEST(GameStartup, ConstructionTakesTheConfigurationAndPushesTheBackBuffer) {
   EXPECT_NEAR(app.GetSine(1024), 1.0, 1e-12);
   EXPECT_NEAR(app.GetSine(2048), 0.0, 1e-12);
   EXPECT_STREQ(GameApplication::GetDataFolderName(), "GL");
+  EXPECT_FALSE(IsNonEnglishLanguage());  // language 0
+  app.GetConfig().LoadFromBytes("1\r\nwidth=800\r\nheight=600\r\nwindowed=1\r\nlanguage=5\r\n");
+  EXPECT_TRUE(IsNonEnglishLanguage());
   EXPECT_STREQ(RegisterScenePassTypes()[0], "KV_OpaquePassCowMask");
   EXPECT_STREQ(RegisterScenePassTypes()[15], "KV_BackgroundTiles");
 }

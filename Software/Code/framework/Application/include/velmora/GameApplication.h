@@ -74,6 +74,7 @@ class GameApplication : public PApplication {
 
   // ---- Accessors
   GameConfig& GetConfig() { return m_config; }
+  const GameConfig& GetConfig() const { return m_config; }
   vgm::WadArchive* GetArchive() { return m_archive.get(); }
   bool IsArchiveOpen() const { return m_archiveOpen; }
   int32_t GetViewWidth() const { return m_viewWidth; }
@@ -169,6 +170,9 @@ class GameApplication : public PApplication {
   double m_limiterMark = 0.0;
   bool m_splashRendered = false;
 };
+
+// True when the configured language is not English.
+bool IsNonEnglishLanguage();
 
 // Milliseconds of wall-clock time (seconds x 1000 + microseconds / 1000).
 uint64_t WallClockMilliseconds();
