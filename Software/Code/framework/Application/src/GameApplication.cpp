@@ -327,10 +327,12 @@ PResult GameApplication::render() {
     ActivateRenderTarget();
     renderer.endScene();
     --m_openRenderTargets;
-    const PViewportRect centred{
-        static_cast<int32_t>(static_cast<float>(static_cast<uint32_t>(displayWidth - m_viewWidth)) * 0.5f),
-        static_cast<int32_t>(static_cast<float>(static_cast<uint32_t>(displayHeight - m_viewHeight)) * 0.5f),
-        m_viewWidth, m_viewHeight};
+    // Centred as signed differences: a display wider than 16:9 has a view
+    // taller than itself, and the splash then starts above the top edge
+    // (as unsigned differences it would land far outside the display).
+    const PViewportRect centred{static_cast<int32_t>((displayWidth - m_viewWidth) * 0.5),
+                                static_cast<int32_t>((displayHeight - m_viewHeight) * 0.5), m_viewWidth,
+                                m_viewHeight};
     renderer.setViewport(centred);
     renderer.setScissor(centred);
     renderer.setClearColor(0, 0, 0, 0);
