@@ -12,6 +12,7 @@
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "velmora/DebugLog.h"
 #include "velmora/GameFrameHost.h"
+#include "velmora/GameRuntimeHost.h"
 #include "velmora/SplashScreen.h"
 #include "velmora/TickManager.h"
 #include "velmora/UserPaths.h"
@@ -20,6 +21,7 @@
 #include "vgm/FileReader.h"
 #include "vgm/LocalizationTable.h"
 #include "vgm/WadArchive.h"
+#include "vrt/Host.h"
 #include "vrt/ValuePool.h"
 
 namespace {
@@ -101,10 +103,13 @@ GameApplication::GameApplication() {
     }
   }
   vrt::CreateValuePools();
+  m_runtimeHost = std::make_unique<GameRuntimeHost>(*this);
+  m_previousRuntimeHost = vrt::SetRuntimeHost(m_runtimeHost.get());
   m_renderTargets.push_back(RenderTargetEntry{nullptr, &m_screenCamera, false, false, {0, 0, 0, 0}});
 }
 
 GameApplication::~GameApplication() {
+  if (&vrt::Host() == m_runtimeHost.get()) vrt::SetRuntimeHost(m_previousRuntimeHost);
   if (vgm::GetApplicationArchive() == m_archive.get()) vgm::SetApplicationArchive(nullptr);
   if (g_application == this) g_application = nullptr;
 }
