@@ -138,8 +138,10 @@ std::vector<int32_t> ScanIntegers(std::string_view text, std::string_view patter
     return values;
 }
 
-LauncherConfig ParseConfig(std::string_view bytes) {
-    LauncherConfig config;
+LauncherConfig ParseConfig(std::string_view bytes) { return ParseConfig(bytes, LauncherConfig{}); }
+
+LauncherConfig ParseConfig(std::string_view bytes, const LauncherConfig& start) {
+    LauncherConfig config = start;
     if (bytes.empty()) return config;
     const char form = bytes[0];
     if (form == 0) {
@@ -161,8 +163,11 @@ std::string FormatConfig(const LauncherConfig& c) {
     return std::string(buffer, static_cast<size_t>(n));
 }
 
-ConfigFileResult ReadConfigFile(const std::string& path) {
+ConfigFileResult ReadConfigFile(const std::string& path) { return ReadConfigFile(path, LauncherConfig{}); }
+
+ConfigFileResult ReadConfigFile(const std::string& path, const LauncherConfig& start) {
     ConfigFileResult result;
+    result.config = start;
     if (path.empty()) return result;
     auto unreadable = [&](int code) {
         result.status = ConfigFileStatus::Unreadable;
@@ -204,7 +209,7 @@ ConfigFileResult ReadConfigFile(const std::string& path) {
         bytes.append(chunk, static_cast<size_t>(n));
     }
     ::close(fd);
-    result.config = ParseConfig(bytes);
+    result.config = ParseConfig(bytes, start);
     result.status = ConfigFileStatus::Read;
     return result;
 }

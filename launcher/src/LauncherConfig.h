@@ -39,6 +39,8 @@ inline constexpr const char* kConfigFileName = "velmora.cfg";
 // Decodes the bytes of a configuration file. Never fails: whatever the bytes
 // do not supply keeps its default (a short or unknown file gives defaults).
 LauncherConfig ParseConfig(std::string_view bytes);
+// The same over other starting values (the game program has its own).
+LauncherConfig ParseConfig(std::string_view bytes, const LauncherConfig& start);
 
 // The form-4 text of a configuration.
 std::string FormatConfig(const LauncherConfig& config);
@@ -67,6 +69,8 @@ struct ConfigFileResult {
 // Reads the file at `path` without ever blocking: it is opened non-blocking
 // and only a regular file is read.
 ConfigFileResult ReadConfigFile(const std::string& path);
+// The same, starting from other values than the launcher's.
+ConfigFileResult ReadConfigFile(const std::string& path, const LauncherConfig& start);
 
 // The values of ReadConfigFile: defaults when the file is missing or unreadable.
 LauncherConfig LoadConfigFile(const std::string& path);

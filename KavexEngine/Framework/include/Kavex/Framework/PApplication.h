@@ -1,0 +1,130 @@
+#pragma once
+// The engine application: one object per process that owns the display
+// settings, the frame clock and the viewports, and drives a derived game
+// application through a fixed set of hooks (each answers a PResult, 0 =
+// success):
+//
+//   onFocus, onFocusLost, preKavexInit, initApplication(argv, argc),
+//   initScene, animate, exitScene, exitApplication, update, render, resize
+//
+// Start-up (initializeApplicationFramework), one frame (runApplicationFrame)
+// and shut-down (terminateApplicationFramework) call them in a fixed order.
+// The renderer, the input devices and the clock are reached through their
+// installed hosts (PRenderHost, PInputHost, PFrameClock).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Kavex/Core/PResult.h"
+#include "Kavex/Framework/PDisplayInfo.h"
+#include "Kavex/Framework/PRenderHost.h"
+
+class PApplication;
+
+// An extra render view of the application (the game adds none).
+class PApplicationViewport {
+ public:
+  explicit PApplicationViewport(PApplication* application);
+  virtual ~PApplicationViewport();
+  virtual PResult initialize() { return PE_NOERROR; }
+  virtual PResult exit() { return PE_NOERROR; }
+  // Sets the renderer viewport to the rectangle, its vertical position
+  // flipped (display height - y - height); 21 without an application.
+  virtual PResult render();
+  virtual PResult resize() { return PE_NOERROR; }
+
+  // Stores the rectangle and calls resize.
+  void setRectangle(const PViewportRect& rect);
+  // The rectangle with the flipped vertical position.
+  PViewportRect getRectangle() const;
+  PViewportRect& rawRectangle() { return m_rect; }
+  int32_t m_index = -1;
+
+ private:
+  PApplication* m_application;
+  PViewportRect m_rect{0, 0, 640, 480};
+};
+
+class PApplication {
+ public:
+  PApplication();
+  virtual ~PApplication();
+  PApplication(const PApplication&) = delete;
+  PApplication& operator=(const PApplication&) = delete;
+
+  // The process's engine application: the most recently constructed one
+  // that still lives.
+  static PApplication* GetInstance();
+
+  // Hooks (see the file comment).
+  virtual PResult onFocus() { return PE_NOERROR; }
+  virtual PResult onFocusLost() { return PE_NOERROR; }
+  virtual PResult preKavexInit();
+  virtual PResult initApplication(char** argv, int argc);
+  virtual PResult initScene() { return PE_NOERROR; }
+  virtual PResult animate() { return PE_NOERROR; }
+  virtual PResult exitScene() { return PE_NOERROR; }
+  virtual PResult exitApplication() { return PE_NOERROR; }
+  virtual PResult update() { return PE_NOERROR; }
+  virtual PResult render() { return PE_NOERROR; }
+  // Back buffer to the display size, renderer viewport to the whole
+  // display, viewports scaled and resized.
+  virtual PResult resize();
+
+  PResult initializeApplicationFramework(char** argv, int argc);
+  PResult runApplicationFrame();
+  // 9 when quit was requested, else one frame.
+  PResult runFrameEntry();
+  // Acts once, and only after initializeApplicationFramework has begun.
+  PResult terminateApplicationFramework();
+
+  // Writes the back buffer as a 24-bit bitmap file (rows bottom-up, BGR).
+  PResult screenshot(const char* path);
+
+  void updateTimer();
+  void setQuitRequested(bool quit) { m_quitRequested = quit; }
+  bool isQuitRequested() const { return m_quitRequested; }
+  void setWindowSize(uint32_t width, uint32_t height);
+  void setTitle(const char* title) { m_title = title ? title : ""; }
+  const std::string& getTitle() const { return m_title; }
+  double getElapsedTime() const { return m_elapsedTime; }
+  double getTime() const { return m_time; }
+  PDisplayInfo& getDisplayInfo() { return m_displayInfo; }
+  int32_t getFrameCount() const { return m_frameCount; }
+  float getFramerate() const { return m_framerate; }
+  bool isFramerateValid() const { return m_framerateValid; }
+  bool isResizePending() const { return m_resizePending; }
+  void setFixedTimeStep(float step) { m_fixedTimeStep = step; }
+
+  int32_t addViewport(PApplicationViewport* viewport);
+  void removeViewport(int32_t index);
+  const std::vector<PApplicationViewport*>& viewports() const { return m_viewports; }
+
+ protected:
+  bool m_resizePending = true;
+  double m_time = 0.0;
+  double m_elapsedTime = 0.0;
+  double m_startTime = 0.0;
+  float m_framerate = 0.0f;
+  bool m_framerateValid = false;
+  int32_t m_frameCount = 0;
+  bool m_quitRequested = false;
+  float m_fixedTimeStep = 0.0f;
+  bool m_hasTestScript = false;  // the test-script runner sets it
+  PDisplayInfo m_displayInfo;
+  std::vector<PApplicationViewport*> m_viewports;
+  std::string m_title = "KavexFrameworkApplication";
+
+ private:
+  // Frame-rate measurement: frames and seconds since the last report.
+  int32_t m_rateFrames = 0;
+  float m_rateSeconds = 0.0f;
+  bool m_initializeBegun = false;
+  bool m_terminated = false;
+  PApplication* m_previousInstance = nullptr;
+};
+
+// The BMP file of RGB rows (bottom-up, `pitch` bytes each): a 54-byte header
+// then the rows with red and blue exchanged. Size field 0, as the engine has
+// always written it.
+std::string EncodeScreenshotBitmap(const uint8_t* rgbRows, uint32_t width, uint32_t height, uint32_t pitch);

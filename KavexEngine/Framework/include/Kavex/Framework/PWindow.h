@@ -1,0 +1,75 @@
+#pragma once
+// The application's window: SDL 2 with an OpenGL compatibility context
+// (double buffer, depth 24, colour 24, alpha 8, stencil 8), titled with the
+// application's title, centred, its content of the display size, not
+// resizable; desktop full screen when the display settings say so; swap
+// interval 1 with vertical sync. The GL context belongs to the
+// render-interface lock: the window installs itself as the lock's context
+// owner, and the GL render host (PGLRenderHost.h) when no other renderer is
+// installed.
+//
+// Events become calls on the application and writes of the platform input
+// state: close and SDL's quit event (SIGTERM, SIGINT) close the window;
+// enter, escape, space, digits, letters and arrows make keys, either shift
+// is key 117; Ctrl-Q closes after its key; mouse positions only inside the
+// window; buttons left 0, right 2, others 1; focus, enter, leave and size
+// changes as the application expects them.
+#include <SDL.h>
+
+#include <memory>
+
+#include "Kavex/Core/PResult.h"
+#include "Kavex/Framework/PRenderInterfaceLock.h"
+
+class PApplication;
+class PGLRenderHost;
+
+class PWindow : private PRenderContextOwner {
+ public:
+  explicit PWindow(PApplication& application);
+  ~PWindow() override;
+  PWindow(const PWindow&) = delete;
+  PWindow& operator=(const PWindow&) = delete;
+
+  // Worker count, engine core, window, application start-up: 0, or 9 when
+  // any of them failed (the application is then already shut down).
+  PResult start(char** argv, int argc);
+  // False once the window has been closed.
+  bool turn() const { return !m_closed; }
+  // The application's shut-down and the engine core's: 0, or 9.
+  PResult close();
+  // Handles pending events until the queue is empty or a key or mouse
+  // button event was handled (motion is coalesced, no press is lost).
+  void pumpEvents();
+  // One event (public for tests that push their own).
+  void handleEvent(const SDL_Event& event);
+
+  bool isClosed() const { return m_closed; }
+  SDL_Window* sdlWindow() const { return m_window; }
+  SDL_GLContext glContext() const { return m_context; }
+
+  // Engine key value of an SDL key (0: no key event).
+  static int32_t KeyValueForSym(SDL_Keycode sym);
+
+  static constexpr int32_t kShiftKeyValue = 117;
+
+ private:
+  int createWindow();
+  void destroyWindow();
+  void updatePosition(int32_t x, int32_t y);
+  void acquireContext() override;
+  void releaseContext() override;
+
+  PApplication& m_application;
+  SDL_Window* m_window = nullptr;
+  SDL_GLContext m_context = nullptr;
+  std::unique_ptr<PGLRenderHost> m_glHost;
+  bool m_closed = false;
+  bool m_videoStarted = false;
+  bool m_leftShift = false;
+  bool m_rightShift = false;
+};
+
+// The main loop: window turn, input devices, frame, one pass of events;
+// ends on the first non-zero code (9 quit or closed) and answers it.
+PResult RunMainLoop(PWindow& window, PApplication& application);

@@ -1,0 +1,301 @@
+#include "Kavex/Framework/PApplication.h"
+
+#include <cstring>
+
+#include "Kavex/Core/PMemory.h"
+#include "Kavex/Framework/PFrameClock.h"
+#include "Kavex/Framework/PInputHost.h"
+#include "Kavex/Framework/PRenderInterfaceLock.h"
+#include "kxplat/AtomicFile.h"
+
+namespace {
+PApplication* g_instance = nullptr;
+
+const char* lastError() { return PError::getReportBuffer(); }
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Viewports
+
+PApplicationViewport::PApplicationViewport(PApplication* application) : m_application(application) {}
+PApplicationViewport::~PApplicationViewport() = default;
+
+PResult PApplicationViewport::render() {
+  if (m_application == nullptr) return PE_NOT_INITIALIZED;
+  return RenderHost().setViewport(getRectangle());
+}
+
+void PApplicationViewport::setRectangle(const PViewportRect& rect) {
+  m_rect = rect;
+  resize();
+}
+
+PViewportRect PApplicationViewport::getRectangle() const {
+  PViewportRect flipped = m_rect;
+  if (m_application != nullptr)
+    flipped.y = static_cast<int32_t>(m_application->getDisplayInfo().m_height) - m_rect.y - m_rect.height;
+  return flipped;
+}
+
+// ---------------------------------------------------------------------------
+// Application
+
+PApplication::PApplication() {
+  m_previousInstance = g_instance;
+  g_instance = this;
+}
+
+PApplication::~PApplication() {
+  for (PApplicationViewport* viewport : m_viewports) delete viewport;
+  if (g_instance == this) g_instance = m_previousInstance;
+}
+
+PApplication* PApplication::GetInstance() { return g_instance; }
+
+// The framework's script classes are registered with the reflection here
+// once they exist.
+PResult PApplication::preKavexInit() { return PE_NOERROR; }
+PResult PApplication::initApplication(char**, int) { return PE_NOERROR; }
+
+void PApplication::setWindowSize(uint32_t width, uint32_t height) {
+  m_displayInfo.m_width = width;
+  m_displayInfo.m_height = height;
+  m_resizePending = true;
+}
+
+int32_t PApplication::addViewport(PApplicationViewport* viewport) {
+  viewport->m_index = static_cast<int32_t>(m_viewports.size());
+  m_viewports.push_back(viewport);
+  viewport->setRectangle({0, 0, static_cast<int32_t>(m_displayInfo.m_width),
+                          static_cast<int32_t>(m_displayInfo.m_height)});
+  return viewport->m_index;
+}
+
+void PApplication::removeViewport(int32_t index) {
+  if (index < 0 || index >= static_cast<int32_t>(m_viewports.size())) return;
+  m_viewports.erase(m_viewports.begin() + index);
+}
+
+void PApplication::updateTimer() {
+  if (m_hasTestScript && m_fixedTimeStep > 0.0f) {
+    m_elapsedTime = m_fixedTimeStep;
+    m_time += m_fixedTimeStep;
+    return;
+  }
+  const double now = FrameClock().now() - m_startTime;
+  m_elapsedTime = now - m_time;
+  m_time = now;
+}
+
+PResult PApplication::initializeApplicationFramework(char** argv, int argc) {
+  m_initializeBegun = true;
+  m_quitRequested = false;
+  m_frameCount = 0;
+  m_time = 0.0;
+  m_resizePending = true;
+  m_startTime = FrameClock().now();
+
+  PRenderHost& renderer = RenderHost();
+  PResult result;
+  {
+    PRenderInterfaceLock lock;
+    result = renderer.initializeRenderInterface(m_displayInfo);
+  }
+  if (result != PE_NOERROR) {
+    PTTYCallback::Printf(PLOG_INFO, "Error initializing Kavex Render Interface with error: \"%s\"\n", lastError());
+    return result;
+  }
+  if ((result = renderer.startRenderThread()) != PE_NOERROR) {
+    PTTYCallback::Printf(PLOG_INFO, "Error initializing Kavex Render Thread with error: \"%s\"\n", lastError());
+    return result;
+  }
+  InputHost().startDevices();
+  if ((result = initApplication(argv, argc)) != PE_NOERROR) {
+    PTTYCallback::Printf(PLOG_INFO, "App failed during initApplication with error: \"%s\"\n", lastError());
+    return result;
+  }
+  if ((result = initScene()) != PE_NOERROR) {
+    PTTYCallback::Printf(PLOG_ERROR, "App failed during initScene with error: \"%s\"\n", lastError());
+    return result;
+  }
+  // Start-up does not count as running time.
+  updateTimer();
+  m_startTime += m_time;
+  m_time = 0.0;
+  InputHost().bindMapper();
+  return PE_NOERROR;
+}
+
+PResult PApplication::runApplicationFrame() {
+  updateTimer();
+  if (m_quitRequested) return 9;
+  PResult result;
+  if (m_frameCount == 0) {
+    m_elapsedTime = 0.0;
+    if ((result = resize()) != PE_NOERROR) return result;
+  }
+  ++m_frameCount;
+  InputHost().updateDeviceStates();
+  if ((result = update()) != PE_NOERROR) return result;
+
+  ++m_rateFrames;
+  m_rateSeconds += static_cast<float>(m_elapsedTime);
+  if (m_rateSeconds > 2.0f) {
+    m_framerate = static_cast<float>(m_rateFrames) / m_rateSeconds;
+    m_framerateValid = true;
+    PTTYCallback::Printf(PLOG_INFO, "Framerate = %f fps, %f ms\n", static_cast<double>(m_framerate),
+                         1000.0 / static_cast<double>(m_framerate));
+    m_rateFrames = 0;
+    m_rateSeconds = 0.0f;
+  }
+
+  if ((result = animate()) != PE_NOERROR) {
+    PTTYCallback::Printf(PLOG_ERROR, "App failed during animate with error: \"%s\"\n", lastError());
+    return result;
+  }
+  PRenderHost& renderer = RenderHost();
+  if (m_resizePending) {
+    renderer.submitCommands();
+    renderer.waitForRenderThread();
+    if ((result = resize()) != PE_NOERROR) {
+      PTTYCallback::Printf(PLOG_ERROR, "App failed during resize with error: \"%s\"\n", lastError());
+      return result;
+    }
+    m_resizePending = false;
+  }
+  const PViewportRect saved = renderer.getViewport();
+  for (PApplicationViewport* viewport : m_viewports) {
+    if ((result = viewport->render()) != PE_NOERROR) {
+      PTTYCallback::Printf(PLOG_ERROR, "App failed during viewport render with error: \"%s\"\n", lastError());
+      return result;
+    }
+    renderer.setViewport(saved);
+  }
+  if ((result = render()) != PE_NOERROR) {
+    PTTYCallback::Printf(PLOG_ERROR, "App failed during render with error: \"%s\"\n", lastError());
+    return result;
+  }
+  if ((result = renderer.swapBuffers()) != PE_NOERROR) return result;
+  return renderer.submitCommands();
+}
+
+PResult PApplication::runFrameEntry() {
+  if (m_quitRequested) return 9;
+  return runApplicationFrame();
+}
+
+PResult PApplication::resize() {
+  PRenderHost& renderer = RenderHost();
+  uint32_t oldWidth = 0, oldHeight = 0;
+  renderer.getBackBufferSize(oldWidth, oldHeight);
+  const uint32_t width = m_displayInfo.m_width, height = m_displayInfo.m_height;
+  renderer.setBackBufferSize(width, height);
+  PResult result = renderer.setViewport({0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)});
+  if (result != PE_NOERROR) return result;
+  for (PApplicationViewport* viewport : m_viewports) {
+    if ((width != oldWidth || height != oldHeight) && oldWidth != 0 && oldHeight != 0) {
+      PViewportRect& r = viewport->rawRectangle();
+      r.x = static_cast<int32_t>(static_cast<uint32_t>(r.x) * width / oldWidth);
+      r.width = static_cast<int32_t>(static_cast<uint32_t>(r.width) * width / oldWidth);
+      r.y = static_cast<int32_t>(static_cast<uint32_t>(r.y) * height / oldHeight);
+      r.height = static_cast<int32_t>(static_cast<uint32_t>(r.height) * height / oldHeight);
+      viewport->resize();
+    }
+    if ((result = viewport->resize()) != PE_NOERROR) return result;
+  }
+  return PE_NOERROR;
+}
+
+PResult PApplication::terminateApplicationFramework() {
+  if (!m_initializeBegun || m_terminated) return PE_NOERROR;
+  m_terminated = true;
+  PRenderHost& renderer = RenderHost();
+  renderer.submitCommands();
+  renderer.waitForRenderThread();
+  for (PApplicationViewport* viewport : m_viewports) {
+    viewport->exit();
+    delete viewport;
+  }
+  m_viewports.clear();
+  PResult result = exitScene();
+  if (result != PE_NOERROR) {
+    PTTYCallback::Printf(PLOG_ERROR, "App failed during exitScene with error: \"%s\"\n", lastError());
+    return result;
+  }
+  if ((result = exitApplication()) != PE_NOERROR) {
+    PTTYCallback::Printf(PLOG_ERROR, "App failed during exitApplication with error: \"%s\"\n", lastError());
+    return result;
+  }
+  m_title.clear();
+  {
+    PRenderInterfaceLock lock;
+    renderer.terminate();
+  }
+  InputHost().releaseDevices();
+  return PE_NOERROR;
+}
+
+std::string EncodeScreenshotBitmap(const uint8_t* rgbRows, uint32_t width, uint32_t height, uint32_t pitch) {
+  const size_t pixelBytes = static_cast<size_t>(pitch) * height;
+  std::string file(54 + pixelBytes, '\0');
+  auto* out = reinterpret_cast<uint8_t*>(file.data());
+  auto put16 = [out](size_t at, uint32_t v) {
+    out[at] = static_cast<uint8_t>(v);
+    out[at + 1] = static_cast<uint8_t>(v >> 8);
+  };
+  auto put32 = [out](size_t at, uint32_t v) {
+    for (int k = 0; k < 4; ++k) out[at + k] = static_cast<uint8_t>(v >> (8 * k));
+  };
+  out[0] = 'B';
+  out[1] = 'M';
+  put32(2, 0);  // file size: 0, as the engine has always written it
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, width);
+  put32(22, height);  // positive: rows bottom-up
+  put16(26, 1);
+  put16(28, 24);
+  std::memcpy(out + 54, rgbRows, pixelBytes);
+  for (uint32_t row = 0; row < height; ++row) {
+    uint8_t* p = out + 54 + static_cast<size_t>(row) * pitch;
+    for (uint32_t x = 0; x < width; ++x, p += 3) {
+      const uint8_t red = p[0];
+      p[0] = p[2];
+      p[2] = red;
+    }
+  }
+  return file;
+}
+
+PResult PApplication::screenshot(const char* path) {
+  PTTYCallback::Printf(PLOG_INFO, "PApplication::screenshot: %s \n", path ? path : "(null)");
+  if (path == nullptr) return PE_NULL_POINTER;
+  PRenderHost& renderer = RenderHost();
+  renderer.submitCommands();
+  renderer.waitForRenderThread();
+  uint32_t width = 0, height = 0;
+  {
+    PRenderInterfaceLock lock;
+    renderer.getBackBufferSize(width, height);
+  }
+  const uint32_t pitch = RgbRowPitch(width);
+  const size_t bytes = static_cast<size_t>(pitch) * height;
+  if (bytes > UINT32_MAX) return PE_OUT_OF_MEMORY;
+  auto* rows = static_cast<uint8_t*>(PMemory::Allocate(static_cast<uint32_t>(bytes), 4));
+  if (rows == nullptr && bytes != 0) return PE_OUT_OF_MEMORY;
+  PResult result;
+  {
+    PRenderInterfaceLock lock;
+    result = renderer.readPixels(rows, pitch);
+  }
+  if (result == PE_NOERROR) {
+    const std::string file = EncodeScreenshotBitmap(rows, width, height, pitch);
+    std::string error;
+    if (!kxplat::WriteFileAtomically(path, file, &error)) {
+      PTTYCallback::Printf(PLOG_ERROR, "PApplication::screenshot: %s\n", error.c_str());
+      result = PE_UNKNOWN;
+    }
+  }
+  PMemory::Free(rows);
+  return result;
+}

@@ -1,0 +1,225 @@
+#include "Kavex/Framework/PWindow.h"
+
+#include <cstdio>
+
+#include "Kavex/Core/PEngine.h"
+#include "Kavex/Framework/PApplication.h"
+#include "Kavex/Framework/PCpuInfo.h"
+#include "Kavex/Framework/PGLRenderHost.h"
+#include "Kavex/Framework/PInputHost.h"
+#include "Kavex/Framework/PInputPlatformState.h"
+
+PWindow::PWindow(PApplication& application) : m_application(application) {}
+
+PWindow::~PWindow() { destroyWindow(); }
+
+PResult PWindow::start(char** argv, int argc) {
+  PEngine::SetWorkerThreadCount(WorkerCountFromCpuid(ReadCpuid()));
+  if (PEngine::Initialize() != PE_NOERROR) return 9;
+  if (createWindow() < 0) return 9;
+  if (m_application.initializeApplicationFramework(argv, argc) != PE_NOERROR) {
+    m_application.terminateApplicationFramework();
+    return 9;
+  }
+  return PE_NOERROR;
+}
+
+PResult PWindow::close() {
+  if (m_application.terminateApplicationFramework() != PE_NOERROR) {
+    PTTYCallback::Printf(PLOG_ERROR, "PWindowMacOSX::onClose: An error occurred closing the window on Win32.\n");
+    return 9;
+  }
+  PEngine::Terminate();
+  return PE_NOERROR;
+}
+
+int PWindow::createWindow() {
+  PDisplayInfo& display = m_application.getDisplayInfo();
+  auto fail = [this](const char* what) {
+    // The window system's own reason goes to the log and to the person
+    // starting the program.
+    PTTYCallback::Printf(PLOG_ERROR, "%s: %s\n", what, SDL_GetError());
+    std::fprintf(stderr, "%s: %s\n", what, SDL_GetError());
+    destroyWindow();
+    return -1;
+  };
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("Cannot start the video system");
+  m_videoStarted = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  Uint32 flags = SDL_WINDOW_OPENGL;
+  if (display.m_fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  m_window = SDL_CreateWindow(m_application.getTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              static_cast<int>(display.m_width), static_cast<int>(display.m_height), flags);
+  if (m_window == nullptr) return fail("Cannot create the window");
+  m_context = SDL_GL_CreateContext(m_window);
+  if (m_context == nullptr) return fail("Cannot create the OpenGL context");
+  // The context is made current only by the render-interface lock.
+  SDL_GL_MakeCurrent(m_window, nullptr);
+  PRenderInterfaceLock::SetContextOwner(this);
+  {
+    PRenderInterfaceLock lock;
+    if (display.m_verticalSync) SDL_GL_SetSwapInterval(1);
+  }
+  if (!IsRenderHostInstalled()) {
+    m_glHost = std::make_unique<PGLRenderHost>(m_window);
+    SetRenderHost(m_glHost.get());
+  }
+  int width = 0, height = 0;
+  SDL_GetWindowSize(m_window, &width, &height);
+  m_application.setWindowSize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+  SetPlatformWindowIsMain(true);
+  SDL_RaiseWindow(m_window);
+  return 0;
+}
+
+void PWindow::destroyWindow() {
+  if (PRenderInterfaceLock::GetContextOwner() == this) PRenderInterfaceLock::SetContextOwner(nullptr);
+  if (m_glHost) {
+    if (&RenderHost() == m_glHost.get()) SetRenderHost(nullptr);
+    m_glHost.reset();
+  }
+  if (m_context != nullptr) {
+    SDL_GL_DeleteContext(m_context);
+    m_context = nullptr;
+  }
+  if (m_window != nullptr) {
+    SDL_DestroyWindow(m_window);
+    m_window = nullptr;
+  }
+  if (m_videoStarted) {
+    // After the window is gone; the input devices stop only joystick and
+    // haptic, so this is the one SDL_Quit.
+    SDL_Quit();
+    m_videoStarted = false;
+  }
+}
+
+void PWindow::acquireContext() {
+  if (m_window == nullptr || m_context == nullptr) return;
+  // Retried until the platform reports success.
+  for (int attempt = 0; SDL_GL_MakeCurrent(m_window, m_context) != 0 && attempt < 1000; ++attempt) SDL_Delay(1);
+}
+
+void PWindow::releaseContext() {
+  if (m_window != nullptr) SDL_GL_MakeCurrent(m_window, nullptr);
+}
+
+int32_t PWindow::KeyValueForSym(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_RETURN: return 76;
+    case SDLK_ESCAPE: return 63;
+    case SDLK_SPACE: return 79;
+    case SDLK_0: return 62;
+    case SDLK_UP: return 92;
+    case SDLK_DOWN: return 93;
+    case SDLK_LEFT: return 90;
+    case SDLK_RIGHT: return 91;
+    default: break;
+  }
+  if (sym >= SDLK_1 && sym <= SDLK_9) return 53 + (sym - SDLK_1);
+  if (sym >= SDLK_a && sym <= SDLK_z) return 27 + (sym - SDLK_a);
+  return 0;
+}
+
+void PWindow::updatePosition(int32_t x, int32_t y) {
+  if (m_window == nullptr) return;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(m_window, &width, &height);
+  if (x >= 0 && y >= 0 && x < width && y < height) SetPlatformMousePosition(x, y);
+}
+
+namespace {
+int32_t buttonIndex(Uint8 sdlButton) {
+  if (sdlButton == SDL_BUTTON_LEFT) return 0;
+  if (sdlButton == SDL_BUTTON_RIGHT) return 2;
+  return 1;
+}
+}  // namespace
+
+void PWindow::handleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      m_closed = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: m_closed = true; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: SetPlatformWindowIsMain(true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          SetPlatformWindowIsMain(false);
+          m_application.onFocusLost();
+          break;
+        case SDL_WINDOWEVENT_ENTER: m_application.onFocus(); break;
+        case SDL_WINDOWEVENT_LEAVE: SDL_ShowCursor(SDL_ENABLE); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          m_application.setWindowSize(static_cast<uint32_t>(event.window.data1),
+                                      static_cast<uint32_t>(event.window.data2));
+          break;
+        default: break;
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      updatePosition(event.motion.x, event.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      updatePosition(event.button.x, event.button.y);
+      SetPlatformMouseButton(buttonIndex(event.button.button), event.type == SDL_MOUSEBUTTONDOWN ? 1 : 0);
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const SDL_Keycode sym = event.key.keysym.sym;
+      const bool down = event.type == SDL_KEYDOWN;
+      if (sym == SDLK_LSHIFT || sym == SDLK_RSHIFT) {
+        (sym == SDLK_LSHIFT ? m_leftShift : m_rightShift) = down;
+        if (m_leftShift || m_rightShift)
+          SetPlatformKeyDown(kShiftKeyValue);
+        else
+          SetPlatformKeyUp(kShiftKeyValue);
+        break;
+      }
+      const int32_t value = KeyValueForSym(sym);
+      if (value != 0) down ? SetPlatformKeyDown(value) : SetPlatformKeyUp(value);
+      // Ctrl-Q stands for the platform's quit shortcut: it closes after its key.
+      if (down && sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL) != 0) m_closed = true;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void PWindow::pumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    handleEvent(event);
+    const bool input = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_MOUSEBUTTONDOWN ||
+                       event.type == SDL_MOUSEBUTTONUP;
+    if (input) break;
+  }
+}
+
+PResult RunMainLoop(PWindow& window, PApplication& application) {
+  for (;;) {
+    PResult code = 0;
+    if (!window.turn()) {
+      code = 9;
+    } else {
+      InputHost().updateDevices();
+      if (application.isQuitRequested())
+        code = 9;
+      else
+        InputHost().updatePointer();
+    }
+    if (code == 0) code = application.runFrameEntry();
+    if (code != 0) return code;
+    window.pumpEvents();
+  }
+}

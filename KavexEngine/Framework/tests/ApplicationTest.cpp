@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../Core/tests/TestSink.h"
+#include "Kavex/Framework/PApplication.h"
+#include "Kavex/Framework/Testing/RecordingHosts.h"
+
+namespace {
+
+// Records its hooks with the elapsed time they saw; can fail one hook and
+// request quit from render on a given frame.
+class TestApplication : public PApplication {
+ public:
+  std::vector<std::string> hooks;
+  std::string failHook;
+  int quitInRenderOnFrame = -1;
+
+  PResult hook(const char* name) {
+    hooks.push_back(name);
+    return failHook == name ? PE_INVALID_ARGUMENT : PE_NOERROR;
+  }
+  PResult initApplication(char**, int) override { return hook("initApplication"); }
+  PResult initScene() override { return hook("initScene"); }
+  PResult animate() override { return hook("animate"); }
+  PResult exitScene() override { return hook("exitScene"); }
+  PResult exitApplication() override { return hook("exitApplication"); }
+  PResult update() override { return hook("update"); }
+  PResult render() override {
+    if (getFrameCount() == quitInRenderOnFrame) setQuitRequested(true);
+    return hook("render");
+  }
+  PResult resize() override {
+    hooks.push_back("resize elapsed=" + std::to_string(getElapsedTime()));
+    return PApplication::resize();
+  }
+};
+
+TEST(Application, FirstFrameResizesWithZeroElapsedBeforeAnimate) {
+  kxtest::RecordingRenderHost renderer;
+  kxtest::FakeClock clock;
+  TestApplication app;
+  app.setWindowSize(1280, 720);
+  clock.time = 5.0;
+  ASSERT_EQ(app.initializeApplicationFramework(nullptr, 0), PE_NOERROR);
+  EXPECT_EQ(renderer.calls.front(), "initializeRenderInterface");
+  app.hooks.clear();
+  renderer.clear();
+  clock.time = 5.5;
+  ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
+  // resize pending from start-up: the first frame resizes before animate
+  // (elapsed forced to 0) and again after it.
+  const std::vector<std::string> expected = {"resize elapsed=0.000000", "update", "animate",
+                                             "resize elapsed=0.000000", "render"};
+  EXPECT_EQ(app.hooks, expected);
+  EXPECT_EQ(renderer.calls.back(), "submitCommands");
+  EXPECT_EQ(renderer.count("swapBuffers"), 1u);
+  EXPECT_EQ(renderer.count("setViewport 0 0 1280 720"), 2u);
+  EXPECT_FALSE(app.isResizePending());
+  app.hooks.clear();
+  clock.time = 5.6;
+  ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
+  EXPECT_EQ(app.hooks, (std::vector<std::string>{"update", "animate", "render"}));
+  EXPECT_NEAR(app.getElapsedTime(), 0.1, 1e-9);
+  EXPECT_EQ(app.getFrameCount(), 2);
+  app.terminateApplicationFramework();
+}
+
+TEST(Application, FramerateFirstReportedOnTheFramePassingTwoSeconds) {
+  kxtest::RecordingRenderHost renderer;
+  kxtest::FakeClock clock;
+  RecordingSink sink;
+  TestApplication app;
+  ASSERT_EQ(app.initializeApplicationFramework(nullptr, 0), PE_NOERROR);
+  // Frame 1 has elapsed 0; then 0.25 s per frame: 8 more frames make 2.0 s
+  // (not past it), the 10th frame passes it.
+  for (int frame = 1; frame <= 9; ++frame) {
+    clock.time += frame == 1 ? 0.0 : 0.25;
+    ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
+  }
+  EXPECT_FALSE(app.isFramerateValid());
+  EXPECT_EQ(sink.count("Framerate"), 0u);
+  clock.time += 0.25;
+  ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
+  ASSERT_TRUE(app.isFramerateValid());
+  EXPECT_FLOAT_EQ(app.getFramerate(), 10.0f / 2.25f);  // the count includes this frame
+  EXPECT_EQ(sink.count("Framerate = 4.44444"), 1u);
+  app.terminateApplicationFramework();
+}
+
+TEST(Application, QuitDuringRenderEndsAfterThatFrame) {
+  kxtest::RecordingRenderHost renderer;
+  kxtest::FakeClock clock;
+  TestApplication app;
+  app.quitInRenderOnFrame = 2;
+  ASSERT_EQ(app.initializeApplicationFramework(nullptr, 0), PE_NOERROR);
+  EXPECT_EQ(app.runFrameEntry(), PE_NOERROR);
+  EXPECT_EQ(app.runFrameEntry(), PE_NOERROR);  // the frame completes, swap included
+  EXPECT_EQ(renderer.count("swapBuffers"), 2u);
+  EXPECT_EQ(app.runFrameEntry(), 9);
+  EXPECT_EQ(app.runApplicationFrame(), 9);
+  EXPECT_EQ(app.getFrameCount(), 2);
+  app.terminateApplicationFramework();
+}
+
+TEST(Application, EachStartUpFailureReportsItsMessageAndCode) {
+  const struct {
+    const char* renderFail;
+    const char* hookFail;
+    const char* message;
+    int level;
+  } rows[] = {
+      {"initializeRenderInterface", "", "Error initializing Kavex Render Interface with error: ", PLOG_INFO},
+      {"startRenderThread", "", "Error initializing Kavex Render Thread with error: ", PLOG_INFO},
+      {"", "initApplication", "App failed during initApplication with error: ", PLOG_INFO},
+      {"", "initScene", "App failed during initScene with error: ", PLOG_ERROR},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.message);
+    kxtest::RecordingRenderHost renderer;
+    kxtest::FakeClock clock;
+    RecordingSink sink;
+    TestApplication app;
+    renderer.failCall = row.renderFail;
+    renderer.failResult = PE_RESOURCE_UNAVAILABLE;
+    app.failHook = row.hookFail;
+    const PResult result = app.initializeApplicationFramework(nullptr, 0);
+    EXPECT_EQ(result, *row.renderFail ? PE_RESOURCE_UNAVAILABLE : PE_INVALID_ARGUMENT);
+    ASSERT_EQ(sink.count(row.message), 1u);
+    for (const auto& line : sink.lines()) {
+      if (line.text.find(row.message) == 0) {
+        EXPECT_EQ(line.level, row.level);
+      }
+    }
+    // Shut-down after a failed start runs once.
+    EXPECT_EQ(app.terminateApplicationFramework(), PE_NOERROR);
+    EXPECT_EQ(app.terminateApplicationFramework(), PE_NOERROR);
+    EXPECT_EQ(renderer.count("terminate"), 1u);
+  }
+}
+
+TEST(Application, TerminateActsOnceAndOnlyAfterStartUpBegan) {
+  kxtest::RecordingRenderHost renderer;
+  kxtest::FakeClock clock;
+  {
+    TestApplication never;
+    EXPECT_EQ(never.terminateApplicationFramework(), PE_NOERROR);
+    EXPECT_TRUE(never.hooks.empty());
+    EXPECT_TRUE(renderer.calls.empty());
+  }
+  TestApplication app;
+  ASSERT_EQ(app.initializeApplicationFramework(nullptr, 0), PE_NOERROR);
+  app.hooks.clear();
+  EXPECT_EQ(app.terminateApplicationFramework(), PE_NOERROR);
+  EXPECT_EQ(app.terminateApplicationFramework(), PE_NOERROR);
+  EXPECT_EQ(app.hooks, (std::vector<std::string>{"exitScene", "exitApplication"}));
+  EXPECT_EQ(renderer.count("terminate"), 1u);
+  EXPECT_TRUE(app.getTitle().empty());
+}
+
+TEST(Application, FailingFrameHooksEndTheFrameWithTheirMessage) {
+  const struct {
+    const char* hook;
+    const char* message;
+  } rows[] = {{"animate", "App failed during animate"}, {"render", "App failed during render"},
+              {"update", nullptr}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.hook);
+    kxtest::RecordingRenderHost renderer;
+    kxtest::FakeClock clock;
+    RecordingSink sink;
+    TestApplication app;
+    ASSERT_EQ(app.initializeApplicationFramework(nullptr, 0), PE_NOERROR);
+    app.failHook = row.hook;
+    renderer.clear();
+    EXPECT_EQ(app.runFrameEntry(), PE_INVALID_ARGUMENT);
+    EXPECT_EQ(renderer.count("swapBuffers"), 0u);
+    EXPECT_EQ(sink.count(row.message ? row.message : "App failed"), row.message ? 1u : 0u);
+    app.failHook.clear();
+    app.terminateApplicationFramework();
+  }
+}
+
+TEST(Application, ViewportsScaleWithTheDisplayAndFlipVertically) {
+  kxtest::RecordingRenderHost renderer;
+  kxtest::FakeClock clock;
+  TestApplication app;
+  app.setWindowSize(1000, 500);
+  auto* viewport = new PApplicationViewport(&app);
+  app.addViewport(viewport);
+  viewport->setRectangle({100, 50, 400, 200});
+  EXPECT_EQ(viewport->getRectangle(), (PViewportRect{100, 250, 400, 200}));
+  ASSERT_EQ(app.initializeApplicationFramework(nullptr, 0), PE_NOERROR);
+  ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
+  app.setWindowSize(2000, 1000);
+  renderer.clear();
+  ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
+  EXPECT_EQ(viewport->rawRectangle(), (PViewportRect{200, 100, 800, 400}));
+  // The viewport renders, then the saved viewport is restored before render.
+  const std::vector<std::string> tail(renderer.calls.end() - 4, renderer.calls.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"setViewport 200 500 800 400", "setViewport 0 0 2000 1000",
+                                            "swapBuffers", "submitCommands"}));
+  app.terminateApplicationFramework();
+  EXPECT_TRUE(app.viewports().empty());
+}
+
+TEST(Screenshot, BitmapOfTheBackBuffer) {
+  kxtest::RecordingRenderHost renderer;
+  renderer.setBackBufferSize(1280, 720);
+  renderer.pixel[0] = 10;  // red
+  renderer.pixel[1] = 20;
+  renderer.pixel[2] = 30;
+  kxtest::FakeClock clock;
+  TestApplication app;
+  const std::string path = std::string(getenv("HOME")) + "/shot.bmp";
+  ASSERT_EQ(app.screenshot(path.c_str()), PE_NOERROR);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const std::string file = bytes.str();
+  ASSERT_EQ(file.size(), 2764854u);
+  auto u32 = [&](size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(file[at])) |
+           static_cast<uint32_t>(static_cast<uint8_t>(file[at + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(file[at + 2])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(file[at + 3])) << 24;
+  };
+  EXPECT_EQ(file.substr(0, 2), "BM");
+  EXPECT_EQ(u32(2), 0u);  // size field 0
+  EXPECT_EQ(u32(10), 54u);
+  EXPECT_EQ(u32(14), 40u);
+  EXPECT_EQ(u32(18), 1280u);
+  EXPECT_EQ(u32(22), 720u);
+  EXPECT_EQ(u32(26) & 0xFFFF, 1u);
+  EXPECT_EQ(u32(26) >> 16, 24u);
+  for (size_t at = 30; at < 54; at += 4) EXPECT_EQ(u32(at), 0u);
+  // BGR in the file.
+  EXPECT_EQ(static_cast<uint8_t>(file[54]), 30);
+  EXPECT_EQ(static_cast<uint8_t>(file[55]), 20);
+  EXPECT_EQ(static_cast<uint8_t>(file[56]), 10);
+  EXPECT_EQ(static_cast<uint8_t>(file[file.size() - 1]), 10);
+  EXPECT_EQ(app.screenshot(nullptr), PE_NULL_POINTER);
+  // A folder that does not exist: an error, no file.
+  EXPECT_NE(app.screenshot((std::string(getenv("HOME")) + "/missing/shot.bmp").c_str()), PE_NOERROR);
+}
+
+TEST(Screenshot, RowsArePaddedToFourBytes) {
+  // 1366 wide: 4,098 bytes of pixels per row, pitch 4,100.
+  EXPECT_EQ(RgbRowPitch(1366), 4100u);
+  EXPECT_EQ(RgbRowPitch(1280), 3840u);
+  std::vector<uint8_t> rows(2 * 8, 0);
+  rows[0] = 1;
+  rows[2] = 3;  // first pixel of row 0
+  rows[8] = 4;
+  rows[10] = 6;  // first pixel of row 1 (pitch 8 for width 2)
+  const std::string bmp = EncodeScreenshotBitmap(rows.data(), 2, 2, 8);
+  ASSERT_EQ(bmp.size(), 54u + 16u);
+  EXPECT_EQ(bmp[54], 3);
+  EXPECT_EQ(bmp[56], 1);
+  EXPECT_EQ(bmp[62], 6);
+  EXPECT_EQ(bmp[64], 4);
+}
+
+}  // namespace

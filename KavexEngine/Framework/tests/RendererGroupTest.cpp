@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "Kavex/Framework/PRendererGroup.h"
+
+namespace {
+
+struct Worker {
+  static int destroyed;
+  uint8_t context[40] = {};
+  ~Worker() { ++destroyed; }
+};
+int Worker::destroyed = 0;
+
+TEST(RendererGroup, AViewIntoTheStorageFreesTheBlockOnceAndDestroysNoWorker) {
+  Worker::destroyed = 0;
+  {
+    PRendererGroup<Worker> group;
+    ASSERT_EQ(group.setWorkerCount(0), PE_NOERROR);  // at least one
+    EXPECT_EQ(group.getWorkerCount(), 1u);
+    ASSERT_EQ(group.setWorkerCount(5), PE_NOERROR);
+    EXPECT_EQ(group.getWorkerCount(), 5u);
+    EXPECT_EQ(group.storage().m_count, (5 * sizeof(Worker) + 15) / 16);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(group.storage().m_els) % 16, 0u);
+    EXPECT_NE(group.workers().m_count & PRendererGroup<Worker>::kNotOwned, 0u);
+    EXPECT_EQ(static_cast<void*>(group.getWorker(0)), group.storage().m_els);
+    EXPECT_EQ(group.getWorker(5), nullptr);
+    group.release();
+    EXPECT_EQ(group.storage().m_els, nullptr);
+    EXPECT_EQ(group.storage().m_count, 0u);
+    EXPECT_EQ(group.workers().m_els, nullptr);
+    EXPECT_EQ(group.workers().m_count, 0u);
+  }  // the destructor finds both empty: nothing freed twice (the address sanitizer watches)
+  EXPECT_EQ(Worker::destroyed, 0);
+}
+
+TEST(RendererGroup, AnOwnedWorkerArrayDestroysEachWorker) {
+  Worker::destroyed = 0;
+  {
+    PRendererGroup<Worker> group;
+    void* block = PMemory::Allocate(3 * sizeof(Worker), 16);
+    auto* workers = static_cast<Worker*>(block);
+    for (int i = 0; i < 3; ++i) new (workers + i) Worker();
+    group.adopt({}, {3, workers});
+  }
+  EXPECT_EQ(Worker::destroyed, 3);
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+// The window under Xvfb: events pushed into SDL's queue, the GL render host
+// read back through a screenshot.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <dlfcn.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "Kavex/Framework/PApplication.h"
+#include "Kavex/Framework/PInputPlatformState.h"
+#include "Kavex/Framework/PWindow.h"
+#include "Kavex/Framework/Testing/RecordingHosts.h"
+
+namespace {
+
+// Mesa's GL libraries stay loaded for the whole test: unloaded at SDL_Quit,
+// the blocks they keep until exit would show as leaks of an unknown module.
+const bool kKeepGlLoaded = [] {
+  for (const char* library : {"libGLX_mesa.so.0", "libGL.so.1", "libglapi.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+    dlopen(library, RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
+  return true;
+}();
+
+class CountingApplication : public PApplication {
+ public:
+  CountingApplication() { setTitle("Velmora Dunmere"); }
+  int focus = 0, focusLost = 0;
+  PResult onFocus() override {
+    ++focus;
+    return PE_NOERROR;
+  }
+  PResult onFocusLost() override {
+    ++focusLost;
+    return PE_NOERROR;
+  }
+};
+
+// One started window over a fresh application, closed at the end.
+struct OpenWindow {
+  CountingApplication app;
+  std::unique_ptr<PWindow> window;
+  explicit OpenWindow(bool fullScreen = false) {
+    ResetPlatformInputState();
+    app.setWindowSize(1280, 720);
+    app.getDisplayInfo().m_fullScreen = fullScreen;
+    window = std::make_unique<PWindow>(app);
+    EXPECT_EQ(window->start(nullptr, 0), PE_NOERROR);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  ~OpenWindow() { window->close(); }
+
+  void push(SDL_Event event) {
+    event.common.timestamp = SDL_GetTicks();
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  }
+  void windowEvent(Uint8 which, int data1 = 0, int data2 = 0) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = which;
+    e.window.windowID = SDL_GetWindowID(window->sdlWindow());
+    e.window.data1 = data1;
+    e.window.data2 = data2;
+    push(e);
+  }
+  void key(Uint32 type, SDL_Keycode sym, Uint16 mod = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    push(e);
+  }
+  void button(Uint32 type, Uint8 which, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = which;
+    e.button.x = x;
+    e.button.y = y;
+    push(e);
+  }
+  void motion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    push(e);
+  }
+  void drain() {
+    for (int i = 0; i < 64; ++i) window->pumpEvents();
+  }
+};
+
+int32_t letter(char c) { return 27 + (c - 'a'); }
+
+TEST(Window, OpensTitledAtTheDisplaySizeWithTheContextOnlyUnderTheLock) {
+  OpenWindow w;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(w.window->sdlWindow(), &width, &height);
+  EXPECT_EQ(width, 1280);
+  EXPECT_EQ(height, 720);
+  EXPECT_STREQ(SDL_GetWindowTitle(w.window->sdlWindow()), "Velmora Dunmere");
+  EXPECT_EQ(SDL_GetWindowFlags(w.window->sdlWindow()) & SDL_WINDOW_RESIZABLE, 0u);
+  EXPECT_TRUE(IsPlatformWindowMain());
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+  {
+    PRenderInterfaceLock lock;
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), w.window->glContext());
+    GLint depth = 0, stencil = 0;
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
+    SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
+    EXPECT_GE(depth, 24);
+    EXPECT_GE(stencil, 8);
+  }
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+  EXPECT_TRUE(w.window->turn());
+}
+
+TEST(Window, FullScreenTakesTheDesktopSize) {
+  OpenWindow w(true);
+  SDL_DisplayMode desktop{};
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+  for (int i = 0; i < 100 && w.app.getDisplayInfo().m_width != static_cast<uint32_t>(desktop.w); ++i) {
+    w.window->pumpEvents();
+    SDL_Delay(10);
+  }
+  EXPECT_NE(SDL_GetWindowFlags(w.window->sdlWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+  EXPECT_EQ(w.app.getDisplayInfo().m_width, static_cast<uint32_t>(desktop.w));
+  EXPECT_EQ(w.app.getDisplayInfo().m_height, static_cast<uint32_t>(desktop.h));
+}
+
+TEST(Window, CloseButtonQuitEventAndCtrlQEndTheMainLoop) {
+  const struct {
+    const char* name;
+    std::function<void(OpenWindow&)> act;
+  } rows[] = {
+      {"quit event", [](OpenWindow& w) { SDL_Event e{}; e.type = SDL_QUIT; w.push(e); }},
+      {"close button", [](OpenWindow& w) { w.windowEvent(SDL_WINDOWEVENT_CLOSE); }},
+      {"ctrl-q", [](OpenWindow& w) { w.key(SDL_KEYDOWN, SDLK_q, KMOD_LCTRL); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    kxtest::FakeClock clock;
+    OpenWindow w;
+    EXPECT_FALSE(w.window->isClosed());
+    row.act(w);
+    EXPECT_EQ(RunMainLoop(*w.window, w.app), 9);
+    EXPECT_TRUE(w.window->isClosed());
+    EXPECT_GE(w.app.getFrameCount(), 1);
+  }
+  {
+    OpenWindow w;  // a plain q does not close; its key arrives
+    w.key(SDL_KEYDOWN, SDLK_q);
+    w.drain();
+    EXPECT_FALSE(w.window->isClosed());
+    EXPECT_EQ(GetPlatformKeyState(letter('q')), 1);
+  }
+}
+
+TEST(Window, KeysMapToEngineValuesAndShiftIsOneKey) {
+  OpenWindow w;
+  const struct {
+    SDL_Keycode sym;
+    int32_t value;
+  } rows[] = {{SDLK_RETURN, 76}, {SDLK_ESCAPE, 63}, {SDLK_SPACE, 79}, {SDLK_0, 62}, {SDLK_1, 53},
+              {SDLK_9, 61},      {SDLK_a, 27},      {SDLK_z, 52},     {SDLK_UP, 92}, {SDLK_DOWN, 93},
+              {SDLK_LEFT, 90},   {SDLK_RIGHT, 91},  {SDLK_F1, 0},     {SDLK_TAB, 0}, {SDLK_KP_1, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.sym);
+    EXPECT_EQ(PWindow::KeyValueForSym(row.sym), row.value);
+    if (row.value == 0) continue;
+    w.key(SDL_KEYDOWN, row.sym);
+    w.drain();
+    EXPECT_EQ(GetPlatformKeyState(row.value), 1);
+    w.key(SDL_KEYUP, row.sym);
+    w.drain();
+    EXPECT_EQ(GetPlatformKeyState(row.value), 0);
+  }
+  // Both shifts are key 117; it is released only when neither is held.
+  w.key(SDL_KEYDOWN, SDLK_LSHIFT);
+  w.key(SDL_KEYDOWN, SDLK_RSHIFT);
+  w.key(SDL_KEYUP, SDLK_LSHIFT);
+  w.drain();
+  EXPECT_EQ(GetPlatformKeyState(117), 1);
+  w.key(SDL_KEYUP, SDLK_RSHIFT);
+  w.drain();
+  EXPECT_EQ(GetPlatformKeyState(117), 0);
+}
+
+TEST(Window, OneTurnHandlesEventsUpToTheFirstPressAndCoalescesMotion) {
+  OpenWindow w;
+  w.motion(10, 10);
+  w.motion(20, 30);
+  w.key(SDL_KEYDOWN, SDLK_a);
+  w.key(SDL_KEYUP, SDLK_a);
+  w.window->pumpEvents();
+  int32_t x = 0, y = 0;
+  GetPlatformMousePosition(x, y);
+  EXPECT_EQ(x, 20);
+  EXPECT_EQ(y, 30);
+  EXPECT_EQ(GetPlatformKeyState(letter('a')), 1);  // the release waits for the next turn
+  w.window->pumpEvents();
+  EXPECT_EQ(GetPlatformKeyState(letter('a')), 0);
+}
+
+TEST(Window, MouseButtonsAndTheInsideTest) {
+  OpenWindow w;
+  w.button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 200);
+  w.drain();
+  int32_t x = 0, y = 0;
+  GetPlatformMousePosition(x, y);
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 200);
+  EXPECT_EQ(GetPlatformMouseButton(0), 1);
+  // A click outside the view presses the button without moving the pointer.
+  w.button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, -4, -20);
+  w.button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 1280, 10);
+  w.button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 5000, 5000);
+  w.drain();
+  GetPlatformMousePosition(x, y);
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 200);
+  EXPECT_EQ(GetPlatformMouseButton(0), 0);
+  EXPECT_EQ(GetPlatformMouseButton(1), 1);
+  EXPECT_EQ(GetPlatformMouseButton(2), 1);
+  w.button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 1, 1);  // other buttons are the middle one
+  w.button(SDL_MOUSEBUTTONUP, SDL_BUTTON_X1, 1, 1);
+  w.drain();
+  EXPECT_EQ(GetPlatformMouseButton(1), 0);
+}
+
+TEST(Window, FocusEnterLeaveAndSizeReachTheApplication) {
+  OpenWindow w;
+  w.windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  w.drain();
+  EXPECT_FALSE(IsPlatformWindowMain());
+  EXPECT_EQ(w.app.focusLost, 1);
+  w.windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  w.windowEvent(SDL_WINDOWEVENT_ENTER);
+  w.windowEvent(SDL_WINDOWEVENT_LEAVE);
+  w.drain();
+  EXPECT_TRUE(IsPlatformWindowMain());
+  EXPECT_EQ(w.app.focus, 1);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  kxtest::FakeClock clock;
+  w.app.runFrameEntry();
+  EXPECT_FALSE(w.app.isResizePending());
+  w.windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600);
+  w.drain();
+  EXPECT_EQ(w.app.getDisplayInfo().m_width, 800u);
+  EXPECT_EQ(w.app.getDisplayInfo().m_height, 600u);
+  EXPECT_TRUE(w.app.isResizePending());
+}
+
+TEST(Window, ScreenshotOfAKnownClear) {
+  OpenWindow w;
+  PRenderHost& renderer = RenderHost();
+  renderer.setViewport({0, 0, 1280, 720});
+  renderer.setScissor({0, 0, 1280, 720});
+  renderer.setClearColor(1.0f, 0.5f, 0.0f, 1.0f);
+  ASSERT_EQ(renderer.beginScene(true), PE_NOERROR);
+  // A smaller clear in the centre (the scissor limits it).
+  renderer.setScissor({540, 260, 200, 200});
+  renderer.setClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+  ASSERT_EQ(renderer.beginScene(true), PE_NOERROR);
+  const std::string path = std::string(getenv("HOME")) + "/clear.bmp";
+  ASSERT_EQ(w.app.screenshot(path.c_str()), PE_NOERROR);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  const std::string file = s.str();
+  ASSERT_EQ(file.size(), 2764854u);
+  auto pixel = [&](int x, int yFromBottom) {
+    const size_t at = 54 + static_cast<size_t>(yFromBottom) * 3840 + static_cast<size_t>(x) * 3;
+    return std::to_string(static_cast<uint8_t>(file[at])) + "," +
+           std::to_string(static_cast<uint8_t>(file[at + 1])) + "," +
+           std::to_string(static_cast<uint8_t>(file[at + 2]));
+  };
+  EXPECT_EQ(pixel(0, 0), "0,128,255");  // BGR of orange (0.5 rounds to 128)
+  EXPECT_EQ(pixel(1279, 719), "0,128,255");
+  EXPECT_EQ(pixel(640, 360), "255,0,0");  // blue centre
+}
+
+}  // namespace

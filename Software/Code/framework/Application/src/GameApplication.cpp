@@ -1,0 +1,591 @@
+#include "velmora/GameApplication.h"
+
+#include <sys/time.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "Kavex/Core/PPlatform.h"
+#include "Kavex/Framework/PFrameClock.h"
+#include "Kavex/Framework/PInputPlatformState.h"
+#include "Kavex/Framework/PRenderInterfaceLock.h"
+#include "velmora/DebugLog.h"
+#include "velmora/GameFrameHost.h"
+#include "velmora/GameRuntimeHost.h"
+#include "velmora/SplashScreen.h"
+#include "velmora/TickManager.h"
+#include "velmora/UserPaths.h"
+#include "vgm/DataTables.h"
+#include "vgm/FileHandleTable.h"
+#include "vgm/FileReader.h"
+#include "vgm/LocalizationTable.h"
+#include "vgm/WadArchive.h"
+#include "vrt/Host.h"
+#include "vrt/ValuePool.h"
+
+namespace {
+
+GameApplication* g_application = nullptr;
+
+constexpr const char* kArchiveName = "VelmoraDunmere_GL.wad";
+constexpr const char* kLocalizationFile = "velmora_localization.bin";
+constexpr uint32_t kScratchBlockSize = 0x400000;
+
+// Start-up lines of the game layer go to standard output only, at once
+// (they tell a watching person or script how far start-up got).
+void startupLine(const char* text) {
+  std::fputs(text, stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+const char* const kScenePassNames[16] = {
+    "KV_OpaquePassCowMask",         "KV_OpaquePassNormal",          "KV_BlendNormalDepth",
+    "KV_BlendAdditiveDepth",        "KV_BlendSubtractiveDepth",     "KV_BlendNormal",
+    "KV_BlendAdditive",             "KV_BlendSubtractive",          "KV_CowMaskBlendNormalDepth",
+    "KV_CowMaskBlendAdditiveDepth", "KV_CowMaskBlendSubtractiveDepth", "KV_CowMaskBlendNormal",
+    "KV_CowMaskBlendAdditive",      "KV_CowMaskBlendSubtractive",   "KV_TextureAtlas",
+    "KV_BackgroundTiles"};
+
+const char* const* RegisterScenePassTypes() {
+  // The scene pass registry of the engine takes these names, in this order,
+  // once it exists; until then the names are the registration.
+  return kScenePassNames;
+}
+
+bool IsNonEnglishLanguage() {
+  const GameApplication* app = GameApplication::Get();
+  const int language = app ? static_cast<int>(app->GetConfig().GetLanguage()) : 0;
+  return std::strcmp(vgm::GetLanguageName(language), "English") != 0;
+}
+
+uint64_t WallClockMilliseconds() {
+  timeval now{};
+  gettimeofday(&now, nullptr);
+  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_usec) / 1000u;
+}
+
+// ===========================================================================
+// Construction and accessors
+
+GameApplication::GameApplication() {
+  InstallDebugLog();
+  g_application = this;
+  setTitle("Velmora Dunmere");
+  m_sineTable.resize(4096);
+  for (int i = 0; i < 4096; ++i) m_sineTable[i] = std::sin(2.0 * i * M_PI / 4096.0);
+
+  m_archive = std::make_unique<vgm::WadArchive>();
+  m_config.Load(GameConfig::kFileName);
+  m_startTimeMs = WallClockMilliseconds();
+
+  setWindowSize(m_config.GetWidth(), m_config.GetHeight());
+  m_displayInfo.m_fullScreen = !m_config.IsWindowed();
+  m_displayInfo.m_multisampleCount = 0;
+  m_displayInfo.m_verticalSync = m_config.IsVsyncEnabled();
+
+  char path[kPathBufferSize];
+  GetBundleResourcePath(kArchiveName, path, sizeof path);
+  if (path[0] == '\0') {
+    PTTYCallback::Printf(PLOG_WARNING, "GameApplication: the data archive %s is not in the bundle; data files are read from disk\n",
+                         kArchiveName);
+  } else {
+    const PResult opened = m_archive->Open(path);
+    m_archiveOpen = opened == PE_NOERROR || opened == PE_NAME_EXISTS;
+    if (m_archiveOpen) {
+      vgm::SetApplicationArchive(m_archive.get());
+    } else {
+      PTTYCallback::Printf(PLOG_WARNING, "GameApplication: the data archive %s cannot be opened (%s); data files are read from disk\n",
+                           path, PError::getErrorString(opened));
+    }
+  }
+  vrt::CreateValuePools();
+  m_runtimeHost = std::make_unique<GameRuntimeHost>(*this);
+  m_previousRuntimeHost = vrt::SetRuntimeHost(m_runtimeHost.get());
+  m_renderTargets.push_back(RenderTargetEntry{nullptr, &m_screenCamera, false, false, {0, 0, 0, 0}});
+}
+
+GameApplication::~GameApplication() {
+  if (&vrt::Host() == m_runtimeHost.get()) vrt::SetRuntimeHost(m_previousRuntimeHost);
+  if (vgm::GetApplicationArchive() == m_archive.get()) vgm::SetApplicationArchive(nullptr);
+  if (g_application == this) g_application = nullptr;
+}
+
+GameApplication* GameApplication::Get() { return g_application; }
+
+// ===========================================================================
+// Start-up stages
+
+void GameApplication::UpdateViewSize() {
+  const uint32_t displayWidth = m_displayInfo.m_width, displayHeight = m_displayInfo.m_height;
+  m_viewWidth = static_cast<int32_t>(displayWidth);
+  m_viewHeight = static_cast<int32_t>(static_cast<float>(m_viewWidth) / 1.7777778f + 0.5f);
+  m_viewScale = 1.0f;
+  const float d = displayHeight ? static_cast<float>(displayWidth) / static_cast<float>(displayHeight) : 1.0f;
+  const float v = m_viewHeight ? static_cast<float>(m_viewWidth) / static_cast<float>(m_viewHeight) : 1.0f;
+  float x = static_cast<float>(m_viewWidth / 2), y = static_cast<float>(m_viewHeight / 2);
+  float width, height;
+  if (d > v) {
+    width = v / d * static_cast<float>(m_viewWidth);
+    height = static_cast<float>(m_viewHeight);
+    x -= (static_cast<float>(m_viewWidth) - width) / 2.0f;
+  } else {
+    height = d / v * static_cast<float>(m_viewHeight);
+    width = static_cast<float>(m_viewWidth);
+    y -= (static_cast<float>(m_viewHeight) - height) / 2.0f;
+  }
+  m_letterBox[0] = x;
+  m_letterBox[1] = y;
+  m_letterBox[2] = width;
+  m_letterBox[3] = height;
+  // The game surface's textures follow the view size once the renderer
+  // owns them.
+  if (m_viewWidth > 0 && m_viewHeight > 0) {
+    SetOrthographicProjection(m_worldCamera, static_cast<float>(m_viewWidth), static_cast<float>(m_viewHeight));
+    SetOrthographicProjection(m_screenCamera, static_cast<float>(m_viewWidth), static_cast<float>(m_viewHeight));
+  }
+  UpdateCameraViewProjection(m_screenCamera);
+}
+
+PResult GameApplication::resize() {
+  const PResult result = PApplication::resize();
+  UpdateViewSize();
+  return result;
+}
+
+PResult GameApplication::initApplication(char**, int) {
+  GameFrameHost& host = GameHost();
+  UpdateViewSize();
+  m_scratch = std::make_unique<FrameScratchBuffer>();
+  m_scratch->initialize(kScratchBlockSize);  // a failure is logged; takes then answer null
+  host.RunService("OnlineService::Initialize");
+  startupLine("Initializing ClusterManager");
+  host.CreateManager("ClusterManager");
+  m_fileHandles = std::make_unique<vgm::FileHandleTable>();
+  host.CreateManager("LeaderboardService");
+  host.CreateManager("LeaderboardQueue");
+  host.RunService("CAchievementService::Initialize");
+  host.CreateManager("SaveImage");
+  m_localization = std::make_unique<vgm::LocalizationTable>();
+  m_localization->Initialize();
+  startupLine("Loading Localization Data");
+  m_localization->Load(kLocalizationFile, static_cast<int>(m_config.GetLanguage()));
+  CSplashScreen::Initialize();
+  startupLine("Initializing SurfaceManager");
+  host.CreateManager("SurfaceManager");
+  return PE_NOERROR;
+}
+
+PResult GameApplication::initScene() {
+  m_worldCamera.m_near = 1.0f;
+  m_worldCamera.m_far = 40000.0f;
+  m_screenCamera.m_near = 1.0f;
+  m_screenCamera.m_far = 4000.0f;
+  SetOrthographicProjection(m_worldCamera, static_cast<float>(m_viewWidth), static_cast<float>(m_viewHeight));
+  SetOrthographicProjection(m_screenCamera, static_cast<float>(m_viewWidth), static_cast<float>(m_viewHeight));
+  UpdateCameraViewProjection(m_screenCamera);
+  return PE_NOERROR;
+}
+
+// ===========================================================================
+// Loading sequence (loading thread)
+
+struct GameApplication::ManagerStep {
+  const char* line;  // printed before the step; null: none
+  void (*run)(GameApplication& app);
+};
+
+namespace {
+
+using TableLoader = PResult (vgm::ZPXDataManager::*)(const char*);
+
+template <TableLoader loader>
+void loadTable(GameApplication& app, const char* fileName) {
+  if (vgm::ZPXDataManager* tables = app.GetDataManager()) (tables->*loader)(fileName);
+}
+
+}  // namespace
+
+void GameApplication::LoadGameData() {
+  static const ManagerStep kSteps[] = {
+      {nullptr,
+       [](GameApplication&) {
+         GameHost().RunService("CAchievement::Initialize");
+         GameHost().RunService("OnlineService::Start");
+         GameHost().RunService("LoadAchievementProgress");
+       }},
+      {"Initializing RoomManager", [](GameApplication&) { GameHost().CreateManager("RoomManager"); }},
+      {"Initializing ZPXDataManager",
+       [](GameApplication& a) { a.m_dataManager = std::make_unique<vgm::ZPXDataManager>(); }},
+      {"Initializing SpriteManager", [](GameApplication&) { GameHost().CreateManager("SpriteManager"); }},
+      {"Initializing ObjectManager", [](GameApplication&) { GameHost().CreateManager("ObjectManager"); }},
+      {"Initializing InputManager", [](GameApplication&) { GameHost().CreateManager("InputManager"); }},
+      {"Initializing CollisionManager", [](GameApplication&) { GameHost().CreateManager("CollisionManager"); }},
+      {"Initializing ShapeDrawingManager", [](GameApplication&) { GameHost().CreateManager("ShapeDrawingManager"); }},
+      {"Initializing FontManager", [](GameApplication&) { GameHost().CreateManager("FontManager"); }},
+      {"Initializing TickManager", [](GameApplication& a) { a.m_tickManager = std::make_unique<TickManager>(); }},
+      {"Initializing SoundManager", [](GameApplication&) { GameHost().CreateManager("SoundManager"); }},
+      {"Loading Background Data",
+       [](GameApplication& a) { loadTable<&vgm::ZPXDataManager::LoadBackgrounds>(a, "velmora_backgrounds.bin"); }},
+      {"Loading Room Data", [](GameApplication& a) { loadTable<&vgm::ZPXDataManager::LoadRooms>(a, "velmora_rooms.bin"); }},
+      {"Loading Room Cluster Data",
+       [](GameApplication& a) { loadTable<&vgm::ZPXDataManager::LoadRoomClusters>(a, "velmora_clusters.bin"); }},
+      {"Loading Sprite Data",
+       [](GameApplication& a) { loadTable<&vgm::ZPXDataManager::LoadSprites>(a, "velmora_sprites.bin"); }},
+      {"Loading Object Data",
+       [](GameApplication& a) { loadTable<&vgm::ZPXDataManager::LoadObjects>(a, "velmora_objects.bin"); }},
+      {"Loading Font Data", [](GameApplication& a) { loadTable<&vgm::ZPXDataManager::LoadFonts>(a, "velmora_fonts.bin"); }},
+      {"Loading Sound Data",
+       [](GameApplication& a) { loadTable<&vgm::ZPXDataManager::LoadSounds>(a, "velmora_sounds.bin"); }},
+      {"Loading Atlas Data",
+       [](GameApplication&) { GameHost().LoadData("SpriteManager::LoadAtlases", "velmora_atlases.bin"); }},
+      {"Loading Collision Event Data",
+       [](GameApplication&) {
+         GameHost().LoadData("CollisionManager::LoadEvents", "velmora_collision_events.bin");
+       }},
+      {"Loading Collision Masks",
+       [](GameApplication&) { GameHost().LoadData("CollisionManager::LoadMasks", "velmora_collision_masks.bin"); }},
+      {"Initializing Fonts", [](GameApplication&) { GameHost().RunService("FontManager::InitializeFonts"); }},
+      {"Initializing Sounds", [](GameApplication&) { GameHost().RunService("SoundManager::LoadSounds"); }},
+      {"Initializing ZDR Simulation", [](GameApplication&) { GameHost().RunService("InitSimulation"); }},
+      {"Initializing Room Manager",
+       [](GameApplication&) {
+         GameHost().RunService("RoomManager::Start");
+         GameHost().RunService("RoomManager::SwitchRoomAssets");
+       }},
+  };
+  for (const ManagerStep& step : kSteps) {
+    if (IsExitRequested()) break;
+    if (step.line) startupLine(step.line);
+    step.run(*this);
+  }
+  std::fflush(stdout);
+  m_loadingDone.store(true, std::memory_order_release);
+}
+
+// ===========================================================================
+// Per-frame services
+
+PResult GameApplication::animate() {
+  GameFrameHost& host = GameHost();
+  host.RunService("OnlineService::Update");
+  host.RunService("CAchievement::Update");
+  host.RunService("SaveDataManager::Update");
+  host.RunService("SoundManager::Update");
+  host.RunService("LeaderboardService::Update");
+  if (host.IsSaveUtilityBusy()) host.RunService("SaveUtility::Update");
+  if (!CSplashScreen::IsFinished()) CSplashScreen::Update();
+  return PE_NOERROR;
+}
+
+void GameApplication::ApplyCursorRule() {
+  if (!IsPlatformWindowMain()) return;
+  GameFrameHost& host = GameHost();
+  host.ShowCursor(host.HasCurrentRoom() && host.IsCurrentRoomPurgeRoom());
+}
+
+PResult GameApplication::onFocus() {
+  ApplyCursorRule();
+  return PE_NOERROR;
+}
+
+void GameApplication::HandleRestartAndQuitRequests() {
+  GameFrameHost& host = GameHost();
+  if (host.TakeRestartRequest()) host.RestartGame();
+  if (host.TakeQuitRequest()) setQuitRequested(true);
+}
+
+void GameApplication::LimitFrameRate(int framesPerSecond) {
+  PFrameClock& clock = FrameClock();
+  if (!m_limiterStarted) {
+    m_limiterStarted = true;
+    m_limiterMark = clock.now();
+  }
+  const double target = m_limiterMark + 1.0 / static_cast<double>(framesPerSecond);
+  double now = clock.now();
+  bool waited = false;
+  while (now < target) {
+    clock.sleepZero();
+    now = clock.now();
+    waited = true;
+  }
+  // A late frame moves the mark to now: lost time is never caught up.
+  m_limiterMark = waited ? target : now;
+}
+
+PResult GameApplication::render() {
+  PRenderHost& renderer = RenderHost();
+  GameFrameHost& host = GameHost();
+  renderer.setCamera(&m_screenCamera);
+  const int32_t displayWidth = static_cast<int32_t>(m_displayInfo.m_width);
+  const int32_t displayHeight = static_cast<int32_t>(m_displayInfo.m_height);
+
+  if (!CSplashScreen::IsFinished()) {
+    const PViewportRect whole{0, 0, displayWidth, displayHeight};
+    renderer.setViewport(whole);
+    renderer.setScissor(whole);
+    RenderTargetEntry& top = m_renderTargets.back();
+    top.clearPending = true;
+    ActivateRenderTarget();
+    renderer.endScene();
+    --m_openRenderTargets;
+    // Centred as signed differences: a display wider than 16:9 has a view
+    // taller than itself, and the splash then starts above the top edge
+    // (as unsigned differences it would land far outside the display).
+    const PViewportRect centred{static_cast<int32_t>((displayWidth - m_viewWidth) * 0.5),
+                                static_cast<int32_t>((displayHeight - m_viewHeight) * 0.5), m_viewWidth,
+                                m_viewHeight};
+    renderer.setViewport(centred);
+    renderer.setScissor(centred);
+    renderer.setClearColor(0, 0, 0, 0);
+    renderer.beginScene(true);
+    m_renderTargets.back().active = true;
+    renderer.setScenePass("Opaque");
+    CSplashScreen::Draw();
+    PResult result = renderer.endScene();
+    if (result != PE_NOERROR) return result;
+    m_renderTargets.back().active = false;
+    LimitFrameRate(60);
+    return PE_NOERROR;
+  }
+  if (!IsLoadingDone() || IsExitComplete()) return PE_NOERROR;
+
+  host.BeginFrame();
+  UpdateCameraViewProjection(m_worldCamera);
+  renderer.setScenePass("KV_BlendNormal");
+  PushRenderTarget(host.GetGameSurfaceTarget(), &m_worldCamera, {0, 0, displayWidth, displayHeight});
+  RequestClear();
+  host.SetCurrentTime(static_cast<int32_t>(WallClockMilliseconds() - m_startTimeMs));
+  host.FlushDynamicSpriteRemovals();
+
+  const bool roomChanged = host.UpdateRoomSwitch();
+  host.FlushPendingDestroys();
+  if (roomChanged) ApplyCursorRule();
+
+  const uint8_t views = host.HasCurrentRoom() ? host.GetEnabledViews() : 0;
+  for (int view = 0; view < 8; ++view) {
+    if ((views & (1u << view)) == 0) continue;
+    host.SetUpView(view);
+    host.SetViewIndex(view);
+    host.DrawBackgrounds(view);
+    host.DrawAll();
+    host.FlushPendingDestroys();
+    HandleRestartAndQuitRequests();
+    host.FlushSprites();
+    PopViewport();
+  }
+  host.SetUpView(0);
+  host.UpdateBackgrounds();
+
+  const double elapsed = getElapsedTime();
+  if (m_tickManager) m_tickManager->Tick(elapsed);
+  host.StepAll(elapsed);
+  host.FlushPendingDestroys();
+  host.LoadRequestedState();
+  host.FlushPendingDestroys();
+  HandleRestartAndQuitRequests();
+
+  // The room the frame shows is settled: no switch this frame, none
+  // pending, one current and `room` naming it.
+  const bool roomSettled = !roomChanged && !host.IsRoomChangePending() && host.HasCurrentRoom() &&
+                           host.RoomVariableNamesCurrentRoom();
+  if (roomSettled) host.ProcessCollisions(elapsed);
+  host.DispatchInputEvents();
+  host.FlushPendingDestroys();
+
+  UpdateCameraViewProjection(m_screenCamera);
+  PopRenderTarget();
+  PopViewport();
+
+  float icon[4];
+  CSplashScreen::IconLayout(m_viewWidth, m_viewHeight, icon);
+  if (!roomSettled || isQuitRequested()) {
+    if (!m_renderTargets.back().active) ActivateRenderTarget();
+    renderer.setScenePass("Opaque");
+    host.DrawSavingIcon(icon[0], icon[1], icon[2], icon[3]);
+  } else {
+    PushViewport({0, 0, displayWidth, displayHeight});
+    RequestClear();
+    if (!m_renderTargets.back().active) ActivateRenderTarget();
+    renderer.setScenePass("Opaque");
+    host.DrawGameSurface(-m_letterBox[0], m_letterBox[1], m_letterBox[2], m_letterBox[3]);
+    host.DrawSavingIcon(icon[0], icon[1], icon[2], icon[3]);
+    PopViewport();
+  }
+  if (m_renderTargets.back().active) {
+    m_renderTargets.back().active = false;
+    m_openRenderTargets = 0;
+    renderer.endScene();
+  }
+  CommitQueuedDataBlocks();
+  if (m_scratch) m_scratch->flip();
+  host.EndFrame();
+  LimitFrameRate(60);
+  return renderer.setDepthTarget(nullptr);
+}
+
+// ===========================================================================
+// Render-target and viewport stacks
+
+void GameApplication::PushRenderTarget(void* target, PCamera* camera, const PViewportRect& viewport) {
+  m_renderTargets.push_back(RenderTargetEntry{target, camera, false, false, {0, 0, 0, 0}});
+  CommitQueuedDataBlocks();
+  PushViewport(viewport);
+}
+
+PResult GameApplication::ActivateRenderTarget() {
+  PRenderHost& renderer = RenderHost();
+  RenderTargetEntry& e = m_renderTargets.back();
+  if (m_openRenderTargets > 0) {
+    --m_openRenderTargets;
+    renderer.endScene();
+  }
+  renderer.setColorTarget(e.target);
+  renderer.setCamera(e.camera);
+  bool clear = false;
+  if (e.clearPending) {
+    e.clearPending = false;
+    renderer.setClearColor(e.clearColor[0], e.clearColor[1], e.clearColor[2], e.clearColor[3]);
+    clear = true;
+  }
+  const PResult result = renderer.beginScene(clear);
+  e.active = true;
+  ++m_openRenderTargets;
+  return result;
+}
+
+void GameApplication::PopRenderTarget() {
+  if (m_renderTargets.size() <= 1) return;  // the back buffer stays
+  PRenderHost& renderer = RenderHost();
+  RenderTargetEntry& e = m_renderTargets.back();
+  if (e.active) {
+    --m_openRenderTargets;
+    renderer.endScene();
+  } else if (e.clearPending) {
+    e.clearPending = false;
+    if (m_openRenderTargets > 0) {
+      --m_openRenderTargets;
+      renderer.endScene();
+    }
+    renderer.setClearColor(e.clearColor[0], e.clearColor[1], e.clearColor[2], e.clearColor[3]);
+    renderer.beginScene(true);
+    renderer.endScene();
+  }
+  m_renderTargets.pop_back();
+  m_renderTargets.back().active = false;
+  CommitQueuedDataBlocks();
+  PopViewport();
+}
+
+void GameApplication::RequestClear() {
+  m_renderTargets.back().clearPending = true;
+  ActivateRenderTarget();
+}
+
+void GameApplication::SetClearColor(float red, float green, float blue, float alpha) {
+  float* c = m_renderTargets.back().clearColor;
+  c[0] = red;
+  c[1] = green;
+  c[2] = blue;
+  c[3] = alpha;
+}
+
+void GameApplication::PushViewport(const PViewportRect& rect) {
+  m_viewportStack.push_back(rect);
+  RenderHost().setViewport(rect);
+  RenderHost().setScissor(rect);
+}
+
+void GameApplication::PopViewport() {
+  if (m_viewportStack.empty()) return;
+  m_viewportStack.pop_back();
+  if (m_viewportStack.empty()) return;
+  RenderHost().setViewport(m_viewportStack.back());
+  RenderHost().setScissor(m_viewportStack.back());
+}
+
+PResult GameApplication::CommitQueuedDataBlocks() {
+  GameFrameHost& host = GameHost();
+  for (void* block : m_vertexCommits) host.CommitDataBlock(block, false);
+  m_vertexCommits.clear();
+  for (void* block : m_indexCommits) host.CommitDataBlock(block, true);
+  m_indexCommits.clear();
+  return RenderHost().submitCommands();
+}
+
+PResult GameApplication::ReadRenderTargetPixels(PixelTarget& texture) {
+  PRenderHost& renderer = RenderHost();
+  CommitQueuedDataBlocks();
+  renderer.waitForRenderThread();
+  uint32_t width = 0, height = 0;
+  {
+    PRenderInterfaceLock lock;
+    renderer.getBackBufferSize(width, height);
+  }
+  const uint32_t pitch = RgbRowPitch(width);
+  uint8_t* mapped = nullptr;
+  uint32_t textureWidth = 0, textureHeight = 0, rowPitch = 0;
+  const bool isMapped = texture.map(mapped, textureWidth, textureHeight, rowPitch);
+  std::vector<uint8_t> rows;
+  if (isMapped && mapped != nullptr) {
+    rows.resize(static_cast<size_t>(pitch) * height);
+    PResult read;
+    {
+      PRenderInterfaceLock lock;
+      read = renderer.readPixels(rows.data(), pitch);
+    }
+    if (read == PE_NOERROR) {
+      // Clipped to the texture: a view-sized texture is smaller than a
+      // display taller than 16:9.
+      const uint32_t copyWidth = std::min(width, textureWidth), copyHeight = std::min(height, textureHeight);
+      for (uint32_t y = 0; y < copyHeight; ++y) {
+        const uint8_t* src = rows.data() + static_cast<size_t>(y) * pitch;
+        uint8_t* dst = mapped + static_cast<size_t>(y) * rowPitch;
+        for (uint32_t x = 0; x < copyWidth; ++x) {
+          dst[x * 4 + 0] = src[x * 3 + 0];
+          dst[x * 4 + 1] = src[x * 3 + 1];
+          dst[x * 4 + 2] = src[x * 3 + 2];
+          dst[x * 4 + 3] = 255;
+        }
+      }
+    }
+  }
+  return texture.unmap();
+}
+
+// ===========================================================================
+// Shut-down
+
+PResult GameApplication::exitApplication() {
+  GameFrameHost& host = GameHost();
+  host.RunService("MessageDialog::Close");
+  host.RunService("OnlineService::Terminate");
+  RequestExit();
+  CommitQueuedDataBlocks();
+  while (CSplashScreen::IsLoading() && !IsLoadingDone()) PThread::Sleep(100);
+  CSplashScreen::JoinLoadingThread();
+
+  for (const char* name : {"RoomManager", "ShapeDrawingManager", "FontManager", "CollisionManager", "ObjectManager"})
+    host.DestroyManager(name);
+  host.RunService("ShutdownSimulation");
+  m_tickManager.reset();
+  host.DestroyManager("SoundManager");
+  m_dataManager.reset();
+  host.RunService("SaveImage::SaveOnExit");
+  host.DestroyManager("SaveDataManager");
+  m_fileHandles.reset();
+  host.DestroyManager("LeaderboardService");
+  host.DestroyManager("LeaderboardQueue");
+  m_localization.reset();
+  host.RunService("CAchievement::Release");
+  host.RunService("CAchievementService::Terminate");
+  host.RunService("OnlineService::Stop");
+  for (const char* name : {"SpriteManager", "SurfaceManager", "ClusterManager"}) host.DestroyManager(name);
+  vrt::DestroyValuePools();
+  m_exitComplete.store(true, std::memory_order_release);
+  m_scratch.reset();
+  return PE_NOERROR;
+}

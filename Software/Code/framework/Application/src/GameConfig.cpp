@@ -1,0 +1,47 @@
+#include "velmora/GameConfig.h"
+
+#include "Kavex/Core/PResult.h"
+#include "LauncherConfig.h"
+#include "velmora/UserPaths.h"
+
+namespace {
+
+kxlauncher::LauncherConfig gameDefaults() {
+  kxlauncher::LauncherConfig c;
+  c.width = 1280;
+  c.height = 720;
+  c.windowed = 1;
+  c.vsync = 0;
+  return c;
+}
+
+}  // namespace
+
+void GameConfig::assign(const kxlauncher::LauncherConfig& c) {
+  *this = GameConfig{};
+  m_language = static_cast<uint32_t>(c.language);
+  m_width = static_cast<uint32_t>(c.width);
+  m_height = static_cast<uint32_t>(c.height);
+  m_windowed = c.windowed != 0;
+  m_alienware = c.alienware != 0;
+  m_rumble = c.rumble != 0;
+  m_vsync = c.vsync != 0;
+  m_triggerswap = c.triggerswap != 0;
+  if (m_width == 0 || m_height == 0) {
+    PTTYCallback::Printf(PLOG_WARNING, "velmora.cfg: a size of %u x %u cannot be used; the window is 1280 x 720\n",
+                         m_width, m_height);
+    m_width = 1280;
+    m_height = 720;
+  }
+}
+
+void GameConfig::Load(const char* fileName) {
+  char path[kPathBufferSize];
+  GetUserDataPath(fileName, path, sizeof path);
+  if (path[0] == '\0') return;
+  const kxlauncher::ConfigFileResult read = kxlauncher::ReadConfigFile(path, gameDefaults());
+  if (!read.problem.empty()) PTTYCallback::Printf(PLOG_WARNING, "%s\n", read.problem.c_str());
+  assign(read.config);
+}
+
+void GameConfig::LoadFromBytes(std::string_view bytes) { assign(kxlauncher::ParseConfig(bytes, gameDefaults())); }

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "kxplat/UserPaths.h"
+#include "kxtest/Files.h"
+#include "velmora/DebugLog.h"
+#include "velmora/GameConfig.h"
+#include "velmora/UserPaths.h"
+
+namespace {
+
+std::string le32(uint32_t v) {
+  std::string s(4, '\0');
+  for (int k = 0; k < 4; ++k) s[k] = static_cast<char>(v >> (8 * k));
+  return s;
+}
+
+struct Expected {
+  uint32_t width, height;
+  bool windowed;
+  uint32_t language;
+  bool rumble, vsync, triggerswap, alienware;
+};
+
+void expectConfig(const GameConfig& c, const Expected& e) {
+  EXPECT_EQ(c.GetWidth(), e.width);
+  EXPECT_EQ(c.GetHeight(), e.height);
+  EXPECT_EQ(c.IsWindowed(), e.windowed);
+  EXPECT_EQ(c.GetLanguage(), e.language);
+  EXPECT_EQ(c.IsRumbleEnabled(), e.rumble);
+  EXPECT_EQ(c.IsVsyncEnabled(), e.vsync);
+  EXPECT_EQ(c.IsTriggerSwapEnabled(), e.triggerswap);
+  EXPECT_EQ(c.IsAlienwareEnabled(), e.alienware);
+}
+
+const Expected kDefaults{1280, 720, true, 0, false, false, false, false};
+
+TEST(GameConfig, FormsAndEdgeCases) {
+  const std::string form4 =
+      "4\r\nwidth=1920\r\nheight=1080\r\nwindowed=0\r\nlanguage=1\r\nalienware=0\r\nrumble=1\r\nvsync=1\r\n"
+      "triggerswap=1\r\njoystick=0\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    Expected expected;
+  } rows[] = {
+      {"form 4", form4, {1920, 1080, false, 1, true, true, true, false}},
+      {"hexadecimal flag",
+       "4\r\nwidth=1920\r\nheight=1080\r\nwindowed=0x1\r\nlanguage=1\r\nalienware=0\r\nrumble=1\r\nvsync=1\r\n"
+       "triggerswap=1\r\njoystick=0\r\n",
+       {1920, 1080, true, 1, true, true, true, false}},
+      {"form 2 ending after rumble",
+       "2\r\nwidth=800\r\nheight=600\r\nwindowed=1\r\nlanguage=2\r\nalienware=1\r\nrumble=0\r\n",
+       {800, 600, true, 2, false, false, false, true}},
+      {"unknown form", "5\r\nwidth=1920\r\n", kDefaults},
+      {"empty file", "", kDefaults},
+      {"binary 28 bytes", le32(0) + le32(1280) + le32(720) + le32(1) + le32(3) + le32(0) + le32(1),
+       {1280, 720, true, 3, true, false, false, false}},
+      {"binary cut after the height", le32(0) + le32(1024) + le32(768) + "\x01\x00",
+       {1024, 768, true, 0, false, false, false, false}},
+      {"line feeds alone",
+       "3\nwidth=1366\nheight=768\nwindowed=0\nlanguage=5\nalienware=0\nrumble=0\nvsync=1\ntriggerswap=0\njoystick=1\n",
+       {1366, 768, false, 5, false, true, false, false}},
+      {"a bad line keeps the rest", "4\r\nwidth=1600\r\nheight=x\r\nwindowed=0\r\n", {1600, 720, true, 0, false, false, false, false}},
+      {"width 0 keeps 1280 x 720", "1\r\nwidth=0\r\nheight=900\r\nwindowed=0\r\n", {1280, 720, false, 0, false, false, false, false}},
+      {"negative width is a huge unsigned size", "1\r\nwidth=-1\r\nheight=600\r\n", {0xFFFFFFFFu, 600, true, 0, false, false, false, false}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    GameConfig config;
+    config.LoadFromBytes(row.bytes);
+    expectConfig(config, row.expected);
+  }
+}
+
+TEST(GameConfig, ReadsTheUserFolderFileAndNeverCreatesTheFolder) {
+  const std::string folder = kxplat::GameFolder();
+  ASSERT_FALSE(folder.empty());
+  struct stat st {};
+  GameConfig missing;
+  missing.Load();  // no folder: defaults, and the folder is still absent
+  expectConfig(missing, kDefaults);
+  EXPECT_NE(stat(folder.c_str(), &st), 0);
+
+  ASSERT_TRUE(kxplat::EnsureFolder(folder));
+  kxtest::WriteWholeFile(folder + "/velmora.cfg",
+                         "4\r\nwidth=1920\r\nheight=1080\r\nwindowed=0\r\nlanguage=1\r\nalienware=0\r\nrumble=1\r\n"
+                         "vsync=1\r\ntriggerswap=1\r\njoystick=0\r\nversion=0\r\n");
+  GameConfig config;
+  config.Load();
+  expectConfig(config, {1920, 1080, false, 1, true, true, true, false});
+  // A folder in the file's place: defaults.
+  std::remove((folder + "/velmora.cfg").c_str());
+  mkdir((folder + "/velmora.cfg").c_str(), 0755);
+  GameConfig folderInPlace;
+  folderInPlace.Load();
+  expectConfig(folderInPlace, kDefaults);
+}
+
+TEST(UserPaths, CopiedOnlyWhenTheyFit) {
+  const std::string expected = kxplat::GameFolder() + "/debug.log";
+  char buffer[1024];
+  GetUserDataPath("debug.log", buffer, sizeof buffer);
+  EXPECT_EQ(std::string(buffer), expected);
+  // Exactly fitting with its terminator, and one byte short.
+  std::string exact(expected.size() + 1, 'x');
+  GetUserDataPath("debug.log", exact.data(), exact.size());
+  EXPECT_STREQ(exact.c_str(), expected.c_str());
+  std::string shortBuffer(expected.size(), 'x');
+  GetUserDataPath("debug.log", shortBuffer.data(), shortBuffer.size());
+  EXPECT_EQ(shortBuffer[0], '\0');
+  // A resource the bundle does not have.
+  GetBundleResourcePath("no-such-resource.wad", buffer, sizeof buffer);
+  EXPECT_EQ(buffer[0], '\0');
+}
+
+TEST(DebugLog, EmptiedAtStartUnprefixedAndDroppedWithoutAFolder) {
+  const std::string folder = std::string(std::getenv("HOME")) + "/logs";
+  ASSERT_TRUE(kxplat::EnsureFolder(folder));
+  const std::string path = folder + "/debug.log";
+  kxtest::WriteWholeFile(path, "old contents\n");
+  {
+    DebugLogSink sink(path.c_str());
+    ASSERT_TRUE(sink.hasFile());
+    PTTYCallback* previous = PTTYCallback::SetCurrent(&sink);
+    PTTYCallback::Printf(PLOG_ERROR, "first %d\n", 1);
+    PTTYCallback::Printf(PLOG_INFO, "second\n");
+    PTTYCallback::SetCurrent(previous);
+  }
+  EXPECT_EQ(kxtest::ReadWholeFile(path), "first 1\nsecond\n");
+  DebugLogSink nowhere((folder + "/missing/debug.log").c_str());
+  EXPECT_FALSE(nowhere.hasFile());
+  EXPECT_EQ(nowhere.output(2, "dropped\n"), 0);
+  DebugLogSink empty("");
+  EXPECT_FALSE(empty.hasFile());
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The program as a person starts it: a child process with its own
+// environment (the test's temporary HOME), its exit status and its files.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "kxplat/UserPaths.h"
+#include "kxtest/Files.h"
+
+namespace {
+
+struct ProgramRun {
+  int status = -1;  // exit status, or 128 + signal
+  std::string out;
+};
+
+// Starts the program with the arguments; `display` replaces DISPLAY (null:
+// unset) and `videoDriver`, when given, SDL_VIDEODRIVER; once its output
+// holds `terminateAfter` (when given) sends SIGTERM. A program still running
+// after 60 s is killed (status 128 + 9).
+ProgramRun runProgram(const std::vector<std::string>& args, const char* display,
+                      const char* terminateAfter = nullptr, const char* videoDriver = nullptr) {
+  const std::string outPath = std::string(std::getenv("HOME")) + "/program.out";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    if (display == nullptr) {
+      unsetenv("DISPLAY");
+    } else {
+      setenv("DISPLAY", display, 1);
+    }
+    if (videoDriver != nullptr) setenv("SDL_VIDEODRIVER", videoDriver, 1);
+    std::vector<char*> argv = {const_cast<char*>(KX_GAME_BINARY)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(KX_GAME_BINARY, argv.data());
+    _exit(127);
+  }
+  ProgramRun run;
+  int status = 0;
+  bool signalled = terminateAfter == nullptr;
+  for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 10) {
+    if (!signalled && kxtest::ReadWholeFile(outPath).find(terminateAfter) != std::string::npos) {
+      kill(pid, SIGTERM);
+      signalled = true;
+    }
+    if (waited >= 60000) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    usleep(10000);
+  }
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.out = kxtest::ReadWholeFile(outPath);
+  return run;
+}
+
+std::string debugLog() { return kxtest::ReadWholeFile(kxplat::GameFolder() + "/debug.log"); }
+
+TEST(Program, HelpWritesTheUsageToTheLogWithoutAWindow) {
+  ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
+  kxtest::WriteWholeFile(kxplat::GameFolder() + "/debug.log", "from an earlier run\n");
+  // No display at all: a window would fail, so status 0 proves there was none.
+  const ProgramRun run = runProgram({"-help"}, nullptr);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(debugLog().find("from an earlier run"), std::string::npos);
+  EXPECT_NE(debugLog().find("Usage: VelmoraDunmere -resolution=<resolution> -msaa=<msaa> -vsync<vsync> "
+                            "-host=<host> -script=<C:\\script.txt>\n-? -help\n\n"),
+            std::string::npos);
+  // Engine lines never reach standard output.
+  EXPECT_EQ(run.out.find("Usage"), std::string::npos);
+}
+
+TEST(Program, WithoutAUserFolderTheLogIsDroppedAndTheFolderNotCreated) {
+  const std::string saved = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+  setenv("XDG_DATA_HOME", (std::string(std::getenv("HOME")) + "/fresh-root").c_str(), 1);
+  const ProgramRun run = runProgram({"/?"}, nullptr);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(access(kxplat::GameFolder().c_str(), F_OK), 0);
+  setenv("XDG_DATA_HOME", saved.c_str(), 1);
+}
+
+TEST(Program, AWindowThatCannotOpenEndsWithStatusOneAndTheReason) {
+  const ProgramRun run = runProgram({}, std::getenv("DISPLAY"), nullptr, "no-such-video-driver");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("Cannot start the video system: "), std::string::npos);
+}
+
+TEST(Program, SigtermEndsARunWithStatusZero) {
+  ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
+  const char* display = std::getenv("DISPLAY");
+  ASSERT_NE(display, nullptr);
+  // The first start-up line comes after the window (and SDL's signal
+  // handling) exists; the last loading line after the loading thread ran.
+  const ProgramRun run = runProgram({"-resolution=720p"}, display, "Initializing Room Manager\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("Initializing ClusterManager\nLoading Localization Data\nInitializing SurfaceManager\n"),
+            std::string::npos);
+  const std::string log = debugLog();
+  EXPECT_NE(log.find("CSplashScreen::Initialize\n"), std::string::npos);
+  EXPECT_EQ(log.find("App failed"), std::string::npos);
+}
+
+}  // namespace
