@@ -110,7 +110,7 @@ TEST_F(Manager, QueuedDrawKeepsItsValuesAndEmpties) {
     Objects().DrawQueuedSprites();
     ASSERT_EQ(game.sprites.Drawn().size(), 1u);
     const vrt::SpriteItem& item = game.sprites.Drawn()[0].item;
-    EXPECT_EQ(item.frame, -3);
+    EXPECT_EQ(item.frame, 3);  // the draw takes |frame| modulo the sprite's frame count
     EXPECT_EQ(item.width, 32);
     EXPECT_EQ(item.height, 48);
     EXPECT_FLOAT_EQ(item.colors[3][0], 1.0f);
