@@ -1,0 +1,96 @@
+// Frames drawn through the render thread into a real window (Xvfb, Mesa),
+// read back before presenting.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Kavex/Rendering/PGL.h"
+#include "Kavex/Rendering/PGLContextHelper.h"
+#include "Kavex/Rendering/PRenderInterfaceScope.h"
+#include "RenderTestSupport.h"
+
+namespace {
+
+constexpr int kSize = 64;
+
+class Pixels : public RendererFixture {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_EQ(PGLContextHelper::OpenWindow("pixels", kSize, kSize, false, &m_window, &error), PE_NOERROR) << error;
+    const PGLDispatch* live = PGL::LoadFromCurrentContext(&error);
+    ASSERT_NE(live, nullptr) << error;
+    PGL::Install(live);
+    PGLContextHelper::MakeCurrent(m_window.m_view, nullptr);
+    RendererFixture::SetUp();
+    {
+      PRenderInterfaceScope lock;
+      ASSERT_EQ(PRenderInterface::GetInstance().initialize(&m_window), PE_NOERROR);
+      PRenderInterface::GetInstance().setBackBufferSize(kSize, kSize);
+    }
+  }
+  void TearDown() override {
+    RendererFixture::TearDown();
+    {
+      PRenderInterfaceScope lock;
+      PRenderInterface::GetInstance().terminate();
+    }
+    PRenderInterface::GetInstance().resetForTesting();
+    PGL::Install(nullptr);
+    PGLContextHelper::CloseWindow(&m_window);
+  }
+  // Pixel (x, y), y from the bottom, of a tightly packed RGB read-back.
+  static uint32_t At(const std::vector<unsigned char>& rgb, int x, int y) {
+    const unsigned char* p = &rgb[(y * kSize + x) * 3];
+    return (p[0] << 16) | (p[1] << 8) | p[2];
+  }
+  PGLWindowRecord m_window{};
+};
+
+TEST_F(Pixels, ClearsAndScissoredClearsReachTheWindow) {
+  std::vector<unsigned char> rgb(kSize * kSize * 3, 0xEE);
+  PRenderer& r = *m_renderer;
+  ASSERT_EQ(r.setViewport(0, 0, kSize, kSize), PE_NOERROR);
+  ASSERT_EQ(r.setClearColorPacked(0xFF202020u), PE_NOERROR);
+  ASSERT_EQ(r.beginScene(kClearColor | kClearDepth), PE_NOERROR);
+  ASSERT_EQ(r.setScissor(16, 16, 32, 32), PE_NOERROR);
+  ASSERT_EQ(r.setClearColor(1.0f, 0.0f, 0.0f, 1.0f), PE_NOERROR);
+  ASSERT_EQ(r.clear(kClearColor), PE_NOERROR);
+  // Clears force the colour writes on: a mask without green still clears white.
+  ASSERT_EQ(r.setScissor(0, 0, 8, 8), PE_NOERROR);
+  ASSERT_EQ(r.setColorWriteMask(true, false, true, true), PE_NOERROR);
+  ASSERT_EQ(r.setClearColor(1.0f, 1.0f, 1.0f, 1.0f), PE_NOERROR);
+  ASSERT_EQ(r.clear(kClearColor), PE_NOERROR);
+  ASSERT_EQ(r.setColorWriteMask(true, true, true, true), PE_NOERROR);
+  ASSERT_EQ(r.setScissor(0, 0, kSize, kSize), PE_NOERROR);
+  ASSERT_EQ(r.readPixels(rgb.data()), PE_NOERROR);
+  ASSERT_EQ(r.endScene(), PE_NOERROR);
+  ASSERT_EQ(r.swapBuffers(), PE_NOERROR);
+  run();
+
+  struct Probe {
+    int x, y;
+    uint32_t rgb;
+  };
+  const Probe probes[] = {{4, 4, 0xFFFFFF}, {12, 12, 0x202020}, {16, 16, 0xFF0000}, {47, 47, 0xFF0000},
+                          {48, 48, 0x202020}, {40, 10, 0x202020}};
+  for (const Probe& p : probes)
+    EXPECT_EQ(At(rgb, p.x, p.y), p.rgb) << "(" << p.x << "," << p.y << ")";
+}
+
+TEST_F(Pixels, AViewportSmallerThanTheWindowReadsBackOnlyItself) {
+  std::vector<unsigned char> rgb(kSize * kSize * 3, 0xEE);
+  PRenderer& r = *m_renderer;
+  ASSERT_EQ(r.setViewport(0, 0, kSize, kSize), PE_NOERROR);
+  ASSERT_EQ(r.setClearColorPacked(0xFF0000FFu), PE_NOERROR);
+  ASSERT_EQ(r.beginScene(kClearColor), PE_NOERROR);
+  ASSERT_EQ(r.setViewport(32, 32, 8, 4), PE_NOERROR);
+  ASSERT_EQ(r.readPixels(rgb.data()), PE_NOERROR);
+  ASSERT_EQ(r.endScene(), PE_NOERROR);
+  run();
+  for (int i = 0; i < 8 * 4; ++i) EXPECT_EQ(rgb[i * 3 + 2], 0xFF) << i;
+  EXPECT_EQ(rgb[8 * 4 * 3], 0xEE);  // nothing past width x height x 3
+}
+
+}  // namespace
