@@ -117,6 +117,10 @@ PResult PRenderInterface::initialize(PGLWindowRecord* window) {
   gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
   gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
 
+  cgGLSetDebugMode(CG_FALSE);
+  if (!m_cgContext) m_cgContext = cgCreateContext();
+  cgSetParameterSettingMode(m_cgContext, CG_DEFERRED_PARAMETER_SETTING);
+
   m_backBufferWidth = static_cast<uint32_t>(m_viewport[2]);
   m_backBufferHeight = static_cast<uint32_t>(m_viewport[3]);
   return PE_NOERROR;
@@ -136,6 +140,10 @@ PResult PRenderInterface::terminate() {
   }
   gl.DeleteBuffers(2, m_dynamicIndexBuffers);
   m_dynamicIndexBuffers[0] = m_dynamicIndexBuffers[1] = 0;
+  // The handle is cleared with the context, so a later initialize makes a
+  // new one instead of using a destroyed context.
+  if (m_cgContext) cgDestroyContext(m_cgContext);
+  m_cgContext = nullptr;
   PGLContextHelper::MakeCurrent(m_view, nullptr);
   return 1;
 }

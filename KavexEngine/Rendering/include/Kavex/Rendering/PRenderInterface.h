@@ -20,6 +20,7 @@
 #include "Kavex/Rendering/PGLContextHelper.h"
 #include "Kavex/Rendering/PRenderCommand.h"
 #include "Kavex/Rendering/PShaderPassStateGL.h"
+#include "kxcg/CgStandIn.h"
 
 class PRenderInterface {
  public:
@@ -116,6 +117,7 @@ class PRenderInterface {
   void getViewport(int32_t out[4]) const;
   void getScissor(int32_t out[4]) const;
   PGLWindowRecord getWindow() const { return {m_view, m_context, nullptr}; }
+  CGcontext getCgContext() const { return m_cgContext; }
 
   // Sizes the application stores before initialize.
   uint32_t m_dynamicVertexBufferSize = 0x100000;
@@ -147,7 +149,8 @@ class PRenderInterface {
   uint32_t m_targetFramebuffer = 0;
   uint32_t m_readFramebuffer = 0;
   uint32_t m_drawFramebuffer = 0;
-  bool m_hasBoundTarget = false;  // render targets are bound through commands 11 and 12
+  bool m_hasBoundTarget = false;
+  CGcontext m_cgContext = nullptr;  // render targets are bound through commands 11 and 12
   int32_t m_viewport[4] = {0, 0, 0, 0};
   int32_t m_scissor[4] = {0, 0, 0, 0};
   float m_clearColor[4] = {0.5f, 0.5f, 0.5f, 0.5f};
