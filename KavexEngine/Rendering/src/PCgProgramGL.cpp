@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Kavex/Core/PResult.h"
-#include "Kavex/Rendering/PRenderInterfaceScope.h"
+#include "Kavex/Framework/PRenderInterfaceLock.h"
 
 namespace {
 
@@ -176,7 +176,7 @@ PCgBindingGL::~PCgBindingGL() { release(); }
 
 void PCgBindingGL::release() {
   if (m_program) {
-    PRenderInterfaceScope lock;
+    PRenderInterfaceLock lock;
     cgDestroyProgram(m_program);
   }
   m_program = nullptr;

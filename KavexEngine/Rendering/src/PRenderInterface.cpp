@@ -34,38 +34,34 @@ void SetFlag(uint32_t bit, bool on) {
 float Clamp(float value, const float range[2]) { return std::max(range[0], std::min(value, range[1])); }
 }  // namespace
 
-PRenderInterface::PRenderInterface() = default;
-
 PRenderInterface& PRenderInterface::GetInstance() {
-  static PRenderInterface s_renderInterface;
-  return s_renderInterface;
-}
-
-PCriticalSection& PRenderInterface::GetCriticalSection() {
-  static PCriticalSection s_criticalSection;
-  return s_criticalSection;
+  static PRenderInterface* s_renderInterface = [] {
+    // Never destroyed: the lock may be taken while other statics end.
+    auto* created = new PRenderInterface();
+    PRenderInterfaceLock::SetContextOwner(created);
+    return created;
+  }();
+  return *s_renderInterface;
 }
 
 void PRenderInterface::resetForTesting() {
-  PRenderInterface fresh;
+  const PRenderInterface fresh;
   *this = fresh;
 }
 
 // ---- context
 
-PResult PRenderInterface::acquireContext() {
-  if (!m_view || !m_context) return PE_NOERROR;
+void PRenderInterface::acquireContext() {
+  if (!m_view || !m_context) return;
   for (int attempt = 0; attempt < kContextAttempts; ++attempt) {
-    if (PGLContextHelper::MakeCurrent(m_view, m_context)) return PE_NOERROR;
+    if (PGLContextHelper::MakeCurrent(m_view, m_context)) return;
     PThread::Sleep(1);
   }
   PTTYCallback::Printf(1, "The GL context could not be made current after %d attempts\n", kContextAttempts);
-  return PE_NOERROR;
 }
 
-PResult PRenderInterface::releaseContext() {
+void PRenderInterface::releaseContext() {
   if (m_view && m_context) PGLContextHelper::MakeCurrent(m_view, nullptr);
-  return PE_NOERROR;
 }
 
 // ---- start and end

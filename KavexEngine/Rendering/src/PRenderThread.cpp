@@ -4,7 +4,7 @@
 #include <sched.h>
 
 #include "Kavex/Rendering/PRenderInterface.h"
-#include "Kavex/Rendering/PRenderInterfaceScope.h"
+#include "Kavex/Framework/PRenderInterfaceLock.h"
 
 namespace {
 constexpr uint32_t Next(uint32_t index) { return (index + 1) % PRenderThread::kSlotCount; }
@@ -166,8 +166,9 @@ void PRenderThread::stop() {
 // ---- execution
 
 PResult executeCommandList(PRenderThread& thread, PRenderCommand* first, PRenderCommand* last) {
-  PRenderInterfaceScope lock;
+  // The interface first: constructing it installs the lock's context owner.
   PRenderInterface& renderInterface = PRenderInterface::GetInstance();
+  PRenderInterfaceLock lock;
   PShaderPassBindingState binding;
   binding.m_renderInterface = &renderInterface;
   for (PRenderCommand* record = first; record != last; ++record) {

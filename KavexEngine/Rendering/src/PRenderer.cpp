@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Kavex/Rendering/PRenderInterface.h"
-#include "Kavex/Rendering/PRenderInterfaceScope.h"
+#include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Rendering/PRenderThread.h"
 
 namespace {
@@ -419,8 +419,8 @@ PRenderer::~PRenderer() = default;
 
 PResult PRenderer::initialize(unsigned char* memory, uint32_t argumentBytes, uint32_t recordBytes) {
   {
-    PRenderInterfaceScope lock;
     PRenderInterface& renderInterface = PRenderInterface::GetInstance();
+    PRenderInterfaceLock lock;
     m_viewportWidth = static_cast<int32_t>(renderInterface.getBackBufferWidth());
     m_viewportHeight = static_cast<int32_t>(renderInterface.getBackBufferHeight());
   }

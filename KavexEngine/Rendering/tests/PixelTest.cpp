@@ -7,7 +7,7 @@
 
 #include "Kavex/Rendering/PGL.h"
 #include "Kavex/Rendering/PGLContextHelper.h"
-#include "Kavex/Rendering/PRenderInterfaceScope.h"
+#include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "RenderTestSupport.h"
 
 namespace {
@@ -25,7 +25,7 @@ class Pixels : public RendererFixture {
     PGLContextHelper::MakeCurrent(m_window.m_view, nullptr);
     RendererFixture::SetUp();
     {
-      PRenderInterfaceScope lock;
+      PRenderInterfaceLock lock;
       ASSERT_EQ(PRenderInterface::GetInstance().initialize(&m_window), PE_NOERROR);
       PRenderInterface::GetInstance().setBackBufferSize(kSize, kSize);
     }
@@ -33,7 +33,7 @@ class Pixels : public RendererFixture {
   void TearDown() override {
     RendererFixture::TearDown();
     {
-      PRenderInterfaceScope lock;
+      PRenderInterfaceLock lock;
       PRenderInterface::GetInstance().terminate();
     }
     PRenderInterface::GetInstance().resetForTesting();

@@ -8,7 +8,7 @@
 
 #include "Kavex/Rendering/PGL.h"
 #include "Kavex/Rendering/PRenderInterface.h"
-#include "Kavex/Rendering/PRenderInterfaceScope.h"
+#include "Kavex/Framework/PRenderInterfaceLock.h"
 
 namespace {
 
@@ -183,7 +183,7 @@ TEST_F(GLCalls, InitializeWithoutAWindowMakesNoContextCurrent) {
   EXPECT_EQ(gl.count("BufferData(34962,262160,null,35040)"), 2u);  // index storage through the array target
   EXPECT_EQ(gl.count("PixelStorei(3333,1)"), 1u);
   EXPECT_EQ(ri.getWindow().m_view, nullptr);
-  { PRenderInterfaceScope lock; }  // nothing to make current: no crash, no GL
+  { PRenderInterfaceLock lock; }  // nothing to make current: no crash, no GL
   EXPECT_FLOAT_EQ(ri.getClearColor()[2], 0.8f);
   gl.clear();
   ri.terminate();

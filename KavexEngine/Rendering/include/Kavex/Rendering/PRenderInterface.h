@@ -17,20 +17,23 @@
 
 #include "Kavex/Core/PCriticalSection.h"
 #include "Kavex/Core/PResult.h"
+#include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Rendering/PGLContextHelper.h"
 #include "Kavex/Rendering/PRenderCommand.h"
 #include "Kavex/Rendering/PShaderPassStateGL.h"
 #include "kxcg/CgStandIn.h"
 
-class PRenderInterface {
+class PRenderInterface : public PRenderContextOwner {
  public:
   // ---- singleton and context
   static PRenderInterface& GetInstance();
-  static PCriticalSection& GetCriticalSection();
+  // The section PRenderInterfaceLock takes (one for the whole program).
+  static PCriticalSection& GetCriticalSection() { return PRenderInterfaceLock::GetCriticalSection(); }
   // Makes the context current on the calling thread (retrying a bounded
-  // number of times, then logging); nothing without view or context.
-  PResult acquireContext();
-  PResult releaseContext();
+  // number of times, then logging); nothing without view or context. The
+  // interface installs itself as the lock's context owner when constructed.
+  void acquireContext() override;
+  void releaseContext() override;
 
   // ---- start and end (under the lock)
   PResult initialize(PGLWindowRecord* window);
@@ -137,7 +140,7 @@ class PRenderInterface {
   void resetForTesting();
 
  private:
-  PRenderInterface();
+  PRenderInterface() = default;
   void cachedBind(uint32_t target, uint32_t& cache, uint32_t name);
 
   uint32_t m_stateFlags = 0;
