@@ -75,6 +75,10 @@ void GLAPIENTRY AnswerGenFramebuffersEXT(GLsizei n, GLuint* names) {
   DoubleGenNames(n, names);
   RecordCall("GenFramebuffersEXT", n, names ? names[0] : 0u);
 }
+void GLAPIENTRY AnswerGenTextures(GLsizei n, GLuint* names) {
+  DoubleGenNames(n, names);
+  RecordCall("GenTextures", n, names ? names[0] : 0u);
+}
 void* GLAPIENTRY AnswerMapBuffer(GLenum target, GLenum access) {
   RecordCall("MapBuffer", target, access);
   return Double().scratch;
@@ -113,6 +117,7 @@ PGLDispatch MakeDoubleTable() {
 #undef KX_GL_FILL
   table.GenBuffers = AnswerGenBuffers;
   table.GenFramebuffersEXT = AnswerGenFramebuffersEXT;
+  table.GenTextures = AnswerGenTextures;
   table.MapBuffer = AnswerMapBuffer;
   table.UnmapBuffer = AnswerUnmapBuffer;
   table.GetString = AnswerGetString;

@@ -71,6 +71,37 @@
   X(void, DrawRangeElements,                                                                              \
     (GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type, const void* indices),             \
     (mode, start, end, count, type, indices))                                                             \
+  X(void, GenTextures, (GLsizei n, GLuint* names), (n, names))                                            \
+  X(void, DeleteTextures, (GLsizei n, const GLuint* names), (n, names))                                   \
+  X(void, BindTexture, (GLenum target, GLuint name), (target, name))                                      \
+  X(void, TexParameteri, (GLenum target, GLenum name, GLint value), (target, name, value))                \
+  X(void, TexParameterf, (GLenum target, GLenum name, GLfloat value), (target, name, value))              \
+  X(void, TexParameterfv, (GLenum target, GLenum name, const GLfloat* values), (target, name, values))    \
+  X(void, TexImage2D,                                                                                     \
+    (GLenum t, GLint l, GLint i, GLsizei w, GLsizei h, GLint b, GLenum f, GLenum ty, const void* p),      \
+    (t, l, i, w, h, b, f, ty, p))                                                                         \
+  X(void, TexImage3D,                                                                                     \
+    (GLenum t, GLint l, GLint i, GLsizei w, GLsizei h, GLsizei d, GLint b, GLenum f, GLenum ty,           \
+     const void* p),                                                                                      \
+    (t, l, i, w, h, d, b, f, ty, p))                                                                      \
+  X(void, CompressedTexImage2D,                                                                           \
+    (GLenum t, GLint l, GLenum i, GLsizei w, GLsizei h, GLint b, GLsizei size, const void* p),            \
+    (t, l, i, w, h, b, size, p))                                                                          \
+  X(void, CompressedTexImage3D,                                                                           \
+    (GLenum t, GLint l, GLenum i, GLsizei w, GLsizei h, GLsizei d, GLint b, GLsizei size, const void* p), \
+    (t, l, i, w, h, d, b, size, p))                                                                       \
+  X(void, TexSubImage2D,                                                                                  \
+    (GLenum t, GLint l, GLint x, GLint y, GLsizei w, GLsizei h, GLenum f, GLenum ty, const void* p),      \
+    (t, l, x, y, w, h, f, ty, p))                                                                         \
+  X(void, TexSubImage3D,                                                                                  \
+    (GLenum t, GLint l, GLint x, GLint y, GLint z, GLsizei w, GLsizei h, GLsizei d, GLenum f, GLenum ty,  \
+     const void* p),                                                                                      \
+    (t, l, x, y, z, w, h, d, f, ty, p))                                                                   \
+  X(void, CompressedTexSubImage3D,                                                                        \
+    (GLenum t, GLint l, GLint x, GLint y, GLint z, GLsizei w, GLsizei h, GLsizei d, GLenum f,             \
+     GLsizei size, const void* p),                                                                        \
+    (t, l, x, y, z, w, h, d, f, size, p))                                                                 \
+  X(void, GetTexImage, (GLenum t, GLint l, GLenum f, GLenum ty, void* p), (t, l, f, ty, p))               \
   X(void, GetFloatv, (GLenum name, GLfloat* values), (name, values))                                      \
   X(void, GetIntegerv, (GLenum name, GLint* values), (name, values))                                      \
   X(const GLubyte*, GetString, (GLenum name), (name))                                                     \
