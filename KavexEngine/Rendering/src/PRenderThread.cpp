@@ -5,6 +5,7 @@
 
 #include "Kavex/Rendering/PRenderInterface.h"
 #include "Kavex/Framework/PRenderInterfaceLock.h"
+#include "Kavex/Geometry/PDataBlockGL.h"
 
 namespace {
 constexpr uint32_t Next(uint32_t index) { return (index + 1) % PRenderThread::kSlotCount; }
@@ -165,6 +166,22 @@ void PRenderThread::stop() {
 
 // ---- execution
 
+namespace {
+template <class Block>
+void CreateUnlessCreated(Block* block) {
+  if (block && !block->isCreated()) block->createBuffers();
+}
+
+// The ring advances before the upload (after the last entry back to 0).
+template <class Block>
+void UploadIntoNextEntry(Block* block, const PRenderCommand& record) {
+  if (!block) return;
+  const auto& upload = record.as<PRenderCommandLayout::Upload>();
+  block->m_currentBufferIndex = block->nextBufferIndex(block->m_currentBufferIndex);
+  block->uploadData(block->m_currentBufferIndex, upload.m_source, upload.m_size);
+}
+}  // namespace
+
 PResult executeCommandList(PRenderThread& thread, PRenderCommand* first, PRenderCommand* last) {
   // The interface first: constructing it installs the lock's context owner.
   PRenderInterface& renderInterface = PRenderInterface::GetInstance();
@@ -294,12 +311,16 @@ void executeCommand(PRenderThread& thread, PRenderInterface& ri, const PRenderCo
       ri.setDepthBounds(r.m_enable != 0, r.m_minimum, r.m_maximum);
       break;
     }
+    case CMD_CREATE_INDEX_BUFFERS: CreateUnlessCreated(static_cast<PIndexDataBlockGL*>(record.as<Upload>().m_block)); break;
+    case CMD_CREATE_VERTEX_BUFFERS: CreateUnlessCreated(static_cast<PDataBlockGL*>(record.as<Upload>().m_block)); break;
+    case CMD_UPLOAD_INDEX_DATA: UploadIntoNextEntry(static_cast<PIndexDataBlockGL*>(record.as<Upload>().m_block), record); break;
+    case CMD_UPLOAD_VERTEX_DATA: UploadIntoNextEntry(static_cast<PDataBlockGL*>(record.as<Upload>().m_block), record); break;
     case CMD_PUSH_LABEL: ri.pushLabel(record.as<Label>().m_label); break;
     case CMD_SET_LABEL: ri.setLabel(record.as<Label>().m_label); break;
     case CMD_POP_LABEL: ri.popLabel(); break;
     default:
-      // 0, 15 and anything above 45 are ignored; the target, copy and
-      // data-block commands (11, 12, 14, 38-41) wait for their resources.
+      // 0, 15 and anything above 45 are ignored; the target and copy
+      // commands (11, 12, 14) wait for render targets.
       break;
   }
 }

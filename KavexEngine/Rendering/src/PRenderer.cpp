@@ -343,16 +343,16 @@ PResult RecordUpload(PRendererBase& renderer, uint32_t opcode, void* block, cons
 }
 }  // namespace
 
-PResult PRendererBase::createIndexBuffers(void* indexBlock) {
+PResult PRendererBase::createIndexBuffers(PIndexDataBlockGL* indexBlock) {
   return RecordUpload(*this, CMD_CREATE_INDEX_BUFFERS, indexBlock, nullptr, 0);
 }
-PResult PRendererBase::uploadIndexData(void* indexBlock, const void* source, uint32_t size) {
+PResult PRendererBase::uploadIndexData(PIndexDataBlockGL* indexBlock, const void* source, uint32_t size) {
   return RecordUpload(*this, CMD_UPLOAD_INDEX_DATA, indexBlock, source, size);
 }
-PResult PRendererBase::createVertexBuffers(void* vertexBlock) {
+PResult PRendererBase::createVertexBuffers(PDataBlockGL* vertexBlock) {
   return RecordUpload(*this, CMD_CREATE_VERTEX_BUFFERS, vertexBlock, nullptr, 0);
 }
-PResult PRendererBase::uploadVertexData(void* vertexBlock, const void* source, uint32_t size) {
+PResult PRendererBase::uploadVertexData(PDataBlockGL* vertexBlock, const void* source, uint32_t size) {
   return RecordUpload(*this, CMD_UPLOAD_VERTEX_DATA, vertexBlock, source, size);
 }
 

@@ -19,6 +19,9 @@
 #include "Kavex/Core/PResult.h"
 #include "Kavex/Rendering/PRenderCommand.h"
 
+class PDataBlockGL;
+class PIndexDataBlockGL;
+
 // One ring inside command memory.
 struct PRenderCommandRegion {
   unsigned char* m_start = nullptr;
@@ -91,12 +94,12 @@ class PRendererBase {
   PResult setStencil(bool enable, const PRenderCommandLayout::StencilSide& front,
                      const PRenderCommandLayout::StencilSide& back);
   PResult setDepthBounds(bool enable, float minimum, float maximum);
-  // Data-block commands: the blocks are opaque here (the geometry classes
-  // give them their meaning on the render thread).
-  PResult createIndexBuffers(void* indexBlock);
-  PResult uploadIndexData(void* indexBlock, const void* source, uint32_t size);
-  PResult createVertexBuffers(void* vertexBlock);
-  PResult uploadVertexData(void* vertexBlock, const void* source, uint32_t size);
+  // Data-block commands: the source bytes are read on the render thread,
+  // not copied, and must stay unchanged until the list has run.
+  PResult createIndexBuffers(PIndexDataBlockGL* indexBlock);
+  PResult uploadIndexData(PIndexDataBlockGL* indexBlock, const void* source, uint32_t size);
+  PResult createVertexBuffers(PDataBlockGL* vertexBlock);
+  PResult uploadVertexData(PDataBlockGL* vertexBlock, const void* source, uint32_t size);
   PResult pushLabel(const char* label);
   PResult setLabel(const char* label);
   PResult popLabel();
