@@ -79,6 +79,14 @@ void GLAPIENTRY AnswerGenTextures(GLsizei n, GLuint* names) {
   DoubleGenNames(n, names);
   RecordCall("GenTextures", n, names ? names[0] : 0u);
 }
+void GLAPIENTRY AnswerGenRenderbuffersEXT(GLsizei n, GLuint* names) {
+  DoubleGenNames(n, names);
+  RecordCall("GenRenderbuffersEXT", n, names ? names[0] : 0u);
+}
+GLenum GLAPIENTRY AnswerCheckFramebufferStatusEXT(GLenum target) {
+  RecordCall("CheckFramebufferStatusEXT", target);
+  return GL_FRAMEBUFFER_COMPLETE_EXT;
+}
 void* GLAPIENTRY AnswerMapBuffer(GLenum target, GLenum access) {
   RecordCall("MapBuffer", target, access);
   return Double().scratch;
@@ -118,6 +126,8 @@ PGLDispatch MakeDoubleTable() {
   table.GenBuffers = AnswerGenBuffers;
   table.GenFramebuffersEXT = AnswerGenFramebuffersEXT;
   table.GenTextures = AnswerGenTextures;
+  table.GenRenderbuffersEXT = AnswerGenRenderbuffersEXT;
+  table.CheckFramebufferStatusEXT = AnswerCheckFramebufferStatusEXT;
   table.MapBuffer = AnswerMapBuffer;
   table.UnmapBuffer = AnswerUnmapBuffer;
   table.GetString = AnswerGetString;

@@ -283,18 +283,6 @@ PResult PRenderInterface::readPixels(void* destination) {
   return PE_NOERROR;
 }
 
-PResult PRenderInterface::setUpTargets() {
-  const PGLDispatch& gl = PGL::Get();
-  if (!m_hasBoundTarget) {
-    // Straight to gl: the cached viewport and scissor are re-sent as they are.
-    gl.BindFramebufferEXT(GL_FRAMEBUFFER, 0);
-    gl.Viewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3]);
-    gl.Scissor(m_scissor[0], m_scissor[1], m_scissor[2], m_scissor[3]);
-    return PE_NOERROR;
-  }
-  return PE_INVALID_ARGUMENT;
-}
-
 PResult PRenderInterface::beginScene(uint32_t clearFlags) {
   if (setUpTargets() != PE_NOERROR) {
     // A failed set-up silently draws to the window, without clearing.

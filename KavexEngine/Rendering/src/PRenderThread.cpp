@@ -234,8 +234,36 @@ void executeCommand(PRenderThread& thread, PRenderInterface& ri, const PRenderCo
     case CMD_SET_CLEAR_DEPTH: ri.setClearDepth(record.as<FloatWord>().m_value); break;
     case CMD_SET_CLEAR_STENCIL: ri.setClearStencil(static_cast<int32_t>(record.as<Word>().m_value)); break;
     case CMD_READ_PIXELS: ri.readPixels(record.as<Pointer>().m_pointer); break;
+    case CMD_SET_COLOR_TARGET:
+    case CMD_SET_DEPTH_TARGET: {
+      const auto& r = record.as<Target>();
+      const auto* attachment = static_cast<const PRenderTargetAttachment*>(r.m_attachment);
+      PRenderTargetConfig& config = ri.currentTargetConfig();
+      if (record.m_type == CMD_SET_COLOR_TARGET) {
+        const uint8_t bit = static_cast<uint8_t>(1u << (r.m_index & 3));
+        config.m_color[r.m_index & 3] = attachment ? *attachment : PRenderTargetAttachment();
+        config.m_colorEnableMask = attachment ? (config.m_colorEnableMask | bit) : (config.m_colorEnableMask & ~bit);
+        ri.bindColorTarget(attachment, r.m_index & 3);
+      } else {
+        config.m_depth = attachment ? *attachment : PRenderTargetAttachment();
+        config.m_depthEnabled = attachment ? 1 : 0;
+        ri.bindDepthTarget(attachment);
+      }
+      break;
+    }
+    case CMD_COPY_TO_TEXTURE: {
+      const auto& r = record.as<Copy>();
+      const auto& source = *static_cast<const PRenderTargetAttachment*>(r.m_source);
+      if (r.m_form == 1)
+        ri.copyToTexture(static_cast<PTexture2D*>(r.m_destination), source, r.m_filter);
+      else
+        ri.copyToTarget(*static_cast<const PRenderTargetAttachment*>(r.m_destination), source, r.m_filter);
+      break;
+    }
     case CMD_BEGIN_SCENE:
-      // Render targets are validated here once they can be bound.
+      // A configuration that fails validation leaves the interface outside
+      // a scene; the scene's other commands still run.
+      if (ri.currentTargetConfig().validate() != PE_NOERROR) break;
       ri.setSceneOpen(true);
       ri.beginScene(record.as<Word>().m_value);
       break;
@@ -319,8 +347,7 @@ void executeCommand(PRenderThread& thread, PRenderInterface& ri, const PRenderCo
     case CMD_SET_LABEL: ri.setLabel(record.as<Label>().m_label); break;
     case CMD_POP_LABEL: ri.popLabel(); break;
     default:
-      // 0, 15 and anything above 45 are ignored; the target and copy
-      // commands (11, 12, 14) wait for render targets.
+      // 0, 15 and anything above 45 are ignored.
       break;
   }
 }

@@ -151,11 +151,15 @@ PResult PRendererBase::recordWord(uint32_t opcode, uint32_t value) {
   return Record<PRenderCommandLayout::Word>(*this, opcode, [&](auto& r) { r.m_value = value; });
 }
 
-PResult PRendererBase::setViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
+void PRendererBase::setViewportRect(int32_t x, int32_t y, int32_t width, int32_t height) {
   m_viewportX = x;
   m_viewportY = y;
   m_viewportWidth = width;
   m_viewportHeight = height;
+}
+
+PResult PRendererBase::setViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
+  setViewportRect(x, y, width, height);
   return Record<PRenderCommandLayout::Rect>(*this, CMD_SET_VIEWPORT, [&](auto& r) {
     r.m_x = x;
     r.m_y = y;
@@ -434,6 +438,97 @@ PResult PRenderer::initialize(unsigned char* memory, uint32_t argumentBytes, uin
 PResult PRenderer::terminate() {
   WaitForRenderThread();
   return PRendererBase::terminate();
+}
+
+namespace {
+PResult RecordTarget(PRendererBase& renderer, uint32_t opcode, const PRenderTargetAttachment* attachment,
+                     uint32_t index) {
+  PRenderCommand* record;
+  void* block = nullptr;
+  PResult result = renderer.allocateCommand(attachment ? sizeof(PRenderTargetAttachment) : 0, &record, &block);
+  if (result != PE_NOERROR) return result;
+  auto& layout = record->as<PRenderCommandLayout::Target>();
+  layout.m_type = opcode;
+  layout.m_index = index;
+  layout.m_attachment = attachment ? new (block) PRenderTargetAttachment(*attachment) : nullptr;
+  return PE_NOERROR;
+}
+}  // namespace
+
+PResult PRenderer::bindTarget(const PRenderTargetAttachment* attachment, PRenderTargetAttachment& slot,
+                              uint8_t& enable, uint8_t bit, uint32_t opcode, uint32_t index) {
+  auto backBuffer = [this] {
+    PRenderInterface& ri = PRenderInterface::GetInstance();
+    setViewportRect(0, 0, static_cast<int32_t>(ri.getBackBufferWidth()),
+                    static_cast<int32_t>(ri.getBackBufferHeight()));
+  };
+  if (attachment) {
+    if (attachment->m_renderTarget) {
+      PResult result = PRenderInterface::GetInstance().checkRenderTarget();
+      if (result != PE_NOERROR) return result;
+      uint32_t width = 0, height = 0;
+      result = attachment->m_renderTarget->getSize(width, height);
+      if (result != PE_NOERROR) return result;
+      setViewportRect(0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height));
+      slot = *attachment;
+      enable |= bit;
+    } else {
+      slot = *attachment;
+      enable |= bit;
+      backBuffer();
+    }
+  } else {
+    enable &= static_cast<uint8_t>(~bit);
+    if (m_targets.m_colorEnableMask == 0 && m_targets.m_depthEnabled == 0) backBuffer();
+  }
+  return RecordTarget(*this, opcode, attachment, index);
+}
+
+PResult PRenderer::setColorTarget(const PRenderTargetAttachment* attachment, uint32_t index) {
+  if (isSceneBegun()) return PE_SET_ONCE;
+  if (index > 3) return PE_OUT_OF_RANGE;
+  return bindTarget(attachment, m_targets.m_color[index], m_targets.m_colorEnableMask,
+                    static_cast<uint8_t>(1u << index), CMD_SET_COLOR_TARGET, index);
+}
+
+PResult PRenderer::setDepthTarget(const PRenderTargetAttachment* attachment) {
+  if (isSceneBegun()) return PE_SET_ONCE;
+  return bindTarget(attachment, m_targets.m_depth, m_targets.m_depthEnabled, 1, CMD_SET_DEPTH_TARGET, 0);
+}
+
+PResult PRendererBase::copyToTexture(PTexture2D* destination, const PRenderTargetAttachment& source,
+                                     uint32_t filter) {
+  if (isSceneBegun()) return PE_SET_ONCE;
+  PRenderCommand* record;
+  void* block;
+  PResult result = allocateCommand(sizeof(PRenderTargetAttachment), &record, &block);
+  if (result != PE_NOERROR) return result;
+  auto& layout = record->as<PRenderCommandLayout::Copy>();
+  layout.m_type = CMD_COPY_TO_TEXTURE;
+  layout.m_source = new (block) PRenderTargetAttachment(source);
+  layout.m_destination = destination;
+  layout.m_filter = filter;
+  layout.m_form = 1;
+  return PE_NOERROR;
+}
+
+PResult PRendererBase::copyToTarget(const PRenderTargetAttachment& destination, const PRenderTargetAttachment& source,
+                                    uint32_t filter) {
+  if (isSceneBegun()) return PE_SET_ONCE;
+  PRenderCommand* record;
+  void* block;
+  PResult result = allocateCommand(2 * sizeof(PRenderTargetAttachment), &record, &block);
+  if (result != PE_NOERROR) return result;
+  auto* pair = static_cast<PRenderTargetAttachment*>(block);
+  new (&pair[0]) PRenderTargetAttachment(source);
+  new (&pair[1]) PRenderTargetAttachment(destination);
+  auto& layout = record->as<PRenderCommandLayout::Copy>();
+  layout.m_type = CMD_COPY_TO_TEXTURE;
+  layout.m_source = &pair[0];
+  layout.m_destination = &pair[1];
+  layout.m_filter = filter;
+  layout.m_form = 0;
+  return PE_NOERROR;
 }
 
 // ---- worker contexts

@@ -23,6 +23,7 @@ class Pixels : public RendererFixture {
     ASSERT_NE(live, nullptr) << error;
     PGL::Install(live);
     PGLContextHelper::MakeCurrent(m_window.m_view, nullptr);
+    ASSERT_EQ(RegisterTextureFormats(), PE_NOERROR);
     RendererFixture::SetUp();
     {
       PRenderInterfaceLock lock;
@@ -39,6 +40,7 @@ class Pixels : public RendererFixture {
     PRenderInterface::GetInstance().resetForTesting();
     PGL::Install(nullptr);
     PGLContextHelper::CloseWindow(&m_window);
+    UnregisterTextureFormats();
   }
   // Pixel (x, y), y from the bottom, of a tightly packed RGB read-back.
   static uint32_t At(const std::vector<unsigned char>& rgb, int x, int y) {
@@ -91,6 +93,55 @@ TEST_F(Pixels, AViewportSmallerThanTheWindowReadsBackOnlyItself) {
   run();
   for (int i = 0; i < 8 * 4; ++i) EXPECT_EQ(rgb[i * 3 + 2], 0xFF) << i;
   EXPECT_EQ(rgb[8 * 4 * 3], 0xEE);  // nothing past width x height x 3
+}
+
+TEST_F(Pixels, ATargetTextureAndABackBufferCopyHoldWhatWasCleared) {
+  PTexture2D targetTexture;
+  targetTexture.m_textureFlags = 0;
+  ASSERT_EQ(targetTexture.setDimensions(32, 32, PTextureFormatBase::FindByName("RGBA8"), 0), PE_NOERROR);
+  PRenderTarget target(&targetTexture);
+  PTexture2D copy;
+  copy.m_textureFlags = 0;
+  ASSERT_EQ(copy.setDimensions(kSize, kSize, PTextureFormatBase::FindByName("RGBA8"), 0), PE_NOERROR);
+  std::vector<unsigned char> inTarget(32 * 32 * 3, 0xEE);
+
+  PRenderer& r = *m_renderer;
+  PRenderTargetAttachment attachment(&target, 0);
+  ASSERT_EQ(r.setColorTarget(&attachment, 0), PE_NOERROR);
+  ASSERT_EQ(r.setViewport(0, 0, 32, 32), PE_NOERROR);
+  ASSERT_EQ(r.setClearColorPacked(0xFF00FF00u), PE_NOERROR);
+  ASSERT_EQ(r.beginScene(kClearColor), PE_NOERROR);
+  ASSERT_EQ(r.readPixels(inTarget.data()), PE_NOERROR);
+  ASSERT_EQ(r.endScene(), PE_NOERROR);
+  ASSERT_EQ(r.setColorTarget(nullptr, 0), PE_NOERROR);
+  ASSERT_EQ(r.setViewport(0, 0, kSize, kSize), PE_NOERROR);
+  ASSERT_EQ(r.setClearColorPacked(0xFF0000FFu), PE_NOERROR);
+  ASSERT_EQ(r.beginScene(kClearColor), PE_NOERROR);
+  ASSERT_EQ(r.endScene(), PE_NOERROR);
+  ASSERT_EQ(r.copyToTexture(&copy, PRenderTargetAttachment(), 0), PE_NOERROR);
+  run();
+
+  EXPECT_EQ(At(inTarget, 0, 0) >> 0, 0x00FF00u);  // read from the target while it was bound
+  std::vector<unsigned char> rgba(kSize * kSize * 4, 0);
+  std::vector<unsigned char> targetRgba(32 * 32 * 4, 0);
+  {
+    PRenderInterfaceLock lock;
+    const PGLDispatch& gl = PGL::Get();
+    gl.BindTexture(GL_TEXTURE_2D, copy.currentGLTexture());
+    gl.GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    gl.BindTexture(GL_TEXTURE_2D, targetTexture.currentGLTexture());
+    gl.GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, targetRgba.data());
+    gl.BindTexture(GL_TEXTURE_2D, 0);
+  }
+  EXPECT_EQ(rgba[0], 0);
+  EXPECT_EQ(rgba[2], 255);  // the back buffer's blue
+  EXPECT_EQ(targetRgba[1], 255);  // the target texture's green
+  EXPECT_EQ(targetRgba[0], 0);
+  {
+    PRenderInterfaceLock lock;
+    copy.releaseGLTextures();
+    targetTexture.releaseGLTextures();
+  }
 }
 
 }  // namespace

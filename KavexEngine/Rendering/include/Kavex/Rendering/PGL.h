@@ -65,6 +65,26 @@
   X(GLboolean, UnmapBuffer, (GLenum target), (target))                                                    \
   X(void, GenFramebuffersEXT, (GLsizei n, GLuint* names), (n, names))                                     \
   X(void, BindFramebufferEXT, (GLenum target, GLuint name), (target, name))                               \
+  X(void, GenRenderbuffersEXT, (GLsizei n, GLuint* names), (n, names))                                    \
+  X(void, DeleteRenderbuffersEXT, (GLsizei n, const GLuint* names), (n, names))                           \
+  X(void, BindRenderbufferEXT, (GLenum target, GLuint name), (target, name))                              \
+  X(void, RenderbufferStorageMultisampleEXT, (GLenum t, GLsizei samples, GLenum f, GLsizei w, GLsizei h), \
+    (t, samples, f, w, h))                                                                                \
+  X(void, FramebufferRenderbufferEXT, (GLenum t, GLenum point, GLenum rbt, GLuint name),                  \
+    (t, point, rbt, name))                                                                                \
+  X(void, FramebufferTexture2DEXT, (GLenum t, GLenum point, GLenum tt, GLuint name, GLint level),         \
+    (t, point, tt, name, level))                                                                          \
+  X(GLenum, CheckFramebufferStatusEXT, (GLenum target), (target))                                         \
+  X(void, BlitFramebufferEXT,                                                                             \
+    (GLint sx0, GLint sy0, GLint sx1, GLint sy1, GLint dx0, GLint dy0, GLint dx1, GLint dy1,              \
+     GLbitfield mask, GLenum filter),                                                                     \
+    (sx0, sy0, sx1, sy1, dx0, dy0, dx1, dy1, mask, filter))                                               \
+  X(void, DrawBuffer, (GLenum mode), (mode))                                                              \
+  X(void, DrawBuffersARB, (GLsizei n, const GLenum* buffers), (n, buffers))                               \
+  X(void, ReadBuffer, (GLenum mode), (mode))                                                              \
+  X(void, CopyTexSubImage2D, (GLenum t, GLint l, GLint xo, GLint yo, GLint x, GLint y, GLsizei w, GLsizei h), \
+    (t, l, xo, yo, x, y, w, h))                                                                           \
+  X(void, GenerateMipmapEXT, (GLenum target), (target))                                                   \
   X(void, DrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))                    \
   X(void, DrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices),                   \
     (mode, count, type, indices))                                                                         \

@@ -175,6 +175,18 @@ struct Upload {  // 38 to 41
   void* m_block;
   const void* m_source;
 };
+struct Target {  // 11, 12: a copy of the attachment in an argument block, or null
+  uint32_t m_type;
+  uint32_t m_index;
+  void* m_attachment;
+};
+struct Copy {  // 14
+  uint32_t m_type;
+  uint32_t m_filter;
+  const void* m_source;  // attachment copy (its render target null: the back buffer)
+  void* m_destination;   // form 1: destination texture; form 0: attachment copy
+  uint32_t m_form;
+};
 struct Label {  // 42, 43
   uint32_t m_type;
   uint32_t m_pad;

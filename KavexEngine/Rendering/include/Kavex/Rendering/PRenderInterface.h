@@ -20,6 +20,7 @@
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Rendering/PGLContextHelper.h"
 #include "Kavex/Rendering/PRenderCommand.h"
+#include "Kavex/Rendering/PRenderTarget.h"
 #include "Kavex/Rendering/PShaderPassStateGL.h"
 #include "kxcg/CgStandIn.h"
 
@@ -82,6 +83,28 @@ class PRenderInterface : public PRenderContextOwner {
   // the window (framebuffer 0) with the cached viewport and scissor.
   PResult setUpTargets();
   bool drawArrays(uint32_t primitive, int32_t first, int32_t count);
+
+  // ---- render targets (render thread)
+  PResult bindColorTarget(const PRenderTargetAttachment* attachment, uint32_t slot);
+  PResult bindDepthTarget(const PRenderTargetAttachment* attachment) { return bindTargetSlot(attachment, 4); }
+  PResult bindTargetSlot(const PRenderTargetAttachment* attachment, uint32_t slot);
+  PResult copyToTexture(PTexture2D* destination, const PRenderTargetAttachment& source, uint32_t filter);
+  PResult copyToTarget(const PRenderTargetAttachment& destination, const PRenderTargetAttachment& source,
+                       uint32_t filter);
+  PResult copyBackBufferToTexture(PTexture2D* texture);
+  PResult blitTextureToTexture(PTexture2D* destination, PTexture2D* source, uint32_t filter);
+  PResult resolveRenderbuffer(PRenderTarget* destination, PRenderTarget* source);
+  PResult attachRenderbuffer(PRenderTarget* target, uint32_t framebufferTarget, uint32_t point);
+  PResult attachTexture(uint32_t framebufferTarget, uint32_t point, uint32_t textureTarget, uint32_t name,
+                        uint32_t level, bool depth);
+  PRenderTargetConfig& currentTargetConfig() { return m_targetConfig; }
+  struct BoundTarget {
+    PRenderTarget* m_target = nullptr;
+    uint32_t m_faceOrSlice = 0;
+    uint32_t m_mipLevel = 0;
+    uint8_t m_rendered = 0;
+  };
+  const BoundTarget& boundTarget(uint32_t slot) const { return m_boundTargets[slot]; }
 
   // ---- render state (engine indices; see PShaderPassStateGL.h)
   PResult setBlendFunc(bool enable, uint32_t source, uint32_t destination);
@@ -152,8 +175,9 @@ class PRenderInterface : public PRenderContextOwner {
   uint32_t m_targetFramebuffer = 0;
   uint32_t m_readFramebuffer = 0;
   uint32_t m_drawFramebuffer = 0;
-  bool m_hasBoundTarget = false;
-  CGcontext m_cgContext = nullptr;  // render targets are bound through commands 11 and 12
+  CGcontext m_cgContext = nullptr;
+  PRenderTargetConfig m_targetConfig;
+  BoundTarget m_boundTargets[5];
   int32_t m_viewport[4] = {0, 0, 0, 0};
   int32_t m_scissor[4] = {0, 0, 0, 0};
   float m_clearColor[4] = {0.5f, 0.5f, 0.5f, 0.5f};

@@ -18,9 +18,11 @@
 #include "Kavex/Core/PPlatform.h"
 #include "Kavex/Core/PResult.h"
 #include "Kavex/Rendering/PRenderCommand.h"
+#include "Kavex/Rendering/PRenderTarget.h"
 
 class PDataBlockGL;
 class PIndexDataBlockGL;
+class PTexture2D;
 
 // One ring inside command memory.
 struct PRenderCommandRegion {
@@ -70,6 +72,9 @@ class PRendererBase {
   PResult setClearDepth(float depth);
   PResult setClearStencil(int32_t stencil);
   PResult readPixels(void* destination);
+  PResult copyToTexture(PTexture2D* destination, const PRenderTargetAttachment& source, uint32_t filter);
+  PResult copyToTarget(const PRenderTargetAttachment& destination, const PRenderTargetAttachment& source,
+                       uint32_t filter);
   PResult beginScene(uint32_t clearFlags);
   PResult clear(uint32_t clearFlags);
   PResult endScene();
@@ -116,6 +121,8 @@ class PRendererBase {
 
  protected:
   PResult recordWord(uint32_t opcode, uint32_t value);
+  // The viewport the renderer tracks (no command recorded).
+  void setViewportRect(int32_t x, int32_t y, int32_t width, int32_t height);
   PResult recordLabel(uint32_t opcode, const char* label);
   PResult setBlendColorLike(uint32_t opcode, float red, float green, float blue, float alpha);
 
@@ -144,8 +151,19 @@ class PRenderer : public PRendererBase {
   PResult initialize(unsigned char* memory, uint32_t argumentBytes, uint32_t recordBytes);
   PResult terminate() override;
 
+  // Colour slot 0-3 (3 above; 22 inside a scene); null unbinds. Binding sets
+  // the viewport to the target's size (or the back buffer's for a null
+  // target); unbinding the last target resets it to the back buffer.
+  PResult setColorTarget(const PRenderTargetAttachment* attachment, uint32_t index);
+  PResult setDepthTarget(const PRenderTargetAttachment* attachment);
+  PResult validateTargets() const { return m_targets.validate(); }
+  const PRenderTargetConfig& getTargets() const { return m_targets; }
+
  private:
+  PResult bindTarget(const PRenderTargetAttachment* attachment, PRenderTargetAttachment& slot, uint8_t& enable,
+                     uint8_t bit, uint32_t opcode, uint32_t index);
   PSemaphore m_completionSemaphore;
+  PRenderTargetConfig m_targets;
 };
 
 // A recording context of one thread-pool worker: submits into a render-thread
