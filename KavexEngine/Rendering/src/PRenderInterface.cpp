@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Kavex/Rendering/PGL.h"
+#include "Kavex/Rendering/PSamplerState.h"
 
 float PRenderInterface::s_maxAnisotropy = 0.0f;
 float PRenderInterface::s_pointSizeRange[2] = {1.0f, 1.0f};
@@ -68,6 +69,11 @@ void PRenderInterface::releaseContext() {
 
 PResult PRenderInterface::initialize(PGLWindowRecord* window) {
   const PGLDispatch& gl = PGL::Get();
+  static bool s_extensionsDone = false;
+  if (!s_extensionsDone) {
+    s_extensionsDone = true;
+    PSamplerStateGL::InitializeEntryPoints(PSamplerStateGL::GetEntryPoints());
+  }
   s_floatTextures = PGL::HasExtension("GL_ATI_texture_float");
   s_depthBoundsTest = PGL::HasExtension("GL_EXT_depth_bounds_test");
   s_maxAnisotropy = 0.0f;
