@@ -441,3 +441,123 @@ void PTextureCubeMapGL::uploadLevel(uint32_t face, uint32_t level, uint32_t size
     }
   }
 }
+
+// ---- 2D mapping
+
+namespace {
+uint32_t RoundUp16(uint32_t n) { return (n + 15u) & ~15u; }
+}  // namespace
+
+PResult PTexture2DGL::layOutLevels(PTextureMapInfo& info, uint32_t* bufferSize) const {
+  const uint32_t levels = mappedLevelCount();
+  if (levels > PTextureMapInfo::kMaxLevels) return PE_INVALID_ARGUMENT;
+  info.m_word = 0;
+  uint32_t offset = 0, w = m_width, h = m_height;
+  for (uint32_t i = 0; i < PTextureMapInfo::kMaxLevels; ++i) {
+    if (i >= levels) {
+      info.m_levels[i] = PTextureMapInfo::Level{};
+      continue;
+    }
+    info.m_levels[i].m_address = reinterpret_cast<void*>(static_cast<uintptr_t>(offset));
+    info.m_levels[i].m_rowPitch = m_format->rowPitch(w);
+    offset = RoundUp16(offset + m_format->levelSize(w, h));
+    w = Half(w);
+    h = Half(h);
+  }
+  *bufferSize = offset;
+  return PE_NOERROR;
+}
+
+namespace {
+// Offsets of a laid-out record become addresses inside the mapped buffer.
+void OffsetsToAddresses(PTextureMapInfo& info, uint32_t levels, unsigned char* base) {
+  for (uint32_t i = 0; i < levels; ++i)
+    info.m_levels[i].m_address = base + reinterpret_cast<uintptr_t>(info.m_levels[i].m_address);
+}
+}  // namespace
+
+PResult PTexture2DGL::map(uint32_t, PTextureMapInfo& info) {
+  PRenderInterface::GetInstance();
+  PRenderInterfaceLock lock;
+  uint32_t size = 0;
+  PResult result = layOutLevels(info, &size);
+  if (result != PE_NOERROR) return result;
+  const PGLDispatch& gl = PGL::Get();
+  gl.GenBuffers(1, &info.m_buffer);
+  if (info.m_buffer == 0) return PE_UNKNOWN;
+  gl.BindBuffer(GL_PIXEL_UNPACK_BUFFER, info.m_buffer);
+  gl.BufferData(GL_PIXEL_UNPACK_BUFFER, size, nullptr, GL_STATIC_DRAW);
+  auto* base = static_cast<unsigned char*>(gl.MapBuffer(GL_PIXEL_UNPACK_BUFFER, GL_WRITE_ONLY));
+  if (!base) return PE_UNKNOWN;
+  OffsetsToAddresses(info, mappedLevelCount(), base);
+  gl.BindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+  PRenderInterface::GetInstance().forgetTextureUploadBinding();
+  return PE_NOERROR;
+}
+
+PResult PTexture2DGL::unmap(uint32_t ringIndex, PTextureMapInfo& info) {
+  PRenderInterface::GetInstance();
+  PRenderInterfaceLock lock;
+  const PGLDispatch& gl = PGL::Get();
+  const uint32_t name = ringIndex < m_buffers.getCount() ? m_buffers[ringIndex].m_glTexture : 0;
+  gl.BindBuffer(GL_PIXEL_UNPACK_BUFFER, info.m_buffer);
+  gl.BindTexture(m_glTarget, name);
+  const uint32_t levels = std::min(mappedLevelCount(), PTextureMapInfo::kMaxLevels);
+  const auto* base = static_cast<unsigned char*>(info.m_levels[0].m_address);
+  gl.UnmapBuffer(GL_PIXEL_UNPACK_BUFFER);
+  const PTextureFormatGL& f = glFormat();
+  uint32_t w = m_width, h = m_height;
+  for (uint32_t i = 0; i < levels; ++i, w = Half(w), h = Half(h)) {
+    const void* offset = reinterpret_cast<const void*>(
+        static_cast<uintptr_t>(static_cast<const unsigned char*>(info.m_levels[i].m_address) - base));
+    if (f.usesCompressedCalls())
+      gl.CompressedTexImage2D(m_glTarget, i, f.m_glInternalFormat, RoundUnlessPowerOfTwo(w), RoundUnlessPowerOfTwo(h),
+                              0, f.levelSize(w, h), offset);
+    else
+      gl.TexImage2D(m_glTarget, i, f.m_glInternalFormat, w, h, 0, f.m_glFormat, f.m_glType, offset);
+  }
+  gl.DeleteBuffers(1, &info.m_buffer);
+  info.m_buffer = 0;
+  // The delete left unpack buffer 0 bound: the cache must say so.
+  PRenderInterface::GetInstance().forgetTextureUploadBinding();
+  return PE_NOERROR;
+}
+
+PResult PTexture2DGL::mapForRead(uint32_t ringIndex, PTextureMapInfo& info) {
+  PRenderInterface::GetInstance();
+  PRenderInterfaceLock lock;
+  const PGLDispatch& gl = PGL::Get();
+  gl.BindTexture(m_glTarget, ringIndex < m_buffers.getCount() ? m_buffers[ringIndex].m_glTexture : 0);
+  uint32_t size = 0;
+  PResult result = layOutLevels(info, &size);
+  if (result != PE_NOERROR) return result;
+  gl.GenBuffers(1, &info.m_buffer);
+  if (info.m_buffer == 0) return PE_UNKNOWN;
+  gl.BindBuffer(GL_PIXEL_PACK_BUFFER, info.m_buffer);
+  gl.BufferData(GL_PIXEL_PACK_BUFFER, size, nullptr, GL_STATIC_DRAW);
+  const PTextureFormatGL& f = glFormat();
+  const uint32_t levels = mappedLevelCount();
+  for (uint32_t i = 0; i < levels; ++i) {
+    void* offset = info.m_levels[i].m_address;
+    if (f.usesCompressedCalls())
+      gl.GetCompressedTexImage(m_glTarget, i, offset);
+    else
+      gl.GetTexImage(m_glTarget, i, f.m_glFormat, f.m_glType, offset);
+  }
+  auto* base = static_cast<unsigned char*>(gl.MapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY));
+  if (!base) return PE_UNKNOWN;
+  OffsetsToAddresses(info, levels, base);
+  gl.BindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  return PE_NOERROR;
+}
+
+PResult PTexture2DGL::unmapRead(uint32_t, PTextureMapInfo& info) {
+  PRenderInterface::GetInstance();
+  PRenderInterfaceLock lock;
+  const PGLDispatch& gl = PGL::Get();
+  gl.BindBuffer(GL_PIXEL_PACK_BUFFER, info.m_buffer);
+  gl.UnmapBuffer(GL_PIXEL_PACK_BUFFER);
+  gl.DeleteBuffers(1, &info.m_buffer);
+  info.m_buffer = 0;
+  return PE_NOERROR;
+}

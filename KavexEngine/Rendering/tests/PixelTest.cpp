@@ -2,6 +2,7 @@
 // read back before presenting.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,26 @@ TEST_F(Pixels, ATargetTextureAndABackBufferCopyHoldWhatWasCleared) {
     copy.releaseGLTextures();
     targetTexture.releaseGLTextures();
   }
+}
+
+TEST_F(Pixels, AMappedWriteReadsBackThroughAPackBuffer) {
+  PTexture2D texture;
+  texture.m_textureFlags = 0;
+  ASSERT_EQ(texture.setDimensions(2, 2, PTextureFormatBase::FindByName("RGBA8"), 1), PE_NOERROR);
+  ASSERT_EQ(texture.createGLTextures(), PE_NOERROR);
+  const unsigned char checker[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  PTextureMapInfo write;
+  ASSERT_EQ(texture.map(0, write), PE_NOERROR);
+  EXPECT_EQ(write.m_levels[0].m_rowPitch, 8u);
+  std::memcpy(write.m_levels[0].m_address, checker, sizeof checker);
+  std::memset(write.m_levels[1].m_address, 0x7F, 4);
+  ASSERT_EQ(texture.unmap(0, write), PE_NOERROR);
+  PTextureMapInfo read;
+  ASSERT_EQ(texture.mapForRead(0, read), PE_NOERROR);
+  EXPECT_EQ(std::memcmp(read.m_levels[0].m_address, checker, sizeof checker), 0);
+  EXPECT_EQ(static_cast<unsigned char*>(read.m_levels[1].m_address)[0], 0x7F);
+  ASSERT_EQ(texture.unmapRead(0, read), PE_NOERROR);
+  texture.releaseGLTextures();
 }
 
 }  // namespace

@@ -121,6 +121,7 @@
     (GLenum t, GLint l, GLint x, GLint y, GLint z, GLsizei w, GLsizei h, GLsizei d, GLenum f,             \
      GLsizei size, const void* p),                                                                        \
     (t, l, x, y, z, w, h, d, f, size, p))                                                                 \
+  X(void, GetCompressedTexImage, (GLenum t, GLint l, void* p), (t, l, p))                                 \
   X(void, GetTexImage, (GLenum t, GLint l, GLenum f, GLenum ty, void* p), (t, l, f, ty, p))               \
   X(void, GetFloatv, (GLenum name, GLfloat* values), (name, values))                                      \
   X(void, GetIntegerv, (GLenum name, GLint* values), (name, values))                                      \

@@ -61,6 +61,8 @@ class PRenderInterface : public PRenderContextOwner {
   void unmapIndexBuffer(uint32_t name);
   void unmapTextureUploadBuffer(uint32_t name);
   void deleteTextureUploadBuffer(uint32_t name);
+  // For code that bound unpack buffer 0 directly: the cache follows.
+  void forgetTextureUploadBinding() { m_pixelUnpackBufferBinding = 0; }
   PResult checkRenderTarget() const { return PE_NOERROR; }
   // Takes the callers' arguments and checks nothing on this back end.
   PResult checkTexture(const void* /*texture*/ = nullptr) const { return PE_NOERROR; }

@@ -116,6 +116,18 @@ class PTextureRingGL : public Base {
   PResult resizeRing(uint32_t count);
 };
 
+// A mapping of a 2D texture's mipmap chain in one pixel buffer.
+struct PTextureMapInfo {
+  static constexpr uint32_t kMaxLevels = 12;
+  struct Level {
+    void* m_address = nullptr;
+    uint32_t m_rowPitch = 0;
+  };
+  uint32_t m_word = 0;
+  Level m_levels[kMaxLevels];
+  uint32_t m_buffer = 0;
+};
+
 class PTexture2DGL : public PTextureRingGL<PTexture2DBase, PTexture2DGL> {
  public:
   PTexture2DGL() = default;
@@ -134,6 +146,18 @@ class PTexture2DGL : public PTextureRingGL<PTexture2DBase, PTexture2DGL> {
   void setupDefaultParameters(uint32_t maxLevel, bool autoMip);
   // From the bound pixel-unpack buffer into every ring entry (caller holds the lock).
   void uploadLevel(uint32_t level, uint32_t width, uint32_t height);
+
+  // Levels 0 to L of the mapped chain (L = 0 with an automatic chain) laid
+  // out at 16-byte aligned offsets; answers the buffer size. 5 (nothing
+  // written to info) when the chain has more levels than a record holds.
+  PResult layOutLevels(PTextureMapInfo& info, uint32_t* bufferSize) const;
+  // Write mapping: a fresh unpack buffer (9 without a name or an address).
+  PResult map(uint32_t ringIndex, PTextureMapInfo& info);
+  // Uploads the levels into ring entry ringIndex and deletes the buffer.
+  PResult unmap(uint32_t ringIndex, PTextureMapInfo& info);
+  PResult mapForRead(uint32_t ringIndex, PTextureMapInfo& info);
+  PResult unmapRead(uint32_t ringIndex, PTextureMapInfo& info);
+  uint32_t mappedLevelCount() const { return (hasAutoMip() ? 0 : m_mipmapCount) + 1; }
 
   uint32_t m_glTarget = 0;
 
