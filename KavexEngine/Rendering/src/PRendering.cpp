@@ -1,0 +1,38 @@
+// The rendering module's start-up.
+#include "Kavex/Rendering/PRendering.h"
+
+#include "Kavex/Rendering/PCgProgramGL.h"
+#include "Kavex/Rendering/PRenderInterface.h"
+#include "Kavex/Rendering/PTextureFormat.h"
+
+PUtilityRendering& PUtilityRendering::GetModule() {
+  static PUtilityRendering s_module;
+  return s_module;
+}
+
+PResult PUtilityRendering::initialize() {
+  PResult result = RegisterTextureFormats();
+  if (result != PE_NOERROR) return result;
+  return PRenderInterface::GetCriticalSection().initialize();
+}
+
+PResult PUtilityRendering::terminate() {
+  UnregisterTextureFormats();
+  return PE_NOERROR;
+}
+
+namespace PRendering {
+
+PResult Initialize() {
+  // Only arbvp1 programs get it, as a profile option.
+  static PCgCompilerOption s_maxLocalParams{nullptr, "MaxLocalParams=256", 1, 1};
+  addCgCompilerOption(CG_PROFILE_ARBVP1, &s_maxLocalParams);
+  return PE_NOERROR;
+}
+
+void Install() {
+  PUtilityRendering::GetModule();
+  PEngine::SetRenderingInitializer(&Initialize);
+}
+
+}  // namespace PRendering

@@ -1,0 +1,26 @@
+// The rendering module's start-up through the engine.
+#include <gtest/gtest.h>
+
+#include "Kavex/Rendering/PCgProgramGL.h"
+#include "Kavex/Rendering/PRendering.h"
+#include "Kavex/Rendering/PTextureFormat.h"
+
+namespace {
+
+TEST(RenderingModule, StartsWithTheEngineAndAddsTheCompilerOptionOnce) {
+  PRendering::Install();
+  ASSERT_EQ(PEngine::Initialize(), PE_NOERROR);
+  EXPECT_NE(PTextureFormatBase::FindByName("RGBA8"), nullptr);
+  ASSERT_EQ(PRendering::Initialize(), PE_NOERROR);  // a second call
+  int options = 0;
+  for (PCgCompilerOption* o = getCgCompilerOptions(CG_PROFILE_ARBVP1); o; o = o->m_next) {
+    ++options;
+    EXPECT_STREQ(o->m_option, "MaxLocalParams=256");
+  }
+  EXPECT_EQ(options, 1);
+  EXPECT_EQ(getCgCompilerOptions(CG_PROFILE_ARBFP1), nullptr);
+  EXPECT_EQ(GetPlatformID(), 0x5043474Cu);
+  ASSERT_EQ(PEngine::Terminate(), PE_NOERROR);
+}
+
+}  // namespace
