@@ -3,6 +3,7 @@
 
 #include "Kavex/Rendering/PCgProgramGL.h"
 #include "Kavex/Rendering/PRenderInterface.h"
+#include "Kavex/Rendering/PSamplerState.h"
 #include "Kavex/Rendering/PTextureFormat.h"
 
 PUtilityRendering& PUtilityRendering::GetModule() {
@@ -11,6 +12,8 @@ PUtilityRendering& PUtilityRendering::GetModule() {
 }
 
 PResult PUtilityRendering::initialize() {
+  PSamplerStateBase::BindClassDescriptor();
+  PSamplerState::BindClassDescriptor();
   PResult result = RegisterTextureFormats();
   if (result != PE_NOERROR) return result;
   return PRenderInterface::GetCriticalSection().initialize();
@@ -24,6 +27,7 @@ PResult PUtilityRendering::terminate() {
 namespace PRendering {
 
 PResult Initialize() {
+  PSamplerStateGL::BindClassDescriptor();
   // Only arbvp1 programs get it, as a profile option.
   static PCgCompilerOption s_maxLocalParams{nullptr, "MaxLocalParams=256", 1, 1};
   addCgCompilerOption(CG_PROFILE_ARBVP1, &s_maxLocalParams);

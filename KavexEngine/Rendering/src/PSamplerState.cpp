@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "Kavex/Core/PClassBinding.h"
+#include "Kavex/Core/PTypes.h"
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Rendering/PGL.h"
 #include "Kavex/Rendering/PRenderInterface.h"
@@ -143,4 +145,57 @@ PResult PSamplerStateGL::applyToBoundTexture(uint32_t target) const {
       *this, [&](uint32_t p, uint32_t v) { gl.TexParameteri(target, p, static_cast<GLint>(v)); },
       [&](uint32_t p, float v) { gl.TexParameterf(target, p, v); });
   return PE_NOERROR;
+}
+
+// ---- reflection
+
+PClassDescriptor* PSamplerStateBase::GetClassDescriptor() {
+  static PClassDescriptorConcrete<PSamplerStateBase> descriptor("PSamplerStateBase", PBase::GetClassDescriptor());
+  return &descriptor;
+}
+
+void PSamplerStateBase::BindClassDescriptor() {
+  PClassDescriptor* d = GetClassDescriptor();
+  PType::registerType(d);
+  PType* u8 = PTypeDefault<PUInt8>::GetType();
+  PType* u32 = PTypeDefault<PUInt32>::GetType();
+  PType* f32 = PTypeDefault<float>::GetType();
+  static PClassDataMember members[] = {
+      {d, u8, "m_minFilter", KX_OFFSETOF(PSamplerStateBase, m_minFilter), 0},
+      {d, u8, "m_magFilter", KX_OFFSETOF(PSamplerStateBase, m_magFilter), 0},
+      {d, u8, "m_wrapS", KX_OFFSETOF(PSamplerStateBase, m_wrapS), 0},
+      {d, u8, "m_wrapT", KX_OFFSETOF(PSamplerStateBase, m_wrapT), 0},
+      {d, u8, "m_wrapR", KX_OFFSETOF(PSamplerStateBase, m_wrapR), 0},
+      {d, f32, "m_lodBias", KX_OFFSETOF(PSamplerStateBase, m_lodBias), 0},
+      {d, f32, "m_maxAnisotropy", KX_OFFSETOF(PSamplerStateBase, m_maxAnisotropy), 0},
+      {d, u32, "m_borderColor", KX_OFFSETOF(PSamplerStateBase, m_borderColor), 0},
+      {d, u32, "m_baseLevel", KX_OFFSETOF(PSamplerStateBase, m_baseLevel), 0},
+      {d, u32, "m_maxLevel", KX_OFFSETOF(PSamplerStateBase, m_maxLevel), 0},
+      {d, u32, "m_flags", KX_OFFSETOF(PSamplerStateBase, m_flags), 0},
+  };
+  (void)members;
+  d->setBound();
+}
+
+PClassDescriptor* PSamplerStateGL::GetClassDescriptor() {
+  static PClassDescriptorConcrete<PSamplerStateGL> descriptor("PSamplerStateGL",
+                                                              PSamplerStateBase::GetClassDescriptor());
+  return &descriptor;
+}
+
+void PSamplerStateGL::BindClassDescriptor() {
+  PClassDescriptor* d = GetClassDescriptor();
+  PType::registerType(d);
+  d->setBound();
+}
+
+PClassDescriptor* PSamplerState::GetClassDescriptor() {
+  static PClassDescriptorConcrete<PSamplerState> descriptor("PSamplerState", PSamplerStateGL::GetClassDescriptor());
+  return &descriptor;
+}
+
+void PSamplerState::BindClassDescriptor() {
+  PClassDescriptor* d = GetClassDescriptor();
+  PType::registerType(d);
+  d->setBound();
 }

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "Kavex/Rendering/PCgProgramGL.h"
+#include "Kavex/Core/PClassDescriptor.h"
 #include "Kavex/Rendering/PRendering.h"
+#include "Kavex/Rendering/PSamplerState.h"
 #include "Kavex/Rendering/PTextureFormat.h"
 
 namespace {
@@ -20,6 +22,17 @@ TEST(RenderingModule, StartsWithTheEngineAndAddsTheCompilerOptionOnce) {
   EXPECT_EQ(options, 1);
   EXPECT_EQ(getCgCompilerOptions(CG_PROFILE_ARBFP1), nullptr);
   EXPECT_EQ(GetPlatformID(), 0x5043474Cu);
+
+  // Sampler states are reflected: a descriptor-made instance has the defaults.
+  auto* descriptor = static_cast<PClassDescriptor*>(PType::FindType("PSamplerState"));
+  ASSERT_NE(descriptor, nullptr);
+  EXPECT_TRUE(descriptor->isBound());
+  alignas(PSamplerState) unsigned char memory[sizeof(PSamplerState)];
+  ASSERT_TRUE(descriptor->constructInstance(memory));
+  auto* state = reinterpret_cast<PSamplerState*>(memory);
+  EXPECT_EQ(state->m_minFilter, 5);
+  EXPECT_EQ(state->m_maxLevel, 1024u);
+  state->~PSamplerState();
   ASSERT_EQ(PEngine::Terminate(), PE_NOERROR);
 }
 

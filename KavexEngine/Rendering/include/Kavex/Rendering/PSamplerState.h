@@ -48,6 +48,10 @@ class PSamplerStateBase : public PBase {
   // True when every filter and wrap lies inside its table.
   bool hasValidModes() const;
 
+  // Reflected class "PSamplerStateBase" (members in layout order).
+  static class PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+
   uint8_t m_minFilter = LinearMipmapLinear;
   uint8_t m_magFilter = Linear;
   uint8_t m_wrapS = Repeat;
@@ -89,7 +93,14 @@ class PSamplerStateGL : public PSamplerStateBase {
   // True when BindSampler is present and not the fallback.
   static bool SamplerObjectsUsable();
 
+  static class PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+
   uint32_t m_samplerObject = 0;
 };
 
-class PSamplerState : public PSamplerStateGL {};
+class PSamplerState : public PSamplerStateGL {
+ public:
+  static class PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+};
