@@ -41,7 +41,7 @@ class CgOnGL : public ::testing::Test {
     cgDestroyContext(context);
     SDL_GL_DeleteContext(gl);
     SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The video subsystem stays up: quitting it would unload the GL driver.
   }
   SDL_Window* window = nullptr;
   SDL_GLContext gl = nullptr;

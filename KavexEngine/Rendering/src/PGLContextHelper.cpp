@@ -75,10 +75,11 @@ void PGLContextHelper::CloseWindow(PGLWindowRecord* window) {
     SDL_GL_DeleteContext(window->m_context->m_context);
     std::free(window->m_context);
   }
+  // The video subsystem stays up: quitting it unloads the GL driver, and a
+  // window opened later in the process would load it again.
   if (window->m_view) {
     SDL_DestroyWindow(window->m_view->m_window);
     std::free(window->m_view);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   std::free(window->m_extra);
   *window = {nullptr, nullptr, nullptr};

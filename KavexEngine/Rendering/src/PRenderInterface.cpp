@@ -46,6 +46,8 @@ PRenderInterface& PRenderInterface::GetInstance() {
 }
 
 void PRenderInterface::resetForTesting() {
+  // The render thread may still be leaving its last list (the lock orders us after it).
+  PRenderInterfaceLock lock;
   const PRenderInterface fresh;
   *this = fresh;
 }

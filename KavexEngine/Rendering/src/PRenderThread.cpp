@@ -25,6 +25,7 @@ PRenderThread::~PRenderThread() {
 
 PResult startRenderThread(PRenderThread& thread) {
   if (thread.m_state.load() == PRenderThread::kRunning) return PE_NOERROR;
+  thread.m_writeLock.initialize();
   PResult result = thread.m_freeSlots.initialize(PRenderThread::kSlotCount, PRenderThread::kSlotCount);
   if (result != PE_NOERROR) return result;
   result = thread.m_frameSemaphore.initialize(1, 1);
@@ -80,23 +81,27 @@ void PRenderThread::executeSlot(PRenderThreadSlot& slot) {
   if (completion) completion->signal(1);
 }
 
-PResult PRenderThread::submit(PRenderCommand* first, PRenderCommand* last, PSemaphore* completion) {
+PRenderThreadSlot& PRenderThread::takeWriteSlot() {
   m_freeSlots.wait();
+  PScopedLock<PCriticalSectionSimple> hold(m_writeLock);
   PRenderThreadSlot& slot = m_slots[m_writeIndex];
+  m_writeIndex = Next(m_writeIndex);
+  return slot;
+}
+
+PResult PRenderThread::submit(PRenderCommand* first, PRenderCommand* last, PSemaphore* completion) {
+  PRenderThreadSlot& slot = takeWriteSlot();
   slot.m_first = first;
   slot.m_last = last;
   slot.m_completion = completion;
-  m_writeIndex = Next(m_writeIndex);
   slot.m_event.signal();
   return PE_NOERROR;
 }
 
 void PRenderThread::reserveSlot(PRenderThreadSlot** handle) {
-  m_freeSlots.wait();
-  PRenderThreadSlot& slot = m_slots[m_writeIndex];
+  PRenderThreadSlot& slot = takeWriteSlot();
   slot.m_first = nullptr;
   slot.m_last = nullptr;
-  m_writeIndex = Next(m_writeIndex);
   *handle = &slot;
 }
 

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "Kavex/Core/PCriticalSection.h"
 #include "Kavex/Core/PPlatform.h"
 #include "Kavex/Core/PResult.h"
 #include "Kavex/Rendering/PRenderCommand.h"
@@ -54,12 +55,16 @@ class PRenderThread {
   void renderThreadMain();
   uint32_t acquireFlushEvent();
   void releaseFlushEvent(uint32_t index);
+  PRenderThreadSlot& takeWriteSlot();
 
   PThread m_thread;
   std::atomic<uint32_t> m_state{kNotStarted};
   PRenderThreadSlot m_slots[kSlotCount];
   uint32_t m_readIndex = 0;
   uint32_t m_writeIndex = 0;
+  // Flushes submit from several threads at once: taking the slot at the
+  // write index and advancing it is one step under this lock.
+  PCriticalSectionSimple m_writeLock;
   PSemaphore m_freeSlots;
   PSemaphore m_frameSemaphore;
   PEvent m_flushEvents[kFlushEventCount];
