@@ -185,9 +185,14 @@ TEST_F(GLCalls, InitializeWithoutAWindowMakesNoContextCurrent) {
   EXPECT_EQ(ri.getWindow().m_view, nullptr);
   { PRenderInterfaceLock lock; }  // nothing to make current: no crash, no GL
   EXPECT_FLOAT_EQ(ri.getClearColor()[2], 0.8f);
+  EXPECT_NE(ri.getCgContext(), nullptr);
   gl.clear();
   ri.terminate();
   EXPECT_EQ(gl.count("DeleteBuffers(2"), 2u);
+  EXPECT_EQ(ri.getCgContext(), nullptr);  // a later initialize makes a new context
+  ASSERT_EQ(ri.initialize(nullptr), PE_NOERROR);
+  EXPECT_NE(ri.getCgContext(), nullptr);
+  ri.terminate();
 }
 
 }  // namespace
