@@ -4,6 +4,7 @@
 #include "Kavex/Rendering/PCgProgramGL.h"
 #include "Kavex/Rendering/PRenderInterface.h"
 #include "Kavex/Rendering/PSamplerState.h"
+#include "Kavex/Rendering/PStructuredBuffer.h"
 #include "Kavex/Rendering/PTextureFormat.h"
 
 PUtilityRendering& PUtilityRendering::GetModule() {
@@ -14,6 +15,8 @@ PUtilityRendering& PUtilityRendering::GetModule() {
 PResult PUtilityRendering::initialize() {
   PSamplerStateBase::BindClassDescriptor();
   PSamplerState::BindClassDescriptor();
+  PStructuredBufferBase::BindClassDescriptor();
+  PStructuredBuffer::BindClassDescriptor();
   PResult result = RegisterTextureFormats();
   if (result != PE_NOERROR) return result;
   return PRenderInterface::GetCriticalSection().initialize();
@@ -28,6 +31,7 @@ namespace PRendering {
 
 PResult Initialize() {
   PSamplerStateGL::BindClassDescriptor();
+  PStructuredBufferGL::BindClassDescriptor();
   // Only arbvp1 programs get it, as a profile option.
   static PCgCompilerOption s_maxLocalParams{nullptr, "MaxLocalParams=256", 1, 1};
   addCgCompilerOption(CG_PROFILE_ARBVP1, &s_maxLocalParams);

@@ -5,6 +5,7 @@
 #include "Kavex/Core/PClassDescriptor.h"
 #include "Kavex/Rendering/PRendering.h"
 #include "Kavex/Rendering/PSamplerState.h"
+#include "Kavex/Rendering/PStructuredBuffer.h"
 #include "Kavex/Rendering/PTextureFormat.h"
 
 namespace {
@@ -33,6 +34,22 @@ TEST(RenderingModule, StartsWithTheEngineAndAddsTheCompilerOptionOnce) {
   EXPECT_EQ(state->m_minFilter, 5);
   EXPECT_EQ(state->m_maxLevel, 1024u);
   state->~PSamplerState();
+
+  // Structured buffers: one name 0, not created; copies own their names.
+  auto* buffers = static_cast<PClassDescriptor*>(PType::FindType("PStructuredBuffer"));
+  ASSERT_NE(buffers, nullptr);
+  alignas(PStructuredBuffer) unsigned char bufferMemory[sizeof(PStructuredBuffer)];
+  ASSERT_TRUE(buffers->constructInstance(bufferMemory));
+  auto* buffer = reinterpret_cast<PStructuredBuffer*>(bufferMemory);
+  EXPECT_EQ(buffer->m_bufferNames.getCount(), 1u);
+  EXPECT_EQ(buffer->m_bufferNames[0], 0u);
+  EXPECT_FALSE(buffer->isCreated());
+  buffer->m_bufferNames.resizeWithPreserve(3);
+  buffer->m_bufferNames[2] = 7;
+  PStructuredBuffer copy(*buffer);
+  copy.m_bufferNames[2] = 9;
+  EXPECT_EQ(buffer->m_bufferNames[2], 7u);
+  buffer->~PStructuredBuffer();
   ASSERT_EQ(PEngine::Terminate(), PE_NOERROR);
 }
 
