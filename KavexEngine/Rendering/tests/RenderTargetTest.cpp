@@ -192,4 +192,34 @@ TEST_F(Targets, AReplacedTargetGetsItsMipsOnceAfterAScene) {
   ri.bindColorTarget(nullptr, 0);
 }
 
+TEST_F(Targets, TheRenderThreadKeepsItsOwnConfigurationAndValidatesAtSceneBegin) {
+  RecordingSink log;
+  PRenderInterface& ri = PRenderInterface::GetInstance();
+  Target big(64, 64, "RGBA8"), small(32, 32, "RGBA8");
+  PRenderTargetAttachment a = big.at(), b = small.at();
+  ASSERT_EQ(m_renderer->setColorTarget(&a, 0), PE_NOERROR);
+  ASSERT_EQ(m_renderer->setColorTarget(&b, 1), PE_NOERROR);
+  ASSERT_EQ(m_renderer->beginScene(kClearColor), PE_NOERROR);
+  run();
+  EXPECT_EQ(ri.currentTargetConfig().m_colorEnableMask, 3);
+  EXPECT_FALSE(ri.isSceneOpen());  // sizes differ: the scene did not begin
+  EXPECT_GE(log.count("Width of targeted mip"), 1u);
+  ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+
+  ASSERT_EQ(m_renderer->setColorTarget(nullptr, 1), PE_NOERROR);  // a null attachment disables the slot
+  gl.clear();
+  ASSERT_EQ(m_renderer->beginScene(kClearColor), PE_NOERROR);
+  run();
+  EXPECT_EQ(ri.currentTargetConfig().m_colorEnableMask, 1);
+  EXPECT_EQ(ri.boundTarget(1).m_target, nullptr);
+  EXPECT_TRUE(ri.isSceneOpen());
+  EXPECT_EQ(gl.count("FramebufferTexture2DEXT(36160,36064,3553,"), 1u);  // drawn into the target
+  EXPECT_EQ(gl.count("DrawBuffersARB(1,"), 1u);
+  EXPECT_EQ(gl.count("Clear(16384)"), 1u);
+  ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+  ASSERT_EQ(m_renderer->setColorTarget(nullptr, 0), PE_NOERROR);
+  run();
+  EXPECT_FALSE(ri.isSceneOpen());
+}
+
 }  // namespace
