@@ -1,0 +1,207 @@
+// Vertex and index data blocks in GL buffers.
+#include "Kavex/Geometry/PDataBlockGL.h"
+
+#include "Kavex/Core/PPlatform.h"
+#include "Kavex/Framework/PRenderInterfaceLock.h"
+#include "Kavex/Rendering/PGL.h"
+#include "Kavex/Rendering/PRenderInterface.h"
+
+// ---- base
+
+PDataBlockBase::PDataBlockBase(const PDataBlockBase& other) : PBase() { *this = other; }
+
+PDataBlockBase& PDataBlockBase::operator=(const PDataBlockBase& other) {
+  if (this == &other) return *this;
+  m_stride = other.m_stride;
+  m_elementCount = other.m_elementCount;
+  m_streams.destroy();
+  const uint32_t n = other.m_streams.getCount();
+  if (n && m_streams.resize(n) == PE_NOERROR)
+    for (uint32_t i = 0; i < n; ++i) m_streams[i] = other.m_streams[i];
+  m_currentBufferIndex = other.m_currentBufferIndex;
+  m_mapState = other.m_mapState;
+  m_memoryType = other.m_memoryType;
+  return *this;
+}
+
+PResult PDataBlockBase::setLayout(uint32_t stride, uint32_t elementCount, uint32_t streamCount) {
+  PResult result = PE_NOERROR;
+  if (streamCount == 0)
+    m_streams.destroy();
+  else if (m_streams.m_count != streamCount)
+    result = m_streams.resizeWithPreserve(streamCount);
+  m_stride = stride;
+  m_elementCount = elementCount;
+  return result;
+}
+
+PResult PDataBlockBase::setExternalStreams(PVertexStream* records, int32_t count) {
+  if (count < 0) return PE_INVALID_ARGUMENT;
+  if (records != m_streams.m_els) m_streams.destroy();
+  m_streams.m_els = records;
+  m_streams.m_count = static_cast<uint32_t>(count) | 0x80000000u;
+  return PE_NOERROR;
+}
+
+// ---- GL blocks
+
+template <class Base, class Entry, uint32_t Target>
+PGLDataBlock<Base, Entry, Target>::PGLDataBlock() {
+  m_buffers.resizeWithPreserve(1);
+}
+
+template <class Base, class Entry, uint32_t Target>
+PGLDataBlock<Base, Entry, Target>::PGLDataBlock(const PGLDataBlock& other) : Base(other) {
+  m_buffers = other.m_buffers;
+  m_offsetInBuffer = other.m_offsetInBuffer;
+  m_stateFlags = other.m_stateFlags;
+  m_dataSize = other.m_dataSize;
+  m_mappedData = other.m_mappedData;
+}
+
+template <class Base, class Entry, uint32_t Target>
+PGLDataBlock<Base, Entry, Target>& PGLDataBlock<Base, Entry, Target>::operator=(const PGLDataBlock& other) {
+  if (this == &other) return *this;
+  Base::operator=(other);
+  m_buffers = other.m_buffers;
+  m_offsetInBuffer = other.m_offsetInBuffer;
+  m_stateFlags = other.m_stateFlags;
+  m_dataSize = other.m_dataSize;
+  m_mappedData = other.m_mappedData;
+  return *this;
+}
+
+template <class Base, class Entry, uint32_t Target>
+PGLDataBlock<Base, Entry, Target>::~PGLDataBlock() {
+  waitUntilNotBusy();
+}
+
+template <class Base, class Entry, uint32_t Target>
+void PGLDataBlock<Base, Entry, Target>::bind(uint32_t name) {
+  PRenderInterface& ri = PRenderInterface::GetInstance();
+  if (Target == GL_ARRAY_BUFFER)
+    ri.bindVertexBuffer(name);
+  else
+    ri.bindIndexBuffer(name);
+}
+
+template <class Base, class Entry, uint32_t Target>
+PResult PGLDataBlock<Base, Entry, Target>::createBuffers() {
+  PRenderInterface::GetInstance();
+  PRenderInterfaceLock lock;
+  if (Target == GL_ELEMENT_ARRAY_BUFFER && m_buffers.getCount() == 0) m_buffers.resizeWithPreserve(1);
+  const PGLDispatch& gl = PGL::Get();
+  for (uint32_t i = 0; i < m_buffers.getCount(); ++i) {
+    gl.GenBuffers(1, &m_buffers[i].m_glBuffer);
+    bind(m_buffers[i].m_glBuffer);
+    gl.BufferData(Target, m_dataSize, nullptr, GL_STREAM_DRAW);
+  }
+  m_stateFlags |= 1u;
+  return PE_NOERROR;
+}
+
+template <class Base, class Entry, uint32_t Target>
+PResult PGLDataBlock<Base, Entry, Target>::releaseBuffers() {
+  waitUntilNotBusy();
+  PRenderInterface::GetInstance();
+  PRenderInterfaceLock lock;
+  if (m_buffers.getCount()) bind(m_buffers[0].m_glBuffer);
+  for (uint32_t i = 0; i < m_buffers.getCount(); ++i) {
+    PGL::Get().DeleteBuffers(1, &m_buffers[i].m_glBuffer);
+    m_buffers[i].m_glBuffer = 0;
+  }
+  // The cache must not keep a deleted name: a recycled name is bound again.
+  bind(0);
+  m_stateFlags &= ~1u;
+  return PE_NOERROR;
+}
+
+template <class Base, class Entry, uint32_t Target>
+PResult PGLDataBlock<Base, Entry, Target>::setBufferCount(uint32_t count) {
+  const uint32_t n = count <= 1 ? 1 : count;
+  if (isCreated()) releaseBuffers();
+  if (n == m_buffers.getCount()) return PE_NOERROR;
+  waitUntilNotBusy();
+  return m_buffers.resizeWithPreserve(n);
+}
+
+template <class Base, class Entry, uint32_t Target>
+void PGLDataBlock<Base, Entry, Target>::waitUntilNotBusy() const {
+  for (uint32_t i = 0; i < m_buffers.getCount(); ++i)
+    while (m_buffers[i].busyCount() >= 1) PThread::Sleep(1);
+}
+
+template <class Base, class Entry, uint32_t Target>
+PResult PGLDataBlock<Base, Entry, Target>::map(uint32_t bufferIndex, uint32_t access, PDataBlockMapping& mapping) {
+  if (bufferIndex >= m_buffers.getCount()) return PE_OUT_OF_RANGE;
+  PRenderInterface::GetInstance();
+  PRenderInterfaceLock lock;
+  bind(m_buffers[bufferIndex].m_glBuffer);
+  auto* address = static_cast<unsigned char*>(PGL::Get().MapBuffer(Target, access));
+  mapping.m_address = address ? address + m_offsetInBuffer : nullptr;
+  mapping.m_size = m_dataSize;
+  return address ? PE_NOERROR : PE_UNKNOWN;
+}
+
+template <class Base, class Entry, uint32_t Target>
+PResult PGLDataBlock<Base, Entry, Target>::mapForWrite(uint32_t bufferIndex, PDataBlockMapping& mapping) {
+  return map(bufferIndex, GL_WRITE_ONLY, mapping);
+}
+
+template <class Base, class Entry, uint32_t Target>
+PResult PGLDataBlock<Base, Entry, Target>::mapForRead(uint32_t bufferIndex, PDataBlockMapping& mapping) {
+  return map(bufferIndex, GL_READ_ONLY, mapping);
+}
+
+template <class Base, class Entry, uint32_t Target>
+PResult PGLDataBlock<Base, Entry, Target>::mapForReadWrite(uint32_t readIndex, PDataBlockMapping& readMapping,
+                                                          uint32_t writeIndex, PDataBlockMapping& writeMapping) {
+  if (readIndex == writeIndex) {
+    PResult result = map(readIndex, GL_READ_WRITE, readMapping);
+    writeMapping = readMapping;
+    return result;
+  }
+  PResult readResult = mapForRead(readIndex, readMapping);
+  PResult writeResult = mapForWrite(writeIndex, writeMapping);
+  if (readResult != PE_NOERROR || writeResult != PE_NOERROR) {
+    if (readResult == PE_NOERROR) unmapAfterRead(readIndex);
+    if (writeResult == PE_NOERROR) unmapAfterWrite(writeIndex);
+    return readResult != PE_NOERROR ? readResult : writeResult;
+  }
+  return PE_NOERROR;
+}
+
+template <class Base, class Entry, uint32_t Target>
+PResult PGLDataBlock<Base, Entry, Target>::unmapAfterWrite(uint32_t bufferIndex) {
+  if (bufferIndex >= m_buffers.getCount()) return PE_OUT_OF_RANGE;
+  PRenderInterface::GetInstance();
+  PRenderInterfaceLock lock;
+  bind(m_buffers[bufferIndex].m_glBuffer);
+  PGL::Get().UnmapBuffer(Target);
+  return PE_NOERROR;
+}
+
+template <class Base, class Entry, uint32_t Target>
+PResult PGLDataBlock<Base, Entry, Target>::unmapAfterRead(uint32_t bufferIndex) {
+  return unmapAfterWrite(bufferIndex);
+}
+
+template <class Base, class Entry, uint32_t Target>
+PResult PGLDataBlock<Base, Entry, Target>::unmapAfterReadWrite(uint32_t readIndex, uint32_t writeIndex) {
+  unmapAfterRead(readIndex);
+  if (readIndex != writeIndex) unmapAfterWrite(writeIndex);
+  return PE_NOERROR;
+}
+
+template <class Base, class Entry, uint32_t Target>
+PResult PGLDataBlock<Base, Entry, Target>::uploadData(uint32_t bufferIndex, const void* data, uint32_t size) {
+  if (bufferIndex >= m_buffers.getCount()) return PE_OUT_OF_RANGE;
+  bind(m_buffers[bufferIndex].m_glBuffer);
+  PGL::Get().BufferData(Target, size, nullptr, GL_STREAM_DRAW);
+  PGL::Get().BufferData(Target, size, data, GL_STREAM_DRAW);
+  m_dataSize = size;
+  return PE_NOERROR;
+}
+
+template class PGLDataBlock<PDataBlockBase, PDataBlockBufferGL, GL_ARRAY_BUFFER>;
+template class PGLDataBlock<PIndexDataBlockBase, PIndexDataBlockBufferGL, GL_ELEMENT_ARRAY_BUFFER>;

@@ -1,0 +1,147 @@
+// GL data blocks on the recording GL table: rings, busy counts, mappings,
+// and the create and upload commands on the render thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "../../Rendering/tests/RenderTestSupport.h"
+#include "Kavex/Geometry/PDataBlockGL.h"
+#include "Kavex/Rendering/PGL.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Calls = std::vector<std::string>;
+
+class DataBlocks : public RendererFixture {
+ protected:
+  void SetUp() override {
+    gl.install();
+    RendererFixture::SetUp();
+  }
+  PGLRecorder gl;
+};
+
+TEST_F(DataBlocks, LayoutKeepsRecordsAndNewOnesAreUnset) {
+  PDataBlockGL block;
+  ASSERT_EQ(block.setLayout(8, 4, 1), PE_NOERROR);
+  block.m_streams[0].m_type = 1;
+  ASSERT_EQ(block.setLayout(16, 4, 2), PE_NOERROR);
+  EXPECT_EQ(block.m_streams[0].m_type, 1);
+  EXPECT_EQ(block.m_streams[1].m_type, 52);
+  EXPECT_EQ(block.m_streams[1].m_streamSet, 255);
+  PVertexStream external[3];
+  EXPECT_EQ(block.setExternalStreams(external, -1), PE_INVALID_ARGUMENT);
+  ASSERT_EQ(block.setExternalStreams(external, 3), PE_NOERROR);
+  PDataBlockGL copy(block);  // a copy owns its records
+  EXPECT_TRUE(copy.m_streams.isOwned());
+  EXPECT_EQ(copy.m_streams.getCount(), 3u);
+  ASSERT_EQ(block.setLayout(8, 4, 0), PE_NOERROR);
+  EXPECT_EQ(block.m_streams.getCount(), 0u);
+}
+
+TEST_F(DataBlocks, RingsCreateReleaseAndResize) {
+  PDataBlockGL vertices;
+  vertices.m_dataSize = 64;
+  ASSERT_EQ(vertices.setBufferCount(0), PE_NOERROR);
+  EXPECT_EQ(vertices.m_buffers.getCount(), 1u);
+  ASSERT_EQ(vertices.setBufferCount(3), PE_NOERROR);
+  gl.clear();
+  vertices.createBuffers();
+  EXPECT_TRUE(vertices.isCreated());
+  EXPECT_EQ(gl.count("GenBuffers(1"), 3u);
+  EXPECT_EQ(gl.count("BufferData(34962,64,null,35040)"), 3u);
+  ASSERT_EQ(vertices.setBufferCount(3), PE_NOERROR);  // the same count still releases
+  EXPECT_FALSE(vertices.isCreated());
+  EXPECT_EQ(vertices.m_buffers[2].m_glBuffer, 0u);
+
+  PIndexDataBlockGL indices;
+  indices.m_buffers.resizeWithPreserve(0);
+  gl.clear();
+  indices.createBuffers();
+  EXPECT_EQ(gl.count("GenBuffers(1"), 1u);  // an empty index ring gets one entry
+  PDataBlockGL emptyRing;
+  emptyRing.m_buffers.resizeWithPreserve(0);
+  gl.clear();
+  emptyRing.createBuffers();
+  EXPECT_EQ(gl.count("GenBuffers"), 0u);
+  EXPECT_TRUE(emptyRing.isCreated());
+}
+
+TEST_F(DataBlocks, ReleaseWaitsUntilEveryEntryIsIdle) {
+  PDataBlockGL block;
+  block.m_dataSize = 16;
+  block.setBufferCount(2);
+  block.createBuffers();
+  block.m_buffers[1].addBusy(1);
+  std::atomic<bool> released{false};
+  std::thread releaser([&] {
+    block.releaseBuffers();
+    released = true;
+  });
+  std::this_thread::sleep_for(30ms);
+  EXPECT_FALSE(released.load());
+  block.m_buffers[1].addBusy(-1);
+  releaser.join();
+  EXPECT_FALSE(block.isCreated());
+}
+
+TEST_F(DataBlocks, MappingsAddTheBlocksOffset) {
+  PDataBlockGL block;
+  block.m_dataSize = 32;
+  block.offsetInVertexBuffer() = 64;
+  block.setBufferCount(2);
+  block.createBuffers();
+  PDataBlockMapping read, write;
+  ASSERT_EQ(block.mapForReadWrite(1, read, 1, write), PE_NOERROR);
+  EXPECT_EQ(read.m_address, write.m_address);
+  EXPECT_EQ(gl.count("MapBuffer(34962,35002)"), 1u);  // one read-write mapping
+  PDataBlockGL unshifted;
+  unshifted.createBuffers();
+  PDataBlockMapping plain;
+  ASSERT_EQ(unshifted.mapForWrite(0, plain), PE_NOERROR);  // the double maps every buffer at one address
+  EXPECT_EQ(static_cast<unsigned char*>(read.m_address) - static_cast<unsigned char*>(plain.m_address), 64);
+  EXPECT_EQ(read.m_size, 32u);
+  EXPECT_EQ(block.mapForWrite(5, plain), PE_OUT_OF_RANGE);
+}
+
+TEST_F(DataBlocks, UploadCommandsAdvanceTheRingOnTheRenderThread) {
+  PDataBlockGL block;
+  block.m_dataSize = 128;
+  block.setBufferCount(2);
+  block.m_currentBufferIndex = 1;
+  static const unsigned char bytes[96] = {};
+  ASSERT_EQ(m_renderer->createVertexBuffers(&block), PE_NOERROR);
+  ASSERT_EQ(m_renderer->createVertexBuffers(&block), PE_NOERROR);  // the second finds it created
+  ASSERT_EQ(m_renderer->uploadVertexData(&block, bytes, 96), PE_NOERROR);
+  run();
+  EXPECT_EQ(gl.count("GenBuffers(1"), 2u);
+  EXPECT_EQ(block.m_currentBufferIndex, 0u);  // entry 1 was current: the upload went into entry 0
+  EXPECT_EQ(block.m_dataSize, 96u);
+  EXPECT_EQ(gl.callsStartingWith("BufferData(34962,96"),
+            (Calls{"BufferData(34962,96,null,35040)", "BufferData(34962,96,ptr,35040)"}));
+
+  PIndexDataBlockGL indices;
+  indices.m_dataSize = 12;
+  ASSERT_EQ(m_renderer->createIndexBuffers(&indices), PE_NOERROR);
+  ASSERT_EQ(m_renderer->uploadIndexData(&indices, bytes, 12), PE_NOERROR);
+  run();
+  EXPECT_TRUE(indices.isCreated());
+  EXPECT_EQ(indices.m_currentBufferIndex, 0u);
+  EXPECT_EQ(gl.count("BufferData(34963,12,ptr,35040)"), 1u);
+}
+
+TEST_F(DataBlocks, AReleasedNameIsBoundAgainWhenTheDriverRecyclesIt) {
+  PDataBlockGL first;
+  first.m_dataSize = 8;
+  first.createBuffers();
+  const uint32_t name = first.m_buffers[0].m_glBuffer;
+  first.releaseBuffers();
+  gl.clear();
+  PRenderInterface::GetInstance().bindVertexBuffer(name);  // a recycled name
+  EXPECT_EQ(gl.count("BindBuffer(34962," + std::to_string(name) + ")"), 1u);
+}
+
+}  // namespace

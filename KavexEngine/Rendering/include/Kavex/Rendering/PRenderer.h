@@ -1,0 +1,183 @@
+#pragma once
+// The renderer: records a frame as render commands into command memory that
+// the application allocates once, and hands finished lists to the render
+// thread.
+//
+// Command memory holds two rings (PRenderCommandRegion): argument data and
+// 128-byte records, each cut into windows (16 for the application's
+// renderer, 1 for a worker context). A list always lies inside one window of
+// the record ring: a write that does not fit submits what was recorded first,
+// which moves both rings to their next windows. The completion semaphore
+// (16 counts) keeps at most 15 lists of one renderer pending, so the window
+// recorded next has always been executed.
+//
+// Scene rule: target setters, copies and swapBuffers only outside a scene,
+// clear and endScene only inside; otherwise 22 and nothing is recorded.
+#include <cstdint>
+
+#include "Kavex/Core/PPlatform.h"
+#include "Kavex/Core/PResult.h"
+#include "Kavex/Rendering/PRenderCommand.h"
+#include "Kavex/Rendering/PRenderTarget.h"
+
+class PDataBlockGL;
+class PIndexDataBlockGL;
+class PTexture2D;
+
+// One ring inside command memory.
+struct PRenderCommandRegion {
+  unsigned char* m_start = nullptr;
+  unsigned char* m_end = nullptr;
+  unsigned char* m_cursor = nullptr;
+  unsigned char* m_mark = nullptr;  // null until the first advance
+  uint32_t m_window = 0;
+
+  PResult initialize(unsigned char* start, uint32_t size, uint32_t window);
+  // Where n bytes would go from `position` (wrapping to the start once);
+  // the start is null when even the start cannot hold them.
+  void probe(unsigned char* position, uint32_t n, unsigned char** start, unsigned char** end) const;
+  unsigned char* allocate(uint32_t n);
+  // Abandons the rest of the window and opens the next one.
+  void advanceMark();
+  unsigned char* offsetAfter(uint32_t n) const;
+  // The room rule of one ring: false when n bytes would cross the mark.
+  bool hasRoom(uint32_t n) const;
+};
+
+class PRendererBase {
+ public:
+  explicit PRendererBase(void* renderContext);
+  virtual ~PRendererBase() = default;
+  PRendererBase(const PRendererBase&) = delete;
+  PRendererBase& operator=(const PRendererBase&) = delete;
+
+  virtual PResult terminate();
+  virtual PResult submitCommands();
+
+  void initializeRegions(unsigned char* argumentMemory, unsigned char* recordMemory, uint32_t argumentBytes,
+                         uint32_t recordBytes, uint32_t windows);
+  void resetRecording();
+
+  // Allocation.
+  PResult allocateCommand(uint32_t extraBytes, PRenderCommand** record, void** block);
+  PResult allocateRawCommand(PRenderCommand** record) { return allocateCommand(0, record, nullptr); }
+  bool hasRoomFor(uint32_t argumentBytes, uint32_t recordCount) const;
+
+  // Writers.
+  PResult setViewport(int32_t x, int32_t y, int32_t width, int32_t height);
+  PResult setScissor(int32_t x, int32_t y, int32_t width, int32_t height);
+  PResult setClearColor(float red, float green, float blue, float alpha);
+  PResult setClearColorPacked(uint32_t color);
+  PResult setClearColorPacked64(uint64_t color);
+  PResult setClearDepth(float depth);
+  PResult setClearStencil(int32_t stencil);
+  PResult readPixels(void* destination);
+  PResult copyToTexture(PTexture2D* destination, const PRenderTargetAttachment& source, uint32_t filter);
+  PResult copyToTarget(const PRenderTargetAttachment& destination, const PRenderTargetAttachment& source,
+                       uint32_t filter);
+  PResult beginScene(uint32_t clearFlags);
+  PResult clear(uint32_t clearFlags);
+  PResult endScene();
+  PResult swapBuffers();
+  PResult recordNop();
+  PResult setBlendFunc(bool enable, uint32_t source, uint32_t destination);
+  PResult setBlendFuncSeparate(bool enable, uint32_t sourceColor, uint32_t destinationColor, uint32_t sourceAlpha,
+                               uint32_t destinationAlpha);
+  PResult setBlendColor(float red, float green, float blue, float alpha);
+  PResult setAlphaTest(bool enable, uint32_t comparison, float reference);
+  PResult setAlphaToCoverage(bool enable, uint32_t unused);
+  PResult setBlendEquation(uint32_t colorEquation, uint32_t alphaEquation);
+  PResult setDepthTest(bool enable, uint32_t comparison);
+  PResult setDepthWrite(bool enable);
+  PResult setCullMode(uint32_t mode);
+  PResult setFillMode(uint32_t mode);
+  PResult setPolygonOffset(bool enable, float factor, float units);
+  PResult setColorWriteMask(bool red, bool green, bool blue, bool alpha);
+  PResult setPointSize(float size);
+  PResult setLineWidth(float width);
+  PResult setPointSpriteCoordMask(uint32_t mask);
+  PResult setStencil(bool enable, const PRenderCommandLayout::StencilSide& front,
+                     const PRenderCommandLayout::StencilSide& back);
+  PResult setDepthBounds(bool enable, float minimum, float maximum);
+  // Data-block commands: the source bytes are read on the render thread,
+  // not copied, and must stay unchanged until the list has run.
+  PResult createIndexBuffers(PIndexDataBlockGL* indexBlock);
+  PResult uploadIndexData(PIndexDataBlockGL* indexBlock, const void* source, uint32_t size);
+  PResult createVertexBuffers(PDataBlockGL* vertexBlock);
+  PResult uploadVertexData(PDataBlockGL* vertexBlock, const void* source, uint32_t size);
+  PResult pushLabel(const char* label);
+  PResult setLabel(const char* label);
+  PResult popLabel();
+  PResult addCallback(PRenderCallback function, void* argument);
+  PResult addCallbackWithData(PRenderCallback function, uint32_t size, void** block);
+
+  bool isSceneBegun() const { return (m_stateFlags & 1u) != 0; }
+  PRenderCommand* getFirstCommand() const { return m_firstCommand; }
+  PRenderCommand* getEndCommand() const { return m_endCommand; }
+  const PRenderCommandRegion& getArgumentRegion() const { return m_argumentRegion; }
+  const PRenderCommandRegion& getRecordRegion() const { return m_recordRegion; }
+  void getViewport(int32_t out[4]) const;
+  void* getRenderContext() const { return m_renderContext; }
+
+ protected:
+  PResult recordWord(uint32_t opcode, uint32_t value);
+  // The viewport the renderer tracks (no command recorded).
+  void setViewportRect(int32_t x, int32_t y, int32_t width, int32_t height);
+  PResult recordLabel(uint32_t opcode, const char* label);
+  PResult setBlendColorLike(uint32_t opcode, float red, float green, float blue, float alpha);
+
+  uint32_t m_stateFlags = 0;
+  int32_t m_viewportX = 0, m_viewportY = 0, m_viewportWidth = 0, m_viewportHeight = 0;
+  void* m_renderContext = nullptr;
+  PRenderCommandRegion m_argumentRegion;
+  PRenderCommandRegion m_recordRegion;
+  PSemaphore* m_completion = nullptr;
+  const void* m_currentSceneRenderPassType = nullptr;
+  PRenderCommand* m_firstCommand = nullptr;
+  PRenderCommand* m_endCommand = nullptr;
+};
+
+// The application's renderer: owns the completion semaphore.
+class PRenderer : public PRendererBase {
+ public:
+  // Command memory as the application lays it out.
+  static constexpr uint32_t kArgumentBytes = 0x100000;
+  static constexpr uint32_t kRecordBytes = 0x100000;  // 8192 records of 128 bytes
+  static constexpr uint32_t kCommandMemoryBytes = kArgumentBytes + kRecordBytes;
+  static constexpr uint32_t kWindows = 16;
+
+  explicit PRenderer(void* renderContext);
+  ~PRenderer() override;
+  PResult initialize(unsigned char* memory, uint32_t argumentBytes, uint32_t recordBytes);
+  PResult terminate() override;
+
+  // Colour slot 0-3 (3 above; 22 inside a scene); null unbinds. Binding sets
+  // the viewport to the target's size (or the back buffer's for a null
+  // target); unbinding the last target resets it to the back buffer.
+  PResult setColorTarget(const PRenderTargetAttachment* attachment, uint32_t index);
+  PResult setDepthTarget(const PRenderTargetAttachment* attachment);
+  PResult validateTargets() const { return m_targets.validate(); }
+  const PRenderTargetConfig& getTargets() const { return m_targets; }
+
+ private:
+  PResult bindTarget(const PRenderTargetAttachment* attachment, PRenderTargetAttachment& slot, uint8_t& enable,
+                     uint8_t bit, uint32_t opcode, uint32_t index);
+  PSemaphore m_completionSemaphore;
+  PRenderTargetConfig m_targets;
+};
+
+// A recording context of one thread-pool worker: submits into a render-thread
+// slot reserved for it.
+class PRendererForJobs : public PRendererBase {
+ public:
+  explicit PRendererForJobs(void* renderContext) : PRendererBase(renderContext) {}
+  PResult submitCommands() override;
+  struct PRenderThreadSlot** reservedSlotHandle() { return &m_reservedSlot; }
+  void setCompletion(PSemaphore* completion) { m_completion = completion; }
+
+ private:
+  struct PRenderThreadSlot* m_reservedSlot = nullptr;
+};
+
+// Returns when every list submitted before the call has been executed.
+PResult WaitForRenderThread();

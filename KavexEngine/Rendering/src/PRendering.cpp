@@ -1,0 +1,46 @@
+// The rendering module's start-up.
+#include "Kavex/Rendering/PRendering.h"
+
+#include "Kavex/Rendering/PCgProgramGL.h"
+#include "Kavex/Rendering/PRenderInterface.h"
+#include "Kavex/Rendering/PSamplerState.h"
+#include "Kavex/Rendering/PStructuredBuffer.h"
+#include "Kavex/Rendering/PTextureFormat.h"
+
+PUtilityRendering& PUtilityRendering::GetModule() {
+  static PUtilityRendering s_module;
+  return s_module;
+}
+
+PResult PUtilityRendering::initialize() {
+  PSamplerStateBase::BindClassDescriptor();
+  PSamplerState::BindClassDescriptor();
+  PStructuredBufferBase::BindClassDescriptor();
+  PStructuredBuffer::BindClassDescriptor();
+  PResult result = RegisterTextureFormats();
+  if (result != PE_NOERROR) return result;
+  return PRenderInterface::GetCriticalSection().initialize();
+}
+
+PResult PUtilityRendering::terminate() {
+  UnregisterTextureFormats();
+  return PE_NOERROR;
+}
+
+namespace PRendering {
+
+PResult Initialize() {
+  PSamplerStateGL::BindClassDescriptor();
+  PStructuredBufferGL::BindClassDescriptor();
+  // Only arbvp1 programs get it, as a profile option.
+  static PCgCompilerOption s_maxLocalParams{nullptr, "MaxLocalParams=256", 1, 1};
+  addCgCompilerOption(CG_PROFILE_ARBVP1, &s_maxLocalParams);
+  return PE_NOERROR;
+}
+
+void Install() {
+  PUtilityRendering::GetModule();
+  PEngine::SetRenderingInitializer(&Initialize);
+}
+
+}  // namespace PRendering

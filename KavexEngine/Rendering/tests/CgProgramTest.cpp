@@ -1,0 +1,191 @@
+// Shader programs on the recording layer: compiler arguments, profiles, the
+// slot table, errors and copies.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../Core/tests/TestSink.h"
+#include "Kavex/Rendering/PCgProgramGL.h"
+
+namespace {
+
+const char* kVertex = R"(
+attribute vec4 position;
+attribute vec4 color;
+uniform mat4 worldViewProjection;
+uniform vec4 tint;
+uniform float fade;
+uniform sampler2D heightMap;
+uniform sampler2D noise;
+void main() { gl_Position = worldViewProjection * position; }
+)";
+
+std::vector<std::string> Arguments(uint32_t profile) {
+  const uint32_t count = countCgCompilerArguments(profile);
+  std::vector<const char*> slots(count);
+  EXPECT_EQ(buildCgCompilerArguments(profile, slots.data(), count), PE_NOERROR);
+  std::vector<std::string> out;
+  for (const char* s : slots) out.push_back(s ? s : "NULL");
+  return out;
+}
+
+class CgPrograms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    context = cgCreateContext();
+    code = kVertex;
+    source.m_code = &code;
+    source.m_entry = "main";
+    addCgCompilerOption(CG_PROFILE_ARBVP1, &maxLocalParams);
+  }
+  void TearDown() override {
+    removeCgCompilerOption(CG_PROFILE_ARBVP1, &maxLocalParams);
+    removeCgCompilerOption(CG_PROFILE_ARBVP1, &plain);
+    cgDestroyContext(context);
+  }
+  // 2 streams; parameters texture, uniform, uniform, texture, uniform.
+  void describe(PShaderProgramParamsAndStreamsGL& names) {
+    names.m_streamDefinitions.add("position");
+    names.m_streamDefinitions.add("missing");
+    const struct {
+      uint8_t type;
+      const char* name;
+    } definitions[] = {{66, "heightMap"}, {7, "tint"}, {7, "absent"}, {17, "noise"}, {9, "fade"}};
+    for (const auto& d : definitions) {
+      PShaderParameterDefinitionGL definition;
+      definition.m_parameterType = d.type;
+      definition.m_name = d.name;
+      names.m_parameterDefinitions.add(definition);
+    }
+  }
+  kxcg::CgRecorder recorder;
+  CGcontext context = nullptr;
+  PString code;
+  PShaderSource source;
+  PCgCompilerOption maxLocalParams{nullptr, "MaxLocalParams=256", 1, 1};
+  PCgCompilerOption plain{nullptr, "-O3", 0, 1};
+};
+
+TEST_F(CgPrograms, CompilerArgumentsPutProfileOptionsFirstAndTheDefinesLast) {
+  EXPECT_EQ(addCgCompilerOption(6151, &plain), PE_NOT_FOUND);
+  EXPECT_EQ(addCgCompilerOption(CG_PROFILE_ARBVP1, &maxLocalParams), PE_NOERROR);  // already there: once
+  EXPECT_EQ(countCgCompilerArguments(CG_PROFILE_ARBVP1), 7u);
+  EXPECT_EQ(Arguments(CG_PROFILE_ARBVP1),
+            (std::vector<std::string>{"-profileopts", "MaxLocalParams=256", "-DtexDepth2Dproj_precise=tex2Dproj",
+                                      "-DtexDepth2D_precise=tex2D", "-DtexDepth2Dproj=tex2Dproj",
+                                      "-DtexDepth2D=tex2D", "NULL"}));
+  EXPECT_EQ(countCgCompilerArguments(CG_PROFILE_ARBFP1), 5u);
+  EXPECT_EQ(Arguments(CG_PROFILE_ARBFP1).front(), "-DtexDepth2Dproj_precise=tex2Dproj");
+  ASSERT_EQ(addCgCompilerOption(CG_PROFILE_ARBVP1, &plain), PE_NOERROR);
+  EXPECT_EQ(Arguments(CG_PROFILE_ARBVP1)[2], "-O3");
+  EXPECT_EQ(enableCgCompilerOptions(CG_PROFILE_ARBVP1, false), PE_NOERROR);
+  EXPECT_EQ(countCgCompilerArguments(CG_PROFILE_ARBVP1), 5u);
+  enableCgCompilerOptions(CG_PROFILE_ARBVP1, true);
+  const char* tooFew[4];
+  EXPECT_EQ(buildCgCompilerArguments(CG_PROFILE_ARBVP1, tooFew, 4), PE_INSUFFICIENT_DATA);
+  const char* short6[6];
+  EXPECT_EQ(buildCgCompilerArguments(CG_PROFILE_ARBVP1, short6, 6), PE_INSUFFICIENT_DATA);
+}
+
+TEST_F(CgPrograms, CreationResultsAndDefaultProfiles) {
+  CGprogram program = reinterpret_cast<CGprogram>(1);
+  PShaderSource empty;
+  EXPECT_EQ(createCgProgram(empty, context, &program, 1, nullptr), PE_NULL_POINTER);
+  EXPECT_EQ(program, nullptr);
+  EXPECT_EQ(createCgProgram(source, context, &program, 3, nullptr), PE_INSUFFICIENT_INFORMATION);
+
+  PShaderProgramParamsAndStreamsGL names;
+  PCgBindingVpGL binding;
+  binding.m_streamsAndParameters.resize(0);
+  ASSERT_EQ(binding.create(context, names, source, 1), PE_NOERROR);
+  EXPECT_EQ(binding.m_profile, static_cast<uint32_t>(cgGLGetLatestProfile(CG_GL_VERTEX)));
+  EXPECT_EQ(recorder.count("cgCreateProgram(6150,main,[-profileopts MaxLocalParams=256 -DtexDepth2Dproj_precise"),
+            1u);
+
+  source.m_profile = 6151;  // not supported: falls back, and stays changed
+  PCgBindingVpGL second;
+  ASSERT_EQ(second.create(context, names, source, 1), PE_NOERROR);
+  EXPECT_EQ(source.m_profile, static_cast<uint32_t>(CG_PROFILE_UNKNOWN));
+  EXPECT_EQ(second.create(nullptr, names, source, 1), PE_NOT_SUPPORTED);
+}
+
+TEST_F(CgPrograms, LocatedSlotsKeepDefinitionOrderPerKind) {
+  PShaderProgramParamsAndStreamsGL names;
+  describe(names);
+  PCgBindingVpGL binding;
+  ASSERT_EQ(binding.m_streamsAndParameters.resize(PCgBindingGL::RequiredSlots(2, 5)), PE_NOERROR);
+  ASSERT_EQ(binding.create(context, names, source, 1), PE_NOERROR);
+  const PCgParameterGL* slots = binding.m_streamsAndParameters.m_els;
+  EXPECT_EQ(binding.m_uniformCursor, slots + 2);
+  EXPECT_EQ(binding.m_textureCursor, slots + 5);
+  EXPECT_EQ(binding.m_endCursor, slots + 7);
+  struct Expect {
+    const char* name;  // null: no parameter found
+    uint32_t reg;
+    uint8_t type;
+  };
+  const Expect expected[] = {{"position", 0, 70},       {nullptr, 0xFFFFFFFFu, 70}, {"tint", 0, 7},
+                             {nullptr, 0, 7},           {"fade", 0, 9},             {"heightMap", 0x84C0, 66},
+                             {"noise", 0x84C1, 17}};
+  for (int i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(slots[i].m_parameter,
+              expected[i].name ? cgGetNamedParameter(binding.m_program, expected[i].name) : nullptr);
+    EXPECT_EQ(slots[i].m_register, expected[i].reg);
+    EXPECT_EQ(slots[i].m_shaderParameterType, expected[i].type);
+  }
+  const auto* words = reinterpret_cast<const int32_t*>(slots + 7);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(words[i], -1);
+}
+
+TEST_F(CgPrograms, AShortSlotTableIsRefusedOnceAndNeverWritten) {
+  RecordingSink log;
+  PShaderProgramParamsAndStreamsGL names;
+  describe(names);
+  PCgBindingVpGL binding;
+  ASSERT_EQ(binding.m_streamsAndParameters.resize(PCgBindingGL::RequiredSlots(2, 5) - 1), PE_NOERROR);
+  EXPECT_EQ(binding.create(context, names, source, 1), PE_INVALID_ARGUMENT);
+  EXPECT_EQ(binding.create(context, names, source, 1), PE_INVALID_ARGUMENT);
+  EXPECT_EQ(binding.m_program, nullptr);
+  EXPECT_EQ(recorder.count("cgCreateProgram"), 0u);
+  EXPECT_EQ(log.count("Shader parameter table"), 1u);
+}
+
+TEST_F(CgPrograms, PendingErrorsAndFailedCompilesGiveNineAndRetryLater) {
+  RecordingSink log;
+  PShaderProgramParamsAndStreamsGL names;
+  PCgBindingVpGL binding;
+  cgGLBindProgram(nullptr);  // an unrelated error is pending
+  EXPECT_EQ(binding.create(context, names, source, 1), PE_UNKNOWN);
+  EXPECT_EQ(recorder.count("cgCreateProgram"), 0u);
+  recorder.failNextCompile("line 3: error");
+  EXPECT_EQ(binding.create(context, names, source, 1), PE_UNKNOWN);
+  recorder.failNextCompile("line 3: error");
+  EXPECT_EQ(binding.create(context, names, source, 1), PE_UNKNOWN);
+  EXPECT_EQ(log.count("line 3: error"), 1u);  // the listing once per program
+  EXPECT_EQ(getLastCgError(), CG_COMPILER_ERROR);
+  EXPECT_EQ(binding.create(context, names, source, 1), PE_NOERROR);
+  EXPECT_NE(binding.m_program, nullptr);
+  EXPECT_EQ(getLastCgError(), CG_NO_ERROR);
+  EXPECT_EQ(binding.bindProgram(), PE_NOERROR);
+}
+
+TEST_F(CgPrograms, ACopiedBindingSharesNeitherProgramNorSlots) {
+  PShaderProgramParamsAndStreamsGL names;
+  describe(names);
+  PCgBindingVpGL original;
+  original.m_streamsAndParameters.resize(PCgBindingGL::RequiredSlots(2, 5));
+  ASSERT_EQ(original.create(context, names, source, 1), PE_NOERROR);
+  {
+    PCgBindingVpGL copy(original);
+    EXPECT_EQ(copy.m_program, nullptr);
+    EXPECT_EQ(copy.m_uniformCursor, nullptr);
+    EXPECT_NE(copy.m_streamsAndParameters.m_els, original.m_streamsAndParameters.m_els);
+    EXPECT_EQ(copy.m_streamsAndParameters.getCount(), original.m_streamsAndParameters.getCount());
+  }
+  EXPECT_EQ(recorder.count("cgDestroyProgram"), 0u);  // the copy's end left the original alone
+  EXPECT_EQ(original.bindProgram(), PE_NOERROR);
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// The rendering module's start-up through the engine.
+#include <gtest/gtest.h>
+
+#include "Kavex/Rendering/PCgProgramGL.h"
+#include "Kavex/Core/PClassDescriptor.h"
+#include "Kavex/Rendering/PRendering.h"
+#include "Kavex/Rendering/PSamplerState.h"
+#include "Kavex/Rendering/PStructuredBuffer.h"
+#include "Kavex/Rendering/PTextureFormat.h"
+
+namespace {
+
+TEST(RenderingModule, StartsWithTheEngineAndAddsTheCompilerOptionOnce) {
+  PRendering::Install();
+  ASSERT_EQ(PEngine::Initialize(), PE_NOERROR);
+  EXPECT_NE(PTextureFormatBase::FindByName("RGBA8"), nullptr);
+  ASSERT_EQ(PRendering::Initialize(), PE_NOERROR);  // a second call
+  int options = 0;
+  for (PCgCompilerOption* o = getCgCompilerOptions(CG_PROFILE_ARBVP1); o; o = o->m_next) {
+    ++options;
+    EXPECT_STREQ(o->m_option, "MaxLocalParams=256");
+  }
+  EXPECT_EQ(options, 1);
+  EXPECT_EQ(getCgCompilerOptions(CG_PROFILE_ARBFP1), nullptr);
+  EXPECT_EQ(GetPlatformID(), 0x5043474Cu);
+
+  // Sampler states are reflected: a descriptor-made instance has the defaults.
+  auto* descriptor = static_cast<PClassDescriptor*>(PType::FindType("PSamplerState"));
+  ASSERT_NE(descriptor, nullptr);
+  EXPECT_TRUE(descriptor->isBound());
+  alignas(PSamplerState) unsigned char memory[sizeof(PSamplerState)];
+  ASSERT_TRUE(descriptor->constructInstance(memory));
+  auto* state = reinterpret_cast<PSamplerState*>(memory);
+  EXPECT_EQ(state->m_minFilter, 5);
+  EXPECT_EQ(state->m_maxLevel, 1024u);
+  state->~PSamplerState();
+
+  // Structured buffers: one name 0, not created; copies own their names.
+  auto* buffers = static_cast<PClassDescriptor*>(PType::FindType("PStructuredBuffer"));
+  ASSERT_NE(buffers, nullptr);
+  alignas(PStructuredBuffer) unsigned char bufferMemory[sizeof(PStructuredBuffer)];
+  ASSERT_TRUE(buffers->constructInstance(bufferMemory));
+  auto* buffer = reinterpret_cast<PStructuredBuffer*>(bufferMemory);
+  EXPECT_EQ(buffer->m_bufferNames.getCount(), 1u);
+  EXPECT_EQ(buffer->m_bufferNames[0], 0u);
+  EXPECT_FALSE(buffer->isCreated());
+  buffer->m_bufferNames.resizeWithPreserve(3);
+  buffer->m_bufferNames[2] = 7;
+  PStructuredBuffer copy(*buffer);
+  copy.m_bufferNames[2] = 9;
+  EXPECT_EQ(buffer->m_bufferNames[2], 7u);
+  buffer->~PStructuredBuffer();
+  ASSERT_EQ(PEngine::Terminate(), PE_NOERROR);
+}
+
+}  // namespace

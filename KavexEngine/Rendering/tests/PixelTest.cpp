@@ -1,0 +1,168 @@
+// Frames drawn through the render thread into a real window (Xvfb, Mesa),
+// read back before presenting.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Kavex/Rendering/PGL.h"
+#include "Kavex/Rendering/PGLContextHelper.h"
+#include "Kavex/Framework/PRenderInterfaceLock.h"
+#include "RenderTestSupport.h"
+
+namespace {
+
+constexpr int kSize = 64;
+
+class Pixels : public RendererFixture {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_EQ(PGLContextHelper::OpenWindow("pixels", kSize, kSize, false, &m_window, &error), PE_NOERROR) << error;
+    const PGLDispatch* live = PGL::LoadFromCurrentContext(&error);
+    ASSERT_NE(live, nullptr) << error;
+    PGL::Install(live);
+    PGLContextHelper::MakeCurrent(m_window.m_view, nullptr);
+    ASSERT_EQ(RegisterTextureFormats(), PE_NOERROR);
+    RendererFixture::SetUp();
+    {
+      PRenderInterfaceLock lock;
+      ASSERT_EQ(PRenderInterface::GetInstance().initialize(&m_window), PE_NOERROR);
+      PRenderInterface::GetInstance().setBackBufferSize(kSize, kSize);
+    }
+  }
+  void TearDown() override {
+    RendererFixture::TearDown();
+    {
+      PRenderInterfaceLock lock;
+      PRenderInterface::GetInstance().terminate();
+    }
+    PRenderInterface::GetInstance().resetForTesting();
+    PGL::Install(nullptr);
+    PGLContextHelper::CloseWindow(&m_window);
+    UnregisterTextureFormats();
+  }
+  // Pixel (x, y), y from the bottom, of a tightly packed RGB read-back.
+  static uint32_t At(const std::vector<unsigned char>& rgb, int x, int y) {
+    const unsigned char* p = &rgb[(y * kSize + x) * 3];
+    return (p[0] << 16) | (p[1] << 8) | p[2];
+  }
+  PGLWindowRecord m_window{};
+};
+
+TEST_F(Pixels, ClearsAndScissoredClearsReachTheWindow) {
+  std::vector<unsigned char> rgb(kSize * kSize * 3, 0xEE);
+  PRenderer& r = *m_renderer;
+  ASSERT_EQ(r.setViewport(0, 0, kSize, kSize), PE_NOERROR);
+  ASSERT_EQ(r.setClearColorPacked(0xFF202020u), PE_NOERROR);
+  ASSERT_EQ(r.beginScene(kClearColor | kClearDepth), PE_NOERROR);
+  ASSERT_EQ(r.setScissor(16, 16, 32, 32), PE_NOERROR);
+  ASSERT_EQ(r.setClearColor(1.0f, 0.0f, 0.0f, 1.0f), PE_NOERROR);
+  ASSERT_EQ(r.clear(kClearColor), PE_NOERROR);
+  // Clears force the colour writes on: a mask without green still clears white.
+  ASSERT_EQ(r.setScissor(0, 0, 8, 8), PE_NOERROR);
+  ASSERT_EQ(r.setColorWriteMask(true, false, true, true), PE_NOERROR);
+  ASSERT_EQ(r.setClearColor(1.0f, 1.0f, 1.0f, 1.0f), PE_NOERROR);
+  ASSERT_EQ(r.clear(kClearColor), PE_NOERROR);
+  ASSERT_EQ(r.setColorWriteMask(true, true, true, true), PE_NOERROR);
+  ASSERT_EQ(r.setScissor(0, 0, kSize, kSize), PE_NOERROR);
+  ASSERT_EQ(r.readPixels(rgb.data()), PE_NOERROR);
+  ASSERT_EQ(r.endScene(), PE_NOERROR);
+  ASSERT_EQ(r.swapBuffers(), PE_NOERROR);
+  run();
+
+  struct Probe {
+    int x, y;
+    uint32_t rgb;
+  };
+  const Probe probes[] = {{4, 4, 0xFFFFFF}, {12, 12, 0x202020}, {16, 16, 0xFF0000}, {47, 47, 0xFF0000},
+                          {48, 48, 0x202020}, {40, 10, 0x202020}};
+  for (const Probe& p : probes)
+    EXPECT_EQ(At(rgb, p.x, p.y), p.rgb) << "(" << p.x << "," << p.y << ")";
+}
+
+TEST_F(Pixels, AViewportSmallerThanTheWindowReadsBackOnlyItself) {
+  std::vector<unsigned char> rgb(kSize * kSize * 3, 0xEE);
+  PRenderer& r = *m_renderer;
+  ASSERT_EQ(r.setViewport(0, 0, kSize, kSize), PE_NOERROR);
+  ASSERT_EQ(r.setClearColorPacked(0xFF0000FFu), PE_NOERROR);
+  ASSERT_EQ(r.beginScene(kClearColor), PE_NOERROR);
+  ASSERT_EQ(r.setViewport(32, 32, 8, 4), PE_NOERROR);
+  ASSERT_EQ(r.readPixels(rgb.data()), PE_NOERROR);
+  ASSERT_EQ(r.endScene(), PE_NOERROR);
+  run();
+  for (int i = 0; i < 8 * 4; ++i) EXPECT_EQ(rgb[i * 3 + 2], 0xFF) << i;
+  EXPECT_EQ(rgb[8 * 4 * 3], 0xEE);  // nothing past width x height x 3
+}
+
+TEST_F(Pixels, ATargetTextureAndABackBufferCopyHoldWhatWasCleared) {
+  PTexture2D targetTexture;
+  targetTexture.m_textureFlags = 0;
+  ASSERT_EQ(targetTexture.setDimensions(32, 32, PTextureFormatBase::FindByName("RGBA8"), 0), PE_NOERROR);
+  PRenderTarget target(&targetTexture);
+  PTexture2D copy;
+  copy.m_textureFlags = 0;
+  ASSERT_EQ(copy.setDimensions(kSize, kSize, PTextureFormatBase::FindByName("RGBA8"), 0), PE_NOERROR);
+  std::vector<unsigned char> inTarget(32 * 32 * 3, 0xEE);
+
+  PRenderer& r = *m_renderer;
+  PRenderTargetAttachment attachment(&target, 0);
+  ASSERT_EQ(r.setColorTarget(&attachment, 0), PE_NOERROR);
+  ASSERT_EQ(r.setViewport(0, 0, 32, 32), PE_NOERROR);
+  ASSERT_EQ(r.setClearColorPacked(0xFF00FF00u), PE_NOERROR);
+  ASSERT_EQ(r.beginScene(kClearColor), PE_NOERROR);
+  ASSERT_EQ(r.readPixels(inTarget.data()), PE_NOERROR);
+  ASSERT_EQ(r.endScene(), PE_NOERROR);
+  ASSERT_EQ(r.setColorTarget(nullptr, 0), PE_NOERROR);
+  ASSERT_EQ(r.setViewport(0, 0, kSize, kSize), PE_NOERROR);
+  ASSERT_EQ(r.setClearColorPacked(0xFF0000FFu), PE_NOERROR);
+  ASSERT_EQ(r.beginScene(kClearColor), PE_NOERROR);
+  ASSERT_EQ(r.endScene(), PE_NOERROR);
+  ASSERT_EQ(r.copyToTexture(&copy, PRenderTargetAttachment(), 0), PE_NOERROR);
+  run();
+
+  EXPECT_EQ(At(inTarget, 0, 0) >> 0, 0x00FF00u);  // read from the target while it was bound
+  std::vector<unsigned char> rgba(kSize * kSize * 4, 0);
+  std::vector<unsigned char> targetRgba(32 * 32 * 4, 0);
+  {
+    PRenderInterfaceLock lock;
+    const PGLDispatch& gl = PGL::Get();
+    gl.BindTexture(GL_TEXTURE_2D, copy.currentGLTexture());
+    gl.GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    gl.BindTexture(GL_TEXTURE_2D, targetTexture.currentGLTexture());
+    gl.GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, targetRgba.data());
+    gl.BindTexture(GL_TEXTURE_2D, 0);
+  }
+  EXPECT_EQ(rgba[0], 0);
+  EXPECT_EQ(rgba[2], 255);  // the back buffer's blue
+  EXPECT_EQ(targetRgba[1], 255);  // the target texture's green
+  EXPECT_EQ(targetRgba[0], 0);
+  {
+    PRenderInterfaceLock lock;
+    copy.releaseGLTextures();
+    targetTexture.releaseGLTextures();
+  }
+}
+
+TEST_F(Pixels, AMappedWriteReadsBackThroughAPackBuffer) {
+  PTexture2D texture;
+  texture.m_textureFlags = 0;
+  ASSERT_EQ(texture.setDimensions(2, 2, PTextureFormatBase::FindByName("RGBA8"), 1), PE_NOERROR);
+  ASSERT_EQ(texture.createGLTextures(), PE_NOERROR);
+  const unsigned char checker[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  PTextureMapInfo write;
+  ASSERT_EQ(texture.map(0, write), PE_NOERROR);
+  EXPECT_EQ(write.m_levels[0].m_rowPitch, 8u);
+  std::memcpy(write.m_levels[0].m_address, checker, sizeof checker);
+  std::memset(write.m_levels[1].m_address, 0x7F, 4);
+  ASSERT_EQ(texture.unmap(0, write), PE_NOERROR);
+  PTextureMapInfo read;
+  ASSERT_EQ(texture.mapForRead(0, read), PE_NOERROR);
+  EXPECT_EQ(std::memcmp(read.m_levels[0].m_address, checker, sizeof checker), 0);
+  EXPECT_EQ(static_cast<unsigned char*>(read.m_levels[1].m_address)[0], 0x7F);
+  ASSERT_EQ(texture.unmapRead(0, read), PE_NOERROR);
+  texture.releaseGLTextures();
+}
+
+}  // namespace

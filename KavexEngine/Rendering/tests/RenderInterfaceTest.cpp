@@ -1,0 +1,198 @@
+// GL call sequences of the render interface, seen through the recording GL
+// table: binding caches, viewport and scissor caches, clears, render-state
+// commands and pass-state groups.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Kavex/Rendering/PGL.h"
+#include "Kavex/Rendering/PRenderInterface.h"
+#include "Kavex/Framework/PRenderInterfaceLock.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class GLCalls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gl.install();
+    ri.resetForTesting();
+    s_currentStateGL = PShaderPassStateGL();
+    PRenderInterface::s_pointSizeRange[0] = 1.0f;
+    PRenderInterface::s_pointSizeRange[1] = 64.0f;
+    PRenderInterface::s_lineWidthRange[0] = 1.0f;
+    PRenderInterface::s_lineWidthRange[1] = 8.0f;
+    gl.clear();
+  }
+  PGLRecorder gl;
+  PRenderInterface& ri = PRenderInterface::GetInstance();
+};
+
+TEST_F(GLCalls, BufferBindsGoThroughTheirCaches) {
+  ri.bindVertexBuffer(7);
+  ri.bindVertexBuffer(7);
+  ri.bindIndexBuffer(7);
+  ri.bindTextureUploadBuffer(9);
+  ri.deleteTextureUploadBuffer(9);
+  ri.bindTextureUploadBuffer(9);  // a recycled name is bound again
+  EXPECT_EQ(gl.callsStartingWith("BindBuffer"),
+            (Calls{"BindBuffer(34962,7)", "BindBuffer(34963,7)", "BindBuffer(35052,9)", "BindBuffer(35052,9)"}));
+}
+
+TEST_F(GLCalls, ViewportAndScissorCaches) {
+  ri.setViewport(0, 0, 64, 64);
+  ri.setViewport(0, 0, 64, 64);
+  EXPECT_EQ(gl.calls(), (Calls{"Viewport(0,0,64,64)", "Enable(3089)", "Scissor(0,0,64,64)"}));
+  gl.clear();
+  ri.setScissor(8, 8, 16, 16);
+  ri.setScissor(8, 8, 16, 16);
+  EXPECT_EQ(gl.calls(), (Calls{"Scissor(8,8,16,16)"}));  // the scissor test is not switched here
+  gl.clear();
+  ri.setViewport(8, 8, 16, 16);  // equals the cached scissor: no scissor call
+  EXPECT_EQ(gl.calls(), (Calls{"Viewport(8,8,16,16)"}));
+}
+
+TEST_F(GLCalls, BackBufferSizeAnswersTheViewportWithAPaddedPitch) {
+  struct Case {
+    int32_t width;
+    uint32_t pitch;
+  };
+  for (const Case& c : {Case{1, 4}, Case{4, 12}, Case{5, 16}, Case{64, 192}}) {
+    ri.setViewport(0, 0, c.width, 2);
+    uint32_t width, height, pitch;
+    ri.getBackBufferSize(width, height, pitch);
+    EXPECT_EQ(width, static_cast<uint32_t>(c.width));
+    EXPECT_EQ(height, 2u);
+    EXPECT_EQ(pitch, c.pitch) << c.width;
+  }
+}
+
+TEST_F(GLCalls, ClearsForceAndRestoreTheWriteMasks) {
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    bool depthWrites;
+    Calls expected;
+  };
+  const Case cases[] = {
+      {"flag 4 alone clears nothing", 4, true, {"ClearColor(0.5,0.5,0.5,0.5)", "ClearDepth(1)", "Clear(0)"}},
+      {"colour", kClearColor, true,
+       {"ClearColor(0.5,0.5,0.5,0.5)", "ClearDepth(1)", "ColorMask(1,1,1,1)", "Clear(16384)", "ColorMask(1,1,1,1)"}},
+      {"depth with depth writes off stays off", kClearDepth, false,
+       {"ClearColor(0.5,0.5,0.5,0.5)", "ClearDepth(1)", "DepthMask(1)", "Clear(256)", "DepthMask(0)"}},
+      {"stencil", kClearStencil, true, {"ClearColor(0.5,0.5,0.5,0.5)", "ClearDepth(1)", "Clear(1024)"}},
+  };
+  for (const Case& c : cases) {
+    s_currentStateGL.m_flags = c.depthWrites ? 0x18F : 0x08F;
+    gl.clear();
+    ri.clear(c.flags);
+    EXPECT_EQ(gl.calls(), c.expected) << c.name;
+  }
+}
+
+TEST_F(GLCalls, RenderStateCommandsSendAndRecord) {
+  struct Case {
+    const char* name;
+    PResult (*run)(PRenderInterface&);
+    PResult result;
+    Calls expected;
+  };
+  const Case cases[] = {
+      {"blend on", [](PRenderInterface& r) { return r.setBlendFunc(true, 6, 7); }, 0,
+       {"Enable(3042)", "BlendFunc(770,771)"}},
+      {"blend separate", [](PRenderInterface& r) { return r.setBlendFuncSeparate(true, 6, 7, 1, 0); }, 0,
+       {"Enable(3042)", "BlendFuncSeparate(770,771,1,0)"}},
+      {"blend factor outside the table", [](PRenderInterface& r) { return r.setBlendFunc(true, 15, 0); }, 5, {}},
+      {"cull mode 2: back faces, clockwise", [](PRenderInterface& r) { return r.setCullMode(2); }, 0,
+       {"Enable(2884)", "CullFace(1029)", "FrontFace(2304)"}},
+      {"cull mode 0", [](PRenderInterface& r) { return r.setCullMode(0); }, 0, {"Disable(2884)"}},
+      {"depth test uses the engine's comparison order", [](PRenderInterface& r) { return r.setDepthTest(true, 2); },
+       0, {"Enable(2929)", "DepthFunc(515)"}},
+      {"point size 0 clamps to the range minimum", [](PRenderInterface& r) { return r.setPointSize(0.0f); }, 0,
+       {"Disable(34370)", "PointSize(1)"}},
+      {"line width clamps", [](PRenderInterface& r) { return r.setLineWidth(100.0f); }, 0, {"LineWidth(8)"}},
+  };
+  for (const Case& c : cases) {
+    gl.clear();
+    EXPECT_EQ(c.run(ri), c.result) << c.name;
+    EXPECT_EQ(gl.calls(), c.expected) << c.name;
+  }
+}
+
+TEST_F(GLCalls, BlendOffStillRecordsTheFactorsAndCullModeZeroKeepsTheFace) {
+  ri.setCullMode(2);
+  ri.setCullMode(0);
+  EXPECT_EQ(s_currentStateGL.m_faceMode, 0);  // clockwise, from mode 2
+  EXPECT_EQ(s_currentStateGL.m_flags & kFlagCull, 0u);
+  ri.setBlendFunc(false, 6, 7);
+  EXPECT_EQ(s_currentStateGL.m_blendSourceColor, GL_SRC_ALPHA);
+  gl.clear();
+  s_currentStateGL.apply(kStateBlend);
+  EXPECT_EQ(gl.calls(), Calls{"Disable(3042)"});
+}
+
+TEST_F(GLCalls, StencilCommandsAreTwoSidedAndKeepTheSignOfTheReference) {
+  PRenderCommandLayout::StencilSide front{2, static_cast<uint32_t>(-1), 0xF0, 0, 1, 2, 0x0F};
+  PRenderCommandLayout::StencilSide back{7, 3, 0xFF, 3, 4, 5, 0xFF};
+  ASSERT_EQ(ri.setStencil(true, front, back), PE_NOERROR);
+  EXPECT_EQ(s_currentStateGL.m_stencilMode, 2);
+  EXPECT_EQ(gl.calls(), (Calls{"Enable(2960)", "Enable(35088)", "ActiveStencilFaceEXT(1029)", "StencilOp(7682,7683,34055)",
+                               "StencilMask(255)", "StencilFunc(519,3,255)", "ActiveStencilFaceEXT(1028)",
+                               "StencilOp(7680,0,7681)", "StencilMask(15)", "StencilFunc(515,-1,240)"}));
+}
+
+TEST_F(GLCalls, DepthBoundsAreRecordedAndSentOnlyWhenTheDriverHasThem) {
+  for (bool present : {false, true}) {
+    PRenderInterface::s_depthBoundsTest = present;
+    gl.clear();
+    ri.setDepthBounds(true, 0.25f, 0.75f);
+    EXPECT_EQ(gl.count("DepthBoundsEXT(0.25,0.75)"), present ? 1u : 0u);
+    EXPECT_FLOAT_EQ(s_depthBoundsGL.m_maximum, 0.75f);
+  }
+  PRenderInterface::s_depthBoundsTest = false;
+}
+
+TEST_F(GLCalls, PassGroupsAreSentWithoutComparingAndRestoredFromTheCommandedState) {
+  PShaderPassBindingState binding;
+  PShaderPassStateGL blendAndOffset;
+  blendAndOffset.m_importantState = kStateBlend | kStatePolygonOffset;
+  blendAndOffset.m_flags |= kFlagBlend | kFlagPolygonOffset;
+  PShaderPassStateGL nothing;
+
+  bindPassState(binding, blendAndOffset);
+  bindPassState(binding, blendAndOffset);  // the same pass again: sent again
+  EXPECT_EQ(gl.calls(), (Calls{"Enable(3042)", "BlendFunc(1,0)", "Enable(32823)", "PolygonOffset(0,0)", "Enable(3042)",
+                               "BlendFunc(1,0)", "Enable(32823)", "PolygonOffset(0,0)"}));
+  gl.clear();
+  bindPassState(binding, nothing);  // restores both groups, sends none of its own
+  EXPECT_EQ(gl.calls(), (Calls{"Disable(3042)", "Disable(32823)"}));
+  EXPECT_EQ(binding.m_overrideMask, 0u);
+  gl.clear();
+  restorePassState(binding);
+  EXPECT_TRUE(gl.calls().empty());
+}
+
+TEST_F(GLCalls, InitializeWithoutAWindowMakesNoContextCurrent) {
+  gl.setExtensions("GL_ARB_x GL_ATI_texture_float");
+  ASSERT_EQ(ri.initialize(nullptr), PE_NOERROR);
+  EXPECT_TRUE(PRenderInterface::s_floatTextures);
+  EXPECT_EQ(gl.count("GenFramebuffersEXT"), 3u);
+  EXPECT_EQ(gl.count("BufferData(34962,1048576,null,35040)"), 2u);
+  EXPECT_EQ(gl.count("BufferData(34962,262160,null,35040)"), 2u);  // index storage through the array target
+  EXPECT_EQ(gl.count("PixelStorei(3333,1)"), 1u);
+  EXPECT_EQ(ri.getWindow().m_view, nullptr);
+  { PRenderInterfaceLock lock; }  // nothing to make current: no crash, no GL
+  EXPECT_FLOAT_EQ(ri.getClearColor()[2], 0.8f);
+  EXPECT_NE(ri.getCgContext(), nullptr);
+  gl.clear();
+  ri.terminate();
+  EXPECT_EQ(gl.count("DeleteBuffers(2"), 2u);
+  EXPECT_EQ(ri.getCgContext(), nullptr);  // a later initialize makes a new context
+  ASSERT_EQ(ri.initialize(nullptr), PE_NOERROR);
+  EXPECT_NE(ri.getCgContext(), nullptr);
+  ri.terminate();
+}
+
+}  // namespace
