@@ -90,6 +90,15 @@ struct Param<bool> {
     static bool Read(const std::string& s, Store& out) { return ParseInt(s, out); }
     static bool Pass(Store& s) { return s != 0; }
 };
+// A flag passed as a byte (advanced bounce, diagonal moves): 0 or 1.
+template <>
+struct Param<uint8_t> {
+    static constexpr bool kReadable = true;
+    static const char* Name() { return "flag"; }
+    using Store = int32_t;
+    static bool Read(const std::string& s, Store& out) { return ParseInt(s, out); }
+    static uint8_t Pass(Store& s) { return s != 0 ? 1 : 0; }
+};
 template <>
 struct Param<const ScriptString&> {
     static constexpr bool kReadable = true;

@@ -4,6 +4,7 @@
 
 #include "BuiltinKinds.h"
 #include "vrt/BuiltinsColours.h"
+#include "vrt/CollisionBuiltins.h"
 #include "vrt/BuiltinsDrawing.h"
 #include "vrt/BuiltinsFiles.h"
 #include "vrt/BuiltinsInput.h"
@@ -165,6 +166,28 @@ const std::vector<BuiltinEntry>& BuiltinEntries() {
         VRT_BUILTIN(Builtin_instance_destroy),
         VRT_BUILTIN(DestroyInstancesOfValue),
         VRT_BUILTIN(SaveGameState),
+        // Collision, movement, paths and motion grids.
+        VRT_BUILTIN(Builtin_place_meeting),
+        VRT_BUILTIN(Builtin_place_free),
+        VRT_BUILTIN(Builtin_move_contact_all),
+        VRT_BUILTIN(Builtin_move_contact_solid),
+        VRT_BUILTIN(Builtin_move_outside_solid),
+        VRT_BUILTIN(Builtin_move_outside_all),
+        VRT_BUILTIN(Builtin_move_bounce_all),
+        VRT_BUILTIN(Builtin_move_bounce_solid),
+        VRT_BUILTIN(Builtin_collision_line),
+        VRT_BUILTIN(CastCollisionLine),
+        VRT_BUILTIN(Builtin_path_add),
+        VRT_BUILTIN(Builtin_path_start),
+        VRT_BUILTIN(Builtin_path_end),
+        VRT_BUILTIN(Builtin_path_exists),
+        VRT_BUILTIN(Builtin_path_get_length),
+        VRT_BUILTIN(EmptyBuiltin05),
+        VRT_BUILTIN(EmptyBuiltin06),
+        VRT_BUILTIN(EmptyBuiltin07),
+        VRT_BUILTIN(Builtin_mp_grid_create),
+        VRT_BUILTIN(Builtin_mp_grid_add_instances),
+        VRT_BUILTIN(Builtin_mp_grid_path),
         VRT_BUILTIN(Builtin_IsNonEnglishLanguage),
         // Empty and constant built-ins.
         VRT_BUILTIN(EmptyBuiltin01),
