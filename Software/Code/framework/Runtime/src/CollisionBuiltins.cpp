@@ -246,4 +246,20 @@ void CastCollisionLine(ValueHandle* result, InstanceVariableTable* self, Instanc
     finish(code);
 }
 
+int32_t CollisionManager::CastCollisionLine(InstanceVariableTable* self, InstanceVariableTable* other, double x,
+                                            double y, double step) {
+    ValueHandle result{};
+    ValueHandle xv = NewRealValue(x), yv = NewRealValue(y), sv = NewRealValue(step);
+    vrt::CastCollisionLine(&result, self, other, &xv, &yv, &sv);
+    const int32_t code = result.value != nullptr ? result.value->ToInt() : 0;
+    for (ValueHandle* h : {&result, &xv, &yv, &sv}) ReleaseHandle(*h);
+    return code;
+}
+
+bool CollisionManager::PlaceFree(InstanceVariableTable* self, double x, double y) {
+    CollisionBody* b = BodyOf(self);
+    if (b == nullptr || !b->inUse) return true;
+    return PlaceFree(b, x, y, true);
+}
+
 }  // namespace vrt

@@ -123,6 +123,8 @@ TEST(CollisionBuiltins, PlaceFreeAndMoves) {
     EXPECT_EQ(self->x, 92);
     CollisionWorld::SetReal(block, kVarSolid, 1);
     EXPECT_FALSE(Builtin_place_free(&selfArg, nullptr, 100, 100));
+    EXPECT_FALSE(Collision().PlaceFree(self->table, 100, 100));  // the native routines' form
+    EXPECT_TRUE(Collision().PlaceFree(bodiless->table, 100, 100));
     Builtin_move_contact_solid(&selfArg, nullptr, 0, 0);
     EXPECT_EQ(self->x, 92);
 
@@ -193,6 +195,8 @@ TEST(CollisionBuiltins, CastCollisionLineCodes) {
         EXPECT_EQ(result.value->ToInt(), c.code) << c.what;
         EXPECT_EQ(self->x, 0) << c.what;
         ReleaseHandle(result);
+        // The native routines reach the same cast through the collision service.
+        EXPECT_EQ(Collision().CastCollisionLine(self->table, self->table, c.x2, 100.0, c.step), c.code) << c.what;
     }
 }
 

@@ -61,6 +61,11 @@ public:
     void MarkMoved(InstanceRecord* record) override;
     void SetUpRoomGrid(int roomWidth, int roomHeight, int cellWidth, int cellHeight) override;
     void RunCollisionPass() override;
+    // The native routines' line cast and placement test (the built-ins
+    // CastCollisionLine and place_free on self's body).
+    int32_t CastCollisionLine(InstanceVariableTable* self, InstanceVariableTable* other, double x, double y,
+                              double step) override;
+    bool PlaceFree(InstanceVariableTable* self, double x, double y) override;
 
     // The per-frame pass over the object manager's step list.
     void ProcessCollisions();
