@@ -1,12 +1,18 @@
 #include "vgame/Install.h"
 
 #include "vgame/Constants.h"
+#include "vgame/EventTables.h"
 
 namespace vgame {
 
 vrt::ObjectVariableTable* GameService::GetObjectVariableTable(int i) { return vgame::GetObjectVariableTable(i); }
 vrt::SpriteHandle* GameService::GetSpriteHandle(int i) { return vgame::GetSpriteHandle(i); }
 vrt::RoomHandle* GameService::GetRoomIndexValue(int i) { return vgame::GetRoomIndexValue(i); }
+vrt::EventHandler GameService::GetCreateHandler(int i) { return CreateHandlerOf(i); }
+vrt::EventHandler GameService::GetStepHandler(int i) { return StepHandlerOf(i); }
+vrt::EventHandler GameService::GetDrawHandler(int i) { return DrawHandlerOf(i); }
+bool GameService::HasDispatcher(int i) { return HasDispatcherOf(i); }
+vrt::EventHandler GameService::Dispatch(int i, int kind, int number) { return DispatchOf(i, kind, number); }
 void GameService::InitSpriteConstants() { vgame::InitSpriteConstants(); }
 void GameService::InitObjectConstants() { vgame::InitObjectConstants(); }
 void GameService::InitRoomConstants() { vgame::InitRoomConstants(); }

@@ -12,6 +12,11 @@ public:
     vrt::ObjectVariableTable* GetObjectVariableTable(int objectIndex) override;
     vrt::SpriteHandle* GetSpriteHandle(int spriteIndex) override;
     vrt::RoomHandle* GetRoomIndexValue(int roomIndex) override;
+    vrt::EventHandler GetCreateHandler(int objectIndex) override;
+    vrt::EventHandler GetStepHandler(int objectIndex) override;
+    vrt::EventHandler GetDrawHandler(int objectIndex) override;
+    bool HasDispatcher(int objectIndex) override;
+    vrt::EventHandler Dispatch(int objectIndex, int kind, int number) override;
     void InitSpriteConstants() override;
     void InitObjectConstants() override;
     void InitRoomConstants() override;
