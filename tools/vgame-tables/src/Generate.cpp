@@ -3,9 +3,11 @@
 // stub or template body per handler, from the reviewed data files.
 //
 //   vgame-tablegen EVENTS PARENTS OUT.cpp
+//   vgame-tablegen --scripts SCRIPTS OUT.h OUT.cpp
 //
 // Exit status: 0 written, 1 the data is inconsistent (every fault is listed
 // on standard error as FILE:LINE: message), 2 wrong arguments.
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -296,13 +298,104 @@ std::vector<int> Ancestors(const Data& d, int object, bool& loop) {
     return chain;
 }
 
+bool WriteAtomically(const std::string& path, const std::string& text) {
+    const std::string temporary = path + ".partial";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file << text;
+        if (!file) {
+            std::fprintf(stderr, "%s: cannot be written\n", temporary.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::fprintf(stderr, "%s: cannot be renamed\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The script registry: declarations and recording stubs.
+int WriteScripts(const char* input, const char* header, const char* source) {
+    struct Script {
+        std::string name;
+        bool value;
+        int arguments;
+        bool written;
+    };
+    std::vector<Script> scripts;
+    std::set<std::string> names;
+    std::ifstream in(input);
+    if (!in) Fail(input, "cannot be read");
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        const std::string where = std::string(input) + ":" + std::to_string(n);
+        const std::vector<std::string> w = Words(line);
+        if (w.empty()) continue;
+        Script sc{};
+        bool nameOk = !w[0].empty() && w[0][0] >= 'A' && w[0][0] <= 'Z';
+        for (char c : w[0]) nameOk = nameOk && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+        if ((w.size() != 3 && w.size() != 4) || !nameOk || (w[1] != "value" && w[1] != "statement") ||
+            !ParseInt(w[2], sc.arguments) || sc.arguments < 0 || sc.arguments > 16 ||
+            (w.size() == 4 && w[3] != "written")) {
+            Fail(where, "malformed script line");
+            continue;
+        }
+        sc.name = w[0];
+        sc.value = w[1] == "value";
+        sc.written = w.size() == 4;
+        if (!names.insert(sc.name).second) {
+            Fail(where, "script " + sc.name + " listed twice");
+            continue;
+        }
+        scripts.push_back(sc);
+    }
+    if (errors > 0) {
+        std::fprintf(stderr, "%d fault(s); nothing written\n", errors);
+        return 1;
+    }
+    std::ostringstream h, c;
+    h << "// Written by vgame-tablegen from data/scripts.txt; do not edit.\n#pragma once\n\n"
+         "#include \"vgame/Support.h\"\n\nnamespace vgame {\n\nnamespace scripts {\n";
+    for (const Script& sc : scripts) {
+        h << "// " << (sc.value ? "value" : "statement") << " script, " << sc.arguments << " argument(s)"
+          << (sc.written ? "" : "; recording stub") << "\n";
+        if (sc.value) h << "void " << sc.name << "(ValueHandle& result, Self self, Self other, const Args& args);\n";
+        else h << "void " << sc.name << "(Self self, Self other, const Args& args);\n";
+    }
+    h << "}  // namespace scripts\n\nstruct ScriptInfo {\n    const char* name;\n    bool value;\n"
+         "    int arguments;\n    bool stub;\n    StatementScript statement;\n    ValueScript valueScript;\n};\n"
+         "extern const ScriptInfo kScriptInfo[];\nextern const int kScriptInfoCount;\n\n}  // namespace vgame\n";
+    c << "// Written by vgame-tablegen from data/scripts.txt; do not edit.\n#include \"vgame/Scripts.h\"\n\n"
+         "namespace vgame {\nnamespace scripts {\n\n";
+    for (const Script& sc : scripts) {
+        if (sc.written) continue;
+        if (sc.value)
+            c << "void " << sc.name << "(ValueHandle&, Self self, Self other, const Args& args) { RecordScriptStub(\""
+              << sc.name << "\", self, other, args); }\n";
+        else
+            c << "void " << sc.name << "(Self self, Self other, const Args& args) { RecordScriptStub(\"" << sc.name
+              << "\", self, other, args); }\n";
+    }
+    c << "\n}  // namespace scripts\n\nconst ScriptInfo kScriptInfo[] = {\n";
+    for (const Script& sc : scripts)
+        c << "    {\"" << sc.name << "\", " << (sc.value ? "true" : "false") << ", " << sc.arguments << ", "
+          << (sc.written ? "false" : "true") << ", " << (sc.value ? "nullptr" : "scripts::" + sc.name) << ", "
+          << (sc.value ? "scripts::" + sc.name : "nullptr") << "},\n";
+    c << "};\nconst int kScriptInfoCount = " << scripts.size() << ";\n\n}  // namespace vgame\n";
+    if (!WriteAtomically(header, h.str()) || !WriteAtomically(source, c.str())) return 1;
+    std::printf("vgame-tablegen: %zu scripts\n", scripts.size());
+    return 0;
+}
+
 std::string Function(const Data& d, int h) { return "handlers::" + d.handlers[static_cast<size_t>(h)].name; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--scripts") return WriteScripts(argv[2], argv[3], argv[4]);
     if (argc != 4) {
-        std::fprintf(stderr, "usage: vgame-tablegen EVENTS PARENTS OUT.cpp\n");
+        std::fprintf(stderr, "usage: vgame-tablegen EVENTS PARENTS OUT.cpp | --scripts SCRIPTS OUT.h OUT.cpp\n");
         return 2;
     }
     static Data d;
@@ -403,20 +496,7 @@ int main(int argc, char** argv) {
     }
     out << "};\nconst int kHandlerInfoCount = " << d.handlers.size() << ";\n\n}  // namespace vgame\n";
 
-    const std::string path = argv[3];
-    const std::string temporary = path + ".partial";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << out.str();
-        if (!file) {
-            std::fprintf(stderr, "%s: cannot be written\n", temporary.c_str());
-            return 1;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::fprintf(stderr, "%s: cannot be renamed\n", path.c_str());
-        return 1;
-    }
+    if (!WriteAtomically(argv[3], out.str())) return 1;
     std::printf("vgame-tablegen: %zu handlers, %d dispatchers\n", d.handlers.size(), dispatchers);
     return 0;
 }

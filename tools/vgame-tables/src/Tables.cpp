@@ -14,6 +14,7 @@
 
 #include "vgame/EventTables.h"
 #include "vgame/Install.h"
+#include "vgame/Scripts.h"
 #include "vrt/Events.h"
 
 namespace {
@@ -44,6 +45,15 @@ int main(int argc, char** argv) {
         std::printf("%-12s %6d %6d\n", "dispatchers", c.dispatchers, 274);
         std::printf("%-12s %6d\n", "handlers", c.handlers);
         std::printf("%-12s %6d\n", "stubs", c.stubs);
+        int values = 0, statements = 0, scriptStubs = 0;
+        for (int i = 0; i < vgame::kScriptInfoCount; ++i) {
+            (vgame::kScriptInfo[i].value ? values : statements) += 1;
+            scriptStubs += vgame::kScriptInfo[i].stub;
+        }
+        std::printf("%-12s %6d %6d\n", "scripts", vgame::kScriptInfoCount, 431);
+        std::printf("%-12s %6d %6d\n", "  value", values, 129);
+        std::printf("%-12s %6d %6d\n", "  statement", statements, 302);
+        std::printf("%-12s %6d\n", "  stubs", scriptStubs);
         std::printf("\nstubbed handlers:\n");
         for (int i = 0; i < vgame::kHandlerInfoCount; ++i) {
             const vgame::HandlerInfo& h = vgame::kHandlerInfo[i];
