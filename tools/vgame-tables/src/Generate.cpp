@@ -38,7 +38,8 @@ const Event kEvents[] = {
 const char* kTemplates[] = {"empty", "assign", "alias", "destroyself"};
 const char* kTemplateEnum[] = {"Template::Empty", "Template::AssignConstant", "Template::EventAlias",
                                "Template::DestroySelf"};
-const char* kTemplateBody[] = {"EmptyEventHandler", nullptr, nullptr, "DestroySelfHandler"};
+const char* kTemplateBody[] = {"EmptyEventHandler", "AssignConstantHandler", "EventAliasHandler", "DestroySelfHandler"};
+const int kTemplateParameters[] = {0, 2, 2, 0};
 
 struct Handler {
     std::string name;
@@ -46,6 +47,7 @@ struct Handler {
     int kind = 0;
     int number = 0;
     int tmpl = -1;  // index into kTemplates, -1 none
+    int parameters[2] = {0, 0};
     std::string where;
 };
 
@@ -228,6 +230,7 @@ void ReadEvents(const char* path, Data& d) {
             i += 2;
         }
         int tmpl = -1;
+        int parameters[2] = {0, 0};
         if (i < w.size()) {
             for (int t = 0; t < 4; ++t)
                 if (w[i] == kTemplates[t]) tmpl = t;
@@ -236,6 +239,14 @@ void ReadEvents(const char* path, Data& d) {
                 continue;
             }
             ++i;
+            bool ok = true;
+            for (int k = 0; k < kTemplateParameters[tmpl]; ++k, ++i)
+                ok = ok && i < w.size() && ParseInt(w[i], parameters[k]);
+            if (!ok) {
+                Fail(where, std::string(kTemplates[tmpl]) + " needs " + std::to_string(kTemplateParameters[tmpl]) +
+                                " integer parameters");
+                continue;
+            }
         }
         if (i != w.size()) {
             Fail(where, "unexpected '" + w[i] + "'");
@@ -250,6 +261,8 @@ void ReadEvents(const char* path, Data& d) {
             handler.kind = ev->kind;
             handler.number = number;
             handler.tmpl = tmpl;
+            handler.parameters[0] = parameters[0];
+            handler.parameters[1] = parameters[1];
             handler.where = where;
             if (named) {
                 // A shared handler named after its owner: "Object39_Draw".
@@ -269,7 +282,8 @@ void ReadEvents(const char* path, Data& d) {
             h = found->second;
             const Handler& old = d.handlers[static_cast<size_t>(h)];
             if (old.kind != ev->kind || (DirectSlot(ev->kind, number) < 0 && old.number != number) ||
-                (tmpl >= 0 && old.tmpl != tmpl))
+                (tmpl >= 0 && (old.tmpl != tmpl || old.parameters[0] != parameters[0] ||
+                               old.parameters[1] != parameters[1])))
                 Fail(where, "handler " + name + " differs from its row at " + old.where);
         }
         const int slot = DirectSlot(ev->kind, number);
@@ -455,7 +469,9 @@ int main(int argc, char** argv) {
            "#include \"vgame/EventTables.h\"\n#include \"vgame/Templates.h\"\n\nnamespace vgame {\nnamespace handlers {\n\n";
     for (const Handler& h : d.handlers) {
         out << "void " << h.name << "(Self self, Self other) { ";
-        if (h.tmpl >= 0 && kTemplateBody[h.tmpl] != nullptr) out << kTemplateBody[h.tmpl] << "(self, other); }\n";
+        if (h.tmpl >= 0 && kTemplateParameters[h.tmpl] == 2)
+            out << kTemplateBody[h.tmpl] << "(self, other, " << h.parameters[0] << ", " << h.parameters[1] << "); }\n";
+        else if (h.tmpl >= 0) out << kTemplateBody[h.tmpl] << "(self, other); }\n";
         else out << "RecordHandlerStub(\"" << h.name << "\", self, other); }\n";
     }
     out << "\n}  // namespace handlers\n\nnamespace {\n\n";
@@ -489,7 +505,7 @@ int main(int argc, char** argv) {
         out << "    " << (effective[o].empty() ? std::string("nullptr") : "Dispatch" + std::to_string(o)) << ",\n";
     out << "};\n\nconst HandlerInfo kHandlerInfo[] = {\n";
     for (const Handler& h : d.handlers) {
-        const bool stub = h.tmpl < 0 || kTemplateBody[h.tmpl] == nullptr;
+        const bool stub = h.tmpl < 0;
         out << "    {\"" << h.name << "\", handlers::" << h.name << ", " << h.owner << ", " << h.kind << ", "
             << h.number << ", " << (h.tmpl >= 0 ? kTemplateEnum[h.tmpl] : "Template::None") << ", "
             << (stub ? "true" : "false") << "},\n";

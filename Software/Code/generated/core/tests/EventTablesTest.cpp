@@ -86,7 +86,7 @@ TEST_F(Tables, EveryHandlerIsDescribedByItsOwnerAndIsItsOwnFunction) {
         const std::string prefix = "Object" + std::to_string(h.owner) + "_";
         EXPECT_EQ(std::string(h.name).rfind(prefix, 0), 0u) << h.name;
         EXPECT_EQ(DescribeHandler(vrt::EventHandler(h.function)), &h) << h.name;  // distinct functions
-        EXPECT_EQ(h.stub, h.tmpl != Template::Empty && h.tmpl != Template::DestroySelf) << h.name;
+        EXPECT_EQ(h.stub, h.tmpl == Template::None) << h.name;
     }
     EXPECT_EQ(DescribeHandler(vrt::EventHandler()), nullptr);
 }
