@@ -52,7 +52,8 @@ TEST_F(Registry, EveryStubRecordsItsCallAndValueStubsGiveUndefined) {
     }
     EXPECT_EQ(vrtkit::PoolLevels::Now(), before);
     // Names the other blocks use for scripts defined here resolve to the defining name.
-    for (const char* defining : {"GetGradeNumber", "GetGradeText", "DoNothing"}) EXPECT_TRUE(names.count(defining));
+    for (const char* defining : {"LevelSelectMoveLeft", "LevelSelectMoveRight", "GetGradeNumber"})
+        EXPECT_TRUE(names.count(defining)) << defining;
 }
 
 }  // namespace
