@@ -453,6 +453,11 @@ int main(int argc, char** argv) {
         return false;
     };
     for (int o = 0; o < kObjects; ++o) {
+        for (const auto& [key, entry] : d.own[o]) {
+            const Handler& h = d.handlers[static_cast<size_t>(entry.handler)];
+            if (!isAncestor(o, h.owner))
+                Fail(entry.where, "object " + std::to_string(o) + " takes " + h.name + " from no ancestor");
+        }
         for (int s = 0; s < 3; ++s)
             if (direct[s][o] >= 0 && !isAncestor(o, d.handlers[static_cast<size_t>(direct[s][o])].owner) &&
                 d.direct[s][o].handler < 0)

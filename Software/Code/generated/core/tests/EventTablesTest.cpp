@@ -65,19 +65,56 @@ TEST_F(Tables, LookupFollowsTheRowsOfObjectsUpTo62) {
         {50, 8, 0, "Object46_Draw"},
         {8, 7, 0, "Object8_Outside"},
         {0, 1, 0, "none"},
+        // objects 63-181
+        {69, 9, 82, "Object69_KeyPress82"},  // its empty handler hides object 1's
+        {98, 9, 82, "Object98_KeyPress82"},
+        {67, 5, 87, "Object67_Keyboard87"},
+        {96, 9, 13, "Object96_KeyPress13"},
+        {160, 2, 0, "Object160_Alarm0"},  // never object 44's
+        {67, 2, 0, "Object44_Alarm0"},
+        {112, 2, 0, "Object44_Alarm0"},
+        {169, 2, 0, "Object44_Alarm0"},
+        {163, 2, 0, "Object163_Alarm0"},
+        {173, 4, 649, "Object21_Collision649"},
+        {173, 4, 747, "Object21_Collision747"},
+        {173, 4, 193, "Object173_Collision193"},
+        {176, 9, 69, "none"},
+        {68, 2, 0, "none"},
+        {68, 6, 53, "Object68_Mouse53"},
+        {171, 3, 1, "none"},
+        {176, 10, 13, "none"},
+        {160, 1, 0, "none"},
+        {166, 0, 0, "Object6_Create"},
+        {166, 3, 0, "Object6_Step"},
+        {166, 8, 0, "Object6_Draw"},
+        {166, 7, 7, "Object6_AnimationEnd"},
+        {166, 4, 8, "Object6_Collision8"},
+        {98, 9, 69, "Object175_KeyPress69"},
+        {164, 7, 4, "Object164_RoomStart"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Found(c.object, c.kind, c.number), c.expected) << c.object << " " << c.kind << " " << c.number;
 }
 
 TEST_F(Tables, ObjectsWithoutEntriesAndKindsOutsideTheTablesGiveNone) {
-    for (int object : {2, 27, 33, 34, 45})
+    for (int object : {2, 27, 33, 34, 45, 82, 99, 161, 172})
         for (int kind = 0; kind <= 10; ++kind)
             for (int number : {0, 1, 2, 4, 7, 8, 13, 25, 53, 67})
                 ASSERT_EQ(Found(object, kind, number), "none") << object << " " << kind << " " << number;
     for (int object = 0; object < kTableSize; ++object)
         for (int kind : {11, 12, -1, -8, 1 << 30})
             ASSERT_FALSE(vrt::FindEventHandler(object, kind, 0)) << object << " " << kind;
+}
+
+TEST_F(Tables, ObjectsWithoutACreateHandlerOfTheirOwnHaveNone) {
+    for (int object : {64, 65, 71, 78, 82, 85, 99, 101, 120, 145, 158, 161, 172, 175})
+        EXPECT_FALSE(vrt::FindEventHandler(object, 0, 0)) << object;
+    for (int object = 63; object <= 181; ++object) {
+        const HandlerInfo* create = DescribeHandler(vrt::FindEventHandler(object, 0, 0));
+        if (object != 166 && create != nullptr) {
+            EXPECT_EQ(create->owner, object);
+        }
+    }
 }
 
 TEST_F(Tables, EveryHandlerIsDescribedByItsOwnerAndIsItsOwnFunction) {
