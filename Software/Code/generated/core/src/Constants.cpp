@@ -22,18 +22,18 @@ vrt::FontHandle* gFontCache[kFontRange];
 // Object tables live until the value pools go (their variables are pooled
 // values); tables dropped from the table wait here until then.
 std::vector<vrt::ObjectVariableTable*>& RetiredTables() {
-    static std::vector<vrt::ObjectVariableTable*> tables;
-    return tables;
+    static auto* tables = new std::vector<vrt::ObjectVariableTable*>();  // never destroyed: reachable to the end
+    return *tables;
 }
 // Room handles are never freed while the program runs; every one made is kept
 // here so that none is lost once the cache forgets it.
 std::vector<vrt::RoomHandle*>& AllRoomHandles() {
-    static std::vector<vrt::RoomHandle*> handles;
-    return handles;
+    static auto* handles = new std::vector<vrt::RoomHandle*>();  // never destroyed: reachable to the end
+    return *handles;
 }
 std::vector<vrt::FontHandle*>& LooseFontHandles() {
-    static std::vector<vrt::FontHandle*> handles;
-    return handles;
+    static auto* handles = new std::vector<vrt::FontHandle*>();  // never destroyed: reachable to the end
+    return *handles;
 }
 
 vrt::RoomHandle* MakeRoomHandle(int index) {
