@@ -1,0 +1,61 @@
+// The compiled game's event tables: create, normal step and draw (one entry
+// per object) and one dispatcher per object for every other event, inherited
+// entries already expanded. Written at build time from data/events.txt and
+// data/parents.txt; the runtime reads them through FindEventHandler.
+#pragma once
+
+#include <cstdint>
+
+#include "vgame/Support.h"
+#include "vrt/Neighbours.h"
+
+namespace vgame {
+
+inline constexpr int kTableSize = 876;
+
+// The shared handler bodies a handler may be an instance of.
+enum class Template : uint8_t { None, Empty, AssignConstant, EventAlias, DestroySelf };
+const char* TemplateName(Template t);
+
+// A handler's identity: its owner object and event, its template, and
+// whether it is still a recording stub.
+struct HandlerInfo {
+    const char* name;
+    vrt::EventHandler::Function function;
+    int32_t owner;
+    int32_t kind;
+    int32_t number;
+    Template tmpl;
+    bool stub;
+};
+
+using Dispatcher = vrt::EventHandler (*)(int32_t kind, int32_t number);
+
+extern const vrt::EventHandler::Function kCreateTable[kTableSize];
+extern const vrt::EventHandler::Function kStepTable[kTableSize];
+extern const vrt::EventHandler::Function kDrawTable[kTableSize];
+extern const Dispatcher kDispatcherTable[kTableSize];
+extern const HandlerInfo kHandlerInfo[];
+extern const int kHandlerInfoCount;
+
+// The identity of a handler of the tables, or null.
+const HandlerInfo* DescribeHandler(vrt::EventHandler handler);
+
+// Entries of the tables, as the runtime's lookup reads them.
+vrt::EventHandler CreateHandlerOf(int objectIndex);
+vrt::EventHandler StepHandlerOf(int objectIndex);
+vrt::EventHandler DrawHandlerOf(int objectIndex);
+bool HasDispatcherOf(int objectIndex);
+vrt::EventHandler DispatchOf(int objectIndex, int kind, int number);
+
+struct Census {
+    int create = 0;       // objects with a create entry
+    int step = 0;
+    int draw = 0;
+    int dispatchers = 0;  // objects with a dispatcher
+    int handlers = 0;     // distinct handler functions
+    int stubs = 0;        // of them still recording stubs
+};
+Census CountTables();
+
+}  // namespace vgame

@@ -1,0 +1,48 @@
+#include "vgame/EventTables.h"
+
+namespace vgame {
+
+namespace {
+bool InTable(int i) { return i >= 0 && i < kTableSize; }
+}  // namespace
+
+const char* TemplateName(Template t) {
+    switch (t) {
+        case Template::Empty: return "EmptyEventHandler";
+        case Template::AssignConstant: return "AssignConstantHandler";
+        case Template::EventAlias: return "EventAliasHandler";
+        case Template::DestroySelf: return "DestroySelfHandler";
+        case Template::None: break;
+    }
+    return "";
+}
+
+const HandlerInfo* DescribeHandler(vrt::EventHandler handler) {
+    if (!handler) return nullptr;
+    for (int i = 0; i < kHandlerInfoCount; ++i)
+        if (vrt::EventHandler(kHandlerInfo[i].function) == handler) return &kHandlerInfo[i];
+    return nullptr;
+}
+
+vrt::EventHandler CreateHandlerOf(int i) { return InTable(i) ? vrt::EventHandler(kCreateTable[i]) : vrt::EventHandler(); }
+vrt::EventHandler StepHandlerOf(int i) { return InTable(i) ? vrt::EventHandler(kStepTable[i]) : vrt::EventHandler(); }
+vrt::EventHandler DrawHandlerOf(int i) { return InTable(i) ? vrt::EventHandler(kDrawTable[i]) : vrt::EventHandler(); }
+bool HasDispatcherOf(int i) { return InTable(i) && kDispatcherTable[i] != nullptr; }
+vrt::EventHandler DispatchOf(int i, int kind, int number) {
+    return HasDispatcherOf(i) ? kDispatcherTable[i](kind, number) : vrt::EventHandler();
+}
+
+Census CountTables() {
+    Census c;
+    for (int i = 0; i < kTableSize; ++i) {
+        c.create += kCreateTable[i] != nullptr;
+        c.step += kStepTable[i] != nullptr;
+        c.draw += kDrawTable[i] != nullptr;
+        c.dispatchers += kDispatcherTable[i] != nullptr;
+    }
+    c.handlers = kHandlerInfoCount;
+    for (int i = 0; i < kHandlerInfoCount; ++i) c.stubs += kHandlerInfo[i].stub;
+    return c;
+}
+
+}  // namespace vgame

@@ -1,0 +1,35 @@
+#include "vgame/Install.h"
+
+#include "vgame/Constants.h"
+#include "vgame/EventTables.h"
+
+namespace vgame {
+
+vrt::ObjectVariableTable* GameService::GetObjectVariableTable(int i) { return vgame::GetObjectVariableTable(i); }
+vrt::SpriteHandle* GameService::GetSpriteHandle(int i) { return vgame::GetSpriteHandle(i); }
+vrt::RoomHandle* GameService::GetRoomIndexValue(int i) { return vgame::GetRoomIndexValue(i); }
+vrt::EventHandler GameService::GetCreateHandler(int i) { return CreateHandlerOf(i); }
+vrt::EventHandler GameService::GetStepHandler(int i) { return StepHandlerOf(i); }
+vrt::EventHandler GameService::GetDrawHandler(int i) { return DrawHandlerOf(i); }
+bool GameService::HasDispatcher(int i) { return HasDispatcherOf(i); }
+vrt::EventHandler GameService::Dispatch(int i, int kind, int number) { return DispatchOf(i, kind, number); }
+void GameService::InitSpriteConstants() { vgame::InitSpriteConstants(); }
+void GameService::InitObjectConstants() { vgame::InitObjectConstants(); }
+void GameService::InitRoomConstants() { vgame::InitRoomConstants(); }
+void GameService::InitSoundConstants() { vgame::InitSoundConstants(); }
+void GameService::InitFontConstants() { vgame::InitFontConstants(); }
+void GameService::ReleaseObjectConstants(bool clear) { vgame::ReleaseObjectConstants(clear); }
+void GameService::ReleaseSpriteConstants(bool clear) { vgame::ReleaseSpriteConstants(clear); }
+void GameService::ReleaseRoomConstants(bool clear) { vgame::ReleaseRoomConstants(clear); }
+void GameService::ReleaseSoundConstants(bool clear) { vgame::ReleaseSoundConstants(clear); }
+// The font cache is emptied whatever the flag says.
+void GameService::ReleaseFontConstants(bool) { vgame::ReleaseFontConstants(); }
+
+GameService& Service() {
+    static GameService service;
+    return service;
+}
+
+vrt::CompiledGameService* Install() { return vrt::Install(&Service()); }
+
+}  // namespace vgame

@@ -1,0 +1,144 @@
+// The support layer's own state: the random source and the stub trace.
+#include "vgame/Support.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vgame {
+
+namespace {
+
+double CLibraryFraction() { return static_cast<double>(std::rand()) / 2147483648.0; }
+
+std::function<double()>& Source() {
+    static std::function<double()> source;
+    return source;
+}
+
+double Draw() {
+    std::function<double()>& source = Source();
+    return source ? source() : CLibraryFraction();
+}
+
+ScriptValueInterface& UndefinedArgument() {
+    // Read-only use: a script never assigns to an argument. Made again at each
+    // answer so that nothing written through it is seen later.
+    static ScriptValue scratch;
+    scratch.Clear();
+    return scratch;
+}
+
+std::string Utf8(const ScriptString& text) {
+    std::string out;
+    for (char32_t c : text) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+int IdOf(Self table) { return table != nullptr ? table->GetId() : -1; }
+
+}  // namespace
+
+double Random(double x) { return Draw() * x; }
+
+double RandomOf(ScriptValueInterface& x) {
+    const int32_t type = x.GetType();
+    const double bound = (type == vrt::kInteger || type == vrt::kReal) ? x.ToReal() : 0.0;
+    return Draw() * bound;
+}
+
+void SetRandomSource(std::function<double()> source) { Source() = std::move(source); }
+
+ScriptedRandom::ScriptedRandom(std::vector<double> fractions) : fractions_(std::move(fractions)) {
+    SetRandomSource([this] {
+        const size_t i = static_cast<size_t>(taken_++);
+        return i < fractions_.size() ? fractions_[i] : 0.0;
+    });
+}
+
+ScriptedRandom::~ScriptedRandom() { SetRandomSource(nullptr); }
+
+ScriptValueInterface& Args::operator[](int i) const {
+    if (i < 0 || i >= count_ || items_[i].value == nullptr) return UndefinedArgument();
+    return *items_[i].value;
+}
+
+const ValueHandle& Args::Handle(int i) const {
+    static const ValueHandle kNone{};
+    return (i < 0 || i >= count_) ? kNone : items_[i];
+}
+
+void ReturnValue(ValueHandle& result, ScriptValueInterface& value) {
+    vrt::ReleaseHandle(result);
+    vrt::MakeValueCopy(result, value);
+}
+
+std::vector<std::string>& StubTrace() {
+    static std::vector<std::string> trace;
+    return trace;
+}
+
+std::string Describe(ScriptValueInterface& value) {
+    char buffer[64];
+    switch (value.GetType()) {
+        case vrt::kUndefined:
+            return "undefined";
+        case vrt::kInteger:
+            return std::to_string(value.ToInt());
+        case vrt::kReal:
+            std::snprintf(buffer, sizeof buffer, "%.17g", value.ToReal());
+            return buffer;
+        case vrt::kString:
+            return "\"" + Utf8(vrt::StringOf(value)) + "\"";
+        case vrt::kInstance:
+            return "instance " + std::to_string(IdOf(value.ToInstance()));
+        case vrt::kObject: {
+            vrt::ObjectVariableTable* t = value.ToObjectTable();
+            return "object " + std::to_string(t != nullptr ? t->ObjectIndex() : -1);
+        }
+        case vrt::kSprite: {
+            vrt::SpriteHandle* s = value.ToSpriteHandle();
+            return "sprite " + std::to_string(s != nullptr ? s->GetIndex() : -1);
+        }
+        case vrt::kRoom: {
+            vrt::RoomHandle* r = value.GetRoom();
+            return "room " + std::to_string(r != nullptr ? r->Get() : -1);
+        }
+        default:
+            return "<kind " + std::to_string(value.GetType()) + ">";
+    }
+}
+
+void RecordScriptStub(const char* name, Self self, Self other, const Args& args) {
+    std::string line = std::string(name) + " self=" + std::to_string(IdOf(self)) +
+                       " other=" + std::to_string(IdOf(other)) + " (";
+    for (int i = 0; i < args.Count(); ++i) {
+        if (i > 0) line += ", ";
+        line += Describe(args[i]);
+    }
+    line += ")";
+    StubTrace().push_back(std::move(line));
+}
+
+void RecordHandlerStub(const char* name, Self self, Self other) {
+    StubTrace().push_back(std::string(name) + " self=" + std::to_string(IdOf(self)) +
+                          " other=" + std::to_string(IdOf(other)));
+}
+
+}  // namespace vgame

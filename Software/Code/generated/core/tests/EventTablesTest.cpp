@@ -1,0 +1,236 @@
+// The generated event tables through the runtime's lookup: direct tables,
+// dispatchers with inherited entries, empty handlers, stubs; and the
+// generator's refusals of inconsistent data.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "GameHost.h"
+#include "vgame/EventTables.h"
+#include "vrt/Events.h"
+
+namespace {
+
+using namespace vgame;
+
+std::string Found(int object, int kind, int number) {
+    const HandlerInfo* info = DescribeHandler(vrt::FindEventHandler(object, kind, number));
+    return info != nullptr ? info->name : "none";
+}
+
+class Tables : public ::testing::Test {
+protected:
+    vrtkit::FakeGame game;
+    vgametest::GameHost host{game};
+};
+
+TEST_F(Tables, LookupFollowsTheRowsOfObjectsUpTo62) {
+    struct Case {
+        int object, kind, number;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {43, 3, 0, "Object43_Step"},  // an empty handler from the step table
+        {38, 3, 0, "none"},           // no step although the dispatcher answers (3, 2)
+        {38, 3, 2, "Object38_EndStep"},
+        {20, 3, 1, "none"},
+        {3, 8, 0, "Object3_Draw"},
+        {10, 8, 5, "Object3_Draw"},  // any number of the draw kind
+        {0, 0, 9, "Object0_Create"},  // any number of the create kind
+        {31, 4, 747, "Object21_Collision747"},
+        {31, 4, 6, "Object31_Collision6"},
+        {41, 7, 7, "Object6_AnimationEnd"},
+        {41, 7, 4, "Object41_RoomStart"},
+        {28, 7, 7, "Object28_AnimationEnd"},
+        {28, 7, 4, "Object6_RoomStart"},
+        {1, 9, 69, "Object175_KeyPress69"},
+        {1, 9, 82, "Object1_KeyPress82"},
+        {69, 2, 2, "Object1_Alarm2"},
+        {98, 6, 53, "Object1_Mouse53"},
+        {311, 9, 49, "Object1_KeyPress49"},
+        {44, 2, 0, "Object44_Alarm0"},
+        {44, 2, 2, "none"},
+        {0, 2, 0, "Object44_Alarm0"},
+        {43, 2, 0, "Object44_Alarm0"},
+        {53, 2, 0, "Object44_Alarm0"},
+        {0, 9, 67, "Object0_KeyPress67"},
+        {0, 9, 1, "none"},  // no object here answers any key
+        {28, 0, 0, "Object28_Create"},
+        {44, 0, 0, "none"},
+        {55, 8, 0, "Object39_Draw"},
+        {50, 8, 0, "Object46_Draw"},
+        {8, 7, 0, "Object8_Outside"},
+        {0, 1, 0, "none"},
+        // objects 63-181
+        {69, 9, 82, "Object69_KeyPress82"},  // its empty handler hides object 1's
+        {98, 9, 82, "Object98_KeyPress82"},
+        {67, 5, 87, "Object67_Keyboard87"},
+        {96, 9, 13, "Object96_KeyPress13"},
+        {160, 2, 0, "Object160_Alarm0"},  // never object 44's
+        {67, 2, 0, "Object44_Alarm0"},
+        {112, 2, 0, "Object44_Alarm0"},
+        {169, 2, 0, "Object44_Alarm0"},
+        {163, 2, 0, "Object163_Alarm0"},
+        {173, 4, 649, "Object21_Collision649"},
+        {173, 4, 747, "Object21_Collision747"},
+        {173, 4, 193, "Object173_Collision193"},
+        {176, 9, 69, "none"},
+        {68, 2, 0, "none"},
+        {68, 6, 53, "Object68_Mouse53"},
+        {171, 3, 1, "none"},
+        {176, 10, 13, "none"},
+        {160, 1, 0, "none"},
+        {166, 0, 0, "Object6_Create"},
+        {166, 3, 0, "Object6_Step"},
+        {166, 8, 0, "Object6_Draw"},
+        {166, 7, 7, "Object6_AnimationEnd"},
+        {166, 4, 8, "Object6_Collision8"},
+        {98, 9, 69, "Object175_KeyPress69"},
+        {164, 7, 4, "Object164_RoomStart"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Found(c.object, c.kind, c.number), c.expected) << c.object << " " << c.kind << " " << c.number;
+}
+
+TEST_F(Tables, ObjectsWithoutEntriesAndKindsOutsideTheTablesGiveNone) {
+    for (int object : {2, 27, 33, 34, 45, 82, 99, 161, 172})
+        for (int kind = 0; kind <= 10; ++kind)
+            for (int number : {0, 1, 2, 4, 7, 8, 13, 25, 53, 67})
+                ASSERT_EQ(Found(object, kind, number), "none") << object << " " << kind << " " << number;
+    for (int object = 0; object < kTableSize; ++object)
+        for (int kind : {11, 12, -1, -8, 1 << 30})
+            ASSERT_FALSE(vrt::FindEventHandler(object, kind, 0)) << object << " " << kind;
+}
+
+TEST_F(Tables, ObjectsWithoutACreateHandlerOfTheirOwnHaveNone) {
+    for (int object : {64, 65, 71, 78, 82, 85, 99, 101, 120, 145, 158, 161, 172, 175})
+        EXPECT_FALSE(vrt::FindEventHandler(object, 0, 0)) << object;
+    for (int object = 63; object <= 181; ++object) {
+        const HandlerInfo* create = DescribeHandler(vrt::FindEventHandler(object, 0, 0));
+        if (object != 166 && create != nullptr) {
+            EXPECT_EQ(create->owner, object);
+        }
+    }
+}
+
+TEST_F(Tables, EveryHandlerIsDescribedByItsOwnerAndIsItsOwnFunction) {
+    for (int i = 0; i < kHandlerInfoCount; ++i) {
+        const HandlerInfo& h = kHandlerInfo[i];
+        const std::string prefix = "Object" + std::to_string(h.owner) + "_";
+        EXPECT_EQ(std::string(h.name).rfind(prefix, 0), 0u) << h.name;
+        EXPECT_EQ(DescribeHandler(vrt::EventHandler(h.function)), &h) << h.name;  // distinct functions
+        EXPECT_EQ(h.stub, h.tmpl == Template::None) << h.name;
+    }
+    EXPECT_EQ(DescribeHandler(vrt::EventHandler()), nullptr);
+}
+
+class Running : public ::testing::Test {
+protected:
+    Running() : game(vrtkit::FakeGame::Managers::Real) {}
+    void SetUp() override {
+        game.tables.DefineRoom(1);
+        game.DefineObject(0, 44);
+        game.DefineObject(44);
+        vrt::InitSimulation();
+        ASSERT_TRUE(game.RoomManager()->UpdateRoomSwitch());
+        StubTrace().clear();
+    }
+    void TearDown() override {
+        StubTrace().clear();
+        vrt::ShutdownSimulation();
+    }
+    vrtkit::FakeGame game;
+    vgametest::GameHost host{game};
+};
+
+TEST_F(Running, EmptyHandlersCountAsHandlersAndStubsRecordTheirCalls) {
+    ValueHandle made{};
+    vrt::CreateInstanceAt(made, 0, 0, vrt::Host().GetObjectVariableTable(0));
+    Self t = made.value->ToInstance();
+    vrt::ReleaseHandle(made);
+    ASSERT_NE(t, nullptr);
+    const std::string id = std::to_string(t->GetId());
+    EXPECT_EQ(StubTrace(), std::vector<std::string>{"Object0_Create self=" + id + " other=" + id});
+    StubTrace().clear();
+    EXPECT_TRUE(vrt::Instance::PerformEvent(t->GetRecord(), 9, 67));  // does nothing, yet found
+    EXPECT_TRUE(StubTrace().empty());
+    EXPECT_TRUE(vrt::Instance::PerformEvent(t->GetRecord(), 9, 17));
+    EXPECT_FALSE(vrt::Instance::PerformEvent(t->GetRecord(), 9, 18));
+    EXPECT_EQ(StubTrace(), std::vector<std::string>{"Object0_KeyPress17 self=" + id + " other=" + id});
+}
+
+// The generator, on small data files of its own.
+class Generator : public ::testing::Test {
+protected:
+    Generator() : dir(std::filesystem::temp_directory_path() / ("vgame-gen-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(dir);
+    }
+    ~Generator() override { std::filesystem::remove_all(dir); }
+    int Run(const std::string& events, const std::string& parents) {
+        std::ofstream(dir / "events.txt") << events;
+        std::ofstream(dir / "parents.txt") << parents;
+        const std::string command = std::string(VGAME_TABLEGEN) + " " + (dir / "events.txt").string() + " " +
+                                    (dir / "parents.txt").string() + " " + (dir / "out.cpp").string() + " 2>" +
+                                    (dir / "err.txt").string() + " >/dev/null";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Errors() {
+        std::ifstream in(dir / "err.txt");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(Generator, RefusesInconsistentDataAndWritesNothing) {
+    struct Case {
+        const char* what;
+        const char* events;
+        const char* parents;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a row set twice by two blocks that disagree", "3 draw = Object3_Draw\n3 draw = Object4_Draw\n", "",
+         "entry set twice"},
+        {"a parent loop", "1 create\n", "parent 1 2\nparent 2 1\n", "loops"},
+        {"an unknown event", "1 jump\n", "", "unknown event"},
+        {"a number missing", "1 collision\n", "", "needs a number"},
+        {"an object out of range", "876 create\n", "", "bad object index"},
+        {"a shared name without its owner", "3 draw = SharedDraw\n", "", "does not name its owner"},
+        {"overlapping ranges", "range 0 10 inherit\nrange 5 20 own\n", "", "overlaps"},
+        {"a malformed parent line", "", "parent 3\n", "malformed"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir / "out.cpp");
+        EXPECT_EQ(Run(c.events, c.parents), 1) << c.what;
+        EXPECT_NE(Errors().find(c.message), std::string::npos) << c.what << ": " << Errors();
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.cpp")) << c.what;
+    }
+    // Two blocks that agree on a row are accepted.
+    EXPECT_EQ(Run("3 draw = Object3_Draw\n3 draw = Object3_Draw\n", ""), 0) << Errors();
+}
+
+TEST_F(Generator, InheritsDirectEntriesOnlyWhereTheRangeSaysSo) {
+    ASSERT_EQ(Run("range 0 9 inherit\nrange 10 19 own\n1 create\n", "parent 2 1\nparent 12 1\n"), 0) << Errors();
+    std::ifstream in(dir / "out.cpp");
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    const size_t table = text.find("kCreateTable");
+    ASSERT_NE(table, std::string::npos);
+    // Entries 0..12 of the create table: 1 and 2 (inherited) hold it, 12 not.
+    size_t at = text.find('\n', table) + 1;
+    std::vector<std::string> rows;
+    for (int i = 0; i < 13; ++i) {
+        const size_t end = text.find('\n', at);
+        rows.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    EXPECT_NE(rows[1].find("Object1_Create"), std::string::npos);
+    EXPECT_NE(rows[2].find("Object1_Create"), std::string::npos);
+    EXPECT_NE(rows[12].find("nullptr"), std::string::npos);
+}
+
+}  // namespace

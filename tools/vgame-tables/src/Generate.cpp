@@ -1,0 +1,523 @@
+// vgame-tablegen: writes the compiled game's event tables (create, step, draw
+// and one dispatcher per object, inherited entries expanded) and a recording
+// stub or template body per handler, from the reviewed data files.
+//
+//   vgame-tablegen EVENTS PARENTS OUT.cpp
+//   vgame-tablegen --scripts SCRIPTS OUT.h OUT.cpp
+//
+// Exit status: 0 written, 1 the data is inconsistent (every fault is listed
+// on standard error as FILE:LINE: message), 2 wrong arguments.
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+constexpr int kObjects = 876;
+
+struct Event {
+    const char* word;
+    int kind;
+    int number;        // fixed number, or -1 when the row gives it
+    const char* name;  // handler name part
+};
+const Event kEvents[] = {
+    {"create", 0, 0, "Create"},        {"destroy", 1, 0, "Destroy"},      {"alarm", 2, -1, "Alarm"},
+    {"step", 3, 0, "Step"},            {"beginstep", 3, 1, "BeginStep"},  {"endstep", 3, 2, "EndStep"},
+    {"collision", 4, -1, "Collision"}, {"keyboard", 5, -1, "Keyboard"},   {"mouse", 6, -1, "Mouse"},
+    {"outside", 7, 0, "Outside"},      {"gamestart", 7, 2, "GameStart"},  {"gameend", 7, 3, "GameEnd"},
+    {"roomstart", 7, 4, "RoomStart"},  {"roomend", 7, 5, "RoomEnd"},      {"animationend", 7, 7, "AnimationEnd"},
+    {"draw", 8, 0, "Draw"},            {"keypress", 9, -1, "KeyPress"},   {"keyrelease", 10, -1, "KeyRelease"},
+};
+const char* kTemplates[] = {"empty", "assign", "alias", "destroyself"};
+const char* kTemplateEnum[] = {"Template::Empty", "Template::AssignConstant", "Template::EventAlias",
+                               "Template::DestroySelf"};
+const char* kTemplateBody[] = {"EmptyEventHandler", "AssignConstantHandler", "EventAliasHandler", "DestroySelfHandler"};
+const int kTemplateParameters[] = {0, 2, 2, 0};
+
+struct Handler {
+    std::string name;
+    int owner = -1;
+    int kind = 0;
+    int number = 0;
+    int tmpl = -1;  // index into kTemplates, -1 none
+    int parameters[2] = {0, 0};
+    std::string where;
+};
+
+struct Entry {
+    int handler = -1;  // index into handlers
+    std::string where;
+};
+
+using Key = std::pair<int, int>;  // (kind, number)
+
+int errors = 0;
+void Fail(const std::string& where, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", where.c_str(), message.c_str());
+    ++errors;
+}
+
+bool ParseInt(const std::string& s, int& out) {
+    if (s.empty()) return false;
+    size_t i = 0;
+    bool negative = false;
+    if (s[0] == '-') {
+        negative = true;
+        i = 1;
+    }
+    if (i >= s.size()) return false;
+    long v = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        v = v * 10 + (s[i] - '0');
+        if (v > 1000000) return false;
+    }
+    out = static_cast<int>(negative ? -v : v);
+    return true;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line.substr(0, line.find('#')));
+    std::string w;
+    while (in >> w) out.push_back(w);
+    return out;
+}
+
+// "1, 4-5, 10" into indices.
+bool ParseList(const std::string& text, std::vector<int>& out) {
+    std::string item;
+    std::istringstream in(text);
+    while (std::getline(in, item, ',')) {
+        const size_t a = item.find_first_not_of(' ');
+        const size_t b = item.find_last_not_of(' ');
+        if (a == std::string::npos) return false;
+        item = item.substr(a, b - a + 1);
+        const size_t dash = item.find('-');
+        int lo = 0, hi = 0;
+        if (dash == std::string::npos) {
+            if (!ParseInt(item, lo)) return false;
+            hi = lo;
+        } else if (!ParseInt(item.substr(0, dash), lo) || !ParseInt(item.substr(dash + 1), hi) || hi < lo) {
+            return false;
+        }
+        for (int k = lo; k <= hi; ++k) out.push_back(k);
+    }
+    return true;
+}
+
+struct Data {
+    std::vector<Handler> handlers;
+    std::map<std::string, int> byName;
+    std::map<Key, Entry> own[kObjects];         // dispatched entries
+    Entry direct[3][kObjects];                  // create, step, draw
+    int parent[kObjects];
+    std::vector<std::pair<int, int>> descendants;  // (object, ancestor)
+    std::vector<std::tuple<int, int, bool, std::string>> ranges;  // first, last, inherit
+};
+
+int DirectSlot(int kind, int number) {
+    if (kind == 0) return 0;
+    if (kind == 3 && number == 0) return 1;
+    if (kind == 8) return 2;
+    return -1;
+}
+
+void ReadParents(const char* path, Data& d) {
+    std::ifstream in(path);
+    if (!in) {
+        Fail(path, "cannot be read");
+        return;
+    }
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        const std::string where = std::string(path) + ":" + std::to_string(n);
+        const std::vector<std::string> w = Words(line);
+        if (w.empty()) continue;
+        int a = 0, b = 0;
+        if (w[0] == "parent" && w.size() == 3 && ParseInt(w[1], a) && ParseInt(w[2], b) && a >= 0 && a < kObjects &&
+            b >= 0 && b < kObjects && a != b) {
+            if (d.parent[a] >= 0 && d.parent[a] != b)
+                Fail(where, "object " + w[1] + " already has parent " + std::to_string(d.parent[a]));
+            d.parent[a] = b;
+        } else if (w[0] == "descendant" && w.size() == 3 && ParseInt(w[1], a) && ParseInt(w[2], b) && a >= 0 &&
+                   a < kObjects && b >= 0 && b < kObjects) {
+            d.descendants.emplace_back(a, b);
+        } else if (w[0] == "descendants" && w.size() >= 3 && w[1].back() == ':' &&
+                   ParseInt(w[1].substr(0, w[1].size() - 1), b) && b >= 0 && b < kObjects) {
+            const std::string rest = line.substr(line.find(':') + 1);
+            std::vector<int> list;
+            if (!ParseList(rest.substr(0, rest.find('#')), list)) {
+                Fail(where, "malformed list");
+                continue;
+            }
+            for (int o : list) {
+                if (o < 0 || o >= kObjects) Fail(where, "object out of range");
+                else d.descendants.emplace_back(o, b);
+            }
+        } else {
+            Fail(where, "malformed line");
+        }
+    }
+}
+
+void ReadEvents(const char* path, Data& d) {
+    std::ifstream in(path);
+    if (!in) {
+        Fail(path, "cannot be read");
+        return;
+    }
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        const std::string where = std::string(path) + ":" + std::to_string(n);
+        std::vector<std::string> w = Words(line);
+        if (w.empty()) continue;
+        if (w[0] == "range") {
+            int first = 0, last = 0;
+            if (w.size() != 4 || !ParseInt(w[1], first) || !ParseInt(w[2], last) || first < 0 || last >= kObjects ||
+                last < first || (w[3] != "inherit" && w[3] != "own")) {
+                Fail(where, "malformed range");
+                continue;
+            }
+            for (const auto& r : d.ranges)
+                if (!(last < std::get<0>(r) || first > std::get<1>(r)))
+                    Fail(where, "range overlaps the one at " + std::get<3>(r));
+            d.ranges.emplace_back(first, last, w[3] == "inherit", where);
+            continue;
+        }
+        int object = 0;
+        if (!ParseInt(w[0], object) || object < 0 || object >= kObjects) {
+            Fail(where, "bad object index");
+            continue;
+        }
+        if (w.size() < 2) {
+            Fail(where, "no event");
+            continue;
+        }
+        const Event* ev = nullptr;
+        for (const Event& e : kEvents)
+            if (w[1] == e.word) ev = &e;
+        if (ev == nullptr) {
+            Fail(where, "unknown event '" + w[1] + "'");
+            continue;
+        }
+        size_t i = 2;
+        int number = ev->number;
+        if (number < 0) {
+            if (w.size() <= i || !ParseInt(w[i], number) || number < 0) {
+                Fail(where, std::string(ev->word) + " needs a number");
+                continue;
+            }
+            ++i;
+        }
+        std::string name = "Object" + std::to_string(object) + "_" + ev->name +
+                           (ev->number < 0 ? std::to_string(number) : std::string());
+        bool named = false;
+        if (i < w.size() && w[i] == "=") {
+            if (i + 1 >= w.size()) {
+                Fail(where, "'=' without a handler name");
+                continue;
+            }
+            name = w[i + 1];
+            named = true;
+            i += 2;
+        }
+        int tmpl = -1;
+        int parameters[2] = {0, 0};
+        if (i < w.size()) {
+            for (int t = 0; t < 4; ++t)
+                if (w[i] == kTemplates[t]) tmpl = t;
+            if (tmpl < 0) {
+                Fail(where, "unknown template '" + w[i] + "'");
+                continue;
+            }
+            ++i;
+            bool ok = true;
+            for (int k = 0; k < kTemplateParameters[tmpl]; ++k, ++i)
+                ok = ok && i < w.size() && ParseInt(w[i], parameters[k]);
+            if (!ok) {
+                Fail(where, std::string(kTemplates[tmpl]) + " needs " + std::to_string(kTemplateParameters[tmpl]) +
+                                " integer parameters");
+                continue;
+            }
+        }
+        if (i != w.size()) {
+            Fail(where, "unexpected '" + w[i] + "'");
+            continue;
+        }
+        int h;
+        auto found = d.byName.find(name);
+        if (found == d.byName.end()) {
+            Handler handler;
+            handler.name = name;
+            handler.owner = object;
+            handler.kind = ev->kind;
+            handler.number = number;
+            handler.tmpl = tmpl;
+            handler.parameters[0] = parameters[0];
+            handler.parameters[1] = parameters[1];
+            handler.where = where;
+            if (named) {
+                // A shared handler named after its owner: "Object39_Draw".
+                int owner = -1;
+                const size_t us = name.find('_');
+                if (name.rfind("Object", 0) != 0 || us == std::string::npos ||
+                    !ParseInt(name.substr(6, us - 6), owner) || owner < 0 || owner >= kObjects) {
+                    Fail(where, "handler name '" + name + "' does not name its owner object");
+                    continue;
+                }
+                handler.owner = owner;
+            }
+            h = static_cast<int>(d.handlers.size());
+            d.handlers.push_back(handler);
+            d.byName[name] = h;
+        } else {
+            h = found->second;
+            const Handler& old = d.handlers[static_cast<size_t>(h)];
+            if (old.kind != ev->kind || (DirectSlot(ev->kind, number) < 0 && old.number != number) ||
+                (tmpl >= 0 && (old.tmpl != tmpl || old.parameters[0] != parameters[0] ||
+                               old.parameters[1] != parameters[1])))
+                Fail(where, "handler " + name + " differs from its row at " + old.where);
+        }
+        const int slot = DirectSlot(ev->kind, number);
+        Entry& e = slot >= 0 ? d.direct[slot][object] : d.own[object][{ev->kind, number}];
+        if (e.handler >= 0 && e.handler != h)
+            Fail(where, "entry set twice (also at " + e.where + ") with another handler");
+        if (e.handler < 0) {
+            e.handler = h;
+            e.where = where;
+        }
+    }
+}
+
+// The parent chain of an object, nearest first; a loop is a fault.
+std::vector<int> Ancestors(const Data& d, int object, bool& loop) {
+    std::vector<int> chain;
+    std::set<int> seen{object};
+    loop = false;
+    for (int p = d.parent[object]; p >= 0; p = d.parent[p]) {
+        if (!seen.insert(p).second) {
+            loop = true;
+            break;
+        }
+        chain.push_back(p);
+    }
+    return chain;
+}
+
+bool WriteAtomically(const std::string& path, const std::string& text) {
+    const std::string temporary = path + ".partial";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file << text;
+        if (!file) {
+            std::fprintf(stderr, "%s: cannot be written\n", temporary.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::fprintf(stderr, "%s: cannot be renamed\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The script registry: declarations and recording stubs.
+int WriteScripts(const char* input, const char* header, const char* source) {
+    struct Script {
+        std::string name;
+        bool value;
+        int arguments;
+        bool written;
+    };
+    std::vector<Script> scripts;
+    std::set<std::string> names;
+    std::ifstream in(input);
+    if (!in) Fail(input, "cannot be read");
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        const std::string where = std::string(input) + ":" + std::to_string(n);
+        const std::vector<std::string> w = Words(line);
+        if (w.empty()) continue;
+        Script sc{};
+        bool nameOk = !w[0].empty() && w[0][0] >= 'A' && w[0][0] <= 'Z';
+        for (char c : w[0]) nameOk = nameOk && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+        if ((w.size() != 3 && w.size() != 4) || !nameOk || (w[1] != "value" && w[1] != "statement") ||
+            !ParseInt(w[2], sc.arguments) || sc.arguments < 0 || sc.arguments > 16 ||
+            (w.size() == 4 && w[3] != "written")) {
+            Fail(where, "malformed script line");
+            continue;
+        }
+        sc.name = w[0];
+        sc.value = w[1] == "value";
+        sc.written = w.size() == 4;
+        if (!names.insert(sc.name).second) {
+            Fail(where, "script " + sc.name + " listed twice");
+            continue;
+        }
+        scripts.push_back(sc);
+    }
+    if (errors > 0) {
+        std::fprintf(stderr, "%d fault(s); nothing written\n", errors);
+        return 1;
+    }
+    std::ostringstream h, c;
+    h << "// Written by vgame-tablegen from data/scripts.txt; do not edit.\n#pragma once\n\n"
+         "#include \"vgame/Support.h\"\n\nnamespace vgame {\n\nnamespace scripts {\n";
+    for (const Script& sc : scripts) {
+        h << "// " << (sc.value ? "value" : "statement") << " script, " << sc.arguments << " argument(s)"
+          << (sc.written ? "" : "; recording stub") << "\n";
+        if (sc.value) h << "void " << sc.name << "(ValueHandle& result, Self self, Self other, const Args& args);\n";
+        else h << "void " << sc.name << "(Self self, Self other, const Args& args);\n";
+    }
+    h << "}  // namespace scripts\n\nstruct ScriptInfo {\n    const char* name;\n    bool value;\n"
+         "    int arguments;\n    bool stub;\n    StatementScript statement;\n    ValueScript valueScript;\n};\n"
+         "extern const ScriptInfo kScriptInfo[];\nextern const int kScriptInfoCount;\n\n}  // namespace vgame\n";
+    c << "// Written by vgame-tablegen from data/scripts.txt; do not edit.\n#include \"vgame/Scripts.h\"\n\n"
+         "namespace vgame {\nnamespace scripts {\n\n";
+    for (const Script& sc : scripts) {
+        if (sc.written) continue;
+        if (sc.value)
+            c << "void " << sc.name << "(ValueHandle&, Self self, Self other, const Args& args) { RecordScriptStub(\""
+              << sc.name << "\", self, other, args); }\n";
+        else
+            c << "void " << sc.name << "(Self self, Self other, const Args& args) { RecordScriptStub(\"" << sc.name
+              << "\", self, other, args); }\n";
+    }
+    c << "\n}  // namespace scripts\n\nconst ScriptInfo kScriptInfo[] = {\n";
+    for (const Script& sc : scripts)
+        c << "    {\"" << sc.name << "\", " << (sc.value ? "true" : "false") << ", " << sc.arguments << ", "
+          << (sc.written ? "false" : "true") << ", " << (sc.value ? "nullptr" : "scripts::" + sc.name) << ", "
+          << (sc.value ? "scripts::" + sc.name : "nullptr") << "},\n";
+    c << "};\nconst int kScriptInfoCount = " << scripts.size() << ";\n\n}  // namespace vgame\n";
+    if (!WriteAtomically(header, h.str()) || !WriteAtomically(source, c.str())) return 1;
+    std::printf("vgame-tablegen: %zu scripts\n", scripts.size());
+    return 0;
+}
+
+std::string Function(const Data& d, int h) { return "handlers::" + d.handlers[static_cast<size_t>(h)].name; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--scripts") return WriteScripts(argv[2], argv[3], argv[4]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: vgame-tablegen EVENTS PARENTS OUT.cpp | --scripts SCRIPTS OUT.h OUT.cpp\n");
+        return 2;
+    }
+    static Data d;
+    for (int& p : d.parent) p = -1;
+    ReadParents(argv[2], d);
+    ReadEvents(argv[1], d);
+
+    // Effective tables.
+    int createT[kObjects], stepT[kObjects], drawT[kObjects];
+    std::map<Key, int> effective[kObjects];
+    int* direct[3] = {createT, stepT, drawT};
+    for (int o = 0; o < kObjects; ++o) {
+        bool loop = false;
+        const std::vector<int> chain = Ancestors(d, o, loop);
+        if (loop) Fail(argv[2], "parent chain of object " + std::to_string(o) + " loops");
+        bool inherit = false;
+        for (const auto& r : d.ranges)
+            if (o >= std::get<0>(r) && o <= std::get<1>(r)) inherit = std::get<2>(r);
+        for (int s = 0; s < 3; ++s) {
+            direct[s][o] = d.direct[s][o].handler;
+            if (direct[s][o] < 0 && inherit)
+                for (int a : chain)
+                    if (d.direct[s][a].handler >= 0) {
+                        direct[s][o] = d.direct[s][a].handler;
+                        break;
+                    }
+        }
+        for (const auto& [key, entry] : d.own[o]) effective[o][key] = entry.handler;
+        for (int a : chain)
+            for (const auto& [key, entry] : d.own[a]) effective[o].emplace(key, entry.handler);
+    }
+    // Every inherited entry's owner is the object or one of its ancestors
+    // (by parent or descendant statement).
+    auto isAncestor = [&](int object, int owner) {
+        if (object == owner) return true;
+        bool loop = false;
+        for (int a : Ancestors(d, object, loop))
+            if (a == owner) return true;
+        for (const auto& [o, a] : d.descendants)
+            if (o == object && a == owner) return true;
+        return false;
+    };
+    for (int o = 0; o < kObjects; ++o) {
+        for (const auto& [key, entry] : d.own[o]) {
+            const Handler& h = d.handlers[static_cast<size_t>(entry.handler)];
+            if (!isAncestor(o, h.owner))
+                Fail(entry.where, "object " + std::to_string(o) + " takes " + h.name + " from no ancestor");
+        }
+        for (int s = 0; s < 3; ++s)
+            if (direct[s][o] >= 0 && !isAncestor(o, d.handlers[static_cast<size_t>(direct[s][o])].owner) &&
+                d.direct[s][o].handler < 0)
+                Fail(argv[1], "object " + std::to_string(o) + " inherits " +
+                                  d.handlers[static_cast<size_t>(direct[s][o])].name + " from no ancestor");
+    }
+    if (errors > 0) {
+        std::fprintf(stderr, "%d fault(s); nothing written\n", errors);
+        return 1;
+    }
+
+    std::ostringstream out;
+    out << "// Written by vgame-tablegen from data/events.txt and data/parents.txt; do not edit.\n"
+           "#include \"vgame/EventTables.h\"\n#include \"vgame/Templates.h\"\n\nnamespace vgame {\nnamespace handlers {\n\n";
+    for (const Handler& h : d.handlers) {
+        out << "void " << h.name << "(Self self, Self other) { ";
+        if (h.tmpl >= 0 && kTemplateParameters[h.tmpl] == 2)
+            out << kTemplateBody[h.tmpl] << "(self, other, " << h.parameters[0] << ", " << h.parameters[1] << "); }\n";
+        else if (h.tmpl >= 0) out << kTemplateBody[h.tmpl] << "(self, other); }\n";
+        else out << "RecordHandlerStub(\"" << h.name << "\", self, other); }\n";
+    }
+    out << "\n}  // namespace handlers\n\nnamespace {\n\n";
+    int dispatchers = 0;
+    for (int o = 0; o < kObjects; ++o) {
+        if (effective[o].empty()) continue;
+        ++dispatchers;
+        out << "vrt::EventHandler Dispatch" << o << "(int32_t kind, int32_t number) {\n    switch (kind) {\n";
+        int kind = -1;
+        for (const auto& [key, h] : effective[o]) {
+            if (key.first != kind) {
+                if (kind >= 0) out << "            default: break;\n            }\n            break;\n";
+                kind = key.first;
+                out << "        case " << kind << ":\n            switch (number) {\n";
+            }
+            out << "            case " << key.second << ": return " << Function(d, h) << ";\n";
+        }
+        out << "            default: break;\n            }\n            break;\n        default: break;\n    }\n"
+               "    return {};\n}\n\n";
+    }
+    out << "}  // namespace\n\n";
+    const char* names[3] = {"kCreateTable", "kStepTable", "kDrawTable"};
+    for (int s = 0; s < 3; ++s) {
+        out << "const vrt::EventHandler::Function " << names[s] << "[kTableSize] = {\n";
+        for (int o = 0; o < kObjects; ++o)
+            out << "    " << (direct[s][o] >= 0 ? Function(d, direct[s][o]) : std::string("nullptr")) << ",\n";
+        out << "};\n\n";
+    }
+    out << "const Dispatcher kDispatcherTable[kTableSize] = {\n";
+    for (int o = 0; o < kObjects; ++o)
+        out << "    " << (effective[o].empty() ? std::string("nullptr") : "Dispatch" + std::to_string(o)) << ",\n";
+    out << "};\n\nconst HandlerInfo kHandlerInfo[] = {\n";
+    for (const Handler& h : d.handlers) {
+        const bool stub = h.tmpl < 0;
+        out << "    {\"" << h.name << "\", handlers::" << h.name << ", " << h.owner << ", " << h.kind << ", "
+            << h.number << ", " << (h.tmpl >= 0 ? kTemplateEnum[h.tmpl] : "Template::None") << ", "
+            << (stub ? "true" : "false") << "},\n";
+    }
+    out << "};\nconst int kHandlerInfoCount = " << d.handlers.size() << ";\n\n}  // namespace vgame\n";
+
+    if (!WriteAtomically(argv[3], out.str())) return 1;
+    std::printf("vgame-tablegen: %zu handlers, %d dispatchers\n", d.handlers.size(), dispatchers);
+    return 0;
+}

@@ -1,0 +1,82 @@
+// vgame-tables: inspects the compiled game's event tables.
+//
+//   vgame-tables --census                   counts of the tables beside the
+//                                           game's own, and the stubbed handlers
+//   vgame-tables --lookup OBJECT KIND NUMBER
+//                                           the handler the runtime's lookup
+//                                           finds (its owner's name), or "none"
+//
+// Exit status: 0 done, 2 wrong arguments.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "vgame/EventTables.h"
+#include "vgame/Install.h"
+#include "vgame/Scripts.h"
+#include "vrt/Events.h"
+
+namespace {
+
+bool ParseInt(const char* text, int& out) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < -2147483647L - 1 || v > 2147483647L) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: vgame-tables --census | --lookup OBJECT KIND NUMBER\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    vgame::Install();
+    if (argc == 2 && std::strcmp(argv[1], "--census") == 0) {
+        const vgame::Census c = vgame::CountTables();
+        std::printf("%-12s %6s %6s\n", "table", "built", "game");
+        std::printf("%-12s %6d %6d\n", "create", c.create, 781);
+        std::printf("%-12s %6d %6d\n", "step", c.step, 375);
+        std::printf("%-12s %6d %6d\n", "draw", c.draw, 665);
+        std::printf("%-12s %6d %6d\n", "dispatchers", c.dispatchers, 274);
+        std::printf("%-12s %6d\n", "handlers", c.handlers);
+        std::printf("%-12s %6d\n", "stubs", c.stubs);
+        int values = 0, statements = 0, scriptStubs = 0;
+        for (int i = 0; i < vgame::kScriptInfoCount; ++i) {
+            (vgame::kScriptInfo[i].value ? values : statements) += 1;
+            scriptStubs += vgame::kScriptInfo[i].stub;
+        }
+        std::printf("%-12s %6d %6d\n", "scripts", vgame::kScriptInfoCount, 431);
+        std::printf("%-12s %6d %6d\n", "  value", values, 129);
+        std::printf("%-12s %6d %6d\n", "  statement", statements, 302);
+        std::printf("%-12s %6d\n", "  stubs", scriptStubs);
+        std::printf("\nstubbed handlers:\n");
+        for (int i = 0; i < vgame::kHandlerInfoCount; ++i) {
+            const vgame::HandlerInfo& h = vgame::kHandlerInfo[i];
+            if (!h.stub) continue;
+            std::printf("  %s", h.name);
+            if (h.tmpl != vgame::Template::None) std::printf(" (%s)", vgame::TemplateName(h.tmpl));
+            std::printf("\n");
+        }
+        return 0;
+    }
+    if (argc == 5 && std::strcmp(argv[1], "--lookup") == 0) {
+        int object = 0, kind = 0, number = 0;
+        if (!ParseInt(argv[2], object) || !ParseInt(argv[3], kind) || !ParseInt(argv[4], number)) return Usage();
+        const vrt::EventHandler h = vrt::FindEventHandler(object, kind, number);
+        const vgame::HandlerInfo* info = vgame::DescribeHandler(h);
+        if (info == nullptr) {
+            std::printf("none\n");
+        } else {
+            std::printf("%s", info->name);
+            if (info->tmpl != vgame::Template::None) std::printf(" (%s)", vgame::TemplateName(info->tmpl));
+            std::printf("%s\n", info->stub ? " [stub]" : "");
+        }
+        return 0;
+    }
+    return Usage();
+}
