@@ -18,6 +18,7 @@
 #include "vgm/FileReader.h"
 #include "vgm/LocalizationTable.h"
 #include "vgm/WadArchive.h"
+#include "vrt/Utf8.h"
 
 namespace {
 
@@ -49,24 +50,6 @@ private:
 };
 
 std::string Field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
-
-std::string Narrow(const char32_t* text) {
-    std::string out;
-    for (; *text != 0; ++text) {
-        const char32_t c = *text;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | ((c >> 12) & 0x0F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 int list(const std::string& source) {
     struct stat info {};
@@ -207,7 +190,7 @@ int list(const std::string& source) {
             std::printf("  %s\n", vgm::GetLanguageName(language));
             for (uint32_t id = 0; id < texts.GetTextIdCount(); ++id) {
                 if (!texts.HasText(static_cast<int32_t>(id))) continue;
-                std::printf("    %u \"%s\"\n", id, Narrow(texts.GetString(static_cast<int32_t>(id))).c_str());
+                std::printf("    %u \"%s\"\n", id, vrt::ToUtf8(texts.GetString(static_cast<int32_t>(id))).c_str());
             }
         }
     }

@@ -3,6 +3,7 @@
 // only (and by whoever adds entries from another family file).
 #pragma once
 
+#include "vrt/Utf8.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -26,8 +27,8 @@ struct MotionGrid;
 namespace builtin_kinds {
 
 // UTF-8 in and out of the tool; the runtime itself never decodes UTF-8.
-ScriptString FromUtf8(const std::string& text);
-std::string ToUtf8(const ScriptString& text);
+using vrt::FromUtf8;
+using vrt::ToUtf8;
 // "integer N", "real X", "string T", "colour R G B", "undefined", ...
 std::string DescribeValue(ScriptValueInterface* value);
 std::string DescribeColour(const ColorValue& colour);

@@ -28,60 +28,6 @@ namespace vrt {
 
 namespace builtin_kinds {
 
-ScriptString FromUtf8(const std::string& text) {
-    ScriptString out;
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char b = static_cast<unsigned char>(text[i]);
-        int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-        if (b >= 0x80 && b < 0xC0) extra = -1;
-        if (extra < 0 || (extra > 0 && i + extra >= text.size())) {
-            out.push_back(b);  // not UTF-8: the byte itself
-            ++i;
-            continue;
-        }
-        char32_t c = extra == 0 ? b : b & (0x3F >> extra);
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            const unsigned char n = static_cast<unsigned char>(text[i + k]);
-            if ((n & 0xC0) != 0x80) ok = false;
-            c = (c << 6) | (n & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(b);
-            ++i;
-            continue;
-        }
-        out.push_back(c);
-        i += extra + 1;
-    }
-    return out;
-}
-
-std::string ToUtf8(const ScriptString& text) {
-    std::string out;
-    for (char32_t c : text) {
-        const uint32_t u = static_cast<uint32_t>(c);
-        if (u < 0x80) {
-            out.push_back(static_cast<char>(u));
-        } else if (u < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-        } else if (u < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-        } else if (u < 0x110000) {
-            out.push_back(static_cast<char>(0xF0 | (u >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((u >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-        } else {
-            out += "\\u{" + std::to_string(static_cast<int32_t>(u)) + "}";
-        }
-    }
-    return out;
-}
-
 std::string DescribeColour(const ColorValue& colour) {
     char b[128];
     std::snprintf(b, sizeof b, "colour %.10g %.10g %.10g", colour.red * 255.0, colour.green * 255.0,

@@ -5,11 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "vrt/BuiltinsMaths.h"
+#include "vrt/Utf8.h"
+
 namespace vgame {
 
 namespace {
-
-double CLibraryFraction() { return static_cast<double>(std::rand()) / 2147483648.0; }
 
 std::function<double()>& Source() {
     static std::function<double()> source;
@@ -18,7 +19,9 @@ std::function<double()>& Source() {
 
 double Draw() {
     std::function<double()>& source = Source();
-    return source ? source() : CLibraryFraction();
+    // Unscripted draws come from the runtime's own generator, as the random
+    // built-ins do, so the game and its built-ins share one sequence.
+    return source ? source() : vrt::RuntimeRandomUnit();
 }
 
 ScriptValueInterface& UndefinedArgument() {
@@ -27,28 +30,6 @@ ScriptValueInterface& UndefinedArgument() {
     static ScriptValue scratch;
     scratch.Clear();
     return scratch;
-}
-
-std::string Utf8(const ScriptString& text) {
-    std::string out;
-    for (char32_t c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 int IdOf(Self table) { return table != nullptr ? table->GetId() : -1; }
@@ -105,7 +86,7 @@ std::string Describe(ScriptValueInterface& value) {
             std::snprintf(buffer, sizeof buffer, "%.17g", value.ToReal());
             return buffer;
         case vrt::kString:
-            return "\"" + Utf8(vrt::StringOf(value)) + "\"";
+            return "\"" + vrt::ToUtf8(vrt::StringOf(value)) + "\"";
         case vrt::kInstance:
             return "instance " + std::to_string(IdOf(value.ToInstance()));
         case vrt::kObject: {
