@@ -228,6 +228,48 @@ TEST_F(Skinning, KernelsBlendPositionsAndRotateByFirstEntry) {
   EXPECT_EQ(untouched[0], 9.0f);
 }
 
+TEST_F(Skinning, NetworkEvaluatesWorldAndLocalSkins) {
+  // World translated by (0, 0, 5): "Skin" adds it, "SkinLocal" does not.
+  m_draw.world = Translation(0, 0, 5);
+  m_draw.hierarchy = {Translation(1, 2, 8), RotZ90(0, 0, 5)};
+  const struct {
+    const char* name;
+    float z;
+  } rows[] = {{"Skin", 8}, {"SkinLocal", 3}};
+  Ring ring;
+  for (const auto& row : rows) {
+    PModifierNetwork net;
+    net.setModifierCount(1);
+    net.setModifier(0, Named(row.name));
+    ASSERT_EQ(net.compile(), PE_NOERROR);
+    const uint32_t n = 20;
+    std::vector<float> pos(3 * n), nrm(3 * n), w(4 * n), outP(3 * n), outN(3 * n);
+    std::vector<uint8_t> idx(4 * n, 0);
+    for (uint32_t e = 0; e < n; ++e) {
+      pos[3 * e] = float(e);
+      nrm[3 * e] = 1.0f;
+      w[4 * e] = 1.0f;  // one bone: entry 0 = translation (1, 2, z)
+    }
+    PModifierStateContext context{};
+    PPreprocessRingBufferBlock* block = ring.take(net.getStateBlockSize(&context));
+    net.initializeStateBlock(block, &context);
+    const void* sources[4] = {pos.data(), nrm.data(), w.data(), idx.data()};
+    Word<const void**>(block, kBlockInputTable) = sources;
+    const uint32_t out = 16 + Word<uint16_t>(block, kBlockOutputTableOffset);
+    Word<void*>(block, out) = outP.data();
+    Word<void*>(block, out + 8) = outN.data();
+    Word<uint32_t>(block, kBlockElementCount) = n;
+    Word<void*>(block, kBlockCompletionAddress) = nullptr;
+    EvaluateModifierNetwork(block);
+    for (uint32_t e = 0; e < n; ++e) {
+      EXPECT_FLOAT_EQ(outP[3 * e], float(e) + 1.0f) << row.name;
+      EXPECT_FLOAT_EQ(outP[3 * e + 1], 2.0f) << row.name;
+      EXPECT_FLOAT_EQ(outP[3 * e + 2], row.z) << row.name;
+      EXPECT_FLOAT_EQ(outN[3 * e], 1.0f) << row.name;
+    }
+  }
+}
+
 TEST_F(Skinning, SingularWorldIsLoggedOnce) {
   RecordingSink sink;
   m_draw.world = Scale(0);
