@@ -336,3 +336,21 @@ TEST(MorphWeights, CountChangesKeepWeightsAndCopyClusterStorage) {
 }
 
 }  // namespace
+
+#include "Kavex/DynamicGeometry/PUtilityDynamicGeometry.h"
+
+namespace {
+TEST(DynamicGeometryModule, InitializeRegistersAndTerminateRemoves) {
+  PUtilityDynamicGeometry& module = PUtilityDynamicGeometry::GetModule();
+  EXPECT_STREQ(module.m_name, "DynamicGeometry");
+  ASSERT_EQ(module.initialize(), PE_NOERROR);
+  EXPECT_EQ(PType::FindType("PModifier"), PModifier::GetType());
+  PArray<PModifier*> all;
+  PModifier::GetType()->getAllSemantics(all);
+  EXPECT_EQ(all.getCount(), 14u);
+  EXPECT_EQ(module.initialize(), PE_NAME_EXISTS);  // registration stops at the first failure
+  ASSERT_EQ(module.terminate(), PE_NOERROR);
+  EXPECT_EQ(PModifier::GetFirstRegistered(), nullptr);
+  EXPECT_EQ(PType::FindType("PModifier"), nullptr);
+}
+}  // namespace
