@@ -99,7 +99,7 @@ PResult PModifierNetwork::connectInput(uint32_t t, uint32_t i, int32_t s, int32_
   if (!target.m_modifier) return PE_INSUFFICIENT_DATA;
   if (i >= target.m_modifier->inputCount() || i >= target.m_inputs.getCount()) return PE_OUT_OF_RANGE;
   if (s == -1) {
-    target.m_inputs[i] = {-1, o};
+    target.m_inputs[i] = {{}, -1, o};
     return PE_NOERROR;
   }
   if (s < 0 || static_cast<uint32_t>(s) >= n) return PE_OUT_OF_RANGE;
@@ -109,7 +109,7 @@ PResult PModifierNetwork::connectInput(uint32_t t, uint32_t i, int32_t s, int32_
   if (target.m_modifier->input(i).m_type != source->output(static_cast<uint32_t>(o)).m_type)
     return PE_INVALID_ARGUMENT;
   if (static_cast<uint32_t>(s) >= t) return PE_INVALID_ARGUMENT;
-  target.m_inputs[i] = {s, o};
+  target.m_inputs[i] = {{}, s, o};
   return PE_NOERROR;
 }
 
@@ -200,7 +200,7 @@ PResult PModifierNetwork::compile() {
     for (uint32_t i = 0; i < slot.m_modifier->inputCount(); ++i) {
       if (slot.m_inputs[i].m_source != -1) continue;
       const PModifierStreamDefinition& d = slot.m_modifier->input(i);
-      m_inputs[r] = {d.m_renderDataType, k, i, GetPTypeIDSize(d.m_type), 0xFFFFFFFFu};
+      m_inputs[r] = {{}, d.m_renderDataType, k, i, GetPTypeIDSize(d.m_type), 0xFFFFFFFFu};
       slot.m_inputs[i].m_stream = static_cast<int32_t>(r++);
     }
   }
@@ -239,7 +239,7 @@ PResult PModifierNetwork::compile() {
     for (uint32_t i = 0; i < m->outputCount(); ++i) {
       const uint32_t size = GetPTypeIDSize(m->output(i).m_type);
       m_totalOutputElementSize += size;
-      m_outputs[w++] = {m->output(i).m_renderDataType, k, i, size, 0xFFFFFFFFu};
+      m_outputs[w++] = {{}, m->output(i).m_renderDataType, k, i, size, 0xFFFFFFFFu};
     }
   }
 

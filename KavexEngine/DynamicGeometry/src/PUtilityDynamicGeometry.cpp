@@ -9,8 +9,11 @@ PUtilityDynamicGeometry& PUtilityDynamicGeometry::GetModule() {
   return module;
 }
 
+void BindDynamicGeometryClasses();
+
 PResult PUtilityDynamicGeometry::initialize() {
   PType::registerType(PModifier::GetType());
+  BindDynamicGeometryClasses();
   return RegisterBuiltInModifiers();
 }
 

@@ -349,6 +349,26 @@ TEST(DynamicGeometryModule, InitializeRegistersAndTerminateRemoves) {
   PModifier::GetType()->getAllSemantics(all);
   EXPECT_EQ(all.getCount(), 14u);
   EXPECT_EQ(module.initialize(), PE_NAME_EXISTS);  // registration stops at the first failure
+  // The network's members, in registration order, read-only for scripts.
+  auto* network = static_cast<PClassDescriptor*>(PType::FindType("PModifierNetwork"));
+  ASSERT_NE(network, nullptr);
+  EXPECT_TRUE(network->isBound());
+  std::vector<std::string> members;
+  network->foreachDataMember([&](PClassDataMember* m) {
+    members.push_back(m->getName());
+    EXPECT_TRUE(m->getFlags() & PClassMember::FlagReadOnly) << m->getName();
+  });
+  const std::vector<std::string> expected = {
+      "m_modifiers", "m_totalInputCount", "m_inputs", "m_outputs", "m_totalOutputElementSize",
+      "m_streamingStrategy", "m_totalPersistentStateSize", "m_totalStateBlockSize", "m_isCompiled",
+      "m_packetModifier", "m_packetModifierCount", "m_packetModifierInputCount", "m_packetModifierOutputCount",
+      "m_inputElementCountSources"};
+  EXPECT_EQ(members, expected);
+  auto* slot = static_cast<PClassDescriptor*>(PType::FindType("PModifierAndInputs"));
+  ASSERT_NE(slot, nullptr);
+  ASSERT_NE(slot->findDataMember("m_modifier"), nullptr);
+  EXPECT_EQ(slot->findDataMember("m_modifier")->getFlags() & 0x12u, 0x12u);
+  EXPECT_NE(PType::FindType("PMorphModifierWeightsUserDataObject"), nullptr);
   ASSERT_EQ(module.terminate(), PE_NOERROR);
   EXPECT_EQ(PModifier::GetFirstRegistered(), nullptr);
   EXPECT_EQ(PType::FindType("PModifier"), nullptr);

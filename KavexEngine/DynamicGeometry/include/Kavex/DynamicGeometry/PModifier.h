@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Kavex/Core/PArray.h"
+#include "Kavex/Core/PClassBinding.h"
 #include "Kavex/Core/PNamedSemantic.h"
 #include "Kavex/Core/PResult.h"
 
@@ -152,6 +153,8 @@ void SkinKernelVertex(void*, uint32_t, void* const*, void* const*, PModifierKern
 // ---- Morph ----------------------------------------------------------------
 class PMorphModifierWeightsUserDataObject : public PBase {
  public:
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   PMorphModifierWeightsUserDataObject() = default;
   PMorphModifierWeightsUserDataObject& operator=(const PMorphModifierWeightsUserDataObject& other);
   PResult setWeightCount(uint32_t count);

@@ -15,19 +15,28 @@ struct PPreprocessRingBufferBlock;
 
 namespace PDynamicGeometry {
 
-struct PRenderStreamInput {
+// Reflected record classes: GetClassDescriptor / BindClassDescriptor (bound by
+// the module's initialize).
+#define KX_DG_REFLECTED                          \
+  static PClassDescriptor* GetClassDescriptor(); \
+  static void BindClassDescriptor();
+
+struct PRenderStreamInput : PBase {
+  KX_DG_REFLECTED
   int32_t m_source = -1;  // slot feeding this input; -1 = network input
   int32_t m_stream = -1;  // source output, or (after compile) network input index
 };
 
-struct PModifierAndInputs {
+struct PModifierAndInputs : PBase {
+  KX_DG_REFLECTED
   PModifier* m_modifier = nullptr;
   uint32_t m_persistentStateOffset = 0;
   uint32_t m_stateBlockOffset = 0;
   PArray<PRenderStreamInput> m_inputs;
 };
 
-struct PModifierNetworkBuffer {
+struct PModifierNetworkBuffer : PBase {
+  KX_DG_REFLECTED
   const PRenderDataType* m_type = nullptr;
   uint32_t m_modifier = 0;
   uint32_t m_stream = 0;
@@ -99,8 +108,9 @@ enum : uint32_t {
   kBlockHeaderWords = 64,         // relative start of the state area table
 };
 
-class PModifierNetwork {
+class PModifierNetwork : public PBase {
  public:
+  KX_DG_REFLECTED
   PModifierNetwork() = default;
   PModifierNetwork(const PModifierNetwork& other) { *this = other; }
   PModifierNetwork& operator=(const PModifierNetwork& other);
@@ -146,6 +156,7 @@ struct alignas(16) PUInt128Storage {
 };
 class PModifierNetworkInstance : public PBase {
  public:
+  KX_DG_REFLECTED
   PResult setModifierNetwork(PModifierNetwork* network);
   PResult setModifierUserData(uint32_t slot, PBase* object);
   PBase* getModifierUserData(uint32_t slot) const;
