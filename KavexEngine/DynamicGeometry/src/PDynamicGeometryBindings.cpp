@@ -81,6 +81,8 @@ void PModifierNetwork::BindClassDescriptor() {
                                      kReadOnly);
   static PClassDataMemberEnum strategy(d, I32(), "m_streamingStrategy", KX_OFFSETOF(N, m_streamingStrategy),
                                        kReadOnly, 1);
+  static PClassDataMember packet(d, PModifierNetworkInfoPacket::GetClassDescriptor(), "m_infoPacket",
+                                 KX_OFFSETOF(N, m_infoPacket), kPointer);
   static PClassDataMember persistent(d, U32(), "m_totalPersistentStateSize",
                                      KX_OFFSETOF(N, m_totalPersistentStateSize), kReadOnly);
   static PClassDataMember stateBlock(d, U32(), "m_totalStateBlockSize", KX_OFFSETOF(N, m_totalStateBlockSize),
@@ -129,8 +131,101 @@ void PMorphModifierWeightsUserDataObject::BindClassDescriptor() {
   d->setBound();
 }
 
+PClassDescriptor* PModifierNetworkInfoPacket_ModifierCode::GetClassDescriptor() {
+  static PClassDescriptorConcrete<PModifierNetworkInfoPacket_ModifierCode> d(
+      "PModifierNetworkInfoPacket_ModifierCode", PBase::GetClassDescriptor());
+  return &d;
+}
+void PModifierNetworkInfoPacket_ModifierCode::BindClassDescriptor() {
+  PClassDescriptor* d = GetClassDescriptor();
+  PType::registerType(d);
+  using C = PModifierNetworkInfoPacket_ModifierCode;
+  static PClassDataMember modifier(d, PModifier::GetType(), "m_modifier", KX_OFFSETOF(C, m_modifier), kPointer);
+  static PClassDataMember inputs(d, U32(), "m_inputCount", KX_OFFSETOF(C, m_inputCount), kReadOnly);
+  static PClassDataMember outputs(d, U32(), "m_outputCount", KX_OFFSETOF(C, m_outputCount), kReadOnly);
+  d->setBound();
+}
+
+PClassDescriptor* PModifierNetworkInfoPacket_ModifierInstance::GetClassDescriptor() {
+  static PClassDescriptorConcrete<PModifierNetworkInfoPacket_ModifierInstance> d(
+      "PModifierNetworkInfoPacket_ModifierInstance", PBase::GetClassDescriptor());
+  return &d;
+}
+void PModifierNetworkInfoPacket_ModifierInstance::BindClassDescriptor() {
+  PClassDescriptor* d = GetClassDescriptor();
+  PType::registerType(d);
+  using I = PModifierNetworkInfoPacket_ModifierInstance;
+  static PClassDataMember persistent(d, U32(), "m_persistentStateOffset", KX_OFFSETOF(I, m_persistentStateOffset),
+                                     kReadOnly);
+  static PClassDataMember state(d, U32(), "m_stateBlockOffset", KX_OFFSETOF(I, m_stateBlockOffset), kReadOnly);
+  static PClassDataMember code(d, PTypeDefault<PUInt8>::GetType(), "m_codeIndex", KX_OFFSETOF(I, m_codeIndex),
+                               kReadOnly);
+  static PClassDataMemberArrayFixedSize indices(d, PTypeDefault<PUInt8>::GetType(), "m_inputOutputIndices",
+                                                KX_OFFSETOF(I, m_inputOutputIndices), kReadOnly, 23);
+  d->setBound();
+}
+
+PClassDescriptor* PModifierNetworkInfoPacket_Buffer::GetClassDescriptor() {
+  static PClassDescriptorConcrete<PModifierNetworkInfoPacket_Buffer> d("PModifierNetworkInfoPacket_Buffer",
+                                                                        PBase::GetClassDescriptor());
+  return &d;
+}
+void PModifierNetworkInfoPacket_Buffer::BindClassDescriptor() {
+  PClassDescriptor* d = GetClassDescriptor();
+  PType::registerType(d);
+  static PClassDataMember size(d, PTypeDefault<PUInt16>::GetType(), "m_elementSize",
+                               KX_OFFSETOF(PModifierNetworkInfoPacket_Buffer, m_elementSize), kReadOnly);
+  d->setBound();
+}
+
+PClassDescriptor* PModifierNetworkInfoPacket::GetClassDescriptor() {
+  static PClassDescriptorHeader<PModifierNetworkInfoPacket> d("PModifierNetworkInfoPacket",
+                                                              PBase::GetClassDescriptor());
+  return &d;
+}
+void PModifierNetworkInfoPacket::BindClassDescriptor() {
+  PClassDescriptor* d = GetClassDescriptor();
+  PType::registerType(d);
+  using P = PModifierNetworkInfoPacket;
+  static PClassDataMember size(d, U32(), "m_size", KX_OFFSETOF(P, m_size), kReadOnly);
+  static PClassDataMember codes(d, U32(), "m_modifierCodeCount", KX_OFFSETOF(P, m_modifierCodeCount), kReadOnly);
+  static PClassDataMember instances(d, U32(), "m_modifierInstanceCount", KX_OFFSETOF(P, m_modifierInstanceCount),
+                                    kReadOnly);
+  static PClassDataMember inputs(d, PTypeDefault<PUInt16>::GetType(), "m_inputCount", KX_OFFSETOF(P, m_inputCount),
+                                 kReadOnly);
+  static PClassDataMember outputs(d, PTypeDefault<PUInt16>::GetType(), "m_outputCount",
+                                  KX_OFFSETOF(P, m_outputCount), kReadOnly);
+  static PClassDataMemberEnum strategy(d, I32(), "m_streamingStrategy", KX_OFFSETOF(P, m_streamingStrategy), kReadOnly,
+                                       1);
+  static PClassDataMember persistent(d, U32(), "m_totalPersistentStateSize",
+                                     KX_OFFSETOF(P, m_totalPersistentStateSize), kReadOnly);
+  static PClassDataMember stateBlock(d, U32(), "m_totalStateBlockSize", KX_OFFSETOF(P, m_totalStateBlockSize),
+                                     kReadOnly);
+  static PClassDataMember spu(d, U32(), "m_spuModifierCodeSize", KX_OFFSETOF(P, m_spuModifierCodeSize), kReadOnly);
+  d->setBound();
+}
+
+// The tail needs no destruction: a deleting visit sees nothing.
+void PModifierNetworkInfoPacket::VisitChildren(PModifierNetworkInfoPacket* packet, PIChildClassVisitor& visitor) {
+  if (!packet || visitor.isDestroying()) return;
+  if (packet->m_modifierCodeCount)
+    visitor.visitChildArray(PacketCodes(packet), packet->m_modifierCodeCount,
+                            PModifierNetworkInfoPacket_ModifierCode::GetClassDescriptor(), 0);
+  if (packet->m_modifierInstanceCount)
+    visitor.visitChildArray(PacketInstances(packet), packet->m_modifierInstanceCount,
+                            PModifierNetworkInfoPacket_ModifierInstance::GetClassDescriptor(), 0);
+  const uint32_t buffers = uint32_t(packet->m_inputCount) + packet->m_outputCount;
+  if (buffers)
+    visitor.visitChildArray(PacketBufferSizes(packet), buffers, PModifierNetworkInfoPacket_Buffer::GetClassDescriptor(),
+                            0);
+}
+
 // Binds every class of the module, in dependency order.
 void BindDynamicGeometryClasses() {
+  PModifierNetworkInfoPacket_ModifierCode::BindClassDescriptor();
+  PModifierNetworkInfoPacket_ModifierInstance::BindClassDescriptor();
+  PModifierNetworkInfoPacket_Buffer::BindClassDescriptor();
+  PModifierNetworkInfoPacket::BindClassDescriptor();
   PMorphModifierWeightsUserDataObject::BindClassDescriptor();
   PRenderStreamInput::BindClassDescriptor();
   PModifierAndInputs::BindClassDescriptor();

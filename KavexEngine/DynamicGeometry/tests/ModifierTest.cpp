@@ -360,7 +360,7 @@ TEST(DynamicGeometryModule, InitializeRegistersAndTerminateRemoves) {
   });
   const std::vector<std::string> expected = {
       "m_modifiers", "m_totalInputCount", "m_inputs", "m_outputs", "m_totalOutputElementSize",
-      "m_streamingStrategy", "m_totalPersistentStateSize", "m_totalStateBlockSize", "m_isCompiled",
+      "m_streamingStrategy", "m_infoPacket", "m_totalPersistentStateSize", "m_totalStateBlockSize", "m_isCompiled",
       "m_packetModifier", "m_packetModifierCount", "m_packetModifierInputCount", "m_packetModifierOutputCount",
       "m_inputElementCountSources"};
   EXPECT_EQ(members, expected);

@@ -134,6 +134,52 @@ TEST_F(Compile, ChainedSlotsGetCodesBuffersAndIndices) {
   EXPECT_EQ(net.m_totalOutputElementSize, 36u);
 }
 
+struct RecordingVisitor : PIChildClassVisitor {
+  explicit RecordingVisitor(bool destroying) : m_destroying(destroying) {}
+  void visitChildArray(void* first, uint32_t count, PClassDescriptor* type, uint32_t flags) override {
+    m_seen.push_back({first, count, type, flags});
+  }
+  bool isDestroying() const override { return m_destroying; }
+  struct Seen {
+    void* first;
+    uint32_t count;
+    PClassDescriptor* type;
+    uint32_t flags;
+  };
+  bool m_destroying;
+  std::vector<Seen> m_seen;
+};
+
+TEST_F(Compile, PacketChildrenAreVisitedUnlessDestroying) {
+  PModifierNetwork net;
+  net.setModifierCount(2);
+  net.setModifier(0, &addOne);
+  net.setModifier(1, &addOne);
+  ASSERT_EQ(net.compile(), PE_NOERROR);
+  PModifierNetworkInfoPacket* p = net.m_infoPacket;
+  RecordingVisitor visit(false), destroy(true);
+  PModifierNetworkInfoPacket::GetClassDescriptor()->visitChildren(p, visit);
+  PModifierNetworkInfoPacket::GetClassDescriptor()->visitChildren(p, destroy);
+  EXPECT_TRUE(destroy.m_seen.empty());
+  ASSERT_EQ(visit.m_seen.size(), 3u);
+  const struct {
+    void* first;
+    uint32_t count;
+    PClassDescriptor* type;
+  } expected[] = {
+      {PacketCodes(p), 1, PModifierNetworkInfoPacket_ModifierCode::GetClassDescriptor()},
+      {PacketInstances(p), 2, PModifierNetworkInfoPacket_ModifierInstance::GetClassDescriptor()},
+      {PacketBufferSizes(p), 4, PModifierNetworkInfoPacket_Buffer::GetClassDescriptor()},
+  };
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(visit.m_seen[i].first, expected[i].first) << i;
+    EXPECT_EQ(visit.m_seen[i].count, expected[i].count) << i;
+    EXPECT_EQ(visit.m_seen[i].type, expected[i].type) << i;
+    EXPECT_EQ(visit.m_seen[i].flags, 0u);
+  }
+  EXPECT_TRUE(PModifierNetworkInfoPacket::GetClassDescriptor()->getFlags() & PClassDescriptor::FlagHeader);
+}
+
 TEST_F(Compile, StateOffsetsAndPacketModifiers) {
   PRuntimeModifier a(nullptr, nullptr, 0, 0, 20), b(nullptr, nullptr, 0, 0, 0);
   PRuntimeModifier packet(nullptr, nullptr, 0, 0, 0, 0, 24, 16);

@@ -21,6 +21,7 @@ namespace PDynamicGeometry {
   static PClassDescriptor* GetClassDescriptor(); \
   static void BindClassDescriptor();
 
+
 struct PRenderStreamInput : PBase {
   KX_DG_REFLECTED
   int32_t m_source = -1;  // slot feeding this input; -1 = network input
@@ -44,7 +45,12 @@ struct PModifierNetworkBuffer : PBase {
   uint32_t m_info = 0;
 };
 
-struct alignas(16) PModifierNetworkInfoPacket {
+// Header class: a packet object is followed by its code, instance and buffer
+// records. Default construction writes nothing.
+struct alignas(16) PModifierNetworkInfoPacket : PBase {
+  KX_DG_REFLECTED
+  PModifierNetworkInfoPacket() {}
+  static void VisitChildren(PModifierNetworkInfoPacket* packet, PIChildClassVisitor& visitor);
   uint32_t m_size;
   uint32_t m_modifierCodeCount;
   uint32_t m_modifierInstanceCount;
@@ -55,19 +61,24 @@ struct alignas(16) PModifierNetworkInfoPacket {
   uint32_t m_totalStateBlockSize;
   uint32_t m_spuModifierCodeSize;
 };
-struct alignas(16) PModifierNetworkInfoPacket_ModifierCode {
-  PModifier* m_modifier;
-  uint32_t m_inputCount;
-  uint32_t m_outputCount;
-  uint32_t m_codeDescriptor[4];
+struct alignas(16) PModifierNetworkInfoPacket_ModifierCode : PBase {
+  KX_DG_REFLECTED
+  PModifier* m_modifier = nullptr;
+  uint32_t m_inputCount = 0;
+  uint32_t m_outputCount = 0;
+  uint32_t m_codeDescriptor[4] = {};
 };
-struct alignas(16) PModifierNetworkInfoPacket_ModifierInstance {
+struct alignas(16) PModifierNetworkInfoPacket_ModifierInstance : PBase {
+  KX_DG_REFLECTED
+  PModifierNetworkInfoPacket_ModifierInstance() {}
   uint32_t m_persistentStateOffset;
   uint32_t m_stateBlockOffset;
   uint8_t m_codeIndex;
   uint8_t m_inputOutputIndices[23];
 };
-struct PModifierNetworkInfoPacket_Buffer {
+struct PModifierNetworkInfoPacket_Buffer : PBase {
+  KX_DG_REFLECTED
+  PModifierNetworkInfoPacket_Buffer() {}
   uint16_t m_elementSize;
 };
 static_assert(sizeof(PModifierNetworkInfoPacket) == 32);
