@@ -86,3 +86,76 @@ PNamedSemanticDescriptorForType<T>* PNamedSemanticDescriptorForType<T>::GetDescr
                                                        &PNamedSemantic<T>::ResolveFixupForNamedSemanticPointer);
   return &descriptor;
 }
+
+// Dynamic named semantics: values are also created on demand, the first time
+// a name is met (by a cluster fixup or any lookup through the descriptor).
+// Lookup ignores case. T provides, besides the value layout above:
+//   static T*& ListHead();                   // listed values, newest first
+//   static T* GetFirstRegistered();           // ListHead()
+//   static PFreeListAllocator& ValuePool();  // records of values made on demand
+//   static PFreeListAllocator& NamePool();   // their 64-byte name buffers
+//   static bool& WarningFlag();              // the one-time creation warning
+//   static T* ConstructOnDemand(void* record, const char* name);  // lists it
+// A name that does not fit a name buffer (64 characters or more) is refused.
+#include <strings.h>
+
+#include "Kavex/Core/PFreeListAllocator.h"
+
+template <class T>
+struct PNamedSemanticDynamic {
+  static constexpr uint32_t kNameBufferSize = 64;
+  static T* FindOrCreateDynamic(const char* name) {
+    if (!name) return nullptr;
+    for (T* v = T::ListHead(); v; v = v->m_next)
+      if (v->m_name && strcasecmp(v->m_name, name) == 0) return v;
+    const size_t length = strlen(name);
+    if (length >= kNameBufferSize) return nullptr;
+    if (!T::WarningFlag()) {
+      T::WarningFlag() = true;
+      PTTYCallback::Printf(1,
+                           "PNamedSemanticDynamic::FindOrCreateDynamic : Performance warning - allocating freelist "
+                           "on demand for '%s'.\n",
+                           name);
+    }
+    void* record = T::ValuePool().allocate();
+    if (!record) return nullptr;
+    auto* buffer = static_cast<char*>(T::NamePool().allocate());
+    if (!buffer) {
+      T::ValuePool().free(record);
+      return nullptr;
+    }
+    memcpy(buffer, name, length + 1);
+    return T::ConstructOnDemand(record, buffer);
+  }
+  static PResult ResolveFixupForNamedSemanticPointer(void** outValue, const void* data, uint32_t length,
+                                                     const PTypeFixupContext&) {
+    *outValue = nullptr;
+    if (!data || length == 0 || !memchr(data, 0, length)) return PE_NOT_FOUND;
+    *outValue = FindOrCreateDynamic(static_cast<const char*>(data));
+    return *outValue ? PE_NOERROR : PE_NOT_FOUND;
+  }
+};
+
+template <class T>
+class PNamedSemanticDescriptorForDynamicType : public PNamedSemanticDescriptorForType<T> {
+ public:
+  using PNamedSemanticDescriptorForType<T>::PNamedSemanticDescriptorForType;
+  T* getSemanticForString(const char* name) override { return PNamedSemanticDynamic<T>::FindOrCreateDynamic(name); }
+  PResult getAllSemantics(PArray<T*>& out) override {
+    uint32_t n = 0;
+    for (T* v = T::ListHead(); v; v = v->m_next) ++n;
+    if (out.getCount() != n || !out.isOwned()) {
+      PResult r = out.resize(n);
+      if (r != PE_NOERROR) return r;
+    }
+    uint32_t i = 0;
+    for (T* v = T::ListHead(); v; v = v->m_next) out[i++] = v;
+    return PE_NOERROR;
+  }
+  static PNamedSemanticDescriptorForDynamicType* GetDescriptor() {
+    static PNamedSemanticDescriptorForDynamicType descriptor(
+        T::kTypeName, &PNamedSemantic<T>::GetFixupForNamedSemanticPointer,
+        &PNamedSemanticDynamic<T>::ResolveFixupForNamedSemanticPointer);
+    return &descriptor;
+  }
+};

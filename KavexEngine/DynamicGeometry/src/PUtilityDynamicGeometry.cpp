@@ -1,0 +1,26 @@
+#include "Kavex/DynamicGeometry/PUtilityDynamicGeometry.h"
+
+#include "Kavex/DynamicGeometry/PModifier.h"
+
+namespace PDynamicGeometry {
+
+PUtilityDynamicGeometry& PUtilityDynamicGeometry::GetModule() {
+  static PUtilityDynamicGeometry module;
+  return module;
+}
+
+void BindDynamicGeometryClasses();
+
+PResult PUtilityDynamicGeometry::initialize() {
+  PType::registerType(PModifier::GetType());
+  BindDynamicGeometryClasses();
+  return RegisterBuiltInModifiers();
+}
+
+PResult PUtilityDynamicGeometry::terminate() {
+  UnregisterBuiltInModifiers();
+  PType::unregisterType(PModifier::GetType());
+  return PE_NOERROR;
+}
+
+}  // namespace PDynamicGeometry

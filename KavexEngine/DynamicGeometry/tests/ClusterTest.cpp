@@ -1,0 +1,114 @@
+// Network records and morph weights loaded from clusters written by the
+// cluster writer in the 32-bit layout: modifiers stored by name resolve to
+// the registered ones, arrays stay in cluster storage.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Kavex/Core/PCluster.h"
+#include "Kavex/DynamicGeometry/PModifierNetwork.h"
+#include "Kavex/DynamicGeometry/PUtilityDynamicGeometry.h"
+#include "Kavex/Serialization/PClusterReader.h"
+#include "Kavex/Serialization/PSerializationLog.h"
+#include "Kavex/Serialization/PUtilitySerialization.h"
+#include "clusterwriter/ClusterWriter.h"
+
+using namespace PDynamicGeometry;
+using namespace Kavex::PSerialization;
+using namespace Kavex::PSerialization::PBinary;
+
+namespace {
+
+const char* kClasses = R"(
+class PArray<float> size=8
+  member m_count PUInt32 offset=0
+  member m_els float offset=4 dynamic
+end
+class PMorphModifierWeightsUserDataObject size=8
+  member m_weights PArray<float> offset=0
+end
+class PRenderStreamInput size=8
+  member m_source PInt32 offset=0
+  member m_stream PInt32 offset=4
+end
+class PArray<PRenderStreamInput> size=8
+  member m_count PUInt32 offset=0
+  member m_els PRenderStreamInput offset=4 dynamic
+end
+class PModifierAndInputs size=20
+  member m_modifier PModifier offset=0 pointer
+  member m_persistentStateOffset PUInt32 offset=4
+  member m_stateBlockOffset PUInt32 offset=8
+  member m_inputs PArray<PRenderStreamInput> offset=12
+end
+list PMorphModifierWeightsUserDataObject count=1
+  object 0 m_weights.m_count=3
+  arrays-of float 0.25 0.5 0.75
+end
+list PModifierAndInputs count=3
+  object 0 m_inputs.m_count=4
+  object 1 m_stateBlockOffset=16 m_inputs.m_count=3
+  arrays-of PInt32 -1 0 -1 1 -1 2 -1 3 0 1 -1 4 -1 5
+end
+user PModifier text=Skin
+user PModifier text=Morph33
+user PModifier text=NoSuchModifier
+array 0 0 @4 count=3 offset=0
+pointer 1 0 m_modifier user=0
+pointer 1 1 m_modifier user=1
+pointer 1 2 m_modifier user=2
+array 1 0 @16 count=4 offset=0
+array 1 1 @16 count=3 offset=32
+)";
+
+class NetworkCluster : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PType::RegisterBasicTypes();
+    PUtilitySerialization::GetModule().initialize();
+    ASSERT_EQ(PUtilityDynamicGeometry::GetModule().initialize(), PE_NOERROR);
+  }
+  void TearDown() override { PUtilityDynamicGeometry::GetModule().terminate(); }
+};
+
+TEST_F(NetworkCluster, SlotsAndWeightsRoundTrip) {
+  kxcw::ClusterDesc desc;
+  std::string error;
+  ASSERT_TRUE(kxcw::ParseDescription(kClasses, desc, error)) << error;
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(kxcw::WriteCluster(desc, bytes, error)) << error;
+  PCluster cluster;
+  PLogCapture log;
+  PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
+  loadClusterFromStream(stream, cluster);
+  std::vector<PInstanceList*> lists;
+  for (PInstanceList* l : PListRange<PInstanceList>(cluster.getInstanceLists())) lists.push_back(l);
+  ASSERT_EQ(lists.size(), 2u) << log.text;
+
+  auto* weights = reinterpret_cast<PMorphModifierWeightsUserDataObject*>(lists[0]->getStorage());
+  ASSERT_EQ(weights->m_weights.getCount(), 3u) << log.text;
+  EXPECT_FALSE(weights->m_weights.isOwned());
+  EXPECT_EQ(weights->m_weights[2], 0.75f);
+
+  auto* slots = reinterpret_cast<PModifierAndInputs*>(lists[1]->getStorage());
+  EXPECT_EQ(slots[0].m_modifier, PModifier::GetType()->getSemanticForString("Skin")) << log.text;
+  EXPECT_EQ(slots[1].m_modifier, PModifier::GetType()->getSemanticForString("Morph33"));
+  EXPECT_EQ(slots[2].m_modifier, nullptr);  // a name nobody registered
+  EXPECT_EQ(slots[1].m_stateBlockOffset, 16u);
+  ASSERT_EQ(slots[1].m_inputs.getCount(), 3u);
+  EXPECT_EQ(slots[1].m_inputs[0].m_source, 0);
+  EXPECT_EQ(slots[1].m_inputs[0].m_stream, 1);
+  EXPECT_EQ(slots[1].m_inputs[2].m_stream, 5);
+
+  // A network over the loaded slots compiles: "Skin" then "Morph33" fed by
+  // Skin's normal output and two network inputs.
+  PModifierNetwork net;
+  net.m_modifiers.setToExternalArrayWrapper(slots, 2);
+  ASSERT_EQ(net.compile(), PE_NOERROR);
+  EXPECT_EQ(net.m_inputs.getCount(), 6u);
+  EXPECT_EQ(net.m_infoPacket->m_modifierCodeCount, 2u);
+  net.m_modifiers.setToExternalArrayWrapper(nullptr, 0);
+}
+
+}  // namespace
