@@ -17,6 +17,7 @@
 
 #include "Kavex/Core/PResult.h"
 #include "Kavex/Framework/PDisplayInfo.h"
+#include "Kavex/Framework/PInputMapper.h"
 #include "Kavex/Framework/PRenderHost.h"
 
 class PApplication;
@@ -95,6 +96,27 @@ class PApplication {
   bool isFramerateValid() const { return m_framerateValid; }
   bool isResizePending() const { return m_resizePending; }
   void setFixedTimeStep(float step) { m_fixedTimeStep = step; }
+
+  // The input mapper's queries and writes (keyboard 0 and joypad 0 unless
+  // given).
+  bool isKeyDown(int32_t key, int32_t keyboard = 0) const { return m_inputMapper.isKeyDown(key, keyboard); }
+  bool isJoypadButtonDown(int32_t button, int32_t joypad = 0) const {
+    return m_inputMapper.isJoypadButtonDown(button, joypad);
+  }
+  void setKeyState(int32_t key, uint8_t state, int32_t keyboard = 0) { m_inputMapper.setKeyState(key, state, keyboard); }
+  bool consumeKeyPress(int32_t key, int32_t keyboard = 0) { return m_inputMapper.consumeKeyPress(key, keyboard); }
+  void toggleOnKeyPress(bool* flag, int32_t key, int32_t keyboard = 0) {
+    m_inputMapper.toggleOnKeyPress(flag, key, keyboard);
+  }
+  void setJoypadButtonState(int32_t button, uint8_t state, int32_t joypad = 0) {
+    m_inputMapper.setJoypadButtonState(button, state, joypad);
+  }
+  bool consumeJoypadButtonPress(int32_t button, int32_t joypad = 0) {
+    return m_inputMapper.consumeJoypadButtonPress(button, joypad);
+  }
+  float getJoypadAxis(int32_t axis, int32_t joypad = 0) const { return m_inputMapper.getJoypadAxis(axis, joypad); }
+
+  PInputMapper m_inputMapper;
 
   int32_t addViewport(PApplicationViewport* viewport);
   void removeViewport(int32_t index);
