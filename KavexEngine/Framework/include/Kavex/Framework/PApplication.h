@@ -21,6 +21,8 @@
 #include "Kavex/Framework/PRenderHost.h"
 
 class PApplication;
+class PTestScript;
+struct PTestScriptAccess;
 
 // An extra render view of the application (the game adds none).
 class PApplicationViewport {
@@ -117,6 +119,9 @@ class PApplication {
   float getJoypadAxis(int32_t axis, int32_t joypad = 0) const { return m_inputMapper.getJoypadAxis(axis, joypad); }
 
   PInputMapper m_inputMapper;
+  // The test script given by "script=" (null without one), and whether its
+  // file was read: then the frame entry runs the script's steps.
+  PTestScript* getTestScript() const { return m_testScript; }
 
   int32_t addViewport(PApplicationViewport* viewport);
   void removeViewport(int32_t index);
@@ -138,6 +143,8 @@ class PApplication {
   std::string m_title = "KavexFrameworkApplication";
 
  private:
+  friend struct PTestScriptAccess;
+  PTestScript* m_testScript = nullptr;
   // Frame-rate measurement: frames and seconds since the last report.
   int32_t m_rateFrames = 0;
   float m_rateSeconds = 0.0f;
