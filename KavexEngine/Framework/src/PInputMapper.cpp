@@ -1,9 +1,12 @@
 #include "Kavex/Framework/PInputMapper.h"
 
 #include <cmath>
+#include <cstring>
+#include <new>
 
 #include "Kavex/Framework/PInputDevice.h"
 #include "Kavex/Framework/PInputJoypad.h"
+#include "Kavex/Framework/PInputSource.h"
 
 namespace {
 constexpr int32_t kFirstKey = PInputKeyboardDevice::kFirstKey;
@@ -16,6 +19,113 @@ bool validSlot(int32_t i) { return i >= 0 && i < PInputMapper::kDeviceSlots; }
 }  // namespace
 
 PInputMapper::~PInputMapper() { releaseDevices(); }
+
+void PInputMapper::deleteActions() {
+  for (PInputAction* a : m_inputActions) delete a;
+  m_inputActions.resize(0);
+  m_arraySize = 0;
+}
+
+PInputAction* PInputMapper::getAction(const char* name) const {
+  if (!name) return nullptr;
+  for (PInputAction* a : m_inputActions)
+    if (a && a->m_name.c_str() && strcmp(a->m_name.c_str(), name) == 0) return a;
+  return nullptr;
+}
+
+float PInputMapper::getActionValue(const char* name) const {
+  PInputAction* action = getAction(name);
+  if (!action) return 0.0f;
+  float best = 0.0f;
+  for (PInputSource* s : action->m_inputSources) {
+    if (!s) continue;
+    float v = getSourceValue(*s);
+    if (std::fabs(v) > std::fabs(best)) best = v;
+  }
+  return best;
+}
+
+float PInputMapper::getSourceValue(const PInputSource& source) const {
+  const float sign = source.m_invert ? -1.0f : 1.0f;
+  const int32_t id = source.m_id < static_cast<uint32_t>(kDeviceSlots) ? static_cast<int32_t>(source.m_id) : -1;
+  float r = 0.0f;
+  switch (source.typeKind()) {
+    case PInputSourceKind::Key:
+      if (source.classKind() == PInputSourceKind::Key) {
+        const auto& k = static_cast<const PInputSourceKey&>(source);
+        if (isKeyDown(k.m_positiveValue, id)) r += sign;
+        if (isKeyDown(k.m_negativeValue, id)) r -= sign;
+      }
+      break;
+    case PInputSourceKind::JoypadButton:
+      if (source.classKind() == PInputSourceKind::JoypadButton) {
+        const auto& b = static_cast<const PInputSourceJoypadButton&>(source);
+        if (isJoypadButtonDown(b.m_positiveValue, id)) r += sign;
+        if (isJoypadButtonDown(b.m_negativeValue, id)) r -= sign;
+      }
+      break;
+    case PInputSourceKind::JoypadAxis:
+      if (source.classKind() == PInputSourceKind::JoypadAxis) {
+        int32_t axis = -1;
+        switch (static_cast<const PInputSourceJoypadAxis&>(source).m_axisValue) {
+          case 1: axis = 0; break;
+          case 2: axis = 1; break;
+          case 4: axis = 2; break;
+          case 5: axis = 3; break;
+          default: break;
+        }
+        if (axis >= 0) r = getJoypadAxis(axis, id) * sign;
+      }
+      break;
+    case PInputSourceKind::MouseButton:
+      if (source.classKind() == PInputSourceKind::MouseButton) {
+        switch (static_cast<const PInputSourceMouseButton&>(source).m_buttonValue) {
+          case 11: r = m_leftDown ? 1.0f : 0.0f; break;
+          case 12: r = m_middleDown ? 1.0f : 0.0f; break;
+          case 13: r = m_rightDown ? 1.0f : 0.0f; break;
+          default: break;
+        }
+      }
+      break;
+    case PInputSourceKind::MouseDeltaX:
+    case PInputSourceKind::MouseDeltaY:
+      if (source.classKind() == PInputSourceKind::MouseDeltaX || source.classKind() == PInputSourceKind::MouseDeltaY) {
+        const int32_t b = static_cast<const PInputSourceMouseDelta&>(source).m_modifierButtonValue;
+        const bool held = b == 0 || (b == 11 && m_leftDown) || (b == 12 && m_middleDown) || (b == 13 && m_rightDown);
+        if (held) {
+          const int32_t delta = source.typeKind() == PInputSourceKind::MouseDeltaX ? m_deltaX : m_deltaY;
+          r = static_cast<float>(delta) * sign * 0.05f;
+        }
+      }
+      break;
+    default:
+      // Touch and motion: no such devices on this platform.
+      break;
+  }
+  return r * source.m_scale;
+}
+
+void PInputMapper::addInput(const char* name, const PInputSource* source) {
+  if (!name) return;
+  PInputAction* action = getAction(name);
+  if (!action) {
+    action = new (std::nothrow) PInputAction(name);
+    if (!action) return;
+    if (m_inputActions.add(action) != PE_NOERROR) {
+      delete action;
+      return;
+    }
+  }
+  action->addSource(source);
+  m_arraySize = m_inputActions.getCount();
+}
+
+void PInputMapper::fixInputSources() {
+  for (PInputAction* a : m_inputActions) {
+    if (!a) continue;
+    for (PInputSource*& s : a->m_inputSources) s = ReplaceSourceByKind(s);
+  }
+}
 
 PInputKeyboardDevice* PInputMapper::keyboard(int32_t i) const { return validSlot(i) ? m_keyboards[i] : nullptr; }
 PInputJoypadDevice* PInputMapper::joypad(int32_t i) const { return validSlot(i) ? m_joypads[i] : nullptr; }
@@ -47,6 +157,7 @@ void PInputMapper::bindDevices() {
 }
 
 void PInputMapper::releaseDevices() {
+  deleteActions();
   if (m_mouse) {
     for (PInputChannel& c : m_mouse->m_mapperChannels) m_mouse->unbindChannel(c);
   }

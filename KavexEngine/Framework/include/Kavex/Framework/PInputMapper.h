@@ -9,9 +9,12 @@
 // pressed (0.0) and makes a write do nothing.
 #include <cstdint>
 
+#include "Kavex/Core/PArray.h"
 #include "Kavex/Core/PResult.h"
 
+class PInputAction;
 class PInputChannel;
+class PInputSource;
 class PInputJoypadDevice;
 class PInputKeyboardDevice;
 class PInputMouseDevice;
@@ -27,7 +30,8 @@ class PInputMapper {
   // After the devices start: the mouse's five channels, each joypad's four
   // stick channels, the keyboards.
   void bindDevices();
-  // Before the devices stop: channels unbound, device pointers cleared.
+  // Before the devices stop: the actions deleted, channels unbound, device
+  // pointers cleared.
   void releaseDevices();
   // Once per frame: every device change into the latches.
   void updateDeviceStates();
@@ -44,10 +48,25 @@ class PInputMapper {
   // Axis 0-3: left x, left y, right x, right y.
   float getJoypadAxis(int32_t axis, int32_t joypad) const;
 
+  // Named actions: the first of that name (byte comparison).
+  PInputAction* getAction(const char* name) const;
+  // The value of largest magnitude among the action's sources (the first
+  // of equal ones); 0 without such an action or sources.
+  float getActionValue(const char* name) const;
+  float getSourceValue(const PInputSource& source) const;
+  // Adds a clone of the source to the named action, made when missing; the
+  // caller keeps the source. Out of memory leaves the mapper as it was.
+  void addInput(const char* name, const PInputSource* source);
+  // Every source whose class is not the one its type names is replaced.
+  void fixInputSources();
+  void deleteActions();
+
   PInputKeyboardDevice* keyboard(int32_t index) const;
   PInputJoypadDevice* joypad(int32_t index) const;
   PInputMouseDevice* mouse() const { return m_mouse; }
 
+  PArray<PInputAction*> m_inputActions;
+  uint32_t m_arraySize = 0;
   PInputChannel* m_mouseX = nullptr;
   PInputChannel* m_mouseY = nullptr;
   PInputChannel* m_mouseLeft = nullptr;
