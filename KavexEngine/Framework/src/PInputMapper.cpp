@@ -7,6 +7,7 @@
 #include "Kavex/Framework/PInputDevice.h"
 #include "Kavex/Framework/PInputJoypad.h"
 #include "Kavex/Framework/PInputSource.h"
+#include "Kavex/Framework/PInputTouch.h"
 
 namespace {
 constexpr int32_t kFirstKey = PInputKeyboardDevice::kFirstKey;
@@ -99,8 +100,7 @@ float PInputMapper::getSourceValue(const PInputSource& source) const {
       }
       break;
     default:
-      // Touch and motion: no such devices on this platform.
-      break;
+      return GetTouchOrMotionSourceValue(source);
   }
   return r * source.m_scale;
 }
