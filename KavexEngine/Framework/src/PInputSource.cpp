@@ -1,5 +1,7 @@
 #include "Kavex/Framework/PInputSource.h"
 
+#include <cstddef>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -7,9 +9,22 @@ namespace {
 // Semantic values read through the shared layout, so that a member holding
 // a semantic of another type (from reflection or a script) is judged by its
 // value like any other.
+// The four valued semantic types share one layout; the value is read as
+// bytes at its offset so no object is accessed as a type it is not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr size_t kValueOffset = offsetof(PInputKeySemantic, m_value);
+static_assert(offsetof(PInputJoypadButtonSemantic, m_value) == kValueOffset);
+static_assert(offsetof(PInputMouseButtonSemantic, m_value) == kValueOffset);
+static_assert(offsetof(PInputAxisSemantic, m_value) == kValueOffset);
+#pragma GCC diagnostic pop
+
 template <class T>
 int32_t valueOf(const T* semantic) {
-  return semantic ? semantic->m_value : 0;
+  if (!semantic) return 0;
+  int32_t value = 0;
+  memcpy(&value, reinterpret_cast<const unsigned char*>(semantic) + kValueOffset, sizeof(value));
+  return value;
 }
 
 PInputKeySemantic* emptyKey() { return FindInputSemanticByValue<PInputKeySemantic>(0); }

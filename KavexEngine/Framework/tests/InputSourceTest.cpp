@@ -134,7 +134,9 @@ TEST_F(ActionValueTest, LargestMagnitudeWinsFirstOfEqual) {
   EXPECT_EQ(mapper.getActionValue("missing"), 0.0f);
   EXPECT_EQ(mapper.getActionValue(nullptr), 0.0f);
   EXPECT_EQ(mapper.m_arraySize, 3u);
-  mapper.m_inputActions[0]->m_inputSources.resize(0);  // an action without sources
+  PInputAction* a = mapper.getAction("a");
+  for (PInputSource* s : a->m_inputSources) delete s;
+  a->m_inputSources.resize(0);  // an action without sources
   EXPECT_EQ(mapper.getActionValue("a"), 0.0f);
 }
 
