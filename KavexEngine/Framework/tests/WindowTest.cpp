@@ -44,9 +44,10 @@ class CountingApplication : public PApplication {
 struct OpenWindow {
   CountingApplication app;
   std::unique_ptr<PWindow> window;
-  OpenWindow() {
+  explicit OpenWindow(bool fullScreen = false) {
     ResetPlatformInputState();
     app.setWindowSize(1280, 720);
+    app.getDisplayInfo().m_fullScreen = fullScreen;
     window = std::make_unique<PWindow>(app);
     EXPECT_EQ(window->start(nullptr, 0), PE_NOERROR);
     SDL_PumpEvents();
@@ -117,6 +118,19 @@ TEST(Window, OpensTitledAtTheDisplaySizeWithTheContextOnlyUnderTheLock) {
   }
   EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
   EXPECT_TRUE(w.window->turn());
+}
+
+TEST(Window, FullScreenTakesTheDesktopSize) {
+  OpenWindow w(true);
+  SDL_DisplayMode desktop{};
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+  for (int i = 0; i < 100 && w.app.getDisplayInfo().m_width != static_cast<uint32_t>(desktop.w); ++i) {
+    w.window->pumpEvents();
+    SDL_Delay(10);
+  }
+  EXPECT_NE(SDL_GetWindowFlags(w.window->sdlWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+  EXPECT_EQ(w.app.getDisplayInfo().m_width, static_cast<uint32_t>(desktop.w));
+  EXPECT_EQ(w.app.getDisplayInfo().m_height, static_cast<uint32_t>(desktop.h));
 }
 
 TEST(Window, CloseButtonQuitEventAndCtrlQEndTheMainLoop) {

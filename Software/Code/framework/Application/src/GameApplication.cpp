@@ -12,6 +12,7 @@
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "velmora/DebugLog.h"
 #include "velmora/GameFrameHost.h"
+#include "velmora/GameRuntimeHost.h"
 #include "velmora/SplashScreen.h"
 #include "velmora/TickManager.h"
 #include "velmora/UserPaths.h"
@@ -20,6 +21,7 @@
 #include "vgm/FileReader.h"
 #include "vgm/LocalizationTable.h"
 #include "vgm/WadArchive.h"
+#include "vrt/Host.h"
 #include "vrt/ValuePool.h"
 
 namespace {
@@ -101,10 +103,13 @@ GameApplication::GameApplication() {
     }
   }
   vrt::CreateValuePools();
+  m_runtimeHost = std::make_unique<GameRuntimeHost>(*this);
+  m_previousRuntimeHost = vrt::SetRuntimeHost(m_runtimeHost.get());
   m_renderTargets.push_back(RenderTargetEntry{nullptr, &m_screenCamera, false, false, {0, 0, 0, 0}});
 }
 
 GameApplication::~GameApplication() {
+  if (&vrt::Host() == m_runtimeHost.get()) vrt::SetRuntimeHost(m_previousRuntimeHost);
   if (vgm::GetApplicationArchive() == m_archive.get()) vgm::SetApplicationArchive(nullptr);
   if (g_application == this) g_application = nullptr;
 }
@@ -327,10 +332,12 @@ PResult GameApplication::render() {
     ActivateRenderTarget();
     renderer.endScene();
     --m_openRenderTargets;
-    const PViewportRect centred{
-        static_cast<int32_t>(static_cast<float>(static_cast<uint32_t>(displayWidth - m_viewWidth)) * 0.5f),
-        static_cast<int32_t>(static_cast<float>(static_cast<uint32_t>(displayHeight - m_viewHeight)) * 0.5f),
-        m_viewWidth, m_viewHeight};
+    // Centred as signed differences: a display wider than 16:9 has a view
+    // taller than itself, and the splash then starts above the top edge
+    // (as unsigned differences it would land far outside the display).
+    const PViewportRect centred{static_cast<int32_t>((displayWidth - m_viewWidth) * 0.5),
+                                static_cast<int32_t>((displayHeight - m_viewHeight) * 0.5), m_viewWidth,
+                                m_viewHeight};
     renderer.setViewport(centred);
     renderer.setScissor(centred);
     renderer.setClearColor(0, 0, 0, 0);

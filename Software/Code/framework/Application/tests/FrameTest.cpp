@@ -22,7 +22,7 @@ TEST(Frame, SplashPhaseClearsTheDisplayThenDrawsTheSplashCentred) {
   const struct {
     uint32_t width, height;
     const char* centred;
-  } rows[] = {{1280, 720, "0 0 1280 720"}, {1280, 1024, "0 152 1280 720"}};
+  } rows[] = {{1280, 720, "0 0 1280 720"}, {1280, 1024, "0 152 1280 720"}, {2560, 1080, "0 -180 2560 1440"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.centred);
     GameFixture game(row.width, row.height);

@@ -11,6 +11,7 @@
 #include "Kavex/Framework/PInputPlatformState.h"
 #include "velmora/TickManager.h"
 #include "vgm/DataTables.h"
+#include "vrt/Host.h"
 
 namespace {
 
@@ -52,6 +53,13 @@ TEST(GameStartup, ConstructionTakesTheConfigurationAndPushesTheBackBuffer) {
   app.GetConfig().LoadFromBytes("1\r\nwidth=800\r\nheight=600\r\nwindowed=1\r\nlanguage=5\r\n");
   EXPECT_TRUE(IsNonEnglishLanguage());
   EXPECT_STREQ(RegisterScenePassTypes()[0], "KV_OpaquePassCowMask");
+  // The runtime logs through the engine log and finds no record before loading.
+  {
+    RecordingSink sink;
+    vrt::RuntimeLog(vrt::kLogWarning, "runtime line %d\n", 7);
+    EXPECT_EQ(sink.count("runtime line 7\n"), 1u);
+    EXPECT_EQ(vrt::Host().GetObjectRecord(0), nullptr);
+  }
   EXPECT_STREQ(RegisterScenePassTypes()[15], "KV_BackgroundTiles");
 }
 

@@ -28,6 +28,10 @@ class LocalizationTable;
 class FileHandleTable;
 }  // namespace vgm
 class TickManager;
+class GameRuntimeHost;
+namespace vrt {
+class RuntimeHost;
+}
 
 // Names of the sixteen scene render pass types, in registration order.
 extern const char* const kScenePassNames[16];
@@ -161,6 +165,8 @@ class GameApplication : public PApplication {
   std::vector<void*> m_vertexCommits;
   std::vector<void*> m_indexCommits;
 
+  std::unique_ptr<GameRuntimeHost> m_runtimeHost;
+  vrt::RuntimeHost* m_previousRuntimeHost = nullptr;
   std::unique_ptr<vgm::WadArchive> m_archive;
   bool m_archiveOpen = false;
   GameConfig m_config;

@@ -1,0 +1,19 @@
+#pragma once
+// The runtime's host as the game application provides it today: runtime
+// log lines go to the engine log, object records come from the data
+// tables once loading is done. The other operations keep the runtime's
+// defaults until the compiled game, the object manager and the drawing
+// managers exist. The application installs it while it lives.
+#include "vrt/Host.h"
+
+class GameApplication;
+
+class GameRuntimeHost : public vrt::RuntimeHost {
+ public:
+  explicit GameRuntimeHost(GameApplication& application) : m_application(application) {}
+  const vrt::ObjectRecord* GetObjectRecord(int objectIndex) override;
+  void Log(int level, const char* text) override;
+
+ private:
+  GameApplication& m_application;
+};
