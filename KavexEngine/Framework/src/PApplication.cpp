@@ -4,7 +4,9 @@
 
 #include "Kavex/Core/PMemory.h"
 #include "Kavex/Framework/PFrameClock.h"
+#include "Kavex/Framework/PCommandLine.h"
 #include "Kavex/Framework/PInputHost.h"
+#include "Kavex/Framework/PTestScript.h"
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "kxplat/AtomicFile.h"
 
@@ -46,6 +48,7 @@ PApplication::PApplication() {
 }
 
 PApplication::~PApplication() {
+  delete m_testScript;
   for (PApplicationViewport* viewport : m_viewports) delete viewport;
   if (g_instance == this) g_instance = m_previousInstance;
 }
@@ -94,6 +97,11 @@ PResult PApplication::initializeApplicationFramework(char** argv, int argc) {
   m_time = 0.0;
   m_resizePending = true;
   m_startTime = FrameClock().now();
+  if (const char* scriptPath = GetTestScriptPath()) {
+    delete m_testScript;
+    m_testScript = new PTestScript(this, scriptPath);
+    m_hasTestScript = m_testScript->isLoaded();
+  }
 
   PRenderHost& renderer = RenderHost();
   PResult result;
@@ -181,6 +189,7 @@ PResult PApplication::runApplicationFrame() {
 
 PResult PApplication::runFrameEntry() {
   if (m_quitRequested) return 9;
+  if (m_testScript && m_hasTestScript) return m_testScript->runScriptedFrame();
   return runApplicationFrame();
 }
 
@@ -231,6 +240,9 @@ PResult PApplication::terminateApplicationFramework() {
     PRenderInterfaceLock lock;
     renderer.terminate();
   }
+  delete m_testScript;
+  m_testScript = nullptr;
+  m_hasTestScript = false;
   InputHost().releaseDevices();
   return PE_NOERROR;
 }

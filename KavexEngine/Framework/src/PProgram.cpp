@@ -2,6 +2,8 @@
 
 #include "Kavex/Framework/PApplication.h"
 #include "Kavex/Framework/PCommandLine.h"
+#include "Kavex/Framework/PInputDeviceHost.h"
+#include "Kavex/Framework/PInputJoypad.h"
 #include "Kavex/Framework/PWindow.h"
 
 int RunApplicationProgram(int argc, char** argv, PApplication& application) {
@@ -10,6 +12,19 @@ int RunApplicationProgram(int argc, char** argv, PApplication& application) {
     PrintUsage(argc > 0 ? argv[0] : "");
     return 0;
   }
+  // The real devices and joypads for the life of the window.
+  PJoypadSystem joypads(SDLJoystickApi());
+  PInputDeviceHost input(application);
+  PJoystickSystem* previousJoysticks = SetJoystickSystem(&joypads);
+  PInputHost* previousInput = SetInputHost(&input);
+  struct Restore {
+    PJoystickSystem* joysticks;
+    PInputHost* input;
+    ~Restore() {
+      SetInputHost(input);
+      SetJoystickSystem(joysticks);
+    }
+  } restore{previousJoysticks, previousInput};
   PWindow window(application);
   if (window.start(argv, argc) != PE_NOERROR) {
     window.close();

@@ -17,9 +17,12 @@
 
 #include "Kavex/Core/PResult.h"
 #include "Kavex/Framework/PDisplayInfo.h"
+#include "Kavex/Framework/PInputMapper.h"
 #include "Kavex/Framework/PRenderHost.h"
 
 class PApplication;
+class PTestScript;
+struct PTestScriptAccess;
 
 // An extra render view of the application (the game adds none).
 class PApplicationViewport {
@@ -96,6 +99,30 @@ class PApplication {
   bool isResizePending() const { return m_resizePending; }
   void setFixedTimeStep(float step) { m_fixedTimeStep = step; }
 
+  // The input mapper's queries and writes (keyboard 0 and joypad 0 unless
+  // given).
+  bool isKeyDown(int32_t key, int32_t keyboard = 0) const { return m_inputMapper.isKeyDown(key, keyboard); }
+  bool isJoypadButtonDown(int32_t button, int32_t joypad = 0) const {
+    return m_inputMapper.isJoypadButtonDown(button, joypad);
+  }
+  void setKeyState(int32_t key, uint8_t state, int32_t keyboard = 0) { m_inputMapper.setKeyState(key, state, keyboard); }
+  bool consumeKeyPress(int32_t key, int32_t keyboard = 0) { return m_inputMapper.consumeKeyPress(key, keyboard); }
+  void toggleOnKeyPress(bool* flag, int32_t key, int32_t keyboard = 0) {
+    m_inputMapper.toggleOnKeyPress(flag, key, keyboard);
+  }
+  void setJoypadButtonState(int32_t button, uint8_t state, int32_t joypad = 0) {
+    m_inputMapper.setJoypadButtonState(button, state, joypad);
+  }
+  bool consumeJoypadButtonPress(int32_t button, int32_t joypad = 0) {
+    return m_inputMapper.consumeJoypadButtonPress(button, joypad);
+  }
+  float getJoypadAxis(int32_t axis, int32_t joypad = 0) const { return m_inputMapper.getJoypadAxis(axis, joypad); }
+
+  PInputMapper m_inputMapper;
+  // The test script given by "script=" (null without one), and whether its
+  // file was read: then the frame entry runs the script's steps.
+  PTestScript* getTestScript() const { return m_testScript; }
+
   int32_t addViewport(PApplicationViewport* viewport);
   void removeViewport(int32_t index);
   const std::vector<PApplicationViewport*>& viewports() const { return m_viewports; }
@@ -116,6 +143,8 @@ class PApplication {
   std::string m_title = "KavexFrameworkApplication";
 
  private:
+  friend struct PTestScriptAccess;
+  PTestScript* m_testScript = nullptr;
   // Frame-rate measurement: frames and seconds since the last report.
   int32_t m_rateFrames = 0;
   float m_rateSeconds = 0.0f;
