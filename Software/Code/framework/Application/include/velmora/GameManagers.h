@@ -1,0 +1,91 @@
+#pragma once
+// The game managers that exist today, created and destroyed where the
+// application asks for them (GameFrameHost's CreateManager, DestroyManager
+// and RunService, by name): the save-data manager with its save image and
+// save thread, the achievements, the leaderboard service and queue, cloud
+// sync and the sound manager. Operations of managers that do not exist yet
+// (drawing, rooms, objects, the simulation) keep GameFrameHost's harmless
+// defaults. `main` installs one with SetGameFrameHost.
+//
+// Which thread: the save-data manager and the leaderboard queue are made on
+// the main thread (start-up), the achievements and the sound manager on the
+// loading thread; per-frame services of a manager the loading thread makes
+// run only once loading is done, so the two threads never share a manager
+// while it is being built.
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "velmora/GameFrameHost.h"
+#include "vgm/ManagerHost.h"
+
+class GameApplication;
+namespace vgm {
+class SaveDataManager;
+class CAchievement;
+class AchievementStats;
+class LeaderboardService;
+class LeaderboardQueue;
+class SoundManager;
+}  // namespace vgm
+
+class GameManagers : public GameFrameHost {
+ public:
+  explicit GameManagers(GameApplication& application);
+  // Destroys what is left, in the application's exit order.
+  ~GameManagers() override;
+  GameManagers(const GameManagers&) = delete;
+  GameManagers& operator=(const GameManagers&) = delete;
+
+  void CreateManager(const char* name) override;
+  void DestroyManager(const char* name) override;
+  void RunService(const char* name) override;
+  bool IsMessageDialogOpen() override;
+  bool IsSaveDataLoaded() override;
+  void DrawSavingIcon(float scaleX, float scaleY, float x, float y) override;
+
+  vgm::SaveDataManager* GetSaveDataManager() { return m_saves.get(); }
+  vgm::CAchievement* GetAchievements() { return m_achievements.get(); }
+  vgm::LeaderboardQueue* GetLeaderboardQueue() { return m_leaderboardQueue.get(); }
+  vgm::SoundManager* GetSoundManager() { return m_sound.get(); }
+
+  // What was made, destroyed and run, one line each ("create SoundManager",
+  // "destroy SaveDataManager", "run SaveImage::SaveOnExit"); per-frame
+  // services are left out.
+  std::vector<std::string> Trace() const;
+
+ private:
+  void trace(const char* verb, const char* name);
+
+  GameApplication& m_application;
+  std::unique_ptr<vgm::SaveDataManager> m_saves;
+  std::unique_ptr<vgm::AchievementStats> m_stats;
+  std::unique_ptr<vgm::CAchievement> m_achievements;
+  std::unique_ptr<vgm::LeaderboardService> m_leaderboardService;
+  std::unique_ptr<vgm::LeaderboardQueue> m_leaderboardQueue;
+  bool m_leaderboardServiceReleased = false;
+  std::unique_ptr<vgm::SoundManager> m_sound;
+  mutable std::mutex m_traceLock;
+  std::vector<std::string> m_trace;
+};
+
+// The managers' view of the game application (vgm::ManagerHost): the user
+// folder, the exit and quit flags, whether the splash has finished, the
+// view size and the localised texts. The saving icon, bundle paths and the
+// runtime's operations keep the managers' defaults until the drawing
+// managers and the compiled game exist. The application installs it while
+// it lives.
+class GameManagerHost : public vgm::ManagerHost {
+ public:
+  explicit GameManagerHost(GameApplication& application) : m_application(application) {}
+  std::string GetGameFolder() override;
+  bool IsExitRequested() override;
+  bool IsQuitRequested() override;
+  bool HasGameLoaded() override;
+  void GetViewSize(int& width, int& height) override;
+  std::u32string GetLocalizedText(int textId) override;
+
+ private:
+  GameApplication& m_application;
+};
