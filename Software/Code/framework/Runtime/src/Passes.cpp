@@ -76,7 +76,8 @@ void FollowPath(InstanceRecord* record, double x0, double y0) {
 
 void Animate(InstanceRecord* record) {
     InstanceVariableTable* table = record->table;
-    const double image = Real(table, kVarImageIndex) + Real(table, kVarImageSpeed);
+    // image_index is mirrored in the record; image_speed is an ordinary variable.
+    const double image = record->image_index + Real(table, kVarImageSpeed);
     AssignRealVar(table, kVarImageIndex, image);
     const auto* slot = static_cast<const SpriteSlot*>(record->spriteRecord);
     if (slot != nullptr) {
@@ -143,17 +144,13 @@ void DrawSelf(InstanceRecord* record) {
     if (record == nullptr || record->table == nullptr) return;
     SyncSprite(record);
     if (record->visible != 0 && !PerformEvent(record, ev_draw, 0) && record->table != nullptr) {
-        InstanceVariableTable* table = record->table;
-        ValueHandle* sprite = GetInstanceVariable(table, kVarSpriteIndex);
-        ValueHandle* frame = GetInstanceVariable(table, kVarImageIndex);
-        ValueHandle* blend = GetInstanceVariable(table, kVarImageBlend);
-        ValueHandle* alpha = GetInstanceVariable(table, kVarImageAlpha);
+        // sprite_index, image_index and image_alpha are mirrored in the record.
+        ValueHandle* blend = GetInstanceVariable(record->table, kVarImageBlend);
         const ColorValue* colour = blend->value != nullptr ? blend->value->GetColor() : nullptr;
-        Builtin_draw_sprite_ext(sprite->value != nullptr ? sprite->value->ToSpriteHandle() : nullptr,
-                                frame->value != nullptr ? frame->value->ToInt() : 0, record->x, record->y,
+        const SpriteHandle sprite(record->sprite_index);
+        Builtin_draw_sprite_ext(&sprite, RealToInt32(record->image_index), record->x, record->y,
                                 record->image_xscale, record->image_yscale, record->image_angle,
-                                colour != nullptr ? *colour : ColorValue(1, 1, 1),
-                                alpha->value != nullptr ? alpha->value->ToReal() : 1.0);
+                                colour != nullptr ? *colour : ColorValue(1, 1, 1), record->image_alpha);
     }
     RoomManager* rooms = Rooms();
     if (rooms != nullptr && rooms->ViewChanged()) {
@@ -166,7 +163,9 @@ void DrawSelf(InstanceRecord* record) {
 
 void ObjectManager::StepAll() {
     if (IsFramePassAborted()) return;
-    std::sort(stepList_.begin(), stepList_.end(), StepBefore);
+    // Orders are total, so a list already in order needs no sort.
+    if (!std::is_sorted(stepList_.begin(), stepList_.end(), StepBefore))
+        std::sort(stepList_.begin(), stepList_.end(), StepBefore);
     for (size_t i = 0; i < stepList_.size(); ++i) {
         InstanceRecord* r = stepList_[i];
         if (r != nullptr && r->destroyed == 0) Instance::PerformBeginStepEvent(r);
@@ -188,7 +187,8 @@ void ObjectManager::StepAll() {
 
 void ObjectManager::DrawAll(int32_t view) {
     if (IsFramePassAborted()) return;
-    std::sort(drawList_.begin(), drawList_.end(), DrawBefore);
+    if (!std::is_sorted(drawList_.begin(), drawList_.end(), DrawBefore))
+        std::sort(drawList_.begin(), drawList_.end(), DrawBefore);
     RoomManager* rooms = Rooms();
     int32_t previous = INT_MAX;
     for (size_t i = 0; i < drawList_.size(); ++i) {

@@ -130,9 +130,9 @@ void FakeCompiledGame::SetDispatched(int objectIndex, int kind, int number, Hand
 }
 
 void FakeCompiledGame::ClearHandlers() {
-    create_.clear();
-    step_.clear();
-    draw_.clear();
+    create_.assign(kObjectCount, EventHandler());
+    step_.assign(kObjectCount, EventHandler());
+    draw_.assign(kObjectCount, EventHandler());
     dispatchers_.clear();
     roomCode_.clear();
     instanceCode_.clear();
@@ -159,9 +159,16 @@ EventHandler FindIn(const std::map<int, EventHandler>& table, int objectIndex) {
 }
 }  // namespace
 
-EventHandler FakeCompiledGame::GetCreateHandler(int objectIndex) { return FindIn(create_, objectIndex); }
-EventHandler FakeCompiledGame::GetStepHandler(int objectIndex) { return FindIn(step_, objectIndex); }
-EventHandler FakeCompiledGame::GetDrawHandler(int objectIndex) { return FindIn(draw_, objectIndex); }
+namespace {
+EventHandler At(const std::vector<EventHandler>& table, int objectIndex) {
+    return (objectIndex >= 0 && objectIndex < static_cast<int>(table.size())) ? table[static_cast<size_t>(objectIndex)]
+                                                                               : EventHandler();
+}
+}  // namespace
+
+EventHandler FakeCompiledGame::GetCreateHandler(int objectIndex) { return At(create_, objectIndex); }
+EventHandler FakeCompiledGame::GetStepHandler(int objectIndex) { return At(step_, objectIndex); }
+EventHandler FakeCompiledGame::GetDrawHandler(int objectIndex) { return At(draw_, objectIndex); }
 bool FakeCompiledGame::HasDispatcher(int objectIndex) { return dispatchers_.count(objectIndex) != 0; }
 
 EventHandler FakeCompiledGame::Dispatch(int objectIndex, int kind, int number) {

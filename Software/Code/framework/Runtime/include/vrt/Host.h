@@ -1,8 +1,10 @@
 // The runtime's view of its neighbours: the compiled game's shared tables, the
 // data tables, the object manager, the game managers and the log. The runtime
 // never links against those areas; whoever owns them installs one RuntimeHost
-// (explicitly, at start-up) and the runtime calls through it. Every operation
-// has a harmless default so that the value model works on its own.
+// (explicitly, at start-up) and the runtime calls through it. The defaults go
+// to the installed neighbour services (vrt/Neighbours.h) and to the runtime's
+// own ObjectManager once one is set; without them every operation is harmless
+// (null, -1, no effect), so the value model works on its own.
 #pragma once
 
 #include <cstdint>

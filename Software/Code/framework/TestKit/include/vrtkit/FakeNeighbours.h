@@ -67,9 +67,9 @@ public:
 
     // Direct tables (no parent lookup) and dispatched pairs (an object with a
     // dispatcher falls back to its parent's dispatcher).
-    void SetCreate(int objectIndex, HandlerFunction f) { create_[objectIndex] = store_.Bind(std::move(f)); }
-    void SetStep(int objectIndex, HandlerFunction f) { step_[objectIndex] = store_.Bind(std::move(f)); }
-    void SetDraw(int objectIndex, HandlerFunction f) { draw_[objectIndex] = store_.Bind(std::move(f)); }
+    void SetCreate(int objectIndex, HandlerFunction f) { create_.at(objectIndex) = store_.Bind(std::move(f)); }
+    void SetStep(int objectIndex, HandlerFunction f) { step_.at(objectIndex) = store_.Bind(std::move(f)); }
+    void SetDraw(int objectIndex, HandlerFunction f) { draw_.at(objectIndex) = store_.Bind(std::move(f)); }
     void SetDispatched(int objectIndex, int kind, int number, HandlerFunction f);
     // Gives an object an (empty) dispatcher.
     void AddDispatcher(int objectIndex) { dispatchers_[objectIndex]; }
@@ -117,7 +117,10 @@ private:
     void Released(const char* what, bool clear);
     Trace& trace_;
     HandlerStore store_;
-    std::map<int, vrt::EventHandler> create_, step_, draw_;
+    // Constant-time tables, as the compiled game's are.
+    std::vector<vrt::EventHandler> create_ = std::vector<vrt::EventHandler>(vrt::kObjectCount);
+    std::vector<vrt::EventHandler> step_ = std::vector<vrt::EventHandler>(vrt::kObjectCount);
+    std::vector<vrt::EventHandler> draw_ = std::vector<vrt::EventHandler>(vrt::kObjectCount);
     std::map<int, std::map<std::pair<int, int>, vrt::EventHandler>> dispatchers_;
     std::map<int, vrt::EventHandler> roomCode_;
     std::map<std::pair<int, int>, vrt::EventHandler> instanceCode_;

@@ -1,0 +1,82 @@
+// The simulation over the game managers' own services: rooms and objects
+// from data tables written by the table writer, and the game state kept in
+// the memory file store's preallocated "tempsave.sav" slot.
+#include <gtest/gtest.h>
+
+#include "tablewriter/TableWriter.h"
+#include "vgm/DataTables.h"
+#include "vgm/MemoryFileStore.h"
+#include "vgm/StoreFileService.h"
+#include "vgm/TablesService.h"
+#include "vrtkit/FakeGame.h"
+#include "vrtkit/RunFrame.h"
+
+using namespace vrt;
+
+namespace {
+
+class OnManagers : public ::testing::Test {
+protected:
+    OnManagers() : game(vrtkit::FakeGame::Managers::Real), tablesService(data), fileService(files) {
+        game.DefineObject(1);  // the object table of the fake compiled game
+        const std::vector<vgm::ObjectRecord> objects = {tablewriter::MakeObject(1)};
+        const tablewriter::Bytes objectBytes = tablewriter::WriteObjects(objects);
+        EXPECT_EQ(data.ParseObjects(objectBytes.data(), objectBytes.size()), PE_NOERROR);
+        tablewriter::RoomSource first = tablewriter::MakeRoom(0, 320, 240);
+        tablewriter::RoomSource second = tablewriter::MakeRoom(2, 640, 480);
+        second.header.persistent = 1;
+        second.instances.push_back(vgm::InstanceEntry{100200, 1, 5, 6, 0});
+        const tablewriter::Bytes roomBytes = tablewriter::WriteRooms({first, second}, {0, 2});
+        EXPECT_EQ(data.ParseRooms(roomBytes.data(), roomBytes.size()), PE_NOERROR);
+        previousTables = Install(&tablesService);
+        previousFiles = Install(&fileService);
+        InitSimulation();
+    }
+    ~OnManagers() override {
+        ShutdownSimulation();
+        Install(previousTables);
+        Install(previousFiles);
+    }
+
+    vrtkit::FakeGame game;
+    vgm::ZPXDataManager data;
+    vgm::FileHandleTable files;
+    vgm::TablesService tablesService;
+    vgm::StoreFileService fileService;
+    DataTablesService* previousTables = nullptr;
+    FileStoreService* previousFiles = nullptr;
+};
+
+TEST_F(OnManagers, RoomsComeFromTheDataTables) {
+    vrtkit::RunFrame();
+    EXPECT_EQ(game.RoomManager()->CurrentRoomIndex(), 0);
+    EXPECT_EQ(Builtins().room_width.value->ToInt(), 320);
+    game.RoomManager()->RequestRoomChange(2);
+    vrtkit::RunFrame();
+    ASSERT_EQ(game.RoomManager()->CurrentRoomIndex(), 2);
+    InstanceRecord* placed = game.ObjectManager()->FindInstanceById(100200);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->x, 5);
+    EXPECT_EQ(placed->y, 6);
+    EXPECT_EQ(Builtins().room_persistent.value->ToInt(), 1);
+}
+
+TEST_F(OnManagers, GameStateLivesInTheTemporarySlot) {
+    vrtkit::RunFrame();
+    game.RoomManager()->RequestRoomChange(2);
+    vrtkit::RunFrame();
+    InstanceRecord* placed = game.ObjectManager()->FindInstanceById(100200);
+    GetInstanceVariable(placed->table, 300)->value->AssignReal(6.5);
+    ASSERT_TRUE(SaveGameState(U"\\tempsave.sav"));
+    vgm::MemoryFile* slot = vgm::MemoryFileStore::GetInstance()->OpenForRead("tempsave.sav");
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->GetSize(), vgm::MemoryFileStore::kGameStateSize);  // read as its whole slot
+    GetInstanceVariable(placed->table, 300)->value->AssignReal(0);
+    Builtins().load_request.value->AssignString(U"tempsave.sav");
+    ASSERT_TRUE(LoadGameState());
+    placed = game.ObjectManager()->FindInstanceById(100200);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(GetInstanceVariable(placed->table, 300)->value->ToReal(), 6.5);
+}
+
+}  // namespace
