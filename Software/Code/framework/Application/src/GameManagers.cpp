@@ -14,6 +14,9 @@
 #include "vgm/OnlineService.h"
 #include "vgm/SaveData.h"
 #include "vgm/SoundManager.h"
+#include "vgm/StoreFileService.h"
+#include "vgm/TablesService.h"
+#include "vrt/Runtime.h"
 
 namespace {
 
@@ -26,6 +29,9 @@ GameManagers::GameManagers(GameApplication& application) : m_application(applica
 GameManagers::~GameManagers() {
   // An application that never ran its exit still saves nothing twice and
   // leaves no thread behind: the same order as the exit.
+  DestroyManager("RoomManager");
+  DestroyManager("ObjectManager");
+  shutdownSimulation();
   vgm::ShutdownCloudSync();
   m_sound.reset();
   m_saves.reset();
@@ -56,6 +62,12 @@ void GameManagers::CreateManager(const char* name) {
         std::make_unique<vgm::LeaderboardQueue>(m_application.GetFileHandleTable(), m_leaderboardService.get());
   } else if (is(name, "SoundManager")) {
     m_sound = std::make_unique<vgm::SoundManager>();
+  } else if (is(name, "RoomManager")) {
+    m_rooms = std::make_unique<vrt::RoomManager>();
+    vrt::SetRoomManager(m_rooms.get());
+  } else if (is(name, "ObjectManager")) {
+    m_objects = std::make_unique<vrt::ObjectManager>();
+    vrt::SetObjectManager(m_objects.get());
   } else {
     return;  // a manager that does not exist yet
   }
@@ -63,7 +75,19 @@ void GameManagers::CreateManager(const char* name) {
 }
 
 void GameManagers::DestroyManager(const char* name) {
-  if (is(name, "SoundManager")) {
+  if (is(name, "RoomManager")) {
+    if (!m_rooms) return;
+    // Rooms hold instances and values: released while the pools exist.
+    m_rooms->ReleaseAllRooms();
+    if (vrt::Rooms() == m_rooms.get()) vrt::SetRoomManager(nullptr);
+    m_rooms.reset();
+  } else if (is(name, "ObjectManager")) {
+    if (!m_objects) return;
+    vrt::FlushPendingDestroys();
+    m_objects->ReleaseAll();
+    if (vrt::Objects() == m_objects.get()) vrt::SetObjectManager(nullptr);
+    m_objects.reset();
+  } else if (is(name, "SoundManager")) {
     if (!m_sound) return;
     m_sound.reset();
   } else if (is(name, "SaveDataManager")) {
@@ -124,6 +148,11 @@ void GameManagers::RunService(const char* name) {
     const vgm::ZPXDataManager* tables = m_application.GetDataManager();
     if (!m_sound || tables == nullptr) return;
     m_sound->LoadSounds(*tables);
+  } else if (is(name, "InitSimulation")) {
+    initSimulation();
+  } else if (is(name, "ShutdownSimulation")) {
+    if (!m_simulationRunning) return;
+    shutdownSimulation();
   } else if (is(name, "MessageDialog::Close")) {
     vgm::MessageDialog::GetInstance().Close();
   } else if (is(name, "SaveImage::SaveOnExit")) {
@@ -152,6 +181,135 @@ bool GameManagers::IsSaveDataLoaded() { return m_saves == nullptr || m_saves->Is
 
 void GameManagers::DrawSavingIcon(float, float, float, float) {
   if (m_saves) m_saves->DrawSavingIcon();
+}
+
+// ===========================================================================
+// Simulation
+
+void GameManagers::initSimulation() {
+  if (m_simulationRunning) return;
+  if (const vgm::ZPXDataManager* tables = m_application.GetDataManager()) {
+    m_tablesService = std::make_unique<vgm::TablesService>(*tables);
+    m_previousTables = vrt::Install(m_tablesService.get());
+  }
+  if (vgm::FileHandleTable* files = m_application.GetFileHandleTable()) {
+    m_fileService = std::make_unique<vgm::StoreFileService>(*files);
+    m_previousFiles = vrt::Install(m_fileService.get());
+  }
+  vrt::InitSimulation();
+  m_simulationRunning = true;
+}
+
+void GameManagers::shutdownSimulation() {
+  if (m_simulationRunning) vrt::ShutdownSimulation();
+  m_simulationRunning = false;
+  if (m_tablesService) {
+    vrt::Install(m_previousTables);
+    m_tablesService.reset();
+  }
+  if (m_fileService) {
+    vrt::Install(m_previousFiles);
+    m_fileService.reset();
+  }
+}
+
+bool GameManagers::simulating() const { return m_simulationRunning && m_application.IsLoadingDone(); }
+
+void GameManagers::SetCurrentTime(int32_t milliseconds) {
+  if (simulating()) vrt::Builtins().current_time.value->AssignInt(milliseconds);
+}
+
+bool GameManagers::UpdateRoomSwitch() { return simulating() && m_rooms && m_rooms->UpdateRoomSwitch(); }
+
+void GameManagers::FlushPendingDestroys() {
+  if (simulating()) vrt::FlushPendingDestroys();
+}
+
+bool GameManagers::HasCurrentRoom() { return simulating() && m_rooms && m_rooms->Current() != nullptr; }
+
+bool GameManagers::IsRoomChangePending() { return simulating() && m_rooms && m_rooms->PendingRoom() != -1; }
+
+bool GameManagers::RoomVariableNamesCurrentRoom() {
+  if (!HasCurrentRoom()) return false;
+  const vrt::ValueHandle& room = vrt::Builtins().room;
+  return room.value != nullptr && room.value->ToInt() == m_rooms->CurrentRoomIndex();
+}
+
+bool GameManagers::IsCurrentRoomPurgeRoom() {
+  return HasCurrentRoom() && vrt::RoomManager::IsPurgeRoom(m_rooms->CurrentRoomIndex());
+}
+
+uint8_t GameManagers::GetEnabledViews() {
+  if (!HasCurrentRoom()) return 0;
+  const vrt::RoomRecord* record = vrt::Tables().GetRoomRecord(m_rooms->CurrentRoomIndex());
+  if (record == nullptr) return 0;
+  uint8_t views = 0;
+  for (int view = 0; view < vrt::kViewCount && view < 8; ++view)
+    if (record->header.views[view].visible != 0) views = static_cast<uint8_t>(views | (1u << view));
+  return views;
+}
+
+void GameManagers::SetUpView(int view) {
+  if (!HasCurrentRoom()) return;
+  m_rooms->SetUpView(view);
+  // The view's port goes on the application's viewport stack (the frame
+  // pops it there); the runtime's own render service is not drawn yet.
+  const vrt::ViewportRect port = m_rooms->Viewport();
+  vrt::Render().PopViewport();
+  m_application.PushViewportRect(port.x, port.y, port.width, port.height);
+}
+
+void GameManagers::SetViewIndex(int view) { m_view = view; }
+
+void GameManagers::DrawBackgrounds(int) {
+  if (HasCurrentRoom()) m_rooms->DrawBackgrounds();
+}
+
+void GameManagers::DrawAll() {
+  if (simulating() && m_objects) m_objects->DrawAll(m_view);
+}
+
+void GameManagers::UpdateBackgrounds() {
+  if (HasCurrentRoom()) m_rooms->UpdateBackgrounds();
+}
+
+void GameManagers::StepAll(double) {
+  if (simulating() && m_objects) m_objects->StepAll();
+}
+
+void GameManagers::LoadRequestedState() {
+  if (simulating()) vrt::LoadGameState();
+}
+
+namespace {
+
+// Reads a request global and clears it; true when it held a true value.
+bool takeRequest(vrt::ValueHandle& request) {
+  if (request.value == nullptr || request.value->ToInt() == 0) return false;
+  request.value->AssignInt(0);
+  return true;
+}
+
+}  // namespace
+
+bool GameManagers::TakeRestartRequest() { return simulating() && takeRequest(vrt::Builtins().restart_request); }
+
+bool GameManagers::TakeQuitRequest() { return simulating() && takeRequest(vrt::Builtins().quit_request); }
+
+void GameManagers::RestartGame() {
+  if (!simulating() || !m_rooms) return;
+  vrt::ResetGlobalVariableTable(vrt::Globals());
+  vrt::SetBuiltinGlobalDefaults();
+  m_rooms->ResetRooms();
+  m_rooms->RequestRoomChange(1);
+}
+
+void GameManagers::ProcessCollisions(double) {
+  if (simulating()) vrt::Collision().RunCollisionPass();
+}
+
+void GameManagers::DispatchInputEvents() {
+  if (simulating()) vrt::Input().SendInputEvents();
 }
 
 // ===========================================================================

@@ -17,6 +17,7 @@
 #include "vgm/LocalizationTable.h"
 #include "vgm/SaveData.h"
 #include "vgm/SoundManager.h"
+#include "vrt/Runtime.h"
 
 namespace {
 
@@ -81,20 +82,71 @@ TEST(GameManagers, AreMadeInStartUpOrderAndDestroyedInExitOrder) {
   EXPECT_EQ(managers.GetSoundManager(), nullptr);
   EXPECT_EQ(managers.GetLeaderboardQueue(), nullptr);
   EXPECT_EQ(managers.GetAchievements(), nullptr);
+  EXPECT_FALSE(managers.IsSimulationRunning());
+  EXPECT_EQ(vrt::Rooms(), nullptr);
+  EXPECT_EQ(vrt::Objects(), nullptr);
   const std::vector<std::string> expected = {
       // start-up (main thread)
       "create LeaderboardService", "create LeaderboardQueue", "run CAchievementService::Initialize",
       "create SaveImage",
       // loading thread
       "run SaveDataManager::Load", "run CAchievement::Initialize", "run LoadAchievementProgress",
-      "create SoundManager", "run SoundManager::LoadSounds",
+      "create RoomManager", "create ObjectManager", "create SoundManager", "run SoundManager::LoadSounds",
+      "run InitSimulation",
       // exit
-      "run MessageDialog::Close", "destroy SoundManager", "run SaveImage::SaveOnExit", "destroy SaveDataManager",
+      "run MessageDialog::Close", "destroy RoomManager", "destroy ObjectManager", "run ShutdownSimulation",
+      "destroy SoundManager", "run SaveImage::SaveOnExit", "destroy SaveDataManager",
       "destroy LeaderboardService", "destroy LeaderboardQueue", "run CAchievement::Release",
       "run CAchievementService::Terminate"};
   EXPECT_EQ(managers.Trace(), expected);
   // The exit's save (the game had loaded) leaves a whole save image.
   EXPECT_EQ(kxtest::ReadWholeFile(saveFile).size(), vgm::kSaveFileSize);
+}
+
+TEST(GameSimulation, RunsRoomsFromTheApplicationsTablesAndServesRequests) {
+  ManagedGame game;
+  game.runUntilGame();
+  GameManagers& managers = *game.managers;
+  GameApplication& app = *game.app;
+  ASSERT_TRUE(managers.IsSimulationRunning());
+  ASSERT_NE(vrt::Rooms(), nullptr);
+  ASSERT_NE(vrt::Objects(), nullptr);
+  // No compiled game and no rooms: frames run empty.
+  for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
+  EXPECT_FALSE(managers.HasCurrentRoom());
+
+  // Rooms come from the application's data tables through the runtime.
+  const tablewriter::RoomSource first = tablewriter::MakeRoom(1, 640, 480);
+  tablewriter::RoomSource second = tablewriter::MakeRoom(2, 320, 240);
+  second.header.views[0].visible = 1;
+  const tablewriter::Bytes rooms = tablewriter::WriteRooms({first, second}, {1, 2});
+  ASSERT_EQ(app.GetDataManager()->ParseRooms(rooms.data(), rooms.size()), PE_NOERROR);
+  EXPECT_EQ(vrt::Tables().GetRoomOrderCount(), 2);
+  vrt::Rooms()->RequestRoomChange(2);
+  const size_t viewports = app.viewportStack().size();
+  ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
+  ASSERT_TRUE(managers.HasCurrentRoom());
+  EXPECT_EQ(vrt::Rooms()->CurrentRoomIndex(), 2);
+  EXPECT_EQ(vrt::Builtins().room_width.value->ToInt(), 320);
+  EXPECT_EQ(managers.GetEnabledViews(), 1u);
+  EXPECT_EQ(app.viewportStack().size(), viewports);  // each view's port pushed and popped
+  EXPECT_GT(vrt::Builtins().current_time.value->ToInt(), -1);
+
+  // A restart goes to room 1 and clears its request; a quit ends the application.
+  vrt::Builtins().restart_request.value->AssignInt(1);
+  ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
+  ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
+  EXPECT_EQ(vrt::Builtins().restart_request.value->ToInt(), 0);
+  EXPECT_EQ(vrt::Rooms()->CurrentRoomIndex(), 1);
+  EXPECT_FALSE(app.isQuitRequested());
+  vrt::Builtins().quit_request.value->AssignInt(1);
+  ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
+  EXPECT_TRUE(app.isQuitRequested());
+  EXPECT_EQ(vrt::Builtins().quit_request.value->ToInt(), 0);
+
+  game.finish();
+  // The runtime's services are the defaults again.
+  EXPECT_EQ(vrt::Tables().GetRoomOrderCount(), 0);
 }
 
 TEST(GameManagers, UnknownNamesAndRepeatedDestroysDoNothingAndLeftoversGoWithTheHost) {
@@ -104,7 +156,8 @@ TEST(GameManagers, UnknownNamesAndRepeatedDestroysDoNothingAndLeftoversGoWithThe
   {
     GameManagers managers(app);
     managers.CreateManager("SpriteManager");  // not a manager of this host
-    managers.RunService("InitSimulation");
+    managers.RunService("FontManager::InitializeFonts");
+    managers.RunService("ShutdownSimulation");  // never started
     managers.DestroyManager("SaveDataManager");  // never made
     managers.CreateManager("LeaderboardService");
     managers.CreateManager("LeaderboardQueue");

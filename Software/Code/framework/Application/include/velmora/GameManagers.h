@@ -12,6 +12,7 @@
 // loading thread; per-frame services of a manager the loading thread makes
 // run only once loading is done, so the two threads never share a manager
 // while it is being built.
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,7 +29,15 @@ class AchievementStats;
 class LeaderboardService;
 class LeaderboardQueue;
 class SoundManager;
+class TablesService;
+class StoreFileService;
 }  // namespace vgm
+namespace vrt {
+class RoomManager;
+class ObjectManager;
+class DataTablesService;
+class FileStoreService;
+}  // namespace vrt
 
 class GameManagers : public GameFrameHost {
  public:
@@ -45,10 +54,33 @@ class GameManagers : public GameFrameHost {
   bool IsSaveDataLoaded() override;
   void DrawSavingIcon(float scaleX, float scaleY, float x, float y) override;
 
+  // Simulation steps of the frame (main thread, once loading is done).
+  void SetCurrentTime(int32_t milliseconds) override;
+  bool UpdateRoomSwitch() override;
+  void FlushPendingDestroys() override;
+  bool HasCurrentRoom() override;
+  bool IsRoomChangePending() override;
+  bool RoomVariableNamesCurrentRoom() override;
+  bool IsCurrentRoomPurgeRoom() override;
+  uint8_t GetEnabledViews() override;
+  void SetUpView(int view) override;
+  void SetViewIndex(int view) override;
+  void DrawBackgrounds(int view) override;
+  void DrawAll() override;
+  void UpdateBackgrounds() override;
+  void StepAll(double elapsedTime) override;
+  void LoadRequestedState() override;
+  bool TakeRestartRequest() override;
+  bool TakeQuitRequest() override;
+  void RestartGame() override;
+  void ProcessCollisions(double elapsedTime) override;
+  void DispatchInputEvents() override;
+
   vgm::SaveDataManager* GetSaveDataManager() { return m_saves.get(); }
   vgm::CAchievement* GetAchievements() { return m_achievements.get(); }
   vgm::LeaderboardQueue* GetLeaderboardQueue() { return m_leaderboardQueue.get(); }
   vgm::SoundManager* GetSoundManager() { return m_sound.get(); }
+  bool IsSimulationRunning() const { return m_simulationRunning; }
 
   // What was made, destroyed and run, one line each ("create SoundManager",
   // "destroy SaveDataManager", "run SaveImage::SaveOnExit"); per-frame
@@ -57,6 +89,9 @@ class GameManagers : public GameFrameHost {
 
  private:
   void trace(const char* verb, const char* name);
+  void initSimulation();
+  void shutdownSimulation();
+  bool simulating() const;
 
   GameApplication& m_application;
   std::unique_ptr<vgm::SaveDataManager> m_saves;
@@ -66,6 +101,14 @@ class GameManagers : public GameFrameHost {
   std::unique_ptr<vgm::LeaderboardQueue> m_leaderboardQueue;
   bool m_leaderboardServiceReleased = false;
   std::unique_ptr<vgm::SoundManager> m_sound;
+  std::unique_ptr<vrt::RoomManager> m_rooms;
+  std::unique_ptr<vrt::ObjectManager> m_objects;
+  std::unique_ptr<vgm::TablesService> m_tablesService;
+  std::unique_ptr<vgm::StoreFileService> m_fileService;
+  vrt::DataTablesService* m_previousTables = nullptr;
+  vrt::FileStoreService* m_previousFiles = nullptr;
+  bool m_simulationRunning = false;
+  int m_view = 0;
   mutable std::mutex m_traceLock;
   std::vector<std::string> m_trace;
 };
