@@ -186,6 +186,34 @@ void GameManagers::DrawSavingIcon(float, float, float, float) {
 // ===========================================================================
 // Simulation
 
+// The application as the runtime sees it: sizes, the configured language,
+// the exit flag, and the achievement statistics it clears at shut-down.
+class GameManagers::AppService : public vrt::ApplicationService {
+ public:
+  explicit AppService(GameManagers& owner) : m_owner(owner) {}
+  int GetViewWidth() override { return app().GetViewWidth(); }
+  int GetViewHeight() override { return app().GetViewHeight(); }
+  int GetResolutionWidth() override { return static_cast<int>(app().GetConfig().GetWidth()); }
+  int GetResolutionHeight() override { return static_cast<int>(app().GetConfig().GetHeight()); }
+  double GetViewScale() override { return app().GetViewScale(); }
+  int GetWindowWidth() override { return static_cast<int>(app().getDisplayInfo().m_width); }
+  int GetWindowHeight() override { return static_cast<int>(app().getDisplayInfo().m_height); }
+  int GetConfiguredWidth() override { return static_cast<int>(app().GetConfig().GetWidth()); }
+  int GetConfiguredHeight() override { return static_cast<int>(app().GetConfig().GetHeight()); }
+  int GetDisplayWidth() override { return static_cast<int>(app().getDisplayInfo().m_width); }
+  int GetDisplayHeight() override { return static_cast<int>(app().getDisplayInfo().m_height); }
+  int GetLanguage() override { return static_cast<int>(app().GetConfig().GetLanguage()); }
+  bool IsTriggerSwapOn() override { return app().GetConfig().IsTriggerSwapEnabled(); }
+  bool IsExitRequested() override { return app().IsExitRequested(); }
+  void ClearAchievementStats() override {
+    if (m_owner.m_stats) m_owner.m_stats->Clear();
+  }
+
+ private:
+  GameApplication& app() { return m_owner.m_application; }
+  GameManagers& m_owner;
+};
+
 void GameManagers::initSimulation() {
   if (m_simulationRunning) return;
   if (const vgm::ZPXDataManager* tables = m_application.GetDataManager()) {
@@ -196,6 +224,8 @@ void GameManagers::initSimulation() {
     m_fileService = std::make_unique<vgm::StoreFileService>(*files);
     m_previousFiles = vrt::Install(m_fileService.get());
   }
+  m_appService = std::make_unique<AppService>(*this);
+  m_previousApp = vrt::Install(m_appService.get());
   vrt::InitSimulation();
   m_simulationRunning = true;
 }
@@ -210,6 +240,10 @@ void GameManagers::shutdownSimulation() {
   if (m_fileService) {
     vrt::Install(m_previousFiles);
     m_fileService.reset();
+  }
+  if (m_appService) {
+    vrt::Install(m_previousApp);
+    m_appService.reset();
   }
 }
 

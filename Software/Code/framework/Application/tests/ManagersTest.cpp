@@ -111,6 +111,14 @@ TEST(GameSimulation, RunsRoomsFromTheApplicationsTablesAndServesRequests) {
   ASSERT_TRUE(managers.IsSimulationRunning());
   ASSERT_NE(vrt::Rooms(), nullptr);
   ASSERT_NE(vrt::Objects(), nullptr);
+  // The runtime sees the application's configuration and sizes.
+  EXPECT_EQ(vrt::App().GetViewWidth(), app.GetViewWidth());
+  EXPECT_EQ(vrt::App().GetDisplayHeight(), static_cast<int>(app.getDisplayInfo().m_height));
+  EXPECT_EQ(vrt::App().GetLanguage(), 0);
+  app.GetConfig().LoadFromBytes("1\r\nwidth=800\r\nheight=600\r\nwindowed=1\r\nlanguage=5\r\n");
+  EXPECT_EQ(vrt::App().GetLanguage(), 5);
+  EXPECT_TRUE(vrt::Builtin_IsNonEnglishLanguage());
+  EXPECT_EQ(vrt::App().GetConfiguredWidth(), 800);
   // No compiled game and no rooms: frames run empty.
   for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
   EXPECT_FALSE(managers.HasCurrentRoom());
@@ -147,6 +155,7 @@ TEST(GameSimulation, RunsRoomsFromTheApplicationsTablesAndServesRequests) {
   game.finish();
   // The runtime's services are the defaults again.
   EXPECT_EQ(vrt::Tables().GetRoomOrderCount(), 0);
+  EXPECT_EQ(vrt::App().GetLanguage(), 0);
 }
 
 TEST(GameManagers, UnknownNamesAndRepeatedDestroysDoNothingAndLeftoversGoWithTheHost) {

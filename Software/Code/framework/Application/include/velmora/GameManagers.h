@@ -37,6 +37,7 @@ class RoomManager;
 class ObjectManager;
 class DataTablesService;
 class FileStoreService;
+class ApplicationService;
 }  // namespace vrt
 
 class GameManagers : public GameFrameHost {
@@ -107,6 +108,9 @@ class GameManagers : public GameFrameHost {
   std::unique_ptr<vgm::StoreFileService> m_fileService;
   vrt::DataTablesService* m_previousTables = nullptr;
   vrt::FileStoreService* m_previousFiles = nullptr;
+  class AppService;
+  std::unique_ptr<AppService> m_appService;
+  vrt::ApplicationService* m_previousApp = nullptr;
   bool m_simulationRunning = false;
   int m_view = 0;
   mutable std::mutex m_traceLock;
