@@ -15,6 +15,7 @@
 #include "vgm/SaveData.h"
 #include "vgm/SoundManager.h"
 #include "vgm/StoreFileService.h"
+#include "vgm/TextFileServiceAdapter.h"
 #include "vgm/TablesService.h"
 #include "vrt/Runtime.h"
 
@@ -214,6 +215,39 @@ class GameManagers::AppService : public vrt::ApplicationService {
   GameManagers& m_owner;
 };
 
+// The sound manager as the runtime's sound service (nothing without one).
+class GameManagers::Sounds : public vrt::SoundService {
+ public:
+  explicit Sounds(GameManagers& owner) : m_owner(owner) {}
+  bool IsSlotLoaded(int32_t index) override { return slot(index) != nullptr; }
+  void Play(int32_t index, bool loop) override {
+    if (vgm::SoundSlot* s = slot(index)) m_owner.m_sound->Play(s, loop);
+  }
+  void Stop(int32_t index) override {
+    if (vgm::SoundSlot* s = slot(index)) m_owner.m_sound->Stop(s);
+  }
+  bool IsPlaying(int32_t index) override {
+    vgm::SoundSlot* s = slot(index);
+    return s != nullptr && m_owner.m_sound->IsPlaying(s);
+  }
+  void StopAll() override {
+    if (m_owner.m_sound) m_owner.m_sound->StopAll();
+  }
+  void RequestMusic(const std::string& path) override {
+    if (m_owner.m_sound) m_owner.m_sound->RequestMusic(path.c_str());
+  }
+  void StopMusic() override {
+    if (m_owner.m_sound) m_owner.m_sound->StopMusic();
+  }
+  void SetMusicVolume(float gain) override {
+    if (m_owner.m_sound) m_owner.m_sound->SetMusicVolume(gain);
+  }
+
+ private:
+  vgm::SoundSlot* slot(int32_t index) { return m_owner.m_sound ? m_owner.m_sound->GetLoadedSlot(index) : nullptr; }
+  GameManagers& m_owner;
+};
+
 void GameManagers::initSimulation() {
   if (m_simulationRunning) return;
   if (const vgm::ZPXDataManager* tables = m_application.GetDataManager()) {
@@ -223,7 +257,11 @@ void GameManagers::initSimulation() {
   if (vgm::FileHandleTable* files = m_application.GetFileHandleTable()) {
     m_fileService = std::make_unique<vgm::StoreFileService>(*files);
     m_previousFiles = vrt::Install(m_fileService.get());
+    m_textFiles = std::make_unique<vgm::TextFileServiceAdapter>(*files);
+    m_previousTextFiles = vrt::SetTextFileService(m_textFiles.get());
   }
+  m_soundService = std::make_unique<Sounds>(*this);
+  m_previousSound = vrt::SetSoundService(m_soundService.get());
   m_appService = std::make_unique<AppService>(*this);
   m_previousApp = vrt::Install(m_appService.get());
   vrt::InitSimulation();
@@ -244,6 +282,14 @@ void GameManagers::shutdownSimulation() {
   if (m_appService) {
     vrt::Install(m_previousApp);
     m_appService.reset();
+  }
+  if (m_textFiles) {
+    vrt::SetTextFileService(m_previousTextFiles);
+    m_textFiles.reset();
+  }
+  if (m_soundService) {
+    vrt::SetSoundService(m_previousSound);
+    m_soundService.reset();
   }
 }
 

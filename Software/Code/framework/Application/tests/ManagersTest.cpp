@@ -13,6 +13,7 @@
 #include "velmora/GameApplication.h"
 #include "velmora/GameManagers.h"
 #include "velmora/SplashScreen.h"
+#include "vgm/FileHandleTable.h"
 #include "vgm/LeaderboardQueue.h"
 #include "vgm/LocalizationTable.h"
 #include "vgm/SaveData.h"
@@ -119,6 +120,16 @@ TEST(GameSimulation, RunsRoomsFromTheApplicationsTablesAndServesRequests) {
   EXPECT_EQ(vrt::App().GetLanguage(), 5);
   EXPECT_TRUE(vrt::Builtin_IsNonEnglishLanguage());
   EXPECT_EQ(vrt::App().GetConfiguredWidth(), 800);
+  // Text files go to the file-handle table, sound to the sound manager.
+  const int32_t slot = vrt::TextFiles().Open("notes.txt", vrt::TextFileService::kWrite);
+  ASSERT_GE(slot, 0);
+  vrt::TextFiles().WriteString(slot, "line");
+  vrt::TextFiles().Close(slot);
+  EXPECT_TRUE(app.GetFileHandleTable()->Exists("notes.txt"));
+  vrt::Sound().SetMusicVolume(0.25f);
+  EXPECT_FLOAT_EQ(managers.GetSoundManager()->GetMusicVolume(), 0.25f);
+  EXPECT_FALSE(vrt::Sound().IsSlotLoaded(0));  // no sound table in a test's bundle
+  vrt::Sound().Play(0, false);                  // an unloaded slot plays nothing
   // No compiled game and no rooms: frames run empty.
   for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
   EXPECT_FALSE(managers.HasCurrentRoom());

@@ -3,13 +3,21 @@
 // application asks for them (GameFrameHost's CreateManager, DestroyManager
 // and RunService, by name): the save-data manager with its save image and
 // save thread, the achievements, the leaderboard service and queue, cloud
-// sync and the sound manager. Operations of managers that do not exist yet
-// (drawing, rooms, objects, the simulation) keep GameFrameHost's harmless
-// defaults. `main` installs one with SetGameFrameHost.
+// sync and the sound manager.
+//
+// It also runs the simulation: the room and object managers, and the
+// runtime's data-tables, file-store, text-file, sound and application
+// services over the application's data tables, file-handle table, sound
+// manager, configuration and sizes (installed at "InitSimulation", removed
+// at "ShutdownSimulation"), and the frame's simulation steps. Drawing
+// managers do not exist yet: their operations keep GameFrameHost's harmless
+// defaults and the runtime's drawing services keep the runtime's. Without a
+// compiled game installed the simulation runs empty. `main` installs one
+// with SetGameFrameHost.
 //
 // Which thread: the save-data manager and the leaderboard queue are made on
-// the main thread (start-up), the achievements and the sound manager on the
-// loading thread; per-frame services of a manager the loading thread makes
+// the main thread (start-up); the achievements, the room, object and sound
+// managers and the simulation on the loading thread; per-frame services of a manager the loading thread makes
 // run only once loading is done, so the two threads never share a manager
 // while it is being built.
 #include <cstdint>
@@ -31,6 +39,7 @@ class LeaderboardQueue;
 class SoundManager;
 class TablesService;
 class StoreFileService;
+class TextFileServiceAdapter;
 }  // namespace vgm
 namespace vrt {
 class RoomManager;
@@ -38,6 +47,8 @@ class ObjectManager;
 class DataTablesService;
 class FileStoreService;
 class ApplicationService;
+class SoundService;
+class TextFileService;
 }  // namespace vrt
 
 class GameManagers : public GameFrameHost {
@@ -111,6 +122,11 @@ class GameManagers : public GameFrameHost {
   class AppService;
   std::unique_ptr<AppService> m_appService;
   vrt::ApplicationService* m_previousApp = nullptr;
+  class Sounds;
+  std::unique_ptr<Sounds> m_soundService;
+  vrt::SoundService* m_previousSound = nullptr;
+  std::unique_ptr<vgm::TextFileServiceAdapter> m_textFiles;
+  vrt::TextFileService* m_previousTextFiles = nullptr;
   bool m_simulationRunning = false;
   int m_view = 0;
   mutable std::mutex m_traceLock;
