@@ -248,6 +248,35 @@ class GameManagers::Sounds : public vrt::SoundService {
   GameManagers& m_owner;
 };
 
+// Uploads and cancels go to the leaderboard queue; downloads keep the
+// runtime's default (the platform's leaderboards answer nothing here).
+class GameManagers::Leaderboards : public vrt::LeaderboardService {
+ public:
+  explicit Leaderboards(GameManagers& owner) : m_owner(owner) {}
+  void CancelPending() override {
+    if (m_owner.m_leaderboardQueue) m_owner.m_leaderboardQueue->CancelPending();
+  }
+  void UploadScore(int32_t board, int64_t score, int32_t detail0, int32_t detail1) override {
+    if (m_owner.m_leaderboardQueue)
+      m_owner.m_leaderboardQueue->UploadScore(board, static_cast<uint64_t>(score), detail0, detail1, nullptr);
+  }
+
+ private:
+  GameManagers& m_owner;
+};
+
+// The localised text through the managers' message dialog. That dialog has
+// no window here and answers at once, so it is closed again and `done` runs.
+class GameManagers::Dialogs : public vrt::MessageDialog {
+ public:
+  void ShowTextWithCallback(int32_t textId, std::function<void()> done) override {
+    vgm::MessageDialog& dialog = vgm::MessageDialog::GetInstance();
+    dialog.ShowText(vgm::GetManagerHost().GetLocalizedText(textId));
+    dialog.Close();
+    if (done) done();
+  }
+};
+
 void GameManagers::initSimulation() {
   if (m_simulationRunning) return;
   if (const vgm::ZPXDataManager* tables = m_application.GetDataManager()) {
@@ -260,6 +289,10 @@ void GameManagers::initSimulation() {
     m_textFiles = std::make_unique<vgm::TextFileServiceAdapter>(*files);
     m_previousTextFiles = vrt::SetTextFileService(m_textFiles.get());
   }
+  m_leaderboards = std::make_unique<Leaderboards>(*this);
+  m_previousLeaderboards = vrt::SetLeaderboardService(m_leaderboards.get());
+  m_dialogs = std::make_unique<Dialogs>();
+  m_previousDialogs = vrt::SetMessageDialog(m_dialogs.get());
   m_soundService = std::make_unique<Sounds>(*this);
   m_previousSound = vrt::SetSoundService(m_soundService.get());
   m_appService = std::make_unique<AppService>(*this);
@@ -286,6 +319,14 @@ void GameManagers::shutdownSimulation() {
   if (m_textFiles) {
     vrt::SetTextFileService(m_previousTextFiles);
     m_textFiles.reset();
+  }
+  if (m_leaderboards) {
+    vrt::SetLeaderboardService(m_previousLeaderboards);
+    m_leaderboards.reset();
+  }
+  if (m_dialogs) {
+    vrt::SetMessageDialog(m_previousDialogs);
+    m_dialogs.reset();
   }
   if (m_soundService) {
     vrt::SetSoundService(m_previousSound);

@@ -130,6 +130,14 @@ TEST(GameSimulation, RunsRoomsFromTheApplicationsTablesAndServesRequests) {
   EXPECT_FLOAT_EQ(managers.GetSoundManager()->GetMusicVolume(), 0.25f);
   EXPECT_FALSE(vrt::Sound().IsSlotLoaded(0));  // no sound table in a test's bundle
   vrt::Sound().Play(0, false);                  // an unloaded slot plays nothing
+  // Scores queue up; a dialog shows its text and reports closing.
+  const size_t queued = managers.GetLeaderboardQueue()->Size();
+  vrt::Leaderboards().UploadScore(3, 1200, 1, 2);
+  EXPECT_EQ(managers.GetLeaderboardQueue()->Size(), queued + 1);
+  bool closed = false;
+  vrt::Dialogs().ShowTextWithCallback(1, [&closed] { closed = true; });
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(managers.IsMessageDialogOpen());
   // No compiled game and no rooms: frames run empty.
   for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
   EXPECT_FALSE(managers.HasCurrentRoom());

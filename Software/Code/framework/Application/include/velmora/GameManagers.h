@@ -6,9 +6,10 @@
 // sync and the sound manager.
 //
 // It also runs the simulation: the room and object managers, and the
-// runtime's data-tables, file-store, text-file, sound and application
-// services over the application's data tables, file-handle table, sound
-// manager, configuration and sizes (installed at "InitSimulation", removed
+// runtime's data-tables, file-store, text-file, sound, leaderboard, message
+// dialog and application services over the application's data tables,
+// file-handle table, sound manager, leaderboard queue, message dialog,
+// configuration and sizes (installed at "InitSimulation", removed
 // at "ShutdownSimulation"), and the frame's simulation steps. Drawing
 // managers do not exist yet: their operations keep GameFrameHost's harmless
 // defaults and the runtime's drawing services keep the runtime's. Without a
@@ -49,6 +50,8 @@ class FileStoreService;
 class ApplicationService;
 class SoundService;
 class TextFileService;
+class LeaderboardService;
+class MessageDialog;
 }  // namespace vrt
 
 class GameManagers : public GameFrameHost {
@@ -125,6 +128,12 @@ class GameManagers : public GameFrameHost {
   class Sounds;
   std::unique_ptr<Sounds> m_soundService;
   vrt::SoundService* m_previousSound = nullptr;
+  class Leaderboards;
+  std::unique_ptr<Leaderboards> m_leaderboards;
+  vrt::LeaderboardService* m_previousLeaderboards = nullptr;
+  class Dialogs;
+  std::unique_ptr<Dialogs> m_dialogs;
+  vrt::MessageDialog* m_previousDialogs = nullptr;
   std::unique_ptr<vgm::TextFileServiceAdapter> m_textFiles;
   vrt::TextFileService* m_previousTextFiles = nullptr;
   bool m_simulationRunning = false;
