@@ -52,8 +52,17 @@ std::vector<std::string> GameManagers::Trace() const {
   return m_trace;
 }
 
+void GameManagers::snapshotSizes() {
+  m_viewWidth.store(m_application.GetViewWidth(), std::memory_order_release);
+  m_viewHeight.store(m_application.GetViewHeight(), std::memory_order_release);
+  m_viewScale.store(m_application.GetViewScale(), std::memory_order_release);
+  m_displayWidth.store(static_cast<int>(m_application.getDisplayInfo().m_width), std::memory_order_release);
+  m_displayHeight.store(static_cast<int>(m_application.getDisplayInfo().m_height), std::memory_order_release);
+}
+
 void GameManagers::CreateManager(const char* name) {
   if (is(name, "SaveImage")) {
+    snapshotSizes();  // start-up, before the loading thread exists
     // The save image lives in the save-data manager, with the save thread.
     m_saves = std::make_unique<vgm::SaveDataManager>();
   } else if (is(name, "LeaderboardService")) {
@@ -119,13 +128,15 @@ void GameManagers::DestroyManager(const char* name) {
 void GameManagers::RunService(const char* name) {
   // Per-frame services (main thread), untraced.
   if (is(name, "SaveDataManager::Update")) {
+    snapshotSizes();
     // Nothing is written before the loading thread has read the save file.
     if (m_saves && m_saves->IsLoaded()) m_saves->Update();
     vgm::UpdateCloudSync();
     return;
   }
   if (is(name, "SoundManager::Update")) {
-    if (m_sound && m_application.IsLoadingDone()) m_sound->Update();
+    // The loading thread makes the sound manager: looked at only once loading is done.
+    if (m_application.IsLoadingDone() && m_sound) m_sound->Update();
     return;
   }
   if (is(name, "LeaderboardService::Update")) {
@@ -181,7 +192,9 @@ bool GameManagers::IsMessageDialogOpen() { return vgm::MessageDialog::GetInstanc
 bool GameManagers::IsSaveDataLoaded() { return m_saves == nullptr || m_saves->IsLoaded(); }
 
 void GameManagers::DrawSavingIcon(float, float, float, float) {
-  if (m_saves) m_saves->DrawSavingIcon();
+  // The splash draws while the loading thread makes the icon in Load: the
+  // icon is the main thread's only once the save file has loaded.
+  if (m_saves && m_saves->IsLoaded()) m_saves->DrawSavingIcon();
 }
 
 // ===========================================================================
@@ -192,17 +205,18 @@ void GameManagers::DrawSavingIcon(float, float, float, float) {
 class GameManagers::AppService : public vrt::ApplicationService {
  public:
   explicit AppService(GameManagers& owner) : m_owner(owner) {}
-  int GetViewWidth() override { return app().GetViewWidth(); }
-  int GetViewHeight() override { return app().GetViewHeight(); }
+  // Sizes may be asked on the loading thread: the main thread's copies.
+  int GetViewWidth() override { return m_owner.m_viewWidth.load(std::memory_order_acquire); }
+  int GetViewHeight() override { return m_owner.m_viewHeight.load(std::memory_order_acquire); }
   int GetResolutionWidth() override { return static_cast<int>(app().GetConfig().GetWidth()); }
   int GetResolutionHeight() override { return static_cast<int>(app().GetConfig().GetHeight()); }
-  double GetViewScale() override { return app().GetViewScale(); }
-  int GetWindowWidth() override { return static_cast<int>(app().getDisplayInfo().m_width); }
-  int GetWindowHeight() override { return static_cast<int>(app().getDisplayInfo().m_height); }
+  double GetViewScale() override { return m_owner.m_viewScale.load(std::memory_order_acquire); }
+  int GetWindowWidth() override { return GetDisplayWidth(); }
+  int GetWindowHeight() override { return GetDisplayHeight(); }
   int GetConfiguredWidth() override { return static_cast<int>(app().GetConfig().GetWidth()); }
   int GetConfiguredHeight() override { return static_cast<int>(app().GetConfig().GetHeight()); }
-  int GetDisplayWidth() override { return static_cast<int>(app().getDisplayInfo().m_width); }
-  int GetDisplayHeight() override { return static_cast<int>(app().getDisplayInfo().m_height); }
+  int GetDisplayWidth() override { return m_owner.m_displayWidth.load(std::memory_order_acquire); }
+  int GetDisplayHeight() override { return m_owner.m_displayHeight.load(std::memory_order_acquire); }
   int GetLanguage() override { return static_cast<int>(app().GetConfig().GetLanguage()); }
   bool IsTriggerSwapOn() override { return app().GetConfig().IsTriggerSwapEnabled(); }
   bool IsExitRequested() override { return app().IsExitRequested(); }
@@ -334,7 +348,8 @@ void GameManagers::shutdownSimulation() {
   }
 }
 
-bool GameManagers::simulating() const { return m_simulationRunning && m_application.IsLoadingDone(); }
+// The loading thread starts the simulation: looked at only once loading is done.
+bool GameManagers::simulating() const { return m_application.IsLoadingDone() && m_simulationRunning; }
 
 void GameManagers::SetCurrentTime(int32_t milliseconds) {
   if (simulating()) vrt::Builtins().current_time.value->AssignInt(milliseconds);

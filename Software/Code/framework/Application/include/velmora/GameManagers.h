@@ -21,6 +21,7 @@
 // managers and the simulation on the loading thread; per-frame services of a manager the loading thread makes
 // run only once loading is done, so the two threads never share a manager
 // while it is being built.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -104,6 +105,9 @@ class GameManagers : public GameFrameHost {
 
  private:
   void trace(const char* verb, const char* name);
+  // Copies the application's sizes for the loading thread (main thread:
+  // start-up and each frame).
+  void snapshotSizes();
   void initSimulation();
   void shutdownSimulation();
   bool simulating() const;
@@ -137,6 +141,8 @@ class GameManagers : public GameFrameHost {
   std::unique_ptr<vgm::TextFileServiceAdapter> m_textFiles;
   vrt::TextFileService* m_previousTextFiles = nullptr;
   bool m_simulationRunning = false;
+  std::atomic<int> m_viewWidth{0}, m_viewHeight{0}, m_displayWidth{0}, m_displayHeight{0};
+  std::atomic<double> m_viewScale{1.0};
   int m_view = 0;
   mutable std::mutex m_traceLock;
   std::vector<std::string> m_trace;
