@@ -5,6 +5,7 @@
 #include "Kavex/Framework/PProgram.h"
 #include "velmora/DebugLog.h"
 #include "velmora/GameApplication.h"
+#include "velmora/GameManagers.h"
 
 int main(int argc, char** argv) {
   // What other builds do in static initialisers, in one fixed order: the
@@ -13,7 +14,12 @@ int main(int argc, char** argv) {
   RegisterScenePassTypes();
   RegisterInputSemantics();
   auto application = std::make_unique<GameApplication>();
+  // The managers that exist, made and destroyed where the application asks.
+  auto managers = std::make_unique<GameManagers>(*application);
+  GameFrameHost* previous = SetGameFrameHost(managers.get());
   const int status = RunApplicationProgram(argc, argv, *application);
+  SetGameFrameHost(previous);
+  managers.reset();
   application.reset();
   CloseDebugLog();
   return status;

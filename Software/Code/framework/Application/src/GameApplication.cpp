@@ -12,10 +12,12 @@
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "velmora/DebugLog.h"
 #include "velmora/GameFrameHost.h"
+#include "velmora/GameManagers.h"
 #include "velmora/GameRuntimeHost.h"
 #include "velmora/SplashScreen.h"
 #include "velmora/TickManager.h"
 #include "velmora/UserPaths.h"
+#include "vgm/DataFiles.h"
 #include "vgm/DataTables.h"
 #include "vgm/FileHandleTable.h"
 #include "vgm/FileReader.h"
@@ -105,16 +107,22 @@ GameApplication::GameApplication() {
   vrt::CreateValuePools();
   m_runtimeHost = std::make_unique<GameRuntimeHost>(*this);
   m_previousRuntimeHost = vrt::SetRuntimeHost(m_runtimeHost.get());
+  m_managerHost = std::make_unique<GameManagerHost>(*this);
+  m_previousManagerHost = vgm::SetManagerHost(m_managerHost.get());
   m_renderTargets.push_back(RenderTargetEntry{nullptr, &m_screenCamera, false, false, {0, 0, 0, 0}});
 }
 
 GameApplication::~GameApplication() {
+  if (&vgm::GetManagerHost() == m_managerHost.get()) vgm::SetManagerHost(m_previousManagerHost);
   if (&vrt::Host() == m_runtimeHost.get()) vrt::SetRuntimeHost(m_previousRuntimeHost);
   if (vgm::GetApplicationArchive() == m_archive.get()) vgm::SetApplicationArchive(nullptr);
   if (g_application == this) g_application = nullptr;
 }
 
 GameApplication* GameApplication::Get() { return g_application; }
+
+// One name for the folder of data files, the one the managers' loaders use.
+const char* GameApplication::GetDataFolderName() { return vgm::kDataFolderName; }
 
 // ===========================================================================
 // Start-up stages

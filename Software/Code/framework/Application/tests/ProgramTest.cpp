@@ -108,6 +108,10 @@ TEST(Program, SigtermEndsARunWithStatusZero) {
   const std::string log = debugLog();
   EXPECT_NE(log.find("CSplashScreen::Initialize\n"), std::string::npos);
   EXPECT_EQ(log.find("App failed"), std::string::npos);
+  // The bundle's archive is read, and the save image lands in the user folder.
+  EXPECT_EQ(log.find("VelmoraDunmere_GL.wad is not in the bundle"), std::string::npos);
+  EXPECT_EQ(log.find("cannot be opened"), std::string::npos);
+  EXPECT_EQ(kxtest::ReadWholeFile(kxplat::GameFolder() + "/SaveData.sav").size(), 0x40000u);
 }
 
 }  // namespace

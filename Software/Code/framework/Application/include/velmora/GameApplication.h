@@ -29,8 +29,12 @@ class FileHandleTable;
 }  // namespace vgm
 class TickManager;
 class GameRuntimeHost;
+class GameManagerHost;
 namespace vrt {
 class RuntimeHost;
+}
+namespace vgm {
+class ManagerHost;
 }
 
 // Names of the sixteen scene render pass types, in registration order.
@@ -89,7 +93,7 @@ class GameApplication : public PApplication {
   bool IsExitRequested() const { return m_exitRequested.load(std::memory_order_acquire); }
   bool IsLoadingDone() const { return m_loadingDone.load(std::memory_order_acquire); }
   bool IsExitComplete() const { return m_exitComplete.load(std::memory_order_acquire); }
-  static const char* GetDataFolderName() { return "GL"; }
+  static const char* GetDataFolderName();
   static bool UseDepthBlendPasses() { return false; }
   void BeginRenderResourceAccess() {}
   void EndRenderResourceAccess() {}
@@ -167,6 +171,8 @@ class GameApplication : public PApplication {
 
   std::unique_ptr<GameRuntimeHost> m_runtimeHost;
   vrt::RuntimeHost* m_previousRuntimeHost = nullptr;
+  std::unique_ptr<GameManagerHost> m_managerHost;
+  vgm::ManagerHost* m_previousManagerHost = nullptr;
   std::unique_ptr<vgm::WadArchive> m_archive;
   bool m_archiveOpen = false;
   GameConfig m_config;

@@ -1,0 +1,169 @@
+#pragma once
+// The game managers that exist today, created and destroyed where the
+// application asks for them (GameFrameHost's CreateManager, DestroyManager
+// and RunService, by name): the save-data manager with its save image and
+// save thread, the achievements, the leaderboard service and queue, cloud
+// sync and the sound manager.
+//
+// It also runs the simulation: the room and object managers, and the
+// runtime's data-tables, file-store, text-file, sound, leaderboard, message
+// dialog and application services over the application's data tables,
+// file-handle table, sound manager, leaderboard queue, message dialog,
+// configuration and sizes (installed at "InitSimulation", removed
+// at "ShutdownSimulation"), and the frame's simulation steps. Drawing
+// managers do not exist yet: their operations keep GameFrameHost's harmless
+// defaults and the runtime's drawing services keep the runtime's. Without a
+// compiled game installed the simulation runs empty. `main` installs one
+// with SetGameFrameHost.
+//
+// Which thread: the save-data manager and the leaderboard queue are made on
+// the main thread (start-up); the achievements, the room, object and sound
+// managers and the simulation on the loading thread; per-frame services of a manager the loading thread makes
+// run only once loading is done, so the two threads never share a manager
+// while it is being built.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "velmora/GameFrameHost.h"
+#include "vgm/ManagerHost.h"
+
+class GameApplication;
+namespace vgm {
+class SaveDataManager;
+class CAchievement;
+class AchievementStats;
+class LeaderboardService;
+class LeaderboardQueue;
+class SoundManager;
+class TablesService;
+class StoreFileService;
+class TextFileServiceAdapter;
+}  // namespace vgm
+namespace vrt {
+class RoomManager;
+class ObjectManager;
+class DataTablesService;
+class FileStoreService;
+class ApplicationService;
+class SoundService;
+class TextFileService;
+class LeaderboardService;
+class MessageDialog;
+}  // namespace vrt
+
+class GameManagers : public GameFrameHost {
+ public:
+  explicit GameManagers(GameApplication& application);
+  // Destroys what is left, in the application's exit order.
+  ~GameManagers() override;
+  GameManagers(const GameManagers&) = delete;
+  GameManagers& operator=(const GameManagers&) = delete;
+
+  void CreateManager(const char* name) override;
+  void DestroyManager(const char* name) override;
+  void RunService(const char* name) override;
+  bool IsMessageDialogOpen() override;
+  bool IsSaveDataLoaded() override;
+  void DrawSavingIcon(float scaleX, float scaleY, float x, float y) override;
+
+  // Simulation steps of the frame (main thread, once loading is done).
+  void SetCurrentTime(int32_t milliseconds) override;
+  bool UpdateRoomSwitch() override;
+  void FlushPendingDestroys() override;
+  bool HasCurrentRoom() override;
+  bool IsRoomChangePending() override;
+  bool RoomVariableNamesCurrentRoom() override;
+  bool IsCurrentRoomPurgeRoom() override;
+  uint8_t GetEnabledViews() override;
+  void SetUpView(int view) override;
+  void SetViewIndex(int view) override;
+  void DrawBackgrounds(int view) override;
+  void DrawAll() override;
+  void UpdateBackgrounds() override;
+  void StepAll(double elapsedTime) override;
+  void LoadRequestedState() override;
+  bool TakeRestartRequest() override;
+  bool TakeQuitRequest() override;
+  void RestartGame() override;
+  void ProcessCollisions(double elapsedTime) override;
+  void DispatchInputEvents() override;
+
+  vgm::SaveDataManager* GetSaveDataManager() { return m_saves.get(); }
+  vgm::CAchievement* GetAchievements() { return m_achievements.get(); }
+  vgm::LeaderboardQueue* GetLeaderboardQueue() { return m_leaderboardQueue.get(); }
+  vgm::SoundManager* GetSoundManager() { return m_sound.get(); }
+  bool IsSimulationRunning() const { return m_simulationRunning; }
+
+  // What was made, destroyed and run, one line each ("create SoundManager",
+  // "destroy SaveDataManager", "run SaveImage::SaveOnExit"); per-frame
+  // services are left out.
+  std::vector<std::string> Trace() const;
+
+ private:
+  void trace(const char* verb, const char* name);
+  // Copies the application's sizes for the loading thread (main thread:
+  // start-up and each frame).
+  void snapshotSizes();
+  void initSimulation();
+  void shutdownSimulation();
+  bool simulating() const;
+
+  GameApplication& m_application;
+  std::unique_ptr<vgm::SaveDataManager> m_saves;
+  std::unique_ptr<vgm::AchievementStats> m_stats;
+  std::unique_ptr<vgm::CAchievement> m_achievements;
+  std::unique_ptr<vgm::LeaderboardService> m_leaderboardService;
+  std::unique_ptr<vgm::LeaderboardQueue> m_leaderboardQueue;
+  bool m_leaderboardServiceReleased = false;
+  std::unique_ptr<vgm::SoundManager> m_sound;
+  std::unique_ptr<vrt::RoomManager> m_rooms;
+  std::unique_ptr<vrt::ObjectManager> m_objects;
+  std::unique_ptr<vgm::TablesService> m_tablesService;
+  std::unique_ptr<vgm::StoreFileService> m_fileService;
+  vrt::DataTablesService* m_previousTables = nullptr;
+  vrt::FileStoreService* m_previousFiles = nullptr;
+  class AppService;
+  std::unique_ptr<AppService> m_appService;
+  vrt::ApplicationService* m_previousApp = nullptr;
+  class Sounds;
+  std::unique_ptr<Sounds> m_soundService;
+  vrt::SoundService* m_previousSound = nullptr;
+  class Leaderboards;
+  std::unique_ptr<Leaderboards> m_leaderboards;
+  vrt::LeaderboardService* m_previousLeaderboards = nullptr;
+  class Dialogs;
+  std::unique_ptr<Dialogs> m_dialogs;
+  vrt::MessageDialog* m_previousDialogs = nullptr;
+  std::unique_ptr<vgm::TextFileServiceAdapter> m_textFiles;
+  vrt::TextFileService* m_previousTextFiles = nullptr;
+  bool m_simulationRunning = false;
+  std::atomic<int> m_viewWidth{0}, m_viewHeight{0}, m_displayWidth{0}, m_displayHeight{0};
+  std::atomic<double> m_viewScale{1.0};
+  int m_view = 0;
+  mutable std::mutex m_traceLock;
+  std::vector<std::string> m_trace;
+};
+
+// The managers' view of the game application (vgm::ManagerHost): the user
+// folder, the exit and quit flags, whether the splash has finished, the
+// view size and the localised texts. The saving icon, bundle paths and the
+// runtime's operations keep the managers' defaults until the drawing
+// managers and the compiled game exist. The application installs it while
+// it lives.
+class GameManagerHost : public vgm::ManagerHost {
+ public:
+  explicit GameManagerHost(GameApplication& application) : m_application(application) {}
+  std::string GetGameFolder() override;
+  bool IsExitRequested() override;
+  bool IsQuitRequested() override;
+  bool HasGameLoaded() override;
+  void GetViewSize(int& width, int& height) override;
+  std::u32string GetLocalizedText(int textId) override;
+
+ private:
+  GameApplication& m_application;
+};

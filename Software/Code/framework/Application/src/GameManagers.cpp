@@ -1,0 +1,470 @@
+#include "velmora/GameManagers.h"
+
+#include <cstring>
+
+#include "kxplat/UserPaths.h"
+#include "velmora/GameApplication.h"
+#include "velmora/SplashScreen.h"
+#include "vgm/Achievements.h"
+#include "vgm/CloudSync.h"
+#include "vgm/FileHandleTable.h"
+#include "vgm/LeaderboardQueue.h"
+#include "vgm/LocalizationTable.h"
+#include "vgm/MessageDialog.h"
+#include "vgm/OnlineService.h"
+#include "vgm/SaveData.h"
+#include "vgm/SoundManager.h"
+#include "vgm/StoreFileService.h"
+#include "vgm/TextFileServiceAdapter.h"
+#include "vgm/TablesService.h"
+#include "vrt/Runtime.h"
+
+namespace {
+
+bool is(const char* name, const char* expected) { return std::strcmp(name, expected) == 0; }
+
+}  // namespace
+
+GameManagers::GameManagers(GameApplication& application) : m_application(application) {}
+
+GameManagers::~GameManagers() {
+  // An application that never ran its exit still saves nothing twice and
+  // leaves no thread behind: the same order as the exit.
+  DestroyManager("RoomManager");
+  DestroyManager("ObjectManager");
+  shutdownSimulation();
+  vgm::ShutdownCloudSync();
+  m_sound.reset();
+  m_saves.reset();
+  m_leaderboardQueue.reset();
+  m_leaderboardService.reset();
+  m_stats.reset();
+  m_achievements.reset();
+}
+
+void GameManagers::trace(const char* verb, const char* name) {
+  std::lock_guard<std::mutex> hold(m_traceLock);
+  m_trace.push_back(std::string(verb) + " " + name);
+}
+
+std::vector<std::string> GameManagers::Trace() const {
+  std::lock_guard<std::mutex> hold(m_traceLock);
+  return m_trace;
+}
+
+void GameManagers::snapshotSizes() {
+  m_viewWidth.store(m_application.GetViewWidth(), std::memory_order_release);
+  m_viewHeight.store(m_application.GetViewHeight(), std::memory_order_release);
+  m_viewScale.store(m_application.GetViewScale(), std::memory_order_release);
+  m_displayWidth.store(static_cast<int>(m_application.getDisplayInfo().m_width), std::memory_order_release);
+  m_displayHeight.store(static_cast<int>(m_application.getDisplayInfo().m_height), std::memory_order_release);
+}
+
+void GameManagers::CreateManager(const char* name) {
+  if (is(name, "SaveImage")) {
+    snapshotSizes();  // start-up, before the loading thread exists
+    // The save image lives in the save-data manager, with the save thread.
+    m_saves = std::make_unique<vgm::SaveDataManager>();
+  } else if (is(name, "LeaderboardService")) {
+    m_leaderboardService = std::make_unique<vgm::LeaderboardService>();
+  } else if (is(name, "LeaderboardQueue")) {
+    m_leaderboardQueue =
+        std::make_unique<vgm::LeaderboardQueue>(m_application.GetFileHandleTable(), m_leaderboardService.get());
+  } else if (is(name, "SoundManager")) {
+    m_sound = std::make_unique<vgm::SoundManager>();
+  } else if (is(name, "RoomManager")) {
+    m_rooms = std::make_unique<vrt::RoomManager>();
+    vrt::SetRoomManager(m_rooms.get());
+  } else if (is(name, "ObjectManager")) {
+    m_objects = std::make_unique<vrt::ObjectManager>();
+    vrt::SetObjectManager(m_objects.get());
+  } else {
+    return;  // a manager that does not exist yet
+  }
+  trace("create", name);
+}
+
+void GameManagers::DestroyManager(const char* name) {
+  if (is(name, "RoomManager")) {
+    if (!m_rooms) return;
+    // Rooms hold instances and values: released while the pools exist.
+    m_rooms->ReleaseAllRooms();
+    if (vrt::Rooms() == m_rooms.get()) vrt::SetRoomManager(nullptr);
+    m_rooms.reset();
+  } else if (is(name, "ObjectManager")) {
+    if (!m_objects) return;
+    vrt::FlushPendingDestroys();
+    m_objects->ReleaseAll();
+    if (vrt::Objects() == m_objects.get()) vrt::SetObjectManager(nullptr);
+    m_objects.reset();
+  } else if (is(name, "SoundManager")) {
+    if (!m_sound) return;
+    m_sound.reset();
+  } else if (is(name, "SaveDataManager")) {
+    if (!m_saves) return;
+    m_saves.reset();  // writes a pending save and joins the save thread
+  } else if (is(name, "LeaderboardService")) {
+    if (!m_leaderboardService || m_leaderboardServiceReleased) return;
+    // The queue keeps a pointer to the service: a service released before
+    // its queue lives on until the queue is destroyed.
+    if (m_leaderboardQueue) {
+      m_leaderboardServiceReleased = true;
+    } else {
+      m_leaderboardService.reset();
+    }
+  } else if (is(name, "LeaderboardQueue")) {
+    if (!m_leaderboardQueue) return;
+    m_leaderboardQueue.reset();
+    if (m_leaderboardServiceReleased) {
+      m_leaderboardService.reset();
+      m_leaderboardServiceReleased = false;
+    }
+  } else {
+    return;
+  }
+  trace("destroy", name);
+}
+
+void GameManagers::RunService(const char* name) {
+  // Per-frame services (main thread), untraced.
+  if (is(name, "SaveDataManager::Update")) {
+    snapshotSizes();
+    // Nothing is written before the loading thread has read the save file.
+    if (m_saves && m_saves->IsLoaded()) m_saves->Update();
+    vgm::UpdateCloudSync();
+    return;
+  }
+  if (is(name, "SoundManager::Update")) {
+    // The loading thread makes the sound manager: looked at only once loading is done.
+    if (m_application.IsLoadingDone() && m_sound) m_sound->Update();
+    return;
+  }
+  if (is(name, "LeaderboardService::Update")) {
+    if (m_leaderboardService) m_leaderboardService->Update();
+    return;
+  }
+
+  if (is(name, "SaveDataManager::Load")) {
+    if (!m_saves) return;
+    m_saves->Load();
+  } else if (is(name, "CAchievement::Initialize")) {
+    m_achievements = std::make_unique<vgm::CAchievement>();
+    m_stats = std::make_unique<vgm::AchievementStats>(*m_achievements);
+    m_achievements->Initialize(m_saves.get(), m_stats.get());
+  } else if (is(name, "LoadAchievementProgress")) {
+    vgm::FileHandleTable* files = m_application.GetFileHandleTable();
+    if (!m_achievements || files == nullptr) return;
+    vgm::LoadAchievementProgress(*files, *m_achievements);
+    if (m_leaderboardQueue) m_leaderboardQueue->Load();
+  } else if (is(name, "SoundManager::LoadSounds")) {
+    const vgm::ZPXDataManager* tables = m_application.GetDataManager();
+    if (!m_sound || tables == nullptr) return;
+    m_sound->LoadSounds(*tables);
+  } else if (is(name, "InitSimulation")) {
+    initSimulation();
+  } else if (is(name, "ShutdownSimulation")) {
+    if (!m_simulationRunning) return;
+    shutdownSimulation();
+  } else if (is(name, "MessageDialog::Close")) {
+    vgm::MessageDialog::GetInstance().Close();
+  } else if (is(name, "SaveImage::SaveOnExit")) {
+    if (!m_saves) return;
+    // A sync still running would reload the saves under the exit's feet.
+    vgm::ShutdownCloudSync();
+    m_saves->GetImage().SaveOnExit();
+  } else if (is(name, "CAchievement::Release")) {
+    if (!m_achievements) return;
+    m_achievements->Release();
+    m_stats.reset();  // the statistics point into the achievements
+    m_achievements.reset();
+  } else if (is(name, "CAchievementService::Initialize")) {
+    vgm::CAchievementService::Initialize();
+  } else if (is(name, "CAchievementService::Terminate")) {
+    vgm::CAchievementService::Terminate();
+  } else {
+    return;
+  }
+  trace("run", name);
+}
+
+bool GameManagers::IsMessageDialogOpen() { return vgm::MessageDialog::GetInstance().IsOpen(); }
+
+bool GameManagers::IsSaveDataLoaded() { return m_saves == nullptr || m_saves->IsLoaded(); }
+
+void GameManagers::DrawSavingIcon(float, float, float, float) {
+  // The splash draws while the loading thread makes the icon in Load: the
+  // icon is the main thread's only once the save file has loaded.
+  if (m_saves && m_saves->IsLoaded()) m_saves->DrawSavingIcon();
+}
+
+// ===========================================================================
+// Simulation
+
+// The application as the runtime sees it: sizes, the configured language,
+// the exit flag, and the achievement statistics it clears at shut-down.
+class GameManagers::AppService : public vrt::ApplicationService {
+ public:
+  explicit AppService(GameManagers& owner) : m_owner(owner) {}
+  // Sizes may be asked on the loading thread: the main thread's copies.
+  int GetViewWidth() override { return m_owner.m_viewWidth.load(std::memory_order_acquire); }
+  int GetViewHeight() override { return m_owner.m_viewHeight.load(std::memory_order_acquire); }
+  int GetResolutionWidth() override { return static_cast<int>(app().GetConfig().GetWidth()); }
+  int GetResolutionHeight() override { return static_cast<int>(app().GetConfig().GetHeight()); }
+  double GetViewScale() override { return m_owner.m_viewScale.load(std::memory_order_acquire); }
+  int GetWindowWidth() override { return GetDisplayWidth(); }
+  int GetWindowHeight() override { return GetDisplayHeight(); }
+  int GetConfiguredWidth() override { return static_cast<int>(app().GetConfig().GetWidth()); }
+  int GetConfiguredHeight() override { return static_cast<int>(app().GetConfig().GetHeight()); }
+  int GetDisplayWidth() override { return m_owner.m_displayWidth.load(std::memory_order_acquire); }
+  int GetDisplayHeight() override { return m_owner.m_displayHeight.load(std::memory_order_acquire); }
+  int GetLanguage() override { return static_cast<int>(app().GetConfig().GetLanguage()); }
+  bool IsTriggerSwapOn() override { return app().GetConfig().IsTriggerSwapEnabled(); }
+  bool IsExitRequested() override { return app().IsExitRequested(); }
+  void ClearAchievementStats() override {
+    if (m_owner.m_stats) m_owner.m_stats->Clear();
+  }
+
+ private:
+  GameApplication& app() { return m_owner.m_application; }
+  GameManagers& m_owner;
+};
+
+// The sound manager as the runtime's sound service (nothing without one).
+class GameManagers::Sounds : public vrt::SoundService {
+ public:
+  explicit Sounds(GameManagers& owner) : m_owner(owner) {}
+  bool IsSlotLoaded(int32_t index) override { return slot(index) != nullptr; }
+  void Play(int32_t index, bool loop) override {
+    if (vgm::SoundSlot* s = slot(index)) m_owner.m_sound->Play(s, loop);
+  }
+  void Stop(int32_t index) override {
+    if (vgm::SoundSlot* s = slot(index)) m_owner.m_sound->Stop(s);
+  }
+  bool IsPlaying(int32_t index) override {
+    vgm::SoundSlot* s = slot(index);
+    return s != nullptr && m_owner.m_sound->IsPlaying(s);
+  }
+  void StopAll() override {
+    if (m_owner.m_sound) m_owner.m_sound->StopAll();
+  }
+  void RequestMusic(const std::string& path) override {
+    if (m_owner.m_sound) m_owner.m_sound->RequestMusic(path.c_str());
+  }
+  void StopMusic() override {
+    if (m_owner.m_sound) m_owner.m_sound->StopMusic();
+  }
+  void SetMusicVolume(float gain) override {
+    if (m_owner.m_sound) m_owner.m_sound->SetMusicVolume(gain);
+  }
+
+ private:
+  vgm::SoundSlot* slot(int32_t index) { return m_owner.m_sound ? m_owner.m_sound->GetLoadedSlot(index) : nullptr; }
+  GameManagers& m_owner;
+};
+
+// Uploads and cancels go to the leaderboard queue; downloads keep the
+// runtime's default (the platform's leaderboards answer nothing here).
+class GameManagers::Leaderboards : public vrt::LeaderboardService {
+ public:
+  explicit Leaderboards(GameManagers& owner) : m_owner(owner) {}
+  void CancelPending() override {
+    if (m_owner.m_leaderboardQueue) m_owner.m_leaderboardQueue->CancelPending();
+  }
+  void UploadScore(int32_t board, int64_t score, int32_t detail0, int32_t detail1) override {
+    if (m_owner.m_leaderboardQueue)
+      m_owner.m_leaderboardQueue->UploadScore(board, static_cast<uint64_t>(score), detail0, detail1, nullptr);
+  }
+
+ private:
+  GameManagers& m_owner;
+};
+
+// The localised text through the managers' message dialog. That dialog has
+// no window here and answers at once, so it is closed again and `done` runs.
+class GameManagers::Dialogs : public vrt::MessageDialog {
+ public:
+  void ShowTextWithCallback(int32_t textId, std::function<void()> done) override {
+    vgm::MessageDialog& dialog = vgm::MessageDialog::GetInstance();
+    dialog.ShowText(vgm::GetManagerHost().GetLocalizedText(textId));
+    dialog.Close();
+    if (done) done();
+  }
+};
+
+void GameManagers::initSimulation() {
+  if (m_simulationRunning) return;
+  if (const vgm::ZPXDataManager* tables = m_application.GetDataManager()) {
+    m_tablesService = std::make_unique<vgm::TablesService>(*tables);
+    m_previousTables = vrt::Install(m_tablesService.get());
+  }
+  if (vgm::FileHandleTable* files = m_application.GetFileHandleTable()) {
+    m_fileService = std::make_unique<vgm::StoreFileService>(*files);
+    m_previousFiles = vrt::Install(m_fileService.get());
+    m_textFiles = std::make_unique<vgm::TextFileServiceAdapter>(*files);
+    m_previousTextFiles = vrt::SetTextFileService(m_textFiles.get());
+  }
+  m_leaderboards = std::make_unique<Leaderboards>(*this);
+  m_previousLeaderboards = vrt::SetLeaderboardService(m_leaderboards.get());
+  m_dialogs = std::make_unique<Dialogs>();
+  m_previousDialogs = vrt::SetMessageDialog(m_dialogs.get());
+  m_soundService = std::make_unique<Sounds>(*this);
+  m_previousSound = vrt::SetSoundService(m_soundService.get());
+  m_appService = std::make_unique<AppService>(*this);
+  m_previousApp = vrt::Install(m_appService.get());
+  vrt::InitSimulation();
+  m_simulationRunning = true;
+}
+
+void GameManagers::shutdownSimulation() {
+  if (m_simulationRunning) vrt::ShutdownSimulation();
+  m_simulationRunning = false;
+  if (m_tablesService) {
+    vrt::Install(m_previousTables);
+    m_tablesService.reset();
+  }
+  if (m_fileService) {
+    vrt::Install(m_previousFiles);
+    m_fileService.reset();
+  }
+  if (m_appService) {
+    vrt::Install(m_previousApp);
+    m_appService.reset();
+  }
+  if (m_textFiles) {
+    vrt::SetTextFileService(m_previousTextFiles);
+    m_textFiles.reset();
+  }
+  if (m_leaderboards) {
+    vrt::SetLeaderboardService(m_previousLeaderboards);
+    m_leaderboards.reset();
+  }
+  if (m_dialogs) {
+    vrt::SetMessageDialog(m_previousDialogs);
+    m_dialogs.reset();
+  }
+  if (m_soundService) {
+    vrt::SetSoundService(m_previousSound);
+    m_soundService.reset();
+  }
+}
+
+// The loading thread starts the simulation: looked at only once loading is done.
+bool GameManagers::simulating() const { return m_application.IsLoadingDone() && m_simulationRunning; }
+
+void GameManagers::SetCurrentTime(int32_t milliseconds) {
+  if (simulating()) vrt::Builtins().current_time.value->AssignInt(milliseconds);
+}
+
+bool GameManagers::UpdateRoomSwitch() { return simulating() && m_rooms && m_rooms->UpdateRoomSwitch(); }
+
+void GameManagers::FlushPendingDestroys() {
+  if (simulating()) vrt::FlushPendingDestroys();
+}
+
+bool GameManagers::HasCurrentRoom() { return simulating() && m_rooms && m_rooms->Current() != nullptr; }
+
+bool GameManagers::IsRoomChangePending() { return simulating() && m_rooms && m_rooms->PendingRoom() != -1; }
+
+bool GameManagers::RoomVariableNamesCurrentRoom() {
+  if (!HasCurrentRoom()) return false;
+  const vrt::ValueHandle& room = vrt::Builtins().room;
+  return room.value != nullptr && room.value->ToInt() == m_rooms->CurrentRoomIndex();
+}
+
+bool GameManagers::IsCurrentRoomPurgeRoom() {
+  return HasCurrentRoom() && vrt::RoomManager::IsPurgeRoom(m_rooms->CurrentRoomIndex());
+}
+
+uint8_t GameManagers::GetEnabledViews() {
+  if (!HasCurrentRoom()) return 0;
+  const vrt::RoomRecord* record = vrt::Tables().GetRoomRecord(m_rooms->CurrentRoomIndex());
+  if (record == nullptr) return 0;
+  uint8_t views = 0;
+  for (int view = 0; view < vrt::kViewCount && view < 8; ++view)
+    if (record->header.views[view].visible != 0) views = static_cast<uint8_t>(views | (1u << view));
+  return views;
+}
+
+void GameManagers::SetUpView(int view) {
+  if (!HasCurrentRoom()) return;
+  m_rooms->SetUpView(view);
+  // The view's port goes on the application's viewport stack (the frame
+  // pops it there); the runtime's own render service is not drawn yet.
+  const vrt::ViewportRect port = m_rooms->Viewport();
+  vrt::Render().PopViewport();
+  m_application.PushViewportRect(port.x, port.y, port.width, port.height);
+}
+
+void GameManagers::SetViewIndex(int view) { m_view = view; }
+
+void GameManagers::DrawBackgrounds(int) {
+  if (HasCurrentRoom()) m_rooms->DrawBackgrounds();
+}
+
+void GameManagers::DrawAll() {
+  if (simulating() && m_objects) m_objects->DrawAll(m_view);
+}
+
+void GameManagers::UpdateBackgrounds() {
+  if (HasCurrentRoom()) m_rooms->UpdateBackgrounds();
+}
+
+void GameManagers::StepAll(double) {
+  if (simulating() && m_objects) m_objects->StepAll();
+}
+
+void GameManagers::LoadRequestedState() {
+  if (simulating()) vrt::LoadGameState();
+}
+
+namespace {
+
+// Reads a request global and clears it; true when it held a true value.
+bool takeRequest(vrt::ValueHandle& request) {
+  if (request.value == nullptr || request.value->ToInt() == 0) return false;
+  request.value->AssignInt(0);
+  return true;
+}
+
+}  // namespace
+
+bool GameManagers::TakeRestartRequest() { return simulating() && takeRequest(vrt::Builtins().restart_request); }
+
+bool GameManagers::TakeQuitRequest() { return simulating() && takeRequest(vrt::Builtins().quit_request); }
+
+void GameManagers::RestartGame() {
+  if (!simulating() || !m_rooms) return;
+  vrt::ResetGlobalVariableTable(vrt::Globals());
+  vrt::SetBuiltinGlobalDefaults();
+  m_rooms->ResetRooms();
+  m_rooms->RequestRoomChange(1);
+}
+
+void GameManagers::ProcessCollisions(double) {
+  if (simulating()) vrt::Collision().RunCollisionPass();
+}
+
+void GameManagers::DispatchInputEvents() {
+  if (simulating()) vrt::Input().SendInputEvents();
+}
+
+// ===========================================================================
+
+std::string GameManagerHost::GetGameFolder() { return kxplat::GameFolder(); }
+
+bool GameManagerHost::IsExitRequested() { return m_application.IsExitRequested(); }
+
+bool GameManagerHost::IsQuitRequested() { return m_application.isQuitRequested(); }
+
+bool GameManagerHost::HasGameLoaded() { return CSplashScreen::IsFinished(); }
+
+void GameManagerHost::GetViewSize(int& width, int& height) {
+  width = m_application.GetViewWidth();
+  height = m_application.GetViewHeight();
+}
+
+std::u32string GameManagerHost::GetLocalizedText(int textId) {
+  const vgm::LocalizationTable* texts = m_application.GetLocalization();
+  const char32_t* text = texts ? texts->GetString(textId) : nullptr;
+  return text ? std::u32string(text) : std::u32string();
+}

@@ -1,0 +1,249 @@
+// The managers the application makes for real (save data, achievements,
+// leaderboard queue, sound) and the managers' view of the application.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Kavex/Core/PPlatform.h"
+#include "Kavex/Framework/Testing/RecordingHosts.h"
+#include "kxplat/UserPaths.h"
+#include "kxtest/Files.h"
+#include "tablewriter/TableWriter.h"
+#include "velmora/GameApplication.h"
+#include "velmora/GameManagers.h"
+#include "velmora/SplashScreen.h"
+#include "vgm/FileHandleTable.h"
+#include "vgm/LeaderboardQueue.h"
+#include "vgm/LocalizationTable.h"
+#include "vgm/SaveData.h"
+#include "vgm/SoundManager.h"
+#include "vrt/Runtime.h"
+
+namespace {
+
+// A game application over the real managers, a recording renderer and a fake clock.
+struct ManagedGame {
+  kxtest::RecordingRenderHost renderer;
+  kxtest::FakeClock clock;
+  std::unique_ptr<GameApplication> app;
+  std::unique_ptr<GameManagers> managers;
+  GameFrameHost* previous = nullptr;
+
+  ManagedGame() {
+    kxplat::EnsureFolder(kxplat::GameFolder());
+    CSplashScreen::Reset();
+    app = std::make_unique<GameApplication>();
+    app->setWindowSize(1280, 720);
+    managers = std::make_unique<GameManagers>(*app);
+    previous = SetGameFrameHost(managers.get());
+  }
+  ~ManagedGame() {
+    finish();
+    SetGameFrameHost(previous);
+    managers.reset();
+    app.reset();
+    CSplashScreen::Reset();
+  }
+  void finish() {
+    if (finished) return;
+    finished = true;
+    app->terminateApplicationFramework();
+  }
+  void runUntilGame() {
+    ASSERT_EQ(app->initializeApplicationFramework(nullptr, 0), PE_NOERROR);
+    for (int frame = 0; frame < 5000; ++frame) {
+      ASSERT_EQ(app->runFrameEntry(), PE_NOERROR);
+      if (CSplashScreen::IsFinished() && app->IsLoadingDone()) return;
+      PThread::Sleep(1);
+    }
+    FAIL() << "the splash did not end";
+  }
+  bool finished = false;
+};
+
+TEST(GameManagers, AreMadeInStartUpOrderAndDestroyedInExitOrder) {
+  const std::string saveFile = kxplat::GameFolder() + "/" + vgm::kSaveFileName;
+  ManagedGame game;
+  game.runUntilGame();
+  GameManagers& managers = *game.managers;
+  ASSERT_NE(managers.GetSaveDataManager(), nullptr);
+  EXPECT_TRUE(managers.GetSaveDataManager()->IsLoaded());
+  EXPECT_TRUE(managers.IsSaveDataLoaded());
+  EXPECT_NE(managers.GetAchievements(), nullptr);
+  EXPECT_NE(managers.GetLeaderboardQueue(), nullptr);
+  ASSERT_NE(managers.GetSoundManager(), nullptr);
+  EXPECT_TRUE(managers.GetSoundManager()->HasDevice());  // OpenAL's null output
+  // A fresh user folder gets a whole save file at start-up.
+  EXPECT_EQ(kxtest::ReadWholeFile(saveFile).size(), vgm::kSaveFileSize);
+  for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(game.app->runFrameEntry(), PE_NOERROR);
+
+  game.finish();
+  EXPECT_EQ(managers.GetSaveDataManager(), nullptr);
+  EXPECT_EQ(managers.GetSoundManager(), nullptr);
+  EXPECT_EQ(managers.GetLeaderboardQueue(), nullptr);
+  EXPECT_EQ(managers.GetAchievements(), nullptr);
+  EXPECT_FALSE(managers.IsSimulationRunning());
+  EXPECT_EQ(vrt::Rooms(), nullptr);
+  EXPECT_EQ(vrt::Objects(), nullptr);
+  const std::vector<std::string> expected = {
+      // start-up (main thread)
+      "create LeaderboardService", "create LeaderboardQueue", "run CAchievementService::Initialize",
+      "create SaveImage",
+      // loading thread
+      "run SaveDataManager::Load", "run CAchievement::Initialize", "run LoadAchievementProgress",
+      "create RoomManager", "create ObjectManager", "create SoundManager", "run SoundManager::LoadSounds",
+      "run InitSimulation",
+      // exit
+      "run MessageDialog::Close", "destroy RoomManager", "destroy ObjectManager", "run ShutdownSimulation",
+      "destroy SoundManager", "run SaveImage::SaveOnExit", "destroy SaveDataManager",
+      "destroy LeaderboardService", "destroy LeaderboardQueue", "run CAchievement::Release",
+      "run CAchievementService::Terminate"};
+  EXPECT_EQ(managers.Trace(), expected);
+  // The exit's save (the game had loaded) leaves a whole save image.
+  EXPECT_EQ(kxtest::ReadWholeFile(saveFile).size(), vgm::kSaveFileSize);
+}
+
+TEST(GameSimulation, RunsRoomsFromTheApplicationsTablesAndServesRequests) {
+  ManagedGame game;
+  game.runUntilGame();
+  GameManagers& managers = *game.managers;
+  GameApplication& app = *game.app;
+  ASSERT_TRUE(managers.IsSimulationRunning());
+  ASSERT_NE(vrt::Rooms(), nullptr);
+  ASSERT_NE(vrt::Objects(), nullptr);
+  // The runtime sees the application's configuration and sizes.
+  EXPECT_EQ(vrt::App().GetViewWidth(), app.GetViewWidth());
+  EXPECT_EQ(vrt::App().GetDisplayHeight(), static_cast<int>(app.getDisplayInfo().m_height));
+  EXPECT_EQ(vrt::App().GetLanguage(), 0);
+  app.GetConfig().LoadFromBytes("1\r\nwidth=800\r\nheight=600\r\nwindowed=1\r\nlanguage=5\r\n");
+  EXPECT_EQ(vrt::App().GetLanguage(), 5);
+  EXPECT_TRUE(vrt::Builtin_IsNonEnglishLanguage());
+  EXPECT_EQ(vrt::App().GetConfiguredWidth(), 800);
+  // Text files go to the file-handle table, sound to the sound manager.
+  const int32_t slot = vrt::TextFiles().Open("notes.txt", vrt::TextFileService::kWrite);
+  ASSERT_GE(slot, 0);
+  vrt::TextFiles().WriteString(slot, "line");
+  vrt::TextFiles().Close(slot);
+  EXPECT_TRUE(app.GetFileHandleTable()->Exists("notes.txt"));
+  vrt::Sound().SetMusicVolume(0.25f);
+  EXPECT_FLOAT_EQ(managers.GetSoundManager()->GetMusicVolume(), 0.25f);
+  EXPECT_FALSE(vrt::Sound().IsSlotLoaded(0));  // no sound table in a test's bundle
+  vrt::Sound().Play(0, false);                  // an unloaded slot plays nothing
+  // Scores queue up; a dialog shows its text and reports closing.
+  const size_t queued = managers.GetLeaderboardQueue()->Size();
+  vrt::Leaderboards().UploadScore(3, 1200, 1, 2);
+  EXPECT_EQ(managers.GetLeaderboardQueue()->Size(), queued + 1);
+  bool closed = false;
+  vrt::Dialogs().ShowTextWithCallback(1, [&closed] { closed = true; });
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(managers.IsMessageDialogOpen());
+  // No compiled game and no rooms: frames run empty.
+  for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
+  EXPECT_FALSE(managers.HasCurrentRoom());
+
+  // Rooms come from the application's data tables through the runtime.
+  const tablewriter::RoomSource first = tablewriter::MakeRoom(1, 640, 480);
+  tablewriter::RoomSource second = tablewriter::MakeRoom(2, 320, 240);
+  second.header.views[0].visible = 1;
+  const tablewriter::Bytes rooms = tablewriter::WriteRooms({first, second}, {1, 2});
+  ASSERT_EQ(app.GetDataManager()->ParseRooms(rooms.data(), rooms.size()), PE_NOERROR);
+  EXPECT_EQ(vrt::Tables().GetRoomOrderCount(), 2);
+  vrt::Rooms()->RequestRoomChange(2);
+  const size_t viewports = app.viewportStack().size();
+  ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
+  ASSERT_TRUE(managers.HasCurrentRoom());
+  EXPECT_EQ(vrt::Rooms()->CurrentRoomIndex(), 2);
+  EXPECT_EQ(vrt::Builtins().room_width.value->ToInt(), 320);
+  EXPECT_EQ(managers.GetEnabledViews(), 1u);
+  EXPECT_EQ(app.viewportStack().size(), viewports);  // each view's port pushed and popped
+  EXPECT_GT(vrt::Builtins().current_time.value->ToInt(), -1);
+
+  // A restart goes to room 1 and clears its request; a quit ends the application.
+  vrt::Builtins().restart_request.value->AssignInt(1);
+  ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
+  ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
+  EXPECT_EQ(vrt::Builtins().restart_request.value->ToInt(), 0);
+  EXPECT_EQ(vrt::Rooms()->CurrentRoomIndex(), 1);
+  EXPECT_FALSE(app.isQuitRequested());
+  vrt::Builtins().quit_request.value->AssignInt(1);
+  ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
+  EXPECT_TRUE(app.isQuitRequested());
+  EXPECT_EQ(vrt::Builtins().quit_request.value->ToInt(), 0);
+
+  game.finish();
+  // The runtime's services are the defaults again.
+  EXPECT_EQ(vrt::Tables().GetRoomOrderCount(), 0);
+  EXPECT_EQ(vrt::App().GetLanguage(), 0);
+}
+
+TEST(GameManagers, UnknownNamesAndRepeatedDestroysDoNothingAndLeftoversGoWithTheHost) {
+  CSplashScreen::Reset();
+  kxplat::EnsureFolder(kxplat::GameFolder());
+  GameApplication app;
+  {
+    GameManagers managers(app);
+    managers.CreateManager("SpriteManager");  // not a manager of this host
+    managers.RunService("FontManager::InitializeFonts");
+    managers.RunService("ShutdownSimulation");  // never started
+    managers.DestroyManager("SaveDataManager");  // never made
+    managers.CreateManager("LeaderboardService");
+    managers.CreateManager("LeaderboardQueue");
+    managers.CreateManager("SaveImage");
+    // The service released first stays until its queue goes.
+    managers.DestroyManager("LeaderboardService");
+    managers.DestroyManager("LeaderboardService");
+    EXPECT_NE(managers.GetLeaderboardQueue(), nullptr);
+    // Without a loaded save file the splash waits.
+    EXPECT_FALSE(managers.IsSaveDataLoaded());
+    const std::vector<std::string> expected = {"create LeaderboardService", "create LeaderboardQueue",
+                                               "create SaveImage", "destroy LeaderboardService"};
+    EXPECT_EQ(managers.Trace(), expected);
+  }  // the save manager, queue and service are destroyed here, no thread left
+  CSplashScreen::Reset();
+}
+
+TEST(GameManagerHost, AnswersFromTheApplication) {
+  ManagedGame game;
+  game.runUntilGame();
+  GameApplication& app = *game.app;
+  vgm::ManagerHost& host = vgm::GetManagerHost();
+  EXPECT_NE(dynamic_cast<GameManagerHost*>(&host), nullptr);
+  EXPECT_EQ(host.GetGameFolder(), kxplat::GameFolder());
+  int width = 0, height = 0;
+  host.GetViewSize(width, height);
+  EXPECT_EQ(width, app.GetViewWidth());
+  EXPECT_EQ(height, app.GetViewHeight());
+  EXPECT_GT(width, 0);
+  EXPECT_TRUE(host.HasGameLoaded());  // the splash has finished
+  EXPECT_EQ(host.CreateSavingIcon("savingAnimation", 10.0f), nullptr);  // no drawing managers yet
+
+  const tablewriter::Bytes texts = tablewriter::WriteLocalization(
+      3, {{u"English", {{1, u"Saving"}, {2, u"Do not turn off"}}}});
+  ASSERT_EQ(app.GetLocalization()->Parse(texts.data(), texts.size(), "English"), PE_NOERROR);
+  struct TextCase {
+    int id;
+    std::u32string text;
+  };
+  for (const TextCase& c : {TextCase{1, U"Saving"}, TextCase{2, U"Do not turn off"}, TextCase{0, U""},
+                            TextCase{3, U""}, TextCase{-1, U""}})
+    EXPECT_EQ(host.GetLocalizedText(c.id), c.text) << c.id;
+
+  EXPECT_FALSE(host.IsQuitRequested());
+  app.setQuitRequested(true);
+  EXPECT_TRUE(host.IsQuitRequested());
+  EXPECT_FALSE(host.IsExitRequested());
+  game.finish();  // the exit asks the loading steps to stop
+  EXPECT_TRUE(host.IsExitRequested());
+}
+
+TEST(GameManagerHost, IsInstalledWhileTheApplicationLives) {
+  vgm::ManagerHost& before = vgm::GetManagerHost();
+  {
+    GameApplication app;
+    EXPECT_NE(dynamic_cast<GameManagerHost*>(&vgm::GetManagerHost()), nullptr);
+  }
+  EXPECT_EQ(&vgm::GetManagerHost(), &before);
+}
+
+}  // namespace
