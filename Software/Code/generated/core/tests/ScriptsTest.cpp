@@ -2,6 +2,8 @@
 // argument passed, extra ones included) and a value stub gives undefined.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -54,6 +56,33 @@ TEST_F(Registry, EveryStubRecordsItsCallAndValueStubsGiveUndefined) {
     // Names the other blocks use for scripts defined here resolve to the defining name.
     for (const char* defining : {"LevelSelectMoveLeft", "LevelSelectMoveRight", "GetGradeNumber"})
         EXPECT_TRUE(names.count(defining)) << defining;
+}
+
+// The names table: every other name maps to a registry entry and is not one
+// itself (a caller's name must not shadow a different script); every name no
+// defining block gives has an entry of its own.
+TEST(ScriptNames, EveryNameOfTheTableResolvesToARegistryEntry) {
+    std::set<std::string> registry;
+    for (int i = 0; i < kScriptInfoCount; ++i) registry.insert(kScriptInfo[i].name);
+    std::ifstream in(VGAME_SCRIPT_NAMES);
+    ASSERT_TRUE(in) << VGAME_SCRIPT_NAMES;
+    const std::regex mapping(R"(^\| `(\w+)` \| `(\w+)` \|$)");
+    const std::regex ownEntry(R"(^\| `(\w+)` \| [^`].*\|$)");
+    int mapped = 0, own = 0;
+    std::string line;
+    std::smatch m;
+    while (std::getline(in, line)) {
+        if (std::regex_match(line, m, mapping)) {
+            ++mapped;
+            EXPECT_TRUE(registry.count(m[2])) << m[1] << " -> " << m[2] << " has no registry entry";
+            EXPECT_FALSE(registry.count(m[1])) << m[1] << " is itself a registry entry";
+        } else if (std::regex_match(line, m, ownEntry)) {
+            ++own;
+            EXPECT_TRUE(registry.count(m[1])) << m[1] << " has no entry of its own";
+        }
+    }
+    EXPECT_GT(mapped, 0);
+    EXPECT_GT(own, 0);
 }
 
 }  // namespace
