@@ -127,14 +127,19 @@ void FillFromObjectRecord(InstanceRecord* record, const ObjectRecord* object, in
 
 ObjectManager::ObjectManager() = default;
 
+void ObjectManager::ReleaseRecord(InstanceRecord* record) {
+    InstanceVariableTable* table = record->table;
+    ForgetPendingDestroy(table);
+    Collision().UnregisterBody(record);
+    if (table != nullptr && table->GetObjectTable() != nullptr) table->GetObjectTable()->DestroyInstance(table);
+    Instance::ReleaseSprite(record);
+    InstanceRecordPool().GiveBack(record);
+}
+
 ObjectManager::~ObjectManager() {
     for (InstanceRecord*& record : stepList_) {
         if (record == nullptr) continue;
-        InstanceVariableTable* table = record->table;
-        Collision().UnregisterBody(record);
-        if (table != nullptr && table->GetObjectTable() != nullptr) table->GetObjectTable()->DestroyInstance(table);
-        Instance::ReleaseSprite(record);
-        InstanceRecordPool().GiveBack(record);
+        ReleaseRecord(record);
         record = nullptr;
     }
     for (QueuedSpriteDraw& q : queue_)
@@ -211,13 +216,7 @@ void ObjectManager::ReleaseRoomInstances(int32_t room) {
     stepList_.swap(kept);
     RebuildDrawList();
     for (InstanceRecord* r : released) {
-        if (r == nullptr) continue;
-        InstanceVariableTable* table = r->table;
-        ForgetPendingDestroy(table);
-        Collision().UnregisterBody(r);
-        if (table != nullptr && table->GetObjectTable() != nullptr) table->GetObjectTable()->DestroyInstance(table);
-        Instance::ReleaseSprite(r);
-        InstanceRecordPool().GiveBack(r);
+        if (r != nullptr) ReleaseRecord(r);
     }
 }
 

@@ -210,13 +210,7 @@ void ObjectManager::ReleaseAll() {
     all.swap(stepList_);
     drawList_.clear();
     for (InstanceRecord* r : all) {
-        if (r == nullptr) continue;
-        InstanceVariableTable* table = r->table;
-        ForgetPendingDestroy(table);
-        Collision().UnregisterBody(r);
-        if (table != nullptr && table->GetObjectTable() != nullptr) table->GetObjectTable()->DestroyInstance(table);
-        Instance::ReleaseSprite(r);
-        InstanceRecordPool().GiveBack(r);
+        if (r != nullptr) ReleaseRecord(r);
     }
     for (QueuedSpriteDraw& q : queue_)
         for (int i = 8; i >= 0; --i) ReleaseHandle(q.values[i]);

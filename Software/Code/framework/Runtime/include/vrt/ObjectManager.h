@@ -121,6 +121,9 @@ public:
 
 private:
     void RebuildDrawList() { drawList_ = stepList_; }
+    // Gives one record and its table back: pending destroy, body, object list,
+    // sprite reference, record pool.
+    static void ReleaseRecord(InstanceRecord* record);
 
     std::vector<InstanceRecord*> stepList_;
     std::vector<InstanceRecord*> drawList_;
