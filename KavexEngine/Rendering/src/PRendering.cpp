@@ -2,6 +2,7 @@
 #include "Kavex/Rendering/PRendering.h"
 
 #include "Kavex/Rendering/PCgProgramGL.h"
+#include "Kavex/Rendering/PParameterBuffer.h"
 #include "Kavex/Rendering/PRenderInterface.h"
 #include "Kavex/Rendering/PSamplerState.h"
 #include "Kavex/Rendering/PStructuredBuffer.h"
@@ -13,6 +14,23 @@ PUtilityRendering& PUtilityRendering::GetModule() {
 }
 
 PResult PUtilityRendering::initialize() {
+  PShaderParameterCaptureBufferLocation::BindClassDescriptor();
+  PShaderParameterCaptureBufferLocationSize::BindClassDescriptor();
+  PShaderParameterCaptureBufferLocationType::BindClassDescriptor();
+  PShaderParameterCaptureBufferLocationTypeConstantBuffer::BindClassDescriptor();
+  PShaderParameterDefinition::BindClassDescriptor();
+  PShaderParameterCaptureBufferStream::BindClassDescriptor();
+  PShaderParameterCaptureBufferTextureBase::BindClassDescriptor();
+  PShaderParameterCaptureBufferTexture2D::BindClassDescriptor();
+  PShaderParameterCaptureBufferTexture3D::BindClassDescriptor();
+  PShaderParameterCaptureBufferTextureCubeMap::BindClassDescriptor();
+  PShaderParameterCaptureBufferSampler::BindClassDescriptor();
+  PShaderParameterCaptureBufferStructuredBuffer::BindClassDescriptor();
+  PShaderParameterCaptureBufferRWStructuredBuffer::BindClassDescriptor();
+  PShaderStreamDefinition::BindClassDescriptor();
+  PNodeContext::BindClassDescriptor();
+  PParameterBufferBase::BindClassDescriptor();
+  PParameterBuffer::BindClassDescriptor();
   PSamplerStateBase::BindClassDescriptor();
   PSamplerState::BindClassDescriptor();
   PStructuredBufferBase::BindClassDescriptor();

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "Kavex/Core/PClassBinding.h"
 #include "Kavex/Core/PClassDescriptor.h"
 #include "Kavex/Rendering/PShaderParameter.h"
 #include "Kavex/Rendering/PShaderParameterLayout.h"
@@ -271,6 +272,102 @@ TEST(ParameterDefinitionTest, DefaultsAndCopiesOwnTheirNames) {
   EXPECT_EQ(sampler.m_parameterType, 71u);
   EXPECT_EQ(rw.m_parameterType, 73u);
   EXPECT_EQ(PShaderParameterCaptureBufferLocationType().m_type, PTYPEID_UNSET);
+}
+
+TEST(ParameterDefinitionTest, StreamNameHashAndLookup) {
+  EXPECT_EQ(PShaderStreamDefinition::NameHash("abc"), 60443);
+  EXPECT_EQ(PShaderStreamDefinition::NameHash(nullptr), 0);
+  EXPECT_EQ(PShaderStreamDefinition::NameHash("aBc"), PShaderStreamDefinition::NameHash("abc"));  // low 5 bits only
+
+  PArray<PShaderStreamDefinition> streams;
+  ASSERT_EQ(streams.resize(2), PE_NOERROR);
+  auto* renderType = reinterpret_cast<PRenderDataType*>(0x1000);
+  ASSERT_EQ(SetShaderStreamDefinition(streams, 0, renderType, "position", PTYPEID_FLOAT32X3, 0), PE_NOERROR);
+  ASSERT_EQ(SetShaderStreamDefinition(streams, 1, renderType, "uv", PTYPEID_FLOAT32X2, 1), PE_NOERROR);
+  EXPECT_EQ(streams[1].m_nameHash, PShaderStreamDefinition::NameHash("uv"));
+  EXPECT_EQ(SetShaderStreamDefinition(streams, 2, renderType, "x", 0, 0), PE_OUT_OF_RANGE);
+  EXPECT_EQ(SetShaderStreamDefinition(streams, 0, renderType, nullptr, 0, 0), PE_NULL_POINTER);
+
+  struct Case {
+    const char* what;
+    const char* name;
+    uint8_t dataType, index;
+    PRenderDataType* renderType;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {"all equal", "uv", PTYPEID_FLOAT32X2, 1, renderType, 1},
+      {"other index", "uv", PTYPEID_FLOAT32X2, 0, renderType, -1},
+      {"other render type", "uv", PTYPEID_FLOAT32X2, 1, nullptr, -1},
+      {"other data type", "position", PTYPEID_FLOAT32X4, 0, renderType, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PShaderStreamDefinition d;
+    ASSERT_EQ(d.set(c.renderType, c.name, c.dataType, c.index), PE_NOERROR);
+    d.m_bufferLoc.m_offset = 99;  // not compared
+    EXPECT_EQ(PShaderStreamDefinition::findInArray(d, streams), c.expected);
+  }
+}
+
+TEST(ParameterDefinitionTest, SetterKeepsTheSizeBitsAndResizeKeepsElements) {
+  PArray<PShaderParameterDefinition> defs;
+  ASSERT_EQ(ResizeShaderParameterDefinitions(defs, 2), PE_NOERROR);
+  defs[1].m_bufferLoc.m_size = 0xE000 | 48;
+  ASSERT_EQ(SetShaderParameterDefinition(defs, 1, "bones", PSPT_CONSTANT, PTYPEID_MATRIX4X3, 2, 4, 77), PE_NOERROR);
+  EXPECT_EQ(defs[1].m_bufferLoc.m_size, 0x4000 | 48);
+  EXPECT_EQ(defs[1].m_arrayElementCount, 4);
+  EXPECT_EQ(defs[1].m_constantBufferLocation, 77u);
+  EXPECT_EQ(SetShaderParameterDefinition(defs, 2, "x", 0, 0, 0, 0, 0), PE_OUT_OF_RANGE);
+  EXPECT_EQ(SetShaderParameterDefinition(defs, 0, nullptr, 0, 0, 0, 0, 0), PE_NULL_POINTER);
+
+  ASSERT_EQ(ResizeShaderParameterDefinitions(defs, 3), PE_NOERROR);
+  EXPECT_STREQ(defs[1].m_name.c_str(), "bones");
+  EXPECT_EQ(defs[2].m_parameterType, PSPT_UNKNOWN);
+  ASSERT_EQ(ResizeShaderParameterDefinitions(defs, 1), PE_NOERROR);
+  EXPECT_EQ(defs.getCount(), 1u);
+
+  // A view of loaded definitions is copied on a resize, never freed.
+  PShaderParameterDefinition loaded[2];
+  loaded[0].m_name = "kept";
+  PArray<PShaderParameterDefinition> view;
+  ASSERT_EQ(view.setToExternalArrayWrapper(loaded, 2), PE_NOERROR);
+  ASSERT_EQ(ResizeShaderParameterDefinitions(view, 2), PE_NOERROR);
+  EXPECT_FALSE(view.isOwned());
+  ASSERT_EQ(ResizeShaderParameterDefinitions(view, 1), PE_NOERROR);
+  EXPECT_TRUE(view.isOwned());
+  EXPECT_STREQ(view[0].m_name.c_str(), "kept");
+  EXPECT_STREQ(loaded[0].m_name.c_str(), "kept");
+}
+
+TEST(ParameterDefinitionTest, BindsDeclareTheMembers) {
+  struct Case {
+    PClassDescriptor* (*descriptor)();
+    void (*bind)();
+    const char* member;
+    uint32_t offset;
+  };
+  const Case cases[] = {
+      {&PShaderParameterCaptureBufferLocationSize::GetClassDescriptor,
+       &PShaderParameterCaptureBufferLocationSize::BindClassDescriptor, "m_size",
+       KX_OFFSETOF(PShaderParameterCaptureBufferLocationSize, m_size)},
+      {&PShaderParameterDefinition::GetClassDescriptor, &PShaderParameterDefinition::BindClassDescriptor, "m_bufferLoc",
+       KX_OFFSETOF(PShaderParameterDefinition, m_bufferLoc)},
+      {&PShaderStreamDefinition::GetClassDescriptor, &PShaderStreamDefinition::BindClassDescriptor, "m_nameHash",
+       KX_OFFSETOF(PShaderStreamDefinition, m_nameHash)},
+      {&PShaderParameterCaptureBufferTextureBase::GetClassDescriptor,
+       &PShaderParameterCaptureBufferTextureBase::BindClassDescriptor, "m_samplerState",
+       KX_OFFSETOF(PShaderParameterCaptureBufferTextureBase, m_samplerState)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    c.bind();
+    PClassDescriptor* d = c.descriptor();
+    EXPECT_TRUE(d->isBound());
+    const PClassDataMember* m = d->findOwnDataMember(c.member);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->m_offset, c.offset);
+  }
 }
 
 }  // namespace

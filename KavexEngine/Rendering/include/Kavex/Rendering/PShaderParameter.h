@@ -42,6 +42,7 @@ enum PShaderParameterTypeCode : uint8_t {
 class PShaderParameterCaptureBufferLocation : public PBase {
  public:
   static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   uint16_t m_offset = 0;
 };
 
@@ -51,18 +52,21 @@ class PShaderParameterCaptureBufferLocationSize : public PShaderParameterCapture
  public:
   static constexpr uint16_t kSizeMask = 0x1FFF;
   static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   uint16_t m_size = 0;
 };
 
 class PShaderParameterCaptureBufferLocationType : public PShaderParameterCaptureBufferLocation {
  public:
   static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   uint8_t m_type = PTYPEID_UNSET;
 };
 
 class PShaderParameterCaptureBufferLocationTypeConstantBuffer : public PShaderParameterCaptureBufferLocation {
  public:
   static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   uint32_t m_constantBufferLocation = 0;
   uint32_t m_size = 0;
   uint8_t m_type = PTYPEID_UNSET;
@@ -74,6 +78,7 @@ class PShaderParameterCaptureBufferLocationTypeConstantBuffer : public PShaderPa
 class PShaderParameterCaptureBufferStream : public PBase {
  public:
   static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   PDataBlockGL* m_dataBlock;
   PVertexStream* m_vertexStream;
   uint32_t m_bufferIndex;
@@ -82,6 +87,7 @@ class PShaderParameterCaptureBufferStream : public PBase {
 class PShaderParameterCaptureBufferTextureBase : public PBase {
  public:
   static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   uint32_t m_parameterType = PSPT_UNSET;
   uint32_t m_textureBufferIndex = 0;
   PSamplerState* m_samplerState = nullptr;
@@ -94,6 +100,7 @@ class PShaderParameterCaptureBufferTexture2D : public PShaderParameterCaptureBuf
  public:
   PShaderParameterCaptureBufferTexture2D() : PShaderParameterCaptureBufferTextureBase(PSPT_TEXTURE) {}
   static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   PTexture2D* m_texture = nullptr;
 };
 
@@ -101,6 +108,7 @@ class PShaderParameterCaptureBufferTexture3D : public PShaderParameterCaptureBuf
  public:
   PShaderParameterCaptureBufferTexture3D() : PShaderParameterCaptureBufferTextureBase(PSPT_TEXTURE3D) {}
   static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   PTexture3D* m_texture = nullptr;
 };
 
@@ -108,6 +116,7 @@ class PShaderParameterCaptureBufferTextureCubeMap : public PShaderParameterCaptu
  public:
   PShaderParameterCaptureBufferTextureCubeMap() : PShaderParameterCaptureBufferTextureBase(PSPT_TEXTURE_CUBE) {}
   static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   PTextureCubeMap* m_texture = nullptr;
 };
 
@@ -115,6 +124,7 @@ class PShaderParameterCaptureBufferSampler : public PShaderParameterCaptureBuffe
  public:
   PShaderParameterCaptureBufferSampler() : PShaderParameterCaptureBufferTextureBase(PSPT_SAMPLER) {}
   static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   PTextureCommonBase* m_unusedPointer = nullptr;
 };
 
@@ -122,6 +132,7 @@ class PShaderParameterCaptureBufferStructuredBuffer : public PShaderParameterCap
  public:
   PShaderParameterCaptureBufferStructuredBuffer() : PShaderParameterCaptureBufferTextureBase(PSPT_STRUCTURED_BUFFER) {}
   static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   PStructuredBuffer* m_structuredBuffer = nullptr;
 };
 
@@ -130,6 +141,7 @@ class PShaderParameterCaptureBufferRWStructuredBuffer : public PShaderParameterC
   PShaderParameterCaptureBufferRWStructuredBuffer()
       : PShaderParameterCaptureBufferTextureBase(PSPT_RW_STRUCTURED_BUFFER) {}
   static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   PStructuredBuffer* m_rwStructuredBuffer = nullptr;
 };
 
@@ -139,6 +151,7 @@ class PShaderParameterCaptureBufferRWStructuredBuffer : public PShaderParameterC
 class PShaderParameterDefinition : public PBase {
  public:
   static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   // Index of the first element with the same parameter type, data type,
   // name, class value (bits 13-15 of the size) and array count; -1 if none.
   static int32_t findInArray(const PShaderParameterDefinition& definition,
@@ -157,6 +170,14 @@ class PShaderParameterDefinition : public PBase {
 class PShaderStreamDefinition : public PBase {
  public:
   static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+  // 1973, then h * 33 + (c & 0x1F) per byte, in 16 bits; 0 for no name.
+  static uint16_t NameHash(const char* name);
+  // Index of the first element with the same name hash, name, data type,
+  // render type and index; -1 if none.
+  static int32_t findInArray(const PShaderStreamDefinition& definition, const PArray<PShaderStreamDefinition>& array);
+  // 13 (nothing changed) when the name cannot be copied.
+  PResult set(PRenderDataType* renderType, const char* name, uint8_t dataType, uint8_t index);
 
   PRenderDataType* m_renderType = nullptr;
   PString m_name;
@@ -165,3 +186,16 @@ class PShaderStreamDefinition : public PBase {
   uint8_t m_dataType = PTYPEID_UNSET;
   uint8_t m_index = 0;
 };
+
+// 3 for a position past the array, 1 for a null name, 13 when the name
+// cannot be copied (nothing changed).
+PResult SetShaderStreamDefinition(PArray<PShaderStreamDefinition>& array, uint32_t position,
+                                  PRenderDataType* renderType, const char* name, uint8_t dataType, uint8_t index);
+// As above; the class value goes to bits 13-15 of the size field. When the
+// name cannot be copied the old name stays and the rest is still set.
+PResult SetShaderParameterDefinition(PArray<PShaderParameterDefinition>& array, uint32_t position, const char* name,
+                                     uint8_t parameterType, uint8_t dataType, uint32_t classValue,
+                                     uint16_t arrayElementCount, uint32_t constantBufferLocation);
+// Keep the first elements, default ones after them; 13 leaves the array as it was.
+PResult ResizeShaderStreamDefinitions(PArray<PShaderStreamDefinition>& array, uint32_t count);
+PResult ResizeShaderParameterDefinitions(PArray<PShaderParameterDefinition>& array, uint32_t count);
