@@ -2,6 +2,7 @@
 #include "Kavex/Rendering/PRendering.h"
 
 #include "Kavex/Rendering/PCgProgramGL.h"
+#include "Kavex/Rendering/PLight.h"
 #include "Kavex/Rendering/PParameterBuffer.h"
 #include "Kavex/Rendering/PRenderInterface.h"
 #include "Kavex/Rendering/PSamplerState.h"
@@ -31,6 +32,7 @@ PResult PUtilityRendering::initialize() {
   PNodeContext::BindClassDescriptor();
   PParameterBufferBase::BindClassDescriptor();
   PParameterBuffer::BindClassDescriptor();
+  PLight::BindClassDescriptor();
   PSamplerStateBase::BindClassDescriptor();
   PSamplerState::BindClassDescriptor();
   PStructuredBufferBase::BindClassDescriptor();
