@@ -1,6 +1,7 @@
 // The rendering module's start-up.
 #include "Kavex/Rendering/PRendering.h"
 
+#include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PCgProgramGL.h"
 #include "Kavex/Rendering/PLight.h"
 #include "Kavex/Rendering/PParameterBuffer.h"
@@ -33,6 +34,9 @@ PResult PUtilityRendering::initialize() {
   PParameterBufferBase::BindClassDescriptor();
   PParameterBuffer::BindClassDescriptor();
   PLight::BindClassDescriptor();
+  PCamera::BindClassDescriptor();
+  PCameraOrthographic::BindClassDescriptor();
+  PCameraPerspective::BindClassDescriptor();
   PSamplerStateBase::BindClassDescriptor();
   PSamplerState::BindClassDescriptor();
   PStructuredBufferBase::BindClassDescriptor();
