@@ -18,18 +18,7 @@ template <class T>
 class PIdNamedSemantic {
  public:
   static constexpr uint32_t kMaxIds = 32;
-  // Registers the value unless the id is 32 or more, the id or the name is
-  // taken, or the name is null; an unregistered value keeps mask 0.
-  PIdNamedSemantic(const char* name, uint32_t id) : m_name(name) {
-    if (id >= kMaxIds || Table()[id] || !name) return;
-    for (T* v = s_first; v; v = v->m_next)
-      if (v->m_name && std::strcmp(v->m_name, name) == 0) return;
-    m_next = s_first;
-    s_first = static_cast<T*>(this);
-    m_mask = 1u << id;
-    m_id = id;
-    Table()[id] = static_cast<T*>(this);
-  }
+  explicit PIdNamedSemantic(const char* name) : m_name(name) {}
   virtual ~PIdNamedSemantic() {
     if (m_mask == 0) return;
     for (T** link = &s_first; *link; link = &(*link)->m_next) {
@@ -44,6 +33,19 @@ class PIdNamedSemantic {
   PIdNamedSemantic& operator=(const PIdNamedSemantic&) = delete;
 
   bool isRegistered() const { return m_mask != 0; }
+  // Registers the value unless the id is 32 or more, the id or the name is
+  // taken, or the name is null; an unregistered value keeps mask 0. Called
+  // by the value type's constructor, once the value is a whole T.
+  void registerValue(T* self, uint32_t id) {
+    if (id >= kMaxIds || Table()[id] || !m_name) return;
+    for (T* v = s_first; v; v = v->m_next)
+      if (v->m_name && std::strcmp(v->m_name, m_name) == 0) return;
+    m_next = s_first;
+    s_first = self;
+    m_mask = 1u << id;
+    m_id = id;
+    Table()[id] = self;
+  }
   static T* GetFirstRegistered() { return s_first; }
   static T* GetSemanticFromID(uint32_t id) { return id < kMaxIds ? Table()[id] : nullptr; }
   static PNamedSemanticDescriptorForType<T>* GetType() { return PNamedSemanticDescriptorForType<T>::GetDescriptor(); }
@@ -64,7 +66,7 @@ class PIdNamedSemantic {
 class PLightType : public PIdNamedSemantic<PLightType> {
  public:
   static constexpr const char* kTypeName = "PLightType";
-  using PIdNamedSemantic::PIdNamedSemantic;
+  PLightType(const char* name, uint32_t id) : PIdNamedSemantic(name) { registerValue(this, id); }
   static PLightType s_pointLight;        // "PointLight", 0
   static PLightType s_directionalLight;  // "DirectionalLight", 1
   static PLightType s_ambientLight;      // "AmbientLight", 2

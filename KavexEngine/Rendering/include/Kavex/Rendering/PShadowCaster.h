@@ -14,7 +14,7 @@ class PCamera;
 class PShadowCasterType : public PIdNamedSemantic<PShadowCasterType> {
  public:
   static constexpr const char* kTypeName = "PShadowCasterType";
-  using PIdNamedSemantic::PIdNamedSemantic;
+  PShadowCasterType(const char* name, uint32_t id) : PIdNamedSemantic(name) { registerValue(this, id); }
   static PShadowCasterType s_noShadow;                   // "NoShadow", 0
   static PShadowCasterType s_pcfShadowMap;               // "PCFShadowMap", 1
   static PShadowCasterType s_cascadedShadowMap;          // "CascadedShadowMap", 2
