@@ -7,6 +7,7 @@
 #include "Kavex/Rendering/PParameterBuffer.h"
 #include "Kavex/Rendering/PRenderInterface.h"
 #include "Kavex/Rendering/PSamplerState.h"
+#include "Kavex/Rendering/PShadowCaster.h"
 #include "Kavex/Rendering/PStructuredBuffer.h"
 #include "Kavex/Rendering/PTextureFormat.h"
 
@@ -37,6 +38,8 @@ PResult PUtilityRendering::initialize() {
   PCamera::BindClassDescriptor();
   PCameraOrthographic::BindClassDescriptor();
   PCameraPerspective::BindClassDescriptor();
+  PShadowSplit::BindClassDescriptor();
+  PShadowCaster::BindClassDescriptor();
   PSamplerStateBase::BindClassDescriptor();
   PSamplerState::BindClassDescriptor();
   PStructuredBufferBase::BindClassDescriptor();

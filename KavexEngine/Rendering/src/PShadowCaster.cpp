@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "Kavex/Core/PClassBinding.h"
+#include "Kavex/Core/PTypes.h"
 #include "Kavex/Rendering/PCamera.h"
 
 PShadowCasterType PShadowCasterType::s_noShadow("NoShadow", 0);
@@ -194,6 +196,19 @@ PShadowCaster::PShadowCaster() : m_lightView(PackedAffineIdentity()) {
   m_shadowSampler.setEnableCompare(true);
 }
 
+PShadowCaster& PShadowCaster::operator=(const PShadowCaster& other) {
+  if (this == &other) return *this;
+  m_light = other.m_light;
+  m_shadowCasterType = other.m_shadowCasterType;
+  m_splits = other.m_splits;  // unchanged (and consistent) when no block can be had
+  m_lightView = other.m_lightView;
+  m_zbias = other.m_zbias;
+  m_shadowSampler.release();
+  static_cast<PSamplerStateBase&>(m_shadowSampler) = other.m_shadowSampler;
+  m_shadowSampler.m_flags &= ~PSamplerStateBase::kFlagCreated;
+  return *this;
+}
+
 void PShadowCaster::setSplitCount(uint32_t count) {
   if (count == m_splits.getCount()) return;
   if (m_splits.resize(count) != PE_NOERROR) return;  // the old splits stay, count and array agree
@@ -263,4 +278,40 @@ void PShadowCaster::updateSplitTransforms(uint32_t splitIndex) {
   At(bias, 0, 3) = At(bias, 1, 3) = At(bias, 2, 3) = 0.5f;
   At(bias, 3, 3) = 1;
   Multiply4(bias, split.m_viewProjection, split.m_shadowTransform);
+}
+
+// ---------------------------------------------------------------------------
+// Reflection
+
+PClassDescriptor* PShadowSplit::GetClassDescriptor() {
+  static PClassDescriptorConcrete<PShadowSplit> descriptor("PShadowSplit", PBase::GetClassDescriptor());
+  return &descriptor;
+}
+
+void PShadowSplit::BindClassDescriptor() {
+  PClassDescriptor* d = GetClassDescriptor();
+  PType::registerType(d);
+  static PClassDataMember farPlane(d, PTypeDefault<float>::GetType(), "m_farPlane",
+                                   KX_OFFSETOF(PShadowSplit, m_farPlane), 0);
+  d->setBound();
+}
+
+PClassDescriptor* PShadowCaster::GetClassDescriptor() {
+  static PClassDescriptorConcrete<PShadowCaster> descriptor("PShadowCaster", PBase::GetClassDescriptor());
+  return &descriptor;
+}
+
+void PShadowCaster::BindClassDescriptor() {
+  PClassDescriptor* d = GetClassDescriptor();
+  PType::registerType(d);
+  static PClassDataMemberKavexArray<PShadowSplit> splits(d, "m_splits", KX_OFFSETOF(PShadowCaster, m_splits),
+                                                         PClassMember::FlagReadOnly, "PArray<PShadowSplit>");
+  static PClassDataMember members[] = {
+      {d, PShadowCasterType::GetType(), "m_shadowCasterType", KX_OFFSETOF(PShadowCaster, m_shadowCasterType),
+       PClassMember::FlagPointer},
+      {d, PTypeDefault<float>::GetType(), "m_zbias", KX_OFFSETOF(PShadowCaster, m_zbias), 0},
+      {d, PLight::GetClassDescriptor(), "m_light", KX_OFFSETOF(PShadowCaster, m_light), PClassMember::FlagPointer},
+  };
+  (void)members;
+  d->setBound();
 }

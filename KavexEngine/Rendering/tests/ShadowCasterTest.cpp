@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "Kavex/Core/PClassDescriptor.h"
 #include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PGL.h"
 #include "Kavex/Rendering/PShadowCaster.h"
@@ -187,6 +188,39 @@ TEST_F(ShadowCasters, DegenerateSliceTakesAngleZeroAndSpotUsesItsCone) {
   float clip[3];
   Transform(spotCaster.m_splits[0].m_viewProjection, 0, 0, 5 - 40, clip);  // on the far plane
   EXPECT_NEAR(clip[2], 1.0f, 1e-4f);
+}
+
+TEST_F(ShadowCasters, ReflectionResizesSplitsKeepingThem) {
+  PShadowCaster::BindClassDescriptor();
+  PClassDescriptor* d = PShadowCaster::GetClassDescriptor();
+  PClassDataMember* member = d->findOwnDataMember("m_splits");
+  ASSERT_NE(member, nullptr);
+  ASSERT_NE(member->asArray(), nullptr);
+  PShadowCaster caster;
+  ASSERT_EQ(caster.setLight(&directional, &PShadowCasterType::s_cascadedShadowMap, 2), PE_NOERROR);
+  ASSERT_EQ(member->asArray()->setCount(&caster, 3), PE_NOERROR);
+  ASSERT_EQ(caster.m_splits.getCount(), 3u);
+  EXPECT_EQ(caster.m_splits[1].m_farPlane, 100.0f);
+  EXPECT_EQ(caster.m_splits[2].m_farPlane, 10.0f);
+  EXPECT_NE(d->findOwnDataMember("m_light"), nullptr);
+}
+
+TEST_F(ShadowCasters, CopiesOwnTheirSplitsAndNeverShareTheSamplerObject) {
+  PShadowCaster caster;
+  ASSERT_EQ(caster.setLight(&directional, &PShadowCasterType::s_cascadedShadowMap, 2), PE_NOERROR);
+  ASSERT_EQ(caster.update(PCameraPerspective()), PE_NOERROR);
+  ASSERT_NE(caster.m_shadowSampler.m_samplerObject, 0u);
+  {
+    PShadowCaster copy(caster);
+    EXPECT_EQ(copy.m_light, &directional);
+    ASSERT_EQ(copy.m_splits.getCount(), 2u);
+    EXPECT_NE(&copy.m_splits[0], &caster.m_splits[0]);
+    EXPECT_EQ(copy.m_splits[1].m_farPlane, 100.0f);
+    EXPECT_EQ(copy.m_shadowSampler.m_samplerObject, 0u);
+    EXPECT_FALSE(copy.m_shadowSampler.isCreated());
+    EXPECT_TRUE(copy.m_shadowSampler.m_flags & PSamplerStateBase::kFlagCompare);
+  }
+  EXPECT_TRUE(caster.m_shadowSampler.isCreated());  // the copy's end released nothing of the original's
 }
 
 }  // namespace

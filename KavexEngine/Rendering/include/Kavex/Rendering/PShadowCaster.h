@@ -36,6 +36,8 @@ class PShadowSplit : public PBase {
   PShadowSplit();
   PShadowSplit(const PShadowSplit& other) { *this = other; }
   PShadowSplit& operator=(const PShadowSplit& other);
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
 
   PMatrix4 m_projection;
   PMatrix4 m_viewProjection;
@@ -47,9 +49,13 @@ class PShadowSplit : public PBase {
 class PShadowCaster : public PBase {
  public:
   PShadowCaster();
-  // Both copies would release the same GL sampler object.
-  PShadowCaster(const PShadowCaster&) = delete;
-  PShadowCaster& operator=(const PShadowCaster&) = delete;
+  // A copy takes the light, type, its own splits, light view, bias and the
+  // sampler settings, but not the GL sampler object: two owners would
+  // release one object twice. The copy creates its own at its next update.
+  PShadowCaster(const PShadowCaster& other) : PBase(other) { *this = other; }
+  PShadowCaster& operator=(const PShadowCaster& other);
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
 
   // 5 when bound to another light or for a refused pairing (nothing
   // changes); a null type changes nothing; null light detaches.
