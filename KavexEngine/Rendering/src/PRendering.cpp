@@ -1,9 +1,13 @@
 // The rendering module's start-up.
 #include "Kavex/Rendering/PRendering.h"
 
+#include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PCgProgramGL.h"
+#include "Kavex/Rendering/PLight.h"
+#include "Kavex/Rendering/PParameterBuffer.h"
 #include "Kavex/Rendering/PRenderInterface.h"
 #include "Kavex/Rendering/PSamplerState.h"
+#include "Kavex/Rendering/PShadowCaster.h"
 #include "Kavex/Rendering/PStructuredBuffer.h"
 #include "Kavex/Rendering/PTextureFormat.h"
 
@@ -13,6 +17,29 @@ PUtilityRendering& PUtilityRendering::GetModule() {
 }
 
 PResult PUtilityRendering::initialize() {
+  PShaderParameterCaptureBufferLocation::BindClassDescriptor();
+  PShaderParameterCaptureBufferLocationSize::BindClassDescriptor();
+  PShaderParameterCaptureBufferLocationType::BindClassDescriptor();
+  PShaderParameterCaptureBufferLocationTypeConstantBuffer::BindClassDescriptor();
+  PShaderParameterDefinition::BindClassDescriptor();
+  PShaderParameterCaptureBufferStream::BindClassDescriptor();
+  PShaderParameterCaptureBufferTextureBase::BindClassDescriptor();
+  PShaderParameterCaptureBufferTexture2D::BindClassDescriptor();
+  PShaderParameterCaptureBufferTexture3D::BindClassDescriptor();
+  PShaderParameterCaptureBufferTextureCubeMap::BindClassDescriptor();
+  PShaderParameterCaptureBufferSampler::BindClassDescriptor();
+  PShaderParameterCaptureBufferStructuredBuffer::BindClassDescriptor();
+  PShaderParameterCaptureBufferRWStructuredBuffer::BindClassDescriptor();
+  PShaderStreamDefinition::BindClassDescriptor();
+  PNodeContext::BindClassDescriptor();
+  PParameterBufferBase::BindClassDescriptor();
+  PParameterBuffer::BindClassDescriptor();
+  PLight::BindClassDescriptor();
+  PCamera::BindClassDescriptor();
+  PCameraOrthographic::BindClassDescriptor();
+  PCameraPerspective::BindClassDescriptor();
+  PShadowSplit::BindClassDescriptor();
+  PShadowCaster::BindClassDescriptor();
   PSamplerStateBase::BindClassDescriptor();
   PSamplerState::BindClassDescriptor();
   PStructuredBufferBase::BindClassDescriptor();

@@ -1,0 +1,193 @@
+// Node contexts and parameter buffers, and their reflection.
+#include "Kavex/Rendering/PParameterBuffer.h"
+
+#include "Kavex/Core/PClassBinding.h"
+#include "Kavex/Core/PTypes.h"
+
+// ---------------------------------------------------------------------------
+// Node contexts
+
+PNodeContext::PNodeContext(const PNodeContext& other) : PBase(other), m_firstWord(other.m_firstWord) {
+  m_packedSwitches = other.m_packedSwitches;
+}
+
+PNodeContext& PNodeContext::operator=(const PNodeContext& other) {
+  if (this == &other) return *this;
+  m_firstWord = other.m_firstWord;
+  m_packedSwitches = other.m_packedSwitches;
+  return *this;
+}
+
+namespace {
+// Constructing through the reflection empties the key and leaves the first
+// word alone; destroying frees owned storage.
+class PNodeContextDescriptor : public PClassDescriptorConcrete<PNodeContext> {
+ public:
+  using PClassDescriptorConcrete<PNodeContext>::PClassDescriptorConcrete;
+  bool constructInstance(void* memory) override {
+    if (!memory) return true;
+    PNodeContext* context = static_cast<PNodeContext*>(memory);
+    new (&context->m_packedSwitches) PSharray<PUInt32>();
+    return true;
+  }
+  bool destroyInstance(PBase* object) override {
+    if (object) PFromBase<PNodeContext>(object)->m_packedSwitches.resizeWithPreserve(0);
+    return true;
+  }
+};
+}  // namespace
+
+PClassDescriptor* PNodeContext::GetClassDescriptor() {
+  static PNodeContextDescriptor descriptor("PNodeContext", PBase::GetClassDescriptor());
+  return &descriptor;
+}
+
+void PNodeContext::BindClassDescriptor() {
+  PClassDescriptor* d = GetClassDescriptor();
+  PType::registerType(d);
+  static PClassDataMemberKavexSharray<PUInt32> packed(d, "m_packedSwitches",
+                                                      KX_OFFSETOF(PNodeContext, m_packedSwitches),
+                                                      PClassMember::FlagHidden, "PSharray<PUInt32>");
+  d->setBound();
+}
+
+// ---------------------------------------------------------------------------
+// Parameter buffers
+
+PParameterBuffer::~PParameterBuffer() {
+  // The array's own destructor frees owned storage (and each element's owned
+  // name) and leaves a view of a variant's array alone.
+  m_tweakableShaderParameterDefinitions.destroy();
+}
+
+PClassDescriptor* PParameterBufferBase::GetClassDescriptor() {
+  static PClassDescriptorAbstract<PParameterBufferBase> descriptor("PParameterBufferBase", PBase::GetClassDescriptor());
+  return &descriptor;
+}
+
+void PParameterBufferBase::BindClassDescriptor() {
+  PClassDescriptor* d = GetClassDescriptor();
+  PType::registerType(d);
+  static PClassDataMember size(d, PTypeDefault<PUInt32>::GetType(), "m_parameterBufferSize",
+                               KX_OFFSETOF(PParameterBufferBase, m_parameterBufferSize), 0);
+  d->setBound();
+}
+
+PClassDescriptor* PParameterBuffer::GetClassDescriptor() {
+  static PClassDescriptorHeaderWithoutDefaultConstructor<PParameterBuffer> descriptor(
+      "PParameterBuffer", PParameterBufferBase::GetClassDescriptor());
+  return &descriptor;
+}
+
+void PParameterBuffer::BindClassDescriptor() {
+  PClassDescriptor* d = GetClassDescriptor();
+  PType::registerType(d);
+  static PClassDataMemberKavexArray<PShaderParameterDefinition> definitions(
+      d, "m_tweakableShaderParameterDefinitions", KX_OFFSETOF(PParameterBuffer, m_tweakableShaderParameterDefinitions),
+      0, "PArray<PShaderParameterDefinition>");
+  d->setBound();
+}
+
+bool PParameterBuffer::ConstructDefaultInstance(void*) {
+  // Effect variants are not registered yet, so there is no fallback variant
+  // to build the default buffer from.
+  return false;
+}
+
+bool PParameterBuffer::GetParameterElementType(const PShaderParameterDefinition& definition, PType** outType,
+                                               uint32_t* outCount) {
+  PClassDescriptor* record = nullptr;
+  switch (definition.m_parameterType) {
+    case PSPT_TEXTURE:
+      record = PShaderParameterCaptureBufferTexture2D::GetClassDescriptor();
+      break;
+    case PSPT_TEXTURE3D:
+      record = PShaderParameterCaptureBufferTexture3D::GetClassDescriptor();
+      break;
+    case PSPT_TEXTURE_CUBE:
+      record = PShaderParameterCaptureBufferTextureCubeMap::GetClassDescriptor();
+      break;
+    case PSPT_SAMPLER:
+      record = PShaderParameterCaptureBufferSampler::GetClassDescriptor();
+      break;
+    case PSPT_STRUCTURED_BUFFER:
+      record = PShaderParameterCaptureBufferStructuredBuffer::GetClassDescriptor();
+      break;
+    case PSPT_RW_STRUCTURED_BUFFER:
+      record = PShaderParameterCaptureBufferRWStructuredBuffer::GetClassDescriptor();
+      break;
+    default:
+      break;
+  }
+  if (record) {
+    *outType = record;
+    *outCount = 1;
+    return true;
+  }
+  const uint32_t id = definition.m_dataType;
+  PType* type = nullptr;
+  uint32_t count = id % 4 + 1;
+  switch (id / 4) {
+    case 0:
+      type = PTypeDefault<float>::GetType();
+      break;
+    case 1:
+    case 3:
+    case 10:
+      type = PTypeDefault<PUInt16>::GetType();
+      break;
+    case 2:
+      type = PTypeDefault<PUInt32>::GetType();
+      break;
+    case 4:
+      type = PTypeDefault<PUInt8>::GetType();
+      break;
+    case 7:
+      type = PTypeDefault<PInt32>::GetType();
+      break;
+    case 8:
+      type = PTypeDefault<PInt16>::GetType();
+      break;
+    default:
+      break;
+  }
+  if (id == 36) type = PTypeDefault<PChar>::GetType(), count = 1;
+  if (id == PTYPEID_MATRIX4X3) type = PTypeDefault<float>::GetType(), count = 12;
+  if (id == PTYPEID_MATRIX4X4) type = PTypeDefault<float>::GetType(), count = 16;
+  if (id == PTYPEID_SNORM11_11_10) type = PTypeDefault<PUInt32>::GetType(), count = 1;
+  if (!type) return false;
+  if (definition.m_arrayElementCount) count *= definition.m_arrayElementCount;
+  *outType = type;
+  *outCount = count;
+  return true;
+}
+
+void* PParameterBuffer::getParameterValue(const PShaderParameterDefinition& definition) {
+  const uint32_t offset = definition.m_bufferLoc.m_offset;
+  if (offset < 4 || offset + definition.size() > m_parameterBufferSize) return nullptr;
+  return reinterpret_cast<unsigned char*>(this) + offset;
+}
+
+void PParameterBuffer::VisitChildren(PParameterBuffer* buffer, PIChildClassVisitor& visitor) {
+  if (visitor.isDestroying()) return;  // parameter values own nothing
+  // Layouts for other platforms would offer a second definition array here;
+  // the visitor carries none, so source and target are the same place.
+  PIChildValueVisitor* values = dynamic_cast<PIChildValueVisitor*>(&visitor);
+  const PArray<PShaderParameterDefinition>& defs = buffer->m_tweakableShaderParameterDefinitions;
+  for (uint32_t i = 0; i < defs.getCount(); ++i) {
+    const PShaderParameterDefinition& definition = defs[i];
+    PType* type = nullptr;
+    uint32_t count = 0;
+    if (!GetParameterElementType(definition, &type, &count)) {
+      const char* name = definition.m_name.c_str();
+      PTTYCallback::Printf(1, "Unknown parameter type and element count for %s\n", name ? name : "(null)");
+      continue;
+    }
+    void* source = buffer->getParameterValue(definition);
+    const int32_t target = definition.m_bufferLoc.m_offset;
+    if (PClassDescriptor* record = type->asClassDescriptor())
+      visitor.visitChildArrayWithTargetOffset(source, count, record, 0, target);
+    else if (values)
+      values->visitChildValues(source, count, type, 0, target);
+  }
+}

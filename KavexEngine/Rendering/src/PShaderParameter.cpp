@@ -1,0 +1,244 @@
+// Shader parameter definitions, location records and capture-buffer entries.
+#include "Kavex/Rendering/PShaderParameter.h"
+
+#include <cstring>
+
+#include "Kavex/Core/PClassBinding.h"
+#include "Kavex/Core/PTypes.h"
+#include "Kavex/Rendering/PSamplerState.h"
+#include "Kavex/Rendering/PStructuredBuffer.h"
+
+#define KX_DESCRIPTOR(Kind, Class, Parent)                               \
+  PClassDescriptor* Class::GetClassDescriptor() {                        \
+    static Kind<Class> descriptor(#Class, Parent::GetClassDescriptor()); \
+    return &descriptor;                                                  \
+  }
+
+KX_DESCRIPTOR(PClassDescriptorConcrete, PShaderParameterCaptureBufferLocation, PBase)
+KX_DESCRIPTOR(PClassDescriptorConcrete, PShaderParameterCaptureBufferLocationSize,
+              PShaderParameterCaptureBufferLocation)
+KX_DESCRIPTOR(PClassDescriptorConcrete, PShaderParameterCaptureBufferLocationType,
+              PShaderParameterCaptureBufferLocation)
+KX_DESCRIPTOR(PClassDescriptorConcrete, PShaderParameterCaptureBufferLocationTypeConstantBuffer,
+              PShaderParameterCaptureBufferLocation)
+KX_DESCRIPTOR(PClassDescriptorConcrete, PShaderParameterCaptureBufferStream, PBase)
+KX_DESCRIPTOR(PClassDescriptorAbstract, PShaderParameterCaptureBufferTextureBase, PBase)
+KX_DESCRIPTOR(PClassDescriptorConcrete, PShaderParameterCaptureBufferTexture2D,
+              PShaderParameterCaptureBufferTextureBase)
+KX_DESCRIPTOR(PClassDescriptorConcrete, PShaderParameterCaptureBufferTexture3D,
+              PShaderParameterCaptureBufferTextureBase)
+KX_DESCRIPTOR(PClassDescriptorConcrete, PShaderParameterCaptureBufferTextureCubeMap,
+              PShaderParameterCaptureBufferTextureBase)
+KX_DESCRIPTOR(PClassDescriptorConcrete, PShaderParameterCaptureBufferSampler, PShaderParameterCaptureBufferTextureBase)
+KX_DESCRIPTOR(PClassDescriptorConcrete, PShaderParameterCaptureBufferStructuredBuffer,
+              PShaderParameterCaptureBufferTextureBase)
+KX_DESCRIPTOR(PClassDescriptorConcrete, PShaderParameterCaptureBufferRWStructuredBuffer,
+              PShaderParameterCaptureBufferTextureBase)
+KX_DESCRIPTOR(PClassDescriptorConcrete, PShaderParameterDefinition, PBase)
+KX_DESCRIPTOR(PClassDescriptorConcrete, PShaderStreamDefinition, PBase)
+
+#undef KX_DESCRIPTOR
+
+int32_t PShaderParameterDefinition::findInArray(const PShaderParameterDefinition& definition,
+                                                const PArray<PShaderParameterDefinition>& array) {
+  const char* name = definition.m_name.c_str();
+  for (uint32_t i = 0; i < array.getCount(); ++i) {
+    const PShaderParameterDefinition& e = array[i];
+    if (e.m_parameterType != definition.m_parameterType || e.m_dataType != definition.m_dataType) continue;
+    if (e.classValue() != definition.classValue() || e.m_arrayElementCount != definition.m_arrayElementCount) continue;
+    const char* other = e.m_name.c_str();
+    if ((name == nullptr) != (other == nullptr)) continue;
+    if (name && std::strcmp(name, other) != 0) continue;
+    return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+// ---------------------------------------------------------------------------
+// Reflection
+
+namespace {
+PType* U8() { return PTypeDefault<PUInt8>::GetType(); }
+PType* U16() { return PTypeDefault<PUInt16>::GetType(); }
+PType* U32() { return PTypeDefault<PUInt32>::GetType(); }
+constexpr uint32_t kReadOnly = PClassMember::FlagReadOnly;
+constexpr uint32_t kReadOnlyPointer = PClassMember::FlagReadOnly | PClassMember::FlagPointer;
+
+PClassDescriptor* Register(PClassDescriptor* d) {
+  PType::registerType(d);
+  return d;
+}
+}  // namespace
+
+void PShaderParameterCaptureBufferLocation::BindClassDescriptor() {
+  PClassDescriptor* d = Register(GetClassDescriptor());
+  static PClassDataMember offset(d, U16(), "m_offset", KX_OFFSETOF(PShaderParameterCaptureBufferLocation, m_offset), 0);
+  d->setBound();
+}
+
+void PShaderParameterCaptureBufferLocationSize::BindClassDescriptor() {
+  PClassDescriptor* d = Register(GetClassDescriptor());
+  static PClassDataMember size(d, U16(), "m_size", KX_OFFSETOF(PShaderParameterCaptureBufferLocationSize, m_size), 0);
+  d->setBound();
+}
+
+void PShaderParameterCaptureBufferLocationType::BindClassDescriptor() {
+  PClassDescriptor* d = Register(GetClassDescriptor());
+  static PClassDataMember type(d, U8(), "m_type", KX_OFFSETOF(PShaderParameterCaptureBufferLocationType, m_type), 0);
+  d->setBound();
+}
+
+void PShaderParameterCaptureBufferLocationTypeConstantBuffer::BindClassDescriptor() {
+  typedef PShaderParameterCaptureBufferLocationTypeConstantBuffer C;
+  PClassDescriptor* d = Register(GetClassDescriptor());
+  static PClassDataMember members[] = {
+      {d, U32(), "m_constantBufferLocation", KX_OFFSETOF(C, m_constantBufferLocation), 0},
+      {d, U32(), "m_size", KX_OFFSETOF(C, m_size), 0},
+      {d, U8(), "m_type", KX_OFFSETOF(C, m_type), 0},
+  };
+  (void)members;
+  d->setBound();
+}
+
+void PShaderParameterCaptureBufferStream::BindClassDescriptor() { Register(GetClassDescriptor())->setBound(); }
+
+void PShaderParameterCaptureBufferTextureBase::BindClassDescriptor() {
+  typedef PShaderParameterCaptureBufferTextureBase C;
+  PClassDescriptor* d = Register(GetClassDescriptor());
+  static PClassDataMember members[] = {
+      {d, U32(), "m_parameterType", KX_OFFSETOF(C, m_parameterType), kReadOnly},
+      {d, PSamplerState::GetClassDescriptor(), "m_samplerState", KX_OFFSETOF(C, m_samplerState), kReadOnlyPointer},
+      {d, U32(), "m_textureBufferIndex", KX_OFFSETOF(C, m_textureBufferIndex), kReadOnly},
+  };
+  (void)members;
+  d->setBound();
+}
+
+// The texture kinds' pointer members are declared once the texture classes
+// are reflected; until then the kinds register without them.
+void PShaderParameterCaptureBufferTexture2D::BindClassDescriptor() { Register(GetClassDescriptor())->setBound(); }
+void PShaderParameterCaptureBufferTexture3D::BindClassDescriptor() { Register(GetClassDescriptor())->setBound(); }
+void PShaderParameterCaptureBufferTextureCubeMap::BindClassDescriptor() { Register(GetClassDescriptor())->setBound(); }
+void PShaderParameterCaptureBufferSampler::BindClassDescriptor() { Register(GetClassDescriptor())->setBound(); }
+
+void PShaderParameterCaptureBufferStructuredBuffer::BindClassDescriptor() {
+  PClassDescriptor* d = Register(GetClassDescriptor());
+  static PClassDataMember buffer(d, PStructuredBuffer::GetClassDescriptor(), "m_structuredBuffer",
+                                 KX_OFFSETOF(PShaderParameterCaptureBufferStructuredBuffer, m_structuredBuffer),
+                                 kReadOnlyPointer);
+  d->setBound();
+}
+
+void PShaderParameterCaptureBufferRWStructuredBuffer::BindClassDescriptor() {
+  PClassDescriptor* d = Register(GetClassDescriptor());
+  static PClassDataMember buffer(d, PStructuredBuffer::GetClassDescriptor(), "m_rwStructuredBuffer",
+                                 KX_OFFSETOF(PShaderParameterCaptureBufferRWStructuredBuffer, m_rwStructuredBuffer),
+                                 kReadOnlyPointer);
+  d->setBound();
+}
+
+void PShaderParameterDefinition::BindClassDescriptor() {
+  typedef PShaderParameterDefinition C;
+  PClassDescriptor* d = Register(GetClassDescriptor());
+  static PClassDataMember members[] = {
+      {d, PString::GetClassDescriptor(), "m_name", KX_OFFSETOF(C, m_name), 0},
+      {d, U8(), "m_parameterType", KX_OFFSETOF(C, m_parameterType), 0},
+      {d, U8(), "m_dataType", KX_OFFSETOF(C, m_dataType), 0},
+      {d, U16(), "m_arrayElementCount", KX_OFFSETOF(C, m_arrayElementCount), 0},
+      {d, PShaderParameterCaptureBufferLocationSize::GetClassDescriptor(), "m_bufferLoc", KX_OFFSETOF(C, m_bufferLoc),
+       0},
+      {d, U32(), "m_constantBufferLocation", KX_OFFSETOF(C, m_constantBufferLocation), 0},
+  };
+  (void)members;
+  d->setBound();
+}
+
+// m_renderType is declared once render data types are reflected.
+void PShaderStreamDefinition::BindClassDescriptor() {
+  typedef PShaderStreamDefinition C;
+  PClassDescriptor* d = Register(GetClassDescriptor());
+  static PClassDataMember members[] = {
+      {d, PString::GetClassDescriptor(), "m_name", KX_OFFSETOF(C, m_name), kReadOnly},
+      {d, U8(), "m_dataType", KX_OFFSETOF(C, m_dataType), kReadOnly},
+      {d, PShaderParameterCaptureBufferLocationSize::GetClassDescriptor(), "m_bufferLoc", KX_OFFSETOF(C, m_bufferLoc),
+       kReadOnly},
+      {d, U16(), "m_nameHash", KX_OFFSETOF(C, m_nameHash), kReadOnly},
+      {d, U8(), "m_index", KX_OFFSETOF(C, m_index), kReadOnly},
+  };
+  (void)members;
+  d->setBound();
+}
+
+// ---------------------------------------------------------------------------
+// Stream definitions and the definition setters
+
+uint16_t PShaderStreamDefinition::NameHash(const char* name) {
+  if (!name) return 0;
+  uint16_t h = 1973;
+  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(name); *c; ++c)
+    h = static_cast<uint16_t>(h * 33 + (*c & 0x1F));
+  return h;
+}
+
+namespace {
+bool SameName(const char* a, const char* b) {
+  if (!a || !b) return a == b;
+  return std::strcmp(a, b) == 0;
+}
+}  // namespace
+
+int32_t PShaderStreamDefinition::findInArray(const PShaderStreamDefinition& definition,
+                                             const PArray<PShaderStreamDefinition>& array) {
+  for (uint32_t i = 0; i < array.getCount(); ++i) {
+    const PShaderStreamDefinition& e = array[i];
+    if (e.m_nameHash == definition.m_nameHash && SameName(e.m_name.c_str(), definition.m_name.c_str()) &&
+        e.m_dataType == definition.m_dataType && e.m_renderType == definition.m_renderType &&
+        e.m_index == definition.m_index)
+      return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+PResult PShaderStreamDefinition::set(PRenderDataType* renderType, const char* name, uint8_t dataType, uint8_t index) {
+  if (name != m_name.c_str()) {
+    if (PResult r = m_name.assign(name)) return r;
+    m_nameHash = NameHash(name);
+  }
+  m_renderType = renderType;
+  m_dataType = dataType;
+  m_index = index;
+  return PE_NOERROR;
+}
+
+PResult SetShaderStreamDefinition(PArray<PShaderStreamDefinition>& array, uint32_t position,
+                                  PRenderDataType* renderType, const char* name, uint8_t dataType, uint8_t index) {
+  if (position >= array.getCount()) return PE_OUT_OF_RANGE;
+  if (!name) return PE_NULL_POINTER;
+  return array[position].set(renderType, name, dataType, index);
+}
+
+PResult SetShaderParameterDefinition(PArray<PShaderParameterDefinition>& array, uint32_t position, const char* name,
+                                     uint8_t parameterType, uint8_t dataType, uint32_t classValue,
+                                     uint16_t arrayElementCount, uint32_t constantBufferLocation) {
+  if (position >= array.getCount()) return PE_OUT_OF_RANGE;
+  if (!name) return PE_NULL_POINTER;
+  PShaderParameterDefinition& d = array[position];
+  if (name != d.m_name.c_str()) (void)d.m_name.assign(name);  // the old name stays on failure
+  d.m_parameterType = parameterType;
+  d.m_dataType = dataType;
+  d.m_bufferLoc.m_size = static_cast<uint16_t>(
+      (d.m_bufferLoc.m_size & PShaderParameterCaptureBufferLocationSize::kSizeMask) | ((classValue & 7u) << 13));
+  d.m_arrayElementCount = arrayElementCount;
+  d.m_constantBufferLocation = constantBufferLocation;
+  return PE_NOERROR;
+}
+
+PResult ResizeShaderStreamDefinitions(PArray<PShaderStreamDefinition>& array, uint32_t count) {
+  if (count == array.getCount() || count == (array.getCount() | 0x80000000u)) return PE_NOERROR;
+  return array.resizeWithPreserve(count);
+}
+
+PResult ResizeShaderParameterDefinitions(PArray<PShaderParameterDefinition>& array, uint32_t count) {
+  if (count == array.getCount() || count == (array.getCount() | 0x80000000u)) return PE_NOERROR;
+  return array.resizeWithPreserve(count);
+}
