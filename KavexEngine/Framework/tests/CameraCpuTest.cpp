@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Kavex/Framework/PCamera.h"
+#include "Kavex/Framework/PFrameCamera.h"
 #include "Kavex/Framework/PCpuInfo.h"
 
 namespace {
@@ -36,7 +36,7 @@ TEST(WorkerCount, FromProcessorRegisters) {
 }
 
 TEST(Camera, OrthographicProjectionAndViewProjection) {
-  PCamera camera;
+  PFrameCamera camera;
   camera.m_near = 1.0f;
   camera.m_far = 4000.0f;
   SetOrthographicProjection(camera, 1280.0f, 720.0f);

@@ -438,7 +438,7 @@ PResult GameApplication::render() {
 // ===========================================================================
 // Render-target and viewport stacks
 
-void GameApplication::PushRenderTarget(void* target, PCamera* camera, const PViewportRect& viewport) {
+void GameApplication::PushRenderTarget(void* target, PFrameCamera* camera, const PViewportRect& viewport) {
   m_renderTargets.push_back(RenderTargetEntry{target, camera, false, false, {0, 0, 0, 0}});
   CommitQueuedDataBlocks();
   PushViewport(viewport);

@@ -1,6 +1,6 @@
-#include "Kavex/Framework/PCamera.h"
+#include "Kavex/Framework/PFrameCamera.h"
 
-void SetOrthographicProjection(PCamera& c, float w, float h) {
+void SetOrthographicProjection(PFrameCamera& c, float w, float h) {
   c.m_halfHeight = h / 2.0f;
   c.m_aspect = w / h;
   for (float& m : c.m_projection) m = 0.0f;
@@ -11,7 +11,7 @@ void SetOrthographicProjection(PCamera& c, float w, float h) {
   c.m_projection[15] = 1.0f;
 }
 
-void UpdateCameraViewProjection(PCamera& c) {
+void UpdateCameraViewProjection(PFrameCamera& c) {
   static const float kIdentity[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
   const float* t = c.m_worldTransform ? c.m_worldTransform : kIdentity;
   // Row-major 3 x 4: R in columns 0-2, translation in column 3.

@@ -4,7 +4,7 @@
 // transform (rows: the 3 x 3 rotation-and-scale part with the translation in
 // the fourth column; null = identity), near, far, half height, aspect.
 
-struct PCamera {
+struct PFrameCamera {
   float m_inverseView[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
   float m_projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   float m_viewProjection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -17,8 +17,8 @@ struct PCamera {
 
 // Orthographic projection centred on the origin for a view of w x h:
 // m0 = 2/w, m5 = 2/h, m10 = 2/(near-far), m14 = (near+far)/(near-far), m15 = 1.
-void SetOrthographicProjection(PCamera& camera, float width, float height);
+void SetOrthographicProjection(PFrameCamera& camera, float width, float height);
 
 // Inverse view := inverse of the world transform; view-projection :=
 // projection x inverse view.
-void UpdateCameraViewProjection(PCamera& camera);
+void UpdateCameraViewProjection(PFrameCamera& camera);
