@@ -128,6 +128,68 @@ TEST_F(Tables, EveryHandlerIsDescribedByItsOwnerAndIsItsOwnFunction) {
     EXPECT_EQ(DescribeHandler(vrt::EventHandler()), nullptr);
 }
 
+TEST_F(Tables, LookupFollowsTheRowsOfObjects182To360) {
+    struct Case {
+        int object, kind, number;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {198, 9, 37, "Object198_KeyPress37"},
+        {198, 9, 39, "Object198_KeyPress39"},
+        {198, 9, 38, "none"},  // the kind is listed, the number is not
+        {198, 9, 1, "Object198_KeyPress1"},  // its own any-key handler
+        {184, 4, 9, "Object184_Collision9"},
+        {184, 4, 173, "Object184_Collision173"},
+        {184, 4, 8, "none"},
+        {203, 4, 25, "Object203_Collision25"},  // an empty handler ends the collision lookup
+        {203, 2, 0, "Object44_Alarm0"},
+        {209, 4, 25, "none"},
+        {311, 9, 82, "Object311_KeyPress82"},  // hides object 1's own
+        {311, 9, 69, "Object175_KeyPress69"},
+        {311, 2, 2, "Object1_Alarm2"},
+        {311, 6, 53, "Object1_Mouse53"},
+        {311, 9, 27, "Object311_KeyPress27"},
+        {311, 7, 4, "Object311_RoomStart"},
+        {346, 7, 4, "Object346_RoomStart"},  // its own, not object 347's
+        {346, 4, 8, "Object347_Collision8"},
+        {346, 2, 0, "Object347_Alarm0"},
+        {346, 9, 32, "none"},
+        {348, 2, 0, "Object348_Alarm0"},  // not object 347's alarm
+        {348, 7, 4, "Object347_RoomStart"},
+        {349, 4, 8, "Object347_Collision8"},
+        {236, 2, 0, "Object236_Alarm0"},
+        {236, 4, 8, "Object6_Collision8"},
+        {235, 4, 8, "Object235_Collision8"},
+        {235, 7, 7, "Object6_AnimationEnd"},
+        {238, 7, 7, "Object238_AnimationEnd"},
+        {237, 7, 4, "Object6_RoomStart"},
+        {329, 4, 44, "Object329_Collision44"},
+        {329, 4, 747, "Object21_Collision747"},
+        {354, 4, 8, "Object354_Collision8"},  // replaces all four of object 6's
+        {310, 6, 54, "Object310_Mouse54"},
+        {310, 5, 83, "Object310_Keyboard83"},
+        {190, 6, 53, "Object190_Mouse53"},
+        {186, 0, 0, "Object186_Create"},
+        {191, 0, 0, "Object191_Create"},
+        {186, 2, 0, "none"},  // no dispatcher
+        {186, 7, 4, "none"},
+        {182, 7, 4, "none"},
+        {186, 3, 0, "none"},  // step and draw rows are not transcribed here
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Found(c.object, c.kind, c.number), c.expected) << c.object << " " << c.kind << " " << c.number;
+    for (int object : {199, 200, 217, 220, 221, 255, 256, 339, 340, 342})
+        EXPECT_FALSE(vrt::FindEventHandler(object, 0, 0)) << object;
+    // Create, draw and normal step never reach a dispatcher.
+    for (int object = 182; object <= 360; ++object) {
+        const Dispatcher d = kDispatcherTable[object];
+        if (d == nullptr) continue;
+        EXPECT_FALSE(d(0, 0)) << object;
+        EXPECT_FALSE(d(8, 0)) << object;
+        EXPECT_FALSE(d(3, 0)) << object;
+    }
+}
+
 class Running : public ::testing::Test {
 protected:
     Running() : game(vrtkit::FakeGame::Managers::Real) {}
