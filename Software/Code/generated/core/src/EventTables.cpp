@@ -12,6 +12,14 @@ const char* TemplateName(Template t) {
         case Template::AssignConstant: return "AssignConstantHandler";
         case Template::EventAlias: return "EventAliasHandler";
         case Template::DestroySelf: return "DestroySelfHandler";
+        case Template::AssignTwoConstants: return "AssignTwoConstantsHandler";
+        case Template::SetAnimationSpeed: return "SetAnimationSpeedHandler";
+        case Template::SetAnimationFrame: return "SetAnimationFrameHandler";
+        case Template::RandomFrameAndSpeed: return "RandomFrameAndSpeedHandler";
+        case Template::RandomPose: return "RandomPoseHandler";
+        case Template::AssignmentList: return "AssignmentListHandler";
+        case Template::RequestLevelRestart: return "RequestLevelRestartHandler";
+        case Template::IdleLookAroundAlarm: return "IdleLookAroundAlarmHandler";
         case Template::None: break;
     }
     return "";

@@ -265,6 +265,14 @@ TEST_F(Generator, RefusesInconsistentDataAndWritesNothing) {
         {"a shared name without its owner", "3 draw = SharedDraw\n", "", "does not name its owner"},
         {"overlapping ranges", "range 0 10 inherit\nrange 5 20 own\n", "", "overlaps"},
         {"a malformed parent line", "", "parent 3\n", "malformed"},
+        {"a speed without a fraction", "1 create speed 1\n", "", "needs parameters"},
+        {"a step order other than A or B", "1 create frame 5 C\n", "", "needs parameters"},
+        {"a list without steps", "1 create list\n", "", "needs parameters"},
+        {"a step without a value", "1 create list 29=\n", "", "needs parameters"},
+        {"a random frame below 0", "1 create pose 28=frame:0\n", "", "needs parameters"},
+        {"a parameter too many", "1 create two 1 2 3 4 5\n", "", "unexpected"},
+        {"one handler with two parameter rows", "1 create speed 0.1\n2 create = Object1_Create speed 0.2\n", "",
+         "differs from its row"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(dir / "out.cpp");

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "GameHost.h"
 #include "vgame/EventTables.h"
 #include "vrt/Events.h"
+#include "vrt/Handles.h"
+#include "vrt/PathGrid.h"
 
 namespace {
 
@@ -13,10 +16,15 @@ using namespace vgame;
 
 class Templates : public ::testing::Test {
 protected:
+    static constexpr int kSprite = 3;
     Templates() : game(vrtkit::FakeGame::Managers::Real) {}
     void SetUp() override {
         game.tables.DefineRoom(1);
-        for (int object : {0, 8, 20, 35, 38, 41, 42, 44}) game.DefineObject(object);
+        for (int object : {0, 1, 8, 20, 35, 38, 41, 42, 44, 183, 184, 185, 186, 190, 192, 226, 227, 236, 243, 245, 257,
+                           259, 261, 273, 284, 304, 310, 317, 321, 325, 329, 348, 354, 360})
+            game.DefineObject(object, -1, kSprite);
+        game.tables.DefineSpriteRecord(kSprite, 8, 8);
+        game.sprites.DefineSprite(kSprite, 8, 8, 2);  // two frames: a frame number is not cut to them
         vrt::InitSimulation();
         ASSERT_TRUE(game.RoomManager()->UpdateRoomSwitch());
     }
@@ -24,9 +32,9 @@ protected:
         StubTrace().clear();
         vrt::ShutdownSimulation();
     }
-    Self Make(int object) {
+    Self Make(int object, double x = 0, double y = 0) {
         ValueHandle made{};
-        vrt::CreateInstanceAt(made, 0, 0, vrt::Host().GetObjectVariableTable(object));
+        vrt::CreateInstanceAt(made, x, y, vrt::Host().GetObjectVariableTable(object));
         Self t = made.value != nullptr ? made.value->ToInstance() : nullptr;
         vrt::ReleaseHandle(made);
         StubTrace().clear();
@@ -48,6 +56,7 @@ TEST_F(Templates, AssignConstantWritesOneIntegerAndNothingElse) {
         const char* handler;
         int object, kind, number, variable;
         int32_t type;  // kind of the variable afterwards
+        int32_t value = 0;
     };
     const Case cases[] = {
         {"Object44_Alarm0", 44, 2, 0, 35, vrt::kInteger},  // persistent: the integer 0, not the real
@@ -55,13 +64,17 @@ TEST_F(Templates, AssignConstantWritesOneIntegerAndNothingElse) {
         {"Object38_EndStep", 38, 3, 2, 33, vrt::kInteger},
         {"Object41_RoomStart", 41, 7, 4, 49, vrt::kInteger},
         {"Object42_Create", 42, 0, 0, 29, vrt::kInteger},
+        {"Object184_Create", 184, 0, 0, 366, vrt::kInteger},
+        {"Object183_RoomStart", 183, 7, 4, 49, vrt::kInteger},
+        {"Object321_RoomStart", 321, 7, 4, 61, vrt::kInteger, 80},
+        {"Object354_RoomStart", 354, 7, 4, 472, vrt::kInteger, 12},
     };
     for (const Case& c : cases) {
         Self self = Make(c.object);
         SetText(Var(self, c.variable), U"before");  // an integer assignment makes a text an integer
         SetReal(Var(self, 300), 2.5);
         Run(c.object, c.kind, c.number, self, self);
-        EXPECT_EQ(Var(self, c.variable).ToReal(), 0.0) << c.handler;
+        EXPECT_EQ(Var(self, c.variable).ToReal(), c.value) << c.handler;
         EXPECT_EQ(Var(self, c.variable).GetType(), c.type) << c.handler;
         EXPECT_TRUE(EqReal(Var(self, 300), 2.5)) << c.handler;
     }
@@ -74,7 +87,11 @@ TEST_F(Templates, AliasRunsTheOtherEventWithTheSameOtherAndNoAnyKey) {
         int object, kind, number;
         const char* performed;
     };
-    const Case cases[] = {{20, 6, 53, "Object20_KeyPress13"}, {0, 9, 16, "Object0_KeyPress17"}};
+    const Case cases[] = {{20, 6, 53, "Object20_KeyPress13"},
+                          {0, 9, 16, "Object0_KeyPress17"},
+                          {190, 6, 53, "Object190_Mouse54"},
+                          {310, 6, 54, "Object310_Mouse53"},
+                          {329, 6, 54, "Object329_Mouse53"}};
     for (const Case& c : cases) {
         Self self = Make(c.object);
         Self other = Make(8);
@@ -102,6 +119,128 @@ TEST_F(Templates, EmptyHandlersRunAndChangeNothing) {
     Run(0, 9, 80, self, self);
     EXPECT_TRUE(EqInt(Var(self, 300), 4));
     EXPECT_TRUE(StubTrace().empty());
+}
+
+TEST_F(Templates, BothMouseButtonsInOneStepRunTheAliasedHandlerTwice) {
+    Self self = Make(190);
+    Run(190, 6, 53, self, self);
+    Run(190, 6, 54, self, self);
+    const std::string once = "Object190_Mouse54 self=" + Id(self) + " other=" + Id(self);
+    EXPECT_EQ(StubTrace(), (std::vector<std::string>{once, once}));
+}
+
+TEST_F(Templates, CreateListsWriteTheirStepsAndDrawInOrder) {
+    struct Expect {
+        int32_t variable;
+        double value;
+        int32_t type;  // -1: a built-in variable keeps its own kind
+    };
+    struct Case {
+        int object;
+        std::vector<double> fractions;
+        std::vector<Expect> expected;
+    };
+    const Case cases[] = {
+        {186, {}, {{61, 100, vrt::kInteger}, {29, 0, -1}}},
+        {325, {}, {{29, 0, -1}, {10, 180, -1}}},
+        {192, {}, {{29, 0.15, -1}}},
+        {185, {}, {{29, 0.15, -1}, {28, 1, -1}}},
+        // a random frame below 2 is 0 or 1, never 2
+        {317, {0.999}, {{29, 0, -1}, {28, 1, -1}}},
+        {259, {0.0}, {{28, 0, -1}, {29, 0, -1}}},
+        {245, {0.5}, {{28, 2, -1}}},
+        // below 100 whatever the sprite's frames
+        {243, {0.995}, {{28, 99, -1}, {29, 0.15, -1}}},
+        {273, {0.99}, {{28, 6, -1}, {29, 0.2, -1}}},
+        // a random real, not a whole frame
+        {261, {0.1234}, {{29, 0, -1}, {28, 12.34, -1}}},
+        {284, {0.25}, {{10, 90, -1}}},
+        {227, {0.5}, {{10, 180, -1}, {29, 0, -1}}},
+        // the frame is drawn before the angle
+        {226, {0.5, 0.25}, {{28, 6, -1}, {10, 90, -1}, {29, 0, -1}}},
+        {304, {}, {{364, 0, vrt::kInteger}, {61, 100, vrt::kInteger}, {328, 100, vrt::kInteger}}},
+        {360, {}, {{57, 0, vrt::kInteger}, {37, 25, -1}, {36, 10, -1}, {141, 0, vrt::kInteger}}},
+        {329, {}, {{57, 0, vrt::kInteger}, {36, 15, -1}, {37, 20, -1}}},
+    };
+    for (const Case& c : cases) {
+        ScriptedRandom random(c.fractions);
+        Self self = Make(c.object, 10, 20);
+        EXPECT_EQ(random.Taken(), static_cast<int>(c.fractions.size())) << c.object;
+        for (const Expect& e : c.expected) {
+            EXPECT_NEAR(Var(self, e.variable).ToReal(), e.value, 1e-9) << c.object << " variable " << e.variable;
+            if (e.type >= 0) {
+                EXPECT_EQ(Var(self, e.variable).GetType(), e.type) << c.object << " " << e.variable;
+            }
+        }
+    }
+}
+
+TEST_F(Templates, EveryNewInstanceResetsItsObjectsGlobalSlot) {
+    struct Case {
+        int object;
+        int32_t slot;
+    };
+    for (const Case c : {Case{257, 647}, Case{304, 685}}) {
+        Make(c.object);
+        SetInt(Global(c.slot), 7);
+        Make(c.object);  // another instance already exists
+        EXPECT_TRUE(EqInt(Global(c.slot), 0)) << c.object;
+        EXPECT_EQ(Global(c.slot).GetType(), vrt::kInteger) << c.object;
+    }
+}
+
+TEST_F(Templates, LevelRestartIsAskedOfTheControllersFirstInstanceUnlessObject44Lives) {
+    Self self = Make(183);
+    Run(183, 9, 82, self, self);  // no controller: nothing is written, nothing fails
+    EXPECT_TRUE(StubTrace().empty());
+
+    Self first = Make(1);
+    Self second = Make(1);
+    SetInt(Var(first, 67), 0);
+    SetInt(Var(second, 67), 0);
+    Run(183, 9, 82, self, self);
+    EXPECT_TRUE(EqInt(Var(first, 67), 1));
+    EXPECT_TRUE(EqInt(Var(second, 67), 0));  // the first instance only
+
+    SetInt(Var(first, 67), 0);
+    Make(44);
+    Run(183, 9, 82, self, self);
+    EXPECT_TRUE(EqInt(Var(first, 67), 0));
+}
+
+TEST_F(Templates, IdleLookAroundReArmsTheAlarmAndDrawsTheDelayBeforeTheAngle) {
+    struct Case {
+        int object;
+        bool onPath;
+        int32_t looking;
+        std::vector<double> fractions;
+        int32_t alarm;  // the counter keeps the whole steps of r + 120
+        double angle;
+        int draws;
+    };
+    const Case cases[] = {
+        {236, true, 0, {0.5, 0.5}, 5, 45, 0},  // on a path: no draw, angle kept
+        {236, false, 1, {0.5, 0.5}, 5, 45, 0},
+        {236, false, 0, {0.5, 0.75}, 180, 270, 2},
+        {348, false, 0, {0.0, 0.0}, 120, 0, 2},
+        {348, false, 2, {0.999, 0.26}, 239, 90, 2},
+    };
+    for (const Case& c : cases) {
+        Self self = Make(c.object);
+        if (c.onPath) {
+            vrt::ScriptValue path(new vrt::PathValue());
+            Set(Var(self, 21), path);
+        }
+        SetInt(Var(self, 51), c.looking);
+        SetInt(Var(self, 10), 45);
+        ScriptedRandom random(c.fractions);
+        Run(c.object, 2, 0, self, self);
+        const vrt::AlarmCounter* counter = Var(self, 6).GetAlarmArray()->Find(0);
+        ASSERT_NE(counter, nullptr) << c.object;
+        EXPECT_EQ(counter->Get(), c.alarm) << c.object << " " << c.onPath << " " << c.looking;
+        EXPECT_EQ(Var(self, 10).ToReal(), c.angle) << c.object << " " << c.onPath << " " << c.looking;
+        EXPECT_EQ(random.Taken(), c.draws) << c.object << " " << c.onPath << " " << c.looking;
+    }
 }
 
 }  // namespace

@@ -14,7 +14,21 @@ namespace vgame {
 inline constexpr int kTableSize = 876;
 
 // The shared handler bodies a handler may be an instance of.
-enum class Template : uint8_t { None, Empty, AssignConstant, EventAlias, DestroySelf };
+enum class Template : uint8_t {
+    None,
+    Empty,
+    AssignConstant,
+    EventAlias,
+    DestroySelf,
+    AssignTwoConstants,
+    SetAnimationSpeed,
+    SetAnimationFrame,
+    RandomFrameAndSpeed,
+    RandomPose,
+    AssignmentList,
+    RequestLevelRestart,
+    IdleLookAroundAlarm,
+};
 const char* TemplateName(Template t);
 
 // A handler's identity: its owner object and event, its template, and

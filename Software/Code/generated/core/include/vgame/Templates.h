@@ -2,7 +2,12 @@
 // own function (its own table entry and name); it calls the body here.
 #pragma once
 
+#include <cstddef>
+
+#include "vgame/Constants.h"
 #include "vgame/Support.h"
+#include "vrt/BuiltinsInstances.h"
+#include "vrt/BuiltinsMaths.h"
 
 namespace vgame {
 
@@ -31,6 +36,116 @@ inline void DestroySelfHandler(Self self, Self) {
     if (self == nullptr) return;
     Tmp me = InstanceRef(self);
     vrt::Builtin_instance_destroy(me.handle());
+}
+
+// One step of a create handler's straight list: a variable of self (or a
+// global slot) gets an integer, a real, an integer added, a random whole frame
+// below `number` (floor of one draw) or a random real below `real` (one draw).
+struct AssignmentStep {
+    enum class Op : uint8_t { Int, Real, AddInt, RandomFrame, RandomReal };
+    Op op;
+    bool global;
+    int32_t variable;
+    int32_t number;  // Int, AddInt, RandomFrame
+    double real;     // Real, RandomReal
+};
+
+inline void ApplyAssignmentStep(Self self, const AssignmentStep& step) {
+    ScriptValueInterface& v = step.global ? Global(step.variable) : Var(self, step.variable);
+    switch (step.op) {
+        case AssignmentStep::Op::Int: SetInt(v, step.number); break;
+        case AssignmentStep::Op::Real: SetReal(v, step.real); break;
+        case AssignmentStep::Op::AddInt: AddInt(v, step.number); break;
+        case AssignmentStep::Op::RandomFrame: {
+            const double drawn = Random(step.number);
+            SetInt(v, vrt::Builtin_floor(drawn));
+            break;
+        }
+        case AssignmentStep::Op::RandomReal: {
+            const double drawn = Random(step.real);
+            SetReal(v, drawn);
+            break;
+        }
+    }
+}
+
+// A fixed list of steps, run in order (each random draw in that order).
+template <size_t N>
+void AssignmentListHandler(Self self, Self, const AssignmentStep (&steps)[N]) {
+    if (self == nullptr) return;
+    for (const AssignmentStep& step : steps) ApplyAssignmentStep(self, step);
+}
+
+// The same straight list, for the members that stand still in a random pose.
+template <size_t N>
+void RandomPoseHandler(Self self, Self other, const AssignmentStep (&steps)[N]) {
+    AssignmentListHandler(self, other, steps);
+}
+
+// Two integer constants, the first variable first.
+inline void AssignTwoConstantsHandler(Self self, Self, int32_t first, int32_t firstValue, int32_t second,
+                                      int32_t secondValue) {
+    if (self == nullptr) return;
+    SetInt(Var(self, first), firstValue);
+    SetInt(Var(self, second), secondValue);
+}
+
+constexpr int32_t kImageIndex = 28;
+constexpr int32_t kImageSpeed = 29;
+
+// A real animation speed.
+inline void SetAnimationSpeedHandler(Self self, Self, double speed) {
+    if (self == nullptr) return;
+    SetReal(Var(self, kImageSpeed), speed);
+}
+
+// Which of the two steps comes first: the speed ("A") or the frame ("B").
+enum class StepOrder : uint8_t { SpeedFirst, FrameFirst };
+
+// A random frame below `frames` and no animation.
+inline void SetAnimationFrameHandler(Self self, Self, int32_t frames, StepOrder order) {
+    if (self == nullptr) return;
+    if (order == StepOrder::SpeedFirst) SetInt(Var(self, kImageSpeed), 0);
+    const double drawn = Random(frames);
+    SetInt(Var(self, kImageIndex), vrt::Builtin_floor(drawn));
+    if (order == StepOrder::FrameFirst) SetInt(Var(self, kImageSpeed), 0);
+}
+
+// A random frame below `frames` and a real animation speed.
+inline void RandomFrameAndSpeedHandler(Self self, Self, int32_t frames, double speed, StepOrder order) {
+    if (self == nullptr) return;
+    if (order == StepOrder::SpeedFirst) SetReal(Var(self, kImageSpeed), speed);
+    const double drawn = Random(frames);
+    SetInt(Var(self, kImageIndex), vrt::Builtin_floor(drawn));
+    if (order == StepOrder::FrameFirst) SetReal(Var(self, kImageSpeed), speed);
+}
+
+// Asks the level controller (object 1's first instance) to restart the level,
+// unless an instance of object 44 is alive.
+inline void RequestLevelRestartHandler(Self, Self) {
+    Tmp blocker = Share(Object<44>());
+    if (vrt::Builtin_instance_exists(&blocker.handle())) return;
+    Tmp request = Field(Object<1>(), 67);
+    SetInt(request, 1);
+}
+
+// While idle the actor looks about now and then: the alarm is re-armed on
+// every path; the delay is drawn before the angle.
+inline void IdleLookAroundAlarmHandler(Self self, Self) {
+    if (self == nullptr) return;
+    Tmp alarm = Element(Var(self, 6), 0u);
+    if (GtInt(Var(self, 21), 0)) {
+        SetInt(alarm, 5);
+        return;
+    }
+    if (EqInt(Var(self, 51), 1)) {
+        SetInt(alarm, 5);
+        return;
+    }
+    const double delay = Random(120);
+    SetReal(alarm, delay + 120);
+    const double quarter = Random(4);
+    SetInt(Var(self, 10), 90 * vrt::Builtin_floor(quarter));
 }
 
 }  // namespace vgame
