@@ -36,7 +36,7 @@ const Event kEvents[] = {
     {"draw", 8, 0, "Draw"},            {"keypress", 9, -1, "KeyPress"},   {"keyrelease", 10, -1, "KeyRelease"},
 };
 // A row's template and its parameters. Signature letters: i an integer, r a
-// real written with a fraction, o a step order (A: speed first, B: frame
+// real written with a fraction, n either (the value keeps the kind written), o a step order (A: speed first, B: frame
 // first), * the rest of the row as assignment steps (at least one).
 struct TemplateSpec {
     const char* word;
@@ -46,10 +46,10 @@ struct TemplateSpec {
 };
 const TemplateSpec kTemplates[] = {
     {"empty", "Template::Empty", "EmptyEventHandler", ""},
-    {"assign", "Template::AssignConstant", "AssignConstantHandler", "ii"},
+    {"assign", "Template::AssignConstant", "AssignConstantHandler", "in"},
     {"alias", "Template::EventAlias", "EventAliasHandler", "ii"},
     {"destroyself", "Template::DestroySelf", "DestroySelfHandler", ""},
-    {"two", "Template::AssignTwoConstants", "AssignTwoConstantsHandler", "iiii"},
+    {"two", "Template::AssignTwoConstants", "AssignTwoConstantsHandler", "inii"},
     {"speed", "Template::SetAnimationSpeed", "SetAnimationSpeedHandler", "r"},
     {"frame", "Template::SetAnimationFrame", "SetAnimationFrameHandler", "io"},
     {"framespeed", "Template::RandomFrameAndSpeed", "RandomFrameAndSpeedHandler", "iro"},
@@ -57,6 +57,10 @@ const TemplateSpec kTemplates[] = {
     {"list", "Template::AssignmentList", "AssignmentListHandler", "*"},
     {"restart", "Template::RequestLevelRestart", "RequestLevelRestartHandler", ""},
     {"lookaround", "Template::IdleLookAroundAlarm", "IdleLookAroundAlarmHandler", ""},
+    {"stopalarm", "Template::StopAnimationSetAlarm", "StopAnimationSetAlarmHandler", "i"},
+    {"playalarm", "Template::PlayAnimationSetAlarm", "PlayAnimationSetAlarmHandler", "rii"},
+    {"random", "Template::AssignRandom", "AssignRandomHandler", "ii"},
+    {"globalflag", "Template::FlagFromGlobalArray", "FlagFromGlobalArrayHandler", "i"},
 };
 constexpr int kTemplateCount = static_cast<int>(sizeof kTemplates / sizeof kTemplates[0]);
 
@@ -330,6 +334,9 @@ void ReadEvents(const char* path, Data& d) {
                 if (*sig == 'i') {
                     ok = ParseInt(w[i], n);
                     parameters.push_back(w[i]);
+                } else if (*sig == 'n') {
+                    ok = ParseInt(w[i], n) || ParseReal(w[i]);
+                    parameters.push_back(w[i]);
                 } else if (*sig == 'r') {
                     ok = ParseReal(w[i]);
                     parameters.push_back(w[i]);
@@ -341,7 +348,7 @@ void ReadEvents(const char* path, Data& d) {
             }
             if (!ok) {
                 Fail(where, std::string(kTemplates[tmpl].word) + " needs parameters '" + kTemplates[tmpl].signature +
-                                "' (i integer, r real, o A or B, * steps)");
+                                "' (i integer, r real, n either, o A or B, * steps)");
                 continue;
             }
         }

@@ -20,6 +20,10 @@ const char* TemplateName(Template t) {
         case Template::AssignmentList: return "AssignmentListHandler";
         case Template::RequestLevelRestart: return "RequestLevelRestartHandler";
         case Template::IdleLookAroundAlarm: return "IdleLookAroundAlarmHandler";
+        case Template::StopAnimationSetAlarm: return "StopAnimationSetAlarmHandler";
+        case Template::PlayAnimationSetAlarm: return "PlayAnimationSetAlarmHandler";
+        case Template::AssignRandom: return "AssignRandomHandler";
+        case Template::FlagFromGlobalArray: return "FlagFromGlobalArrayHandler";
         case Template::None: break;
     }
     return "";

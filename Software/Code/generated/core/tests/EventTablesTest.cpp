@@ -190,6 +190,64 @@ TEST_F(Tables, LookupFollowsTheRowsOfObjects182To360) {
     }
 }
 
+TEST_F(Tables, LookupFollowsTheRowsOfObjects361To571) {
+    struct Case {
+        int object, kind, number;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {392, 4, 8, "Object392_Collision8"},  // never object 6's
+        {392, 2, 0, "Object6_Alarm0"},
+        {530, 2, 0, "Object530_Alarm0"},
+        {530, 4, 63, "Object530_Collision63"},
+        {530, 7, 7, "Object530_AnimationEnd"},
+        {530, 9, 82, "Object530_KeyPress82"},
+        {530, 2, 1, "none"},
+        {530, 4, 64, "none"},
+        {530, 7, 4, "none"},
+        {530, 3, 1, "none"},
+        {530, 5, 82, "none"},
+        {530, 6, 53, "none"},
+        {530, 10, 82, "none"},
+        {530, 11, 0, "none"},
+        {481, 4, 173, "Object481_Collision173"},
+        {481, 4, 54, "none"},
+        {481, 4, 59, "none"},
+        {481, 4, 172, "none"},
+        {420, 4, 6, "Object420_Collision6"},
+        {420, 4, 649, "Object21_Collision649"},
+        {420, 4, 747, "Object21_Collision747"},
+        {409, 7, 4, "Object409_RoomStart"},  // empty handlers
+        {411, 9, 13, "Object411_KeyPress13"},
+        {545, 9, 82, "Object545_KeyPress82"},
+        {562, 7, 7, "Object562_AnimationEnd"},
+        {451, 2, 0, "Object6_Alarm0"},
+        {451, 7, 7, "Object6_AnimationEnd"},
+        {525, 7, 7, "Object525_AnimationEnd"},
+        {526, 2, 0, "Object526_Alarm0"},
+        {424, 7, 7, "Object26_AnimationEnd"},
+        {365, 2, 0, "Object44_Alarm0"},
+        {543, 9, 27, "Object543_KeyPress27"},  // 30.101's naming rule, not "KeyPressEscape"
+        {366, 6, 53, "Object366_Mouse53"},
+        {363, 2, 0, "none"},  // no dispatcher
+        {563, 7, 7, "none"},
+        {363, 0, 0, "Object363_Create"},
+        {362, 0, 0, "none"},
+        {571, 2, -1, "none"},
+        {571, -2, 0, "none"},
+        {571, 2, 1 << 20, "none"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Found(c.object, c.kind, c.number), c.expected) << c.object << " " << c.kind << " " << c.number;
+    int dispatchers = 0, creates = 0;
+    for (int object = 361; object <= 571; ++object) {
+        dispatchers += kDispatcherTable[object] != nullptr;
+        creates += kCreateTable[object] != nullptr;
+    }
+    EXPECT_EQ(dispatchers, 57);
+    EXPECT_EQ(creates, 177);
+}
+
 class Running : public ::testing::Test {
 protected:
     Running() : game(vrtkit::FakeGame::Managers::Real) {}

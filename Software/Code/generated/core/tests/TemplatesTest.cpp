@@ -21,7 +21,8 @@ protected:
     void SetUp() override {
         game.tables.DefineRoom(1);
         for (int object : {0, 1, 8, 20, 35, 38, 41, 42, 44, 183, 184, 185, 186, 190, 192, 226, 227, 236, 243, 245, 257,
-                           259, 261, 273, 284, 304, 310, 317, 321, 325, 329, 348, 354, 360})
+                           259, 261, 273, 284, 304, 310, 317, 321, 325, 329, 348, 354, 360, 363, 369, 371, 396, 405,
+                           407, 424, 458, 500, 535, 536, 537, 538, 550, 554, 569})
             game.DefineObject(object, -1, kSprite);
         game.tables.DefineSpriteRecord(kSprite, 8, 8);
         game.sprites.DefineSprite(kSprite, 8, 8, 2);  // two frames: a frame number is not cut to them
@@ -241,6 +242,109 @@ TEST_F(Templates, IdleLookAroundReArmsTheAlarmAndDrawsTheDelayBeforeTheAngle) {
         EXPECT_EQ(Var(self, 10).ToReal(), c.angle) << c.object << " " << c.onPath << " " << c.looking;
         EXPECT_EQ(random.Taken(), c.draws) << c.object << " " << c.onPath << " " << c.looking;
     }
+}
+
+TEST_F(Templates, AnimationAlarmsRunFromTheirDrawAndBase) {
+    struct Case {
+        int object, kind;  // 0 create, 2 alarm 0
+        double fraction;
+        int32_t alarm;  // whole steps of the real delay
+        double speed;
+        int draws;  // by the create and the alarm together
+    };
+    const Case cases[] = {
+        {369, 0, 0.0, 1, 0, 1},          // never below 1
+        {371, 0, 0.9999, 1500, 0, 1},    // below 1500 + 1
+        {538, 0, 0.0, 1, 0.15, 1},       // plays from its create on
+        {538, 0, 0.9999, 600, 0.15, 1},  // below 601
+        {538, 2, 0.0, 500, 0.15, 2},
+        {538, 2, 0.9999, 699, 0.15, 2},  // below 700
+        {369, 2, 0.5, 600, 0.3, 2},
+        {550, 2, 0.5, 80, 0.125, 1},  // its create is its own
+    };
+    for (const Case& c : cases) {
+        ScriptedRandom random({c.fraction, c.fraction});
+        Self self = Make(c.object);
+        if (c.kind == 2) {
+            SetReal(Var(self, 29), 0.0);
+            Run(c.object, 2, 0, self, self);
+        }
+        EXPECT_EQ(random.Taken(), c.draws) << c.object;  // one draw per run
+        const vrt::AlarmCounter* counter = Var(self, 6).GetAlarmArray()->Find(0);
+        ASSERT_NE(counter, nullptr) << c.object;
+        EXPECT_EQ(counter->Get(), c.alarm) << c.object << " " << c.kind << " " << c.fraction;
+        EXPECT_NEAR(Var(self, 29).ToReal(), c.speed, 1e-12) << c.object << " " << c.kind;
+    }
+}
+
+TEST_F(Templates, CreateHandlersOfTheSecondRangeKeepTheKindWritten) {
+    struct Expect {
+        int32_t variable;
+        double value;
+        int32_t type;  // -1: a built-in keeps its own kind
+    };
+    struct Case {
+        int object;
+        double fraction;
+        std::vector<Expect> expected;
+    };
+    const Case cases[] = {
+        {363, 0, {{29, 0.5, -1}}},
+        {554, 0.99, {{29, 0, -1}, {28, 8, -1}}},  // frames 0-8, never 9
+        {424, 0, {{27, 0.1, -1}, {112, 0, vrt::kInteger}}},
+        {458, 0, {{29, 0.05, -1}, {88, 0, vrt::kInteger}}},
+        {396, 0.5, {{245, 15, vrt::kReal}}},
+        {407, 0.25, {{10, 90, -1}}},
+        {500, 0.5, {{43, 5000, vrt::kReal}}},
+    };
+    for (const Case& c : cases) {
+        ScriptedRandom random({c.fraction});
+        Self self = Make(c.object);
+        for (const Expect& e : c.expected) {
+            EXPECT_NEAR(Var(self, e.variable).ToReal(), e.value, 1e-9) << c.object << " variable " << e.variable;
+            if (e.type >= 0) {
+                EXPECT_EQ(Var(self, e.variable).GetType(), e.type) << c.object << " " << e.variable;
+            }
+        }
+    }
+}
+
+TEST_F(Templates, FlagFromTheGlobalArrayIsSetOnlyByAOne) {
+    struct Case {
+        int object;
+        int32_t element;   // of global 147 written before, -1 none (the slot stays undefined)
+        int32_t value;
+        int32_t expected;  // variable 225
+    };
+    // In this order: the slot starts undefined, then holds a growing array.
+    const Case cases[] = {
+        {535, -1, 0, 0},  // undefined slot: read as a fresh array, flag stays 0
+        {537, 20, 1, 0},  // a shorter array: the element read is undefined
+        {536, 23, 1, 1},
+        {536, 23, 2, 0},
+        {535, 24, 1, 1},
+    };
+    for (const Case& c : cases) {
+        if (c.element >= 0) {
+            Tmp e = Element(Global(147), static_cast<uint32_t>(c.element));
+            SetInt(e, c.value);
+        }
+        Self self = Make(c.object);
+        EXPECT_TRUE(EqInt(Var(self, 225), c.expected)) << c.object << " " << c.element << " " << c.value;
+        EXPECT_TRUE(EqInt(Var(self, 43), 0)) << c.object;
+        EXPECT_TRUE(EqInt(Var(self, 29), 0)) << c.object;
+    }
+}
+
+TEST_F(Templates, ACollisionAssignmentNeverReadsOther) {
+    Self self = Make(569);
+    SetReal(Var(self, 39), 3.0);
+    Run(569, 4, 9, self, nullptr);
+    EXPECT_EQ(Var(self, 39).ToReal(), 0.0);
+    // A right press runs the object's left-press handler.
+    Self plain = Make(405);
+    Run(405, 6, 54, plain, plain);
+    EXPECT_EQ(StubTrace(), std::vector<std::string>{"Object405_Mouse53 self=" + Id(plain) + " other=" + Id(plain)});
 }
 
 }  // namespace

@@ -28,6 +28,10 @@ enum class Template : uint8_t {
     AssignmentList,
     RequestLevelRestart,
     IdleLookAroundAlarm,
+    StopAnimationSetAlarm,
+    PlayAnimationSetAlarm,
+    AssignRandom,
+    FlagFromGlobalArray,
 };
 const char* TemplateName(Template t);
 

@@ -22,6 +22,12 @@ inline void AssignConstantHandler(Self self, Self, int32_t variable, int32_t val
     SetInt(Var(self, variable), value);
 }
 
+// The same with a real constant (the kind written in the row is kept).
+inline void AssignConstantHandler(Self self, Self, int32_t variable, double value) {
+    if (self == nullptr) return;
+    SetReal(Var(self, variable), value);
+}
+
 // Performs another event of self's object on self, with the same other; the
 // lookup includes inherited entries and nothing runs when there is none. No
 // "any key" event follows.
@@ -90,6 +96,14 @@ inline void AssignTwoConstantsHandler(Self self, Self, int32_t first, int32_t fi
     SetInt(Var(self, second), secondValue);
 }
 
+// A real first, then an integer.
+inline void AssignTwoConstantsHandler(Self self, Self, int32_t first, double firstValue, int32_t second,
+                                      int32_t secondValue) {
+    if (self == nullptr) return;
+    SetReal(Var(self, first), firstValue);
+    SetInt(Var(self, second), secondValue);
+}
+
 constexpr int32_t kImageIndex = 28;
 constexpr int32_t kImageSpeed = 29;
 
@@ -146,6 +160,44 @@ inline void IdleLookAroundAlarmHandler(Self self, Self) {
     SetReal(alarm, delay + 120);
     const double quarter = Random(4);
     SetInt(Var(self, 10), 90 * vrt::Builtin_floor(quarter));
+}
+
+// Alarm 0 (element 0 of alarm) := one draw below `range`, plus `base`.
+inline void SetAlarm0Randomly(Self self, int32_t range, int32_t base) {
+    Tmp alarm = Element(Var(self, 6), 0u);
+    const double drawn = Random(range);
+    SetReal(alarm, drawn + base);
+}
+
+// Stands still and sets alarm 0 for the first time, at least one step away.
+inline void StopAnimationSetAlarmHandler(Self self, Self, int32_t range) {
+    if (self == nullptr) return;
+    SetInt(Var(self, kImageSpeed), 0);
+    SetAlarm0Randomly(self, range, 1);
+}
+
+// Starts the animation at a real speed and sets alarm 0 again.
+inline void PlayAnimationSetAlarmHandler(Self self, Self, double speed, int32_t range, int32_t base) {
+    if (self == nullptr) return;
+    SetReal(Var(self, kImageSpeed), speed);
+    SetAlarm0Randomly(self, range, base);
+}
+
+// One variable := one draw below `range` (a real).
+inline void AssignRandomHandler(Self self, Self, int32_t variable, int32_t range) {
+    if (self == nullptr) return;
+    const double drawn = Random(range);
+    SetReal(Var(self, variable), drawn);
+}
+
+// Variable 225 says whether element `flag` of the flags in global 147 is 1.
+inline void FlagFromGlobalArrayHandler(Self self, Self, int32_t flag) {
+    if (self == nullptr) return;
+    SetInt(Var(self, 43), 0);
+    SetInt(Var(self, 225), 0);
+    Tmp element = Element(Global(147), static_cast<uint32_t>(flag));
+    if (EqInt(element, 1)) SetInt(Var(self, 225), 1);
+    SetInt(Var(self, kImageSpeed), 0);
 }
 
 }  // namespace vgame
