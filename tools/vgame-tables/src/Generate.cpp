@@ -37,12 +37,14 @@ const Event kEvents[] = {
 };
 // A row's template and its parameters. Signature letters: i an integer, r a
 // real written with a fraction, n either (the value keeps the kind written), o a step order (A: speed first, B: frame
-// first), * the rest of the row as assignment steps (at least one).
+// first), p a sprite constant's index, * the rest of the row as assignment
+// steps (at least one). `extra` is passed after the row's parameters.
 struct TemplateSpec {
     const char* word;
     const char* enumName;
     const char* body;
     const char* signature;
+    const char* extra = "";
 };
 const TemplateSpec kTemplates[] = {
     {"empty", "Template::Empty", "EmptyEventHandler", ""},
@@ -61,6 +63,16 @@ const TemplateSpec kTemplates[] = {
     {"playalarm", "Template::PlayAnimationSetAlarm", "PlayAnimationSetAlarmHandler", "rii"},
     {"random", "Template::AssignRandom", "AssignRandomHandler", "ii"},
     {"globalflag", "Template::FlagFromGlobalArray", "FlagFromGlobalArrayHandler", "i"},
+    {"three", "Template::AssignThreeConstants", "AssignThreeConstantsHandler", "*"},
+    {"frameround", "Template::SetAnimationFrame", "SetAnimationFrameHandler", "io", ", FrameDraw::Round"},
+    {"randomreal", "Template::SetRandomReal", "SetRandomRealHandler", "iiio"},
+    {"frameangle", "Template::RandomFrameAndAngle", "RandomFrameAndAngleHandler", ""},
+    {"alphaspeed", "Template::SetAlphaAndSpeed", "SetAlphaAndSpeedHandler", ""},
+    {"mixed", "Template::AssignMixedConstants", "AssignMixedConstantsHandler", "*"},
+    {"intreal", "Template::AssignIntThenReal", "AssignIntThenRealHandler", "*"},
+    {"colourphase", "Template::RandomColourPhase", "RandomColourPhaseHandler", ""},
+    {"frametilt", "Template::RandomFrameAndTilt", "RandomFrameAndTiltHandler", ""},
+    {"spritespeed", "Template::SetSpriteAndSpeed", "SetSpriteAndSpeedHandler", "p"},
 };
 constexpr int kTemplateCount = static_cast<int>(sizeof kTemplates / sizeof kTemplates[0]);
 
@@ -340,6 +352,9 @@ void ReadEvents(const char* path, Data& d) {
                 } else if (*sig == 'r') {
                     ok = ParseReal(w[i]);
                     parameters.push_back(w[i]);
+                } else if (*sig == 'p') {
+                    ok = ParseInt(w[i], n) && n >= 0;
+                    parameters.push_back("Sprite<" + w[i] + ">()");
                 } else if (*sig == 'o') {
                     ok = w[i] == "A" || w[i] == "B";
                     parameters.push_back(w[i] == "A" ? "StepOrder::SpeedFirst" : "StepOrder::FrameFirst");
@@ -348,7 +363,7 @@ void ReadEvents(const char* path, Data& d) {
             }
             if (!ok) {
                 Fail(where, std::string(kTemplates[tmpl].word) + " needs parameters '" + kTemplates[tmpl].signature +
-                                "' (i integer, r real, n either, o A or B, * steps)");
+                                "' (i integer, r real, n either, o A or B, p sprite, * steps)");
                 continue;
             }
         }
@@ -583,7 +598,7 @@ int main(int argc, char** argv) {
         } else if (h.tmpl >= 0) {
             out << kTemplates[h.tmpl].body << "(self, other";
             for (const std::string& p : h.parameters) out << ", " << p;
-            out << "); }\n";
+            out << kTemplates[h.tmpl].extra << "); }\n";
         }
         else out << "RecordHandlerStub(\"" << h.name << "\", self, other); }\n";
     }

@@ -24,6 +24,15 @@ const char* TemplateName(Template t) {
         case Template::PlayAnimationSetAlarm: return "PlayAnimationSetAlarmHandler";
         case Template::AssignRandom: return "AssignRandomHandler";
         case Template::FlagFromGlobalArray: return "FlagFromGlobalArrayHandler";
+        case Template::AssignThreeConstants: return "AssignThreeConstantsHandler";
+        case Template::SetRandomReal: return "SetRandomRealHandler";
+        case Template::RandomFrameAndAngle: return "RandomFrameAndAngleHandler";
+        case Template::SetAlphaAndSpeed: return "SetAlphaAndSpeedHandler";
+        case Template::AssignMixedConstants: return "AssignMixedConstantsHandler";
+        case Template::AssignIntThenReal: return "AssignIntThenRealHandler";
+        case Template::RandomColourPhase: return "RandomColourPhaseHandler";
+        case Template::RandomFrameAndTilt: return "RandomFrameAndTiltHandler";
+        case Template::SetSpriteAndSpeed: return "SetSpriteAndSpeedHandler";
         case Template::None: break;
     }
     return "";

@@ -248,6 +248,61 @@ TEST_F(Tables, LookupFollowsTheRowsOfObjects361To571) {
     EXPECT_EQ(creates, 177);
 }
 
+TEST_F(Tables, LookupFollowsTheRowsOfObjects572To783) {
+    struct Case {
+        int object, kind, number;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {594, 4, 588, "none"},
+        {594, 4, 593, "Object594_Collision593"},
+        {594, 4, 589, "Object594_Collision589"},
+        {716, 2, 0, "Object716_Alarm0"},  // empty handlers: found, nothing runs
+        {716, 2, 1, "Object716_Alarm1"},
+        {716, 2, 2, "Object716_Alarm2"},
+        {656, 4, 25, "Object656_Collision25"},  // never object 589's
+        {656, 6, 55, "Object589_Mouse55"},
+        {656, 9, 32, "Object589_KeyPress32"},
+        {656, 9, 67, "Object589_KeyPress67"},
+        {656, 2, 0, "Object44_Alarm0"},
+        {656, 2, 1, "none"},
+        {656, 7, 4, "Object656_RoomStart"},
+        {679, 4, 25, "Object679_Collision25"},
+        {765, 4, 8, "Object6_Collision8"},
+        {765, 7, 7, "Object6_AnimationEnd"},
+        {671, 2, 0, "Object671_Alarm0"},
+        {728, 2, 0, "Object728_Alarm0"},
+        {580, 7, 5, "Object580_RoomEnd"},
+        {662, 0, 0, "Object662_Create"},
+        {694, 9, 75, "Object694_KeyPress75"},
+        {778, 6, 53, "Object778_Mouse53"},
+        {589, 5, 16, "none"},  // kind 5 never matches here
+        {589, 10, 16, "none"},
+        {589, 1, 0, "none"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Found(c.object, c.kind, c.number), c.expected) << c.object << " " << c.kind << " " << c.number;
+    const HandlerInfo* empty = DescribeHandler(vrt::FindEventHandler(662, 0, 0));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->tmpl, Template::Empty);
+    for (int object : {693, 714, 717, 727, 738, 660, 684, 709})
+        EXPECT_FALSE(vrt::FindEventHandler(object, 0, 0)) << object;
+    for (int object : {693, 714, 717, 727, 738})
+        for (int kind = 0; kind <= 10; ++kind)
+            for (int number : {0, 1, 4, 5, 7, 8, 25, 53, 82})
+                EXPECT_FALSE(vrt::FindEventHandler(object, kind, number)) << object << " " << kind << " " << number;
+    int dispatchers = 0;
+    for (int object = 572; object <= 783; ++object) {
+        const Dispatcher d = kDispatcherTable[object];
+        if (d == nullptr) continue;
+        ++dispatchers;
+        for (int kind : {0, 1, 3, 5, 8, 10, 11})
+            for (int number : {0, 1, 2, 5, 16, 25, 53})
+                EXPECT_FALSE(d(kind, number)) << object << " " << kind << " " << number;
+    }
+    EXPECT_EQ(dispatchers, 61);
+}
+
 class Running : public ::testing::Test {
 protected:
     Running() : game(vrtkit::FakeGame::Managers::Real) {}

@@ -22,7 +22,8 @@ protected:
         game.tables.DefineRoom(1);
         for (int object : {0, 1, 8, 20, 35, 38, 41, 42, 44, 183, 184, 185, 186, 190, 192, 226, 227, 236, 243, 245, 257,
                            259, 261, 273, 284, 304, 310, 317, 321, 325, 329, 348, 354, 360, 363, 369, 371, 396, 405,
-                           407, 424, 458, 500, 535, 536, 537, 538, 550, 554, 569})
+                           407, 424, 458, 500, 535, 536, 537, 538, 550, 554, 569, 588, 598, 622, 625,
+                           637, 645, 700, 710, 718, 748, 752, 753, 767})
             game.DefineObject(object, -1, kSprite);
         game.tables.DefineSpriteRecord(kSprite, 8, 8);
         game.sprites.DefineSprite(kSprite, 8, 8, 2);  // two frames: a frame number is not cut to them
@@ -345,6 +346,68 @@ TEST_F(Templates, ACollisionAssignmentNeverReadsOther) {
     Self plain = Make(405);
     Run(405, 6, 54, plain, plain);
     EXPECT_EQ(StubTrace(), std::vector<std::string>{"Object405_Mouse53 self=" + Id(plain) + " other=" + Id(plain)});
+}
+
+TEST_F(Templates, SceneryCreatesDrawAndStoreTheKindOfTheirPattern) {
+    struct Expect {
+        int32_t variable;
+        double value;
+        int32_t type;  // -1: a built-in keeps its own kind
+    };
+    struct Case {
+        int object;
+        std::vector<double> fractions;
+        std::vector<Expect> expected;
+    };
+    const Case cases[] = {
+        {710, {0.49}, {{28, 0, -1}}},  // round(random(1)): 0 below one half
+        {710, {0.5}, {{28, 1, -1}}},
+        {625, {0.99}, {{28, 1, -1}}},  // floor(random(2)): 1 from 1 on
+        {625, {0.49}, {{28, 0, -1}}},
+        {700, {0.9}, {{28, 2.7, -1}, {29, 1, -1}}},  // a fractional frame
+        {598, {0.5}, {{28, 1.5, -1}, {29, 0, -1}}},
+        {622, {0.5, 0.25}, {{28, 6, -1}, {10, 90, -1}}},  // the frame is drawn first
+        {588, {0.999, 0.5}, {{215, 254, vrt::kInteger}, {43, 180, vrt::kReal}}},
+        {718, {}, {{9, 0.6, -1}, {29, 0.25, -1}}},
+        {637, {}, {{65, 0, vrt::kInteger}, {43, 0, vrt::kInteger}}},
+        {748, {}, {{38, 90, -1}, {177, 1, vrt::kInteger}}},
+        {752, {}, {{27, 0.25, -1}, {112, 0, vrt::kInteger}}},
+        {753, {}, {{29, 0, -1}, {27, 0.25, -1}}},
+    };
+    for (const Case& c : cases) {
+        ScriptedRandom random(c.fractions);
+        Self self = Make(c.object);
+        EXPECT_EQ(random.Taken(), static_cast<int>(c.fractions.size())) << c.object;
+        for (const Expect& e : c.expected) {
+            EXPECT_NEAR(Var(self, e.variable).ToReal(), e.value, 1e-9) << c.object << " variable " << e.variable;
+            if (e.type >= 0) {
+                EXPECT_EQ(Var(self, e.variable).GetType(), e.type) << c.object << " " << e.variable;
+            }
+        }
+    }
+}
+
+TEST_F(Templates, TiltIsAddedToTheAngleTheInstanceHas) {
+    struct Case {
+        double angleBefore, frameFraction, tiltFraction, angleAfter;
+    };
+    const Case cases[] = {{0, 0.5, 0.0, -4}, {0, 0.5, 0.999, 3.992}, {30, 0.5, 0.5, 30}};
+    for (const Case& c : cases) {
+        Self self = Make(645);
+        SetReal(Var(self, 10), c.angleBefore);
+        ScriptedRandom random({c.frameFraction, c.tiltFraction});
+        Run(645, 0, 0, self, self);
+        EXPECT_NEAR(Var(self, 10).ToReal(), c.angleAfter, 1e-9) << c.angleBefore << " " << c.tiltFraction;
+        EXPECT_NEAR(Var(self, 28).ToReal(), 3.5, 1e-9);
+    }
+}
+
+TEST_F(Templates, ASpriteConstantReplacesTheObjectsSprite) {
+    Self self = Make(767);
+    vrt::SpriteHandle* shown = Var(self, 7).ToSpriteHandle();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetIndex(), 1264);
+    EXPECT_NEAR(Var(self, 29).ToReal(), 0.25, 1e-12);
 }
 
 }  // namespace

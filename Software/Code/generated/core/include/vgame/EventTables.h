@@ -32,6 +32,15 @@ enum class Template : uint8_t {
     PlayAnimationSetAlarm,
     AssignRandom,
     FlagFromGlobalArray,
+    AssignThreeConstants,
+    SetRandomReal,
+    RandomFrameAndAngle,
+    SetAlphaAndSpeed,
+    AssignMixedConstants,
+    AssignIntThenReal,
+    RandomColourPhase,
+    RandomFrameAndTilt,
+    SetSpriteAndSpeed,
 };
 const char* TemplateName(Template t);
 

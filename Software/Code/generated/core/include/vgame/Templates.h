@@ -116,12 +116,17 @@ inline void SetAnimationSpeedHandler(Self self, Self, double speed) {
 // Which of the two steps comes first: the speed ("A") or the frame ("B").
 enum class StepOrder : uint8_t { SpeedFirst, FrameFirst };
 
-// A random frame below `frames` and no animation.
-inline void SetAnimationFrameHandler(Self self, Self, int32_t frames, StepOrder order) {
+// How a drawn frame becomes a whole number: floor(random(N)) gives 0 to N-1,
+// round(random(N)) 0 to N.
+enum class FrameDraw : uint8_t { Floor, Round };
+
+// A random frame and no animation.
+inline void SetAnimationFrameHandler(Self self, Self, int32_t frames, StepOrder order,
+                                     FrameDraw draw = FrameDraw::Floor) {
     if (self == nullptr) return;
     if (order == StepOrder::SpeedFirst) SetInt(Var(self, kImageSpeed), 0);
     const double drawn = Random(frames);
-    SetInt(Var(self, kImageIndex), vrt::Builtin_floor(drawn));
+    SetInt(Var(self, kImageIndex), draw == FrameDraw::Floor ? vrt::Builtin_floor(drawn) : vrt::Builtin_round(drawn));
     if (order == StepOrder::FrameFirst) SetInt(Var(self, kImageSpeed), 0);
 }
 
@@ -198,6 +203,76 @@ inline void FlagFromGlobalArrayHandler(Self self, Self, int32_t flag) {
     Tmp element = Element(Global(147), static_cast<uint32_t>(flag));
     if (EqInt(element, 1)) SetInt(Var(self, 225), 1);
     SetInt(Var(self, kImageSpeed), 0);
+}
+
+// Three constants, each of the kind written, in order.
+template <size_t N>
+void AssignThreeConstantsHandler(Self self, Self other, const AssignmentStep (&steps)[N]) {
+    AssignmentListHandler(self, other, steps);
+}
+// An integer, a real, an integer (the kinds as written), in order.
+template <size_t N>
+void AssignMixedConstantsHandler(Self self, Self other, const AssignmentStep (&steps)[N]) {
+    AssignmentListHandler(self, other, steps);
+}
+// An integer, then a real.
+template <size_t N>
+void AssignIntThenRealHandler(Self self, Self other, const AssignmentStep (&steps)[N]) {
+    AssignmentListHandler(self, other, steps);
+}
+
+// One variable := a real drawn below `range`, and image_speed := `speed` (an
+// integer); SpeedFirst sets the speed before the draw.
+inline void SetRandomRealHandler(Self self, Self, int32_t variable, int32_t range, int32_t speed, StepOrder order) {
+    if (self == nullptr) return;
+    if (order == StepOrder::SpeedFirst) SetInt(Var(self, kImageSpeed), speed);
+    const double drawn = Random(range);
+    SetReal(Var(self, variable), drawn);
+    if (order == StepOrder::FrameFirst) SetInt(Var(self, kImageSpeed), speed);
+}
+
+// A whole frame below 12, a real angle below 360, no animation.
+inline void RandomFrameAndAngleHandler(Self self, Self) {
+    if (self == nullptr) return;
+    const double frame = Random(12);
+    SetInt(Var(self, kImageIndex), vrt::Builtin_floor(frame));
+    const double angle = Random(360);
+    SetReal(Var(self, 10), angle);
+    SetInt(Var(self, kImageSpeed), 0);
+}
+
+// Translucent and slowly animated.
+inline void SetAlphaAndSpeedHandler(Self self, Self) {
+    if (self == nullptr) return;
+    SetReal(Var(self, 9), 0.6);
+    SetReal(Var(self, kImageSpeed), 0.25);
+}
+
+// Random starting points of the colour cycle the draw handler advances: a
+// component 0-254 in variable 215, a phase angle in variable 43.
+inline void RandomColourPhaseHandler(Self self, Self) {
+    if (self == nullptr) return;
+    const double component = Random(255);
+    SetInt(Var(self, 215), vrt::Builtin_floor(component));
+    const double phase = Random(360);
+    SetReal(Var(self, 43), phase);
+}
+
+// A still real frame below 7 and a tilt of [-4, 4) added to the angle it has.
+inline void RandomFrameAndTiltHandler(Self self, Self) {
+    if (self == nullptr) return;
+    SetInt(Var(self, kImageSpeed), 0);
+    const double frame = Random(7);
+    SetReal(Var(self, kImageIndex), frame);
+    const double tilt = Random(8);
+    AddReal(Var(self, 10), tilt - 4);
+}
+
+// Another sprite than the object's, animated at 0.25.
+inline void SetSpriteAndSpeedHandler(Self self, Self, const ConstantRef& sprite) {
+    if (self == nullptr) return;
+    Set(Var(self, 7), sprite);
+    SetReal(Var(self, kImageSpeed), 0.25);
 }
 
 }  // namespace vgame
