@@ -303,6 +303,36 @@ TEST_F(Tables, LookupFollowsTheRowsOfObjects572To783) {
     EXPECT_EQ(dispatchers, 61);
 }
 
+TEST_F(Tables, LookupFollowsTheRowsOfObjects784To812) {
+    struct Case {
+        int object, kind, number;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {784, 7, 7, "Object784_AnimationEnd"},
+        {792, 2, 0, "Object792_Alarm0"},
+        {792, 2, 1, "none"},
+        {799, 2, 2, "none"},
+        {799, 9, 27, "Object799_KeyPress27"},
+        {799, 9, 13, "none"},
+        {799, 6, 54, "none"},
+        {799, 6, 56, "Object799_Mouse56"},
+        {796, 4, 3, "Object796_Collision3"},
+        {796, 4, 4, "Object796_Collision4"},
+        {796, 4, 5, "none"},
+        {796, 0, 0, "none"},
+        {801, 6, 50, "Object801_Mouse50"},
+        {812, 6, 51, "Object812_Mouse51"},
+        {795, 0, 0, "Object795_Create"},
+        {794, 0, 0, "none"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Found(c.object, c.kind, c.number), c.expected) << c.object << " " << c.kind << " " << c.number;
+    for (int kind = 0; kind <= 10; ++kind)
+        for (int number : {0, 3, 7, 50, 53})
+            EXPECT_FALSE(vrt::FindEventHandler(787, kind, number)) << kind << " " << number;  // no events at all
+}
+
 class Running : public ::testing::Test {
 protected:
     Running() : game(vrtkit::FakeGame::Managers::Real) {}

@@ -23,7 +23,7 @@ protected:
         for (int object : {0, 1, 8, 20, 35, 38, 41, 42, 44, 183, 184, 185, 186, 190, 192, 226, 227, 236, 243, 245, 257,
                            259, 261, 273, 284, 304, 310, 317, 321, 325, 329, 348, 354, 360, 363, 369, 371, 396, 405,
                            407, 424, 458, 500, 535, 536, 537, 538, 550, 554, 569, 588, 598, 622, 625,
-                           637, 645, 700, 710, 718, 748, 752, 753, 767})
+                           637, 645, 700, 710, 718, 748, 752, 753, 767, 801, 806})
             game.DefineObject(object, -1, kSprite);
         game.tables.DefineSpriteRecord(kSprite, 8, 8);
         game.sprites.DefineSprite(kSprite, 8, 8, 2);  // two frames: a frame number is not cut to them
@@ -93,7 +93,8 @@ TEST_F(Templates, AliasRunsTheOtherEventWithTheSameOtherAndNoAnyKey) {
                           {0, 9, 16, "Object0_KeyPress17"},
                           {190, 6, 53, "Object190_Mouse54"},
                           {310, 6, 54, "Object310_Mouse53"},
-                          {329, 6, 54, "Object329_Mouse53"}};
+                          {329, 6, 54, "Object329_Mouse53"},
+                          {806, 6, 50, "Object806_Mouse51"}};
     for (const Case& c : cases) {
         Self self = Make(c.object);
         Self other = Make(8);
@@ -124,11 +125,18 @@ TEST_F(Templates, EmptyHandlersRunAndChangeNothing) {
 }
 
 TEST_F(Templates, BothMouseButtonsInOneStepRunTheAliasedHandlerTwice) {
-    Self self = Make(190);
-    Run(190, 6, 53, self, self);
-    Run(190, 6, 54, self, self);
-    const std::string once = "Object190_Mouse54 self=" + Id(self) + " other=" + Id(self);
-    EXPECT_EQ(StubTrace(), (std::vector<std::string>{once, once}));
+    struct Case {
+        int object, alias, target;
+    };
+    for (const Case c : {Case{190, 53, 54}, Case{801, 50, 51}}) {
+        Self self = Make(c.object);
+        Run(c.object, 6, c.alias, self, self);
+        Run(c.object, 6, c.target, self, self);
+        const std::string once = "Object" + std::to_string(c.object) + "_Mouse" + std::to_string(c.target) +
+                                 " self=" + Id(self) + " other=" + Id(self);
+        EXPECT_EQ(StubTrace(), (std::vector<std::string>{once, once})) << c.object;
+        StubTrace().clear();
+    }
 }
 
 TEST_F(Templates, CreateListsWriteTheirStepsAndDrawInOrder) {
