@@ -23,7 +23,7 @@ protected:
         for (int object : {0, 1, 8, 20, 35, 38, 41, 42, 44, 183, 184, 185, 186, 190, 192, 226, 227, 236, 243, 245, 257,
                            259, 261, 273, 284, 304, 310, 317, 321, 325, 329, 348, 354, 360, 363, 369, 371, 396, 405,
                            407, 424, 458, 500, 535, 536, 537, 538, 550, 554, 569, 588, 598, 622, 625,
-                           637, 645, 700, 710, 718, 748, 752, 753, 767, 801, 806})
+                           637, 645, 700, 710, 718, 748, 752, 753, 767, 801, 806, 79, 83, 102, 115, 134, 148})
             game.DefineObject(object, -1, kSprite);
         game.tables.DefineSpriteRecord(kSprite, 8, 8);
         game.sprites.DefineSprite(kSprite, 8, 8, 2);  // two frames: a frame number is not cut to them
@@ -381,6 +381,13 @@ TEST_F(Templates, SceneryCreatesDrawAndStoreTheKindOfTheirPattern) {
         {748, {}, {{38, 90, -1}, {177, 1, vrt::kInteger}}},
         {752, {}, {{27, 0.25, -1}, {112, 0, vrt::kInteger}}},
         {753, {}, {{29, 0, -1}, {27, 0.25, -1}}},
+        // objects 63-181
+        {79, {0.99}, {{28, 1, -1}}},  // frame 0 or 1
+        {148, {0.999}, {{28, 8, -1}, {29, 0, -1}}},
+        {102, {}, {{29, 1, -1}}},
+        {115, {}, {{29, 0.25, -1}}},
+        {83, {0.5}, {{10, 180, -1}, {43, 90, vrt::kInteger}}},
+        {134, {0.25, 0.5}, {{10, 90, -1}, {28, 2, -1}}},  // the angle is drawn first
     };
     for (const Case& c : cases) {
         ScriptedRandom random(c.fractions);
