@@ -35,11 +35,46 @@ const Event kEvents[] = {
     {"roomstart", 7, 4, "RoomStart"},  {"roomend", 7, 5, "RoomEnd"},      {"animationend", 7, 7, "AnimationEnd"},
     {"draw", 8, 0, "Draw"},            {"keypress", 9, -1, "KeyPress"},   {"keyrelease", 10, -1, "KeyRelease"},
 };
-const char* kTemplates[] = {"empty", "assign", "alias", "destroyself"};
-const char* kTemplateEnum[] = {"Template::Empty", "Template::AssignConstant", "Template::EventAlias",
-                               "Template::DestroySelf"};
-const char* kTemplateBody[] = {"EmptyEventHandler", "AssignConstantHandler", "EventAliasHandler", "DestroySelfHandler"};
-const int kTemplateParameters[] = {0, 2, 2, 0};
+// A row's template and its parameters. Signature letters: i an integer, r a
+// real written with a fraction, n either (the value keeps the kind written), o a step order (A: speed first, B: frame
+// first), p a sprite constant's index, * the rest of the row as assignment
+// steps (at least one). `extra` is passed after the row's parameters.
+struct TemplateSpec {
+    const char* word;
+    const char* enumName;
+    const char* body;
+    const char* signature;
+    const char* extra = "";
+};
+const TemplateSpec kTemplates[] = {
+    {"empty", "Template::Empty", "EmptyEventHandler", ""},
+    {"assign", "Template::AssignConstant", "AssignConstantHandler", "in"},
+    {"alias", "Template::EventAlias", "EventAliasHandler", "ii"},
+    {"destroyself", "Template::DestroySelf", "DestroySelfHandler", ""},
+    {"two", "Template::AssignTwoConstants", "AssignTwoConstantsHandler", "inii"},
+    {"speed", "Template::SetAnimationSpeed", "SetAnimationSpeedHandler", "r"},
+    {"frame", "Template::SetAnimationFrame", "SetAnimationFrameHandler", "io"},
+    {"framespeed", "Template::RandomFrameAndSpeed", "RandomFrameAndSpeedHandler", "iro"},
+    {"pose", "Template::RandomPose", "RandomPoseHandler", "*"},
+    {"list", "Template::AssignmentList", "AssignmentListHandler", "*"},
+    {"restart", "Template::RequestLevelRestart", "RequestLevelRestartHandler", ""},
+    {"lookaround", "Template::IdleLookAroundAlarm", "IdleLookAroundAlarmHandler", ""},
+    {"stopalarm", "Template::StopAnimationSetAlarm", "StopAnimationSetAlarmHandler", "i"},
+    {"playalarm", "Template::PlayAnimationSetAlarm", "PlayAnimationSetAlarmHandler", "rii"},
+    {"random", "Template::AssignRandom", "AssignRandomHandler", "ii"},
+    {"globalflag", "Template::FlagFromGlobalArray", "FlagFromGlobalArrayHandler", "i"},
+    {"three", "Template::AssignThreeConstants", "AssignThreeConstantsHandler", "*"},
+    {"frameround", "Template::SetAnimationFrame", "SetAnimationFrameHandler", "io", ", FrameDraw::Round"},
+    {"randomreal", "Template::SetRandomReal", "SetRandomRealHandler", "iiio"},
+    {"frameangle", "Template::RandomFrameAndAngle", "RandomFrameAndAngleHandler", ""},
+    {"alphaspeed", "Template::SetAlphaAndSpeed", "SetAlphaAndSpeedHandler", ""},
+    {"mixed", "Template::AssignMixedConstants", "AssignMixedConstantsHandler", "*"},
+    {"intreal", "Template::AssignIntThenReal", "AssignIntThenRealHandler", "*"},
+    {"colourphase", "Template::RandomColourPhase", "RandomColourPhaseHandler", ""},
+    {"frametilt", "Template::RandomFrameAndTilt", "RandomFrameAndTiltHandler", ""},
+    {"spritespeed", "Template::SetSpriteAndSpeed", "SetSpriteAndSpeedHandler", "p"},
+};
+constexpr int kTemplateCount = static_cast<int>(sizeof kTemplates / sizeof kTemplates[0]);
 
 struct Handler {
     std::string name;
@@ -47,7 +82,7 @@ struct Handler {
     int kind = 0;
     int number = 0;
     int tmpl = -1;  // index into kTemplates, -1 none
-    int parameters[2] = {0, 0};
+    std::vector<std::string> parameters;  // as written into the call
     std::string where;
 };
 
@@ -80,6 +115,59 @@ bool ParseInt(const std::string& s, int& out) {
         if (v > 1000000) return false;
     }
     out = static_cast<int>(negative ? -v : v);
+    return true;
+}
+
+
+// "0.15": digits, one point, digits.
+bool ParseReal(const std::string& s) {
+    const size_t dot = s.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == s.size()) return false;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (i != dot && (s[i] < '0' || s[i] > '9')) return false;
+    return true;
+}
+
+// One assignment step: [g]VARIABLE=VALUE or VARIABLE+=INTEGER, where VALUE is
+// an integer, a real with a fraction, frame:N (a random whole frame below N)
+// or real:R (a random real below R). "g" names a global slot.
+bool ParseStep(const std::string& word, std::string& out) {
+    std::string w = word;
+    const bool global = !w.empty() && w[0] == 'g';
+    if (global) w = w.substr(1);
+    const size_t eq = w.find('=');
+    if (eq == std::string::npos || eq == 0) return false;
+    const bool add = w[eq - 1] == '+';
+    int variable = 0;
+    if (!ParseInt(w.substr(0, add ? eq - 1 : eq), variable) || variable < 0) return false;
+    const std::string value = w.substr(eq + 1);
+    std::string op, number = "0", real = "0.0";
+    int n = 0;
+    if (add) {
+        if (!ParseInt(value, n)) return false;
+        op = "AddInt";
+        number = value;
+    } else if (value.rfind("frame:", 0) == 0) {
+        if (!ParseInt(value.substr(6), n) || n <= 0) return false;
+        op = "RandomFrame";
+        number = value.substr(6);
+    } else if (value.rfind("real:", 0) == 0) {
+        const std::string r = value.substr(5);
+        if (ParseReal(r)) real = r;
+        else if (ParseInt(r, n) && n > 0) real = r + ".0";
+        else return false;
+        op = "RandomReal";
+    } else if (ParseInt(value, n)) {
+        op = "Int";
+        number = value;
+    } else if (ParseReal(value)) {
+        op = "Real";
+        real = value;
+    } else {
+        return false;
+    }
+    out = "{AssignmentStep::Op::" + op + ", " + (global ? "true" : "false") + ", " + std::to_string(variable) + ", " +
+          number + ", " + real + "}";
     return true;
 }
 
@@ -230,21 +318,52 @@ void ReadEvents(const char* path, Data& d) {
             i += 2;
         }
         int tmpl = -1;
-        int parameters[2] = {0, 0};
+        std::vector<std::string> parameters;
         if (i < w.size()) {
-            for (int t = 0; t < 4; ++t)
-                if (w[i] == kTemplates[t]) tmpl = t;
+            for (int t = 0; t < kTemplateCount; ++t)
+                if (w[i] == kTemplates[t].word) tmpl = t;
             if (tmpl < 0) {
                 Fail(where, "unknown template '" + w[i] + "'");
                 continue;
             }
             ++i;
             bool ok = true;
-            for (int k = 0; k < kTemplateParameters[tmpl]; ++k, ++i)
-                ok = ok && i < w.size() && ParseInt(w[i], parameters[k]);
+            for (const char* sig = kTemplates[tmpl].signature; ok && *sig != 0; ++sig) {
+                if (*sig == '*') {
+                    ok = i < w.size();
+                    for (; ok && i < w.size(); ++i) {
+                        std::string step;
+                        ok = ParseStep(w[i], step);
+                        parameters.push_back(step);
+                    }
+                    break;
+                }
+                if (i >= w.size()) {
+                    ok = false;
+                    break;
+                }
+                int n = 0;
+                if (*sig == 'i') {
+                    ok = ParseInt(w[i], n);
+                    parameters.push_back(w[i]);
+                } else if (*sig == 'n') {
+                    ok = ParseInt(w[i], n) || ParseReal(w[i]);
+                    parameters.push_back(w[i]);
+                } else if (*sig == 'r') {
+                    ok = ParseReal(w[i]);
+                    parameters.push_back(w[i]);
+                } else if (*sig == 'p') {
+                    ok = ParseInt(w[i], n) && n >= 0;
+                    parameters.push_back("Sprite<" + w[i] + ">()");
+                } else if (*sig == 'o') {
+                    ok = w[i] == "A" || w[i] == "B";
+                    parameters.push_back(w[i] == "A" ? "StepOrder::SpeedFirst" : "StepOrder::FrameFirst");
+                }
+                ++i;
+            }
             if (!ok) {
-                Fail(where, std::string(kTemplates[tmpl]) + " needs " + std::to_string(kTemplateParameters[tmpl]) +
-                                " integer parameters");
+                Fail(where, std::string(kTemplates[tmpl].word) + " needs parameters '" + kTemplates[tmpl].signature +
+                                "' (i integer, r real, n either, o A or B, p sprite, * steps)");
                 continue;
             }
         }
@@ -261,8 +380,7 @@ void ReadEvents(const char* path, Data& d) {
             handler.kind = ev->kind;
             handler.number = number;
             handler.tmpl = tmpl;
-            handler.parameters[0] = parameters[0];
-            handler.parameters[1] = parameters[1];
+            handler.parameters = parameters;
             handler.where = where;
             if (named) {
                 // A shared handler named after its owner: "Object39_Draw".
@@ -282,8 +400,7 @@ void ReadEvents(const char* path, Data& d) {
             h = found->second;
             const Handler& old = d.handlers[static_cast<size_t>(h)];
             if (old.kind != ev->kind || (DirectSlot(ev->kind, number) < 0 && old.number != number) ||
-                (tmpl >= 0 && (old.tmpl != tmpl || old.parameters[0] != parameters[0] ||
-                               old.parameters[1] != parameters[1])))
+                (tmpl >= 0 && (old.tmpl != tmpl || old.parameters != parameters)))
                 Fail(where, "handler " + name + " differs from its row at " + old.where);
         }
         const int slot = DirectSlot(ev->kind, number);
@@ -474,9 +591,15 @@ int main(int argc, char** argv) {
            "#include \"vgame/EventTables.h\"\n#include \"vgame/Templates.h\"\n\nnamespace vgame {\nnamespace handlers {\n\n";
     for (const Handler& h : d.handlers) {
         out << "void " << h.name << "(Self self, Self other) { ";
-        if (h.tmpl >= 0 && kTemplateParameters[h.tmpl] == 2)
-            out << kTemplateBody[h.tmpl] << "(self, other, " << h.parameters[0] << ", " << h.parameters[1] << "); }\n";
-        else if (h.tmpl >= 0) out << kTemplateBody[h.tmpl] << "(self, other); }\n";
+        if (h.tmpl >= 0 && std::string(kTemplates[h.tmpl].signature) == "*") {
+            out << "\n    static constexpr AssignmentStep kSteps[] = {";
+            for (size_t k = 0; k < h.parameters.size(); ++k) out << (k > 0 ? ", " : "") << h.parameters[k];
+            out << "};\n    " << kTemplates[h.tmpl].body << "(self, other, kSteps);\n}\n";
+        } else if (h.tmpl >= 0) {
+            out << kTemplates[h.tmpl].body << "(self, other";
+            for (const std::string& p : h.parameters) out << ", " << p;
+            out << kTemplates[h.tmpl].extra << "); }\n";
+        }
         else out << "RecordHandlerStub(\"" << h.name << "\", self, other); }\n";
     }
     out << "\n}  // namespace handlers\n\nnamespace {\n\n";
@@ -512,7 +635,7 @@ int main(int argc, char** argv) {
     for (const Handler& h : d.handlers) {
         const bool stub = h.tmpl < 0;
         out << "    {\"" << h.name << "\", handlers::" << h.name << ", " << h.owner << ", " << h.kind << ", "
-            << h.number << ", " << (h.tmpl >= 0 ? kTemplateEnum[h.tmpl] : "Template::None") << ", "
+            << h.number << ", " << (h.tmpl >= 0 ? kTemplates[h.tmpl].enumName : "Template::None") << ", "
             << (stub ? "true" : "false") << "},\n";
     }
     out << "};\nconst int kHandlerInfoCount = " << d.handlers.size() << ";\n\n}  // namespace vgame\n";

@@ -12,6 +12,27 @@ const char* TemplateName(Template t) {
         case Template::AssignConstant: return "AssignConstantHandler";
         case Template::EventAlias: return "EventAliasHandler";
         case Template::DestroySelf: return "DestroySelfHandler";
+        case Template::AssignTwoConstants: return "AssignTwoConstantsHandler";
+        case Template::SetAnimationSpeed: return "SetAnimationSpeedHandler";
+        case Template::SetAnimationFrame: return "SetAnimationFrameHandler";
+        case Template::RandomFrameAndSpeed: return "RandomFrameAndSpeedHandler";
+        case Template::RandomPose: return "RandomPoseHandler";
+        case Template::AssignmentList: return "AssignmentListHandler";
+        case Template::RequestLevelRestart: return "RequestLevelRestartHandler";
+        case Template::IdleLookAroundAlarm: return "IdleLookAroundAlarmHandler";
+        case Template::StopAnimationSetAlarm: return "StopAnimationSetAlarmHandler";
+        case Template::PlayAnimationSetAlarm: return "PlayAnimationSetAlarmHandler";
+        case Template::AssignRandom: return "AssignRandomHandler";
+        case Template::FlagFromGlobalArray: return "FlagFromGlobalArrayHandler";
+        case Template::AssignThreeConstants: return "AssignThreeConstantsHandler";
+        case Template::SetRandomReal: return "SetRandomRealHandler";
+        case Template::RandomFrameAndAngle: return "RandomFrameAndAngleHandler";
+        case Template::SetAlphaAndSpeed: return "SetAlphaAndSpeedHandler";
+        case Template::AssignMixedConstants: return "AssignMixedConstantsHandler";
+        case Template::AssignIntThenReal: return "AssignIntThenRealHandler";
+        case Template::RandomColourPhase: return "RandomColourPhaseHandler";
+        case Template::RandomFrameAndTilt: return "RandomFrameAndTiltHandler";
+        case Template::SetSpriteAndSpeed: return "SetSpriteAndSpeedHandler";
         case Template::None: break;
     }
     return "";

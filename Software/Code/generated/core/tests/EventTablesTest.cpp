@@ -128,6 +128,211 @@ TEST_F(Tables, EveryHandlerIsDescribedByItsOwnerAndIsItsOwnFunction) {
     EXPECT_EQ(DescribeHandler(vrt::EventHandler()), nullptr);
 }
 
+TEST_F(Tables, LookupFollowsTheRowsOfObjects182To360) {
+    struct Case {
+        int object, kind, number;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {198, 9, 37, "Object198_KeyPress37"},
+        {198, 9, 39, "Object198_KeyPress39"},
+        {198, 9, 38, "none"},  // the kind is listed, the number is not
+        {198, 9, 1, "Object198_KeyPress1"},  // its own any-key handler
+        {184, 4, 9, "Object184_Collision9"},
+        {184, 4, 173, "Object184_Collision173"},
+        {184, 4, 8, "none"},
+        {203, 4, 25, "Object203_Collision25"},  // an empty handler ends the collision lookup
+        {203, 2, 0, "Object44_Alarm0"},
+        {209, 4, 25, "none"},
+        {311, 9, 82, "Object311_KeyPress82"},  // hides object 1's own
+        {311, 9, 69, "Object175_KeyPress69"},
+        {311, 2, 2, "Object1_Alarm2"},
+        {311, 6, 53, "Object1_Mouse53"},
+        {311, 9, 27, "Object311_KeyPress27"},
+        {311, 7, 4, "Object311_RoomStart"},
+        {346, 7, 4, "Object346_RoomStart"},  // its own, not object 347's
+        {346, 4, 8, "Object347_Collision8"},
+        {346, 2, 0, "Object347_Alarm0"},
+        {346, 9, 32, "none"},
+        {348, 2, 0, "Object348_Alarm0"},  // not object 347's alarm
+        {348, 7, 4, "Object347_RoomStart"},
+        {349, 4, 8, "Object347_Collision8"},
+        {236, 2, 0, "Object236_Alarm0"},
+        {236, 4, 8, "Object6_Collision8"},
+        {235, 4, 8, "Object235_Collision8"},
+        {235, 7, 7, "Object6_AnimationEnd"},
+        {238, 7, 7, "Object238_AnimationEnd"},
+        {237, 7, 4, "Object6_RoomStart"},
+        {329, 4, 44, "Object329_Collision44"},
+        {329, 4, 747, "Object21_Collision747"},
+        {354, 4, 8, "Object354_Collision8"},  // replaces all four of object 6's
+        {310, 6, 54, "Object310_Mouse54"},
+        {310, 5, 83, "Object310_Keyboard83"},
+        {190, 6, 53, "Object190_Mouse53"},
+        {186, 0, 0, "Object186_Create"},
+        {191, 0, 0, "Object191_Create"},
+        {186, 2, 0, "none"},  // no dispatcher
+        {186, 7, 4, "none"},
+        {182, 7, 4, "none"},
+        {186, 3, 0, "none"},  // step and draw rows are not transcribed here
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Found(c.object, c.kind, c.number), c.expected) << c.object << " " << c.kind << " " << c.number;
+    for (int object : {199, 200, 217, 220, 221, 255, 256, 339, 340, 342})
+        EXPECT_FALSE(vrt::FindEventHandler(object, 0, 0)) << object;
+    // Create, draw and normal step never reach a dispatcher.
+    for (int object = 182; object <= 360; ++object) {
+        const Dispatcher d = kDispatcherTable[object];
+        if (d == nullptr) continue;
+        EXPECT_FALSE(d(0, 0)) << object;
+        EXPECT_FALSE(d(8, 0)) << object;
+        EXPECT_FALSE(d(3, 0)) << object;
+    }
+}
+
+TEST_F(Tables, LookupFollowsTheRowsOfObjects361To571) {
+    struct Case {
+        int object, kind, number;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {392, 4, 8, "Object392_Collision8"},  // never object 6's
+        {392, 2, 0, "Object6_Alarm0"},
+        {530, 2, 0, "Object530_Alarm0"},
+        {530, 4, 63, "Object530_Collision63"},
+        {530, 7, 7, "Object530_AnimationEnd"},
+        {530, 9, 82, "Object530_KeyPress82"},
+        {530, 2, 1, "none"},
+        {530, 4, 64, "none"},
+        {530, 7, 4, "none"},
+        {530, 3, 1, "none"},
+        {530, 5, 82, "none"},
+        {530, 6, 53, "none"},
+        {530, 10, 82, "none"},
+        {530, 11, 0, "none"},
+        {481, 4, 173, "Object481_Collision173"},
+        {481, 4, 54, "none"},
+        {481, 4, 59, "none"},
+        {481, 4, 172, "none"},
+        {420, 4, 6, "Object420_Collision6"},
+        {420, 4, 649, "Object21_Collision649"},
+        {420, 4, 747, "Object21_Collision747"},
+        {409, 7, 4, "Object409_RoomStart"},  // empty handlers
+        {411, 9, 13, "Object411_KeyPress13"},
+        {545, 9, 82, "Object545_KeyPress82"},
+        {562, 7, 7, "Object562_AnimationEnd"},
+        {451, 2, 0, "Object6_Alarm0"},
+        {451, 7, 7, "Object6_AnimationEnd"},
+        {525, 7, 7, "Object525_AnimationEnd"},
+        {526, 2, 0, "Object526_Alarm0"},
+        {424, 7, 7, "Object26_AnimationEnd"},
+        {365, 2, 0, "Object44_Alarm0"},
+        {543, 9, 27, "Object543_KeyPress27"},  // 30.101's naming rule, not "KeyPressEscape"
+        {366, 6, 53, "Object366_Mouse53"},
+        {363, 2, 0, "none"},  // no dispatcher
+        {563, 7, 7, "none"},
+        {363, 0, 0, "Object363_Create"},
+        {362, 0, 0, "none"},
+        {571, 2, -1, "none"},
+        {571, -2, 0, "none"},
+        {571, 2, 1 << 20, "none"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Found(c.object, c.kind, c.number), c.expected) << c.object << " " << c.kind << " " << c.number;
+    int dispatchers = 0, creates = 0;
+    for (int object = 361; object <= 571; ++object) {
+        dispatchers += kDispatcherTable[object] != nullptr;
+        creates += kCreateTable[object] != nullptr;
+    }
+    EXPECT_EQ(dispatchers, 57);
+    EXPECT_EQ(creates, 177);
+}
+
+TEST_F(Tables, LookupFollowsTheRowsOfObjects572To783) {
+    struct Case {
+        int object, kind, number;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {594, 4, 588, "none"},
+        {594, 4, 593, "Object594_Collision593"},
+        {594, 4, 589, "Object594_Collision589"},
+        {716, 2, 0, "Object716_Alarm0"},  // empty handlers: found, nothing runs
+        {716, 2, 1, "Object716_Alarm1"},
+        {716, 2, 2, "Object716_Alarm2"},
+        {656, 4, 25, "Object656_Collision25"},  // never object 589's
+        {656, 6, 55, "Object589_Mouse55"},
+        {656, 9, 32, "Object589_KeyPress32"},
+        {656, 9, 67, "Object589_KeyPress67"},
+        {656, 2, 0, "Object44_Alarm0"},
+        {656, 2, 1, "none"},
+        {656, 7, 4, "Object656_RoomStart"},
+        {679, 4, 25, "Object679_Collision25"},
+        {765, 4, 8, "Object6_Collision8"},
+        {765, 7, 7, "Object6_AnimationEnd"},
+        {671, 2, 0, "Object671_Alarm0"},
+        {728, 2, 0, "Object728_Alarm0"},
+        {580, 7, 5, "Object580_RoomEnd"},
+        {662, 0, 0, "Object662_Create"},
+        {694, 9, 75, "Object694_KeyPress75"},
+        {778, 6, 53, "Object778_Mouse53"},
+        {589, 5, 16, "none"},  // kind 5 never matches here
+        {589, 10, 16, "none"},
+        {589, 1, 0, "none"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Found(c.object, c.kind, c.number), c.expected) << c.object << " " << c.kind << " " << c.number;
+    const HandlerInfo* empty = DescribeHandler(vrt::FindEventHandler(662, 0, 0));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->tmpl, Template::Empty);
+    for (int object : {693, 714, 717, 727, 738, 660, 684, 709})
+        EXPECT_FALSE(vrt::FindEventHandler(object, 0, 0)) << object;
+    for (int object : {693, 714, 717, 727, 738})
+        for (int kind = 0; kind <= 10; ++kind)
+            for (int number : {0, 1, 4, 5, 7, 8, 25, 53, 82})
+                EXPECT_FALSE(vrt::FindEventHandler(object, kind, number)) << object << " " << kind << " " << number;
+    int dispatchers = 0;
+    for (int object = 572; object <= 783; ++object) {
+        const Dispatcher d = kDispatcherTable[object];
+        if (d == nullptr) continue;
+        ++dispatchers;
+        for (int kind : {0, 1, 3, 5, 8, 10, 11})
+            for (int number : {0, 1, 2, 5, 16, 25, 53})
+                EXPECT_FALSE(d(kind, number)) << object << " " << kind << " " << number;
+    }
+    EXPECT_EQ(dispatchers, 61);
+}
+
+TEST_F(Tables, LookupFollowsTheRowsOfObjects784To812) {
+    struct Case {
+        int object, kind, number;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {784, 7, 7, "Object784_AnimationEnd"},
+        {792, 2, 0, "Object792_Alarm0"},
+        {792, 2, 1, "none"},
+        {799, 2, 2, "none"},
+        {799, 9, 27, "Object799_KeyPress27"},
+        {799, 9, 13, "none"},
+        {799, 6, 54, "none"},
+        {799, 6, 56, "Object799_Mouse56"},
+        {796, 4, 3, "Object796_Collision3"},
+        {796, 4, 4, "Object796_Collision4"},
+        {796, 4, 5, "none"},
+        {796, 0, 0, "none"},
+        {801, 6, 50, "Object801_Mouse50"},
+        {812, 6, 51, "Object812_Mouse51"},
+        {795, 0, 0, "Object795_Create"},
+        {794, 0, 0, "none"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Found(c.object, c.kind, c.number), c.expected) << c.object << " " << c.kind << " " << c.number;
+    for (int kind = 0; kind <= 10; ++kind)
+        for (int number : {0, 3, 7, 50, 53})
+            EXPECT_FALSE(vrt::FindEventHandler(787, kind, number)) << kind << " " << number;  // no events at all
+}
+
 class Running : public ::testing::Test {
 protected:
     Running() : game(vrtkit::FakeGame::Managers::Real) {}
@@ -203,6 +408,14 @@ TEST_F(Generator, RefusesInconsistentDataAndWritesNothing) {
         {"a shared name without its owner", "3 draw = SharedDraw\n", "", "does not name its owner"},
         {"overlapping ranges", "range 0 10 inherit\nrange 5 20 own\n", "", "overlaps"},
         {"a malformed parent line", "", "parent 3\n", "malformed"},
+        {"a speed without a fraction", "1 create speed 1\n", "", "needs parameters"},
+        {"a step order other than A or B", "1 create frame 5 C\n", "", "needs parameters"},
+        {"a list without steps", "1 create list\n", "", "needs parameters"},
+        {"a step without a value", "1 create list 29=\n", "", "needs parameters"},
+        {"a random frame below 0", "1 create pose 28=frame:0\n", "", "needs parameters"},
+        {"a parameter too many", "1 create two 1 2 3 4 5\n", "", "unexpected"},
+        {"one handler with two parameter rows", "1 create speed 0.1\n2 create = Object1_Create speed 0.2\n", "",
+         "differs from its row"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(dir / "out.cpp");

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "GameHost.h"
 #include "vgame/EventTables.h"
 #include "vrt/Events.h"
+#include "vrt/Handles.h"
+#include "vrt/PathGrid.h"
 
 namespace {
 
@@ -13,10 +16,17 @@ using namespace vgame;
 
 class Templates : public ::testing::Test {
 protected:
+    static constexpr int kSprite = 3;
     Templates() : game(vrtkit::FakeGame::Managers::Real) {}
     void SetUp() override {
         game.tables.DefineRoom(1);
-        for (int object : {0, 8, 20, 35, 38, 41, 42, 44}) game.DefineObject(object);
+        for (int object : {0, 1, 8, 20, 35, 38, 41, 42, 44, 183, 184, 185, 186, 190, 192, 226, 227, 236, 243, 245, 257,
+                           259, 261, 273, 284, 304, 310, 317, 321, 325, 329, 348, 354, 360, 363, 369, 371, 396, 405,
+                           407, 424, 458, 500, 535, 536, 537, 538, 550, 554, 569, 588, 598, 622, 625,
+                           637, 645, 700, 710, 718, 748, 752, 753, 767, 801, 806, 79, 83, 102, 115, 134, 148})
+            game.DefineObject(object, -1, kSprite);
+        game.tables.DefineSpriteRecord(kSprite, 8, 8);
+        game.sprites.DefineSprite(kSprite, 8, 8, 2);  // two frames: a frame number is not cut to them
         vrt::InitSimulation();
         ASSERT_TRUE(game.RoomManager()->UpdateRoomSwitch());
     }
@@ -24,9 +34,9 @@ protected:
         StubTrace().clear();
         vrt::ShutdownSimulation();
     }
-    Self Make(int object) {
+    Self Make(int object, double x = 0, double y = 0) {
         ValueHandle made{};
-        vrt::CreateInstanceAt(made, 0, 0, vrt::Host().GetObjectVariableTable(object));
+        vrt::CreateInstanceAt(made, x, y, vrt::Host().GetObjectVariableTable(object));
         Self t = made.value != nullptr ? made.value->ToInstance() : nullptr;
         vrt::ReleaseHandle(made);
         StubTrace().clear();
@@ -48,6 +58,7 @@ TEST_F(Templates, AssignConstantWritesOneIntegerAndNothingElse) {
         const char* handler;
         int object, kind, number, variable;
         int32_t type;  // kind of the variable afterwards
+        int32_t value = 0;
     };
     const Case cases[] = {
         {"Object44_Alarm0", 44, 2, 0, 35, vrt::kInteger},  // persistent: the integer 0, not the real
@@ -55,13 +66,17 @@ TEST_F(Templates, AssignConstantWritesOneIntegerAndNothingElse) {
         {"Object38_EndStep", 38, 3, 2, 33, vrt::kInteger},
         {"Object41_RoomStart", 41, 7, 4, 49, vrt::kInteger},
         {"Object42_Create", 42, 0, 0, 29, vrt::kInteger},
+        {"Object184_Create", 184, 0, 0, 366, vrt::kInteger},
+        {"Object183_RoomStart", 183, 7, 4, 49, vrt::kInteger},
+        {"Object321_RoomStart", 321, 7, 4, 61, vrt::kInteger, 80},
+        {"Object354_RoomStart", 354, 7, 4, 472, vrt::kInteger, 12},
     };
     for (const Case& c : cases) {
         Self self = Make(c.object);
         SetText(Var(self, c.variable), U"before");  // an integer assignment makes a text an integer
         SetReal(Var(self, 300), 2.5);
         Run(c.object, c.kind, c.number, self, self);
-        EXPECT_EQ(Var(self, c.variable).ToReal(), 0.0) << c.handler;
+        EXPECT_EQ(Var(self, c.variable).ToReal(), c.value) << c.handler;
         EXPECT_EQ(Var(self, c.variable).GetType(), c.type) << c.handler;
         EXPECT_TRUE(EqReal(Var(self, 300), 2.5)) << c.handler;
     }
@@ -74,7 +89,12 @@ TEST_F(Templates, AliasRunsTheOtherEventWithTheSameOtherAndNoAnyKey) {
         int object, kind, number;
         const char* performed;
     };
-    const Case cases[] = {{20, 6, 53, "Object20_KeyPress13"}, {0, 9, 16, "Object0_KeyPress17"}};
+    const Case cases[] = {{20, 6, 53, "Object20_KeyPress13"},
+                          {0, 9, 16, "Object0_KeyPress17"},
+                          {190, 6, 53, "Object190_Mouse54"},
+                          {310, 6, 54, "Object310_Mouse53"},
+                          {329, 6, 54, "Object329_Mouse53"},
+                          {806, 6, 50, "Object806_Mouse51"}};
     for (const Case& c : cases) {
         Self self = Make(c.object);
         Self other = Make(8);
@@ -102,6 +122,307 @@ TEST_F(Templates, EmptyHandlersRunAndChangeNothing) {
     Run(0, 9, 80, self, self);
     EXPECT_TRUE(EqInt(Var(self, 300), 4));
     EXPECT_TRUE(StubTrace().empty());
+}
+
+TEST_F(Templates, BothMouseButtonsInOneStepRunTheAliasedHandlerTwice) {
+    struct Case {
+        int object, alias, target;
+    };
+    for (const Case c : {Case{190, 53, 54}, Case{801, 50, 51}}) {
+        Self self = Make(c.object);
+        Run(c.object, 6, c.alias, self, self);
+        Run(c.object, 6, c.target, self, self);
+        const std::string once = "Object" + std::to_string(c.object) + "_Mouse" + std::to_string(c.target) +
+                                 " self=" + Id(self) + " other=" + Id(self);
+        EXPECT_EQ(StubTrace(), (std::vector<std::string>{once, once})) << c.object;
+        StubTrace().clear();
+    }
+}
+
+TEST_F(Templates, CreateListsWriteTheirStepsAndDrawInOrder) {
+    struct Expect {
+        int32_t variable;
+        double value;
+        int32_t type;  // -1: a built-in variable keeps its own kind
+    };
+    struct Case {
+        int object;
+        std::vector<double> fractions;
+        std::vector<Expect> expected;
+    };
+    const Case cases[] = {
+        {186, {}, {{61, 100, vrt::kInteger}, {29, 0, -1}}},
+        {325, {}, {{29, 0, -1}, {10, 180, -1}}},
+        {192, {}, {{29, 0.15, -1}}},
+        {185, {}, {{29, 0.15, -1}, {28, 1, -1}}},
+        // a random frame below 2 is 0 or 1, never 2
+        {317, {0.999}, {{29, 0, -1}, {28, 1, -1}}},
+        {259, {0.0}, {{28, 0, -1}, {29, 0, -1}}},
+        {245, {0.5}, {{28, 2, -1}}},
+        // below 100 whatever the sprite's frames
+        {243, {0.995}, {{28, 99, -1}, {29, 0.15, -1}}},
+        {273, {0.99}, {{28, 6, -1}, {29, 0.2, -1}}},
+        // a random real, not a whole frame
+        {261, {0.1234}, {{29, 0, -1}, {28, 12.34, -1}}},
+        {284, {0.25}, {{10, 90, -1}}},
+        {227, {0.5}, {{10, 180, -1}, {29, 0, -1}}},
+        // the frame is drawn before the angle
+        {226, {0.5, 0.25}, {{28, 6, -1}, {10, 90, -1}, {29, 0, -1}}},
+        {304, {}, {{364, 0, vrt::kInteger}, {61, 100, vrt::kInteger}, {328, 100, vrt::kInteger}}},
+        {360, {}, {{57, 0, vrt::kInteger}, {37, 25, -1}, {36, 10, -1}, {141, 0, vrt::kInteger}}},
+        {329, {}, {{57, 0, vrt::kInteger}, {36, 15, -1}, {37, 20, -1}}},
+    };
+    for (const Case& c : cases) {
+        ScriptedRandom random(c.fractions);
+        Self self = Make(c.object, 10, 20);
+        EXPECT_EQ(random.Taken(), static_cast<int>(c.fractions.size())) << c.object;
+        for (const Expect& e : c.expected) {
+            EXPECT_NEAR(Var(self, e.variable).ToReal(), e.value, 1e-9) << c.object << " variable " << e.variable;
+            if (e.type >= 0) {
+                EXPECT_EQ(Var(self, e.variable).GetType(), e.type) << c.object << " " << e.variable;
+            }
+        }
+    }
+}
+
+TEST_F(Templates, EveryNewInstanceResetsItsObjectsGlobalSlot) {
+    struct Case {
+        int object;
+        int32_t slot;
+    };
+    for (const Case c : {Case{257, 647}, Case{304, 685}}) {
+        Make(c.object);
+        SetInt(Global(c.slot), 7);
+        Make(c.object);  // another instance already exists
+        EXPECT_TRUE(EqInt(Global(c.slot), 0)) << c.object;
+        EXPECT_EQ(Global(c.slot).GetType(), vrt::kInteger) << c.object;
+    }
+}
+
+TEST_F(Templates, LevelRestartIsAskedOfTheControllersFirstInstanceUnlessObject44Lives) {
+    Self self = Make(183);
+    Run(183, 9, 82, self, self);  // no controller: nothing is written, nothing fails
+    EXPECT_TRUE(StubTrace().empty());
+
+    Self first = Make(1);
+    Self second = Make(1);
+    SetInt(Var(first, 67), 0);
+    SetInt(Var(second, 67), 0);
+    Run(183, 9, 82, self, self);
+    EXPECT_TRUE(EqInt(Var(first, 67), 1));
+    EXPECT_TRUE(EqInt(Var(second, 67), 0));  // the first instance only
+
+    SetInt(Var(first, 67), 0);
+    Make(44);
+    Run(183, 9, 82, self, self);
+    EXPECT_TRUE(EqInt(Var(first, 67), 0));
+}
+
+TEST_F(Templates, IdleLookAroundReArmsTheAlarmAndDrawsTheDelayBeforeTheAngle) {
+    struct Case {
+        int object;
+        bool onPath;
+        int32_t looking;
+        std::vector<double> fractions;
+        int32_t alarm;  // the counter keeps the whole steps of r + 120
+        double angle;
+        int draws;
+    };
+    const Case cases[] = {
+        {236, true, 0, {0.5, 0.5}, 5, 45, 0},  // on a path: no draw, angle kept
+        {236, false, 1, {0.5, 0.5}, 5, 45, 0},
+        {236, false, 0, {0.5, 0.75}, 180, 270, 2},
+        {348, false, 0, {0.0, 0.0}, 120, 0, 2},
+        {348, false, 2, {0.999, 0.26}, 239, 90, 2},
+    };
+    for (const Case& c : cases) {
+        Self self = Make(c.object);
+        if (c.onPath) {
+            vrt::ScriptValue path(new vrt::PathValue());
+            Set(Var(self, 21), path);
+        }
+        SetInt(Var(self, 51), c.looking);
+        SetInt(Var(self, 10), 45);
+        ScriptedRandom random(c.fractions);
+        Run(c.object, 2, 0, self, self);
+        const vrt::AlarmCounter* counter = Var(self, 6).GetAlarmArray()->Find(0);
+        ASSERT_NE(counter, nullptr) << c.object;
+        EXPECT_EQ(counter->Get(), c.alarm) << c.object << " " << c.onPath << " " << c.looking;
+        EXPECT_EQ(Var(self, 10).ToReal(), c.angle) << c.object << " " << c.onPath << " " << c.looking;
+        EXPECT_EQ(random.Taken(), c.draws) << c.object << " " << c.onPath << " " << c.looking;
+    }
+}
+
+TEST_F(Templates, AnimationAlarmsRunFromTheirDrawAndBase) {
+    struct Case {
+        int object, kind;  // 0 create, 2 alarm 0
+        double fraction;
+        int32_t alarm;  // whole steps of the real delay
+        double speed;
+        int draws;  // by the create and the alarm together
+    };
+    const Case cases[] = {
+        {369, 0, 0.0, 1, 0, 1},          // never below 1
+        {371, 0, 0.9999, 1500, 0, 1},    // below 1500 + 1
+        {538, 0, 0.0, 1, 0.15, 1},       // plays from its create on
+        {538, 0, 0.9999, 600, 0.15, 1},  // below 601
+        {538, 2, 0.0, 500, 0.15, 2},
+        {538, 2, 0.9999, 699, 0.15, 2},  // below 700
+        {369, 2, 0.5, 600, 0.3, 2},
+        {550, 2, 0.5, 80, 0.125, 1},  // its create is its own
+    };
+    for (const Case& c : cases) {
+        ScriptedRandom random({c.fraction, c.fraction});
+        Self self = Make(c.object);
+        if (c.kind == 2) {
+            SetReal(Var(self, 29), 0.0);
+            Run(c.object, 2, 0, self, self);
+        }
+        EXPECT_EQ(random.Taken(), c.draws) << c.object;  // one draw per run
+        const vrt::AlarmCounter* counter = Var(self, 6).GetAlarmArray()->Find(0);
+        ASSERT_NE(counter, nullptr) << c.object;
+        EXPECT_EQ(counter->Get(), c.alarm) << c.object << " " << c.kind << " " << c.fraction;
+        EXPECT_NEAR(Var(self, 29).ToReal(), c.speed, 1e-12) << c.object << " " << c.kind;
+    }
+}
+
+TEST_F(Templates, CreateHandlersOfTheSecondRangeKeepTheKindWritten) {
+    struct Expect {
+        int32_t variable;
+        double value;
+        int32_t type;  // -1: a built-in keeps its own kind
+    };
+    struct Case {
+        int object;
+        double fraction;
+        std::vector<Expect> expected;
+    };
+    const Case cases[] = {
+        {363, 0, {{29, 0.5, -1}}},
+        {554, 0.99, {{29, 0, -1}, {28, 8, -1}}},  // frames 0-8, never 9
+        {424, 0, {{27, 0.1, -1}, {112, 0, vrt::kInteger}}},
+        {458, 0, {{29, 0.05, -1}, {88, 0, vrt::kInteger}}},
+        {396, 0.5, {{245, 15, vrt::kReal}}},
+        {407, 0.25, {{10, 90, -1}}},
+        {500, 0.5, {{43, 5000, vrt::kReal}}},
+    };
+    for (const Case& c : cases) {
+        ScriptedRandom random({c.fraction});
+        Self self = Make(c.object);
+        for (const Expect& e : c.expected) {
+            EXPECT_NEAR(Var(self, e.variable).ToReal(), e.value, 1e-9) << c.object << " variable " << e.variable;
+            if (e.type >= 0) {
+                EXPECT_EQ(Var(self, e.variable).GetType(), e.type) << c.object << " " << e.variable;
+            }
+        }
+    }
+}
+
+TEST_F(Templates, FlagFromTheGlobalArrayIsSetOnlyByAOne) {
+    struct Case {
+        int object;
+        int32_t element;   // of global 147 written before, -1 none (the slot stays undefined)
+        int32_t value;
+        int32_t expected;  // variable 225
+    };
+    // In this order: the slot starts undefined, then holds a growing array.
+    const Case cases[] = {
+        {535, -1, 0, 0},  // undefined slot: read as a fresh array, flag stays 0
+        {537, 20, 1, 0},  // a shorter array: the element read is undefined
+        {536, 23, 1, 1},
+        {536, 23, 2, 0},
+        {535, 24, 1, 1},
+    };
+    for (const Case& c : cases) {
+        if (c.element >= 0) {
+            Tmp e = Element(Global(147), static_cast<uint32_t>(c.element));
+            SetInt(e, c.value);
+        }
+        Self self = Make(c.object);
+        EXPECT_TRUE(EqInt(Var(self, 225), c.expected)) << c.object << " " << c.element << " " << c.value;
+        EXPECT_TRUE(EqInt(Var(self, 43), 0)) << c.object;
+        EXPECT_TRUE(EqInt(Var(self, 29), 0)) << c.object;
+    }
+}
+
+TEST_F(Templates, ACollisionAssignmentNeverReadsOther) {
+    Self self = Make(569);
+    SetReal(Var(self, 39), 3.0);
+    Run(569, 4, 9, self, nullptr);
+    EXPECT_EQ(Var(self, 39).ToReal(), 0.0);
+    // A right press runs the object's left-press handler.
+    Self plain = Make(405);
+    Run(405, 6, 54, plain, plain);
+    EXPECT_EQ(StubTrace(), std::vector<std::string>{"Object405_Mouse53 self=" + Id(plain) + " other=" + Id(plain)});
+}
+
+TEST_F(Templates, SceneryCreatesDrawAndStoreTheKindOfTheirPattern) {
+    struct Expect {
+        int32_t variable;
+        double value;
+        int32_t type;  // -1: a built-in keeps its own kind
+    };
+    struct Case {
+        int object;
+        std::vector<double> fractions;
+        std::vector<Expect> expected;
+    };
+    const Case cases[] = {
+        {710, {0.49}, {{28, 0, -1}}},  // round(random(1)): 0 below one half
+        {710, {0.5}, {{28, 1, -1}}},
+        {625, {0.99}, {{28, 1, -1}}},  // floor(random(2)): 1 from 1 on
+        {625, {0.49}, {{28, 0, -1}}},
+        {700, {0.9}, {{28, 2.7, -1}, {29, 1, -1}}},  // a fractional frame
+        {598, {0.5}, {{28, 1.5, -1}, {29, 0, -1}}},
+        {622, {0.5, 0.25}, {{28, 6, -1}, {10, 90, -1}}},  // the frame is drawn first
+        {588, {0.999, 0.5}, {{215, 254, vrt::kInteger}, {43, 180, vrt::kReal}}},
+        {718, {}, {{9, 0.6, -1}, {29, 0.25, -1}}},
+        {637, {}, {{65, 0, vrt::kInteger}, {43, 0, vrt::kInteger}}},
+        {748, {}, {{38, 90, -1}, {177, 1, vrt::kInteger}}},
+        {752, {}, {{27, 0.25, -1}, {112, 0, vrt::kInteger}}},
+        {753, {}, {{29, 0, -1}, {27, 0.25, -1}}},
+        // objects 63-181
+        {79, {0.99}, {{28, 1, -1}}},  // frame 0 or 1
+        {148, {0.999}, {{28, 8, -1}, {29, 0, -1}}},
+        {102, {}, {{29, 1, -1}}},
+        {115, {}, {{29, 0.25, -1}}},
+        {83, {0.5}, {{10, 180, -1}, {43, 90, vrt::kInteger}}},
+        {134, {0.25, 0.5}, {{10, 90, -1}, {28, 2, -1}}},  // the angle is drawn first
+    };
+    for (const Case& c : cases) {
+        ScriptedRandom random(c.fractions);
+        Self self = Make(c.object);
+        EXPECT_EQ(random.Taken(), static_cast<int>(c.fractions.size())) << c.object;
+        for (const Expect& e : c.expected) {
+            EXPECT_NEAR(Var(self, e.variable).ToReal(), e.value, 1e-9) << c.object << " variable " << e.variable;
+            if (e.type >= 0) {
+                EXPECT_EQ(Var(self, e.variable).GetType(), e.type) << c.object << " " << e.variable;
+            }
+        }
+    }
+}
+
+TEST_F(Templates, TiltIsAddedToTheAngleTheInstanceHas) {
+    struct Case {
+        double angleBefore, frameFraction, tiltFraction, angleAfter;
+    };
+    const Case cases[] = {{0, 0.5, 0.0, -4}, {0, 0.5, 0.999, 3.992}, {30, 0.5, 0.5, 30}};
+    for (const Case& c : cases) {
+        Self self = Make(645);
+        SetReal(Var(self, 10), c.angleBefore);
+        ScriptedRandom random({c.frameFraction, c.tiltFraction});
+        Run(645, 0, 0, self, self);
+        EXPECT_NEAR(Var(self, 10).ToReal(), c.angleAfter, 1e-9) << c.angleBefore << " " << c.tiltFraction;
+        EXPECT_NEAR(Var(self, 28).ToReal(), 3.5, 1e-9);
+    }
+}
+
+TEST_F(Templates, ASpriteConstantReplacesTheObjectsSprite) {
+    Self self = Make(767);
+    vrt::SpriteHandle* shown = Var(self, 7).ToSpriteHandle();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetIndex(), 1264);
+    EXPECT_NEAR(Var(self, 29).ToReal(), 0.25, 1e-12);
 }
 
 }  // namespace

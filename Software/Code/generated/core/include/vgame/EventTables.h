@@ -14,7 +14,34 @@ namespace vgame {
 inline constexpr int kTableSize = 876;
 
 // The shared handler bodies a handler may be an instance of.
-enum class Template : uint8_t { None, Empty, AssignConstant, EventAlias, DestroySelf };
+enum class Template : uint8_t {
+    None,
+    Empty,
+    AssignConstant,
+    EventAlias,
+    DestroySelf,
+    AssignTwoConstants,
+    SetAnimationSpeed,
+    SetAnimationFrame,
+    RandomFrameAndSpeed,
+    RandomPose,
+    AssignmentList,
+    RequestLevelRestart,
+    IdleLookAroundAlarm,
+    StopAnimationSetAlarm,
+    PlayAnimationSetAlarm,
+    AssignRandom,
+    FlagFromGlobalArray,
+    AssignThreeConstants,
+    SetRandomReal,
+    RandomFrameAndAngle,
+    SetAlphaAndSpeed,
+    AssignMixedConstants,
+    AssignIntThenReal,
+    RandomColourPhase,
+    RandomFrameAndTilt,
+    SetSpriteAndSpeed,
+};
 const char* TemplateName(Template t);
 
 // A handler's identity: its owner object and event, its template, and

@@ -2,7 +2,12 @@
 // own function (its own table entry and name); it calls the body here.
 #pragma once
 
+#include <cstddef>
+
+#include "vgame/Constants.h"
 #include "vgame/Support.h"
+#include "vrt/BuiltinsInstances.h"
+#include "vrt/BuiltinsMaths.h"
 
 namespace vgame {
 
@@ -15,6 +20,12 @@ inline void EmptyEventHandler(Self, Self) {}
 inline void AssignConstantHandler(Self self, Self, int32_t variable, int32_t value) {
     if (self == nullptr) return;
     SetInt(Var(self, variable), value);
+}
+
+// The same with a real constant (the kind written in the row is kept).
+inline void AssignConstantHandler(Self self, Self, int32_t variable, double value) {
+    if (self == nullptr) return;
+    SetReal(Var(self, variable), value);
 }
 
 // Performs another event of self's object on self, with the same other; the
@@ -31,6 +42,237 @@ inline void DestroySelfHandler(Self self, Self) {
     if (self == nullptr) return;
     Tmp me = InstanceRef(self);
     vrt::Builtin_instance_destroy(me.handle());
+}
+
+// One step of a create handler's straight list: a variable of self (or a
+// global slot) gets an integer, a real, an integer added, a random whole frame
+// below `number` (floor of one draw) or a random real below `real` (one draw).
+struct AssignmentStep {
+    enum class Op : uint8_t { Int, Real, AddInt, RandomFrame, RandomReal };
+    Op op;
+    bool global;
+    int32_t variable;
+    int32_t number;  // Int, AddInt, RandomFrame
+    double real;     // Real, RandomReal
+};
+
+inline void ApplyAssignmentStep(Self self, const AssignmentStep& step) {
+    ScriptValueInterface& v = step.global ? Global(step.variable) : Var(self, step.variable);
+    switch (step.op) {
+        case AssignmentStep::Op::Int: SetInt(v, step.number); break;
+        case AssignmentStep::Op::Real: SetReal(v, step.real); break;
+        case AssignmentStep::Op::AddInt: AddInt(v, step.number); break;
+        case AssignmentStep::Op::RandomFrame: {
+            const double drawn = Random(step.number);
+            SetInt(v, vrt::Builtin_floor(drawn));
+            break;
+        }
+        case AssignmentStep::Op::RandomReal: {
+            const double drawn = Random(step.real);
+            SetReal(v, drawn);
+            break;
+        }
+    }
+}
+
+// A fixed list of steps, run in order (each random draw in that order).
+template <size_t N>
+void AssignmentListHandler(Self self, Self, const AssignmentStep (&steps)[N]) {
+    if (self == nullptr) return;
+    for (const AssignmentStep& step : steps) ApplyAssignmentStep(self, step);
+}
+
+// The same straight list, for the members that stand still in a random pose.
+template <size_t N>
+void RandomPoseHandler(Self self, Self other, const AssignmentStep (&steps)[N]) {
+    AssignmentListHandler(self, other, steps);
+}
+
+// Two integer constants, the first variable first.
+inline void AssignTwoConstantsHandler(Self self, Self, int32_t first, int32_t firstValue, int32_t second,
+                                      int32_t secondValue) {
+    if (self == nullptr) return;
+    SetInt(Var(self, first), firstValue);
+    SetInt(Var(self, second), secondValue);
+}
+
+// A real first, then an integer.
+inline void AssignTwoConstantsHandler(Self self, Self, int32_t first, double firstValue, int32_t second,
+                                      int32_t secondValue) {
+    if (self == nullptr) return;
+    SetReal(Var(self, first), firstValue);
+    SetInt(Var(self, second), secondValue);
+}
+
+constexpr int32_t kImageIndex = 28;
+constexpr int32_t kImageSpeed = 29;
+
+// A real animation speed.
+inline void SetAnimationSpeedHandler(Self self, Self, double speed) {
+    if (self == nullptr) return;
+    SetReal(Var(self, kImageSpeed), speed);
+}
+
+// Which of the two steps comes first: the speed ("A") or the frame ("B").
+enum class StepOrder : uint8_t { SpeedFirst, FrameFirst };
+
+// How a drawn frame becomes a whole number: floor(random(N)) gives 0 to N-1,
+// round(random(N)) 0 to N.
+enum class FrameDraw : uint8_t { Floor, Round };
+
+// A random frame and no animation.
+inline void SetAnimationFrameHandler(Self self, Self, int32_t frames, StepOrder order,
+                                     FrameDraw draw = FrameDraw::Floor) {
+    if (self == nullptr) return;
+    if (order == StepOrder::SpeedFirst) SetInt(Var(self, kImageSpeed), 0);
+    const double drawn = Random(frames);
+    SetInt(Var(self, kImageIndex), draw == FrameDraw::Floor ? vrt::Builtin_floor(drawn) : vrt::Builtin_round(drawn));
+    if (order == StepOrder::FrameFirst) SetInt(Var(self, kImageSpeed), 0);
+}
+
+// A random frame below `frames` and a real animation speed.
+inline void RandomFrameAndSpeedHandler(Self self, Self, int32_t frames, double speed, StepOrder order) {
+    if (self == nullptr) return;
+    if (order == StepOrder::SpeedFirst) SetReal(Var(self, kImageSpeed), speed);
+    const double drawn = Random(frames);
+    SetInt(Var(self, kImageIndex), vrt::Builtin_floor(drawn));
+    if (order == StepOrder::FrameFirst) SetReal(Var(self, kImageSpeed), speed);
+}
+
+// Asks the level controller (object 1's first instance) to restart the level,
+// unless an instance of object 44 is alive.
+inline void RequestLevelRestartHandler(Self, Self) {
+    Tmp blocker = Share(Object<44>());
+    if (vrt::Builtin_instance_exists(&blocker.handle())) return;
+    Tmp request = Field(Object<1>(), 67);
+    SetInt(request, 1);
+}
+
+// While idle the actor looks about now and then: the alarm is re-armed on
+// every path; the delay is drawn before the angle.
+inline void IdleLookAroundAlarmHandler(Self self, Self) {
+    if (self == nullptr) return;
+    Tmp alarm = Element(Var(self, 6), 0u);
+    if (GtInt(Var(self, 21), 0)) {
+        SetInt(alarm, 5);
+        return;
+    }
+    if (EqInt(Var(self, 51), 1)) {
+        SetInt(alarm, 5);
+        return;
+    }
+    const double delay = Random(120);
+    SetReal(alarm, delay + 120);
+    const double quarter = Random(4);
+    SetInt(Var(self, 10), 90 * vrt::Builtin_floor(quarter));
+}
+
+// Alarm 0 (element 0 of alarm) := one draw below `range`, plus `base`.
+inline void SetAlarm0Randomly(Self self, int32_t range, int32_t base) {
+    Tmp alarm = Element(Var(self, 6), 0u);
+    const double drawn = Random(range);
+    SetReal(alarm, drawn + base);
+}
+
+// Stands still and sets alarm 0 for the first time, at least one step away.
+inline void StopAnimationSetAlarmHandler(Self self, Self, int32_t range) {
+    if (self == nullptr) return;
+    SetInt(Var(self, kImageSpeed), 0);
+    SetAlarm0Randomly(self, range, 1);
+}
+
+// Starts the animation at a real speed and sets alarm 0 again.
+inline void PlayAnimationSetAlarmHandler(Self self, Self, double speed, int32_t range, int32_t base) {
+    if (self == nullptr) return;
+    SetReal(Var(self, kImageSpeed), speed);
+    SetAlarm0Randomly(self, range, base);
+}
+
+// One variable := one draw below `range` (a real).
+inline void AssignRandomHandler(Self self, Self, int32_t variable, int32_t range) {
+    if (self == nullptr) return;
+    const double drawn = Random(range);
+    SetReal(Var(self, variable), drawn);
+}
+
+// Variable 225 says whether element `flag` of the flags in global 147 is 1.
+inline void FlagFromGlobalArrayHandler(Self self, Self, int32_t flag) {
+    if (self == nullptr) return;
+    SetInt(Var(self, 43), 0);
+    SetInt(Var(self, 225), 0);
+    Tmp element = Element(Global(147), static_cast<uint32_t>(flag));
+    if (EqInt(element, 1)) SetInt(Var(self, 225), 1);
+    SetInt(Var(self, kImageSpeed), 0);
+}
+
+// Three constants, each of the kind written, in order.
+template <size_t N>
+void AssignThreeConstantsHandler(Self self, Self other, const AssignmentStep (&steps)[N]) {
+    AssignmentListHandler(self, other, steps);
+}
+// An integer, a real, an integer (the kinds as written), in order.
+template <size_t N>
+void AssignMixedConstantsHandler(Self self, Self other, const AssignmentStep (&steps)[N]) {
+    AssignmentListHandler(self, other, steps);
+}
+// An integer, then a real.
+template <size_t N>
+void AssignIntThenRealHandler(Self self, Self other, const AssignmentStep (&steps)[N]) {
+    AssignmentListHandler(self, other, steps);
+}
+
+// One variable := a real drawn below `range`, and image_speed := `speed` (an
+// integer); SpeedFirst sets the speed before the draw.
+inline void SetRandomRealHandler(Self self, Self, int32_t variable, int32_t range, int32_t speed, StepOrder order) {
+    if (self == nullptr) return;
+    if (order == StepOrder::SpeedFirst) SetInt(Var(self, kImageSpeed), speed);
+    const double drawn = Random(range);
+    SetReal(Var(self, variable), drawn);
+    if (order == StepOrder::FrameFirst) SetInt(Var(self, kImageSpeed), speed);
+}
+
+// A whole frame below 12, a real angle below 360, no animation.
+inline void RandomFrameAndAngleHandler(Self self, Self) {
+    if (self == nullptr) return;
+    const double frame = Random(12);
+    SetInt(Var(self, kImageIndex), vrt::Builtin_floor(frame));
+    const double angle = Random(360);
+    SetReal(Var(self, 10), angle);
+    SetInt(Var(self, kImageSpeed), 0);
+}
+
+// Translucent and slowly animated.
+inline void SetAlphaAndSpeedHandler(Self self, Self) {
+    if (self == nullptr) return;
+    SetReal(Var(self, 9), 0.6);
+    SetReal(Var(self, kImageSpeed), 0.25);
+}
+
+// Random starting points of the colour cycle the draw handler advances: a
+// component 0-254 in variable 215, a phase angle in variable 43.
+inline void RandomColourPhaseHandler(Self self, Self) {
+    if (self == nullptr) return;
+    const double component = Random(255);
+    SetInt(Var(self, 215), vrt::Builtin_floor(component));
+    const double phase = Random(360);
+    SetReal(Var(self, 43), phase);
+}
+
+// A still real frame below 7 and a tilt of [-4, 4) added to the angle it has.
+inline void RandomFrameAndTiltHandler(Self self, Self) {
+    if (self == nullptr) return;
+    SetInt(Var(self, kImageSpeed), 0);
+    const double frame = Random(7);
+    SetReal(Var(self, kImageIndex), frame);
+    const double tilt = Random(8);
+    AddReal(Var(self, 10), tilt - 4);
+}
+
+// Another sprite than the object's, animated at 0.25.
+inline void SetSpriteAndSpeedHandler(Self self, Self, const ConstantRef& sprite) {
+    if (self == nullptr) return;
+    Set(Var(self, 7), sprite);
+    SetReal(Var(self, kImageSpeed), 0.25);
 }
 
 }  // namespace vgame
