@@ -9,7 +9,7 @@ namespace tarvo {
 
 namespace {
 
-constexpr int32_t kRowLength = 32000;
+constexpr int32_t kRowLength = ARRAY_INDEX_LIMIT;
 
 void putInt(std::string& out, int32_t v) {
     uint32_t u = static_cast<uint32_t>(v);
