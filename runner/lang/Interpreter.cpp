@@ -502,7 +502,7 @@ int32_t Execution::globalvar(const RTOKEN& node) {
 
 bool Execution::readVariable(int32_t instance, int32_t id, int32_t index, RVALUE& value) {
     switch (instance) {
-    case SEL_LOCAL: return env_.locals && env_.locals->GETVAR(id, index, value);
+    case SEL_LOCAL: return env_.locals && VARIABLE_LIST_GETVAR(*env_.locals, id, index, value);
     case SEL_NONE_WRITTEN:
         if (globalDeclared(id)) return VARIABLE_GLOBAL_GETVAR(id, index, value);
         return VARIABLE_GETVALUE_DIRECT(env_.self, id, index, value);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lang/Value.h"
+#include "values/Value.h"
 
 namespace tarvo {
 
@@ -48,8 +48,9 @@ public:
     void ASSIGN(const CVARIABLELIST& source);
     void INIT(int32_t id);
     void SETVAR(int32_t id, int32_t index, const RVALUE& value);
-    // A miss gives false and leaves `value` alone, or real 0 and true when the
-    // game option for unset variables is on.
+    // A miss gives false and leaves `value` alone (the language's readers,
+    // VARIABLE_GLOBAL_GETVAR and VARIABLE_GETVALUE_DIRECT, give real 0 instead
+    // when the game option for unset variables is on).
     bool GETVAR(int32_t id, int32_t index, RVALUE& value) const;
 
     // The stored value of element `index` of variable `id`, or none when it
