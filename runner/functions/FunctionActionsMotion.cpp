@@ -28,7 +28,7 @@
 #include "support/MessageBox.h"
 #include "world/Background.h"
 #include "world/Help.h"
-#include "world/MotionPotential.h"
+#include "commands/MotionPotential.h"
 #include "world/Picture.h"
 #include "world/Room.h"
 #include "world/RoomDraw.h"

@@ -18,7 +18,7 @@
 #include "lang/Errors.h"
 #include "lang/NameTables.h"
 #include "lang/Value.h"
-#include "support/FileNames.h"
+#include "core/FileNames.h"
 #include "support/HighScore.h"
 #include "support/MessageBox.h"
 #include "support/PopupMenu.h"

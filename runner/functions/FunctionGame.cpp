@@ -19,7 +19,7 @@
 #include "run/RoomCommands.h"
 #include "run/RunClock.h"
 #include "world/MotionGrid.h"
-#include "world/MotionPotential.h"
+#include "commands/MotionPotential.h"
 #include "world/Path.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"

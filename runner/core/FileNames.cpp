@@ -1,4 +1,4 @@
-#include "support/FileNames.h"
+#include "core/FileNames.h"
 
 #include <unistd.h>
 
