@@ -15,7 +15,7 @@
 #include "kxplat/Dialogs.h"
 #include "kxplat/UserPaths.h"
 #include "lang/Zdr.h"
-#include "objects/GameModelUnit.h"
+#include "world/GameModelUnit.h"
 #include "program/ProgramUnits.h"
 #include "program/TestSwitches.h"
 #include "sound/SoundUnit.h"

@@ -3,7 +3,7 @@
 // arguments; the list unit SCRIPT_MAIN. The stored text stays scrambled;
 // GETTEXT gives the source anew on each call.
 #include "values/Value.h"
-#include "world/ResourceList.h"
+#include "core/ResourceList.h"
 
 namespace tarvo {
 

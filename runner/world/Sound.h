@@ -5,7 +5,7 @@
 // the run's temporary folder, and the library makes a slot from that file.
 // The playing operations, and CLEAR (which gives the slot back), live in
 // sound/SoundPlayback.cpp.
-#include "world/ResourceList.h"
+#include "core/ResourceList.h"
 
 namespace tarvo {
 

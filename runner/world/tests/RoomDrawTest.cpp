@@ -16,7 +16,7 @@
 #include "lang/Zdr.h"
 #include "objects/Action.h"
 #include "objects/Event.h"
-#include "objects/GameModelUnit.h"
+#include "world/GameModelUnit.h"
 #include "objects/Object.h"
 #include "testsupport/FreshRunner.h"
 #include "world/Background.h"
