@@ -13,7 +13,7 @@
 #include "functions/FunctionLibraries.h"
 #include "functions/Arguments.h"
 #include "functions/FunctionRows.h"
-#include "graphics/Text.h"
+#include "world/Text.h"
 #include "input/Input.h"
 #include "lang/Errors.h"
 #include "lang/NameTables.h"

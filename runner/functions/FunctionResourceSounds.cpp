@@ -7,7 +7,7 @@
 #include "functions/FunctionLibraries.h"
 #include "functions/Arguments.h"
 #include "functions/FunctionRows.h"
-#include "graphics/Text.h"
+#include "world/Text.h"
 #include "lang/Errors.h"
 #include "lang/Value.h"
 #include "lang/Zdr.h"

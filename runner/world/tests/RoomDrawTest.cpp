@@ -6,7 +6,7 @@
 #include "core/RunGlobals.h"
 #include "core/RunHooks.h"
 #include "graphics/RecordingGraphics.h"
-#include "graphics/Text.h"
+#include "world/Text.h"
 #include "graphics/Transition.h"
 #include "instances/Instance.h"
 #include "lang/Errors.h"
