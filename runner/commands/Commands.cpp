@@ -292,13 +292,13 @@ CINSTANCE* COMMAND_CREATE(int32_t obj, double x, double y) {
     }
     if (RUN_ROOM == nullptr) return nullptr;
     CINSTANCE* inst = RUN_ROOM->ADDINSTANCE(x, y, obj);
-    PERFORM_EVENT(inst, inst, 0, 0);
+    PERFORM_EVENT(inst, inst, event_kind::kCreate, 0);
     return inst;
 }
 
 void COMMAND_DESTROY(CINSTANCE* inst) {
     if (inst == nullptr) return;
-    PERFORM_EVENT(inst, inst, 1, 0);
+    PERFORM_EVENT(inst, inst, event_kind::kDestroy, 0);
     inst->marked = true;
 }
 
@@ -308,12 +308,12 @@ void COMMAND_CHANGE(CINSTANCE* inst, int32_t obj, bool perform) {
         return;
     }
     if (inst == nullptr || RUN_ROOM == nullptr) return;
-    if (perform) PERFORM_EVENT(inst, inst, 1, 0);
+    if (perform) PERFORM_EVENT(inst, inst, event_kind::kDestroy, 0);
     CINSTANCE* fresh = RUN_ROOM->ADDINSTANCE(inst->x, inst->y, obj);
     fresh->ASSIGN(*inst);
     fresh->SET_OBJECTINDEX(obj);
     inst->marked = true;
-    if (perform) PERFORM_EVENT(fresh, fresh, 0, 0);
+    if (perform) PERFORM_EVENT(fresh, fresh, event_kind::kCreate, 0);
 }
 
 void COMMAND_DESTROYAT(double x, double y) {

@@ -13,7 +13,7 @@
 #include "functions/FunctionRows.h"
 #include "core/RunGlobals.h"
 #include "lang/Errors.h"
-#include "support/FileNames.h"
+#include "core/FileNames.h"
 
 namespace tarvo {
 namespace {

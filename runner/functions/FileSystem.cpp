@@ -14,7 +14,7 @@
 #include "kxplat/UserPaths.h"
 #include "lang/Errors.h"
 #include "support/AtomicFile.h"
-#include "support/FileNames.h"
+#include "core/FileNames.h"
 #include "world/DataFile.h"
 
 namespace tarvo {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "functions/Arguments.h"
 #include "functions/FunctionRows.h"
 #include "graphics/GraphicsLayer.h"
 #include "graphics/Model3D.h"
@@ -17,8 +18,6 @@
 namespace tarvo {
 namespace {
 
-int32_t rounded(const RVALUE& v) { return ROUND_INT32(v.real); }
-bool flag(const RVALUE& v) { return v.real >= 0.5; }
 float single(const RVALUE& v) { return static_cast<float>(v.real); }
 
 RVALUE F_D3DSTART(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return truth(GR_3D_SET_MODE(true)); }

@@ -11,7 +11,7 @@
 #include "functions/FunctionRows.h"
 #include "graphics/GraphicsLayer.h"
 #include "graphics/Primitives.h"
-#include "graphics/Text.h"
+#include "world/Text.h"
 #include "instances/Instance.h"
 #include "lang/Errors.h"
 #include "run/RoomCommands.h"

@@ -28,7 +28,7 @@
 #include "support/MessageBox.h"
 #include "world/Background.h"
 #include "world/Help.h"
-#include "world/MotionPotential.h"
+#include "commands/MotionPotential.h"
 #include "world/Picture.h"
 #include "world/Room.h"
 #include "world/RoomDraw.h"
@@ -191,7 +191,7 @@ void createInstance(CINSTANCE* self, int32_t object, double x, double y, const R
     if (inst == nullptr) return;
     if (speed != nullptr) inst->SET_SPEED(ACTION_NUM(*speed));
     if (direction != nullptr) inst->SET_DIRECTION(ACTION_NUM(*direction));
-    PERFORM_EVENT(inst, inst, 0, 0);
+    PERFORM_EVENT(inst, inst, event_kind::kCreate, 0);
 }
 RVALUE F_ACTIONCREATEOBJECT(CINSTANCE* self, CINSTANCE*, int32_t, RVALUE* a) {
     createInstance(self, ACTION_INT(a[0]), ACTION_NUM(a[1]), ACTION_NUM(a[2]), nullptr, nullptr);

@@ -17,7 +17,7 @@
 #include "functions/FunctionLibraries.h"
 #include "functions/FunctionRows.h"
 #include "graphics/Primitives.h"
-#include "graphics/Text.h"
+#include "world/Text.h"
 #include "input/Input.h"
 #include "instances/Instance.h"
 #include "lang/Errors.h"

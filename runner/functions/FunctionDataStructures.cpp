@@ -9,6 +9,7 @@
 #include "lang/Errors.h"
 #include "lang/NameTables.h"
 #include "support/DataStructures.h"
+#include "functions/Arguments.h"
 #include "functions/FunctionRows.h"
 
 namespace tarvo {
@@ -44,11 +45,9 @@ template <class T> struct DsTable {
 template <class T> DsTable<T> gTable;
 template <class T> DsTable<T>& table() { return gTable<T>; }
 
-int32_t toInt(const RVALUE& v) { return ROUND_INT32(v.real); }
-
 // The structure named by the argument, or null after the one report.
 template <class T> T* find(const RVALUE& idArgument) {
-    T* structure = table<T>().get(toInt(idArgument));
+    T* structure = table<T>().get(rounded(idArgument));
     if (!structure) ERROR_SHOW_ACTION(DS_MISSING_MESSAGE, false);
     return structure;
 }
@@ -86,7 +85,7 @@ int32_t sizeOf(const CDS_PRIORITY& s) { return s.COUNT(); }
 template <class T> RVALUE dsCreate(RVALUE*) { return real(table<T>().create(std::make_unique<T>())); }
 
 template <class T> RVALUE dsDestroy(RVALUE* a) {
-    if (find<T>(a[0])) table<T>().destroy(toInt(a[0]));
+    if (find<T>(a[0])) table<T>().destroy(rounded(a[0]));
     return none();
 }
 
@@ -155,11 +154,11 @@ KX_DS_METHOD(CDS_QUEUE, F_DSQUEUETAIL, return s.TAIL())
 // ---- Lists -----------------------------------------------------------------
 
 KX_DS_METHOD(CDS_LIST, F_DSLISTADD, s.ADD(a[1]); return none())
-KX_DS_METHOD(CDS_LIST, F_DSLISTINSERT, s.INSERT(toInt(a[1]), a[2]); return none())
-KX_DS_METHOD(CDS_LIST, F_DSLISTREPLACE, s.REPLACE(toInt(a[1]), a[2]); return none())
-KX_DS_METHOD(CDS_LIST, F_DSLISTDELETE, s.DELETE(toInt(a[1])); return none())
+KX_DS_METHOD(CDS_LIST, F_DSLISTINSERT, s.INSERT(rounded(a[1]), a[2]); return none())
+KX_DS_METHOD(CDS_LIST, F_DSLISTREPLACE, s.REPLACE(rounded(a[1]), a[2]); return none())
+KX_DS_METHOD(CDS_LIST, F_DSLISTDELETE, s.DELETE(rounded(a[1])); return none())
 KX_DS_METHOD(CDS_LIST, F_DSLISTFINDINDEX, return real(s.FIND(a[1])))
-KX_DS_METHOD(CDS_LIST, F_DSLISTFINDVALUE, return s.GETVALUE(toInt(a[1])))
+KX_DS_METHOD(CDS_LIST, F_DSLISTFINDVALUE, return s.GETVALUE(rounded(a[1])))
 // The flag is true from 0.5 up, as the language's truth; NaN sorts descending.
 KX_DS_METHOD(CDS_LIST, F_DSLISTSORT, s.SORT(a[1].real >= 0.5); return none())
 KX_DS_METHOD(CDS_LIST, F_DSLISTSHUFFLE, s.SHUFFLE(); return none())
@@ -192,28 +191,28 @@ KX_DS_METHOD(CDS_PRIORITY, F_DSPRIORITYFINDMAX, return s.FINDMAX())
 RVALUE F_DSGRIDCREATE(RVALUE* a) {
     // The grid is made before its id is taken: a size that cannot be
     // allocated takes no id.
-    auto grid = std::make_unique<CDS_GRID>(toInt(a[0]), toInt(a[1]));
+    auto grid = std::make_unique<CDS_GRID>(rounded(a[0]), rounded(a[1]));
     return real(table<CDS_GRID>().create(std::move(grid)));
 }
 
 // Width and height give 0 after the report.
 KX_DS_METHOD(CDS_GRID, F_DSGRIDWIDTH, return real(s.WIDTH()))
 KX_DS_METHOD(CDS_GRID, F_DSGRIDHEIGHT, return real(s.HEIGHT()))
-KX_DS_METHOD(CDS_GRID, F_DSGRIDRESIZE, s.RESIZE(toInt(a[1]), toInt(a[2])); return none())
+KX_DS_METHOD(CDS_GRID, F_DSGRIDRESIZE, s.RESIZE(rounded(a[1]), rounded(a[2])); return none())
 KX_DS_METHOD(CDS_GRID, F_DSGRIDCLEAR, s.CLEAR(a[1]); return none())
-KX_DS_METHOD(CDS_GRID, F_DSGRIDGET, return s.GET_CELL(toInt(a[1]), toInt(a[2])))
+KX_DS_METHOD(CDS_GRID, F_DSGRIDGET, return s.GET_CELL(rounded(a[1]), rounded(a[2])))
 KX_DS_METHOD(CDS_GRID, F_DSGRIDSHUFFLE, s.SHUFFLE(); return none())
 
 template <int32_t Operation> RVALUE dsGridCell(RVALUE* a) {
     return with<CDS_GRID>(a, [a](CDS_GRID& s) {
-        s.CELL_OPERATION(Operation, toInt(a[1]), toInt(a[2]), a[3]);
+        s.CELL_OPERATION(Operation, rounded(a[1]), rounded(a[2]), a[3]);
         return none();
     });
 }
 
 template <int32_t Operation> RVALUE dsGridRegion(RVALUE* a) {
     return with<CDS_GRID>(a, [a](CDS_GRID& s) {
-        s.REGION_OPERATION(Operation, toInt(a[1]), toInt(a[2]), toInt(a[3]), toInt(a[4]), a[5]);
+        s.REGION_OPERATION(Operation, rounded(a[1]), rounded(a[2]), rounded(a[3]), rounded(a[4]), a[5]);
         return none();
     });
 }
@@ -230,8 +229,8 @@ template <int32_t Operation> RVALUE dsGridGridRegion(RVALUE* a) {
     CDS_GRID* target = find<CDS_GRID>(a[0]);
     if (!target) return none();
     if (CDS_GRID* source = find<CDS_GRID>(a[1]))
-        target->GRID_OPERATION(Operation, *source, toInt(a[2]), toInt(a[3]), toInt(a[4]), toInt(a[5]), toInt(a[6]),
-                               toInt(a[7]));
+        target->GRID_OPERATION(Operation, *source, rounded(a[2]), rounded(a[3]), rounded(a[4]), rounded(a[5]), rounded(a[6]),
+                               rounded(a[7]));
     return none();
 }
 
@@ -241,14 +240,14 @@ using RectSearch = RVALUE (CDS_GRID::*)(int32_t, int32_t, int32_t, int32_t, cons
 using DiskSearch = RVALUE (CDS_GRID::*)(double, double, double, const RVALUE&) const;
 
 template <RectQuery Q> RVALUE dsGridRect(RVALUE* a) {
-    return with<CDS_GRID>(a, [a](CDS_GRID& s) { return (s.*Q)(toInt(a[1]), toInt(a[2]), toInt(a[3]), toInt(a[4])); });
+    return with<CDS_GRID>(a, [a](CDS_GRID& s) { return (s.*Q)(rounded(a[1]), rounded(a[2]), rounded(a[3]), rounded(a[4])); });
 }
 template <DiskQuery Q> RVALUE dsGridDiskQuery(RVALUE* a) {
     return with<CDS_GRID>(a, [a](CDS_GRID& s) { return (s.*Q)(a[1].real, a[2].real, a[3].real); });
 }
 template <RectSearch Q> RVALUE dsGridRectSearch(RVALUE* a) {
     return with<CDS_GRID>(a,
-                          [a](CDS_GRID& s) { return (s.*Q)(toInt(a[1]), toInt(a[2]), toInt(a[3]), toInt(a[4]), a[5]); });
+                          [a](CDS_GRID& s) { return (s.*Q)(rounded(a[1]), rounded(a[2]), rounded(a[3]), rounded(a[4]), a[5]); });
 }
 template <DiskSearch Q> RVALUE dsGridDiskSearch(RVALUE* a) {
     return with<CDS_GRID>(a, [a](CDS_GRID& s) { return (s.*Q)(a[1].real, a[2].real, a[3].real, a[4]); });

@@ -11,13 +11,14 @@
 #include "core/RunGlobals.h"
 #include "core/Support.h"
 #include "functions/FunctionLibraries.h"
+#include "functions/Arguments.h"
 #include "functions/FunctionRows.h"
-#include "graphics/Text.h"
+#include "world/Text.h"
 #include "input/Input.h"
 #include "lang/Errors.h"
 #include "lang/NameTables.h"
 #include "lang/Value.h"
-#include "support/FileNames.h"
+#include "core/FileNames.h"
 #include "support/HighScore.h"
 #include "support/MessageBox.h"
 #include "support/PopupMenu.h"
@@ -53,9 +54,6 @@ std::optional<int32_t> DIALOG_PARSE_INTEGER(const std::string& text) {
 }
 
 namespace {
-
-int32_t rounded(const RVALUE& v) { return ROUND_INT32(v.real); }
-bool flag(const RVALUE& v) { return v.real >= 0.5; }
 
 std::string slashes(std::string text) {
     for (char& c : text)

@@ -9,7 +9,7 @@
 #include "functions/FunctionRows.h"
 #include "functions/GraphicsArguments.h"
 #include "graphics/GraphicsLayer.h"
-#include "graphics/Text.h"
+#include "world/Text.h"
 #include "graphics/TextureSurfaceCalls.h"
 #include "instances/Instance.h"
 #include "lang/Errors.h"

@@ -7,6 +7,7 @@
 #include "commands/Commands.h"
 #include "core/Random.h"
 #include "core/RunGlobals.h"
+#include "functions/Arguments.h"
 #include "functions/FunctionRows.h"
 #include "graphics/Transition.h"
 #include "instances/Instance.h"
@@ -18,7 +19,7 @@
 #include "run/RoomCommands.h"
 #include "run/RunClock.h"
 #include "world/MotionGrid.h"
-#include "world/MotionPotential.h"
+#include "commands/MotionPotential.h"
 #include "world/Path.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"
@@ -27,16 +28,13 @@
 namespace tarvo {
 namespace {
 
-constexpr int32_t kSelf = -1;
-constexpr int32_t kOther = -2;
-constexpr int32_t kAll = -3;
-constexpr double kNoone = -4;
+constexpr int32_t kSelf = INSTANCE_SELF;
+constexpr int32_t kOtherInstance = INSTANCE_OTHER;
+constexpr int32_t kAll = INSTANCE_ALL;
+constexpr double kNoone = INSTANCE_NOONE;
 constexpr int32_t kFirstId = 100000;
 
 RVALUE instanceResult(const CINSTANCE* inst) { return real(inst != nullptr ? inst->id : kNoone); }
-
-int32_t rounded(const RVALUE& v) { return ROUND_INT32(v.real); }
-bool flag(const RVALUE& v) { return v.real >= 0.5; }
 
 bool hasShape(const CINSTANCE& inst) { return SPRITE_EXISTS(inst.sprite_index) || SPRITE_EXISTS(inst.mask_index); }
 
@@ -60,7 +58,7 @@ void forEachTarget(CINSTANCE* self, CINSTANCE* other, int32_t target, bool speci
         if (self != nullptr) visit(self);
         return;
     }
-    if (specials && target == kOther) {
+    if (specials && target == kOtherInstance) {
         if (other != nullptr) visit(other);
         return;
     }
@@ -80,7 +78,7 @@ void forEachTarget(CINSTANCE* self, CINSTANCE* other, int32_t target, bool speci
 // self and other become their ids when present; anything else passes on.
 int32_t meetingTarget(CINSTANCE* self, CINSTANCE* other, int32_t target) {
     if (target == kSelf && self != nullptr) return self->id;
-    if (target == kOther && other != nullptr) return other->id;
+    if (target == kOtherInstance && other != nullptr) return other->id;
     return target;
 }
 
@@ -360,7 +358,7 @@ RVALUE F_INSTANCEFIND(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
 int32_t countTarget(CINSTANCE* self, CINSTANCE* other, const RVALUE& v) {
     const int64_t whole = ROUND_INT64(v.real);
     if (whole == kSelf) return self != nullptr && !self->marked ? 1 : 0;
-    if (whole == kOther) return other != nullptr && !other->marked ? 1 : 0;
+    if (whole == kOtherInstance) return other != nullptr && !other->marked ? 1 : 0;
     return COMMAND_INSTANCENUMBER(ROUND_INT32(v.real));
 }
 RVALUE F_INSTANCEEXISTS(CINSTANCE* self, CINSTANCE* other, int32_t, RVALUE* a) {
@@ -381,7 +379,7 @@ RVALUE F_INSTANCECOPY(CINSTANCE* self, CINSTANCE*, int32_t, RVALUE* a) {
     const int32_t id = copy->id;
     copy->ASSIGN(*self);
     copy->id = id;
-    if (flag(a[0])) PERFORM_EVENT(copy, copy, 0, 0);
+    if (flag(a[0])) PERFORM_EVENT(copy, copy, event_kind::kCreate, 0);
     return real(id);
 }
 RVALUE F_INSTANCEDESTROY(CINSTANCE* self, CINSTANCE*, int32_t, RVALUE*) {
@@ -452,7 +450,7 @@ RVALUE F_INSTANCEACTIVATEALL(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) {
 }
 RVALUE F_INSTANCEACTIVATEOBJECT(CINSTANCE* self, CINSTANCE* other, int32_t, RVALUE* a) {
     const int32_t target = rounded(a[0]);
-    if (target == kSelf || target == kOther) {
+    if (target == kSelf || target == kOtherInstance) {
         CINSTANCE* inst = target == kSelf ? self : other;
         if (inst != nullptr) inst->deactivated = false;
     } else if (RUN_ROOM != nullptr) {

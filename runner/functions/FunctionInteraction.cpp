@@ -9,12 +9,11 @@
 #include "run/RunLoop.h"
 #include "support/ModalEvents.h"
 #include "functions/FunctionLibraries.h"
+#include "functions/Arguments.h"
 #include "functions/FunctionRows.h"
 
 namespace tarvo {
 namespace {
-
-int32_t rounded(const RVALUE& v) { return ROUND_INT32(v.real); }
 
 using KeyTest = bool (*)(int32_t);
 

@@ -20,7 +20,6 @@
 namespace tarvo {
 namespace {
 
-
 // ---- Events ----------------------------------------------------------------------
 
 RVALUE F_EVENTPERFORM(CINSTANCE* self, CINSTANCE* other, int32_t, RVALUE* a) {
@@ -29,8 +28,8 @@ RVALUE F_EVENTPERFORM(CINSTANCE* self, CINSTANCE* other, int32_t, RVALUE* a) {
 }
 // User events 0..15 are the other events 10..25.
 RVALUE F_EVENTUSER(CINSTANCE* self, CINSTANCE* other, int32_t, RVALUE* a) {
-    const int64_t number = static_cast<int64_t>(ROUND_INT32(a[0].real)) + 10;
-    if (number <= INT32_MAX) PERFORM_EVENT(self, other, 7, static_cast<int32_t>(number));
+    const int64_t number = static_cast<int64_t>(ROUND_INT32(a[0].real)) + other_event::kUserFirst;
+    if (number <= INT32_MAX) PERFORM_EVENT(self, other, event_kind::kOther, static_cast<int32_t>(number));
     return none();
 }
 RVALUE F_EVENTPERFORMOBJECT(CINSTANCE* self, CINSTANCE* other, int32_t, RVALUE* a) {
@@ -95,13 +94,13 @@ RVALUE F_EXECUTEFILE(CINSTANCE* self, CINSTANCE* other, int32_t argc, RVALUE* a)
 
 // ---- Variables -----------------------------------------------------------------------
 
-// The index test: 32000 or more is reported; a negative index names no
+// The index test: ARRAY_INDEX_LIMIT or more is reported; a negative index names no
 // element (nothing is read or written for it).
 enum class Index { Ok, TooLarge, Negative };
 
 Index indexTest(const RVALUE& v, int64_t& out) {
     out = ROUND_INT64(v.real);
-    if (out >= 32000) {
+    if (out >= ARRAY_INDEX_LIMIT) {
         ERROR_SHOW_ACTION("Array index >= 32000", false);
         return Index::TooLarge;
     }
@@ -122,7 +121,7 @@ Index element2(const RVALUE& i, const RVALUE& j, int32_t& index) {
     const Index r2 = indexTest(j, b);
     if (r2 == Index::TooLarge) return r2;
     if (r == Index::Negative || r2 == Index::Negative) return Index::Negative;
-    index = static_cast<int32_t>(a * 32000 + b);
+    index = static_cast<int32_t>(a * ARRAY_INDEX_LIMIT + b);
     return Index::Ok;
 }
 

@@ -8,18 +8,18 @@
 #include "debug/DebugModel.h"
 #include "functions/DateTime.h"
 #include "functions/FunctionLibraries.h"
+#include "functions/Arguments.h"
 #include "functions/FunctionRows.h"
 #include "graphics/WindowHandle.h"
 #include "kxplat/Dialogs.h"
 #include "lang/Errors.h"
 #include "lang/NameTables.h"
 #include "lang/Value.h"
-#include "support/ExternalCalls.h"
+#include "world/ExternalCalls.h"
 
 namespace tarvo {
 namespace {
 
-int32_t rounded(const RVALUE& v) { return ROUND_INT32(v.real); }
 // A kind of argument or result: 1 is text, anything else real.
 int32_t kindOf(const RVALUE& v) { return rounded(v) == 1 ? 1 : 0; }
 

@@ -6,6 +6,7 @@
 #include "lang/Value.h"
 #include "world/Particle.h"
 #include "world/ParticleEffect.h"
+#include "functions/Arguments.h"
 #include "functions/FunctionRows.h"
 
 namespace tarvo {
@@ -13,8 +14,8 @@ namespace {
 
 // The argument conversions: an int32 rounded halves to even, a flag from
 // 0.5, a real as it is. Only the real part counts, whatever the kind.
-int32_t I(const RVALUE* a, int n) { return ROUND_INT32(a[n].real); }
-bool B(const RVALUE* a, int n) { return a[n].real >= 0.5; }
+int32_t I(const RVALUE* a, int n) { return rounded(a[n]); }
+bool B(const RVALUE* a, int n) { return flag(a[n]); }
 double R(const RVALUE* a, int n) { return a[n].real; }
 
 RVALUE Real(double v) { return RVALUE::Real(v); }

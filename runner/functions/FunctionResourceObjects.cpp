@@ -6,6 +6,7 @@
 #include <string>
 
 #include "functions/FunctionLibraries.h"
+#include "functions/Arguments.h"
 #include "functions/FunctionRows.h"
 #include "instances/Instance.h"
 #include "lang/Errors.h"
@@ -17,9 +18,6 @@
 
 namespace tarvo {
 namespace {
-
-int32_t rounded(const RVALUE& v) { return ROUND_INT32(v.real); }
-bool flag(const RVALUE& v) { return v.real >= 0.5; }
 
 COBJECT* objectAt(const RVALUE& index) { return OBJECT_DATA(rounded(index)); }
 CROOM* roomAt(const RVALUE& index) { return ROOM_DATA(rounded(index)); }

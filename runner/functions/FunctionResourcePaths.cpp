@@ -1,6 +1,7 @@
 // The path resource built-ins: queries, settings and waypoint edits, the
 // geometric operations and the list operations.
 #include "functions/FunctionLibraries.h"
+#include "functions/Arguments.h"
 #include "functions/FunctionRows.h"
 #include "lang/Errors.h"
 #include "lang/Value.h"
@@ -8,8 +9,6 @@
 
 namespace tarvo {
 namespace {
-
-int32_t rounded(const RVALUE& v) { return ROUND_INT32(v.real); }
 
 // The path an index argument names, or none.
 CPATH* pathAt(const RVALUE& index) { return PATH_DATA(rounded(index)); }

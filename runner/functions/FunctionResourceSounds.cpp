@@ -5,8 +5,9 @@
 
 #include "core/RunGlobals.h"
 #include "functions/FunctionLibraries.h"
+#include "functions/Arguments.h"
 #include "functions/FunctionRows.h"
-#include "graphics/Text.h"
+#include "world/Text.h"
 #include "lang/Errors.h"
 #include "lang/Value.h"
 #include "lang/Zdr.h"
@@ -21,24 +22,20 @@
 namespace tarvo {
 namespace {
 
-
-int32_t index(const RVALUE& v) { return ROUND_INT32(v.real); }
-bool flag(const RVALUE& v) { return v.real >= 0.5; }
-
 // ---- Existence and names ------------------------------------------------------------------
 
-RVALUE F_SOUNDEXISTS(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return truth(SOUND_EXISTS(index(a[0]))); }
-RVALUE F_SOUNDNAME(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return text(SOUND_NAME(index(a[0]))); }
-RVALUE F_FONTEXISTS(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return truth(FONT_EXISTS(index(a[0]))); }
-RVALUE F_FONTNAME(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return text(FONT_NAME(index(a[0]))); }
-RVALUE F_SCRIPTEXISTS(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return truth(SCRIPT_EXISTS(index(a[0]))); }
-RVALUE F_SCRIPTNAME(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return text(SCRIPT_NAME(index(a[0]))); }
-RVALUE F_TIMELINEEXISTS(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return truth(TIMELINE_EXISTS(index(a[0]))); }
-RVALUE F_TIMELINENAME(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return text(TIMELINE_NAME(index(a[0]))); }
+RVALUE F_SOUNDEXISTS(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return truth(SOUND_EXISTS(rounded(a[0]))); }
+RVALUE F_SOUNDNAME(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return text(SOUND_NAME(rounded(a[0]))); }
+RVALUE F_FONTEXISTS(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return truth(FONT_EXISTS(rounded(a[0]))); }
+RVALUE F_FONTNAME(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return text(FONT_NAME(rounded(a[0]))); }
+RVALUE F_SCRIPTEXISTS(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return truth(SCRIPT_EXISTS(rounded(a[0]))); }
+RVALUE F_SCRIPTNAME(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return text(SCRIPT_NAME(rounded(a[0]))); }
+RVALUE F_TIMELINEEXISTS(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return truth(TIMELINE_EXISTS(rounded(a[0]))); }
+RVALUE F_TIMELINENAME(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return text(TIMELINE_NAME(rounded(a[0]))); }
 
 // ---- Sounds -------------------------------------------------------------------------------
 
-const CSOUND* liveSound(const RVALUE& ind) { return SOUND_EXISTS(index(ind)) ? SOUND_DATA(index(ind)) : nullptr; }
+const CSOUND* liveSound(const RVALUE& ind) { return SOUND_EXISTS(rounded(ind)) ? SOUND_DATA(rounded(ind)) : nullptr; }
 
 RVALUE F_SOUNDGETKIND(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     const CSOUND* s = liveSound(a[0]);
@@ -49,26 +46,26 @@ RVALUE F_SOUNDGETPRELOAD(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     return real(s == nullptr ? -1 : s->preload ? 1 : 0);
 }
 RVALUE F_SOUNDDISCARD(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    if (CSOUND* s = SOUND_DATA(index(a[0]))) s->DISCARD();
+    if (CSOUND* s = SOUND_DATA(rounded(a[0]))) s->DISCARD();
     return none();
 }
 RVALUE F_SOUNDRESTORE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    if (CSOUND* s = SOUND_DATA(index(a[0]))) s->RESTORE();
+    if (CSOUND* s = SOUND_DATA(rounded(a[0]))) s->RESTORE();
     return none();
 }
 RVALUE F_SOUNDADD(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    return real(SOUND_ADD(a[0].str, index(a[1]), flag(a[2])));
+    return real(SOUND_ADD(a[0].str, rounded(a[1]), flag(a[2])));
 }
 RVALUE F_SOUNDREPLACE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    const int32_t ind = index(a[0]);
+    const int32_t ind = rounded(a[0]);
     if (!SOUND_EXISTS(ind)) {
         ERROR_SHOW_ACTION("Trying to replace non-existing sound.", false);
         return truth(false);
     }
-    return truth(SOUND_REPLACE(ind, a[1].str, index(a[2]), flag(a[3])));
+    return truth(SOUND_REPLACE(ind, a[1].str, rounded(a[2]), flag(a[3])));
 }
 RVALUE F_SOUNDDELETE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    const int32_t ind = index(a[0]);
+    const int32_t ind = rounded(a[0]);
     if (!SOUND_EXISTS(ind)) {
         ERROR_SHOW_ACTION("Trying to delete non-existing sound.", false);
         return truth(false);
@@ -78,7 +75,7 @@ RVALUE F_SOUNDDELETE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
 
 // ---- Fonts --------------------------------------------------------------------------------
 
-const CFONT* liveFont(const RVALUE& ind) { return FONT_EXISTS(index(ind)) ? FONT_DATA(index(ind)) : nullptr; }
+const CFONT* liveFont(const RVALUE& ind) { return FONT_EXISTS(rounded(ind)) ? FONT_DATA(rounded(ind)) : nullptr; }
 
 template <typename Get>
 RVALUE fontProperty(const RVALUE& ind, Get get) {
@@ -113,43 +110,43 @@ void releaseTextFont(int32_t ind) {
 }
 
 RVALUE F_FONTADD(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    return real(FONT_ADD(a[0].str, index(a[1]), flag(a[2]), flag(a[3]), index(a[4]), index(a[5])));
+    return real(FONT_ADD(a[0].str, rounded(a[1]), flag(a[2]), flag(a[3]), rounded(a[4]), rounded(a[5])));
 }
 RVALUE F_FONTADDSPRITE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    const int32_t spr = index(a[0]);
+    const int32_t spr = rounded(a[0]);
     if (!SPRITE_EXISTS(spr)) {
         ERROR_SHOW_ACTION("Trying to create font from non-existing sprite.", false);
         return real(0);
     }
-    return real(FONT_ADDSPRITE(spr, index(a[1]), flag(a[2]), index(a[3])));
+    return real(FONT_ADDSPRITE(spr, rounded(a[1]), flag(a[2]), rounded(a[3])));
 }
 RVALUE F_FONTREPLACE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    const int32_t ind = index(a[0]);
+    const int32_t ind = rounded(a[0]);
     if (!FONT_EXISTS(ind)) {
         ERROR_SHOW_ACTION("Trying to replace non-existing font.", false);
         return truth(false);
     }
-    const bool done = FONT_REPLACE(ind, a[1].str, index(a[2]), flag(a[3]), flag(a[4]), index(a[5]), index(a[6]));
+    const bool done = FONT_REPLACE(ind, a[1].str, rounded(a[2]), flag(a[3]), flag(a[4]), rounded(a[5]), rounded(a[6]));
     if (done) releaseTextFont(ind);
     return truth(done);
 }
 RVALUE F_FONTREPLACESPRITE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    const int32_t ind = index(a[0]);
+    const int32_t ind = rounded(a[0]);
     if (!FONT_EXISTS(ind)) {
         ERROR_SHOW_ACTION("Trying to replace non-existing font.", false);
         return truth(false);
     }
-    const int32_t spr = index(a[1]);
+    const int32_t spr = rounded(a[1]);
     if (!SPRITE_EXISTS(spr)) {
         ERROR_SHOW_ACTION("Trying to replace font from non-existing sprite.", false);
         return truth(false);
     }
-    const bool done = FONT_REPLACESPRITE(ind, spr, index(a[2]), flag(a[3]), index(a[4]));
+    const bool done = FONT_REPLACESPRITE(ind, spr, rounded(a[2]), flag(a[3]), rounded(a[4]));
     if (done) releaseTextFont(ind);
     return truth(done);
 }
 RVALUE F_FONTDELETE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    const int32_t ind = index(a[0]);
+    const int32_t ind = rounded(a[0]);
     if (!FONT_EXISTS(ind)) {
         ERROR_SHOW_ACTION("Trying to delete non-existing font.", false);
         return truth(false);
@@ -162,13 +159,13 @@ RVALUE F_FONTDELETE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
 // ---- Scripts ------------------------------------------------------------------------------
 
 RVALUE F_SCRIPTGETTEXT(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    const int32_t ind = index(a[0]);
+    const int32_t ind = rounded(a[0]);
     return text(SCRIPT_EXISTS(ind) ? SCRIPT_DATA(ind)->GETTEXT() : std::string());
 }
 
 // A call without any argument names no script and counts as a missing one.
 RVALUE F_SCRIPTEXECUTE(CINSTANCE* self, CINSTANCE* other, int32_t argc, RVALUE* a) {
-    const int32_t ind = argc > 0 ? index(a[0]) : -1;
+    const int32_t ind = argc > 0 ? rounded(a[0]) : -1;
     if (!SCRIPT_EXISTS(ind)) {
         ERROR_SHOW_ACTION("Trying to execute non-existing script.", false);
         return none();
@@ -191,7 +188,7 @@ RVALUE F_SCRIPTEXECUTE(CINSTANCE* self, CINSTANCE* other, int32_t argc, RVALUE* 
 
 RVALUE F_TIMELINEADD(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return real(TIMELINE_ADD()); }
 RVALUE F_TIMELINEDELETE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    const int32_t ind = index(a[0]);
+    const int32_t ind = rounded(a[0]);
     if (!TIMELINE_EXISTS(ind)) {
         ERROR_SHOW_ACTION("Trying to delete non-existing timeline.", false);
         return truth(false);
@@ -199,16 +196,16 @@ RVALUE F_TIMELINEDELETE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     return truth(TIMELINE_DELETE(ind));
 }
 RVALUE F_TIMELINEMOMENTCLEAR(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    if (CTIMELINE* t = TIMELINE_DATA(index(a[0]))) t->DELETEMOMENT(index(a[1]));
+    if (CTIMELINE* t = TIMELINE_DATA(rounded(a[0]))) t->DELETEMOMENT(rounded(a[1]));
     return none();
 }
 // Appends one code action to the moment (made when missing) and compiles it
 // at once; a compile error is reported by the compile step, and the action
 // stays.
 RVALUE F_TIMELINEMOMENTADD(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    CTIMELINE* t = TIMELINE_DATA(index(a[0]));
+    CTIMELINE* t = TIMELINE_DATA(rounded(a[0]));
     if (t == nullptr) return none();
-    const int32_t step = index(a[1]);
+    const int32_t step = rounded(a[1]);
     if (t->FIND(step) < 0) t->ADDMOMENT(step);
     const int32_t moment = t->FIND(step);
     CEVENT* event = moment >= 0 ? t->GETEVENT(moment) : nullptr;

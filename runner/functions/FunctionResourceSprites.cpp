@@ -8,6 +8,7 @@
 
 #include "core/PlatformBitmap.h"
 #include "functions/FunctionLibraries.h"
+#include "functions/Arguments.h"
 #include "functions/FunctionRows.h"
 #include "graphics/SaveBitmap.h"
 #include "graphics/Bitmap32.h"
@@ -19,12 +20,6 @@
 
 namespace tarvo {
 namespace {
-
-
-int32_t index(const RVALUE& v) { return ROUND_INT32(v.real); }
-// The two flag tests of these rows: at least one half, or above it.
-bool flagAtLeast(const RVALUE& v) { return v.real >= 0.5; }
-bool flagAbove(const RVALUE& v) { return v.real > 0.5; }
 
 // A size that game code asks for: at least one pixel and within both the
 // largest texture and the bitmap pixel limit. Anything else makes an empty
@@ -54,13 +49,13 @@ std::unique_ptr<TBITMAP> readSurface(int32_t id, int32_t x, int32_t y, int32_t w
 
 // ---- Sprite queries ---------------------------------------------------------------------
 
-RVALUE F_SPRITEEXISTS(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return truth(SPRITE_EXISTS(index(a[0]))); }
-RVALUE F_SPRITENAME(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return text(SPRITE_NAME(index(a[0]))); }
+RVALUE F_SPRITEEXISTS(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return truth(SPRITE_EXISTS(rounded(a[0]))); }
+RVALUE F_SPRITENAME(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return text(SPRITE_NAME(rounded(a[0]))); }
 
 // One property of an existing sprite, else -1.
 template <typename Get>
 RVALUE spriteProperty(const RVALUE& ind, Get get) {
-    const CSPRITE* s = SPRITE_EXISTS(index(ind)) ? SPRITE_DATA(index(ind)) : nullptr;
+    const CSPRITE* s = SPRITE_EXISTS(rounded(ind)) ? SPRITE_DATA(rounded(ind)) : nullptr;
     return real(s != nullptr ? double(get(*s)) : -1.0);
 }
 RVALUE F_SPRITEGETNUMBER(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
@@ -108,25 +103,25 @@ RVALUE F_SPRITEGETPRECISE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
 
 // ---- Sprite settings (a missing sprite is ignored) ----------------------------------------
 
-CSPRITE* liveSprite(const RVALUE& ind) { return SPRITE_EXISTS(index(ind)) ? SPRITE_DATA(index(ind)) : nullptr; }
+CSPRITE* liveSprite(const RVALUE& ind) { return SPRITE_EXISTS(rounded(ind)) ? SPRITE_DATA(rounded(ind)) : nullptr; }
 
 RVALUE F_SPRITESETOFFSET(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     if (CSPRITE* s = liveSprite(a[0])) {
-        s->xorigin = index(a[1]);
-        s->yorigin = index(a[2]);
+        s->xorigin = rounded(a[1]);
+        s->yorigin = rounded(a[2]);
     }
     return none();
 }
 RVALUE F_SPRITESETBBOXMODE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    if (CSPRITE* s = liveSprite(a[0])) s->SET_BOUNDINGBOXMODE(index(a[1]));
+    if (CSPRITE* s = liveSprite(a[0])) s->SET_BOUNDINGBOXMODE(rounded(a[1]));
     return none();
 }
 RVALUE F_SPRITESETBBOX(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    if (CSPRITE* s = liveSprite(a[0])) s->SET_BOUNDINGBOX(TRECT{index(a[1]), index(a[2]), index(a[3]), index(a[4])});
+    if (CSPRITE* s = liveSprite(a[0])) s->SET_BOUNDINGBOX(TRECT{rounded(a[1]), rounded(a[2]), rounded(a[3]), rounded(a[4])});
     return none();
 }
 RVALUE F_SPRITESETPRECISE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    if (CSPRITE* s = liveSprite(a[0])) s->SET_COLLISIONCHECKING(flagAtLeast(a[1]));
+    if (CSPRITE* s = liveSprite(a[0])) s->SET_COLLISIONCHECKING(flag(a[1]));
     return none();
 }
 RVALUE F_SPRITESETALPHAFROMSPRITE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
@@ -148,14 +143,14 @@ RVALUE spriteFromImage(std::unique_ptr<TBITMAP> image, bool precise, bool transp
 }
 RVALUE F_SPRITECREATEFROMSCREEN(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     const int32_t fresh = SPRITE_ADDEMPTY();
-    return spriteFromImage(readScreen(index(a[0]), index(a[1]), index(a[2]), index(a[3])), flagAbove(a[4]),
-                           flagAbove(a[5]), flagAbove(a[6]), flagAbove(a[7]), index(a[8]), index(a[9]), false, fresh);
+    return spriteFromImage(readScreen(rounded(a[0]), rounded(a[1]), rounded(a[2]), rounded(a[3])), flagAbove(a[4]),
+                           flagAbove(a[5]), flagAbove(a[6]), flagAbove(a[7]), rounded(a[8]), rounded(a[9]), false, fresh);
 }
 RVALUE F_SPRITECREATEFROMSURFACE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     const int32_t fresh = SPRITE_ADDEMPTY();
-    return spriteFromImage(readSurface(index(a[0]), index(a[1]), index(a[2]), index(a[3]), index(a[4])),
-                           flagAbove(a[5]), flagAbove(a[6]), flagAbove(a[7]), flagAbove(a[8]), index(a[9]),
-                           index(a[10]), true, fresh);
+    return spriteFromImage(readSurface(rounded(a[0]), rounded(a[1]), rounded(a[2]), rounded(a[3]), rounded(a[4])),
+                           flagAbove(a[5]), flagAbove(a[6]), flagAbove(a[7]), flagAbove(a[8]), rounded(a[9]),
+                           rounded(a[10]), true, fresh);
 }
 RVALUE F_SPRITEADDFROMSCREEN(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     CSPRITE* s = liveSprite(a[0]);
@@ -163,7 +158,7 @@ RVALUE F_SPRITEADDFROMSCREEN(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
         ERROR_SHOW_ACTION("Trying to add to non-existing sprite.", false);
         return none();
     }
-    if (auto image = readScreen(index(a[1]), index(a[2]), index(a[3]), index(a[4]))) s->ADDFROMBITMAP(image.get(), false);
+    if (auto image = readScreen(rounded(a[1]), rounded(a[2]), rounded(a[3]), rounded(a[4]))) s->ADDFROMBITMAP(image.get(), false);
     return none();
 }
 RVALUE F_SPRITEADDFROMSURFACE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
@@ -172,42 +167,42 @@ RVALUE F_SPRITEADDFROMSURFACE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
         ERROR_SHOW_ACTION("Trying to add to non-existing sprite.", false);
         return none();
     }
-    if (auto image = readSurface(index(a[1]), index(a[2]), index(a[3]), index(a[4]), index(a[5])))
+    if (auto image = readSurface(rounded(a[1]), rounded(a[2]), rounded(a[3]), rounded(a[4]), rounded(a[5])))
         s->ADDFROMBITMAP(image.get(), true);
     return none();
 }
 
 RVALUE F_SPRITEADD(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    return real(SPRITE_ADD(a[0].str, index(a[1]), flagAtLeast(a[2]), flagAtLeast(a[3]), flagAbove(a[4]),
-                           flagAbove(a[5]), index(a[6]), index(a[7])));
+    return real(SPRITE_ADD(a[0].str, rounded(a[1]), flag(a[2]), flag(a[3]), flagAbove(a[4]),
+                           flagAbove(a[5]), rounded(a[6]), rounded(a[7])));
 }
 RVALUE F_SPRITEREPLACE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    const int32_t ind = index(a[0]);
+    const int32_t ind = rounded(a[0]);
     if (!SPRITE_EXISTS(ind)) {
         ERROR_SHOW_ACTION("Trying to replace non-existing sprite.", false);
         return truth(false);
     }
-    return truth(SPRITE_REPLACE(ind, a[1].str, index(a[2]), flagAtLeast(a[3]), flagAtLeast(a[4]), flagAbove(a[5]),
-                                flagAbove(a[6]), index(a[7]), index(a[8])));
+    return truth(SPRITE_REPLACE(ind, a[1].str, rounded(a[2]), flag(a[3]), flag(a[4]), flagAbove(a[5]),
+                                flagAbove(a[6]), rounded(a[7]), rounded(a[8])));
 }
 RVALUE F_SPRITEADDALPHA(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    return real(SPRITE_ADD_ALPHA(a[0].str, index(a[1]), flagAtLeast(a[2]), flagAbove(a[3]), index(a[4]),
-                                 index(a[5])));
+    return real(SPRITE_ADD_ALPHA(a[0].str, rounded(a[1]), flag(a[2]), flagAbove(a[3]), rounded(a[4]),
+                                 rounded(a[5])));
 }
 RVALUE F_SPRITEREPLACEALPHA(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    const int32_t ind = index(a[0]);
+    const int32_t ind = rounded(a[0]);
     if (!SPRITE_EXISTS(ind)) {
         ERROR_SHOW_ACTION("Trying to replace non-existing sprite.", false);
         return truth(false);
     }
-    return truth(SPRITE_REPLACE_ALPHA(ind, a[1].str, index(a[2]), flagAtLeast(a[3]), flagAbove(a[4]), index(a[5]),
-                                      index(a[6])));
+    return truth(SPRITE_REPLACE_ALPHA(ind, a[1].str, rounded(a[2]), flag(a[3]), flagAbove(a[4]), rounded(a[5]),
+                                      rounded(a[6])));
 }
 
 // ---- Sprite list operations and saving ----------------------------------------------------
 
 RVALUE F_SPRITEDELETE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    const int32_t ind = index(a[0]);
+    const int32_t ind = rounded(a[0]);
     if (!SPRITE_EXISTS(ind)) {
         ERROR_SHOW_ACTION("Trying to delete non-existing sprite.", false);
         return truth(false);
@@ -215,7 +210,7 @@ RVALUE F_SPRITEDELETE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     return truth(SPRITE_DELETE(ind));
 }
 RVALUE F_SPRITEDUPLICATE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    const int32_t ind = index(a[0]);
+    const int32_t ind = rounded(a[0]);
     if (!SPRITE_EXISTS(ind)) {
         ERROR_SHOW_ACTION("Trying to duplicate non-existing sprite.", false);
         return real(0);
@@ -223,7 +218,7 @@ RVALUE F_SPRITEDUPLICATE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     return real(SPRITE_DUPLICATE(ind));
 }
 RVALUE F_SPRITEASSIGN(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    if (!SPRITE_ASSIGN(index(a[0]), index(a[1]))) ERROR_SHOW_ACTION("Error assigning a sprite.", false);
+    if (!SPRITE_ASSIGN(rounded(a[0]), rounded(a[1]))) ERROR_SHOW_ACTION("Error assigning a sprite.", false);
     return none();
 }
 RVALUE F_SPRITEMERGE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
@@ -251,14 +246,14 @@ RVALUE F_SPRITESAVE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
         ERROR_SHOW_ACTION("Trying to save sprite bitmap to empty image file name.", false);
         return none();
     }
-    if (std::unique_ptr<TBITMAP> copy = s->GETBITMAP24(index(a[1]))) SAVE_BITMAP_FILE(*copy, name, 24);
+    if (std::unique_ptr<TBITMAP> copy = s->GETBITMAP24(rounded(a[1]))) SAVE_BITMAP_FILE(*copy, name, 24);
     return none();
 }
 
 // ---- Background queries and changes -------------------------------------------------------
 
 CBACKGROUND* liveBackground(const RVALUE& ind) {
-    return BACKGROUND_EXISTS(index(ind)) ? BACKGROUND_DATA(index(ind)) : nullptr;
+    return BACKGROUND_EXISTS(rounded(ind)) ? BACKGROUND_DATA(rounded(ind)) : nullptr;
 }
 template <typename Get>
 RVALUE backgroundProperty(const RVALUE& ind, Get get) {
@@ -267,9 +262,9 @@ RVALUE backgroundProperty(const RVALUE& ind, Get get) {
 }
 
 RVALUE F_BACKGROUNDEXISTS(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    return truth(BACKGROUND_EXISTS(index(a[0])));
+    return truth(BACKGROUND_EXISTS(rounded(a[0])));
 }
-RVALUE F_BACKGROUNDNAME(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return text(BACKGROUND_NAME(index(a[0]))); }
+RVALUE F_BACKGROUNDNAME(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return text(BACKGROUND_NAME(rounded(a[0]))); }
 RVALUE F_BACKGROUNDGETWIDTH(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     return backgroundProperty(a[0], [](const CBACKGROUND& b) { return b.width; });
 }
@@ -300,53 +295,53 @@ RVALUE backgroundFromImage(std::unique_ptr<TBITMAP> image, bool transparent, boo
 }
 RVALUE F_BACKGROUNDCREATEFROMSCREEN(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     const int32_t fresh = BACKGROUND_ADDEMPTY();
-    return backgroundFromImage(readScreen(index(a[0]), index(a[1]), index(a[2]), index(a[3])), flagAbove(a[4]),
+    return backgroundFromImage(readScreen(rounded(a[0]), rounded(a[1]), rounded(a[2]), rounded(a[3])), flagAbove(a[4]),
                                flagAbove(a[5]), flagAbove(a[6]), false, fresh);
 }
 RVALUE F_BACKGROUNDCREATEFROMSURFACE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     const int32_t fresh = BACKGROUND_ADDEMPTY();
-    return backgroundFromImage(readSurface(index(a[0]), index(a[1]), index(a[2]), index(a[3]), index(a[4])),
+    return backgroundFromImage(readSurface(rounded(a[0]), rounded(a[1]), rounded(a[2]), rounded(a[3]), rounded(a[4])),
                                flagAbove(a[5]), flagAbove(a[6]), flagAbove(a[7]), true, fresh);
 }
 RVALUE F_BACKGROUNDCREATECOLOR(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     const int32_t fresh = BACKGROUND_ADDEMPTY();
-    const int32_t w = index(a[0]), h = index(a[1]);
+    const int32_t w = rounded(a[0]), h = rounded(a[1]);
     CBACKGROUND* b = BACKGROUND_DATA(fresh);
-    if (b != nullptr && sizeUsable(w, h)) b->CREATECOLOR(w, h, index(a[2]), flagAbove(a[3]));
+    if (b != nullptr && sizeUsable(w, h)) b->CREATECOLOR(w, h, rounded(a[2]), flagAbove(a[3]));
     return real(fresh);
 }
 RVALUE F_BACKGROUNDCREATEGRADIENT(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     const int32_t fresh = BACKGROUND_ADDEMPTY();
-    const int32_t w = index(a[0]), h = index(a[1]);
+    const int32_t w = rounded(a[0]), h = rounded(a[1]);
     CBACKGROUND* b = BACKGROUND_DATA(fresh);
     if (b != nullptr && sizeUsable(w, h))
-        b->CREATEGRADIENT(w, h, index(a[2]), index(a[3]), index(a[4]), flagAbove(a[5]));
+        b->CREATEGRADIENT(w, h, rounded(a[2]), rounded(a[3]), rounded(a[4]), flagAbove(a[5]));
     return real(fresh);
 }
 RVALUE F_BACKGROUNDADD(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    return real(BACKGROUND_ADD(a[0].str, flagAtLeast(a[1]), flagAtLeast(a[2]), flagAbove(a[3])));
+    return real(BACKGROUND_ADD(a[0].str, flag(a[1]), flag(a[2]), flagAbove(a[3])));
 }
 RVALUE F_BACKGROUNDREPLACE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    const int32_t ind = index(a[0]);
+    const int32_t ind = rounded(a[0]);
     if (!BACKGROUND_EXISTS(ind)) {
         ERROR_SHOW_ACTION("Trying to replace non-existing background.", false);
         return truth(false);
     }
-    return truth(BACKGROUND_REPLACE(ind, a[1].str, flagAtLeast(a[2]), flagAtLeast(a[3]), flagAbove(a[4])));
+    return truth(BACKGROUND_REPLACE(ind, a[1].str, flag(a[2]), flag(a[3]), flagAbove(a[4])));
 }
 RVALUE F_BACKGROUNDADDALPHA(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    return real(BACKGROUND_ADD_ALPHA(a[0].str, flagAtLeast(a[1])));
+    return real(BACKGROUND_ADD_ALPHA(a[0].str, flag(a[1])));
 }
 RVALUE F_BACKGROUNDREPLACEALPHA(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    const int32_t ind = index(a[0]);
+    const int32_t ind = rounded(a[0]);
     if (!BACKGROUND_EXISTS(ind)) {
         ERROR_SHOW_ACTION("Trying to replace non-existing background.", false);
         return truth(false);
     }
-    return truth(BACKGROUND_REPLACE_ALPHA(ind, a[1].str, flagAtLeast(a[2])));
+    return truth(BACKGROUND_REPLACE_ALPHA(ind, a[1].str, flag(a[2])));
 }
 RVALUE F_BACKGROUNDDELETE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    const int32_t ind = index(a[0]);
+    const int32_t ind = rounded(a[0]);
     if (!BACKGROUND_EXISTS(ind)) {
         ERROR_SHOW_ACTION("Trying to delete non-existing background.", false);
         return truth(false);
@@ -354,7 +349,7 @@ RVALUE F_BACKGROUNDDELETE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     return truth(BACKGROUND_DELETE(ind));
 }
 RVALUE F_BACKGROUNDDUPLICATE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    const int32_t ind = index(a[0]);
+    const int32_t ind = rounded(a[0]);
     if (!BACKGROUND_EXISTS(ind)) {
         ERROR_SHOW_ACTION("Trying to duplicate non-existing background.", false);
         return real(0);
@@ -362,7 +357,7 @@ RVALUE F_BACKGROUNDDUPLICATE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     return real(BACKGROUND_DUPLICATE(ind));
 }
 RVALUE F_BACKGROUNDASSIGN(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    if (!BACKGROUND_ASSIGN(index(a[0]), index(a[1]))) ERROR_SHOW_ACTION("Error assigning a background.", false);
+    if (!BACKGROUND_ASSIGN(rounded(a[0]), rounded(a[1]))) ERROR_SHOW_ACTION("Error assigning a background.", false);
     return none();
 }
 RVALUE F_BACKGROUNDSAVE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {

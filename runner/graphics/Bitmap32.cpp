@@ -1,5 +1,5 @@
 #include "graphics/Bitmap32.h"
-#include "world/GifReader.h"
+#include "graphics/GifReader.h"
 
 #include <SDL.h>
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "graphics/Primitives3D.h"
 #include "kxplat/AtomicFile.h"
-#include "support/FileNames.h"
+#include "core/FileNames.h"
 
 #include <cerrno>
 #include <cstdio>

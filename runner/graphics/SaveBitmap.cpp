@@ -4,7 +4,8 @@
 
 #include <vector>
 
-#include "world/Picture.h"
+#include "core/FileNames.h"
+#include "core/PlatformBitmap.h"
 
 namespace tarvo {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "lang/VariableList.h"
+#include "values/VariableList.h"
 
 namespace tarvo {
 

@@ -502,7 +502,7 @@ int32_t Execution::globalvar(const RTOKEN& node) {
 
 bool Execution::readVariable(int32_t instance, int32_t id, int32_t index, RVALUE& value) {
     switch (instance) {
-    case SEL_LOCAL: return env_.locals && env_.locals->GETVAR(id, index, value);
+    case SEL_LOCAL: return env_.locals && VARIABLE_LIST_GETVAR(*env_.locals, id, index, value);
     case SEL_NONE_WRITTEN:
         if (globalDeclared(id)) return VARIABLE_GLOBAL_GETVAR(id, index, value);
         return VARIABLE_GETVALUE_DIRECT(env_.self, id, index, value);
@@ -541,7 +541,7 @@ int32_t Execution::arrayIndex(const RTOKEN& node, int64_t& index) {
     if (v.kind != VALUE_REAL) return report(node.position, "Wrong type of array index");
     index = ROUND_INT64(v.real);
     if (index < 0) return report(node.position, "Negative array index");
-    if (index >= 32000) return report(node.position, "Array index >= 32000");
+    if (index >= ARRAY_INDEX_LIMIT) return report(node.position, "Array index >= 32000");
     return RESULT_OK;
 }
 
@@ -566,7 +566,7 @@ int32_t Execution::variableInfo(const RTOKEN& node, int32_t& instance, int32_t& 
             int64_t second = 0;
             r = arrayIndex(node.children[2], second);
             if (r != RESULT_OK) return r;
-            index = static_cast<int32_t>(first * 32000 + second);
+            index = static_cast<int32_t>(first * ARRAY_INDEX_LIMIT + second);
         }
     }
     return RESULT_OK;
@@ -759,7 +759,7 @@ bool Execution::numberLocation(const RTOKEN& node, int32_t& selector, int32_t& i
         if (n > 2) {
             int64_t second = 0;
             if (!numberIndex(node.children[2], second)) return false;
-            index = static_cast<int32_t>(first * 32000 + second);
+            index = static_cast<int32_t>(first * ARRAY_INDEX_LIMIT + second);
         }
     }
     return true;
@@ -769,7 +769,7 @@ bool Execution::numberIndex(const RTOKEN& node, int64_t& index) {
     double v = 0.0;
     if (!number(node, v)) return false;
     index = ROUND_INT64(v);
-    return index >= 0 && index < 32000;
+    return index >= 0 && index < ARRAY_INDEX_LIMIT;
 }
 
 }  // namespace

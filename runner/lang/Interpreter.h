@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "lang/VariableList.h"
+#include "values/VariableList.h"
 #include "lang/Zdr.h"
 
 namespace tarvo {

@@ -8,7 +8,8 @@
 #include "core/Stream.h"
 #include "instances/Instance.h"
 #include "instances/InstanceList.h"
-#include "lang/VariableList.h"
+#include "lang/LangHooks.h"
+#include "values/VariableList.h"
 
 namespace tarvo {
 
@@ -99,8 +100,16 @@ void VARIABLE_GLOBAL_SETVAR(int32_t id, int32_t index, const RVALUE& value) {
     VARIABLE_GLOBALS().list.SETVAR(id, index, value);
 }
 
+bool VARIABLE_LIST_GETVAR(const CVARIABLELIST& list, int32_t id, int32_t index, RVALUE& value) {
+    if (list.GETVAR(id, index, value)) return true;
+    if (!OPTION_VARIABLEERRORS_SET()) return false;
+    value.kind = VALUE_REAL;
+    value.real = 0.0;
+    return true;
+}
+
 bool VARIABLE_GLOBAL_GETVAR(int32_t id, int32_t index, RVALUE& value) {
-    return VARIABLE_GLOBALS().list.GETVAR(id, index, value);
+    return VARIABLE_LIST_GETVAR(VARIABLE_GLOBALS().list, id, index, value);
 }
 
 void VARIABLE_GLOBAL_SAVETOBYTES(std::string& out) {
@@ -161,7 +170,7 @@ bool VARIABLE_GETVALUE_DIRECT(CINSTANCE* instance, int32_t id, int32_t index, RV
         const RBUILTINVAR& b = builtins().entries[static_cast<size_t>(id)];
         return b.getter ? b.getter(instance, index, value) : false;
     }
-    return instance->variables.GETVAR(id, index, value);
+    return VARIABLE_LIST_GETVAR(instance->variables, id, index, value);
 }
 
 bool VARIABLE_SETVALUE_DIRECT(CINSTANCE* instance, int32_t id, int32_t index, const RVALUE& value) {

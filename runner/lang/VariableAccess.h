@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "lang/Value.h"
-#include "lang/VariableList.h"
+#include "values/VariableList.h"
 
 namespace tarvo {
 
@@ -60,6 +60,10 @@ inline bool VARIABLE_GLOBAL_DECLARED(int32_t id) {
     return k >= 0 && static_cast<uint64_t>(k) < declared.size() && declared[static_cast<size_t>(k)] != 0;
 }
 void VARIABLE_GLOBAL_SETVAR(int32_t id, int32_t index, const RVALUE& value);
+// A variable of `list` as the language reads it: a miss gives false and
+// leaves `value` alone, or real 0 (the string part kept) and true when the
+// game option for unset variables is on.
+bool VARIABLE_LIST_GETVAR(const CVARIABLELIST& list, int32_t id, int32_t index, RVALUE& value);
 bool VARIABLE_GLOBAL_GETVAR(int32_t id, int32_t index, RVALUE& value);
 CVARIABLELIST& VARIABLE_GLOBAL_LIST();
 size_t VARIABLE_GLOBAL_DECLCOUNT();

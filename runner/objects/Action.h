@@ -4,7 +4,7 @@
 // exit, repeat). An action is compiled once (its texts become code and
 // constant values) and then performed for a pair of instances.
 #include "core/Stream.h"
-#include "lang/Value.h"
+#include "values/Value.h"
 
 #include <array>
 #include <memory>

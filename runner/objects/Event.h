@@ -3,6 +3,7 @@
 // or by a time line for one moment; performing events walks the list
 // (blocks, conditions with else, repeat, exit) for a self and an other.
 #include "objects/Action.h"
+#include "objects/EventKinds.h"
 
 namespace tarvo {
 
@@ -13,7 +14,7 @@ class CINSTANCE;
 inline constexpr int32_t EVENT_WALK_END = 10000000;
 
 inline constexpr int32_t EVENT_VERSION = 400;
-inline constexpr int32_t EVENT_TYPE_COUNT = 11;
+inline constexpr int32_t EVENT_TYPE_COUNT = event_kind::kCount;
 inline constexpr int32_t EVENT_TIMELINE = 100000;
 
 class CEVENT {

@@ -4,7 +4,7 @@
 // (500000 + id). The one place where the actions reach the function table.
 #include <cstdint>
 
-#include "lang/Value.h"
+#include "values/Value.h"
 
 namespace tarvo {
 

@@ -2,7 +2,7 @@
 // Objects: the type of instances (sprite, mask, depth, flags, parent) with
 // an action list per event type and number; the list unit OBJECT_MAIN.
 #include "objects/Event.h"
-#include "world/ResourceList.h"
+#include "core/ResourceList.h"
 
 #include <array>
 

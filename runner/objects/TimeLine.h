@@ -2,7 +2,7 @@
 // Time lines: moments (steps in increasing order), each with an action list;
 // the list unit TIMELINE_MAIN.
 #include "objects/Event.h"
-#include "world/ResourceList.h"
+#include "core/ResourceList.h"
 
 namespace tarvo {
 

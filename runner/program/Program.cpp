@@ -9,13 +9,13 @@
 #include "functions/FileSystem.h"
 #include "functions/FunctionFile.h"
 #include "functions/Registration.h"
-#include "graphics/GlGraphics.h"
-#include "graphics/GraphicsFactory.h"
+#include "gl/GlGraphics.h"
+#include "gl/GraphicsFactory.h"
 #include "kxplat/BundlePaths.h"
 #include "kxplat/Dialogs.h"
 #include "kxplat/UserPaths.h"
 #include "lang/Zdr.h"
-#include "objects/GameModelUnit.h"
+#include "world/GameModelUnit.h"
 #include "program/ProgramUnits.h"
 #include "program/TestSwitches.h"
 #include "sound/SoundUnit.h"
@@ -63,16 +63,47 @@ bool changeFolder(const std::string& folder) {
     return false;
 }
 
+void reportUnexpected(const std::exception& e) {
+    LOG_ERROR(std::string("Unexpected error occured when running the game. Error : ") + e.what(), kDoTheWork);
+}
+
+// The package read; an exception of no standard kind means damaged data, a
+// standard one is reported as unexpected (as anywhere in the run).
+bool loadGame(const std::string& package) {
+    try {
+        return TARVO70_LOADGAME(package);
+    } catch (const std::exception& e) {
+        reportUnexpected(e);
+    } catch (...) {
+        LOG_ERROR("Failed to load the game data. File seems corrupted.", kDoTheWork);
+    }
+    return false;
+}
+
 }  // namespace
 
 ProgramArguments PROGRAM_ARGUMENTS(int argc, const char* const* argv) {
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i) args.emplace_back(argv[i] != nullptr ? argv[i] : "");
+    return PROGRAM_ARGUMENTS(args);
+}
+
+ProgramArguments PROGRAM_ARGUMENTS(const std::vector<std::string>& args) {
     ProgramArguments out;
-    if (argc >= 2 && argv[1] != nullptr && std::strncmp(argv[1], "-psn", 4) == 0) {
-        out.args.emplace_back(argv[0] != nullptr ? argv[0] : "");
+    if (args.size() >= 2 && args[1].compare(0, 4, "-psn") == 0) {
+        out.args.push_back(args[0]);
         out.finderLaunch = true;
         return out;
     }
-    for (int i = 0; i < argc; ++i) out.args.emplace_back(argv[i] != nullptr ? argv[i] : "");
+    out.args = args;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "-KXDir") {
+            if (i + 1 < args.size() && !args[i + 1].empty()) out.folders.push_back(args[i + 1]);
+        } else if (arg == "-KXDebug") {
+            out.debug = true;
+        }
+    }
     return out;
 }
 
@@ -198,7 +229,9 @@ std::string PROGRAM_FIND_PACKAGE() {
     return chosen;
 }
 
-bool DOTHEWORK(const std::vector<std::string>& args) {
+bool DOTHEWORK(const std::vector<std::string>& args) { return DOTHEWORK(PROGRAM_ARGUMENTS(args)); }
+
+bool DOTHEWORK(const ProgramArguments& arguments) {
     try {
         const std::string package = PROGRAM_FIND_PACKAGE();
         if (package.empty()) {
@@ -208,30 +241,12 @@ bool DOTHEWORK(const std::vector<std::string>& args) {
         // The current folder is the executable's folder (where saved games
         // and screenshots go), unless -KXDir names another.
         changeFolder(kxplat::ExecutableFolder());
-        bool debugSwitch = false;
-        for (size_t i = 1; i < args.size(); ++i) {
-            const std::string& arg = args[i];
-            if (arg.empty() || arg[0] != '-') continue;
-            if (arg == "-KXDir") {
-                if (i + 1 < args.size() && !args[i + 1].empty()) changeFolder(args[i + 1]);
-            } else if (arg == "-KXDebug") {
-                debugSwitch = true;
-            }
-        }
+        for (const std::string& folder : arguments.folders) changeFolder(folder);
 
-        bool loaded = false;
-        try {
-            loaded = TARVO70_LOADGAME(package);
-        } catch (const std::exception&) {
-            throw;
-        } catch (...) {
-            LOG_ERROR("Failed to load the game data. File seems corrupted.", kDoTheWork);
-            return false;
-        }
-        if (!loaded) return false;
+        if (!loadGame(package)) return false;
         if (!PREPAREGAME()) return false;
 
-        const bool showDebug = debugSwitch || DEBUGMODE;
+        const bool showDebug = arguments.debug || DEBUGMODE;
         if (RUN_HOOKS().debugForm) RUN_HOOKS().debugForm(showDebug);
 
         LOG_STATUS("About to call Run_Start", kDoTheWork);
@@ -240,16 +255,18 @@ bool DOTHEWORK(const std::vector<std::string>& args) {
         TARVO70_ENDGAME();
         return true;
     } catch (const std::exception& e) {
-        LOG_ERROR(std::string("Unexpected error occured when running the game. Error : ") + e.what(), kDoTheWork);
+        reportUnexpected(e);
         return false;
     }
 }
 
-int MAINPROGRAM(const std::vector<std::string>& args) {
-    FILE_SET_PARAMETERS(args);
+int MAINPROGRAM(const std::vector<std::string>& args) { return MAINPROGRAM(PROGRAM_ARGUMENTS(args)); }
+
+int MAINPROGRAM(const ProgramArguments& arguments) {
+    FILE_SET_PARAMETERS(arguments.args);
     PROGRAM_UNITS_START();
     KXSound_SetConfigDir();
-    DOTHEWORK(args);
+    DOTHEWORK(arguments);
     PROGRAM_UNITS_END();
     return 0;
 }
@@ -260,7 +277,7 @@ int PROGRAM_MAIN(int argc, const char* const* argv) {
     PROGRAM_SET_ENVIRONMENT();
     std::unique_ptr<GraphicsLayer> layer = MakeGraphicsLayer(false);
     SetGraphicsLayer(layer.get());
-    MAINPROGRAM(arguments.args);
+    MAINPROGRAM(arguments);
     SetGraphicsLayer(nullptr);
     return 0;
 }

@@ -12,12 +12,20 @@ namespace tarvo {
 
 // The argument list after the start-up: a first argument beginning with
 // "-psn" (a launch from the desktop's file manager on the original
-// platform) leaves only the program path.
+// platform) leaves only the program path. The program's own switches are
+// read here too (exact and case-sensitive; other arguments are ignored):
+// "-KXDir FOLDER" names the current folder (where saved games and
+// screenshots go; each one given, in order, a missing or empty FOLDER
+// giving none), "-KXDebug" shows the debug form. A switch's FOLDER may
+// itself be a switch, which then counts as one too.
 struct ProgramArguments {
     std::vector<std::string> args;
     bool finderLaunch = false;
+    std::vector<std::string> folders;
+    bool debug = false;
 };
 ProgramArguments PROGRAM_ARGUMENTS(int argc, const char* const* argv);
+ProgramArguments PROGRAM_ARGUMENTS(const std::vector<std::string>& args);
 
 // XDG_CONFIG_HOME (the user library root + "/" + the executable's name),
 // "temp" and "tmp" (TMPDIR when absolute, else "/tmp", without trailing
@@ -43,10 +51,14 @@ std::vector<std::string>& PROGRAM_UNIT_TRACE();
 // program; always 0.
 int PROGRAM_MAIN(int argc, const char* const* argv);
 // Units' start, KXSound_SetConfigDir, DOTHEWORK, units' end; always 0.
+int MAINPROGRAM(const ProgramArguments& arguments);
+// The same for a list not read yet (PROGRAM_ARGUMENTS reads it).
 int MAINPROGRAM(const std::vector<std::string>& args);
 
 // Finds, loads, prepares, runs and ends the game; true when it ran to its
 // end. Every failure is one log line (see the table in the program's notes).
+bool DOTHEWORK(const ProgramArguments& arguments);
+// The same for a list not read yet (PROGRAM_ARGUMENTS reads it).
 bool DOTHEWORK(const std::vector<std::string>& args);
 
 // The package of the bundle: the first "*.qrb" entry of the resources

@@ -5,6 +5,7 @@
 #include "input/Input.h"
 #include "instances/Instance.h"
 #include "objects/Event.h"
+#include "objects/EventKinds.h"
 #include "objects/ObjectLists.h"
 #include "objects/TimeLine.h"
 #include "run/RunLoopInternal.h"
@@ -21,8 +22,14 @@ int32_t MOUSEX = 0, MOUSEY = 0, MOUSEXPREVIOUS = 0, MOUSEYPREVIOUS = 0;
 
 namespace {
 
-constexpr int32_t kAlarm = 2, kStep = 3, kCollision = 4, kKeyboard = 5, kMouse = 6, kOther = 7, kKeyPress = 9,
-                  kKeyRelease = 10;
+using event_kind::kAlarm;
+using event_kind::kCollision;
+using event_kind::kKeyboard;
+using event_kind::kKeyPress;
+using event_kind::kKeyRelease;
+using event_kind::kMouse;
+using event_kind::kOther;
+using event_kind::kStep;
 
 // The common scheme: for each object that has event (type, number), in list
 // order, each unmarked instance of exactly that object in the running room,
@@ -136,13 +143,13 @@ void HANDLEKEYBOARD() {
 }
 
 void HANDLEENTER() {
-    forEachWithEvent(kMouse, 10, [](CINSTANCE* i) {
+    forEachWithEvent(kMouse, mouse_event::kEnter, [](CINSTANCE* i) {
         if (i->COLLISION_POINT(MOUSEX, MOUSEY, true) && !i->COLLISION_POINT(MOUSEXPREVIOUS, MOUSEYPREVIOUS, true))
-            PERFORM_EVENT(i, i, kMouse, 10);
+            PERFORM_EVENT(i, i, kMouse, mouse_event::kEnter);
     });
-    forEachWithEvent(kMouse, 11, [](CINSTANCE* i) {
+    forEachWithEvent(kMouse, mouse_event::kLeave, [](CINSTANCE* i) {
         if (i->COLLISION_POINT(MOUSEXPREVIOUS, MOUSEYPREVIOUS, true) && !i->COLLISION_POINT(MOUSEX, MOUSEY, true))
-            PERFORM_EVENT(i, i, kMouse, 11);
+            PERFORM_EVENT(i, i, kMouse, mouse_event::kLeave);
     });
 }
 
@@ -155,32 +162,32 @@ void HANDLEMOUSE() {
     for (int32_t b = 1; b <= 3; ++b) {
         if (IO_BUTTON_DOWN(b) || IO_BUTTON_PRESSED(b)) {
             any = true;
-            HANDLEBUTTON(b - 1);
-            HANDLEMOUSEGLOBAL(49 + b);
+            HANDLEBUTTON(mouse_event::kButtonFirst + b - 1);
+            HANDLEMOUSEGLOBAL(mouse_event::kGlobalButtonFirst + b - 1);
         }
     }
-    if (!any) HANDLEBUTTON(3);
+    if (!any) HANDLEBUTTON(mouse_event::kNoButton);
     for (int32_t b = 1; b <= 3; ++b) {
         if (!IO_BUTTON_PRESSED(b)) continue;
-        HANDLEBUTTON(3 + b);
-        HANDLEMOUSEGLOBAL(12);
-        HANDLEMOUSEGLOBAL(52 + b);
+        HANDLEBUTTON(mouse_event::kPressedFirst + b - 1);
+        HANDLEMOUSEGLOBAL(mouse_event::kAnyPressed);
+        HANDLEMOUSEGLOBAL(mouse_event::kGlobalPressedFirst + b - 1);
     }
     for (int32_t b = 1; b <= 3; ++b) {
         if (!IO_BUTTON_RELEASED(b)) continue;
-        HANDLEBUTTON(6 + b);
-        HANDLEMOUSEGLOBAL(13);
-        HANDLEMOUSEGLOBAL(55 + b);
+        HANDLEBUTTON(mouse_event::kReleasedFirst + b - 1);
+        HANDLEMOUSEGLOBAL(mouse_event::kAnyReleased);
+        HANDLEMOUSEGLOBAL(mouse_event::kGlobalReleasedFirst + b - 1);
     }
     HANDLEENTER();
-    if (IO_WHEEL_UP()) HANDLEMOUSEGLOBAL(60);
-    if (IO_WHEEL_DOWN()) HANDLEMOUSEGLOBAL(61);
+    if (IO_WHEEL_UP()) HANDLEMOUSEGLOBAL(mouse_event::kWheelUp);
+    if (IO_WHEEL_DOWN()) HANDLEMOUSEGLOBAL(mouse_event::kWheelDown);
 }
 
 void HANDLEJOYSTICK() {}
 
 void HANDLEALARM() {
-    for (int32_t a = 0; a < 12; ++a) {
+    for (int32_t a = 0; a < EVENT_ALARM_COUNT; ++a) {
         forEachWithEvent(kAlarm, a, [a](CINSTANCE* i) {
             const auto k = static_cast<size_t>(a);
             if (i->alarm[k] < 0) return;
@@ -206,8 +213,8 @@ void HANDLEOTHER() {
     CROOM* room = RUN_ROOM;
     if (room == nullptr) return;
     const Edges roomEdges {0, 0, static_cast<double>(room->width), static_cast<double>(room->height)};
-    otherEvent(0, [&](const CINSTANCE& i) { return outside(i, roomEdges); });
-    otherEvent(1, [&](const CINSTANCE& i) { return crossing(i, roomEdges); });
+    otherEvent(other_event::kOutsideRoom, [&](const CINSTANCE& i) { return outside(i, roomEdges); });
+    otherEvent(other_event::kIntersectBoundary, [&](const CINSTANCE& i) { return crossing(i, roomEdges); });
     if (!room->views_enabled) return;
     const auto viewEdges = [room](int32_t v) {
         const CVIEW& view = room->views[static_cast<size_t>(v)];
@@ -217,12 +224,12 @@ void HANDLEOTHER() {
     for (int32_t v = 0; v < 8; ++v) {
         if (!room->views[static_cast<size_t>(v)].visible) continue;
         const Edges e = viewEdges(v);
-        otherEvent(40 + v, [&](const CINSTANCE& i) { return outside(i, e); });
+        otherEvent(other_event::kOutsideViewFirst + v, [&](const CINSTANCE& i) { return outside(i, e); });
     }
     for (int32_t v = 0; v < 8; ++v) {
         if (!room->views[static_cast<size_t>(v)].visible) continue;
         const Edges e = viewEdges(v);
-        otherEvent(50 + v, [&](const CINSTANCE& i) { return crossing(i, e); });
+        otherEvent(other_event::kBoundaryViewFirst + v, [&](const CINSTANCE& i) { return crossing(i, e); });
     }
 }
 

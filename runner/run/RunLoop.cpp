@@ -46,7 +46,15 @@ std::vector<std::unique_ptr<CROOM>> g_retired;
 RunLoopObserver g_observer;
 int64_t g_steps = 0;
 
-constexpr int32_t kOther = 7;
+using event_kind::kOther;
+
+// The keys the run loop handles itself, each when the game's options allow.
+constexpr int32_t kKeyHelp = 112;        // F1: the game information
+constexpr int32_t kKeyScreenshot = 113;  // F2: the next free screenshotNNN.bmp
+constexpr int32_t kKeyFullscreen = 115;  // F4: window and full screen
+constexpr int32_t kKeySave = 116;        // F5: save to _saveID.sav
+constexpr int32_t kKeyLoad = 117;        // F6: load from _saveID.sav
+constexpr int32_t kKeyEscape = 27;       // end the game
 
 void makeCurrent(CROOM* room) {
     RUN_ROOM = room;
@@ -113,7 +121,7 @@ void takeEvents() {
     while (SDL_PollEvent(&G_EVENT) != 0) {
         if (G_EVENT.type == SDL_QUIT) {
             ++closeRequests;
-            PERFORM_EVENT_ALL(kOther, 30);
+            PERFORM_EVENT_ALL(kOther, other_event::kCloseButton);
             RUN_RUNNING = false;
         } else if (G_EVENT.type == SDL_ACTIVEEVENT) {
             // Losing the focus changes nothing here (OPTION_FREEZE is only
@@ -273,18 +281,18 @@ void STARTROOM(int32_t room, bool first) {
                                 "COMPILATION ERROR in initialization code for instance");
             // The code may have destroyed the instance; it is only marked,
             // so the pointer stays valid.
-            PERFORM_EVENT_OBJECT(i, i, i->object_index, 0, 0);
+            PERFORM_EVENT_OBJECT(i, i, i->object_index, event_kind::kCreate, 0);
         }
     }
     emptyPersistent();
 
-    if (first) PERFORM_EVENT_ALL(kOther, 2);
+    if (first) PERFORM_EVENT_ALL(kOther, other_event::kGameStart);
     if (isNew && !current->creation_code.empty()) {
         CINSTANCE temporary(0, 0, 0, 0);
         runCreationCode(current->creation_code, &temporary, "COMPILATION ERROR in room script",
                         "COMPILATION ERROR in in room script");
     }
-    PERFORM_EVENT_ALL(kOther, 4);
+    PERFORM_EVENT_ALL(kOther, other_event::kRoomStart);
 
     if (NEW_ROOM == NEW_ROOM_NONE && DRAW_AUTOMATIC) {
         if (hooks.drawRoom) hooks.drawRoom();
@@ -303,8 +311,8 @@ void ENDROOM(bool last) {
 
     const int32_t pending = NEW_ROOM;
     NEW_ROOM = NEW_ROOM_NONE;
-    PERFORM_EVENT_ALL(kOther, 5);
-    if (last) PERFORM_EVENT_ALL(kOther, 3);
+    PERFORM_EVENT_ALL(kOther, other_event::kRoomEnd);
+    if (last) PERFORM_EVENT_ALL(kOther, other_event::kGameEnd);
     NEW_ROOM = pending;
 
     const int32_t n = room->INSTANCECOUNT();
@@ -441,7 +449,7 @@ void DOASTEP() {
             CINSTANCE* i = room->GETINSTANCE(k);
             if (i == nullptr) continue;
             i->ADAPT_SPEED();
-            if (i->ADAPT_PATH()) PERFORM_EVENT(i, i, kOther, 8);
+            if (i->ADAPT_PATH()) PERFORM_EVENT(i, i, kOther, other_event::kEndOfPath);
             i->SETPOSITION(i->x + i->hspeed, i->y + i->vspeed);
         }
     }
@@ -465,7 +473,7 @@ void DOASTEP() {
             const int32_t images = i->GET_IMAGENUMBER();
             if (std::floor(i->image_index) >= images) {
                 i->image_index -= images;
-                PERFORM_EVENT(i, i, kOther, 7);
+                PERFORM_EVENT(i, i, kOther, other_event::kAnimationEnd);
             }
         }
     }
@@ -479,26 +487,26 @@ bool HANDLESPECIALKEYS() {
     const int32_t key = IO_KEY_LAST_GET();
     const auto handled = [] { IO_KEY_LAST_SET(0); };
     const std::string saveName = "_save" + std::to_string(GAME_ID) + ".sav";
-    if (key == 112 && OPTION_HELPKEY) {
+    if (key == kKeyHelp && OPTION_HELPKEY) {
         handled();
         if (RUN_HOOKS().showGameInformation) RUN_HOOKS().showGameInformation();
         IO_CLEAR();
     } else if (key == IO_KEY_QUIT) {
         handled();
         COMMAND_ENDGAME();
-    } else if (key == 27 && OPTION_QUITKEY) {
+    } else if (key == kKeyEscape && OPTION_QUITKEY) {
         handled();
         COMMAND_ENDGAME();
-    } else if (key == 115 && OPTION_SCREENKEY) {
+    } else if (key == kKeyFullscreen && OPTION_SCREENKEY) {
         handled();
         GRAPHICS().WindowSetFullscreen(!GRAPHICS().WindowGetFullscreen());
-    } else if (key == 116 && OPTION_SAVEKEY) {
+    } else if (key == kKeySave && OPTION_SAVEKEY) {
         handled();
         COMMAND_SAVEGAME(saveName);
-    } else if (key == 117 && OPTION_SAVEKEY) {
+    } else if (key == kKeyLoad && OPTION_SAVEKEY) {
         handled();
         COMMAND_LOADGAME(saveName);
-    } else if (key == 113 && OPTION_SCREENSHOTKEY) {
+    } else if (key == kKeyScreenshot && OPTION_SCREENSHOTKEY) {
         handled();
         for (int32_t n = 100;; ++n) {
             const std::string name = "screenshot" + std::to_string(n) + ".bmp";

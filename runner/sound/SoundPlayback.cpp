@@ -14,6 +14,24 @@
 
 namespace tarvo {
 
+// Clearing a sound gives its slot back to the sound library.
+CSOUND::~CSOUND() { CLEAR(); }
+
+void CSOUND::CLEAR() {
+    STOP();
+    if (slot >= 0) KXSOUND().Discard(slot);
+    file_type.clear();
+    file_name.clear();
+    effects = 0;
+    volume = 1.0;
+    pan = 0.0;
+    preload = true;
+    data.reset();
+    kind = -1;
+    slot = -1;
+    temporary_file.clear();
+}
+
 bool CSOUND::SAVETOFILE(const std::string& fileName) const {
     if (!data) return true;
     const std::vector<uint8_t>& bytes = data->Bytes();

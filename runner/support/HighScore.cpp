@@ -7,7 +7,7 @@
 #include "core/RunGlobals.h"
 #include "graphics/GraphicsLayer.h"
 #include "graphics/Primitives.h"
-#include "graphics/Text.h"
+#include "world/Text.h"
 #include "kxplat/Dialogs.h"
 #include "support/ModalEvents.h"
 #include "support/SettingsStore.h"

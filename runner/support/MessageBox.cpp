@@ -7,7 +7,7 @@
 #include "core/Support.h"
 #include "graphics/GraphicsLayer.h"
 #include "graphics/Primitives.h"
-#include "graphics/Text.h"
+#include "world/Text.h"
 #include "graphics/Transform3D.h"
 #include "kxplat/Dialogs.h"
 #include "support/ModalEvents.h"

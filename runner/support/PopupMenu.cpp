@@ -6,7 +6,7 @@
 
 #include "graphics/GraphicsLayer.h"
 #include "graphics/Primitives.h"
-#include "graphics/Text.h"
+#include "world/Text.h"
 #include "kxplat/Dialogs.h"
 #include "support/ModalEvents.h"
 

@@ -247,13 +247,13 @@ GETTER_GLOB(LIVES, putInt, LIVES)
 SETTER_GLOB(LIVES, {
     const int32_t old = LIVES;
     LIVES = asInt(value);
-    if (old > 0 && LIVES <= 0) PERFORM_EVENT_ALL(7, 6);
+    if (old > 0 && LIVES <= 0) PERFORM_EVENT_ALL(event_kind::kOther, other_event::kNoMoreLives);
 })
 GETTER_GLOB(HEALTH, putReal, HEALTH)
 SETTER_GLOB(HEALTH, {
     const double old = HEALTH;
     HEALTH = value.real;
-    if (old > 0 && HEALTH <= 0) PERFORM_EVENT_ALL(7, 9);
+    if (old > 0 && HEALTH <= 0) PERFORM_EVENT_ALL(event_kind::kOther, other_event::kNoMoreHealth);
 })
 GETTER_GLOB(GAMEID, putInt, GAME_ID)
 

@@ -2,7 +2,7 @@
 
 #include "core/RunnerLog.h"
 #include "graphics/GraphicsLayer.h"
-#include "world/GifReader.h"
+#include "graphics/GifReader.h"
 #include "world/Picture.h"
 
 namespace tarvo {

@@ -2,7 +2,7 @@
 // Backgrounds: single 32-bit images for room backgrounds and tiles; the list
 // unit BACKGROUND_MAIN.
 #include "graphics/Bitmap32.h"
-#include "world/ResourceList.h"
+#include "core/ResourceList.h"
 #include "world/TextureDraw.h"
 
 #include <string>

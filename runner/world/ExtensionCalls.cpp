@@ -11,7 +11,7 @@
 #include "lang/Errors.h"
 #include "lang/LangHooks.h"
 #include "lang/Zdr.h"
-#include "support/ExternalCalls.h"
+#include "world/ExternalCalls.h"
 #include "world/Extension.h"
 
 namespace tarvo {

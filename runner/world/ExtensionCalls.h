@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "lang/Value.h"
+#include "values/Value.h"
 
 namespace tarvo {
 

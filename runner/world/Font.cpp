@@ -3,7 +3,7 @@
 #include "core/RunnerLog.h"
 #include "graphics/Bitmap32.h"
 #include "graphics/GraphicsLayer.h"
-#include "graphics/Text.h"
+#include "world/Text.h"
 #include "world/FontRaster.h"
 #include "world/Sprite.h"
 

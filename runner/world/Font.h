@@ -3,7 +3,7 @@
 // a sprite font; the list unit FONT_MAIN.
 #include "core/Support.h"
 #include "graphics/Colour.h"
-#include "world/ResourceList.h"
+#include "core/ResourceList.h"
 
 #include <array>
 

@@ -10,7 +10,7 @@
 #include "core/RunnerLog.h"
 #include "core/Support.h"
 #include "graphics/GraphicsLayer.h"
-#include "lang/Value.h"
+#include "values/Value.h"
 #include "world/Picture.h"
 #include "world/Sprite.h"
 

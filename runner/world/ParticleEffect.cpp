@@ -5,7 +5,7 @@
 #include "core/Random.h"
 #include "core/RunGlobals.h"
 #include "core/RunHooks.h"
-#include "lang/Value.h"
+#include "values/Value.h"
 #include "world/Particle.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"

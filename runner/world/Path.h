@@ -1,7 +1,7 @@
 #pragma once
 // Paths: waypoints and the internal points (straight or smooth) that
 // instances follow; the list unit PATH_MAIN.
-#include "world/ResourceList.h"
+#include "core/ResourceList.h"
 
 namespace tarvo {
 

@@ -11,22 +11,6 @@
 
 namespace tarvo {
 
-std::string RESOURCE_FILE_PATH(const std::string& name) {
-    std::string path = name;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    if (path.empty() || path[0] != '/') {
-        std::error_code ec;
-        const std::filesystem::path cwd = std::filesystem::current_path(ec);
-        if (!ec) path = (cwd / path).lexically_normal().string();
-    }
-    return path;
-}
-
-bool RESOURCE_FILE_EXISTS(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
-
 bool IsGifFileName(const std::string& path) {
     const std::string ext = std::filesystem::path(path).extension().string();
     if (ext.size() != 4) return false;

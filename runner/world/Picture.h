@@ -2,6 +2,7 @@
 // Picture files for the sprite and background loaders: resource file names,
 // the platform's picture loader (SDL_image) and the bytes of GIF files,
 // which always go to our own reader.
+#include "core/FileNames.h"
 #include "core/PlatformBitmap.h"
 #include "graphics/Bitmap32.h"
 
@@ -11,10 +12,7 @@
 
 namespace tarvo {
 
-// Backslashes become slashes; a name not starting with a slash is taken
-// relative to the current folder.
-std::string RESOURCE_FILE_PATH(const std::string& name);
-bool RESOURCE_FILE_EXISTS(const std::string& path);
+// RESOURCE_FILE_PATH and RESOURCE_FILE_EXISTS: core/FileNames.h.
 // The extension is ".gif" in any case.
 bool IsGifFileName(const std::string& path);
 // The whole file; false when it cannot be read.

@@ -5,7 +5,7 @@
 // unit ROOM_MAIN with the room order. A package room holds the instances
 // placed in the editor; the running room is a deep copy of it.
 #include "instances/InstanceList.h"
-#include "world/ResourceList.h"
+#include "core/ResourceList.h"
 
 #include <array>
 #include <memory>

@@ -21,7 +21,7 @@ namespace tarvo {
 
 namespace {
 
-constexpr int32_t kDrawEvent = 8;
+constexpr int32_t kDrawEvent = event_kind::kDraw;
 // Particle depths at or below this end the particle systems.
 constexpr double kParticleEnd = -100000000;
 

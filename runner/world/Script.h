@@ -2,8 +2,8 @@
 // Scripts: named ZDR code the game calls like a function with up to 16
 // arguments; the list unit SCRIPT_MAIN. The stored text stays scrambled;
 // GETTEXT gives the source anew on each call.
-#include "lang/Value.h"
-#include "world/ResourceList.h"
+#include "values/Value.h"
+#include "core/ResourceList.h"
 
 namespace tarvo {
 

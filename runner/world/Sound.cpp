@@ -1,27 +1,8 @@
 #include "world/Sound.h"
 
-#include "sound/SoundLibrary.h"
-
 namespace tarvo {
 
 TResourceList<CSOUND> SOUND_LIST(SOUND_LIST_VERSION, "__newsound");
-
-CSOUND::~CSOUND() { CLEAR(); }
-
-void CSOUND::CLEAR() {
-    STOP();
-    if (slot >= 0) KXSOUND().Discard(slot);
-    file_type.clear();
-    file_name.clear();
-    effects = 0;
-    volume = 1.0;
-    pan = 0.0;
-    preload = true;
-    data.reset();
-    kind = -1;
-    slot = -1;
-    temporary_file.clear();
-}
 
 void CSOUND::ASSIGN(const CSOUND& source) {
     if (&source == this) return;

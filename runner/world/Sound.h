@@ -3,8 +3,9 @@
 // settings; the list unit SOUND_MAIN. Playing goes through the sound support
 // library (sound/SoundLibrary.h): the content is written once to a file in
 // the run's temporary folder, and the library makes a slot from that file.
-// The playing operations live in sound/SoundPlayback.cpp.
-#include "world/ResourceList.h"
+// The playing operations, and CLEAR (which gives the slot back), live in
+// sound/SoundPlayback.cpp.
+#include "core/ResourceList.h"
 
 namespace tarvo {
 

@@ -2,7 +2,7 @@
 // Sprites: animated images of equally sized frames with an origin, a
 // bounding box and per-pixel collision masks; the list unit SPRITE_MAIN.
 #include "graphics/Bitmap32.h"
-#include "world/ResourceList.h"
+#include "core/ResourceList.h"
 #include "world/TextureDraw.h"
 
 #include <memory>

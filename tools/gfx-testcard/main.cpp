@@ -5,7 +5,7 @@
 #include "TestCard.h"
 
 #include "core/PlatformBitmap.h"
-#include "graphics/GlGraphics.h"
+#include "gl/GlGraphics.h"
 #include "graphics/Transform3D.h"
 
 #include <SDL.h>

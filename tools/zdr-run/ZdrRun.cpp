@@ -14,7 +14,7 @@
 #include "instances/Instance.h"
 #include "instances/InstanceList.h"
 #include "lang/Zdr.h"
-#include "objects/GameModelUnit.h"
+#include "world/GameModelUnit.h"
 #include "objects/Object.h"
 #include "run/RunClock.h"
 #include "run/RunLoop.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ZdrRun.h"
-#include "graphics/GlGraphics.h"
+#include "gl/GlGraphics.h"
 #include "graphics/GraphicsLayer.h"
 #include "graphics/tests/GlTestLayer.h"
 #include "world/Sprite.h"

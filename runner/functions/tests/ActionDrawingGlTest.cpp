@@ -11,7 +11,7 @@
 
 #include "core/RunGlobals.h"
 #include "functions/FunctionLibraries.h"
-#include "graphics/GlGraphics.h"
+#include "gl/GlGraphics.h"
 #include "graphics/Primitives.h"
 #include "graphics/tests/GlTestLayer.h"
 #include "instances/Instance.h"

@@ -11,7 +11,7 @@
 #include "functions/tests/ActionsTestSupport.h"
 #include "graphics/GraphicsLayer.h"
 #include "graphics/Primitives.h"
-#include "graphics/Text.h"
+#include "world/Text.h"
 #include "sound/CdAudio.h"
 #include "world/Font.h"
 #include "world/Particle.h"

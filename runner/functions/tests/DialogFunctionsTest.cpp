@@ -17,7 +17,7 @@
 #include "functions/FunctionDialogs.h"
 #include "functions/tests/BuiltinCall.h"
 #include "functions/tests/ShownErrors.h"
-#include "graphics/Text.h"
+#include "world/Text.h"
 #include "input/Input.h"
 #include "kxplat/Dialogs.h"
 #include "lang/Errors.h"

@@ -14,7 +14,7 @@
 #include "functions/tests/ShownErrors.h"
 #include "graphics/GraphicsLayer.h"
 #include "graphics/RecordingGraphics.h"
-#include "graphics/Text.h"
+#include "world/Text.h"
 #include "lang/Errors.h"
 #include "lang/NameTables.h"
 #include "world/Background.h"

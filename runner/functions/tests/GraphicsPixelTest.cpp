@@ -14,7 +14,7 @@
 
 #include "ZdrRun.h"
 #include "core/PlatformBitmap.h"
-#include "graphics/GlGraphics.h"
+#include "gl/GlGraphics.h"
 #include "graphics/tests/GlTestLayer.h"
 #include "lang/Errors.h"
 #include "lang/NameTables.h"

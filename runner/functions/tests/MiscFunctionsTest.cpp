@@ -22,7 +22,7 @@
 #include "lang/VariableAccess.h"
 #include "lang/Zdr.h"
 #include "objects/Event.h"
-#include "objects/GameModelUnit.h"
+#include "world/GameModelUnit.h"
 #include "objects/Object.h"
 #include "testsupport/FreshRunner.h"
 #include "world/Room.h"

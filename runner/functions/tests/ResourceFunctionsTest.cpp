@@ -16,7 +16,7 @@
 #include "ZdrRun.h"
 #include "core/PlatformBitmap.h"
 #include "functions/tests/ShownErrors.h"
-#include "graphics/Text.h"
+#include "world/Text.h"
 #include "instances/Instance.h"
 #include "objects/Event.h"
 #include "objects/TimeLine.h"

@@ -15,7 +15,7 @@
 #include "core/PlatformBitmap.h"
 #include "core/RunGlobals.h"
 #include "graphics/Bitmap32.h"
-#include "graphics/GlGraphics.h"
+#include "gl/GlGraphics.h"
 #include "graphics/tests/GlTestLayer.h"
 #include "lang/Errors.h"
 

@@ -1,6 +1,6 @@
 // 4,000 textured 32 x 32 quads per frame, presented, on the OpenGL layer.
 // Needs a display (xvfb-run with Mesa's llvmpipe).
-#include "graphics/GlGraphics.h"
+#include "gl/GlGraphics.h"
 
 #include <benchmark/benchmark.h>
 

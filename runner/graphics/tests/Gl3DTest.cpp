@@ -2,7 +2,7 @@
 // 2D one, a directional light on a face, light indices beyond the layer's
 // count, and texture repeat around a shape.
 #include "GlTestLayer.h"
-#include "graphics/GlGraphics.h"
+#include "gl/GlGraphics.h"
 #include "graphics/Primitives.h"
 #include "graphics/Primitives3D.h"
 #include "graphics/Region.h"

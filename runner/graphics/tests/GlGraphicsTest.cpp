@@ -2,7 +2,7 @@
 // swap. One video start for the whole program.
 #include "GlTestLayer.h"
 #include "core/RunGlobals.h"
-#include "graphics/GlGraphics.h"
+#include "gl/GlGraphics.h"
 #include "graphics/Primitives.h"
 #include "graphics/Region.h"
 #include "graphics/Transform3D.h"

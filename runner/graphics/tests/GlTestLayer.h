@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "graphics/GlGraphics.h"
+#include "gl/GlGraphics.h"
 
 namespace tarvo::test {
 

@@ -1,7 +1,7 @@
 // Text layout: line separators, wrapping, measuring, alignment and the
 // placement of every line handed to the font.
 #include "graphics/Primitives.h"
-#include "graphics/Text.h"
+#include "world/Text.h"
 #include "world/Font.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "LangTestSupport.h"
 #include "core/RunnerLog.h"
 #include "core/Stream.h"
-#include "lang/VariableList.h"
+#include "values/VariableList.h"
 
 namespace tarvo::test {
 namespace {
@@ -174,7 +174,8 @@ TEST_F(RuntimeTest, OptionForUnsetVariables) {
     CVARIABLELIST list;
     RVALUE v = RVALUE::String("s");
     g_variableErrors = true;
-    ASSERT_TRUE(list.GETVAR(100000, 0, v));
+    EXPECT_FALSE(list.GETVAR(100000, 0, v));  // the list itself knows no game options
+    ASSERT_TRUE(VARIABLE_LIST_GETVAR(list, 100000, 0, v));
     EXPECT_EQ(v.kind, VALUE_REAL);
     EXPECT_EQ(v.real, 0);
     EXPECT_EQ(v.str, "s");

@@ -8,7 +8,7 @@
 #include "lang/Errors.h"
 #include "lang/LangHooks.h"
 #include "objects/EventName.h"
-#include "objects/GameModelUnit.h"
+#include "world/GameModelUnit.h"
 #include "objects/Object.h"
 #include "objects/TimeLine.h"
 

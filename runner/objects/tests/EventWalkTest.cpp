@@ -15,7 +15,7 @@
 #include "lang/NameTables.h"
 #include "lang/VariableAccess.h"
 #include "objects/Event.h"
-#include "objects/GameModelUnit.h"
+#include "world/GameModelUnit.h"
 #include "objects/Object.h"
 #include "objects/ObjectLists.h"
 #include "objects/TimeLine.h"

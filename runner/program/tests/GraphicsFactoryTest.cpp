@@ -1,8 +1,8 @@
 // The graphics layer factory: the headless layer (recording off, SDL 1.2
 // with its dummy video driver) or the SDL 1.2/OpenGL layer.
 #include "core/RunGlobals.h"
-#include "graphics/GlGraphics.h"
-#include "graphics/GraphicsFactory.h"
+#include "gl/GlGraphics.h"
+#include "gl/GraphicsFactory.h"
 #include "graphics/RecordingGraphics.h"
 
 #include <SDL.h>

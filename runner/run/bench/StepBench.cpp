@@ -15,7 +15,7 @@
 #include "lang/LangHooks.h"
 #include "lang/Zdr.h"
 #include "objects/Event.h"
-#include "objects/GameModelUnit.h"
+#include "world/GameModelUnit.h"
 #include "objects/Object.h"
 #include "run/RunLoop.h"
 #include "world/Room.h"

@@ -26,7 +26,7 @@
 #include "lang/VariableAccess.h"
 #include "lang/Zdr.h"
 #include "objects/Event.h"
-#include "objects/GameModelUnit.h"
+#include "world/GameModelUnit.h"
 #include "objects/Object.h"
 #include "objects/ObjectLists.h"
 #include "objects/TimeLine.h"

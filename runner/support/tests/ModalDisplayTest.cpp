@@ -16,7 +16,7 @@
 #include "support/HighScore.h"
 #include "support/MessageBox.h"
 #include "support/SettingsStore.h"
-#include "graphics/Text.h"
+#include "world/Text.h"
 #include "world/Font.h"
 
 namespace tarvo {

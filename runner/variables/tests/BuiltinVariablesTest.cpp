@@ -22,7 +22,7 @@
 #include "lang/Zdr.h"
 #include "objects/Action.h"
 #include "objects/Event.h"
-#include "objects/GameModelUnit.h"
+#include "world/GameModelUnit.h"
 #include "objects/Object.h"
 #include "run/RunClock.h"
 #include "variables/BuiltinVariables.h"

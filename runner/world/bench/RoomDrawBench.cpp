@@ -1,7 +1,7 @@
 // One frame of a room with 2,000 sprite instances and 2,000 tiles at mixed
 // depths: on the OpenGL layer (needs a display: xvfb-run, Mesa's llvmpipe),
 // and on the headless layer (the walk and the calls alone).
-#include "graphics/GlGraphics.h"
+#include "gl/GlGraphics.h"
 #include "graphics/RecordingGraphics.h"
 #include "instances/Instance.h"
 #include "world/Background.h"

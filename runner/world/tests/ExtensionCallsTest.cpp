@@ -21,7 +21,7 @@
 #include "lang/VariableAccess.h"
 #include "lang/tests/LangTestSupport.h"
 #include "QrbWriter.h"
-#include "support/ExternalCalls.h"
+#include "world/ExternalCalls.h"
 #include "world/Extension.h"
 #include "world/ExtensionCalls.h"
 

@@ -4,7 +4,7 @@
 #include "world/Font.h"
 
 #include "graphics/RecordingGraphics.h"
-#include "graphics/Text.h"
+#include "world/Text.h"
 #include "world/FontRaster.h"
 #include "world/Sprite.h"
 

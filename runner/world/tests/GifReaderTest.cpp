@@ -1,4 +1,4 @@
-#include "world/GifReader.h"
+#include "graphics/GifReader.h"
 #include "graphics/Bitmap32.h"
 #include "GifTestSupport.h"
 

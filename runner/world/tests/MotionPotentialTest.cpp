@@ -9,7 +9,7 @@
 #include "instances/Instance.h"
 #include "instances/PreciseCollision.h"
 #include "objects/Object.h"
-#include "world/MotionPotential.h"
+#include "commands/MotionPotential.h"
 #include "world/Path.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"

@@ -1,7 +1,7 @@
 // Sprites drawn through the SDL/OpenGL layer under Xvfb: by the origin,
 // scaled and rotated, pixels read back.
 #include "graphics/tests/GlTestLayer.h"
-#include "graphics/GlGraphics.h"
+#include "gl/GlGraphics.h"
 #include "graphics/Region.h"
 #include "world/Background.h"
 #include "world/Sprite.h"

@@ -2,7 +2,7 @@
 // SDL/OpenGL layer under Xvfb, pixels read back.
 #include "graphics/tests/GlTestLayer.h"
 #include "core/RunGlobals.h"
-#include "graphics/GlGraphics.h"
+#include "gl/GlGraphics.h"
 #include "instances/Instance.h"
 #include "world/Font.h"
 #include "world/Room.h"

@@ -2,7 +2,7 @@
 // reader (every frame, turned into bitmaps as the sprite loader does), any
 // other bytes through the platform's picture loader into a bitmap.
 #include "graphics/Bitmap32.h"
-#include "world/GifReader.h"
+#include "graphics/GifReader.h"
 #include "world/Picture.h"
 
 #include <cstdint>

@@ -1,15 +1,14 @@
-#include "lang/VariableList.h"
+#include "values/VariableList.h"
 
 #include <cstring>
 
 #include "core/Stream.h"
-#include "lang/LangHooks.h"
 
 namespace tarvo {
 
 namespace {
 
-constexpr int32_t kRowLength = 32000;
+constexpr int32_t kRowLength = ARRAY_INDEX_LIMIT;
 
 void putInt(std::string& out, int32_t v) {
     uint32_t u = static_cast<uint32_t>(v);
@@ -126,11 +125,6 @@ void CVARIABLELIST::SETVAR(int32_t id, int32_t index, const RVALUE& value) {
 bool CVARIABLELIST::GETVAR(int32_t id, int32_t index, RVALUE& value) const {
     if (const RVALUE* stored = PEEK(id, index)) {
         value = *stored;
-        return true;
-    }
-    if (OPTION_VARIABLEERRORS_SET()) {
-        value.kind = VALUE_REAL;
-        value.real = 0.0;
         return true;
     }
     return false;

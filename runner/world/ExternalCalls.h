@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "lang/Value.h"
+#include "values/Value.h"
 
 namespace tarvo {
 

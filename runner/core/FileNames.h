@@ -14,4 +14,9 @@ std::string FILE_RESOLVE_NAME(const std::string& name);
 // mode tests it on the name the script gave.
 bool FILE_NAME_HAS_FOLDER(const std::string& name);
 
+// How resources name their files: backslashes become slashes; a name not
+// starting with a slash is taken relative to the current folder.
+std::string RESOURCE_FILE_PATH(const std::string& name);
+bool RESOURCE_FILE_EXISTS(const std::string& path);
+
 }  // namespace tarvo

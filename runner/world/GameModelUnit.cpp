@@ -1,4 +1,4 @@
-#include "objects/GameModelUnit.h"
+#include "world/GameModelUnit.h"
 
 #include "instances/InstanceList.h"
 #include "lang/LangHooks.h"

@@ -1,4 +1,4 @@
-#include "world/MotionPotential.h"
+#include "commands/MotionPotential.h"
 
 #include <cmath>
 #include <vector>

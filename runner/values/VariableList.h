@@ -2,17 +2,21 @@
 // The user variables of one scope (an instance, the globals, or one
 // execution's locals): values by variable id, each with array elements in up
 // to two dimensions. Index 0 is the plain variable; index k addresses row
-// k div 32000, column k mod 32000.
+// k div ARRAY_INDEX_LIMIT, column k mod ARRAY_INDEX_LIMIT.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "lang/Value.h"
+#include "values/Value.h"
 
 namespace tarvo {
 
 class CSTREAM;
+
+// Each array index of the language lies below this limit; an element's
+// one-number index is first * ARRAY_INDEX_LIMIT + second.
+inline constexpr int32_t ARRAY_INDEX_LIMIT = 32000;
 
 struct RVARIABLE {
     int32_t id = 0;
@@ -44,8 +48,9 @@ public:
     void ASSIGN(const CVARIABLELIST& source);
     void INIT(int32_t id);
     void SETVAR(int32_t id, int32_t index, const RVALUE& value);
-    // A miss gives false and leaves `value` alone, or real 0 and true when the
-    // game option for unset variables is on.
+    // A miss gives false and leaves `value` alone (the language's readers,
+    // VARIABLE_GLOBAL_GETVAR and VARIABLE_GETVALUE_DIRECT, give real 0 instead
+    // when the game option for unset variables is on).
     bool GETVAR(int32_t id, int32_t index, RVALUE& value) const;
 
     // The stored value of element `index` of variable `id`, or none when it
@@ -91,12 +96,12 @@ private:
         return nullptr;
     }
     const RVARIABLE* find(int32_t id) const { return const_cast<CVARIABLELIST*>(this)->find(id); }
-    // Element `index` (> 0) of a variable: row index div 32000, column
-    // index mod 32000; none outside what was stored.
+    // Element `index` (> 0) of a variable: row index div ARRAY_INDEX_LIMIT,
+    // column index mod ARRAY_INDEX_LIMIT; none outside what was stored.
     static RVALUE* element(RVARIABLE& v, int32_t index) {
         if (index <= 0) return index == 0 ? &v.value : nullptr;
-        const size_t row = static_cast<size_t>(index / 32000);
-        const size_t column = static_cast<size_t>(index % 32000);
+        const size_t row = static_cast<size_t>(index / ARRAY_INDEX_LIMIT);
+        const size_t column = static_cast<size_t>(index % ARRAY_INDEX_LIMIT);
         if (row < v.rows.size() && column < v.rows[row].size()) return &v.rows[row][column];
         return nullptr;
     }

@@ -1,4 +1,4 @@
-#include "graphics/GlGraphics.h"
+#include "gl/GlGraphics.h"
 
 #include "core/Options.h"
 #include "core/RunGlobals.h"

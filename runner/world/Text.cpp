@@ -1,4 +1,4 @@
-#include "graphics/Text.h"
+#include "world/Text.h"
 
 #include "core/Support.h"
 #include "graphics/Primitives.h"

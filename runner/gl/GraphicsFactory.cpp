@@ -1,8 +1,8 @@
-#include "graphics/GraphicsFactory.h"
+#include "gl/GraphicsFactory.h"
 
 #include "core/RunGlobals.h"
 #include "core/RunnerLog.h"
-#include "graphics/GlGraphics.h"
+#include "gl/GlGraphics.h"
 #include "graphics/RecordingGraphics.h"
 
 #include <SDL.h>

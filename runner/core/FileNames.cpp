@@ -1,8 +1,10 @@
-#include "support/FileNames.h"
+#include "core/FileNames.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace tarvo {
@@ -39,5 +41,21 @@ std::string FILE_RESOLVE_NAME(const std::string& name) {
 }
 
 bool FILE_NAME_HAS_FOLDER(const std::string& name) { return name.find_first_of("/\\") != std::string::npos; }
+
+std::string RESOURCE_FILE_PATH(const std::string& name) {
+    std::string path = name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (path.empty() || path[0] != '/') {
+        std::error_code ec;
+        const std::filesystem::path cwd = std::filesystem::current_path(ec);
+        if (!ec) path = (cwd / path).lexically_normal().string();
+    }
+    return path;
+}
+
+bool RESOURCE_FILE_EXISTS(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
 
 }  // namespace tarvo

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/ExternalCalls.h"
+#include "world/ExternalCalls.h"
 
 namespace tarvo {
 namespace {

@@ -1,4 +1,4 @@
-#include "support/ExternalCalls.h"
+#include "world/ExternalCalls.h"
 
 #include <dlfcn.h>
 

@@ -1,0 +1,51 @@
+// include-cycles ROOT [--pending FILE] [--skip FOLDER]...: fails (status 1)
+// on an include cycle between the folders of ROOT; see README.md.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "IncludeGraph.h"
+
+int main(int argc, char** argv) {
+    using namespace include_cycles;
+    std::string root, pendingFile;
+    std::set<std::string> skipped;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--pending") == 0 && i + 1 < argc) {
+            pendingFile = argv[++i];
+        } else if (std::strcmp(argv[i], "--skip") == 0 && i + 1 < argc) {
+            skipped.insert(argv[++i]);
+        } else if (argv[i][0] != '-' && root.empty()) {
+            root = argv[i];
+        } else {
+            root.clear();
+            break;
+        }
+    }
+    if (root.empty()) {
+        std::fprintf(stderr, "usage: include-cycles ROOT [--pending FILE] [--skip FOLDER]...\n");
+        return 2;
+    }
+    std::set<Edge> pending;
+    std::string error;
+    if (!pendingFile.empty()) {
+        std::ifstream in(pendingFile);
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (!in || !ReadEdgeList(text.str(), pending, error)) {
+            std::fprintf(stderr, "include-cycles: %s: %s\n", pendingFile.c_str(),
+                         error.empty() ? "cannot read" : error.c_str());
+            return 2;
+        }
+    }
+    Graph graph;
+    if (!ReadGraph(root, skipped, graph, error)) {
+        std::fprintf(stderr, "include-cycles: %s\n", error.c_str());
+        return 2;
+    }
+    const std::vector<std::string> report = Check(graph, pending);
+    for (const std::string& line : report) std::printf("%s\n", line.c_str());
+    if (report.empty()) std::printf("no include cycle between the folders of %s\n", root.c_str());
+    return report.empty() ? 0 : 1;
+}

@@ -1,0 +1,85 @@
+#include "IncludeGraph.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace include_cycles;
+
+namespace {
+
+std::set<Edge> edges(std::initializer_list<std::pair<const char*, const char*>> list) {
+    std::set<Edge> out;
+    for (const auto& [from, to] : list) out.insert(Edge {from, to});
+    return out;
+}
+
+void write(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+}
+
+}  // namespace
+
+TEST(IncludeCyclesTest, FindsEachStronglyConnectedPart) {
+    using Parts = std::vector<std::vector<std::string>>;
+    const struct {
+        std::set<Edge> edges;
+        Parts expected;
+    } rows[] = {
+        {{}, {}},
+        {edges({{"a", "b"}, {"b", "c"}, {"a", "c"}}), {}},                          // a diamond is no cycle
+        {edges({{"a", "b"}, {"b", "a"}}), {{"a", "b"}}},                            // two folders
+        {edges({{"a", "b"}, {"b", "c"}, {"c", "a"}, {"c", "d"}}), {{"a", "b", "c"}}},  // a ring, d outside it
+        {edges({{"x", "y"}, {"y", "x"}, {"a", "b"}, {"b", "a"}, {"b", "x"}}), {{"a", "b"}, {"x", "y"}}},
+    };
+    for (const auto& row : rows) EXPECT_EQ(FindCycles(row.edges), row.expected);
+}
+
+TEST(IncludeCyclesTest, ReadsFolderIncludesOfSourcesOnly) {
+    const fs::path root = fs::path(std::getenv("HOME")) / "tree";
+    write(root / "low/Low.h", "#pragma once\n#include <vector>\n#include \"low/Other.h\"\n");
+    write(root / "high/High.cpp", "#include \"low/Low.h\"\n  #  include \"high/High.h\"\n#include \"kxplat/X.h\"\n");
+    write(root / "high/High.h", "// #include \"low/Low.h\" in a comment is not read as one\n");
+    write(root / "low/Back.cpp", "#include \"high/High.h\"\n");
+    write(root / "low/tests/LowTest.cpp", "#include \"high/High.h\"\n");   // tests may include anything
+    write(root / "low/notes.txt", "#include \"high/High.h\"\n");
+    write(root / "demo/Demo.cpp", "#include \"high/High.h\"\n");
+    write(root / "high/bench/Bench.cpp", "#include \"demo/Demo.h\"\n");
+
+    Graph graph;
+    std::string error;
+    ASSERT_TRUE(ReadGraph(root.string(), {"demo"}, graph, error)) << error;
+    const Graph expected = {
+        {Edge {"high", "low"}, {"high/High.cpp"}},
+        {Edge {"low", "high"}, {"low/Back.cpp"}},
+    };
+    EXPECT_EQ(graph, expected);
+
+    const std::vector<std::string> report = Check(graph, {});
+    ASSERT_EQ(report.size(), 3u);
+    EXPECT_EQ(report[0], "cycle: high low");
+    EXPECT_EQ(report[1], "  high -> low (high/High.cpp)");
+    EXPECT_EQ(report[2], "  low -> high (low/Back.cpp)");
+
+    // A pending back edge lets the check pass; a stale one fails it.
+    EXPECT_TRUE(Check(graph, edges({{"low", "high"}})).empty());
+    EXPECT_EQ(Check(graph, edges({{"low", "high"}, {"demo", "high"}})),
+              std::vector<std::string> {"pending edge no longer included (remove it from the list): demo -> high"});
+
+    EXPECT_FALSE(ReadGraph((root / "missing").string(), {}, graph, error));
+}
+
+TEST(IncludeCyclesTest, EdgeListLines) {
+    std::set<Edge> out;
+    std::string error;
+    EXPECT_TRUE(ReadEdgeList("# comment\n\nworld -> commands  # MotionPotential\n graphics->world\n", out, error));
+    EXPECT_EQ(out, edges({{"world", "commands"}, {"graphics", "world"}}));
+    for (const char* bad : {"world commands\n", "world ->\n", "-> x\n", "a b -> c\n"}) {
+        EXPECT_FALSE(ReadEdgeList(bad, out, error)) << bad;
+        EXPECT_NE(error.find("line 1"), std::string::npos) << bad;
+    }
+}
