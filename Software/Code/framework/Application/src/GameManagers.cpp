@@ -17,6 +17,7 @@
 #include "vgm/StoreFileService.h"
 #include "vgm/TextFileServiceAdapter.h"
 #include "vgm/TablesService.h"
+#include "vgm/DataFiles.h"
 #include "vrt/Runtime.h"
 
 namespace {
@@ -291,6 +292,22 @@ class GameManagers::Dialogs : public vrt::MessageDialog {
   }
 };
 
+// The game state and text files live in the file-handle table; data files
+// ("GL/<name>") come from the application's archive first, then from disk.
+class GameManagers::AssetFiles : public vgm::StoreFileService {
+ public:
+  using vgm::StoreFileService::StoreFileService;
+  bool ReadAssetFile(const std::string& path, std::vector<uint8_t>& bytes) override {
+    const std::string prefix = std::string(vgm::kDataFolderName) + "/";
+    if (path.compare(0, prefix.size(), prefix) != 0) return false;
+    const PResult r = vgm::ParseDataFile(path.c_str() + prefix.size(), [&bytes](const uint8_t* data, size_t size) {
+      bytes.assign(data, data + size);
+      return PE_NOERROR;
+    });
+    return r == PE_NOERROR;
+  }
+};
+
 void GameManagers::initSimulation() {
   if (m_simulationRunning) return;
   if (const vgm::ZPXDataManager* tables = m_application.GetDataManager()) {
@@ -298,7 +315,7 @@ void GameManagers::initSimulation() {
     m_previousTables = vrt::Install(m_tablesService.get());
   }
   if (vgm::FileHandleTable* files = m_application.GetFileHandleTable()) {
-    m_fileService = std::make_unique<vgm::StoreFileService>(*files);
+    m_fileService = std::make_unique<AssetFiles>(*files);
     m_previousFiles = vrt::Install(m_fileService.get());
     m_textFiles = std::make_unique<vgm::TextFileServiceAdapter>(*files);
     m_previousTextFiles = vrt::SetTextFileService(m_textFiles.get());
@@ -312,12 +329,22 @@ void GameManagers::initSimulation() {
   m_appService = std::make_unique<AppService>(*this);
   m_previousApp = vrt::Install(m_appService.get());
   vrt::InitSimulation();
+  m_collision = std::make_unique<vrt::CollisionManager>();
+  m_previousCollision = vrt::Install(m_collision.get());
+  m_previousCollisionManager = vrt::SetCollisionManager(m_collision.get());
+  m_collision->LoadCollisionEvents("velmora_collision_events.bin");
+  m_collision->LoadCollisionMasks("velmora_collision_masks.bin");
   m_simulationRunning = true;
 }
 
 void GameManagers::shutdownSimulation() {
   if (m_simulationRunning) vrt::ShutdownSimulation();
   m_simulationRunning = false;
+  if (m_collision) {
+    vrt::SetCollisionManager(m_previousCollisionManager);
+    vrt::Install(m_previousCollision);
+    m_collision.reset();
+  }
   if (m_tablesService) {
     vrt::Install(m_previousTables);
     m_tablesService.reset();

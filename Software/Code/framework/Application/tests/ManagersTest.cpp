@@ -138,6 +138,15 @@ TEST(GameSimulation, RunsRoomsFromTheApplicationsTablesAndServesRequests) {
   vrt::Dialogs().ShowTextWithCallback(1, [&closed] { closed = true; });
   EXPECT_TRUE(closed);
   EXPECT_FALSE(managers.IsMessageDialogOpen());
+  // The collision manager is the runtime's collision service; a test's bundle
+  // has no data files, so its tables stay empty, and only "GL/" names are
+  // data files.
+  ASSERT_NE(vrt::ActiveCollisionManager(), nullptr);
+  EXPECT_EQ(&vrt::Collision(), static_cast<vrt::CollisionService*>(vrt::ActiveCollisionManager()));
+  EXPECT_TRUE(vrt::ActiveCollisionManager()->EventEntry(1).empty());
+  std::vector<uint8_t> bytes;
+  EXPECT_FALSE(vrt::FileStore().ReadAssetFile("notes.txt", bytes));
+  EXPECT_FALSE(vrt::FileStore().ReadAssetFile("GL/velmora_collision_events.bin", bytes));
   // No compiled game and no rooms: frames run empty.
   for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
   EXPECT_FALSE(managers.HasCurrentRoom());
@@ -174,6 +183,7 @@ TEST(GameSimulation, RunsRoomsFromTheApplicationsTablesAndServesRequests) {
   game.finish();
   // The runtime's services are the defaults again.
   EXPECT_EQ(vrt::Tables().GetRoomOrderCount(), 0);
+  EXPECT_EQ(vrt::ActiveCollisionManager(), nullptr);
   EXPECT_EQ(vrt::App().GetLanguage(), 0);
 }
 

@@ -30,6 +30,7 @@
 
 #include "velmora/GameFrameHost.h"
 #include "vgm/ManagerHost.h"
+#include "vrt/CollisionManager.h"
 
 class GameApplication;
 namespace vgm {
@@ -140,6 +141,12 @@ class GameManagers : public GameFrameHost {
   vrt::MessageDialog* m_previousDialogs = nullptr;
   std::unique_ptr<vgm::TextFileServiceAdapter> m_textFiles;
   vrt::TextFileService* m_previousTextFiles = nullptr;
+  // Collision bodies, grid and pass, with the event and mask tables read from
+  // the data files when the simulation starts.
+  class AssetFiles;
+  std::unique_ptr<vrt::CollisionManager> m_collision;
+  vrt::CollisionService* m_previousCollision = nullptr;
+  vrt::CollisionManager* m_previousCollisionManager = nullptr;
   bool m_simulationRunning = false;
   std::atomic<int> m_viewWidth{0}, m_viewHeight{0}, m_displayWidth{0}, m_displayHeight{0};
   std::atomic<double> m_viewScale{1.0};
