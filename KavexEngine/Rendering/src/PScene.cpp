@@ -179,8 +179,13 @@ PResult PUtilityScene::initialize() {
   return PE_NOERROR;
 }
 
-PUtilityScene& GetSceneModule() {
+PUtilityScene& PUtilityScene::GetModule() {
   static PUtilityScene module;
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    RegisterClassBinders();
+  }
   return module;
 }
 
@@ -191,7 +196,7 @@ void BindOnce() {
 }
 }  // namespace
 
-void RegisterSceneClassBinders() {
+void PUtilityScene::RegisterClassBinders() {
   PEngine::RegisterClassBinder("PEntity", &BindOnce<PEntity>);
   PEngine::RegisterClassBinder("PComponent", &BindOnce<PComponent>);
   PEngine::RegisterClassBinder("PWorldMatrix", &BindOnce<PWorldMatrix>);

@@ -265,14 +265,13 @@ TEST(Node, NamesAndCopies) {
 }
 
 TEST(SceneModule, BindsNodeAndRegistersTheSceneBinders) {
-  PScene::PUtilityScene& module = PScene::GetSceneModule();
+  PScene::PUtilityScene& module = PScene::PUtilityScene::GetModule();
   EXPECT_STREQ(module.m_name, "Scene");
   bool listed = false;
   for (PUtility* u = PUtility::s_utilityList; u; u = u->m_next) listed |= (u == &module);
   EXPECT_TRUE(listed);
   EXPECT_EQ(module.initialize(), PE_NOERROR);
   EXPECT_TRUE(PNode::GetClassDescriptor()->isBound());
-  PScene::RegisterSceneClassBinders();
   ASSERT_EQ(PEngine::Initialize(), PE_NOERROR);
   for (PClassDescriptor* d :
        {PEntity::GetClassDescriptor(), PComponent::GetClassDescriptor(), PWorldMatrix::GetClassDescriptor(),

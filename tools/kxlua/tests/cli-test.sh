@@ -12,7 +12,7 @@ second=$(printf '%s\n' "$out" | sed -n 2p)
 [ "$second" = "$(printf 'nil\ttrue\tfalse')" ] || fail "nil and booleans: $second"
 third=$(printf '%s\n' "$out" | sed -n 3p)
 [ "$third" = "$(printf 'true\ttrue')" ] || fail "equality: $third"
-printf '%s\n' "$out" | sed -n 4p | grep -q '^P[A-Za-z]*:0x[0-9a-f]*$' || fail "object line"
+printf '%s\n' "$out" | sed -n 4p | grep -q '^PNode:0x[0-9a-f]*$' || fail "object line (main runs on a scene node)"
 [ "$(printf '%s\n' "$out" | wc -l)" -eq 4 ] || fail "line count"
 
 # A one-shot run happens once, whatever the number of updates.

@@ -132,14 +132,17 @@ class PNode : public PBase {
 // The scene module ("Scene"): binds PNode at start-up.
 class PUtilityScene : public PUtility {
  public:
-  PUtilityScene() : PUtility("Scene", 255) {}
+  // Constructs the module object (once), links it into the module list and
+  // hands the engine the binders of the scene classes (RegisterClassBinders).
+  static PUtilityScene& GetModule();
+  // PEntity, PComponent, PWorldMatrix, the three cameras and
+  // PInstancesComponent, bound at their fixed place in the start-up.
+  static void RegisterClassBinders();
   PResult initialize() override;
   PResult terminate() override { return PE_NOERROR; }
-};
 
-// Constructs the module object (once) and links it into the module list.
-PUtilityScene& GetSceneModule();
-// Hands the engine the binders of the scene classes it binds at start-up.
-void RegisterSceneClassBinders();
+ private:
+  PUtilityScene() : PUtility("Scene", 255) {}
+};
 
 }  // namespace PScene
