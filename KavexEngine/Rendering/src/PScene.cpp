@@ -171,6 +171,17 @@ void PNode::BindClassDescriptor() {
       {d, PString::GetClassDescriptor(), "m_name", KX_OFFSETOF(PNode, m_name), ro},
   };
   (void)members;
+  KX_BIND_METHOD(d, PNode, "getParent", getParent);
+  KX_BIND_METHOD(d, PNode, "getFirstChild", getFirstChild);
+  KX_BIND_METHOD(d, PNode, "getNextSibling", getNextSibling);
+  KX_BIND_METHOD(d, PNode, "getLocalToWorldMatrix", getLocalToWorldMatrix);
+  KX_BIND_METHOD(d, PNode, "setLocalToWorldMatrix", setLocalToWorldMatrix);
+  KX_BIND_METHOD(d, PNode, "getLocalMatrix", getLocalMatrix);
+  KX_BIND_METHOD(d, PNode, "setLocalMatrix", setLocalMatrix);
+  KX_BIND_METHOD(d, PNode, "getName", getName);
+  KX_BIND_METHOD(d, PNode, "setName", setName);
+  KX_BIND_METHOD(d, PNode, "addChild", addChild);
+  KX_BIND_METHOD(d, PNode, "removeChild", removeChild);
   d->setBound();
 }
 
@@ -237,6 +248,8 @@ void PComponent::BindClassDescriptor() {
       {d, PClassDescriptor::GetClassDescriptor(), "m_componentType", KX_OFFSETOF(PComponent, m_componentType), ptr},
   };
   (void)members;
+  KX_BIND_METHOD(d, PComponent, "getEntity", getEntity);
+  KX_BIND_METHOD(d, PComponent, "getComponentType", getComponentType);
   d->setBound();
 }
 
@@ -246,6 +259,7 @@ void PEntity::BindClassDescriptor() {
   static PClassDataMember first(d, PComponent::GetClassDescriptor(), "m_firstComponent",
                                 KX_OFFSETOF(PEntity, m_firstComponent),
                                 PClassMember::FlagPointer | PClassMember::FlagHidden);
+  KX_BIND_METHOD(d, PEntity, "getComponent", getComponent);
   d->setBound();
 }
 
@@ -255,5 +269,7 @@ void PInstancesComponent::BindClassDescriptor() {
   static PClassDataMemberKavexArray<PTypedObject, 4> instances(d, "m_instances",
                                                                KX_OFFSETOF(PInstancesComponent, m_instances), 0,
                                                                "PArray<PTypedObject>");
+  KX_BIND_METHOD(d, PInstancesComponent, "getInstanceCount", getInstanceCount);
+  KX_BIND_METHOD(d, PInstancesComponent, "getInstanceOfType", getInstanceOfType);
   d->setBound();
 }

@@ -79,6 +79,9 @@ void PWorldMatrix::BindClassDescriptor() {
   PType::registerType(d);
   static PClassDataMember matrix(d, PReflectedClass<PMatrix4x3>::Get(), "m_matrix", KX_OFFSETOF(PWorldMatrix, m_matrix),
                                  PClassMember::FlagReadOnly);
+  KX_BIND_METHOD(d, PWorldMatrix, "getMatrix", getMatrix);
+  KX_BIND_METHOD(d, PWorldMatrix, "setMatrix", setMatrix);
+  KX_BIND_METHOD(d, PWorldMatrix, "lookAtWorldMatrix", lookAtWorldMatrix);
   PType::registerType(GetTypedObjectArrayClassDescriptor());
   d->setBound();
 }
