@@ -22,6 +22,13 @@ PComponent::~PComponent() {
   if (m_entity) m_entity->removeComponent(*this);
 }
 
+PResult PComponent::setComponentTypeAfterLoading(PInstanceList* list) {
+  if (!list) return PE_NULL_POINTER;
+  for (uint32_t i = 0; i < list->getObjectCount(); ++i)
+    if (PBase* object = list->getObject(i)) static_cast<PComponent*>(object)->m_componentType = list->getClass();
+  return PE_NOERROR;
+}
+
 PEntity::~PEntity() {
   while (m_firstComponent) removeComponent(*m_firstComponent);
 }
@@ -81,6 +88,11 @@ const PTypedObject* PInstancesComponent::getInstance(uint32_t index) const {
     return nullptr;
   }
   return &m_instances.m_els[index];
+}
+
+PTypedObject PInstancesComponent::getInstanceForScript(uint32_t index) const {
+  if (const PTypedObject* element = getInstance(index)) return *element;
+  return {nullptr, PBase::GetClassDescriptor()};
 }
 
 // ---------------------------------------------------------------------------
@@ -270,6 +282,7 @@ void PInstancesComponent::BindClassDescriptor() {
                                                                KX_OFFSETOF(PInstancesComponent, m_instances), 0,
                                                                "PArray<PTypedObject>");
   KX_BIND_METHOD(d, PInstancesComponent, "getInstanceCount", getInstanceCount);
+  KX_BIND_METHOD(d, PInstancesComponent, "getInstance", getInstanceForScript);
   KX_BIND_METHOD(d, PInstancesComponent, "getInstanceOfType", getInstanceOfType);
   d->setBound();
 }

@@ -141,6 +141,9 @@ TEST(InstancesComponent, InstancesTable) {
   // Out of range: no element, no crash.
   EXPECT_EQ(ic.getInstance(4), nullptr);
   EXPECT_EQ(ic.getInstance(0xFFFFFFFFu), nullptr);
+  EXPECT_EQ(ic.getInstanceForScript(4).m_object, nullptr);
+  EXPECT_EQ(ic.getInstanceForScript(4).m_classDescriptor, PBase::GetClassDescriptor());
+  EXPECT_EQ(ic.getInstanceForScript(0).m_object, &node);
   ASSERT_NE(ic.getInstance(1), nullptr);
   EXPECT_EQ(ic.getInstance(1)->m_object, &w0);
 
@@ -158,6 +161,16 @@ TEST(InstancesComponent, InstancesTable) {
   EXPECT_EQ(ic.removeInstanceAt(0), PE_NOERROR);
   EXPECT_EQ(ic.getInstanceCount(), 0u);
   EXPECT_EQ(copy.getInstanceCount(), 4u);
+}
+
+TEST(Component, LoadedComponentsTakeTheirListClass) {
+  ComponentB loaded[2];
+  PInstanceList list(ComponentB::GetClassDescriptor());
+  ASSERT_TRUE(list.allocate(2, sizeof(loaded), loaded));
+  for (uint32_t i = 0; i < 2; ++i) static_cast<PComponent*>(list.getObject(i))->m_componentType = nullptr;
+  ASSERT_EQ(ComponentB::GetClassDescriptor()->fixObjectsAfterLoading(&list), PE_NOERROR);
+  for (uint32_t i = 0; i < 2; ++i)
+    EXPECT_EQ(static_cast<PComponent*>(list.getObject(i))->m_componentType, ComponentB::GetClassDescriptor());
 }
 
 void SetTranslation(PNode& n, float x, float y, float z) {

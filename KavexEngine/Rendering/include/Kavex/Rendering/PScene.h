@@ -2,6 +2,7 @@
 // The scene's entity model (entities own a list of typed components; the
 // instances component refers to arbitrary reflected objects) and its node
 // hierarchy, with the scene module that binds them at start-up.
+#include "Kavex/Core/PCluster.h"
 #include "Kavex/Core/PEngine.h"
 #include "Kavex/Core/PString.h"
 #include "Kavex/Rendering/PWorldMatrix.h"
@@ -20,6 +21,11 @@ class PComponent : public PBase {
   PComponent& operator=(const PComponent&) = default;
   // Detaches itself from its entity.
   ~PComponent();
+
+  // The after-load step of every component class: each object slot of the
+  // list gets the list's class as its component type.
+  static PResult FixObjectsAfterLoading(PInstanceList* list) { return setComponentTypeAfterLoading(list); }
+  static PResult setComponentTypeAfterLoading(PInstanceList* list);
 
   PEntity* getEntity() const { return m_entity; }
   PClassDescriptor& getComponentType() const { return *m_componentType; }
@@ -72,6 +78,9 @@ class PInstancesComponent : public PComponent {
   uint32_t getInstanceCount() const { return m_instances.getCount(); }
   // Null (with a log line) for an index at or past the count.
   const PTypedObject* getInstance(uint32_t index) const;
+  // The script form: the element by value, {null, "PBase"} (pushed as nil)
+  // with a log line for an index out of range.
+  PTypedObject getInstanceForScript(uint32_t index) const;
   PTypedObject getInstanceOfType(const PClassDescriptor* type) const { return m_instances.getInstanceOfType(type); }
   PResult addInstance(const PTypedObject& object) { return m_instances.addInstance(object); }
   PResult removeInstance(const PBase* object) { return m_instances.removeInstance(object); }
