@@ -83,7 +83,7 @@ PInstancesComponent& PInstancesComponent::operator=(const PInstancesComponent& o
 
 const PTypedObject* PInstancesComponent::getInstance(uint32_t index) const {
   if (index >= m_instances.getCount()) {
-    PTTYCallback::Printf(2, "PInstancesComponent::getInstance: index %u is out of range (%u instances)", index,
+    PTTYCallback::Printf(2, "PInstancesComponent::getInstance: index %u is out of range (%u instances)\n", index,
                          m_instances.getCount());
     return nullptr;
   }
@@ -239,8 +239,35 @@ PClassDescriptor* PComponent::GetClassDescriptor() {
   return &descriptor;
 }
 
+namespace {
+// A script reading a member of an entity that no member answers gets the
+// components of the class of that name (each as a PComponent, list order).
+class PEntityDescriptor : public PClassDescriptorConcrete<PEntity> {
+ public:
+  PEntityDescriptor() : PClassDescriptorConcrete<PEntity>("PEntity", PBase::GetClassDescriptor()) {}
+  int getInstanceMember(PBase* object, lua_State* L, const char* name) override {
+    return PEntity::getComponentsByClassName(object, L, name);
+  }
+};
+}  // namespace
+
+int PEntity::getComponentsByClassName(PBase* object, lua_State* L, const char* name) {
+  if (!object || !name) return -1;
+  PType* type = PType::FindType(name);
+  PClassDescriptor* cls = type ? type->asClassDescriptor() : nullptr;
+  if (!cls || !PClassDerivesFrom(cls, PComponent::GetClassDescriptor())) return -1;
+  int pushed = 0;
+  for (PComponent* c = static_cast<PEntity*>(object)->m_firstComponent; c; c = c->m_next)
+    if (PClassDerivesFrom(c->m_componentType, cls)) {
+      lua_checkstack(L, 1);
+      PScriptAccessors::PushObject(L, c, PComponent::GetClassDescriptor());
+      ++pushed;
+    }
+  return pushed;
+}
+
 PClassDescriptor* PEntity::GetClassDescriptor() {
-  static PClassDescriptorConcrete<PEntity> descriptor("PEntity", PBase::GetClassDescriptor());
+  static PEntityDescriptor descriptor;
   return &descriptor;
 }
 

@@ -59,6 +59,10 @@ class PEntity : public PBase {
   // First component (newest first) whose type is `type` or derives from it;
   // {null, type} when none.
   PTypedObject getComponent(PClassDescriptor& type) const;
+  // The entity's script member hook: `name` as a component class pushes the
+  // attached components of that class (count answered, maybe 0); -1 when
+  // the name is no component class, so the ordinary lookup goes on.
+  static int getComponentsByClassName(PBase* entity, lua_State* L, const char* name);
 
   static PClassDescriptor* GetClassDescriptor();
   static void BindClassDescriptor();
