@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Kavex/Core/PEngine.h"
+#include "Kavex/Rendering/PScene.h"
 #include "Kavex/Scripting/PScheduler.h"
 #include "Kavex/Scripting/PUtilityScripting.h"
 #include "Kavex/Serialization/PUtilitySerialization.h"
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
   static Sink sink;
   PTTYCallback::SetCurrent(&sink);
 
-  // Module objects in the start-up order (the scene's would come first).
+  // Module objects in the start-up order.
+  PScene::PUtilityScene::GetModule();
   PUtilityScripting::GetModule();
   Kavex::PSerialization::PUtilitySerialization::GetModule();
   PEngine::SetWorkerThreadCount(0);

@@ -12,7 +12,7 @@ second=$(printf '%s\n' "$out" | sed -n 2p)
 [ "$second" = "$(printf 'nil\ttrue\tfalse')" ] || fail "nil and booleans: $second"
 third=$(printf '%s\n' "$out" | sed -n 3p)
 [ "$third" = "$(printf 'true\ttrue')" ] || fail "equality: $third"
-printf '%s\n' "$out" | sed -n 4p | grep -q '^P[A-Za-z]*:0x[0-9a-f]*$' || fail "object line"
+printf '%s\n' "$out" | sed -n 4p | grep -q '^PNode:0x[0-9a-f]*$' || fail "object line (main runs on a scene node)"
 [ "$(printf '%s\n' "$out" | wc -l)" -eq 4 ] || fail "line count"
 
 # A one-shot run happens once, whatever the number of updates.
@@ -28,6 +28,10 @@ printf 'function main(node) print("before") node.nothing = 1 end\n' > "$tmp/rais
 "$KXLUA" "$tmp/raises.lua" >"$tmp/out" 2>"$tmp/err" && fail "script error gave status 0"
 grep -q '^before$' "$tmp/out" || fail "print before the error"
 grep -q "Cannot access member 'nothing'" "$tmp/err" || fail "script error message"
+# The node's script methods: name, links and a refused cycle.
+printf 'function main(node) node:setName("hero") print(node:getName():c_str()) print(node:getParent(), node:getFirstChild()) print(node:addChild(node)) end\n' > "$tmp/node.lua"
+"$KXLUA" "$tmp/node.lua" >"$tmp/out" 2>/dev/null || fail "node methods did not run"
+[ "$(cat "$tmp/out")" = "$(printf 'hero\nnil\tnil\n5')" ] || fail "node methods: $(cat "$tmp/out")"
 printf 'function main(\n' > "$tmp/broken.lua"
 "$KXLUA" "$tmp/broken.lua" >/dev/null 2>&1 && fail "broken script accepted"
 "$KXLUA" "$tmp/missing.lua" >/dev/null 2>&1 && fail "missing file accepted"

@@ -8,6 +8,7 @@
 #include "Kavex/Core/PArray.h"
 #include "Kavex/Rendering/PLight.h"
 #include "Kavex/Rendering/PSamplerState.h"
+#include "Kavex/Rendering/PWorldMatrix.h"
 
 class PCamera;
 
@@ -21,12 +22,6 @@ class PShadowCasterType : public PIdNamedSemantic<PShadowCasterType> {
   static PShadowCasterType s_combinedCascadedShadowMap;  // "CombinedCascadedShadowMap", 3
   // Spot lights take PCF maps, directional lights the cascaded kinds.
   static bool IsCompatibleWithLightType(const PLightType* lightType, const PShadowCasterType* shadowType);
-};
-
-// The light's world placement (affine, packed order).
-class PWorldMatrix : public PBase {
- public:
-  PMatrix4x3 m_matrix;
 };
 
 class PShadowSplit : public PBase {
