@@ -19,8 +19,14 @@ class PInputJoypadDevice;
 class PInputKeyboardDevice;
 class PInputMouseDevice;
 
-class PInputMapper {
+class PInputMapper : public PBase {
  public:
+  // Reflected: the actions are the array member "m_inputActions" (class
+  // "PArray<PInputAction *>").
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+  static bool ConstructDefaultInstance(void* memory);
+
   static constexpr int32_t kDeviceSlots = 7;
   PInputMapper() = default;
   ~PInputMapper();

@@ -15,8 +15,12 @@
 #include "Kavex/Core/PString.h"
 #include "Kavex/Framework/PInputSemantics.h"
 
-class PInputSource {
+class PInputSource : public PBase {
  public:
+  // Reflected (abstract): its descriptor, bound on first use.
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+
   PInputSource(PInputSourceKind kind, uint32_t id, bool invert, float scale);
   virtual ~PInputSource() = default;
   PInputSource(const PInputSource&) = delete;
@@ -121,8 +125,14 @@ PInputSource* CreateInputSource(PInputSourceKind kind);
 // back unchanged.
 PInputSource* ReplaceSourceByKind(PInputSource* source);
 
-class PInputAction {
+class PInputAction : public PBase {
  public:
+  // Reflected: the sources are the array member "m_inputSources" (class
+  // "PArray<PInputSource *>"); a default object is an unnamed action.
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+  static bool ConstructDefaultInstance(void* memory);
+
   explicit PInputAction(const char* name);
   virtual ~PInputAction();
   PInputAction(const PInputAction&) = delete;

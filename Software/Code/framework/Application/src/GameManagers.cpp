@@ -4,6 +4,7 @@
 
 #include "kxplat/UserPaths.h"
 #include "velmora/GameApplication.h"
+#include "velmora/InputManager.h"
 #include "velmora/SplashScreen.h"
 #include "vgm/Achievements.h"
 #include "vgm/CloudSync.h"
@@ -34,6 +35,8 @@ GameManagers::~GameManagers() {
   DestroyManager("RoomManager");
   DestroyManager("ObjectManager");
   shutdownSimulation();
+  m_input.reset();
+  m_inputSimulation.reset();
   vgm::ShutdownCloudSync();
   m_sound.reset();
   m_saves.reset();
@@ -71,6 +74,12 @@ void GameManagers::CreateManager(const char* name) {
   } else if (is(name, "LeaderboardQueue")) {
     m_leaderboardQueue =
         std::make_unique<vgm::LeaderboardQueue>(m_application.GetFileHandleTable(), m_leaderboardService.get());
+  } else if (is(name, "InputManager")) {
+    if (m_input) return;
+    m_inputSimulation = std::make_unique<RuntimeInput>();
+    const GameConfig& config = m_application.GetConfig();
+    m_input = std::make_unique<InputManager>(m_application, *m_inputSimulation, m_application.GetFileHandleTable(),
+                                             config.IsRumbleEnabled(), config.IsTriggerSwapEnabled());
   } else if (is(name, "SoundManager")) {
     m_sound = std::make_unique<vgm::SoundManager>();
   } else if (is(name, "RoomManager")) {
@@ -308,6 +317,88 @@ class GameManagers::AssetFiles : public vgm::StoreFileService {
   }
 };
 
+namespace {
+
+void assignInt(vrt::ValueHandle& handle, int32_t value) {
+  if (handle.value != nullptr) handle.value->AssignInt(value);
+}
+
+double readReal(vrt::ValueHandle& handle) { return handle.value != nullptr ? handle.value->ToReal() : 0.0; }
+
+constexpr int32_t kControlSchemeGlobal = 19;
+
+}  // namespace
+
+// The input manager's simulation: the object manager's instances and event
+// sends, the built-in globals and global 19.
+class GameManagers::RuntimeInput : public InputSimulation {
+ public:
+  int32_t InstanceCount() override { return vrt::Objects() ? vrt::Objects()->GetInstanceCount() : 0; }
+  void* LiveInstanceAt(int32_t position) override {
+    vrt::InstanceRecord* record = vrt::Objects() ? vrt::Objects()->GetInstanceAt(position) : nullptr;
+    return record != nullptr && record->destroyed == 0 ? record : nullptr;
+  }
+  void PerformKeyboardEvent(void* instance, int32_t key) override { vrt::Instance::PerformKeyboardEvent(rec(instance), key); }
+  void PerformKeyPressEvent(void* instance, int32_t key) override { vrt::Instance::PerformKeyPressEvent(rec(instance), key); }
+  void PerformKeyReleaseEvent(void* instance, int32_t key) override {
+    vrt::Instance::PerformKeyReleaseEvent(rec(instance), key);
+  }
+  void PerformGlobalMouseButtonEvent(void* instance, int32_t button) override {
+    vrt::Instance::PerformGlobalMouseButtonEvent(rec(instance), button);
+  }
+  void PerformGlobalMousePressEvent(void* instance, int32_t button) override {
+    vrt::Instance::PerformGlobalMousePressEvent(rec(instance), button);
+  }
+  void PerformGlobalMouseReleaseEvent(void* instance, int32_t button) override {
+    vrt::Instance::PerformGlobalMouseReleaseEvent(rec(instance), button);
+  }
+  void SetMousePosition(int32_t x, int32_t y) override {
+    assignInt(vrt::Builtins().mouse_x, x);
+    assignInt(vrt::Builtins().mouse_y, y);
+  }
+  void SetLastKey(int32_t key) override { assignInt(vrt::Builtins().keyboard_lastkey, key); }
+  View GetView0() override {
+    vrt::BuiltinGlobals& b = vrt::Builtins();
+    return View{readReal(b.view_xview), readReal(b.view_yview), readReal(b.view_wview), readReal(b.view_hview)};
+  }
+  int32_t GetControlScheme() override {
+    vrt::ValueHandle& slot = vrt::Globals().Slot(kControlSchemeGlobal);
+    return slot.value != nullptr ? slot.value->ToInt() : 0;
+  }
+  void SetControlScheme(int32_t scheme) override { assignInt(vrt::Globals().Slot(kControlSchemeGlobal), scheme); }
+
+ private:
+  static vrt::InstanceRecord* rec(void* instance) { return static_cast<vrt::InstanceRecord*>(instance); }
+};
+
+// The runtime's input built-ins answered by the input manager; the frame's
+// input events are its dispatch.
+class GameManagers::InputForwarder : public vrt::InputService {
+ public:
+  explicit InputForwarder(InputManager& input) : m_input(input) {}
+  bool IsKeyDown(int key) override { return m_input.IsKeyDown(key); }
+  bool IsKeyPressed(int key) override { return m_input.IsKeyPressed(key); }
+  bool IsKeyDownNow(int key) override { return m_input.IsKeyDownNow(key); }
+  bool IsMouseButtonDown(int button) override { return m_input.IsMouseButtonDown(button); }
+  bool IsMouseButtonPressed(int button) override { return m_input.IsMouseButtonPressed(button); }
+  void ClearMouseButtonPressed(int button) override { m_input.ClearMouseButtonPressed(button); }
+  void ResetPointer(bool) override { m_input.ResetPointer(); }
+  bool IsJoypadButtonDown(int pad, int mask) override { return m_input.IsJoypadButtonDown(pad, mask); }
+  double GetLeftThumbX(int pad) override { return m_input.GetLeftThumbX(pad); }
+  double GetLeftThumbY(int pad) override { return m_input.GetLeftThumbY(pad); }
+  double GetRightThumbX(int pad) override { return m_input.GetRightThumbX(pad); }
+  double GetRightThumbY(int pad) override { return m_input.GetRightThumbY(pad); }
+  double GetLeftTrigger(int pad) override { return m_input.GetLeftTrigger(pad); }
+  double GetRightTrigger(int pad) override { return m_input.GetRightTrigger(pad); }
+  void SetJoypadVibration(int pad, double left, double right) override {
+    m_input.SetJoypadVibration(pad, static_cast<float>(left), static_cast<float>(right));
+  }
+  void SendInputEvents() override { m_input.DispatchInputEvents(); }
+
+ private:
+  InputManager& m_input;
+};
+
 void GameManagers::initSimulation() {
   if (m_simulationRunning) return;
   if (const vgm::ZPXDataManager* tables = m_application.GetDataManager()) {
@@ -328,6 +419,10 @@ void GameManagers::initSimulation() {
   m_previousSound = vrt::SetSoundService(m_soundService.get());
   m_appService = std::make_unique<AppService>(*this);
   m_previousApp = vrt::Install(m_appService.get());
+  if (m_input) {
+    m_inputService = std::make_unique<InputForwarder>(*m_input);
+    m_previousInput = vrt::Install(m_inputService.get());
+  }
   vrt::InitSimulation();
   m_collision = std::make_unique<vrt::CollisionManager>();
   m_previousCollision = vrt::Install(m_collision.get());
@@ -372,6 +467,10 @@ void GameManagers::shutdownSimulation() {
   if (m_soundService) {
     vrt::SetSoundService(m_previousSound);
     m_soundService.reset();
+  }
+  if (m_inputService) {
+    vrt::Install(m_previousInput);
+    m_inputService.reset();
   }
 }
 
@@ -471,6 +570,7 @@ void GameManagers::ProcessCollisions(double) {
   if (simulating()) vrt::Collision().RunCollisionPass();
 }
 
+// The input manager's dispatch while it serves the runtime (InitSimulation).
 void GameManagers::DispatchInputEvents() {
   if (simulating()) vrt::Input().SendInputEvents();
 }

@@ -6,18 +6,22 @@
 #include <vector>
 
 #include "Kavex/Core/PPlatform.h"
+#include "Kavex/Framework/PInputDeviceHost.h"
+#include "Kavex/Framework/PInputPlatformState.h"
 #include "Kavex/Framework/Testing/RecordingHosts.h"
 #include "kxplat/UserPaths.h"
 #include "kxtest/Files.h"
 #include "tablewriter/TableWriter.h"
 #include "velmora/GameApplication.h"
 #include "velmora/GameManagers.h"
+#include "velmora/InputManager.h"
 #include "velmora/SplashScreen.h"
 #include "vgm/FileHandleTable.h"
 #include "vgm/LeaderboardQueue.h"
 #include "vgm/LocalizationTable.h"
 #include "vgm/SaveData.h"
 #include "vgm/SoundManager.h"
+#include "vrt/BuiltinsInput.h"
 #include "vrt/Runtime.h"
 
 namespace {
@@ -92,7 +96,7 @@ TEST(GameManagers, AreMadeInStartUpOrderAndDestroyedInExitOrder) {
       "create SaveImage",
       // loading thread
       "run SaveDataManager::Load", "run CAchievement::Initialize", "run LoadAchievementProgress",
-      "create RoomManager", "create ObjectManager", "create SoundManager", "run SoundManager::LoadSounds",
+      "create RoomManager", "create ObjectManager", "create InputManager", "create SoundManager", "run SoundManager::LoadSounds",
       "run InitSimulation",
       // exit
       "run MessageDialog::Close", "destroy RoomManager", "destroy ObjectManager", "run ShutdownSimulation",
@@ -185,6 +189,78 @@ TEST(GameSimulation, RunsRoomsFromTheApplicationsTablesAndServesRequests) {
   EXPECT_EQ(vrt::Tables().GetRoomOrderCount(), 0);
   EXPECT_EQ(vrt::ActiveCollisionManager(), nullptr);
   EXPECT_EQ(vrt::App().GetLanguage(), 0);
+}
+
+TEST(GameInput, FramesDispatchInputThroughTheRuntimeOnlyOnceTheSimulationRuns) {
+  ManagedGame game;
+  GameApplication& app = *game.app;
+  GameManagers& managers = *game.managers;
+  // Keys come from the platform's keyboard through the program's device host
+  // (the window's loop updates the devices before each frame: `turn`).
+  PInputDeviceHost devices(app);
+  auto turn = [&] {
+    devices.updateDevices();
+    ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
+  };
+  PInputHost* previousHost = SetInputHost(&devices);
+  ResetPlatformInputState();
+  SetPlatformWindowIsMain(true);
+  SetPlatformKeyDown(27);  // A, held from the start
+
+  // Made before loading is done, the input manager sends nothing yet.
+  managers.CreateManager("InputManager");
+  ASSERT_NE(managers.GetInputManager(), nullptr);
+  InputManager* input = managers.GetInputManager();
+  managers.DispatchInputEvents();
+  EXPECT_FALSE(input->IsKeyDown(65));
+  EXPECT_FALSE(vrt::Builtin_keyboard_check(65));
+
+  game.runUntilGame();
+  ASSERT_TRUE(managers.IsSimulationRunning());
+  EXPECT_EQ(managers.GetInputManager(), input);  // the loading sequence's request keeps the one made
+  turn();
+  // The frame saw A held: the runtime's built-ins read the input manager.
+  EXPECT_TRUE(input->IsKeyDown(65));
+  EXPECT_TRUE(vrt::Builtin_keyboard_check(65));
+  EXPECT_FALSE(vrt::Builtin_keyboard_check(66));
+
+  // A key going down names the last key, and leaves the joypad scheme
+  // (global 19); the mouse position comes from view 0 and the pointer.
+  vrt::Builtins().keyboard_lastkey.value->AssignInt(0);
+  vrt::Globals().Slot(19).value->AssignInt(1);
+  vrt::Builtins().view_xview.value->AssignReal(100);
+  vrt::Builtins().view_yview.value->AssignReal(50);
+  vrt::Builtins().view_wview.value->AssignReal(640);
+  vrt::Builtins().view_hview.value->AssignReal(360);
+  SetPlatformKeyDown(28);  // B
+  turn();
+  EXPECT_EQ(vrt::Builtins().keyboard_lastkey.value->ToInt(), 66);
+  EXPECT_TRUE(vrt::Builtin_keyboard_check_pressed(66));
+  EXPECT_FALSE(vrt::Builtin_keyboard_check_pressed(65));
+  EXPECT_EQ(vrt::Globals().Slot(19).value->ToInt(), 0);
+  const PDisplayInfo& display = app.getDisplayInfo();
+  ASSERT_GT(display.m_width, 0u);
+  const float pointerX = static_cast<float>(app.m_inputMapper.m_pointerX);
+  const float pointerY = static_cast<float>(app.m_inputMapper.m_pointerY);
+  EXPECT_EQ(vrt::Builtins().mouse_x.value->ToInt(),
+            static_cast<int32_t>(100.0f + 640.0f * pointerX / static_cast<float>(display.m_width)));
+  EXPECT_EQ(vrt::Builtins().mouse_y.value->ToInt(),
+            static_cast<int32_t>(50.0f + 360.0f * pointerY / static_cast<float>(display.m_height)));
+
+  SetPlatformKeyUp(27);
+  SetPlatformKeyUp(28);
+  turn();
+  EXPECT_FALSE(vrt::Builtin_keyboard_check(65));
+
+  // Once the simulation is shut down the runtime's input is its default again.
+  SetPlatformKeyDown(27);
+  devices.updateDevices();
+  game.finish();
+  managers.DispatchInputEvents();
+  EXPECT_FALSE(vrt::Builtin_keyboard_check(65));
+  EXPECT_FALSE(input->IsKeyDown(65));
+  SetInputHost(previousHost);
+  ResetPlatformInputState();
 }
 
 TEST(GameManagers, UnknownNamesAndRepeatedDestroysDoNothingAndLeftoversGoWithTheHost) {

@@ -3,7 +3,7 @@
 // application asks for them (GameFrameHost's CreateManager, DestroyManager
 // and RunService, by name): the save-data manager with its save image and
 // save thread, the achievements, the leaderboard service and queue, cloud
-// sync and the sound manager.
+// sync, the input manager and the sound manager.
 //
 // It also runs the simulation: the room and object managers, and the
 // runtime's data-tables, file-store, text-file, sound, leaderboard, message
@@ -33,6 +33,8 @@
 #include "vrt/CollisionManager.h"
 
 class GameApplication;
+class InputManager;
+class InputSimulation;
 namespace vgm {
 class SaveDataManager;
 class CAchievement;
@@ -54,6 +56,7 @@ class SoundService;
 class TextFileService;
 class LeaderboardService;
 class MessageDialog;
+class InputService;
 }  // namespace vrt
 
 class GameManagers : public GameFrameHost {
@@ -97,6 +100,7 @@ class GameManagers : public GameFrameHost {
   vgm::CAchievement* GetAchievements() { return m_achievements.get(); }
   vgm::LeaderboardQueue* GetLeaderboardQueue() { return m_leaderboardQueue.get(); }
   vgm::SoundManager* GetSoundManager() { return m_sound.get(); }
+  InputManager* GetInputManager() { return m_input.get(); }
   bool IsSimulationRunning() const { return m_simulationRunning; }
 
   // What was made, destroyed and run, one line each ("create SoundManager",
@@ -147,6 +151,14 @@ class GameManagers : public GameFrameHost {
   std::unique_ptr<vrt::CollisionManager> m_collision;
   vrt::CollisionService* m_previousCollision = nullptr;
   vrt::CollisionManager* m_previousCollisionManager = nullptr;
+  // The input manager reaches the simulation through the runtime and serves
+  // the runtime's input built-ins while the simulation runs.
+  class RuntimeInput;
+  std::unique_ptr<RuntimeInput> m_inputSimulation;
+  std::unique_ptr<InputManager> m_input;
+  class InputForwarder;
+  std::unique_ptr<InputForwarder> m_inputService;
+  vrt::InputService* m_previousInput = nullptr;
   bool m_simulationRunning = false;
   std::atomic<int> m_viewWidth{0}, m_viewHeight{0}, m_displayWidth{0}, m_displayHeight{0};
   std::atomic<double> m_viewScale{1.0};
