@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "GameHost.h"
@@ -94,6 +95,36 @@ TEST_F(Tables, LookupFollowsTheRowsOfObjectsUpTo62) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Found(c.object, c.kind, c.number), c.expected) << c.object << " " << c.kind << " " << c.number;
+}
+
+// The step table of a range holds exactly the listed objects' rows, each its
+// own handler (a parent's step is never taken over), object 166's excepted;
+// an object listed as empty finds a handler that is an empty one.
+TEST_F(Tables, StepRowsOfEachRangeAreExactlyTheListedOnes) {
+    struct Range {
+        int first, last;
+        std::set<int> withStep;
+        std::set<int> empty;
+    };
+    const Range ranges[] = {
+        {68, 183,
+         {68,  69,  81,  92,  93,  94,  95,  96,  97,  98,  100, 107, 108, 112, 113, 133,
+          136, 137, 138, 139, 140, 141, 142, 143, 144, 152, 153, 156, 159, 160, 162, 163,
+          164, 165, 166, 167, 168, 169, 170, 171, 173, 176, 177, 178, 179, 180, 181, 183},
+         {}},
+    };
+    for (const Range& r : ranges) {
+        for (int object = r.first; object <= r.last; ++object) {
+            const HandlerInfo* step = DescribeHandler(vrt::FindEventHandler(object, 3, 0));
+            if (r.withStep.count(object) == 0) {
+                EXPECT_EQ(step, nullptr) << object << " has a step it should not";
+                continue;
+            }
+            ASSERT_NE(step, nullptr) << object << " lacks its step";
+            EXPECT_EQ(step->owner, object == 166 ? 6 : object) << object;
+            EXPECT_EQ(step->tmpl == Template::Empty, r.empty.count(object) == 1) << object;
+        }
+    }
 }
 
 TEST_F(Tables, ObjectsWithoutEntriesAndKindsOutsideTheTablesGiveNone) {
