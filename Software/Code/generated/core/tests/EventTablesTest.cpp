@@ -112,6 +112,11 @@ TEST_F(Tables, StepRowsOfEachRangeAreExactlyTheListedOnes) {
           136, 137, 138, 139, 140, 141, 142, 143, 144, 152, 153, 156, 159, 160, 162, 163,
           164, 165, 166, 167, 168, 169, 170, 171, 173, 176, 177, 178, 179, 180, 181, 183},
          {}},
+        {184, 239,
+         {184, 185, 186, 187, 188, 189, 190, 193, 194, 195, 198, 199, 200, 201, 202, 203, 204, 205,
+          206, 207, 208, 209, 210, 211, 215, 216, 224, 225, 226, 227, 228, 229, 230, 231, 232, 233,
+          234, 235, 236, 237, 238, 239},
+         {224, 226, 227, 228, 229, 230}},
     };
     for (const Range& r : ranges) {
         for (int object = r.first; object <= r.last; ++object) {
@@ -205,7 +210,8 @@ TEST_F(Tables, LookupFollowsTheRowsOfObjects182To360) {
         {186, 2, 0, "none"},  // no dispatcher
         {186, 7, 4, "none"},
         {182, 7, 4, "none"},
-        {186, 3, 0, "none"},  // step and draw rows are not transcribed here
+        {186, 3, 0, "Object186_Step"},
+        {191, 3, 0, "none"},  // no step row, no dispatcher answers it either
     };
     for (const Case& c : cases)
         EXPECT_EQ(Found(c.object, c.kind, c.number), c.expected) << c.object << " " << c.kind << " " << c.number;
