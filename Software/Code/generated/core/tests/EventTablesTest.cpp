@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "GameHost.h"
 #include "vgame/EventTables.h"
@@ -63,7 +64,7 @@ TEST_F(Tables, LookupFollowsTheRowsOfObjectsUpTo62) {
         {28, 0, 0, "Object28_Create"},
         {44, 0, 0, "none"},
         {55, 8, 0, "Object39_Draw"},
-        {50, 8, 0, "Object46_Draw"},
+        {50, 8, 0, "Object3_Draw"},  // the shadowed default draw of 3, 4, 9-11 too
         {8, 7, 0, "Object8_Outside"},
         {0, 1, 0, "none"},
         // objects 63-181
@@ -145,6 +146,35 @@ TEST_F(Tables, StepRowsOfEachRangeAreExactlyTheListedOnes) {
             EXPECT_EQ(step->tmpl == Template::Empty, r.empty.count(object) == 1) << object;
         }
     }
+}
+
+// One shadowed default draw handler serves exactly the 308 objects of its
+// list, whatever range they lie in; no other object reaches it.
+TEST_F(Tables, TheShadowedDefaultDrawServesExactlyItsList) {
+    const std::pair<int, int> members[] = {
+        {3, 3}, {4, 4}, {9, 11}, {46, 52}, {64, 64}, {65, 65}, {70, 77}, {79, 79}, {80, 80}, {86, 91}, {104, 104},
+        {105, 105}, {115, 120}, {122, 127}, {129, 132}, {145, 147}, {151, 151}, {157, 157}, {158, 158}, {191, 191},
+        {196, 196}, {197, 197}, {212, 212}, {222, 222}, {244, 244}, {245, 245}, {247, 256}, {258, 258}, {259, 259},
+        {261, 267}, {269, 269}, {270, 270}, {272, 272}, {273, 273}, {275, 275}, {276, 276}, {279, 279}, {281, 281},
+        {282, 282}, {285, 285}, {286, 286}, {290, 290}, {291, 291}, {294, 294}, {295, 295}, {302, 302}, {305, 309},
+        {314, 316}, {318, 318}, {319, 319}, {322, 322}, {330, 340}, {345, 345}, {351, 353}, {356, 359}, {362, 362},
+        {363, 363}, {367, 367}, {368, 368}, {376, 376}, {382, 388}, {401, 401}, {416, 416}, {423, 423}, {431, 447},
+        {452, 456}, {459, 459}, {472, 480}, {502, 506}, {508, 520}, {522, 524}, {527, 529}, {540, 540}, {554, 560},
+        {565, 567}, {574, 579}, {583, 587}, {596, 601}, {604, 607}, {612, 621}, {624, 624}, {626, 629}, {631, 631},
+        {637, 637}, {640, 640}, {642, 646}, {653, 653}, {657, 657}, {659, 661}, {665, 665}, {666, 666}, {668, 670},
+        {672, 674}, {681, 685}, {689, 692}, {695, 697}, {700, 703}, {709, 711}, {713, 713}, {721, 726}, {729, 729},
+        {733, 733}, {736, 736}, {740, 740}, {742, 744}, {794, 794}, {828, 828}, {831, 833}, {850, 850}, {852, 852},
+        {854, 854}, {856, 856}, {858, 858},
+    };
+    std::set<int> listed;
+    for (const auto& [first, last] : members)
+        for (int object = first; object <= last; ++object) listed.insert(object);
+    ASSERT_EQ(listed.size(), 308u);
+    const vrt::EventHandler shared = vrt::FindEventHandler(3, 8, 0);
+    ASSERT_NE(DescribeHandler(shared), nullptr);
+    EXPECT_EQ(std::string(DescribeHandler(shared)->name), "Object3_Draw");
+    for (int object = 0; object < kTableSize; ++object)
+        EXPECT_EQ(vrt::FindEventHandler(object, 8, 0) == shared, listed.count(object) == 1) << object;
 }
 
 TEST_F(Tables, ObjectsWithoutEntriesAndKindsOutsideTheTablesGiveNone) {
