@@ -177,6 +177,45 @@ TEST_F(Tables, TheShadowedDefaultDrawServesExactlyItsList) {
         EXPECT_EQ(vrt::FindEventHandler(object, 8, 0) == shared, listed.count(object) == 1) << object;
 }
 
+// The draw rows of a range: the listed objects have a handler of their own,
+// the empty ones none (the default drawing, no parent's); every other object
+// of the range holds the shadowed default draw or a handler another row names.
+TEST_F(Tables, DrawRowsOfEachRangeAreTheListedOnes) {
+    struct Range {
+        int first, last;
+        std::set<int> own;
+        std::set<int> none;
+    };
+    const Range ranges[] = {
+        {164, 346,
+         {
+          164, 165, 167, 168, 169, 170, 171, 173, 174, 176, 177, 182, 183, 184, 185, 186, 188, 189, 190, 193, 194,
+          195, 198, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 213, 214, 215, 216, 220, 221, 223, 231, 232,
+          233, 234, 235, 236, 237, 238, 239, 240, 246, 257, 260, 268, 271, 274, 277, 283, 287, 288, 289, 292, 293,
+          296, 297, 298, 299, 300, 301, 310, 311, 312, 313, 317, 320, 321, 324, 326, 327, 328, 329, 341, 346},
+         {
+          172, 175, 178, 179, 180, 181, 187, 192, 199, 200, 201, 217, 218, 219, 224, 225, 226, 227, 228, 229, 230,
+          241, 242, 243, 278, 280, 284, 303, 304, 323, 325, 342, 343, 344}},
+    };
+    const vrt::EventHandler shared = vrt::FindEventHandler(3, 8, 0);
+    for (const Range& r : ranges) {
+        for (int object = r.first; object <= r.last; ++object) {
+            const vrt::EventHandler draw = vrt::FindEventHandler(object, 8, 0);
+            const HandlerInfo* info = DescribeHandler(draw);
+            if (r.none.count(object) == 1) {
+                EXPECT_EQ(info, nullptr) << object;
+            } else if (r.own.count(object) == 1) {
+                ASSERT_NE(info, nullptr) << object;
+                EXPECT_EQ(info->owner, object);
+            } else {
+                ASSERT_NE(info, nullptr) << object;
+                EXPECT_TRUE(draw == shared || info->owner != object) << object;
+            }
+        }
+    }
+    EXPECT_EQ(Found(166, 8, 0), "Object6_Draw");
+}
+
 TEST_F(Tables, ObjectsWithoutEntriesAndKindsOutsideTheTablesGiveNone) {
     for (int object : {2, 27, 33, 34, 45, 82, 99, 161, 172})
         for (int kind = 0; kind <= 10; ++kind)
