@@ -185,6 +185,7 @@ TEST_F(Tables, DrawRowsOfEachRangeAreTheListedOnes) {
         int first, last;
         std::set<int> own;
         std::set<int> none;
+        std::set<int> empty = {};
     };
     const Range ranges[] = {
         {164, 346,
@@ -196,6 +197,19 @@ TEST_F(Tables, DrawRowsOfEachRangeAreTheListedOnes) {
          {
           172, 175, 178, 179, 180, 181, 187, 192, 199, 200, 201, 217, 218, 219, 224, 225, 226, 227, 228, 229, 230,
           241, 242, 243, 278, 280, 284, 303, 304, 323, 325, 342, 343, 344}},
+        {347, 634,
+         {
+          347, 348, 349, 350, 354, 355, 360, 361, 365, 366, 374, 375, 378, 379, 389, 390, 391, 392, 398, 399, 400,
+          402, 404, 405, 406, 407, 409, 411, 413, 414, 420, 427, 428, 429, 451, 460, 461, 462, 463, 464, 465, 468,
+          481, 486, 490, 491, 492, 493, 494, 496, 497, 500, 501, 521, 525, 526, 533, 535, 536, 537, 543, 545, 548,
+          549, 550, 561, 562, 563, 569, 571, 572, 580, 581, 582, 588, 589, 590, 591, 592, 593, 594, 595, 603, 608,
+          609, 610, 611, 632, 633, 634},
+         {
+          364, 369, 370, 371, 372, 373, 377, 380, 381, 393, 394, 395, 396, 397, 403, 408, 410, 412, 415, 417, 418,
+          419, 421, 422, 425, 426, 430, 448, 449, 450, 457, 458, 466, 467, 469, 470, 471, 482, 483, 484, 485, 487,
+          488, 489, 495, 507, 530, 531, 532, 534, 538, 539, 541, 542, 546, 547, 551, 552, 553, 564, 568, 570, 573,
+          602, 622, 623, 625, 630},
+         {498, 499, 544}},
     };
     const vrt::EventHandler shared = vrt::FindEventHandler(3, 8, 0);
     for (const Range& r : ranges) {
@@ -204,9 +218,10 @@ TEST_F(Tables, DrawRowsOfEachRangeAreTheListedOnes) {
             const HandlerInfo* info = DescribeHandler(draw);
             if (r.none.count(object) == 1) {
                 EXPECT_EQ(info, nullptr) << object;
-            } else if (r.own.count(object) == 1) {
+            } else if (r.own.count(object) == 1 || r.empty.count(object) == 1) {
                 ASSERT_NE(info, nullptr) << object;
                 EXPECT_EQ(info->owner, object);
+                EXPECT_EQ(info->tmpl == Template::Empty, r.empty.count(object) == 1) << object;
             } else {
                 ASSERT_NE(info, nullptr) << object;
                 EXPECT_TRUE(draw == shared || info->owner != object) << object;
@@ -214,6 +229,7 @@ TEST_F(Tables, DrawRowsOfEachRangeAreTheListedOnes) {
         }
     }
     EXPECT_EQ(Found(166, 8, 0), "Object6_Draw");
+    EXPECT_EQ(Found(424, 8, 0), "Object26_Draw");
 }
 
 TEST_F(Tables, ObjectsWithoutEntriesAndKindsOutsideTheTablesGiveNone) {
