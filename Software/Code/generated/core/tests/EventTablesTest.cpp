@@ -195,6 +195,7 @@ TEST_F(Tables, DrawRowsOfEachRangeAreTheListedOnes) {
         std::set<int> empty = {};
     };
     const Range ranges[] = {
+        {155, 163, {155, 156, 159, 160, 162, 163}, {161}},
         {164, 346,
          {
           164, 165, 167, 168, 169, 170, 171, 173, 174, 176, 177, 182, 183, 184, 185, 186, 188, 189, 190, 193, 194,
@@ -250,6 +251,9 @@ TEST_F(Tables, DrawRowsOfEachRangeAreTheListedOnes) {
     }
     EXPECT_EQ(Found(166, 8, 0), "Object6_Draw");
     EXPECT_EQ(Found(424, 8, 0), "Object26_Draw");
+    EXPECT_EQ(Found(98, 8, 0), "Object98_Draw");  // not its parent's
+    EXPECT_EQ(Found(63, 8, 0), "Object63_Draw");  // the same drawing as 29, its own handler
+    EXPECT_EQ(Found(65, 8, 0), "Object3_Draw");
 }
 
 TEST_F(Tables, ObjectsWithoutEntriesAndKindsOutsideTheTablesGiveNone) {
