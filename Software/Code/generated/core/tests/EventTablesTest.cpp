@@ -254,6 +254,8 @@ TEST_F(Tables, DrawRowsOfEachRangeAreTheListedOnes) {
     EXPECT_EQ(Found(98, 8, 0), "Object98_Draw");  // not its parent's
     EXPECT_EQ(Found(63, 8, 0), "Object63_Draw");  // the same drawing as 29, its own handler
     EXPECT_EQ(Found(65, 8, 0), "Object3_Draw");
+    EXPECT_EQ(Found(67, 3, 0), "Object67_Step");  // its own, not object 44's
+    EXPECT_EQ(Found(694, 3, 0), "Object694_Step");
 }
 
 TEST_F(Tables, ObjectsWithoutEntriesAndKindsOutsideTheTablesGiveNone) {
