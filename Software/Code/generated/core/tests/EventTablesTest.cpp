@@ -256,6 +256,7 @@ TEST_F(Tables, DrawRowsOfEachRangeAreTheListedOnes) {
     EXPECT_EQ(Found(65, 8, 0), "Object3_Draw");
     EXPECT_EQ(Found(67, 3, 0), "Object67_Step");  // its own, not object 44's
     EXPECT_EQ(Found(694, 3, 0), "Object694_Step");
+    EXPECT_EQ(Found(63, 3, 0), "Object63_Step");
 }
 
 TEST_F(Tables, ObjectsWithoutEntriesAndKindsOutsideTheTablesGiveNone) {
