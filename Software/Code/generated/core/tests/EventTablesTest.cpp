@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "GameHost.h"
 #include "vgame/EventTables.h"
@@ -62,7 +64,7 @@ TEST_F(Tables, LookupFollowsTheRowsOfObjectsUpTo62) {
         {28, 0, 0, "Object28_Create"},
         {44, 0, 0, "none"},
         {55, 8, 0, "Object39_Draw"},
-        {50, 8, 0, "Object46_Draw"},
+        {50, 8, 0, "Object3_Draw"},  // the shadowed default draw of 3, 4, 9-11 too
         {8, 7, 0, "Object8_Outside"},
         {0, 1, 0, "none"},
         // objects 63-181
@@ -94,6 +96,167 @@ TEST_F(Tables, LookupFollowsTheRowsOfObjectsUpTo62) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Found(c.object, c.kind, c.number), c.expected) << c.object << " " << c.kind << " " << c.number;
+}
+
+// The step table of a range holds exactly the listed objects' rows, each its
+// own handler (a parent's step is never taken over), object 166's excepted;
+// an object listed as empty finds a handler that is an empty one.
+TEST_F(Tables, StepRowsOfEachRangeAreExactlyTheListedOnes) {
+    struct Range {
+        int first, last;
+        std::set<int> withStep;
+        std::set<int> empty;
+    };
+    const Range ranges[] = {
+        {68, 183,
+         {68,  69,  81,  92,  93,  94,  95,  96,  97,  98,  100, 107, 108, 112, 113, 133,
+          136, 137, 138, 139, 140, 141, 142, 143, 144, 152, 153, 156, 159, 160, 162, 163,
+          164, 165, 166, 167, 168, 169, 170, 171, 173, 176, 177, 178, 179, 180, 181, 183},
+         {}},
+        {184, 239,
+         {184, 185, 186, 187, 188, 189, 190, 193, 194, 195, 198, 199, 200, 201, 202, 203, 204, 205,
+          206, 207, 208, 209, 210, 211, 215, 216, 224, 225, 226, 227, 228, 229, 230, 231, 232, 233,
+          234, 235, 236, 237, 238, 239},
+         {224, 226, 227, 228, 229, 230}},
+        {240, 451,
+         {240, 241, 242, 257, 260, 271, 277, 278, 280, 283, 292, 298, 299, 300, 301, 302, 303, 304, 310,
+          311, 312, 320, 321, 323, 324, 325, 326, 327, 328, 329, 341, 345, 346, 347, 348, 349, 350, 354,
+          360, 361, 364, 365, 366, 378, 379, 380, 389, 390, 391, 392, 393, 396, 399, 400, 401, 405, 406,
+          411, 413, 414, 417, 418, 419, 420, 421, 422, 423, 424, 425, 427, 428, 430, 448, 450, 451},
+         {}},
+        {457, 580,  // 525 and 526 are children of 6 with steps of their own
+         {457, 458, 464, 465, 466, 467, 469, 481, 484, 486, 487, 489, 490, 493, 494, 495, 496, 497, 499,
+          501, 525, 526, 530, 543, 545, 548, 549, 550, 561, 562, 564, 568, 569, 570, 571, 572, 573, 580},
+         {}},
+        {773, 875,
+         {773, 774, 775, 776, 777, 778, 779, 780, 781, 782, 783, 784, 785, 786, 788, 789, 790, 791, 796, 797, 798,
+          799, 800, 801, 803, 804, 805, 806, 807, 808, 809, 810, 811, 812, 814, 815, 816, 817, 818, 819, 820,
+          821, 822, 823, 825, 826, 827, 834, 835, 839, 841, 847, 848, 849, 859, 860, 861, 863, 864, 870, 873, 874},
+         {779}},
+        {581, 772,  // 656 and 671 have steps of their own, not their parents'
+         {
+          581, 589, 590, 591, 592, 593, 594, 595, 602, 609, 610, 611, 622, 623, 630, 632, 633, 639, 641, 647, 649,
+          650, 652, 653, 654, 655, 656, 658, 660, 671, 675, 677, 678, 679, 680, 687, 694, 698, 704, 705, 706, 707,
+          708, 712, 715, 716, 728, 729, 730, 731, 732, 734, 737, 739, 741, 746, 747, 748, 749, 750, 751, 752, 753,
+          754, 755, 757, 758, 759, 761, 762, 763, 765, 766, 769, 770, 771, 772},
+         {734}},
+    };
+    for (const Range& r : ranges) {
+        for (int object = r.first; object <= r.last; ++object) {
+            const HandlerInfo* step = DescribeHandler(vrt::FindEventHandler(object, 3, 0));
+            if (r.withStep.count(object) == 0) {
+                EXPECT_EQ(step, nullptr) << object << " has a step it should not";
+                continue;
+            }
+            ASSERT_NE(step, nullptr) << object << " lacks its step";
+            EXPECT_EQ(step->owner, object == 166 ? 6 : object) << object;
+            EXPECT_EQ(step->tmpl == Template::Empty, r.empty.count(object) == 1) << object;
+        }
+    }
+}
+
+// One shadowed default draw handler serves exactly the 308 objects of its
+// list, whatever range they lie in; no other object reaches it.
+TEST_F(Tables, TheShadowedDefaultDrawServesExactlyItsList) {
+    const std::pair<int, int> members[] = {
+        {3, 3}, {4, 4}, {9, 11}, {46, 52}, {64, 64}, {65, 65}, {70, 77}, {79, 79}, {80, 80}, {86, 91}, {104, 104},
+        {105, 105}, {115, 120}, {122, 127}, {129, 132}, {145, 147}, {151, 151}, {157, 157}, {158, 158}, {191, 191},
+        {196, 196}, {197, 197}, {212, 212}, {222, 222}, {244, 244}, {245, 245}, {247, 256}, {258, 258}, {259, 259},
+        {261, 267}, {269, 269}, {270, 270}, {272, 272}, {273, 273}, {275, 275}, {276, 276}, {279, 279}, {281, 281},
+        {282, 282}, {285, 285}, {286, 286}, {290, 290}, {291, 291}, {294, 294}, {295, 295}, {302, 302}, {305, 309},
+        {314, 316}, {318, 318}, {319, 319}, {322, 322}, {330, 340}, {345, 345}, {351, 353}, {356, 359}, {362, 362},
+        {363, 363}, {367, 367}, {368, 368}, {376, 376}, {382, 388}, {401, 401}, {416, 416}, {423, 423}, {431, 447},
+        {452, 456}, {459, 459}, {472, 480}, {502, 506}, {508, 520}, {522, 524}, {527, 529}, {540, 540}, {554, 560},
+        {565, 567}, {574, 579}, {583, 587}, {596, 601}, {604, 607}, {612, 621}, {624, 624}, {626, 629}, {631, 631},
+        {637, 637}, {640, 640}, {642, 646}, {653, 653}, {657, 657}, {659, 661}, {665, 665}, {666, 666}, {668, 670},
+        {672, 674}, {681, 685}, {689, 692}, {695, 697}, {700, 703}, {709, 711}, {713, 713}, {721, 726}, {729, 729},
+        {733, 733}, {736, 736}, {740, 740}, {742, 744}, {794, 794}, {828, 828}, {831, 833}, {850, 850}, {852, 852},
+        {854, 854}, {856, 856}, {858, 858},
+    };
+    std::set<int> listed;
+    for (const auto& [first, last] : members)
+        for (int object = first; object <= last; ++object) listed.insert(object);
+    ASSERT_EQ(listed.size(), 308u);
+    const vrt::EventHandler shared = vrt::FindEventHandler(3, 8, 0);
+    ASSERT_NE(DescribeHandler(shared), nullptr);
+    EXPECT_EQ(std::string(DescribeHandler(shared)->name), "Object3_Draw");
+    for (int object = 0; object < kTableSize; ++object)
+        EXPECT_EQ(vrt::FindEventHandler(object, 8, 0) == shared, listed.count(object) == 1) << object;
+}
+
+// The draw rows of a range: the listed objects have a handler of their own,
+// the empty ones none (the default drawing, no parent's); every other object
+// of the range holds the shadowed default draw or a handler another row names.
+TEST_F(Tables, DrawRowsOfEachRangeAreTheListedOnes) {
+    struct Range {
+        int first, last;
+        std::set<int> own;
+        std::set<int> none;
+        std::set<int> empty = {};
+    };
+    const Range ranges[] = {
+        {155, 163, {155, 156, 159, 160, 162, 163}, {161}},
+        {164, 346,
+         {
+          164, 165, 167, 168, 169, 170, 171, 173, 174, 176, 177, 182, 183, 184, 185, 186, 188, 189, 190, 193, 194,
+          195, 198, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 213, 214, 215, 216, 220, 221, 223, 231, 232,
+          233, 234, 235, 236, 237, 238, 239, 240, 246, 257, 260, 268, 271, 274, 277, 283, 287, 288, 289, 292, 293,
+          296, 297, 298, 299, 300, 301, 310, 311, 312, 313, 317, 320, 321, 324, 326, 327, 328, 329, 341, 346},
+         {
+          172, 175, 178, 179, 180, 181, 187, 192, 199, 200, 201, 217, 218, 219, 224, 225, 226, 227, 228, 229, 230,
+          241, 242, 243, 278, 280, 284, 303, 304, 323, 325, 342, 343, 344}},
+        {347, 634,
+         {
+          347, 348, 349, 350, 354, 355, 360, 361, 365, 366, 374, 375, 378, 379, 389, 390, 391, 392, 398, 399, 400,
+          402, 404, 405, 406, 407, 409, 411, 413, 414, 420, 427, 428, 429, 451, 460, 461, 462, 463, 464, 465, 468,
+          481, 486, 490, 491, 492, 493, 494, 496, 497, 500, 501, 521, 525, 526, 533, 535, 536, 537, 543, 545, 548,
+          549, 550, 561, 562, 563, 569, 571, 572, 580, 581, 582, 588, 589, 590, 591, 592, 593, 594, 595, 603, 608,
+          609, 610, 611, 632, 633, 634},
+         {
+          364, 369, 370, 371, 372, 373, 377, 380, 381, 393, 394, 395, 396, 397, 403, 408, 410, 412, 415, 417, 418,
+          419, 421, 422, 425, 426, 430, 448, 449, 450, 457, 458, 466, 467, 469, 470, 471, 482, 483, 484, 485, 487,
+          488, 489, 495, 507, 530, 531, 532, 534, 538, 539, 541, 542, 546, 547, 551, 552, 553, 564, 568, 570, 573,
+          602, 622, 623, 625, 630},
+         {498, 499, 544}},
+        {635, 874,
+         {
+          635, 636, 638, 639, 647, 649, 650, 654, 655, 656, 658, 662, 663, 664, 667, 671, 676, 677, 678, 679, 680,
+          694, 699, 715, 716, 730, 731, 732, 739, 741, 745, 746, 747, 748, 749, 750, 752, 753, 755, 757, 758, 759,
+          763, 764, 765, 766, 767, 768, 769, 770, 771, 772, 773, 774, 775, 776, 777, 778, 785, 788, 789, 790, 791,
+          792, 795, 797, 798, 799, 800, 801, 802, 803, 804, 805, 806, 807, 808, 809, 810, 811, 812, 813, 814, 819,
+          820, 821, 822, 823, 824, 825, 826, 827, 834, 837, 839, 840, 842, 843, 844, 845, 849, 857, 863, 866, 870,
+          871, 872, 873, 874},
+         {
+          641, 648, 651, 652, 675, 686, 687, 688, 693, 698, 704, 705, 706, 707, 708, 712, 714, 717, 718, 719, 720,
+          727, 728, 734, 735, 737, 738, 751, 754, 756, 760, 761, 762, 779, 780, 781, 782, 783, 784, 786, 787, 793,
+          796, 815, 816, 817, 818, 829, 830, 835, 836, 838, 841, 846, 847, 848, 851, 853, 855, 859, 860, 861, 862,
+          864, 865, 867, 868, 869}},
+    };
+    const vrt::EventHandler shared = vrt::FindEventHandler(3, 8, 0);
+    for (const Range& r : ranges) {
+        for (int object = r.first; object <= r.last; ++object) {
+            const vrt::EventHandler draw = vrt::FindEventHandler(object, 8, 0);
+            const HandlerInfo* info = DescribeHandler(draw);
+            if (r.none.count(object) == 1) {
+                EXPECT_EQ(info, nullptr) << object;
+            } else if (r.own.count(object) == 1 || r.empty.count(object) == 1) {
+                ASSERT_NE(info, nullptr) << object;
+                EXPECT_EQ(info->owner, object);
+                EXPECT_EQ(info->tmpl == Template::Empty, r.empty.count(object) == 1) << object;
+            } else {
+                ASSERT_NE(info, nullptr) << object;
+                EXPECT_TRUE(draw == shared || info->owner != object) << object;
+            }
+        }
+    }
+    EXPECT_EQ(Found(166, 8, 0), "Object6_Draw");
+    EXPECT_EQ(Found(424, 8, 0), "Object26_Draw");
+    EXPECT_EQ(Found(98, 8, 0), "Object98_Draw");  // not its parent's
+    EXPECT_EQ(Found(63, 8, 0), "Object63_Draw");  // the same drawing as 29, its own handler
+    EXPECT_EQ(Found(65, 8, 0), "Object3_Draw");
+    EXPECT_EQ(Found(67, 3, 0), "Object67_Step");  // its own, not object 44's
+    EXPECT_EQ(Found(694, 3, 0), "Object694_Step");
+    EXPECT_EQ(Found(63, 3, 0), "Object63_Step");
 }
 
 TEST_F(Tables, ObjectsWithoutEntriesAndKindsOutsideTheTablesGiveNone) {
@@ -174,7 +337,8 @@ TEST_F(Tables, LookupFollowsTheRowsOfObjects182To360) {
         {186, 2, 0, "none"},  // no dispatcher
         {186, 7, 4, "none"},
         {182, 7, 4, "none"},
-        {186, 3, 0, "none"},  // step and draw rows are not transcribed here
+        {186, 3, 0, "Object186_Step"},
+        {191, 3, 0, "none"},  // no step row, no dispatcher answers it either
     };
     for (const Case& c : cases)
         EXPECT_EQ(Found(c.object, c.kind, c.number), c.expected) << c.object << " " << c.kind << " " << c.number;
