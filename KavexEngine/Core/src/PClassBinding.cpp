@@ -257,10 +257,11 @@ PClassDescriptor* PTypedObject::GetClassDescriptor() {
 void PTypedObject::BindClassDescriptor() {
   PClassDescriptor* d = GetClassDescriptor();
   PType::registerType(d);
+  constexpr uint32_t flags = PClassMember::FlagPointer | PClassMember::FlagReadOnly;
   static PClassDataMember object(d, PBase::GetClassDescriptor(), "m_object", KX_OFFSETOF(PTypedObject, m_object),
-                                 PClassMember::FlagPointer);
+                                 flags);
   static PClassDataMember cls(d, PClassDescriptor::GetClassDescriptor(), "m_classDescriptor",
-                              KX_OFFSETOF(PTypedObject, m_classDescriptor), PClassMember::FlagPointer);
+                              KX_OFFSETOF(PTypedObject, m_classDescriptor), flags);
   d->setBound();
 }
 

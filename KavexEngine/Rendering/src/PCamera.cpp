@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Kavex/Core/PTypes.h"
+#include "Kavex/Rendering/PWorldMatrix.h"
 
 PMatrix4x3 PackedAffineIdentity() {
   PMatrix4x3 m;
@@ -65,8 +66,7 @@ void PCameraOrthographic::calculateScaledProjection(PMatrix4& out, float a, floa
 
 void PCameraOrthographic::setOrthoAttributesFromAnimation(const qmt::Vectormath::Scalar::Aos::Vector4* attributes) {
   if (!attributes) return;
-  m_height = attributes->m_elements[0];
-  if (attributes->m_elements[1] > 0.0f) m_aspect = attributes->m_elements[1];
+  m_height = attributes->m_elements[0];  // the aspect stays the camera's own
   orthographicProjection(m_projectionMatrix);
 }
 
@@ -97,8 +97,7 @@ void PCameraPerspective::calculateSubRegionProjection(PMatrix4& out, float l, fl
 }
 
 // ---------------------------------------------------------------------------
-// Reflection; m_localToWorldMatrix is declared once world matrices are
-// reflected.
+// Reflection.
 
 PClassDescriptor* PCamera::GetClassDescriptor() {
   static PClassDescriptorConcrete<PCamera> descriptor("PCamera", PBase::GetClassDescriptor());
@@ -124,6 +123,8 @@ void PCamera::BindClassDescriptor() {
       {d, PReflectedClass<PMatrix4x3>::Get(), "m_viewMatrix", KX_OFFSETOF(PCamera, m_viewMatrix), ro},
       {d, PReflectedClass<PMatrix4>::Get(), "m_projectionMatrix", KX_OFFSETOF(PCamera, m_projectionMatrix), ro},
       {d, PReflectedClass<PMatrix4>::Get(), "m_viewProjectionMatrix", KX_OFFSETOF(PCamera, m_viewProjectionMatrix), ro},
+      {d, PWorldMatrix::GetClassDescriptor(), "m_localToWorldMatrix", KX_OFFSETOF(PCamera, m_localToWorldMatrix),
+       ro | PClassMember::FlagPointer},
       {d, f, "m_nearPlane", KX_OFFSETOF(PCamera, m_nearPlane), ro},
       {d, f, "m_farPlane", KX_OFFSETOF(PCamera, m_farPlane), ro},
   };
@@ -141,6 +142,7 @@ void PCameraOrthographic::BindClassDescriptor() {
       {d, f, "m_aspect", KX_OFFSETOF(PCameraOrthographic, m_aspect), ro},
   };
   (void)members;
+  KX_BIND_METHOD(d, PCameraOrthographic, "setOrthoAttributesFromAnimation", setOrthoAttributesFromAnimation);
   d->setBound();
 }
 

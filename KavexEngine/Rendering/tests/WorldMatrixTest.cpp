@@ -93,8 +93,11 @@ TEST(WorldMatrix, TypedObjectArrayResizeKeepsElementsAndNeverFreesExternal) {
   ASSERT_EQ(owned.getCount(), 4u);
   EXPECT_EQ(owned.m_els[0].m_object, &a);
   EXPECT_EQ(owned.m_els[1].m_object, &b);
-  EXPECT_EQ(owned.m_els[2].m_object, nullptr);
-  EXPECT_EQ(owned.m_els[3].m_object, nullptr);
+  for (int i : {2, 3}) {
+    EXPECT_EQ(owned.m_els[i].m_object, nullptr);
+    EXPECT_EQ(owned.m_els[i].m_classDescriptor, PBase::GetClassDescriptor()) << "new elements are {null, PBase}";
+  }
+  EXPECT_EQ(PTypedObject().m_classDescriptor, PBase::GetClassDescriptor());
 
   PTypedObject external[2] = {{&a, PWorldMatrix::GetClassDescriptor()}, {&b, PWorldMatrix::GetClassDescriptor()}};
   PArray<PTypedObject, 4> wrapped;

@@ -253,10 +253,10 @@ class PDeleteChildrenVisitor : public PIChildClassVisitor {
   bool isDestroying() const override { return true; }
 };
 
-// An object and the class it is taken as.
+// An object and the class it is taken as; a default one is {null, PBase}.
 struct PTypedObject {
   PBase* m_object = nullptr;
-  PClassDescriptor* m_classDescriptor = nullptr;
+  PClassDescriptor* m_classDescriptor = PBase::GetClassDescriptor();
   static PClassDescriptor* GetClassDescriptor();
   static void BindClassDescriptor();
 };

@@ -40,8 +40,8 @@ class PCameraOrthographic : public PCamera {
   static void BindClassDescriptor();
   // x scale times 2 / horizontal extent, y scale times 2 / vertical extent.
   void calculateScaledProjection(PMatrix4& out, float verticalExtent, float horizontalExtent) const;
-  // Half height from x; the aspect from y when y is above 0 (else kept);
-  // rebuilds the projection. Nothing for null.
+  // Half height from x (the aspect is kept); rebuilds the projection, not the
+  // view or view-projection matrix. Nothing for null.
   void setOrthoAttributesFromAnimation(const qmt::Vectormath::Scalar::Aos::Vector4* attributes);
   void orthographicProjection(PMatrix4& out) const;
 

@@ -25,3 +25,11 @@ uint32_t GetPTypeIDSize(uint32_t id);
 uint32_t GetPTypeIDBaseType(uint32_t id);
 // (id mod 4) + 1 for 0-47, 12 and 16 for the matrices, else 1.
 uint32_t GetPTypeIDComponentCount(uint32_t id);
+
+// IEEE half to float, widened exactly (NaN payloads become mantissa 1).
+float PHalfToFloat(uint16_t half);
+// Reads one element of type `id` at `element` (little-endian components) into
+// `out` as floats; answers the number of floats written: the component count,
+// 3 for the packed 11-11-10 word, 0 for ids that are no element type (51, 52
+// and above). `out` needs room for 16 floats (a 4x4 matrix).
+uint32_t ReadPTypeIDElementAsFloats(uint32_t id, const void* element, float* out);
