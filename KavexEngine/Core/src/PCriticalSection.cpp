@@ -185,3 +185,34 @@ PPreprocessRingBufferBlock* PPreprocessRingBuffer::allocateBusyBlock(uint32_t si
   if (b) b->m_busy.store(1, std::memory_order_release);
   return b;
 }
+
+PPreprocessRingBufferBlock* PPreprocessRingBuffer::tryAllocateBusyBlock(uint32_t size) {
+  const uint64_t rounded = (static_cast<uint64_t>(size) + 31) & ~static_cast<uint64_t>(15);
+  if (!m_write || rounded >= m_size) return nullptr;
+  const uint32_t r = static_cast<uint32_t>(rounded);
+  m_lock.lock();
+  reclaim();
+  PPreprocessRingBufferBlock* produced = nullptr;
+  for (int attempt = 0; attempt < 2 && !produced; ++attempt) {
+    unsigned char* w = m_write;
+    unsigned char* o = m_oldest;
+    if ((w < o && w + r >= o) || (w + r >= m_end && o == m_start)) break;
+    if (w + r > m_end) {  // the tail is too short: skip it with a filler
+      auto* filler = reinterpret_cast<PPreprocessRingBufferBlock*>(w);
+      filler->m_busy.store(0);
+      filler->m_size = static_cast<uint32_t>(m_end - w);
+      filler->m_next = reinterpret_cast<PPreprocessRingBufferBlock*>(m_start);
+      m_write = m_start;
+      continue;
+    }
+    auto* b = reinterpret_cast<PPreprocessRingBufferBlock*>(w);
+    b->m_busy.store(1, std::memory_order_release);
+    b->m_size = size;
+    unsigned char* next = (w + r == m_end) ? m_start : w + r;
+    b->m_next = reinterpret_cast<PPreprocessRingBufferBlock*>(next);
+    m_write = next;
+    m_last = produced = b;
+  }
+  m_lock.unlock();
+  return produced;
+}

@@ -41,7 +41,7 @@ class PRingBuffer {
   unsigned char* m_oldest = nullptr;
   Block* m_last = nullptr;
 
- private:
+ protected:
   void reclaim();
 };
 
@@ -49,6 +49,9 @@ class PPreprocessRingBuffer : public PRingBuffer<PPreprocessRingBufferBlock> {
  public:
   static PPreprocessRingBuffer& GetInstance();
   PPreprocessRingBufferBlock* allocateBusyBlock(uint32_t size);
+  // As allocateBusyBlock, but null at once where that would wait for busy
+  // blocks (for callers whose own blocks may be the ones in the way).
+  PPreprocessRingBufferBlock* tryAllocateBusyBlock(uint32_t size);
 };
 
 extern template class PRingBuffer<PPreprocessRingBufferBlock>;
