@@ -6,6 +6,8 @@
 #include <string>
 
 #include "Kavex/Rendering/PScene.h"
+#include "Kavex/Rendering/PCamera.h"
+#include "Kavex/Scripting/PScheduler.h"
 #include "Kavex/Scripting/PScript.h"
 #include "Kavex/Scripting/PUtilityScripting.h"
 
@@ -130,6 +132,70 @@ TEST_F(SceneScript, NodeAndWorldMatrixMethods) {
   EXPECT_EQ(root.m_parent, nullptr);
   EXPECT_EQ(child.m_worldMatrix, &eye);
   EXPECT_EQ(eye.m_matrix.m_elements[4], -1.0f);  // Z = (-1, 0, 0)
+}
+
+// A component with a member only its own class declares.
+class CountingComponent : public PComponent {
+ public:
+  CountingComponent() : PComponent(GetClassDescriptor()) {}
+  static PClassDescriptor* GetClassDescriptor() {
+    static PClassDescriptorConcrete<CountingComponent> d("SceneScriptCountingComponent", PComponent::GetClassDescriptor());
+    return &d;
+  }
+  static void BindClassDescriptor() {
+    PClassDescriptor* d = GetClassDescriptor();
+    PType::registerType(d);
+    static PClassDataMember once(d, PTypeDefault<PUInt32>::GetType(), "once", KX_OFFSETOF(CountingComponent, once), 0);
+    static PClassDataMember early(d, PTypeDefault<PUInt32>::GetType(), "early", KX_OFFSETOF(CountingComponent, early), 0);
+    static PClassDataMember every(d, PTypeDefault<PUInt32>::GetType(), "every", KX_OFFSETOF(CountingComponent, every), 0);
+    d->setBound();
+  }
+  PUInt32 once = 0, early = 0, every = 0;
+};
+
+// Scheduled runs on a component see it as its own component type, whatever
+// the static type of the pointer handed in.
+TEST_F(SceneScript, SchedulerComponentFormsPassTheComponentType) {
+  CountingComponent::BindClassDescriptor();
+  PScripting::PScheduler scheduler;
+  ASSERT_EQ(scheduler.initialize(64 * 1024, 2, 4096), PE_NOERROR);
+  PScripting::PScript script;
+  ASSERT_EQ(PScripting::CompileScriptText(R"(
+    function once(c) c.once = c.once + 1 end
+    function early(c) c.early = c.once + 10 end  -- runs before once
+    function every(c) c.every = c.every + 1 end
+  )", "components.lua", script), PE_NOERROR);
+  CountingComponent counting;
+  PComponent* component = &counting;
+  ASSERT_EQ(scheduler.addScript(&script, component, "once"), PE_NOERROR);
+  ASSERT_EQ(scheduler.addEarlyScript(&script, component, "early"), PE_NOERROR);
+  ASSERT_EQ(scheduler.addPeriodicScript(&script, component, "every", 1, nullptr), PE_NOERROR);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(scheduler.update(), PE_NOERROR);
+  EXPECT_EQ(counting.once, 1u);
+  EXPECT_EQ(counting.early, 10u);
+  EXPECT_EQ(counting.every, 3u);
+  EXPECT_TRUE(scheduler.hasScript(&script, &counting, "every"));
+  EXPECT_EQ(scheduler.addScript(&script, static_cast<PComponent*>(nullptr), "missing"), PE_NOT_FOUND);
+  scheduler.terminate();
+}
+
+// The orthographic camera's one script method and its world-matrix member.
+TEST_F(SceneScript, CameraScriptAccess) {
+  PCameraOrthographic camera;
+  PWorldMatrix placement;
+  camera.m_localToWorldMatrix = &placement;
+  qmt::Vectormath::Scalar::Aos::Vector4 animated(3.0f, 9.0f, 0, 0);
+  Set("cam", &camera, PCameraOrthographic::GetClassDescriptor());
+  Set("v", PToBase(&animated), PReflectedClass<qmt::Vectormath::Scalar::Aos::Vector4>::Get());
+  Set("placement", &placement, PWorldMatrix::GetClassDescriptor());
+  ASSERT_EQ(Run(R"(
+    cam:setOrthoAttributesFromAnimation(v)
+    assert(cam.m_localToWorldMatrix == placement, "the world matrix reads as the same object")
+  )"), "");
+  EXPECT_EQ(camera.m_height, 3.0f);
+  EXPECT_EQ(camera.m_aspect, 1.0f);
+  EXPECT_FLOAT_EQ(camera.m_projectionMatrix.m_elements[5], 1 / 3.0f);
+  EXPECT_NE(Run("cam.m_height = 2"), "") << "read-only for scripts";
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 // until the update counter has passed them.
 #include <lua.hpp>
 
+#include <type_traits>
+#include <utility>
+
 #include "Kavex/Core/PArray.h"
 #include "Kavex/Core/PFreeListAllocator.h"
 #include "Kavex/Scripting/PAsyncProcessBuffer.h"
@@ -51,6 +54,24 @@ class PScheduler : public PBase {
   PResult addScript(const PScript& script, PTypedObject object, const char* function, unsigned int period);
   PResult addPeriodicScript(const PScript* script, PBase* object, PClassDescriptor* cls, const char* function,
                             uint32_t period, lua_State* ownState);
+  // Component forms: the component goes with its own component type as its
+  // class (any class with a component's m_componentType member fits).
+  template <class C>
+    requires std::is_convertible_v<decltype(std::declval<C*>()->m_componentType), PClassDescriptor*>
+  PResult addScript(const PScript* script, C* component, const char* function) {
+    return addScript(script, PToBase(component), ComponentTypeOf(component), function);
+  }
+  template <class C>
+    requires std::is_convertible_v<decltype(std::declval<C*>()->m_componentType), PClassDescriptor*>
+  PResult addEarlyScript(const PScript* script, C* component, const char* function) {
+    return addEarlyScript(script, PToBase(component), ComponentTypeOf(component), function);
+  }
+  template <class C>
+    requires std::is_convertible_v<decltype(std::declval<C*>()->m_componentType), PClassDescriptor*>
+  PResult addPeriodicScript(const PScript* script, C* component, const char* function, uint32_t period,
+                            lua_State* ownState) {
+    return addPeriodicScript(script, PToBase(component), ComponentTypeOf(component), function, period, ownState);
+  }
   // The script method "removeScript": every matching periodic entry; 19
   // when none matched. An empty or null name matches any function.
   PResult removeScript(const PScript& script, PBase& object, const char* function);
@@ -77,6 +98,14 @@ class PScheduler : public PBase {
   static PClassDescriptor* GetClassDescriptor();
   static void BindClassDescriptor();
   static bool ConstructDefaultInstance(void* memory);
+
+ private:
+  template <class C>
+  static PClassDescriptor* ComponentTypeOf(C* component) {
+    return component ? component->m_componentType : nullptr;
+  }
+
+ public:
 
  private:
   PResult addOneShot(PScheduledScript** list, const PScript* script, PBase* object, PClassDescriptor* cls,
