@@ -1,0 +1,60 @@
+// The engine's own module objects, constructed in the start-up order, form
+// the module list in reverse and start and stop with the engine.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Kavex/Core/PClassDescriptor.h"
+#include "Kavex/DynamicGeometry/PUtilityDynamicGeometry.h"
+#include "Kavex/Rendering/PRendering.h"
+#include "Kavex/Rendering/PScene.h"
+#include "Kavex/Scripting/PUtilityScripting.h"
+#include "Kavex/Serialization/PUtilitySerialization.h"
+
+namespace {
+
+std::vector<std::string> ModuleNames() {
+  std::vector<std::string> names;
+  for (PUtility* m = PUtility::s_utilityList; m; m = m->m_next) {
+    names.push_back(m->m_name);
+    EXPECT_EQ(m->m_order, 255u) << m->m_name;
+  }
+  return names;
+}
+
+TEST(EngineModules, StartUpOrderListAndRepeatedInitialize) {
+  // The start-up order of docs/core-startup.md for the modules that exist.
+  PDynamicGeometry::PUtilityDynamicGeometry::GetModule();
+  PRendering::Install();
+  PScene::PUtilityScene::GetModule();
+  PScripting::PUtilityScripting::GetModule();
+  Kavex::PSerialization::PUtilitySerialization::GetModule();
+  EXPECT_EQ(ModuleNames(),
+            (std::vector<std::string>{"Serialization", "Scripting", "Scene", "Rendering", "DynamicGeometry"}));
+
+  PEngine::SetWorkerThreadCount(0);
+  ASSERT_EQ(PEngine::Initialize(), PE_NOERROR);
+  for (const char* name : {"PNode", "PEntity", "PComponent", "PWorldMatrix", "PCamera", "PCameraOrthographic",
+                           "PInstancesComponent", "PScript", "PScheduler"})
+    EXPECT_NE(PType::FindType(name), nullptr) << name;
+
+  // A module's initialize may run again: nothing is declared twice.
+  PClassDescriptor* node = PScene::PNode::GetClassDescriptor();
+  const size_t members = node->m_dataMembers.count();
+  const uint32_t classes = PClassDescriptor::GetClassCount();
+  // (Rendering and DynamicGeometry answer 18 for their already registered
+  // formats and modifiers; they register nothing either.)
+  for (PUtility* m = PUtility::s_utilityList; m; m = m->m_next) {
+    const PResult r = m->initialize();
+    const std::string name = m->m_name;
+    if (name == "Scene" || name == "Scripting" || name == "Serialization") {
+      EXPECT_EQ(r, PE_NOERROR) << name;
+    }
+  }
+  EXPECT_EQ(node->m_dataMembers.count(), members);
+  EXPECT_EQ(PClassDescriptor::GetClassCount(), classes);
+  EXPECT_EQ(PEngine::Terminate(), PE_NOERROR);
+}
+
+}  // namespace
