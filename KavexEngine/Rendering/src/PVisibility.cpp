@@ -387,6 +387,10 @@ PResult RenderWorldForView(PMeshInstanceListRenderer draw, void* renderer, const
     NoRoom("the merged instance list");
     return PE_NOERROR;
   }
+  struct ReleaseOnExit {
+    PPreprocessRingBufferBlock* block;
+    ~ReleaseOnExit() { block->release(); }
+  } mergedGuard{merged};  // also when the renderer throws
   auto* instances = static_cast<PMeshInstance**>(merged->data());
   PMeshInstance** out = instances;
   // Merge: the smallest next key wins, the earlier job on equal keys.
@@ -403,7 +407,6 @@ PResult RenderWorldForView(PMeshInstanceListRenderer draw, void* renderer, const
   }
   PViewCullingState::ReleaseList(s.m_resultHead, s.m_resultTail);
   draw(renderer, instances, out, contexts);
-  merged->release();
   return PE_NOERROR;
 }
 

@@ -107,9 +107,11 @@ PResult PWorld::fixupClustersAfterLoading() {
   return PE_NOERROR;
 }
 
+// Never destroyed: walks may still run in other statics' destructors, and a
+// cluster's destruction looks classes up in the global namespace.
 PCluster* PWorld::GetEmptyCluster() {
-  static PCluster empty;
-  return &empty;
+  static PCluster* const empty = new PCluster();
+  return empty;
 }
 
 // ---------------------------------------------------------------------------
