@@ -117,6 +117,12 @@ PResult PInstanceList::deleteObject(PBase* object) {
   unsigned char* slot = reinterpret_cast<unsigned char*>(object) - m_class->m_offsetToBaseInAllocatedBlock;
   if (!m_storage || slot < m_storage || !containsAddress(slot)) return PE_INVALID_ARGUMENT;
   if (m_class->m_size && (slot - m_storage) % m_class->m_size != 0) return PE_INVALID_ARGUMENT;
+  if (m_class->m_size < sizeof(unsigned char*)) {
+    // A free slot holds the chain's link: it would spill into the next slot.
+    PTTYCallback::Printf(PLOG_WARNING, "Objects of class '%s' (%u bytes) are too small to be deleted one by one\n",
+                         m_class->getNameOrUnnamed(), m_class->m_size);
+    return PE_INVALID_ARGUMENT;
+  }
   unsigned char* below = nullptr;
   for (unsigned char* f = m_freeHead; f; f = LoadLink(f)) {
     if (f == slot) return PE_NAME_EXISTS;

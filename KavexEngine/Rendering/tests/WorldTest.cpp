@@ -184,6 +184,25 @@ TEST_F(WorldTest, WalksNewestClusterFirstSkippingFreeSlots) {
   EXPECT_TRUE(Walk(alone).empty());
 }
 
+// A deleted slot holds the free chain's link; a class smaller than a pointer
+// cannot hold it, so its objects are not deleted one by one.
+TEST_F(WorldTest, SlotsTooSmallForTheFreeLinkAreNotDeleted) {
+  struct Small : PBase {
+    uint32_t tag = 0;
+    static PClassDescriptor* GetClassDescriptor() {
+      static PClassDescriptorConcrete<Small> d("WorldTestSmall", PBase::GetClassDescriptor());
+      return &d;
+    }
+  };
+  PCluster c;
+  Small* small = Make<Small>(c, 3, 40);
+  EXPECT_EQ(c.deleteObject(&small[1]), PE_INVALID_ARGUMENT);
+  EXPECT_EQ(c.deleteObject(&small[2]), PE_INVALID_ARGUMENT);
+  EXPECT_EQ(small[0].tag, 40u);
+  EXPECT_EQ(small[2].tag, 42u);
+  EXPECT_EQ(c.getInstanceLists().m_next->owner<PInstanceList>()->getLiveCount(), 3u);
+}
+
 TEST_F(WorldTest, FixupRunsOverClustersNeedingIt) {
   PCluster a, b;
   a.m_flags = 0;
