@@ -31,22 +31,8 @@ using Vector4 = qmt::Vectormath::Scalar::Aos::Vector4;
 template <class T>
 class PLODNamedValue {
  public:
-  explicit PLODNamedValue(const char* name) : m_name(name) {
-    if (!name) return;
-    for (T* v = T::s_list; v; v = v->m_next)
-      if (v->m_name && strcmp(v->m_name, name) == 0) return;
-    m_next = T::s_list;
-    T::s_list = static_cast<T*>(this);
-  }
-  virtual ~PLODNamedValue() {
-    for (T** link = &T::s_list; *link; link = &(*link)->m_next) {
-      if (*link == this) {
-        *link = m_next;
-        break;
-      }
-    }
-    m_next = nullptr;
-  }
+  explicit PLODNamedValue(const char* name) : m_name(name) {}
+  virtual ~PLODNamedValue() = default;
   PLODNamedValue(const PLODNamedValue&) = delete;
   PLODNamedValue& operator=(const PLODNamedValue&) = delete;
   static T* GetFirstRegistered() { return T::s_list; }
@@ -54,11 +40,31 @@ class PLODNamedValue {
 
   const char* m_name;
   T* m_next = nullptr;
+
+ protected:
+  // Called by the value's own constructor and destructor.
+  static void List(T* value) {
+    if (!value->m_name) return;
+    for (T* v = T::s_list; v; v = v->m_next)
+      if (v->m_name && strcmp(v->m_name, value->m_name) == 0) return;
+    value->m_next = T::s_list;
+    T::s_list = value;
+  }
+  static void Unlist(T* value) {
+    for (T** link = &T::s_list; *link; link = &(*link)->m_next) {
+      if (*link == value) {
+        *link = value->m_next;
+        break;
+      }
+    }
+    value->m_next = nullptr;
+  }
 };
 
 class PLODMetricType : public PLODNamedValue<PLODMetricType> {
  public:
-  using PLODNamedValue::PLODNamedValue;
+  explicit PLODMetricType(const char* name) : PLODNamedValue(name) { List(this); }
+  ~PLODMetricType() override { Unlist(this); }
   static constexpr const char* kTypeName = "PLODMetricType";
   static PLODMetricType* s_list;
   static PLODMetricType s_distanceToNode, s_distanceToBoundBox, s_screenSize;
@@ -66,7 +72,8 @@ class PLODMetricType : public PLODNamedValue<PLODMetricType> {
 
 class PLODBlendType : public PLODNamedValue<PLODBlendType> {
  public:
-  using PLODNamedValue::PLODNamedValue;
+  explicit PLODBlendType(const char* name) : PLODNamedValue(name) { List(this); }
+  ~PLODBlendType() override { Unlist(this); }
   static constexpr const char* kTypeName = "PLODBlendType";
   static PLODBlendType* s_list;
   static PLODBlendType s_distance, s_time;
