@@ -1,6 +1,7 @@
 // Geometry loaded from clusters written by the cluster writer in the 32-bit
-// layout: shapes keep their bytes in cluster storage; level-of-detail groups
-// resolve their metric and blend names and get their per-view state.
+// layout: shapes keep their bytes in cluster storage, vertex streams and
+// level-of-detail groups resolve their named values, and loaded groups and
+// levels get their per-view state.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,8 @@
 #include "Kavex/Core/PCluster.h"
 #include "Kavex/Geometry/PGeometryModule.h"
 #include "Kavex/Geometry/PLOD.h"
+#include "Kavex/Geometry/PDataBlockGL.h"
+#include "Kavex/Geometry/PRenderDataType.h"
 #include "Kavex/Geometry/PShape.h"
 #include "Kavex/Serialization/PClusterReader.h"
 #include "Kavex/Serialization/PSerializationLog.h"
@@ -74,6 +77,40 @@ array 0 0 @8 count=6 offset=0
 array 0 0 @20 count=12 offset=8
 )";
 
+const char* kStreams = R"(
+class PVertexStream size=12
+  member m_offset PUInt32 offset=0
+  member m_renderDataType PRenderDataType offset=4 pointer
+  member m_type PUInt8 offset=8
+  member m_streamSet PUInt8 offset=9
+end
+class PArray<PVertexStream> size=8
+  member m_count PUInt32 offset=0
+  member m_els PVertexStream offset=4 dynamic
+end
+class PDataBlockBase size=24
+  member m_stride PUInt32 offset=0
+  member m_elementCount PUInt32 offset=4
+  member m_streams PArray<PVertexStream> offset=8
+  member m_memoryType PUInt8 offset=21
+end
+list PVertexStream count=3
+  object 0 m_type=1 m_streamSet=255
+  object 1 m_offset=8 m_type=2 m_streamSet=255
+  object 2 m_offset=16 m_streamSet=255
+end
+list PDataBlockBase count=1
+  object 0 m_stride=20 m_elementCount=4 m_streams.m_count=3 m_memoryType=2
+end
+user PRenderDataType text=ST
+user PRenderDataType text=Vertex
+user PRenderDataType text=st
+pointer 1 0 @12 target=0:0 index=3
+pointer 0 0 m_renderDataType user=0
+pointer 0 1 m_renderDataType user=1
+pointer 0 2 m_renderDataType user=2
+)";
+
 // Loads a description; the cluster's lists in file order.
 std::vector<PInstanceList*> Load(const char* text, PCluster& cluster, std::string& log) {
   kxcw::ClusterDesc desc;
@@ -99,7 +136,7 @@ std::vector<PInstanceList*> Load(const char* text, PCluster& cluster, std::strin
   return lists;
 }
 
-class LODCluster : public ::testing::Test {
+class GeometryCluster : public ::testing::Test {
  protected:
   void SetUp() override {
     PType::RegisterBasicTypes();
@@ -111,7 +148,7 @@ class LODCluster : public ::testing::Test {
   void TearDown() override { PLODGroup::ResetForTesting(); }
 };
 
-TEST_F(LODCluster, LoadedGroupsResolveTheirTypesAndGetPerViewState) {
+TEST_F(GeometryCluster, LoadedGroupsResolveTheirTypesAndGetPerViewState) {
   ASSERT_EQ(PLODGroup::SetViewCount(3), PE_NOERROR);
   PCluster cluster;
   std::string log;
@@ -130,7 +167,7 @@ TEST_F(LODCluster, LoadedGroupsResolveTheirTypesAndGetPerViewState) {
   EXPECT_EQ(PLODGroup::SetViewCount(2), PE_NAME_EXISTS);  // a group was loaded
 }
 
-TEST_F(LODCluster, ShapesReadTheirClusterBytes) {
+TEST_F(GeometryCluster, ShapesReadTheirClusterBytes) {
   PCluster cluster;
   std::string log;
   const std::vector<PInstanceList*> lists = Load(kShape, cluster, log);
@@ -150,6 +187,26 @@ TEST_F(LODCluster, ShapesReadTheirClusterBytes) {
   PShape copy(*shape);  // copies own their bytes
   EXPECT_TRUE(copy.m_vertexData.isOwned());
   EXPECT_EQ(copy.getVerticesAsFloat3(nullptr)[1], 2.0f);
+}
+
+TEST_F(GeometryCluster, StreamsResolveTheirRenderDataTypesByName) {
+  PCluster cluster;
+  std::string log;
+  const std::vector<PInstanceList*> lists = Load(kStreams, cluster, log);
+  ASSERT_EQ(lists.size(), 2u) << log;
+  auto* block = static_cast<PDataBlockBase*>(lists[1]->getFirstObject());
+  EXPECT_EQ(block->m_stride, 20u);
+  EXPECT_EQ(block->m_memoryType, 2);
+  ASSERT_EQ(block->m_streams.getCount(), 3u) << log;
+  EXPECT_FALSE(block->m_streams.isOwned());
+  EXPECT_EQ(block->m_streams[0].m_renderDataType, &PRenderDataType::s_ST) << log;
+  EXPECT_EQ(block->m_streams[1].m_renderDataType, &PRenderDataType::s_vertex);
+  EXPECT_EQ(block->m_streams[2].m_renderDataType, nullptr);  // names match case
+  EXPECT_EQ(block->m_streams[1].m_offset, 8u);
+  EXPECT_EQ(block->m_streams[1].m_type, 2);
+  PDataBlockBase copy(*block);  // a copy owns its records
+  EXPECT_TRUE(copy.m_streams.isOwned());
+  EXPECT_EQ(copy.m_streams[1].m_renderDataType, &PRenderDataType::s_vertex);
 }
 
 }  // namespace
