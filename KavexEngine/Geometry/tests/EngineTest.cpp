@@ -1,17 +1,21 @@
-// Geometry objects seen from Lua: index block members read, never assigned.
+// Geometry classes after the engine started: objects made through their
+// descriptors carry the classes' defaults, and scripts read index block
+// members but never assign them.
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
 #include <string>
 
+#include "Kavex/Core/PCluster.h"
 #include "Kavex/Geometry/PDataBlockGL.h"
+#include "Kavex/Geometry/PMesh.h"
 #include "Kavex/Geometry/PGeometryModule.h"
 #include "Kavex/Scripting/PScript.h"
 #include "Kavex/Scripting/PUtilityScripting.h"
 
 namespace {
 
-class GeometryScript : public ::testing::Test {
+class GeometryEngine : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     PGeometry::PUtilityGeometry::GetModule();
@@ -30,7 +34,7 @@ class GeometryScript : public ::testing::Test {
   lua_State* L = nullptr;
 };
 
-TEST_F(GeometryScript, IndexBlockMembersAreReadOnly) {
+TEST_F(GeometryEngine, IndexBlockMembersAreReadOnly) {
   PIndexDataBlockBase block;
   block.m_elementCount = 6;
   block.m_type = 12;
@@ -50,6 +54,24 @@ TEST_F(GeometryScript, IndexBlockMembersAreReadOnly) {
     EXPECT_NE(error.find("is read only"), std::string::npos) << member << ": " << error;
   }
   EXPECT_EQ(block.m_elementCount, 6u);
+}
+
+TEST_F(GeometryEngine, DescriptorsMakeObjectsWithTheirDefaults) {
+  BindGeometryGLClasses();
+  PCluster cluster;
+  auto* segment = static_cast<PMeshSegment*>(cluster.create(2, PMeshSegment::GetClassDescriptor()));
+  ASSERT_NE(segment, nullptr);
+  EXPECT_EQ(segment[1].m_matrixIndex, -1);
+  EXPECT_EQ(segment[1].m_primitiveType, 6);
+  EXPECT_EQ(segment[1].m_indexData.m_type, 52);
+  EXPECT_EQ(segment[1].m_indexData.m_buffers.getCount(), 1u);
+  ASSERT_EQ(segment[1].m_vertexData.resize(1), PE_NOERROR);
+  EXPECT_EQ(segment[1].m_vertexData[0].m_buffers.getCount(), 1u);
+  auto* mesh = static_cast<PMesh*>(cluster.create(1, PMesh::GetClassDescriptor()));
+  ASSERT_NE(mesh, nullptr);
+  ASSERT_EQ(mesh->m_meshSegments.resize(1), PE_NOERROR);
+  EXPECT_EQ(mesh->findMatrixIndex("root"), -1);
+  cluster.clear();  // destroys both lists' objects
 }
 
 }  // namespace
