@@ -55,9 +55,6 @@ PApplication::~PApplication() {
 
 PApplication* PApplication::GetInstance() { return g_instance; }
 
-// The framework's script classes are registered with the reflection here
-// once they exist.
-PResult PApplication::preKavexInit() { return PE_NOERROR; }
 PResult PApplication::initApplication(char**, int) { return PE_NOERROR; }
 
 void PApplication::setWindowSize(uint32_t width, uint32_t height) {

@@ -25,8 +25,14 @@ class PTestScript;
 struct PTestScriptAccess;
 
 // An extra render view of the application (the game adds none).
-class PApplicationViewport {
+class PApplicationViewport : public PBase {
  public:
+  // Reflected without members; built through its descriptor only as a copy
+  // of the class's fallback object.
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+  static bool ConstructDefaultInstance(void*) { return false; }
+
   explicit PApplicationViewport(PApplication* application);
   virtual ~PApplicationViewport();
   virtual PResult initialize() { return PE_NOERROR; }
@@ -48,8 +54,20 @@ class PApplicationViewport {
   PViewportRect m_rect{0, 0, 640, 480};
 };
 
-class PApplication {
+class PApplication : public PBase {
  public:
+  // Reflected (abstract): members "m_inputMapper" and "m_frameCount", the
+  // script function "GetApplicationForScript" and the methods
+  // "getElapsedTime" and "getInput".
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+  // The application with the class scripts see it as (nothing without an
+  // application).
+  static PTypedObject GetApplicationForScript();
+  // The class handed out with the application (PApplication's own unless
+  // replaced; null restores it).
+  static void setScriptClassDescriptor(PClassDescriptor* descriptor);
+
   PApplication();
   virtual ~PApplication();
   PApplication(const PApplication&) = delete;
@@ -59,7 +77,8 @@ class PApplication {
   // that still lives.
   static PApplication* GetInstance();
 
-  // Hooks (see the file comment).
+  // Hooks (see the file comment). The base preKavexInit binds the
+  // framework's reflected classes.
   virtual PResult onFocus() { return PE_NOERROR; }
   virtual PResult onFocusLost() { return PE_NOERROR; }
   virtual PResult preKavexInit();
@@ -91,6 +110,8 @@ class PApplication {
   void setTitle(const char* title) { m_title = title ? title : ""; }
   const std::string& getTitle() const { return m_title; }
   double getElapsedTime() const { return m_elapsedTime; }
+  // The value of the mapper's action of that name (0 without one).
+  float getInput(const char* name) const { return m_inputMapper.getActionValue(name); }
   double getTime() const { return m_time; }
   PDisplayInfo& getDisplayInfo() { return m_displayInfo; }
   int32_t getFrameCount() const { return m_frameCount; }
