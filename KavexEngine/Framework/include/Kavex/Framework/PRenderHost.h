@@ -11,7 +11,7 @@
 #include "Kavex/Core/PResult.h"
 #include "Kavex/Framework/PDisplayInfo.h"
 
-struct PFrameCamera;
+class PCamera;
 
 struct PViewportRect {
   int32_t x = 0;
@@ -32,7 +32,7 @@ class PRenderHost {
   virtual void terminate();
 
   // Renderer commands of a frame.
-  virtual void setCamera(const PFrameCamera* camera);
+  virtual void setCamera(const PCamera* camera);
   virtual PResult setViewport(const PViewportRect& rect);
   virtual PResult setScissor(const PViewportRect& rect);
   virtual PViewportRect getViewport();

@@ -188,10 +188,10 @@ PResult GameApplication::initApplication(char**, int) {
 }
 
 PResult GameApplication::initScene() {
-  m_worldCamera.m_near = 1.0f;
-  m_worldCamera.m_far = 40000.0f;
-  m_screenCamera.m_near = 1.0f;
-  m_screenCamera.m_far = 4000.0f;
+  m_worldCamera.m_nearPlane = 1.0f;
+  m_worldCamera.m_farPlane = 40000.0f;
+  m_screenCamera.m_nearPlane = 1.0f;
+  m_screenCamera.m_farPlane = 4000.0f;
   SetOrthographicProjection(m_worldCamera, static_cast<float>(m_viewWidth), static_cast<float>(m_viewHeight));
   SetOrthographicProjection(m_screenCamera, static_cast<float>(m_viewWidth), static_cast<float>(m_viewHeight));
   UpdateCameraViewProjection(m_screenCamera);
@@ -438,7 +438,7 @@ PResult GameApplication::render() {
 // ===========================================================================
 // Render-target and viewport stacks
 
-void GameApplication::PushRenderTarget(void* target, PFrameCamera* camera, const PViewportRect& viewport) {
+void GameApplication::PushRenderTarget(void* target, PCamera* camera, const PViewportRect& viewport) {
   m_renderTargets.push_back(RenderTargetEntry{target, camera, false, false, {0, 0, 0, 0}});
   CommitQueuedDataBlocks();
   PushViewport(viewport);

@@ -46,7 +46,7 @@ const char* const* RegisterScenePassTypes();
 // One entry of the render-target stack.
 struct RenderTargetEntry {
   void* target = nullptr;  // null: the back buffer
-  PFrameCamera* camera = nullptr;
+  PCamera* camera = nullptr;
   bool active = false;
   bool clearPending = false;
   float clearColor[4] = {0, 0, 0, 0};
@@ -105,8 +105,8 @@ class GameApplication : public PApplication {
   vgm::ZPXDataManager* GetDataManager() { return m_dataManager.get(); }
   vgm::LocalizationTable* GetLocalization() { return m_localization.get(); }
   vgm::FileHandleTable* GetFileHandleTable() { return m_fileHandles.get(); }
-  PFrameCamera& GetWorldCamera() { return m_worldCamera; }
-  PFrameCamera& GetScreenCamera() { return m_screenCamera; }
+  PCameraOrthographic& GetWorldCamera() { return m_worldCamera; }
+  PCameraOrthographic& GetScreenCamera() { return m_screenCamera; }
 
   // ---- Start-up pieces
   // View size and letter-box from the display size; cameras follow.
@@ -123,7 +123,7 @@ class GameApplication : public PApplication {
   void LimitFrameRate(int framesPerSecond);
 
   // ---- Render-target and viewport stacks
-  void PushRenderTarget(void* target, PFrameCamera* camera, const PViewportRect& viewport);
+  void PushRenderTarget(void* target, PCamera* camera, const PViewportRect& viewport);
   void PopRenderTarget();
   PResult ActivateRenderTarget();
   void RequestClear();
@@ -146,8 +146,8 @@ class GameApplication : public PApplication {
   struct ManagerStep;
   void createManagers();
 
-  PFrameCamera m_worldCamera;
-  PFrameCamera m_screenCamera;
+  PCameraOrthographic m_worldCamera;
+  PCameraOrthographic m_screenCamera;
   std::unique_ptr<vgm::ZPXDataManager> m_dataManager;
   std::unique_ptr<vgm::FileHandleTable> m_fileHandles;
   std::unique_ptr<vgm::LocalizationTable> m_localization;

@@ -29,7 +29,7 @@ class RecordingRenderHost : public PRenderHost {
   }
   PResult startRenderThread() override { return note("startRenderThread"); }
   void terminate() override { note("terminate"); }
-  void setCamera(const PFrameCamera* camera) override { note(camera ? "setCamera" : "setCamera none"); }
+  void setCamera(const PCamera* camera) override { note(camera ? "setCamera" : "setCamera none"); }
   PResult setViewport(const PViewportRect& r) override {
     PRenderHost::setViewport(r);
     return note("setViewport " + rect(r));
