@@ -334,16 +334,17 @@ TEST_F(ScriptAccess, PointersAreCheckedAlongTheClassChain) {
   EXPECT_EQ(PObjectAccessor<PInputMapper>::GetReference(L),
             reinterpret_cast<PInputMapper*>(PInputMapper::GetClassDescriptor()->getFallbackObject()));
   EXPECT_EQ(sink.count("Object obtained from script was of type \"PInputSourceKey\""), 1u);
-  // Tables, strings and numbers are no objects: null pointers, and the
-  // fallback reference with nothing popped.
-  for (int i = 0; i < 2; ++i) {
+  // Tables, strings, numbers and other userdata are no objects: null
+  // pointers, and the fallback reference with nothing popped.
+  for (int i = 0; i < 4; ++i) {
     lua_newtable(L);
     lua_pushstring(L, "PInputMapper");
     lua_pushinteger(L, 3);
+    memset(lua_newuserdata(L, 16), 0, 16);  // no "KavexObject" metatable
     EXPECT_EQ(PObjectAccessor<PInputMapper>::GetReference(L),
               reinterpret_cast<PInputMapper*>(PInputMapper::GetClassDescriptor()->getFallbackObject()));
-    EXPECT_EQ(lua_gettop(L), 3);
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(PObjectAccessor<PInputMapper>::GetPointer(L), nullptr);
+    EXPECT_EQ(lua_gettop(L), 4);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(PObjectAccessor<PInputMapper>::GetPointer(L), nullptr);
     EXPECT_EQ(lua_gettop(L), 0);
   }
 }
