@@ -7,6 +7,7 @@ PResult PRenderHost::initializeRenderInterface(const PDisplayInfo&) { return PE_
 PResult PRenderHost::startRenderThread() { return PE_NOERROR; }
 void PRenderHost::terminate() {}
 void PRenderHost::setCamera(const PCamera*) {}
+PResult PRenderHost::initializeCommandMemory(unsigned char*, uint32_t, uint32_t) { return PE_NOERROR; }
 PResult PRenderHost::setViewport(const PViewportRect& rect) {
   m_viewport = rect;
   return PE_NOERROR;

@@ -93,6 +93,10 @@ class PApplication : public PBase {
   // display, viewports scaled and resized.
   virtual PResult resize();
 
+  static constexpr uint32_t kCommandArgumentBytes = 1048576;
+  static constexpr uint32_t kCommandRecordBytes = 524288;
+  static constexpr uint32_t kPreprocessBytes = 524288;
+
   PResult initializeApplicationFramework(char** argv, int argc);
   PResult runApplicationFrame();
   // 9 when quit was requested, else one frame.
@@ -166,6 +170,11 @@ class PApplication : public PBase {
  private:
   friend struct PTestScriptAccess;
   PTestScript* m_testScript = nullptr;
+  // The renderer's command memory and the preprocess ring's storage, from
+  // start-up to termination.
+  unsigned char* m_commandMemory = nullptr;
+  unsigned char* m_preprocessMemory = nullptr;
+  void releaseFrameMemory();
   // Frame-rate measurement: frames and seconds since the last report.
   int32_t m_rateFrames = 0;
   float m_rateSeconds = 0.0f;

@@ -30,6 +30,10 @@ class PRenderHost {
   virtual PResult initializeRenderInterface(const PDisplayInfo& display);
   virtual PResult startRenderThread();
   virtual void terminate();
+  // The renderer's command memory (argument ring, then record ring), owned
+  // by the application from start-up until after terminate. Default: 0,
+  // unused.
+  virtual PResult initializeCommandMemory(unsigned char* memory, uint32_t argumentBytes, uint32_t recordBytes);
 
   // Renderer commands of a frame.
   virtual void setCamera(const PCamera* camera);
