@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "Kavex/Core/PMemory.h"
+#include "Kavex/Core/PPlatform.h"
+#include "Kavex/Core/PRingBuffer.h"
 #include "Kavex/Framework/PFrameClock.h"
 #include "Kavex/Framework/PCommandLine.h"
 #include "Kavex/Framework/PInputHost.h"
@@ -48,6 +50,7 @@ PApplication::PApplication() {
 }
 
 PApplication::~PApplication() {
+  releaseFrameMemory();
   delete m_testScript;
   for (PApplicationViewport* viewport : m_viewports) delete viewport;
   if (g_instance == this) g_instance = m_previousInstance;
@@ -55,9 +58,23 @@ PApplication::~PApplication() {
 
 PApplication* PApplication::GetInstance() { return g_instance; }
 
-// The framework's script classes are registered with the reflection here
-// once they exist.
-PResult PApplication::preKavexInit() { return PE_NOERROR; }
+void PApplication::releaseFrameMemory() {
+  if (m_preprocessMemory) {
+    // The ring's last blocks are released by their users: wait for them.
+    PPreprocessRingBuffer& ring = PPreprocessRingBuffer::GetInstance();
+    if (ring.m_start == m_preprocessMemory) {
+      while (!ring.isEmpty()) PThread::Sleep(1);
+      ring.setStorage(nullptr, 0);
+    }
+    PMemory::Free(m_preprocessMemory);
+    m_preprocessMemory = nullptr;
+  }
+  if (m_commandMemory) {
+    PMemory::Free(m_commandMemory);
+    m_commandMemory = nullptr;
+  }
+}
+
 PResult PApplication::initApplication(char**, int) { return PE_NOERROR; }
 
 void PApplication::setWindowSize(uint32_t width, uint32_t height) {
@@ -122,6 +139,14 @@ PResult PApplication::initializeApplicationFramework(char** argv, int argc) {
     PTTYCallback::Printf(PLOG_INFO, "App failed during initApplication with error: \"%s\"\n", lastError());
     return result;
   }
+  m_commandMemory = static_cast<unsigned char*>(PMemory::Allocate(kCommandArgumentBytes + kCommandRecordBytes, 16));
+  if (!m_commandMemory) return PE_OUT_OF_MEMORY;
+  if ((result = renderer.initializeCommandMemory(m_commandMemory, kCommandArgumentBytes, kCommandRecordBytes)) !=
+      PE_NOERROR)
+    return result;
+  m_preprocessMemory = static_cast<unsigned char*>(PMemory::Allocate(kPreprocessBytes, 16));
+  if (!m_preprocessMemory) return PE_OUT_OF_MEMORY;
+  PPreprocessRingBuffer::GetInstance().setStorage(m_preprocessMemory, kPreprocessBytes);
   if ((result = initScene()) != PE_NOERROR) {
     PTTYCallback::Printf(PLOG_ERROR, "App failed during initScene with error: \"%s\"\n", lastError());
     return result;
@@ -235,6 +260,7 @@ PResult PApplication::terminateApplicationFramework() {
     PTTYCallback::Printf(PLOG_ERROR, "App failed during exitApplication with error: \"%s\"\n", lastError());
     return result;
   }
+  releaseFrameMemory();
   m_title.clear();
   {
     PRenderInterfaceLock lock;

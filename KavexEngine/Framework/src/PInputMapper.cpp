@@ -27,6 +27,48 @@ void PInputMapper::deleteActions() {
   m_arraySize = 0;
 }
 
+PInputMapper& PInputMapper::operator=(const PInputMapper& other) {
+  if (this == &other) return *this;
+  PArray<PInputAction*> copies;
+  const uint32_t n = other.m_inputActions.getCount();
+  if (copies.resize(n) != PE_NOERROR) return *this;
+  for (uint32_t i = 0; i < n; ++i) {
+    PInputAction* action = other.m_inputActions[i];
+    if (!action) continue;
+    copies[i] = action->clone();
+    if (!copies[i]) {
+      for (PInputAction* a : copies) delete a;
+      return *this;
+    }
+  }
+  deleteActions();
+  m_inputActions.m_els = copies.m_els;
+  m_inputActions.m_count = copies.m_count;
+  copies.m_els = nullptr;
+  copies.m_count = 0;
+  m_arraySize = n;
+  m_mouseX = other.m_mouseX;
+  m_mouseY = other.m_mouseY;
+  m_mouseLeft = other.m_mouseLeft;
+  m_mouseMiddle = other.m_mouseMiddle;
+  m_mouseRight = other.m_mouseRight;
+  for (int32_t i = 0; i < kDeviceSlots; ++i) {
+    m_joypads[i] = other.m_joypads[i];
+    m_keyboards[i] = other.m_keyboards[i];
+  }
+  m_mouse = other.m_mouse;
+  m_leftDown = other.m_leftDown;
+  m_rightDown = other.m_rightDown;
+  m_middleDown = other.m_middleDown;
+  m_absolutePointer = other.m_absolutePointer;
+  m_pointerMoved = other.m_pointerMoved;
+  m_pointerX = other.m_pointerX;
+  m_pointerY = other.m_pointerY;
+  m_deltaX = other.m_deltaX;
+  m_deltaY = other.m_deltaY;
+  return *this;
+}
+
 PInputAction* PInputMapper::getAction(const char* name) const {
   if (!name) return nullptr;
   for (PInputAction* a : m_inputActions)

@@ -38,6 +38,14 @@ bool isMouseButton(int32_t v) { return v >= 11 && v <= 13; }
 PInputSource::PInputSource(PInputSourceKind kind, uint32_t id, bool invert, float scale)
     : m_typeSemantic(GetInputTypeSemantic(kind)), m_id(id), m_invert(invert), m_scale(scale), m_classKind(kind) {}
 
+void PInputSource::copySourceMembers(const PInputSource& other) {
+  m_typeSemantic = other.m_typeSemantic;
+  m_id = other.m_id;
+  m_invert = other.m_invert;
+  m_scale = other.m_scale;
+  m_classKind = other.m_classKind;
+}
+
 PInputSourceKey::PInputSourceKey(PInputKeySemantic* positive, PInputKeySemantic* negative, uint32_t id, bool invert,
                                  float scale)
     : PInputSource(PInputSourceKind::Key, id, invert, scale),
@@ -106,8 +114,20 @@ PInputSource* PInputSourceMouseDelta::clone() const {
 }
 
 PInputSource* PInputSourcePlain::clone() const {
-  return new (std::nothrow) PInputSourcePlain(classKind(), m_id, m_invert, m_scale);
+  PInputSource* copy = CreateInputSource(classKind());
+  if (!copy) return nullptr;
+  copy->m_id = m_id;
+  copy->m_invert = m_invert;
+  copy->m_scale = m_scale;
+  return copy;
 }
+
+namespace {
+template <PInputSourceKind K>
+PInputSource* newPlain() {
+  return new (std::nothrow) PInputSourcePlainOf<K>();
+}
+}  // namespace
 
 PInputSource* CreateInputSource(PInputSourceKind kind) {
   switch (kind) {
@@ -117,9 +137,25 @@ PInputSource* CreateInputSource(PInputSourceKind kind) {
     case PInputSourceKind::MouseButton: return new (std::nothrow) PInputSourceMouseButton(nullptr);
     case PInputSourceKind::MouseDeltaX: return new (std::nothrow) PInputSourceMouseDeltaX();
     case PInputSourceKind::MouseDeltaY: return new (std::nothrow) PInputSourceMouseDeltaY();
-    case PInputSourceKind::Count: return nullptr;
-    default: return new (std::nothrow) PInputSourcePlain(kind);
+    case PInputSourceKind::TouchDragX: return newPlain<PInputSourceKind::TouchDragX>();
+    case PInputSourceKind::TouchDragY: return newPlain<PInputSourceKind::TouchDragY>();
+    case PInputSourceKind::TouchTwoFingerDragX: return newPlain<PInputSourceKind::TouchTwoFingerDragX>();
+    case PInputSourceKind::TouchTwoFingerDragY: return newPlain<PInputSourceKind::TouchTwoFingerDragY>();
+    case PInputSourceKind::TouchPinch: return newPlain<PInputSourceKind::TouchPinch>();
+    case PInputSourceKind::TouchRotate: return newPlain<PInputSourceKind::TouchRotate>();
+    case PInputSourceKind::MotionQuatX: return newPlain<PInputSourceKind::MotionQuatX>();
+    case PInputSourceKind::MotionQuatY: return newPlain<PInputSourceKind::MotionQuatY>();
+    case PInputSourceKind::MotionQuatZ: return newPlain<PInputSourceKind::MotionQuatZ>();
+    case PInputSourceKind::MotionQuatW: return newPlain<PInputSourceKind::MotionQuatW>();
+    case PInputSourceKind::MotionAngularVelocityX: return newPlain<PInputSourceKind::MotionAngularVelocityX>();
+    case PInputSourceKind::MotionAngularVelocityY: return newPlain<PInputSourceKind::MotionAngularVelocityY>();
+    case PInputSourceKind::MotionAngularVelocityZ: return newPlain<PInputSourceKind::MotionAngularVelocityZ>();
+    case PInputSourceKind::MotionLinearAccelerationX: return newPlain<PInputSourceKind::MotionLinearAccelerationX>();
+    case PInputSourceKind::MotionLinearAccelerationY: return newPlain<PInputSourceKind::MotionLinearAccelerationY>();
+    case PInputSourceKind::MotionLinearAccelerationZ: return newPlain<PInputSourceKind::MotionLinearAccelerationZ>();
+    case PInputSourceKind::Count: break;
   }
+  return nullptr;
 }
 
 PInputSource* ReplaceSourceByKind(PInputSource* source) {
@@ -148,6 +184,26 @@ void PInputAction::addSource(const PInputSource* source) {
     return;
   }
   m_arraySize = m_inputSources.getCount();
+}
+
+PInputAction* PInputAction::clone() const {
+  PInputAction* copy = new (std::nothrow) PInputAction(m_name.c_str() ? m_name.c_str() : "");
+  if (!copy) return nullptr;
+  const uint32_t n = m_inputSources.getCount();
+  if (copy->m_inputSources.resize(n) != PE_NOERROR) {
+    delete copy;
+    return nullptr;
+  }
+  copy->m_arraySize = n;
+  for (uint32_t i = 0; i < n; ++i) {
+    if (!m_inputSources[i]) continue;
+    copy->m_inputSources[i] = m_inputSources[i]->clone();
+    if (!copy->m_inputSources[i]) {
+      delete copy;  // deletes the clones made so far
+      return nullptr;
+    }
+  }
+  return copy;
 }
 
 PInputSource* PInputAction::getInputAt(int64_t index) const {

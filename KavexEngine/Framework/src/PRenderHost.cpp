@@ -6,7 +6,8 @@ PRenderHost::~PRenderHost() = default;
 PResult PRenderHost::initializeRenderInterface(const PDisplayInfo&) { return PE_NOERROR; }
 PResult PRenderHost::startRenderThread() { return PE_NOERROR; }
 void PRenderHost::terminate() {}
-void PRenderHost::setCamera(const PFrameCamera*) {}
+void PRenderHost::setCamera(const PCamera*) {}
+PResult PRenderHost::initializeCommandMemory(unsigned char*, uint32_t, uint32_t) { return PE_NOERROR; }
 PResult PRenderHost::setViewport(const PViewportRect& rect) {
   m_viewport = rect;
   return PE_NOERROR;

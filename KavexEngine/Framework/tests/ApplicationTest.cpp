@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "../../Core/tests/TestSink.h"
+#include "Kavex/Core/PRingBuffer.h"
 #include "Kavex/Framework/PApplication.h"
 #include "Kavex/Framework/Testing/RecordingHosts.h"
 
@@ -159,6 +163,38 @@ TEST(Application, TerminateActsOnceAndOnlyAfterStartUpBegan) {
   EXPECT_EQ(app.hooks, (std::vector<std::string>{"exitScene", "exitApplication"}));
   EXPECT_EQ(renderer.count("terminate"), 1u);
   EXPECT_TRUE(app.getTitle().empty());
+}
+
+// Between initApplication and initScene the renderer gets its command memory
+// and the preprocess ring its storage; both go at termination (the ring
+// once its last block is released).
+TEST(Application, FrameMemoryLivesFromStartUpToTermination) {
+  kxtest::RecordingRenderHost renderer;
+  kxtest::FakeClock clock;
+  TestApplication app;
+  ASSERT_EQ(app.initializeApplicationFramework(nullptr, 0), PE_NOERROR);
+  const auto at = [&](const std::string& call) {
+    return std::find(renderer.calls.begin(), renderer.calls.end(), call) - renderer.calls.begin();
+  };
+  EXPECT_LT(at("startRenderThread"), at("initializeCommandMemory 1048576 524288"));
+  ASSERT_NE(renderer.commandMemory, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(renderer.commandMemory) % 16, 0u);
+  renderer.commandMemory[1048576 + 524288 - 1] = 1;  // the whole block is there (AddressSanitizer)
+  PPreprocessRingBuffer& ring = PPreprocessRingBuffer::GetInstance();
+  EXPECT_EQ(ring.m_size, 524288u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(ring.m_start) % 16, 0u);
+
+  PPreprocessRingBufferBlock* block = ring.allocateBusyBlock(64);
+  ASSERT_NE(block, nullptr);
+  std::thread user([block] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    block->release();
+  });
+  EXPECT_EQ(app.terminateApplicationFramework(), PE_NOERROR);
+  user.join();
+  EXPECT_EQ(ring.m_start, nullptr);
+  EXPECT_EQ(ring.m_size, 0u);
+  EXPECT_EQ(ring.allocateBlock(16), nullptr);
 }
 
 TEST(Application, FailingFrameHooksEndTheFrameWithTheirMessage) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Kavex/Framework/PFrameCamera.h"
+#include "Kavex/Rendering/PWorldMatrix.h"
 #include "Kavex/Framework/PCpuInfo.h"
 
 namespace {
@@ -36,30 +37,46 @@ TEST(WorkerCount, FromProcessorRegisters) {
 }
 
 TEST(Camera, OrthographicProjectionAndViewProjection) {
-  PFrameCamera camera;
-  camera.m_near = 1.0f;
-  camera.m_far = 4000.0f;
+  PCameraOrthographic camera;
+  camera.m_nearPlane = 1.0f;
+  camera.m_farPlane = 4000.0f;
   SetOrthographicProjection(camera, 1280.0f, 720.0f);
-  EXPECT_FLOAT_EQ(camera.m_halfHeight, 360.0f);
+  EXPECT_FLOAT_EQ(camera.m_height, 360.0f);
   EXPECT_FLOAT_EQ(camera.m_aspect, 1280.0f / 720.0f);
-  EXPECT_FLOAT_EQ(camera.m_projection[0], 2.0f / 1280.0f);
-  EXPECT_FLOAT_EQ(camera.m_projection[5], 2.0f / 720.0f);
-  EXPECT_FLOAT_EQ(camera.m_projection[10], 2.0f / -3999.0f);
-  EXPECT_FLOAT_EQ(camera.m_projection[14], 4001.0f / -3999.0f);
-  EXPECT_FLOAT_EQ(camera.m_projection[15], 1.0f);
+  const float* p = camera.m_projectionMatrix.m_elements;
+  EXPECT_FLOAT_EQ(p[0], 2.0f / 1280.0f);
+  EXPECT_FLOAT_EQ(p[5], 2.0f / 720.0f);
+  EXPECT_FLOAT_EQ(p[10], 2.0f / -3999.0f);
+  EXPECT_FLOAT_EQ(p[14], 4001.0f / -3999.0f);
+  EXPECT_FLOAT_EQ(p[15], 1.0f);
 
-  // A camera moved to (100, 50, 0) and scaled by 2: the inverse undoes both.
-  const float world[12] = {2, 0, 0, 100, 0, 2, 0, 50, 0, 0, 2, 0};
-  camera.m_worldTransform = world;
+  // Without a world matrix the view is the identity.
   UpdateCameraViewProjection(camera);
-  EXPECT_FLOAT_EQ(camera.m_inverseView[0], 0.5f);
-  EXPECT_FLOAT_EQ(camera.m_inverseView[3], -50.0f);
-  EXPECT_FLOAT_EQ(camera.m_inverseView[7], -25.0f);
-  // The world point (100, 50) lands on the screen centre.
-  const float* vp = camera.m_viewProjection;
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(camera.m_viewMatrix.m_elements[i], PackedAffineIdentity().m_elements[i]);
+  for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(camera.m_viewProjectionMatrix.m_elements[i], p[i]);
+
+  // A camera moved to (100, 50, 0) and scaled by 2: the view undoes both.
+  PMatrix4 world;
+  world.m_elements[0] = world.m_elements[5] = world.m_elements[10] = 2.0f;
+  world.m_elements[12] = 100.0f;
+  world.m_elements[13] = 50.0f;
+  world.m_elements[15] = 1.0f;
+  PWorldMatrix placement;
+  placement.setMatrix(world);
+  camera.m_localToWorldMatrix = &placement;
+  UpdateCameraViewProjection(camera);
+  PWorldMatrix view;
+  view.m_matrix = camera.m_viewMatrix;
+  PMatrix4 v;
+  view.toMatrix4(v);
+  EXPECT_FLOAT_EQ(v.m_elements[0], 0.5f);
+  EXPECT_FLOAT_EQ(v.m_elements[12], -50.0f);
+  EXPECT_FLOAT_EQ(v.m_elements[13], -25.0f);
+  // The world point (100, 50) lands on the screen centre, (1380, 50) on the
+  // right edge.
+  const float* vp = camera.m_viewProjectionMatrix.m_elements;
   EXPECT_NEAR(vp[0] * 100 + vp[4] * 50 + vp[12], 0.0f, 1e-5);
   EXPECT_NEAR(vp[1] * 100 + vp[5] * 50 + vp[13], 0.0f, 1e-5);
-  // The world point (100 + 1280, 50) lands on the right edge.
   EXPECT_NEAR(vp[0] * 1380 + vp[4] * 50 + vp[12], 1.0f, 1e-5);
 }
 

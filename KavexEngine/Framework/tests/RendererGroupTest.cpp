@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <type_traits>
+
 #include "Kavex/Framework/PRendererGroup.h"
+#include "Kavex/Rendering/PRenderTarget.h"
 
 namespace {
 
@@ -43,6 +47,21 @@ TEST(RendererGroup, AnOwnedWorkerArrayDestroysEachWorker) {
     group.adopt({}, {3, workers});
   }
   EXPECT_EQ(Worker::destroyed, 3);
+}
+
+// A render-target configuration only refers to its targets: destroying it
+// (depth, then colours 3 to 0) releases none of them.
+static_assert(std::is_trivially_destructible_v<PRenderTargetAttachment>);
+static_assert(std::is_trivially_destructible_v<PRenderTargetConfig>);
+
+TEST(RenderTargetConfig, DestroyingItLeavesItsTargetsAlone) {
+  PRenderTarget target(static_cast<PTexture2D*>(nullptr));
+  target.m_renderTargetFlags = 7;
+  auto config = std::make_unique<PRenderTargetConfig>();
+  for (PRenderTargetAttachment& a : config->m_color) a = PRenderTargetAttachment(&target, 0);
+  config->m_depth = PRenderTargetAttachment(&target, 1, 0);
+  config.reset();
+  EXPECT_EQ(target.m_renderTargetFlags, 7);  // still a live object (AddressSanitizer)
 }
 
 }  // namespace

@@ -25,8 +25,14 @@ class PTestScript;
 struct PTestScriptAccess;
 
 // An extra render view of the application (the game adds none).
-class PApplicationViewport {
+class PApplicationViewport : public PBase {
  public:
+  // Reflected without members; built through its descriptor only as a copy
+  // of the class's fallback object.
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+  static bool ConstructDefaultInstance(void*) { return false; }
+
   explicit PApplicationViewport(PApplication* application);
   virtual ~PApplicationViewport();
   virtual PResult initialize() { return PE_NOERROR; }
@@ -48,8 +54,20 @@ class PApplicationViewport {
   PViewportRect m_rect{0, 0, 640, 480};
 };
 
-class PApplication {
+class PApplication : public PBase {
  public:
+  // Reflected (abstract): members "m_inputMapper" and "m_frameCount", the
+  // script function "GetApplicationForScript" and the methods
+  // "getElapsedTime" and "getInput".
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+  // The application with the class scripts see it as (nothing without an
+  // application).
+  static PTypedObject GetApplicationForScript();
+  // The class handed out with the application (PApplication's own unless
+  // replaced; null restores it).
+  static void setScriptClassDescriptor(PClassDescriptor* descriptor);
+
   PApplication();
   virtual ~PApplication();
   PApplication(const PApplication&) = delete;
@@ -59,7 +77,8 @@ class PApplication {
   // that still lives.
   static PApplication* GetInstance();
 
-  // Hooks (see the file comment).
+  // Hooks (see the file comment). The base preKavexInit binds the
+  // framework's reflected classes.
   virtual PResult onFocus() { return PE_NOERROR; }
   virtual PResult onFocusLost() { return PE_NOERROR; }
   virtual PResult preKavexInit();
@@ -73,6 +92,10 @@ class PApplication {
   // Back buffer to the display size, renderer viewport to the whole
   // display, viewports scaled and resized.
   virtual PResult resize();
+
+  static constexpr uint32_t kCommandArgumentBytes = 1048576;
+  static constexpr uint32_t kCommandRecordBytes = 524288;
+  static constexpr uint32_t kPreprocessBytes = 524288;
 
   PResult initializeApplicationFramework(char** argv, int argc);
   PResult runApplicationFrame();
@@ -91,6 +114,8 @@ class PApplication {
   void setTitle(const char* title) { m_title = title ? title : ""; }
   const std::string& getTitle() const { return m_title; }
   double getElapsedTime() const { return m_elapsedTime; }
+  // The value of the mapper's action of that name (0 without one).
+  float getInput(const char* name) const { return m_inputMapper.getActionValue(name); }
   double getTime() const { return m_time; }
   PDisplayInfo& getDisplayInfo() { return m_displayInfo; }
   int32_t getFrameCount() const { return m_frameCount; }
@@ -145,6 +170,11 @@ class PApplication {
  private:
   friend struct PTestScriptAccess;
   PTestScript* m_testScript = nullptr;
+  // The renderer's command memory and the preprocess ring's storage, from
+  // start-up to termination.
+  unsigned char* m_commandMemory = nullptr;
+  unsigned char* m_preprocessMemory = nullptr;
+  void releaseFrameMemory();
   // Frame-rate measurement: frames and seconds since the last report.
   int32_t m_rateFrames = 0;
   float m_rateSeconds = 0.0f;

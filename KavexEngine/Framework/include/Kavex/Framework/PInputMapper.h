@@ -22,16 +22,18 @@ class PInputMouseDevice;
 class PInputMapper : public PBase {
  public:
   // Reflected: the actions are the array member "m_inputActions" (class
-  // "PArray<PInputAction *>").
+  // "PArray<PInputAction *>"); its default object is an empty mapper.
   static PClassDescriptor* GetClassDescriptor();
   static void BindClassDescriptor();
-  static bool ConstructDefaultInstance(void* memory);
 
   static constexpr int32_t kDeviceSlots = 7;
   PInputMapper() = default;
   ~PInputMapper();
   PInputMapper(const PInputMapper&) = delete;
-  PInputMapper& operator=(const PInputMapper&) = delete;
+  // A script's copy: the destination's actions are deleted and replaced by
+  // clones of the other's (their sources cloned too), then every other
+  // member is copied. When memory runs out the destination stays as it was.
+  PInputMapper& operator=(const PInputMapper& other);
 
   // After the devices start: the mouse's five channels, each joypad's four
   // stick channels, the keyboards.

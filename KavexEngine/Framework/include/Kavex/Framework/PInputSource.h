@@ -32,6 +32,11 @@ class PInputSource : public PBase {
   PInputSourceKind classKind() const { return m_classKind; }
   // The kind its type semantic names (Count for none).
   PInputSourceKind typeKind() const { return GetInputSourceKind(m_typeSemantic); }
+  // The reflected class of the object's own kind.
+  PClassDescriptor* getSourceClassDescriptor() const;
+  // Type semantic, id, inversion, scale and kind (a script's copy of a
+  // source of the same class).
+  void copySourceMembers(const PInputSource& other);
 
   PInputTypeSemantic* m_typeSemantic;
   uint32_t m_id;
@@ -44,6 +49,11 @@ class PInputSource : public PBase {
 
 class PInputSourceKey : public PInputSource {
  public:
+  // Reflected; no default object (built only with its semantics).
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+  static bool ConstructDefaultInstance(void*) { return false; }
+
   PInputSourceKey(PInputKeySemantic* positive, PInputKeySemantic* negative, uint32_t id = 0, bool invert = false,
                   float scale = 1.0f);
   PInputSource* clone() const override;
@@ -55,6 +65,11 @@ class PInputSourceKey : public PInputSource {
 
 class PInputSourceJoypadButton : public PInputSource {
  public:
+  // Reflected; no default object (built only with its semantics).
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+  static bool ConstructDefaultInstance(void*) { return false; }
+
   PInputSourceJoypadButton(PInputJoypadButtonSemantic* positive, PInputJoypadButtonSemantic* negative,
                            uint32_t id = 0, bool invert = false, float scale = 1.0f);
   PInputSource* clone() const override;
@@ -66,6 +81,11 @@ class PInputSourceJoypadButton : public PInputSource {
 
 class PInputSourceJoypadAxis : public PInputSource {
  public:
+  // Reflected; no default object (built only with its semantics).
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+  static bool ConstructDefaultInstance(void*) { return false; }
+
   PInputSourceJoypadAxis(PInputAxisSemantic* axis, uint32_t id = 0, bool invert = false, float scale = 1.0f);
   PInputSource* clone() const override;
   int32_t m_axisValue = 0;
@@ -74,6 +94,11 @@ class PInputSourceJoypadAxis : public PInputSource {
 
 class PInputSourceMouseButton : public PInputSource {
  public:
+  // Reflected; no default object (built only with its semantics).
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+  static bool ConstructDefaultInstance(void*) { return false; }
+
   PInputSourceMouseButton(PInputMouseButtonSemantic* button, uint32_t id = 0, bool invert = false,
                           float scale = 1.0f);
   PInputSource* clone() const override;
@@ -96,6 +121,10 @@ class PInputSourceMouseDelta : public PInputSource {
 
 class PInputSourceMouseDeltaX : public PInputSourceMouseDelta {
  public:
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+  static bool ConstructDefaultInstance(void*) { return false; }
+
   explicit PInputSourceMouseDeltaX(PInputMouseButtonSemantic* button = nullptr, PInputKeySemantic* key = nullptr,
                                    uint32_t id = 0, bool invert = false, float scale = 1.0f)
       : PInputSourceMouseDelta(PInputSourceKind::MouseDeltaX, button, key, id, invert, scale) {}
@@ -103,6 +132,10 @@ class PInputSourceMouseDeltaX : public PInputSourceMouseDelta {
 
 class PInputSourceMouseDeltaY : public PInputSourceMouseDelta {
  public:
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+  static bool ConstructDefaultInstance(void*) { return false; }
+
   explicit PInputSourceMouseDeltaY(PInputMouseButtonSemantic* button = nullptr, PInputKeySemantic* key = nullptr,
                                    uint32_t id = 0, bool invert = false, float scale = 1.0f)
       : PInputSourceMouseDelta(PInputSourceKind::MouseDeltaY, button, key, id, invert, scale) {}
@@ -116,6 +149,39 @@ class PInputSourcePlain : public PInputSource {
   PInputSource* clone() const override;
 };
 
+// The reflected class of one touch or motion kind ("PInputSource" followed
+// by the kind's name); its default object has id 0, no inversion, scale 1
+// and the kind's type semantic.
+template <PInputSourceKind K>
+class PInputSourcePlainOf : public PInputSourcePlain {
+ public:
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+
+  PInputSourcePlainOf() : PInputSourcePlain(K) {}
+  PInputSourcePlainOf(const PInputSourcePlainOf&) = delete;
+  PInputSourcePlainOf& operator=(const PInputSourcePlainOf& other) {
+    if (this != &other) copySourceMembers(other);
+    return *this;
+  }
+};
+typedef PInputSourcePlainOf<PInputSourceKind::TouchRotate> PInputSourceTouchRotate;
+typedef PInputSourcePlainOf<PInputSourceKind::TouchPinch> PInputSourceTouchPinch;
+typedef PInputSourcePlainOf<PInputSourceKind::TouchDragX> PInputSourceTouchDragX;
+typedef PInputSourcePlainOf<PInputSourceKind::TouchDragY> PInputSourceTouchDragY;
+typedef PInputSourcePlainOf<PInputSourceKind::TouchTwoFingerDragX> PInputSourceTouchTwoFingerDragX;
+typedef PInputSourcePlainOf<PInputSourceKind::TouchTwoFingerDragY> PInputSourceTouchTwoFingerDragY;
+typedef PInputSourcePlainOf<PInputSourceKind::MotionQuatX> PInputSourceMotionQuatX;
+typedef PInputSourcePlainOf<PInputSourceKind::MotionQuatY> PInputSourceMotionQuatY;
+typedef PInputSourcePlainOf<PInputSourceKind::MotionQuatZ> PInputSourceMotionQuatZ;
+typedef PInputSourcePlainOf<PInputSourceKind::MotionQuatW> PInputSourceMotionQuatW;
+typedef PInputSourcePlainOf<PInputSourceKind::MotionAngularVelocityX> PInputSourceMotionAngularVelocityX;
+typedef PInputSourcePlainOf<PInputSourceKind::MotionAngularVelocityY> PInputSourceMotionAngularVelocityY;
+typedef PInputSourcePlainOf<PInputSourceKind::MotionAngularVelocityZ> PInputSourceMotionAngularVelocityZ;
+typedef PInputSourcePlainOf<PInputSourceKind::MotionLinearAccelerationX> PInputSourceMotionLinearAccelerationX;
+typedef PInputSourcePlainOf<PInputSourceKind::MotionLinearAccelerationY> PInputSourceMotionLinearAccelerationY;
+typedef PInputSourcePlainOf<PInputSourceKind::MotionLinearAccelerationZ> PInputSourceMotionLinearAccelerationZ;
+
 // A new source of the kind with default members (id 0, not inverted,
 // scale 1, no semantics, validated); null for Count or out of memory.
 PInputSource* CreateInputSource(PInputSourceKind kind);
@@ -128,7 +194,7 @@ PInputSource* ReplaceSourceByKind(PInputSource* source);
 class PInputAction : public PBase {
  public:
   // Reflected: the sources are the array member "m_inputSources" (class
-  // "PArray<PInputSource *>"); a default object is an unnamed action.
+  // "PArray<PInputSource *>"); no default object.
   static PClassDescriptor* GetClassDescriptor();
   static void BindClassDescriptor();
   static bool ConstructDefaultInstance(void* memory);
@@ -142,6 +208,13 @@ class PInputAction : public PBase {
   void addSource(const PInputSource* source);
   // The source at the position, or null outside 0..count-1.
   PInputSource* getInputAt(int64_t index) const;
+  // Script methods "getInputAt" and "getInputType": the source at the
+  // index (seen as a plain object) and its class; null outside the range.
+  PBase* getInputObjectAt(PUInt32 index) const { return getInputAt(index); }
+  const PClassDescriptor* getInputType(PUInt32 index) const;
+  // A new action of the same name with clones of the sources; null when
+  // memory runs out (nothing left allocated).
+  PInputAction* clone() const;
 
   PString m_name;
   PArray<PInputSource*> m_inputSources;

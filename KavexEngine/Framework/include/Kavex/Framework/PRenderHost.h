@@ -11,7 +11,7 @@
 #include "Kavex/Core/PResult.h"
 #include "Kavex/Framework/PDisplayInfo.h"
 
-struct PFrameCamera;
+class PCamera;
 
 struct PViewportRect {
   int32_t x = 0;
@@ -30,9 +30,13 @@ class PRenderHost {
   virtual PResult initializeRenderInterface(const PDisplayInfo& display);
   virtual PResult startRenderThread();
   virtual void terminate();
+  // The renderer's command memory (argument ring, then record ring), owned
+  // by the application from start-up until after terminate. Default: 0,
+  // unused.
+  virtual PResult initializeCommandMemory(unsigned char* memory, uint32_t argumentBytes, uint32_t recordBytes);
 
   // Renderer commands of a frame.
-  virtual void setCamera(const PFrameCamera* camera);
+  virtual void setCamera(const PCamera* camera);
   virtual PResult setViewport(const PViewportRect& rect);
   virtual PResult setScissor(const PViewportRect& rect);
   virtual PViewportRect getViewport();

@@ -1,6 +1,7 @@
 // The updated game program.
 #include <memory>
 
+#include "Kavex/Framework/PFrameworkClasses.h"
 #include "Kavex/Framework/PInputSemantics.h"
 #include "Kavex/Framework/PProgram.h"
 #include "velmora/DebugLog.h"
@@ -9,11 +10,12 @@
 
 int main(int argc, char** argv) {
   // What other builds do in static initialisers, in one fixed order: the
-  // scene pass names, the input semantics, then the game application (the
-  // framework's class descriptors follow here once they exist).
+  // scene pass names, the input semantics, the game application, then the
+  // framework's class descriptors (made, not bound).
   RegisterScenePassTypes();
   RegisterInputSemantics();
   auto application = std::make_unique<GameApplication>();
+  RegisterFrameworkClasses();
   // The managers that exist, made and destroyed where the application asks.
   auto managers = std::make_unique<GameManagers>(*application);
   GameFrameHost* previous = SetGameFrameHost(managers.get());

@@ -10,6 +10,7 @@
 #include "Kavex/Framework/PFrameClock.h"
 #include "Kavex/Framework/PInputPlatformState.h"
 #include "Kavex/Framework/PRenderInterfaceLock.h"
+#include "Kavex/Rendering/PTextureFormat.h"
 #include "velmora/DebugLog.h"
 #include "velmora/GameFrameHost.h"
 #include "velmora/GameManagers.h"
@@ -149,8 +150,8 @@ void GameApplication::UpdateViewSize() {
   m_letterBox[1] = y;
   m_letterBox[2] = width;
   m_letterBox[3] = height;
-  // The game surface's textures follow the view size once the renderer
-  // owns them.
+  if (m_gameSurface && m_viewWidth > 0 && m_viewHeight > 0)
+    m_gameSurface->resize(static_cast<uint32_t>(m_viewWidth), static_cast<uint32_t>(m_viewHeight));
   if (m_viewWidth > 0 && m_viewHeight > 0) {
     SetOrthographicProjection(m_worldCamera, static_cast<float>(m_viewWidth), static_cast<float>(m_viewHeight));
     SetOrthographicProjection(m_screenCamera, static_cast<float>(m_viewWidth), static_cast<float>(m_viewHeight));
@@ -187,11 +188,35 @@ PResult GameApplication::initApplication(char**, int) {
   return PE_NOERROR;
 }
 
+namespace {
+// A format of the renderer's table by name (registered or not yet).
+const PTextureFormatBase* TextureFormatNamed(const char* name) {
+  uint32_t count = 0;
+  const PTextureFormatGL* table = GetTextureFormatTable(&count);
+  for (uint32_t i = 0; i < count; ++i)
+    if (table[i].m_name && strcmp(table[i].m_name, name) == 0) return &table[i];
+  return nullptr;
+}
+
+void ResizeTexture(PTexture2D& texture, uint32_t width, uint32_t height, const char* format) {
+  if (texture.hasGLTexture()) texture.releaseGLTextures();
+  texture.setDimensions(width, height, TextureFormatNamed(format), 0);
+}
+}  // namespace
+
+void GameSurface::resize(uint32_t width, uint32_t height) {
+  ResizeTexture(color, width, height, "RGBA8");
+  ResizeTexture(depth, width, height, "DEPTH32");
+}
+
 PResult GameApplication::initScene() {
-  m_worldCamera.m_near = 1.0f;
-  m_worldCamera.m_far = 40000.0f;
-  m_screenCamera.m_near = 1.0f;
-  m_screenCamera.m_far = 4000.0f;
+  m_gameSurface = std::make_unique<GameSurface>();
+  if (m_viewWidth > 0 && m_viewHeight > 0)
+    m_gameSurface->resize(static_cast<uint32_t>(m_viewWidth), static_cast<uint32_t>(m_viewHeight));
+  m_worldCamera.m_nearPlane = 1.0f;
+  m_worldCamera.m_farPlane = 40000.0f;
+  m_screenCamera.m_nearPlane = 1.0f;
+  m_screenCamera.m_farPlane = 4000.0f;
   SetOrthographicProjection(m_worldCamera, static_cast<float>(m_viewWidth), static_cast<float>(m_viewHeight));
   SetOrthographicProjection(m_screenCamera, static_cast<float>(m_viewWidth), static_cast<float>(m_viewHeight));
   UpdateCameraViewProjection(m_screenCamera);
@@ -438,7 +463,7 @@ PResult GameApplication::render() {
 // ===========================================================================
 // Render-target and viewport stacks
 
-void GameApplication::PushRenderTarget(void* target, PFrameCamera* camera, const PViewportRect& viewport) {
+void GameApplication::PushRenderTarget(void* target, PCamera* camera, const PViewportRect& viewport) {
   m_renderTargets.push_back(RenderTargetEntry{target, camera, false, false, {0, 0, 0, 0}});
   CommitQueuedDataBlocks();
   PushViewport(viewport);

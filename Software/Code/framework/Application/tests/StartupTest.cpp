@@ -156,6 +156,34 @@ TEST(GameStartup, ViewSizeAndLetterBox) {
   }
 }
 
+TEST(GameStartup, TheGameSurfaceFollowsTheViewSize) {
+  GameFixture game(1280, 1024);
+  EXPECT_EQ(game.app->GetGameSurface(), nullptr);
+  game.app->UpdateViewSize();
+  ASSERT_EQ(game.app->initScene(), PE_NOERROR);
+  GameSurface* surface = game.app->GetGameSurface();
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface->colorAttachment.m_renderTarget, &surface->colorTarget);
+  EXPECT_EQ(surface->depthAttachment.m_renderTarget, &surface->depthTarget);
+  EXPECT_EQ(surface->colorTarget.texture2D(), &surface->color);
+  EXPECT_EQ(surface->depth.m_renderTarget, &surface->depthTarget);
+  const struct {
+    uint32_t width, height, surfaceWidth, surfaceHeight;
+  } rows[] = {{1280, 1024, 1280, 720}, {1920, 1080, 1920, 1080}, {2560, 1080, 2560, 1440}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.width);
+    game.app->setWindowSize(row.width, row.height);
+    game.app->UpdateViewSize();
+    for (PTexture2D* t : {&surface->color, &surface->depth}) {
+      EXPECT_EQ(t->m_width, row.surfaceWidth);
+      EXPECT_EQ(t->m_height, row.surfaceHeight);
+      EXPECT_EQ(t->m_mipmapCount, 0u);
+    }
+    EXPECT_STREQ(surface->color.getFormatName(), "RGBA8");
+    EXPECT_STREQ(surface->depth.getFormatName(), "DEPTH32");
+  }
+}
+
 TEST(Splash, IconLayoutAndImageNames) {
   float layout[4];
   CSplashScreen::IconLayout(1920, 1080, layout);

@@ -19,6 +19,7 @@
 #include "Kavex/Framework/FrameScratchBuffer.h"
 #include "Kavex/Framework/PApplication.h"
 #include "Kavex/Framework/PFrameCamera.h"
+#include "Kavex/Rendering/PRenderTarget.h"
 #include "velmora/GameConfig.h"
 
 namespace vgm {
@@ -44,9 +45,23 @@ extern const char* const kScenePassNames[16];
 const char* const* RegisterScenePassTypes();
 
 // One entry of the render-target stack.
+// The game surface the world is drawn into: colour ("RGBA8") and depth
+// ("DEPTH32") textures of the view size without mipmaps, each with its
+// render target and attachment.
+struct GameSurface {
+  PTexture2D color;
+  PRenderTarget colorTarget{&color};
+  PRenderTargetAttachment colorAttachment{&colorTarget, 0};
+  PTexture2D depth;
+  PRenderTarget depthTarget{&depth};
+  PRenderTargetAttachment depthAttachment{&depthTarget, 0};
+  // Releases GL textures they have and sets both to the size.
+  void resize(uint32_t width, uint32_t height);
+};
+
 struct RenderTargetEntry {
   void* target = nullptr;  // null: the back buffer
-  PFrameCamera* camera = nullptr;
+  PCamera* camera = nullptr;
   bool active = false;
   bool clearPending = false;
   float clearColor[4] = {0, 0, 0, 0};
@@ -105,8 +120,10 @@ class GameApplication : public PApplication {
   vgm::ZPXDataManager* GetDataManager() { return m_dataManager.get(); }
   vgm::LocalizationTable* GetLocalization() { return m_localization.get(); }
   vgm::FileHandleTable* GetFileHandleTable() { return m_fileHandles.get(); }
-  PFrameCamera& GetWorldCamera() { return m_worldCamera; }
-  PFrameCamera& GetScreenCamera() { return m_screenCamera; }
+  PCameraOrthographic& GetWorldCamera() { return m_worldCamera; }
+  PCameraOrthographic& GetScreenCamera() { return m_screenCamera; }
+  // Null before initScene.
+  GameSurface* GetGameSurface() { return m_gameSurface.get(); }
 
   // ---- Start-up pieces
   // View size and letter-box from the display size; cameras follow.
@@ -123,7 +140,7 @@ class GameApplication : public PApplication {
   void LimitFrameRate(int framesPerSecond);
 
   // ---- Render-target and viewport stacks
-  void PushRenderTarget(void* target, PFrameCamera* camera, const PViewportRect& viewport);
+  void PushRenderTarget(void* target, PCamera* camera, const PViewportRect& viewport);
   void PopRenderTarget();
   PResult ActivateRenderTarget();
   void RequestClear();
@@ -146,8 +163,9 @@ class GameApplication : public PApplication {
   struct ManagerStep;
   void createManagers();
 
-  PFrameCamera m_worldCamera;
-  PFrameCamera m_screenCamera;
+  PCameraOrthographic m_worldCamera;
+  PCameraOrthographic m_screenCamera;
+  std::unique_ptr<GameSurface> m_gameSurface;
   std::unique_ptr<vgm::ZPXDataManager> m_dataManager;
   std::unique_ptr<vgm::FileHandleTable> m_fileHandles;
   std::unique_ptr<vgm::LocalizationTable> m_localization;

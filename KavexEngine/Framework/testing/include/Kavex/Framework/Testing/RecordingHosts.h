@@ -29,7 +29,12 @@ class RecordingRenderHost : public PRenderHost {
   }
   PResult startRenderThread() override { return note("startRenderThread"); }
   void terminate() override { note("terminate"); }
-  void setCamera(const PFrameCamera* camera) override { note(camera ? "setCamera" : "setCamera none"); }
+  PResult initializeCommandMemory(unsigned char* memory, uint32_t argumentBytes, uint32_t recordBytes) override {
+    commandMemory = memory;
+    return note("initializeCommandMemory " + std::to_string(argumentBytes) + " " + std::to_string(recordBytes));
+  }
+  unsigned char* commandMemory = nullptr;
+  void setCamera(const PCamera* camera) override { note(camera ? "setCamera" : "setCamera none"); }
   PResult setViewport(const PViewportRect& r) override {
     PRenderHost::setViewport(r);
     return note("setViewport " + rect(r));
