@@ -100,6 +100,23 @@ class PGLDataBlock : public Base {
     return index + 1 >= m_buffers.getCount() ? 0 : index + 1;
   }
 
+  // The owner's direct write, in three steps (vertex and index blocks alike):
+  //   beginWrite: size = stride x count (index blocks: the index type's size
+  //     x count); a created block of another size is released; the size is
+  //     stored; the ring is created when it is not; the entry after the
+  //     current one is waited for (1 ms sleeps) and mapped for writing (map
+  //     state 2). 9 when the map yields no address: nothing may be written.
+  //   the owner writes m_dataSize bytes at mapping.m_address;
+  //   endWrite: unmaps; the entry becomes current (map state 0).
+  // The operations take the render-interface lock themselves. A caller may
+  // hold it across all three only while no recorded draw can be pending on
+  // the next entry (the render thread lowers busy counts under that lock).
+  uint32_t computeDataSize() const;
+  PResult beginWrite(PDataBlockMapping& mapping, uint32_t& entry);
+  PResult endWrite(uint32_t entry);
+  // beginWrite, copy m_dataSize bytes from data (null writes nothing), endWrite.
+  PResult write(const void* data);
+
   PSharray<Entry> m_buffers;
   uint32_t m_offsetInBuffer = 0;
   uint32_t m_stateFlags = 0;
@@ -109,6 +126,7 @@ class PGLDataBlock : public Base {
  private:
   PResult map(uint32_t bufferIndex, uint32_t access, PDataBlockMapping& mapping);
   void bind(uint32_t name);
+  void copyRingFrom(const PGLDataBlock& other);
 };
 
 // GL_ARRAY_BUFFER 0x8892, GL_ELEMENT_ARRAY_BUFFER 0x8893.
