@@ -7,7 +7,10 @@
 #include <cstring>
 
 #include "Kavex/Core/PPlatform.h"
+#include "Kavex/Geometry/PRenderDataType.h"
+#include "Kavex/Rendering/PEffect.h"
 #include "Kavex/Rendering/PParameterBuffer.h"
+#include "Kavex/Rendering/PRenderInterface.h"
 #include "Kavex/Rendering/PShaderParameter.h"
 #include "Kavex/Rendering/PTexture.h"
 #include "Kavex/Rendering/PTypeID.h"
@@ -43,12 +46,13 @@ PSpriteCollection& PSpriteCollection::operator=(const PSpriteCollection& other) 
   if (this == &other) return *this;
   m_quadMeshInstance = other.m_quadMeshInstance;
   m_sortByDepth = other.m_sortByDepth;
+  m_quadMaterialSet = other.m_quadMaterialSet;
   m_maxSpriteCount = other.m_maxSpriteCount;
   m_currentSpriteCount = other.m_currentSpriteCount;
   // The layout and ring size, without the source's GL buffers: the copy
   // creates its own at its first upload.
-  m_instanceVertexData = other.m_instanceVertexData;
-  for (PDataBlockGL& block : m_instanceVertexData) {
+  m_instanceSegment = other.m_instanceSegment;
+  for (PDataBlockGL& block : m_instanceSegment.m_vertexData) {
     for (uint32_t i = 0; i < block.m_buffers.getCount(); ++i) block.m_buffers[i] = PDataBlockBufferGL();
     block.m_stateFlags &= ~1u;
     block.m_mappedData = nullptr;
@@ -71,7 +75,8 @@ PSpriteCollection& PSpriteCollection::operator=(const PSpriteCollection& other) 
 // ---------------------------------------------------------------------------
 // Set-up
 
-PResult PSpriteCollection::initializeStorage(uint32_t maxSpriteCount, bool sortByDepth) {
+PResult PSpriteCollection::initialize(PCluster* /*cluster*/, uint32_t maxSpriteCount, PMaterial* material,
+                                      PTexture2D* atlas, PMesh* /*quadMesh*/, bool sortByDepth) {
   m_maxSpriteCount = maxSpriteCount;
   if (m_indexMap.getCount() != maxSpriteCount || !m_indexMap.isOwned()) {
     m_indexMap.destroy();
@@ -87,6 +92,27 @@ PResult PSpriteCollection::initializeStorage(uint32_t maxSpriteCount, bool sortB
   m_currentSpriteCount = 0;
   m_nextAvailableSpriteID = 0;
   if (PResult result = initializeInstanceSegment()) return result;
+
+  if (!material) return PE_NULL_POINTER;
+  m_material = material;
+  m_quadMaterialSet.m_materials.destroy();
+  if (m_quadMaterialSet.m_materials.add(material) != PE_NOERROR) return PE_OUT_OF_MEMORY;
+
+  if (!m_samplerState.isCreated()) {
+    m_samplerState.m_minFilter = PSamplerStateBase::LinearMipmapLinear;
+    m_samplerState.m_magFilter = PSamplerStateBase::Linear;
+    m_samplerState.m_wrapS = m_samplerState.m_wrapT = m_samplerState.m_wrapR = PSamplerStateBase::ClampToEdge;
+  }
+  if (PResult result = m_samplerState.create()) return result;
+  if (const PShaderParameterDefinition* d = FindMaterialParameter(m_material, "LinearClampSampler")) {
+    PShaderParameterCaptureBufferSampler value;
+    value.m_samplerState = &m_samplerState;
+    if (PResult result = writeMaterialValue(*d, &value, sizeof value)) return result;
+  }
+  if (PResult result = setTextureAtlas(atlas)) return result;
+  // The mesh instance that draws the quad joins here once mesh instances
+  // exist; until then m_quadMeshInstance stays null.
+
   // A mapped collection stays mapped, on the new storage (unmapped when
   // there is none).
   const bool mapped = m_sprites != nullptr;
@@ -98,9 +124,29 @@ PResult PSpriteCollection::initializeStorage(uint32_t maxSpriteCount, bool sortB
   return PE_NOERROR;
 }
 
+PResult PSpriteCollection::setTextureAtlas(PTexture2D* texture) {
+  m_textureAtlas = texture;
+  const PShaderParameterDefinition* d = FindMaterialParameter(m_material, "TextureSampler");
+  if (!d) return PE_UNKNOWN;
+  if (!IsTextureParameterType(d->m_parameterType)) return PE_INVALID_ARGUMENT;
+  if (texture)
+    if (PResult result = PRenderInterface::GetInstance().checkTexture(texture)) return result;
+  PShaderParameterCaptureBufferTexture2D value;
+  value.m_samplerState = &m_samplerState;
+  value.m_texture = texture;
+  return writeMaterialValue(*d, &value, sizeof value);
+}
+
+PResult PSpriteCollection::writeMaterialValue(const PShaderParameterDefinition& definition, const void* value,
+                                              uint32_t size) {
+  PParameterBuffer* buffer = m_material ? m_material->m_parameterBuffer : nullptr;
+  if (!buffer) return PE_OUT_OF_RANGE;
+  return WriteParameterValue(*buffer, definition, value, size);
+}
+
 PResult PSpriteCollection::initializeInstanceSegment() {
-  if (m_instanceVertexData.resizeWithPreserve(1) != PE_NOERROR) return PE_OUT_OF_MEMORY;
-  PDataBlockGL& block = m_instanceVertexData[0];
+  if (m_instanceSegment.m_vertexData.resizeWithPreserve(1) != PE_NOERROR) return PE_OUT_OF_MEMORY;
+  PDataBlockGL& block = m_instanceSegment.m_vertexData[0];
   const PResult layout = block.setLayout(kRecordBytes, m_maxSpriteCount, 3);
   const uint64_t size = static_cast<uint64_t>(kRecordBytes) * m_maxSpriteCount;
   if (size > 0xFFFFFFFFull) return PE_OUT_OF_RANGE;
@@ -109,8 +155,11 @@ PResult PSpriteCollection::initializeInstanceSegment() {
     block.m_dataSize = static_cast<uint32_t>(size);
   }
   if (layout != PE_NOERROR) return layout;
+  PRenderDataType* const types[3] = {&PRenderDataType::s_instanceTransform0, &PRenderDataType::s_instanceTransform1,
+                                     &PRenderDataType::s_instanceTransform2};
   for (uint32_t i = 0; i < 3; ++i) {
     block.m_streams[i].m_offset = 16 * i;
+    block.m_streams[i].m_renderDataType = types[i];
     block.m_streams[i].m_type = PTYPEID_FLOAT32X4;
   }
   return PE_NOERROR;
@@ -297,6 +346,13 @@ PResult WriteParameterValue(PParameterBuffer& buffer, const PShaderParameterDefi
   return PE_NOERROR;
 }
 
+const PShaderParameterDefinition* FindMaterialParameter(const PMaterial* material, const char* name) {
+  const PEffectVariant* variant = material ? material->m_effectVariant : nullptr;
+  if (!variant) return nullptr;
+  return FindParameterDefinition(variant->m_tweakableShaderParameterDefinitions,
+                                 variant->m_untweakableShaderParameterDefinitions, name);
+}
+
 // ---------------------------------------------------------------------------
 // Reflection
 
@@ -311,14 +367,16 @@ void PSpriteCollection::BindClassDescriptor() {
   constexpr uint32_t hidden = PClassMember::FlagHidden;
   constexpr uint32_t hiddenPointer = PClassMember::FlagHidden | PClassMember::FlagPointer;
   PType* u32 = PTypeDefault<PUInt32>::GetType();
-  // Mesh instance, material set, instance segment, atlas texture and
-  // material join the members when their classes are reflected.
+  // The mesh instance, the material set, the instance segment and the atlas
+  // texture join the members when their classes are reflected.
   static PClassDataMember maxCount(d, u32, "m_maxSpriteCount", KX_OFFSETOF(PSpriteCollection, m_maxSpriteCount),
                                    hidden);
   static PClassDataMember count(d, u32, "m_currentSpriteCount", KX_OFFSETOF(PSpriteCollection, m_currentSpriteCount),
                                 hidden);
   static PClassDataMember sprites(d, PSpriteAttributes::GetClassDescriptor(), "m_sprites",
                                   KX_OFFSETOF(PSpriteCollection, m_sprites), hiddenPointer);
+  static PClassDataMember material(d, PMaterial::GetClassDescriptor(), "m_material",
+                                   KX_OFFSETOF(PSpriteCollection, m_material), hiddenPointer);
   static PClassDataMemberKavexArray<PUInt32> indexMap(d, "m_indexMap", KX_OFFSETOF(PSpriteCollection, m_indexMap),
                                                       hidden, "PArray<PUInt32>");
   static PClassDataMember next(d, u32, "m_nextAvailableSpriteID",

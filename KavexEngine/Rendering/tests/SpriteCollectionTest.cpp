@@ -11,6 +11,8 @@
 
 #include "../../Rendering/tests/RenderTestSupport.h"
 #include "Kavex/Core/PEngine.h"
+#include "Kavex/Geometry/PRenderDataType.h"
+#include "Kavex/Rendering/PEffect.h"
 #include "Kavex/Rendering/PGL.h"
 #include "Kavex/Rendering/PParameterBuffer.h"
 #include "Kavex/Rendering/PShaderParameter.h"
@@ -24,6 +26,40 @@ namespace {
 using PSprite::PSpriteAttributes;
 using PSprite::PSpriteCollection;
 
+// Parameter values follow the buffer object's own fields.
+constexpr uint16_t kValues = (sizeof(PParameterBuffer) + 15) & ~15u;
+
+// A material whose variant has "LinearClampSampler" (value bytes 0-31) and
+// "TextureSampler" (value bytes 32-63) in a buffer with 80 value bytes.
+struct TestMaterial {
+  struct Parameter {
+    const char* name;
+    uint8_t type;
+    uint16_t offset, size;
+  };
+  explicit TestMaterial(std::vector<Parameter> parameters = {{"LinearClampSampler", 71, kValues, 32},
+                                                             {"TextureSampler", 66, kValues + 32, 32}})
+      : variant(nullptr), material(&variant, new (memory) PParameterBuffer()) {
+    material.m_parameterBuffer->m_parameterBufferSize = sizeof memory;
+    variant.m_untweakableShaderParameterDefinitions.resize(static_cast<uint32_t>(parameters.size()));
+    for (uint32_t i = 0; i < parameters.size(); ++i) {
+      PShaderParameterDefinition& d = variant.m_untweakableShaderParameterDefinitions[i];
+      d.m_name = parameters[i].name;
+      d.m_parameterType = parameters[i].type;
+      d.m_bufferLoc.m_offset = parameters[i].offset;
+      d.m_bufferLoc.m_size = parameters[i].size;
+    }
+  }
+  ~TestMaterial() { material.m_parameterBuffer->~PParameterBuffer(); }
+  template <class T>
+  const T& at(uint32_t offset) const {
+    return *reinterpret_cast<const T*>(memory + offset);
+  }
+  alignas(16) unsigned char memory[kValues + 80] = {};
+  PEffectVariant variant;
+  PMaterial material;
+};
+
 class SpriteCollections : public RendererFixture {
  protected:
   void SetUp() override {
@@ -32,7 +68,7 @@ class SpriteCollections : public RendererFixture {
   }
   // A collection of `capacity`, mapped, with `count` sprites.
   void Fill(PSpriteCollection& c, uint32_t capacity, uint32_t count, bool sort = false) {
-    ASSERT_EQ(c.initializeStorage(capacity, sort), PE_NOERROR);
+    ASSERT_EQ(c.initialize(nullptr, capacity, &m_material.material, nullptr, nullptr, sort), PE_NOERROR);
     ASSERT_EQ(c.map(), PE_NOERROR);
     for (uint32_t i = 0; i < count; ++i) ASSERT_EQ(c.addSpriteFromScript(), static_cast<int>(i));
   }
@@ -48,11 +84,58 @@ class SpriteCollections : public RendererFixture {
     return out;
   }
   PGLRecorder gl;
+  TestMaterial m_material;
 };
+
+TEST_F(SpriteCollections, InitializeBindsTheSamplerAndTheAtlasIntoTheMaterial) {
+  PSpriteCollection c;
+  PTexture2D atlas;
+  ASSERT_EQ(c.initialize(nullptr, 4, &m_material.material, &atlas, nullptr, true), PE_NOERROR);
+  EXPECT_EQ(c.m_quadMaterialSet.getCount(), 1u);
+  EXPECT_EQ(c.m_quadMaterialSet.get(0), &m_material.material);
+  EXPECT_TRUE(c.m_samplerState.isCreated());
+  EXPECT_EQ(c.m_samplerState.m_minFilter, 5);
+  EXPECT_EQ(c.m_samplerState.m_magFilter, 1);
+  EXPECT_EQ(c.m_samplerState.m_wrapR, 2);
+  const auto& sampler = m_material.at<PShaderParameterCaptureBufferSampler>(kValues);
+  EXPECT_EQ(sampler.m_parameterType, 71u);
+  EXPECT_EQ(sampler.m_samplerState, &c.m_samplerState);
+  const auto& texture = m_material.at<PShaderParameterCaptureBufferTexture2D>(kValues + 32);
+  EXPECT_EQ(texture.m_parameterType, 66u);
+  EXPECT_EQ(texture.m_samplerState, &c.m_samplerState);
+  EXPECT_EQ(texture.m_texture, &atlas);
+  const PDataBlockGL& block = *c.instanceBlock();
+  EXPECT_EQ(block.m_streams.getCount(), 3u);
+  EXPECT_EQ(block.m_streams[2].m_offset, 32u);
+  EXPECT_STREQ(block.m_streams[2].m_renderDataType->m_name, "InstanceTransform2");
+
+  struct Row {
+    const char* what;
+    std::vector<TestMaterial::Parameter> parameters;
+    bool withMaterial;
+    PResult expected;
+  };
+  const Row rows[] = {
+      {"no material", {}, false, PE_NULL_POINTER},
+      {"no TextureSampler", {{"LinearClampSampler", 71, kValues, 32}}, true, PE_UNKNOWN},
+      {"TextureSampler of a sampler type", {{"TextureSampler", 71, kValues, 32}}, true, PE_INVALID_ARGUMENT},
+      {"TextureSampler past the buffer", {{"TextureSampler", 66, kValues + 64, 32}}, true, PE_OUT_OF_RANGE},
+      {"LinearClampSampler in the header", {{"LinearClampSampler", 71, 0, 16}}, true, PE_OUT_OF_RANGE},
+      {"shadow-map texture type", {{"TextureSampler", 217, kValues, 32}}, true, PE_NOERROR},
+  };
+  for (const Row& row : rows) {
+    TestMaterial material(row.parameters);
+    PSpriteCollection other;
+    EXPECT_EQ(other.initialize(nullptr, 2, row.withMaterial ? &material.material : nullptr, nullptr, nullptr, false),
+              row.expected)
+        << row.what;
+    EXPECT_EQ(other.getMaxSpriteCount(), 2u) << row.what;
+  }
+}
 
 TEST_F(SpriteCollections, IdsAndRecordSetterChecks) {
   PSpriteCollection c;
-  ASSERT_EQ(c.initializeStorage(4, false), PE_NOERROR);
+  ASSERT_EQ(c.initialize(nullptr, 4, &m_material.material, nullptr, nullptr, false), PE_NOERROR);
   EXPECT_EQ(c.addSpriteFromScript(), -1);  // unmapped: nothing changes
   EXPECT_EQ(c.getCurrentSpriteCount(), 0u);
   EXPECT_EQ(c.setPosition(0, 1, 2), PE_UNKNOWN);
@@ -190,33 +273,34 @@ TEST_F(SpriteCollections, ACopyNeverTouchesTheSourcesGLObjectsOrStorage) {
 }
 
 TEST(SpriteParameters, ValuesStayInsideTheBufferAndTheRecord) {
-  alignas(16) unsigned char memory[128];
+  alignas(16) unsigned char memory[kValues + 80];
   auto* buffer = new (memory) PParameterBuffer();
-  buffer->m_parameterBufferSize = 96;
-  memset(memory + 16, 0xEE, sizeof memory - 16);
+  buffer->m_parameterBufferSize = sizeof memory;
   PShaderParameterCaptureBufferTexture2D value;
   value.m_texture = reinterpret_cast<PTexture2D*>(uintptr_t(0x1234));
   struct Row {
     uint16_t offset, size;
     PResult expected;
-    uint32_t written;  // bytes changed from 0xEE
+    uint32_t written;  // bytes from the offset that the value may change
   };
   const Row rows[] = {
-      {16, 64, PE_NOERROR, sizeof value},  // a larger slot: only the record is copied
-      {16, 8, PE_NOERROR, 8},
-      {0, 16, PE_OUT_OF_RANGE, 0},   // inside the header
-      {88, 16, PE_OUT_OF_RANGE, 0},  // ends past the buffer
+      {kValues, 64, PE_NOERROR, sizeof value},  // a larger slot: only the record is copied
+      {kValues, 8, PE_NOERROR, 8},
+      {0, 16, PE_OUT_OF_RANGE, 0},             // inside the header
+      {kValues + 72, 16, PE_OUT_OF_RANGE, 0},  // ends past the buffer
   };
   for (const Row& row : rows) {
-    memset(memory + 16, 0xEE, sizeof memory - 16);
+    memset(memory + kValues, 0xEE, 80);
     PShaderParameterDefinition d;
     d.m_bufferLoc.m_offset = row.offset;
     d.m_bufferLoc.m_size = row.size;
     EXPECT_EQ(PSprite::WriteParameterValue(*buffer, d, &value, sizeof value), row.expected) << row.offset;
-    uint32_t untouched = 0;
-    for (size_t i = 16; i < sizeof memory; ++i) untouched += memory[i] == 0xEE;
-    EXPECT_GE(sizeof memory - 16 - untouched, row.written ? 1u : 0u);
-    EXPECT_EQ(memory[16 + row.written], 0xEE) << "wrote past the value at offset " << row.offset;
+    uint32_t changed = 0;
+    for (size_t i = kValues; i < sizeof memory; ++i) changed += memory[i] != 0xEE;
+    EXPECT_EQ(changed > 0, row.written > 0) << row.offset;
+    if (row.written) {
+      EXPECT_EQ(memory[row.offset + row.written], 0xEE) << "wrote past the value";
+    }
   }
   buffer->~PParameterBuffer();
 
@@ -259,7 +343,8 @@ class SpriteCollectionScript : public SpriteCollections {
 
 TEST_F(SpriteCollectionScript, ScriptsDriveTheCollectionThroughItsMethods) {
   PSpriteCollection c;
-  ASSERT_EQ(c.initializeStorage(3, true), PE_NOERROR);
+  TestMaterial material;
+  ASSERT_EQ(c.initialize(nullptr, 3, &material.material, nullptr, nullptr, true), PE_NOERROR);
   PSpriteAttributes record;
   record.m_depth = 4;
   PScriptAccessors::PushObject(L, &c, PSpriteCollection::GetClassDescriptor());

@@ -19,9 +19,13 @@
 
 #include "Kavex/Core/PArray.h"
 #include "Kavex/Geometry/PDataBlockGL.h"
+#include "Kavex/Geometry/PMesh.h"
 #include "Kavex/Rendering/PSamplerState.h"
 #include "Kavex/Rendering/PSprite.h"
 
+class PCluster;
+class PMaterial;
+class PMeshInstance;
 class PTexture2D;
 class PParameterBuffer;
 class PShaderParameterDefinition;
@@ -38,11 +42,19 @@ class PSpriteCollection : public PBase {
   PSpriteCollection& operator=(const PSpriteCollection& other);
   ~PSpriteCollection();
 
-  // Capacity, id tables and the record storage (the first steps of
-  // initialize): 13 when memory runs out (the maximum is stored already).
-  PResult initializeStorage(uint32_t maxSpriteCount, bool sortByDepth);
+  // Set-up by a host: capacity, id tables, instance block, material,
+  // sampler, atlas texture, record storage (in that order). 1 without a
+  // material; 13 when memory runs out (the maximum is stored already); 9 /
+  // 5 / 3 from the material's parameters (see setTextureAtlas). The id
+  // tables start afresh, and so do the sprites.
+  PResult initialize(PCluster* cluster, uint32_t maxSpriteCount, PMaterial* material, PTexture2D* atlas,
+                     PMesh* quadMesh, bool sortByDepth);
   // The per-instance block: stride 52, m_maxSpriteCount elements, 3 streams.
   PResult initializeInstanceSegment();
+  // Stores the texture, then writes the "TextureSampler" value {66, 0,
+  // sampler, texture}: 9 without a material or that parameter, 5 when it is
+  // no texture parameter, 3 when its location lies outside the buffer.
+  PResult setTextureAtlas(PTexture2D* texture);
 
   // Record setters (9 unmapped, 5 for an id that is not live).
   PResult setPosition(PUInt32 id, float x, float y);
@@ -70,20 +82,23 @@ class PSpriteCollection : public PBase {
   int addSpriteFromScript();
 
   bool isMapped() const { return m_sprites != nullptr; }
-  PDataBlockGL* instanceBlock() const { return m_instanceVertexData.getCount() ? &m_instanceVertexData[0] : nullptr; }
+  PDataBlockGL* instanceBlock() const {
+    return m_instanceSegment.m_vertexData.getCount() ? &m_instanceSegment.m_vertexData[0] : nullptr;
+  }
 
   static PClassDescriptor* GetClassDescriptor();
   static void BindClassDescriptor();
 
-  void* m_quadMeshInstance = nullptr;  // the mesh instance drawing the quad (owned by its cluster)
+  PMeshInstance* m_quadMeshInstance = nullptr;  // draws the quad once per sprite (owned by its cluster)
   bool m_sortByDepth = false;
+  PMaterialSet m_quadMaterialSet;  // exactly m_material
   PUInt32 m_maxSpriteCount = 0;
   PUInt32 m_currentSpriteCount = 0;
-  PArray<PDataBlockGL> m_instanceVertexData;  // the instance segment's vertex blocks (one)
+  PMeshSegment m_instanceSegment;  // carries the per-instance vertex block
   PTexture2D* m_textureAtlas = nullptr;
   PSamplerState m_samplerState;  // the GL sampler state (its reflected leaf class)
   PSpriteAttributes* m_sprites = nullptr;
-  void* m_material = nullptr;
+  PMaterial* m_material = nullptr;
   PUInt32 m_nextAvailableSpriteID = 0;
   PArray<PUInt32> m_indexMap;
   PArray<PInt32> m_slotToSpriteID;
@@ -92,6 +107,8 @@ class PSpriteCollection : public PBase {
  private:
   // The record of a live id, or null with the setter's result in *result.
   PSpriteAttributes* recordOf(PUInt32 id, PResult* result) const;
+  // Writes a sampler or texture binding into the material's parameter.
+  PResult writeMaterialValue(const PShaderParameterDefinition& definition, const void* value, uint32_t size);
 };
 
 // Depth order of the upload: smaller depth first; equal depths and NaN
@@ -110,5 +127,8 @@ const PShaderParameterDefinition* FindParameterDefinition(const PArray<PShaderPa
                                                           const char* name);
 // True for the texture parameter types (17, 66, 217-220).
 bool IsTextureParameterType(uint32_t type);
+// The material's parameter of that name (tweakable definitions first);
+// null without a material, a variant or such a parameter.
+const PShaderParameterDefinition* FindMaterialParameter(const PMaterial* material, const char* name);
 
 }  // namespace PSprite
