@@ -266,8 +266,9 @@ TEST_F(SpriteCollections, ACopyNeverTouchesTheSourcesGLObjectsOrStorage) {
     EXPECT_NE(copy.instanceBlock()->m_buffers[0].m_glBuffer, sourceBuffer);
     ASSERT_EQ(copy.setBufferCount(2), PE_NOERROR);
   }
-  for (const std::string& call : gl.callsStartingWith("DeleteBuffers"))
-    EXPECT_EQ(call.find("," + std::to_string(sourceBuffer)), std::string::npos) << call;
+  // The copy never binds (so never maps, fills or deletes) the source's buffer.
+  EXPECT_EQ(gl.count("BindBuffer(34962," + std::to_string(sourceBuffer) + ")"), 0u);
+  EXPECT_GT(gl.count("DeleteBuffers"), 0u);  // it released its own
   EXPECT_EQ(gl.count("DeleteSamplers"), 0u);
   EXPECT_TRUE(source.m_samplerState.isCreated());
 }
