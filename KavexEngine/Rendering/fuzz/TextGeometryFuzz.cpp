@@ -1,13 +1,16 @@
 // Text geometry from random bytes: the input gives a small font (its
 // characters and a kerning table whose offsets and counts point anywhere)
-// and then the text. Every layout must stay inside its quad buffers and
-// the kerning table.
+// and then the text, laid out alone and built into a text's vertex rings
+// on the recording GL table. Every layout must stay inside its quad
+// buffers, the text and the kerning table.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
-#include "Kavex/Rendering/PBitmapFont.h"
+#include "Kavex/Rendering/PBitmapFontText.h"
+#include "Kavex/Rendering/PGL.h"
 
 namespace {
 
@@ -64,5 +67,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PText::PGlyphQuadWriter out{positions.data(), uvs.data(), length};
   const PText::PTextExtent extent = PText::LayOutText(font, text.data(), length, 0.65f, 64.0f, 64.0f, out);
   if (extent.m_glyphCount > length) __builtin_trap();
+
+  // The same text through a text's buffers (the recorder maps one 64 KiB
+  // block: 32 bytes per glyph and block, so up to 2,000 bytes of text).
+  static PGLRecorder* recorder = [] {
+    auto* r = new PGLRecorder();
+    r->install();
+    return r;
+  }();
+  recorder->clear();
+  std::string bounded(text.begin(), text.begin() + (length < 2000 ? length : 2000));
+  PText::PBitmapTextMaterial material(&font);
+  PText::PBitmapFontText built(&material);
+  built.setText(bounded.c_str());
+  if (built.getSegment().m_indexData.m_elementCount > 6 * bounded.size()) __builtin_trap();
+  built.setText("");
   return 0;
 }
