@@ -1,6 +1,7 @@
 // The rendering module's start-up.
 #include "Kavex/Rendering/PRendering.h"
 
+#include "Kavex/Geometry/PDataBlockGL.h"
 #include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PCgProgramGL.h"
 #include "Kavex/Rendering/PEffect.h"
@@ -47,6 +48,7 @@ PResult PUtilityRendering::initialize() {
   PSamplerState::BindClassDescriptor();
   PStructuredBufferBase::BindClassDescriptor();
   PStructuredBuffer::BindClassDescriptor();
+  BindGeometryGLClasses();
   PType::registerType(PSceneRenderPassType::GetType());
   BindShaderClassDescriptors();
   BindEffectClassDescriptors();

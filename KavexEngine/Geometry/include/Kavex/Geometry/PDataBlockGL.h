@@ -24,6 +24,9 @@ class PVertexStream : public PBase {
   const PRenderDataType* m_renderDataType = nullptr;
   uint8_t m_type = 52;        // data-type id; 52 unset
   uint8_t m_streamSet = 255;  // 255 unset
+
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
 };
 
 // One ring entry {GL buffer name, busy count}.
@@ -33,8 +36,16 @@ struct PGLBufferEntry : public PBase {
   int32_t busyCount() const { return std::atomic_ref<const int32_t>(m_busyCount).load(); }
   void addBusy(int32_t delta) { std::atomic_ref<int32_t>(m_busyCount).fetch_add(delta); }
 };
-class PDataBlockBufferGL : public PGLBufferEntry {};
-class PIndexDataBlockBufferGL : public PGLBufferEntry {};
+class PDataBlockBufferGL : public PGLBufferEntry {
+ public:
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+};
+class PIndexDataBlockBufferGL : public PGLBufferEntry {
+ public:
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+};
 
 struct PDataBlockMapping {
   void* m_address = nullptr;
@@ -58,6 +69,9 @@ class PDataBlockBase : public PBase {
   uint32_t m_currentBufferIndex = 0;
   uint8_t m_mapState = 0;
   uint8_t m_memoryType = 0;
+
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
 };
 
 class PIndexDataBlockBase : public PBase {
@@ -69,6 +83,9 @@ class PIndexDataBlockBase : public PBase {
   uint8_t m_memoryType = 0;
   uint8_t m_mapState = 0;
   uint32_t m_currentBufferIndex = 0;
+
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
 };
 
 // The ring operations of both block kinds (Target: the GL buffer target).
@@ -133,8 +150,17 @@ class PGLDataBlock : public Base {
 class PDataBlockGL : public PGLDataBlock<PDataBlockBase, PDataBlockBufferGL, 0x8892> {
  public:
   uint32_t& offsetInVertexBuffer() { return m_offsetInBuffer; }
+
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
 };
 class PIndexDataBlockGL : public PGLDataBlock<PIndexDataBlockBase, PIndexDataBlockBufferGL, 0x8893> {
  public:
   uint32_t& offsetInIndexBuffer() { return m_offsetInBuffer; }
+
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
 };
+
+// Binds the GL block and segment classes (the rendering start-up calls it).
+void BindGeometryGLClasses();

@@ -28,7 +28,7 @@ class PDynamicDataBlock : public PBase {
   uint32_t m_stride = 0;
   uint32_t m_elementCount = 0;
   PArray<PVertexStream> m_streams;
-  PArray<uint8_t, 1> m_data;
+  PArray<uint8_t> m_data;
 
   static PClassDescriptor* GetClassDescriptor();
   static void BindClassDescriptor();
