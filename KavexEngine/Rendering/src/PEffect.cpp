@@ -284,11 +284,11 @@ PParameterBuffer* PMaterial::CreateParameterBufferInCluster(PEffectVariant* vari
   PInstanceList* list = cluster->allocateInstanceList(1, PParameterBuffer::GetClassDescriptor(), extra);
   if (!list || !list->getObject(0)) return nullptr;
   auto* buffer = static_cast<PParameterBuffer*>(list->getObject(0));
-  // The values after the header start zeroed; the header is then written.
-  if (size > classSize) std::memset(reinterpret_cast<unsigned char*>(buffer) + classSize, 0, size - classSize);
+  // The whole object is zeroed (also when the variant's size is smaller than
+  // this build's header), then the header is written over the storage.
+  std::memset(static_cast<void*>(buffer), 0, size > classSize ? size : classSize);
   buffer->m_parameterBufferSize = size;
   buffer->m_effectVariant = variant;
-  buffer->m_tweakableShaderParameterDefinitions.destroy();
   buffer->m_tweakableShaderParameterDefinitions.m_els = variant->m_tweakableShaderParameterDefinitions.m_els;
   buffer->m_tweakableShaderParameterDefinitions.m_count =
       variant->m_tweakableShaderParameterDefinitions.getCount() | 0x80000000u;

@@ -8,6 +8,7 @@
 #include "Kavex/Rendering/PLight.h"
 #include "Kavex/Rendering/PParameterBuffer.h"
 #include "Kavex/Rendering/PRenderInterface.h"
+#include "Kavex/Rendering/PSceneWideParameters.h"
 #include "Kavex/Rendering/PSamplerState.h"
 #include "Kavex/Rendering/PShadowCaster.h"
 #include "Kavex/Rendering/PStructuredBuffer.h"
@@ -38,6 +39,7 @@ PResult PUtilityRendering::initialize() {
   PNodeContext::BindClassDescriptor();
   PParameterBufferBase::BindClassDescriptor();
   PParameterBuffer::BindClassDescriptor();
+  PSceneWideParameterBuffer::BindClassDescriptor();
   PLight::BindClassDescriptor();
   PCamera::BindClassDescriptor();
   PCameraOrthographic::BindClassDescriptor();
@@ -52,13 +54,16 @@ PResult PUtilityRendering::initialize() {
   PType::registerType(PSceneRenderPassType::GetType());
   BindShaderClassDescriptors();
   BindEffectClassDescriptors();
-  PResult result = RegisterTextureFormats();
+  PResult result = PSceneWideParameters::Get().initialize(16);
+  if (result != PE_NOERROR) return result;
+  result = RegisterTextureFormats();
   if (result != PE_NOERROR) return result;
   return PRenderInterface::GetCriticalSection().initialize();
 }
 
 PResult PUtilityRendering::terminate() {
   PSceneRenderPassType::ReleaseFreeList();
+  PSceneWideParameters::Get().terminate();
   UnregisterTextureFormats();
   return PE_NOERROR;
 }
