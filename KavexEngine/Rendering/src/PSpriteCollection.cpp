@@ -367,12 +367,16 @@ void PSpriteCollection::BindClassDescriptor() {
   constexpr uint32_t hidden = PClassMember::FlagHidden;
   constexpr uint32_t hiddenPointer = PClassMember::FlagHidden | PClassMember::FlagPointer;
   PType* u32 = PTypeDefault<PUInt32>::GetType();
-  // The mesh instance, the material set, the instance segment and the atlas
-  // texture join the members when their classes are reflected.
+  // The mesh instance and the atlas texture join the members when their
+  // classes are reflected.
+  static PClassDataMember materialSet(d, PMaterialSet::GetClassDescriptor(), "m_quadMaterialSet",
+                                      KX_OFFSETOF(PSpriteCollection, m_quadMaterialSet), hidden);
   static PClassDataMember maxCount(d, u32, "m_maxSpriteCount", KX_OFFSETOF(PSpriteCollection, m_maxSpriteCount),
                                    hidden);
   static PClassDataMember count(d, u32, "m_currentSpriteCount", KX_OFFSETOF(PSpriteCollection, m_currentSpriteCount),
                                 hidden);
+  static PClassDataMember segment(d, PMeshSegment::GetClassDescriptor(), "m_instanceSegment",
+                                  KX_OFFSETOF(PSpriteCollection, m_instanceSegment), hidden);
   static PClassDataMember sprites(d, PSpriteAttributes::GetClassDescriptor(), "m_sprites",
                                   KX_OFFSETOF(PSpriteCollection, m_sprites), hiddenPointer);
   static PClassDataMember material(d, PMaterial::GetClassDescriptor(), "m_material",
