@@ -8,6 +8,8 @@
 
 #include "Kavex/Core/PEngine.h"
 #include "Kavex/Rendering/PSprite.h"
+#include "Kavex/Rendering/PSpriteCollection.h"
+#include "Kavex/Rendering/PUtilitySprite.h"
 #include "Kavex/Scripting/PScript.h"
 #include "Kavex/Scripting/PUtilityScripting.h"
 
@@ -126,6 +128,37 @@ TEST(SpriteData, AnimationIdsAndNames) {
   EXPECT_EQ(copy.getSubTextureCountFromScript(), 3u);
   animation.setName(nullptr);
   EXPECT_TRUE(animation.m_name.isNull());
+}
+
+TEST(SpriteData, TheModuleBindsTheFiveClassesOnce) {
+  PSprite::PUtilitySprite& module = PSprite::PUtilitySprite::GetModule();
+  bool listed = false;
+  for (PUtility* u = PUtility::s_utilityList; u; u = u->m_next) listed |= (u == &module);
+  EXPECT_TRUE(listed);
+  EXPECT_STREQ(module.m_name, "Sprite");
+  EXPECT_EQ(module.m_order, 255u);
+  PClassDescriptor* const classes[] = {
+      PSprite::PSpriteCollection::GetClassDescriptor(), PSpriteAttributes::GetClassDescriptor(),
+      PSubTextureInfo::GetClassDescriptor(), PTextureAtlasInfo::GetClassDescriptor(),
+      PSpriteAnimationInfo::GetClassDescriptor()};
+  auto members = [&] {
+    std::string all;
+    for (PClassDescriptor* d : classes) {
+      all += std::string(d->m_name) + ":";
+      d->foreachDataMember([&](PClassDataMember* m) { all += std::string(m->getName()) + ","; });
+    }
+    return all;
+  };
+  ASSERT_EQ(module.initialize(), PE_NOERROR);
+  const std::string first = members();
+  ASSERT_EQ(module.initialize(), PE_NOERROR);
+  EXPECT_EQ(members(), first);
+  for (PClassDescriptor* d : classes) EXPECT_TRUE(d->isBound()) << d->m_name;
+  EXPECT_NE(first.find("PSpriteAttributes:m_posX,m_posY,m_sinPhi,m_cosPhi,"), std::string::npos) << first;
+  EXPECT_NE(first.find("PSpriteCollection:m_quadMaterialSet,m_maxSpriteCount,m_currentSpriteCount,"
+                       "m_instanceSegment,m_sprites,m_material,m_indexMap,m_nextAvailableSpriteID,"),
+            std::string::npos)
+      << first;
 }
 
 class SpriteScript : public ::testing::Test {
