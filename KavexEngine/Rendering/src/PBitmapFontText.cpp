@@ -210,6 +210,8 @@ PResult PBitmapFontText::Create(PBitmapFont* font, PCluster* cluster, PBitmapFon
 
 PResult PBitmapFontText::reserve(uint32_t n) {
   if (n > kMaxTextCapacity) return PE_INVALID_ARGUMENT;
+  if (m_segment.m_vertexData.getCount() != 2 && m_segment.m_vertexData.resize(2) != PE_NOERROR)
+    return PE_OUT_OF_MEMORY;
   if (getCapacity() != n + 1 || !m_text) {
     char* buffer = static_cast<char*>(PMemory::Allocate(n + 1, 1));
     if (!buffer) return PE_OUT_OF_MEMORY;
@@ -314,7 +316,8 @@ PResult PBitmapFontText::createMeshGeometry(uint32_t n) {
     m_width = m_height = 0;
     return PE_NOERROR;
   }
-  if (!m_text || !m_material || !m_material->m_font) return PE_NULL_POINTER;
+  if (!m_text || !m_material || !m_material->m_font || m_segment.m_vertexData.getCount() != 2)
+    return PE_NULL_POINTER;
   if (n > getCapacity() - 1) n = getCapacity() - 1;
   m_width = m_height = 0;
   uint32_t lineFeeds = 0;

@@ -1,6 +1,8 @@
 // Sprite data classes: atlases, sub-textures, sprite records, animations.
 #include "Kavex/Rendering/PSprite.h"
 
+#include "Kavex/Geometry/PMesh.h"
+
 namespace PSprite {
 
 // ---------------------------------------------------------------------------
@@ -29,7 +31,7 @@ PTextureAtlasInfo& PTextureAtlasInfo::operator=(const PTextureAtlasInfo& other) 
   if (this == &other) return *this;
   m_leadingWord = other.m_leadingWord;
   m_texture = other.m_texture;
-  m_subTextures = other.m_subTextures;
+  PGeometryDetail::CopyArrayOrEmpty(m_subTextures, other.m_subTextures);  // empty when no copy can be had
   return *this;
 }
 
@@ -52,7 +54,7 @@ PSpriteAnimationInfo& PSpriteAnimationInfo::operator=(const PSpriteAnimationInfo
   if (this == &other) return *this;
   m_name.assign(other.m_name.c_str());
   m_textureAtlasInfo = other.m_textureAtlasInfo;
-  m_subTextureIDs = other.m_subTextureIDs;  // unchanged when the copy cannot be had
+  PGeometryDetail::CopyArrayOrEmpty(m_subTextureIDs, other.m_subTextureIDs);  // empty when no copy can be had
   return *this;
 }
 

@@ -66,9 +66,17 @@ PSpriteCollection& PSpriteCollection::operator=(const PSpriteCollection& other) 
   m_sprites = nullptr;  // never a pointer into the source's storage
   m_material = other.m_material;
   m_nextAvailableSpriteID = other.m_nextAvailableSpriteID;
-  m_indexMap = other.m_indexMap;
-  m_slotToSpriteID = other.m_slotToSpriteID;
-  m_spriteStorage = other.m_spriteStorage;
+  using PGeometryDetail::CopyArrayOrEmpty;
+  if (CopyArrayOrEmpty(m_indexMap, other.m_indexMap) != PE_NOERROR ||
+      CopyArrayOrEmpty(m_slotToSpriteID, other.m_slotToSpriteID) != PE_NOERROR ||
+      CopyArrayOrEmpty(m_spriteStorage, other.m_spriteStorage) != PE_NOERROR) {
+    // No room for the tables: an empty collection rather than counts that
+    // name storage it does not have.
+    m_indexMap.destroy();
+    m_slotToSpriteID.destroy();
+    m_spriteStorage.destroy();
+    m_maxSpriteCount = m_currentSpriteCount = m_nextAvailableSpriteID = 0;
+  }
   return *this;
 }
 
@@ -255,6 +263,10 @@ int PSpriteCollection::addSpriteFromScript() {
   const PUInt32 id = m_nextAvailableSpriteID;
   if (static_cast<int32_t>(id) < 0) return -2;
   if (m_currentSpriteCount >= m_maxSpriteCount || !m_sprites) return -1;
+  // Tables and storage smaller than the capacity (a set-up that ran out of
+  // memory): no slot to give.
+  if (m_currentSpriteCount >= m_slotToSpriteID.getCount() || m_currentSpriteCount >= m_spriteStorage.getCount())
+    return -1;
   if (id >= m_indexMap.getCount()) return -2;  // the chain ended early: no free id
   m_nextAvailableSpriteID = m_indexMap[id];
   m_indexMap[id] = m_currentSpriteCount;
@@ -291,6 +303,7 @@ PResult PSpriteCollection::unmap() {
   if (!block) return PE_NOT_INITIALIZED;
   if (!block->isCreated())
     if (PResult result = block->createBuffers()) return result;
+  if (block->m_buffers.getCount() == 0) return PE_UNKNOWN;  // a ring left empty by a failed copy
   const uint32_t next = block->nextBufferIndex(block->m_currentBufferIndex);
   while (block->m_buffers[next].busyCount() > 0) PThread::Sleep(1);
   PDataBlockMapping mapping;

@@ -161,6 +161,36 @@ TEST(SpriteData, TheModuleBindsTheFiveClassesOnce) {
       << first;
 }
 
+TEST(SpriteData, CopiesThatCannotGetMemoryLeaveEmptyArrays) {
+  // A source whose (external) array claims more elements than one block can
+  // hold: the copy cannot be allocated, and nothing of the source is read.
+  static PSubTextureInfo one[1];
+  static PUInt32 ids[1];
+  constexpr uint32_t kHuge = 0x7FFFFFFFu | 0x80000000u;
+  PTextureAtlasInfo atlas, atlasCopy;
+  atlas.m_subTextures.m_els = one;
+  atlas.m_subTextures.m_count = kHuge;
+  ASSERT_EQ(atlasCopy.m_subTextures.resize(2), PE_NOERROR);
+  atlasCopy = atlas;
+  EXPECT_EQ(atlasCopy.m_subTextures.getCount(), 0u);
+  EXPECT_EQ(atlasCopy.m_subTextures.m_els, nullptr);
+  PSpriteAnimationInfo animation, animationCopy;
+  animation.m_subTextureIDs.m_els = ids;
+  animation.m_subTextureIDs.m_count = kHuge;
+  ASSERT_EQ(animationCopy.addSubTextureID(4), PE_NOERROR);
+  animationCopy = animation;
+  EXPECT_EQ(animationCopy.getSubTextureCountFromScript(), 0u);
+  EXPECT_EQ(animationCopy.m_subTextureIDs.m_els, nullptr);
+  PSprite::PSpriteCollection sprites, spritesCopy;
+  sprites.m_maxSpriteCount = 3;
+  sprites.m_indexMap.m_els = ids;
+  sprites.m_indexMap.m_count = kHuge;
+  spritesCopy = sprites;
+  EXPECT_EQ(spritesCopy.getMaxSpriteCount(), 0u);
+  EXPECT_EQ(spritesCopy.m_indexMap.getCount(), 0u);
+  EXPECT_EQ(spritesCopy.addSpriteFromScript(), -1);
+}
+
 class SpriteScript : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {

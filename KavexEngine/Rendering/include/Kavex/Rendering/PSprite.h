@@ -49,7 +49,7 @@ class PTextureAtlasInfo : public PBase {
   PTextureAtlasInfo() {}
   PTextureAtlasInfo(const PTextureAtlasInfo& other) : PBase() { *this = other; }
   // The leading word, the texture pointer and an owned copy of the
-  // rectangles (a copy that cannot get memory keeps the old rectangles).
+  // rectangles (none when the copy cannot get memory).
   PTextureAtlasInfo& operator=(const PTextureAtlasInfo& other);
   // Frees owned rectangles and their owned names; the texture is untouched.
   ~PTextureAtlasInfo() = default;
@@ -103,7 +103,7 @@ class PSpriteAnimationInfo : public PBase {
   PSpriteAnimationInfo() {}
   PSpriteAnimationInfo(const PSpriteAnimationInfo& other) : PBase() { *this = other; }
   // Leading word, name (rules of PSubTextureInfo), shared atlas pointer, an
-  // owned copy of the ids (a copy that cannot get memory keeps the old ids).
+  // owned copy of the ids (none when the copy cannot get memory).
   PSpriteAnimationInfo& operator=(const PSpriteAnimationInfo& other);
   ~PSpriteAnimationInfo() = default;
 
