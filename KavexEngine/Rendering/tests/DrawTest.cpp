@@ -208,7 +208,7 @@ TEST_F(Draws, SolidImmediateDrawsBlendOnlyTranslucentColours) {
   const float translucent[4] = {1, 0, 0, 0.5f};
   EXPECT_EQ(ri.drawImmediateSolid(2, vertices, translucent, indices, 3, nullptr), PE_NOERROR);
   EXPECT_EQ(gl.callsStartingWith("Blend"),
-            (Calls{"BlendFunc(770,771)", "BlendFuncSeparate(770,771,1,0)"}));
+            (Calls{"BlendFunc(770,771)", "BlendFuncSeparate(774,775,1,0)"}));  // as set before
   EXPECT_EQ(gl.callsStartingWith("DepthMask"), (Calls{"DepthMask(0)", "DepthMask(1)"}));
   EXPECT_EQ(gl.count("DrawRangeElements(4,0,2,3,5125,ptr)"), 1u);
   EXPECT_EQ(gl.count("Enable(3042)"), 0u);  // blending was already on
