@@ -1,10 +1,14 @@
 // Vertex and index data blocks in GL buffers.
 #include "Kavex/Geometry/PDataBlockGL.h"
 
+#include <cstring>
+#include <type_traits>
+
 #include "Kavex/Core/PPlatform.h"
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Rendering/PGL.h"
 #include "Kavex/Rendering/PRenderInterface.h"
+#include "Kavex/Rendering/PTypeID.h"
 
 // ---- base
 
@@ -52,23 +56,33 @@ PGLDataBlock<Base, Entry, Target>::PGLDataBlock() {
 
 template <class Base, class Entry, uint32_t Target>
 PGLDataBlock<Base, Entry, Target>::PGLDataBlock(const PGLDataBlock& other) : Base(other) {
-  m_buffers = other.m_buffers;
+  copyRingFrom(other);
   m_offsetInBuffer = other.m_offsetInBuffer;
   m_stateFlags = other.m_stateFlags;
   m_dataSize = other.m_dataSize;
   m_mappedData = other.m_mappedData;
+  if (m_buffers.getCount() != other.m_buffers.getCount()) m_stateFlags &= ~1u;
 }
 
 template <class Base, class Entry, uint32_t Target>
 PGLDataBlock<Base, Entry, Target>& PGLDataBlock<Base, Entry, Target>::operator=(const PGLDataBlock& other) {
   if (this == &other) return *this;
   Base::operator=(other);
-  m_buffers = other.m_buffers;
+  copyRingFrom(other);
   m_offsetInBuffer = other.m_offsetInBuffer;
   m_stateFlags = other.m_stateFlags;
   m_dataSize = other.m_dataSize;
   m_mappedData = other.m_mappedData;
+  if (m_buffers.getCount() != other.m_buffers.getCount()) m_stateFlags &= ~1u;
   return *this;
+}
+
+// A ring that cannot be allocated leaves the copy with an empty ring (and
+// the copy constructor's callers then see a block that is not created).
+template <class Base, class Entry, uint32_t Target>
+void PGLDataBlock<Base, Entry, Target>::copyRingFrom(const PGLDataBlock& other) {
+  m_buffers = other.m_buffers;
+  if (m_buffers.getCount() != other.m_buffers.getCount()) m_buffers.destroy();
 }
 
 template <class Base, class Entry, uint32_t Target>
@@ -201,6 +215,53 @@ PResult PGLDataBlock<Base, Entry, Target>::uploadData(uint32_t bufferIndex, cons
   PGL::Get().BufferData(Target, size, data, GL_STREAM_DRAW);
   m_dataSize = size;
   return PE_NOERROR;
+}
+
+template <class Base, class Entry, uint32_t Target>
+uint32_t PGLDataBlock<Base, Entry, Target>::computeDataSize() const {
+  if constexpr (std::is_same_v<Base, PDataBlockBase>)
+    return this->m_stride * this->m_elementCount;
+  else
+    return GetPTypeIDSize(this->m_type) * this->m_elementCount;
+}
+
+template <class Base, class Entry, uint32_t Target>
+PResult PGLDataBlock<Base, Entry, Target>::beginWrite(PDataBlockMapping& mapping, uint32_t& entry) {
+  const uint32_t size = computeDataSize();
+  if (size != m_dataSize) {
+    if (isCreated()) releaseBuffers();
+    m_dataSize = size;
+  }
+  if (!isCreated()) createBuffers();
+  if (m_buffers.getCount() == 0) {
+    mapping = PDataBlockMapping();
+    return PE_UNKNOWN;  // a vertex ring left empty by a failed copy: nothing to map
+  }
+  entry = nextBufferIndex(this->m_currentBufferIndex);
+  while (m_buffers[entry].busyCount() > 0) PThread::Sleep(1);
+  const PResult result = mapForWrite(entry, mapping);
+  if (result == PE_NOERROR) this->m_mapState = 2;
+  return result;
+}
+
+template <class Base, class Entry, uint32_t Target>
+PResult PGLDataBlock<Base, Entry, Target>::endWrite(uint32_t entry) {
+  const PResult result = unmapAfterWrite(entry);
+  if (result == PE_NOERROR) {
+    this->m_currentBufferIndex = entry;
+    this->m_mapState = 0;
+  }
+  return result;
+}
+
+template <class Base, class Entry, uint32_t Target>
+PResult PGLDataBlock<Base, Entry, Target>::write(const void* data) {
+  PDataBlockMapping mapping;
+  uint32_t entry = 0;
+  const PResult result = beginWrite(mapping, entry);
+  if (result != PE_NOERROR) return result;
+  if (data && mapping.m_size) memcpy(mapping.m_address, data, mapping.m_size);
+  return endWrite(entry);
 }
 
 template class PGLDataBlock<PDataBlockBase, PDataBlockBufferGL, GL_ARRAY_BUFFER>;

@@ -144,4 +144,76 @@ TEST_F(DataBlocks, AReleasedNameIsBoundAgainWhenTheDriverRecyclesIt) {
   EXPECT_EQ(gl.count("BindBuffer(34962," + std::to_string(name) + ")"), 1u);
 }
 
+// The recorder with a MapBuffer that fails on chosen calls (1-based).
+int g_mapCalls = 0;
+int g_failingMapCall = 0;
+const PGLDispatch* g_recorderTable = nullptr;
+void* GLAPIENTRY FailingMapBuffer(GLenum target, GLenum access) {
+  void* address = g_recorderTable->MapBuffer(target, access);
+  return ++g_mapCalls == g_failingMapCall ? nullptr : address;
+}
+
+TEST_F(DataBlocks, AFailedMappingUndoesTheOtherAndLeavesNoAddress) {
+  g_recorderTable = &PGL::Get();
+  PGLDispatch failing = *g_recorderTable;
+  failing.MapBuffer = FailingMapBuffer;
+  PGL::Install(&failing);
+  struct Row {
+    int failingCall;  // 1 the read mapping, 2 the write mapping
+    PResult result;
+    size_t unmaps;    // the mapping that succeeded is undone
+  };
+  for (const Row& row : {Row{2, PE_UNKNOWN, 1}, Row{1, PE_UNKNOWN, 1}, Row{0, PE_NOERROR, 0}}) {
+    PDataBlockGL block;
+    block.m_dataSize = 16;
+    block.setBufferCount(2);
+    block.createBuffers();
+    g_mapCalls = 0;
+    g_failingMapCall = row.failingCall;
+    gl.clear();
+    PDataBlockMapping read, write;
+    EXPECT_EQ(block.mapForReadWrite(0, read, 1, write), row.result);
+    EXPECT_EQ(gl.count("UnmapBuffer"), row.unmaps) << row.failingCall;
+    if (row.failingCall == 1) {
+      EXPECT_EQ(read.m_address, nullptr);
+    }
+    if (row.failingCall == 2) {
+      EXPECT_EQ(write.m_address, nullptr);
+    }
+    if (row.result == PE_NOERROR) block.unmapAfterReadWrite(0, 1);
+  }
+  // The owner's write stops at a failed map: no unmap, the ring stays put.
+  PIndexDataBlockGL indices;
+  indices.m_type = 12;
+  indices.m_elementCount = 6;
+  g_mapCalls = 0;
+  g_failingMapCall = 1;
+  gl.clear();
+  const uint16_t data[6] = {0, 1, 2, 2, 1, 3};
+  EXPECT_EQ(indices.write(data), PE_UNKNOWN);
+  EXPECT_EQ(indices.m_dataSize, 12u);
+  EXPECT_EQ(indices.m_currentBufferIndex, 0u);
+  EXPECT_EQ(gl.count("UnmapBuffer"), 0u);
+  g_failingMapCall = 0;
+  gl.install();
+}
+
+TEST_F(DataBlocks, OwnersWriteResizeAndAdvanceTheRing) {
+  PDataBlockGL block;
+  block.setLayout(36, 4, 1);
+  block.setBufferCount(2);
+  unsigned char bytes[144] = {};
+  ASSERT_EQ(block.write(bytes), PE_NOERROR);
+  EXPECT_EQ(block.m_dataSize, 144u);
+  EXPECT_EQ(block.m_currentBufferIndex, 1u);
+  EXPECT_EQ(block.m_mapState, 0);
+  ASSERT_EQ(block.write(bytes), PE_NOERROR);
+  EXPECT_EQ(block.m_currentBufferIndex, 0u);
+  gl.clear();
+  block.setLayout(36, 2, 1);  // another size: the ring is made again
+  ASSERT_EQ(block.write(bytes), PE_NOERROR);
+  EXPECT_EQ(gl.count("DeleteBuffers"), 2u);
+  EXPECT_EQ(gl.count("BufferData(34962,72,null"), 2u);
+}
+
 }  // namespace

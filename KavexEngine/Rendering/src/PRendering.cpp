@@ -1,6 +1,7 @@
 // The rendering module's start-up.
 #include "Kavex/Rendering/PRendering.h"
 
+#include "Kavex/Geometry/PDataBlockGL.h"
 #include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PCgProgramGL.h"
 #include "Kavex/Rendering/PLight.h"
@@ -44,6 +45,7 @@ PResult PUtilityRendering::initialize() {
   PSamplerState::BindClassDescriptor();
   PStructuredBufferBase::BindClassDescriptor();
   PStructuredBuffer::BindClassDescriptor();
+  BindGeometryGLClasses();
   PResult result = RegisterTextureFormats();
   if (result != PE_NOERROR) return result;
   return PRenderInterface::GetCriticalSection().initialize();

@@ -24,6 +24,9 @@ class PVertexStream : public PBase {
   const PRenderDataType* m_renderDataType = nullptr;
   uint8_t m_type = 52;        // data-type id; 52 unset
   uint8_t m_streamSet = 255;  // 255 unset
+
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
 };
 
 // One ring entry {GL buffer name, busy count}.
@@ -33,8 +36,16 @@ struct PGLBufferEntry : public PBase {
   int32_t busyCount() const { return std::atomic_ref<const int32_t>(m_busyCount).load(); }
   void addBusy(int32_t delta) { std::atomic_ref<int32_t>(m_busyCount).fetch_add(delta); }
 };
-class PDataBlockBufferGL : public PGLBufferEntry {};
-class PIndexDataBlockBufferGL : public PGLBufferEntry {};
+class PDataBlockBufferGL : public PGLBufferEntry {
+ public:
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+};
+class PIndexDataBlockBufferGL : public PGLBufferEntry {
+ public:
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+};
 
 struct PDataBlockMapping {
   void* m_address = nullptr;
@@ -58,6 +69,9 @@ class PDataBlockBase : public PBase {
   uint32_t m_currentBufferIndex = 0;
   uint8_t m_mapState = 0;
   uint8_t m_memoryType = 0;
+
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
 };
 
 class PIndexDataBlockBase : public PBase {
@@ -69,6 +83,9 @@ class PIndexDataBlockBase : public PBase {
   uint8_t m_memoryType = 0;
   uint8_t m_mapState = 0;
   uint32_t m_currentBufferIndex = 0;
+
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
 };
 
 // The ring operations of both block kinds (Target: the GL buffer target).
@@ -100,6 +117,23 @@ class PGLDataBlock : public Base {
     return index + 1 >= m_buffers.getCount() ? 0 : index + 1;
   }
 
+  // The owner's direct write, in three steps (vertex and index blocks alike):
+  //   beginWrite: size = stride x count (index blocks: the index type's size
+  //     x count); a created block of another size is released; the size is
+  //     stored; the ring is created when it is not; the entry after the
+  //     current one is waited for (1 ms sleeps) and mapped for writing (map
+  //     state 2). 9 when the map yields no address: nothing may be written.
+  //   the owner writes m_dataSize bytes at mapping.m_address;
+  //   endWrite: unmaps; the entry becomes current (map state 0).
+  // The operations take the render-interface lock themselves. A caller may
+  // hold it across all three only while no recorded draw can be pending on
+  // the next entry (the render thread lowers busy counts under that lock).
+  uint32_t computeDataSize() const;
+  PResult beginWrite(PDataBlockMapping& mapping, uint32_t& entry);
+  PResult endWrite(uint32_t entry);
+  // beginWrite, copy m_dataSize bytes from data (null writes nothing), endWrite.
+  PResult write(const void* data);
+
   PSharray<Entry> m_buffers;
   uint32_t m_offsetInBuffer = 0;
   uint32_t m_stateFlags = 0;
@@ -109,14 +143,24 @@ class PGLDataBlock : public Base {
  private:
   PResult map(uint32_t bufferIndex, uint32_t access, PDataBlockMapping& mapping);
   void bind(uint32_t name);
+  void copyRingFrom(const PGLDataBlock& other);
 };
 
 // GL_ARRAY_BUFFER 0x8892, GL_ELEMENT_ARRAY_BUFFER 0x8893.
 class PDataBlockGL : public PGLDataBlock<PDataBlockBase, PDataBlockBufferGL, 0x8892> {
  public:
   uint32_t& offsetInVertexBuffer() { return m_offsetInBuffer; }
+
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
 };
 class PIndexDataBlockGL : public PGLDataBlock<PIndexDataBlockBase, PIndexDataBlockBufferGL, 0x8893> {
  public:
   uint32_t& offsetInIndexBuffer() { return m_offsetInBuffer; }
+
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
 };
+
+// Binds the GL block and segment classes (the rendering start-up calls it).
+void BindGeometryGLClasses();

@@ -1,0 +1,20 @@
+#pragma once
+// The "Geometry" engine module: binds the geometry classes and registers the
+// 32 render data types when the engine starts; unregisters the types when it
+// stops (the classes stay bound). GetModule makes the module object on its
+// first call (construct it in the order of the engine's module list).
+#include "Kavex/Core/PEngine.h"
+
+namespace PGeometry {
+
+class PUtilityGeometry : public PUtility {
+ public:
+  static PUtilityGeometry& GetModule();
+  PResult initialize() override;  // always 0
+  PResult terminate() override;   // always 0
+
+ private:
+  PUtilityGeometry() : PUtility("Geometry", 255) {}
+};
+
+}  // namespace PGeometry
