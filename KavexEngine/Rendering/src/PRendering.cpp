@@ -4,6 +4,7 @@
 #include "Kavex/Geometry/PDataBlockGL.h"
 #include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PCgProgramGL.h"
+#include "Kavex/Rendering/PEffect.h"
 #include "Kavex/Rendering/PLight.h"
 #include "Kavex/Rendering/PParameterBuffer.h"
 #include "Kavex/Rendering/PRenderInterface.h"
@@ -13,6 +14,8 @@
 #include "Kavex/Rendering/PTextureFormat.h"
 
 PUtilityRendering& PUtilityRendering::GetModule() {
+  // The engine's pass types come after the host's and before the text module's.
+  PSceneRenderPassType::RegisterBuiltInTypes();
   static PUtilityRendering s_module;
   return s_module;
 }
@@ -46,12 +49,16 @@ PResult PUtilityRendering::initialize() {
   PStructuredBufferBase::BindClassDescriptor();
   PStructuredBuffer::BindClassDescriptor();
   BindGeometryGLClasses();
+  PType::registerType(PSceneRenderPassType::GetType());
+  BindShaderClassDescriptors();
+  BindEffectClassDescriptors();
   PResult result = RegisterTextureFormats();
   if (result != PE_NOERROR) return result;
   return PRenderInterface::GetCriticalSection().initialize();
 }
 
 PResult PUtilityRendering::terminate() {
+  PSceneRenderPassType::ReleaseFreeList();
   UnregisterTextureFormats();
   return PE_NOERROR;
 }
@@ -64,7 +71,10 @@ PResult Initialize() {
   // Only arbvp1 programs get it, as a profile option.
   static PCgCompilerOption s_maxLocalParams{nullptr, "MaxLocalParams=256", 1, 1};
   addCgCompilerOption(CG_PROFILE_ARBVP1, &s_maxLocalParams);
-  return PE_NOERROR;
+  // Numbering the pass types is the last step; once a cluster with effect
+  // variants has loaded it can no longer change.
+  PResult result = PEffectVariant::InitializeSceneRenderPassLookup();
+  return result == PE_NAME_EXISTS ? PE_NOERROR : result;
 }
 
 void Install() {
