@@ -4,6 +4,7 @@
 #include "Kavex/Geometry/PDataBlockGL.h"
 #include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PCgProgramGL.h"
+#include "Kavex/Rendering/PClusterGL.h"
 #include "Kavex/Rendering/PEffect.h"
 #include "Kavex/Rendering/PLight.h"
 #include "Kavex/Rendering/PParameterBuffer.h"
@@ -54,6 +55,7 @@ PResult PUtilityRendering::initialize() {
   BindEffectClassDescriptors();
   PResult result = RegisterTextureFormats();
   if (result != PE_NOERROR) return result;
+  PClusterGL::InstallHooks();
   return PRenderInterface::GetCriticalSection().initialize();
 }
 
