@@ -5,6 +5,7 @@
 #include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PCgProgramGL.h"
 #include "Kavex/Rendering/PClusterGL.h"
+#include "Kavex/Rendering/PDrawExecution.h"
 #include "Kavex/Rendering/PEffect.h"
 #include "Kavex/Rendering/PLight.h"
 #include "Kavex/Rendering/PParameterBuffer.h"
@@ -56,6 +57,7 @@ PResult PUtilityRendering::initialize() {
   PResult result = RegisterTextureFormats();
   if (result != PE_NOERROR) return result;
   PClusterGL::InstallHooks();
+  InstallGeometryDrawOperations();
   return PRenderInterface::GetCriticalSection().initialize();
 }
 

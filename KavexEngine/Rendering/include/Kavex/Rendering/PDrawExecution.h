@@ -54,6 +54,9 @@ struct PDynamicMeshOperations {
   void (*generationFinished)(PDynamicMesh& mesh, void* handle);
 };
 void SetDynamicMeshOperations(const PDynamicMeshOperations* operations);
+// Installs the table over the geometry module's PDynamicMesh and the
+// per-instance test of its render data types.
+void InstallGeometryDrawOperations();
 const PDynamicMeshOperations* GetDynamicMeshOperations();
 
 // Dynamic geometry of one executed list: two buffers, each covering a range
