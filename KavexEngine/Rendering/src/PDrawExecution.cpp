@@ -6,6 +6,8 @@
 #include "Kavex/Core/PRingBuffer.h"
 #include "Kavex/Geometry/PDataBlockGL.h"
 #include "Kavex/Rendering/PRenderInterface.h"
+#include "Kavex/Rendering/PSegmentDraws.h"
+#include "Kavex/Rendering/PShader.h"
 
 namespace {
 std::atomic<const PDrawPassOperations*> s_passOperations{nullptr};
@@ -133,6 +135,11 @@ bool issueDraw(PRenderInterface& ri, PRenderCommandLayout::Draw& record, bool in
 
 void releaseDrawReferences(void* const* sets, const PShader* shader) {
   if (sets[0]) std::atomic_ref<int32_t>(*SceneBufferBusyCount(sets[0])).fetch_sub(1);
+  if (shader) {
+    AddStreamBusyCounts(sets[3], shader->m_streamDefinitionsForPasses, -1);
+    AddMaterialTextureBusyCounts(sets[1], -1);
+    AddTextureBusyCounts(sets[3], shader->m_parameterDefinitionsForPasses, -1, true);
+  }
   const PDrawPassOperations* ops = s_passOperations.load();
   if (ops && ops->releaseReferences) ops->releaseReferences(shader, sets);
 }
