@@ -286,7 +286,9 @@ PResult PContextSwitchLights::enumerateKeys(const PContextSwitchEffect& effect, 
         fields[k] = static_cast<uint16_t>(light->m_id | ((shadow ? shadow->m_id : 0u) << 5));
       }
       if (!compatible) continue;
-      std::sort(fields, fields + m);
+      // At most four fields: an insertion sort.
+      for (uint32_t a = 1; a < m; ++a)
+        for (uint32_t b = a; b > 0 && fields[b - 1] > fields[b]; --b) std::swap(fields[b - 1], fields[b]);
       uint32_t key[3];
       PackKey(key, fields, m);
       const uint32_t words = KeyWords(m);
