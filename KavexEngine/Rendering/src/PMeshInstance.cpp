@@ -1,5 +1,6 @@
 // Mesh instances, their segment contexts and stream bindings.
 #include "Kavex/Rendering/PMeshInstance.h"
+#include "Kavex/Rendering/PMeshInstanceBounds.h"
 
 #include <cstring>
 

@@ -6,6 +6,7 @@
 #include "Kavex/Geometry/PRenderDataType.h"
 #include "Kavex/Rendering/PEffect.h"
 #include "Kavex/Rendering/PMeshInstance.h"
+#include "Kavex/Rendering/PMeshInstanceBounds.h"
 #include "Kavex/Rendering/PShader.h"
 #include "Kavex/Rendering/PShaderParameter.h"
 

@@ -76,6 +76,9 @@ class PMeshInstance : public PBase {
   // 0, or 7 when a stream the materials' shaders need is found nowhere.
   PResult validateVertexStreams(const PMaterialSet* materials) const;
 
+  // The instance's bounds from its skeleton's joint boxes (model space);
+  // nothing without bounds or skeleton. 13 when the scratch matrices cannot be had.
+  PResult updateBounds();
   // Whether every parent index of the mesh is -1 or below its child's.
   static bool HasOrderedParents(const PMesh& mesh);
 
@@ -88,12 +91,6 @@ class PMeshInstance : public PBase {
   PMeshInstanceBounds* m_bounds = nullptr;
   PLODLevel* m_lodLevel = nullptr;
   PArray<PMeshInstanceSegmentContext> m_segmentContext;
-};
-
-// Bounds of a mesh instance; a null m_meshInstance hides it from the world walk.
-class PMeshInstanceBounds : public PBase {
- public:
-  PMeshInstance* m_meshInstance = nullptr;
 };
 
 // Multiplies the upper 3 x 4 parts of two column-major matrices; the
