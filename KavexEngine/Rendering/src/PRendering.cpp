@@ -10,6 +10,7 @@
 #include "Kavex/Rendering/PLight.h"
 #include "Kavex/Rendering/PParameterBuffer.h"
 #include "Kavex/Rendering/PRenderInterface.h"
+#include "Kavex/Rendering/PSceneWideParameters.h"
 #include "Kavex/Rendering/PSamplerState.h"
 #include "Kavex/Rendering/PShadowCaster.h"
 #include "Kavex/Rendering/PStructuredBuffer.h"
@@ -40,6 +41,7 @@ PResult PUtilityRendering::initialize() {
   PNodeContext::BindClassDescriptor();
   PParameterBufferBase::BindClassDescriptor();
   PParameterBuffer::BindClassDescriptor();
+  PSceneWideParameterBuffer::BindClassDescriptor();
   PLight::BindClassDescriptor();
   PCamera::BindClassDescriptor();
   PCameraOrthographic::BindClassDescriptor();
@@ -54,7 +56,9 @@ PResult PUtilityRendering::initialize() {
   PType::registerType(PSceneRenderPassType::GetType());
   BindShaderClassDescriptors();
   BindEffectClassDescriptors();
-  PResult result = RegisterTextureFormats();
+  PResult result = PSceneWideParameters::Get().initialize(16);
+  if (result != PE_NOERROR) return result;
+  result = RegisterTextureFormats();
   if (result != PE_NOERROR) return result;
   PClusterGL::InstallHooks();
   InstallGeometryDrawOperations();
@@ -63,6 +67,7 @@ PResult PUtilityRendering::initialize() {
 
 PResult PUtilityRendering::terminate() {
   PSceneRenderPassType::ReleaseFreeList();
+  PSceneWideParameters::Get().terminate();
   UnregisterTextureFormats();
   return PE_NOERROR;
 }

@@ -10,6 +10,8 @@
 #include "Kavex/Rendering/PEffect.h"
 #include "Kavex/Rendering/PParameterBuffer.h"
 #include "Kavex/Rendering/PShader.h"
+#include "Kavex/Rendering/PShaderUsage.h"
+#include "Kavex/Core/PCluster.h"
 
 namespace {
 
@@ -265,6 +267,77 @@ TEST(ShaderTest, ProgramsBuiltByReflectionReadTheTextFallback) {
   PShaderPassGL::GetClassDescriptor()->foreachDataMember([&](PClassDataMember* m) { members.push_back(m->m_name); });
   EXPECT_EQ(members, (std::vector<std::string>{"m_state", "m_vertexParameterLocation", "m_fragmentParameterLocation",
                                                "m_vertexTexParameterLocation", "m_fragmentTexParameterLocation"}));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Usage statistics
+
+namespace {
+
+TEST(ShaderUsageTest, CountsReportLargestFirstAndReset) {
+  PSceneRenderPassType::RegisterBuiltInTypes();
+  PEffect effect;
+  PEffectVariant named(&effect), plain(&effect);
+  PMaterialSwitch blend;
+  blend.m_name = "Blend";
+  blend.m_value = "Additive";
+  ASSERT_EQ(named.m_switches.add(blend), PE_NOERROR);
+  PMaterialSwitch unnamed;  // no name: not printed
+  unnamed.m_value = "x";
+  ASSERT_EQ(named.m_switches.add(unnamed), PE_NOERROR);
+  for (PEffectVariant* v : {&named, &plain}) {
+    ASSERT_EQ(v->m_sceneRenderPasses.resize(1), PE_NOERROR);
+    v->m_sceneRenderPasses[0].m_passType = PSceneRenderPassType::Find("Opaque");
+    ASSERT_EQ(v->m_sceneRenderPasses[0].m_shaders.resize(2), PE_NOERROR);
+  }
+  PSceneRenderPass& a = named.m_sceneRenderPasses[0];
+  PSceneRenderPass& b = plain.m_sceneRenderPasses[0];
+
+  PSceneRenderPassUsageStats::Map map;
+  ASSERT_EQ(PSceneRenderPassUsageStats::addSceneRenderPass(map, &named, &a), PE_NOERROR);
+  ASSERT_EQ(PSceneRenderPassUsageStats::addSceneRenderPass(map, &plain, &b), PE_NOERROR);
+  EXPECT_EQ(PSceneRenderPassUsageStats::findCounter(map, &a, &b.m_shaders[0]), nullptr);  // another pass's shader
+
+  // Counted only while a map is installed.
+  PSceneRenderPassUsageStats::CountUse(&a, &a.m_shaders[1]);
+  EXPECT_EQ(*PSceneRenderPassUsageStats::findCounter(map, &a, &a.m_shaders[1]), 0);
+  PSceneRenderPassUsageStats::SetActiveMap(&map);
+  for (int i = 0; i < 30; ++i) PSceneRenderPassUsageStats::CountUse(&b, &b.m_shaders[0]);
+  for (int i = 0; i < 6; ++i) PSceneRenderPassUsageStats::CountUse(&a, &a.m_shaders[1]);
+  PSceneRenderPassUsageStats::SetActiveMap(nullptr);
+  EXPECT_EQ(PSceneRenderPassUsageStats::addSceneRenderPass(map, &named, &a), PE_NAME_EXISTS);
+  EXPECT_EQ(*PSceneRenderPassUsageStats::findCounter(map, &a, &a.m_shaders[1]), 6);
+
+  LogCapture log;
+  PSceneRenderPassUsageStats::report(map, 0);
+  EXPECT_EQ(log.m_text, "");
+  PSceneRenderPassUsageStats::report(map, 60);
+  EXPECT_EQ(log.m_text,
+            "Shader usage statistics averaged over 60 frames\n"
+            "MatSwitches: SceneRenderPass:Opaque ContextVariantIndex:0 Usage:0.500000\n"
+            "MatSwitches: Blend SceneRenderPass:Opaque ContextVariantIndex:1 Usage:0.100000\n");
+  EXPECT_EQ(*PSceneRenderPassUsageStats::findCounter(map, &b, &b.m_shaders[0]), 0);
+  log.m_text.clear();
+  PSceneRenderPassUsageStats::report(map, 60);
+  EXPECT_EQ(log.m_text, "");
+}
+
+TEST(ShaderUsageTest, AClusterAddsEveryPassOfItsVariants) {
+  BindEffectClassDescriptors();
+  PEffect effect;
+  PCluster cluster;
+  PInstanceList* list = cluster.allocateInstanceList(2, PEffectVariant::GetClassDescriptor());
+  ASSERT_NE(list, nullptr);
+  for (uint32_t i = 0; i < 2; ++i) {
+    auto* v = new (list->getObject(i)) PEffectVariant(&effect);
+    ASSERT_EQ(v->m_sceneRenderPasses.resize(2), PE_NOERROR);
+  }
+  PSceneRenderPassUsageStats::Map map;
+  ASSERT_EQ(PSceneRenderPassUsageStats::addCluster(map, cluster), PE_NOERROR);
+  EXPECT_EQ(map.getCount(), 4u);
+  EXPECT_EQ(PSceneRenderPassUsageStats::addCluster(map, cluster), PE_NAME_EXISTS);
 }
 
 }  // namespace
