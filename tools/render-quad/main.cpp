@@ -2,7 +2,8 @@
 // quad over pixels 16-47 through the render thread: a 2 x 2 checker (row 0
 // red, green; row 1 blue, white; nearest filtering; texel (0,0) bottom left)
 // times a material colour (1, 0.5, 1, 1), from GL vertex and index blocks
-// and a GLSL program pair. Reads the frame back before presenting, writes it
+// and an effect made by the effect builder (GLSL programs), recorded as a
+// segment draw. Reads the frame back before presenting, writes it
 // as a binary PPM (top row first) and prints "x y r g b" for five pixels
 // (y counted from the bottom).
 //
@@ -16,6 +17,14 @@
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Geometry/PDataBlockGL.h"
 #include "Kavex/Rendering/PCgProgramGL.h"
+#include "Kavex/Core/PCluster.h"
+#include "Kavex/Geometry/PMesh.h"
+#include "Kavex/Rendering/PEffect.h"
+#include "Kavex/Rendering/PSamplerState.h"
+#include "Kavex/Rendering/PSegmentDraws.h"
+#include "Kavex/Rendering/PShader.h"
+#include "Kavex/Rendering/PTypeID.h"
+#include "clusterwriter/EffectBuilder.h"
 #include "Kavex/Rendering/PDrawExecution.h"
 #include "Kavex/Rendering/PGL.h"
 #include "Kavex/Rendering/PGLContextHelper.h"
@@ -44,80 +53,19 @@ varying vec2 vUv;
 void main() { gl_FragColor = texture2D(checker, vUv) * materialColor; }
 )";
 
-// The quad's pass: programs, their names, and where set 3 keeps the streams.
-struct QuadPass {
-  QuadPass() {
-    vertexCode = kVertex;
-    fragmentCode = kFragment;
-    vertexSource.m_code = &vertexCode;
-    fragmentSource.m_code = &fragmentCode;
-    vertexNames.m_streamDefinitions.add("position");
-    vertexNames.m_streamDefinitions.add("uv");
-    const struct {
-      uint8_t type;
-      const char* name;
-    } parameters[] = {{PSPT_TEXTURE, "checker"}, {7, "materialColor"}};
-    for (const auto& p : parameters) {
-      PShaderParameterDefinitionGL definition;
-      definition.m_parameterType = p.type;
-      definition.m_name = p.name;
-      fragmentNames.m_parameterDefinitions.add(definition);
-    }
-    vertex.m_streamsAndParameters.resize(PCgBindingGL::RequiredSlots(2, 0));
-    fragment.m_streamsAndParameters.resize(PCgBindingGL::RequiredSlots(0, 2));
-    streamLocations[0].m_offset = 0;
-    streamLocations[1].m_offset = sizeof(PShaderParameterCaptureBufferStream);
-  }
-  PString vertexCode, fragmentCode;
-  PShaderSource vertexSource, fragmentSource;
-  PShaderProgramParamsAndStreamsGL vertexNames, fragmentNames;
-  PCgBindingVpGL vertex;
-  PCgBindingFpGL fragment;
-  PShaderParameterCaptureBufferLocation streamLocations[2];
-  uint32_t texture = 0;  // GL name of the checker
-};
-QuadPass* g_pass = nullptr;
-
-const PDrawPassOperations kQuadPass = {
-    [](const PShaderPassGL*, PShaderPassBindingState& state) {
-      CGcontext context = state.m_renderInterface->getCgContext();
-      if (!g_pass->vertex.m_program) g_pass->vertex.create(context, g_pass->vertexNames, g_pass->vertexSource, 1);
-      if (!g_pass->fragment.m_program)
-        g_pass->fragment.create(context, g_pass->fragmentNames, g_pass->fragmentSource, 2);
-      g_pass->vertex.bindProgram();
-      g_pass->fragment.bindProgram();
-    },
-    [](const PShaderPassGL*, PShaderPassBindingState&) {
-      for (PCgBindingGL* binding :
-           {static_cast<PCgBindingGL*>(&g_pass->vertex), static_cast<PCgBindingGL*>(&g_pass->fragment)}) {
-        cgGLUnbindProgram(binding->m_profile);
-        cgGLDisableProfile(binding->m_profile);
-      }
-    },
-    [](const PShaderPassGL*, PShaderPassBindingState& state) { bindPassState(state, PShaderPassStateGL()); },
-    [](const PShaderPassGL*, PShaderPassBindingState&, void* const* sets, uint32_t set) {
-      if (set != 1 || !sets[1]) return;
-      cgGLSetParameter4fv(g_pass->fragment.m_uniformCursor->m_parameter, static_cast<const float*>(sets[1]));
-      cgUpdateProgramParameters(g_pass->fragment.m_program);
-    },
-    [](const PShaderPassGL*, PShaderPassBindingState&, void* const*, uint32_t set) {
-      if (set != 1) return;
-      CGparameter checker = g_pass->fragment.m_textureCursor->m_parameter;
-      cgGLSetTextureParameter(checker, g_pass->texture);
-      cgGLEnableTextureParameter(checker);
-      cgUpdateProgramParameters(g_pass->fragment.m_program);
-    },
-    [](const PShaderPassGL*, PShaderPassBindingState&, void* const*, uint32_t set) {
-      if (set == 1) cgGLDisableTextureParameter(g_pass->fragment.m_textureCursor->m_parameter);
-    },
-    [](const PShaderPassGL*, PShaderPassBindingState& state, void* const* sets) {
-      g_pass->vertex.enableStreams(*state.m_renderInterface, g_pass->streamLocations, 2, sets[3]);
-    },
-    [](const PShaderPassGL*, PShaderPassBindingState& state, void* const*) {
-      g_pass->vertex.disableStreams(*state.m_renderInterface, 2);
-    },
-    nullptr,
-};
+// The quad's effect, made by the effect builder: one pass, the checker and
+// the colour as material parameters, two streams.
+std::unique_ptr<kxcw::BuiltEffect> BuildQuadEffect(std::string& error) {
+  kxcw::EffectPassDesc pass;
+  pass.vertexSource = kVertex;
+  pass.fragmentSource = kFragment;
+  pass.streams = {{"position", PTYPEID_FLOAT32X2}, {"uv", PTYPEID_FLOAT32X2}};
+  pass.parameters = {{"materialColor", 64, PTYPEID_FLOAT32X4, 0, 1, kxcw::Stage::Fragment},
+                     {"checker", 66, PTYPEID_UNSET, 0, 1, kxcw::Stage::Fragment}};
+  kxcw::EffectDesc desc;
+  desc.variants.push_back({{}, {pass}});
+  return kxcw::BuildEffect(desc, error);
+}
 
 // The checker as a 2 x 2 RGBA texture with nearest filtering.
 bool MakeChecker(PTexture2D& texture) {
@@ -132,12 +80,6 @@ bool MakeChecker(PTexture2D& texture) {
   for (int y = 0; y < 2; ++y)
     std::copy(rows[y], rows[y] + 8, static_cast<unsigned char*>(info.m_levels[0].m_address) + y * info.m_levels[0].m_rowPitch);
   texture.unmap(0, info);
-  PRenderInterfaceLock lock;
-  const PGLDispatch& gl = PGL::Get();
-  gl.BindTexture(texture.m_glTarget, texture.currentGLTexture());
-  gl.TexParameteri(texture.m_glTarget, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  gl.TexParameteri(texture.m_glTarget, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  gl.BindTexture(texture.m_glTarget, 0);
   return true;
 }
 
@@ -171,37 +113,58 @@ int Run(const std::string& out) {
   auto renderer = std::make_unique<PRenderer>(nullptr);
   renderer->initialize(memory, PRenderer::kArgumentBytes, PRenderer::kRecordBytes);
 
-  auto pass = std::make_unique<QuadPass>();
-  g_pass = pass.get();
-  SetDrawPassOperations(&kQuadPass);
+  InstallShaderDrawOperations();
+  std::unique_ptr<kxcw::BuiltEffect> effect = BuildQuadEffect(error);
+  PCluster cluster;
+  PMaterial* material = effect ? PMaterial::CreateInCluster(effect->variants[0].get(), &cluster) : nullptr;
   PTexture2D checker;
+  PSamplerState nearest;
+  nearest.setMinFilter(PSamplerStateBase::Nearest);
+  nearest.setMagFilter(PSamplerStateBase::Nearest);
+  const float color[4] = {1.0f, 0.5f, 1.0f, 1.0f};
   int status = 0;
   std::vector<unsigned char> rgb(kSize * kSize * 3, 0);
-  if (!MakeChecker(checker)) {
-    std::fprintf(stderr, "render-quad: the checker texture could not be made\n");
+  if (!effect || !material) {
+    std::fprintf(stderr, "render-quad: the effect could not be built: %s\n", error.c_str());
+    status = 1;
+  } else if (!MakeChecker(checker) || !kxcw::SetMaterialTexture(*material, "checker", &checker, &nearest) ||
+             !kxcw::SetMaterialValue(*material, "materialColor", color, 4)) {
+    std::fprintf(stderr, "render-quad: the material could not be set up\n");
     status = 1;
   } else {
-    pass->texture = checker.currentGLTexture();
+    const PShader& shader = effect->variants[0]->m_sceneRenderPasses[0].m_shaders[0];
     // Pixels 16-47: clip space -0.5 to 0.5; texel (0,0) bottom left.
     const float vertices[16] = {-0.5f, -0.5f, 0, 0, 0.5f, -0.5f, 1, 0, -0.5f, 0.5f, 0, 1, 0.5f, 0.5f, 1, 1};
     const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
-    PDataBlockGL vertexBlock;
+    PMeshSegmentGL segment;
+    segment.m_primitiveType = 2;
+    segment.m_vertexData.resize(1);
+    PDataBlockGL& vertexBlock = segment.m_vertexData[0];
     vertexBlock.setLayout(16, 4, 2);
     vertexBlock.m_dataSize = sizeof vertices;
-    vertexBlock.m_streams[0].m_type = 1;
-    vertexBlock.m_streams[1].m_type = 1;
+    vertexBlock.m_streams[0].m_type = PTYPEID_FLOAT32X2;
+    vertexBlock.m_streams[1].m_type = PTYPEID_FLOAT32X2;
     vertexBlock.m_streams[1].m_offset = 8;
-    PIndexDataBlockGL indexBlock;
+    PIndexDataBlockGL& indexBlock = segment.m_indexData;
     indexBlock.m_dataSize = sizeof indices;
     indexBlock.m_elementCount = 6;
     indexBlock.m_maximumIndex = 3;
     indexBlock.m_type = 12;
-    PShaderParameterCaptureBufferStream streams[2] = {};
-    for (int i = 0; i < 2; ++i) {
-      streams[i].m_dataBlock = &vertexBlock;
-      streams[i].m_vertexStream = &vertexBlock.m_streams[i];
+    // The segment block: its size, then a stream record per stream definition.
+    std::vector<unsigned char> own(shader.m_parameterBufferSize, 0);
+    const uint32_t ownSize = static_cast<uint32_t>(own.size());
+    std::copy(reinterpret_cast<const unsigned char*>(&ownSize), reinterpret_cast<const unsigned char*>(&ownSize) + 4,
+              own.begin());
+    for (uint32_t i = 0; i < shader.m_streamDefinitionsForPasses.getCount() && i < 2; ++i) {
+      auto* record = reinterpret_cast<PShaderParameterCaptureBufferStream*>(
+          own.data() + shader.m_streamDefinitionsForPasses[i].m_bufferLoc.m_offset);
+      record->m_dataBlock = &vertexBlock;
+      record->m_vertexStream = &vertexBlock.m_streams[i];
+      record->m_bufferIndex = 0;
     }
-    alignas(16) float material[4] = {1.0f, 0.5f, 1.0f, 1.0f};
+    PSegmentDrawSets sets;
+    sets.m_sets[1] = material->m_parameterBuffer;
+    sets.m_sets[3] = own.data();
 
     PRenderer& r = *renderer;
     r.createVertexBuffers(&vertexBlock);
@@ -211,18 +174,7 @@ int Run(const std::string& out) {
     r.setViewport(0, 0, kSize, kSize);
     r.setClearColorPacked(0xFF202020u);
     r.beginScene(kClearColor | kClearDepth);
-    PRenderCommand* record = nullptr;
-    if (r.allocateRawCommand(&record) == PE_NOERROR) {
-      auto& draw = record->as<PRenderCommandLayout::Draw>();
-      draw = PRenderCommandLayout::Draw{};
-      draw.m_type = CMD_DRAW;
-      draw.m_primitiveType = 2;
-      draw.m_indexBlock = &indexBlock;
-      draw.m_elementCount = 6;
-      draw.m_parameterSets[1] = material;
-      draw.m_parameterSets[3] = streams;
-      indexBlock.m_buffers[0].addBusy(1);
-    }
+    if (r.recordSegmentDraws(shader, nullptr, segment, 0, sets, 0) != PE_NOERROR) status = 1;
     r.readPixels(rgb.data());
     r.endScene();
     r.swapBuffers();
@@ -258,10 +210,10 @@ int Run(const std::string& out) {
   SetDrawPassOperations(nullptr);
   {
     PRenderInterfaceLock lock;
-    pass.reset();
+    effect.reset();
+    nearest.release();
     ri.terminate();
   }
-  g_pass = nullptr;
   PMemory::Free(memory);
   PGL::Install(nullptr);
   PGLContextHelper::CloseWindow(&window);

@@ -62,6 +62,7 @@ PResult PUtilityRendering::initialize() {
   if (result != PE_NOERROR) return result;
   PClusterGL::InstallHooks();
   InstallGeometryDrawOperations();
+  InstallShaderDrawOperations();
   return PRenderInterface::GetCriticalSection().initialize();
 }
 

@@ -37,6 +37,8 @@ struct PDrawPassOperations {
   void (*releaseReferences)(const PShader* shader, void* const* sets);
 };
 void SetDrawPassOperations(const PDrawPassOperations* operations);
+// Installs the table over the GL shader passes (PShaderPassUpload.h).
+void InstallShaderDrawOperations();
 const PDrawPassOperations* GetDrawPassOperations();
 
 // What the render thread asks of a dynamic mesh.
