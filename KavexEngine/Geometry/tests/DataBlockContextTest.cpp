@@ -12,8 +12,10 @@
 #include "../../Rendering/tests/RenderTestSupport.h"
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Geometry/PDataBlockGL.h"
+#include "Kavex/Geometry/PLOD.h"
 #include "Kavex/Rendering/PGL.h"
 #include "Kavex/Rendering/PGLContextHelper.h"
+#include "Kavex/Rendering/PTexture.h"
 
 namespace {
 
@@ -168,6 +170,32 @@ TEST_F(LiveBlocks, CopiesShareBuffersAndOnlyReleasingDeletesThem) {
   EXPECT_TRUE(glIsBuffer(name));
   original.releaseBuffers();
   EXPECT_FALSE(glIsBuffer(name));
+}
+
+TEST_F(LiveBlocks, NoiseTexturesHoldTheHashedBytes) {
+  PTexture2D missing;
+  EXPECT_EQ(PLOD::InitializeNoiseTexture(missing, 2), PE_NOT_FOUND);  // no "ARGB8" registered
+  ASSERT_EQ(RegisterTextureFormats(), PE_NOERROR);
+  std::vector<unsigned char> images[2];
+  for (auto& image : images) {
+    PTexture2D texture;
+    ASSERT_EQ(PLOD::InitializeNoiseTexture(texture, 2), PE_NOERROR);
+    EXPECT_EQ(texture.m_width, 2u);
+    EXPECT_EQ(texture.m_mipmapCount, 0u);
+    EXPECT_EQ(texture.m_mapState, 0);
+    image.assign(16, 0xEE);
+    {
+      PRenderInterfaceLock lock;
+      const PTextureFormatGL& format = texture.glFormat();
+      glBindTexture(texture.m_glTarget, texture.currentGLTexture());
+      glGetTexImage(texture.m_glTarget, 0, format.m_glFormat, format.m_glType, image.data());
+      glBindTexture(texture.m_glTarget, 0);
+    }
+    texture.releaseGLTextures();
+  }
+  for (uint32_t k = 1; k <= 16; ++k) EXPECT_EQ(images[0][k - 1], PLOD::NoiseByte(k)) << k;
+  EXPECT_EQ(images[0], images[1]);
+  UnregisterTextureFormats();
 }
 
 }  // namespace
