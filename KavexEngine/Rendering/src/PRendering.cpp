@@ -63,6 +63,7 @@ PResult PUtilityRendering::initialize() {
   PClusterGL::InstallHooks();
   InstallGeometryDrawOperations();
   InstallShaderDrawOperations();
+  InstallDrawHooks();
   return PRenderInterface::GetCriticalSection().initialize();
 }
 

@@ -228,3 +228,37 @@ TEST_F(LightKeys, EnumeratedKeysAreDistinctCompatibleAndEndWithNoLights) {
 }
 
 }  // namespace
+
+#include "Kavex/Rendering/PDrawExecution.h"
+#include "Kavex/Rendering/PDynamicMeshInstance.h"
+#include "Kavex/Rendering/PEffect.h"
+
+namespace {
+
+TEST(ContextSwitches, EffectsWriteTheirSwitchesForADraw) {
+  InstallDrawHooks();
+  PEffect effect;
+  effect.m_contextSwitches.add(&PContextSwitches::OrthoCamera());
+  effect.m_contextSwitches.add(&PContextSwitches::Lights());
+  effect.m_contextSwitches.add(&PContextSwitches::Instancing());
+  effect.m_supportedLightMask = PLightType::s_pointLight.m_mask;
+  effect.m_maxLightCount = 2;
+  PLight point;
+  PApplicationRenderContext context;
+  context.m_lights.add(&point);
+  PCameraOrthographic camera;
+  PMeshInstanceRenderContext drawContext;
+  drawContext.m_camera = &camera;
+  PContextSwitchLightOutput lights;
+  uint32_t words[8] = {};
+  uint32_t* cursor = words;
+  ASSERT_EQ(effect.writeContextSwitchValues(nullptr, &context, cursor, &lights, &drawContext), PE_NOERROR);
+  ASSERT_EQ(cursor, words + 3);
+  EXPECT_EQ(words[0], 1u);                                            // orthographic camera
+  EXPECT_EQ(words[1], 1u | (PLightType::s_pointLight.m_id << 4));   // one point light
+  EXPECT_EQ(words[2], 0u);                                            // not instanced
+  EXPECT_EQ(lights.m_count, 1u);
+  EXPECT_EQ(lights.m_lights[0], &point);
+}
+
+}  // namespace

@@ -39,6 +39,9 @@ struct PDrawPassOperations {
 void SetDrawPassOperations(const PDrawPassOperations* operations);
 // Installs the table over the GL shader passes (PShaderPassUpload.h).
 void InstallShaderDrawOperations();
+// Installs the effects' context-switch writer and the level-of-detail
+// code's mesh-instance hooks (PDrawHooks.cpp).
+void InstallDrawHooks();
 const PDrawPassOperations* GetDrawPassOperations();
 
 // What the render thread asks of a dynamic mesh.
