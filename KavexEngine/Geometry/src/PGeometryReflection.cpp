@@ -216,11 +216,11 @@ void PMesh::BindClassDescriptor() {
 void PShape::BindClassDescriptor() {
   PClassDescriptor* d = GetClassDescriptor();
   PType::registerType(d);
-  static PClassDataMemberKavexArray<uint8_t> indices(d, "m_indices", KX_OFFSETOF(PShape, m_indices), kHidden,
+  static PClassDataMemberKavexArray<uint8_t, 8> indices(d, "m_indices", KX_OFFSETOF(PShape, m_indices), kHidden,
                                                      "PArray<PUInt8,4>");
   static PClassDataMember indexFormat(d, U8(), "m_indexFormat", KX_OFFSETOF(PShape, m_indexFormat), kHidden);
   static PClassDataMember indexCount(d, U32(), "m_indexCount", KX_OFFSETOF(PShape, m_indexCount), kHidden);
-  static PClassDataMemberKavexArray<uint8_t> vertices(d, "m_vertexData", KX_OFFSETOF(PShape, m_vertexData), kHidden,
+  static PClassDataMemberKavexArray<uint8_t, 8> vertices(d, "m_vertexData", KX_OFFSETOF(PShape, m_vertexData), kHidden,
                                                       "PArray<PUInt8,4>");
   static PClassDataMember vertexFormat(d, U8(), "m_vertexFormat", KX_OFFSETOF(PShape, m_vertexFormat), kHidden);
   static PClassDataMember vertexCount(d, U32(), "m_vertexCount", KX_OFFSETOF(PShape, m_vertexCount), kHidden);

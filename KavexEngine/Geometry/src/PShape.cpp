@@ -57,7 +57,7 @@ int32_t SignExtend(uint32_t value, uint32_t bits) {
 
 // New storage of `bytes` bytes for a byte array (4-byte aligned); false when
 // it cannot be had (array unchanged).
-bool ResizeBytes(PArray<uint8_t>& array, uint32_t bytes) {
+bool ResizeBytes(PShapeBytes& array, uint32_t bytes) {
   if (array.getCount() == bytes && array.isOwned()) return true;
   return array.resize(bytes) == PE_NOERROR;
 }

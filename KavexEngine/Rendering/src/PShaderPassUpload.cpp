@@ -16,6 +16,14 @@ constexpr uint32_t kGLTexture3D = 0x806F;
 constexpr uint32_t kGLTextureCubeMap = 0x8513;
 constexpr uint32_t kGLFloat = 0x1406;
 
+// GL component type of a stream's data type, by its block of four.
+uint32_t GLComponentType(uint32_t type) {
+  static const uint32_t kByBlock[12] = {
+      kGLFloat, 0x140B /* half */, 0x1405 /* uint */,  0x1403 /* ushort */, 0x1401 /* ubyte */, 0x1403,
+      0x1401,   0x1404 /* int */,  0x1402 /* short */, 0x1400 /* byte */,   0x1402,             0x1400};
+  return type < 48 ? kByBlock[type / 4] : kGLFloat;
+}
+
 PCgBindingGL* VertexBinding(const PShaderPassBindingState& s) { return static_cast<PCgBindingGL*>(s.m_vertexBinding); }
 PCgBindingGL* FragmentBinding(const PShaderPassBindingState& s) {
   return static_cast<PCgBindingGL*>(s.m_fragmentBinding);
@@ -240,7 +248,7 @@ bool enableCgStreams(PCgBindingGL& binding, const PShaderPassDraw& draw) {
         cgGetParameterResource(parameter) == CG_NORMAL0 ? 3 : int(GetPTypeIDComponentCount(stream.m_type));
     const uintptr_t base = name ? data.m_offsetInBuffer : 0;
     if (PRenderInterface* ri = &PRenderInterface::GetInstance()) ri->bindVertexBuffer(name);
-    cgGLSetParameterPointer(parameter, components, kGLFloat, int(data.m_stride),
+    cgGLSetParameterPointer(parameter, components, GLComponentType(stream.m_type), int(data.m_stride),
                             reinterpret_cast<const void*>(base + stream.m_offset));
     cgGLEnableClientState(parameter);
     if (!checkCgError()) return false;

@@ -273,6 +273,17 @@ TEST(MaterialTest, CreatedInAClusterWithAZeroedBufferSharingTheDefinitions) {
     material.setRemap(c.from, c.to);
     EXPECT_EQ(material.remap(c.asked), c.looked);
   }
+
+  // The shader of a draw: pass of the remapped type, then the context variant's shader.
+  ASSERT_EQ(v.m_sceneRenderPasses.resize(1), PE_NOERROR);
+  v.m_sceneRenderPasses[0].m_passType = shadow;
+  ASSERT_EQ(v.m_sceneRenderPasses[0].m_shaders.resize(2), PE_NOERROR);
+  material.setRemap(opaque, shadow);
+  EXPECT_EQ(material.findShader(opaque, 1), &v.m_sceneRenderPasses[0].m_shaders[1]);
+  EXPECT_EQ(material.findShader(opaque, 2), nullptr);  // past the shaders: no shader, no read
+  EXPECT_EQ(material.findShader(opaque, -1), nullptr);
+  material.setRemap(nullptr, nullptr);
+  EXPECT_EQ(material.findShader(opaque, 0), nullptr);
 }
 
 }  // namespace

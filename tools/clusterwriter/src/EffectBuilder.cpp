@@ -249,11 +249,12 @@ bool SetMaterialValue(PMaterial& material, const char* name, const float* values
     return true;
 }
 
-bool SetMaterialTexture(PMaterial& material, const char* name, PTexture2D* texture) {
+bool SetMaterialTexture(PMaterial& material, const char* name, PTexture2D* texture, PSamplerState* sampler) {
     unsigned char* slot = MaterialSlot(material, name, sizeof(PShaderParameterCaptureBufferTexture2D));
     if (!slot) return false;
     auto* entry = new (slot) PShaderParameterCaptureBufferTexture2D();
     entry->m_texture = texture;
+    entry->m_samplerState = sampler;
     return true;
 }
 

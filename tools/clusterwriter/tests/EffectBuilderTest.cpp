@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Kavex/Framework/PRenderInterfaceLock.h"
+#include "Kavex/Geometry/PDataBlockGL.h"
 #include "Kavex/Rendering/PGL.h"
 #include "Kavex/Rendering/PRenderInterface.h"
 #include "Kavex/Rendering/PShaderPassUpload.h"
@@ -254,6 +255,49 @@ TEST_F(PassBinding, BadTypesAreLoggedAndRangesPastTheSlotsSkipped) {
   setPassParameters(state, draw, 1);
   EXPECT_EQ(cg.count("cgGLSetParameterArray4f(offsets)"), 0u);
   endPassAfterDraw(state, draw);
+}
+
+TEST_F(PassBinding, StreamsPointAtTheBlocksRingEntryAndStopAtABlockWithoutBuffers) {
+  PDataBlockGL vertices;
+  ASSERT_EQ(vertices.setLayout(12, 4, 2), PE_NOERROR);
+  vertices.m_streams[0].m_type = PTYPEID_FLOAT32X2;
+  vertices.m_streams[1].m_offset = 8;
+  vertices.m_streams[1].m_type = 19;  // UNorm8x4
+  vertices.m_dataSize = 48;
+  ASSERT_EQ(vertices.setBufferCount(2), PE_NOERROR);
+  const PShader& shader = built->variants[0]->m_sceneRenderPasses[0].m_shaders[0];
+  auto* record = reinterpret_cast<PShaderParameterCaptureBufferStream*>(
+      own.data() + shader.m_streamDefinitionsForPasses[0].m_bufferLoc.m_offset);
+  *record = PShaderParameterCaptureBufferStream{};
+  record->m_dataBlock = nullptr;  // an empty record binds nothing
+  record->m_vertexStream = nullptr;
+  PShaderPassDraw draw = Draw(passA, material);
+  bindPassForDraw(state, draw, nullptr);
+  EXPECT_EQ(cg.count("cgGLSetParameterPointer("), 0u);
+
+  // A block whose buffers were never made stops the pass's streams.
+  record->m_dataBlock = &vertices;
+  record->m_vertexStream = &vertices.m_streams[0];
+  record->m_bufferIndex = 1;
+  auto* binding = static_cast<PCgBindingGL*>(state.m_vertexBinding);
+  EXPECT_FALSE(enableCgStreams(*binding, draw));
+  EXPECT_EQ(cg.count("cgGLSetParameterPointer("), 0u);
+
+  ASSERT_EQ(vertices.createBuffers(), PE_NOERROR);
+  PRenderInterface::GetInstance().bindVertexBuffer(0);
+  gl.clear();
+  EXPECT_TRUE(enableCgStreams(*binding, draw));
+  Calls pointers;
+  for (const std::string& c : cg.calls())
+    if (c.rfind("cgGLSetParameterPointer(", 0) == 0) pointers.push_back(c);
+  EXPECT_EQ(pointers, (Calls{"cgGLSetParameterPointer(position,2,5126,12)"}));
+  EXPECT_EQ(gl.callsStartingWith("BindBuffer(34962"),
+            (Calls{"BindBuffer(34962," + std::to_string(vertices.m_buffers[1].m_glBuffer) + ")"}));
+  EXPECT_EQ(cg.count("cgGLEnableClientState(position)"), 1u);
+  EXPECT_TRUE(disableCgStreams(*binding, draw));
+  EXPECT_EQ(cg.count("cgGLDisableClientState(position)"), 1u);
+  endPassAfterDraw(state, draw);
+  vertices.releaseBuffers();
 }
 
 }  // namespace

@@ -12,7 +12,10 @@
 #include "Kavex/Geometry/PDataBlockGL.h"
 #include "Kavex/Rendering/PGL.h"
 #include "Kavex/Rendering/PGLContextHelper.h"
+#include "Kavex/Rendering/PSamplerState.h"
 #include "Kavex/Rendering/PShaderPassUpload.h"
+#include "Kavex/Rendering/PTexture.h"
+#include "Kavex/Rendering/PTextureFormat.h"
 #include "clusterwriter/EffectBuilder.h"
 
 namespace {
@@ -22,11 +25,17 @@ constexpr int kSize = 64;
 const char* kVertex = R"(
 attribute vec2 position;
 uniform vec4 scale;
-void main() { gl_Position = vec4(position * scale.xy, 0.0, 1.0); }
+varying vec2 uv;
+void main() {
+  uv = position * 0.5 + 0.5;
+  gl_Position = vec4(position * scale.xy, 0.0, 1.0);
+}
 )";
 const char* kFragment = R"(
 uniform vec4 tint;
-void main() { gl_FragColor = tint; }
+uniform sampler2D checker;
+varying vec2 uv;
+void main() { gl_FragColor = tint * texture2D(checker, uv); }
 )";
 
 struct DrawContext {
@@ -75,13 +84,14 @@ class EffectPixels : public RendererFixture {
   std::unique_ptr<kxcw::BuiltEffect> m_effect;
 };
 
-TEST_F(EffectPixels, AQuadTakesTheMaterialColourThroughTheEffect) {
+TEST_F(EffectPixels, AQuadTakesTheMaterialTextureAndColourThroughTheEffect) {
   kxcw::EffectPassDesc pass;
   pass.vertexSource = kVertex;
   pass.fragmentSource = kFragment;
   pass.streams = {{"position", PTYPEID_FLOAT32X2}};
   pass.parameters = {{"scale", 64, PTYPEID_FLOAT32X4, 0, 3, kxcw::Stage::Vertex},
-                     {"tint", 64, PTYPEID_FLOAT32X4, 0, 1, kxcw::Stage::Fragment}};
+                     {"tint", 64, PTYPEID_FLOAT32X4, 0, 1, kxcw::Stage::Fragment},
+                     {"checker", 66, PTYPEID_UNSET, 0, 1, kxcw::Stage::Fragment}};
   kxcw::EffectDesc desc;
   desc.variants.push_back({{}, {pass}});
   std::string error;
@@ -93,9 +103,25 @@ TEST_F(EffectPixels, AQuadTakesTheMaterialColourThroughTheEffect) {
   PCluster cluster;
   PMaterial* material = PMaterial::CreateInCluster(&variant, &cluster);
   ASSERT_NE(material, nullptr);
-  const float tint[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+  const float tint[4] = {1.0f, 0.5f, 1.0f, 1.0f};
   ASSERT_TRUE(kxcw::SetMaterialValue(*material, "tint", tint, 4));
   EXPECT_FALSE(kxcw::SetMaterialValue(*material, "scale", tint, 4));  // not a material value
+
+  // A 2 x 2 checker, row 0 (bottom) red, green; row 1 blue, white; nearest.
+  ASSERT_EQ(RegisterTextureFormats(), PE_NOERROR);
+  PTexture2D checker;
+  checker.m_textureFlags = 0;
+  ASSERT_EQ(checker.setDimensions(2, 2, PTextureFormatBase::FindByName("RGBA8"), 0), PE_NOERROR);
+  ASSERT_EQ(checker.createGLTextures(), PE_NOERROR);
+  const unsigned char texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  PTextureMapInfo write;
+  ASSERT_EQ(checker.map(0, write), PE_NOERROR);
+  std::memcpy(write.m_levels[0].m_address, texels, sizeof texels);
+  ASSERT_EQ(checker.unmap(0, write), PE_NOERROR);
+  PSamplerState nearest;
+  ASSERT_EQ(nearest.setMinFilter(PSamplerStateBase::Nearest), PE_NOERROR);
+  ASSERT_EQ(nearest.setMagFilter(PSamplerStateBase::Nearest), PE_NOERROR);
+  ASSERT_TRUE(kxcw::SetMaterialTexture(*material, "checker", &checker, &nearest));
 
   PDataBlockGL vertices;
   ASSERT_EQ(vertices.setLayout(8, 4, 1), PE_NOERROR);
@@ -140,8 +166,9 @@ TEST_F(EffectPixels, AQuadTakesTheMaterialColourThroughTheEffect) {
     int x, y;
     uint32_t rgb;
   };
-  for (const Probe& p : {Probe{4, 4, 0x202020}, Probe{16, 16, 0xFF8000}, Probe{32, 40, 0xFF8000},
-                         Probe{47, 47, 0xFF8000}, Probe{48, 48, 0x202020}, Probe{60, 20, 0x202020}}) {
+  for (const Probe& p : {Probe{4, 4, 0x202020}, Probe{24, 24, 0xFF0000}, Probe{40, 24, 0x008000},
+                         Probe{24, 40, 0x0000FF}, Probe{40, 40, 0xFF80FF}, Probe{16, 16, 0xFF0000},
+                         Probe{47, 47, 0xFF80FF}, Probe{48, 48, 0x202020}, Probe{60, 20, 0x202020}}) {
     const uint32_t got = at(p.x, p.y);
     // Half intensities may round either way.
     EXPECT_LE(std::abs(int(got >> 16) - int(p.rgb >> 16)), 1) << p.x << "," << p.y;
@@ -149,6 +176,8 @@ TEST_F(EffectPixels, AQuadTakesTheMaterialColourThroughTheEffect) {
     EXPECT_LE(std::abs(int(got & 0xFF) - int(p.rgb & 0xFF)), 1) << p.x << "," << p.y;
   }
   vertices.releaseBuffers();
+  checker.releaseGLTextures();
+  UnregisterTextureFormats();
 }
 
 }  // namespace

@@ -82,7 +82,8 @@ const PShaderParameterDefinition* FindMaterialParameter(const PEffectVariant& va
 // Writes a material value (count floats) into a material's parameter
 // buffer; false for an unknown name or a value larger than its place.
 bool SetMaterialValue(PMaterial& material, const char* name, const float* values, uint32_t count);
-// Points a material texture parameter at a texture (ring entry 0, no sampler).
-bool SetMaterialTexture(PMaterial& material, const char* name, PTexture2D* texture);
+// Points a material texture parameter at a texture (ring entry 0) and a
+// sampler state (null: the back end's default sampling).
+bool SetMaterialTexture(PMaterial& material, const char* name, PTexture2D* texture, PSamplerState* sampler = nullptr);
 
 }  // namespace kxcw

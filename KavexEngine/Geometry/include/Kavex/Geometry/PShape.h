@@ -6,6 +6,11 @@
 
 #include "Kavex/Core/PArray.h"
 
+// The byte arrays of a shape: reflected as "PArray<PUInt8,4>", a class of
+// its own beside the core's "PArray<PUInt8>" (hence the distinct alignment
+// argument; the storage is at least 4-byte aligned either way).
+using PShapeBytes = PArray<uint8_t, 8>;
+
 class PShape : public PBase {
  public:
   PShape() = default;
@@ -33,9 +38,9 @@ class PShape : public PBase {
   static float* ConvertVerticesToFloat3(float* destination, const void* source, uint32_t typeId, uint32_t count);
 
   uint32_t m_indexCount = 0;
-  PArray<uint8_t> m_indices;
+  PShapeBytes m_indices;
   uint32_t m_vertexCount = 0;
-  PArray<uint8_t> m_vertexData;
+  PShapeBytes m_vertexData;
   uint8_t m_vertexFormat = 52;
   uint8_t m_indexFormat = 52;
 

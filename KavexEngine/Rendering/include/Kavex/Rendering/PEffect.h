@@ -136,6 +136,13 @@ class PMaterial : public PBase {
   const PSceneRenderPassType* remap(const PSceneRenderPassType* type) const {
     return type == m_remapFrom ? m_remapTo : type;
   }
+  // The draw path: the pass of the (remapped) type in the variant, then the
+  // shader of the context variant; null when there is none.
+  const PShader* findShader(const PSceneRenderPassType* type, int32_t contextVariantIndex) const {
+    if (!m_effectVariant) return nullptr;
+    const PSceneRenderPass* pass = m_effectVariant->getSceneRenderPass(remap(type));
+    return pass ? pass->getShader(contextVariantIndex) : nullptr;
+  }
   // A material and its zeroed parameter buffer, both objects of the
   // cluster; null (the cluster unchanged) when either cannot be made.
   static PMaterial* CreateInCluster(PEffectVariant* variant, PCluster* cluster);

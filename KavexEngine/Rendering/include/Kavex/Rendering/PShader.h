@@ -202,6 +202,13 @@ class PSceneRenderPass : public PBase {
   PSceneRenderPass() : m_passType(PSceneRenderPassType::GetNullType()) {}
   static PClassDescriptor* GetClassDescriptor();
   static void BindClassDescriptor();
+  // The shader of a context variant; null for -1 or an index past the
+  // shaders (a table that does not match its passes draws nothing).
+  const PShader* getShader(int32_t contextVariantIndex) const {
+    return contextVariantIndex >= 0 && uint32_t(contextVariantIndex) < m_shaders.getCount()
+               ? &m_shaders[uint32_t(contextVariantIndex)]
+               : nullptr;
+  }
 
   PSceneRenderPassType* m_passType;
   PArray<PShader> m_shaders;
