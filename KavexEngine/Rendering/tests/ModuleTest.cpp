@@ -5,6 +5,8 @@
 #include "Kavex/Core/PClassDescriptor.h"
 #include "Kavex/Rendering/PRendering.h"
 #include "Kavex/Rendering/PSamplerState.h"
+#include "Kavex/Rendering/PEffect.h"
+#include "Kavex/Rendering/PSceneWideParameters.h"
 #include "Kavex/Rendering/PStructuredBuffer.h"
 #include "Kavex/Rendering/PTextureFormat.h"
 
@@ -50,7 +52,21 @@ TEST(RenderingModule, StartsWithTheEngineAndAddsTheCompilerOptionOnce) {
   copy.m_bufferNames[2] = 9;
   EXPECT_EQ(buffer->m_bufferNames[2], 7u);
   buffer->~PStructuredBuffer();
+
+  // The shader and effect classes are bound, the pass types numbered newest
+  // first ("NULL" first), the scene-wide ring made.
+  for (const char* name : {"PShader", "PShaderPass", "PSceneRenderPass", "PEffect", "PEffectVariant", "PMaterial",
+                           "PShaderVertexProgram", "PSceneWideParameterBuffer"}) {
+    auto* cls = static_cast<PClassDescriptor*>(PType::FindType(name));
+    ASSERT_NE(cls, nullptr) << name;
+    EXPECT_TRUE(cls->isBound()) << name;
+  }
+  EXPECT_EQ(PSceneRenderPassType::Find("NULL")->m_lookupIndex, 0);
+  EXPECT_EQ(PSceneRenderPassType::Find("Opaque")->m_lookupIndex, 6);
+  EXPECT_EQ(PEffectVariant::GetSceneRenderPassLookupCount(), 7u);
+  EXPECT_EQ(PSceneWideParameters::Get().m_bufferCount, 16u);
   ASSERT_EQ(PEngine::Terminate(), PE_NOERROR);
+  EXPECT_EQ(PSceneWideParameters::Get().m_bufferCount, 0u);
 }
 
 }  // namespace

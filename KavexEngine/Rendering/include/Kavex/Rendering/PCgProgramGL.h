@@ -26,6 +26,16 @@ bool IsTextureParameterType(uint32_t type);
 // Source of one program.
 class PShaderSource : public PBase {
  public:
+  PShaderSource() = default;
+  // Over the program text (not owned); profile 0 until the first use.
+  explicit PShaderSource(PString& code) : m_code(&code), m_profile(0) {}
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+  static bool ConstructDefaultInstance(void* memory);
+  // A new owned copy of the entry name, also for the same text (null clears
+  // it); 13 leaves it unchanged.
+  PResult setEntry(const char* entry);
+
   PString* m_code = nullptr;
   PString m_entry;
   PArray<PString> m_compileOptions;
@@ -34,6 +44,8 @@ class PShaderSource : public PBase {
 
 class PShaderParameterDefinitionGL : public PBase {
  public:
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   uint16_t m_arrayElementCount = 0;
   uint8_t m_parameterType = 0;
   PString m_name;
@@ -41,6 +53,8 @@ class PShaderParameterDefinitionGL : public PBase {
 
 class PShaderProgramParamsAndStreamsGL : public PBase {
  public:
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   uint32_t m_leading = 0;  // copied, never interpreted
   PArray<PString> m_streamDefinitions;
   PArray<PShaderParameterDefinitionGL> m_parameterDefinitions;
@@ -48,6 +62,8 @@ class PShaderProgramParamsAndStreamsGL : public PBase {
 
 class PCgParameterGL : public PBase {
  public:
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   CGparameter m_parameter = nullptr;
   uint32_t m_register = 0;
   uint16_t m_elementCount = 0;
@@ -55,9 +71,12 @@ class PCgParameterGL : public PBase {
 };
 
 class PRenderInterface;
+class PShaderParameterCaptureBufferLocation;
 
 class PCgBindingGL : public PBase {
  public:
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   PCgBindingGL() = default;
   // A copy takes the leading word and its own copy of the slot table; it is
   // not compiled (no program, cursors unset), so it never shares or destroys
@@ -74,6 +93,12 @@ class PCgBindingGL : public PBase {
   PResult create(CGcontext context, const PShaderProgramParamsAndStreamsGL& names, PShaderSource& source,
                  uint32_t kind);
   PResult bindProgram();
+  // Stream slot i takes the stream record at streamLocations[i] in the
+  // segment parameters (set 3). Stops with false at a data block without GL
+  // buffers or a Cg error; true without a location table or set 3.
+  bool enableStreams(PRenderInterface& ri, const PShaderParameterCaptureBufferLocation* streamLocations,
+                     uint32_t locationCount, const void* set3) const;
+  bool disableStreams(PRenderInterface& ri, uint32_t locationCount) const;
   // Slots needed for S streams and P parameter definitions.
   static uint32_t RequiredSlots(uint32_t streams, uint32_t parameters) {
     return streams + parameters + (parameters + 1) / 2;
@@ -92,8 +117,16 @@ class PCgBindingGL : public PBase {
   bool m_refusalLogged = false;
   bool m_listingLogged = false;
 };
-class PCgBindingVpGL : public PCgBindingGL {};
-class PCgBindingFpGL : public PCgBindingGL {};
+class PCgBindingVpGL : public PCgBindingGL {
+ public:
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+};
+class PCgBindingFpGL : public PCgBindingGL {
+ public:
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+};
 
 // ---- compiler options
 struct PCgCompilerOption {

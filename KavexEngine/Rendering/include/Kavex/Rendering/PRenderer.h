@@ -105,6 +105,11 @@ class PRendererBase {
   PResult uploadIndexData(PIndexDataBlockGL* indexBlock, const void* source, uint32_t size);
   PResult createVertexBuffers(PDataBlockGL* vertexBlock);
   PResult uploadVertexData(PDataBlockGL* vertexBlock, const void* source, uint32_t size);
+  // One draw record per pass of the shader (PSegmentDraws.cpp): opcode 2
+  // with a non-zero instance count, else 1; raises the busy counts of what
+  // the records read by the pass count. 13 when a record cannot be had.
+  PResult recordSegmentDraws(const class PShader& shader, PDynamicMesh* dynamicMesh, const PMeshSegmentGL& segment,
+                             uint32_t segmentIndex, const struct PSegmentDrawSets& sets, uint32_t instanceCount);
   PResult pushLabel(const char* label);
   PResult setLabel(const char* label);
   PResult popLabel();
