@@ -11,6 +11,7 @@
 #include "Kavex/Rendering/PSamplerState.h"
 #include "Kavex/Rendering/PShadowCaster.h"
 #include "Kavex/Rendering/PStructuredBuffer.h"
+#include "Kavex/Rendering/PTexture.h"
 #include "Kavex/Rendering/PTextureFormat.h"
 
 PUtilityRendering& PUtilityRendering::GetModule() {
@@ -21,6 +22,7 @@ PUtilityRendering& PUtilityRendering::GetModule() {
 }
 
 PResult PUtilityRendering::initialize() {
+  BindTextureClassDescriptors();
   PShaderParameterCaptureBufferLocation::BindClassDescriptor();
   PShaderParameterCaptureBufferLocationSize::BindClassDescriptor();
   PShaderParameterCaptureBufferLocationType::BindClassDescriptor();
