@@ -300,4 +300,29 @@ TEST_F(PassBinding, StreamsPointAtTheBlocksRingEntryAndStopAtABlockWithoutBuffer
   vertices.releaseBuffers();
 }
 
+TEST_F(PassBinding, GeometryAndComputeProgramsAreNeverBoundAndAnEmptyPassBindsNothing) {
+  PShaderGeometryProgram geometry;
+  PShaderComputeProgram compute;
+  PShaderPassDraw draw = Draw(passA, material);
+  bindPassForDraw(state, draw, nullptr);  // compiles both programs
+  endPassAfterDraw(state, draw);
+  cg.clear();
+  bindPassForDraw(state, draw, nullptr);
+  endPassAfterDraw(state, draw);
+  const Calls plain = cgCalls();
+  cg.clear();
+  passA->setGeometryProgram(&geometry);
+  passA->setComputeProgram(&compute);
+  bindPassForDraw(state, draw, nullptr);
+  endPassAfterDraw(state, draw);
+  EXPECT_EQ(cgCalls(), plain);
+
+  PShaderPass empty;
+  cg.clear();
+  PShaderPassDraw none = Draw(&empty, material);
+  bindPassForDraw(state, none, nullptr);
+  endPassAfterDraw(state, none);
+  EXPECT_EQ(cgCalls(), Calls{});
+}
+
 }  // namespace
