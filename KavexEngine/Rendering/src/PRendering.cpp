@@ -14,6 +14,7 @@
 #include "Kavex/Rendering/PSamplerState.h"
 #include "Kavex/Rendering/PShadowCaster.h"
 #include "Kavex/Rendering/PStructuredBuffer.h"
+#include "Kavex/Rendering/PTexture.h"
 #include "Kavex/Rendering/PTextureFormat.h"
 
 PUtilityRendering& PUtilityRendering::GetModule() {
@@ -24,6 +25,7 @@ PUtilityRendering& PUtilityRendering::GetModule() {
 }
 
 PResult PUtilityRendering::initialize() {
+  BindTextureClassDescriptors();
   PShaderParameterCaptureBufferLocation::BindClassDescriptor();
   PShaderParameterCaptureBufferLocationSize::BindClassDescriptor();
   PShaderParameterCaptureBufferLocationType::BindClassDescriptor();

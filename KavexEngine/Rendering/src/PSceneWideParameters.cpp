@@ -65,6 +65,8 @@ PSceneWideParameters& PSceneWideParameters::Get() {
   return parameters;
 }
 
+PSceneWideParameters::~PSceneWideParameters() { PMemory::Free(m_parameterBuffers); }
+
 PResult PSceneWideParameters::initialize(uint32_t bufferCount) {
   if (m_parameterDefinitions.m_els != s_records) m_parameterDefinitions.destroy();
   m_parameterDefinitions.setToExternalArrayWrapper(s_records, kParameterCount);

@@ -59,6 +59,7 @@ bool SetParameterRange(PCgBindingGL& binding, const PShaderPassDraw& draw, uint3
     const PCgParameterGL& slot = binding.m_uniformCursor[i];
     if (!slot.m_parameter) continue;
     const PShaderParameterCaptureBufferLocationType& entry = table.m_parameterLocations[i];
+    if (entry.m_offset % alignof(float)) continue;  // a misplaced value is not read
     const auto* value = reinterpret_cast<const float*>(block + entry.m_offset);
     const long n = slot.m_elementCount;
     switch (entry.m_type) {
@@ -124,7 +125,9 @@ bool SetTextureRange(PCgBindingGL& binding, const PShaderPassDraw& draw, uint32_
   for (uint32_t i = start; i < start + count; ++i) {
     const PCgParameterGL& slot = binding.m_textureCursor[i];
     if (!slot.m_parameter) continue;
-    const unsigned char* record = block + table.m_parameterLocations[i].m_offset;
+    const uint16_t offset = table.m_parameterLocations[i].m_offset;
+    if (offset % alignof(PShaderParameterCaptureBufferTextureBase)) continue;  // not a record's place
+    const unsigned char* record = block + offset;
     uint32_t target = 0;
     const uint32_t name = TextureOf(record, slot.m_shaderParameterType, &target);
     if (!name) continue;
@@ -236,6 +239,7 @@ bool enableCgStreams(PCgBindingGL& binding, const PShaderPassDraw& draw) {
   const auto& locations = draw.m_pass->m_streamLocations;
   const uint32_t slots = StreamSlotCount(binding);
   for (uint32_t i = 0; i < locations.getCount() && i < slots; ++i) {
+    if (locations[i].m_offset % alignof(PShaderParameterCaptureBufferStream)) continue;  // not a record's place
     const auto& record = *reinterpret_cast<const PShaderParameterCaptureBufferStream*>(block + locations[i].m_offset);
     CGparameter parameter = binding.m_streamsAndParameters[i].m_parameter;
     if (!record.m_dataBlock || !record.m_vertexStream || !parameter) continue;

@@ -8,6 +8,7 @@
 #include "Kavex/Rendering/PEffect.h"
 #include "Kavex/Rendering/PSceneWideParameters.h"
 #include "Kavex/Rendering/PStructuredBuffer.h"
+#include "Kavex/Rendering/PTexture.h"
 #include "Kavex/Rendering/PTextureFormat.h"
 
 namespace {
@@ -61,6 +62,18 @@ TEST(RenderingModule, StartsWithTheEngineAndAddsTheCompilerOptionOnce) {
     ASSERT_NE(cls, nullptr) << name;
     EXPECT_TRUE(cls->isBound()) << name;
   }
+  // Textures are reflected, and the texture entries point at them.
+  auto* texture = static_cast<PClassDescriptor*>(PType::FindType("PTexture2D"));
+  ASSERT_NE(texture, nullptr);
+  EXPECT_TRUE(texture->isBound());
+  PClassDataMember* width = texture->findDataMember("m_width");
+  ASSERT_NE(width, nullptr);
+  EXPECT_EQ(width->m_offset, KX_OFFSETOF(PTexture2D, m_width));
+  EXPECT_NE(texture->findDataMember("m_buffers"), nullptr);
+  EXPECT_NE(texture->findDataMember("m_format"), nullptr);
+  PClassDataMember* entry = PShaderParameterCaptureBufferTexture2D::GetClassDescriptor()->findDataMember("m_texture");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->m_type, texture);
   EXPECT_EQ(PSceneRenderPassType::Find("NULL")->m_lookupIndex, 0);
   EXPECT_EQ(PSceneRenderPassType::Find("Opaque")->m_lookupIndex, 6);
   EXPECT_EQ(PEffectVariant::GetSceneRenderPassLookupCount(), 7u);

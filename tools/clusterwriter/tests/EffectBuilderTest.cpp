@@ -233,7 +233,7 @@ class LogCapture : public PTTYCallback {
   PTTYCallback* m_previous;
 };
 
-TEST_F(PassBinding, BadTypesAreLoggedAndRangesPastTheSlotsSkipped) {
+TEST_F(PassBinding, BadTypesAreLoggedMisplacedValuesAndRangesPastTheSlotsSkipped) {
   PShaderPassDraw draw = Draw(passA, material);
   bindPassForDraw(state, draw, nullptr);
   cg.clear();
@@ -244,6 +244,14 @@ TEST_F(PassBinding, BadTypesAreLoggedAndRangesPastTheSlotsSkipped) {
     setPassParameters(state, draw, 1);
     EXPECT_EQ(log.m_text, "Unhandled PTypeID (50) for setting Cg program parameter\n");
   }
+  EXPECT_EQ(cg.count("cgGLSetParameter4fv(tint)"), 0u);
+  EXPECT_EQ(cg.count("cgGLSetParameterArray4f(offsets)"), 1u);
+
+  // A value or record at a place no value of its kind can have is not read.
+  cg.clear();
+  passA->m_fragmentParameterLocation.m_parameterLocations[0].m_type = PTYPEID_FLOAT32X4;
+  passA->m_fragmentParameterLocation.m_parameterLocations[0].m_offset += 1;
+  setPassParameters(state, draw, 1);
   EXPECT_EQ(cg.count("cgGLSetParameter4fv(tint)"), 0u);
   EXPECT_EQ(cg.count("cgGLSetParameterArray4f(offsets)"), 1u);
 
@@ -298,6 +306,31 @@ TEST_F(PassBinding, StreamsPointAtTheBlocksRingEntryAndStopAtABlockWithoutBuffer
   EXPECT_EQ(cg.count("cgGLDisableClientState(position)"), 1u);
   endPassAfterDraw(state, draw);
   vertices.releaseBuffers();
+}
+
+TEST_F(PassBinding, GeometryAndComputeProgramsAreNeverBoundAndAnEmptyPassBindsNothing) {
+  PShaderGeometryProgram geometry;
+  PShaderComputeProgram compute;
+  PShaderPassDraw draw = Draw(passA, material);
+  bindPassForDraw(state, draw, nullptr);  // compiles both programs
+  endPassAfterDraw(state, draw);
+  cg.clear();
+  bindPassForDraw(state, draw, nullptr);
+  endPassAfterDraw(state, draw);
+  const Calls plain = cgCalls();
+  cg.clear();
+  passA->setGeometryProgram(&geometry);
+  passA->setComputeProgram(&compute);
+  bindPassForDraw(state, draw, nullptr);
+  endPassAfterDraw(state, draw);
+  EXPECT_EQ(cgCalls(), plain);
+
+  PShaderPass empty;
+  cg.clear();
+  PShaderPassDraw none = Draw(&empty, material);
+  bindPassForDraw(state, none, nullptr);
+  endPassAfterDraw(state, none);
+  EXPECT_EQ(cgCalls(), Calls{});
 }
 
 }  // namespace

@@ -42,6 +42,10 @@ class PSceneWideParameters {
  public:
   static constexpr uint32_t kParameterCount = 18;
   static PSceneWideParameters& Get();
+  PSceneWideParameters() = default;
+  PSceneWideParameters(const PSceneWideParameters&) = delete;
+  PSceneWideParameters& operator=(const PSceneWideParameters&) = delete;
+  ~PSceneWideParameters();
 
   // Ring of n buffers (rounded up to even); 13 when the ring cannot be
   // allocated (the ring stays empty and update answers null).
