@@ -126,6 +126,20 @@ class PRendererBase {
   // The scene render pass type mesh instances are recorded for (callers set
   // it before recording).
   void setCurrentSceneRenderPassType(const void* type) { m_currentSceneRenderPassType = type; }
+  // Batches recorded on workers (PMeshInstanceJobs.cpp): exact blocks cut
+  // from this renderer's regions (false, nothing taken, when they do not
+  // fit the current windows), and the state a worker context copies.
+  bool takeBatchMemory(uint32_t argumentBytes, uint32_t recordCount, unsigned char** arguments,
+                       unsigned char** records);
+  uint32_t getStateFlags() const { return m_stateFlags; }
+  void copyRecordingStateFrom(const PRendererBase& main) {
+    m_stateFlags = main.m_stateFlags;
+    m_currentSceneRenderPassType = main.m_currentSceneRenderPassType;
+    m_viewportX = main.m_viewportX;
+    m_viewportY = main.m_viewportY;
+    m_viewportWidth = main.m_viewportWidth;
+    m_viewportHeight = main.m_viewportHeight;
+  }
   const void* getCurrentSceneRenderPassType() const { return m_currentSceneRenderPassType; }
   PRenderCommand* getFirstCommand() const { return m_firstCommand; }
   PRenderCommand* getEndCommand() const { return m_endCommand; }
@@ -188,6 +202,13 @@ class PRendererForJobs : public PRendererBase {
   explicit PRendererForJobs(void* renderContext) : PRendererBase(renderContext) {}
   PResult submitCommands() override;
   struct PRenderThreadSlot** reservedSlotHandle() { return &m_reservedSlot; }
+  // Records the instances on the pool's workers in batches of at most 10
+  // instances and 63 segments, each batch in a render-thread slot reserved in
+  // list order; on the calling thread when the pool has no workers or their
+  // number differs from contextCount. Returns once every batch is recorded.
+  static PResult renderMeshInstances(PRendererBase& main, class PMeshInstance* const* first,
+                                     class PMeshInstance* const* last, PRendererForJobs* contexts,
+                                     uint32_t contextCount);
   void setCompletion(PSemaphore* completion) { m_completion = completion; }
 
  private:
