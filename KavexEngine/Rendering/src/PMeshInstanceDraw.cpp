@@ -6,7 +6,9 @@
 
 #include "Kavex/Core/PMemory.h"
 #include "Kavex/Geometry/PRenderDataType.h"
+#include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PContextSwitch.h"
+#include "Kavex/Rendering/PTypeID.h"
 #include "Kavex/Rendering/PCgProgramGL.h"
 #include "Kavex/Rendering/PDynamicMeshInstance.h"
 #include "Kavex/Rendering/PEffect.h"
@@ -65,6 +67,113 @@ bool FindStream(Blocks& blocks, const PRenderDataType* type, int32_t set, PDataB
   return false;
 }
 }  // namespace
+
+// General 4 x 4 product of column-major matrices.
+static void Multiply(const PMatrix4& a, const PMatrix4& b, PMatrix4& out) {
+  float r[16];
+  for (int column = 0; column < 4; ++column)
+    for (int row = 0; row < 4; ++row) {
+      float sum = 0.0f;
+      for (int k = 0; k < 4; ++k) sum += a.m_elements[k * 4 + row] * b.m_elements[column * 4 + k];
+      r[column * 4 + row] = sum;
+    }
+  std::memcpy(out.m_elements, r, sizeof r);
+}
+
+// General 4 x 4 inverse (cofactors); the identity for a singular matrix.
+static void Inverse(const PMatrix4& matrix, PMatrix4& out) {
+  const float* m = matrix.m_elements;
+  float inv[16];
+  inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] + m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
+  inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] - m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
+  inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] + m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
+  inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] - m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
+  inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] - m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
+  inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] + m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
+  inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] - m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
+  inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] + m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
+  inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] + m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
+  inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] - m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
+  inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] + m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
+  inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] - m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
+  inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] - m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
+  inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] + m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
+  inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] - m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
+  inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] + m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+  const float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+  if (det == 0.0f) {
+    SetIdentity(out);
+    return;
+  }
+  for (int i = 0; i < 16; ++i) out.m_elements[i] = inv[i] / det;
+}
+
+static void Transpose(const PMatrix4& m, PMatrix4& out) {
+  PMatrix4 t;
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) t.m_elements[c * 4 + r] = m.m_elements[r * 4 + c];
+  out = t;
+}
+
+// Writes a matrix as 16 floats, or as 12 (four columns of three) for data type 48.
+static void WriteMatrix(unsigned char* at, const PMatrix4& m, uint8_t dataType) {
+  if (dataType == PTYPEID_MATRIX4X3) {
+    float packed[12];
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 3; ++r) packed[c * 3 + r] = m.m_elements[c * 4 + r];
+    std::memcpy(at, packed, sizeof packed);
+  } else {
+    std::memcpy(at, m.m_elements, sizeof m.m_elements);
+  }
+}
+
+// The instance block: word 0 its size, then each instance-frequency value.
+static void FillInstanceParameters(unsigned char* block, uint32_t size, const PEffectVariant& variant,
+                                   const PMeshInstanceRenderContext& context, const PCamera& camera,
+                                   const PMatrix4& cameraMatrix, const PMatrix4& viewMatrix, const PMesh& mesh) {
+  std::memset(block, 0, size);
+  *reinterpret_cast<uint32_t*>(block) = size;
+  const PMatrix4& w = *context.m_worldMatrix;
+  const PMatrix4& wi = context.m_worldMatrixInverse;
+  PMatrix4 vw, pw, pwi, t;
+  Multiply(viewMatrix, w, vw);
+  Multiply(camera.m_viewProjectionMatrix, w, pw);
+  for (const PShaderParameterDefinition& definition : variant.m_untweakableShaderParameterDefinitions) {
+    const uint32_t offset = definition.m_bufferLoc.m_offset;
+    const uint32_t bytes = definition.size();
+    if (offset <= 3 || offset + bytes > size) continue;
+    unsigned char* at = block + offset;
+    const uint8_t type = definition.m_dataType;
+    switch (definition.m_parameterType) {
+      case 128:
+      case 129: {
+        const bool position = definition.m_parameterType == 129;
+        const float* axis = &cameraMatrix.m_elements[position ? 12 : 8];
+        float v[4];
+        for (int r = 0; r < 3; ++r)
+          v[r] = wi.m_elements[r] * axis[0] + wi.m_elements[4 + r] * axis[1] + wi.m_elements[8 + r] * axis[2] +
+                 (position ? wi.m_elements[12 + r] : 0.0f);
+        v[3] = position ? 1.0f : 0.0f;
+        std::memcpy(at, v, std::min<uint32_t>(bytes, sizeof v));
+        break;
+      }
+      case 130: WriteMatrix(at, w, type); break;
+      case 131: WriteMatrix(at, vw, type); break;
+      case 132: WriteMatrix(at, pw, type); break;
+      case 133: WriteMatrix(at, wi, type); break;
+      case 134: Multiply(wi, cameraMatrix, t); WriteMatrix(at, t, type); break;
+      case 135: Inverse(pw, pwi); WriteMatrix(at, pwi, type); break;
+      case 136: Transpose(wi, t); WriteMatrix(at, t, type); break;
+      case 137: Multiply(wi, cameraMatrix, t); Transpose(t, t); WriteMatrix(at, t, type); break;
+      case 138: Inverse(pw, pwi); Transpose(pwi, t); WriteMatrix(at, t, type); break;
+      case 139: Transpose(w, t); WriteMatrix(at, t, type); break;
+      case 140: Transpose(vw, t); WriteMatrix(at, t, type); break;
+      case 141: Transpose(pw, t); WriteMatrix(at, t, type); break;
+      case 142: *reinterpret_cast<uint32_t*>(at) = mesh.m_skeletonMatrices.getCount(); break;
+      default: break;  // bone transforms and other codes are not written here
+    }
+  }
+}
 
 // Binds the segment context's bindings first, then every open stream
 // definition by render data type. 19 when a definition finds no stream.
@@ -144,6 +253,21 @@ static void CaptureTextureEntries(PParameterBuffer& copy) {
   }
 }
 
+void PRendererBase::setCamera(const PCamera* camera) {
+  m_camera = camera;
+  if (!camera) return;
+  PMatrix4 view;
+  if (camera->m_localToWorldMatrix) {
+    camera->m_localToWorldMatrix->toMatrix4(m_cameraMatrix);
+  } else {
+    PWorldMatrix packed;
+    packed.m_matrix = camera->m_viewMatrix;
+    packed.toMatrix4(view);
+    AffineInverse(view, m_cameraMatrix);
+  }
+  AffineInverse(m_cameraMatrix, m_viewMatrix);
+}
+
 PResult PRendererBase::renderMeshInstance(PMeshInstance& instance, const PMaterialSet* materials,
                                           PMeshSegment* instanceSegment) {
   if (!isSceneBegun()) return PE_SET_ONCE;
@@ -168,6 +292,9 @@ PResult PRendererBase::renderMeshInstance(PMeshInstance& instance, const PMateri
   instance.buildMeshInstanceMatrixHierarchy(matrices + 1);
 
   PMeshInstanceRenderContext context;
+  context.m_camera = m_camera;
+  context.m_cameraMatrix = &m_cameraMatrix;
+  context.m_viewMatrix = &m_viewMatrix;
   context.m_meshInstance = &instance;
   context.m_matrixHierarchy = matrices;
   context.m_instanceSegment = instanceSegment;
@@ -208,7 +335,8 @@ PResult PRendererBase::renderMeshInstance(PMeshInstance& instance, const PMateri
     PParameterBuffer* parameters = material->m_parameterBuffer;
     const uint32_t materialBytes = (flags & 2) && parameters ? RoundUp16(parameters->m_parameterBufferSize) : 0;
     const uint32_t segmentBytes = (flags & 8) ? RoundUp16(shader->m_parameterBufferSize) : 0;
-    if (!hasRoomFor(materialBytes + segmentBytes, shader->m_passes.getCount())) submitCommands();
+    const uint32_t instanceBytes = (flags & 4) && variant ? RoundUp16(variant->m_untweakableParameterBufferSize) : 0;
+    if (!hasRoomFor(materialBytes + segmentBytes + instanceBytes, shader->m_passes.getCount())) submitCommands();
 
     PSegmentDrawSets sets;
     if (materialBytes) {
@@ -216,6 +344,14 @@ PResult PRendererBase::renderMeshInstance(PMeshInstance& instance, const PMateri
         std::memcpy(copy, parameters, parameters->m_parameterBufferSize);
         CaptureTextureEntries(*reinterpret_cast<PParameterBuffer*>(copy));
         sets.m_sets[1] = copy;
+      }
+    }
+    // Without a camera (or room) the instance set stays null.
+    if (instanceBytes && m_camera) {
+      if (unsigned char* block = m_argumentRegion.allocate(instanceBytes)) {
+        FillInstanceParameters(block, variant->m_untweakableParameterBufferSize, *variant, context, *m_camera,
+                               m_cameraMatrix, m_viewMatrix, mesh);
+        sets.m_sets[2] = block;
       }
     }
     uint32_t instanceCount = 0;

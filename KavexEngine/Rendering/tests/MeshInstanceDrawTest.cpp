@@ -97,3 +97,53 @@ TEST_F(MeshInstanceDraws, ResultsOfTheDrawRecording) {
 }
 
 }  // namespace
+
+#include "Kavex/Rendering/PCamera.h"
+#include "Kavex/Rendering/PWorldMatrix.h"
+
+namespace {
+
+TEST_F(MeshInstanceDraws, TheInstanceSetCarriesTheWorldAndCameraProducts) {
+  PEffectVariant& variant = *effect->variants[0];
+  const struct {
+    uint8_t code;
+    uint16_t offset;
+  } codes[] = {{130, 16}, {132, 80}, {133, 144}};  // model, modelviewproj, modeli
+  for (const auto& c : codes) {
+    PShaderParameterDefinition definition;
+    definition.m_parameterType = c.code;
+    definition.m_dataType = PTYPEID_MATRIX4X4;
+    definition.m_bufferLoc.m_offset = c.offset;
+    definition.m_bufferLoc.m_size = 64;
+    variant.m_untweakableShaderParameterDefinitions.add(definition);
+  }
+  variant.m_untweakableParameterBufferSize = 208;
+  shader->m_parameterBufferFrequenciesRequired |= 4;  // the instance set
+  PWorldMatrix world;
+  PMatrix4 placement;
+  SetMatrix4Identity(placement);
+  placement.m_elements[12] = 3.0f;
+  world.setMatrix(placement);
+  instance->m_localToWorldMatrix = &world;
+  PCameraOrthographic camera;
+  SetMatrix4Identity(camera.m_viewProjectionMatrix);
+  camera.m_viewProjectionMatrix.m_elements[0] = 2.0f;  // scales x
+
+  ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+  m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+  ASSERT_EQ(record(), PE_NOERROR);
+  EXPECT_EQ(lastRecord().as<PRenderCommandLayout::Draw>().m_parameterSets[2], nullptr);  // no camera yet
+  m_renderer->setCamera(&camera);
+  ASSERT_EQ(record(), PE_NOERROR);
+  const auto* block = static_cast<const unsigned char*>(lastRecord().as<PRenderCommandLayout::Draw>().m_parameterSets[2]);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(*reinterpret_cast<const uint32_t*>(block), 208u);
+  auto element = [&](uint16_t offset, int i) { return reinterpret_cast<const float*>(block + offset)[i]; };
+  EXPECT_EQ(element(16, 12), 3.0f);   // W's translation
+  EXPECT_EQ(element(80, 12), 6.0f);   // P W: x scaled by 2
+  EXPECT_EQ(element(80, 0), 2.0f);
+  EXPECT_EQ(element(144, 12), -3.0f); // W^-1
+  ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 
 #include "Kavex/Core/PPlatform.h"
 #include "Kavex/Core/PResult.h"
+#include "Kavex/Core/PVectorMath.h"
 #include "Kavex/Rendering/PRenderCommand.h"
 #include "Kavex/Rendering/PRenderTarget.h"
 
@@ -139,8 +140,17 @@ class PRendererBase {
     m_viewportY = main.m_viewportY;
     m_viewportWidth = main.m_viewportWidth;
     m_viewportHeight = main.m_viewportHeight;
+    m_camera = main.m_camera;
+    m_cameraMatrix = main.m_cameraMatrix;
+    m_viewMatrix = main.m_viewMatrix;
   }
   const void* getCurrentSceneRenderPassType() const { return m_currentSceneRenderPassType; }
+  // The camera of the following draws (PMeshInstanceDraw.cpp): its camera
+  // matrix C (camera to world) and view matrix V = C^-1 are kept.
+  void setCamera(const class PCamera* camera);
+  const class PCamera* getCamera() const { return m_camera; }
+  const PMatrix4& getCameraMatrix() const { return m_cameraMatrix; }
+  const PMatrix4& getViewMatrix() const { return m_viewMatrix; }
   PRenderCommand* getFirstCommand() const { return m_firstCommand; }
   PRenderCommand* getEndCommand() const { return m_endCommand; }
   const PRenderCommandRegion& getArgumentRegion() const { return m_argumentRegion; }
@@ -164,6 +174,9 @@ class PRendererBase {
   const void* m_currentSceneRenderPassType = nullptr;
   PRenderCommand* m_firstCommand = nullptr;
   PRenderCommand* m_endCommand = nullptr;
+  const class PCamera* m_camera = nullptr;
+  PMatrix4 m_cameraMatrix;
+  PMatrix4 m_viewMatrix;
 };
 
 // The application's renderer: owns the completion semaphore.
