@@ -2,8 +2,8 @@
 // quad over pixels 16-47 through the render thread: a 2 x 2 checker (row 0
 // red, green; row 1 blue, white; nearest filtering; texel (0,0) bottom left)
 // times a material colour (1, 0.5, 1, 1), from GL vertex and index blocks
-// and an effect made by the effect builder (GLSL programs), recorded as a
-// segment draw. Reads the frame back before presenting, writes it
+// and an effect made by the effect builder (GLSL programs), recorded as the
+// draws of a mesh instance. Reads the frame back before presenting, writes it
 // as a binary PPM (top row first) and prints "x y r g b" for five pixels
 // (y counted from the bottom).
 //
@@ -21,7 +21,9 @@
 #include "Kavex/Geometry/PMesh.h"
 #include "Kavex/Rendering/PEffect.h"
 #include "Kavex/Rendering/PSamplerState.h"
-#include "Kavex/Rendering/PSegmentDraws.h"
+#include "Kavex/Geometry/PRenderDataType.h"
+#include "Kavex/Rendering/PMeshInstance.h"
+#include "Kavex/Rendering/PSceneRenderPassType.h"
 #include "Kavex/Rendering/PShader.h"
 #include "Kavex/Rendering/PTypeID.h"
 #include "clusterwriter/EffectBuilder.h"
@@ -132,39 +134,34 @@ int Run(const std::string& out) {
     std::fprintf(stderr, "render-quad: the material could not be set up\n");
     status = 1;
   } else {
-    const PShader& shader = effect->variants[0]->m_sceneRenderPasses[0].m_shaders[0];
+    // The builder names streams only; the draw path finds blocks by render data type.
+    PShader& shader = effect->variants[0]->m_sceneRenderPasses[0].m_shaders[0];
+    shader.m_streamDefinitionsForPasses[0].m_renderType = &PRenderDataType::s_vertex;
+    shader.m_streamDefinitionsForPasses[1].m_renderType = &PRenderDataType::s_ST;
     // Pixels 16-47: clip space -0.5 to 0.5; texel (0,0) bottom left.
     const float vertices[16] = {-0.5f, -0.5f, 0, 0, 0.5f, -0.5f, 1, 0, -0.5f, 0.5f, 0, 1, 0.5f, 0.5f, 1, 1};
     const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
-    PMeshSegmentGL segment;
+    PMesh mesh;
+    mesh.m_meshSegments.resize(1);
+    PMeshSegment& segment = mesh.m_meshSegments[0];
     segment.m_primitiveType = 2;
     segment.m_vertexData.resize(1);
     PDataBlockGL& vertexBlock = segment.m_vertexData[0];
     vertexBlock.setLayout(16, 4, 2);
     vertexBlock.m_dataSize = sizeof vertices;
     vertexBlock.m_streams[0].m_type = PTYPEID_FLOAT32X2;
+    vertexBlock.m_streams[0].m_renderDataType = &PRenderDataType::s_vertex;
     vertexBlock.m_streams[1].m_type = PTYPEID_FLOAT32X2;
+    vertexBlock.m_streams[1].m_renderDataType = &PRenderDataType::s_ST;
     vertexBlock.m_streams[1].m_offset = 8;
     PIndexDataBlockGL& indexBlock = segment.m_indexData;
     indexBlock.m_dataSize = sizeof indices;
     indexBlock.m_elementCount = 6;
     indexBlock.m_maximumIndex = 3;
     indexBlock.m_type = 12;
-    // The segment block: its size, then a stream record per stream definition.
-    std::vector<unsigned char> own(shader.m_parameterBufferSize, 0);
-    const uint32_t ownSize = static_cast<uint32_t>(own.size());
-    std::copy(reinterpret_cast<const unsigned char*>(&ownSize), reinterpret_cast<const unsigned char*>(&ownSize) + 4,
-              own.begin());
-    for (uint32_t i = 0; i < shader.m_streamDefinitionsForPasses.getCount() && i < 2; ++i) {
-      auto* record = reinterpret_cast<PShaderParameterCaptureBufferStream*>(
-          own.data() + shader.m_streamDefinitionsForPasses[i].m_bufferLoc.m_offset);
-      record->m_dataBlock = &vertexBlock;
-      record->m_vertexStream = &vertexBlock.m_streams[i];
-      record->m_bufferIndex = 0;
-    }
-    PSegmentDrawSets sets;
-    sets.m_sets[1] = material->m_parameterBuffer;
-    sets.m_sets[3] = own.data();
+    mesh.m_defaultMaterials.m_materials.resizeWithPreserve(1);
+    mesh.m_defaultMaterials.m_materials[0] = material;
+    PMeshInstance quad(&mesh);
 
     PRenderer& r = *renderer;
     r.createVertexBuffers(&vertexBlock);
@@ -174,7 +171,11 @@ int Run(const std::string& out) {
     r.setViewport(0, 0, kSize, kSize);
     r.setClearColorPacked(0xFF202020u);
     r.beginScene(kClearColor | kClearDepth);
-    if (r.recordSegmentDraws(shader, nullptr, segment, 0, sets, 0) != PE_NOERROR) status = 1;
+    r.setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+    if (r.renderMeshInstance(quad, quad.m_materialSet, nullptr) != PE_NOERROR) {
+      std::fprintf(stderr, "render-quad: the quad could not be recorded\n");
+      status = 1;
+    }
     r.readPixels(rgb.data());
     r.endScene();
     r.swapBuffers();

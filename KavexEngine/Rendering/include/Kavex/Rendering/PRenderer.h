@@ -17,6 +17,7 @@
 
 #include "Kavex/Core/PPlatform.h"
 #include "Kavex/Core/PResult.h"
+#include "Kavex/Core/PVectorMath.h"
 #include "Kavex/Rendering/PRenderCommand.h"
 #include "Kavex/Rendering/PRenderTarget.h"
 
@@ -110,6 +111,12 @@ class PRendererBase {
   // the records read by the pass count. 13 when a record cannot be had.
   PResult recordSegmentDraws(const class PShader& shader, PDynamicMesh* dynamicMesh, const PMeshSegmentGL& segment,
                              uint32_t segmentIndex, const struct PSegmentDrawSets& sets, uint32_t instanceCount);
+  // The draws of a mesh instance for the current pass type
+  // (PMeshInstanceDraw.cpp): 22 outside a scene, 21 without a pass type, 7
+  // for a segment without material, 19 for a stream no block supplies; a
+  // segment without a shader for this draw records nothing.
+  PResult renderMeshInstance(class PMeshInstance& instance, const class PMaterialSet* materials,
+                             class PMeshSegment* instanceSegment);
   PResult pushLabel(const char* label);
   PResult setLabel(const char* label);
   PResult popLabel();
@@ -117,6 +124,33 @@ class PRendererBase {
   PResult addCallbackWithData(PRenderCallback function, uint32_t size, void** block);
 
   bool isSceneBegun() const { return (m_stateFlags & 1u) != 0; }
+  // The scene render pass type mesh instances are recorded for (callers set
+  // it before recording).
+  void setCurrentSceneRenderPassType(const void* type) { m_currentSceneRenderPassType = type; }
+  // Batches recorded on workers (PMeshInstanceJobs.cpp): exact blocks cut
+  // from this renderer's regions (false, nothing taken, when they do not
+  // fit the current windows), and the state a worker context copies.
+  bool takeBatchMemory(uint32_t argumentBytes, uint32_t recordCount, unsigned char** arguments,
+                       unsigned char** records);
+  uint32_t getStateFlags() const { return m_stateFlags; }
+  void copyRecordingStateFrom(const PRendererBase& main) {
+    m_stateFlags = main.m_stateFlags;
+    m_currentSceneRenderPassType = main.m_currentSceneRenderPassType;
+    m_viewportX = main.m_viewportX;
+    m_viewportY = main.m_viewportY;
+    m_viewportWidth = main.m_viewportWidth;
+    m_viewportHeight = main.m_viewportHeight;
+    m_camera = main.m_camera;
+    m_cameraMatrix = main.m_cameraMatrix;
+    m_viewMatrix = main.m_viewMatrix;
+  }
+  const void* getCurrentSceneRenderPassType() const { return m_currentSceneRenderPassType; }
+  // The camera of the following draws (PMeshInstanceDraw.cpp): its camera
+  // matrix C (camera to world) and view matrix V = C^-1 are kept.
+  void setCamera(const class PCamera* camera);
+  const class PCamera* getCamera() const { return m_camera; }
+  const PMatrix4& getCameraMatrix() const { return m_cameraMatrix; }
+  const PMatrix4& getViewMatrix() const { return m_viewMatrix; }
   PRenderCommand* getFirstCommand() const { return m_firstCommand; }
   PRenderCommand* getEndCommand() const { return m_endCommand; }
   const PRenderCommandRegion& getArgumentRegion() const { return m_argumentRegion; }
@@ -140,6 +174,9 @@ class PRendererBase {
   const void* m_currentSceneRenderPassType = nullptr;
   PRenderCommand* m_firstCommand = nullptr;
   PRenderCommand* m_endCommand = nullptr;
+  const class PCamera* m_camera = nullptr;
+  PMatrix4 m_cameraMatrix;
+  PMatrix4 m_viewMatrix;
 };
 
 // The application's renderer: owns the completion semaphore.
@@ -178,6 +215,13 @@ class PRendererForJobs : public PRendererBase {
   explicit PRendererForJobs(void* renderContext) : PRendererBase(renderContext) {}
   PResult submitCommands() override;
   struct PRenderThreadSlot** reservedSlotHandle() { return &m_reservedSlot; }
+  // Records the instances on the pool's workers in batches of at most 10
+  // instances and 63 segments, each batch in a render-thread slot reserved in
+  // list order; on the calling thread when the pool has no workers or their
+  // number differs from contextCount. Returns once every batch is recorded.
+  static PResult renderMeshInstances(PRendererBase& main, class PMeshInstance* const* first,
+                                     class PMeshInstance* const* last, PRendererForJobs* contexts,
+                                     uint32_t contextCount);
   void setCompletion(PSemaphore* completion) { m_completion = completion; }
 
  private:
