@@ -497,6 +497,46 @@ TEST_F(Tables, LookupFollowsTheRowsOfObjects784To812) {
             EXPECT_FALSE(vrt::FindEventHandler(787, kind, number)) << kind << " " << number;  // no events at all
 }
 
+TEST_F(Tables, LookupFollowsTheRowsOfObjects813To875) {
+    struct Case {
+        int object, kind, number;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {821, 2, 0, "Object44_Alarm0"},
+        {821, 2, 1, "none"},
+        {821, 7, 4, "none"},
+        {821, 7, 5, "Object821_RoomEnd"},
+        {834, 7, 7, "Object834_AnimationEnd"},  // empty, whatever object 44 answers
+        {826, 4, 8, "Object6_Collision8"},
+        {826, 4, 9, "none"},
+        {826, 4, 25, "none"},
+        {826, 7, 4, "Object6_RoomStart"},
+        {826, 0, 0, "Object826_Create"},  // its own create, not object 6's
+        {839, 2, 1, "none"},
+        {839, 4, 25, "Object839_Collision25"},
+        {839, 4, 26, "none"},
+        {837, 6, 53, "Object837_Mouse53"},
+        {837, 9, 65, "Object837_KeyPress65"},
+        {870, 10, 40, "Object870_KeyRelease40"},
+        {870, 9, 40, "none"},
+        {873, 9, 38, "Object873_KeyPress38"},
+        {873, 9, 39, "none"},
+        {862, 2, 1, "Object862_Alarm1"},
+        {840, 2, 0, "none"},
+        {866, 8, 0, "Object866_Draw"},
+        {874, 3, 0, "Object874_Step"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Found(c.object, c.kind, c.number), c.expected) << c.object << " " << c.kind << " " << c.number;
+    // No handler of any kind; the draw-only objects have no create either.
+    for (int object : {830, 838, 846, 867, 868, 869, 875})
+        for (int kind = 0; kind <= 10; ++kind)
+            for (int number : {0, 1, 4, 5, 7, 25, 53})
+                EXPECT_FALSE(vrt::FindEventHandler(object, kind, number)) << object << " " << kind << " " << number;
+    for (int object : {866, 872, 874}) EXPECT_FALSE(vrt::FindEventHandler(object, 0, 0)) << object;
+}
+
 class Running : public ::testing::Test {
 protected:
     Running() : game(vrtkit::FakeGame::Managers::Real) {}

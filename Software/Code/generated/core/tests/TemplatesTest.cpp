@@ -23,7 +23,8 @@ protected:
         for (int object : {0, 1, 8, 20, 35, 38, 41, 42, 44, 183, 184, 185, 186, 190, 192, 226, 227, 236, 243, 245, 257,
                            259, 261, 273, 284, 304, 310, 317, 321, 325, 329, 348, 354, 360, 363, 369, 371, 396, 405,
                            407, 424, 458, 500, 535, 536, 537, 538, 550, 554, 569, 588, 598, 622, 625,
-                           637, 645, 700, 710, 718, 748, 752, 753, 767, 801, 806, 79, 83, 102, 115, 134, 148})
+                           637, 645, 700, 710, 718, 748, 752, 753, 767, 801, 806, 79, 83, 102, 115, 134, 148,
+                           826, 832, 835, 843, 852, 862})
             game.DefineObject(object, -1, kSprite);
         game.tables.DefineSpriteRecord(kSprite, 8, 8);
         game.sprites.DefineSprite(kSprite, 8, 8, 2);  // two frames: a frame number is not cut to them
@@ -171,6 +172,11 @@ TEST_F(Templates, CreateListsWriteTheirStepsAndDrawInOrder) {
         {304, {}, {{364, 0, vrt::kInteger}, {61, 100, vrt::kInteger}, {328, 100, vrt::kInteger}}},
         {360, {}, {{57, 0, vrt::kInteger}, {37, 25, -1}, {36, 10, -1}, {141, 0, vrt::kInteger}}},
         {329, {}, {{57, 0, vrt::kInteger}, {36, 15, -1}, {37, 20, -1}}},
+        // -124, not -123
+        {826, {}, {{29, 0, -1}, {49, 0, vrt::kInteger}, {122, -124, vrt::kInteger}, {88, 0, vrt::kInteger}}},
+        {835, {}, {{27, 0.2, -1}, {29, 0, -1}, {61, 60, vrt::kInteger}}},
+        {832, {0.999}, {{28, 6, -1}, {29, 0, -1}}},  // 0 to 6
+        {852, {0.999}, {{29, 0, -1}, {28, 2, -1}}},  // 0 to 2
     };
     for (const Case& c : cases) {
         ScriptedRandom random(c.fractions);
@@ -270,6 +276,10 @@ TEST_F(Templates, AnimationAlarmsRunFromTheirDrawAndBase) {
         {538, 2, 0.9999, 699, 0.15, 2},  // below 700
         {369, 2, 0.5, 600, 0.3, 2},
         {550, 2, 0.5, 80, 0.125, 1},  // its create is its own
+        {843, 0, 0.9999, 200, 0.15, 1},  // the first alarm within 200 + 1 steps
+        {843, 2, 0.0, 100, 0.15, 2},
+        {862, 0, 0.9999, 900, 0, 1},
+        {862, 2, 0.9999, 1299, 0.1, 2},  // below 400 + 900
     };
     for (const Case& c : cases) {
         ScriptedRandom random({c.fraction, c.fraction});
