@@ -73,6 +73,8 @@ const TemplateSpec kTemplates[] = {
     {"colourphase", "Template::RandomColourPhase", "RandomColourPhaseHandler", ""},
     {"frametilt", "Template::RandomFrameAndTilt", "RandomFrameAndTiltHandler", ""},
     {"spritespeed", "Template::SetSpriteAndSpeed", "SetSpriteAndSpeedHandler", "p"},
+    {"forward", "Template::ForwardToScript", "ForwardToScriptHandler", ""},
+    {"sequence", "Template::SequenceTableCreate", "SequenceTableCreateHandler", "iiiiii"},
 };
 constexpr int kTemplateCount = static_cast<int>(sizeof kTemplates / sizeof kTemplates[0]);
 

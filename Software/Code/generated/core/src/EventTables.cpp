@@ -33,6 +33,8 @@ const char* TemplateName(Template t) {
         case Template::RandomColourPhase: return "RandomColourPhaseHandler";
         case Template::RandomFrameAndTilt: return "RandomFrameAndTiltHandler";
         case Template::SetSpriteAndSpeed: return "SetSpriteAndSpeedHandler";
+        case Template::ForwardToScript: return "ForwardToScriptHandler";
+        case Template::SequenceTableCreate: return "SequenceTableCreateHandler";
         case Template::None: break;
     }
     return "";

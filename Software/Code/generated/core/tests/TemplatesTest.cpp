@@ -24,7 +24,7 @@ protected:
                            259, 261, 273, 284, 304, 310, 317, 321, 325, 329, 348, 354, 360, 363, 369, 371, 396, 405,
                            407, 424, 458, 500, 535, 536, 537, 538, 550, 554, 569, 588, 598, 622, 625,
                            637, 645, 700, 710, 718, 748, 752, 753, 767, 801, 806, 79, 83, 102, 115, 134, 148,
-                           826, 832, 835, 843, 852, 862})
+                           826, 832, 835, 843, 852, 862, 202, 203, 205, 839, 53})
             game.DefineObject(object, -1, kSprite);
         game.tables.DefineSpriteRecord(kSprite, 8, 8);
         game.sprites.DefineSprite(kSprite, 8, 8, 2);  // two frames: a frame number is not cut to them
@@ -433,6 +433,50 @@ TEST_F(Templates, ASpriteConstantReplacesTheObjectsSprite) {
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->GetIndex(), 1264);
     EXPECT_NEAR(Var(self, 29).ToReal(), 0.25, 1e-12);
+}
+
+TEST_F(Templates, SequenceTablesAreClearedThenFilledForTheSpriteOfTheMoment) {
+    struct Case {
+        int object;
+        int32_t first, value;  // the first step; the next three and the last write 0
+        std::vector<int32_t> zeroed;
+    };
+    const Case cases[] = {
+        {203, 28, 1, {29, 49, 112, 337}},  // the frame is set before the tables
+        {205, 29, 0, {112, 101, 95, 49}},
+        {839, 29, 0, {112, 101, 95, 49}},
+    };
+    for (const Case& c : cases) {
+        Self self = Make(c.object);
+        SetInt(Var(self, 28), 5);
+        for (int32_t v : c.zeroed) SetInt(Var(self, v), 7);
+        Run(c.object, 0, 0, self, self);
+        EXPECT_EQ(Var(self, c.first).ToReal(), c.value) << c.object;
+        if (c.first != 28) {
+            EXPECT_EQ(Var(self, 28).ToReal(), 5) << c.object;  // the frame is left as it was
+        }
+        for (int32_t v : c.zeroed) EXPECT_EQ(Var(self, v).ToReal(), 0) << c.object << " " << v;
+        const std::vector<std::string> expected = {
+            "ClearSequenceTables self=" + Id(self) + " other=" + Id(self) + " ()",
+            "FillSequenceTables self=" + Id(self) + " other=" + Id(self) + " (sprite 3)",
+        };
+        EXPECT_EQ(StubTrace(), expected) << c.object;
+        StubTrace().clear();
+    }
+}
+
+TEST_F(Templates, CollisionsWithTheShotGoToTheSharedScriptAlone) {
+    for (int object : {53, 202, 205, 839}) {
+        Self self = Make(object);
+        Self shot = Make(0);
+        SetInt(Var(self, 49), 3);
+        Run(object, 4, 25, self, shot);
+        const std::vector<std::string> expected = {"HandleCollisionWithObject25 self=" + Id(self) + " other=" +
+                                                   Id(shot) + " ()"};
+        EXPECT_EQ(StubTrace(), expected) << object;
+        EXPECT_EQ(Var(self, 49).ToReal(), 3) << object;
+        StubTrace().clear();
+    }
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ enum class Template : uint8_t {
     RandomColourPhase,
     RandomFrameAndTilt,
     SetSpriteAndSpeed,
+    ForwardToScript,
+    SequenceTableCreate,
 };
 const char* TemplateName(Template t);
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "vgame/Constants.h"
+#include "vgame/Scripts.h"
 #include "vgame/Support.h"
 #include "vrt/BuiltinsInstances.h"
 #include "vrt/BuiltinsMaths.h"
@@ -273,6 +274,30 @@ inline void SetSpriteAndSpeedHandler(Self self, Self, const ConstantRef& sprite)
     if (self == nullptr) return;
     Set(Var(self, 7), sprite);
     SetReal(Var(self, kImageSpeed), 0.25);
+}
+
+// A collision answered by the shared script alone, with the same self and
+// other and no argument.
+inline void ForwardToScriptHandler(Self self, Self other) {
+    RunScript(scripts::HandleCollisionWithObject25, self, other);
+}
+
+// Prepares the instance's sequence tables from its sprite: `first` := `value`
+// and three variables := 0, the tables cleared, then filled for the current
+// sprite_index, and a last variable := 0.
+inline void SequenceTableCreateHandler(Self self, Self other, int32_t first, int32_t value, int32_t second,
+                                       int32_t third, int32_t fourth, int32_t last) {
+    if (self == nullptr) return;
+    SetInt(Var(self, first), value);
+    SetInt(Var(self, second), 0);
+    SetInt(Var(self, third), 0);
+    SetInt(Var(self, fourth), 0);
+    RunScript(scripts::ClearSequenceTables, self, other);
+    {
+        Tmp sprite = Box(Var(self, 7));
+        RunScript(scripts::FillSequenceTables, self, other, sprite);
+    }
+    SetInt(Var(self, last), 0);
 }
 
 }  // namespace vgame
