@@ -449,72 +449,120 @@ bool WriteAtomically(const std::string& path, const std::string& text) {
 }
 
 // The script registry: declarations and recording stubs.
+//   NAME value|statement ARGUMENTS [written] [copy ORIGINAL] [caller]
+//   copies ORIGINAL COUNT       (ORIGINALCopy1 ... ORIGINALCopyCOUNT)
+// A copy has the original's body: it runs the original once that is written
+// and records its own name until then. "caller" marks a name that only
+// callers give, outside the game's own script set.
 int WriteScripts(const char* input, const char* header, const char* source) {
     struct Script {
         std::string name;
         bool value;
         int arguments;
         bool written;
+        std::string copyOf;
+        bool caller;
     };
     std::vector<Script> scripts;
-    std::set<std::string> names;
+    std::map<std::string, size_t> names;
     std::ifstream in(input);
     if (!in) Fail(input, "cannot be read");
     std::string line;
+    auto add = [&](const Script& sc, const std::string& where) {
+        if (!names.emplace(sc.name, scripts.size()).second) {
+            Fail(where, "script " + sc.name + " listed twice");
+            return;
+        }
+        scripts.push_back(sc);
+    };
+    auto isName = [](const std::string& word) {
+        bool ok = !word.empty() && word[0] >= 'A' && word[0] <= 'Z';
+        for (char c : word) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+        return ok;
+    };
     for (int n = 1; std::getline(in, line); ++n) {
         const std::string where = std::string(input) + ":" + std::to_string(n);
         const std::vector<std::string> w = Words(line);
         if (w.empty()) continue;
+        if (w[0] == "copies") {
+            int count = 0;
+            const auto original = w.size() == 3 ? names.find(w[1]) : names.end();
+            if (original == names.end() || !ParseInt(w[2], count) || count < 1 || count > 100) {
+                Fail(where, "malformed copies line (a listed script and a count of 1-100)");
+                continue;
+            }
+            const Script base = scripts[original->second];
+            for (int k = 1; k <= count; ++k)
+                add({base.name + "Copy" + std::to_string(k), base.value, base.arguments, false, base.name, false},
+                    where);
+            continue;
+        }
         Script sc{};
-        bool nameOk = !w[0].empty() && w[0][0] >= 'A' && w[0][0] <= 'Z';
-        for (char c : w[0]) nameOk = nameOk && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
-        if ((w.size() != 3 && w.size() != 4) || !nameOk || (w[1] != "value" && w[1] != "statement") ||
-            !ParseInt(w[2], sc.arguments) || sc.arguments < 0 || sc.arguments > 16 ||
-            (w.size() == 4 && w[3] != "written")) {
+        bool ok = w.size() >= 3 && isName(w[0]) && (w[1] == "value" || w[1] == "statement") &&
+                  ParseInt(w[2], sc.arguments) && sc.arguments >= 0 && sc.arguments <= 16;
+        for (size_t i = 3; ok && i < w.size(); ++i) {
+            if (w[i] == "written" && !sc.written) sc.written = true;
+            else if (w[i] == "caller" && !sc.caller) sc.caller = true;
+            else if (w[i] == "copy" && i + 1 < w.size() && sc.copyOf.empty()) sc.copyOf = w[++i];
+            else ok = false;
+        }
+        if (!ok) {
             Fail(where, "malformed script line");
             continue;
         }
         sc.name = w[0];
         sc.value = w[1] == "value";
-        sc.written = w.size() == 4;
-        if (!names.insert(sc.name).second) {
-            Fail(where, "script " + sc.name + " listed twice");
-            continue;
+        if (!sc.copyOf.empty()) {
+            const auto original = names.find(sc.copyOf);
+            if (original == names.end() || sc.written || scripts[original->second].value != sc.value ||
+                scripts[original->second].arguments != sc.arguments) {
+                Fail(where, "a copy names a script listed before it, of the same kind and arguments");
+                continue;
+            }
         }
-        scripts.push_back(sc);
+        add(sc, where);
     }
     if (errors > 0) {
         std::fprintf(stderr, "%d fault(s); nothing written\n", errors);
         return 1;
     }
+    // A copy is a stub until its original is written.
+    auto stub = [&](const Script& sc) {
+        return sc.copyOf.empty() ? !sc.written : !scripts[names.at(sc.copyOf)].written;
+    };
     std::ostringstream h, c;
     h << "// Written by vgame-tablegen from data/scripts.txt; do not edit.\n#pragma once\n\n"
          "#include \"vgame/Support.h\"\n\nnamespace vgame {\n\nnamespace scripts {\n";
     for (const Script& sc : scripts) {
         h << "// " << (sc.value ? "value" : "statement") << " script, " << sc.arguments << " argument(s)"
-          << (sc.written ? "" : "; recording stub") << "\n";
+          << (sc.copyOf.empty() ? "" : "; a copy of " + sc.copyOf) << (stub(sc) ? "; recording stub" : "") << "\n";
         if (sc.value) h << "void " << sc.name << "(ValueHandle& result, Self self, Self other, const Args& args);\n";
         else h << "void " << sc.name << "(Self self, Self other, const Args& args);\n";
     }
     h << "}  // namespace scripts\n\nstruct ScriptInfo {\n    const char* name;\n    bool value;\n"
-         "    int arguments;\n    bool stub;\n    StatementScript statement;\n    ValueScript valueScript;\n};\n"
+         "    int arguments;\n    bool stub;\n    StatementScript statement;\n    ValueScript valueScript;\n"
+         "    const char* copyOf;  // the script whose body this one repeats, or null\n"
+         "    bool caller;         // a name only callers give, outside the game's script set\n};\n"
          "extern const ScriptInfo kScriptInfo[];\nextern const int kScriptInfoCount;\n\n}  // namespace vgame\n";
     c << "// Written by vgame-tablegen from data/scripts.txt; do not edit.\n#include \"vgame/Scripts.h\"\n\n"
          "namespace vgame {\nnamespace scripts {\n\n";
     for (const Script& sc : scripts) {
         if (sc.written) continue;
+        const std::string body = stub(sc) ? "RecordScriptStub(\"" + sc.name + "\", self, other, args);"
+                                          : sc.copyOf + "(" + (sc.value ? "result, " : "") + "self, other, args);";
         if (sc.value)
-            c << "void " << sc.name << "(ValueHandle&, Self self, Self other, const Args& args) { RecordScriptStub(\""
-              << sc.name << "\", self, other, args); }\n";
+            c << "void " << sc.name << "(ValueHandle&" << (stub(sc) ? "" : " result")
+              << ", Self self, Self other, const Args& args) { " << body << " }\n";
         else
-            c << "void " << sc.name << "(Self self, Self other, const Args& args) { RecordScriptStub(\"" << sc.name
-              << "\", self, other, args); }\n";
+            c << "void " << sc.name << "(Self self, Self other, const Args& args) { " << body << " }\n";
     }
     c << "\n}  // namespace scripts\n\nconst ScriptInfo kScriptInfo[] = {\n";
     for (const Script& sc : scripts)
         c << "    {\"" << sc.name << "\", " << (sc.value ? "true" : "false") << ", " << sc.arguments << ", "
-          << (sc.written ? "false" : "true") << ", " << (sc.value ? "nullptr" : "scripts::" + sc.name) << ", "
-          << (sc.value ? "scripts::" + sc.name : "nullptr") << "},\n";
+          << (stub(sc) ? "true" : "false") << ", " << (sc.value ? "nullptr" : "scripts::" + sc.name) << ", "
+          << (sc.value ? "scripts::" + sc.name : "nullptr") << ", "
+          << (sc.copyOf.empty() ? "nullptr" : "\"" + sc.copyOf + "\"") << ", " << (sc.caller ? "true" : "false")
+          << "},\n";
     c << "};\nconst int kScriptInfoCount = " << scripts.size() << ";\n\n}  // namespace vgame\n";
     if (!WriteAtomically(header, h.str()) || !WriteAtomically(source, c.str())) return 1;
     std::printf("vgame-tablegen: %zu scripts\n", scripts.size());

@@ -45,15 +45,23 @@ int main(int argc, char** argv) {
         std::printf("%-12s %6d %6d\n", "dispatchers", c.dispatchers, 274);
         std::printf("%-12s %6d\n", "handlers", c.handlers);
         std::printf("%-12s %6d\n", "stubs", c.stubs);
-        int values = 0, statements = 0, scriptStubs = 0;
+        int values = 0, statements = 0, copies = 0, callers = 0, scriptStubs = 0;
         for (int i = 0; i < vgame::kScriptInfoCount; ++i) {
-            (vgame::kScriptInfo[i].value ? values : statements) += 1;
-            scriptStubs += vgame::kScriptInfo[i].stub;
+            const vgame::ScriptInfo& s = vgame::kScriptInfo[i];
+            scriptStubs += s.stub;
+            if (s.caller) {
+                ++callers;
+                continue;
+            }
+            (s.value ? values : statements) += 1;
+            copies += s.copyOf != nullptr;
         }
-        std::printf("%-12s %6d %6d\n", "scripts", vgame::kScriptInfoCount, 431);
+        std::printf("%-12s %6d %6d\n", "scripts", values + statements, 431);
         std::printf("%-12s %6d %6d\n", "  value", values, 129);
         std::printf("%-12s %6d %6d\n", "  statement", statements, 302);
+        std::printf("%-12s %6d\n", "  copies", copies);
         std::printf("%-12s %6d\n", "  stubs", scriptStubs);
+        std::printf("%-12s %6d\n", "caller names", callers);
         std::printf("\nstubbed handlers:\n");
         for (int i = 0; i < vgame::kHandlerInfoCount; ++i) {
             const vgame::HandlerInfo& h = vgame::kHandlerInfo[i];
