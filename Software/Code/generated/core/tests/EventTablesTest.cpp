@@ -124,10 +124,12 @@ TEST_F(Tables, StepRowsOfEachRangeAreExactlyTheListedOnes) {
           360, 361, 364, 365, 366, 378, 379, 380, 389, 390, 391, 392, 393, 396, 399, 400, 401, 405, 406,
           411, 413, 414, 417, 418, 419, 420, 421, 422, 423, 424, 425, 427, 428, 430, 448, 450, 451},
          {}},
-        {457, 580,  // 525 and 526 are children of 6 with steps of their own
-         {457, 458, 464, 465, 466, 467, 469, 481, 484, 486, 487, 489, 490, 493, 494, 495, 496, 497, 499,
+        // 525 and 526 are children of 6 with steps of their own; 498's empty step is
+        // the empty handlers' list's, which the step table leaves out
+        {457, 580,
+         {457, 458, 464, 465, 466, 467, 469, 481, 484, 486, 487, 489, 490, 493, 494, 495, 496, 497, 498, 499,
           501, 525, 526, 530, 543, 545, 548, 549, 550, 561, 562, 564, 568, 569, 570, 571, 572, 573, 580},
-         {}},
+         {498}},
         {773, 875,
          {773, 774, 775, 776, 777, 778, 779, 780, 781, 782, 783, 784, 785, 786, 788, 789, 790, 791, 796, 797, 798,
           799, 800, 801, 803, 804, 805, 806, 807, 808, 809, 810, 811, 812, 814, 815, 816, 817, 818, 819, 820,
@@ -250,6 +252,11 @@ TEST_F(Tables, DrawRowsOfEachRangeAreTheListedOnes) {
         }
     }
     EXPECT_EQ(Found(166, 8, 0), "Object6_Draw");
+    for (int object : {97, 137, 139}) {  // they draw nothing at all
+        const HandlerInfo* info = DescribeHandler(vrt::FindEventHandler(object, 8, 0));
+        ASSERT_NE(info, nullptr) << object;
+        EXPECT_EQ(info->tmpl, Template::Empty) << object;
+    }
     EXPECT_EQ(Found(424, 8, 0), "Object26_Draw");
     EXPECT_EQ(Found(98, 8, 0), "Object98_Draw");  // not its parent's
     EXPECT_EQ(Found(63, 8, 0), "Object63_Draw");  // the same drawing as 29, its own handler
