@@ -36,9 +36,10 @@ const Event kEvents[] = {
     {"draw", 8, 0, "Draw"},            {"keypress", 9, -1, "KeyPress"},   {"keyrelease", 10, -1, "KeyRelease"},
 };
 // A row's template and its parameters. Signature letters: i an integer, r a
-// real written with a fraction, n either (the value keeps the kind written), o a step order (A: speed first, B: frame
-// first), p a sprite constant's index, * the rest of the row as assignment
-// steps (at least one). `extra` is passed after the row's parameters.
+// real written with a fraction, n either (the value keeps the kind written),
+// o a step order (A: speed first, B: frame first), p a sprite constant's
+// index, s a script of the registry, a an axis (x or y), * the rest of the
+// row as assignment steps (at least one). `extra` is passed after the row's parameters.
 struct TemplateSpec {
     const char* word;
     const char* enumName;
@@ -75,6 +76,10 @@ const TemplateSpec kTemplates[] = {
     {"spritespeed", "Template::SetSpriteAndSpeed", "SetSpriteAndSpeedHandler", "p"},
     {"forward", "Template::ForwardToScript", "ForwardToScriptHandler", ""},
     {"sequence", "Template::SequenceTableCreate", "SequenceTableCreateHandler", "iiiiii"},
+    {"shadowdraw", "Template::ShadowedDefaultDraw", "ShadowedDefaultDrawHandler", ""},
+    {"stamp", "Template::SurfaceStampStep", "SurfaceStampStepHandler", "i"},
+    {"flagscript", "Template::GlobalFlagScript", "GlobalFlagScriptHandler", "s"},
+    {"gate", "Template::OneWayGate", "OneWayGateHandler", "ia"},
 };
 constexpr int kTemplateCount = static_cast<int>(sizeof kTemplates / sizeof kTemplates[0]);
 
@@ -357,6 +362,13 @@ void ReadEvents(const char* path, Data& d) {
                 } else if (*sig == 'p') {
                     ok = ParseInt(w[i], n) && n >= 0;
                     parameters.push_back("Sprite<" + w[i] + ">()");
+                } else if (*sig == 's') {
+                    ok = !w[i].empty() && std::isupper(static_cast<unsigned char>(w[i][0]));
+                    for (char ch : w[i]) ok = ok && std::isalnum(static_cast<unsigned char>(ch));
+                    parameters.push_back("scripts::" + w[i]);
+                } else if (*sig == 'a') {
+                    ok = w[i] == "x" || w[i] == "y";
+                    parameters.push_back(w[i] == "x" ? "36" : "37");
                 } else if (*sig == 'o') {
                     ok = w[i] == "A" || w[i] == "B";
                     parameters.push_back(w[i] == "A" ? "StepOrder::SpeedFirst" : "StepOrder::FrameFirst");
@@ -365,7 +377,7 @@ void ReadEvents(const char* path, Data& d) {
             }
             if (!ok) {
                 Fail(where, std::string(kTemplates[tmpl].word) + " needs parameters '" + kTemplates[tmpl].signature +
-                                "' (i integer, r real, n either, o A or B, p sprite, * steps)");
+                                "' (i integer, r real, n either, o A or B, p sprite, s script, a x or y, * steps)");
                 continue;
             }
         }

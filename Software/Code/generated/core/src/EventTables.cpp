@@ -35,6 +35,10 @@ const char* TemplateName(Template t) {
         case Template::SetSpriteAndSpeed: return "SetSpriteAndSpeedHandler";
         case Template::ForwardToScript: return "ForwardToScriptHandler";
         case Template::SequenceTableCreate: return "SequenceTableCreateHandler";
+        case Template::ShadowedDefaultDraw: return "ShadowedDefaultDrawHandler";
+        case Template::SurfaceStampStep: return "SurfaceStampStepHandler";
+        case Template::GlobalFlagScript: return "GlobalFlagScriptHandler";
+        case Template::OneWayGate: return "OneWayGateHandler";
         case Template::None: break;
     }
     return "";

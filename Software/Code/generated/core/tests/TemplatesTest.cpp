@@ -24,7 +24,8 @@ protected:
                            259, 261, 273, 284, 304, 310, 317, 321, 325, 329, 348, 354, 360, 363, 369, 371, 396, 405,
                            407, 424, 458, 500, 535, 536, 537, 538, 550, 554, 569, 588, 598, 622, 625,
                            637, 645, 700, 710, 718, 748, 752, 753, 767, 801, 806, 79, 83, 102, 115, 134, 148,
-                           826, 832, 835, 843, 852, 862, 202, 203, 205, 839, 53})
+                           826, 832, 835, 843, 852, 862, 202, 203, 205, 839, 53, 4, 100, 107, 630,
+                           199, 200, 231, 632, 654})
             game.DefineObject(object, -1, kSprite);
         game.tables.DefineSpriteRecord(kSprite, 8, 8);
         game.sprites.DefineSprite(kSprite, 8, 8, 2);  // two frames: a frame number is not cut to them
@@ -477,6 +478,113 @@ TEST_F(Templates, CollisionsWithTheShotGoToTheSharedScriptAlone) {
         EXPECT_EQ(Var(self, 49).ToReal(), 3) << object;
         StubTrace().clear();
     }
+}
+
+TEST_F(Templates, TheShadowedDrawDrawsABlackHalfShadowAtTwoThreeThenTheSprite) {
+    Self self = Make(4, 10, 20);
+    SetReal(Var(self, 9), 0.0);  // a hidden sprite still casts its shadow
+    SetReal(Var(self, 10), 90.0);
+    game.sprites.Drawn().clear();
+    Run(4, 8, 0, self, self);
+    ASSERT_EQ(game.sprites.Drawn().size(), 2u);
+    const vrt::SpriteItem& shadow = game.sprites.Drawn()[0].item;
+    const vrt::SpriteItem& sprite = game.sprites.Drawn()[1].item;
+    EXPECT_EQ(shadow.x, 12.0);
+    EXPECT_EQ(shadow.y, 23.0);
+    EXPECT_EQ(sprite.x, 10.0);
+    EXPECT_EQ(sprite.y, 20.0);
+    EXPECT_EQ(shadow.angle, sprite.angle);  // turned alike
+    EXPECT_FLOAT_EQ(shadow.colors[0][0], 0.0f);
+    EXPECT_FLOAT_EQ(shadow.colors[0][3], 0.5f);
+    EXPECT_FLOAT_EQ(sprite.colors[0][0], 1.0f);
+    EXPECT_FLOAT_EQ(sprite.colors[0][3], 0.0f);
+
+    SetInt(Var(self, 7), -1);  // no sprite: nothing in either pass
+    game.sprites.Drawn().clear();
+    Run(4, 8, 0, self, self);
+    EXPECT_TRUE(game.sprites.Drawn().empty());
+}
+
+TEST_F(Templates, StampStepsHandTheSurfaceAndTheirShadowFlagToTheStampScript) {
+    struct Case {
+        int object;
+        const char* flag;
+    };
+    const Case cases[] = {{100, "0"}, {107, "1"}, {630, "1"}};
+    SetInt(Global(111), 5);  // the surface value as global 111 holds it
+    for (const Case& c : cases) {
+        Self self = Make(c.object);
+        Run(c.object, 3, 0, self, self);
+        const std::vector<std::string> expected = {"StampOntoSurfaceAndRemove self=" + Id(self) + " other=" + Id(self) +
+                                                   " (5, " + c.flag + ")"};
+        EXPECT_EQ(StubTrace(), expected) << c.object;
+        StubTrace().clear();
+    }
+}
+
+TEST_F(Templates, FlagStepsRunTheirScriptOnlyInControllerPlay) {
+    struct Case {
+        int object;
+        const char* script;
+    };
+    const Case cases[] = {{231, "PressWithLeftTriggerOrBoundButton"},
+                          {632, "StartDialogueWithSpriteChangeOnButton"},
+                          {654, "StartDialogueOnButtonE"}};
+    for (const Case& c : cases) {
+        Self self = Make(c.object);
+        SetInt(Global(19), 0);
+        Run(c.object, 3, 0, self, self);
+        EXPECT_TRUE(StubTrace().empty()) << c.object;
+        SetReal(Global(19), 1.0);  // a real 1 passes as well
+        Run(c.object, 3, 0, self, self);
+        const std::vector<std::string> expected = {std::string(c.script) + " self=" + Id(self) + " other=" + Id(self) +
+                                                   " ()"};
+        EXPECT_EQ(StubTrace(), expected) << c.object;
+        StubTrace().clear();
+    }
+}
+
+// (The touch test goes through the runtime's collision manager, which the
+// fake game has none of: no instance touches here.)
+TEST_F(Templates, OneWayGatesAreSolidOnlyForAPlayerAlreadyPast) {
+    struct Case {
+        int object;
+        int32_t direction;
+        double playerX, playerY;
+        int32_t before, after;
+        int32_t open = 0;  // global 69
+    };
+    const Case cases[] = {
+        {199, -1, 100, 50, 0, 1},   // along y, player above, gate forward
+        {199, -1, 100, 150, 1, 0},  // player below: open
+        {199, 1, 100, 150, 0, 1},
+        {199, 1, 100, 50, 1, 0},
+        {199, 0, 100, 50, 1, 1},    // no direction: kept
+        {199, 0, 100, 50, 0, 0},
+        {199, -1, 100, 50, 0, 0, 1},  // global 69 opens every gate
+        {200, -1, 50, 100, 0, 1},   // along x
+        {200, 1, 50, 100, 1, 0},
+        {200, 1, 150, 100, 0, 1},
+    };
+    for (const Case& c : cases) {
+        Self gate = Make(c.object, 100, 100);
+        Self player = Make(44, c.playerX, c.playerY);
+        SetInt(Var(gate, c.object == 199 ? 199 : 429), c.direction);
+        SetInt(Var(gate, 33), c.before);
+        SetInt(Global(69), c.open);
+        Run(c.object, 3, 0, gate, gate);
+        EXPECT_EQ(Var(gate, 33).ToReal(), c.after)
+            << c.object << " direction " << c.direction << " player " << c.playerX << "," << c.playerY;
+        game.Destroy(player);
+        game.Destroy(gate);
+    }
+    // Without a player nothing changes, open or not.
+    Self gate = Make(199, 100, 100);
+    SetInt(Var(gate, 199), -1);
+    SetInt(Var(gate, 33), 1);
+    SetInt(Global(69), 1);
+    Run(199, 3, 0, gate, gate);
+    EXPECT_EQ(Var(gate, 33).ToReal(), 1);
 }
 
 }  // namespace

@@ -43,6 +43,10 @@ enum class Template : uint8_t {
     SetSpriteAndSpeed,
     ForwardToScript,
     SequenceTableCreate,
+    ShadowedDefaultDraw,
+    SurfaceStampStep,
+    GlobalFlagScript,
+    OneWayGate,
 };
 const char* TemplateName(Template t);
 
