@@ -722,7 +722,7 @@ bool ParseCreationStatement(const std::string& text, bool roomCode, int serial, 
     }
     std::smatch m;
     static const std::regex constant(R"(^(sprite|room|object|sound|font) (\d+)$)");
-    static const std::regex randomPlus(R"(^random\(([0-9.]+)\)(?: \+ (-?[0-9.]+))?$)");
+    static const std::regex randomPlus(R"(^random\(([0-9.]+)\)(?: ([+-]) ([0-9.]+))?$)");
     static const std::regex minusRandom(R"(^(-?[0-9.]+) - random\(([0-9.]+)\)$)");
     static const std::regex pointDirection(R"(^point_direction\(x, y, object (\d+)\.x, object \1\.y\)$)");
     static const std::regex textId(R"(^text (\d+)$)");
@@ -738,10 +738,11 @@ bool ParseCreationStatement(const std::string& text, bool roomCode, int serial, 
     if (std::regex_match(value, m, randomPlus)) {
         double range = 0, offset = 0;
         bool i1 = false, i2 = false;
-        if (!ParseNumber(m[1], range, i1) || (m[2].matched && !ParseNumber(m[2], offset, i2))) {
+        if (!ParseNumber(m[1], range, i1) || (m[3].matched && !ParseNumber(m[3], offset, i2))) {
             error = "malformed random";
             return false;
         }
+        if (m[2].matched && m[2] == "-") offset = -offset;
         return make("Random", false, 0, offset, range, "nullptr", "", 0);
     }
     if (std::regex_match(value, m, minusRandom)) {

@@ -10,7 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include "GameHost.h"
 #include "vgame/Constants.h"
@@ -296,6 +299,78 @@ TEST_F(CreationCode, StretchLoopsStopAtTheRoomsSizeOrTheirBound) {
     RunEntry(8, 117928, again);
     EXPECT_EQ(Var(again, 12).ToReal(), 1.0 + 10000 * 0.5);
     EXPECT_FALSE(game.Logged("stretch loop"));
+}
+
+// The keys of rooms 3-31: every room's count, the layout copies, and the
+// random forms' ranges.
+TEST_F(CreationCode, RoomsThreeToThirtyOneHaveTheirKeysAndLayoutCopies) {
+    const std::map<int, int> perRoom = {{3, 10},  {4, 3},   {5, 1},   {6, 2},   {8, 13},  {9, 6},   {10, 3},
+                                        {11, 2},  {12, 22}, {13, 14}, {14, 23}, {15, 64}, {16, 7},  {17, 22},
+                                        {19, 14}, {20, 35}, {21, 35}, {22, 44}, {23, 19}, {24, 33}, {25, 33},
+                                        {26, 33}, {27, 14}, {28, 14}, {29, 14}, {31, 36}};
+    std::map<int, int> counted;
+    for (int i = 0; i < kCreationEntryCount; ++i)
+        if (kCreationEntries[i].room <= 31) ++counted[kCreationEntries[i].room];
+    EXPECT_EQ(counted, perRoom);
+    for (int room : {7, 18, 30}) EXPECT_EQ(counted.count(room), 0u) << room;
+    // Rooms 27-29: room 13's entries, ids raised by 1,766, 1,814 and 1,862.
+    for (int i = 0; i < kCreationEntryCount; ++i) {
+        const CreationEntry& e = kCreationEntries[i];
+        if (e.room != 13) continue;
+        for (const auto& [room, offset] : std::map<int, int>{{27, 1766}, {28, 1814}, {29, 1862}}) {
+            const CreationEntry* copy = FindCreationEntry(room, e.id + offset);
+            ASSERT_NE(copy, nullptr) << room << " " << e.id + offset;
+            ASSERT_EQ(copy->count, e.count);
+            for (int k = 0; k < e.count; ++k) {
+                const CreationStatement& a = kCreationStatements[e.first + k];
+                const CreationStatement& b = kCreationStatements[copy->first + k];
+                EXPECT_TRUE(a.value == b.value && a.variable == b.variable && a.number == b.number &&
+                            a.real == b.real && a.constant == b.constant)
+                    << room << " " << e.id + offset << " statement " << k;
+            }
+        }
+    }
+    // The ten frames that tell rooms 24, 25 and 26 apart.
+    for (const auto& [room, first, frame] : {std::tuple{24, 103003, 1}, {25, 103130, 2}, {26, 103257, 3}}) {
+        for (int id = first; id < first + 10; ++id) {
+            Self self = Make(2);
+            RunEntry(room, id, self);
+            EXPECT_EQ(Var(self, 28).ToReal(), frame) << room << " " << id;
+        }
+    }
+}
+
+TEST_F(CreationCode, RandomFormsDrawOnceWithinTheirRanges) {
+    struct Case {
+        int room, id;
+        int32_t variable;
+        double fraction, expected;
+    };
+    const Case cases[] = {
+        {17, 101968, 10, 0.0, -30.0},           // random(60) - 30
+        {17, 101968, 10, 0.999, 29.94},
+        {20, 102344, 10, 0.0, -80.0},           // -80 - random(20): (-100, -80]
+        {20, 102344, 10, 0.5, -90.0},
+        {15, 101832, 38, 0.5, 270.0},           // random(20) + 260, after the sprite
+        {17, 101970, 10, 0.25, 93.75},          // random(15) + 90
+    };
+    for (const Case& c : cases) {
+        ScriptedRandom random({c.fraction});
+        Self self = Make(2);
+        RunEntry(c.room, c.id, self);
+        EXPECT_EQ(random.Taken(), 1) << c.room << " " << c.id;
+        EXPECT_NEAR(Var(self, c.variable).ToReal(), c.expected, 1e-9) << c.room << " " << c.id;
+    }
+    // choose(2, 3, 4, 5) draws from the runtime's own generator: always one of
+    // the four integers, never one of the undefined arguments after them.
+    std::set<int> frames;
+    for (int k = 0; k < 64; ++k) {
+        Self self = Make(2);
+        RunEntry(22, 117903, self);
+        EXPECT_EQ(Var(self, 28).GetType(), vrt::kReal);  // the frame holds a real
+        frames.insert(static_cast<int>(Var(self, 28).ToReal()));
+    }
+    EXPECT_EQ(frames, (std::set<int>{2, 3, 4, 5}));
 }
 
 // The notation is checked when the build turns it into code: a malformed
