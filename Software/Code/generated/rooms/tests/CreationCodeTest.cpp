@@ -121,6 +121,12 @@ TEST_F(CreationCode, EntriesRunTheirStatementsInOrderWithTheVariablesOwnKinds) {
         {42, 105033, {{28, "1"}, {58, "4"}, {10, "310"}}},
         {33, 113665, {{374, "224"}, {375, "388"}, {372, "264"}, {373, "320"}}},
         {23, 118691, {{28, "26"}, {10, "90"}}},
+        {39, 104868, {{10, "90"}, {78, "room 16"}}},
+        {40, 104916, {{10, "90"}, {78, "room 16"}}},
+        {107, 109260, {{10, "90"}, {78, "room 16"}}},
+        {162, 118278, {{109, "7"}}},  // 0, 1, ... 7, 0, 7 in id order
+        {162, 118284, {{109, "2"}}},
+        {135, 115732, {{7, "sprite 582"}, {33, "1"}}},
     };
     for (const Case& c : cases) {
         Self self = Make(2, 10, 20);
@@ -301,17 +307,42 @@ TEST_F(CreationCode, StretchLoopsStopAtTheRoomsSizeOrTheirBound) {
     EXPECT_FALSE(game.Logged("stretch loop"));
 }
 
-// The keys of rooms 3-31: every room's count, the layout copies, and the
-// random forms' ranges.
-TEST_F(CreationCode, RoomsThreeToThirtyOneHaveTheirKeysAndLayoutCopies) {
-    const std::map<int, int> perRoom = {{3, 10},  {4, 3},   {5, 1},   {6, 2},   {8, 13},  {9, 6},   {10, 3},
-                                        {11, 2},  {12, 22}, {13, 14}, {14, 23}, {15, 64}, {16, 7},  {17, 22},
-                                        {19, 14}, {20, 35}, {21, 35}, {22, 44}, {23, 19}, {24, 33}, {25, 33},
-                                        {26, 33}, {27, 14}, {28, 14}, {29, 14}, {31, 36}};
+// The census of the keys: 2,287 in 121 rooms, each room's count, and the
+// rooms built on one layout.
+TEST_F(CreationCode, EveryRoomHasItsKeysAndLayoutCopiesRepeatTheirRoom) {
+    const std::map<int, int> perRoom = {
+        {3, 10},   {4, 3},    {5, 1},    {6, 2},    {8, 13},   {9, 6},    {10, 3},   {11, 2},   {12, 22},
+        {13, 14},  {14, 23},  {15, 64},  {16, 7},   {17, 22},  {19, 14},  {20, 35},  {21, 35},  {22, 44},
+        {23, 19},  {24, 33},  {25, 33},  {26, 33},  {27, 14},  {28, 14},  {29, 14},  {31, 36},  {32, 21},
+        {33, 20},  {34, 7},   {35, 16},  {36, 13},  {37, 33},  {38, 34},  {39, 14},  {40, 14},  {41, 2},
+        {42, 11},  {43, 13},  {45, 9},   {46, 13},  {47, 9},   {48, 14},  {49, 24},  {50, 28},  {51, 25},
+        {52, 25},  {53, 21},  {54, 20},  {56, 25},  {57, 12},  {58, 13},  {59, 12},  {60, 1},   {61, 25},
+        {62, 3},   {63, 7},   {64, 9},   {65, 52},  {66, 25},  {69, 34},  {70, 14},  {71, 33},  {72, 14},
+        {75, 33},  {77, 13},  {78, 23},  {80, 9},   {81, 7},   {82, 3},   {83, 12},  {84, 24},  {86, 11},
+        {87, 3},   {88, 12},  {89, 25},  {90, 31},  {91, 17},  {92, 29},  {95, 14},  {96, 13},  {98, 7},
+        {99, 4},   {103, 33}, {104, 34}, {105, 33}, {106, 14}, {107, 14}, {108, 14}, {109, 15}, {110, 35},
+        {111, 14}, {112, 48}, {113, 35}, {118, 24}, {119, 78}, {123, 15}, {124, 13}, {127, 12}, {128, 20},
+        {130, 28}, {131, 14}, {132, 8},  {133, 12}, {134, 15}, {135, 5},  {137, 15}, {138, 18}, {139, 5},
+        {140, 5},  {141, 19}, {142, 13}, {143, 20}, {144, 7},  {145, 7},  {146, 27}, {148, 45}, {149, 35},
+        {150, 14}, {153, 19}, {162, 16}, {166, 18}};
     std::map<int, int> counted;
-    for (int i = 0; i < kCreationEntryCount; ++i)
-        if (kCreationEntries[i].room <= 31) ++counted[kCreationEntries[i].room];
+    int perRange[4] = {}, placeholders = 0;
+    for (int i = 0; i < kCreationEntryCount; ++i) {
+        const CreationEntry& e = kCreationEntries[i];
+        ++counted[e.room];
+        ++perRange[e.room <= 31 ? 0 : e.room <= 64 ? 1 : e.room <= 106 ? 2 : 3];
+        placeholders += e.placeholder;
+        EXPECT_GE(e.id, 100373);
+        EXPECT_LE(e.id, 118691);
+    }
+    EXPECT_EQ(kCreationEntryCount, 2287);
+    EXPECT_EQ(counted.size(), 121u);
     EXPECT_EQ(counted, perRoom);
+    EXPECT_EQ(perRange[0], 516);
+    EXPECT_EQ(perRange[1], 493);
+    EXPECT_EQ(perRange[2], 576);
+    EXPECT_EQ(perRange[3], 702);
+    EXPECT_EQ(placeholders, 1656);  // the plain entries whose values are dealt from their room's set
     for (int room : {7, 18, 30}) EXPECT_EQ(counted.count(room), 0u) << room;
     // Rooms 27-29: room 13's entries, ids raised by 1,766, 1,814 and 1,862.
     for (int i = 0; i < kCreationEntryCount; ++i) {
