@@ -1047,7 +1047,14 @@ int main(int argc, char** argv) {
             << h.number << ", " << (h.tmpl >= 0 ? kTemplates[h.tmpl].enumName : "Template::None") << ", "
             << (stub ? "true" : "false") << "},\n";
     }
-    out << "};\nconst int kHandlerInfoCount = " << d.handlers.size() << ";\n\n}  // namespace vgame\n";
+    out << "};\nconst int kHandlerInfoCount = " << d.handlers.size() << ";\n\nconst int16_t kObjectParent[kTableSize] = {";
+    for (int o = 0; o < kObjects; ++o) out << (o % 20 == 0 ? "\n    " : " ") << d.parent[o] << ",";
+    out << "\n};\n\nconst DescendantOf kDescendants[] = {\n";
+    std::set<std::pair<int, int>> seenDescendants;
+    for (const auto& [o, a] : d.descendants)
+        if (seenDescendants.insert({o, a}).second) out << "    {" << o << ", " << a << "},\n";
+    if (seenDescendants.empty()) out << "    {-1, -1},\n";
+    out << "};\nconst int kDescendantCount = " << seenDescendants.size() << ";\n\n}  // namespace vgame\n";
 
     if (!WriteAtomically(argv[3], out.str())) return 1;
     std::printf("vgame-tablegen: %zu handlers, %d dispatchers\n", d.handlers.size(), dispatchers);

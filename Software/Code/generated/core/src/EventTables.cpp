@@ -44,6 +44,18 @@ const char* TemplateName(Template t) {
     return "";
 }
 
+bool IsAncestorOf(int ancestor, int objectIndex) {
+    if (objectIndex < 0 || objectIndex >= kTableSize) return false;
+    int o = objectIndex;
+    for (int steps = 0; o >= 0 && steps <= kTableSize; ++steps) {
+        if (o == ancestor) return true;
+        o = kObjectParent[o];
+    }
+    for (int i = 0; i < kDescendantCount; ++i)
+        if (kDescendants[i].object == objectIndex && kDescendants[i].ancestor == ancestor) return true;
+    return false;
+}
+
 const HandlerInfo* DescribeHandler(vrt::EventHandler handler) {
     if (!handler) return nullptr;
     for (int i = 0; i < kHandlerInfoCount; ++i)

@@ -266,6 +266,35 @@ TEST_F(Tables, DrawRowsOfEachRangeAreTheListedOnes) {
     EXPECT_EQ(Found(63, 3, 0), "Object63_Step");
 }
 
+// Every entry an object answers with a handler it does not own comes from an
+// ancestor: a parent along its chain or a descendant statement's.
+TEST_F(Tables, EveryInheritedEntryComesFromAnAncestor) {
+    int inherited = 0;
+    for (int object = 0; object < kTableSize; ++object) {
+        for (int kind = 0; kind <= 10; ++kind) {
+            for (int number = 0; number < 256; ++number) {
+                const HandlerInfo* h = DescribeHandler(vrt::FindEventHandler(object, kind, number));
+                if (h == nullptr || h->owner == object) continue;
+                if (h->name == std::string("Object3_Draw") || h->name == std::string("Object39_Draw")) continue;
+                ++inherited;
+                ASSERT_TRUE(IsAncestorOf(h->owner, object)) << object << " " << kind << " " << number << " " << h->name;
+            }
+        }
+    }
+    EXPECT_GT(inherited, 0);
+    // The parent statements of the first table.
+    for (const auto& [child, parent] : std::vector<std::pair<int, int>>{
+             {28, 6}, {30, 6}, {37, 6}, {40, 6}, {41, 6}, {31, 21}, {0, 44}, {43, 44}, {53, 44}, {1, 175},
+             {69, 1}, {98, 1}, {311, 1}, {656, 589}, {671, 465}})
+        EXPECT_EQ(kObjectParent[child], parent) << child;
+    EXPECT_EQ(kObjectParent[2], -1);
+    EXPECT_TRUE(IsAncestorOf(175, 69));  // through object 1
+    EXPECT_TRUE(IsAncestorOf(6, 826));   // a descendant statement
+    EXPECT_FALSE(IsAncestorOf(6, 44));
+    EXPECT_FALSE(IsAncestorOf(1, -1));
+    EXPECT_FALSE(IsAncestorOf(1, kTableSize));
+}
+
 TEST_F(Tables, ObjectsWithoutEntriesAndKindsOutsideTheTablesGiveNone) {
     for (int object : {2, 27, 33, 34, 45, 82, 99, 161, 172})
         for (int kind = 0; kind <= 10; ++kind)
