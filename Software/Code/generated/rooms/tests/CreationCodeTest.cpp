@@ -18,7 +18,9 @@
 #include "GameHost.h"
 #include "vgame/Constants.h"
 #include "vgame/CreationCode.h"
+#include "vrt/BuiltinsRooms.h"
 #include "vrt/BuiltinsSurfaces.h"
+#include "vgame/EventTables.h"
 #include "vrt/ObjectManager.h"
 #include "vrt/Simulation.h"
 #include "vrtkit/FakeServices.h"
@@ -305,6 +307,36 @@ TEST_F(CreationCode, StretchLoopsStopAtTheRoomsSizeOrTheirBound) {
     RunEntry(8, 117928, again);
     EXPECT_EQ(Var(again, 12).ToReal(), 1.0 + 10000 * 0.5);
     EXPECT_FALSE(game.Logged("stretch loop"));
+}
+
+// A room build through the runtime's room manager: placed instances, their
+// creation code, then their create events (a create that sets the variable
+// wins), the room's code, then room start.
+TEST_F(CreationCode, ARoomBuildRunsCreationCodeBeforeCreateEventsAndRoomCodeBeforeRoomStart) {
+    game.DefineObject(5, -1, kSprite);
+    game.DefineObject(325, -1, kSprite);
+    vrt::RoomRecord& room = game.tables.DefineRoom(3);
+    room.instances.push_back(vrt::InstanceEntry{115359, 325, 40, 50, 0});  // code: image_angle := 90
+    room.instances.push_back(vrt::InstanceEntry{115386, 5, 60, 50, 0});
+    room.instances.push_back(vrt::InstanceEntry{115360, 5, 80, 50, 0});  // between two keys: none
+    SetInt(Global(69), 7);
+    StubTrace().clear();
+    vrt::Builtin_room_goto(GetRoomIndexValue(3));
+    ASSERT_TRUE(game.RoomManager()->UpdateRoomSwitch());
+    // Object 325's create sets image_angle := 180 after the creation code's 90.
+    vrt::InstanceVariableTable* placed = vrt::Host().FindInstanceTable(115359);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(Show(Var(placed, 10)), "180");
+    // Id 115360 lies between two keys: no code ran for it.
+    EXPECT_EQ(Show(Var(vrt::Host().FindInstanceTable(115360), 10)), "0");
+    // The room's code: the current room remembered, 69 cleared.
+    EXPECT_EQ(Show(Global(618)), "room 3");
+    EXPECT_EQ(Show(Global(69)), "0");
+    // Creates of the placed instances in record order, then room start.
+    const std::vector<std::string> expected = {
+        "Object5_Create self=115386 other=115386", "Object5_Create self=115360 other=115360",
+        "Object5_RoomStart self=115386 other=115386", "Object5_RoomStart self=115360 other=115360"};
+    EXPECT_EQ(StubTrace(), expected);
 }
 
 // The census of the keys: 2,287 in 121 rooms, each room's count, and the
