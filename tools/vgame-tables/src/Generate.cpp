@@ -562,11 +562,14 @@ int WriteScripts(const char* input, const char* header, const char* source) {
          "namespace vgame {\nnamespace scripts {\n\n";
     for (const Script& sc : scripts) {
         if (sc.written) continue;
-        const std::string body = stub(sc) ? "RecordScriptStub(\"" + sc.name + "\", self, other, args);"
-                                          : sc.copyOf + "(" + (sc.value ? "result, " : "") + "self, other, args);";
+        const std::string body =
+            stub(sc) ? std::string(sc.value ? "RecordValueScriptStub(\"" + sc.name + "\", result, "
+                                            : "RecordScriptStub(\"" + sc.name + "\", ") +
+                           "self, other, args);"
+                     : sc.copyOf + "(" + (sc.value ? "result, " : "") + "self, other, args);";
         if (sc.value)
-            c << "void " << sc.name << "(ValueHandle&" << (stub(sc) ? "" : " result")
-              << ", Self self, Self other, const Args& args) { " << body << " }\n";
+            c << "void " << sc.name << "(ValueHandle& result, Self self, Self other, const Args& args) { " << body
+              << " }\n";
         else
             c << "void " << sc.name << "(Self self, Self other, const Args& args) { " << body << " }\n";
     }
