@@ -101,8 +101,8 @@ TestWorld::TestWorld() : kit_(std::make_unique<Kit>()) {
 }
 
 TestWorld::~TestWorld() {
+    ClearStubResults();  // values of the pools: given back before the pools go
     vrt::ShutdownSimulation();
-    ClearStubResults();
     SetRandomSource(nullptr);
     SetTextSource(nullptr);
     StubTrace().clear();
@@ -228,6 +228,25 @@ void TestWorld::Button(int button, bool down) {
     } else {
         kit_->game.input.buttonsDown.erase(button);
     }
+}
+
+void TestWorld::Pad(int mask, bool down) {
+    if (down) kit_->game.input.joypadButtons.insert({0, mask});
+    else kit_->game.input.joypadButtons.erase({0, mask});
+}
+
+bool TestWorld::Axis(const std::string& axis, double value) {
+    vrtkit::FakeInput& in = kit_->game.input;
+    double* target = axis == "lx"   ? &in.leftThumbX
+                     : axis == "ly" ? &in.leftThumbY
+                     : axis == "rx" ? &in.rightThumbX
+                     : axis == "ry" ? &in.rightThumbY
+                     : axis == "lt" ? &in.leftTrigger
+                     : axis == "rt" ? &in.rightTrigger
+                                    : nullptr;
+    if (target == nullptr) return false;
+    *target = value;
+    return true;
 }
 
 void TestWorld::Frames(int count) {

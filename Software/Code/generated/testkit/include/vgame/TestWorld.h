@@ -56,6 +56,10 @@ public:
     void Press(int key);  // one key-press event in the next frame
     void Mouse(double x, double y);
     void Button(int button, bool down);
+    void Pad(int mask, bool down);  // a button of pad 0 by its mask
+    // An axis of pad 0: "lx", "ly", "rx", "ry" (sticks), "lt", "rt" (triggers);
+    // false for another name.
+    bool Axis(const std::string& axis, double value);
 
     // Runs frames; each starts with "frame N" in the trace.
     void Frames(int count);
