@@ -2,10 +2,13 @@
 // and prints the trace. See tools/gamesim/README.md for the commands.
 //
 //   gamesim SCENARIO
+//   gamesim --bench      times frames of the soak room (878 instances, draws
+//                        recorded)
 //
 // Exit status: 0 done, 1 a malformed scenario line (FILE:LINE: message on
 // stderr; what ran before it is printed), 2 wrong arguments or an unreadable
 // file.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -133,9 +136,31 @@ private:
 
 }  // namespace
 
+int Bench() {
+    vgame::TestWorld world;
+    if (!world.EnterSoakRoom(175, 12345u)) return 2;
+    unsigned input = 777u;
+    for (int i = 0; i < 20; ++i) world.Frames(1);  // warm-up
+    constexpr int kFrames = 300;
+    double total = 0, best = 1e9;
+    for (int i = 0; i < kFrames; ++i) {
+        world.RandomInput(input);
+        const auto start = std::chrono::steady_clock::now();
+        world.Frames(1);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        total += ms;
+        best = ms < best ? ms : best;
+        world.Trace().clear();
+    }
+    std::printf("soak room: %d instances, %.3f ms a frame (mean of %d frames), best %.3f ms\n", world.InstanceCount(),
+                total / kFrames, kFrames, best);
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--bench") return Bench();
     if (argc != 2) {
-        std::fprintf(stderr, "usage: gamesim SCENARIO\n");
+        std::fprintf(stderr, "usage: gamesim SCENARIO | --bench\n");
         return 2;
     }
     std::ifstream in(argv[1]);

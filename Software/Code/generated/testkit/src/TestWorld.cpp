@@ -273,6 +273,49 @@ bool TestWorld::FireEvent(const std::string& name, int kind, int number) {
     return true;
 }
 
+namespace {
+// A small generator of our own, so the soak repeats on every platform.
+unsigned Next(unsigned& state) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) & 0xFFFFFFu;
+}
+}  // namespace
+
+bool TestWorld::EnterSoakRoom(int room, unsigned seed) {
+    vrt::RoomRecord& record = DefineRoom(room);
+    record.instances.clear();
+    unsigned state = seed;
+    for (int object = 0; object < kTableSize; ++object) {
+        const int32_t x = static_cast<int32_t>(Next(state) % 1280);
+        const int32_t y = static_cast<int32_t>(Next(state) % 720);
+        record.instances.push_back(vrt::InstanceEntry{200000 + object, object, x, y, 0});
+    }
+    // A second instance of each of objects 0 and 1: 878 in all.
+    record.instances.push_back(vrt::InstanceEntry{200876, 0, 640, 360, 0});
+    record.instances.push_back(vrt::InstanceEntry{200877, 1, 640, 360, 0});
+    const bool entered = EnterRoom(room);
+    for (int object = 0; object < kTableSize; ++object) names_["o" + std::to_string(object)] = 200000 + object;
+    return entered;
+}
+
+void TestWorld::RandomInput(unsigned& state) {
+    static const int kKeys[] = {13, 27, 32, 37, 38, 39, 40, 65, 68, 69, 80, 82, 83, 87, 49, 67};
+    const int key = kKeys[Next(state) % (sizeof kKeys / sizeof kKeys[0])];
+    switch (Next(state) % 4) {
+        case 0: KeyDown(key); break;
+        case 1: KeyUp(key); break;
+        case 2: Press(key); break;
+        default: break;
+    }
+    Mouse(Next(state) % 1280, Next(state) % 720);
+    Button(static_cast<int>(Next(state) % 3) + 1, Next(state) % 2 == 0);
+}
+
+int TestWorld::InstanceCount() const {
+    vrt::ObjectManager* objects = kit_->game.ObjectManager();
+    return objects != nullptr ? objects->GetInstanceCount() : 0;
+}
+
 std::string TestWorld::Show(ScriptValueInterface& value) {
     switch (value.GetType()) {
         case vrt::kInteger: return "int " + std::to_string(value.ToInt());

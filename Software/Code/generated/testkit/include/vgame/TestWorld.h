@@ -73,6 +73,15 @@ public:
     std::string ShowVariable(const std::string& name, int slot) const;
     std::string ShowGlobal(int slot) const;
 
+    // The soak room: every object 0-875 placed once in room `room` at
+    // positions drawn from `seed`, and objects 0 and 1 once more (878
+    // instances), then the room entered.
+    bool EnterSoakRoom(int room, unsigned seed);
+    // One frame of random input drawn from the generator: keys held and
+    // released, presses, the pointer and the mouse buttons.
+    void RandomInput(unsigned& state);
+    int InstanceCount() const;
+
     std::vector<std::string>& Trace() { return trace_; }
     int FrameCount() const { return frame_; }
 
