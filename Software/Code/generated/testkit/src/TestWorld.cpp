@@ -167,7 +167,7 @@ bool TestWorld::MakeValue(const std::string& text, ValueHandle& out) const {
     const std::string kind = text.substr(0, space);
     const int index = static_cast<int>(v);
     vrt::MakeEmptyValue(out, vrt::kUndefined);
-    if (kind == "sprite" && GetSpriteHandle(index) != nullptr) out.value->AssignSprite(NewSpriteHandle(index));
+    if (kind == "sprite" && GetSpriteHandle(index) != nullptr) out.value->AssignSprite(GetSpriteHandle(index));
     else if (kind == "room" && GetRoomIndexValue(index) != nullptr) out.value->AssignRoom(GetRoomIndexValue(index));
     else if (kind == "object" && vrt::Host().GetObjectVariableTable(index) != nullptr)
         out.value->AssignObject(vrt::Host().GetObjectVariableTable(index));
