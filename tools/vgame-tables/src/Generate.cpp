@@ -10,7 +10,9 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <algorithm>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -36,9 +38,10 @@ const Event kEvents[] = {
     {"draw", 8, 0, "Draw"},            {"keypress", 9, -1, "KeyPress"},   {"keyrelease", 10, -1, "KeyRelease"},
 };
 // A row's template and its parameters. Signature letters: i an integer, r a
-// real written with a fraction, n either (the value keeps the kind written), o a step order (A: speed first, B: frame
-// first), p a sprite constant's index, * the rest of the row as assignment
-// steps (at least one). `extra` is passed after the row's parameters.
+// real written with a fraction, n either (the value keeps the kind written),
+// o a step order (A: speed first, B: frame first), p a sprite constant's
+// index, s a script of the registry, a an axis (x or y), * the rest of the
+// row as assignment steps (at least one). `extra` is passed after the row's parameters.
 struct TemplateSpec {
     const char* word;
     const char* enumName;
@@ -73,6 +76,12 @@ const TemplateSpec kTemplates[] = {
     {"colourphase", "Template::RandomColourPhase", "RandomColourPhaseHandler", ""},
     {"frametilt", "Template::RandomFrameAndTilt", "RandomFrameAndTiltHandler", ""},
     {"spritespeed", "Template::SetSpriteAndSpeed", "SetSpriteAndSpeedHandler", "p"},
+    {"forward", "Template::ForwardToScript", "ForwardToScriptHandler", ""},
+    {"sequence", "Template::SequenceTableCreate", "SequenceTableCreateHandler", "iiiiii"},
+    {"shadowdraw", "Template::ShadowedDefaultDraw", "ShadowedDefaultDrawHandler", ""},
+    {"stamp", "Template::SurfaceStampStep", "SurfaceStampStepHandler", "i"},
+    {"flagscript", "Template::GlobalFlagScript", "GlobalFlagScriptHandler", "s"},
+    {"gate", "Template::OneWayGate", "OneWayGateHandler", "ia"},
 };
 constexpr int kTemplateCount = static_cast<int>(sizeof kTemplates / sizeof kTemplates[0]);
 
@@ -355,6 +364,13 @@ void ReadEvents(const char* path, Data& d) {
                 } else if (*sig == 'p') {
                     ok = ParseInt(w[i], n) && n >= 0;
                     parameters.push_back("Sprite<" + w[i] + ">()");
+                } else if (*sig == 's') {
+                    ok = !w[i].empty() && std::isupper(static_cast<unsigned char>(w[i][0]));
+                    for (char ch : w[i]) ok = ok && std::isalnum(static_cast<unsigned char>(ch));
+                    parameters.push_back("scripts::" + w[i]);
+                } else if (*sig == 'a') {
+                    ok = w[i] == "x" || w[i] == "y";
+                    parameters.push_back(w[i] == "x" ? "36" : "37");
                 } else if (*sig == 'o') {
                     ok = w[i] == "A" || w[i] == "B";
                     parameters.push_back(w[i] == "A" ? "StepOrder::SpeedFirst" : "StepOrder::FrameFirst");
@@ -363,7 +379,7 @@ void ReadEvents(const char* path, Data& d) {
             }
             if (!ok) {
                 Fail(where, std::string(kTemplates[tmpl].word) + " needs parameters '" + kTemplates[tmpl].signature +
-                                "' (i integer, r real, n either, o A or B, p sprite, * steps)");
+                                "' (i integer, r real, n either, o A or B, p sprite, s script, a x or y, * steps)");
                 continue;
             }
         }
@@ -447,75 +463,469 @@ bool WriteAtomically(const std::string& path, const std::string& text) {
 }
 
 // The script registry: declarations and recording stubs.
+//   NAME value|statement ARGUMENTS [written] [copy ORIGINAL] [caller]
+//   copies ORIGINAL COUNT       (ORIGINALCopy1 ... ORIGINALCopyCOUNT)
+// A copy has the original's body: it runs the original once that is written
+// and records its own name until then. "caller" marks a name that only
+// callers give, outside the game's own script set.
 int WriteScripts(const char* input, const char* header, const char* source) {
     struct Script {
         std::string name;
         bool value;
         int arguments;
         bool written;
+        std::string copyOf;
+        bool caller;
     };
     std::vector<Script> scripts;
-    std::set<std::string> names;
+    std::map<std::string, size_t> names;
     std::ifstream in(input);
     if (!in) Fail(input, "cannot be read");
     std::string line;
+    auto add = [&](const Script& sc, const std::string& where) {
+        if (!names.emplace(sc.name, scripts.size()).second) {
+            Fail(where, "script " + sc.name + " listed twice");
+            return;
+        }
+        scripts.push_back(sc);
+    };
+    auto isName = [](const std::string& word) {
+        bool ok = !word.empty() && word[0] >= 'A' && word[0] <= 'Z';
+        for (char c : word) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+        return ok;
+    };
     for (int n = 1; std::getline(in, line); ++n) {
         const std::string where = std::string(input) + ":" + std::to_string(n);
         const std::vector<std::string> w = Words(line);
         if (w.empty()) continue;
+        if (w[0] == "copies") {
+            int count = 0;
+            const auto original = w.size() == 3 ? names.find(w[1]) : names.end();
+            if (original == names.end() || !ParseInt(w[2], count) || count < 1 || count > 100) {
+                Fail(where, "malformed copies line (a listed script and a count of 1-100)");
+                continue;
+            }
+            const Script base = scripts[original->second];
+            for (int k = 1; k <= count; ++k)
+                add({base.name + "Copy" + std::to_string(k), base.value, base.arguments, false, base.name, false},
+                    where);
+            continue;
+        }
         Script sc{};
-        bool nameOk = !w[0].empty() && w[0][0] >= 'A' && w[0][0] <= 'Z';
-        for (char c : w[0]) nameOk = nameOk && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
-        if ((w.size() != 3 && w.size() != 4) || !nameOk || (w[1] != "value" && w[1] != "statement") ||
-            !ParseInt(w[2], sc.arguments) || sc.arguments < 0 || sc.arguments > 16 ||
-            (w.size() == 4 && w[3] != "written")) {
+        bool ok = w.size() >= 3 && isName(w[0]) && (w[1] == "value" || w[1] == "statement") &&
+                  ParseInt(w[2], sc.arguments) && sc.arguments >= 0 && sc.arguments <= 16;
+        for (size_t i = 3; ok && i < w.size(); ++i) {
+            if (w[i] == "written" && !sc.written) sc.written = true;
+            else if (w[i] == "caller" && !sc.caller) sc.caller = true;
+            else if (w[i] == "copy" && i + 1 < w.size() && sc.copyOf.empty()) sc.copyOf = w[++i];
+            else ok = false;
+        }
+        if (!ok) {
             Fail(where, "malformed script line");
             continue;
         }
         sc.name = w[0];
         sc.value = w[1] == "value";
-        sc.written = w.size() == 4;
-        if (!names.insert(sc.name).second) {
-            Fail(where, "script " + sc.name + " listed twice");
-            continue;
+        if (!sc.copyOf.empty()) {
+            const auto original = names.find(sc.copyOf);
+            if (original == names.end() || sc.written || scripts[original->second].value != sc.value ||
+                scripts[original->second].arguments != sc.arguments) {
+                Fail(where, "a copy names a script listed before it, of the same kind and arguments");
+                continue;
+            }
         }
-        scripts.push_back(sc);
+        add(sc, where);
     }
     if (errors > 0) {
         std::fprintf(stderr, "%d fault(s); nothing written\n", errors);
         return 1;
     }
+    // A copy is a stub until its original is written.
+    auto stub = [&](const Script& sc) {
+        return sc.copyOf.empty() ? !sc.written : !scripts[names.at(sc.copyOf)].written;
+    };
     std::ostringstream h, c;
     h << "// Written by vgame-tablegen from data/scripts.txt; do not edit.\n#pragma once\n\n"
          "#include \"vgame/Support.h\"\n\nnamespace vgame {\n\nnamespace scripts {\n";
     for (const Script& sc : scripts) {
         h << "// " << (sc.value ? "value" : "statement") << " script, " << sc.arguments << " argument(s)"
-          << (sc.written ? "" : "; recording stub") << "\n";
+          << (sc.copyOf.empty() ? "" : "; a copy of " + sc.copyOf) << (stub(sc) ? "; recording stub" : "") << "\n";
         if (sc.value) h << "void " << sc.name << "(ValueHandle& result, Self self, Self other, const Args& args);\n";
         else h << "void " << sc.name << "(Self self, Self other, const Args& args);\n";
     }
     h << "}  // namespace scripts\n\nstruct ScriptInfo {\n    const char* name;\n    bool value;\n"
-         "    int arguments;\n    bool stub;\n    StatementScript statement;\n    ValueScript valueScript;\n};\n"
+         "    int arguments;\n    bool stub;\n    StatementScript statement;\n    ValueScript valueScript;\n"
+         "    const char* copyOf;  // the script whose body this one repeats, or null\n"
+         "    bool caller;         // a name only callers give, outside the game's script set\n};\n"
          "extern const ScriptInfo kScriptInfo[];\nextern const int kScriptInfoCount;\n\n}  // namespace vgame\n";
     c << "// Written by vgame-tablegen from data/scripts.txt; do not edit.\n#include \"vgame/Scripts.h\"\n\n"
          "namespace vgame {\nnamespace scripts {\n\n";
     for (const Script& sc : scripts) {
         if (sc.written) continue;
+        const std::string body =
+            stub(sc) ? std::string(sc.value ? "RecordValueScriptStub(\"" + sc.name + "\", result, "
+                                            : "RecordScriptStub(\"" + sc.name + "\", ") +
+                           "self, other, args);"
+                     : sc.copyOf + "(" + (sc.value ? "result, " : "") + "self, other, args);";
         if (sc.value)
-            c << "void " << sc.name << "(ValueHandle&, Self self, Self other, const Args& args) { RecordScriptStub(\""
-              << sc.name << "\", self, other, args); }\n";
+            c << "void " << sc.name << "(ValueHandle& result, Self self, Self other, const Args& args) { " << body
+              << " }\n";
         else
-            c << "void " << sc.name << "(Self self, Self other, const Args& args) { RecordScriptStub(\"" << sc.name
-              << "\", self, other, args); }\n";
+            c << "void " << sc.name << "(Self self, Self other, const Args& args) { " << body << " }\n";
     }
     c << "\n}  // namespace scripts\n\nconst ScriptInfo kScriptInfo[] = {\n";
     for (const Script& sc : scripts)
         c << "    {\"" << sc.name << "\", " << (sc.value ? "true" : "false") << ", " << sc.arguments << ", "
-          << (sc.written ? "false" : "true") << ", " << (sc.value ? "nullptr" : "scripts::" + sc.name) << ", "
-          << (sc.value ? "scripts::" + sc.name : "nullptr") << "},\n";
+          << (stub(sc) ? "true" : "false") << ", " << (sc.value ? "nullptr" : "scripts::" + sc.name) << ", "
+          << (sc.value ? "scripts::" + sc.name : "nullptr") << ", "
+          << (sc.copyOf.empty() ? "nullptr" : "\"" + sc.copyOf + "\"") << ", " << (sc.caller ? "true" : "false")
+          << "},\n";
     c << "};\nconst int kScriptInfoCount = " << scripts.size() << ";\n\n}  // namespace vgame\n";
     if (!WriteAtomically(header, h.str()) || !WriteAtomically(source, c.str())) return 1;
     std::printf("vgame-tablegen: %zu scripts\n", scripts.size());
+    return 0;
+}
+
+// ------------------------------------------------------------ creation code
+//
+//   code ROOMS: STATEMENT; STATEMENT ...   room creation code (ROOMS "1, 4-5")
+//   room N                                   the instance entries that follow
+//   ID: STATEMENT; STATEMENT ...  [# placeholder]
+//
+// A STATEMENT is TARGET := VALUE, TARGET += NUMBER, TARGET -= NUMBER,
+// "while place_free(x, y + 1): TARGET += NUMBER" (also (x + 1, y) and
+// (x, y - 1)), "stop if sequence", or, last in room code, "run ROUTINE".
+// TARGET: a built-in name (image_index, x ...), "variable N" or "global N".
+// VALUE: an integer, a real with a fraction, sprite|room|object|sound|font N,
+// a colour constant (c_gray), random(R), random(R) + C, C - random(R),
+// choose(A, B ...), room_next(current room), room_previous(current room),
+// point_direction(x, y, object N.x, object N.y), text N, current room.
+
+struct CreationStatementText {
+    std::string code;     // the initialiser
+    std::string choices;  // extra arrays it needs
+    std::string colour;   // the colour constant it reads, if any
+};
+
+bool ParseNumber(const std::string& w, double& out, bool& isInt) {
+    int n = 0;
+    if (ParseInt(w, n)) {
+        out = n;
+        isInt = true;
+        return true;
+    }
+    const bool negative = !w.empty() && w[0] == '-';
+    const std::string rest = negative ? w.substr(1) : w;
+    if (!ParseReal(rest)) return false;
+    out = std::stod(rest) * (negative ? -1 : 1);
+    isInt = false;
+    return true;
+}
+
+std::string Trim(const std::string& t) {
+    const size_t a = t.find_first_not_of(" \t");
+    if (a == std::string::npos) return "";
+    const size_t b = t.find_last_not_of(" \t");
+    return t.substr(a, b - a + 1);
+}
+
+std::string RealText(double v) {
+    std::ostringstream o;
+    o.precision(17);
+    o << v;
+    std::string t = o.str();
+    if (t.find_first_of(".e") == std::string::npos) t += ".0";
+    return t;
+}
+
+const std::map<std::string, int> kBuiltinVariables = {
+    {"sprite_index", 7}, {"image_blend", 8}, {"image_alpha", 9}, {"image_angle", 10}, {"image_xscale", 11},
+    {"image_yscale", 12}, {"depth", 24}, {"friction", 27}, {"image_index", 28}, {"image_speed", 29},
+    {"solid", 33}, {"visible", 34}, {"x", 36}, {"y", 37}, {"direction", 38}, {"speed", 39},
+};
+const std::set<std::string> kColours = {"c_aqua", "c_black", "c_blue", "c_dkgray", "c_fuchsia", "c_gray", "c_green",
+                                        "c_lime", "c_ltgray", "c_maroon", "c_navy", "c_olive", "c_orange",
+                                        "c_purple", "c_red", "c_silver", "c_teal", "c_white", "c_yellow"};
+
+// One statement into its initialiser; false (with a message) when malformed.
+bool ParseCreationStatement(const std::string& text, bool roomCode, int serial, CreationStatementText& out,
+                            std::string& error) {
+    std::string t = Trim(text);
+    std::string stretch = "None";
+    if (t == "stop if sequence") {
+        out.code = "{V::StopIfSequence, O::Assign, S::None, true, false, 0, 0, 0.0, 0.0, nullptr, nullptr, nullptr, 0}";
+        return true;
+    }
+    if (t.rfind("while place_free(", 0) == 0) {
+        const size_t close = t.find("):");
+        const std::string args = close == std::string::npos ? "" : t.substr(17, close - 17);
+        if (args == "x, y + 1") stretch = "Down";
+        else if (args == "x + 1, y") stretch = "Right";
+        else if (args == "x, y - 1") stretch = "Up";
+        else {
+            error = "a stretch loop tests (x, y + 1), (x + 1, y) or (x, y - 1)";
+            return false;
+        }
+        t = Trim(t.substr(close + 2));
+    }
+    std::string op;
+    size_t at = std::string::npos;
+    for (const char* o : {":=", "+=", "-="}) {
+        const size_t p = t.find(std::string(" ") + o + " ");
+        if (p != std::string::npos && p < at) {
+            at = p;
+            op = o;
+        }
+    }
+    if (at == std::string::npos) {
+        error = "no := += or -=";
+        return false;
+    }
+    const std::string target = Trim(t.substr(0, at));
+    const std::string value = Trim(t.substr(at + 4));
+    bool global = false;
+    int variable = -1;
+    if (kBuiltinVariables.count(target)) variable = kBuiltinVariables.at(target);
+    else if (target.rfind("variable ", 0) == 0) ParseInt(target.substr(9), variable);
+    else if (target.rfind("global ", 0) == 0 && ParseInt(target.substr(7), variable)) global = true;
+    if (variable < 0 || (global && variable > 784)) {
+        error = "unknown target '" + target + "'";
+        return false;
+    }
+    if (global && !roomCode) {
+        error = "instance creation code writes variables of self only";
+        return false;
+    }
+    if (stretch != "None" && op == ":=") {
+        error = "a stretch loop steps its variable";
+        return false;
+    }
+    const std::string head = std::string(global ? "true" : "false") + ", ";
+    const std::string opName = op == ":=" ? "Assign" : op == "+=" ? "Add" : "Subtract";
+    auto make = [&](const std::string& kind, bool negate, int number, double real, double range,
+                    const std::string& constant, const std::string& choices, int choiceCount) {
+        const std::string choiceArrays =
+            choiceCount > 0 ? "kChoices" + std::to_string(serial) + ", kChoiceIsInt" + std::to_string(serial)
+                            : "nullptr, nullptr";
+        out.code = "{V::" + kind + ", O::" + opName + ", S::" + stretch + ", " + head + (negate ? "true" : "false") +
+                   ", " + std::to_string(variable) + ", " + std::to_string(number) + ", " + RealText(real) + ", " +
+                   RealText(range) + ", " + constant + ", " + choiceArrays + ", " + std::to_string(choiceCount) + "}";
+        out.choices = choices;
+        return true;
+    };
+    double number = 0;
+    bool isInt = false;
+    if (ParseNumber(value, number, isInt)) {
+        if (isInt) return make("Int", false, static_cast<int>(number), 0.0, 0.0, "nullptr", "", 0);
+        return make("Real", false, 0, number, 0.0, "nullptr", "", 0);
+    }
+    if (op != ":=") {
+        error = "a step adds or takes away a number";
+        return false;
+    }
+    std::smatch m;
+    static const std::regex constant(R"(^(sprite|room|object|sound|font) (\d+)$)");
+    static const std::regex randomPlus(R"(^random\(([0-9.]+)\)(?: ([+-]) ([0-9.]+))?$)");
+    static const std::regex minusRandom(R"(^(-?[0-9.]+) - random\(([0-9.]+)\)$)");
+    static const std::regex pointDirection(R"(^point_direction\(x, y, object (\d+)\.x, object \1\.y\)$)");
+    static const std::regex textId(R"(^text (\d+)$)");
+    if (std::regex_match(value, m, constant)) {
+        std::string kind = m[1];
+        kind[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(kind[0])));
+        return make("Constant", false, 0, 0.0, 0.0, "ConstantOf" + kind + "<" + std::string(m[2]) + ">", "", 0);
+    }
+    if (kColours.count(value)) {
+        out.colour = value;
+        return make("Constant", false, 0, 0.0, 0.0, "Colour_" + value, "", 0);
+    }
+    if (std::regex_match(value, m, randomPlus)) {
+        double range = 0, offset = 0;
+        bool i1 = false, i2 = false;
+        if (!ParseNumber(m[1], range, i1) || (m[3].matched && !ParseNumber(m[3], offset, i2))) {
+            error = "malformed random";
+            return false;
+        }
+        if (m[2].matched && m[2] == "-") offset = -offset;
+        return make("Random", false, 0, offset, range, "nullptr", "", 0);
+    }
+    if (std::regex_match(value, m, minusRandom)) {
+        double range = 0, offset = 0;
+        bool i1 = false, i2 = false;
+        if (!ParseNumber(m[1], offset, i1) || !ParseNumber(m[2], range, i2)) {
+            error = "malformed random";
+            return false;
+        }
+        return make("Random", true, 0, offset, range, "nullptr", "", 0);
+    }
+    if (value.rfind("choose(", 0) == 0 && value.back() == ')') {
+        std::istringstream in(value.substr(7, value.size() - 8));
+        std::string item, values, kinds;
+        int count = 0;
+        while (std::getline(in, item, ',')) {
+            double v = 0;
+            bool vi = false;
+            if (!ParseNumber(Trim(item), v, vi) || count >= 16) {
+                error = "choose takes up to 16 numbers";
+                return false;
+            }
+            values += (count > 0 ? ", " : "") + RealText(v);
+            kinds += std::string(count > 0 ? ", " : "") + (vi ? "true" : "false");
+            ++count;
+        }
+        if (count == 0) {
+            error = "choose of nothing";
+            return false;
+        }
+        const std::string n = std::to_string(serial);
+        return make("Choose", false, 0, 0.0, 0.0, "nullptr",
+                    "constexpr double kChoices" + n + "[] = {" + values + "};\nconstexpr bool kChoiceIsInt" + n +
+                        "[] = {" + kinds + "};\n",
+                    count);
+    }
+    if (value == "room_next(current room)") return make("RoomNext", false, 0, 0.0, 0.0, "nullptr", "", 0);
+    if (value == "room_previous(current room)") return make("RoomPrevious", false, 0, 0.0, 0.0, "nullptr", "", 0);
+    if (value == "current room") return make("CurrentRoom", false, 0, 0.0, 0.0, "nullptr", "", 0);
+    if (std::regex_match(value, m, pointDirection))
+        return make("PointDirection", false, std::stoi(m[1]), 0.0, 0.0, "ConstantOfObject<" + std::string(m[1]) + ">",
+                    "", 0);
+    if (std::regex_match(value, m, textId)) return make("Text", false, std::stoi(m[1]), 0.0, 0.0, "nullptr", "", 0);
+    error = "unknown value '" + value + "'";
+    return false;
+}
+
+int WriteCreationCode(const char* input, const char* output) {
+    std::ifstream in(input);
+    if (!in) Fail(input, "cannot be read");
+    struct Entry {
+        int room, id;
+        size_t first, count;
+        bool placeholder;
+    };
+    struct RoomCode {
+        size_t first = 0, count = 0;
+        std::string routine;
+        bool set = false;
+    };
+    std::vector<std::string> statements;
+    std::string choices;
+    std::set<std::string> colours;
+    std::vector<Entry> entries;
+    std::vector<RoomCode> roomCode(175);
+    std::set<std::pair<int, int>> keys;
+    int room = -1;
+    std::string line;
+    auto parseList = [&](const std::string& body, bool isRoomCode, const std::string& where, size_t& first,
+                         size_t& count, std::string* routine) {
+        first = statements.size();
+        std::istringstream parts(body);
+        std::string part;
+        std::vector<std::string> list;
+        while (std::getline(parts, part, ';')) list.push_back(Trim(part));
+        for (size_t k = 0; k < list.size(); ++k) {
+            if (isRoomCode && list[k].rfind("run ", 0) == 0 && k + 1 == list.size() && routine != nullptr) {
+                *routine = Trim(list[k].substr(4));
+                break;
+            }
+            if (!isRoomCode && list[k] == "stop if sequence") {
+                Fail(where, "only room creation code stops on the room-sequence flag");
+                continue;
+            }
+            CreationStatementText st;
+            std::string error;
+            if (!ParseCreationStatement(list[k], isRoomCode, static_cast<int>(statements.size()), st, error)) {
+                Fail(where, error + " in '" + list[k] + "'");
+                continue;
+            }
+            statements.push_back(st.code);
+            choices += st.choices;
+            if (!st.colour.empty()) colours.insert(st.colour);
+        }
+        count = statements.size() - first;
+    };
+    for (int n = 1; std::getline(in, line); ++n) {
+        const std::string where = std::string(input) + ":" + std::to_string(n);
+        const size_t hash = line.find('#');
+        const bool placeholder = hash != std::string::npos && Trim(line.substr(hash + 1)) == "placeholder";
+        const std::string text = Trim(line.substr(0, hash));
+        if (text.empty()) continue;
+        if (text.rfind("code ", 0) == 0) {
+            const size_t colon = text.find(':');
+            std::vector<int> rooms;
+            if (colon == std::string::npos || !ParseList(text.substr(5, colon - 5), rooms)) {
+                Fail(where, "malformed room code line");
+                continue;
+            }
+            RoomCode code;
+            parseList(text.substr(colon + 1), true, where, code.first, code.count, &code.routine);
+            code.set = true;
+            for (int r : rooms) {
+                if (r < 0 || r >= 175) Fail(where, "room code of room " + std::to_string(r) + " (rooms 0-174)");
+                else if (roomCode[static_cast<size_t>(r)].set) Fail(where, "room " + std::to_string(r) + " has code twice");
+                else roomCode[static_cast<size_t>(r)] = code;
+            }
+            continue;
+        }
+        const std::vector<std::string> w = Words(text);
+        if (w.size() == 2 && w[0] == "room") {
+            if (!ParseInt(w[1], room) || room < 3 || room > 166) {
+                Fail(where, "rooms with instance creation code are 3-166");
+                room = -1;
+            }
+            continue;
+        }
+        const size_t colon = text.find(':');
+        int id = 0;
+        if (colon == std::string::npos || !ParseInt(Trim(text.substr(0, colon)), id) || id < 0) {
+            Fail(where, "expected 'ID: statements'");
+            continue;
+        }
+        if (room < 0) {
+            Fail(where, "an entry before its room line");
+            continue;
+        }
+        if (!keys.insert({room, id}).second) {
+            Fail(where, "key (" + std::to_string(room) + ", " + std::to_string(id) + ") listed twice");
+            continue;
+        }
+        Entry e{room, id, 0, 0, placeholder};
+        parseList(text.substr(colon + 1), false, where, e.first, e.count, nullptr);
+        if (e.count == 0) Fail(where, "an entry without statements");
+        entries.push_back(e);
+    }
+    if (statements.size() > 65535) Fail(input, "too many statements");
+    if (errors > 0) {
+        std::fprintf(stderr, "%d fault(s); nothing written\n", errors);
+        return 1;
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.room != b.room ? a.room < b.room : a.id < b.id; });
+    std::ostringstream c;
+    c << "// Written by vgame-tablegen from data/creation-code.txt; do not edit.\n"
+         "#include \"vgame/Constants.h\"\n#include \"vgame/CreationCode.h\"\n#include \"vrt/Simulation.h\"\n\n"
+         "namespace vgame {\n\nnamespace {\n\n"
+         "template <int N> const ValueHandle* ConstantOfSprite() { return &Sprite<N>().handle(); }\n"
+         "template <int N> const ValueHandle* ConstantOfRoom() { return &Room<N>().handle(); }\n"
+         "template <int N> const ValueHandle* ConstantOfObject() { return &Object<N>().handle(); }\n"
+         "template <int N> const ValueHandle* ConstantOfSound() { return &Sound<N>().handle(); }\n"
+         "template <int N> const ValueHandle* ConstantOfFont() { return &Font<N>().handle(); }\n";
+    for (const std::string& colour : colours)
+        c << "const ValueHandle* Colour_" << colour << "() { return &vrt::Builtins()." << colour << "; }\n";
+    c << "using V = CreationStatement::Value;\nusing O = CreationStatement::Op;\nusing S = CreationStatement::Stretch;\n"
+      << choices << "\n}  // namespace\n\nconst CreationStatement kCreationStatements[] = {\n";
+    for (const std::string& st : statements) c << "    " << st << ",\n";
+    if (statements.empty()) c << "    {V::Int, O::Assign, S::None, false, false, 0, 0, 0.0, 0.0, nullptr, nullptr, nullptr, 0},\n";
+    c << "};\nconst int kCreationStatementCount = " << statements.size() << ";\n\nconst CreationEntry kCreationEntries[] = {\n";
+    for (const Entry& e : entries)
+        c << "    {" << e.room << ", " << e.id << ", " << e.first << ", " << e.count << ", "
+          << (e.placeholder ? "true" : "false") << "},\n";
+    if (entries.empty()) c << "    {-1, -1, 0, 0, false},\n";
+    c << "};\nconst int kCreationEntryCount = " << entries.size() << ";\n\nconst RoomCodeEntry kRoomCode[175] = {\n";
+    for (const RoomCode& r : roomCode)
+        c << "    {" << r.first << ", " << r.count << ", "
+          << (r.routine.empty() ? std::string("nullptr") : "roomcode::" + r.routine) << "},\n";
+    c << "};\n\n}  // namespace vgame\n";
+    if (!WriteAtomically(output, c.str())) return 1;
+    std::printf("vgame-tablegen: %zu creation-code entries\n", entries.size());
     return 0;
 }
 
@@ -525,8 +935,10 @@ std::string Function(const Data& d, int h) { return "handlers::" + d.handlers[st
 
 int main(int argc, char** argv) {
     if (argc == 5 && std::string(argv[1]) == "--scripts") return WriteScripts(argv[2], argv[3], argv[4]);
+    if (argc == 4 && std::string(argv[1]) == "--creation") return WriteCreationCode(argv[2], argv[3]);
     if (argc != 4) {
-        std::fprintf(stderr, "usage: vgame-tablegen EVENTS PARENTS OUT.cpp | --scripts SCRIPTS OUT.h OUT.cpp\n");
+        std::fprintf(stderr, "usage: vgame-tablegen EVENTS PARENTS OUT.cpp | --scripts SCRIPTS OUT.h OUT.cpp | "
+                     "--creation CREATION-CODE OUT.cpp\n");
         return 2;
     }
     static Data d;
@@ -638,7 +1050,14 @@ int main(int argc, char** argv) {
             << h.number << ", " << (h.tmpl >= 0 ? kTemplates[h.tmpl].enumName : "Template::None") << ", "
             << (stub ? "true" : "false") << "},\n";
     }
-    out << "};\nconst int kHandlerInfoCount = " << d.handlers.size() << ";\n\n}  // namespace vgame\n";
+    out << "};\nconst int kHandlerInfoCount = " << d.handlers.size() << ";\n\nconst int16_t kObjectParent[kTableSize] = {";
+    for (int o = 0; o < kObjects; ++o) out << (o % 20 == 0 ? "\n    " : " ") << d.parent[o] << ",";
+    out << "\n};\n\nconst DescendantOf kDescendants[] = {\n";
+    std::set<std::pair<int, int>> seenDescendants;
+    for (const auto& [o, a] : d.descendants)
+        if (seenDescendants.insert({o, a}).second) out << "    {" << o << ", " << a << "},\n";
+    if (seenDescendants.empty()) out << "    {-1, -1},\n";
+    out << "};\nconst int kDescendantCount = " << seenDescendants.size() << ";\n\n}  // namespace vgame\n";
 
     if (!WriteAtomically(argv[3], out.str())) return 1;
     std::printf("vgame-tablegen: %zu handlers, %d dispatchers\n", d.handlers.size(), dispatchers);

@@ -1,7 +1,8 @@
 // vgame-tables: inspects the compiled game's event tables.
 //
-//   vgame-tables --census                   counts of the tables beside the
-//                                           game's own, and the stubbed handlers
+//   vgame-tables --census                   counts of the tables, scripts and
+//                                           creation code beside the game's
+//                                           own, and the stubbed handlers
 //   vgame-tables --lookup OBJECT KIND NUMBER
 //                                           the handler the runtime's lookup
 //                                           finds (its owner's name), or "none"
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "vgame/CreationCode.h"
 #include "vgame/EventTables.h"
 #include "vgame/Install.h"
 #include "vgame/Scripts.h"
@@ -45,15 +47,33 @@ int main(int argc, char** argv) {
         std::printf("%-12s %6d %6d\n", "dispatchers", c.dispatchers, 274);
         std::printf("%-12s %6d\n", "handlers", c.handlers);
         std::printf("%-12s %6d\n", "stubs", c.stubs);
-        int values = 0, statements = 0, scriptStubs = 0;
+        int values = 0, statements = 0, copies = 0, callers = 0, scriptStubs = 0;
         for (int i = 0; i < vgame::kScriptInfoCount; ++i) {
-            (vgame::kScriptInfo[i].value ? values : statements) += 1;
-            scriptStubs += vgame::kScriptInfo[i].stub;
+            const vgame::ScriptInfo& s = vgame::kScriptInfo[i];
+            scriptStubs += s.stub;
+            if (s.caller) {
+                ++callers;
+                continue;
+            }
+            (s.value ? values : statements) += 1;
+            copies += s.copyOf != nullptr;
         }
-        std::printf("%-12s %6d %6d\n", "scripts", vgame::kScriptInfoCount, 431);
+        std::printf("%-12s %6d %6d\n", "scripts", values + statements, 431);
         std::printf("%-12s %6d %6d\n", "  value", values, 129);
         std::printf("%-12s %6d %6d\n", "  statement", statements, 302);
+        std::printf("%-12s %6d\n", "  copies", copies);
         std::printf("%-12s %6d\n", "  stubs", scriptStubs);
+        std::printf("%-12s %6d\n", "caller names", callers);
+        int rooms = 0, placeholders = 0, roomCode = 0;
+        for (int i = 0; i < vgame::kCreationEntryCount; ++i) {
+            placeholders += vgame::kCreationEntries[i].placeholder;
+            if (i == 0 || vgame::kCreationEntries[i].room != vgame::kCreationEntries[i - 1].room) ++rooms;
+        }
+        for (int room = 0; room < 175; ++room) roomCode += static_cast<bool>(vgame::GetRoomCreationCode(room));
+        std::printf("%-12s %6d %6d\n", "creation", vgame::kCreationEntryCount, 2287);
+        std::printf("%-12s %6d %6d\n", "  rooms", rooms, 121);
+        std::printf("%-12s %6d\n", "  placeholders", placeholders);
+        std::printf("%-12s %6d %6d\n", "room code", roomCode, 80);
         std::printf("\nstubbed handlers:\n");
         for (int i = 0; i < vgame::kHandlerInfoCount; ++i) {
             const vgame::HandlerInfo& h = vgame::kHandlerInfo[i];

@@ -33,9 +33,27 @@ const char* TemplateName(Template t) {
         case Template::RandomColourPhase: return "RandomColourPhaseHandler";
         case Template::RandomFrameAndTilt: return "RandomFrameAndTiltHandler";
         case Template::SetSpriteAndSpeed: return "SetSpriteAndSpeedHandler";
+        case Template::ForwardToScript: return "ForwardToScriptHandler";
+        case Template::SequenceTableCreate: return "SequenceTableCreateHandler";
+        case Template::ShadowedDefaultDraw: return "ShadowedDefaultDrawHandler";
+        case Template::SurfaceStampStep: return "SurfaceStampStepHandler";
+        case Template::GlobalFlagScript: return "GlobalFlagScriptHandler";
+        case Template::OneWayGate: return "OneWayGateHandler";
         case Template::None: break;
     }
     return "";
+}
+
+bool IsAncestorOf(int ancestor, int objectIndex) {
+    if (objectIndex < 0 || objectIndex >= kTableSize) return false;
+    int o = objectIndex;
+    for (int steps = 0; o >= 0 && steps <= kTableSize; ++steps) {
+        if (o == ancestor) return true;
+        o = kObjectParent[o];
+    }
+    for (int i = 0; i < kDescendantCount; ++i)
+        if (kDescendants[i].object == objectIndex && kDescendants[i].ancestor == ancestor) return true;
+    return false;
 }
 
 const HandlerInfo* DescribeHandler(vrt::EventHandler handler) {

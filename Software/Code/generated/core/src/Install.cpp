@@ -1,6 +1,7 @@
 #include "vgame/Install.h"
 
 #include "vgame/Constants.h"
+#include "vgame/CreationCode.h"
 #include "vgame/EventTables.h"
 
 namespace vgame {
@@ -13,6 +14,10 @@ vrt::EventHandler GameService::GetStepHandler(int i) { return StepHandlerOf(i); 
 vrt::EventHandler GameService::GetDrawHandler(int i) { return DrawHandlerOf(i); }
 bool GameService::HasDispatcher(int i) { return HasDispatcherOf(i); }
 vrt::EventHandler GameService::Dispatch(int i, int kind, int number) { return DispatchOf(i, kind, number); }
+vrt::RoomCreationCode GameService::GetRoomCreationCode(int room) { return vgame::GetRoomCreationCode(room); }
+vrt::EventHandler GameService::GetInstanceCreationCode(int room, int id) {
+    return InstanceCreationCodeForwarder(room, id);
+}
 void GameService::InitSpriteConstants() { vgame::InitSpriteConstants(); }
 void GameService::InitObjectConstants() { vgame::InitObjectConstants(); }
 void GameService::InitRoomConstants() { vgame::InitRoomConstants(); }

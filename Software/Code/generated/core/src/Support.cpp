@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "vrt/BuiltinsMaths.h"
 #include "vrt/Utf8.h"
@@ -115,6 +116,32 @@ void RecordScriptStub(const char* name, Self self, Self other, const Args& args)
     }
     line += ")";
     StubTrace().push_back(std::move(line));
+}
+
+namespace {
+std::map<std::string, ValueHandle>& StubResults() {
+    static std::map<std::string, ValueHandle> results;
+    return results;
+}
+}  // namespace
+
+void RecordValueScriptStub(const char* name, ValueHandle& result, Self self, Self other, const Args& args) {
+    RecordScriptStub(name, self, other, args);
+    auto it = StubResults().find(name);
+    if (it == StubResults().end() || it->second.IsEmpty()) return;
+    vrt::ReleaseHandle(result);
+    result = vrt::CopyHandle(it->second);
+}
+
+void SetStubResult(const std::string& script, const ValueHandle& value) {
+    ValueHandle& slot = StubResults()[script];
+    vrt::ReleaseHandle(slot);
+    slot = vrt::CopyHandle(value);
+}
+
+void ClearStubResults() {
+    for (auto& [name, value] : StubResults()) vrt::ReleaseHandle(value);
+    StubResults().clear();
 }
 
 void RecordHandlerStub(const char* name, Self self, Self other) {

@@ -124,10 +124,12 @@ TEST_F(Tables, StepRowsOfEachRangeAreExactlyTheListedOnes) {
           360, 361, 364, 365, 366, 378, 379, 380, 389, 390, 391, 392, 393, 396, 399, 400, 401, 405, 406,
           411, 413, 414, 417, 418, 419, 420, 421, 422, 423, 424, 425, 427, 428, 430, 448, 450, 451},
          {}},
-        {457, 580,  // 525 and 526 are children of 6 with steps of their own
-         {457, 458, 464, 465, 466, 467, 469, 481, 484, 486, 487, 489, 490, 493, 494, 495, 496, 497, 499,
+        // 525 and 526 are children of 6 with steps of their own; 498's empty step is
+        // the empty handlers' list's, which the step table leaves out
+        {457, 580,
+         {457, 458, 464, 465, 466, 467, 469, 481, 484, 486, 487, 489, 490, 493, 494, 495, 496, 497, 498, 499,
           501, 525, 526, 530, 543, 545, 548, 549, 550, 561, 562, 564, 568, 569, 570, 571, 572, 573, 580},
-         {}},
+         {498}},
         {773, 875,
          {773, 774, 775, 776, 777, 778, 779, 780, 781, 782, 783, 784, 785, 786, 788, 789, 790, 791, 796, 797, 798,
           799, 800, 801, 803, 804, 805, 806, 807, 808, 809, 810, 811, 812, 814, 815, 816, 817, 818, 819, 820,
@@ -250,6 +252,11 @@ TEST_F(Tables, DrawRowsOfEachRangeAreTheListedOnes) {
         }
     }
     EXPECT_EQ(Found(166, 8, 0), "Object6_Draw");
+    for (int object : {97, 137, 139}) {  // they draw nothing at all
+        const HandlerInfo* info = DescribeHandler(vrt::FindEventHandler(object, 8, 0));
+        ASSERT_NE(info, nullptr) << object;
+        EXPECT_EQ(info->tmpl, Template::Empty) << object;
+    }
     EXPECT_EQ(Found(424, 8, 0), "Object26_Draw");
     EXPECT_EQ(Found(98, 8, 0), "Object98_Draw");  // not its parent's
     EXPECT_EQ(Found(63, 8, 0), "Object63_Draw");  // the same drawing as 29, its own handler
@@ -257,6 +264,35 @@ TEST_F(Tables, DrawRowsOfEachRangeAreTheListedOnes) {
     EXPECT_EQ(Found(67, 3, 0), "Object67_Step");  // its own, not object 44's
     EXPECT_EQ(Found(694, 3, 0), "Object694_Step");
     EXPECT_EQ(Found(63, 3, 0), "Object63_Step");
+}
+
+// Every entry an object answers with a handler it does not own comes from an
+// ancestor: a parent along its chain or a descendant statement's.
+TEST_F(Tables, EveryInheritedEntryComesFromAnAncestor) {
+    int inherited = 0;
+    for (int object = 0; object < kTableSize; ++object) {
+        for (int kind = 0; kind <= 10; ++kind) {
+            for (int number = 0; number < 256; ++number) {
+                const HandlerInfo* h = DescribeHandler(vrt::FindEventHandler(object, kind, number));
+                if (h == nullptr || h->owner == object) continue;
+                if (h->name == std::string("Object3_Draw") || h->name == std::string("Object39_Draw")) continue;
+                ++inherited;
+                ASSERT_TRUE(IsAncestorOf(h->owner, object)) << object << " " << kind << " " << number << " " << h->name;
+            }
+        }
+    }
+    EXPECT_GT(inherited, 0);
+    // The parent statements of the first table.
+    for (const auto& [child, parent] : std::vector<std::pair<int, int>>{
+             {28, 6}, {30, 6}, {37, 6}, {40, 6}, {41, 6}, {31, 21}, {0, 44}, {43, 44}, {53, 44}, {1, 175},
+             {69, 1}, {98, 1}, {311, 1}, {656, 589}, {671, 465}})
+        EXPECT_EQ(kObjectParent[child], parent) << child;
+    EXPECT_EQ(kObjectParent[2], -1);
+    EXPECT_TRUE(IsAncestorOf(175, 69));  // through object 1
+    EXPECT_TRUE(IsAncestorOf(6, 826));   // a descendant statement
+    EXPECT_FALSE(IsAncestorOf(6, 44));
+    EXPECT_FALSE(IsAncestorOf(1, -1));
+    EXPECT_FALSE(IsAncestorOf(1, kTableSize));
 }
 
 TEST_F(Tables, ObjectsWithoutEntriesAndKindsOutsideTheTablesGiveNone) {
@@ -495,6 +531,46 @@ TEST_F(Tables, LookupFollowsTheRowsOfObjects784To812) {
     for (int kind = 0; kind <= 10; ++kind)
         for (int number : {0, 3, 7, 50, 53})
             EXPECT_FALSE(vrt::FindEventHandler(787, kind, number)) << kind << " " << number;  // no events at all
+}
+
+TEST_F(Tables, LookupFollowsTheRowsOfObjects813To875) {
+    struct Case {
+        int object, kind, number;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {821, 2, 0, "Object44_Alarm0"},
+        {821, 2, 1, "none"},
+        {821, 7, 4, "none"},
+        {821, 7, 5, "Object821_RoomEnd"},
+        {834, 7, 7, "Object834_AnimationEnd"},  // empty, whatever object 44 answers
+        {826, 4, 8, "Object6_Collision8"},
+        {826, 4, 9, "none"},
+        {826, 4, 25, "none"},
+        {826, 7, 4, "Object6_RoomStart"},
+        {826, 0, 0, "Object826_Create"},  // its own create, not object 6's
+        {839, 2, 1, "none"},
+        {839, 4, 25, "Object839_Collision25"},
+        {839, 4, 26, "none"},
+        {837, 6, 53, "Object837_Mouse53"},
+        {837, 9, 65, "Object837_KeyPress65"},
+        {870, 10, 40, "Object870_KeyRelease40"},
+        {870, 9, 40, "none"},
+        {873, 9, 38, "Object873_KeyPress38"},
+        {873, 9, 39, "none"},
+        {862, 2, 1, "Object862_Alarm1"},
+        {840, 2, 0, "none"},
+        {866, 8, 0, "Object866_Draw"},
+        {874, 3, 0, "Object874_Step"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Found(c.object, c.kind, c.number), c.expected) << c.object << " " << c.kind << " " << c.number;
+    // No handler of any kind; the draw-only objects have no create either.
+    for (int object : {830, 838, 846, 867, 868, 869, 875})
+        for (int kind = 0; kind <= 10; ++kind)
+            for (int number : {0, 1, 4, 5, 7, 25, 53})
+                EXPECT_FALSE(vrt::FindEventHandler(object, kind, number)) << object << " " << kind << " " << number;
+    for (int object : {866, 872, 874}) EXPECT_FALSE(vrt::FindEventHandler(object, 0, 0)) << object;
 }
 
 class Running : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -56,6 +57,32 @@ TEST_F(Registry, EveryStubRecordsItsCallAndValueStubsGiveUndefined) {
     // Names the other blocks use for scripts defined here resolve to the defining name.
     for (const char* defining : {"LevelSelectMoveLeft", "LevelSelectMoveRight", "GetGradeNumber"})
         EXPECT_TRUE(names.count(defining)) << defining;
+}
+
+// The game's own set: 129 value scripts, the unnamed copies counted, the
+// names only callers give kept apart; a copy has its original's shape.
+TEST(ScriptSet, CopiesCountAsTheGamesScriptsAndCallerNamesDoNot) {
+    std::map<std::string, const ScriptInfo*> byName;
+    for (int i = 0; i < kScriptInfoCount; ++i) byName[kScriptInfo[i].name] = &kScriptInfo[i];
+    int values = 0, copiesOfGetSelf = 0, callers = 0;
+    for (int i = 0; i < kScriptInfoCount; ++i) {
+        const ScriptInfo& s = kScriptInfo[i];
+        callers += s.caller;
+        if (!s.caller && s.value) ++values;
+        if (s.copyOf == nullptr) continue;
+        ASSERT_TRUE(byName.count(s.copyOf)) << s.name;
+        const ScriptInfo& original = *byName[s.copyOf];
+        EXPECT_EQ(s.value, original.value) << s.name;
+        EXPECT_EQ(s.arguments, original.arguments) << s.name;
+        EXPECT_EQ(s.stub, original.stub) << s.name;
+        EXPECT_FALSE(s.caller) << s.name;
+        copiesOfGetSelf += std::string(s.copyOf) == "GetSelf";
+    }
+    EXPECT_EQ(values, 129);
+    EXPECT_EQ(copiesOfGetSelf, 41);
+    EXPECT_EQ(callers, 5);
+    ASSERT_TRUE(byName.count("HandleSpaceKeyActionForwarder"));
+    EXPECT_STREQ(byName["HandleSpaceKeyActionForwarder"]->copyOf, "HandleSpaceKeyAction");
 }
 
 // The names table: every other name maps to a registry entry and is not one

@@ -23,7 +23,9 @@ protected:
         for (int object : {0, 1, 8, 20, 35, 38, 41, 42, 44, 183, 184, 185, 186, 190, 192, 226, 227, 236, 243, 245, 257,
                            259, 261, 273, 284, 304, 310, 317, 321, 325, 329, 348, 354, 360, 363, 369, 371, 396, 405,
                            407, 424, 458, 500, 535, 536, 537, 538, 550, 554, 569, 588, 598, 622, 625,
-                           637, 645, 700, 710, 718, 748, 752, 753, 767, 801, 806, 79, 83, 102, 115, 134, 148})
+                           637, 645, 700, 710, 718, 748, 752, 753, 767, 801, 806, 79, 83, 102, 115, 134, 148,
+                           826, 832, 835, 843, 852, 862, 202, 203, 205, 839, 53, 4, 100, 107, 630,
+                           199, 200, 231, 632, 654})
             game.DefineObject(object, -1, kSprite);
         game.tables.DefineSpriteRecord(kSprite, 8, 8);
         game.sprites.DefineSprite(kSprite, 8, 8, 2);  // two frames: a frame number is not cut to them
@@ -171,6 +173,11 @@ TEST_F(Templates, CreateListsWriteTheirStepsAndDrawInOrder) {
         {304, {}, {{364, 0, vrt::kInteger}, {61, 100, vrt::kInteger}, {328, 100, vrt::kInteger}}},
         {360, {}, {{57, 0, vrt::kInteger}, {37, 25, -1}, {36, 10, -1}, {141, 0, vrt::kInteger}}},
         {329, {}, {{57, 0, vrt::kInteger}, {36, 15, -1}, {37, 20, -1}}},
+        // -124, not -123
+        {826, {}, {{29, 0, -1}, {49, 0, vrt::kInteger}, {122, -124, vrt::kInteger}, {88, 0, vrt::kInteger}}},
+        {835, {}, {{27, 0.2, -1}, {29, 0, -1}, {61, 60, vrt::kInteger}}},
+        {832, {0.999}, {{28, 6, -1}, {29, 0, -1}}},  // 0 to 6
+        {852, {0.999}, {{29, 0, -1}, {28, 2, -1}}},  // 0 to 2
     };
     for (const Case& c : cases) {
         ScriptedRandom random(c.fractions);
@@ -270,6 +277,10 @@ TEST_F(Templates, AnimationAlarmsRunFromTheirDrawAndBase) {
         {538, 2, 0.9999, 699, 0.15, 2},  // below 700
         {369, 2, 0.5, 600, 0.3, 2},
         {550, 2, 0.5, 80, 0.125, 1},  // its create is its own
+        {843, 0, 0.9999, 200, 0.15, 1},  // the first alarm within 200 + 1 steps
+        {843, 2, 0.0, 100, 0.15, 2},
+        {862, 0, 0.9999, 900, 0, 1},
+        {862, 2, 0.9999, 1299, 0.1, 2},  // below 400 + 900
     };
     for (const Case& c : cases) {
         ScriptedRandom random({c.fraction, c.fraction});
@@ -423,6 +434,157 @@ TEST_F(Templates, ASpriteConstantReplacesTheObjectsSprite) {
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->GetIndex(), 1264);
     EXPECT_NEAR(Var(self, 29).ToReal(), 0.25, 1e-12);
+}
+
+TEST_F(Templates, SequenceTablesAreClearedThenFilledForTheSpriteOfTheMoment) {
+    struct Case {
+        int object;
+        int32_t first, value;  // the first step; the next three and the last write 0
+        std::vector<int32_t> zeroed;
+    };
+    const Case cases[] = {
+        {203, 28, 1, {29, 49, 112, 337}},  // the frame is set before the tables
+        {205, 29, 0, {112, 101, 95, 49}},
+        {839, 29, 0, {112, 101, 95, 49}},
+    };
+    for (const Case& c : cases) {
+        Self self = Make(c.object);
+        SetInt(Var(self, 28), 5);
+        for (int32_t v : c.zeroed) SetInt(Var(self, v), 7);
+        Run(c.object, 0, 0, self, self);
+        EXPECT_EQ(Var(self, c.first).ToReal(), c.value) << c.object;
+        if (c.first != 28) {
+            EXPECT_EQ(Var(self, 28).ToReal(), 5) << c.object;  // the frame is left as it was
+        }
+        for (int32_t v : c.zeroed) EXPECT_EQ(Var(self, v).ToReal(), 0) << c.object << " " << v;
+        const std::vector<std::string> expected = {
+            "ClearSequenceTables self=" + Id(self) + " other=" + Id(self) + " ()",
+            "FillSequenceTables self=" + Id(self) + " other=" + Id(self) + " (sprite 3)",
+        };
+        EXPECT_EQ(StubTrace(), expected) << c.object;
+        StubTrace().clear();
+    }
+}
+
+TEST_F(Templates, CollisionsWithTheShotGoToTheSharedScriptAlone) {
+    for (int object : {53, 202, 205, 839}) {
+        Self self = Make(object);
+        Self shot = Make(0);
+        SetInt(Var(self, 49), 3);
+        Run(object, 4, 25, self, shot);
+        const std::vector<std::string> expected = {"HandleCollisionWithObject25 self=" + Id(self) + " other=" +
+                                                   Id(shot) + " ()"};
+        EXPECT_EQ(StubTrace(), expected) << object;
+        EXPECT_EQ(Var(self, 49).ToReal(), 3) << object;
+        StubTrace().clear();
+    }
+}
+
+TEST_F(Templates, TheShadowedDrawDrawsABlackHalfShadowAtTwoThreeThenTheSprite) {
+    Self self = Make(4, 10, 20);
+    SetReal(Var(self, 9), 0.0);  // a hidden sprite still casts its shadow
+    SetReal(Var(self, 10), 90.0);
+    game.sprites.Drawn().clear();
+    Run(4, 8, 0, self, self);
+    ASSERT_EQ(game.sprites.Drawn().size(), 2u);
+    const vrt::SpriteItem& shadow = game.sprites.Drawn()[0].item;
+    const vrt::SpriteItem& sprite = game.sprites.Drawn()[1].item;
+    EXPECT_EQ(shadow.x, 12.0);
+    EXPECT_EQ(shadow.y, 23.0);
+    EXPECT_EQ(sprite.x, 10.0);
+    EXPECT_EQ(sprite.y, 20.0);
+    EXPECT_EQ(shadow.angle, sprite.angle);  // turned alike
+    EXPECT_FLOAT_EQ(shadow.colors[0][0], 0.0f);
+    EXPECT_FLOAT_EQ(shadow.colors[0][3], 0.5f);
+    EXPECT_FLOAT_EQ(sprite.colors[0][0], 1.0f);
+    EXPECT_FLOAT_EQ(sprite.colors[0][3], 0.0f);
+
+    SetInt(Var(self, 7), -1);  // no sprite: nothing in either pass
+    game.sprites.Drawn().clear();
+    Run(4, 8, 0, self, self);
+    EXPECT_TRUE(game.sprites.Drawn().empty());
+}
+
+TEST_F(Templates, StampStepsHandTheSurfaceAndTheirShadowFlagToTheStampScript) {
+    struct Case {
+        int object;
+        const char* flag;
+    };
+    const Case cases[] = {{100, "0"}, {107, "1"}, {630, "1"}};
+    SetInt(Global(111), 5);  // the surface value as global 111 holds it
+    for (const Case& c : cases) {
+        Self self = Make(c.object);
+        Run(c.object, 3, 0, self, self);
+        const std::vector<std::string> expected = {"StampOntoSurfaceAndRemove self=" + Id(self) + " other=" + Id(self) +
+                                                   " (5, " + c.flag + ")"};
+        EXPECT_EQ(StubTrace(), expected) << c.object;
+        StubTrace().clear();
+    }
+}
+
+TEST_F(Templates, FlagStepsRunTheirScriptOnlyInControllerPlay) {
+    struct Case {
+        int object;
+        const char* script;
+    };
+    const Case cases[] = {{231, "PressWithLeftTriggerOrBoundButton"},
+                          {632, "StartDialogueWithSpriteChangeOnButton"},
+                          {654, "StartDialogueOnButtonE"}};
+    for (const Case& c : cases) {
+        Self self = Make(c.object);
+        SetInt(Global(19), 0);
+        Run(c.object, 3, 0, self, self);
+        EXPECT_TRUE(StubTrace().empty()) << c.object;
+        SetReal(Global(19), 1.0);  // a real 1 passes as well
+        Run(c.object, 3, 0, self, self);
+        const std::vector<std::string> expected = {std::string(c.script) + " self=" + Id(self) + " other=" + Id(self) +
+                                                   " ()"};
+        EXPECT_EQ(StubTrace(), expected) << c.object;
+        StubTrace().clear();
+    }
+}
+
+// (The touch test goes through the runtime's collision manager, which the
+// fake game has none of: no instance touches here.)
+TEST_F(Templates, OneWayGatesAreSolidOnlyForAPlayerAlreadyPast) {
+    struct Case {
+        int object;
+        int32_t direction;
+        double playerX, playerY;
+        int32_t before, after;
+        int32_t open = 0;  // global 69
+    };
+    const Case cases[] = {
+        {199, -1, 100, 50, 0, 1},   // along y, player above, gate forward
+        {199, -1, 100, 150, 1, 0},  // player below: open
+        {199, 1, 100, 150, 0, 1},
+        {199, 1, 100, 50, 1, 0},
+        {199, 0, 100, 50, 1, 1},    // no direction: kept
+        {199, 0, 100, 50, 0, 0},
+        {199, -1, 100, 50, 0, 0, 1},  // global 69 opens every gate
+        {200, -1, 50, 100, 0, 1},   // along x
+        {200, 1, 50, 100, 1, 0},
+        {200, 1, 150, 100, 0, 1},
+    };
+    for (const Case& c : cases) {
+        Self gate = Make(c.object, 100, 100);
+        Self player = Make(44, c.playerX, c.playerY);
+        SetInt(Var(gate, c.object == 199 ? 199 : 429), c.direction);
+        SetInt(Var(gate, 33), c.before);
+        SetInt(Global(69), c.open);
+        Run(c.object, 3, 0, gate, gate);
+        EXPECT_EQ(Var(gate, 33).ToReal(), c.after)
+            << c.object << " direction " << c.direction << " player " << c.playerX << "," << c.playerY;
+        game.Destroy(player);
+        game.Destroy(gate);
+    }
+    // Without a player nothing changes, open or not.
+    Self gate = Make(199, 100, 100);
+    SetInt(Var(gate, 199), -1);
+    SetInt(Var(gate, 33), 1);
+    SetInt(Global(69), 1);
+    Run(199, 3, 0, gate, gate);
+    EXPECT_EQ(Var(gate, 33).ToReal(), 1);
 }
 
 }  // namespace

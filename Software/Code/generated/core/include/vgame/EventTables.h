@@ -41,6 +41,12 @@ enum class Template : uint8_t {
     RandomColourPhase,
     RandomFrameAndTilt,
     SetSpriteAndSpeed,
+    ForwardToScript,
+    SequenceTableCreate,
+    ShadowedDefaultDraw,
+    SurfaceStampStep,
+    GlobalFlagScript,
+    OneWayGate,
 };
 const char* TemplateName(Template t);
 
@@ -64,6 +70,19 @@ extern const vrt::EventHandler::Function kDrawTable[kTableSize];
 extern const Dispatcher kDispatcherTable[kTableSize];
 extern const HandlerInfo kHandlerInfo[];
 extern const int kHandlerInfoCount;
+
+// The object parent table (the parent each object's record names, -1 none)
+// and the further descendant statements (object, ancestor) the tables rest
+// on; the content pack writes the parents into its object records.
+extern const int16_t kObjectParent[kTableSize];
+struct DescendantOf {
+    int16_t object, ancestor;
+};
+extern const DescendantOf kDescendants[];
+extern const int kDescendantCount;
+// Whether `ancestor` is the object itself, a parent along its chain, or one
+// a descendant statement names for it.
+bool IsAncestorOf(int ancestor, int objectIndex);
 
 // The identity of a handler of the tables, or null.
 const HandlerInfo* DescribeHandler(vrt::EventHandler handler);

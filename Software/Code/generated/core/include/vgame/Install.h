@@ -17,6 +17,8 @@ public:
     vrt::EventHandler GetDrawHandler(int objectIndex) override;
     bool HasDispatcher(int objectIndex) override;
     vrt::EventHandler Dispatch(int objectIndex, int kind, int number) override;
+    vrt::RoomCreationCode GetRoomCreationCode(int roomIndex) override;
+    vrt::EventHandler GetInstanceCreationCode(int roomIndex, int instanceId) override;
     void InitSpriteConstants() override;
     void InitObjectConstants() override;
     void InitRoomConstants() override;

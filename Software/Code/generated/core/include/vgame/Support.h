@@ -353,6 +353,12 @@ void ReturnValue(ValueHandle& result, ScriptValueInterface& value);
 std::vector<std::string>& StubTrace();
 void RecordScriptStub(const char* name, Self self, Self other, const Args& args);
 void RecordHandlerStub(const char* name, Self self, Self other);
+// A value stub records its call like a statement stub and gives the result
+// set for its name (a shared reference), else undefined. Tests and tools
+// drive handlers whose scripts are not written yet this way.
+void RecordValueScriptStub(const char* name, ValueHandle& result, Self self, Self other, const Args& args);
+void SetStubResult(const std::string& script, const ValueHandle& value);
+void ClearStubResults();
 // The text form of a value in stub records: 3, 2.5, "text", undefined,
 // instance <id>, object <index>, sprite <index>, room <index>, <kind N>.
 std::string Describe(ScriptValueInterface& value);

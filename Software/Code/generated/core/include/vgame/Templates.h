@@ -5,9 +5,12 @@
 #include <cstddef>
 
 #include "vgame/Constants.h"
+#include "vgame/Scripts.h"
 #include "vgame/Support.h"
 #include "vrt/BuiltinsInstances.h"
 #include "vrt/BuiltinsMaths.h"
+#include "vrt/BuiltinsNative.h"
+#include "vrt/CollisionBuiltins.h"
 
 namespace vgame {
 
@@ -273,6 +276,80 @@ inline void SetSpriteAndSpeedHandler(Self self, Self, const ConstantRef& sprite)
     if (self == nullptr) return;
     Set(Var(self, 7), sprite);
     SetReal(Var(self, kImageSpeed), 0.25);
+}
+
+// A collision answered by the shared script alone, with the same self and
+// other and no argument.
+inline void ForwardToScriptHandler(Self self, Self other) {
+    RunScript(scripts::HandleCollisionWithObject25, self, other);
+}
+
+// Prepares the instance's sequence tables from its sprite: `first` := `value`
+// and three variables := 0, the tables cleared, then filled for the current
+// sprite_index, and a last variable := 0.
+inline void SequenceTableCreateHandler(Self self, Self other, int32_t first, int32_t value, int32_t second,
+                                       int32_t third, int32_t fourth, int32_t last) {
+    if (self == nullptr) return;
+    SetInt(Var(self, first), value);
+    SetInt(Var(self, second), 0);
+    SetInt(Var(self, third), 0);
+    SetInt(Var(self, fourth), 0);
+    RunScript(scripts::ClearSequenceTables, self, other);
+    {
+        Tmp sprite = Box(Var(self, 7));
+        RunScript(scripts::FillSequenceTables, self, other, sprite);
+    }
+    SetInt(Var(self, last), 0);
+}
+
+// Draws the instance's sprite with a drop shadow at (+2, +3) in black at
+// alpha 0.5, then the sprite itself; into the room's tile layer of its depth
+// where layer drawing applies (the runtime's drawing routine decides).
+inline void ShadowedDefaultDrawHandler(Self self, Self) {
+    Tmp me = InstanceRef(self);
+    vrt::DrawSelfWithShadow(&me.handle());
+}
+
+// Stamps the instance into the layer surface of global 111 (with a shadow when
+// `shadow` is 1) and removes it: its first step is its last.
+inline void SurfaceStampStepHandler(Self self, Self other, int32_t shadow) {
+    Tmp flag = Int(shadow);
+    Tmp surface = Share(GlobalHandle(111));
+    RunScript(scripts::StampOntoSurfaceAndRemove, self, other, surface, flag);
+}
+
+// In controller play (global 19 is 1) the object's script runs every step
+// with the handler's self and other; otherwise nothing happens.
+inline void GlobalFlagScriptHandler(Self self, Self other, StatementScript script) {
+    if (EqInt(Global(19), 1)) RunScript(script, self, other);
+}
+
+// A gate passable one way: solid only for a player (object 44's first
+// instance) already past it along the axis (`axis` is x or y), unless the
+// gate touches the player or global 69 opens every gate. A direction of 0
+// leaves `solid` as it was; without a player nothing changes.
+inline void OneWayGateHandler(Self self, Self other, int32_t direction, int32_t axis) {
+    if (self == nullptr) return;
+    constexpr int32_t kX = 36, kY = 37, kSolid = 33;
+    Tmp player = Share(Object<44>());
+    if (!vrt::Builtin_instance_exists(&player.handle())) return;
+    auto touchesPlayer = [&] {
+        Tmp me = InstanceRef(self);
+        Tmp them = InstanceRef(other);
+        return vrt::Builtin_place_meeting(&me.handle(), &them.handle(), Var(self, kX).ToReal(), Var(self, kY).ToReal(),
+                                          &player.handle());
+    };
+    if (LtInt(Var(self, direction), 0)) {
+        Tmp theirs = Field(Object<44>(), axis);
+        if (Less(theirs, Var(self, axis)) && !touchesPlayer()) SetInt(Var(self, kSolid), 1);
+        else SetInt(Var(self, kSolid), 0);
+    }
+    if (GtInt(Var(self, direction), 0)) {
+        Tmp theirs = Field(Object<44>(), axis);
+        if (Greater(theirs, Var(self, axis)) && !touchesPlayer()) SetInt(Var(self, kSolid), 1);
+        else SetInt(Var(self, kSolid), 0);
+    }
+    if (EqInt(Global(69), 1)) SetInt(Var(self, kSolid), 0);
 }
 
 }  // namespace vgame

@@ -1,0 +1,99 @@
+// A world to run the compiled game in, for tests and for gamesim: the
+// runtime with its own object and room managers, the compiled game's tables,
+// constants and creation code installed, on the test kit's stand-ins for the
+// managers' data and the back ends (every drawing call, sound, surface and
+// vibration is recorded). Objects 0-875 carry the game's parent table; rooms
+// 0-175 are 1280 x 720 in ascending order unless a test defines them.
+//
+// Frames run in the game's per-frame order (vrtkit::RunFrame). The trace
+// collects, in order: "frame N", "event OBJECT KIND NUMBER HANDLER",
+// "script NAME self=.. other=.. (ARGS)" for scripts and handlers still
+// recording stubs, "draw sprite S frame F at X Y" and "sound ...".
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vgame/Support.h"
+#include "vrt/DataRecords.h"
+
+namespace vgame {
+
+class TestWorld {
+public:
+    TestWorld();
+    ~TestWorld();
+    TestWorld(const TestWorld&) = delete;
+    TestWorld& operator=(const TestWorld&) = delete;
+
+    // A room's record, to place instances in before entering it.
+    vrt::RoomRecord& DefineRoom(int room, int width = 1280, int height = 720);
+    // Goes to the room and builds it (placed instances, creation code, create
+    // events, room code, room start); false when there is no such room.
+    bool EnterRoom(int room);
+
+    // An instance of an object at (x, y), known by name from then on; null
+    // when the object has no table.
+    Self Create(const std::string& name, int object, double x, double y);
+    Self Named(const std::string& name) const;
+
+    // A value from its text: 5 (integer), 5.0 (real), "text", sprite N,
+    // object N, room N; false when the text is none of these.
+    bool MakeValue(const std::string& text, ValueHandle& out) const;
+    bool SetVariable(const std::string& name, int slot, const std::string& value);
+    bool SetGlobal(int slot, const std::string& value);
+
+    // The next draws of the game's random source give these fractions.
+    void QueueRandom(const std::vector<double>& fractions);
+    // A recording stub of a value script gives this value from now on.
+    bool StubReturns(const std::string& script, const std::string& value);
+
+    // Input for the next frames.
+    void KeyDown(int key);
+    void KeyUp(int key);
+    void Press(int key);  // one key-press event in the next frame
+    void Mouse(double x, double y);
+    void Button(int button, bool down);
+    void Pad(int mask, bool down);  // a button of pad 0 by its mask
+    // An axis of pad 0: "lx", "ly", "rx", "ry" (sticks), "lt", "rt" (triggers);
+    // false for another name.
+    bool Axis(const std::string& axis, double value);
+
+    // Runs frames; each starts with "frame N" in the trace.
+    void Frames(int count);
+    // Performs one event of the named instance's object on it (its handler
+    // as the runtime's lookup finds it); false when there is none.
+    bool FireEvent(const std::string& name, int kind, int number);
+
+    // "int 5", "real 10", "string \"T1292\"", "room 12", "sprite 589",
+    // "object 3", "instance 100001", "undefined".
+    static std::string Show(ScriptValueInterface& value);
+    std::string ShowVariable(const std::string& name, int slot) const;
+    std::string ShowGlobal(int slot) const;
+
+    // The soak room: every object 0-875 placed once in room `room` at
+    // positions drawn from `seed`, and objects 0 and 1 once more (878
+    // instances), then the room entered.
+    bool EnterSoakRoom(int room, unsigned seed);
+    // One frame of random input drawn from the generator: keys held and
+    // released, presses, the pointer and the mouse buttons.
+    void RandomInput(unsigned& state);
+    int InstanceCount() const;
+
+    std::vector<std::string>& Trace() { return trace_; }
+    int FrameCount() const { return frame_; }
+
+private:
+    void Collect();  // moves stub records, draws and sounds into the trace
+
+    struct Kit;
+    std::unique_ptr<Kit> kit_;
+    std::map<std::string, int> names_;  // name -> instance id
+    std::vector<std::string> trace_;
+    int frame_ = 0;
+    size_t soundsSeen_ = 0;
+};
+
+}  // namespace vgame

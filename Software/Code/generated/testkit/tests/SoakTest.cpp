@@ -1,0 +1,111 @@
+// The soak: every object of the game in one room, 600 frames of seeded
+// random input. A watchdog fails a frame that runs over 2 s (naming the last
+// call the trace saw); the instance count stays bounded; after the room ends
+// the pools' live counts are back where they were; no table entry is a
+// handler the tables cannot describe.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "vgame/EventTables.h"
+#include "vgame/TestWorld.h"
+#include "vrt/Events.h"
+#include "vrtkit/FakeGame.h"
+
+namespace {
+
+using vgame::TestWorld;
+
+// Aborts the process, naming the frame and the last traced call, when a
+// frame does not finish within the limit (a handler that never returns).
+class Watchdog {
+public:
+    Watchdog() : thread_([this] { Watch(); }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    void Start(int frame, const std::string& last) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        frame_ = frame;
+        last_ = last;
+        running_ = true;
+        started_ = std::chrono::steady_clock::now();
+        wake_.notify_all();
+    }
+    void Stop() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        running_ = false;
+    }
+
+private:
+    void Watch() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!done_) {
+            wake_.wait_for(lock, std::chrono::milliseconds(100));
+            if (running_ && std::chrono::steady_clock::now() - started_ > std::chrono::seconds(2)) {
+                std::fprintf(stderr, "soak: frame %d did not finish within 2 s (last call: %s)\n", frame_,
+                             last_.c_str());
+                std::abort();
+            }
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false, running_ = false;
+    int frame_ = 0;
+    std::string last_;
+    std::chrono::steady_clock::time_point started_;
+    std::thread thread_;
+};
+
+TEST(Soak, EveryObjectUnderRandomInputForSixHundredFrames) {
+    // No entry of the tables is a handler they cannot describe.
+    for (int object = 0; object < vgame::kTableSize; ++object)
+        for (int kind = 0; kind <= 10; ++kind)
+            for (int number : {0, 1, 2, 4, 5, 7, 8, 13, 25, 27, 32, 50, 53, 65, 82}) {
+                const vrt::EventHandler h = vrt::FindEventHandler(object, kind, number);
+                if (h) {
+                    ASSERT_NE(vgame::DescribeHandler(h), nullptr) << object << " " << kind << " " << number;
+                }
+            }
+
+    TestWorld world;
+    // A first visit makes what lives on after a room (object tables, cached
+    // handles, the globals the creates write); the baseline is taken after it.
+    ASSERT_TRUE(world.EnterSoakRoom(175, 12345u));
+    world.Frames(1);
+    ASSERT_TRUE(world.EnterRoom(174));  // a room without creation code
+    world.Frames(1);
+    world.Trace().clear();
+    const vrtkit::PoolLevels baseline = vrtkit::PoolLevels::Now();
+    ASSERT_TRUE(world.EnterSoakRoom(175, 12345u));
+    ASSERT_GE(world.InstanceCount(), vgame::kTableSize);
+    Watchdog watchdog;
+    unsigned input = 777u;
+    for (int frame = 1; frame <= 600; ++frame) {
+        world.RandomInput(input);
+        watchdog.Start(frame, world.Trace().empty() ? std::string("none") : world.Trace().back());
+        world.Frames(1);
+        watchdog.Stop();
+        ASSERT_LE(world.InstanceCount(), 4 * vgame::kTableSize) << "frame " << frame;
+        if (world.Trace().size() > 100000) world.Trace().clear();
+    }
+    // The room ends: its instances go, and with them every value they held.
+    ASSERT_TRUE(world.EnterRoom(174));
+    world.Frames(1);
+    EXPECT_EQ(world.InstanceCount(), 0);
+    EXPECT_EQ(vrtkit::PoolLevels::Now(), baseline);
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// The world the compiled game runs in: named instances and values, queued
+// draws, stub results, the recorders, and a trace that two runs repeat.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vgame/Scripts.h"
+#include "vgame/TestWorld.h"
+
+namespace {
+
+using vgame::TestWorld;
+
+bool Contains(const std::vector<std::string>& trace, const std::string& line) {
+    for (const std::string& l : trace)
+        if (l == line) return true;
+    return false;
+}
+
+// A short scenario: two instances, input held over frames, one fired event.
+std::vector<std::string> Scenario() {
+    TestWorld world;
+    world.Create("p", 5, 100, 100);
+    world.Create("d", 4, 10, 20);
+    world.SetVariable("d", 7, "sprite 3");
+    world.KeyDown(65);
+    world.Frames(2);
+    world.KeyUp(65);
+    world.FireEvent("p", 7, 4);
+    world.Frames(1);
+    return world.Trace();
+}
+
+TEST(World, TwoRunsGiveTheSameTrace) {
+    const std::vector<std::string> first = Scenario();
+    const std::vector<std::string> second = Scenario();
+    EXPECT_EQ(first, second);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.front(), "script Object5_Create self=120001 other=120001");
+    EXPECT_TRUE(Contains(first, "frame 3"));
+    EXPECT_TRUE(Contains(first, "event 5 7 4 Object5_RoomStart"));
+    // The shadowed draw of object 4: the shadow at (+2, +3), then the sprite.
+    EXPECT_TRUE(Contains(first, "draw sprite 3 frame 0 at 12 23"));
+    EXPECT_TRUE(Contains(first, "draw sprite 3 frame 0 at 10 20"));
+    EXPECT_TRUE(Contains(first, "script Object5_Step self=120001 other=120001"));
+}
+
+TEST(World, ValuesAreMadeFromTheirTextAndShownWithTheirKind) {
+    TestWorld world;
+    ASSERT_NE(world.Create("a", 2, 0, 0), nullptr);
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {{"5", "int 5"},           {"5.0", "real 5"},         {"-2.5", "real -2.5"},
+                          {"\"T1292\"", "string \"T1292\""}, {"sprite 589", "sprite 589"}, {"room 12", "room 12"},
+                          {"object 3", "object 3"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(world.SetVariable("a", 36 + 200, c.text)) << c.text;
+        EXPECT_EQ(world.ShowVariable("a", 236), c.shown) << c.text;
+        ASSERT_TRUE(world.SetGlobal(577, c.text)) << c.text;
+        EXPECT_EQ(world.ShowGlobal(577), c.shown) << c.text;
+    }
+    for (const char* bad : {"", "five", "sprite", "sprite 99999", "room -1", "object 5.5"})
+        EXPECT_FALSE(world.SetGlobal(1, bad)) << bad;
+    EXPECT_FALSE(world.SetVariable("nobody", 1, "5"));
+    EXPECT_EQ(world.ShowGlobal(9), "undefined");
+    EXPECT_EQ(world.ShowVariable("nobody", 1), "no such instance");
+}
+
+TEST(World, QueuedFractionsAreTheNextDrawsAndStubsGiveTheirSetResult) {
+    TestWorld world;
+    // Object 226's create: a frame below 12 (the first fraction; the object
+    // has no sprite here, so its image_index reads 0), then an angle below 360.
+    world.QueueRandom({0.5, 0.25});
+    world.Create("pose", 226, 0, 0);
+    EXPECT_EQ(world.ShowVariable("pose", 10), "real 90");
+
+    EXPECT_FALSE(world.StubReturns("NoSuchScript", "5"));
+    EXPECT_FALSE(world.StubReturns("DoNothing", "5"));  // a statement script gives nothing
+    ASSERT_TRUE(world.StubReturns("GetMaskName", "\"T77\""));
+    vgame::Tmp result = vgame::CallScript(vgame::scripts::GetMaskName, nullptr, nullptr);
+    EXPECT_EQ(TestWorld::Show(result), "string \"T77\"");
+    EXPECT_TRUE(Contains(world.Trace(), "script GetMaskName self=-1 other=-1 ()") ||
+                world.Trace().empty());  // recorded into the stub trace until collected
+}
+
+TEST(World, EnteringARoomRunsItsCreationCode) {
+    TestWorld world;
+    world.SetGlobal(586, "0");
+    ASSERT_TRUE(world.EnterRoom(12));
+    EXPECT_EQ(world.ShowGlobal(577), "string \"T1292\"");
+    EXPECT_EQ(world.ShowGlobal(574), "room 12");
+    EXPECT_FALSE(world.EnterRoom(176));
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// gamesim: runs a scenario file on the compiled game's test world, headless,
+// and prints the trace. See tools/gamesim/README.md for the commands.
+//
+//   gamesim SCENARIO
+//   gamesim --bench      times frames of the soak room (878 instances, draws
+//                        recorded)
+//
+// Exit status: 0 done, 1 a malformed scenario line (FILE:LINE: message on
+// stderr; what ran before it is printed), 2 wrong arguments or an unreadable
+// file.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "vgame/TestWorld.h"
+
+namespace {
+
+bool ToInt(const std::string& text, int& out) {
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || v < -2147483647L || v > 2147483647L) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool ToReal(const std::string& text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0';
+}
+
+// The words of a line; a quoted text stays one word with its quotes.
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i >= line.size() || line[i] == '#') break;
+        size_t j = i;
+        if (line[i] == '"') {
+            j = line.find('"', i + 1);
+            j = j == std::string::npos ? line.size() : j + 1;
+        } else {
+            while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+        }
+        out.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+// "sprite 3", "room 12" and "object 5" are two words: joined back into one
+// value from word `from` on.
+std::string ValueFrom(const std::vector<std::string>& w, size_t from) {
+    std::string v;
+    for (size_t k = from; k < w.size(); ++k) v += (k > from ? " " : "") + w[k];
+    return v;
+}
+
+class Runner {
+public:
+    explicit Runner(const std::string& file) : file_(file) {}
+
+    // One line; false with a message when it is malformed.
+    bool Line(const std::vector<std::string>& w, std::string& error) {
+        const std::string& c = w[0];
+        int a = 0, b = 0;
+        double x = 0, y = 0;
+        if (c == "room" && w.size() == 2 && ToInt(w[1], a)) {
+            if (!world_.EnterRoom(a)) return Fail(error, "no room " + w[1]);
+        } else if (c == "create" && w.size() == 5 && ToInt(w[2], a) && ToReal(w[3], x) && ToReal(w[4], y)) {
+            if (world_.Create(w[1], a, x, y) == nullptr) return Fail(error, "no object " + w[2]);
+        } else if (c == "set" && w.size() >= 4 && ToInt(w[2], a)) {
+            if (!world_.SetVariable(w[1], a, ValueFrom(w, 3))) return Fail(error, "cannot set that");
+        } else if (c == "global" && w.size() >= 3 && ToInt(w[1], a)) {
+            if (!world_.SetGlobal(a, ValueFrom(w, 2))) return Fail(error, "cannot set that");
+        } else if (c == "random" && w.size() >= 2) {
+            std::vector<double> fractions;
+            for (size_t k = 1; k < w.size(); ++k) {
+                if (!ToReal(w[k], x) || x < 0 || x >= 1) return Fail(error, "fractions lie in [0, 1)");
+                fractions.push_back(x);
+            }
+            world_.QueueRandom(fractions);
+        } else if (c == "key" && w.size() == 3 && ToInt(w[1], a) && (w[2] == "down" || w[2] == "up")) {
+            if (w[2] == "down") world_.KeyDown(a);
+            else world_.KeyUp(a);
+        } else if (c == "press" && w.size() == 2 && ToInt(w[1], a)) {
+            world_.Press(a);
+        } else if (c == "mouse" && w.size() == 3 && ToReal(w[1], x) && ToReal(w[2], y)) {
+            world_.Mouse(x, y);
+        } else if (c == "button" && w.size() == 3 && ToInt(w[1], a) && (w[2] == "down" || w[2] == "up")) {
+            world_.Button(a, w[2] == "down");
+        } else if (c == "pad" && w.size() == 3 && ToInt(w[1], a) && (w[2] == "down" || w[2] == "up")) {
+            world_.Pad(a, w[2] == "down");
+        } else if (c == "axis" && w.size() == 3 && ToReal(w[2], x)) {
+            if (!world_.Axis(w[1], x)) return Fail(error, "axes are lx, ly, rx, ry, lt, rt");
+        } else if (c == "frames" && w.size() == 2 && ToInt(w[1], a) && a >= 0) {
+            world_.Frames(a);
+        } else if (c == "event" && w.size() == 4 && ToInt(w[2], a) && ToInt(w[3], b)) {
+            if (world_.Named(w[1]) == nullptr) return Fail(error, "no instance " + w[1]);
+            world_.FireEvent(w[1], a, b);
+        } else if (c == "stub" && w.size() >= 4 && w[2] == "returns") {
+            if (!world_.StubReturns(w[1], ValueFrom(w, 3))) return Fail(error, "no value script stub " + w[1]);
+        } else if (c == "print" && w.size() >= 3) {
+            for (size_t k = 2; k < w.size(); ++k) {
+                if (!ToInt(w[k], a)) return Fail(error, "slots are numbers");
+                if (w[1] == "global") world_.Trace().push_back("global " + w[k] + " = " + world_.ShowGlobal(a));
+                else if (world_.Named(w[1]) == nullptr) return Fail(error, "no instance " + w[1]);
+                else world_.Trace().push_back("var " + w[1] + " " + w[k] + " = " + world_.ShowVariable(w[1], a));
+            }
+        } else {
+            return Fail(error, "malformed line");
+        }
+        return true;
+    }
+
+    void Flush() {
+        for (const std::string& line : world_.Trace()) std::printf("%s\n", line.c_str());
+        world_.Trace().clear();
+        std::fflush(stdout);
+    }
+
+private:
+    static bool Fail(std::string& error, const std::string& message) {
+        error = message;
+        return false;
+    }
+    std::string file_;
+    vgame::TestWorld world_;
+};
+
+}  // namespace
+
+int Bench() {
+    vgame::TestWorld world;
+    if (!world.EnterSoakRoom(175, 12345u)) return 2;
+    unsigned input = 777u;
+    for (int i = 0; i < 20; ++i) world.Frames(1);  // warm-up
+    constexpr int kFrames = 300;
+    double total = 0, best = 1e9;
+    for (int i = 0; i < kFrames; ++i) {
+        world.RandomInput(input);
+        const auto start = std::chrono::steady_clock::now();
+        world.Frames(1);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        total += ms;
+        best = ms < best ? ms : best;
+        world.Trace().clear();
+    }
+    std::printf("soak room: %d instances, %.3f ms a frame (mean of %d frames), best %.3f ms\n", world.InstanceCount(),
+                total / kFrames, kFrames, best);
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--bench") return Bench();
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: gamesim SCENARIO | --bench\n");
+        return 2;
+    }
+    std::ifstream in(argv[1]);
+    if (!in) {
+        std::fprintf(stderr, "gamesim: %s: cannot be read\n", argv[1]);
+        return 2;
+    }
+    Runner runner(argv[1]);
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        const std::vector<std::string> w = Words(line);
+        if (w.empty()) continue;
+        std::string error;
+        if (!runner.Line(w, error)) {
+            runner.Flush();
+            std::fprintf(stderr, "gamesim: %s:%d: %s\n", argv[1], n, error.c_str());
+            return 1;
+        }
+        runner.Flush();
+    }
+    return 0;
+}

@@ -1,0 +1,31 @@
+#!/bin/sh
+# The content pack read back by the managers' own loaders (tablewriter --list
+# uses them): every table loads, 876 objects with the game's parents, a placed
+# instance for every creation-code key (2,287 in all), texts in both
+# languages; then a truncated table is refused by name and the rest still
+# lists. Arguments: TABLEWRITER WADPACK WAD CONTENT-DIR.
+set -u
+tablewriter=$1 wadpack=$2 wad=$3 content=$4
+work=${TMPDIR:-/tmp}/vgame-content-test.$$
+mkdir -p "$work" || exit 1
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$wadpack" --list "$wad" | grep -q 'GL/velmora_objects.bin' || fail "the archive lacks the objects table"
+"$tablewriter" --list "$wad" > "$work/list.txt" 2> "$work/err.txt" || fail "the loaders refused the pack: $(cat "$work/err.txt")"
+[ "$(grep -c '^  object ' "$work/list.txt")" = 876 ] || fail "not 876 objects"
+grep -qx '  object 69 sprite -1 parent 1 depth 0' "$work/list.txt" || fail "object 69's parent"
+grep -qx '  object 0 sprite -1 parent 44 depth 0' "$work/list.txt" || fail "object 0's parent"
+[ "$(grep -c '^  room [0-9]' "$work/list.txt")" = 176 ] || fail "not 176 rooms"
+placed=$(grep '^  room [0-9]' "$work/list.txt" | sed 's/.* tiles, \([0-9]*\) instances.*/\1/' | awk '{s += $1} END {print s}')
+[ "$placed" = 2287 ] || fail "placed instances: $placed, not 2287"
+grep -qx '    1292 "T1292"' "$work/list.txt" || fail "English text 1292"
+grep -qx '    1292 "T1292 (fr)"' "$work/list.txt" || fail "French text 1292"
+
+# A damaged pack: the rooms table cut short.
+cp -r "$content" "$work/pack" || exit 1
+head -c 40 "$content/GL/velmora_rooms.bin" > "$work/pack/GL/velmora_rooms.bin"
+"$tablewriter" --list "$work/pack" > "$work/damaged.txt" 2> "$work/damaged-err.txt" && fail "a truncated table was accepted"
+grep -q 'velmora_rooms.bin: refused' "$work/damaged.txt" || fail "the refusal does not name the rooms table"
+grep -q '^  object 69 ' "$work/damaged.txt" || fail "the other tables no longer list"
+echo "content pack: ok"
