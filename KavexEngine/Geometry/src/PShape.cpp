@@ -1,4 +1,4 @@
-// Shapes and the element-to-float conversion.
+// Shapes; positions of any element kind read as floats.
 #include "Kavex/Geometry/PShape.h"
 
 #include <cmath>
@@ -8,52 +8,7 @@
 #include "Kavex/Geometry/PMesh.h"
 #include "Kavex/Rendering/PTypeID.h"
 
-float PHalfToFloat(uint16_t half) {
-  const uint32_t sign = (half >> 15) & 1u;
-  const uint32_t exponent = (half >> 10) & 0x1Fu;
-  const uint32_t mantissa = half & 0x3FFu;
-  float value;
-  if (exponent == 31)
-    value = mantissa ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
-  else if (exponent == 0)
-    value = std::ldexp(static_cast<float>(mantissa), -24);
-  else
-    value = std::ldexp(static_cast<float>(mantissa | 0x400u), static_cast<int>(exponent) - 25);
-  return sign ? -value : value;
-}
-
 namespace {
-
-template <class T>
-T Load(const unsigned char* p) {
-  T value;
-  memcpy(&value, p, sizeof value);
-  return value;
-}
-
-// One component of the base kind at p.
-float ReadComponent(uint32_t base, const unsigned char* p) {
-  switch (base) {
-    case 0: return Load<float>(p);
-    case 4: return PHalfToFloat(Load<uint16_t>(p));
-    case 8: return static_cast<float>(Load<uint32_t>(p));
-    case 12: return Load<uint16_t>(p) / 65535.0f;
-    case 16: return *p / 255.0f;
-    case 20: return static_cast<float>(Load<uint16_t>(p));
-    case 24: return static_cast<float>(*p);
-    case 28: return static_cast<float>(Load<int32_t>(p));
-    case 32: return Load<int16_t>(p) * (1.0f / 32768.0f);
-    case 36: return static_cast<int8_t>(*p) * (1.0f / 128.0f);
-    case 40: return static_cast<float>(Load<int16_t>(p));
-    case 44: return static_cast<float>(static_cast<int8_t>(*p));
-    default: return 0.0f;
-  }
-}
-
-int32_t SignExtend(uint32_t value, uint32_t bits) {
-  const uint32_t shift = 32 - bits;
-  return static_cast<int32_t>(value << shift) >> shift;
-}
 
 // New storage of `bytes` bytes for a byte array (4-byte aligned); false when
 // it cannot be had (array unchanged).
@@ -66,31 +21,14 @@ bool ResizeBytes(PShapeBytes& array, uint32_t bytes) {
 
 float* PShape::ConvertVerticesToFloat3(float* destination, const void* source, uint32_t typeId, uint32_t count) {
   if (!destination) return nullptr;
-  uint32_t elementSize, components, base;
-  if (typeId == PTYPEID_SNORM11_11_10) {
-    elementSize = 4;
-    components = 3;
-    base = PTYPEID_SNORM11_11_10_BASE;
-  } else {
-    elementSize = GetPTypeIDSize(typeId);
-    base = GetPTypeIDBaseType(typeId);
-    const uint32_t baseSize = GetPTypeIDSize(base);
-    components = baseSize ? elementSize / baseSize : 0;
-  }
+  const uint32_t elementSize = typeId == PTYPEID_SNORM11_11_10 ? 4 : GetPTypeIDSize(typeId);
   memset(destination, 0, sizeof(float) * 3 * static_cast<size_t>(count));
   const auto* bytes = static_cast<const unsigned char*>(source);
   for (uint32_t i = 0; i < count; ++i) {
-    const unsigned char* element = bytes + static_cast<size_t>(i) * elementSize;
+    float element[16];
+    const uint32_t components = ReadPTypeIDElementAsFloats(typeId, bytes + static_cast<size_t>(i) * elementSize, element);
     float* out = destination + 3 * static_cast<size_t>(i);
-    if (typeId == PTYPEID_SNORM11_11_10) {
-      const uint32_t w = Load<uint32_t>(element);
-      out[0] = SignExtend(w & 0x7FFu, 11) / 1023.0f;
-      out[1] = SignExtend((w >> 11) & 0x7FFu, 11) / 1023.0f;
-      out[2] = SignExtend(w >> 22, 10) / 511.0f;
-      continue;
-    }
-    const uint32_t componentSize = components ? elementSize / components : 0;
-    for (uint32_t c = 0; c < components && c < 3; ++c) out[c] = ReadComponent(base, element + c * componentSize);
+    for (uint32_t c = 0; c < components && c < 3; ++c) out[c] = element[c];
   }
   return destination + 3 * static_cast<size_t>(count);
 }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Kavex/Geometry/PShape.h"
+#include "Kavex/Rendering/PTypeID.h"
 
 namespace {
 

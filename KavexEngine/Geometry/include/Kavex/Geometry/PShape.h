@@ -48,8 +48,6 @@ class PShape : public PBase {
   static void BindClassDescriptor();
 };
 
-// IEEE half to float, exactly (a NaN keeps no payload).
-float PHalfToFloat(uint16_t half);
 
 namespace PGeometry {
 using ::PShape;
