@@ -9,7 +9,7 @@
 #include "functions/FunctionLibraries.h"
 #include "functions/FunctionRows.h"
 #include "lang/Errors.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "lang/NameTables.h"
 #include "lang/VariableAccess.h"
 #include "lang/Zdr.h"

@@ -8,7 +8,7 @@
 #include "lang/Code.h"
 #include "lang/Errors.h"
 #include "lang/Interpreter.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 
 namespace tarvo {
 
@@ -102,7 +102,7 @@ bool SCRIPT_PERFORM(int32_t index, CINSTANCE* self, CINSTANCE* other, int32_t ar
 }
 
 void SCRIPT_INSTALL_HOOKS() {
-    auto& hooks = LANG_HOOKS();
+    auto& hooks = ZDR_HOST();
     hooks.scriptFind = [](const std::string& name) { return SCRIPT_FIND(name); };
     hooks.scriptPerform = [](int32_t index, CINSTANCE* self, CINSTANCE* other, int32_t argc, RVALUE* args,
                              RVALUE& result) { return SCRIPT_PERFORM(index, self, other, argc, args, result); };

@@ -17,7 +17,7 @@
 #include "instances/Instance.h"
 #include "lang/Code.h"
 #include "lang/Errors.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "lang/NameTables.h"
 #include "lang/VariableAccess.h"
 #include "lang/Zdr.h"
@@ -88,8 +88,7 @@ protected:
         SET_CURRENT_INSTANCES(nullptr);
         room.CLEAR();
         OBJECT_INIT();
-        RESET_LANG_HOOKS();
-        INSTANCE_HOOKS() = InstanceHooks{};
+        RESET_ZDR_HOST();
         RESET_FUNCTION_TABLE();
         RESET_ERROR_STATE();
         ResetRunGlobals();

@@ -10,7 +10,7 @@
 #include "instances/Instance.h"
 #include "lang/Code.h"
 #include "lang/Errors.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "lang/Zdr.h"
 #include "lang/NameTables.h"
 #include "lang/VariableAccess.h"
@@ -98,8 +98,7 @@ protected:
         room.CLEAR();
         OBJECT_INIT();
         TIMELINE_INIT();
-        RESET_LANG_HOOKS();
-        INSTANCE_HOOKS() = InstanceHooks {};
+        RESET_ZDR_HOST();
         RESET_FUNCTION_TABLE();
         RESET_ERROR_STATE();
         ResetRunGlobals();

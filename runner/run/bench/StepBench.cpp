@@ -12,7 +12,7 @@
 #include "input/Input.h"
 #include "instances/InstanceList.h"
 #include "lang/Errors.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "lang/Zdr.h"
 #include "objects/Event.h"
 #include "world/GameModelUnit.h"

@@ -21,7 +21,7 @@
 #include "instances/Instance.h"
 #include "instances/InstanceList.h"
 #include "lang/Errors.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "lang/NameTables.h"
 #include "lang/VariableAccess.h"
 #include "lang/Zdr.h"
@@ -101,8 +101,7 @@ protected:
         TIMELINE_INIT();
         SPRITE_INIT();
         RESET_RUN_HOOKS();
-        RESET_LANG_HOOKS();
-        INSTANCE_HOOKS() = InstanceHooks {};
+        RESET_ZDR_HOST();
         RESET_FUNCTION_TABLE();
         RESET_ERROR_STATE();
         ResetRunGlobals();

@@ -16,7 +16,7 @@
 #include "instances/Instance.h"
 #include "lang/Code.h"
 #include "lang/Errors.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "lang/NameTables.h"
 #include "lang/VariableAccess.h"
 #include "lang/Zdr.h"
@@ -54,8 +54,7 @@ protected:
     void SetUp() override {
         ::setenv("KX_DIALOG_MODE", "headless", 1);
         ::setenv("KX_DIALOG_ANSWER", "1", 1);  // the error window's Ignore
-        RESET_LANG_HOOKS();
-        INSTANCE_HOOKS() = InstanceHooks {};
+        RESET_ZDR_HOST();
         RESET_FUNCTION_TABLE();
         RESET_VARIABLE_NAMES();
         RESET_BUILTIN_VARIABLES();
@@ -73,7 +72,7 @@ protected:
         BACKGROUND_INIT();
         RUN_SET_CLOCK(nullptr);
         IO_RESET_STATE();
-        RESET_LANG_HOOKS();
+        RESET_ZDR_HOST();
         RESET_ERROR_STATE();
         ResetRunGlobals();
     }

@@ -17,7 +17,7 @@
 #include "lang/Code.h"
 #include "lang/Constants.h"
 #include "lang/Errors.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "lang/VariableAccess.h"
 #include "lang/tests/LangTestSupport.h"
 #include "QrbWriter.h"

@@ -10,7 +10,7 @@
 #include "graphics/Transition.h"
 #include "instances/Instance.h"
 #include "lang/Errors.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "lang/NameTables.h"
 #include "lang/VariableAccess.h"
 #include "lang/Zdr.h"
@@ -79,8 +79,7 @@ protected:
         RESET_RUN_HOOKS();
         TRANSITION_HOOKS().drawRoom = nullptr;
         TEXT_HOOKS() = {};
-        RESET_LANG_HOOKS();
-        INSTANCE_HOOKS() = InstanceHooks {};
+        RESET_ZDR_HOST();
         RESET_FUNCTION_TABLE();
         RESET_ERROR_STATE();
         ResetRunGlobals();
