@@ -13,8 +13,8 @@
 #include "lang/NameTables.h"
 #include "lang/VariableAccess.h"
 #include "lang/Zdr.h"
-#include "objects/Event.h"
 #include "objects/Object.h"
+#include "run/EventWalk.h"
 #include "world/Picture.h"
 
 namespace tarvo {

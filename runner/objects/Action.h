@@ -69,17 +69,9 @@ public:
     bool not_flag = false;
 };
 
-// Performing, with self and other already chosen by the applies-to setting.
-void PERFORM_ACTION_NORMAL(CINSTANCE* self, CINSTANCE* other, CACTION& action);
-bool PERFORM_ACTION_QUESTION(CINSTANCE* self, CINSTANCE* other, CACTION& action);
-void PERFORM_ACTION_NORMAL_CODE(CINSTANCE* self, CINSTANCE* other, CACTION& action);
-bool PERFORM_ACTION_QUESTION_CODE(CINSTANCE* self, CINSTANCE* other, CACTION& action);
-
 // The library initialisation code section: version 500, a count, the texts.
 extern std::vector<std::string> LIBCODE;
 extern int32_t LIBNUMB;
 bool LIBRARY_LOAD_INITCODE(CSTREAM& stream);
-// Runs each library text once for a temporary instance; always true.
-bool LIBRARY_EXECUTE_INITCODE();
 
 }  // namespace tarvo

@@ -95,15 +95,6 @@ bool TIMELINE_PREPARE() {
     return true;
 }
 
-void TIMELINE_ADVANCE(CINSTANCE* instance) {
-    const int32_t index = instance->timeline_index;
-    if (!TIMELINE_EXISTS(index)) return;
-    const int32_t a = TIMELINE_DATA(index)->FINDLARGER(instance->timeline_position);
-    instance->timeline_position += instance->timeline_speed;
-    const int32_t b = TIMELINE_DATA(index)->FINDLARGER(instance->timeline_position);
-    for (int32_t m = a; m < b; ++m) PERFORM_EVENT_TIMELINE(instance, instance, index, m);
-}
-
 void TIMELINE_INIT() { TIMELINE_LIST.Init(); }
 bool TIMELINE_LOAD(CSTREAM& stream) {
     return TIMELINE_LIST.Load(stream, [](CTIMELINE& t, CSTREAM& st) { return t.LOADFROMSTREAM(st); });

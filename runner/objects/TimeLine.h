@@ -44,8 +44,5 @@ bool TIMELINE_DELETE(int32_t index);
 // Compiles every time line (CURRENT_OBJECT set for each); false at the
 // first failure.
 bool TIMELINE_PREPARE();
-// One step of the instance's time line: the moments whose steps lie in
-// [old position, new position) run in order, the instance as self and other.
-void TIMELINE_ADVANCE(CINSTANCE* instance);
 
 }  // namespace tarvo

@@ -24,7 +24,7 @@
 #include "world/Loader.h"
 #include "world/Particle.h"
 #include "world/ParticleEffect.h"
-#include "world/RoomDraw.h"
+#include "run/RoomDraw.h"
 
 #include <dirent.h>
 #include <unistd.h>

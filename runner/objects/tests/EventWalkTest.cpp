@@ -15,6 +15,8 @@
 #include "lang/NameTables.h"
 #include "lang/VariableAccess.h"
 #include "objects/Event.h"
+#include "run/ActionPerform.h"
+#include "run/EventWalk.h"
 #include "world/GameModelUnit.h"
 #include "objects/Object.h"
 #include "objects/ObjectLists.h"

@@ -1,7 +1,7 @@
 // Drawing the room through the recording layer: the depth merge of tiles,
 // instances and particle systems, the draw event, view following, view
 // ports and rectangles, the caption and the region size.
-#include "world/RoomDraw.h"
+#include "run/RoomDraw.h"
 
 #include "core/RunGlobals.h"
 #include "core/RunHooks.h"
