@@ -9,7 +9,7 @@
 #include "lang/Code.h"
 #include "lang/Errors.h"
 #include "lang/Interpreter.h"
-#include "objects/FunctionCall.h"
+#include "lang/FunctionCall.h"
 
 namespace tarvo {
 

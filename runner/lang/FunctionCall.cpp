@@ -1,4 +1,4 @@
-#include "objects/FunctionCall.h"
+#include "lang/FunctionCall.h"
 
 #include <array>
 
