@@ -18,6 +18,7 @@
 #include "functions/FunctionRows.h"
 #include "graphics/Primitives.h"
 #include "run/EventWalk.h"
+#include "run/GameCode.h"
 #include "world/Text.h"
 #include "input/Input.h"
 #include "instances/Instance.h"

@@ -6,8 +6,6 @@
 #include "core/RunGlobals.h"
 #include "core/RunnerLog.h"
 #include "instances/Instance.h"
-#include "lang/Code.h"
-#include "lang/Errors.h"
 
 namespace tarvo {
 
@@ -79,64 +77,6 @@ bool LIBRARY_LOAD_INITCODE(CSTREAM& stream) {
     LIBCODE.resize(static_cast<size_t>(count));
     for (auto& text : LIBCODE) text = stream.READSTRING();
     LIBNUMB = count;
-    return true;
-}
-
-// --- Compiling ----------------------------------------------------------------
-
-namespace {
-// A compile error is fatal: shown with the place of the action; the error
-// record is cleared so that the next compilation records its own.
-void reportCompileError(const std::string& message) {
-    ERROR_SHOW_ACTION(message + CODE_ERROR_STRING, true);
-    G_CODE_ERROR_OCCURED = false;
-}
-}  // namespace
-
-bool CACTION::COMPILE() {
-    if (kind == ACTION_VARIABLE) {
-        code_text = argument_texts[0] + (relative ? " += " : " = ") + argument_texts[1];
-        kind = ACTION_NORMAL;
-        argument_count = 0;
-    } else if (kind == ACTION_CODE) {
-        code_text = argument_texts[0];
-        kind = ACTION_NORMAL;
-        argument_count = 0;
-    }
-    code.reset();
-    if (execution_kind == 2) {
-        code = std::make_shared<CCODE>(code_text, false);
-        if (!code->COMPILE()) {
-            reportCompileError("COMPILATION ERROR in code action.");
-            return false;
-        }
-    }
-    code_text.clear();
-    for (auto& c : argument_codes) c.reset();
-    for (int32_t i = 0; i < argument_count && i < ACTION_MAX_ARGUMENTS; ++i) {
-        const auto k = static_cast<size_t>(i);
-        std::string& text = argument_texts[k];
-        int32_t& argKind = argument_kinds[k];
-        if (argKind == 2) argKind = !text.empty() && (text[0] == '\'' || text[0] == '"') ? 0 : 1;
-        if (argKind == 1 || argKind == 15) {
-            argument_values[k] = RVALUE::String(text);
-            argKind = -1;
-        } else {
-            argKind = 0;
-            auto c = std::make_shared<CCODE>(text, true);
-            if (!c->COMPILE()) {
-                reportCompileError("COMPILATION ERROR in argument : " + std::to_string(i) + " ");
-                return false;
-            }
-            if (c->kind == CODE_KIND_CONSTANT) {
-                argument_values[k] = c->value;
-                argKind = -1;
-            } else {
-                argument_codes[k] = std::move(c);
-            }
-        }
-        text.clear();
-    }
     return true;
 }
 

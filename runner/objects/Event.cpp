@@ -61,12 +61,4 @@ void CEVENT::ASSIGN(const CEVENT& source) {
     }
 }
 
-bool CEVENT::COMPILE() {
-    for (int32_t i = 0; i < Count(); ++i) {
-        CURRENT_ACTION_INDEX = i;
-        if (!actions[static_cast<size_t>(i)]->COMPILE()) return false;
-    }
-    return true;
-}
-
 }  // namespace tarvo

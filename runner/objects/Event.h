@@ -24,9 +24,6 @@ public:
     // wrong version, a count the bytes left cannot hold, or a bad action.
     bool LOADFROMSTREAM(CSTREAM& stream);
     void ASSIGN(const CEVENT& source);
-    // Compiles every action (CURRENT_ACTION_INDEX set for each); false at
-    // the first failure, which was reported.
-    bool COMPILE();
     int32_t Count() const { return static_cast<int32_t>(actions.size()); }
 
     std::vector<std::unique_ptr<CACTION>> actions;

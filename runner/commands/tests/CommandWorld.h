@@ -18,7 +18,8 @@
 #include "lang/VariableAccess.h"
 #include "lang/Zdr.h"
 #include "objects/Event.h"
-#include "world/GameModelUnit.h"
+#include "run/GameCode.h"
+#include "run/GameModelUnit.h"
 #include "objects/Object.h"
 #include "testsupport/FreshRunner.h"
 #include "world/Path.h"
@@ -118,7 +119,7 @@ protected:
         a->argument_count = 1;
         a->argument_texts[0] = "'" + word + "'";
         e->actions.push_back(std::move(a));
-        ASSERT_TRUE(e->COMPILE());
+        ASSERT_TRUE(EVENT_COMPILE(*e));
     }
     CINSTANCE* Add(double x, double y, int32_t object) { return room.ADDINSTANCE(x, y, object); }
 

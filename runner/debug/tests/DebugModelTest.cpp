@@ -21,7 +21,7 @@
 #include "lang/NameTables.h"
 #include "lang/VariableAccess.h"
 #include "lang/Zdr.h"
-#include "world/GameModelUnit.h"
+#include "run/GameModelUnit.h"
 #include "objects/Object.h"
 #include "run/RunLoop.h"
 #include "variables/BuiltinVariables.h"

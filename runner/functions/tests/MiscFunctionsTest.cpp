@@ -22,7 +22,8 @@
 #include "lang/VariableAccess.h"
 #include "lang/Zdr.h"
 #include "objects/Event.h"
-#include "world/GameModelUnit.h"
+#include "run/GameCode.h"
+#include "run/GameModelUnit.h"
 #include "objects/Object.h"
 #include "testsupport/FreshRunner.h"
 #include "world/Room.h"
@@ -112,7 +113,7 @@ protected:
         CEVENT* e = OBJECT_DATA(object)->CREATEEVENT(type, number);
         e->CLEAR();
         e->ADDCODEACTION(code);
-        ASSERT_TRUE(e->COMPILE());
+        ASSERT_TRUE(EVENT_COMPILE(*e));
     }
 
     CROOM room;

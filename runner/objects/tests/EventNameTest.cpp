@@ -8,7 +8,7 @@
 #include "lang/Errors.h"
 #include "core/ZdrHost.h"
 #include "objects/EventName.h"
-#include "world/GameModelUnit.h"
+#include "run/GameModelUnit.h"
 #include "objects/Object.h"
 #include "objects/TimeLine.h"
 

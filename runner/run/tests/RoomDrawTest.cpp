@@ -1,6 +1,7 @@
 // Drawing the room through the recording layer: the depth merge of tiles,
 // instances and particle systems, the draw event, view following, view
 // ports and rectangles, the caption and the region size.
+#include "run/GameCode.h"
 #include "run/RoomDraw.h"
 
 #include "core/RunGlobals.h"
@@ -16,7 +17,7 @@
 #include "lang/Zdr.h"
 #include "objects/Action.h"
 #include "objects/Event.h"
-#include "world/GameModelUnit.h"
+#include "run/GameModelUnit.h"
 #include "objects/Object.h"
 #include "testsupport/FreshRunner.h"
 #include "world/Background.h"
@@ -62,7 +63,7 @@ protected:
         a->function_name = "mark";
         CODE_FUNCTION_FIND("mark", a->function_id);
         e->actions.push_back(std::move(a));
-        EXPECT_TRUE(e->COMPILE());
+        EXPECT_TRUE(EVENT_COMPILE(*e));
         room.caption = "Room";
         room.CREATE_LISTS();
         room.CREATE_LISTS_RECURSIVE();

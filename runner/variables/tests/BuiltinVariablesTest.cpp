@@ -22,7 +22,8 @@
 #include "lang/Zdr.h"
 #include "objects/Action.h"
 #include "objects/Event.h"
-#include "world/GameModelUnit.h"
+#include "run/GameCode.h"
+#include "run/GameModelUnit.h"
 #include "objects/Object.h"
 #include "run/RunClock.h"
 #include "variables/BuiltinVariables.h"
@@ -109,7 +110,7 @@ protected:
             a->argument_count = 1;
             a->argument_texts[0] = std::to_string(number);
             e->actions.push_back(std::move(a));
-            ASSERT_TRUE(e->COMPILE());
+            ASSERT_TRUE(EVENT_COMPILE(*e));
         }
         g_noMoreLives = g_noMoreHealth = 0;
         ROOM_MAXID = 100000;

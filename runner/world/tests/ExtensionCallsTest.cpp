@@ -23,7 +23,7 @@
 #include "QrbWriter.h"
 #include "world/ExternalCalls.h"
 #include "world/Extension.h"
-#include "world/ExtensionCalls.h"
+#include "run/ExtensionCalls.h"
 
 namespace tarvo {
 namespace {

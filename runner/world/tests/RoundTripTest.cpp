@@ -222,7 +222,7 @@ TEST_F(RoundTrip, IncludedFilesAndGameInformation) {
 
 }  // namespace
 
-#include "world/ResourceHooks.h"
+#include "run/ResourceHooks.h"
 #include "core/ZdrHost.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "lang/Zdr.h"
 #include "lang/NameTables.h"
 #include "lang/VariableAccess.h"
+#include "run/GameCode.h"
 #include "world/Script.h"
 
 namespace tarvo {

@@ -1,11 +1,12 @@
-#include "world/GameModelUnit.h"
+#include "run/GameModelUnit.h"
 
 #include "instances/InstanceList.h"
 #include "core/ZdrHost.h"
 #include "objects/EventName.h"
 #include "objects/Object.h"
 #include "objects/TimeLine.h"
-#include "world/ResourceHooks.h"
+#include "run/GameCode.h"
+#include "run/ResourceHooks.h"
 #include "world/Script.h"
 #include "world/Sprite.h"
 

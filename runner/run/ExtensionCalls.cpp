@@ -1,4 +1,4 @@
-#include "world/ExtensionCalls.h"
+#include "run/ExtensionCalls.h"
 
 #include <algorithm>
 

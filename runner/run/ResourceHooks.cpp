@@ -1,4 +1,4 @@
-#include "world/ResourceHooks.h"
+#include "run/ResourceHooks.h"
 
 #include "core/Hooks.h"
 #include "core/Options.h"
