@@ -5,8 +5,8 @@
 
 #include "instances/Instance.h"
 #include "lang/Errors.h"
-#include "objects/Event.h"
 #include "objects/Object.h"
+#include "run/EventWalk.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"
 #include "world/Sprite.h"

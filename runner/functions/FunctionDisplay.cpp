@@ -12,7 +12,7 @@
 #include "graphics/Region.h"
 #include "lang/Errors.h"
 #include "lang/NameTables.h"
-#include "world/RoomDraw.h"
+#include "run/RoomDraw.h"
 
 namespace tarvo {
 namespace {

@@ -9,12 +9,12 @@
 #include "functions/FunctionLibraries.h"
 #include "functions/FunctionRows.h"
 #include "lang/Errors.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "lang/NameTables.h"
 #include "lang/VariableAccess.h"
 #include "lang/Zdr.h"
-#include "objects/Event.h"
 #include "objects/Object.h"
+#include "run/EventWalk.h"
 #include "world/Picture.h"
 
 namespace tarvo {

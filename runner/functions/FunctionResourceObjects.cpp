@@ -13,6 +13,7 @@
 #include "lang/Value.h"
 #include "objects/Object.h"
 #include "objects/ObjectLists.h"
+#include "run/GameCode.h"
 #include "world/Background.h"
 #include "world/Room.h"
 
@@ -129,7 +130,7 @@ RVALUE F_OBJECTEVENTADD(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     e->ADDCODEACTION(a[3].str);
     // A compile error is reported (fatal) by the compiler step; the action
     // stays in the event.
-    e->GETACTION(e->Count() - 1)->COMPILE();
+    ACTION_COMPILE(*e->GETACTION(e->Count() - 1));
     CREATE_OBJECT_LISTS();
     return none();
 }

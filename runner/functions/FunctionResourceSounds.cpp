@@ -7,6 +7,7 @@
 #include "functions/FunctionLibraries.h"
 #include "functions/Arguments.h"
 #include "functions/FunctionRows.h"
+#include "run/GameCode.h"
 #include "world/Text.h"
 #include "lang/Errors.h"
 #include "lang/Value.h"
@@ -211,7 +212,7 @@ RVALUE F_TIMELINEMOMENTADD(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     CEVENT* event = moment >= 0 ? t->GETEVENT(moment) : nullptr;
     if (event == nullptr) return none();
     event->ADDCODEACTION(a[2].str);
-    if (CACTION* action = event->GETACTION(event->Count() - 1)) action->COMPILE();
+    if (CACTION* action = event->GETACTION(event->Count() - 1)) ACTION_COMPILE(*action);
     return none();
 }
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 
 namespace tarvo {
 
@@ -170,7 +170,7 @@ bool CINPUTMANAGER::HANDLE_EVENT(const SDL_Event& event) {
 void IO_UNIT_START() {
     if (!g_manager) g_manager = std::make_unique<CINPUTMANAGER>();
     G_INPUTMANAGER = g_manager.get();
-    LANG_HOOKS().ioClear = [] { IO_CLEAR(); };
+    ZDR_HOST().ioClear = [] { IO_CLEAR(); };
 }
 
 void IO_UNIT_END() {

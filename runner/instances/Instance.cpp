@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/Stream.h"
+#include "core/ZdrHost.h"
 #include "instances/InstanceList.h"
 #include "instances/PreciseCollision.h"
 #include "objects/Object.h"
@@ -217,7 +218,7 @@ void CINSTANCE::LOADFROMSTREAM(CSTREAM& st) {
 void CINSTANCE::SET_OBJECTINDEX(int32_t index) {
     object_index = index;
     object_ref = nullptr;
-    if (auto& hook = INSTANCE_HOOKS().applyObject) {
+    if (auto& hook = ZDR_HOST().applyObject) {
         hook(*this, index);
         return;
     }

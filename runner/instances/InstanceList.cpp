@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ZdrHost.h"
 #include "instances/Instance.h"
 
 namespace tarvo {
@@ -58,13 +59,8 @@ CINSTANCELIST& CURRENT_INSTANCES() {
 
 void SET_CURRENT_INSTANCES(CINSTANCELIST* list) { g_current = list; }
 
-InstanceHooks& INSTANCE_HOOKS() {
-    static InstanceHooks hooks;
-    return hooks;
-}
-
 bool OBJECT_IS_DESCENDANT(int32_t object, int32_t ancestor) {
-    auto& hook = INSTANCE_HOOKS().objectIsDescendant;
+    auto& hook = ZDR_HOST().objectIsDescendant;
     if (hook) return hook(object, ancestor);
     return object == ancestor;
 }

@@ -5,8 +5,8 @@
 // up to date and owns the instances; the list does not. A room gives its
 // list the family lists it keeps, and the family queries then read those
 // instead of walking the list.
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace tarvo {
@@ -47,17 +47,8 @@ CINSTANCELIST& CURRENT_INSTANCES();
 // Makes `list` the running room's list (nullptr: back to the empty list).
 void SET_CURRENT_INSTANCES(CINSTANCELIST* list);
 
-struct InstanceHooks {
-    // True when object `object` is `ancestor` or descends from it (the
-    // object list installs it; without it only the object itself counts).
-    std::function<bool(int32_t object, int32_t ancestor)> objectIsDescendant;
-    // Fills the object-derived fields of an instance (sprite, mask, depth,
-    // flags, object_ref) when its object changes.
-    std::function<void(CINSTANCE& instance, int32_t object)> applyObject;
-};
-
-InstanceHooks& INSTANCE_HOOKS();
-
+// True when object `object` is `ancestor` or descends from it (through the
+// host, ZDR_HOST().objectIsDescendant; without it only the object itself).
 bool OBJECT_IS_DESCENDANT(int32_t object, int32_t ancestor);
 
 }  // namespace tarvo

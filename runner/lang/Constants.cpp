@@ -10,7 +10,7 @@
 #include "instances/Instance.h"
 #include "lang/Code.h"
 #include "lang/Interpreter.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 
 namespace tarvo {
 
@@ -93,7 +93,7 @@ bool CODE_CONSTANT_PREPARE() {
 
 bool CODE_CONSTANT_FIND(const std::string& name, RVALUE& value) {
     value.kind = VALUE_REAL;
-    auto& finder = LANG_HOOKS().resourceNameFind;
+    auto& finder = ZDR_HOST().resourceNameFind;
     if (finder) {
         int32_t index = -1;
         if (finder(name, index)) {

@@ -7,7 +7,7 @@
 #include "core/RunGlobals.h"
 #include "core/RunnerLog.h"
 #include "lang/Code.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 
 namespace tarvo {
 
@@ -79,7 +79,7 @@ const std::string& ERROR_MEMO_TEXT() { return g_memo; }
 void ERROR_MEMO_CLEAR() { g_memo.clear(); }
 
 bool SHOWFORM(const std::string& message, bool canIgnore) {
-    auto& hooks = LANG_HOOKS();
+    auto& hooks = ZDR_HOST();
     if (hooks.windowIsFullScreen && hooks.windowIsFullScreen() && hooks.windowLeaveFullScreen)
         hooks.windowLeaveFullScreen();
 
@@ -106,7 +106,7 @@ void ERROR_SHOW(const std::string& message, bool fatal) {
         else
             fatal = SHOWFORM(message, true);
     }
-    auto& hooks = LANG_HOOKS();
+    auto& hooks = ZDR_HOST();
     if (hooks.ioClear) hooks.ioClear();
     LOG_ERROR(message, "Error_Show");
     if (fatal) {
@@ -120,7 +120,7 @@ void ERROR_SHOW(const std::string& message, bool fatal) {
 }
 
 std::string ERROR_ACTION_TEXT(const std::string& message, bool fatal) {
-    auto& hooks = LANG_HOOKS();
+    auto& hooks = ZDR_HOST();
     std::string text = fatal ? "FATAL " : "";
     text += "ERROR in\r\naction number " + std::to_string(static_cast<int64_t>(CURRENT_ACTION_INDEX) + 1) + "\r\n";
     if (CURRENT_EVENT_TYPE == 100000) {

@@ -10,7 +10,7 @@
 #include "instances/Instance.h"
 #include "instances/InstanceList.h"
 #include "lang/Errors.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "lang/NameTables.h"
 #include "lang/Tokens.h"
 #include "lang/VariableAccess.h"
@@ -661,7 +661,7 @@ int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
         result = routine(env_.self, env_.other, argc, args.data());
         return RESULT_OK;
     }
-    auto& hooks = LANG_HOOKS();
+    auto& hooks = ZDR_HOST();
     if (id < FUNCTION_EXTENSION_BASE) {
         if (!hooks.scriptPerform) {
             LOG_ERROR("No script runner for script " + std::to_string(id - FUNCTION_SCRIPT_BASE) + ".",

@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "lang/VariableAccess.h"
 
 namespace tarvo {
@@ -55,7 +55,7 @@ const RFUNCTION& FUNCTION_ENTRY(int32_t id) { return functions().entries.at(stat
 
 int32_t FUNCTION_GETARGUMENTS(int32_t id) {
     if (id >= FUNCTION_EXTENSION_BASE) {
-        auto& h = LANG_HOOKS().extensionFunctionGetArguments;
+        auto& h = ZDR_HOST().extensionFunctionGetArguments;
         return h ? h(id - FUNCTION_EXTENSION_BASE) : -1;
     }
     if (id >= FUNCTION_SCRIPT_BASE) return -1;
@@ -64,7 +64,7 @@ int32_t FUNCTION_GETARGUMENTS(int32_t id) {
 }
 
 bool CODE_FUNCTION_FIND(const std::string& name, int32_t& id) {
-    auto& hooks = LANG_HOOKS();
+    auto& hooks = ZDR_HOST();
     if (hooks.scriptFind) {
         int32_t s = hooks.scriptFind(name);
         if (s >= 0) {

@@ -8,7 +8,7 @@
 #include "core/Stream.h"
 #include "instances/Instance.h"
 #include "instances/InstanceList.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "values/VariableList.h"
 
 namespace tarvo {

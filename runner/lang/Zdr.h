@@ -12,8 +12,8 @@
 // Built-in libraries register their functions, variables and constants
 // through lang/NameTables.h, lang/VariableAccess.h and lang/Constants.h
 // between LANG_UNIT_START and the first compilation; what the language asks
-// of the rest of the runner is in lang/LangHooks.h; the error window is in
-// lang/Errors.h.
+// of the rest of the runner is in core/ZdrHost.h (ZDR_HOST); the error
+// window is in lang/Errors.h.
 #include <cstdint>
 #include <string>
 

@@ -2,7 +2,8 @@
 // Actions: one entry of an action list, either a call of a function with up
 // to eight arguments, a piece of code, or a control entry (block, else,
 // exit, repeat). An action is compiled once (its texts become code and
-// constant values) and then performed for a pair of instances.
+// constant values) and then performed for a pair of instances; both are the
+// run loop's (run/GameCode.h, run/ActionPerform.h).
 #include "core/Stream.h"
 #include "values/Value.h"
 
@@ -34,8 +35,8 @@ enum ActionKind : int32_t {
 class CACTION {
 public:
     explicit CACTION(int32_t kind = 0) : kind(kind) { CLEAR(); }
-    // A code action holding `text` in argument text 0 (COMPILE takes the
-    // code from there).
+    // A code action holding `text` in argument text 0 (ACTION_COMPILE takes
+    // the code from there).
     static std::unique_ptr<CACTION> CREATECODE(const std::string& text);
     void CLEAR();
     // The package record (version 440). False for a wrong version or an
@@ -44,9 +45,6 @@ public:
     bool LOADFROMSTREAM(CSTREAM& stream);
     // Copies the record; compiled code is shared with the source.
     void ASSIGN(const CACTION& source);
-    // Kinds 6 and 7 become code, argument texts become constants or
-    // compiled expressions. False after a reported (fatal) compile error.
-    bool COMPILE();
 
     int32_t library_id = 0;
     int32_t action_id = 0;
@@ -69,17 +67,9 @@ public:
     bool not_flag = false;
 };
 
-// Performing, with self and other already chosen by the applies-to setting.
-void PERFORM_ACTION_NORMAL(CINSTANCE* self, CINSTANCE* other, CACTION& action);
-bool PERFORM_ACTION_QUESTION(CINSTANCE* self, CINSTANCE* other, CACTION& action);
-void PERFORM_ACTION_NORMAL_CODE(CINSTANCE* self, CINSTANCE* other, CACTION& action);
-bool PERFORM_ACTION_QUESTION_CODE(CINSTANCE* self, CINSTANCE* other, CACTION& action);
-
 // The library initialisation code section: version 500, a count, the texts.
 extern std::vector<std::string> LIBCODE;
 extern int32_t LIBNUMB;
 bool LIBRARY_LOAD_INITCODE(CSTREAM& stream);
-// Runs each library text once for a temporary instance; always true.
-bool LIBRARY_EXECUTE_INITCODE();
 
 }  // namespace tarvo

@@ -91,18 +91,6 @@ bool COBJECT::LOADFROMSTREAM(CSTREAM& stream) {
     return true;
 }
 
-bool COBJECT::COMPILE() {
-    for (int32_t t = 0; t < EVENT_TYPE_COUNT; ++t) {
-        CURRENT_EVENT_TYPE = t;
-        const auto& list = events[static_cast<size_t>(t)];
-        for (size_t n = 0; n < list.size(); ++n) {
-            CURRENT_EVENT_NUMBER = static_cast<int32_t>(n);
-            if (list[n] && !list[n]->COMPILE()) return false;
-        }
-    }
-    return true;
-}
-
 CEVENT* COBJECT::GETEVENTDIRECT(int32_t type, int32_t number) const {
     if (type < 0 || type >= EVENT_TYPE_COUNT || number < 0) return nullptr;
     const auto& list = events[static_cast<size_t>(type)];
@@ -209,14 +197,5 @@ bool OBJECT_DELETE(int32_t index) {
     return true;
 }
 int32_t OBJECT_NUMBER() { return OBJECT_LIST.NUMBER; }
-
-bool OBJECT_PREPARE() {
-    for (int32_t i = 0; i < OBJECT_NUMBER(); ++i) {
-        if (!OBJECT_EXISTS(i)) continue;
-        CURRENT_OBJECT = i;
-        if (!OBJECT_DATA(i)->COMPILE()) return false;
-    }
-    return true;
-}
 
 }  // namespace tarvo

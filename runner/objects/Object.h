@@ -22,9 +22,6 @@ public:
     // numbers an event can have (below max(256, object count)), more event
     // slots than the section's size allows, or a bad event.
     bool LOADFROMSTREAM(CSTREAM& stream);
-    // Compiles every event (CURRENT_EVENT_TYPE and _NUMBER set for each);
-    // false at the first failure, which was reported.
-    bool COMPILE();
     CEVENT* GETEVENTDIRECT(int32_t type, int32_t number) const;
     bool HASEVENTDIRECT(int32_t type) const;
     CEVENT* GETEVENTRECURSIVE(int32_t type, int32_t number) const;
@@ -61,9 +58,6 @@ int32_t OBJECT_ADD();
 // on memory kept until the walk ends.
 bool OBJECT_DELETE(int32_t index);
 int32_t OBJECT_NUMBER();
-// Compiles every object (CURRENT_OBJECT set for each); false at the first
-// failure.
-bool OBJECT_PREPARE();
 
 // The event of `object` (own, or inherited through the parent chain; for
 // collisions also for the ancestors of the other object); `found` is the

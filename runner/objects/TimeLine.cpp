@@ -77,33 +77,6 @@ void CTIMELINE::DELETEMOMENT(int32_t step) {
     events.erase(events.begin() + p);
 }
 
-bool CTIMELINE::COMPILE() {
-    CURRENT_EVENT_TYPE = EVENT_TIMELINE;
-    for (int32_t i = 0; i < Count(); ++i) {
-        CURRENT_EVENT_NUMBER = steps[static_cast<size_t>(i)];
-        if (!events[static_cast<size_t>(i)]->COMPILE()) return false;
-    }
-    return true;
-}
-
-bool TIMELINE_PREPARE() {
-    for (int32_t i = 0; i < TIMELINE_LIST.NUMBER; ++i) {
-        if (!TIMELINE_EXISTS(i)) continue;
-        CURRENT_OBJECT = i;
-        if (!TIMELINE_DATA(i)->COMPILE()) return false;
-    }
-    return true;
-}
-
-void TIMELINE_ADVANCE(CINSTANCE* instance) {
-    const int32_t index = instance->timeline_index;
-    if (!TIMELINE_EXISTS(index)) return;
-    const int32_t a = TIMELINE_DATA(index)->FINDLARGER(instance->timeline_position);
-    instance->timeline_position += instance->timeline_speed;
-    const int32_t b = TIMELINE_DATA(index)->FINDLARGER(instance->timeline_position);
-    for (int32_t m = a; m < b; ++m) PERFORM_EVENT_TIMELINE(instance, instance, index, m);
-}
-
 void TIMELINE_INIT() { TIMELINE_LIST.Init(); }
 bool TIMELINE_LOAD(CSTREAM& stream) {
     return TIMELINE_LIST.Load(stream, [](CTIMELINE& t, CSTREAM& st) { return t.LOADFROMSTREAM(st); });

@@ -22,9 +22,6 @@ public:
     int32_t FINDLARGER(double position) const;
     void ADDMOMENT(int32_t step);
     void DELETEMOMENT(int32_t step);
-    // Compiles every moment (CURRENT_EVENT_TYPE 100000, CURRENT_EVENT_NUMBER
-    // the step); false at the first failure, which was reported.
-    bool COMPILE();
     int32_t Count() const { return static_cast<int32_t>(steps.size()); }
 
     std::vector<std::unique_ptr<CEVENT>> events;
@@ -41,11 +38,5 @@ int32_t TIMELINE_FIND(const std::string& name);
 CTIMELINE* TIMELINE_DATA(int32_t index);
 int32_t TIMELINE_ADD();
 bool TIMELINE_DELETE(int32_t index);
-// Compiles every time line (CURRENT_OBJECT set for each); false at the
-// first failure.
-bool TIMELINE_PREPARE();
-// One step of the instance's time line: the moments whose steps lie in
-// [old position, new position) run in order, the instance as self and other.
-void TIMELINE_ADVANCE(CINSTANCE* instance);
 
 }  // namespace tarvo

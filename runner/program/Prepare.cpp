@@ -12,6 +12,7 @@
 #include "objects/Object.h"
 #include "objects/TimeLine.h"
 #include "program/ProgramUnits.h"
+#include "run/GameCode.h"
 #include "world/Background.h"
 #include "world/DataFile.h"
 #include "world/Font.h"

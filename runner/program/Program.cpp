@@ -15,16 +15,16 @@
 #include "kxplat/Dialogs.h"
 #include "kxplat/UserPaths.h"
 #include "lang/Zdr.h"
-#include "world/GameModelUnit.h"
+#include "run/GameModelUnit.h"
 #include "program/ProgramUnits.h"
 #include "program/TestSwitches.h"
 #include "sound/SoundUnit.h"
 #include "sound/TarvoSoundBinding.h"
-#include "world/ExtensionCalls.h"
+#include "run/ExtensionCalls.h"
 #include "world/Loader.h"
 #include "world/Particle.h"
 #include "world/ParticleEffect.h"
-#include "world/RoomDraw.h"
+#include "run/RoomDraw.h"
 
 #include <dirent.h>
 #include <unistd.h>

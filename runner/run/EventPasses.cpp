@@ -8,6 +8,7 @@
 #include "objects/EventKinds.h"
 #include "objects/ObjectLists.h"
 #include "objects/TimeLine.h"
+#include "run/EventWalk.h"
 #include "run/RunLoopInternal.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"

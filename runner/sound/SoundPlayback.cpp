@@ -14,23 +14,13 @@
 
 namespace tarvo {
 
-// Clearing a sound gives its slot back to the sound library.
-CSOUND::~CSOUND() { CLEAR(); }
-
-void CSOUND::CLEAR() {
-    STOP();
-    if (slot >= 0) KXSOUND().Discard(slot);
-    file_type.clear();
-    file_name.clear();
-    effects = 0;
-    volume = 1.0;
-    pan = 0.0;
-    preload = true;
-    data.reset();
-    kind = -1;
-    slot = -1;
-    temporary_file.clear();
+namespace {
+// Stops a sound's slot and gives it back to the sound library (CSOUND::CLEAR).
+void releaseSlot(int32_t slot) {
+    KXSOUND().Stop(slot);
+    KXSOUND().Discard(slot);
 }
+}  // namespace
 
 bool CSOUND::SAVETOFILE(const std::string& fileName) const {
     if (!data) return true;
@@ -53,6 +43,7 @@ void CSOUND::RESTORE() {
         }
     }
     if (slot == -1) {
+        SOUND_SLOT_RELEASE = releaseSlot;
         slot = KXSOUND().Create(temporary_file.c_str());
         if (slot < 0) {
             slot = -1;  // no free slot: silent, and the next play asks again

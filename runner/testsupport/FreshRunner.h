@@ -6,7 +6,7 @@
 #include "core/RunGlobals.h"
 #include "instances/InstanceList.h"
 #include "lang/Errors.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "lang/NameTables.h"
 #include "lang/VariableAccess.h"
 #include "lang/Zdr.h"
@@ -18,8 +18,7 @@ namespace tarvo::test {
 // language. `beforeLanguage` runs on the empty tables before the language
 // starts (a test's own built-in variables go there).
 inline void START_FRESH_RUNNER(const std::function<void()>& beforeLanguage = nullptr) {
-    RESET_LANG_HOOKS();
-    INSTANCE_HOOKS() = InstanceHooks {};
+    RESET_ZDR_HOST();
     RESET_FUNCTION_TABLE();
     RESET_VARIABLE_NAMES();
     RESET_BUILTIN_VARIABLES();

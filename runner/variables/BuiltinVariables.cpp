@@ -20,7 +20,7 @@
 #include "lang/Code.h"
 #include "lang/Errors.h"
 #include "lang/VariableAccess.h"
-#include "objects/Event.h"
+#include "run/EventWalk.h"
 #include "run/RoomCommands.h"
 #include "run/RunClock.h"
 #include "world/Background.h"

@@ -5,10 +5,6 @@
 
 #include "core/RunGlobals.h"
 #include "core/RunnerLog.h"
-#include "lang/Code.h"
-#include "lang/Errors.h"
-#include "lang/Interpreter.h"
-#include "lang/LangHooks.h"
 
 namespace tarvo {
 
@@ -65,47 +61,5 @@ bool SCRIPT_EXISTS(int32_t index) { return SCRIPT_LIST.Exists(index); }
 std::string SCRIPT_NAME(int32_t index) { return SCRIPT_LIST.Name(index); }
 int32_t SCRIPT_FIND(const std::string& name) { return SCRIPT_LIST.Find(name); }
 CSCRIPT* SCRIPT_DATA(int32_t index) { return SCRIPT_LIST.Data(index); }
-
-bool CSCRIPT::COMPILE() {
-    code = std::make_shared<CCODE>(GETTEXT(), false);
-    return code->COMPILE();
-}
-
-bool SCRIPT_PREPARE() {
-    for (int32_t i = 0; i < SCRIPT_LIST.NUMBER; ++i) {
-        if (!SCRIPT_EXISTS(i) || SCRIPT_DATA(i)->COMPILE()) continue;
-        const std::string name = SCRIPT_NAME(i);
-        LOG_ERROR("COMPILATION ERROR in Script: " + name, "Script_Prepare");
-        ERROR_SHOW("COMPILATION ERROR in Script: " + name + "\r" + CODE_ERROR_STRING, true);
-        G_CODE_ERROR_OCCURED = false;
-        return false;
-    }
-    return true;
-}
-
-bool SCRIPT_PERFORM(int32_t index, CINSTANCE* self, CINSTANCE* other, int32_t argc, const RVALUE* args,
-                    RVALUE& result) {
-    if (!SCRIPT_EXISTS(index)) return false;
-    const CSCRIPT* script = SCRIPT_DATA(index);
-    const std::array<RVALUE, 16> saved = ARGUMENT;
-    const int32_t n = std::clamp(argc, 0, 16);
-    for (int32_t i = 0; i < 16; ++i) ARGUMENT[static_cast<size_t>(i)] = i < n ? args[i] : RVALUE {};
-    bool ok = false;
-    if (script->code) {
-        ok = CODE_EXECUTE_SPECIAL(self, other, script->code.get(), result);
-    } else {
-        // A script that was never compiled runs as an empty program.
-        ok = true;
-    }
-    ARGUMENT = saved;
-    return ok;
-}
-
-void SCRIPT_INSTALL_HOOKS() {
-    auto& hooks = LANG_HOOKS();
-    hooks.scriptFind = [](const std::string& name) { return SCRIPT_FIND(name); };
-    hooks.scriptPerform = [](int32_t index, CINSTANCE* self, CINSTANCE* other, int32_t argc, RVALUE* args,
-                             RVALUE& result) { return SCRIPT_PERFORM(index, self, other, argc, args, result); };
-}
 
 }  // namespace tarvo

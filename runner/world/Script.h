@@ -25,8 +25,6 @@ public:
     bool LOADFROMSTREAM(CSTREAM& stream);
     // The source text; empty without a text block or when it is damaged.
     std::string GETTEXT() const;
-    // Compiles the text as a program; false with the error recorded.
-    bool COMPILE();
 
     std::unique_ptr<CSTREAM> text_block;
     std::shared_ptr<CCODE> code;
@@ -40,15 +38,4 @@ bool SCRIPT_EXISTS(int32_t index);
 std::string SCRIPT_NAME(int32_t index);
 int32_t SCRIPT_FIND(const std::string& name);
 CSCRIPT* SCRIPT_DATA(int32_t index);
-// Compiles every script; the first failure is logged and shown as a fatal
-// error naming the script, and ends the preparation (false).
-bool SCRIPT_PREPARE();
-// Runs script `index` with args[0..argc-1] (at most 16 used) in the argument
-// slots, the others real 0; the caller's slots are restored afterwards.
-// False, with result untouched, for a bad index or an empty slot.
-bool SCRIPT_PERFORM(int32_t index, CINSTANCE* self, CINSTANCE* other, int32_t argc, const RVALUE* args,
-                    RVALUE& result);
-// Installs SCRIPT_PERFORM and SCRIPT_FIND as the language's script hooks.
-void SCRIPT_INSTALL_HOOKS();
-
 }  // namespace tarvo

@@ -4,6 +4,24 @@ namespace tarvo {
 
 TResourceList<CSOUND> SOUND_LIST(SOUND_LIST_VERSION, "__newsound");
 
+void (*SOUND_SLOT_RELEASE)(int32_t slot) = nullptr;
+
+CSOUND::~CSOUND() { CLEAR(); }
+
+void CSOUND::CLEAR() {
+    if (slot >= 0 && SOUND_SLOT_RELEASE != nullptr) SOUND_SLOT_RELEASE(slot);
+    file_type.clear();
+    file_name.clear();
+    effects = 0;
+    volume = 1.0;
+    pan = 0.0;
+    preload = true;
+    data.reset();
+    kind = -1;
+    slot = -1;
+    temporary_file.clear();
+}
+
 void CSOUND::ASSIGN(const CSOUND& source) {
     if (&source == this) return;
     CLEAR();

@@ -3,8 +3,8 @@
 // settings; the list unit SOUND_MAIN. Playing goes through the sound support
 // library (sound/SoundLibrary.h): the content is written once to a file in
 // the run's temporary folder, and the library makes a slot from that file.
-// The playing operations, and CLEAR (which gives the slot back), live in
-// sound/SoundPlayback.cpp.
+// The playing operations live in sound/SoundPlayback.cpp; CLEAR gives the
+// slot back through SOUND_SLOT_RELEASE.
 #include "core/ResourceList.h"
 
 namespace tarvo {
@@ -60,6 +60,11 @@ public:
 };
 
 extern TResourceList<CSOUND> SOUND_LIST;
+
+// Stops a slot and gives it back to the sound library. Set by the player when
+// it makes a slot (a sound has a slot only through the player), so that
+// clearing a sound, here below the player, releases it.
+extern void (*SOUND_SLOT_RELEASE)(int32_t slot);
 
 void SOUND_INIT();
 bool SOUND_LOAD(CSTREAM& stream);

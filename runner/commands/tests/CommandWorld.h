@@ -13,12 +13,13 @@
 #include "instances/Instance.h"
 #include "instances/PreciseCollision.h"
 #include "lang/Errors.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "lang/NameTables.h"
 #include "lang/VariableAccess.h"
 #include "lang/Zdr.h"
 #include "objects/Event.h"
-#include "world/GameModelUnit.h"
+#include "run/GameCode.h"
+#include "run/GameModelUnit.h"
 #include "objects/Object.h"
 #include "testsupport/FreshRunner.h"
 #include "world/Path.h"
@@ -52,7 +53,7 @@ protected:
         GAME_MODEL_UNIT_START();
         ::setenv("KX_DIALOG_MODE", "headless", 1);
         ::setenv("KX_DIALOG_ANSWER", "1", 1);  // "ignore": the game goes on
-        LANG_HOOKS().optionDisplayErrors = [] { return true; };
+        ZDR_HOST().optionDisplayErrors = [] { return true; };
         ERROR_MEMO_CLEAR();
         PRECISE_COLLISION() = PreciseCollision {};
         SPRITE_INSTALL_PRECISE();  // the sprites' own pixel tests
@@ -69,8 +70,7 @@ protected:
         OBJECT_INIT();
         SPRITE_INIT();
         PRECISE_COLLISION() = PreciseCollision {};
-        RESET_LANG_HOOKS();
-        INSTANCE_HOOKS() = InstanceHooks {};
+        RESET_ZDR_HOST();
         RESET_FUNCTION_TABLE();
         RESET_ERROR_STATE();
         ERROR_MEMO_CLEAR();
@@ -119,7 +119,7 @@ protected:
         a->argument_count = 1;
         a->argument_texts[0] = "'" + word + "'";
         e->actions.push_back(std::move(a));
-        ASSERT_TRUE(e->COMPILE());
+        ASSERT_TRUE(EVENT_COMPILE(*e));
     }
     CINSTANCE* Add(double x, double y, int32_t object) { return room.ADDINSTANCE(x, y, object); }
 

@@ -17,11 +17,11 @@
 #include "input/Input.h"
 #include "instances/Instance.h"
 #include "lang/Errors.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "lang/NameTables.h"
 #include "lang/VariableAccess.h"
 #include "lang/Zdr.h"
-#include "world/GameModelUnit.h"
+#include "run/GameModelUnit.h"
 #include "objects/Object.h"
 #include "run/RunLoop.h"
 #include "variables/BuiltinVariables.h"
@@ -63,8 +63,7 @@ class DebugModel : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("KX_DIALOG_MODE", "headless", 1);
-        RESET_LANG_HOOKS();
-        INSTANCE_HOOKS() = InstanceHooks {};
+        RESET_ZDR_HOST();
         RESET_FUNCTION_TABLE();
         RESET_VARIABLE_NAMES();
         RESET_BUILTIN_VARIABLES();
@@ -103,7 +102,7 @@ protected:
         OBJECT_INIT();
         SPRITE_INIT();
         BACKGROUND_INIT();
-        RESET_LANG_HOOKS();
+        RESET_ZDR_HOST();
         RESET_ERROR_STATE();
         ResetRunGlobals();
     }

@@ -17,12 +17,13 @@
 #include "instances/Instance.h"
 #include "lang/Code.h"
 #include "lang/Errors.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "lang/NameTables.h"
 #include "lang/VariableAccess.h"
 #include "lang/Zdr.h"
 #include "objects/Event.h"
-#include "world/GameModelUnit.h"
+#include "run/GameCode.h"
+#include "run/GameModelUnit.h"
 #include "objects/Object.h"
 #include "testsupport/FreshRunner.h"
 #include "world/Room.h"
@@ -88,8 +89,7 @@ protected:
         SET_CURRENT_INSTANCES(nullptr);
         room.CLEAR();
         OBJECT_INIT();
-        RESET_LANG_HOOKS();
-        INSTANCE_HOOKS() = InstanceHooks{};
+        RESET_ZDR_HOST();
         RESET_FUNCTION_TABLE();
         RESET_ERROR_STATE();
         ResetRunGlobals();
@@ -113,7 +113,7 @@ protected:
         CEVENT* e = OBJECT_DATA(object)->CREATEEVENT(type, number);
         e->CLEAR();
         e->ADDCODEACTION(code);
-        ASSERT_TRUE(e->COMPILE());
+        ASSERT_TRUE(EVENT_COMPILE(*e));
     }
 
     CROOM room;

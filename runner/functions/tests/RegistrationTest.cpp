@@ -17,7 +17,7 @@
 #include "functions/FunctionMisc.h"
 #include "functions/FunctionSound.h"
 #include "functions/Registration.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "lang/NameTables.h"
 
 namespace tarvo {

@@ -16,6 +16,7 @@
 #include "ZdrRun.h"
 #include "core/PlatformBitmap.h"
 #include "functions/tests/ShownErrors.h"
+#include "run/EventWalk.h"
 #include "world/Text.h"
 #include "instances/Instance.h"
 #include "objects/Event.h"

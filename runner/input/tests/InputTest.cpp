@@ -5,7 +5,7 @@
 #include <SDL.h>
 
 #include "input/Input.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 
 namespace tarvo {
 namespace {
@@ -15,14 +15,14 @@ constexpr int32_t kSymA = 97, kSymQ = 113, kSymBackspace = 8, kSymReturn = 13;
 class InputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RESET_LANG_HOOKS();
+        RESET_ZDR_HOST();
         IO_UNIT_START();
         IO_INIT();
     }
     void TearDown() override {
         IO_UNIT_END();
         IO_RESET_STATE();
-        RESET_LANG_HOOKS();
+        RESET_ZDR_HOST();
     }
 
     static bool key(bool down, int32_t symbol, uint32_t mod = 0, uint16_t unicode = 0) {
@@ -323,8 +323,8 @@ TEST_F(InputTest, ClearForgetsHeldKeysButtonsAndString) {
 
     // The language's error window clears input through its hook.
     key(true, kSymA, 0, 'a');
-    ASSERT_TRUE(LANG_HOOKS().ioClear);
-    LANG_HOOKS().ioClear();
+    ASSERT_TRUE(ZDR_HOST().ioClear);
+    ZDR_HOST().ioClear();
     IO_START_STEP();
     EXPECT_FALSE(IO_KEY_DOWN(65));
 }

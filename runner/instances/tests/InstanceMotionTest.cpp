@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Stream.h"
+#include "core/ZdrHost.h"
 #include "instances/Instance.h"
 #include "instances/InstanceList.h"
 #include "instances/PreciseCollision.h"
@@ -23,7 +24,7 @@ protected:
         SPRITE_INIT();
         PATH_INIT();
         OBJECT_INIT();
-        INSTANCE_HOOKS() = InstanceHooks {};
+        RESET_ZDR_HOST();
         PRECISE_COLLISION() = PreciseCollision {};
         ASSERT_EQ(OBJECT_ADD(), kBare);  // no sprite, no mask
     }

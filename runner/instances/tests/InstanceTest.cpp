@@ -1,6 +1,7 @@
 // The instance record as the language uses it, and the room's list.
 #include <gtest/gtest.h>
 
+#include "core/ZdrHost.h"
 #include "instances/Instance.h"
 #include "instances/InstanceList.h"
 
@@ -35,12 +36,12 @@ TEST(Instance, CreateDefaultsTimersAndCopies) {
 }
 
 TEST(Instance, ObjectHookFillsObjectFields) {
-    INSTANCE_HOOKS().applyObject = [](CINSTANCE& i, int32_t object) {
+    ZDR_HOST().applyObject = [](CINSTANCE& i, int32_t object) {
         if (object == 5) i.depth = 50;
     };
     CINSTANCE a(0.0, 0.0, 100001, 5);
     EXPECT_EQ(a.depth, 50);
-    INSTANCE_HOOKS() = InstanceHooks{};
+    RESET_ZDR_HOST();
 }
 
 TEST(InstanceList, FamiliesAndCurrentList) {
@@ -52,9 +53,9 @@ TEST(InstanceList, FamiliesAndCurrentList) {
     EXPECT_EQ(list.OBJ_NUMBER_RECURSIVE(1), 2);
     EXPECT_EQ(list.OBJ_INSTANCE_RECURSIVE(1, 1), &c);
     EXPECT_EQ(list.OBJ_INSTANCE_RECURSIVE(1, 2), nullptr);
-    INSTANCE_HOOKS().objectIsDescendant = [](int32_t o, int32_t anc) { return o == anc || anc == 0; };
+    ZDR_HOST().objectIsDescendant = [](int32_t o, int32_t anc) { return o == anc || anc == 0; };
     EXPECT_EQ(list.OBJ_NUMBER_RECURSIVE(0), 3);
-    INSTANCE_HOOKS() = InstanceHooks{};
+    RESET_ZDR_HOST();
     list.REMOVE(&b);
     EXPECT_EQ(list.COUNT(), 2);
     EXPECT_EQ(list.GET(5), nullptr);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "LangTestSupport.h"
+#include "core/ZdrHost.h"
 #include "lang/Dump.h"
 #include "lang/Lexer.h"
 #include "lang/Optimize.h"
@@ -287,15 +288,15 @@ TEST_F(TreeTest, ScriptsAndExtensionsHideBuiltins) {
     ASSERT_TRUE(CODE_FUNCTION_FIND("shared", id));
     EXPECT_EQ(id, 0);
 
-    LANG_HOOKS().extensionFunctionGetId = [](const std::string& n) { return n == "shared" || n == "ext_only" ? 4 : -1; };
-    LANG_HOOKS().extensionFunctionGetArguments = [](int32_t) { return 1; };
+    ZDR_HOST().extensionFunctionGetId = [](const std::string& n) { return n == "shared" || n == "ext_only" ? 4 : -1; };
+    ZDR_HOST().extensionFunctionGetArguments = [](int32_t) { return 1; };
     ASSERT_TRUE(CODE_FUNCTION_FIND("ext_only", id));
     EXPECT_EQ(id, 500004);
     EXPECT_EQ(FUNCTION_GETARGUMENTS(500004), 1);
 
     std::vector<int32_t> scriptArgs;
-    LANG_HOOKS().scriptFind = [](const std::string& n) { return n == "shared" ? 7 : -1; };
-    LANG_HOOKS().scriptPerform = [&](int32_t index, CINSTANCE*, CINSTANCE*, int32_t argc, RVALUE* args, RVALUE& result) {
+    ZDR_HOST().scriptFind = [](const std::string& n) { return n == "shared" ? 7 : -1; };
+    ZDR_HOST().scriptPerform = [&](int32_t index, CINSTANCE*, CINSTANCE*, int32_t argc, RVALUE* args, RVALUE& result) {
         scriptArgs = {index, argc, static_cast<int32_t>(args[0].real)};
         if (args[0].real < 0) {
             CODE_REPORT_ERROR(nullptr, 0, "script failed");
@@ -345,7 +346,7 @@ TEST_F(TreeTest, BuiltinConstants) {
 }
 
 TEST_F(TreeTest, ResourceNamesAndGameConstants) {
-    LANG_HOOKS().resourceNameFind = [](const std::string& n, int32_t& index) {
+    ZDR_HOST().resourceNameFind = [](const std::string& n, int32_t& index) {
         if (n != "c_red" && n != "obj_ball") return false;
         index = n == "c_red" ? 3 : 4;
         return true;
@@ -353,7 +354,7 @@ TEST_F(TreeTest, ResourceNamesAndGameConstants) {
     EXPECT_EQ(run("return c_red"), "real 3");  // resource names before constants
     EXPECT_EQ(run("obj_ball = 1"), CODE_ERROR_STRING);
     EXPECT_EQ(message(run("obj_ball = 1")), "Variable name expected.");
-    LANG_HOOKS().resourceNameFind = nullptr;
+    ZDR_HOST().resourceNameFind = nullptr;
 
     FUNCTION_ADD("count", countCalls, -1);
     g_calls = 0;

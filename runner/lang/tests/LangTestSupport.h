@@ -13,7 +13,7 @@
 #include "lang/Constants.h"
 #include "lang/Errors.h"
 #include "lang/Interpreter.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "lang/NameTables.h"
 #include "lang/VariableAccess.h"
 
@@ -22,8 +22,7 @@ namespace tarvo::test {
 class LangTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RESET_LANG_HOOKS();
-        INSTANCE_HOOKS() = InstanceHooks{};
+        RESET_ZDR_HOST();
         RESET_FUNCTION_TABLE();
         RESET_VARIABLE_NAMES();
         RESET_BUILTIN_VARIABLES();
@@ -38,8 +37,7 @@ protected:
     }
     void TearDown() override {
         SET_CURRENT_INSTANCES(nullptr);
-        RESET_LANG_HOOKS();
-        INSTANCE_HOOKS() = InstanceHooks{};
+        RESET_ZDR_HOST();
     }
 
     // Compiles and runs; returns the error text or the value as zdr-run prints it.

@@ -9,6 +9,7 @@
 #include "LangTestSupport.h"
 #include "core/RunnerLog.h"
 #include "core/Stream.h"
+#include "core/ZdrHost.h"
 #include "values/VariableList.h"
 
 namespace tarvo::test {
@@ -151,7 +152,7 @@ protected:
     void SetUp() override {
         LangTest::SetUp();
         g_variableErrors = false;
-        LANG_HOOKS().optionVariableErrors = [] { return g_variableErrors; };
+        ZDR_HOST().optionVariableErrors = [] { return g_variableErrors; };
     }
     void TearDown() override {
         ::unsetenv("KX_DIALOG_ANSWER");
@@ -212,7 +213,7 @@ TEST_F(RuntimeTest, SelectorsSkipMarkedInstances) {
 TEST_F(RuntimeTest, DescendantsThroughTheObjectHook) {
     CINSTANCE* child = addInstance(100002, 2);
     addInstance(100003, 3);
-    INSTANCE_HOOKS().objectIsDescendant = [](int32_t object, int32_t ancestor) {
+    ZDR_HOST().objectIsDescendant = [](int32_t object, int32_t ancestor) {
         return object == ancestor || (object == 2 && ancestor == 1);
     };
     EXPECT_EQ(run("with 1 n = 1; (1).m = 6; return (2).m"), "real 6");
@@ -359,9 +360,9 @@ TEST_F(RuntimeTest, FirstErrorWinsAndIsLogged) {
 }
 
 TEST_F(RuntimeTest, ActionErrorPlaces) {
-    LANG_HOOKS().objectName = [](int32_t) { return std::string("ball"); };
-    LANG_HOOKS().eventName = [](int32_t, int32_t) { return std::string(" Step Event"); };
-    LANG_HOOKS().timelineName = [](int32_t) { return std::string("tl"); };
+    ZDR_HOST().objectName = [](int32_t) { return std::string("ball"); };
+    ZDR_HOST().eventName = [](int32_t, int32_t) { return std::string(" Step Event"); };
+    ZDR_HOST().timelineName = [](int32_t) { return std::string("tl"); };
     CURRENT_ACTION_INDEX = 2;
     CURRENT_EVENT_TYPE = 3;
     EXPECT_EQ(ERROR_ACTION_TEXT("boom", true),
@@ -370,7 +371,7 @@ TEST_F(RuntimeTest, ActionErrorPlaces) {
     CURRENT_EVENT_NUMBER = 40;
     EXPECT_EQ(ERROR_ACTION_TEXT("boom", false),
               "ERROR in\r\naction number 3\r\nat time step 40\r\nof time line tl:\r\n\r\nboom");
-    RESET_LANG_HOOKS();
+    RESET_ZDR_HOST();
     CURRENT_EVENT_TYPE = 0;
     EXPECT_EQ(ERROR_ACTION_TEXT("x", false),
               "ERROR in\r\naction number 3\r\nof <Unknown Event>\r\nfor object <undefined>:\r\n\r\nx");
@@ -379,7 +380,7 @@ TEST_F(RuntimeTest, ActionErrorPlaces) {
 TEST_F(RuntimeTest, ErrorWindowAnswers) {
     ::setenv("KX_DIALOG_MODE", "headless", 1);
     int terminated = 0;
-    LANG_HOOKS().applicationTerminate = [&] { ++terminated; };
+    ZDR_HOST().applicationTerminate = [&] { ++terminated; };
     ::setenv("KX_DIALOG_ANSWER", "1", 1);  // Ignore
     ERROR_SHOW("first", false);
     EXPECT_FALSE(ABORTERROR);
@@ -399,14 +400,14 @@ TEST_F(RuntimeTest, ErrorWindowAnswers) {
 
     RESET_ERROR_STATE();
     NEW_ROOM = 0;
-    LANG_HOOKS().optionAbortErrors = [] { return true; };
+    ZDR_HOST().optionAbortErrors = [] { return true; };
     ::setenv("KX_DIALOG_ANSWER", "1", 1);
     ERROR_SHOW("always fatal", false);
     EXPECT_TRUE(ABORTERROR);
 
     RESET_ERROR_STATE();
-    LANG_HOOKS().optionAbortErrors = nullptr;
-    LANG_HOOKS().optionDisplayErrors = [] { return false; };
+    ZDR_HOST().optionAbortErrors = nullptr;
+    ZDR_HOST().optionDisplayErrors = [] { return false; };
     ERROR_SHOW("only logged", false);
     EXPECT_FALSE(ABORTERROR);
     EXPECT_EQ(ERROR_MEMO_TEXT(), "");

@@ -11,7 +11,7 @@
 
 #include "core/RunGlobals.h"
 #include "lang/Errors.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 
 namespace tarvo {
 namespace {
@@ -21,16 +21,16 @@ protected:
     void SetUp() override {
         ::unsetenv("KX_DIALOG_MODE");
         kxplat::UseDesktopDialogs();
-        RESET_LANG_HOOKS();
+        RESET_ZDR_HOST();
         RESET_ERROR_STATE();
         ResetRunGlobals();
-        LANG_HOOKS().applicationTerminate = [] {};
+        ZDR_HOST().applicationTerminate = [] {};
         ASSERT_FALSE(kxplat::DialogsAreHeadless()) << "needs a display";
     }
     void TearDown() override {
         kxplat::SetDialogDriver({});
         RESET_ERROR_STATE();
-        RESET_LANG_HOOKS();
+        RESET_ZDR_HOST();
     }
 };
 

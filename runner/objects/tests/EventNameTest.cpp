@@ -6,9 +6,9 @@
 
 #include "core/RunGlobals.h"
 #include "lang/Errors.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "objects/EventName.h"
-#include "world/GameModelUnit.h"
+#include "run/GameModelUnit.h"
 #include "objects/Object.h"
 #include "objects/TimeLine.h"
 
@@ -63,7 +63,7 @@ TEST(EventName, Table) {
 class ErrorDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
-        RESET_LANG_HOOKS();
+        RESET_ZDR_HOST();
         RESET_ERROR_STATE();
         ResetRunGlobals();
         NEW_ROOM = NEW_ROOM_NONE;
@@ -73,7 +73,7 @@ protected:
         ::setenv("KX_DIALOG_MODE", "headless", 1);
     }
     void TearDown() override {
-        RESET_LANG_HOOKS();
+        RESET_ZDR_HOST();
         RESET_ERROR_STATE();
         ResetRunGlobals();
         OBJECT_INIT();
@@ -119,9 +119,9 @@ TEST_F(ErrorDisplay, AnswersAndTheFatalEnd) {
         RESET_ERROR_STATE();
         NEW_ROOM = NEW_ROOM_NONE;
         answer(c.answer);
-        LANG_HOOKS().optionAbortErrors = [&c] { return c.abortAll; };
+        ZDR_HOST().optionAbortErrors = [&c] { return c.abortAll; };
         int terminated = 0;
-        LANG_HOOKS().applicationTerminate = [&terminated] { ++terminated; };
+        ZDR_HOST().applicationTerminate = [&terminated] { ++terminated; };
         ERROR_SHOW("first", false);
         EXPECT_EQ(NEW_ROOM, c.newRoom) << c.name;
         EXPECT_EQ(terminated, c.newRoom == NEW_ROOM_FATAL ? 1 : 0) << c.name;
@@ -136,7 +136,7 @@ TEST_F(ErrorDisplay, AnswersAndTheFatalEnd) {
     // The memo grows from error to error: lines split at carriage returns.
     RESET_ERROR_STATE();
     answer("1");
-    LANG_HOOKS().optionAbortErrors = [] { return false; };
+    ZDR_HOST().optionAbortErrors = [] { return false; };
     ERROR_SHOW("one\r\ntwo", false);
     ERROR_SHOW("three\r", false);
     EXPECT_EQ(ERROR_MEMO_TEXT(), "\n___________________________________________\none\ntwo\n"

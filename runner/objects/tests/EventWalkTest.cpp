@@ -10,12 +10,15 @@
 #include "instances/Instance.h"
 #include "lang/Code.h"
 #include "lang/Errors.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "lang/Zdr.h"
 #include "lang/NameTables.h"
 #include "lang/VariableAccess.h"
 #include "objects/Event.h"
-#include "world/GameModelUnit.h"
+#include "run/ActionPerform.h"
+#include "run/EventWalk.h"
+#include "run/GameCode.h"
+#include "run/GameModelUnit.h"
 #include "objects/Object.h"
 #include "objects/ObjectLists.h"
 #include "objects/TimeLine.h"
@@ -98,8 +101,7 @@ protected:
         room.CLEAR();
         OBJECT_INIT();
         TIMELINE_INIT();
-        RESET_LANG_HOOKS();
-        INSTANCE_HOOKS() = InstanceHooks {};
+        RESET_ZDR_HOST();
         RESET_FUNCTION_TABLE();
         RESET_ERROR_STATE();
         ResetRunGlobals();
@@ -140,7 +142,7 @@ protected:
         CEVENT* e = OBJECT_DATA(object)->CREATEEVENT(type, number);
         e->CLEAR();
         for (auto& a : actions) e->actions.push_back(std::move(a));
-        EXPECT_TRUE(e->COMPILE());
+        EXPECT_TRUE(EVENT_COMPILE(*e));
         return e;
     }
     template <typename... A>
@@ -335,7 +337,7 @@ TEST_F(GameModel, ActionCompileAndArguments) {
         a.argument_texts[1] = c.a1;
         a.relative = c.relative;
         a.argument_count = 2;
-        ASSERT_TRUE(a.COMPILE()) << c.name;
+        ASSERT_TRUE(ACTION_COMPILE(a)) << c.name;
         EXPECT_EQ(a.kind, ACTION_NORMAL);
         EXPECT_EQ(a.argument_count, 0);
         ASSERT_TRUE(a.code);
@@ -349,7 +351,7 @@ TEST_F(GameModel, ActionCompileAndArguments) {
     f.argument_count = 4;
     f.argument_kinds = {2, 2, 0, 1};
     f.argument_texts = {"'hello'", "hello", "3+4", "x+"};
-    ASSERT_TRUE(f.COMPILE());
+    ASSERT_TRUE(ACTION_COMPILE(f));
     EXPECT_EQ(f.argument_kinds[0], -1);  // an expression folded to its string
     EXPECT_EQ(f.argument_values[0].str, "hello");
     EXPECT_TRUE(f.argument_texts[0].empty());
@@ -368,7 +370,7 @@ TEST_F(GameModel, CompileErrorsAreFatalAndNameThePlace) {
     CACTION code(ACTION_CODE);
     code.execution_kind = 2;
     code.argument_texts[0] = "x = ;";
-    EXPECT_FALSE(code.COMPILE());
+    EXPECT_FALSE(ACTION_COMPILE(code));
     const std::string memo = ERROR_MEMO_TEXT();
     EXPECT_NE(memo.find("FATAL ERROR in"), std::string::npos);
     EXPECT_NE(memo.find("COMPILATION ERROR in code action.Error in code at line 1"), std::string::npos);
@@ -379,7 +381,7 @@ TEST_F(GameModel, CompileErrorsAreFatalAndNameThePlace) {
     arg.execution_kind = 1;
     arg.argument_count = 1;
     arg.argument_texts[0] = "1 +";
-    EXPECT_FALSE(arg.COMPILE());
+    EXPECT_FALSE(ACTION_COMPILE(arg));
     EXPECT_NE(ERROR_MEMO_TEXT().find("COMPILATION ERROR in argument : 0 Error in expression:"), std::string::npos);
 
     // Preparing the objects names the object, event and action that failed.
@@ -405,7 +407,7 @@ TEST_F(GameModel, ArgumentsSavedAroundCodeActions) {
     // argument 1 sees argument 0's new value; the code records both.
     auto code = CACTION::CREATECODE("trace(argument0, argument1, argument_relative);");
     code->argument_count = 0;
-    ASSERT_TRUE(code->COMPILE());
+    ASSERT_TRUE(ACTION_COMPILE(*code));
     code->argument_count = 2;
     code->argument_kinds = {-1, 0};
     code->argument_values[0] = RVALUE::Real(5);
@@ -423,13 +425,13 @@ TEST_F(GameModel, ArgumentsSavedAroundCodeActions) {
     auto f = call("trace", {"1"});
     f->may_be_relative = true;
     f->relative = true;
-    ASSERT_TRUE(f->COMPILE());
+    ASSERT_TRUE(ACTION_COMPILE(*f));
     PERFORM_ACTION_NORMAL(self, self, *f);
     EXPECT_TRUE(ARGUMENT_RELATIVE);
 
     // Questions in code: the result, inverted by the not flag.
     auto q = CACTION::CREATECODE("return 0.5;");
-    ASSERT_TRUE(q->COMPILE());
+    ASSERT_TRUE(ACTION_COMPILE(*q));
     EXPECT_TRUE(PERFORM_ACTION_QUESTION(self, self, *q));
     q->not_flag = true;
     EXPECT_FALSE(PERFORM_ACTION_QUESTION(self, self, *q));
@@ -440,7 +442,7 @@ TEST_F(GameModel, FunctionActionWithoutTarget) {
     auto a = call("no_such_function", {"trace(1)"});
     ASSERT_EQ(a->function_id, -1);
     a->argument_kinds[0] = 1;
-    ASSERT_TRUE(a->COMPILE());
+    ASSERT_TRUE(ACTION_COMPILE(*a));
     PERFORM_ACTION_NORMAL(self, self, *a);
     EXPECT_TRUE(g_trace.empty());
     a->question = true;

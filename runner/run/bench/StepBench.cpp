@@ -12,10 +12,11 @@
 #include "input/Input.h"
 #include "instances/InstanceList.h"
 #include "lang/Errors.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "lang/Zdr.h"
 #include "objects/Event.h"
-#include "world/GameModelUnit.h"
+#include "run/GameCode.h"
+#include "run/GameModelUnit.h"
 #include "objects/Object.h"
 #include "run/RunLoop.h"
 #include "world/Room.h"
@@ -29,7 +30,7 @@ using namespace tarvo;
 void Code(int32_t object, int32_t type, int32_t number, const char* code) {
     CEVENT* e = OBJECT_DATA(object)->CREATEEVENT(type, number);
     e->ADDCODEACTION(code);
-    if (!e->COMPILE()) std::abort();
+    if (!EVENT_COMPILE(*e)) std::abort();
 }
 
 void SetUpGame(int32_t countB) {

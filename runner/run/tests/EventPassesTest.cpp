@@ -6,6 +6,7 @@
 #include <set>
 
 #include "graphics/RecordingGraphics.h"
+#include "run/GameCode.h"
 #include "run/tests/RunTestSupport.h"
 
 namespace tarvo::runtest {
@@ -238,7 +239,7 @@ TEST_F(EventPasses, TimeLineMomentsRunWhenThePositionPassesThem) {
         t->ADDMOMENT(s);
         t->GETEVENT(t->FIND(s))->ADDCODEACTION("trace('id', " + std::to_string(s) + ")");
     }
-    ASSERT_TRUE(TIMELINE_DATA(line)->COMPILE());
+    ASSERT_TRUE(TIMELINE_COMPILE(*TIMELINE_DATA(line)));
     const int32_t o = Object();
     Run([&](int32_t r) {
         Place(r, o, 0, 0, "set_timeline(2)");

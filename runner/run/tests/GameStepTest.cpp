@@ -2,6 +2,7 @@
 // asked inside a step or a create event, restart, persistent instances and
 // rooms, creation code and its errors, game end without a room.
 #include "graphics/RecordingGraphics.h"
+#include "run/GameCode.h"
 #include "run/tests/RunTestSupport.h"
 
 namespace tarvo::runtest {
@@ -29,7 +30,7 @@ TEST_F(GameStep, PassesRunInTheirOrder) {
     const int32_t line = TIMELINE_ADD();
     TIMELINE_DATA(line)->ADDMOMENT(0);
     TIMELINE_DATA(line)->GETEVENT(0)->ADDCODEACTION("trace('timeline')");
-    ASSERT_TRUE(TIMELINE_DATA(line)->COMPILE());
+    ASSERT_TRUE(TIMELINE_COMPILE(*TIMELINE_DATA(line)));
 
     On(a, kCreate, 0, "set_alarm(0, 1); set_timeline(" + std::to_string(line) + ")");
     On(a, kStep, 1, "trace('begin step')");

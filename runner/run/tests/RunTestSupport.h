@@ -21,12 +21,13 @@
 #include "instances/Instance.h"
 #include "instances/InstanceList.h"
 #include "lang/Errors.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "lang/NameTables.h"
 #include "lang/VariableAccess.h"
 #include "lang/Zdr.h"
 #include "objects/Event.h"
-#include "world/GameModelUnit.h"
+#include "run/GameCode.h"
+#include "run/GameModelUnit.h"
 #include "objects/Object.h"
 #include "objects/ObjectLists.h"
 #include "objects/TimeLine.h"
@@ -101,8 +102,7 @@ protected:
         TIMELINE_INIT();
         SPRITE_INIT();
         RESET_RUN_HOOKS();
-        RESET_LANG_HOOKS();
-        INSTANCE_HOOKS() = InstanceHooks {};
+        RESET_ZDR_HOST();
         RESET_FUNCTION_TABLE();
         RESET_ERROR_STATE();
         ResetRunGlobals();
@@ -203,7 +203,7 @@ protected:
         CEVENT* e = OBJECT_DATA(object)->CREATEEVENT(type, number);
         e->CLEAR();
         e->ADDCODEACTION(code);
-        ASSERT_TRUE(e->COMPILE()) << code;
+        ASSERT_TRUE(EVENT_COMPILE(*e)) << code;
     }
     // A room of the package, with its speed and creation code.
     static int32_t Room(int32_t speed = 30, const std::string& code = "", bool persistent = false) {

@@ -16,13 +16,14 @@
 #include "instances/Instance.h"
 #include "lang/Code.h"
 #include "lang/Errors.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "lang/NameTables.h"
 #include "lang/VariableAccess.h"
 #include "lang/Zdr.h"
 #include "objects/Action.h"
 #include "objects/Event.h"
-#include "world/GameModelUnit.h"
+#include "run/GameCode.h"
+#include "run/GameModelUnit.h"
 #include "objects/Object.h"
 #include "run/RunClock.h"
 #include "variables/BuiltinVariables.h"
@@ -54,8 +55,7 @@ protected:
     void SetUp() override {
         ::setenv("KX_DIALOG_MODE", "headless", 1);
         ::setenv("KX_DIALOG_ANSWER", "1", 1);  // the error window's Ignore
-        RESET_LANG_HOOKS();
-        INSTANCE_HOOKS() = InstanceHooks {};
+        RESET_ZDR_HOST();
         RESET_FUNCTION_TABLE();
         RESET_VARIABLE_NAMES();
         RESET_BUILTIN_VARIABLES();
@@ -73,7 +73,7 @@ protected:
         BACKGROUND_INIT();
         RUN_SET_CLOCK(nullptr);
         IO_RESET_STATE();
-        RESET_LANG_HOOKS();
+        RESET_ZDR_HOST();
         RESET_ERROR_STATE();
         ResetRunGlobals();
     }
@@ -110,7 +110,7 @@ protected:
             a->argument_count = 1;
             a->argument_texts[0] = std::to_string(number);
             e->actions.push_back(std::move(a));
-            ASSERT_TRUE(e->COMPILE());
+            ASSERT_TRUE(EVENT_COMPILE(*e));
         }
         g_noMoreLives = g_noMoreHealth = 0;
         ROOM_MAXID = 100000;

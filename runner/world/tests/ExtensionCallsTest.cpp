@@ -17,13 +17,13 @@
 #include "lang/Code.h"
 #include "lang/Constants.h"
 #include "lang/Errors.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "lang/VariableAccess.h"
 #include "lang/tests/LangTestSupport.h"
 #include "QrbWriter.h"
 #include "world/ExternalCalls.h"
 #include "world/Extension.h"
-#include "world/ExtensionCalls.h"
+#include "run/ExtensionCalls.h"
 
 namespace tarvo {
 namespace {

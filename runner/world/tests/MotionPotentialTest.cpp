@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "commands/Commands.h"
+#include "core/ZdrHost.h"
 #include "instances/Instance.h"
 #include "instances/PreciseCollision.h"
 #include "objects/Object.h"
@@ -23,7 +24,7 @@ protected:
     void SetUp() override {
         SPRITE_INIT();
         OBJECT_INIT();
-        INSTANCE_HOOKS() = InstanceHooks {};
+        RESET_ZDR_HOST();
         PRECISE_COLLISION() = PreciseCollision {};
         MOTION_POTENTIAL_RESET();
         ROOM_MAXID = 100000;

@@ -222,8 +222,8 @@ TEST_F(RoundTrip, IncludedFilesAndGameInformation) {
 
 }  // namespace
 
-#include "world/ResourceHooks.h"
-#include "lang/LangHooks.h"
+#include "run/ResourceHooks.h"
+#include "core/ZdrHost.h"
 
 namespace {
 using namespace tarvo;
@@ -231,23 +231,23 @@ using namespace tarvo;
 TEST_F(RoundTrip, ResourceNamesReachTheLanguage) {
     CONNECT_RESOURCES_TO_LANGUAGE();
     int32_t index = -1;
-    ASSERT_TRUE(LANG_HOOKS().resourceNameFind("obj_ball", index));
+    ASSERT_TRUE(ZDR_HOST().resourceNameFind("obj_ball", index));
     EXPECT_EQ(index, 1);
-    ASSERT_TRUE(LANG_HOOKS().resourceNameFind("snd_old", index));
+    ASSERT_TRUE(ZDR_HOST().resourceNameFind("snd_old", index));
     EXPECT_EQ(index, 2);
-    ASSERT_TRUE(LANG_HOOKS().resourceNameFind("rm_second", index));
+    ASSERT_TRUE(ZDR_HOST().resourceNameFind("rm_second", index));
     EXPECT_EQ(index, 2);
-    EXPECT_FALSE(LANG_HOOKS().resourceNameFind("RM_SECOND", index));
+    EXPECT_FALSE(ZDR_HOST().resourceNameFind("RM_SECOND", index));
     // Objects are asked before sprites.
     ASSERT_TRUE(SPRITE_LIST.Rename(0, "obj_old"));
     ASSERT_TRUE(RESOURCE_NAME_FIND("obj_old", index));
     EXPECT_EQ(index, 2);
-    EXPECT_EQ(LANG_HOOKS().scriptFind("scr_empty"), 1);
-    EXPECT_EQ(LANG_HOOKS().objectName(1), "obj_ball");
-    EXPECT_EQ(LANG_HOOKS().timelineName(0), "tl_intro");
-    EXPECT_TRUE(LANG_HOOKS().optionVariableErrors());
+    EXPECT_EQ(ZDR_HOST().scriptFind("scr_empty"), 1);
+    EXPECT_EQ(ZDR_HOST().objectName(1), "obj_ball");
+    EXPECT_EQ(ZDR_HOST().timelineName(0), "tl_intro");
+    EXPECT_TRUE(ZDR_HOST().optionVariableErrors());
     EXPECT_TRUE(CORE_HOOKS().functionFind);
-    RESET_LANG_HOOKS();
+    RESET_ZDR_HOST();
     RESET_CORE_HOOKS();
 }
 

@@ -7,10 +7,11 @@
 #include "instances/Instance.h"
 #include "lang/Code.h"
 #include "lang/Errors.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "lang/Zdr.h"
 #include "lang/NameTables.h"
 #include "lang/VariableAccess.h"
+#include "run/GameCode.h"
 #include "world/Script.h"
 
 namespace tarvo {
@@ -19,7 +20,7 @@ namespace {
 class Scripts : public ::testing::Test {
 protected:
     void SetUp() override {
-        RESET_LANG_HOOKS();
+        RESET_ZDR_HOST();
         RESET_FUNCTION_TABLE();
         RESET_VARIABLE_NAMES();
         RESET_BUILTIN_VARIABLES();
@@ -38,7 +39,7 @@ protected:
     }
     void TearDown() override {
         SCRIPT_INIT();
-        RESET_LANG_HOOKS();
+        RESET_ZDR_HOST();
         RESET_ERROR_STATE();
         ResetRunGlobals();
     }

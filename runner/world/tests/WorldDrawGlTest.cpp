@@ -6,7 +6,7 @@
 #include "instances/Instance.h"
 #include "world/Font.h"
 #include "world/Room.h"
-#include "world/RoomDraw.h"
+#include "run/RoomDraw.h"
 #include "world/RunRoom.h"
 #include "world/Sprite.h"
 

@@ -1,15 +1,15 @@
-#include "objects/FunctionCall.h"
+#include "lang/FunctionCall.h"
 
 #include <array>
 
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "lang/NameTables.h"
 
 namespace tarvo {
 
 bool CALL_FUNCTION_ID(int32_t id, CINSTANCE* self, CINSTANCE* other, int32_t argc, RVALUE* args, RVALUE& result) {
     result = RVALUE {};
-    auto& hooks = LANG_HOOKS();
+    auto& hooks = ZDR_HOST();
     if (id >= FUNCTION_EXTENSION_BASE) {
         return hooks.extensionFunctionPerform &&
                hooks.extensionFunctionPerform(id - FUNCTION_EXTENSION_BASE, self, other, argc, args, result);

@@ -1,28 +1,28 @@
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 
 #include "core/Options.h"
 
 namespace tarvo {
 
-LangHooks& LANG_HOOKS() {
-    static LangHooks hooks;
-    return hooks;
+ZdrHost& ZDR_HOST() {
+    static ZdrHost host;
+    return host;
 }
 
-void RESET_LANG_HOOKS() { LANG_HOOKS() = LangHooks{}; }
+void RESET_ZDR_HOST() { ZDR_HOST() = ZdrHost {}; }
 
 bool OPTION_VARIABLEERRORS_SET() {
-    auto& h = LANG_HOOKS().optionVariableErrors;
+    auto& h = ZDR_HOST().optionVariableErrors;
     return h ? h() : OPTION_VARIABLEERRORS;
 }
 
 bool OPTION_DISPLAYERRORS_SET() {
-    auto& h = LANG_HOOKS().optionDisplayErrors;
+    auto& h = ZDR_HOST().optionDisplayErrors;
     return h ? h() : OPTION_DISPLAYERRORS;
 }
 
 bool OPTION_ABORTERRORS_SET() {
-    auto& h = LANG_HOOKS().optionAbortErrors;
+    auto& h = ZDR_HOST().optionAbortErrors;
     return h ? h() : OPTION_ABORTERRORS;
 }
 

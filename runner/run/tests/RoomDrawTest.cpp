@@ -1,7 +1,8 @@
 // Drawing the room through the recording layer: the depth merge of tiles,
 // instances and particle systems, the draw event, view following, view
 // ports and rectangles, the caption and the region size.
-#include "world/RoomDraw.h"
+#include "run/GameCode.h"
+#include "run/RoomDraw.h"
 
 #include "core/RunGlobals.h"
 #include "core/RunHooks.h"
@@ -10,13 +11,13 @@
 #include "graphics/Transition.h"
 #include "instances/Instance.h"
 #include "lang/Errors.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "lang/NameTables.h"
 #include "lang/VariableAccess.h"
 #include "lang/Zdr.h"
 #include "objects/Action.h"
 #include "objects/Event.h"
-#include "world/GameModelUnit.h"
+#include "run/GameModelUnit.h"
 #include "objects/Object.h"
 #include "testsupport/FreshRunner.h"
 #include "world/Background.h"
@@ -62,7 +63,7 @@ protected:
         a->function_name = "mark";
         CODE_FUNCTION_FIND("mark", a->function_id);
         e->actions.push_back(std::move(a));
-        EXPECT_TRUE(e->COMPILE());
+        EXPECT_TRUE(EVENT_COMPILE(*e));
         room.caption = "Room";
         room.CREATE_LISTS();
         room.CREATE_LISTS_RECURSIVE();
@@ -79,8 +80,7 @@ protected:
         RESET_RUN_HOOKS();
         TRANSITION_HOOKS().drawRoom = nullptr;
         TEXT_HOOKS() = {};
-        RESET_LANG_HOOKS();
-        INSTANCE_HOOKS() = InstanceHooks {};
+        RESET_ZDR_HOST();
         RESET_FUNCTION_TABLE();
         RESET_ERROR_STATE();
         ResetRunGlobals();

@@ -1,18 +1,19 @@
-#include "world/GameModelUnit.h"
+#include "run/GameModelUnit.h"
 
 #include "instances/InstanceList.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "objects/EventName.h"
 #include "objects/Object.h"
 #include "objects/TimeLine.h"
-#include "world/ResourceHooks.h"
+#include "run/GameCode.h"
+#include "run/ResourceHooks.h"
 #include "world/Script.h"
 #include "world/Sprite.h"
 
 namespace tarvo {
 
 void GAME_MODEL_UNIT_START() {
-    auto& hooks = LANG_HOOKS();
+    auto& hooks = ZDR_HOST();
     hooks.objectName = [](int32_t object) { return OBJECT_NAME(object); };
     hooks.timelineName = [](int32_t timeline) { return TIMELINE_NAME(timeline); };
     hooks.eventName = [](int32_t type, int32_t number) { return GET_EVENT_NAME(type, number); };
@@ -21,7 +22,7 @@ void GAME_MODEL_UNIT_START() {
     CONNECT_RESOURCES_TO_LANGUAGE();
     SCRIPT_INSTALL_HOOKS();
     SPRITE_INSTALL_PRECISE();
-    INSTANCE_HOOKS().objectIsDescendant = [](int32_t object, int32_t ancestor) {
+    ZDR_HOST().objectIsDescendant = [](int32_t object, int32_t ancestor) {
         return object == ancestor || (OBJECT_EXISTS(object) && OBJECT_DATA(object)->ISDECENDENTOF(ancestor));
     };
 }

@@ -1,4 +1,4 @@
-#include "world/ExtensionCalls.h"
+#include "run/ExtensionCalls.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 #include "lang/Code.h"
 #include "lang/Constants.h"
 #include "lang/Errors.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "lang/Zdr.h"
 #include "world/ExternalCalls.h"
 #include "world/Extension.h"
@@ -165,7 +165,7 @@ bool EXTENSION_FUNCTION_PERFORM(int32_t id, CINSTANCE* self, CINSTANCE* other, i
 }
 
 void EXTENSION_UNIT_START() {
-    LangHooks& lang = LANG_HOOKS();
+    ZdrHost& lang = ZDR_HOST();
     lang.extensionFunctionGetId = EXTENSION_FUNCTION_GETID;
     lang.extensionFunctionGetArguments = EXTENSION_FUNCTION_GETARGUMENTS;
     lang.extensionFunctionPerform = [](int32_t id, CINSTANCE* self, CINSTANCE* other, int32_t argc, RVALUE* args,

@@ -1,8 +1,8 @@
-#include "world/ResourceHooks.h"
+#include "run/ResourceHooks.h"
 
 #include "core/Hooks.h"
 #include "core/Options.h"
-#include "lang/LangHooks.h"
+#include "core/ZdrHost.h"
 #include "lang/NameTables.h"
 #include "objects/Object.h"
 #include "objects/TimeLine.h"
@@ -31,7 +31,7 @@ bool RESOURCE_NAME_FIND(const std::string& name, int32_t& index) {
 }
 
 void CONNECT_RESOURCES_TO_LANGUAGE() {
-    LangHooks& lang = LANG_HOOKS();
+    ZdrHost& lang = ZDR_HOST();
     lang.optionVariableErrors = [] { return OPTION_VARIABLEERRORS; };
     lang.optionDisplayErrors = [] { return OPTION_DISPLAYERRORS; };
     lang.optionAbortErrors = [] { return OPTION_ABORTERRORS; };
