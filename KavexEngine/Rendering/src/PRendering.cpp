@@ -4,20 +4,26 @@
 #include "Kavex/Geometry/PDataBlockGL.h"
 #include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PCgProgramGL.h"
+#include "Kavex/Rendering/PEffect.h"
 #include "Kavex/Rendering/PLight.h"
 #include "Kavex/Rendering/PParameterBuffer.h"
 #include "Kavex/Rendering/PRenderInterface.h"
+#include "Kavex/Rendering/PSceneWideParameters.h"
 #include "Kavex/Rendering/PSamplerState.h"
 #include "Kavex/Rendering/PShadowCaster.h"
 #include "Kavex/Rendering/PStructuredBuffer.h"
+#include "Kavex/Rendering/PTexture.h"
 #include "Kavex/Rendering/PTextureFormat.h"
 
 PUtilityRendering& PUtilityRendering::GetModule() {
+  // The engine's pass types come after the host's and before the text module's.
+  PSceneRenderPassType::RegisterBuiltInTypes();
   static PUtilityRendering s_module;
   return s_module;
 }
 
 PResult PUtilityRendering::initialize() {
+  BindTextureClassDescriptors();
   PShaderParameterCaptureBufferLocation::BindClassDescriptor();
   PShaderParameterCaptureBufferLocationSize::BindClassDescriptor();
   PShaderParameterCaptureBufferLocationType::BindClassDescriptor();
@@ -35,6 +41,7 @@ PResult PUtilityRendering::initialize() {
   PNodeContext::BindClassDescriptor();
   PParameterBufferBase::BindClassDescriptor();
   PParameterBuffer::BindClassDescriptor();
+  PSceneWideParameterBuffer::BindClassDescriptor();
   PLight::BindClassDescriptor();
   PCamera::BindClassDescriptor();
   PCameraOrthographic::BindClassDescriptor();
@@ -46,12 +53,19 @@ PResult PUtilityRendering::initialize() {
   PStructuredBufferBase::BindClassDescriptor();
   PStructuredBuffer::BindClassDescriptor();
   BindGeometryGLClasses();
-  PResult result = RegisterTextureFormats();
+  PType::registerType(PSceneRenderPassType::GetType());
+  BindShaderClassDescriptors();
+  BindEffectClassDescriptors();
+  PResult result = PSceneWideParameters::Get().initialize(16);
+  if (result != PE_NOERROR) return result;
+  result = RegisterTextureFormats();
   if (result != PE_NOERROR) return result;
   return PRenderInterface::GetCriticalSection().initialize();
 }
 
 PResult PUtilityRendering::terminate() {
+  PSceneRenderPassType::ReleaseFreeList();
+  PSceneWideParameters::Get().terminate();
   UnregisterTextureFormats();
   return PE_NOERROR;
 }
@@ -64,7 +78,10 @@ PResult Initialize() {
   // Only arbvp1 programs get it, as a profile option.
   static PCgCompilerOption s_maxLocalParams{nullptr, "MaxLocalParams=256", 1, 1};
   addCgCompilerOption(CG_PROFILE_ARBVP1, &s_maxLocalParams);
-  return PE_NOERROR;
+  // Numbering the pass types is the last step; once a cluster with effect
+  // variants has loaded it can no longer change.
+  PResult result = PEffectVariant::InitializeSceneRenderPassLookup();
+  return result == PE_NAME_EXISTS ? PE_NOERROR : result;
 }
 
 void Install() {

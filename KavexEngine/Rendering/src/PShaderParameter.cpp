@@ -7,6 +7,7 @@
 #include "Kavex/Core/PTypes.h"
 #include "Kavex/Rendering/PSamplerState.h"
 #include "Kavex/Rendering/PStructuredBuffer.h"
+#include "Kavex/Rendering/PTexture.h"
 
 #define KX_DESCRIPTOR(Kind, Class, Parent)                               \
   PClassDescriptor* Class::GetClassDescriptor() {                        \
@@ -114,12 +115,18 @@ void PShaderParameterCaptureBufferTextureBase::BindClassDescriptor() {
   d->setBound();
 }
 
-// The texture kinds' pointer members are declared once the texture classes
-// are reflected; until then the kinds register without them.
-void PShaderParameterCaptureBufferTexture2D::BindClassDescriptor() { Register(GetClassDescriptor())->setBound(); }
-void PShaderParameterCaptureBufferTexture3D::BindClassDescriptor() { Register(GetClassDescriptor())->setBound(); }
-void PShaderParameterCaptureBufferTextureCubeMap::BindClassDescriptor() { Register(GetClassDescriptor())->setBound(); }
-void PShaderParameterCaptureBufferSampler::BindClassDescriptor() { Register(GetClassDescriptor())->setBound(); }
+#define KX_BIND_TEXTURE_KIND(Kind, Target, Member)                                                              \
+  void Kind::BindClassDescriptor() {                                                                             \
+    PClassDescriptor* d = Register(GetClassDescriptor());                                                        \
+    static PClassDataMember pointer(d, Target::GetClassDescriptor(), #Member, KX_OFFSETOF(Kind, Member),          \
+                                    kReadOnlyPointer);                                                           \
+    d->setBound();                                                                                               \
+  }
+KX_BIND_TEXTURE_KIND(PShaderParameterCaptureBufferTexture2D, PTexture2D, m_texture)
+KX_BIND_TEXTURE_KIND(PShaderParameterCaptureBufferTexture3D, PTexture3D, m_texture)
+KX_BIND_TEXTURE_KIND(PShaderParameterCaptureBufferTextureCubeMap, PTextureCubeMap, m_texture)
+KX_BIND_TEXTURE_KIND(PShaderParameterCaptureBufferSampler, PTextureCommonBase, m_unusedPointer)
+#undef KX_BIND_TEXTURE_KIND
 
 void PShaderParameterCaptureBufferStructuredBuffer::BindClassDescriptor() {
   PClassDescriptor* d = Register(GetClassDescriptor());

@@ -5,7 +5,10 @@
 #include "Kavex/Core/PClassDescriptor.h"
 #include "Kavex/Rendering/PRendering.h"
 #include "Kavex/Rendering/PSamplerState.h"
+#include "Kavex/Rendering/PEffect.h"
+#include "Kavex/Rendering/PSceneWideParameters.h"
 #include "Kavex/Rendering/PStructuredBuffer.h"
+#include "Kavex/Rendering/PTexture.h"
 #include "Kavex/Rendering/PTextureFormat.h"
 
 namespace {
@@ -50,7 +53,33 @@ TEST(RenderingModule, StartsWithTheEngineAndAddsTheCompilerOptionOnce) {
   copy.m_bufferNames[2] = 9;
   EXPECT_EQ(buffer->m_bufferNames[2], 7u);
   buffer->~PStructuredBuffer();
+
+  // The shader and effect classes are bound, the pass types numbered newest
+  // first ("NULL" first), the scene-wide ring made.
+  for (const char* name : {"PShader", "PShaderPass", "PSceneRenderPass", "PEffect", "PEffectVariant", "PMaterial",
+                           "PShaderVertexProgram", "PSceneWideParameterBuffer"}) {
+    auto* cls = static_cast<PClassDescriptor*>(PType::FindType(name));
+    ASSERT_NE(cls, nullptr) << name;
+    EXPECT_TRUE(cls->isBound()) << name;
+  }
+  // Textures are reflected, and the texture entries point at them.
+  auto* texture = static_cast<PClassDescriptor*>(PType::FindType("PTexture2D"));
+  ASSERT_NE(texture, nullptr);
+  EXPECT_TRUE(texture->isBound());
+  PClassDataMember* width = texture->findDataMember("m_width");
+  ASSERT_NE(width, nullptr);
+  EXPECT_EQ(width->m_offset, KX_OFFSETOF(PTexture2D, m_width));
+  EXPECT_NE(texture->findDataMember("m_buffers"), nullptr);
+  EXPECT_NE(texture->findDataMember("m_format"), nullptr);
+  PClassDataMember* entry = PShaderParameterCaptureBufferTexture2D::GetClassDescriptor()->findDataMember("m_texture");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->m_type, texture);
+  EXPECT_EQ(PSceneRenderPassType::Find("NULL")->m_lookupIndex, 0);
+  EXPECT_EQ(PSceneRenderPassType::Find("Opaque")->m_lookupIndex, 6);
+  EXPECT_EQ(PEffectVariant::GetSceneRenderPassLookupCount(), 7u);
+  EXPECT_EQ(PSceneWideParameters::Get().m_bufferCount, 16u);
   ASSERT_EQ(PEngine::Terminate(), PE_NOERROR);
+  EXPECT_EQ(PSceneWideParameters::Get().m_bufferCount, 0u);
 }
 
 }  // namespace

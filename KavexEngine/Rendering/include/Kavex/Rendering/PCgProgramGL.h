@@ -26,6 +26,16 @@ bool IsTextureParameterType(uint32_t type);
 // Source of one program.
 class PShaderSource : public PBase {
  public:
+  PShaderSource() = default;
+  // Over the program text (not owned); profile 0 until the first use.
+  explicit PShaderSource(PString& code) : m_code(&code), m_profile(0) {}
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+  static bool ConstructDefaultInstance(void* memory);
+  // A new owned copy of the entry name, also for the same text (null clears
+  // it); 13 leaves it unchanged.
+  PResult setEntry(const char* entry);
+
   PString* m_code = nullptr;
   PString m_entry;
   PArray<PString> m_compileOptions;
@@ -34,6 +44,8 @@ class PShaderSource : public PBase {
 
 class PShaderParameterDefinitionGL : public PBase {
  public:
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   uint16_t m_arrayElementCount = 0;
   uint8_t m_parameterType = 0;
   PString m_name;
@@ -41,6 +53,8 @@ class PShaderParameterDefinitionGL : public PBase {
 
 class PShaderProgramParamsAndStreamsGL : public PBase {
  public:
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   uint32_t m_leading = 0;  // copied, never interpreted
   PArray<PString> m_streamDefinitions;
   PArray<PShaderParameterDefinitionGL> m_parameterDefinitions;
@@ -48,6 +62,8 @@ class PShaderProgramParamsAndStreamsGL : public PBase {
 
 class PCgParameterGL : public PBase {
  public:
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   CGparameter m_parameter = nullptr;
   uint32_t m_register = 0;
   uint16_t m_elementCount = 0;
@@ -58,6 +74,8 @@ class PRenderInterface;
 
 class PCgBindingGL : public PBase {
  public:
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   PCgBindingGL() = default;
   // A copy takes the leading word and its own copy of the slot table; it is
   // not compiled (no program, cursors unset), so it never shares or destroys
@@ -92,8 +110,16 @@ class PCgBindingGL : public PBase {
   bool m_refusalLogged = false;
   bool m_listingLogged = false;
 };
-class PCgBindingVpGL : public PCgBindingGL {};
-class PCgBindingFpGL : public PCgBindingGL {};
+class PCgBindingVpGL : public PCgBindingGL {
+ public:
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+};
+class PCgBindingFpGL : public PCgBindingGL {
+ public:
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+};
 
 // ---- compiler options
 struct PCgCompilerOption {

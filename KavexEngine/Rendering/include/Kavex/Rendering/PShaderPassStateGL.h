@@ -14,6 +14,8 @@
 
 #include "Kavex/Core/PType.h"
 
+class PClassDescriptor;
+
 enum PStateGroup : uint32_t {
   kStateBlend = 0x0001,
   kStateAlphaTest = 0x0002,
@@ -50,11 +52,15 @@ enum PStateFlag : uint32_t {
 
 class PShaderPassStateBase : public PBase {
  public:
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   uint32_t m_importantState = 0;
 };
 
 class PStencilSideStateGL : public PBase {
  public:
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   uint16_t m_stencilOpFail = 0x1E00;  // GL_KEEP
   uint16_t m_stencilOpZFail = 0x1E00;
   uint16_t m_stencilOpZPass = 0x1E00;
@@ -66,6 +72,8 @@ class PStencilSideStateGL : public PBase {
 
 class PShaderPassStateGL : public PShaderPassStateBase {
  public:
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   float m_blendColor[4] = {0, 0, 0, 0};
   uint16_t m_blendSourceColor = 1;  // GL_ONE
   uint16_t m_blendDestinationColor = 0;

@@ -26,6 +26,8 @@ void* CopyStridedRows(void* destination, uint32_t destinationPitch, const void* 
 
 class PTextureCommonBase : public PBase {
  public:
+  static class PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   PTextureCommonBase();
   ~PTextureCommonBase();
   PTextureCommonBase(const PTextureCommonBase&) = default;
@@ -46,6 +48,8 @@ class PTextureCommonBase : public PBase {
 
 class PTexture2DBase : public PTextureCommonBase {
  public:
+  static class PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   // 3 (nothing changed) when the mip count exceeds what the larger
   // dimension allows; unchanged values change nothing.
   PResult setDimensions(uint32_t width, uint32_t height, const PTextureFormatBase* format, uint32_t mipmapCount);
@@ -57,6 +61,8 @@ class PTexture2DBase : public PTextureCommonBase {
 
 class PTexture3DBase : public PTextureCommonBase {
  public:
+  static class PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   // The range test uses only width and height.
   PResult setDimensions(uint32_t width, uint32_t height, uint32_t depth, const PTextureFormatBase* format,
                         uint32_t mipmapCount);
@@ -69,6 +75,8 @@ class PTexture3DBase : public PTextureCommonBase {
 
 class PTextureCubeMapBase : public PTextureCommonBase {
  public:
+  static class PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   PResult setDimensions(uint32_t size, const PTextureFormatBase* format, uint32_t mipmapCount);
   void updateMaxMipLevel();
   uint32_t getDataSize(uint32_t levelCount) const;  // one face
@@ -78,6 +86,8 @@ class PTextureCubeMapBase : public PTextureCommonBase {
 // One ring entry: {GL texture name, busy count}.
 class PTextureBufferGL : public PBase {
  public:
+  static class PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   uint32_t m_glTexture = 0;
   int32_t m_busyCount = 0;
   int32_t busyCount() const { return std::atomic_ref<const int32_t>(m_busyCount).load(); }
@@ -130,6 +140,8 @@ struct PTextureMapInfo {
 
 class PTexture2DGL : public PTextureRingGL<PTexture2DBase, PTexture2DGL> {
  public:
+  static class PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   PTexture2DGL() = default;
   PTexture2DGL(const PTexture2DGL& other) = default;
   PTexture2DGL& operator=(const PTexture2DGL& other);
@@ -166,6 +178,8 @@ class PTexture2DGL : public PTextureRingGL<PTexture2DBase, PTexture2DGL> {
 
 class PTexture3DGL : public PTextureRingGL<PTexture3DBase, PTexture3DGL> {
  public:
+  static class PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   ~PTexture3DGL();
   bool hasGLTexture() const { return m_buffers.getCount() && m_buffers[0].m_glTexture != 0; }
   PResult createGLTextures();
@@ -178,6 +192,8 @@ class PTexture3DGL : public PTextureRingGL<PTexture3DBase, PTexture3DGL> {
 
 class PTextureCubeMapGL : public PTextureRingGL<PTextureCubeMapBase, PTextureCubeMapGL> {
  public:
+  static class PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   ~PTextureCubeMapGL();
   bool hasGLTexture() const { return m_buffers.getCount() && m_buffers[0].m_glTexture != 0; }
   PResult createGLTextures();
@@ -188,6 +204,20 @@ class PTextureCubeMapGL : public PTextureRingGL<PTextureCubeMapBase, PTextureCub
   void allocateLevels(uint32_t target);
 };
 
-class PTexture2D : public PTexture2DGL {};
-class PTexture3D : public PTexture3DGL {};
-class PTextureCubeMap : public PTextureCubeMapGL {};
+class PTexture2D : public PTexture2DGL {
+ public:
+  static class PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+};
+class PTexture3D : public PTexture3DGL {
+ public:
+  static class PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+};
+class PTextureCubeMap : public PTextureCubeMapGL {
+ public:
+  static class PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+};
+// Binds the texture classes (bases, GL parts, concrete classes, ring entries).
+void BindTextureClassDescriptors();

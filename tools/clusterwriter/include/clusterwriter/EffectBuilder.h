@@ -1,0 +1,89 @@
+// Effect builder: makes effects for our GLSL programs with the engine's own
+// classes (effect, variants, scene render passes, shaders, passes, programs,
+// location tables), ready to draw. Used by tests, tools and the managers
+// for the effects the game data lacks.
+//
+// Each variant has one scene render pass per pass description; each scene
+// render pass holds one shader (the effect has one context variant, the
+// empty key) with one shader pass. Parameters are read from parameter set 1
+// (material: the variant's tweakable definitions) or set 3 (the shader's own
+// buffer, after its stream records); the builder lays both out and fills
+// the programs' name tables, slot tables and the pass's location tables.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Kavex/Rendering/PEffect.h"
+
+namespace kxcw {
+
+enum class Stage : uint8_t { Vertex = 1, Fragment = 2 };
+
+struct EffectParameterDesc {
+    std::string name;           // the GLSL uniform's name
+    uint8_t parameterType = 64; // 64 constant, 66 two-dimensional texture, ...
+    uint8_t dataType = 3;       // PTypeID of one element (52 for textures)
+    uint16_t arrayCount = 0;    // 0: a single value
+    uint8_t set = 1;            // 1 material, 3 the shader's own buffer
+    Stage stage = Stage::Fragment;
+};
+
+struct EffectStreamDesc {
+    std::string name;      // the GLSL attribute's name
+    uint8_t dataType = 3;  // PTypeID of one element
+};
+
+struct EffectPassDesc {
+    std::string passType = "Opaque";
+    std::string vertexSource;    // GLSL 1.20, entry `main`
+    std::string fragmentSource;
+    std::vector<EffectStreamDesc> streams;
+    std::vector<EffectParameterDesc> parameters;
+    PShaderPassStateGL state;    // m_importantState says which groups it sets
+};
+
+struct EffectVariantDesc {
+    std::vector<std::pair<std::string, std::string>> switches;  // {name, value}
+    std::vector<EffectPassDesc> passes;
+};
+
+struct EffectDesc {
+    std::string file;
+    std::vector<EffectVariantDesc> variants;
+};
+
+// The effect and everything it owns; objects stay where they are while it lives.
+class BuiltEffect {
+public:
+    BuiltEffect() = default;
+    BuiltEffect(const BuiltEffect&) = delete;
+    BuiltEffect& operator=(const BuiltEffect&) = delete;
+    ~BuiltEffect();
+
+    PEffect effect;
+    std::vector<std::unique_ptr<PEffectVariant>> variants;
+    std::vector<std::unique_ptr<PString>> texts;
+    std::vector<std::unique_ptr<PShaderVertexProgram>> vertexPrograms;
+    std::vector<std::unique_ptr<PShaderFragmentProgram>> fragmentPrograms;
+};
+
+// Null with a message for an inconsistent description (no variant, a pass
+// without source, a parameter set other than 1 or 3, a layout that does not
+// fit a parameter buffer, a pass-type name the engine refuses).
+std::unique_ptr<BuiltEffect> BuildEffect(const EffectDesc& desc, std::string& error);
+
+// The definition of a parameter by name among the variant's material
+// parameters, or null.
+const PShaderParameterDefinition* FindMaterialParameter(const PEffectVariant& variant, const char* name);
+// Writes a material value (count floats) into a material's parameter
+// buffer; false for an unknown name or a value larger than its place.
+bool SetMaterialValue(PMaterial& material, const char* name, const float* values, uint32_t count);
+// Points a material texture parameter at a texture (ring entry 0) and a
+// sampler state (null: the back end's default sampling).
+bool SetMaterialTexture(PMaterial& material, const char* name, PTexture2D* texture, PSamplerState* sampler = nullptr);
+
+}  // namespace kxcw

@@ -1,0 +1,376 @@
+// The sprite scene: a collection and a line of text on the render thread.
+#include "rendersprites/SpriteScene.h"
+
+#include <GL/glew.h>
+
+#include <cstring>
+#include <memory>
+
+#include "Kavex/Core/PCluster.h"
+#include "Kavex/Core/PMemory.h"
+#include "Kavex/Framework/PRenderInterfaceLock.h"
+#include "Kavex/Rendering/PBitmapFontText.h"
+#include "Kavex/Rendering/PCgProgramGL.h"
+#include "Kavex/Rendering/PGL.h"
+#include "Kavex/Rendering/PGLContextHelper.h"
+#include "Kavex/Rendering/PRenderInterface.h"
+#include "Kavex/Rendering/PRenderThread.h"
+#include "Kavex/Rendering/PRenderer.h"
+#include "Kavex/Rendering/PRendering.h"
+#include "Kavex/Rendering/PShaderPassUpload.h"
+#include "Kavex/Rendering/PSpriteCollection.h"
+#include "Kavex/Rendering/PTexture.h"
+#include "Kavex/Rendering/PUtilitySprite.h"
+#include "clusterwriter/EffectBuilder.h"
+
+namespace kxrs {
+
+namespace {
+
+// The unit quad scaled by the sprite size, rotated by phi and centred on the
+// sprite's position in pixels from the bottom left.
+const char* kSpriteVertex = R"(
+attribute vec2 position;
+attribute vec4 InstanceTransform0;
+attribute vec4 InstanceTransform1;
+attribute vec4 InstanceTransform2;
+uniform vec4 pixelToClip;
+varying vec2 uv;
+void main() {
+  vec2 local = position * InstanceTransform2.yz;
+  float s = InstanceTransform0.w;
+  float c = InstanceTransform1.x;
+  vec2 p = vec2(c * local.x - s * local.y, s * local.x + c * local.y) + InstanceTransform0.yz;
+  uv = InstanceTransform1.yz + (position + 0.5) * vec2(InstanceTransform1.w, InstanceTransform2.x);
+  gl_Position = vec4(p * pixelToClip.xy + pixelToClip.zw, 0.0, 1.0);
+}
+)";
+const char* kSpriteFragment = R"(
+uniform sampler2D TextureSampler;
+varying vec2 uv;
+void main() { gl_FragColor = texture2D(TextureSampler, uv); }
+)";
+const char* kTextVertex = R"(
+attribute vec2 position;
+attribute vec2 texcoord;
+uniform vec4 pixelToClip;
+varying vec2 uv;
+void main() {
+  uv = texcoord;
+  gl_Position = vec4(position * pixelToClip.xy + pixelToClip.zw, 0.0, 1.0);
+}
+)";
+const char* kTextFragment = R"(
+uniform vec4 textColor;
+uniform sampler2D BitmapFontTexture;
+varying vec2 uv;
+void main() { gl_FragColor = texture2D(BitmapFontTexture, uv) * textColor; }
+)";
+
+struct SceneDraws {
+  PShaderPassDraw sprites;
+  const PIndexDataBlockGL* quadIndices = nullptr;
+  const PDataBlockGL* instances = nullptr;
+  PShaderPassDraw text;
+  const PIndexDataBlockGL* textIndices = nullptr;
+  int drawn = 0;
+};
+
+bool ProgramsReady(const PShaderPassBindingState& state) {
+  return state.m_vertexBinding && static_cast<PCgBindingGL*>(state.m_vertexBinding)->m_program;
+}
+
+void BindIndices(PRenderInterface& ri, const PIndexDataBlockGL& indices) {
+  ri.bindIndexBuffer(indices.m_buffers[indices.m_currentBufferIndex].m_glBuffer);
+}
+
+// Render thread: the sprites as one instanced draw, then the text.
+void DrawScene(PRenderCallbackArgs* args) {
+  auto* d = static_cast<SceneDraws*>(args->m_argument);
+  PRenderInterface& ri = *args->m_renderInterface;
+  const PGLDispatch& gl = PGL::Get();
+  {
+    PShaderPassBindingState state;
+    state.m_renderInterface = &ri;
+    bindPassForDraw(state, d->sprites, nullptr);
+    if (ProgramsReady(state) && d->instances->m_elementCount) {
+      // Attributes 1-3 are the instance streams (declaration order). The
+      // engine's entry-point table has no per-instance calls yet: they come
+      // straight from the driver here.
+      ri.bindVertexBuffer(d->instances->m_buffers[d->instances->m_currentBufferIndex].m_glBuffer);
+      for (GLuint i = 0; i < 3; ++i) {
+        glEnableVertexAttribArray(1 + i);
+        glVertexAttribPointer(1 + i, 4, GL_FLOAT, GL_FALSE, d->instances->m_stride,
+                               reinterpret_cast<const void*>(uintptr_t(16 * i)));
+        glVertexAttribDivisorARB(1 + i, 1);
+      }
+      BindIndices(ri, *d->quadIndices);
+      glDrawElementsInstancedARB(GL_TRIANGLE_STRIP, 4, GL_UNSIGNED_SHORT, nullptr,
+                                 static_cast<GLsizei>(d->instances->m_elementCount));
+      for (GLuint i = 0; i < 3; ++i) {
+        glVertexAttribDivisorARB(1 + i, 0);
+        glDisableVertexAttribArray(1 + i);
+      }
+      ++d->drawn;
+    }
+    endPassAfterDraw(state, d->sprites);
+  }
+  {
+    PShaderPassBindingState state;
+    state.m_renderInterface = &ri;
+    bindPassForDraw(state, d->text, nullptr);
+    if (ProgramsReady(state)) {
+      BindIndices(ri, *d->textIndices);
+      gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(d->textIndices->m_elementCount), GL_UNSIGNED_SHORT,
+                      nullptr);
+      ++d->drawn;
+    }
+    endPassAfterDraw(state, d->text);
+  }
+}
+
+std::unique_ptr<kxcw::BuiltEffect> BuildPassEffect(const char* vertex, const char* fragment,
+                                                   std::vector<kxcw::EffectStreamDesc> streams,
+                                                   std::vector<kxcw::EffectParameterDesc> parameters,
+                                                   std::string& error) {
+  kxcw::EffectPassDesc pass;
+  pass.vertexSource = vertex;
+  pass.fragmentSource = fragment;
+  pass.streams = std::move(streams);
+  pass.parameters = std::move(parameters);
+  kxcw::EffectDesc desc;
+  desc.variants.push_back({{}, {pass}});
+  return kxcw::BuildEffect(desc, error);
+}
+
+PShader& ShaderOf(kxcw::BuiltEffect& effect) { return effect.variants[0]->m_sceneRenderPasses[0].m_shaders[0]; }
+
+// The shader's own buffer: a record per stream (block, stream, ring entry)
+// and the pixel-to-clip transform.
+std::vector<unsigned char> OwnBuffer(PShader& shader, const std::vector<const PDataBlockGL*>& blocks) {
+  std::vector<unsigned char> own(shader.m_parameterBufferSize, 0);
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    auto* stream = reinterpret_cast<PShaderParameterCaptureBufferStream*>(
+        own.data() + shader.m_streamDefinitionsForPasses[uint32_t(i)].m_bufferLoc.m_offset);
+    stream->m_dataBlock = const_cast<PDataBlockGL*>(blocks[i]);
+    stream->m_vertexStream = &blocks[i]->m_streams[0];
+    stream->m_bufferIndex = blocks[i]->m_currentBufferIndex;
+  }
+  const float pixelToClip[4] = {2.0f / kSceneSize, 2.0f / kSceneSize, -1.0f, -1.0f};
+  memcpy(own.data() + shader.m_parameterDefinitionsForPasses[0].m_bufferLoc.m_offset, pixelToClip,
+         sizeof pixelToClip);
+  return own;
+}
+
+// A texture of RGBA8 texels (one 32-bit word each, bytes R, G, B, A).
+bool FillTexture(PTexture2D& texture, uint32_t width, uint32_t height, const std::vector<uint32_t>& texels) {
+  texture.m_textureFlags = 0;
+  if (texture.setDimensions(width, height, PTextureFormatBase::FindByName("RGBA8"), 0) != PE_NOERROR) return false;
+  if (texture.setBufferCount(1) != PE_NOERROR) return false;
+  PTextureMapInfo info;
+  if (texture.map(0, info) != PE_NOERROR) return false;
+  memcpy(info.m_levels[0].m_address, texels.data(), texels.size() * 4);
+  return texture.unmap(0, info) == PE_NOERROR;
+}
+
+// Window, GL table, render thread, renderer: made in order, undone in reverse.
+class Stage {
+ public:
+  ~Stage() { close(); }
+  bool open(std::string& error) {
+    if (PGLContextHelper::OpenWindow("render-sprites", kSceneSize, kSceneSize, false, &m_window, &error) != PE_NOERROR)
+      return false;
+    m_windowOpen = true;
+    const PGLDispatch* live = PGL::LoadFromCurrentContext(&error);
+    if (!live) return false;
+    PGL::Install(live);
+    PGLContextHelper::MakeCurrent(m_window.m_view, nullptr);
+    if (RegisterTextureFormats() != PE_NOERROR) return fail(error, "the texture formats cannot be registered");
+    m_formats = true;
+    PRenderInterface::GetInstance().resetForTesting();
+    if (startRenderThread(PRenderThread::GetInstance()) != PE_NOERROR) return fail(error, "no render thread");
+    m_memory = static_cast<unsigned char*>(PMemory::Allocate(PRenderer::kCommandMemoryBytes, 16));
+    if (!m_memory) return fail(error, "no command memory");
+    m_renderer = std::make_unique<PRenderer>(nullptr);
+    if (m_renderer->initialize(m_memory, PRenderer::kArgumentBytes, PRenderer::kRecordBytes) != PE_NOERROR)
+      return fail(error, "the renderer cannot start");
+    PRenderInterfaceLock lock;
+    if (PRenderInterface::GetInstance().initialize(&m_window) != PE_NOERROR)
+      return fail(error, "the render interface cannot start");
+    m_interface = true;
+    PRenderInterface::GetInstance().setBackBufferSize(kSceneSize, kSceneSize);
+    return true;
+  }
+  PRenderer& renderer() { return *m_renderer; }
+  bool run(std::string& error) {
+    if (m_renderer->submitCommands() != PE_NOERROR || WaitForRenderThread() != PE_NOERROR)
+      return fail(error, "the render thread did not run the commands");
+    return true;
+  }
+  void close() {
+    if (m_renderer) {
+      m_renderer->submitCommands();
+      WaitForRenderThread();
+      m_renderer->terminate();
+      m_renderer.reset();
+    }
+    if (m_memory) PMemory::Free(m_memory);
+    m_memory = nullptr;
+    if (m_interface) {
+      PRenderInterfaceLock lock;
+      PRenderInterface::GetInstance().terminate();
+      m_interface = false;
+    }
+    PRenderInterface::GetInstance().resetForTesting();
+    if (m_formats) UnregisterTextureFormats();
+    m_formats = false;
+    PGL::Install(nullptr);
+    if (m_windowOpen) PGLContextHelper::CloseWindow(&m_window);
+    m_windowOpen = false;
+  }
+
+ private:
+  static bool fail(std::string& error, const char* what) {
+    error = what;
+    return false;
+  }
+  PGLWindowRecord m_window{};
+  bool m_windowOpen = false, m_formats = false, m_interface = false;
+  unsigned char* m_memory = nullptr;
+  std::unique_ptr<PRenderer> m_renderer;
+};
+
+}  // namespace
+
+bool RenderSpriteScene(SceneImage& image, std::string& error) {
+  Stage stage;
+  if (!stage.open(error)) return false;
+  PUtilityRendering::GetModule();
+  PText::PUtilityText::GetModule();
+  if (!GLEW_ARB_instanced_arrays || !glVertexAttribDivisorARB || !glDrawElementsInstancedARB) {
+    error = "the GL driver has no instanced arrays";
+    return false;
+  }
+
+  auto spriteEffect = BuildPassEffect(kSpriteVertex, kSpriteFragment, {{"position", PTYPEID_FLOAT32X2}},
+                                      {{"pixelToClip", 64, PTYPEID_FLOAT32X4, 0, 3, kxcw::Stage::Vertex},
+                                       {"TextureSampler", 66, 52, 0, 1, kxcw::Stage::Fragment}},
+                                      error);
+  auto textEffect = BuildPassEffect(kTextVertex, kTextFragment,
+                                    {{"position", PTYPEID_FLOAT32X2}, {"texcoord", PTYPEID_FLOAT32X2}},
+                                    {{"pixelToClip", 64, PTYPEID_FLOAT32X4, 0, 3, kxcw::Stage::Vertex},
+                                     {"textColor", 64, PTYPEID_FLOAT32X4, 0, 1, kxcw::Stage::Fragment},
+                                     {"BitmapFontTexture", 66, 52, 0, 1, kxcw::Stage::Fragment}},
+                                    error);
+  if (!spriteEffect || !textEffect) return false;
+
+  // The 2 x 2 atlas: red and green in the first row, blue and white below.
+  PTexture2D atlas, fontTexture;
+  if (!FillTexture(atlas, 2, 2, {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu}) ||
+      !FillTexture(fontTexture, 4, 4, std::vector<uint32_t>(16, 0xFFFFFFFFu))) {
+    error = "the textures cannot be filled";
+    return false;
+  }
+
+  PCluster cluster;
+  PMaterial* spriteMaterial = PMaterial::CreateInCluster(spriteEffect->variants[0].get(), &cluster);
+  if (!spriteMaterial) {
+    error = "the sprite material cannot be made";
+    return false;
+  }
+  PSprite::PUtilitySprite& sprites = PSprite::PUtilitySprite::GetModule();
+  PMesh* quad = sprites.BuildUnitQuadMesh();
+  PSprite::PSpriteCollection collection;
+  // Whole texels: a nearest sampler, made before the collection would set its own.
+  collection.m_samplerState.m_minFilter = PSamplerStateBase::Nearest;
+  collection.m_samplerState.m_magFilter = PSamplerStateBase::Nearest;
+  collection.m_samplerState.create();
+  struct Sprite {
+    float x, y, depth;
+    uint32_t texelX;
+  };
+  const Sprite placed[2] = {{20, 20, 5, 0}, {28, 28, -3, 1}};
+  bool ok = collection.initialize(&cluster, 2, spriteMaterial, &atlas, quad, true) == PE_NOERROR &&
+            collection.map() == PE_NOERROR;
+  for (const Sprite& s : placed) {
+    const int id = ok ? collection.addSpriteFromScript() : -1;
+    const PUInt32 u = static_cast<PUInt32>(id);
+    ok = id >= 0 && collection.setPosition(u, s.x, s.y) == PE_NOERROR &&
+         collection.setSpriteSize(u, 16, 16) == PE_NOERROR && collection.setDepth(u, s.depth) == PE_NOERROR &&
+         collection.setSpriteTextureOrigin(u, s.texelX, 0) == PE_NOERROR &&
+         collection.setSpriteTextureSize(u, 1, 1) == PE_NOERROR;
+  }
+  if (!ok || collection.unmap() != PE_NOERROR) {
+    error = "the sprite collection cannot be filled";
+    return false;
+  }
+
+  // A line of text: a 2 x 6 pixel bar per 'I', 4 pixels apart, its top at row 60.
+  PCluster textCluster;
+  if (!PMaterial::CreateInCluster(textEffect->variants[0].get(), &textCluster)) {
+    error = "the text material cannot be made";
+    return false;
+  }
+  PText::PBitmapFont font;
+  font.m_bitmapFontTexture = &fontTexture;
+  font.m_lineSpacing = 8;
+  font.m_characterInfo.resize(1);
+  PText::PBitmapFontCharInfo& bar = font.m_characterInfo[0];
+  bar.m_characterCode = 'I', bar.m_width = 2, bar.m_height = 6, bar.m_advance[0] = 4;
+  PText::PBitmapTextMaterial textMaterial(&font);
+  PText::PBitmapFontText text(&textMaterial);
+  if (textMaterial.initialize(&textCluster, 0) != PE_NOERROR || textMaterial.setTextColor(1, 1, 0) != PE_NOERROR ||
+      text.setText("IIIIIIIIIIIIII") != PE_NOERROR) {
+    error = "the text cannot be built";
+    return false;
+  }
+
+  const PMeshSegment& quadSegment = quad->m_meshSegments[0];
+  std::vector<unsigned char> spriteOwn = OwnBuffer(ShaderOf(*spriteEffect), {&quadSegment.m_vertexData[0]});
+  std::vector<unsigned char> textOwn =
+      OwnBuffer(ShaderOf(*textEffect), {&text.getSegment().m_vertexData[0], &text.getSegment().m_vertexData[1]});
+  // Text units are pixels; the pen starts at (4, 60).
+  const float textPlace[4] = {2.0f / kSceneSize, 2.0f / kSceneSize, 4.0f * 2 / kSceneSize - 1, 60.0f * 2 / kSceneSize - 1};
+  memcpy(textOwn.data() + ShaderOf(*textEffect).m_parameterDefinitionsForPasses[0].m_bufferLoc.m_offset, textPlace,
+         sizeof textPlace);
+
+  SceneDraws draws;
+  draws.sprites.m_pass = &ShaderOf(*spriteEffect).m_passes[0];
+  draws.sprites.m_sets[1] = reinterpret_cast<const unsigned char*>(spriteMaterial->m_parameterBuffer);
+  draws.sprites.m_sets[3] = spriteOwn.data();
+  draws.quadIndices = &quadSegment.m_indexData;
+  draws.instances = collection.instanceBlock();
+  draws.text.m_pass = &ShaderOf(*textEffect).m_passes[0];
+  draws.text.m_sets[1] = reinterpret_cast<const unsigned char*>(textMaterial.m_material->m_parameterBuffer);
+  draws.text.m_sets[3] = textOwn.data();
+  draws.textIndices = &text.getSegment().m_indexData;
+
+  image.width = image.height = kSceneSize;
+  image.rgb.assign(size_t(kSceneSize) * kSceneSize * 3, 0);
+  PRenderer& r = stage.renderer();
+  ok = r.setViewport(0, 0, kSceneSize, kSceneSize) == PE_NOERROR && r.setClearColorPacked(0xFF000000u) == PE_NOERROR &&
+       r.beginScene(kClearColor | kClearDepth) == PE_NOERROR && r.addCallback(&DrawScene, &draws) == PE_NOERROR &&
+       r.readPixels(image.rgb.data()) == PE_NOERROR && r.endScene() == PE_NOERROR;
+  if (!ok || !stage.run(error)) {
+    if (error.empty()) error = "the frame cannot be recorded";
+    return false;
+  }
+  if (draws.drawn != 2) {
+    error = "the programs did not compile";
+    return false;
+  }
+  sprites.ClearUnitQuadMesh();
+  collection.instanceBlock()->releaseBuffers();
+  atlas.releaseGLTextures();
+  fontTexture.releaseGLTextures();
+  return true;
+}
+
+std::string EncodePPM(const SceneImage& image) {
+  std::string out = "P6\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n255\n";
+  for (int y = image.height - 1; y >= 0; --y)
+    out.append(reinterpret_cast<const char*>(&image.rgb[size_t(y) * image.width * 3]), size_t(image.width) * 3);
+  return out;
+}
+
+}  // namespace kxrs

@@ -1,0 +1,30 @@
+// render-sprites OUT.ppm: draws the sprite scene (see SpriteScene.h), writes
+// it as a PPM (atomically) and prints "x y r g b" for four probe pixels.
+#include <cstdio>
+#include <string>
+
+#include "kxplat/AtomicFile.h"
+#include "rendersprites/SpriteScene.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: render-sprites OUT.ppm\n");
+    return 2;
+  }
+  kxrs::SceneImage image;
+  std::string error;
+  if (!kxrs::RenderSpriteScene(image, error)) {
+    std::fprintf(stderr, "render-sprites: %s\n", error.c_str());
+    return 1;
+  }
+  if (!kxplat::WriteFileAtomically(argv[1], kxrs::EncodePPM(image), &error)) {
+    std::fprintf(stderr, "render-sprites: cannot write %s: %s\n", argv[1], error.c_str());
+    return 1;
+  }
+  const int probes[4][2] = {{14, 14}, {24, 24}, {34, 34}, {56, 8}};
+  for (const auto& p : probes) {
+    const uint32_t c = image.at(p[0], p[1]);
+    std::printf("%d %d %u %u %u\n", p[0], p[1], c >> 16, (c >> 8) & 0xFF, c & 0xFF);
+  }
+  return 0;
+}
