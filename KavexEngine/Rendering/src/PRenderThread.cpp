@@ -3,6 +3,7 @@
 
 #include <sched.h>
 
+#include "Kavex/Rendering/PDrawExecution.h"
 #include "Kavex/Rendering/PRenderInterface.h"
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Geometry/PDataBlockGL.h"
@@ -191,28 +192,51 @@ PResult executeCommandList(PRenderThread& thread, PRenderCommand* first, PRender
   // The interface first: constructing it installs the lock's context owner.
   PRenderInterface& renderInterface = PRenderInterface::GetInstance();
   PRenderInterfaceLock lock;
-  PShaderPassBindingState binding;
-  binding.m_renderInterface = &renderInterface;
-  for (PRenderCommand* record = first; record != last; ++record) {
-    switch (record->m_type) {
-      case CMD_CALLBACK: {
-        const auto& layout = record->as<PRenderCommandLayout::Callback>();
-        PRenderCallbackArgs args{&renderInterface, layout.m_argument};
-        layout.m_function(&args);
-        break;
+  PDrawExecutionState state;
+  state.m_binding.m_renderInterface = &renderInterface;
+  PRenderThreadDynamicGeometryState dynamic(renderInterface);
+
+  // Buffer b's range is drawn while the other buffer holds the next range's
+  // generated geometry; a closed buffer then takes the range after that.
+  PRenderCommand* end0 = dynamic.m_buffers[0].generateDynamicGeometry(renderInterface, 0, first, last);
+  PRenderCommand* next = dynamic.m_buffers[1].generateDynamicGeometry(renderInterface, 1, end0, last);
+  PRenderCommand* cursor = first;
+  uint32_t b = 0;
+  while (cursor != last) {
+    PRenderCommand* stop = dynamic.m_buffers[b].closeBufferIfOpen(renderInterface, b);
+    for (PRenderCommand* record = cursor; record != stop; ++record) {
+      switch (record->m_type) {
+        case CMD_CALLBACK: {
+          endPreviousPass(state);
+          const auto& layout = record->as<PRenderCommandLayout::Callback>();
+          PRenderCallbackArgs args{&renderInterface, layout.m_argument};
+          layout.m_function(&args);
+          break;
+        }
+        case CMD_DRAW:
+        case CMD_DRAW_INSTANCED: {
+          auto& draw = record->as<PRenderCommandLayout::Draw>();
+          bindDrawState(state, draw);
+          issueDraw(renderInterface, draw, record->m_type == CMD_DRAW_INSTANCED);
+          releaseDrawReferences(draw.m_parameterSets, draw.m_shader);
+          state.m_previous = &draw;
+          break;
+        }
+        case CMD_DISPATCH:
+          executeDispatch(state, record->as<PRenderCommandLayout::Dispatch>());
+          break;
+        default:
+          executeCommand(thread, renderInterface, *record);
+          break;
       }
-      case CMD_DRAW:
-      case CMD_DRAW_INSTANCED:
-      case CMD_DISPATCH:
-        // Draw records need shader passes and mesh segments, which this
-        // back end does not have yet: they are skipped.
-        break;
-      default:
-        executeCommand(thread, renderInterface, *record);
-        break;
     }
+    PRenderCommand* following = dynamic.m_buffers[b].generateDynamicGeometry(renderInterface, b, next, last);
+    cursor = stop;
+    next = following;
+    b = 1 - b;
   }
-  restorePassState(binding);
+  endPreviousPass(state);
+  restorePassState(state.m_binding);
   return PE_NOERROR;
 }
 

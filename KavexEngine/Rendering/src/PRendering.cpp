@@ -4,6 +4,8 @@
 #include "Kavex/Geometry/PDataBlockGL.h"
 #include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PCgProgramGL.h"
+#include "Kavex/Rendering/PClusterGL.h"
+#include "Kavex/Rendering/PDrawExecution.h"
 #include "Kavex/Rendering/PEffect.h"
 #include "Kavex/Rendering/PLight.h"
 #include "Kavex/Rendering/PParameterBuffer.h"
@@ -60,6 +62,10 @@ PResult PUtilityRendering::initialize() {
   if (result != PE_NOERROR) return result;
   result = RegisterTextureFormats();
   if (result != PE_NOERROR) return result;
+  PClusterGL::InstallHooks();
+  InstallGeometryDrawOperations();
+  InstallShaderDrawOperations();
+  InstallDrawHooks();
   return PRenderInterface::GetCriticalSection().initialize();
 }
 

@@ -71,6 +71,7 @@ class PCgParameterGL : public PBase {
 };
 
 class PRenderInterface;
+class PShaderParameterCaptureBufferLocation;
 
 class PCgBindingGL : public PBase {
  public:
@@ -92,6 +93,12 @@ class PCgBindingGL : public PBase {
   PResult create(CGcontext context, const PShaderProgramParamsAndStreamsGL& names, PShaderSource& source,
                  uint32_t kind);
   PResult bindProgram();
+  // Stream slot i takes the stream record at streamLocations[i] in the
+  // segment parameters (set 3). Stops with false at a data block without GL
+  // buffers or a Cg error; true without a location table or set 3.
+  bool enableStreams(PRenderInterface& ri, const PShaderParameterCaptureBufferLocation* streamLocations,
+                     uint32_t locationCount, const void* set3) const;
+  bool disableStreams(PRenderInterface& ri, uint32_t locationCount) const;
   // Slots needed for S streams and P parameter definitions.
   static uint32_t RequiredSlots(uint32_t streams, uint32_t parameters) {
     return streams + parameters + (parameters + 1) / 2;

@@ -127,6 +127,21 @@
   X(void, GetIntegerv, (GLenum name, GLint* values), (name, values))                                      \
   X(const GLubyte*, GetString, (GLenum name), (name))                                                     \
   X(GLenum, GetError, (), ())                                                                             \
+  X(void, MatrixMode, (GLenum mode), (mode))                                                              \
+  X(void, LoadIdentity, (), ())                                                                           \
+  X(void, LoadMatrixf, (const GLfloat* m), (m))                                                           \
+  X(void, Ortho, (GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdouble f),                \
+    (l, r, b, t, n, f))                                                                                   \
+  X(void, Color4f, (GLfloat r, GLfloat g, GLfloat b, GLfloat a), (r, g, b, a))                            \
+  X(void, VertexPointer, (GLint size, GLenum type, GLsizei stride, const void* p), (size, type, stride, p)) \
+  X(void, ColorPointer, (GLint size, GLenum type, GLsizei stride, const void* p), (size, type, stride, p))  \
+  X(void, TexCoordPointer, (GLint size, GLenum type, GLsizei stride, const void* p),                      \
+    (size, type, stride, p))                                                                              \
+  X(void, SecondaryColorPointer, (GLint size, GLenum type, GLsizei stride, const void* p),                \
+    (size, type, stride, p))                                                                              \
+  X(void, EnableClientState, (GLenum array), (array))                                                     \
+  X(void, DisableClientState, (GLenum array), (array))                                                    \
+  X(void, ClientActiveTexture, (GLenum unit), (unit))                                                     \
   X(void, Finish, (), ())
 
 struct PGLDispatch {

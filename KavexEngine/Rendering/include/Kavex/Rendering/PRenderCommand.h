@@ -11,6 +11,13 @@
 #include <cstdint>
 
 class PRenderInterface;
+class PDynamicMesh;
+class PShader;
+class PShaderPassGL;
+class PMeshSegmentGL;
+class PDataBlockGL;
+class PIndexDataBlockGL;
+struct PPreprocessRingBufferBlock;
 
 enum PRenderCommandType : uint32_t {
   CMD_NONE = 0,
@@ -192,6 +199,34 @@ struct Label {  // 42, 43
   uint32_t m_pad;
   const char* m_label;
   char m_area[PRenderCommand::kLabelAreaSize];
+};
+// Draws (1, 2). A shader with n passes gives n consecutive records that
+// differ only in m_pass. m_primitiveType is the segment's primitive type,
+// copied at recording so the executor never reads the segment.
+struct Draw {
+  uint32_t m_type;
+  uint32_t m_elementCount;  // index block's count, else first vertex block's, else 0
+  PDynamicMesh* m_dynamicMesh;
+  PDataBlockGL* m_dynamicVertexBlocks;  // array, one per dynamic stream run
+  PPreprocessRingBufferBlock* m_dynamicGeometryBlock;
+  const PShader* m_shader;
+  const PShaderPassGL* m_pass;
+  const PMeshSegmentGL* m_segment;
+  uint16_t m_segmentIndex;
+  uint16_t m_indexRingEntry;
+  uint8_t m_primitiveType;
+  void* m_parameterSets[4];  // 0 scene-wide, 1 material, 2 instance, 3 segment
+  PIndexDataBlockGL* m_indexBlock;
+  uint32_t m_instanceCount;  // 2 only; kInstancesFromStream asks the render thread
+  static constexpr uint32_t kInstancesFromStream = 0xFFFFFFFFu;
+};
+struct Dispatch {  // 3
+  uint32_t m_type;
+  uint32_t m_pad;
+  const PShader* m_shader;
+  const PShaderPassGL* m_pass;
+  void* m_parameterSets[4];
+  uint32_t m_groups[3];
 };
 struct Callback {  // 45
   uint32_t m_type;

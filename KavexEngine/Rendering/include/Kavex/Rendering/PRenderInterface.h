@@ -24,6 +24,51 @@
 #include "Kavex/Rendering/PShaderPassStateGL.h"
 #include "kxcg/CgStandIn.h"
 
+class PIndexDataBlockGL;
+class PShaderParameterCaptureBufferStream;
+class PSamplerState;
+class PTextureCubeMap;
+class PVertexStream;
+
+// One per-instance stream turned into per-draw constants: instanced draws
+// set `m_parameter` from four floats at the cursor before each instance and
+// advance the cursor by the stride.
+struct PCgInstancingInfoGL {
+  PCgInstancingInfoGL* m_next = nullptr;
+  CGparameter m_parameter = nullptr;
+  unsigned char* m_mappedBase = nullptr;
+  unsigned char* m_cursor = nullptr;
+  uint32_t m_ownedBuffer = 0;  // the buffer this record mapped itself; 0 when sharing
+  uint32_t m_stride = 0;
+  uint32_t m_offset = 0;  // stream offset + the block's offset in the buffer
+  uint32_t m_type = 52;
+};
+
+// 16 records on a free list and a used list (newest first).
+class PCgInstancingInfoGLList {
+ public:
+  static constexpr uint32_t kRecordCount = 16;
+  PCgInstancingInfoGLList() { reset(); }
+  // Copies never share records: a copy starts with every record free.
+  PCgInstancingInfoGLList(const PCgInstancingInfoGLList&) { reset(); }
+  PCgInstancingInfoGLList& operator=(const PCgInstancingInfoGLList&) {
+    reset();
+    return *this;
+  }
+  void reset();
+  // Moves the free list's head to the used list's head; null when all are in use.
+  PCgInstancingInfoGL* take();
+  // Unlinks a used record and returns it to the free list.
+  void giveBack(PCgInstancingInfoGL* record);
+  PCgInstancingInfoGL* used() const { return m_used; }
+  uint32_t usedCount() const;
+
+ private:
+  PCgInstancingInfoGL m_records[kRecordCount];
+  PCgInstancingInfoGL* m_free = nullptr;
+  PCgInstancingInfoGL* m_used = nullptr;
+};
+
 class PRenderInterface : public PRenderContextOwner {
  public:
   // ---- singleton and context
@@ -85,6 +130,56 @@ class PRenderInterface : public PRenderContextOwner {
   // the window (framebuffer 0) with the cached viewport and scissor.
   PResult setUpTargets();
   bool drawArrays(uint32_t primitive, int32_t first, int32_t count);
+
+  // ---- draws (PRenderInterfaceDraw.cpp). Each answers whether GL reported
+  // no error; primitive types above 5 draw nothing and answer false.
+  bool drawIndexed(uint32_t primitive, uint32_t count, PIndexDataBlockGL& block, uint32_t ringIndex);
+  // Per-instance streams become constants set before each instance's draw.
+  bool drawArraysInstanced(uint32_t primitive, int32_t first, int32_t count, uint32_t instances);
+  bool drawIndexedInstanced(uint32_t primitive, uint32_t count, PIndexDataBlockGL& block, uint32_t ringIndex,
+                            uint32_t instances);
+  // Indices from client memory; index type codes as the blocks' data type
+  // (8 32-bit, 16 8-bit, others 16-bit).
+  bool drawElementsClient(uint32_t primitive, uint32_t count, uint32_t typeCode, const void* indices);
+  bool drawRangeElementsClient(uint32_t primitive, uint32_t first, uint32_t last, uint32_t count,
+                               uint32_t typeCode, const void* indices);
+  // Fixed-function draws from client memory: four floats per vertex (and per
+  // colour), u32 indices, a column-major projection (identity when null).
+  // 1 without vertices.
+  PResult drawImmediate(uint32_t primitive, const float* vertices, const float* colors, const uint32_t* indices,
+                        uint32_t count, const float* matrix);
+  // One colour; a colour whose alpha is not exactly 1 blends over the target
+  // without depth writes, and the previous blend and depth state come back.
+  PResult drawImmediateSolid(uint32_t primitive, const float* vertices, const float color[4],
+                             const uint32_t* indices, uint32_t count, const float* matrix);
+  // A texture shown in a screen rectangle given in 0..1 coordinates.
+  PResult drawDebugTexture(PTexture2D* texture, float left, float bottom, float right, float top,
+                           PSamplerState* sampler);
+  // Faces +X, -X, +Y in the lower row, -Y, +Z, -Z in the upper one.
+  PResult drawDebugCubeMap(PTextureCubeMap* texture, float left, float bottom, float right, float top,
+                           PSamplerState* sampler);
+
+  // ---- vertex streams (PRenderInterfaceDraw.cpp)
+  // Binds a stream record to a program input; per-instance streams take an
+  // instancing record instead (refused and logged when all 16 are in use).
+  void enableCgStream(CGparameter parameter, const PShaderParameterCaptureBufferStream& stream);
+  void disableCgStream(CGparameter parameter);
+  PCgInstancingInfoGLList& getInstancingList() { return m_instancing; }
+  // Whether a stream's render data type marks per-instance data (the
+  // geometry module installs the test; without one nothing is per instance).
+  typedef bool (*PerInstanceTest)(const PVertexStream& stream);
+  static void SetPerInstanceTest(PerInstanceTest test);
+  static bool IsPerInstance(const PVertexStream& stream);
+
+  // ---- dynamic geometry buffers (render thread, PRenderInterfaceDraw.cpp)
+  // Maps vertex and index buffer `index` for writing and resets both write
+  // offsets; false when either mapping fails (nothing stays mapped).
+  bool mapDynamicBuffers(uint32_t index);
+  void unmapDynamicBuffers(uint32_t index);
+  uint32_t getDynamicVertexBuffer(uint32_t index) const { return m_dynamicVertexBuffers[index & 1]; }
+  uint32_t getDynamicIndexBuffer(uint32_t index) const { return m_dynamicIndexBuffers[index & 1]; }
+  unsigned char* getMappedDynamicVertices() const { return static_cast<unsigned char*>(m_mappedVertexPointer); }
+  unsigned char* getMappedDynamicIndices() const { return static_cast<unsigned char*>(m_mappedIndexPointer); }
 
   // ---- render targets (render thread)
   PResult bindColorTarget(const PRenderTargetAttachment* attachment, uint32_t slot);
@@ -191,4 +286,5 @@ class PRenderInterface : public PRenderContextOwner {
   uint32_t m_mappedPair = 0;
   uint32_t m_backBufferWidth = 0;
   uint32_t m_backBufferHeight = 0;
+  PCgInstancingInfoGLList m_instancing;
 };

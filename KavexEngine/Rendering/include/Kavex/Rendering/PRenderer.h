@@ -105,6 +105,17 @@ class PRendererBase {
   PResult uploadIndexData(PIndexDataBlockGL* indexBlock, const void* source, uint32_t size);
   PResult createVertexBuffers(PDataBlockGL* vertexBlock);
   PResult uploadVertexData(PDataBlockGL* vertexBlock, const void* source, uint32_t size);
+  // One draw record per pass of the shader (PSegmentDraws.cpp): opcode 2
+  // with a non-zero instance count, else 1; raises the busy counts of what
+  // the records read by the pass count. 13 when a record cannot be had.
+  PResult recordSegmentDraws(const class PShader& shader, PDynamicMesh* dynamicMesh, const PMeshSegmentGL& segment,
+                             uint32_t segmentIndex, const struct PSegmentDrawSets& sets, uint32_t instanceCount);
+  // The draws of a mesh instance for the current pass type
+  // (PMeshInstanceDraw.cpp): 22 outside a scene, 21 without a pass type, 7
+  // for a segment without material, 19 for a stream no block supplies; a
+  // segment without a shader for this draw records nothing.
+  PResult renderMeshInstance(class PMeshInstance& instance, const class PMaterialSet* materials,
+                             class PMeshSegment* instanceSegment);
   PResult pushLabel(const char* label);
   PResult setLabel(const char* label);
   PResult popLabel();
@@ -112,6 +123,10 @@ class PRendererBase {
   PResult addCallbackWithData(PRenderCallback function, uint32_t size, void** block);
 
   bool isSceneBegun() const { return (m_stateFlags & 1u) != 0; }
+  // The scene render pass type mesh instances are recorded for (callers set
+  // it before recording).
+  void setCurrentSceneRenderPassType(const void* type) { m_currentSceneRenderPassType = type; }
+  const void* getCurrentSceneRenderPassType() const { return m_currentSceneRenderPassType; }
   PRenderCommand* getFirstCommand() const { return m_firstCommand; }
   PRenderCommand* getEndCommand() const { return m_endCommand; }
   const PRenderCommandRegion& getArgumentRegion() const { return m_argumentRegion; }

@@ -176,6 +176,9 @@ class PTexture2DGL : public PTextureRingGL<PTexture2DBase, PTexture2DGL> {
   void allocateLevels(uint32_t target);
 };
 
+struct PTexture3DMapInfo;
+struct PTextureCubeMapInfo;
+
 class PTexture3DGL : public PTextureRingGL<PTexture3DBase, PTexture3DGL> {
  public:
   static class PClassDescriptor* GetClassDescriptor();
@@ -186,6 +189,14 @@ class PTexture3DGL : public PTextureRingGL<PTexture3DBase, PTexture3DGL> {
   PResult releaseGLTextures();
   PResult setBufferCount(uint32_t count);
   void uploadLevel(uint32_t level, uint32_t width, uint32_t height, uint32_t depth);
+  // Mapping as for 2D textures (PTextureMapping.cpp): one unpack or pack
+  // buffer for the mapped chain, levels at 16-byte aligned offsets.
+  PResult layOutLevels(PTexture3DMapInfo& info, uint32_t* bufferSize) const;
+  PResult map(uint32_t ringIndex, PTexture3DMapInfo& info);
+  PResult unmap(uint32_t ringIndex, PTexture3DMapInfo& info);
+  PResult mapForRead(uint32_t ringIndex, PTexture3DMapInfo& info);
+  PResult unmapRead(uint32_t ringIndex, PTexture3DMapInfo& info);
+  uint32_t mappedLevelCount() const { return (hasAutoMip() ? 0 : m_mipmapCount) + 1; }
 
   void allocateLevels(uint32_t target);
 };
@@ -200,6 +211,13 @@ class PTextureCubeMapGL : public PTextureRingGL<PTextureCubeMapBase, PTextureCub
   PResult releaseGLTextures();
   PResult setBufferCount(uint32_t count);
   void uploadLevel(uint32_t face, uint32_t level, uint32_t size);
+  // Six face blocks one after the other, each laid out like a 2D chain.
+  PResult layOutLevels(PTextureCubeMapInfo& info, uint32_t* bufferSize) const;
+  PResult map(uint32_t ringIndex, PTextureCubeMapInfo& info);
+  PResult unmap(uint32_t ringIndex, PTextureCubeMapInfo& info);
+  PResult mapForRead(uint32_t ringIndex, PTextureCubeMapInfo& info);
+  PResult unmapRead(uint32_t ringIndex, PTextureCubeMapInfo& info);
+  uint32_t mappedLevelCount() const { return (hasAutoMip() ? 0 : m_mipmapCount) + 1; }
 
   void allocateLevels(uint32_t target);
 };

@@ -1,0 +1,36 @@
+// The render thread's view of the geometry module: dynamic meshes and the
+// per-instance flag of render data types.
+#include "Kavex/Core/PRingBuffer.h"
+#include "Kavex/Geometry/PDynamicMesh.h"
+#include "Kavex/Geometry/PRenderDataType.h"
+#include "Kavex/Rendering/PDrawExecution.h"
+#include "Kavex/Rendering/PRenderInterface.h"
+
+namespace {
+bool IsPerInstanceStream(const PVertexStream& stream) {
+  return stream.m_renderDataType && stream.m_renderDataType->m_perInstance;
+}
+
+const PDynamicMeshOperations kDynamicMeshes = {
+    [](const PDynamicMesh& mesh, uint32_t segment) { return mesh.countSegmentStreamGroups(segment); },
+    [](const PDynamicMesh& mesh, uint32_t segment) {
+      return segment < mesh.m_segments.getCount() && mesh.m_segments[segment].m_indexCount != 0;
+    },
+    [](const PDynamicMesh&, uint32_t, const PDataBlockGL& block) {
+      for (const PVertexStream& stream : block.m_streams)
+        if (IsPerInstanceStream(stream)) return true;
+      return false;
+    },
+    [](PDynamicMesh& mesh, uint32_t segment, PPreprocessRingBufferBlock* data, PDataBlockGL** blocks,
+       PIndexDataBlockGL* indexBlock) {
+      return mesh.startSegmentGeneration(segment, data ? data->data() : nullptr, blocks, indexBlock);
+    },
+    [](PDynamicMesh& mesh, void* job) { mesh.waitForGeneration(job); },
+};
+}  // namespace
+
+// Installed by the rendering module's start-up.
+void InstallGeometryDrawOperations() {
+  SetDynamicMeshOperations(&kDynamicMeshes);
+  PRenderInterface::SetPerInstanceTest(&IsPerInstanceStream);
+}

@@ -1,0 +1,29 @@
+// Dynamic mesh instances.
+#include "Kavex/Rendering/PDynamicMeshInstance.h"
+
+uint32_t PDynamicMeshInstance::getDynamicDataSize(const PMeshInstanceRenderContext&) const { return 0; }
+
+PResult PDynamicMeshInstance::writeDynamicData(void*, const PMeshInstanceRenderContext&) const { return PE_NOERROR; }
+
+bool PModifierNetworkDynamicMeshInstance::makeCall(const PMeshInstanceRenderContext& context,
+                                                  PModifierNetworkCall& call) const {
+  // A segment the network-instance array does not reach has no network.
+  if (!m_dynamicMesh || context.m_segmentIndex >= m_modifierNetworkInstances.getCount()) return false;
+  call = {&context, this, m_modifierNetworkInstances[context.m_segmentIndex], 0};
+  return true;
+}
+
+uint32_t PModifierNetworkDynamicMeshInstance::getDynamicDataSize(const PMeshInstanceRenderContext& context) const {
+  PModifierNetworkCall call{};
+  if (!makeCall(context, call)) return 0;
+  return static_cast<const PModifierNetworkDynamicMesh*>(m_dynamicMesh)->getNetworkWorkSize(context.m_segmentIndex,
+                                                                                            call);
+}
+
+PResult PModifierNetworkDynamicMeshInstance::writeDynamicData(void* block,
+                                                             const PMeshInstanceRenderContext& context) const {
+  PModifierNetworkCall call{};
+  if (!makeCall(context, call)) return PE_NOERROR;
+  return static_cast<const PModifierNetworkDynamicMesh*>(m_dynamicMesh)->fillNetworkData(context.m_segmentIndex, call,
+                                                                                        block);
+}

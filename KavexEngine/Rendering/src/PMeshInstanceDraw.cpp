@@ -1,0 +1,235 @@
+// Recording the draws of a mesh instance: per segment the material, the
+// shader of the current pass type and context variant, the material copy and
+// segment block with its stream bindings, then one draw record per pass.
+#include <cstring>
+#include <vector>
+
+#include "Kavex/Core/PMemory.h"
+#include "Kavex/Geometry/PRenderDataType.h"
+#include "Kavex/Rendering/PContextSwitch.h"
+#include "Kavex/Rendering/PCgProgramGL.h"
+#include "Kavex/Rendering/PDynamicMeshInstance.h"
+#include "Kavex/Rendering/PEffect.h"
+#include "Kavex/Rendering/PMeshInstance.h"
+#include "Kavex/Rendering/PParameterBuffer.h"
+#include "Kavex/Rendering/PRenderer.h"
+#include "Kavex/Rendering/PSegmentDraws.h"
+#include "Kavex/Rendering/PShader.h"
+#include "Kavex/Rendering/PShaderParameter.h"
+#include "Kavex/Rendering/PTexture.h"
+#include "Kavex/Rendering/PWorldMatrix.h"
+
+namespace {
+constexpr uint32_t RoundUp16(uint32_t n) { return (n + 15u) & ~15u; }
+constexpr uint32_t kStackMatrices = 128;
+
+void SetIdentity(PMatrix4& m) {
+  std::memset(m.m_elements, 0, sizeof m.m_elements);
+  for (int i = 0; i < 4; ++i) m.m_elements[i * 5] = 1.0f;
+}
+
+// Inverse of an affine matrix: the 3 x 3 part by cofactors, then the translation.
+void AffineInverse(const PMatrix4& m, PMatrix4& out) {
+  const float* a = m.m_elements;
+  const float c00 = a[5] * a[10] - a[9] * a[6], c01 = a[9] * a[2] - a[1] * a[10], c02 = a[1] * a[6] - a[5] * a[2];
+  const float c10 = a[8] * a[6] - a[4] * a[10], c11 = a[0] * a[10] - a[8] * a[2], c12 = a[4] * a[2] - a[0] * a[6];
+  const float c20 = a[4] * a[9] - a[8] * a[5], c21 = a[8] * a[1] - a[0] * a[9], c22 = a[0] * a[5] - a[4] * a[1];
+  const float det = a[0] * c00 + a[4] * c01 + a[8] * c02;
+  const float inv = det != 0.0f ? 1.0f / det : 0.0f;
+  float* r = out.m_elements;
+  r[0] = c00 * inv, r[1] = c01 * inv, r[2] = c02 * inv, r[3] = 0;
+  r[4] = c10 * inv, r[5] = c11 * inv, r[6] = c12 * inv, r[7] = 0;
+  r[8] = c20 * inv, r[9] = c21 * inv, r[10] = c22 * inv, r[11] = 0;
+  for (int row = 0; row < 3; ++row)
+    r[12 + row] = -(r[row] * a[12] + r[4 + row] * a[13] + r[8 + row] * a[14]);
+  r[15] = 1;
+}
+
+bool SameName(const PString& a, const PString& b) {
+  const char* x = a.c_str();
+  const char* y = b.c_str();
+  return x && y && std::strcmp(x, y) == 0;
+}
+
+// The first block with a stream of `type` (and, when given, of stream set `set`).
+template <class Blocks>
+bool FindStream(Blocks& blocks, const PRenderDataType* type, int32_t set, PDataBlockGL*& block,
+                PVertexStream*& stream) {
+  for (PDataBlockGL& candidate : blocks)
+    for (PVertexStream& s : candidate.m_streams)
+      if (s.m_renderDataType == type && (set < 0 || s.m_streamSet == static_cast<uint32_t>(set))) {
+        block = &candidate;
+        stream = &s;
+        return true;
+      }
+  return false;
+}
+}  // namespace
+
+// Binds the segment context's bindings first, then every open stream
+// definition by render data type. 19 when a definition finds no stream.
+static PResult BindStaticStreams(unsigned char* block, const PShader& shader, PMeshSegment& segment,
+                                 const PMeshInstanceSegmentContext* context, PMeshSegment* instanceSegment,
+                                 uint32_t& instanceCount) {
+  const uint32_t count = shader.m_streamDefinitionsForPasses.getCount();
+  std::vector<bool> bound(count, false);
+  auto bind = [&](uint32_t d, PDataBlockGL* data, PVertexStream* stream) {
+    auto& record = *reinterpret_cast<PShaderParameterCaptureBufferStream*>(
+        block + shader.m_streamDefinitionsForPasses[d].m_bufferLoc.m_offset);
+    record.m_dataBlock = data;
+    record.m_vertexStream = stream;
+    record.m_bufferIndex = data->m_currentBufferIndex;
+    bound[d] = true;
+  };
+  if (context) {
+    for (uint32_t b = 0; b < context->m_streamBindings.getCount(); ++b) {
+      const PMeshInstanceSegmentStreamBinding* binding = context->m_streamBindings[b];
+      if (!binding) continue;
+      int32_t chosen = -1;
+      for (uint32_t d = 0; d < count && chosen < 0; ++d) {
+        const PShaderStreamDefinition& def = shader.m_streamDefinitionsForPasses[d];
+        if (!bound[d] && def.m_renderType == binding->m_renderDataType && def.m_nameHash == binding->m_nameHash &&
+            SameName(def.m_name, binding->m_name))
+          chosen = static_cast<int32_t>(d);
+      }
+      for (uint32_t d = 0; d < count && chosen < 0; ++d) {
+        const PShaderStreamDefinition& def = shader.m_streamDefinitionsForPasses[d];
+        if (!bound[d] && def.m_renderType == binding->m_renderDataType && def.m_index == binding->m_index)
+          chosen = static_cast<int32_t>(d);
+      }
+      if (chosen < 0) continue;
+      PDataBlockGL* data = nullptr;
+      PVertexStream* stream = nullptr;
+      if (FindStream(segment.m_vertexData, binding->m_renderDataType, binding->m_inputSet, data, stream))
+        bind(static_cast<uint32_t>(chosen), data, stream);
+    }
+  }
+  for (uint32_t d = 0; d < count; ++d) {
+    if (bound[d]) continue;
+    const PShaderStreamDefinition& def = shader.m_streamDefinitionsForPasses[d];
+    const bool perInstance = def.m_renderType && def.m_renderType->m_perInstance;
+    PDataBlockGL* data = nullptr;
+    PVertexStream* stream = nullptr;
+    const bool found = perInstance && instanceSegment
+                           ? FindStream(instanceSegment->m_vertexData, def.m_renderType, -1, data, stream)
+                           : FindStream(segment.m_vertexData, def.m_renderType, -1, data, stream);
+    if (!found) {
+      if (def.m_renderType)
+        PTTYCallback::Printf(1, "Failed to find data block/vertex stream to satisfy RDT %s for stream %d\n",
+                             def.m_renderType->m_name, def.m_index);
+      return PE_NOT_FOUND;
+    }
+    if (perInstance) instanceCount = data->m_elementCount;
+    bind(d, data, stream);
+  }
+  return PE_NOERROR;
+}
+
+// A copy of the material's parameter buffer with the texture ring entries
+// in use captured.
+static void CaptureTextureEntries(PParameterBuffer& copy) {
+  for (const PShaderParameterDefinition& definition : copy.m_tweakableShaderParameterDefinitions) {
+    if (!IsTextureParameterType(definition.m_parameterType)) continue;
+    auto* value = static_cast<PShaderParameterCaptureBufferTextureBase*>(copy.getParameterValue(definition));
+    if (!value) continue;
+    uint32_t entry = 0;
+    if (value->m_parameterType == PSPT_TEXTURE) {
+      if (auto* t = static_cast<PShaderParameterCaptureBufferTexture2D*>(value)->m_texture) entry = t->m_currentBuffer;
+    } else if (value->m_parameterType == PSPT_TEXTURE3D) {
+      if (auto* t = static_cast<PShaderParameterCaptureBufferTexture3D*>(value)->m_texture) entry = t->m_currentBuffer;
+    } else if (value->m_parameterType == PSPT_TEXTURE_CUBE) {
+      if (auto* t = static_cast<PShaderParameterCaptureBufferTextureCubeMap*>(value)->m_texture) entry = t->m_currentBuffer;
+    }
+    value->m_textureBufferIndex = entry;
+  }
+}
+
+PResult PRendererBase::renderMeshInstance(PMeshInstance& instance, const PMaterialSet* materials,
+                                          PMeshSegment* instanceSegment) {
+  if (!isSceneBegun()) return PE_SET_ONCE;
+  if (!m_currentSceneRenderPassType) return PE_NOT_INITIALIZED;
+  if (!instance.m_mesh) return PE_NULL_POINTER;
+  PMesh& mesh = *instance.m_mesh;
+  if (!instanceSegment) instanceSegment = instance.m_instanceSegment;
+  PDynamicMesh* dynamicMesh = instance.m_dynamicMeshInstance ? instance.m_dynamicMeshInstance->m_dynamicMesh : nullptr;
+  const auto* passType = static_cast<const PSceneRenderPassType*>(m_currentSceneRenderPassType);
+
+  // Matrix 0 places the instance; 1 and on are the model-space pose.
+  const uint32_t matrixCount = mesh.m_defaultPose.getCount() + 1;
+  PMatrix4 onStack[kStackMatrices + 1];
+  PMatrix4* matrices = onStack;
+  if (matrixCount > kStackMatrices) {
+    matrices = static_cast<PMatrix4*>(PMemory::Allocate(matrixCount * sizeof(PMatrix4), 16));
+    if (!matrices) return PE_OUT_OF_MEMORY;
+    for (uint32_t i = 0; i < matrixCount; ++i) new (&matrices[i]) PMatrix4();
+  }
+  SetIdentity(matrices[0]);
+  if (instance.m_localToWorldMatrix) instance.m_localToWorldMatrix->toMatrix4(matrices[0]);
+  instance.buildMeshInstanceMatrixHierarchy(matrices + 1);
+
+  PMeshInstanceRenderContext context;
+  context.m_meshInstance = &instance;
+  context.m_matrixHierarchy = matrices;
+  context.m_instanceSegment = instanceSegment;
+  PContextSwitchLightOutput scratchLights;
+  PResult result = PE_NOERROR;
+  for (uint32_t i = 0; i < mesh.m_meshSegments.getCount() && result == PE_NOERROR; ++i) {
+    PMeshSegment& segment = mesh.m_meshSegments[i];
+    PMaterial* material = materials && segment.m_materialIndex < materials->getCount()
+                              ? materials->get(segment.m_materialIndex)
+                              : nullptr;
+    if (!material) {
+      result = PE_INSUFFICIENT_INFORMATION;
+      break;
+    }
+    PEffectVariant* variant = material->m_effectVariant;
+    const int32_t matrixIndex = segment.m_matrixIndex + 1;
+    context.m_segment = &segment;
+    context.m_segmentIndex = i;
+    context.m_worldMatrix = &matrices[matrixIndex >= 0 && static_cast<uint32_t>(matrixIndex) < matrixCount ? matrixIndex : 0];
+    AffineInverse(*context.m_worldMatrix, context.m_worldMatrixInverse);
+    context.m_effectVariant = variant;
+
+    const PMeshInstanceSegmentContext* segmentContext =
+        i < instance.m_segmentContext.getCount() ? &instance.m_segmentContext[i] : nullptr;
+    const bool cached = segmentContext && variant && segmentContext->m_cachedVariant == variant;
+    int32_t index = -1;
+    if (cached) {
+      index = segmentContext->m_cachedShaderIndex;
+    } else if (variant && variant->m_effect) {
+      scratchLights = PContextSwitchLightOutput();
+      index = variant->m_effect->findContextVariantIndex(&instance, m_renderContext, &scratchLights, &context);
+    }
+    const PShader* shader = material->findShader(passType, index);
+    if (!shader) continue;  // no pass or variant for this draw: nothing recorded
+    context.m_shader = shader;
+
+    const uint32_t flags = shader->m_parameterBufferFrequenciesRequired;
+    PParameterBuffer* parameters = material->m_parameterBuffer;
+    const uint32_t materialBytes = (flags & 2) && parameters ? RoundUp16(parameters->m_parameterBufferSize) : 0;
+    const uint32_t segmentBytes = (flags & 8) ? RoundUp16(shader->m_parameterBufferSize) : 0;
+    if (!hasRoomFor(materialBytes + segmentBytes, shader->m_passes.getCount())) submitCommands();
+
+    PSegmentDrawSets sets;
+    if (materialBytes) {
+      if (unsigned char* copy = m_argumentRegion.allocate(materialBytes)) {
+        std::memcpy(copy, parameters, parameters->m_parameterBufferSize);
+        CaptureTextureEntries(*reinterpret_cast<PParameterBuffer*>(copy));
+        sets.m_sets[1] = copy;
+      }
+    }
+    uint32_t instanceCount = 0;
+    if (segmentBytes) {
+      if (unsigned char* block = m_argumentRegion.allocate(segmentBytes)) {
+        std::memset(block, 0, segmentBytes);
+        *reinterpret_cast<uint32_t*>(block) = shader->m_parameterBufferSize;
+        result = BindStaticStreams(block, *shader, segment, segmentContext, instanceSegment, instanceCount);
+        if (result != PE_NOERROR) break;
+        sets.m_sets[3] = block;
+      }
+    }
+    result = recordSegmentDraws(*shader, dynamicMesh, segment, i, sets, instanceCount);
+  }
+  if (matrices != onStack) PMemory::Free(matrices);
+  return result;
+}

@@ -1,0 +1,99 @@
+// Recording the draws of a mesh instance through an effect made by the
+// effect builder: results, records per pass, the material copy and the
+// stream bindings of the segment block.
+#include <gtest/gtest.h>
+
+#include "Kavex/Core/PCluster.h"
+#include "Kavex/Geometry/PRenderDataType.h"
+#include "Kavex/Rendering/PMeshInstance.h"
+#include "Kavex/Rendering/PSceneRenderPassType.h"
+#include "Kavex/Rendering/PShader.h"
+#include "Kavex/Rendering/PShaderParameter.h"
+#include "Kavex/Rendering/PTypeID.h"
+#include "RenderTestSupport.h"
+#include "clusterwriter/EffectBuilder.h"
+
+namespace {
+
+class MeshInstanceDraws : public RendererFixture {
+ protected:
+  void SetUp() override {
+    RendererFixture::SetUp();
+    kxcw::EffectPassDesc pass;
+    pass.vertexSource = "attribute vec2 position; void main() { gl_Position = vec4(position, 0.0, 1.0); }";
+    pass.fragmentSource = "uniform vec4 tint; void main() { gl_FragColor = tint; }";
+    pass.streams = {{"position", PTYPEID_FLOAT32X2}};
+    pass.parameters = {{"tint", 64, PTYPEID_FLOAT32X4, 0, 1, kxcw::Stage::Fragment}};
+    kxcw::EffectDesc desc;
+    desc.variants.push_back({{}, {pass, pass}});  // two scene render passes of the same type
+    std::string error;
+    effect = kxcw::BuildEffect(desc, error);
+    ASSERT_NE(effect, nullptr) << error;
+    shader = &effect->variants[0]->m_sceneRenderPasses[0].m_shaders[0];
+    shader->m_streamDefinitionsForPasses[0].m_renderType = &PRenderDataType::s_vertex;
+    material = PMaterial::CreateInCluster(effect->variants[0].get(), &cluster);
+    ASSERT_NE(material, nullptr);
+
+    mesh.m_meshSegments.resize(1);
+    PMeshSegment& segment = mesh.m_meshSegments[0];
+    segment.m_primitiveType = 3;
+    segment.m_vertexData.resize(1);
+    segment.m_vertexData[0].setLayout(8, 4, 1);
+    segment.m_vertexData[0].m_streams[0].m_renderDataType = &PRenderDataType::s_vertex;
+    mesh.m_defaultMaterials.m_materials.resizeWithPreserve(1);
+    mesh.m_defaultMaterials.m_materials[0] = material;
+    instance = std::make_unique<PMeshInstance>(&mesh);
+  }
+  void TearDown() override {
+    RendererFixture::TearDown();
+    instance.reset();
+    effect.reset();
+  }
+  PResult record() { return m_renderer->renderMeshInstance(*instance, instance->m_materialSet, nullptr); }
+
+  std::unique_ptr<kxcw::BuiltEffect> effect;
+  PShader* shader = nullptr;
+  PCluster cluster;
+  PMaterial* material = nullptr;
+  PMesh mesh;
+  std::unique_ptr<PMeshInstance> instance;
+};
+
+TEST_F(MeshInstanceDraws, ResultsOfTheDrawRecording) {
+  EXPECT_EQ(record(), PE_SET_ONCE);  // no scene
+  ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+  EXPECT_EQ(record(), PE_NOT_INITIALIZED);  // no pass type
+  m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+  const size_t before = recordedCount();
+  ASSERT_EQ(record(), PE_NOERROR);
+  ASSERT_EQ(recordedCount(), before + shader->m_passes.getCount());
+  const auto& draw = lastRecord().as<PRenderCommandLayout::Draw>();
+  EXPECT_EQ(draw.m_shader, shader);
+  EXPECT_EQ(draw.m_primitiveType, 3u);
+  EXPECT_EQ(draw.m_elementCount, 4u);
+  // The material block is a copy, the segment block binds the vertex stream.
+  ASSERT_NE(draw.m_parameterSets[1], nullptr);
+  EXPECT_NE(draw.m_parameterSets[1], material->m_parameterBuffer);
+  ASSERT_NE(draw.m_parameterSets[3], nullptr);
+  const auto& binding = *reinterpret_cast<const PShaderParameterCaptureBufferStream*>(
+      static_cast<const unsigned char*>(draw.m_parameterSets[3]) +
+      shader->m_streamDefinitionsForPasses[0].m_bufferLoc.m_offset);
+  EXPECT_EQ(binding.m_dataBlock, &mesh.m_meshSegments[0].m_vertexData[0]);
+  EXPECT_EQ(binding.m_vertexStream, &mesh.m_meshSegments[0].m_vertexData[0].m_streams[0]);
+
+  // Another pass type: no shader, nothing recorded, no error.
+  m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::FindOrCreateDynamic("NoSuchPassType"));
+  const size_t after = recordedCount();
+  EXPECT_EQ(record(), PE_NOERROR);
+  EXPECT_EQ(recordedCount(), after);
+
+  // A stream no block supplies: 19; an empty material slot: 7.
+  m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+  mesh.m_meshSegments[0].m_vertexData[0].m_streams[0].m_renderDataType = &PRenderDataType::s_normal;
+  EXPECT_EQ(record(), PE_NOT_FOUND);
+  mesh.m_defaultMaterials.m_materials[0] = nullptr;
+  EXPECT_EQ(record(), PE_INSUFFICIENT_INFORMATION);
+  ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// Mesh instances: binding to a mesh (contexts, pose, materials, parent
+// checks), the matrix hierarchy, shared poses, visibility, stream bindings
+// and the vertex-stream validation against the materials' shaders.
+#include <gtest/gtest.h>
+
+#include "Kavex/Geometry/PRenderDataType.h"
+#include "Kavex/Rendering/PEffect.h"
+#include "Kavex/Rendering/PMeshInstance.h"
+#include "Kavex/Rendering/PMeshInstanceBounds.h"
+#include "Kavex/Rendering/PShader.h"
+#include "Kavex/Rendering/PShaderParameter.h"
+
+namespace {
+
+PMeshMatrix4 Translation(float x, float y, float z) {
+  PMeshMatrix4 m;
+  for (int i = 0; i < 4; ++i) m.m_elements[i * 5] = 1.0f;
+  m.m_elements[12] = x;
+  m.m_elements[13] = y;
+  m.m_elements[14] = z;
+  return m;
+}
+
+// A mesh of `segments` segments and a chain of poses with these parents.
+void MakeMesh(PMesh& mesh, uint32_t segments, std::vector<int32_t> parents) {
+  mesh.m_meshSegments.resize(segments);
+  mesh.m_defaultPose.resize(static_cast<uint32_t>(parents.size()));
+  mesh.m_matrixParents.resize(static_cast<uint32_t>(parents.size()));
+  for (uint32_t i = 0; i < parents.size(); ++i) {
+    mesh.m_defaultPose[i] = Translation(static_cast<float>(i + 1), 0, 0);
+    mesh.m_matrixParents[i] = parents[i];
+  }
+}
+
+TEST(MeshInstances, BindingKeepsContextsOnlyForTheSameSegmentCount) {
+  PMesh mesh, same, other;
+  MakeMesh(mesh, 2, {-1, 0, 1});
+  MakeMesh(same, 2, {-1});
+  MakeMesh(other, 3, {});
+  PMeshInstance instance(&mesh);
+  ASSERT_EQ(instance.m_segmentContext.getCount(), 2u);
+  EXPECT_EQ(instance.m_currentPose.getCount(), 3u);
+  EXPECT_EQ(instance.m_currentPose[2].m_elements[12], 3.0f);
+  EXPECT_EQ(instance.m_materialSet, &mesh.m_defaultMaterials);
+  EXPECT_EQ(instance.m_segmentContext[0].m_cachedShaderIndex, -1);
+
+  PMeshInstanceSegmentStreamBinding binding;
+  ASSERT_EQ(binding.set("uv", &PRenderDataType::s_ST, 1, 0), PE_NOERROR);
+  EXPECT_EQ(binding.m_nameHash, PShaderStreamDefinition::NameHash("uv"));
+  ASSERT_EQ(instance.m_segmentContext[1].addStreamBinding(&binding), PE_NOERROR);
+  ASSERT_EQ(instance.m_segmentContext[1].addStreamBinding(&binding), PE_NOERROR);
+  const PMeshInstanceSegmentContext copy = instance.m_segmentContext[1];
+  EXPECT_EQ(copy.m_streamBindings.getCount(), 2u);
+  EXPECT_EQ(copy.m_streamBindings[1], &binding);  // shared, not copied
+
+  ASSERT_EQ(instance.setMesh(&same), PE_NOERROR);
+  EXPECT_EQ(instance.m_segmentContext[1].m_streamBindings.getCount(), 2u);
+  EXPECT_EQ(instance.m_currentPose.getCount(), 1u);
+  ASSERT_EQ(instance.setMesh(&other), PE_NOERROR);
+  EXPECT_EQ(instance.m_segmentContext.getCount(), 3u);
+  EXPECT_EQ(instance.m_segmentContext[1].m_streamBindings.getCount(), 0u);
+  EXPECT_EQ(instance.m_currentPose.getCount(), 0u);
+}
+
+TEST(MeshInstances, MeshesWhoseParentsDoNotPrecedeTheirChildrenAreRefused) {
+  PMesh good;
+  MakeMesh(good, 1, {-1, 0});
+  PMeshInstance instance(&good);
+  const std::vector<std::vector<int32_t>> bad = {{-1, 1}, {0}, {-1, 7}, {-1, -2}};
+  for (const auto& parents : bad) {
+    PMesh mesh;
+    MakeMesh(mesh, 4, parents);
+    EXPECT_EQ(instance.setMesh(&mesh), PE_INVALID_ARGUMENT);
+    EXPECT_EQ(instance.m_mesh, &good);
+    EXPECT_EQ(instance.m_segmentContext.getCount(), 1u);
+  }
+}
+
+TEST(MeshInstances, TheHierarchyComposesParentsFirst) {
+  PMesh mesh;
+  MakeMesh(mesh, 1, {-1, 0, 0});  // translations 1, 2 and 3 along x
+  PMeshInstance instance(&mesh);
+  instance.m_currentPose[1] = Translation(0, 2, 0);
+  PMatrix4 out[4];
+  out[0] = Translation(0, 0, 5);  // the roots' parent
+  instance.buildMeshInstanceMatrixHierarchy(out + 1);
+  EXPECT_EQ(out[2].m_elements[12], 1.0f);
+  EXPECT_EQ(out[2].m_elements[13], 2.0f);
+  EXPECT_EQ(out[2].m_elements[14], 5.0f);
+  EXPECT_EQ(out[3].m_elements[12], 4.0f);
+  EXPECT_EQ(out[3].m_elements[15], 1.0f);
+}
+
+TEST(MeshInstances, SharedPosesFollowTheOwnerUntilTheCountChanges) {
+  PMesh a, b, fewer, otherTree;
+  MakeMesh(a, 1, {-1, 0});
+  MakeMesh(b, 1, {-1, 0});
+  MakeMesh(fewer, 1, {-1});
+  MakeMesh(otherTree, 1, {-1, -1});
+  PMeshInstance owner(&a), sharer(&b), small(&fewer), different(&otherTree);
+  EXPECT_EQ(sharer.sharePose(small), PE_INSUFFICIENT_DATA);
+  EXPECT_EQ(sharer.sharePose(different), PE_NOT_INITIALIZED);
+  ASSERT_EQ(sharer.sharePose(owner), PE_NOERROR);
+  EXPECT_EQ(sharer.m_currentPose.begin(), owner.m_currentPose.begin());
+  EXPECT_FALSE(sharer.m_currentPose.isOwned());
+  owner.m_currentPose[0] = Translation(9, 9, 9);
+  ASSERT_EQ(sharer.setMesh(&b), PE_NOERROR);  // same count: the shared pose is refilled
+  EXPECT_EQ(owner.m_currentPose[0].m_elements[12], 1.0f);
+  ASSERT_EQ(sharer.setMesh(&fewer), PE_NOERROR);  // another count: storage of its own
+  EXPECT_NE(sharer.m_currentPose.begin(), owner.m_currentPose.begin());
+  EXPECT_EQ(owner.m_currentPose.getCount(), 2u);
+}
+
+TEST(MeshInstances, VisibilityNamesTheInstanceInItsBounds) {
+  PMesh mesh;
+  MakeMesh(mesh, 1, {});
+  PMeshInstance instance(&mesh);
+  PMeshInstanceBounds bounds;
+  const qmt::Vectormath::Scalar::Aos::Vector4 shown(0.5f, 0, 0, 0), hidden(0, 0, 0, 0);
+  instance.setVisibilityFromAnimation(&shown);  // no bounds: nothing
+  instance.m_bounds = &bounds;
+  instance.setVisibilityFromAnimation(&shown);
+  EXPECT_EQ(bounds.m_meshInstance, &instance);
+  instance.setVisibilityFromAnimation(&hidden);
+  EXPECT_EQ(bounds.m_meshInstance, nullptr);
+  instance.setVisibilityFromAnimation(nullptr);
+  EXPECT_EQ(bounds.m_meshInstance, nullptr);
+}
+
+TEST(MeshInstances, ValidationFindsStreamsTheShadersNeed) {
+  PMesh mesh;
+  MakeMesh(mesh, 2, {});
+  mesh.m_meshSegments[0].m_materialIndex = 0;
+  mesh.m_meshSegments[1].m_materialIndex = 1;  // no material there: skipped
+  mesh.m_meshSegments[0].m_vertexData.resize(1);
+  mesh.m_meshSegments[0].m_vertexData[0].setLayout(12, 4, 1);
+  mesh.m_meshSegments[0].m_vertexData[0].m_streams[0].m_renderDataType = &PRenderDataType::s_vertex;
+
+  PEffectVariant variant(nullptr);
+  variant.m_sceneRenderPasses.resize(1);
+  variant.m_sceneRenderPasses[0].m_shaders.resize(1);
+  PShader& shader = variant.m_sceneRenderPasses[0].m_shaders[0];
+  PShaderStreamDefinition position, instanced;
+  position.m_renderType = &PRenderDataType::s_vertex;
+  instanced.m_renderType = &PRenderDataType::s_instanceTransform0;
+  shader.m_streamDefinitionsForPasses.add(position);
+  shader.m_streamDefinitionsForPasses.add(instanced);  // skipped without an instance segment
+  PMaterial material(&variant, nullptr);
+  PMaterialSet materials;
+  materials.m_materials.resizeWithPreserve(2);
+  materials.m_materials[0] = &material;
+  materials.m_materials[1] = nullptr;
+
+  PMeshInstance instance(&mesh);
+  EXPECT_EQ(instance.validateVertexStreams(&materials), PE_NOERROR);
+  PShaderStreamDefinition normal;
+  normal.m_renderType = &PRenderDataType::s_normal;
+  shader.m_streamDefinitionsForPasses.add(normal);
+  EXPECT_EQ(instance.validateVertexStreams(&materials), PE_INSUFFICIENT_INFORMATION);
+}
+
+}  // namespace
