@@ -63,6 +63,19 @@ Bytes WriteSounds(const std::vector<vgm::SoundRecord>& r) {
     return WriteIndexedTable(PositionsByIndex(r, [](const auto& x) { return x.soundIndex; }), r);
 }
 
+Bytes WriteAtlases(const std::vector<std::string>& atlasNames, const std::vector<int32_t>& spriteAtlas) {
+    Bytes out;
+    AppendU32(out, static_cast<uint32_t>(atlasNames.size()));
+    for (const std::string& name : atlasNames) {
+        char field[88] = {};
+        std::memcpy(field, name.data(), name.size() < sizeof field ? name.size() : sizeof field);
+        AppendBytes(out, field, sizeof field);
+    }
+    AppendU32(out, static_cast<uint32_t>(spriteAtlas.size()));
+    for (int32_t atlas : spriteAtlas) AppendU32(out, static_cast<uint32_t>(atlas));
+    return out;
+}
+
 vgm::BackgroundRecord MakeBackground(int32_t index, const std::string& name, int32_t tileWidth, int32_t tileHeight) {
     vgm::BackgroundRecord b{};
     b.backgroundIndex = index;

@@ -43,6 +43,9 @@ Bytes WriteSprites(const std::vector<vgm::SpriteRecord>& records);
 Bytes WriteObjects(const std::vector<vgm::ObjectRecord>& records);
 Bytes WriteFonts(const std::vector<vgm::FontRecord>& records);
 Bytes WriteSounds(const std::vector<vgm::SoundRecord>& records);
+// The atlas file: u32 atlas count, names NUL-padded to 88 bytes (longer
+// names are cut), u32 entry count, one i32 atlas index per sprite index.
+Bytes WriteAtlases(const std::vector<std::string>& atlasNames, const std::vector<int32_t>& spriteAtlas);
 
 // Record makers: zeroed records with the given cells (names are cut to fit
 // their field, always terminated).

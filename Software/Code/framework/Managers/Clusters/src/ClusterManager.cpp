@@ -63,8 +63,7 @@ PCluster* ClusterManager::GetCluster(const char* name, bool load) {
     return load ? LoadCluster(name) : nullptr;
 }
 
-PCluster* ClusterManager::LoadCluster(const char* name) {
-    if (!name || !*name) return nullptr;
+int32_t ClusterManager::TakeFreeSlot(const char* name) {
     // The search starts on the cursor and leaves it on the slot it fills.
     uint32_t index = m_cursor;
     uint32_t tried = 0;
@@ -75,9 +74,29 @@ PCluster* ClusterManager::LoadCluster(const char* name) {
     if (tried == kSlotCount) {
         PTTYCallback::Printf(PLOG_ERROR, "ClusterManager: all %u cluster slots are in use; %s is not loaded\n",
                              kSlotCount, name);
-        return nullptr;
+        return -1;
     }
     m_cursor = index;
+    return int32_t(index);
+}
+
+bool ClusterManager::AdoptCluster(const char* name, PCluster* cluster) {
+    if (!name || !*name || !cluster || GetCluster(name, false)) return false;
+    const int32_t index = TakeFreeSlot(name);
+    if (index < 0) return false;
+    Slot& slot = m_slots[index];
+    if (slot.name.assign(name) != PE_NOERROR) {
+        FreeSlot(slot);
+        return false;
+    }
+    slot.cluster = cluster;
+    return true;
+}
+
+PCluster* ClusterManager::LoadCluster(const char* name) {
+    if (!name || !*name) return nullptr;
+    const int32_t index = TakeFreeSlot(name);
+    if (index < 0) return nullptr;
     Slot& slot = m_slots[index];
     if (slot.name.assign(name) != PE_NOERROR) {
         PTTYCallback::Printf(PLOG_INFO, "Failed to load cluster! (OOM?)\n");

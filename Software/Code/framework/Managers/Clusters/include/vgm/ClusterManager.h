@@ -31,6 +31,12 @@ public:
     // use, memory runs out, or the file is missing or cannot be loaded: a
     // failed load leaves neither cluster nor name behind.
     PCluster* LoadCluster(const char* name);
+    // Takes a cluster made in memory (by the engine's allocator, placement
+    // new) under a name, as if it had been loaded: effects and atlases built
+    // by tools rather than read from the archive. False (the cluster stays
+    // the caller's) for a null or empty name, a name already held or a full
+    // table.
+    bool AdoptCluster(const char* name, PCluster* cluster);
     // Frees a cluster a slot holds and empties the slot; anything else
     // (null, a cluster no slot holds) is ignored. The cursor stays.
     void UnloadCluster(PCluster* cluster);
@@ -47,6 +53,9 @@ private:
         PString name;
     };
     void FreeSlot(Slot& slot);
+    // The free slot from the cursor on (the cursor moves to it); -1, logged,
+    // when every slot is in use.
+    int32_t TakeFreeSlot(const char* name);
 
     uint32_t m_cursor = 0;
     Slot m_slots[kSlotCount];
