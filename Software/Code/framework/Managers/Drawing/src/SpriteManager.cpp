@@ -527,19 +527,22 @@ const uint16_t* SpriteManager::GetQuadIndices(uint32_t quads) {
 
 void SpriteManager::WriteQuadVertices(const SpriteBatchItem* items, int32_t count, float* out) {
     for (int32_t i = 0; i < count; ++i) {
-        const SpriteBatchItem& it = items[i];
-        const float ox = it.originX, oy = it.originY, w = it.width, h = it.height;
-        const float corners[4][2] = {{-ox, oy}, {-ox, oy - h}, {w - ox, oy}, {w - ox, oy - h}};
-        const float st[4][2] = {{it.u, it.v + it.vSize}, {it.u, it.v}, {it.u + it.uSize, it.v + it.vSize},
-                                {it.u + it.uSize, it.v}};
+        // A copy, so that the stores below cannot alias the item's fields.
+        const SpriteBatchItem it = items[i];
+        const float left = -it.originX, right = it.width - it.originX;
+        const float top = it.originY, bottom = it.originY - it.height;
+        const float u0 = it.u, u1 = it.u + it.uSize, v0 = it.v, v1 = it.v + it.vSize;
+        const float corners[4][4] = {{left, top, u0, v1}, {left, bottom, u0, v0}, {right, top, u1, v1},
+                                     {right, bottom, u1, v0}};
         for (int c = 0; c < 4; ++c) {
             const float dx = corners[c][0], dy = corners[c][1];
-            *out++ = it.x + dx * it.cosine - dy * it.sine;
-            *out++ = it.y + dx * it.sine + dy * it.cosine;
-            *out++ = it.z;
-            *out++ = st[c][0];
-            *out++ = st[c][1];
-            for (int k = 0; k < 4; ++k) *out++ = it.colours[c * 4 + k];
+            out[0] = it.x + dx * it.cosine - dy * it.sine;
+            out[1] = it.y + dx * it.sine + dy * it.cosine;
+            out[2] = it.z;
+            out[3] = corners[c][2];
+            out[4] = corners[c][3];
+            std::memcpy(out + 5, it.colours + c * 4, 4 * sizeof(float));
+            out += 9;
         }
     }
 }
