@@ -104,10 +104,11 @@ PResult SpriteManager::LoadAtlases(const char* fileName) {
     return result;
 }
 
-PResult SpriteManager::ParseAtlases(const uint8_t* data, size_t size) {
+PResult SpriteManager::ReadAtlasFile(const uint8_t* data, size_t size, std::vector<AtlasRecord>& atlasesOut,
+                                     std::vector<int32_t>& spriteAtlasOut) {
     if (!data || size < 4) return PE_INSUFFICIENT_DATA;
     const uint64_t atlasCount = ReadU32(data);
-    if (atlasCount * 88 > size - 4) return size - 4 < 88 * atlasCount ? PE_INSUFFICIENT_DATA : PE_CORRUPT_DATA;
+    if (atlasCount * 88 > size - 4) return PE_INSUFFICIENT_DATA;
     size_t at = 4 + size_t(atlasCount) * 88;
     if (size - at < 4) return PE_INSUFFICIENT_DATA;
     const uint64_t entryCount = ReadU32(data + at);
@@ -115,16 +116,27 @@ PResult SpriteManager::ParseAtlases(const uint8_t* data, size_t size) {
     if (entryCount * 4 > size - at) return PE_INSUFFICIENT_DATA;
 
     std::vector<AtlasRecord> atlases{static_cast<size_t>(atlasCount)};
-    std::map<std::string, int32_t> names;
     for (size_t i = 0; i < atlases.size(); ++i) {
         // A name without its NUL ends at byte 87.
         std::memcpy(atlases[i].name, data + 4 + i * 88, 87);
         atlases[i].name[87] = '\0';
-        names[atlases[i].name] = int32_t(i);
     }
     std::vector<int32_t> table(static_cast<size_t>(entryCount), 0);
     for (size_t i = 0; i < table.size(); ++i) table[i] = int32_t(ReadU32(data + at + i * 4));
+    atlasesOut = std::move(atlases);
+    spriteAtlasOut = std::move(table);
+    return PE_NOERROR;
+}
 
+PResult SpriteManager::ParseAtlases(const uint8_t* data, size_t size) {
+    std::vector<AtlasRecord> atlases;
+    std::vector<int32_t> table;
+    if (PResult result = ReadAtlasFile(data, size, atlases, table)) {
+        PTTYCallback::Printf(PLOG_ERROR, "SpriteManager: the atlas file is refused (%s)\n", PError::getErrorString(result));
+        return result;
+    }
+    std::map<std::string, int32_t> names;
+    for (size_t i = 0; i < atlases.size(); ++i) names[atlases[i].name] = int32_t(i);
     for (int32_t i = 0; i < GetAtlasCount(); ++i) UnloadAtlas(i);
     m_atlases = std::move(atlases);
     m_atlasNames = std::move(names);

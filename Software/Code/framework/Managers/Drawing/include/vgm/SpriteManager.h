@@ -90,6 +90,10 @@ public:
     // 6 counts the file cannot hold; the tables stay as they were.
     PResult LoadAtlases(const char* fileName);
     PResult ParseAtlases(const uint8_t* data, size_t size);
+    // The file's contents alone: 0 with the records (names only) and the
+    // sprite-to-atlas table, or a refusal with both left as they were.
+    static PResult ReadAtlasFile(const uint8_t* data, size_t size, std::vector<AtlasRecord>& atlases,
+                                 std::vector<int32_t>& spriteAtlas);
     int32_t GetAtlasCount() const { return int32_t(m_atlases.size()); }
     const AtlasRecord* GetAtlas(int32_t index) const;
     // The atlas of a sprite index; -1 past the table or outside the atlases.
