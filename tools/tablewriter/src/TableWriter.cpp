@@ -218,6 +218,7 @@ bool WriteSampleSet(const std::string& dir, std::string* error) {
         {vgm::kObjectsFile, WriteObjects({MakeObject(0), MakeObject(1, 0, 0), MakeObject(2, 1, 1)})},
         {vgm::kFontsFile, WriteFonts({MakeFont(0, "fnt_main")})},
         {vgm::kSoundsFile, WriteSounds({MakeSound(0, "snd_hit", 80), MakeSound(1, "snd_coin")})},
+        {"velmora_atlases.bin", WriteAtlases({"main", "coins"}, {0, 1})},
         {vgm::kLocalizationFile,
          WriteLocalization(4, {{u"English", {{0, u"Start"}, {1, u"Options"}, {3, u"Quit"}}},
                                {u"French", {{0, u"Jouer"}, {1, u"Options"}, {3, u"Quitter"}}}})},
