@@ -47,5 +47,10 @@ void DrawingServices::QueueVertexDataCommit(PDataBlockGL&, uint32_t) {}
 void DrawingServices::QueueIndexDataCommit(PIndexDataBlockGL&, uint32_t) {}
 void* DrawingServices::TakeFrameScratch(uint32_t) { return nullptr; }
 void DrawingServices::RequestQuit() {}
+void DrawingServices::PushRenderTarget(PRenderTargetAttachment*, PCamera*, const int32_t*) {}
+void DrawingServices::PopRenderTarget() {}
+void DrawingServices::RequestClear() {}
+PCamera* DrawingServices::GetTopCamera() { return nullptr; }
+void DrawingServices::UpdateCameraViewProjection(PCamera&) {}
 
 }  // namespace vgm

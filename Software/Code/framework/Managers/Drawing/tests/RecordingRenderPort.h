@@ -108,9 +108,22 @@ public:
     }
     void* TakeFrameScratch(uint32_t bytes) override { return scratch.Take(bytes); }
     void RequestQuit() override { ++quitRequests; }
+    void PushRenderTarget(PRenderTargetAttachment* attachment, PCamera* camera, const int32_t viewport[4]) override {
+        stack.push_back(attachment);
+        pushes.push_back({viewport[0], viewport[1], viewport[2], viewport[3]});
+        lastCamera = camera;
+    }
+    void PopRenderTarget() override {
+        if (!stack.empty()) stack.pop_back();
+        ++pops;
+    }
+    void RequestClear() override { ++clears; }
 
     vgm::FrameScratch scratch;
-    int activations = 0, queued = 0, quitRequests = 0;
+    int activations = 0, queued = 0, quitRequests = 0, pops = 0, clears = 0;
+    std::vector<PRenderTargetAttachment*> stack;
+    std::vector<std::vector<int32_t>> pushes;
+    PCamera* lastCamera = nullptr;
 };
 
 }  // namespace drawtest

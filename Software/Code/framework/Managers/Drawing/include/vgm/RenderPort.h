@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <vector>
 
+class PCamera;
 class PDataBlockGL;
+struct PRenderTargetAttachment;
 class PIndexDataBlockGL;
 class PMaterialSet;
 class PMeshInstance;
@@ -84,6 +86,16 @@ public:
     virtual void* TakeFrameScratch(uint32_t bytes);
     // Asks the application to end at the next loop turn: nothing.
     virtual void RequestQuit();
+    // The render-target stack: push an inactive entry (attachment, camera,
+    // viewport x, y, width, height; clear colour transparent black), mark
+    // its clear pending, pop it. The camera of the top entry (null when the
+    // stack is empty). Nothing by default.
+    virtual void PushRenderTarget(PRenderTargetAttachment* attachment, PCamera* camera, const int32_t viewport[4]);
+    virtual void PopRenderTarget();
+    virtual void RequestClear();
+    virtual PCamera* GetTopCamera();
+    // Recomputes a camera's view and view-projection: nothing.
+    virtual void UpdateCameraViewProjection(PCamera& camera);
 };
 
 }  // namespace vgm
