@@ -76,12 +76,14 @@ Bytes WriteAtlases(const std::vector<std::string>& atlasNames, const std::vector
     return out;
 }
 
-vgm::BackgroundRecord MakeBackground(int32_t index, const std::string& name, int32_t tileWidth, int32_t tileHeight) {
+vgm::BackgroundRecord MakeBackground(int32_t index, const std::string& name, int32_t tileWidth, int32_t tileHeight,
+                                     int32_t tileSubTexture) {
     vgm::BackgroundRecord b{};
     b.backgroundIndex = index;
     CopyName(b.name, name);
     b.tileWidth = tileWidth;
     b.tileHeight = tileHeight;
+    b.tileSubTexture = tileSubTexture;
     return b;
 }
 
@@ -210,7 +212,7 @@ bool WriteSampleSet(const std::string& dir, std::string* error) {
     rooms[1].backgroundSlots = {slot};
 
     const std::vector<std::pair<const char*, Bytes>> files = {
-        {vgm::kBackgroundsFile, WriteBackgrounds({MakeBackground(0, "bg_sky"), MakeBackground(1, "bg_tiles", 32, 32)})},
+        {vgm::kBackgroundsFile, WriteBackgrounds({MakeBackground(0, "bg_sky"), MakeBackground(1, "bg_tiles", 32, 32, 0)})},
         {vgm::kRoomsFile, WriteRooms(rooms, {0, 1, 2})},
         {vgm::kClustersFile, WriteRoomClusters({{0, {"Rooms/room0"}}, {1, {"Rooms/room1", "AssetScripts/level1"}}})},
         {vgm::kSpritesFile, WriteSprites({MakeSprite(0, "spr_player", 32, 32), MakeSprite(1, "spr_coin"),

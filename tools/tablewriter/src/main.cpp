@@ -96,8 +96,8 @@ int list(const std::string& source) {
          [&] {
              for (uint32_t i = 0; i < tables.GetBackgroundCount(); ++i) {
                  const auto* r = tables.GetBackgroundRecordAt(static_cast<int32_t>(i));
-                 std::printf("  background %d \"%s\" tiles %dx%d\n", r->backgroundIndex,
-                             Field(r->name, sizeof r->name).c_str(), r->tileWidth, r->tileHeight);
+                 std::printf("  background %d \"%s\" tiles %dx%d sub-texture %d\n", r->backgroundIndex,
+                             Field(r->name, sizeof r->name).c_str(), r->tileWidth, r->tileHeight, r->tileSubTexture);
              }
          }},
         {vgm::kRoomsFile, [&] { return tables.LoadRooms(vgm::kRoomsFile); },

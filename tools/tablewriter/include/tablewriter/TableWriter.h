@@ -50,7 +50,7 @@ Bytes WriteAtlases(const std::vector<std::string>& atlasNames, const std::vector
 // Record makers: zeroed records with the given cells (names are cut to fit
 // their field, always terminated).
 vgm::BackgroundRecord MakeBackground(int32_t index, const std::string& name, int32_t tileWidth = 16,
-                                     int32_t tileHeight = 16);
+                                     int32_t tileHeight = 16, int32_t tileSubTexture = -1);
 vgm::SpriteRecord MakeSprite(int32_t index, const std::string& name, int32_t width = 16, int32_t height = 16);
 vgm::ObjectRecord MakeObject(int32_t index, int32_t parent = -1, int32_t sprite = -1);
 vgm::FontRecord MakeFont(int32_t index, const std::string& name);

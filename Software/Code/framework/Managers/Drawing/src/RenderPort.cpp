@@ -49,6 +49,7 @@ void* DrawingServices::TakeFrameScratch(uint32_t) { return nullptr; }
 void DrawingServices::RequestQuit() {}
 void DrawingServices::PushRenderTarget(PRenderTargetAttachment*, PCamera*, const int32_t*) {}
 void DrawingServices::PopRenderTarget() {}
+void DrawingServices::OnTileLayersRedrawn() {}
 void DrawingServices::RequestClear() {}
 PCamera* DrawingServices::GetTopCamera() { return nullptr; }
 void DrawingServices::UpdateCameraViewProjection(PCamera&) {}

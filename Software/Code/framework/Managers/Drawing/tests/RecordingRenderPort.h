@@ -118,9 +118,10 @@ public:
         ++pops;
     }
     void RequestClear() override { ++clears; }
+    void OnTileLayersRedrawn() override { ++redrawn; }
 
     vgm::FrameScratch scratch;
-    int activations = 0, queued = 0, quitRequests = 0, pops = 0, clears = 0;
+    int activations = 0, queued = 0, quitRequests = 0, pops = 0, clears = 0, redrawn = 0;
     std::vector<PRenderTargetAttachment*> stack;
     std::vector<std::vector<int32_t>> pushes;
     PCamera* lastCamera = nullptr;

@@ -94,6 +94,9 @@ public:
     virtual void PopRenderTarget();
     virtual void RequestClear();
     virtual PCamera* GetTopCamera();
+    // The tile layers were drawn again: the runtime's object 9 instances get
+    // variable 69 set to 0. Nothing by default.
+    virtual void OnTileLayersRedrawn();
     // Recomputes a camera's view and view-projection: nothing.
     virtual void UpdateCameraViewProjection(PCamera& camera);
 };
