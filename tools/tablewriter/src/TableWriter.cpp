@@ -63,12 +63,27 @@ Bytes WriteSounds(const std::vector<vgm::SoundRecord>& r) {
     return WriteIndexedTable(PositionsByIndex(r, [](const auto& x) { return x.soundIndex; }), r);
 }
 
-vgm::BackgroundRecord MakeBackground(int32_t index, const std::string& name, int32_t tileWidth, int32_t tileHeight) {
+Bytes WriteAtlases(const std::vector<std::string>& atlasNames, const std::vector<int32_t>& spriteAtlas) {
+    Bytes out;
+    AppendU32(out, static_cast<uint32_t>(atlasNames.size()));
+    for (const std::string& name : atlasNames) {
+        char field[88] = {};
+        std::memcpy(field, name.data(), name.size() < sizeof field ? name.size() : sizeof field);
+        AppendBytes(out, field, sizeof field);
+    }
+    AppendU32(out, static_cast<uint32_t>(spriteAtlas.size()));
+    for (int32_t atlas : spriteAtlas) AppendU32(out, static_cast<uint32_t>(atlas));
+    return out;
+}
+
+vgm::BackgroundRecord MakeBackground(int32_t index, const std::string& name, int32_t tileWidth, int32_t tileHeight,
+                                     int32_t tileSubTexture) {
     vgm::BackgroundRecord b{};
     b.backgroundIndex = index;
     CopyName(b.name, name);
     b.tileWidth = tileWidth;
     b.tileHeight = tileHeight;
+    b.tileSubTexture = tileSubTexture;
     return b;
 }
 
@@ -197,7 +212,7 @@ bool WriteSampleSet(const std::string& dir, std::string* error) {
     rooms[1].backgroundSlots = {slot};
 
     const std::vector<std::pair<const char*, Bytes>> files = {
-        {vgm::kBackgroundsFile, WriteBackgrounds({MakeBackground(0, "bg_sky"), MakeBackground(1, "bg_tiles", 32, 32)})},
+        {vgm::kBackgroundsFile, WriteBackgrounds({MakeBackground(0, "bg_sky"), MakeBackground(1, "bg_tiles", 32, 32, 0)})},
         {vgm::kRoomsFile, WriteRooms(rooms, {0, 1, 2})},
         {vgm::kClustersFile, WriteRoomClusters({{0, {"Rooms/room0"}}, {1, {"Rooms/room1", "AssetScripts/level1"}}})},
         {vgm::kSpritesFile, WriteSprites({MakeSprite(0, "spr_player", 32, 32), MakeSprite(1, "spr_coin"),
@@ -205,6 +220,7 @@ bool WriteSampleSet(const std::string& dir, std::string* error) {
         {vgm::kObjectsFile, WriteObjects({MakeObject(0), MakeObject(1, 0, 0), MakeObject(2, 1, 1)})},
         {vgm::kFontsFile, WriteFonts({MakeFont(0, "fnt_main")})},
         {vgm::kSoundsFile, WriteSounds({MakeSound(0, "snd_hit", 80), MakeSound(1, "snd_coin")})},
+        {"velmora_atlases.bin", WriteAtlases({"main", "coins"}, {0, 1})},
         {vgm::kLocalizationFile,
          WriteLocalization(4, {{u"English", {{0, u"Start"}, {1, u"Options"}, {3, u"Quit"}}},
                                {u"French", {{0, u"Jouer"}, {1, u"Options"}, {3, u"Quitter"}}}})},

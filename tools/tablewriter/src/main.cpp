@@ -14,7 +14,9 @@
 #include "Kavex/Core/PResult.h"
 #include "tablewriter/TableWriter.h"
 #include "vgm/DataFiles.h"
+#include "vgm/DataFiles.h"
 #include "vgm/DataTables.h"
+#include "vgm/SpriteManager.h"
 #include "vgm/FileReader.h"
 #include "vgm/LocalizationTable.h"
 #include "vgm/WadArchive.h"
@@ -81,6 +83,8 @@ int list(const std::string& source) {
 
     Reasons reasons;
     vgm::ZPXDataManager tables;
+    std::vector<vgm::AtlasRecord> atlases;
+    std::vector<int32_t> spriteAtlas;
     int status = 0;
     struct Table {
         const char* file;
@@ -92,8 +96,8 @@ int list(const std::string& source) {
          [&] {
              for (uint32_t i = 0; i < tables.GetBackgroundCount(); ++i) {
                  const auto* r = tables.GetBackgroundRecordAt(static_cast<int32_t>(i));
-                 std::printf("  background %d \"%s\" tiles %dx%d\n", r->backgroundIndex,
-                             Field(r->name, sizeof r->name).c_str(), r->tileWidth, r->tileHeight);
+                 std::printf("  background %d \"%s\" tiles %dx%d sub-texture %d\n", r->backgroundIndex,
+                             Field(r->name, sizeof r->name).c_str(), r->tileWidth, r->tileHeight, r->tileSubTexture);
              }
          }},
         {vgm::kRoomsFile, [&] { return tables.LoadRooms(vgm::kRoomsFile); },
@@ -149,6 +153,16 @@ int list(const std::string& source) {
                  std::printf("  sound %d \"%s\" volume %d\n", r->soundIndex, Field(r->name, sizeof r->name).c_str(),
                              r->volume);
              }
+         }},
+        {"velmora_atlases.bin",
+         [&] {
+             return vgm::ParseDataFile("velmora_atlases.bin", [&](const uint8_t* d, size_t n) {
+                 return vgm::SpriteManager::ReadAtlasFile(d, n, atlases, spriteAtlas);
+             });
+         },
+         [&] {
+             for (size_t i = 0; i < atlases.size(); ++i) std::printf("  atlas %zu \"%s\"\n", i, atlases[i].name);
+             for (size_t i = 0; i < spriteAtlas.size(); ++i) std::printf("  sprite %zu atlas %d\n", i, spriteAtlas[i]);
          }},
     };
     auto refused = [&](const char* file, PResult result) {

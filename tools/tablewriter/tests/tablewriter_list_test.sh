@@ -12,7 +12,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 "$tw" sample "$dir/sample" || fail "sample"
 "$tw" --list "$dir/sample" > "$dir/out" 2> "$dir/err" || fail "list of the sample set: $(cat "$dir/err")"
 for line in 'velmora_rooms.bin' '  room order: 0 1 2' '  room 1 cluster "AssetScripts/level1"' \
-            '  sprite 74 "spr_flagged" flags 2' '  sound 0 "snd_hit" volume 80' '  French' '    3 "Quitter"'; do
+            '  sprite 74 "spr_flagged" flags 2' '  sound 0 "snd_hit" volume 80' '  French' '    3 "Quitter"' \
+            'velmora_atlases.bin' '  atlas 1 "coins"' '  sprite 1 atlas 1' '  background 1 "bg_tiles" tiles 32x32 sub-texture 0'; do
   grep -qxF "$line" "$dir/out" || fail "missing line: $line"
 done
 

@@ -43,11 +43,14 @@ Bytes WriteSprites(const std::vector<vgm::SpriteRecord>& records);
 Bytes WriteObjects(const std::vector<vgm::ObjectRecord>& records);
 Bytes WriteFonts(const std::vector<vgm::FontRecord>& records);
 Bytes WriteSounds(const std::vector<vgm::SoundRecord>& records);
+// The atlas file: u32 atlas count, names NUL-padded to 88 bytes (longer
+// names are cut), u32 entry count, one i32 atlas index per sprite index.
+Bytes WriteAtlases(const std::vector<std::string>& atlasNames, const std::vector<int32_t>& spriteAtlas);
 
 // Record makers: zeroed records with the given cells (names are cut to fit
 // their field, always terminated).
 vgm::BackgroundRecord MakeBackground(int32_t index, const std::string& name, int32_t tileWidth = 16,
-                                     int32_t tileHeight = 16);
+                                     int32_t tileHeight = 16, int32_t tileSubTexture = -1);
 vgm::SpriteRecord MakeSprite(int32_t index, const std::string& name, int32_t width = 16, int32_t height = 16);
 vgm::ObjectRecord MakeObject(int32_t index, int32_t parent = -1, int32_t sprite = -1);
 vgm::FontRecord MakeFont(int32_t index, const std::string& name);

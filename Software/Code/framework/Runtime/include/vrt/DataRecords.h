@@ -20,7 +20,7 @@ struct BackgroundRecord {
     char name[48];       // its "%s.png" cluster holds the image
     int32_t tileWidth;   // source width of a tile (tile layers)
     int32_t tileHeight;  // source height of a tile
-    int32_t unused60;
+    int32_t tileSubTexture;  // the tile atlas sub-texture of its tiles, -1 none
 };
 static_assert(sizeof(BackgroundRecord) == 64 && offsetof(BackgroundRecord, tileWidth) == 52);
 

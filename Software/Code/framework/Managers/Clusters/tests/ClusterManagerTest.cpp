@@ -1,0 +1,171 @@
+// The cluster manager on writer-made clusters packed into an archive: lookups
+// by exact name, the slot cursor, a full table, files that are missing or
+// damaged, unloading.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ArchiveFixtures.h"
+#include "Kavex/Core/PClassBinding.h"
+#include "Kavex/Core/PClassDescriptor.h"
+#include "Kavex/Core/PType.h"
+#include "Kavex/Geometry/PMesh.h"
+#include "Kavex/Rendering/PGL.h"
+#include "Kavex/Serialization/PUtilitySerialization.h"
+#include "clusterwriter/ClusterWriter.h"
+#include "vgm/ClusterManager.h"
+#include "vgm/FileReader.h"
+#include "vgm/WadArchive.h"
+
+using archivetest::LogLines;
+using archivetest::NamedBytes;
+using archivetest::TempFolder;
+using vgm::ClusterManager;
+
+namespace {
+
+struct CmItem : PBase {
+    PInt32 m_value = 0;
+    static PClassDescriptor* GetClassDescriptor() {
+        static PClassDescriptorConcrete<CmItem> d("CmItem", PBase::GetClassDescriptor());
+        return &d;
+    }
+    static void BindClassDescriptor() {
+        PClassDescriptor* d = GetClassDescriptor();
+        if (d->isBound()) return;
+        PType::registerType(d);
+        static PClassDataMember value(d, PTypeDefault<PInt32>::GetType(), "m_value", KX_OFFSETOF(CmItem, m_value), 0);
+        d->setBound();
+    }
+};
+
+// A cluster of one CmItem holding `value`.
+std::string ItemCluster(int value) {
+    const std::string text = "class CmItem size=4\n  member m_value PInt32 offset=0\nend\nlist CmItem count=1\n  object 0 m_value=" +
+                             std::to_string(value) + "\nend\n";
+    kxcw::ClusterDesc desc;
+    std::string error;
+    EXPECT_TRUE(kxcw::ParseDescription(text, desc, error)) << error;
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(kxcw::WriteCluster(desc, bytes, error)) << error;
+    return std::string(bytes.begin(), bytes.end());
+}
+
+int ValueOf(PCluster* cluster) {
+    PClusterTypedIterator<CmItem> it(*cluster);
+    return it.isDone() ? -1 : it.get()->m_value;
+}
+
+class Clusters : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PType::RegisterBasicTypes();
+        CmItem::BindClassDescriptor();
+        Kavex::PSerialization::PUtilitySerialization::GetModule().initialize();
+        gl.install();
+    }
+    void TearDown() override { vgm::SetApplicationArchive(nullptr); }
+
+    // Opens an archive of the entries as the application's archive.
+    void UseArchive(const std::vector<NamedBytes>& entries) {
+        const std::string path = tmp.File("clusters.wad");
+        archivetest::WriteArchive(path, entries);
+        ASSERT_EQ(archive.Open(path.c_str()), PE_NOERROR);
+        vgm::SetApplicationArchive(&archive);
+    }
+
+    PGLRecorder gl;
+    TempFolder tmp;
+    vgm::WadArchive archive;
+};
+
+TEST_F(Clusters, LookupsByExactNameLoadOnceAndUnloadFreesTheSlot) {
+    UseArchive({{"GL/Sprites/a.kavex", ItemCluster(1)}, {"GL/Sprites/A.kavex", ItemCluster(2)}});
+    ClusterManager manager;
+    ASSERT_NE(manager.GetUnitQuadMesh(), nullptr);
+    EXPECT_EQ(manager.GetUnitQuadMesh()->m_meshSegments.getCount(), 1u);
+
+    EXPECT_EQ(manager.GetCluster("Sprites/a", false), nullptr) << "never loaded, no load flag";
+    EXPECT_EQ(manager.GetLoadedCount(), 0u);
+    PCluster* a = manager.GetCluster("Sprites/a", true);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(ValueOf(a), 1);
+    EXPECT_EQ(manager.GetCluster("Sprites/a", true), a) << "the second request finds the first";
+    EXPECT_EQ(manager.GetCluster("Sprites/a", false), a);
+    PCluster* upper = manager.GetCluster("Sprites/A", true);
+    ASSERT_NE(upper, nullptr);
+    EXPECT_NE(upper, a) << "case makes another name";
+    EXPECT_EQ(ValueOf(upper), 2);
+    EXPECT_EQ(manager.GetLoadedCount(), 2u);
+    EXPECT_EQ(manager.GetCursor(), 1u) << "the cursor stays on the slot it filled";
+
+    LogLines log;
+    manager.UnloadCluster(a);
+    EXPECT_EQ(log.Count("Unloading cluster Sprites/a\n"), 1u);
+    EXPECT_EQ(manager.GetSlotName(0), nullptr);
+    EXPECT_EQ(manager.GetCluster("Sprites/a", false), nullptr);
+    PCluster stranger;
+    manager.UnloadCluster(&stranger);  // not held: ignored
+    manager.UnloadCluster(nullptr);
+    EXPECT_EQ(manager.GetLoadedCount(), 1u);
+    EXPECT_EQ(manager.GetCursor(), 1u);
+
+    // Loaded again from the cursor: slot 1 is taken, so it lands in slot 2
+    // (slot 0, behind the cursor, stays free).
+    PCluster* again = manager.GetCluster("Sprites/a", true);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(ValueOf(again), 1);
+    EXPECT_STREQ(manager.GetSlotName(2), "Sprites/a");
+    EXPECT_EQ(manager.GetSlotName(0), nullptr);
+    EXPECT_EQ(manager.GetCursor(), 2u);
+}
+
+TEST_F(Clusters, MissingOrDamagedFilesLeaveNoSlotBehind) {
+    const std::string good = ItemCluster(5);
+    UseArchive({{"GL/cut.kavex", good.substr(0, good.size() / 2)},
+                {"GL/foreign.kavex", std::string(64, 'x')},
+                {"GL/empty.kavex", std::string()},
+                {"GL/good.kavex", good}});
+    ClusterManager manager;
+    for (const char* name : {"missing", "cut", "foreign", "empty"}) {
+        SCOPED_TRACE(name);
+        LogLines log;
+        EXPECT_EQ(manager.GetCluster(name, true), nullptr);
+        EXPECT_EQ(log.Count("could not be loaded"), 1u);
+        EXPECT_EQ(manager.GetCluster(name, false), nullptr) << "a failed name does not count as loaded";
+        EXPECT_EQ(manager.GetLoadedCount(), 0u);
+        EXPECT_EQ(manager.GetSlotName(0), nullptr);
+    }
+    EXPECT_EQ(manager.GetCluster("", true), nullptr);
+    EXPECT_EQ(manager.GetCluster(nullptr, true), nullptr);
+    EXPECT_EQ(manager.GetCluster(std::string(300, 'n').c_str(), true), nullptr) << "a path past 255 characters";
+    EXPECT_EQ(ValueOf(manager.GetCluster("good", true)), 5);
+
+    vgm::SetApplicationArchive(nullptr);  // no archive at all
+    EXPECT_EQ(manager.GetCluster("other", true), nullptr);
+}
+
+TEST_F(Clusters, AFullTableRefusesAndTheCursorWraps) {
+    const std::string bytes = ItemCluster(7);
+    std::vector<NamedBytes> entries;
+    for (uint32_t i = 0; i <= ClusterManager::kSlotCount; ++i) entries.push_back({"GL/c" + std::to_string(i) + ".kavex", bytes});
+    UseArchive(entries);
+    ClusterManager manager;
+    std::vector<PCluster*> loaded;
+    for (uint32_t i = 0; i < ClusterManager::kSlotCount; ++i) loaded.push_back(manager.GetCluster(("c" + std::to_string(i)).c_str(), true));
+    ASSERT_EQ(manager.GetLoadedCount(), ClusterManager::kSlotCount);
+    EXPECT_EQ(manager.GetCursor(), 1023u);
+    {
+        LogLines log;
+        EXPECT_EQ(manager.GetCluster("c1024", true), nullptr);
+        EXPECT_EQ(log.Count("all 1024 cluster slots are in use"), 1u);
+    }
+    manager.UnloadCluster(loaded[3]);
+    PCluster* wrapped = manager.GetCluster("c1024", true);
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_STREQ(manager.GetSlotName(3), "c1024") << "from slot 1,023 the search goes on at 0";
+    EXPECT_EQ(manager.GetCursor(), 3u);
+}
+
+}  // namespace
