@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "Kavex/Core/PCluster.h"
 #include "Kavex/Core/PRingBuffer.h"
+#include "Kavex/Geometry/PShape.h"
 #include "Kavex/Occluders/POccluderGeometry.h"
 #include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PMeshInstanceBounds.h"
@@ -61,6 +63,30 @@ POccluderGeometryObject* MakeBox(PCluster& cluster, Vector3 mn, Vector3 mx) {
       ++e;
     }
   return o;
+}
+
+// The unit cube's faces as triangles, wound as in MakeBox; separate: each
+// face with vertices of its own (24).
+void CubeShape(PShape& shape, bool separate, float lift = 0.0f) {
+  static const int loops[6][4] = {{1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3}, {0, 1, 5, 4}, {4, 5, 7, 6}, {0, 2, 3, 1}};
+  std::vector<float> positions;
+  std::vector<uint32_t> indices;
+  auto corner = [&](int v) {
+    positions.insert(positions.end(), {float(v & 1), float((v >> 1) & 1), float((v >> 2) & 1)});
+  };
+  if (!separate)
+    for (int v = 0; v < 8; ++v) corner(v);
+  for (int f = 0; f < 6; ++f) {
+    uint32_t q[4];
+    for (int i = 0; i < 4; ++i) {
+      q[i] = separate ? uint32_t(positions.size() / 3) : uint32_t(loops[f][i]);
+      if (separate) corner(loops[f][i]);
+    }
+    indices.insert(indices.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+  }
+  positions[7 * 3 + 2] += lift;  // moves corner 7 along z
+  ASSERT_EQ(shape.setIndices(indices.data(), uint32_t(indices.size())), PE_NOERROR);
+  ASSERT_EQ(shape.setVertices(positions.data(), uint32_t(positions.size() / 3), 2), PE_NOERROR);
 }
 
 PWorldMatrix* Translation(std::vector<PWorldMatrix>& store, float x, float y, float z) {
@@ -329,6 +355,89 @@ TEST_F(OccluderTest, AnOccluderHidesABoxInTheVisibilityPass) {
   world.removeCluster(&cluster);
   EXPECT_TRUE(ring.isEmpty());
   ring.setStorage(nullptr, 0);
+}
+
+TEST_F(OccluderTest, FromShapeKeepsTheBentEdgesOfAConvexMesh) {
+  struct Row {
+    const char* what;
+    bool separate;
+    float lift, tolerance;
+    bool made;
+    uint32_t planes, vertices, edges;
+  };
+  const Row rows[] = {
+      {"cube on shared vertices", false, 0, 1e-4f, true, 6, 8, 12},
+      {"tolerance 0: no two triangles share a plane", false, 0, 0, true, 12, 8, 12},
+      {"faces on separate vertices: not closed", true, 0, 1e-4f, false, 0, 0, 0},
+      {"one corner pushed in: concave", false, -0.3f, 1e-4f, false, 0, 0, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    PShape shape;
+    CubeShape(shape, r.separate, r.lift);
+    POccluderGeometryObject* o = POccluderGeometryObject::CreateFromShape(cluster, shape, r.tolerance);
+    ASSERT_EQ(o != nullptr, r.made);
+    if (!o) continue;
+    EXPECT_EQ(o->m_planeCount, r.planes);
+    EXPECT_EQ(o->m_vertexCount, r.vertices);
+    EXPECT_EQ(o->m_edgeCount, r.edges);
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_EQ(o->m_minBounds.m_elements[a], 0.0f);
+      EXPECT_EQ(o->m_maxBounds.m_elements[a], 1.0f);
+    }
+  }
+  // The built cube behaves as the hand-made box: four silhouette edges from
+  // in front of a face, and its unused plane lanes are zero planes with d = -0.
+  PShape shape;
+  CubeShape(shape, false);
+  POccluderGeometryObject* cube = POccluderGeometryObject::CreateFromShape(cluster, shape, 1e-4f);
+  ASSERT_NE(cube, nullptr);
+  EXPECT_TRUE(ZeroPlane(cube->planeGroups()[1], 3));
+  EXPECT_TRUE(std::signbit(cube->planeGroups()[1].m_elements[15]));
+  POccluderGeometryInstance instance{};
+  instance.m_occluder = cube;
+  instance.m_localToWorldMatrix = Translation(matrices, -0.5f, -0.5f, -10.5f);
+  PMatrix4 planes[3], far;
+  camera.m_localToWorldMatrix = nullptr;
+  ASSERT_EQ(BuildOcclusionPlanes(instance, camera, planes, &far), planes + 1);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_GE(Side(planes[0], i, 0, 0, -30), 0.0f) << "behind the cube";
+    EXPECT_FALSE(ZeroPlane(planes[0], i));
+  }
+}
+
+TEST(OccluderEdges, FlatDoubleSidedTriangleGivesAnEmptyOccluder) {
+  PShape shape;
+  const uint32_t indices[6] = {0, 1, 2, 0, 2, 1};
+  const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  ASSERT_EQ(shape.setIndices(indices, 6), PE_NOERROR);
+  ASSERT_EQ(shape.setVertices(positions, 3, 2), PE_NOERROR);
+  PCluster cluster;
+  POccluderGeometryObject::BindClassDescriptor();
+  POccluderGeometryObject* o = POccluderGeometryObject::CreateFromShape(cluster, shape, 1e-4f);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->m_planeCount + o->m_vertexCount + o->m_edgeCount, 0u);
+  EXPECT_EQ(o->m_minBounds.m_elements[0], 3.4028235e38f);
+  EXPECT_EQ(o->m_maxBounds.m_elements[2], -3.4028235e38f);
+
+  // Edges are numbered bucket by bucket ((a + b) mod 16); each found twice.
+  const PInternal::PTriangle tris[2] = {{0, 1, 2}, {0, 2, 1}};
+  PInternal::PEdgeCalculator edges(tris, 2);
+  ASSERT_TRUE(edges.isValid());
+  ASSERT_EQ(edges.getEdgeCount(), 3u);
+  PInternal::PEdge et[3], ev[3];
+  PInternal::PTriangle te[2];
+  edges.getEdgeData(et, ev, te, 2);
+  const uint32_t wantVertices[3][2] = {{0, 1}, {2, 0}, {1, 2}};  // buckets 1, 2, 3
+  for (int e = 0; e < 3; ++e) {
+    EXPECT_EQ(ev[e].m_first, wantVertices[e][0]);
+    EXPECT_EQ(ev[e].m_second, wantVertices[e][1]);
+    EXPECT_EQ(et[e].m_first, 0u);
+    EXPECT_EQ(et[e].m_second, 1u);
+  }
+  EXPECT_EQ(te[0].m_i0, 0u);
+  EXPECT_EQ(te[0].m_i1, 2u);
+  EXPECT_EQ(te[0].m_i2, 1u);
 }
 
 }  // namespace

@@ -7,12 +7,15 @@
 // visibility jobs test bounds against.
 #include <cstdint>
 
+#include "Kavex/Core/PArray.h"
 #include "Kavex/Core/PClassBinding.h"
+#include "Kavex/Core/PMap.h"
 #include "Kavex/Core/PVectorMath.h"
 #include "Kavex/Rendering/PVisibility.h"
 
 class PCamera;
 class PCluster;
+class PShape;
 class PWorldMatrix;
 
 namespace POccluderGeometry {
@@ -30,6 +33,11 @@ class POccluderGeometryObject : public PBase {
                                                   uint32_t edgeCount);
   // Extra bytes after the header for these counts.
   static uint32_t DataSize(uint32_t planeCount, uint32_t vertexCount, uint32_t edgeCount);
+  // An occluder from a closed convex triangle mesh: the bent edges, one plane
+  // per flat face (triangles agreeing within `tolerance`) and the vertices of
+  // the bent edges. Null for an open or non-manifold mesh, a concave edge
+  // beyond the tolerance, missing data or more than 255 planes or vertices.
+  static POccluderGeometryObject* CreateFromShape(PCluster& cluster, const PShape& shape, float tolerance);
 
   uint32_t planeGroupCount() const { return (m_planeCount + 3) / 4; }
   // Four planes per group: the x of each, then y, z and d (PMatrix4 order).
@@ -71,6 +79,65 @@ class POccluderGeometryInstance : public PBase {
   POccluderGeometryObject* m_occluder = nullptr;
   PWorldMatrix* m_localToWorldMatrix = nullptr;  // null: the identity
 };
+
+namespace PInternal {
+
+struct PTriangle {
+  uint32_t m_i0, m_i1, m_i2;
+};
+struct PEdge {
+  uint32_t m_first, m_second;
+};
+
+// Pairs the triangles of a mesh along shared edges: an edge is found again
+// when a second triangle runs it the other way. Edges are numbered bucket by
+// bucket (bucket = (a + b) mod 16), in the order first seen within a bucket.
+class PEdgeCalculator {
+ public:
+  static constexpr uint32_t kBuckets = 16;
+  static constexpr uint32_t kNoTriangle = 0xFFFFFFFFu;
+
+  PEdgeCalculator(const PTriangle* triangles, uint32_t triangleCount);
+  ~PEdgeCalculator();
+  PEdgeCalculator(const PEdgeCalculator&) = delete;
+  PEdgeCalculator& operator=(const PEdgeCalculator&) = delete;
+
+  bool isValid() const { return m_valid; }
+  uint32_t getEdgeCount() const { return m_edgeCount; }
+  void findEdge(uint32_t a, uint32_t b, uint32_t triangle, uint32_t corner);
+  // Per edge {first, second triangle} and {first, second vertex}; per
+  // triangle its three edge numbers in corner order.
+  void getEdgeData(PEdge* edgeTriangles, PEdge* edgeVertices, PTriangle* triangleEdges, uint32_t triangleCount) const;
+
+ private:
+  struct Record {
+    uint32_t m_a, m_b, m_t0, m_t1;
+  };
+  Record* bucket(uint32_t b) const { return m_records + static_cast<size_t>(b) * 3 * m_triangleCount; }
+
+  uint32_t m_triangleCount = 0;
+  bool m_valid = false;
+  Record* m_records = nullptr;
+  uint32_t m_counts[kBuckets] = {};
+  uint32_t* m_numbers[kBuckets] = {};
+  uint8_t* m_slotBucket = nullptr;
+  uint32_t* m_slotIndex = nullptr;
+  uint32_t m_edgeCount = 0;
+};
+
+class PMeshPlaneHelper {
+ public:
+  // normalize((p1 - p0) x (p2 - p0)) and w = -(n.p0): n.x + w = 0 on the
+  // plane. Positions of vertex i start at float i * stride.
+  static void GetPlane(const PTriangle& triangle, const float* positions, uint32_t stride, float n[3], float& w);
+  // Gives triangle t the number of the first listed plane that agrees within
+  // the tolerance, or a new number (t appended to planeTriangles). False
+  // when the storage cannot grow.
+  static bool AddPlane(uint32_t t, const PTriangle* triangles, PMapDynamic<uint32_t, uint32_t>& planeOfTriangle,
+                       PArray<uint32_t>& planeTriangles, const float* positions, uint32_t stride, float tolerance);
+};
+
+}  // namespace PInternal
 
 // Writes the silhouette plane groups (0 to 3) at planeOut and the far-plane
 // group at farPlanesOut; returns planeOut advanced past the groups written.
