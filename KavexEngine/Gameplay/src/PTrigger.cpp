@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "Kavex/Core/PEngine.h"
+
 #include "Kavex/Scripting/PScheduler.h"
 
 using PScripting::PScheduler;
@@ -217,5 +219,11 @@ void BindGameplayClasses() {
   BindOnce<PTriggerReceiverComponent>();
   BindOnce<PTrigger>();
   BindOnce<PTriggerReceiverTypeCallbackData>();
+}
+void Install() {
+  PEngine::RegisterClassBinder("PQuarryComponent", &BindOnce<PQuarryComponent>);
+  PEngine::RegisterClassBinder("PTriggerReceiverComponent", &BindOnce<PTriggerReceiverComponent>);
+  PEngine::RegisterClassBinder("PTriggerReceiverTypeCallbackData", &BindOnce<PTriggerReceiverTypeCallbackData>);
+  PEngine::RegisterClassBinder("PTrigger", &BindOnce<PTrigger>);
 }
 }  // namespace PGameplay

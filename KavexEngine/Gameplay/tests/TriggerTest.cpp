@@ -23,11 +23,10 @@ class EngineEnvironment : public ::testing::Environment {
   void SetUp() override {
     PScripting::PUtilityScripting::GetModule();
     Kavex::PSerialization::PUtilitySerialization::GetModule();
+    PScene::PUtilityScene::GetModule();
+    PGameplay::Install();
     PEngine::SetWorkerThreadCount(0);
     ASSERT_EQ(PEngine::Initialize(), 0);
-    PWorldMatrix::BindClassDescriptor();
-    PComponent::BindClassDescriptor();
-    PGameplay::BindGameplayClasses();
   }
   void TearDown() override { PEngine::Terminate(); }
 };
@@ -140,6 +139,12 @@ TEST(Trigger, ScriptsRunThroughTheSchedulerOrFallBack) {
   EXPECT_EQ(sink.count("no script scheduler was supplied"), 2u);
   EXPECT_EQ(g_calls, std::vector<std::string>{"enter 1"}) << "no exit callback; the enter callback runs";
   scheduler.terminate();
+}
+
+TEST(Trigger, StartUpBindsTheClasses) {
+  for (const char* name : {"PQuarryComponent", "PTriggerReceiverComponent", "PTriggerReceiverTypeCallbackData", "PTrigger"})
+    EXPECT_NE(PType::FindType(name), nullptr) << name;
+  EXPECT_TRUE(PTrigger::GetClassDescriptor()->isBound());
 }
 
 TEST(Trigger, TypesCopiesAndReflection) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "Kavex/Core/PCluster.h"
+#include "Kavex/Core/PEngine.h"
 #include "Kavex/Geometry/PLOD.h"
 #include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PWorldMatrix.h"
@@ -412,6 +413,19 @@ void RegisterWithVisibility() {
   hooks.m_select = &SelectOccluders;
   hooks.m_build = &BuildSelectionData;
   PRendering::SetOccluderHooks(hooks);
+}
+
+namespace {
+template <class T>
+void BindOnce() {
+  if (!T::GetClassDescriptor()->isBound()) T::BindClassDescriptor();
+}
+}  // namespace
+
+void Install() {
+  PEngine::RegisterClassBinder("POccluderGeometryObject", &BindOnce<POccluderGeometryObject>);
+  PEngine::RegisterClassBinder("POccluderGeometryInstance", &BindOnce<POccluderGeometryInstance>);
+  RegisterWithVisibility();
 }
 
 }  // namespace POccluderGeometry

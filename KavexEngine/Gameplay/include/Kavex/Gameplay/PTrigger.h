@@ -91,4 +91,7 @@ using ::PTriggerReceiverComponent;
 using ::PTriggerReceiverTypeCallbackData;
 // Binds the four classes (once each).
 void BindGameplayClasses();
+// Start-up: registers the four classes' binders (PEngine::RegisterClassBinder)
+// so PEngine::Initialize binds them at their place.
+void Install();
 }  // namespace PGameplay

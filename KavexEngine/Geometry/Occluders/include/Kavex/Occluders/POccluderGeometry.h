@@ -163,5 +163,8 @@ void BuildSelectionData(POccluderSelectionData& data, const PSortedOccluder* fir
 
 // Registers the two steps above with the visibility pass.
 void RegisterWithVisibility();
+// Start-up: the occluder classes' binders (PEngine::RegisterClassBinder) and
+// the visibility registration.
+void Install();
 
 }  // namespace POccluderGeometry
