@@ -31,6 +31,11 @@ NamedBinder s_sceneBinders[] = {
     {"PCamera", nullptr},  {"PCameraPerspective", nullptr}, {"PCameraOrthographic", nullptr},
 };
 NamedBinder s_instancesComponentBinder = {"PInstancesComponent", nullptr};
+// Gameplay components and occluders, bound after the scene's classes.
+NamedBinder s_lateBinders[] = {
+    {"PQuarryComponent", nullptr}, {"PTriggerReceiverComponent", nullptr}, {"PTriggerReceiverTypeCallbackData", nullptr},
+    {"PTrigger", nullptr},         {"POccluderGeometryObject", nullptr},   {"POccluderGeometryInstance", nullptr},
+};
 
 void BindIfUnbound(PClassDescriptor* d, void (*bind)()) {
   if (!d->isBound()) bind();
@@ -83,6 +88,11 @@ PResult PEngine::RegisterClassBinder(const char* className, ClassBinder binder) 
     s_instancesComponentBinder.binder = binder;
     return PE_NOERROR;
   }
+  for (NamedBinder& b : s_lateBinders)
+    if (strcmp(b.name, className) == 0) {
+      b.binder = binder;
+      return PE_NOERROR;
+    }
   return PE_NOT_FOUND;
 }
 
@@ -107,6 +117,8 @@ PResult PEngine::Initialize() {
   BindIfUnbound(PTypedObject::GetClassDescriptor(), &PTypedObject::BindClassDescriptor);
   BindIfUnbound(PClusterDependencyList::GetClassDescriptor(), &PClusterDependencyList::BindClassDescriptor);
   if (s_instancesComponentBinder.binder) s_instancesComponentBinder.binder();
+  for (NamedBinder& b : s_lateBinders)
+    if (b.binder) b.binder();
   BindIfUnbound(PRandom::PRandomGenerator::GetClassDescriptor(), &PRandom::PRandomGenerator::BindClassDescriptor);
   PClassDescriptor* timer = PTimer::GetClassDescriptor();
 

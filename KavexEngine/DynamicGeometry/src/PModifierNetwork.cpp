@@ -458,3 +458,54 @@ void* EvaluateModifierNetwork(void* block) {
 }
 
 }  // namespace PDynamicGeometry
+
+namespace PDynamicGeometry {
+
+PResult PModifierNetwork::getOutputRenderType(uint32_t output, const PRenderDataType** type,
+                                              uint32_t* networkInput) const {
+  if (output >= m_outputs.getCount()) return PE_OUT_OF_RANGE;
+  uint32_t slot = m_outputs[output].m_modifier;
+  uint32_t stream = m_outputs[output].m_stream;
+  // Every step moves to an earlier slot, so the walk is bounded by the slot count.
+  for (uint32_t steps = 0; steps <= m_modifiers.getCount(); ++steps) {
+    if (slot == 0xFFFFFFFFu) {  // reached a network input
+      *type = nullptr;
+      *networkInput = stream;
+      return PE_NOERROR;
+    }
+    if (slot >= m_modifiers.getCount()) return PE_OUT_OF_RANGE;
+    const PModifierAndInputs& entry = m_modifiers[slot];
+    const PModifier* m = entry.m_modifier;
+    if (!m) return PE_INSUFFICIENT_DATA;
+    if (stream >= m->outputCount()) return PE_OUT_OF_RANGE;
+    if (const PRenderDataType* t = m->output(stream).m_renderDataType) {
+      *type = t;
+      return PE_NOERROR;
+    }
+    // A pass-through output: the k-th untyped output follows the k-th untyped
+    // input (input 0 for the first), the walk over the inputs wrapping round.
+    if (m->inputCount() == 0) return PE_INSUFFICIENT_DATA;
+    uint32_t k = 0;
+    for (uint32_t i = 0; i < stream; ++i) k += m->output(i).m_renderDataType ? 0 : 1;
+    uint32_t input = 0;
+    if (k > 0) {
+      uint32_t untyped = 0;
+      for (uint32_t i = 0; i < m->inputCount(); ++i) untyped += m->input(i).m_renderDataType ? 0 : 1;
+      if (untyped == 0) return PE_INSUFFICIENT_DATA;  // nothing to pass through
+      uint32_t skip = k % untyped;
+      for (input = 0;; input = (input + 1) % m->inputCount()) {
+        if (m->input(input).m_renderDataType) continue;
+        if (skip == 0) break;
+        --skip;
+      }
+    }
+    if (input >= entry.m_inputs.getCount()) return PE_OUT_OF_RANGE;
+    const PRenderStreamInput& from = entry.m_inputs[input];
+    if (from.m_source >= 0 && static_cast<uint32_t>(from.m_source) >= slot) return PE_OUT_OF_RANGE;
+    slot = from.m_source < 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(from.m_source);
+    stream = static_cast<uint32_t>(from.m_stream);
+  }
+  return PE_OUT_OF_RANGE;
+}
+
+}  // namespace PDynamicGeometry

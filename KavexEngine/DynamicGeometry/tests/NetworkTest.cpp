@@ -513,3 +513,48 @@ TEST_F(Evaluation, StateBlocksPreparedOnWorkersEvaluateElsewhere) {
 }
 
 }  // namespace
+
+TEST_F(Compile, OutputTypesFollowPassThroughOutputsBackToTheirSource) {
+  const PModifierStreamDefinition passIn[2] = {{Kind("Vertex"), 2, 0}, {nullptr, 2, 0}};
+  const PModifierStreamDefinition passOut[3] = {{nullptr, 2, 0}, {Kind("Normal"), 2, 0}, {nullptr, 2, 0}};
+  PModifier pass{"Pass", nullptr, nullptr, 2, 3, passIn, passOut, 0, 0, 0};
+  PModifierNetwork net;
+  ASSERT_EQ(net.setModifierCount(2), PE_NOERROR);
+  net.setModifier(0, &addOne);
+  net.setModifier(1, &pass);
+  ASSERT_EQ(net.connectInput(1, 1, 0, 0), PE_NOERROR);
+  ASSERT_EQ(net.compile(), PE_NOERROR);
+  struct Row {
+    const char* what;
+    uint32_t output;
+    PResult result;
+    const PRenderDataType* type;
+    uint32_t input;
+  };
+  const Row rows[] = {
+      {"untyped output of the first slot: its network input", 0, PE_NOERROR, nullptr, 0},
+      {"first untyped output follows input 0 whatever its type", 1, PE_NOERROR, nullptr, 1},
+      {"typed output", 2, PE_NOERROR, Kind("Normal"), 99},
+      {"second untyped output follows the untyped input, through slot 0", 3, PE_NOERROR, nullptr, 0},
+      {"no such output", 4, PE_OUT_OF_RANGE, nullptr, 99},
+  };
+  for (const Row& r : rows) {
+    const PRenderDataType* type = Kind("Tangent");
+    uint32_t input = 99;
+    EXPECT_EQ(net.getOutputRenderType(r.output, &type, &input), r.result) << r.what;
+    if (r.result != PE_NOERROR) continue;
+    EXPECT_EQ(type, r.type) << r.what;
+    EXPECT_EQ(input, r.input) << r.what;
+  }
+
+  PModifier source{"Source", nullptr, nullptr, 0, 1, kFloat3, kFloat3, 0, 0, 0};
+  PModifierNetwork bare;
+  ASSERT_EQ(bare.setModifierCount(1), PE_NOERROR);
+  bare.setModifier(0, &source);
+  ASSERT_EQ(bare.compile(), PE_NOERROR);
+  const PRenderDataType* type = nullptr;
+  uint32_t input = 0;
+  EXPECT_EQ(bare.getOutputRenderType(0, &type, &input), PE_INSUFFICIENT_DATA) << "nothing to pass through";
+  bare.m_modifiers[0].m_modifier = nullptr;
+  EXPECT_EQ(bare.getOutputRenderType(0, &type, &input), PE_INSUFFICIENT_DATA) << "empty slot";
+}

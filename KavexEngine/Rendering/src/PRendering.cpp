@@ -2,6 +2,7 @@
 #include "Kavex/Rendering/PRendering.h"
 
 #include "Kavex/Geometry/PDataBlockGL.h"
+#include "Kavex/Occluders/POccluderGeometry.h"
 #include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PCgProgramGL.h"
 #include "Kavex/Rendering/PClusterGL.h"
@@ -92,6 +93,7 @@ PResult Initialize() {
 
 void Install() {
   PUtilityRendering::GetModule();
+  POccluderGeometry::Install();
   PEngine::SetRenderingInitializer(&Initialize);
 }
 

@@ -36,7 +36,8 @@ TEST(EngineModules, StartUpOrderListAndRepeatedInitialize) {
   PEngine::SetWorkerThreadCount(0);
   ASSERT_EQ(PEngine::Initialize(), PE_NOERROR);
   for (const char* name : {"PNode", "PEntity", "PComponent", "PWorldMatrix", "PCamera", "PCameraOrthographic",
-                           "PInstancesComponent", "PScript", "PScheduler"})
+                           "PInstancesComponent", "PScript", "PScheduler", "POccluderGeometryObject",
+                           "POccluderGeometryInstance"})
     EXPECT_NE(PType::FindType(name), nullptr) << name;
 
   // A module's initialize may run again: nothing is declared twice.

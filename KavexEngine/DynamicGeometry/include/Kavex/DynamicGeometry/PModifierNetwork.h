@@ -135,6 +135,13 @@ class PModifierNetwork : public PBase {
   // a packet can express (256 buffers, 23 indices, 16 inputs or outputs).
   PResult compile();
 
+  // The render data type of network output `output`, followed back through
+  // pass-through (untyped) outputs: 0 with the type, or 0 with a null type and
+  // the network input whose stream type applies; 3 for an index, slot or
+  // definition out of range; 17 for an empty slot or a pass-through output
+  // whose modifier has no input to pass through.
+  PResult getOutputRenderType(uint32_t output, const PRenderDataType** type, uint32_t* networkInput) const;
+
   uint32_t getStateBlockSize(PModifierStateContext* context);
   PResult initializeStateBlock(void* block, PModifierStateContext* context);
 
