@@ -12,6 +12,7 @@
 
 #include "vgame/Scripts.h"
 #include "vgame/TestWorld.h"
+#include "vrt/Host.h"
 #include "vrt/Neighbours.h"
 
 namespace {
@@ -121,6 +122,11 @@ TEST(World, RunsOnTheContentPack) {
     const int before = world->InstanceCount();
     ASSERT_TRUE(world->EnterRoom(12));
     EXPECT_EQ(world->InstanceCount() - before, static_cast<int>(room->instances.size()));
+    // The placed instance of key 101488 ran its creation code (a stretch
+    // loop, then variable 74 := -1).
+    vrt::InstanceVariableTable* placed = vrt::Host().FindInstanceTable(101488);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(TestWorld::Show(vgame::Var(placed, 74)), "int -1");
 }
 
 // A pack that is missing, cut short or lacking a table: one error naming the
