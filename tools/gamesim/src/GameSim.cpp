@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,7 @@ std::string ValueFrom(const std::vector<std::string>& w, size_t from) {
 
 class Runner {
 public:
-    explicit Runner(const std::string& file) : file_(file) {}
+    Runner(const std::string& file, std::unique_ptr<vgame::TestWorld> world) : file_(file), owned_(std::move(world)) {}
 
     // One line; false with a message when it is malformed.
     bool Line(const std::vector<std::string>& w, std::string& error) {
@@ -131,7 +132,8 @@ private:
         return false;
     }
     std::string file_;
-    vgame::TestWorld world_;
+    std::unique_ptr<vgame::TestWorld> owned_;
+    vgame::TestWorld& world_ = *owned_;
 };
 
 }  // namespace
@@ -159,16 +161,29 @@ int Bench() {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--bench") return Bench();
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: gamesim SCENARIO | --bench\n");
+    const bool onPack = argc == 4 && std::string(argv[1]) == "--pack";
+    if (argc != 2 && !onPack) {
+        std::fprintf(stderr, "usage: gamesim [--pack WAD] SCENARIO | --bench\n");
         return 2;
     }
-    std::ifstream in(argv[1]);
+    const char* scenario = argv[argc - 1];
+    std::ifstream in(scenario);
     if (!in) {
-        std::fprintf(stderr, "gamesim: %s: cannot be read\n", argv[1]);
+        std::fprintf(stderr, "gamesim: %s: cannot be read\n", scenario);
         return 2;
     }
-    Runner runner(argv[1]);
+    std::unique_ptr<vgame::TestWorld> world;
+    if (onPack) {
+        std::string error;
+        world = vgame::TestWorld::OnPack(argv[2], error);
+        if (world == nullptr) {
+            std::fprintf(stderr, "gamesim: %s\n", error.c_str());
+            return 2;
+        }
+    } else {
+        world = std::make_unique<vgame::TestWorld>();
+    }
+    Runner runner(scenario, std::move(world));
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
         const std::vector<std::string> w = Words(line);
@@ -176,7 +191,7 @@ int main(int argc, char** argv) {
         std::string error;
         if (!runner.Line(w, error)) {
             runner.Flush();
-            std::fprintf(stderr, "gamesim: %s:%d: %s\n", argv[1], n, error.c_str());
+            std::fprintf(stderr, "gamesim: %s:%d: %s\n", scenario, n, error.c_str());
             return 1;
         }
         runner.Flush();

@@ -1043,7 +1043,63 @@ int main(int argc, char** argv) {
     out << "const Dispatcher kDispatcherTable[kTableSize] = {\n";
     for (int o = 0; o < kObjects; ++o)
         out << "    " << (effective[o].empty() ? std::string("nullptr") : "Dispatch" + std::to_string(o)) << ",\n";
-    out << "};\n\nconst HandlerInfo kHandlerInfo[] = {\n";
+    out << "};\n\n";
+    // The same answers as one flat table: a column per (kind, number) pair
+    // some object answers, a row per object with a dispatcher, each cell an
+    // index into the handler functions (0: none).
+    constexpr int kKinds = 11;
+    int span[kKinds] = {};
+    std::map<Key, int> column;
+    for (int o = 0; o < kObjects; ++o)
+        for (const auto& [key, h] : effective[o]) {
+            if (key.first < 0 || key.first >= kKinds || key.second < 0) {
+                Fail(argv[1], "object " + std::to_string(o) + " answers an event outside the kinds");
+                return 1;
+            }
+            span[key.first] = std::max(span[key.first], key.second + 1);
+            column.emplace(key, 0);
+        }
+    int columns = 0;
+    for (auto& [key, c] : column) c = columns++;
+    out << "const int32_t kEventSpan[kEventKinds] = {";
+    int base = 0;
+    std::vector<int> bases;
+    for (int k = 0; k < kKinds; ++k) {
+        out << (k > 0 ? ", " : "") << span[k];
+        bases.push_back(base);
+        base += span[k];
+    }
+    out << "};\nconst int32_t kEventBase[kEventKinds] = {";
+    for (int k = 0; k < kKinds; ++k) out << (k > 0 ? ", " : "") << bases[static_cast<size_t>(k)];
+    out << "};\nconst int16_t kEventColumn[] = {";
+    int written = 0;
+    for (int k = 0; k < kKinds; ++k)
+        for (int n = 0; n < span[k]; ++n) {
+            const auto it = column.find({k, n});
+            out << (written++ % 20 == 0 ? "\n    " : " ") << (it == column.end() ? -1 : it->second) << ",";
+        }
+    if (written == 0) out << "\n    -1,";
+    out << "\n};\nconst int32_t kEventColumnCount = " << columns << ";\n\n";
+    std::map<int, int> slot;  // handler -> index into kDispatchFunctions
+    std::vector<int> slotHandlers;
+    for (int o = 0; o < kObjects; ++o)
+        for (const auto& [key, h] : effective[o])
+            if (slot.emplace(h, static_cast<int>(slotHandlers.size()) + 1).second) slotHandlers.push_back(h);
+    out << "const vrt::EventHandler::Function kDispatchFunctions[] = {\n    nullptr,\n";
+    for (int h : slotHandlers) out << "    " << Function(d, h) << ",\n";
+    out << "};\n\nconst int16_t kDispatchRow[kTableSize] = {";
+    int rows = 0;
+    for (int o = 0; o < kObjects; ++o) out << (o % 20 == 0 ? "\n    " : " ") << (effective[o].empty() ? -1 : rows++) << ",";
+    out << "\n};\n\nconst uint16_t kDispatchCells[] = {";
+    for (int o = 0; o < kObjects; ++o) {
+        if (effective[o].empty()) continue;
+        std::vector<int> cells(static_cast<size_t>(columns), 0);
+        for (const auto& [key, h] : effective[o]) cells[static_cast<size_t>(column[key])] = slot[h];
+        out << "\n    ";
+        for (int c : cells) out << c << ",";
+    }
+    if (rows == 0 || columns == 0) out << "\n    0,";
+    out << "\n};\n\nconst HandlerInfo kHandlerInfo[] = {\n";
     for (const Handler& h : d.handlers) {
         const bool stub = h.tmpl < 0;
         out << "    {\"" << h.name << "\", handlers::" << h.name << ", " << h.owner << ", " << h.kind << ", "

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "vgame/EventTables.h"
 #include "vgame/Install.h"
 #include "vrt/Events.h"
 
@@ -29,5 +30,26 @@ void FindEventHandlerMix(benchmark::State& state) {
     vrt::Install(previous);
 }
 BENCHMARK(FindEventHandlerMix);
+
+// The same mix answered by the per-object switch functions the flat table
+// was made from, for comparison under the same machine load.
+void SwitchDispatchMix(benchmark::State& state) {
+    size_t i = 0;
+    for (auto _ : state) {
+        const Pair& p = kMix[i++ & 15];
+        const vgame::Dispatcher d = vgame::kDispatcherTable[p.object];
+        benchmark::DoNotOptimize(d != nullptr ? d(p.kind, p.number) : vrt::EventHandler());
+    }
+}
+BENCHMARK(SwitchDispatchMix);
+
+void FlatDispatchMix(benchmark::State& state) {
+    size_t i = 0;
+    for (auto _ : state) {
+        const Pair& p = kMix[i++ & 15];
+        benchmark::DoNotOptimize(vgame::DispatchOf(p.object, p.kind, p.number));
+    }
+}
+BENCHMARK(FlatDispatchMix);
 
 }  // namespace

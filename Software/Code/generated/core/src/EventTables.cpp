@@ -66,9 +66,14 @@ const HandlerInfo* DescribeHandler(vrt::EventHandler handler) {
 vrt::EventHandler CreateHandlerOf(int i) { return InTable(i) ? vrt::EventHandler(kCreateTable[i]) : vrt::EventHandler(); }
 vrt::EventHandler StepHandlerOf(int i) { return InTable(i) ? vrt::EventHandler(kStepTable[i]) : vrt::EventHandler(); }
 vrt::EventHandler DrawHandlerOf(int i) { return InTable(i) ? vrt::EventHandler(kDrawTable[i]) : vrt::EventHandler(); }
-bool HasDispatcherOf(int i) { return InTable(i) && kDispatcherTable[i] != nullptr; }
+bool HasDispatcherOf(int i) { return InTable(i) && kDispatchRow[i] >= 0; }
 vrt::EventHandler DispatchOf(int i, int kind, int number) {
-    return HasDispatcherOf(i) ? kDispatcherTable[i](kind, number) : vrt::EventHandler();
+    if (!InTable(i) || static_cast<uint32_t>(kind) >= static_cast<uint32_t>(kEventKinds)) return {};
+    const int row = kDispatchRow[i];
+    if (row < 0 || static_cast<uint32_t>(number) >= static_cast<uint32_t>(kEventSpan[kind])) return {};
+    const int column = kEventColumn[kEventBase[kind] + number];
+    if (column < 0) return {};
+    return vrt::EventHandler(kDispatchFunctions[kDispatchCells[row * kEventColumnCount + column]]);
 }
 
 Census CountTables() {

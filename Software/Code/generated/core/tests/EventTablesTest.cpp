@@ -305,6 +305,25 @@ TEST_F(Tables, ObjectsWithoutEntriesAndKindsOutsideTheTablesGiveNone) {
             ASSERT_FALSE(vrt::FindEventHandler(object, kind, 0)) << object << " " << kind;
 }
 
+// The lookup reads a flat table written beside the dispatchers; both must
+// answer every pair alike, numbers past every row and negative ones included.
+TEST_F(Tables, TheFlatLookupAnswersAsTheDispatchersForEveryPair) {
+    int answered = 0;
+    for (int object = 0; object < kTableSize; ++object) {
+        const Dispatcher d = kDispatcherTable[object];
+        EXPECT_EQ(HasDispatcherOf(object), d != nullptr) << object;
+        for (int kind = -1; kind <= 11; ++kind)
+            for (int number = -2; number <= 1000; ++number) {
+                const vrt::EventHandler expected = d != nullptr ? d(kind, number) : vrt::EventHandler();
+                const vrt::EventHandler flat = DispatchOf(object, kind, number);
+                answered += static_cast<bool>(flat);
+                if (flat != expected) FAIL() << object << " " << kind << " " << number;
+            }
+    }
+    EXPECT_GT(answered, 700);
+    for (int object : {-1, kTableSize, 1 << 20}) EXPECT_FALSE(DispatchOf(object, 2, 0)) << object;
+}
+
 TEST_F(Tables, ObjectsWithoutACreateHandlerOfTheirOwnHaveNone) {
     for (int object : {64, 65, 71, 78, 82, 85, 99, 101, 120, 145, 158, 161, 172, 175})
         EXPECT_FALSE(vrt::FindEventHandler(object, 0, 0)) << object;

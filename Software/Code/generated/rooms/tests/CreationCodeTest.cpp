@@ -19,6 +19,7 @@
 #include "vgame/Constants.h"
 #include "vgame/CreationCode.h"
 #include "vrt/BuiltinsRooms.h"
+#include "vrt/CollisionManager.h"
 #include "vrt/BuiltinsSurfaces.h"
 #include "vgame/EventTables.h"
 #include "vrt/ObjectManager.h"
@@ -307,6 +308,53 @@ TEST_F(CreationCode, StretchLoopsStopAtTheRoomsSizeOrTheirBound) {
     RunEntry(8, 117928, again);
     EXPECT_EQ(Var(again, 12).ToReal(), 1.0 + 10000 * 0.5);
     EXPECT_FALSE(game.Logged("stretch loop"));
+}
+
+// The same loop against a solid instance below: it grows until the box one
+// pixel lower would touch the wall, and not at all when it already touches.
+TEST_F(CreationCode, StretchLoopsStopAgainstASolidInstance) {
+    SetInt(*vrt::Builtins().room_height.value, 720);
+    SetInt(*vrt::Builtins().room_width.value, 1280);
+    vrt::CollisionManager manager;
+    manager.SetUpRoomGrid(1280, 720, 64, 64);
+    vrt::CollisionService* previousService = vrt::Install(static_cast<vrt::CollisionService*>(&manager));
+    vrt::CollisionManager* previousManager = vrt::SetCollisionManager(&manager);
+    vrt::SpriteSlot& slot = game.sprites.DefineSprite(kSprite, 16, 16, 30);
+    slot.record.boundsLeft = 0;
+    slot.record.boundsTop = 0;
+    slot.record.boundsRight = 15;
+    slot.record.boundsBottom = 15;
+    game.DefineObject(64, -1, kSprite).collision = 1;
+    game.DefineObject(65, -1, kSprite).collision = 1;
+    struct Case {
+        int gap;             // free pixels between the mover's box and the wall
+        double scale;        // image_yscale once the loop stops (steps of 0.25)
+    };
+    const Case cases[] = {
+        {0, 1.0},     // already touching: the loop body never runs
+        {1, 1.25},    // one free pixel: the first step closes it
+        {4, 1.25},    // 16 x 1.25 = 20 reaches the wall exactly
+        {5, 1.5},
+        {40, 3.5},
+    };
+    std::vector<Self> made;
+    double x = 0;
+    for (const Case& c : cases) {
+        x += 100;
+        Self wall = Make(65, x, 100 + 16 + c.gap);
+        SetInt(Var(wall, vrt::kVarSolid), 1);
+        Self mover = Make(64, x, 100);
+        made.push_back(wall);
+        made.push_back(mover);
+        game.Log().clear();
+        RunEntry(12, 101488, mover);
+        EXPECT_EQ(Var(mover, 12).ToReal(), c.scale) << c.gap;
+        EXPECT_EQ(Show(Var(mover, 74)), "-1") << c.gap;  // the statements after the loop ran
+        EXPECT_FALSE(game.Logged("stretch loop")) << c.gap;
+    }
+    for (Self t : made) manager.ReleaseBody(static_cast<vrt::CollisionBody*>(t->GetRecord()->collisionBody));
+    vrt::SetCollisionManager(previousManager);
+    vrt::Install(previousService);
 }
 
 // A room build through the runtime's room manager: placed instances, their

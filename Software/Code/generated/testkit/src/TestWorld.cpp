@@ -18,6 +18,11 @@
 #include "vrtkit/FakeGame.h"
 #include "vrtkit/FakeServices.h"
 #include "vrtkit/RunFrame.h"
+#include "vgm/DataFiles.h"
+#include "vgm/DataTables.h"
+#include "vgm/FileReader.h"
+#include "vgm/TablesService.h"
+#include "vgm/WadArchive.h"
 
 namespace vgame {
 
@@ -37,7 +42,8 @@ public:
     }
     WorldHost(const WorldHost&) = delete;
     WorldHost& operator=(const WorldHost&) = delete;
-    const vrt::ObjectRecord* GetObjectRecord(int i) override { return game_.GetObjectRecord(i); }
+    // Through the installed data tables: the kit's, or a content pack's.
+    const vrt::ObjectRecord* GetObjectRecord(int i) override { return vrt::Tables().GetObjectRecord(i); }
     vrt::InstanceVariableTable* FindInstanceTable(int id) override { return game_.FindInstanceTable(id); }
     vrt::InstanceRecord* CreateInstanceRecord(vrt::InstanceVariableTable* t, int room) override {
         return game_.CreateInstanceRecord(t, room);
@@ -69,20 +75,81 @@ std::string Number(double v) {
 
 }  // namespace
 
+// A content pack's tables as the managers load them.
+struct TestWorld::Pack {
+    vgm::WadArchive archive;
+    vgm::ZPXDataManager tables;
+};
+
+std::unique_ptr<TestWorld> TestWorld::OnPack(const std::string& path, std::string& error) {
+    auto pack = std::make_unique<Pack>();
+    const PResult opened = pack->archive.Open(path.c_str());
+    if (opened != PE_NOERROR && opened != PE_NAME_EXISTS) {
+        error = path + ": not a readable archive";
+        return nullptr;
+    }
+    struct Step {
+        const char* file;
+        PResult (vgm::ZPXDataManager::*load)(const char*);
+    };
+    const Step steps[] = {{vgm::kSpritesFile, &vgm::ZPXDataManager::LoadSprites},
+                          {vgm::kObjectsFile, &vgm::ZPXDataManager::LoadObjects},
+                          {vgm::kRoomsFile, &vgm::ZPXDataManager::LoadRooms}};
+    vgm::SetApplicationArchive(&pack->archive);
+    for (const Step& step : steps) {
+        const bool held = pack->archive.Contains(vgm::DataFilePath(step.file).c_str());
+        if (!held || (pack->tables.*step.load)(step.file) != PE_NOERROR) {
+            vgm::SetApplicationArchive(nullptr);
+            error = path + ": " + step.file + (held ? ": refused" : ": missing");
+            return nullptr;
+        }
+    }
+    vgm::SetApplicationArchive(nullptr);
+    return std::unique_ptr<TestWorld>(new TestWorld(std::move(pack)));
+}
+
 struct TestWorld::Kit {
+    explicit Kit(std::unique_ptr<Pack> p) : pack(std::move(p)) {
+        if (pack != nullptr) {
+            service = std::make_unique<vgm::TablesService>(pack->tables);
+            previousTables = vrt::Install(service.get());
+        }
+    }
+    ~Kit() {
+        if (service != nullptr) vrt::Install(previousTables);
+    }
+    Kit(const Kit&) = delete;
+    Kit& operator=(const Kit&) = delete;
     vrtkit::FakeGame game{vrtkit::FakeGame::Managers::Real};
     vrtkit::FakeServices services;
     WorldHost host{game};
     std::deque<double> fractions;
+    std::unique_ptr<Pack> pack;
+    std::unique_ptr<vgm::TablesService> service;
+    vrt::DataTablesService* previousTables = nullptr;
 };
 
-TestWorld::TestWorld() : kit_(std::make_unique<Kit>()) {
-    for (int object = 0; object < kTableSize; ++object) kit_->game.DefineObject(object, kObjectParent[object]);
-    for (int room = 0; room < 176; ++room) DefineRoom(room);
-    // Every sprite one 16 x 16 frame until a content pack says otherwise.
-    for (int sprite = 0; sprite < 1508; ++sprite) {
-        kit_->game.tables.DefineSpriteRecord(sprite, 16, 16);
-        kit_->game.sprites.DefineSprite(sprite, 16, 16, 1);
+TestWorld::TestWorld() : TestWorld(std::unique_ptr<Pack>()) {}
+
+TestWorld::TestWorld(std::unique_ptr<Pack> pack) : kit_(std::make_unique<Kit>(std::move(pack))) {
+    if (kit_->pack == nullptr) {
+        for (int object = 0; object < kTableSize; ++object) kit_->game.DefineObject(object, kObjectParent[object]);
+        for (int room = 0; room < 176; ++room) DefineRoom(room);
+        // Every sprite one 16 x 16 frame unless a content pack says otherwise.
+        for (int sprite = 0; sprite < 1508; ++sprite) {
+            kit_->game.tables.DefineSpriteRecord(sprite, 16, 16);
+            kit_->game.sprites.DefineSprite(sprite, 16, 16, 1);
+        }
+    } else {
+        // The sprite back end draws what the pack's records say.
+        const vgm::ZPXDataManager& t = kit_->pack->tables;
+        for (uint32_t i = 0; i < t.GetSpriteCount(); ++i) {
+            const vrt::SpriteRecord* r = t.GetSpriteRecordAt(static_cast<int32_t>(i));
+            if (r == nullptr) continue;
+            vrt::SpriteSlot& slot =
+                kit_->game.sprites.DefineSprite(r->spriteIndex, r->width, r->height, 1, r->originX, r->originY);
+            slot.record = *r;
+        }
     }
     kit_->game.sprites.traceDraws = false;
     SetTextSource(TextOfId);

@@ -2,11 +2,18 @@
 // draws, stub results, the recorders, and a trace that two runs repeat.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "vgame/Scripts.h"
 #include "vgame/TestWorld.h"
+#include "vrt/Host.h"
+#include "vrt/Neighbours.h"
 
 namespace {
 
@@ -93,6 +100,53 @@ TEST(World, EnteringARoomRunsItsCreationCode) {
     EXPECT_EQ(world.ShowGlobal(577), "string \"T1292\"");
     EXPECT_EQ(world.ShowGlobal(574), "room 12");
     EXPECT_FALSE(world.EnterRoom(176));
+}
+
+}  // namespace
+
+namespace {
+
+// The world on the content pack: the runtime reads the pack's records, and a
+// room entered places what the pack's room holds and runs its creation code.
+TEST(World, RunsOnTheContentPack) {
+    std::string error;
+    std::unique_ptr<TestWorld> world = TestWorld::OnPack(VGAME_CONTENT_WAD, error);
+    ASSERT_NE(world, nullptr) << error;
+    const vrt::ObjectRecord* object69 = vrt::Tables().GetObjectRecord(69);
+    ASSERT_NE(object69, nullptr);
+    EXPECT_EQ(object69->parentIndex, 1);
+    EXPECT_EQ(vrt::Tables().GetObjectRecord(0)->parentIndex, 44);
+    const vrt::RoomRecord* room = vrt::Tables().GetRoomRecord(12);
+    ASSERT_NE(room, nullptr);
+    ASSERT_FALSE(room->instances.empty());
+    const int before = world->InstanceCount();
+    ASSERT_TRUE(world->EnterRoom(12));
+    EXPECT_EQ(world->InstanceCount() - before, static_cast<int>(room->instances.size()));
+    // The placed instance of key 101488 ran its creation code (a stretch
+    // loop, then variable 74 := -1).
+    vrt::InstanceVariableTable* placed = vrt::Host().FindInstanceTable(101488);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(TestWorld::Show(vgame::Var(placed, 74)), "int -1");
+}
+
+// A pack that is missing, cut short or lacking a table: one error naming the
+// file, no world.
+TEST(World, RefusesADamagedPackByName) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("game-world-pack-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ifstream in(VGAME_CONTENT_WAD, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 1000u);
+    const std::string cut = (dir / "cut.wad").string();
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    const std::string junk = (dir / "junk.wad").string();
+    std::ofstream(junk, std::ios::binary) << "not an archive";
+    for (const std::string& path : {(dir / "absent.wad").string(), cut, junk}) {
+        std::string error;
+        EXPECT_EQ(TestWorld::OnPack(path, error), nullptr) << path;
+        EXPECT_EQ(error.rfind(path, 0), 0u) << error;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -68,6 +68,20 @@ extern const vrt::EventHandler::Function kCreateTable[kTableSize];
 extern const vrt::EventHandler::Function kStepTable[kTableSize];
 extern const vrt::EventHandler::Function kDrawTable[kTableSize];
 extern const Dispatcher kDispatcherTable[kTableSize];
+
+// The dispatchers' answers as one flat table, which the lookup reads: a
+// (kind, number) pair maps to a column through kEventColumn (kEventBase[kind]
+// + number, numbers below kEventSpan[kind]; -1 none), an object to its row
+// through kDispatchRow (-1 none), and the cell kDispatchCells[row *
+// kEventColumnCount + column] to a function (index 0 is none).
+inline constexpr int kEventKinds = 11;
+extern const int32_t kEventSpan[kEventKinds];
+extern const int32_t kEventBase[kEventKinds];
+extern const int16_t kEventColumn[];
+extern const int32_t kEventColumnCount;
+extern const vrt::EventHandler::Function kDispatchFunctions[];
+extern const int16_t kDispatchRow[kTableSize];
+extern const uint16_t kDispatchCells[];
 extern const HandlerInfo kHandlerInfo[];
 extern const int kHandlerInfoCount;
 

@@ -24,11 +24,17 @@ namespace vgame {
 class TestWorld {
 public:
     TestWorld();
+    // A world on a content pack (an archive such as "VelmoraDunmere_GL.wad"):
+    // objects, sprites and rooms are the pack's, read by the managers' own
+    // loaders and handed to the runtime as its data tables. Null, with one
+    // line naming the file in `error`, when the pack cannot be read.
+    static std::unique_ptr<TestWorld> OnPack(const std::string& path, std::string& error);
     ~TestWorld();
     TestWorld(const TestWorld&) = delete;
     TestWorld& operator=(const TestWorld&) = delete;
 
-    // A room's record, to place instances in before entering it.
+    // A room's record, to place instances in before entering it (the kit's
+    // rooms: a world on a content pack holds the pack's rooms only).
     vrt::RoomRecord& DefineRoom(int room, int width = 1280, int height = 720);
     // Goes to the room and builds it (placed instances, creation code, create
     // events, room code, room start); false when there is no such room.
@@ -86,6 +92,8 @@ public:
     int FrameCount() const { return frame_; }
 
 private:
+    struct Pack;
+    explicit TestWorld(std::unique_ptr<Pack> pack);
     void Collect();  // moves stub records, draws and sounds into the trace
 
     struct Kit;
