@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "Kavex/Core/PClassBinding.h"
+
 #include "Kavex/Geometry/PDynamicMesh.h"
 #include "Kavex/Geometry/PRenderDataType.h"
 #include "Kavex/Rendering/PDynamicMeshInstance.h"
@@ -173,4 +175,31 @@ PResult PMeshInstance::validateVertexStreams(const PMaterialSet* materials) cons
     }
   }
   return result;
+}
+
+// ---- reflection
+
+PClassDescriptor* PMeshInstance::GetClassDescriptor() {
+  static PClassDescriptorWithoutDefaultConstructor<PMeshInstance> descriptor("PMeshInstance",
+                                                                             PBase::GetClassDescriptor());
+  return &descriptor;
+}
+
+bool PMeshInstance::ConstructDefaultInstance(void* memory) {
+  new (memory) PMeshInstance(nullptr);
+  return true;
+}
+
+void PMeshInstance::BindClassDescriptor() {
+  PClassDescriptor* d = GetClassDescriptor();
+  PType::registerType(d);
+  constexpr uint32_t pointer = PClassMember::FlagPointer;
+  // The pointers whose classes are reflected; the pose, the contexts and
+  // the bounds are the instance's own working state.
+  static PClassDataMember mesh(d, PMesh::GetClassDescriptor(), "m_mesh", KX_OFFSETOF(PMeshInstance, m_mesh), pointer);
+  static PClassDataMember materials(d, PMaterialSet::GetClassDescriptor(), "m_materialSet",
+                                    KX_OFFSETOF(PMeshInstance, m_materialSet), pointer);
+  static PClassDataMember segment(d, PMeshSegment::GetClassDescriptor(), "m_instanceSegment",
+                                  KX_OFFSETOF(PMeshInstance, m_instanceSegment), pointer);
+  d->setBound();
 }
