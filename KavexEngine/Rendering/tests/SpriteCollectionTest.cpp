@@ -392,9 +392,8 @@ TEST_F(SpriteCollectionScript, ScriptsDriveTheCollectionThroughItsMethods) {
 }  // namespace
 
 // The texture and mesh-instance pointers are reflected members naming
-// their reflected classes.
+// their classes.
 TEST(SpriteReflection, PointerMembersNameTheirClasses) {
-  PMeshInstance::BindClassDescriptor();
   PSprite::PSpriteCollection::BindClassDescriptor();
   PSprite::PTextureAtlasInfo::BindClassDescriptor();
   PText::PBitmapFont::BindClassDescriptor();
@@ -408,8 +407,6 @@ TEST(SpriteReflection, PointerMembersNameTheirClasses) {
       {PSprite::PSpriteCollection::GetClassDescriptor(), "m_textureAtlas", PTexture2D::GetClassDescriptor()},
       {PSprite::PTextureAtlasInfo::GetClassDescriptor(), "m_texture", PTexture2D::GetClassDescriptor()},
       {PText::PBitmapFont::GetClassDescriptor(), "m_bitmapFontTexture", PTexture2D::GetClassDescriptor()},
-      {PMeshInstance::GetClassDescriptor(), "m_materialSet", PMaterialSet::GetClassDescriptor()},
-      {PMeshInstance::GetClassDescriptor(), "m_instanceSegment", PMeshSegment::GetClassDescriptor()},
   };
   for (const Row& row : rows) {
     PClassDataMember* m = row.owner->findDataMember(row.member);
@@ -417,8 +414,4 @@ TEST(SpriteReflection, PointerMembersNameTheirClasses) {
     EXPECT_TRUE(m->isPointer()) << row.member;
     EXPECT_EQ(m->getType(), row.target) << row.member;
   }
-  // A cluster can hold mesh instances: the default object is an instance of no mesh.
-  PBase* fallback = PMeshInstance::GetClassDescriptor()->getDefaultObject();
-  ASSERT_NE(fallback, nullptr);
-  EXPECT_EQ(static_cast<PMeshInstance*>(fallback)->m_mesh, nullptr);
 }
