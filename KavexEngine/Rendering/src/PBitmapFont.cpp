@@ -1,5 +1,6 @@
 // Bitmap fonts and the glyph layout of UTF-8 text.
 #include "Kavex/Rendering/PBitmapFont.h"
+#include "Kavex/Rendering/PTexture.h"
 
 #include <new>
 
@@ -192,7 +193,8 @@ void PBitmapFont::BindClassDescriptor() {
       d, "m_characterInfo", KX_OFFSETOF(PBitmapFont, m_characterInfo), ro, "PArray<PBitmapFontCharInfo>");
   static PClassDataMemberKavexArray<PInt32> kerning(d, "m_kerningInfo", KX_OFFSETOF(PBitmapFont, m_kerningInfo), ro,
                                                     "PArray<PInt32>");
-  // The texture pointer is left out until the texture classes are reflected.
+  static PClassDataMember texture(d, PTexture2D::GetClassDescriptor(), "m_bitmapFontTexture",
+                                  KX_OFFSETOF(PBitmapFont, m_bitmapFontTexture), ro | PClassMember::FlagPointer);
   d->setBound();
 }
 

@@ -13,6 +13,7 @@
 #include "Kavex/Rendering/PParameterBuffer.h"
 #include "Kavex/Rendering/PRenderInterface.h"
 #include "Kavex/Rendering/PRenderer.h"
+#include "Kavex/Rendering/PRenderer.h"
 #include "Kavex/Rendering/PSceneRenderPassType.h"
 #include "Kavex/Rendering/PShaderParameter.h"
 #include "Kavex/Rendering/PSpriteCollection.h"
@@ -175,6 +176,15 @@ PBitmapFontText::PBitmapFontText(PBitmapTextMaterial* material) : m_material(mat
   m_segment.m_vertexData.resize(2);
   m_mesh.m_meshSegments.m_els = &m_segment;
   m_mesh.m_meshSegments.m_count = 1u | 0x80000000u;
+  m_instance.setMesh(&m_mesh);
+  m_instance.m_localToWorldMatrix = &m_worldMatrix;
+  if (material) m_instance.m_materialSet = &material->m_materialSet;
+}
+
+PResult PBitmapFontText::render(PRendererBase& renderer) {
+  m_renderer = &renderer;
+  if (m_material) renderer.setCurrentSceneRenderPassType(m_material->m_technique);
+  return renderer.renderMeshInstance(m_instance, m_instance.m_materialSet, nullptr);
 }
 
 PBitmapFontText::~PBitmapFontText() {

@@ -1,6 +1,10 @@
 // Dynamic mesh instances.
 #include "Kavex/Rendering/PDynamicMeshInstance.h"
 
+#include <new>
+
+#include "Kavex/Core/PClassBinding.h"
+
 uint32_t PDynamicMeshInstance::getDynamicDataSize(const PMeshInstanceRenderContext&) const { return 0; }
 
 PResult PDynamicMeshInstance::writeDynamicData(void*, const PMeshInstanceRenderContext&) const { return PE_NOERROR; }
@@ -26,4 +30,27 @@ PResult PModifierNetworkDynamicMeshInstance::writeDynamicData(void* block,
   if (!makeCall(context, call)) return PE_NOERROR;
   return static_cast<const PModifierNetworkDynamicMesh*>(m_dynamicMesh)->fillNetworkData(context.m_segmentIndex, call,
                                                                                         block);
+}
+
+// ---- reflection
+
+PClassDescriptor* PDynamicMeshInstance::GetClassDescriptor() {
+  static PClassDescriptorWithoutDefaultConstructor<PDynamicMeshInstance> descriptor("PDynamicMeshInstance",
+                                                                                    PBase::GetClassDescriptor());
+  return &descriptor;
+}
+
+bool PDynamicMeshInstance::ConstructDefaultInstance(void* memory) {
+  PBase* mesh = PDynamicMesh::GetClassDescriptor()->getFallbackObject();
+  if (!mesh) return false;
+  new (memory) PDynamicMeshInstance(PFromBase<PDynamicMesh>(mesh));
+  return true;
+}
+
+void PDynamicMeshInstance::BindClassDescriptor() {
+  PClassDescriptor* d = GetClassDescriptor();
+  PType::registerType(d);
+  static PClassDataMember mesh(d, PDynamicMesh::GetClassDescriptor(), "m_dynamicMesh",
+                               KX_OFFSETOF(PDynamicMeshInstance, m_dynamicMesh), PClassMember::FlagPointer);
+  d->setBound();
 }

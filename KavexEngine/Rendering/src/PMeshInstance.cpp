@@ -4,6 +4,17 @@
 
 #include <cstring>
 
+#include "Kavex/Core/PClassBinding.h"
+#include "Kavex/Geometry/PLOD.h"
+#include "Kavex/Rendering/PWorldMatrix.h"
+
+// Mesh matrices reflect as PMatrix4 (as in the geometry classes).
+template <>
+struct PReflectedClass<PMeshMatrix4> {
+  static constexpr bool kReflected = true;
+  static PClassDescriptor* Get() { return PReflectedClass<PMatrix4>::Get(); }
+};
+
 #include "Kavex/Geometry/PDynamicMesh.h"
 #include "Kavex/Geometry/PRenderDataType.h"
 #include "Kavex/Rendering/PDynamicMeshInstance.h"
@@ -173,4 +184,43 @@ PResult PMeshInstance::validateVertexStreams(const PMaterialSet* materials) cons
     }
   }
   return result;
+}
+
+// ---- reflection
+
+PClassDescriptor* PMeshInstance::GetClassDescriptor() {
+  static PClassDescriptorWithoutDefaultConstructor<PMeshInstance> descriptor("PMeshInstance",
+                                                                             PBase::GetClassDescriptor());
+  return &descriptor;
+}
+
+bool PMeshInstance::ConstructDefaultInstance(void* memory) {
+  new (memory) PMeshInstance(nullptr);
+  return true;
+}
+
+void PMeshInstance::BindClassDescriptor() {
+  PClassDescriptor* d = GetClassDescriptor();
+  PType::registerType(d);
+  constexpr uint32_t hidden = PClassMember::FlagHidden;
+  constexpr uint32_t hiddenPointer = PClassMember::FlagHidden | PClassMember::FlagPointer;
+  // The segment contexts are the instance's own working state, remade by
+  // setMesh; they are not reflected.
+  static PClassDataMember mesh(d, PMesh::GetClassDescriptor(), "m_mesh", KX_OFFSETOF(PMeshInstance, m_mesh),
+                               hiddenPointer);
+  static PClassDataMember world(d, PWorldMatrix::GetClassDescriptor(), "m_localToWorldMatrix",
+                                KX_OFFSETOF(PMeshInstance, m_localToWorldMatrix), hiddenPointer);
+  static PClassDataMemberKavexArray<PMeshMatrix4> pose(d, "m_currentPose", KX_OFFSETOF(PMeshInstance, m_currentPose),
+                                                       hidden, "PArray<PMatrix4>");
+  static PClassDataMember materials(d, PMaterialSet::GetClassDescriptor(), "m_materialSet",
+                                    KX_OFFSETOF(PMeshInstance, m_materialSet), hiddenPointer);
+  static PClassDataMember segment(d, PMeshSegment::GetClassDescriptor(), "m_instanceSegment",
+                                  KX_OFFSETOF(PMeshInstance, m_instanceSegment), hiddenPointer);
+  static PClassDataMember dynamic(d, PDynamicMeshInstance::GetClassDescriptor(), "m_dynamicMeshInstance",
+                                  KX_OFFSETOF(PMeshInstance, m_dynamicMeshInstance), hiddenPointer);
+  static PClassDataMember bounds(d, PMeshInstanceBounds::GetClassDescriptor(), "m_bounds",
+                                 KX_OFFSETOF(PMeshInstance, m_bounds), hiddenPointer);
+  static PClassDataMember lod(d, PLODLevel::GetClassDescriptor(), "m_lodLevel", KX_OFFSETOF(PMeshInstance, m_lodLevel),
+                              hiddenPointer);
+  d->setBound();
 }

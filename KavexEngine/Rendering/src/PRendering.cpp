@@ -7,8 +7,11 @@
 #include "Kavex/Rendering/PCgProgramGL.h"
 #include "Kavex/Rendering/PClusterGL.h"
 #include "Kavex/Rendering/PDrawExecution.h"
+#include "Kavex/Rendering/PDynamicMeshInstance.h"
 #include "Kavex/Rendering/PEffect.h"
 #include "Kavex/Rendering/PLight.h"
+#include "Kavex/Rendering/PMeshInstance.h"
+#include "Kavex/Rendering/PMeshInstanceBounds.h"
 #include "Kavex/Rendering/PParameterBuffer.h"
 #include "Kavex/Rendering/PRenderInterface.h"
 #include "Kavex/Rendering/PSceneWideParameters.h"
@@ -59,6 +62,9 @@ PResult PUtilityRendering::initialize() {
   PType::registerType(PSceneRenderPassType::GetType());
   BindShaderClassDescriptors();
   BindEffectClassDescriptors();
+  for (auto bind : {&PDynamicMeshInstance::BindClassDescriptor, &PMeshInstanceBounds::BindClassDescriptor,
+                    &PMeshInstance::BindClassDescriptor})
+    bind();
   PResult result = PSceneWideParameters::Get().initialize(16);
   if (result != PE_NOERROR) return result;
   result = RegisterTextureFormats();

@@ -1,5 +1,6 @@
 // Sprite data classes: atlases, sub-textures, sprite records, animations.
 #include "Kavex/Rendering/PSprite.h"
+#include "Kavex/Rendering/PTexture.h"
 
 #include "Kavex/Geometry/PMesh.h"
 
@@ -102,7 +103,8 @@ PClassDescriptor* PTextureAtlasInfo::GetClassDescriptor() {
 void PTextureAtlasInfo::BindClassDescriptor() {
   PClassDescriptor* d = GetClassDescriptor();
   PType::registerType(d);
-  // The texture pointer is left out until the texture classes are reflected.
+  static PClassDataMember texture(d, PTexture2D::GetClassDescriptor(), "m_texture",
+                                  KX_OFFSETOF(PTextureAtlasInfo, m_texture), PClassMember::FlagPointer);
   static PClassDataMemberKavexArray<PSubTextureInfo> subTextures(
       d, "m_subTextures", KX_OFFSETOF(PTextureAtlasInfo, m_subTextures), 0, "PArray<PSubTextureInfo>");
   d->setBound();

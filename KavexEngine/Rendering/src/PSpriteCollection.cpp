@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Kavex/Core/PCluster.h"
 #include "Kavex/Core/PPlatform.h"
 #include "Kavex/Geometry/PRenderDataType.h"
 #include "Kavex/Rendering/PEffect.h"
+#include "Kavex/Rendering/PMeshInstance.h"
 #include "Kavex/Rendering/PParameterBuffer.h"
 #include "Kavex/Rendering/PRenderInterface.h"
 #include "Kavex/Rendering/PShaderParameter.h"
@@ -83,8 +85,8 @@ PSpriteCollection& PSpriteCollection::operator=(const PSpriteCollection& other) 
 // ---------------------------------------------------------------------------
 // Set-up
 
-PResult PSpriteCollection::initialize(PCluster* /*cluster*/, uint32_t maxSpriteCount, PMaterial* material,
-                                      PTexture2D* atlas, PMesh* /*quadMesh*/, bool sortByDepth) {
+PResult PSpriteCollection::initialize(PCluster* cluster, uint32_t maxSpriteCount, PMaterial* material,
+                                      PTexture2D* atlas, PMesh* quadMesh, bool sortByDepth) {
   m_maxSpriteCount = maxSpriteCount;
   if (m_indexMap.getCount() != maxSpriteCount || !m_indexMap.isOwned()) {
     m_indexMap.destroy();
@@ -118,8 +120,17 @@ PResult PSpriteCollection::initialize(PCluster* /*cluster*/, uint32_t maxSpriteC
     if (PResult result = writeMaterialValue(*d, &value, sizeof value)) return result;
   }
   if (PResult result = setTextureAtlas(atlas)) return result;
-  // The mesh instance that draws the quad joins here once mesh instances
-  // exist; until then m_quadMeshInstance stays null.
+  // The mesh instance that draws the quad once per sprite belongs to the
+  // cluster; it reads the collection's material set and instance segment.
+  m_quadMeshInstance = nullptr;
+  PClassDescriptor* instanceClass = PMeshInstance::GetClassDescriptor();
+  if (!instanceClass->isBound()) PMeshInstance::BindClassDescriptor();
+  PInstanceList* list = cluster ? cluster->allocateInstanceList(1, instanceClass, 0) : nullptr;
+  if (!list || !list->getObject(0)) return PE_UNKNOWN;
+  PMeshInstance* instance = new (list->getObject(0)) PMeshInstance(quadMesh);
+  instance->m_materialSet = &m_quadMaterialSet;
+  instance->m_instanceSegment = &m_instanceSegment;
+  m_quadMeshInstance = instance;
 
   // A mapped collection stays mapped, on the new storage (unmapped when
   // there is none).
@@ -380,8 +391,8 @@ void PSpriteCollection::BindClassDescriptor() {
   constexpr uint32_t hidden = PClassMember::FlagHidden;
   constexpr uint32_t hiddenPointer = PClassMember::FlagHidden | PClassMember::FlagPointer;
   PType* u32 = PTypeDefault<PUInt32>::GetType();
-  // The mesh instance and the atlas texture join the members when their
-  // classes are reflected.
+  static PClassDataMember meshInstance(d, PMeshInstance::GetClassDescriptor(), "m_quadMeshInstance",
+                                       KX_OFFSETOF(PSpriteCollection, m_quadMeshInstance), hiddenPointer);
   static PClassDataMember materialSet(d, PMaterialSet::GetClassDescriptor(), "m_quadMaterialSet",
                                       KX_OFFSETOF(PSpriteCollection, m_quadMaterialSet), hidden);
   static PClassDataMember maxCount(d, u32, "m_maxSpriteCount", KX_OFFSETOF(PSpriteCollection, m_maxSpriteCount),
@@ -390,6 +401,8 @@ void PSpriteCollection::BindClassDescriptor() {
                                 hidden);
   static PClassDataMember segment(d, PMeshSegment::GetClassDescriptor(), "m_instanceSegment",
                                   KX_OFFSETOF(PSpriteCollection, m_instanceSegment), hidden);
+  static PClassDataMember atlas(d, PTexture2D::GetClassDescriptor(), "m_textureAtlas",
+                                KX_OFFSETOF(PSpriteCollection, m_textureAtlas), hiddenPointer);
   static PClassDataMember sprites(d, PSpriteAttributes::GetClassDescriptor(), "m_sprites",
                                   KX_OFFSETOF(PSpriteCollection, m_sprites), hiddenPointer);
   static PClassDataMember material(d, PMaterial::GetClassDescriptor(), "m_material",

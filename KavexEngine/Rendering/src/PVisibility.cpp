@@ -9,6 +9,7 @@
 #include "Kavex/Core/PString.h"
 #include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PWorld.h"
+#include "Kavex/Rendering/PMeshInstance.h"
 #include "Kavex/Rendering/PWorldMatrix.h"
 
 using qmt::Vectormath::Scalar::Aos::Vector3;
@@ -81,7 +82,6 @@ PClassDescriptor* PMeshInstanceBounds::GetClassDescriptor() {
   return &descriptor;
 }
 
-// m_meshInstance is declared once mesh instances are reflected.
 void PMeshInstanceBounds::BindClassDescriptor() {
   PClassDescriptor* d = GetClassDescriptor();
   PType::registerType(d);
@@ -90,6 +90,8 @@ void PMeshInstanceBounds::BindClassDescriptor() {
                                 KX_OFFSETOF(PMeshInstanceBounds, m_worldMatrix), PClassMember::FlagPointer);
   static PClassDataMemberArrayFixedSize min(d, f, "m_min", KX_OFFSETOF(PMeshInstanceBounds, m_min), 0, 3);
   static PClassDataMemberArrayFixedSize size(d, f, "m_size", KX_OFFSETOF(PMeshInstanceBounds, m_size), 0, 3);
+  static PClassDataMember instance(d, PMeshInstance::GetClassDescriptor(), "m_meshInstance",
+                                   KX_OFFSETOF(PMeshInstanceBounds, m_meshInstance), PClassMember::FlagPointer);
   d->setBound();
 }
 

@@ -3,7 +3,12 @@
 // and the vertex-stream validation against the materials' shaders.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "Kavex/Geometry/PLOD.h"
 #include "Kavex/Geometry/PRenderDataType.h"
+#include "Kavex/Rendering/PDynamicMeshInstance.h"
+#include "Kavex/Rendering/PWorldMatrix.h"
 #include "Kavex/Rendering/PEffect.h"
 #include "Kavex/Rendering/PMeshInstance.h"
 #include "Kavex/Rendering/PMeshInstanceBounds.h"
@@ -160,3 +165,45 @@ TEST(MeshInstances, ValidationFindsStreamsTheShadersNeed) {
 }
 
 }  // namespace
+
+// Clusters hold mesh instances, their bounds and dynamic instances: the
+// pointers between them are reflected in declaration order.
+TEST(MeshInstanceReflection, MembersInOrderWithTheirFlags) {
+  PDynamicMeshInstance::BindClassDescriptor();
+  PMeshInstanceBounds::BindClassDescriptor();
+  PMeshInstance::BindClassDescriptor();
+  struct Row {
+    PClassDescriptor* owner;
+    const char* members;  // name:flags, in order
+  };
+  const Row rows[] = {
+      {PMeshInstance::GetClassDescriptor(),
+       "m_mesh:10,m_localToWorldMatrix:10,m_currentPose:8,m_materialSet:10,m_instanceSegment:10,"
+       "m_dynamicMeshInstance:10,m_bounds:10,m_lodLevel:10,"},
+      {PMeshInstanceBounds::GetClassDescriptor(), "m_worldMatrix:2,m_min:0,m_size:0,m_meshInstance:2,"},
+      {PDynamicMeshInstance::GetClassDescriptor(), "m_dynamicMesh:2,"},
+  };
+  for (const Row& row : rows) {
+    std::string all;
+    row.owner->foreachDataMember([&](PClassDataMember* m) {
+      all += std::string(m->getName()) + ":" + std::to_string(m->getFlags()) + ",";
+    });
+    EXPECT_EQ(all, row.members) << row.owner->m_name;
+  }
+  struct Target {
+    PClassDescriptor* owner;
+    const char* member;
+    PType* type;
+  };
+  const Target targets[] = {
+      {PMeshInstance::GetClassDescriptor(), "m_dynamicMeshInstance", PDynamicMeshInstance::GetClassDescriptor()},
+      {PMeshInstance::GetClassDescriptor(), "m_bounds", PMeshInstanceBounds::GetClassDescriptor()},
+      {PMeshInstance::GetClassDescriptor(), "m_lodLevel", PLODLevel::GetClassDescriptor()},
+      {PMeshInstanceBounds::GetClassDescriptor(), "m_meshInstance", PMeshInstance::GetClassDescriptor()},
+  };
+  for (const Target& t : targets) EXPECT_EQ(t.owner->findDataMember(t.member)->getType(), t.type) << t.member;
+  // The default object of a mesh instance names no mesh.
+  PBase* fallback = PMeshInstance::GetClassDescriptor()->getDefaultObject();
+  ASSERT_NE(fallback, nullptr);
+  EXPECT_EQ(PFromBase<PMeshInstance>(fallback)->m_mesh, nullptr);
+}

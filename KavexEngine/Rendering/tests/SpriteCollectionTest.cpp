@@ -10,12 +10,16 @@
 #include <vector>
 
 #include "../../Rendering/tests/RenderTestSupport.h"
+#include "Kavex/Core/PCluster.h"
 #include "Kavex/Core/PEngine.h"
 #include "Kavex/Geometry/PRenderDataType.h"
 #include "Kavex/Rendering/PEffect.h"
+#include "Kavex/Rendering/PBitmapFont.h"
 #include "Kavex/Rendering/PGL.h"
+#include "Kavex/Rendering/PMeshInstance.h"
 #include "Kavex/Rendering/PParameterBuffer.h"
 #include "Kavex/Rendering/PShaderParameter.h"
+#include "Kavex/Rendering/PSprite.h"
 #include "Kavex/Rendering/PSpriteCollection.h"
 #include "Kavex/Rendering/PTexture.h"
 #include "Kavex/Scripting/PScript.h"
@@ -68,7 +72,7 @@ class SpriteCollections : public RendererFixture {
   }
   // A collection of `capacity`, mapped, with `count` sprites.
   void Fill(PSpriteCollection& c, uint32_t capacity, uint32_t count, bool sort = false) {
-    ASSERT_EQ(c.initialize(nullptr, capacity, &m_material.material, nullptr, nullptr, sort), PE_NOERROR);
+    ASSERT_EQ(c.initialize(&m_cluster, capacity, &m_material.material, nullptr, nullptr, sort), PE_NOERROR);
     ASSERT_EQ(c.map(), PE_NOERROR);
     for (uint32_t i = 0; i < count; ++i) ASSERT_EQ(c.addSpriteFromScript(), static_cast<int>(i));
   }
@@ -85,12 +89,14 @@ class SpriteCollections : public RendererFixture {
   }
   PGLRecorder gl;
   TestMaterial m_material;
+  PCluster m_cluster;  // holds the collections' quad mesh instances
+  PMesh m_quad;
 };
 
 TEST_F(SpriteCollections, InitializeBindsTheSamplerAndTheAtlasIntoTheMaterial) {
   PSpriteCollection c;
   PTexture2D atlas;
-  ASSERT_EQ(c.initialize(nullptr, 4, &m_material.material, &atlas, nullptr, true), PE_NOERROR);
+  ASSERT_EQ(c.initialize(&m_cluster, 4, &m_material.material, &atlas, &m_quad, true), PE_NOERROR);
   EXPECT_EQ(c.m_quadMaterialSet.getCount(), 1u);
   EXPECT_EQ(c.m_quadMaterialSet.get(0), &m_material.material);
   EXPECT_TRUE(c.m_samplerState.isCreated());
@@ -108,6 +114,16 @@ TEST_F(SpriteCollections, InitializeBindsTheSamplerAndTheAtlasIntoTheMaterial) {
   EXPECT_EQ(block.m_streams.getCount(), 3u);
   EXPECT_EQ(block.m_streams[2].m_offset, 32u);
   EXPECT_STREQ(block.m_streams[2].m_renderDataType->m_name, "InstanceTransform2");
+  // The quad's mesh instance lives in the cluster and draws with the
+  // collection's material set and instance records.
+  ASSERT_NE(c.m_quadMeshInstance, nullptr);
+  EXPECT_EQ(&c.m_quadMeshInstance->getMesh(), &m_quad);
+  EXPECT_EQ(c.m_quadMeshInstance->m_materialSet, &c.m_quadMaterialSet);
+  EXPECT_EQ(c.m_quadMeshInstance->m_instanceSegment, &c.m_instanceSegment);
+  // Without a cluster there is nowhere to put it: 9, and no instance.
+  PSpriteCollection loose;
+  EXPECT_EQ(loose.initialize(nullptr, 4, &m_material.material, &atlas, &m_quad, true), PE_UNKNOWN);
+  EXPECT_EQ(loose.m_quadMeshInstance, nullptr);
 
   struct Row {
     const char* what;
@@ -126,7 +142,7 @@ TEST_F(SpriteCollections, InitializeBindsTheSamplerAndTheAtlasIntoTheMaterial) {
   for (const Row& row : rows) {
     TestMaterial material(row.parameters);
     PSpriteCollection other;
-    EXPECT_EQ(other.initialize(nullptr, 2, row.withMaterial ? &material.material : nullptr, nullptr, nullptr, false),
+    EXPECT_EQ(other.initialize(&m_cluster, 2, row.withMaterial ? &material.material : nullptr, nullptr, nullptr, false),
               row.expected)
         << row.what;
     EXPECT_EQ(other.getMaxSpriteCount(), 2u) << row.what;
@@ -135,7 +151,7 @@ TEST_F(SpriteCollections, InitializeBindsTheSamplerAndTheAtlasIntoTheMaterial) {
 
 TEST_F(SpriteCollections, IdsAndRecordSetterChecks) {
   PSpriteCollection c;
-  ASSERT_EQ(c.initialize(nullptr, 4, &m_material.material, nullptr, nullptr, false), PE_NOERROR);
+  ASSERT_EQ(c.initialize(&m_cluster, 4, &m_material.material, nullptr, nullptr, false), PE_NOERROR);
   EXPECT_EQ(c.addSpriteFromScript(), -1);  // unmapped: nothing changes
   EXPECT_EQ(c.getCurrentSpriteCount(), 0u);
   EXPECT_EQ(c.setPosition(0, 1, 2), PE_UNKNOWN);
@@ -345,7 +361,8 @@ class SpriteCollectionScript : public SpriteCollections {
 TEST_F(SpriteCollectionScript, ScriptsDriveTheCollectionThroughItsMethods) {
   PSpriteCollection c;
   TestMaterial material;
-  ASSERT_EQ(c.initialize(nullptr, 3, &material.material, nullptr, nullptr, true), PE_NOERROR);
+  PCluster cluster;
+  ASSERT_EQ(c.initialize(&cluster, 3, &material.material, nullptr, nullptr, true), PE_NOERROR);
   PSpriteAttributes record;
   record.m_depth = 4;
   PScriptAccessors::PushObject(L, &c, PSpriteCollection::GetClassDescriptor());
@@ -373,3 +390,28 @@ TEST_F(SpriteCollectionScript, ScriptsDriveTheCollectionThroughItsMethods) {
 }
 
 }  // namespace
+
+// The texture and mesh-instance pointers are reflected members naming
+// their classes.
+TEST(SpriteReflection, PointerMembersNameTheirClasses) {
+  PSprite::PSpriteCollection::BindClassDescriptor();
+  PSprite::PTextureAtlasInfo::BindClassDescriptor();
+  PText::PBitmapFont::BindClassDescriptor();
+  struct Row {
+    PClassDescriptor* owner;
+    const char* member;
+    PClassDescriptor* target;
+  };
+  const Row rows[] = {
+      {PSprite::PSpriteCollection::GetClassDescriptor(), "m_quadMeshInstance", PMeshInstance::GetClassDescriptor()},
+      {PSprite::PSpriteCollection::GetClassDescriptor(), "m_textureAtlas", PTexture2D::GetClassDescriptor()},
+      {PSprite::PTextureAtlasInfo::GetClassDescriptor(), "m_texture", PTexture2D::GetClassDescriptor()},
+      {PText::PBitmapFont::GetClassDescriptor(), "m_bitmapFontTexture", PTexture2D::GetClassDescriptor()},
+  };
+  for (const Row& row : rows) {
+    PClassDataMember* m = row.owner->findDataMember(row.member);
+    ASSERT_NE(m, nullptr) << row.member;
+    EXPECT_TRUE(m->isPointer()) << row.member;
+    EXPECT_EQ(m->getType(), row.target) << row.member;
+  }
+}

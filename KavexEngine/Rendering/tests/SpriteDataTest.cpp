@@ -155,10 +155,11 @@ TEST(SpriteData, TheModuleBindsTheFiveClassesOnce) {
   EXPECT_EQ(members(), first);
   for (PClassDescriptor* d : classes) EXPECT_TRUE(d->isBound()) << d->m_name;
   EXPECT_NE(first.find("PSpriteAttributes:m_posX,m_posY,m_sinPhi,m_cosPhi,"), std::string::npos) << first;
-  EXPECT_NE(first.find("PSpriteCollection:m_quadMaterialSet,m_maxSpriteCount,m_currentSpriteCount,"
-                       "m_instanceSegment,m_sprites,m_material,m_indexMap,m_nextAvailableSpriteID,"),
+  EXPECT_NE(first.find("PSpriteCollection:m_quadMeshInstance,m_quadMaterialSet,m_maxSpriteCount,m_currentSpriteCount,"
+                       "m_instanceSegment,m_textureAtlas,m_sprites,m_material,m_indexMap,m_nextAvailableSpriteID,"),
             std::string::npos)
       << first;
+  EXPECT_NE(first.find("PTextureAtlasInfo:m_texture,m_subTextures,"), std::string::npos) << first;
 }
 
 TEST(SpriteData, CopiesThatCannotGetMemoryLeaveEmptyArrays) {

@@ -189,6 +189,20 @@ TEST_F(Texts, CreateMakesTheMaterialAndTheText) {
   EXPECT_EQ(text->getMesh().m_meshSegments.getCount(), 1u);
   EXPECT_EQ(&text->getMesh().m_meshSegments[0], &text->getSegment());
   EXPECT_EQ(text->getSegment().m_primitiveType, 2);
+  // The instance draws the text's mesh where its world matrix puts it, with the material's set.
+  EXPECT_EQ(&text->m_instance.getMesh(), &text->getMesh());
+  EXPECT_EQ(text->m_instance.m_localToWorldMatrix, &text->m_worldMatrix);
+  EXPECT_EQ(text->m_instance.m_materialSet, &material->m_materialSet);
+  EXPECT_EQ(text->m_instance.m_segmentContext.getCount(), 1u);
+  // Rendering records the renderer and selects the technique, whatever the recording answers.
+  EXPECT_EQ(text->render(*m_renderer), PE_SET_ONCE);  // outside a scene
+  EXPECT_EQ(text->m_renderer, m_renderer.get());
+  EXPECT_EQ(m_renderer->getCurrentSceneRenderPassType(), material->m_technique);
+  ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+  const size_t before = recordedCount();
+  EXPECT_EQ(text->render(*m_renderer), PE_NOERROR);  // no shader for the technique: nothing drawn
+  EXPECT_EQ(recordedCount(), before);
+  ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
   text->~PBitmapFontText();
   PMemory::Free(text);
   material->~PBitmapTextMaterial();

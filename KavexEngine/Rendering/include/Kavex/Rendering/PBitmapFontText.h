@@ -18,6 +18,7 @@
 #include "Kavex/Core/PEngine.h"
 #include "Kavex/Geometry/PMesh.h"
 #include "Kavex/Rendering/PBitmapFont.h"
+#include "Kavex/Rendering/PMeshInstance.h"
 #include "Kavex/Rendering/PSamplerState.h"
 #include "Kavex/Rendering/PWorldMatrix.h"
 
@@ -113,6 +114,9 @@ class PBitmapFontText {
   uint32_t countLineBreaks() const;
   // Rebuilds the glyph quads from the first n bytes of the text.
   PResult createMeshGeometry(uint32_t n);
+  // Records the renderer (submitted when the text ends), selects the
+  // material's technique as its pass type and records the instance's draws.
+  PResult render(PRendererBase& renderer);
 
   const char* getText() const { return m_text ? m_text : ""; }
   uint32_t getCapacity() const { return m_textCapacity & 0x7FFFFFFFu; }
@@ -123,6 +127,7 @@ class PBitmapFontText {
 
   PMesh m_mesh;  // its segment array is m_segment (count 1, not owned)
   PMeshSegment m_segment;
+  PMeshInstance m_instance{nullptr};  // over m_mesh, placed by m_worldMatrix
   PWorldMatrix m_worldMatrix;
   PBitmapTextMaterial* m_material;
   uint32_t m_textCapacity = 0;  // bytes of m_text; bit 31: not owned

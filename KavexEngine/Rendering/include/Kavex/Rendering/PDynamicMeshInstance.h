@@ -59,6 +59,11 @@ class PDynamicMeshInstance : public PBase {
   PDynamicMeshInstance(const PDynamicMeshInstance&) = delete;
   PDynamicMeshInstance& operator=(const PDynamicMeshInstance&) = delete;
   virtual ~PDynamicMeshInstance() = default;
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+  // The default object instantiates the dynamic-mesh class's fallback
+  // object; false when that class has none.
+  static bool ConstructDefaultInstance(void* memory);
   virtual uint32_t getDynamicDataSize(const PMeshInstanceRenderContext& context) const;
   virtual PResult writeDynamicData(void* block, const PMeshInstanceRenderContext& context) const;
 

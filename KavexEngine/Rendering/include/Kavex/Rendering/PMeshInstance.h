@@ -60,6 +60,11 @@ class PMeshInstance : public PBase {
   PMeshInstance& operator=(const PMeshInstance&) = delete;
   ~PMeshInstance() = default;
 
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+  // The default object: an instance of no mesh.
+  static bool ConstructDefaultInstance(void* memory);
+
   // Binds the instance to a mesh: contexts remade when the segment count
   // changes, the pose refilled from the mesh's default pose, the mesh's
   // material set taken. 13 out of memory; 5 (nothing changed) for a mesh
