@@ -1,7 +1,7 @@
 # The application bundle folder, laid out like the shipped bundle:
 #
 #   <build>/bundle/Velmora.app/Contents/MacOS/       programs (launcher, VelmoraDunmere, Tarvo70_Original)
-#   <build>/bundle/Velmora.app/Contents/Frameworks/  shared libraries (libTarvoSound.so)
+#   <build>/bundle/Velmora.app/Contents/Frameworks/  shared libraries (libTarvoSound.so, libTarvoWebView.so)
 #   <build>/bundle/Velmora.app/Contents/Resources/   data (packages, archives, images)
 #
 # Programs and libraries are written straight into it, so every program finds

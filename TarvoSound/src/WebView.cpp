@@ -1,5 +1,6 @@
 // The web view: a GTK window holding a WebKit view whose address carries one
-// encoded parameter.
+// encoded parameter. Built as a library of its own (see WebViewTable.h); the
+// sound library's KXSound_*WebView functions reach these through the table.
 //
 // Link policy: a page may navigate inside the view. A link that asks for a new
 // window (target "_blank", window.open) never opens inside the view; http and
@@ -10,9 +11,8 @@
 // ignored instead of crashing. A closed window only hides; it can be shown
 // again. Pending GTK events are handled whenever one of these functions runs,
 // since the caller may not run a GTK main loop of its own.
-#include "TarvoSound.h"
-
 #include "SoundHelpers.h"
+#include "WebViewTable.h"
 
 #include "kxplat/Spawn.h"
 
@@ -87,11 +87,7 @@ void bringToFront(GtkWidget* window) {
     gtk_window_present(GTK_WINDOW(window));
 }
 
-}  // namespace
-
-extern "C" {
-
-KXWebViewHandle KXSound_CreateWebView(const char* url, const char* title, const char* parameter, int32_t x, int32_t y,
+KXWebViewHandle createWebView(const char* url, const char* title, const char* parameter, int32_t x, int32_t y,
                                       int32_t width, int32_t height) {
     if (!g_gtkReady) g_gtkReady = gtk_init_check(nullptr, nullptr) != FALSE;
     if (!g_gtkReady) {
@@ -133,25 +129,30 @@ KXWebViewHandle KXSound_CreateWebView(const char* url, const char* title, const 
     return window;
 }
 
-void KXSound_ShowWebView(KXWebViewHandle handle) {
+void showWebView(KXWebViewHandle handle) {
     if (GtkWidget* window = windowFromHandle(handle)) bringToFront(window);
     pumpEvents();
 }
 
-void KXSound_HideWebView(KXWebViewHandle handle) {
+void hideWebView(KXWebViewHandle handle) {
     if (GtkWidget* window = windowFromHandle(handle)) gtk_widget_hide(window);
     pumpEvents();
 }
 
-void KXSound_DeleteWebView(KXWebViewHandle handle) {
+void closeWebView(KXWebViewHandle handle) {
     if (GtkWidget* window = windowFromHandle(handle)) gtk_window_close(GTK_WINDOW(window));
     pumpEvents();
 }
 
-int32_t KXSound_IsWebViewVisible(KXWebViewHandle handle) {
+int32_t isWebViewVisible(KXWebViewHandle handle) {
     pumpEvents();
     GtkWidget* window = windowFromHandle(handle);
     return window != nullptr && gtk_widget_get_visible(window) ? 1 : 0;
 }
 
-}  // extern "C"
+}  // namespace
+
+extern "C" const KXWebViewTable* KXWebView_Table(void) {
+    static const KXWebViewTable table{createWebView, showWebView, hideWebView, closeWebView, isWebViewVisible};
+    return &table;
+}

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 
@@ -19,6 +21,14 @@ std::string env(const char* name) {
 bool exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
+}
+
+// Whether GTK is mapped into this process (this test does not link it).
+bool gtkLoaded() {
+    std::ifstream maps("/proc/self/maps");
+    std::stringstream text;
+    text << maps.rdbuf();
+    return text.str().find("libgtk-3") != std::string::npos;
 }
 
 // The executable's file name is the program identifier of the folder.
@@ -73,11 +83,18 @@ TEST(CInterface, HeaderIsPlainCAndLinksFromC) {
     EXPECT_EQ(env("KXS_FROM_C"), "1");
 }
 
+// The only test here that makes a web view: the web view library (and GTK
+// with it) is loaded by the first KXSound_CreateWebView, not before.
 TEST(WebViewWithoutDisplay, GivesNoWindowAndIgnoresTheHandle) {
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
+    int stray = 0;
+    KXSound_ShowWebView(&stray);
+    EXPECT_EQ(KXSound_IsWebViewVisible(&stray), 0);
+    EXPECT_FALSE(gtkLoaded());
     KXWebViewHandle w = KXSound_CreateWebView("file:///nonexistent.html", "t", "abc", 0, 0, 200, 100);
     EXPECT_EQ(w, nullptr);
+    EXPECT_TRUE(gtkLoaded());
     KXSound_ShowWebView(w);
     KXSound_HideWebView(w);
     KXSound_DeleteWebView(w);
