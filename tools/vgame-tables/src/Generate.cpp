@@ -82,6 +82,8 @@ const TemplateSpec kTemplates[] = {
     {"stamp", "Template::SurfaceStampStep", "SurfaceStampStepHandler", "i"},
     {"flagscript", "Template::GlobalFlagScript", "GlobalFlagScriptHandler", "s"},
     {"gate", "Template::OneWayGate", "OneWayGateHandler", "ia"},
+    // A body written by hand (generated/objects/ ...): only declared here.
+    {"written", "Template::Written", "", ""},
 };
 constexpr int kTemplateCount = static_cast<int>(sizeof kTemplates / sizeof kTemplates[0]);
 
@@ -1002,6 +1004,10 @@ int main(int argc, char** argv) {
     out << "// Written by vgame-tablegen from data/events.txt and data/parents.txt; do not edit.\n"
            "#include \"vgame/EventTables.h\"\n#include \"vgame/Templates.h\"\n\nnamespace vgame {\nnamespace handlers {\n\n";
     for (const Handler& h : d.handlers) {
+        if (h.tmpl >= 0 && kTemplates[h.tmpl].body[0] == '\0') {
+            out << "void " << h.name << "(Self self, Self other);  // written by hand\n";
+            continue;
+        }
         out << "void " << h.name << "(Self self, Self other) { ";
         if (h.tmpl >= 0 && std::string(kTemplates[h.tmpl].signature) == "*") {
             out << "\n    static constexpr AssignmentStep kSteps[] = {";

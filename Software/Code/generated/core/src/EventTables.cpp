@@ -39,6 +39,7 @@ const char* TemplateName(Template t) {
         case Template::SurfaceStampStep: return "SurfaceStampStepHandler";
         case Template::GlobalFlagScript: return "GlobalFlagScriptHandler";
         case Template::OneWayGate: return "OneWayGateHandler";
+        case Template::Written: break;
         case Template::None: break;
     }
     return "";

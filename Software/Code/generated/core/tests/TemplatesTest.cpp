@@ -91,7 +91,7 @@ TEST_F(Templates, AliasRunsTheOtherEventWithTheSameOtherAndNoAnyKey) {
         int object, kind, number;
         const char* performed;
     };
-    const Case cases[] = {{20, 6, 53, "Object20_KeyPress13"},
+    const Case cases[] = {{233, 6, 53, "Object233_Mouse54"},
                           {0, 9, 16, "Object0_KeyPress17"},
                           {190, 6, 53, "Object190_Mouse54"},
                           {310, 6, 54, "Object310_Mouse53"},

@@ -47,6 +47,7 @@ enum class Template : uint8_t {
     SurfaceStampStep,
     GlobalFlagScript,
     OneWayGate,
+    Written,  // a body written by hand, not a template
 };
 const char* TemplateName(Template t);
 
