@@ -130,6 +130,8 @@ int main(int argc, char** argv) {
         {vgm::kRoomsFile, tablewriter::WriteRooms(rooms, order)},
         {vgm::kClustersFile, tablewriter::WriteRoomClusters({})},
         {vgm::kSpritesFile, tablewriter::WriteSprites(sprites)},
+        // Placeholder: every sprite in one atlas until the pictures exist.
+        {"velmora_atlases.bin", tablewriter::WriteAtlases({"atlas_0"}, std::vector<int32_t>(sprites.size(), 0))},
         {vgm::kObjectsFile, tablewriter::WriteObjects(objects)},
         {vgm::kFontsFile, tablewriter::WriteFonts(fonts)},
         {vgm::kSoundsFile, tablewriter::WriteSounds(sounds)},

@@ -85,8 +85,10 @@ TEST(Drawing2D, TextureBindingOnlyForTextureKinds) {
     EXPECT_FALSE(vgm::BindTexture(&small.material, nullptr, &sampler, texture));
 }
 
+// At least a pointer in size: the cluster keeps its free-slot link in a deleted object.
 struct FiBase : PBase {
     PInt32 m_tag = 0;
+    PInt32 m_spare = 0;
     static PClassDescriptor* GetClassDescriptor() {
         static PClassDescriptorConcrete<FiBase> d("FiBase", PBase::GetClassDescriptor());
         return &d;
