@@ -1,6 +1,7 @@
 // Recording the draws of a mesh instance: per segment the material, the
 // shader of the current pass type and context variant, the material copy and
 // segment block with its stream bindings, then one draw record per pass.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "Kavex/Rendering/PMeshInstance.h"
 #include "Kavex/Rendering/PParameterBuffer.h"
 #include "Kavex/Rendering/PRenderer.h"
+#include "Kavex/Rendering/PSceneWideParameters.h"
 #include "Kavex/Rendering/PSegmentDraws.h"
 #include "Kavex/Rendering/PShader.h"
 #include "Kavex/Rendering/PShaderParameter.h"
@@ -253,8 +255,23 @@ static void CaptureTextureEntries(PParameterBuffer& copy) {
   }
 }
 
+void PRendererBase::setSceneWideParameters(PSceneWideParameters* parameters, const PSceneWideRecord* scene) {
+  m_sceneWideParameters = parameters;
+  m_sceneWideRecord = scene;
+  m_sceneWideBuffer = nullptr;
+}
+
+PSceneWideParameterBuffer* PRendererBase::getSceneWideParameters() {
+  if (!m_sceneWideBuffer && m_sceneWideParameters && m_camera)
+    m_sceneWideBuffer = m_sceneWideParameters->update(*m_camera, m_sceneWideRecord,
+                                                      static_cast<uint32_t>(std::max(m_viewportWidth, 0)),
+                                                      static_cast<uint32_t>(std::max(m_viewportHeight, 0)));
+  return m_sceneWideBuffer;
+}
+
 void PRendererBase::setCamera(const PCamera* camera) {
   m_camera = camera;
+  m_sceneWideBuffer = nullptr;
   if (!camera) return;
   PMatrix4 view;
   if (camera->m_localToWorldMatrix) {
@@ -339,6 +356,7 @@ PResult PRendererBase::renderMeshInstance(PMeshInstance& instance, const PMateri
     if (!hasRoomFor(materialBytes + segmentBytes + instanceBytes, shader->m_passes.getCount())) submitCommands();
 
     PSegmentDrawSets sets;
+    if (flags & 1) sets.m_sets[0] = getSceneWideParameters();
     if (materialBytes) {
       if (unsigned char* copy = m_argumentRegion.allocate(materialBytes)) {
         std::memcpy(copy, parameters, parameters->m_parameterBufferSize);

@@ -147,3 +147,46 @@ TEST_F(MeshInstanceDraws, TheInstanceSetCarriesTheWorldAndCameraProducts) {
 }
 
 }  // namespace
+
+#include "Kavex/Rendering/PSceneWideParameters.h"
+
+namespace {
+
+TEST_F(MeshInstanceDraws, TheSceneWideSetComesFromTheRingPerCameraAndViewport) {
+  PSceneWideParameters& ring = PSceneWideParameters::Get();
+  ASSERT_EQ(ring.initialize(4), PE_NOERROR);
+  PSceneWideRecord scene;
+  scene.m_ambientColor[0] = 0.5f;
+  m_renderer->setSceneWideParameters(&ring, &scene);
+  shader->m_parameterBufferFrequenciesRequired |= 1;
+  const int32_t passes = static_cast<int32_t>(shader->m_passes.getCount());
+  PCameraOrthographic camera;
+  SetMatrix4Identity(camera.m_viewProjectionMatrix);
+
+  ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+  m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+  ASSERT_EQ(record(), PE_NOERROR);
+  EXPECT_EQ(lastRecord().as<PRenderCommandLayout::Draw>().m_parameterSets[0], nullptr);  // no camera yet
+  m_renderer->setCamera(&camera);
+  ASSERT_EQ(record(), PE_NOERROR);
+  auto* first = static_cast<PSceneWideParameterBuffer*>(lastRecord().as<PRenderCommandLayout::Draw>().m_parameterSets[0]);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(reinterpret_cast<const float*>(reinterpret_cast<unsigned char*>(first) +
+                                           ring.findParameter(16)->m_bufferLoc.m_offset)[0], 0.5f);
+  ASSERT_EQ(record(), PE_NOERROR);  // the same view reuses the buffer
+  EXPECT_EQ(lastRecord().as<PRenderCommandLayout::Draw>().m_parameterSets[0], first);
+  EXPECT_EQ(first->inUseCount(), 2 * passes);
+  ASSERT_EQ(m_renderer->setViewport(0, 0, 32, 16), PE_NOERROR);  // another viewport: another buffer
+  ASSERT_EQ(record(), PE_NOERROR);
+  auto* second = static_cast<PSceneWideParameterBuffer*>(lastRecord().as<PRenderCommandLayout::Draw>().m_parameterSets[0]);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second->inUseCount(), passes);
+  ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+  run();  // the render thread gives every count back
+  EXPECT_EQ(first->inUseCount(), 0);
+  EXPECT_EQ(second->inUseCount(), 0);
+  m_renderer->setSceneWideParameters(nullptr, nullptr);
+  ring.terminate();
+}
+
+}  // namespace
