@@ -2,7 +2,10 @@
 // shader of the current pass type and context variant, the material copy and
 // segment block with its stream bindings, then one draw record per pass.
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Kavex/Core/PMemory.h"
@@ -18,7 +21,11 @@
 #include "Kavex/Rendering/PRenderer.h"
 #include "Kavex/Rendering/PSceneWideParameters.h"
 #include "Kavex/Rendering/PSegmentDraws.h"
+#include "Kavex/Geometry/PLOD.h"
+#include "Kavex/Rendering/PLight.h"
+#include "Kavex/Rendering/PRenderTarget.h"
 #include "Kavex/Rendering/PShader.h"
+#include "Kavex/Rendering/PShadowCaster.h"
 #include "Kavex/Rendering/PShaderParameter.h"
 #include "Kavex/Rendering/PTexture.h"
 #include "Kavex/Rendering/PWorldMatrix.h"
@@ -177,6 +184,172 @@ static void FillInstanceParameters(unsigned char* block, uint32_t size, const PE
   }
 }
 
+// x, y, z of a column-major matrix applied to (v, w).
+static void Transform(const PMatrix4& m, const float* v, float w, float* out) {
+  for (int r = 0; r < 3; ++r)
+    out[r] = m.m_elements[r] * v[0] + m.m_elements[4 + r] * v[1] + m.m_elements[8 + r] * v[2] + m.m_elements[12 + r] * w;
+}
+
+static void Normalise3(float* v) {
+  const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (length > 0.0f)
+    for (int i = 0; i < 3; ++i) v[i] /= length;
+}
+
+static bool IsRangedLight(const PLight& light) {
+  return light.m_lightType == &PLightType::s_pointLight || light.m_lightType == &PLightType::s_spotLight;
+}
+
+// The segment block's light, shadow and level-of-detail values. Each
+// definition names its light slot in the top three bits of its size.
+static void FillSegmentValues(unsigned char* block, uint32_t size, const PShader& shader,
+                              const PMeshInstanceRenderContext& context, const PContextSwitchLightOutput& lights,
+                              const PMatrix4& viewMatrix, uint32_t lodIndex) {
+  static std::atomic<bool> s_noShadowMapLogged{false};
+  // The combined coefficients hold one component per light of the list.
+  float combined[4][4] = {{0, 0, 0, 0}, {1, 1, 1, 1}, {0, 0, 0, 0}, {1, 1, 1, 1}};
+  for (uint32_t k = 0; k < lights.m_count && k < PContextSwitchLightOutput::kMaxLights; ++k) {
+    const PLight* light = lights.m_lights[k];
+    if (!light) continue;
+    if (IsRangedLight(*light)) {
+      const float inner2 = light->m_innerRange * light->m_innerRange;
+      const float outer2 = light->m_outerRange * light->m_outerRange;
+      combined[0][k] = -1.0f / (outer2 - inner2);
+      combined[1][k] = inner2 / (outer2 - inner2) + 1.0f;
+    } else {
+      combined[0][k] = 0.0f;
+      combined[1][k] = 1.0f;
+    }
+    if (light->m_lightType == &PLightType::s_spotLight) {
+      const float d = std::cos(light->m_outerConeAngle + 0.000001f) - std::cos(light->m_innerConeAngle - 0.000001f);
+      combined[2][k] = -1.0f / d;
+      combined[3][k] = std::cos(light->m_outerConeAngle + 0.000001f) / d;
+    } else {
+      combined[2][k] = 0.0f;
+      combined[3][k] = 1.0f;
+    }
+  }
+  PMatrix4 identity;
+  SetIdentity(identity);
+  for (const PShaderParameterDefinition& definition : shader.m_parameterDefinitionsForPasses) {
+    const uint32_t offset = definition.m_bufferLoc.m_offset;
+    const uint32_t bytes = definition.size();
+    if (offset <= 3 || offset + bytes > size) continue;
+    unsigned char* at = block + offset;
+    const uint32_t slot = definition.m_bufferLoc.m_size >> 13;
+    const PLight* light = slot < lights.m_count && slot < PContextSwitchLightOutput::kMaxLights ? lights.m_lights[slot] : nullptr;
+    const PShadowCaster* caster = light ? light->m_shadowCaster : nullptr;
+    const uint32_t splits = caster ? caster->m_splits.getCount() : 0;
+    const uint8_t code = definition.m_parameterType;
+    float v[4] = {0, 0, 0, 0};
+    bool write = true;
+    float direction[3] = {0, 0, 1}, position[3] = {0, 0, 0};
+    if (light && light->m_localToWorldMatrix) {
+      const float* e = light->m_localToWorldMatrix->m_matrix.m_elements;
+      std::memcpy(direction, e + 4, sizeof direction);
+      std::memcpy(position, e + 8, sizeof position);
+    }
+    switch (code) {
+      case 192: if (light) std::memcpy(v, &light->m_color, sizeof v); break;
+      case 193: if (light) v[0] = v[1] = v[2] = v[3] = light->m_intensity; break;
+      case 194:
+        if (light) {
+          std::memcpy(v, &light->m_color, sizeof v);
+          for (float& c : v) c *= light->m_intensity;
+        }
+        break;
+      case 195:
+        if (light) {
+          if (light->m_outerRange != std::numeric_limits<float>::max()) {
+            const float a = 1.0f / std::max(light->m_outerRange - light->m_innerRange, 0.000001f);
+            v[0] = light->m_innerRange, v[1] = light->m_outerRange, v[2] = a, v[3] = -light->m_innerRange * a;
+          } else {
+            v[0] = 99999.0f, v[1] = 100000.0f, v[2] = 0.0f, v[3] = -100000.0f;
+          }
+        }
+        break;
+      case 196: case 197: case 198: case 199:
+        if (light) {
+          float angle = code == 196 || code == 198 ? light->m_innerConeAngle - 0.000001f : light->m_outerConeAngle + 0.000001f;
+          if (code >= 198) angle = std::cos(angle);
+          v[0] = v[1] = v[2] = v[3] = angle;
+        }
+        break;
+      case 200:
+        if (light) {
+          const float inner = light->m_innerConeAngle, outer = light->m_outerConeAngle;
+          const float cosInner = std::cos(inner), cosOuter = std::cos(outer);
+          v[0] = inner, v[1] = inner + std::max(outer - inner, 0.001f);
+          v[2] = cosInner, v[3] = cosInner - std::max(cosInner - cosOuter, 0.001f);
+        }
+        break;
+      case 201: case 203: case 205:
+        if (light) {
+          if (code == 203) std::memcpy(v, direction, sizeof direction);
+          else Transform(code == 201 ? context.m_worldMatrixInverse : viewMatrix, direction, 0.0f, v);
+          Normalise3(v);
+        }
+        break;
+      case 202: case 204: case 206:
+        if (light) {
+          if (code == 204) std::memcpy(v, position, sizeof position);
+          else Transform(code == 202 ? context.m_worldMatrixInverse : viewMatrix, position, 1.0f, v);
+          v[3] = 1.0f;
+        }
+        break;
+      case 207: case 208: case 209: case 210: std::memcpy(v, combined[code - 207], sizeof v); break;
+      case 211: case 212: case 213: case 214: {
+        write = false;
+        const uint32_t n = code - 211u;
+        if (!caster) WriteMatrix(at, identity, definition.m_dataType);
+        else if (n < splits) WriteMatrix(at, caster->m_splits[n].m_shadowTransform, definition.m_dataType);
+        else
+          PTTYCallback::Printf(1, "Shadow split transform %d requested by shader; shadow caster only has %d splits.\n",
+                               static_cast<int>(n), static_cast<int>(splits));
+        break;
+      }
+      case 215: {
+        write = false;
+        const uint32_t stride = definition.m_dataType == PTYPEID_MATRIX4X3 ? 48u : 64u;
+        const uint32_t count = std::min<uint32_t>(definition.m_arrayElementCount, bytes / stride);
+        for (uint32_t n = 0; n < count && (!caster || n < splits); ++n)
+          WriteMatrix(at + n * stride, caster ? caster->m_splits[n].m_shadowTransform : identity, definition.m_dataType);
+        break;
+      }
+      case 216:
+        if (caster)
+          for (uint32_t n = 0; n < 4; ++n) v[n] = n < splits ? caster->m_splits[n].m_farPlane : 100000.0f;
+        break;
+      case 217: case 218: case 219: case 220: {
+        write = false;
+        PShaderParameterCaptureBufferTexture2D value;
+        const uint32_t n = code - 217u;
+        if (caster && n < splits) {
+          value.m_samplerState = const_cast<PSamplerState*>(&caster->m_shadowSampler);
+          const auto* target = static_cast<const PRenderTargetBase*>(caster->m_splits[n].m_shadowMap);
+          if (!target) {
+            if (!s_noShadowMapLogged.exchange(true))
+              PTTYCallback::Printf(1, "Error: shadow caster has no shadow map for this split.");
+          } else if (target->m_kind == PRenderTargetBase::kKind2D && target->texture2D()) {
+            value.m_texture = target->texture2D();
+            value.m_textureBufferIndex = value.m_texture->m_currentBuffer;
+          }
+        }
+        std::memcpy(at, &value, std::min<uint32_t>(bytes, sizeof value));
+        break;
+      }
+      case 222: {
+        const PMeshInstance* instance = context.m_meshInstance;
+        const float blend = instance && instance->m_lodLevel ? instance->m_lodLevel->getBlend(lodIndex) : 1.0f;
+        v[0] = v[1] = v[2] = v[3] = blend;
+        break;
+      }
+      default: break;  // other codes stay zero
+    }
+    if (write) std::memcpy(at, v, std::min<uint32_t>(bytes, sizeof v));
+  }
+}
+
 // Binds the segment context's bindings first, then every open stream
 // definition by render data type. 19 when a definition finds no stream.
 static PResult BindStaticStreams(unsigned char* block, const PShader& shader, PMeshSegment& segment,
@@ -315,7 +488,7 @@ PResult PRendererBase::renderMeshInstance(PMeshInstance& instance, const PMateri
   context.m_meshInstance = &instance;
   context.m_matrixHierarchy = matrices;
   context.m_instanceSegment = instanceSegment;
-  PContextSwitchLightOutput scratchLights;
+  PContextSwitchLightOutput scratchLights, cachedLights;
   PResult result = PE_NOERROR;
   for (uint32_t i = 0; i < mesh.m_meshSegments.getCount() && result == PE_NOERROR; ++i) {
     PMeshSegment& segment = mesh.m_meshSegments[i];
@@ -377,6 +550,13 @@ PResult PRendererBase::renderMeshInstance(PMeshInstance& instance, const PMateri
       if (unsigned char* block = m_argumentRegion.allocate(segmentBytes)) {
         std::memset(block, 0, segmentBytes);
         *reinterpret_cast<uint32_t*>(block) = shader->m_parameterBufferSize;
+        const PContextSwitchLightOutput* lights = &scratchLights;
+        if (cached) {
+          cachedLights.m_count = std::min<uint32_t>(segmentContext->m_cachedLightCount, 4);
+          for (uint32_t l = 0; l < cachedLights.m_count; ++l) cachedLights.m_lights[l] = segmentContext->m_cachedLights[l];
+          lights = &cachedLights;
+        }
+        FillSegmentValues(block, shader->m_parameterBufferSize, *shader, context, *lights, m_viewMatrix, context.m_lodIndex);
         result = BindStaticStreams(block, *shader, segment, segmentContext, instanceSegment, instanceCount);
         if (result != PE_NOERROR) break;
         sets.m_sets[3] = block;

@@ -190,3 +190,101 @@ TEST_F(MeshInstanceDraws, TheSceneWideSetComesFromTheRingPerCameraAndViewport) {
 }
 
 }  // namespace
+
+#include <cmath>
+#include <limits>
+
+#include "Kavex/Rendering/PLight.h"
+
+namespace {
+
+TEST_F(MeshInstanceDraws, TheSegmentSetCarriesLightAndDetailValues) {
+  PLight point, directional, spot;
+  point.setRange(1.0f, 3.0f);
+  point.setColorRGBA(1.0f, 0.5f, 0.25f, 1.0f);
+  point.setIntensity(2.0f);
+  PWorldMatrix pointPlacement;
+  PMatrix4 at;
+  SetMatrix4Identity(at);
+  at.m_elements[12] = 1.0f, at.m_elements[13] = 2.0f, at.m_elements[14] = 3.0f;
+  pointPlacement.setMatrix(at);
+  point.m_localToWorldMatrix = &pointPlacement;
+  directional.m_lightType = &PLightType::s_directionalLight;
+  spot.m_lightType = &PLightType::s_spotLight;
+  spot.setInnerConeAngle(0.5f);
+  spot.setOuterConeAngle(0.5f);  // equal cones still give finite values
+
+  PWorldMatrix world;
+  SetMatrix4Identity(at);
+  at.m_elements[12] = 3.0f;
+  world.setMatrix(at);
+  instance->m_localToWorldMatrix = &world;
+  PMeshInstanceSegmentContext& context = instance->m_segmentContext[0];
+  context.m_cachedVariant = effect->variants[0].get();
+  context.m_cachedShaderIndex = 0;
+  context.m_cachedLights[0] = &point, context.m_cachedLights[1] = &directional, context.m_cachedLights[2] = &spot;
+  context.m_cachedLightCount = 3;
+
+  const float kCos = std::cos(0.5f);
+  const float kSpotD = std::cos(0.5f + 0.000001f) - std::cos(0.5f - 0.000001f);
+  const struct {
+    uint8_t code;
+    uint16_t slot;
+    float expected[4];
+  } cases[] = {
+      {192, 0, {1.0f, 0.5f, 0.25f, 1.0f}},            // colour
+      {194, 0, {2.0f, 1.0f, 0.5f, 2.0f}},             // colour x intensity
+      {192, 3, {0, 0, 0, 0}},                          // an empty slot reads zeros
+      {195, 0, {1.0f, 3.0f, 0.5f, -0.5f}},            // attenuation
+      {195, 1, {99999.0f, 100000.0f, 0.0f, -100000.0f}},  // the largest float as outer range
+      {200, 2, {0.5f, 0.501f, kCos, kCos - 0.001f}},  // spot angles floored
+      {204, 0, {1.0f, 2.0f, 3.0f, 1.0f}},             // position, world space
+      {202, 0, {-2.0f, 2.0f, 3.0f, 1.0f}},            // position, object space (W moves x by 3)
+      {203, 1, {0.0f, 0.0f, 1.0f, 0.0f}},             // a light without matrix looks down z
+      {207, 0, {-0.125f, 0.0f, 0.0f, 0.0f}},          // combined: one component per light
+      {208, 0, {1.125f, 1.0f, 1.0f, 1.0f}},
+      {209, 0, {0.0f, 0.0f, -1.0f / kSpotD, 0.0f}},
+      {210, 0, {1.0f, 1.0f, std::cos(0.5f + 0.000001f) / kSpotD, 1.0f}},
+      {216, 0, {0, 0, 0, 0}},                          // no shadow caster
+      {222, 0, {1.0f, 1.0f, 1.0f, 1.0f}},             // no level of detail: blend 1
+  };
+  uint16_t offset = static_cast<uint16_t>((shader->m_parameterBufferSize + 15u) & ~15u);
+  std::vector<uint16_t> offsets;
+  for (const auto& c : cases) {
+    PShaderParameterDefinition definition;
+    definition.m_parameterType = c.code;
+    definition.m_dataType = PTYPEID_FLOAT32X4;
+    definition.m_bufferLoc.m_offset = offset;
+    definition.m_bufferLoc.m_size = static_cast<uint16_t>(16u | (c.slot << 13));
+    shader->m_parameterDefinitionsForPasses.add(definition);
+    offsets.push_back(offset);
+    offset = static_cast<uint16_t>(offset + 16);
+  }
+  PShaderParameterDefinition transform;  // a shadow transform without a caster: identity
+  transform.m_parameterType = 211;
+  transform.m_dataType = PTYPEID_MATRIX4X4;
+  transform.m_bufferLoc.m_offset = offset;
+  transform.m_bufferLoc.m_size = 64;
+  shader->m_parameterDefinitionsForPasses.add(transform);
+  shader->m_parameterBufferSize = offset + 64u;
+  shader->m_parameterBufferFrequenciesRequired |= 8;
+
+  ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+  m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+  ASSERT_EQ(record(), PE_NOERROR);
+  const auto* block = static_cast<const unsigned char*>(lastRecord().as<PRenderCommandLayout::Draw>().m_parameterSets[3]);
+  ASSERT_NE(block, nullptr);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const float* value = reinterpret_cast<const float*>(block + offsets[i]);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_TRUE(std::isfinite(value[k])) << int(cases[i].code) << "[" << k << "]";
+      EXPECT_NEAR(value[k], cases[i].expected[k], std::fabs(cases[i].expected[k]) * 1e-5f + 1e-6f)
+          << int(cases[i].code) << " slot " << cases[i].slot << " [" << k << "]";
+    }
+  }
+  const float* identity = reinterpret_cast<const float*>(block + offset);
+  for (int k = 0; k < 16; ++k) EXPECT_EQ(identity[k], k % 5 == 0 ? 1.0f : 0.0f) << k;
+  ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+}
+
+}  // namespace
