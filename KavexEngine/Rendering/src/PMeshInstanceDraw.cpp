@@ -139,7 +139,8 @@ static void WriteMatrix(unsigned char* at, const PMatrix4& m, uint8_t dataType) 
 // The instance block: word 0 its size, then each instance-frequency value.
 static void FillInstanceParameters(unsigned char* block, uint32_t size, const PEffectVariant& variant,
                                    const PMeshInstanceRenderContext& context, const PCamera& camera,
-                                   const PMatrix4& cameraMatrix, const PMatrix4& viewMatrix, const PMesh& mesh) {
+                                   const PMatrix4& cameraMatrix, const PMatrix4& viewMatrix, const PMesh& mesh,
+                                   uint32_t hierarchyCount) {
   std::memset(block, 0, size);
   *reinterpret_cast<uint32_t*>(block) = size;
   const PMatrix4& w = *context.m_worldMatrix;
@@ -179,7 +180,29 @@ static void FillInstanceParameters(unsigned char* block, uint32_t size, const PE
       case 140: Transpose(vw, t); WriteMatrix(at, t, type); break;
       case 141: Transpose(pw, t); WriteMatrix(at, t, type); break;
       case 142: *reinterpret_cast<uint32_t*>(at) = mesh.m_skeletonMatrices.getCount(); break;
-      default: break;  // bone transforms and other codes are not written here
+      case 143: {
+        // H[node] B[bone] per skin bone of the segment; H starts at the
+        // hierarchy's second matrix. A bone whose indices lie outside H or B
+        // is left zero.
+        static std::atomic<bool> s_unknownTypeLogged{false};
+        if (type != PTYPEID_MATRIX4X4 && type != PTYPEID_MATRIX4X3) {
+          if (!s_unknownTypeLogged.exchange(true))
+            PTTYCallback::Printf(1, "Could not process skeleton matrices of unknown PTypeID:%d\n", int(type));
+          break;
+        }
+        if (!context.m_segment) break;
+        const uint32_t stride = type == PTYPEID_MATRIX4X4 ? 64u : 48u;
+        const auto& bones = context.m_segment->m_skinBones;
+        const uint32_t count = std::min<uint32_t>(bones.getCount(), bytes / stride);
+        for (uint32_t b = 0; b < count; ++b) {
+          const uint32_t node = bones[b].m_hierarchyMatrixIndex, bone = bones[b].m_skeletonMatrixIndex;
+          if (node + 1 >= hierarchyCount || bone >= mesh.m_skeletonMatrices.getCount()) continue;
+          Multiply(context.m_matrixHierarchy[node + 1], mesh.m_skeletonMatrices[bone], t);
+          WriteMatrix(at + b * stride, t, type);
+        }
+        break;
+      }
+      default: break;
     }
   }
 }
@@ -541,7 +564,7 @@ PResult PRendererBase::renderMeshInstance(PMeshInstance& instance, const PMateri
     if (instanceBytes && m_camera) {
       if (unsigned char* block = m_argumentRegion.allocate(instanceBytes)) {
         FillInstanceParameters(block, variant->m_untweakableParameterBufferSize, *variant, context, *m_camera,
-                               m_cameraMatrix, m_viewMatrix, mesh);
+                               m_cameraMatrix, m_viewMatrix, mesh, matrixCount);
         sets.m_sets[2] = block;
       }
     }

@@ -288,3 +288,69 @@ TEST_F(MeshInstanceDraws, TheSegmentSetCarriesLightAndDetailValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MeshInstanceDraws, BoneTransformsMultiplyTheHierarchyByTheSkeleton) {
+  PMatrix4 m;
+  SetMatrix4Identity(m);
+  mesh.m_defaultPose.resize(1);
+  m.m_elements[13] = 5.0f;
+  static_cast<PMatrix4&>(mesh.m_defaultPose[0]) = m;
+  mesh.m_matrixParents.resize(1);
+  mesh.m_matrixParents[0] = -1;
+  mesh.m_skeletonMatrices.resize(1);
+  SetMatrix4Identity(m);
+  m.m_elements[14] = 7.0f;
+  static_cast<PMatrix4&>(mesh.m_skeletonMatrices[0]) = m;
+  auto& bones = mesh.m_meshSegments[0].m_skinBones;
+  bones.resize(3);
+  bones[0] = PSkinBoneRemap();
+  bones[0].m_hierarchyMatrixIndex = 0, bones[0].m_skeletonMatrixIndex = 0;
+  bones[1].m_hierarchyMatrixIndex = 1, bones[1].m_skeletonMatrixIndex = 0;  // past the hierarchy: left zero
+  bones[2].m_hierarchyMatrixIndex = 0, bones[2].m_skeletonMatrixIndex = 0;  // past the parameter: not written
+  ASSERT_EQ(instance->setMesh(&mesh), PE_NOERROR);
+  PWorldMatrix world;
+  SetMatrix4Identity(m);
+  m.m_elements[12] = 3.0f;
+  world.setMatrix(m);
+  instance->m_localToWorldMatrix = &world;
+
+  PEffectVariant& variant = *effect->variants[0];
+  shader->m_parameterBufferFrequenciesRequired |= 4;
+  PCameraOrthographic camera;
+  SetMatrix4Identity(camera.m_viewProjectionMatrix);
+  const struct {
+    uint8_t dataType;
+    uint32_t floats;
+  } kinds[] = {{PTYPEID_MATRIX4X4, 16}, {PTYPEID_MATRIX4X3, 12}};
+  for (const auto& kind : kinds) {
+    PShaderParameterDefinition definition;
+    definition.m_parameterType = 143;
+    definition.m_dataType = kind.dataType;
+    definition.m_bufferLoc.m_offset = 16;
+    definition.m_bufferLoc.m_size = static_cast<uint16_t>(2 * kind.floats * 4);  // room for two bones
+    variant.m_untweakableShaderParameterDefinitions.resize(1);
+    variant.m_untweakableShaderParameterDefinitions[0] = definition;
+    variant.m_untweakableParameterBufferSize = 16 + 3 * kind.floats * 4;
+
+    ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+    m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+    m_renderer->setCamera(&camera);
+    ASSERT_EQ(record(), PE_NOERROR);
+    const auto* block = static_cast<const unsigned char*>(lastRecord().as<PRenderCommandLayout::Draw>().m_parameterSets[2]);
+    ASSERT_NE(block, nullptr);
+    const float* bone = reinterpret_cast<const float*>(block + 16);
+    // H[0] = world x pose moves by (3, 5, 0); B moves by (0, 0, 7): the
+    // product's translation is the sum. Its last column sits at 12 or 9.
+    const uint32_t t = kind.floats == 16 ? 12 : 9;
+    EXPECT_EQ(bone[0], 1.0f) << int(kind.dataType);
+    EXPECT_EQ(bone[t], 3.0f) << int(kind.dataType);
+    EXPECT_EQ(bone[t + 1], 5.0f) << int(kind.dataType);
+    EXPECT_EQ(bone[t + 2], 7.0f) << int(kind.dataType);
+    for (uint32_t k = kind.floats; k < 3 * kind.floats; ++k) EXPECT_EQ(bone[k], 0.0f) << int(kind.dataType) << " " << k;
+    ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+  }
+}
+
+}  // namespace
