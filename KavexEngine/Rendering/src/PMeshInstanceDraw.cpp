@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Kavex/Core/PMemory.h"
+#include "Kavex/Core/PRingBuffer.h"
+#include "Kavex/Geometry/PDynamicMesh.h"
 #include "Kavex/Geometry/PRenderDataType.h"
 #include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PContextSwitch.h"
@@ -373,13 +375,88 @@ static void FillSegmentValues(unsigned char* block, uint32_t size, const PShader
   }
 }
 
+// Dynamic geometry of a segment: the vertex blocks the mesh generates, laid
+// out after the segment block's parameters, bound to the shader's streams of
+// their render data types, and the per-draw index block after them.
+struct PDynamicSegmentLayout {
+  uint32_t m_groups = 0;
+  bool m_indices = false;
+  uint32_t extraBytes() const {
+    return RoundUp16(m_groups * static_cast<uint32_t>(sizeof(PDataBlockGL))) +
+           (m_indices ? RoundUp16(static_cast<uint32_t>(sizeof(PIndexDataBlockGL))) : 0u);
+  }
+};
+static constexpr uint32_t kMaxDynamicGroups = 32;
+
+static PDynamicSegmentLayout DynamicLayout(PDynamicMesh* mesh, uint32_t segment) {
+  PDynamicSegmentLayout layout;
+  if (!mesh || segment >= mesh->m_segments.getCount()) return layout;
+  layout.m_groups = mesh->countSegmentStreamGroups(segment);
+  if (layout.m_groups > kMaxDynamicGroups) {
+    PTTYCallback::Printf(1, "Dynamic segment %u has %u stream groups; at most %u are generated\n", segment,
+                         layout.m_groups, kMaxDynamicGroups);
+    layout.m_groups = 0;
+  }
+  layout.m_indices = mesh->m_segments[segment].m_indexCount != 0;
+  return layout;
+}
+
+static void SetupDynamicBlocks(unsigned char* block, uint32_t parameterBytes, const PShader& shader, PDynamicMesh& mesh,
+                               uint32_t segment, const PDynamicSegmentLayout& layout, PSegmentDrawSets& sets,
+                               std::vector<bool>& bound, uint32_t& instanceCount) {
+  unsigned char* cursor = block + parameterBytes;
+  if (layout.m_groups) {
+    auto* blocks = reinterpret_cast<PDataBlockGL*>(cursor);
+    PDataBlockGL* list[kMaxDynamicGroups] = {};
+    const uint32_t made = mesh.createSegmentDataBlocks(segment, shader.m_streamDefinitionsForPasses, blocks, list);
+    for (uint32_t g = made; g < layout.m_groups; ++g) new (&blocks[g]) PDataBlockGL();  // empty: nothing to generate
+    sets.m_dynamicVertexBlocks = blocks;
+    const uint32_t count = shader.m_streamDefinitionsForPasses.getCount();
+    bound.assign(count, false);
+    for (uint32_t d = 0; d < count; ++d) {
+      const PShaderStreamDefinition& def = shader.m_streamDefinitionsForPasses[d];
+      PDataBlockGL* data = nullptr;
+      PVertexStream* stream = nullptr;
+      for (uint32_t g = 0; g < made && !data; ++g)
+        if (list[g])
+          for (PVertexStream& candidate : list[g]->m_streams)
+            if (def.m_renderType && candidate.m_renderDataType == def.m_renderType) {
+              data = list[g];
+              stream = &candidate;
+              break;
+            }
+      if (!data) continue;
+      auto& record = *reinterpret_cast<PShaderParameterCaptureBufferStream*>(block + def.m_bufferLoc.m_offset);
+      record.m_dataBlock = data;
+      record.m_vertexStream = stream;
+      record.m_bufferIndex = 0;
+      bound[d] = true;
+      if (def.m_renderType->m_perInstance) instanceCount = PRenderCommandLayout::Draw::kInstancesFromStream;
+    }
+    cursor += RoundUp16(layout.m_groups * static_cast<uint32_t>(sizeof(PDataBlockGL)));
+  }
+  if (layout.m_indices) {
+    const int32_t c = mesh.m_segments[segment].m_indexCount;
+    const uint32_t n = c > 0 ? static_cast<uint32_t>(c) : 0u - static_cast<uint32_t>(c);
+    auto* index = new (cursor) PIndexDataBlockGL();
+    index->m_elementCount = n;
+    index->m_dataSize = n * (c > 0 ? 4u : 2u);
+    index->m_type = c > 0 ? 8 : 12;
+    index->m_memoryType = 4;
+    index->m_mapState = 4;
+    index->m_mappedData = nullptr;
+    sets.m_dynamicIndexBlock = index;
+  }
+}
+
 // Binds the segment context's bindings first, then every open stream
 // definition by render data type. 19 when a definition finds no stream.
 static PResult BindStaticStreams(unsigned char* block, const PShader& shader, PMeshSegment& segment,
                                  const PMeshInstanceSegmentContext* context, PMeshSegment* instanceSegment,
-                                 uint32_t& instanceCount) {
+                                 uint32_t& instanceCount, const std::vector<bool>& alreadyBound) {
   const uint32_t count = shader.m_streamDefinitionsForPasses.getCount();
-  std::vector<bool> bound(count, false);
+  std::vector<bool> bound(alreadyBound);
+  bound.resize(count, false);
   auto bind = [&](uint32_t d, PDataBlockGL* data, PVertexStream* stream) {
     auto& record = *reinterpret_cast<PShaderParameterCaptureBufferStream*>(
         block + shader.m_streamDefinitionsForPasses[d].m_bufferLoc.m_offset);
@@ -549,7 +626,10 @@ PResult PRendererBase::renderMeshInstance(PMeshInstance& instance, const PMateri
     const uint32_t materialBytes = (flags & 2) && parameters ? RoundUp16(parameters->m_parameterBufferSize) : 0;
     const uint32_t segmentBytes = (flags & 8) ? RoundUp16(shader->m_parameterBufferSize) : 0;
     const uint32_t instanceBytes = (flags & 4) && variant ? RoundUp16(variant->m_untweakableParameterBufferSize) : 0;
-    if (!hasRoomFor(materialBytes + segmentBytes + instanceBytes, shader->m_passes.getCount())) submitCommands();
+    const PDynamicSegmentLayout dynamicLayout = segmentBytes ? DynamicLayout(dynamicMesh, i) : PDynamicSegmentLayout();
+    const uint32_t dynamicBytes = dynamicLayout.extraBytes();
+    if (!hasRoomFor(materialBytes + segmentBytes + dynamicBytes + instanceBytes, shader->m_passes.getCount()))
+      submitCommands();
 
     PSegmentDrawSets sets;
     if (flags & 1) sets.m_sets[0] = getSceneWideParameters();
@@ -570,8 +650,8 @@ PResult PRendererBase::renderMeshInstance(PMeshInstance& instance, const PMateri
     }
     uint32_t instanceCount = 0;
     if (segmentBytes) {
-      if (unsigned char* block = m_argumentRegion.allocate(segmentBytes)) {
-        std::memset(block, 0, segmentBytes);
+      if (unsigned char* block = m_argumentRegion.allocate(segmentBytes + dynamicBytes)) {
+        std::memset(block, 0, segmentBytes + dynamicBytes);
         *reinterpret_cast<uint32_t*>(block) = shader->m_parameterBufferSize;
         const PContextSwitchLightOutput* lights = &scratchLights;
         if (cached) {
@@ -580,9 +660,24 @@ PResult PRendererBase::renderMeshInstance(PMeshInstance& instance, const PMateri
           lights = &cachedLights;
         }
         FillSegmentValues(block, shader->m_parameterBufferSize, *shader, context, *lights, m_viewMatrix, context.m_lodIndex);
-        result = BindStaticStreams(block, *shader, segment, segmentContext, instanceSegment, instanceCount);
-        if (result != PE_NOERROR) break;
+        std::vector<bool> bound;
+        if (dynamicMesh)
+          SetupDynamicBlocks(block, segmentBytes, *shader, *dynamicMesh, i, dynamicLayout, sets, bound, instanceCount);
+        // The dynamic mesh instance's per-draw data, read by the generation.
+        PPreprocessRingBufferBlock* dynamicData = nullptr;
+        if (const PDynamicMeshInstance* dynamicInstance = instance.m_dynamicMeshInstance) {
+          if (const uint32_t bytes = dynamicInstance->getDynamicDataSize(context)) {
+            dynamicData = PPreprocessRingBuffer::GetInstance().allocateBusyBlock(bytes);
+            if (dynamicData) dynamicInstance->writeDynamicData(dynamicData->data(), context);
+          }
+        }
+        result = BindStaticStreams(block, *shader, segment, segmentContext, instanceSegment, instanceCount, bound);
+        if (result != PE_NOERROR) {
+          if (dynamicData) dynamicData->release();
+          break;
+        }
         sets.m_sets[3] = block;
+        sets.m_dynamicGeometryBlock = dynamicData;
       }
     }
     result = recordSegmentDraws(*shader, dynamicMesh, segment, i, sets, instanceCount);

@@ -354,3 +354,62 @@ TEST_F(MeshInstanceDraws, BoneTransformsMultiplyTheHierarchyByTheSkeleton) {
 }
 
 }  // namespace
+
+#include "Kavex/Geometry/PDynamicMesh.h"
+#include "Kavex/Rendering/PDynamicMeshInstance.h"
+
+namespace {
+
+class GeneratedMesh : public PDynamicMesh {
+ public:
+  PBase* createInstance(PCluster*, PBase* existing) override { return existing; }
+  void* startSegmentGeneration(uint32_t, const void*, PDataBlockGL**, PIndexDataBlockGL*, const PCompletion&) override {
+    return nullptr;
+  }
+  void* startSegmentGeneration(uint32_t, const void*, PDataBlockGL**, PIndexDataBlockGL*) override { return nullptr; }
+  void waitForGeneration(void*) override {}
+};
+
+TEST_F(MeshInstanceDraws, DynamicSegmentsGetTheirBlocksFromTheRecording) {
+  GeneratedMesh generated;
+  PVertexStream output;
+  output.m_renderDataType = &PRenderDataType::s_vertex;
+  output.m_type = PTYPEID_FLOAT32X2;
+  ASSERT_EQ(generated.initSegmentsUniform(&mesh, &mesh.m_meshSegments[0].m_vertexData[0].m_streams[0], 1, &output, 1),
+            PE_NOERROR);
+  const struct {
+    int32_t indexCount;
+    uint32_t elements, bytes;
+    uint8_t type;
+  } cases[] = {{-6, 6, 12, 12}, {5, 5, 20, 8}};
+  PDynamicMeshInstance dynamicInstance(&generated);
+  instance->m_dynamicMeshInstance = &dynamicInstance;
+  ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+  m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+  for (const auto& c : cases) {
+    generated.m_segments[0].m_indexCount = c.indexCount;
+    ASSERT_EQ(record(), PE_NOERROR);
+    const auto& draw = lastRecord().as<PRenderCommandLayout::Draw>();
+    ASSERT_NE(draw.m_dynamicVertexBlocks, nullptr);
+    const PDataBlockGL& block = draw.m_dynamicVertexBlocks[0];
+    EXPECT_EQ(block.m_memoryType, 2u);
+    EXPECT_EQ(block.m_mapState, 4u);
+    EXPECT_EQ(block.m_dataSize, 8u * 4u);  // stride 8, the input's 4 elements
+    // The shader's stream reads the generated block, not the segment's own.
+    const auto& binding = *reinterpret_cast<const PShaderParameterCaptureBufferStream*>(
+        static_cast<const unsigned char*>(draw.m_parameterSets[3]) +
+        shader->m_streamDefinitionsForPasses[0].m_bufferLoc.m_offset);
+    EXPECT_EQ(binding.m_dataBlock, &block);
+    ASSERT_NE(draw.m_indexBlock, nullptr);
+    EXPECT_EQ(draw.m_indexBlock->m_elementCount, c.elements);
+    EXPECT_EQ(draw.m_indexBlock->m_dataSize, c.bytes);
+    EXPECT_EQ(draw.m_indexBlock->m_type, c.type);
+    EXPECT_EQ(draw.m_indexBlock->m_memoryType, 4u);
+    EXPECT_EQ(draw.m_elementCount, c.elements);
+  }
+  ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+  run();
+  instance->m_dynamicMeshInstance = nullptr;
+}
+
+}  // namespace
