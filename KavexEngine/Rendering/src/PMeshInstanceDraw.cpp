@@ -401,6 +401,10 @@ static PDynamicSegmentLayout DynamicLayout(PDynamicMesh* mesh, uint32_t segment)
   return layout;
 }
 
+uint32_t DynamicSegmentExtraBytes(PDynamicMesh* mesh, uint32_t segment) {
+  return DynamicLayout(mesh, segment).extraBytes();
+}
+
 static void SetupDynamicBlocks(unsigned char* block, uint32_t parameterBytes, const PShader& shader, PDynamicMesh& mesh,
                                uint32_t segment, const PDynamicSegmentLayout& layout, PSegmentDrawSets& sets,
                                std::vector<bool>& bound, uint32_t& instanceCount) {
