@@ -1,10 +1,16 @@
 // Recording the draws of a mesh instance: per segment the material, the
 // shader of the current pass type and context variant, the material copy and
 // segment block with its stream bindings, then one draw record per pass.
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Kavex/Core/PMemory.h"
+#include "Kavex/Core/PRingBuffer.h"
+#include "Kavex/Geometry/PDynamicMesh.h"
 #include "Kavex/Geometry/PRenderDataType.h"
 #include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PContextSwitch.h"
@@ -15,8 +21,13 @@
 #include "Kavex/Rendering/PMeshInstance.h"
 #include "Kavex/Rendering/PParameterBuffer.h"
 #include "Kavex/Rendering/PRenderer.h"
+#include "Kavex/Rendering/PSceneWideParameters.h"
 #include "Kavex/Rendering/PSegmentDraws.h"
+#include "Kavex/Geometry/PLOD.h"
+#include "Kavex/Rendering/PLight.h"
+#include "Kavex/Rendering/PRenderTarget.h"
 #include "Kavex/Rendering/PShader.h"
+#include "Kavex/Rendering/PShadowCaster.h"
 #include "Kavex/Rendering/PShaderParameter.h"
 #include "Kavex/Rendering/PTexture.h"
 #include "Kavex/Rendering/PWorldMatrix.h"
@@ -130,7 +141,8 @@ static void WriteMatrix(unsigned char* at, const PMatrix4& m, uint8_t dataType) 
 // The instance block: word 0 its size, then each instance-frequency value.
 static void FillInstanceParameters(unsigned char* block, uint32_t size, const PEffectVariant& variant,
                                    const PMeshInstanceRenderContext& context, const PCamera& camera,
-                                   const PMatrix4& cameraMatrix, const PMatrix4& viewMatrix, const PMesh& mesh) {
+                                   const PMatrix4& cameraMatrix, const PMatrix4& viewMatrix, const PMesh& mesh,
+                                   uint32_t hierarchyCount) {
   std::memset(block, 0, size);
   *reinterpret_cast<uint32_t*>(block) = size;
   const PMatrix4& w = *context.m_worldMatrix;
@@ -170,8 +182,274 @@ static void FillInstanceParameters(unsigned char* block, uint32_t size, const PE
       case 140: Transpose(vw, t); WriteMatrix(at, t, type); break;
       case 141: Transpose(pw, t); WriteMatrix(at, t, type); break;
       case 142: *reinterpret_cast<uint32_t*>(at) = mesh.m_skeletonMatrices.getCount(); break;
-      default: break;  // bone transforms and other codes are not written here
+      case 143: {
+        // H[node] B[bone] per skin bone of the segment; H starts at the
+        // hierarchy's second matrix. A bone whose indices lie outside H or B
+        // is left zero.
+        static std::atomic<bool> s_unknownTypeLogged{false};
+        if (type != PTYPEID_MATRIX4X4 && type != PTYPEID_MATRIX4X3) {
+          if (!s_unknownTypeLogged.exchange(true))
+            PTTYCallback::Printf(1, "Could not process skeleton matrices of unknown PTypeID:%d\n", int(type));
+          break;
+        }
+        if (!context.m_segment) break;
+        const uint32_t stride = type == PTYPEID_MATRIX4X4 ? 64u : 48u;
+        const auto& bones = context.m_segment->m_skinBones;
+        const uint32_t count = std::min<uint32_t>(bones.getCount(), bytes / stride);
+        for (uint32_t b = 0; b < count; ++b) {
+          const uint32_t node = bones[b].m_hierarchyMatrixIndex, bone = bones[b].m_skeletonMatrixIndex;
+          if (node + 1 >= hierarchyCount || bone >= mesh.m_skeletonMatrices.getCount()) continue;
+          Multiply(context.m_matrixHierarchy[node + 1], mesh.m_skeletonMatrices[bone], t);
+          WriteMatrix(at + b * stride, t, type);
+        }
+        break;
+      }
+      default: break;
     }
+  }
+}
+
+// x, y, z of a column-major matrix applied to (v, w).
+static void Transform(const PMatrix4& m, const float* v, float w, float* out) {
+  for (int r = 0; r < 3; ++r)
+    out[r] = m.m_elements[r] * v[0] + m.m_elements[4 + r] * v[1] + m.m_elements[8 + r] * v[2] + m.m_elements[12 + r] * w;
+}
+
+static void Normalise3(float* v) {
+  const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (length > 0.0f)
+    for (int i = 0; i < 3; ++i) v[i] /= length;
+}
+
+static bool IsRangedLight(const PLight& light) {
+  return light.m_lightType == &PLightType::s_pointLight || light.m_lightType == &PLightType::s_spotLight;
+}
+
+// The segment block's light, shadow and level-of-detail values. Each
+// definition names its light slot in the top three bits of its size.
+static void FillSegmentValues(unsigned char* block, uint32_t size, const PShader& shader,
+                              const PMeshInstanceRenderContext& context, const PContextSwitchLightOutput& lights,
+                              const PMatrix4& viewMatrix, uint32_t lodIndex) {
+  static std::atomic<bool> s_noShadowMapLogged{false};
+  // The combined coefficients hold one component per light of the list.
+  float combined[4][4] = {{0, 0, 0, 0}, {1, 1, 1, 1}, {0, 0, 0, 0}, {1, 1, 1, 1}};
+  for (uint32_t k = 0; k < lights.m_count && k < PContextSwitchLightOutput::kMaxLights; ++k) {
+    const PLight* light = lights.m_lights[k];
+    if (!light) continue;
+    if (IsRangedLight(*light)) {
+      const float inner2 = light->m_innerRange * light->m_innerRange;
+      const float outer2 = light->m_outerRange * light->m_outerRange;
+      combined[0][k] = -1.0f / (outer2 - inner2);
+      combined[1][k] = inner2 / (outer2 - inner2) + 1.0f;
+    } else {
+      combined[0][k] = 0.0f;
+      combined[1][k] = 1.0f;
+    }
+    if (light->m_lightType == &PLightType::s_spotLight) {
+      const float d = std::cos(light->m_outerConeAngle + 0.000001f) - std::cos(light->m_innerConeAngle - 0.000001f);
+      combined[2][k] = -1.0f / d;
+      combined[3][k] = std::cos(light->m_outerConeAngle + 0.000001f) / d;
+    } else {
+      combined[2][k] = 0.0f;
+      combined[3][k] = 1.0f;
+    }
+  }
+  PMatrix4 identity;
+  SetIdentity(identity);
+  for (const PShaderParameterDefinition& definition : shader.m_parameterDefinitionsForPasses) {
+    const uint32_t offset = definition.m_bufferLoc.m_offset;
+    const uint32_t bytes = definition.size();
+    if (offset <= 3 || offset + bytes > size) continue;
+    unsigned char* at = block + offset;
+    const uint32_t slot = definition.m_bufferLoc.m_size >> 13;
+    const PLight* light = slot < lights.m_count && slot < PContextSwitchLightOutput::kMaxLights ? lights.m_lights[slot] : nullptr;
+    const PShadowCaster* caster = light ? light->m_shadowCaster : nullptr;
+    const uint32_t splits = caster ? caster->m_splits.getCount() : 0;
+    const uint8_t code = definition.m_parameterType;
+    float v[4] = {0, 0, 0, 0};
+    bool write = true;
+    float direction[3] = {0, 0, 1}, position[3] = {0, 0, 0};
+    if (light && light->m_localToWorldMatrix) {
+      const float* e = light->m_localToWorldMatrix->m_matrix.m_elements;
+      std::memcpy(direction, e + 4, sizeof direction);
+      std::memcpy(position, e + 8, sizeof position);
+    }
+    switch (code) {
+      case 192: if (light) std::memcpy(v, &light->m_color, sizeof v); break;
+      case 193: if (light) v[0] = v[1] = v[2] = v[3] = light->m_intensity; break;
+      case 194:
+        if (light) {
+          std::memcpy(v, &light->m_color, sizeof v);
+          for (float& c : v) c *= light->m_intensity;
+        }
+        break;
+      case 195:
+        if (light) {
+          if (light->m_outerRange != std::numeric_limits<float>::max()) {
+            const float a = 1.0f / std::max(light->m_outerRange - light->m_innerRange, 0.000001f);
+            v[0] = light->m_innerRange, v[1] = light->m_outerRange, v[2] = a, v[3] = -light->m_innerRange * a;
+          } else {
+            v[0] = 99999.0f, v[1] = 100000.0f, v[2] = 0.0f, v[3] = -100000.0f;
+          }
+        }
+        break;
+      case 196: case 197: case 198: case 199:
+        if (light) {
+          float angle = code == 196 || code == 198 ? light->m_innerConeAngle - 0.000001f : light->m_outerConeAngle + 0.000001f;
+          if (code >= 198) angle = std::cos(angle);
+          v[0] = v[1] = v[2] = v[3] = angle;
+        }
+        break;
+      case 200:
+        if (light) {
+          const float inner = light->m_innerConeAngle, outer = light->m_outerConeAngle;
+          const float cosInner = std::cos(inner), cosOuter = std::cos(outer);
+          v[0] = inner, v[1] = inner + std::max(outer - inner, 0.001f);
+          v[2] = cosInner, v[3] = cosInner - std::max(cosInner - cosOuter, 0.001f);
+        }
+        break;
+      case 201: case 203: case 205:
+        if (light) {
+          if (code == 203) std::memcpy(v, direction, sizeof direction);
+          else Transform(code == 201 ? context.m_worldMatrixInverse : viewMatrix, direction, 0.0f, v);
+          Normalise3(v);
+        }
+        break;
+      case 202: case 204: case 206:
+        if (light) {
+          if (code == 204) std::memcpy(v, position, sizeof position);
+          else Transform(code == 202 ? context.m_worldMatrixInverse : viewMatrix, position, 1.0f, v);
+          v[3] = 1.0f;
+        }
+        break;
+      case 207: case 208: case 209: case 210: std::memcpy(v, combined[code - 207], sizeof v); break;
+      case 211: case 212: case 213: case 214: {
+        write = false;
+        const uint32_t n = code - 211u;
+        if (!caster) WriteMatrix(at, identity, definition.m_dataType);
+        else if (n < splits) WriteMatrix(at, caster->m_splits[n].m_shadowTransform, definition.m_dataType);
+        else
+          PTTYCallback::Printf(1, "Shadow split transform %d requested by shader; shadow caster only has %d splits.\n",
+                               static_cast<int>(n), static_cast<int>(splits));
+        break;
+      }
+      case 215: {
+        write = false;
+        const uint32_t stride = definition.m_dataType == PTYPEID_MATRIX4X3 ? 48u : 64u;
+        const uint32_t count = std::min<uint32_t>(definition.m_arrayElementCount, bytes / stride);
+        for (uint32_t n = 0; n < count && (!caster || n < splits); ++n)
+          WriteMatrix(at + n * stride, caster ? caster->m_splits[n].m_shadowTransform : identity, definition.m_dataType);
+        break;
+      }
+      case 216:
+        if (caster)
+          for (uint32_t n = 0; n < 4; ++n) v[n] = n < splits ? caster->m_splits[n].m_farPlane : 100000.0f;
+        break;
+      case 217: case 218: case 219: case 220: {
+        write = false;
+        PShaderParameterCaptureBufferTexture2D value;
+        const uint32_t n = code - 217u;
+        if (caster && n < splits) {
+          value.m_samplerState = const_cast<PSamplerState*>(&caster->m_shadowSampler);
+          const auto* target = static_cast<const PRenderTargetBase*>(caster->m_splits[n].m_shadowMap);
+          if (!target) {
+            if (!s_noShadowMapLogged.exchange(true))
+              PTTYCallback::Printf(1, "Error: shadow caster has no shadow map for this split.");
+          } else if (target->m_kind == PRenderTargetBase::kKind2D && target->texture2D()) {
+            value.m_texture = target->texture2D();
+            value.m_textureBufferIndex = value.m_texture->m_currentBuffer;
+          }
+        }
+        std::memcpy(at, &value, std::min<uint32_t>(bytes, sizeof value));
+        break;
+      }
+      case 222: {
+        const PMeshInstance* instance = context.m_meshInstance;
+        const float blend = instance && instance->m_lodLevel ? instance->m_lodLevel->getBlend(lodIndex) : 1.0f;
+        v[0] = v[1] = v[2] = v[3] = blend;
+        break;
+      }
+      default: break;  // other codes stay zero
+    }
+    if (write) std::memcpy(at, v, std::min<uint32_t>(bytes, sizeof v));
+  }
+}
+
+// Dynamic geometry of a segment: the vertex blocks the mesh generates, laid
+// out after the segment block's parameters, bound to the shader's streams of
+// their render data types, and the per-draw index block after them.
+struct PDynamicSegmentLayout {
+  uint32_t m_groups = 0;
+  bool m_indices = false;
+  uint32_t extraBytes() const {
+    return RoundUp16(m_groups * static_cast<uint32_t>(sizeof(PDataBlockGL))) +
+           (m_indices ? RoundUp16(static_cast<uint32_t>(sizeof(PIndexDataBlockGL))) : 0u);
+  }
+};
+static constexpr uint32_t kMaxDynamicGroups = 32;
+
+static PDynamicSegmentLayout DynamicLayout(PDynamicMesh* mesh, uint32_t segment) {
+  PDynamicSegmentLayout layout;
+  if (!mesh || segment >= mesh->m_segments.getCount()) return layout;
+  layout.m_groups = mesh->countSegmentStreamGroups(segment);
+  if (layout.m_groups > kMaxDynamicGroups) {
+    PTTYCallback::Printf(1, "Dynamic segment %u has %u stream groups; at most %u are generated\n", segment,
+                         layout.m_groups, kMaxDynamicGroups);
+    layout.m_groups = 0;
+  }
+  layout.m_indices = mesh->m_segments[segment].m_indexCount != 0;
+  return layout;
+}
+
+uint32_t DynamicSegmentExtraBytes(PDynamicMesh* mesh, uint32_t segment) {
+  return DynamicLayout(mesh, segment).extraBytes();
+}
+
+static void SetupDynamicBlocks(unsigned char* block, uint32_t parameterBytes, const PShader& shader, PDynamicMesh& mesh,
+                               uint32_t segment, const PDynamicSegmentLayout& layout, PSegmentDrawSets& sets,
+                               std::vector<bool>& bound, uint32_t& instanceCount) {
+  unsigned char* cursor = block + parameterBytes;
+  if (layout.m_groups) {
+    auto* blocks = reinterpret_cast<PDataBlockGL*>(cursor);
+    PDataBlockGL* list[kMaxDynamicGroups] = {};
+    const uint32_t made = mesh.createSegmentDataBlocks(segment, shader.m_streamDefinitionsForPasses, blocks, list);
+    for (uint32_t g = made; g < layout.m_groups; ++g) new (&blocks[g]) PDataBlockGL();  // empty: nothing to generate
+    sets.m_dynamicVertexBlocks = blocks;
+    const uint32_t count = shader.m_streamDefinitionsForPasses.getCount();
+    bound.assign(count, false);
+    for (uint32_t d = 0; d < count; ++d) {
+      const PShaderStreamDefinition& def = shader.m_streamDefinitionsForPasses[d];
+      PDataBlockGL* data = nullptr;
+      PVertexStream* stream = nullptr;
+      for (uint32_t g = 0; g < made && !data; ++g)
+        if (list[g])
+          for (PVertexStream& candidate : list[g]->m_streams)
+            if (def.m_renderType && candidate.m_renderDataType == def.m_renderType) {
+              data = list[g];
+              stream = &candidate;
+              break;
+            }
+      if (!data) continue;
+      auto& record = *reinterpret_cast<PShaderParameterCaptureBufferStream*>(block + def.m_bufferLoc.m_offset);
+      record.m_dataBlock = data;
+      record.m_vertexStream = stream;
+      record.m_bufferIndex = 0;
+      bound[d] = true;
+      if (def.m_renderType->m_perInstance) instanceCount = PRenderCommandLayout::Draw::kInstancesFromStream;
+    }
+    cursor += RoundUp16(layout.m_groups * static_cast<uint32_t>(sizeof(PDataBlockGL)));
+  }
+  if (layout.m_indices) {
+    const int32_t c = mesh.m_segments[segment].m_indexCount;
+    const uint32_t n = c > 0 ? static_cast<uint32_t>(c) : 0u - static_cast<uint32_t>(c);
+    auto* index = new (cursor) PIndexDataBlockGL();
+    index->m_elementCount = n;
+    index->m_dataSize = n * (c > 0 ? 4u : 2u);
+    index->m_type = c > 0 ? 8 : 12;
+    index->m_memoryType = 4;
+    index->m_mapState = 4;
+    index->m_mappedData = nullptr;
+    sets.m_dynamicIndexBlock = index;
   }
 }
 
@@ -179,9 +457,10 @@ static void FillInstanceParameters(unsigned char* block, uint32_t size, const PE
 // definition by render data type. 19 when a definition finds no stream.
 static PResult BindStaticStreams(unsigned char* block, const PShader& shader, PMeshSegment& segment,
                                  const PMeshInstanceSegmentContext* context, PMeshSegment* instanceSegment,
-                                 uint32_t& instanceCount) {
+                                 uint32_t& instanceCount, const std::vector<bool>& alreadyBound) {
   const uint32_t count = shader.m_streamDefinitionsForPasses.getCount();
-  std::vector<bool> bound(count, false);
+  std::vector<bool> bound(alreadyBound);
+  bound.resize(count, false);
   auto bind = [&](uint32_t d, PDataBlockGL* data, PVertexStream* stream) {
     auto& record = *reinterpret_cast<PShaderParameterCaptureBufferStream*>(
         block + shader.m_streamDefinitionsForPasses[d].m_bufferLoc.m_offset);
@@ -253,8 +532,23 @@ static void CaptureTextureEntries(PParameterBuffer& copy) {
   }
 }
 
+void PRendererBase::setSceneWideParameters(PSceneWideParameters* parameters, const PSceneWideRecord* scene) {
+  m_sceneWideParameters = parameters;
+  m_sceneWideRecord = scene;
+  m_sceneWideBuffer = nullptr;
+}
+
+PSceneWideParameterBuffer* PRendererBase::getSceneWideParameters() {
+  if (!m_sceneWideBuffer && m_sceneWideParameters && m_camera)
+    m_sceneWideBuffer = m_sceneWideParameters->update(*m_camera, m_sceneWideRecord,
+                                                      static_cast<uint32_t>(std::max(m_viewportWidth, 0)),
+                                                      static_cast<uint32_t>(std::max(m_viewportHeight, 0)));
+  return m_sceneWideBuffer;
+}
+
 void PRendererBase::setCamera(const PCamera* camera) {
   m_camera = camera;
+  m_sceneWideBuffer = nullptr;
   if (!camera) return;
   PMatrix4 view;
   if (camera->m_localToWorldMatrix) {
@@ -298,7 +592,7 @@ PResult PRendererBase::renderMeshInstance(PMeshInstance& instance, const PMateri
   context.m_meshInstance = &instance;
   context.m_matrixHierarchy = matrices;
   context.m_instanceSegment = instanceSegment;
-  PContextSwitchLightOutput scratchLights;
+  PContextSwitchLightOutput scratchLights, cachedLights;
   PResult result = PE_NOERROR;
   for (uint32_t i = 0; i < mesh.m_meshSegments.getCount() && result == PE_NOERROR; ++i) {
     PMeshSegment& segment = mesh.m_meshSegments[i];
@@ -336,9 +630,13 @@ PResult PRendererBase::renderMeshInstance(PMeshInstance& instance, const PMateri
     const uint32_t materialBytes = (flags & 2) && parameters ? RoundUp16(parameters->m_parameterBufferSize) : 0;
     const uint32_t segmentBytes = (flags & 8) ? RoundUp16(shader->m_parameterBufferSize) : 0;
     const uint32_t instanceBytes = (flags & 4) && variant ? RoundUp16(variant->m_untweakableParameterBufferSize) : 0;
-    if (!hasRoomFor(materialBytes + segmentBytes + instanceBytes, shader->m_passes.getCount())) submitCommands();
+    const PDynamicSegmentLayout dynamicLayout = segmentBytes ? DynamicLayout(dynamicMesh, i) : PDynamicSegmentLayout();
+    const uint32_t dynamicBytes = dynamicLayout.extraBytes();
+    if (!hasRoomFor(materialBytes + segmentBytes + dynamicBytes + instanceBytes, shader->m_passes.getCount()))
+      submitCommands();
 
     PSegmentDrawSets sets;
+    if (flags & 1) sets.m_sets[0] = getSceneWideParameters();
     if (materialBytes) {
       if (unsigned char* copy = m_argumentRegion.allocate(materialBytes)) {
         std::memcpy(copy, parameters, parameters->m_parameterBufferSize);
@@ -350,18 +648,40 @@ PResult PRendererBase::renderMeshInstance(PMeshInstance& instance, const PMateri
     if (instanceBytes && m_camera) {
       if (unsigned char* block = m_argumentRegion.allocate(instanceBytes)) {
         FillInstanceParameters(block, variant->m_untweakableParameterBufferSize, *variant, context, *m_camera,
-                               m_cameraMatrix, m_viewMatrix, mesh);
+                               m_cameraMatrix, m_viewMatrix, mesh, matrixCount);
         sets.m_sets[2] = block;
       }
     }
     uint32_t instanceCount = 0;
     if (segmentBytes) {
-      if (unsigned char* block = m_argumentRegion.allocate(segmentBytes)) {
-        std::memset(block, 0, segmentBytes);
+      if (unsigned char* block = m_argumentRegion.allocate(segmentBytes + dynamicBytes)) {
+        std::memset(block, 0, segmentBytes + dynamicBytes);
         *reinterpret_cast<uint32_t*>(block) = shader->m_parameterBufferSize;
-        result = BindStaticStreams(block, *shader, segment, segmentContext, instanceSegment, instanceCount);
-        if (result != PE_NOERROR) break;
+        const PContextSwitchLightOutput* lights = &scratchLights;
+        if (cached) {
+          cachedLights.m_count = std::min<uint32_t>(segmentContext->m_cachedLightCount, 4);
+          for (uint32_t l = 0; l < cachedLights.m_count; ++l) cachedLights.m_lights[l] = segmentContext->m_cachedLights[l];
+          lights = &cachedLights;
+        }
+        FillSegmentValues(block, shader->m_parameterBufferSize, *shader, context, *lights, m_viewMatrix, context.m_lodIndex);
+        std::vector<bool> bound;
+        if (dynamicMesh)
+          SetupDynamicBlocks(block, segmentBytes, *shader, *dynamicMesh, i, dynamicLayout, sets, bound, instanceCount);
+        // The dynamic mesh instance's per-draw data, read by the generation.
+        PPreprocessRingBufferBlock* dynamicData = nullptr;
+        if (const PDynamicMeshInstance* dynamicInstance = instance.m_dynamicMeshInstance) {
+          if (const uint32_t bytes = dynamicInstance->getDynamicDataSize(context)) {
+            dynamicData = PPreprocessRingBuffer::GetInstance().allocateBusyBlock(bytes);
+            if (dynamicData) dynamicInstance->writeDynamicData(dynamicData->data(), context);
+          }
+        }
+        result = BindStaticStreams(block, *shader, segment, segmentContext, instanceSegment, instanceCount, bound);
+        if (result != PE_NOERROR) {
+          if (dynamicData) dynamicData->release();
+          break;
+        }
         sets.m_sets[3] = block;
+        sets.m_dynamicGeometryBlock = dynamicData;
       }
     }
     result = recordSegmentDraws(*shader, dynamicMesh, segment, i, sets, instanceCount);

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "Kavex/Core/PThreadPool.h"
+#include "Kavex/Rendering/PDynamicMeshInstance.h"
 #include "Kavex/Rendering/PEffect.h"
 #include "Kavex/Rendering/PMeshInstance.h"
 #include "Kavex/Rendering/PRenderThread.h"
 #include "Kavex/Rendering/PRenderer.h"
+#include "Kavex/Rendering/PSegmentDraws.h"
 #include "Kavex/Rendering/PShader.h"
 
 namespace {
@@ -24,7 +26,9 @@ bool Measure(const PMeshInstance& instance, const void* passType, uint32_t& segm
   records = 0;
   bytes = 0;
   const PMaterialSet* materials = instance.m_materialSet;
-  for (const PMeshSegment& segment : instance.m_mesh->m_meshSegments) {
+  PDynamicMesh* dynamicMesh = instance.m_dynamicMeshInstance ? instance.m_dynamicMeshInstance->m_dynamicMesh : nullptr;
+  for (uint32_t i = 0; i < segments; ++i) {
+    const PMeshSegment& segment = instance.m_mesh->m_meshSegments[i];
     PMaterial* material = materials && segment.m_materialIndex < materials->getCount()
                               ? materials->get(segment.m_materialIndex)
                               : nullptr;
@@ -34,14 +38,19 @@ bool Measure(const PMeshInstance& instance, const void* passType, uint32_t& segm
     const PSceneRenderPass* pass = variant.getSceneRenderPass(
         material->remap(static_cast<const PSceneRenderPassType*>(passType)));
     if (!pass) continue;
-    uint32_t largestPasses = 0, largestBlock = 0;
+    // Each set a shader asks for, as the recording sizes it.
+    const uint32_t materialBytes = material->m_parameterBuffer ? RoundUp16(material->m_parameterBuffer->m_parameterBufferSize) : 0;
+    const uint32_t instanceBytes = RoundUp16(variant.m_untweakableParameterBufferSize);
+    const uint32_t dynamicBytes = DynamicSegmentExtraBytes(dynamicMesh, i);
+    uint32_t largestPasses = 0, largestBytes = 0;
     for (const PShader& shader : pass->m_shaders) {
+      const uint32_t flags = shader.m_parameterBufferFrequenciesRequired;
       largestPasses = std::max(largestPasses, shader.m_passes.getCount());
-      largestBlock = std::max(largestBlock, RoundUp16(shader.m_parameterBufferSize));
+      largestBytes = std::max(largestBytes, ((flags & 2) ? materialBytes : 0u) + ((flags & 4) ? instanceBytes : 0u) +
+                                                ((flags & 8) ? RoundUp16(shader.m_parameterBufferSize) + dynamicBytes : 0u));
     }
     records += largestPasses;
-    const uint32_t materialBytes = material->m_parameterBuffer ? RoundUp16(material->m_parameterBuffer->m_parameterBufferSize) : 0;
-    bytes += materialBytes + largestBlock;
+    bytes += largestBytes;
   }
   return true;
 }
@@ -96,12 +105,16 @@ PResult PRendererForJobs::renderMeshInstances(PRendererBase& main, PMeshInstance
   if (first == last) return PE_NOERROR;
   PThreadPool& pool = *PThreadPool::GetGlobalThreadPool();
   std::vector<std::unique_ptr<RecordBatchJob>> jobs;
+  // A batch never needs more than one window of each region.
+  const uint32_t argumentLimit = main.getArgumentRegion().m_window;
+  const uint32_t recordLimit = main.getRecordRegion().m_window / PRenderCommand::kSize;
   PMeshInstance* const* cursor = first;
   while (cursor != last) {
     uint32_t count = 0, segments = 0, records = 0, bytes = 0;
     while (cursor + count != last && count < kBatchInstances) {
       uint32_t s = 0, r = 0, b = 0;
-      if (!Measure(*cursor[count], main.getCurrentSceneRenderPassType(), s, r, b) || segments + s > kBatchSegments)
+      if (!Measure(*cursor[count], main.getCurrentSceneRenderPassType(), s, r, b) || segments + s > kBatchSegments ||
+          RoundUp16(bytes + b) > argumentLimit || records + r > recordLimit)
         break;
       segments += s;
       records += r;

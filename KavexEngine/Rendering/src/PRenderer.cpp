@@ -156,6 +156,7 @@ void PRendererBase::setViewportRect(int32_t x, int32_t y, int32_t width, int32_t
   m_viewportY = y;
   m_viewportWidth = width;
   m_viewportHeight = height;
+  m_sceneWideBuffer = nullptr;
 }
 
 PResult PRendererBase::setViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -206,6 +207,7 @@ PResult PRendererBase::readPixels(void* destination) {
 PResult PRendererBase::beginScene(uint32_t clearFlags) {
   if (isSceneBegun()) return PE_SET_ONCE;
   m_stateFlags |= 1u;
+  m_sceneWideBuffer = nullptr;  // the scene record may have changed since the last scene
   return recordWord(CMD_BEGIN_SCENE, clearFlags);
 }
 

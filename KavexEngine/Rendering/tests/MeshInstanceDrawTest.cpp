@@ -147,3 +147,269 @@ TEST_F(MeshInstanceDraws, TheInstanceSetCarriesTheWorldAndCameraProducts) {
 }
 
 }  // namespace
+
+#include "Kavex/Rendering/PSceneWideParameters.h"
+
+namespace {
+
+TEST_F(MeshInstanceDraws, TheSceneWideSetComesFromTheRingPerCameraAndViewport) {
+  PSceneWideParameters& ring = PSceneWideParameters::Get();
+  ASSERT_EQ(ring.initialize(4), PE_NOERROR);
+  PSceneWideRecord scene;
+  scene.m_ambientColor[0] = 0.5f;
+  m_renderer->setSceneWideParameters(&ring, &scene);
+  shader->m_parameterBufferFrequenciesRequired |= 1;
+  const int32_t passes = static_cast<int32_t>(shader->m_passes.getCount());
+  PCameraOrthographic camera;
+  SetMatrix4Identity(camera.m_viewProjectionMatrix);
+
+  ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+  m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+  ASSERT_EQ(record(), PE_NOERROR);
+  EXPECT_EQ(lastRecord().as<PRenderCommandLayout::Draw>().m_parameterSets[0], nullptr);  // no camera yet
+  m_renderer->setCamera(&camera);
+  ASSERT_EQ(record(), PE_NOERROR);
+  auto* first = static_cast<PSceneWideParameterBuffer*>(lastRecord().as<PRenderCommandLayout::Draw>().m_parameterSets[0]);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(reinterpret_cast<const float*>(reinterpret_cast<unsigned char*>(first) +
+                                           ring.findParameter(16)->m_bufferLoc.m_offset)[0], 0.5f);
+  ASSERT_EQ(record(), PE_NOERROR);  // the same view reuses the buffer
+  EXPECT_EQ(lastRecord().as<PRenderCommandLayout::Draw>().m_parameterSets[0], first);
+  EXPECT_EQ(first->inUseCount(), 2 * passes);
+  ASSERT_EQ(m_renderer->setViewport(0, 0, 32, 16), PE_NOERROR);  // another viewport: another buffer
+  ASSERT_EQ(record(), PE_NOERROR);
+  auto* second = static_cast<PSceneWideParameterBuffer*>(lastRecord().as<PRenderCommandLayout::Draw>().m_parameterSets[0]);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second->inUseCount(), passes);
+  ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+  run();  // the render thread gives every count back
+  EXPECT_EQ(first->inUseCount(), 0);
+  EXPECT_EQ(second->inUseCount(), 0);
+  m_renderer->setSceneWideParameters(nullptr, nullptr);
+  ring.terminate();
+}
+
+}  // namespace
+
+#include <cmath>
+#include <limits>
+
+#include "Kavex/Rendering/PLight.h"
+
+namespace {
+
+TEST_F(MeshInstanceDraws, TheSegmentSetCarriesLightAndDetailValues) {
+  PLight point, directional, spot;
+  point.setRange(1.0f, 3.0f);
+  point.setColorRGBA(1.0f, 0.5f, 0.25f, 1.0f);
+  point.setIntensity(2.0f);
+  PWorldMatrix pointPlacement;
+  PMatrix4 at;
+  SetMatrix4Identity(at);
+  at.m_elements[12] = 1.0f, at.m_elements[13] = 2.0f, at.m_elements[14] = 3.0f;
+  pointPlacement.setMatrix(at);
+  point.m_localToWorldMatrix = &pointPlacement;
+  directional.m_lightType = &PLightType::s_directionalLight;
+  spot.m_lightType = &PLightType::s_spotLight;
+  spot.setInnerConeAngle(0.5f);
+  spot.setOuterConeAngle(0.5f);  // equal cones still give finite values
+
+  PWorldMatrix world;
+  SetMatrix4Identity(at);
+  at.m_elements[12] = 3.0f;
+  world.setMatrix(at);
+  instance->m_localToWorldMatrix = &world;
+  PMeshInstanceSegmentContext& context = instance->m_segmentContext[0];
+  context.m_cachedVariant = effect->variants[0].get();
+  context.m_cachedShaderIndex = 0;
+  context.m_cachedLights[0] = &point, context.m_cachedLights[1] = &directional, context.m_cachedLights[2] = &spot;
+  context.m_cachedLightCount = 3;
+
+  const float kCos = std::cos(0.5f);
+  const float kSpotD = std::cos(0.5f + 0.000001f) - std::cos(0.5f - 0.000001f);
+  const struct {
+    uint8_t code;
+    uint16_t slot;
+    float expected[4];
+  } cases[] = {
+      {192, 0, {1.0f, 0.5f, 0.25f, 1.0f}},            // colour
+      {194, 0, {2.0f, 1.0f, 0.5f, 2.0f}},             // colour x intensity
+      {192, 3, {0, 0, 0, 0}},                          // an empty slot reads zeros
+      {195, 0, {1.0f, 3.0f, 0.5f, -0.5f}},            // attenuation
+      {195, 1, {99999.0f, 100000.0f, 0.0f, -100000.0f}},  // the largest float as outer range
+      {200, 2, {0.5f, 0.501f, kCos, kCos - 0.001f}},  // spot angles floored
+      {204, 0, {1.0f, 2.0f, 3.0f, 1.0f}},             // position, world space
+      {202, 0, {-2.0f, 2.0f, 3.0f, 1.0f}},            // position, object space (W moves x by 3)
+      {203, 1, {0.0f, 0.0f, 1.0f, 0.0f}},             // a light without matrix looks down z
+      {207, 0, {-0.125f, 0.0f, 0.0f, 0.0f}},          // combined: one component per light
+      {208, 0, {1.125f, 1.0f, 1.0f, 1.0f}},
+      {209, 0, {0.0f, 0.0f, -1.0f / kSpotD, 0.0f}},
+      {210, 0, {1.0f, 1.0f, std::cos(0.5f + 0.000001f) / kSpotD, 1.0f}},
+      {216, 0, {0, 0, 0, 0}},                          // no shadow caster
+      {222, 0, {1.0f, 1.0f, 1.0f, 1.0f}},             // no level of detail: blend 1
+  };
+  uint16_t offset = static_cast<uint16_t>((shader->m_parameterBufferSize + 15u) & ~15u);
+  std::vector<uint16_t> offsets;
+  for (const auto& c : cases) {
+    PShaderParameterDefinition definition;
+    definition.m_parameterType = c.code;
+    definition.m_dataType = PTYPEID_FLOAT32X4;
+    definition.m_bufferLoc.m_offset = offset;
+    definition.m_bufferLoc.m_size = static_cast<uint16_t>(16u | (c.slot << 13));
+    shader->m_parameterDefinitionsForPasses.add(definition);
+    offsets.push_back(offset);
+    offset = static_cast<uint16_t>(offset + 16);
+  }
+  PShaderParameterDefinition transform;  // a shadow transform without a caster: identity
+  transform.m_parameterType = 211;
+  transform.m_dataType = PTYPEID_MATRIX4X4;
+  transform.m_bufferLoc.m_offset = offset;
+  transform.m_bufferLoc.m_size = 64;
+  shader->m_parameterDefinitionsForPasses.add(transform);
+  shader->m_parameterBufferSize = offset + 64u;
+  shader->m_parameterBufferFrequenciesRequired |= 8;
+
+  ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+  m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+  ASSERT_EQ(record(), PE_NOERROR);
+  const auto* block = static_cast<const unsigned char*>(lastRecord().as<PRenderCommandLayout::Draw>().m_parameterSets[3]);
+  ASSERT_NE(block, nullptr);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const float* value = reinterpret_cast<const float*>(block + offsets[i]);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_TRUE(std::isfinite(value[k])) << int(cases[i].code) << "[" << k << "]";
+      EXPECT_NEAR(value[k], cases[i].expected[k], std::fabs(cases[i].expected[k]) * 1e-5f + 1e-6f)
+          << int(cases[i].code) << " slot " << cases[i].slot << " [" << k << "]";
+    }
+  }
+  const float* identity = reinterpret_cast<const float*>(block + offset);
+  for (int k = 0; k < 16; ++k) EXPECT_EQ(identity[k], k % 5 == 0 ? 1.0f : 0.0f) << k;
+  ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MeshInstanceDraws, BoneTransformsMultiplyTheHierarchyByTheSkeleton) {
+  PMatrix4 m;
+  SetMatrix4Identity(m);
+  mesh.m_defaultPose.resize(1);
+  m.m_elements[13] = 5.0f;
+  static_cast<PMatrix4&>(mesh.m_defaultPose[0]) = m;
+  mesh.m_matrixParents.resize(1);
+  mesh.m_matrixParents[0] = -1;
+  mesh.m_skeletonMatrices.resize(1);
+  SetMatrix4Identity(m);
+  m.m_elements[14] = 7.0f;
+  static_cast<PMatrix4&>(mesh.m_skeletonMatrices[0]) = m;
+  auto& bones = mesh.m_meshSegments[0].m_skinBones;
+  bones.resize(3);
+  bones[0] = PSkinBoneRemap();
+  bones[0].m_hierarchyMatrixIndex = 0, bones[0].m_skeletonMatrixIndex = 0;
+  bones[1].m_hierarchyMatrixIndex = 1, bones[1].m_skeletonMatrixIndex = 0;  // past the hierarchy: left zero
+  bones[2].m_hierarchyMatrixIndex = 0, bones[2].m_skeletonMatrixIndex = 0;  // past the parameter: not written
+  ASSERT_EQ(instance->setMesh(&mesh), PE_NOERROR);
+  PWorldMatrix world;
+  SetMatrix4Identity(m);
+  m.m_elements[12] = 3.0f;
+  world.setMatrix(m);
+  instance->m_localToWorldMatrix = &world;
+
+  PEffectVariant& variant = *effect->variants[0];
+  shader->m_parameterBufferFrequenciesRequired |= 4;
+  PCameraOrthographic camera;
+  SetMatrix4Identity(camera.m_viewProjectionMatrix);
+  const struct {
+    uint8_t dataType;
+    uint32_t floats;
+  } kinds[] = {{PTYPEID_MATRIX4X4, 16}, {PTYPEID_MATRIX4X3, 12}};
+  for (const auto& kind : kinds) {
+    PShaderParameterDefinition definition;
+    definition.m_parameterType = 143;
+    definition.m_dataType = kind.dataType;
+    definition.m_bufferLoc.m_offset = 16;
+    definition.m_bufferLoc.m_size = static_cast<uint16_t>(2 * kind.floats * 4);  // room for two bones
+    variant.m_untweakableShaderParameterDefinitions.resize(1);
+    variant.m_untweakableShaderParameterDefinitions[0] = definition;
+    variant.m_untweakableParameterBufferSize = 16 + 3 * kind.floats * 4;
+
+    ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+    m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+    m_renderer->setCamera(&camera);
+    ASSERT_EQ(record(), PE_NOERROR);
+    const auto* block = static_cast<const unsigned char*>(lastRecord().as<PRenderCommandLayout::Draw>().m_parameterSets[2]);
+    ASSERT_NE(block, nullptr);
+    const float* bone = reinterpret_cast<const float*>(block + 16);
+    // H[0] = world x pose moves by (3, 5, 0); B moves by (0, 0, 7): the
+    // product's translation is the sum. Its last column sits at 12 or 9.
+    const uint32_t t = kind.floats == 16 ? 12 : 9;
+    EXPECT_EQ(bone[0], 1.0f) << int(kind.dataType);
+    EXPECT_EQ(bone[t], 3.0f) << int(kind.dataType);
+    EXPECT_EQ(bone[t + 1], 5.0f) << int(kind.dataType);
+    EXPECT_EQ(bone[t + 2], 7.0f) << int(kind.dataType);
+    for (uint32_t k = kind.floats; k < 3 * kind.floats; ++k) EXPECT_EQ(bone[k], 0.0f) << int(kind.dataType) << " " << k;
+    ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+  }
+}
+
+}  // namespace
+
+#include "Kavex/Geometry/PDynamicMesh.h"
+#include "Kavex/Rendering/PDynamicMeshInstance.h"
+
+namespace {
+
+class GeneratedMesh : public PDynamicMesh {
+ public:
+  PBase* createInstance(PCluster*, PBase* existing) override { return existing; }
+  void* startSegmentGeneration(uint32_t, const void*, PDataBlockGL**, PIndexDataBlockGL*, const PCompletion&) override {
+    return nullptr;
+  }
+  void* startSegmentGeneration(uint32_t, const void*, PDataBlockGL**, PIndexDataBlockGL*) override { return nullptr; }
+  void waitForGeneration(void*) override {}
+};
+
+TEST_F(MeshInstanceDraws, DynamicSegmentsGetTheirBlocksFromTheRecording) {
+  GeneratedMesh generated;
+  PVertexStream output;
+  output.m_renderDataType = &PRenderDataType::s_vertex;
+  output.m_type = PTYPEID_FLOAT32X2;
+  ASSERT_EQ(generated.initSegmentsUniform(&mesh, &mesh.m_meshSegments[0].m_vertexData[0].m_streams[0], 1, &output, 1),
+            PE_NOERROR);
+  const struct {
+    int32_t indexCount;
+    uint32_t elements, bytes;
+    uint8_t type;
+  } cases[] = {{-6, 6, 12, 12}, {5, 5, 20, 8}};
+  PDynamicMeshInstance dynamicInstance(&generated);
+  instance->m_dynamicMeshInstance = &dynamicInstance;
+  ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+  m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+  for (const auto& c : cases) {
+    generated.m_segments[0].m_indexCount = c.indexCount;
+    ASSERT_EQ(record(), PE_NOERROR);
+    const auto& draw = lastRecord().as<PRenderCommandLayout::Draw>();
+    ASSERT_NE(draw.m_dynamicVertexBlocks, nullptr);
+    const PDataBlockGL& block = draw.m_dynamicVertexBlocks[0];
+    EXPECT_EQ(block.m_memoryType, 2u);
+    EXPECT_EQ(block.m_mapState, 4u);
+    EXPECT_EQ(block.m_dataSize, 8u * 4u);  // stride 8, the input's 4 elements
+    // The shader's stream reads the generated block, not the segment's own.
+    const auto& binding = *reinterpret_cast<const PShaderParameterCaptureBufferStream*>(
+        static_cast<const unsigned char*>(draw.m_parameterSets[3]) +
+        shader->m_streamDefinitionsForPasses[0].m_bufferLoc.m_offset);
+    EXPECT_EQ(binding.m_dataBlock, &block);
+    ASSERT_NE(draw.m_indexBlock, nullptr);
+    EXPECT_EQ(draw.m_indexBlock->m_elementCount, c.elements);
+    EXPECT_EQ(draw.m_indexBlock->m_dataSize, c.bytes);
+    EXPECT_EQ(draw.m_indexBlock->m_type, c.type);
+    EXPECT_EQ(draw.m_indexBlock->m_memoryType, 4u);
+    EXPECT_EQ(draw.m_elementCount, c.elements);
+  }
+  ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+  run();
+  instance->m_dynamicMeshInstance = nullptr;
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "Kavex/Core/PCluster.h"
 #include "Kavex/Core/PThreadPool.h"
 #include "Kavex/Geometry/PRenderDataType.h"
+#include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PGL.h"
 #include "Kavex/Rendering/PMeshInstance.h"
 #include "Kavex/Rendering/PSceneRenderPassType.h"
@@ -96,6 +97,28 @@ TEST_F(MeshInstanceJobs, BatchesRecordOnWorkersAndExecuteInListOrder) {
   ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
   run();
   EXPECT_EQ(gl.count("DrawArrays("), 3u);
+}
+
+// Batches are sized for every set the shader asks for: a large instance set
+// still lets each batch record all its draws into its own memory.
+TEST_F(MeshInstanceJobs, BatchesMakeRoomForTheInstanceSet) {
+  PEffectVariant& variant = *effect->variants[0];
+  variant.m_untweakableParameterBufferSize = 16384;
+  variant.m_sceneRenderPasses[0].m_shaders[0].m_parameterBufferFrequenciesRequired |= 4;
+  PCameraOrthographic camera;
+  PGLRecorder gl;
+  gl.install();
+  ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+  m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+  m_renderer->setCamera(&camera);
+  ASSERT_EQ(PRendererForJobs::renderMeshInstances(*m_renderer, list.data(), list.data() + list.size(), contextArray,
+                                                  kWorkers),
+            PE_NOERROR);
+  ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+  run();
+  const auto draws = gl.callsStartingWith("DrawArrays");
+  ASSERT_EQ(draws.size(), kInstances);
+  for (uint32_t i = 0; i < kInstances; ++i) EXPECT_EQ(draws[i], "DrawArrays(4,0," + std::to_string(100 + i) + ")");
 }
 
 }  // namespace

@@ -143,12 +143,22 @@ class PRendererBase {
     m_camera = main.m_camera;
     m_cameraMatrix = main.m_cameraMatrix;
     m_viewMatrix = main.m_viewMatrix;
+    m_sceneWideParameters = main.m_sceneWideParameters;
+    m_sceneWideRecord = main.m_sceneWideRecord;
+    m_sceneWideBuffer = main.m_sceneWideBuffer;
   }
   const void* getCurrentSceneRenderPassType() const { return m_currentSceneRenderPassType; }
   // The camera of the following draws (PMeshInstanceDraw.cpp): its camera
   // matrix C (camera to world) and view matrix V = C^-1 are kept.
   void setCamera(const class PCamera* camera);
   const class PCamera* getCamera() const { return m_camera; }
+  // Set 0 of the following draws comes from this ring, filled for the
+  // camera, the viewport and the scene record (null: draws go without set 0).
+  void setSceneWideParameters(class PSceneWideParameters* parameters, const struct PSceneWideRecord* scene);
+  // The ring's buffer for the current camera and viewport, filled once and
+  // kept until the camera, the viewport, the ring or the scene changes; null
+  // without a ring or a camera.
+  class PSceneWideParameterBuffer* getSceneWideParameters();
   const PMatrix4& getCameraMatrix() const { return m_cameraMatrix; }
   const PMatrix4& getViewMatrix() const { return m_viewMatrix; }
   PRenderCommand* getFirstCommand() const { return m_firstCommand; }
@@ -177,6 +187,9 @@ class PRendererBase {
   const class PCamera* m_camera = nullptr;
   PMatrix4 m_cameraMatrix;
   PMatrix4 m_viewMatrix;
+  class PSceneWideParameters* m_sceneWideParameters = nullptr;
+  const struct PSceneWideRecord* m_sceneWideRecord = nullptr;
+  class PSceneWideParameterBuffer* m_sceneWideBuffer = nullptr;
 };
 
 // The application's renderer: owns the completion semaphore.

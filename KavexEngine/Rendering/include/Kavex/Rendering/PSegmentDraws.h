@@ -20,6 +20,11 @@ struct PSegmentDrawSets {
   PIndexDataBlockGL* m_dynamicIndexBlock = nullptr;  // per-draw index block, or null
 };
 
+// The argument bytes a segment of a dynamic mesh adds after its segment
+// block: its generated vertex blocks and its per-draw index block (0 without
+// a dynamic mesh).
+uint32_t DynamicSegmentExtraBytes(PDynamicMesh* mesh, uint32_t segment);
+
 // Texture parameters of `definitions` whose value at their offset names a
 // texture: that texture's ring entry count changes by `amount`. A block with
 // a size word (`sizedBlock`) only counts values that lie inside it.
