@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "../../Rendering/tests/RenderTestSupport.h"
+#include "../../Rendering/tests/LiveContextSupport.h"
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Geometry/PDataBlockGL.h"
 #include "Kavex/Geometry/PLOD.h"
@@ -21,29 +21,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class LiveBlocks : public RendererFixture {
+class LiveBlocks : public LiveContextFixture {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_EQ(PGLContextHelper::OpenWindow("blocks", 16, 16, false, &m_window, &error), PE_NOERROR) << error;
-    const PGLDispatch* live = PGL::LoadFromCurrentContext(&error);
-    ASSERT_NE(live, nullptr) << error;
-    PGL::Install(live);
-    PGLContextHelper::MakeCurrent(m_window.m_view, nullptr);
-    RendererFixture::SetUp();
-    PRenderInterfaceLock lock;
-    ASSERT_EQ(PRenderInterface::GetInstance().initialize(&m_window), PE_NOERROR);
-  }
-  void TearDown() override {
-    RendererFixture::TearDown();
-    {
-      PRenderInterfaceLock lock;
-      PRenderInterface::GetInstance().terminate();
-    }
-    PRenderInterface::GetInstance().resetForTesting();
-    PGL::Install(nullptr);
-    PGLContextHelper::CloseWindow(&m_window);
-  }
   // The bytes of one GL buffer, read with glGetBufferSubData.
   static std::vector<unsigned char> ReadBack(GLenum target, uint32_t name, uint32_t offset, uint32_t size) {
     PRenderInterfaceLock lock;
@@ -60,7 +39,6 @@ class LiveBlocks : public RendererFixture {
     for (uint32_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>(seed + i * 7);
     return bytes;
   }
-  PGLWindowRecord m_window{};
 };
 
 TEST_F(LiveBlocks, DirectWritesFillTheRingEntryByEntry) {
