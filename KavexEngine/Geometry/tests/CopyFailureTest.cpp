@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Kavex/Core/PMemoryTesting.h"
+#include "Kavex/Geometry/PDynamicMesh.h"
 #include "Kavex/Geometry/PMesh.h"
 #include "Kavex/Geometry/PRenderDataType.h"
 #include "Kavex/Geometry/PShape.h"
@@ -180,6 +181,25 @@ TEST(CopyUnderFailingAllocator, ShapesNeverKeepIndicesWithoutVertices) {
     });
     EXPECT_EQ(allocations, 2);
   }
+}
+
+TEST(CopyUnderFailingAllocator, DynamicBlocksNeverCountElementsTheyHaveNoBytesFor) {
+  PDynamicDataBlock source;
+  source.m_stride = 8;
+  source.m_elementCount = 4;
+  ASSERT_EQ(source.m_streams.resize(2), PE_NOERROR);
+  source.m_streams[1].m_offset = 4;
+  ASSERT_EQ(source.resizeData(32), PE_NOERROR);
+  for (uint32_t i = 0; i < 32; ++i) source.m_data[i] = static_cast<uint8_t>(i);
+  const int64_t allocations = FailEachAllocationInTurn([&](int64_t k, auto injected, bool& failed) {
+    SCOPED_TRACE(k);
+    PDynamicDataBlock copy(source);
+    failed = injected();
+    EXPECT_LE(copy.m_stride * copy.m_elementCount, copy.m_data.getCount());
+    EXPECT_TRUE(FullOrEmpty(copy.m_streams, source.m_streams, SameStream));
+    EXPECT_TRUE(FullOrEmpty(copy.m_data, source.m_data, [](uint8_t a, uint8_t b) { return a == b; }));
+  });
+  EXPECT_EQ(allocations, 2);
 }
 
 }  // namespace
