@@ -2,12 +2,49 @@
 
 #include <strings.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
 #include "Kavex/Core/PResult.h"
 
+namespace {
+
+// Failure injection state. Allocate reads only g_failureArmed (relaxed) when
+// the injection is off.
+std::atomic<bool> g_failureArmed{false};
+std::atomic<int64_t> g_failureSkip{0};
+std::atomic<int64_t> g_failureBudget{0};
+std::atomic<int64_t> g_failureCount{0};
+
+bool TakeInjectedFailure() {
+  if (g_failureSkip.fetch_sub(1, std::memory_order_relaxed) > 0) return false;
+  int64_t budget = g_failureBudget.load(std::memory_order_relaxed);
+  for (;;) {
+    if (budget == 0) return false;
+    if (budget < 0) break;
+    if (g_failureBudget.compare_exchange_weak(budget, budget - 1, std::memory_order_relaxed)) break;
+  }
+  g_failureCount.fetch_add(1, std::memory_order_relaxed);
+  return true;
+}
+
+}  // namespace
+
+void PMemory::FailAllocationsAfter(int64_t skip, int64_t failures) {
+  g_failureArmed.store(false, std::memory_order_relaxed);
+  g_failureSkip.store(skip < 0 ? 0 : skip, std::memory_order_relaxed);
+  g_failureBudget.store(failures, std::memory_order_relaxed);
+  g_failureCount.store(0, std::memory_order_relaxed);
+  g_failureArmed.store(true, std::memory_order_release);
+}
+
+void PMemory::StopFailingAllocations() { g_failureArmed.store(false, std::memory_order_release); }
+
+int64_t PMemory::InjectedFailureCount() { return g_failureCount.load(std::memory_order_relaxed); }
+
 void* PMemory::Allocate(uint32_t size, uint32_t alignment) {
+  if (g_failureArmed.load(std::memory_order_relaxed) && TakeInjectedFailure()) return nullptr;
   if (alignment == 0) alignment = 1;
   const uintptr_t word = sizeof(void*);
   // Computed in size_t: no wrap-around for sizes near 4 GiB.

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <set>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "Kavex/Core/PMemory.h"
+#include "Kavex/Core/PMemoryTesting.h"
 #include "TestSink.h"
 
 TEST(Memory, AlignmentsAndSizeZero) {
@@ -120,4 +126,48 @@ TEST(Memory, MemoryBaseObjectsLiveOnTheEngineHeap) {
   HeapThing* placed = new (storage) HeapThing;
   EXPECT_EQ(static_cast<void*>(placed), static_cast<void*>(storage));
   placed->~HeapThing();
+}
+
+TEST(MemoryFailureInjection, SkipsThenFailsTheGivenNumber) {
+  struct Row {
+    int64_t skip, failures;
+    const char* pattern;  // one letter per allocation: o succeeds, x fails
+  };
+  const Row rows[] = {{0, 1, "xooo"}, {2, 1, "ooxo"}, {1, 2, "oxxo"}, {1, -1, "oxxx"}, {0, 0, "oooo"}};
+  for (const Row& row : rows) {
+    std::string seen;
+    int64_t injected = 0;
+    {
+      PFailingAllocations failing(row.skip, row.failures);
+      for (int i = 0; i < 4; ++i) {
+        void* p = PMemory::Allocate(8, 8);
+        seen += p ? 'o' : 'x';
+        PMemory::Free(p);
+      }
+      injected = failing.injected();
+    }
+    EXPECT_EQ(seen, row.pattern) << row.skip << "," << row.failures;
+    EXPECT_EQ(injected, static_cast<int64_t>(std::count(seen.begin(), seen.end(), 'x')));
+    void* after = PMemory::Allocate(8, 8);  // the guard switched it off
+    EXPECT_NE(after, nullptr);
+    PMemory::Free(after);
+  }
+}
+
+TEST(MemoryFailureInjection, ThreadsShareOneBudget) {
+  PFailingAllocations failing(100, 50);
+  std::atomic<int> failed{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&failed] {
+      for (int i = 0; i < 200; ++i) {
+        void* p = PMemory::Allocate(16, 16);
+        if (!p) failed.fetch_add(1);
+        PMemory::Free(p);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failed.load(), 50);
+  EXPECT_EQ(failing.injected(), 50);
 }

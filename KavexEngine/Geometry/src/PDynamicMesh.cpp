@@ -12,7 +12,8 @@ PDynamicDataBlock& PDynamicDataBlock::operator=(const PDynamicDataBlock& other) 
   m_stride = other.m_stride;
   m_elementCount = other.m_elementCount;
   PGeometryDetail::CopyArrayOrEmpty(m_streams, other.m_streams);
-  PGeometryDetail::CopyArrayOrEmpty(m_data, other.m_data);
+  // Without its bytes the block holds no elements (readers trust the count).
+  if (PGeometryDetail::CopyArrayOrEmpty(m_data, other.m_data) != PE_NOERROR) m_elementCount = 0;
   return *this;
 }
 

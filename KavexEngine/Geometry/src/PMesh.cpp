@@ -100,7 +100,17 @@ PMesh& PMesh::operator=(const PMesh& other) {
   CopyArrayOrEmpty(m_skeletonMatrices, other.m_skeletonMatrices);
   CopyArrayOrEmpty(m_skeletonBounds, other.m_skeletonBounds);
   CopyArrayOrEmpty(m_defaultPose, other.m_defaultPose);
-  CopyArrayOrEmpty(m_matrixNames, other.m_matrixNames);
+  if (CopyArrayOrEmpty(m_matrixNames, other.m_matrixNames) == PE_NOERROR) {
+    // A name whose text could not be copied comes out null: the array would
+    // be half-filled, so it is left empty like any other.
+    const uint32_t names = m_matrixNames.getCount();
+    for (uint32_t i = 0; i < names; ++i) {
+      if (other.m_matrixNames[i].c_str() && !m_matrixNames[i].c_str()) {
+        m_matrixNames.destroy();
+        break;
+      }
+    }
+  }
   CopyArrayOrEmpty(m_matrixParents, other.m_matrixParents);
   if (m_defaultMaterials.copyFrom(other.m_defaultMaterials) != PE_NOERROR) m_defaultMaterials.m_materials.destroy();
   return *this;

@@ -38,7 +38,12 @@ PShape& PShape::operator=(const PShape& other) {
   m_indexCount = other.m_indexCount;
   if (PGeometryDetail::CopyArrayOrEmpty(m_indices, other.m_indices) != PE_NOERROR) m_indexCount = 0;
   m_vertexCount = other.m_vertexCount;
-  if (PGeometryDetail::CopyArrayOrEmpty(m_vertexData, other.m_vertexData) != PE_NOERROR) m_vertexCount = 0;
+  if (PGeometryDetail::CopyArrayOrEmpty(m_vertexData, other.m_vertexData) != PE_NOERROR) {
+    // Indices without their vertices would point past the data: drop both.
+    m_vertexCount = 0;
+    m_indexCount = 0;
+    m_indices.destroy();
+  }
   m_vertexFormat = other.m_vertexFormat;
   m_indexFormat = other.m_indexFormat;
   return *this;

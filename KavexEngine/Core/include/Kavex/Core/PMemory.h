@@ -16,6 +16,14 @@ class PMemory {
   // Start and stop hooks of the engine start-up; they do nothing.
   static int32_t StartHook() { return 0; }
   static void StopHook() {}
+
+  // Test-only failure injection (off by default; see PMemoryTesting.h).
+  // After `skip` more allocations succeed, the next `failures` allocations
+  // return null (failures < 0: every later one). Thread-safe.
+  static void FailAllocationsAfter(int64_t skip, int64_t failures = -1);
+  static void StopFailingAllocations();
+  // Allocations refused by the injection since it was last armed.
+  static int64_t InjectedFailureCount();
 };
 
 // Base of engine classes that live on the engine heap: `new` and `delete`

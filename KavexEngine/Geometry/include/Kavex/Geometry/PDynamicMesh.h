@@ -19,7 +19,8 @@ class PDynamicDataBlock : public PBase {
  public:
   PDynamicDataBlock() = default;
   PDynamicDataBlock(const PDynamicDataBlock& other) { *this = other; }
-  // An array that cannot be copied is left empty.
+  // An array that cannot be copied is left empty (the element count 0 when
+  // the bytes cannot be copied).
   PDynamicDataBlock& operator=(const PDynamicDataBlock& other);
   ~PDynamicDataBlock() = default;
   // New bytes (contents not kept) when the size differs; 13 changes nothing.

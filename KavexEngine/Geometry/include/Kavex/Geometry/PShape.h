@@ -15,7 +15,8 @@ class PShape : public PBase {
  public:
   PShape() = default;
   PShape(const PShape& other) { *this = other; }
-  // A byte array that cannot be copied is left empty with its count 0.
+  // A byte array that cannot be copied is left empty with its count 0 (the
+  // indices too when the vertices cannot be copied).
   PShape& operator=(const PShape& other);
   ~PShape() = default;
 
