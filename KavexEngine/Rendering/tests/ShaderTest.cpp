@@ -12,6 +12,7 @@
 #include "Kavex/Rendering/PShader.h"
 #include "Kavex/Rendering/PShaderUsage.h"
 #include "Kavex/Core/PCluster.h"
+#include "Kavex/Core/PMemoryTesting.h"
 
 namespace {
 
@@ -211,6 +212,46 @@ TEST(ShaderTest, CopiesOwnTheirArraysEvenOverExternalStorage) {
   ASSERT_EQ(shaders.resizeWithPreserve(3), PE_NOERROR);
   EXPECT_EQ(shaders[1].m_parameterBufferFrequenciesRequired, 2u);
   EXPECT_EQ(shaders[2].m_parameterBufferFrequenciesRequired, 15u);
+}
+
+// Each allocation of a shader copy failing in turn: every array of the copy
+// comes out whole or empty, never half-filled, and nothing leaks.
+TEST(ShaderTest, CopiesUnderAFailingAllocatorAreWholeOrEmpty) {
+  PShader original;
+  ASSERT_EQ(original.m_passes.resizeWithPreserve(2), PE_NOERROR);
+  for (PShaderPass& pass : original.m_passes) {
+    ASSERT_EQ(pass.m_streamLocations.resizeWithPreserve(2), PE_NOERROR);
+    ASSERT_EQ(pass.m_vertexParameterLocation.m_parameterLocations.resizeWithPreserve(3), PE_NOERROR);
+  }
+  ASSERT_EQ(original.m_parameterDefinitionsForPasses.resizeWithPreserve(2), PE_NOERROR);
+  ASSERT_EQ(original.m_streamDefinitionsForPasses.resizeWithPreserve(1), PE_NOERROR);
+  auto wholeOrEmpty = [](uint32_t count, const void* elements, uint32_t whole) {
+    return count == 0 || (count == whole && elements != nullptr);
+  };
+  bool ranThrough = false;
+  int64_t failedCopies = 0;
+  for (int64_t k = 0; k < 200 && !ranThrough; ++k) {
+    PFailingAllocations failing(k, 1);
+    PShader copy(original);
+    ranThrough = failing.injected() == 0;
+    failedCopies += ranThrough ? 0 : 1;
+    SCOPED_TRACE("allocation " + std::to_string(k) + " failing");
+    EXPECT_TRUE(wholeOrEmpty(copy.m_passes.getCount(), copy.m_passes.m_els, 2));
+    for (const PShaderPass& pass : copy.m_passes) {
+      EXPECT_TRUE(wholeOrEmpty(pass.m_streamLocations.getCount(), pass.m_streamLocations.m_els, 2));
+      const auto& locations = pass.m_vertexParameterLocation.m_parameterLocations;
+      EXPECT_TRUE(wholeOrEmpty(locations.getCount(), locations.m_els, 3));
+    }
+    EXPECT_TRUE(wholeOrEmpty(copy.m_parameterDefinitionsForPasses.getCount(),
+                             copy.m_parameterDefinitionsForPasses.m_els, 2));
+    EXPECT_TRUE(wholeOrEmpty(copy.m_streamDefinitionsForPasses.getCount(), copy.m_streamDefinitionsForPasses.m_els, 1));
+    if (ranThrough) {
+      EXPECT_EQ(copy.m_passes.getCount(), 2u);
+      EXPECT_EQ(copy.m_passes[1].m_vertexParameterLocation.m_parameterLocations.getCount(), 3u);
+    }
+  }
+  EXPECT_TRUE(ranThrough);
+  EXPECT_EQ(failedCopies, 7) << "one failure for each array the copy allocates";
 }
 
 TEST(ShaderTest, StreamDefinitionLookups) {
