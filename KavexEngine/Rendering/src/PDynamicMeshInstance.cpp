@@ -43,7 +43,10 @@ PClassDescriptor* PDynamicMeshInstance::GetClassDescriptor() {
 bool PDynamicMeshInstance::ConstructDefaultInstance(void* memory) {
   PBase* mesh = PDynamicMesh::GetClassDescriptor()->getFallbackObject();
   if (!mesh) return false;
-  new (memory) PDynamicMeshInstance(PFromBase<PDynamicMesh>(mesh));
+  // The dynamic-mesh class may build its fallback object after this one: only
+  // the address is kept here, so it is converted without a checked downcast
+  // (PBase is the first and only base of PDynamicMesh).
+  new (memory) PDynamicMeshInstance(reinterpret_cast<PDynamicMesh*>(mesh));
   return true;
 }
 
