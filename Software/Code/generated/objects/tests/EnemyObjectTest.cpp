@@ -14,6 +14,7 @@
 #include "vrt/Handles.h"
 #include "vrt/CollisionManager.h"
 #include "vrt/InstanceTable.h"
+#include "vrt/ObjectManager.h"
 #include "vrt/Neighbours.h"
 #include "vrt/Simulation.h"
 
@@ -398,6 +399,52 @@ TEST_F(EnemyObject, DrawShowsGlowUnderBodyAndShakingBodyThenRemembersTheSprite) 
     EXPECT_EQ(draws, shaken);
     EXPECT_EQ(world.ShowVariable("a", 87), "int 1");
     EXPECT_EQ(world.ShowVariable("a", 70), "real 3.5");
+}
+
+// A walk over the actors that destroys every one of them in its first pass
+// (as a strike does): the destroyed actors leave the object's lists at once,
+// so the walk visits no more of them, yet each stays readable through the
+// references held to it until the flush. The walk never touches a released
+// record (run under the address sanitizer too).
+TEST_F(EnemyObject, AWalkThatDestroysActorsReadsThemUntilTheFlush) {
+    std::vector<Self> actors;
+    for (int i = 0; i < 4; ++i) actors.push_back(world.Create("a" + std::to_string(i), 6, 100 + 40 * i, 100));
+    int walked = 0;
+    WithObject(Object<6>(), nullptr, [&](Self actor, Self) {
+        ++walked;
+        WithObject(Object<6>(), actor, [](Self victim, Self) {
+            Tmp me = InstanceRef(victim);
+            vrt::Builtin_instance_destroy(me.handle());
+        });
+    });
+    EXPECT_EQ(walked, 1);
+    for (Self a : actors) {
+        EXPECT_EQ(Show(Var(a, 49)), "int 24");
+        EXPECT_EQ(Var(a, vrt::kVarY).ToReal(), 100.0);
+    }
+    vrt::FlushPendingDestroys();
+    EXPECT_EQ(world.Named("a0"), nullptr);
+    EXPECT_EQ(world.Named("a3"), nullptr);
+    // The next walk over the emptied object visits nothing.
+    int visits = 0;
+    WithObject(Object<6>(), nullptr, [&](Self, Self) { ++visits; });
+    EXPECT_EQ(visits, 0);
+    // Removed at once inside the walk: the later ones are skipped, not read.
+    for (int i = 0; i < 3; ++i) world.Create("b" + std::to_string(i), 6, 100, 200 + 40 * i);
+    visits = 0;
+    WithObject(Object<6>(), nullptr, [&](Self actor, Self) {
+        ++visits;
+        if (visits == 1) {
+            for (const char* name : {"b1", "b2"}) {
+                Self other = world.Named(name);
+                Tmp it = InstanceRef(other);
+                vrt::Builtin_instance_destroy(it.handle());
+            }
+            vrt::FlushPendingDestroys();
+        }
+        (void)Var(actor, 49).ToReal();
+    });
+    EXPECT_EQ(visits, 1);
 }
 
 }  // namespace

@@ -285,4 +285,15 @@ TEST_F(EnemySight, LostSightStartsAPathBySightStateAndSnapsOnlyInTheFullCheck) {
     }
 }
 
+// A step far below the line's length asks for more steps than the walk
+// makes: it stops after 100,000 (here 100 px) and says so in the log.
+TEST_F(EnemySight, TraceWalkIsBoundedForATinyStep) {
+    Self walker = Solid("walker", 3, 100, 100);
+    Solid("far", 9, 100 + 150 + 16, 100);  // reached at 150 px, beyond the bound
+    EXPECT_EQ(Trace(walker, 100, 100, 1100, 100, 0.001), 0);
+    Solid("near", 9, 100 + 90 + 16, 100);  // reached at 90 px, within it
+    EXPECT_EQ(Trace(walker, 100, 100, 1100, 100, 0.001), 1);
+    EXPECT_EQ(Var(walker, vrt::kVarX).ToReal(), 100.0);
+}
+
 }  // namespace
