@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <sstream>
 
 #include "vgame/Constants.h"
 #include "vgame/CreationCode.h"
@@ -27,6 +28,9 @@
 namespace vgame {
 
 namespace {
+
+// The frame counts of a pack's sprites (the atlases hold them in the game).
+constexpr const char* kFramesFile = "velmora_frames.txt";
 
 // The runtime's host: records, instances, surfaces and the log from the kit;
 // object tables, sprite and room handles from the compiled game.
@@ -79,7 +83,29 @@ std::string Number(double v) {
 struct TestWorld::Pack {
     vgm::WadArchive archive;
     vgm::ZPXDataManager tables;
+    std::map<int, int> frames;  // sprite -> frame count
 };
+
+namespace {
+
+// The pack's frame counts, "SPRITE FRAMES" a line; false when a line is
+// malformed or out of range.
+bool ReadFrames(const uint8_t* data, uint32_t size, std::map<int, int>& frames) {
+    std::istringstream lines(std::string(reinterpret_cast<const char*>(data), size));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        int sprite = -1, count = 0;
+        std::string rest;
+        if (!(words >> sprite >> count) || (words >> rest) || sprite < 0 || sprite >= 1508 || count < 1 ||
+            count > 1000)
+            return false;
+        frames[sprite] = count;
+    }
+    return true;
+}
+
+}  // namespace
 
 std::unique_ptr<TestWorld> TestWorld::OnPack(const std::string& path, std::string& error) {
     auto pack = std::make_unique<Pack>();
@@ -105,6 +131,14 @@ std::unique_ptr<TestWorld> TestWorld::OnPack(const std::string& path, std::strin
         }
     }
     vgm::SetApplicationArchive(nullptr);
+    const std::string framesFile = vgm::DataFilePath(kFramesFile);
+    const vgm::WadEntryRef frames = pack->archive.GetEntryByName(framesFile.c_str(), true);
+    const bool read = !frames.empty() && ReadFrames(frames.data, frames.size, pack->frames);
+    if (!frames.empty()) pack->archive.ReleaseEntry(frames);
+    if (!read) {
+        error = path + ": " + kFramesFile + (pack->archive.Contains(framesFile.c_str()) ? ": refused" : ": missing");
+        return nullptr;
+    }
     return std::unique_ptr<TestWorld>(new TestWorld(std::move(pack)));
 }
 
@@ -146,8 +180,10 @@ TestWorld::TestWorld(std::unique_ptr<Pack> pack) : kit_(std::make_unique<Kit>(st
         for (uint32_t i = 0; i < t.GetSpriteCount(); ++i) {
             const vrt::SpriteRecord* r = t.GetSpriteRecordAt(static_cast<int32_t>(i));
             if (r == nullptr) continue;
-            vrt::SpriteSlot& slot =
-                kit_->game.sprites.DefineSprite(r->spriteIndex, r->width, r->height, 1, r->originX, r->originY);
+            const auto frames = kit_->pack->frames.find(r->spriteIndex);
+            vrt::SpriteSlot& slot = kit_->game.sprites.DefineSprite(
+                r->spriteIndex, r->width, r->height, frames != kit_->pack->frames.end() ? frames->second : 1,
+                r->originX, r->originY);
             slot.record = *r;
         }
     }

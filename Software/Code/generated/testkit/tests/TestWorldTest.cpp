@@ -119,14 +119,71 @@ TEST(World, RunsOnTheContentPack) {
     const vrt::RoomRecord* room = vrt::Tables().GetRoomRecord(12);
     ASSERT_NE(room, nullptr);
     ASSERT_FALSE(room->instances.empty());
-    const int before = world->InstanceCount();
+    // The world starts in the first room of the order (the title room); what
+    // it held is gone once room 12 is built.
     ASSERT_TRUE(world->EnterRoom(12));
-    EXPECT_EQ(world->InstanceCount() - before, static_cast<int>(room->instances.size()));
+    EXPECT_EQ(world->InstanceCount(), static_cast<int>(room->instances.size()));
     // The placed instance of key 101488 ran its creation code (a stretch
     // loop, then variable 74 := -1).
     vrt::InstanceVariableTable* placed = vrt::Host().FindInstanceTable(101488);
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(TestWorld::Show(vgame::Var(placed, 74)), "int -1");
+}
+
+// The first road of the pack: the title room heads the room order with one
+// title menu instance; room 131 holds the player, one actor 40 px ahead of
+// it, a closed ring of solid walls and a view over the room; the road's
+// sprites carry their frame counts into the sprite back end.
+TEST(World, ThePackHoldsTheFirstRoad) {
+    std::string error;
+    std::unique_ptr<TestWorld> world = TestWorld::OnPack(VGAME_CONTENT_WAD, error);
+    ASSERT_NE(world, nullptr) << error;
+    vrt::DataTablesService& tables = vrt::Tables();
+    ASSERT_EQ(tables.GetRoomAtOrderPosition(0), 1);
+    ASSERT_EQ(tables.GetRoomOrderCount(), 176);
+    const vrt::RoomRecord* title = tables.GetRoomRecord(1);
+    ASSERT_NE(title, nullptr);
+    ASSERT_EQ(title->instances.size(), 1u);
+    EXPECT_EQ(title->instances[0].objectIndex, 20);
+
+    const vrt::RoomRecord* level = tables.GetRoomRecord(131);
+    ASSERT_NE(level, nullptr);
+    const vrt::InstanceEntry* player = nullptr;
+    const vrt::InstanceEntry* actor = nullptr;
+    int walls = 0;
+    for (const vrt::InstanceEntry& e : level->instances) {
+        if (e.objectIndex == 0) player = player == nullptr ? &e : nullptr;
+        if (e.objectIndex == 6) actor = actor == nullptr ? &e : nullptr;
+        walls += e.objectIndex == 9;
+    }
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(actor, nullptr);
+    EXPECT_EQ(actor->x - player->x, 40);
+    EXPECT_EQ(actor->y, player->y);
+    EXPECT_GT(walls, 0);
+    EXPECT_EQ(tables.GetObjectRecord(9)->solid, 1);
+    const vrt::RoomView& view = level->header.views[0];
+    EXPECT_EQ(view.visible, 1);
+    EXPECT_EQ(view.viewWidth, 1280);
+    EXPECT_EQ(view.viewHeight, 720);
+
+    // The held sprite, its strike and the body decals have several frames.
+    const struct {
+        int sprite, frames;
+    } kFrames[] = {{15, 8}, {5, 8}, {10, 15}, {12, 15}, {1506, 1}};
+    for (const auto& row : kFrames) {
+        const vrt::SpriteSlot* slot = vrt::Sprites().GetSprite(row.sprite, false);
+        ASSERT_NE(slot, nullptr) << row.sprite;
+        EXPECT_EQ(slot->frameCount, row.frames) << row.sprite;
+    }
+
+    // Entering the room places the player and the actor; the player's box
+    // at its own spot touches no wall.
+    ASSERT_TRUE(world->EnterRoom(131));
+    vrt::InstanceVariableTable* placed = vrt::Host().FindInstanceTable(player->instanceId);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(TestWorld::Show(vgame::Var(placed, 36)), "real 400");
+    ASSERT_NE(vrt::Host().FindInstanceTable(actor->instanceId), nullptr);
 }
 
 // A pack that is missing, cut short or lacking a table: one error naming the
