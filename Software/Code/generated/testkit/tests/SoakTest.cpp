@@ -16,6 +16,7 @@
 #include "vgame/EventTables.h"
 #include "vgame/TestWorld.h"
 #include "vrt/Events.h"
+#include "vrt/Globals.h"
 #include "vrtkit/FakeGame.h"
 
 namespace {
@@ -88,6 +89,10 @@ TEST(Soak, EveryObjectUnderRandomInputForSixHundredFrames) {
     ASSERT_TRUE(world.EnterRoom(174));  // a room without creation code
     world.Frames(1);
     world.Trace().clear();
+    // The game's globals keep what the handlers store in them (and the input
+    // reaches more handlers in one run than in another): they are emptied
+    // before both counts, so what is compared is every value held elsewhere.
+    vrt::ResetGlobalVariableTable(vrt::Globals());
     const vrtkit::PoolLevels baseline = vrtkit::PoolLevels::Now();
     ASSERT_TRUE(world.EnterSoakRoom(175, 12345u));
     ASSERT_GE(world.InstanceCount(), vgame::kTableSize);
@@ -105,6 +110,7 @@ TEST(Soak, EveryObjectUnderRandomInputForSixHundredFrames) {
     ASSERT_TRUE(world.EnterRoom(174));
     world.Frames(1);
     EXPECT_EQ(world.InstanceCount(), 0);
+    vrt::ResetGlobalVariableTable(vrt::Globals());
     EXPECT_EQ(vrtkit::PoolLevels::Now(), baseline);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,65 @@ TEST(World, TwoRunsGiveTheSameTrace) {
     EXPECT_TRUE(Contains(first, "draw sprite 3 frame 0 at 12 23"));
     EXPECT_TRUE(Contains(first, "draw sprite 3 frame 0 at 10 20"));
     EXPECT_TRUE(Contains(first, "script Object5_Step self=120001 other=120001"));
+}
+
+int Count(const std::vector<std::string>& trace, const std::string& prefix) {
+    int n = 0;
+    for (const std::string& l : trace) n += l.rfind(prefix, 0) == 0;
+    return n;
+}
+
+// Input takes the program's road (the input manager over the engine's
+// devices): a key or button held over frames sends one press and a held
+// event every frame, then one release; a press alone lasts one frame; the
+// pad switches global 19 to the controller scheme and a key back.
+TEST(World, InputReachesTheHandlersAsTheInputManagerSendsIt) {
+    TestWorld world;
+    world.Create("keys", 160, 100, 100);    // keyboard 'S' (83), global left button held (50)
+    world.Create("press", 171, 200, 100);   // key press 'S'
+    world.Create("mouse", 68, 300, 100);    // left press (53), right held (51), right release (57)
+    world.Trace().clear();
+    struct Step {
+        const char* what;
+        std::function<void()> input;
+        int frames;
+        const char* handler;
+        int expected;
+    };
+    const Step steps[] = {
+        {"S held two frames", [&] { world.KeyDown(83); }, 2, "script Object160_Keyboard83 ", 2},
+        {"S held two frames", [] {}, 0, "script Object171_KeyPress83 ", 1},
+        {"S released", [&] { world.KeyUp(83); }, 1, "script Object160_Keyboard83 ", 0},
+        {"S pressed alone", [&] { world.Press(83); }, 1, "script Object171_KeyPress83 ", 1},
+        {"S pressed alone", [] {}, 0, "script Object160_Keyboard83 ", 1},
+        {"after the press", [] {}, 1, "script Object171_KeyPress83 ", 0},
+        {"left held three frames", [&] { world.Button(0, true); }, 3, "script Object160_Mouse50 ", 3},
+        {"left held three frames", [] {}, 0, "script Object68_Mouse53 ", 1},
+        {"right held then released", [&] { world.Button(0, false); world.Button(1, true); }, 2,
+         "script Object68_Mouse51 ", 2},
+        {"right released", [&] { world.Button(1, false); }, 1, "script Object68_Mouse57 ", 1},
+    };
+    for (const Step& step : steps) {
+        if (step.frames > 0) {
+            world.Trace().clear();
+            step.input();
+            world.Frames(step.frames);
+        }
+        EXPECT_EQ(Count(world.Trace(), step.handler), step.expected) << step.what << ": " << step.handler;
+    }
+
+    EXPECT_EQ(world.ShowGlobal(19), "int 0");
+    world.Pad(4096, true);
+    world.Frames(1);
+    EXPECT_EQ(world.ShowGlobal(19), "int 1");
+    world.Pad(4096, false);
+    world.Press(65);
+    world.Frames(1);
+    EXPECT_EQ(world.ShowGlobal(19), "int 0");
+    ASSERT_TRUE(world.Axis("ly", 0.9));
+    world.Frames(1);
+    EXPECT_EQ(world.ShowGlobal(19), "int 1");
+    EXPECT_FALSE(world.Axis("z", 1.0));
 }
 
 TEST(World, ValuesAreMadeFromTheirTextAndShownWithTheirKind) {
