@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "kxplat/AtomicFile.h"
+#include "collisiondata/CollisionDataWriter.h"
 #include "tablewriter/TableWriter.h"
 #include "vgame/CreationCode.h"
 #include "vgame/EventTables.h"
+#include "vrt/Events.h"
 #include "vgm/DataFiles.h"
 #include "vgm/DataTables.h"
 #include "vgm/LocalizationTable.h"
@@ -272,6 +274,17 @@ int main(int argc, char** argv) {
         languages.push_back(std::move(block));
     }
 
+    // Collision events: an object tests the objects it has a collision handler
+    // for (its own or inherited); no precise masks.
+    std::vector<collisiondata::EventEntry> collisions;
+    for (int o = 0; o < vgame::kTableSize; ++o) {
+        collisiondata::EventEntry entry;
+        entry.object = o;
+        for (int other = 0; other < vgame::kTableSize; ++other)
+            if (vgame::DispatchOf(o, vrt::ev_collision, other)) entry.others.push_back(other);
+        if (!entry.others.empty()) collisions.push_back(entry);
+    }
+
     const std::filesystem::path folder = std::filesystem::path(argv[2]) / vgm::kDataFolderName;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -288,6 +301,8 @@ int main(int argc, char** argv) {
         {vgm::kLocalizationFile,
          tablewriter::WriteLocalization(static_cast<uint32_t>(s.lastText + 1), languages)},
         {"velmora_frames.txt", tablewriter::Bytes(frameLines.begin(), frameLines.end())},
+        {"velmora_collision_events.bin", collisiondata::EncodeEvents(collisions)},
+        {"velmora_collision_masks.bin", collisiondata::EncodeMasks({})},
     };
     for (const auto& [name, bytes] : files) {
         std::string error;

@@ -13,6 +13,11 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 "$wadpack" --list "$wad" | grep -q 'GL/velmora_objects.bin' || fail "the archive lacks the objects table"
+"$wadpack" --list "$wad" > "$work/entries.txt" || fail "the archive does not list"
+for entry in GL/snd_0.wav GL/snd_78.wav GL/velmora_frames.txt GL/velmora_collision_events.bin \
+             GL/velmora_collision_masks.bin Assets/Kelmaris/Kelmaris.ini; do
+  grep -q " $entry\$" "$work/entries.txt" || fail "the archive lacks $entry"
+done
 "$tablewriter" --list "$wad" > "$work/list.txt" 2> "$work/err.txt" || fail "the loaders refused the pack: $(cat "$work/err.txt")"
 [ "$(grep -c '^  object ' "$work/list.txt")" = 876 ] || fail "not 876 objects"
 grep -qx '  object 69 sprite -1 parent 1 depth 0' "$work/list.txt" || fail "object 69's parent"
