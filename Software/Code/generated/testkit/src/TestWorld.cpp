@@ -470,6 +470,22 @@ unsigned Next(unsigned& state) {
 }  // namespace
 
 bool TestWorld::EnterSoakRoom(int room, unsigned seed) {
+    if (kit_->pack != nullptr) {
+        // The pack's rooms cannot be changed: the room is entered as the
+        // pack has it, then every object is created in it at the same
+        // positions (creation order instead of placement).
+        if (!EnterRoom(room)) return false;
+        unsigned state = seed;
+        for (int object = 0; object < kTableSize; ++object) {
+            const double x = static_cast<double>(Next(state) % 1280);
+            const double y = static_cast<double>(Next(state) % 720);
+            Create("o" + std::to_string(object), object, x, y);
+        }
+        Create("o0-2", 0, 640, 360);
+        Create("o1-2", 1, 640, 360);
+        vrt::FlushPendingDestroys();
+        return true;
+    }
     vrt::RoomRecord& record = DefineRoom(room);
     record.instances.clear();
     unsigned state = seed;

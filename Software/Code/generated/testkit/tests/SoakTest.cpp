@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -70,7 +71,10 @@ private:
     std::thread thread_;
 };
 
-TEST(Soak, EveryObjectUnderRandomInputForSixHundredFrames) {
+// The soak runs on the kit's stand-in tables and on the content pack.
+class Soak : public ::testing::TestWithParam<bool> {};
+
+TEST_P(Soak, EveryObjectUnderRandomInputForSixHundredFrames) {
     // No entry of the tables is a handler they cannot describe.
     for (int object = 0; object < vgame::kTableSize; ++object)
         for (int kind = 0; kind <= 10; ++kind)
@@ -81,7 +85,11 @@ TEST(Soak, EveryObjectUnderRandomInputForSixHundredFrames) {
                 }
             }
 
-    TestWorld world;
+    std::string error;
+    std::unique_ptr<TestWorld> owned =
+        GetParam() ? TestWorld::OnPack(VGAME_CONTENT_WAD, error) : std::make_unique<TestWorld>();
+    ASSERT_NE(owned, nullptr) << error;
+    TestWorld& world = *owned;
     // A first visit makes what lives on after a room (object tables, cached
     // handles, the globals the creates write); the baseline is taken after it.
     ASSERT_TRUE(world.EnterSoakRoom(175, 12345u));
@@ -113,5 +121,8 @@ TEST(Soak, EveryObjectUnderRandomInputForSixHundredFrames) {
     vrt::ResetGlobalVariableTable(vrt::Globals());
     EXPECT_EQ(vrtkit::PoolLevels::Now(), baseline);
 }
+
+INSTANTIATE_TEST_SUITE_P(KitAndPack, Soak, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Pack" : "Kit"; });
 
 }  // namespace

@@ -86,7 +86,8 @@ public:
 
     // The soak room: every object 0-875 placed once in room `room` at
     // positions drawn from `seed`, and objects 0 and 1 once more (878
-    // instances), then the room entered.
+    // instances), then the room entered. On a content pack the pack's room
+    // is entered and the same instances are created in it.
     bool EnterSoakRoom(int room, unsigned seed);
     // One frame of random input drawn from the generator: keys held and
     // released, presses, the pointer and the mouse buttons.
