@@ -70,6 +70,16 @@ TEST_F(EnemyObject, FollowUpTableMapsBothWaysAndVariantsTestArgumentThenSelf) {
     EXPECT_EQ(Answer(scripts::GetFollowUpSprite, s, Sprite<114>()), "sprite 114");  // set B unchanged
     EXPECT_EQ(Answer(scripts::GetPrecedingSprite, s, Sprite<43>()), "sprite 620");
     EXPECT_EQ(Answer(scripts::GetPrecedingSprite, s, Sprite<619>()), "sprite 619");
+    // Back and forth over every pair of the table.
+    for (int sprite : {619, 620, 616, 617, 613, 614, 615, 623, 622, 618, 621, 646, 716, 720}) {
+        ValueHandle h;
+        ASSERT_TRUE(world.MakeValue("sprite " + std::to_string(sprite), h));
+        Tmp first(h);
+        Tmp next = CallScript(scripts::GetFollowUpSprite, s, s, first);
+        EXPECT_NE(Show(next), Show(first)) << sprite;
+        Tmp back = CallScript(scripts::GetPrecedingSprite, s, s, next);
+        EXPECT_EQ(Show(back), Show(first)) << sprite;
+    }
     Tmp five = Int(5);
     Tmp same = CallScript(scripts::GetFollowUpSprite, s, s, five);
     EXPECT_EQ(Show(same), "int 5");

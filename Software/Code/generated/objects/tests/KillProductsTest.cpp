@@ -280,4 +280,42 @@ TEST_F(KillProducts, ShadowedSpritesDrawTheShadowAtTheirOffsetThenTheSprite) {
     }
 }
 
+// The spray sheds at most one drop a step once past frame 4, drawing its
+// chance only for its own two sprites; a drop's scale is one draw below 1.
+TEST_F(KillProducts, SprayShedsDropsPastFrameFourOnly) {
+    world.Create("spray", 32, 300, 300);
+    struct Case {
+        const char* what;
+        const char* sprite;
+        const char* frame;
+        std::vector<double> draws;  // what the step takes
+        int drops;
+    };
+    const Case cases[] = {
+        {"another sprite: no draw", "sprite 1", "5.0", {}, 0},
+        {"before frame 4: the chance only", "sprite 105", "3.0", {0.7}, 0},
+        {"chance missed", "sprite 106", "5.0", {0.1}, 0},
+        {"one drop", "sprite 105", "4.0", {0.7, 0.5, 0.5, 0.5, 0.5, 0.5, 0.0}, 1},
+    };
+    for (const Case& c : cases) {
+        world.SetVariable("spray", 7, c.sprite);
+        world.SetVariable("spray", 28, c.frame);
+        world.SetVariable("spray", 10, "0");
+        std::vector<double> draws = c.draws;
+        draws.push_back(0.625);
+        world.QueueRandom(draws);
+        const int before = Count(14);
+        ASSERT_TRUE(world.FireEvent("spray", kStep, 0));
+        EXPECT_EQ(Count(14) - before, c.drops) << c.what;
+        EXPECT_TRUE(NothingDrawn()) << c.what;
+    }
+    // The drop: 38 px along angle 0, jitter 0 (draws 0.5), scale 0.25 on both axes.
+    Self drop = Var(world.Named("spray"), 42).ToInstance();
+    ASSERT_NE(drop, nullptr);
+    EXPECT_EQ(Var(drop, vrt::kVarX).ToReal(), 338.0);
+    EXPECT_EQ(Var(drop, vrt::kVarY).ToReal(), 300.0);
+    EXPECT_EQ(Var(drop, vrt::kVarImageXScale).ToReal(), 0.25);
+    EXPECT_EQ(Var(drop, vrt::kVarImageYScale).ToReal(), 0.25);
+}
+
 }  // namespace
