@@ -10,6 +10,9 @@
 #include "vgame/Scripts.h"
 #include "vgame/TestWorld.h"
 #include "vrt/BuiltinsSurfaces.h"
+#include "vrt/CollisionManager.h"
+#include "vrt/Neighbours.h"
+#include "vrt/ObjectManager.h"
 #include "vrt/DrawingServices.h"
 #include "vrt/Handles.h"
 #include "vrt/InstanceTable.h"
@@ -316,6 +319,51 @@ TEST_F(KillProducts, SprayShedsDropsPastFrameFourOnly) {
     EXPECT_EQ(Var(drop, vrt::kVarY).ToReal(), 300.0);
     EXPECT_EQ(Var(drop, vrt::kVarImageXScale).ToReal(), 0.25);
     EXPECT_EQ(Var(drop, vrt::kVarImageYScale).ToReal(), 0.25);
+}
+
+// A body lying on a pool is not stamped until the pool is gone; a body
+// that overlaps a solid blocker stops at once.
+TEST_F(KillProducts, BodyWaitsForItsPoolAndStopsOnSolidThings) {
+    vrt::CollisionManager manager;
+    manager.SetUpRoomGrid(1280, 720, 64, 64);
+    vrt::CollisionService* previousService = vrt::Install(static_cast<vrt::CollisionService*>(&manager));
+    vrt::CollisionManager* previousManager = vrt::SetCollisionManager(&manager);
+    std::vector<std::pair<Self, int32_t>> bodies;
+    auto boxed = [&](const std::string& name, int object, double x, double y) {
+        Self t = world.Create(name, object, x, y);
+        Set(Var(t, vrt::kVarSpriteIndex), Sprite<1>());
+        manager.RegisterBody(t->GetRecord());
+        bodies.emplace_back(t, t->GetId());
+        return t;
+    };
+    MakeLayer(128);
+    Self body = boxed("b", 12, 300, 300);
+    world.SetVariable("b", 7, "sprite 1");
+    world.SetVariable("b", 112, "1");
+    world.SetVariable("b", 61, "0");
+    world.SetVariable("b", 39, "0.0");
+    Self pool = boxed("pool", 16, 308, 300);
+    ASSERT_TRUE(world.FireEvent("b", kStep, 0));
+    ASSERT_TRUE(world.FireEvent("b", kStep, 0));
+    EXPECT_TRUE(Lines("script StampOntoSurfaceAndRemove").empty());
+    SetInt(Var(pool, vrt::kVarY), 600);
+    ASSERT_TRUE(world.FireEvent("b", kStep, 0));
+    EXPECT_EQ(Lines("script StampOntoSurfaceAndRemove").size(), 1u);
+    // A blocker (object 39) made solid for the test stops a sliding body.
+    Self slider = boxed("s", 12, 500, 300);
+    world.SetVariable("s", 7, "sprite 1");
+    world.SetVariable("s", 39, "2.0");
+    boxed("blocker", 39, 508, 300);
+    ASSERT_TRUE(world.FireEvent("s", kStep, 0));
+    EXPECT_EQ(Var(slider, vrt::kVarSpeed).ToReal(), 0.0);
+    (void)body;
+    for (auto [t, id] : bodies) {
+        if (vrt::Host().FindInstanceTable(id) != t) continue;
+        manager.ReleaseBody(static_cast<vrt::CollisionBody*>(t->GetRecord()->collisionBody));
+        t->GetRecord()->collisionBody = nullptr;
+    }
+    vrt::SetCollisionManager(previousManager);
+    vrt::Install(previousService);
 }
 
 }  // namespace
