@@ -45,7 +45,7 @@ void ArmAlarm0Randomly(Self self) {
 }
 
 bool HasFollowUp(Self self, Self other) {
-    Tmp sprite = Share(VarHandle(self, vrt::kVarSpriteIndex));
+    Tmp sprite = Box(Var(self, vrt::kVarSpriteIndex));
     Tmp answer = CallScript(scripts::HasFollowUpSprite, self, other, sprite);
     return Truth(answer);
 }
@@ -137,7 +137,7 @@ void Object6_RoomStart(Self self, Self /*other*/) {
 
 void Object6_AnimationEnd(Self self, Self other) {
     if (!HasFollowUp(self, other)) return;
-    Tmp sprite = Share(VarHandle(self, vrt::kVarSpriteIndex));
+    Tmp sprite = Box(Var(self, vrt::kVarSpriteIndex));
     Tmp next = CallScript(scripts::GetFollowUpSprite, self, other, sprite);
     Set(Var(self, vrt::kVarSpriteIndex), next);
     SetInt(Var(self, vrt::kVarImageSpeed), 0);

@@ -37,8 +37,8 @@ bool LineMeets(Self self, Self other, const A& a, const B& b, const C& c) {
     Tmp step = Int(3);
     Tmp ty = Real(TargetY());
     Tmp tx = Real(TargetX());
-    Tmp y = Share(VarHandle(self, vrt::kVarY));
-    Tmp x = Share(VarHandle(self, vrt::kVarX));
+    Tmp y = Box(Var(self, vrt::kVarY));
+    Tmp x = Box(Var(self, vrt::kVarX));
     Tmp met = CallScript(scripts::TraceLineForObjects, self, other, x, y, tx, ty, step, first, second, third);
     return Truth(met);
 }

@@ -52,10 +52,10 @@ void SightEveryStep(Self self, Self other, ScriptValueInterface& x, ScriptValueI
 }
 
 void TakeFollowUpSprite(Self self, Self other) {
-    Tmp sprite = Share(VarHandle(self, vrt::kVarSpriteIndex));
+    Tmp sprite = Box(Var(self, vrt::kVarSpriteIndex));
     Tmp has = CallScript(scripts::HasFollowUpSprite, self, other, sprite);
     if (!Truth(has)) return;
-    Tmp again = Share(VarHandle(self, vrt::kVarSpriteIndex));
+    Tmp again = Box(Var(self, vrt::kVarSpriteIndex));
     Tmp next = CallScript(scripts::GetFollowUpSprite, self, other, again);
     Set(Var(self, vrt::kVarSpriteIndex), next);
 }

@@ -79,7 +79,7 @@ void EndSearchIfFinished(Self self, Self other) {
     SetInt(Var(self, kPatrol), 1);
     SetInt(Var(self, vrt::kVarImageIndex), 0);
     SetReal(Var(self, vrt::kVarImageSpeed), 0.2);
-    Tmp sprite = Share(VarHandle(self, vrt::kVarSpriteIndex));
+    Tmp sprite = Box(Var(self, vrt::kVarSpriteIndex));
     Tmp preceding = CallScript(scripts::GetPrecedingSprite, self, other, sprite);
     Set(Var(self, vrt::kVarSpriteIndex), preceding);
 }

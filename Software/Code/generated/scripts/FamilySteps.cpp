@@ -67,12 +67,12 @@ void Blockers(Self self, Self other, bool solid) {
 }
 
 bool SpriteScript(ValueScript script, Self self, Self other) {
-    Tmp sprite = Share(VarHandle(self, vrt::kVarSpriteIndex));
+    Tmp sprite = Box(Var(self, vrt::kVarSpriteIndex));
     Tmp answer = CallScript(script, self, other, sprite);
     return Truth(answer);
 }
 void SpriteTo(ValueScript script, Self self, Self other) {
-    Tmp sprite = Share(VarHandle(self, vrt::kVarSpriteIndex));
+    Tmp sprite = Box(Var(self, vrt::kVarSpriteIndex));
     Tmp next = CallScript(script, self, other, sprite);
     Set(Var(self, vrt::kVarSpriteIndex), next);
 }
@@ -198,7 +198,7 @@ void Step(Self self, Self other, const Member& m) {
             if (m.standingEnds) return;
         }
         if (m.variantStep) {
-            Tmp sprite = Share(VarHandle(self, vrt::kVarSpriteIndex));
+            Tmp sprite = Box(Var(self, vrt::kVarSpriteIndex));
             Tmp variant = CallScript(scripts::HasVariantSprite, self, other, sprite);
             if (Truth(variant)) SetInt(Var(self, vrt::kVarImageSpeed), 1);
         }
