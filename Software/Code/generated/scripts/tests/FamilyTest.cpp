@@ -381,4 +381,71 @@ TEST_F(Family, StepScriptsGuardPatrolAndStrikeByTheirRow) {
     EXPECT_TRUE(Called("UpdateFamilyBehaviour"));
 }
 
+TEST_F(Family, EveryCallSightAndTheVariantsOnASeeThroughLine) {
+    Self a = Body("a", 3, 100, 100, false);
+    world.Create("target", 44, 200, 100);
+    Self pane = Body("pane", 55, 150, 100, false);
+    struct Case {
+        const char* what;
+        StatementScript script;
+        const char* mode;
+        bool onPath;
+        const char* modeAfter;
+        bool pathEnded;
+    };
+    const Case cases[] = {
+        {"every-call check", scripts::UpdateSightFlag, "0", false, "int 2", false},
+        {"variant reaction ends the walk", scripts::ReactToSightOfTargetVariant, "1", true, "int 2", true},
+        {"variant distance check, any mode", scripts::DecideChaseByDistanceVariant, "1", true, "int 2", true},
+        {"plain distance check: only from mode 0", scripts::DecideChaseByDistance, "1", true, "int 1", false},
+    };
+    for (const Case& c : cases) {
+        world.SetVariable("a", 51, c.mode);
+        world.SetVariable("a", 97, "0");
+        if (c.onPath) GivePath(a);
+        AtPoint(c.script, a, 200, 100);
+        EXPECT_EQ(V("a", 108), "int 2") << c.what;
+        EXPECT_EQ(V("a", 51), c.modeAfter) << c.what;
+        if (c.onPath) {
+            EXPECT_EQ(!GeInt(Var(a, vrt::kVarPathIndex), 0), c.pathEnded) << c.what;
+        }
+    }
+    // Clear: chase with the alert countdown at 10; blocked: search or patrol.
+    SetInt(Var(pane, vrt::kVarY), 700);
+    AtPoint(scripts::UpdateSightFlag, a, 200, 100);
+    EXPECT_EQ(V("a", 51), "int 1");
+    EXPECT_EQ(V("a", 131), "int 10");
+    Body("wall", 9, 150, 100, true);
+    world.SetVariable("a", 39, "2");
+    StubTrace().clear();
+    AtPoint(scripts::UpdateSightFlag, a, 200, 100);
+    EXPECT_EQ(V("a", 51), "int 3");
+    EXPECT_EQ(Var(a, vrt::kVarSpeed).ToReal(), 0.0);
+    EXPECT_TRUE(Called("WanderToRandomFreeSpot"));
+    world.SetVariable("a", 51, "0");
+    StubTrace().clear();
+    AtPoint(scripts::UpdateSightFlag, a, 200, 100);
+    EXPECT_EQ(V("a", 51), "int 0");
+    EXPECT_FALSE(Called("WanderToRandomFreeSpot"));
+}
+
+TEST_F(Family, ChaseAndAttackCountsTheCooldownThenFiresAndTurnsTheFacing) {
+    Self a = Body("a", 3, 100, 100, false);
+    world.Create("target", 44, 150, 100);
+    world.SetVariable("a", 7, "sprite 94");
+    world.SetVariable("a", 49, "5");
+    world.SetVariable("a", 13, "2");
+    world.StubReturns("TurnAngleTowards", "360");  // a facing of 350 turned towards 5 is not wrapped
+    std::vector<std::string> ammunition;
+    for (int call = 0; call < 3; ++call) {
+        world.SetVariable("a", 30, "350");
+        AtPoint(scripts::SteerTowardsPointAndAttack, a, 150, 100, true);
+        ammunition.push_back(V("a", 49));
+    }
+    EXPECT_EQ(ammunition, (std::vector<std::string>{"int 5", "int 5", "int 4"}));
+    EXPECT_EQ(V("a", 51), "int 1");
+    EXPECT_EQ(V("a", 30), "int 360");
+    EXPECT_EQ(Var(a, vrt::kVarDirection).ToReal(), 0.0);
+}
+
 }  // namespace
