@@ -225,7 +225,9 @@ class PRenderer : public PRendererBase {
 // slot reserved for it.
 class PRendererForJobs : public PRendererBase {
  public:
-  explicit PRendererForJobs(void* renderContext) : PRendererBase(renderContext) {}
+  // The application's renderer group constructs its contexts without a
+  // render context.
+  explicit PRendererForJobs(void* renderContext = nullptr) : PRendererBase(renderContext) {}
   PResult submitCommands() override;
   struct PRenderThreadSlot** reservedSlotHandle() { return &m_reservedSlot; }
   // Records the instances on the pool's workers in batches of at most 10
