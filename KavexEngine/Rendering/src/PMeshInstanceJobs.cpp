@@ -63,8 +63,8 @@ class RecordBatchJob : public PThreadPoolJob {
         m_argumentBytes(argumentBytes), m_records(records), m_recordCount(recordCount) {}
   void doWork(unsigned char*, uint32_t, uint32_t workerIndex) override {
     PRendererForJobs& context = m_contexts[workerIndex];
-    context.copyRecordingStateFrom(m_main);
     context.initializeRegions(m_arguments, m_records, m_argumentBytes, m_recordCount * PRenderCommand::kSize, 1);
+    context.copyRecordingStateFrom(m_main);
     *context.reservedSlotHandle() = m_slot;
     for (uint32_t i = 0; i < m_count; ++i)
       context.renderMeshInstance(*m_first[i], m_first[i]->m_materialSet, nullptr);

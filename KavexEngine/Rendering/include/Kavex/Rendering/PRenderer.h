@@ -154,7 +154,13 @@ class PRendererBase {
   const class PCamera* getCamera() const { return m_camera; }
   // Set 0 of the following draws comes from this ring, filled for the
   // camera, the viewport and the scene record (null: draws go without set 0).
+  // initializeRegions installs the engine's ring (PSceneWideParameters::Get())
+  // with the default scene record; terminate clears both.
   void setSceneWideParameters(class PSceneWideParameters* parameters, const struct PSceneWideRecord* scene);
+  class PSceneWideParameters* getSceneWideRing() const { return m_sceneWideParameters; }
+  const struct PSceneWideRecord* getSceneWideRecord() const { return m_sceneWideRecord; }
+  // The record a renderer starts with: no ambient colour, no dither texture.
+  static const struct PSceneWideRecord* GetDefaultSceneWideRecord();
   // The ring's buffer for the current camera and viewport, filled once and
   // kept until the camera, the viewport, the ring or the scene changes; null
   // without a ring or a camera.
