@@ -117,6 +117,16 @@ class PRendererBase {
   // segment without a shader for this draw records nothing.
   PResult renderMeshInstance(class PMeshInstance& instance, const class PMaterialSet* materials,
                              class PMeshSegment* instanceSegment);
+  // Batches recorded on workers: the calling thread selects each segment's
+  // variant, shader, lights and material for the current pass type into
+  // `entries` (one per segment; 7 without a mesh, 13 when the segments
+  // exceed `capacity`) and counts the records and argument bytes the
+  // recording needs; a worker context then records with exactly those
+  // entries, at the level of detail of its render context's view, skipping
+  // a segment that fails (the last error is answered).
+  PResult selectBatchEntries(class PMeshInstance& instance, struct PMeshInstanceBatchEntry* entries,
+                             uint32_t capacity, uint32_t& records, uint32_t& bytes) const;
+  PResult recordMeshInstanceFromBatch(class PMeshInstance& instance, const struct PMeshInstanceBatchEntry* entries);
   PResult pushLabel(const char* label);
   PResult setLabel(const char* label);
   PResult popLabel();
@@ -133,6 +143,7 @@ class PRendererBase {
   bool takeBatchMemory(uint32_t argumentBytes, uint32_t recordCount, unsigned char** arguments,
                        unsigned char** records);
   uint32_t getStateFlags() const { return m_stateFlags; }
+  PSemaphore* getCompletion() const { return m_completion; }
   void copyRecordingStateFrom(const PRendererBase& main) {
     m_stateFlags = main.m_stateFlags;
     m_currentSceneRenderPassType = main.m_currentSceneRenderPassType;
@@ -175,6 +186,8 @@ class PRendererBase {
   void* getRenderContext() const { return m_renderContext; }
 
  protected:
+  PResult recordInstance(class PMeshInstance& instance, const class PMaterialSet* materials,
+                         class PMeshSegment* instanceSegment, const struct PMeshInstanceBatchEntry* entries);
   PResult recordWord(uint32_t opcode, uint32_t value);
   // The viewport the renderer tracks (no command recorded).
   void setViewportRect(int32_t x, int32_t y, int32_t width, int32_t height);
