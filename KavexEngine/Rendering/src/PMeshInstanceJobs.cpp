@@ -117,7 +117,7 @@ PResult PRendererForJobs::renderMeshInstances(PRendererBase& main, PMeshInstance
   // One count per recorded job; there are never more jobs than instances.
   PSemaphore recorded;
   if (recorded.initialize(0, static_cast<uint32_t>(last - first)) != PE_NOERROR) return PE_RESOURCE_UNAVAILABLE;
-  uint32_t jobs = 0;
+  uint32_t jobs = 0, queued = 0;
   // A batch never needs more than one window of each region.
   const uint32_t argumentLimit = main.getArgumentRegion().m_window;
   const uint32_t recordLimit = main.getRecordRegion().m_window / PRenderCommand::kSize;
@@ -164,8 +164,16 @@ PResult PRendererForJobs::renderMeshInstances(PRendererBase& main, PMeshInstance
         std::copy(area, area + used, job->entries());
         job->m_work.m_entries = job->entries();
         PRenderThread::GetInstance().reserveSlot(&job->m_work.m_slot);
-        pool.addJob(job);
-        if (++jobs % 4 == 0) pool.startJobs();
+        PResult added = pool.tryAddJob(job);
+        if (added == PE_RESOURCE_UNAVAILABLE) {  // the queue is full: start it and queue again
+          pool.startJobs();
+          added = pool.tryAddJob(job);
+        }
+        ++jobs;
+        if (added != PE_NOERROR)
+          job->doWork(nullptr, 0, 0);  // no pool to take it: recorded here, with the first context
+        else if (++queued % 4 == 0)
+          pool.startJobs();
       } else {
         // No ring to hold the job: the batch is recorded here, in its slot.
         PRendererForJobs context(main.getRenderContext());

@@ -303,3 +303,39 @@ TEST_F(MeshInstanceJobs, WorkersRecordAtTheLevelOfDetailOfTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+// More batches than the render thread has slots, and a pool that takes no
+// jobs: both complete, every draw in list order.
+TEST_F(MeshInstanceJobs, ManyBatchesAndAnIdlePoolComplete) {
+  std::vector<PMeshInstance*> many;
+  for (int round = 0; round < 8; ++round) many.insert(many.end(), list.begin(), list.end());  // 20 batches
+  PGLRecorder gl;
+  gl.install();
+  for (const bool poolRunning : {true, false}) {
+    SCOPED_TRACE(poolRunning);
+    if (!poolRunning) PThreadPool::GetGlobalThreadPool()->terminate();
+    gl.clear();
+    ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+    m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+    auto frame = std::async(std::launch::async, [&] {
+      return PRendererForJobs::renderMeshInstances(*m_renderer, many.data(), many.data() + many.size(), contextArray,
+                                                   kWorkers);
+    });
+    if (frame.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      std::fprintf(stderr, "the batches never reach the render thread\n");
+      std::abort();
+    }
+    ASSERT_EQ(frame.get(), PE_NOERROR);
+    ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+    run();
+    const auto draws = gl.callsStartingWith("DrawArrays");
+    ASSERT_EQ(draws.size(), many.size());
+    for (size_t i = 0; i < many.size(); ++i)
+      EXPECT_EQ(draws[i], "DrawArrays(4,0," + std::to_string(100 + i % kInstances) + ")");
+  }
+  ASSERT_EQ(PThreadPool::GetGlobalThreadPool()->initialize(), PE_NOERROR);
+}
+
+}  // namespace
