@@ -36,6 +36,7 @@ PResult PEngineRenderHost::initializeRenderInterface(const PDisplayInfo& display
   PRenderInterface& renderInterface = PRenderInterface::GetInstance();
   PResult result = renderInterface.initialize(record);
   if (result != PE_NOERROR) return result;
+  m_interfaceStarted = true;
   renderInterface.setViewport(0, 0, static_cast<int32_t>(display.m_width), static_cast<int32_t>(display.m_height));
   renderInterface.setBackBufferSize(display.m_width, display.m_height);
   return PE_NOERROR;
@@ -64,11 +65,14 @@ PResult PEngineRenderHost::stopRenderThread() {
 
 void PEngineRenderHost::terminate() {
   stopRenderThread();
-  if (m_window.m_view == nullptr && !m_liveTable) return;
+  if (!m_interfaceStarted && m_window.m_view == nullptr && !m_liveTable) return;
   PRenderInterfaceLock lock;
   PRenderInterface& renderInterface = PRenderInterface::GetInstance();
-  renderInterface.terminate();
-  renderInterface.detachWindow();
+  if (m_interfaceStarted) {
+    renderInterface.terminate();
+    renderInterface.detachWindow();
+    m_interfaceStarted = false;
+  }
   PGLContextHelper::ReleaseWrapped(&m_window);
   if (m_liveTable) {
     PGL::Install(nullptr);

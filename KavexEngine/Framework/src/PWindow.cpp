@@ -80,14 +80,15 @@ int PWindow::createWindow() {
 }
 
 void PWindow::destroyWindow() {
-  if (PRenderInterfaceLock::GetContextOwner() == this) PRenderInterfaceLock::SetContextOwner(nullptr);
   if (m_ownHost) {
     if (&RenderHost() == m_ownHost.get()) SetRenderHost(nullptr);
     // The render thread and the render interface end while the context
-    // still exists (the host takes the lock once the thread is gone).
+    // still exists and can be made current (the host takes the lock once
+    // the thread is gone).
     m_ownHost->terminate();
     m_ownHost.reset();
   }
+  if (PRenderInterfaceLock::GetContextOwner() == this) PRenderInterfaceLock::SetContextOwner(nullptr);
   if (m_context != nullptr) {
     SDL_GL_DeleteContext(m_context);
     m_context = nullptr;

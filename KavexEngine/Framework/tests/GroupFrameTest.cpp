@@ -37,7 +37,7 @@ const bool kKeepGlLoaded = [] {
   return true;
 }();
 
-constexpr int kWidth = 320, kHeight = 200;
+constexpr int kWidth = 318, kHeight = 200;  // rows of 954 bytes, padded to 956
 
 // Draws a green quad over the middle half of the display on a dark grey
 // clear, the quad recorded on the renderer group's workers.

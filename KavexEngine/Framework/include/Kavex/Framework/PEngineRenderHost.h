@@ -60,6 +60,7 @@ class PEngineRenderHost : public PRenderHost {
   void* m_sdlContext;
   PGLWindowRecord m_window{nullptr, nullptr, nullptr};
   bool m_liveTable = false;
+  bool m_interfaceStarted = false;
   bool m_threadStarted = false;
   bool m_memoryGiven = false;
   PRenderer m_renderer{nullptr};
