@@ -5,6 +5,7 @@
 #include "Kavex/Core/PMemory.h"
 #include "Kavex/Core/PPlatform.h"
 #include "Kavex/Core/PRingBuffer.h"
+#include "Kavex/Core/PThreadPool.h"
 #include "Kavex/Framework/PFrameClock.h"
 #include "Kavex/Framework/PCommandLine.h"
 #include "Kavex/Framework/PInputHost.h"
@@ -147,6 +148,9 @@ PResult PApplication::initializeApplicationFramework(char** argv, int argc) {
   m_preprocessMemory = static_cast<unsigned char*>(PMemory::Allocate(kPreprocessBytes, 16));
   if (!m_preprocessMemory) return PE_OUT_OF_MEMORY;
   PPreprocessRingBuffer::GetInstance().setStorage(m_preprocessMemory, kPreprocessBytes);
+  // One recording context per engine worker thread.
+  uint32_t workers = PThreadPool::GetWorkerThreadCount();
+  if ((result = m_rendererGroup.setWorkerCount(workers == 0 ? 1 : workers)) != PE_NOERROR) return result;
   if ((result = initScene()) != PE_NOERROR) {
     PTTYCallback::Printf(PLOG_ERROR, "App failed during initScene with error: \"%s\"\n", lastError());
     return result;
@@ -260,7 +264,9 @@ PResult PApplication::terminateApplicationFramework() {
     PTTYCallback::Printf(PLOG_ERROR, "App failed during exitApplication with error: \"%s\"\n", lastError());
     return result;
   }
+  renderer.stopRenderThread();
   releaseFrameMemory();
+  m_rendererGroup.release();
   m_title.clear();
   {
     PRenderInterfaceLock lock;

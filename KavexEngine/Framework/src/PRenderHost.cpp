@@ -5,6 +5,7 @@
 PRenderHost::~PRenderHost() = default;
 PResult PRenderHost::initializeRenderInterface(const PDisplayInfo&) { return PE_NOERROR; }
 PResult PRenderHost::startRenderThread() { return PE_NOERROR; }
+PResult PRenderHost::stopRenderThread() { return PE_NOERROR; }
 void PRenderHost::terminate() {}
 void PRenderHost::setCamera(const PCamera*) {}
 PResult PRenderHost::initializeCommandMemory(unsigned char*, uint32_t, uint32_t) { return PE_NOERROR; }

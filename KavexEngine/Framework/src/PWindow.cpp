@@ -5,7 +5,7 @@
 #include "Kavex/Core/PEngine.h"
 #include "Kavex/Framework/PApplication.h"
 #include "Kavex/Framework/PCpuInfo.h"
-#include "Kavex/Framework/PGLRenderHost.h"
+#include "Kavex/Framework/PEngineRenderHost.h"
 #include "Kavex/Framework/PInputHost.h"
 #include "Kavex/Framework/PInputPlatformState.h"
 
@@ -68,8 +68,8 @@ int PWindow::createWindow() {
     if (display.m_verticalSync) SDL_GL_SetSwapInterval(1);
   }
   if (!IsRenderHostInstalled()) {
-    m_glHost = std::make_unique<PGLRenderHost>(m_window);
-    SetRenderHost(m_glHost.get());
+    m_ownHost = std::make_unique<PEngineRenderHost>(m_window, m_context);
+    SetRenderHost(m_ownHost.get());
   }
   int width = 0, height = 0;
   SDL_GetWindowSize(m_window, &width, &height);
@@ -80,11 +80,15 @@ int PWindow::createWindow() {
 }
 
 void PWindow::destroyWindow() {
-  if (PRenderInterfaceLock::GetContextOwner() == this) PRenderInterfaceLock::SetContextOwner(nullptr);
-  if (m_glHost) {
-    if (&RenderHost() == m_glHost.get()) SetRenderHost(nullptr);
-    m_glHost.reset();
+  if (m_ownHost) {
+    if (&RenderHost() == m_ownHost.get()) SetRenderHost(nullptr);
+    // The render thread and the render interface end while the context
+    // still exists and can be made current (the host takes the lock once
+    // the thread is gone).
+    m_ownHost->terminate();
+    m_ownHost.reset();
   }
+  if (PRenderInterfaceLock::GetContextOwner() == this) PRenderInterfaceLock::SetContextOwner(nullptr);
   if (m_context != nullptr) {
     SDL_GL_DeleteContext(m_context);
     m_context = nullptr;

@@ -10,6 +10,7 @@
 
 #include "../../Core/tests/TestSink.h"
 #include "Kavex/Core/PRingBuffer.h"
+#include "Kavex/Core/PThreadPool.h"
 #include "Kavex/Framework/PApplication.h"
 #include "Kavex/Framework/Testing/RecordingHosts.h"
 
@@ -169,17 +170,30 @@ TEST(Application, TerminateActsOnceAndOnlyAfterStartUpBegan) {
 // and the preprocess ring its storage; both go at termination (the ring
 // once its last block is released).
 TEST(Application, FrameMemoryLivesFromStartUpToTermination) {
-  kxtest::RecordingRenderHost renderer;
+  // The render thread stops while the memory it reads still exists.
+  struct StoppingHost : kxtest::RecordingRenderHost {
+    PResult stopRenderThread() override {
+      ringAtStop = PPreprocessRingBuffer::GetInstance().m_start != nullptr;
+      memoryAtStop = commandMemory[0];  // still allocated (AddressSanitizer)
+      return kxtest::RecordingRenderHost::stopRenderThread();
+    }
+    bool ringAtStop = false;
+    unsigned char memoryAtStop = 1;
+  } renderer;
   kxtest::FakeClock clock;
   TestApplication app;
   ASSERT_EQ(app.initializeApplicationFramework(nullptr, 0), PE_NOERROR);
   const auto at = [&](const std::string& call) {
-    return std::find(renderer.calls.begin(), renderer.calls.end(), call) - renderer.calls.begin();
+    const auto found = std::find(renderer.calls.begin(), renderer.calls.end(), call);
+    EXPECT_NE(found, renderer.calls.end()) << call;
+    return found - renderer.calls.begin();
   };
-  EXPECT_LT(at("startRenderThread"), at("initializeCommandMemory 1048576 524288"));
+  // 128-byte records: 1,048,576 bytes of them keep 512 per window.
+  EXPECT_LT(at("startRenderThread"), at("initializeCommandMemory 1048576 1048576"));
   ASSERT_NE(renderer.commandMemory, nullptr);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(renderer.commandMemory) % 16, 0u);
-  renderer.commandMemory[1048576 + 524288 - 1] = 1;  // the whole block is there (AddressSanitizer)
+  renderer.commandMemory[0] = 0;
+  renderer.commandMemory[2 * 1048576 - 1] = 1;  // the whole block is there (AddressSanitizer)
   PPreprocessRingBuffer& ring = PPreprocessRingBuffer::GetInstance();
   EXPECT_EQ(ring.m_size, 524288u);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(ring.m_start) % 16, 0u);
@@ -192,6 +206,9 @@ TEST(Application, FrameMemoryLivesFromStartUpToTermination) {
   });
   EXPECT_EQ(app.terminateApplicationFramework(), PE_NOERROR);
   user.join();
+  EXPECT_TRUE(renderer.ringAtStop);
+  EXPECT_EQ(renderer.memoryAtStop, 0);
+  EXPECT_LT(at("stopRenderThread"), at("terminate"));
   EXPECT_EQ(ring.m_start, nullptr);
   EXPECT_EQ(ring.m_size, 0u);
   EXPECT_EQ(ring.allocateBlock(16), nullptr);
@@ -300,4 +317,27 @@ TEST(Screenshot, RowsArePaddedToFourBytes) {
   EXPECT_EQ(bmp[64], 4);
 }
 
+}  // namespace
+
+namespace {
+// Start-up step 10: one recording context per worker thread, at least one;
+// the contexts live in the group's storage until termination.
+TEST(Application, TheRendererGroupHasOneContextPerWorker) {
+  const uint32_t previous = PThreadPool::GetWorkerThreadCount();
+  for (const uint32_t workers : {0u, 1u, 6u}) {
+    SCOPED_TRACE(workers);
+    PThreadPool::SetWorkerThreadCount(workers);
+    kxtest::RecordingRenderHost renderer;
+    kxtest::FakeClock clock;
+    TestApplication app;
+    ASSERT_EQ(app.initializeApplicationFramework(nullptr, 0), PE_NOERROR);
+    PRendererGroup<PRendererForJobs>& group = app.getRendererGroup();
+    EXPECT_EQ(group.getWorkerCount(), workers == 0 ? 1u : workers);
+    EXPECT_EQ(static_cast<void*>(group.getWorker(0)), group.storage().m_els);
+    EXPECT_EQ(app.terminateApplicationFramework(), PE_NOERROR);
+    EXPECT_EQ(group.getWorkerCount(), 0u);
+    EXPECT_EQ(group.storage().m_els, nullptr);
+  }
+  PThreadPool::SetWorkerThreadCount(previous);
+}
 }  // namespace

@@ -81,6 +81,7 @@ class LatchPainter : public PApplication {
     r.setScissor({c.x, c.y, c.w, c.h});
     r.setClearColor(red, green, blue, 1.0f);
     r.beginScene(true);
+    r.endScene();
   }
   int m_updates = 0;
 };

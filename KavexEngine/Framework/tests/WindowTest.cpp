@@ -263,10 +263,12 @@ TEST(Window, ScreenshotOfAKnownClear) {
   renderer.setScissor({0, 0, 1280, 720});
   renderer.setClearColor(1.0f, 0.5f, 0.0f, 1.0f);
   ASSERT_EQ(renderer.beginScene(true), PE_NOERROR);
+  ASSERT_EQ(renderer.endScene(), PE_NOERROR);
   // A smaller clear in the centre (the scissor limits it).
   renderer.setScissor({540, 260, 200, 200});
   renderer.setClearColor(0.0f, 0.0f, 1.0f, 1.0f);
   ASSERT_EQ(renderer.beginScene(true), PE_NOERROR);
+  ASSERT_EQ(renderer.endScene(), PE_NOERROR);
   const std::string path = std::string(getenv("HOME")) + "/clear.bmp";
   ASSERT_EQ(w.app.screenshot(path.c_str()), PE_NOERROR);
   std::ifstream in(path, std::ios::binary);

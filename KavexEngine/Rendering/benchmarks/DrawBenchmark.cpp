@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Kavex/Core/PMemory.h"
+#include "Kavex/Core/PRingBuffer.h"
+#include "Kavex/Core/PThreadPool.h"
 #include "Kavex/Geometry/PDataBlockGL.h"
 #include "Kavex/Geometry/PMesh.h"
 #include "Kavex/Rendering/PRenderThread.h"
@@ -188,5 +190,70 @@ void BM_RecordFrameWithMeshInstances(benchmark::State& state) {
   WaitForRenderThread();
 }
 BENCHMARK(BM_RecordFrameWithMeshInstances)->Arg(1)->Arg(2048)->Unit(benchmark::kMicrosecond);
+
+// 2,048 single-segment mesh instances recorded through renderMeshInstances:
+// on the calling thread (argument 0: no contexts) or in batches on three pool
+// workers (argument 3), jobs in the preprocess ring.
+void BM_RecordInstancesInBatches(benchmark::State& state) {
+  constexpr uint32_t kWorkers = 3;
+  PThreadPool::SetWorkerThreadCount(kWorkers);
+  PThreadPool::SetMaxJobCount(2048);
+  PThreadPool::GetGlobalThreadPool()->initialize();
+  std::vector<unsigned char> ringMemory(524288 + 16);
+  auto* ringStart = reinterpret_cast<unsigned char*>((reinterpret_cast<uintptr_t>(ringMemory.data()) + 15) & ~uintptr_t{15});
+  PPreprocessRingBuffer::GetInstance().setStorage(ringStart, 524288);
+  {
+    Frame frame;
+    kxcw::EffectPassDesc pass;
+    pass.vertexSource = "attribute vec2 position; void main() { gl_Position = vec4(position, 0.0, 1.0); }";
+    pass.fragmentSource = "uniform vec4 tint; void main() { gl_FragColor = tint; }";
+    pass.streams = {{"position", PTYPEID_FLOAT32X2}};
+    pass.parameters = {{"tint", 64, PTYPEID_FLOAT32X4, 0, 1, kxcw::Stage::Fragment}};
+    kxcw::EffectDesc desc;
+    desc.variants.push_back({{}, {pass}});
+    std::string error;
+    auto effect = kxcw::BuildEffect(desc, error);
+    if (!effect) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    effect->variants[0]->m_sceneRenderPasses[0].m_shaders[0].m_streamDefinitionsForPasses[0].m_renderType =
+        &PRenderDataType::s_vertex;
+    PCluster cluster;
+    PMaterial* material = PMaterial::CreateInCluster(effect->variants[0].get(), &cluster);
+    PMesh mesh;
+    mesh.m_meshSegments.resize(1);
+    mesh.m_meshSegments[0].m_primitiveType = 2;
+    mesh.m_meshSegments[0].m_vertexData.resize(1);
+    mesh.m_meshSegments[0].m_vertexData[0].setLayout(8, 4, 1);
+    mesh.m_meshSegments[0].m_vertexData[0].m_streams[0].m_renderDataType = &PRenderDataType::s_vertex;
+    mesh.m_defaultMaterials.m_materials.resizeWithPreserve(1);
+    mesh.m_defaultMaterials.m_materials[0] = material;
+    std::vector<std::unique_ptr<PMeshInstance>> instances;
+    std::vector<PMeshInstance*> list;
+    for (int i = 0; i < kSprites; ++i) {
+      instances.push_back(std::make_unique<PMeshInstance>(&mesh));
+      list.push_back(instances.back().get());
+    }
+    auto* contexts = static_cast<PRendererForJobs*>(operator new(sizeof(PRendererForJobs) * kWorkers));
+    for (uint32_t w = 0; w < kWorkers; ++w) new (&contexts[w]) PRendererForJobs(nullptr);
+    const uint32_t contextCount = static_cast<uint32_t>(state.range(0));
+    for (auto _ : state) {
+      PRenderer& r = *frame.renderer;
+      r.beginScene(kClearColor);
+      r.setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+      PRendererForJobs::renderMeshInstances(r, list.data(), list.data() + list.size(), contexts, contextCount);
+      r.endScene();
+      r.swapBuffers();
+      r.submitCommands();
+    }
+    WaitForRenderThread();
+    for (uint32_t w = 0; w < kWorkers; ++w) contexts[w].~PRendererForJobs();
+    operator delete(contexts);
+  }
+  PPreprocessRingBuffer::GetInstance().setStorage(nullptr, 0);
+  PThreadPool::GetGlobalThreadPool()->terminate();
+}
+BENCHMARK(BM_RecordInstancesInBatches)->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -69,6 +69,30 @@ PResult PGLContextHelper::OpenWindow(const char* title, int width, int height, b
   return PE_NOERROR;
 }
 
+PResult PGLContextHelper::WrapWindow(void* sdlWindow, void* sdlContext, PGLWindowRecord* window) {
+  *window = {nullptr, nullptr, nullptr};
+  auto* view = static_cast<PGLViewHandle*>(std::malloc(sizeof(PGLViewHandle)));
+  auto* contextHandle = static_cast<PGLContextHandle*>(std::malloc(sizeof(PGLContextHandle)));
+  void* extra = std::malloc(1);
+  if (!view || !contextHandle || !extra) {
+    std::free(view);
+    std::free(contextHandle);
+    std::free(extra);
+    return PE_OUT_OF_MEMORY;
+  }
+  view->m_window = static_cast<SDL_Window*>(sdlWindow);
+  contextHandle->m_context = static_cast<SDL_GLContext>(sdlContext);
+  *window = {view, contextHandle, extra};
+  return PE_NOERROR;
+}
+
+void PGLContextHelper::ReleaseWrapped(PGLWindowRecord* window) {
+  std::free(window->m_view);
+  std::free(window->m_context);
+  std::free(window->m_extra);
+  *window = {nullptr, nullptr, nullptr};
+}
+
 void PGLContextHelper::CloseWindow(PGLWindowRecord* window) {
   if (window->m_context) {
     SDL_GL_MakeCurrent(window->m_view ? window->m_view->m_window : nullptr, nullptr);

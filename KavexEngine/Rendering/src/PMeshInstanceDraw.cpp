@@ -562,10 +562,105 @@ void PRendererBase::setCamera(const PCamera* camera) {
   AffineInverse(m_cameraMatrix, m_viewMatrix);
 }
 
+namespace {
+// The sizes of the sets one shader of a segment asks for, as recording
+// allocates them.
+struct PSegmentBlockSizes {
+  uint32_t m_material = 0, m_segment = 0, m_instance = 0, m_dynamic = 0;
+  uint32_t total() const { return m_material + m_segment + m_instance + m_dynamic; }
+};
+
+PSegmentBlockSizes ComputeBlockSizes(const PShader& shader, const PMaterial& material, const PEffectVariant* variant,
+                                     PDynamicMesh* dynamicMesh, uint32_t segmentIndex,
+                                     PDynamicSegmentLayout* layout = nullptr) {
+  PSegmentBlockSizes sizes;
+  const uint32_t flags = shader.m_parameterBufferFrequenciesRequired;
+  const PParameterBuffer* parameters = material.m_parameterBuffer;
+  sizes.m_material = (flags & 2) && parameters ? RoundUp16(parameters->m_parameterBufferSize) : 0;
+  sizes.m_segment = (flags & 8) ? RoundUp16(shader.m_parameterBufferSize) : 0;
+  sizes.m_instance = (flags & 4) && variant ? RoundUp16(variant->m_untweakableParameterBufferSize) : 0;
+  const PDynamicSegmentLayout dynamicLayout =
+      sizes.m_segment ? DynamicLayout(dynamicMesh, segmentIndex) : PDynamicSegmentLayout();
+  sizes.m_dynamic = dynamicLayout.extraBytes();
+  if (layout) *layout = dynamicLayout;
+  return sizes;
+}
+
+PMaterial* SegmentMaterial(const PMaterialSet* materials, const PMeshSegment& segment) {
+  return materials && segment.m_materialIndex < materials->getCount() ? materials->get(segment.m_materialIndex)
+                                                                       : nullptr;
+}
+
+// The view index of the application's render context (0 without one): the
+// level of detail workers record with.
+uint32_t ViewIndexOf(const void* renderContext) {
+  return renderContext ? static_cast<const PApplicationRenderContext*>(renderContext)->m_currentViewIndex : 0;
+}
+}  // namespace
+
+PResult PRendererBase::selectBatchEntries(PMeshInstance& instance, PMeshInstanceBatchEntry* entries,
+                                          uint32_t capacity, uint32_t& records, uint32_t& bytes) const {
+  records = 0;
+  bytes = 0;
+  if (!instance.m_mesh) return PE_INSUFFICIENT_INFORMATION;
+  PMesh& mesh = *instance.m_mesh;
+  const uint32_t segments = mesh.m_meshSegments.getCount();
+  if (segments > capacity) return PE_OUT_OF_MEMORY;
+  const auto* passType = static_cast<const PSceneRenderPassType*>(m_currentSceneRenderPassType);
+  PDynamicMesh* dynamicMesh = instance.m_dynamicMeshInstance ? instance.m_dynamicMeshInstance->m_dynamicMesh : nullptr;
+  // The selection reads the same fields as on the recording thread, level
+  // of detail 0.
+  PMeshInstanceRenderContext context;
+  context.m_camera = m_camera;
+  context.m_cameraMatrix = &m_cameraMatrix;
+  context.m_viewMatrix = &m_viewMatrix;
+  context.m_meshInstance = &instance;
+  context.m_instanceSegment = instance.m_instanceSegment;
+  for (uint32_t i = 0; i < segments; ++i) {
+    PMeshSegment& segment = mesh.m_meshSegments[i];
+    PMeshInstanceBatchEntry& entry = entries[i];
+    entry = PMeshInstanceBatchEntry();
+    entry.m_material = SegmentMaterial(instance.m_materialSet, segment);
+    if (!entry.m_material) continue;
+    PEffectVariant* variant = entry.m_material->m_effectVariant;
+    entry.m_variant = variant;
+    context.m_segment = &segment;
+    context.m_segmentIndex = i;
+    context.m_effectVariant = variant;
+    const PMeshInstanceSegmentContext* segmentContext =
+        i < instance.m_segmentContext.getCount() ? &instance.m_segmentContext[i] : nullptr;
+    int32_t index = -1;
+    if (segmentContext && variant && segmentContext->m_cachedVariant == variant) {
+      index = segmentContext->m_cachedShaderIndex;
+      entry.m_lights.m_count = std::min<uint32_t>(segmentContext->m_cachedLightCount, 4);
+      for (uint32_t l = 0; l < entry.m_lights.m_count; ++l) entry.m_lights.m_lights[l] = segmentContext->m_cachedLights[l];
+    } else if (variant && variant->m_effect) {
+      index = variant->m_effect->findContextVariantIndex(&instance, m_renderContext, &entry.m_lights, &context);
+    }
+    entry.m_shader = passType ? entry.m_material->findShader(passType, index) : nullptr;
+    if (!entry.m_shader) continue;
+    records += entry.m_shader->m_passes.getCount();
+    bytes += ComputeBlockSizes(*entry.m_shader, *entry.m_material, variant, dynamicMesh, i).total();
+  }
+  return PE_NOERROR;
+}
+
 PResult PRendererBase::renderMeshInstance(PMeshInstance& instance, const PMaterialSet* materials,
                                           PMeshSegment* instanceSegment) {
+  return recordInstance(instance, materials, instanceSegment, nullptr);
+}
+
+PResult PRendererBase::recordMeshInstanceFromBatch(PMeshInstance& instance, const PMeshInstanceBatchEntry* entries) {
+  return recordInstance(instance, instance.m_materialSet, nullptr, entries);
+}
+
+PResult PRendererBase::recordInstance(PMeshInstance& instance, const PMaterialSet* materials,
+                                      PMeshSegment* instanceSegment, const PMeshInstanceBatchEntry* entries) {
+  // From a batch: the selection was made when the batch was sized, the
+  // memory is exact (no room check), and a segment that fails is skipped.
+  const bool fromBatch = entries != nullptr;
   if (!isSceneBegun()) return PE_SET_ONCE;
-  if (!m_currentSceneRenderPassType) return PE_NOT_INITIALIZED;
+  if (!fromBatch && !m_currentSceneRenderPassType) return PE_NOT_INITIALIZED;
   if (!instance.m_mesh) return PE_NULL_POINTER;
   PMesh& mesh = *instance.m_mesh;
   if (!instanceSegment) instanceSegment = instance.m_instanceSegment;
@@ -589,21 +684,22 @@ PResult PRendererBase::renderMeshInstance(PMeshInstance& instance, const PMateri
   context.m_camera = m_camera;
   context.m_cameraMatrix = &m_cameraMatrix;
   context.m_viewMatrix = &m_viewMatrix;
+  context.m_lodIndex = fromBatch ? ViewIndexOf(m_renderContext) : 0;
   context.m_meshInstance = &instance;
   context.m_matrixHierarchy = matrices;
   context.m_instanceSegment = instanceSegment;
   PContextSwitchLightOutput scratchLights, cachedLights;
   PResult result = PE_NOERROR;
-  for (uint32_t i = 0; i < mesh.m_meshSegments.getCount() && result == PE_NOERROR; ++i) {
+  PResult lastError = PE_NOERROR;
+  for (uint32_t i = 0; i < mesh.m_meshSegments.getCount() && (fromBatch || result == PE_NOERROR); ++i) {
     PMeshSegment& segment = mesh.m_meshSegments[i];
-    PMaterial* material = materials && segment.m_materialIndex < materials->getCount()
-                              ? materials->get(segment.m_materialIndex)
-                              : nullptr;
+    PMaterial* material = fromBatch ? entries[i].m_material : SegmentMaterial(materials, segment);
     if (!material) {
+      if (fromBatch) continue;
       result = PE_INSUFFICIENT_INFORMATION;
       break;
     }
-    PEffectVariant* variant = material->m_effectVariant;
+    PEffectVariant* variant = fromBatch ? entries[i].m_variant : material->m_effectVariant;
     const int32_t matrixIndex = segment.m_matrixIndex + 1;
     context.m_segment = &segment;
     context.m_segmentIndex = i;
@@ -613,27 +709,35 @@ PResult PRendererBase::renderMeshInstance(PMeshInstance& instance, const PMateri
 
     const PMeshInstanceSegmentContext* segmentContext =
         i < instance.m_segmentContext.getCount() ? &instance.m_segmentContext[i] : nullptr;
-    const bool cached = segmentContext && variant && segmentContext->m_cachedVariant == variant;
-    int32_t index = -1;
-    if (cached) {
-      index = segmentContext->m_cachedShaderIndex;
-    } else if (variant && variant->m_effect) {
-      scratchLights = PContextSwitchLightOutput();
-      index = variant->m_effect->findContextVariantIndex(&instance, m_renderContext, &scratchLights, &context);
+    const PShader* shader = nullptr;
+    const PContextSwitchLightOutput* lights = &scratchLights;
+    if (fromBatch) {
+      shader = entries[i].m_shader;
+      lights = &entries[i].m_lights;
+    } else {
+      const bool cached = segmentContext && variant && segmentContext->m_cachedVariant == variant;
+      int32_t index = -1;
+      if (cached) {
+        index = segmentContext->m_cachedShaderIndex;
+        cachedLights.m_count = std::min<uint32_t>(segmentContext->m_cachedLightCount, 4);
+        for (uint32_t l = 0; l < cachedLights.m_count; ++l) cachedLights.m_lights[l] = segmentContext->m_cachedLights[l];
+        lights = &cachedLights;
+      } else if (variant && variant->m_effect) {
+        scratchLights = PContextSwitchLightOutput();
+        index = variant->m_effect->findContextVariantIndex(&instance, m_renderContext, &scratchLights, &context);
+      }
+      shader = material->findShader(passType, index);
     }
-    const PShader* shader = material->findShader(passType, index);
     if (!shader) continue;  // no pass or variant for this draw: nothing recorded
     context.m_shader = shader;
 
     const uint32_t flags = shader->m_parameterBufferFrequenciesRequired;
     PParameterBuffer* parameters = material->m_parameterBuffer;
-    const uint32_t materialBytes = (flags & 2) && parameters ? RoundUp16(parameters->m_parameterBufferSize) : 0;
-    const uint32_t segmentBytes = (flags & 8) ? RoundUp16(shader->m_parameterBufferSize) : 0;
-    const uint32_t instanceBytes = (flags & 4) && variant ? RoundUp16(variant->m_untweakableParameterBufferSize) : 0;
-    const PDynamicSegmentLayout dynamicLayout = segmentBytes ? DynamicLayout(dynamicMesh, i) : PDynamicSegmentLayout();
-    const uint32_t dynamicBytes = dynamicLayout.extraBytes();
-    if (!hasRoomFor(materialBytes + segmentBytes + dynamicBytes + instanceBytes, shader->m_passes.getCount()))
-      submitCommands();
+    PDynamicSegmentLayout dynamicLayout;
+    const PSegmentBlockSizes sizes = ComputeBlockSizes(*shader, *material, variant, dynamicMesh, i, &dynamicLayout);
+    const uint32_t materialBytes = sizes.m_material, segmentBytes = sizes.m_segment;
+    const uint32_t instanceBytes = sizes.m_instance, dynamicBytes = sizes.m_dynamic;
+    if (!fromBatch && !hasRoomFor(sizes.total(), shader->m_passes.getCount())) submitCommands();
 
     PSegmentDrawSets sets;
     if (flags & 1) sets.m_sets[0] = getSceneWideParameters();
@@ -657,12 +761,6 @@ PResult PRendererBase::renderMeshInstance(PMeshInstance& instance, const PMateri
       if (unsigned char* block = m_argumentRegion.allocate(segmentBytes + dynamicBytes)) {
         std::memset(block, 0, segmentBytes + dynamicBytes);
         *reinterpret_cast<uint32_t*>(block) = shader->m_parameterBufferSize;
-        const PContextSwitchLightOutput* lights = &scratchLights;
-        if (cached) {
-          cachedLights.m_count = std::min<uint32_t>(segmentContext->m_cachedLightCount, 4);
-          for (uint32_t l = 0; l < cachedLights.m_count; ++l) cachedLights.m_lights[l] = segmentContext->m_cachedLights[l];
-          lights = &cachedLights;
-        }
         FillSegmentValues(block, shader->m_parameterBufferSize, *shader, context, *lights, m_viewMatrix, context.m_lodIndex);
         std::vector<bool> bound;
         if (dynamicMesh)
@@ -678,6 +776,8 @@ PResult PRendererBase::renderMeshInstance(PMeshInstance& instance, const PMateri
         result = BindStaticStreams(block, *shader, segment, segmentContext, instanceSegment, instanceCount, bound);
         if (result != PE_NOERROR) {
           if (dynamicData) dynamicData->release();
+          lastError = result;
+          if (fromBatch) continue;
           break;
         }
         sets.m_sets[3] = block;
@@ -685,7 +785,8 @@ PResult PRendererBase::renderMeshInstance(PMeshInstance& instance, const PMateri
       }
     }
     result = recordSegmentDraws(*shader, dynamicMesh, segment, i, sets, instanceCount);
+    if (result != PE_NOERROR) lastError = result;
   }
   if (matrices != onStack) PMemory::Free(matrices);
-  return result;
+  return fromBatch ? lastError : result;
 }

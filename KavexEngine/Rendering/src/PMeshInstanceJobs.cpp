@@ -1,87 +1,97 @@
 // Mesh instances recorded on thread-pool workers, batch by batch, each
 // batch in its own reserved render-thread slot.
-#include <memory>
-#include <vector>
+#include <algorithm>
+#include <cstring>
+#include <new>
 
+#include "Kavex/Core/PRingBuffer.h"
 #include "Kavex/Core/PThreadPool.h"
-#include "Kavex/Rendering/PDynamicMeshInstance.h"
-#include "Kavex/Rendering/PEffect.h"
+#include "Kavex/Rendering/PContextSwitch.h"
 #include "Kavex/Rendering/PMeshInstance.h"
 #include "Kavex/Rendering/PRenderThread.h"
 #include "Kavex/Rendering/PRenderer.h"
-#include "Kavex/Rendering/PSegmentDraws.h"
-#include "Kavex/Rendering/PShader.h"
 
 namespace {
 constexpr uint32_t RoundUp16(uint32_t n) { return (n + 15u) & ~15u; }
 constexpr uint32_t kBatchInstances = 10;
-constexpr uint32_t kBatchSegments = 63;
+constexpr uint32_t kBatchEntries = 64;  // at most 63 used
+// How often a job block is asked for (starting the queued jobs and sleeping
+// 1 ms in between) before the batch is recorded on the calling thread.
+constexpr int kBlockAttempts = 1000;
 
-// What one instance needs: segments, records (the variants' largest pass
-// counts) and argument bytes (material copy and segment block per shader).
-bool Measure(const PMeshInstance& instance, const void* passType, uint32_t& segments, uint32_t& records,
-             uint32_t& bytes) {
-  if (!instance.m_mesh) return false;
-  segments = instance.m_mesh->m_meshSegments.getCount();
-  records = 0;
-  bytes = 0;
-  const PMaterialSet* materials = instance.m_materialSet;
-  PDynamicMesh* dynamicMesh = instance.m_dynamicMeshInstance ? instance.m_dynamicMeshInstance->m_dynamicMesh : nullptr;
-  for (uint32_t i = 0; i < segments; ++i) {
-    const PMeshSegment& segment = instance.m_mesh->m_meshSegments[i];
-    PMaterial* material = materials && segment.m_materialIndex < materials->getCount()
-                              ? materials->get(segment.m_materialIndex)
-                              : nullptr;
-    if (!material || !material->m_effectVariant) continue;
-    const PEffectVariant& variant = *material->m_effectVariant;
-    // Any shader of the pass type may be chosen: count the largest blocks.
-    const PSceneRenderPass* pass = variant.getSceneRenderPass(
-        material->remap(static_cast<const PSceneRenderPassType*>(passType)));
-    if (!pass) continue;
-    // Each set a shader asks for, as the recording sizes it.
-    const uint32_t materialBytes = material->m_parameterBuffer ? RoundUp16(material->m_parameterBuffer->m_parameterBufferSize) : 0;
-    const uint32_t instanceBytes = RoundUp16(variant.m_untweakableParameterBufferSize);
-    const uint32_t dynamicBytes = DynamicSegmentExtraBytes(dynamicMesh, i);
-    uint32_t largestPasses = 0, largestBytes = 0;
-    for (const PShader& shader : pass->m_shaders) {
-      const uint32_t flags = shader.m_parameterBufferFrequenciesRequired;
-      largestPasses = std::max(largestPasses, shader.m_passes.getCount());
-      largestBytes = std::max(largestBytes, ((flags & 2) ? materialBytes : 0u) + ((flags & 4) ? instanceBytes : 0u) +
-                                                ((flags & 8) ? RoundUp16(shader.m_parameterBufferSize) + dynamicBytes : 0u));
-    }
-    records += largestPasses;
-    bytes += largestBytes;
+// What a worker needs to record one batch.
+struct BatchWork {
+  PRendererForJobs* m_contexts = nullptr;
+  const PRendererBase* m_main = nullptr;
+  PMeshInstance* const* m_instances = nullptr;
+  uint32_t m_instanceCount = 0;
+  const PMeshInstanceBatchEntry* m_entries = nullptr;
+  unsigned char* m_arguments = nullptr;
+  uint32_t m_argumentBytes = 0;
+  unsigned char* m_records = nullptr;
+  uint32_t m_recordCount = 0;
+  PRenderThreadSlot* m_slot = nullptr;
+  // The main renderer's completion when the batch opened its next windows:
+  // the count taken then comes back once the render thread has run the batch.
+  PSemaphore* m_completion = nullptr;
+};
+
+// Records a batch into exactly its memory and fills its slot.
+void RecordBatch(PRendererForJobs& context, BatchWork& work) {
+  context.initializeRegions(work.m_arguments, work.m_records, work.m_argumentBytes,
+                            work.m_recordCount * PRenderCommand::kSize, 1);
+  context.copyRecordingStateFrom(*work.m_main);
+  *context.reservedSlotHandle() = work.m_slot;
+  context.setCompletion(work.m_completion);
+  const PMeshInstanceBatchEntry* cursor = work.m_entries;
+  for (uint32_t i = 0; i < work.m_instanceCount; ++i) {
+    PMeshInstance& instance = *work.m_instances[i];
+    context.recordMeshInstanceFromBatch(instance, cursor);  // errors stay with the worker
+    cursor += instance.m_mesh->m_meshSegments.getCount();
   }
-  return true;
+  context.submitCommands();
+  context.terminate();
 }
 
-class RecordBatchJob : public PThreadPoolJob {
+// A job in a block of the preprocess ring, its batch entries behind it in the
+// same block. The block is released when the batch is recorded; then the
+// caller's semaphore counts the job as done.
+class RecordBatchJob : public PRingBufferedThreadPoolJob {
  public:
-  RecordBatchJob(PRendererForJobs* contexts, const PRendererBase& main, PMeshInstance* const* first, uint32_t count,
-                 unsigned char* arguments, uint32_t argumentBytes, unsigned char* records, uint32_t recordCount)
-      : m_contexts(contexts), m_main(main), m_first(first), m_count(count), m_arguments(arguments),
-        m_argumentBytes(argumentBytes), m_records(records), m_recordCount(recordCount) {}
-  void doWork(unsigned char*, uint32_t, uint32_t workerIndex) override {
-    PRendererForJobs& context = m_contexts[workerIndex];
-    context.copyRecordingStateFrom(m_main);
-    context.initializeRegions(m_arguments, m_records, m_argumentBytes, m_recordCount * PRenderCommand::kSize, 1);
-    *context.reservedSlotHandle() = m_slot;
-    for (uint32_t i = 0; i < m_count; ++i)
-      context.renderMeshInstance(*m_first[i], m_first[i]->m_materialSet, nullptr);
-    context.submitCommands();
+  RecordBatchJob(PPreprocessRingBufferBlock* block, const BatchWork& work, PSemaphore* recorded)
+      : PRingBufferedThreadPoolJob(block), m_work(work), m_recorded(recorded) {}
+  static uint32_t BlockSize(uint32_t entries) {
+    return RoundUp16(sizeof(RecordBatchJob)) + entries * static_cast<uint32_t>(sizeof(PMeshInstanceBatchEntry));
   }
-  PRenderThreadSlot* m_slot = nullptr;
+  PMeshInstanceBatchEntry* entries() {
+    return reinterpret_cast<PMeshInstanceBatchEntry*>(reinterpret_cast<unsigned char*>(this) +
+                                                      RoundUp16(sizeof(RecordBatchJob)));
+  }
+  void doWork(unsigned char*, uint32_t, uint32_t workerIndex) override {
+    PSemaphore* recorded = m_recorded;
+    RecordBatch(m_work.m_contexts[workerIndex], m_work);
+    releaseBlock();  // nothing of the job is touched after this
+    recorded->signal(1);
+  }
+  BatchWork m_work;
 
  private:
-  PRendererForJobs* m_contexts;
-  const PRendererBase& m_main;
-  PMeshInstance* const* m_first;
-  uint32_t m_count;
-  unsigned char* m_arguments;
-  uint32_t m_argumentBytes;
-  unsigned char* m_records;
-  uint32_t m_recordCount;
+  PSemaphore* m_recorded;
 };
+static_assert(alignof(RecordBatchJob) <= 16, "jobs live in 16-byte aligned ring blocks");
+
+// A job block, starting the queued jobs while the ring is full (they may be
+// what holds it); null without a ring or after the attempts.
+PPreprocessRingBufferBlock* TakeJobBlock(PThreadPool& pool, uint32_t size) {
+  PPreprocessRingBuffer& ring = PPreprocessRingBuffer::GetInstance();
+  if (ring.m_size == 0) return nullptr;
+  for (int attempt = 0; attempt < kBlockAttempts; ++attempt) {
+    if (PPreprocessRingBufferBlock* block = ring.tryAllocateBusyBlock(size)) return block;
+    pool.startJobs();
+    PThread::Sleep(1);
+  }
+  return nullptr;
+}
 }  // namespace
 
 bool PRendererBase::takeBatchMemory(uint32_t argumentBytes, uint32_t recordCount, unsigned char** arguments,
@@ -104,19 +114,25 @@ PResult PRendererForJobs::renderMeshInstances(PRendererBase& main, PMeshInstance
   main.submitCommands();
   if (first == last) return PE_NOERROR;
   PThreadPool& pool = *PThreadPool::GetGlobalThreadPool();
-  std::vector<std::unique_ptr<RecordBatchJob>> jobs;
+  // One count per recorded job; there are never more jobs than instances.
+  PSemaphore recorded;
+  if (recorded.initialize(0, static_cast<uint32_t>(last - first)) != PE_NOERROR) return PE_RESOURCE_UNAVAILABLE;
+  uint32_t jobs = 0, queued = 0;
   // A batch never needs more than one window of each region.
   const uint32_t argumentLimit = main.getArgumentRegion().m_window;
   const uint32_t recordLimit = main.getRecordRegion().m_window / PRenderCommand::kSize;
+  PMeshInstanceBatchEntry area[kBatchEntries];
   PMeshInstance* const* cursor = first;
   while (cursor != last) {
-    uint32_t count = 0, segments = 0, records = 0, bytes = 0;
+    // The selection happens here, once; the entries travel with the batch.
+    uint32_t count = 0, used = 0, records = 0, bytes = 0;
     while (cursor + count != last && count < kBatchInstances) {
-      uint32_t s = 0, r = 0, b = 0;
-      if (!Measure(*cursor[count], main.getCurrentSceneRenderPassType(), s, r, b) || segments + s > kBatchSegments ||
+      PMeshInstance& instance = *cursor[count];
+      uint32_t r = 0, b = 0;
+      if (main.selectBatchEntries(instance, area + used, kBatchEntries - 1 - used, r, b) != PE_NOERROR ||
           RoundUp16(bytes + b) > argumentLimit || records + r > recordLimit)
         break;
-      segments += s;
+      used += instance.m_mesh->m_meshSegments.getCount();
       records += r;
       bytes += b;
       ++count;
@@ -126,27 +142,52 @@ PResult PRendererForJobs::renderMeshInstances(PRendererBase& main, PMeshInstance
       continue;
     }
     if (records > 0) {
-      unsigned char* arguments = nullptr;
-      unsigned char* recordMemory = nullptr;
-      if (!main.takeBatchMemory(bytes, records, &arguments, &recordMemory)) {
+      BatchWork work;
+      work.m_contexts = contexts;
+      work.m_main = &main;
+      work.m_instances = cursor;
+      work.m_instanceCount = count;
+      work.m_argumentBytes = RoundUp16(bytes);
+      work.m_recordCount = records;
+      if (!main.takeBatchMemory(bytes, records, &work.m_arguments, &work.m_records)) {
+        // The next windows: the count this takes comes back with the batch.
         main.resetRecording();
-        if (!main.takeBatchMemory(bytes, records, &arguments, &recordMemory)) {
+        work.m_completion = main.getCompletion();
+        if (!main.takeBatchMemory(bytes, records, &work.m_arguments, &work.m_records)) {
+          if (work.m_completion) work.m_completion->signal(1);
           cursor += count;  // larger than a whole window: dropped
           continue;
         }
       }
-      auto job = std::make_unique<RecordBatchJob>(contexts, main, cursor, count, arguments, RoundUp16(bytes),
-                                                  recordMemory, records);
-      PRenderThread::GetInstance().reserveSlot(&job->m_slot);
-      pool.addJob(job.get());
-      jobs.push_back(std::move(job));
-      if (jobs.size() % 4 == 0) pool.startJobs();
+      if (PPreprocessRingBufferBlock* block = TakeJobBlock(pool, RecordBatchJob::BlockSize(used))) {
+        auto* job = new (block->data()) RecordBatchJob(block, work, &recorded);
+        std::copy(area, area + used, job->entries());
+        job->m_work.m_entries = job->entries();
+        PRenderThread::GetInstance().reserveSlot(&job->m_work.m_slot);
+        PResult added = pool.tryAddJob(job);
+        if (added == PE_RESOURCE_UNAVAILABLE) {  // the queue is full: start it and queue again
+          pool.startJobs();
+          added = pool.tryAddJob(job);
+        }
+        ++jobs;
+        if (added != PE_NOERROR)
+          job->doWork(nullptr, 0, 0);  // no pool to take it: recorded here, with the first context
+        else if (++queued % 4 == 0)
+          pool.startJobs();
+      } else {
+        // No ring to hold the job: the batch is recorded here, in its slot.
+        PRendererForJobs context(main.getRenderContext());
+        work.m_entries = area;
+        PRenderThread::GetInstance().reserveSlot(&work.m_slot);
+        RecordBatch(context, work);
+      }
     }
     cursor += count;
   }
-  if (!jobs.empty()) {
+  if (jobs > 0) {
     pool.startJobs();
-    for (auto& job : jobs) pool.waitForJob(job.get());
+    for (uint32_t i = 0; i < jobs; ++i) recorded.wait();
   }
+  recorded.terminate();
   return PE_NOERROR;
 }

@@ -6,6 +6,7 @@
 #include "Kavex/Rendering/PRenderInterface.h"
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Rendering/PRenderThread.h"
+#include "Kavex/Rendering/PSceneWideParameters.h"
 
 namespace {
 constexpr uint32_t RoundUp16(uint32_t n) { return (n + 15u) & ~15u; }
@@ -76,11 +77,20 @@ PResult PRendererBase::terminate() {
     m_completion->terminate();
     m_completion = nullptr;
   }
+  setSceneWideParameters(nullptr, nullptr);
   return PE_NOERROR;
+}
+
+const PSceneWideRecord* PRendererBase::GetDefaultSceneWideRecord() {
+  // No ambient colour, no dither noise texture.
+  static const PSceneWideRecord s_record;
+  return &s_record;
 }
 
 void PRendererBase::initializeRegions(unsigned char* argumentMemory, unsigned char* recordMemory,
                                       uint32_t argumentBytes, uint32_t recordBytes, uint32_t windows) {
+  // Set 0 comes from the engine's scene-wide ring unless another is given.
+  setSceneWideParameters(&PSceneWideParameters::Get(), GetDefaultSceneWideRecord());
   const uint32_t argumentSize = argumentBytes & ~15u;
   m_argumentRegion.initialize(argumentMemory, argumentSize, argumentSize / windows);
   const uint32_t recordSize = recordBytes / PRenderCommand::kSize * PRenderCommand::kSize;

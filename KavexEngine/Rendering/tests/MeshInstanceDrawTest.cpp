@@ -189,6 +189,38 @@ TEST_F(MeshInstanceDraws, TheSceneWideSetComesFromTheRingPerCameraAndViewport) {
   ring.terminate();
 }
 
+// A renderer starts with the engine's ring and a record without ambient
+// colour or dither texture; terminate lets go of both.
+TEST_F(MeshInstanceDraws, TheEnginesRingIsTheRenderersDefault) {
+  PSceneWideParameters& ring = PSceneWideParameters::Get();
+  EXPECT_EQ(m_renderer->getSceneWideRing(), &ring);
+  ASSERT_EQ(m_renderer->getSceneWideRecord(), PRendererBase::GetDefaultSceneWideRecord());
+  EXPECT_EQ(m_renderer->getSceneWideRecord()->m_ambientColor[0], 0.0f);
+  EXPECT_EQ(m_renderer->getSceneWideRecord()->m_ditherNoiseTexture, nullptr);
+  shader->m_parameterBufferFrequenciesRequired |= 1;
+  PCameraOrthographic camera;
+  SetMatrix4Identity(camera.m_viewProjectionMatrix);
+  ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+  m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+  m_renderer->setCamera(&camera);
+  ASSERT_EQ(record(), PE_NOERROR);  // the ring is not started: no set 0
+  EXPECT_EQ(lastRecord().as<PRenderCommandLayout::Draw>().m_parameterSets[0], nullptr);
+  ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+  run();
+
+  ASSERT_EQ(ring.initialize(2), PE_NOERROR);
+  ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);  // a new scene asks the ring again
+  ASSERT_EQ(record(), PE_NOERROR);
+  const void* set0 = lastRecord().as<PRenderCommandLayout::Draw>().m_parameterSets[0];
+  EXPECT_EQ(set0, ring.getBuffer(1));  // the first view fills buffer 1
+  ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+  run();
+  EXPECT_EQ(m_renderer->terminate(), PE_NOERROR);
+  EXPECT_EQ(m_renderer->getSceneWideRing(), nullptr);
+  EXPECT_EQ(m_renderer->getSceneWideRecord(), nullptr);
+  ring.terminate();
+}
+
 }  // namespace
 
 #include <cmath>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Kavex/Core/PCluster.h"
+#include "Kavex/Core/PRingBuffer.h"
 #include "Kavex/Core/PThreadPool.h"
 #include "Kavex/Geometry/PRenderDataType.h"
 #include "Kavex/Rendering/PCamera.h"
@@ -24,8 +25,17 @@ class MeshInstanceJobs : public RendererFixture {
     PThreadPool::SetWorkerThreadCount(kWorkers);
     PThreadPool::SetMaxJobCount(64);
     ASSERT_EQ(PThreadPool::GetGlobalThreadPool()->initialize(), PE_NOERROR);
+    // The jobs live in the preprocess ring, as the application sets it up.
+    s_ring = static_cast<unsigned char*>(PMemory::Allocate(kRingBytes, 16));
+    PPreprocessRingBuffer::GetInstance().setStorage(s_ring, kRingBytes);
   }
-  static void TearDownTestSuite() { PThreadPool::GetGlobalThreadPool()->terminate(); }
+  static void TearDownTestSuite() {
+    PThreadPool::GetGlobalThreadPool()->terminate();
+    PPreprocessRingBuffer::GetInstance().setStorage(nullptr, 0);
+    PMemory::Free(s_ring);
+  }
+  static constexpr uint32_t kRingBytes = 524288;
+  static inline unsigned char* s_ring = nullptr;
   void SetUp() override {
     RendererFixture::SetUp();
     kxcw::EffectPassDesc pass;
@@ -119,6 +129,213 @@ TEST_F(MeshInstanceJobs, BatchesMakeRoomForTheInstanceSet) {
   const auto draws = gl.callsStartingWith("DrawArrays");
   ASSERT_EQ(draws.size(), kInstances);
   for (uint32_t i = 0; i < kInstances; ++i) EXPECT_EQ(draws[i], "DrawArrays(4,0," + std::to_string(100 + i) + ")");
+}
+
+}  // namespace
+
+#include <chrono>
+#include <cstdio>
+#include <future>
+
+#include "Kavex/Geometry/PLOD.h"
+#include "Kavex/Rendering/PContextSwitch.h"
+
+namespace {
+
+// Each batch is a job in a block of the preprocess ring; every block is
+// given back once the call has returned (the jobs have recorded).
+TEST_F(MeshInstanceJobs, BatchJobsLiveInThePreprocessRing) {
+  PPreprocessRingBuffer& ring = PPreprocessRingBuffer::GetInstance();
+  ring.setStorage(s_ring, kRingBytes);  // a fresh ring: its write position at the start
+  ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+  m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+  ASSERT_EQ(PRendererForJobs::renderMeshInstances(*m_renderer, list.data(), list.data() + list.size(), contextArray,
+                                                  kWorkers),
+            PE_NOERROR);
+  EXPECT_NE(ring.m_write, ring.m_start);  // blocks were taken
+  EXPECT_TRUE(ring.isEmpty());            // and all given back
+  ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+  run();
+}
+
+// A batch that opens the main renderer's next windows takes one completion
+// count; its job carries the semaphore, so the render thread gives the
+// count back. Many more moves than the 16 counts must not block.
+TEST_F(MeshInstanceJobs, WindowMovesGiveTheirCompletionCountsBack) {
+  PEffectVariant& variant = *effect->variants[0];
+  variant.m_untweakableParameterBufferSize = 16384;  // three instances fill most of a 64 KiB window
+  variant.m_sceneRenderPasses[0].m_shaders[0].m_parameterBufferFrequenciesRequired |= 4;
+  PCameraOrthographic camera;
+  PGLRecorder gl;
+  gl.install();
+  auto frame = std::async(std::launch::async, [&] {
+    EXPECT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+    m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+    m_renderer->setCamera(&camera);
+    for (int round = 0; round < 4; ++round)  // about 36 window moves
+      EXPECT_EQ(PRendererForJobs::renderMeshInstances(*m_renderer, list.data(), list.data() + list.size(),
+                                                      contextArray, kWorkers),
+                PE_NOERROR);
+    EXPECT_EQ(m_renderer->endScene(), PE_NOERROR);
+    EXPECT_EQ(m_renderer->submitCommands(), PE_NOERROR);
+    EXPECT_EQ(WaitForRenderThread(), PE_NOERROR);
+  });
+  if (frame.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    std::fprintf(stderr, "the renderer waits for completion counts that never come back\n");
+    std::abort();
+  }
+  frame.get();
+  EXPECT_EQ(gl.count("DrawArrays("), 4 * kInstances);
+}
+
+// The calling thread selects per segment (the entries the workers record
+// from); an instance of 64 segments never fits a batch, one of 63 fills one.
+TEST_F(MeshInstanceJobs, SelectionIsMadeWhenTheBatchIsSized) {
+  m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+  PMeshInstanceBatchEntry entries[64];
+  uint32_t records = 0, bytes = 0;
+  PMeshInstance noMesh(nullptr);
+  EXPECT_EQ(m_renderer->selectBatchEntries(noMesh, entries, 63, records, bytes), PE_INSUFFICIENT_INFORMATION);
+
+  PMesh wide;
+  wide.m_meshSegments.resize(64);
+  for (uint32_t i = 0; i < 64; ++i) {
+    PMeshSegment& segment = wide.m_meshSegments[i];
+    segment.m_primitiveType = 2;
+    segment.m_materialIndex = i == 1 ? 7 : 0;  // segment 1 names no material
+    segment.m_vertexData.resize(1);
+    segment.m_vertexData[0].setLayout(8, 3, 1);
+    segment.m_vertexData[0].m_streams[0].m_renderDataType = &PRenderDataType::s_vertex;
+  }
+  wide.m_defaultMaterials.m_materials.resizeWithPreserve(1);
+  wide.m_defaultMaterials.m_materials[0] = material;
+  PMeshInstance wideInstance(&wide);
+  EXPECT_EQ(m_renderer->selectBatchEntries(wideInstance, entries, 63, records, bytes), PE_OUT_OF_MEMORY);
+  ASSERT_EQ(m_renderer->selectBatchEntries(wideInstance, entries, 64, records, bytes), PE_NOERROR);
+  const PShader* shader = &effect->variants[0]->m_sceneRenderPasses[0].m_shaders[0];
+  EXPECT_EQ(entries[0].m_shader, shader);
+  EXPECT_EQ(entries[0].m_material, material);
+  EXPECT_EQ(entries[0].m_variant, effect->variants[0].get());
+  EXPECT_EQ(entries[1].m_shader, nullptr);
+  EXPECT_EQ(entries[1].m_material, nullptr);
+  EXPECT_EQ(records, 63u * shader->m_passes.getCount());
+
+  PGLRecorder gl;
+  gl.install();
+  PMeshInstance* dropped[] = {&wideInstance, list[0]};
+  ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+  ASSERT_EQ(PRendererForJobs::renderMeshInstances(*m_renderer, dropped, dropped + 2, contextArray, kWorkers),
+            PE_NOERROR);
+  wide.m_meshSegments.resizeWithPreserve(63);
+  PMeshInstance fits(&wide);
+  PMeshInstance* alone[] = {&fits, list[1]};
+  ASSERT_EQ(PRendererForJobs::renderMeshInstances(*m_renderer, alone, alone + 2, contextArray, kWorkers),
+            PE_NOERROR);
+  ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+  run();
+  EXPECT_EQ(gl.count("DrawArrays(4,0,100)"), 1u);  // after the dropped instance
+  EXPECT_EQ(gl.count("DrawArrays(4,0,101)"), 1u);  // in the batch after the full one
+  EXPECT_EQ(gl.count("DrawArrays(4,0,3)"), 62u);   // 63 segments, one without material
+}
+
+// A worker records at the level of detail of its render context's view.
+TEST_F(MeshInstanceJobs, WorkersRecordAtTheLevelOfDetailOfTheView) {
+  // An effect whose own buffer holds the level-of-detail blend.
+  kxcw::EffectPassDesc pass;
+  pass.vertexSource =
+      "attribute vec2 position; uniform vec4 lodBlend; void main() { gl_Position = vec4(position, 0.0, lodBlend.x); }";
+  pass.fragmentSource = "void main() { gl_FragColor = vec4(1.0); }";
+  pass.streams = {{"position", PTYPEID_FLOAT32X2}};
+  pass.parameters = {{"lodBlend", 222, PTYPEID_FLOAT32X4, 0, 3, kxcw::Stage::Vertex}};
+  kxcw::EffectDesc desc;
+  desc.variants.push_back({{}, {pass}});
+  std::string error;
+  std::unique_ptr<kxcw::BuiltEffect> blendEffect = kxcw::BuildEffect(desc, error);
+  ASSERT_NE(blendEffect, nullptr) << error;
+  PShader& shader = blendEffect->variants[0]->m_sceneRenderPasses[0].m_shaders[0];
+  shader.m_streamDefinitionsForPasses[0].m_renderType = &PRenderDataType::s_vertex;
+  const PShaderParameterDefinition* blend = nullptr;
+  for (const PShaderParameterDefinition& d : shader.m_parameterDefinitionsForPasses)
+    if (d.m_parameterType == 222) blend = &d;
+  ASSERT_NE(blend, nullptr);
+  ASSERT_NE(shader.m_parameterBufferFrequenciesRequired & 8, 0u);
+  const uint32_t at = blend->m_bufferLoc.m_offset / 4;
+  PCluster blendCluster;  // ends before the effect its material uses
+  PMaterial* blendMaterial = PMaterial::CreateInCluster(blendEffect->variants[0].get(), &blendCluster);
+  ASSERT_NE(blendMaterial, nullptr);
+  meshes[0].m_defaultMaterials.m_materials[0] = blendMaterial;
+  PMeshInstance lodInstance(&meshes[0]);
+  PLODLevel level;
+  level.m_viewStates.resizeWithPreserve(3);
+  level.m_viewStates[0].m_blend = 0.75f;
+  level.m_viewStates[2].m_blend = 0.25f;
+  lodInstance.m_lodLevel = &level;
+  m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+  ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+  ASSERT_EQ(m_renderer->submitCommands(), PE_NOERROR);  // the scene begins before the worker's slot
+  PMeshInstanceBatchEntry entries[1];
+  uint32_t records = 0, bytes = 0;
+  ASSERT_EQ(m_renderer->selectBatchEntries(lodInstance, entries, 1, records, bytes), PE_NOERROR);
+
+  PApplicationRenderContext view;
+  view.m_currentViewIndex = 2;
+  PRendererForJobs worker(&view);
+  std::vector<unsigned char> arguments((bytes + 15) & ~15u), recordMemory(records * PRenderCommand::kSize);
+  worker.initializeRegions(arguments.data(), recordMemory.data(), static_cast<uint32_t>(arguments.size()),
+                           static_cast<uint32_t>(recordMemory.size()), 1);
+  worker.copyRecordingStateFrom(*m_renderer);
+  PRenderThread::GetInstance().reserveSlot(worker.reservedSlotHandle());
+  ASSERT_EQ(worker.recordMeshInstanceFromBatch(lodInstance, entries), PE_NOERROR);
+  ASSERT_NE(worker.getFirstCommand(), nullptr);
+  const auto* block =
+      static_cast<const float*>(worker.getFirstCommand()->as<PRenderCommandLayout::Draw>().m_parameterSets[3]);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block[at], 0.25f);  // view 2's blend, not view 0's
+  ASSERT_EQ(worker.submitCommands(), PE_NOERROR);
+  // The main renderer records at level 0.
+  ASSERT_EQ(m_renderer->renderMeshInstance(lodInstance, lodInstance.m_materialSet, nullptr), PE_NOERROR);
+  EXPECT_EQ(static_cast<const float*>(lastRecord().as<PRenderCommandLayout::Draw>().m_parameterSets[3])[at], 0.75f);
+  ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+  run();
+  worker.terminate();
+  lodInstance.m_lodLevel = nullptr;
+  meshes[0].m_defaultMaterials.m_materials[0] = material;
+}
+
+}  // namespace
+
+namespace {
+
+// More batches than the render thread has slots, and a pool that takes no
+// jobs: both complete, every draw in list order.
+TEST_F(MeshInstanceJobs, ManyBatchesAndAnIdlePoolComplete) {
+  std::vector<PMeshInstance*> many;
+  for (int round = 0; round < 8; ++round) many.insert(many.end(), list.begin(), list.end());  // 20 batches
+  PGLRecorder gl;
+  gl.install();
+  for (const bool poolRunning : {true, false}) {
+    SCOPED_TRACE(poolRunning);
+    if (!poolRunning) PThreadPool::GetGlobalThreadPool()->terminate();
+    gl.clear();
+    ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+    m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+    auto frame = std::async(std::launch::async, [&] {
+      return PRendererForJobs::renderMeshInstances(*m_renderer, many.data(), many.data() + many.size(), contextArray,
+                                                   kWorkers);
+    });
+    if (frame.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      std::fprintf(stderr, "the batches never reach the render thread\n");
+      std::abort();
+    }
+    ASSERT_EQ(frame.get(), PE_NOERROR);
+    ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+    run();
+    const auto draws = gl.callsStartingWith("DrawArrays");
+    ASSERT_EQ(draws.size(), many.size());
+    for (size_t i = 0; i < many.size(); ++i)
+      EXPECT_EQ(draws[i], "DrawArrays(4,0," + std::to_string(100 + i % kInstances) + ")");
+  }
+  ASSERT_EQ(PThreadPool::GetGlobalThreadPool()->initialize(), PE_NOERROR);
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "Kavex/Framework/PDisplayInfo.h"
 #include "Kavex/Framework/PInputMapper.h"
 #include "Kavex/Framework/PRenderHost.h"
+#include "Kavex/Framework/PRendererGroup.h"
+#include "Kavex/Rendering/PRenderer.h"
 
 class PApplication;
 class PTestScript;
@@ -93,8 +95,10 @@ class PApplication : public PBase {
   // display, viewports scaled and resized.
   virtual PResult resize();
 
+  // 128-byte records need twice the record bytes of 64-byte ones, so a
+  // window still holds 512 records.
   static constexpr uint32_t kCommandArgumentBytes = 1048576;
-  static constexpr uint32_t kCommandRecordBytes = 524288;
+  static constexpr uint32_t kCommandRecordBytes = 1048576;
   static constexpr uint32_t kPreprocessBytes = 524288;
 
   PResult initializeApplicationFramework(char** argv, int argc);
@@ -152,6 +156,10 @@ class PApplication : public PBase {
   void removeViewport(int32_t index);
   const std::vector<PApplicationViewport*>& viewports() const { return m_viewports; }
 
+  // One recording context per worker thread of the engine (at least one),
+  // made at start-up; mesh instances are recorded on the workers through it.
+  PRendererGroup<PRendererForJobs>& getRendererGroup() { return m_rendererGroup; }
+
  protected:
   bool m_resizePending = true;
   double m_time = 0.0;
@@ -170,6 +178,7 @@ class PApplication : public PBase {
  private:
   friend struct PTestScriptAccess;
   PTestScript* m_testScript = nullptr;
+  PRendererGroup<PRendererForJobs> m_rendererGroup;
   // The renderer's command memory and the preprocess ring's storage, from
   // start-up to termination.
   unsigned char* m_commandMemory = nullptr;

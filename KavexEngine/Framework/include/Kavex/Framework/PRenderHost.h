@@ -29,6 +29,9 @@ class PRenderHost {
   // render thread. Shut-down: both stopped. Defaults: 0.
   virtual PResult initializeRenderInterface(const PDisplayInfo& display);
   virtual PResult startRenderThread();
+  // Runs what is still recorded, lets go of the command memory and stops
+  // the render thread; before the application frees the memory. Default: 0.
+  virtual PResult stopRenderThread();
   virtual void terminate();
   // The renderer's command memory (argument ring, then record ring), owned
   // by the application from start-up until after terminate. Default: 0,

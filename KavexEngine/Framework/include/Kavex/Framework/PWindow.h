@@ -5,8 +5,8 @@
 // resizable; desktop full screen when the display settings say so; swap
 // interval 1 with vertical sync. The GL context belongs to the
 // render-interface lock: the window installs itself as the lock's context
-// owner, and the GL render host (PGLRenderHost.h) when no other renderer is
-// installed.
+// owner, and the engine renderer (PEngineRenderHost.h) over its context as
+// the render host when no other host is installed.
 //
 // Events become calls on the application and writes of the platform input
 // state: close and SDL's quit event (SIGTERM, SIGINT) close the window;
@@ -22,7 +22,7 @@
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 
 class PApplication;
-class PGLRenderHost;
+class PRenderHost;
 
 class PWindow : private PRenderContextOwner {
  public:
@@ -63,7 +63,7 @@ class PWindow : private PRenderContextOwner {
   PApplication& m_application;
   SDL_Window* m_window = nullptr;
   SDL_GLContext m_context = nullptr;
-  std::unique_ptr<PGLRenderHost> m_glHost;
+  std::unique_ptr<PRenderHost> m_ownHost;
   bool m_closed = false;
   bool m_videoStarted = false;
   bool m_leftShift = false;

@@ -59,6 +59,15 @@ struct PContextSwitchLightOutput {
   uint32_t m_count = 0;
 };
 
+// One segment of a batch recorded on a worker: what the calling thread
+// selected for it (a null shader: the segment draws nothing).
+struct PMeshInstanceBatchEntry {
+  class PEffectVariant* m_variant = nullptr;
+  const class PShader* m_shader = nullptr;
+  PContextSwitchLightOutput m_lights;
+  class PMaterial* m_material = nullptr;
+};
+
 using PContextSwitchKey = PArray<PUInt32>;
 
 class PContextSwitch {

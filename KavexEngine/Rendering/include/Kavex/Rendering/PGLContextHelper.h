@@ -35,6 +35,11 @@ class PGLContextHelper {
   // calling thread. 0, or 14 with the platform's reason in `error`.
   static PResult OpenWindow(const char* title, int width, int height, bool visible, PGLWindowRecord* window,
                             std::string* error);
+  // A record over a window and context the caller made (an SDL_Window* and
+  // an SDL_GLContext); 13 when the cells cannot be allocated.
+  static PResult WrapWindow(void* sdlWindow, void* sdlContext, PGLWindowRecord* window);
+  // Frees the cells of a record made by WrapWindow; window and context stay.
+  static void ReleaseWrapped(PGLWindowRecord* window);
   // Destroys the context and the window of a record made by OpenWindow.
   static void CloseWindow(PGLWindowRecord* window);
 };

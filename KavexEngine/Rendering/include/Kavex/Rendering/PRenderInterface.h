@@ -258,6 +258,9 @@ class PRenderInterface : public PRenderContextOwner {
   // Resets every field to its constructed value (tests run several set-ups
   // in one process; the singleton itself lives to process exit).
   void resetForTesting();
+  // Forgets the window and every cache after terminate, so a lock taken
+  // later touches no context and a later initialize starts afresh.
+  void detachWindow() { resetForTesting(); }
 
  private:
   PRenderInterface() = default;

@@ -117,6 +117,16 @@ class PRendererBase {
   // segment without a shader for this draw records nothing.
   PResult renderMeshInstance(class PMeshInstance& instance, const class PMaterialSet* materials,
                              class PMeshSegment* instanceSegment);
+  // Batches recorded on workers: the calling thread selects each segment's
+  // variant, shader, lights and material for the current pass type into
+  // `entries` (one per segment; 7 without a mesh, 13 when the segments
+  // exceed `capacity`) and counts the records and argument bytes the
+  // recording needs; a worker context then records with exactly those
+  // entries, at the level of detail of its render context's view, skipping
+  // a segment that fails (the last error is answered).
+  PResult selectBatchEntries(class PMeshInstance& instance, struct PMeshInstanceBatchEntry* entries,
+                             uint32_t capacity, uint32_t& records, uint32_t& bytes) const;
+  PResult recordMeshInstanceFromBatch(class PMeshInstance& instance, const struct PMeshInstanceBatchEntry* entries);
   PResult pushLabel(const char* label);
   PResult setLabel(const char* label);
   PResult popLabel();
@@ -133,6 +143,7 @@ class PRendererBase {
   bool takeBatchMemory(uint32_t argumentBytes, uint32_t recordCount, unsigned char** arguments,
                        unsigned char** records);
   uint32_t getStateFlags() const { return m_stateFlags; }
+  PSemaphore* getCompletion() const { return m_completion; }
   void copyRecordingStateFrom(const PRendererBase& main) {
     m_stateFlags = main.m_stateFlags;
     m_currentSceneRenderPassType = main.m_currentSceneRenderPassType;
@@ -154,7 +165,13 @@ class PRendererBase {
   const class PCamera* getCamera() const { return m_camera; }
   // Set 0 of the following draws comes from this ring, filled for the
   // camera, the viewport and the scene record (null: draws go without set 0).
+  // initializeRegions installs the engine's ring (PSceneWideParameters::Get())
+  // with the default scene record; terminate clears both.
   void setSceneWideParameters(class PSceneWideParameters* parameters, const struct PSceneWideRecord* scene);
+  class PSceneWideParameters* getSceneWideRing() const { return m_sceneWideParameters; }
+  const struct PSceneWideRecord* getSceneWideRecord() const { return m_sceneWideRecord; }
+  // The record a renderer starts with: no ambient colour, no dither texture.
+  static const struct PSceneWideRecord* GetDefaultSceneWideRecord();
   // The ring's buffer for the current camera and viewport, filled once and
   // kept until the camera, the viewport, the ring or the scene changes; null
   // without a ring or a camera.
@@ -169,6 +186,8 @@ class PRendererBase {
   void* getRenderContext() const { return m_renderContext; }
 
  protected:
+  PResult recordInstance(class PMeshInstance& instance, const class PMaterialSet* materials,
+                         class PMeshSegment* instanceSegment, const struct PMeshInstanceBatchEntry* entries);
   PResult recordWord(uint32_t opcode, uint32_t value);
   // The viewport the renderer tracks (no command recorded).
   void setViewportRect(int32_t x, int32_t y, int32_t width, int32_t height);
@@ -225,7 +244,9 @@ class PRenderer : public PRendererBase {
 // slot reserved for it.
 class PRendererForJobs : public PRendererBase {
  public:
-  explicit PRendererForJobs(void* renderContext) : PRendererBase(renderContext) {}
+  // The application's renderer group constructs its contexts without a
+  // render context.
+  explicit PRendererForJobs(void* renderContext = nullptr) : PRendererBase(renderContext) {}
   PResult submitCommands() override;
   struct PRenderThreadSlot** reservedSlotHandle() { return &m_reservedSlot; }
   // Records the instances on the pool's workers in batches of at most 10

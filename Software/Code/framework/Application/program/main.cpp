@@ -4,15 +4,18 @@
 #include "Kavex/Framework/PFrameworkClasses.h"
 #include "Kavex/Framework/PInputSemantics.h"
 #include "Kavex/Framework/PProgram.h"
+#include "Kavex/Rendering/PRendering.h"
 #include "velmora/DebugLog.h"
 #include "velmora/GameApplication.h"
 #include "velmora/GameManagers.h"
 
 int main(int argc, char** argv) {
   // What other builds do in static initialisers, in one fixed order: the
-  // scene pass names, the input semantics, the game application, then the
+  // scene pass names, the rendering module (the engine's pass types after
+  // the game's), the input semantics, the game application, then the
   // framework's class descriptors (made, not bound).
   RegisterScenePassTypes();
+  PRendering::Install();
   RegisterInputSemantics();
   auto application = std::make_unique<GameApplication>();
   RegisterFrameworkClasses();

@@ -10,6 +10,7 @@
 #include "Kavex/Framework/PFrameClock.h"
 #include "Kavex/Framework/PInputPlatformState.h"
 #include "Kavex/Framework/PRenderInterfaceLock.h"
+#include "Kavex/Rendering/PSceneRenderPassType.h"
 #include "Kavex/Rendering/PTextureFormat.h"
 #include "velmora/DebugLog.h"
 #include "velmora/GameFrameHost.h"
@@ -54,8 +55,14 @@ const char* const kScenePassNames[16] = {
     "KV_BackgroundTiles"};
 
 const char* const* RegisterScenePassTypes() {
-  // The scene pass registry of the engine takes these names, in this order,
-  // once it exists; until then the names are the registration.
+  // The engine's scene pass registry takes the game's types first, in this
+  // order, before the engine's own (the records live for the process).
+  static const bool s_registered = [] {
+    for (const char* name : kScenePassNames)
+      if (!PSceneRenderPassType::Find(name)) new PSceneRenderPassType(name, 0);
+    return true;
+  }();
+  (void)s_registered;
   return kScenePassNames;
 }
 
@@ -200,6 +207,7 @@ const PTextureFormatBase* TextureFormatNamed(const char* name) {
 
 void ResizeTexture(PTexture2D& texture, uint32_t width, uint32_t height, const char* format) {
   if (texture.hasGLTexture()) texture.releaseGLTextures();
+  texture.m_textureFlags = 0;  // one level: a render target's texture has no mip chain
   texture.setDimensions(width, height, TextureFormatNamed(format), 0);
 }
 }  // namespace
@@ -389,7 +397,13 @@ PResult GameApplication::render() {
   host.BeginFrame();
   UpdateCameraViewProjection(m_worldCamera);
   renderer.setScenePass("KV_BlendNormal");
-  PushRenderTarget(host.GetGameSurfaceTarget(), &m_worldCamera, {0, 0, displayWidth, displayHeight});
+  // The world is drawn into the game surface (colour and depth attachments);
+  // without one, into what the drawing managers answer.
+  if (m_gameSurface)
+    PushRenderTarget(&m_gameSurface->colorAttachment, &m_worldCamera, {0, 0, displayWidth, displayHeight},
+                     &m_gameSurface->depthAttachment);
+  else
+    PushRenderTarget(host.GetGameSurfaceTarget(), &m_worldCamera, {0, 0, displayWidth, displayHeight});
   RequestClear();
   host.SetCurrentTime(static_cast<int32_t>(WallClockMilliseconds() - m_startTimeMs));
   host.FlushDynamicSpriteRemovals();
@@ -457,14 +471,15 @@ PResult GameApplication::render() {
   if (m_scratch) m_scratch->flip();
   host.EndFrame();
   LimitFrameRate(60);
+  m_boundDepthTarget = nullptr;
   return renderer.setDepthTarget(nullptr);
 }
 
 // ===========================================================================
 // Render-target and viewport stacks
 
-void GameApplication::PushRenderTarget(void* target, PCamera* camera, const PViewportRect& viewport) {
-  m_renderTargets.push_back(RenderTargetEntry{target, camera, false, false, {0, 0, 0, 0}});
+void GameApplication::PushRenderTarget(void* target, PCamera* camera, const PViewportRect& viewport, void* depth) {
+  m_renderTargets.push_back(RenderTargetEntry{target, camera, false, false, {0, 0, 0, 0}, depth});
   CommitQueuedDataBlocks();
   PushViewport(viewport);
 }
@@ -477,6 +492,12 @@ PResult GameApplication::ActivateRenderTarget() {
     renderer.endScene();
   }
   renderer.setColorTarget(e.target);
+  // A target with its own depth binds it; the next target without one
+  // unbinds it again.
+  if (e.depth != m_boundDepthTarget) {
+    renderer.setDepthTarget(e.depth);
+    m_boundDepthTarget = e.depth;
+  }
   renderer.setCamera(e.camera);
   bool clear = false;
   if (e.clearPending) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -63,6 +65,14 @@ TEST(Frame, GameFrameRunsItsStepsInOrder) {
   ASSERT_GE(calls.size(), 3u);
   EXPECT_EQ(calls.back(), "setDepthTarget none");
   EXPECT_EQ(game.renderer.count("setColorTarget surface"), 1u);
+  // The surface's depth is bound with it and unbound with the back buffer.
+  const auto surface = std::find(calls.begin(), calls.end(), "setColorTarget surface");
+  ASSERT_NE(surface, calls.end());
+  EXPECT_EQ(*(surface + 1), "setDepthTarget some");
+  const auto back = std::find(surface, calls.end(), "setColorTarget back");
+  ASSERT_NE(back, calls.end());
+  EXPECT_EQ(*(back + 1), "setDepthTarget none");
+  EXPECT_EQ(game.renderer.count("setDepthTarget some"), 1u);
   EXPECT_EQ(game.renderer.count("pass KV_BlendNormal"), 1u);
   EXPECT_EQ(game.renderer.count("beginScene clear"), 2u);
   EXPECT_EQ(game.renderer.count("beginScene"), 0u);

@@ -65,6 +65,7 @@ struct RenderTargetEntry {
   bool active = false;
   bool clearPending = false;
   float clearColor[4] = {0, 0, 0, 0};
+  void* depth = nullptr;  // depth attachment bound with the target (null: none)
 };
 
 // A texture that the back buffer can be read into: mapped for writing with
@@ -140,7 +141,7 @@ class GameApplication : public PApplication {
   void LimitFrameRate(int framesPerSecond);
 
   // ---- Render-target and viewport stacks
-  void PushRenderTarget(void* target, PCamera* camera, const PViewportRect& viewport);
+  void PushRenderTarget(void* target, PCamera* camera, const PViewportRect& viewport, void* depth = nullptr);
   void PopRenderTarget();
   PResult ActivateRenderTarget();
   void RequestClear();
@@ -181,6 +182,7 @@ class GameApplication : public PApplication {
   float m_letterBox[4] = {0, 0, 0, 0};
   float m_viewScale = 1.0f;
   int32_t m_openRenderTargets = 0;
+  void* m_boundDepthTarget = nullptr;
   uint64_t m_startTimeMs = 0;
   std::vector<RenderTargetEntry> m_renderTargets;
   std::vector<PViewportRect> m_viewportStack;

@@ -28,6 +28,7 @@ class RecordingRenderHost : public PRenderHost {
     return note("initializeRenderInterface");
   }
   PResult startRenderThread() override { return note("startRenderThread"); }
+  PResult stopRenderThread() override { return note("stopRenderThread"); }
   void terminate() override { note("terminate"); }
   PResult initializeCommandMemory(unsigned char* memory, uint32_t argumentBytes, uint32_t recordBytes) override {
     commandMemory = memory;
