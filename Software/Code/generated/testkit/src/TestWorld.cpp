@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <set>
 
 #include "vgame/Constants.h"
 #include "vgame/CreationCode.h"
@@ -32,7 +33,10 @@ namespace {
 // object tables, sprite and room handles from the compiled game.
 class WorldHost : public vrt::RuntimeHost {
 public:
-    explicit WorldHost(vrtkit::FakeGame& game) : game_(game) {
+    // A surface made through the host exists for the surface service until
+    // it is removed, as a real back end's would.
+    WorldHost(vrtkit::FakeGame& game, std::set<int32_t>& existingSurfaces)
+        : game_(game), existing_(existingSurfaces) {
         previousHost_ = vrt::SetRuntimeHost(this);
         previousGame_ = Install();
     }
@@ -51,13 +55,21 @@ public:
     void MarkMoved(vrt::InstanceRecord* r) override { game_.MarkMoved(r); }
     void PerformAlarmEvent(vrt::InstanceVariableTable* self, int n) override { game_.PerformAlarmEvent(self, n); }
     void EnsureSpriteLoaded(int i) override { game_.EnsureSpriteLoaded(i); }
-    int CreateSurface(int w, int h) override { return game_.CreateSurface(w, h); }
+    int CreateSurface(int w, int h) override {
+        const int id = game_.CreateSurface(w, h);
+        if (id >= 0) existing_.insert(id);
+        return id;
+    }
     bool GetSurfaceSize(int id, int& w, int& h) override { return game_.GetSurfaceSize(id, w, h); }
-    void QueueRemoveSurface(int id) override { game_.QueueRemoveSurface(id); }
+    void QueueRemoveSurface(int id) override {
+        existing_.erase(id);
+        game_.QueueRemoveSurface(id);
+    }
     void Log(int level, const char* text) override { game_.Log(level, text); }
 
 private:
     vrtkit::FakeGame& game_;
+    std::set<int32_t>& existing_;
     vrt::RuntimeHost* previousHost_ = nullptr;
     vrt::CompiledGameService* previousGame_ = nullptr;
 };
@@ -122,7 +134,7 @@ struct TestWorld::Kit {
     Kit& operator=(const Kit&) = delete;
     vrtkit::FakeGame game{vrtkit::FakeGame::Managers::Real};
     vrtkit::FakeServices services;
-    WorldHost host{game};
+    WorldHost host{game, services.surfaces.existing};
     std::deque<double> fractions;
     std::unique_ptr<Pack> pack;
     std::unique_ptr<vgm::TablesService> service;
