@@ -413,6 +413,8 @@ std::string TestWorld::ShowGlobal(int slot) const {
     return slot >= 0 && slot <= 784 ? Show(Global(slot)) : "no such global";
 }
 
+std::vector<std::string>& TestWorld::SurfaceCalls() { return kit_->services.surfaces.calls; }
+
 void TestWorld::Collect() {
     for (std::string& line : StubTrace()) trace_.push_back("script " + line);
     StubTrace().clear();

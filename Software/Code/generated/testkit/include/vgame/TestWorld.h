@@ -89,6 +89,9 @@ public:
     int InstanceCount() const;
 
     std::vector<std::string>& Trace() { return trace_; }
+    // The surface back end's calls: "target N", "reset target",
+    // "surface_ext N x y xs ys colour" ...
+    std::vector<std::string>& SurfaceCalls();
     int FrameCount() const { return frame_; }
 
 private:
