@@ -28,7 +28,7 @@ bool Contains(const std::vector<std::string>& trace, const std::string& line) {
 // A short scenario: two instances, input held over frames, one fired event.
 std::vector<std::string> Scenario() {
     TestWorld world;
-    world.Create("p", 5, 100, 100);
+    world.Create("p", 37, 100, 100);  // its create, room start and step still record
     world.Create("d", 4, 10, 20);
     world.SetVariable("d", 7, "sprite 3");
     world.KeyDown(65);
@@ -44,13 +44,13 @@ TEST(World, TwoRunsGiveTheSameTrace) {
     const std::vector<std::string> second = Scenario();
     EXPECT_EQ(first, second);
     ASSERT_FALSE(first.empty());
-    EXPECT_EQ(first.front(), "script Object5_Create self=120001 other=120001");
+    EXPECT_EQ(first.front(), "script Object37_Create self=120001 other=120001");
     EXPECT_TRUE(Contains(first, "frame 3"));
-    EXPECT_TRUE(Contains(first, "event 5 7 4 Object5_RoomStart"));
+    EXPECT_TRUE(Contains(first, "event 37 7 4 Object37_RoomStart"));
     // The shadowed draw of object 4: the shadow at (+2, +3), then the sprite.
     EXPECT_TRUE(Contains(first, "draw sprite 3 frame 0 at 12 23"));
     EXPECT_TRUE(Contains(first, "draw sprite 3 frame 0 at 10 20"));
-    EXPECT_TRUE(Contains(first, "script Object5_Step self=120001 other=120001"));
+    EXPECT_TRUE(Contains(first, "script Object37_Step self=120001 other=120001"));
 }
 
 TEST(World, ValuesAreMadeFromTheirTextAndShownWithTheirKind) {
