@@ -2,6 +2,11 @@
 // and prints the trace. See tools/gamesim/README.md for the commands.
 //
 //   gamesim SCENARIO
+//   gamesim --keys FILE [--trace] [SCENARIO]
+//                        the scenario (if any) sets the world up, then the
+//                        key script (the programs' test-script lines) runs
+//                        frame by frame; --trace prints only the frame lines
+//                        of the test trace
 //   gamesim --bench      times frames of the soak room (878 instances, draws
 //                        recorded)
 //
@@ -12,11 +17,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "kxtest/TestScript.h"
+#include "vgame/TestTrace.h"
 #include "vgame/TestWorld.h"
 
 namespace {
@@ -120,6 +128,29 @@ public:
         return true;
     }
 
+    // Plays a key script: the lines of step N act before frame N runs. With
+    // `traceOnly` the world's own trace is dropped and the frame lines of the
+    // test trace are printed instead.
+    bool Keys(const std::vector<kxtest::ScriptLine>& lines, bool traceOnly) {
+        int64_t last = 0;
+        for (const kxtest::ScriptLine& line : lines) last = line.step > last ? line.step : last;
+        vgame::FrameTracer tracer;
+        size_t next = 0;
+        for (int64_t step = 1; step <= last; ++step) {
+            bool quit = false;
+            for (; next < lines.size() && lines[next].step == step; ++next) quit |= Apply(lines[next]);
+            if (quit) break;
+            world_.Frames(1);
+            if (!traceOnly) continue;
+            world_.Trace().clear();
+            std::string traced;
+            if (tracer.Trace(world_.FrameCount(), traced)) std::printf("%s\n", traced.c_str());
+        }
+        if (!traceOnly) Flush();
+        std::fflush(stdout);
+        return true;
+    }
+
     void Flush() {
         for (const std::string& line : world_.Trace()) std::printf("%s\n", line.c_str());
         world_.Trace().clear();
@@ -127,6 +158,34 @@ public:
     }
 
 private:
+    // One line of a key script; true for quit. Keys are the game's key
+    // codes; mouse buttons 1, 2 and 3 are the left, middle and right.
+    bool Apply(const kxtest::ScriptLine& line) {
+        switch (line.kind) {
+            case kxtest::ScriptLine::Kind::KeyDown:
+                world_.KeyDown(line.sym);
+                world_.Press(line.sym);
+                break;
+            case kxtest::ScriptLine::Kind::KeyUp:
+                world_.KeyUp(line.sym);
+                break;
+            case kxtest::ScriptLine::Kind::MouseDown:
+            case kxtest::ScriptLine::Kind::MouseUp: {
+                static const int kButton[4] = {0, 1, 3, 2};
+                world_.Mouse(line.x, line.y);
+                const int button = line.button <= 3 ? kButton[line.button] : line.button;
+                world_.Button(button, line.kind == kxtest::ScriptLine::Kind::MouseDown);
+                break;
+            }
+            case kxtest::ScriptLine::Kind::Shot:
+                world_.Trace().push_back("shot " + line.name);
+                break;
+            case kxtest::ScriptLine::Kind::Quit:
+                return true;
+        }
+        return false;
+    }
+
     static bool Fail(std::string& error, const std::string& message) {
         error = message;
         return false;
@@ -137,6 +196,33 @@ private:
 };
 
 }  // namespace
+
+// The game's key codes by name: letters are their capitals, the rest the
+// game's virtual keys.
+const std::map<std::string, int32_t>& GameKeyNames() {
+    static const std::map<std::string, int32_t> names = [] {
+        std::map<std::string, int32_t> m = {
+            {"backspace", 8}, {"tab", 9},       {"return", 13},  {"enter", 13},   {"escape", 27},
+            {"space", 32},    {"pageup", 33},   {"pagedown", 34}, {"end", 35},    {"home", 36},
+            {"left", 37},     {"up", 38},       {"right", 39},   {"down", 40},    {"insert", 45},
+            {"delete", 46},   {"lshift", 16},   {"rshift", 16},  {"lctrl", 17},   {"rctrl", 17},
+            {"lalt", 18},     {"ralt", 18},     {"lmeta", 91},   {"rmeta", 92},
+        };
+        for (char c = 'a'; c <= 'z'; ++c) m[std::string(1, c)] = c - 'a' + 'A';
+        for (int f = 1; f <= 15; ++f) m["f" + std::to_string(f)] = 111 + f;
+        return m;
+    }();
+    return names;
+}
+
+bool ReadFile(const char* path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    return true;
+}
 
 int Bench() {
     vgame::TestWorld world;
@@ -161,21 +247,39 @@ int Bench() {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--bench") return Bench();
-    const bool onPack = argc == 4 && std::string(argv[1]) == "--pack";
-    if (argc != 2 && !onPack) {
-        std::fprintf(stderr, "usage: gamesim [--pack WAD] SCENARIO | --bench\n");
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string pack, keys, scenarioArg;
+    bool traceOnly = false, usage = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--pack" && i + 1 < args.size()) pack = args[++i];
+        else if (args[i] == "--keys" && i + 1 < args.size()) keys = args[++i];
+        else if (args[i] == "--trace") traceOnly = true;
+        else if (scenarioArg.empty() && args[i].rfind("--", 0) != 0) scenarioArg = args[i];
+        else usage = true;
+    }
+    if (usage || (scenarioArg.empty() && keys.empty()) || (traceOnly && keys.empty())) {
+        std::fprintf(stderr, "usage: gamesim [--pack WAD] [--keys FILE [--trace]] SCENARIO | --bench\n");
         return 2;
     }
-    const char* scenario = argv[argc - 1];
-    std::ifstream in(scenario);
-    if (!in) {
-        std::fprintf(stderr, "gamesim: %s: cannot be read\n", scenario);
-        return 2;
+    std::vector<kxtest::ScriptLine> keyLines;
+    if (!keys.empty()) {
+        std::string text, error;
+        if (!ReadFile(keys.c_str(), text)) {
+            std::fprintf(stderr, "gamesim: %s: cannot be read\n", keys.c_str());
+            return 2;
+        }
+        kxtest::KeySpace space;
+        space.names = &GameKeyNames();
+        space.lastNumber = 256;
+        if (!kxtest::ParseTestScript(text, space, keyLines, error)) {
+            std::fprintf(stderr, "gamesim: %s: %s\n", keys.c_str(), error.c_str());
+            return 1;
+        }
     }
     std::unique_ptr<vgame::TestWorld> world;
-    if (onPack) {
+    if (!pack.empty()) {
         std::string error;
-        world = vgame::TestWorld::OnPack(argv[2], error);
+        world = vgame::TestWorld::OnPack(pack, error);
         if (world == nullptr) {
             std::fprintf(stderr, "gamesim: %s\n", error.c_str());
             return 2;
@@ -183,18 +287,27 @@ int main(int argc, char** argv) {
     } else {
         world = std::make_unique<vgame::TestWorld>();
     }
-    Runner runner(scenario, std::move(world));
-    std::string line;
-    for (int n = 1; std::getline(in, line); ++n) {
-        const std::vector<std::string> w = Words(line);
-        if (w.empty()) continue;
-        std::string error;
-        if (!runner.Line(w, error)) {
-            runner.Flush();
-            std::fprintf(stderr, "gamesim: %s:%d: %s\n", scenario, n, error.c_str());
-            return 1;
+    const char* scenario = scenarioArg.c_str();
+    Runner runner(scenarioArg, std::move(world));
+    if (!scenarioArg.empty()) {
+        std::ifstream in(scenario);
+        if (!in) {
+            std::fprintf(stderr, "gamesim: %s: cannot be read\n", scenario);
+            return 2;
         }
-        runner.Flush();
+        std::string line;
+        for (int n = 1; std::getline(in, line); ++n) {
+            const std::vector<std::string> w = Words(line);
+            if (w.empty()) continue;
+            std::string error;
+            if (!runner.Line(w, error)) {
+                runner.Flush();
+                std::fprintf(stderr, "gamesim: %s:%d: %s\n", scenario, n, error.c_str());
+                return 1;
+            }
+            if (!traceOnly) runner.Flush();
+        }
     }
+    if (!keys.empty()) runner.Keys(keyLines, traceOnly);
     return 0;
 }
