@@ -1,10 +1,5 @@
-# Runs one scenario (with a key script when KEYS is given: its test trace)
-# and compares its trace with the expected one.
-if(KEYS)
-  execute_process(COMMAND ${GAMESIM} --keys ${KEYS} --trace ${SCENARIO} OUTPUT_FILE ${OUTPUT} RESULT_VARIABLE status)
-else()
-  execute_process(COMMAND ${GAMESIM} ${SCENARIO} OUTPUT_FILE ${OUTPUT} RESULT_VARIABLE status)
-endif()
+# Runs one scenario and compares its trace with the expected one.
+execute_process(COMMAND ${GAMESIM} ${SCENARIO} OUTPUT_FILE ${OUTPUT} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "gamesim failed (${status}) on ${SCENARIO}")
 endif()

@@ -1,12 +1,10 @@
 // gamesim: runs a scenario file on the compiled game's test world, headless,
 // and prints the trace. See tools/gamesim/README.md for the commands.
 //
-//   gamesim SCENARIO
-//   gamesim --keys FILE [--trace] [SCENARIO]
-//                        the scenario (if any) sets the world up, then the
-//                        key script (the programs' test-script lines) runs
-//                        frame by frame; --trace prints only the frame lines
-//                        of the test trace
+//   gamesim [--pack WAD] SCENARIO
+//   gamesim [--pack WAD] --keys SCRIPT [--trace]
+//                        plays a key script on the content pack (the build's
+//                        pack unless --pack names one), frame by frame
 //   gamesim --bench      times frames of the soak room (878 instances, draws
 //                        recorded)
 //   gamesim --bench-level  times one level frame (room 131, 200 actors)
@@ -18,14 +16,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "kxtest/TestScript.h"
-#include "vgame/TestTrace.h"
+#include "vgame/FrameTrace.h"
+#include "vgame/KeyScript.h"
 #include "vgame/TestWorld.h"
 
 namespace {
@@ -129,29 +126,6 @@ public:
         return true;
     }
 
-    // Plays a key script: the lines of step N act before frame N runs. With
-    // `traceOnly` the world's own trace is dropped and the frame lines of the
-    // test trace are printed instead.
-    bool Keys(const std::vector<kxtest::ScriptLine>& lines, bool traceOnly) {
-        int64_t last = 0;
-        for (const kxtest::ScriptLine& line : lines) last = line.step > last ? line.step : last;
-        vgame::FrameTracer tracer;
-        size_t next = 0;
-        for (int64_t step = 1; step <= last; ++step) {
-            bool quit = false;
-            for (; next < lines.size() && lines[next].step == step; ++next) quit |= Apply(lines[next]);
-            if (quit) break;
-            world_.Frames(1);
-            if (!traceOnly) continue;
-            world_.Trace().clear();
-            std::string traced;
-            if (tracer.Trace(world_.FrameCount(), traced)) std::printf("%s\n", traced.c_str());
-        }
-        if (!traceOnly) Flush();
-        std::fflush(stdout);
-        return true;
-    }
-
     void Flush() {
         for (const std::string& line : world_.Trace()) std::printf("%s\n", line.c_str());
         world_.Trace().clear();
@@ -159,34 +133,6 @@ public:
     }
 
 private:
-    // One line of a key script; true for quit. Keys are the game's key
-    // codes; mouse buttons 1, 2 and 3 are the left, middle and right.
-    bool Apply(const kxtest::ScriptLine& line) {
-        switch (line.kind) {
-            case kxtest::ScriptLine::Kind::KeyDown:
-                world_.KeyDown(line.sym);
-                world_.Press(line.sym);
-                break;
-            case kxtest::ScriptLine::Kind::KeyUp:
-                world_.KeyUp(line.sym);
-                break;
-            case kxtest::ScriptLine::Kind::MouseDown:
-            case kxtest::ScriptLine::Kind::MouseUp: {
-                static const int kButton[4] = {0, 1, 3, 2};
-                world_.Mouse(line.x, line.y);
-                const int button = line.button <= 3 ? kButton[line.button] : line.button;
-                world_.Button(button, line.kind == kxtest::ScriptLine::Kind::MouseDown);
-                break;
-            }
-            case kxtest::ScriptLine::Kind::Shot:
-                world_.Trace().push_back("shot " + line.name);
-                break;
-            case kxtest::ScriptLine::Kind::Quit:
-                return true;
-        }
-        return false;
-    }
-
     static bool Fail(std::string& error, const std::string& message) {
         error = message;
         return false;
@@ -197,33 +143,6 @@ private:
 };
 
 }  // namespace
-
-// The game's key codes by name: letters are their capitals, the rest the
-// game's virtual keys.
-const std::map<std::string, int32_t>& GameKeyNames() {
-    static const std::map<std::string, int32_t> names = [] {
-        std::map<std::string, int32_t> m = {
-            {"backspace", 8}, {"tab", 9},       {"return", 13},  {"enter", 13},   {"escape", 27},
-            {"space", 32},    {"pageup", 33},   {"pagedown", 34}, {"end", 35},    {"home", 36},
-            {"left", 37},     {"up", 38},       {"right", 39},   {"down", 40},    {"insert", 45},
-            {"delete", 46},   {"lshift", 16},   {"rshift", 16},  {"lctrl", 17},   {"rctrl", 17},
-            {"lalt", 18},     {"ralt", 18},     {"lmeta", 91},   {"rmeta", 92},
-        };
-        for (char c = 'a'; c <= 'z'; ++c) m[std::string(1, c)] = c - 'a' + 'A';
-        for (int f = 1; f <= 15; ++f) m["f" + std::to_string(f)] = 111 + f;
-        return m;
-    }();
-    return names;
-}
-
-bool ReadFile(const char* path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
-    return true;
-}
 
 int Bench() {
     vgame::TestWorld world;
@@ -243,6 +162,57 @@ int Bench() {
     }
     std::printf("soak room: %d instances, %.3f ms a frame (mean of %d frames), best %.3f ms\n", world.InstanceCount(),
                 total / kFrames, kFrames, best);
+    return 0;
+}
+
+// Plays a key script: each line acts before the frame of its step, then the
+// frame runs; the run ends after the last line's frame, or before the frame
+// of a "quit". With `summary`, one frame summary line per frame in which the
+// road changed; else the world's trace.
+int PlayKeys(const char* file, std::unique_ptr<vgame::TestWorld> world, bool summary) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "gamesim: %s: cannot be read\n", file);
+        return 2;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::vector<vgame::KeyScriptLine> lines;
+    std::string error;
+    if (!vgame::ParseKeyScript(text.str(), lines, error)) {
+        std::fprintf(stderr, "gamesim: %s: %s\n", file, error.c_str());
+        return 1;
+    }
+    vgame::FrameTrace trace;
+    size_t next = 0;
+    const int64_t last = lines.empty() ? 0 : lines.back().step;
+    for (int64_t step = 1; step <= last; ++step) {
+        bool quit = false;
+        for (; next < lines.size() && lines[next].step == step; ++next) {
+            const vgame::KeyScriptLine& l = lines[next];
+            switch (l.kind) {
+                case vgame::KeyScriptLine::Kind::KeyDown: world->KeyDown(l.gameKey); break;
+                case vgame::KeyScriptLine::Kind::KeyUp: world->KeyUp(l.gameKey); break;
+                case vgame::KeyScriptLine::Kind::MouseDown:
+                case vgame::KeyScriptLine::Kind::MouseUp:
+                    world->Mouse(l.x, l.y);
+                    world->Button(l.gameButton, l.kind == vgame::KeyScriptLine::Kind::MouseDown);
+                    break;
+                case vgame::KeyScriptLine::Kind::Shot: break;  // no pixels here
+                case vgame::KeyScriptLine::Kind::Quit: quit = true; break;
+            }
+        }
+        if (quit) break;
+        world->Frames(1);
+        if (summary) {
+            const std::string line = trace.Next(static_cast<int>(step));
+            if (!line.empty()) std::printf("%s\n", line.c_str());
+        } else {
+            for (const std::string& l : world->Trace()) std::printf("%s\n", l.c_str());
+        }
+        world->Trace().clear();
+    }
+    std::fflush(stdout);
     return 0;
 }
 
@@ -275,37 +245,26 @@ int BenchLevel() {
 }
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::string(argv[1]) == "--bench") return Bench();
-    if (argc == 2 && std::string(argv[1]) == "--bench-level") return BenchLevel();
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string pack, keys, scenarioArg;
-    bool traceOnly = false, usage = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--pack" && i + 1 < args.size()) pack = args[++i];
-        else if (args[i] == "--keys" && i + 1 < args.size()) keys = args[++i];
-        else if (args[i] == "--trace") traceOnly = true;
-        else if (scenarioArg.empty() && args[i].rfind("--", 0) != 0) scenarioArg = args[i];
-        else usage = true;
+    if (args.size() == 1 && args[0] == "--bench") return Bench();
+    if (args.size() == 1 && args[0] == "--bench-level") return BenchLevel();
+    std::string pack, keys;
+    bool summary = false;
+    while (args.size() >= 2 && (args[0] == "--pack" || args[0] == "--keys")) {
+        (args[0] == "--pack" ? pack : keys) = args[1];
+        args.erase(args.begin(), args.begin() + 2);
     }
-    if (usage || (scenarioArg.empty() && keys.empty()) || (traceOnly && keys.empty())) {
-        std::fprintf(stderr, "usage: gamesim [--pack WAD] [--keys FILE [--trace]] SCENARIO | --bench\n");
+    if (!keys.empty() && args.size() == 1 && args[0] == "--trace") {
+        summary = true;
+        args.clear();
+    }
+    if (keys.empty() ? args.size() != 1 : !args.empty()) {
+        std::fprintf(stderr, "usage: gamesim [--pack WAD] SCENARIO | [--pack WAD] --keys SCRIPT [--trace] | --bench\n");
         return 2;
     }
-    std::vector<kxtest::ScriptLine> keyLines;
-    if (!keys.empty()) {
-        std::string text, error;
-        if (!ReadFile(keys.c_str(), text)) {
-            std::fprintf(stderr, "gamesim: %s: cannot be read\n", keys.c_str());
-            return 2;
-        }
-        kxtest::KeySpace space;
-        space.names = &GameKeyNames();
-        space.lastNumber = 256;
-        if (!kxtest::ParseTestScript(text, space, keyLines, error)) {
-            std::fprintf(stderr, "gamesim: %s: %s\n", keys.c_str(), error.c_str());
-            return 1;
-        }
-    }
+#ifdef GAMESIM_DEFAULT_PACK
+    if (!keys.empty() && pack.empty()) pack = GAMESIM_DEFAULT_PACK;
+#endif
     std::unique_ptr<vgame::TestWorld> world;
     if (!pack.empty()) {
         std::string error;
@@ -317,27 +276,26 @@ int main(int argc, char** argv) {
     } else {
         world = std::make_unique<vgame::TestWorld>();
     }
-    const char* scenario = scenarioArg.c_str();
-    Runner runner(scenarioArg, std::move(world));
-    if (!scenarioArg.empty()) {
-        std::ifstream in(scenario);
-        if (!in) {
-            std::fprintf(stderr, "gamesim: %s: cannot be read\n", scenario);
-            return 2;
-        }
-        std::string line;
-        for (int n = 1; std::getline(in, line); ++n) {
-            const std::vector<std::string> w = Words(line);
-            if (w.empty()) continue;
-            std::string error;
-            if (!runner.Line(w, error)) {
-                runner.Flush();
-                std::fprintf(stderr, "gamesim: %s:%d: %s\n", scenario, n, error.c_str());
-                return 1;
-            }
-            if (!traceOnly) runner.Flush();
-        }
+    if (!keys.empty()) return PlayKeys(keys.c_str(), std::move(world), summary);
+
+    const char* scenario = args[0].c_str();
+    std::ifstream in(scenario);
+    if (!in) {
+        std::fprintf(stderr, "gamesim: %s: cannot be read\n", scenario);
+        return 2;
     }
-    if (!keys.empty()) runner.Keys(keyLines, traceOnly);
+    Runner runner(scenario, std::move(world));
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        const std::vector<std::string> w = Words(line);
+        if (w.empty()) continue;
+        std::string error;
+        if (!runner.Line(w, error)) {
+            runner.Flush();
+            std::fprintf(stderr, "gamesim: %s:%d: %s\n", scenario, n, error.c_str());
+            return 1;
+        }
+        runner.Flush();
+    }
     return 0;
 }

@@ -314,7 +314,7 @@ void Object1_KeyPress82(Self self, Self other) {
 
 void Object1_Step(Self self, Self other) {
     if (EqInt(Global(19), 1)) {
-        LatchedButton(self, other, 629, 153, scripts::RequestLevelRestart);
+        LatchedButton(self, other, 629, 153, scripts::TrySaveAchievementsFile);
         LatchedButton(self, other, 657, 186, scripts::CapturePauseScreenshot);
     }
     if (EqInt(Var(self, 437), 1)) {

@@ -59,8 +59,8 @@ TEST_F(Registry, EveryStubRecordsItsCallAndValueStubsGiveUndefined) {
         EXPECT_TRUE(names.count(defining)) << defining;
 }
 
-// The game's own set: 129 value scripts, the unnamed copies counted, the
-// names only callers give kept apart; a copy has its original's shape.
+// The game's own set: 129 value scripts, the unnamed copies counted, no name
+// only callers give left over; a copy has its original's shape.
 TEST(ScriptSet, CopiesCountAsTheGamesScriptsAndCallerNamesDoNot) {
     std::map<std::string, const ScriptInfo*> byName;
     for (int i = 0; i < kScriptInfoCount; ++i) byName[kScriptInfo[i].name] = &kScriptInfo[i];
@@ -80,7 +80,22 @@ TEST(ScriptSet, CopiesCountAsTheGamesScriptsAndCallerNamesDoNot) {
     }
     EXPECT_EQ(values, 129);
     EXPECT_EQ(copiesOfGetSelf, 41);
-    EXPECT_EQ(callers, 5);
+    // Every name only callers gave is a defined script under a second name.
+    EXPECT_EQ(callers, 0);
+    const struct {
+        const char* caller;
+        const char* defined;
+    } kSecondNames[] = {{"LevelSelectAddLayers", "AdvancePageFrameTarget"},
+                        {"RequestPuzzleClose", "StartScreenExit"},
+                        {"MarkLayerSurfaceReset", "ResetLayerSurfaceOnce"},
+                        {"RequestLevelRestart", "TrySaveAchievementsFile"},
+                        {"PerformObject310PressAction", "UpdateObject11AndLetterPickup"}};
+    for (const auto& row : kSecondNames) {
+        EXPECT_FALSE(byName.count(row.caller)) << row.caller;
+        ASSERT_TRUE(byName.count(row.defined)) << row.defined;
+        EXPECT_FALSE(byName[row.defined]->value) << row.defined;
+        EXPECT_EQ(byName[row.defined]->arguments, 0) << row.defined;
+    }
     ASSERT_TRUE(byName.count("HandleSpaceKeyActionForwarder"));
     EXPECT_STREQ(byName["HandleSpaceKeyActionForwarder"]->copyOf, "HandleSpaceKeyAction");
 }
@@ -109,7 +124,9 @@ TEST(ScriptNames, EveryNameOfTheTableResolvesToARegistryEntry) {
         }
     }
     EXPECT_GT(mapped, 0);
-    EXPECT_GT(own, 0);
+    // Every name no defining block gave has turned out to be a defined
+    // script; a row of that kind would need an entry of its own (above).
+    EXPECT_EQ(own, 0);
 }
 
 }  // namespace

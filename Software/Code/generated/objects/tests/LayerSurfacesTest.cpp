@@ -26,8 +26,9 @@ protected:
     }
     std::vector<std::string> Draws() {
         std::vector<std::string> draws;
+        // Sprite draws without their colour and alpha.
         for (const std::string& line : world.Trace())
-            if (line.rfind("draw sprite", 0) == 0) draws.push_back(line);
+            if (line.rfind("draw sprite", 0) == 0) draws.push_back(line.substr(0, line.find(" colour")));
         return draws;
     }
     bool Exists(int global) {
@@ -70,7 +71,6 @@ TEST_F(LayerSurfaces, StampDrawsTheInstanceIntoTheLayerAndRemovesIt) {
         ASSERT_TRUE(world.SetVariable("mark" + std::to_string(n), 7, c.sprite));
         ASSERT_TRUE(world.SetVariable("mark" + std::to_string(n), 28, c.frame));
         world.Trace().clear();
-        world.SurfaceCalls().clear();
         Tmp shadow = Int(c.flag);
         Tmp layer = Share(GlobalHandle(111));
         RunScript(scripts::StampOntoSurfaceAndRemove, mark, mark, layer, shadow);
@@ -80,8 +80,12 @@ TEST_F(LayerSurfaces, StampDrawsTheInstanceIntoTheLayerAndRemovesIt) {
         if (keeper != nullptr) {
             EXPECT_EQ(world.ShowVariable("keeper" + std::to_string(n), 320), "int 1") << which;
         }
-        ASSERT_FALSE(world.SurfaceCalls().empty());
-        EXPECT_EQ(world.SurfaceCalls().front().rfind("target ", 0), 0u) << which;
+        // Drawn into the layer: its surface is the target of the draws.
+        const std::string target = " target " + std::to_string(Global(111).GetSurface()->Get()) + " ";
+        bool intoLayer = false;
+        for (const std::string& line : world.Trace())
+            intoLayer |= line.rfind("state ", 0) == 0 && line.find(target) != std::string::npos;
+        EXPECT_EQ(intoLayer, !c.draws.empty()) << which;
         WithObject(Object<5>(), nullptr, [](Self k, Self) {
             Tmp it = InstanceRef(k);
             vrt::Builtin_instance_destroy(it.handle());
@@ -240,10 +244,10 @@ TEST_F(LayerSurfaces, DrawShowsEachLayerThatExistsAndIsShown) {
         if (!c.layer111) vrt::Builtin_surface_free(Global(111).GetSurface());
         world.Create("keeper", 5, 0, 0);
         ASSERT_TRUE(world.SetVariable("keeper", 111, c.show111));
-        world.SurfaceCalls().clear();
+        world.Trace().clear();
         ASSERT_TRUE(world.FireEvent("keeper", kDraw, 0));
         int drawn = 0;
-        for (const std::string& call : world.SurfaceCalls()) drawn += call.rfind("surface_ext ", 0) == 0 ? 1 : 0;
+        for (const std::string& line : world.Trace()) drawn += line.rfind("draw surface_ext ", 0) == 0 ? 1 : 0;
         EXPECT_EQ(drawn, c.expected) << c.layer111 << " " << c.show111;
     }
 }

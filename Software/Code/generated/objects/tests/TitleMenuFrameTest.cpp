@@ -147,7 +147,7 @@ TEST_F(TitleFrame, RemappedKeyPerformsTheLetterEvent) {
     SetInt(Var(menu, 62), 1);
     SetInt(Var(menu, 61), 0);
     world.Press('I');
-    world.Frames(1);
+    world.Frames(2);  // the press is read in the frame after it is made
     EXPECT_EQ(world.ShowVariable("menu", 62), "int 0");  // 'W': the previous entry
 }
 

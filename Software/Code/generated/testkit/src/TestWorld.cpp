@@ -1,10 +1,18 @@
 #include "vgame/TestWorld.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <set>
+#include <sstream>
 
+#include "Kavex/Framework/PApplication.h"
+#include "Kavex/Framework/PInputDevice.h"
+#include "Kavex/Framework/PInputJoypad.h"
+#include "Kavex/Framework/PInputPlatformState.h"
+#include "velmora/InputManager.h"
+#include "velmora/RuntimeInput.h"
 #include "vgame/Constants.h"
 #include "vgame/CreationCode.h"
 #include "vgame/EventTables.h"
@@ -18,6 +26,7 @@
 #include "vrt/Simulation.h"
 #include "vrtkit/FakeGame.h"
 #include "vrtkit/FakeServices.h"
+#include "vrt/Rooms.h"
 #include "vrtkit/RunFrame.h"
 #include "vgm/DataFiles.h"
 #include "vgm/DataTables.h"
@@ -28,6 +37,9 @@
 namespace vgame {
 
 namespace {
+
+// The frame counts of a pack's sprites (the atlases hold them in the game).
+constexpr const char* kFramesFile = "velmora_frames.txt";
 
 // The runtime's host: records, instances, surfaces and the log from the kit;
 // object tables, sprite and room handles from the compiled game.
@@ -85,13 +97,245 @@ std::string Number(double v) {
     return buffer;
 }
 
+// Every drawing call in the order made, as trace lines: "draw sprite S frame F
+// at X Y" (with "colour RRGGBB alpha A" when not white and opaque), "draw
+// text ...", "draw rect ...", "draw surface ..." (the kit recorders' own
+// words), each preceded by "state view V target T blend B colour RRGGBB
+// alpha A font F halign H valign V" whenever one of these changed since the
+// last line. The calls go on to the kit's recorders.
+class DrawRecorder {
+public:
+    explicit DrawRecorder(std::vector<std::string>& out) : out_(out) {}
+    std::string blend = "normal";
+    int32_t font = -1, halign = 0, valign = 0;
+    std::vector<int32_t> targets;
+    void Line(const std::string& line) {
+        vrt::RoomManager* rooms = vrt::Rooms();
+        const vrt::Rgba c = vrt::Shapes().GetColor();
+        char state[160];
+        std::snprintf(state, sizeof state, "state view %d target %d blend %s colour %s alpha %g font %d halign %d valign %d",
+                      rooms != nullptr ? rooms->LastView() : 0, targets.empty() ? -1 : targets.back(), blend.c_str(),
+                      Hex(c).c_str(), static_cast<double>(c.alpha), font, halign, valign);
+        if (state != last_) out_.push_back(state);
+        last_ = state;
+        out_.push_back(line);
+    }
+    // Moves the lines a kit recorder appended since the last call.
+    void Take(std::vector<std::string>& calls) {
+        for (const std::string& call : calls) Line("draw " + call);
+        calls.clear();
+    }
+    static std::string Hex(const vrt::Rgba& c) {
+        auto byte = [](float v) { return static_cast<int>(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
+        char text[8];
+        std::snprintf(text, sizeof text, "%02x%02x%02x", byte(c.red), byte(c.green), byte(c.blue));
+        return text;
+    }
+
+private:
+    std::vector<std::string>& out_;
+    std::string last_;
+};
+
+class RecordedShapes : public vrt::ShapeService {
+public:
+    RecordedShapes(vrtkit::RecordingShapes& inner, DrawRecorder& rec) : inner_(inner), rec_(rec) {}
+    void SetColor(float r, float g, float b) override { inner_.SetColor(r, g, b); }
+    void SetAlpha(float a) override { inner_.SetAlpha(a); }
+    vrt::Rgba GetColor() override { return inner_.GetColor(); }
+    void SetBlendNormal() override { Blend("normal", &vrt::ShapeService::SetBlendNormal); }
+    void SetBlendAdditive() override { Blend("additive", &vrt::ShapeService::SetBlendAdditive); }
+    void SetBlendSubtractive() override { Blend("subtractive", &vrt::ShapeService::SetBlendSubtractive); }
+    void DrawRectangle(float x, float y, float w, float h) override {
+        inner_.DrawRectangle(x, y, w, h);
+        rec_.Take(inner_.calls);
+    }
+    void DrawRectangleColored(float x, float y, float w, float h, const vrt::Rgba c[4]) override {
+        inner_.DrawRectangleColored(x, y, w, h, c);
+        rec_.Take(inner_.calls);
+    }
+    void DrawCircle(float x, float y, float r) override {
+        inner_.DrawCircle(x, y, r);
+        rec_.Take(inner_.calls);
+    }
+    void DrawCircleColored(float x, float y, float r, const vrt::Rgba& centre, const vrt::Rgba& edge) override {
+        inner_.DrawCircleColored(x, y, r, centre, edge);
+        rec_.Take(inner_.calls);
+    }
+    void DrawTriangle(float x1, float y1, float x2, float y2, float x3, float y3, const vrt::Rgba c[3]) override {
+        inner_.DrawTriangle(x1, y1, x2, y2, x3, y3, c);
+        rec_.Take(inner_.calls);
+    }
+    void DrawLineColored(float x1, float y1, float x2, float y2, const vrt::Rgba& a, const vrt::Rgba& b) override {
+        inner_.DrawLineColored(x1, y1, x2, y2, a, b);
+        rec_.Take(inner_.calls);
+    }
+    void DrawLineWidthColored(float x1, float y1, float x2, float y2, float w, const vrt::Rgba& a,
+                              const vrt::Rgba& b) override {
+        inner_.DrawLineWidthColored(x1, y1, x2, y2, w, a, b);
+        rec_.Take(inner_.calls);
+    }
+
+private:
+    void Blend(const char* name, void (vrt::ShapeService::*set)()) {
+        (inner_.*set)();
+        inner_.calls.clear();  // a setting, shown in the next state line
+        rec_.blend = name;
+    }
+    vrtkit::RecordingShapes& inner_;
+    DrawRecorder& rec_;
+};
+
+class RecordedFonts : public vrt::FontService {
+public:
+    RecordedFonts(vrtkit::RecordingFonts& inner, DrawRecorder& rec) : inner_(inner), rec_(rec) {}
+    void SetFont(int32_t f) override {
+        inner_.SetFont(f);
+        inner_.calls.clear();
+        rec_.font = f;
+    }
+    void SetHAlign(int32_t a) override {
+        inner_.SetHAlign(a);
+        inner_.calls.clear();
+        rec_.halign = a;
+    }
+    void SetVAlign(int32_t a) override {
+        inner_.SetVAlign(a);
+        inner_.calls.clear();
+        rec_.valign = a;
+    }
+    void DrawText(float x, float y, const vrt::ScriptString& text) override {
+        inner_.DrawText(x, y, text);
+        rec_.Take(inner_.calls);
+    }
+    void DrawTextTransformed(float x, float y, const vrt::ScriptString& text, float xs, float ys, float a) override {
+        inner_.DrawTextTransformed(x, y, text, xs, ys, a);
+        rec_.Take(inner_.calls);
+    }
+    double GetStringWidth(const vrt::ScriptString& t) override { return inner_.GetStringWidth(t); }
+    double GetStringHeight(const vrt::ScriptString& t) override { return inner_.GetStringHeight(t); }
+
+private:
+    vrtkit::RecordingFonts& inner_;
+    DrawRecorder& rec_;
+};
+
+class RecordedSurfaces : public vrt::SurfaceService {
+public:
+    RecordedSurfaces(vrtkit::RecordingSurfaces& inner, DrawRecorder& rec) : inner_(inner), rec_(rec) {}
+    bool SurfaceExists(int32_t id) override { return inner_.SurfaceExists(id); }
+    void DrawSurface(int32_t id, float x, float y) override {
+        inner_.DrawSurface(id, x, y);
+        rec_.Take(inner_.calls);
+    }
+    void DrawSurfaceExt(int32_t id, float x, float y, float xs, float ys, const vrt::Rgba& c) override {
+        inner_.DrawSurfaceExt(id, x, y, xs, ys, c);
+        rec_.Take(inner_.calls);
+    }
+    void DrawSurfacePart(int32_t id, float l, float t, float w, float h, float x, float y, float xs, float ys,
+                         const vrt::Rgba& c) override {
+        inner_.DrawSurfacePart(id, l, t, w, h, x, y, xs, ys, c);
+        rec_.Take(inner_.calls);
+    }
+    void SetTarget(int32_t id) override {
+        inner_.SetTarget(id);
+        inner_.calls.clear();
+        rec_.targets.push_back(id);
+    }
+    void ResetTarget() override {
+        inner_.ResetTarget();
+        inner_.calls.clear();
+        if (!rec_.targets.empty()) rec_.targets.pop_back();
+    }
+    bool MapSurfaceForRead(int32_t id, vrt::MappedPixels& out) override { return inner_.MapSurfaceForRead(id, out); }
+    bool MapSpriteForWrite(int32_t i, vrt::MappedPixels& out) override { return inner_.MapSpriteForWrite(i, out); }
+    void UnmapSurface(int32_t id) override {
+        inner_.UnmapSurface(id);
+        inner_.calls.clear();
+    }
+    void UnmapSprite(int32_t i) override {
+        inner_.UnmapSprite(i);
+        inner_.calls.clear();
+    }
+    void WaitForRenderIdle() override {
+        inner_.WaitForRenderIdle();
+        inner_.calls.clear();
+    }
+
+private:
+    vrtkit::RecordingSurfaces& inner_;
+    DrawRecorder& rec_;
+};
+
+// The kit's sprite back end, with every drawn sprite recorded in order.
+class RecordedSprites : public vrt::SpriteService {
+public:
+    RecordedSprites(vrtkit::FakeSprites& inner, DrawRecorder& rec) : inner_(inner), rec_(rec) {}
+    void BeginFrame() override { inner_.BeginFrame(); }
+    void FlushDynamicSpriteRemovals() override { inner_.FlushDynamicSpriteRemovals(); }
+    const vrt::SpriteSlot* GetSprite(int i, bool take) override { return inner_.GetSprite(i, take); }
+    void ReleaseSprite(int i) override { inner_.ReleaseSprite(i); }
+    bool IsSpriteLoaded(int i) override { return inner_.IsSpriteLoaded(i); }
+    void AcquireAtlas(const std::string& a) override { inner_.AcquireAtlas(a); }
+    void ReleaseAtlasByName(const std::string& a) override { inner_.ReleaseAtlasByName(a); }
+    void ReleaseUnusedAtlases() override { inner_.ReleaseUnusedAtlases(); }
+    void ClearDynamicSprites() override { inner_.ClearDynamicSprites(); }
+    void QueueDynamicSpriteRemoval(int i) override { inner_.QueueDynamicSpriteRemoval(i); }
+    int CreateDynamicSprite(int w, int h, int flag) override { return inner_.CreateDynamicSprite(w, h, flag); }
+    int CreateNamedDynamicSprite(const std::string& n, int w, int h) override {
+        return inner_.CreateNamedDynamicSprite(n, w, h);
+    }
+    int FindSpriteByName(const std::string& n) override { return inner_.FindSpriteByName(n); }
+    void Flush() override { inner_.Flush(); }
+    void DrawItem(const vrt::SpriteSlot& slot, const vrt::SpriteItem& item) override {
+        inner_.DrawItem(slot, item);
+        inner_.Drawn().clear();
+        std::string line = "draw sprite " + std::to_string(slot.spriteIndex) + " frame " + std::to_string(item.frame) +
+                           " at " + Number(item.x) + " " + Number(item.y);
+        const vrt::Rgba c{item.colors[0][0], item.colors[0][1], item.colors[0][2], item.colors[0][3]};
+        if (!(c == vrt::Rgba{})) {
+            char extra[48];
+            std::snprintf(extra, sizeof extra, " colour %s alpha %g", DrawRecorder::Hex(c).c_str(),
+                          static_cast<double>(c.alpha));
+            line += extra;
+        }
+        rec_.Line(line);
+    }
+
+private:
+    vrtkit::FakeSprites& inner_;
+    DrawRecorder& rec_;
+};
+
 }  // namespace
 
 // A content pack's tables as the managers load them.
 struct TestWorld::Pack {
     vgm::WadArchive archive;
     vgm::ZPXDataManager tables;
+    std::map<int, int> frames;  // sprite -> frame count
 };
+
+namespace {
+
+// The pack's frame counts, "SPRITE FRAMES" a line; false when a line is
+// malformed or out of range.
+bool ReadFrames(const uint8_t* data, uint32_t size, std::map<int, int>& frames) {
+    std::istringstream lines(std::string(reinterpret_cast<const char*>(data), size));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        int sprite = -1, count = 0;
+        std::string rest;
+        if (!(words >> sprite >> count) || (words >> rest) || sprite < 0 || sprite >= 1508 || count < 1 ||
+            count > 1000)
+            return false;
+        frames[sprite] = count;
+    }
+    return true;
+}
+
+}  // namespace
 
 std::unique_ptr<TestWorld> TestWorld::OnPack(const std::string& path, std::string& error) {
     auto pack = std::make_unique<Pack>();
@@ -117,8 +361,76 @@ std::unique_ptr<TestWorld> TestWorld::OnPack(const std::string& path, std::strin
         }
     }
     vgm::SetApplicationArchive(nullptr);
+    const std::string framesFile = vgm::DataFilePath(kFramesFile);
+    const vgm::WadEntryRef frames = pack->archive.GetEntryByName(framesFile.c_str(), true);
+    const bool read = !frames.empty() && ReadFrames(frames.data, frames.size, pack->frames);
+    if (!frames.empty()) pack->archive.ReleaseEntry(frames);
+    if (!read) {
+        error = path + ": " + kFramesFile + (pack->archive.Contains(framesFile.c_str()) ? ": refused" : ": missing");
+        return nullptr;
+    }
     return std::unique_ptr<TestWorld>(new TestWorld(std::move(pack)));
 }
+
+namespace {
+
+// One joypad, as the program sees a connected controller.
+class OnePad : public PJoystickSystem {
+public:
+    PInputDevice* createJoypad(int32_t index) override { return index == 0 ? new PInputJoypadDevice : nullptr; }
+};
+
+// The engine's input devices of the world: its keyboard, mouse and pad
+// states are what the test sets; started before the input manager reads
+// them and stopped after.
+struct Devices {
+    Devices() {
+        ResetPlatformInputState();
+        previousPads = SetJoystickSystem(&pads);
+        StartInputDevices();
+        app.getDisplayInfo().m_width = 1280;
+        app.getDisplayInfo().m_height = 720;
+        app.m_inputMapper.bindDevices();
+    }
+    ~Devices() {
+        app.m_inputMapper.releaseDevices();
+        StopInputDevices();
+        SetJoystickSystem(previousPads);
+    }
+    Devices(const Devices&) = delete;
+    Devices& operator=(const Devices&) = delete;
+    OnePad pads;
+    PJoystickSystem* previousPads = nullptr;
+    PApplication app;
+};
+
+// The input manager answering the runtime's input built-ins; vibration is
+// recorded as well.
+class RecordingInputService : public RuntimeInputService {
+public:
+    RecordingInputService(InputManager& input, std::vector<std::string>& rumble)
+        : RuntimeInputService(input), rumble_(rumble) {}
+    void SetJoypadVibration(int pad, double left, double right) override {
+        char line[96];
+        std::snprintf(line, sizeof line, "rumble pad %d %g %g", pad, left, right);
+        rumble_.push_back(line);
+        RuntimeInputService::SetJoypadVibration(pad, left, right);
+    }
+
+private:
+    std::vector<std::string>& rumble_;
+};
+
+// The engine key of a game key code, 0 for none.
+int32_t EngineKey(int key) {
+    if (key < 0 || key >= 100) return 0;
+    if (KeyCodeTable[key] != 0) return KeyCodeTable[key];
+    for (int32_t v = 27; v <= 96; ++v)
+        if (KeyCodeTable[100 + v - 27] == key) return v;
+    return 0;
+}
+
+}  // namespace
 
 struct TestWorld::Kit {
     explicit Kit(std::unique_ptr<Pack> p) : pack(std::move(p)) {
@@ -126,8 +438,18 @@ struct TestWorld::Kit {
             service = std::make_unique<vgm::TablesService>(pack->tables);
             previousTables = vrt::Install(service.get());
         }
+        previousInput = vrt::Install(&inputService);
+        previousShapes = vrt::SetShapeService(&shapes);
+        previousFonts = vrt::SetFontService(&fonts);
+        previousSurfaces = vrt::SetSurfaceService(&surfaces);
+        previousSprites = vrt::Install(&sprites);
     }
     ~Kit() {
+        vrt::Install(previousSprites);
+        vrt::SetSurfaceService(previousSurfaces);
+        vrt::SetFontService(previousFonts);
+        vrt::SetShapeService(previousShapes);
+        vrt::Install(previousInput);
         if (service != nullptr) vrt::Install(previousTables);
     }
     Kit(const Kit&) = delete;
@@ -139,6 +461,26 @@ struct TestWorld::Kit {
     std::unique_ptr<Pack> pack;
     std::unique_ptr<vgm::TablesService> service;
     vrt::DataTablesService* previousTables = nullptr;
+    // Input: the engine's devices, read by the program's input manager.
+    Devices devices;
+    RuntimeInputSimulation simulation;
+    InputManager input{devices.app, simulation, nullptr, true, false};
+    std::vector<std::string> rumble;
+    RecordingInputService inputService{input, rumble};
+    vrt::InputService* previousInput = nullptr;
+    // Drawing, in the order made (moved into the world's trace).
+    std::vector<std::string> drawn;
+    DrawRecorder recorder{drawn};
+    RecordedShapes shapes{services.shapes, recorder};
+    RecordedFonts fonts{services.fonts, recorder};
+    RecordedSurfaces surfaces{services.surfaces, recorder};
+    RecordedSprites sprites{game.sprites, recorder};
+    vrt::ShapeService* previousShapes = nullptr;
+    vrt::FontService* previousFonts = nullptr;
+    vrt::SurfaceService* previousSurfaces = nullptr;
+    vrt::SpriteService* previousSprites = nullptr;
+    std::set<int> held;         // keys held by KeyDown
+    std::set<int> pressedOnly;  // keys down for one frame by Press
 };
 
 TestWorld::TestWorld() : TestWorld(std::unique_ptr<Pack>()) {}
@@ -158,8 +500,10 @@ TestWorld::TestWorld(std::unique_ptr<Pack> pack) : kit_(std::make_unique<Kit>(st
         for (uint32_t i = 0; i < t.GetSpriteCount(); ++i) {
             const vrt::SpriteRecord* r = t.GetSpriteRecordAt(static_cast<int32_t>(i));
             if (r == nullptr) continue;
-            vrt::SpriteSlot& slot =
-                kit_->game.sprites.DefineSprite(r->spriteIndex, r->width, r->height, 1, r->originX, r->originY);
+            const auto frames = kit_->pack->frames.find(r->spriteIndex);
+            vrt::SpriteSlot& slot = kit_->game.sprites.DefineSprite(
+                r->spriteIndex, r->width, r->height, frames != kit_->pack->frames.end() ? frames->second : 1,
+                r->originX, r->originY);
             slot.record = *r;
         }
     }
@@ -287,45 +631,51 @@ bool TestWorld::StubReturns(const std::string& script, const std::string& value)
 }
 
 void TestWorld::KeyDown(int key) {
-    kit_->game.input.keysDown.insert(key);
-    kit_->game.input.keysDownNow.insert(key);
-    kit_->game.input.pressedKeys.push_back(key);
+    kit_->held.insert(key);
+    kit_->pressedOnly.erase(key);
+    kit_->devices.app.setKeyState(EngineKey(key), 1);
 }
 void TestWorld::KeyUp(int key) {
-    kit_->game.input.keysDown.erase(key);
-    kit_->game.input.keysDownNow.erase(key);
+    kit_->held.erase(key);
+    kit_->pressedOnly.erase(key);
+    kit_->devices.app.setKeyState(EngineKey(key), 0);
 }
-void TestWorld::Press(int key) { kit_->game.input.pressedKeys.push_back(key); }
+void TestWorld::Press(int key) {
+    if (kit_->held.count(key) != 0) return;  // already down: no new press
+    kit_->pressedOnly.insert(key);
+    kit_->devices.app.setKeyState(EngineKey(key), 1);
+}
 void TestWorld::Mouse(double x, double y) {
-    kit_->game.input.pointerX = x;
-    kit_->game.input.pointerY = y;
+    kit_->devices.app.m_inputMapper.m_pointerX = x;
+    kit_->devices.app.m_inputMapper.m_pointerY = y;
 }
 void TestWorld::Button(int button, bool down) {
-    if (down) {
-        kit_->game.input.buttonsDown.insert(button);
-        kit_->game.input.buttonsPressed.insert(button);
-    } else {
-        kit_->game.input.buttonsDown.erase(button);
-    }
+    // Game numbering 0 left, 1 right, 2 middle; the mouse device's 0 left,
+    // 1 middle, 2 right.
+    static const int kDeviceButton[3] = {0, 2, 1};
+    PInputMouseDevice* mouse = kit_->devices.app.m_inputMapper.mouse();
+    if (button < 0 || button > 2 || mouse == nullptr) return;
+    mouse->m_buttons[kDeviceButton[button]] = down ? 1 : 0;
 }
 
 void TestWorld::Pad(int mask, bool down) {
-    if (down) kit_->game.input.joypadButtons.insert({0, mask});
-    else kit_->game.input.joypadButtons.erase({0, mask});
+    kit_->devices.app.setJoypadButtonState(JoypadButtonForMask(mask, false), down ? 1 : 0, 0);
 }
 
 bool TestWorld::Axis(const std::string& axis, double value) {
-    vrtkit::FakeInput& in = kit_->game.input;
-    double* target = axis == "lx"   ? &in.leftThumbX
-                     : axis == "ly" ? &in.leftThumbY
-                     : axis == "rx" ? &in.rightThumbX
-                     : axis == "ry" ? &in.rightThumbY
-                     : axis == "lt" ? &in.leftTrigger
-                     : axis == "rt" ? &in.rightTrigger
-                                    : nullptr;
-    if (target == nullptr) return false;
-    *target = value;
-    return true;
+    PInputJoypadDevice* pad = kit_->devices.app.m_inputMapper.joypad(0);
+    const int channel = axis == "lx" ? 0 : axis == "ly" ? 1 : axis == "rx" ? 2 : axis == "ry" ? 3 : -1;
+    if (channel >= 0 && pad != nullptr) {
+        // Sticks: up positive in the game, down positive on the device.
+        pad->m_embeddedChannels[channel].m_value = static_cast<float>(channel % 2 == 1 ? -value : value);
+        return true;
+    }
+    // Triggers are buttons of the pad: pulled past half way counts.
+    if (axis == "lt" || axis == "rt") {
+        kit_->devices.app.setJoypadButtonState(axis == "lt" ? 17 : 18, value > 0.5 ? 1 : 0, 0);
+        return true;
+    }
+    return false;
 }
 
 void TestWorld::Frames(int count) {
@@ -333,7 +683,8 @@ void TestWorld::Frames(int count) {
         trace_.push_back("frame " + std::to_string(++frame_));
         vrtkit::RunFrame();
         Collect();
-        kit_->game.input.keysDownNow.clear();
+        for (int key : kit_->pressedOnly) kit_->devices.app.setKeyState(EngineKey(key), 0);
+        kit_->pressedOnly.clear();
     }
 }
 
@@ -361,6 +712,22 @@ unsigned Next(unsigned& state) {
 }  // namespace
 
 bool TestWorld::EnterSoakRoom(int room, unsigned seed) {
+    if (kit_->pack != nullptr) {
+        // The pack's rooms cannot be changed: the room is entered as the
+        // pack has it, then every object is created in it at the same
+        // positions (creation order instead of placement).
+        if (!EnterRoom(room)) return false;
+        unsigned state = seed;
+        for (int object = 0; object < kTableSize; ++object) {
+            const double x = static_cast<double>(Next(state) % 1280);
+            const double y = static_cast<double>(Next(state) % 720);
+            Create("o" + std::to_string(object), object, x, y);
+        }
+        Create("o0-2", 0, 640, 360);
+        Create("o1-2", 1, 640, 360);
+        vrt::FlushPendingDestroys();
+        return true;
+    }
     vrt::RoomRecord& record = DefineRoom(room);
     record.instances.clear();
     unsigned state = seed;
@@ -387,7 +754,15 @@ void TestWorld::RandomInput(unsigned& state) {
         default: break;
     }
     Mouse(Next(state) % 1280, Next(state) % 720);
-    Button(static_cast<int>(Next(state) % 3) + 1, Next(state) % 2 == 0);
+    Button(static_cast<int>(Next(state) % 3), Next(state) % 2 == 0);
+    // Now and then the pad: a button, a stick, a trigger (which switch the
+    // game to the controller scheme until the next key or click).
+    if (Next(state) % 16 == 0) {
+        static const int kMasks[] = {1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 4096, 8192, 16384, 32768};
+        Pad(kMasks[Next(state) % (sizeof kMasks / sizeof kMasks[0])], Next(state) % 2 == 0);
+        static const char* const kAxes[] = {"lx", "ly", "rx", "ry", "lt", "rt"};
+        Axis(kAxes[Next(state) % 6], static_cast<double>(Next(state) % 201) / 100.0 - 1.0);
+    }
 }
 
 int TestWorld::InstanceCount() const {
@@ -413,17 +788,15 @@ std::string TestWorld::ShowGlobal(int slot) const {
     return slot >= 0 && slot <= 784 ? Show(Global(slot)) : "no such global";
 }
 
-std::vector<std::string>& TestWorld::SurfaceCalls() { return kit_->services.surfaces.calls; }
-
 void TestWorld::Collect() {
     for (std::string& line : StubTrace()) trace_.push_back("script " + line);
     StubTrace().clear();
-    for (const vrtkit::DrawnSprite& d : kit_->game.sprites.Drawn())
-        trace_.push_back("draw sprite " + std::to_string(d.spriteIndex) + " frame " + std::to_string(d.item.frame) +
-                         " at " + Number(d.item.x) + " " + Number(d.item.y));
-    kit_->game.sprites.Drawn().clear();
+    for (std::string& line : kit_->drawn) trace_.push_back(std::move(line));
+    kit_->drawn.clear();
     std::vector<std::string>& sounds = kit_->services.sound.calls;
     for (; soundsSeen_ < sounds.size(); ++soundsSeen_) trace_.push_back("sound " + sounds[soundsSeen_]);
+    for (std::string& line : kit_->rumble) trace_.push_back(line);
+    kit_->rumble.clear();
 }
 
 }  // namespace vgame
