@@ -246,9 +246,15 @@ TEST_F(LayerSurfaces, DrawShowsEachLayerThatExistsAndIsShown) {
         ASSERT_TRUE(world.SetVariable("keeper", 111, c.show111));
         world.Trace().clear();
         ASSERT_TRUE(world.FireEvent("keeper", kDraw, 0));
-        int drawn = 0;
-        for (const std::string& line : world.Trace()) drawn += line.rfind("draw surface_ext ", 0) == 0 ? 1 : 0;
-        EXPECT_EQ(drawn, c.expected) << c.layer111 << " " << c.show111;
+        std::vector<std::string> drawn;
+        for (const std::string& line : world.Trace())
+            if (line.rfind("draw surface_ext ", 0) == 0) drawn.push_back(line.substr(17, line.find(' ', 17) - 17));
+        EXPECT_EQ(static_cast<int>(drawn.size()), c.expected) << c.layer111 << " " << c.show111;
+        // Layer 111 goes below layer 128.
+        EXPECT_EQ(drawn.back(), std::to_string(Global(128).GetSurface()->Get()));
+        if (c.expected == 2) {
+            EXPECT_EQ(drawn.front(), std::to_string(Global(111).GetSurface()->Get()));
+        }
     }
 }
 
