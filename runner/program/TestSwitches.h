@@ -13,26 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "kxtest/TestScript.h"
+
 namespace tarvo {
 
-// One line of a test script:
-//   STEP keydown SYM [MOD [CHAR]]
-//   STEP keyup SYM [MOD]
-//   STEP mousedown|mouseup BUTTON X Y
-//   STEP shot NAME
-//   STEP quit
-// SYM is an SDL 1.2 key number or key name ("a", "space", "left", "f5");
-// MOD a number or names joined by "+" ("ctrl", "shift", "alt", "meta",
-// "lctrl", ...); CHAR a number or one character (the typed character).
-// Blank lines and lines beginning with "#" are skipped.
-struct TestScriptLine {
-    enum class Kind { KeyDown, KeyUp, MouseDown, MouseUp, Shot, Quit };
-    int64_t step = 0;
-    Kind kind = Kind::Quit;
-    int32_t sym = 0, mod = 0, character = 0;
-    int32_t button = 0, x = 0, y = 0;
-    std::string name;
-};
+// One line of a test script, in the format shared with the game program
+// (kxtest/TestScript.h): SYM is an SDL 1.2 key number or key name ("a",
+// "space", "left", "f5").
+using TestScriptLine = kxtest::ScriptLine;
 
 // A whole decimal number of at most 12 characters (an optional "-" first).
 bool PARSE_TEST_NUMBER(const std::string& text, int64_t& out);

@@ -210,8 +210,23 @@ void PWindow::pumpEvents() {
   }
 }
 
+namespace {
+PMainLoopObserver* g_mainLoopObserver = nullptr;
+}  // namespace
+
+PMainLoopObserver* SetMainLoopObserver(PMainLoopObserver* observer) {
+  PMainLoopObserver* previous = g_mainLoopObserver;
+  g_mainLoopObserver = observer;
+  return previous;
+}
+
 PResult RunMainLoop(PWindow& window, PApplication& application) {
-  for (;;) {
+  PMainLoopObserver* const observer = g_mainLoopObserver;
+  if (observer != nullptr) {
+    if (!observer->beforeEvents(1)) return 9;
+    window.pumpEvents();
+  }
+  for (int64_t turn = 1;; ++turn) {
     PResult code = 0;
     if (!window.turn()) {
       code = 9;
@@ -223,7 +238,9 @@ PResult RunMainLoop(PWindow& window, PApplication& application) {
         InputHost().updatePointer();
     }
     if (code == 0) code = application.runFrameEntry();
+    if (code == 0 && observer != nullptr && !observer->afterFrame(turn, application)) code = 9;
     if (code != 0) return code;
+    if (observer != nullptr && !observer->beforeEvents(turn + 1)) return 9;
     window.pumpEvents();
   }
 }

@@ -7,6 +7,7 @@
 //                        pack unless --pack names one), frame by frame
 //   gamesim --bench      times frames of the soak room (878 instances, draws
 //                        recorded)
+//   gamesim --bench-level  times one level frame (room 131, 200 actors)
 //
 // Exit status: 0 done, 1 a malformed scenario line (FILE:LINE: message on
 // stderr; what ran before it is printed), 2 wrong arguments or an unreadable
@@ -215,9 +216,38 @@ int PlayKeys(const char* file, std::unique_ptr<vgame::TestWorld> world, bool sum
     return 0;
 }
 
+// One level frame: room 131 with the level control, the layer keeper, the
+// backdrop, the player and 200 actors, step and draw on the recording back
+// end.
+int BenchLevel() {
+    vgame::TestWorld world;
+    if (!world.EnterRoom(131)) return 2;
+    world.Create("control", 1, 0, 0);
+    world.Create("keeper", 5, 0, 0);
+    world.Create("backdrop", 23, 0, 0);
+    world.Create("player", 0, 640, 360);
+    for (int i = 0; i < 200; ++i) world.Create("actor" + std::to_string(i), 6, 40 + (i % 20) * 60, 40 + (i / 20) * 64);
+    for (int i = 0; i < 20; ++i) world.Frames(1);  // warm-up
+    world.Trace().clear();
+    constexpr int kFrames = 300;
+    double total = 0, best = 1e9;
+    for (int i = 0; i < kFrames; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        world.Frames(1);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        total += ms;
+        best = ms < best ? ms : best;
+        world.Trace().clear();
+    }
+    std::printf("level frame: %d instances, %.3f ms a frame (mean of %d frames), best %.3f ms\n",
+                world.InstanceCount(), total / kFrames, kFrames, best);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--bench") return Bench();
+    if (args.size() == 1 && args[0] == "--bench-level") return BenchLevel();
     std::string pack, keys;
     bool summary = false;
     while (args.size() >= 2 && (args[0] == "--pack" || args[0] == "--keys")) {

@@ -4,6 +4,10 @@
 // code keys).
 //
 //   vgame-content SOURCE.txt OUT-DIR    writes OUT-DIR/GL/velmora_*.bin
+//   vgame-content --texts DIALOGUE.txt LISTING.txt
+//                                       checks the literal dialogue texts and
+//                                       the listing's fixed rows and prints
+//                                       their census
 //
 // Exit status: 0 written, 1 a malformed source (FILE:LINE: message) or a
 // file that could not be written, 2 wrong arguments.
@@ -176,11 +180,130 @@ std::u16string Wide(const std::string& text) { return std::u16string(text.begin(
 // the room scale.
 int32_t Unscaled(int word) { return static_cast<int32_t>(std::lround(word / vgm::kRoomScale)); }
 
+// The quoted texts of a line after its key ("page ..."); false when a text
+// is not closed or holds a character outside printable ASCII.
+bool QuotedTexts(const std::string& line, size_t from, std::vector<std::string>& texts) {
+    size_t i = from;
+    while (i < line.size()) {
+        if (line[i] == ' ') {
+            ++i;
+            continue;
+        }
+        if (line[i] != '"') return false;
+        const size_t end = line.find('"', i + 1);
+        if (end == std::string::npos) return false;
+        const std::string text = line.substr(i + 1, end - i - 1);
+        for (char c : text)
+            if (c < 32 || c > 126) return false;
+        texts.push_back(text);
+        i = end + 1;
+    }
+    return true;
+}
+
+// Checks the literal dialogue texts ("row ID LANGUAGE LONGEST", then "page
+// UPPER LOWER" lines) and the listing's fixed rows ("page N ROW1 ROW2",
+// pages 531 to 613 in order), and prints their census.
+int CheckTexts(const char* dialoguePath, const char* listingPath) {
+    std::set<std::string> dialogueTexts;
+    int rows = 0, pages = 0, lines = 0;
+    size_t longest = 0;
+    {
+        std::ifstream in(dialoguePath);
+        if (!in) {
+            std::fprintf(stderr, "vgame-content: %s: cannot be read\n", dialoguePath);
+            return 1;
+        }
+        std::string line, rowName;
+        size_t rowLongest = 0, stated = 0;
+        auto rowDone = [&](int n) {
+            if (rows > 0 && rowLongest != stated) {
+                std::fprintf(stderr, "vgame-content: %s:%d: row %s: its longest line has %zu characters, not %zu\n",
+                             dialoguePath, n, rowName.c_str(), rowLongest, stated);
+                return false;
+            }
+            return true;
+        };
+        int n = 0;
+        for (n = 1; std::getline(in, line); ++n) {
+            if (line.empty() || line[0] == '#') continue;
+            std::istringstream words(line);
+            std::string key, language, rest;
+            std::vector<std::string> texts;
+            if (line.rfind("row ", 0) == 0) {
+                if (!rowDone(n)) return 1;
+                long statedLongest = 0;
+                if (!(words >> key >> rowName >> language >> statedLongest) || (words >> rest) ||
+                    (language != "English" && language != "French" && language != "none") || statedLongest < 0) {
+                    std::fprintf(stderr, "vgame-content: %s:%d: malformed row\n", dialoguePath, n);
+                    return 1;
+                }
+                ++rows;
+                rowLongest = 0;
+                stated = static_cast<size_t>(statedLongest);
+            } else if (line.rfind("page ", 0) == 0 && rows > 0 && QuotedTexts(line, 5, texts) && texts.size() == 2) {
+                ++pages;
+                for (const std::string& t : texts) {
+                    ++lines;
+                    dialogueTexts.insert(t);
+                    rowLongest = std::max(rowLongest, t.size());
+                    longest = std::max(longest, t.size());
+                }
+            } else {
+                std::fprintf(stderr, "vgame-content: %s:%d: malformed page\n", dialoguePath, n);
+                return 1;
+            }
+        }
+        if (!rowDone(n)) return 1;
+    }
+    std::set<std::string> listingTexts;
+    int listingPages = 0, listingRows = 0;
+    {
+        std::ifstream in(listingPath);
+        if (!in) {
+            std::fprintf(stderr, "vgame-content: %s: cannot be read\n", listingPath);
+            return 1;
+        }
+        std::string line;
+        for (int n = 1; std::getline(in, line); ++n) {
+            if (line.empty() || line[0] == '#') continue;
+            std::vector<std::string> texts;
+            const size_t space = line.find(' ', 5);
+            const bool good = line.rfind("page ", 0) == 0 && space != std::string::npos &&
+                              line.substr(5, space - 5) == std::to_string(531 + listingPages) &&
+                              QuotedTexts(line, space, texts) && texts.size() == 2;
+            if (!good) {
+                std::fprintf(stderr, "vgame-content: %s:%d: malformed page (pages run from 531 in order)\n",
+                             listingPath, n);
+                return 1;
+            }
+            ++listingPages;
+            for (const std::string& t : texts) {
+                ++listingRows;
+                listingTexts.insert(t);
+            }
+        }
+    }
+    int blankEdged = 0, shared = 0;
+    size_t listingLongest = 0;
+    for (const std::string& t : listingTexts) {
+        blankEdged += !t.empty() && (t.front() == ' ' || t.back() == ' ');
+        shared += dialogueTexts.count(t) != 0;
+        listingLongest = std::max(listingLongest, t.size());
+    }
+    std::printf("dialogue: %d rows, %d pages, %d lines, %zu texts, longest %zu\n", rows, pages, lines,
+                dialogueTexts.size(), longest);
+    std::printf("listing: %d pages, %d rows, %zu texts, longest %zu, %d with edge blanks, %d shared with the dialogue\n",
+                listingPages, listingRows, listingTexts.size(), listingLongest, blankEdged, shared);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--texts") return CheckTexts(argv[2], argv[3]);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: vgame-content SOURCE.txt OUT-DIR\n");
+        std::fprintf(stderr, "usage: vgame-content SOURCE.txt OUT-DIR | --texts DIALOGUE.txt LISTING.txt\n");
         return 2;
     }
     Source s;

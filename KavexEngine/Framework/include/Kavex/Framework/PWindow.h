@@ -16,6 +16,7 @@
 // changes as the application expects them.
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "Kavex/Core/PResult.h"
@@ -73,3 +74,15 @@ class PWindow : private PRenderContextOwner {
 // The main loop: window turn, input devices, frame, one pass of events;
 // ends on the first non-zero code (9 quit or closed) and answers it.
 PResult RunMainLoop(PWindow& window, PApplication& application);
+
+// Watches the turns of the main loop (test drivers): before the window's
+// events of turn N are taken (turn 1's before the first turn) and after turn
+// N's frame. Either answering false ends the run as a quit does.
+class PMainLoopObserver {
+ public:
+  virtual ~PMainLoopObserver() = default;
+  virtual bool beforeEvents(int64_t turn) = 0;
+  virtual bool afterFrame(int64_t turn, PApplication& application) = 0;
+};
+// Installs the observer (null: none); gives the previous one.
+PMainLoopObserver* SetMainLoopObserver(PMainLoopObserver* observer);

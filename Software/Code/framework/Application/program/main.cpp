@@ -8,8 +8,12 @@
 #include "velmora/DebugLog.h"
 #include "velmora/GameApplication.h"
 #include "velmora/GameManagers.h"
+#include "velmora/GameTestSwitches.h"
 
 int main(int argc, char** argv) {
+  // The test switches (KXGAME_TEST_*): a bad one stops the run before it
+  // starts, with the reason on standard error; the status is still 0.
+  if (!InstallGameTestSwitches()) return 0;
   // What other builds do in static initialisers, in one fixed order: the
   // scene pass names, the rendering module (the engine's pass types after
   // the game's), the input semantics, the game application, then the
@@ -24,6 +28,7 @@ int main(int argc, char** argv) {
   GameFrameHost* previous = SetGameFrameHost(managers.get());
   const int status = RunApplicationProgram(argc, argv, *application);
   SetGameFrameHost(previous);
+  RemoveGameTestSwitches();
   managers.reset();
   application.reset();
   CloseDebugLog();

@@ -508,16 +508,21 @@ TEST_F(Templates, TheShadowedDrawDrawsABlackHalfShadowAtTwoThreeThenTheSprite) {
 TEST_F(Templates, StampStepsHandTheSurfaceAndTheirShadowFlagToTheStampScript) {
     struct Case {
         int object;
-        const char* flag;
+        size_t draws;  // the shadow flag 1 adds the shadow's copy
     };
-    const Case cases[] = {{100, "0"}, {107, "1"}, {630, "1"}};
+    const Case cases[] = {{100, 1}, {107, 2}, {630, 2}};
     SetInt(Global(111), 5);  // the surface value as global 111 holds it
     for (const Case& c : cases) {
-        Self self = Make(c.object);
+        Self self = Make(c.object, 10, 20);
+        SetInt(Var(self, 7), kSprite);
+        game.sprites.Drawn().clear();
         Run(c.object, 3, 0, self, self);
-        const std::vector<std::string> expected = {"StampOntoSurfaceAndRemove self=" + Id(self) + " other=" + Id(self) +
-                                                   " (5, " + c.flag + ")"};
-        EXPECT_EQ(StubTrace(), expected) << c.object;
+        EXPECT_EQ(game.sprites.Drawn().size(), c.draws) << c.object;
+        if (c.draws == 2) {
+            EXPECT_EQ(game.sprites.Drawn().front().item.x, 13.0) << c.object;  // the shadow, 3 right and down
+        }
+        // The stamp removes the instance.
+        EXPECT_FALSE(vrt::Host().GetObjectVariableTable(c.object)->HasInstance(self)) << c.object;
         StubTrace().clear();
     }
 }

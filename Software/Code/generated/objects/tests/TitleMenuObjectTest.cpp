@@ -52,7 +52,8 @@ protected:
     int Streaks() {
         int n = 0;
         WithObject(Object<61>(), menu, [&](Self s, Self) {
-            if (Var(s, 36).ToReal() == 320 && Var(s, 37).ToReal() == 100) ++n;
+            // At the menu's own place (its create handler moves it).
+            if (Var(s, 36).ToReal() == Var(menu, 36).ToReal() && Var(s, 37).ToReal() == Var(menu, 37).ToReal()) ++n;
         });
         return n;
     }

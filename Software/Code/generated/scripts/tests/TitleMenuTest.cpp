@@ -50,8 +50,11 @@ protected:
         }
         return seen;
     }
+    // The sounds the scripts made so far. The menu's room start (it only
+    // looks for a marker file) hands the records over without a frame, whose
+    // step and draw would act on the menu themselves.
     std::vector<std::string> Sounds() {
-        world.Frames(1);
+        world.FireEvent("menu", 7, 4);
         std::vector<std::string> sounds;
         for (const std::string& line : world.Trace())
             if (line.rfind("sound ", 0) == 0) sounds.push_back(line);

@@ -1,5 +1,6 @@
 #include "vgame/TestWorld.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -25,6 +26,7 @@
 #include "vrt/Simulation.h"
 #include "vrtkit/FakeGame.h"
 #include "vrtkit/FakeServices.h"
+#include "vrt/Rooms.h"
 #include "vrtkit/RunFrame.h"
 #include "vgm/DataFiles.h"
 #include "vgm/DataTables.h"
@@ -43,7 +45,10 @@ constexpr const char* kFramesFile = "velmora_frames.txt";
 // object tables, sprite and room handles from the compiled game.
 class WorldHost : public vrt::RuntimeHost {
 public:
-    explicit WorldHost(vrtkit::FakeGame& game) : game_(game) {
+    // A surface made through the host exists for the surface service until
+    // it is removed, as a real back end's would.
+    WorldHost(vrtkit::FakeGame& game, std::set<int32_t>& existingSurfaces)
+        : game_(game), existing_(existingSurfaces) {
         previousHost_ = vrt::SetRuntimeHost(this);
         previousGame_ = Install();
     }
@@ -62,13 +67,21 @@ public:
     void MarkMoved(vrt::InstanceRecord* r) override { game_.MarkMoved(r); }
     void PerformAlarmEvent(vrt::InstanceVariableTable* self, int n) override { game_.PerformAlarmEvent(self, n); }
     void EnsureSpriteLoaded(int i) override { game_.EnsureSpriteLoaded(i); }
-    int CreateSurface(int w, int h) override { return game_.CreateSurface(w, h); }
+    int CreateSurface(int w, int h) override {
+        const int id = game_.CreateSurface(w, h);
+        if (id >= 0) existing_.insert(id);
+        return id;
+    }
     bool GetSurfaceSize(int id, int& w, int& h) override { return game_.GetSurfaceSize(id, w, h); }
-    void QueueRemoveSurface(int id) override { game_.QueueRemoveSurface(id); }
+    void QueueRemoveSurface(int id) override {
+        existing_.erase(id);
+        game_.QueueRemoveSurface(id);
+    }
     void Log(int level, const char* text) override { game_.Log(level, text); }
 
 private:
     vrtkit::FakeGame& game_;
+    std::set<int32_t>& existing_;
     vrt::RuntimeHost* previousHost_ = nullptr;
     vrt::CompiledGameService* previousGame_ = nullptr;
 };
@@ -83,6 +96,216 @@ std::string Number(double v) {
     std::snprintf(buffer, sizeof buffer, "%.17g", v);
     return buffer;
 }
+
+// Every drawing call in the order made, as trace lines: "draw sprite S frame F
+// at X Y" (with "colour RRGGBB alpha A" when not white and opaque), "draw
+// text ...", "draw rect ...", "draw surface ..." (the kit recorders' own
+// words), each preceded by "state view V target T blend B colour RRGGBB
+// alpha A font F halign H valign V" whenever one of these changed since the
+// last line. The calls go on to the kit's recorders.
+class DrawRecorder {
+public:
+    explicit DrawRecorder(std::vector<std::string>& out) : out_(out) {}
+    std::string blend = "normal";
+    int32_t font = -1, halign = 0, valign = 0;
+    std::vector<int32_t> targets;
+    void Line(const std::string& line) {
+        vrt::RoomManager* rooms = vrt::Rooms();
+        const vrt::Rgba c = vrt::Shapes().GetColor();
+        char state[160];
+        std::snprintf(state, sizeof state, "state view %d target %d blend %s colour %s alpha %g font %d halign %d valign %d",
+                      rooms != nullptr ? rooms->LastView() : 0, targets.empty() ? -1 : targets.back(), blend.c_str(),
+                      Hex(c).c_str(), static_cast<double>(c.alpha), font, halign, valign);
+        if (state != last_) out_.push_back(state);
+        last_ = state;
+        out_.push_back(line);
+    }
+    // Moves the lines a kit recorder appended since the last call.
+    void Take(std::vector<std::string>& calls) {
+        for (const std::string& call : calls) Line("draw " + call);
+        calls.clear();
+    }
+    static std::string Hex(const vrt::Rgba& c) {
+        auto byte = [](float v) { return static_cast<int>(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
+        char text[8];
+        std::snprintf(text, sizeof text, "%02x%02x%02x", byte(c.red), byte(c.green), byte(c.blue));
+        return text;
+    }
+
+private:
+    std::vector<std::string>& out_;
+    std::string last_;
+};
+
+class RecordedShapes : public vrt::ShapeService {
+public:
+    RecordedShapes(vrtkit::RecordingShapes& inner, DrawRecorder& rec) : inner_(inner), rec_(rec) {}
+    void SetColor(float r, float g, float b) override { inner_.SetColor(r, g, b); }
+    void SetAlpha(float a) override { inner_.SetAlpha(a); }
+    vrt::Rgba GetColor() override { return inner_.GetColor(); }
+    void SetBlendNormal() override { Blend("normal", &vrt::ShapeService::SetBlendNormal); }
+    void SetBlendAdditive() override { Blend("additive", &vrt::ShapeService::SetBlendAdditive); }
+    void SetBlendSubtractive() override { Blend("subtractive", &vrt::ShapeService::SetBlendSubtractive); }
+    void DrawRectangle(float x, float y, float w, float h) override {
+        inner_.DrawRectangle(x, y, w, h);
+        rec_.Take(inner_.calls);
+    }
+    void DrawRectangleColored(float x, float y, float w, float h, const vrt::Rgba c[4]) override {
+        inner_.DrawRectangleColored(x, y, w, h, c);
+        rec_.Take(inner_.calls);
+    }
+    void DrawCircle(float x, float y, float r) override {
+        inner_.DrawCircle(x, y, r);
+        rec_.Take(inner_.calls);
+    }
+    void DrawCircleColored(float x, float y, float r, const vrt::Rgba& centre, const vrt::Rgba& edge) override {
+        inner_.DrawCircleColored(x, y, r, centre, edge);
+        rec_.Take(inner_.calls);
+    }
+    void DrawTriangle(float x1, float y1, float x2, float y2, float x3, float y3, const vrt::Rgba c[3]) override {
+        inner_.DrawTriangle(x1, y1, x2, y2, x3, y3, c);
+        rec_.Take(inner_.calls);
+    }
+    void DrawLineColored(float x1, float y1, float x2, float y2, const vrt::Rgba& a, const vrt::Rgba& b) override {
+        inner_.DrawLineColored(x1, y1, x2, y2, a, b);
+        rec_.Take(inner_.calls);
+    }
+    void DrawLineWidthColored(float x1, float y1, float x2, float y2, float w, const vrt::Rgba& a,
+                              const vrt::Rgba& b) override {
+        inner_.DrawLineWidthColored(x1, y1, x2, y2, w, a, b);
+        rec_.Take(inner_.calls);
+    }
+
+private:
+    void Blend(const char* name, void (vrt::ShapeService::*set)()) {
+        (inner_.*set)();
+        inner_.calls.clear();  // a setting, shown in the next state line
+        rec_.blend = name;
+    }
+    vrtkit::RecordingShapes& inner_;
+    DrawRecorder& rec_;
+};
+
+class RecordedFonts : public vrt::FontService {
+public:
+    RecordedFonts(vrtkit::RecordingFonts& inner, DrawRecorder& rec) : inner_(inner), rec_(rec) {}
+    void SetFont(int32_t f) override {
+        inner_.SetFont(f);
+        inner_.calls.clear();
+        rec_.font = f;
+    }
+    void SetHAlign(int32_t a) override {
+        inner_.SetHAlign(a);
+        inner_.calls.clear();
+        rec_.halign = a;
+    }
+    void SetVAlign(int32_t a) override {
+        inner_.SetVAlign(a);
+        inner_.calls.clear();
+        rec_.valign = a;
+    }
+    void DrawText(float x, float y, const vrt::ScriptString& text) override {
+        inner_.DrawText(x, y, text);
+        rec_.Take(inner_.calls);
+    }
+    void DrawTextTransformed(float x, float y, const vrt::ScriptString& text, float xs, float ys, float a) override {
+        inner_.DrawTextTransformed(x, y, text, xs, ys, a);
+        rec_.Take(inner_.calls);
+    }
+    double GetStringWidth(const vrt::ScriptString& t) override { return inner_.GetStringWidth(t); }
+    double GetStringHeight(const vrt::ScriptString& t) override { return inner_.GetStringHeight(t); }
+
+private:
+    vrtkit::RecordingFonts& inner_;
+    DrawRecorder& rec_;
+};
+
+class RecordedSurfaces : public vrt::SurfaceService {
+public:
+    RecordedSurfaces(vrtkit::RecordingSurfaces& inner, DrawRecorder& rec) : inner_(inner), rec_(rec) {}
+    bool SurfaceExists(int32_t id) override { return inner_.SurfaceExists(id); }
+    void DrawSurface(int32_t id, float x, float y) override {
+        inner_.DrawSurface(id, x, y);
+        rec_.Take(inner_.calls);
+    }
+    void DrawSurfaceExt(int32_t id, float x, float y, float xs, float ys, const vrt::Rgba& c) override {
+        inner_.DrawSurfaceExt(id, x, y, xs, ys, c);
+        rec_.Take(inner_.calls);
+    }
+    void DrawSurfacePart(int32_t id, float l, float t, float w, float h, float x, float y, float xs, float ys,
+                         const vrt::Rgba& c) override {
+        inner_.DrawSurfacePart(id, l, t, w, h, x, y, xs, ys, c);
+        rec_.Take(inner_.calls);
+    }
+    void SetTarget(int32_t id) override {
+        inner_.SetTarget(id);
+        inner_.calls.clear();
+        rec_.targets.push_back(id);
+    }
+    void ResetTarget() override {
+        inner_.ResetTarget();
+        inner_.calls.clear();
+        if (!rec_.targets.empty()) rec_.targets.pop_back();
+    }
+    bool MapSurfaceForRead(int32_t id, vrt::MappedPixels& out) override { return inner_.MapSurfaceForRead(id, out); }
+    bool MapSpriteForWrite(int32_t i, vrt::MappedPixels& out) override { return inner_.MapSpriteForWrite(i, out); }
+    void UnmapSurface(int32_t id) override {
+        inner_.UnmapSurface(id);
+        inner_.calls.clear();
+    }
+    void UnmapSprite(int32_t i) override {
+        inner_.UnmapSprite(i);
+        inner_.calls.clear();
+    }
+    void WaitForRenderIdle() override {
+        inner_.WaitForRenderIdle();
+        inner_.calls.clear();
+    }
+
+private:
+    vrtkit::RecordingSurfaces& inner_;
+    DrawRecorder& rec_;
+};
+
+// The kit's sprite back end, with every drawn sprite recorded in order.
+class RecordedSprites : public vrt::SpriteService {
+public:
+    RecordedSprites(vrtkit::FakeSprites& inner, DrawRecorder& rec) : inner_(inner), rec_(rec) {}
+    void BeginFrame() override { inner_.BeginFrame(); }
+    void FlushDynamicSpriteRemovals() override { inner_.FlushDynamicSpriteRemovals(); }
+    const vrt::SpriteSlot* GetSprite(int i, bool take) override { return inner_.GetSprite(i, take); }
+    void ReleaseSprite(int i) override { inner_.ReleaseSprite(i); }
+    bool IsSpriteLoaded(int i) override { return inner_.IsSpriteLoaded(i); }
+    void AcquireAtlas(const std::string& a) override { inner_.AcquireAtlas(a); }
+    void ReleaseAtlasByName(const std::string& a) override { inner_.ReleaseAtlasByName(a); }
+    void ReleaseUnusedAtlases() override { inner_.ReleaseUnusedAtlases(); }
+    void ClearDynamicSprites() override { inner_.ClearDynamicSprites(); }
+    void QueueDynamicSpriteRemoval(int i) override { inner_.QueueDynamicSpriteRemoval(i); }
+    int CreateDynamicSprite(int w, int h, int flag) override { return inner_.CreateDynamicSprite(w, h, flag); }
+    int CreateNamedDynamicSprite(const std::string& n, int w, int h) override {
+        return inner_.CreateNamedDynamicSprite(n, w, h);
+    }
+    int FindSpriteByName(const std::string& n) override { return inner_.FindSpriteByName(n); }
+    void Flush() override { inner_.Flush(); }
+    void DrawItem(const vrt::SpriteSlot& slot, const vrt::SpriteItem& item) override {
+        inner_.DrawItem(slot, item);
+        inner_.Drawn().clear();
+        std::string line = "draw sprite " + std::to_string(slot.spriteIndex) + " frame " + std::to_string(item.frame) +
+                           " at " + Number(item.x) + " " + Number(item.y);
+        const vrt::Rgba c{item.colors[0][0], item.colors[0][1], item.colors[0][2], item.colors[0][3]};
+        if (!(c == vrt::Rgba{})) {
+            char extra[48];
+            std::snprintf(extra, sizeof extra, " colour %s alpha %g", DrawRecorder::Hex(c).c_str(),
+                          static_cast<double>(c.alpha));
+            line += extra;
+        }
+        rec_.Line(line);
+    }
+
+private:
+    vrtkit::FakeSprites& inner_;
+    DrawRecorder& rec_;
+};
 
 }  // namespace
 
@@ -216,8 +439,16 @@ struct TestWorld::Kit {
             previousTables = vrt::Install(service.get());
         }
         previousInput = vrt::Install(&inputService);
+        previousShapes = vrt::SetShapeService(&shapes);
+        previousFonts = vrt::SetFontService(&fonts);
+        previousSurfaces = vrt::SetSurfaceService(&surfaces);
+        previousSprites = vrt::Install(&sprites);
     }
     ~Kit() {
+        vrt::Install(previousSprites);
+        vrt::SetSurfaceService(previousSurfaces);
+        vrt::SetFontService(previousFonts);
+        vrt::SetShapeService(previousShapes);
         vrt::Install(previousInput);
         if (service != nullptr) vrt::Install(previousTables);
     }
@@ -225,7 +456,7 @@ struct TestWorld::Kit {
     Kit& operator=(const Kit&) = delete;
     vrtkit::FakeGame game{vrtkit::FakeGame::Managers::Real};
     vrtkit::FakeServices services;
-    WorldHost host{game};
+    WorldHost host{game, services.surfaces.existing};
     std::deque<double> fractions;
     std::unique_ptr<Pack> pack;
     std::unique_ptr<vgm::TablesService> service;
@@ -237,6 +468,17 @@ struct TestWorld::Kit {
     std::vector<std::string> rumble;
     RecordingInputService inputService{input, rumble};
     vrt::InputService* previousInput = nullptr;
+    // Drawing, in the order made (moved into the world's trace).
+    std::vector<std::string> drawn;
+    DrawRecorder recorder{drawn};
+    RecordedShapes shapes{services.shapes, recorder};
+    RecordedFonts fonts{services.fonts, recorder};
+    RecordedSurfaces surfaces{services.surfaces, recorder};
+    RecordedSprites sprites{game.sprites, recorder};
+    vrt::ShapeService* previousShapes = nullptr;
+    vrt::FontService* previousFonts = nullptr;
+    vrt::SurfaceService* previousSurfaces = nullptr;
+    vrt::SpriteService* previousSprites = nullptr;
     std::set<int> held;         // keys held by KeyDown
     std::set<int> pressedOnly;  // keys down for one frame by Press
 };
@@ -549,10 +791,8 @@ std::string TestWorld::ShowGlobal(int slot) const {
 void TestWorld::Collect() {
     for (std::string& line : StubTrace()) trace_.push_back("script " + line);
     StubTrace().clear();
-    for (const vrtkit::DrawnSprite& d : kit_->game.sprites.Drawn())
-        trace_.push_back("draw sprite " + std::to_string(d.spriteIndex) + " frame " + std::to_string(d.item.frame) +
-                         " at " + Number(d.item.x) + " " + Number(d.item.y));
-    kit_->game.sprites.Drawn().clear();
+    for (std::string& line : kit_->drawn) trace_.push_back(std::move(line));
+    kit_->drawn.clear();
     std::vector<std::string>& sounds = kit_->services.sound.calls;
     for (; soundsSeen_ < sounds.size(); ++soundsSeen_) trace_.push_back("sound " + sounds[soundsSeen_]);
     for (std::string& line : kit_->rumble) trace_.push_back(line);

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "vgame/Scripts.h"
 #include "vgame/TestWorld.h"
 #include "vrt/Host.h"
+#include "vrt/DrawingServices.h"
 #include "vrt/Neighbours.h"
 
 namespace {
@@ -29,7 +31,7 @@ bool Contains(const std::vector<std::string>& trace, const std::string& line) {
 // A short scenario: two instances, input held over frames, one fired event.
 std::vector<std::string> Scenario() {
     TestWorld world;
-    world.Create("p", 5, 100, 100);
+    world.Create("p", 37, 100, 100);  // its create, room start and step still record
     world.Create("d", 4, 10, 20);
     world.SetVariable("d", 7, "sprite 3");
     world.KeyDown(65);
@@ -45,13 +47,14 @@ TEST(World, TwoRunsGiveTheSameTrace) {
     const std::vector<std::string> second = Scenario();
     EXPECT_EQ(first, second);
     ASSERT_FALSE(first.empty());
-    EXPECT_EQ(first.front(), "script Object5_Create self=120001 other=120001");
+    EXPECT_EQ(first.front(), "script Object37_Create self=120001 other=120001");
     EXPECT_TRUE(Contains(first, "frame 3"));
-    EXPECT_TRUE(Contains(first, "event 5 7 4 Object5_RoomStart"));
-    // The shadowed draw of object 4: the shadow at (+2, +3), then the sprite.
-    EXPECT_TRUE(Contains(first, "draw sprite 3 frame 0 at 12 23"));
+    EXPECT_TRUE(Contains(first, "event 37 7 4 Object37_RoomStart"));
+    // The shadowed draw of object 4: the shadow at (+2, +3) in black at half
+    // alpha, then the sprite.
+    EXPECT_TRUE(Contains(first, "draw sprite 3 frame 0 at 12 23 colour 000000 alpha 0.5"));
     EXPECT_TRUE(Contains(first, "draw sprite 3 frame 0 at 10 20"));
-    EXPECT_TRUE(Contains(first, "script Object5_Step self=120001 other=120001"));
+    EXPECT_TRUE(Contains(first, "script Object37_Step self=120001 other=120001"));
 }
 
 int Count(const std::vector<std::string>& trace, const std::string& prefix) {
@@ -111,6 +114,40 @@ TEST(World, InputReachesTheHandlersAsTheInputManagerSendsIt) {
     world.Frames(1);
     EXPECT_EQ(world.ShowGlobal(19), "int 1");
     EXPECT_FALSE(world.Axis("z", 1.0));
+}
+
+// Drawing is traced in the order made, each call after a state line when
+// the view, target, blend, colour, alpha, font or alignment changed.
+TEST(World, DrawingCallsCarryTheirState) {
+    TestWorld world;
+    vrt::Shapes().SetColor(1.0f, 0.0f, 0.0f);
+    vrt::Shapes().SetAlpha(0.5f);
+    vrt::Fonts().SetFont(3);
+    vrt::Fonts().SetHAlign(1);
+    vrt::Fonts().DrawText(10, 20, U"+400");
+    vrt::Fonts().DrawText(10, 21, U"+400");
+    vrt::Surfaces().SetTarget(7);
+    vrt::Shapes().SetBlendAdditive();
+    vrt::Shapes().DrawRectangle(0, 0, 4, 4);
+    vrt::Surfaces().ResetTarget();
+    vrt::Shapes().SetBlendNormal();
+    vrt::Fonts().DrawTextTransformed(1, 2, U"x", 2, 2, 90);
+    world.Frames(1);
+    const std::vector<std::string> expected = {
+        "frame 1",
+        "state view 0 target -1 blend normal colour ff0000 alpha 0.5 font 3 halign 1 valign 0",
+        "draw text 10 20 +400",
+        "draw text 10 21 +400",
+        "state view 0 target 7 blend additive colour ff0000 alpha 0.5 font 3 halign 1 valign 0",
+        "draw rect 0 0 4 4 [1 0 0 0.5]",
+        "state view 0 target -1 blend normal colour ff0000 alpha 0.5 font 3 halign 1 valign 0",
+        "draw text_transformed 1 2 2 2 90 x",
+    };
+    std::vector<std::string> trace = world.Trace();
+    trace.erase(std::remove_if(trace.begin(), trace.end(),
+                               [](const std::string& l) { return l.rfind("script ", 0) == 0; }),
+                trace.end());
+    EXPECT_EQ(trace, expected);
 }
 
 TEST(World, ValuesAreMadeFromTheirTextAndShownWithTheirKind) {

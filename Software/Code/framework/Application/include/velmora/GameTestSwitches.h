@@ -1,0 +1,53 @@
+#pragma once
+// Test-only switches of the game program, read from the environment when it
+// starts (docs/game-test-switches.md; never meant for players):
+//   KXGAME_TEST_SCRIPT=file  input pushed into SDL 2's queue before the turn
+//                            of its step, and screenshots (the runner's line
+//                            format, one parser: kxtest/TestScript.h)
+//   KXGAME_TEST_FRAMES=N     the run ends after turn N
+//   KXGAME_TEST_SHOTS=folder where "shot NAME" writes NAME.bmp
+//   KXGAME_TEST_SEED=n       the game's random source is seeded with n
+//   KXGAME_TEST_CLOCK=fake   the frame clock advances only by what is slept
+//   KXGAME_HEADLESS=1        no window on a display: SDL's off-screen driver
+//   KXGAME_TEST_TRACE=file   the test trace of the game, one line per frame
+//                            in which it changed (from the trace source)
+// None is read unless set and not empty; relative names are taken from the
+// folder the program started in.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kxtest/TestScript.h"
+
+// SDL 2 key names of the script lines ("a".."z", "return", "left", "f5" ...).
+const kxtest::KeySpace& GameTestKeySpace();
+
+// The switches of one run, read from an environment lookup.
+struct GameTestSwitches {
+    std::vector<kxtest::ScriptLine> script;
+    int64_t frames = -1;  // -1: no limit
+    std::string shots, trace;
+    bool headless = false, fakeClock = false, seeded = false;
+    unsigned seed = 0;
+};
+// False with "VARIABLE: reason" (a script's "FILE: line N: reason") in
+// `error` when a switch is bad; `folder` is the start folder for relative
+// names.
+bool ReadGameTestSwitches(const std::function<const char*(const char*)>& lookup, const std::string& folder,
+                          GameTestSwitches& out, std::string& error);
+
+// The source of the trace lines: given the frame, true with a line when the
+// game's traced state changed. Installed by whoever runs the compiled game.
+using GameTestTraceSource = std::function<bool(int64_t frame, std::string& line)>;
+void SetGameTestTraceSource(GameTestTraceSource source);
+
+// Reads the switches from the environment and installs them on the main
+// loop. False when a switch is bad: the reason went to standard error and
+// the log, and the game must not run.
+bool InstallGameTestSwitches();
+void RemoveGameTestSwitches();
+
+// Pushes the events of one script line into SDL 2's queue (a mouse line
+// moves the pointer there first); false for a shot or when SDL refuses.
+bool PushGameTestLine(const kxtest::ScriptLine& line);

@@ -1,0 +1,251 @@
+#include "velmora/GameTestSwitches.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "Kavex/Core/PResult.h"
+#include "Kavex/Framework/PApplication.h"
+#include "Kavex/Framework/PFrameClock.h"
+#include "Kavex/Framework/PWindow.h"
+#include "kxplat/UserPaths.h"
+
+const kxtest::KeySpace& GameTestKeySpace() {
+    static const std::map<std::string, int32_t> names = [] {
+        std::map<std::string, int32_t> m = {
+            {"backspace", SDLK_BACKSPACE}, {"tab", SDLK_TAB},       {"return", SDLK_RETURN},
+            {"enter", SDLK_RETURN},        {"escape", SDLK_ESCAPE}, {"space", SDLK_SPACE},
+            {"delete", SDLK_DELETE},       {"up", SDLK_UP},         {"down", SDLK_DOWN},
+            {"left", SDLK_LEFT},           {"right", SDLK_RIGHT},   {"insert", SDLK_INSERT},
+            {"home", SDLK_HOME},           {"end", SDLK_END},       {"pageup", SDLK_PAGEUP},
+            {"pagedown", SDLK_PAGEDOWN},   {"rshift", SDLK_RSHIFT}, {"lshift", SDLK_LSHIFT},
+            {"rctrl", SDLK_RCTRL},         {"lctrl", SDLK_LCTRL},   {"ralt", SDLK_RALT},
+            {"lalt", SDLK_LALT},           {"rmeta", SDLK_RGUI},    {"lmeta", SDLK_LGUI},
+        };
+        for (char c = 'a'; c <= 'z'; ++c) m[std::string(1, c)] = c;
+        for (int f = 1; f <= 12; ++f) m["f" + std::to_string(f)] = SDLK_F1 + f - 1;
+        for (int f = 13; f <= 15; ++f) m["f" + std::to_string(f)] = SDLK_F13 + f - 13;
+        return m;
+    }();
+    static const kxtest::KeySpace space{&names, INT32_MAX};
+    return space;
+}
+
+namespace {
+
+std::string FromFolder(const std::string& folder, const std::string& name) {
+    if (name.empty() || name[0] == '/' || folder.empty()) return name;
+    return folder + "/" + name;
+}
+
+bool ReadWhole(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    return true;
+}
+
+}  // namespace
+
+bool ReadGameTestSwitches(const std::function<const char*(const char*)>& lookup, const std::string& folder,
+                          GameTestSwitches& out, std::string& error) {
+    auto get = [&](const char* name) -> std::string {
+        const char* v = lookup(name);
+        return v != nullptr ? std::string(v) : std::string();
+    };
+    out = GameTestSwitches{};
+    const std::string script = get("KXGAME_TEST_SCRIPT");
+    if (!script.empty()) {
+        std::string text, reason;
+        const std::string path = FromFolder(folder, script);
+        if (!ReadWhole(path, text)) {
+            error = "KXGAME_TEST_SCRIPT: " + script + ": cannot be read";
+            return false;
+        }
+        if (!kxtest::ParseTestScript(text, GameTestKeySpace(), out.script, reason)) {
+            error = "KXGAME_TEST_SCRIPT: " + script + ": " + reason;
+            return false;
+        }
+    }
+    const std::string frames = get("KXGAME_TEST_FRAMES");
+    if (!frames.empty() && (!kxtest::ParseNumber(frames, out.frames) || out.frames < 0)) {
+        error = "KXGAME_TEST_FRAMES: \"" + frames + "\" is not a whole number of 0 or more";
+        return false;
+    }
+    const std::string seed = get("KXGAME_TEST_SEED");
+    if (!seed.empty()) {
+        int64_t n = 0;
+        if (!kxtest::ParseNumber(seed, n) || n < 0 || n > UINT_MAX) {
+            error = "KXGAME_TEST_SEED: \"" + seed + "\" is not a whole number of 0 or more";
+            return false;
+        }
+        out.seeded = true;
+        out.seed = static_cast<unsigned>(n);
+    }
+    const std::string clock = get("KXGAME_TEST_CLOCK");
+    if (!clock.empty() && clock != "fake") {
+        error = "KXGAME_TEST_CLOCK: only \"fake\" is known";
+        return false;
+    }
+    out.fakeClock = clock == "fake";
+    out.headless = get("KXGAME_HEADLESS") == "1";
+    const std::string shots = get("KXGAME_TEST_SHOTS");
+    out.shots = FromFolder(folder, shots.empty() ? "." : shots);
+    const std::string trace = get("KXGAME_TEST_TRACE");
+    if (!trace.empty()) out.trace = FromFolder(folder, trace);
+    return true;
+}
+
+bool PushGameTestLine(const kxtest::ScriptLine& line) {
+    using Kind = kxtest::ScriptLine::Kind;
+    SDL_Event e{};
+    switch (line.kind) {
+        case Kind::KeyDown:
+        case Kind::KeyUp:
+            e.type = line.kind == Kind::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.state = line.kind == Kind::KeyDown ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.sym = static_cast<SDL_Keycode>(line.sym);
+            e.key.keysym.scancode = SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(line.sym));
+            e.key.keysym.mod = static_cast<Uint16>(line.mod);
+            break;
+        case Kind::MouseDown:
+        case Kind::MouseUp: {
+            SDL_Event motion{};
+            motion.type = SDL_MOUSEMOTION;
+            motion.motion.x = line.x;
+            motion.motion.y = line.y;
+            if (SDL_PushEvent(&motion) < 0) return false;
+            e.type = line.kind == Kind::MouseDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.state = line.kind == Kind::MouseDown ? SDL_PRESSED : SDL_RELEASED;
+            e.button.button = static_cast<Uint8>(line.button);
+            e.button.clicks = 1;
+            e.button.x = line.x;
+            e.button.y = line.y;
+            break;
+        }
+        case Kind::Quit:
+            e.type = SDL_QUIT;
+            break;
+        case Kind::Shot:
+            return false;
+    }
+    return SDL_PushEvent(&e) >= 0;
+}
+
+namespace {
+
+GameTestTraceSource& TraceSource() {
+    static GameTestTraceSource source;
+    return source;
+}
+
+// The frame clock of KXGAME_TEST_CLOCK=fake: time passes only by what is
+// slept, a millisecond for each of the frame limiter's sleeps, so a run's
+// frames follow each other at the same times whatever the machine does.
+class SleptClock : public PFrameClock {
+public:
+    double now() override { return m_now.load(); }
+    void sleepZero() override {
+        double seen = m_now.load();
+        while (!m_now.compare_exchange_weak(seen, seen + 0.001)) {
+        }
+    }
+
+private:
+    std::atomic<double> m_now{0.0};
+};
+
+class SwitchObserver : public PMainLoopObserver {
+public:
+    explicit SwitchObserver(GameTestSwitches switches) : m_switches(std::move(switches)) {
+        if (m_switches.fakeClock) m_previousClock = SetFrameClock(&m_clock);
+        if (!m_switches.trace.empty()) m_trace.reset(std::fopen(m_switches.trace.c_str(), "w"));
+    }
+    ~SwitchObserver() override {
+        if (m_switches.fakeClock) SetFrameClock(m_previousClock);
+    }
+    bool beforeEvents(int64_t turn) override {
+        for (const kxtest::ScriptLine& line : m_switches.script) {
+            if (line.step != turn || line.kind == kxtest::ScriptLine::Kind::Shot) continue;
+            if (!PushGameTestLine(line))
+                PTTYCallback::Printf(PLOG_ERROR, "KXGAME_TEST_SCRIPT: step %lld: SDL refused an event\n",
+                                     static_cast<long long>(turn));
+        }
+        return true;
+    }
+    bool afterFrame(int64_t turn, PApplication& application) override {
+        for (const kxtest::ScriptLine& line : m_switches.script) {
+            if (line.step != turn || line.kind != kxtest::ScriptLine::Kind::Shot) continue;
+            const std::string path = m_switches.shots + "/" + line.name + ".bmp";
+            if (!kxplat::EnsureFolder(m_switches.shots) || application.screenshot(path.c_str()) != PE_NOERROR)
+                PTTYCallback::Printf(PLOG_ERROR, "KXGAME_TEST_SHOTS: %s could not be written\n", path.c_str());
+        }
+        std::string traced;
+        if (m_trace != nullptr && TraceSource() && TraceSource()(turn, traced)) {
+            std::fprintf(m_trace.get(), "%s\n", traced.c_str());
+            std::fflush(m_trace.get());
+        }
+        if (m_switches.frames >= 0 && turn >= m_switches.frames) {
+            PTTYCallback::Printf(PLOG_INFO, "KXGAME_TEST_FRAMES: the run ends after frame %lld\n",
+                                 static_cast<long long>(turn));
+            return false;
+        }
+        return true;
+    }
+
+private:
+    struct CloseFile {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    GameTestSwitches m_switches;
+    SleptClock m_clock;
+    PFrameClock* m_previousClock = nullptr;
+    std::unique_ptr<std::FILE, CloseFile> m_trace;
+};
+
+std::unique_ptr<SwitchObserver>& Installed() {
+    static std::unique_ptr<SwitchObserver> observer;
+    return observer;
+}
+
+}  // namespace
+
+void SetGameTestTraceSource(GameTestTraceSource source) { TraceSource() = std::move(source); }
+
+bool InstallGameTestSwitches() {
+    char buffer[4096];
+    const std::string folder = getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
+    GameTestSwitches switches;
+    std::string error;
+    if (!ReadGameTestSwitches([](const char* name) { return std::getenv(name); }, folder, switches, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        PTTYCallback::Printf(PLOG_ERROR, "%s\n", error.c_str());
+        return false;
+    }
+    const bool any = !switches.script.empty() || switches.frames >= 0 || switches.fakeClock || switches.headless ||
+                     !switches.trace.empty();
+    if (switches.seeded) std::srand(switches.seed);
+    // No window on a display: SDL's off-screen driver still renders (through
+    // EGL), so the shots hold the picture.
+    if (switches.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (!any) return true;
+    Installed() = std::make_unique<SwitchObserver>(std::move(switches));
+    SetMainLoopObserver(Installed().get());
+    return true;
+}
+
+void RemoveGameTestSwitches() {
+    if (Installed() == nullptr) return;
+    SetMainLoopObserver(nullptr);
+    Installed().reset();
+}

@@ -1,0 +1,127 @@
+// The game program's test switches: read from the environment (a table of
+// good and bad values), then the program itself run headless with a script.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kxtest/Files.h"
+#include "velmora/GameTestSwitches.h"
+
+namespace {
+
+TEST(GameTestSwitches, ReadFromTheEnvironment) {
+    const std::string folder = std::getenv("HOME");
+    {
+        std::ofstream good(folder + "/good.script");
+        good << "# title\n20 keydown return\n21 keyup return\n70 mousedown 1 900 360\n95 shot strike\n";
+        std::ofstream bad(folder + "/bad.script");
+        bad << "1 keydown return\n2 keydown nokey\n";
+    }
+    struct Case {
+        std::map<std::string, std::string> env;
+        bool ok;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{}, true, ""},
+        {{{"KXGAME_TEST_SCRIPT", "good.script"}, {"KXGAME_TEST_FRAMES", "120"}, {"KXGAME_TEST_SEED", "7"},
+          {"KXGAME_TEST_CLOCK", "fake"}, {"KXGAME_HEADLESS", "1"}, {"KXGAME_TEST_TRACE", "run.trace"}},
+         true, ""},
+        {{{"KXGAME_TEST_SCRIPT", "bad.script"}}, false, "KXGAME_TEST_SCRIPT: bad.script: line 2: unknown key \"nokey\""},
+        {{{"KXGAME_TEST_SCRIPT", "missing.script"}}, false, "KXGAME_TEST_SCRIPT: missing.script: cannot be read"},
+        {{{"KXGAME_TEST_FRAMES", "-1"}}, false, "KXGAME_TEST_FRAMES: \"-1\" is not a whole number of 0 or more"},
+        {{{"KXGAME_TEST_SEED", "x"}}, false, "KXGAME_TEST_SEED: \"x\" is not a whole number of 0 or more"},
+        {{{"KXGAME_TEST_CLOCK", "real"}}, false, "KXGAME_TEST_CLOCK: only \"fake\" is known"},
+    };
+    for (const Case& c : cases) {
+        GameTestSwitches switches;
+        std::string error;
+        const bool ok = ReadGameTestSwitches(
+            [&](const char* name) -> const char* {
+                auto it = c.env.find(name);
+                return it != c.env.end() ? it->second.c_str() : nullptr;
+            },
+            folder, switches, error);
+        EXPECT_EQ(ok, c.ok) << c.error;
+        EXPECT_EQ(error, c.error);
+        if (c.ok && !c.env.empty()) {
+            ASSERT_EQ(switches.script.size(), 4u);
+            EXPECT_EQ(switches.script[0].step, 20);
+            EXPECT_EQ(switches.script[0].sym, 13);  // SDL 2's return
+            EXPECT_EQ(switches.frames, 120);
+            EXPECT_TRUE(switches.seeded && switches.seed == 7u && switches.fakeClock && switches.headless);
+            EXPECT_EQ(switches.trace, folder + "/run.trace");  // from the start folder
+        }
+    }
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+};
+
+// The program in a child process with the switches in its environment; a
+// run still going after 60 s is killed.
+ProgramRun RunProgram(const std::map<std::string, std::string>& env) {
+    const std::string home = std::getenv("HOME");
+    const std::string outPath = home + "/switches.out";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        if (chdir(home.c_str()) != 0) _exit(126);
+        for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+        char* argv[] = {const_cast<char*>(KX_GAME_BINARY), nullptr};
+        execv(KX_GAME_BINARY, argv);
+        _exit(127);
+    }
+    ProgramRun run;
+    int status = 0;
+    for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 10) {
+        if (waited >= 60000) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        usleep(10000);
+    }
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = kxtest::ReadWholeFile(outPath);
+    return run;
+}
+
+TEST(GameTestSwitches, AHeadlessRunEndsAfterItsFramesAndWritesItsShots) {
+    const std::string home = std::getenv("HOME");
+    {
+        std::ofstream script(home + "/run.script");
+        script << "3 keydown return\n4 keyup return\n5 shot first\n";
+    }
+    const ProgramRun run = RunProgram({{"KXGAME_HEADLESS", "1"}, {"KXGAME_TEST_FRAMES", "20"},
+                                {"KXGAME_TEST_SCRIPT", "run.script"}, {"KXGAME_TEST_SHOTS", "shots"},
+                                {"KXGAME_TEST_CLOCK", "fake"}, {"ALSOFT_DRIVERS", "null"}});
+    EXPECT_EQ(run.status, 0) << run.out;
+    const std::string shot = kxtest::ReadWholeFile(home + "/shots/first.bmp");
+    EXPECT_EQ(shot.substr(0, 2), "BM");
+}
+
+TEST(GameTestSwitches, ABadScriptStopsTheRunBeforeItStarts) {
+    const std::string home = std::getenv("HOME");
+    {
+        std::ofstream script(home + "/bad.script");
+        script << "1 keydown return\n2 press return\n";
+    }
+    const ProgramRun run = RunProgram({{"KXGAME_HEADLESS", "1"}, {"KXGAME_TEST_SCRIPT", "bad.script"}});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("KXGAME_TEST_SCRIPT: bad.script: line 2: unknown command \"press\""), std::string::npos);
+    EXPECT_EQ(run.out.find("Initializing"), std::string::npos);
+}
+
+}  // namespace
