@@ -529,6 +529,17 @@ vrt::RoomRecord& TestWorld::DefineRoom(int room, int width, int height) {
     return record;
 }
 
+bool TestWorld::DefineSprite(int sprite, int width, int height, int frames, int originX, int originY) {
+    if (sprite < 0 || sprite >= 1508 || width < 1 || height < 1 || frames < 1) return false;
+    vrt::SpriteSlot& slot = kit_->game.sprites.DefineSprite(sprite, width, height, frames, originX, originY);
+    if (kit_->pack == nullptr) {
+        slot.record = kit_->game.tables.DefineSpriteRecord(sprite, width, height, originX, originY);
+    } else if (const vrt::SpriteRecord* record = vrt::Tables().GetSpriteRecord(sprite)) {
+        slot.record = *record;
+    }
+    return true;
+}
+
 bool TestWorld::EnterRoom(int room) {
     vrt::RoomHandle* handle = GetRoomIndexValue(room);
     if (handle == nullptr) return false;

@@ -150,6 +150,20 @@ TEST(World, DrawingCallsCarryTheirState) {
     EXPECT_EQ(trace, expected);
 }
 
+// A test gives a sprite its size, frames and origin: the sprite back end and
+// the data table answer with them.
+TEST(World, ASpriteDefinedByATestHasItsSizeFramesAndOrigin) {
+    TestWorld world;
+    EXPECT_FALSE(world.DefineSprite(1508, 16, 16, 2));
+    EXPECT_FALSE(world.DefineSprite(5, 16, 16, 0));
+    ASSERT_TRUE(world.DefineSprite(5, 32, 32, 8, 16, 16));
+    const vrt::SpriteSlot* slot = vrt::Sprites().GetSprite(5, false);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->frameCount, 8);
+    EXPECT_EQ(slot->record.width, 32);
+    EXPECT_EQ(vrt::Tables().GetSpriteRecord(5)->originX, 16);
+}
+
 TEST(World, ValuesAreMadeFromTheirTextAndShownWithTheirKind) {
     TestWorld world;
     ASSERT_NE(world.Create("a", 2, 0, 0), nullptr);

@@ -36,6 +36,10 @@ public:
     // A room's record, to place instances in before entering it (the kit's
     // rooms: a world on a content pack holds the pack's rooms only).
     vrt::RoomRecord& DefineRoom(int room, int width = 1280, int height = 720);
+    // A sprite's size, frame count and origin for the sprite back end (and
+    // for the kit's data table; a pack's records stay as the pack has them);
+    // false outside 0-1507 or for a size or frame count below 1.
+    bool DefineSprite(int sprite, int width, int height, int frames, int originX = 0, int originY = 0);
     // Goes to the room and builds it (placed instances, creation code, create
     // events, room code, room start); false when there is no such room.
     bool EnterRoom(int room);
