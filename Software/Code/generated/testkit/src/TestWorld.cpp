@@ -797,6 +797,10 @@ void TestWorld::Collect() {
     for (; soundsSeen_ < sounds.size(); ++soundsSeen_) trace_.push_back("sound " + sounds[soundsSeen_]);
     for (std::string& line : kit_->rumble) trace_.push_back(line);
     kit_->rumble.clear();
+    const std::vector<std::string> boards = kit_->services.leaderboard.Calls();
+    for (; boardsSeen_ < boards.size(); ++boardsSeen_) trace_.push_back("leaderboard " + boards[boardsSeen_]);
+    const std::vector<int32_t>& shown = kit_->services.dialog.shown;
+    for (; dialogsSeen_ < shown.size(); ++dialogsSeen_) trace_.push_back("dialog text " + std::to_string(shown[dialogsSeen_]));
 }
 
 }  // namespace vgame

@@ -17,6 +17,7 @@
 #include "vrt/Host.h"
 #include "vrt/DrawingServices.h"
 #include "vrt/Neighbours.h"
+#include "vrt/Services.h"
 
 namespace {
 
@@ -148,6 +149,13 @@ TEST(World, DrawingCallsCarryTheirState) {
                                [](const std::string& l) { return l.rfind("script ", 0) == 0; }),
                 trace.end());
     EXPECT_EQ(trace, expected);
+
+    // The leaderboard queue and the message dialog are traced as well.
+    vrt::Leaderboards().UploadScore(3, 500, 7, 9);
+    vrt::Dialogs().ShowTextWithCallback(1292, [] {});
+    world.Frames(1);
+    EXPECT_TRUE(Contains(world.Trace(), "leaderboard upload 3 500 7 9"));
+    EXPECT_TRUE(Contains(world.Trace(), "dialog text 1292"));
 }
 
 // A test gives a sprite its size, frames and origin: the sprite back end and

@@ -8,7 +8,9 @@
 // Frames run in the game's per-frame order (vrtkit::RunFrame). The trace
 // collects, in order: "frame N", "event OBJECT KIND NUMBER HANDLER",
 // "script NAME self=.. other=.. (ARGS)" for scripts and handlers still
-// recording stubs, "draw sprite S frame F at X Y" and "sound ...".
+// recording stubs, the drawing calls with their state, "sound ...",
+// "rumble pad ...", "leaderboard ..." (the leaderboard queue's calls) and
+// "dialog text ID".
 #pragma once
 
 #include <map>
@@ -112,6 +114,8 @@ private:
     std::vector<std::string> trace_;
     int frame_ = 0;
     size_t soundsSeen_ = 0;
+    size_t boardsSeen_ = 0;
+    size_t dialogsSeen_ = 0;
 };
 
 }  // namespace vgame
