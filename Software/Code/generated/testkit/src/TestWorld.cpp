@@ -540,6 +540,17 @@ vrt::RoomRecord& TestWorld::DefineRoom(int room, int width, int height) {
     return record;
 }
 
+bool TestWorld::DefineSprite(int sprite, int width, int height, int frames, int originX, int originY) {
+    if (sprite < 0 || sprite >= 1508 || width < 1 || height < 1 || frames < 1) return false;
+    vrt::SpriteSlot& slot = kit_->game.sprites.DefineSprite(sprite, width, height, frames, originX, originY);
+    if (kit_->pack == nullptr) {
+        slot.record = kit_->game.tables.DefineSpriteRecord(sprite, width, height, originX, originY);
+    } else if (const vrt::SpriteRecord* record = vrt::Tables().GetSpriteRecord(sprite)) {
+        slot.record = *record;
+    }
+    return true;
+}
+
 bool TestWorld::EnterRoom(int room) {
     vrt::RoomHandle* handle = GetRoomIndexValue(room);
     if (handle == nullptr) return false;
@@ -797,6 +808,10 @@ void TestWorld::Collect() {
     for (; soundsSeen_ < sounds.size(); ++soundsSeen_) trace_.push_back("sound " + sounds[soundsSeen_]);
     for (std::string& line : kit_->rumble) trace_.push_back(line);
     kit_->rumble.clear();
+    const std::vector<std::string> boards = kit_->services.leaderboard.Calls();
+    for (; boardsSeen_ < boards.size(); ++boardsSeen_) trace_.push_back("leaderboard " + boards[boardsSeen_]);
+    const std::vector<int32_t>& shown = kit_->services.dialog.shown;
+    for (; dialogsSeen_ < shown.size(); ++dialogsSeen_) trace_.push_back("dialog text " + std::to_string(shown[dialogsSeen_]));
 }
 
 }  // namespace vgame

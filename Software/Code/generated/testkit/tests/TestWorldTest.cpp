@@ -17,6 +17,7 @@
 #include "vrt/Host.h"
 #include "vrt/DrawingServices.h"
 #include "vrt/Neighbours.h"
+#include "vrt/Services.h"
 
 namespace {
 
@@ -148,6 +149,27 @@ TEST(World, DrawingCallsCarryTheirState) {
                                [](const std::string& l) { return l.rfind("script ", 0) == 0; }),
                 trace.end());
     EXPECT_EQ(trace, expected);
+
+    // The leaderboard queue and the message dialog are traced as well.
+    vrt::Leaderboards().UploadScore(3, 500, 7, 9);
+    vrt::Dialogs().ShowTextWithCallback(1292, [] {});
+    world.Frames(1);
+    EXPECT_TRUE(Contains(world.Trace(), "leaderboard upload 3 500 7 9"));
+    EXPECT_TRUE(Contains(world.Trace(), "dialog text 1292"));
+}
+
+// A test gives a sprite its size, frames and origin: the sprite back end and
+// the data table answer with them.
+TEST(World, ASpriteDefinedByATestHasItsSizeFramesAndOrigin) {
+    TestWorld world;
+    EXPECT_FALSE(world.DefineSprite(1508, 16, 16, 2));
+    EXPECT_FALSE(world.DefineSprite(5, 16, 16, 0));
+    ASSERT_TRUE(world.DefineSprite(5, 32, 32, 8, 16, 16));
+    const vrt::SpriteSlot* slot = vrt::Sprites().GetSprite(5, false);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->frameCount, 8);
+    EXPECT_EQ(slot->record.width, 32);
+    EXPECT_EQ(vrt::Tables().GetSpriteRecord(5)->originX, 16);
 }
 
 TEST(World, ValuesAreMadeFromTheirTextAndShownWithTheirKind) {

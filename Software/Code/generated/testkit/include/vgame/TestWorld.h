@@ -8,7 +8,9 @@
 // Frames run in the game's per-frame order (vrtkit::RunFrame). The trace
 // collects, in order: "frame N", "event OBJECT KIND NUMBER HANDLER",
 // "script NAME self=.. other=.. (ARGS)" for scripts and handlers still
-// recording stubs, "draw sprite S frame F at X Y" and "sound ...".
+// recording stubs, the drawing calls with their state, "sound ...",
+// "rumble pad ...", "leaderboard ..." (the leaderboard queue's calls) and
+// "dialog text ID".
 #pragma once
 
 #include <map>
@@ -36,6 +38,10 @@ public:
     // A room's record, to place instances in before entering it (the kit's
     // rooms: a world on a content pack holds the pack's rooms only).
     vrt::RoomRecord& DefineRoom(int room, int width = 1280, int height = 720);
+    // A sprite's size, frame count and origin for the sprite back end (and
+    // for the kit's data table; a pack's records stay as the pack has them);
+    // false outside 0-1507 or for a size or frame count below 1.
+    bool DefineSprite(int sprite, int width, int height, int frames, int originX = 0, int originY = 0);
     // Goes to the room and builds it (placed instances, creation code, create
     // events, room code, room start); false when there is no such room.
     bool EnterRoom(int room);
@@ -108,6 +114,8 @@ private:
     std::vector<std::string> trace_;
     int frame_ = 0;
     size_t soundsSeen_ = 0;
+    size_t boardsSeen_ = 0;
+    size_t dialogsSeen_ = 0;
 };
 
 }  // namespace vgame
