@@ -1,0 +1,281 @@
+// The player character's step handler on a world with a real collision
+// manager (16 x 16 boxes): early ends, the room-clear flag, the proximity
+// code, the camera, and the strike's touch, shield and scoring rows.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vgame/Constants.h"
+#include "vgame/PlayerHelpers.h"
+#include "vgame/TestWorld.h"
+#include "vrt/CollisionManager.h"
+#include "vrt/Neighbours.h"
+#include "vrt/ValueList.h"
+
+namespace {
+
+using namespace vgame;
+
+constexpr int kStep = 3;
+
+int Count(const ConstantRef& object) {
+    int n = 0;
+    WithObject(object, nullptr, [&](Self, Self) { ++n; });
+    return n;
+}
+
+class PlayerStep : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(world.EnterRoom(12));
+        collisions = std::make_unique<vrt::CollisionManager>();
+        collisions->SetUpRoomGrid(1280, 720, 64, 64);
+        previousService = vrt::Install(static_cast<vrt::CollisionService*>(collisions.get()));
+        previousManager = vrt::SetCollisionManager(collisions.get());
+        player = Make("player", 0, 100, 100, 18);  // a probe-1 attack sprite
+        SetInt(Var(player, 43), 0);                 // facing right
+        ASSERT_TRUE(world.SetGlobal(19, "0"));
+        ASSERT_TRUE(world.SetGlobal(48, "1"));
+        ASSERT_TRUE(world.SetGlobal(76, "0"));
+        StubTrace().clear();
+    }
+    void TearDown() override {
+        for (Self s : bodies)
+            if (s->GetRecord() != nullptr && s->GetRecord()->collisionBody != nullptr)
+                collisions->ReleaseBody(static_cast<vrt::CollisionBody*>(s->GetRecord()->collisionBody));
+        vrt::SetCollisionManager(previousManager);
+        vrt::Install(previousService);
+        ClearStubResults();
+    }
+    // An instance with a 16 x 16 collision box showing `sprite`.
+    Self Make(const std::string& name, int object, double x, double y, int sprite) {
+        Self s = world.Create(name, object, x, y);
+        EXPECT_NE(s, nullptr);
+        if (s == nullptr) return nullptr;
+        world.SetVariable(name, 7, "sprite " + std::to_string(sprite));
+        collisions->RegisterBody(s->GetRecord());
+        bodies.push_back(s);
+        return s;
+    }
+    void Step() { ASSERT_TRUE(world.FireEvent("player", kStep, 0)); }
+
+    TestWorld world;
+    std::unique_ptr<vrt::CollisionManager> collisions;
+    vrt::CollisionService* previousService = nullptr;
+    vrt::CollisionManager* previousManager = nullptr;
+    std::vector<Self> bodies;
+    Self player = nullptr;
+};
+
+TEST_F(PlayerStep, EarlyEnds) {
+    struct Case {
+        const char* name;
+        int sprite;
+        bool drifting;
+        const char* saved;  // variable 139 after the step
+        const char* mark;   // global 42
+    };
+    const std::vector<Case> cases = {
+        {"no probe sprite", 1, false, "undefined", "undefined"},
+        {"probe 2 only, then the end test", 281, false, "real 101.5", "int "},
+        {"another probe-3 sprite", 40, false, "real 101.5", "int "},
+        {"the drift ends the step before the probes", 18, true, "undefined", "undefined"},
+    };
+    Self level = world.Create("level", 1, 0, 0);
+    ASSERT_NE(level, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.SetVariable("player", 7, "sprite " + std::to_string(c.sprite));
+        SetInt(Var(player, 35), c.drifting ? 1 : 0);
+        SetInt(Var(level, 67), c.drifting ? 1 : 0);
+        SetInt(Var(player, 74), 3);
+        SetInt(Var(player, 91), 0);
+        SetReal(Var(player, 89), 2.0);  // a velocity the keyboard movement would damp
+        vrt::MakeEmptyValue(VarHandle(player, 139), vrt::kUndefined);
+        vrt::MakeEmptyValue(GlobalHandle(42), vrt::kUndefined);
+        const double x = X(player);
+        Step();
+        EXPECT_EQ(TestWorld::Show(Var(player, 139)), c.saved);
+        EXPECT_EQ(TestWorld::Show(Global(42)).rfind(c.mark, 0), 0u) << TestWorld::Show(Global(42));
+        if (c.drifting) {
+            EXPECT_EQ(X(player), x + 3);                      // drifted
+            EXPECT_EQ(Var(player, 89).ToReal(), 2.0);        // no keyboard movement
+        } else {
+            EXPECT_EQ(X(player), x + 1.5);                    // damped by 0.5, then moved; every probe restored
+        }
+        SetReal(Var(player, vrt::kVarX), 100);
+    }
+}
+
+TEST(PlayerStepRooms, RoomClearFlagAndNotice) {
+    struct Case {
+        int room;
+        bool hostile;
+        const char* g69;
+        const char* flag;
+        int notices;
+    };
+    const std::vector<Case> cases = {
+        {15, false, "0", "int 1", 0},  // forced before the check: no notice
+        {15, true, "0", "int 0", 0},   // the check overrides the forced flag
+        {12, false, "1", "int 0", 0},  // global 69 keeps the notice back
+        {12, false, "0", "int 1", 1},
+    };
+    for (const Case& c : cases) {
+        TestWorld w;
+        ASSERT_TRUE(w.EnterRoom(c.room));
+        Self p = w.Create("p", 0, 300, 300);
+        ASSERT_NE(p, nullptr);
+        if (c.hostile) {
+            ASSERT_NE(w.Create("actor", 6, 900, 600), nullptr);
+        }
+        ASSERT_TRUE(w.SetGlobal(69, c.g69));
+        ASSERT_TRUE(w.SetVariable("p", 207, "0"));
+        ASSERT_TRUE(w.FireEvent("p", kStep, 0));
+        EXPECT_EQ(w.ShowVariable("p", 207), c.flag) << c.room;
+        EXPECT_EQ(Count(Object<174>()), c.notices) << c.room;
+        if (c.notices == 1) {
+            Tmp notice = Field(Object<174>(), 83);
+            EXPECT_EQ(TestWorld::Show(notice), "string \"T1513\"");
+        }
+    }
+}
+
+TEST_F(PlayerStep, ProximityCodeCountsBelow32Pixels) {
+    Self level = world.Create("level", 1, 0, 0);
+    ASSERT_NE(level, nullptr);
+    world.SetVariable("player", 7, "sprite 1");
+    Self item = world.Create("item", 7, 132, 100);
+    ASSERT_NE(item, nullptr);
+    Step();
+    EXPECT_EQ(world.ShowGlobal(56), "int 0");  // exactly 32: no
+    EXPECT_EQ(world.ShowVariable("level", 238), "int 0");
+    SetReal(Var(item, vrt::kVarX), 131.9);
+    Step();
+    EXPECT_EQ(world.ShowVariable("level", 238), "int 2");
+}
+
+TEST_F(PlayerStep, CameraEasesTowardsAPointAheadAndTiltsByPlace) {
+    world.SetVariable("player", 7, "sprite 1");
+    vrt::BuiltinGlobals& g = vrt::Builtins();
+    SetReal(Var(player, vrt::kVarX), 640);
+    SetReal(Var(player, vrt::kVarY), 360);
+    Tmp vw = View0(g.view_wview), vh = View0(g.view_hview);
+    {
+        Tmp vx = View0(g.view_xview), vy = View0(g.view_yview);
+        SetReal(vx, 640 - vw->ToReal() / 2);
+        SetReal(vy, 360 - vh->ToReal() / 2);
+    }
+    Step();
+    // Facing right, not aiming: the target is 24 px right of the player; the
+    // view moves a tenth of the way; at the room centre there is no tilt.
+    EXPECT_NEAR(Var(player, 80).ToReal(), 2.4, 1e-9);
+    EXPECT_NEAR(View0(g.view_xview)->ToReal(), 640 - vw->ToReal() / 2 + 2.4, 1e-9);
+    EXPECT_NEAR(View0(g.view_angle)->ToReal(), 0, 1e-12);
+    EXPECT_EQ(Var(player, 205).ToReal(), View0(g.view_xview)->ToReal());
+}
+
+// The strike: touch rows, shield rows and the kill's score.
+TEST_F(PlayerStep, StrikeTouchAndShieldRows) {
+    struct Case {
+        const char* name;
+        double x;          // the actor's x (the player stands at 100, probes to 124)
+        int object;
+        const char* trace; // TraceLineForObjects' answer
+        bool killed;
+    };
+    const std::vector<Case> cases = {
+        {"overlaps the probe point", 130, 6, "0", true},
+        {"reached only when placed 12 pixels further", 100, 6, "0", true},
+        {"out of reach", 150, 6, "0", false},
+        {"a wall on the line shields it", 130, 6, "1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(world.StubReturns("TraceLineForObjects", c.trace));
+        Self actor = Make(c.name, c.object, c.x, 100, 50);
+        Step();
+        if (c.killed) {
+            EXPECT_EQ(Count(Object<6>()), 0);
+        } else {
+            EXPECT_EQ(Count(Object<6>()), 1);
+            const bool reached = c.x < 150;
+            EXPECT_EQ(TestWorld::Show(Var(actor, 87)), reached ? "int 1" : "undefined");
+            if (reached) {
+                EXPECT_EQ(TestWorld::Show(Var(actor, vrt::kVarMaskIndex)), "sprite 101");
+            }
+            Destroy(actor);
+        }
+        EXPECT_EQ(X(player), 100);  // moved back after the walk
+        EXPECT_EQ(Y(player), 100);
+    }
+}
+
+TEST_F(PlayerStep, KillScoresBaseTimesOnePlusMultiplier) {
+    struct Case {
+        int multiplier;
+        int actorSprite;
+        int score;
+        const char* popup;
+        const char* combo;   // global 578
+        const char* rating;  // global 583
+        int messages;
+    };
+    const std::vector<Case> cases = {
+        {1, 34, 200, "+200T1474", "int 100", "int 0", 0},   // a low kill
+        {1, 50, 400, "+400T1474", "int 200", "int 16", 0},  // a full kill, no message below 2
+        {3, 50, 800, "+800T1474", "int 600", "int 24", 1},  // text 1520 appended
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        TestWorld* w = &world;
+        w->SetGlobal(48, std::to_string(c.multiplier));
+        w->SetGlobal(105, "1000");
+        w->SetGlobal(578, "0");
+        w->SetGlobal(583, "0");
+        w->SetGlobal(76, "0");
+        Global(575).AssignList(vrt::ValueList::Create());
+        Make("actor", 6, 130, 100, c.actorSprite);
+        Step();
+        EXPECT_EQ(Count(Object<6>()), 0);
+        EXPECT_EQ(w->ShowGlobal(105), "int " + std::to_string(1000 + c.score));
+        EXPECT_EQ(w->ShowGlobal(578), c.combo);
+        EXPECT_EQ(w->ShowGlobal(583), c.rating);
+        EXPECT_EQ(w->ShowGlobal(130).rfind("int ", 0), 0u);
+        EXPECT_EQ(w->ShowGlobal(576), "int 240");
+        EXPECT_EQ(w->ShowGlobal(76), "int 1");
+        Tmp kx = Element(Global(579), 0u);
+        EXPECT_EQ(kx->ToReal(), 130);
+        bool popupSeen = false;
+        WithObject(Object<24>(), nullptr, [&](Self s, Self) {
+            popupSeen = popupSeen || TestWorld::Show(Var(s, 83)) == std::string("string \"") + c.popup + "\"";
+        });
+        EXPECT_TRUE(popupSeen);
+        vrt::ValueList* list = Global(575).GetList();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(vrt::ValueList::Size(list), c.messages);
+        // One body decal per kill; a weapon only from an armed actor.
+        EXPECT_EQ(Count(Object<12>()) > 0, true);
+        WithObject(Object<24>(), nullptr, [&](Self s, Self) { Destroy(s); });
+        WithObject(Object<12>(), nullptr, [&](Self s, Self) { Destroy(s); });
+    }
+}
+
+// Two actors in reach are both killed in one walk; the walk's copied list
+// never touches the first one's record after it left the lists.
+TEST_F(PlayerStep, TwoKillsInOneWalk) {
+    Make("a", 6, 128, 100, 34);
+    Make("b", 6, 132, 100, 34);
+    Step();
+    EXPECT_EQ(Count(Object<6>()), 0);
+    EXPECT_EQ(world.ShowGlobal(76), "int 2");
+    EXPECT_EQ(world.ShowGlobal(578), "int 100");  // the second low kill overwrites
+    Tmp k1 = Element(Global(579), 1u);
+    EXPECT_EQ(k1->ToReal(), 132);
+    world.Frames(2);  // the pending destroys are flushed
+    EXPECT_EQ(Count(Object<6>()), 0);
+}
+
+}  // namespace
