@@ -1,7 +1,10 @@
 // gamesim: runs a scenario file on the compiled game's test world, headless,
 // and prints the trace. See tools/gamesim/README.md for the commands.
 //
-//   gamesim SCENARIO
+//   gamesim [--pack WAD] SCENARIO
+//   gamesim [--pack WAD] --keys SCRIPT [--trace]
+//                        plays a key script on the content pack (the build's
+//                        pack unless --pack names one), frame by frame
 //   gamesim --bench      times frames of the soak room (878 instances, draws
 //                        recorded)
 //
@@ -17,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "vgame/FrameTrace.h"
+#include "vgame/KeyScript.h"
 #include "vgame/TestWorld.h"
 
 namespace {
@@ -159,29 +164,95 @@ int Bench() {
     return 0;
 }
 
-int main(int argc, char** argv) {
-    if (argc == 2 && std::string(argv[1]) == "--bench") return Bench();
-    const bool onPack = argc == 4 && std::string(argv[1]) == "--pack";
-    if (argc != 2 && !onPack) {
-        std::fprintf(stderr, "usage: gamesim [--pack WAD] SCENARIO | --bench\n");
-        return 2;
-    }
-    const char* scenario = argv[argc - 1];
-    std::ifstream in(scenario);
+// Plays a key script: each line acts before the frame of its step, then the
+// frame runs; the run ends after the last line's frame, or before the frame
+// of a "quit". With `summary`, one frame summary line per frame in which the
+// road changed; else the world's trace.
+int PlayKeys(const char* file, std::unique_ptr<vgame::TestWorld> world, bool summary) {
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "gamesim: %s: cannot be read\n", scenario);
+        std::fprintf(stderr, "gamesim: %s: cannot be read\n", file);
         return 2;
     }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::vector<vgame::KeyScriptLine> lines;
+    std::string error;
+    if (!vgame::ParseKeyScript(text.str(), lines, error)) {
+        std::fprintf(stderr, "gamesim: %s: %s\n", file, error.c_str());
+        return 1;
+    }
+    vgame::FrameTrace trace;
+    size_t next = 0;
+    const int64_t last = lines.empty() ? 0 : lines.back().step;
+    for (int64_t step = 1; step <= last; ++step) {
+        bool quit = false;
+        for (; next < lines.size() && lines[next].step == step; ++next) {
+            const vgame::KeyScriptLine& l = lines[next];
+            switch (l.kind) {
+                case vgame::KeyScriptLine::Kind::KeyDown: world->KeyDown(l.gameKey); break;
+                case vgame::KeyScriptLine::Kind::KeyUp: world->KeyUp(l.gameKey); break;
+                case vgame::KeyScriptLine::Kind::MouseDown:
+                case vgame::KeyScriptLine::Kind::MouseUp:
+                    world->Mouse(l.x, l.y);
+                    world->Button(l.gameButton, l.kind == vgame::KeyScriptLine::Kind::MouseDown);
+                    break;
+                case vgame::KeyScriptLine::Kind::Shot: break;  // no pixels here
+                case vgame::KeyScriptLine::Kind::Quit: quit = true; break;
+            }
+        }
+        if (quit) break;
+        world->Frames(1);
+        if (summary) {
+            const std::string line = trace.Next(static_cast<int>(step));
+            if (!line.empty()) std::printf("%s\n", line.c_str());
+        } else {
+            for (const std::string& l : world->Trace()) std::printf("%s\n", l.c_str());
+        }
+        world->Trace().clear();
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == "--bench") return Bench();
+    std::string pack, keys;
+    bool summary = false;
+    while (args.size() >= 2 && (args[0] == "--pack" || args[0] == "--keys")) {
+        (args[0] == "--pack" ? pack : keys) = args[1];
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    if (!keys.empty() && args.size() == 1 && args[0] == "--trace") {
+        summary = true;
+        args.clear();
+    }
+    if (keys.empty() ? args.size() != 1 : !args.empty()) {
+        std::fprintf(stderr, "usage: gamesim [--pack WAD] SCENARIO | [--pack WAD] --keys SCRIPT [--trace] | --bench\n");
+        return 2;
+    }
+#ifdef GAMESIM_DEFAULT_PACK
+    if (!keys.empty() && pack.empty()) pack = GAMESIM_DEFAULT_PACK;
+#endif
     std::unique_ptr<vgame::TestWorld> world;
-    if (onPack) {
+    if (!pack.empty()) {
         std::string error;
-        world = vgame::TestWorld::OnPack(argv[2], error);
+        world = vgame::TestWorld::OnPack(pack, error);
         if (world == nullptr) {
             std::fprintf(stderr, "gamesim: %s\n", error.c_str());
             return 2;
         }
     } else {
         world = std::make_unique<vgame::TestWorld>();
+    }
+    if (!keys.empty()) return PlayKeys(keys.c_str(), std::move(world), summary);
+
+    const char* scenario = args[0].c_str();
+    std::ifstream in(scenario);
+    if (!in) {
+        std::fprintf(stderr, "gamesim: %s: cannot be read\n", scenario);
+        return 2;
     }
     Runner runner(scenario, std::move(world));
     std::string line;

@@ -7,22 +7,42 @@
 //
 // Exit status: 0 written, 1 a malformed source (FILE:LINE: message) or a
 // file that could not be written, 2 wrong arguments.
+#include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "kxplat/AtomicFile.h"
+#include "collisiondata/CollisionDataWriter.h"
 #include "tablewriter/TableWriter.h"
 #include "vgame/CreationCode.h"
 #include "vgame/EventTables.h"
+#include "vrt/Events.h"
 #include "vgm/DataFiles.h"
 #include "vgm/DataTables.h"
 #include "vgm/LocalizationTable.h"
 
 namespace {
+
+struct SpriteLine {
+    int index, width, height, frames, originX, originY;
+};
+struct ObjectLine {
+    int index;
+    std::vector<std::pair<std::string, int>> cells;
+};
+struct ViewLine {
+    int room;
+    int words[8];  // view x, y, w, h, port x, y, w, h as the game sees them
+};
+struct InstanceLine {
+    int room, id, object, x, y;
+};
 
 struct Source {
     int rooms = 176, roomWidth = 1280, roomHeight = 720;
@@ -31,7 +51,100 @@ struct Source {
     int fonts = 56, sounds = 79;
     int firstText = 0, lastText = 0;
     std::vector<std::pair<std::string, std::string>> languages;  // name, suffix
+    std::vector<int> order;
+    std::vector<SpriteLine> spriteLines;
+    std::vector<ObjectLine> objectLines;
+    std::vector<ViewLine> views;
+    std::vector<InstanceLine> instances;
 };
+
+bool InRange(int v, int low, int high) { return v >= low && v <= high; }
+
+// One line of the source; false when it is malformed or out of range.
+bool ReadLine(std::istringstream& words, const std::string& key, Source& s) {
+    if (key == "rooms") return static_cast<bool>(words >> s.rooms >> s.roomWidth >> s.roomHeight) &&
+                               InRange(s.rooms, 1, 176) && s.roomWidth > 0 && s.roomHeight > 0;
+    if (key == "placed") return static_cast<bool>(words >> s.placed) && InRange(s.placed, 0, vgame::kTableSize - 1);
+    if (key == "sprites") return static_cast<bool>(words >> s.sprites >> s.spriteWidth >> s.spriteHeight) &&
+                                 InRange(s.sprites, 0, 1508) && s.spriteWidth > 0 && s.spriteHeight > 0;
+    if (key == "fonts") return static_cast<bool>(words >> s.fonts) && InRange(s.fonts, 0, 56);
+    if (key == "sounds") return static_cast<bool>(words >> s.sounds) && InRange(s.sounds, 0, 80);
+    if (key == "texts") return static_cast<bool>(words >> s.firstText >> s.lastText) && s.firstText >= 0 &&
+                               InRange(s.lastText, s.firstText, 100000);
+    if (key == "language") {
+        std::string name, suffix;
+        if (!(words >> name >> suffix)) return false;
+        s.languages.emplace_back(name, suffix == "-" ? "" : " " + suffix);
+        return true;
+    }
+    if (key == "order") {
+        int room = 0;
+        bool any = false;
+        while (words >> room) {
+            if (!InRange(room, 0, s.rooms - 1)) return false;
+            for (int r : s.order)
+                if (r == room) return false;
+            s.order.push_back(room);
+            any = true;
+        }
+        return any && words.eof();
+    }
+    if (key == "sprite") {
+        SpriteLine l{};
+        if (!(words >> l.index >> l.width >> l.height >> l.frames)) return false;
+        l.originX = l.width / 2;
+        l.originY = l.height / 2;
+        int originX = 0;
+        if (words >> originX) {
+            if (!(words >> l.originY)) return false;
+            l.originX = originX;
+        } else if (!words.eof()) {
+            return false;
+        }
+        s.spriteLines.push_back(l);
+        return InRange(l.index, 0, s.sprites - 1) && InRange(l.width, 1, 4096) && InRange(l.height, 1, 4096) &&
+               InRange(l.frames, 1, 1000);
+    }
+    if (key == "object") {
+        ObjectLine l{};
+        if (!(words >> l.index) || !InRange(l.index, 0, vgame::kTableSize - 1)) return false;
+        std::string cell;
+        int value = 0;
+        while (words >> cell) {
+            static const char* const kCells[] = {"sprite", "mask", "depth", "solid", "visible", "persistent", "pooled"};
+            bool known = false;
+            for (const char* k : kCells) known = known || cell == k;
+            if (!known || !(words >> value)) return false;
+            if (cell != "depth" && !InRange(value, cell == "sprite" || cell == "mask" ? -1 : 0,
+                                            cell == "sprite" || cell == "mask" ? s.sprites - 1 : 1))
+                return false;
+            l.cells.emplace_back(cell, value);
+        }
+        s.objectLines.push_back(l);
+        return !l.cells.empty();
+    }
+    if (key == "view") {
+        ViewLine l{};
+        if (!(words >> l.room)) return false;
+        for (int& w : l.words)
+            if (!(words >> w) || w < 0) return false;
+        s.views.push_back(l);
+        return InRange(l.room, 0, s.rooms - 1);
+    }
+    if (key == "instance" || key == "row") {
+        InstanceLine l{};
+        int dx = 0, dy = 0, count = 1;
+        if (!(words >> l.room >> l.id >> l.object >> l.x >> l.y)) return false;
+        if (key == "row" && !(words >> dx >> dy >> count)) return false;
+        if (!InRange(l.room, 0, s.rooms - 1) || !InRange(l.object, 0, vgame::kTableSize - 1) || l.id < 1 ||
+            !InRange(count, 1, 10000))
+            return false;
+        for (int i = 0; i < count; ++i)
+            s.instances.push_back({l.room, l.id + i, l.object, l.x + i * dx, l.y + i * dy});
+        return true;
+    }
+    return false;
+}
 
 bool ReadSource(const char* path, Source& s) {
     std::ifstream in(path);
@@ -43,26 +156,9 @@ bool ReadSource(const char* path, Source& s) {
     bool ok = true;
     for (int n = 1; std::getline(in, line); ++n) {
         std::istringstream words(line.substr(0, line.find('#')));
-        std::string key;
+        std::string key, rest;
         if (!(words >> key)) continue;
-        bool good = true;
-        if (key == "rooms") good = static_cast<bool>(words >> s.rooms >> s.roomWidth >> s.roomHeight);
-        else if (key == "placed") good = static_cast<bool>(words >> s.placed);
-        else if (key == "sprites") good = static_cast<bool>(words >> s.sprites >> s.spriteWidth >> s.spriteHeight);
-        else if (key == "fonts") good = static_cast<bool>(words >> s.fonts);
-        else if (key == "sounds") good = static_cast<bool>(words >> s.sounds);
-        else if (key == "texts") good = static_cast<bool>(words >> s.firstText >> s.lastText);
-        else if (key == "language") {
-            std::string name, suffix;
-            good = static_cast<bool>(words >> name >> suffix);
-            s.languages.emplace_back(name, suffix == "-" ? "" : " " + suffix);
-        } else {
-            good = false;
-        }
-        std::string rest;
-        if (!good || (words >> rest) || s.rooms < 1 || s.rooms > 176 || s.placed < 0 ||
-            s.placed >= vgame::kTableSize || s.sprites < 0 || s.sprites > 1508 || s.firstText < 0 ||
-            s.lastText < s.firstText || s.lastText > 100000) {
+        if (!ReadLine(words, key, s) || (words >> rest)) {
             std::fprintf(stderr, "vgame-content: %s:%d: malformed or out of range\n", path, n);
             ok = false;
         }
@@ -76,6 +172,10 @@ bool ReadSource(const char* path, Source& s) {
 
 std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
+// A horizontal view word as the table holds it: the loader multiplies it by
+// the room scale.
+int32_t Unscaled(int word) { return static_cast<int32_t>(std::lround(word / vgm::kRoomScale)); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,15 +188,44 @@ int main(int argc, char** argv) {
 
     std::vector<vgm::ObjectRecord> objects;
     for (int o = 0; o < vgame::kTableSize; ++o) objects.push_back(tablewriter::MakeObject(o, vgame::kObjectParent[o]));
+    for (const ObjectLine& l : s.objectLines) {
+        vgm::ObjectRecord& o = objects[static_cast<size_t>(l.index)];
+        for (const auto& [cell, value] : l.cells) {
+            int32_t* field = cell == "sprite"       ? &o.spriteIndex
+                             : cell == "mask"       ? &o.maskIndex
+                             : cell == "depth"      ? &o.depth
+                             : cell == "solid"      ? &o.solid
+                             : cell == "visible"    ? &o.visible
+                             : cell == "persistent" ? &o.persistent
+                                                    : &o.pooled;
+            *field = value;
+        }
+    }
 
     std::vector<tablewriter::RoomSource> rooms;
-    std::vector<int32_t> order;
     for (int r = 0; r < s.rooms; ++r) {
         rooms.push_back(tablewriter::MakeRoom(r, s.roomWidth, s.roomHeight));
-        order.push_back(r);
+        vgm::RoomView& v = rooms.back().header.views[0];  // one view over the room, as the game sees it
+        v.viewWidth = v.portWidth = Unscaled(s.roomWidth);
+    }
+    std::vector<int32_t> order(s.order.begin(), s.order.end());
+    for (int r = 0; r < s.rooms; ++r)
+        if (std::find(s.order.begin(), s.order.end(), r) == s.order.end()) order.push_back(r);
+    for (const ViewLine& l : s.views) {
+        vgm::RoomView& v = rooms[static_cast<size_t>(l.room)].header.views[0];
+        v.visible = 1;
+        v.viewX = Unscaled(l.words[0]);
+        v.viewY = l.words[1];
+        v.viewWidth = Unscaled(l.words[2]);
+        v.viewHeight = l.words[3];
+        v.portX = Unscaled(l.words[4]);
+        v.portY = l.words[5];
+        v.portWidth = Unscaled(l.words[6]);
+        v.portHeight = l.words[7];
     }
     // A placed instance for every creation-code key, on a grid of the room.
     int column = 0;
+    std::set<int> ids;
     for (int i = 0; i < vgame::kCreationEntryCount; ++i) {
         const vgame::CreationEntry& e = vgame::kCreationEntries[i];
         if (e.room >= s.rooms) continue;
@@ -104,12 +233,35 @@ int main(int argc, char** argv) {
         const int32_t x = 32 * (column % (s.roomWidth / 32));
         const int32_t y = 32 * (column / (s.roomWidth / 32));
         rooms[static_cast<size_t>(e.room)].instances.push_back({e.id, s.placed, x, y, 0});
+        ids.insert(e.id);
         ++column;
+    }
+    // The instances the source places; an id is the instance's own across
+    // every room.
+    for (const InstanceLine& l : s.instances) {
+        if (!ids.insert(l.id).second) {
+            std::fprintf(stderr, "vgame-content: %s: instance id %d placed twice\n", argv[1], l.id);
+            return 1;
+        }
+        rooms[static_cast<size_t>(l.room)].instances.push_back({l.id, l.object, l.x, l.y, 0});
     }
 
     std::vector<vgm::SpriteRecord> sprites;
+    std::vector<int> frames(static_cast<size_t>(s.sprites), 1);
     for (int i = 0; i < s.sprites; ++i)
         sprites.push_back(tablewriter::MakeSprite(i, "spr_" + std::to_string(i), s.spriteWidth, s.spriteHeight));
+    for (const SpriteLine& l : s.spriteLines) {
+        vgm::SpriteRecord& r = sprites[static_cast<size_t>(l.index)];
+        r = tablewriter::MakeSprite(l.index, "spr_" + std::to_string(l.index), l.width, l.height);
+        r.originX = l.originX;
+        r.originY = l.originY;
+        frames[static_cast<size_t>(l.index)] = l.frames;
+    }
+    // Frame counts: the atlases hold them in the game; until the pack has
+    // atlases, one line per sprite, "SPRITE FRAMES".
+    std::string frameLines;
+    for (int i = 0; i < s.sprites; ++i)
+        frameLines += std::to_string(i) + " " + std::to_string(frames[static_cast<size_t>(i)]) + "\n";
     std::vector<vgm::FontRecord> fonts;
     for (int i = 0; i < s.fonts; ++i) fonts.push_back(tablewriter::MakeFont(i, "fnt_" + std::to_string(i)));
     std::vector<vgm::SoundRecord> sounds;
@@ -120,6 +272,17 @@ int main(int argc, char** argv) {
         for (int id = s.firstText; id <= s.lastText; ++id)
             block.texts.emplace_back(static_cast<uint32_t>(id), Wide("T" + std::to_string(id) + suffix));
         languages.push_back(std::move(block));
+    }
+
+    // Collision events: an object tests the objects it has a collision handler
+    // for (its own or inherited); no precise masks.
+    std::vector<collisiondata::EventEntry> collisions;
+    for (int o = 0; o < vgame::kTableSize; ++o) {
+        collisiondata::EventEntry entry;
+        entry.object = o;
+        for (int other = 0; other < vgame::kTableSize; ++other)
+            if (vgame::DispatchOf(o, vrt::ev_collision, other)) entry.others.push_back(other);
+        if (!entry.others.empty()) collisions.push_back(entry);
     }
 
     const std::filesystem::path folder = std::filesystem::path(argv[2]) / vgm::kDataFolderName;
@@ -137,6 +300,9 @@ int main(int argc, char** argv) {
         {vgm::kSoundsFile, tablewriter::WriteSounds(sounds)},
         {vgm::kLocalizationFile,
          tablewriter::WriteLocalization(static_cast<uint32_t>(s.lastText + 1), languages)},
+        {"velmora_frames.txt", tablewriter::Bytes(frameLines.begin(), frameLines.end())},
+        {"velmora_collision_events.bin", collisiondata::EncodeEvents(collisions)},
+        {"velmora_collision_masks.bin", collisiondata::EncodeMasks({})},
     };
     for (const auto& [name, bytes] : files) {
         std::string error;

@@ -2,23 +2,31 @@
 # The content pack read back by the managers' own loaders (tablewriter --list
 # uses them): every table loads, 876 objects with the game's parents, a placed
 # instance for every creation-code key (2,287 in all), texts in both
-# languages; then a truncated table is refused by name and the rest still
-# lists. Arguments: TABLEWRITER WADPACK WAD CONTENT-DIR.
+# languages, the source's own placed instances besides; then a truncated
+# table is refused by name and the rest still lists. Arguments: TABLEWRITER
+# WADPACK WAD CONTENT-DIR SOURCE.
 set -u
-tablewriter=$1 wadpack=$2 wad=$3 content=$4
+tablewriter=$1 wadpack=$2 wad=$3 content=$4 source=$5
 work=${TMPDIR:-/tmp}/vgame-content-test.$$
 mkdir -p "$work" || exit 1
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 "$wadpack" --list "$wad" | grep -q 'GL/velmora_objects.bin' || fail "the archive lacks the objects table"
+"$wadpack" --list "$wad" > "$work/entries.txt" || fail "the archive does not list"
+for entry in GL/snd_0.wav GL/snd_78.wav GL/velmora_frames.txt GL/velmora_collision_events.bin \
+             GL/velmora_collision_masks.bin Assets/Kelmaris/Kelmaris.ini; do
+  grep -q " $entry\$" "$work/entries.txt" || fail "the archive lacks $entry"
+done
 "$tablewriter" --list "$wad" > "$work/list.txt" 2> "$work/err.txt" || fail "the loaders refused the pack: $(cat "$work/err.txt")"
 [ "$(grep -c '^  object ' "$work/list.txt")" = 876 ] || fail "not 876 objects"
 grep -qx '  object 69 sprite -1 parent 1 depth 0' "$work/list.txt" || fail "object 69's parent"
-grep -qx '  object 0 sprite -1 parent 44 depth 0' "$work/list.txt" || fail "object 0's parent"
+grep -qx '  object 0 sprite 15 parent 44 depth -10' "$work/list.txt" || fail "object 0's parent and cells"
 [ "$(grep -c '^  room [0-9]' "$work/list.txt")" = 176 ] || fail "not 176 rooms"
 placed=$(grep '^  room [0-9]' "$work/list.txt" | sed 's/.* tiles, \([0-9]*\) instances.*/\1/' | awk '{s += $1} END {print s}')
-[ "$placed" = 2287 ] || fail "placed instances: $placed, not 2287"
+own=$(awk '$1 == "instance" {n += 1} $1 == "row" {n += $9} END {print n + 0}' "$source")
+[ "$placed" = $((2287 + own)) ] || fail "placed instances: $placed, not 2287 + $own"
+grep -q '^  room order: 1 0 2 3 ' "$work/list.txt" || fail "the title room does not head the room order"
 grep -qx '    1292 "T1292"' "$work/list.txt" || fail "English text 1292"
 grep -qx '    1292 "T1292 (fr)"' "$work/list.txt" || fail "French text 1292"
 

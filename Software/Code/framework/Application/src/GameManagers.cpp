@@ -5,6 +5,7 @@
 #include "kxplat/UserPaths.h"
 #include "velmora/GameApplication.h"
 #include "velmora/InputManager.h"
+#include "velmora/RuntimeInput.h"
 #include "velmora/SplashScreen.h"
 #include "vgm/Achievements.h"
 #include "vgm/CloudSync.h"
@@ -317,86 +318,13 @@ class GameManagers::AssetFiles : public vgm::StoreFileService {
   }
 };
 
-namespace {
+// The input manager's simulation and the runtime's input built-ins
+// (velmora/RuntimeInput.h).
+class GameManagers::RuntimeInput : public RuntimeInputSimulation {};
 
-void assignInt(vrt::ValueHandle& handle, int32_t value) {
-  if (handle.value != nullptr) handle.value->AssignInt(value);
-}
-
-double readReal(vrt::ValueHandle& handle) { return handle.value != nullptr ? handle.value->ToReal() : 0.0; }
-
-constexpr int32_t kControlSchemeGlobal = 19;
-
-}  // namespace
-
-// The input manager's simulation: the object manager's instances and event
-// sends, the built-in globals and global 19.
-class GameManagers::RuntimeInput : public InputSimulation {
+class GameManagers::InputForwarder : public RuntimeInputService {
  public:
-  int32_t InstanceCount() override { return vrt::Objects() ? vrt::Objects()->GetInstanceCount() : 0; }
-  void* LiveInstanceAt(int32_t position) override {
-    vrt::InstanceRecord* record = vrt::Objects() ? vrt::Objects()->GetInstanceAt(position) : nullptr;
-    return record != nullptr && record->destroyed == 0 ? record : nullptr;
-  }
-  void PerformKeyboardEvent(void* instance, int32_t key) override { vrt::Instance::PerformKeyboardEvent(rec(instance), key); }
-  void PerformKeyPressEvent(void* instance, int32_t key) override { vrt::Instance::PerformKeyPressEvent(rec(instance), key); }
-  void PerformKeyReleaseEvent(void* instance, int32_t key) override {
-    vrt::Instance::PerformKeyReleaseEvent(rec(instance), key);
-  }
-  void PerformGlobalMouseButtonEvent(void* instance, int32_t button) override {
-    vrt::Instance::PerformGlobalMouseButtonEvent(rec(instance), button);
-  }
-  void PerformGlobalMousePressEvent(void* instance, int32_t button) override {
-    vrt::Instance::PerformGlobalMousePressEvent(rec(instance), button);
-  }
-  void PerformGlobalMouseReleaseEvent(void* instance, int32_t button) override {
-    vrt::Instance::PerformGlobalMouseReleaseEvent(rec(instance), button);
-  }
-  void SetMousePosition(int32_t x, int32_t y) override {
-    assignInt(vrt::Builtins().mouse_x, x);
-    assignInt(vrt::Builtins().mouse_y, y);
-  }
-  void SetLastKey(int32_t key) override { assignInt(vrt::Builtins().keyboard_lastkey, key); }
-  View GetView0() override {
-    vrt::BuiltinGlobals& b = vrt::Builtins();
-    return View{readReal(b.view_xview), readReal(b.view_yview), readReal(b.view_wview), readReal(b.view_hview)};
-  }
-  int32_t GetControlScheme() override {
-    vrt::ValueHandle& slot = vrt::Globals().Slot(kControlSchemeGlobal);
-    return slot.value != nullptr ? slot.value->ToInt() : 0;
-  }
-  void SetControlScheme(int32_t scheme) override { assignInt(vrt::Globals().Slot(kControlSchemeGlobal), scheme); }
-
- private:
-  static vrt::InstanceRecord* rec(void* instance) { return static_cast<vrt::InstanceRecord*>(instance); }
-};
-
-// The runtime's input built-ins answered by the input manager; the frame's
-// input events are its dispatch.
-class GameManagers::InputForwarder : public vrt::InputService {
- public:
-  explicit InputForwarder(InputManager& input) : m_input(input) {}
-  bool IsKeyDown(int key) override { return m_input.IsKeyDown(key); }
-  bool IsKeyPressed(int key) override { return m_input.IsKeyPressed(key); }
-  bool IsKeyDownNow(int key) override { return m_input.IsKeyDownNow(key); }
-  bool IsMouseButtonDown(int button) override { return m_input.IsMouseButtonDown(button); }
-  bool IsMouseButtonPressed(int button) override { return m_input.IsMouseButtonPressed(button); }
-  void ClearMouseButtonPressed(int button) override { m_input.ClearMouseButtonPressed(button); }
-  void ResetPointer(bool) override { m_input.ResetPointer(); }
-  bool IsJoypadButtonDown(int pad, int mask) override { return m_input.IsJoypadButtonDown(pad, mask); }
-  double GetLeftThumbX(int pad) override { return m_input.GetLeftThumbX(pad); }
-  double GetLeftThumbY(int pad) override { return m_input.GetLeftThumbY(pad); }
-  double GetRightThumbX(int pad) override { return m_input.GetRightThumbX(pad); }
-  double GetRightThumbY(int pad) override { return m_input.GetRightThumbY(pad); }
-  double GetLeftTrigger(int pad) override { return m_input.GetLeftTrigger(pad); }
-  double GetRightTrigger(int pad) override { return m_input.GetRightTrigger(pad); }
-  void SetJoypadVibration(int pad, double left, double right) override {
-    m_input.SetJoypadVibration(pad, static_cast<float>(left), static_cast<float>(right));
-  }
-  void SendInputEvents() override { m_input.DispatchInputEvents(); }
-
- private:
-  InputManager& m_input;
+  using RuntimeInputService::RuntimeInputService;
 };
 
 void GameManagers::initSimulation() {

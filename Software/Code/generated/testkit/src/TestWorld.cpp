@@ -3,7 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <set>
+#include <sstream>
 
+#include "Kavex/Framework/PApplication.h"
+#include "Kavex/Framework/PInputDevice.h"
+#include "Kavex/Framework/PInputJoypad.h"
+#include "Kavex/Framework/PInputPlatformState.h"
+#include "velmora/InputManager.h"
+#include "velmora/RuntimeInput.h"
 #include "vgame/Constants.h"
 #include "vgame/CreationCode.h"
 #include "vgame/EventTables.h"
@@ -27,6 +35,9 @@
 namespace vgame {
 
 namespace {
+
+// The frame counts of a pack's sprites (the atlases hold them in the game).
+constexpr const char* kFramesFile = "velmora_frames.txt";
 
 // The runtime's host: records, instances, surfaces and the log from the kit;
 // object tables, sprite and room handles from the compiled game.
@@ -79,7 +90,29 @@ std::string Number(double v) {
 struct TestWorld::Pack {
     vgm::WadArchive archive;
     vgm::ZPXDataManager tables;
+    std::map<int, int> frames;  // sprite -> frame count
 };
+
+namespace {
+
+// The pack's frame counts, "SPRITE FRAMES" a line; false when a line is
+// malformed or out of range.
+bool ReadFrames(const uint8_t* data, uint32_t size, std::map<int, int>& frames) {
+    std::istringstream lines(std::string(reinterpret_cast<const char*>(data), size));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        int sprite = -1, count = 0;
+        std::string rest;
+        if (!(words >> sprite >> count) || (words >> rest) || sprite < 0 || sprite >= 1508 || count < 1 ||
+            count > 1000)
+            return false;
+        frames[sprite] = count;
+    }
+    return true;
+}
+
+}  // namespace
 
 std::unique_ptr<TestWorld> TestWorld::OnPack(const std::string& path, std::string& error) {
     auto pack = std::make_unique<Pack>();
@@ -105,8 +138,76 @@ std::unique_ptr<TestWorld> TestWorld::OnPack(const std::string& path, std::strin
         }
     }
     vgm::SetApplicationArchive(nullptr);
+    const std::string framesFile = vgm::DataFilePath(kFramesFile);
+    const vgm::WadEntryRef frames = pack->archive.GetEntryByName(framesFile.c_str(), true);
+    const bool read = !frames.empty() && ReadFrames(frames.data, frames.size, pack->frames);
+    if (!frames.empty()) pack->archive.ReleaseEntry(frames);
+    if (!read) {
+        error = path + ": " + kFramesFile + (pack->archive.Contains(framesFile.c_str()) ? ": refused" : ": missing");
+        return nullptr;
+    }
     return std::unique_ptr<TestWorld>(new TestWorld(std::move(pack)));
 }
+
+namespace {
+
+// One joypad, as the program sees a connected controller.
+class OnePad : public PJoystickSystem {
+public:
+    PInputDevice* createJoypad(int32_t index) override { return index == 0 ? new PInputJoypadDevice : nullptr; }
+};
+
+// The engine's input devices of the world: its keyboard, mouse and pad
+// states are what the test sets; started before the input manager reads
+// them and stopped after.
+struct Devices {
+    Devices() {
+        ResetPlatformInputState();
+        previousPads = SetJoystickSystem(&pads);
+        StartInputDevices();
+        app.getDisplayInfo().m_width = 1280;
+        app.getDisplayInfo().m_height = 720;
+        app.m_inputMapper.bindDevices();
+    }
+    ~Devices() {
+        app.m_inputMapper.releaseDevices();
+        StopInputDevices();
+        SetJoystickSystem(previousPads);
+    }
+    Devices(const Devices&) = delete;
+    Devices& operator=(const Devices&) = delete;
+    OnePad pads;
+    PJoystickSystem* previousPads = nullptr;
+    PApplication app;
+};
+
+// The input manager answering the runtime's input built-ins; vibration is
+// recorded as well.
+class RecordingInputService : public RuntimeInputService {
+public:
+    RecordingInputService(InputManager& input, std::vector<std::string>& rumble)
+        : RuntimeInputService(input), rumble_(rumble) {}
+    void SetJoypadVibration(int pad, double left, double right) override {
+        char line[96];
+        std::snprintf(line, sizeof line, "rumble pad %d %g %g", pad, left, right);
+        rumble_.push_back(line);
+        RuntimeInputService::SetJoypadVibration(pad, left, right);
+    }
+
+private:
+    std::vector<std::string>& rumble_;
+};
+
+// The engine key of a game key code, 0 for none.
+int32_t EngineKey(int key) {
+    if (key < 0 || key >= 100) return 0;
+    if (KeyCodeTable[key] != 0) return KeyCodeTable[key];
+    for (int32_t v = 27; v <= 96; ++v)
+        if (KeyCodeTable[100 + v - 27] == key) return v;
+    return 0;
+}
+
+}  // namespace
 
 struct TestWorld::Kit {
     explicit Kit(std::unique_ptr<Pack> p) : pack(std::move(p)) {
@@ -114,8 +215,10 @@ struct TestWorld::Kit {
             service = std::make_unique<vgm::TablesService>(pack->tables);
             previousTables = vrt::Install(service.get());
         }
+        previousInput = vrt::Install(&inputService);
     }
     ~Kit() {
+        vrt::Install(previousInput);
         if (service != nullptr) vrt::Install(previousTables);
     }
     Kit(const Kit&) = delete;
@@ -127,6 +230,15 @@ struct TestWorld::Kit {
     std::unique_ptr<Pack> pack;
     std::unique_ptr<vgm::TablesService> service;
     vrt::DataTablesService* previousTables = nullptr;
+    // Input: the engine's devices, read by the program's input manager.
+    Devices devices;
+    RuntimeInputSimulation simulation;
+    InputManager input{devices.app, simulation, nullptr, true, false};
+    std::vector<std::string> rumble;
+    RecordingInputService inputService{input, rumble};
+    vrt::InputService* previousInput = nullptr;
+    std::set<int> held;         // keys held by KeyDown
+    std::set<int> pressedOnly;  // keys down for one frame by Press
 };
 
 TestWorld::TestWorld() : TestWorld(std::unique_ptr<Pack>()) {}
@@ -146,8 +258,10 @@ TestWorld::TestWorld(std::unique_ptr<Pack> pack) : kit_(std::make_unique<Kit>(st
         for (uint32_t i = 0; i < t.GetSpriteCount(); ++i) {
             const vrt::SpriteRecord* r = t.GetSpriteRecordAt(static_cast<int32_t>(i));
             if (r == nullptr) continue;
-            vrt::SpriteSlot& slot =
-                kit_->game.sprites.DefineSprite(r->spriteIndex, r->width, r->height, 1, r->originX, r->originY);
+            const auto frames = kit_->pack->frames.find(r->spriteIndex);
+            vrt::SpriteSlot& slot = kit_->game.sprites.DefineSprite(
+                r->spriteIndex, r->width, r->height, frames != kit_->pack->frames.end() ? frames->second : 1,
+                r->originX, r->originY);
             slot.record = *r;
         }
     }
@@ -275,45 +389,51 @@ bool TestWorld::StubReturns(const std::string& script, const std::string& value)
 }
 
 void TestWorld::KeyDown(int key) {
-    kit_->game.input.keysDown.insert(key);
-    kit_->game.input.keysDownNow.insert(key);
-    kit_->game.input.pressedKeys.push_back(key);
+    kit_->held.insert(key);
+    kit_->pressedOnly.erase(key);
+    kit_->devices.app.setKeyState(EngineKey(key), 1);
 }
 void TestWorld::KeyUp(int key) {
-    kit_->game.input.keysDown.erase(key);
-    kit_->game.input.keysDownNow.erase(key);
+    kit_->held.erase(key);
+    kit_->pressedOnly.erase(key);
+    kit_->devices.app.setKeyState(EngineKey(key), 0);
 }
-void TestWorld::Press(int key) { kit_->game.input.pressedKeys.push_back(key); }
+void TestWorld::Press(int key) {
+    if (kit_->held.count(key) != 0) return;  // already down: no new press
+    kit_->pressedOnly.insert(key);
+    kit_->devices.app.setKeyState(EngineKey(key), 1);
+}
 void TestWorld::Mouse(double x, double y) {
-    kit_->game.input.pointerX = x;
-    kit_->game.input.pointerY = y;
+    kit_->devices.app.m_inputMapper.m_pointerX = x;
+    kit_->devices.app.m_inputMapper.m_pointerY = y;
 }
 void TestWorld::Button(int button, bool down) {
-    if (down) {
-        kit_->game.input.buttonsDown.insert(button);
-        kit_->game.input.buttonsPressed.insert(button);
-    } else {
-        kit_->game.input.buttonsDown.erase(button);
-    }
+    // Game numbering 0 left, 1 right, 2 middle; the mouse device's 0 left,
+    // 1 middle, 2 right.
+    static const int kDeviceButton[3] = {0, 2, 1};
+    PInputMouseDevice* mouse = kit_->devices.app.m_inputMapper.mouse();
+    if (button < 0 || button > 2 || mouse == nullptr) return;
+    mouse->m_buttons[kDeviceButton[button]] = down ? 1 : 0;
 }
 
 void TestWorld::Pad(int mask, bool down) {
-    if (down) kit_->game.input.joypadButtons.insert({0, mask});
-    else kit_->game.input.joypadButtons.erase({0, mask});
+    kit_->devices.app.setJoypadButtonState(JoypadButtonForMask(mask, false), down ? 1 : 0, 0);
 }
 
 bool TestWorld::Axis(const std::string& axis, double value) {
-    vrtkit::FakeInput& in = kit_->game.input;
-    double* target = axis == "lx"   ? &in.leftThumbX
-                     : axis == "ly" ? &in.leftThumbY
-                     : axis == "rx" ? &in.rightThumbX
-                     : axis == "ry" ? &in.rightThumbY
-                     : axis == "lt" ? &in.leftTrigger
-                     : axis == "rt" ? &in.rightTrigger
-                                    : nullptr;
-    if (target == nullptr) return false;
-    *target = value;
-    return true;
+    PInputJoypadDevice* pad = kit_->devices.app.m_inputMapper.joypad(0);
+    const int channel = axis == "lx" ? 0 : axis == "ly" ? 1 : axis == "rx" ? 2 : axis == "ry" ? 3 : -1;
+    if (channel >= 0 && pad != nullptr) {
+        // Sticks: up positive in the game, down positive on the device.
+        pad->m_embeddedChannels[channel].m_value = static_cast<float>(channel % 2 == 1 ? -value : value);
+        return true;
+    }
+    // Triggers are buttons of the pad: pulled past half way counts.
+    if (axis == "lt" || axis == "rt") {
+        kit_->devices.app.setJoypadButtonState(axis == "lt" ? 17 : 18, value > 0.5 ? 1 : 0, 0);
+        return true;
+    }
+    return false;
 }
 
 void TestWorld::Frames(int count) {
@@ -321,7 +441,8 @@ void TestWorld::Frames(int count) {
         trace_.push_back("frame " + std::to_string(++frame_));
         vrtkit::RunFrame();
         Collect();
-        kit_->game.input.keysDownNow.clear();
+        for (int key : kit_->pressedOnly) kit_->devices.app.setKeyState(EngineKey(key), 0);
+        kit_->pressedOnly.clear();
     }
 }
 
@@ -349,6 +470,22 @@ unsigned Next(unsigned& state) {
 }  // namespace
 
 bool TestWorld::EnterSoakRoom(int room, unsigned seed) {
+    if (kit_->pack != nullptr) {
+        // The pack's rooms cannot be changed: the room is entered as the
+        // pack has it, then every object is created in it at the same
+        // positions (creation order instead of placement).
+        if (!EnterRoom(room)) return false;
+        unsigned state = seed;
+        for (int object = 0; object < kTableSize; ++object) {
+            const double x = static_cast<double>(Next(state) % 1280);
+            const double y = static_cast<double>(Next(state) % 720);
+            Create("o" + std::to_string(object), object, x, y);
+        }
+        Create("o0-2", 0, 640, 360);
+        Create("o1-2", 1, 640, 360);
+        vrt::FlushPendingDestroys();
+        return true;
+    }
     vrt::RoomRecord& record = DefineRoom(room);
     record.instances.clear();
     unsigned state = seed;
@@ -375,7 +512,15 @@ void TestWorld::RandomInput(unsigned& state) {
         default: break;
     }
     Mouse(Next(state) % 1280, Next(state) % 720);
-    Button(static_cast<int>(Next(state) % 3) + 1, Next(state) % 2 == 0);
+    Button(static_cast<int>(Next(state) % 3), Next(state) % 2 == 0);
+    // Now and then the pad: a button, a stick, a trigger (which switch the
+    // game to the controller scheme until the next key or click).
+    if (Next(state) % 16 == 0) {
+        static const int kMasks[] = {1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 4096, 8192, 16384, 32768};
+        Pad(kMasks[Next(state) % (sizeof kMasks / sizeof kMasks[0])], Next(state) % 2 == 0);
+        static const char* const kAxes[] = {"lx", "ly", "rx", "ry", "lt", "rt"};
+        Axis(kAxes[Next(state) % 6], static_cast<double>(Next(state) % 201) / 100.0 - 1.0);
+    }
 }
 
 int TestWorld::InstanceCount() const {
@@ -410,6 +555,8 @@ void TestWorld::Collect() {
     kit_->game.sprites.Drawn().clear();
     std::vector<std::string>& sounds = kit_->services.sound.calls;
     for (; soundsSeen_ < sounds.size(); ++soundsSeen_) trace_.push_back("sound " + sounds[soundsSeen_]);
+    for (std::string& line : kit_->rumble) trace_.push_back(line);
+    kit_->rumble.clear();
 }
 
 }  // namespace vgame

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "vgame/EventTables.h"
 #include "vgame/TestWorld.h"
 #include "vrt/Events.h"
+#include "vrt/Globals.h"
 #include "vrtkit/FakeGame.h"
 
 namespace {
@@ -69,7 +71,10 @@ private:
     std::thread thread_;
 };
 
-TEST(Soak, EveryObjectUnderRandomInputForSixHundredFrames) {
+// The soak runs on the kit's stand-in tables and on the content pack.
+class Soak : public ::testing::TestWithParam<bool> {};
+
+TEST_P(Soak, EveryObjectUnderRandomInputForSixHundredFrames) {
     // No entry of the tables is a handler they cannot describe.
     for (int object = 0; object < vgame::kTableSize; ++object)
         for (int kind = 0; kind <= 10; ++kind)
@@ -80,7 +85,11 @@ TEST(Soak, EveryObjectUnderRandomInputForSixHundredFrames) {
                 }
             }
 
-    TestWorld world;
+    std::string error;
+    std::unique_ptr<TestWorld> owned =
+        GetParam() ? TestWorld::OnPack(VGAME_CONTENT_WAD, error) : std::make_unique<TestWorld>();
+    ASSERT_NE(owned, nullptr) << error;
+    TestWorld& world = *owned;
     // A first visit makes what lives on after a room (object tables, cached
     // handles, the globals the creates write); the baseline is taken after it.
     ASSERT_TRUE(world.EnterSoakRoom(175, 12345u));
@@ -88,6 +97,10 @@ TEST(Soak, EveryObjectUnderRandomInputForSixHundredFrames) {
     ASSERT_TRUE(world.EnterRoom(174));  // a room without creation code
     world.Frames(1);
     world.Trace().clear();
+    // The game's globals keep what the handlers store in them (and the input
+    // reaches more handlers in one run than in another): they are emptied
+    // before both counts, so what is compared is every value held elsewhere.
+    vrt::ResetGlobalVariableTable(vrt::Globals());
     const vrtkit::PoolLevels baseline = vrtkit::PoolLevels::Now();
     ASSERT_TRUE(world.EnterSoakRoom(175, 12345u));
     ASSERT_GE(world.InstanceCount(), vgame::kTableSize);
@@ -105,7 +118,11 @@ TEST(Soak, EveryObjectUnderRandomInputForSixHundredFrames) {
     ASSERT_TRUE(world.EnterRoom(174));
     world.Frames(1);
     EXPECT_EQ(world.InstanceCount(), 0);
+    vrt::ResetGlobalVariableTable(vrt::Globals());
     EXPECT_EQ(vrtkit::PoolLevels::Now(), baseline);
 }
+
+INSTANTIATE_TEST_SUITE_P(KitAndPack, Soak, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Pack" : "Kit"; });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,65 @@ TEST(World, TwoRunsGiveTheSameTrace) {
     EXPECT_TRUE(Contains(first, "draw sprite 3 frame 0 at 12 23"));
     EXPECT_TRUE(Contains(first, "draw sprite 3 frame 0 at 10 20"));
     EXPECT_TRUE(Contains(first, "script Object5_Step self=120001 other=120001"));
+}
+
+int Count(const std::vector<std::string>& trace, const std::string& prefix) {
+    int n = 0;
+    for (const std::string& l : trace) n += l.rfind(prefix, 0) == 0;
+    return n;
+}
+
+// Input takes the program's road (the input manager over the engine's
+// devices): a key or button held over frames sends one press and a held
+// event every frame, then one release; a press alone lasts one frame; the
+// pad switches global 19 to the controller scheme and a key back.
+TEST(World, InputReachesTheHandlersAsTheInputManagerSendsIt) {
+    TestWorld world;
+    world.Create("keys", 160, 100, 100);    // keyboard 'S' (83), global left button held (50)
+    world.Create("press", 171, 200, 100);   // key press 'S'
+    world.Create("mouse", 68, 300, 100);    // left press (53), right held (51), right release (57)
+    world.Trace().clear();
+    struct Step {
+        const char* what;
+        std::function<void()> input;
+        int frames;
+        const char* handler;
+        int expected;
+    };
+    const Step steps[] = {
+        {"S held two frames", [&] { world.KeyDown(83); }, 2, "script Object160_Keyboard83 ", 2},
+        {"S held two frames", [] {}, 0, "script Object171_KeyPress83 ", 1},
+        {"S released", [&] { world.KeyUp(83); }, 1, "script Object160_Keyboard83 ", 0},
+        {"S pressed alone", [&] { world.Press(83); }, 1, "script Object171_KeyPress83 ", 1},
+        {"S pressed alone", [] {}, 0, "script Object160_Keyboard83 ", 1},
+        {"after the press", [] {}, 1, "script Object171_KeyPress83 ", 0},
+        {"left held three frames", [&] { world.Button(0, true); }, 3, "script Object160_Mouse50 ", 3},
+        {"left held three frames", [] {}, 0, "script Object68_Mouse53 ", 1},
+        {"right held then released", [&] { world.Button(0, false); world.Button(1, true); }, 2,
+         "script Object68_Mouse51 ", 2},
+        {"right released", [&] { world.Button(1, false); }, 1, "script Object68_Mouse57 ", 1},
+    };
+    for (const Step& step : steps) {
+        if (step.frames > 0) {
+            world.Trace().clear();
+            step.input();
+            world.Frames(step.frames);
+        }
+        EXPECT_EQ(Count(world.Trace(), step.handler), step.expected) << step.what << ": " << step.handler;
+    }
+
+    EXPECT_EQ(world.ShowGlobal(19), "int 0");
+    world.Pad(4096, true);
+    world.Frames(1);
+    EXPECT_EQ(world.ShowGlobal(19), "int 1");
+    world.Pad(4096, false);
+    world.Press(65);
+    world.Frames(1);
+    EXPECT_EQ(world.ShowGlobal(19), "int 0");
+    ASSERT_TRUE(world.Axis("ly", 0.9));
+    world.Frames(1);
+    EXPECT_EQ(world.ShowGlobal(19), "int 1");
+    EXPECT_FALSE(world.Axis("z", 1.0));
 }
 
 TEST(World, ValuesAreMadeFromTheirTextAndShownWithTheirKind) {
@@ -119,14 +179,71 @@ TEST(World, RunsOnTheContentPack) {
     const vrt::RoomRecord* room = vrt::Tables().GetRoomRecord(12);
     ASSERT_NE(room, nullptr);
     ASSERT_FALSE(room->instances.empty());
-    const int before = world->InstanceCount();
+    // The world starts in the first room of the order (the title room); what
+    // it held is gone once room 12 is built.
     ASSERT_TRUE(world->EnterRoom(12));
-    EXPECT_EQ(world->InstanceCount() - before, static_cast<int>(room->instances.size()));
+    EXPECT_EQ(world->InstanceCount(), static_cast<int>(room->instances.size()));
     // The placed instance of key 101488 ran its creation code (a stretch
     // loop, then variable 74 := -1).
     vrt::InstanceVariableTable* placed = vrt::Host().FindInstanceTable(101488);
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(TestWorld::Show(vgame::Var(placed, 74)), "int -1");
+}
+
+// The first road of the pack: the title room heads the room order with one
+// title menu instance; room 131 holds the player, one actor 40 px ahead of
+// it, a closed ring of solid walls and a view over the room; the road's
+// sprites carry their frame counts into the sprite back end.
+TEST(World, ThePackHoldsTheFirstRoad) {
+    std::string error;
+    std::unique_ptr<TestWorld> world = TestWorld::OnPack(VGAME_CONTENT_WAD, error);
+    ASSERT_NE(world, nullptr) << error;
+    vrt::DataTablesService& tables = vrt::Tables();
+    ASSERT_EQ(tables.GetRoomAtOrderPosition(0), 1);
+    ASSERT_EQ(tables.GetRoomOrderCount(), 176);
+    const vrt::RoomRecord* title = tables.GetRoomRecord(1);
+    ASSERT_NE(title, nullptr);
+    ASSERT_EQ(title->instances.size(), 1u);
+    EXPECT_EQ(title->instances[0].objectIndex, 20);
+
+    const vrt::RoomRecord* level = tables.GetRoomRecord(131);
+    ASSERT_NE(level, nullptr);
+    const vrt::InstanceEntry* player = nullptr;
+    const vrt::InstanceEntry* actor = nullptr;
+    int walls = 0;
+    for (const vrt::InstanceEntry& e : level->instances) {
+        if (e.objectIndex == 0) player = player == nullptr ? &e : nullptr;
+        if (e.objectIndex == 6) actor = actor == nullptr ? &e : nullptr;
+        walls += e.objectIndex == 9;
+    }
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(actor, nullptr);
+    EXPECT_EQ(actor->x - player->x, 40);
+    EXPECT_EQ(actor->y, player->y);
+    EXPECT_GT(walls, 0);
+    EXPECT_EQ(tables.GetObjectRecord(9)->solid, 1);
+    const vrt::RoomView& view = level->header.views[0];
+    EXPECT_EQ(view.visible, 1);
+    EXPECT_EQ(view.viewWidth, 1280);
+    EXPECT_EQ(view.viewHeight, 720);
+
+    // The held sprite, its strike and the body decals have several frames.
+    const struct {
+        int sprite, frames;
+    } kFrames[] = {{15, 8}, {5, 8}, {10, 15}, {12, 15}, {1506, 1}};
+    for (const auto& row : kFrames) {
+        const vrt::SpriteSlot* slot = vrt::Sprites().GetSprite(row.sprite, false);
+        ASSERT_NE(slot, nullptr) << row.sprite;
+        EXPECT_EQ(slot->frameCount, row.frames) << row.sprite;
+    }
+
+    // Entering the room places the player and the actor; the player's box
+    // at its own spot touches no wall.
+    ASSERT_TRUE(world->EnterRoom(131));
+    vrt::InstanceVariableTable* placed = vrt::Host().FindInstanceTable(player->instanceId);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(TestWorld::Show(vgame::Var(placed, 36)), "real 400");
+    ASSERT_NE(vrt::Host().FindInstanceTable(actor->instanceId), nullptr);
 }
 
 // A pack that is missing, cut short or lacking a table: one error naming the

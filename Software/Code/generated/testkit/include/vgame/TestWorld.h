@@ -56,12 +56,17 @@ public:
     // A recording stub of a value script gives this value from now on.
     bool StubReturns(const std::string& script, const std::string& value);
 
-    // Input for the next frames.
+    // Input for the next frames, through the program's input manager on the
+    // engine's input devices: a held key sends a key-press event in its
+    // first frame and a keyboard event in every frame it is held, then a
+    // key-release event; global 19 switches between the schemes as the
+    // input manager switches it. Keys are game key codes.
     void KeyDown(int key);
     void KeyUp(int key);
-    void Press(int key);  // one key-press event in the next frame
+    void Press(int key);  // down for the next frame only (unless held)
+    // The pointer in window pixels (1280 x 720), mapped through view 0.
     void Mouse(double x, double y);
-    void Button(int button, bool down);
+    void Button(int button, bool down);  // 0 left, 1 right, 2 middle
     void Pad(int mask, bool down);  // a button of pad 0 by its mask
     // An axis of pad 0: "lx", "ly", "rx", "ry" (sticks), "lt", "rt" (triggers);
     // false for another name.
@@ -81,7 +86,8 @@ public:
 
     // The soak room: every object 0-875 placed once in room `room` at
     // positions drawn from `seed`, and objects 0 and 1 once more (878
-    // instances), then the room entered.
+    // instances), then the room entered. On a content pack the pack's room
+    // is entered and the same instances are created in it.
     bool EnterSoakRoom(int room, unsigned seed);
     // One frame of random input drawn from the generator: keys held and
     // released, presses, the pointer and the mouse buttons.

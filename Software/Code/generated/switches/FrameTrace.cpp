@@ -1,0 +1,55 @@
+#include "vgame/FrameTrace.h"
+
+#include <cstdio>
+
+#include "vgame/Support.h"
+#include "vrt/BuiltinsInstances.h"
+#include "vrt/Runtime.h"
+
+namespace vgame {
+
+namespace {
+
+std::string Show(ScriptValueInterface& value) {
+    switch (value.GetType()) {
+        case vrt::kUndefined: return "undefined";
+        case vrt::kInteger: return std::to_string(value.ToInt());
+        case vrt::kReal: {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.10g", value.ToReal());
+            return text;
+        }
+        default: return Describe(value);
+    }
+}
+
+int Count(int object) {
+    vrt::ObjectVariableTable* table = vrt::Host().GetObjectVariableTable(object);
+    return table != nullptr ? vrt::Builtin_instance_number(table) : 0;
+}
+
+}  // namespace
+
+std::string FrameTrace::Next(int frame) {
+    std::string state;
+    vrt::ValueHandle& room = vrt::Builtins().room;
+    state += room.value != nullptr ? Show(*room.value) : "none";
+    for (int slot : {105, 130, 48, 76}) state += " g" + std::to_string(slot) + " " + Show(Global(slot));
+    Tmp player;
+    vrt::ObjectVariableTable* players = vrt::Host().GetObjectVariableTable(0);
+    if (players != nullptr) vrt::Builtin_instance_find(player.handle(), players, 0);
+    Self self = player.handle().value != nullptr ? player->ToInstance() : nullptr;
+    if (self != nullptr) {
+        state += " player";
+        for (int slot : {36, 37, 7, 43, 13}) state += " " + Show(Var(self, slot));
+    } else {
+        state += " player none";
+    }
+    state += " actors " + std::to_string(Count(6)) + " bodies " + std::to_string(Count(12)) + " popups " +
+             std::to_string(Count(24));
+    if (state == last_) return std::string();
+    last_ = state;
+    return std::to_string(frame) + " " + state;
+}
+
+}  // namespace vgame

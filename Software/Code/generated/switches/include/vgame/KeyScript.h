@@ -1,0 +1,46 @@
+// Key scripts: input and screenshots by frame, read by the program's test
+// switches and by gamesim alike (docs/game-test-switches.md).
+//
+//   STEP keydown SYM
+//   STEP keyup SYM
+//   STEP mousedown BUTTON X Y
+//   STEP mouseup BUTTON X Y
+//   STEP shot NAME
+//   STEP quit
+//
+// STEP is the 1-based frame before whose input the line acts. SYM is a key
+// name ("a".."z", "0".."9", "return", "escape", "space", "tab",
+// "backspace", "left", "right", "up", "down", "lshift", "rshift", "lctrl",
+// "rctrl", "f1".."f12") or an SDL 2 key code of one of these keys; BUTTON
+// is an SDL button number (1 left, 2 middle, 3 right); X and Y are window
+// pixels. Blank lines and lines beginning with "#" are skipped.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vgame {
+
+struct KeyScriptLine {
+    enum class Kind { KeyDown, KeyUp, MouseDown, MouseUp, Shot, Quit };
+    int64_t step = 0;
+    Kind kind = Kind::Quit;
+    int32_t sdlKey = 0;      // key lines: the SDL 2 key code
+    int32_t gameKey = 0;     // ... and the game's key code ('A' 65, return 13)
+    int32_t sdlButton = 0;   // mouse lines: 1 left, 2 middle, 3 right
+    int32_t gameButton = 0;  // ... and the game's button (0 left, 1 right, 2 middle)
+    int32_t x = 0, y = 0;
+    std::string name;  // shot lines
+};
+
+// The SDL 2 key code and game key code of a key name or SDL 2 key code;
+// false for another key.
+bool KeyOfSymbol(const std::string& symbol, int32_t& sdlKey, int32_t& gameKey);
+
+// Parses a whole script; false with "line N: reason" in `error` at the first
+// bad line (nothing is kept then). Lines come back in file order; their
+// steps never go down.
+bool ParseKeyScript(const std::string& text, std::vector<KeyScriptLine>& lines, std::string& error);
+
+}  // namespace vgame
