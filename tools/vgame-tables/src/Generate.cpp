@@ -79,6 +79,8 @@ const TemplateSpec kTemplates[] = {
     {"forward", "Template::ForwardToScript", "ForwardToScriptHandler", ""},
     {"sequence", "Template::SequenceTableCreate", "SequenceTableCreateHandler", "iiiiii"},
     {"shadowdraw", "Template::ShadowedDefaultDraw", "ShadowedDefaultDrawHandler", ""},
+    {"shadowsprite", "Template::ShadowedSpriteDraw", "ShadowedSpriteDrawHandler", "iii"},
+    {"shadowsmall", "Template::ShadowedSpriteDraw", "ShadowedSpriteDrawHandler", "", ", ShadowPass::Small"},
     {"stamp", "Template::SurfaceStampStep", "SurfaceStampStepHandler", "i"},
     {"flagscript", "Template::GlobalFlagScript", "GlobalFlagScriptHandler", "s"},
     {"gate", "Template::OneWayGate", "OneWayGateHandler", "ia"},

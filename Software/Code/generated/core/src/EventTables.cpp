@@ -36,6 +36,7 @@ const char* TemplateName(Template t) {
         case Template::ForwardToScript: return "ForwardToScriptHandler";
         case Template::SequenceTableCreate: return "SequenceTableCreateHandler";
         case Template::ShadowedDefaultDraw: return "ShadowedDefaultDrawHandler";
+        case Template::ShadowedSpriteDraw: return "ShadowedSpriteDrawHandler";
         case Template::SurfaceStampStep: return "SurfaceStampStepHandler";
         case Template::GlobalFlagScript: return "GlobalFlagScriptHandler";
         case Template::OneWayGate: return "OneWayGateHandler";

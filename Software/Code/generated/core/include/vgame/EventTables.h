@@ -44,6 +44,7 @@ enum class Template : uint8_t {
     ForwardToScript,
     SequenceTableCreate,
     ShadowedDefaultDraw,
+    ShadowedSpriteDraw,
     SurfaceStampStep,
     GlobalFlagScript,
     OneWayGate,

@@ -11,6 +11,8 @@
 #include "vrt/BuiltinsMaths.h"
 #include "vrt/BuiltinsNative.h"
 #include "vrt/CollisionBuiltins.h"
+#include "vrt/Simulation.h"
+#include "vrt/SpriteDraw.h"
 
 namespace vgame {
 
@@ -308,6 +310,31 @@ inline void SequenceTableCreateHandler(Self self, Self other, int32_t first, int
 inline void ShadowedDefaultDrawHandler(Self self, Self) {
     Tmp me = InstanceRef(self);
     vrt::DrawSelfWithShadow(&me.handle());
+}
+
+// Draws the instance's sprite twice, a black shadow at alpha 0.5 offset by
+// (dx, dy) and then the sprite in its own blend and alpha, both turned by
+// `angleVariable` (image_angle or variable 30); never into a layer. The
+// offsets are added as integers, so an integral position stays integral.
+inline void ShadowedSpriteDrawHandler(Self self, Self, int32_t dx, int32_t dy, int32_t angleVariable) {
+    ScriptValueInterface& sprite = Var(self, 7);
+    const int32_t frame = vrt::RealToInt32(Var(self, 28).ToReal());
+    Tmp sx = Box(PlusInt(Var(self, 36), dx));
+    Tmp sy = Box(PlusInt(Var(self, 37), dy));
+    const double xs = Var(self, 11).ToReal();
+    const double ys = Var(self, 12).ToReal();
+    const double angle = Var(self, angleVariable).ToReal();
+    vrt::Builtin_draw_sprite_ext(sprite.ToSpriteHandle(), frame, sx->ToReal(), sy->ToReal(), xs, ys, angle,
+                                 *vrt::Builtins().c_black.value->GetColor(), 0.5);
+    vrt::Builtin_draw_sprite_ext(sprite.ToSpriteHandle(), frame, Var(self, 36).ToReal(), Var(self, 37).ToReal(), xs,
+                                 ys, angle, *Var(self, 8).GetColor(), Var(self, 9).ToReal());
+}
+// The members that hand self to the runtime's small shadow routine: the same
+// two passes at (1, 1) with image_angle.
+enum class ShadowPass { Small };
+inline void ShadowedSpriteDrawHandler(Self self, Self, ShadowPass) {
+    Tmp me = InstanceRef(self);
+    vrt::DrawSelfWithShadowSmall(&me.handle());
 }
 
 // Stamps the instance into the layer surface of global 111 (with a shadow when
