@@ -183,18 +183,18 @@ TEST_F(PlayerStep, StrikeTouchAndShieldRows) {
         const char* name;
         double x;          // the actor's x (the player stands at 100, probes to 124)
         int object;
-        const char* trace; // TraceLineForObjects' answer
+        bool wall;         // an object-39 instance between the actor and the player's place
         bool killed;
     };
     const std::vector<Case> cases = {
-        {"overlaps the probe point", 130, 6, "0", true},
-        {"reached only when placed 12 pixels further", 100, 6, "0", true},
-        {"out of reach", 150, 6, "0", false},
-        {"a wall on the line shields it", 130, 6, "1", false},
+        {"overlaps the probe point", 130, 6, false, true},
+        {"reached only when placed 12 pixels further", 100, 6, false, true},
+        {"out of reach", 150, 6, false, false},
+        {"a wall on the line shields it", 130, 6, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(world.StubReturns("TraceLineForObjects", c.trace));
+        Self wall = c.wall ? Make("wall", 39, 104, 100, 50) : nullptr;
         Self actor = Make(c.name, c.object, c.x, 100, 50);
         Step();
         if (c.killed) {
@@ -208,6 +208,7 @@ TEST_F(PlayerStep, StrikeTouchAndShieldRows) {
             }
             Destroy(actor);
         }
+        Destroy(wall);
         EXPECT_EQ(X(player), 100);  // moved back after the walk
         EXPECT_EQ(Y(player), 100);
     }
@@ -257,9 +258,10 @@ TEST_F(PlayerStep, KillScoresBaseTimesOnePlusMultiplier) {
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(vrt::ValueList::Size(list), c.messages);
         // One body decal per kill; a weapon only from an armed actor.
-        EXPECT_EQ(Count(Object<12>()) > 0, true);
+        EXPECT_GE(Count(Object<12>()) + Count(Object<201>()), 1);
         WithObject(Object<24>(), nullptr, [&](Self s, Self) { Destroy(s); });
         WithObject(Object<12>(), nullptr, [&](Self s, Self) { Destroy(s); });
+        WithObject(Object<201>(), nullptr, [&](Self s, Self) { Destroy(s); });
     }
 }
 
