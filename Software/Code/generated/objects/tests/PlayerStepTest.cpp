@@ -281,3 +281,178 @@ TEST_F(PlayerStep, TwoKillsInOneWalk) {
 }
 
 }  // namespace
+
+namespace {
+
+// The knock-down walk of probe 2 (the player shows sprite 281).
+TEST_F(PlayerStep, KnockDownRows) {
+    world.SetVariable("player", 7, "sprite 281");
+    ASSERT_TRUE(world.SetGlobal(684, "1"));
+    struct Case {
+        const char* name;
+        int actorSprite;
+        const char* immune;  // the immunity script's answer
+        const char* bits;    // the actor's bonus bits (variable 92)
+        int downed, weapons, popups;
+        int score;
+    };
+    const std::vector<Case> cases = {
+        {"armed: knocked down, weapon out, bonus", 43, "0", "0", 1, 1, 1, 600},
+        {"the bonus bit already set: no bonus", 43, "0", "1", 1, 1, 0, 0},
+        {"unarmed (sprite 34): no weapon, no bonus", 34, "0", "0", 1, 0, 0, 0},
+        {"an immune object is never knocked down", 43, "1", "0", 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(world.StubReturns("GetDirectionForTarget", c.immune));
+        ASSERT_TRUE(world.SetGlobal(105, "0"));
+        Self actor = Make("actor", 6, 130, 100, c.actorSprite);
+        SetInt(Var(actor, 92), std::stoi(c.bits));
+        const int downed = Count(Object<22>()), weapons = Count(Object<29>()), popups = Count(Object<24>());
+        Step();
+        EXPECT_EQ(Count(Object<22>()) - downed, c.downed);
+        EXPECT_EQ(Count(Object<29>()) - weapons, c.weapons);
+        EXPECT_EQ(Count(Object<24>()) - popups, c.popups);
+        EXPECT_EQ(world.ShowGlobal(105), "int " + std::to_string(c.score));
+        if (c.downed == 0) {
+            EXPECT_EQ(TestWorld::Show(Var(actor, 82)), "int 0");
+        }
+        if (c.popups == 1) {
+            Tmp text = Field(Object<24>(), 83);
+            bool seen = false;
+            WithObject(Object<24>(), nullptr, [&](Self s, Self) {
+                seen = seen || TestWorld::Show(Var(s, 83)) == "string \"+600T1474\"";
+            });
+            EXPECT_TRUE(seen);
+        }
+        if (c.downed == 0) Destroy(actor);
+        EXPECT_EQ(X(player), 100);
+    }
+}
+
+// A shielded actor ends the step: the one before it in the list stays
+// knocked down, the player is put back, the later probe does not run.
+TEST_F(PlayerStep, KnockDownAbortEndsTheStep) {
+    world.SetVariable("player", 7, "sprite 281");
+    ASSERT_TRUE(world.StubReturns("GetDirectionForTarget", "0"));
+    Make("first", 6, 130, 88, 43);    // a clear line to (100, 100)
+    Self second = Make("second", 6, 130, 112, 43);
+    Make("wall", 39, 104, 118, 50);   // only on the second actor's line
+    Step();
+    EXPECT_EQ(Count(Object<22>()), 1);
+    EXPECT_EQ(Count(Object<6>()), 1);
+    EXPECT_EQ(TestWorld::Show(Var(second, vrt::kVarMaskIndex)), "sprite 71");
+    EXPECT_EQ(X(player), 100);
+    EXPECT_EQ(Y(player), 100);
+}
+
+// Windows touched by a probe break once: 24 shards away from the player's
+// side, a grid blocker in their place, the shake value of the probe.
+TEST_F(PlayerStep, WindowsBreakOnceAndThrowShardsAway) {
+    struct Case {
+        int object, blocker;
+        double wx, wy;
+        double low, high;  // the shards' directions (side sign: away from the player)
+        int shake;
+        int playerSprite;
+    };
+    const std::vector<Case> cases = {
+        {57, 58, 120, 100, -8, 8, 4, 18},   // vertical, the player comes from the left; probe 1
+        {55, 56, 118, 96, 82, 98, 2, 40},     // horizontal; the player's y (100) is not above y + 2 (98)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        world.SetVariable("player", 7, "sprite " + std::to_string(c.playerSprite));
+        ASSERT_TRUE(world.SetGlobal(70, "5"));
+        Make("window", c.object, c.wx, c.wy, 50);
+        WithObject(Object<54>(), nullptr, [&](Self s, Self) { Destroy(s); });
+        const int shards = Count(Object<54>());
+        Step();
+        EXPECT_EQ(Count(Object<54>()) - shards, 24);
+        EXPECT_EQ(Count(c.object == 55 ? Object<55>() : Object<57>()), 0);
+        WithObject(Object<54>(), nullptr, [&](Self s, Self) {
+            double d = Var(s, vrt::kVarDirection).ToReal();
+            if (d >= 180) d -= 360;
+            EXPECT_GE(d, c.low);
+            EXPECT_LT(d, c.high);
+        });
+        EXPECT_EQ(world.ShowGlobal(70), "int " + std::to_string(c.shake));
+        int blockers = 0;
+        WithObject(c.blocker == 56 ? Object<56>() : Object<58>(), nullptr, [&](Self, Self) { ++blockers; });
+        EXPECT_EQ(blockers, 1);
+        Step();  // gone: no second break
+        EXPECT_EQ(Count(Object<54>()) - shards, 24);
+        WithObject(c.blocker == 56 ? Object<56>() : Object<58>(), nullptr, [&](Self s, Self) { Destroy(s); });
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The kill rules chosen by the player's attack sprite (and the dog's own).
+TEST_F(PlayerStep, KillRulesByAttackSprite) {
+    struct Case {
+        const char* name;
+        int attack, object;
+        std::vector<int> decalSprites;
+        double lowFrame, highFrame;  // the decal's frame lies in [low, high]
+        const char* playerAfter;
+        int shards;                  // object 62 made by the shard rule (-1: not checked)
+    };
+    const std::vector<Case> cases = {
+        {"dog, attack in set A", 18, 41, {130}, 3, 5, "sprite 18", 0},
+        {"dog, attack outside the set", 4, 41, {132}, 4, 6, "sprite 4", 0},
+        {"sprite 4: decal 63", 4, 6, {63}, 2, 4, "sprite 4", 0},
+        {"sprite 304: decal 316 or 317, the player stops on sprite 1", 304, 6, {316, 317}, 0, 2, "sprite 1", 0},
+        {"sprite 321: decal 169 and at most one shard", 321, 6, {169}, 0, 3, "sprite 321", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.SetVariable("player", 7, "sprite " + std::to_string(c.attack));
+        WithObject(Object<12>(), nullptr, [&](Self s, Self) { Destroy(s); });
+        WithObject(Object<62>(), nullptr, [&](Self s, Self) { Destroy(s); });
+        Make("actor", c.object, 130, 100, 43);
+        Step();
+        EXPECT_EQ(Count(Object<6>()), 0);
+        int decals = 0;
+        WithObject(Object<12>(), nullptr, [&](Self d, Self) {
+            ++decals;
+            bool listed = false;
+            for (int s : c.decalSprites) listed = listed || TestWorld::Show(Var(d, 7)) == "sprite " + std::to_string(s);
+            EXPECT_TRUE(listed) << TestWorld::Show(Var(d, 7));
+            EXPECT_GE(Var(d, 28).ToReal(), c.lowFrame);
+            EXPECT_LE(Var(d, 28).ToReal(), c.highFrame);
+        });
+        EXPECT_EQ(decals, 1);
+        EXPECT_EQ(world.ShowVariable("player", 7), c.playerAfter);
+        if (c.shards >= 0) {
+            EXPECT_EQ(Count(Object<62>()), c.shards);
+        } else {
+            EXPECT_LE(Count(Object<62>()), 1);
+        }
+    }
+}
+
+// The kill finish: the marked decal of global 635, then cleared; the item
+// drop within 20 degrees of the player's direction - 50.
+TEST_F(PlayerStep, KillFinishMarksTheDecalOnceAndDropsTheWeapon) {
+    ASSERT_TRUE(world.SetGlobal(635, "1"));
+    SetInt(Var(player, vrt::kVarDirection), 90);
+    Make("a", 6, 128, 100, 43);
+    Make("b", 6, 132, 100, 43);
+    Step();
+    EXPECT_EQ(world.ShowGlobal(635), "int 0");
+    int marked = 0;
+    WithObject(Object<12>(), nullptr, [&](Self d, Self) { marked += Equal(Var(d, 7), Sprite<1131>()) ? 1 : 0; });
+    EXPECT_EQ(marked, 1);
+    int items = 0;
+    WithObject(Object<29>(), nullptr, [&](Self n, Self) {
+        ++items;
+        EXPECT_GE(Var(n, vrt::kVarDirection).ToReal(), 20);
+        EXPECT_LT(Var(n, vrt::kVarDirection).ToReal(), 60);
+    });
+    EXPECT_EQ(items, 2);
+}
+
+}  // namespace
