@@ -456,3 +456,49 @@ TEST_F(PlayerStep, KillFinishMarksTheDecalOnceAndDropsTheWeapon) {
 }
 
 }  // namespace
+
+namespace {
+
+// Room 119's scripted moment of the held left button (a handler of the
+// player, tested here on the collision manager the touch test needs).
+TEST(PlayerRoom119, StationBesideThePlayerReplacesTheLeftButtonAction) {
+    TestWorld world;
+    ASSERT_TRUE(world.EnterRoom(119));
+    vrt::CollisionManager collisions;
+    collisions.SetUpRoomGrid(1280, 720, 64, 64);
+    vrt::CollisionService* previousService = vrt::Install(static_cast<vrt::CollisionService*>(&collisions));
+    vrt::CollisionManager* previousManager = vrt::SetCollisionManager(&collisions);
+    auto make = [&](const std::string& name, int object, double x, double y, int sprite) {
+        Self s = world.Create(name, object, x, y);
+        world.SetVariable(name, 7, "sprite " + std::to_string(sprite));
+        collisions.RegisterBody(s->GetRecord());
+        return s;
+    };
+    ASSERT_TRUE(world.SetGlobal(19, "0"));
+    Self station = make("station", 11, 480, 256, 50);
+    make("player", 0, 456, 256, 22);   // just left of the station
+    make("other", 43, 600, 256, 1);    // a figure of the family already empty-handed
+    world.SetVariable("player", 13, "0");
+    world.SetVariable("player", 49, "4");
+    ASSERT_TRUE(world.FireEvent("player", 6, 50));
+    EXPECT_EQ(Count(Object<44>()), 0);   // every figure removed
+    EXPECT_EQ(Count(Object<29>()), 1);   // one item: the figure on sprite 1 leaves none
+    Tmp ammo = Field(Object<29>(), 49);
+    EXPECT_EQ(TestWorld::Show(ammo), "int 4");
+    EXPECT_EQ(TestWorld::Show(Var(station, 7)), "sprite 575");
+    EXPECT_EQ(TestWorld::Show(Var(station, 13)), "int 2");
+    Tmp marker = Field(Object<324>(), 7);
+    EXPECT_EQ(TestWorld::Show(marker), "sprite 802");
+    Tmp mirror = Field(Object<323>(), 11);
+    EXPECT_EQ(mirror->ToReal(), -1);
+    // Later held steps: the station only gets variable 87 and the action runs.
+    make("next", 0, 456, 256, 22);
+    world.SetVariable("next", 13, "0");
+    ASSERT_TRUE(world.FireEvent("next", 6, 50));
+    EXPECT_EQ(TestWorld::Show(Var(station, 87)), "int 1");
+    EXPECT_EQ(world.ShowVariable("next", 7), "sprite 18");
+    vrt::SetCollisionManager(previousManager);
+    vrt::Install(previousService);
+}
+
+}  // namespace
