@@ -11,6 +11,7 @@
 #include "vgame/PlayerHelpers.h"
 #include "vgame/TestWorld.h"
 #include "vrt/CollisionManager.h"
+#include "vrt/Host.h"
 #include "vrt/Neighbours.h"
 #include "vrt/ValueList.h"
 
@@ -42,9 +43,13 @@ protected:
         StubTrace().clear();
     }
     void TearDown() override {
-        for (Self s : bodies)
-            if (s->GetRecord() != nullptr && s->GetRecord()->collisionBody != nullptr)
+        // Only instances still alive are looked at: a killed one's table may
+        // be back in its pool.
+        for (int32_t id : bodies) {
+            Self s = vrt::Host().FindInstanceTable(id);
+            if (s != nullptr && s->GetRecord() != nullptr && s->GetRecord()->collisionBody != nullptr)
                 collisions->ReleaseBody(static_cast<vrt::CollisionBody*>(s->GetRecord()->collisionBody));
+        }
         vrt::SetCollisionManager(previousManager);
         vrt::Install(previousService);
         ClearStubResults();
@@ -56,7 +61,7 @@ protected:
         if (s == nullptr) return nullptr;
         world.SetVariable(name, 7, "sprite " + std::to_string(sprite));
         collisions->RegisterBody(s->GetRecord());
-        bodies.push_back(s);
+        bodies.push_back(s->GetId());
         return s;
     }
     void Step() { ASSERT_TRUE(world.FireEvent("player", kStep, 0)); }
@@ -65,7 +70,7 @@ protected:
     std::unique_ptr<vrt::CollisionManager> collisions;
     vrt::CollisionService* previousService = nullptr;
     vrt::CollisionManager* previousManager = nullptr;
-    std::vector<Self> bodies;
+    std::vector<int32_t> bodies;
     Self player = nullptr;
 };
 
@@ -468,10 +473,12 @@ TEST(PlayerRoom119, StationBesideThePlayerReplacesTheLeftButtonAction) {
     collisions.SetUpRoomGrid(1280, 720, 64, 64);
     vrt::CollisionService* previousService = vrt::Install(static_cast<vrt::CollisionService*>(&collisions));
     vrt::CollisionManager* previousManager = vrt::SetCollisionManager(&collisions);
+    std::vector<int32_t> made;
     auto make = [&](const std::string& name, int object, double x, double y, int sprite) {
         Self s = world.Create(name, object, x, y);
         world.SetVariable(name, 7, "sprite " + std::to_string(sprite));
         collisions.RegisterBody(s->GetRecord());
+        made.push_back(s->GetId());
         return s;
     };
     ASSERT_TRUE(world.SetGlobal(19, "0"));
@@ -497,6 +504,11 @@ TEST(PlayerRoom119, StationBesideThePlayerReplacesTheLeftButtonAction) {
     ASSERT_TRUE(world.FireEvent("next", 6, 50));
     EXPECT_EQ(TestWorld::Show(Var(station, 87)), "int 1");
     EXPECT_EQ(world.ShowVariable("next", 7), "sprite 18");
+    for (int32_t id : made) {
+        Self s = vrt::Host().FindInstanceTable(id);
+        if (s != nullptr && s->GetRecord() != nullptr && s->GetRecord()->collisionBody != nullptr)
+            collisions.ReleaseBody(static_cast<vrt::CollisionBody*>(s->GetRecord()->collisionBody));
+    }
     vrt::SetCollisionManager(previousManager);
     vrt::Install(previousService);
 }
