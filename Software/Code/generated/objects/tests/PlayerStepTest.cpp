@@ -11,6 +11,7 @@
 #include "vgame/PlayerHelpers.h"
 #include "vgame/TestWorld.h"
 #include "vrt/CollisionManager.h"
+#include "vrt/BuiltinsViews.h"
 #include "vrt/Host.h"
 #include "vrt/Neighbours.h"
 #include "vrt/ValueList.h"
@@ -511,6 +512,71 @@ TEST(PlayerRoom119, StationBesideThePlayerReplacesTheLeftButtonAction) {
     }
     vrt::SetCollisionManager(previousManager);
     vrt::Install(previousService);
+}
+
+}  // namespace
+
+namespace {
+
+// Opening rules: the sparks of sprite 1285 and the release animation of
+// sprite 1154.
+TEST_F(PlayerStep, SparksAndReleaseAnimation) {
+    struct Spark {
+        double draw;  // round(random(5)) = 2 for draws in [0.3, 0.5)
+        int sparks;
+    };
+    world.SetVariable("player", 7, "sprite 1285");
+    for (const Spark& c : std::vector<Spark>{{0.35, 1}, {0.6, 0}, {0.25, 0}}) {
+        const int before = Count(Object<849>());
+        world.QueueRandom({c.draw});
+        Step();
+        EXPECT_EQ(Count(Object<849>()) - before, c.sparks) << c.draw;
+    }
+    struct Release {
+        double frame;
+        bool held;
+        const char* sprite;
+        double frameAfter;
+    };
+    const std::vector<Release> releases = {
+        {1.0, false, "sprite 1154", 0.8},
+        {0.2, false, "sprite 1156", 0},   // exactly 0.2 is not above it
+    };
+    for (const Release& c : releases) {
+        world.SetVariable("player", 7, "sprite 1154");
+        SetReal(Var(player, vrt::kVarImageSpeed), 0);
+        SetReal(Var(player, vrt::kVarImageIndex), c.frame);
+        world.Button(0, c.held);
+        Step();
+        EXPECT_EQ(world.ShowVariable("player", 7), c.sprite) << c.frame << c.held;
+        EXPECT_NEAR(Var(player, vrt::kVarImageIndex).ToReal(), c.frameAfter, 1e-9) << c.frame << c.held;
+    }
+    world.Button(0, false);
+}
+
+// Aiming with the mouse (shift held): the pointer's offset from the window's
+// centre in view units, times the reach (2 under mask 7). The offset is
+// read as the input path reports the pointer.
+TEST_F(PlayerStep, AimPointFollowsTheMouse) {
+    world.SetVariable("player", 7, "sprite 1");
+    world.KeyDown(16);
+    double reachOne = 0;
+    for (const char* mask : {"0", "7"}) {
+        ASSERT_TRUE(world.SetGlobal(58, mask));
+        world.Frames(1);
+        const double ww = vrt::Builtin_window_get_width(), wh = vrt::Builtin_window_get_height();
+        const double mx = vrt::Builtin_window_mouse_get_x(), my = vrt::Builtin_window_mouse_get_y();
+        Tmp vw = View0(vrt::Builtins().view_wview), vh = View0(vrt::Builtins().view_hview);
+        const double reach = mask[0] == '7' ? 2 : 1;
+        EXPECT_EQ(world.ShowVariable("player", 250), "int 1");
+        // (variable 48 held the reach for the aim; the keyboard movement
+        // after it reuses the variable for its leg-animation rate)
+        EXPECT_NEAR(Var(player, 115).ToReal(), X(player) + (mx - ww * 0.5) * (vw->ToReal() / ww) * reach, 1e-6);
+        EXPECT_NEAR(Var(player, 116).ToReal(), Y(player) + (my - wh * 0.5) * (vh->ToReal() / wh) * reach, 1e-6);
+        if (reach == 1) reachOne = Var(player, 115).ToReal() - X(player);
+        else EXPECT_NEAR(Var(player, 115).ToReal() - X(player), 2 * reachOne, 1e-6);
+    }
+    world.KeyUp(16);
 }
 
 }  // namespace
