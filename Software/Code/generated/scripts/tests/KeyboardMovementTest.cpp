@@ -9,6 +9,8 @@
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
 #include "vgame/TestWorld.h"
+#include "vrt/CollisionManager.h"
+#include "vrt/Neighbours.h"
 
 namespace {
 
@@ -131,6 +133,62 @@ TEST_F(Walking, ViewRelativePushAndDriftingBox) {
         SetReal(Var(p, 90), c.v);
         RunScript(scripts::UpdateViewRelativeKeyboardMovement, p, p);
         EXPECT_NEAR(Var(p, 90).ToReal(), c.vAfter, 1e-9);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Sliding around a corner against solid walls (16 x 16 boxes on the
+// runtime's collision manager): only while the other axis is still.
+TEST(WalkingIntoWalls, CornerSlideOrContact) {
+    struct Case {
+        const char* name;
+        std::vector<double> wallYs;  // walls at x 116
+        bool diagonal;
+        double x, y, h;              // after one step
+    };
+    const std::vector<Case> cases = {
+        {"free 8 pixels higher: slides up by the limit", {108}, false, 100, 97, 3},
+        {"no free side: closes the gap and stops", {84, 108}, false, 100, 100, 0},
+        {"moving diagonally: no slide, H kept", {108}, true, 100, 100.5, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld world;
+        ASSERT_TRUE(world.EnterRoom(12));
+        vrt::CollisionManager collisions;
+        collisions.SetUpRoomGrid(1280, 720, 64, 64);
+        vrt::CollisionService* previousService = vrt::Install(static_cast<vrt::CollisionService*>(&collisions));
+        vrt::CollisionManager* previousManager = vrt::SetCollisionManager(&collisions);
+        for (auto [slot, key] : {std::pair{14, "\"W\""}, {15, "\"S\""}, {16, "\"A\""}, {17, "\"D\""}})
+            ASSERT_TRUE(world.SetGlobal(slot, key));
+        ASSERT_TRUE(world.SetGlobal(19, "0"));
+        std::vector<Self> made;
+        for (double wy : c.wallYs) {
+            Self wall = world.Create("wall" + std::to_string(made.size()), 9, 116, wy);
+            world.SetVariable("wall" + std::to_string(made.size()), 7, "sprite 50");
+            SetInt(Var(wall, vrt::kVarSolid), 1);
+            collisions.RegisterBody(wall->GetRecord());
+            made.push_back(wall);
+        }
+        Self p = world.Create("p", 0, 100, 100);
+        world.SetVariable("p", 7, "sprite 50");
+        collisions.RegisterBody(p->GetRecord());
+        made.push_back(p);
+        world.KeyDown('D');
+        if (c.diagonal) world.KeyDown('S');
+        SetInt(Var(p, 89), 3);
+        RunScript(scripts::UpdateKeyboardMovement, p, p);
+        EXPECT_DOUBLE_EQ(X(p), c.x);
+        EXPECT_DOUBLE_EQ(Y(p), c.y);
+        EXPECT_DOUBLE_EQ(Var(p, 89).ToReal(), c.h);
+        for (Self s : made)
+            if (s->GetRecord()->collisionBody != nullptr)
+                collisions.ReleaseBody(static_cast<vrt::CollisionBody*>(s->GetRecord()->collisionBody));
+        vrt::SetCollisionManager(previousManager);
+        vrt::Install(previousService);
     }
 }
 
