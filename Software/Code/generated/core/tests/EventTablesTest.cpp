@@ -618,13 +618,20 @@ TEST_F(Running, EmptyHandlersCountAsHandlersAndStubsRecordTheirCalls) {
     vrt::ReleaseHandle(made);
     ASSERT_NE(t, nullptr);
     const std::string id = std::to_string(t->GetId());
-    EXPECT_EQ(StubTrace(), std::vector<std::string>{"Object0_Create self=" + id + " other=" + id});
+    // The written create handler runs; the scripts it calls are still stubs
+    // and record their calls.
+    const std::string ids = " self=" + id + " other=" + id;
+    EXPECT_EQ(StubTrace(), (std::vector<std::string>{"ResetCommonInstanceVariables" + ids + " ()",
+                                                     "FillOffsetArray189" + ids + " ()",
+                                                     "ClearSequenceTables" + ids + " ()",
+                                                     "FillSequenceTables" + ids + " (sprite -1)"}));
     StubTrace().clear();
     EXPECT_TRUE(vrt::Instance::PerformEvent(t->GetRecord(), 9, 67));  // does nothing, yet found
     EXPECT_TRUE(StubTrace().empty());
-    EXPECT_TRUE(vrt::Instance::PerformEvent(t->GetRecord(), 9, 17));
+    EXPECT_TRUE(vrt::Instance::PerformEvent(t->GetRecord(), 9, 17));  // written: the control-key toggle
     EXPECT_FALSE(vrt::Instance::PerformEvent(t->GetRecord(), 9, 18));
-    EXPECT_EQ(StubTrace(), std::vector<std::string>{"Object0_KeyPress17 self=" + id + " other=" + id});
+    EXPECT_TRUE(StubTrace().empty());
+    EXPECT_EQ(Var(t, 233).ToReal(), 1);
 }
 
 // The generator, on small data files of its own.

@@ -92,7 +92,6 @@ TEST_F(Templates, AliasRunsTheOtherEventWithTheSameOtherAndNoAnyKey) {
         const char* performed;
     };
     const Case cases[] = {{233, 6, 53, "Object233_Mouse54"},
-                          {0, 9, 16, "Object0_KeyPress17"},
                           {190, 6, 53, "Object190_Mouse54"},
                           {310, 6, 54, "Object310_Mouse53"},
                           {329, 6, 54, "Object329_Mouse53"},
@@ -108,6 +107,13 @@ TEST_F(Templates, AliasRunsTheOtherEventWithTheSameOtherAndNoAnyKey) {
         EXPECT_EQ(StubTrace(), std::vector<std::string>{std::string(c.performed) + " self=" + Id(self) +
                                                        " other=" + Id(self)});
     }
+    // The player's shift key performs its written control-key event: the toggle.
+    Self player = Make(0);
+    Self other = Make(8);
+    Run(0, 9, 16, player, other);
+    EXPECT_EQ(Var(player, 233).ToReal(), 1);
+    Run(0, 9, 16, player, player);
+    EXPECT_EQ(Var(player, 233).ToReal(), 0);
 }
 
 TEST_F(Templates, DestroySelfTwiceInOneFrameDestroysOnce) {

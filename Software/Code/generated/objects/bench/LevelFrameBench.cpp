@@ -1,29 +1,50 @@
-// One frame of the level room (131) with 200 grid-path actors and the
-// player: the step and draw passes of the world on the recording back end.
+// One level frame (draw and step passes, input events, collisions) of room
+// 131 on the content pack with 200 grid-path actors, on the recording back
+// ends: the player holds the left button and walks.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
+#include "vgame/Constants.h"
 #include "vgame/TestWorld.h"
+#include "vrt/CollisionManager.h"
+#include "vrt/Neighbours.h"
 
 namespace {
 
-void LevelFrameWith200Actors(benchmark::State& state) {
-    vgame::TestWorld world;
-    if (!world.EnterRoom(131)) {
-        state.SkipWithError("no room 131");
+using namespace vgame;
+
+void LevelFrame(benchmark::State& state) {
+    std::string error;
+    std::unique_ptr<TestWorld> world = TestWorld::OnPack(VGAME_CONTENT_WAD, error);
+    if (world == nullptr) {
+        state.SkipWithError(error.c_str());
         return;
     }
-    world.Create("player", 44, 640, 360);
-    for (int i = 0; i < 200; ++i)
-        world.Create("actor" + std::to_string(i), 6, 40 + (i % 20) * 60, 40 + (i / 20) * 64);
-    world.Frames(1);
+    auto collisions = std::make_unique<vrt::CollisionManager>();
+    vrt::CollisionService* previousService = vrt::Install(static_cast<vrt::CollisionService*>(collisions.get()));
+    vrt::CollisionManager* previousManager = vrt::SetCollisionManager(collisions.get());
+    world->EnterRoom(131);
+    collisions->SetUpRoomGrid(1280, 720, 64, 64);
+    // 199 more actors on a grid away from the player (one stands 40 px ahead).
+    for (int i = 0; i < 199; ++i) world->Create("a" + std::to_string(i), 6, 120 + (i % 20) * 52, 80 + (i / 20) * 56);
+    for (const ConstantRef& object : {Object<0>(), Object<6>(), Object<9>()})
+        WithObject(object, nullptr, [&](Self s, Self) { collisions->RegisterBody(s->GetRecord()); });
+    world->SetGlobal(118, "900");
+    world->SetGlobal(113, "416");
+    world->Mouse(900, 400);
+    world->Button(0, true);
+    world->KeyDown('D');
     for (auto _ : state) {
-        world.Frames(1);
-        world.Trace().clear();
+        world->Frames(1);
+        world->Trace().clear();
     }
-    state.counters["instances"] = world.InstanceCount();
+    state.counters["instances"] = world->InstanceCount();
+    world.reset();
+    vrt::SetCollisionManager(previousManager);
+    vrt::Install(previousService);
 }
-BENCHMARK(LevelFrameWith200Actors)->Unit(benchmark::kMillisecond);
+BENCHMARK(LevelFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace

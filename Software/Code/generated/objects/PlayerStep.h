@@ -1,0 +1,34 @@
+// Shared pieces of the player character's step handler: its blocks live in
+// PlayerStep.cpp (frame, opening rules, camera, drift, probes and windows)
+// and PlayerStrike.cpp (the strike on the grid-path family, its scoring and
+// kill rules, and the knock-down walk).
+#pragma once
+
+#include <cstdint>
+
+#include "vgame/Constants.h"
+#include "vgame/PlayerHelpers.h"
+
+namespace vgame {
+namespace player_step {
+
+// sprite_index of a value is one of the listed sprites (tested in order).
+template <int... N>
+bool IsSprite(ScriptValueInterface& sprite) {
+    return (Equal(sprite, Sprite<N>()) || ...);
+}
+
+// The strike of probe 1 over every instance of object 6 and its
+// descendants; the player stands 24 pixels ahead of its saved position.
+void StrikeGridPathFamily(Self player);
+// The knock-down walk of probe 2; Exit when a shielded actor ended the step
+// (the player is then back at its saved position).
+Flow KnockDownGridPathFamily(Self player);
+// A kill scores base points x (1 + global 48) into the popup held by the
+// actor's variable 42 and the score and combo slots.
+void ScoreStrikeKill(Self actor);
+// "+" followed by string(points) and text 1474, for the score popups.
+void SetPopupText(ScriptValueInterface& popup, ScriptValueInterface& points);
+
+}  // namespace player_step
+}  // namespace vgame

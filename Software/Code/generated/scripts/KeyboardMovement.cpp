@@ -1,0 +1,261 @@
+// Keyboard movement of the player characters: eight directions along the
+// room's axes with acceleration, damping, a diagonal cap, wall sliding and a
+// bound around the room; and object 310's push relative to view 0's rotation
+// inside a drifting box. The velocity lives in variables 89 and 90.
+#include "vgame/Constants.h"
+#include "vgame/PlayerHelpers.h"
+#include "vgame/Scripts.h"
+#include "vrt/BuiltinsInput.h"
+#include "vrt/BuiltinsMaths.h"
+#include "vrt/BuiltinsNative.h"
+#include "vrt/BuiltinsSound.h"
+#include "vrt/BuiltinsStrings.h"
+#include "vrt/Host.h"
+
+namespace vgame {
+namespace {
+
+constexpr int32_t kH = 89;       // horizontal velocity
+constexpr int32_t kV = 90;       // vertical velocity
+constexpr int32_t kMax = 103;    // largest velocity per axis
+constexpr int32_t kRate = 48;    // leg-animation rate factor
+constexpr int32_t kLegs = 99;    // leg frame
+constexpr int32_t kLegAngle = 121;
+constexpr int32_t kStep310 = 93;
+constexpr int32_t kHeld = 87;
+constexpr int32_t kUp = 14, kDown = 15, kLeft = 16, kRight = 17;
+// The diagonal cap shrinks by 2% a pass; a velocity that is no number (a
+// string written by other code) never shrinks, so the loop stops here.
+constexpr int kCapPasses = 10000;
+
+// A binding is held when keyboard_check_direct(ord(binding)) is true.
+bool BindingHeld(int32_t slot) {
+    ScriptValueInterface& binding = Global(slot);
+    return vrt::Builtin_keyboard_check_direct(vrt::Builtin_ord(vrt::StringOf(binding)));
+}
+
+double Abs(Self self, int32_t v) { return vrt::Builtin_abs(Var(self, v).ToReal()); }
+
+void Blockers(Self self, Self other, bool solid) {
+    Tmp me = InstanceRef(self);
+    Tmp them = other != nullptr ? InstanceRef(other) : Undefined();
+    if (solid) vrt::SetBlockersSolid(&me.handle(), &them.handle());
+    else vrt::SetBlockersNonSolid(&me.handle(), &them.handle());
+}
+
+// One axis of the acceleration: towards -max or +max by 0.5.
+void Push(Self self, int32_t axis, bool negative) {
+    ScriptValueInterface& v = Var(self, axis);
+    if (negative) {
+        Tmp limit = Box(Negate(Var(self, kMax)));
+        if (Greater(v, limit)) SubReal(v, 0.5);
+        else Set(v, limit);
+    } else {
+        if (Less(v, Var(self, kMax))) AddReal(v, 0.5);
+        else Set(v, Var(self, kMax));
+    }
+}
+
+// Damping of an axis with no key held: the positive side compares with 0,
+// the negative side with -step.
+void Damp(ScriptValueInterface& v, double step) {
+    if (GtInt(v, 0)) SubReal(v, step);
+    else if (LtReal(v, -step)) AddReal(v, step);
+    else SetInt(v, 0);
+}
+
+void Bound(Self self) {
+    vrt::BuiltinGlobals& g = vrt::Builtins();
+    ScriptValueInterface& x = Var(self, vrt::kVarX);
+    ScriptValueInterface& y = Var(self, vrt::kVarY);
+    if (LtInt(x, -64)) SetInt(x, -64);
+    if (Greater(x, Box(PlusInt(*g.room_width.value, 64)))) Set(x, Box(PlusInt(*g.room_width.value, 64)));
+    if (LtInt(y, -64)) SetInt(y, -64);
+    if (Greater(y, Box(PlusInt(*g.room_height.value, 64)))) Set(y, Box(PlusInt(*g.room_height.value, 64)));
+}
+
+}  // namespace
+
+namespace scripts {
+
+void UpdateKeyboardMovement(Self self, Self other, const Args& /*args*/) {
+    if (EqInt(Global(19), 1)) {
+        RunScript(UpdateControllerMovement, self, other);
+        return;
+    }
+    if (Exists(Object<137>()) || Exists(Object<68>())) {
+        SetInt(Var(self, kHeld), 1);
+        return;
+    }
+    SetInt(Global(56), 0);
+    WithObject(Object<164>(), self, [&](Self s, Self) {
+        if (EqInt(Var(s, 303), 1)) SetInt(Global(56), 1);
+    });
+    if (EqInt(Var(self, vrt::kVarPersistent), 1) && EqInt(Global(56), 1)) {
+        SetInt(Var(self, kHeld), 1);
+        return;
+    }
+    // Speed set-up, each rule overriding the ones before.
+    ScriptValueInterface& m = Var(self, kMax);
+    ScriptValueInterface& r = Var(self, kRate);
+    SetInt(m, 3);
+    SetInt(r, 1);
+    if (Equal(Var(self, vrt::kVarObjectIndex), Object<589>())) {
+        SetReal(m, 3.5);
+        SetInt(r, 1);
+    }
+    if (EqInt(Global(58), 5) && EqInt(Global(72), 1)) {
+        SetReal(m, 3.5);
+        SetInt(r, 1);
+    }
+    if (EqInt(Global(58), 16) && EqInt(Global(72), 1)) {
+        SetInt(m, 4);
+        SetInt(r, 1);
+    }
+    if (PlaceMeeting(self, other, X(self), Y(self), Object<78>().handle()) ||
+        PlaceMeeting(self, other, X(self), Y(self), Object<85>().handle())) {
+        SetReal(m, 2.25);
+        SetReal(r, 1.35);
+    }
+    if (Equal(Var(self, vrt::kVarSpriteIndex), Sprite<446>())) SetReal(m, 1.5);
+    if (Equal(Var(self, vrt::kVarSpriteIndex), Sprite<561>())) SetInt(m, 2);
+    if (Equal(Var(self, vrt::kVarObjectIndex), Object<310>())) {
+        SetInt(r, 2);
+        SetReal(m, 1.5);
+    }
+    // Acceleration, with the reversing mask swapping the bindings.
+    const bool reversed = EqInt(Global(58), 20) && EqInt(Global(72), 1);
+    const int32_t left = reversed ? kRight : kLeft, right = reversed ? kLeft : kRight;
+    const int32_t up = reversed ? kDown : kUp, down = reversed ? kUp : kDown;
+    if (BindingHeld(left)) Push(self, kH, true);
+    if (BindingHeld(right)) Push(self, kH, false);
+    if (BindingHeld(up)) Push(self, kV, true);
+    if (BindingHeld(down)) Push(self, kV, false);
+    // Damping, always with the normal bindings.
+    if (!BindingHeld(kRight) && !BindingHeld(kLeft)) Damp(Var(self, kH), 0.5);
+    if (!BindingHeld(kUp) && !BindingHeld(kDown)) Damp(Var(self, kV), 0.5);
+    Blockers(self, other, true);
+    for (int pass = 0;; ++pass) {
+        Tmp sum = Real(Abs(self, kH) + Abs(self, kV));
+        Tmp cap = Box(PlusInt(m, 2));
+        if (!Greater(sum, cap)) break;
+        if (pass == kCapPasses) {
+            vrt::RuntimeLog(vrt::kLogWarning, "UpdateKeyboardMovement: the diagonal cap stopped after %d passes\n",
+                            kCapPasses);
+            break;
+        }
+        MulReal(Var(self, kH), 0.98);
+        MulReal(Var(self, kV), 0.98);
+    }
+    if (EqInt(Var(self, kH), 0) && EqInt(Var(self, kV), 0)) {
+        SetInt(Var(self, kLegs), 0);
+    } else {
+        AddReal(Var(self, kLegs), 0.1 * (Abs(self, kH) + Abs(self, kV)) * r.ToReal());
+        WithObject(Object<312>(), self, [&](Self s, Self) {
+            if (LtInt(Var(s, 164), 1)) AddReal(Var(s, 164), 0.01);
+        });
+        Tmp sprite = Box(Var(self, vrt::kVarSpriteIndex));
+        Tmp inSet = CallScript(IsInConstantSetB, self, other, sprite);
+        if (Truth(inSet)) AddReal(Var(self, vrt::kVarImageIndex), 0.05 * (Abs(self, kH) + Abs(self, kV)));
+    }
+    SetReal(Var(self, kLegAngle), vrt::Builtin_point_direction(0, 0, Var(self, kH).ToReal(), Var(self, kV).ToReal()));
+    // Horizontal move, sliding around a corner only while V is 0.
+    if (Abs(self, kH) > 0) {
+        const double h = Var(self, kH).ToReal();
+        if (PlaceFree(self, other, X(self) + h, Y(self))) {
+            Add(Var(self, vrt::kVarX), Var(self, kH));
+        } else if (EqInt(Var(self, kV), 0)) {
+            if (PlaceFree(self, other, X(self) + h, Y(self) - 8)) {
+                Sub(Var(self, vrt::kVarY), m);
+            } else if (PlaceFree(self, other, X(self) + h, Y(self) + 8)) {
+                Add(Var(self, vrt::kVarY), m);
+            } else {
+                MoveContactSolid(self, other, (1 - vrt::Builtin_sign(h)) * 90, vrt::Builtin_abs(h));
+                SetInt(Var(self, kH), 0);
+            }
+        }
+    }
+    if (Abs(self, kV) > 0) {
+        const double v = Var(self, kV).ToReal();
+        if (PlaceFree(self, other, X(self), Y(self) + v)) {
+            Add(Var(self, vrt::kVarY), Var(self, kV));
+        } else if (EqInt(Var(self, kH), 0)) {
+            if (PlaceFree(self, other, X(self) - 8, Y(self) + v)) {
+                Sub(Var(self, vrt::kVarX), m);
+            } else if (PlaceFree(self, other, X(self) + 8, Y(self) + v)) {
+                Add(Var(self, vrt::kVarX), m);
+            } else {
+                MoveContactSolid(self, other, vrt::Builtin_sign(v) * -90, vrt::Builtin_abs(v));
+                SetInt(Var(self, kV), 0);
+            }
+        }
+    }
+    Bound(self);
+    Blockers(self, other, false);
+}
+
+void UpdateViewRelativeKeyboardMovement(Self self, Self other, const Args& /*args*/) {
+    if (EqInt(Global(19), 1)) {
+        RunScript(UpdateControllerMovementViewRelative, self, other);
+        return;
+    }
+    if (Equal(Var(self, vrt::kVarSpriteIndex), Sprite<570>())) {
+        SetInt(Var(self, kHeld), 1);
+        return;
+    }
+    double a = 0;
+    {
+        Tmp angle = View0(vrt::Builtins().view_angle);
+        a = angle->ToReal();
+    }
+    struct Thrust {
+        int32_t slot;
+        double direction;
+    };
+    for (const Thrust& t : {Thrust{kUp, 90 - a}, Thrust{kDown, 270 - a}, Thrust{kLeft, 180 - a}, Thrust{kRight, -a}}) {
+        if (!BindingHeld(t.slot)) continue;
+        AddReal(Var(self, kH), vrt::Builtin_lengthdir_x(0.25, t.direction));
+        AddReal(Var(self, kV), vrt::Builtin_lengthdir_y(0.25, t.direction));
+    }
+    if (!BindingHeld(kUp) && !BindingHeld(kDown) && !BindingHeld(kLeft) && !BindingHeld(kRight)) {
+        Damp(Var(self, kH), 0.25);
+        Damp(Var(self, kV), 0.25);
+    }
+    auto cx = [] { return vrt::Builtin_lengthdir_x(0.25, 3 * Global(43).ToReal()); };
+    auto cy = [] { return vrt::Builtin_lengthdir_y(0.25, 3 * Global(43).ToReal()); };
+    if (GtReal(Var(self, kH), cx() + 2)) SetReal(Var(self, kH), cx() + 2);
+    if (GtReal(Var(self, kV), cy() + 2)) SetReal(Var(self, kV), cy() + 2);
+    if (LtReal(Var(self, kH), cx() - 2)) SetReal(Var(self, kH), cx() - 2);
+    if (LtReal(Var(self, kV), cy() - 2)) SetReal(Var(self, kV), cy() - 2);
+    SetReal(Var(self, kLegAngle), vrt::Builtin_point_direction(0, 0, Var(self, kH).ToReal(), Var(self, kV).ToReal()));
+    SetReal(Var(self, kStep310), 0.1 * (Abs(self, kH) + Abs(self, kV)));
+    if (GtReal(Var(self, kStep310), 0.3)) SetReal(Var(self, kStep310), 0.3);
+    if (EqInt(Var(self, kH), 0) && EqInt(Var(self, kV), 0)) {
+        SetInt(Var(self, kLegs), 0);
+    } else {
+        Add(Var(self, kLegs), Var(self, kStep310));
+        WithObject(Object<312>(), self, [&](Self p, Self) {
+            if (LtReal(Var(p, 164), 1.25)) {
+                AddReal(Var(p, 164), 0.01);
+                return;
+            }
+            WithObject(Object<44>(), p, [&](Self q, Self) {
+                SetInt(Var(q, kH), 0);
+                SetInt(Var(q, kV), 0);
+                SetInt(Var(q, kLegs), 0);
+                vrt::Builtin_sound_play(Sound<69>().value().GetSound());
+                SetInt(Var(q, vrt::kVarImageIndex), 0);
+                SetReal(Var(q, vrt::kVarImageSpeed), 0.15);
+                Set(Var(q, vrt::kVarSpriteIndex), Sprite<570>());
+            });
+        });
+        AddReal(Var(self, vrt::kVarImageIndex), 0.05 * (Abs(self, kH) + Abs(self, kV)));
+    }
+    Blockers(self, other, true);
+    if (PlaceFree(self, other, X(self) + Var(self, kH).ToReal(), Y(self))) Add(Var(self, vrt::kVarX), Var(self, kH));
+    if (PlaceFree(self, other, X(self), Y(self) + Var(self, kV).ToReal())) Add(Var(self, vrt::kVarY), Var(self, kV));
+    Blockers(self, other, false);
+}
+
+}  // namespace scripts
+}  // namespace vgame
