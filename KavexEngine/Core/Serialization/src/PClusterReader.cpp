@@ -818,7 +818,11 @@ PResult Loader::applyArrayFixups() {
             if (extent >= kPtr) std::memset(slot, 0, kPtr);
             PResult r = array ? array->setToExternalBuffer(object, address, f.elementCount) : PE_NOT_SUPPORTED;
             if (r != PE_NOERROR) {
-                if (extent >= kPtr)
+                // The address lands in the member's first word only where
+                // that word is plain data (a fixed array of values): never
+                // in a pointer or an object.
+                const bool plain = array && !rm->isPointer() && !(rm->m_type && rm->m_type->asClassDescriptor());
+                if (extent >= kPtr && plain)
                     std::memcpy(slot, &address, kPtr);
                 else
                     LogPrintf(1, "Array fixup of '%s::%s' cannot hold the array's address\n", mm->owner->name, mm->name);
