@@ -224,6 +224,7 @@ private:
     PResult applyPointerFixups();
     PResult applyArrayFixups();
     PResult finish();
+    void forgetStoredArrays();
     void convertList(ClassMapping& m, const uint8_t* fileObjects, uint8_t* destination, uint32_t count);
     bool swapped() const { return m_file.swapped; }
 
@@ -868,11 +869,15 @@ void EmptyArraysWithoutStorage(PClassDescriptor* cls, PBase* object, int depth) 
     }
 }
 
-PResult Loader::finish() {
+void Loader::forgetStoredArrays() {
     for (ListState& s : m_lists) {
         if (!s.list) continue;
         for (uint32_t j = 0; j < s.list->getObjectCount(); ++j) EmptyArraysWithoutStorage(s.cls, s.list->getObject(j), 0);
     }
+}
+
+PResult Loader::finish() {
+    forgetStoredArrays();
     PClassDescriptor* assetRef = PAssetReference::GetClassDescriptor();
     PClassDescriptor* dynClass = PClassDescriptorDynamic::GetClassDescriptor();
     PClassDescriptor* dynMember = PClassDataMemberDynamic::GetClassDescriptor();
@@ -900,6 +905,9 @@ PResult Loader::readInstanceLists() {
     m_cluster.m_flags &= ~(PCluster::FlagAssetReferencesResolved | PCluster::FlagObjectsFixedUp);
     if (PResult r = allocateLists()) return r;
     if (PResult r = placeObjects()) return r;
+    // Counts that came with the object bytes describe storage the file does
+    // not hold: the fixups set count and storage together.
+    forgetStoredArrays();
     if (PResult r = readUserFixups()) return r;
     if (PResult r = readHeaderClassObjects()) return r;
     if (PResult r = applyPointerArrayFixups()) return r;
