@@ -263,6 +263,33 @@ bool WriteEffectCluster(const PEffect& effect, std::vector<uint8_t>& out, std::s
     return WriteObjects({root}, out, error);
 }
 
+bool WriteMaterialCluster(const PMaterial& material, std::vector<uint8_t>& out, std::string& error) {
+    if (!material.m_effectVariant || !material.m_effectVariant->m_effect || !material.m_parameterBuffer) {
+        error = "a material needs a variant of an effect and a parameter buffer";
+        return false;
+    }
+    // The buffer's values follow its header; records of resources are
+    // cleared (their pointers would mean nothing in a file).
+    HeaderTail tail = [](const PBase* object, PClassDescriptor* cls, std::vector<uint8_t>& bytes) {
+        if (cls != PParameterBuffer::GetClassDescriptor()) return true;
+        const auto& buffer = *static_cast<const PParameterBuffer*>(object);
+        const uint32_t size = buffer.m_parameterBufferSize, header = cls->getSize();
+        if (size > 0xFFFF) return false;
+        if (size <= header) return true;
+        const auto* block = reinterpret_cast<const uint8_t*>(object) - cls->m_offsetToBaseInAllocatedBlock;
+        bytes.assign(block + header, block + size);
+        for (const PShaderParameterDefinition& d : buffer.m_tweakableShaderParameterDefinitions) {
+            if (d.m_parameterType == PSPT_CONSTANT) continue;
+            const uint32_t at = d.m_bufferLoc.m_offset, end = at + d.size();
+            if (at >= header && end <= size) std::fill(bytes.begin() + (at - header), bytes.begin() + (end - header), 0);
+        }
+        return true;
+    };
+    std::vector<ObjectRoot> roots = {{const_cast<PMaterial*>(&material), PMaterial::GetClassDescriptor()},
+                                     {material.m_effectVariant->m_effect, PEffect::GetClassDescriptor()}};
+    return WriteObjects(roots, out, error, tail);
+}
+
 const PShaderParameterDefinition* FindMaterialParameter(const PEffectVariant& variant, const char* name) {
     return name ? FindDefinition(variant.m_tweakableShaderParameterDefinitions, name) : nullptr;
 }

@@ -36,7 +36,8 @@ struct Place {
 
 class Writer {
 public:
-    Writer(ClusterDesc& desc, std::string& error) : m_desc(desc), m_error(error) {}
+    Writer(ClusterDesc& desc, std::string& error, const HeaderTail& tail)
+        : m_desc(desc), m_error(error), m_tail(tail) {}
 
     bool run(const std::vector<ObjectRoot>& roots) {
         for (const ObjectRoot& r : roots) {
@@ -237,18 +238,22 @@ private:
             }
             outer.push_back(r);
         }
-        // Single objects share one list per class; runs keep their own.
+        // Single objects share one list per class; runs keep their own, as
+        // does every header-class object.
         std::map<PClassDescriptor*, uint32_t> singles;
         for (const Run& r : outer) {
+            const bool header = (r.cls->getFlags() & PClassDescriptor::FlagHeader) != 0;
+            if (header && r.count != 1)
+                return fail(std::string("objects of header class ") + r.cls->getNameOrUnnamed() + " in a run");
             uint32_t list;
-            if (r.count == 1 && singles.count(r.cls)) {
+            if (r.count == 1 && !header && singles.count(r.cls)) {
                 list = singles[r.cls];
             } else {
                 list = uint32_t(m_desc.lists.size());
                 m_desc.lists.push_back({});
                 m_desc.lists.back().className = r.cls->getName();
                 m_listRuns.emplace_back();
-                if (r.count == 1) singles[r.cls] = list;
+                if (r.count == 1 && !header) singles[r.cls] = list;
             }
             m_listRuns[list].push_back(r);
             m_desc.lists[list].count += r.count;
@@ -345,6 +350,12 @@ private:
                     walk(object, c, object, &at, 0);
                     if (!m_error.empty()) return false;
                 }
+            if ((c->getFlags() & PClassDescriptor::FlagHeader) && m_tail) {
+                std::vector<uint8_t> tail;
+                if (!m_tail(reinterpret_cast<const PBase*>(m_listRuns[l].front().first), c, tail))
+                    return fail(std::string("the tail of a ") + c->getNameOrUnnamed() + " cannot be stored");
+                list.objects.insert(list.objects.end(), tail.begin(), tail.end());
+            }
         }
         m_out = nullptr;
         return true;
@@ -357,6 +368,7 @@ private:
 
     ClusterDesc& m_desc;
     std::string& m_error;
+    const HeaderTail& m_tail;
     std::vector<Run> m_runs, m_pending;
     std::set<const Byte*> m_seen;
     std::vector<std::vector<Run>> m_listRuns;
@@ -369,18 +381,20 @@ private:
 
 }  // namespace
 
-bool DescribeObjects(const std::vector<ObjectRoot>& roots, ClusterDesc& desc, std::string& error) {
+bool DescribeObjects(const std::vector<ObjectRoot>& roots, ClusterDesc& desc, std::string& error,
+                     const HeaderTail& headerTail) {
     ClusterDesc out;
     error.clear();
-    Writer writer(out, error);
+    Writer writer(out, error, headerTail);
     if (!writer.run(roots)) return false;
     desc = std::move(out);
     return true;
 }
 
-bool WriteObjects(const std::vector<ObjectRoot>& roots, std::vector<uint8_t>& out, std::string& error) {
+bool WriteObjects(const std::vector<ObjectRoot>& roots, std::vector<uint8_t>& out, std::string& error,
+                  const HeaderTail& headerTail) {
     ClusterDesc desc;
-    return DescribeObjects(roots, desc, error) && WriteCluster(desc, out, error);
+    return DescribeObjects(roots, desc, error, headerTail) && WriteCluster(desc, out, error);
 }
 
 }  // namespace kxcw

@@ -16,6 +16,7 @@
 #include "Kavex/Rendering/PContextSwitch.h"
 #include "Kavex/Rendering/PLight.h"
 #include "Kavex/Rendering/PMeshInstance.h"
+#include "Kavex/Rendering/PSamplerState.h"
 #include "Kavex/Rendering/PShadowCaster.h"
 #include "Kavex/Rendering/PRendering.h"
 #include "Kavex/Serialization/PClusterReader.h"
@@ -277,6 +278,52 @@ TEST(EffectCluster, SegmentContextsKeepTheirStreamBindings) {
   EXPECT_STREQ(loaded[0]->m_streamBindings[1]->m_name.c_str(), "uv");
   EXPECT_EQ(loaded[0]->m_cachedShaderIndex, -1);
   cluster.clear();
+}
+
+// A material as the drawing managers load it: the first material of the
+// cluster, its buffer as large as the variant asks, values kept, the
+// texture record cleared, and values still written by name.
+TEST(EffectCluster, AMaterialLoadsWithItsParameterValues) {
+  kxcw::EffectDesc desc;
+  desc.variants.push_back({{}, {Pass("Opaque")}});
+  std::string error;
+  auto built = kxcw::BuildEffect(desc, error);
+  ASSERT_NE(built, nullptr) << error;
+  PCluster made;
+  PMaterial* material = PMaterial::CreateInCluster(built->variants[0].get(), &made);
+  ASSERT_NE(material, nullptr);
+  const float tint[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+  ASSERT_TRUE(kxcw::SetMaterialValue(*material, "tint", tint, 4));
+  PSamplerState sampler;
+  ASSERT_TRUE(kxcw::SetMaterialTexture(*material, "image", nullptr, &sampler));
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(kxcw::WriteMaterialCluster(*material, bytes, error)) << error;
+
+  PCluster cluster;
+  ASSERT_EQ(Load(bytes, cluster), PE_NOERROR);
+  ASSERT_EQ(cluster.fixupObjectsAfterLoading(), PE_NOERROR);
+  PMaterial* loaded = nullptr;
+  for (PInstanceList* l : PListRange<PInstanceList>(cluster.getInstanceLists()))
+    if (!loaded && l->getClass() == PMaterial::GetClassDescriptor()) loaded = static_cast<PMaterial*>(l->getObject(0));
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_NE(loaded->m_effectVariant, nullptr);
+  EXPECT_EQ(loaded->m_effectVariant->m_effect, FindEffect(cluster));
+  const PParameterBuffer& buffer = *loaded->m_parameterBuffer;
+  EXPECT_EQ(buffer.m_parameterBufferSize, built->variants[0]->m_tweakableParameterBufferSize);
+  EXPECT_EQ(buffer.m_tweakableShaderParameterDefinitions.getCount(), 3u);
+  const PShaderParameterDefinition* place = kxcw::FindMaterialParameter(*loaded->m_effectVariant, "tint");
+  ASSERT_NE(place, nullptr);
+  const auto* base = reinterpret_cast<const unsigned char*>(&buffer);
+  EXPECT_EQ(std::memcmp(base + place->m_bufferLoc.m_offset, tint, sizeof tint), 0);
+  const PShaderParameterDefinition* image = kxcw::FindMaterialParameter(*loaded->m_effectVariant, "image");
+  ASSERT_NE(image, nullptr);
+  const std::vector<unsigned char> zero(image->size(), 0);
+  EXPECT_EQ(std::memcmp(base + image->m_bufferLoc.m_offset, zero.data(), zero.size()), 0);
+  const float other[4] = {1, 0, 0, 1};
+  EXPECT_TRUE(kxcw::SetMaterialValue(*loaded, "tint", other, 4));
+  EXPECT_EQ(std::memcmp(base + place->m_bufferLoc.m_offset, other, sizeof other), 0);
+  cluster.clear();
+  made.clear();
 }
 
 // The storage fixup of a nested array (the variant's scene render passes):

@@ -466,7 +466,7 @@ PResult Loader::readHeaderClassObjects() {
         if (countIndex >= m_file.headerClassCounts.size()) return kResultCorruptData;
         const uint32_t n = m_file.headerClassCounts[countIndex++];
         if (entry + n > m_file.headerClassChildren.size() / 4) return kResultCorruptData;
-        const uint32_t* entries = &m_file.headerClassChildren[4 * entry];
+        const uint32_t* entries = n ? &m_file.headerClassChildren[4 * entry] : nullptr;
         entry += n;
         ClassMapping& m = *s.mapping;
         bool larger = m.fileSize() < c->getSize();

@@ -89,6 +89,13 @@ std::unique_ptr<BuiltEffect> BuildEffect(const EffectDesc& desc, std::string& er
 // gives an equal effect. False with a message when it cannot be described.
 bool WriteEffectCluster(const PEffect& effect, std::vector<uint8_t>& out, std::string& error);
 
+// The cluster file of a material made with PMaterial::CreateInCluster: the
+// material, its parameter buffer (values as set; texture and sampler
+// records cleared, their objects are bound at draw time) and its variant's
+// effect with everything it reaches. Loading it gives the material first
+// among the cluster's materials.
+bool WriteMaterialCluster(const PMaterial& material, std::vector<uint8_t>& out, std::string& error);
+
 // The definition of a parameter by name among the variant's material
 // parameters, or null.
 const PShaderParameterDefinition* FindMaterialParameter(const PEffectVariant& variant, const char* name);

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,20 @@ struct ObjectRoot {
     PClassDescriptor* cls = nullptr;
 };
 
+// The bytes a header-class object keeps after its class's own (its
+// variable tail, e.g. a parameter buffer's values), as they go to the file:
+// false when the object cannot be stored. Without it, header-class objects
+// are stored without a tail.
+using HeaderTail = std::function<bool(const PBase* object, PClassDescriptor* cls, std::vector<uint8_t>& tail)>;
+
 // False with a message for objects it cannot describe (an unbound class, a
 // pointer to a type without a stored form, overlapping objects, a pointer
 // into memory that no gathered object holds).
-bool DescribeObjects(const std::vector<ObjectRoot>& roots, ClusterDesc& desc, std::string& error);
+bool DescribeObjects(const std::vector<ObjectRoot>& roots, ClusterDesc& desc, std::string& error,
+                     const HeaderTail& headerTail = {});
 
 // DescribeObjects, then WriteCluster.
-bool WriteObjects(const std::vector<ObjectRoot>& roots, std::vector<uint8_t>& out, std::string& error);
+bool WriteObjects(const std::vector<ObjectRoot>& roots, std::vector<uint8_t>& out, std::string& error,
+                  const HeaderTail& headerTail = {});
 
 }  // namespace kxcw
