@@ -844,6 +844,14 @@ void EmptyArraysWithoutStorage(PClassDescriptor* cls, PBase* object, int depth) 
     for (PClassDescriptor* c = cls; c; c = c->getParent()) {
         c->foreachDataMember([&](PClassDataMember* m) {
             PClassDescriptor* embedded = m->m_type ? m->m_type->asClassDescriptor() : nullptr;
+            if (m->m_arrayKind == PArrayKindElementStorage && m->getOwner() == PString::GetClassDescriptor()) {
+                // A loaded string's text is never its own (tagged external):
+                // an owned pointer here was not made by the load.
+                uintptr_t word = 0;
+                std::memcpy(&word, m->getAddress(object), sizeof word);
+                if (word && !(word & 1)) std::memset(m->getAddress(object), 0, sizeof word);
+                return;
+            }
             if (m->m_arrayKind == PArrayKindElementStorage) {
                 PClassDataMemberArray* a = m->asArray();
                 PClassDataMember* count = m->getOwner() ? m->getOwner()->findOwnDataMember("m_count") : nullptr;
@@ -851,9 +859,8 @@ void EmptyArraysWithoutStorage(PClassDescriptor* cls, PBase* object, int depth) 
                 uint32_t word = 0;
                 std::memcpy(&word, count->getAddress(object), 4);
                 const uint32_t n = word & 0x7FFFFFFFu;
-                if (n == 0) return;
                 if ((m->m_flags & PClassMember::FlagSingleInPlace) && n == 1) return;
-                if ((word & 0x80000000u) && a->getArrayStart(object)) return;
+                if ((word & 0x80000000u) && (n == 0 || a->getArrayStart(object))) return;
                 std::memset(m->getAddress(object), 0, kPtr);
                 std::memset(count->getAddress(object), 0, 4);
                 return;
