@@ -238,6 +238,13 @@ void Store(CGparameter p, long offset, long count, int given, const float* value
   for (long e = 0; e < count; ++e)
     std::copy(values + e * given, values + e * given + copied, p->values.begin() + (offset + e) * p->components);
   p->hasValues = true;
+  // A vertex input given a value takes it at once as the attribute's
+  // constant, which draws read while its array is off (per-instance inputs).
+  if (p->attribute && !S().recording) {
+    float constant[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    std::copy(values, values + std::min(given, 4), constant);
+    glVertexAttrib4fv(static_cast<GLuint>(p->index), constant);
+  }
 }
 
 void Forget(_CGprogram* program) {

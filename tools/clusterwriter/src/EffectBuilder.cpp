@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 
 #include "Kavex/Core/PClassDescriptor.h"
+#include "Kavex/Geometry/PRenderDataType.h"
 #include "Kavex/Rendering/PCgProgramGL.h"
 #include "Kavex/Rendering/PParameterBuffer.h"
+#include "clusterwriter/ObjectWriter.h"
 
 namespace kxcw {
 
@@ -37,6 +40,28 @@ bool FillDefinitions(PArray<PShaderParameterDefinition>& out, const std::vector<
         }
     }
     return true;
+}
+
+// The render data type of a stream: named, or chosen by the attribute's name.
+PRenderDataType* StreamRenderType(const EffectStreamDesc& stream) {
+    PRenderDataType* const* all = PRenderDataType::All();
+    if (!stream.renderType.empty()) {
+        for (uint32_t i = 0; i < PRenderDataType::kRegisteredCount; ++i)
+            if (std::strcmp(all[i]->m_name, stream.renderType.c_str()) == 0) return all[i];
+        return nullptr;
+    }
+    static const struct {
+        const char* attribute;
+        PRenderDataType* type;
+    } kByName[] = {{"position", &PRenderDataType::s_vertex}, {"vertex", &PRenderDataType::s_vertex},
+                   {"texcoord", &PRenderDataType::s_ST},     {"uv", &PRenderDataType::s_ST},
+                   {"st", &PRenderDataType::s_ST},           {"color", &PRenderDataType::s_color},
+                   {"normal", &PRenderDataType::s_normal}};
+    for (const auto& k : kByName)
+        if (strcasecmp(stream.name.c_str(), k.attribute) == 0) return k.type;
+    for (uint32_t i = 0; i < PRenderDataType::kRegisteredCount; ++i)
+        if (strcasecmp(stream.name.c_str(), all[i]->m_name) == 0) return all[i];
+    return nullptr;
 }
 
 const PShaderParameterDefinition* FindDefinition(const PArray<PShaderParameterDefinition>& defs, const std::string& name) {
@@ -133,9 +158,15 @@ bool BuildPass(BuiltEffect& built, PEffectVariant& variant, PSceneRenderPass& sc
         error = "out of memory";
         return false;
     }
-    for (size_t i = 0; i < desc.streams.size(); ++i)
-        SetShaderStreamDefinition(shader.m_streamDefinitionsForPasses, uint32_t(i), nullptr,
-                                  desc.streams[i].name.c_str(), desc.streams[i].dataType, uint8_t(i));
+    for (size_t i = 0; i < desc.streams.size(); ++i) {
+        PRenderDataType* type = StreamRenderType(desc.streams[i]);
+        if (!type) {
+            error = "stream '" + desc.streams[i].name + "' has no render data type";
+            return false;
+        }
+        SetShaderStreamDefinition(shader.m_streamDefinitionsForPasses, uint32_t(i), type, desc.streams[i].name.c_str(),
+                                  desc.streams[i].dataType, uint8_t(i));
+    }
     if (shader.layoutParameterBuffer(PClassLayoutInterface::GetDefault()) != PE_NOERROR) {
         error = "the shader's parameters do not fit a parameter buffer";
         return false;
@@ -225,6 +256,38 @@ std::unique_ptr<BuiltEffect> BuildEffect(const EffectDesc& desc, std::string& er
         effect.m_effectVariants.add(&variant);
     }
     return built;
+}
+
+bool WriteEffectCluster(const PEffect& effect, std::vector<uint8_t>& out, std::string& error) {
+    ObjectRoot root{const_cast<PEffect*>(&effect), PEffect::GetClassDescriptor()};
+    return WriteObjects({root}, out, error);
+}
+
+bool WriteMaterialCluster(const PMaterial& material, std::vector<uint8_t>& out, std::string& error) {
+    if (!material.m_effectVariant || !material.m_effectVariant->m_effect || !material.m_parameterBuffer) {
+        error = "a material needs a variant of an effect and a parameter buffer";
+        return false;
+    }
+    // The buffer's values follow its header; records of resources are
+    // cleared (their pointers would mean nothing in a file).
+    HeaderTail tail = [](const PBase* object, PClassDescriptor* cls, std::vector<uint8_t>& bytes) {
+        if (cls != PParameterBuffer::GetClassDescriptor()) return true;
+        const auto& buffer = *static_cast<const PParameterBuffer*>(object);
+        const uint32_t size = buffer.m_parameterBufferSize, header = cls->getSize();
+        if (size > 0xFFFF) return false;
+        if (size <= header) return true;
+        const auto* block = reinterpret_cast<const uint8_t*>(object) - cls->m_offsetToBaseInAllocatedBlock;
+        bytes.assign(block + header, block + size);
+        for (const PShaderParameterDefinition& d : buffer.m_tweakableShaderParameterDefinitions) {
+            if (d.m_parameterType == PSPT_CONSTANT) continue;
+            const uint32_t at = d.m_bufferLoc.m_offset, end = at + d.size();
+            if (at >= header && end <= size) std::fill(bytes.begin() + (at - header), bytes.begin() + (end - header), 0);
+        }
+        return true;
+    };
+    std::vector<ObjectRoot> roots = {{const_cast<PMaterial*>(&material), PMaterial::GetClassDescriptor()},
+                                     {material.m_effectVariant->m_effect, PEffect::GetClassDescriptor()}};
+    return WriteObjects(roots, out, error, tail);
 }
 
 const PShaderParameterDefinition* FindMaterialParameter(const PEffectVariant& variant, const char* name) {

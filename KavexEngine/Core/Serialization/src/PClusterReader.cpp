@@ -130,6 +130,11 @@ struct ResolvedUserFixup {
     bool deferred = false;
 };
 
+// The type a pointer member declares for its target (null without member).
+PType* DeclaredTarget(MemberMapping* mm, const PBase* object) {
+    return mm && mm->runtime ? mm->runtime->getType(object) : nullptr;
+}
+
 // One-entry cache in front of the nested member searches.
 struct MemberCache {
     PNamespaceMapping& mapping;
@@ -219,6 +224,7 @@ private:
     PResult applyPointerFixups();
     PResult applyArrayFixups();
     PResult finish();
+    void forgetStoredArrays();
     void convertList(ClassMapping& m, const uint8_t* fileObjects, uint8_t* destination, uint32_t count);
     bool swapped() const { return m_file.swapped; }
 
@@ -425,6 +431,7 @@ PResult Loader::readUserFixups() {
         void* value = nullptr;
         type->resolveFixupForPointer(&value, data, e[1], m_context);
         r.value = value;
+        r.type = type;
         if (!value) {
             LogPrintf(1, "Resolving fixup for '%s' returned NULL pointer\n", type->getName() ? type->getName() : "UNKNOWN");
             if (e[1] < 32) {
@@ -459,7 +466,7 @@ PResult Loader::readHeaderClassObjects() {
         if (countIndex >= m_file.headerClassCounts.size()) return kResultCorruptData;
         const uint32_t n = m_file.headerClassCounts[countIndex++];
         if (entry + n > m_file.headerClassChildren.size() / 4) return kResultCorruptData;
-        const uint32_t* entries = &m_file.headerClassChildren[4 * entry];
+        const uint32_t* entries = n ? &m_file.headerClassChildren[4 * entry] : nullptr;
         entry += n;
         ClassMapping& m = *s.mapping;
         bool larger = m.fileSize() < c->getSize();
@@ -653,6 +660,16 @@ PResult Loader::applyPointerFixups() {
             const ResolvedUserFixup* deferred = nullptr;
             if (user) {
                 const ResolvedUserFixup& r = m_resolved[f.userFixup];
+                // A named value goes only where a value of its own kind
+                // belongs (never into an object pointer).
+                PType* declared = DeclaredTarget(mm, object);
+                if (r.type && declared && r.type != declared &&
+                    (declared->asNamedSemanticDescriptor() ||
+                     (declared->asClassDescriptor() && r.type->asNamedSemanticDescriptor()))) {
+                    LogPrintf(1, "Pointer fixup of '%s::%s' names a '%s', not a '%s'\n", mm->owner->name, mm->name,
+                              r.type->getNameOrUnnamed(), declared->getNameOrUnnamed());
+                    return kResultCorruptData;
+                }
                 if (r.deferred)
                     deferred = &r;
                 else
@@ -665,8 +682,21 @@ PResult Loader::applyPointerFixups() {
                 value = tl->arrayData + f.targetOffset;
             } else {
                 if (!(f.targetOffset == 0 && tl->cls->isTypeOf(pointee))) {
+                    // Only an embedded object of the pointee's class may be
+                    // the target: an object of another class is never taken
+                    // for one.
                     PBase* t = target;
-                    if (nested.findNestedMember(&t, int32_t(f.targetOffset), *tl->mapping, pointee)) target = t;
+                    MemberMapping* held = nested.findNestedMember(&t, int32_t(f.targetOffset), *tl->mapping, pointee);
+                    PClassDescriptor* heldClass = held && held->runtime && held->runtime->m_type && !held->runtime->isPointer()
+                                                      ? held->runtime->m_type->asClassDescriptor()
+                                                      : nullptr;
+                    if (!heldClass || !heldClass->isTypeOf(pointee)) {
+                        LogPrintf(1, "Pointer fixup of '%s::%s' names an object of class '%s', not a '%s'\n",
+                                  mm ? mm->owner->name : s.cls->getNameOrUnnamed(), mm ? mm->name : "",
+                                  tl->cls->getNameOrUnnamed(), pointee->getNameOrUnnamed());
+                        return kResultCorruptData;
+                    }
+                    target = t;
                 }
                 value = reinterpret_cast<uint8_t*>(target) - pointee->m_offsetToBase;
             }
@@ -689,13 +719,29 @@ PResult Loader::applyPointerFixups() {
                     uint8_t* lo = m_direct ? m_pointerArea : s.pointerSlots;
                     uint8_t* hi = m_direct ? m_pointerAreaEnd : s.pointerSlotsEnd;
                     uint8_t* word = elements ? elements + element * kPtr : nullptr;
-                    if (word && element < array->getCount(object) && lo && word >= lo && word < hi &&
-                        kPtr <= uint64_t(hi - word))
+                    // A container that keeps its only pointer in place holds
+                    // it in the member's own slot.
+                    const bool inPlace = (rm->m_flags & PClassMember::FlagSingleInPlace) && word == slot &&
+                                         element == 0 && array->getCount(object) == 1;
+                    if (inPlace ||
+                        (word && element < array->getCount(object) && lo && word >= lo && word < hi &&
+                         kPtr <= uint64_t(hi - word)))
                         store(reinterpret_cast<void**>(word));
                     else
                         LogPrintf(1, "Pointer fixup of '%s::%s' names element %d outside the array\n",
                                   mm->owner->name, mm->name, int(element));
                 } else {
+                    // The storage of an array of class elements is a run of
+                    // objects of the target list: the run must lie inside
+                    // that list and have the array's element class.
+                    const uint64_t elements = f.arrayIndex;
+                    const bool run = !user && pointee && f.targetOffset == 0 && tl->cls == pointee &&
+                                     uint64_t(f.targetObject) + elements <= tl->list->getObjectCount();
+                    if (elements > 1 && !run) {
+                        LogPrintf(1, "Pointer fixup of '%s::%s' names %d elements outside the list of its target\n",
+                                  mm->owner->name, mm->name, int(f.arrayIndex));
+                        return kResultCorruptData;
+                    }
                     if (!((rm->m_flags & PClassMember::FlagSingleInPlace) && f.arrayIndex == 1))
                         std::memset(slot, 0, kPtr);
                     array->setToExternalBuffer(object, value, f.arrayIndex);
@@ -754,6 +800,13 @@ PResult Loader::applyArrayFixups() {
                           mm->owner->name, mm->name);
                 continue;
             }
+            // A string's text keeps its terminator inside its elements:
+            // nothing reads it past the array data.
+            if (rm->getOwner() == PString::GetClassDescriptor() && !std::memchr(address, 0, f.elementCount)) {
+                LogPrintf(1, "Array fixup of '%s::%s' holds a text without its terminator\n", mm->owner->name,
+                          mm->name);
+                continue;
+            }
             if (swapped() && f.elementCount && type && !type->asClassDescriptor())
                 for (uint32_t j = 0; j < f.elementCount; ++j) type->swapEndianness(address + uint64_t(j) * type->getSize(), true);
             PClassDataMemberArray* array = rm->asArray();
@@ -766,7 +819,11 @@ PResult Loader::applyArrayFixups() {
             if (extent >= kPtr) std::memset(slot, 0, kPtr);
             PResult r = array ? array->setToExternalBuffer(object, address, f.elementCount) : PE_NOT_SUPPORTED;
             if (r != PE_NOERROR) {
-                if (extent >= kPtr)
+                // The address lands in the member's first word only where
+                // that word is plain data (a fixed array of values): never
+                // in a pointer or an object.
+                const bool plain = array && !rm->isPointer() && !(rm->m_type && rm->m_type->asClassDescriptor());
+                if (extent >= kPtr && plain)
                     std::memcpy(slot, &address, kPtr);
                 else
                     LogPrintf(1, "Array fixup of '%s::%s' cannot hold the array's address\n", mm->owner->name, mm->name);
@@ -776,7 +833,58 @@ PResult Loader::applyArrayFixups() {
     return kResultOk;
 }
 
+// Loaded out-of-line arrays never own their storage: it lies in the cluster
+// (fixups set it with the ownership bit of the count), or, for a container
+// that keeps a single element in place, inside the object. An array that
+// would own storage after the fixups (a count that came with the object
+// bytes, its storage fixup damaged or missing) is emptied, so neither a read
+// nor the destructor goes through a pointer the load did not make.
+void EmptyArraysWithoutStorage(PClassDescriptor* cls, PBase* object, int depth) {
+    if (!cls || !object || depth > kMaxDepth) return;
+    for (PClassDescriptor* c = cls; c; c = c->getParent()) {
+        c->foreachDataMember([&](PClassDataMember* m) {
+            PClassDescriptor* embedded = m->m_type ? m->m_type->asClassDescriptor() : nullptr;
+            if (m->m_arrayKind == PArrayKindElementStorage && m->getOwner() == PString::GetClassDescriptor()) {
+                // A loaded string's text is never its own (tagged external):
+                // an owned pointer here was not made by the load.
+                uintptr_t word = 0;
+                std::memcpy(&word, m->getAddress(object), sizeof word);
+                if (word && !(word & 1)) std::memset(m->getAddress(object), 0, sizeof word);
+                return;
+            }
+            if (m->m_arrayKind == PArrayKindElementStorage) {
+                PClassDataMemberArray* a = m->asArray();
+                PClassDataMember* count = m->getOwner() ? m->getOwner()->findOwnDataMember("m_count") : nullptr;
+                if (!a || !count || count->isPointer() || count->getStorageSize() != 4) return;
+                uint32_t word = 0;
+                std::memcpy(&word, count->getAddress(object), 4);
+                const uint32_t n = word & 0x7FFFFFFFu;
+                if ((m->m_flags & PClassMember::FlagSingleInPlace) && n == 1) return;
+                if ((word & 0x80000000u) && (n == 0 || a->getArrayStart(object))) return;
+                std::memset(m->getAddress(object), 0, kPtr);
+                std::memset(count->getAddress(object), 0, 4);
+                return;
+            }
+            if (!embedded || m->isPointer()) return;
+            const uint32_t n = m->m_arrayKind == PArrayKindFixed ? m->m_fixedCount : 1;
+            uint8_t* slot = m->getAddress(object);
+            for (uint32_t i = 0; i < n; ++i)
+                EmptyArraysWithoutStorage(
+                    embedded, reinterpret_cast<PBase*>(slot + uint64_t(i) * embedded->getSize() + embedded->m_offsetToBase),
+                    depth + 1);
+        });
+    }
+}
+
+void Loader::forgetStoredArrays() {
+    for (ListState& s : m_lists) {
+        if (!s.list) continue;
+        for (uint32_t j = 0; j < s.list->getObjectCount(); ++j) EmptyArraysWithoutStorage(s.cls, s.list->getObject(j), 0);
+    }
+}
+
 PResult Loader::finish() {
+    forgetStoredArrays();
     PClassDescriptor* assetRef = PAssetReference::GetClassDescriptor();
     PClassDescriptor* dynClass = PClassDescriptorDynamic::GetClassDescriptor();
     PClassDescriptor* dynMember = PClassDataMemberDynamic::GetClassDescriptor();
@@ -804,6 +912,9 @@ PResult Loader::readInstanceLists() {
     m_cluster.m_flags &= ~(PCluster::FlagAssetReferencesResolved | PCluster::FlagObjectsFixedUp);
     if (PResult r = allocateLists()) return r;
     if (PResult r = placeObjects()) return r;
+    // Counts that came with the object bytes describe storage the file does
+    // not hold: the fixups set count and storage together.
+    forgetStoredArrays();
     if (PResult r = readUserFixups()) return r;
     if (PResult r = readHeaderClassObjects()) return r;
     if (PResult r = applyPointerArrayFixups()) return r;

@@ -361,9 +361,14 @@ PNamespaceMapping::PClassDataMemberMapping* PNamespaceMapping::PClassDescriptorM
 
 PBase* PNamespaceMapping::PClassDataMemberMapping::getNestedObject(PBase* object, int32_t* offset) const {
     if ((word(4) & kMemberFlagPointer) || !fileClass || !runtime || !owner->runtime) return nullptr;
+    // Only a run-time member that holds an object of that class in place has
+    // one: never a pointer, whatever the file's record says.
+    if (runtime->isPointer() || runtime->m_type != fileClass->runtime) return nullptr;
     if (runtime->m_arrayKind == PArrayKindElementStorage) {
         PClassDataMemberArray* a = runtime->asArray();
-        if (!(word(4) & PClassMember::FlagSingleInPlace) || !a || a->getCount(object) != 1) return nullptr;
+        if (!(word(4) & PClassMember::FlagSingleInPlace) || !(runtime->m_flags & PClassMember::FlagSingleInPlace) || !a ||
+            a->getCount(object) != 1)
+            return nullptr;
     }
     *offset = int32_t(int64_t(*offset) + int32_t(owner->word(5)) - int32_t(word(2)) - int32_t(fileClass->word(5)));
     int64_t delta = int64_t(runtime->m_offset) - owner->runtime->m_offsetToBase +

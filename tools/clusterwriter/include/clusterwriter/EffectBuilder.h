@@ -33,8 +33,16 @@ struct EffectParameterDesc {
 };
 
 struct EffectStreamDesc {
+    EffectStreamDesc() = default;
+    EffectStreamDesc(std::string streamName, uint8_t type, std::string renderTypeName = {})
+        : name(std::move(streamName)), dataType(type), renderType(std::move(renderTypeName)) {}
+
     std::string name;      // the GLSL attribute's name
     uint8_t dataType = 3;  // PTypeID of one element
+    // The render data type's name ("Vertex", "ST", "Color", ...); empty: by
+    // the attribute's name (position/vertex -> Vertex, texcoord/uv/st -> ST,
+    // color -> Color, normal -> Normal, else a type of that name).
+    std::string renderType;
 };
 
 struct EffectPassDesc {
@@ -72,9 +80,21 @@ public:
 };
 
 // Null with a message for an inconsistent description (no variant, a pass
-// without source, a parameter set other than 1 or 3, a layout that does not
+// without source, a stream without a render data type, a parameter set other than 1 or 3, a layout that does not
 // fit a parameter buffer, a pass-type name the engine refuses).
 std::unique_ptr<BuiltEffect> BuildEffect(const EffectDesc& desc, std::string& error);
+
+// The cluster file of an effect and everything it reaches (variants, scene
+// render passes, shaders, passes, programs and their texts); loading it
+// gives an equal effect. False with a message when it cannot be described.
+bool WriteEffectCluster(const PEffect& effect, std::vector<uint8_t>& out, std::string& error);
+
+// The cluster file of a material made with PMaterial::CreateInCluster: the
+// material, its parameter buffer (values as set; texture and sampler
+// records cleared, their objects are bound at draw time) and its variant's
+// effect with everything it reaches. Loading it gives the material first
+// among the cluster's materials.
+bool WriteMaterialCluster(const PMaterial& material, std::vector<uint8_t>& out, std::string& error);
 
 // The definition of a parameter by name among the variant's material
 // parameters, or null.
