@@ -9,7 +9,7 @@
 #include "run/EventWalk.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"
-#include "world/Sprite.h"
+#include "resources/Sprite.h"
 
 namespace tarvo {
 

@@ -5,7 +5,7 @@
 
 #include "commands/Commands.h"
 #include "instances/Instance.h"
-#include "world/Path.h"
+#include "resources/Path.h"
 
 namespace tarvo {
 

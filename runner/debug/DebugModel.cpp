@@ -21,7 +21,7 @@
 #include "run/RunLoop.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"
-#include "world/Sprite.h"
+#include "resources/Sprite.h"
 
 namespace tarvo {
 

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <map>
 
-#include "core/RunHooks.h"
+#include "run/RunHooks.h"
 #include "debug/DebugModel.h"
 #include "kxplat/AtomicFile.h"
 #include "kxplat/Dialogs.h"

@@ -15,7 +15,7 @@
 #include "lang/Errors.h"
 #include "support/AtomicFile.h"
 #include "core/FileNames.h"
-#include "world/DataFile.h"
+#include "resources/DataFile.h"
 
 namespace tarvo {
 namespace {

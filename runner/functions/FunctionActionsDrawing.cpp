@@ -11,17 +11,17 @@
 #include "functions/FunctionRows.h"
 #include "graphics/GraphicsLayer.h"
 #include "graphics/Primitives.h"
-#include "world/Text.h"
+#include "resources/Text.h"
 #include "instances/Instance.h"
 #include "lang/Errors.h"
 #include "run/RoomCommands.h"
 #include "sound/CdAudio.h"
-#include "world/Background.h"
-#include "world/Particle.h"
+#include "resources/Background.h"
+#include "resources/Particle.h"
 #include "world/ParticleEffect.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"
-#include "world/Sprite.h"
+#include "resources/Sprite.h"
 
 namespace tarvo {
 

@@ -26,15 +26,15 @@
 #include "run/RoomCommands.h"
 #include "run/RunClock.h"
 #include "support/MessageBox.h"
-#include "world/Background.h"
-#include "world/Help.h"
+#include "resources/Background.h"
+#include "resources/Help.h"
 #include "commands/MotionPotential.h"
-#include "world/Picture.h"
+#include "resources/Picture.h"
 #include "world/Room.h"
 #include "run/RoomDraw.h"
 #include "world/RunRoom.h"
-#include "world/Sound.h"
-#include "world/Sprite.h"
+#include "resources/Sound.h"
+#include "resources/Sprite.h"
 
 namespace tarvo {
 namespace {

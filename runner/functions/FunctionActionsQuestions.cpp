@@ -19,7 +19,7 @@
 #include "graphics/Primitives.h"
 #include "run/EventWalk.h"
 #include "run/GameCode.h"
-#include "world/Text.h"
+#include "resources/Text.h"
 #include "input/Input.h"
 #include "instances/Instance.h"
 #include "lang/Errors.h"
@@ -28,9 +28,9 @@
 #include "support/HighScore.h"
 #include "support/MessageBox.h"
 #include "world/Room.h"
-#include "world/Script.h"
-#include "world/Sound.h"
-#include "world/Sprite.h"
+#include "resources/Script.h"
+#include "resources/Sound.h"
+#include "resources/Sprite.h"
 
 namespace tarvo {
 namespace {

@@ -9,7 +9,7 @@
 #include "graphics/Primitives.h"
 #include "lang/Errors.h"
 #include "lang/NameTables.h"
-#include "world/Path.h"
+#include "resources/Path.h"
 
 namespace tarvo {
 namespace {

@@ -13,7 +13,7 @@
 #include "functions/FunctionLibraries.h"
 #include "functions/Arguments.h"
 #include "functions/FunctionRows.h"
-#include "world/Text.h"
+#include "resources/Text.h"
 #include "input/Input.h"
 #include "lang/Errors.h"
 #include "lang/NameTables.h"
@@ -22,10 +22,10 @@
 #include "support/HighScore.h"
 #include "support/MessageBox.h"
 #include "support/PopupMenu.h"
-#include "world/Background.h"
-#include "world/Font.h"
-#include "world/Help.h"
-#include "world/Sprite.h"
+#include "resources/Background.h"
+#include "resources/Font.h"
+#include "resources/Help.h"
+#include "resources/Sprite.h"
 
 namespace tarvo {
 

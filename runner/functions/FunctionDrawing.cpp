@@ -9,15 +9,15 @@
 #include "functions/FunctionRows.h"
 #include "functions/GraphicsArguments.h"
 #include "graphics/GraphicsLayer.h"
-#include "world/Text.h"
+#include "resources/Text.h"
 #include "graphics/TextureSurfaceCalls.h"
 #include "instances/Instance.h"
 #include "lang/Errors.h"
 #include "lang/Value.h"
-#include "world/Background.h"
+#include "resources/Background.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"
-#include "world/Sprite.h"
+#include "resources/Sprite.h"
 
 namespace tarvo {
 

@@ -20,10 +20,10 @@
 #include "run/RunClock.h"
 #include "world/MotionGrid.h"
 #include "commands/MotionPotential.h"
-#include "world/Path.h"
+#include "resources/Path.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"
-#include "world/Sprite.h"
+#include "resources/Sprite.h"
 
 namespace tarvo {
 namespace {

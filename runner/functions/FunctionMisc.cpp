@@ -15,7 +15,7 @@
 #include "lang/Zdr.h"
 #include "objects/Object.h"
 #include "run/EventWalk.h"
-#include "world/Picture.h"
+#include "resources/Picture.h"
 
 namespace tarvo {
 namespace {

@@ -15,7 +15,7 @@
 #include "lang/Errors.h"
 #include "lang/NameTables.h"
 #include "lang/Value.h"
-#include "world/ExternalCalls.h"
+#include "resources/ExternalCalls.h"
 
 namespace tarvo {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "lang/NameTables.h"
 #include "lang/Value.h"
-#include "world/Particle.h"
+#include "resources/Particle.h"
 #include "world/ParticleEffect.h"
 #include "functions/Arguments.h"
 #include "functions/FunctionRows.h"

@@ -2,7 +2,7 @@
 // The particle built-ins of ZDR (unit FUNCTION_PARTICLES): the part_type_,
 // part_system_, part_particles_, part_emitter_, part_attractor_,
 // part_destroyer_, part_deflector_ and part_changer_ families and the three
-// effect_ built-ins, each a thin call of world/Particle.h or
+// effect_ built-ins, each a thin call of resources/Particle.h or
 // world/ParticleEffect.h.
 //
 // Arguments are read by their real part only, whatever their kind: ids,

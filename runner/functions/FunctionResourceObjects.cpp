@@ -14,7 +14,7 @@
 #include "objects/Object.h"
 #include "objects/ObjectLists.h"
 #include "run/GameCode.h"
-#include "world/Background.h"
+#include "resources/Background.h"
 #include "world/Room.h"
 
 namespace tarvo {

@@ -5,7 +5,7 @@
 #include "functions/FunctionRows.h"
 #include "lang/Errors.h"
 #include "lang/Value.h"
-#include "world/Path.h"
+#include "resources/Path.h"
 
 namespace tarvo {
 namespace {

@@ -8,17 +8,17 @@
 #include "functions/Arguments.h"
 #include "functions/FunctionRows.h"
 #include "run/GameCode.h"
-#include "world/Text.h"
+#include "resources/Text.h"
 #include "lang/Errors.h"
 #include "lang/Value.h"
 #include "lang/Zdr.h"
 #include "objects/Action.h"
 #include "objects/Event.h"
 #include "objects/TimeLine.h"
-#include "world/Font.h"
-#include "world/Script.h"
-#include "world/Sound.h"
-#include "world/Sprite.h"
+#include "resources/Font.h"
+#include "resources/Script.h"
+#include "resources/Sound.h"
+#include "resources/Sprite.h"
 
 namespace tarvo {
 namespace {

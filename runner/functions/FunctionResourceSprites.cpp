@@ -15,8 +15,8 @@
 #include "graphics/GraphicsLayer.h"
 #include "lang/Errors.h"
 #include "lang/Value.h"
-#include "world/Background.h"
-#include "world/Sprite.h"
+#include "resources/Background.h"
+#include "resources/Sprite.h"
 
 namespace tarvo {
 namespace {

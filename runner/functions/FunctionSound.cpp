@@ -5,7 +5,7 @@
 #include "lang/NameTables.h"
 #include "sound/CdAudio.h"
 #include "sound/SoundLibrary.h"
-#include "world/Sound.h"
+#include "resources/Sound.h"
 #include "functions/FunctionRows.h"
 
 namespace tarvo {

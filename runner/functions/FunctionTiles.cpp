@@ -7,7 +7,7 @@
 #include "functions/GraphicsArguments.h"
 #include "lang/Errors.h"
 #include "lang/Value.h"
-#include "world/Background.h"
+#include "resources/Background.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"
 

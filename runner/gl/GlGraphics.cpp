@@ -11,9 +11,9 @@
 #include "graphics/Transform3D.h"
 #include "graphics/Transition.h"
 #include "graphics/WindowHandle.h"
-#include "world/Background.h"
-#include "world/Font.h"
-#include "world/Sprite.h"
+#include "resources/Background.h"
+#include "resources/Font.h"
+#include "resources/Sprite.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>

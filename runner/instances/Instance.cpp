@@ -7,10 +7,10 @@
 #include "core/Stream.h"
 #include "core/ZdrHost.h"
 #include "instances/InstanceList.h"
-#include "instances/PreciseCollision.h"
 #include "objects/Object.h"
-#include "world/Path.h"
-#include "world/Sprite.h"
+#include "resources/Path.h"
+#include "resources/PreciseCollision.h"
+#include "resources/Sprite.h"
 
 namespace tarvo {
 
@@ -55,11 +55,6 @@ bool inEllipse(double px, double py, int32_t l, int32_t t, int32_t r, int32_t b)
 }
 
 }  // namespace
-
-PreciseCollision& PRECISE_COLLISION() {
-    static PreciseCollision seam;
-    return seam;
-}
 
 CINSTANCE::CINSTANCE(double px, double py, int32_t newId, int32_t objectIndex) {
     SET_OBJECTINDEX(objectIndex);

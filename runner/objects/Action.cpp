@@ -5,7 +5,6 @@
 #include "core/Hooks.h"
 #include "core/RunGlobals.h"
 #include "core/RunnerLog.h"
-#include "instances/Instance.h"
 
 namespace tarvo {
 

@@ -1,7 +1,6 @@
 #include "objects/TimeLine.h"
 
 #include "core/RunGlobals.h"
-#include "instances/Instance.h"
 
 namespace tarvo {
 

@@ -12,7 +12,7 @@
 #include "run/RunLoopInternal.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"
-#include "world/Sprite.h"
+#include "resources/Sprite.h"
 
 #include <exception>
 #include <string>

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/RunGlobals.h"
-#include "core/RunHooks.h"
+#include "run/RunHooks.h"
 #include "core/Support.h"
 #include "instances/Instance.h"
 #include "lang/Code.h"
@@ -11,8 +11,8 @@
 #include "lang/Errors.h"
 #include "core/ZdrHost.h"
 #include "lang/Zdr.h"
-#include "world/ExternalCalls.h"
-#include "world/Extension.h"
+#include "resources/ExternalCalls.h"
+#include "resources/Extension.h"
 
 namespace tarvo {
 

@@ -14,7 +14,7 @@
 #include "objects/Event.h"
 #include "objects/Object.h"
 #include "objects/TimeLine.h"
-#include "world/Script.h"
+#include "resources/Script.h"
 
 namespace tarvo {
 

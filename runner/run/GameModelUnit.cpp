@@ -7,8 +7,8 @@
 #include "objects/TimeLine.h"
 #include "run/GameCode.h"
 #include "run/ResourceHooks.h"
-#include "world/Script.h"
-#include "world/Sprite.h"
+#include "resources/Script.h"
+#include "resources/Sprite.h"
 
 namespace tarvo {
 

@@ -6,13 +6,13 @@
 #include "lang/NameTables.h"
 #include "objects/Object.h"
 #include "objects/TimeLine.h"
-#include "world/Background.h"
-#include "world/Font.h"
-#include "world/Path.h"
+#include "resources/Background.h"
+#include "resources/Font.h"
+#include "resources/Path.h"
 #include "world/Room.h"
-#include "world/Script.h"
-#include "world/Sound.h"
-#include "world/Sprite.h"
+#include "resources/Script.h"
+#include "resources/Sound.h"
+#include "resources/Sprite.h"
 
 namespace tarvo {
 

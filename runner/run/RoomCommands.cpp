@@ -7,7 +7,7 @@
 
 #include "core/PlatformBitmap.h"
 #include "core/RunGlobals.h"
-#include "core/RunHooks.h"
+#include "run/RunHooks.h"
 #include "core/RunnerLog.h"
 #include "core/Stream.h"
 #include "graphics/GraphicsLayer.h"

@@ -1,17 +1,17 @@
 #include "run/RoomDraw.h"
 
 #include "core/RunGlobals.h"
-#include "core/RunHooks.h"
+#include "run/RunHooks.h"
 #include "graphics/GraphicsLayer.h"
 #include "graphics/Transition.h"
 #include "instances/Instance.h"
 #include "objects/Object.h"
 #include "run/EventWalk.h"
-#include "world/Background.h"
-#include "world/Font.h"
+#include "resources/Background.h"
+#include "resources/Font.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"
-#include "world/Sprite.h"
+#include "resources/Sprite.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,7 +14,7 @@
 #include "core/Options.h"
 #include "core/Random.h"
 #include "core/RunGlobals.h"
-#include "core/RunHooks.h"
+#include "run/RunHooks.h"
 #include "core/RunnerLog.h"
 #include "graphics/GraphicsLayer.h"
 #include "input/Input.h"

@@ -9,8 +9,8 @@
 
 #include "core/Support.h"
 #include "sound/SoundLibrary.h"
-#include "world/Picture.h"
-#include "world/Sound.h"
+#include "resources/Picture.h"
+#include "resources/Sound.h"
 
 namespace tarvo {
 

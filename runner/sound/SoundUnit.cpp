@@ -1,8 +1,8 @@
 #include "sound/SoundUnit.h"
 
-#include "core/RunHooks.h"
+#include "run/RunHooks.h"
 #include "sound/SoundLibrary.h"
-#include "world/Sound.h"
+#include "resources/Sound.h"
 
 namespace tarvo {
 

@@ -7,11 +7,11 @@
 #include "core/RunGlobals.h"
 #include "graphics/GraphicsLayer.h"
 #include "graphics/Primitives.h"
-#include "world/Text.h"
+#include "resources/Text.h"
 #include "kxplat/Dialogs.h"
 #include "support/ModalEvents.h"
 #include "support/SettingsStore.h"
-#include "world/Background.h"
+#include "resources/Background.h"
 
 namespace tarvo {
 

@@ -7,11 +7,11 @@
 #include "core/Support.h"
 #include "graphics/GraphicsLayer.h"
 #include "graphics/Primitives.h"
-#include "world/Text.h"
+#include "resources/Text.h"
 #include "graphics/Transform3D.h"
 #include "kxplat/Dialogs.h"
 #include "support/ModalEvents.h"
-#include "world/Font.h"
+#include "resources/Font.h"
 
 namespace tarvo {
 

@@ -6,7 +6,7 @@
 
 #include "graphics/GraphicsLayer.h"
 #include "graphics/Primitives.h"
-#include "world/Text.h"
+#include "resources/Text.h"
 #include "kxplat/Dialogs.h"
 #include "support/ModalEvents.h"
 

@@ -23,10 +23,10 @@
 #include "run/EventWalk.h"
 #include "run/RoomCommands.h"
 #include "run/RunClock.h"
-#include "world/Background.h"
+#include "resources/Background.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"
-#include "world/Sprite.h"
+#include "resources/Sprite.h"
 
 namespace tarvo {
 

@@ -7,7 +7,7 @@
 #include "core/RunnerLog.h"
 #include "graphics/GraphicsLayer.h"
 #include "instances/Instance.h"
-#include "world/Path.h"
+#include "resources/Path.h"
 
 namespace tarvo {
 

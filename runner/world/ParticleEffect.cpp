@@ -4,9 +4,8 @@
 
 #include "core/Random.h"
 #include "core/RunGlobals.h"
-#include "core/RunHooks.h"
 #include "values/Value.h"
-#include "world/Particle.h"
+#include "resources/Particle.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"
 
@@ -242,17 +241,11 @@ int32_t EFFECT_SYSTEM_BELOW() { return gBelow; }
 int32_t EFFECT_SYSTEM_ABOVE() { return gAbove; }
 bool EFFECT_TYPES_CREATED() { return gTypesCreated; }
 
-void PARTICLE_UNIT_START() {
+void PARTICLES_RESET() {
     PARTICLETYPE_DESTROYALL();
     PARTICLESYSTEM_DESTROYALL();
     gBelow = gAbove = -1;
     gTypesCreated = false;
-    RunHooks& hooks = RUN_HOOKS();
-    hooks.particlesUpdateAll = PARTICLESYSTEM_UPDATEALL;
-    hooks.effectClear = EFFECT_CLEAR;
-    hooks.particleLargestDepth = PARTICLESYSTEM_LARGESTDEPTH;
-    hooks.particleNextDepth = PARTICLESYSTEM_NEXTDEPTH;
-    hooks.particleDrawAtDepth = PARTICLESYSTEM_DRAWDEPTH;
 }
 
 }  // namespace tarvo

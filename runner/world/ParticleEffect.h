@@ -2,7 +2,8 @@
 // Built-in effects (unit PARTICLE_EFFECT): twelve ready-made particle effects
 // in three sizes, made of private particle types in two private particle
 // systems, one below everything (depth 100000) and one above (-100000).
-// Also the particle units' start-up routine.
+// Also the particle units' reset (their start-up, which installs the run
+// loop's particle hooks, is run/ParticleUnit.h).
 #include <cstdint>
 
 #include "graphics/Colour.h"
@@ -29,10 +30,8 @@ int32_t EFFECT_SYSTEM_BELOW();
 int32_t EFFECT_SYSTEM_ABOVE();
 bool EFFECT_TYPES_CREATED();
 
-// Start-up of the particle units: empties the type and system tables,
-// forgets the effects' systems and types, and installs the run loop's
-// particle hooks (update all, effect clear at room start, the depth walk of
-// the room drawing).
-void PARTICLE_UNIT_START();
+// Empties the type and system tables and forgets the effects' systems and
+// types.
+void PARTICLES_RESET();
 
 }  // namespace tarvo

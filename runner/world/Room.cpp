@@ -2,7 +2,7 @@
 
 #include "instances/Instance.h"
 #include "objects/Object.h"
-#include "world/Background.h"
+#include "resources/Background.h"
 
 #include <algorithm>
 

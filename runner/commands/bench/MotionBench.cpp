@@ -15,10 +15,10 @@
 #include "instances/Instance.h"
 #include "objects/Object.h"
 #include "world/MotionGrid.h"
-#include "world/Path.h"
+#include "resources/Path.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"
-#include "world/Sprite.h"
+#include "resources/Sprite.h"
 
 namespace {
 

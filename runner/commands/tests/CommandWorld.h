@@ -11,7 +11,7 @@
 
 #include "core/RunGlobals.h"
 #include "instances/Instance.h"
-#include "instances/PreciseCollision.h"
+#include "resources/PreciseCollision.h"
 #include "lang/Errors.h"
 #include "core/ZdrHost.h"
 #include "lang/NameTables.h"
@@ -22,10 +22,10 @@
 #include "run/GameModelUnit.h"
 #include "objects/Object.h"
 #include "testsupport/FreshRunner.h"
-#include "world/Path.h"
+#include "resources/Path.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"
-#include "world/Sprite.h"
+#include "resources/Sprite.h"
 
 namespace tarvo::commandtest {
 

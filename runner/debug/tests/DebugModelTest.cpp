@@ -25,10 +25,10 @@
 #include "objects/Object.h"
 #include "run/RunLoop.h"
 #include "variables/BuiltinVariables.h"
-#include "world/Background.h"
+#include "resources/Background.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"
-#include "world/Sprite.h"
+#include "resources/Sprite.h"
 
 namespace tarvo {
 namespace {

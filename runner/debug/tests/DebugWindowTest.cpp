@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "core/RunGlobals.h"
-#include "core/RunHooks.h"
+#include "run/RunHooks.h"
 #include "debug/DebugModel.h"
 #include "debug/DebugWindow.h"
 #include "testsupport/FreshRunner.h"

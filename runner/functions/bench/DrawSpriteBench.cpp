@@ -10,7 +10,7 @@
 #include "gl/GlGraphics.h"
 #include "graphics/GraphicsLayer.h"
 #include "graphics/tests/GlTestLayer.h"
-#include "world/Sprite.h"
+#include "resources/Sprite.h"
 
 namespace {
 using namespace tarvo;

@@ -17,7 +17,7 @@
 #include "instances/Instance.h"
 #include "lang/Code.h"
 #include "lang/NameTables.h"
-#include "world/Sprite.h"
+#include "resources/Sprite.h"
 
 namespace tarvo {
 namespace {

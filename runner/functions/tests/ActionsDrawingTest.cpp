@@ -11,10 +11,11 @@
 #include "functions/tests/ActionsTestSupport.h"
 #include "graphics/GraphicsLayer.h"
 #include "graphics/Primitives.h"
-#include "world/Text.h"
+#include "resources/Text.h"
 #include "sound/CdAudio.h"
-#include "world/Font.h"
-#include "world/Particle.h"
+#include "resources/Font.h"
+#include "resources/Particle.h"
+#include "run/ParticleUnit.h"
 #include "world/ParticleEffect.h"
 
 namespace tarvo {

@@ -25,9 +25,9 @@
 #include "graphics/RecordingGraphics.h"
 #include "lang/Code.h"
 #include "run/RunClock.h"
-#include "world/Background.h"
-#include "world/Sound.h"
-#include "world/Sprite.h"
+#include "resources/Background.h"
+#include "resources/Sound.h"
+#include "resources/Sprite.h"
 
 namespace {
 

@@ -17,13 +17,13 @@
 #include "functions/FunctionDialogs.h"
 #include "functions/tests/BuiltinCall.h"
 #include "functions/tests/ShownErrors.h"
-#include "world/Text.h"
+#include "resources/Text.h"
 #include "input/Input.h"
 #include "kxplat/Dialogs.h"
 #include "lang/Errors.h"
 #include "support/HighScore.h"
 #include "support/MessageBox.h"
-#include "world/Font.h"
+#include "resources/Font.h"
 
 namespace {
 

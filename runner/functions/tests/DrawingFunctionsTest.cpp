@@ -14,11 +14,11 @@
 #include "functions/tests/ShownErrors.h"
 #include "graphics/GraphicsLayer.h"
 #include "graphics/RecordingGraphics.h"
-#include "world/Text.h"
+#include "resources/Text.h"
 #include "lang/Errors.h"
 #include "lang/NameTables.h"
-#include "world/Background.h"
-#include "world/Sprite.h"
+#include "resources/Background.h"
+#include "resources/Sprite.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "functions/FileSystem.h"
 #include "functions/tests/FileTestSupport.h"
-#include "world/DataFile.h"
+#include "resources/DataFile.h"
 
 namespace tarvo {
 namespace {

@@ -18,7 +18,7 @@
 #include "functions/tests/BuiltinCall.h"
 #include "functions/tests/ShownErrors.h"
 #include "lang/Errors.h"
-#include "world/ExternalCalls.h"
+#include "resources/ExternalCalls.h"
 
 namespace {
 

@@ -17,15 +17,15 @@
 #include "core/PlatformBitmap.h"
 #include "functions/tests/ShownErrors.h"
 #include "run/EventWalk.h"
-#include "world/Text.h"
+#include "resources/Text.h"
 #include "instances/Instance.h"
 #include "objects/Event.h"
 #include "objects/TimeLine.h"
-#include "world/Background.h"
-#include "world/Font.h"
+#include "resources/Background.h"
+#include "resources/Font.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"
-#include "world/Sprite.h"
+#include "resources/Sprite.h"
 
 namespace {
 

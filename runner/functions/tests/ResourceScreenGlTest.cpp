@@ -10,8 +10,8 @@
 #include "graphics/tests/GlTestLayer.h"
 #include "lang/NameTables.h"
 #include "lang/Value.h"
-#include "world/Background.h"
-#include "world/Sprite.h"
+#include "resources/Background.h"
+#include "resources/Sprite.h"
 
 namespace tarvo {
 namespace {

@@ -8,8 +8,8 @@
 #include "graphics/Transform3D.h"
 #include "graphics/Transition.h"
 #include "graphics/WindowHandle.h"
-#include "world/Font.h"
-#include "world/Path.h"
+#include "resources/Font.h"
+#include "resources/Path.h"
 
 #include <GL/glew.h>
 #include <SDL.h>

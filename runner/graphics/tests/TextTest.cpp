@@ -1,8 +1,8 @@
 // Text layout: line separators, wrapping, measuring, alignment and the
 // placement of every line handed to the font.
 #include "graphics/Primitives.h"
-#include "world/Text.h"
-#include "world/Font.h"
+#include "resources/Text.h"
+#include "resources/Font.h"
 
 #include <gtest/gtest.h>
 

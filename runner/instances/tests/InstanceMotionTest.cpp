@@ -9,10 +9,10 @@
 #include "core/ZdrHost.h"
 #include "instances/Instance.h"
 #include "instances/InstanceList.h"
-#include "instances/PreciseCollision.h"
+#include "resources/PreciseCollision.h"
 #include "objects/Object.h"
-#include "world/Path.h"
-#include "world/Sprite.h"
+#include "resources/Path.h"
+#include "resources/Sprite.h"
 
 namespace tarvo {
 namespace {

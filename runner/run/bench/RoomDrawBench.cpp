@@ -4,11 +4,11 @@
 #include "gl/GlGraphics.h"
 #include "graphics/RecordingGraphics.h"
 #include "instances/Instance.h"
-#include "world/Background.h"
+#include "resources/Background.h"
 #include "world/Room.h"
 #include "run/RoomDraw.h"
 #include "world/RunRoom.h"
-#include "world/Sprite.h"
+#include "resources/Sprite.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "core/RunGlobals.h"
-#include "core/RunHooks.h"
+#include "run/RunHooks.h"
 #include "input/Input.h"
 #include "instances/InstanceList.h"
 #include "lang/Errors.h"
@@ -21,7 +21,7 @@
 #include "run/RunLoop.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"
-#include "world/Sprite.h"
+#include "resources/Sprite.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "run/RoomDraw.h"
 
 #include "core/RunGlobals.h"
-#include "core/RunHooks.h"
+#include "run/RunHooks.h"
 #include "graphics/RecordingGraphics.h"
-#include "world/Text.h"
+#include "resources/Text.h"
 #include "graphics/Transition.h"
 #include "instances/Instance.h"
 #include "lang/Errors.h"
@@ -20,10 +20,10 @@
 #include "run/GameModelUnit.h"
 #include "objects/Object.h"
 #include "testsupport/FreshRunner.h"
-#include "world/Background.h"
+#include "resources/Background.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"
-#include "world/Sprite.h"
+#include "resources/Sprite.h"
 
 #include <gtest/gtest.h>
 

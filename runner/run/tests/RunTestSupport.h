@@ -15,7 +15,7 @@
 #include "core/Options.h"
 #include "core/Random.h"
 #include "core/RunGlobals.h"
-#include "core/RunHooks.h"
+#include "run/RunHooks.h"
 #include "graphics/GraphicsLayer.h"
 #include "input/Input.h"
 #include "instances/Instance.h"
@@ -38,7 +38,7 @@
 #include "testsupport/FreshRunner.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"
-#include "world/Sprite.h"
+#include "resources/Sprite.h"
 
 namespace tarvo::runtest {
 

@@ -14,11 +14,11 @@
 #include "core/Support.h"
 #include "functions/FunctionSound.h"
 #include "lang/tests/LangTestSupport.h"
-#include "core/RunHooks.h"
+#include "run/RunHooks.h"
 #include "sound/SoundLibrary.h"
 #include "sound/SoundUnit.h"
 #include "sound/TarvoSoundBinding.h"
-#include "world/Sound.h"
+#include "resources/Sound.h"
 
 namespace tarvo {
 namespace {

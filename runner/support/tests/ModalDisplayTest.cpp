@@ -16,8 +16,8 @@
 #include "support/HighScore.h"
 #include "support/MessageBox.h"
 #include "support/SettingsStore.h"
-#include "world/Text.h"
-#include "world/Font.h"
+#include "resources/Text.h"
+#include "resources/Font.h"
 
 namespace tarvo {
 namespace {

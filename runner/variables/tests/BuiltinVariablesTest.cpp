@@ -27,10 +27,10 @@
 #include "objects/Object.h"
 #include "run/RunClock.h"
 #include "variables/BuiltinVariables.h"
-#include "world/Background.h"
+#include "resources/Background.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"
-#include "world/Sprite.h"
+#include "resources/Sprite.h"
 
 namespace tarvo {
 namespace {

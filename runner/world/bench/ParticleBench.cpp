@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "core/Random.h"
-#include "world/Particle.h"
-#include "world/ParticleEffect.h"
+#include "resources/Particle.h"
+#include "run/ParticleUnit.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The two-sprite precise test over a 64 x 64 overlap where no pixel pair is
 // solid in both (the whole area is visited: the first sprite is solid left
 // of column 28, the second right of column 36): unscaled, scaled and rotated.
-#include "world/Sprite.h"
+#include "resources/Sprite.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "world/Background.h"
+#include "resources/Background.h"
 #include "GifTestSupport.h"
 #include "core/PlatformBitmap.h"
 #include "graphics/RecordingGraphics.h"

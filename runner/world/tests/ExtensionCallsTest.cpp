@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/RunGlobals.h"
-#include "core/RunHooks.h"
+#include "run/RunHooks.h"
 #include "core/Support.h"
 #include "functions/tests/ShownErrors.h"
 #include "lang/Code.h"
@@ -21,8 +21,8 @@
 #include "lang/VariableAccess.h"
 #include "lang/tests/LangTestSupport.h"
 #include "QrbWriter.h"
-#include "world/ExternalCalls.h"
-#include "world/Extension.h"
+#include "resources/ExternalCalls.h"
+#include "resources/Extension.h"
 #include "run/ExtensionCalls.h"
 
 namespace tarvo {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "world/ExternalCalls.h"
+#include "resources/ExternalCalls.h"
 
 namespace tarvo {
 namespace {

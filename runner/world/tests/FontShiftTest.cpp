@@ -1,4 +1,4 @@
-#include "world/Font.h"
+#include "resources/Font.h"
 
 #include <gtest/gtest.h>
 

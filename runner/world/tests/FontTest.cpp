@@ -1,12 +1,12 @@
 // Fonts: system-font atlases (layout rules on a real face), sprite fonts,
 // the four string drawings through the recording layer, and the list
 // routines.
-#include "world/Font.h"
+#include "resources/Font.h"
 
 #include "graphics/RecordingGraphics.h"
-#include "world/Text.h"
-#include "world/FontRaster.h"
-#include "world/Sprite.h"
+#include "resources/Text.h"
+#include "resources/FontRaster.h"
+#include "resources/Sprite.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 
 #include "graphics/RecordingGraphics.h"
 #include "instances/Instance.h"
-#include "instances/PreciseCollision.h"
+#include "resources/PreciseCollision.h"
 #include "world/MotionGrid.h"
-#include "world/Path.h"
-#include "world/Sprite.h"
+#include "resources/Path.h"
+#include "resources/Sprite.h"
 
 namespace tarvo {
 namespace {

@@ -8,13 +8,13 @@
 #include "commands/Commands.h"
 #include "core/ZdrHost.h"
 #include "instances/Instance.h"
-#include "instances/PreciseCollision.h"
+#include "resources/PreciseCollision.h"
 #include "objects/Object.h"
 #include "commands/MotionPotential.h"
-#include "world/Path.h"
+#include "resources/Path.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"
-#include "world/Sprite.h"
+#include "resources/Sprite.h"
 
 namespace tarvo {
 namespace {

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "graphics/RecordingGraphics.h"
-#include "world/Sprite.h"
+#include "resources/Sprite.h"
 #include "world/tests/ParticleTestSupport.h"
 
 namespace tarvo {

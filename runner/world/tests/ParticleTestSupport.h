@@ -17,9 +17,10 @@
 #include "core/PlatformBitmap.h"
 #include "core/Random.h"
 #include "core/RunGlobals.h"
-#include "core/RunHooks.h"
+#include "run/RunHooks.h"
 #include "kxplat/BundlePaths.h"
-#include "world/Particle.h"
+#include "resources/Particle.h"
+#include "run/ParticleUnit.h"
 #include "world/ParticleEffect.h"
 #include "world/RunRoom.h"
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "graphics/RecordingGraphics.h"
-#include "world/Path.h"
+#include "resources/Path.h"
 
 namespace tarvo {
 namespace {

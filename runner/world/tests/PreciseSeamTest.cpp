@@ -1,8 +1,8 @@
 // Instances reach the sprites' pixel tests through their one seam: two
 // instances whose boxes overlap collide only where solid pixels meet.
 #include "instances/Instance.h"
-#include "instances/PreciseCollision.h"
-#include "world/Sprite.h"
+#include "resources/PreciseCollision.h"
+#include "resources/Sprite.h"
 
 #include <gtest/gtest.h>
 

@@ -4,16 +4,16 @@
 #include "core/RunGlobals.h"
 #include "core/Support.h"
 #include "core/tests/PackageTestSupport.h"
-#include "world/Background.h"
-#include "world/DataFile.h"
+#include "resources/Background.h"
+#include "resources/DataFile.h"
 
 #include <filesystem>
-#include "world/Help.h"
-#include "world/Extension.h"
-#include "world/Path.h"
+#include "resources/Help.h"
+#include "resources/Extension.h"
+#include "resources/Path.h"
 #include "world/Room.h"
-#include "world/Sound.h"
-#include "world/Sprite.h"
+#include "resources/Sound.h"
+#include "resources/Sprite.h"
 
 #include "kxtest/FileFaults.h"
 

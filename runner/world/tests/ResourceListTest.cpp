@@ -1,7 +1,7 @@
 #include "QrbWriter.h"
-#include "world/Path.h"
+#include "resources/Path.h"
 #include "world/Room.h"
-#include "world/Sprite.h"
+#include "resources/Sprite.h"
 
 #include <gtest/gtest.h>
 #include <malloc.h>

@@ -12,7 +12,7 @@
 #include "lang/NameTables.h"
 #include "lang/VariableAccess.h"
 #include "run/GameCode.h"
-#include "world/Script.h"
+#include "resources/Script.h"
 
 namespace tarvo {
 namespace {

@@ -3,8 +3,8 @@
 #include "graphics/tests/GlTestLayer.h"
 #include "gl/GlGraphics.h"
 #include "graphics/Region.h"
-#include "world/Background.h"
-#include "world/Sprite.h"
+#include "resources/Background.h"
+#include "resources/Sprite.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

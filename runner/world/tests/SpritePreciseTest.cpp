@@ -1,4 +1,4 @@
-#include "world/Sprite.h"
+#include "resources/Sprite.h"
 
 #include <gtest/gtest.h>
 

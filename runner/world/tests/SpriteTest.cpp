@@ -1,4 +1,4 @@
-#include "world/Sprite.h"
+#include "resources/Sprite.h"
 #include "GifTestSupport.h"
 #include "core/PlatformBitmap.h"
 #include "graphics/RecordingGraphics.h"

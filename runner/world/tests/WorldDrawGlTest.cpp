@@ -4,11 +4,11 @@
 #include "core/RunGlobals.h"
 #include "gl/GlGraphics.h"
 #include "instances/Instance.h"
-#include "world/Font.h"
+#include "resources/Font.h"
 #include "world/Room.h"
 #include "run/RoomDraw.h"
 #include "world/RunRoom.h"
-#include "world/Sprite.h"
+#include "resources/Sprite.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

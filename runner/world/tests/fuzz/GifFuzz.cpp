@@ -3,7 +3,7 @@
 // other bytes through the platform's picture loader into a bitmap.
 #include "graphics/Bitmap32.h"
 #include "graphics/GifReader.h"
-#include "world/Picture.h"
+#include "resources/Picture.h"
 
 #include <cstdint>
 #include <vector>

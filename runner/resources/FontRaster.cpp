@@ -1,4 +1,4 @@
-#include "world/FontRaster.h"
+#include "resources/FontRaster.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

@@ -1,4 +1,4 @@
-#include "world/DataFile.h"
+#include "resources/DataFile.h"
 
 #include "core/Hooks.h"
 #include "core/RunGlobals.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "world/Particle.h"
+#include "resources/Particle.h"
 
 namespace tarvo {
 

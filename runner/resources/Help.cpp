@@ -1,4 +1,4 @@
-#include "world/Help.h"
+#include "resources/Help.h"
 
 #include "core/RunnerLog.h"
 #include "core/Support.h"

@@ -1,4 +1,4 @@
-#include "world/TextureDraw.h"
+#include "resources/TextureDraw.h"
 
 #include "graphics/GraphicsLayer.h"
 

@@ -1,4 +1,4 @@
-#include "world/Path.h"
+#include "resources/Path.h"
 
 #include "graphics/GraphicsLayer.h"
 

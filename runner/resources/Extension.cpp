@@ -1,7 +1,7 @@
-#include "world/Extension.h"
+#include "resources/Extension.h"
 
 #include "core/Support.h"
-#include "world/DataFile.h"
+#include "resources/DataFile.h"
 
 #include "kxplat/Dialogs.h"
 

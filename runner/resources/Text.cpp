@@ -1,8 +1,8 @@
-#include "world/Text.h"
+#include "resources/Text.h"
 
 #include "core/Support.h"
 #include "graphics/Primitives.h"
-#include "world/Font.h"
+#include "resources/Font.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,11 +1,11 @@
-#include "world/Font.h"
+#include "resources/Font.h"
 
 #include "core/RunnerLog.h"
 #include "graphics/Bitmap32.h"
 #include "graphics/GraphicsLayer.h"
-#include "world/Text.h"
-#include "world/FontRaster.h"
-#include "world/Sprite.h"
+#include "resources/Text.h"
+#include "resources/FontRaster.h"
+#include "resources/Sprite.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // unit BACKGROUND_MAIN.
 #include "graphics/Bitmap32.h"
 #include "core/ResourceList.h"
-#include "world/TextureDraw.h"
+#include "resources/TextureDraw.h"
 
 #include <string>
 

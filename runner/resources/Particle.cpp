@@ -1,4 +1,4 @@
-#include "world/Particle.h"
+#include "resources/Particle.h"
 
 #include <algorithm>
 #include <array>
@@ -11,8 +11,8 @@
 #include "core/Support.h"
 #include "graphics/GraphicsLayer.h"
 #include "values/Value.h"
-#include "world/Picture.h"
-#include "world/Sprite.h"
+#include "resources/Picture.h"
+#include "resources/Sprite.h"
 
 namespace tarvo {
 

@@ -1,7 +1,7 @@
 // The sprites' pixel-exact collision tests.
-#include "world/Sprite.h"
+#include "resources/Sprite.h"
 
-#include "instances/PreciseCollision.h"
+#include "resources/PreciseCollision.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,6 +181,11 @@ TSPRITEPLACE placeOf(const PreciseImage& im) {
 }
 
 }  // namespace
+
+PreciseCollision& PRECISE_COLLISION() {
+    static PreciseCollision seam;
+    return seam;
+}
 
 void SPRITE_INSTALL_PRECISE() {
     auto& seam = PRECISE_COLLISION();

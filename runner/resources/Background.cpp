@@ -1,9 +1,9 @@
-#include "world/Background.h"
+#include "resources/Background.h"
 
 #include "core/RunnerLog.h"
 #include "graphics/GraphicsLayer.h"
 #include "graphics/GifReader.h"
-#include "world/Picture.h"
+#include "resources/Picture.h"
 
 namespace tarvo {
 

@@ -1,9 +1,9 @@
-#include "world/Sprite.h"
+#include "resources/Sprite.h"
 
 #include "core/RunnerLog.h"
 #include "graphics/GraphicsLayer.h"
 #include "graphics/GifReader.h"
-#include "world/Picture.h"
+#include "resources/Picture.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "world/ExternalCalls.h"
+#include "resources/ExternalCalls.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "core/RunHooks.h"
+#include "run/RunHooks.h"
 
 namespace tarvo {
 

@@ -1,4 +1,4 @@
-#include "world/Picture.h"
+#include "resources/Picture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -3,7 +3,7 @@
 // bounding box and per-pixel collision masks; the list unit SPRITE_MAIN.
 #include "graphics/Bitmap32.h"
 #include "core/ResourceList.h"
-#include "world/TextureDraw.h"
+#include "resources/TextureDraw.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "world/Sound.h"
+#include "resources/Sound.h"
 
 namespace tarvo {
 

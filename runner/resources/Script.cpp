@@ -1,4 +1,4 @@
-#include "world/Script.h"
+#include "resources/Script.h"
 
 #include <algorithm>
 #include <array>
