@@ -5,7 +5,7 @@
 #include "TarvoSound.h"
 #include "core/Options.h"
 #include "core/RunGlobals.h"
-#include "core/RunHooks.h"
+#include "run/RunHooks.h"
 #include "core/RunnerLog.h"
 #include "graphics/GraphicsLayer.h"
 #include "lang/Constants.h"
@@ -13,12 +13,12 @@
 #include "objects/TimeLine.h"
 #include "program/ProgramUnits.h"
 #include "run/GameCode.h"
-#include "world/Background.h"
-#include "world/DataFile.h"
-#include "world/Font.h"
+#include "resources/Background.h"
+#include "resources/DataFile.h"
+#include "resources/Font.h"
 #include "world/Loader.h"
-#include "world/Script.h"
-#include "world/Sprite.h"
+#include "resources/Script.h"
+#include "resources/Sprite.h"
 
 #include <SDL.h>
 

@@ -3,7 +3,7 @@
 #include "SoundHelpers.h"
 #include "TarvoSound.h"
 #include "core/RunGlobals.h"
-#include "core/RunHooks.h"
+#include "run/RunHooks.h"
 #include "core/RunnerLog.h"
 #include "core/Support.h"
 #include "functions/FileSystem.h"
@@ -22,8 +22,8 @@
 #include "sound/TarvoSoundBinding.h"
 #include "run/ExtensionCalls.h"
 #include "world/Loader.h"
-#include "world/Particle.h"
-#include "world/ParticleEffect.h"
+#include "resources/Particle.h"
+#include "run/ParticleUnit.h"
 #include "run/RoomDraw.h"
 
 #include <dirent.h>

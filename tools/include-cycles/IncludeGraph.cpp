@@ -40,20 +40,32 @@ std::string includedFolder(const std::string& line) {
 }  // namespace
 
 bool ReadGraph(const std::string& root, const std::set<std::string>& skipped, Graph& graph, std::string& error) {
+    return ReadGraph(std::vector<std::string> {root}, skipped, graph, error);
+}
+
+bool ReadGraph(const std::vector<std::string>& roots, const std::set<std::string>& skipped, Graph& graph,
+               std::string& error) {
+    // Every folder of every root first: an include names a folder of any of them.
     std::error_code ec;
-    if (!fs::is_directory(root, ec)) {
-        error = "not a folder: " + root;
-        return false;
-    }
-    std::set<std::string> folders;
-    for (const fs::directory_entry& entry : fs::directory_iterator(root, ec)) {
-        if (entry.is_directory() && skipped.count(entry.path().filename().string()) == 0)
-            folders.insert(entry.path().filename().string());
+    std::map<std::string, fs::path> folders;
+    for (const std::string& root : roots) {
+        if (!fs::is_directory(root, ec)) {
+            error = "not a folder: " + root;
+            return false;
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(root, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (!entry.is_directory() || skipped.count(name) != 0) continue;
+            if (!folders.emplace(name, entry.path()).second) {
+                error = "folder " + name + " is in two roots";
+                return false;
+            }
+        }
     }
     static const std::set<std::string> kTestFolders = {"tests", "bench", "fuzz"};
-    for (const std::string& folder : folders) {
+    for (const auto& [folder, path] : folders) {
         std::vector<fs::path> files;
-        auto it = fs::recursive_directory_iterator(fs::path(root) / folder, ec);
+        auto it = fs::recursive_directory_iterator(path, ec);
         for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             if (it->is_directory() && kTestFolders.count(it->path().filename().string()) != 0) {
                 it.disable_recursion_pending();
@@ -62,7 +74,7 @@ bool ReadGraph(const std::string& root, const std::set<std::string>& skipped, Gr
             }
         }
         if (ec) {
-            error = "cannot read " + (fs::path(root) / folder).string() + ": " + ec.message();
+            error = "cannot read " + path.string() + ": " + ec.message();
             return false;
         }
         std::sort(files.begin(), files.end());
@@ -72,7 +84,7 @@ bool ReadGraph(const std::string& root, const std::set<std::string>& skipped, Gr
                 error = "cannot read " + file.string();
                 return false;
             }
-            const std::string name = fs::relative(file, root).generic_string();
+            const std::string name = fs::relative(file, path.parent_path()).generic_string();
             std::string line;
             while (std::getline(in, line)) {
                 const std::string to = includedFolder(line);

@@ -21,6 +21,10 @@ using Graph = std::map<Edge, std::vector<std::string>>;
 
 // Reads the tree under `root`; false with `error` set when it cannot.
 bool ReadGraph(const std::string& root, const std::set<std::string>& skipped, Graph& graph, std::string& error);
+// The same over the folders of several roots taken as one tree (a folder
+// name in two roots is an error); files are named relative to their root.
+bool ReadGraph(const std::vector<std::string>& roots, const std::set<std::string>& skipped, Graph& graph,
+               std::string& error);
 
 // The folders of every cycle (a strongly connected part of more than one
 // folder, or a folder including itself through another), each sorted, in

@@ -1,5 +1,5 @@
-// include-cycles ROOT [--pending FILE] [--skip FOLDER]...: fails (status 1)
-// on an include cycle between the folders of ROOT; see README.md.
+// include-cycles ROOT... [--pending FILE] [--skip FOLDER]...: fails (status 1)
+// on an include cycle between the folders of the ROOTs; see README.md.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -9,22 +9,23 @@
 
 int main(int argc, char** argv) {
     using namespace include_cycles;
-    std::string root, pendingFile;
+    std::vector<std::string> roots;
+    std::string pendingFile;
     std::set<std::string> skipped;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--pending") == 0 && i + 1 < argc) {
             pendingFile = argv[++i];
         } else if (std::strcmp(argv[i], "--skip") == 0 && i + 1 < argc) {
             skipped.insert(argv[++i]);
-        } else if (argv[i][0] != '-' && root.empty()) {
-            root = argv[i];
+        } else if (argv[i][0] != '-') {
+            roots.push_back(argv[i]);
         } else {
-            root.clear();
+            roots.clear();
             break;
         }
     }
-    if (root.empty()) {
-        std::fprintf(stderr, "usage: include-cycles ROOT [--pending FILE] [--skip FOLDER]...\n");
+    if (roots.empty()) {
+        std::fprintf(stderr, "usage: include-cycles ROOT... [--pending FILE] [--skip FOLDER]...\n");
         return 2;
     }
     std::set<Edge> pending;
@@ -40,12 +41,16 @@ int main(int argc, char** argv) {
         }
     }
     Graph graph;
-    if (!ReadGraph(root, skipped, graph, error)) {
+    if (!ReadGraph(roots, skipped, graph, error)) {
         std::fprintf(stderr, "include-cycles: %s\n", error.c_str());
         return 2;
     }
     const std::vector<std::string> report = Check(graph, pending);
     for (const std::string& line : report) std::printf("%s\n", line.c_str());
-    if (report.empty()) std::printf("no include cycle between the folders of %s\n", root.c_str());
+    if (report.empty()) {
+        std::string names;
+        for (const std::string& root : roots) names += (names.empty() ? "" : " ") + root;
+        std::printf("no include cycle between the folders of %s\n", names.c_str());
+    }
     return report.empty() ? 0 : 1;
 }

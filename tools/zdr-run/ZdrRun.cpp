@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/RunGlobals.h"
-#include "core/RunHooks.h"
+#include "run/RunHooks.h"
 #include "core/RunnerLog.h"
 #include "core/Support.h"
 #include "functions/FunctionFile.h"
@@ -27,8 +27,8 @@
 #include "run/ResourceHooks.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"
-#include "world/Script.h"
-#include "world/Sound.h"
+#include "resources/Script.h"
+#include "resources/Sound.h"
 
 namespace zdrrun {
 

@@ -8,7 +8,7 @@
 #include "core/Hooks.h"
 #include "core/Options.h"
 #include "core/RunGlobals.h"
-#include "core/RunHooks.h"
+#include "run/RunHooks.h"
 #include "core/RunnerLog.h"
 #include "core/Support.h"
 #include "graphics/RecordingGraphics.h"

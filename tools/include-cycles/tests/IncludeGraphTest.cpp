@@ -73,6 +73,34 @@ TEST(IncludeCyclesTest, ReadsFolderIncludesOfSourcesOnly) {
     EXPECT_FALSE(ReadGraph((root / "missing").string(), {}, graph, error));
 }
 
+TEST(IncludeCyclesTest, SeveralRootsReadAsOneTree) {
+    // Layers in folders of their own: an include names a folder of any root.
+    const fs::path base = fs::path(std::getenv("HOME")) / "layers";
+    write(base / "model/core/Core.h", "#pragma once\n");
+    write(base / "model/world/World.cpp", "#include \"core/Core.h\"\n#include \"run/Run.h\"\n");
+    write(base / "runtime/run/Run.cpp", "#include \"world/World.h\"\n");
+    write(base / "runtime/run/tests/RunTest.cpp", "#include \"core/Core.h\"\n");
+
+    Graph graph;
+    std::string error;
+    ASSERT_TRUE(ReadGraph(std::vector<std::string> {(base / "model").string(), (base / "runtime").string()}, {},
+                          graph, error))
+        << error;
+    const Graph expected = {
+        {Edge {"run", "world"}, {"run/Run.cpp"}},
+        {Edge {"world", "core"}, {"world/World.cpp"}},
+        {Edge {"world", "run"}, {"world/World.cpp"}},
+    };
+    EXPECT_EQ(graph, expected);
+    EXPECT_EQ(Check(graph, {}).front(), "cycle: run world");
+
+    // One folder name in two roots would make the includes ambiguous.
+    write(base / "runtime/core/Other.h", "#pragma once\n");
+    EXPECT_FALSE(ReadGraph(std::vector<std::string> {(base / "model").string(), (base / "runtime").string()}, {},
+                           graph, error));
+    EXPECT_EQ(error, "folder core is in two roots");
+}
+
 TEST(IncludeCyclesTest, EdgeListLines) {
     std::set<Edge> out;
     std::string error;

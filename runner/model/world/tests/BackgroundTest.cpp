@@ -1,0 +1,135 @@
+#include "resources/Background.h"
+#include "GifTestSupport.h"
+#include "core/PlatformBitmap.h"
+#include "graphics/RecordingGraphics.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace tarvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Backgrounds : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("background_test_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        old_ = fs::current_path();
+        fs::current_path(dir_);
+        SetGraphicsLayer(&g_);
+        BACKGROUND_INIT();
+    }
+    void TearDown() override {
+        BACKGROUND_INIT();
+        SetGraphicsLayer(nullptr);
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+    void Write(const std::string& name, const std::vector<uint8_t>& b) {
+        std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
+                                                           std::streamsize(b.size()));
+    }
+    fs::path dir_, old_;
+    RecordingGraphicsLayer g_;
+};
+
+TBITMAP Picture(int32_t w, int32_t h, uint32_t colour) {
+    TBITMAP b;
+    b.width = w;
+    b.height = h;
+    b.pixels.assign(size_t(w) * h, colour);
+    b.pixels.back() = 0xFF0000FFu;  // bottom-right differs from bottom-left
+    return b;
+}
+
+TEST_F(Backgrounds, FilesAndListRoutines) {
+    Write("pic.bmp", EncodeBmp(Picture(5, 4, 0xFF112233u)));
+    test::GifFile gif;
+    gif.width = 6;
+    gif.height = 3;
+    gif.global = {{10, 20, 30}, {40, 50, 60}};
+    test::GifFrame first;
+    first.width = 6;
+    first.height = 3;
+    first.indices.assign(18, 0);
+    first.minCodeSize = 2;
+    test::GifFrame second = first;
+    second.indices.assign(18, 1);
+    gif.frames = {first, second};
+    Write("two.Gif", test::WriteGif(gif));
+
+    const int32_t a = BACKGROUND_ADD("pic.bmp", true, true, false);
+    ASSERT_GE(a, 0);
+    const CBACKGROUND& b = *BACKGROUND_DATA(a);
+    EXPECT_EQ(b.width, 5);
+    EXPECT_TRUE(b.transparent && b.smooth);
+    EXPECT_EQ(b.bitmap->pixels[0] >> 24, 0u);  // the bottom-left colour is transparent
+    EXPECT_GE(b.texture, 0);
+
+    // Alpha: transparent and unsmoothed whatever the file holds.
+    const int32_t alpha = BACKGROUND_ADD_ALPHA("pic.bmp", true);
+    ASSERT_GE(alpha, 0);
+    EXPECT_TRUE(BACKGROUND_DATA(alpha)->transparent);
+    EXPECT_FALSE(BACKGROUND_DATA(alpha)->smooth);
+    EXPECT_EQ(BACKGROUND_DATA(alpha)->bitmap->pixels[0] >> 24, 255u);
+
+    // The first image of a GIF of several; replacing keeps the name.
+    const std::string name = BACKGROUND_NAME(a);
+    ASSERT_TRUE(BACKGROUND_REPLACE(a, "two.Gif", false, false, false));
+    EXPECT_EQ(BACKGROUND_NAME(a), name);
+    EXPECT_EQ(BACKGROUND_DATA(a)->width, 6);
+    EXPECT_EQ(BACKGROUND_DATA(a)->bitmap->pixels[17], 0xFF0A141Eu);
+
+    // Absent or unreadable files: -1 or false, the background unchanged.
+    Write("broken.png", {1, 2, 3});
+    EXPECT_EQ(BACKGROUND_ADD("absent.png", false, false, false), -1);
+    EXPECT_EQ(BACKGROUND_ADD("broken.png", false, false, false), -1);
+    EXPECT_FALSE(BACKGROUND_REPLACE_ALPHA(a, "broken.png", false));
+    EXPECT_FALSE(BACKGROUND_REPLACE(a + 10, "pic.bmp", false, false, false));
+    EXPECT_EQ(BACKGROUND_DATA(a)->width, 6);
+    EXPECT_TRUE(BACKGROUND_ASSIGN(a, a));
+    EXPECT_EQ(BACKGROUND_DATA(a)->width, 6);
+}
+
+TEST_F(Backgrounds, BuiltImagesAndDrawing) {
+    CBACKGROUND c;
+    c.CREATECOLOR(4, 3, 0x0000FF, true);
+    EXPECT_FALSE(c.transparent || c.smooth);
+    EXPECT_EQ(c.bitmap->pixels[0], 0xFFFF0000u);
+    CBACKGROUND grey;
+    TBITMAP half = Picture(4, 3, 0xFF808080u);
+    grey.CREATEFROMBITMAP(&half, false, false, false, false);
+    c.SETALPHAFROMBACKGROUND(grey);
+    EXPECT_EQ(c.bitmap->pixels[0] >> 24, 0x80u);
+    EXPECT_TRUE(c.GETBITMAP24());
+
+    g_.calls.clear();
+    c.DRAWSTRETCHED(1, 2, 0, 10, 0xFFFFFF, 1);  // width 0: nothing
+    EXPECT_TRUE(g_.calls.empty());
+    c.DRAWSTRETCHED(1, 2, 8, 6, 0xFFFFFF, 1);
+    c.DRAWTILED(true, 3, 4, 1, 1, true, 0, 0, 100, 100, 0xFFFFFF, 0.5);
+    EXPECT_EQ(g_.CallsNamed("GR_TEXTURE_DRAW")[0].args, std::to_string(c.texture) + ", 0, 0, 1, 2, 2, 2, 0, 16777215, 1");
+    EXPECT_EQ(g_.CallsNamed("GR_TEXTURE_DRAW_TILED")[0].args,
+              std::to_string(c.texture) + ", true, true, 0, 0, 3, 4, 1, 1, 0, 0, 100, 100, 16777215, 0.5");
+
+    // An empty background (no image) draws nothing and has no texture.
+    CBACKGROUND empty;
+    empty.width = 10;
+    empty.height = 10;
+    empty.INITTEXTURE();
+    g_.calls.clear();
+    empty.DRAW(0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    empty.DRAWSIMPLE(0, 0);
+    empty.DRAWTILED(true, 0, 0, 1, 1, true, 0, 0, 10, 10, 0, 1);
+    EXPECT_TRUE(g_.calls.empty());
+    EXPECT_EQ(empty.GETTEXTURE(), -1);
+    EXPECT_FALSE(empty.GETBITMAP24());
+}
+
+}  // namespace
+}  // namespace tarvo

@@ -1,0 +1,241 @@
+#include "resources/Sprite.h"
+#include "GifTestSupport.h"
+#include "core/PlatformBitmap.h"
+#include "graphics/RecordingGraphics.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace tarvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteBytes(const fs::path& p, const std::vector<uint8_t>& b) {
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+// A w x h picture, opaque, colour from the column; the bottom-left pixel is
+// the background colour 0x102030.
+TBITMAP Picture(int32_t w, int32_t h) {
+    TBITMAP b;
+    b.width = w;
+    b.height = h;
+    b.bitsPerPixel = 32;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) b.pixels.push_back(0xFF000000u | (x == 0 ? 0x302010u : uint32_t(x)));
+    return b;
+}
+
+class SpriteFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("sprite_test_" + std::to_string(::getpid()));
+        fs::create_directories(dir_ / "sub");
+        old_ = fs::current_path();
+        fs::current_path(dir_);
+        SetGraphicsLayer(&g_);
+    }
+    void TearDown() override {
+        SetGraphicsLayer(nullptr);
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+    fs::path dir_, old_;
+    RecordingGraphicsLayer g_;
+};
+
+TEST_F(SpriteFiles, StripLoading) {
+    WriteBytes(dir_ / "sub" / "strip.bmp", EncodeBmp(Picture(100, 4)));
+    struct Case {
+        const char* name;
+        int32_t frames;
+        bool ok;
+        int32_t count, width;
+    } cases[] = {
+        {"sub/strip.bmp", 3, true, 3, 33},   // the last column is dropped
+        {"sub\\strip.bmp", 0, true, 1, 100}, // backslashes, relative to the current folder; 0 means 1
+        {"sub/strip.bmp", -2, true, 1, 100},
+        {"sub/strip.bmp", 100, true, 100, 1},
+        {"sub/strip.bmp", 101, false, 0, 0}, // more frames than columns
+        {"sub/absent.bmp", 1, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CSPRITE s;
+        EXPECT_EQ(s.LOADFROMFILE(c.name, c.frames, true, false, false, true, 2, 1, false), c.ok) << c.name << c.frames;
+        if (!c.ok) {
+            EXPECT_EQ(s.frame_count, 0);
+            continue;
+        }
+        EXPECT_EQ(s.frame_count, c.count);
+        EXPECT_EQ(s.width, c.width);
+        EXPECT_EQ(s.height, 4);
+        EXPECT_EQ(s.xorigin, 2);
+        ASSERT_EQ(s.frames.size(), size_t(c.count));
+        // Frame f starts at column f x width (colour words swap red and blue).
+        const CBITMAP32& last = *s.frames.back();
+        EXPECT_EQ(last.pixels[0] & 0xFFFFFF, c.count == 1 ? 0x102030u : uint32_t((c.count - 1) * c.width) << 16);
+        EXPECT_EQ(s.bbox, (TRECT {0, 0, c.width - 1, 3}));  // not transparent: the full frame
+        EXPECT_FALSE(s.mask_present);
+        EXPECT_EQ(s.textures.size(), size_t(c.count));
+    }
+    // A sprite that fails to load is left as it was.
+    CSPRITE kept;
+    ASSERT_TRUE(kept.LOADFROMFILE("sub/strip.bmp", 2, true, true, false, true, 0, 0, false));
+    EXPECT_FALSE(kept.LOADFROMFILE("sub/strip.bmp", 500, true, true, false, true, 0, 0, false));
+    EXPECT_FALSE(kept.LOADFROMFILE("nothing.png", 1, true, true, false, true, 0, 0, false));
+    EXPECT_EQ(kept.frame_count, 2);
+    // Transparent: the bottom-left colour becomes transparent, masks exist.
+    EXPECT_TRUE(kept.mask_present);
+    EXPECT_EQ(kept.frames[0]->pixels[0] >> 24, 0u);
+    EXPECT_EQ(kept.bbox, (TRECT {0, 0, 49, 3}));
+}
+
+TEST_F(SpriteFiles, GifLoadingTakesEveryFrameWhateverTheCase) {
+    test::GifFile gif;
+    gif.width = gif.height = 8;
+    gif.global = {{0, 0, 0}, {200, 100, 50}};
+    test::GifFrame first;
+    first.width = first.height = 8;
+    first.indices.assign(64, 1);
+    first.minCodeSize = 2;
+    test::GifFrame second = first;
+    second.width = second.height = 2;
+    second.left = 3;
+    second.indices.assign(4, 0);
+    gif.frames = {first, second};
+    WriteBytes(dir_ / "anim.GIF", test::WriteGif(gif));
+    WriteBytes(dir_ / "bad.gif", {'G', 'I', 'F', '8', '9', 'a', 1});
+    WriteBytes(dir_ / "notgif.gif", EncodeBmp(Picture(4, 4)));
+
+    CSPRITE s;
+    ASSERT_TRUE(s.LOADFROMFILE("anim.GIF", 9, true, false, false, true, 0, 0, false));  // count ignored
+    EXPECT_EQ(s.frame_count, 2);
+    EXPECT_EQ(s.width, 8);
+    EXPECT_EQ(s.frames[0]->pixels[0], 0xFFC86432u);
+    EXPECT_EQ(s.frames[1]->pixels[3], 0xFF000000u);
+    EXPECT_EQ(s.frames[1]->pixels[2], 0xFFC86432u);
+    EXPECT_FALSE(s.LOADFROMFILE("bad.gif", 1, true, false, false, true, 0, 0, false));
+    EXPECT_FALSE(s.LOADFROMFILE("notgif.gif", 1, true, false, false, true, 0, 0, false));
+    EXPECT_EQ(s.frame_count, 2);
+
+    // The list routines: add, add with alpha (transparent and unsmoothed
+    // whatever is asked), replace.
+    SPRITE_INIT();
+    const int32_t a = SPRITE_ADD("anim.GIF", 1, true, false, true, true, 1, 1);
+    ASSERT_GE(a, 0);
+    EXPECT_TRUE(SPRITE_DATA(a)->smooth);
+    const int32_t b = SPRITE_ADD_ALPHA("anim.GIF", 1, true, true, 0, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_TRUE(SPRITE_DATA(b)->transparent);
+    EXPECT_FALSE(SPRITE_DATA(b)->smooth);
+    EXPECT_EQ(SPRITE_ADD("absent.gif", 1, true, false, true, true, 1, 1), -1);
+    EXPECT_TRUE(SPRITE_REPLACE_ALPHA(a, "anim.GIF", 1, true, true, 0, 0));
+    EXPECT_FALSE(SPRITE_DATA(a)->smooth);
+    EXPECT_FALSE(SPRITE_REPLACE(b + 5, "anim.GIF", 1, true, true, true, true, 0, 0));
+    EXPECT_TRUE(SPRITE_ASSIGN(a, a));
+    EXPECT_EQ(SPRITE_DATA(a)->frame_count, 2);
+    SPRITE_INIT();
+}
+
+std::unique_ptr<CSPRITE> Dots(int32_t size, std::vector<std::pair<int32_t, int32_t>> dots) {
+    auto s = std::make_unique<CSPRITE>();
+    s->width = s->height = size;
+    for (auto [x, y] : dots) {
+        std::vector<uint32_t> px(size_t(size) * size, 0);
+        px[size_t(y) * size + x] = 0x01000000u;  // alpha 1 is solid
+        s->frames.push_back(CBITMAP32::CREATEFROMPIXELS(size, size, std::move(px)));
+    }
+    s->frame_count = int32_t(dots.size());
+    s->COMPUTEBOUNDINGBOX();
+    s->CREATEMASK();
+    return s;
+}
+
+TEST(Sprite, BoxesMasksAndMerging) {
+    auto s = Dots(32, {{4, 5}, {20, 30}});
+    EXPECT_EQ(s->bbox, (TRECT {4, 5, 20, 30}));
+    EXPECT_TRUE(s->masks[0][4][5]);
+    EXPECT_FALSE(s->masks[0][5][5]);
+    s->SET_BOUNDINGBOX({1, 1, 2, 2});  // mode 0: ignored
+    s->SET_BOUNDINGBOXMODE(3);
+    EXPECT_EQ(s->bbox_mode, 0);
+    EXPECT_EQ(s->bbox, (TRECT {4, 5, 20, 30}));
+    s->SET_BOUNDINGBOXMODE(2);
+    s->SET_BOUNDINGBOX({1, 1, 2, 2});
+    EXPECT_EQ(s->bbox, (TRECT {1, 1, 2, 2}));
+    s->ASSIGN(*s);
+    EXPECT_EQ(s->frame_count, 2);
+
+    // Merging scales the other frames to this size; alpha from another
+    // sprite takes frame f mod its count.
+    auto small = Dots(16, {{2, 2}});
+    s->ADDFROMSPRITE(*small);
+    EXPECT_EQ(s->frame_count, 3);
+    EXPECT_EQ(s->frames[2]->width, 32);
+    EXPECT_EQ(s->frames[2]->pixels[4 * 32 + 4] >> 24, 1u);
+    s->ADDFROMSPRITE(*s);  // with itself: doubles
+    EXPECT_EQ(s->frame_count, 6);
+    EXPECT_EQ(s->masks.size(), 6u);
+
+    CSPRITE built;
+    TBITMAP picture = Picture(6, 3);
+    built.CREATEFROMBITMAP(&picture, true, true, false, true, 1, 2, false);
+    EXPECT_EQ(built.frame_count, 1);
+    EXPECT_EQ(built.bbox, (TRECT {1, 0, 5, 2}));  // column 0 is the background colour
+    TBITMAP wide = Picture(12, 3);
+    built.ADDFROMBITMAP(&wide, false);
+    EXPECT_EQ(built.frame_count, 2);
+    EXPECT_EQ(built.frames[1]->width, 6);
+    auto dark = Dots(6, {{0, 0}});  // intensity 0 everywhere: alpha 0
+    built.SETALPHAFROMSPRITE(*dark);
+    for (const auto& f : built.frames)
+        for (uint32_t p : f->pixels) EXPECT_EQ(p >> 24, 0u);
+    EXPECT_TRUE(built.mask_present);  // masks are left as they were
+
+    auto copy = built.GETBITMAP24(1);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->width, 6);
+    EXPECT_FALSE(built.GETBITMAP24(2));
+    EXPECT_FALSE(built.GETBITMAP24(-1));
+}
+
+TEST(Sprite, DrawFamilyWrapsFramesAndPassesRadians) {
+    RecordingGraphicsLayer g;
+    SetGraphicsLayer(&g);
+    auto s = Dots(8, {{0, 0}, {1, 1}, {2, 2}});
+    s->xorigin = 3;
+    s->yorigin = 4;
+    s->INITTEXTURE();  // textures 0, 1, 2
+    g.calls.clear();
+    s->DRAWSIMPLE(7, 10, 20);
+    s->DRAW(-1, 10, 20, 2, 3, 180, 0x00FF00, 0.5);
+    s->DRAWSTRETCHED(-4, 1, 2, 16, 4, 0xFFFFFF, 1);
+    s->DRAWSTRETCHED(0, 1, 2, 0, 4, 0xFFFFFF, 1);  // no size: nothing
+    s->DRAWPART(0, 1, 1, 2, 2, 5, 6, 1, 1, 0xFFFFFF, 1);
+    s->DRAWGENERAL(1, 1, 1, 2, 2, 5, 6, 1, 1, 90, 1, 2, 3, 4, 1);
+    s->DRAWTILED(2, true, 5, 6, 1, 1, false, 0, 0, 100, 80, 0xFFFFFF, 1);
+    const auto draws = [&](const std::string& name) { return g.CallsNamed(name); };
+    ASSERT_EQ(draws("GR_TEXTURE_DRAW_SIMPLE").size(), 1u);
+    EXPECT_EQ(draws("GR_TEXTURE_DRAW_SIMPLE")[0].args, "1, 7, 16");
+    ASSERT_EQ(draws("GR_TEXTURE_DRAW").size(), 2u);
+    EXPECT_EQ(draws("GR_TEXTURE_DRAW")[0].args.substr(0, 30), "2, 3, 4, 10, 20, 2, 3, 3.14159");
+    EXPECT_EQ(draws("GR_TEXTURE_DRAW")[1].args, "2, 0, 0, 1, 2, 2, 0.5, 0, 16777215, 1");
+    EXPECT_EQ(draws("GR_TEXTURE_DRAW_PART")[0].args, "0, 1, 1, 2, 2, 5, 6, 1, 1, 0, 16777215, 1");
+    EXPECT_EQ(draws("GR_TEXTURE_DRAW_PART_COLOR")[0].args.substr(0, 35), "1, 1, 1, 2, 2, 5, 6, 1, 1, 1.5708, ");
+    EXPECT_EQ(draws("GR_TEXTURE_DRAW_TILED")[0].args, "2, true, false, 3, 4, 5, 6, 1, 1, 0, 0, 100, 80, 16777215, 1");
+    // Every draw sets the blend mode and the filter first.
+    EXPECT_EQ(draws("GR_D3D_RESET_BLENDMODE").size(), 6u);
+    CSPRITE empty;
+    g.calls.clear();
+    empty.DRAW(0, 1, 2, 1, 1, 0, 0, 1);
+    EXPECT_TRUE(g.calls.empty());
+    SetGraphicsLayer(nullptr);
+}
+
+}  // namespace
+}  // namespace tarvo
