@@ -34,7 +34,7 @@ template <class T>
 struct PElementType {
   static PType* Get() {
     if constexpr (std::is_pointer_v<T>)
-      return PReflectedClass<std::remove_const_t<std::remove_pointer_t<T>>>::Get();
+      return PElementType<std::remove_const_t<std::remove_pointer_t<T>>>::Get();  // classes and basic types
     else if constexpr (PHasClassDescriptor<T>)
       return PReflectedClass<T>::Get();
     else
