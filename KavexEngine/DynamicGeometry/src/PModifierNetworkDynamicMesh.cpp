@@ -2,11 +2,14 @@
 #include "Kavex/DynamicGeometry/PModifierNetworkDynamicMesh.h"
 
 #include <atomic>
+#include <cstring>
 #include <new>
 
 #include "Kavex/Core/PCluster.h"
 #include "Kavex/Core/PPlatform.h"
 #include "Kavex/Core/PRingBuffer.h"
+#include "Kavex/Geometry/PRenderDataType.h"
+#include "Kavex/Rendering/PMeshInstance.h"
 
 namespace PDynamicGeometry {
 
@@ -330,6 +333,41 @@ void* PModifierNetworkDynamicMesh::startSegmentGeneration(uint32_t segment, cons
   // The evaluation has finished and released the block, which the ring may
   // already hand out again: the draw path gets no handle to wait on.
   return nullptr;
+}
+
+namespace {
+// The skinning matrices of a draw: the draw context's hierarchy (world space;
+// the instance's local-to-world matrix in the slot before it), the mesh's
+// skeleton matrices and the segment's skin bones.
+bool ReadDrawPalette(const PMeshSegmentRenderRecord* record, PSkinPaletteSource* out) {
+  const auto* context = reinterpret_cast<const PMeshInstanceRenderContext*>(record);
+  if (!context || !context->m_meshInstance || !context->m_meshInstance->m_mesh || !context->m_segment ||
+      !context->m_matrixHierarchy)
+    return false;
+  const PMesh& mesh = *context->m_meshInstance->m_mesh;
+  static_assert(sizeof(::PSkinBoneRemap) == sizeof(PSkinBoneRemap) && sizeof(PMeshMatrix4) == 64);
+  const auto& bones = context->m_segment->m_skinBones;
+  out->m_remaps = reinterpret_cast<const PSkinBoneRemap*>(bones.m_els);
+  out->m_remapCount = bones.getCount();
+  out->m_localToWorld = reinterpret_cast<const float*>(context->m_matrixHierarchy);
+  out->m_hierarchy = reinterpret_cast<const float*>(context->m_matrixHierarchy + 1);
+  out->m_hierarchyCount = mesh.m_defaultPose.getCount();
+  out->m_skeleton = reinterpret_cast<const float*>(mesh.m_skeletonMatrices.m_els);
+  out->m_skeletonCount = mesh.m_skeletonMatrices.getCount();
+  return true;
+}
+
+const PRenderDataType* FindRenderDataType(const char* name) {
+  PRenderDataType* const* all = PRenderDataType::All();
+  for (uint32_t i = 0; i < PRenderDataType::kRegisteredCount; ++i)
+    if (std::strcmp(all[i]->m_name, name) == 0) return all[i];
+  return nullptr;
+}
+}  // namespace
+
+void InstallDrawSources() {
+  SetRenderDataTypeLookup(&FindRenderDataType);
+  SetSkinPaletteSourceReader(&ReadDrawPalette);
 }
 
 uint32_t PModifierNetworkDynamicMesh::getNetworkWorkSize(uint32_t segment, const PModifierNetworkCall& call) const {

@@ -16,6 +16,7 @@ PResult PUtilityDynamicGeometry::initialize() {
   PType::registerType(PModifier::GetType());
   BindDynamicGeometryClasses();
   BindDynamicMeshClasses();
+  InstallDrawSources();
   return RegisterBuiltInModifiers();
 }
 

@@ -8,6 +8,8 @@
 #include "Kavex/Core/PCluster.h"
 #include "Kavex/DynamicGeometry/PModifierNetworkDynamicMesh.h"
 #include "Kavex/DynamicGeometry/PUtilityDynamicGeometry.h"
+#include "Kavex/Geometry/PRenderDataType.h"
+#include "Kavex/Rendering/PMeshInstance.h"
 
 using namespace kit;
 
@@ -306,6 +308,53 @@ TEST_F(DynamicMesh, InstancesAreReusedOrMadeInTheCluster) {
   EXPECT_EQ(instance->m_dynamicMesh, &m_mesh);
   EXPECT_EQ(instance->m_modifierNetworkInstances.getCount(), 0u);
   instance->~PModifierNetworkDynamicMeshInstance();
+}
+
+TEST_F(DynamicMesh, SkinningReadsTheDrawContextOnceTheModuleRuns) {
+  PUtilityDynamicGeometry::GetModule().initialize();  // registration may answer 18
+  EXPECT_EQ(Named("Skin")->output(0).m_renderDataType, &PRenderDataType::s_worldVertex);
+  EXPECT_EQ(Named("SkinVertex")->input(2).m_renderDataType, &PRenderDataType::s_skinIndices);
+
+  // Pose: node 0 translated by (1, 2, 3), node 1 by (0, 0, 5); skeleton 1
+  // translated by (10, 0, 0); the instance placed at (100, 0, 0).
+  auto translation = [](float x, float y, float z) {
+    PMeshMatrix4 m;
+    for (int i = 0; i < 16; ++i) m.m_elements[i] = i % 5 == 0 ? 1.0f : 0.0f;
+    m.m_elements[12] = x, m.m_elements[13] = y, m.m_elements[14] = z;
+    return m;
+  };
+  PMesh mesh;
+  ASSERT_EQ(mesh.m_meshSegments.resize(1), PE_NOERROR);
+  for (const PMeshMatrix4& m : {translation(0, 0, 0), translation(10, 0, 0)}) mesh.m_skeletonMatrices.add(m);
+  for (int i = 0; i < 2; ++i) mesh.m_defaultPose.add(translation(0, 0, 0));
+  ASSERT_EQ(mesh.m_meshSegments[0].m_skinBones.resize(2), PE_NOERROR);
+  mesh.m_meshSegments[0].m_skinBones[0].m_hierarchyMatrixIndex = 1;  // H1 S0
+  mesh.m_meshSegments[0].m_skinBones[0].m_skeletonMatrixIndex = 0;
+  mesh.m_meshSegments[0].m_skinBones[1].m_hierarchyMatrixIndex = 0;  // H0 S1
+  mesh.m_meshSegments[0].m_skinBones[1].m_skeletonMatrixIndex = 1;
+  PMeshInstance instance(&mesh);
+  PMatrix4 matrices[3];
+  matrices[0] = translation(100, 0, 0);
+  matrices[1] = translation(1, 2, 3);
+  matrices[2] = translation(0, 0, 5);
+  PMeshInstanceRenderContext draw;
+  draw.m_meshInstance = &instance;
+  draw.m_segment = &mesh.m_meshSegments[0];
+  draw.m_matrixHierarchy = matrices;
+  PModifierStateContext context{reinterpret_cast<const PMeshSegmentRenderRecord*>(&draw), nullptr, nullptr, 0};
+  struct Row {
+    PModifierStateFunction function;
+    float translations[2][3];
+  };
+  const Row rows[] = {{&WriteSkinMatricesWorld, {{0, 0, 5}, {11, 2, 3}}},
+                      {&WriteSkinMatricesLocal, {{-100, 0, 5}, {-89, 2, 3}}}};
+  for (const Row& r : rows) {
+    std::vector<float> area(4 + 32, -7.0f);
+    ASSERT_EQ(r.function(area.data(), &context), 16u + 128u);
+    EXPECT_EQ(reinterpret_cast<const uint32_t*>(area.data())[0], 2u);
+    for (int b = 0; b < 2; ++b)
+      for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(area[4 + 16 * b + 12 + k], r.translations[b][k]) << b << k;
+  }
 }
 
 TEST_F(DynamicMesh, TheModuleBindsTheMeshClasses) {

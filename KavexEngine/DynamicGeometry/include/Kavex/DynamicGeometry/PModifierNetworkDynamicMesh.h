@@ -103,6 +103,10 @@ class PModifierNetworkDynamicMesh : public PModifierNetworkDynamicMeshBase {
 
 // Binds the segment record, the mesh and the network mesh instance classes.
 void BindDynamicMeshClasses();
+// The draw's seams: the built-in definitions' render data types (by name,
+// from the geometry module's values) and the skinning matrices read from the
+// draw context. The module's initialize installs both.
+void InstallDrawSources();
 
 }  // namespace PDynamicGeometry
 
