@@ -177,6 +177,33 @@ TEST_F(DynamicMesh, NetworksAreBoundAndOutputsMappedToStreams) {
   EXPECT_EQ(copy.m_segmentInputs[2].m_modifierNetwork, &c);
 }
 
+TEST_F(DynamicMesh, HighOutputsAndStreamsSharingAType) {
+  // Three slots of eleven outputs: output 32 is the last WorldVertex output.
+  PModifierStreamDefinition defs[11];
+  for (auto& d : defs) d = {Kind("Normal"), 2, 0};
+  defs[10] = {Kind("WorldVertex"), 2, 0};
+  PModifier eleven{"Eleven", nullptr, nullptr, 0, 11, defs, defs, 0, 0, 0};
+  PModifierNetwork net;
+  ASSERT_EQ(net.setModifierCount(3), PE_NOERROR);
+  for (uint32_t k = 0; k < 3; ++k) net.setModifier(k, &eleven);
+  ASSERT_EQ(net.compile(), PE_NOERROR);
+  ASSERT_EQ(net.m_outputs.getCount(), 33u);
+  PMesh source;
+  ASSERT_EQ(source.m_meshSegments.resize(1), PE_NOERROR);
+  const PVertexStream none[1] = {Stream(nullptr)};
+  const PVertexStream both[2] = {Stream(Kind("WorldVertex")), Stream(Kind("WorldVertex"))};
+  const PVertexStream* inputs[1] = {none};
+  const PVertexStream* outputs[1] = {both};
+  const uint32_t zero[1] = {0}, two[1] = {2};
+  ASSERT_EQ(m_mesh.initSegments(&source, inputs, zero, outputs, two), PE_NOERROR);
+  PArray<PModifierNetwork*> networks;
+  networks.add(&net);
+  ASSERT_EQ(m_mesh.setModifierNetworks(networks, PArray<PRenderStream>()), PE_NOERROR);
+  EXPECT_EQ(m_mesh.m_segmentInputs[0].m_modifierOutputsAreConsumed, 1u) << "bit 32 mod 32";
+  EXPECT_EQ(m_mesh.m_modifierNetworkOutputs[32], 1) << "the later stream";
+  EXPECT_EQ(m_mesh.m_modifierNetworkOutputs[21], -1);
+}
+
 TEST_F(DynamicMesh, SetUpFormsTakeTheirStreamsFromNetworksOrModifiers) {
   PMesh source;
   ASSERT_EQ(source.m_meshSegments.resize(2), PE_NOERROR);
