@@ -206,6 +206,10 @@ PResult PModifierNetworkDynamicMesh::initSegmentsUniformFromModifier(PMesh* mesh
                              lists.m_outputs.getCount());
 }
 
+uint32_t PModifierNetworkDynamicMesh::segmentStreamCount(uint32_t segment) const {
+  return segment < m_segments.getCount() ? m_segments[segment].m_streamCount : 0;
+}
+
 const PModifierNetwork* PModifierNetworkDynamicMesh::networkOf(uint32_t segment) const {
   return segment < m_segmentInputs.getCount() ? m_segmentInputs[segment].m_modifierNetwork : nullptr;
 }
@@ -222,7 +226,7 @@ PResult PModifierNetworkDynamicMesh::initializeStateBlock(uint32_t segment, void
 }
 
 void* PModifierNetworkDynamicMesh::generate(uint32_t segment, void* block, PDataBlockGL* const* streamBlocks,
-                                            void* completionWord, uint32_t completionValue) {
+                                            uint32_t streamCount, void* completionWord, uint32_t completionValue) {
   const PModifierNetwork* n = networkOf(segment);
   if (!n || !block) return nullptr;
   const PModifierNetworkDynamicMeshSegment& record = m_segmentInputs[segment];
@@ -237,7 +241,9 @@ void* PModifierNetworkDynamicMesh::generate(uint32_t segment, void* block, PData
       const uint64_t entry = uint64_t(record.m_segmentOutputGroupStart) + o;
       const int32_t e = entry < m_modifierNetworkOutputs.getCount() ? m_modifierNetworkOutputs[uint32_t(entry)] : -1;
       if (e < 0) continue;
-      PDataBlockGL* target = streamBlocks ? streamBlocks[e] : nullptr;
+      // A stream past the caller's list (the segments set up anew since the
+      // networks were bound) has no block.
+      PDataBlockGL* target = streamBlocks && uint32_t(e) < streamCount ? streamBlocks[e] : nullptr;
       table[o] = target ? target->m_mappedData : nullptr;
     }
   }
@@ -253,13 +259,14 @@ void* PModifierNetworkDynamicMesh::generate(uint32_t segment, void* block, PData
 }
 
 void* PModifierNetworkDynamicMesh::generateSegment(uint32_t segment, void* block, PDataBlockGL* const* streamBlocks) {
-  return generate(segment, block, streamBlocks, block ? &At<uint32_t>(block, kBlockElementCount) : nullptr, 0);
+  return generate(segment, block, streamBlocks, segmentStreamCount(segment),
+                  block ? &At<uint32_t>(block, kBlockElementCount) : nullptr, 0);
 }
 
 void* PModifierNetworkDynamicMesh::generateSegmentWithCompletion(uint32_t segment, void* block,
                                                                  PDataBlockGL* const* streamBlocks,
                                                                  const PCompletion& completion) {
-  return generate(segment, block, streamBlocks, const_cast<int32_t*>(completion.m_counter),
+  return generate(segment, block, streamBlocks, segmentStreamCount(segment), const_cast<int32_t*>(completion.m_counter),
                   static_cast<uint32_t>(completion.m_value));
 }
 
@@ -317,7 +324,9 @@ void* PModifierNetworkDynamicMesh::startSegmentGeneration(uint32_t segment, cons
   void* block = StateBlockOfRingData(segmentData);
   PDataBlockGL* streams[kMaxStreams];
   StreamBlocksOfGroups(*this, segment, vertexBlocks, streams, kMaxStreams);
-  if (!generateSegmentWithCompletion(segment, block, streams, completion) && block)
+  if (!generate(segment, block, streams, kMaxStreams, const_cast<int32_t*>(completion.m_counter),
+                static_cast<uint32_t>(completion.m_value)) &&
+      block)
     reinterpret_cast<PPreprocessRingBufferBlock*>(block)->release();
   // The evaluation has finished and released the block: nothing to wait for.
   return nullptr;
@@ -328,7 +337,9 @@ void* PModifierNetworkDynamicMesh::startSegmentGeneration(uint32_t segment, cons
   void* block = StateBlockOfRingData(segmentData);
   PDataBlockGL* streams[kMaxStreams];
   StreamBlocksOfGroups(*this, segment, vertexBlocks, streams, kMaxStreams);
-  if (!generateSegment(segment, block, streams) && block)
+  if (!generate(segment, block, streams, kMaxStreams, block ? &At<uint32_t>(block, kBlockElementCount) : nullptr,
+                0) &&
+      block)
     reinterpret_cast<PPreprocessRingBufferBlock*>(block)->release();
   // The evaluation has finished and released the block, which the ring may
   // already hand out again: the draw path gets no handle to wait on.
@@ -437,8 +448,9 @@ void PModifierNetworkDynamicMesh::BindClassDescriptor() {
   PClassDescriptor* d = GetClassDescriptor();
   PType::registerType(d);
   using M = PModifierNetworkDynamicMesh;
-  static PClassDataMemberKavexArray<uint8_t*> inputs(d, "m_modifierNetworkInputs", KX_OFFSETOF(M, m_modifierNetworkInputs),
-                                                     kReadOnly, "PArray<PUInt8 *>");
+  static PClassDataMemberKavexArray<uint8_t*> inputs(d, "m_modifierNetworkInputs",
+                                                     KX_OFFSETOF(M, m_modifierNetworkInputs), kReadOnly,
+                                                     "PArray<PUInt8 *>");
   static PClassDataMemberKavexArray<PRenderStream> streams(d, "m_modifierNetworkInputRenderStreams",
                                                            KX_OFFSETOF(M, m_modifierNetworkInputRenderStreams),
                                                            kReadOnly, "PArray<PRenderStream>");

@@ -97,8 +97,9 @@ class PModifierNetworkDynamicMesh : public PModifierNetworkDynamicMeshBase {
 
  private:
   const PModifierNetwork* networkOf(uint32_t segment) const;
-  void* generate(uint32_t segment, void* block, PDataBlockGL* const* streamBlocks, void* completionWord,
-                 uint32_t completionValue);
+  uint32_t segmentStreamCount(uint32_t segment) const;
+  void* generate(uint32_t segment, void* block, PDataBlockGL* const* streamBlocks, uint32_t streamCount,
+                 void* completionWord, uint32_t completionValue);
 };
 
 // Binds the segment record, the mesh and the network mesh instance classes.
