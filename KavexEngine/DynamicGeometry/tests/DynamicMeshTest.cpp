@@ -334,7 +334,9 @@ TEST_F(DynamicMesh, InstancesAreReusedOrMadeInTheCluster) {
   auto* instance = static_cast<PModifierNetworkDynamicMeshInstance*>(made);
   EXPECT_EQ(instance->m_dynamicMesh, &m_mesh);
   EXPECT_EQ(instance->m_modifierNetworkInstances.getCount(), 0u);
-  instance->~PModifierNetworkDynamicMeshInstance();
+  uint32_t owners = 0;  // the cluster's list holds (and later destroys) it
+  for (PInstanceList* l : PListRange<PInstanceList>(cluster.getInstanceLists())) owners += l->containsAddress(made);
+  EXPECT_EQ(owners, 1u);
 }
 
 TEST_F(DynamicMesh, SkinningReadsTheDrawContextOnceTheModuleRuns) {
