@@ -269,7 +269,7 @@ TEST_F(DynamicMesh, DrawPathPreparesAndTheRenderThreadGenerates) {
     bool firstBlock, secondBlock;
   };
   const Row rows[] = {{"draw path, both streams", true, true, true},
-                      {"spec form, the second stream has no data", false, true, false},
+                      {"generateSegment, the second stream has no data", false, true, false},
                       {"draw path, no stream data", true, false, false}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
