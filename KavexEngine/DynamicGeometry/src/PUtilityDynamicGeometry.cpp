@@ -1,6 +1,7 @@
 #include "Kavex/DynamicGeometry/PUtilityDynamicGeometry.h"
 
 #include "Kavex/DynamicGeometry/PModifier.h"
+#include "Kavex/DynamicGeometry/PModifierNetworkDynamicMesh.h"
 
 namespace PDynamicGeometry {
 
@@ -14,6 +15,8 @@ void BindDynamicGeometryClasses();
 PResult PUtilityDynamicGeometry::initialize() {
   PType::registerType(PModifier::GetType());
   BindDynamicGeometryClasses();
+  BindDynamicMeshClasses();
+  InstallDrawSources();
   return RegisterBuiltInModifiers();
 }
 

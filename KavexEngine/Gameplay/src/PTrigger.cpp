@@ -51,6 +51,8 @@ void PTriggerReceiverComponent::BindClassDescriptor() {
   PClassDescriptor* d = GetClassDescriptor();
   PType::registerType(d);
   constexpr uint32_t readOnlyPointer = PClassMember::FlagPointer | PClassMember::FlagReadOnly;
+  // Kinds are stored in clusters by name: the loader finds them through the type table.
+  PType::registerType(PGameplay::PTriggerReceiverType::GetType());
   static PClassDataMember type(d, PGameplay::PTriggerReceiverType::GetType(), "m_receiverType",
                                KX_OFFSETOF(PTriggerReceiverComponent, m_receiverType), readOnlyPointer);
   static PClassDataMember script(d, PScript::GetClassDescriptor(), "m_script",
@@ -193,6 +195,7 @@ PClassDescriptor* PTrigger::GetClassDescriptor() {
 void PTrigger::BindClassDescriptor() {
   PClassDescriptor* d = GetClassDescriptor();
   PType::registerType(d);
+  PType::registerType(PGameplay::PTriggerType::GetType());
   static PClassDataMember type(d, PGameplay::PTriggerType::GetType(), "m_type", KX_OFFSETOF(PTrigger, m_type),
                                PClassMember::FlagPointer);
   static PClassDataMember current(d, PWorldMatrix::GetClassDescriptor(), "m_localToWorldMatrix",

@@ -20,7 +20,7 @@ bool PModifierNetworkDynamicMeshInstance::makeCall(const PMeshInstanceRenderCont
 uint32_t PModifierNetworkDynamicMeshInstance::getDynamicDataSize(const PMeshInstanceRenderContext& context) const {
   PModifierNetworkCall call{};
   if (!makeCall(context, call)) return 0;
-  return static_cast<const PModifierNetworkDynamicMesh*>(m_dynamicMesh)->getNetworkWorkSize(context.m_segmentIndex,
+  return static_cast<const PModifierNetworkDynamicMeshBase*>(m_dynamicMesh)->getNetworkWorkSize(context.m_segmentIndex,
                                                                                             call);
 }
 
@@ -28,7 +28,7 @@ PResult PModifierNetworkDynamicMeshInstance::writeDynamicData(void* block,
                                                              const PMeshInstanceRenderContext& context) const {
   PModifierNetworkCall call{};
   if (!makeCall(context, call)) return PE_NOERROR;
-  return static_cast<const PModifierNetworkDynamicMesh*>(m_dynamicMesh)->fillNetworkData(context.m_segmentIndex, call,
+  return static_cast<const PModifierNetworkDynamicMeshBase*>(m_dynamicMesh)->fillNetworkData(context.m_segmentIndex, call,
                                                                                         block);
 }
 

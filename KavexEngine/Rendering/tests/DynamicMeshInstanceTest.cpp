@@ -6,7 +6,7 @@
 namespace {
 
 // A network mesh whose segments with a network instance need 64 bytes.
-class NetworkMesh : public PModifierNetworkDynamicMesh {
+class NetworkMesh : public PModifierNetworkDynamicMeshBase {
  public:
   PBase* createInstance(PCluster*, PBase* existing) override { return existing; }
   void* startSegmentGeneration(uint32_t, const void*, PDataBlockGL**, PIndexDataBlockGL*,

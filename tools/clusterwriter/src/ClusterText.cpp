@@ -105,7 +105,16 @@ bool ParseDescription(const std::string& text, ClusterDesc& desc, std::string& e
         if (hash != std::string::npos) raw.resize(hash);
         std::istringstream ws(raw);
         std::vector<std::string> w;
-        for (std::string t; ws >> t;) w.push_back(t);
+        for (std::string t; ws >> t;) {
+            // "a b" (double quotes) is one word with its spaces, for names
+            // such as "PSharray<PTrigger *>".
+            if (t.size() > 1 && t.front() == '"' && t.back() != '"') {
+                for (std::string more; t.back() != '"' && ws >> more;) t += " " + more;
+                if (t.back() != '"') return fail("unterminated quoted name");
+            }
+            if (t.size() > 1 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
+            w.push_back(t);
+        }
         if (w.empty()) continue;
         const std::string& kw = w[0];
         Attrs a = split(w, 1);

@@ -278,3 +278,17 @@ gl vertex=0102030405
     EXPECT_NE(log.text.find("   0: 1 of Class ID 77 (which does not exist in runtime)\n"), std::string::npos);
     EXPECT_NE(log.text.find("(    1 UNKNOWN)"), std::string::npos);
 }
+
+TEST(ClusterDescription, QuotedNamesKeepTheirSpaces) {
+    kxcw::ClusterDesc desc;
+    std::string error;
+    ASSERT_TRUE(kxcw::ParseDescription("class \"PSharray<PNode *>\" size=8\n"
+                                       "  member m_u \"PArray<PNode *>\" offset=4\nend\n",
+                                       desc, error))
+        << error;
+    ASSERT_EQ(desc.classes.size(), 1u);
+    EXPECT_EQ(desc.classes[0].name, "PSharray<PNode *>");
+    EXPECT_EQ(desc.classes[0].members[0].type, "PArray<PNode *>");
+    EXPECT_FALSE(kxcw::ParseDescription("class \"PSharray<PNode *> size=8\nend\n", desc, error));
+    EXPECT_EQ(error, "line 1: unterminated quoted name");
+}

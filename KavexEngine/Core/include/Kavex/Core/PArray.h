@@ -39,7 +39,7 @@ struct PElementType {
     if constexpr (std::is_pointer_v<T> && !PHasClassDescriptor<Pointee> && requires { Pointee::GetType(); })
       return Pointee::GetType();
     else if constexpr (std::is_pointer_v<T>)
-      return PReflectedClass<Pointee>::Get();
+      return PElementType<Pointee>::Get();  // classes and basic types
     else if constexpr (PHasClassDescriptor<T>)
       return PReflectedClass<T>::Get();
     else

@@ -15,7 +15,11 @@ class PCamera;
 class PMeshInstance;
 class PEffectVariant;
 class PShader;
+// Network instances belong to the dynamic-geometry module.
+namespace PDynamicGeometry {
 class PModifierNetworkInstance;
+}
+using PDynamicGeometry::PModifierNetworkInstance;
 class PDynamicMeshInstance;
 
 // The draw context of one mesh instance, one segment at a time.
@@ -43,9 +47,10 @@ struct PModifierNetworkCall {
   uint32_t m_zero;
 };
 
-// A dynamic mesh with an optional modifier network per segment; the
-// dynamic-geometry module gives the network operations.
-class PModifierNetworkDynamicMesh : public PDynamicMesh {
+// A dynamic mesh with an optional modifier network per segment, as the draw
+// path sees it; the dynamic-geometry module's PModifierNetworkDynamicMesh
+// (PDynamicGeometry) is the class itself.
+class PModifierNetworkDynamicMeshBase : public PDynamicMesh {
  public:
   // Bytes of per-draw data for the segment; 0 without a network.
   virtual uint32_t getNetworkWorkSize(uint32_t segment, const PModifierNetworkCall& call) const = 0;
@@ -72,7 +77,13 @@ class PDynamicMeshInstance : public PBase {
 
 class PModifierNetworkDynamicMeshInstance : public PDynamicMeshInstance {
  public:
-  explicit PModifierNetworkDynamicMeshInstance(PModifierNetworkDynamicMesh* mesh) : PDynamicMeshInstance(mesh) {}
+  explicit PModifierNetworkDynamicMeshInstance(PModifierNetworkDynamicMeshBase* mesh) : PDynamicMeshInstance(mesh) {}
+  // Reflection lives with the network classes (the dynamic-geometry module
+  // binds it): "PArray<PModifierNetworkInstance *>" needs their descriptor.
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+  // Over the network mesh class's fallback object; false when it has none.
+  static bool ConstructDefaultInstance(void* memory);
   // A segment without a network instance entry needs no data (0) and writes nothing.
   uint32_t getDynamicDataSize(const PMeshInstanceRenderContext& context) const override;
   PResult writeDynamicData(void* block, const PMeshInstanceRenderContext& context) const override;

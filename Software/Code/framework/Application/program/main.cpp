@@ -5,6 +5,7 @@
 #include "Kavex/Framework/PInputSemantics.h"
 #include "Kavex/Framework/PProgram.h"
 #include "Kavex/Rendering/PRendering.h"
+#include "Kavex/Gameplay/PTrigger.h"
 #include "velmora/DebugLog.h"
 #include "velmora/GameApplication.h"
 #include "velmora/GameManagers.h"
@@ -23,6 +24,9 @@ int main(int argc, char** argv) {
   RegisterInputSemantics();
   auto application = std::make_unique<GameApplication>();
   RegisterFrameworkClasses();
+  // Triggers, receivers and quarries are bound at their place by the engine's
+  // start-up (PEngine::Initialize, inside the program run below).
+  PGameplay::Install();
   // The managers that exist, made and destroyed where the application asks.
   auto managers = std::make_unique<GameManagers>(*application);
   GameFrameHost* previous = SetGameFrameHost(managers.get());
