@@ -1,0 +1,578 @@
+// The 2D scene: the drawing managers recording one frame through the
+// engine's renderer, the render thread drawing it, the frame read back.
+#include "scene2d/Scene2D.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <new>
+
+#include "Kavex/Core/PCluster.h"
+#include "Kavex/Core/PMemory.h"
+#include "Kavex/Core/PType.h"
+#include "Kavex/Framework/PRenderInterfaceLock.h"
+#include "Kavex/Rendering/PCamera.h"
+#include "Kavex/Rendering/PDrawExecution.h"
+#include "Kavex/Rendering/PGL.h"
+#include "Kavex/Rendering/PGLContextHelper.h"
+#include "Kavex/Rendering/PRenderInterface.h"
+#include "Kavex/Rendering/PRenderTarget.h"
+#include "Kavex/Rendering/PRenderThread.h"
+#include "Kavex/Rendering/PRenderer.h"
+#include "Kavex/Rendering/PRendering.h"
+#include "Kavex/Rendering/PSceneRenderPassType.h"
+#include "Kavex/Rendering/PSprite.h"
+#include "Kavex/Rendering/PTexture.h"
+#include "Kavex/Rendering/PTextureFormat.h"
+#include "Kavex/Rendering/PUtilitySprite.h"
+#include "Kavex/Rendering/PWorldMatrix.h"
+#include "SceneEffects.h"
+#include "WadWriter.h"
+#include "tablewriter/TableWriter.h"
+#include "vgm/ClusterManager.h"
+#include "vgm/DataTables.h"
+#include "vgm/FileReader.h"
+#include "vgm/FontManager.h"
+#include "vgm/IconAnimation.h"
+#include "vgm/ManagerHost.h"
+#include "vgm/RenderPort.h"
+#include "vgm/RoomLayers.h"
+#include "vgm/ShapeDrawingManager.h"
+#include "vgm/SpriteManager.h"
+#include "vgm/SurfaceManager.h"
+#include "vgm/WadArchive.h"
+
+namespace kxscene {
+
+namespace {
+
+constexpr uint32_t kOpaqueBlack = 0xFF000000u;
+
+// RGBA8 colours as texel words (bytes R, G, B, A in memory).
+constexpr uint32_t Texel(uint8_t r, uint8_t g, uint8_t b) { return 0xFF000000u | uint32_t(b) << 16 | uint32_t(g) << 8 | r; }
+
+// ------------------------------------------------------------------ window
+
+// Window, GL table, draw-path operations, render thread and renderer: made
+// in order, undone in reverse.
+class Stage {
+public:
+    ~Stage() { close(); }
+    bool open(std::string& error) {
+        if (PGLContextHelper::OpenWindow("scene2d", kSceneWidth, kSceneHeight, false, &m_window, &error) != PE_NOERROR)
+            return false;
+        m_windowOpen = true;
+        const PGLDispatch* live = PGL::LoadFromCurrentContext(&error);
+        if (!live) return false;
+        PGL::Install(live);
+        PGLContextHelper::MakeCurrent(m_window.m_view, nullptr);
+        if (RegisterTextureFormats() != PE_NOERROR) return fail(error, "the texture formats cannot be registered");
+        m_formats = true;
+        PRenderInterface::GetInstance().resetForTesting();
+        InstallGeometryDrawOperations();
+        InstallShaderDrawOperations();
+        m_operations = true;
+        if (startRenderThread(PRenderThread::GetInstance()) != PE_NOERROR) return fail(error, "no render thread");
+        m_memory = static_cast<unsigned char*>(PMemory::Allocate(PRenderer::kCommandMemoryBytes, 16));
+        if (!m_memory) return fail(error, "no command memory");
+        m_renderer = std::make_unique<PRenderer>(nullptr);
+        if (m_renderer->initialize(m_memory, PRenderer::kArgumentBytes, PRenderer::kRecordBytes) != PE_NOERROR)
+            return fail(error, "the renderer cannot start");
+        PRenderInterfaceLock lock;
+        if (PRenderInterface::GetInstance().initialize(&m_window) != PE_NOERROR)
+            return fail(error, "the render interface cannot start");
+        m_interface = true;
+        PRenderInterface::GetInstance().setBackBufferSize(kSceneWidth, kSceneHeight);
+        return true;
+    }
+    PRenderer& renderer() { return *m_renderer; }
+    bool run(std::string& error) {
+        if (m_renderer->submitCommands() != PE_NOERROR || WaitForRenderThread() != PE_NOERROR)
+            return fail(error, "the render thread did not run the commands");
+        return true;
+    }
+    void close() {
+        if (m_renderer) {
+            m_renderer->submitCommands();
+            WaitForRenderThread();
+            m_renderer->terminate();
+            m_renderer.reset();
+        }
+        if (m_memory) PMemory::Free(m_memory);
+        m_memory = nullptr;
+        if (m_interface) {
+            PRenderInterfaceLock lock;
+            PRenderInterface::GetInstance().terminate();
+            m_interface = false;
+        }
+        PRenderInterface::GetInstance().resetForTesting();
+        if (m_operations) {
+            SetDrawPassOperations(nullptr);
+            SetDynamicMeshOperations(nullptr);
+            PRenderInterface::SetPerInstanceTest(nullptr);
+        }
+        m_operations = false;
+        if (m_formats) UnregisterTextureFormats();
+        m_formats = false;
+        PGL::Install(nullptr);
+        if (m_windowOpen) PGLContextHelper::CloseWindow(&m_window);
+        m_windowOpen = false;
+    }
+
+private:
+    static bool fail(std::string& error, const char* what) {
+        error = what;
+        return false;
+    }
+    PGLWindowRecord m_window{};
+    bool m_windowOpen = false, m_formats = false, m_interface = false, m_operations = false;
+    unsigned char* m_memory = nullptr;
+    std::unique_ptr<PRenderer> m_renderer;
+};
+
+// ------------------------------------------------------------------ cameras
+
+// The view-projection of a camera placed by a translation (all the 2D
+// cameras are).
+void UpdateViewProjection(PCamera& camera) {
+    PMatrix4 place;
+    SetMatrix4Identity(place);
+    if (camera.m_localToWorldMatrix) camera.m_localToWorldMatrix->toMatrix4(place);
+    const float* p = camera.m_projectionMatrix.m_elements;
+    float* out = camera.m_viewProjectionMatrix.m_elements;
+    // P x T(-t): the linear part is P's; the translation column is P (-t, 1).
+    for (int i = 0; i < 12; ++i) out[i] = p[i];
+    for (int r = 0; r < 4; ++r)
+        out[12 + r] = -p[r] * place.m_elements[12] - p[4 + r] * place.m_elements[13] - p[8 + r] * place.m_elements[14] +
+                      p[12 + r];
+}
+
+
+// An orthographic camera of the view's size at (x, y, 0) looking down -z,
+// near 1, far 400; its view-projection is projection x the inverse of its
+// (translation-only) place.
+class PlacedCamera {
+public:
+    PlacedCamera(float width, float height, float x, float y) {
+        m_camera.m_height = 0.5f * height;
+        m_camera.m_aspect = width / height;
+        m_camera.m_nearPlane = 1.0f;
+        m_camera.m_farPlane = 400.0f;
+        m_camera.orthographicProjection(m_camera.m_projectionMatrix);
+        PMatrix4 place;
+        SetMatrix4Identity(place);
+        place.m_elements[12] = x;
+        place.m_elements[13] = y;
+        m_place.setMatrix(place);
+        m_camera.m_localToWorldMatrix = &m_place;
+        UpdateViewProjection(m_camera);
+    }
+    PCamera& camera() { return m_camera; }
+
+private:
+    PCameraOrthographic m_camera;
+    PWorldMatrix m_place;
+};
+
+// ------------------------------------------------------------------ services
+
+// The application side the managers call: the render-target stack on the
+// renderer (a target's scene is begun when something draws into it), data
+// blocks committed at once, a frame scratch.
+class SceneServices final : public vgm::DrawingServices {
+public:
+    explicit SceneServices(PRenderer& renderer) : m_renderer(renderer), m_scratch(1u << 20) {}
+
+    void ActivateRenderTarget() override {
+        if (m_stack.empty() || m_stack.back().active) return;
+        Entry& top = m_stack.back();
+        endOpenScene();
+        m_renderer.setColorTarget(top.attachment, 0);
+        m_renderer.setViewport(top.viewport[0], top.viewport[1], top.viewport[2], top.viewport[3]);
+        m_renderer.setCamera(top.camera);
+        uint32_t clear = 0;
+        if (top.clearPending) {
+            top.clearPending = false;
+            m_renderer.setClearColorPacked(top.clearColor);
+            clear = kClearColor | kClearDepth;
+        }
+        m_renderer.beginScene(clear);
+        m_open = true;
+        top.active = true;
+    }
+    void QueueVertexDataCommit(PDataBlockGL& block, uint32_t entry) override { block.endWrite(entry); }
+    void QueueIndexDataCommit(PIndexDataBlockGL& block, uint32_t entry) override { block.endWrite(entry); }
+    void* TakeFrameScratch(uint32_t bytes) override { return m_scratch.Take(bytes); }
+    void PushRenderTarget(PRenderTargetAttachment* attachment, PCamera* camera, const int32_t viewport[4]) override {
+        Entry entry;
+        entry.attachment = attachment;
+        entry.camera = camera;
+        std::memcpy(entry.viewport, viewport, sizeof entry.viewport);
+        m_stack.push_back(entry);
+    }
+    void PopRenderTarget() override {
+        if (m_stack.size() <= 1) return;  // the back buffer stays
+        Entry& top = m_stack.back();
+        if (top.clearPending) ActivateRenderTarget();  // a clear nothing drew after
+        if (top.active) endOpenScene();
+        m_stack.pop_back();
+        m_stack.back().active = false;
+    }
+    void RequestClear() override {
+        if (m_stack.empty()) return;
+        m_stack.back().clearPending = true;
+        m_stack.back().active = false;
+        ActivateRenderTarget();
+    }
+    PCamera* GetTopCamera() override { return m_stack.empty() ? nullptr : m_stack.back().camera; }
+    void UpdateCameraViewProjection(PCamera& camera) override { UpdateViewProjection(camera); }
+
+    // The back buffer with the world camera, cleared to opaque black.
+    void BeginFrame(PCamera& camera) {
+        const int32_t whole[4] = {0, 0, kSceneWidth, kSceneHeight};
+        PushRenderTarget(nullptr, &camera, whole);
+        m_stack.back().clearColor = kOpaqueBlack;
+        RequestClear();
+    }
+    void EndFrame() { endOpenScene(); }
+
+private:
+    struct Entry {
+        PRenderTargetAttachment* attachment = nullptr;
+        PCamera* camera = nullptr;
+        int32_t viewport[4] = {0, 0, 0, 0};
+        uint32_t clearColor = 0;  // surfaces clear to transparent black
+        bool clearPending = false, active = false;
+    };
+    void endOpenScene() {
+        if (m_open) m_renderer.endScene();
+        m_open = false;
+        for (Entry& e : m_stack) e.active = false;
+    }
+    PRenderer& m_renderer;
+    vgm::FrameScratch m_scratch;
+    std::vector<Entry> m_stack;
+    bool m_open = false;
+};
+
+class SceneHost final : public vgm::ManagerHost {
+public:
+    void GetViewSize(int& width, int& height) override {
+        width = kSceneWidth;
+        height = kSceneHeight;
+    }
+};
+
+// ------------------------------------------------------------------ content
+
+// A texture of RGBA8 texels, row 0 at the bottom.
+bool FillTexture(PTexture2D& texture, uint32_t width, uint32_t height, const std::vector<uint32_t>& texels) {
+    texture.m_textureFlags = 0;
+    if (texture.setDimensions(width, height, PTextureFormatBase::FindByName("RGBA8"), 0) != PE_NOERROR) return false;
+    texture.updateMaxMipLevel();
+    if (texture.setBufferCount(1) != PE_NOERROR) return false;
+    PTextureMapInfo info;
+    if (texture.map(0, info) != PE_NOERROR) return false;
+    for (uint32_t y = 0; y < height; ++y)
+        std::memcpy(static_cast<unsigned char*>(info.m_levels[0].m_address) + y * info.m_levels[0].m_rowPitch,
+                    &texels[size_t(y) * width], size_t(width) * 4);
+    return texture.unmap(0, info) == PE_NOERROR;
+}
+
+PCluster* NewCluster() {
+    void* memory = PMemory::Allocate(sizeof(PCluster), 16);
+    return memory ? new (memory) PCluster() : nullptr;
+}
+
+struct Rect {
+    const char* name;
+    float u, v, w, h;
+};
+
+// An atlas cluster: its texture, the sub-textures and, when `animation` is
+// given, one animation over all of them.
+PCluster* MakeAtlas(uint32_t width, uint32_t height, const std::vector<uint32_t>& texels, const std::vector<Rect>& rects,
+                    const char* animation = nullptr) {
+    PCluster* cluster = NewCluster();
+    if (!cluster) return nullptr;
+    auto* texture = PFromBase<PTexture2D>(cluster->create(1, PTexture2D::GetClassDescriptor()));
+    auto* info = PFromBase<PSprite::PTextureAtlasInfo>(cluster->create(1, PSprite::PTextureAtlasInfo::GetClassDescriptor()));
+    bool ok = texture && info && FillTexture(*texture, width, height, texels) &&
+              info->m_subTextures.resize(uint32_t(rects.size())) == PE_NOERROR;
+    if (ok) {
+        info->m_texture = texture;
+        for (size_t i = 0; i < rects.size(); ++i) {
+            PSprite::PSubTextureInfo& sub = info->m_subTextures[uint32_t(i)];
+            sub.m_name = rects[i].name;
+            sub.m_uOrigin = rects[i].u;
+            sub.m_vOrigin = rects[i].v;
+            sub.m_textureSizeX = rects[i].w;
+            sub.m_textureSizeY = rects[i].h;
+        }
+    }
+    if (ok && animation) {
+        auto* a = PFromBase<PSprite::PSpriteAnimationInfo>(
+            cluster->create(1, PSprite::PSpriteAnimationInfo::GetClassDescriptor()));
+        ok = a != nullptr;
+        if (ok) {
+            a->setName(animation);
+            a->m_textureAtlasInfo = info;
+            for (uint32_t i = 0; i < rects.size(); ++i) a->addSubTextureID(i);
+        }
+    }
+    if (!ok) {
+        cluster->~PCluster();
+        PMemory::Free(cluster);
+        return nullptr;
+    }
+    return cluster;
+}
+
+// A cluster holding one texture.
+PCluster* MakeImage(uint32_t width, uint32_t height, const std::vector<uint32_t>& texels) {
+    PCluster* cluster = NewCluster();
+    if (!cluster) return nullptr;
+    auto* texture = PFromBase<PTexture2D>(cluster->create(1, PTexture2D::GetClassDescriptor()));
+    if (!texture || !FillTexture(*texture, width, height, texels)) {
+        cluster->~PCluster();
+        PMemory::Free(cluster);
+        return nullptr;
+    }
+    return cluster;
+}
+
+// The font: 'A' and 'B' are 4 x 8 glyphs of a white 8 x 8 texture, 6 apart.
+const char* kFontDescription = R"(<font><common lineHeight="8" base="8" scaleW="8" scaleH="8" pages="1"/>
+<chars count="3">
+  <char id="65" x="0" y="0" width="4" height="8" xadvance="6"/>
+  <char id="66" x="4" y="0" width="4" height="8" xadvance="6"/>
+  <char id="37" x="0" y="0" width="4" height="8" xadvance="6"/>
+</chars>
+</font>)";
+
+// A folder of its own under the temporary folder, removed when it ends.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::error_code ignored;
+        std::string pattern = (std::filesystem::temp_directory_path(ignored) / "scene2d.XXXXXX").string();
+        if (::mkdtemp(pattern.data())) m_path = pattern;
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+    }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+bool Fail(std::string& error, const char* what) {
+    error = what;
+    return false;
+}
+
+}  // namespace
+
+const std::vector<ScenePoint>& ScenePoints() {
+    static const std::vector<ScenePoint> points = {
+        {28, 28, 0xFF0000, "red sprite"},
+        {36, 36, 0x00FF00, "green sprite over the red one"},
+        {84, 12, 0x00FFFF, "cyan rectangle"},
+        {84, 64, 0x0000FF, "the left (blue) half of the surface part"},
+        {112, 84, 0xFF8000, "saving icon"},
+        {4, 4, 0x202060, "background strip"},
+        {8, 88, 0x804020, "first tile"},
+        {24, 88, 0x804020, "second tile"},
+        {40, 88, 0x202060, "right of the tiles"},
+        {52, 28, 0xFFC000, "gold sprite of the second atlas"},
+        {104, 20, 0xFF00FF, "circle centre"},
+        {104, 10, 0x202060, "above the circle"},
+        {100, 47, 0xFFFFFF, "line (two rows above its y)"},
+        {100, 44, 0x202060, "above the line"},
+        {10, 64, 0xFFFF00, "glyph A"},
+        {13, 64, 0x202060, "between the glyphs"},
+        {16, 64, 0xFFFF00, "glyph B"},
+        {92, 64, 0xFFFFFF, "the right (white) half of the surface part"},
+        {92, 78, 0x202060, "below the surface part"},
+    };
+    return points;
+}
+
+bool RenderScene2D(SceneImage& image, std::string& error) {
+    Stage stage;
+    if (!stage.open(error)) return false;
+    PType::RegisterBasicTypes();
+    BindTextureClassDescriptors();
+    PUtilityRendering::GetModule();
+    PSprite::PUtilitySprite::GetModule().initialize();
+
+    std::vector<SceneEffect> effects;
+    if (!BuildSceneEffects(effects, error)) return false;
+
+    // The font description in an archive, as the font manager reads it.
+    TemporaryFolder folder;
+    if (folder.path().empty()) return Fail(error, "no temporary folder");
+    wadpack::WadWriter writer;
+    writer.Add("Fonts/scene.fnt", kFontDescription);
+    vgm::WadArchive archive;
+    if (!writer.WriteFile(folder.path() + "/scene.wad", &error) ||
+        archive.Open((folder.path() + "/scene.wad").c_str()) != PE_NOERROR)
+        return Fail(error, "the font archive cannot be written");
+    vgm::SetApplicationArchive(&archive);
+    struct ArchiveReset {
+        ~ArchiveReset() { vgm::SetApplicationArchive(nullptr); }
+    } archiveReset;
+    SceneHost host;
+    vgm::ManagerHost* previousHost = vgm::SetManagerHost(&host);
+    struct HostReset {
+        vgm::ManagerHost* previous;
+        ~HostReset() { vgm::SetManagerHost(previous); }
+    } hostReset{previousHost};
+
+    // The data tables: three sprites over two atlases, the sky and the tile
+    // backgrounds, one font.
+    vgm::ZPXDataManager tables;
+    const auto sprites = tablewriter::WriteSprites({tablewriter::MakeSprite(0, "sprRed", 16, 16),
+                                                    tablewriter::MakeSprite(1, "sprGreen", 16, 16),
+                                                    tablewriter::MakeSprite(2, "sprGold", 8, 8)});
+    const auto backgrounds = tablewriter::WriteBackgrounds(
+        {tablewriter::MakeBackground(0, "bgSky"), tablewriter::MakeBackground(1, "bgTiles", 16, 16, 0)});
+    const auto fonts = tablewriter::WriteFonts({tablewriter::MakeFont(0, "scene")});
+    if (tables.ParseSprites(sprites.data(), sprites.size()) != PE_NOERROR ||
+        tables.ParseBackgrounds(backgrounds.data(), backgrounds.size()) != PE_NOERROR ||
+        tables.ParseFonts(fonts.data(), fonts.size()) != PE_NOERROR)
+        return Fail(error, "the data tables are refused");
+
+    PRenderer& renderer = stage.renderer();
+    vgm::EngineRenderPort port(renderer);
+    SceneServices services(renderer);
+    bool ok = true;
+    {
+        vgm::ClusterManager clusters;
+        for (SceneEffect& e : effects) {
+            PCluster* cluster = MakeMaterialCluster(*e.effect);
+            ok = ok && cluster && clusters.AdoptCluster(e.clusterName, cluster);
+        }
+        const uint32_t red = Texel(255, 0, 0), green = Texel(0, 255, 0), gold = Texel(255, 192, 0);
+        const uint32_t sky = Texel(32, 32, 96), brown = Texel(128, 64, 32), white = Texel(255, 255, 255);
+        ok = ok &&
+             clusters.AdoptCluster("AssetScripts/chars.kvs",
+                                   MakeAtlas(2, 1, {red, green},
+                                             {{"Sprites/sprRed_0", 0, 0, 0.5f, 1}, {"Sprites/sprGreen_0", 0.5f, 0, 0.5f, 1}})) &&
+             clusters.AdoptCluster("AssetScripts/items.kvs", MakeAtlas(1, 1, {gold}, {{"Sprites/sprGold_0", 0, 0, 1, 1}})) &&
+             clusters.AdoptCluster("AssetScripts/tiles.kvs",
+                                   MakeAtlas(16, 16, std::vector<uint32_t>(256, brown), {{"tiles", 0, 0, 1, 1}})) &&
+             clusters.AdoptCluster("AssetScripts/saving.kvs",
+                                   MakeAtlas(2, 1, {Texel(255, 128, 0), Texel(128, 0, 128)},
+                                             {{"saving_0", 0, 0, 0.5f, 1}, {"saving_1", 0.5f, 0, 0.5f, 1}}, "saving")) &&
+             clusters.AdoptCluster("bgSky.png", MakeImage(4, 96, std::vector<uint32_t>(4 * 96, sky))) &&
+             clusters.AdoptCluster("Fonts/scene_0.png", MakeImage(8, 8, std::vector<uint32_t>(64, white)));
+        if (!ok) return Fail(error, "the scene's clusters cannot be made");
+
+        vgm::SpriteManager spriteManager(clusters, tables, port, services);
+        const auto atlases = tablewriter::WriteAtlases({"chars", "items"}, {0, 0, 1});
+        if (spriteManager.ParseAtlases(atlases.data(), atlases.size()) != PE_NOERROR)
+            return Fail(error, "the atlas table is refused");
+        vgm::ShapeDrawingManager shapes(clusters, spriteManager, port, services);
+        vgm::SurfaceManager surfaces(clusters, spriteManager, port, services);
+        vgm::FontManager fontManager(tables, vgm::FontContext{&clusters, &spriteManager, &shapes, &port, &services});
+        fontManager.InitializeFonts(false);
+        vgm::RoomBackground background(clusters, tables, port, services);
+        background.Initialize();
+        vgm::RoomTileLayers tiles(clusters, tables, spriteManager, surfaces, port, services);
+        tiles.Initialize("AssetScripts/tiles.kvs");
+        vgm::CIconAnimation icon(clusters, port, services, "saving", 30.0f, false);
+        icon.SetScale(8.0f, 8.0f);
+        icon.SetPosition(112, 84);
+
+        vrt::RoomRecord room;
+        room.header.width = kSceneWidth;
+        room.header.height = kSceneHeight;
+        room.backgroundSlotCount = 1;
+        room.backgroundSlots[0].visible = 1;
+        room.backgroundSlots[0].backgroundIndex = 0;
+        room.backgroundSlots[0].tiledStrip = 1;
+        room.tiles = {{0, 80, 1, 0, 0, 16, 16, 1000}, {16, 80, 1, 0, 0, 16, 16, 1000}};
+        background.SetBackground(&room, 0);
+
+        PlacedCamera world(kSceneWidth, kSceneHeight, 0.5f * kSceneWidth, -0.5f * kSceneHeight);
+        PlacedCamera screen(kSceneWidth, kSceneHeight, 0.0f, 0.0f);
+        image.width = kSceneWidth;
+        image.height = kSceneHeight;
+        image.rgb.assign(size_t(kSceneWidth) * kSceneHeight * 3, 0);
+
+        // ---- the frame
+        services.BeginFrame(world.camera());
+        port.SetCurrentPass(PSceneRenderPassType::FindOrCreateDynamic("KV_BlendNormal"));
+        spriteManager.BeginFrame();
+        shapes.BeginFrame();
+        tiles.Build(&room, kSceneWidth, kSceneHeight);
+        const int32_t surface = surfaces.CreateSurface(32, 32);
+        surfaces.SetTarget(surface);
+        const float blue[4] = {0, 0, 1, 1}, whiteColour[4] = {1, 1, 1, 1};
+        shapes.DrawRectangleColored(0, 0, 16, 32, blue, blue, blue, blue);
+        shapes.DrawRectangleColored(16, 0, 16, 32, whiteColour, whiteColour, whiteColour, whiteColour);
+        surfaces.ResetTarget();
+
+        background.Draw();
+        tiles.DrawLayersBetween(INT_MAX, INT_MIN);
+        struct Placed {
+            int32_t sprite;
+            float x, y;
+        };
+        for (const Placed& p : {Placed{0, 24, 24}, Placed{1, 32, 32}, Placed{2, 48, 24}}) {
+            vgm::SpriteSlot* slot = spriteManager.GetSprite(p.sprite, true);
+            vgm::SpriteBatchItem* item = spriteManager.BeginItem(slot);
+            if (!item) return Fail(error, "a sprite cannot be drawn");
+            spriteManager.SetItemPosition(p.x, p.y);
+            spriteManager.SetItemFrame(slot, 0);
+            item->width = float(slot->record->width);
+            item->height = float(slot->record->height);
+            for (float& c : item->colours) c = 1.0f;
+            spriteManager.EndItem();
+        }
+        shapes.SetColor(0, 1, 1);
+        shapes.DrawRectangle(72, 8, 16, 8);
+        shapes.SetColor(1, 0, 1);
+        shapes.DrawCircle(104, 20, 8);
+        const float lineColour[4] = {1, 1, 1, 1};
+        shapes.DrawLineWidthColored(64, 48, 120, 48, 2, lineColour, lineColour);
+        shapes.SetColor(1, 1, 0);
+        fontManager.SetFont(0);
+        fontManager.DrawText(8, 60, U"AB");
+        surfaces.DrawSurfacePart(surface, 8, 0, 16, 16, 80, 60, 1, 1, whiteColour);
+        spriteManager.Flush();
+
+        // The icon over everything, through the screen camera.
+        const int32_t whole[4] = {0, 0, kSceneWidth, kSceneHeight};
+        services.PushRenderTarget(nullptr, &screen.camera(), whole);
+        port.SetCurrentPass(PSceneRenderPassType::FindOrCreateDynamic("Opaque"));
+        icon.Draw();
+        services.PopRenderTarget();
+        services.ActivateRenderTarget();
+        ok = renderer.readPixels(image.rgb.data()) == PE_NOERROR;
+        services.EndFrame();
+        if (!ok || !stage.run(error)) {
+            if (error.empty()) error = "the frame cannot be read back";
+            return false;
+        }
+        spriteManager.ReleaseSprite(0);
+        spriteManager.ReleaseSprite(1);
+        spriteManager.ReleaseSprite(2);
+    }
+    return true;
+}
+
+std::string EncodePPM(const SceneImage& image) {
+    std::string out = "P6\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n255\n";
+    for (int y = image.height - 1; y >= 0; --y)
+        out.append(reinterpret_cast<const char*>(&image.rgb[size_t(y) * image.width * 3]), size_t(image.width) * 3);
+    return out;
+}
+
+}  // namespace kxscene
