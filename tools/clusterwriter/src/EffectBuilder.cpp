@@ -7,6 +7,7 @@
 #include "Kavex/Core/PClassDescriptor.h"
 #include "Kavex/Rendering/PCgProgramGL.h"
 #include "Kavex/Rendering/PParameterBuffer.h"
+#include "clusterwriter/ObjectWriter.h"
 
 namespace kxcw {
 
@@ -235,6 +236,11 @@ std::unique_ptr<BuiltEffect> BuildEffect(const EffectDesc& desc, std::string& er
         effect.m_effectVariants.add(&variant);
     }
     return built;
+}
+
+bool WriteEffectCluster(const PEffect& effect, std::vector<uint8_t>& out, std::string& error) {
+    ObjectRoot root{const_cast<PEffect*>(&effect), PEffect::GetClassDescriptor()};
+    return WriteObjects({root}, out, error);
 }
 
 const PShaderParameterDefinition* FindMaterialParameter(const PEffectVariant& variant, const char* name) {

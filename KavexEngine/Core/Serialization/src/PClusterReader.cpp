@@ -696,6 +696,17 @@ PResult Loader::applyPointerFixups() {
                         LogPrintf(1, "Pointer fixup of '%s::%s' names element %d outside the array\n",
                                   mm->owner->name, mm->name, int(element));
                 } else {
+                    // The storage of an array of class elements is a run of
+                    // objects of the target list: the run must lie inside
+                    // that list and have the array's element class.
+                    const uint64_t elements = f.arrayIndex;
+                    const bool run = !user && pointee && f.targetOffset == 0 && tl->cls == pointee &&
+                                     uint64_t(f.targetObject) + elements <= tl->list->getObjectCount();
+                    if (elements > 1 && !run) {
+                        LogPrintf(1, "Pointer fixup of '%s::%s' names %d elements outside the list of its target\n",
+                                  mm->owner->name, mm->name, int(f.arrayIndex));
+                        return kResultCorruptData;
+                    }
                     if (!((rm->m_flags & PClassMember::FlagSingleInPlace) && f.arrayIndex == 1))
                         std::memset(slot, 0, kPtr);
                     array->setToExternalBuffer(object, value, f.arrayIndex);
@@ -776,7 +787,38 @@ PResult Loader::applyArrayFixups() {
     return kResultOk;
 }
 
+// An array whose count came with the object bytes but whose storage no
+// fixup set (a damaged or missing fixup) is emptied: nothing may read
+// elements through a null storage pointer.
+void EmptyArraysWithoutStorage(PClassDescriptor* cls, PBase* object, int depth) {
+    if (!cls || !object || depth > kMaxDepth) return;
+    for (PClassDescriptor* c = cls; c; c = c->getParent()) {
+        c->foreachDataMember([&](PClassDataMember* m) {
+            PClassDescriptor* embedded = m->m_type ? m->m_type->asClassDescriptor() : nullptr;
+            if (m->m_arrayKind == PArrayKindElementStorage) {
+                PClassDataMemberArray* a = m->asArray();
+                if (!a || a->getCount(object) == 0 || a->getArrayStart(object)) return;
+                PClassDataMember* count = m->getOwner() ? m->getOwner()->findOwnDataMember("m_count") : nullptr;
+                if (count && !count->isPointer() && count->getStorageSize() == 4)
+                    std::memset(count->getAddress(object), 0, 4);
+                return;
+            }
+            if (!embedded || m->isPointer()) return;
+            const uint32_t n = m->m_arrayKind == PArrayKindFixed ? m->m_fixedCount : 1;
+            uint8_t* slot = m->getAddress(object);
+            for (uint32_t i = 0; i < n; ++i)
+                EmptyArraysWithoutStorage(
+                    embedded, reinterpret_cast<PBase*>(slot + uint64_t(i) * embedded->getSize() + embedded->m_offsetToBase),
+                    depth + 1);
+        });
+    }
+}
+
 PResult Loader::finish() {
+    for (ListState& s : m_lists) {
+        if (!s.list) continue;
+        for (uint32_t j = 0; j < s.list->getObjectCount(); ++j) EmptyArraysWithoutStorage(s.cls, s.list->getObject(j), 0);
+    }
     PClassDescriptor* assetRef = PAssetReference::GetClassDescriptor();
     PClassDescriptor* dynClass = PClassDescriptorDynamic::GetClassDescriptor();
     PClassDescriptor* dynMember = PClassDataMemberDynamic::GetClassDescriptor();

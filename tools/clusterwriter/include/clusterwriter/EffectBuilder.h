@@ -79,6 +79,11 @@ public:
 // fit a parameter buffer, a pass-type name the engine refuses).
 std::unique_ptr<BuiltEffect> BuildEffect(const EffectDesc& desc, std::string& error);
 
+// The cluster file of an effect and everything it reaches (variants, scene
+// render passes, shaders, passes, programs and their texts); loading it
+// gives an equal effect. False with a message when it cannot be described.
+bool WriteEffectCluster(const PEffect& effect, std::vector<uint8_t>& out, std::string& error);
+
 // The definition of a parameter by name among the variant's material
 // parameters, or null.
 const PShaderParameterDefinition* FindMaterialParameter(const PEffectVariant& variant, const char* name);

@@ -1,0 +1,275 @@
+// Effects written as cluster files by the object writer and loaded back:
+// every reflected value equal, through arrays nested in array elements;
+// damaged files refused.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Kavex/Core/PCluster.h"
+#include "Kavex/Core/PEngine.h"
+#include "Kavex/Rendering/PRendering.h"
+#include "Kavex/Serialization/PClusterReader.h"
+#include "Kavex/Serialization/PStream.h"
+#include "Kavex/Serialization/PUtilitySerialization.h"
+#include "clusterwriter/EffectBuilder.h"
+#include "clusterwriter/ObjectWriter.h"
+
+namespace {
+
+using Kavex::PSerialization::PStreamReaderMemory;
+using Kavex::PSerialization::PUtilitySerialization;
+using Kavex::PSerialization::PBinary::loadClusterFromStream;
+
+class Engine : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    PUtilitySerialization::GetModule();
+    PRendering::Install();
+    ASSERT_EQ(PEngine::Initialize(), PE_NOERROR);
+  }
+  void TearDown() override { PEngine::Terminate(); }
+};
+const auto* const kEngine = ::testing::AddGlobalTestEnvironment(new Engine);
+
+const char* kVertex = "attribute vec2 position; uniform vec4 scale; uniform vec4 offsets[3];\n"
+                      "void main() { gl_Position = vec4(position * scale.xy + offsets[1].xy, 0.0, 1.0); }\n";
+const char* kFragment = "uniform vec4 tint; uniform sampler2D image;\n"
+                        "void main() { gl_FragColor = tint * texture2D(image, vec2(0.5)); }\n";
+
+kxcw::EffectPassDesc Pass(const char* type) {
+  kxcw::EffectPassDesc pass;
+  pass.passType = type;
+  pass.vertexSource = kVertex;
+  pass.fragmentSource = kFragment;
+  pass.streams = {{"position", PTYPEID_FLOAT32X2}};
+  pass.parameters = {{"scale", PSPT_CONSTANT, PTYPEID_FLOAT32X4, 0, 3, kxcw::Stage::Vertex},
+                     {"offsets", PSPT_CONSTANT, PTYPEID_FLOAT32X4, 3, 1, kxcw::Stage::Vertex},
+                     {"tint", PSPT_CONSTANT, PTYPEID_FLOAT32X4, 0, 1, kxcw::Stage::Fragment},
+                     {"image", 66, 52, 0, 1, kxcw::Stage::Fragment}};
+  pass.state.m_importantState = 1;
+  pass.state.m_blendSourceColor = 0x302;
+  return pass;
+}
+
+// Compares two objects of a class member by member: values byte for byte
+// (container counts without their ownership bit), arrays element by element,
+// pointers to objects by what they point at, pointers to named values by
+// identity. `where` names the first difference.
+class Equal {
+ public:
+  bool objects(const PBase* a, const PBase* b, PClassDescriptor* cls, const std::string& path) {
+    if (!m_seen.insert({a, b}).second) return true;
+    for (PClassDescriptor* c = cls; c; c = c->getParent()) {
+      bool ok = true;
+      c->foreachDataMember([&](PClassDataMember* m) {
+        if (ok) ok = member(a, b, m, path + "." + m->getName());
+      });
+      if (!ok) return false;
+    }
+    return true;
+  }
+  std::string where;
+
+ private:
+  bool differ(const std::string& path) {
+    where = path;
+    return false;
+  }
+  bool pointer(const void* a, const void* b, PType* type, const std::string& path) {
+    if (!a || !b) return a == b ? true : differ(path + " (null on one side)");
+    PClassDescriptor* k = type ? type->asClassDescriptor() : nullptr;
+    if (!k) return a == b ? true : differ(path + " (another named value)");
+    return objects(reinterpret_cast<const PBase*>(static_cast<const unsigned char*>(a) + k->m_offsetToBase),
+                   reinterpret_cast<const PBase*>(static_cast<const unsigned char*>(b) + k->m_offsetToBase), k, path);
+  }
+  bool member(const PBase* a, const PBase* b, PClassDataMember* m, const std::string& path) {
+    PType* type = m->getType(a);
+    PClassDescriptor* k = type ? type->asClassDescriptor() : nullptr;
+    const uint32_t n = m->m_arrayKind == PArrayKindFixed ? m->m_fixedCount : 1;
+    if (m->m_arrayKind == PArrayKindElementStorage) {
+      PClassDataMemberArray* array = m->asArray();
+      const uint32_t count = array->getCount(a);
+      if (count != array->getCount(b)) return differ(path + " (count)");
+      auto* x = static_cast<const unsigned char*>(array->getArrayStart(a));
+      auto* y = static_cast<const unsigned char*>(array->getArrayStart(b));
+      for (uint32_t i = 0; i < count; ++i) {
+        const std::string at = path + "[" + std::to_string(i) + "]";
+        if (m->isPointer()) {
+          const void *p = nullptr, *q = nullptr;
+          std::memcpy(&p, x + i * sizeof(void*), sizeof p);
+          std::memcpy(&q, y + i * sizeof(void*), sizeof q);
+          if (!pointer(p, q, type, at)) return false;
+        } else if (k) {
+          const uint64_t step = uint64_t(i) * k->getSize() + k->m_offsetToBase;
+          if (!objects(reinterpret_cast<const PBase*>(x + step), reinterpret_cast<const PBase*>(y + step), k, at))
+            return false;
+        } else if (std::memcmp(x + i * type->getSize(), y + i * type->getSize(), type->getSize()) != 0) {
+          return differ(at);
+        }
+      }
+      return true;
+    }
+    const unsigned char* x = m->getAddress(a);
+    const unsigned char* y = m->getAddress(b);
+    for (uint32_t i = 0; i < n; ++i) {
+      const std::string at = n > 1 ? path + "[" + std::to_string(i) + "]" : path;
+      if (m->isPointer()) {
+        const void *p = nullptr, *q = nullptr;
+        std::memcpy(&p, x + i * sizeof(void*), sizeof p);
+        std::memcpy(&q, y + i * sizeof(void*), sizeof q);
+        if (!pointer(p, q, type, at)) return false;
+      } else if (k) {
+        const uint64_t step = uint64_t(i) * k->getSize() + k->m_offsetToBase;
+        if (!objects(reinterpret_cast<const PBase*>(x + step), reinterpret_cast<const PBase*>(y + step), k, at))
+          return false;
+      } else {
+        const uint32_t size = m->getStorageSize();
+        uint32_t u = 0, v = 0;
+        if (size == 4 && m->findAnnotation(&PAnnotationSemantic::s_writeMask)) {
+          std::memcpy(&u, x, 4);
+          std::memcpy(&v, y, 4);
+          if ((u ^ v) & 0x7FFFFFFFu) return differ(at);
+        } else if (std::memcmp(x + i * size, y + i * size, size) != 0) {
+          return differ(at);
+        }
+      }
+    }
+    return true;
+  }
+  std::set<std::pair<const PBase*, const PBase*>> m_seen;
+};
+
+PResult Load(const std::vector<uint8_t>& bytes, PCluster& cluster) {
+  PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
+  return loadClusterFromStream(stream, cluster);
+}
+
+PEffect* FindEffect(PCluster& cluster) {
+  for (PInstanceList* l : PListRange<PInstanceList>(cluster.getInstanceLists()))
+    if (l->getClass() == PEffect::GetClassDescriptor() && l->getObjectCount()) return static_cast<PEffect*>(l->getObject(0));
+  return nullptr;
+}
+
+TEST(EffectCluster, AWrittenEffectLoadsBackEqual) {
+  kxcw::EffectDesc desc;
+  desc.file = "quad.fx";
+  desc.variants.push_back({{{"Blend", "Normal"}}, {Pass("Opaque"), Pass("Transparent")}});
+  desc.variants.push_back({{{"Blend", "Add"}, {"Fog", "On"}}, {Pass("Opaque")}});
+  std::string error;
+  auto built = kxcw::BuildEffect(desc, error);
+  ASSERT_NE(built, nullptr) << error;
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(kxcw::WriteEffectCluster(built->effect, bytes, error)) << error;
+
+  PCluster cluster;
+  ASSERT_EQ(Load(bytes, cluster), PE_NOERROR);
+  PEffect* loaded = FindEffect(cluster);
+  ASSERT_NE(loaded, nullptr);
+  Equal equal;
+  EXPECT_TRUE(equal.objects(&built->effect, loaded, PEffect::GetClassDescriptor(), "effect")) << equal.where;
+  // The pass lookups come with the fix-up after loading.
+  ASSERT_EQ(cluster.fixupObjectsAfterLoading(), PE_NOERROR);
+
+  // What a draw reads: the variant by switches, its pass by type, the programs' texts.
+  std::vector<PMaterialSwitch> wanted(2);
+  wanted[0].m_name = "Fog";
+  wanted[0].m_value = "On";
+  wanted[1].m_name = "Blend";
+  wanted[1].m_value = "Add";
+  PArray<PMaterialSwitch> request;
+  for (const PMaterialSwitch& s : wanted) request.add(s);
+  PEffectVariant* variant = loaded->findVariant(request);
+  ASSERT_NE(variant, nullptr);
+  EXPECT_EQ(variant->m_effect, loaded);
+  EXPECT_EQ(loaded->findContextVariantIndex(nullptr, nullptr, nullptr, nullptr), 0);
+  const PSceneRenderPass* pass = variant->getSceneRenderPass(PSceneRenderPassType::Find("Opaque"));
+  ASSERT_NE(pass, nullptr);
+  EXPECT_EQ(pass->m_passType, PSceneRenderPassType::Find("Opaque"));
+  const PShaderPass& shaderPass = pass->m_shaders[0].m_passes[0];
+  EXPECT_STREQ(shaderPass.m_vertexProgram->m_source.m_code->c_str(), kVertex);
+  EXPECT_STREQ(shaderPass.m_fragmentProgram->m_paramsAndStreams.m_parameterDefinitions[1].m_name.c_str(), "image");
+  EXPECT_EQ(shaderPass.m_state.m_blendSourceColor, 0x302);
+  // Loaded storage belongs to the cluster.
+  EXPECT_FALSE(variant->m_sceneRenderPasses.isOwned());
+  EXPECT_FALSE(pass->m_shaders[0].m_passes[0].m_vertexParameterLocation.m_parameterLocations.isOwned());
+  cluster.clear();
+}
+
+// The storage fixup of a nested array (the variant's scene render passes):
+// a count past the target list, or a target of another class, fails the
+// load; a missing fixup leaves the array empty, not counted over null.
+TEST(EffectCluster, NestedArrayFixupsAreCheckedAgainstTheirTargetList) {
+  kxcw::EffectDesc desc;
+  desc.variants.push_back({{}, {Pass("Opaque"), Pass("Transparent"), Pass("Shadow")}});
+  std::string error;
+  auto built = kxcw::BuildEffect(desc, error);
+  ASSERT_NE(built, nullptr) << error;
+  kxcw::ClusterDesc pristine;
+  ASSERT_TRUE(kxcw::DescribeObjects({{&built->effect, PEffect::GetClassDescriptor()}}, pristine, error)) << error;
+  size_t passes = pristine.pointerFixups.size(), other = 0;
+  for (size_t i = 0; i < pristine.pointerFixups.size(); ++i) {
+    const std::string& target = pristine.lists[pristine.pointerFixups[i].targetList].className;
+    if (target == "PSceneRenderPass" && pristine.pointerFixups[i].arrayIndex == 3) passes = i;
+    if (target == "PShaderVertexProgram") other = pristine.pointerFixups[i].targetList;
+  }
+  ASSERT_LT(passes, pristine.pointerFixups.size());
+
+  enum class Change { None, CountPastList, StartPastList, OtherClass, Dropped };
+  struct Case {
+    Change change;
+    PResult result;
+    uint32_t passCount;  // loaded count of the variant's passes
+  };
+  for (const Case& c : {Case{Change::None, PE_NOERROR, 3}, Case{Change::CountPastList, 6, 0},
+                        Case{Change::StartPastList, 6, 0}, Case{Change::OtherClass, 6, 0},
+                        Case{Change::Dropped, PE_NOERROR, 0}}) {
+    kxcw::ClusterDesc d = pristine;
+    kxcw::PointerFixupDesc& f = d.pointerFixups[passes];
+    if (c.change == Change::CountPastList) f.arrayIndex = 4;
+    if (c.change == Change::StartPastList) f.targetObject = 1;
+    if (c.change == Change::OtherClass) f.targetList = uint32_t(other);
+    if (c.change == Change::Dropped) d.pointerFixups.erase(d.pointerFixups.begin() + std::ptrdiff_t(passes));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(kxcw::WriteCluster(d, bytes, error)) << error;
+    PCluster cluster;
+    ASSERT_EQ(Load(bytes, cluster), c.result) << int(c.change);
+    if (c.result == PE_NOERROR) {
+      PEffect* loaded = FindEffect(cluster);
+      ASSERT_NE(loaded, nullptr);
+      EXPECT_EQ(loaded->m_effectVariants[0]->m_sceneRenderPasses.getCount(), c.passCount) << int(c.change);
+      EXPECT_EQ(cluster.fixupObjectsAfterLoading(), PE_NOERROR);
+    }
+    cluster.clear();
+  }
+}
+
+// Any byte of the file changed, or the file cut short: a result code, never
+// a crash (the sanitizer builds run this too).
+TEST(EffectCluster, DamagedFilesAreRefusedOrLoadWithoutFault) {
+  kxcw::EffectDesc desc;
+  desc.variants.push_back({{}, {Pass("Opaque")}});
+  std::string error;
+  auto built = kxcw::BuildEffect(desc, error);
+  ASSERT_NE(built, nullptr) << error;
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(kxcw::WriteEffectCluster(built->effect, bytes, error)) << error;
+  for (size_t cut : {size_t(0), size_t(40), bytes.size() / 2, bytes.size() - 1}) {
+    PCluster cluster;
+    std::vector<uint8_t> shorter(bytes.begin(), bytes.begin() + cut);
+    EXPECT_NE(Load(shorter, cluster), PE_NOERROR) << cut;
+  }
+  const size_t step = bytes.size() / 1500 + 1;
+  for (size_t at = 0; at < bytes.size(); at += step) {
+    std::vector<uint8_t> damaged = bytes;
+    damaged[at] ^= 0x5A;
+    PCluster cluster;
+    if (Load(damaged, cluster) == PE_NOERROR) cluster.fixupObjectsAfterLoading();
+    cluster.clear();
+  }
+}
+
+}  // namespace
