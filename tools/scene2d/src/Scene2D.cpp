@@ -11,6 +11,7 @@
 #include <new>
 
 #include "Kavex/Core/PCluster.h"
+#include "Kavex/Core/PEngine.h"
 #include "Kavex/Core/PMemory.h"
 #include "Kavex/Core/PType.h"
 #include "Kavex/Framework/PRenderInterfaceLock.h"
@@ -29,7 +30,9 @@
 #include "Kavex/Rendering/PTextureFormat.h"
 #include "Kavex/Rendering/PUtilitySprite.h"
 #include "Kavex/Rendering/PWorldMatrix.h"
+#include "Kavex/Serialization/PUtilitySerialization.h"
 #include "SceneEffects.h"
+#include "atlaspack/AtlasPack.h"
 #include "WadWriter.h"
 #include "tablewriter/TableWriter.h"
 #include "vgm/ClusterManager.h"
@@ -69,12 +72,14 @@ public:
         if (!live) return false;
         PGL::Install(live);
         PGLContextHelper::MakeCurrent(m_window.m_view, nullptr);
-        if (RegisterTextureFormats() != PE_NOERROR) return fail(error, "the texture formats cannot be registered");
-        m_formats = true;
         PRenderInterface::GetInstance().resetForTesting();
-        InstallGeometryDrawOperations();
-        InstallShaderDrawOperations();
-        m_operations = true;
+        // The engine's modules on the live context: texture formats, the
+        // draw path's operations, the cluster reader's GL data hooks.
+        Kavex::PSerialization::PUtilitySerialization::GetModule();
+        PRendering::Install();
+        PSprite::PUtilitySprite::GetModule();
+        if (PEngine::Initialize() != PE_NOERROR) return fail(error, "the engine cannot start");
+        m_engine = true;
         if (startRenderThread(PRenderThread::GetInstance()) != PE_NOERROR) return fail(error, "no render thread");
         m_memory = static_cast<unsigned char*>(PMemory::Allocate(PRenderer::kCommandMemoryBytes, 16));
         if (!m_memory) return fail(error, "no command memory");
@@ -109,14 +114,13 @@ public:
             m_interface = false;
         }
         PRenderInterface::GetInstance().resetForTesting();
-        if (m_operations) {
+        if (m_engine) {
+            PEngine::Terminate();
             SetDrawPassOperations(nullptr);
             SetDynamicMeshOperations(nullptr);
             PRenderInterface::SetPerInstanceTest(nullptr);
         }
-        m_operations = false;
-        if (m_formats) UnregisterTextureFormats();
-        m_formats = false;
+        m_engine = false;
         PGL::Install(nullptr);
         if (m_windowOpen) PGLContextHelper::CloseWindow(&m_window);
         m_windowOpen = false;
@@ -128,7 +132,7 @@ private:
         return false;
     }
     PGLWindowRecord m_window{};
-    bool m_windowOpen = false, m_formats = false, m_interface = false, m_operations = false;
+    bool m_windowOpen = false, m_interface = false, m_engine = false;
     unsigned char* m_memory = nullptr;
     std::unique_ptr<PRenderer> m_renderer;
 };
@@ -268,80 +272,38 @@ public:
 
 // ------------------------------------------------------------------ content
 
-// A texture of RGBA8 texels, row 0 at the bottom.
-bool FillTexture(PTexture2D& texture, uint32_t width, uint32_t height, const std::vector<uint32_t>& texels) {
-    texture.m_textureFlags = 0;
-    if (texture.setDimensions(width, height, PTextureFormatBase::FindByName("RGBA8"), 0) != PE_NOERROR) return false;
-    texture.updateMaxMipLevel();
-    if (texture.setBufferCount(1) != PE_NOERROR) return false;
-    PTextureMapInfo info;
-    if (texture.map(0, info) != PE_NOERROR) return false;
-    for (uint32_t y = 0; y < height; ++y)
-        std::memcpy(static_cast<unsigned char*>(info.m_levels[0].m_address) + y * info.m_levels[0].m_rowPitch,
-                    &texels[size_t(y) * width], size_t(width) * 4);
-    return texture.unmap(0, info) == PE_NOERROR;
+// Pictures, rows from the top, one RGBA8 word a pixel (bytes R, G, B, A).
+atlaspack::Image Solid(uint32_t width, uint32_t height, uint32_t pixel) {
+    return {width, height, std::vector<uint32_t>(size_t(width) * height, pixel)};
 }
 
-PCluster* NewCluster() {
-    void* memory = PMemory::Allocate(sizeof(PCluster), 16);
-    return memory ? new (memory) PCluster() : nullptr;
-}
-
-struct Rect {
-    const char* name;
-    float u, v, w, h;
-};
-
-// An atlas cluster: its texture, the sub-textures and, when `animation` is
-// given, one animation over all of them.
-PCluster* MakeAtlas(uint32_t width, uint32_t height, const std::vector<uint32_t>& texels, const std::vector<Rect>& rects,
-                    const char* animation = nullptr) {
-    PCluster* cluster = NewCluster();
-    if (!cluster) return nullptr;
-    auto* texture = PFromBase<PTexture2D>(cluster->create(1, PTexture2D::GetClassDescriptor()));
-    auto* info = PFromBase<PSprite::PTextureAtlasInfo>(cluster->create(1, PSprite::PTextureAtlasInfo::GetClassDescriptor()));
-    bool ok = texture && info && FillTexture(*texture, width, height, texels) &&
-              info->m_subTextures.resize(uint32_t(rects.size())) == PE_NOERROR;
-    if (ok) {
-        info->m_texture = texture;
-        for (size_t i = 0; i < rects.size(); ++i) {
-            PSprite::PSubTextureInfo& sub = info->m_subTextures[uint32_t(i)];
-            sub.m_name = rects[i].name;
-            sub.m_uOrigin = rects[i].u;
-            sub.m_vOrigin = rects[i].v;
-            sub.m_textureSizeX = rects[i].w;
-            sub.m_textureSizeY = rects[i].h;
-        }
+// The scene's pictures packed as the game's content: atlases "AssetScripts/<atlas>.kvs",
+// images "<name>.png" and the font page "Fonts/scene_0.png", each stored
+// as "GL/<cluster name>.kavex" in the archive, with the font description.
+bool WriteContent(wadpack::WadWriter& writer, std::string& error) {
+    const uint32_t red = Texel(255, 0, 0), green = Texel(0, 255, 0), gold = Texel(255, 192, 0);
+    atlaspack::Image saving = Solid(2, 1, Texel(255, 128, 0));
+    saving.pixels[1] = Texel(128, 0, 128);
+    struct Atlas {
+        const char* name;
+        std::vector<atlaspack::SpriteSource> sprites;
+    };
+    const Atlas atlases[] = {
+        {"chars", {{"sprRed", Solid(2, 2, red), 1}, {"sprGreen", Solid(2, 2, green), 1}}},
+        {"items", {{"sprGold", Solid(1, 1, gold), 1}}},
+        {"tiles", {{"tiles", Solid(16, 16, Texel(128, 64, 32)), 1}}},
+        {"saving", {{"saving", saving, 2}}},
+    };
+    std::vector<uint8_t> bytes;
+    for (const Atlas& a : atlases) {
+        if (!atlaspack::PackAtlas(a.sprites, bytes, error)) return false;
+        writer.Add(std::string("GL/AssetScripts/") + a.name + ".kvs.kavex", std::string(bytes.begin(), bytes.end()));
     }
-    if (ok && animation) {
-        auto* a = PFromBase<PSprite::PSpriteAnimationInfo>(
-            cluster->create(1, PSprite::PSpriteAnimationInfo::GetClassDescriptor()));
-        ok = a != nullptr;
-        if (ok) {
-            a->setName(animation);
-            a->m_textureAtlasInfo = info;
-            for (uint32_t i = 0; i < rects.size(); ++i) a->addSubTextureID(i);
-        }
-    }
-    if (!ok) {
-        cluster->~PCluster();
-        PMemory::Free(cluster);
-        return nullptr;
-    }
-    return cluster;
-}
-
-// A cluster holding one texture.
-PCluster* MakeImage(uint32_t width, uint32_t height, const std::vector<uint32_t>& texels) {
-    PCluster* cluster = NewCluster();
-    if (!cluster) return nullptr;
-    auto* texture = PFromBase<PTexture2D>(cluster->create(1, PTexture2D::GetClassDescriptor()));
-    if (!texture || !FillTexture(*texture, width, height, texels)) {
-        cluster->~PCluster();
-        PMemory::Free(cluster);
-        return nullptr;
-    }
-    return cluster;
+    if (!atlaspack::PackImage(Solid(4, 96, Texel(32, 32, 96)), bytes, error)) return false;
+    writer.Add("GL/bgSky.png.kavex", std::string(bytes.begin(), bytes.end()));
+    if (!atlaspack::PackImage(Solid(8, 8, Texel(255, 255, 255)), bytes, error)) return false;
+    writer.Add("GL/Fonts/scene_0.png.kavex", std::string(bytes.begin(), bytes.end()));
+    return true;
 }
 
 // The font: 'A' and 'B' are 4 x 8 glyphs of a white 8 x 8 texture, 6 apart.
@@ -406,23 +368,20 @@ const std::vector<ScenePoint>& ScenePoints() {
 bool RenderScene2D(SceneImage& image, std::string& error) {
     Stage stage;
     if (!stage.open(error)) return false;
-    PType::RegisterBasicTypes();
-    BindTextureClassDescriptors();
-    PUtilityRendering::GetModule();
-    PSprite::PUtilitySprite::GetModule().initialize();
 
     std::vector<SceneEffect> effects;
     if (!BuildSceneEffects(effects, error)) return false;
 
-    // The font description in an archive, as the font manager reads it.
+    // The content in an archive, as the managers read it.
     TemporaryFolder folder;
     if (folder.path().empty()) return Fail(error, "no temporary folder");
     wadpack::WadWriter writer;
     writer.Add("Fonts/scene.fnt", kFontDescription);
+    if (!WriteContent(writer, error)) return false;
     vgm::WadArchive archive;
     if (!writer.WriteFile(folder.path() + "/scene.wad", &error) ||
         archive.Open((folder.path() + "/scene.wad").c_str()) != PE_NOERROR)
-        return Fail(error, "the font archive cannot be written");
+        return Fail(error, "the scene's archive cannot be written");
     vgm::SetApplicationArchive(&archive);
     struct ArchiveReset {
         ~ArchiveReset() { vgm::SetApplicationArchive(nullptr); }
@@ -458,21 +417,7 @@ bool RenderScene2D(SceneImage& image, std::string& error) {
             PCluster* cluster = MakeMaterialCluster(*e.effect);
             ok = ok && cluster && clusters.AdoptCluster(e.clusterName, cluster);
         }
-        const uint32_t red = Texel(255, 0, 0), green = Texel(0, 255, 0), gold = Texel(255, 192, 0);
-        const uint32_t sky = Texel(32, 32, 96), brown = Texel(128, 64, 32), white = Texel(255, 255, 255);
-        ok = ok &&
-             clusters.AdoptCluster("AssetScripts/chars.kvs",
-                                   MakeAtlas(2, 1, {red, green},
-                                             {{"Sprites/sprRed_0", 0, 0, 0.5f, 1}, {"Sprites/sprGreen_0", 0.5f, 0, 0.5f, 1}})) &&
-             clusters.AdoptCluster("AssetScripts/items.kvs", MakeAtlas(1, 1, {gold}, {{"Sprites/sprGold_0", 0, 0, 1, 1}})) &&
-             clusters.AdoptCluster("AssetScripts/tiles.kvs",
-                                   MakeAtlas(16, 16, std::vector<uint32_t>(256, brown), {{"tiles", 0, 0, 1, 1}})) &&
-             clusters.AdoptCluster("AssetScripts/saving.kvs",
-                                   MakeAtlas(2, 1, {Texel(255, 128, 0), Texel(128, 0, 128)},
-                                             {{"saving_0", 0, 0, 0.5f, 1}, {"saving_1", 0.5f, 0, 0.5f, 1}}, "saving")) &&
-             clusters.AdoptCluster("bgSky.png", MakeImage(4, 96, std::vector<uint32_t>(4 * 96, sky))) &&
-             clusters.AdoptCluster("Fonts/scene_0.png", MakeImage(8, 8, std::vector<uint32_t>(64, white)));
-        if (!ok) return Fail(error, "the scene's clusters cannot be made");
+        if (!ok) return Fail(error, "the effects' clusters cannot be made");
 
         vgm::SpriteManager spriteManager(clusters, tables, port, services);
         const auto atlases = tablewriter::WriteAtlases({"chars", "items"}, {0, 0, 1});

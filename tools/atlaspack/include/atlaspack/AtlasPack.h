@@ -41,8 +41,8 @@ struct PackedFrame {
 };
 
 // The atlas: frames placed on shelves, left to right, in the order given
-// (its width the smallest power of two that holds the widest frame and
-// about the square root of the area). False with a message for a sprite
+// (its width the widest frame or the power of two of about the square root
+// of the area, whichever is larger, capped at 4096). False with a message for a sprite
 // without name or pixels, a strip that does not split into its frames, or a
 // texture past 4096 x 4096.
 bool PackAtlas(const std::vector<SpriteSource>& sprites, std::vector<uint8_t>& cluster, std::string& error,

@@ -1,8 +1,11 @@
 // The 2D scene of scene2d: the game's drawing managers (sprites, shapes,
 // surfaces, fonts, room backgrounds and tile layers, the saving icon) drawing
 // one frame through the real renderer (EngineRenderPort) in a 128 x 96
-// window, with effects made by the effect builder and atlases, textures and
-// a font made in memory; the frame is read back.
+// window. The content is packed as the game's: atlases, images and the font
+// page by atlaspack into an archive ("GL/<cluster>.kavex", loaded by the
+// cluster manager through the engine's reader and its GL hooks) with the
+// font description; the effects are made by the effect builder and adopted
+// under the names the managers load. The frame is read back.
 //
 // What the frame holds (pixels from the top-left corner, as the game
 // places them; `ScenePoints` names the probes):
