@@ -1,19 +1,26 @@
 // The saving icon and the splash image through the recording double: frame
 // advance with its fraction, screen placement, sizes, images fitted to the
-// view, and clusters that are missing.
+// view, and clusters that are missing. The icon's atlas and the splash
+// images are packed by atlaspack and read back by the engine's reader.
 #include <gtest/gtest.h>
 
 #include <new>
 
 #include "DrawingFixtures.h"
+#include "Kavex/Core/PEngine.h"
 #include "Kavex/Core/PMemory.h"
 #include "Kavex/Core/PType.h"
 #include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PGL.h"
+#include "Kavex/Rendering/PRendering.h"
 #include "Kavex/Rendering/PSprite.h"
 #include "Kavex/Rendering/PTexture.h"
 #include "Kavex/Rendering/PUtilitySprite.h"
+#include "Kavex/Serialization/PClusterReader.h"
+#include "Kavex/Serialization/PStream.h"
+#include "Kavex/Serialization/PUtilitySerialization.h"
 #include "RecordingRenderPort.h"
+#include "atlaspack/AtlasPack.h"
 #include "vgm/ClusterManager.h"
 #include "vgm/Drawing2D.h"
 #include "vgm/IconAnimation.h"
@@ -25,6 +32,35 @@ using PSprite::PTextureAtlasInfo;
 namespace {
 
 PCluster* NewCluster() { return new (PMemory::Allocate(sizeof(PCluster), 16)) PCluster(); }
+
+// The engine started once over the recording GL table, so that packed
+// clusters load as the cluster manager loads the game's (texture formats,
+// the reader's fixups and GL data hooks).
+class Engine : public ::testing::Environment {
+public:
+    void SetUp() override {
+        gl.install();
+        Kavex::PSerialization::PUtilitySerialization::GetModule();
+        PRendering::Install();
+        PSprite::PUtilitySprite::GetModule();
+        ASSERT_EQ(PEngine::Initialize(), PE_NOERROR);
+    }
+    void TearDown() override { PEngine::Terminate(); }
+    PGLRecorder gl;
+};
+const auto* const kEngine = ::testing::AddGlobalTestEnvironment(new Engine);
+
+// A cluster file read back into a cluster the cluster manager can take.
+PCluster* Load(const std::vector<uint8_t>& bytes) {
+    PCluster* cluster = NewCluster();
+    Kavex::PSerialization::PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
+    EXPECT_EQ(Kavex::PSerialization::PBinary::loadClusterFromStream(stream, *cluster), PE_NOERROR);
+    return cluster;
+}
+
+atlaspack::Image Solid(uint32_t width, uint32_t height) {
+    return {width, height, std::vector<uint32_t>(size_t(width) * height, 0xFF808080u)};
+}
 
 PTexture2D* AddTexture(PCluster* cluster, uint32_t width, uint32_t height) {
     auto* texture = PFromBase<PTexture2D>(cluster->create(1, PTexture2D::GetClassDescriptor()));
@@ -45,20 +81,12 @@ protected:
         previous = vgm::SetManagerHost(&host);
         clusters = std::make_unique<vgm::ClusterManager>();
 
-        // "savingAnimation": four frames, the first 0.25 wide on a 256-pixel texture.
-        PCluster* icon = NewCluster();
-        PTexture2D* texture = AddTexture(icon, 256, 64);
-        auto* info = PFromBase<PTextureAtlasInfo>(icon->create(1, PTextureAtlasInfo::GetClassDescriptor()));
-        info->m_texture = texture;
-        info->m_subTextures.resize(4);
-        for (uint32_t i = 0; i < 4; ++i) {
-            info->m_subTextures[i].m_uOrigin = 0.25f * float(i);
-            info->m_subTextures[i].m_textureSizeX = 0.25f;
-            info->m_subTextures[i].m_textureSizeY = 0.5f;
-        }
-        auto* animation = PFromBase<PSpriteAnimationInfo>(icon->create(1, PSpriteAnimationInfo::GetClassDescriptor()));
-        animation->m_textureAtlasInfo = info;
-        for (uint32_t i = 0; i < 4; ++i) animation->addSubTextureID(i);
+        // "savingAnimation": a strip of four 64 x 32 frames, packed two a
+        // shelf into a 128 x 64 texture (frames 0.5 wide and high).
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(atlaspack::PackAtlas({{"savingAnimation", Solid(256, 32), 4}}, bytes, error)) << error;
+        PCluster* icon = Load(bytes);
         ASSERT_TRUE(clusters->AdoptCluster("AssetScripts/savingAnimation.kvs", icon));
     }
     void TearDown() override {
@@ -94,8 +122,9 @@ TEST_F(Icons, TheIconPlaysItsFramesAndKeepsTheFraction) {
         us.push_back(port.draws.back().Parameter("TextureCoordinates")[0]);
     }
     EXPECT_EQ(us[0], 0.0f);
-    EXPECT_EQ(us[6], 0.25f) << "1/6 of a frame per draw at 10 frames a second";
-    EXPECT_EQ(us[23], 0.75f);
+    EXPECT_EQ(us[6], 0.5f) << "1/6 of a frame per draw at 10 frames a second: frame 1";
+    EXPECT_EQ(us[15], 0.0f) << "frame 2, at the start of the second shelf";
+    EXPECT_EQ(us[23], 0.5f);
     EXPECT_NEAR(icon.GetFrame(), 0.0f, 1e-4f) << "back at frame 0 after 24 draws";
     EXPECT_EQ(port.draws[0].Parameter("Size"), (std::vector<float>{192, 96}));
     EXPECT_EQ(port.draws[0].texture, vgm::FindFirstInstance<PTexture2D>(clusters->GetCluster("AssetScripts/savingAnimation.kvs", false)));
@@ -106,12 +135,13 @@ TEST_F(Icons, TheSplashImageFitsTheView) {
     struct Row {
         uint32_t width, height;
         float w, h;
-    } rows[] = {{1920, 1080, 1280, 720}, {1000, 1000, 720, 720}, {2560, 720, 1280, 360}};
+    } rows[] = {{64, 36, 1280, 720}, {100, 100, 720, 720}, {128, 36, 1280, 360}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.width);
-        PCluster* image = NewCluster();
-        AddTexture(image, r.width, r.height);
-        ASSERT_TRUE(clusters->AdoptCluster("Splash/logo.png", image));
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(atlaspack::PackImage(Solid(r.width, r.height), bytes, error)) << error;
+        ASSERT_TRUE(clusters->AdoptCluster("Splash/logo.png", Load(bytes)));
         {
             vgm::CSplashImage splash(*clusters, port, services, "Splash/logo");
             splash.UseMaterial(&material.material);
@@ -131,7 +161,7 @@ TEST_F(Icons, MissingClustersDrawNothingOfTheirOwn) {
     splash.Draw();
     EXPECT_TRUE(port.draws.empty());
 
-    // Zero-sized textures divide nothing.
+    // Zero-sized textures divide nothing (a texture no picture makes).
     PCluster* image = NewCluster();
     AddTexture(image, 0, 0);
     ASSERT_TRUE(clusters->AdoptCluster("empty.png", image));
