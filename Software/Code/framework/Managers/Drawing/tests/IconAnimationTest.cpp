@@ -7,20 +7,15 @@
 #include <new>
 
 #include "DrawingFixtures.h"
-#include "Kavex/Core/PEngine.h"
+#include "PackedClusters.h"
 #include "Kavex/Core/PMemory.h"
 #include "Kavex/Core/PType.h"
 #include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PGL.h"
-#include "Kavex/Rendering/PRendering.h"
 #include "Kavex/Rendering/PSprite.h"
 #include "Kavex/Rendering/PTexture.h"
 #include "Kavex/Rendering/PUtilitySprite.h"
-#include "Kavex/Serialization/PClusterReader.h"
-#include "Kavex/Serialization/PStream.h"
-#include "Kavex/Serialization/PUtilitySerialization.h"
 #include "RecordingRenderPort.h"
-#include "atlaspack/AtlasPack.h"
 #include "vgm/ClusterManager.h"
 #include "vgm/Drawing2D.h"
 #include "vgm/IconAnimation.h"
@@ -33,41 +28,15 @@ namespace {
 
 PCluster* NewCluster() { return new (PMemory::Allocate(sizeof(PCluster), 16)) PCluster(); }
 
-// The engine started once over the recording GL table, so that packed
-// clusters load as the cluster manager loads the game's (texture formats,
-// the reader's fixups and GL data hooks).
-class Engine : public ::testing::Environment {
-public:
-    void SetUp() override {
-        gl.install();
-        Kavex::PSerialization::PUtilitySerialization::GetModule();
-        PRendering::Install();
-        PSprite::PUtilitySprite::GetModule();
-        ASSERT_EQ(PEngine::Initialize(), PE_NOERROR);
-    }
-    void TearDown() override { PEngine::Terminate(); }
-    PGLRecorder gl;
-};
-const auto* const kEngine = ::testing::AddGlobalTestEnvironment(new Engine);
-
-// A cluster file read back into a cluster the cluster manager can take.
-PCluster* Load(const std::vector<uint8_t>& bytes) {
-    PCluster* cluster = NewCluster();
-    Kavex::PSerialization::PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
-    EXPECT_EQ(Kavex::PSerialization::PBinary::loadClusterFromStream(stream, *cluster), PE_NOERROR);
-    return cluster;
-}
-
-atlaspack::Image Solid(uint32_t width, uint32_t height) {
-    return {width, height, std::vector<uint32_t>(size_t(width) * height, 0xFF808080u)};
-}
-
+// A texture of a size and nothing else (one no picture makes).
 PTexture2D* AddTexture(PCluster* cluster, uint32_t width, uint32_t height) {
     auto* texture = PFromBase<PTexture2D>(cluster->create(1, PTexture2D::GetClassDescriptor()));
     texture->m_width = width;
     texture->m_height = height;
     return texture;
 }
+
+const auto* const kEngine = ::testing::AddGlobalTestEnvironment(new drawtest::PackingEngine);
 
 class Icons : public ::testing::Test {
 protected:
@@ -83,10 +52,8 @@ protected:
 
         // "savingAnimation": a strip of four 64 x 32 frames, packed two a
         // shelf into a 128 x 64 texture (frames 0.5 wide and high).
-        std::vector<uint8_t> bytes;
-        std::string error;
-        ASSERT_TRUE(atlaspack::PackAtlas({{"savingAnimation", Solid(256, 32), 4}}, bytes, error)) << error;
-        PCluster* icon = Load(bytes);
+        PCluster* icon = drawtest::PackedAtlas({{"savingAnimation", drawtest::SolidPicture(256, 32), 4}});
+        ASSERT_NE(icon, nullptr);
         ASSERT_TRUE(clusters->AdoptCluster("AssetScripts/savingAnimation.kvs", icon));
     }
     void TearDown() override {
@@ -138,10 +105,7 @@ TEST_F(Icons, TheSplashImageFitsTheView) {
     } rows[] = {{64, 36, 1280, 720}, {100, 100, 720, 720}, {128, 36, 1280, 360}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.width);
-        std::vector<uint8_t> bytes;
-        std::string error;
-        ASSERT_TRUE(atlaspack::PackImage(Solid(r.width, r.height), bytes, error)) << error;
-        ASSERT_TRUE(clusters->AdoptCluster("Splash/logo.png", Load(bytes)));
+        ASSERT_TRUE(clusters->AdoptCluster("Splash/logo.png", drawtest::PackedImage(drawtest::SolidPicture(r.width, r.height))));
         {
             vgm::CSplashImage splash(*clusters, port, services, "Splash/logo");
             splash.UseMaterial(&material.material);
