@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "Kavex/Core/PCluster.h"
 #include "Kavex/Rendering/PSprite.h"
 #include "Kavex/Rendering/PTexture.h"
 #include "Kavex/Rendering/PTextureFormat.h"
 #include "clusterwriter/ObjectWriter.h"
+#include "kxplat/AtomicFile.h"
 
 namespace atlaspack {
 
@@ -357,6 +359,87 @@ bool PackFont(const FontSource& source, PackedFont& font, std::string& error) {
     xml += "  <kernings count=\"" + std::to_string(kerningCount) + "\">\n" + kernings + "  </kernings>\n</font>\n";
     font.description = std::move(xml);
     return true;
+}
+
+// ------------------------------------------------------------------ sample
+
+namespace {
+
+constexpr uint32_t Pixel(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
+    return uint32_t(a) << 24 | uint32_t(b) << 16 | uint32_t(g) << 8 | r;
+}
+
+// A disc of a colour on clear pixels, `frames` times side by side, the
+// disc's radius shrinking frame by frame (a spinning coin).
+Image Discs(uint32_t size, uint32_t frames, uint32_t colour) {
+    Image image{size * frames, size, std::vector<uint32_t>(size_t(size) * size * frames, 0)};
+    const float centre = 0.5f * float(size);
+    for (uint32_t f = 0; f < frames; ++f) {
+        const float rx = centre * (1.0f - 0.2f * float(f)), ry = centre;
+        for (uint32_t y = 0; y < size; ++y)
+            for (uint32_t x = 0; x < size; ++x) {
+                const float dx = (float(x) + 0.5f - centre) / rx, dy = (float(y) + 0.5f - centre) / ry;
+                if (dx * dx + dy * dy <= 1.0f) image.pixels[size_t(y) * image.width + f * size + x] = colour;
+            }
+    }
+    return image;
+}
+
+// Vertical bands from a top to a bottom colour.
+Image Gradient(uint32_t width, uint32_t height, uint32_t top, uint32_t bottom) {
+    Image image{width, height, std::vector<uint32_t>(size_t(width) * height)};
+    for (uint32_t y = 0; y < height; ++y) {
+        const float t = height > 1 ? float(y) / float(height - 1) : 0.0f;
+        uint32_t p = 0xFF000000u;
+        for (int shift : {0, 8, 16}) {
+            const float a = float((top >> shift) & 0xFF), b = float((bottom >> shift) & 0xFF);
+            p |= uint32_t(a + (b - a) * t + 0.5f) << shift;
+        }
+        for (uint32_t x = 0; x < width; ++x) image.pixels[size_t(y) * width + x] = p;
+    }
+    return image;
+}
+
+bool SaveFile(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (kxplat::WriteFileAtomically(path.string(), bytes, &error)) return true;
+    error = path.string() + ": " + error;
+    return false;
+}
+
+bool SaveCluster(const std::filesystem::path& dir, const std::string& name, const std::vector<uint8_t>& bytes,
+                 std::string& error) {
+    return SaveFile(dir / "GL" / (name + ".kavex"), std::string(bytes.begin(), bytes.end()), error);
+}
+
+}  // namespace
+
+bool WriteSampleContent(const std::string& dir, std::string& error) {
+    const std::filesystem::path root(dir);
+    std::vector<uint8_t> bytes;
+    // The player: a blue body with a white face band.
+    Image player = Gradient(32, 32, Pixel(64, 96, 255), Pixel(16, 32, 160));
+    for (uint32_t y = 8; y < 14; ++y)
+        for (uint32_t x = 6; x < 26; ++x) player.pixels[size_t(y) * 32 + x] = Pixel(255, 255, 255);
+    if (!PackAtlas({{"spr_player", player, 1}}, bytes, error) || !SaveCluster(root, "AssetScripts/main.kvs", bytes, error))
+        return false;
+    if (!PackAtlas({{"spr_coin", Discs(16, 4, Pixel(255, 200, 0)), 4}}, bytes, error) ||
+        !SaveCluster(root, "AssetScripts/coins.kvs", bytes, error))
+        return false;
+    if (!PackImage(Gradient(64, 64, Pixel(96, 160, 255), Pixel(200, 230, 255)), bytes, error) ||
+        !SaveCluster(root, "bg_sky.png", bytes, error))
+        return false;
+    Image tile = Gradient(32, 32, Pixel(140, 90, 40), Pixel(90, 50, 20));
+    for (uint32_t x = 0; x < 32; ++x) tile.pixels[x] = Pixel(60, 160, 60);  // grass on top
+    if (!PackAtlas({{"bg_tiles", tile, 1}}, bytes, error) || !SaveCluster(root, "AssetScripts/level1", bytes, error))
+        return false;
+    PackedFont font;
+    std::u32string characters;
+    for (char32_t c = 32; c < 127; ++c) characters.push_back(c);
+    if (!PackFont({"DejaVu Sans", 16, characters, "fnt_main"}, font, error)) return false;
+    return SaveCluster(root, "Fonts/fnt_main_0.png", font.pageCluster, error) &&
+           SaveFile(root / "Fonts" / "fnt_main.fnt", font.description, error);
 }
 
 }  // namespace atlaspack

@@ -2,6 +2,7 @@
 //   atlaspack atlas OUT.kavex NAME=PICTURE[:FRAMES]...
 //   atlaspack image OUT.kavex PICTURE
 //   atlaspack font OUT.kavex OUT.fnt PATTERN SIZE [CHARACTERS]
+//   atlaspack sample DIR
 // Exit status: 0 done, 1 refused (unreadable picture, no font, a picture
 // the packer cannot take, a file that cannot be written), 2 wrong arguments.
 #include <cstdio>
@@ -25,7 +26,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: atlaspack atlas OUT.kavex NAME=PICTURE[:FRAMES]...\n"
                  "       atlaspack image OUT.kavex PICTURE\n"
-                 "       atlaspack font OUT.kavex OUT.fnt PATTERN SIZE [CHARACTERS]\n");
+                 "       atlaspack font OUT.kavex OUT.fnt PATTERN SIZE [CHARACTERS]\n"
+                 "       atlaspack sample DIR\n");
     return 2;
 }
 
@@ -70,6 +72,10 @@ int main(int argc, char** argv) {
     std::string error;
     std::vector<uint8_t> cluster;
 
+    if (mode == "sample") {
+        if (argc != 3) return Usage();
+        return atlaspack::WriteSampleContent(out, error) ? 0 : Refused(error);
+    }
     if (mode == "atlas") {
         if (argc < 4) return Usage();
         std::vector<atlaspack::SpriteSource> sprites;

@@ -4,7 +4,12 @@
 // manager reads it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -189,6 +194,50 @@ TEST_F(Packer, AFontFromFontconfigAndFreeTypeReadsBackAsADescription) {
     ASSERT_NE(First<PTexture2D>(cluster), nullptr);
 
     EXPECT_FALSE(atlaspack::PackFont({"DejaVu Sans", 0, U"A", "body"}, font, error));
+}
+
+TEST_F(Packer, TheSampleContentLoadsAndNamesWhatTheSampleTablesAsk) {
+    char pattern[] = "/tmp/atlaspack.XXXXXX";
+    const std::string dir = ::mkdtemp(pattern);
+    std::string error;
+    ASSERT_TRUE(atlaspack::WriteSampleContent(dir, error)) << error;
+    auto read = [&](const std::string& name) {
+        std::ifstream in(dir + "/" + name, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    };
+    struct Row {
+        const char* file;
+        const char* animation;  // null: an image
+        uint32_t frames;
+    };
+    const Row rows[] = {{"GL/AssetScripts/main.kvs.kavex", "spr_player", 1},
+                        {"GL/AssetScripts/coins.kvs.kavex", "spr_coin", 4},
+                        {"GL/AssetScripts/level1.kavex", "bg_tiles", 1},
+                        {"GL/bg_sky.png.kavex", nullptr, 0},
+                        {"GL/Fonts/fnt_main_0.png.kavex", nullptr, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.file);
+        const std::vector<uint8_t> bytes = read(r.file);
+        ASSERT_FALSE(bytes.empty());
+        PCluster cluster;
+        PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
+        ASSERT_EQ(loadClusterFromStream(stream, cluster), PE_NOERROR);
+        EXPECT_NE(First<PTexture2D>(cluster), nullptr);
+        auto* animation = First<PSprite::PSpriteAnimationInfo>(cluster);
+        if (!r.animation) {
+            EXPECT_EQ(animation, nullptr);
+            continue;
+        }
+        ASSERT_NE(animation, nullptr);
+        EXPECT_STREQ(animation->m_name.c_str(), r.animation);
+        EXPECT_EQ(animation->m_subTextureIDs.getCount(), r.frames);
+    }
+    const std::vector<uint8_t> description = read("Fonts/fnt_main.fnt");
+    const auto font = vgm::FontDescription::Parse(std::string(description.begin(), description.end()).c_str());
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->GetGlyphCount(), 95);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
 }
 
 }  // namespace
