@@ -434,6 +434,10 @@ bool WriteSampleContent(const std::string& dir, std::string& error) {
     for (uint32_t x = 0; x < 32; ++x) tile.pixels[x] = Pixel(60, 160, 60);  // grass on top
     if (!PackAtlas({{"bg_tiles", tile, 1}}, bytes, error) || !SaveCluster(root, "AssetScripts/level1", bytes, error))
         return false;
+    // The saving icon the save manager asks for: an orange disc turning in four frames.
+    if (!PackAtlas({{"savingAnimation", Discs(16, 4, Pixel(255, 128, 0)), 4}}, bytes, error) ||
+        !SaveCluster(root, "AssetScripts/savingAnimation.kvs", bytes, error))
+        return false;
     PackedFont font;
     std::u32string characters;
     for (char32_t c = 32; c < 127; ++c) characters.push_back(c);

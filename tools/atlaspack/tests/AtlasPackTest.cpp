@@ -213,6 +213,7 @@ TEST_F(Packer, TheSampleContentLoadsAndNamesWhatTheSampleTablesAsk) {
     const Row rows[] = {{"GL/AssetScripts/main.kvs.kavex", "spr_player", 1},
                         {"GL/AssetScripts/coins.kvs.kavex", "spr_coin", 4},
                         {"GL/AssetScripts/level1.kavex", "bg_tiles", 1},
+                        {"GL/AssetScripts/savingAnimation.kvs.kavex", "savingAnimation", 4},
                         {"GL/bg_sky.png.kavex", nullptr, 0},
                         {"GL/Fonts/fnt_main_0.png.kavex", nullptr, 0}};
     for (const Row& r : rows) {

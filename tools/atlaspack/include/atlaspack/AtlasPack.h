@@ -68,8 +68,9 @@ bool PackFont(const FontSource& source, PackedFont& font, std::string& error);
 
 // The pictures of the demo content, matching `tablewriter sample`: the
 // atlases "main" (spr_player, 32 x 32) and "coins" (spr_coin, four 16 x 16
-// frames), the "bg_sky" image and the tile atlas "level1" (bg_tiles), and the
-// font "fnt_main" (fontconfig's "DejaVu Sans" at 16 pixels). Written under
+// frames), the "bg_sky" image, the tile atlas "level1" (bg_tiles), the saving
+// icon "savingAnimation" (four frames) and the font "fnt_main" (fontconfig's
+// "DejaVu Sans" at 16 pixels). Written under
 // DIR as the archive holds them: "GL/<cluster>.kavex" and
 // "Fonts/fnt_main.fnt", each atomically. False with a message.
 bool WriteSampleContent(const std::string& dir, std::string& error);
