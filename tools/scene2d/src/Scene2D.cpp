@@ -7,6 +7,9 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <new>
 
@@ -365,7 +368,98 @@ const std::vector<ScenePoint>& ScenePoints() {
     return points;
 }
 
-bool RenderScene2D(SceneImage& image, std::string& error) {
+namespace {
+
+// What differs between the scenes: the archive, the tables, what is drawn where.
+struct SceneLayout {
+    std::function<bool(wadpack::WadWriter&, std::string&)> writeArchive;
+    std::function<bool(vgm::ZPXDataManager&)> loadTables;
+    std::function<bool(vgm::SpriteManager&)> loadAtlases;
+    const char* tileAtlas = nullptr;
+    const char* icon = nullptr;
+    float iconScale = 1.0f;
+    std::vector<vrt::TileEntry> tiles;
+    struct Placed {
+        int32_t sprite;
+        float x, y;
+    };
+    std::vector<Placed> sprites;
+    std::u32string text;
+    float textX = 0, textY = 0;
+};
+
+// The scene's own content: pictures packed here, tables written here.
+SceneLayout OwnLayout() {
+    SceneLayout layout;
+    layout.writeArchive = [](wadpack::WadWriter& writer, std::string& error) {
+        writer.Add("Fonts/scene.fnt", kFontDescription);
+        return WriteContent(writer, error);
+    };
+    layout.loadTables = [](vgm::ZPXDataManager& tables) {
+        // Three sprites over two atlases, the sky and the tile backgrounds, one font.
+        const auto sprites = tablewriter::WriteSprites({tablewriter::MakeSprite(0, "sprRed", 16, 16),
+                                                        tablewriter::MakeSprite(1, "sprGreen", 16, 16),
+                                                        tablewriter::MakeSprite(2, "sprGold", 8, 8)});
+        const auto backgrounds = tablewriter::WriteBackgrounds(
+            {tablewriter::MakeBackground(0, "bgSky"), tablewriter::MakeBackground(1, "bgTiles", 16, 16, 0)});
+        const auto fonts = tablewriter::WriteFonts({tablewriter::MakeFont(0, "scene")});
+        return tables.ParseSprites(sprites.data(), sprites.size()) == PE_NOERROR &&
+               tables.ParseBackgrounds(backgrounds.data(), backgrounds.size()) == PE_NOERROR &&
+               tables.ParseFonts(fonts.data(), fonts.size()) == PE_NOERROR;
+    };
+    layout.loadAtlases = [](vgm::SpriteManager& sprites) {
+        const auto atlases = tablewriter::WriteAtlases({"chars", "items"}, {0, 0, 1});
+        return sprites.ParseAtlases(atlases.data(), atlases.size()) == PE_NOERROR;
+    };
+    layout.tileAtlas = "AssetScripts/tiles.kvs";
+    layout.icon = "saving";
+    layout.iconScale = 8.0f;
+    layout.tiles = {{0, 80, 1, 0, 0, 16, 16, 1000}, {16, 80, 1, 0, 0, 16, 16, 1000}};
+    layout.sprites = {{0, 24, 24}, {1, 32, 32}, {2, 48, 24}};
+    layout.text = U"AB";
+    layout.textX = 8;
+    layout.textY = 60;
+    return layout;
+}
+
+// The demo content: the sample tables (tablewriter) and the pictures packed
+// for them (atlaspack), every file under its archive name, read by the
+// managers' own loaders.
+SceneLayout DemoLayout() {
+    SceneLayout layout;
+    layout.writeArchive = [](wadpack::WadWriter& writer, std::string& error) {
+        TemporaryFolder content;
+        if (content.path().empty()) return Fail(error, "no temporary folder");
+        if (!tablewriter::WriteSampleSet(content.path(), &error) ||
+            !atlaspack::WriteSampleContent(content.path(), error))
+            return false;
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(content.path(), ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            if (!it->is_regular_file()) continue;
+            std::ifstream in(it->path(), std::ios::binary);
+            writer.Add(std::filesystem::relative(it->path(), content.path()).generic_string(),
+                       std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+        return !ec;
+    };
+    layout.loadTables = [](vgm::ZPXDataManager& tables) {
+        return tables.LoadSprites(vgm::kSpritesFile) == PE_NOERROR &&
+               tables.LoadBackgrounds(vgm::kBackgroundsFile) == PE_NOERROR &&
+               tables.LoadFonts(vgm::kFontsFile) == PE_NOERROR;
+    };
+    layout.loadAtlases = [](vgm::SpriteManager& sprites) { return sprites.LoadAtlases("velmora_atlases.bin") == PE_NOERROR; };
+    layout.tileAtlas = "AssetScripts/level1";
+    layout.icon = "savingAnimation";
+    layout.tiles = {{0, 64, 1, 0, 0, 32, 32, 1000}, {32, 64, 1, 0, 0, 32, 32, 1000}};
+    layout.sprites = {{0, 8, 8}, {1, 56, 8}};
+    layout.text = U"Hi";
+    layout.textX = 80;
+    layout.textY = 40;
+    return layout;
+}
+
+bool Render(const SceneLayout& layout, SceneImage& image, std::string& error) {
     Stage stage;
     if (!stage.open(error)) return false;
 
@@ -376,8 +470,7 @@ bool RenderScene2D(SceneImage& image, std::string& error) {
     TemporaryFolder folder;
     if (folder.path().empty()) return Fail(error, "no temporary folder");
     wadpack::WadWriter writer;
-    writer.Add("Fonts/scene.fnt", kFontDescription);
-    if (!WriteContent(writer, error)) return false;
+    if (!layout.writeArchive(writer, error)) return false;
     vgm::WadArchive archive;
     if (!writer.WriteFile(folder.path() + "/scene.wad", &error) ||
         archive.Open((folder.path() + "/scene.wad").c_str()) != PE_NOERROR)
@@ -393,19 +486,8 @@ bool RenderScene2D(SceneImage& image, std::string& error) {
         ~HostReset() { vgm::SetManagerHost(previous); }
     } hostReset{previousHost};
 
-    // The data tables: three sprites over two atlases, the sky and the tile
-    // backgrounds, one font.
     vgm::ZPXDataManager tables;
-    const auto sprites = tablewriter::WriteSprites({tablewriter::MakeSprite(0, "sprRed", 16, 16),
-                                                    tablewriter::MakeSprite(1, "sprGreen", 16, 16),
-                                                    tablewriter::MakeSprite(2, "sprGold", 8, 8)});
-    const auto backgrounds = tablewriter::WriteBackgrounds(
-        {tablewriter::MakeBackground(0, "bgSky"), tablewriter::MakeBackground(1, "bgTiles", 16, 16, 0)});
-    const auto fonts = tablewriter::WriteFonts({tablewriter::MakeFont(0, "scene")});
-    if (tables.ParseSprites(sprites.data(), sprites.size()) != PE_NOERROR ||
-        tables.ParseBackgrounds(backgrounds.data(), backgrounds.size()) != PE_NOERROR ||
-        tables.ParseFonts(fonts.data(), fonts.size()) != PE_NOERROR)
-        return Fail(error, "the data tables are refused");
+    if (!layout.loadTables(tables)) return Fail(error, "the data tables are refused");
 
     PRenderer& renderer = stage.renderer();
     vgm::EngineRenderPort port(renderer);
@@ -420,9 +502,7 @@ bool RenderScene2D(SceneImage& image, std::string& error) {
         if (!ok) return Fail(error, "the effects' clusters cannot be made");
 
         vgm::SpriteManager spriteManager(clusters, tables, port, services);
-        const auto atlases = tablewriter::WriteAtlases({"chars", "items"}, {0, 0, 1});
-        if (spriteManager.ParseAtlases(atlases.data(), atlases.size()) != PE_NOERROR)
-            return Fail(error, "the atlas table is refused");
+        if (!layout.loadAtlases(spriteManager)) return Fail(error, "the atlas table is refused");
         vgm::ShapeDrawingManager shapes(clusters, spriteManager, port, services);
         vgm::SurfaceManager surfaces(clusters, spriteManager, port, services);
         vgm::FontManager fontManager(tables, vgm::FontContext{&clusters, &spriteManager, &shapes, &port, &services});
@@ -430,9 +510,9 @@ bool RenderScene2D(SceneImage& image, std::string& error) {
         vgm::RoomBackground background(clusters, tables, port, services);
         background.Initialize();
         vgm::RoomTileLayers tiles(clusters, tables, spriteManager, surfaces, port, services);
-        tiles.Initialize("AssetScripts/tiles.kvs");
-        vgm::CIconAnimation icon(clusters, port, services, "saving", 30.0f, false);
-        icon.SetScale(8.0f, 8.0f);
+        tiles.Initialize(layout.tileAtlas);
+        vgm::CIconAnimation icon(clusters, port, services, layout.icon, 30.0f, false);
+        icon.SetScale(layout.iconScale, layout.iconScale);
         icon.SetPosition(112, 84);
 
         vrt::RoomRecord room;
@@ -442,7 +522,7 @@ bool RenderScene2D(SceneImage& image, std::string& error) {
         room.backgroundSlots[0].visible = 1;
         room.backgroundSlots[0].backgroundIndex = 0;
         room.backgroundSlots[0].tiledStrip = 1;
-        room.tiles = {{0, 80, 1, 0, 0, 16, 16, 1000}, {16, 80, 1, 0, 0, 16, 16, 1000}};
+        room.tiles = layout.tiles;
         background.SetBackground(&room, 0);
 
         PlacedCamera world(kSceneWidth, kSceneHeight, 0.5f * kSceneWidth, -0.5f * kSceneHeight);
@@ -466,11 +546,7 @@ bool RenderScene2D(SceneImage& image, std::string& error) {
 
         background.Draw();
         tiles.DrawLayersBetween(INT_MAX, INT_MIN);
-        struct Placed {
-            int32_t sprite;
-            float x, y;
-        };
-        for (const Placed& p : {Placed{0, 24, 24}, Placed{1, 32, 32}, Placed{2, 48, 24}}) {
+        for (const SceneLayout::Placed& p : layout.sprites) {
             vgm::SpriteSlot* slot = spriteManager.GetSprite(p.sprite, true);
             vgm::SpriteBatchItem* item = spriteManager.BeginItem(slot);
             if (!item) return Fail(error, "a sprite cannot be drawn");
@@ -489,7 +565,7 @@ bool RenderScene2D(SceneImage& image, std::string& error) {
         shapes.DrawLineWidthColored(64, 48, 120, 48, 2, lineColour, lineColour);
         shapes.SetColor(1, 1, 0);
         fontManager.SetFont(0);
-        fontManager.DrawText(8, 60, U"AB");
+        fontManager.DrawText(layout.textX, layout.textY, layout.text);
         surfaces.DrawSurfacePart(surface, 8, 0, 16, 16, 80, 60, 1, 1, whiteColour);
         spriteManager.Flush();
 
@@ -506,12 +582,32 @@ bool RenderScene2D(SceneImage& image, std::string& error) {
             if (error.empty()) error = "the frame cannot be read back";
             return false;
         }
-        spriteManager.ReleaseSprite(0);
-        spriteManager.ReleaseSprite(1);
-        spriteManager.ReleaseSprite(2);
+        for (const SceneLayout::Placed& p : layout.sprites) spriteManager.ReleaseSprite(p.sprite);
     }
     return true;
 }
+
+}  // namespace
+
+const std::vector<ScenePoint>& DemoScenePoints() {
+    static const std::vector<ScenePoint> points = {
+        {20, 18, 0xFFFFFF, "spr_player's face band"},
+        {64, 16, 0xFFC800, "spr_coin, frame 0"},
+        {84, 12, 0x00FFFF, "cyan rectangle"},
+        {112, 84, 0xFF8000, "savingAnimation, frame 0"},
+        {16, 64, 0x3CA03C, "the grass row of the first tile"},
+        {16, 80, 0x72451E, "the first tile, halfway down its brown gradient"},
+        {120, 30, 0x92C1FF, "the sky strip's gradient, row 30"},
+        {70, 80, 0x000000, "below the strip, right of the tiles"},
+        {92, 64, 0xFFFFFF, "the right (white) half of the surface part"},
+    };
+    return points;
+}
+
+bool RenderScene2D(SceneImage& image, std::string& error, SceneSource source) {
+    return Render(source == SceneSource::Demo ? DemoLayout() : OwnLayout(), image, error);
+}
+
 
 std::string EncodePPM(const SceneImage& image) {
     std::string out = "P6\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n255\n";

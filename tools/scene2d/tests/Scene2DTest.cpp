@@ -33,4 +33,24 @@ TEST(Scene2D, EveryDrawerLandsWhereTheSceneSaysThroughTheRenderer) {
     EXPECT_EQ(ppm.size(), 14u + 128 * 96 * 3);
 }
 
+TEST(Scene2D, TheDemoContentDrawsWithTheManagersOwnLoaders) {
+    kxscene::SceneImage image;
+    std::string error;
+    ASSERT_TRUE(kxscene::RenderScene2D(image, error, kxscene::SceneSource::Demo)) << error;
+    for (const kxscene::ScenePoint& p : kxscene::DemoScenePoints()) {
+        const uint32_t got = image.at(p.x, p.y);
+        EXPECT_TRUE(Near(got, p.rgb)) << p.what << " at " << p.x << "," << p.y << ": got " << std::hex << got
+                                      << ", expected " << p.rgb;
+    }
+    // "Hi" rasterised by FreeType: yellow pixels inside its box, none left of it.
+    auto yellow = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += Near(image.at(x, y), 0xFFFF00);
+        return n;
+    };
+    EXPECT_GT(yellow(80, 40, 112, 60), 20);
+    EXPECT_EQ(yellow(60, 40, 80, 60), 0);
+}
+
 }  // namespace

@@ -52,9 +52,23 @@ struct ScenePoint {
 const std::vector<ScenePoint>& ScenePoints();
 constexpr size_t kPrintedPoints = 5;
 
+// The demo scene draws the game's demo content instead: the sample tables of
+// `tablewriter sample` and the pictures of `atlaspack sample` (what the
+// bundle's archive holds), loaded with the managers' own loaders:
+//   - the sky strip (a blue gradient 64 pixels high), two 32 x 32 tiles of
+//     bg_tiles (grass on brown) at (0, 64) and (32, 64);
+//   - spr_player (atlas "main") at (8, 8), frame 0 of spr_coin (atlas
+//     "coins") at (56, 8);
+//   - the same shapes and surface part as above; "Hi" in fnt_main (DejaVu
+//     Sans, 16 pixels) in yellow at (80, 40);
+//   - frame 0 of "savingAnimation" (an orange disc, 16 x 16) centred on
+//     (112, 84).
+enum class SceneSource { Own, Demo };
+const std::vector<ScenePoint>& DemoScenePoints();
+
 // Opens the window, draws the frame, reads it back, closes everything.
 // False with a message when any step fails.
-bool RenderScene2D(SceneImage& image, std::string& error);
+bool RenderScene2D(SceneImage& image, std::string& error, SceneSource source = SceneSource::Own);
 
 // Binary PPM (P6), rows from the top.
 std::string EncodePPM(const SceneImage& image);
