@@ -238,16 +238,12 @@ void Store(CGparameter p, long offset, long count, int given, const float* value
   for (long e = 0; e < count; ++e)
     std::copy(values + e * given, values + e * given + copied, p->values.begin() + (offset + e) * p->components);
   p->hasValues = true;
-  // A vertex input set by value becomes the attribute's current value: the
-  // vertices read it while no array feeds the attribute (per-instance data).
-  if (p->attribute && !S().recording && offset == 0 && count == 1) {
-    const GLuint index = static_cast<GLuint>(p->index);
-    switch (copied) {
-      case 1: glVertexAttrib1fv(index, values); break;
-      case 2: glVertexAttrib2fv(index, values); break;
-      case 3: glVertexAttrib3fv(index, values); break;
-      default: glVertexAttrib4fv(index, values); break;
-    }
+  // A vertex input given a value takes it at once as the attribute's
+  // constant, which draws read while its array is off (per-instance inputs).
+  if (p->attribute && !S().recording) {
+    float constant[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    std::copy(values, values + std::min(given, 4), constant);
+    glVertexAttrib4fv(static_cast<GLuint>(p->index), constant);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "Kavex/Core/PClassBinding.h"
 #include "Kavex/Core/PCluster.h"
 #include "Kavex/Core/PTypes.h"
+#include "Kavex/Rendering/PContextSwitch.h"
 #include "Kavex/Rendering/PShaderParameterLayout.h"
 
 PClassDescriptor* PMaterialSwitch::GetClassDescriptor() {
@@ -328,14 +329,12 @@ void PMaterialSwitch::BindClassDescriptor() {
   d->setBound();
 }
 
-// The arrays of light-type, shadow-caster-type and context-switch pointers
-// are declared once the array template takes named-value and switch
-// elements; until then an effect loads without them.
 void PEffect::BindClassDescriptor() {
   typedef PEffect C;
   PClassDescriptor* d = Register(GetClassDescriptor());
   PType::registerType(PLightType::GetType());
   PType::registerType(PShadowCasterType::GetType());
+  PType::registerType(PContextSwitch::GetType());
   static PClassDataMember lightMask(d, U32(), "m_supportedLightMask", KX_OFFSETOF(C, m_supportedLightMask), 0);
   static PClassDataMember shadowMask(d, U32(), "m_supportedShadowCasterMask",
                                      KX_OFFSETOF(C, m_supportedShadowCasterMask), 0);
@@ -343,6 +342,14 @@ void PEffect::BindClassDescriptor() {
   static PClassDataMember source(d, Str(), "m_effectSource", KX_OFFSETOF(C, m_effectSource), 0);
   static PClassDataMemberKavexArray<PEffectVariant*> variants(d, "m_effectVariants", KX_OFFSETOF(C, m_effectVariants),
                                                               0, "PArray<PEffectVariant *>");
+  static PClassDataMemberKavexArray<const PLightType*> lightTypes(
+      d, "m_supportedLightTypes", KX_OFFSETOF(C, m_supportedLightTypes), 0, "PArray<PLightType *>");
+  static PClassDataMemberKavexArray<const PShadowCasterType*> shadowTypes(
+      d, "m_supportedShadowCasterTypes", KX_OFFSETOF(C, m_supportedShadowCasterTypes), 0,
+      "PArray<PShadowCasterType *>");
+  static PClassDataMemberKavexArray<const PContextSwitch*> switches(d, "m_contextSwitches",
+                                                                    KX_OFFSETOF(C, m_contextSwitches), 0,
+                                                                    "PArray<PContextSwitch *>");
   static PClassDataMemberKavexArray<PNodeContext> table(d, "m_contextVariantSwitches",
                                                         KX_OFFSETOF(C, m_contextVariantSwitches), 0,
                                                         "PArray<PNodeContext>");

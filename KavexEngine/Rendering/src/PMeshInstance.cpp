@@ -188,6 +188,56 @@ PResult PMeshInstance::validateVertexStreams(const PMaterialSet* materials) cons
 
 // ---- reflection
 
+PClassDescriptor* PMeshInstanceSegmentStreamBinding::GetClassDescriptor() {
+  static PClassDescriptorConcrete<PMeshInstanceSegmentStreamBinding> descriptor("PMeshInstanceSegmentStreamBinding",
+                                                                                PBase::GetClassDescriptor());
+  return &descriptor;
+}
+
+void PMeshInstanceSegmentStreamBinding::BindClassDescriptor() {
+  typedef PMeshInstanceSegmentStreamBinding C;
+  PClassDescriptor* d = GetClassDescriptor();
+  PType::registerType(d);
+  PType::registerType(PRenderDataType::GetDescriptor());
+  constexpr uint32_t hidden = PClassMember::FlagHidden;
+  static PClassDataMember members[] = {
+      {d, PRenderDataType::GetDescriptor(), "m_renderDataType", KX_OFFSETOF(C, m_renderDataType),
+       hidden | PClassMember::FlagPointer},
+      {d, PString::GetClassDescriptor(), "m_name", KX_OFFSETOF(C, m_name), hidden},
+      {d, PTypeDefault<PUInt16>::GetType(), "m_nameHash", KX_OFFSETOF(C, m_nameHash), hidden},
+      {d, PTypeDefault<PUInt8>::GetType(), "m_index", KX_OFFSETOF(C, m_index), hidden},
+      {d, PTypeDefault<PUInt8>::GetType(), "m_inputSet", KX_OFFSETOF(C, m_inputSet), hidden},
+  };
+  (void)members;
+  d->setBound();
+}
+
+PClassDescriptor* PMeshSegmentContext::GetClassDescriptor() {
+  static PClassDescriptorConcrete<PMeshSegmentContext> descriptor("PMeshSegmentContext", PBase::GetClassDescriptor());
+  return &descriptor;
+}
+
+void PMeshSegmentContext::BindClassDescriptor() {
+  PClassDescriptor* d = GetClassDescriptor();
+  PType::registerType(d);
+  d->setBound();
+}
+
+PClassDescriptor* PMeshInstanceSegmentContext::GetClassDescriptor() {
+  static PClassDescriptorConcrete<PMeshInstanceSegmentContext> descriptor("PMeshInstanceSegmentContext",
+                                                                          PMeshSegmentContext::GetClassDescriptor());
+  return &descriptor;
+}
+
+void PMeshInstanceSegmentContext::BindClassDescriptor() {
+  PClassDescriptor* d = GetClassDescriptor();
+  PType::registerType(d);
+  static PClassDataMemberKavexSharray<const PMeshInstanceSegmentStreamBinding*> bindings(
+      d, "m_streamBindings", KX_OFFSETOF(PMeshInstanceSegmentContext, m_streamBindings), PClassMember::FlagHidden,
+      "PSharray<PMeshInstanceSegmentStreamBinding *>");
+  d->setBound();
+}
+
 PClassDescriptor* PMeshInstance::GetClassDescriptor() {
   static PClassDescriptorWithoutDefaultConstructor<PMeshInstance> descriptor("PMeshInstance",
                                                                              PBase::GetClassDescriptor());
@@ -204,8 +254,6 @@ void PMeshInstance::BindClassDescriptor() {
   PType::registerType(d);
   constexpr uint32_t hidden = PClassMember::FlagHidden;
   constexpr uint32_t hiddenPointer = PClassMember::FlagHidden | PClassMember::FlagPointer;
-  // The segment contexts are the instance's own working state, remade by
-  // setMesh; they are not reflected.
   static PClassDataMember mesh(d, PMesh::GetClassDescriptor(), "m_mesh", KX_OFFSETOF(PMeshInstance, m_mesh),
                                hiddenPointer);
   static PClassDataMember world(d, PWorldMatrix::GetClassDescriptor(), "m_localToWorldMatrix",
@@ -222,5 +270,7 @@ void PMeshInstance::BindClassDescriptor() {
                                  KX_OFFSETOF(PMeshInstance, m_bounds), hiddenPointer);
   static PClassDataMember lod(d, PLODLevel::GetClassDescriptor(), "m_lodLevel", KX_OFFSETOF(PMeshInstance, m_lodLevel),
                               hiddenPointer);
+  static PClassDataMemberKavexArray<PMeshInstanceSegmentContext> contexts(
+      d, "m_segmentContext", KX_OFFSETOF(PMeshInstance, m_segmentContext), hidden, "PArray<PMeshInstanceSegmentContext>");
   d->setBound();
 }

@@ -62,8 +62,9 @@ PResult PUtilityRendering::initialize() {
   PType::registerType(PSceneRenderPassType::GetType());
   BindShaderClassDescriptors();
   BindEffectClassDescriptors();
-  for (auto bind : {&PDynamicMeshInstance::BindClassDescriptor, &PMeshInstanceBounds::BindClassDescriptor,
-                    &PMeshInstance::BindClassDescriptor})
+  for (auto bind : {&PMeshSegmentContext::BindClassDescriptor, &PMeshInstanceSegmentStreamBinding::BindClassDescriptor,
+                    &PMeshInstanceSegmentContext::BindClassDescriptor, &PDynamicMeshInstance::BindClassDescriptor,
+                    &PMeshInstanceBounds::BindClassDescriptor, &PMeshInstance::BindClassDescriptor})
     bind();
   PResult result = PSceneWideParameters::Get().initialize(16);
   if (result != PE_NOERROR) return result;

@@ -5,6 +5,7 @@
 
 #include "Kavex/Core/PClassBinding.h"
 #include "Kavex/Core/PTypes.h"
+#include "Kavex/Geometry/PRenderDataType.h"
 #include "Kavex/Rendering/PSamplerState.h"
 #include "Kavex/Rendering/PStructuredBuffer.h"
 #include "Kavex/Rendering/PTexture.h"
@@ -160,16 +161,18 @@ void PShaderParameterDefinition::BindClassDescriptor() {
   d->setBound();
 }
 
-// m_renderType is declared once render data types are reflected.
 void PShaderStreamDefinition::BindClassDescriptor() {
   typedef PShaderStreamDefinition C;
   PClassDescriptor* d = Register(GetClassDescriptor());
+  PType::registerType(PRenderDataType::GetDescriptor());
   static PClassDataMember members[] = {
+      {d, PRenderDataType::GetDescriptor(), "m_renderType", KX_OFFSETOF(C, m_renderType),
+       kReadOnly | PClassMember::FlagPointer},
       {d, PString::GetClassDescriptor(), "m_name", KX_OFFSETOF(C, m_name), kReadOnly},
-      {d, U8(), "m_dataType", KX_OFFSETOF(C, m_dataType), kReadOnly},
       {d, PShaderParameterCaptureBufferLocationSize::GetClassDescriptor(), "m_bufferLoc", KX_OFFSETOF(C, m_bufferLoc),
        kReadOnly},
       {d, U16(), "m_nameHash", KX_OFFSETOF(C, m_nameHash), kReadOnly},
+      {d, U8(), "m_dataType", KX_OFFSETOF(C, m_dataType), kReadOnly},
       {d, U8(), "m_index", KX_OFFSETOF(C, m_index), kReadOnly},
   };
   (void)members;

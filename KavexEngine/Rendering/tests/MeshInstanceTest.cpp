@@ -169,6 +169,9 @@ TEST(MeshInstances, ValidationFindsStreamsTheShadersNeed) {
 // Clusters hold mesh instances, their bounds and dynamic instances: the
 // pointers between them are reflected in declaration order.
 TEST(MeshInstanceReflection, MembersInOrderWithTheirFlags) {
+  PMeshSegmentContext::BindClassDescriptor();
+  PMeshInstanceSegmentStreamBinding::BindClassDescriptor();
+  PMeshInstanceSegmentContext::BindClassDescriptor();
   PDynamicMeshInstance::BindClassDescriptor();
   PMeshInstanceBounds::BindClassDescriptor();
   PMeshInstance::BindClassDescriptor();
@@ -179,7 +182,11 @@ TEST(MeshInstanceReflection, MembersInOrderWithTheirFlags) {
   const Row rows[] = {
       {PMeshInstance::GetClassDescriptor(),
        "m_mesh:10,m_localToWorldMatrix:10,m_currentPose:8,m_materialSet:10,m_instanceSegment:10,"
-       "m_dynamicMeshInstance:10,m_bounds:10,m_lodLevel:10,"},
+       "m_dynamicMeshInstance:10,m_bounds:10,m_lodLevel:10,m_segmentContext:8,"},
+      {PMeshSegmentContext::GetClassDescriptor(), ""},
+      {PMeshInstanceSegmentContext::GetClassDescriptor(), "m_streamBindings:8,"},
+      {PMeshInstanceSegmentStreamBinding::GetClassDescriptor(),
+       "m_renderDataType:10,m_name:8,m_nameHash:8,m_index:8,m_inputSet:8,"},
       {PMeshInstanceBounds::GetClassDescriptor(), "m_worldMatrix:2,m_min:0,m_size:0,m_meshInstance:2,"},
       {PDynamicMeshInstance::GetClassDescriptor(), "m_dynamicMesh:2,"},
   };

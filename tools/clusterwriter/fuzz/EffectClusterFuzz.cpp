@@ -12,6 +12,7 @@
 
 #include "Kavex/Core/PCluster.h"
 #include "Kavex/Core/PEngine.h"
+#include "Kavex/Geometry/PGeometryModule.h"
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Rendering/PGL.h"
 #include "Kavex/Rendering/PRenderInterface.h"
@@ -54,6 +55,7 @@ struct World {
   World() {
     PTTYCallback::SetCurrent(&sink);
     Kavex::PSerialization::PUtilitySerialization::GetModule();
+    PGeometry::PUtilityGeometry::GetModule();
     PRendering::Install();
     PEngine::Initialize();
     gl.install();

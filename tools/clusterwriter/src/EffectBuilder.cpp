@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 
 #include "Kavex/Core/PClassDescriptor.h"
+#include "Kavex/Geometry/PRenderDataType.h"
 #include "Kavex/Rendering/PCgProgramGL.h"
 #include "Kavex/Rendering/PParameterBuffer.h"
 #include "clusterwriter/ObjectWriter.h"
@@ -38,6 +40,28 @@ bool FillDefinitions(PArray<PShaderParameterDefinition>& out, const std::vector<
         }
     }
     return true;
+}
+
+// The render data type of a stream: named, or chosen by the attribute's name.
+PRenderDataType* StreamRenderType(const EffectStreamDesc& stream) {
+    PRenderDataType* const* all = PRenderDataType::All();
+    if (!stream.renderType.empty()) {
+        for (uint32_t i = 0; i < PRenderDataType::kRegisteredCount; ++i)
+            if (std::strcmp(all[i]->m_name, stream.renderType.c_str()) == 0) return all[i];
+        return nullptr;
+    }
+    static const struct {
+        const char* attribute;
+        PRenderDataType* type;
+    } kByName[] = {{"position", &PRenderDataType::s_vertex}, {"vertex", &PRenderDataType::s_vertex},
+                   {"texcoord", &PRenderDataType::s_ST},     {"uv", &PRenderDataType::s_ST},
+                   {"st", &PRenderDataType::s_ST},           {"color", &PRenderDataType::s_color},
+                   {"normal", &PRenderDataType::s_normal}};
+    for (const auto& k : kByName)
+        if (strcasecmp(stream.name.c_str(), k.attribute) == 0) return k.type;
+    for (uint32_t i = 0; i < PRenderDataType::kRegisteredCount; ++i)
+        if (strcasecmp(stream.name.c_str(), all[i]->m_name) == 0) return all[i];
+    return nullptr;
 }
 
 const PShaderParameterDefinition* FindDefinition(const PArray<PShaderParameterDefinition>& defs, const std::string& name) {
@@ -139,9 +163,15 @@ bool BuildPass(BuiltEffect& built, PEffectVariant& variant, PSceneRenderPass& sc
         error = "out of memory";
         return false;
     }
-    for (size_t i = 0; i < desc.streams.size(); ++i)
-        SetShaderStreamDefinition(shader.m_streamDefinitionsForPasses, uint32_t(i), nullptr,
-                                  desc.streams[i].name.c_str(), desc.streams[i].dataType, uint8_t(i));
+    for (size_t i = 0; i < desc.streams.size(); ++i) {
+        PRenderDataType* type = StreamRenderType(desc.streams[i]);
+        if (!type) {
+            error = "stream '" + desc.streams[i].name + "' has no render data type";
+            return false;
+        }
+        SetShaderStreamDefinition(shader.m_streamDefinitionsForPasses, uint32_t(i), type, desc.streams[i].name.c_str(),
+                                  desc.streams[i].dataType, uint8_t(i));
+    }
     if (shader.layoutParameterBuffer(PClassLayoutInterface::GetDefault()) != PE_NOERROR) {
         error = "the shader's parameters do not fit a parameter buffer";
         return false;

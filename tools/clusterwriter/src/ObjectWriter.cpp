@@ -97,7 +97,14 @@ private:
             if (!count || !start) return;
             if ((m->m_flags & PClassMember::FlagSingleInPlace) && count == 1) {
                 if (m->isPointer()) {
-                    fail(std::string("a single pointer kept in place (") + m->getName() + ") cannot be stored");
+                    // One pointer slot, which the loader keeps in place.
+                    if (at) {
+                        m_desc.pointerArrayFixups.push_back({at->list, at->object, {"", offset}, 1, 0});
+                        m_desc.lists[at->list].pointersInArrays += 1;
+                    }
+                    const void* p = nullptr;
+                    std::memcpy(&p, start, sizeof p);
+                    pointer(p, type, offset, 0, at);
                 } else if (PClassDescriptor* k = ClassOf(type)) {
                     walk(start + k->m_offsetToBase, k, top, at, depth + 1);
                 } else if (at) {

@@ -7,6 +7,7 @@
 
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Geometry/PDataBlockGL.h"
+#include "Kavex/Geometry/PRenderDataType.h"
 #include "Kavex/Rendering/PGL.h"
 #include "Kavex/Rendering/PRenderInterface.h"
 #include "Kavex/Rendering/PShaderPassUpload.h"
@@ -71,6 +72,7 @@ TEST(EffectBuilder, LaysOutBuffersAndFillsTheTables) {
   const PShader& shader = scenePass->m_shaders[0];
   const PShaderPass& pass = shader.m_passes[0];
   EXPECT_EQ(pass.m_streamLocations[0].m_offset, sizeof(PParameterBuffer));
+  EXPECT_EQ(shader.m_streamDefinitionsForPasses[0].m_renderType, &PRenderDataType::s_vertex);
   EXPECT_EQ(shader.m_parameterDefinitionsForPasses[0].m_bufferLoc.m_offset,
             (sizeof(PParameterBuffer) + sizeof(PShaderParameterCaptureBufferStream) + 15) & ~size_t(15));
 
@@ -100,11 +102,14 @@ TEST(EffectBuilder, LaysOutBuffersAndFillsTheTables) {
   kxcw::EffectPassDesc setZero = QuadPass("Opaque");
   setZero.parameters[0].set = 0;
   kxcw::EffectPassDesc longType = QuadPass(std::string(64, 'x').c_str());
+  kxcw::EffectPassDesc oddStream = QuadPass("Opaque");
+  oddStream.streams.push_back({"weight", 3});
   const Bad bad[] = {
       {"no variant", {}, "an effect needs a variant"},
       {"no fragment source", {"", {{{}, {noSource}}}}, "a pass needs a vertex and a fragment program"},
       {"set 0", {"", {{{}, {setZero}}}}, "parameter 'scale' is in set 0 (1, 2 or 3 only)"},
       {"long pass type", {"", {{{}, {longType}}}}, nullptr},
+      {"stream without a type", {"", {{{}, {oddStream}}}}, "stream 'weight' has no render data type"},
   };
   for (const Bad& b : bad) {
     std::string message;

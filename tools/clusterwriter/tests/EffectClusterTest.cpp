@@ -11,6 +11,12 @@
 
 #include "Kavex/Core/PCluster.h"
 #include "Kavex/Core/PEngine.h"
+#include "Kavex/Geometry/PGeometryModule.h"
+#include "Kavex/Geometry/PRenderDataType.h"
+#include "Kavex/Rendering/PContextSwitch.h"
+#include "Kavex/Rendering/PLight.h"
+#include "Kavex/Rendering/PMeshInstance.h"
+#include "Kavex/Rendering/PShadowCaster.h"
 #include "Kavex/Rendering/PRendering.h"
 #include "Kavex/Serialization/PClusterReader.h"
 #include "Kavex/Serialization/PStream.h"
@@ -28,6 +34,7 @@ class Engine : public ::testing::Environment {
  public:
   void SetUp() override {
     PUtilitySerialization::GetModule();
+    PGeometry::PUtilityGeometry::GetModule();
     PRendering::Install();
     ASSERT_EQ(PEngine::Initialize(), PE_NOERROR);
   }
@@ -35,8 +42,8 @@ class Engine : public ::testing::Environment {
 };
 const auto* const kEngine = ::testing::AddGlobalTestEnvironment(new Engine);
 
-const char* kVertex = "attribute vec2 position; uniform vec4 scale; uniform vec4 offsets[3];\n"
-                      "void main() { gl_Position = vec4(position * scale.xy + offsets[1].xy, 0.0, 1.0); }\n";
+const char* kVertex = "attribute vec2 position; attribute vec4 mask; uniform vec4 scale; uniform vec4 offsets[3];\n"
+                      "void main() { gl_Position = vec4(position * scale.xy + offsets[1].xy, 0.0, 1.0) * mask; }\n";
 const char* kFragment = "uniform vec4 tint; uniform sampler2D image;\n"
                         "void main() { gl_FragColor = tint * texture2D(image, vec2(0.5)); }\n";
 
@@ -45,7 +52,7 @@ kxcw::EffectPassDesc Pass(const char* type) {
   pass.passType = type;
   pass.vertexSource = kVertex;
   pass.fragmentSource = kFragment;
-  pass.streams = {{"position", PTYPEID_FLOAT32X2}};
+  pass.streams = {{"position", PTYPEID_FLOAT32X2}, {"mask", PTYPEID_FLOAT32X4, "KV_ColorMask"}};
   pass.parameters = {{"scale", PSPT_CONSTANT, PTYPEID_FLOAT32X4, 0, 3, kxcw::Stage::Vertex},
                      {"offsets", PSPT_CONSTANT, PTYPEID_FLOAT32X4, 3, 1, kxcw::Stage::Vertex},
                      {"tint", PSPT_CONSTANT, PTYPEID_FLOAT32X4, 0, 1, kxcw::Stage::Fragment},
@@ -193,9 +200,82 @@ TEST(EffectCluster, AWrittenEffectLoadsBackEqual) {
   EXPECT_STREQ(shaderPass.m_vertexProgram->m_source.m_code->c_str(), kVertex);
   EXPECT_STREQ(shaderPass.m_fragmentProgram->m_paramsAndStreams.m_parameterDefinitions[1].m_name.c_str(), "image");
   EXPECT_EQ(shaderPass.m_state.m_blendSourceColor, 0x302);
+  EXPECT_EQ(pass->m_shaders[0].m_streamDefinitionsForPasses[0].m_renderType, &PRenderDataType::s_vertex);
+  EXPECT_EQ(pass->m_shaders[0].m_streamDefinitionsForPasses[1].m_renderType, &PRenderDataType::s_colorMask);
   // Loaded storage belongs to the cluster.
   EXPECT_FALSE(variant->m_sceneRenderPasses.isOwned());
   EXPECT_FALSE(pass->m_shaders[0].m_passes[0].m_vertexParameterLocation.m_parameterLocations.isOwned());
+  cluster.clear();
+}
+
+// The effect's named values (light types, shadow-caster types, context
+// switches, a null entry among them) are stored by name and found again.
+TEST(EffectCluster, NamedValuesOfAnEffectAreFoundByNameOnLoad) {
+  kxcw::EffectDesc desc;
+  desc.variants.push_back({{}, {Pass("Opaque")}});
+  std::string error;
+  auto built = kxcw::BuildEffect(desc, error);
+  ASSERT_NE(built, nullptr) << error;
+  PEffect& effect = built->effect;
+  effect.m_supportedLightTypes.add(&PLightType::s_directionalLight);
+  effect.m_supportedLightTypes.add(&PLightType::s_spotLight);
+  effect.m_supportedShadowCasterTypes.add(&PShadowCasterType::s_cascadedShadowMap);
+  effect.m_contextSwitches.add(&PContextSwitches::OrthoCamera());
+  effect.m_contextSwitches.add(nullptr);
+  effect.m_contextSwitches.add(&PContextSwitches::Lights());
+  effect.m_supportedLightMask = PLightType::s_directionalLight.m_mask | PLightType::s_spotLight.m_mask;
+  effect.m_maxLightCount = 3;
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(kxcw::WriteEffectCluster(effect, bytes, error)) << error;
+
+  PCluster cluster;
+  ASSERT_EQ(Load(bytes, cluster), PE_NOERROR);
+  PEffect* loaded = FindEffect(cluster);
+  ASSERT_NE(loaded, nullptr);
+  Equal equal;
+  EXPECT_TRUE(equal.objects(&effect, loaded, PEffect::GetClassDescriptor(), "effect")) << equal.where;
+  ASSERT_EQ(loaded->m_contextSwitches.getCount(), 3u);
+  EXPECT_EQ(loaded->m_contextSwitches[0], &PContextSwitches::OrthoCamera());
+  EXPECT_EQ(loaded->m_contextSwitches[1], nullptr);
+  EXPECT_EQ(loaded->m_supportedLightTypes[1], &PLightType::s_spotLight);
+  EXPECT_EQ(loaded->m_supportedShadowCasterTypes[0], &PShadowCasterType::s_cascadedShadowMap);
+  cluster.clear();
+}
+
+// Segment contexts keep their stream bindings (several in a block, a single
+// one in place); the draw cache is not stored and starts empty.
+TEST(EffectCluster, SegmentContextsKeepTheirStreamBindings) {
+  PMeshInstanceSegmentStreamBinding bindings[3];
+  ASSERT_EQ(bindings[0].set("position", &PRenderDataType::s_vertex, 0, 0), PE_NOERROR);
+  ASSERT_EQ(bindings[1].set("uv", &PRenderDataType::s_ST, 1, 2), PE_NOERROR);
+  ASSERT_EQ(bindings[2].set("tint", &PRenderDataType::s_instanceColor0, 3, 1), PE_NOERROR);
+  PMeshInstanceSegmentContext two, one;
+  ASSERT_EQ(two.addStreamBinding(&bindings[0]), PE_NOERROR);
+  ASSERT_EQ(two.addStreamBinding(&bindings[1]), PE_NOERROR);
+  ASSERT_EQ(one.addStreamBinding(&bindings[2]), PE_NOERROR);
+  two.m_cachedShaderIndex = 5;
+  PClassDescriptor* cls = PMeshInstanceSegmentContext::GetClassDescriptor();
+  ASSERT_EQ(cls->getParent(), PMeshSegmentContext::GetClassDescriptor());
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(kxcw::WriteObjects({{&two, cls}, {&one, cls}}, bytes, error)) << error;
+
+  PCluster cluster;
+  ASSERT_EQ(Load(bytes, cluster), PE_NOERROR);
+  std::vector<PMeshInstanceSegmentContext*> loaded;
+  for (PInstanceList* l : PListRange<PInstanceList>(cluster.getInstanceLists()))
+    if (l->getClass() == cls)
+      for (uint32_t i = 0; i < l->getObjectCount(); ++i)
+        loaded.push_back(static_cast<PMeshInstanceSegmentContext*>(l->getObject(i)));
+  ASSERT_EQ(loaded.size(), 2u);
+  if (loaded[0]->m_streamBindings.getCount() == 1) std::swap(loaded[0], loaded[1]);  // lists follow addresses
+  Equal equal;
+  EXPECT_TRUE(equal.objects(&two, loaded[0], cls, "two")) << equal.where;
+  EXPECT_TRUE(equal.objects(&one, loaded[1], cls, "one")) << equal.where;
+  ASSERT_EQ(loaded[1]->m_streamBindings.getCount(), 1u);
+  EXPECT_EQ(loaded[1]->m_streamBindings[0]->m_renderDataType, &PRenderDataType::s_instanceColor0);
+  EXPECT_STREQ(loaded[0]->m_streamBindings[1]->m_name.c_str(), "uv");
+  EXPECT_EQ(loaded[0]->m_cachedShaderIndex, -1);
   cluster.clear();
 }
 

@@ -163,7 +163,7 @@ std::unique_ptr<kxcw::BuiltEffect> Build(const char* file, const char* vertex, c
         pass.passType = passType;
         pass.vertexSource = std::string(kTransform) + vertex;
         pass.fragmentSource = fragment;
-        for (const Stream& s : streams) pass.streams.push_back({s.name, s.type});
+        for (const Stream& s : streams) pass.streams.push_back({s.name, s.type, s.renderType->m_name});
         pass.parameters = parameters;
         pass.state = state;
         variant.passes.push_back(std::move(pass));
@@ -172,15 +172,7 @@ std::unique_ptr<kxcw::BuiltEffect> Build(const char* file, const char* vertex, c
     desc.file = file;
     desc.variants.push_back(std::move(variant));
     auto effect = kxcw::BuildEffect(desc, error);
-    if (!effect) {
-        error = std::string(file) + ": " + error;
-        return nullptr;
-    }
-    // The builder names the streams; the draw path finds their blocks by
-    // render data type.
-    for (PSceneRenderPass& scenePass : effect->variants[0]->m_sceneRenderPasses)
-        for (uint32_t i = 0; i < streams.size(); ++i)
-            scenePass.m_shaders[0].m_streamDefinitionsForPasses[i].m_renderType = streams[i].renderType;
+    if (!effect) error = std::string(file) + ": " + error;
     return effect;
 }
 

@@ -130,6 +130,11 @@ struct ResolvedUserFixup {
     bool deferred = false;
 };
 
+// The type a pointer member declares for its target (null without member).
+PType* DeclaredTarget(MemberMapping* mm, const PBase* object) {
+    return mm && mm->runtime ? mm->runtime->getType(object) : nullptr;
+}
+
 // One-entry cache in front of the nested member searches.
 struct MemberCache {
     PNamespaceMapping& mapping;
@@ -425,6 +430,7 @@ PResult Loader::readUserFixups() {
         void* value = nullptr;
         type->resolveFixupForPointer(&value, data, e[1], m_context);
         r.value = value;
+        r.type = type;
         if (!value) {
             LogPrintf(1, "Resolving fixup for '%s' returned NULL pointer\n", type->getName() ? type->getName() : "UNKNOWN");
             if (e[1] < 32) {
@@ -653,6 +659,16 @@ PResult Loader::applyPointerFixups() {
             const ResolvedUserFixup* deferred = nullptr;
             if (user) {
                 const ResolvedUserFixup& r = m_resolved[f.userFixup];
+                // A named value goes only where a value of its own kind
+                // belongs (never into an object pointer).
+                PType* declared = DeclaredTarget(mm, object);
+                if (r.type && declared && r.type != declared &&
+                    (declared->asNamedSemanticDescriptor() ||
+                     (declared->asClassDescriptor() && r.type->asNamedSemanticDescriptor()))) {
+                    LogPrintf(1, "Pointer fixup of '%s::%s' names a '%s', not a '%s'\n", mm->owner->name, mm->name,
+                              r.type->getNameOrUnnamed(), declared->getNameOrUnnamed());
+                    return kResultCorruptData;
+                }
                 if (r.deferred)
                     deferred = &r;
                 else
@@ -665,8 +681,21 @@ PResult Loader::applyPointerFixups() {
                 value = tl->arrayData + f.targetOffset;
             } else {
                 if (!(f.targetOffset == 0 && tl->cls->isTypeOf(pointee))) {
+                    // Only an embedded object of the pointee's class may be
+                    // the target: an object of another class is never taken
+                    // for one.
                     PBase* t = target;
-                    if (nested.findNestedMember(&t, int32_t(f.targetOffset), *tl->mapping, pointee)) target = t;
+                    MemberMapping* held = nested.findNestedMember(&t, int32_t(f.targetOffset), *tl->mapping, pointee);
+                    PClassDescriptor* heldClass = held && held->runtime && held->runtime->m_type && !held->runtime->isPointer()
+                                                      ? held->runtime->m_type->asClassDescriptor()
+                                                      : nullptr;
+                    if (!heldClass || !heldClass->isTypeOf(pointee)) {
+                        LogPrintf(1, "Pointer fixup of '%s::%s' names an object of class '%s', not a '%s'\n",
+                                  mm ? mm->owner->name : s.cls->getNameOrUnnamed(), mm ? mm->name : "",
+                                  tl->cls->getNameOrUnnamed(), pointee->getNameOrUnnamed());
+                        return kResultCorruptData;
+                    }
+                    target = t;
                 }
                 value = reinterpret_cast<uint8_t*>(target) - pointee->m_offsetToBase;
             }
@@ -689,8 +718,13 @@ PResult Loader::applyPointerFixups() {
                     uint8_t* lo = m_direct ? m_pointerArea : s.pointerSlots;
                     uint8_t* hi = m_direct ? m_pointerAreaEnd : s.pointerSlotsEnd;
                     uint8_t* word = elements ? elements + element * kPtr : nullptr;
-                    if (word && element < array->getCount(object) && lo && word >= lo && word < hi &&
-                        kPtr <= uint64_t(hi - word))
+                    // A container that keeps its only pointer in place holds
+                    // it in the member's own slot.
+                    const bool inPlace = (rm->m_flags & PClassMember::FlagSingleInPlace) && word == slot &&
+                                         element == 0 && array->getCount(object) == 1;
+                    if (inPlace ||
+                        (word && element < array->getCount(object) && lo && word >= lo && word < hi &&
+                         kPtr <= uint64_t(hi - word)))
                         store(reinterpret_cast<void**>(word));
                     else
                         LogPrintf(1, "Pointer fixup of '%s::%s' names element %d outside the array\n",
@@ -765,6 +799,13 @@ PResult Loader::applyArrayFixups() {
                           mm->owner->name, mm->name);
                 continue;
             }
+            // A string's text keeps its terminator inside its elements:
+            // nothing reads it past the array data.
+            if (rm->getOwner() == PString::GetClassDescriptor() && !std::memchr(address, 0, f.elementCount)) {
+                LogPrintf(1, "Array fixup of '%s::%s' holds a text without its terminator\n", mm->owner->name,
+                          mm->name);
+                continue;
+            }
             if (swapped() && f.elementCount && type && !type->asClassDescriptor())
                 for (uint32_t j = 0; j < f.elementCount; ++j) type->swapEndianness(address + uint64_t(j) * type->getSize(), true);
             PClassDataMemberArray* array = rm->asArray();
@@ -777,7 +818,11 @@ PResult Loader::applyArrayFixups() {
             if (extent >= kPtr) std::memset(slot, 0, kPtr);
             PResult r = array ? array->setToExternalBuffer(object, address, f.elementCount) : PE_NOT_SUPPORTED;
             if (r != PE_NOERROR) {
-                if (extent >= kPtr)
+                // The address lands in the member's first word only where
+                // that word is plain data (a fixed array of values): never
+                // in a pointer or an object.
+                const bool plain = array && !rm->isPointer() && !(rm->m_type && rm->m_type->asClassDescriptor());
+                if (extent >= kPtr && plain)
                     std::memcpy(slot, &address, kPtr);
                 else
                     LogPrintf(1, "Array fixup of '%s::%s' cannot hold the array's address\n", mm->owner->name, mm->name);
@@ -787,9 +832,12 @@ PResult Loader::applyArrayFixups() {
     return kResultOk;
 }
 
-// An array whose count came with the object bytes but whose storage no
-// fixup set (a damaged or missing fixup) is emptied: nothing may read
-// elements through a null storage pointer.
+// Loaded out-of-line arrays never own their storage: it lies in the cluster
+// (fixups set it with the ownership bit of the count), or, for a container
+// that keeps a single element in place, inside the object. An array that
+// would own storage after the fixups (a count that came with the object
+// bytes, its storage fixup damaged or missing) is emptied, so neither a read
+// nor the destructor goes through a pointer the load did not make.
 void EmptyArraysWithoutStorage(PClassDescriptor* cls, PBase* object, int depth) {
     if (!cls || !object || depth > kMaxDepth) return;
     for (PClassDescriptor* c = cls; c; c = c->getParent()) {
@@ -797,10 +845,16 @@ void EmptyArraysWithoutStorage(PClassDescriptor* cls, PBase* object, int depth) 
             PClassDescriptor* embedded = m->m_type ? m->m_type->asClassDescriptor() : nullptr;
             if (m->m_arrayKind == PArrayKindElementStorage) {
                 PClassDataMemberArray* a = m->asArray();
-                if (!a || a->getCount(object) == 0 || a->getArrayStart(object)) return;
                 PClassDataMember* count = m->getOwner() ? m->getOwner()->findOwnDataMember("m_count") : nullptr;
-                if (count && !count->isPointer() && count->getStorageSize() == 4)
-                    std::memset(count->getAddress(object), 0, 4);
+                if (!a || !count || count->isPointer() || count->getStorageSize() != 4) return;
+                uint32_t word = 0;
+                std::memcpy(&word, count->getAddress(object), 4);
+                const uint32_t n = word & 0x7FFFFFFFu;
+                if (n == 0) return;
+                if ((m->m_flags & PClassMember::FlagSingleInPlace) && n == 1) return;
+                if ((word & 0x80000000u) && a->getArrayStart(object)) return;
+                std::memset(m->getAddress(object), 0, kPtr);
+                std::memset(count->getAddress(object), 0, 4);
                 return;
             }
             if (!embedded || m->isPointer()) return;

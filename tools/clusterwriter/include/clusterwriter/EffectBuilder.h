@@ -36,8 +36,16 @@ struct EffectParameterDesc {
 };
 
 struct EffectStreamDesc {
+    EffectStreamDesc() = default;
+    EffectStreamDesc(std::string streamName, uint8_t type, std::string renderTypeName = {})
+        : name(std::move(streamName)), dataType(type), renderType(std::move(renderTypeName)) {}
+
     std::string name;      // the GLSL attribute's name
     uint8_t dataType = 3;  // PTypeID of one element
+    // The render data type's name ("Vertex", "ST", "Color", ...); empty: by
+    // the attribute's name (position/vertex -> Vertex, texcoord/uv/st -> ST,
+    // color -> Color, normal -> Normal, else a type of that name).
+    std::string renderType;
 };
 
 struct EffectPassDesc {
@@ -75,7 +83,8 @@ public:
 };
 
 // Null with a message for an inconsistent description (no variant, a pass
-// without source, a parameter set other than 1, 2 or 3, a layout that does not
+// without source, a stream without a render data type, a parameter set other
+// than 1, 2 or 3, a layout that does not
 // fit a parameter buffer, a pass-type name the engine refuses).
 std::unique_ptr<BuiltEffect> BuildEffect(const EffectDesc& desc, std::string& error);
 

@@ -30,11 +30,16 @@ class PArrayBase : public PBase {
 };
 
 // Element type descriptors of container elements.
+// Pointers to named values (types without a class descriptor that answer
+// their descriptor with GetType()) take that descriptor as element type.
 template <class T>
 struct PElementType {
+  using Pointee = std::remove_const_t<std::remove_pointer_t<T>>;
   static PType* Get() {
-    if constexpr (std::is_pointer_v<T>)
-      return PReflectedClass<std::remove_const_t<std::remove_pointer_t<T>>>::Get();
+    if constexpr (std::is_pointer_v<T> && !PHasClassDescriptor<Pointee> && requires { Pointee::GetType(); })
+      return Pointee::GetType();
+    else if constexpr (std::is_pointer_v<T>)
+      return PReflectedClass<Pointee>::Get();
     else if constexpr (PHasClassDescriptor<T>)
       return PReflectedClass<T>::Get();
     else

@@ -25,6 +25,10 @@ class PMeshInstanceSegmentStreamBinding : public PBase {
   // 13 (unchanged) when the name cannot be duplicated.
   PResult set(const char* name, const PRenderDataType* type, uint8_t index, uint8_t inputSet);
 
+  // Class "PMeshInstanceSegmentStreamBinding": every member (hidden).
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+
   const PRenderDataType* m_renderDataType = nullptr;
   PString m_name;
   uint16_t m_nameHash = 0;
@@ -36,6 +40,10 @@ class PMeshInstanceSegmentStreamBinding : public PBase {
 // context-variant index of the cached variant).
 class PMeshSegmentContext : public PBase {
  public:
+  // Class "PMeshSegmentContext": no reflected members.
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+
   PLight* m_cachedLights[4] = {};
   uint32_t m_cachedLightCount = 0;
 };
@@ -47,6 +55,11 @@ class PMeshInstanceSegmentContext : public PMeshSegmentContext {
   PMeshInstanceSegmentContext(const PMeshInstanceSegmentContext& other) { *this = other; }
   PMeshInstanceSegmentContext& operator=(const PMeshInstanceSegmentContext& other);
   PResult addStreamBinding(const PMeshInstanceSegmentStreamBinding* binding);
+
+  // Class "PMeshInstanceSegmentContext": only m_streamBindings is reflected
+  // (hidden); the draw cache before it is run-time state.
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
 
   int32_t m_cachedShaderIndex = -1;
   PEffectVariant* m_cachedVariant = nullptr;
