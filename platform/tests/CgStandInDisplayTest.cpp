@@ -110,6 +110,55 @@ TEST_F(CgOnGL, APairDrawsASampledCheckerTimesADeferredColour) {
   cgDestroyProgram(fp);
 }
 
+TEST_F(CgOnGL, AnAttributeSetByValueFeedsEveryVertexOfTheNextDraw) {
+  const char* vertex = R"(
+attribute vec2 position;
+attribute vec4 offsetAndTint;
+varying vec4 tint;
+void vs() { tint = vec4(offsetAndTint.zw, 0.0, 1.0); gl_Position = vec4(position + offsetAndTint.xy, 0.0, 1.0); }
+)";
+  const char* fragment = "varying vec4 tint;\nvoid fs() { gl_FragColor = tint; }\n";
+  CGprogram vp = cgCreateProgram(context, CG_SOURCE, vertex, CG_PROFILE_ARBVP1, "vs", nullptr);
+  CGprogram fp = cgCreateProgram(context, CG_SOURCE, fragment, CG_PROFILE_ARBFP1, "fs", nullptr);
+  ASSERT_NE(vp, nullptr) << cgGetLastListing(context);
+  ASSERT_NE(fp, nullptr) << cgGetLastListing(context);
+  glViewport(0, 0, kSize, kSize);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  cgGLEnableProfile(CG_PROFILE_ARBVP1);
+  cgGLBindProgram(vp);
+  cgGLEnableProfile(CG_PROFILE_ARBFP1);
+  cgGLBindProgram(fp);
+  // The left half of the window, drawn twice: moved down-left in red, then
+  // moved right in green (one value per draw, as instances take theirs).
+  const float half[] = {-1, -1, 0, -1, -1, 1, 0, 1};
+  CGparameter position = cgGetNamedParameter(vp, "position");
+  CGparameter perDraw = cgGetNamedParameter(vp, "offsetAndTint");
+  cgGLSetParameterPointer(position, 2, GL_FLOAT, 8, half);
+  cgGLEnableClientState(position);
+  const float draws[2][4] = {{0.0f, -1.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 1.0f}};
+  for (const auto& d : draws) {
+    cgGLSetParameter4fv(perDraw, d);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  }
+  cgGLDisableClientState(position);
+  cgGLUnbindProgram(CG_PROFILE_ARBFP1);
+  cgGLUnbindProgram(CG_PROFILE_ARBVP1);
+  EXPECT_EQ(cgGetError(), CG_NO_ERROR);
+  struct Probe {
+    int x, y;
+    unsigned char rgb[3];
+  };
+  const Probe probes[] = {{8, 4, {255, 0, 0}}, {8, 24, {0, 0, 0}}, {24, 24, {0, 255, 0}}, {24, 4, {0, 255, 0}}};
+  for (const Probe& p : probes) {
+    unsigned char pixel[4];
+    glReadPixels(p.x, p.y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(pixel[c], p.rgb[c]) << p.x << "," << p.y << " channel " << c;
+  }
+  cgDestroyProgram(vp);
+  cgDestroyProgram(fp);
+}
+
 TEST_F(CgOnGL, AGLSLErrorFailsTheCompileWithTheDriversListing) {
   EXPECT_EQ(cgCreateProgram(context, CG_SOURCE, "void main() { undeclared = 1.0; }", CG_PROFILE_ARBFP1, "main",
                             nullptr),

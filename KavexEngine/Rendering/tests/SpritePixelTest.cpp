@@ -1,5 +1,6 @@
-// The unit quad and a line of bitmap text drawn on the render thread
-// through effects made by the effect builder, read back from the window.
+// The unit quad and a line of bitmap text recorded as mesh-instance draws
+// (effects made by the effect builder), executed by the render thread and
+// read back from the window.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,9 +11,11 @@
 
 #include "Kavex/Core/PCluster.h"
 #include "Kavex/Rendering/PBitmapFontText.h"
-#include "Kavex/Rendering/PCgProgramGL.h"
+#include "Kavex/Geometry/PRenderDataType.h"
+#include "Kavex/Rendering/PDrawExecution.h"
+#include "Kavex/Rendering/PMeshInstance.h"
 #include "Kavex/Rendering/PRendering.h"
-#include "Kavex/Rendering/PShaderPassUpload.h"
+#include "Kavex/Rendering/PSceneRenderPassType.h"
 #include "Kavex/Rendering/PTexture.h"
 #include "Kavex/Rendering/PUtilitySprite.h"
 #include "LiveContextSupport.h"
@@ -44,27 +47,6 @@ varying vec2 uv;
 void main() { gl_FragColor = texture2D(BitmapFontTexture, uv) * textColor; }
 )";
 
-// One draw of a segment's indices through a pass.
-struct SegmentDraw {
-  PShaderPassDraw draw;
-  const PIndexDataBlockGL* indices = nullptr;
-  uint32_t mode = 0;
-  int drawn = 0;
-};
-
-void DrawSegment(PRenderCallbackArgs* args) {
-  auto* d = static_cast<SegmentDraw*>(args->m_argument);
-  PShaderPassBindingState state;
-  state.m_renderInterface = args->m_renderInterface;
-  bindPassForDraw(state, d->draw, nullptr);
-  if (state.m_vertexBinding && static_cast<PCgBindingGL*>(state.m_vertexBinding)->m_program) {
-    args->m_renderInterface->bindIndexBuffer(d->indices->m_buffers[d->indices->m_currentBufferIndex].m_glBuffer);
-    PGL::Get().DrawElements(d->mode, static_cast<GLsizei>(d->indices->m_elementCount), GL_UNSIGNED_SHORT, nullptr);
-    ++d->drawn;
-  }
-  endPassAfterDraw(state, d->draw);
-}
-
 class SpritePixels : public LiveContextFixture {
  protected:
   void SetUp() override {
@@ -73,20 +55,24 @@ class SpritePixels : public LiveContextFixture {
     PUtilityRendering::GetModule();
     PText::PUtilityText::GetModule();
     PRenderInterface::GetInstance().setBackBufferSize(kSize, kSize);
+    InstallShaderDrawOperations();
   }
   void TearDown() override {
     PSprite::PUtilitySprite::GetModule().ClearUnitQuadMesh();
     LiveContextFixture::TearDown();
+    SetDrawPassOperations(nullptr);
     m_effect.reset();
     UnregisterTextureFormats();
   }
-  // An effect of one pass with the streams "position" and "texcoord".
-  PEffectVariant& buildEffect(const char* fragment, bool textured) {
+  // An effect of one pass of the pass type with the streams "position"
+  // ("Vertex") and "texcoord" ("ST"), placed by the material's "place".
+  PEffectVariant& buildEffect(const char* passType, const char* fragment, bool textured) {
     kxcw::EffectPassDesc pass;
+    pass.passType = passType;
     pass.vertexSource = kVertex;
     pass.fragmentSource = fragment;
     pass.streams = {{"position", PTYPEID_FLOAT32X2}, {"texcoord", PTYPEID_FLOAT32X2}};
-    pass.parameters = {{"place", 64, PTYPEID_FLOAT32X4, 0, 3, kxcw::Stage::Vertex},
+    pass.parameters = {{"place", 64, PTYPEID_FLOAT32X4, 0, 1, kxcw::Stage::Vertex},
                        {"textColor", 64, PTYPEID_FLOAT32X4, 0, 1, kxcw::Stage::Fragment}};
     if (textured) pass.parameters.push_back({"BitmapFontTexture", 66, 52, 0, 1, kxcw::Stage::Fragment});
     kxcw::EffectDesc desc;
@@ -94,37 +80,25 @@ class SpritePixels : public LiveContextFixture {
     std::string error;
     m_effect = kxcw::BuildEffect(desc, error);
     EXPECT_NE(m_effect, nullptr) << error;
+    PShader& shader = m_effect->variants[0]->m_sceneRenderPasses[0].m_shaders[0];
+    shader.m_streamDefinitionsForPasses[0].m_renderType = &PRenderDataType::s_vertex;
+    shader.m_streamDefinitionsForPasses[1].m_renderType = textured ? &PRenderDataType::s_ST : &PRenderDataType::s_vertex;
     return *m_effect->variants[0];
   }
-  // The shader's own buffer: both stream records and the placement.
-  std::vector<unsigned char> ownBuffer(const PDataBlockGL* positions, const PDataBlockGL* coordinates,
-                                       const float place[4]) {
-    PShader& shader = m_effect->variants[0]->m_sceneRenderPasses[0].m_shaders[0];
-    std::vector<unsigned char> own(shader.m_parameterBufferSize, 0);
-    const PDataBlockGL* blocks[2] = {positions, coordinates};
-    for (uint32_t i = 0; i < 2; ++i) {
-      auto* stream = reinterpret_cast<PShaderParameterCaptureBufferStream*>(
-          own.data() + shader.m_streamDefinitionsForPasses[i].m_bufferLoc.m_offset);
-      stream->m_dataBlock = const_cast<PDataBlockGL*>(blocks[i]);
-      stream->m_vertexStream = &blocks[i]->m_streams[0];
-      stream->m_bufferIndex = blocks[i]->m_currentBufferIndex;
-    }
-    memcpy(own.data() + shader.m_parameterDefinitionsForPasses[0].m_bufferLoc.m_offset, place, 16);
-    return own;
-  }
-  // Clears to opaque black, draws, reads back (RGB, y from the bottom).
-  std::vector<unsigned char> drawFrame(SegmentDraw& d) {
-    d.draw.m_pass = &m_effect->variants[0]->m_sceneRenderPasses[0].m_shaders[0].m_passes[0];
+  // Clears to opaque black, records what `draw` records, reads back (RGB, y
+  // from the bottom).
+  template <class Draw>
+  std::vector<unsigned char> drawFrame(Draw draw) {
     std::vector<unsigned char> rgb(kSize * kSize * 3, 0xEE);
     PRenderer& r = *m_renderer;
     EXPECT_EQ(r.setViewport(0, 0, kSize, kSize), PE_NOERROR);
     EXPECT_EQ(r.setClearColorPacked(0xFF000000u), PE_NOERROR);
     EXPECT_EQ(r.beginScene(kClearColor | kClearDepth), PE_NOERROR);
-    EXPECT_EQ(r.addCallback(&DrawSegment, &d), PE_NOERROR);
+    EXPECT_EQ(draw(r), PE_NOERROR);
+    EXPECT_GT(recordedCount(), 1u) << "no draw recorded";
     EXPECT_EQ(r.readPixels(rgb.data()), PE_NOERROR);
     EXPECT_EQ(r.endScene(), PE_NOERROR);
     run();
-    EXPECT_EQ(d.drawn, 1) << "the programs did not compile";
     return rgb;
   }
   static uint32_t At(const std::vector<unsigned char>& rgb, int x, int y) {
@@ -135,24 +109,22 @@ class SpritePixels : public LiveContextFixture {
 };
 
 TEST_F(SpritePixels, UnitQuadThroughTheRenderer) {
-  PEffectVariant& variant = buildEffect(kSolidFragment, false);
+  PEffectVariant& variant = buildEffect("Opaque", kSolidFragment, false);
   PCluster cluster;
   PMaterial* material = PMaterial::CreateInCluster(&variant, &cluster);
   ASSERT_NE(material, nullptr);
-  const float red[4] = {1, 0, 0, 1};
-  ASSERT_TRUE(kxcw::SetMaterialValue(*material, "textColor", red, 4));
-  PMesh* quad = PSprite::PUtilitySprite::GetModule().BuildUnitQuadMesh();
-  const PMeshSegment& segment = quad->m_meshSegments[0];
   // A 32 x 32 pixel square centred on the window: unit quad x 1 in clip space.
-  const float place[4] = {1, 1, 0, 0};
-  const PDataBlockGL& vertices = segment.m_vertexData[0];
-  std::vector<unsigned char> own = ownBuffer(&vertices, &vertices, place);
-  SegmentDraw d;
-  d.indices = &segment.m_indexData;
-  d.mode = GL_TRIANGLE_STRIP;
-  d.draw.m_sets[1] = reinterpret_cast<const unsigned char*>(material->m_parameterBuffer);
-  d.draw.m_sets[3] = own.data();
-  const auto rgb = drawFrame(d);
+  const float red[4] = {1, 0, 0, 1}, place[4] = {1, 1, 0, 0};
+  ASSERT_TRUE(kxcw::SetMaterialValue(*material, "textColor", red, 4));
+  ASSERT_TRUE(kxcw::SetMaterialValue(*material, "place", place, 4));
+  PMesh* quad = PSprite::PUtilitySprite::GetModule().BuildUnitQuadMesh();
+  PMaterialSet materials;
+  ASSERT_EQ(materials.m_materials.add(material), PE_NOERROR);
+  PMeshInstance instance(quad);
+  const auto rgb = drawFrame([&](PRenderer& r) {
+    r.setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+    return r.renderMeshInstance(instance, &materials, nullptr);
+  });
   struct Probe {
     int x, y;
     uint32_t rgb;
@@ -163,7 +135,7 @@ TEST_F(SpritePixels, UnitQuadThroughTheRenderer) {
 }
 
 TEST_F(SpritePixels, TextLineAtTheTop) {
-  PEffectVariant& variant = buildEffect(kTextFragment, true);
+  PEffectVariant& variant = buildEffect(PText::GetTextTechniqueName(0), kTextFragment, true);
   PCluster cluster;
   ASSERT_NE(PMaterial::CreateInCluster(&variant, &cluster), nullptr);
 
@@ -197,14 +169,8 @@ TEST_F(SpritePixels, TextLineAtTheTop) {
 
   // Text units x 4 pixels, the pen at pixel (8, 60): the glyphs cover rows 44-59.
   const float place[4] = {4.0f * 2 / kSize, 4.0f * 2 / kSize, 8.0f * 2 / kSize - 1, 60.0f * 2 / kSize - 1};
-  const PMeshSegment& segment = text.getSegment();
-  std::vector<unsigned char> own = ownBuffer(&segment.m_vertexData[0], &segment.m_vertexData[1], place);
-  SegmentDraw d;
-  d.indices = &segment.m_indexData;
-  d.mode = GL_TRIANGLES;
-  d.draw.m_sets[1] = reinterpret_cast<const unsigned char*>(material.m_material->m_parameterBuffer);
-  d.draw.m_sets[3] = own.data();
-  const auto rgb = drawFrame(d);
+  ASSERT_EQ(material.setParameter("place", place, sizeof place), PE_NOERROR);
+  const auto rgb = drawFrame([&](PRenderer& r) { return text.render(r); });
   struct Probe {
     int x, y;
     uint32_t rgb;

@@ -12,7 +12,9 @@
 //     position), samplers take texture units in declaration order;
 //   - values are kept in the parameter and sent to GL only by
 //     cgUpdateProgramParameters; texture enables and vertex pointers act at
-//     once; buffer bindings are never touched;
+//     once; buffer bindings are never touched; a value set on an attribute
+//     becomes its current value at once (what the vertices read while no
+//     array is enabled for it: how per-instance data reaches a draw);
 //   - the entry function is compiled as `main`; "-DNAME" and "-DNAME=VALUE"
 //     options become #defines; other options are ignored;
 //   - errors are queued per thread-independent process state and drained by

@@ -99,15 +99,15 @@ TEST(EffectBuilder, LaysOutBuffersAndFillsTheTables) {
   };
   kxcw::EffectPassDesc noSource = QuadPass("Opaque");
   noSource.fragmentSource.clear();
-  kxcw::EffectPassDesc setTwo = QuadPass("Opaque");
-  setTwo.parameters[0].set = 2;
+  kxcw::EffectPassDesc setZero = QuadPass("Opaque");
+  setZero.parameters[0].set = 0;
   kxcw::EffectPassDesc longType = QuadPass(std::string(64, 'x').c_str());
   kxcw::EffectPassDesc oddStream = QuadPass("Opaque");
   oddStream.streams.push_back({"weight", 3});
   const Bad bad[] = {
       {"no variant", {}, "an effect needs a variant"},
       {"no fragment source", {"", {{{}, {noSource}}}}, "a pass needs a vertex and a fragment program"},
-      {"set 2", {"", {{{}, {setTwo}}}}, "parameter 'scale' is in set 2 (1 or 3 only)"},
+      {"set 0", {"", {{{}, {setZero}}}}, "parameter 'scale' is in set 0 (1, 2 or 3 only)"},
       {"long pass type", {"", {{{}, {longType}}}}, nullptr},
       {"stream without a type", {"", {{{}, {oddStream}}}}, "stream 'weight' has no render data type"},
   };
@@ -118,6 +118,33 @@ TEST(EffectBuilder, LaysOutBuffersAndFillsTheTables) {
       EXPECT_EQ(message, b.message) << b.what;
     }
   }
+}
+
+TEST(EffectBuilder, InstanceValuesAreUntweakableDefinitionsTheShaderAsksSetTwoFor) {
+  kxcw::EffectPassDesc pass = QuadPass("Opaque");
+  pass.parameters.push_back({"worldViewProjection", 132, PTYPEID_MATRIX4X4, 0, 2, kxcw::Stage::Vertex});
+  kxcw::EffectDesc desc;
+  desc.variants.push_back({{}, {pass}});
+  std::string error;
+  auto built = kxcw::BuildEffect(desc, error);
+  ASSERT_NE(built, nullptr) << error;
+  const PEffectVariant& variant = *built->variants[0];
+  ASSERT_EQ(variant.m_untweakableShaderParameterDefinitions.getCount(), 1u);
+  const PShaderParameterDefinition& matrix = variant.m_untweakableShaderParameterDefinitions[0];
+  EXPECT_EQ(matrix.m_parameterType, 132);
+  EXPECT_EQ(matrix.size(), 64u);
+  EXPECT_GE(matrix.m_bufferLoc.m_offset, sizeof(PParameterBuffer));
+  EXPECT_LE(matrix.m_bufferLoc.m_offset + 64u, variant.m_untweakableParameterBufferSize);
+  EXPECT_EQ(kxcw::FindMaterialParameter(variant, "worldViewProjection"), nullptr);  // not a material value
+
+  const PShader& shader = variant.m_sceneRenderPasses[0].m_shaders[0];
+  EXPECT_EQ(shader.m_parameterBufferFrequenciesRequired, 0xFu);
+  // Vertex uniforms: set 1 (offsets), set 2 (the matrix), set 3 (scale).
+  const PShaderPassParameterLocationTypes& vu = shader.m_passes[0].m_vertexParameterLocation;
+  EXPECT_EQ(vu.m_parameterStart[2], 1);
+  EXPECT_EQ(vu.m_parameterCount[2], 1);
+  EXPECT_EQ(vu.m_parameterLocations[1].m_offset, matrix.m_bufferLoc.m_offset);
+  EXPECT_EQ(vu.m_parameterStart[3], 2);
 }
 
 class PassBinding : public ::testing::Test {

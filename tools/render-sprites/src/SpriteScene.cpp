@@ -1,7 +1,6 @@
-// The sprite scene: a collection and a line of text on the render thread.
+// The sprite scene: a collection and a line of text recorded as mesh-instance
+// draws and executed by the render thread.
 #include "rendersprites/SpriteScene.h"
-
-#include <GL/glew.h>
 
 #include <cstring>
 #include <memory>
@@ -10,14 +9,15 @@
 #include "Kavex/Core/PMemory.h"
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Rendering/PBitmapFontText.h"
-#include "Kavex/Rendering/PCgProgramGL.h"
+#include "Kavex/Geometry/PRenderDataType.h"
+#include "Kavex/Rendering/PDrawExecution.h"
 #include "Kavex/Rendering/PGL.h"
 #include "Kavex/Rendering/PGLContextHelper.h"
 #include "Kavex/Rendering/PRenderInterface.h"
 #include "Kavex/Rendering/PRenderThread.h"
 #include "Kavex/Rendering/PRenderer.h"
 #include "Kavex/Rendering/PRendering.h"
-#include "Kavex/Rendering/PShaderPassUpload.h"
+#include "Kavex/Rendering/PSceneRenderPassType.h"
 #include "Kavex/Rendering/PSpriteCollection.h"
 #include "Kavex/Rendering/PTexture.h"
 #include "Kavex/Rendering/PUtilitySprite.h"
@@ -67,99 +67,27 @@ varying vec2 uv;
 void main() { gl_FragColor = texture2D(BitmapFontTexture, uv) * textColor; }
 )";
 
-struct SceneDraws {
-  PShaderPassDraw sprites;
-  const PIndexDataBlockGL* quadIndices = nullptr;
-  const PDataBlockGL* instances = nullptr;
-  PShaderPassDraw text;
-  const PIndexDataBlockGL* textIndices = nullptr;
-  int drawn = 0;
-};
-
-bool ProgramsReady(const PShaderPassBindingState& state) {
-  return state.m_vertexBinding && static_cast<PCgBindingGL*>(state.m_vertexBinding)->m_program;
-}
-
-void BindIndices(PRenderInterface& ri, const PIndexDataBlockGL& indices) {
-  ri.bindIndexBuffer(indices.m_buffers[indices.m_currentBufferIndex].m_glBuffer);
-}
-
-// Render thread: the sprites as one instanced draw, then the text.
-void DrawScene(PRenderCallbackArgs* args) {
-  auto* d = static_cast<SceneDraws*>(args->m_argument);
-  PRenderInterface& ri = *args->m_renderInterface;
-  const PGLDispatch& gl = PGL::Get();
-  {
-    PShaderPassBindingState state;
-    state.m_renderInterface = &ri;
-    bindPassForDraw(state, d->sprites, nullptr);
-    if (ProgramsReady(state) && d->instances->m_elementCount) {
-      // Attributes 1-3 are the instance streams (declaration order). The
-      // engine's entry-point table has no per-instance calls yet: they come
-      // straight from the driver here.
-      ri.bindVertexBuffer(d->instances->m_buffers[d->instances->m_currentBufferIndex].m_glBuffer);
-      for (GLuint i = 0; i < 3; ++i) {
-        glEnableVertexAttribArray(1 + i);
-        glVertexAttribPointer(1 + i, 4, GL_FLOAT, GL_FALSE, d->instances->m_stride,
-                               reinterpret_cast<const void*>(uintptr_t(16 * i)));
-        glVertexAttribDivisorARB(1 + i, 1);
-      }
-      BindIndices(ri, *d->quadIndices);
-      glDrawElementsInstancedARB(GL_TRIANGLE_STRIP, 4, GL_UNSIGNED_SHORT, nullptr,
-                                 static_cast<GLsizei>(d->instances->m_elementCount));
-      for (GLuint i = 0; i < 3; ++i) {
-        glVertexAttribDivisorARB(1 + i, 0);
-        glDisableVertexAttribArray(1 + i);
-      }
-      ++d->drawn;
-    }
-    endPassAfterDraw(state, d->sprites);
-  }
-  {
-    PShaderPassBindingState state;
-    state.m_renderInterface = &ri;
-    bindPassForDraw(state, d->text, nullptr);
-    if (ProgramsReady(state)) {
-      BindIndices(ri, *d->textIndices);
-      gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(d->textIndices->m_elementCount), GL_UNSIGNED_SHORT,
-                      nullptr);
-      ++d->drawn;
-    }
-    endPassAfterDraw(state, d->text);
-  }
-}
-
-std::unique_ptr<kxcw::BuiltEffect> BuildPassEffect(const char* vertex, const char* fragment,
+std::unique_ptr<kxcw::BuiltEffect> BuildPassEffect(const char* passType, const char* vertex, const char* fragment,
                                                    std::vector<kxcw::EffectStreamDesc> streams,
                                                    std::vector<kxcw::EffectParameterDesc> parameters,
+                                                   const std::vector<PRenderDataType*>& streamTypes,
                                                    std::string& error) {
   kxcw::EffectPassDesc pass;
+  pass.passType = passType;
   pass.vertexSource = vertex;
   pass.fragmentSource = fragment;
   pass.streams = std::move(streams);
   pass.parameters = std::move(parameters);
   kxcw::EffectDesc desc;
   desc.variants.push_back({{}, {pass}});
-  return kxcw::BuildEffect(desc, error);
-}
-
-PShader& ShaderOf(kxcw::BuiltEffect& effect) { return effect.variants[0]->m_sceneRenderPasses[0].m_shaders[0]; }
-
-// The shader's own buffer: a record per stream (block, stream, ring entry)
-// and the pixel-to-clip transform.
-std::vector<unsigned char> OwnBuffer(PShader& shader, const std::vector<const PDataBlockGL*>& blocks) {
-  std::vector<unsigned char> own(shader.m_parameterBufferSize, 0);
-  for (size_t i = 0; i < blocks.size(); ++i) {
-    auto* stream = reinterpret_cast<PShaderParameterCaptureBufferStream*>(
-        own.data() + shader.m_streamDefinitionsForPasses[uint32_t(i)].m_bufferLoc.m_offset);
-    stream->m_dataBlock = const_cast<PDataBlockGL*>(blocks[i]);
-    stream->m_vertexStream = &blocks[i]->m_streams[0];
-    stream->m_bufferIndex = blocks[i]->m_currentBufferIndex;
-  }
-  const float pixelToClip[4] = {2.0f / kSceneSize, 2.0f / kSceneSize, -1.0f, -1.0f};
-  memcpy(own.data() + shader.m_parameterDefinitionsForPasses[0].m_bufferLoc.m_offset, pixelToClip,
-         sizeof pixelToClip);
-  return own;
+  auto effect = kxcw::BuildEffect(desc, error);
+  if (!effect) return nullptr;
+  // The builder names the streams; the draw path finds their blocks by
+  // render data type (per-instance types in the instance segment).
+  PShader& shader = effect->variants[0]->m_sceneRenderPasses[0].m_shaders[0];
+  for (uint32_t i = 0; i < streamTypes.size() && i < shader.m_streamDefinitionsForPasses.getCount(); ++i)
+    shader.m_streamDefinitionsForPasses[i].m_renderType = streamTypes[i];
+  return effect;
 }
 
 // A texture of RGBA8 texels (one 32-bit word each, bytes R, G, B, A).
@@ -188,6 +116,10 @@ class Stage {
     if (RegisterTextureFormats() != PE_NOERROR) return fail(error, "the texture formats cannot be registered");
     m_formats = true;
     PRenderInterface::GetInstance().resetForTesting();
+    // The draw path's pass operations and per-instance streams.
+    InstallGeometryDrawOperations();
+    InstallShaderDrawOperations();
+    m_operations = true;
     if (startRenderThread(PRenderThread::GetInstance()) != PE_NOERROR) return fail(error, "no render thread");
     m_memory = static_cast<unsigned char*>(PMemory::Allocate(PRenderer::kCommandMemoryBytes, 16));
     if (!m_memory) return fail(error, "no command memory");
@@ -222,6 +154,12 @@ class Stage {
       m_interface = false;
     }
     PRenderInterface::GetInstance().resetForTesting();
+    if (m_operations) {
+      SetDrawPassOperations(nullptr);
+      SetDynamicMeshOperations(nullptr);
+      PRenderInterface::SetPerInstanceTest(nullptr);
+    }
+    m_operations = false;
     if (m_formats) UnregisterTextureFormats();
     m_formats = false;
     PGL::Install(nullptr);
@@ -235,7 +173,7 @@ class Stage {
     return false;
   }
   PGLWindowRecord m_window{};
-  bool m_windowOpen = false, m_formats = false, m_interface = false;
+  bool m_windowOpen = false, m_formats = false, m_interface = false, m_operations = false;
   unsigned char* m_memory = nullptr;
   std::unique_ptr<PRenderer> m_renderer;
 };
@@ -247,21 +185,25 @@ bool RenderSpriteScene(SceneImage& image, std::string& error) {
   if (!stage.open(error)) return false;
   PUtilityRendering::GetModule();
   PText::PUtilityText::GetModule();
-  if (!GLEW_ARB_instanced_arrays || !glVertexAttribDivisorARB || !glDrawElementsInstancedARB) {
-    error = "the GL driver has no instanced arrays";
-    return false;
-  }
 
-  auto spriteEffect = BuildPassEffect(kSpriteVertex, kSpriteFragment, {{"position", PTYPEID_FLOAT32X2}},
-                                      {{"pixelToClip", 64, PTYPEID_FLOAT32X4, 0, 3, kxcw::Stage::Vertex},
-                                       {"TextureSampler", 66, 52, 0, 1, kxcw::Stage::Fragment}},
-                                      error);
-  auto textEffect = BuildPassEffect(kTextVertex, kTextFragment,
+  const float pixelToClip[4] = {2.0f / kSceneSize, 2.0f / kSceneSize, -1.0f, -1.0f};
+  auto spriteEffect = BuildPassEffect(
+      "Opaque", kSpriteVertex, kSpriteFragment,
+      {{"position", PTYPEID_FLOAT32X2},
+       {"InstanceTransform0", PTYPEID_FLOAT32X4},
+       {"InstanceTransform1", PTYPEID_FLOAT32X4},
+       {"InstanceTransform2", PTYPEID_FLOAT32X4}},
+      {{"pixelToClip", 64, PTYPEID_FLOAT32X4, 0, 1, kxcw::Stage::Vertex},
+       {"TextureSampler", 66, 52, 0, 1, kxcw::Stage::Fragment}},
+      {&PRenderDataType::s_vertex, &PRenderDataType::s_instanceTransform0, &PRenderDataType::s_instanceTransform1,
+       &PRenderDataType::s_instanceTransform2},
+      error);
+  auto textEffect = BuildPassEffect(PText::GetTextTechniqueName(0), kTextVertex, kTextFragment,
                                     {{"position", PTYPEID_FLOAT32X2}, {"texcoord", PTYPEID_FLOAT32X2}},
-                                    {{"pixelToClip", 64, PTYPEID_FLOAT32X4, 0, 3, kxcw::Stage::Vertex},
+                                    {{"pixelToClip", 64, PTYPEID_FLOAT32X4, 0, 1, kxcw::Stage::Vertex},
                                      {"textColor", 64, PTYPEID_FLOAT32X4, 0, 1, kxcw::Stage::Fragment},
                                      {"BitmapFontTexture", 66, 52, 0, 1, kxcw::Stage::Fragment}},
-                                    error);
+                                    {&PRenderDataType::s_vertex, &PRenderDataType::s_ST}, error);
   if (!spriteEffect || !textEffect) return false;
 
   // The 2 x 2 atlas: red and green in the first row, blue and white below.
@@ -274,7 +216,7 @@ bool RenderSpriteScene(SceneImage& image, std::string& error) {
 
   PCluster cluster;
   PMaterial* spriteMaterial = PMaterial::CreateInCluster(spriteEffect->variants[0].get(), &cluster);
-  if (!spriteMaterial) {
+  if (!spriteMaterial || !kxcw::SetMaterialValue(*spriteMaterial, "pixelToClip", pixelToClip, 4)) {
     error = "the sprite material cannot be made";
     return false;
   }
@@ -291,7 +233,7 @@ bool RenderSpriteScene(SceneImage& image, std::string& error) {
   };
   const Sprite placed[2] = {{20, 20, 5, 0}, {28, 28, -3, 1}};
   bool ok = collection.initialize(&cluster, 2, spriteMaterial, &atlas, quad, true) == PE_NOERROR &&
-            collection.map() == PE_NOERROR;
+            collection.m_quadMeshInstance && collection.map() == PE_NOERROR;
   for (const Sprite& s : placed) {
     const int id = ok ? collection.addSpriteFromScript() : -1;
     const PUInt32 u = static_cast<PUInt32>(id);
@@ -305,7 +247,10 @@ bool RenderSpriteScene(SceneImage& image, std::string& error) {
     return false;
   }
 
-  // A line of text: a 2 x 6 pixel bar per 'I', 4 pixels apart, its top at row 60.
+  // A line of text: a 2 x 6 pixel bar per 'I', 4 pixels apart, its top at
+  // row 60 (text units are pixels; the pen starts at (4, 60)).
+  const float textPlace[4] = {2.0f / kSceneSize, 2.0f / kSceneSize, 4.0f * 2 / kSceneSize - 1,
+                              60.0f * 2 / kSceneSize - 1};
   PCluster textCluster;
   if (!PMaterial::CreateInCluster(textEffect->variants[0].get(), &textCluster)) {
     error = "the text material cannot be made";
@@ -318,47 +263,39 @@ bool RenderSpriteScene(SceneImage& image, std::string& error) {
   PText::PBitmapFontCharInfo& bar = font.m_characterInfo[0];
   bar.m_characterCode = 'I', bar.m_width = 2, bar.m_height = 6, bar.m_advance[0] = 4;
   PText::PBitmapTextMaterial textMaterial(&font);
-  PText::PBitmapFontText text(&textMaterial);
+  std::unique_ptr<PText::PBitmapFontText> text;
   if (textMaterial.initialize(&textCluster, 0) != PE_NOERROR || textMaterial.setTextColor(1, 1, 0) != PE_NOERROR ||
-      text.setText("IIIIIIIIIIIIII") != PE_NOERROR) {
+      textMaterial.setParameter("pixelToClip", textPlace, sizeof textPlace) != PE_NOERROR) {
+    error = "the text material cannot be set up";
+    return false;
+  }
+  text = std::make_unique<PText::PBitmapFontText>(&textMaterial);
+  if (text->setText("IIIIIIIIIIIIII") != PE_NOERROR) {
     error = "the text cannot be built";
     return false;
   }
 
-  const PMeshSegment& quadSegment = quad->m_meshSegments[0];
-  std::vector<unsigned char> spriteOwn = OwnBuffer(ShaderOf(*spriteEffect), {&quadSegment.m_vertexData[0]});
-  std::vector<unsigned char> textOwn =
-      OwnBuffer(ShaderOf(*textEffect), {&text.getSegment().m_vertexData[0], &text.getSegment().m_vertexData[1]});
-  // Text units are pixels; the pen starts at (4, 60).
-  const float textPlace[4] = {2.0f / kSceneSize, 2.0f / kSceneSize, 4.0f * 2 / kSceneSize - 1, 60.0f * 2 / kSceneSize - 1};
-  memcpy(textOwn.data() + ShaderOf(*textEffect).m_parameterDefinitionsForPasses[0].m_bufferLoc.m_offset, textPlace,
-         sizeof textPlace);
-
-  SceneDraws draws;
-  draws.sprites.m_pass = &ShaderOf(*spriteEffect).m_passes[0];
-  draws.sprites.m_sets[1] = reinterpret_cast<const unsigned char*>(spriteMaterial->m_parameterBuffer);
-  draws.sprites.m_sets[3] = spriteOwn.data();
-  draws.quadIndices = &quadSegment.m_indexData;
-  draws.instances = collection.instanceBlock();
-  draws.text.m_pass = &ShaderOf(*textEffect).m_passes[0];
-  draws.text.m_sets[1] = reinterpret_cast<const unsigned char*>(textMaterial.m_material->m_parameterBuffer);
-  draws.text.m_sets[3] = textOwn.data();
-  draws.textIndices = &text.getSegment().m_indexData;
-
+  // The collection draws as its quad's mesh instance, once per uploaded
+  // record (the instance segment's per-instance streams); the text as its
+  // own mesh instance under its technique.
   image.width = image.height = kSceneSize;
   image.rgb.assign(size_t(kSceneSize) * kSceneSize * 3, 0);
   PRenderer& r = stage.renderer();
   ok = r.setViewport(0, 0, kSceneSize, kSceneSize) == PE_NOERROR && r.setClearColorPacked(0xFF000000u) == PE_NOERROR &&
-       r.beginScene(kClearColor | kClearDepth) == PE_NOERROR && r.addCallback(&DrawScene, &draws) == PE_NOERROR &&
-       r.readPixels(image.rgb.data()) == PE_NOERROR && r.endScene() == PE_NOERROR;
+       r.beginScene(kClearColor | kClearDepth) == PE_NOERROR;
+  if (ok) {
+    r.setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+    if (r.renderMeshInstance(*collection.m_quadMeshInstance, &collection.m_quadMaterialSet, nullptr) != PE_NOERROR)
+      error = "the sprites cannot be recorded";
+    else if (text->render(r) != PE_NOERROR)
+      error = "the text cannot be recorded";
+    ok = error.empty() && r.readPixels(image.rgb.data()) == PE_NOERROR && r.endScene() == PE_NOERROR;
+  }
   if (!ok || !stage.run(error)) {
     if (error.empty()) error = "the frame cannot be recorded";
     return false;
   }
-  if (draws.drawn != 2) {
-    error = "the programs did not compile";
-    return false;
-  }
+  text.reset();
   sprites.ClearUnitQuadMesh();
   collection.instanceBlock()->releaseBuffers();
   atlas.releaseGLTextures();

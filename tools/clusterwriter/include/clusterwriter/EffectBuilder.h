@@ -6,9 +6,12 @@
 // Each variant has one scene render pass per pass description; each scene
 // render pass holds one shader (the effect has one context variant, the
 // empty key) with one shader pass. Parameters are read from parameter set 1
-// (material: the variant's tweakable definitions) or set 3 (the shader's own
-// buffer, after its stream records); the builder lays both out and fills
-// the programs' name tables, slot tables and the pass's location tables.
+// (material: the variant's tweakable definitions), set 2 (the instance
+// values the renderer fills from the camera and the instance, such as type
+// 132, the model-view-projection matrix: the untweakable definitions) or
+// set 3 (the shader's own buffer, after its stream records); the builder
+// lays them out and fills the programs' name tables, slot tables and the
+// pass's location tables.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +31,7 @@ struct EffectParameterDesc {
     uint8_t parameterType = 64; // 64 constant, 66 two-dimensional texture, ...
     uint8_t dataType = 3;       // PTypeID of one element (52 for textures)
     uint16_t arrayCount = 0;    // 0: a single value
-    uint8_t set = 1;            // 1 material, 3 the shader's own buffer
+    uint8_t set = 1;            // 1 material, 2 instance values (types 128-143, filled by the renderer), 3 the shader's own buffer
     Stage stage = Stage::Fragment;
 };
 
@@ -80,7 +83,8 @@ public:
 };
 
 // Null with a message for an inconsistent description (no variant, a pass
-// without source, a stream without a render data type, a parameter set other than 1 or 3, a layout that does not
+// without source, a stream without a render data type, a parameter set other
+// than 1, 2 or 3, a layout that does not
 // fit a parameter buffer, a pass-type name the engine refuses).
 std::unique_ptr<BuiltEffect> BuildEffect(const EffectDesc& desc, std::string& error);
 

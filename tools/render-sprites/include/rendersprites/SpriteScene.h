@@ -1,13 +1,15 @@
 // The sprite scene of render-sprites: a 64 x 64 window cleared to opaque
 // black, a depth-sorted collection of two 16 x 16 sprites from a 2 x 2 atlas
 // (red centred at (20, 20), depth 5; green at (28, 28), depth -3) and a line
-// of bitmap text at the top (rows 48 and above), drawn on the render thread
-// through effects made by the effect builder and read back.
+// of bitmap text at the top (rows 48 and above), recorded through the
+// renderer and drawn by the render thread with effects made by the effect
+// builder, then read back.
 //
-// The sprites are one instanced draw of the unit quad: the pass binds the
-// quad's stream and the material's atlas texture; the three instance streams
-// of the collection's block ("InstanceTransform0"-"InstanceTransform2") are
-// bound per instance in the draw callback.
+// The sprites are the recorded draws of the collection's quad mesh instance:
+// the instance segment's three per-instance streams ("InstanceTransform0"-
+// "InstanceTransform2") make it an instanced draw, one quad per uploaded
+// record in depth order. The text is its own mesh instance, drawn under its
+// material's technique.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "DrawingFixtures.h"
+#include "PackedClusters.h"
 #include "Kavex/Core/PMemory.h"
 #include "Kavex/Core/PType.h"
 #include "Kavex/Rendering/PCamera.h"
@@ -25,6 +26,8 @@
 #include "vgm/WadArchive.h"
 
 namespace {
+
+const auto* const kEngine = ::testing::AddGlobalTestEnvironment(new drawtest::PackingEngine);
 
 const char* kBody = R"(<font><common lineHeight="10" base="8" pages="1"/>
 <chars count="7">
@@ -58,11 +61,8 @@ protected:
         ASSERT_EQ(tables.ParseFonts(table.data(), table.size()), PE_NOERROR);
 
         clusters = std::make_unique<vgm::ClusterManager>();
-        auto* cluster = new (PMemory::Allocate(sizeof(PCluster), 16)) PCluster();
-        auto* texture = PFromBase<PTexture2D>(cluster->create(1, PTexture2D::GetClassDescriptor()));
-        texture->m_width = 64;
-        texture->m_height = 32;
-        ASSERT_TRUE(clusters->AdoptCluster("Fonts/body_0.png", cluster));
+        // The font page, packed by atlaspack.
+        ASSERT_TRUE(clusters->AdoptCluster("Fonts/body_0.png", drawtest::PackedImage(drawtest::SolidPicture(64, 32))));
         sprites = std::make_unique<vgm::SpriteManager>(*clusters, tables, port, services);
         shapes = std::make_unique<vgm::ShapeDrawingManager>(*clusters, *sprites, port, services);
         fonts = std::make_unique<vgm::FontManager>(tables, vgm::FontContext{clusters.get(), sprites.get(), shapes.get(), &port, &services});

@@ -1,11 +1,13 @@
 // The saving icon and the splash image through the recording double: frame
 // advance with its fraction, screen placement, sizes, images fitted to the
-// view, and clusters that are missing.
+// view, and clusters that are missing. The icon's atlas and the splash
+// images are packed by atlaspack and read back by the engine's reader.
 #include <gtest/gtest.h>
 
 #include <new>
 
 #include "DrawingFixtures.h"
+#include "PackedClusters.h"
 #include "Kavex/Core/PMemory.h"
 #include "Kavex/Core/PType.h"
 #include "Kavex/Rendering/PCamera.h"
@@ -26,12 +28,15 @@ namespace {
 
 PCluster* NewCluster() { return new (PMemory::Allocate(sizeof(PCluster), 16)) PCluster(); }
 
+// A texture of a size and nothing else (one no picture makes).
 PTexture2D* AddTexture(PCluster* cluster, uint32_t width, uint32_t height) {
     auto* texture = PFromBase<PTexture2D>(cluster->create(1, PTexture2D::GetClassDescriptor()));
     texture->m_width = width;
     texture->m_height = height;
     return texture;
 }
+
+const auto* const kEngine = ::testing::AddGlobalTestEnvironment(new drawtest::PackingEngine);
 
 class Icons : public ::testing::Test {
 protected:
@@ -45,20 +50,10 @@ protected:
         previous = vgm::SetManagerHost(&host);
         clusters = std::make_unique<vgm::ClusterManager>();
 
-        // "savingAnimation": four frames, the first 0.25 wide on a 256-pixel texture.
-        PCluster* icon = NewCluster();
-        PTexture2D* texture = AddTexture(icon, 256, 64);
-        auto* info = PFromBase<PTextureAtlasInfo>(icon->create(1, PTextureAtlasInfo::GetClassDescriptor()));
-        info->m_texture = texture;
-        info->m_subTextures.resize(4);
-        for (uint32_t i = 0; i < 4; ++i) {
-            info->m_subTextures[i].m_uOrigin = 0.25f * float(i);
-            info->m_subTextures[i].m_textureSizeX = 0.25f;
-            info->m_subTextures[i].m_textureSizeY = 0.5f;
-        }
-        auto* animation = PFromBase<PSpriteAnimationInfo>(icon->create(1, PSpriteAnimationInfo::GetClassDescriptor()));
-        animation->m_textureAtlasInfo = info;
-        for (uint32_t i = 0; i < 4; ++i) animation->addSubTextureID(i);
+        // "savingAnimation": a strip of four 64 x 32 frames, packed two a
+        // shelf into a 128 x 64 texture (frames 0.5 wide and high).
+        PCluster* icon = drawtest::PackedAtlas({{"savingAnimation", drawtest::SolidPicture(256, 32), 4}});
+        ASSERT_NE(icon, nullptr);
         ASSERT_TRUE(clusters->AdoptCluster("AssetScripts/savingAnimation.kvs", icon));
     }
     void TearDown() override {
@@ -94,8 +89,9 @@ TEST_F(Icons, TheIconPlaysItsFramesAndKeepsTheFraction) {
         us.push_back(port.draws.back().Parameter("TextureCoordinates")[0]);
     }
     EXPECT_EQ(us[0], 0.0f);
-    EXPECT_EQ(us[6], 0.25f) << "1/6 of a frame per draw at 10 frames a second";
-    EXPECT_EQ(us[23], 0.75f);
+    EXPECT_EQ(us[6], 0.5f) << "1/6 of a frame per draw at 10 frames a second: frame 1";
+    EXPECT_EQ(us[15], 0.0f) << "frame 2, at the start of the second shelf";
+    EXPECT_EQ(us[23], 0.5f);
     EXPECT_NEAR(icon.GetFrame(), 0.0f, 1e-4f) << "back at frame 0 after 24 draws";
     EXPECT_EQ(port.draws[0].Parameter("Size"), (std::vector<float>{192, 96}));
     EXPECT_EQ(port.draws[0].texture, vgm::FindFirstInstance<PTexture2D>(clusters->GetCluster("AssetScripts/savingAnimation.kvs", false)));
@@ -106,12 +102,10 @@ TEST_F(Icons, TheSplashImageFitsTheView) {
     struct Row {
         uint32_t width, height;
         float w, h;
-    } rows[] = {{1920, 1080, 1280, 720}, {1000, 1000, 720, 720}, {2560, 720, 1280, 360}};
+    } rows[] = {{64, 36, 1280, 720}, {100, 100, 720, 720}, {128, 36, 1280, 360}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.width);
-        PCluster* image = NewCluster();
-        AddTexture(image, r.width, r.height);
-        ASSERT_TRUE(clusters->AdoptCluster("Splash/logo.png", image));
+        ASSERT_TRUE(clusters->AdoptCluster("Splash/logo.png", drawtest::PackedImage(drawtest::SolidPicture(r.width, r.height))));
         {
             vgm::CSplashImage splash(*clusters, port, services, "Splash/logo");
             splash.UseMaterial(&material.material);
@@ -131,7 +125,7 @@ TEST_F(Icons, MissingClustersDrawNothingOfTheirOwn) {
     splash.Draw();
     EXPECT_TRUE(port.draws.empty());
 
-    // Zero-sized textures divide nothing.
+    // Zero-sized textures divide nothing (a texture no picture makes).
     PCluster* image = NewCluster();
     AddTexture(image, 0, 0);
     ASSERT_TRUE(clusters->AdoptCluster("empty.png", image));

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "DrawingFixtures.h"
+#include "PackedClusters.h"
 #include "Kavex/Core/PMemory.h"
 #include "Kavex/Core/PType.h"
 #include "Kavex/Rendering/PGL.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-PCluster* NewCluster() { return new (PMemory::Allocate(sizeof(PCluster), 16)) PCluster(); }
+const auto* const kEngine = ::testing::AddGlobalTestEnvironment(new drawtest::PackingEngine);
 
 vrt::TileEntry Tile(int32_t x, int32_t y, int32_t background, int32_t depth) {
     return vrt::TileEntry{x, y, background, 0, 0, 16, 16, depth};
@@ -42,22 +43,12 @@ protected:
             {tablewriter::MakeBackground(0, "bg_tiles", 16, 16, 1), tablewriter::MakeBackground(1, "bg_sky", 16, 16, -1)});
         ASSERT_EQ(tables.ParseBackgrounds(backgrounds.data(), backgrounds.size()), PE_NOERROR);
         clusters = std::make_unique<vgm::ClusterManager>();
-        PCluster* atlas = NewCluster();
-        auto* texture = PFromBase<PTexture2D>(atlas->create(1, PTexture2D::GetClassDescriptor()));
-        texture->m_width = 128;
-        texture->m_height = 64;
-        auto* info = PFromBase<PSprite::PTextureAtlasInfo>(atlas->create(1, PSprite::PTextureAtlasInfo::GetClassDescriptor()));
-        info->m_texture = texture;
-        info->m_subTextures.resize(2);
-        info->m_subTextures[1].m_uOrigin = 0.5f;
-        info->m_subTextures[1].m_vOrigin = 0.0f;
-        info->m_subTextures[1].m_textureSizeY = 0.5f;
+        // The tile atlas (two sprites, 64 x 64) and the 64-pixel sky, packed by atlaspack.
+        PCluster* atlas = drawtest::PackedAtlas(
+            {{"tileA", drawtest::SolidPicture(64, 32), 1}, {"tileB", drawtest::SolidPicture(64, 32), 1}});
+        ASSERT_NE(atlas, nullptr);
         ASSERT_TRUE(clusters->AdoptCluster("AssetScripts/background.kvs", atlas));
-        PCluster* sky = NewCluster();
-        auto* skyTexture = PFromBase<PTexture2D>(sky->create(1, PTexture2D::GetClassDescriptor()));
-        skyTexture->m_width = 64;
-        skyTexture->m_height = 32;
-        ASSERT_TRUE(clusters->AdoptCluster("bg_sky.png", sky));
+        ASSERT_TRUE(clusters->AdoptCluster("bg_sky.png", drawtest::PackedImage(drawtest::SolidPicture(64, 32))));
 
         sprites = std::make_unique<vgm::SpriteManager>(*clusters, tables, port, services);
         surfaces = std::make_unique<vgm::SurfaceManager>(*clusters, *sprites, port, services);

@@ -1,0 +1,449 @@
+// Atlas packer: pictures into atlas, image and font clusters.
+#include "atlaspack/AtlasPack.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "Kavex/Core/PCluster.h"
+#include "Kavex/Rendering/PSprite.h"
+#include "Kavex/Rendering/PTexture.h"
+#include "Kavex/Rendering/PTextureFormat.h"
+#include "clusterwriter/ObjectWriter.h"
+#include "kxplat/AtomicFile.h"
+
+namespace atlaspack {
+
+namespace {
+
+constexpr uint32_t kMaxSide = 4096;
+
+struct Box {
+    uint32_t width = 0, height = 0;
+    uint32_t x = 0, y = 0;
+};
+
+uint32_t PowerOfTwoAtLeast(uint32_t n) {
+    uint32_t p = 1;
+    while (p < n && p < kMaxSide * 2) p <<= 1;
+    return p;
+}
+
+// Shelves left to right, top to bottom, in the order given. False when the
+// result would pass the largest side.
+bool Place(std::vector<Box>& boxes, uint32_t& width, uint32_t& height, std::string& error) {
+    uint64_t area = 0;
+    uint32_t widest = 1;
+    for (const Box& b : boxes) {
+        area += uint64_t(b.width) * b.height;
+        widest = std::max(widest, b.width);
+    }
+    width = std::max(widest, std::min(kMaxSide, PowerOfTwoAtLeast(uint32_t(std::ceil(std::sqrt(double(area)))))));
+    uint32_t x = 0, y = 0, shelf = 0;
+    for (Box& b : boxes) {
+        if (x + b.width > width) {
+            y += shelf;
+            x = 0;
+            shelf = 0;
+        }
+        b.x = x;
+        b.y = y;
+        x += b.width;
+        shelf = std::max(shelf, b.height);
+    }
+    height = std::max<uint32_t>(1, y + shelf);
+    if (width > kMaxSide || height > kMaxSide) {
+        error = "the texture would be " + std::to_string(width) + " x " + std::to_string(height) + " (at most " +
+                std::to_string(kMaxSide) + " a side)";
+        return false;
+    }
+    return true;
+}
+
+// The texture object of an image: RGBA8, no mipmaps, no GL object.
+bool MakeTexture(PCluster& cluster, uint32_t width, uint32_t height, PTexture2D*& texture, std::string& error) {
+    const PTextureFormatBase* rgba = PTextureFormatBase::FindByName("RGBA8");
+    texture = PFromBase<PTexture2D>(cluster.create(1, PTexture2D::GetClassDescriptor()));
+    if (!rgba || !texture) {
+        error = rgba ? "out of memory" : "the texture formats are not registered";
+        return false;
+    }
+    texture->m_textureFlags = 0;
+    if (texture->setDimensions(width, height, rgba, 0) != PE_NOERROR) {
+        error = "the texture size is refused";
+        return false;
+    }
+    texture->updateMaxMipLevel();
+    return true;
+}
+
+// The level data as the loader uploads it: bottom row first.
+std::vector<uint8_t> BottomUp(const Image& image) {
+    std::vector<uint8_t> bytes(size_t(image.width) * image.height * 4);
+    for (uint32_t row = 0; row < image.height; ++row)
+        std::memcpy(&bytes[size_t(row) * image.width * 4], &image.pixels[size_t(image.height - 1 - row) * image.width],
+                    size_t(image.width) * 4);
+    return bytes;
+}
+
+bool Write(const std::vector<kxcw::ObjectRoot>& roots, const Image& texels, std::vector<uint8_t>& out,
+           std::string& error) {
+    kxcw::ClusterDesc desc;
+    if (!kxcw::DescribeObjects(roots, desc, error)) return false;
+    desc.textureData = BottomUp(texels);
+    desc.maxTextureBufferSize = uint32_t(desc.textureData.size());
+    return kxcw::WriteCluster(desc, out, error);
+}
+
+bool Valid(const Image& image, const std::string& what, std::string& error) {
+    if (image.width == 0 || image.height == 0 || image.pixels.size() != size_t(image.width) * image.height) {
+        error = what + ": no pixels, or fewer than its size says";
+        return false;
+    }
+    if (image.width > kMaxSide || image.height > kMaxSide) {
+        error = what + ": larger than " + std::to_string(kMaxSide) + " a side";
+        return false;
+    }
+    return true;
+}
+
+void Blit(const Image& from, uint32_t fromX, uint32_t width, uint32_t height, Image& to, uint32_t x, uint32_t y) {
+    for (uint32_t row = 0; row < height; ++row)
+        std::memcpy(&to.pixels[size_t(y + row) * to.width + x], &from.pixels[size_t(row) * from.width + fromX],
+                    size_t(width) * 4);
+}
+
+}  // namespace
+
+bool PackAtlas(const std::vector<SpriteSource>& sprites, std::vector<uint8_t>& cluster, std::string& error,
+               std::vector<PackedFrame>* placed, Image* atlasImage) {
+    std::vector<Box> boxes;
+    std::vector<PackedFrame> frames;
+    for (const SpriteSource& s : sprites) {
+        if (s.name.empty()) {
+            error = "a sprite without a name";
+            return false;
+        }
+        if (!Valid(s.strip, s.name, error)) return false;
+        if (s.frames == 0 || s.strip.width % s.frames != 0) {
+            error = s.name + ": " + std::to_string(s.strip.width) + " pixels do not split into " +
+                    std::to_string(s.frames) + " frames";
+            return false;
+        }
+        for (uint32_t f = 0; f < s.frames; ++f) {
+            boxes.push_back({s.strip.width / s.frames, s.strip.height});
+            frames.push_back({"Sprites/" + s.name + "_" + std::to_string(f)});
+        }
+    }
+    if (boxes.empty()) {
+        error = "an atlas needs a sprite";
+        return false;
+    }
+    uint32_t width = 0, height = 0;
+    if (!Place(boxes, width, height, error)) return false;
+    Image atlas;
+    atlas.width = width;
+    atlas.height = height;
+    atlas.pixels.assign(size_t(width) * height, 0);
+    size_t k = 0;
+    for (const SpriteSource& s : sprites)
+        for (uint32_t f = 0; f < s.frames; ++f, ++k) {
+            const Box& b = boxes[k];
+            Blit(s.strip, f * b.width, b.width, b.height, atlas, b.x, b.y);
+            frames[k].x = b.x, frames[k].y = b.y, frames[k].width = b.width, frames[k].height = b.height;
+        }
+
+    PCluster objects;
+    PTexture2D* texture = nullptr;
+    if (!MakeTexture(objects, width, height, texture, error)) return false;
+    auto* info = PFromBase<PSprite::PTextureAtlasInfo>(objects.create(1, PSprite::PTextureAtlasInfo::GetClassDescriptor()));
+    if (!info || info->m_subTextures.resize(uint32_t(frames.size())) != PE_NOERROR) {
+        error = "out of memory";
+        return false;
+    }
+    info->m_texture = texture;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        PSprite::PSubTextureInfo& sub = info->m_subTextures[uint32_t(i)];
+        sub.m_name = frames[i].name.c_str();
+        sub.m_uOrigin = float(frames[i].x) / float(width);
+        sub.m_vOrigin = float(height - frames[i].y - frames[i].height) / float(height);
+        sub.m_textureSizeX = float(frames[i].width) / float(width);
+        sub.m_textureSizeY = float(frames[i].height) / float(height);
+    }
+    std::vector<kxcw::ObjectRoot> roots = {{texture, PTexture2D::GetClassDescriptor()},
+                                           {info, PSprite::PTextureAtlasInfo::GetClassDescriptor()}};
+    uint32_t first = 0;
+    for (const SpriteSource& s : sprites) {
+        auto* animation =
+            PFromBase<PSprite::PSpriteAnimationInfo>(objects.create(1, PSprite::PSpriteAnimationInfo::GetClassDescriptor()));
+        if (!animation) {
+            error = "out of memory";
+            return false;
+        }
+        animation->setName(s.name.c_str());
+        animation->m_textureAtlasInfo = info;
+        for (uint32_t f = 0; f < s.frames; ++f)
+            if (animation->addSubTextureID(first + f) != PE_NOERROR) {
+                error = "out of memory";
+                return false;
+            }
+        first += s.frames;
+        roots.push_back({animation, PSprite::PSpriteAnimationInfo::GetClassDescriptor()});
+    }
+    if (!Write(roots, atlas, cluster, error)) return false;
+    if (placed) *placed = std::move(frames);
+    if (atlasImage) *atlasImage = std::move(atlas);
+    return true;
+}
+
+bool PackImage(const Image& image, std::vector<uint8_t>& cluster, std::string& error) {
+    if (!Valid(image, "the image", error)) return false;
+    PCluster objects;
+    PTexture2D* texture = nullptr;
+    if (!MakeTexture(objects, image.width, image.height, texture, error)) return false;
+    return Write({{texture, PTexture2D::GetClassDescriptor()}}, image, cluster, error);
+}
+
+// ------------------------------------------------------------------ fonts
+
+namespace {
+
+// The file of the face fontconfig matches best (substitutes included).
+bool FindFace(const std::string& pattern, std::string& file, int& index, std::string& error) {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) {
+        error = "fontconfig cannot load its configuration";
+        return false;
+    }
+    bool found = false;
+    if (FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()))) {
+        FcConfigSubstitute(config, p, FcMatchPattern);
+        FcDefaultSubstitute(p);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(config, p, &result)) {
+            FcChar8* path = nullptr;
+            if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) {
+                file = reinterpret_cast<const char*>(path);
+                if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+                found = true;
+            }
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(p);
+    }
+    FcConfigDestroy(config);
+    if (!found) error = "no font matches \"" + pattern + "\"";
+    return found;
+}
+
+std::string Escape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '"') out += "&quot;";
+        else if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else out += c;
+    }
+    return out;
+}
+
+struct Glyph {
+    char32_t code;
+    Image pixels;
+    int32_t xoffset = 0, yoffset = 0, xadvance = 0;
+};
+
+}  // namespace
+
+bool PackFont(const FontSource& source, PackedFont& font, std::string& error) {
+    int faceIndex = 0;
+    if (!FindFace(source.family, font.faceFile, faceIndex, error)) return false;
+    if (source.pixelSize == 0 || source.pixelSize > 512) {
+        error = "a font size of 1 to 512 pixels";
+        return false;
+    }
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) {
+        error = "FreeType cannot start";
+        return false;
+    }
+    FT_Face face = nullptr;
+    struct Release {
+        FT_Library& library;
+        FT_Face& face;
+        ~Release() {
+            if (face) FT_Done_Face(face);
+            FT_Done_FreeType(library);
+        }
+    } release{library, face};
+    if (FT_New_Face(library, font.faceFile.c_str(), faceIndex, &face) != 0 ||
+        FT_Set_Pixel_Sizes(face, 0, source.pixelSize) != 0) {
+        error = font.faceFile + ": FreeType cannot load the face at that size";
+        return false;
+    }
+    const int32_t ascender = int32_t(face->size->metrics.ascender >> 6);
+    const int32_t lineHeight = int32_t(face->size->metrics.height >> 6);
+
+    std::u32string codes = source.characters;
+    if (codes.find(U'%') == std::u32string::npos) codes.push_back(U'%');
+    std::vector<Glyph> glyphs;
+    std::vector<Box> boxes;
+    for (char32_t code : codes) {
+        bool seen = false;
+        for (const Glyph& g : glyphs) seen = seen || g.code == code;
+        if (seen || FT_Load_Char(face, FT_ULong(code), FT_LOAD_RENDER) != 0) continue;
+        const FT_GlyphSlot slot = face->glyph;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        Glyph g;
+        g.code = code;
+        g.xoffset = slot->bitmap_left;
+        g.yoffset = ascender - slot->bitmap_top;
+        g.xadvance = int32_t(slot->advance.x >> 6);
+        g.pixels.width = bitmap.width;
+        g.pixels.height = bitmap.rows;
+        g.pixels.pixels.resize(size_t(bitmap.width) * bitmap.rows);
+        for (uint32_t y = 0; y < bitmap.rows; ++y)
+            for (uint32_t x = 0; x < bitmap.width; ++x) {
+                const uint8_t coverage = bitmap.buffer[ptrdiff_t(y) * bitmap.pitch + x];
+                g.pixels.pixels[size_t(y) * bitmap.width + x] = uint32_t(coverage) << 24 | 0x00FFFFFFu;
+            }
+        boxes.push_back({g.pixels.width, g.pixels.height});
+        glyphs.push_back(std::move(g));
+    }
+    uint32_t width = 0, height = 0;
+    if (!Place(boxes, width, height, error)) return false;
+    Image page;
+    page.width = width;
+    page.height = height;
+    page.pixels.assign(size_t(width) * height, 0x00FFFFFFu);
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        Blit(glyphs[i].pixels, 0, glyphs[i].pixels.width, glyphs[i].pixels.height, page, boxes[i].x, boxes[i].y);
+    if (!PackImage(page, font.pageCluster, error)) return false;
+
+    std::string xml = "<font>\n  <info face=\"" + Escape(face->family_name ? face->family_name : "") + "\" size=\"" +
+                      std::to_string(source.pixelSize) + "\"/>\n  <common lineHeight=\"" + std::to_string(lineHeight) +
+                      "\" base=\"" + std::to_string(ascender) + "\" scaleW=\"" + std::to_string(width) +
+                      "\" scaleH=\"" + std::to_string(height) + "\" pages=\"1\"/>\n  <pages>\n    <page id=\"0\" file=\"" +
+                      Escape(source.name) + "_0.png\"/>\n  </pages>\n  <chars count=\"" +
+                      std::to_string(glyphs.size()) + "\">\n";
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const Glyph& g = glyphs[i];
+        xml += "    <char id=\"" + std::to_string(uint32_t(g.code)) + "\" x=\"" + std::to_string(boxes[i].x) +
+               "\" y=\"" + std::to_string(boxes[i].y) + "\" width=\"" + std::to_string(g.pixels.width) +
+               "\" height=\"" + std::to_string(g.pixels.height) + "\" xoffset=\"" + std::to_string(g.xoffset) +
+               "\" yoffset=\"" + std::to_string(g.yoffset) + "\" xadvance=\"" + std::to_string(g.xadvance) +
+               "\" page=\"0\" chnl=\"15\"/>\n";
+    }
+    xml += "  </chars>\n";
+    std::string kernings;
+    size_t kerningCount = 0;
+    if (FT_HAS_KERNING(face)) {
+        for (const Glyph& a : glyphs)
+            for (const Glyph& b : glyphs) {
+                FT_Vector delta{0, 0};
+                if (FT_Get_Kerning(face, FT_Get_Char_Index(face, FT_ULong(a.code)), FT_Get_Char_Index(face, FT_ULong(b.code)),
+                                   FT_KERNING_DEFAULT, &delta) != 0 ||
+                    (delta.x >> 6) == 0)
+                    continue;
+                kernings += "    <kerning first=\"" + std::to_string(uint32_t(a.code)) + "\" second=\"" +
+                            std::to_string(uint32_t(b.code)) + "\" amount=\"" + std::to_string(int32_t(delta.x >> 6)) +
+                            "\"/>\n";
+                ++kerningCount;
+            }
+    }
+    xml += "  <kernings count=\"" + std::to_string(kerningCount) + "\">\n" + kernings + "  </kernings>\n</font>\n";
+    font.description = std::move(xml);
+    return true;
+}
+
+// ------------------------------------------------------------------ sample
+
+namespace {
+
+constexpr uint32_t Pixel(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
+    return uint32_t(a) << 24 | uint32_t(b) << 16 | uint32_t(g) << 8 | r;
+}
+
+// A disc of a colour on clear pixels, `frames` times side by side, the
+// disc's radius shrinking frame by frame (a spinning coin).
+Image Discs(uint32_t size, uint32_t frames, uint32_t colour) {
+    Image image{size * frames, size, std::vector<uint32_t>(size_t(size) * size * frames, 0)};
+    const float centre = 0.5f * float(size);
+    for (uint32_t f = 0; f < frames; ++f) {
+        const float rx = centre * (1.0f - 0.2f * float(f)), ry = centre;
+        for (uint32_t y = 0; y < size; ++y)
+            for (uint32_t x = 0; x < size; ++x) {
+                const float dx = (float(x) + 0.5f - centre) / rx, dy = (float(y) + 0.5f - centre) / ry;
+                if (dx * dx + dy * dy <= 1.0f) image.pixels[size_t(y) * image.width + f * size + x] = colour;
+            }
+    }
+    return image;
+}
+
+// Vertical bands from a top to a bottom colour.
+Image Gradient(uint32_t width, uint32_t height, uint32_t top, uint32_t bottom) {
+    Image image{width, height, std::vector<uint32_t>(size_t(width) * height)};
+    for (uint32_t y = 0; y < height; ++y) {
+        const float t = height > 1 ? float(y) / float(height - 1) : 0.0f;
+        uint32_t p = 0xFF000000u;
+        for (int shift : {0, 8, 16}) {
+            const float a = float((top >> shift) & 0xFF), b = float((bottom >> shift) & 0xFF);
+            p |= uint32_t(a + (b - a) * t + 0.5f) << shift;
+        }
+        for (uint32_t x = 0; x < width; ++x) image.pixels[size_t(y) * width + x] = p;
+    }
+    return image;
+}
+
+bool SaveFile(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (kxplat::WriteFileAtomically(path.string(), bytes, &error)) return true;
+    error = path.string() + ": " + error;
+    return false;
+}
+
+bool SaveCluster(const std::filesystem::path& dir, const std::string& name, const std::vector<uint8_t>& bytes,
+                 std::string& error) {
+    return SaveFile(dir / "GL" / (name + ".kavex"), std::string(bytes.begin(), bytes.end()), error);
+}
+
+}  // namespace
+
+bool WriteSampleContent(const std::string& dir, std::string& error) {
+    const std::filesystem::path root(dir);
+    std::vector<uint8_t> bytes;
+    // The player: a blue body with a white face band.
+    Image player = Gradient(32, 32, Pixel(64, 96, 255), Pixel(16, 32, 160));
+    for (uint32_t y = 8; y < 14; ++y)
+        for (uint32_t x = 6; x < 26; ++x) player.pixels[size_t(y) * 32 + x] = Pixel(255, 255, 255);
+    if (!PackAtlas({{"spr_player", player, 1}}, bytes, error) || !SaveCluster(root, "AssetScripts/main.kvs", bytes, error))
+        return false;
+    if (!PackAtlas({{"spr_coin", Discs(16, 4, Pixel(255, 200, 0)), 4}}, bytes, error) ||
+        !SaveCluster(root, "AssetScripts/coins.kvs", bytes, error))
+        return false;
+    if (!PackImage(Gradient(64, 64, Pixel(96, 160, 255), Pixel(200, 230, 255)), bytes, error) ||
+        !SaveCluster(root, "bg_sky.png", bytes, error))
+        return false;
+    Image tile = Gradient(32, 32, Pixel(140, 90, 40), Pixel(90, 50, 20));
+    for (uint32_t x = 0; x < 32; ++x) tile.pixels[x] = Pixel(60, 160, 60);  // grass on top
+    if (!PackAtlas({{"bg_tiles", tile, 1}}, bytes, error) || !SaveCluster(root, "AssetScripts/level1", bytes, error))
+        return false;
+    // The saving icon the save manager asks for: an orange disc turning in four frames.
+    if (!PackAtlas({{"savingAnimation", Discs(16, 4, Pixel(255, 128, 0)), 4}}, bytes, error) ||
+        !SaveCluster(root, "AssetScripts/savingAnimation.kvs", bytes, error))
+        return false;
+    PackedFont font;
+    std::u32string characters;
+    for (char32_t c = 32; c < 127; ++c) characters.push_back(c);
+    if (!PackFont({"DejaVu Sans", 16, characters, "fnt_main"}, font, error)) return false;
+    return SaveCluster(root, "Fonts/fnt_main_0.png", font.pageCluster, error) &&
+           SaveFile(root / "Fonts" / "fnt_main.fnt", font.description, error);
+}
+
+}  // namespace atlaspack

@@ -1,0 +1,126 @@
+// atlaspack: engine clusters from pictures (see tools/README.md).
+//   atlaspack atlas OUT.kavex NAME=PICTURE[:FRAMES]...
+//   atlaspack image OUT.kavex PICTURE
+//   atlaspack font OUT.kavex OUT.fnt PATTERN SIZE [CHARACTERS]
+//   atlaspack sample DIR
+// Exit status: 0 done, 1 refused (unreadable picture, no font, a picture
+// the packer cannot take, a file that cannot be written), 2 wrong arguments.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ImageFile.h"
+#include "Kavex/Core/PType.h"
+#include "Kavex/Rendering/PTexture.h"
+#include "Kavex/Rendering/PTextureFormat.h"
+#include "Kavex/Rendering/PUtilitySprite.h"
+#include "Kavex/Serialization/PUtilitySerialization.h"
+#include "atlaspack/AtlasPack.h"
+#include "kxplat/AtomicFile.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: atlaspack atlas OUT.kavex NAME=PICTURE[:FRAMES]...\n"
+                 "       atlaspack image OUT.kavex PICTURE\n"
+                 "       atlaspack font OUT.kavex OUT.fnt PATTERN SIZE [CHARACTERS]\n"
+                 "       atlaspack sample DIR\n");
+    return 2;
+}
+
+int Refused(const std::string& message) {
+    std::fprintf(stderr, "atlaspack: %s\n", message.c_str());
+    return 1;
+}
+
+bool Save(const std::string& path, const void* bytes, size_t size, std::string& error) {
+    return kxplat::WriteFileAtomically(path, std::string(static_cast<const char*>(bytes), size), &error);
+}
+
+// The characters of a UTF-8 text; printable ASCII when none are given.
+std::u32string Characters(const char* text) {
+    std::u32string out;
+    if (!text) {
+        for (char32_t c = 32; c < 127; ++c) out.push_back(c);
+        return out;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p) {
+        char32_t c = *p;
+        int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        if (more) c &= 0x3F >> more;
+        ++p;
+        for (; more > 0 && (*p & 0xC0) == 0x80; --more, ++p) c = c << 6 | (*p & 0x3F);
+        if (more == 0) out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return Usage();
+    const std::string mode = argv[1], out = argv[2];
+    Kavex::PSerialization::PUtilitySerialization::GetModule();
+    PType::RegisterBasicTypes();
+    BindTextureClassDescriptors();
+    RegisterTextureFormats();
+    PSprite::PUtilitySprite::GetModule().initialize();
+    std::string error;
+    std::vector<uint8_t> cluster;
+
+    if (mode == "sample") {
+        if (argc != 3) return Usage();
+        return atlaspack::WriteSampleContent(out, error) ? 0 : Refused(error);
+    }
+    if (mode == "atlas") {
+        if (argc < 4) return Usage();
+        std::vector<atlaspack::SpriteSource> sprites;
+        for (int i = 3; i < argc; ++i) {
+            const std::string arg = argv[i];
+            const size_t equals = arg.find('=');
+            if (equals == std::string::npos || equals == 0) return Usage();
+            atlaspack::SpriteSource sprite;
+            sprite.name = arg.substr(0, equals);
+            std::string picture = arg.substr(equals + 1);
+            const size_t colon = picture.rfind(':');
+            if (colon != std::string::npos && colon + 1 < picture.size() &&
+                picture.find_first_not_of("0123456789", colon + 1) == std::string::npos) {
+                sprite.frames = uint32_t(std::strtoul(picture.c_str() + colon + 1, nullptr, 10));
+                picture.resize(colon);
+            }
+            if (!atlaspack::ReadImageFile(picture, sprite.strip, error)) return Refused(error);
+            sprites.push_back(std::move(sprite));
+        }
+        if (!atlaspack::PackAtlas(sprites, cluster, error)) return Refused(error);
+    } else if (mode == "image") {
+        if (argc != 4) return Usage();
+        atlaspack::Image image;
+        if (!atlaspack::ReadImageFile(argv[3], image, error) || !atlaspack::PackImage(image, cluster, error))
+            return Refused(error);
+    } else if (mode == "font") {
+        if (argc != 6 && argc != 7) return Usage();
+        const std::string description = argv[3];
+        char* end = nullptr;
+        const unsigned long size = std::strtoul(argv[5], &end, 10);
+        if (!end || *end) return Usage();
+        atlaspack::FontSource source;
+        source.family = argv[4];
+        source.pixelSize = uint32_t(size);
+        source.characters = Characters(argc == 7 ? argv[6] : nullptr);
+        source.name = std::filesystem::path(description).stem().string();
+        atlaspack::PackedFont font;
+        if (!atlaspack::PackFont(source, font, error)) return Refused(error);
+        if (!Save(description, font.description.data(), font.description.size(), error))
+            return Refused("cannot write " + description + ": " + error);
+        std::printf("%s\n", font.faceFile.c_str());
+        cluster = std::move(font.pageCluster);
+    } else {
+        return Usage();
+    }
+    if (!Save(out, cluster.data(), cluster.size(), error)) return Refused("cannot write " + out + ": " + error);
+    return 0;
+}

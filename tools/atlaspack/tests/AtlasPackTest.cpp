@@ -1,0 +1,244 @@
+// Atlas, image and font clusters made by the packer and read back by the
+// engine's cluster reader: sub-textures, animations, the texture and its
+// data; pictures the packer refuses; a font's description as the font
+// manager reads it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Kavex/Core/PCluster.h"
+#include "Kavex/Core/PEngine.h"
+#include "Kavex/Core/PType.h"
+#include "Kavex/Rendering/PRendering.h"
+#include "Kavex/Rendering/PGL.h"
+#include "Kavex/Rendering/PSprite.h"
+#include "Kavex/Rendering/PTexture.h"
+#include "Kavex/Rendering/PTextureFormat.h"
+#include "Kavex/Rendering/PUtilitySprite.h"
+#include "Kavex/Serialization/PClusterReader.h"
+#include "Kavex/Serialization/PStream.h"
+#include "Kavex/Serialization/PUtilitySerialization.h"
+#include "atlaspack/AtlasPack.h"
+#include "vgm/FontDescription.h"
+
+namespace {
+
+using Kavex::PSerialization::PStreamReaderMemory;
+using Kavex::PSerialization::PBinary::loadClusterFromStream;
+
+// The engine started once over the recording GL table: the cluster reader
+// with the GL data hooks, the texture formats, the sprite classes.
+class Engine : public ::testing::Environment {
+public:
+    void SetUp() override {
+        gl.install();
+        Kavex::PSerialization::PUtilitySerialization::GetModule();
+        PRendering::Install();
+        PSprite::PUtilitySprite::GetModule();
+        ASSERT_EQ(PEngine::Initialize(), PE_NOERROR);
+    }
+    void TearDown() override { PEngine::Terminate(); }
+    PGLRecorder gl;
+};
+const auto* const kEngine = ::testing::AddGlobalTestEnvironment(new Engine);
+
+class Packer : public ::testing::Test {};
+
+atlaspack::Image Solid(uint32_t width, uint32_t height, uint32_t pixel) {
+    return {width, height, std::vector<uint32_t>(size_t(width) * height, pixel)};
+}
+
+template <class T>
+T* First(PCluster& cluster) {
+    PClusterTypedIterator<T> it(cluster);
+    return it.isDone() ? nullptr : it.get();
+}
+
+TEST_F(Packer, AnAtlasLoadsBackWithItsFramesAnimationsAndTexels) {
+    // A two-frame strip (red, green), then a blue 8 x 4 sprite.
+    atlaspack::Image strip = Solid(32, 16, 0xFF0000FFu);
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 16; x < 32; ++x) strip.pixels[y * 32 + x] = 0xFF00FF00u;
+    std::vector<uint8_t> bytes;
+    std::vector<atlaspack::PackedFrame> placed;
+    atlaspack::Image atlas;
+    std::string error;
+    ASSERT_TRUE(atlaspack::PackAtlas({{"sprRun", strip, 2}, {"sprDot", Solid(8, 4, 0xFFFF0000u), 1}}, bytes, error,
+                                     &placed, &atlas))
+        << error;
+    // 16 x 16 x 2 + 8 x 4 = 544 pixels: width 32 (the widest frame is 16), shelves 16 and 4 high.
+    EXPECT_EQ(atlas.width, 32u);
+    EXPECT_EQ(atlas.height, 20u);
+
+    PCluster cluster;
+    PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
+    ASSERT_EQ(loadClusterFromStream(stream, cluster), PE_NOERROR);
+    auto* info = First<PSprite::PTextureAtlasInfo>(cluster);
+    auto* texture = First<PTexture2D>(cluster);
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(info->m_texture, texture);
+    EXPECT_EQ(texture->m_width, 32u);
+    EXPECT_EQ(texture->m_height, 20u);
+    EXPECT_STREQ(texture->m_format->m_name, "RGBA8");
+
+    struct Expected {
+        const char* name;
+        float u, v, w, h;  // v from the bottom row
+    };
+    const Expected expected[] = {{"Sprites/sprRun_0", 0, 4.0f / 20, 0.5f, 16.0f / 20},
+                                 {"Sprites/sprRun_1", 0.5f, 4.0f / 20, 0.5f, 16.0f / 20},
+                                 {"Sprites/sprDot_0", 0, 0, 0.25f, 4.0f / 20}};
+    ASSERT_EQ(info->m_subTextures.getCount(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        const PSprite::PSubTextureInfo& sub = info->m_subTextures[i];
+        EXPECT_STREQ(sub.m_name.c_str(), expected[i].name);
+        EXPECT_FLOAT_EQ(sub.m_uOrigin, expected[i].u) << expected[i].name;
+        EXPECT_FLOAT_EQ(sub.m_vOrigin, expected[i].v) << expected[i].name;
+        EXPECT_FLOAT_EQ(sub.m_textureSizeX, expected[i].w) << expected[i].name;
+        EXPECT_FLOAT_EQ(sub.m_textureSizeY, expected[i].h) << expected[i].name;
+    }
+    std::vector<std::pair<std::string, std::vector<uint32_t>>> animations;
+    for (PClusterTypedIterator<PSprite::PSpriteAnimationInfo> it(cluster); !it.isDone(); it.gotoNextObject()) {
+        EXPECT_EQ(it.get()->m_textureAtlasInfo, info);
+        std::vector<uint32_t> ids(it.get()->m_subTextureIDs.begin(), it.get()->m_subTextureIDs.end());
+        animations.push_back({it.get()->m_name.c_str(), ids});
+    }
+    const std::vector<std::pair<std::string, std::vector<uint32_t>>> wanted = {{"sprRun", {0, 1}}, {"sprDot", {2}}};
+    EXPECT_EQ(animations, wanted);
+
+    // The atlas picture, rows from the top: the strip's frames on the first shelf, the dot below.
+    EXPECT_EQ(atlas.pixels[0], 0xFF0000FFu);
+    EXPECT_EQ(atlas.pixels[16], 0xFF00FF00u);
+    EXPECT_EQ(atlas.pixels[16 * 32], 0xFFFF0000u);
+    EXPECT_EQ(atlas.pixels[16 * 32 + 8], 0u) << "unused texels stay clear";
+}
+
+TEST_F(Packer, PicturesItCannotPackAreRefused) {
+    struct Case {
+        const char* what;
+        std::vector<atlaspack::SpriteSource> sprites;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"nothing", {}, "an atlas needs a sprite"},
+        {"no name", {{"", Solid(4, 4, 1), 1}}, "a sprite without a name"},
+        {"no pixels", {{"sprA", atlaspack::Image{4, 4, {}}, 1}}, "sprA: no pixels, or fewer than its size says"},
+        {"strip", {{"sprA", Solid(10, 4, 1), 3}}, "sprA: 10 pixels do not split into 3 frames"},
+        {"no frames", {{"sprA", Solid(10, 4, 1), 0}}, "sprA: 10 pixels do not split into 0 frames"},
+        {"too wide", {{"sprA", Solid(4097, 1, 1), 1}}, "sprA: larger than 4096 a side"},
+        {"too much", {{"sprA", Solid(4096, 4096, 1), 1}, {"sprB", Solid(4096, 1, 1), 1}},
+         "the texture would be 4096 x 4097 (at most 4096 a side)"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes;
+        std::string error;
+        EXPECT_FALSE(atlaspack::PackAtlas(c.sprites, bytes, error)) << c.what;
+        EXPECT_EQ(error, c.message) << c.what;
+        EXPECT_TRUE(bytes.empty()) << c.what;
+    }
+}
+
+TEST_F(Packer, AnImageClusterHoldsOneTextureAndItsRowsBottomFirst) {
+    atlaspack::Image image = Solid(4, 2, 0xFF000000u);
+    image.pixels[0] = 0xFFFFFFFFu;  // top-left
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(atlaspack::PackImage(image, bytes, error)) << error;
+    PCluster cluster;
+    PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
+    ASSERT_EQ(loadClusterFromStream(stream, cluster), PE_NOERROR);
+    auto* texture = First<PTexture2D>(cluster);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->m_width, 4u);
+    EXPECT_EQ(texture->m_height, 2u);
+    // The texture data is the file's last 32 bytes: the bottom row, then the top row.
+    ASSERT_GE(bytes.size(), 32u);
+    uint32_t topLeft = 0, bottomLeft = 0;
+    std::memcpy(&bottomLeft, &bytes[bytes.size() - 32], 4);
+    std::memcpy(&topLeft, &bytes[bytes.size() - 16], 4);
+    EXPECT_EQ(bottomLeft, 0xFF000000u);
+    EXPECT_EQ(topLeft, 0xFFFFFFFFu);
+    EXPECT_FALSE(atlaspack::PackImage(atlaspack::Image{}, bytes, error));
+}
+
+TEST_F(Packer, AFontFromFontconfigAndFreeTypeReadsBackAsADescription) {
+    atlaspack::PackedFont font;
+    std::string error;
+    ASSERT_TRUE(atlaspack::PackFont({"DejaVu Sans", 16, U"AB V", "body"}, font, error)) << error;
+    EXPECT_NE(font.faceFile.find("DejaVu"), std::string::npos) << font.faceFile;
+    const auto parsed = vgm::FontDescription::Parse(font.description.c_str());
+    ASSERT_NE(parsed, nullptr);
+    const vgm::FontDescription& description = *parsed;
+    ASSERT_EQ(description.GetGlyphCount(), 5) << font.description;  // A, B, space, V and the '%' fallback
+    const vgm::FontGlyph* a = description.FindGlyph('A');
+    const vgm::FontGlyph* space = description.FindGlyph(' ');
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(space, nullptr);
+    EXPECT_GT(a->width, 0);
+    EXPECT_GT(a->xadvance, a->width / 2);
+    EXPECT_EQ(space->width, 0);
+    EXPECT_GT(space->xadvance, 0);
+    EXPECT_NE(description.FindGlyph('%'), nullptr);
+    EXPECT_LT(description.GetKerningForCodes('A', 'V'), 0) << "DejaVu Sans kerns A and V";
+    PCluster cluster;
+    PStreamReaderMemory stream(font.pageCluster.data(), uint32_t(font.pageCluster.size()));
+    ASSERT_EQ(loadClusterFromStream(stream, cluster), PE_NOERROR);
+    ASSERT_NE(First<PTexture2D>(cluster), nullptr);
+
+    EXPECT_FALSE(atlaspack::PackFont({"DejaVu Sans", 0, U"A", "body"}, font, error));
+}
+
+TEST_F(Packer, TheSampleContentLoadsAndNamesWhatTheSampleTablesAsk) {
+    char pattern[] = "/tmp/atlaspack.XXXXXX";
+    const std::string dir = ::mkdtemp(pattern);
+    std::string error;
+    ASSERT_TRUE(atlaspack::WriteSampleContent(dir, error)) << error;
+    auto read = [&](const std::string& name) {
+        std::ifstream in(dir + "/" + name, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    };
+    struct Row {
+        const char* file;
+        const char* animation;  // null: an image
+        uint32_t frames;
+    };
+    const Row rows[] = {{"GL/AssetScripts/main.kvs.kavex", "spr_player", 1},
+                        {"GL/AssetScripts/coins.kvs.kavex", "spr_coin", 4},
+                        {"GL/AssetScripts/level1.kavex", "bg_tiles", 1},
+                        {"GL/AssetScripts/savingAnimation.kvs.kavex", "savingAnimation", 4},
+                        {"GL/bg_sky.png.kavex", nullptr, 0},
+                        {"GL/Fonts/fnt_main_0.png.kavex", nullptr, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.file);
+        const std::vector<uint8_t> bytes = read(r.file);
+        ASSERT_FALSE(bytes.empty());
+        PCluster cluster;
+        PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
+        ASSERT_EQ(loadClusterFromStream(stream, cluster), PE_NOERROR);
+        EXPECT_NE(First<PTexture2D>(cluster), nullptr);
+        auto* animation = First<PSprite::PSpriteAnimationInfo>(cluster);
+        if (!r.animation) {
+            EXPECT_EQ(animation, nullptr);
+            continue;
+        }
+        ASSERT_NE(animation, nullptr);
+        EXPECT_STREQ(animation->m_name.c_str(), r.animation);
+        EXPECT_EQ(animation->m_subTextureIDs.getCount(), r.frames);
+    }
+    const std::vector<uint8_t> description = read("Fonts/fnt_main.fnt");
+    const auto font = vgm::FontDescription::Parse(std::string(description.begin(), description.end()).c_str());
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->GetGlyphCount(), 95);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+}  // namespace

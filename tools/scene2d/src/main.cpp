@@ -1,0 +1,35 @@
+// scene2d [--demo] OUT.ppm: draws the 2D scene (see Scene2D.h; with --demo
+// from the game's demo content) through the drawing managers and the
+// engine's renderer, writes it as a PPM (atomically) and prints "x y r g b"
+// for five points, y counted from the top.
+#include <cstdio>
+#include <string>
+
+#include "kxplat/AtomicFile.h"
+#include "scene2d/Scene2D.h"
+
+int main(int argc, char** argv) {
+    const bool demo = argc == 3 && std::string(argv[1]) == "--demo";
+    const char* out = argv[argc - 1];
+    if ((argc != 2 && !demo) || out[0] == '-') {
+        std::fprintf(stderr, "usage: scene2d [--demo] OUT.ppm\n");
+        return 2;
+    }
+    kxscene::SceneImage image;
+    std::string error;
+    if (!kxscene::RenderScene2D(image, error, demo ? kxscene::SceneSource::Demo : kxscene::SceneSource::Own)) {
+        std::fprintf(stderr, "scene2d: %s\n", error.c_str());
+        return 1;
+    }
+    if (!kxplat::WriteFileAtomically(out, kxscene::EncodePPM(image), &error)) {
+        std::fprintf(stderr, "scene2d: cannot write %s: %s\n", out, error.c_str());
+        return 1;
+    }
+    const auto& points = demo ? kxscene::DemoScenePoints() : kxscene::ScenePoints();
+    for (size_t i = 0; i < kxscene::kPrintedPoints; ++i) {
+        const kxscene::ScenePoint& p = points[i];
+        const uint32_t c = image.at(p.x, p.y);
+        std::printf("%d %d %u %u %u\n", p.x, p.y, c >> 16, (c >> 8) & 0xFF, c & 0xFF);
+    }
+    return 0;
+}
