@@ -112,8 +112,9 @@ bool BuildStage(Program& program, Stage stage, const EffectPassDesc& pass, const
         gl.m_parameterType = p.parameterType;
         gl.m_arrayElementCount = p.arrayCount;
         const PShaderParameterDefinition* def =
-            FindDefinition(p.set == 1 ? variant.m_tweakableShaderParameterDefinitions
-                                      : shader.m_parameterDefinitionsForPasses,
+            FindDefinition(p.set == 1   ? variant.m_tweakableShaderParameterDefinitions
+                           : p.set == 2 ? variant.m_untweakableShaderParameterDefinitions
+                                        : shader.m_parameterDefinitionsForPasses,
                            p.name);
         if (!def) {
             error = "parameter '" + p.name + "' has no place";
@@ -150,8 +151,10 @@ bool BuildPass(BuiltEffect& built, PEffectVariant& variant, PSceneRenderPass& sc
     PShader& shader = scenePass.m_shaders[0];
     shader.m_parameterBufferFrequenciesRequired = 0xB;  // sets 0, 1 and 3
     std::vector<const EffectParameterDesc*> own;
-    for (const EffectParameterDesc& p : desc.parameters)
+    for (const EffectParameterDesc& p : desc.parameters) {
         if (p.set == 3) own.push_back(&p);
+        if (p.set == 2) shader.m_parameterBufferFrequenciesRequired |= 4;  // the instance's values
+    }
     if (!FillDefinitions(shader.m_parameterDefinitionsForPasses, own, error)) return false;
     if (ResizeShaderStreamDefinitions(shader.m_streamDefinitionsForPasses, uint32_t(desc.streams.size())) !=
         PE_NOERROR) {
@@ -220,8 +223,8 @@ std::unique_ptr<BuiltEffect> BuildEffect(const EffectDesc& desc, std::string& er
     for (const EffectVariantDesc& vd : desc.variants) {
         for (const EffectPassDesc& pd : vd.passes)
             for (const EffectParameterDesc& p : pd.parameters)
-                if (p.set != 1 && p.set != 3) {
-                    error = "parameter '" + p.name + "' is in set " + std::to_string(p.set) + " (1 or 3 only)";
+                if (p.set < 1 || p.set > 3) {
+                    error = "parameter '" + p.name + "' is in set " + std::to_string(p.set) + " (1, 2 or 3 only)";
                     return nullptr;
                 }
         built->variants.push_back(std::make_unique<PEffectVariant>(&effect));
@@ -233,14 +236,20 @@ std::unique_ptr<BuiltEffect> BuildEffect(const EffectDesc& desc, std::string& er
             s.m_value = value.c_str();
             variant.m_switches.add(s);
         }
-        // Material parameters: every set-1 name once, in first-use order.
-        std::vector<const EffectParameterDesc*> material;
+        // Material (set 1) and instance (set 2) parameters: every name of
+        // its set once, in first-use order.
+        std::vector<const EffectParameterDesc*> material, instance;
         for (const EffectPassDesc& pd : vd.passes)
-            for (const EffectParameterDesc& p : pd.parameters)
-                if (p.set == 1 && std::none_of(material.begin(), material.end(),
-                                               [&](const EffectParameterDesc* m) { return m->name == p.name; }))
-                    material.push_back(&p);
-        if (!FillDefinitions(variant.m_tweakableShaderParameterDefinitions, material, error)) return nullptr;
+            for (const EffectParameterDesc& p : pd.parameters) {
+                std::vector<const EffectParameterDesc*>* list =
+                    p.set == 1 ? &material : p.set == 2 ? &instance : nullptr;
+                if (list && std::none_of(list->begin(), list->end(),
+                                         [&](const EffectParameterDesc* m) { return m->name == p.name; }))
+                    list->push_back(&p);
+            }
+        if (!FillDefinitions(variant.m_tweakableShaderParameterDefinitions, material, error) ||
+            !FillDefinitions(variant.m_untweakableShaderParameterDefinitions, instance, error))
+            return nullptr;
         if (variant.computeParameterBufferSizes(PClassLayoutInterface::GetDefault()) != PE_NOERROR) {
             error = "the material parameters do not fit a parameter buffer";
             return nullptr;

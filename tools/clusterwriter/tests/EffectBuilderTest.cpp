@@ -99,15 +99,15 @@ TEST(EffectBuilder, LaysOutBuffersAndFillsTheTables) {
   };
   kxcw::EffectPassDesc noSource = QuadPass("Opaque");
   noSource.fragmentSource.clear();
-  kxcw::EffectPassDesc setTwo = QuadPass("Opaque");
-  setTwo.parameters[0].set = 2;
+  kxcw::EffectPassDesc setFour = QuadPass("Opaque");
+  setFour.parameters[0].set = 4;
   kxcw::EffectPassDesc longType = QuadPass(std::string(64, 'x').c_str());
   kxcw::EffectPassDesc oddStream = QuadPass("Opaque");
   oddStream.streams.push_back({"weight", 3});
   const Bad bad[] = {
       {"no variant", {}, "an effect needs a variant"},
       {"no fragment source", {"", {{{}, {noSource}}}}, "a pass needs a vertex and a fragment program"},
-      {"set 2", {"", {{{}, {setTwo}}}}, "parameter 'scale' is in set 2 (1 or 3 only)"},
+      {"set 4", {"", {{{}, {setFour}}}}, "parameter 'scale' is in set 4 (1, 2 or 3 only)"},
       {"long pass type", {"", {{{}, {longType}}}}, nullptr},
       {"stream without a type", {"", {{{}, {oddStream}}}}, "stream 'weight' has no render data type"},
   };

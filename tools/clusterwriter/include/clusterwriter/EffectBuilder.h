@@ -6,8 +6,9 @@
 // Each variant has one scene render pass per pass description; each scene
 // render pass holds one shader (the effect has one context variant, the
 // empty key) with one shader pass. Parameters are read from parameter set 1
-// (material: the variant's tweakable definitions) or set 3 (the shader's own
-// buffer, after its stream records); the builder lays both out and fills
+// (material: the variant's tweakable definitions), set 2 (the instance:
+// its untweakable definitions, filled per draw by the renderer) or set 3 (the
+// shader's own buffer, after its stream records); the builder lays them out and fills
 // the programs' name tables, slot tables and the pass's location tables.
 #pragma once
 
@@ -28,7 +29,9 @@ struct EffectParameterDesc {
     uint8_t parameterType = 64; // 64 constant, 66 two-dimensional texture, ...
     uint8_t dataType = 3;       // PTypeID of one element (52 for textures)
     uint16_t arrayCount = 0;    // 0: a single value
-    uint8_t set = 1;            // 1 material, 3 the shader's own buffer
+    // 1 material, 2 the instance's values (the renderer fills them by
+    // parameter type, e.g. 132 projection x world), 3 the shader's own buffer
+    uint8_t set = 1;
     Stage stage = Stage::Fragment;
 };
 
@@ -80,7 +83,7 @@ public:
 };
 
 // Null with a message for an inconsistent description (no variant, a pass
-// without source, a stream without a render data type, a parameter set other than 1 or 3, a layout that does not
+// without source, a stream without a render data type, a parameter set other than 1, 2 or 3, a layout that does not
 // fit a parameter buffer, a pass-type name the engine refuses).
 std::unique_ptr<BuiltEffect> BuildEffect(const EffectDesc& desc, std::string& error);
 
