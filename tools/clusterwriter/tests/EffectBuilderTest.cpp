@@ -101,6 +101,8 @@ TEST(EffectBuilder, LaysOutBuffersAndFillsTheTables) {
   noSource.fragmentSource.clear();
   kxcw::EffectPassDesc setZero = QuadPass("Opaque");
   setZero.parameters[0].set = 0;
+  kxcw::EffectPassDesc setFour = QuadPass("Opaque");
+  setFour.parameters[0].set = 4;
   kxcw::EffectPassDesc longType = QuadPass(std::string(64, 'x').c_str());
   kxcw::EffectPassDesc oddStream = QuadPass("Opaque");
   oddStream.streams.push_back({"weight", 3});
@@ -108,6 +110,7 @@ TEST(EffectBuilder, LaysOutBuffersAndFillsTheTables) {
       {"no variant", {}, "an effect needs a variant"},
       {"no fragment source", {"", {{{}, {noSource}}}}, "a pass needs a vertex and a fragment program"},
       {"set 0", {"", {{{}, {setZero}}}}, "parameter 'scale' is in set 0 (1, 2 or 3 only)"},
+      {"set 4", {"", {{{}, {setFour}}}}, "parameter 'scale' is in set 4 (1, 2 or 3 only)"},
       {"long pass type", {"", {{{}, {longType}}}}, nullptr},
       {"stream without a type", {"", {{{}, {oddStream}}}}, "stream 'weight' has no render data type"},
   };

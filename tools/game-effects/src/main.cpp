@@ -1,0 +1,44 @@
+// gameeffects OUT_DIR: writes the eight game effects as
+// OUT_DIR/GL/Shaders/<Name>.cgfx.kavex (each written atomically).
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Kavex/Core/PEngine.h"
+#include "Kavex/Geometry/PGeometryModule.h"
+#include "Kavex/Rendering/PRendering.h"
+#include "Kavex/Serialization/PUtilitySerialization.h"
+#include "gameeffects/GameEffects.h"
+#include "kxplat/AtomicFile.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: gameeffects OUT_DIR\n");
+        return 2;
+    }
+    Kavex::PSerialization::PUtilitySerialization::GetModule();
+    PGeometry::PUtilityGeometry::GetModule();
+    PRendering::Install();
+    if (PEngine::Initialize() != PE_NOERROR) {
+        std::fprintf(stderr, "gameeffects: the engine does not start\n");
+        return 1;
+    }
+    int status = 0;
+    for (const std::string& name : gamefx::EffectNames()) {
+        std::vector<uint8_t> bytes;
+        std::string error;
+        const std::string path = std::string(argv[1]) + "/GL/" + gamefx::ClusterName(name) + ".kavex";
+        std::error_code made;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), made);
+        if (!gamefx::WriteEffect(name, bytes, error) ||
+            !kxplat::WriteFileAtomically(path, bytes.data(), bytes.size(), &error)) {
+            std::fprintf(stderr, "gameeffects: %s: %s\n", path.c_str(), error.c_str());
+            status = 1;
+            break;
+        }
+        std::printf("%s (%zu bytes)\n", path.c_str(), bytes.size());
+    }
+    PEngine::Terminate();
+    return status;
+}
