@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "GameDrawing.h"
 #include "kxplat/UserPaths.h"
 #include "velmora/GameApplication.h"
 #include "velmora/InputManager.h"
@@ -28,7 +29,8 @@ bool is(const char* name, const char* expected) { return std::strcmp(name, expec
 
 }  // namespace
 
-GameManagers::GameManagers(GameApplication& application) : m_application(application) {}
+GameManagers::GameManagers(GameApplication& application)
+    : m_application(application), m_drawing(std::make_unique<GameDrawing>(application)) {}
 
 GameManagers::~GameManagers() {
   // An application that never ran its exit still saves nothing twice and
@@ -45,6 +47,7 @@ GameManagers::~GameManagers() {
   m_leaderboardService.reset();
   m_stats.reset();
   m_achievements.reset();
+  m_drawing.reset();
 }
 
 void GameManagers::trace(const char* verb, const char* name) {
@@ -66,7 +69,9 @@ void GameManagers::snapshotSizes() {
 }
 
 void GameManagers::CreateManager(const char* name) {
-  if (is(name, "SaveImage")) {
+  if (m_drawing->Create(name)) {
+    // a drawing manager
+  } else if (is(name, "SaveImage")) {
     snapshotSizes();  // start-up, before the loading thread exists
     // The save image lives in the save-data manager, with the save thread.
     m_saves = std::make_unique<vgm::SaveDataManager>();
@@ -96,7 +101,9 @@ void GameManagers::CreateManager(const char* name) {
 }
 
 void GameManagers::DestroyManager(const char* name) {
-  if (is(name, "RoomManager")) {
+  if (m_drawing->Destroy(name)) {
+    // a drawing manager
+  } else if (is(name, "RoomManager")) {
     if (!m_rooms) return;
     // Rooms hold instances and values: released while the pools exist.
     m_rooms->ReleaseAllRooms();
@@ -171,6 +178,8 @@ void GameManagers::RunService(const char* name) {
     const vgm::ZPXDataManager* tables = m_application.GetDataManager();
     if (!m_sound || tables == nullptr) return;
     m_sound->LoadSounds(*tables);
+  } else if (is(name, "FontManager::InitializeFonts")) {
+    if (!m_drawing->Run(name, nullptr, IsNonEnglishLanguage())) return;
   } else if (is(name, "InitSimulation")) {
     initSimulation();
   } else if (is(name, "ShutdownSimulation")) {
@@ -196,6 +205,23 @@ void GameManagers::RunService(const char* name) {
     return;
   }
   trace("run", name);
+}
+
+void GameManagers::LoadData(const char* step, const char* fileName) {
+  if (m_drawing->Run(step, fileName, false)) trace("load", fileName);
+}
+
+void GameManagers::BeginFrame() { m_drawing->BeginFrame(); }
+void GameManagers::FlushDynamicSpriteRemovals() { m_drawing->FlushDynamicSpriteRemovals(); }
+void GameManagers::FlushSprites() { m_drawing->FlushSprites(); }
+void GameManagers::DrawGameSurface(float x, float y, float width, float height) {
+  m_drawing->DrawGameSurface(x, y, width, height);
+}
+void GameManagers::EndFrame() { m_drawing->EndFrame(); }
+bool GameManagers::CommitDataBlock(void* block, bool) { return GameDrawing::CommitDataBlock(block); }
+
+std::unique_ptr<vgm::SavingIcon> GameManagers::CreateSavingIcon(const char* name, float framesPerSecond) {
+  return m_drawing->CreateSavingIcon(name, framesPerSecond);
 }
 
 bool GameManagers::IsMessageDialogOpen() { return vgm::MessageDialog::GetInstance().IsOpen(); }
@@ -351,6 +377,7 @@ void GameManagers::initSimulation() {
     m_inputService = std::make_unique<InputForwarder>(*m_input);
     m_previousInput = vrt::Install(m_inputService.get());
   }
+  m_drawing->InstallRuntimeServices();
   vrt::InitSimulation();
   m_collision = std::make_unique<vrt::CollisionManager>();
   m_previousCollision = vrt::Install(m_collision.get());
@@ -363,6 +390,7 @@ void GameManagers::initSimulation() {
 void GameManagers::shutdownSimulation() {
   if (m_simulationRunning) vrt::ShutdownSimulation();
   m_simulationRunning = false;
+  m_drawing->RemoveRuntimeServices();
   if (m_collision) {
     vrt::SetCollisionManager(m_previousCollisionManager);
     vrt::Install(m_previousCollision);
@@ -516,6 +544,13 @@ bool GameManagerHost::HasGameLoaded() { return CSplashScreen::IsFinished(); }
 void GameManagerHost::GetViewSize(int& width, int& height) {
   width = m_application.GetViewWidth();
   height = m_application.GetViewHeight();
+}
+
+// The installed GameManagers' drawing managers make it (the save manager
+// asks on the loading thread, after the cluster manager exists).
+std::unique_ptr<vgm::SavingIcon> GameManagerHost::CreateSavingIcon(const char* name, float framesPerSecond) {
+  auto* managers = dynamic_cast<GameManagers*>(&GameHost());
+  return managers ? managers->CreateSavingIcon(name, framesPerSecond) : nullptr;
 }
 
 std::u32string GameManagerHost::GetLocalizedText(int textId) {

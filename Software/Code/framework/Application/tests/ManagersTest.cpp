@@ -14,6 +14,7 @@
 #include "tablewriter/TableWriter.h"
 #include "velmora/GameApplication.h"
 #include "velmora/GameManagers.h"
+#include "../src/GameDrawing.h"
 #include "velmora/InputManager.h"
 #include "velmora/SplashScreen.h"
 #include "vgm/FileHandleTable.h"
@@ -92,20 +93,71 @@ TEST(GameManagers, AreMadeInStartUpOrderAndDestroyedInExitOrder) {
   EXPECT_EQ(vrt::Objects(), nullptr);
   const std::vector<std::string> expected = {
       // start-up (main thread)
-      "create LeaderboardService", "create LeaderboardQueue", "run CAchievementService::Initialize",
-      "create SaveImage",
+      "create ClusterManager", "create LeaderboardService", "create LeaderboardQueue",
+      "run CAchievementService::Initialize", "create SaveImage", "create SurfaceManager",
       // loading thread
       "run SaveDataManager::Load", "run CAchievement::Initialize", "run LoadAchievementProgress",
-      "create RoomManager", "create ObjectManager", "create InputManager", "create SoundManager", "run SoundManager::LoadSounds",
-      "run InitSimulation",
+      "create RoomManager", "create SpriteManager", "create ObjectManager", "create InputManager",
+      "create ShapeDrawingManager", "create FontManager", "create SoundManager", "load velmora_atlases.bin",
+      "run FontManager::InitializeFonts", "run SoundManager::LoadSounds", "run InitSimulation",
       // exit
-      "run MessageDialog::Close", "destroy RoomManager", "destroy ObjectManager", "run ShutdownSimulation",
-      "destroy SoundManager", "run SaveImage::SaveOnExit", "destroy SaveDataManager",
-      "destroy LeaderboardService", "destroy LeaderboardQueue", "run CAchievement::Release",
-      "run CAchievementService::Terminate"};
+      "run MessageDialog::Close", "destroy RoomManager", "destroy ShapeDrawingManager", "destroy FontManager",
+      "destroy ObjectManager", "run ShutdownSimulation", "destroy SoundManager", "run SaveImage::SaveOnExit",
+      "destroy SaveDataManager", "destroy LeaderboardService", "destroy LeaderboardQueue",
+      "run CAchievement::Release", "run CAchievementService::Terminate", "destroy SpriteManager",
+      "destroy SurfaceManager", "destroy ClusterManager"};
   EXPECT_EQ(managers.Trace(), expected);
   // The exit's save (the game had loaded) leaves a whole save image.
   EXPECT_EQ(kxtest::ReadWholeFile(saveFile).size(), vgm::kSaveFileSize);
+}
+
+// The drawing managers behind the application: the game surface goes through
+// the surface manager, the runtime's shapes, fonts and surfaces are theirs
+// while the simulation runs, the saving icon is theirs, and they are gone
+// after the exit.
+TEST(GameDrawing, ServesTheFrameTheRuntimeAndTheSavingIcon) {
+  ManagedGame game;
+  game.runUntilGame();
+  GameManagers& managers = *game.managers;
+  GameDrawing& drawing = managers.GetDrawing();
+  ASSERT_NE(drawing.GetClusterManager(), nullptr);
+  ASSERT_NE(drawing.GetSpriteManager(), nullptr);
+  ASSERT_NE(drawing.GetShapeDrawingManager(), nullptr);
+  ASSERT_NE(drawing.GetFontManager(), nullptr);
+  vgm::SurfaceManager* surfaces = drawing.GetSurfaceManager();
+  ASSERT_NE(surfaces, nullptr);
+
+  // One quad of the game surface per presentation; the frame's end resets the count.
+  managers.BeginFrame();
+  const float* box = game.app->GetLetterBox();
+  managers.DrawGameSurface(-box[0], box[1], box[2], box[3]);
+  EXPECT_EQ(surfaces->GetDrawCount(), 1);
+  managers.EndFrame();
+  EXPECT_EQ(surfaces->GetDrawCount(), 0);
+
+  // The runtime's drawing services reach the managers.
+  vrt::Shapes().SetColor(0.25f, 0.5f, 0.75f);
+  vrt::Shapes().SetAlpha(0.5f);
+  const float* colour = drawing.GetShapeDrawingManager()->GetColor();
+  EXPECT_EQ((std::vector<float>{colour[0], colour[1], colour[2], colour[3]}),
+            (std::vector<float>{0.25f, 0.5f, 0.75f, 0.5f}));
+  const int32_t surface = surfaces->CreateSurface(16, 8);
+  ASSERT_GE(surface, 0);
+  EXPECT_TRUE(vrt::Surfaces().SurfaceExists(surface));
+  EXPECT_FALSE(vrt::Surfaces().SurfaceExists(31));
+  EXPECT_EQ(vrt::Fonts().GetStringWidth(U"AB"), 0.0);  // no font in the sample tables
+
+  // Scratch memory of the frame and the render-target stack are the application's.
+  EXPECT_NE(drawing.TakeFrameScratch(64), nullptr);
+  EXPECT_EQ(drawing.GetTopCamera(), &game.app->GetScreenCamera());
+  EXPECT_NE(vgm::GetManagerHost().CreateSavingIcon("SaveIcon", 30.0f), nullptr);
+
+  game.finish();
+  EXPECT_EQ(drawing.GetClusterManager(), nullptr);
+  EXPECT_EQ(drawing.GetSpriteManager(), nullptr);
+  EXPECT_EQ(drawing.GetSurfaceManager(), nullptr);
+  EXPECT_EQ(vgm::GetManagerHost().CreateSavingIcon("SaveIcon", 30.0f), nullptr);
+  vrt::Shapes().SetColor(1, 1, 1);  // the runtime's own service again: nothing freed is reached
 }
 
 TEST(GameSimulation, RunsRoomsFromTheApplicationsTablesAndServesRequests) {
@@ -302,7 +354,7 @@ TEST(GameManagerHost, AnswersFromTheApplication) {
   EXPECT_EQ(height, app.GetViewHeight());
   EXPECT_GT(width, 0);
   EXPECT_TRUE(host.HasGameLoaded());  // the splash has finished
-  EXPECT_EQ(host.CreateSavingIcon("savingAnimation", 10.0f), nullptr);  // no drawing managers yet
+  EXPECT_NE(host.CreateSavingIcon("savingAnimation", 10.0f), nullptr);  // the drawing managers' icon
 
   const tablewriter::Bytes texts = tablewriter::WriteLocalization(
       3, {{u"English", {{1, u"Saving"}, {2, u"Do not turn off"}}}});

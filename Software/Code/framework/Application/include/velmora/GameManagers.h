@@ -33,6 +33,7 @@
 #include "vrt/CollisionManager.h"
 
 class GameApplication;
+class GameDrawing;
 class InputManager;
 class InputSimulation;
 namespace vgm {
@@ -73,6 +74,19 @@ class GameManagers : public GameFrameHost {
   bool IsMessageDialogOpen() override;
   bool IsSaveDataLoaded() override;
   void DrawSavingIcon(float scaleX, float scaleY, float x, float y) override;
+
+  // Drawing managers (GameDrawing): made and destroyed by name like the
+  // others, their frame operations, the atlas and font loading steps.
+  void LoadData(const char* step, const char* fileName) override;
+  void BeginFrame() override;
+  void FlushDynamicSpriteRemovals() override;
+  void FlushSprites() override;
+  void DrawGameSurface(float x, float y, float width, float height) override;
+  void EndFrame() override;
+  bool CommitDataBlock(void* block, bool indexData) override;
+  // The saving icon of the drawing managers; null before the cluster manager exists.
+  std::unique_ptr<vgm::SavingIcon> CreateSavingIcon(const char* name, float framesPerSecond);
+  GameDrawing& GetDrawing() { return *m_drawing; }
 
   // Simulation steps of the frame (main thread, once loading is done).
   void SetCurrentTime(int32_t milliseconds) override;
@@ -118,6 +132,8 @@ class GameManagers : public GameFrameHost {
   bool simulating() const;
 
   GameApplication& m_application;
+  // First member: the saving icon in the save manager uses its clusters.
+  std::unique_ptr<GameDrawing> m_drawing;
   std::unique_ptr<vgm::SaveDataManager> m_saves;
   std::unique_ptr<vgm::AchievementStats> m_stats;
   std::unique_ptr<vgm::CAchievement> m_achievements;
@@ -169,10 +185,10 @@ class GameManagers : public GameFrameHost {
 
 // The managers' view of the game application (vgm::ManagerHost): the user
 // folder, the exit and quit flags, whether the splash has finished, the
-// view size and the localised texts. The saving icon, bundle paths and the
-// runtime's operations keep the managers' defaults until the drawing
-// managers and the compiled game exist. The application installs it while
-// it lives.
+// view size, the localised texts and the saving icon (the drawing managers'
+// of the installed GameManagers). Bundle paths and the runtime's operations
+// keep the managers' defaults until the compiled game exists. The
+// application installs it while it lives.
 class GameManagerHost : public vgm::ManagerHost {
  public:
   explicit GameManagerHost(GameApplication& application) : m_application(application) {}
@@ -182,6 +198,7 @@ class GameManagerHost : public vgm::ManagerHost {
   bool HasGameLoaded() override;
   void GetViewSize(int& width, int& height) override;
   std::u32string GetLocalizedText(int textId) override;
+  std::unique_ptr<vgm::SavingIcon> CreateSavingIcon(const char* name, float framesPerSecond) override;
 
  private:
   GameApplication& m_application;
