@@ -8,6 +8,7 @@
 #include "velmora/DebugLog.h"
 #include "velmora/GameApplication.h"
 #include "velmora/GameManagers.h"
+#include "CompiledGame.h"
 
 int main(int argc, char** argv) {
   // What other builds do in static initialisers, in one fixed order: the
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   RegisterFrameworkClasses();
   // The managers that exist, made and destroyed where the application asks.
   auto managers = std::make_unique<GameManagers>(*application);
+  InstallCompiledGame(*managers);
   GameFrameHost* previous = SetGameFrameHost(managers.get());
   const int status = RunApplicationProgram(argc, argv, *application);
   SetGameFrameHost(previous);

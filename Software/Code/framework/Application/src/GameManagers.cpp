@@ -182,6 +182,11 @@ void GameManagers::RunService(const char* name) {
     if (!m_drawing->Run(name, nullptr, IsNonEnglishLanguage())) return;
   } else if (is(name, "InitSimulation")) {
     initSimulation();
+  } else if (is(name, "RoomManager::SwitchRoomAssets")) {
+    // From no room to the room `room` names (the first of the room order).
+    const vrt::ValueHandle& room = vrt::Builtins().room;
+    if (!m_simulationRunning || !m_rooms || room.value == nullptr) return;
+    m_rooms->SwitchRoomAssets(-1, room.value->ToInt());
   } else if (is(name, "ShutdownSimulation")) {
     if (!m_simulationRunning) return;
     shutdownSimulation();
@@ -378,6 +383,11 @@ void GameManagers::initSimulation() {
     m_previousInput = vrt::Install(m_inputService.get());
   }
   m_drawing->InstallRuntimeServices();
+  // The compiled game first: the simulation's start makes its constants.
+  if (m_game.service != nullptr) {
+    m_previousGame = vrt::Install(m_game.service);
+    m_gameInstalled = true;
+  }
   vrt::InitSimulation();
   m_collision = std::make_unique<vrt::CollisionManager>();
   m_previousCollision = vrt::Install(m_collision.get());
@@ -390,6 +400,10 @@ void GameManagers::initSimulation() {
 void GameManagers::shutdownSimulation() {
   if (m_simulationRunning) vrt::ShutdownSimulation();
   m_simulationRunning = false;
+  if (m_gameInstalled) {
+    vrt::Install(m_previousGame);
+    m_gameInstalled = false;
+  }
   m_drawing->RemoveRuntimeServices();
   if (m_collision) {
     vrt::SetCollisionManager(m_previousCollisionManager);
@@ -551,6 +565,33 @@ void GameManagerHost::GetViewSize(int& width, int& height) {
 std::unique_ptr<vgm::SavingIcon> GameManagerHost::CreateSavingIcon(const char* name, float framesPerSecond) {
   auto* managers = dynamic_cast<GameManagers*>(&GameHost());
   return managers ? managers->CreateSavingIcon(name, framesPerSecond) : nullptr;
+}
+
+void GameManagerHost::SetInstanceVariable(vrt::InstanceVariableTable* instance, int variable, int value) {
+  if (instance == nullptr) return;
+  if (vrt::ValueHandle* handle = vrt::GetInstanceVariable(instance, variable); handle && handle->value)
+    handle->value->AssignInt(value);
+}
+
+vrt::InstanceVariableTable* GameManagerHost::FindFirstInstance(int objectIndex) {
+  const vrt::ObjectManager* objects = vrt::Objects();
+  if (objects == nullptr || objectIndex < 0 || objectIndex >= vrt::kObjectCount) return nullptr;
+  const uint8_t* ancestry = vrt::Tables().GetAncestryMatrix();
+  for (const vrt::InstanceRecord* record : objects->StepList()) {
+    if (record == nullptr || record->destroyed || record->table == nullptr) continue;
+    const int own = record->objectIndex;
+    const bool matches = own == objectIndex ||
+                         (ancestry != nullptr && own >= 0 && own < vrt::kObjectCount &&
+                          ancestry[static_cast<size_t>(own) * vrt::kObjectCount + static_cast<size_t>(objectIndex)] != 0);
+    if (matches) return record->table;
+  }
+  return nullptr;
+}
+
+void GameManagerHost::RunSaveFileLoader(vrt::InstanceVariableTable* self) {
+  auto* managers = dynamic_cast<GameManagers*>(&GameHost());
+  if (managers != nullptr && managers->GetCompiledGame().loadSaveFiles != nullptr)
+    managers->GetCompiledGame().loadSaveFiles(self);
 }
 
 std::u32string GameManagerHost::GetLocalizedText(int textId) {

@@ -100,6 +100,7 @@ TEST(GameManagers, AreMadeInStartUpOrderAndDestroyedInExitOrder) {
       "create RoomManager", "create SpriteManager", "create ObjectManager", "create InputManager",
       "create ShapeDrawingManager", "create FontManager", "create SoundManager", "load velmora_atlases.bin",
       "run FontManager::InitializeFonts", "run SoundManager::LoadSounds", "run InitSimulation",
+      "run RoomManager::SwitchRoomAssets",
       // exit
       "run MessageDialog::Close", "destroy RoomManager", "destroy ShapeDrawingManager", "destroy FontManager",
       "destroy ObjectManager", "run ShutdownSimulation", "destroy SoundManager", "run SaveImage::SaveOnExit",

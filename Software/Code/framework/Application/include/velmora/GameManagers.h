@@ -58,6 +58,8 @@ class TextFileService;
 class LeaderboardService;
 class MessageDialog;
 class InputService;
+class CompiledGameService;
+class InstanceVariableTable;
 }  // namespace vrt
 
 class GameManagers : public GameFrameHost {
@@ -109,6 +111,17 @@ class GameManagers : public GameFrameHost {
   void RestartGame() override;
   void ProcessCollisions(double elapsedTime) override;
   void DispatchInputEvents() override;
+
+  // The compiled game: its service becomes the runtime's compiled game just
+  // before "InitSimulation" and leaves after "ShutdownSimulation" (without
+  // one the simulation runs empty); `loadSaveFiles` is the game's save-file
+  // loading script, which GameManagerHost::RunSaveFileLoader runs.
+  struct CompiledGame {
+    vrt::CompiledGameService* service = nullptr;
+    void (*loadSaveFiles)(vrt::InstanceVariableTable* self) = nullptr;
+  };
+  void SetCompiledGame(const CompiledGame& game) { m_game = game; }
+  const CompiledGame& GetCompiledGame() const { return m_game; }
 
   vgm::SaveDataManager* GetSaveDataManager() { return m_saves.get(); }
   vgm::CAchievement* GetAchievements() { return m_achievements.get(); }
@@ -176,6 +189,9 @@ class GameManagers : public GameFrameHost {
   std::unique_ptr<InputForwarder> m_inputService;
   vrt::InputService* m_previousInput = nullptr;
   bool m_simulationRunning = false;
+  CompiledGame m_game;
+  vrt::CompiledGameService* m_previousGame = nullptr;
+  bool m_gameInstalled = false;
   std::atomic<int> m_viewWidth{0}, m_viewHeight{0}, m_displayWidth{0}, m_displayHeight{0};
   std::atomic<double> m_viewScale{1.0};
   int m_view = 0;
@@ -199,6 +215,11 @@ class GameManagerHost : public vgm::ManagerHost {
   void GetViewSize(int& width, int& height) override;
   std::u32string GetLocalizedText(int textId) override;
   std::unique_ptr<vgm::SavingIcon> CreateSavingIcon(const char* name, float framesPerSecond) override;
+  // The runtime's instances: variables, the first instance of an object (or
+  // of a descendant), the compiled game's save-file loading script.
+  void SetInstanceVariable(vrt::InstanceVariableTable* instance, int variable, int value) override;
+  vrt::InstanceVariableTable* FindFirstInstance(int objectIndex) override;
+  void RunSaveFileLoader(vrt::InstanceVariableTable* self) override;
 
  private:
   GameApplication& m_application;
