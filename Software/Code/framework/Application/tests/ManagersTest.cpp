@@ -23,6 +23,8 @@
 #include "vgm/SaveData.h"
 #include "vgm/SoundManager.h"
 #include "vrt/BuiltinsInput.h"
+#include "vgame/Install.h"
+#include "vrt/InstanceTable.h"
 #include "vrt/Runtime.h"
 
 namespace {
@@ -374,6 +376,60 @@ TEST(GameManagerHost, AnswersFromTheApplication) {
   EXPECT_FALSE(host.IsExitRequested());
   game.finish();  // the exit asks the loading steps to stop
   EXPECT_TRUE(host.IsExitRequested());
+}
+
+// The managers reach the runtime's instances through the host: the first
+// instance of an object or of a descendant, its variables, and the compiled
+// game's save-file loading script.
+TEST(GameManagerHost, FindsInstancesSetsVariablesAndRunsTheSaveFileLoader) {
+  // Instances need the compiled game's object tables.
+  vrt::CompiledGameService* previousGame = vrt::Install(&vgame::Service());
+  ManagedGame game;
+  game.runUntilGame();
+  GameApplication& app = *game.app;
+  // Object 851's parent is 850; room 2 places object 852, then object 851.
+  const tablewriter::Bytes objects = tablewriter::WriteObjects(
+      {tablewriter::MakeObject(850), tablewriter::MakeObject(851, 850), tablewriter::MakeObject(852)});
+  ASSERT_EQ(app.GetDataManager()->ParseObjects(objects.data(), objects.size()), PE_NOERROR);
+  tablewriter::RoomSource room = tablewriter::MakeRoom(2, 320, 240);
+  room.instances = {{190001, 852, 10, 10, 0}, {190002, 851, 20, 20, 0}};
+  const tablewriter::Bytes rooms = tablewriter::WriteRooms({tablewriter::MakeRoom(1), room}, {1, 2});
+  ASSERT_EQ(app.GetDataManager()->ParseRooms(rooms.data(), rooms.size()), PE_NOERROR);
+  vrt::Rooms()->RequestRoomChange(2);
+  ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
+  ASSERT_EQ(vrt::Rooms()->CurrentRoomIndex(), 2);
+
+  vgm::ManagerHost& host = vgm::GetManagerHost();
+  ASSERT_EQ(vrt::Objects()->GetInstanceCount(), 2);
+  // The placed instance of an object (by object index; -1: none).
+  const auto placed = [](int object) -> vrt::InstanceVariableTable* {
+    for (const vrt::InstanceRecord* record : vrt::Objects()->StepList())
+      if (record->objectIndex == object) return record->table;
+    return nullptr;
+  };
+  struct FindCase {
+    int object;
+    int placedObject;
+  };
+  for (const FindCase& c : {FindCase{852, 852}, FindCase{851, 851}, FindCase{850, 851}, FindCase{853, -1}, FindCase{-1, -1},
+                            FindCase{876, -1}}) {
+    vrt::InstanceVariableTable* expected = placed(c.placedObject);
+    EXPECT_EQ(host.FindFirstInstance(c.object), expected) << c.object;
+    EXPECT_EQ(expected != nullptr, c.placedObject != -1) << c.object;
+  }
+  vrt::InstanceVariableTable* menu = host.FindFirstInstance(852);
+  host.SetInstanceVariable(menu, 424, 1);
+  EXPECT_EQ(vrt::GetInstanceVariable(menu, 424)->value->ToInt(), 1);
+  host.SetInstanceVariable(nullptr, 424, 1);  // nothing
+
+  static vrt::InstanceVariableTable* s_loaded = nullptr;
+  host.RunSaveFileLoader(menu);  // no compiled game: nothing
+  EXPECT_EQ(s_loaded, nullptr);
+  game.managers->SetCompiledGame({nullptr, [](vrt::InstanceVariableTable* self) { s_loaded = self; }});
+  host.RunSaveFileLoader(menu);
+  EXPECT_EQ(s_loaded, menu);
+  game.finish();
+  vrt::Install(previousGame);
 }
 
 TEST(GameManagerHost, IsInstalledWhileTheApplicationLives) {
