@@ -555,7 +555,13 @@ bool GameManagerHost::IsQuitRequested() { return m_application.isQuitRequested()
 
 bool GameManagerHost::HasGameLoaded() { return CSplashScreen::IsFinished(); }
 
+// The saving icon asks on the loading thread while the main thread may be
+// resizing: the managers' copy when they are installed.
 void GameManagerHost::GetViewSize(int& width, int& height) {
+  if (const auto* managers = dynamic_cast<const GameManagers*>(&GameHost())) {
+    managers->GetViewSizeCopy(width, height);
+    return;
+  }
   width = m_application.GetViewWidth();
   height = m_application.GetViewHeight();
 }

@@ -129,6 +129,11 @@ class GameManagers : public GameFrameHost {
   vgm::SoundManager* GetSoundManager() { return m_sound.get(); }
   InputManager* GetInputManager() { return m_input.get(); }
   bool IsSimulationRunning() const { return m_simulationRunning; }
+  // The view size as the main thread last copied it (any thread).
+  void GetViewSizeCopy(int& width, int& height) const {
+    width = m_viewWidth.load(std::memory_order_acquire);
+    height = m_viewHeight.load(std::memory_order_acquire);
+  }
 
   // What was made, destroyed and run, one line each ("create SoundManager",
   // "destroy SaveDataManager", "run SaveImage::SaveOnExit"); per-frame
