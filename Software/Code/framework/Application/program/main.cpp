@@ -10,6 +10,7 @@
 #include "velmora/GameApplication.h"
 #include "velmora/GameManagers.h"
 #include "velmora/GameTestSwitches.h"
+#include "CompiledGame.h"
 
 int main(int argc, char** argv) {
   // The test switches (KXGAME_TEST_*): a bad one stops the run before it
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   PGameplay::Install();
   // The managers that exist, made and destroyed where the application asks.
   auto managers = std::make_unique<GameManagers>(*application);
+  InstallCompiledGame(*managers);
   GameFrameHost* previous = SetGameFrameHost(managers.get());
   const int status = RunApplicationProgram(argc, argv, *application);
   SetGameFrameHost(previous);

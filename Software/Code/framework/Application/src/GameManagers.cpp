@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "GameDrawing.h"
 #include "kxplat/UserPaths.h"
 #include "velmora/GameApplication.h"
 #include "velmora/InputManager.h"
@@ -28,7 +29,8 @@ bool is(const char* name, const char* expected) { return std::strcmp(name, expec
 
 }  // namespace
 
-GameManagers::GameManagers(GameApplication& application) : m_application(application) {}
+GameManagers::GameManagers(GameApplication& application)
+    : m_application(application), m_drawing(std::make_unique<GameDrawing>(application)) {}
 
 GameManagers::~GameManagers() {
   // An application that never ran its exit still saves nothing twice and
@@ -45,6 +47,7 @@ GameManagers::~GameManagers() {
   m_leaderboardService.reset();
   m_stats.reset();
   m_achievements.reset();
+  m_drawing.reset();
 }
 
 void GameManagers::trace(const char* verb, const char* name) {
@@ -66,7 +69,9 @@ void GameManagers::snapshotSizes() {
 }
 
 void GameManagers::CreateManager(const char* name) {
-  if (is(name, "SaveImage")) {
+  if (m_drawing->Create(name)) {
+    // a drawing manager
+  } else if (is(name, "SaveImage")) {
     snapshotSizes();  // start-up, before the loading thread exists
     // The save image lives in the save-data manager, with the save thread.
     m_saves = std::make_unique<vgm::SaveDataManager>();
@@ -96,7 +101,9 @@ void GameManagers::CreateManager(const char* name) {
 }
 
 void GameManagers::DestroyManager(const char* name) {
-  if (is(name, "RoomManager")) {
+  if (m_drawing->Destroy(name)) {
+    // a drawing manager
+  } else if (is(name, "RoomManager")) {
     if (!m_rooms) return;
     // Rooms hold instances and values: released while the pools exist.
     m_rooms->ReleaseAllRooms();
@@ -171,8 +178,15 @@ void GameManagers::RunService(const char* name) {
     const vgm::ZPXDataManager* tables = m_application.GetDataManager();
     if (!m_sound || tables == nullptr) return;
     m_sound->LoadSounds(*tables);
+  } else if (is(name, "FontManager::InitializeFonts")) {
+    if (!m_drawing->Run(name, nullptr, IsNonEnglishLanguage())) return;
   } else if (is(name, "InitSimulation")) {
     initSimulation();
+  } else if (is(name, "RoomManager::SwitchRoomAssets")) {
+    // From no room to the room `room` names (the first of the room order).
+    const vrt::ValueHandle& room = vrt::Builtins().room;
+    if (!m_simulationRunning || !m_rooms || room.value == nullptr) return;
+    m_rooms->SwitchRoomAssets(-1, room.value->ToInt());
   } else if (is(name, "ShutdownSimulation")) {
     if (!m_simulationRunning) return;
     shutdownSimulation();
@@ -196,6 +210,23 @@ void GameManagers::RunService(const char* name) {
     return;
   }
   trace("run", name);
+}
+
+void GameManagers::LoadData(const char* step, const char* fileName) {
+  if (m_drawing->Run(step, fileName, false)) trace("load", fileName);
+}
+
+void GameManagers::BeginFrame() { m_drawing->BeginFrame(); }
+void GameManagers::FlushDynamicSpriteRemovals() { m_drawing->FlushDynamicSpriteRemovals(); }
+void GameManagers::FlushSprites() { m_drawing->FlushSprites(); }
+void GameManagers::DrawGameSurface(float x, float y, float width, float height) {
+  m_drawing->DrawGameSurface(x, y, width, height);
+}
+void GameManagers::EndFrame() { m_drawing->EndFrame(); }
+bool GameManagers::CommitDataBlock(void* block, bool) { return GameDrawing::CommitDataBlock(block); }
+
+std::unique_ptr<vgm::SavingIcon> GameManagers::CreateSavingIcon(const char* name, float framesPerSecond) {
+  return m_drawing->CreateSavingIcon(name, framesPerSecond);
 }
 
 bool GameManagers::IsMessageDialogOpen() { return vgm::MessageDialog::GetInstance().IsOpen(); }
@@ -351,6 +382,12 @@ void GameManagers::initSimulation() {
     m_inputService = std::make_unique<InputForwarder>(*m_input);
     m_previousInput = vrt::Install(m_inputService.get());
   }
+  m_drawing->InstallRuntimeServices();
+  // The compiled game first: the simulation's start makes its constants.
+  if (m_game.service != nullptr) {
+    m_previousGame = vrt::Install(m_game.service);
+    m_gameInstalled = true;
+  }
   vrt::InitSimulation();
   m_collision = std::make_unique<vrt::CollisionManager>();
   m_previousCollision = vrt::Install(m_collision.get());
@@ -363,6 +400,11 @@ void GameManagers::initSimulation() {
 void GameManagers::shutdownSimulation() {
   if (m_simulationRunning) vrt::ShutdownSimulation();
   m_simulationRunning = false;
+  if (m_gameInstalled) {
+    vrt::Install(m_previousGame);
+    m_gameInstalled = false;
+  }
+  m_drawing->RemoveRuntimeServices();
   if (m_collision) {
     vrt::SetCollisionManager(m_previousCollisionManager);
     vrt::Install(m_previousCollision);
@@ -513,9 +555,49 @@ bool GameManagerHost::IsQuitRequested() { return m_application.isQuitRequested()
 
 bool GameManagerHost::HasGameLoaded() { return CSplashScreen::IsFinished(); }
 
+// The saving icon asks on the loading thread while the main thread may be
+// resizing: the managers' copy when they are installed.
 void GameManagerHost::GetViewSize(int& width, int& height) {
+  if (const auto* managers = dynamic_cast<const GameManagers*>(&GameHost())) {
+    managers->GetViewSizeCopy(width, height);
+    return;
+  }
   width = m_application.GetViewWidth();
   height = m_application.GetViewHeight();
+}
+
+// The installed GameManagers' drawing managers make it (the save manager
+// asks on the loading thread, after the cluster manager exists).
+std::unique_ptr<vgm::SavingIcon> GameManagerHost::CreateSavingIcon(const char* name, float framesPerSecond) {
+  auto* managers = dynamic_cast<GameManagers*>(&GameHost());
+  return managers ? managers->CreateSavingIcon(name, framesPerSecond) : nullptr;
+}
+
+void GameManagerHost::SetInstanceVariable(vrt::InstanceVariableTable* instance, int variable, int value) {
+  if (instance == nullptr) return;
+  if (vrt::ValueHandle* handle = vrt::GetInstanceVariable(instance, variable); handle && handle->value)
+    handle->value->AssignInt(value);
+}
+
+vrt::InstanceVariableTable* GameManagerHost::FindFirstInstance(int objectIndex) {
+  const vrt::ObjectManager* objects = vrt::Objects();
+  if (objects == nullptr || objectIndex < 0 || objectIndex >= vrt::kObjectCount) return nullptr;
+  const uint8_t* ancestry = vrt::Tables().GetAncestryMatrix();
+  for (const vrt::InstanceRecord* record : objects->StepList()) {
+    if (record == nullptr || record->destroyed || record->table == nullptr) continue;
+    const int own = record->objectIndex;
+    const bool matches = own == objectIndex ||
+                         (ancestry != nullptr && own >= 0 && own < vrt::kObjectCount &&
+                          ancestry[static_cast<size_t>(own) * vrt::kObjectCount + static_cast<size_t>(objectIndex)] != 0);
+    if (matches) return record->table;
+  }
+  return nullptr;
+}
+
+void GameManagerHost::RunSaveFileLoader(vrt::InstanceVariableTable* self) {
+  auto* managers = dynamic_cast<GameManagers*>(&GameHost());
+  if (managers != nullptr && managers->GetCompiledGame().loadSaveFiles != nullptr)
+    managers->GetCompiledGame().loadSaveFiles(self);
 }
 
 std::u32string GameManagerHost::GetLocalizedText(int textId) {

@@ -14,6 +14,7 @@
 #include "tablewriter/TableWriter.h"
 #include "velmora/GameApplication.h"
 #include "velmora/GameManagers.h"
+#include "../src/GameDrawing.h"
 #include "velmora/InputManager.h"
 #include "velmora/SplashScreen.h"
 #include "vgm/FileHandleTable.h"
@@ -22,6 +23,8 @@
 #include "vgm/SaveData.h"
 #include "vgm/SoundManager.h"
 #include "vrt/BuiltinsInput.h"
+#include "vgame/Install.h"
+#include "vrt/InstanceTable.h"
 #include "vrt/Runtime.h"
 
 namespace {
@@ -92,20 +95,72 @@ TEST(GameManagers, AreMadeInStartUpOrderAndDestroyedInExitOrder) {
   EXPECT_EQ(vrt::Objects(), nullptr);
   const std::vector<std::string> expected = {
       // start-up (main thread)
-      "create LeaderboardService", "create LeaderboardQueue", "run CAchievementService::Initialize",
-      "create SaveImage",
+      "create ClusterManager", "create LeaderboardService", "create LeaderboardQueue",
+      "run CAchievementService::Initialize", "create SaveImage", "create SurfaceManager",
       // loading thread
       "run SaveDataManager::Load", "run CAchievement::Initialize", "run LoadAchievementProgress",
-      "create RoomManager", "create ObjectManager", "create InputManager", "create SoundManager", "run SoundManager::LoadSounds",
-      "run InitSimulation",
+      "create RoomManager", "create SpriteManager", "create ObjectManager", "create InputManager",
+      "create ShapeDrawingManager", "create FontManager", "create SoundManager", "load velmora_atlases.bin",
+      "run FontManager::InitializeFonts", "run SoundManager::LoadSounds", "run InitSimulation",
+      "run RoomManager::SwitchRoomAssets",
       // exit
-      "run MessageDialog::Close", "destroy RoomManager", "destroy ObjectManager", "run ShutdownSimulation",
-      "destroy SoundManager", "run SaveImage::SaveOnExit", "destroy SaveDataManager",
-      "destroy LeaderboardService", "destroy LeaderboardQueue", "run CAchievement::Release",
-      "run CAchievementService::Terminate"};
+      "run MessageDialog::Close", "destroy RoomManager", "destroy ShapeDrawingManager", "destroy FontManager",
+      "destroy ObjectManager", "run ShutdownSimulation", "destroy SoundManager", "run SaveImage::SaveOnExit",
+      "destroy SaveDataManager", "destroy LeaderboardService", "destroy LeaderboardQueue",
+      "run CAchievement::Release", "run CAchievementService::Terminate", "destroy SpriteManager",
+      "destroy SurfaceManager", "destroy ClusterManager"};
   EXPECT_EQ(managers.Trace(), expected);
   // The exit's save (the game had loaded) leaves a whole save image.
   EXPECT_EQ(kxtest::ReadWholeFile(saveFile).size(), vgm::kSaveFileSize);
+}
+
+// The drawing managers behind the application: the game surface goes through
+// the surface manager, the runtime's shapes, fonts and surfaces are theirs
+// while the simulation runs, the saving icon is theirs, and they are gone
+// after the exit.
+TEST(GameDrawing, ServesTheFrameTheRuntimeAndTheSavingIcon) {
+  ManagedGame game;
+  game.runUntilGame();
+  GameManagers& managers = *game.managers;
+  GameDrawing& drawing = managers.GetDrawing();
+  ASSERT_NE(drawing.GetClusterManager(), nullptr);
+  ASSERT_NE(drawing.GetSpriteManager(), nullptr);
+  ASSERT_NE(drawing.GetShapeDrawingManager(), nullptr);
+  ASSERT_NE(drawing.GetFontManager(), nullptr);
+  vgm::SurfaceManager* surfaces = drawing.GetSurfaceManager();
+  ASSERT_NE(surfaces, nullptr);
+
+  // One quad of the game surface per presentation; the frame's end resets the count.
+  managers.BeginFrame();
+  const float* box = game.app->GetLetterBox();
+  managers.DrawGameSurface(-box[0], box[1], box[2], box[3]);
+  EXPECT_EQ(surfaces->GetDrawCount(), 1);
+  managers.EndFrame();
+  EXPECT_EQ(surfaces->GetDrawCount(), 0);
+
+  // The runtime's drawing services reach the managers.
+  vrt::Shapes().SetColor(0.25f, 0.5f, 0.75f);
+  vrt::Shapes().SetAlpha(0.5f);
+  const float* colour = drawing.GetShapeDrawingManager()->GetColor();
+  EXPECT_EQ((std::vector<float>{colour[0], colour[1], colour[2], colour[3]}),
+            (std::vector<float>{0.25f, 0.5f, 0.75f, 0.5f}));
+  const int32_t surface = surfaces->CreateSurface(16, 8);
+  ASSERT_GE(surface, 0);
+  EXPECT_TRUE(vrt::Surfaces().SurfaceExists(surface));
+  EXPECT_FALSE(vrt::Surfaces().SurfaceExists(31));
+  EXPECT_EQ(vrt::Fonts().GetStringWidth(U"AB"), 0.0);  // no font in the sample tables
+
+  // Scratch memory of the frame and the render-target stack are the application's.
+  EXPECT_NE(drawing.TakeFrameScratch(64), nullptr);
+  EXPECT_EQ(drawing.GetTopCamera(), &game.app->GetScreenCamera());
+  EXPECT_NE(vgm::GetManagerHost().CreateSavingIcon("SaveIcon", 30.0f), nullptr);
+
+  game.finish();
+  EXPECT_EQ(drawing.GetClusterManager(), nullptr);
+  EXPECT_EQ(drawing.GetSpriteManager(), nullptr);
+  EXPECT_EQ(drawing.GetSurfaceManager(), nullptr);
+  EXPECT_EQ(vgm::GetManagerHost().CreateSavingIcon("SaveIcon", 30.0f), nullptr);
+  vrt::Shapes().SetColor(1, 1, 1);  // the runtime's own service again: nothing freed is reached
 }
 
 TEST(GameSimulation, RunsRoomsFromTheApplicationsTablesAndServesRequests) {
@@ -302,7 +357,7 @@ TEST(GameManagerHost, AnswersFromTheApplication) {
   EXPECT_EQ(height, app.GetViewHeight());
   EXPECT_GT(width, 0);
   EXPECT_TRUE(host.HasGameLoaded());  // the splash has finished
-  EXPECT_EQ(host.CreateSavingIcon("savingAnimation", 10.0f), nullptr);  // no drawing managers yet
+  EXPECT_NE(host.CreateSavingIcon("savingAnimation", 10.0f), nullptr);  // the drawing managers' icon
 
   const tablewriter::Bytes texts = tablewriter::WriteLocalization(
       3, {{u"English", {{1, u"Saving"}, {2, u"Do not turn off"}}}});
@@ -321,6 +376,60 @@ TEST(GameManagerHost, AnswersFromTheApplication) {
   EXPECT_FALSE(host.IsExitRequested());
   game.finish();  // the exit asks the loading steps to stop
   EXPECT_TRUE(host.IsExitRequested());
+}
+
+// The managers reach the runtime's instances through the host: the first
+// instance of an object or of a descendant, its variables, and the compiled
+// game's save-file loading script.
+TEST(GameManagerHost, FindsInstancesSetsVariablesAndRunsTheSaveFileLoader) {
+  // Instances need the compiled game's object tables.
+  vrt::CompiledGameService* previousGame = vrt::Install(&vgame::Service());
+  ManagedGame game;
+  game.runUntilGame();
+  GameApplication& app = *game.app;
+  // Object 851's parent is 850; room 2 places object 852, then object 851.
+  const tablewriter::Bytes objects = tablewriter::WriteObjects(
+      {tablewriter::MakeObject(850), tablewriter::MakeObject(851, 850), tablewriter::MakeObject(852)});
+  ASSERT_EQ(app.GetDataManager()->ParseObjects(objects.data(), objects.size()), PE_NOERROR);
+  tablewriter::RoomSource room = tablewriter::MakeRoom(2, 320, 240);
+  room.instances = {{190001, 852, 10, 10, 0}, {190002, 851, 20, 20, 0}};
+  const tablewriter::Bytes rooms = tablewriter::WriteRooms({tablewriter::MakeRoom(1), room}, {1, 2});
+  ASSERT_EQ(app.GetDataManager()->ParseRooms(rooms.data(), rooms.size()), PE_NOERROR);
+  vrt::Rooms()->RequestRoomChange(2);
+  ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
+  ASSERT_EQ(vrt::Rooms()->CurrentRoomIndex(), 2);
+
+  vgm::ManagerHost& host = vgm::GetManagerHost();
+  ASSERT_EQ(vrt::Objects()->GetInstanceCount(), 2);
+  // The placed instance of an object (by object index; -1: none).
+  const auto placed = [](int object) -> vrt::InstanceVariableTable* {
+    for (const vrt::InstanceRecord* record : vrt::Objects()->StepList())
+      if (record->objectIndex == object) return record->table;
+    return nullptr;
+  };
+  struct FindCase {
+    int object;
+    int placedObject;
+  };
+  for (const FindCase& c : {FindCase{852, 852}, FindCase{851, 851}, FindCase{850, 851}, FindCase{853, -1}, FindCase{-1, -1},
+                            FindCase{876, -1}}) {
+    vrt::InstanceVariableTable* expected = placed(c.placedObject);
+    EXPECT_EQ(host.FindFirstInstance(c.object), expected) << c.object;
+    EXPECT_EQ(expected != nullptr, c.placedObject != -1) << c.object;
+  }
+  vrt::InstanceVariableTable* menu = host.FindFirstInstance(852);
+  host.SetInstanceVariable(menu, 424, 1);
+  EXPECT_EQ(vrt::GetInstanceVariable(menu, 424)->value->ToInt(), 1);
+  host.SetInstanceVariable(nullptr, 424, 1);  // nothing
+
+  static vrt::InstanceVariableTable* s_loaded = nullptr;
+  host.RunSaveFileLoader(menu);  // no compiled game: nothing
+  EXPECT_EQ(s_loaded, nullptr);
+  game.managers->SetCompiledGame({nullptr, [](vrt::InstanceVariableTable* self) { s_loaded = self; }});
+  host.RunSaveFileLoader(menu);
+  EXPECT_EQ(s_loaded, menu);
+  game.finish();
+  vrt::Install(previousGame);
 }
 
 TEST(GameManagerHost, IsInstalledWhileTheApplicationLives) {

@@ -114,4 +114,26 @@ TEST(Program, SigtermEndsARunWithStatusZero) {
   EXPECT_EQ(kxtest::ReadWholeFile(kxplat::GameFolder() + "/SaveData.sav").size(), 0x40000u);
 }
 
+// The bundle's program plays the compiled game on the content pack: the
+// simulation starts with the game installed and the first room of the room
+// order, the title room (1), is loaded; SIGTERM still ends it with status 0.
+TEST(Program, PlaysTheCompiledGameIntoTheTitleRoom) {
+  ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
+  const char* display = std::getenv("DISPLAY");
+  ASSERT_NE(display, nullptr);
+  setenv("KXLOG_TRACE", "1", 1);  // engine log lines on standard error too
+  const ProgramRun run = runProgram({"-resolution=720p"}, display, "Loaded Room 1\n");
+  unsetenv("KXLOG_TRACE");
+  EXPECT_EQ(run.status, 0) << run.out;
+  const size_t simulation = run.out.find("Initializing ZDR Simulation\n");
+  const size_t title = run.out.find("Loaded Room 1\n");
+  ASSERT_NE(simulation, std::string::npos) << run.out;
+  ASSERT_NE(title, std::string::npos) << run.out;
+  EXPECT_LT(simulation, title);
+  const std::string log = debugLog();
+  EXPECT_NE(log.find("Loaded Room 1\n"), std::string::npos);
+  EXPECT_EQ(log.find("App failed"), std::string::npos);
+  EXPECT_EQ(log.find("does not exist; the room stays"), std::string::npos);
+}
+
 }  // namespace

@@ -33,6 +33,7 @@
 #include "vrt/CollisionManager.h"
 
 class GameApplication;
+class GameDrawing;
 class InputManager;
 class InputSimulation;
 namespace vgm {
@@ -57,6 +58,8 @@ class TextFileService;
 class LeaderboardService;
 class MessageDialog;
 class InputService;
+class CompiledGameService;
+class InstanceVariableTable;
 }  // namespace vrt
 
 class GameManagers : public GameFrameHost {
@@ -73,6 +76,19 @@ class GameManagers : public GameFrameHost {
   bool IsMessageDialogOpen() override;
   bool IsSaveDataLoaded() override;
   void DrawSavingIcon(float scaleX, float scaleY, float x, float y) override;
+
+  // Drawing managers (GameDrawing): made and destroyed by name like the
+  // others, their frame operations, the atlas and font loading steps.
+  void LoadData(const char* step, const char* fileName) override;
+  void BeginFrame() override;
+  void FlushDynamicSpriteRemovals() override;
+  void FlushSprites() override;
+  void DrawGameSurface(float x, float y, float width, float height) override;
+  void EndFrame() override;
+  bool CommitDataBlock(void* block, bool indexData) override;
+  // The saving icon of the drawing managers; null before the cluster manager exists.
+  std::unique_ptr<vgm::SavingIcon> CreateSavingIcon(const char* name, float framesPerSecond);
+  GameDrawing& GetDrawing() { return *m_drawing; }
 
   // Simulation steps of the frame (main thread, once loading is done).
   void SetCurrentTime(int32_t milliseconds) override;
@@ -96,12 +112,28 @@ class GameManagers : public GameFrameHost {
   void ProcessCollisions(double elapsedTime) override;
   void DispatchInputEvents() override;
 
+  // The compiled game: its service becomes the runtime's compiled game just
+  // before "InitSimulation" and leaves after "ShutdownSimulation" (without
+  // one the simulation runs empty); `loadSaveFiles` is the game's save-file
+  // loading script, which GameManagerHost::RunSaveFileLoader runs.
+  struct CompiledGame {
+    vrt::CompiledGameService* service = nullptr;
+    void (*loadSaveFiles)(vrt::InstanceVariableTable* self) = nullptr;
+  };
+  void SetCompiledGame(const CompiledGame& game) { m_game = game; }
+  const CompiledGame& GetCompiledGame() const { return m_game; }
+
   vgm::SaveDataManager* GetSaveDataManager() { return m_saves.get(); }
   vgm::CAchievement* GetAchievements() { return m_achievements.get(); }
   vgm::LeaderboardQueue* GetLeaderboardQueue() { return m_leaderboardQueue.get(); }
   vgm::SoundManager* GetSoundManager() { return m_sound.get(); }
   InputManager* GetInputManager() { return m_input.get(); }
   bool IsSimulationRunning() const { return m_simulationRunning; }
+  // The view size as the main thread last copied it (any thread).
+  void GetViewSizeCopy(int& width, int& height) const {
+    width = m_viewWidth.load(std::memory_order_acquire);
+    height = m_viewHeight.load(std::memory_order_acquire);
+  }
 
   // What was made, destroyed and run, one line each ("create SoundManager",
   // "destroy SaveDataManager", "run SaveImage::SaveOnExit"); per-frame
@@ -118,6 +150,8 @@ class GameManagers : public GameFrameHost {
   bool simulating() const;
 
   GameApplication& m_application;
+  // First member: the saving icon in the save manager uses its clusters.
+  std::unique_ptr<GameDrawing> m_drawing;
   std::unique_ptr<vgm::SaveDataManager> m_saves;
   std::unique_ptr<vgm::AchievementStats> m_stats;
   std::unique_ptr<vgm::CAchievement> m_achievements;
@@ -160,6 +194,9 @@ class GameManagers : public GameFrameHost {
   std::unique_ptr<InputForwarder> m_inputService;
   vrt::InputService* m_previousInput = nullptr;
   bool m_simulationRunning = false;
+  CompiledGame m_game;
+  vrt::CompiledGameService* m_previousGame = nullptr;
+  bool m_gameInstalled = false;
   std::atomic<int> m_viewWidth{0}, m_viewHeight{0}, m_displayWidth{0}, m_displayHeight{0};
   std::atomic<double> m_viewScale{1.0};
   int m_view = 0;
@@ -169,10 +206,10 @@ class GameManagers : public GameFrameHost {
 
 // The managers' view of the game application (vgm::ManagerHost): the user
 // folder, the exit and quit flags, whether the splash has finished, the
-// view size and the localised texts. The saving icon, bundle paths and the
-// runtime's operations keep the managers' defaults until the drawing
-// managers and the compiled game exist. The application installs it while
-// it lives.
+// view size, the localised texts and the saving icon (the drawing managers'
+// of the installed GameManagers). Bundle paths and the runtime's operations
+// keep the managers' defaults until the compiled game exists. The
+// application installs it while it lives.
 class GameManagerHost : public vgm::ManagerHost {
  public:
   explicit GameManagerHost(GameApplication& application) : m_application(application) {}
@@ -182,6 +219,12 @@ class GameManagerHost : public vgm::ManagerHost {
   bool HasGameLoaded() override;
   void GetViewSize(int& width, int& height) override;
   std::u32string GetLocalizedText(int textId) override;
+  std::unique_ptr<vgm::SavingIcon> CreateSavingIcon(const char* name, float framesPerSecond) override;
+  // The runtime's instances: variables, the first instance of an object (or
+  // of a descendant), the compiled game's save-file loading script.
+  void SetInstanceVariable(vrt::InstanceVariableTable* instance, int variable, int value) override;
+  vrt::InstanceVariableTable* FindFirstInstance(int objectIndex) override;
+  void RunSaveFileLoader(vrt::InstanceVariableTable* self) override;
 
  private:
   GameApplication& m_application;

@@ -1,0 +1,27 @@
+// The compiled game as the program hands it to the managers: the runtime's
+// compiled-game service, the save-file loading script, and the online
+// managers' cloud sync as the title menu's starter.
+#include "CompiledGame.h"
+
+#include "vgame/Install.h"
+#include "vgame/MenuServices.h"
+#include "vgame/Scripts.h"
+#include "vgm/CloudSync.h"
+
+namespace {
+
+void LoadSaveFiles(vrt::InstanceVariableTable* self) {
+  vgame::scripts::LoadSaveFiles(self, nullptr, vgame::Args());
+}
+
+void StartCloudSync(vgame::Self caller) { vgm::StartCloudSync(caller); }
+
+}  // namespace
+
+void InstallCompiledGame(GameManagers& managers) {
+  GameManagers::CompiledGame game;
+  game.service = &vgame::Service();
+  game.loadSaveFiles = &LoadSaveFiles;
+  managers.SetCompiledGame(game);
+  vgame::SetCloudSyncStarter(&StartCloudSync);
+}

@@ -1,0 +1,358 @@
+// The drawing managers behind the game application: clusters, sprites,
+// shapes, fonts and surfaces made where the application asks for them, the
+// application's render-target stack, commit queue and frame scratch as their
+// DrawingServices, and the runtime's shape, font and surface services.
+#include "GameDrawing.h"
+
+#include <cstring>
+
+#include "Kavex/Framework/PEngineRenderHost.h"
+#include "Kavex/Framework/PFrameCamera.h"
+#include "Kavex/Framework/PRenderHost.h"
+#include "Kavex/Framework/PRenderInterfaceLock.h"
+#include "Kavex/Geometry/PDataBlockGL.h"
+#include "velmora/GameApplication.h"
+
+namespace {
+
+bool is(const char* name, const char* expected) { return std::strcmp(name, expected) == 0; }
+
+// The engine renderer when the application draws through it; nothing is
+// recorded on other render hosts (tests' recording hosts, the GL host).
+PRenderer* EngineRenderer() {
+  auto* host = dynamic_cast<PEngineRenderHost*>(&RenderHost());
+  return host ? &host->renderer() : nullptr;
+}
+
+vrt::Rgba ToRgba(const float* c) { return vrt::Rgba{c[0], c[1], c[2], c[3]}; }
+
+}  // namespace
+
+// ===========================================================================
+// The renderer's recording side, looked up at each call: the render host is
+// installed by the window after the managers exist.
+
+void GameDrawing::HostRenderPort::RenderMeshInstance(PMeshInstance& instance, const PMaterialSet* materials) {
+  if (PRenderer* r = EngineRenderer()) r->renderMeshInstance(instance, materials, nullptr);
+}
+void GameDrawing::HostRenderPort::CreateVertexBuffers(PDataBlockGL& block) {
+  if (PRenderer* r = EngineRenderer()) r->createVertexBuffers(&block);
+}
+void GameDrawing::HostRenderPort::CreateIndexBuffers(PIndexDataBlockGL& block) {
+  if (PRenderer* r = EngineRenderer()) r->createIndexBuffers(&block);
+}
+void GameDrawing::HostRenderPort::UploadVertexData(PDataBlockGL& block, const void* data, uint32_t size) {
+  if (PRenderer* r = EngineRenderer()) r->uploadVertexData(&block, data, size);
+}
+void GameDrawing::HostRenderPort::UploadIndexData(PIndexDataBlockGL& block, const void* data, uint32_t size) {
+  if (PRenderer* r = EngineRenderer()) r->uploadIndexData(&block, data, size);
+}
+void GameDrawing::HostRenderPort::SetCurrentPass(const void* passType) {
+  m_pass = passType;
+  if (PRenderer* r = EngineRenderer()) r->setCurrentSceneRenderPassType(passType);
+}
+const void* GameDrawing::HostRenderPort::GetCurrentPass() const {
+  if (PRenderer* r = EngineRenderer()) return r->getCurrentSceneRenderPassType();
+  return m_pass;
+}
+
+// ===========================================================================
+// The application as the drawers' services
+
+void GameDrawing::ActivateRenderTarget() {
+  if (!m_application.renderTargets().back().active) m_application.ActivateRenderTarget();
+}
+
+void GameDrawing::QueueVertexDataCommit(PDataBlockGL& block, uint32_t entry) {
+  m_commits.push_back(Commit{&block, nullptr, entry});
+  m_application.QueueVertexDataCommit(&m_commits.back());
+}
+
+void GameDrawing::QueueIndexDataCommit(PIndexDataBlockGL& block, uint32_t entry) {
+  m_commits.push_back(Commit{nullptr, &block, entry});
+  m_application.QueueIndexDataCommit(&m_commits.back());
+}
+
+bool GameDrawing::CommitDataBlock(void* queued) {
+  const Commit* commit = static_cast<const Commit*>(queued);
+  if (commit == nullptr) return false;
+  if (commit->vertices) return commit->vertices->endWrite(commit->entry) == PE_NOERROR;
+  if (commit->indices) return commit->indices->endWrite(commit->entry) == PE_NOERROR;
+  return false;
+}
+
+void* GameDrawing::TakeFrameScratch(uint32_t bytes) {
+  FrameScratchBuffer* scratch = m_application.GetFrameScratchBuffer();
+  return scratch ? scratch->take(bytes) : nullptr;
+}
+
+void GameDrawing::RequestQuit() { m_application.setQuitRequested(true); }
+
+void GameDrawing::PushRenderTarget(PRenderTargetAttachment* attachment, PCamera* camera, const int32_t viewport[4]) {
+  m_application.PushRenderTarget(attachment, camera, PViewportRect{viewport[0], viewport[1], viewport[2], viewport[3]});
+}
+
+void GameDrawing::PopRenderTarget() { m_application.PopRenderTarget(); }
+
+void GameDrawing::RequestClear() { m_application.RequestClear(); }
+
+PCamera* GameDrawing::GetTopCamera() {
+  const auto& targets = m_application.renderTargets();
+  return targets.empty() ? nullptr : targets.back().camera;
+}
+
+void GameDrawing::UpdateCameraViewProjection(PCamera& camera) { ::UpdateCameraViewProjection(camera); }
+
+// ===========================================================================
+// Managers
+
+GameDrawing::GameDrawing(GameApplication& application) : m_application(application) {}
+
+GameDrawing::~GameDrawing() {
+  for (const char* name : {"ShapeDrawingManager", "FontManager", "SpriteManager", "SurfaceManager", "ClusterManager"})
+    Destroy(name);
+}
+
+void GameDrawing::makeSurfaces() {
+  if (!m_surfacesRequested || m_surfaces || !m_clusters || !m_sprites) return;
+  m_surfaces = std::make_unique<vgm::SurfaceManager>(*m_clusters, *m_sprites, m_port, *this);
+}
+
+bool GameDrawing::Create(const char* name) {
+  // Engine resources are made under the render-interface lock (the loading
+  // thread makes most of them).
+  PRenderInterfaceLock lock;
+  if (is(name, "ClusterManager")) {
+    if (!m_clusters) m_clusters = std::make_unique<vgm::ClusterManager>();
+  } else if (is(name, "SurfaceManager")) {
+    // The surfaces flush the sprite batch: made once the sprite manager is.
+    m_surfacesRequested = true;
+    makeSurfaces();
+  } else if (is(name, "SpriteManager")) {
+    const vgm::ZPXDataManager* tables = m_application.GetDataManager();
+    if (m_sprites || !m_clusters || tables == nullptr) return false;
+    m_sprites = std::make_unique<vgm::SpriteManager>(*m_clusters, *tables, m_port, *this);
+    makeSurfaces();
+  } else if (is(name, "ShapeDrawingManager")) {
+    if (m_shapes || !m_clusters || !m_sprites) return false;
+    m_shapes = std::make_unique<vgm::ShapeDrawingManager>(*m_clusters, *m_sprites, m_port, *this);
+  } else if (is(name, "FontManager")) {
+    const vgm::ZPXDataManager* tables = m_application.GetDataManager();
+    if (m_fonts || tables == nullptr) return false;
+    vgm::FontContext context;
+    context.clusters = m_clusters.get();
+    context.sprites = m_sprites.get();
+    context.shapes = m_shapes.get();
+    context.port = &m_port;
+    context.services = this;
+    m_fonts = std::make_unique<vgm::FontManager>(*tables, context);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool GameDrawing::Destroy(const char* name) {
+  PRenderInterfaceLock lock;
+  if (is(name, "ShapeDrawingManager")) {
+    if (!m_shapes) return false;
+    m_shapes.reset();
+  } else if (is(name, "FontManager")) {
+    if (!m_fonts) return false;
+    m_fonts.reset();
+  } else if (is(name, "SpriteManager")) {
+    if (!m_sprites) return false;
+    // The surfaces flush the batch when they draw: they go first.
+    m_surfaces.reset();
+    m_sprites.reset();
+  } else if (is(name, "SurfaceManager")) {
+    const bool made = m_surfacesRequested || m_surfaces;
+    m_surfacesRequested = false;
+    m_surfaces.reset();
+    return made;
+  } else if (is(name, "ClusterManager")) {
+    if (!m_clusters) return false;
+    m_surfaces.reset();
+    m_fonts.reset();
+    m_shapes.reset();
+    m_sprites.reset();
+    m_clusters.reset();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool GameDrawing::Run(const char* name, const char* fileName, bool nonEnglish) {
+  PRenderInterfaceLock lock;
+  if (is(name, "SpriteManager::LoadAtlases")) {
+    if (!m_sprites) return false;
+    m_sprites->LoadAtlases(fileName);
+  } else if (is(name, "FontManager::InitializeFonts")) {
+    if (!m_fonts) return false;
+    m_fonts->InitializeFonts(nonEnglish);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<vgm::SavingIcon> GameDrawing::CreateSavingIcon(const char* name, float framesPerSecond) {
+  if (!m_clusters) return nullptr;
+  PRenderInterfaceLock lock;
+  return std::make_unique<vgm::CIconAnimation>(*m_clusters, m_port, *this, name, framesPerSecond, true);
+}
+
+// ===========================================================================
+// The frame
+
+void GameDrawing::BeginFrame() {
+  if (m_shapes) m_shapes->BeginFrame();
+  if (m_sprites) m_sprites->BeginFrame();
+}
+
+void GameDrawing::FlushDynamicSpriteRemovals() {
+  if (m_sprites) m_sprites->FlushDynamicSpriteRemovals();
+}
+
+void GameDrawing::FlushSprites() {
+  if (m_sprites) m_sprites->FlushFrame();
+}
+
+void GameDrawing::DrawGameSurface(float x, float y, float width, float height) {
+  GameSurface* surface = m_application.GetGameSurface();
+  if (!m_surfaces || surface == nullptr) return;
+  static const float kWhite[4] = {1, 1, 1, 1};
+  m_surfaces->DrawTexture(&surface->color, x, y, width, height, 0, 0, 1, 1, kWhite);
+}
+
+void GameDrawing::EndFrame() {
+  if (m_surfaces) {
+    m_surfaces->ResetDrawCount();
+    m_surfaces->ProcessRemovals();
+  }
+  if (m_fonts) m_fonts->EndFrame();
+  // The application has committed every queued block by now.
+  m_commits.clear();
+}
+
+// ===========================================================================
+// The runtime's drawing services
+
+void GameDrawing::Shapes::SetColor(float red, float green, float blue) {
+  vrt::ShapeService::SetColor(red, green, blue);
+  if (auto* s = m_owner.m_shapes.get()) s->SetColor(red, green, blue);
+}
+void GameDrawing::Shapes::SetAlpha(float alpha) {
+  vrt::ShapeService::SetAlpha(alpha);
+  if (auto* s = m_owner.m_shapes.get()) s->SetAlpha(alpha);
+}
+vrt::Rgba GameDrawing::Shapes::GetColor() {
+  if (auto* s = m_owner.m_shapes.get()) return ToRgba(s->GetColor());
+  return vrt::ShapeService::GetColor();
+}
+void GameDrawing::Shapes::SetBlendNormal() {
+  if (auto* s = m_owner.m_shapes.get()) s->SetBlendNormal();
+}
+void GameDrawing::Shapes::SetBlendAdditive() {
+  if (auto* s = m_owner.m_shapes.get()) s->SetBlendAdditive();
+}
+void GameDrawing::Shapes::SetBlendSubtractive() {
+  if (auto* s = m_owner.m_shapes.get()) s->SetBlendSubtractive();
+}
+void GameDrawing::Shapes::DrawRectangle(float x, float y, float width, float height) {
+  if (auto* s = m_owner.m_shapes.get()) s->DrawRectangle(x, y, width, height);
+}
+void GameDrawing::Shapes::DrawRectangleColored(float x, float y, float width, float height,
+                                               const vrt::Rgba corners[4]) {
+  if (auto* s = m_owner.m_shapes.get())
+    s->DrawRectangleColored(x, y, width, height, &corners[0].red, &corners[1].red, &corners[2].red, &corners[3].red);
+}
+void GameDrawing::Shapes::DrawCircle(float x, float y, float radius) {
+  if (auto* s = m_owner.m_shapes.get()) s->DrawCircle(x, y, radius);
+}
+void GameDrawing::Shapes::DrawCircleColored(float x, float y, float radius, const vrt::Rgba& centre,
+                                            const vrt::Rgba& edge) {
+  if (auto* s = m_owner.m_shapes.get()) s->DrawCircleColored(x, y, radius, &centre.red, &edge.red);
+}
+void GameDrawing::Shapes::DrawTriangle(float x1, float y1, float x2, float y2, float x3, float y3,
+                                       const vrt::Rgba corners[3]) {
+  if (auto* s = m_owner.m_shapes.get())
+    s->DrawTriangle(x1, y1, x2, y2, x3, y3, &corners[0].red, &corners[1].red, &corners[2].red);
+}
+void GameDrawing::Shapes::DrawLineColored(float x1, float y1, float x2, float y2, const vrt::Rgba& from,
+                                          const vrt::Rgba& to) {
+  if (auto* s = m_owner.m_shapes.get()) s->DrawLineColored(x1, y1, x2, y2, &from.red, &to.red);
+}
+void GameDrawing::Shapes::DrawLineWidthColored(float x1, float y1, float x2, float y2, float width,
+                                               const vrt::Rgba& from, const vrt::Rgba& to) {
+  if (auto* s = m_owner.m_shapes.get()) s->DrawLineWidthColored(x1, y1, x2, y2, width, &from.red, &to.red);
+}
+
+void GameDrawing::Fonts::SetFont(int32_t fontIndex) {
+  if (auto* f = m_owner.m_fonts.get()) f->SetFont(fontIndex);
+}
+void GameDrawing::Fonts::SetHAlign(int32_t align) {
+  if (auto* f = m_owner.m_fonts.get()) f->SetHAlign(align);
+}
+void GameDrawing::Fonts::SetVAlign(int32_t align) {
+  if (auto* f = m_owner.m_fonts.get()) f->SetVAlign(align);
+}
+void GameDrawing::Fonts::DrawText(float x, float y, const vrt::ScriptString& text) {
+  if (auto* f = m_owner.m_fonts.get()) f->DrawText(x, y, text);
+}
+void GameDrawing::Fonts::DrawTextTransformed(float x, float y, const vrt::ScriptString& text, float xscale,
+                                             float yscale, float angleDegrees) {
+  if (auto* f = m_owner.m_fonts.get()) f->DrawTextTransformed(x, y, text, xscale, yscale, angleDegrees);
+}
+double GameDrawing::Fonts::GetStringWidth(const vrt::ScriptString& text) {
+  auto* f = m_owner.m_fonts.get();
+  return f ? f->GetStringWidth(text) : 0.0;
+}
+double GameDrawing::Fonts::GetStringHeight(const vrt::ScriptString& text) {
+  auto* f = m_owner.m_fonts.get();
+  return f ? f->GetStringHeight(text) : 0.0;
+}
+
+bool GameDrawing::Surfaces::SurfaceExists(int32_t id) {
+  auto* s = m_owner.m_surfaces.get();
+  return s != nullptr && s->SurfaceExists(id);
+}
+void GameDrawing::Surfaces::DrawSurface(int32_t id, float x, float y) {
+  if (auto* s = m_owner.m_surfaces.get()) s->DrawSurface(id, x, y);
+}
+void GameDrawing::Surfaces::DrawSurfaceExt(int32_t id, float x, float y, float xscale, float yscale,
+                                           const vrt::Rgba& colour) {
+  if (auto* s = m_owner.m_surfaces.get()) s->DrawSurfaceExt(id, x, y, xscale, yscale, &colour.red);
+}
+void GameDrawing::Surfaces::DrawSurfacePart(int32_t id, float left, float top, float width, float height, float x,
+                                            float y, float xscale, float yscale, const vrt::Rgba& colour) {
+  if (auto* s = m_owner.m_surfaces.get())
+    s->DrawSurfacePart(id, left, top, width, height, x, y, xscale, yscale, &colour.red);
+}
+void GameDrawing::Surfaces::SetTarget(int32_t id) {
+  if (auto* s = m_owner.m_surfaces.get()) s->SetTarget(id);
+}
+void GameDrawing::Surfaces::ResetTarget() {
+  if (auto* s = m_owner.m_surfaces.get()) s->ResetTarget();
+}
+void GameDrawing::Surfaces::WaitForRenderIdle() {
+  m_owner.m_application.CommitQueuedDataBlocks();
+  RenderHost().waitForRenderThread();
+}
+
+void GameDrawing::InstallRuntimeServices() {
+  if (m_servicesInstalled) return;
+  m_previousShapes = vrt::SetShapeService(&m_shapeService);
+  m_previousFonts = vrt::SetFontService(&m_fontService);
+  m_previousSurfaces = vrt::SetSurfaceService(&m_surfaceService);
+  m_servicesInstalled = true;
+}
+
+void GameDrawing::RemoveRuntimeServices() {
+  if (!m_servicesInstalled) return;
+  vrt::SetShapeService(m_previousShapes);
+  vrt::SetFontService(m_previousFonts);
+  vrt::SetSurfaceService(m_previousSurfaces);
+  m_servicesInstalled = false;
+}

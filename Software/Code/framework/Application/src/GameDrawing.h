@@ -1,0 +1,158 @@
+#pragma once
+// The drawing managers as GameManagers makes them (private to the
+// application library): see GameDrawing.cpp.
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "vgm/ClusterManager.h"
+#include "vgm/FontManager.h"
+#include "vgm/IconAnimation.h"
+#include "vgm/RenderPort.h"
+#include "vgm/ShapeDrawingManager.h"
+#include "vgm/SpriteManager.h"
+#include "vgm/SurfaceManager.h"
+#include "vrt/DrawingServices.h"
+
+class GameApplication;
+
+class GameDrawing final : public vgm::DrawingServices {
+ public:
+  explicit GameDrawing(GameApplication& application);
+  // Destroys what is left (fonts and shapes, sprites and surfaces, clusters).
+  ~GameDrawing() override;
+  GameDrawing(const GameDrawing&) = delete;
+  GameDrawing& operator=(const GameDrawing&) = delete;
+
+  // Makes / destroys the manager of that name; false for another name or
+  // one that cannot be made yet. "SurfaceManager" is made as soon as the
+  // sprite manager exists (its draws flush the sprite batch).
+  bool Create(const char* name);
+  bool Destroy(const char* name);
+  // "SpriteManager::LoadAtlases" (fileName) and "FontManager::InitializeFonts".
+  bool Run(const char* name, const char* fileName, bool nonEnglish);
+  std::unique_ptr<vgm::SavingIcon> CreateSavingIcon(const char* name, float framesPerSecond);
+
+  void BeginFrame();
+  void FlushDynamicSpriteRemovals();
+  void FlushSprites();
+  void DrawGameSurface(float x, float y, float width, float height);
+  void EndFrame();
+  // A block the application queued through QueueVertexDataCommit /
+  // QueueIndexDataCommit: unmapped, its entry made current.
+  static bool CommitDataBlock(void* queued);
+
+  void InstallRuntimeServices();
+  void RemoveRuntimeServices();
+
+  vgm::ClusterManager* GetClusterManager() { return m_clusters.get(); }
+  vgm::SpriteManager* GetSpriteManager() { return m_sprites.get(); }
+  vgm::ShapeDrawingManager* GetShapeDrawingManager() { return m_shapes.get(); }
+  vgm::FontManager* GetFontManager() { return m_fonts.get(); }
+  vgm::SurfaceManager* GetSurfaceManager() { return m_surfaces.get(); }
+  vgm::RenderPort& GetRenderPort() { return m_port; }
+
+  // vgm::DrawingServices, over the application.
+  void ActivateRenderTarget() override;
+  void QueueVertexDataCommit(PDataBlockGL& block, uint32_t entry) override;
+  void QueueIndexDataCommit(PIndexDataBlockGL& block, uint32_t entry) override;
+  void* TakeFrameScratch(uint32_t bytes) override;
+  void RequestQuit() override;
+  void PushRenderTarget(PRenderTargetAttachment* attachment, PCamera* camera, const int32_t viewport[4]) override;
+  void PopRenderTarget() override;
+  void RequestClear() override;
+  PCamera* GetTopCamera() override;
+  void UpdateCameraViewProjection(PCamera& camera) override;
+
+ private:
+  // The engine renderer's recording side when the render host is the
+  // engine's; otherwise draws record nothing.
+  class HostRenderPort final : public vgm::RenderPort {
+   public:
+    void RenderMeshInstance(PMeshInstance& instance, const PMaterialSet* materials) override;
+    void CreateVertexBuffers(PDataBlockGL& block) override;
+    void CreateIndexBuffers(PIndexDataBlockGL& block) override;
+    void UploadVertexData(PDataBlockGL& block, const void* data, uint32_t size) override;
+    void UploadIndexData(PIndexDataBlockGL& block, const void* data, uint32_t size) override;
+    void SetCurrentPass(const void* passType) override;
+    const void* GetCurrentPass() const override;
+
+   private:
+    const void* m_pass = nullptr;
+  };
+  class Shapes final : public vrt::ShapeService {
+   public:
+    explicit Shapes(GameDrawing& owner) : m_owner(owner) {}
+    void SetColor(float red, float green, float blue) override;
+    void SetAlpha(float alpha) override;
+    vrt::Rgba GetColor() override;
+    void SetBlendNormal() override;
+    void SetBlendAdditive() override;
+    void SetBlendSubtractive() override;
+    void DrawRectangle(float x, float y, float width, float height) override;
+    void DrawRectangleColored(float x, float y, float width, float height, const vrt::Rgba corners[4]) override;
+    void DrawCircle(float x, float y, float radius) override;
+    void DrawCircleColored(float x, float y, float radius, const vrt::Rgba& centre, const vrt::Rgba& edge) override;
+    void DrawTriangle(float x1, float y1, float x2, float y2, float x3, float y3, const vrt::Rgba corners[3]) override;
+    void DrawLineColored(float x1, float y1, float x2, float y2, const vrt::Rgba& from, const vrt::Rgba& to) override;
+    void DrawLineWidthColored(float x1, float y1, float x2, float y2, float width, const vrt::Rgba& from,
+                              const vrt::Rgba& to) override;
+
+   private:
+    GameDrawing& m_owner;
+  };
+  class Fonts final : public vrt::FontService {
+   public:
+    explicit Fonts(GameDrawing& owner) : m_owner(owner) {}
+    void SetFont(int32_t fontIndex) override;
+    void SetHAlign(int32_t align) override;
+    void SetVAlign(int32_t align) override;
+    void DrawText(float x, float y, const vrt::ScriptString& text) override;
+    void DrawTextTransformed(float x, float y, const vrt::ScriptString& text, float xscale, float yscale,
+                             float angleDegrees) override;
+    double GetStringWidth(const vrt::ScriptString& text) override;
+    double GetStringHeight(const vrt::ScriptString& text) override;
+
+   private:
+    GameDrawing& m_owner;
+  };
+  class Surfaces final : public vrt::SurfaceService {
+   public:
+    explicit Surfaces(GameDrawing& owner) : m_owner(owner) {}
+    bool SurfaceExists(int32_t id) override;
+    void DrawSurface(int32_t id, float x, float y) override;
+    void DrawSurfaceExt(int32_t id, float x, float y, float xscale, float yscale, const vrt::Rgba& colour) override;
+    void DrawSurfacePart(int32_t id, float left, float top, float width, float height, float x, float y, float xscale,
+                         float yscale, const vrt::Rgba& colour) override;
+    void SetTarget(int32_t id) override;
+    void ResetTarget() override;
+    void WaitForRenderIdle() override;
+
+   private:
+    GameDrawing& m_owner;
+  };
+  struct Commit {
+    PDataBlockGL* vertices;
+    PIndexDataBlockGL* indices;
+    uint32_t entry;
+  };
+  void makeSurfaces();
+
+  GameApplication& m_application;
+  HostRenderPort m_port;
+  std::unique_ptr<vgm::ClusterManager> m_clusters;
+  std::unique_ptr<vgm::SpriteManager> m_sprites;
+  std::unique_ptr<vgm::ShapeDrawingManager> m_shapes;
+  std::unique_ptr<vgm::FontManager> m_fonts;
+  std::unique_ptr<vgm::SurfaceManager> m_surfaces;
+  bool m_surfacesRequested = false;
+  // Queued commits, addresses stable until the frame's end.
+  std::deque<Commit> m_commits;
+  Shapes m_shapeService{*this};
+  Fonts m_fontService{*this};
+  Surfaces m_surfaceService{*this};
+  vrt::ShapeService* m_previousShapes = nullptr;
+  vrt::FontService* m_previousFonts = nullptr;
+  vrt::SurfaceService* m_previousSurfaces = nullptr;
+  bool m_servicesInstalled = false;
+};
