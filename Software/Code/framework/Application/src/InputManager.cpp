@@ -113,6 +113,9 @@ float InputManager::GetLeftThumbY(int32_t j) const { return -m_application.m_inp
 float InputManager::GetRightThumbX(int32_t) const { return m_application.m_inputMapper.getJoypadAxis(2, 0); }
 float InputManager::GetRightThumbY(int32_t) const { return -m_application.m_inputMapper.getJoypadAxis(3, 0); }
 
+int32_t InputManager::GetPointerX() const { return m_application.m_inputMapper.m_pointerX; }
+int32_t InputManager::GetPointerY() const { return m_application.m_inputMapper.m_pointerY; }
+
 PInputJoypadDevice* InputManager::joypadDevice(int32_t j) const {
   return static_cast<PInputJoypadDevice*>(FindInputDevice(InputDeviceJoypad, j));
 }

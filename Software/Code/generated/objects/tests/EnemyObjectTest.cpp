@@ -383,14 +383,17 @@ TEST_F(EnemyObject, DrawShowsGlowUnderBodyAndShakingBodyThenRemembersTheSprite) 
     world.SetVariable("a", 38, "30.0");
     world.SetVariable("a", 70, "0");
     world.SetVariable("a", 77, "5");
+    world.QueueRandom({0.5});  // glow radius: random(6) = 3, + 48 + the glow count after its step (4)
     world.Trace().clear();
     ASSERT_TRUE(world.FireEvent("a", kDraw, 0));
     std::vector<std::string> draws;
     for (const std::string& l : world.Trace())
         if (l.rfind("draw ", 0) == 0) draws.push_back(l);
+    // The glow (dark blue fading to black), then each sprite's black half-alpha shadow below it.
     const std::vector<std::string> expected = {
-        "draw sprite 277 frame 0 at 101 101", "draw sprite 277 frame 0 at 100 100",
-        "draw sprite 40 frame 0 at 101 101", "draw sprite 40 frame 0 at 100 100"};
+        "draw circle_colored 100 100 55 [0 0 0.117647 1] [0 0 0 1]",
+        "draw sprite 277 frame 0 at 101 101 colour 000000 alpha 0.5", "draw sprite 277 frame 0 at 100 100",
+        "draw sprite 40 frame 0 at 101 101 colour 000000 alpha 0.5", "draw sprite 40 frame 0 at 100 100"};
     EXPECT_EQ(draws, expected);
     EXPECT_EQ(world.ShowVariable("a", 30), "real 30");
     EXPECT_EQ(world.ShowVariable("a", 77), "int 4");
@@ -405,7 +408,9 @@ TEST_F(EnemyObject, DrawShowsGlowUnderBodyAndShakingBodyThenRemembersTheSprite) 
     draws.clear();
     for (const std::string& l : world.Trace())
         if (l.rfind("draw ", 0) == 0) draws.push_back(l);
-    const std::vector<std::string> shaken = {"draw sprite 40 frame 0 at 97.5 97.5", "draw sprite 40 frame 0 at 96.5 96.5"};
+    const std::vector<std::string> shaken = {"draw circle_colored 100 100 51 [0 0 0.117647 1] [0 0 0 1]",
+                                             "draw sprite 40 frame 0 at 97.5 97.5 colour 000000 alpha 0.5",
+                                             "draw sprite 40 frame 0 at 96.5 96.5"};
     EXPECT_EQ(draws, shaken);
     EXPECT_EQ(world.ShowVariable("a", 87), "int 1");
     EXPECT_EQ(world.ShowVariable("a", 70), "real 3.5");

@@ -44,13 +44,31 @@ protected:
             if (l.rfind(prefix, 0) == 0) out.push_back(l);
         return out;
     }
-    // A layer surface in a global, known to the kit's recording surfaces.
-    void MakeLayer(int global) {
-        vrt::SurfaceHandle* surface = vrt::Builtin_surface_create(1280, 720);
-        Global(global).AssignSurface(surface);
-        auto* surfaces = dynamic_cast<vrtkit::RecordingSurfaces*>(&vrt::Surfaces());
-        ASSERT_NE(surfaces, nullptr);
-        surfaces->existing.insert(surface->Get());
+    // A layer surface in a global (the world's surfaces exist once made).
+    void MakeLayer(int global) { Global(global).AssignSurface(vrt::Builtin_surface_create(1280, 720)); }
+    // The drawing calls made with a layer's surface as the target: what was
+    // stamped into that layer, in order.
+    std::vector<std::string> DrawnInto(int global) {
+        std::vector<std::string> out;
+        const vrt::SurfaceHandle* surface = Global(global).GetSurface();
+        if (surface == nullptr) return out;
+        const std::string target = " target " + std::to_string(surface->Get()) + " ";
+        bool into = false;
+        for (const std::string& l : world.Trace()) {
+            if (l.rfind("state ", 0) == 0) into = l.find(target) != std::string::npos;
+            else if (into && l.rfind("draw ", 0) == 0) out.push_back(l);
+        }
+        return out;
+    }
+    // One stamp: the picture, after its black half-alpha shadow 3 pixels
+    // down-right when asked for.
+    bool StampedWithShadow(int global) {
+        const std::vector<std::string> d = DrawnInto(global);
+        return d.size() == 2 && d[0].find("colour 000000 alpha 0.5") != std::string::npos;
+    }
+    bool StampedWithoutShadow(int global) {
+        const std::vector<std::string> d = DrawnInto(global);
+        return d.size() == 1 && d[0].find("colour 000000 alpha 0.5") == std::string::npos;
     }
     bool NothingDrawn() { return Random(1) == 0.625; }
 
@@ -130,20 +148,20 @@ TEST_F(KillProducts, AnimationEndsOfPoolsAndThePlayersBody) {
     // A pool: frozen; stamped into layer 111 only when it exists and the
     // pool is not aqua.
     world.Create("pool", 16, 100, 100);
+    world.SetVariable("pool", 7, "sprite 5");
     ASSERT_TRUE(world.FireEvent("pool", kOther, kAnimationEnd));
-    EXPECT_TRUE(Lines("script StampOntoSurfaceAndRemove").empty());
+    EXPECT_TRUE(DrawnInto(111).empty());
     EXPECT_EQ(Var(world.Named("pool"), 29).ToReal(), 0.0);
     MakeLayer(111);
     Tmp aqua = Share(vrt::Builtins().c_aqua);
     Set(Var(world.Named("pool"), 8), aqua);
     ASSERT_TRUE(world.FireEvent("pool", kOther, kAnimationEnd));
     EXPECT_EQ(world.ShowVariable("pool", 87), "int 1");
-    EXPECT_TRUE(Lines("script StampOntoSurfaceAndRemove").empty());
+    EXPECT_TRUE(DrawnInto(111).empty());
     Tmp red = Share(vrt::Builtins().c_red);
     Set(Var(world.Named("pool"), 8), red);
     ASSERT_TRUE(world.FireEvent("pool", kOther, kAnimationEnd));
-    ASSERT_EQ(Lines("script StampOntoSurfaceAndRemove").size(), 1u);
-    EXPECT_NE(Lines("script StampOntoSurfaceAndRemove")[0].find(", 0)"), std::string::npos);
+    EXPECT_TRUE(StampedWithoutShadow(111)) << testing::PrintToString(DrawnInto(111));
     // The player's body stops its animation one time in twenty, on sprite 722 only.
     struct Case {
         const char* sprite;
@@ -209,15 +227,15 @@ TEST_F(KillProducts, BodyMakesItsPoolsOnceAtRestAndStampsAfterItsRest) {
     EXPECT_LE(pools, 3);
     ASSERT_TRUE(world.FireEvent("b", kStep, 0));  // rested: no stain layer, so it stays
     EXPECT_EQ(Count(16), pools);                   // the pools come once only
-    EXPECT_TRUE(Lines("script StampOntoSurfaceAndRemove").empty());
+    EXPECT_TRUE(DrawnInto(128).empty());
     MakeLayer(128);
     ASSERT_TRUE(world.FireEvent("b", kStep, 0));
-    ASSERT_EQ(Lines("script StampOntoSurfaceAndRemove").size(), 1u);
-    EXPECT_NE(Lines("script StampOntoSurfaceAndRemove")[0].find(", 1)"), std::string::npos);
+    EXPECT_TRUE(StampedWithShadow(128)) << testing::PrintToString(DrawnInto(128));
 }
 
 TEST_F(KillProducts, BodySpritesWithTheirOwnRules) {
     MakeLayer(128);
+    ASSERT_TRUE(world.DefineSprite(424, 16, 16, 14));
     struct Case {
         const char* what;
         const char* sprite;
@@ -254,8 +272,14 @@ TEST_F(KillProducts, BodySpritesWithTheirOwnRules) {
         ASSERT_TRUE(world.FireEvent(name, kStep, 0));
         EXPECT_EQ(Count(16) - pools, c.pools) << c.what;
         EXPECT_EQ(Count(32) - sprays, c.sprays) << c.what;
-        EXPECT_DOUBLE_EQ(Var(world.Named(name), 28).ToReal(), c.frameAfter) << c.what;
-        EXPECT_EQ(Lines("script StampOntoSurfaceAndRemove").size(), c.stamped ? 1u : 0u) << c.what;
+        EXPECT_EQ(StampedWithShadow(128), c.stamped) << c.what;
+        EXPECT_EQ(DrawnInto(128).empty(), !c.stamped) << c.what;
+        if (c.stamped) {  // removed with the stamp: its frame shows in the picture
+            const std::string frame = " frame " + std::to_string(static_cast<int>(c.frameAfter)) + " ";
+            for (const std::string& l : DrawnInto(128)) EXPECT_NE(l.find(frame), std::string::npos) << c.what << l;
+        } else {
+            EXPECT_DOUBLE_EQ(Var(world.Named(name), 28).ToReal(), c.frameAfter) << c.what;
+        }
     }
 }
 
@@ -266,10 +290,10 @@ TEST_F(KillProducts, ShadowedSpritesDrawTheShadowAtTheirOffsetThenTheSprite) {
         std::vector<std::string> draws;
     };
     const Case cases[] = {
-        {12, "sprite 5", {"draw sprite 5 frame 0 at 101 51", "draw sprite 5 frame 0 at 100 50"}},
-        {21, "sprite 5", {"draw sprite 5 frame 0 at 102 53", "draw sprite 5 frame 0 at 100 50"}},
-        {57, "sprite 5", {"draw sprite 5 frame 0 at 102 53", "draw sprite 5 frame 0 at 100 50"}},
-        {424, "sprite 5", {"draw sprite 5 frame 0 at 101 51", "draw sprite 5 frame 0 at 100 50"}},
+        {12, "sprite 5", {"draw sprite 5 frame 0 at 101 51 colour 000000 alpha 0.5", "draw sprite 5 frame 0 at 100 50"}},
+        {21, "sprite 5", {"draw sprite 5 frame 0 at 102 53 colour 000000 alpha 0.5", "draw sprite 5 frame 0 at 100 50"}},
+        {57, "sprite 5", {"draw sprite 5 frame 0 at 102 53 colour 000000 alpha 0.5", "draw sprite 5 frame 0 at 100 50"}},
+        {424, "sprite 5", {"draw sprite 5 frame 0 at 101 51 colour 000000 alpha 0.5", "draw sprite 5 frame 0 at 100 50"}},
         {22, "-1", {}},
     };
     int n = 0;
@@ -345,10 +369,10 @@ TEST_F(KillProducts, BodyWaitsForItsPoolAndStopsOnSolidThings) {
     Self pool = boxed("pool", 16, 308, 300);
     ASSERT_TRUE(world.FireEvent("b", kStep, 0));
     ASSERT_TRUE(world.FireEvent("b", kStep, 0));
-    EXPECT_TRUE(Lines("script StampOntoSurfaceAndRemove").empty());
+    EXPECT_TRUE(DrawnInto(128).empty());
     SetInt(Var(pool, vrt::kVarY), 600);
     ASSERT_TRUE(world.FireEvent("b", kStep, 0));
-    EXPECT_EQ(Lines("script StampOntoSurfaceAndRemove").size(), 1u);
+    EXPECT_TRUE(StampedWithShadow(128)) << testing::PrintToString(DrawnInto(128));
     // A blocker (object 39) made solid for the test stops a sliding body.
     Self slider = boxed("s", 12, 500, 300);
     world.SetVariable("s", 7, "sprite 1");

@@ -117,12 +117,14 @@ TEST_F(LevelControl, RoomStartRules) {
         Make();
         ASSERT_TRUE(world.SetGlobal(58, c.mask));
         ASSERT_TRUE(world.SetGlobal(622, c.grid));
+        const vrt::MotionGrid* before = Global(585).GetMotionGrid();  // the room's motion grid
         world.Trace().clear();
         ASSERT_TRUE(world.FireEvent("control", kOther, 4));
+        const vrt::MotionGrid* after = Global(585).GetMotionGrid();
         const std::string which = c.mask + "/" + c.grid + (c.maskMenu ? " menu" : "");
         EXPECT_EQ(Calls("BoostVar49OfObjectInstances"), c.boosts) << which;
         EXPECT_EQ(Calls("SaveStatsFile"), 1) << which;
-        EXPECT_EQ(Calls("BuildMotionGridForRoom"), c.grids) << which;
+        EXPECT_EQ(after != nullptr && after != before ? 1 : 0, c.grids) << which;  // a new grid made
         EXPECT_EQ(Calls("SaveCheckpointState"), c.checkpoints) << which;
         EXPECT_EQ(world.ShowVariable("control", 390), c.glow) << which;
         EXPECT_EQ(world.ShowGlobal(622), c.gridAfter) << which;
@@ -194,7 +196,10 @@ TEST_F(LevelControl, StepFadesInThenOutAndChangesRoomOnTheNineteenthStep) {
 
 TEST_F(LevelControl, StepButtonsActOncePerPressOnlyWithThePad) {
     Make();
-    ASSERT_TRUE(world.StubReturns("ControllerButtonDown", "1"));
+    // Button numbers become masks through a script still a stub: it answers
+    // one mask for every number, and pad 0 holds that button.
+    ASSERT_TRUE(world.StubReturns("GetControllerButtonMask", "512"));
+    world.Pad(512, true);
     ASSERT_TRUE(world.SetGlobal(19, "0"));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(world.FireEvent("control", kStep, 0));
     EXPECT_EQ(Calls("TrySaveAchievementsFile"), 0);
@@ -203,11 +208,12 @@ TEST_F(LevelControl, StepButtonsActOncePerPressOnlyWithThePad) {
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(world.FireEvent("control", kStep, 0));
     EXPECT_EQ(Calls("TrySaveAchievementsFile"), 1);
     EXPECT_EQ(Calls("CapturePauseScreenshot"), 1);
-    ASSERT_TRUE(world.StubReturns("ControllerButtonDown", "0"));
+    world.Pad(512, false);
     ASSERT_TRUE(world.FireEvent("control", kStep, 0));
-    ASSERT_TRUE(world.StubReturns("ControllerButtonDown", "1"));
+    world.Pad(512, true);
     ASSERT_TRUE(world.FireEvent("control", kStep, 0));
     EXPECT_EQ(Calls("TrySaveAchievementsFile"), 2);  // released and pressed again
+    ClearStubResults();
 }
 
 TEST_F(LevelControl, StepRestartKeyFollowsTheBindingButActsAsR) {

@@ -50,11 +50,10 @@ protected:
         collisions->SetUpRoomGrid(1280, 720, 64, 64);
         for (const ConstantRef& object : {Object<0>(), Object<6>(), Object<9>()})
             WithObject(object, nullptr, [&](Self s, Self) { collisions->RegisterBody(s->GetRecord()); });
-        // The aim point the level control object keeps (globals 118 and
-        // 113): to the right of the player, where the actor stands.
-        ASSERT_TRUE(world->SetGlobal(118, "900"));
-        ASSERT_TRUE(world->SetGlobal(113, "416"));
-        world->Mouse(900, 400);
+        // The pointer right of the window's centre at its height: the level
+        // control object's draw turns it into the aim point (globals 118 and
+        // 113) straight right of the player, where the actor stands.
+        world->Mouse(900, 360);
     }
     // Holds the left button until the actor is gone; the frame of the kill,
     // or -1. The counts are those right after the kill frame.

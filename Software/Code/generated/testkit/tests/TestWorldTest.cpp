@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "vgame/Scripts.h"
+#include "vrt/BuiltinsInput.h"
 #include "vgame/TestWorld.h"
 #include "vrt/Host.h"
 #include "vrt/DrawingServices.h"
@@ -115,6 +116,14 @@ TEST(World, InputReachesTheHandlersAsTheInputManagerSendsIt) {
     world.Frames(1);
     EXPECT_EQ(world.ShowGlobal(19), "int 1");
     EXPECT_FALSE(world.Axis("z", 1.0));
+    // The window pointer is answered as the window reports it (the level's
+    // mouse aim reads it), clamped to the window.
+    world.Mouse(900, 400);
+    EXPECT_EQ(vrt::Builtin_window_mouse_get_x(), 900.0);
+    EXPECT_EQ(vrt::Builtin_window_mouse_get_y(), 400.0);
+    world.Mouse(2000, -5);
+    EXPECT_EQ(vrt::Builtin_window_mouse_get_x(), 1280.0);
+    EXPECT_EQ(vrt::Builtin_window_mouse_get_y(), 0.0);
 }
 
 // Drawing is traced in the order made, each call after a state line when

@@ -72,6 +72,9 @@ class InputManager {
   float GetRightThumbY(int32_t joypad) const;
   float GetJoypadAnalogValue(int32_t joypad, int32_t channel) const;
   void SetJoypadVibration(int32_t joypad, float left, float right);
+  // The pointer in window pixels, as the window last reported it.
+  int32_t GetPointerX() const;
+  int32_t GetPointerY() const;
   void ResetPointer() {}
   void Update(double) {}
   // Once per frame after the collision pass.

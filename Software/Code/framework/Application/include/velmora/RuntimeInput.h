@@ -36,6 +36,8 @@ class RuntimeInputService : public vrt::InputService {
   bool IsMouseButtonPressed(int button) override { return m_input.IsMouseButtonPressed(button); }
   void ClearMouseButtonPressed(int button) override { m_input.ClearMouseButtonPressed(button); }
   void ResetPointer(bool) override { m_input.ResetPointer(); }
+  double GetPointerX() override { return m_input.GetPointerX(); }  // window_mouse_get_x
+  double GetPointerY() override { return m_input.GetPointerY(); }
   bool IsJoypadButtonDown(int pad, int mask) override { return m_input.IsJoypadButtonDown(pad, mask); }
   double GetLeftThumbX(int pad) override { return m_input.GetLeftThumbX(pad); }
   double GetLeftThumbY(int pad) override { return m_input.GetLeftThumbY(pad); }
