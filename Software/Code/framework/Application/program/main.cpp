@@ -4,7 +4,10 @@
 #include "Kavex/Framework/PFrameworkClasses.h"
 #include "Kavex/Framework/PInputSemantics.h"
 #include "Kavex/Framework/PProgram.h"
+#include "Kavex/Geometry/PGeometryModule.h"
 #include "Kavex/Rendering/PRendering.h"
+#include "Kavex/Rendering/PUtilitySprite.h"
+#include "Kavex/Serialization/PUtilitySerialization.h"
 #include "Kavex/Gameplay/PTrigger.h"
 #include "velmora/DebugLog.h"
 #include "velmora/GameApplication.h"
@@ -19,7 +22,13 @@ int main(int argc, char** argv) {
   // What other builds do in static initialisers, in one fixed order: the
   // scene pass names, the rendering module (the engine's pass types after
   // the game's), the input semantics, the game application, then the
-  // framework's class descriptors (made, not bound).
+  // framework's class descriptors (made, not bound). The engine modules the
+  // cluster manager relies on join the module list first: a module made
+  // after PEngine::Initialize is never initialised, and without the
+  // serialization module no cluster (the effects among them) loads.
+  Kavex::PSerialization::PUtilitySerialization::GetModule();
+  PGeometry::PUtilityGeometry::GetModule();
+  PSprite::PUtilitySprite::GetModule();
   RegisterScenePassTypes();
   PRendering::Install();
   RegisterInputSemantics();

@@ -314,6 +314,20 @@ double GameDrawing::Fonts::GetStringHeight(const vrt::ScriptString& text) {
   return f ? f->GetStringHeight(text) : 0.0;
 }
 
+int32_t GameDrawing::Surfaces::CreateSurface(int32_t width, int32_t height) {
+  auto* s = m_owner.m_surfaces.get();
+  return s != nullptr ? s->CreateSurface(width, height) : -1;
+}
+bool GameDrawing::Surfaces::GetSurfaceSize(int32_t id, int32_t& width, int32_t& height) {
+  auto* s = m_owner.m_surfaces.get();
+  if (s == nullptr || !s->SurfaceExists(id)) return vrt::SurfaceService::GetSurfaceSize(id, width, height);
+  width = s->GetSurfaceWidth(id);
+  height = s->GetSurfaceHeight(id);
+  return true;
+}
+void GameDrawing::Surfaces::QueueRemoveSurface(int32_t id) {
+  if (auto* s = m_owner.m_surfaces.get()) s->QueueRemoveSurface(id);
+}
 bool GameDrawing::Surfaces::SurfaceExists(int32_t id) {
   auto* s = m_owner.m_surfaces.get();
   return s != nullptr && s->SurfaceExists(id);

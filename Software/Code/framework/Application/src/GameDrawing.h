@@ -119,6 +119,9 @@ class GameDrawing final : public vgm::DrawingServices {
   class Surfaces final : public vrt::SurfaceService {
    public:
     explicit Surfaces(GameDrawing& owner) : m_owner(owner) {}
+    int32_t CreateSurface(int32_t width, int32_t height) override;
+    bool GetSurfaceSize(int32_t id, int32_t& width, int32_t& height) override;
+    void QueueRemoveSurface(int32_t id) override;
     bool SurfaceExists(int32_t id) override;
     void DrawSurface(int32_t id, float x, float y) override;
     void DrawSurfaceExt(int32_t id, float x, float y, float xscale, float yscale, const vrt::Rgba& colour) override;

@@ -136,4 +136,25 @@ TEST(Program, PlaysTheCompiledGameIntoTheTitleRoom) {
   EXPECT_EQ(log.find("does not exist; the room stays"), std::string::npos);
 }
 
+// The title room's effects and surfaces in the program: every effect
+// cluster loads (the cluster reader is started with the engine), and the
+// surfaces the title's handlers ask for are made by the drawing managers, not
+// refused (a refused surface was retried and dropped every step).
+TEST(Program, TheTitleRoomLoadsItsEffectsAndMakesItsSurfaces) {
+  ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
+  const char* display = std::getenv("DISPLAY");
+  ASSERT_NE(display, nullptr);
+  const std::string script = std::string(std::getenv("HOME")) + "/title.txt";
+  kxtest::WriteWholeFile(script, "Frames(120)\nQuit()\n");
+  const ProgramRun run = runProgram({"-resolution=720p", "-script=" + script}, display);
+  EXPECT_EQ(run.status, 0) << run.out;
+  const std::string log = debugLog();
+  ASSERT_NE(log.find("Loaded Room 1\n"), std::string::npos) << log;
+  for (const char* effect : {"Sprite", "Surface", "Circle", "Quad", "Font"})
+    EXPECT_EQ(log.find(std::string("GL/Shaders/") + effect + ".cgfx.kavex could not be loaded"), std::string::npos)
+        << effect;
+  EXPECT_NE(log.find("Creating surface 0 "), std::string::npos);
+  EXPECT_EQ(log.find("Surface destructor -1"), std::string::npos);
+}
+
 }  // namespace

@@ -31,6 +31,13 @@ double FontService::GetStringWidth(const ScriptString&) { return 0.0; }
 double FontService::GetStringHeight(const ScriptString&) { return 0.0; }
 
 SurfaceService::~SurfaceService() = default;
+int32_t SurfaceService::CreateSurface(int32_t, int32_t) { return -1; }
+bool SurfaceService::GetSurfaceSize(int32_t, int32_t& width, int32_t& height) {
+    width = 0;
+    height = 0;
+    return false;
+}
+void SurfaceService::QueueRemoveSurface(int32_t) {}
 bool SurfaceService::SurfaceExists(int32_t) { return false; }
 void SurfaceService::DrawSurface(int32_t, float, float) {}
 void SurfaceService::DrawSurfaceExt(int32_t, float, float, float, float, const Rgba&) {}

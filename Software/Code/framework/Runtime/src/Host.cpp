@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "vrt/DrawingServices.h"
 #include "vrt/InstanceTable.h"
 #include "vrt/Neighbours.h"
 #include "vrt/ObjectManager.h"
@@ -36,13 +37,13 @@ void RuntimeHost::PerformAlarmEvent(InstanceVariableTable* self, int alarmNumber
     if (self != nullptr && self->GetRecord() != nullptr) Instance::PerformAlarmEvent(self->GetRecord(), alarmNumber);
 }
 void RuntimeHost::EnsureSpriteLoaded(int spriteIndex) { Sprites().GetSprite(spriteIndex, false); }
-int RuntimeHost::CreateSurface(int, int) { return -1; }
-bool RuntimeHost::GetSurfaceSize(int, int& width, int& height) {
-    width = 0;
-    height = 0;
-    return false;
+// Surfaces belong to the installed surface service (the drawing managers in
+// the program).
+int RuntimeHost::CreateSurface(int width, int height) { return Surfaces().CreateSurface(width, height); }
+bool RuntimeHost::GetSurfaceSize(int surfaceId, int& width, int& height) {
+    return Surfaces().GetSurfaceSize(surfaceId, width, height);
 }
-void RuntimeHost::QueueRemoveSurface(int) {}
+void RuntimeHost::QueueRemoveSurface(int surfaceId) { Surfaces().QueueRemoveSurface(surfaceId); }
 
 void RuntimeHost::Log(int level, const char* text) { std::fprintf(stderr, "[%d] %s", level, text); }
 

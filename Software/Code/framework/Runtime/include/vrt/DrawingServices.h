@@ -71,6 +71,12 @@ struct MappedPixels {
 class SurfaceService {
 public:
     virtual ~SurfaceService();
+    // A new surface of that size: its id, or -1 when none can be made.
+    virtual int32_t CreateSurface(int32_t width, int32_t height);
+    // The size of a live surface; false (0 x 0) for any other id.
+    virtual bool GetSurfaceSize(int32_t id, int32_t& width, int32_t& height);
+    // The surface goes once the renderer no longer uses it.
+    virtual void QueueRemoveSurface(int32_t id);
     virtual bool SurfaceExists(int32_t id);
     virtual void DrawSurface(int32_t id, float x, float y);
     virtual void DrawSurfaceExt(int32_t id, float x, float y, float xscale, float yscale, const Rgba& colour);
