@@ -8,6 +8,7 @@
 #include "Kavex/Framework/PEngineRenderHost.h"
 #include "Kavex/Framework/PInputHost.h"
 #include "Kavex/Framework/PInputPlatformState.h"
+#include "kxplat/GlDriver.h"
 
 PWindow::PWindow(PApplication& application) : m_application(application) {}
 
@@ -60,6 +61,7 @@ int PWindow::createWindow() {
   if (m_window == nullptr) return fail("Cannot create the window");
   m_context = SDL_GL_CreateContext(m_window);
   if (m_context == nullptr) return fail("Cannot create the OpenGL context");
+  kxplat::KeepGlDriverLoaded();
   // The context is made current only by the render-interface lock.
   SDL_GL_MakeCurrent(m_window, nullptr);
   PRenderInterfaceLock::SetContextOwner(this);

@@ -25,17 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__SANITIZE_THREAD__)
-#define KX_THREAD_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define KX_THREAD_SANITIZER 1
-#endif
-#endif
-#if defined(KX_THREAD_SANITIZER)
-#include <dlfcn.h>
-#include <link.h>
-#endif
+#include "kxplat/GlDriver.h"
 
 namespace tarvo {
 
@@ -45,28 +35,6 @@ GraphicsTextureHooks& GRAPHICS_TEXTURE_HOOKS() {
 }
 
 namespace {
-
-// Under ThreadSanitizer the system's GL driver stays loaded once a window
-// has loaded it. The driver is one of the system libraries whose own calls
-// the sanitizer is told to ignore (tests/harness/tsan.supp, `called_from_lib`),
-// and the sanitizer stops the process (status 66) when such a library is
-// unloaded, as SDL_Quit does with the driver at the game's end. Other builds
-// leave the driver's lifetime to SDL.
-void keepGlDriverLoaded() {
-#if defined(KX_THREAD_SANITIZER)
-    std::vector<std::string> drivers;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* found) {
-            const std::string_view name = info->dlpi_name != nullptr ? info->dlpi_name : "";
-            if (name.ends_with("_dri.so")) static_cast<std::vector<std::string>*>(found)->emplace_back(name);
-            return 0;
-        },
-        &drivers);
-    // Opened again outside the walk (it holds the loader's lock): already
-    // loaded, now never unloaded. The handle is kept on purpose.
-    for (const std::string& driver : drivers) dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-#endif
-}
 
 std::string sdlError() {
     const char* e = SDL_GetError();
@@ -182,7 +150,7 @@ void SdlGlGraphicsLayer::updateScreenInfo() {
 }
 
 void SdlGlGraphicsLayer::initGl() {
-    keepGlDriverLoaded();
+    kxplat::KeepGlDriverLoaded();
     updateScreenInfo();
     glewExperimental = GL_TRUE;
     glewInit();
