@@ -202,10 +202,11 @@ void PTrigger::BindClassDescriptor() {
                                   KX_OFFSETOF(PTrigger, m_localToWorldMatrix), PClassMember::FlagPointer);
   static PClassDataMember previous(d, PWorldMatrix::GetClassDescriptor(), "m_previousLocalToWorldMatrix",
                                    KX_OFFSETOF(PTrigger, m_previousLocalToWorldMatrix), 0);
-  static_assert(sizeof(PSharray<PTriggerReceiverComponent*>) == sizeof(PSharray<PBase*>));
-  static PClassDataMemberKavexSharray<PBase*> receivers(d, "m_triggerReceivers",
-                                                        KX_OFFSETOF(PTrigger, m_triggerReceivers), 0,
-                                                        "PSharray<PTriggerReceiverComponent *>");
+  // Its own container class: the element class is the receiver (a file's
+  // receiver list matches it), and no other list of plain object pointers
+  // shares (and names) the container's descriptor.
+  static PClassDataMemberKavexSharray<PTriggerReceiverComponent*> receivers(
+      d, "m_triggerReceivers", KX_OFFSETOF(PTrigger, m_triggerReceivers), 0, "PSharray<PTriggerReceiverComponent *>");
   KX_BIND_METHOD(d, PTrigger, "isTriggerType", isTriggerType);
   d->setBound();
 }

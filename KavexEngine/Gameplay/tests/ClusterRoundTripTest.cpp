@@ -18,6 +18,7 @@
 #include "Kavex/Serialization/PSerializationLog.h"
 #include "Kavex/Serialization/PUtilitySerialization.h"
 #include "clusterwriter/ClusterWriter.h"
+#include "clusterwriter/ObjectWriter.h"
 
 using namespace Kavex::PSerialization;
 using namespace Kavex::PSerialization::PBinary;
@@ -85,6 +86,35 @@ void Cube(PShape& shape) {
   ASSERT_EQ(shape.setVertices(positions.data(), 8, 2), PE_NOERROR);
 }
 
+// The trigger and its receivers in the 32-bit layout.
+constexpr const char* kTriggerClasses32 = R"(
+class PMatrix4x3 size=48 align=4
+  member m_elements float offset=0 fixed=12
+end
+class PWorldMatrix size=48 align=4
+  member m_matrix PMatrix4x3 offset=0
+end
+class PComponent size=12 align=4
+  member m_entity PEntity offset=4 pointer
+  member m_next PComponent offset=0 pointer
+  member m_componentType PClassDescriptor offset=8 pointer
+end
+class PTriggerReceiverComponent size=20 align=4 super=PComponent
+  member m_receiverType PTriggerReceiverType offset=12 pointer
+  member m_script PScript offset=16 pointer
+end
+class "PSharray<PTriggerReceiverComponent *>" size=8 align=4
+  member m_count PUInt32 offset=0
+  member m_u PTriggerReceiverComponent offset=4 pointer dynamic flags=0x40
+end
+class PTrigger size=64 align=4
+  member m_type PTriggerType offset=0 pointer
+  member m_triggerReceivers "PSharray<PTriggerReceiverComponent *>" offset=4
+  member m_localToWorldMatrix PWorldMatrix offset=12 pointer
+  member m_previousLocalToWorldMatrix PWorldMatrix offset=16
+end
+)";
+
 TEST_F(RoundTrip, OccluderObjectsLoadAsWritten) {
   PShape shape;
   Cube(shape);
@@ -134,34 +164,8 @@ end
 
 TEST_F(RoundTrip, TriggersAndReceiversLoadAsWritten) {
   // 32-bit layout: pointers are 4 bytes, the receiver list a PSharray (empty
-  // here: the writer has no member path for a fixup inside it); kinds are
-  // stored by name.
-  const char* description = R"(
-class PMatrix4x3 size=48 align=4
-  member m_elements float offset=0 fixed=12
-end
-class PWorldMatrix size=48 align=4
-  member m_matrix PMatrix4x3 offset=0
-end
-class PComponent size=12 align=4
-  member m_entity PEntity offset=4 pointer
-  member m_next PComponent offset=0 pointer
-  member m_componentType PClassDescriptor offset=8 pointer
-end
-class PTriggerReceiverComponent size=20 align=4 super=PComponent
-  member m_receiverType PTriggerReceiverType offset=12 pointer
-  member m_script PScript offset=16 pointer
-end
-class "PSharray<PTriggerReceiverComponent *>" size=8 align=4
-  member m_count PUInt32 offset=0
-  member m_u PTriggerReceiverComponent offset=4 pointer dynamic flags=0x40
-end
-class PTrigger size=64 align=4
-  member m_type PTriggerType offset=0 pointer
-  member m_triggerReceivers "PSharray<PTriggerReceiverComponent *>" offset=4
-  member m_localToWorldMatrix PWorldMatrix offset=12 pointer
-  member m_previousLocalToWorldMatrix PWorldMatrix offset=16
-end
+  // here, filled in the next test); kinds are stored by name.
+  const std::string description = std::string(kTriggerClasses32) + R"(
 list PTriggerReceiverComponent count=1
 end
 list PWorldMatrix count=1
@@ -194,6 +198,145 @@ pointer 2 0 m_localToWorldMatrix target=1:0
   EXPECT_EQ(m[0], 2.0f);
   EXPECT_EQ(m[9], 7.0f);
   EXPECT_EQ(reinterpret_cast<const float*>(&trigger->m_previousLocalToWorldMatrix.m_matrix)[11], 5.0f);
+}
+
+// Three receivers (list 0), a world matrix (list 1) and one trigger (list 2)
+// whose receiver list is filled by fixups aimed inside the embedded
+// container ("m_triggerReceivers.m_u"): one pointer held in place, or slots
+// the loader provides. `fixups` are the statements after the lists.
+std::string ReceiverListDescription(uint32_t count, uint32_t slots, const std::string& fixups) {
+  return std::string(kTriggerClasses32) + R"(
+list PTriggerReceiverComponent count=3
+end
+list PWorldMatrix count=1
+end
+list PTrigger count=1 pointers-in-arrays=)" + std::to_string(slots) + R"(
+  object 0 m_triggerReceivers.m_count=)" + std::to_string(count) + R"(
+end
+user PTriggerReceiverType text=Switch
+user PTriggerReceiverType text=Lamp
+pointer 0 0 m_receiverType user=0
+pointer 0 2 m_receiverType user=1
+)" + fixups;
+}
+
+std::string ReceiverFixups(const std::vector<uint32_t>& receivers) {
+  std::string out;
+  if (receivers.size() > 1)
+    out += "pointer-array 2 0 m_triggerReceivers.m_u count=" + std::to_string(receivers.size()) + "\n";
+  for (size_t i = 0; i < receivers.size(); ++i)
+    out += "pointer 2 0 m_triggerReceivers.m_u target=0:" + std::to_string(receivers[i]) +
+           " index=" + std::to_string(i) + "\n";
+  return out;
+}
+
+TEST_F(RoundTrip, TriggerReceiverListsLoadAsWritten) {
+  const std::vector<std::vector<uint32_t>> cases = {{1}, {2, 0}, {2, 0, 1}};
+  for (const auto& order : cases) {
+    SCOPED_TRACE(order.size());
+    const uint32_t n = uint32_t(order.size());
+    PCluster cluster;
+    std::vector<PInstanceList*> lists =
+        load(ReceiverListDescription(n, n > 1 ? n : 0, ReceiverFixups(order)), cluster);
+    ASSERT_EQ(lists.size(), 3u) << m_log;
+    auto* trigger = reinterpret_cast<PTrigger*>(lists[2]->getFirstObject());
+    ASSERT_EQ(trigger->m_triggerReceivers.getCount(), n) << m_log;
+    for (uint32_t i = 0; i < n; ++i)
+      EXPECT_EQ(trigger->m_triggerReceivers[i],
+                reinterpret_cast<PTriggerReceiverComponent*>(lists[0]->getObject(order[i])))
+          << i << "\n" << m_log;
+    EXPECT_EQ(m_log.find("Pointer fixup"), std::string::npos) << m_log;
+  }
+  // The kinds came along: the first listed receiver here is object 2.
+  PCluster cluster;
+  std::vector<PInstanceList*> lists = load(ReceiverListDescription(2, 2, ReceiverFixups({2, 0})), cluster);
+  ASSERT_EQ(lists.size(), 3u) << m_log;
+  auto* trigger = reinterpret_cast<PTrigger*>(lists[2]->getFirstObject());
+  EXPECT_EQ(trigger->m_triggerReceivers[0]->m_receiverType,
+            PNamedSemanticDynamic<PGameplay::PTriggerReceiverType>::FindOrCreateDynamic("Lamp"));
+}
+
+TEST_F(RoundTrip, DamagedReceiverFixupsAreRefused) {
+  struct Case {
+    const char* what;
+    std::string fixups;
+    uint32_t slots;
+    bool loads;            // false: the whole cluster is refused
+    const char* message;   // the loader's complaint
+  };
+  const std::vector<Case> cases = {
+      {"an element past the list", ReceiverFixups({0, 1}) + "pointer 2 0 m_triggerReceivers.m_u target=0:2 index=2\n",
+       2, true, "outside the array"},
+      {"more slots than the list provides", "pointer-array 2 0 m_triggerReceivers.m_u count=3\n", 2, false, ""},
+      {"an object of another class", "pointer 2 0 m_triggerReceivers.m_u target=1:0 index=0\n", 0, false,
+       "names an object of class 'PWorldMatrix'"},
+      {"a receiver outside its list", "pointer 2 0 m_triggerReceivers.m_u target=0:3 index=0\n", 0, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint32_t count = c.slots ? c.slots : 1;
+    PCluster cluster;
+    std::vector<PInstanceList*> lists = load(ReceiverListDescription(count, c.slots, c.fixups), cluster);
+    EXPECT_NE(m_log.find(c.message), std::string::npos) << m_log;
+    if (!c.loads) {
+      EXPECT_TRUE(lists.empty()) << m_log;
+      continue;
+    }
+    ASSERT_EQ(lists.size(), 3u) << m_log;
+    auto* trigger = reinterpret_cast<PTrigger*>(lists[2]->getFirstObject());
+    ASSERT_EQ(trigger->m_triggerReceivers.getCount(), 2u);
+    EXPECT_EQ(trigger->m_triggerReceivers[1], reinterpret_cast<PTriggerReceiverComponent*>(lists[0]->getObject(1)));
+  }
+}
+
+// Live triggers written by the object writer (run-time layout) load back with
+// their receiver lists, one held in place and one in loader-provided slots.
+TEST_F(RoundTrip, LiveTriggersWithReceiversLoadBack) {
+  auto kinds = [](const char* name) {
+    return PNamedSemanticDynamic<PGameplay::PTriggerReceiverType>::FindOrCreateDynamic(name);
+  };
+  PTriggerReceiverComponent receivers[3];
+  receivers[0].m_receiverType = kinds("Switch");
+  receivers[1].m_receiverType = kinds("Lamp");
+  PWorldMatrix world;
+  reinterpret_cast<float*>(&world.m_matrix)[9] = 7.0f;
+  PTrigger many, one;
+  many.m_localToWorldMatrix = &world;
+  for (int n : {2, 0, 1}) ASSERT_EQ(many.m_triggerReceivers.add(&receivers[n]), PE_NOERROR);
+  ASSERT_EQ(one.m_triggerReceivers.add(&receivers[1]), PE_NOERROR);
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(kxcw::WriteObjects({{&many, PTrigger::GetClassDescriptor()}, {&one, PTrigger::GetClassDescriptor()}},
+                                 bytes, error))
+      << error;
+
+  PLogCapture log;
+  PCluster cluster;
+  PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
+  loadClusterFromStream(stream, cluster);
+  std::vector<PTrigger*> triggers;
+  for (PInstanceList* l : PListRange<PInstanceList>(cluster.getInstanceLists()))
+    if (l->getClass() == PTrigger::GetClassDescriptor())
+      for (uint32_t i = 0; i < l->getObjectCount(); ++i) triggers.push_back(static_cast<PTrigger*>(l->getObject(i)));
+  ASSERT_EQ(triggers.size(), 2u) << log.text;
+  ASSERT_EQ(triggers[0]->m_triggerReceivers.getCount(), 3u) << log.text;
+  ASSERT_EQ(triggers[1]->m_triggerReceivers.getCount(), 1u) << log.text;
+  const PTriggerReceiverComponent* const* loaded = &triggers[0]->m_triggerReceivers[0];
+  EXPECT_EQ(loaded[0]->m_receiverType, &PGameplay::PTriggerReceiverType::Unset()) << "the class default's kind";
+  EXPECT_EQ(loaded[1]->m_receiverType, kinds("Switch"));
+  EXPECT_EQ(loaded[2]->m_receiverType, kinds("Lamp"));
+  EXPECT_EQ(triggers[1]->m_triggerReceivers[0], loaded[2]) << "a receiver listed twice is one object";
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(&loaded[i]->getComponentType(), PTriggerReceiverComponent::GetClassDescriptor());
+  ASSERT_NE(triggers[0]->m_localToWorldMatrix, nullptr);
+  EXPECT_EQ(reinterpret_cast<const float*>(&triggers[0]->m_localToWorldMatrix->m_matrix)[9], 7.0f);
+  EXPECT_EQ(log.text.find("Pointer fixup"), std::string::npos) << log.text;
+
+  // A component type that is not its class default would make the file hold
+  // an object of the reflection's abstract descriptor class: refused.
+  receivers[2].m_componentType = PBase::GetClassDescriptor();
+  EXPECT_FALSE(kxcw::WriteObjects({{&many, PTrigger::GetClassDescriptor()}}, bytes, error));
+  EXPECT_NE(error.find("abstract class"), std::string::npos) << error;
 }
 
 }  // namespace

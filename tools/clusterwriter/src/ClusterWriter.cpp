@@ -52,6 +52,9 @@ std::vector<ClassDesc> standardHeaderClasses() {
     return out;
 }
 
+bool followPath(const std::vector<ClassDesc>& classes, const std::string& cls, const std::string& path,
+                int64_t* offset, const MemberDesc** member, std::string& error);
+
 struct Layout {
     const ClusterDesc& desc;
     std::vector<ClassDesc> classes;
@@ -132,6 +135,18 @@ struct Layout {
     bool resolveMember(uint32_t c, const MemberRef& ref, uint32_t* out) {
         if (ref.offset >= 0) {
             *out = kMemberRefOffsetBit | uint32_t(ref.offset);
+            return true;
+        }
+        if (ref.name.find_first_of(".[") != std::string::npos) {
+            // A path into embedded objects: the offset form, counted from
+            // the object's base as the loader counts it.
+            int64_t at = 0;
+            const MemberDesc* m = nullptr;
+            std::string why;
+            if (!followPath(classes, classes[c].name, ref.name, &at, &m, why)) return fail(why);
+            at -= int32_t(classes[c].offsetToBase);
+            if (at < 0 || at >= int64_t(kMemberRefOffsetBit)) return fail("member " + ref.name + " outside its object");
+            *out = kMemberRefOffsetBit | uint32_t(at);
             return true;
         }
         std::string owner, name = ref.name;
@@ -243,6 +258,59 @@ const MemberDesc* findMemberChain(const std::vector<ClassDesc>& classes, const s
     return nullptr;
 }
 
+// Follows a member path ("a", "a.b", "a[2].b") from class `cls`: the byte of
+// the last member counted as findMemberChain counts (from the class's record
+// start), and that member.
+bool followPath(const std::vector<ClassDesc>& classes, const std::string& cls, const std::string& path,
+                int64_t* offset, const MemberDesc** member, std::string& error) {
+    int64_t at = 0;
+    std::string owner = cls;
+    const MemberDesc* m = nullptr;
+    size_t pos = 0;
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+        size_t dot = path.find('.', pos);
+        std::string seg = path.substr(pos, dot == std::string::npos ? std::string::npos : dot - pos);
+        uint32_t index = 0;
+        size_t br = seg.find('[');
+        if (br != std::string::npos) {
+            index = uint32_t(std::strtoul(seg.c_str() + br + 1, nullptr, 10));
+            seg = seg.substr(0, br);
+        }
+        int64_t off = 0;
+        m = findMemberChain(classes, owner, seg, &off);
+        if (!m) {
+            error = "no member " + seg + " in class " + owner;
+            return false;
+        }
+        uint32_t es = 0;
+        if ((m->flags & 2) || (m->kind == ArrayKind::Dynamic && !(m->flags & 0x40))) es = 4;
+        for (const auto& c : classes)
+            if (!es && c.name == m->type) es = c.size;
+        if (!es) {
+            PBasicType b;
+            es = PInternal::BasicTypeFromName(m->type.c_str(), &b) ? PInternal::BasicTypeSize(b) : 0;
+        }
+        if (index && (m->kind != ArrayKind::Fixed || index >= std::max(m->fixedCount, 1u))) {
+            error = "index outside " + seg;
+            return false;
+        }
+        at += off + int64_t(index) * es;
+        if (dot == std::string::npos) {
+            *offset = at;
+            *member = m;
+            return true;
+        }
+        if ((m->flags & 2) || m->kind == ArrayKind::Dynamic) {
+            error = "member " + seg + " holds no object in place";
+            return false;
+        }
+        owner = m->type;
+        pos = dot + 1;
+    }
+    error = "member path " + path + " nests too deeply";
+    return false;
+}
+
 bool storeValue(const std::string& type, uint8_t* p, const std::string& text, std::string& error) {
     PBasicType t;
     if (!PInternal::BasicTypeFromName(type.c_str(), &t)) {
@@ -308,42 +376,11 @@ bool SetValue(ClusterDesc& desc, uint32_t list, uint32_t object, const std::stri
         error = "object " + std::to_string(object) + " outside its list";
         return false;
     }
-    int64_t at = int64_t(object) * top->size + int64_t(int32_t(top->offsetToBaseInAllocatedBlock)) -
-                 int64_t(int32_t(top->offsetToBase));
-    std::string cls = top->name;
+    int64_t off = 0;
     const MemberDesc* m = nullptr;
-    size_t pos = 0;
-    while (pos <= path.size()) {
-        size_t dot = path.find('.', pos);
-        std::string seg = path.substr(pos, dot == std::string::npos ? std::string::npos : dot - pos);
-        uint32_t index = 0;
-        size_t br = seg.find('[');
-        if (br != std::string::npos) {
-            index = uint32_t(std::strtoul(seg.c_str() + br + 1, nullptr, 10));
-            seg = seg.substr(0, br);
-        }
-        int64_t off = 0;
-        m = findMemberChain(classes, cls, seg, &off);
-        if (!m) {
-            error = "no member " + seg + " in class " + cls;
-            return false;
-        }
-        uint32_t es = 0;
-        for (const auto& c : classes)
-            if (c.name == m->type) es = c.size;
-        if (!es) {
-            PBasicType b;
-            es = PInternal::BasicTypeFromName(m->type.c_str(), &b) ? PInternal::BasicTypeSize(b) : 0;
-        }
-        if (m->kind == ArrayKind::Fixed && index >= std::max(m->fixedCount, 1u)) {
-            error = "index outside " + seg;
-            return false;
-        }
-        at += off + int64_t(index) * es;
-        if (dot == std::string::npos) break;
-        cls = m->type;
-        pos = dot + 1;
-    }
+    if (!followPath(classes, top->name, path, &off, &m, error)) return false;
+    const int64_t at = int64_t(object) * top->size + int64_t(int32_t(top->offsetToBaseInAllocatedBlock)) -
+                       int64_t(int32_t(top->offsetToBase)) + off;
     if ((m->flags & 2) || m->kind == ArrayKind::Dynamic) {
         error = "member " + m->name + " is set by fixups";
         return false;
@@ -651,7 +688,10 @@ bool WriteCluster(const ClusterDesc& desc, std::vector<uint8_t>& out, std::strin
                 const uint32_t c = listClass[f.list];
                 m = L.memberAtOffset(c, f.member.offset + int64_t(int32_t(L.classes[c].offsetToBase)));
             } else if (L.resolveMember(listClass[f.list], f.member, &record)) {
-                m = L.memberByRecord(record);
+                const uint32_t c = listClass[f.list];
+                m = (record & kMemberRefOffsetBit)
+                        ? L.memberAtOffset(c, int64_t(record & ~kMemberRefOffsetBit) + int32_t(L.classes[c].offsetToBase))
+                        : L.memberByRecord(record);
             }
             if (!m || L.findClass(m->type)) continue;
             uint8_t* p = data.data() + offsets[f.list] + headers[f.list].m_objectsSize + f.dataOffset;

@@ -47,8 +47,11 @@ public:
         while (!m_pending.empty() && m_error.empty()) {
             Run r = m_pending.back();
             m_pending.pop_back();
-            for (uint32_t i = 0; i < r.count; ++i)
-                walk(r.first + uint64_t(i) * r.cls->getSize(), r.cls, nullptr, nullptr, 0);
+            for (uint32_t i = 0; i < r.count; ++i) {
+                const Byte* object = r.first + uint64_t(i) * r.cls->getSize();
+                enter(object, r.cls);
+                walk(object, r.cls, nullptr, nullptr, 0);
+            }
         }
         return m_error.empty() && layOutLists() && describeClasses() && fillLists();
     }
@@ -62,6 +65,11 @@ private:
     void discover(Run r) {
         if (!r.cls->isBound() || !r.cls->getName()) {
             fail(std::string("class ") + r.cls->getNameOrUnnamed() + " is not bound");
+            return;
+        }
+        if (r.cls->getFlags() & PClassDescriptor::FlagAbstract) {
+            // The loader cannot make objects of it.
+            fail(std::string("objects of abstract class ") + r.cls->getName() + " cannot be stored");
             return;
         }
         m_runs.push_back(r);
@@ -153,8 +161,10 @@ private:
         const uint32_t n = ElementCount(m);
         if (m->isPointer()) {
             for (uint32_t i = 0; i < n; ++i) {
+                const Byte* word = slot + uint64_t(i) * sizeof(void*);
+                if (heldByDefault(word)) continue;
                 const void* p = nullptr;
-                std::memcpy(&p, slot + uint64_t(i) * sizeof(void*), sizeof p);
+                std::memcpy(&p, word, sizeof p);
                 pointer(p, type, offset + int64_t(i) * 4, 0, at);
             }
             return;
@@ -165,6 +175,22 @@ private:
             return;
         }
         if (at) copyBytes(slot, m->getStorageSize() * n, m);
+    }
+
+    // The object whose members are walked (its class default, if any, holds
+    // what the loader puts into pointer slots before the fixups run).
+    void enter(const Byte* object, PClassDescriptor* cls) {
+        m_block = object - cls->m_offsetToBaseInAllocatedBlock;
+        m_blockSize = cls->getSize();
+        m_default = cls->getDefaultBuffer();
+    }
+
+    // A pointer slot holding what the class default holds there: the loader
+    // restores it (a component's own class, a shared fallback object), so it
+    // is not written.
+    bool heldByDefault(const Byte* word) const {
+        if (!m_default || word < m_block || uint64_t(word - m_block) + sizeof(void*) > m_blockSize) return false;
+        return std::memcmp(word, m_default + (word - m_block), sizeof(void*)) == 0;
     }
 
     // A pointer value: an object of a list, or a named value (user fixup).
@@ -347,6 +373,7 @@ private:
                     m_outSource = object - c->m_offsetToBaseInAllocatedBlock;
                     m_out = m_desc.lists[l].objects.data() + uint64_t(index) * size;
                     Place at{l, index, 0};
+                    enter(object, c);
                     walk(object, c, object, &at, 0);
                     if (!m_error.empty()) return false;
                 }
@@ -377,6 +404,9 @@ private:
     std::map<std::pair<std::string, std::vector<uint8_t>>, int64_t> m_userIndex;
     Byte* m_out = nullptr;
     const Byte* m_outSource = nullptr;
+    const Byte* m_block = nullptr;
+    uint64_t m_blockSize = 0;
+    const uint8_t* m_default = nullptr;
 };
 
 }  // namespace

@@ -292,3 +292,57 @@ TEST(ClusterDescription, QuotedNamesKeepTheirSpaces) {
     EXPECT_FALSE(kxcw::ParseDescription("class \"PSharray<PNode *> size=8\nend\n", desc, error));
     EXPECT_EQ(error, "line 1: unterminated quoted name");
 }
+
+TEST(ClusterDescription, MemberPathsReachIntoEmbeddedObjects) {
+    // A path is written in the offset form, from the object's base: here the
+    // outer class's base lies 4 bytes into its record.
+    const std::string classes = R"(
+class PInner size=8 align=4
+  member m_count PUInt32 offset=0
+  member m_items PNode offset=4 pointer dynamic flags=0x40
+end
+class PNode size=8 align=4
+  member m_id PInt32 offset=0
+  member m_next PNode offset=4 pointer
+end
+class POuter size=28 align=4 base=4
+  member m_first PNode offset=4 pointer
+  member m_inner PInner offset=8
+  member m_pair PNode offset=16 fixed=2 pointer
+  member m_nodes PNode offset=24 pointer dynamic
+end
+list PNode count=2
+end
+list POuter count=1
+end
+)";
+    struct Case {
+        const char* member;
+        int64_t offset;  // -1: refused
+        const char* error;
+    };
+    const Case cases[] = {
+        {"m_inner.m_items", 8, ""},
+        {"m_pair[1]", 16, ""},
+        {"m_inner.m_missing", -1, "no member m_missing in class PInner"},
+        {"m_first.m_next", -1, "member m_first holds no object in place"},
+        {"m_pair[2]", -1, "index outside m_pair"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        kxcw::ClusterDesc desc;
+        std::string error;
+        ASSERT_TRUE(kxcw::ParseDescription(classes + "pointer 1 0 " + c.member + " target=0:1\n", desc, error)) << error;
+        std::vector<uint8_t> bytes;
+        if (c.offset < 0) {
+            EXPECT_FALSE(kxcw::WriteCluster(desc, bytes, error));
+            EXPECT_EQ(error, c.error);
+            continue;
+        }
+        ASSERT_TRUE(kxcw::WriteCluster(desc, bytes, error)) << error;
+        PClusterFileSections file;
+        ASSERT_EQ(readAll(bytes, file), 0);
+        ASSERT_EQ(file.pointerFixups.size(), 1u);
+        EXPECT_EQ(file.pointerFixups[0].member, kMemberRefOffsetBit | uint32_t(c.offset));
+    }
+}

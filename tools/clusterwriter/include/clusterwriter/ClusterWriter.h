@@ -52,8 +52,10 @@ struct ListDesc {
     std::vector<ChildDesc> children;
 };
 
-// A member named through its class chain ("m_next" or "Base::m_next"), or a
-// byte offset into the object (offset form).
+// A member named through its class chain ("m_next" or "Base::m_next"), a
+// path into embedded objects ("m_list.m_u", "m_parts[2].m_next": written in
+// the offset form, so the loader finds the member inside the embedded
+// object), or a byte offset into the object (offset form).
 struct MemberRef {
     std::string name;
     int64_t offset = -1;
