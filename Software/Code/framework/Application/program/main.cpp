@@ -14,6 +14,7 @@
 #include "velmora/GameManagers.h"
 #include "velmora/GameTestSwitches.h"
 #include "CompiledGame.h"
+#include "EngineModules.h"
 
 int main(int argc, char** argv) {
   // The test switches (KXGAME_TEST_*): a bad one stops the run before it
@@ -25,10 +26,9 @@ int main(int argc, char** argv) {
   // framework's class descriptors (made, not bound). The engine modules the
   // cluster manager relies on join the module list first: a module made
   // after PEngine::Initialize is never initialised, and without the
-  // serialization module no cluster (the effects among them) loads.
-  Kavex::PSerialization::PUtilitySerialization::GetModule();
-  PGeometry::PUtilityGeometry::GetModule();
-  PSprite::PUtilitySprite::GetModule();
+  // serialization module no cluster (the effects among them) loads; the
+  // dynamic-geometry module lets clusters hold modifier networks.
+  MakeEngineModules();
   RegisterScenePassTypes();
   PRendering::Install();
   RegisterInputSemantics();
