@@ -4,6 +4,7 @@
 // joins the reflection when that type is in the type table.
 #include "Kavex/Core/PClassBinding.h"
 #include "Kavex/DynamicGeometry/PModifierNetwork.h"
+#include "Kavex/DynamicGeometry/PModifierNetworkDynamicMesh.h"
 
 namespace PDynamicGeometry {
 
@@ -114,6 +115,37 @@ void PModifierNetworkInstance::BindClassDescriptor() {
                                   KX_OFFSETOF(I, m_modifierNetwork), kPointer);
   static PClassDataMemberKavexArray<PBase*> userData(d, "m_modifierUserData", KX_OFFSETOF(I, m_modifierUserData),
                                                      kReadOnly, "PArray<PBase *>");
+  static PClassDataMemberKavexArray<PUInt128, 16> persistent(d, "m_persistentState", KX_OFFSETOF(I, m_persistentState),
+                                                             kReadOnly, "PArray<PUInt128>");
+  d->setBound();
+}
+
+PClassDescriptor* PModifierNetworkInstancePacketInput::GetClassDescriptor() {
+  static PClassDescriptorConcrete<PModifierNetworkInstancePacketInput> d("PModifierNetworkInstancePacketInput",
+                                                                          PBase::GetClassDescriptor());
+  return &d;
+}
+void PModifierNetworkInstancePacketInput::BindClassDescriptor() {
+  PClassDescriptor* d = GetClassDescriptor();
+  PType::registerType(d);
+  using P = PModifierNetworkInstancePacketInput;
+  static PClassDataMember source(d, U32(), "m_source", KX_OFFSETOF(P, m_source), kReadOnly);
+  static PClassDataMember list(d, U32(), "m_list", KX_OFFSETOF(P, m_list), kReadOnly);
+  d->setBound();
+}
+
+PClassDescriptor* PModifierNetworkInstanceInput::GetClassDescriptor() {
+  static PClassDescriptorConcrete<PModifierNetworkInstanceInput> d("PModifierNetworkInstanceInput",
+                                                                    PRenderStreamInput::GetClassDescriptor());
+  return &d;
+}
+void PModifierNetworkInstanceInput::BindClassDescriptor() {
+  PClassDescriptor* d = GetClassDescriptor();
+  PType::registerType(d);
+  using I = PModifierNetworkInstanceInput;
+  static PClassDataMember size(d, U32(), "m_elementSize", KX_OFFSETOF(I, m_elementSize), kReadOnly);
+  static PClassDataMember stream(d, PRenderStream::GetClassDescriptor(), "m_renderStream",
+                                 KX_OFFSETOF(I, m_renderStream), kReadOnly);
   d->setBound();
 }
 
@@ -220,18 +252,26 @@ void PModifierNetworkInfoPacket::VisitChildren(PModifierNetworkInfoPacket* packe
                             0);
 }
 
-// Binds every class of the module, in dependency order.
+// Binds every class of the module in its fixed order (the type table and the
+// namespace list them so), then the draw path's network mesh instance, whose
+// reflection lives here.
 void BindDynamicGeometryClasses() {
+  PMorphModifierWeightsUserDataObject::BindClassDescriptor();
+  PRenderStreamInput::BindClassDescriptor();
+  PModifierNetworkBuffer::BindClassDescriptor();
+  PModifierAndInputs::BindClassDescriptor();
   PModifierNetworkInfoPacket_ModifierCode::BindClassDescriptor();
   PModifierNetworkInfoPacket_ModifierInstance::BindClassDescriptor();
   PModifierNetworkInfoPacket_Buffer::BindClassDescriptor();
   PModifierNetworkInfoPacket::BindClassDescriptor();
-  PMorphModifierWeightsUserDataObject::BindClassDescriptor();
-  PRenderStreamInput::BindClassDescriptor();
-  PModifierAndInputs::BindClassDescriptor();
-  PModifierNetworkBuffer::BindClassDescriptor();
   PModifierNetwork::BindClassDescriptor();
+  PRenderStream::BindClassDescriptor();
+  PModifierNetworkInstanceInput::BindClassDescriptor();
+  PModifierNetworkInstancePacketInput::BindClassDescriptor();
   PModifierNetworkInstance::BindClassDescriptor();
+  PModifierNetworkDynamicMeshSegment::BindClassDescriptor();
+  PModifierNetworkDynamicMesh::BindClassDescriptor();
+  PModifierNetworkDynamicMeshInstance::BindClassDescriptor();
 }
 
 }  // namespace PDynamicGeometry

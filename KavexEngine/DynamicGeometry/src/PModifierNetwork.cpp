@@ -359,16 +359,12 @@ PResult PModifierNetwork::initializeStateBlock(void* block, PModifierStateContex
 PResult PModifierNetworkInstance::setModifierNetwork(PModifierNetwork* network) {
   const uint32_t slots = network ? network->m_modifiers.getCount() : 0;
   const uint32_t units = network ? (network->m_totalPersistentStateSize + 15) / 16 : 0;
-  if (m_modifierUserData.getCount() != slots || !m_modifierUserData.isOwned()) {
-    PResult r = m_modifierUserData.resize(slots);
-    if (r != PE_NOERROR) return r;
-  }
-  for (uint32_t k = 0; k < slots; ++k) m_modifierUserData[k] = nullptr;
-  if (m_persistentState.getCount() != units || !m_persistentState.isOwned()) {
-    PResult r = m_persistentState.resize(units);
-    if (r != PE_NOERROR) return r;
-  }
-  if (units) memset(m_persistentState.m_els, 0, 16u * units);
+  // Leading entries and units are kept, new ones are null and zero; cluster
+  // storage is always replaced by owned storage.
+  PResult r = m_modifierUserData.resizeWithPreserve(slots);
+  if (r != PE_NOERROR) return r;
+  r = m_persistentState.resizeWithPreserve(units);
+  if (r != PE_NOERROR) return r;
   m_modifierNetwork = network;
   return PE_NOERROR;
 }

@@ -462,13 +462,6 @@ void PModifierNetworkDynamicMesh::BindClassDescriptor() {
   d->setBound();
 }
 
-void BindDynamicMeshClasses() {
-  PRenderStream::BindClassDescriptor();
-  PModifierNetworkDynamicMeshSegment::BindClassDescriptor();
-  PModifierNetworkDynamicMesh::BindClassDescriptor();
-  PModifierNetworkDynamicMeshInstance::BindClassDescriptor();
-}
-
 }  // namespace PDynamicGeometry
 
 PClassDescriptor* PModifierNetworkDynamicMeshInstance::GetClassDescriptor() {

@@ -15,7 +15,6 @@ void BindDynamicGeometryClasses();
 PResult PUtilityDynamicGeometry::initialize() {
   PType::registerType(PModifier::GetType());
   BindDynamicGeometryClasses();
-  BindDynamicMeshClasses();
   InstallDrawSources();
   return RegisterBuiltInModifiers();
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Kavex/Core/PCluster.h"
-#include "Kavex/DynamicGeometry/PModifierNetwork.h"
+#include "Kavex/DynamicGeometry/PModifierNetworkDynamicMesh.h"
 #include "Kavex/DynamicGeometry/PUtilityDynamicGeometry.h"
 #include "Kavex/Serialization/PClusterReader.h"
 #include "Kavex/Serialization/PSerializationLog.h"
@@ -109,6 +109,86 @@ TEST_F(NetworkCluster, SlotsAndWeightsRoundTrip) {
   EXPECT_EQ(net.m_inputs.getCount(), 6u);
   EXPECT_EQ(net.m_infoPacket->m_modifierCodeCount, 2u);
   net.m_modifiers.setToExternalArrayWrapper(nullptr, 0);
+}
+
+// A network instance with its persistent state, an instance input and a
+// packet input, in the 32-bit layout.
+TEST_F(NetworkCluster, InstanceRecordsRoundTrip) {
+  const char* description = R"(
+class PRenderStreamInput size=8
+  member m_source PInt32 offset=0
+  member m_stream PInt32 offset=4
+end
+class PRenderStream size=8
+  member m_dataBlock PDynamicDataBlock offset=0 pointer
+  member m_vertexStream PVertexStream offset=4 pointer
+end
+class PModifierNetworkInstanceInput size=20 super=PRenderStreamInput
+  member m_elementSize PUInt32 offset=8
+  member m_renderStream PRenderStream offset=12
+end
+class PModifierNetworkInstancePacketInput size=8
+  member m_source PUInt32 offset=0
+  member m_list PUInt32 offset=4
+end
+class "PArray<PBase *>" size=8
+  member m_count PUInt32 offset=0
+  member m_els PBase offset=4 pointer dynamic
+end
+class "PArray<PUInt128>" size=8
+  member m_count PUInt32 offset=0
+  member m_els PUInt128 offset=4 dynamic
+end
+class PModifierNetworkInstance size=20
+  member m_modifierNetwork PModifierNetwork offset=0 pointer
+  member m_modifierUserData "PArray<PBase *>" offset=4
+  member m_persistentState "PArray<PUInt128>" offset=12
+end
+list PModifierNetworkInstanceInput count=2
+  object 0 m_source=2 m_stream=1 m_elementSize=12
+  object 1 m_elementSize=4
+end
+list PModifierNetworkInstancePacketInput count=1
+  object 0 m_source=5 m_list=7
+end
+list PModifierNetworkInstance count=1
+  object 0 m_persistentState.m_count=2
+  arrays 01000000000000000000000000000000 02000000000000000000000000000003
+end
+array 2 0 m_persistentState.m_els count=2 offset=0
+)";
+  kxcw::ClusterDesc desc;
+  std::string error;
+  ASSERT_TRUE(kxcw::ParseDescription(description, desc, error)) << error;
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(kxcw::WriteCluster(desc, bytes, error)) << error;
+  PCluster cluster;
+  PLogCapture log;
+  PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
+  loadClusterFromStream(stream, cluster);
+  std::vector<PInstanceList*> lists;
+  for (PInstanceList* l : PListRange<PInstanceList>(cluster.getInstanceLists())) lists.push_back(l);
+  ASSERT_EQ(lists.size(), 3u) << log.text;
+
+  auto* inputs = static_cast<PModifierNetworkInstanceInput*>(lists[0]->getObject(0));
+  EXPECT_EQ(inputs->m_source, 2);
+  EXPECT_EQ(inputs->m_stream, 1);
+  EXPECT_EQ(inputs->m_elementSize, 12u);
+  EXPECT_EQ(inputs->m_renderStream.m_dataBlock, nullptr);
+  auto* second = static_cast<PModifierNetworkInstanceInput*>(lists[0]->getObject(1));
+  EXPECT_EQ(second->m_elementSize, 4u);
+  EXPECT_EQ(second->m_source, 0) << "the file's value, not the constructor's";
+  auto* packet = static_cast<PModifierNetworkInstancePacketInput*>(lists[1]->getObject(0));
+  EXPECT_EQ(packet->m_source, 5u);
+  EXPECT_EQ(packet->m_list, 7u);
+
+  auto* instance = static_cast<PModifierNetworkInstance*>(lists[2]->getObject(0));
+  ASSERT_EQ(instance->m_persistentState.getCount(), 2u) << log.text;
+  EXPECT_FALSE(instance->m_persistentState.isOwned());
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(instance->m_persistentState.m_els) % 16, 0u);
+  EXPECT_EQ(instance->m_persistentState[0], (PUInt128{1, 0}));
+  EXPECT_EQ(instance->m_persistentState[1], (PUInt128{2, 0x0300000000000000ull}));
+  EXPECT_EQ(instance->m_modifierNetwork, nullptr);
 }
 
 }  // namespace

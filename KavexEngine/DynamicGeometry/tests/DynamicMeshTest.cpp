@@ -428,3 +428,49 @@ TEST_F(DynamicMesh, TheModuleBindsTheMeshClasses) {
 }
 
 }  // namespace
+
+namespace {
+// The network instance's records as the module binds them: parents, members
+// in order (read-only for scripts), and what a new input holds.
+TEST(DynamicGeometryModule, NetworkInstanceRecordsAreReflected) {
+  PUtilityDynamicGeometry& module = PUtilityDynamicGeometry::GetModule();
+  ASSERT_EQ(module.initialize(), PE_NOERROR);
+  struct Row {
+    const char* name;
+    const char* parent;
+    std::vector<std::string> members;
+  };
+  const Row rows[] = {
+      {"PModifierNetworkInstanceInput", "PRenderStreamInput", {"m_elementSize", "m_renderStream"}},
+      {"PModifierNetworkInstancePacketInput", "PBase", {"m_source", "m_list"}},
+      {"PModifierNetworkInstance", "PBase", {"m_modifierNetwork", "m_modifierUserData", "m_persistentState"}},
+  };
+  for (const Row& row : rows) {
+    auto* d = static_cast<PClassDescriptor*>(PType::FindType(row.name));
+    ASSERT_NE(d, nullptr) << row.name;
+    EXPECT_TRUE(d->isBound()) << row.name;
+    ASSERT_NE(d->getParent(), nullptr);
+    EXPECT_STREQ(d->getParent()->getName(), row.parent);
+    std::vector<std::string> members;
+    d->foreachDataMember([&](PClassDataMember* m) {
+      members.push_back(m->getName());
+      EXPECT_TRUE(m->getFlags() & PClassMember::FlagReadOnly) << m->getName();
+    });
+    EXPECT_EQ(members, row.members) << row.name;
+  }
+  auto* instance = PModifierNetworkInstance::GetClassDescriptor();
+  const PClassDataMember* persistent = instance->findDataMember("m_persistentState");
+  ASSERT_NE(persistent, nullptr);
+  EXPECT_STREQ(persistent->m_type->getName(), "PArray<PUInt128>");
+  EXPECT_EQ(static_cast<const PClassDataMemberArray*>(persistent)->m_elementAlignment, 16u);
+  EXPECT_EQ(PModifierNetworkInstanceInput::GetClassDescriptor()->findDataMember("m_renderStream")->m_type,
+            PRenderStream::GetClassDescriptor());
+
+  const PModifierNetworkInstanceInput input;
+  EXPECT_EQ(input.m_source, -1);
+  EXPECT_EQ(input.m_stream, -1);
+  EXPECT_EQ(input.m_renderStream.m_dataBlock, nullptr);
+  EXPECT_EQ(input.m_renderStream.m_vertexStream, nullptr);
+  ASSERT_EQ(module.terminate(), PE_NOERROR);
+}
+}  // namespace

@@ -558,3 +558,68 @@ TEST_F(Compile, OutputTypesFollowPassThroughOutputsBackToTheirSource) {
   bare.m_modifiers[0].m_modifier = nullptr;
   EXPECT_EQ(bare.getOutputRenderType(0, &type, &input), PE_INSUFFICIENT_DATA) << "empty slot";
 }
+
+namespace {
+
+// Binding an instance to networks of various sizes: entries per slot,
+// 16-byte persistent units, leading entries and units kept on re-binding.
+TEST(NetworkInstance, BindingSizesTheArraysAndKeepsLeadingEntries) {
+  struct Row {
+    uint32_t slots, persistentBytes, units;
+  };
+  const Row rows[] = {{3, 40, 3}, {2, 0, 0}, {1, 16, 1}, {1, 17, 2}};
+  for (const Row& row : rows) {
+    PModifierNetwork net;
+    ASSERT_EQ(net.setModifierCount(row.slots), PE_NOERROR);
+    net.m_totalPersistentStateSize = row.persistentBytes;
+    PModifierNetworkInstance instance;
+    ASSERT_EQ(instance.setModifierNetwork(&net), PE_NOERROR);
+    EXPECT_EQ(instance.m_modifierNetwork, &net);
+    ASSERT_EQ(instance.m_modifierUserData.getCount(), row.slots);
+    ASSERT_EQ(instance.m_persistentState.getCount(), row.units) << row.persistentBytes;
+    for (uint32_t k = 0; k < row.slots; ++k) EXPECT_EQ(instance.getModifierUserData(k), nullptr);
+    for (uint32_t u = 0; u < row.units; ++u) EXPECT_EQ(instance.m_persistentState[u], PUInt128{}) << u;
+    if (row.units) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(instance.m_persistentState.m_els) % 16, 0u);
+    }
+    // The index equal to the entry count is outside.
+    PBase other;
+    EXPECT_EQ(instance.setModifierUserData(row.slots, &other), PE_OUT_OF_RANGE);
+    EXPECT_EQ(instance.getModifierUserData(row.slots), nullptr);
+  }
+
+  PModifierNetwork three, two;
+  ASSERT_EQ(three.setModifierCount(3), PE_NOERROR);
+  three.m_totalPersistentStateSize = 48;
+  ASSERT_EQ(two.setModifierCount(2), PE_NOERROR);
+  two.m_totalPersistentStateSize = 64;
+  PModifierNetworkInstance instance;
+  ASSERT_EQ(instance.setModifierNetwork(&three), PE_NOERROR);
+  PBase a, b, c;
+  PBase* objects[3] = {&a, &b, &c};
+  for (uint32_t k = 0; k < 3; ++k) ASSERT_EQ(instance.setModifierUserData(k, objects[k]), PE_NOERROR);
+  instance.m_persistentState[1] = PUInt128{7, 8};
+  ASSERT_EQ(instance.setModifierNetwork(&two), PE_NOERROR);
+  ASSERT_EQ(instance.m_modifierUserData.getCount(), 2u);
+  EXPECT_EQ(instance.getModifierUserData(0), &a);
+  EXPECT_EQ(instance.getModifierUserData(1), &b);
+  ASSERT_EQ(instance.m_persistentState.getCount(), 4u);
+  EXPECT_EQ(instance.m_persistentState[1], (PUInt128{7, 8}));
+  EXPECT_EQ(instance.m_persistentState[3], PUInt128{});
+
+  // Cluster storage is replaced by owned storage holding the kept entries.
+  PBase* clusterEntries[2] = {&c, &a};
+  instance.m_modifierUserData.setToExternalArrayWrapper(clusterEntries, 2);
+  ASSERT_EQ(instance.setModifierNetwork(&two), PE_NOERROR);
+  EXPECT_TRUE(instance.m_modifierUserData.isOwned());
+  EXPECT_NE(instance.m_modifierUserData.m_els, clusterEntries);
+  EXPECT_EQ(instance.getModifierUserData(0), &c);
+
+  ASSERT_EQ(instance.setModifierNetwork(nullptr), PE_NOERROR);
+  EXPECT_EQ(instance.m_modifierNetwork, nullptr);
+  EXPECT_EQ(instance.m_modifierUserData.getCount(), 0u);
+  EXPECT_EQ(instance.m_persistentState.getCount(), 0u);
+  EXPECT_EQ(instance.m_persistentState.m_els, nullptr);
+}
+
+}  // namespace

@@ -168,10 +168,9 @@ class PModifierNetwork : public PBase {
   void setPacket(PModifierNetworkInfoPacket* packet, bool engineAllocated);
 };
 
-// Per drawn copy: user data per slot and the modifiers' persistent state.
-struct alignas(16) PUInt128Storage {
-  uint32_t m_words[4];
-};
+// Per drawn copy: user data per slot and the modifiers' persistent state
+// (16-byte units, storage aligned to 16). Binding to a network keeps the
+// leading user-data entries and persistent units.
 class PModifierNetworkInstance : public PBase {
  public:
   KX_DG_REFLECTED
@@ -181,7 +180,15 @@ class PModifierNetworkInstance : public PBase {
 
   PModifierNetwork* m_modifierNetwork = nullptr;
   PArray<PBase*> m_modifierUserData;
-  PArray<PUInt128Storage> m_persistentState;
+  PArray<PUInt128, 16> m_persistentState;
+};
+
+// A packet input of a network instance, reflected so that clusters can hold
+// one; nothing reads it.
+struct PModifierNetworkInstancePacketInput : PBase {
+  KX_DG_REFLECTED
+  uint32_t m_source = 0;
+  uint32_t m_list = 0;
 };
 
 // Runs every kernel of the block's network over its elements; returns the block.

@@ -28,6 +28,14 @@ struct PRenderStream : PBase {
   PVertexStream* m_vertexStream = nullptr;
 };
 
+// An input of a network instance with its element size and stream,
+// reflected so that clusters can hold one; nothing reads it.
+struct PModifierNetworkInstanceInput : PRenderStreamInput {
+  KX_DG_REFLECTED
+  uint32_t m_elementSize = 0;
+  PRenderStream m_renderStream;
+};
+
 // Per segment: its network and where its inputs and outputs start in the
 // mesh's tables; bit (n mod 32) of the mask is set when output n feeds a stream.
 struct PModifierNetworkDynamicMeshSegment : PBase {
@@ -102,8 +110,6 @@ class PModifierNetworkDynamicMesh : public PModifierNetworkDynamicMeshBase {
                  void* completionWord, uint32_t completionValue);
 };
 
-// Binds the segment record, the mesh and the network mesh instance classes.
-void BindDynamicMeshClasses();
 // The draw's seams: the built-in definitions' render data types (by name,
 // from the geometry module's values) and the skinning matrices read from the
 // draw context. The module's initialize installs both.
