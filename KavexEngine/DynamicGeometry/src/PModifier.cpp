@@ -7,17 +7,6 @@
 
 namespace PDynamicGeometry {
 
-uint32_t GetPTypeIDSize(uint32_t typeId) {
-  switch (typeId) {
-    case 0: return 4;
-    case 1: return 8;
-    case 2: return 12;
-    case 3: return 16;
-    case 19: return 4;
-    default: return 0;
-  }
-}
-
 PModifier* PModifier::s_list = nullptr;
 
 PModifier::PModifier(const char* name, PModifierStateFunction stateFunction, PModifierKernel kernel,

@@ -623,3 +623,28 @@ TEST(NetworkInstance, BindingSizesTheArraysAndKeepsLeadingEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+// Element sizes come from the shared element-type table, the packed
+// 11-11-10 normal (id 50) included.
+TEST_F(Compile, BufferSizesFollowTheElementTypeTable) {
+  const struct {
+    uint32_t type, size;
+  } rows[] = {{PTYPEID_FLOAT32X3, 12}, {PTYPEID_SNORM11_11_10, 4}, {PTYPEID_UNORM16, 2}, {19, 4},
+              {PTYPEID_MATRIX4X3, 48}};
+  for (const auto& row : rows) {
+    const PModifierStreamDefinition stream[1] = {{nullptr, row.type, 0}};
+    PModifier m("Sized", nullptr, nullptr, 1, 1, stream, stream, 0, 0, 0);
+    PModifierNetwork net;
+    ASSERT_EQ(net.setModifierCount(1), PE_NOERROR);
+    ASSERT_EQ(net.setModifier(0, &m), PE_NOERROR);
+    ASSERT_EQ(net.compile(), PE_NOERROR) << row.type;
+    EXPECT_EQ(net.m_inputs[0].m_elementSize, row.size) << row.type;
+    EXPECT_EQ(net.m_outputs[0].m_elementSize, row.size) << row.type;
+    EXPECT_EQ(net.m_totalOutputElementSize, row.size) << row.type;
+    EXPECT_EQ(PacketBufferSizes(net.m_infoPacket)[1], row.size) << row.type;
+  }
+}
+
+}  // namespace

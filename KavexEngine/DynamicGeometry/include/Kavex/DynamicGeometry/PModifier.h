@@ -11,6 +11,7 @@
 #include "Kavex/Core/PClassBinding.h"
 #include "Kavex/Core/PNamedSemantic.h"
 #include "Kavex/Core/PResult.h"
+#include "Kavex/Rendering/PTypeID.h"  // stream element types are sized by the shared table (GetPTypeIDSize)
 
 class PRenderDataType;
 struct PMeshSegmentRenderRecord;
@@ -43,9 +44,6 @@ using PModifierStateFunction = uint32_t (*)(void* stateArea, PModifierStateConte
 using PModifierHeaderAndStateFunction = uint32_t (*)(void* stateArea, PModifierStateContext* context, void* header);
 using PModifierKernel = void (*)(void* stateArea, uint32_t count, void* const* inputs, void* const* outputs,
                                  PModifierKernelContext* context);
-
-// Bytes of one element of a PTypeID (0 for ids this engine does not size).
-uint32_t GetPTypeIDSize(uint32_t typeId);
 
 class PModifier {
  public:
