@@ -374,3 +374,22 @@ TEST(DynamicGeometryModule, InitializeRegistersAndTerminateRemoves) {
   EXPECT_EQ(PType::FindType("PModifier"), nullptr);
 }
 }  // namespace
+
+namespace {
+// A name already taken stops the registration there with 18; what was
+// registered stays, and terminate leaves other code's modifier in place.
+TEST(DynamicGeometryModule, ATakenNameStopsTheRegistration) {
+  PUtilityDynamicGeometry& module = PUtilityDynamicGeometry::GetModule();
+  PModifier own("Skin", nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0, 0);
+  ASSERT_EQ(PModifier::Register(&own), PE_NOERROR);
+  EXPECT_EQ(module.initialize(), PE_NAME_EXISTS);
+  PArray<PModifier*> all;
+  PModifier::GetType()->getAllSemantics(all);
+  EXPECT_EQ(Names(all), (std::vector<std::string>{"Morph44", "Morph34", "Morph24", "Morph43", "Morph33", "Morph23",
+                                                  "Morph42", "Morph32", "Morph22", "Skin"}));
+  EXPECT_EQ(module.terminate(), PE_NOERROR);
+  EXPECT_EQ(PModifier::GetFirstRegistered(), &own);
+  EXPECT_EQ(own.m_next, nullptr);
+  PModifier::Unregister(&own);
+}
+}  // namespace

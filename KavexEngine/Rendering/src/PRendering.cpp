@@ -66,9 +66,11 @@ PResult PUtilityRendering::initialize() {
                     &PMeshInstanceSegmentContext::BindClassDescriptor, &PDynamicMeshInstance::BindClassDescriptor,
                     &PMeshInstanceBounds::BindClassDescriptor, &PMeshInstance::BindClassDescriptor})
     bind();
-  PResult result = PSceneWideParameters::Get().initialize(16);
+  // Formats first: a second initialize stops at their taken names (18)
+  // before it could replace the scene-wide ring the renderer is using.
+  PResult result = RegisterTextureFormats();
   if (result != PE_NOERROR) return result;
-  result = RegisterTextureFormats();
+  result = PSceneWideParameters::Get().initialize(16);
   if (result != PE_NOERROR) return result;
   PClusterGL::InstallHooks();
   InstallGeometryDrawOperations();

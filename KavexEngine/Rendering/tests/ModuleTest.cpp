@@ -78,6 +78,17 @@ TEST(RenderingModule, StartsWithTheEngineAndAddsTheCompilerOptionOnce) {
   EXPECT_EQ(PSceneRenderPassType::Find("Opaque")->m_lookupIndex, 6);
   EXPECT_EQ(PEffectVariant::GetSceneRenderPassLookupCount(), 7u);
   EXPECT_EQ(PSceneWideParameters::Get().m_bufferCount, 16u);
+  // A second initialize finds the format names taken: 18 at once, the
+  // scene-wide ring in use left as it was.
+  PSceneWideParameters& sceneWide = PSceneWideParameters::Get();
+  const unsigned char* ring = sceneWide.m_parameterBuffers;
+  sceneWide.m_currentBuffer = 3;
+  sceneWide.m_parameterBuffers[0] = 0xAB;
+  EXPECT_EQ(PUtilityRendering::GetModule().initialize(), PE_NAME_EXISTS);
+  EXPECT_EQ(sceneWide.m_parameterBuffers, ring);
+  EXPECT_EQ(sceneWide.m_currentBuffer, 3u);
+  EXPECT_EQ(sceneWide.m_parameterBuffers[0], 0xAB);
+  EXPECT_NE(PTextureFormatBase::FindByName("RGBA8"), nullptr);
   ASSERT_EQ(PEngine::Terminate(), PE_NOERROR);
   EXPECT_EQ(PSceneWideParameters::Get().m_bufferCount, 0u);
 }
