@@ -8,6 +8,7 @@
 
 #include "Kavex/Core/PEngine.h"
 #include "Kavex/Gameplay/PTrigger.h"
+#include "Kavex/Geometry/PLOD.h"
 #include "Kavex/Scripting/PScheduler.h"
 #include "Kavex/Scripting/PUtilityScripting.h"
 #include "Kavex/Serialization/PUtilitySerialization.h"
@@ -184,4 +185,23 @@ TEST(Trigger, TypesCopiesAndReflection) {
   EXPECT_EQ(data->m_entryCount, 0u);
 }
 
+}  // namespace
+
+namespace {
+// The receiver list has a container class of its own: binding the
+// level-of-detail classes, whose mesh-instance list holds plain object
+// pointers, neither renames it nor takes its name.
+TEST(Trigger, TheReceiverListKeepsItsOwnContainerClass) {
+  PLODLevel::BindClassDescriptor();
+  const PClassDataMember* receivers = PTrigger::GetClassDescriptor()->findDataMember("m_triggerReceivers");
+  const PClassDataMember* instances = PLODLevel::GetClassDescriptor()->findDataMember("m_meshInstances");
+  ASSERT_TRUE(receivers && instances);
+  EXPECT_STREQ(receivers->m_type->getName(), "PSharray<PTriggerReceiverComponent *>");
+  EXPECT_STREQ(instances->m_type->getName(), "PSharray<PMeshInstance *>");
+  auto* list = receivers->m_type->asClassDescriptor();
+  ASSERT_NE(list, nullptr);
+  const PClassDataMember* elements = list->findDataMember("m_u");
+  ASSERT_NE(elements, nullptr);
+  EXPECT_EQ(elements->m_type, PTriggerReceiverComponent::GetClassDescriptor());
+}
 }  // namespace
