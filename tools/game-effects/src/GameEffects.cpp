@@ -133,7 +133,9 @@ void main() { gl_FragColor = tint; }
     {}};
 
 // Screen icons and the splash image: the unit quad sized by "Size", showing
-// the texture rectangle {u, v, u size, v size} of "TextureCoordinates".
+// the texture rectangle {u, v, u size, v size} of "TextureCoordinates". The
+// icon sits in the screen camera's own plane (translation z 0), which the
+// camera's near plane would clip: it is drawn at depth 0, over everything.
 const Program kIcon = {
     R"(#version 120
 attribute vec2 Vertex;
@@ -144,6 +146,7 @@ varying vec2 uv;
 void main() {
   uv = TextureCoordinates.xy + (Vertex + 0.5) * TextureCoordinates.zw;
   gl_Position = WorldViewProjection * vec4(Vertex * Size, 0.0, 1.0);
+  gl_Position.z = 0.0;
 }
 )",
     R"(#version 120
@@ -231,7 +234,10 @@ const std::map<std::string, const Program*>& Programs() {
 
 // Blending without depth test, depth writes or culling; the colour is the
 // source's alpha blend (normal), added (additive) or taken from what is
-// there (subtractive: destination - source).
+// there (subtractive: destination - source). The application draws the
+// window's own picture (the letter-boxed game surface, the splash, the saving
+// icon over them) with the engine's "Opaque" pass type: that pass blends like
+// the normal one, so icons keep their transparent edges.
 PShaderPassStateGL BlendState(uint16_t destination, uint8_t equation) {
     PShaderPassStateGL state;
     state.m_importantState = kStateBlend | kStateBlendEquation | kStateDepthTest | kStateDepthWrite | kStateCull |
@@ -274,7 +280,8 @@ bool DescribeEffect(const std::string& name, kxcw::EffectDesc& desc, std::string
         uint8_t equation;
     } kBlends[] = {{"KV_BlendNormal", 0x0303 /* GL_ONE_MINUS_SRC_ALPHA */, 0},
                    {"KV_BlendAdditive", 1 /* GL_ONE */, 0},
-                   {"KV_BlendSubtractive", 1, 0x800B - 0x8006 /* GL_FUNC_REVERSE_SUBTRACT */}};
+                   {"KV_BlendSubtractive", 1, 0x800B - 0x8006 /* GL_FUNC_REVERSE_SUBTRACT */},
+                   {"Opaque", 0x0303, 0}};
     desc = kxcw::EffectDesc();
     desc.file = ClusterName(name);
     kxcw::EffectVariantDesc variant;

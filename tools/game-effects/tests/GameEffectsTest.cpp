@@ -135,10 +135,12 @@ TEST_F(GameEffects, EachLoadsFromTheContentPackWithWhatTheDrawersLookUp) {
     EXPECT_EQ(transform->m_parameterType, 132);
     EXPECT_EQ(variant.m_untweakableShaderParameterDefinitions.getCount(), 1u);
 
-    // One pass per blend pass type, each reading the drawers' streams.
-    ASSERT_EQ(variant.m_sceneRenderPasses.getCount(), 3u);
-    const char* const kPasses[] = {"KV_BlendNormal", "KV_BlendAdditive", "KV_BlendSubtractive"};
-    for (uint32_t i = 0; i < 3; ++i) {
+    // One pass per blend pass type and one for the window's "Opaque" pass
+    // (the game surface, the splash and the saving icon), each reading the
+    // drawers' streams.
+    ASSERT_EQ(variant.m_sceneRenderPasses.getCount(), 4u);
+    const char* const kPasses[] = {"KV_BlendNormal", "KV_BlendAdditive", "KV_BlendSubtractive", "Opaque"};
+    for (uint32_t i = 0; i < 4; ++i) {
       const PSceneRenderPass& pass = variant.m_sceneRenderPasses[i];
       ASSERT_NE(pass.m_passType, nullptr);
       EXPECT_STREQ(pass.m_passType->m_name, kPasses[i]);
