@@ -256,9 +256,18 @@ class PRendererForJobs : public PRendererBase {
   static PResult renderMeshInstances(PRendererBase& main, class PMeshInstance* const* first,
                                      class PMeshInstance* const* last, PRendererForJobs* contexts,
                                      uint32_t contextCount);
+  // The same from the last instance to the first: batches are made from the
+  // end of the list and each records its instances last first, so the list
+  // executes in reverse. An instance that fits no batch is logged.
+  static PResult renderMeshInstancesBackward(PRendererBase& main, class PMeshInstance* const* first,
+                                             class PMeshInstance* const* last, PRendererForJobs* contexts,
+                                             uint32_t contextCount);
   void setCompletion(PSemaphore* completion) { m_completion = completion; }
 
  private:
+  static PResult recordInBatches(PRendererBase& main, class PMeshInstance* const* first,
+                                 class PMeshInstance* const* last, PRendererForJobs* contexts, uint32_t contextCount,
+                                 bool backward);
   struct PRenderThreadSlot* m_reservedSlot = nullptr;
 };
 
