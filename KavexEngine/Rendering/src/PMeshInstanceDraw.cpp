@@ -669,13 +669,15 @@ PResult PRendererBase::recordInstance(PMeshInstance& instance, const PMaterialSe
 
   // Matrix 0 places the instance; 1 and on are the model-space pose.
   const uint32_t matrixCount = mesh.m_defaultPose.getCount() + 1;
-  PMatrix4 onStack[kStackMatrices + 1];
-  PMatrix4* matrices = onStack;
+  // Only the matrices the mesh uses are constructed (zeroed): clearing the
+  // whole stack array cost more than the rest of a sprite's recording.
+  alignas(PMatrix4) unsigned char onStack[(kStackMatrices + 1) * sizeof(PMatrix4)];
+  auto* matrices = reinterpret_cast<PMatrix4*>(onStack);
   if (matrixCount > kStackMatrices) {
     matrices = static_cast<PMatrix4*>(PMemory::Allocate(matrixCount * sizeof(PMatrix4), 16));
     if (!matrices) return PE_OUT_OF_MEMORY;
-    for (uint32_t i = 0; i < matrixCount; ++i) new (&matrices[i]) PMatrix4();
   }
+  for (uint32_t i = 0; i < matrixCount; ++i) new (&matrices[i]) PMatrix4();
   SetIdentity(matrices[0]);
   if (instance.m_localToWorldMatrix) instance.m_localToWorldMatrix->toMatrix4(matrices[0]);
   instance.buildMeshInstanceMatrixHierarchy(matrices + 1);
@@ -787,6 +789,6 @@ PResult PRendererBase::recordInstance(PMeshInstance& instance, const PMaterialSe
     result = recordSegmentDraws(*shader, dynamicMesh, segment, i, sets, instanceCount);
     if (result != PE_NOERROR) lastError = result;
   }
-  if (matrices != onStack) PMemory::Free(matrices);
+  if (matrices != reinterpret_cast<PMatrix4*>(onStack)) PMemory::Free(matrices);
   return fromBatch ? lastError : result;
 }
