@@ -455,11 +455,11 @@ static void SetupDynamicBlocks(unsigned char* block, uint32_t parameterBytes, co
 
 // Binds the segment context's bindings first, then every open stream
 // definition by render data type. 19 when a definition finds no stream.
+// `bound` holds the definitions already bound (it is extended to every definition and updated).
 static PResult BindStaticStreams(unsigned char* block, const PShader& shader, PMeshSegment& segment,
                                  const PMeshInstanceSegmentContext* context, PMeshSegment* instanceSegment,
-                                 uint32_t& instanceCount, const std::vector<bool>& alreadyBound) {
+                                 uint32_t& instanceCount, std::vector<bool>& bound) {
   const uint32_t count = shader.m_streamDefinitionsForPasses.getCount();
-  std::vector<bool> bound(alreadyBound);
   bound.resize(count, false);
   auto bind = [&](uint32_t d, PDataBlockGL* data, PVertexStream* stream) {
     auto& record = *reinterpret_cast<PShaderParameterCaptureBufferStream*>(
@@ -764,7 +764,10 @@ PResult PRendererBase::recordInstance(PMeshInstance& instance, const PMaterialSe
         std::memset(block, 0, segmentBytes + dynamicBytes);
         *reinterpret_cast<uint32_t*>(block) = shader->m_parameterBufferSize;
         FillSegmentValues(block, shader->m_parameterBufferSize, *shader, context, *lights, m_viewMatrix, context.m_lodIndex);
-        std::vector<bool> bound;
+        // Which definitions are bound; one list per thread, so its storage is
+        // not allocated again for every segment.
+        static thread_local std::vector<bool> bound;
+        bound.clear();
         if (dynamicMesh)
           SetupDynamicBlocks(block, segmentBytes, *shader, *dynamicMesh, i, dynamicLayout, sets, bound, instanceCount);
         // The dynamic mesh instance's per-draw data, read by the generation.
