@@ -213,7 +213,9 @@ PResult PGLDataBlock<Base, Entry, Target>::uploadData(uint32_t bufferIndex, cons
   bind(m_buffers[bufferIndex].m_glBuffer);
   PGL::Get().BufferData(Target, size, nullptr, GL_STREAM_DRAW);
   PGL::Get().BufferData(Target, size, data, GL_STREAM_DRAW);
-  m_dataSize = size;
+  // Stored only when it changes: recording threads read this block for every
+  // draw, and a store would take the line away from their cores each time.
+  if (m_dataSize != size) m_dataSize = size;
   return PE_NOERROR;
 }
 

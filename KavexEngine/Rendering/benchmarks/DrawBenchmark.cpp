@@ -5,6 +5,7 @@
 // buffer. Not run by CTest.
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -96,6 +97,29 @@ struct Frame {
   }
 };
 
+// CPU time of every thread of the process (the recording thread and the
+// render thread together), in microseconds.
+double ProcessCpuMicroseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// Reports the CPU time both threads spent per frame: the wall time of a
+// two-thread pipeline also holds the waits for each other.
+class BothThreadsCpu {
+ public:
+  explicit BothThreadsCpu(benchmark::State& state) : m_state(state), m_start(ProcessCpuMicroseconds()) {}
+  ~BothThreadsCpu() {
+    m_state.counters["cpu_both_threads_us"] =
+        benchmark::Counter(ProcessCpuMicroseconds() - m_start, benchmark::Counter::kAvgIterations);
+  }
+
+ private:
+  benchmark::State& m_state;
+  double m_start;
+};
+
 void BM_FillOnly(benchmark::State& state) {
   Frame frame;
   for (auto _ : state) {
@@ -110,6 +134,7 @@ void BM_RecordFrameWithDraws(benchmark::State& state) {
   Frame frame;
   const int runs = static_cast<int>(state.range(0));
   const int perRun = kSprites / runs;
+  BothThreadsCpu cpu(state);
   for (auto _ : state) {
     PRenderer& r = *frame.renderer;
     r.beginScene(kClearColor | kClearDepth);
@@ -172,6 +197,7 @@ void BM_RecordFrameWithMeshInstances(benchmark::State& state) {
   segment.m_indexData.m_elementCount = 6 * perRun;
   segment.m_indexData.m_type = 12;
   PMeshInstance sprites(&mesh);
+  BothThreadsCpu cpu(state);
   for (auto _ : state) {
     PRenderer& r = *frame.renderer;
     r.beginScene(kClearColor | kClearDepth);

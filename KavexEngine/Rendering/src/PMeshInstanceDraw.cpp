@@ -455,11 +455,11 @@ static void SetupDynamicBlocks(unsigned char* block, uint32_t parameterBytes, co
 
 // Binds the segment context's bindings first, then every open stream
 // definition by render data type. 19 when a definition finds no stream.
+// `bound` holds the definitions already bound (it is extended to every definition and updated).
 static PResult BindStaticStreams(unsigned char* block, const PShader& shader, PMeshSegment& segment,
                                  const PMeshInstanceSegmentContext* context, PMeshSegment* instanceSegment,
-                                 uint32_t& instanceCount, const std::vector<bool>& alreadyBound) {
+                                 uint32_t& instanceCount, std::vector<bool>& bound) {
   const uint32_t count = shader.m_streamDefinitionsForPasses.getCount();
-  std::vector<bool> bound(alreadyBound);
   bound.resize(count, false);
   auto bind = [&](uint32_t d, PDataBlockGL* data, PVertexStream* stream) {
     auto& record = *reinterpret_cast<PShaderParameterCaptureBufferStream*>(
@@ -669,13 +669,15 @@ PResult PRendererBase::recordInstance(PMeshInstance& instance, const PMaterialSe
 
   // Matrix 0 places the instance; 1 and on are the model-space pose.
   const uint32_t matrixCount = mesh.m_defaultPose.getCount() + 1;
-  PMatrix4 onStack[kStackMatrices + 1];
-  PMatrix4* matrices = onStack;
+  // Only the matrices the mesh uses are constructed (zeroed): clearing the
+  // whole stack array cost more than the rest of a sprite's recording.
+  alignas(PMatrix4) unsigned char onStack[(kStackMatrices + 1) * sizeof(PMatrix4)];
+  auto* matrices = reinterpret_cast<PMatrix4*>(onStack);
   if (matrixCount > kStackMatrices) {
     matrices = static_cast<PMatrix4*>(PMemory::Allocate(matrixCount * sizeof(PMatrix4), 16));
     if (!matrices) return PE_OUT_OF_MEMORY;
-    for (uint32_t i = 0; i < matrixCount; ++i) new (&matrices[i]) PMatrix4();
   }
+  for (uint32_t i = 0; i < matrixCount; ++i) new (&matrices[i]) PMatrix4();
   SetIdentity(matrices[0]);
   if (instance.m_localToWorldMatrix) instance.m_localToWorldMatrix->toMatrix4(matrices[0]);
   instance.buildMeshInstanceMatrixHierarchy(matrices + 1);
@@ -762,7 +764,10 @@ PResult PRendererBase::recordInstance(PMeshInstance& instance, const PMaterialSe
         std::memset(block, 0, segmentBytes + dynamicBytes);
         *reinterpret_cast<uint32_t*>(block) = shader->m_parameterBufferSize;
         FillSegmentValues(block, shader->m_parameterBufferSize, *shader, context, *lights, m_viewMatrix, context.m_lodIndex);
-        std::vector<bool> bound;
+        // Which definitions are bound; one list per thread, so its storage is
+        // not allocated again for every segment.
+        static thread_local std::vector<bool> bound;
+        bound.clear();
         if (dynamicMesh)
           SetupDynamicBlocks(block, segmentBytes, *shader, *dynamicMesh, i, dynamicLayout, sets, bound, instanceCount);
         // The dynamic mesh instance's per-draw data, read by the generation.
@@ -787,6 +792,6 @@ PResult PRendererBase::recordInstance(PMeshInstance& instance, const PMaterialSe
     result = recordSegmentDraws(*shader, dynamicMesh, segment, i, sets, instanceCount);
     if (result != PE_NOERROR) lastError = result;
   }
-  if (matrices != onStack) PMemory::Free(matrices);
+  if (matrices != reinterpret_cast<PMatrix4*>(onStack)) PMemory::Free(matrices);
   return fromBatch ? lastError : result;
 }

@@ -23,8 +23,11 @@ constexpr int kBlockAttempts = 1000;
 struct BatchWork {
   PRendererForJobs* m_contexts = nullptr;
   const PRendererBase* m_main = nullptr;
+  // The batch's instances, a range of the caller's list, recorded from the
+  // first to the last, or from the last to the first when backward.
   PMeshInstance* const* m_instances = nullptr;
   uint32_t m_instanceCount = 0;
+  bool m_backward = false;
   const PMeshInstanceBatchEntry* m_entries = nullptr;
   unsigned char* m_arguments = nullptr;
   uint32_t m_argumentBytes = 0;
@@ -45,7 +48,7 @@ void RecordBatch(PRendererForJobs& context, BatchWork& work) {
   context.setCompletion(work.m_completion);
   const PMeshInstanceBatchEntry* cursor = work.m_entries;
   for (uint32_t i = 0; i < work.m_instanceCount; ++i) {
-    PMeshInstance& instance = *work.m_instances[i];
+    PMeshInstance& instance = *work.m_instances[work.m_backward ? work.m_instanceCount - 1 - i : i];
     context.recordMeshInstanceFromBatch(instance, cursor);  // errors stay with the worker
     cursor += instance.m_mesh->m_meshSegments.getCount();
   }
@@ -103,31 +106,36 @@ bool PRendererBase::takeBatchMemory(uint32_t argumentBytes, uint32_t recordCount
   return *records != nullptr;
 }
 
-PResult PRendererForJobs::renderMeshInstances(PRendererBase& main, PMeshInstance* const* first,
-                                              PMeshInstance* const* last, PRendererForJobs* contexts,
-                                              uint32_t contextCount) {
+// Batches are made in recording order: from the first instance on, or from
+// the last one back; each batch is one range of the list.
+PResult PRendererForJobs::recordInBatches(PRendererBase& main, PMeshInstance* const* first,
+                                          PMeshInstance* const* last, PRendererForJobs* contexts,
+                                          uint32_t contextCount, bool backward) {
+  const uint32_t total = static_cast<uint32_t>(last - first);
+  // The instance recorded at position p.
+  auto at = [&](uint32_t p) -> PMeshInstance& { return *first[backward ? total - 1 - p : p]; };
   const uint32_t workers = PThreadPool::GetWorkerThreadCount();
   if (workers == 0 || workers != contextCount || !contexts) {
-    for (PMeshInstance* const* it = first; it != last; ++it) main.renderMeshInstance(**it, (*it)->m_materialSet, nullptr);
+    for (uint32_t p = 0; p < total; ++p) main.renderMeshInstance(at(p), at(p).m_materialSet, nullptr);
     return PE_NOERROR;
   }
   main.submitCommands();
-  if (first == last) return PE_NOERROR;
+  if (total == 0) return PE_NOERROR;
   PThreadPool& pool = *PThreadPool::GetGlobalThreadPool();
   // One count per recorded job; there are never more jobs than instances.
   PSemaphore recorded;
-  if (recorded.initialize(0, static_cast<uint32_t>(last - first)) != PE_NOERROR) return PE_RESOURCE_UNAVAILABLE;
+  if (recorded.initialize(0, total) != PE_NOERROR) return PE_RESOURCE_UNAVAILABLE;
   uint32_t jobs = 0, queued = 0;
   // A batch never needs more than one window of each region.
   const uint32_t argumentLimit = main.getArgumentRegion().m_window;
   const uint32_t recordLimit = main.getRecordRegion().m_window / PRenderCommand::kSize;
   PMeshInstanceBatchEntry area[kBatchEntries];
-  PMeshInstance* const* cursor = first;
-  while (cursor != last) {
+  uint32_t position = 0;
+  while (position != total) {
     // The selection happens here, once; the entries travel with the batch.
     uint32_t count = 0, used = 0, records = 0, bytes = 0;
-    while (cursor + count != last && count < kBatchInstances) {
-      PMeshInstance& instance = *cursor[count];
+    while (position + count != total && count < kBatchInstances) {
+      PMeshInstance& instance = at(position + count);
       uint32_t r = 0, b = 0;
       if (main.selectBatchEntries(instance, area + used, kBatchEntries - 1 - used, r, b) != PE_NOERROR ||
           RoundUp16(bytes + b) > argumentLimit || records + r > recordLimit)
@@ -138,15 +146,18 @@ PResult PRendererForJobs::renderMeshInstances(PRendererBase& main, PMeshInstance
       ++count;
     }
     if (count == 0) {  // does not fit an empty batch: dropped
-      ++cursor;
+      if (backward)
+        PTTYCallback::Printf(PLOG_INFO, "Skipping mesh instance that won't fit in the parameter buffer segment.\n");
+      ++position;
       continue;
     }
     if (records > 0) {
       BatchWork work;
       work.m_contexts = contexts;
       work.m_main = &main;
-      work.m_instances = cursor;
+      work.m_instances = backward ? first + (total - position - count) : first + position;
       work.m_instanceCount = count;
+      work.m_backward = backward;
       work.m_argumentBytes = RoundUp16(bytes);
       work.m_recordCount = records;
       if (!main.takeBatchMemory(bytes, records, &work.m_arguments, &work.m_records)) {
@@ -155,7 +166,7 @@ PResult PRendererForJobs::renderMeshInstances(PRendererBase& main, PMeshInstance
         work.m_completion = main.getCompletion();
         if (!main.takeBatchMemory(bytes, records, &work.m_arguments, &work.m_records)) {
           if (work.m_completion) work.m_completion->signal(1);
-          cursor += count;  // larger than a whole window: dropped
+          position += count;  // larger than a whole window: dropped
           continue;
         }
       }
@@ -182,7 +193,7 @@ PResult PRendererForJobs::renderMeshInstances(PRendererBase& main, PMeshInstance
         RecordBatch(context, work);
       }
     }
-    cursor += count;
+    position += count;
   }
   if (jobs > 0) {
     pool.startJobs();
@@ -190,4 +201,16 @@ PResult PRendererForJobs::renderMeshInstances(PRendererBase& main, PMeshInstance
   }
   recorded.terminate();
   return PE_NOERROR;
+}
+
+PResult PRendererForJobs::renderMeshInstances(PRendererBase& main, PMeshInstance* const* first,
+                                              PMeshInstance* const* last, PRendererForJobs* contexts,
+                                              uint32_t contextCount) {
+  return recordInBatches(main, first, last, contexts, contextCount, false);
+}
+
+PResult PRendererForJobs::renderMeshInstancesBackward(PRendererBase& main, PMeshInstance* const* first,
+                                                      PMeshInstance* const* last, PRendererForJobs* contexts,
+                                                      uint32_t contextCount) {
+  return recordInBatches(main, first, last, contexts, contextCount, true);
 }

@@ -5,6 +5,7 @@
 
 #include "Kavex/Rendering/PDrawExecution.h"
 #include "Kavex/Rendering/PRenderInterface.h"
+#include "Kavex/Rendering/PSegmentDraws.h"
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Geometry/PDataBlockGL.h"
 
@@ -183,8 +184,11 @@ template <class Block>
 void UploadIntoNextEntry(Block* block, const PRenderCommand& record) {
   if (!block) return;
   const auto& upload = record.as<PRenderCommandLayout::Upload>();
-  block->m_currentBufferIndex = block->nextBufferIndex(block->m_currentBufferIndex);
-  block->uploadData(block->m_currentBufferIndex, upload.m_source, upload.m_size);
+  // A ring of one entry keeps its index: no store, so the block's line stays
+  // shared with the threads that record draws from it.
+  const uint32_t next = block->nextBufferIndex(block->m_currentBufferIndex);
+  if (next != block->m_currentBufferIndex) block->m_currentBufferIndex = next;
+  block->uploadData(next, upload.m_source, upload.m_size);
 }
 }  // namespace
 
@@ -195,6 +199,8 @@ PResult executeCommandList(PRenderThread& thread, PRenderCommand* first, PRender
   PDrawExecutionState state;
   state.m_binding.m_renderInterface = &renderInterface;
   PRenderThreadDynamicGeometryState dynamic(renderInterface);
+  // Declared after the lock: the counts go back before it is released.
+  PBusyCountReleases releases;
 
   // Buffer b's range is drawn while the other buffer holds the next range's
   // generated geometry; a closed buffer then takes the range after that.
@@ -203,11 +209,13 @@ PResult executeCommandList(PRenderThread& thread, PRenderCommand* first, PRender
   PRenderCommand* cursor = first;
   uint32_t b = 0;
   while (cursor != last) {
+    releases.flush();  // generation may wait on a count
     PRenderCommand* stop = dynamic.m_buffers[b].closeBufferIfOpen(renderInterface, b);
     for (PRenderCommand* record = cursor; record != stop; ++record) {
       switch (record->m_type) {
         case CMD_CALLBACK: {
           endPreviousPass(state);
+          releases.flush();  // the callback may wait on a count
           const auto& layout = record->as<PRenderCommandLayout::Callback>();
           PRenderCallbackArgs args{&renderInterface, layout.m_argument};
           layout.m_function(&args);
@@ -217,8 +225,8 @@ PResult executeCommandList(PRenderThread& thread, PRenderCommand* first, PRender
         case CMD_DRAW_INSTANCED: {
           auto& draw = record->as<PRenderCommandLayout::Draw>();
           bindDrawState(state, draw);
-          issueDraw(renderInterface, draw, record->m_type == CMD_DRAW_INSTANCED);
-          releaseDrawReferences(draw.m_parameterSets, draw.m_shader);
+          issueDraw(renderInterface, draw, record->m_type == CMD_DRAW_INSTANCED, &releases);
+          releaseDrawReferences(draw.m_parameterSets, draw.m_shader, &releases);
           state.m_previous = &draw;
           break;
         }
@@ -230,6 +238,7 @@ PResult executeCommandList(PRenderThread& thread, PRenderCommand* first, PRender
           break;
       }
     }
+    releases.flush();
     PRenderCommand* following = dynamic.m_buffers[b].generateDynamicGeometry(renderInterface, b, next, last);
     cursor = stop;
     next = following;
@@ -237,6 +246,7 @@ PResult executeCommandList(PRenderThread& thread, PRenderCommand* first, PRender
   }
   endPreviousPass(state);
   restorePassState(state.m_binding);
+  releases.flush();
   return PE_NOERROR;
 }
 

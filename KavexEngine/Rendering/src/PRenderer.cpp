@@ -120,14 +120,20 @@ bool PRendererBase::hasRoomFor(uint32_t argumentBytes, uint32_t recordCount) con
 
 PResult PRendererBase::allocateCommand(uint32_t extraBytes, PRenderCommand** record, void** block) {
   const uint32_t rounded = RoundUp16(extraBytes);
-  if (!hasRoomFor(rounded, 1)) submitCommands();
   void* arguments = nullptr;
-  if (extraBytes != 0) {
-    arguments = m_argumentRegion.allocate(rounded);
-    if (!arguments) return PE_OUT_OF_MEMORY;
+  PRenderCommand* command = nullptr;
+  if (m_argumentRegion.fitsAtCursor(rounded) && m_recordRegion.fitsAtCursor(PRenderCommand::kSize)) {
+    if (extraBytes != 0) arguments = m_argumentRegion.takeAtCursor(rounded);
+    command = reinterpret_cast<PRenderCommand*>(m_recordRegion.takeAtCursor(PRenderCommand::kSize));
+  } else {
+    if (!hasRoomFor(rounded, 1)) submitCommands();
+    if (extraBytes != 0) {
+      arguments = m_argumentRegion.allocate(rounded);
+      if (!arguments) return PE_OUT_OF_MEMORY;
+    }
+    command = reinterpret_cast<PRenderCommand*>(m_recordRegion.allocate(PRenderCommand::kSize));
+    if (!command) return PE_OUT_OF_MEMORY;
   }
-  auto* command = reinterpret_cast<PRenderCommand*>(m_recordRegion.allocate(PRenderCommand::kSize));
-  if (!command) return PE_OUT_OF_MEMORY;
   if (!m_firstCommand) m_firstCommand = command;
   m_endCommand = command + 1;
   *record = command;

@@ -165,6 +165,44 @@ TEST_F(DrawExecution, BusyCountsComeBackAfterTheDraws) {
   EXPECT_EQ(gl.count("DrawElements("), 3u);
 }
 
+// The render thread gives counts back in groups, but a callback (which may
+// wait on a count) and the end of the list see every earlier draw's release:
+// ten scene buffers (more than the group holds) and one shared index block.
+TEST_F(DrawExecution, ReleasedCountsAreBackBeforeACallbackAndAtTheEnd) {
+  constexpr uint32_t kDraws = 10;
+  int32_t sceneBuffers[kDraws][4] = {};
+  PIndexDataBlockGL indices;
+  indices.m_buffers[0].m_glBuffer = 5;
+  indices.m_stateFlags = 1;
+  indices.m_buffers[0].m_busyCount = kDraws;
+  struct Seen {
+    int32_t (*scene)[4];
+    PIndexDataBlockGL* indices;
+    std::vector<int32_t> counts;
+  } seen{sceneBuffers, &indices, {}};
+  uint32_t at = 0;
+  for (uint32_t i = 0; i < kDraws; ++i) {
+    if (i == kDraws / 2) {
+      auto& callback = records[at++].as<PRenderCommandLayout::Callback>();
+      callback.m_type = CMD_CALLBACK;
+      callback.m_argument = &seen;
+      callback.m_function = [](PRenderCallbackArgs* args) {
+        auto& s = *static_cast<Seen*>(args->m_argument);
+        for (uint32_t d = 0; d < kDraws; ++d) s.counts.push_back(s.scene[d][1]);
+        s.counts.push_back(s.indices->m_buffers[0].busyCount());
+      };
+    }
+    sceneBuffers[i][1] = 1;
+    draw(at++, Pass(1), sceneBuffers[i], nullptr, nullptr, nullptr).m_indexBlock = &indices;
+  }
+  run(at);
+  const std::vector<int32_t> inCallback = {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, kDraws / 2};
+  EXPECT_EQ(seen.counts, inCallback);
+  for (uint32_t d = 0; d < kDraws; ++d) EXPECT_EQ(sceneBuffers[d][1], 0) << d;
+  EXPECT_EQ(indices.m_buffers[0].m_busyCount, 0);
+  EXPECT_EQ(gl.count("DrawElements("), kDraws);
+}
+
 TEST_F(DrawExecution, ThirtyThreeDynamicDrawsTakeBothBuffersInRecordOrder) {
   FakeMesh mesh;
   PDataBlockGL blocks[33];

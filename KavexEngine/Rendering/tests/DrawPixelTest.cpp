@@ -12,9 +12,8 @@
 #include "Kavex/Rendering/PCgProgramGL.h"
 #include "Kavex/Rendering/PDrawExecution.h"
 #include "Kavex/Rendering/PGL.h"
-#include "Kavex/Rendering/PGLContextHelper.h"
 #include "Kavex/Rendering/PShaderParameter.h"
-#include "RenderTestSupport.h"
+#include "kxrendertest/WindowFixture.h"
 
 namespace {
 
@@ -87,43 +86,24 @@ const PDrawPassOperations kQuadPasses = {
     nullptr,
 };
 
-class DrawPixels : public RendererFixture {
+class DrawPixels : public WindowFixture {
  protected:
+  DrawPixels() : WindowFixture("draws", kSize) {}
   void SetUp() override {
-    std::string error;
-    ASSERT_EQ(PGLContextHelper::OpenWindow("draws", kSize, kSize, false, &m_window, &error), PE_NOERROR) << error;
-    const PGLDispatch* live = PGL::LoadFromCurrentContext(&error);
-    ASSERT_NE(live, nullptr) << error;
-    PGL::Install(live);
-    PGLContextHelper::MakeCurrent(m_window.m_view, nullptr);
-    RendererFixture::SetUp();
-    {
-      PRenderInterfaceLock lock;
-      ASSERT_EQ(PRenderInterface::GetInstance().initialize(&m_window), PE_NOERROR);
-      PRenderInterface::GetInstance().setBackBufferSize(kSize, kSize);
-    }
+    WindowFixture::SetUp();
+    if (HasFatalFailure()) return;
     m_pass = std::make_unique<QuadPass>();
     g_pass = m_pass.get();
     SetDrawPassOperations(&kQuadPasses);
   }
-  void TearDown() override {
-    RendererFixture::TearDown();
+  void releaseGLObjects() override {
     SetDrawPassOperations(nullptr);
     {
       PRenderInterfaceLock lock;
       m_pass.reset();
-      PRenderInterface::GetInstance().terminate();
     }
     g_pass = nullptr;
-    PRenderInterface::GetInstance().resetForTesting();
-    PGL::Install(nullptr);
-    PGLContextHelper::CloseWindow(&m_window);
   }
-  static uint32_t At(const std::vector<unsigned char>& rgb, int x, int y) {
-    const unsigned char* p = &rgb[(y * kSize + x) * 3];
-    return (p[0] << 16) | (p[1] << 8) | p[2];
-  }
-  PGLWindowRecord m_window{};
   std::unique_ptr<QuadPass> m_pass;
 };
 

@@ -9,32 +9,11 @@
 
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Rendering/PGL.h"
-#include "Kavex/Rendering/PGLContextHelper.h"
-#include "RenderTestSupport.h"
+#include "kxrendertest/WindowFixture.h"
 
-class LiveContextFixture : public RendererFixture {
+class LiveContextFixture : public WindowFixture {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_EQ(PGLContextHelper::OpenWindow("live", 64, 64, false, &m_window, &error), PE_NOERROR) << error;
-    const PGLDispatch* live = PGL::LoadFromCurrentContext(&error);
-    ASSERT_NE(live, nullptr) << error;
-    PGL::Install(live);
-    PGLContextHelper::MakeCurrent(m_window.m_view, nullptr);
-    RendererFixture::SetUp();
-    PRenderInterfaceLock lock;
-    ASSERT_EQ(PRenderInterface::GetInstance().initialize(&m_window), PE_NOERROR);
-  }
-  void TearDown() override {
-    RendererFixture::TearDown();
-    {
-      PRenderInterfaceLock lock;
-      PRenderInterface::GetInstance().terminate();
-    }
-    PRenderInterface::GetInstance().resetForTesting();
-    PGL::Install(nullptr);
-    PGLContextHelper::CloseWindow(&m_window);
-  }
+  LiveContextFixture() : WindowFixture("live", 64) {}
   // `count` values of T from one GL buffer.
   template <class T>
   static std::vector<T> ReadBack(GLenum target, uint32_t name, uint32_t count) {
@@ -47,5 +26,4 @@ class LiveContextFixture : public RendererFixture {
     glGetBufferSubData(target, 0, static_cast<GLsizeiptr>(count * sizeof(T)), values.data());
     return values;
   }
-  PGLWindowRecord m_window{};
 };

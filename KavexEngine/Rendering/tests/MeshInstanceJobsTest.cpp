@@ -12,6 +12,7 @@
 #include "Kavex/Rendering/PSceneRenderPassType.h"
 #include "Kavex/Rendering/PShader.h"
 #include "Kavex/Rendering/PTypeID.h"
+#include "../../Core/tests/TestSink.h"
 #include "RenderTestSupport.h"
 #include "clusterwriter/EffectBuilder.h"
 
@@ -84,29 +85,89 @@ class MeshInstanceJobs : public RendererFixture {
   PRendererForJobs* contextArray = nullptr;
 };
 
+// Both directions: forwards the batches are instances 0-9, 10-19, 20-24;
+// backwards 24-15, 14-5, 4-0, each recorded last first. Draw i names instance
+// `order(i)`.
+struct Direction {
+  const char* name;
+  PResult (*record)(PRendererBase&, PMeshInstance* const*, PMeshInstance* const*, PRendererForJobs*, uint32_t);
+  bool backward;
+  uint32_t order(uint32_t i, uint32_t count) const { return backward ? count - 1 - i : i; }
+};
+const Direction kDirections[] = {{"forward", &PRendererForJobs::renderMeshInstances, false},
+                                 {"backward", &PRendererForJobs::renderMeshInstancesBackward, true}};
+
 TEST_F(MeshInstanceJobs, BatchesRecordOnWorkersAndExecuteInListOrder) {
   PGLRecorder gl;
   gl.install();
-  ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
-  m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
-  ASSERT_EQ(PRendererForJobs::renderMeshInstances(*m_renderer, list.data(), list.data() + list.size(), contextArray,
-                                                  kWorkers),
-            PE_NOERROR);
-  ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
-  run();
-  const auto draws = gl.callsStartingWith("DrawArrays");
-  ASSERT_EQ(draws.size(), kInstances);
-  for (uint32_t i = 0; i < kInstances; ++i) EXPECT_EQ(draws[i], "DrawArrays(4,0," + std::to_string(100 + i) + ")");
+  for (const Direction& direction : kDirections) {
+    SCOPED_TRACE(direction.name);
+    gl.clear();
+    ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+    m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+    ASSERT_EQ(direction.record(*m_renderer, list.data(), list.data() + list.size(), contextArray, kWorkers),
+              PE_NOERROR);
+    ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+    run();
+    const auto draws = gl.callsStartingWith("DrawArrays");
+    ASSERT_EQ(draws.size(), kInstances);
+    for (uint32_t i = 0; i < kInstances; ++i)
+      EXPECT_EQ(draws[i], "DrawArrays(4,0," + std::to_string(100 + direction.order(i, kInstances)) + ")");
 
-  // Another worker count than contexts: everything on the calling thread.
-  gl.clear();
-  ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
-  ASSERT_EQ(PRendererForJobs::renderMeshInstances(*m_renderer, list.data(), list.data() + 3, contextArray, 2),
-            PE_NOERROR);
-  EXPECT_EQ(recordedCount(), 4u);  // begin scene and three draws, all in the main renderer
-  ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
-  run();
-  EXPECT_EQ(gl.count("DrawArrays("), 3u);
+    // Another worker count than contexts: everything on the calling thread,
+    // in the same order.
+    gl.clear();
+    ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+    ASSERT_EQ(direction.record(*m_renderer, list.data(), list.data() + 3, contextArray, 2), PE_NOERROR);
+    EXPECT_EQ(recordedCount(), 4u);  // begin scene and three draws, all in the main renderer
+    ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+    run();
+    const auto local = gl.callsStartingWith("DrawArrays");
+    ASSERT_EQ(local.size(), 3u);
+    for (uint32_t i = 0; i < 3; ++i)
+      EXPECT_EQ(local[i], "DrawArrays(4,0," + std::to_string(100 + direction.order(i, 3)) + ")");
+  }
+}
+
+// An instance of 64 segments fits no batch: it is dropped, the instances
+// around it are drawn, and only the backward walk says so in the log.
+TEST_F(MeshInstanceJobs, AnInstanceThatFitsNoBatchIsDropped) {
+  PMesh wide;
+  wide.m_meshSegments.resize(64);
+  for (PMeshSegment& segment : wide.m_meshSegments) {
+    segment.m_primitiveType = 2;
+    segment.m_vertexData.resize(1);
+    segment.m_vertexData[0].setLayout(8, 3, 1);
+    segment.m_vertexData[0].m_streams[0].m_renderDataType = &PRenderDataType::s_vertex;
+  }
+  wide.m_defaultMaterials.m_materials.resizeWithPreserve(1);
+  wide.m_defaultMaterials.m_materials[0] = material;
+  PMeshInstance wideInstance(&wide);
+  PMeshInstance* mixed[] = {list[0], &wideInstance, list[1]};
+  PGLRecorder gl;
+  gl.install();
+  for (const Direction& direction : kDirections) {
+    SCOPED_TRACE(direction.name);
+    gl.clear();
+    RecordingSink log;
+    ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+    m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+    ASSERT_EQ(direction.record(*m_renderer, mixed, mixed + 3, contextArray, kWorkers), PE_NOERROR);
+    ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+    run();
+    const std::vector<std::string> expected =
+        direction.backward ? std::vector<std::string>{"DrawArrays(4,0,101)", "DrawArrays(4,0,100)"}
+                           : std::vector<std::string>{"DrawArrays(4,0,100)", "DrawArrays(4,0,101)"};
+    EXPECT_EQ(gl.callsStartingWith("DrawArrays"), expected);
+    std::vector<RecordingSink::Line> skips;
+    for (const RecordingSink::Line& line : log.lines())
+      if (line.text.find("Skipping") != std::string::npos) skips.push_back(line);
+    ASSERT_EQ(skips.size(), direction.backward ? 1u : 0u);
+    if (direction.backward) {
+      EXPECT_EQ(skips[0].text, "Skipping mesh instance that won't fit in the parameter buffer segment.\n");
+      EXPECT_EQ(skips[0].level, PLOG_INFO);
+    }
+  }
 }
 
 // Batches are sized for every set the shader asks for: a large instance set
@@ -314,26 +375,28 @@ TEST_F(MeshInstanceJobs, ManyBatchesAndAnIdlePoolComplete) {
   PGLRecorder gl;
   gl.install();
   for (const bool poolRunning : {true, false}) {
-    SCOPED_TRACE(poolRunning);
     if (!poolRunning) PThreadPool::GetGlobalThreadPool()->terminate();
-    gl.clear();
-    ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
-    m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
-    auto frame = std::async(std::launch::async, [&] {
-      return PRendererForJobs::renderMeshInstances(*m_renderer, many.data(), many.data() + many.size(), contextArray,
-                                                   kWorkers);
-    });
-    if (frame.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
-      std::fprintf(stderr, "the batches never reach the render thread\n");
-      std::abort();
+    for (const Direction& direction : kDirections) {
+      SCOPED_TRACE(std::string(direction.name) + (poolRunning ? ", pool running" : ", idle pool"));
+      gl.clear();
+      ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+      m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+      auto frame = std::async(std::launch::async, [&] {
+        return direction.record(*m_renderer, many.data(), many.data() + many.size(), contextArray, kWorkers);
+      });
+      if (frame.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        std::fprintf(stderr, "the batches never reach the render thread\n");
+        std::abort();
+      }
+      ASSERT_EQ(frame.get(), PE_NOERROR);
+      ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+      run();
+      const auto draws = gl.callsStartingWith("DrawArrays");
+      ASSERT_EQ(draws.size(), many.size());
+      const uint32_t count = static_cast<uint32_t>(many.size());
+      for (uint32_t i = 0; i < count; ++i)
+        EXPECT_EQ(draws[i], "DrawArrays(4,0," + std::to_string(100 + direction.order(i, count) % kInstances) + ")");
     }
-    ASSERT_EQ(frame.get(), PE_NOERROR);
-    ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
-    run();
-    const auto draws = gl.callsStartingWith("DrawArrays");
-    ASSERT_EQ(draws.size(), many.size());
-    for (size_t i = 0; i < many.size(); ++i)
-      EXPECT_EQ(draws[i], "DrawArrays(4,0," + std::to_string(100 + i % kInstances) + ")");
   }
   ASSERT_EQ(PThreadPool::GetGlobalThreadPool()->initialize(), PE_NOERROR);
 }

@@ -6,49 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "Kavex/Rendering/PGL.h"
-#include "Kavex/Rendering/PGLContextHelper.h"
 #include "Kavex/Framework/PRenderInterfaceLock.h"
-#include "RenderTestSupport.h"
+#include "Kavex/Rendering/PGL.h"
+#include "kxrendertest/WindowFixture.h"
 
 namespace {
 
 constexpr int kSize = 64;
 
-class Pixels : public RendererFixture {
+class Pixels : public WindowFixture {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_EQ(PGLContextHelper::OpenWindow("pixels", kSize, kSize, false, &m_window, &error), PE_NOERROR) << error;
-    const PGLDispatch* live = PGL::LoadFromCurrentContext(&error);
-    ASSERT_NE(live, nullptr) << error;
-    PGL::Install(live);
-    PGLContextHelper::MakeCurrent(m_window.m_view, nullptr);
-    ASSERT_EQ(RegisterTextureFormats(), PE_NOERROR);
-    RendererFixture::SetUp();
-    {
-      PRenderInterfaceLock lock;
-      ASSERT_EQ(PRenderInterface::GetInstance().initialize(&m_window), PE_NOERROR);
-      PRenderInterface::GetInstance().setBackBufferSize(kSize, kSize);
-    }
-  }
-  void TearDown() override {
-    RendererFixture::TearDown();
-    {
-      PRenderInterfaceLock lock;
-      PRenderInterface::GetInstance().terminate();
-    }
-    PRenderInterface::GetInstance().resetForTesting();
-    PGL::Install(nullptr);
-    PGLContextHelper::CloseWindow(&m_window);
-    UnregisterTextureFormats();
-  }
-  // Pixel (x, y), y from the bottom, of a tightly packed RGB read-back.
-  static uint32_t At(const std::vector<unsigned char>& rgb, int x, int y) {
-    const unsigned char* p = &rgb[(y * kSize + x) * 3];
-    return (p[0] << 16) | (p[1] << 8) | p[2];
-  }
-  PGLWindowRecord m_window{};
+  Pixels() : WindowFixture("pixels", kSize, true) {}
 };
 
 TEST_F(Pixels, ClearsAndScissoredClearsReachTheWindow) {

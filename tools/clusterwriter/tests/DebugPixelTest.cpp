@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "../../../KavexEngine/Rendering/tests/RenderTestSupport.h"
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Geometry/PDataBlockGL.h"
 #include "Kavex/Geometry/PRenderDataType.h"
@@ -23,61 +22,20 @@
 #include "Kavex/Rendering/PTexture.h"
 #include "Kavex/Rendering/PTextureFormat.h"
 #include "clusterwriter/EffectBuilder.h"
+#include "kxrendertest/WindowFixture.h"
 
 namespace {
 
 constexpr int kSize = 64;
 
-class DebugPixels : public RendererFixture {
+class DebugPixels : public WindowFixture {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_EQ(PGLContextHelper::OpenWindow("debug", kSize, kSize, false, &m_window, &error), PE_NOERROR) << error;
-    const PGLDispatch* live = PGL::LoadFromCurrentContext(&error);
-    ASSERT_NE(live, nullptr) << error;
-    PGL::Install(live);
-    PGLContextHelper::MakeCurrent(m_window.m_view, nullptr);
-    ASSERT_EQ(RegisterTextureFormats(), PE_NOERROR);
-    RendererFixture::SetUp();
-    PRenderInterfaceLock lock;
-    ASSERT_EQ(PRenderInterface::GetInstance().initialize(&m_window), PE_NOERROR);
-    PRenderInterface::GetInstance().setBackBufferSize(kSize, kSize);
-  }
-  void TearDown() override {
-    RendererFixture::TearDown();
+  DebugPixels() : WindowFixture("debug", kSize, true) {}
+  void releaseGLObjects() override {
     SetDrawPassOperations(nullptr);
     PRenderInterface::SetPerInstanceTest(nullptr);
     m_effect.reset();
-    {
-      PRenderInterfaceLock lock;
-      PRenderInterface::GetInstance().terminate();
-    }
-    PRenderInterface::GetInstance().resetForTesting();
-    PGL::Install(nullptr);
-    PGLContextHelper::CloseWindow(&m_window);
-    UnregisterTextureFormats();
   }
-  // Pixel (x, y), y from the bottom, of a packed RGB read-back `width` wide.
-  static uint32_t At(const std::vector<unsigned char>& rgb, int x, int y, int width = kSize) {
-    const unsigned char* p = &rgb[(y * width + x) * 3];
-    return uint32_t(p[0] << 16 | p[1] << 8 | p[2]);
-  }
-  // Clears the window, runs `callback` in the scene, reads back.
-  std::vector<unsigned char> frame(PRenderCallback callback, void* argument) {
-    std::vector<unsigned char> rgb(kSize * kSize * 3, 0xEE);
-    PRenderer& r = *m_renderer;
-    EXPECT_EQ(r.setViewport(0, 0, kSize, kSize), PE_NOERROR);
-    EXPECT_EQ(r.setClearColorPacked(0xFF202020u), PE_NOERROR);
-    EXPECT_EQ(r.beginScene(kClearColor | kClearDepth), PE_NOERROR);
-    if (callback) {
-      EXPECT_EQ(r.addCallback(callback, argument), PE_NOERROR);
-    }
-    EXPECT_EQ(r.readPixels(rgb.data()), PE_NOERROR);
-    EXPECT_EQ(r.endScene(), PE_NOERROR);
-    run();
-    return rgb;
-  }
-  PGLWindowRecord m_window{};
   std::unique_ptr<kxcw::BuiltEffect> m_effect;
 };
 

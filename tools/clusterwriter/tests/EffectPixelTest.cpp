@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "../../../KavexEngine/Rendering/tests/RenderTestSupport.h"
 #include "Kavex/Core/PCluster.h"
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Geometry/PDataBlockGL.h"
@@ -17,6 +16,7 @@
 #include "Kavex/Rendering/PTexture.h"
 #include "Kavex/Rendering/PTextureFormat.h"
 #include "clusterwriter/EffectBuilder.h"
+#include "kxrendertest/WindowFixture.h"
 
 namespace {
 
@@ -55,32 +55,10 @@ void DrawQuad(PRenderCallbackArgs* args) {
   endPassAfterDraw(state, context->draw);
 }
 
-class EffectPixels : public RendererFixture {
+class EffectPixels : public WindowFixture {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_EQ(PGLContextHelper::OpenWindow("effect", kSize, kSize, false, &m_window, &error), PE_NOERROR) << error;
-    const PGLDispatch* live = PGL::LoadFromCurrentContext(&error);
-    ASSERT_NE(live, nullptr) << error;
-    PGL::Install(live);
-    PGLContextHelper::MakeCurrent(m_window.m_view, nullptr);
-    RendererFixture::SetUp();
-    PRenderInterfaceLock lock;
-    ASSERT_EQ(PRenderInterface::GetInstance().initialize(&m_window), PE_NOERROR);
-    PRenderInterface::GetInstance().setBackBufferSize(kSize, kSize);
-  }
-  void TearDown() override {
-    RendererFixture::TearDown();
-    m_effect.reset();
-    {
-      PRenderInterfaceLock lock;
-      PRenderInterface::GetInstance().terminate();
-    }
-    PRenderInterface::GetInstance().resetForTesting();
-    PGL::Install(nullptr);
-    PGLContextHelper::CloseWindow(&m_window);
-  }
-  PGLWindowRecord m_window{};
+  EffectPixels() : WindowFixture("effect", kSize) {}
+  void releaseGLObjects() override { m_effect.reset(); }
   std::unique_ptr<kxcw::BuiltEffect> m_effect;
 };
 

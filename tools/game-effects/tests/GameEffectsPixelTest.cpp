@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "../../../KavexEngine/Rendering/tests/RenderTestSupport.h"
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Geometry/PDataBlockGL.h"
 #include "Kavex/Rendering/PGL.h"
 #include "Kavex/Rendering/PGLContextHelper.h"
 #include "Kavex/Rendering/PShaderPassUpload.h"
 #include "gameeffects/GameEffects.h"
+#include "kxrendertest/WindowFixture.h"
 
 namespace {
 
@@ -42,31 +42,10 @@ void BindEach(PRenderCallbackArgs* args) {
   }
 }
 
-class GameEffectPixels : public RendererFixture {
+class GameEffectPixels : public WindowFixture {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_EQ(PGLContextHelper::OpenWindow("effects", kSize, kSize, false, &m_window, &error), PE_NOERROR) << error;
-    const PGLDispatch* live = PGL::LoadFromCurrentContext(&error);
-    ASSERT_NE(live, nullptr) << error;
-    PGL::Install(live);
-    PGLContextHelper::MakeCurrent(m_window.m_view, nullptr);
-    RendererFixture::SetUp();
-    PRenderInterfaceLock lock;
-    ASSERT_EQ(PRenderInterface::GetInstance().initialize(&m_window), PE_NOERROR);
-    PRenderInterface::GetInstance().setBackBufferSize(kSize, kSize);
-  }
-  void TearDown() override {
-    RendererFixture::TearDown();
-    m_effects.clear();
-    {
-      PRenderInterfaceLock lock;
-      PRenderInterface::GetInstance().terminate();
-    }
-    PRenderInterface::GetInstance().resetForTesting();
-    PGL::Install(nullptr);
-    PGLContextHelper::CloseWindow(&m_window);
-  }
+  GameEffectPixels() : WindowFixture("effects", kSize) {}
+  void releaseGLObjects() override { m_effects.clear(); }
 
   kxcw::BuiltEffect* Build(const std::string& name) {
     kxcw::EffectDesc desc;
@@ -78,20 +57,8 @@ class GameEffectPixels : public RendererFixture {
   }
 
   // Records the callback in a scene and reads the frame back.
-  std::vector<unsigned char> Frame(DrawContext& context) {
-    std::vector<unsigned char> rgb(kSize * kSize * 3, 0xEE);
-    PRenderer& r = *m_renderer;
-    EXPECT_EQ(r.setViewport(0, 0, kSize, kSize), PE_NOERROR);
-    EXPECT_EQ(r.setClearColorPacked(0xFF202020u), PE_NOERROR);
-    EXPECT_EQ(r.beginScene(kClearColor | kClearDepth), PE_NOERROR);
-    EXPECT_EQ(r.addCallback(&BindEach, &context), PE_NOERROR);
-    EXPECT_EQ(r.readPixels(rgb.data()), PE_NOERROR);
-    EXPECT_EQ(r.endScene(), PE_NOERROR);
-    run();
-    return rgb;
-  }
+  std::vector<unsigned char> Frame(DrawContext& context) { return frame(&BindEach, &context); }
 
-  PGLWindowRecord m_window{};
   std::vector<std::unique_ptr<kxcw::BuiltEffect>> m_effects;
 };
 

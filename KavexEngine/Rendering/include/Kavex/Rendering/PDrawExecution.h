@@ -100,8 +100,10 @@ struct PDrawExecutionState {
 };
 
 void bindDrawState(PDrawExecutionState& state, const PRenderCommandLayout::Draw& current);
-bool issueDraw(PRenderInterface& ri, PRenderCommandLayout::Draw& record, bool instanced);
-void releaseDrawReferences(void* const* sets, const PShader* shader);
+// The busy counts of a draw are lowered at once, or through `gather`.
+bool issueDraw(PRenderInterface& ri, PRenderCommandLayout::Draw& record, bool instanced,
+               class PBusyCountReleases* gather = nullptr);
+void releaseDrawReferences(void* const* sets, const PShader* shader, class PBusyCountReleases* gather = nullptr);
 // Ends the pass of the previous draw (textures of sets 0, 1, 3, streams,
 // programs) and forgets it.
 void endPreviousPass(PDrawExecutionState& state);

@@ -43,6 +43,17 @@ struct PRenderCommandRegion {
   unsigned char* offsetAfter(uint32_t n) const;
   // The room rule of one ring: false when n bytes would cross the mark.
   bool hasRoom(uint32_t n) const;
+  // The common case of hasRoom and allocate together: n bytes fit at the
+  // cursor, before both the mark and the end (nothing wraps).
+  bool fitsAtCursor(uint32_t n) const {
+    return m_mark && m_cursor <= m_mark && static_cast<size_t>(m_mark - m_cursor) >= n &&
+           static_cast<size_t>(m_end - m_cursor) >= n;
+  }
+  unsigned char* takeAtCursor(uint32_t n) {
+    unsigned char* at = m_cursor;
+    m_cursor += n;
+    return at;
+  }
 };
 
 class PRendererBase {
@@ -256,9 +267,18 @@ class PRendererForJobs : public PRendererBase {
   static PResult renderMeshInstances(PRendererBase& main, class PMeshInstance* const* first,
                                      class PMeshInstance* const* last, PRendererForJobs* contexts,
                                      uint32_t contextCount);
+  // The same from the last instance to the first: batches are made from the
+  // end of the list and each records its instances last first, so the list
+  // executes in reverse. An instance that fits no batch is logged.
+  static PResult renderMeshInstancesBackward(PRendererBase& main, class PMeshInstance* const* first,
+                                             class PMeshInstance* const* last, PRendererForJobs* contexts,
+                                             uint32_t contextCount);
   void setCompletion(PSemaphore* completion) { m_completion = completion; }
 
  private:
+  static PResult recordInBatches(PRendererBase& main, class PMeshInstance* const* first,
+                                 class PMeshInstance* const* last, PRendererForJobs* contexts, uint32_t contextCount,
+                                 bool backward);
   struct PRenderThreadSlot* m_reservedSlot = nullptr;
 };
 
