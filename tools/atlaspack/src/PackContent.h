@@ -1,0 +1,47 @@
+// The pictures and fonts of a content folder, made from the folder's own
+// tables (the `content` mode of atlaspack).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace atlaspack {
+
+// The faces the fonts are drawn in: one face and size for every font, and
+// fonts of their own size (and face).
+struct FontFaces {
+    struct Own {
+        uint32_t size = 16;
+        std::string face;  // empty: the common face
+    };
+    std::string face = "DejaVu Sans";
+    uint32_t size = 16;
+    std::u32string characters;  // printable ASCII when the file names none
+    std::map<int32_t, Own> fonts;
+};
+
+// Lines "face PATTERN", "size PIXELS", "characters FIRST LAST" (code points,
+// as often as needed) and "font INDEX PIXELS [PATTERN]"; '#' starts a
+// comment. False with "FILE:LINE: ..." for a malformed line.
+bool ReadFontFaces(const std::string& path, FontFaces& faces, std::string& error);
+
+struct ContentCensus {
+    uint32_t sprites = 0, frames = 0, fonts = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> atlasSides;
+};
+
+// Reads DIR/GL/velmora_sprites.bin, DIR/GL/velmora_frames.txt and
+// DIR/GL/velmora_fonts.bin and writes, each atomically, the sprites'
+// numbered pictures in atlases of at most `maxSide` a side
+// ("GL/AssetScripts/atlas_<n>.kvs.kavex"), the atlas table
+// ("GL/velmora_atlases.bin") and every font's page and description
+// ("GL/Fonts/<name>_0.png.kavex", "Fonts/<name>.fnt"). `entries` gets the
+// archive names written, relative to DIR. False with a message naming the
+// file or font at fault.
+bool PackContent(const std::string& dir, const FontFaces& faces, uint32_t maxSide, ContentCensus& census,
+                 std::vector<std::string>& entries, std::string& error);
+
+}  // namespace atlaspack
