@@ -1,5 +1,5 @@
 // The pictures and fonts of a content folder, made from its own tables.
-#include "PackContent.h"
+#include "atlaspack/PackContent.h"
 
 #include <algorithm>
 #include <cstdio>

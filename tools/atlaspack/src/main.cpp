@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ImageFile.h"
-#include "PackContent.h"
+#include "atlaspack/PackContent.h"
 #include "Kavex/Core/PType.h"
 #include "Kavex/Rendering/PTexture.h"
 #include "Kavex/Rendering/PTextureFormat.h"
