@@ -40,8 +40,11 @@ bool Save(const fs::path& path, const void* data, size_t size, std::string& erro
     return false;
 }
 
-// "SPRITE FRAMES" lines; a sprite without a line has one frame.
+// "SPRITE FRAMES" lines; a sprite without a line (or a folder without the
+// file) has one frame.
 bool ReadFrameCounts(const fs::path& path, std::map<int32_t, uint32_t>& frames, std::string& error) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return true;
     std::ifstream in(path);
     if (!in) {
         error = path.string() + ": cannot be read";

@@ -33,8 +33,9 @@ struct ContentCensus {
     std::vector<std::pair<uint32_t, uint32_t>> atlasSides;
 };
 
-// Reads DIR/GL/velmora_sprites.bin, DIR/GL/velmora_frames.txt and
-// DIR/GL/velmora_fonts.bin and writes, each atomically, the sprites'
+// Reads DIR/GL/velmora_sprites.bin, DIR/GL/velmora_frames.txt ("SPRITE
+// FRAMES" lines; without a line, or without the file, a sprite has one
+// frame) and DIR/GL/velmora_fonts.bin and writes, each atomically, the sprites'
 // numbered pictures in atlases of at most `maxSide` a side
 // ("GL/AssetScripts/atlas_<n>.kvs.kavex"), the atlas table
 // ("GL/velmora_atlases.bin") and every font's page and description
