@@ -67,7 +67,7 @@ bool ReadFrameCounts(const fs::path& path, std::map<int32_t, uint32_t>& frames, 
 
 }  // namespace
 
-bool ReadFontFaces(const std::string& path, FontFaces& faces, std::string& error) {
+bool ReadPictureSource(const std::string& path, PictureSource& pictures, std::string& error) {
     std::ifstream in(path);
     if (!in) {
         error = path + ": cannot be read";
@@ -81,22 +81,29 @@ bool ReadFontFaces(const std::string& path, FontFaces& faces, std::string& error
         std::string rest;
         bool good = true;
         if (key == "face") {
-            std::getline(words >> std::ws, faces.face);
-            good = !faces.face.empty();
+            std::getline(words >> std::ws, pictures.face);
+            good = !pictures.face.empty();
         } else if (key == "size") {
             long size = 0;
             good = (words >> size) && !(words >> rest) && size >= 1 && size <= 512;
-            faces.size = uint32_t(size);
+            pictures.size = uint32_t(size);
         } else if (key == "characters") {
             long first = 0, last = 0;
             good = (words >> first >> last) && !(words >> rest) && first >= 32 && last >= first && last <= 0xFFFF;
-            for (long c = first; good && c <= last; ++c) faces.characters.push_back(char32_t(c));
+            for (long c = first; good && c <= last; ++c) pictures.characters.push_back(char32_t(c));
         } else if (key == "font") {
             long index = 0, size = 0;
             std::string face;
             good = (words >> index >> size) && index >= 0 && size >= 1 && size <= 512;
             std::getline(words >> std::ws, face);
-            faces.fonts[int32_t(index)] = {uint32_t(size), face};
+            pictures.fonts[int32_t(index)] = {uint32_t(size), face};
+        } else if (key == "icon") {
+            PictureSource::Icon icon;
+            long width = 0, height = 0, frames = 0;
+            good = (words >> icon.name >> width >> height >> frames) && !(words >> rest) && width >= 1 &&
+                   width <= 4096 && height >= 1 && height <= 4096 && frames >= 1 && frames <= 1000;
+            icon.width = uint32_t(width), icon.height = uint32_t(height), icon.frames = uint32_t(frames);
+            pictures.icons.push_back(icon);
         } else {
             good = false;
         }
@@ -105,12 +112,12 @@ bool ReadFontFaces(const std::string& path, FontFaces& faces, std::string& error
             return false;
         }
     }
-    if (faces.characters.empty())
-        for (char32_t c = 32; c < 127; ++c) faces.characters.push_back(c);
+    if (pictures.characters.empty())
+        for (char32_t c = 32; c < 127; ++c) pictures.characters.push_back(c);
     return true;
 }
 
-bool PackContent(const std::string& dir, const FontFaces& faces, uint32_t maxSide, ContentCensus& census,
+bool PackContent(const std::string& dir, const PictureSource& pictures, uint32_t maxSide, ContentCensus& census,
                  std::vector<std::string>& entries, std::string& error) {
     const fs::path root(dir), data = root / vgm::kDataFolderName;
     census = {};
@@ -174,11 +181,11 @@ bool PackContent(const std::string& dir, const FontFaces& faces, uint32_t maxSid
         if (!r) continue;
         FontSource source;
         source.name.assign(r->name, strnlen(r->name, sizeof r->name));
-        source.family = faces.face;
-        source.pixelSize = faces.size;
-        source.characters = faces.characters;
-        const auto own = faces.fonts.find(r->fontIndex);
-        if (own != faces.fonts.end()) {
+        source.family = pictures.face;
+        source.pixelSize = pictures.size;
+        source.characters = pictures.characters;
+        const auto own = pictures.fonts.find(r->fontIndex);
+        if (own != pictures.fonts.end()) {
             source.pixelSize = own->second.size;
             if (!own->second.face.empty()) source.family = own->second.face;
         }
@@ -194,6 +201,19 @@ bool PackContent(const std::string& dir, const FontFaces& faces, uint32_t maxSid
         entries.push_back(page);
         entries.push_back(description);
         ++census.fonts;
+    }
+
+    // Icons: an atlas of their own each, one animation of numbered frames.
+    for (size_t i = 0; i < pictures.icons.size(); ++i) {
+        const PictureSource::Icon& icon = pictures.icons[i];
+        std::vector<uint8_t> cluster;
+        const SpriteSource s{icon.name, NumberedFrames(icon.width, icon.height, icon.frames, uint32_t(100000 + i)),
+                             icon.frames};
+        if (!PackAtlas({s}, cluster, error)) return false;
+        const std::string entry = "GL/AssetScripts/" + icon.name + ".kvs.kavex";
+        if (!Save(root / entry, cluster.data(), cluster.size(), error)) return false;
+        entries.push_back(entry);
+        ++census.icons;
     }
     return true;
 }

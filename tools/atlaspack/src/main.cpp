@@ -3,7 +3,7 @@
 //   atlaspack image OUT.kavex PICTURE
 //   atlaspack font OUT.kavex OUT.fnt PATTERN SIZE [CHARACTERS]
 //   atlaspack sample DIR
-//   atlaspack content DIR FACES.txt [--side N]
+//   atlaspack content DIR PICTURES.txt [--side N]
 // Exit status: 0 done, 1 refused (unreadable picture, no font, a picture
 // the packer cannot take, a file that cannot be written), 2 wrong arguments.
 #include <cstdio>
@@ -30,7 +30,7 @@ int Usage() {
                  "       atlaspack image OUT.kavex PICTURE\n"
                  "       atlaspack font OUT.kavex OUT.fnt PATTERN SIZE [CHARACTERS]\n"
                  "       atlaspack sample DIR\n"
-                 "       atlaspack content DIR FACES.txt [--side N]\n");
+                 "       atlaspack content DIR PICTURES.txt [--side N]\n");
     return 2;
 }
 
@@ -88,11 +88,11 @@ int main(int argc, char** argv) {
         } else if (argc != 4) {
             return Usage();
         }
-        atlaspack::FontFaces faces;
+        atlaspack::PictureSource pictures;
         atlaspack::ContentCensus census;
         std::vector<std::string> entries;
-        if (!atlaspack::ReadFontFaces(argv[3], faces, error) ||
-            !atlaspack::PackContent(out, faces, side, census, entries, error))
+        if (!atlaspack::ReadPictureSource(argv[3], pictures, error) ||
+            !atlaspack::PackContent(out, pictures, side, census, entries, error))
             return Refused(error);
         // The archive entries written, "NAME=FILE", for wadpack's @LIST.
         std::string list;
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
         std::printf("%u sprites, %u frames in %zu atlases (", census.sprites, census.frames, census.atlasSides.size());
         for (size_t i = 0; i < census.atlasSides.size(); ++i)
             std::printf("%s%u x %u", i ? ", " : "", census.atlasSides[i].first, census.atlasSides[i].second);
-        std::printf("); %u fonts\n", census.fonts);
+        std::printf("); %u fonts; %u icons\n", census.fonts, census.icons);
         return 0;
     }
     if (mode == "atlas") {

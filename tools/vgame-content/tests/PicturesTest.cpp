@@ -224,6 +224,13 @@ TEST(BuiltPack, EveryAtlasLoadsAndEverySpriteFindsItsFrames) {
     }
     EXPECT_EQ(m.services.quitRequests, 0);
     EXPECT_EQ(log.Count("cannot be loaded"), 0u);
+
+    // The saving icon the save manager asks for by name: four frames.
+    PCluster* icon = m.clusters->GetCluster("AssetScripts/savingAnimation.kvs", true);
+    ASSERT_NE(icon, nullptr);
+    PClusterTypedIterator<PSprite::PSpriteAnimationInfo> animation(*icon);
+    ASSERT_FALSE(animation.isDone());
+    EXPECT_EQ(animation.get()->m_subTextureIDs.getCount(), 4u);
 }
 
 // The font indices the game names (its 42 font constants).
@@ -242,9 +249,9 @@ TEST(BuiltPack, TheFontManagerLoadsEveryNamedFontAndMeasuresText) {
 
     // Each named font sits in one of the manager's 42 slots with its page,
     // the size its source line gives, and measures a text.
-    atlaspack::FontFaces faces;
+    atlaspack::PictureSource pictures;
     std::string error;
-    ASSERT_TRUE(atlaspack::ReadFontFaces(VGAME_CONTENT_FONTS, faces, error)) << error;
+    ASSERT_TRUE(atlaspack::ReadPictureSource(VGAME_CONTENT_PICTURES, pictures, error)) << error;
     for (int32_t index : kNamedFonts) {
         SCOPED_TRACE(index);
         m.fonts->SetFont(index);
@@ -252,8 +259,8 @@ TEST(BuiltPack, TheFontManagerLoadsEveryNamedFontAndMeasuresText) {
         ASSERT_NE(slot, nullptr);
         ASSERT_NE(slot->GetDescription(), nullptr);
         EXPECT_NE(slot->GetTexture(), nullptr);
-        const auto own = faces.fonts.find(index);
-        EXPECT_EQ(slot->GetDescription()->GetInfo().size, own == faces.fonts.end() ? faces.size : own->second.size);
+        const auto own = pictures.fonts.find(index);
+        EXPECT_EQ(slot->GetDescription()->GetInfo().size, own == pictures.fonts.end() ? pictures.size : own->second.size);
         EXPECT_NE(slot->GetDescription()->FindGlyph(U'\u00e9'), nullptr) << "the French letters are drawn";
         const float width = m.fonts->GetStringWidth(U"T1292 (fr)");
         EXPECT_GT(width, 0.0f);
@@ -295,13 +302,13 @@ protected:
         Write(gl / vgm::kFontsFile, tablewriter::WriteFonts({tablewriter::MakeFont(0, "fnt_0"),
                                                              tablewriter::MakeFont(1, "fnt_1")}));
         std::ofstream(gl / "velmora_frames.txt") << "1 3\n";
-        atlaspack::FontFaces faces;
-        faces.size = 12;
-        for (char32_t c = 32; c < 127; ++c) faces.characters.push_back(c);
+        atlaspack::PictureSource pictures;
+        pictures.size = 12;
+        for (char32_t c = 32; c < 127; ++c) pictures.characters.push_back(c);
         atlaspack::ContentCensus census;
         std::string error;
         // Atlases of 64 a side: the 48 x 48 sprite needs a second one.
-        ASSERT_TRUE(atlaspack::PackContent(folder.string(), faces, 64, census, entries, error)) << error;
+        ASSERT_TRUE(atlaspack::PackContent(folder.string(), pictures, 64, census, entries, error)) << error;
         EXPECT_EQ(census.sprites, 3u);
         EXPECT_EQ(census.frames, 5u);
         EXPECT_EQ(census.atlasSides.size(), 2u);
