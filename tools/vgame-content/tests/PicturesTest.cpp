@@ -1,15 +1,18 @@
 // The content pack's pictures and fonts read back by the managers' own
 // loaders: the sprite manager loads every atlas of the built pack and finds
-// each sprite's frames with their sizes and origins; the font manager loads
-// the fonts and measures text; a pack written here and damaged gives one
-// error naming the file, never a crash.
+// each sprite's frames with their sizes and origins, also for the sprites the
+// test world draws; the font manager loads the fonts and measures text; a
+// pack written here and damaged gives one error naming the file, never a
+// crash.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
 #include <map>
+#include <set>
 #include <memory>
 #include <sstream>
 
@@ -32,6 +35,7 @@
 #include "vgm/ShapeDrawingManager.h"
 #include "vgm/SpriteManager.h"
 #include "vgm/WadArchive.h"
+#include "vgame/TestWorld.h"
 
 namespace {
 
@@ -231,6 +235,50 @@ TEST(BuiltPack, EveryAtlasLoadsAndEverySpriteFindsItsFrames) {
     PClusterTypedIterator<PSprite::PSpriteAnimationInfo> animation(*icon);
     ASSERT_FALSE(animation.isDone());
     EXPECT_EQ(animation.get()->m_subTextureIDs.getCount(), 4u);
+}
+
+// The first road's room on the pack: every sprite the test world records as
+// drawn resolves, through the sprite manager's own frame step, to the
+// sub-texture of that sprite and frame in its atlas.
+TEST(BuiltPack, SpriteDrawsOfTheRoadResolveToTheirSubTextures) {
+    std::vector<std::pair<int, int>> draws;  // sprite, frame
+    {
+        std::string error;
+        const std::unique_ptr<vgame::TestWorld> world = vgame::TestWorld::OnPack(VGAME_CONTENT_WAD, error);
+        ASSERT_NE(world, nullptr) << error;
+        ASSERT_TRUE(world->EnterRoom(131));
+        world->Frames(3);
+        for (const std::string& line : world->Trace()) {
+            int sprite = 0, frame = 0;
+            if (std::sscanf(line.c_str(), "draw sprite %d frame %d", &sprite, &frame) == 2) draws.emplace_back(sprite, frame);
+        }
+    }
+    EXPECT_GE(draws.size(), 124u) << "the walls, the player and the actor of a frame";
+    Managers m(VGAME_CONTENT_WAD);
+    ASSERT_EQ(m.sprites->LoadAtlases("velmora_atlases.bin"), PE_NOERROR);
+    std::set<int> drawn;
+    for (const auto& [sprite, frame] : draws) {
+        SCOPED_TRACE("sprite " + std::to_string(sprite) + " frame " + std::to_string(frame));
+        drawn.insert(sprite);
+        const vgm::SpriteSlot* slot = m.sprites->GetSprite(sprite, false);
+        ASSERT_TRUE(slot && slot->animation);
+        const std::vector<std::string> frames = m.Frames(sprite);
+        ASSERT_FALSE(frames.empty());
+        const int shown = frame % int(frames.size());
+        const PSprite::PSubTextureInfo& sub =
+            slot->animation->m_textureAtlasInfo->m_subTextures[slot->animation->m_subTextureIDs[uint32_t(shown)]];
+        EXPECT_EQ(std::string(sub.m_name.c_str()), "Sprites/spr_" + std::to_string(sprite) + "_" + std::to_string(shown));
+        vgm::SpriteBatchItem* item = m.sprites->BeginItem(slot);
+        ASSERT_NE(item, nullptr);
+        m.sprites->SetItemFrame(slot, frame);
+        EXPECT_EQ(item->u, sub.m_uOrigin);
+        EXPECT_EQ(item->v, sub.m_vOrigin);
+        EXPECT_EQ(item->uSize, sub.m_textureSizeX);
+        EXPECT_EQ(item->vSize, sub.m_textureSizeY);
+        m.sprites->EndItem();
+    }
+    // The player's weapon, the actor and the walls at least.
+    for (int sprite : {15, 43, 1507}) EXPECT_EQ(drawn.count(sprite), 1u) << sprite;
 }
 
 // The font indices the game names (its 42 font constants).
