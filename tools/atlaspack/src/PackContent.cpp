@@ -2,6 +2,7 @@
 #include "atlaspack/PackContent.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -65,6 +66,23 @@ bool ReadFrameCounts(const fs::path& path, std::map<int32_t, uint32_t>& frames, 
     return true;
 }
 
+// A name that becomes a file name under the folder: letters, digits, '_'
+// and '-' only (never a path that leaves the folder).
+bool PlainName(const std::string& name) {
+    if (name.empty()) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+    return true;
+}
+
+// The rest of a line, without the blanks around it.
+std::string Rest(std::istringstream& words) {
+    std::string text;
+    std::getline(words >> std::ws, text);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    return text;
+}
+
 }  // namespace
 
 bool ReadPictureSource(const std::string& path, PictureSource& pictures, std::string& error) {
@@ -81,7 +99,7 @@ bool ReadPictureSource(const std::string& path, PictureSource& pictures, std::st
         std::string rest;
         bool good = true;
         if (key == "face") {
-            std::getline(words >> std::ws, pictures.face);
+            pictures.face = Rest(words);
             good = !pictures.face.empty();
         } else if (key == "size") {
             long size = 0;
@@ -94,14 +112,13 @@ bool ReadPictureSource(const std::string& path, PictureSource& pictures, std::st
         } else if (key == "font") {
             long index = 0, size = 0;
             std::string face;
-            good = (words >> index >> size) && index >= 0 && size >= 1 && size <= 512;
-            std::getline(words >> std::ws, face);
-            pictures.fonts[int32_t(index)] = {uint32_t(size), face};
+            good = (words >> index >> size) && index >= 0 && index <= 0xFFFF && size >= 1 && size <= 512;
+            pictures.fonts[int32_t(index)] = {uint32_t(size), Rest(words)};
         } else if (key == "icon") {
             PictureSource::Icon icon;
             long width = 0, height = 0, frames = 0;
-            good = (words >> icon.name >> width >> height >> frames) && !(words >> rest) && width >= 1 &&
-                   width <= 4096 && height >= 1 && height <= 4096 && frames >= 1 && frames <= 1000;
+            good = (words >> icon.name >> width >> height >> frames) && !(words >> rest) && PlainName(icon.name) &&
+                   width >= 1 && width <= 4096 && height >= 1 && height <= 4096 && frames >= 1 && frames <= 1000;
             icon.width = uint32_t(width), icon.height = uint32_t(height), icon.frames = uint32_t(frames);
             pictures.icons.push_back(icon);
         } else {
@@ -190,8 +207,13 @@ bool PackContent(const std::string& dir, const PictureSource& pictures, uint32_t
             if (!own->second.face.empty()) source.family = own->second.face;
         }
         PackedFont font;
-        if (source.name.empty() || !PackFont(source, font, error)) {
-            error = "font " + std::to_string(r->fontIndex) + ": " + (source.name.empty() ? "no name" : error);
+        if (!PlainName(source.name)) {
+            error = (data / vgm::kFontsFile).string() + ": font " + std::to_string(r->fontIndex) + ": the name \"" +
+                    source.name + "\" is no plain file name";
+            return false;
+        }
+        if (!PackFont(source, font, error)) {
+            error = "font " + std::to_string(r->fontIndex) + ": " + error;
             return false;
         }
         const std::string page = "GL/Fonts/" + source.name + "_0.png.kavex", description = "Fonts/" + source.name + ".fnt";

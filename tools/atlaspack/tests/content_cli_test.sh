@@ -19,10 +19,13 @@ for entry in GL/AssetScripts/atlas_0.kvs.kavex GL/velmora_atlases.bin GL/Fonts/f
   [ -s "$dir/c/$entry" ] || fail "$entry is empty"
 done
 
-printf 'size 12\nicon savingAnimation 16 0 4\n' > "$dir/bad.txt"
-"$atlaspack" content "$dir/c" "$dir/bad.txt" 2> "$dir/err.txt"
-[ $? -eq 1 ] || fail "a malformed pictures file was accepted"
-grep -q 'bad.txt:2: malformed' "$dir/err.txt" || fail "the refusal does not name the line"
+for bad in 'icon savingAnimation 16 0 4' 'icon ../escape 16 16 1'; do
+  printf 'size 12\n%s\n' "$bad" > "$dir/bad.txt"
+  "$atlaspack" content "$dir/c" "$dir/bad.txt" 2> "$dir/err.txt"
+  [ $? -eq 1 ] || fail "a malformed pictures file was accepted: $bad"
+  grep -q 'bad.txt:2: malformed' "$dir/err.txt" || fail "the refusal does not name the line: $bad"
+done
+[ ! -e "$dir/escape.kvs.kavex" ] && [ ! -e "$dir/c/GL/escape.kvs.kavex" ] || fail "an icon left the folder"
 
 head -c 9 "$dir/c/GL/velmora_sprites.bin" > "$dir/cut.bin" && mv "$dir/cut.bin" "$dir/c/GL/velmora_sprites.bin"
 "$atlaspack" content "$dir/c" "$dir/pictures.txt" 2> "$dir/err.txt"

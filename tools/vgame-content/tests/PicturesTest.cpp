@@ -403,6 +403,17 @@ TEST_F(SmallPack, ReadsBackWhole) {
     EXPECT_EQ(log.Count("FontManager:") + log.Count("refused") + log.Count("cannot be loaded"), 0u) << log.Lines();
 }
 
+TEST_F(SmallPack, AFontNameThatIsNoPlainFileNameIsRefused) {
+    Write(folder / vgm::kDataFolderName / vgm::kFontsFile, tablewriter::WriteFonts({tablewriter::MakeFont(3, "../up")}));
+    atlaspack::PictureSource pictures;
+    atlaspack::ContentCensus census;
+    std::string error;
+    EXPECT_FALSE(atlaspack::PackContent(folder.string(), pictures, 64, census, entries, error));
+    EXPECT_NE(error.find("velmora_fonts.bin: font 3: the name \"../up\" is no plain file name"), std::string::npos)
+        << error;
+    EXPECT_FALSE(fs::exists(folder / "up.fnt"));
+}
+
 TEST_F(SmallPack, ADamagedFileGivesOneErrorNamingIt) {
     struct Row {
         const char* what;

@@ -32,8 +32,8 @@ struct PictureSource {
 
 // Lines "face PATTERN", "size PIXELS", "characters FIRST LAST" (code points,
 // as often as needed), "font INDEX PIXELS [PATTERN]" and "icon NAME WIDTH
-// HEIGHT FRAMES"; '#' starts a comment. False with "FILE:LINE: ..." for a
-// malformed line.
+// HEIGHT FRAMES" (NAME of letters, digits, '_' and '-'); '#' starts a
+// comment. False with "FILE:LINE: ..." for a malformed line.
 bool ReadPictureSource(const std::string& path, PictureSource& source, std::string& error);
 
 struct ContentCensus {
@@ -50,7 +50,7 @@ struct ContentCensus {
 // ("GL/Fonts/<name>_0.png.kavex", "Fonts/<name>.fnt") and each icon's
 // numbered frames in an atlas of its own ("GL/AssetScripts/<name>.kvs.kavex"). `entries` gets the
 // archive names written, relative to DIR. False with a message naming the
-// file or font at fault.
+// file or font at fault (a font name that is no plain file name included).
 bool PackContent(const std::string& dir, const PictureSource& pictures, uint32_t maxSide, ContentCensus& census,
                  std::vector<std::string>& entries, std::string& error);
 
