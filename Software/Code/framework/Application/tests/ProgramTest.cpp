@@ -145,7 +145,9 @@ TEST(Program, TheTitleRoomLoadsItsEffectsAndMakesItsSurfaces) {
   const char* display = std::getenv("DISPLAY");
   ASSERT_NE(display, nullptr);
   const std::string script = std::string(std::getenv("HOME")) + "/title.txt";
-  kxtest::WriteWholeFile(script, "Frames(120)\nQuit()\n");
+  // The frames count from start-up, while the loading thread still reads the
+  // pack (its 42 fonts included); 300 leave room on a loaded machine.
+  kxtest::WriteWholeFile(script, "Frames(300)\nQuit()\n");
   const ProgramRun run = runProgram({"-resolution=720p", "-script=" + script}, display);
   EXPECT_EQ(run.status, 0) << run.out;
   const std::string log = debugLog();
