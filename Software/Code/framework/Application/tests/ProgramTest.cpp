@@ -148,8 +148,8 @@ TEST(Program, TheTitleRoomLoadsItsEffectsAndMakesItsSurfaces) {
   const char* display = std::getenv("DISPLAY");
   ASSERT_NE(display, nullptr);
   const std::string script = std::string(std::getenv("HOME")) + "/title.txt";
-  // 120 frames (two seconds of splash and little more) were too few on a busy
-  // machine: the room had not loaded yet.
+  // The frames count from start-up, while the loading thread still reads the
+  // pack (its 42 fonts included): 360 leave room on a loaded machine.
   kxtest::WriteWholeFile(script, "Frames(360)\nQuit()\n");
   const ProgramRun run = runProgram({"-resolution=720p", "-script=" + script}, display);
   EXPECT_EQ(run.status, 0) << run.out;
@@ -160,6 +160,10 @@ TEST(Program, TheTitleRoomLoadsItsEffectsAndMakesItsSurfaces) {
         << effect;
   EXPECT_NE(log.find("Creating surface 0 "), std::string::npos);
   EXPECT_EQ(log.find("Surface destructor -1"), std::string::npos);
+  // The pack's fonts (descriptions and pages) and every cluster asked for load.
+  EXPECT_EQ(log.find("FontManager:"), std::string::npos) << log;
+  EXPECT_EQ(log.find("could not be loaded"), std::string::npos) << log;
+  EXPECT_EQ(log.find("cannot be loaded"), std::string::npos) << log;
 }
 
 // A 24-bit BMP as the screenshot writes it: rows bottom-up, BGR.
