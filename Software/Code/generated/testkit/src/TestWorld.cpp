@@ -20,6 +20,7 @@
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsMaths.h"
 #include "vrt/BuiltinsRooms.h"
+#include "vrt/CollisionManager.h"
 #include "vrt/Events.h"
 #include "vrt/ObjectManager.h"
 #include "vrt/Runtime.h"
@@ -314,6 +315,8 @@ struct TestWorld::Pack {
     vgm::WadArchive archive;
     vgm::ZPXDataManager tables;
     std::map<int, int> frames;  // sprite -> frame count
+    // The collision files, as the program's file store gives them.
+    std::map<std::string, std::vector<uint8_t>> collisionFiles;
 };
 
 namespace {
@@ -368,6 +371,13 @@ std::unique_ptr<TestWorld> TestWorld::OnPack(const std::string& path, std::strin
     if (!read) {
         error = path + ": " + kFramesFile + (pack->archive.Contains(framesFile.c_str()) ? ": refused" : ": missing");
         return nullptr;
+    }
+    for (const char* file : {vrt::kCollisionEventsFile, vrt::kCollisionMasksFile}) {
+        const std::string name = vgm::DataFilePath(file);
+        const vgm::WadEntryRef entry = pack->archive.GetEntryByName(name.c_str(), true);
+        if (entry.empty()) continue;  // the manager logs the missing table as the program's does
+        pack->collisionFiles[name].assign(entry.data, entry.data + entry.size);
+        pack->archive.ReleaseEntry(entry);
     }
     return std::unique_ptr<TestWorld>(new TestWorld(std::move(pack)));
 }
@@ -437,6 +447,9 @@ struct TestWorld::Kit {
         if (pack != nullptr) {
             service = std::make_unique<vgm::TablesService>(pack->tables);
             previousTables = vrt::Install(service.get());
+            // The program's collision service, its tables read from the pack.
+            for (const auto& [name, bytes] : pack->collisionFiles) game.files.assets[name] = bytes;
+            collisions = std::make_unique<vrt::InstalledCollisionManager>();
         }
         previousInput = vrt::Install(&inputService);
         previousShapes = vrt::SetShapeService(&shapes);
@@ -445,6 +458,7 @@ struct TestWorld::Kit {
         previousSprites = vrt::Install(&sprites);
     }
     ~Kit() {
+        collisions.reset();
         vrt::Install(previousSprites);
         vrt::SetSurfaceService(previousSurfaces);
         vrt::SetFontService(previousFonts);
@@ -461,6 +475,9 @@ struct TestWorld::Kit {
     std::unique_ptr<Pack> pack;
     std::unique_ptr<vgm::TablesService> service;
     vrt::DataTablesService* previousTables = nullptr;
+    // On a pack: the collision manager the program installs (the kit's
+    // worlds keep the recording stand-in of the collision service).
+    std::unique_ptr<vrt::InstalledCollisionManager> collisions;
     // Input: the engine's devices, read by the program's input manager.
     Devices devices;
     RuntimeInputSimulation simulation;

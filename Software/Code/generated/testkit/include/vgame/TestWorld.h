@@ -28,7 +28,11 @@ public:
     TestWorld();
     // A world on a content pack (an archive such as "VelmoraDunmere_GL.wad"):
     // objects, sprites and rooms are the pack's, read by the managers' own
-    // loaders and handed to the runtime as its data tables. Null, with one
+    // loaders and handed to the runtime as its data tables; the program's
+    // collision manager (vrt::InstalledCollisionManager) runs on the pack's
+    // collision tables, so instances of objects with the collision flag get
+    // their bodies. (The kit's worlds keep the recording collision stand-in.)
+    // Null, with one
     // line naming the file in `error`, when the pack cannot be read.
     static std::unique_ptr<TestWorld> OnPack(const std::string& path, std::string& error);
     ~TestWorld();
