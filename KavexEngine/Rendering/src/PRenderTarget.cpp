@@ -47,9 +47,12 @@ PResult PRenderTargetBase::getSize(uint32_t& width, uint32_t& height) const {
 }
 
 PRenderTargetGL::~PRenderTargetGL() {
-  if (m_renderbuffer == 0) return;
-  PRenderInterface::GetInstance();
+  PRenderInterface& ri = PRenderInterface::GetInstance();
   PRenderInterfaceLock lock;
+  // A slot still naming this target would be read (resolved, mip-mapped) by
+  // the next bind: it forgets the target instead.
+  ri.forgetBoundTarget(this);
+  if (m_renderbuffer == 0) return;
   PGL::Get().DeleteRenderbuffersEXT(1, &m_renderbuffer);
   m_renderbuffer = 0;
 }
@@ -173,6 +176,11 @@ PResult PRenderTargetConfig::checkColorFormats() const {
 PResult PRenderInterface::bindColorTarget(const PRenderTargetAttachment* attachment, uint32_t slot) {
   if (slot > 3) return PE_INVALID_ARGUMENT;
   return bindTargetSlot(attachment, slot);
+}
+
+void PRenderInterface::forgetBoundTarget(const PRenderTargetGL* target) {
+  for (BoundTarget& entry : m_boundTargets)
+    if (entry.m_target != nullptr && static_cast<const PRenderTargetGL*>(entry.m_target) == target) entry = BoundTarget{};
 }
 
 PResult PRenderInterface::bindTargetSlot(const PRenderTargetAttachment* attachment, uint32_t slot) {
