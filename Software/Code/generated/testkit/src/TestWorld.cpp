@@ -793,6 +793,14 @@ void TestWorld::RandomInput(unsigned& state) {
     }
 }
 
+std::vector<std::string> TestWorld::LogLines() const {
+    std::vector<std::string> lines;
+    for (const vrtkit::LoggedLine& l : kit_->game.Log()) lines.push_back(l.text);
+    return lines;
+}
+
+void TestWorld::ClearLog() { kit_->game.Log().clear(); }
+
 int TestWorld::InstanceCount() const {
     vrt::ObjectManager* objects = kit_->game.ObjectManager();
     return objects != nullptr ? objects->GetInstanceCount() : 0;

@@ -105,6 +105,10 @@ public:
     int InstanceCount() const;
 
     std::vector<std::string>& Trace() { return trace_; }
+    // The runtime's log lines (warnings, refusals) since the world began or
+    // the last ClearLog.
+    std::vector<std::string> LogLines() const;
+    void ClearLog();
     int FrameCount() const { return frame_; }
 
 private:
