@@ -91,17 +91,17 @@ TEST_F(DataBlocks, ReleaseWaitsUntilEveryEntryIsIdle) {
 TEST_F(DataBlocks, MappingsAddTheBlocksOffset) {
   PDataBlockGL block;
   block.m_dataSize = 32;
-  block.offsetInVertexBuffer() = 64;
   block.setBufferCount(2);
   block.createBuffers();
+  // The double maps a buffer at its store's start every time.
+  PDataBlockMapping plain;
+  ASSERT_EQ(block.mapForWrite(1, plain), PE_NOERROR);
+  ASSERT_EQ(block.unmapAfterWrite(1), PE_NOERROR);
+  block.offsetInVertexBuffer() = 64;
   PDataBlockMapping read, write;
   ASSERT_EQ(block.mapForReadWrite(1, read, 1, write), PE_NOERROR);
   EXPECT_EQ(read.m_address, write.m_address);
   EXPECT_EQ(gl.count("MapBuffer(34962,35002)"), 1u);  // one read-write mapping
-  PDataBlockGL unshifted;
-  unshifted.createBuffers();
-  PDataBlockMapping plain;
-  ASSERT_EQ(unshifted.mapForWrite(0, plain), PE_NOERROR);  // the double maps every buffer at one address
   EXPECT_EQ(static_cast<unsigned char*>(read.m_address) - static_cast<unsigned char*>(plain.m_address), 64);
   EXPECT_EQ(read.m_size, 32u);
   EXPECT_EQ(block.mapForWrite(5, plain), PE_OUT_OF_RANGE);

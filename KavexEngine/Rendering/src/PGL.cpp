@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -16,7 +18,22 @@ struct DoubleState {
   std::string extensions;
   std::atomic<bool> recording{false};
   std::atomic<GLuint> nextName{1};
-  alignas(16) unsigned char scratch[1 << 16];
+  // Buffer objects as far as mappings need them: the buffer bound to each
+  // target, each buffer's data-store size (BufferData) and the block a
+  // mapping of it hands out, as large as the store and kept until the
+  // buffer is deleted or given a new store.
+  struct alignas(16) Chunk {
+    unsigned char bytes[16];
+  };
+  struct Buffer {
+    size_t size = 0;
+    std::vector<Chunk> block;
+  };
+  std::unordered_map<GLenum, GLuint> bound;
+  std::unordered_map<GLuint, Buffer> buffers;
+  // What a mapping of a buffer without a known store gets (a test that maps
+  // names it never gave a store): one shared block of 64 KB.
+  std::vector<Chunk> unsized = std::vector<Chunk>((1 << 16) / sizeof(Chunk));
 };
 
 DoubleState& Double() {
@@ -87,9 +104,52 @@ GLenum GLAPIENTRY AnswerCheckFramebufferStatusEXT(GLenum target) {
   RecordCall("CheckFramebufferStatusEXT", target);
   return GL_FRAMEBUFFER_COMPLETE_EXT;
 }
+void GLAPIENTRY AnswerBindBuffer(GLenum target, GLuint name) {
+  RecordCall("BindBuffer", target, name);
+  DoubleState& state = Double();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.bound[target] = name;
+}
+void GLAPIENTRY AnswerBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
+  RecordCall("BufferData", target, size, data, usage);
+  DoubleState& state = Double();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  auto bound = state.bound.find(target);
+  if (bound == state.bound.end() || bound->second == 0) return;
+  DoubleState::Buffer& buffer = state.buffers[bound->second];
+  buffer.size = size > 0 ? static_cast<size_t>(size) : 0;
+  buffer.block.clear();
+  buffer.block.shrink_to_fit();
+  if (data != nullptr && buffer.size > 0) {
+    buffer.block.resize((buffer.size + sizeof(DoubleState::Chunk) - 1) / sizeof(DoubleState::Chunk));
+    std::memcpy(buffer.block.data(), data, buffer.size);
+  }
+}
+void GLAPIENTRY AnswerDeleteBuffers(GLsizei n, const GLuint* names) {
+  RecordCall("DeleteBuffers", n, names);
+  DoubleState& state = Double();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  for (GLsizei i = 0; i < n && names; ++i) {
+    state.buffers.erase(names[i]);
+    for (auto& [target, name] : state.bound)
+      if (name == names[i]) name = 0;
+  }
+}
+// A block of the bound buffer's store size, kept with the buffer; the shared
+// unsized block for a buffer whose store was never given (nothing bound, or a
+// name without BufferData).
 void* GLAPIENTRY AnswerMapBuffer(GLenum target, GLenum access) {
   RecordCall("MapBuffer", target, access);
-  return Double().scratch;
+  DoubleState& state = Double();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  auto bound = state.bound.find(target);
+  if (bound == state.bound.end() || bound->second == 0) return state.unsized.data();
+  auto buffer = state.buffers.find(bound->second);
+  if (buffer == state.buffers.end()) return state.unsized.data();
+  if (buffer->second.size == 0) return nullptr;  // a store of 0 bytes cannot be mapped
+  std::vector<DoubleState::Chunk>& block = buffer->second.block;
+  if (block.empty()) block.resize((buffer->second.size + sizeof(DoubleState::Chunk) - 1) / sizeof(DoubleState::Chunk));
+  return block.data();
 }
 GLboolean GLAPIENTRY AnswerUnmapBuffer(GLenum target) {
   RecordCall("UnmapBuffer", target);
@@ -128,6 +188,9 @@ PGLDispatch MakeDoubleTable() {
   table.GenTextures = AnswerGenTextures;
   table.GenRenderbuffersEXT = AnswerGenRenderbuffersEXT;
   table.CheckFramebufferStatusEXT = AnswerCheckFramebufferStatusEXT;
+  table.BindBuffer = AnswerBindBuffer;
+  table.BufferData = AnswerBufferData;
+  table.DeleteBuffers = AnswerDeleteBuffers;
   table.MapBuffer = AnswerMapBuffer;
   table.UnmapBuffer = AnswerUnmapBuffer;
   table.GetString = AnswerGetString;

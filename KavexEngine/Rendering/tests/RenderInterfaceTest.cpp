@@ -3,6 +3,8 @@
 // commands and pass-state groups.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,59 @@ TEST_F(GLCalls, BufferBindsGoThroughTheirCaches) {
   ri.bindTextureUploadBuffer(9);  // a recycled name is bound again
   EXPECT_EQ(gl.callsStartingWith("BindBuffer"),
             (Calls{"BindBuffer(34962,7)", "BindBuffer(34963,7)", "BindBuffer(35052,9)", "BindBuffer(35052,9)"}));
+}
+
+// The recording table's mappings are as large as the mapped buffer's store
+// (a cluster's texture level or a long vertex block may pass 64 KB) and keep
+// the store's bytes; a store of 0 bytes is refused, as GL refuses it. A
+// buffer never given a store (tests that map names of their own) maps the
+// one shared block of 64 KB.
+TEST_F(GLCalls, MappingsHoldTheWholeStoreOfTheBoundBuffer) {
+  const PGLDispatch& g = PGL::Get();
+  const GLenum kArray = GL_ARRAY_BUFFER, kUnpack = GL_PIXEL_UNPACK_BUFFER;
+  GLuint names[2] = {0, 0};
+  g.GenBuffers(2, names);
+  void* shared = g.MapBuffer(kArray, GL_WRITE_ONLY);  // nothing bound
+  ASSERT_NE(shared, nullptr);
+  g.BindBuffer(kArray, names[0]);
+  EXPECT_EQ(g.MapBuffer(kArray, GL_WRITE_ONLY), shared) << "no store yet";
+  g.BufferData(kArray, 0, nullptr, GL_STREAM_DRAW);
+  EXPECT_EQ(g.MapBuffer(kArray, GL_WRITE_ONLY), nullptr) << "a store of 0 bytes";
+
+  struct Store {
+    GLenum target;
+    GLuint name;
+    size_t size;
+  };
+  for (const Store& store : {Store{kArray, names[0], 16}, Store{kArray, names[0], 300000},
+                             Store{kUnpack, names[1], 65537}}) {
+    g.BindBuffer(store.target, store.name);
+    g.BufferData(store.target, GLsizeiptr(store.size), nullptr, GL_STREAM_DRAW);
+    auto* bytes = static_cast<unsigned char*>(g.MapBuffer(store.target, GL_WRITE_ONLY));
+    ASSERT_NE(bytes, nullptr) << store.size;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(bytes) % 16, 0u);
+    std::memset(bytes, 0x5A, store.size);  // every byte of the store is writable
+    EXPECT_EQ(g.UnmapBuffer(store.target), GL_TRUE);
+    // The store keeps what was written, as a later mapping sees it.
+    bytes = static_cast<unsigned char*>(g.MapBuffer(store.target, GL_READ_ONLY));
+    EXPECT_EQ(bytes[store.size - 1], 0x5A);
+    g.UnmapBuffer(store.target);
+  }
+  // Each buffer its own store; data given with the store is mapped back.
+  const unsigned char data[5] = {1, 2, 3, 4, 5};
+  g.BindBuffer(kArray, names[0]);
+  g.BufferData(kArray, sizeof data, data, GL_STATIC_DRAW);
+  auto* mapped = static_cast<unsigned char*>(g.MapBuffer(kArray, GL_READ_ONLY));
+  ASSERT_NE(mapped, nullptr);
+  EXPECT_EQ(std::memcmp(mapped, data, sizeof data), 0);
+  EXPECT_NE(mapped, g.MapBuffer(kUnpack, GL_READ_ONLY));
+  EXPECT_NE(mapped, shared);
+  // A deleted buffer is unbound and its store gone.
+  g.DeleteBuffers(1, &names[0]);
+  EXPECT_EQ(g.MapBuffer(kArray, GL_WRITE_ONLY), shared);
+  g.BindBuffer(kArray, names[0]);
+  EXPECT_EQ(g.MapBuffer(kArray, GL_WRITE_ONLY), shared);
+  g.DeleteBuffers(1, &names[1]);
 }
 
 TEST_F(GLCalls, ViewportAndScissorCaches) {

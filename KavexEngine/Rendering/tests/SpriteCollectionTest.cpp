@@ -76,15 +76,14 @@ class SpriteCollections : public RendererFixture {
     ASSERT_EQ(c.map(), PE_NOERROR);
     for (uint32_t i = 0; i < count; ++i) ASSERT_EQ(c.addSpriteFromScript(), static_cast<int>(i));
   }
-  // The records the last upload wrote (the recorder maps every buffer onto
-  // one scratch block).
-  std::vector<PSpriteAttributes> Uploaded(uint32_t count) {
-    PDataBlockGL scratch;
-    scratch.m_dataSize = 64;
+  // The records the last upload left in the block's current buffer (the
+  // recorder keeps each buffer's store).
+  std::vector<PSpriteAttributes> Uploaded(PDataBlockGL& block, uint32_t count) {
     PDataBlockMapping m;
-    EXPECT_EQ(scratch.mapForRead(0, m), PE_NOERROR);
+    EXPECT_EQ(block.mapForRead(block.m_currentBufferIndex, m), PE_NOERROR);
     std::vector<PSpriteAttributes> out(count);
     memcpy(static_cast<void*>(out.data()), m.m_address, count * sizeof(PSpriteAttributes));
+    block.unmapAfterRead(block.m_currentBufferIndex);
     return out;
   }
   PGLRecorder gl;
@@ -225,7 +224,7 @@ TEST_F(SpriteCollections, UploadSortsOnlyTheCopyAndCountsInstances) {
   EXPECT_EQ(block.m_elementCount, 3u);
   EXPECT_EQ(block.m_stride, 52u);
   EXPECT_EQ(block.m_dataSize, 4u * 52u);
-  const std::vector<PSpriteAttributes> up = Uploaded(3);
+  const std::vector<PSpriteAttributes> up = Uploaded(block, 3);
   EXPECT_EQ(up[0].m_depth, -3.0f);
   EXPECT_EQ(up[1].m_depth, 0.0f);
   EXPECT_EQ(up[2].m_depth, 5.0f);

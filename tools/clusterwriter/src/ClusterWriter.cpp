@@ -28,9 +28,23 @@ constexpr int kMaxDepth = 64;
 
 uint32_t alignUp(uint32_t v, uint32_t a) { return a > 1 ? (v + a - 1) / a * a : v; }
 
-std::vector<ClassDesc> standardHeaderClasses() {
+// The header's class chain: PClusterHeader, PClusterHeaderGL,
+// PClusterHeaderBase and, under them, PBase (as the engine binds them; a
+// header base recorded without its super class is reported at every load).
+// PBase (no members, size 0) is added unless the classes hold it already.
+void appendHeaderClasses(std::vector<ClassDesc>& classes) {
+    bool hasBase = false;
+    for (const auto& c : classes) hasBase = hasBase || c.name == "PBase";
+    if (!hasBase) {
+        ClassDesc base;
+        base.name = "PBase";
+        base.size = 0;
+        base.alignment = 1;
+        classes.push_back(base);
+    }
     std::vector<ClassDesc> out(3);
     out[0].name = "PClusterHeaderBase";
+    out[0].super = "PBase";
     out[0].size = 72;
     const char* base[18] = {"m_kavexMarker",           "m_size",                    "m_instanceListCount",
                             "m_packedNamespaceSize",   "m_arrayFixupSize",          "m_arrayFixupCount",
@@ -49,7 +63,7 @@ std::vector<ClassDesc> standardHeaderClasses() {
     out[2].name = "PClusterHeader";
     out[2].super = "PClusterHeaderGL";
     out[2].size = 84;
-    return out;
+    for (auto& c : out) classes.push_back(std::move(c));
 }
 
 struct Layout {
@@ -101,8 +115,7 @@ struct Layout {
     bool prepare() {
         bool custom = false;
         for (const auto& c : classes) custom = custom || c.name == "PClusterHeader";
-        if (desc.addHeaderClasses && !custom)
-            for (auto& c : standardHeaderClasses()) classes.push_back(c);
+        if (desc.addHeaderClasses && !custom) appendHeaderClasses(classes);
         for (uint32_t i = 0; i < classes.size(); ++i)
             if (!classIndex.emplace(classes[i].name, i).second) return fail("class " + classes[i].name + " twice");
         std::vector<std::string> names(desc.extraTypes);
@@ -295,8 +308,7 @@ bool SetValue(ClusterDesc& desc, uint32_t list, uint32_t object, const std::stri
     }
     ListDesc& l = desc.lists[list];
     std::vector<ClassDesc> classes = desc.classes;
-    if (desc.addHeaderClasses)
-        for (auto& c : standardHeaderClasses()) classes.push_back(c);
+    if (desc.addHeaderClasses) appendHeaderClasses(classes);
     const ClassDesc* top = nullptr;
     for (const auto& c : classes)
         if (c.name == l.className) top = &c;

@@ -20,6 +20,7 @@
 #include "Kavex/Rendering/PShadowCaster.h"
 #include "Kavex/Rendering/PRendering.h"
 #include "Kavex/Serialization/PClusterReader.h"
+#include "Kavex/Serialization/PSerializationLog.h"
 #include "Kavex/Serialization/PStream.h"
 #include "Kavex/Serialization/PUtilitySerialization.h"
 #include "clusterwriter/EffectBuilder.h"
@@ -174,7 +175,13 @@ TEST(EffectCluster, AWrittenEffectLoadsBackEqual) {
   ASSERT_TRUE(kxcw::WriteEffectCluster(built->effect, bytes, error)) << error;
 
   PCluster cluster;
-  ASSERT_EQ(Load(bytes, cluster), PE_NOERROR);
+  {
+    // The header's classes are written as the engine binds them (the header
+    // base under PBase): the load reports no change of super class.
+    Kavex::PSerialization::PLogCapture log;
+    ASSERT_EQ(Load(bytes, cluster), PE_NOERROR);
+    EXPECT_EQ(log.text.find("super class"), std::string::npos) << log.text;
+  }
   PEffect* loaded = FindEffect(cluster);
   ASSERT_NE(loaded, nullptr);
   Equal equal;

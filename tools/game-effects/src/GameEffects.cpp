@@ -1,5 +1,6 @@
 #include "gameeffects/GameEffects.h"
 
+#include <cstring>
 #include <map>
 
 #include "Kavex/Core/PCluster.h"
@@ -34,6 +35,8 @@ struct Program {
     std::vector<EffectParameterDesc> parameters;
     // Neutral material values: {name, floats}.
     std::vector<std::pair<const char*, std::vector<float>>> defaults;
+    // The "Opaque" pass replaces what is there instead of blending.
+    bool opaqueReplaces = false;
 };
 
 // Batch quads and tile layers: positions in world units, texture coordinates
@@ -65,7 +68,9 @@ void main() { gl_FragColor = texture2D(TextureSampler, uv) * tint; }
     {Transform(), Texture(), Value("InvertCowColors", PTYPEID_FLOAT32, Stage::Fragment)},
     {}};
 
-// The room background strip: repeats sideways, scrolled by "UVOffset".
+// The room background strip: repeats sideways, scrolled by "UVOffset". Its
+// vertices are flat (x, y): the strip lies far back, at z -390, inside the
+// range of every camera the drawers use (near 1, far 400 or more).
 const Program kBackground = {
     R"(#version 120
 attribute vec2 Vertex;
@@ -75,7 +80,7 @@ uniform vec2 UVOffset;
 varying vec2 uv;
 void main() {
   uv = ST + UVOffset;
-  gl_Position = WorldViewProjection * vec4(Vertex, 0.0, 1.0);
+  gl_Position = WorldViewProjection * vec4(Vertex, -390.0, 1.0);
 }
 )",
     R"(#version 120
@@ -133,7 +138,9 @@ void main() { gl_FragColor = tint; }
     {}};
 
 // Screen icons and the splash image: the unit quad sized by "Size", showing
-// the texture rectangle {u, v, u size, v size} of "TextureCoordinates".
+// the texture rectangle {u, v, u size, v size} of "TextureCoordinates". The
+// icon sits in the screen camera's own plane (translation z 0), which the
+// camera's near plane would clip: it is drawn at depth 0, over everything.
 const Program kIcon = {
     R"(#version 120
 attribute vec2 Vertex;
@@ -144,6 +151,7 @@ varying vec2 uv;
 void main() {
   uv = TextureCoordinates.xy + (Vertex + 0.5) * TextureCoordinates.zw;
   gl_Position = WorldViewProjection * vec4(Vertex * Size, 0.0, 1.0);
+  gl_Position.z = 0.0;
 }
 )",
     R"(#version 120
@@ -196,6 +204,9 @@ void main() {
 
 // Surfaces: the textured unit quad centred at "PosSize".xy, sized by its zw,
 // at the depth "Depth", showing a texture rectangle, tinted by "BlendColor".
+// A surface's texture holds its picture bottom row first (it was rendered
+// with y up), while "TextureCoordinates" counts v from the picture's top row
+// (a part's top is a row of the surface, y down): v is turned over here.
 const Program kSurface = {
     R"(#version 120
 attribute vec2 Vertex;
@@ -206,7 +217,8 @@ uniform vec4 TextureCoordinates;
 uniform float Depth;
 varying vec2 uv;
 void main() {
-  uv = TextureCoordinates.xy + ST * TextureCoordinates.zw;
+  uv = vec2(TextureCoordinates.x + ST.x * TextureCoordinates.z,
+            1.0 - (TextureCoordinates.y + (1.0 - ST.y) * TextureCoordinates.w));
   gl_Position = WorldViewProjection * vec4(Vertex * PosSize.zw + PosSize.xy, Depth, 1.0);
 }
 )",
@@ -220,7 +232,8 @@ void main() { gl_FragColor = texture2D(TextureSampler, uv) * BlendColor; }
     {Transform(), Value("PosSize", PTYPEID_FLOAT32X4, Stage::Vertex),
      Value("TextureCoordinates", PTYPEID_FLOAT32X4, Stage::Vertex), Value("Depth", PTYPEID_FLOAT32, Stage::Vertex),
      Texture(), Value("BlendColor", PTYPEID_FLOAT32X4, Stage::Fragment)},
-    {{"PosSize", {0, 0, 1, 1}}, {"TextureCoordinates", {0, 0, 1, 1}}, {"BlendColor", {1, 1, 1, 1}}}};
+    {{"PosSize", {0, 0, 1, 1}}, {"TextureCoordinates", {0, 0, 1, 1}}, {"BlendColor", {1, 1, 1, 1}}},
+    true};
 
 const std::map<std::string, const Program*>& Programs() {
     static const std::map<std::string, const Program*> programs = {
@@ -231,7 +244,13 @@ const std::map<std::string, const Program*>& Programs() {
 
 // Blending without depth test, depth writes or culling; the colour is the
 // source's alpha blend (normal), added (additive) or taken from what is
-// there (subtractive: destination - source).
+// there (subtractive: destination - source). The application draws the
+// window's own picture (the letter-boxed game surface, the splash, the saving
+// icon over them) with the engine's "Opaque" pass type: that pass blends like
+// the normal one, so icons keep their transparent edges, except for surfaces:
+// the game surface is the finished picture and replaces what is there (its
+// alpha is whatever the game's blending left, 0 where a subtractive draw
+// took it all, and must not make the window black there).
 PShaderPassStateGL BlendState(uint16_t destination, uint8_t equation) {
     PShaderPassStateGL state;
     state.m_importantState = kStateBlend | kStateBlendEquation | kStateDepthTest | kStateDepthWrite | kStateCull |
@@ -274,7 +293,8 @@ bool DescribeEffect(const std::string& name, kxcw::EffectDesc& desc, std::string
         uint8_t equation;
     } kBlends[] = {{"KV_BlendNormal", 0x0303 /* GL_ONE_MINUS_SRC_ALPHA */, 0},
                    {"KV_BlendAdditive", 1 /* GL_ONE */, 0},
-                   {"KV_BlendSubtractive", 1, 0x800B - 0x8006 /* GL_FUNC_REVERSE_SUBTRACT */}};
+                   {"KV_BlendSubtractive", 1, 0x800B - 0x8006 /* GL_FUNC_REVERSE_SUBTRACT */},
+                   {"Opaque", 0x0303, 0}};
     desc = kxcw::EffectDesc();
     desc.file = ClusterName(name);
     kxcw::EffectVariantDesc variant;
@@ -286,6 +306,7 @@ bool DescribeEffect(const std::string& name, kxcw::EffectDesc& desc, std::string
         pass.streams = program->streams;
         pass.parameters = program->parameters;
         pass.state = BlendState(blend.destination, blend.equation);
+        if (program->opaqueReplaces && std::strcmp(blend.type, "Opaque") == 0) pass.state.m_flags &= ~kFlagBlend;
         variant.passes.push_back(std::move(pass));
     }
     desc.variants.push_back(std::move(variant));

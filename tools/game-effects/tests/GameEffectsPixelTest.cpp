@@ -108,7 +108,7 @@ TEST_F(GameEffectPixels, EveryPassOfEveryEffectCompiles) {
     }
   }
   Frame(context);
-  EXPECT_EQ(context.compiled, int(gamefx::EffectNames().size() * 3));
+  EXPECT_EQ(context.compiled, int(gamefx::EffectNames().size() * 4));
 }
 
 TEST_F(GameEffectPixels, TheShapeEffectBlendsItsVertexColourThroughTheInstanceTransform) {

@@ -135,15 +135,22 @@ TEST_F(GameEffects, EachLoadsFromTheContentPackWithWhatTheDrawersLookUp) {
     EXPECT_EQ(transform->m_parameterType, 132);
     EXPECT_EQ(variant.m_untweakableShaderParameterDefinitions.getCount(), 1u);
 
-    // One pass per blend pass type, each reading the drawers' streams.
-    ASSERT_EQ(variant.m_sceneRenderPasses.getCount(), 3u);
-    const char* const kPasses[] = {"KV_BlendNormal", "KV_BlendAdditive", "KV_BlendSubtractive"};
-    for (uint32_t i = 0; i < 3; ++i) {
+    // One pass per blend pass type and one for the window's "Opaque" pass
+    // (the game surface, the splash and the saving icon), each reading the
+    // drawers' streams.
+    ASSERT_EQ(variant.m_sceneRenderPasses.getCount(), 4u);
+    const char* const kPasses[] = {"KV_BlendNormal", "KV_BlendAdditive", "KV_BlendSubtractive", "Opaque"};
+    for (uint32_t i = 0; i < 4; ++i) {
       const PSceneRenderPass& pass = variant.m_sceneRenderPasses[i];
       ASSERT_NE(pass.m_passType, nullptr);
       EXPECT_STREQ(pass.m_passType->m_name, kPasses[i]);
       ASSERT_EQ(pass.m_shaders.getCount(), 1u);
       const PShader& shader = pass.m_shaders[0];
+      // Every pass blends but the surface's "Opaque" one: the game surface
+      // is the window's finished picture and replaces what is there.
+      ASSERT_GE(shader.m_passes.getCount(), 1u);
+      const bool blends = (shader.m_passes[0].m_state.m_flags & kFlagBlend) != 0;
+      EXPECT_EQ(blends, i < 3 || std::string(e.name) != "Surface") << kPasses[i];
       EXPECT_NE(shader.m_parameterBufferFrequenciesRequired & 4, 0u) << "the instance set is asked for";
       ASSERT_EQ(shader.m_streamDefinitionsForPasses.getCount(), e.streams.size());
       for (uint32_t s = 0; s < e.streams.size(); ++s) {

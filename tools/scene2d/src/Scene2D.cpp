@@ -18,6 +18,7 @@
 #include "Kavex/Core/PMemory.h"
 #include "Kavex/Core/PType.h"
 #include "Kavex/Framework/PRenderInterfaceLock.h"
+#include "Kavex/Geometry/PGeometryModule.h"
 #include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PDrawExecution.h"
 #include "Kavex/Rendering/PGL.h"
@@ -34,8 +35,8 @@
 #include "Kavex/Rendering/PUtilitySprite.h"
 #include "Kavex/Rendering/PWorldMatrix.h"
 #include "Kavex/Serialization/PUtilitySerialization.h"
-#include "SceneEffects.h"
 #include "atlaspack/AtlasPack.h"
+#include "gameeffects/GameEffects.h"
 #include "WadWriter.h"
 #include "tablewriter/TableWriter.h"
 #include "vgm/ClusterManager.h"
@@ -77,8 +78,10 @@ public:
         PGLContextHelper::MakeCurrent(m_window.m_view, nullptr);
         PRenderInterface::GetInstance().resetForTesting();
         // The engine's modules on the live context: texture formats, the
-        // draw path's operations, the cluster reader's GL data hooks.
+        // draw path's operations, the cluster reader's GL data hooks, the
+        // render data types the effects' streams name.
         Kavex::PSerialization::PUtilitySerialization::GetModule();
+        PGeometry::PUtilityGeometry::GetModule();
         PRendering::Install();
         PSprite::PUtilitySprite::GetModule();
         if (PEngine::Initialize() != PE_NOERROR) return fail(error, "the engine cannot start");
@@ -463,14 +466,17 @@ bool Render(const SceneLayout& layout, SceneImage& image, std::string& error) {
     Stage stage;
     if (!stage.open(error)) return false;
 
-    std::vector<SceneEffect> effects;
-    if (!BuildSceneEffects(effects, error)) return false;
-
-    // The content in an archive, as the managers read it.
+    // The content in an archive, as the managers read it, with the game's
+    // effects written as the content pack holds them.
     TemporaryFolder folder;
     if (folder.path().empty()) return Fail(error, "no temporary folder");
     wadpack::WadWriter writer;
     if (!layout.writeArchive(writer, error)) return false;
+    for (const std::string& name : gamefx::EffectNames()) {
+        std::vector<uint8_t> bytes;
+        if (!gamefx::WriteEffect(name, bytes, error)) return false;
+        writer.Add("GL/" + gamefx::ClusterName(name) + ".kavex", std::string(bytes.begin(), bytes.end()));
+    }
     vgm::WadArchive archive;
     if (!writer.WriteFile(folder.path() + "/scene.wad", &error) ||
         archive.Open((folder.path() + "/scene.wad").c_str()) != PE_NOERROR)
@@ -495,11 +501,11 @@ bool Render(const SceneLayout& layout, SceneImage& image, std::string& error) {
     bool ok = true;
     {
         vgm::ClusterManager clusters;
-        for (SceneEffect& e : effects) {
-            PCluster* cluster = MakeMaterialCluster(*e.effect);
-            ok = ok && cluster && clusters.AdoptCluster(e.clusterName, cluster);
-        }
-        if (!ok) return Fail(error, "the effects' clusters cannot be made");
+        for (const std::string& name : gamefx::EffectNames())
+            if (!clusters.GetCluster(gamefx::ClusterName(name).c_str(), true)) {
+                error = "the effect " + name + " cannot be loaded";
+                return false;
+            }
 
         vgm::SpriteManager spriteManager(clusters, tables, port, services);
         if (!layout.loadAtlases(spriteManager)) return Fail(error, "the atlas table is refused");
@@ -541,7 +547,11 @@ bool Render(const SceneLayout& layout, SceneImage& image, std::string& error) {
         surfaces.SetTarget(surface);
         const float blue[4] = {0, 0, 1, 1}, whiteColour[4] = {1, 1, 1, 1};
         shapes.DrawRectangleColored(0, 0, 16, 32, blue, blue, blue, blue);
-        shapes.DrawRectangleColored(16, 0, 16, 32, whiteColour, whiteColour, whiteColour, whiteColour);
+        // The right half white above, red below: the part drawn below shows
+        // the top rows only (v counts from the surface's top).
+        const float red[4] = {1, 0, 0, 1};
+        shapes.DrawRectangleColored(16, 0, 16, 16, whiteColour, whiteColour, whiteColour, whiteColour);
+        shapes.DrawRectangleColored(16, 16, 16, 16, red, red, red, red);
         surfaces.ResetTarget();
 
         background.Draw();

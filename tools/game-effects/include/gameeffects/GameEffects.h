@@ -1,7 +1,8 @@
 // The eight effects the game's 2D drawers load ("Shaders/<Name>.cgfx"):
 // each made with the effect builder, with the streams the drawers' vertex
 // blocks carry and the material parameters they write, one pass for each of
-// the three blend pass types the shape manager selects, and written as a
+// the three blend pass types the shape manager selects and one for the
+// engine's "Opaque" pass the application draws the window with, and written as a
 // cluster holding one material (its parameter values set to neutral
 // defaults) and the effect.
 #pragma once

@@ -4,8 +4,9 @@
 // window. The content is packed as the game's: atlases, images and the font
 // page by atlaspack into an archive ("GL/<cluster>.kavex", loaded by the
 // cluster manager through the engine's reader and its GL hooks) with the
-// font description; the effects are made by the effect builder and adopted
-// under the names the managers load. The frame is read back.
+// font description; the effects are the game's, written into the archive as
+// the content pack holds them ("GL/Shaders/<Name>.cgfx.kavex"). The frame is
+// read back.
 //
 // What the frame holds (pixels from the top-left corner, as the game
 // places them; `ScenePoints` names the probes):
@@ -18,8 +19,8 @@
 //     at (104, 20), a white line of width 2 from (64, 48) to (120, 48) (rows
 //     46 and 47);
 //   - text "AB" in yellow at (8, 60) (each glyph a 4 x 8 bar);
-//   - a 32 x 32 surface (left half blue, right half white) drawn in part:
-//     16 x 16 pixels from (8, 0) at (80, 60);
+//   - a 32 x 32 surface (left half blue, right half white over red) drawn
+//     in part: its top 16 x 16 pixels from (8, 0) at (80, 60);
 //   - the saving icon: frame 0 of its animation (orange), 8 x 8 centred on
 //     (112, 84), through the screen camera.
 #pragma once

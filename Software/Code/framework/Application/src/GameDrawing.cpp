@@ -4,6 +4,7 @@
 // DrawingServices, and the runtime's shape, font and surface services.
 #include "GameDrawing.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "Kavex/Framework/PEngineRenderHost.h"
@@ -11,6 +12,7 @@
 #include "Kavex/Framework/PRenderHost.h"
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Geometry/PDataBlockGL.h"
+#include "Kavex/Rendering/PWorldMatrix.h"
 #include "velmora/GameApplication.h"
 
 namespace {
@@ -355,8 +357,59 @@ void GameDrawing::Surfaces::WaitForRenderIdle() {
   RenderHost().waitForRenderThread();
 }
 
+void PlaceCameraAtView(PCamera& camera, const vrt::ViewCamera& view) {
+  const double n = camera.m_nearPlane, f = camera.m_farPlane;
+  float* p = camera.m_projectionMatrix.m_elements;  // column-major
+  for (int i = 0; i < 16; ++i) p[i] = 0.0f;
+  p[0] = view.width != 0.0 ? static_cast<float>(2.0 / view.width) : 0.0f;
+  p[5] = view.height != 0.0 ? static_cast<float>(2.0 / view.height) : 0.0f;
+  p[10] = n != f ? static_cast<float>(2.0 / (n - f)) : 0.0f;
+  p[14] = n != f ? static_cast<float>((n + f) / (n - f)) : 0.0f;
+  p[15] = 1.0f;
+  const double r = std::fmod(view.angleDegrees, 360.0) * 0.017453292519943295;
+  PMatrix4 place;
+  SetMatrix4Identity(place);
+  place.m_elements[0] = static_cast<float>(std::cos(r));
+  place.m_elements[1] = static_cast<float>(std::sin(r));
+  place.m_elements[4] = -place.m_elements[1];
+  place.m_elements[5] = place.m_elements[0];
+  place.m_elements[12] = static_cast<float>(view.centreX);
+  place.m_elements[13] = static_cast<float>(view.centreY);
+  PWorldMatrix own;
+  PWorldMatrix* world = camera.m_localToWorldMatrix ? camera.m_localToWorldMatrix : &own;
+  world->setMatrix(place);
+  camera.m_localToWorldMatrix = world;
+  ::UpdateCameraViewProjection(camera);
+  if (world == &own) camera.m_localToWorldMatrix = nullptr;
+}
+
+void GameDrawing::Render::ActivateTopTarget() { m_owner.ActivateRenderTarget(); }
+
+void GameDrawing::Render::SetCamera(const vrt::ViewCamera& view) {
+  const auto& targets = m_owner.m_application.renderTargets();
+  if (targets.empty() || targets.back().camera == nullptr) return;
+  PCamera& camera = *targets.back().camera;
+  PlaceCameraAtView(camera, view);
+  // The renderer keeps the camera's matrices from when it was set: an
+  // active target takes the placed camera again for the draws that follow.
+  if (targets.back().active) RenderHost().setCamera(&camera);
+}
+
+void GameDrawing::Render::CommitDataBlocks() { m_owner.m_application.CommitQueuedDataBlocks(); }
+
+void GameDrawing::Render::SetClearColor(float red, float green, float blue, float alpha) {
+  m_owner.m_application.SetClearColor(red, green, blue, alpha);
+}
+
+void GameDrawing::Render::RequestClear() {
+  // What the batch holds was drawn before the clear.
+  if (m_owner.m_sprites) m_owner.m_sprites->Flush();
+  m_owner.m_application.RequestClear();
+}
+
 void GameDrawing::InstallRuntimeServices() {
   if (m_servicesInstalled) return;
+  m_previousRender = vrt::Install(&m_renderService);
   m_previousShapes = vrt::SetShapeService(&m_shapeService);
   m_previousFonts = vrt::SetFontService(&m_fontService);
   m_previousSurfaces = vrt::SetSurfaceService(&m_surfaceService);
@@ -365,6 +418,7 @@ void GameDrawing::InstallRuntimeServices() {
 
 void GameDrawing::RemoveRuntimeServices() {
   if (!m_servicesInstalled) return;
+  vrt::Install(m_previousRender);
   vrt::SetShapeService(m_previousShapes);
   vrt::SetFontService(m_previousFonts);
   vrt::SetSurfaceService(m_previousSurfaces);

@@ -13,8 +13,18 @@
 #include "vgm/SpriteManager.h"
 #include "vgm/SurfaceManager.h"
 #include "vrt/DrawingServices.h"
+#include "vrt/Neighbours.h"
 
 class GameApplication;
+class PCamera;
+
+// Places an engine camera as the runtime's view camera: an orthographic
+// projection of the view's width and height between the camera's own near
+// and far planes, the camera at the view's centre turned by its angle (the
+// runtime's view-projection with the engine camera's depth range). The
+// camera's world matrix takes the placement when it has one; otherwise its
+// view matrix is set directly.
+void PlaceCameraAtView(PCamera& camera, const vrt::ViewCamera& view);
 
 class GameDrawing final : public vgm::DrawingServices {
  public:
@@ -134,6 +144,21 @@ class GameDrawing final : public vgm::DrawingServices {
    private:
     GameDrawing& m_owner;
   };
+  // The runtime's render service: the views' cameras, clears and commits
+  // reach the application's render-target stack. Viewports stay with
+  // GameManagers::SetUpView, which pushes the view's port itself.
+  class Render final : public vrt::RenderService {
+   public:
+    explicit Render(GameDrawing& owner) : m_owner(owner) {}
+    void ActivateTopTarget() override;
+    void SetCamera(const vrt::ViewCamera& camera) override;
+    void CommitDataBlocks() override;
+    void SetClearColor(float red, float green, float blue, float alpha) override;
+    void RequestClear() override;
+
+   private:
+    GameDrawing& m_owner;
+  };
   struct Commit {
     PDataBlockGL* vertices;
     PIndexDataBlockGL* indices;
@@ -154,8 +179,10 @@ class GameDrawing final : public vgm::DrawingServices {
   Shapes m_shapeService{*this};
   Fonts m_fontService{*this};
   Surfaces m_surfaceService{*this};
+  Render m_renderService{*this};
   vrt::ShapeService* m_previousShapes = nullptr;
   vrt::FontService* m_previousFonts = nullptr;
   vrt::SurfaceService* m_previousSurfaces = nullptr;
+  vrt::RenderService* m_previousRender = nullptr;
   bool m_servicesInstalled = false;
 };

@@ -9,6 +9,8 @@
 #include "Kavex/Framework/PInputDeviceHost.h"
 #include "Kavex/Framework/PInputPlatformState.h"
 #include "Kavex/Framework/Testing/RecordingHosts.h"
+#include "Kavex/Rendering/PCamera.h"
+#include "Kavex/Rendering/PWorldMatrix.h"
 #include "kxplat/UserPaths.h"
 #include "kxtest/Files.h"
 #include "tablewriter/TableWriter.h"
@@ -22,6 +24,7 @@
 #include "vgm/LocalizationTable.h"
 #include "vgm/SaveData.h"
 #include "vgm/SoundManager.h"
+#include "vrt/Rooms.h"
 #include "vrt/BuiltinsInput.h"
 #include "vgame/Install.h"
 #include "vrt/InstanceTable.h"
@@ -439,6 +442,46 @@ TEST(GameManagerHost, IsInstalledWhileTheApplicationLives) {
     EXPECT_NE(dynamic_cast<GameManagerHost*>(&vgm::GetManagerHost()), nullptr);
   }
   EXPECT_EQ(&vgm::GetManagerHost(), &before);
+}
+
+// The runtime's view camera on an engine camera: x and y land where the
+// runtime's own view-projection puts them, and every drawing depth of the
+// drawers stays between the camera's planes (a depth outside them is not
+// drawn at all). The camera keeps its own world matrix, or none.
+TEST(GameDrawing, PlacesEngineCamerasAsTheRuntimesViews) {
+  struct View {
+    double x, y, width, height, angle;
+  };
+  PWorldMatrix own;
+  for (bool withMatrix : {false, true}) {
+    for (const View& v : {View{0, 0, 1280, 720, 0}, View{100, 50, 640, 480, 30}, View{-20, 10, 320, 240, -90},
+                          View{0, 0, 1280, 720, 723}}) {
+      SCOPED_TRACE(testing::Message() << v.x << "," << v.y << " " << v.width << "x" << v.height << " at " << v.angle
+                                      << (withMatrix ? " (own matrix)" : ""));
+      PCameraOrthographic camera;
+      camera.m_nearPlane = 1.0f;
+      camera.m_farPlane = 40000.0f;
+      camera.m_localToWorldMatrix = withMatrix ? &own : nullptr;
+      const vrt::ViewCamera view = vrt::MakeViewCamera(v.x, v.y, v.width, v.height, v.angle);
+      PlaceCameraAtView(camera, view);
+      EXPECT_EQ(camera.m_localToWorldMatrix, withMatrix ? &own : nullptr);
+      const float* m = camera.m_viewProjectionMatrix.m_elements;  // column-major
+      for (const auto& [x, y] : {std::pair{0.0, 0.0}, std::pair{v.x + 7, v.y + 3}, std::pair{900.0, -250.0}}) {
+        for (float z : {-1.25f, -4.0f, -150.0f, -399.0f}) {
+          const float p[4] = {float(x), float(-y), z, 1.0f};
+          float clip[4] = {0, 0, 0, 0};
+          for (int row = 0; row < 4; ++row)
+            for (int k = 0; k < 4; ++k) clip[row] += m[k * 4 + row] * p[k];
+          double ex = 0, ey = 0;
+          vrt::ProjectRoomPoint(view, x, y, ex, ey);
+          EXPECT_NEAR(clip[0] / clip[3], ex, 1e-4) << x << "," << y;
+          EXPECT_NEAR(clip[1] / clip[3], ey, 1e-4) << x << "," << y;
+          EXPECT_GT(clip[2] / clip[3], -1.0f) << z;
+          EXPECT_LT(clip[2] / clip[3], 1.0f) << z;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -155,6 +158,73 @@ TEST(Program, TheTitleRoomLoadsItsEffectsAndMakesItsSurfaces) {
         << effect;
   EXPECT_NE(log.find("Creating surface 0 "), std::string::npos);
   EXPECT_EQ(log.find("Surface destructor -1"), std::string::npos);
+}
+
+// A 24-bit BMP as the screenshot writes it: rows bottom-up, BGR.
+struct Screenshot {
+  int width = 0, height = 0;
+  std::string bytes;
+  bool load(const std::string& path) {
+    bytes = kxtest::ReadWholeFile(path);
+    if (bytes.size() < 54) return false;
+    auto i32 = [&](size_t at) {
+      return int(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8 | uint8_t(bytes[at + 2]) << 16 |
+                 uint32_t(uint8_t(bytes[at + 3])) << 24);
+    };
+    width = i32(18);
+    height = i32(22);
+    return width > 0 && height > 0 && bytes.size() >= 54 + size_t(width) * height * 3;
+  }
+  // {r, g, b} of (x, y), y from the top.
+  std::array<int, 3> at(int x, int y) const {
+    const size_t o = 54 + (size_t(height - 1 - y) * width + x) * 3;
+    return {uint8_t(bytes[o + 2]), uint8_t(bytes[o + 1]), uint8_t(bytes[o])};
+  }
+};
+
+// The title room in the window: the game surface the title drew into is
+// presented (it was all black while the surface's effect had no pass for the
+// window's "Opaque" pass type), placed by the room's view (the view camera,
+// the port 1200 x 675 of 1280 x 720 from the top-left corner) and opaque (the
+// title's subtractive vignette leaves no alpha at its rim, which must not
+// turn the picture black there).
+TEST(Program, TheTitleRoomShowsInTheWindow) {
+  ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
+  const char* display = std::getenv("DISPLAY");
+  ASSERT_NE(display, nullptr);
+  const std::string home = std::getenv("HOME");
+  const std::string shot = home + "/title.bmp";
+  kxtest::WriteWholeFile(home + "/title-shot.txt", "Frames(360)\nRenderFrame(" + shot + ")\nQuit()\n");
+  const ProgramRun run = runProgram({"-resolution=720p", "-script=" + home + "/title-shot.txt"}, display);
+  EXPECT_EQ(run.status, 0) << run.out;
+  ASSERT_NE(debugLog().find("Loaded Room 1\n"), std::string::npos) << debugLog();
+  Screenshot image;
+  ASSERT_TRUE(image.load(shot));
+  ASSERT_EQ(image.width, 1280);
+  ASSERT_EQ(image.height, 720);
+
+  struct Probe {
+    int x, y;
+    bool lit;  // the backdrop shows; otherwise black within 8 per channel
+    const char* what;
+  };
+  const Probe probes[] = {
+      {40, 5, false, "the title's black bar along the top"},
+      {640, 5, false, "the title's black bar along the top"},
+      {40, 30, true, "the backdrop below the bar"},
+      {1180, 300, true, "the backdrop at the port's right edge"},
+      {600, 338, true, "the backdrop through the vignette's centre"},
+      {1240, 300, false, "right of the view's port"},
+      {640, 700, false, "below the view's port"},
+  };
+  for (const Probe& p : probes) {
+    const std::array<int, 3> c = image.at(p.x, p.y);
+    const int brightest = std::max({c[0], c[1], c[2]});
+    if (p.lit)
+      EXPECT_GT(brightest, 24) << p.what << " at " << p.x << "," << p.y;
+    else
+      EXPECT_LE(brightest, 8) << p.what << " at " << p.x << "," << p.y;
+  }
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // Clusters packed by tools/atlaspack and read back by the engine's cluster
 // reader, as the cluster manager loads the game's. The engine is started
 // once per test program over the recording GL table (texture formats, the
-// reader's fixups and GL data hooks); that table's mappings are 64 KB, so
-// packed pictures stay below 16,384 pixels.
+// reader's fixups and GL data hooks); that table maps each buffer as large
+// as its store, so a packed picture of any size loads.
 #include <gtest/gtest.h>
 
 #include <cstdint>
