@@ -179,8 +179,20 @@ PResult PRenderInterface::bindColorTarget(const PRenderTargetAttachment* attachm
 }
 
 void PRenderInterface::forgetBoundTarget(const PRenderTargetGL* target) {
+  auto names = [target](const PRenderTarget* t) { return t != nullptr && static_cast<const PRenderTargetGL*>(t) == target; };
   for (BoundTarget& entry : m_boundTargets)
-    if (entry.m_target != nullptr && static_cast<const PRenderTargetGL*>(entry.m_target) == target) entry = BoundTarget{};
+    if (names(entry.m_target)) entry = BoundTarget{};
+  // The configuration the next scene validates: the slot is disabled, as a
+  // null attachment disables it.
+  for (int j = 0; j < 4; ++j)
+    if (names(m_targetConfig.m_color[j].m_renderTarget)) {
+      m_targetConfig.m_color[j] = PRenderTargetAttachment{};
+      m_targetConfig.m_colorEnableMask = static_cast<uint8_t>(m_targetConfig.m_colorEnableMask & ~(1u << j));
+    }
+  if (names(m_targetConfig.m_depth.m_renderTarget)) {
+    m_targetConfig.m_depth = PRenderTargetAttachment{};
+    m_targetConfig.m_depthEnabled = 0;
+  }
 }
 
 PResult PRenderInterface::bindTargetSlot(const PRenderTargetAttachment* attachment, uint32_t slot) {

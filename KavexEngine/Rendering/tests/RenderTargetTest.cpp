@@ -220,6 +220,24 @@ TEST_F(Targets, ADestroyedTargetLeavesItsSlots) {
   EXPECT_EQ(gl.count("GenerateMipmapEXT"), 0u);
   ri.bindColorTarget(nullptr, 0);
   ri.bindColorTarget(nullptr, 1);
+
+  // The render thread's configuration (validated when a scene begins) forgets
+  // it as well; the other slot stays.
+  auto gone = std::make_unique<Target>(64, 64, "RGBA8");
+  PRenderTargetAttachment g = gone->at();
+  ASSERT_EQ(m_renderer->setColorTarget(&g, 0), PE_NOERROR);
+  ASSERT_EQ(m_renderer->setColorTarget(&k, 1), PE_NOERROR);
+  ASSERT_EQ(m_renderer->beginScene(kClearColor), PE_NOERROR);
+  run();
+  ASSERT_EQ(ri.currentTargetConfig().m_colorEnableMask, 3);
+  ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+  run();
+  gone.reset();
+  EXPECT_EQ(ri.currentTargetConfig().m_color[0].m_renderTarget, nullptr);
+  EXPECT_EQ(ri.currentTargetConfig().m_colorEnableMask, 2);
+  EXPECT_EQ(ri.currentTargetConfig().m_color[1].m_renderTarget, kept.target.get());
+  ASSERT_EQ(m_renderer->setColorTarget(nullptr, 0), PE_NOERROR);
+  ASSERT_EQ(m_renderer->setColorTarget(nullptr, 1), PE_NOERROR);
 }
 
 TEST_F(Targets, TheRenderThreadKeepsItsOwnConfigurationAndValidatesAtSceneBegin) {
