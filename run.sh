@@ -5,6 +5,10 @@
 #   ./run.sh -skip                start the program chosen in velmora.cfg at once
 #   ./run.sh --runner-smoke [ARGS] start the runner Tarvo70_Original on the smoke package
 #                                 (build/runner/program/smoke.qrb) instead of the bundle's demo
+#   ./run.sh --game-slice [ARGS]  build the game program with its content pack and play the first
+#                                 slice in a window: the title, Return, room 131, a walk and a strike
+#                                 (tests/game-slice/slice.script); without a display it runs headless
+#                                 and leaves its screenshots and trace in the build folder
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -14,6 +18,23 @@ build_dir="${KX_BUILD_DIR:-build}"
 jobs="$(nproc)"
 
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+if [ "${1:-}" = "--game-slice" ]; then
+  shift
+  # The program and the bundle's content pack only.
+  cmake --build "$build_dir" --target VelmoraDunmere managers_demo_bundle -j "$jobs"
+  game="$build_dir/bundle/Velmora.app/Contents/MacOS/VelmoraDunmere"
+  out="$(cd "$build_dir" && pwd)/game-slice"
+  mkdir -p "$out"
+  export KXGAME_TEST_SCRIPT="$PWD/tests/game-slice/slice.script" KXGAME_TEST_TRACE="$out/slice.trace"
+  export KXGAME_TEST_SHOTS="$out/shots"
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "run.sh: no display; the slice runs headless (shots and trace in $out)" >&2
+    export KXGAME_HEADLESS=1
+  fi
+  exec "$game" "$@"
+fi
+
 cmake --build "$build_dir" --target bundle -j "$jobs"
 
 if [ "${1:-}" = "--runner-smoke" ]; then

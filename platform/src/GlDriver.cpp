@@ -25,7 +25,11 @@ void KeepGlDriverLoaded() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* found) {
             const std::string_view name = info->dlpi_name != nullptr ? info->dlpi_name : "";
-            if (name.ends_with("_dri.so")) static_cast<std::vector<std::string>*>(found)->emplace_back(name);
+            // The driver, and Mesa's EGL library (SDL's off-screen video
+            // driver renders through EGL): what either keeps until exit is
+            // then reported under its own name.
+            if (name.ends_with("_dri.so") || name.find("/libEGL_mesa.so") != std::string_view::npos)
+                static_cast<std::vector<std::string>*>(found)->emplace_back(name);
             return 0;
         },
         &drivers);

@@ -143,6 +143,7 @@ bool ParseTestScript(const std::string& text, const KeySpace& keys, std::vector<
         for (std::string word; words >> word;) w.push_back(word);
         if (w.empty() || w[0][0] == '#') continue;
         ScriptLine line;
+        line.line = number;
         std::string reason;
         if (!parseLine(w, keys, line, reason)) {
             error = "line " + std::to_string(number) + ": " + reason;

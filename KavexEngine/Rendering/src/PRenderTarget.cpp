@@ -47,9 +47,12 @@ PResult PRenderTargetBase::getSize(uint32_t& width, uint32_t& height) const {
 }
 
 PRenderTargetGL::~PRenderTargetGL() {
-  if (m_renderbuffer == 0) return;
-  PRenderInterface::GetInstance();
+  PRenderInterface& ri = PRenderInterface::GetInstance();
   PRenderInterfaceLock lock;
+  // A slot still naming this target would be read (resolved, mip-mapped) by
+  // the next bind: it forgets the target instead.
+  ri.forgetBoundTarget(this);
+  if (m_renderbuffer == 0) return;
   PGL::Get().DeleteRenderbuffersEXT(1, &m_renderbuffer);
   m_renderbuffer = 0;
 }
@@ -173,6 +176,23 @@ PResult PRenderTargetConfig::checkColorFormats() const {
 PResult PRenderInterface::bindColorTarget(const PRenderTargetAttachment* attachment, uint32_t slot) {
   if (slot > 3) return PE_INVALID_ARGUMENT;
   return bindTargetSlot(attachment, slot);
+}
+
+void PRenderInterface::forgetBoundTarget(const PRenderTargetGL* target) {
+  auto names = [target](const PRenderTarget* t) { return t != nullptr && static_cast<const PRenderTargetGL*>(t) == target; };
+  for (BoundTarget& entry : m_boundTargets)
+    if (names(entry.m_target)) entry = BoundTarget{};
+  // The configuration the next scene validates: the slot is disabled, as a
+  // null attachment disables it.
+  for (int j = 0; j < 4; ++j)
+    if (names(m_targetConfig.m_color[j].m_renderTarget)) {
+      m_targetConfig.m_color[j] = PRenderTargetAttachment{};
+      m_targetConfig.m_colorEnableMask = static_cast<uint8_t>(m_targetConfig.m_colorEnableMask & ~(1u << j));
+    }
+  if (names(m_targetConfig.m_depth.m_renderTarget)) {
+    m_targetConfig.m_depth = PRenderTargetAttachment{};
+    m_targetConfig.m_depthEnabled = 0;
+  }
 }
 
 PResult PRenderInterface::bindTargetSlot(const PRenderTargetAttachment* attachment, uint32_t slot) {

@@ -192,6 +192,54 @@ TEST_F(Targets, AReplacedTargetGetsItsMipsOnceAfterAScene) {
   ri.bindColorTarget(nullptr, 0);
 }
 
+// A surface freed while its target is still bound and drawn into (a room
+// change freeing its layers): the slots forget it, so the next bind neither
+// resolves nor mip-maps freed memory (under AddressSanitizer a read of it
+// fails the run).
+TEST_F(Targets, ADestroyedTargetLeavesItsSlots) {
+  PRenderInterface& ri = PRenderInterface::GetInstance();
+  ri.setViewport(0, 0, 64, 64);
+  auto color = std::make_unique<Target>(64, 64, "RGBA8");
+  auto depth = std::make_unique<Target>(64, 64, "DEPTH24");
+  Target kept(64, 64, "RGBA8");
+  PRenderTargetAttachment a = color->at(), d = depth->at(), k = kept.at();
+  ri.bindColorTarget(&a, 0);
+  ri.bindColorTarget(&k, 1);
+  ri.bindDepthTarget(&d);
+  ASSERT_EQ(ri.setUpTargets(), PE_NOERROR);
+  ASSERT_TRUE(ri.boundTarget(0).m_rendered);
+  color.reset();
+  depth.reset();
+  EXPECT_EQ(ri.boundTarget(0).m_target, nullptr);
+  EXPECT_EQ(ri.boundTarget(4).m_target, nullptr);
+  EXPECT_EQ(ri.boundTarget(1).m_target, kept.target.get());  // the others stay
+  gl.clear();
+  Target next(64, 64, "RGBA8");
+  PRenderTargetAttachment n = next.at();
+  EXPECT_EQ(ri.bindColorTarget(&n, 0), PE_NOERROR);
+  EXPECT_EQ(gl.count("GenerateMipmapEXT"), 0u);
+  ri.bindColorTarget(nullptr, 0);
+  ri.bindColorTarget(nullptr, 1);
+
+  // The render thread's configuration (validated when a scene begins) forgets
+  // it as well; the other slot stays.
+  auto gone = std::make_unique<Target>(64, 64, "RGBA8");
+  PRenderTargetAttachment g = gone->at();
+  ASSERT_EQ(m_renderer->setColorTarget(&g, 0), PE_NOERROR);
+  ASSERT_EQ(m_renderer->setColorTarget(&k, 1), PE_NOERROR);
+  ASSERT_EQ(m_renderer->beginScene(kClearColor), PE_NOERROR);
+  run();
+  ASSERT_EQ(ri.currentTargetConfig().m_colorEnableMask, 3);
+  ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+  run();
+  gone.reset();
+  EXPECT_EQ(ri.currentTargetConfig().m_color[0].m_renderTarget, nullptr);
+  EXPECT_EQ(ri.currentTargetConfig().m_colorEnableMask, 2);
+  EXPECT_EQ(ri.currentTargetConfig().m_color[1].m_renderTarget, kept.target.get());
+  ASSERT_EQ(m_renderer->setColorTarget(nullptr, 0), PE_NOERROR);
+  ASSERT_EQ(m_renderer->setColorTarget(nullptr, 1), PE_NOERROR);
+}
+
 TEST_F(Targets, TheRenderThreadKeepsItsOwnConfigurationAndValidatesAtSceneBegin) {
   RecordingSink log;
   PRenderInterface& ri = PRenderInterface::GetInstance();

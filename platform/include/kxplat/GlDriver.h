@@ -3,8 +3,9 @@
 
 namespace kxplat {
 
-// In sanitizer builds, keeps every loaded "*_dri.so" loaded for the rest of
-// the process; call it once a window has made a GL context. SDL unloads the
+// In sanitizer builds, keeps every loaded "*_dri.so" and Mesa's EGL library
+// (the off-screen video driver's road) loaded for the rest of the process;
+// call it once a window has made a GL context. SDL unloads the
 // driver at quit, before the leak check runs (its allocations then show as
 // leaks of an unknown module, which no suppression can name) and while the
 // thread sanitizer still holds suppressions for it (it stops the process with

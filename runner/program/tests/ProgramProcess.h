@@ -32,10 +32,11 @@ struct Outcome {
     std::string out, err;
 };
 
-// Runs the program with the given environment additions (an empty value
-// removes the variable) and arguments, in `folder`.
+// Runs the program (another one when `program` names it) with the given
+// environment additions (an empty value removes the variable) and arguments,
+// in `folder`.
 inline Outcome runProgram(const std::map<std::string, std::string>& env, const std::vector<std::string>& args,
-                   const fs::path& folder) {
+                   const fs::path& folder, const std::string& program = kProgram) {
     const fs::path outPath = folder / "stdout.txt", errPath = folder / "stderr.txt";
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -48,10 +49,10 @@ inline Outcome runProgram(const std::map<std::string, std::string>& env, const s
         if (!std::freopen(outPath.c_str(), "w", stdout) || !std::freopen(errPath.c_str(), "w", stderr)) ::_exit(126);
         if (::chdir(folder.c_str()) != 0) ::_exit(126);
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(kProgram.c_str()));
+        argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        ::execv(kProgram.c_str(), argv.data());
+        ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
     Outcome o;

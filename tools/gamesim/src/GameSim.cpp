@@ -158,7 +158,7 @@ int Bench() {
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         total += ms;
         best = ms < best ? ms : best;
-        world.Trace().clear();
+        world.ClearTrace();
     }
     std::printf("soak room: %d instances, %.3f ms a frame (mean of %d frames), best %.3f ms\n", world.InstanceCount(),
                 total / kFrames, kFrames, best);
@@ -210,7 +210,7 @@ int PlayKeys(const char* file, std::unique_ptr<vgame::TestWorld> world, bool sum
         } else {
             for (const std::string& l : world->Trace()) std::printf("%s\n", l.c_str());
         }
-        world->Trace().clear();
+        world->ClearTrace();
     }
     std::fflush(stdout);
     return 0;
@@ -228,7 +228,7 @@ int BenchLevel() {
     world.Create("player", 0, 640, 360);
     for (int i = 0; i < 200; ++i) world.Create("actor" + std::to_string(i), 6, 40 + (i % 20) * 60, 40 + (i / 20) * 64);
     for (int i = 0; i < 20; ++i) world.Frames(1);  // warm-up
-    world.Trace().clear();
+    world.ClearTrace();
     constexpr int kFrames = 300;
     double total = 0, best = 1e9;
     for (int i = 0; i < kFrames; ++i) {
@@ -237,7 +237,7 @@ int BenchLevel() {
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         total += ms;
         best = ms < best ? ms : best;
-        world.Trace().clear();
+        world.ClearTrace();
     }
     std::printf("level frame: %d instances, %.3f ms a frame (mean of %d frames), best %.3f ms\n",
                 world.InstanceCount(), total / kFrames, kFrames, best);

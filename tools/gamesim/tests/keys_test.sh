@@ -16,5 +16,5 @@ head -1 "$work/one.txt" | grep -q '^1 room 1 ' || fail "the run does not start o
 printf '1 keydown return\n2 jump\n' > "$work/bad.keys"
 "$gamesim" --keys "$work/bad.keys" > /dev/null 2> "$work/err.txt"
 [ $? = 1 ] || fail "a bad script did not give status 1"
-grep -q 'bad.keys: line 2: unknown action "jump"' "$work/err.txt" || fail "the error: $(cat "$work/err.txt")"
+grep -q 'bad.keys: line 2: unknown command "jump"' "$work/err.txt" || fail "the error: $(cat "$work/err.txt")"
 echo "gamesim keys: ok"

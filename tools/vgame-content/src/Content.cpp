@@ -116,7 +116,7 @@ bool ReadLine(std::istringstream& words, const std::string& key, Source& s) {
         std::string cell;
         int value = 0;
         while (words >> cell) {
-            static const char* const kCells[] = {"sprite", "mask", "depth", "solid", "visible", "persistent", "pooled"};
+            static const char* const kCells[] = {"sprite", "mask", "depth", "solid", "visible", "persistent", "collision", "pooled"};
             bool known = false;
             for (const char* k : kCells) known = known || cell == k;
             if (!known || !(words >> value)) return false;
@@ -321,6 +321,7 @@ int main(int argc, char** argv) {
                              : cell == "solid"      ? &o.solid
                              : cell == "visible"    ? &o.visible
                              : cell == "persistent" ? &o.persistent
+                             : cell == "collision"  ? &o.collision
                                                     : &o.pooled;
             *field = value;
         }

@@ -149,7 +149,9 @@ void DrawEntries(Self self) {
             break;
         }
         Tmp id = Element(Var(self, 140), Var(self, 46));
-        Tmp text = Element(Var(self, 249), id);
+        // Rows of a negative id (the page's gaps) are never drawn: their text
+        // is not read (element -1 would ask the array for 2^32 elements).
+        Tmp text = GeInt(id, 0) ? Element(Var(self, 249), id) : Undefined();
         const ScriptString line = vrt::StringOf(text);
         const double rowY = y + 56 + id->ToReal() * 20;
         if (Equal(id, Var(self, 62))) {

@@ -22,6 +22,7 @@ namespace kxtest {
 struct ScriptLine {
     enum class Kind { KeyDown, KeyUp, MouseDown, MouseUp, Shot, Quit };
     int64_t step = 0;
+    int32_t line = 0;  // the script's line it was read from (1-based)
     Kind kind = Kind::Quit;
     int32_t sym = 0, mod = 0, character = 0;
     int32_t button = 0, x = 0, y = 0;

@@ -202,6 +202,9 @@ class PRenderInterface : public PRenderContextOwner {
     uint8_t m_rendered = 0;
   };
   const BoundTarget& boundTarget(uint32_t slot) const { return m_boundTargets[slot]; }
+  // A target being destroyed leaves every slot that names it, bound or in
+  // the configuration the next scene validates.
+  void forgetBoundTarget(const PRenderTargetGL* target);
 
   // ---- render state (engine indices; see PShaderPassStateGL.h)
   PResult setBlendFunc(bool enable, uint32_t source, uint32_t destination);

@@ -3,6 +3,11 @@
 // managers' cloud sync as the title menu's starter.
 #include "CompiledGame.h"
 
+#include <memory>
+#include <string>
+
+#include "velmora/GameTestSwitches.h"
+#include "vgame/FrameTrace.h"
 #include "vgame/Install.h"
 #include "vgame/MenuServices.h"
 #include "vgame/Scripts.h"
@@ -24,4 +29,12 @@ void InstallCompiledGame(GameManagers& managers) {
   game.loadSaveFiles = &LoadSaveFiles;
   managers.SetCompiledGame(game);
   vgame::SetCloudSyncStarter(&StartCloudSync);
+  // The test switches count the game's frames from the first frame in which a
+  // room runs, and KXGAME_TEST_TRACE gets the frame summary gamesim writes.
+  SetGameTestFrameGate([&managers] { return managers.HasCurrentRoom(); });
+  SetGameTestTraceSource([&managers, trace = std::make_shared<vgame::FrameTrace>()](int64_t frame, std::string& line) {
+    if (!managers.HasCurrentRoom()) return false;
+    line = trace->Next(static_cast<int>(frame));
+    return !line.empty();
+  });
 }

@@ -389,11 +389,7 @@ void GameManagers::initSimulation() {
     m_gameInstalled = true;
   }
   vrt::InitSimulation();
-  m_collision = std::make_unique<vrt::CollisionManager>();
-  m_previousCollision = vrt::Install(m_collision.get());
-  m_previousCollisionManager = vrt::SetCollisionManager(m_collision.get());
-  m_collision->LoadCollisionEvents("velmora_collision_events.bin");
-  m_collision->LoadCollisionMasks("velmora_collision_masks.bin");
+  m_collision = std::make_unique<vrt::InstalledCollisionManager>();
   m_simulationRunning = true;
 }
 
@@ -405,11 +401,7 @@ void GameManagers::shutdownSimulation() {
     m_gameInstalled = false;
   }
   m_drawing->RemoveRuntimeServices();
-  if (m_collision) {
-    vrt::SetCollisionManager(m_previousCollisionManager);
-    vrt::Install(m_previousCollision);
-    m_collision.reset();
-  }
+  m_collision.reset();
   if (m_tablesService) {
     vrt::Install(m_previousTables);
     m_tablesService.reset();

@@ -18,27 +18,6 @@
 #include "Kavex/Framework/PWindow.h"
 #include "kxplat/UserPaths.h"
 
-const kxtest::KeySpace& GameTestKeySpace() {
-    static const std::map<std::string, int32_t> names = [] {
-        std::map<std::string, int32_t> m = {
-            {"backspace", SDLK_BACKSPACE}, {"tab", SDLK_TAB},       {"return", SDLK_RETURN},
-            {"enter", SDLK_RETURN},        {"escape", SDLK_ESCAPE}, {"space", SDLK_SPACE},
-            {"delete", SDLK_DELETE},       {"up", SDLK_UP},         {"down", SDLK_DOWN},
-            {"left", SDLK_LEFT},           {"right", SDLK_RIGHT},   {"insert", SDLK_INSERT},
-            {"home", SDLK_HOME},           {"end", SDLK_END},       {"pageup", SDLK_PAGEUP},
-            {"pagedown", SDLK_PAGEDOWN},   {"rshift", SDLK_RSHIFT}, {"lshift", SDLK_LSHIFT},
-            {"rctrl", SDLK_RCTRL},         {"lctrl", SDLK_LCTRL},   {"ralt", SDLK_RALT},
-            {"lalt", SDLK_LALT},           {"rmeta", SDLK_RGUI},    {"lmeta", SDLK_LGUI},
-        };
-        for (char c = 'a'; c <= 'z'; ++c) m[std::string(1, c)] = c;
-        for (int f = 1; f <= 12; ++f) m["f" + std::to_string(f)] = SDLK_F1 + f - 1;
-        for (int f = 13; f <= 15; ++f) m["f" + std::to_string(f)] = SDLK_F13 + f - 13;
-        return m;
-    }();
-    static const kxtest::KeySpace space{&names, INT32_MAX};
-    return space;
-}
-
 namespace {
 
 std::string FromFolder(const std::string& folder, const std::string& name) {
@@ -149,6 +128,11 @@ GameTestTraceSource& TraceSource() {
     return source;
 }
 
+GameTestFrameGate& Gate() {
+    static GameTestFrameGate gate;
+    return gate;
+}
+
 // The frame clock of KXGAME_TEST_CLOCK=fake: time passes only by what is
 // slept, a millisecond for each of the frame limiter's sleeps, so a run's
 // frames follow each other at the same times whatever the machine does.
@@ -175,29 +159,44 @@ public:
         if (m_switches.fakeClock) SetFrameClock(m_previousClock);
     }
     bool beforeEvents(int64_t turn) override {
+        // The frame this turn runs: the turn itself, or with a gate the next
+        // game frame once the game runs (none before).
+        int64_t frame = turn;
+        if (Gate()) {
+            if (m_frame == 0) return true;
+            frame = m_frame + 1;
+        }
         for (const kxtest::ScriptLine& line : m_switches.script) {
-            if (line.step != turn || line.kind == kxtest::ScriptLine::Kind::Shot) continue;
+            // With a gate, step 1's lines go with step 2's: the first game
+            // frame is known only once it has run.
+            const int64_t step = Gate() && line.step == 1 ? 2 : line.step;
+            if (step != frame || line.kind == kxtest::ScriptLine::Kind::Shot) continue;
             if (!PushGameTestLine(line))
                 PTTYCallback::Printf(PLOG_ERROR, "KXGAME_TEST_SCRIPT: step %lld: SDL refused an event\n",
-                                     static_cast<long long>(turn));
+                                     static_cast<long long>(line.step));
         }
         return true;
     }
     bool afterFrame(int64_t turn, PApplication& application) override {
+        int64_t frame = turn;
+        if (Gate()) {
+            if (m_frame == 0 && !Gate()()) return true;
+            frame = ++m_frame;
+        }
         for (const kxtest::ScriptLine& line : m_switches.script) {
-            if (line.step != turn || line.kind != kxtest::ScriptLine::Kind::Shot) continue;
+            if (line.step != frame || line.kind != kxtest::ScriptLine::Kind::Shot) continue;
             const std::string path = m_switches.shots + "/" + line.name + ".bmp";
             if (!kxplat::EnsureFolder(m_switches.shots) || application.screenshot(path.c_str()) != PE_NOERROR)
                 PTTYCallback::Printf(PLOG_ERROR, "KXGAME_TEST_SHOTS: %s could not be written\n", path.c_str());
         }
         std::string traced;
-        if (m_trace != nullptr && TraceSource() && TraceSource()(turn, traced)) {
+        if (m_trace != nullptr && TraceSource() && TraceSource()(frame, traced)) {
             std::fprintf(m_trace.get(), "%s\n", traced.c_str());
             std::fflush(m_trace.get());
         }
-        if (m_switches.frames >= 0 && turn >= m_switches.frames) {
+        if (m_switches.frames >= 0 && frame >= m_switches.frames) {
             PTTYCallback::Printf(PLOG_INFO, "KXGAME_TEST_FRAMES: the run ends after frame %lld\n",
-                                 static_cast<long long>(turn));
+                                 static_cast<long long>(frame));
             return false;
         }
         return true;
@@ -210,6 +209,7 @@ private:
     GameTestSwitches m_switches;
     SleptClock m_clock;
     PFrameClock* m_previousClock = nullptr;
+    int64_t m_frame = 0;  // game frames run (with a gate)
     std::unique_ptr<std::FILE, CloseFile> m_trace;
 };
 
@@ -221,6 +221,8 @@ std::unique_ptr<SwitchObserver>& Installed() {
 }  // namespace
 
 void SetGameTestTraceSource(GameTestTraceSource source) { TraceSource() = std::move(source); }
+
+void SetGameTestFrameGate(GameTestFrameGate gate) { Gate() = std::move(gate); }
 
 bool InstallGameTestSwitches() {
     char buffer[4096];

@@ -52,6 +52,18 @@ CollisionManager* SetCollisionManager(CollisionManager* manager) {
 
 CollisionManager* ActiveCollisionManager() { return g_manager; }
 
+InstalledCollisionManager::InstalledCollisionManager() : manager_(std::make_unique<CollisionManager>()) {
+    previousService_ = Install(static_cast<CollisionService*>(manager_.get()));
+    previousManager_ = SetCollisionManager(manager_.get());
+    manager_->LoadCollisionEvents(kCollisionEventsFile);
+    manager_->LoadCollisionMasks(kCollisionMasksFile);
+}
+
+InstalledCollisionManager::~InstalledCollisionManager() {
+    SetCollisionManager(previousManager_);
+    Install(previousService_);
+}
+
 const CollisionMask* LookupCollisionMask(int spriteIndex) {
     return g_manager != nullptr ? g_manager->GetMask(spriteIndex) : nullptr;
 }

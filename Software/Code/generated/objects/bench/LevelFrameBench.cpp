@@ -8,8 +8,6 @@
 
 #include "vgame/Constants.h"
 #include "vgame/TestWorld.h"
-#include "vrt/CollisionManager.h"
-#include "vrt/Neighbours.h"
 
 namespace {
 
@@ -22,15 +20,11 @@ void LevelFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    auto collisions = std::make_unique<vrt::CollisionManager>();
-    vrt::CollisionService* previousService = vrt::Install(static_cast<vrt::CollisionService*>(collisions.get()));
-    vrt::CollisionManager* previousManager = vrt::SetCollisionManager(collisions.get());
+    // The world on the pack runs on the program's collision manager; the
+    // pack's collision flags give the instances their bodies.
     world->EnterRoom(131);
-    collisions->SetUpRoomGrid(1280, 720, 64, 64);
     // 199 more actors on a grid away from the player (one stands 40 px ahead).
     for (int i = 0; i < 199; ++i) world->Create("a" + std::to_string(i), 6, 120 + (i % 20) * 52, 80 + (i / 20) * 56);
-    for (const ConstantRef& object : {Object<0>(), Object<6>(), Object<9>()})
-        WithObject(object, nullptr, [&](Self s, Self) { collisions->RegisterBody(s->GetRecord()); });
     world->SetGlobal(118, "900");
     world->SetGlobal(113, "416");
     world->Mouse(900, 400);
@@ -38,12 +32,9 @@ void LevelFrame(benchmark::State& state) {
     world->KeyDown('D');
     for (auto _ : state) {
         world->Frames(1);
-        world->Trace().clear();
+        world->ClearTrace();  // nobody reads it: no formatting
     }
     state.counters["instances"] = world->InstanceCount();
-    world.reset();
-    vrt::SetCollisionManager(previousManager);
-    vrt::Install(previousService);
 }
 BENCHMARK(LevelFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 

@@ -32,24 +32,13 @@ protected:
         std::string error;
         world = TestWorld::OnPack(VGAME_CONTENT_WAD, error);
         ASSERT_NE(world, nullptr) << error;
-        // The test world has no collision manager of its own: the runtime's
-        // is installed, so the road's instances can get their boxes.
-        collisions = std::make_unique<vrt::CollisionManager>();
-        previousService = vrt::Install(static_cast<vrt::CollisionService*>(collisions.get()));
-        previousManager = vrt::SetCollisionManager(collisions.get());
-    }
-    void TearDown() override {
-        world.reset();
-        vrt::SetCollisionManager(previousManager);
-        vrt::Install(previousService);
+        ASSERT_NE(vrt::ActiveCollisionManager(), nullptr);
     }
     void EnterRoom131() {
         ASSERT_TRUE(world->EnterRoom(131));
-        // The pack's object records carry no collision flag yet: the road's
-        // instances get their boxes here.
-        collisions->SetUpRoomGrid(1280, 720, 64, 64);
+        // The pack's collision flags give the road's instances their bodies.
         for (const ConstantRef& object : {Object<0>(), Object<6>(), Object<9>()})
-            WithObject(object, nullptr, [&](Self s, Self) { collisions->RegisterBody(s->GetRecord()); });
+            WithObject(object, nullptr, [&](Self s, Self) { ASSERT_NE(s->GetRecord()->collisionBody, nullptr); });
         // The pointer right of the window's centre at its height: the level
         // control object's draw turns it into the aim point (globals 118 and
         // 113) straight right of the player, where the actor stands.
@@ -74,9 +63,6 @@ protected:
     }
 
     std::unique_ptr<TestWorld> world;
-    std::unique_ptr<vrt::CollisionManager> collisions;
-    vrt::CollisionService* previousService = nullptr;
-    vrt::CollisionManager* previousManager = nullptr;
 };
 
 TEST_F(PlayerOnThePack, OneStrikeOneKillOnePopupOneBody) {

@@ -155,6 +155,21 @@ TEST_F(TitleFrame, RemappedKeyPerformsTheLetterEvent) {
     EXPECT_EQ(world.ShowVariable("menu", 62), "int 0");  // 'W': the previous entry
 }
 
+// Page 0 lists gaps (id -1) among its entries: stepping the title reads no
+// text for them, so the text array is never asked for element -1 (index
+// 2^32 - 1, refused with a log line every frame before).
+TEST_F(TitleFrame, GapsInThePageAreNeitherReadNorDrawn) {
+    bool gap = false;
+    for (int i = 0; IntLt(i, Var(menu, 356)); ++i) {
+        Tmp id = Element(Var(menu, 140), static_cast<uint32_t>(i));
+        gap = gap || LtInt(id, 0);
+    }
+    ASSERT_TRUE(gap) << "page 0 lists no gap";
+    world.ClearLog();
+    ASSERT_TRUE(world.FireEvent("menu", kStep, 0));
+    for (const std::string& line : world.LogLines()) EXPECT_EQ(line.find("ArrayElement"), std::string::npos) << line;
+}
+
 TEST_F(TitleFrame, TitleHaloCopiesGrowAfterTheIntro) {
     struct Case {
         std::string ramp;

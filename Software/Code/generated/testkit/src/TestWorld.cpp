@@ -20,6 +20,7 @@
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsMaths.h"
 #include "vrt/BuiltinsRooms.h"
+#include "vrt/CollisionManager.h"
 #include "vrt/Events.h"
 #include "vrt/ObjectManager.h"
 #include "vrt/Runtime.h"
@@ -103,27 +104,52 @@ std::string Number(double v) {
 // words), each preceded by "state view V target T blend B colour RRGGBB
 // alpha A font F halign H valign V" whenever one of these changed since the
 // last line. The calls go on to the kit's recorders.
+//
+// Calls are kept compact (the drawing state and the sprite's numbers) and
+// turned into text only when the trace is read: a frame whose trace nobody
+// reads costs no formatting.
 class DrawRecorder {
 public:
-    explicit DrawRecorder(std::vector<std::string>& out) : out_(out) {}
-    std::string blend = "normal";
+    const char* blend = "normal";
     int32_t font = -1, halign = 0, valign = 0;
     std::vector<int32_t> targets;
-    void Line(const std::string& line) {
-        vrt::RoomManager* rooms = vrt::Rooms();
-        const vrt::Rgba c = vrt::Shapes().GetColor();
-        char state[160];
-        std::snprintf(state, sizeof state, "state view %d target %d blend %s colour %s alpha %g font %d halign %d valign %d",
-                      rooms != nullptr ? rooms->LastView() : 0, targets.empty() ? -1 : targets.back(), blend.c_str(),
-                      Hex(c).c_str(), static_cast<double>(c.alpha), font, halign, valign);
-        if (state != last_) out_.push_back(state);
-        last_ = state;
-        out_.push_back(line);
+
+    void Line(std::string line) {
+        Entry& e = Push();
+        e.text = std::move(line);
+    }
+    void Sprite(const vrt::SpriteSlot& slot, const vrt::SpriteItem& item) {
+        Entry& e = Push();
+        e.sprite = true;
+        e.spriteIndex = slot.spriteIndex;
+        e.frame = item.frame;
+        e.x = item.x;
+        e.y = item.y;
+        e.spriteColour = vrt::Rgba{item.colors[0][0], item.colors[0][1], item.colors[0][2], item.colors[0][3]};
     }
     // Moves the lines a kit recorder appended since the last call.
     void Take(std::vector<std::string>& calls) {
-        for (const std::string& call : calls) Line("draw " + call);
+        for (std::string& call : calls) Line("draw " + call);
         calls.clear();
+    }
+    size_t Count() const { return entries_.size(); }
+    // The lines of entries [begin, end), state lines included.
+    void Format(size_t begin, size_t end, std::vector<std::string>& out) {
+        for (size_t i = begin; i < end; ++i) {
+            const Entry& e = entries_[i];
+            std::string state = StateText(e);
+            if (state != last_) out.push_back(state);
+            last_ = std::move(state);
+            out.push_back(e.sprite ? SpriteText(e) : e.text);
+        }
+    }
+    // Drops the first `count` entries (formatted, or read by nobody: then the
+    // state they leave is kept, so the next line read starts from it as it
+    // would have).
+    void Drop(size_t count, bool unread) {
+        if (count == 0) return;
+        if (unread) last_ = StateText(entries_[count - 1]);
+        entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(count));
     }
     static std::string Hex(const vrt::Rgba& c) {
         auto byte = [](float v) { return static_cast<int>(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
@@ -133,7 +159,49 @@ public:
     }
 
 private:
-    std::vector<std::string>& out_;
+    struct Entry {
+        // The drawing state when the call was made.
+        int32_t view = 0, target = -1, font = -1, halign = 0, valign = 0;
+        const char* blend = "normal";
+        vrt::Rgba colour{};
+        // A sprite's numbers, or the call's text.
+        bool sprite = false;
+        int32_t spriteIndex = 0, frame = 0;
+        double x = 0, y = 0;
+        vrt::Rgba spriteColour{};
+        std::string text;
+    };
+    Entry& Push() {
+        Entry& e = entries_.emplace_back();
+        vrt::RoomManager* rooms = vrt::Rooms();
+        e.view = rooms != nullptr ? rooms->LastView() : 0;
+        e.target = targets.empty() ? -1 : targets.back();
+        e.blend = blend;
+        e.colour = vrt::Shapes().GetColor();
+        e.font = font;
+        e.halign = halign;
+        e.valign = valign;
+        return e;
+    }
+    static std::string StateText(const Entry& e) {
+        char state[160];
+        std::snprintf(state, sizeof state, "state view %d target %d blend %s colour %s alpha %g font %d halign %d valign %d",
+                      e.view, e.target, e.blend, Hex(e.colour).c_str(), static_cast<double>(e.colour.alpha), e.font,
+                      e.halign, e.valign);
+        return state;
+    }
+    static std::string SpriteText(const Entry& e) {
+        std::string line = "draw sprite " + std::to_string(e.spriteIndex) + " frame " + std::to_string(e.frame) +
+                           " at " + Number(e.x) + " " + Number(e.y);
+        if (!(e.spriteColour == vrt::Rgba{})) {
+            char extra[48];
+            std::snprintf(extra, sizeof extra, " colour %s alpha %g", Hex(e.spriteColour).c_str(),
+                          static_cast<double>(e.spriteColour.alpha));
+            line += extra;
+        }
+        return line;
+    }
+    std::vector<Entry> entries_;
     std::string last_;
 };
 
@@ -290,16 +358,7 @@ public:
     void DrawItem(const vrt::SpriteSlot& slot, const vrt::SpriteItem& item) override {
         inner_.DrawItem(slot, item);
         inner_.Drawn().clear();
-        std::string line = "draw sprite " + std::to_string(slot.spriteIndex) + " frame " + std::to_string(item.frame) +
-                           " at " + Number(item.x) + " " + Number(item.y);
-        const vrt::Rgba c{item.colors[0][0], item.colors[0][1], item.colors[0][2], item.colors[0][3]};
-        if (!(c == vrt::Rgba{})) {
-            char extra[48];
-            std::snprintf(extra, sizeof extra, " colour %s alpha %g", DrawRecorder::Hex(c).c_str(),
-                          static_cast<double>(c.alpha));
-            line += extra;
-        }
-        rec_.Line(line);
+        rec_.Sprite(slot, item);
     }
 
 private:
@@ -314,6 +373,8 @@ struct TestWorld::Pack {
     vgm::WadArchive archive;
     vgm::ZPXDataManager tables;
     std::map<int, int> frames;  // sprite -> frame count
+    // The collision files, as the program's file store gives them.
+    std::map<std::string, std::vector<uint8_t>> collisionFiles;
 };
 
 namespace {
@@ -368,6 +429,13 @@ std::unique_ptr<TestWorld> TestWorld::OnPack(const std::string& path, std::strin
     if (!read) {
         error = path + ": " + kFramesFile + (pack->archive.Contains(framesFile.c_str()) ? ": refused" : ": missing");
         return nullptr;
+    }
+    for (const char* file : {vrt::kCollisionEventsFile, vrt::kCollisionMasksFile}) {
+        const std::string name = vgm::DataFilePath(file);
+        const vgm::WadEntryRef entry = pack->archive.GetEntryByName(name.c_str(), true);
+        if (entry.empty()) continue;  // the manager logs the missing table as the program's does
+        pack->collisionFiles[name].assign(entry.data, entry.data + entry.size);
+        pack->archive.ReleaseEntry(entry);
     }
     return std::unique_ptr<TestWorld>(new TestWorld(std::move(pack)));
 }
@@ -437,6 +505,9 @@ struct TestWorld::Kit {
         if (pack != nullptr) {
             service = std::make_unique<vgm::TablesService>(pack->tables);
             previousTables = vrt::Install(service.get());
+            // The program's collision service, its tables read from the pack.
+            for (const auto& [name, bytes] : pack->collisionFiles) game.files.assets[name] = bytes;
+            collisions = std::make_unique<vrt::InstalledCollisionManager>();
         }
         previousInput = vrt::Install(&inputService);
         previousShapes = vrt::SetShapeService(&shapes);
@@ -445,6 +516,7 @@ struct TestWorld::Kit {
         previousSprites = vrt::Install(&sprites);
     }
     ~Kit() {
+        collisions.reset();
         vrt::Install(previousSprites);
         vrt::SetSurfaceService(previousSurfaces);
         vrt::SetFontService(previousFonts);
@@ -461,6 +533,9 @@ struct TestWorld::Kit {
     std::unique_ptr<Pack> pack;
     std::unique_ptr<vgm::TablesService> service;
     vrt::DataTablesService* previousTables = nullptr;
+    // On a pack: the collision manager the program installs (the kit's
+    // worlds keep the recording stand-in of the collision service).
+    std::unique_ptr<vrt::InstalledCollisionManager> collisions;
     // Input: the engine's devices, read by the program's input manager.
     Devices devices;
     RuntimeInputSimulation simulation;
@@ -469,8 +544,7 @@ struct TestWorld::Kit {
     RecordingInputService inputService{input, rumble};
     vrt::InputService* previousInput = nullptr;
     // Drawing, in the order made (moved into the world's trace).
-    std::vector<std::string> drawn;
-    DrawRecorder recorder{drawn};
+    DrawRecorder recorder;
     RecordedShapes shapes{services.shapes, recorder};
     RecordedFonts fonts{services.fonts, recorder};
     RecordedSurfaces surfaces{services.surfaces, recorder};
@@ -520,7 +594,7 @@ TestWorld::TestWorld(std::unique_ptr<Pack> pack) : kit_(std::make_unique<Kit>(st
     vrt::InitSimulation();
     kit_->game.RoomManager()->UpdateRoomSwitch();
     Collect();
-    trace_.clear();
+    ClearTrace();
 }
 
 TestWorld::~TestWorld() {
@@ -691,7 +765,7 @@ bool TestWorld::Axis(const std::string& axis, double value) {
 
 void TestWorld::Frames(int count) {
     for (int i = 0; i < count; ++i) {
-        trace_.push_back("frame " + std::to_string(++frame_));
+        Add("frame " + std::to_string(++frame_));
         vrtkit::RunFrame();
         Collect();
         for (int key : kit_->pressedOnly) kit_->devices.app.setKeyState(EngineKey(key), 0);
@@ -705,8 +779,8 @@ bool TestWorld::FireEvent(const std::string& name, int kind, int number) {
     const int object = self->GetObjectIndex();
     const vrt::EventHandler handler = vrt::FindEventHandler(object, kind, number);
     const HandlerInfo* info = DescribeHandler(handler);
-    trace_.push_back("event " + std::to_string(object) + " " + std::to_string(kind) + " " + std::to_string(number) +
-                     " " + (info != nullptr ? info->name : "none"));
+    Add("event " + std::to_string(object) + " " + std::to_string(kind) + " " + std::to_string(number) + " " +
+        (info != nullptr ? info->name : "none"));
     if (!handler) return false;
     handler(self, self);
     vrt::FlushPendingDestroys();
@@ -776,6 +850,14 @@ void TestWorld::RandomInput(unsigned& state) {
     }
 }
 
+std::vector<std::string> TestWorld::LogLines() const {
+    std::vector<std::string> lines;
+    for (const vrtkit::LoggedLine& l : kit_->game.Log()) lines.push_back(l.text);
+    return lines;
+}
+
+void TestWorld::ClearLog() { kit_->game.Log().clear(); }
+
 int TestWorld::InstanceCount() const {
     vrt::ObjectManager* objects = kit_->game.ObjectManager();
     return objects != nullptr ? objects->GetInstanceCount() : 0;
@@ -799,19 +881,40 @@ std::string TestWorld::ShowGlobal(int slot) const {
     return slot >= 0 && slot <= 784 ? Show(Global(slot)) : "no such global";
 }
 
+void TestWorld::Add(std::string line) { pending_.push_back(Pending{std::move(line), 0, 0}); }
+
 void TestWorld::Collect() {
-    for (std::string& line : StubTrace()) trace_.push_back("script " + line);
+    for (std::string& line : StubTrace()) Add("script " + line);
     StubTrace().clear();
-    for (std::string& line : kit_->drawn) trace_.push_back(std::move(line));
-    kit_->drawn.clear();
+    const size_t drawn = kit_->recorder.Count();
+    if (drawn > drawnSeen_) pending_.push_back(Pending{std::string(), drawnSeen_, drawn});
+    drawnSeen_ = drawn;
     std::vector<std::string>& sounds = kit_->services.sound.calls;
-    for (; soundsSeen_ < sounds.size(); ++soundsSeen_) trace_.push_back("sound " + sounds[soundsSeen_]);
-    for (std::string& line : kit_->rumble) trace_.push_back(line);
+    for (; soundsSeen_ < sounds.size(); ++soundsSeen_) Add("sound " + sounds[soundsSeen_]);
+    for (std::string& line : kit_->rumble) Add(line);
     kit_->rumble.clear();
     const std::vector<std::string> boards = kit_->services.leaderboard.Calls();
-    for (; boardsSeen_ < boards.size(); ++boardsSeen_) trace_.push_back("leaderboard " + boards[boardsSeen_]);
+    for (; boardsSeen_ < boards.size(); ++boardsSeen_) Add("leaderboard " + boards[boardsSeen_]);
     const std::vector<int32_t>& shown = kit_->services.dialog.shown;
-    for (; dialogsSeen_ < shown.size(); ++dialogsSeen_) trace_.push_back("dialog text " + std::to_string(shown[dialogsSeen_]));
+    for (; dialogsSeen_ < shown.size(); ++dialogsSeen_) Add("dialog text " + std::to_string(shown[dialogsSeen_]));
+}
+
+std::vector<std::string>& TestWorld::Trace() {
+    for (Pending& p : pending_) {
+        if (p.drawEnd > p.drawBegin) kit_->recorder.Format(p.drawBegin, p.drawEnd, trace_);
+        else trace_.push_back(std::move(p.line));
+    }
+    pending_.clear();
+    kit_->recorder.Drop(drawnSeen_, false);
+    drawnSeen_ = 0;
+    return trace_;
+}
+
+void TestWorld::ClearTrace() {
+    trace_.clear();
+    pending_.clear();
+    kit_->recorder.Drop(drawnSeen_, true);
+    drawnSeen_ = 0;
 }
 
 }  // namespace vgame

@@ -167,6 +167,37 @@ TEST(World, DrawingCallsCarryTheirState) {
     EXPECT_TRUE(Contains(world.Trace(), "dialog text 1292"));
 }
 
+// A trace dropped unread (ClearTrace: no text is made) leaves the drawing
+// state where reading it would have: the next lines read are the same, a
+// state line only where the state changed since the dropped calls.
+TEST(World, ATraceDroppedUnreadLeavesTheSameStateBehind) {
+    auto run = [](bool read) {
+        TestWorld world;
+        vrt::Shapes().SetColor(0.0f, 1.0f, 0.0f);
+        vrt::Fonts().DrawText(1, 2, U"a");
+        world.Frames(1);
+        if (read) world.Trace().clear();
+        else world.ClearTrace();
+        vrt::Fonts().DrawText(3, 4, U"b");  // same state: no state line
+        vrt::Fonts().SetFont(2);
+        vrt::Fonts().DrawText(5, 6, U"c");
+        world.Frames(1);
+        std::vector<std::string> trace = world.Trace();
+        trace.erase(std::remove_if(trace.begin(), trace.end(),
+                                   [](const std::string& l) { return l.rfind("script ", 0) == 0; }),
+                    trace.end());
+        return trace;
+    };
+    const std::vector<std::string> expected = {
+        "frame 2",
+        "draw text 3 4 b",
+        "state view 0 target -1 blend normal colour 00ff00 alpha 1 font 2 halign 0 valign 0",
+        "draw text 5 6 c",
+    };
+    EXPECT_EQ(run(true), expected);
+    EXPECT_EQ(run(false), expected);
+}
+
 // A test gives a sprite its size, frames and origin: the sprite back end and
 // the data table answer with them.
 TEST(World, ASpriteDefinedByATestHasItsSizeFramesAndOrigin) {

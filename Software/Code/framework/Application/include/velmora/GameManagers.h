@@ -182,9 +182,7 @@ class GameManagers : public GameFrameHost {
   // Collision bodies, grid and pass, with the event and mask tables read from
   // the data files when the simulation starts.
   class AssetFiles;
-  std::unique_ptr<vrt::CollisionManager> m_collision;
-  vrt::CollisionService* m_previousCollision = nullptr;
-  vrt::CollisionManager* m_previousCollisionManager = nullptr;
+  std::unique_ptr<vrt::InstalledCollisionManager> m_collision;
   // The input manager reaches the simulation through the runtime and serves
   // the runtime's input built-ins while the simulation runs.
   class RuntimeInput;

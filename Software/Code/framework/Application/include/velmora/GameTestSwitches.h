@@ -42,6 +42,15 @@ bool ReadGameTestSwitches(const std::function<const char*(const char*)>& lookup,
 using GameTestTraceSource = std::function<bool(int64_t frame, std::string& line)>;
 void SetGameTestTraceSource(GameTestTraceSource source);
 
+// Whether the game runs (asked after each turn). Installed, it makes the
+// switches count the game's frames instead of the main loop's turns, so a
+// run does not depend on how many turns the loading takes: frame 1 is the
+// first turn after which the gate holds; the lines of step N act before
+// frame N (those of step 1 before frame 2: the first frame is known only once
+// it has run), and shots, the trace and KXGAME_TEST_FRAMES follow the frames.
+using GameTestFrameGate = std::function<bool()>;
+void SetGameTestFrameGate(GameTestFrameGate gate);
+
 // Reads the switches from the environment and installs them on the main
 // loop. False when a switch is bad: the reason went to standard error and
 // the log, and the game must not run.

@@ -116,6 +116,26 @@ bool ObjectDescendsFrom(int32_t objectIndex, int32_t ancestorIndex);
 CollisionManager* SetCollisionManager(CollisionManager* manager);
 CollisionManager* ActiveCollisionManager();
 
+// The program's collision service: one manager installed as the runtime's
+// collision service and as its active manager, with the event and mask
+// tables read from the data files (GL/velmora_collision_events.bin and
+// GL/velmora_collision_masks.bin) through the installed file store. What was
+// installed before comes back when it goes. The program and the test world
+// both run the game on this.
+class InstalledCollisionManager {
+public:
+    InstalledCollisionManager();
+    ~InstalledCollisionManager();
+    InstalledCollisionManager(const InstalledCollisionManager&) = delete;
+    InstalledCollisionManager& operator=(const InstalledCollisionManager&) = delete;
+    CollisionManager& Manager() { return *manager_; }
+
+private:
+    std::unique_ptr<CollisionManager> manager_;
+    CollisionService* previousService_ = nullptr;
+    CollisionManager* previousManager_ = nullptr;
+};
+
 // Position writes of the collision code: through the variable table (which
 // updates the record and marks the body moved), or into the record only.
 void SetInstanceX(InstanceRecord* record, double x);

@@ -28,7 +28,11 @@ public:
     TestWorld();
     // A world on a content pack (an archive such as "VelmoraDunmere_GL.wad"):
     // objects, sprites and rooms are the pack's, read by the managers' own
-    // loaders and handed to the runtime as its data tables. Null, with one
+    // loaders and handed to the runtime as its data tables; the program's
+    // collision manager (vrt::InstalledCollisionManager) runs on the pack's
+    // collision tables, so instances of objects with the collision flag get
+    // their bodies. (The kit's worlds keep the recording collision stand-in.)
+    // Null, with one
     // line naming the file in `error`, when the pack cannot be read.
     static std::unique_ptr<TestWorld> OnPack(const std::string& path, std::string& error);
     ~TestWorld();
@@ -100,18 +104,34 @@ public:
     void RandomInput(unsigned& state);
     int InstanceCount() const;
 
-    std::vector<std::string>& Trace() { return trace_; }
+    // The trace so far (drawing calls are turned into text here, when read).
+    std::vector<std::string>& Trace();
+    // Drops the trace without turning it into text (a run nobody reads).
+    void ClearTrace();
+    // The runtime's log lines (warnings, refusals) since the world began or
+    // the last ClearLog.
+    std::vector<std::string> LogLines() const;
+    void ClearLog();
     int FrameCount() const { return frame_; }
 
 private:
     struct Pack;
     explicit TestWorld(std::unique_ptr<Pack> pack);
     void Collect();  // moves stub records, draws and sounds into the trace
+    void Add(std::string line);
 
     struct Kit;
     std::unique_ptr<Kit> kit_;
     std::map<std::string, int> names_;  // name -> instance id
     std::vector<std::string> trace_;
+    // Lines not yet in the trace, in order: a text, or a range of the drawing
+    // recorder's compact entries (formatted when the trace is read).
+    struct Pending {
+        std::string line;
+        size_t drawBegin, drawEnd;
+    };
+    std::vector<Pending> pending_;
+    size_t drawnSeen_ = 0;
     int frame_ = 0;
     size_t soundsSeen_ = 0;
     size_t boardsSeen_ = 0;

@@ -1,5 +1,7 @@
-// Key scripts: input and screenshots by frame, read by the program's test
-// switches and by gamesim alike (docs/game-test-switches.md).
+// gamesim's key scripts: the program's test-script lines (kxtest/TestScript.h
+// with the program's SDL 2 key names, velmora/GameTestSwitches.h), read by
+// the same parser, then narrowed to what gamesim plays
+// (docs/game-test-switches.md):
 //
 //   STEP keydown SYM
 //   STEP keyup SYM
@@ -8,12 +10,12 @@
 //   STEP shot NAME
 //   STEP quit
 //
-// STEP is the 1-based frame before whose input the line acts. SYM is a key
-// name ("a".."z", "0".."9", "return", "escape", "space", "tab",
-// "backspace", "left", "right", "up", "down", "lshift", "rshift", "lctrl",
-// "rctrl", "f1".."f12") or an SDL 2 key code of one of these keys; BUTTON
-// is an SDL button number (1 left, 2 middle, 3 right); X and Y are window
-// pixels. Blank lines and lines beginning with "#" are skipped.
+// STEP is the 1-based frame before whose input the line acts; steps never go
+// down. SYM is a key name of the program's or an SDL 2 key code, of a key
+// the game knows: letters, digits (by code, 48-57), return, escape, space,
+// tab, backspace, the arrows, the shift and control keys, F1-F12; no MOD or
+// CHAR. BUTTON is an SDL button number (1 left, 2 middle, 3 right); X and Y
+// are window pixels. A shot name is letters, digits, '-' and '_'.
 #pragma once
 
 #include <cstdint>
@@ -33,10 +35,6 @@ struct KeyScriptLine {
     int32_t x = 0, y = 0;
     std::string name;  // shot lines
 };
-
-// The SDL 2 key code and game key code of a key name or SDL 2 key code;
-// false for another key.
-bool KeyOfSymbol(const std::string& symbol, int32_t& sdlKey, int32_t& gameKey);
 
 // Parses a whole script; false with "line N: reason" in `error` at the first
 // bad line (nothing is kept then). Lines come back in file order; their
