@@ -18,6 +18,7 @@ PACKAGES=(
   libwebkit2gtk-4.1-dev
   libfontconfig-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  libgif-dev
   xvfb xauth x11-utils imagemagick
   clang libclang-rt-14-dev
   libx11-dev

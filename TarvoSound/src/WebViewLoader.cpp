@@ -23,9 +23,13 @@ namespace {
 bool g_tried = false;
 const KXWebViewTable* g_loaded = nullptr;
 
+// An address inside this library: an exported function's address may be
+// another copy's (a program's own link wins), this one's never is.
+int g_here = 0;
+
 std::string besideThisLibrary(const char* fileName) {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&KXSound_CreateWebView), &info) == 0 || info.dli_fname == nullptr) return {};
+    if (dladdr(&g_here, &info) == 0 || info.dli_fname == nullptr) return {};
     const std::string self = info.dli_fname;
     const std::string::size_type slash = self.rfind('/');
     if (slash == std::string::npos) return {};

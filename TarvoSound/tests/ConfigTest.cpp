@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -81,6 +83,42 @@ TEST(SetEnvironmentVariable, WrapsSetenvWithOverwriting) {
 TEST(CInterface, HeaderIsPlainCAndLinksFromC) {
     EXPECT_EQ(tarvosound_c_interface_check(), 1);
     EXPECT_EQ(env("KXS_FROM_C"), "1");
+}
+
+// A sound library whose folder lacks the web view library: making a web view
+// says why and gives no window, the other web-view functions ignore handles,
+// and nothing of the window toolkit is loaded. (The test below runs the
+// library as built, beside its web view library.)
+TEST(WebViewLibraryAbsent, GivesNoWindowAndLoadsNoToolkit) {
+    Dl_info self{};
+    ASSERT_NE(::dladdr(reinterpret_cast<void*>(&KXSound_CreateWebView), &self), 0);
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(::testing::TempDir()) / "sound_without_web_view";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path copy = folder / fs::path(self.dli_fname).filename();
+    fs::copy_file(self.dli_fname, copy);
+    void* library = ::dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << ::dlerror();
+    auto create = reinterpret_cast<decltype(&KXSound_CreateWebView)>(::dlsym(library, "KXSound_CreateWebView"));
+    auto show = reinterpret_cast<decltype(&KXSound_ShowWebView)>(::dlsym(library, "KXSound_ShowWebView"));
+    auto visible = reinterpret_cast<decltype(&KXSound_IsWebViewVisible)>(::dlsym(library, "KXSound_IsWebViewVisible"));
+    ASSERT_TRUE(create && show && visible);
+    ASSERT_NE(reinterpret_cast<void*>(create), reinterpret_cast<void*>(&KXSound_CreateWebView));
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(create("file:///nonexistent.html", "t", "abc", 0, 0, 200, 100), nullptr);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("web view not made"), std::string::npos) << said;
+        // The load is tried once: the reason is given the first time only.
+        EXPECT_EQ(said.find("web view library not loaded") != std::string::npos, attempt == 0) << said;
+    }
+    int stray = 0;
+    show(&stray);
+    EXPECT_EQ(visible(&stray), 0);
+    EXPECT_FALSE(gtkLoaded());
+    fs::remove_all(folder);
 }
 
 // The only test here that makes a web view: the web view library (and GTK

@@ -42,7 +42,7 @@ bool PInstanceList::containsAddress(const void* address) const {
 }
 
 void PInstanceList::destroyContents() {
-  if (m_objectsConstructed && m_storage && m_class) {
+  if (m_objectsConstructed && m_storage && m_class && !m_class->destroysNothing()) {
     unsigned char* freeCursor = m_freeHead;
     for (uint32_t i = 0; i < m_objectCount; ++i) {
       unsigned char* slot = m_storage + static_cast<size_t>(i) * m_class->m_size;

@@ -152,6 +152,21 @@ TEST(Cluster, CreateDeleteAndWalk) {
   EXPECT_TRUE(cluster.getInstanceLists().isEmpty());
 }
 
+// Only classes whose objects need no destructor are destroyed in one step.
+TEST(Cluster, ClassesThatDestroyNothing) {
+  const struct {
+    PClassDescriptor* cls;
+    bool nothing;
+  } rows[] = {
+      {Thing::GetClassDescriptor(), false},  // a destructor of its own
+      {SubThing::GetClassDescriptor(), false},  // inherits it
+      {AbstractThing::GetClassDescriptor(), true},
+      {NoDefault::GetClassDescriptor(), true},
+      {PBase::GetClassDescriptor(), false},  // not a C++ type the descriptor knows
+  };
+  for (const auto& r : rows) EXPECT_EQ(r.cls->destroysNothing(), r.nothing) << r.cls->getNameOrUnnamed();
+}
+
 TEST(Cluster, ReservedMemoryAndFreeSlots) {
   PCluster cluster;
   EXPECT_EQ(cluster.reserveMemory(0, 0, 4), 5);

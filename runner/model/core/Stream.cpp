@@ -140,6 +140,27 @@ bool CSTREAM::SaveToFile(const std::string& path) const {
     return kxplat::WriteFileAtomically(path, data_.data(), data_.size());
 }
 
+bool CSTREAM::SaveToTemporaryFile(const std::string& path) const {
+    ::unlink(path.c_str());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) return false;
+    const uint8_t* at = data_.data();
+    size_t left = data_.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        at += n;
+        left -= static_cast<size_t>(n);
+    }
+    const bool closed = ::close(fd) == 0;
+    if (left > 0 || !closed) {
+        ::unlink(path.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool CSTREAM::CountFits(int64_t count, int64_t minBytes) const {
     if (count < 0) return false;
     if (minBytes <= 0) return true;

@@ -60,6 +60,10 @@ public:
     bool OpenFile(const std::string& path);
     bool IsFile() const { return file_ != nullptr; }
     bool SaveToFile(const std::string& path) const;
+    // A file of the run's own temporary folder, gone when the run ends:
+    // written plainly, without the syncs of SaveToFile. A file already there
+    // is unlinked first, so whoever has it open or mapped keeps its bytes.
+    bool SaveToTemporaryFile(const std::string& path) const;
     uint8_t* Memory() { return data_.data(); }
     const uint8_t* Memory() const { return data_.data(); }
     const std::vector<uint8_t>& Bytes() const { return data_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace tarvo {
 
@@ -9,15 +10,15 @@ TGifImage::TGifImage(int32_t w, int32_t h)
     : width(std::max(w, 0)), height(std::max(h, 0)), rows(size_t(width) * size_t(height)) {}
 
 void TGifImage::DRAW(int32_t x, int32_t y, const TGifImage& source) {
-    for (int32_t row = 0; row < source.height; ++row) {
-        const int64_t ty = int64_t(y) + row;
-        if (ty < 0 || ty >= height) continue;
-        for (int32_t col = 0; col < source.width; ++col) {
-            const int64_t tx = int64_t(x) + col;
-            if (tx < 0 || tx >= width) continue;
-            const TGifPixel& p = source.At(col, row);
-            if (p.a > 0) At(int32_t(tx), int32_t(ty)) = p;
-        }
+    // The part of the source that lands inside this image.
+    const int64_t col0 = std::max<int64_t>(0, -int64_t(x)), row0 = std::max<int64_t>(0, -int64_t(y));
+    const int64_t col1 = std::min<int64_t>(source.width, int64_t(width) - x);
+    const int64_t row1 = std::min<int64_t>(source.height, int64_t(height) - y);
+    for (int64_t row = row0; row < row1; ++row) {
+        const TGifPixel* from = &source.rows[size_t(row) * size_t(source.width)];
+        TGifPixel* to = &rows[size_t(y + row) * size_t(width) + size_t(x)];
+        for (int64_t col = col0; col < col1; ++col)
+            if (from[col].a > 0) to[col] = from[col];
     }
 }
 
@@ -41,6 +42,31 @@ void TFPPalette::CLEAR() {
 
 namespace {
 
+constexpr int32_t kInterlaceStart[4] = {0, 4, 2, 1}, kInterlaceStep[4] = {8, 8, 4, 2};
+
+// Reads indices as the palette's colours, for building rows in place.
+struct PaletteIterator {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = TGifPixel;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const TGifPixel*;
+    using reference = const TGifPixel&;
+    const uint8_t* at = nullptr;
+    const TGifPixel* colours = nullptr;
+    reference operator*() const { return colours[*at]; }
+    PaletteIterator& operator++() {
+        ++at;
+        return *this;
+    }
+    PaletteIterator operator++(int) {
+        PaletteIterator before = *this;
+        ++at;
+        return before;
+    }
+    bool operator==(const PaletteIterator& other) const { return at == other.at; }
+    bool operator!=(const PaletteIterator& other) const { return at != other.at; }
+};
+
 // LZW as GIF uses it: codes of up to 12 bits, 4096 table entries. Writes at
 // most `outSize` indices and returns how many were written; stops at the end
 // code, at the end of the data or at a code the table does not hold yet.
@@ -50,20 +76,29 @@ size_t DecodeLzw(const std::vector<uint8_t>& in, int32_t minCodeSize, uint8_t* o
     static thread_local uint8_t suffix[kTable];
     static thread_local uint8_t first[kTable];
     static thread_local uint8_t stack[kTable + 1];
+    static thread_local uint16_t length[kTable];
     const int32_t clear = 1 << minCodeSize, end = clear + 1;
     for (int32_t i = 0; i < clear; ++i) {
         prefix[i] = 0;
         suffix[i] = uint8_t(i);
         first[i] = uint8_t(i);
+        length[i] = 1;
     }
     int32_t codeSize = minCodeSize + 1, next = clear + 2, old = -1;
     size_t written = 0;
-    const uint64_t totalBits = uint64_t(in.size()) * 8;
-    uint64_t bit = 0;
-    while (written < outSize && bit + uint64_t(codeSize) <= totalBits) {
-        int32_t code = 0;
-        for (int32_t i = 0; i < codeSize; ++i, ++bit)
-            code |= ((in[size_t(bit >> 3)] >> (bit & 7)) & 1) << i;
+    // Codes come low bit first; `bits` holds the next `held` bits.
+    uint32_t bits = 0;
+    int32_t held = 0;
+    size_t at = 0;
+    while (written < outSize) {
+        while (held < codeSize && at < in.size()) {
+            bits |= uint32_t(in[at++]) << held;
+            held += 8;
+        }
+        if (held < codeSize) break;  // the data ends inside a code
+        const int32_t code = int32_t(bits & ((1u << codeSize) - 1));
+        bits >>= codeSize;
+        held -= codeSize;
         if (code == clear) {
             codeSize = minCodeSize + 1;
             next = clear + 2;
@@ -88,18 +123,33 @@ size_t DecodeLzw(const std::vector<uint8_t>& in, int32_t minCodeSize, uint8_t* o
         } else {
             break;  // a code beyond the table: damaged data
         }
-        int32_t depth = 0;
-        if (code == next) stack[depth++] = firstChar;
-        for (;;) {
-            stack[depth++] = suffix[walk];
-            if (walk < clear) break;
-            walk = prefix[walk];
+        const size_t stringLength = size_t(length[walk]) + (code == next ? 1 : 0);
+        if (stringLength <= outSize - written) {
+            // The whole string fits: written in place, from its end.
+            uint8_t* at = out + written + stringLength - 1;
+            if (code == next) *at-- = firstChar;
+            for (;;) {
+                *at = suffix[walk];
+                if (walk < clear) break;
+                walk = prefix[walk];
+                --at;
+            }
+            written += stringLength;
+        } else {
+            int32_t depth = 0;
+            if (code == next) stack[depth++] = firstChar;
+            for (;;) {
+                stack[depth++] = suffix[walk];
+                if (walk < clear) break;
+                walk = prefix[walk];
+            }
+            while (depth > 0 && written < outSize) out[written++] = stack[--depth];
         }
-        while (depth > 0 && written < outSize) out[written++] = stack[--depth];
         if (next < kTable) {
             prefix[next] = uint16_t(old);
             suffix[next] = firstChar;
             first[next] = first[old];
+            length[next] = uint16_t(length[old] + 1);
             ++next;
             if (next == (1 << codeSize) && codeSize < 12) ++codeSize;
         }
@@ -195,7 +245,7 @@ void TFPReaderGif::READPALETTE(int32_t packed) {
 
 // After the 0x2C introducer: the descriptor, a local table, the set-up and
 // the image data.
-std::unique_ptr<TGifImage> TFPReaderGif::ReadImage() {
+TFPReaderGif::DecodedImage TFPReaderGif::DecodeImage() {
     const int32_t left = Word(), top = Word(), width = Word(), height = Word();
     const uint8_t packed = Byte();
     if (packed & 0x80) READPALETTE(packed);
@@ -226,28 +276,77 @@ std::unique_ptr<TGifImage> TFPReaderGif::ReadImage() {
                           data_->begin() + std::ptrdiff_t(pos_ + take));
         pos_ += take;
     }
+    DecodedImage d;
+    d.left = left;
+    d.top = top;
+    d.width = width;
+    d.height = height;
+    d.disposal = gce_met_ ? (gce_[1] >> 2) & 7 : 0;
     const size_t total = size_t(width) * size_t(height);
-    std::vector<uint8_t> indices(total);
-    const size_t written = DecodeLzw(packedData, minCodeSize, indices.data(), total);
-
-    auto image = std::make_unique<TGifImage>(width, height);
-    image->left = left;
-    image->top = top;
-    image->disposal = gce_met_ ? (gce_[1] >> 2) & 7 : 0;
-    // Interlaced rows come in four passes; indices never reached stay
-    // transparent.
-    static constexpr int32_t kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
-    size_t source = 0;
-    const int32_t passes = interlaced ? 4 : 1;
-    for (int32_t pass = 0; pass < passes && source < written; ++pass) {
-        const int32_t start = interlaced ? kStart[pass] : 0, step = interlaced ? kStep[pass] : 1;
-        for (int32_t y = start; y < height && source < written; y += step)
-            for (int32_t x = 0; x < width && source < written; ++x)
-                image->At(x, y) = palette_.colours[indices[source++]];
+    // Written by the decoder before anything reads it: not filled first.
+    d.indices.reset(new uint8_t[total == 0 ? 1 : total]);
+    d.written = DecodeLzw(packedData, minCodeSize, d.indices.get(), total);
+    // Interlaced rows come in four passes: where each pass starts.
+    if (interlaced) {
+        d.interlaced = true;
+        for (int32_t pass = 1; pass < 4; ++pass) {
+            const int32_t rows = height - kInterlaceStart[pass - 1];
+            d.passFirstRow[pass] = d.passFirstRow[pass - 1] +
+                                   (rows > 0 ? size_t((rows + kInterlaceStep[pass - 1] - 1) / kInterlaceStep[pass - 1]) : 0);
+        }
     }
     // The extension belongs to this image only.
     gce_met_ = false;
+    return d;
+}
+
+size_t TFPReaderGif::DecodedImage::RowStart(int32_t y) const {
+    if (!interlaced) return size_t(y) * size_t(width);
+    const int32_t pass = y % 8 == 0 ? 0 : y % 8 == 4 ? 1 : y % 4 == 2 ? 2 : 3;
+    return (passFirstRow[pass] + size_t((y - kInterlaceStart[pass]) / kInterlaceStep[pass])) * size_t(width);
+}
+
+// Each row is made once, from its indices; only what the data does not reach
+// is filled, transparent.
+std::unique_ptr<TGifImage> TFPReaderGif::ReadImage() {
+    const DecodedImage d = DecodeImage();
+    auto image = std::make_unique<TGifImage>(0, 0);
+    image->width = d.width;
+    image->height = d.height;
+    image->left = d.left;
+    image->top = d.top;
+    image->disposal = d.disposal;
+    std::vector<TGifPixel>& pixels = image->rows;
+    pixels.reserve(size_t(d.width) * size_t(d.height));
+    for (int32_t y = 0; y < d.height; ++y) {
+        const size_t from = d.RowStart(y);
+        const size_t have = from < d.written ? std::min(size_t(d.width), d.written - from) : 0;
+        if (have > 0) {
+            const uint8_t* index = d.indices.get() + from;
+            pixels.insert(pixels.end(), PaletteIterator {index, palette_.colours},
+                          PaletteIterator {index + have, palette_.colours});
+        }
+        pixels.resize(pixels.size() + (size_t(d.width) - have));
+    }
     return image;
+}
+
+// What DRAW of the image ReadImage would make does, without making it.
+void TFPReaderGif::DrawImage(const DecodedImage& d, TGifImage& canvas) const {
+    const int64_t col0 = std::max<int64_t>(0, -int64_t(d.left)), row0 = std::max<int64_t>(0, -int64_t(d.top));
+    const int64_t col1 = std::min<int64_t>(d.width, int64_t(canvas.width) - d.left);
+    const int64_t row1 = std::min<int64_t>(d.height, int64_t(canvas.height) - d.top);
+    for (int64_t row = row0; row < row1; ++row) {
+        const size_t from = d.RowStart(int32_t(row));
+        if (from >= d.written) continue;  // never reached: transparent
+        const int64_t end = std::min<int64_t>(col1, int64_t(d.written - from));
+        const uint8_t* index = d.indices.get() + from;
+        TGifPixel* to = &canvas.rows[size_t(d.top + row) * size_t(canvas.width) + size_t(d.left)];
+        for (int64_t col = col0; col < end; ++col) {
+            const TGifPixel& p = palette_.colours[index[col]];
+            if (p.a > 0) to[col] = p;
+        }
+    }
 }
 
 std::unique_ptr<TGifImage> TFPReaderGif::INTERNALREAD(const std::vector<uint8_t>& data) {
@@ -301,13 +400,14 @@ std::unique_ptr<TGifImage> TFPReaderGif::READNEXT(TGifImage& canvas) {
             }
             if (b == 0x2C) break;
         }
-        const std::unique_ptr<TGifImage> sub = ReadImage();
-        auto next = std::make_unique<TGifImage>(canvas.width, canvas.height);
-        canvas.DRAW(sub->left, sub->top, *sub);
-        next->ASSIGN(canvas);
-        if (sub->disposal == 2)
-            canvas.FILLRECT({sub->left, sub->top, sub->left + sub->width, sub->top + sub->height}, CLA_TRANSPARENT);
-        else if (sub->disposal == 3)
+        const DecodedImage sub = DecodeImage();
+        DrawImage(sub, canvas);
+        // The composed canvas, copied once.
+        auto next = std::make_unique<TGifImage>(canvas);
+        next->left = next->top = next->disposal = 0;
+        if (sub.disposal == 2)
+            canvas.FILLRECT({sub.left, sub.top, sub.left + sub.width, sub.top + sub.height}, CLA_TRANSPARENT);
+        else if (sub.disposal == 3)
             canvas.FILLRECT({0, 0, canvas.width, canvas.height}, CLA_TRANSPARENT);
         return next;
     } catch (const TGifError& e) {
@@ -332,8 +432,8 @@ std::vector<std::unique_ptr<TGifImage>> ReadGifFrames(const std::vector<uint8_t>
     frames.push_back(std::move(first));
     if (!allFrames) return frames;
     // The canvas starts as the first image; later images compose onto it.
-    TGifImage canvas(frames[0]->width, frames[0]->height);
-    canvas.ASSIGN(*frames[0]);
+    TGifImage canvas(*frames[0]);
+    canvas.left = canvas.top = canvas.disposal = 0;
     while (std::unique_ptr<TGifImage> next = reader.READNEXT(canvas)) frames.push_back(std::move(next));
     return frames;
 }

@@ -86,7 +86,20 @@ private:
     void SkipSubBlocks();
     uint8_t SKIPBLOCK();
     void READPALETTE(int32_t packed);
+    // One image's descriptor and decoded indices (`written` of them).
+    struct DecodedImage {
+        int32_t left = 0, top = 0, width = 0, height = 0, disposal = 0;
+        bool interlaced = false;
+        size_t passFirstRow[4] = {0, 0, 0, 0};
+        std::unique_ptr<uint8_t[]> indices;
+        size_t written = 0;
+        // Where row y's indices start.
+        size_t RowStart(int32_t y) const;
+    };
+    DecodedImage DecodeImage();
     std::unique_ptr<TGifImage> ReadImage();
+    // Draws the image's opaque pixels onto the canvas, as DRAW would.
+    void DrawImage(const DecodedImage& image, TGifImage& canvas) const;
 
     const std::vector<uint8_t>* data_ = nullptr;
     size_t pos_ = 0;

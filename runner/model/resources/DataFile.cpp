@@ -73,6 +73,15 @@ bool CDATAFILE::EXPORTIT(const std::string& path) {
     struct stat st {};
     const bool existed = ::lstat(path.c_str(), &st) == 0;
     if (existed && !overwrite) return false;
+    // The run's temporary folder goes with the run: no syncs there.
+    const std::string temporaryFolder = FILE_TEMPDIR();
+    if (!temporaryFolder.empty() && path.compare(0, temporaryFolder.size() + 1, temporaryFolder + "/") == 0 &&
+        path.find('/', temporaryFolder.size() + 1) == std::string::npos) {
+        if (!data.SaveToTemporaryFile(path)) return false;
+        exported = true;
+        exported_path = path;
+        return true;
+    }
     // Written beside the target, then renamed over it: a reader never sees a
     // half-written file, and a link at the target is replaced, not followed.
     const std::string temporary = path + ".kxtmp" + std::to_string(::getpid());

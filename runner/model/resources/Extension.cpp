@@ -226,7 +226,7 @@ bool CEXTENSIONPACKAGE::LOADFROMEXESTREAM(CSTREAM& stream) {
         if (file->kind == 3) continue;
         std::unique_ptr<CSTREAM> contents = copy.READSTREAMC();
         if (file->kind == 1 || file->kind == 4) {
-            if (!contents->SaveToFile(path + "/" + file->file_name)) return false;
+            if (!contents->SaveToTemporaryFile(path + "/" + file->file_name)) return false;
         } else if (file->kind == 2) {
             file->CREATESCRIPTS(*contents);
         }

@@ -50,7 +50,7 @@ bool HELP_LOAD(CSTREAM& stream) {
     HELPOPT_ONTOP = stream.READBOOLEAN();
     HELPOPT_MODAL = stream.READBOOLEAN();
     std::unique_ptr<CSTREAM> text = stream.READSTREAMC();
-    if (FILE_TEMPDIR().empty() || !text->SaveToFile(HELP_FILEPATH()))
+    if (FILE_TEMPDIR().empty() || !text->SaveToTemporaryFile(HELP_FILEPATH()))
         LOG_ERROR("Could not write " + HELP_FILEPATH(), "Help_Load");
     return true;
 }

@@ -209,6 +209,8 @@ void CSPRITE::ADDFROMSPRITE(const CSPRITE& other) {
 
 void CSPRITE::SETALPHAFROMSPRITE(const CSPRITE& other) {
     if (other.frame_count <= 0) return;
+    // The masks stay those of the frames before the change.
+    masks.MakeNow();
     for (int32_t f = 0; f < frame_count; ++f)
         if (frames[size_t(f)]) frames[size_t(f)]->SETALPHAFROMBITMAP(other.frames[size_t(f % other.frame_count)].get());
     INITTEXTURE();
@@ -264,18 +266,41 @@ void CSPRITE::FREEMASK() {
 void CSPRITE::CREATEMASK() {
     if (mask_present) FREEMASK();
     if (!precise || !transparent || frame_count == 0) return;
-    masks.resize(static_cast<size_t>(frame_count));
-    for (int32_t f = 0; f < frame_count; ++f) {
-        CMASK& m = masks[static_cast<size_t>(f)];
-        m.assign(static_cast<size_t>(width), std::vector<bool>(static_cast<size_t>(height), false));
-        const CBITMAP32* b = frames[static_cast<size_t>(f)].get();
-        if (b == nullptr || !b->present || b->width != width || b->height != height) continue;
-        for (int32_t x = 0; x < width; ++x)
-            for (int32_t y = 0; y < height; ++y)
-                m[static_cast<size_t>(x)][static_cast<size_t>(y)] =
-                    (b->pixels[static_cast<size_t>(y) * width + x] >> 24) != 0;
-    }
+    masks.Request();
     mask_present = true;
+}
+
+void CSPRITEMASKS::Request() {
+    const std::lock_guard<std::mutex> lock(making_);
+    masks_.clear();
+    pending_.store(true, std::memory_order_release);
+}
+
+void CSPRITEMASKS::clear() {
+    const std::lock_guard<std::mutex> lock(making_);
+    masks_.clear();
+    pending_.store(false, std::memory_order_release);
+}
+
+std::vector<CMASK>& CSPRITEMASKS::Made() const {
+    if (!pending_.load(std::memory_order_acquire)) return masks_;
+    const std::lock_guard<std::mutex> lock(making_);
+    if (!pending_.load(std::memory_order_relaxed)) return masks_;
+    const CSPRITE& s = owner_;
+    masks_.resize(static_cast<size_t>(s.frame_count));
+    for (int32_t f = 0; f < s.frame_count; ++f) {
+        CMASK& m = masks_[static_cast<size_t>(f)];
+        m.assign(static_cast<size_t>(s.width), std::vector<bool>(static_cast<size_t>(s.height), false));
+        const CBITMAP32* b = static_cast<size_t>(f) < s.frames.size() ? s.frames[static_cast<size_t>(f)].get() : nullptr;
+        if (b == nullptr || !b->present || b->width != s.width || b->height != s.height) continue;
+        for (int32_t x = 0; x < s.width; ++x) {
+            std::vector<bool>& column = m[static_cast<size_t>(x)];
+            for (int32_t y = 0; y < s.height; ++y)
+                column[static_cast<size_t>(y)] = (b->pixels[static_cast<size_t>(y) * s.width + x] >> 24) != 0;
+        }
+    }
+    pending_.store(false, std::memory_order_release);
+    return masks_;
 }
 
 void CSPRITE::COMPUTEBOUNDINGBOX() {

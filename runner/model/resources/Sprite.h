@@ -5,7 +5,9 @@
 #include "core/ResourceList.h"
 #include "resources/TextureDraw.h"
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,32 @@ inline constexpr int32_t SPRITE_ITEM_VERSION = 542;
 using CMASK = std::vector<std::vector<bool>>;
 
 class CSPRITE;
+
+// The masks of a sprite's frames, one per frame. CREATEMASK asks for them;
+// they are made from the frames the first time one is read, so a load makes
+// none for the sprites that never meet a precise collision test.
+class CSPRITEMASKS {
+public:
+    explicit CSPRITEMASKS(const CSPRITE& owner) : owner_(owner) {}
+    CSPRITEMASKS(const CSPRITEMASKS&) = delete;
+    CSPRITEMASKS& operator=(const CSPRITEMASKS&) = delete;
+
+    const CMASK& operator[](size_t frame) const { return Made()[frame]; }
+    size_t size() const { return Made().size(); }
+    bool empty() const { return size() == 0; }
+    // Masks for the owner's frames as they are when first read.
+    void Request();
+    // Makes requested masks now, from the frames as they are now.
+    void MakeNow() const { Made(); }
+    void clear();
+
+private:
+    std::vector<CMASK>& Made() const;
+    const CSPRITE& owner_;
+    mutable std::vector<CMASK> masks_;
+    mutable std::atomic<bool> pending_ {false};
+    mutable std::mutex making_;
+};
 
 // Where an instance shows a sprite: frame (wrapped by the tests), rounded
 // position, scales and angle in degrees.
@@ -140,7 +168,7 @@ public:
     int32_t xorigin = 0;
     int32_t yorigin = 0;
     bool precise = true;
-    std::vector<CMASK> masks;
+    CSPRITEMASKS masks {*this};
     bool mask_present = false;
     std::vector<std::unique_ptr<CBITMAP32>> frames;
     bool transparent = true;

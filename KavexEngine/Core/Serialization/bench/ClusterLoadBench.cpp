@@ -1,7 +1,10 @@
 // Cluster loading speed: a cluster used in place (one block, one copy) and
-// the same cluster in an older layout that converts every object.
+// the same cluster in an older layout that converts every object; against
+// them, reading the same bytes from the stream and copying them once.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "Kavex/Core/PCluster.h"
@@ -54,6 +57,22 @@ void load(benchmark::State& state, bool oldLayout) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 }  // namespace
+
+// What a load cannot do without: the file's bytes read, then copied once.
+static void BM_ReadAndCopy(benchmark::State& state) {
+    const auto bytes = makeCluster(false, uint32_t(state.range(0)));
+    for (auto _ : state) {
+        PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
+        std::unique_ptr<uint8_t[]> read(new uint8_t[bytes.size()]);
+        stream.read(read.get(), uint32_t(bytes.size()));
+        std::unique_ptr<uint8_t[]> placed(new uint8_t[bytes.size()]);
+        std::memcpy(placed.get(), read.get(), bytes.size());
+        benchmark::DoNotOptimize(placed.get());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReadAndCopy)->Arg(1000)->Arg(100000);
 
 static void BM_LoadInPlace(benchmark::State& state) { load(state, false); }
 static void BM_LoadConverting(benchmark::State& state) { load(state, true); }

@@ -127,40 +127,47 @@ PResult convertClusterHeaderByName(uint32_t headerSize, PClusterHeader& header, 
     uint32_t* fields = reinterpret_cast<uint32_t*>(&result);
     uint32_t top = static_cast<uint32_t>(cls);
     const int64_t topBase = int64_t(ns.classWord(top, 6)) - int64_t(ns.classWord(top, 5));
-    for (uint32_t f = 0; f < 21; ++f) {
-        uint32_t c = top;
-        int64_t base = topBase;
-        bool found = false;
-        for (uint32_t depth = 0; depth <= ns.classCount() && !found; ++depth) {
-            uint32_t first = ns.firstMemberOfClass(c);
-            for (uint32_t m = first; m < first + ns.classWord(c, 3); ++m) {
-                const char* n = ns.memberName(m);
-                if (!n || std::strcmp(n, kHeaderFieldNames[f]) != 0) continue;
-                found = true;
-                uint32_t esize = ns.memberWord(m, 3);
-                const int64_t at = base + int64_t(ns.memberWord(m, 2));
-                if (esize == 0 || esize > 16 || at < 0 || uint64_t(at) + esize > src.size()) return kResultCorruptData;
-                uint8_t value[16];
-                std::memcpy(value, src.data() + at, esize);
-                if (swapValues) std::reverse(value, value + esize);
-                PInternal::PBasicType from;
-                uint32_t id = ns.memberWord(m, 1);
-                if (esize == 4) {
-                    std::memcpy(&fields[f], value, 4);
-                } else if (id < ns.typeCount() && PInternal::BasicTypeFromName(ns.typeName(id), &from) &&
-                           PInternal::BasicTypeSize(from) == esize) {
-                    uint8_t out[4];
-                    PInternal::FindValueConverter(from, PInternal::PBasicType::UInt32)(value, out);
-                    std::memcpy(&fields[f], out, 4);
-                }
-                break;
+    // One walk up the chain: each field takes the first member of its name,
+    // the class's own members before its parents'.
+    size_t nameLengths[21];
+    for (uint32_t f = 0; f < 21; ++f) nameLengths[f] = std::strlen(kHeaderFieldNames[f]);
+    bool found[21] = {};
+    uint32_t left = 21;
+    uint32_t c = top;
+    int64_t base = topBase;
+    for (uint32_t depth = 0; depth <= ns.classCount() && left > 0; ++depth) {
+        const uint32_t first = ns.firstMemberOfClass(c);
+        for (uint32_t m = first; m < first + ns.classWord(c, 3) && left > 0; ++m) {
+            const char* n = ns.memberName(m);
+            if (!n) continue;
+            const size_t length = std::strlen(n);
+            uint32_t f = 0;
+            while (f < 21 && (found[f] || nameLengths[f] != length || std::memcmp(n, kHeaderFieldNames[f], length) != 0))
+                ++f;
+            if (f == 21) continue;
+            found[f] = true;
+            --left;
+            uint32_t esize = ns.memberWord(m, 3);
+            const int64_t at = base + int64_t(ns.memberWord(m, 2));
+            if (esize == 0 || esize > 16 || at < 0 || uint64_t(at) + esize > src.size()) return kResultCorruptData;
+            uint8_t value[16];
+            std::memcpy(value, src.data() + at, esize);
+            if (swapValues) std::reverse(value, value + esize);
+            PInternal::PBasicType from;
+            uint32_t id = ns.memberWord(m, 1);
+            if (esize == 4) {
+                std::memcpy(&fields[f], value, 4);
+            } else if (id < ns.typeCount() && PInternal::BasicTypeFromName(ns.typeName(id), &from) &&
+                       PInternal::BasicTypeSize(from) == esize) {
+                uint8_t out[4];
+                PInternal::FindValueConverter(from, PInternal::PBasicType::UInt32)(value, out);
+                std::memcpy(&fields[f], out, 4);
             }
-            if (found) break;
-            uint32_t super = ns.classWord(c, 0);
-            if (super == 0) break;
-            base += int64_t(ns.classWord(c, 4));
-            c = super - 1;
         }
+        uint32_t super = ns.classWord(c, 0);
+        if (super == 0) break;
+        base += int64_t(ns.classWord(c, 4));
+        c = super - 1;
     }
     header = result;
     if (header.m_platformID != GetPlatformID()) return kResultCorruptData;

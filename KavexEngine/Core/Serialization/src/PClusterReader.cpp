@@ -111,10 +111,32 @@ void restorePointerSlots(PClassDescriptor* cls, uint8_t* storage, uint32_t count
                             def ? reinterpret_cast<const PBase*>(def + cls->m_offsetToBaseInAllocatedBlock) : nullptr, 0);
 }
 
+// Whether the class's objects hold only plain data: no pointer-like member
+// and no array with storage of its own, in the class, its parents or the
+// objects it embeds. The walks over single objects below (pointer slots,
+// arrays without storage) then have nothing to do.
+bool HoldsOnlyPlainData(PClassDescriptor* cls, int depth) {
+    if (!cls || depth > kMaxDepth) return false;
+    bool plain = true;
+    for (PClassDescriptor* c = cls; c && plain; c = c->getParent()) {
+        c->foreachDataMember([&](PClassDataMember* m) {
+            if (!plain) return;
+            if (PNamespaceMapping::IsPointerLike(m) || m->isPointer() || m->m_arrayKind == PArrayKindElementStorage) {
+                plain = false;
+                return;
+            }
+            PClassDescriptor* embedded = m->m_type ? m->m_type->asClassDescriptor() : nullptr;
+            if (embedded && !HoldsOnlyPlainData(embedded, depth + 1)) plain = false;
+        });
+    }
+    return plain;
+}
+
 struct ListState {
     PInstanceList* list = nullptr;  // null: absent (class missing at run time, or no objects)
     ClassMapping* mapping = nullptr;
     PClassDescriptor* cls = nullptr;
+    bool plain = false;  // HoldsOnlyPlainData(cls), decided once
     bool converted = false;
     uint8_t* arrayData = nullptr;
     uint8_t* pointerSlots = nullptr;
@@ -284,6 +306,7 @@ PResult Loader::allocateLists() {
         s.mapping = &m_mapping.classes()[lh.m_classID - 1];
         s.cls = s.mapping->runtime;
         if (!s.cls) continue;
+        s.plain = HoldsOnlyPlainData(s.cls, 0);
         if (s.cls->getAlignment() != (1u << (s.mapping->word(1) >> 28)) || s.cls->getAlignment() > 16)
             alignmentsAgree = false;
         if (uint32_t o = s.cls->m_overallocationSize) {
@@ -384,7 +407,7 @@ PResult Loader::placeObjects() {
         if (!s.converted) {
             if (!m_direct) std::memcpy(storage, src, uint64_t(lh.m_objectsSize) + lh.m_arraysSize);
             c->applyDefaults(s.list->m_first, n);
-            restorePointerSlots(c, storage, n);
+            if (!s.plain) restorePointerSlots(c, storage, n);
             if (swapped())
                 for (uint32_t j = 0; j < n; ++j)
                     c->swapInstanceEndianness(
@@ -878,7 +901,7 @@ void EmptyArraysWithoutStorage(PClassDescriptor* cls, PBase* object, int depth) 
 
 void Loader::forgetStoredArrays() {
     for (ListState& s : m_lists) {
-        if (!s.list) continue;
+        if (!s.list || s.plain) continue;
         for (uint32_t j = 0; j < s.list->getObjectCount(); ++j) EmptyArraysWithoutStorage(s.cls, s.list->getObject(j), 0);
     }
 }

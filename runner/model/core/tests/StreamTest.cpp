@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 using tarvo::CSTREAM;
@@ -160,6 +161,33 @@ TEST(Stream, OnlyRegularFilesOpenInPlace) {
         EXPECT_EQ(s.READINTEGER(), 7) << "the stream is unchanged";
         s.Seek(0);
     }
+}
+
+// Temporary files replace what is there with a new file: an open reader keeps
+// the old bytes, and a link at the name is replaced, not followed.
+TEST(Stream, TemporaryFilesReplaceWhatIsThere) {
+    const std::string dir = std::string(std::getenv("TMPDIR"));
+    const std::string path = dir + "/temporary.bin", target = dir + "/linked.bin";
+    CSTREAM first = fileOf(ints({1, 2}), "temporary.bin");
+    ASSERT_TRUE(ints({9}).SaveToFile(target));
+    EXPECT_TRUE(ints({3}).SaveToTemporaryFile(path));
+    EXPECT_EQ(first.READINTEGER(), 1);
+    EXPECT_EQ(first.READINTEGER(), 2);
+    CSTREAM now;
+    ASSERT_TRUE(now.LoadFromFile(path));
+    EXPECT_EQ(now.Size(), 4u);
+    EXPECT_EQ(now.READINTEGER(), 3);
+
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+    EXPECT_TRUE(ints({4}).SaveToTemporaryFile(path));
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    CSTREAM linked;
+    ASSERT_TRUE(linked.LoadFromFile(target));
+    EXPECT_EQ(linked.READINTEGER(), 9);
+    EXPECT_FALSE(ints({5}).SaveToTemporaryFile(dir + "/no-such-folder/x.bin"));
 }
 
 TEST(Stream, HexadecimalText) {

@@ -139,6 +139,52 @@ TEST(GifReader, ComposesFramesAndDisposes) {
     }
 }
 
+// A later image composes onto the canvas exactly as that image, read first
+// on its own, draws there: interlaced or not, its data cut short, reaching
+// past the canvas, with a transparent index.
+TEST(GifReader, LaterImagesComposeAsTheyReadAlone) {
+    struct Case {
+        const char* what;
+        bool interlaced;
+        bool cut;
+        int left, top;
+    } cases[] = {
+        {"plain", false, false, 3, 2},      {"interlaced", true, false, 0, 0},
+        {"cut short", false, true, 5, 1},   {"interlaced and cut short", true, true, 2, 4},
+        {"past the canvas", false, false, 15, 12}, {"interlaced past the canvas", true, true, 17, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GifFrame image = Filled(c.left, c.top, 9, 13, 0);
+        image.indices = Pattern(9, 13);
+        image.interlaced = c.interlaced;
+        image.control = true;
+        image.transparentIndex = 3;
+        if (c.cut) {
+            // Clear, three literals, then a code beyond the table.
+            image.rawData = test::PackCodes({{8, 4}, {1, 4}, {2, 4}, {5, 4}, {15, 5}});
+            image.minCodeSize = 3;
+        }
+        GifFile alone;
+        alone.width = 20;
+        alone.height = 20;
+        alone.global = kColours;
+        alone.frames.push_back(image);
+        const auto read = ReadGifFrames(test::WriteGif(alone), false);
+        ASSERT_EQ(read.size(), 1u);
+
+        GifFile animation = alone;
+        animation.frames.insert(animation.frames.begin(), Filled(0, 0, 20, 20, 6));
+        const auto frames = ReadGifFrames(test::WriteGif(animation), true);
+        ASSERT_EQ(frames.size(), 2u);
+        TGifImage expected = *frames[0];
+        expected.DRAW(read[0]->left, read[0]->top, *read[0]);
+        EXPECT_TRUE(frames[1]->rows == expected.rows);
+        EXPECT_EQ(frames[1]->left, 0);
+        EXPECT_EQ(frames[1]->top, 0);
+    }
+}
+
 TEST(GifReader, NetscapeBlockStopsTheFirstRead) {
     GifFile gif;
     gif.width = 2;

@@ -578,6 +578,7 @@ class PClassDescriptorForType : public PClassDescriptor {
     if (object) PFromBase<T>(object)->~T();
     return true;
   }
+  bool destroysNothing() const override { return std::is_trivially_destructible_v<T>; }
 };
 
 // Static per-class buffers of the class's size.
@@ -688,6 +689,7 @@ class PClassDescriptorHeader : public PClassDescriptorAbstract<T> {
     visitChildren(object, deleter);
     return true;
   }
+  bool destroysNothing() const override { return false; }
 };
 
 // Header classes that build their default instance themselves

@@ -288,6 +288,10 @@ class PClassDescriptor : public PType {
   virtual void removeDataMember(PClassDataMember* member);
   virtual bool constructInstance(void* memory);
   virtual bool destroyInstance(PBase* object);
+  // True when destroyInstance does nothing for every object of the class, so
+  // that a list of them is destroyed in one step. A class whose
+  // destroyInstance does work answers false (the default).
+  virtual bool destroysNothing() const { return false; }
   virtual void bind();
   virtual int getInstanceMember(PBase* object, lua_State* L, const char* name);
   virtual PResult fixObjectsAfterLoading(PInstanceList* list);
