@@ -1,5 +1,10 @@
 #include "lang/Code.h"
 
+#include <cstring>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
 #include "core/RunGlobals.h"
 #include "core/Scramble.h"
 #include "lang/Compile.h"
@@ -32,7 +37,77 @@ ScrambleMaps& maps() {
     return m;
 }
 
+// The saving buffers of the argument slots, one for each depth of nested
+// script calls, kept for the next call at that depth.
+std::vector<std::unique_ptr<std::array<RVALUE, 16>>> g_argumentBuffers;
+size_t g_argumentDepth = 0;
+
+// The slots of ARGUMENT that are not real 0 with no string part (as an
+// unused slot holds it; -0 counts as used): bit k for slot k.
+uint32_t usedSlots() {
+    uint32_t used = 0;
+    for (size_t k = 0; k < 16; ++k) {
+        const RVALUE& v = ARGUMENT[k];
+        uint64_t bits = 0;
+        std::memcpy(&bits, &v.real, sizeof bits);
+        used |= static_cast<uint32_t>((static_cast<uint64_t>(static_cast<uint32_t>(v.kind)) | bits | v.str.size()) != 0)
+                << k;
+    }
+    return used;
+}
+
+void clearSlot(RVALUE& v) {
+    v.kind = VALUE_REAL;
+    v.real = 0.0;
+    v.str.clear();
+}
+
 }  // namespace
+
+CARGUMENTCALL::CARGUMENTCALL(int32_t argc, const RVALUE* args) { enter(argc, args); }
+
+CARGUMENTCALL::CARGUMENTCALL(int32_t argc, RVALUE* args, Take) { enter(argc, args); }
+
+template <typename Source>
+void CARGUMENTCALL::enter(int32_t argc, Source* args) {
+    if (g_argumentDepth == g_argumentBuffers.size())
+        g_argumentBuffers.push_back(std::make_unique<std::array<RVALUE, 16>>());
+    saved_ = g_argumentBuffers[g_argumentDepth++].get();
+    const int32_t n = argc < 0 ? 0 : argc > 16 ? 16 : argc;
+    const uint32_t filled = (1u << n) - 1;
+    const uint32_t save = usedSlots() | filled;
+    try {
+        for (uint32_t rest = save; rest != 0; rest &= rest - 1) {
+            const int k = __builtin_ctz(rest);
+            RVALUE& slot = ARGUMENT[static_cast<size_t>(k)];
+            (*saved_)[static_cast<size_t>(k)] = std::move(slot);
+            savedSlots_ |= 1u << k;
+            if (!(filled & (1u << k))) {
+                clearSlot(slot);
+            } else if constexpr (std::is_const_v<Source>) {
+                slot = args[k];
+            } else {
+                slot = std::move(args[k]);
+            }
+        }
+    } catch (...) {
+        leave();
+        throw;
+    }
+}
+
+void CARGUMENTCALL::leave() noexcept {
+    for (uint32_t rest = savedSlots_ | usedSlots(); rest != 0; rest &= rest - 1) {
+        const int k = __builtin_ctz(rest);
+        if (savedSlots_ & (1u << k))
+            ARGUMENT[static_cast<size_t>(k)] = std::move((*saved_)[static_cast<size_t>(k)]);
+        else
+            clearSlot(ARGUMENT[static_cast<size_t>(k)]);
+    }
+    --g_argumentDepth;
+}
+
+CARGUMENTCALL::~CARGUMENTCALL() { leave(); }
 
 void STR_SETKEY(int32_t seed) {
     ScrambleMaps& m = maps();

@@ -48,8 +48,9 @@ class Execution;
 // first argc holding its arguments and the rest real 0. Building and freeing
 // sixteen values per call was a large part of a call's cost, so each depth of
 // nested calls keeps its slots: the unused ones stay real 0 between calls,
-// and a call clears only the slots it filled. Routines never write to their
-// arguments.
+// and a call clears only the slots it filled. Built-in routines never write
+// to their arguments; a script call takes their values (the slots are
+// cleared afterwards all the same).
 class ArgumentFrame {
 public:
     ArgumentFrame() : slots_(acquire()) {}
@@ -177,18 +178,21 @@ private:
     bool numberIndex(const RTOKEN& node, int64_t& index);
     bool assignNumber(const RTOKEN& node, RVALUE& result);
 
-    // Where a user variable of this execution is stored, for the selectors
-    // that name one scope directly; none for built-in variables, for
-    // selectors that search instances, and for a variable or element not
-    // stored yet.
+    // Where a variable of this execution is stored, for reading, for the
+    // selectors that name one scope directly: a user variable's value, or the
+    // argument slot an argument variable reads; none for the other built-in
+    // variables, for selectors that search instances, and for a variable or
+    // element not stored yet.
     [[gnu::always_inline]] RVALUE* stored(int32_t selector, int32_t id, int32_t index) {
         switch (selector) {
         case SEL_LOCAL: return env_.locals ? env_.locals->PEEK(id, index) : nullptr;
         case SEL_NONE_WRITTEN:
             if (globalDeclared(id)) return globals_.list.PEEK(id, index);
             [[fallthrough]];
-        case SEL_SELF: return id < VARIABLE_BUILTIN_LIMIT ? nullptr : env_.self->variables.PEEK(id, index);
-        case SEL_OTHER: return id < VARIABLE_BUILTIN_LIMIT ? nullptr : env_.other->variables.PEEK(id, index);
+        case SEL_SELF:
+            return id < VARIABLE_BUILTIN_LIMIT ? VARIABLE_BUILTIN_ARGUMENT(id) : env_.self->variables.PEEK(id, index);
+        case SEL_OTHER:
+            return id < VARIABLE_BUILTIN_LIMIT ? VARIABLE_BUILTIN_ARGUMENT(id) : env_.other->variables.PEEK(id, index);
         case SEL_GLOBAL: return globals_.list.PEEK(id, index);
         default: return nullptr;
         }
@@ -616,6 +620,8 @@ int32_t Execution::assignmentGeneral(const RTOKEN& node, RVALUE& result) {
 // operator, one that holds a plain number), done in place.
 inline bool Execution::assignNumber(const RTOKEN& node, RVALUE& result) {
     const RTOKEN& target = node.children[0];
+    // Built-in variables are written through their setters.
+    if (target.id < VARIABLE_BUILTIN_LIMIT) return false;
     int32_t selector = 0, index = 0;
     if (target.kind == NODE_SIMPLEVARIABLE)
         selector = target.index;

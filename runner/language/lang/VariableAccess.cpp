@@ -46,6 +46,28 @@ void writeInt(std::string& out, int32_t v) {
 
 }  // namespace
 
+std::array<int8_t, BUILTIN_MAX> VARIABLE_BUILTIN_ARGUMENT_SLOT = [] {
+    std::array<int8_t, BUILTIN_MAX> none {};
+    none.fill(-1);
+    return none;
+}();
+
+namespace {
+
+// N for the name argumentN (N from 0 to 15 without leading zeros), else -1.
+int8_t argumentSlotOf(const std::string& name) {
+    const std::string prefix = "argument";
+    if (name.size() <= prefix.size() || name.size() > prefix.size() + 2 || name.compare(0, prefix.size(), prefix) != 0)
+        return -1;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos || (digits.size() > 1 && digits[0] == '0'))
+        return -1;
+    const int n = std::stoi(digits);
+    return n < 16 ? static_cast<int8_t>(n) : -1;
+}
+
+}  // namespace
+
 void VARIABLE_BUILTIN_ADD(const std::string& name, TGETVARROUTINE getter, TSETVARROUTINE setter, bool canSet) {
     BuiltinTable& t = builtins();
     if (static_cast<int32_t>(t.entries.size()) >= BUILTIN_MAX) {
@@ -58,6 +80,7 @@ void VARIABLE_BUILTIN_ADD(const std::string& name, TGETVARROUTINE getter, TSETVA
     v.getter = getter;
     v.setter = setter;
     v.can_set = canSet;
+    VARIABLE_BUILTIN_ARGUMENT_SLOT[t.entries.size()] = getter ? argumentSlotOf(v.name) : -1;
     t.entries.push_back(std::move(v));
 }
 
@@ -75,7 +98,10 @@ std::string VARIABLE_BUILTIN_FIND_NAME(int32_t id) {
     return builtins().entries[static_cast<size_t>(id)].name;
 }
 
-void RESET_BUILTIN_VARIABLES() { builtins() = BuiltinTable{}; }
+void RESET_BUILTIN_VARIABLES() {
+    builtins() = BuiltinTable{};
+    VARIABLE_BUILTIN_ARGUMENT_SLOT.fill(-1);
+}
 
 void VARIABLE_GLOBAL_INIT() {
     RGLOBALVARIABLES& g = VARIABLE_GLOBALS();
