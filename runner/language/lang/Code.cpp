@@ -15,6 +15,7 @@ namespace tarvo {
 
 std::array<RVALUE, 16> ARGUMENT;
 bool ARGUMENT_RELATIVE = false;
+uint32_t ARGUMENT_WRITTEN = 0;
 
 namespace {
 
@@ -76,6 +77,8 @@ void CARGUMENTCALL::enter(int32_t argc, Source* args) {
     const int32_t n = argc < 0 ? 0 : argc > 16 ? 16 : argc;
     const uint32_t filled = (1u << n) - 1;
     const uint32_t save = usedSlots() | filled;
+    outerWritten_ = ARGUMENT_WRITTEN;
+    ARGUMENT_WRITTEN = 0;
     try {
         for (uint32_t rest = save; rest != 0; rest &= rest - 1) {
             const int k = __builtin_ctz(rest);
@@ -97,13 +100,16 @@ void CARGUMENTCALL::enter(int32_t argc, Source* args) {
 }
 
 void CARGUMENTCALL::leave() noexcept {
-    for (uint32_t rest = savedSlots_ | usedSlots(); rest != 0; rest &= rest - 1) {
+    // The slots saved get their values back; the others were unused, and
+    // only a write through an argument variable can have changed them.
+    for (uint32_t rest = savedSlots_ | ARGUMENT_WRITTEN; rest != 0; rest &= rest - 1) {
         const int k = __builtin_ctz(rest);
         if (savedSlots_ & (1u << k))
             ARGUMENT[static_cast<size_t>(k)] = std::move((*saved_)[static_cast<size_t>(k)]);
         else
             clearSlot(ARGUMENT[static_cast<size_t>(k)]);
     }
+    ARGUMENT_WRITTEN = outerWritten_;
     --g_argumentDepth;
 }
 

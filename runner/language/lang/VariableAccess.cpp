@@ -20,6 +20,7 @@ constexpr int32_t kUserBase = 100000;
 
 struct BuiltinTable {
     std::vector<RBUILTINVAR> entries;
+    std::vector<uint32_t> writesArguments;  // by id: the argument slots its setter writes
 };
 
 BuiltinTable& builtins() {
@@ -80,7 +81,9 @@ void VARIABLE_BUILTIN_ADD(const std::string& name, TGETVARROUTINE getter, TSETVA
     v.getter = getter;
     v.setter = setter;
     v.can_set = canSet;
-    VARIABLE_BUILTIN_ARGUMENT_SLOT[t.entries.size()] = getter ? argumentSlotOf(v.name) : -1;
+    const int8_t slot = argumentSlotOf(v.name);
+    VARIABLE_BUILTIN_ARGUMENT_SLOT[t.entries.size()] = getter ? slot : -1;
+    t.writesArguments.push_back(slot >= 0 ? 1u << slot : v.name == "argument" ? 0xFFFFu : 0u);
     t.entries.push_back(std::move(v));
 }
 
@@ -204,6 +207,7 @@ bool VARIABLE_SETVALUE_DIRECT(CINSTANCE* instance, int32_t id, int32_t index, co
         if (id < 0 || id >= BUILTIN_NUMB()) return false;
         const RBUILTINVAR& b = builtins().entries[static_cast<size_t>(id)];
         if (!b.can_set || !b.setter) return false;
+        ARGUMENT_WRITTEN |= builtins().writesArguments[static_cast<size_t>(id)];
         return b.setter(instance, index, value);
     }
     instance->variables.SETVAR(id, index, value);

@@ -35,7 +35,9 @@ inline constexpr int32_t VARIABLE_BUILTIN_LIMIT = 10000;
 
 // Adds a built-in variable. The ones named argument0 to argument15 are the
 // argument slots: their getter must give ARGUMENT[N], which the interpreter
-// reads directly (their writes go through the setter).
+// reads directly (their writes go through the setter). Only their setters
+// and that of "argument" (any slot) may write ARGUMENT for good: see
+// ARGUMENT_WRITTEN.
 void VARIABLE_BUILTIN_ADD(const std::string& name, TGETVARROUTINE getter, TSETVARROUTINE setter, bool canSet);
 // The argument slot read by built-in variable `id`, or none.
 extern std::array<int8_t, BUILTIN_MAX> VARIABLE_BUILTIN_ARGUMENT_SLOT;  // -1: not an argument variable

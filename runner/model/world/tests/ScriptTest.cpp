@@ -103,7 +103,8 @@ TEST_F(Scripts, ArgumentSlotRules) {
           "argument0 = 'w'; argument9 = 'x'; argument[12] = 5; return argument0 + argument9;",
           "argument1 = scr_0(argument0, 10); return argument1 + argument0;",
           "argument5 = 'x'; return argument5 - 1;",
-          "return argument[argument0];"});
+          "return argument[argument0];",
+          "x = scr_2(1); return argument9 + argument12;"});
     ASSERT_TRUE(SCRIPT_PREPARE());
     // The caller's own slots: strings in the even ones, reals in the odd ones.
     std::array<RVALUE, 16> caller;
@@ -128,6 +129,7 @@ TEST_F(Scripts, ArgumentSlotRules) {
         {"x = scr_4(1); return 0;", ""},
         {"return scr_5(15, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 99);", "real 99"},
         {"return scr_5(0);", "real 0"},
+        {"return scr_6();", "real 0"},  // what scr_2 wrote into unused slots is gone
     };
     CINSTANCE self(0, 0, 100001, -1);
     for (const Case& c : cases) {
