@@ -57,11 +57,7 @@ uint32_t usedSlots() {
     return used;
 }
 
-void clearSlot(RVALUE& v) {
-    v.kind = VALUE_REAL;
-    v.real = 0.0;
-    v.str.clear();
-}
+void clearSlot(RVALUE& v) { v.SetReal(0.0); }
 
 }  // namespace
 
@@ -83,14 +79,14 @@ void CARGUMENTCALL::enter(int32_t argc, Source* args) {
         for (uint32_t rest = save; rest != 0; rest &= rest - 1) {
             const int k = __builtin_ctz(rest);
             RVALUE& slot = ARGUMENT[static_cast<size_t>(k)];
-            (*saved_)[static_cast<size_t>(k)] = std::move(slot);
+            (*saved_)[static_cast<size_t>(k)].Take(slot);
             savedSlots_ |= 1u << k;
             if (!(filled & (1u << k))) {
                 clearSlot(slot);
             } else if constexpr (std::is_const_v<Source>) {
                 slot = args[k];
             } else {
-                slot = std::move(args[k]);
+                slot.Take(args[k]);
             }
         }
     } catch (...) {
@@ -105,7 +101,7 @@ void CARGUMENTCALL::leave() noexcept {
     for (uint32_t rest = savedSlots_ | ARGUMENT_WRITTEN; rest != 0; rest &= rest - 1) {
         const int k = __builtin_ctz(rest);
         if (savedSlots_ & (1u << k))
-            ARGUMENT[static_cast<size_t>(k)] = std::move((*saved_)[static_cast<size_t>(k)]);
+            ARGUMENT[static_cast<size_t>(k)].Take((*saved_)[static_cast<size_t>(k)]);
         else
             clearSlot(ARGUMENT[static_cast<size_t>(k)]);
     }

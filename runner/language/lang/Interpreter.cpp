@@ -96,13 +96,15 @@ public:
     bool Step(Execution& execution, RVALUE& result);
 
 private:
-    RVALUE* slot(Execution& execution);
+    [[gnu::always_inline]] RVALUE* slot(Execution& execution);
 
     bool counting_ = false;
     const RTOKEN* test_ = nullptr;
     const RTOKEN* step_ = nullptr;
     int32_t selector_ = 0;
     int32_t id_ = 0;
+    int32_t stepOperator_ = 0;
+    double amount_ = 0.0;  // the step's constant
     CVARIABLELIST* list_ = nullptr;
     uint64_t generation_ = 0;
     RVALUE* slot_ = nullptr;
@@ -237,14 +239,15 @@ Counter::Counter(const RTOKEN& test, const RTOKEN& step) : test_(&test), step_(&
     if (test.kind != NODE_BINARY || step.kind != NODE_ASSIGNMENT) return;
     const RTOKEN& variable = test.children[0];
     const RTOKEN& target = step.children[0];
+    stepOperator_ = compoundOperator(step.id);
     counting_ = variable.kind == NODE_SIMPLEVARIABLE && target.kind == NODE_SIMPLEVARIABLE &&
-                variable.index == target.index && variable.id == target.id && compoundOperator(step.id) != 0 &&
-                step.children[1].kind == NODE_CONSTANT;
+                variable.index == target.index && variable.id == target.id && stepOperator_ != 0 &&
+                step.children[1].kind == NODE_CONSTANT && plainNumber(&step.children[1].value, amount_);
     selector_ = variable.index;
     id_ = variable.id;
 }
 
-RVALUE* Counter::slot(Execution& execution) {
+inline RVALUE* Counter::slot(Execution& execution) {
     CVARIABLELIST* list = execution.listOf(selector_, id_);
     if (!list) return nullptr;
     if (list != list_ || list->GENERATION() != generation_) {
@@ -262,11 +265,10 @@ bool Counter::Test(Execution& execution, double& value) {
 }
 
 bool Counter::Step(Execution& execution, RVALUE& result) {
-    double current = 0.0, amount = 0.0, next = 0.0;
-    if (!counting_ || !plainNumber(&step_->children[1].value, amount)) return false;
+    double current = 0.0, next = 0.0;
+    if (!counting_) return false;
     RVALUE* stored = slot(execution);
-    if (!plainNumber(stored, current) ||
-        REALOPERATION(compoundOperator(step_->id), current, amount, next) != RealOutcome::Ok)
+    if (!plainNumber(stored, current) || REALOPERATION(stepOperator_, current, amount_, next) != RealOutcome::Ok)
         return false;
     stored->SetReal(next);
     result.SetReal(next);
