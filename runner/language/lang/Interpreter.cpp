@@ -36,8 +36,9 @@ int32_t compoundOperator(int32_t assignment) {
 }
 
 // A stored value that is a plain number: a real with an empty string part.
-bool plainNumber(const RVALUE* value, double& out) {
-    if (!value || value->kind != VALUE_REAL || !value->str.empty()) return false;
+[[gnu::always_inline]] inline bool plainNumber(const RVALUE* value, double& out) {
+    static_assert(VALUE_REAL == 0);
+    if (!value || (static_cast<size_t>(static_cast<uint32_t>(value->kind)) | value->str.size()) != 0) return false;
     out = value->real;
     return true;
 }
@@ -96,7 +97,7 @@ public:
     bool Step(Execution& execution, RVALUE& result);
 
 private:
-    [[gnu::always_inline]] RVALUE* slot(Execution& execution);
+    RVALUE* slot(Execution& execution);
 
     bool counting_ = false;
     const RTOKEN* test_ = nullptr;
@@ -140,7 +141,14 @@ private:
 
     // Statements.
     [[gnu::noinline]] int32_t block(const RTOKEN& node, RVALUE& result);
-    int32_t statement(const RTOKEN& node, RVALUE& result);
+    // Assignments and blocks, most statements, are taken without the
+    // dispatch of the others.
+    [[gnu::always_inline]] int32_t statement(const RTOKEN& node, RVALUE& result) {
+        if (node.kind == NODE_ASSIGNMENT) return assignment(node, result);
+        if (node.kind == NODE_BLOCK) return block(node, result);
+        return otherStatement(node, result);
+    }
+    [[gnu::noinline]] int32_t otherStatement(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t ifStatement(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t whileStatement(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t doStatement(const RTOKEN& node, RVALUE& result);
@@ -283,14 +291,13 @@ int32_t Execution::program(const RTOKEN& node, RVALUE& result) {
 
 int32_t Execution::block(const RTOKEN& node, RVALUE& result) {
     for (const RTOKEN& child : node.children) {
-        // Most statements are assignments: take them without the dispatch.
-        int32_t r = child.kind == NODE_ASSIGNMENT ? assignment(child, result) : statement(child, result);
+        int32_t r = statement(child, result);
         if (r != RESULT_OK) return r;
     }
     return RESULT_OK;
 }
 
-int32_t Execution::statement(const RTOKEN& node, RVALUE& result) {
+int32_t Execution::otherStatement(const RTOKEN& node, RVALUE& result) {
     switch (node.kind) {
     case NODE_ASSIGNMENT: return assignment(node, result);
     case NODE_FUNCTION: return function(node, result);
@@ -599,6 +606,23 @@ int32_t Execution::assignmentGeneral(const RTOKEN& node, RVALUE& result) {
     RVALUE value;
     r = expression(node.children[1], value);
     if (r != RESULT_OK) return r;
+    // A user variable stored already (looked up after the value, which may
+    // have stored it) is read and written in place.
+    if (id >= VARIABLE_BUILTIN_LIMIT) {
+        if (RVALUE* slot = stored(instance, id, index)) {
+            if (node.id == TK_ASSIGN) {
+                *slot = value;
+                result.Take(value);
+                return RESULT_OK;
+            }
+            const int32_t op = compoundOperator(node.id);
+            if (op == 0) return report(node.position, "Internal error: unknown binary operator.");
+            result = *slot;
+            if (!PERFORMBINARYOPERATION(env_.code, node.position, op, result, value)) return RESULT_ERROR;
+            *slot = result;
+            return RESULT_OK;
+        }
+    }
     if (node.id == TK_ASSIGN) {
         result = std::move(value);
     } else {
