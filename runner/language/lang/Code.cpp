@@ -42,6 +42,8 @@ ScrambleMaps& maps() {
 // script calls, kept for the next call at that depth.
 std::vector<std::unique_ptr<std::array<RVALUE, 16>>> g_argumentBuffers;
 size_t g_argumentDepth = 0;
+// The slots the innermost running call filled.
+uint32_t g_callFilled = 0;
 
 // The slots of ARGUMENT that are not real 0 with no string part (as an
 // unused slot holds it; -0 counts as used): bit k for slot k.
@@ -69,12 +71,17 @@ template <typename Source>
 void CARGUMENTCALL::enter(int32_t argc, Source* args) {
     if (g_argumentDepth == g_argumentBuffers.size())
         g_argumentBuffers.push_back(std::make_unique<std::array<RVALUE, 16>>());
+    const bool inCall = g_argumentDepth > 0;
     saved_ = g_argumentBuffers[g_argumentDepth++].get();
     const int32_t n = argc < 0 ? 0 : argc > 16 ? 16 : argc;
     const uint32_t filled = (1u << n) - 1;
-    const uint32_t save = usedSlots() | filled;
+    // Inside a call only its own arguments and the slots marked written since
+    // it began can be in use; elsewhere anything may have written them.
+    const uint32_t save = (inCall ? g_callFilled | ARGUMENT_WRITTEN : usedSlots()) | filled;
     outerWritten_ = ARGUMENT_WRITTEN;
     ARGUMENT_WRITTEN = 0;
+    outerFilled_ = g_callFilled;
+    g_callFilled = filled;
     try {
         for (uint32_t rest = save; rest != 0; rest &= rest - 1) {
             const int k = __builtin_ctz(rest);
@@ -106,6 +113,7 @@ void CARGUMENTCALL::leave() noexcept {
             clearSlot(ARGUMENT[static_cast<size_t>(k)]);
     }
     ARGUMENT_WRITTEN = outerWritten_;
+    g_callFilled = outerFilled_;
     --g_argumentDepth;
 }
 

@@ -88,12 +88,15 @@ private:
     std::array<RVALUE, 16>* saved_ = nullptr;
     uint32_t savedSlots_ = 0;  // bit k: slot k was saved
     uint32_t outerWritten_ = 0;
+    uint32_t outerFilled_ = 0;
 };
 
-// The argument slots written through the argument variables (bit k for slot
-// k) since the innermost running script call began. Everything else that
-// writes ARGUMENT while a script runs puts the slots back; so a call ending
-// restores its saved slots and clears only these.
+// The argument slots written since the innermost running script call began,
+// other than by script calls (bit k for slot k): the argument variables mark
+// their writes here, and whatever else writes ARGUMENT while a script may be
+// running marks the slots too and puts them back afterwards. So a call needs
+// to save only its arguments' slots and these, and a call ending restores
+// its saved slots and clears only these.
 extern uint32_t ARGUMENT_WRITTEN;
 
 // Code-text scrambler (texts are held scrambled in memory only).

@@ -16,6 +16,7 @@
 #include "lang/VariableAccess.h"
 #include "run/GameCode.h"
 #include "resources/Script.h"
+#include "functions/FunctionMisc.h"
 #include "variables/BuiltinVariables.h"
 
 namespace tarvo {
@@ -98,13 +99,15 @@ TEST_F(Scripts, ArgumentSlotsAndResult) {
 TEST_F(Scripts, ArgumentSlotRules) {
     RESET_BUILTIN_VARIABLES();
     VARIABLE_BUILTIN_INIT();
+    INITMISCFUNCTIONS();
     load({"return argument0 + argument1;",
           "return argument2 + argument4 + argument[14] + argument15 + 1;",
           "argument0 = 'w'; argument9 = 'x'; argument[12] = 5; return argument0 + argument9;",
           "argument1 = scr_0(argument0, 10); return argument1 + argument0;",
           "argument5 = 'x'; return argument5 - 1;",
           "return argument[argument0];",
-          "x = scr_2(1); return argument9 + argument12;"});
+          "x = scr_2(1); return argument9 + argument12;",
+          "return execute_string('return scr_0()', 'e', 'f');"});
     ASSERT_TRUE(SCRIPT_PREPARE());
     // The caller's own slots: strings in the even ones, reals in the odd ones.
     std::array<RVALUE, 16> caller;
@@ -130,6 +133,7 @@ TEST_F(Scripts, ArgumentSlotRules) {
         {"return scr_5(15, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 99);", "real 99"},
         {"return scr_5(0);", "real 0"},
         {"return scr_6();", "real 0"},  // what scr_2 wrote into unused slots is gone
+        {"return scr_7();", "real 0"},  // a call inside execute_string inside a script
     };
     CINSTANCE self(0, 0, 100001, -1);
     for (const Case& c : cases) {
