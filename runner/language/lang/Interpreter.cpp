@@ -194,8 +194,9 @@ private:
     // variables, for selectors that search instances, and for a variable or
     // element not stored yet.
     [[gnu::always_inline]] RVALUE* stored(int32_t selector, int32_t id, int32_t index) {
+        // Locals first: the variables of most loops.
+        if (selector == SEL_LOCAL) return env_.locals ? env_.locals->PEEK(id, index) : nullptr;
         switch (selector) {
-        case SEL_LOCAL: return env_.locals ? env_.locals->PEEK(id, index) : nullptr;
         case SEL_NONE_WRITTEN:
             if (globalDeclared(id)) return globals_.list.PEEK(id, index);
             [[fallthrough]];
@@ -225,8 +226,8 @@ private:
     // The list that holds a user variable named with a direct selector, or
     // none (built-in variables, searching selectors, no local store yet).
     CVARIABLELIST* listOf(int32_t selector, int32_t id) {
+        if (selector == SEL_LOCAL) return env_.locals.get();
         switch (selector) {
-        case SEL_LOCAL: return env_.locals.get();
         case SEL_NONE_WRITTEN:
             if (globalDeclared(id)) return &globals_.list;
             [[fallthrough]];
