@@ -64,6 +64,41 @@ public:
 extern std::array<RVALUE, 16> ARGUMENT;
 extern bool ARGUMENT_RELATIVE;
 
+// The argument slots of one script call. While it lives, ARGUMENT holds the
+// call's arguments (the first sixteen of `args`) and real 0 in every other
+// slot; when it ends, every slot holds its value from before the call again,
+// whatever the script wrote. Only the slots the call fills and the caller's
+// slots that are not real 0 are saved, by moving them into buffers kept from
+// one call to the next; the arguments are copied, or with Take moved out of
+// `args`.
+class CARGUMENTCALL {
+public:
+    struct Take {};
+    CARGUMENTCALL(int32_t argc, const RVALUE* args);
+    CARGUMENTCALL(int32_t argc, RVALUE* args, Take);
+    ~CARGUMENTCALL();
+    CARGUMENTCALL(const CARGUMENTCALL&) = delete;
+    CARGUMENTCALL& operator=(const CARGUMENTCALL&) = delete;
+
+private:
+    template <typename Source>
+    void enter(int32_t argc, Source* args);
+    void leave() noexcept;
+
+    std::array<RVALUE, 16>* saved_ = nullptr;
+    uint32_t savedSlots_ = 0;  // bit k: slot k was saved
+    uint32_t outerWritten_ = 0;
+    uint32_t outerFilled_ = 0;
+};
+
+// The argument slots written since the innermost running script call began,
+// other than by script calls (bit k for slot k): the argument variables mark
+// their writes here, and whatever else writes ARGUMENT while a script may be
+// running marks the slots too and puts them back afterwards. So a call needs
+// to save only its arguments' slots and these, and a call ending restores
+// its saved slots and clears only these.
+extern uint32_t ARGUMENT_WRITTEN;
+
 // Code-text scrambler (texts are held scrambled in memory only).
 void STR_SETKEY(int32_t seed);
 std::string STR_ENCRYPT(const std::string& s);

@@ -10,7 +10,8 @@ namespace tarvo {
 
 class CINSTANCE;
 
-// False when the id names nothing callable (the result is then real 0).
+// False when the id names nothing callable (the result is then real 0). A
+// script call may take the values out of args.
 bool CALL_FUNCTION_ID(int32_t id, CINSTANCE* self, CINSTANCE* other, int32_t argc, RVALUE* args, RVALUE& result);
 
 }  // namespace tarvo

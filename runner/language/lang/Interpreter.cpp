@@ -36,8 +36,9 @@ int32_t compoundOperator(int32_t assignment) {
 }
 
 // A stored value that is a plain number: a real with an empty string part.
-bool plainNumber(const RVALUE* value, double& out) {
-    if (!value || value->kind != VALUE_REAL || !value->str.empty()) return false;
+[[gnu::always_inline]] inline bool plainNumber(const RVALUE* value, double& out) {
+    static_assert(VALUE_REAL == 0);
+    if (!value || (static_cast<size_t>(static_cast<uint32_t>(value->kind)) | value->str.size()) != 0) return false;
     out = value->real;
     return true;
 }
@@ -48,8 +49,9 @@ class Execution;
 // first argc holding its arguments and the rest real 0. Building and freeing
 // sixteen values per call was a large part of a call's cost, so each depth of
 // nested calls keeps its slots: the unused ones stay real 0 between calls,
-// and a call clears only the slots it filled. Routines never write to their
-// arguments.
+// and a call clears only the slots it filled. Built-in routines never write
+// to their arguments; a script call takes their values (the slots are
+// cleared afterwards all the same).
 class ArgumentFrame {
 public:
     ArgumentFrame() : slots_(acquire()) {}
@@ -102,6 +104,8 @@ private:
     const RTOKEN* step_ = nullptr;
     int32_t selector_ = 0;
     int32_t id_ = 0;
+    int32_t stepOperator_ = 0;
+    double amount_ = 0.0;  // the step's constant
     CVARIABLELIST* list_ = nullptr;
     uint64_t generation_ = 0;
     RVALUE* slot_ = nullptr;
@@ -137,7 +141,14 @@ private:
 
     // Statements.
     [[gnu::noinline]] int32_t block(const RTOKEN& node, RVALUE& result);
-    int32_t statement(const RTOKEN& node, RVALUE& result);
+    // Assignments and blocks, most statements, are taken without the
+    // dispatch of the others.
+    [[gnu::always_inline]] int32_t statement(const RTOKEN& node, RVALUE& result) {
+        if (node.kind == NODE_ASSIGNMENT) return assignment(node, result);
+        if (node.kind == NODE_BLOCK) return block(node, result);
+        return otherStatement(node, result);
+    }
+    [[gnu::noinline]] int32_t otherStatement(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t ifStatement(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t whileStatement(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t doStatement(const RTOKEN& node, RVALUE& result);
@@ -177,18 +188,22 @@ private:
     bool numberIndex(const RTOKEN& node, int64_t& index);
     bool assignNumber(const RTOKEN& node, RVALUE& result);
 
-    // Where a user variable of this execution is stored, for the selectors
-    // that name one scope directly; none for built-in variables, for
-    // selectors that search instances, and for a variable or element not
-    // stored yet.
+    // Where a variable of this execution is stored, for reading, for the
+    // selectors that name one scope directly: a user variable's value, or the
+    // argument slot an argument variable reads; none for the other built-in
+    // variables, for selectors that search instances, and for a variable or
+    // element not stored yet.
     [[gnu::always_inline]] RVALUE* stored(int32_t selector, int32_t id, int32_t index) {
+        // Locals first: the variables of most loops.
+        if (selector == SEL_LOCAL) return env_.locals ? env_.locals->PEEK(id, index) : nullptr;
         switch (selector) {
-        case SEL_LOCAL: return env_.locals ? env_.locals->PEEK(id, index) : nullptr;
         case SEL_NONE_WRITTEN:
             if (globalDeclared(id)) return globals_.list.PEEK(id, index);
             [[fallthrough]];
-        case SEL_SELF: return id < VARIABLE_BUILTIN_LIMIT ? nullptr : env_.self->variables.PEEK(id, index);
-        case SEL_OTHER: return id < VARIABLE_BUILTIN_LIMIT ? nullptr : env_.other->variables.PEEK(id, index);
+        case SEL_SELF:
+            return id < VARIABLE_BUILTIN_LIMIT ? VARIABLE_BUILTIN_ARGUMENT(id) : env_.self->variables.PEEK(id, index);
+        case SEL_OTHER:
+            return id < VARIABLE_BUILTIN_LIMIT ? VARIABLE_BUILTIN_ARGUMENT(id) : env_.other->variables.PEEK(id, index);
         case SEL_GLOBAL: return globals_.list.PEEK(id, index);
         default: return nullptr;
         }
@@ -211,8 +226,8 @@ private:
     // The list that holds a user variable named with a direct selector, or
     // none (built-in variables, searching selectors, no local store yet).
     CVARIABLELIST* listOf(int32_t selector, int32_t id) {
+        if (selector == SEL_LOCAL) return env_.locals.get();
         switch (selector) {
-        case SEL_LOCAL: return env_.locals.get();
         case SEL_NONE_WRITTEN:
             if (globalDeclared(id)) return &globals_.list;
             [[fallthrough]];
@@ -233,14 +248,15 @@ Counter::Counter(const RTOKEN& test, const RTOKEN& step) : test_(&test), step_(&
     if (test.kind != NODE_BINARY || step.kind != NODE_ASSIGNMENT) return;
     const RTOKEN& variable = test.children[0];
     const RTOKEN& target = step.children[0];
+    stepOperator_ = compoundOperator(step.id);
     counting_ = variable.kind == NODE_SIMPLEVARIABLE && target.kind == NODE_SIMPLEVARIABLE &&
-                variable.index == target.index && variable.id == target.id && compoundOperator(step.id) != 0 &&
-                step.children[1].kind == NODE_CONSTANT;
+                variable.index == target.index && variable.id == target.id && stepOperator_ != 0 &&
+                step.children[1].kind == NODE_CONSTANT && plainNumber(&step.children[1].value, amount_);
     selector_ = variable.index;
     id_ = variable.id;
 }
 
-RVALUE* Counter::slot(Execution& execution) {
+inline RVALUE* Counter::slot(Execution& execution) {
     CVARIABLELIST* list = execution.listOf(selector_, id_);
     if (!list) return nullptr;
     if (list != list_ || list->GENERATION() != generation_) {
@@ -258,11 +274,10 @@ bool Counter::Test(Execution& execution, double& value) {
 }
 
 bool Counter::Step(Execution& execution, RVALUE& result) {
-    double current = 0.0, amount = 0.0, next = 0.0;
-    if (!counting_ || !plainNumber(&step_->children[1].value, amount)) return false;
+    double current = 0.0, next = 0.0;
+    if (!counting_) return false;
     RVALUE* stored = slot(execution);
-    if (!plainNumber(stored, current) ||
-        REALOPERATION(compoundOperator(step_->id), current, amount, next) != RealOutcome::Ok)
+    if (!plainNumber(stored, current) || REALOPERATION(stepOperator_, current, amount_, next) != RealOutcome::Ok)
         return false;
     stored->SetReal(next);
     result.SetReal(next);
@@ -277,14 +292,13 @@ int32_t Execution::program(const RTOKEN& node, RVALUE& result) {
 
 int32_t Execution::block(const RTOKEN& node, RVALUE& result) {
     for (const RTOKEN& child : node.children) {
-        // Most statements are assignments: take them without the dispatch.
-        int32_t r = child.kind == NODE_ASSIGNMENT ? assignment(child, result) : statement(child, result);
+        int32_t r = statement(child, result);
         if (r != RESULT_OK) return r;
     }
     return RESULT_OK;
 }
 
-int32_t Execution::statement(const RTOKEN& node, RVALUE& result) {
+int32_t Execution::otherStatement(const RTOKEN& node, RVALUE& result) {
     switch (node.kind) {
     case NODE_ASSIGNMENT: return assignment(node, result);
     case NODE_FUNCTION: return function(node, result);
@@ -593,6 +607,23 @@ int32_t Execution::assignmentGeneral(const RTOKEN& node, RVALUE& result) {
     RVALUE value;
     r = expression(node.children[1], value);
     if (r != RESULT_OK) return r;
+    // A user variable stored already (looked up after the value, which may
+    // have stored it) is read and written in place.
+    if (id >= VARIABLE_BUILTIN_LIMIT) {
+        if (RVALUE* slot = stored(instance, id, index)) {
+            if (node.id == TK_ASSIGN) {
+                *slot = value;
+                result.Take(value);
+                return RESULT_OK;
+            }
+            const int32_t op = compoundOperator(node.id);
+            if (op == 0) return report(node.position, "Internal error: unknown binary operator.");
+            result = *slot;
+            if (!PERFORMBINARYOPERATION(env_.code, node.position, op, result, value)) return RESULT_ERROR;
+            *slot = result;
+            return RESULT_OK;
+        }
+    }
     if (node.id == TK_ASSIGN) {
         result = std::move(value);
     } else {
@@ -616,6 +647,8 @@ int32_t Execution::assignmentGeneral(const RTOKEN& node, RVALUE& result) {
 // operator, one that holds a plain number), done in place.
 inline bool Execution::assignNumber(const RTOKEN& node, RVALUE& result) {
     const RTOKEN& target = node.children[0];
+    // Built-in variables are written through their setters.
+    if (target.id < VARIABLE_BUILTIN_LIMIT) return false;
     int32_t selector = 0, index = 0;
     if (target.kind == NODE_SIMPLEVARIABLE)
         selector = target.index;

@@ -20,6 +20,7 @@ constexpr int32_t kUserBase = 100000;
 
 struct BuiltinTable {
     std::vector<RBUILTINVAR> entries;
+    std::vector<uint32_t> writesArguments;  // by id: the argument slots its setter writes
 };
 
 BuiltinTable& builtins() {
@@ -46,6 +47,28 @@ void writeInt(std::string& out, int32_t v) {
 
 }  // namespace
 
+std::array<int8_t, BUILTIN_MAX> VARIABLE_BUILTIN_ARGUMENT_SLOT = [] {
+    std::array<int8_t, BUILTIN_MAX> none {};
+    none.fill(-1);
+    return none;
+}();
+
+namespace {
+
+// N for the name argumentN (N from 0 to 15 without leading zeros), else -1.
+int8_t argumentSlotOf(const std::string& name) {
+    const std::string prefix = "argument";
+    if (name.size() <= prefix.size() || name.size() > prefix.size() + 2 || name.compare(0, prefix.size(), prefix) != 0)
+        return -1;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos || (digits.size() > 1 && digits[0] == '0'))
+        return -1;
+    const int n = std::stoi(digits);
+    return n < 16 ? static_cast<int8_t>(n) : -1;
+}
+
+}  // namespace
+
 void VARIABLE_BUILTIN_ADD(const std::string& name, TGETVARROUTINE getter, TSETVARROUTINE setter, bool canSet) {
     BuiltinTable& t = builtins();
     if (static_cast<int32_t>(t.entries.size()) >= BUILTIN_MAX) {
@@ -58,6 +81,9 @@ void VARIABLE_BUILTIN_ADD(const std::string& name, TGETVARROUTINE getter, TSETVA
     v.getter = getter;
     v.setter = setter;
     v.can_set = canSet;
+    const int8_t slot = argumentSlotOf(v.name);
+    VARIABLE_BUILTIN_ARGUMENT_SLOT[t.entries.size()] = getter ? slot : -1;
+    t.writesArguments.push_back(slot >= 0 ? 1u << slot : v.name == "argument" ? 0xFFFFu : 0u);
     t.entries.push_back(std::move(v));
 }
 
@@ -75,7 +101,10 @@ std::string VARIABLE_BUILTIN_FIND_NAME(int32_t id) {
     return builtins().entries[static_cast<size_t>(id)].name;
 }
 
-void RESET_BUILTIN_VARIABLES() { builtins() = BuiltinTable{}; }
+void RESET_BUILTIN_VARIABLES() {
+    builtins() = BuiltinTable{};
+    VARIABLE_BUILTIN_ARGUMENT_SLOT.fill(-1);
+}
 
 void VARIABLE_GLOBAL_INIT() {
     RGLOBALVARIABLES& g = VARIABLE_GLOBALS();
@@ -178,6 +207,7 @@ bool VARIABLE_SETVALUE_DIRECT(CINSTANCE* instance, int32_t id, int32_t index, co
         if (id < 0 || id >= BUILTIN_NUMB()) return false;
         const RBUILTINVAR& b = builtins().entries[static_cast<size_t>(id)];
         if (!b.can_set || !b.setter) return false;
+        ARGUMENT_WRITTEN |= builtins().writesArguments[static_cast<size_t>(id)];
         return b.setter(instance, index, value);
     }
     instance->variables.SETVAR(id, index, value);

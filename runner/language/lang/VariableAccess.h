@@ -3,11 +3,13 @@
 // the global variables with their globalvar declarations, and reads and
 // writes by id for one instance or through an instance selector.
 //   ids below 10000 go to the built-in table, the others to a variable list.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "lang/Code.h"
 #include "lang/Value.h"
 #include "values/VariableList.h"
 
@@ -31,7 +33,19 @@ inline constexpr int32_t BUILTIN_MAX = 500;
 // their routines); the others live in variable lists.
 inline constexpr int32_t VARIABLE_BUILTIN_LIMIT = 10000;
 
+// Adds a built-in variable. The ones named argument0 to argument15 are the
+// argument slots: their getter must give ARGUMENT[N], which the interpreter
+// reads directly (their writes go through the setter). Only their setters
+// and that of "argument" (any slot) may write ARGUMENT for good: see
+// ARGUMENT_WRITTEN.
 void VARIABLE_BUILTIN_ADD(const std::string& name, TGETVARROUTINE getter, TSETVARROUTINE setter, bool canSet);
+// The argument slot read by built-in variable `id`, or none.
+extern std::array<int8_t, BUILTIN_MAX> VARIABLE_BUILTIN_ARGUMENT_SLOT;  // -1: not an argument variable
+inline RVALUE* VARIABLE_BUILTIN_ARGUMENT(int32_t id) {
+    if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(BUILTIN_MAX)) return nullptr;
+    const int8_t slot = VARIABLE_BUILTIN_ARGUMENT_SLOT[static_cast<size_t>(id)];
+    return slot < 0 ? nullptr : &ARGUMENT[static_cast<size_t>(slot)];
+}
 int32_t VARIABLE_BUILTIN_FIND(const std::string& name);
 std::string VARIABLE_BUILTIN_FIND_NAME(int32_t id);
 int32_t BUILTIN_NUMB();

@@ -31,7 +31,8 @@ struct ZdrHost {
     // index.
     std::function<bool(const std::string& name, int32_t& index)> resourceNameFind;
 
-    // --- Scripts: index of a script by exact name (-1 none), and running one.
+    // --- Scripts: index of a script by exact name (-1 none), and running one
+    // (which may take the values out of args).
     std::function<int32_t(const std::string& name)> scriptFind;
     std::function<bool(int32_t index, CINSTANCE* self, CINSTANCE* other, int32_t argc, RVALUE* args,
                        RVALUE& result)>

@@ -33,7 +33,14 @@ struct RVALUE {
     void SetReal(double v) {
         kind = VALUE_REAL;
         real = v;
-        str.clear();
+        if (!str.empty()) str.clear();
+    }
+    // Takes the value of `other`, which is left with an unspecified string
+    // part; a plain number is taken without touching the strings.
+    void Take(RVALUE& other) noexcept {
+        kind = other.kind;
+        real = other.real;
+        if (!(other.str.empty() && str.empty())) str = std::move(other.str);
     }
 
     static RVALUE Real(double v) {

@@ -52,6 +52,7 @@ RVALUE executeText(CINSTANCE* self, CINSTANCE* other, int32_t argc, const RVALUE
                    const char* compileMessage) {
     const int32_t used = argc < 16 ? argc : 16;
     const std::array<RVALUE, 16> saved = ARGUMENT;
+    ARGUMENT_WRITTEN |= 0xFFFFu;
     for (int32_t k = 0; k < 16; ++k) ARGUMENT[static_cast<size_t>(k)] = k + 1 < used ? a[k + 1] : RVALUE{};
     RVALUE result;
     {

@@ -46,6 +46,7 @@ RVALUE runCode(CINSTANCE* self, CINSTANCE* other, const CACTION& a) {
     for (int32_t i = 0; i < n; ++i) saved[static_cast<size_t>(i)] = ARGUMENT[static_cast<size_t>(i)];
     const bool savedRelative = ARGUMENT_RELATIVE;
     ARGUMENT_RELATIVE = a.may_be_relative && a.relative;
+    ARGUMENT_WRITTEN |= (1u << n) - 1;
     for (int32_t i = 0; i < n; ++i) argumentValue(self, other, a, static_cast<size_t>(i), ARGUMENT[static_cast<size_t>(i)]);
     RVALUE result;
     if (a.code) CODE_EXECUTE(self, other, a.code.get(), result);

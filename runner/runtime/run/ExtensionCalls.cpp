@@ -148,6 +148,7 @@ bool EXTENSION_FUNCTION_PERFORM(int32_t id, CINSTANCE* self, CINSTANCE* other, i
     const CCODE* code = CALLCODE[slot].get();
     if (!code) return false;
     const std::array<RVALUE, 16> saved = ARGUMENT;
+    ARGUMENT_WRITTEN |= 0xFFFFu;
     const int32_t count = std::clamp(argument_count, 0, 16);
     for (int32_t k = 0; k < 16; ++k) {
         RVALUE& a = ARGUMENT[static_cast<size_t>(k)];

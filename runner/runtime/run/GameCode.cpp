@@ -138,29 +138,34 @@ bool SCRIPT_PREPARE() {
     return true;
 }
 
-bool SCRIPT_PERFORM(int32_t index, CINSTANCE* self, CINSTANCE* other, int32_t argc, const RVALUE* args,
-                    RVALUE& result) {
+namespace {
+
+template <typename... Passing>
+bool performScript(int32_t index, CINSTANCE* self, CINSTANCE* other, RVALUE& result, int32_t argc,
+                   Passing... arguments) {
     if (!SCRIPT_EXISTS(index)) return false;
     const CSCRIPT* script = SCRIPT_DATA(index);
-    const std::array<RVALUE, 16> saved = ARGUMENT;
-    const int32_t n = std::clamp(argc, 0, 16);
-    for (int32_t i = 0; i < 16; ++i) ARGUMENT[static_cast<size_t>(i)] = i < n ? args[i] : RVALUE {};
-    bool ok = false;
-    if (script->code) {
-        ok = CODE_EXECUTE_SPECIAL(self, other, script->code.get(), result);
-    } else {
-        // A script that was never compiled runs as an empty program.
-        ok = true;
-    }
-    ARGUMENT = saved;
-    return ok;
+    // A script that was never compiled runs as an empty program.
+    if (!script->code) return true;
+    CARGUMENTCALL call(argc, arguments...);
+    return CODE_EXECUTE_SPECIAL(self, other, script->code.get(), result);
+}
+
+}  // namespace
+
+bool SCRIPT_PERFORM(int32_t index, CINSTANCE* self, CINSTANCE* other, int32_t argc, const RVALUE* args,
+                    RVALUE& result) {
+    return performScript(index, self, other, result, argc, args);
 }
 
 void SCRIPT_INSTALL_HOOKS() {
     auto& hooks = ZDR_HOST();
     hooks.scriptFind = [](const std::string& name) { return SCRIPT_FIND(name); };
+    // The language's calls hand over their argument values.
     hooks.scriptPerform = [](int32_t index, CINSTANCE* self, CINSTANCE* other, int32_t argc, RVALUE* args,
-                             RVALUE& result) { return SCRIPT_PERFORM(index, self, other, argc, args, result); };
+                             RVALUE& result) {
+        return performScript(index, self, other, result, argc, args, CARGUMENTCALL::Take {});
+    };
 }
 
 }  // namespace tarvo

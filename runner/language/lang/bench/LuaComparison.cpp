@@ -1,8 +1,11 @@
-// zdr-lua-bench [PROGRAMS_FOLDER]
+// zdr-lua-bench [PROGRAMS_FOLDER [PACKAGE]]
 // Runs each pair of programs in the folder (name.zdr and its twin name.lua)
 // through the ZDR interpreter and through Lua 5.2, checks that both give the
 // same value, and prints the median time of five runs of each and their
-// ratio. The Lua side exists only here, as the yardstick.
+// ratio. The ZDR side runs in zdr-run's headless runner (compile included);
+// the pairs that call scripts or walk instances run after the bench game
+// package (bench/game, built next to this program) is loaded. The Lua side
+// exists only here, as the yardstick.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,29 +18,30 @@
 #include <lua5.2/lua.h>
 #include <lua5.2/lualib.h>
 
-#include "instances/Instance.h"
-#include "instances/InstanceList.h"
-#include "lang/Zdr.h"
+#include "ZdrRun.h"
 
 namespace {
 
-using namespace tarvo;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kPrograms[] = {"loop", "while", "array", "concat"};
+struct Pair {
+    const char* name;
+    bool package;  // needs the bench game's scripts or instances
+};
+
+// The first four keep their variables in the instance (Lua: globals); the
+// "local-" ones use `var` locals (Lua: locals), as do the last three.
+constexpr Pair kPairs[] = {
+    {"loop", false},         {"while", false},        {"array", false},
+    {"concat", false},       {"local-loop", false},   {"local-while", false},
+    {"local-array", false},  {"local-concat", false}, {"local-assign", false},
+    {"call", true},          {"fib", true},           {"with", true},
+};
 constexpr int kRuns = 5;
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The value as zdr-run and the Lua twins print it.
-std::string formatValue(const RVALUE& v) {
-    if (v.kind == VALUE_STRING) return "string " + v.str;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "real %.17g", v.real);
-    return buffer;
 }
 
 double median(std::vector<double> seconds) {
@@ -47,18 +51,11 @@ double median(std::vector<double> seconds) {
 
 // One run of a ZDR program, compile included: the value, or the error text.
 std::string runZdr(const std::string& text, double& seconds) {
-    LANG_RESET_RUN();
-    CINSTANCE instance(0.0, 0.0, 100001, 0);
-    CINSTANCELIST room;
-    room.ADD(&instance);
-    SET_CURRENT_INSTANCES(&room);
     const auto start = Clock::now();
-    CCODE code(text, false);
-    RVALUE result;
-    const bool ok = code.COMPILE() && EXECUTEIT(&instance, &instance, &code, result);
+    zdrrun::RunOutcome outcome = zdrrun::RunZdr(text, false);
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    SET_CURRENT_INSTANCES(nullptr);
-    return ok ? formatValue(result) : CODE_ERROR_STRING;
+    if (!outcome.output.empty() && outcome.output.back() == '\n') outcome.output.pop_back();
+    return outcome.output;
 }
 
 // The twins print their value; keep it instead.
@@ -88,10 +85,20 @@ std::string runLua(const std::string& text, double& seconds) {
 
 int main(int argc, char** argv) {
     const std::string folder = argc > 1 ? argv[1] : ZDR_BENCH_PROGRAMS;
-    LANG_UNIT_START();
-    std::printf("%-8s %12s %12s %8s\n", "program", "ZDR (s)", "Lua 5.2 (s)", "ratio");
+    const std::string package = argc > 2 ? argv[2] : ZDR_BENCH_PACKAGE;
+    zdrrun::PrepareHeadlessRunner();
+    std::printf("%-13s %12s %12s %8s\n", "program", "ZDR (s)", "Lua 5.2 (s)", "ratio");
     int status = 0;
-    for (const char* name : kPrograms) {
+    bool loaded = false;
+    for (const Pair& pair : kPairs) {
+        const char* name = pair.name;
+        if (pair.package && !loaded) {
+            if (!zdrrun::LoadPackage(package)) {
+                std::fprintf(stderr, "zdr-lua-bench: the package %s could not be loaded\n", package.c_str());
+                return 2;
+            }
+            loaded = true;
+        }
         const std::string zdr = readFile(folder + "/" + name + ".zdr");
         const std::string lua = readFile(folder + "/" + name + ".lua");
         if (zdr.empty() || lua.empty()) {
@@ -108,12 +115,13 @@ int main(int argc, char** argv) {
             luaTimes.push_back(t);
         }
         const double z = median(zdrTimes), l = median(luaTimes);
-        std::printf("%-8s %12.3f %12.3f %8.2f\n", name, z, l, z / l);
+        std::printf("%-13s %12.3f %12.3f %8.2f\n", name, z, l, z / l);
         if (zdrValue != luaValue) {
             std::fprintf(stderr, "zdr-lua-bench: %s gives different values:\n  ZDR: %.80s\n  Lua: %.80s\n", name,
                          zdrValue.c_str(), luaValue.c_str());
             status = 1;
         }
     }
+    zdrrun::FinishHeadlessRunner();
     return status;
 }

@@ -1,5 +1,8 @@
 // Scripts: compiling the list, the failing script named in its error, and
 // running with argument slots saved and restored.
+#include <array>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "QrbWriter.h"
@@ -13,6 +16,8 @@
 #include "lang/VariableAccess.h"
 #include "run/GameCode.h"
 #include "resources/Script.h"
+#include "functions/FunctionMisc.h"
+#include "variables/BuiltinVariables.h"
 
 namespace tarvo {
 namespace {
@@ -85,6 +90,73 @@ TEST_F(Scripts, ArgumentSlotsAndResult) {
     EXPECT_EQ(result.str, "untouched");
     EXPECT_EQ(SCRIPT_NAME(5), "<undefined>");
     EXPECT_EQ(SCRIPT_DATA(0)->GETTEXT(), SCRIPT_DATA(0)->GETTEXT());
+}
+
+// The sixteen argument slots as scripts see them, with the runner's own
+// argument variables: a script sees its arguments and real 0 (no string
+// part) in every other slot, may write any slot, and its caller finds every
+// slot as it was after the call, also after nested calls and errors.
+TEST_F(Scripts, ArgumentSlotRules) {
+    RESET_BUILTIN_VARIABLES();
+    VARIABLE_BUILTIN_INIT();
+    INITMISCFUNCTIONS();
+    load({"return argument0 + argument1;",
+          "return argument2 + argument4 + argument[14] + argument15 + 1;",
+          "argument0 = 'w'; argument9 = 'x'; argument[12] = 5; return argument0 + argument9;",
+          "argument1 = scr_0(argument0, 10); return argument1 + argument0;",
+          "argument5 = 'x'; return argument5 - 1;",
+          "return argument[argument0];",
+          "x = scr_2(1); return argument9 + argument12;",
+          "return execute_string('return scr_0()', 'e', 'f');"});
+    ASSERT_TRUE(SCRIPT_PREPARE());
+    // The caller's own slots: strings in the even ones, reals in the odd ones.
+    std::array<RVALUE, 16> caller;
+    for (size_t k = 0; k < caller.size(); ++k) {
+        caller[k] = k % 2 ? RVALUE::Real(100.0 + static_cast<double>(k)) : RVALUE::String("c" + std::to_string(k));
+        caller[k].real = k % 2 ? caller[k].real : static_cast<double>(k);  // the other part is kept too
+    }
+    struct Case {
+        const char* program;
+        const char* expected;  // "" for a failing run
+    };
+    const Case cases[] = {
+        {"return scr_0(2, 3);", "real 5"},
+        {"var t; t = 'ab'; return scr_0(t, t) + t;", "string ababab"},
+        {"return scr_1(7);", "real 1"},
+        {"return scr_1('s', 's', 9);", "real 10"},
+        {"return scr_2(1);", "string wx"},
+        {"x = scr_2(1); return argument0 + argument12;", "string c0c12"},
+        {"x = scr_2(1); return argument9;", "real 109"},
+        {"return scr_3(2);", "real 14"},
+        {"return scr_3(scr_3(1));", "real 34"},
+        {"x = scr_4(1); return 0;", ""},
+        {"return scr_5(15, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 99);", "real 99"},
+        {"return scr_5(0);", "real 0"},
+        {"return scr_6();", "real 0"},  // what scr_2 wrote into unused slots is gone
+        {"return scr_7();", "real 0"},  // a call inside execute_string inside a script
+    };
+    CINSTANCE self(0, 0, 100001, -1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        ARGUMENT = caller;
+        CCODE code(c.program, false);
+        ASSERT_TRUE(code.COMPILE()) << CODE_ERROR_STRING;
+        RVALUE result;
+        const bool ok = EXECUTEIT(&self, &self, &code, result);
+        G_CODE_ERROR_OCCURED = false;
+        if (*c.expected == 0) {
+            EXPECT_FALSE(ok);
+        } else {
+            ASSERT_TRUE(ok) << CODE_ERROR_STRING;
+            EXPECT_EQ(result.kind == VALUE_STRING ? "string " + result.str : "real " + std::to_string(int(result.real)),
+                      c.expected);
+        }
+        for (size_t k = 0; k < caller.size(); ++k) {
+            EXPECT_EQ(ARGUMENT[k].kind, caller[k].kind) << "slot " << k;
+            EXPECT_EQ(ARGUMENT[k].real, caller[k].real) << "slot " << k;
+            EXPECT_EQ(ARGUMENT[k].str, caller[k].str) << "slot " << k;
+        }
+    }
 }
 
 TEST_F(Scripts, SecondScriptFailingNamesItself) {

@@ -1,0 +1,41 @@
+#!/bin/sh
+# instructions.sh ZDR_RUN PACKAGE
+# Counts the instructions of each ZDR program of bench/programs and of its
+# Lua 5.2 twin under valgrind (callgrind), with the pass counts cut a
+# hundredfold, and prints both and their ratio. The ZDR figure is what
+# zdr-run spends compiling and running the program; the Lua figure is the
+# whole lua5.2 process less that of an empty file. Unlike times, these
+# figures do not drift with the machine's load.
+set -eu
+zdr=$1
+package=$2
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export ALSOFT_DRIVERS=null
+
+# The cut-down copy of a program: every count named below a hundredth.
+cut() {
+    sed -e 's/30000000/300000/g; s/20000000/200000/g; s/2000000/20000/g' \
+        -e 's/scr_fib(30)/scr_fib(20)/; s/k < 3000;/k < 30;/; s/k = 1, 3000 do/k = 1, 30 do/' \
+        -e 's/k < 100000;/k < 1000;/; s/k = 1, 100000 do/k = 1, 1000 do/' "$1" > "$2"
+}
+
+collected() {
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 | awk '/Collected/ { print $4 }'
+}
+
+: > "$work/empty.lua"
+empty=$(collected lua5.2 "$work/empty.lua")
+printf '%-13s %14s %14s %7s\n' program "ZDR (instr)" "Lua (instr)" ratio
+for name in local-loop local-while local-array local-assign call fib with; do
+    cut "$here/programs/$name.zdr" "$work/$name.zdr"
+    cut "$here/programs/$name.lua" "$work/$name.lua"
+    case $name in
+    call | fib | with) set -- "$zdr" --package "$package" ;;
+    *) set -- "$zdr" ;;
+    esac
+    z=$(collected --toggle-collect='zdrrun::RunZdr*' "$@" "$work/$name.zdr")
+    l=$(($(collected lua5.2 "$work/$name.lua") - empty))
+    awk -v n="$name" -v z="$z" -v l="$l" 'BEGIN { printf "%-13s %14d %14d %7.2f\n", n, z, l, z / l }'
+done
