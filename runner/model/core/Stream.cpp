@@ -3,6 +3,7 @@
 #include "core/RunnerLog.h"
 
 #include "kxplat/AtomicFile.h"
+#include "kxplat/RegularFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -107,17 +108,12 @@ void CSTREAM::CopyFrom(const CSTREAM& other) {
 }
 
 bool CSTREAM::LoadFromFile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return false;
-    std::vector<uint8_t> bytes;
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-    bool ok = std::ferror(f) == 0;
-    std::fclose(f);
-    if (!ok) return false;
+    // Only a regular file of bounded size: a FIFO or a device under a saved
+    // game's name must neither hang the load nor fill the memory.
+    std::string bytes;
+    if (!kxplat::ReadRegularFile(path, bytes)) return false;
     Clear();
-    data_ = std::move(bytes);
+    data_.assign(bytes.begin(), bytes.end());
     return true;
 }
 

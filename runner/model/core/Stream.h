@@ -51,6 +51,8 @@ public:
     void ReadBytes(void* out, size_t count);
     void WriteBytes(const void* in, size_t count);
     void CopyFrom(const CSTREAM& other);  // replaces contents, position 0
+    // Replaces the contents with a regular file's (kxplat::ReadRegularFile:
+    // no FIFO or device, bounded size); false, the stream unchanged, else.
     bool LoadFromFile(const std::string& path);
     // Makes this a read-only stream over a regular file, at position 0: reads
     // go to the file and Size() is its size. False (the stream unchanged)
