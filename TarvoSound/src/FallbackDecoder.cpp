@@ -179,6 +179,13 @@ std::optional<std::vector<unsigned char>> ReadAlutImage(const char* path, std::s
     ::close(fd);
     bytes.resize(done);  // a file that shrank while being read is checked as it is
     if (const char* problem = CheckAlutImage(bytes.data(), bytes.size())) return refuse(problem);
+    // An AU file may leave its data size unknown (all ones): the data then
+    // runs to the end of the file. ALUT takes the field as it is and asks for
+    // 4 GiB, so the image it gets states the size the file holds.
+    if (tagIs(bytes.data(), ".snd") && be32(bytes.data() + 8) == kAuUnknownSize) {
+        const uint32_t length = static_cast<uint32_t>(bytes.size() - be32(bytes.data() + 4));
+        for (int i = 0; i < 4; ++i) bytes[8 + static_cast<size_t>(i)] = static_cast<unsigned char>(length >> (24 - 8 * i));
+    }
     return bytes;
 }
 

@@ -41,7 +41,8 @@ const char* CheckAlutImage(const unsigned char* bytes, size_t size);
 
 // Reads the file at `path` (a regular file of at most kMaxAlutFileBytes) and
 // checks it with CheckAlutImage. Nothing when it cannot be read or fails the
-// check; *why (when given) then says why.
+// check; *why (when given) then says why. An AU image of unknown data size
+// comes back with the size its file holds in that field.
 std::optional<std::vector<unsigned char>> ReadAlutImage(const char* path, std::string* why = nullptr);
 
 // Decodes a file; nothing when it cannot be decoded at all.

@@ -136,6 +136,20 @@ TEST_F(AlutReady, AWholeWavDecodes) {
     EXPECT_EQ(decoded->frequency, 8000);
 }
 
+// An AU file of unknown data size (all ones) reaches ALUT with the size its
+// file holds: the data to the end of the file, not a 4 GiB request.
+TEST_F(AlutReady, AnAuOfUnknownSizeDecodesTheRestOfTheFile) {
+    const std::string path = soundtest::ScratchFolder() + "/unknown.au";
+    soundtest::WriteBytes(path, au(32, 0xFFFFFFFF, 64));
+    const auto image = tarvosound::ReadAlutImage(path.c_str());
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(std::string(image->begin() + 8, image->begin() + 12), std::string("\0\0\0\x40", 4));
+    const auto decoded = tarvosound::DecodeFallbackFile(path.c_str());
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->pcm.size(), 64u);
+    EXPECT_EQ(decoded->format, AL_FORMAT_MONO16);
+}
+
 TEST(AlutImage, OnlyRegularFilesAreRead) {
     std::string why;
     EXPECT_FALSE(tarvosound::ReadAlutImage(soundtest::ScratchFolder().c_str(), &why));

@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +13,8 @@
 namespace kxplat {
 
 namespace {
+
+std::atomic<bool> durable{true};
 
 std::string folderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -59,7 +63,41 @@ int openTemporary(const std::string& target, std::string& temporary) {
     return -1;
 }
 
+// Removes the temporaries of `target` that processes which no longer run
+// left behind (killed while writing). Ours and live writers' stay.
+void removeStaleTemporaries(const std::string& target) {
+    const size_t slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string prefix = "." + (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    auto digits = [](const std::string& text, size_t from, size_t to) {
+        if (from >= to) return false;
+        for (size_t i = from; i < to; ++i)
+            if (text[i] < '0' || text[i] > '9') return false;
+        return true;
+    };
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (name.compare(name.size() - 4, 4, ".tmp") != 0) continue;
+        const size_t dot = name.find('.', prefix.size());
+        if (dot == std::string::npos || !digits(name, prefix.size(), dot) || !digits(name, dot + 1, name.size() - 4))
+            continue;
+        if (dot - prefix.size() > 9) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(name.substr(prefix.size(), dot - prefix.size())));
+        if (pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // alive, or not ours to judge
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(::dirfd(dir), name.c_str(), 0);
+    }
+    ::closedir(dir);
+}
+
 }  // namespace
+
+void SetAtomicWritesDurable(bool on) { durable = on; }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
     auto fail = [&](const char* what, const std::string& which, int code) {
@@ -75,6 +113,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     const bool hadFile = ::stat(target.c_str(), &old) == 0;
     if (hadFile && S_ISDIR(old.st_mode)) return fail("cannot replace", target, EISDIR);
 
+    removeStaleTemporaries(target);
     std::string temporary;
     const int fd = openTemporary(target, temporary);
     if (fd < 0) return fail("cannot create a file in", folderOf(target), errno);
@@ -88,7 +127,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     if (hadFile && S_ISREG(old.st_mode) && ::fchmod(fd, (old.st_mode & 07777) | S_IRUSR | S_IWUSR) != 0)
         return abandon("cannot keep the permissions of");
     if (!writeAll(fd, bytes)) return abandon("cannot write");
-    if (::fsync(fd) != 0) return abandon("cannot flush");
+    if (durable && ::fsync(fd) != 0) return abandon("cannot flush");
     if (::close(fd) != 0) {
         const int code = errno;
         ::unlink(temporary.c_str());
@@ -101,6 +140,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     }
     // The rename itself reaches the disk with the folder; a folder that
     // cannot be flushed does not undo a completed write.
+    if (!durable) return true;
     const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);

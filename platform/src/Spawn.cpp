@@ -5,6 +5,7 @@
 #include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 
 extern char** environ;
 
@@ -49,6 +50,14 @@ SpawnResult OpenWithDesktop(const std::string& target) {
     const char* opener = std::getenv("KX_OPEN_COMMAND");
     std::string program = (opener != nullptr && opener[0] != '\0') ? opener : "xdg-open";
     return SpawnProgram(program, {target}, false);
+}
+
+void ReapWhenEnded(pid_t pid) {
+    if (pid <= 0) return;
+    std::thread([pid] {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
 }
 
 }  // namespace kxplat

@@ -8,6 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -68,6 +69,28 @@ TEST_F(AtomicFileTest, ALinkStaysALinkAndItsFileIsReplaced) {
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(read(real), "new");
     EXPECT_EQ(entries(), (std::vector<std::string>{"real.cfg", "settings.cfg"}));
+}
+
+TEST_F(AtomicFileTest, TemporariesOfAKilledWriterGoAtTheNextWriteOfTheirTarget) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);  // a pid that no longer runs
+    const std::string dead = std::to_string(child), live = std::to_string(::getppid());
+    const std::vector<std::string> kept = {
+        ".settings.cfg." + live + ".3.tmp",   // a writer that still runs
+        ".other.cfg." + dead + ".0.tmp",      // another target's
+        ".settings.cfg." + dead + ".x.tmp",   // not a name the writer makes
+        "settings.cfg." + dead + ".0.tmp",
+    };
+    for (const std::string& name : kept) write(folder_ + "/" + name, "partial");
+    write(folder_ + "/.settings.cfg." + dead + ".7.tmp", "partial");
+    ASSERT_TRUE(kxplat::WriteFileAtomically(path_, "new"));
+    std::vector<std::string> expected = kept;
+    expected.push_back("settings.cfg");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entries(), expected);
+    EXPECT_EQ(read(path_), "new");
 }
 
 // Every failure leaves the old file as it was and no temporary file behind.

@@ -8,6 +8,10 @@
 // A path that is a symbolic link replaces the file the link points to (the
 // link stays). The new file keeps the old file's permission bits (with read
 // and write for the owner), else it is created with 0666 less the umask.
+//
+// The temporary file is ".<name>.<pid>.<n>.tmp" beside the target. One left
+// by a process that was killed while writing (its pid no longer runs) is
+// removed at the next write of the same target.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -21,5 +25,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
 inline bool WriteFileAtomically(const std::string& path, const void* data, size_t size, std::string* error = nullptr) {
     return WriteFileAtomically(path, std::string_view(static_cast<const char*>(data), size), error);
 }
+
+// Whether writes reach the disk before the rename (fsync of the file and the
+// folder); on by default. Fuzz targets, which write thousands of throwaway
+// files a second, turn it off: the rename stays atomic for other processes.
+void SetAtomicWritesDurable(bool durable);
 
 }  // namespace kxplat

@@ -23,4 +23,9 @@ SpawnResult SpawnProgram(const std::string& program, const std::vector<std::stri
 // the environment variable KX_OPEN_COMMAND (tests use it to record calls).
 SpawnResult OpenWithDesktop(const std::string& target);
 
+// Waits for the child `pid` on a thread of its own, so that a program that is
+// not waited for leaves no zombie when it ends. Only for children nobody
+// else waits for.
+void ReapWhenEnded(pid_t pid);
+
 }  // namespace kxplat

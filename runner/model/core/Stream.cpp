@@ -3,6 +3,7 @@
 #include "core/RunnerLog.h"
 
 #include "kxplat/AtomicFile.h"
+#include "kxplat/RegularFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,7 +27,8 @@ using Piece = std::pair<const uint8_t*, size_t>;
 
 // Inflates one zlib stream of `size` bytes, asking `next` for the input piece
 // by piece; the output goes to `out` (nothing kept when it is null).
-void inflatePieces(size_t size, const std::function<Piece(size_t)>& next, std::vector<uint8_t>* out) {
+void inflatePieces(size_t size, const std::function<Piece(size_t)>& next, std::vector<uint8_t>* out,
+                   size_t maxInflated = CSTREAM::kMaxInflated) {
     struct Inflater {
         z_stream zs {};
         Inflater() {
@@ -49,7 +51,7 @@ void inflatePieces(size_t size, const std::function<Piece(size_t)>& next, std::v
         if (rc != Z_OK && rc != Z_STREAM_END) throw StreamReadError("Stream read error: damaged compressed block");
         const size_t got = sizeof(buffer) - z.zs.avail_out;
         produced += got;
-        if (produced > CSTREAM::kMaxInflated) throw StreamReadError("Stream read error: compressed block too large");
+        if (produced > maxInflated) throw StreamReadError("Stream read error: compressed block too large");
         if (out != nullptr) out->insert(out->end(), buffer, buffer + got);
         if (rc == Z_STREAM_END) return;
         if (z.zs.avail_in == 0 && left == 0 && z.zs.avail_out != 0)
@@ -107,17 +109,12 @@ void CSTREAM::CopyFrom(const CSTREAM& other) {
 }
 
 bool CSTREAM::LoadFromFile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return false;
-    std::vector<uint8_t> bytes;
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-    bool ok = std::ferror(f) == 0;
-    std::fclose(f);
-    if (!ok) return false;
+    // Only a regular file of bounded size: a FIFO or a device under a saved
+    // game's name must neither hang the load nor fill the memory.
+    std::string bytes;
+    if (!kxplat::ReadRegularFile(path, bytes)) return false;
     Clear();
-    data_ = std::move(bytes);
+    data_.assign(bytes.begin(), bytes.end());
     return true;
 }
 
@@ -230,14 +227,14 @@ std::unique_ptr<CSTREAM> CSTREAM::READSTREAM() {
     return result;
 }
 
-std::unique_ptr<CSTREAM> CSTREAM::READSTREAMC() {
+std::unique_ptr<CSTREAM> CSTREAM::READSTREAMC(size_t maxInflated) {
     int32_t size = READINTEGER();
     auto result = std::make_unique<CSTREAM>();
     if (size <= 0) {
         if (size < 0) throw StreamReadError("Stream read error: negative block size");
         return result;
     }
-    inflateBlock(static_cast<size_t>(size), &result->data_);
+    inflateBlock(static_cast<size_t>(size), &result->data_, maxInflated);
     return result;
 }
 
@@ -247,10 +244,16 @@ void CSTREAM::SkipStreamC() {
     if (size > 0) inflateBlock(static_cast<size_t>(size), nullptr);
 }
 
-void CSTREAM::inflateBlock(size_t size, std::vector<uint8_t>* out) {
+size_t CSTREAM::DeclaredBlockLimit(int64_t declared) {
+    constexpr int64_t kSlack = 64 << 10, kMax = static_cast<int64_t>(kMaxInflated);
+    if (declared < 0 || declared > kMax) return 0;
+    return static_cast<size_t>(std::min(declared + kSlack, kMax));
+}
+
+void CSTREAM::inflateBlock(size_t size, std::vector<uint8_t>* out, size_t maxInflated) {
     need(size);
     if (!file_) {
-        inflatePieces(size, [this](size_t left) { return Piece(data_.data() + pos_, left); }, out);
+        inflatePieces(size, [this](size_t left) { return Piece(data_.data() + pos_, left); }, out, maxInflated);
         pos_ += size;
         return;
     }
@@ -265,7 +268,7 @@ void CSTREAM::inflateBlock(size_t size, std::vector<uint8_t>* out) {
             ReadBytes(piece.data(), n);
             return Piece(piece.data(), n);
         },
-        out);
+        out, maxInflated);
     // Bytes of the block behind the end of the zlib stream are skipped.
     pos_ = start + size;
 }

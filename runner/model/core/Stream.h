@@ -51,6 +51,8 @@ public:
     void ReadBytes(void* out, size_t count);
     void WriteBytes(const void* in, size_t count);
     void CopyFrom(const CSTREAM& other);  // replaces contents, position 0
+    // Replaces the contents with a regular file's (kxplat::ReadRegularFile:
+    // no FIFO or device, bounded size); false, the stream unchanged, else.
     bool LoadFromFile(const std::string& path);
     // Makes this a read-only stream over a regular file, at position 0: reads
     // go to the file and Size() is its size. False (the stream unchanged)
@@ -89,8 +91,10 @@ public:
 
     // A block (int32 size + raw bytes) as a new stream at position 0.
     std::unique_ptr<CSTREAM> READSTREAM();
-    // A compressed block (int32 size + one zlib stream), inflated.
-    std::unique_ptr<CSTREAM> READSTREAMC();
+    // A compressed block (int32 size + one zlib stream), inflated. A block
+    // that would inflate beyond `maxInflated` bytes is a read error, raised
+    // as soon as inflating passes that size.
+    std::unique_ptr<CSTREAM> READSTREAMC(size_t maxInflated = kMaxInflated);
     // A compressed block read and checked as READSTREAMC does, its inflated
     // bytes dropped as they come (nothing is kept).
     void SkipStreamC();
@@ -110,6 +114,13 @@ public:
 
     // Largest inflated size of one compressed block.
     static constexpr size_t kMaxInflated = size_t(512) << 20;
+    // What a compressed block may inflate to when its record states that it
+    // holds `declared` bytes (a bitmap's width x height x 4, a font atlas's
+    // width x height): those bytes and 64 KiB more (at most kMaxInflated),
+    // so a block that inflates far beyond what its record can use is refused
+    // after a little work, not after 512 MiB. 0 for a negative or too large
+    // declaration.
+    static size_t DeclaredBlockLimit(int64_t declared);
 
 private:
     struct FileSource;
@@ -117,7 +128,7 @@ private:
     void need(size_t count) const;
     // Inflates the `size` bytes at the position (one zlib stream) into `out`,
     // or only checks them when `out` is null; the position moves past them.
-    void inflateBlock(size_t size, std::vector<uint8_t>* out);
+    void inflateBlock(size_t size, std::vector<uint8_t>* out, size_t maxInflated = kMaxInflated);
     // Clamps (start, length) to the stream; false when nothing is left.
     bool clampRange(int32_t start, int32_t length, size_t& from, size_t& to) const;
 

@@ -7,6 +7,7 @@
 #include "kxplat/Spawn.h"
 #include "kxplat/UserPaths.h"
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -17,6 +18,7 @@
 #include <random>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -69,16 +71,67 @@ void removeContents(int dirFd) {
     ::closedir(dir);
 }
 
+constexpr const char kTempPrefix[] = "zq_ttt_";
+constexpr const char kRunningMark[] = ".running";  // locked while the folder's runner runs
+
+int& runningLock() {
+    static int fd = -1;
+    return fd;
+}
+
+// Marks `folder` as in use for as long as this process lives: a lock on a
+// file inside it, which the system releases however the process ends. The
+// file gets its name only once locked, so no other runner sees it unlocked.
+void holdFolder(const std::string& folder) {
+    if (runningLock() >= 0) ::close(runningLock());
+    const std::string mark = folder + "/" + kRunningMark, making = mark + ".new";
+    int fd = ::open(making.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0 && (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(making.c_str(), mark.c_str()) != 0)) {
+        ::close(fd);
+        ::unlink(making.c_str());
+        fd = -1;
+    }
+    runningLock() = fd;
+}
+
+// Removes the temporary folders under `base` that runners killed before
+// their cleanup left behind: ours (same owner), marked, and the mark's lock
+// held by no process. Folders without the mark are left alone.
+void removeAbandonedFolders(const std::string& base) {
+    DIR* dir = ::opendir(base.c_str());
+    if (dir == nullptr) return;
+    std::vector<std::string> abandoned;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, sizeof kTempPrefix - 1, kTempPrefix) != 0) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        const int fd = ::openat(::dirfd(dir), (name + "/" + kRunningMark).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) abandoned.push_back(name);
+        ::close(fd);
+    }
+    ::closedir(dir);
+    for (const std::string& name : abandoned) {
+        LOG_STATUS("Removing the temporary folder of an earlier run: " + base + "/" + name, "Initialization");
+        DESTROYDIR(base, base + "/" + name);
+    }
+}
+
 }  // namespace
 
 bool CREATETEMPDIR(const std::string& base) {
     TEMPMAIN = base;
     if (!kxplat::EnsureFolder(base, 0777)) return false;
-    std::string pattern = base + "/zq_ttt_XXXXXX";
+    removeAbandonedFolders(base);
+    std::string pattern = base + "/" + kTempPrefix + "XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (::mkdtemp(buffer.data()) == nullptr) return false;
     TEMPDIR = buffer.data();
+    holdFolder(TEMPDIR);
     return true;
 }
 
@@ -108,6 +161,8 @@ void DESTROYDIR(const std::string& root, const std::string& folder) {
 
 void DESTROYTEMPDIR() {
     DESTROYDIR(TEMPDIR, TEMPDIR);
+    if (runningLock() >= 0) ::close(runningLock());
+    runningLock() = -1;
     TEMPDIR.clear();
     TEMPMAIN.clear();
 }
@@ -170,12 +225,18 @@ std::vector<std::string> SplitParameters(const std::string& parameters) {
 
 bool FILE_SHELLEXECUTE(const std::string& file, const std::string& parameters, const std::string& folder,
                        bool wait) {
-    if (file.compare(0, 4, "http") == 0) {
+    if (IS_WEB_ADDRESS(file)) {
         // A web address: one argument to the desktop's opener.
-        return kxplat::OpenWithDesktop(file).started;
+        const kxplat::SpawnResult opened = kxplat::OpenWithDesktop(file);
+        if (opened.started) kxplat::ReapWhenEnded(opened.pid);
+        return opened.started;
     }
     std::vector<std::string> args = SplitParameters(parameters);
-    if (folder.empty()) return kxplat::SpawnProgram(file, args, wait).started;
+    if (folder.empty()) {
+        const kxplat::SpawnResult started = kxplat::SpawnProgram(file, args, wait);
+        if (started.started && !wait) kxplat::ReapWhenEnded(started.pid);
+        return started.started;
+    }
 
     // The program starts in `folder`: the same argument-list start, with a
     // change of folder in the child.
@@ -193,12 +254,25 @@ bool FILE_SHELLEXECUTE(const std::string& file, const std::string& parameters, c
     ::posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return false;
     int status = 0;
-    if (wait) {
-        if (::waitpid(pid, &status, 0) < 0) return false;
-        // A child that could not enter the folder or run the program ends with 127.
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return false;
+    if (!wait) {
+        kxplat::ReapWhenEnded(pid);  // no zombie stays behind it
+        return true;
     }
+    if (::waitpid(pid, &status, 0) < 0) return false;
+    // A child that could not enter the folder or run the program ends with 127.
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return false;
     return true;
+}
+
+bool IS_WEB_ADDRESS(const std::string& name) {
+    auto startsWith = [&](const char* scheme) {
+        const size_t n = std::strlen(scheme);
+        if (name.size() <= n) return false;
+        for (size_t i = 0; i < n; ++i)
+            if (std::tolower(static_cast<unsigned char>(name[i])) != scheme[i]) return false;
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
 }
 
 namespace {

@@ -15,7 +15,10 @@ extern int64_t TIMING_START;
 // Temporary folder. MAKETEMPDIR creates "zq_ttt_" + a random suffix under
 // the folder in the environment variable "temp" (else "/tmp"), falling back
 // to "/tmp" and then the current folder. The folder is created atomically
-// (mkdtemp, mode 0700), so no other process can have made it first.
+// (mkdtemp, mode 0700), so no other process can have made it first. A lock
+// on ".running" inside it marks it in use while the process lives; folders
+// of earlier runs under the same base whose lock nobody holds (the runner
+// was killed) are removed first.
 void MAKETEMPDIR();
 bool CREATETEMPDIR(const std::string& base);
 // Deletes the temporary folder and everything in it; symbolic links are
@@ -31,11 +34,15 @@ std::string FILE_TEMPFILEWITHBASE(const std::string& base, const std::string& ex
 // when the file is missing. The path is returned in either case.
 std::string FILE_GETEMBEDDEDRESOURCE(const std::string& name);
 // Starts a program with an argument list (the parameters split at blanks,
-// double quotes grouping) in `folder`, never through a shell; a `file` that
-// begins with "http" is opened with the desktop's opener as one argument.
-// True once the program has started (and, with wait, ended).
+// double quotes grouping) in `folder`, never through a shell; a web address
+// (IS_WEB_ADDRESS) is opened with the desktop's opener as one argument.
+// True once the program has started (and, with wait, ended). A program not
+// waited for is reaped when it ends (kxplat::ReapWhenEnded): no zombies.
 bool FILE_SHELLEXECUTE(const std::string& file, const std::string& parameters, const std::string& folder,
                        bool wait);
+// True for a name that begins with "http://" or "https://" (any case) and
+// has more after it; such a name is never resolved as a path.
+bool IS_WEB_ADDRESS(const std::string& name);
 // The parameters text split as FILE_SHELLEXECUTE splits it.
 std::vector<std::string> SplitParameters(const std::string& parameters);
 

@@ -25,8 +25,10 @@ bool CBITMAP32::LoadFromStream(CSTREAM& stream) {
     if (!stream.READBOOLEAN()) return true;
     int32_t w = stream.READINTEGER();
     int32_t h = stream.READINTEGER();
-    std::unique_ptr<CSTREAM> block = stream.READSTREAMC();
+    // The size is checked before the pixels are inflated, and they may
+    // inflate to little more than the size needs.
     if (w < 0 || h < 0 || static_cast<int64_t>(w) * h > kMaxBitmapPixels) return false;
+    std::unique_ptr<CSTREAM> block = stream.READSTREAMC(CSTREAM::DeclaredBlockLimit(int64_t{w} * h * 4));
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
     if (block->Size() / 4 < count) return false;
     pixels.resize(count);

@@ -68,10 +68,13 @@ bool CFONT::LOADFROMSTREAM(CSTREAM& stream) {
     }
     atlas_width = stream.READINTEGER();
     atlas_height = stream.READINTEGER();
-    std::unique_ptr<CSTREAM> block = stream.READSTREAMC();
-    if (atlas_width < 0 || atlas_height < 0 ||
-        static_cast<int64_t>(atlas_width) * atlas_height > kMaxBitmapPixels ||
-        block->Size() < static_cast<size_t>(atlas_width) * static_cast<size_t>(atlas_height)) {
+    // The atlas size is checked before its bytes are inflated, and they may
+    // inflate to little more than the atlas needs.
+    const bool sized = atlas_width >= 0 && atlas_height >= 0 &&
+                       static_cast<int64_t>(atlas_width) * atlas_height <= kMaxBitmapPixels;
+    std::unique_ptr<CSTREAM> block;
+    if (sized) block = stream.READSTREAMC(CSTREAM::DeclaredBlockLimit(int64_t{atlas_width} * atlas_height));
+    if (!sized || block->Size() < static_cast<size_t>(atlas_width) * static_cast<size_t>(atlas_height)) {
         CLEAR();
         atlas_width = atlas_height = 0;
         return false;

@@ -66,7 +66,10 @@ RVALUE F_FILEBINOPEN(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
         report("In secure mode you cannot write file " + path);
         return real(-1);
     }
-    const int flags = !exists(path) ? O_RDWR | O_CREAT : mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR;
+    // A missing file is created, except in secure mode for reading: mode 0
+    // then opens existing files only.
+    const bool create = !exists(path) && !(SECURE_MODE && mode == 0);
+    const int flags = create ? O_RDWR | O_CREAT : mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR;
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
     struct stat st;
     if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {

@@ -234,6 +234,12 @@ void executeProgram(const std::string& program, const std::string& parameters, b
     }
     char cwd[4096];
     const std::string folder = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string();
+    // A web address is never a path: it goes to the desktop's opener as it is.
+    if (IS_WEB_ADDRESS(program)) {
+        if (!FILE_SHELLEXECUTE(program, parameters, folder, wait))
+            ERROR_SHOW_ACTION("Cannot execute " + program, false);
+        return;
+    }
     // The name is resolved against the current folder; when no file is
     // there, a name without a folder is looked up along PATH.
     const std::string resolved = FILE_RESOLVE_NAME(program);

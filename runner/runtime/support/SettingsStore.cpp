@@ -4,6 +4,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -225,10 +227,16 @@ Contents load(const std::string& path) {
     if (!READ_WHOLE_FILE(path, text)) return c;
     if (parse(text, c)) return c;
     const std::string aside = path + ".damaged";
-    std::rename(path.c_str(), aside.c_str());
-    LOG_ERROR("The settings store " + path + " could not be read; it was moved to " + aside +
-                  " and the store starts empty.",
-              "SettingsStore");
+    const bool moved = std::rename(path.c_str(), aside.c_str()) == 0;
+    const std::string message = "The settings store " + path + " could not be read; " +
+                                (moved ? "it was moved to " + aside : "it could not be moved aside (" +
+                                                                          std::string(std::strerror(errno)) + ")") +
+                                " and the store starts empty.";
+    LOG_ERROR(message, "SettingsStore");
+    // The log lives in the run's temporary folder: the player hears of the
+    // lost settings on standard error too, once a run.
+    static std::atomic<bool> said{false};
+    if (!said.exchange(true)) std::fprintf(stderr, "%s\n", message.c_str());
     return Contents{};
 }
 

@@ -144,6 +144,42 @@ TEST_F(PackageTest, EachDamagedSectionStopsTheLoadAtItsStep) {
     }
 }
 
+// A compressed block may inflate to what its record declares (a frame's
+// width x height pixels, a font atlas's bytes) and a little more; a block
+// that inflates far beyond that is refused while inflating, before it costs
+// more than the record can use.
+TEST_F(PackageTest, BlocksInflatingFarBeyondTheirRecordAreRefused) {
+    struct Case {
+        const char* what;
+        size_t extraBytes;
+        bool loads;
+    } cases[] = {
+        {"frame", 0, true},
+        {"frame", 4000, true},
+        {"frame", 16u << 20, false},
+        {"atlas", 4000, true},
+        {"atlas", 16u << 20, false},
+    };
+    for (const Case& c : cases) {
+        qrb::Game g = qrb::FullGame();
+        if (std::string(c.what) == "frame")
+            g.sprites[0].frames[1].pixels.resize(g.sprites[0].frames[1].pixels.size() + c.extraBytes / 4);
+        else
+            g.fonts[0].atlas.resize(g.fonts[0].atlas.size() + c.extraBytes);
+        EXPECT_EQ(LoadBytes(qrb::BuildPackage(g)), c.loads) << c.what << " " << c.extraBytes;
+        if (c.loads) {
+            EXPECT_EQ(SPRITE_LIST.NUMBER, 3) << c.what;
+        } else {
+            EXPECT_EQ(Errors().back(), "Error: Cannot read the game file. | LoadGame") << c.what;
+            EXPECT_TRUE(NothingLoaded()) << c.what;
+        }
+        CLEAR_LOADED_GAME();
+    }
+    EXPECT_EQ(CSTREAM::DeclaredBlockLimit(-1), 0u);
+    EXPECT_EQ(CSTREAM::DeclaredBlockLimit(int64_t{CSTREAM::kMaxInflated} + 1), 0u);
+    EXPECT_EQ(CSTREAM::DeclaredBlockLimit(int64_t{CSTREAM::kMaxInflated}), CSTREAM::kMaxInflated);
+}
+
 // Counts that the bytes left cannot hold: refused, never allocated.
 TEST_F(PackageTest, HugeCountsAreRefused) {
     const qrb::Game g = qrb::FullGame();

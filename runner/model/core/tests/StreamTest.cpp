@@ -156,8 +156,13 @@ TEST(Stream, OnlyRegularFilesOpenInPlace) {
     const std::string fifo = dir + "/stream.fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     CSTREAM s = ints({7});
-    for (const std::string& path : {dir, fifo, dir + "/missing.bin"}) {
+    for (const std::string& path : {dir, fifo, dir + "/missing.bin", std::string("/dev/zero")}) {
         EXPECT_FALSE(s.OpenFile(path)) << path;
+        EXPECT_EQ(s.READINTEGER(), 7) << "the stream is unchanged";
+        s.Seek(0);
+        // A saved game under such a name neither hangs the load (no writer
+        // opens the FIFO) nor is read until memory runs out.
+        EXPECT_FALSE(s.LoadFromFile(path)) << path;
         EXPECT_EQ(s.READINTEGER(), 7) << "the stream is unchanged";
         s.Seek(0);
     }

@@ -1,12 +1,16 @@
 #include "core/Support.h"
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -55,6 +59,65 @@ TEST(TemporaryFolder, CreatedPrivateUnderTempAndRemovedWithoutFollowingLinks) {
     EXPECT_TRUE(exists(outside + "/keep.txt"));
     EXPECT_TRUE(exists(scratch() + "/keep-file.txt"));
     EXPECT_TRUE(exists(base));
+}
+
+TEST(TemporaryFolder, AKilledRunsFolderIsRemovedAtTheNextStartALiveOneIsNot) {
+    const std::string base = scratch() + "/runs";
+    ::mkdir(base.c_str(), 0700);
+    auto list = [&] {
+        std::vector<std::string> names;
+        if (DIR* d = ::opendir(base.c_str())) {
+            while (dirent* e = ::readdir(d))
+                if (e->d_name[0] != '.') names.push_back(base + "/" + e->d_name);
+            ::closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    auto has = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    // A run still going (this process holds its folder's lock), and a folder
+    // of a runner that made no mark.
+    ASSERT_TRUE(CREATETEMPDIR(base));
+    const std::string live = FILE_TEMPDIR();
+    const std::string unmarked = base + "/zq_ttt_plain";
+    ::mkdir(unmarked.c_str(), 0700);
+    const int other = ::open((live + "/.running").c_str(), O_RDWR);  // how another process sees it
+    ASSERT_GE(other, 0);
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "the live run holds its folder";
+    ::close(other);
+
+    // A run killed before its cleanup.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (CREATETEMPDIR(base)) std::ofstream(FILE_TEMPDIR() + "/sound0.wav") << "data";
+        ::kill(::getpid(), SIGKILL);
+    }
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::vector<std::string> before = list();
+    ASSERT_EQ(before.size(), 3u);
+    std::string killed;
+    for (const std::string& name : before)
+        if (name != live && name != unmarked) killed = name;
+
+    // The next start, in a process of its own.
+    const pid_t next = ::fork();
+    if (next == 0) ::_exit(CREATETEMPDIR(base) ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(next, &status, 0), next);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::vector<std::string> after = list();
+    EXPECT_FALSE(has(after, killed));
+    EXPECT_TRUE(has(after, live));
+    EXPECT_TRUE(has(after, unmarked));
+    EXPECT_EQ(after.size(), 3u);  // with the folder of that start (it ended without its cleanup)
+
+    DESTROYTEMPDIR();
+    ASSERT_TRUE(CREATETEMPDIR(base));  // removes that one in its turn
+    DESTROYTEMPDIR();
+    EXPECT_EQ(list(), std::vector<std::string>{unmarked});
 }
 
 TEST(TemporaryFolder, FallsBackWhenTheBaseCannotBeMade) {

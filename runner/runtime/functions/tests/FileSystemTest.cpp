@@ -1,7 +1,12 @@
 // File-system built-ins, the search, attributes and name splitting.
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -173,6 +178,68 @@ TEST_F(FileSystemTest, ExecuteProgramWaitsAndReports) {
     EXPECT_EQ(shown("In Secure mode you cannot execute program helper.sh"), 1);
     EXPECT_EQ(shown("In Secure mode you cannot execute program sh"), 1);
     EXPECT_EQ(run("return file_exists('secure.txt')"), "real 0");
+}
+
+// Children of this process, and how many of them are zombies.
+std::pair<int, int> children() {
+    int all = 0, zombies = 0;
+    const std::string self = std::to_string(::getpid());
+    if (DIR* proc = ::opendir("/proc")) {
+        while (dirent* e = ::readdir(proc)) {
+            std::string stat;
+            if (e->d_name[0] < '0' || e->d_name[0] > '9' ||
+                !READ_WHOLE_FILE(std::string("/proc/") + e->d_name + "/stat", stat))
+                continue;
+            // "pid (name) state ppid ...": the name may hold blanks.
+            std::istringstream rest(stat.substr(stat.rfind(')') + 1));
+            std::string state, parent;
+            rest >> state >> parent;
+            if (parent != self) continue;
+            ++all;
+            if (state == "Z") ++zombies;
+        }
+        ::closedir(proc);
+    }
+    return {all, zombies};
+}
+
+TEST_F(FileSystemTest, ProgramsNotWaitedForLeaveNoZombies) {
+    run("for (i = 0; i < 20; i += 1) { execute_shell('true', ''); execute_program('sh', '-c true', false) }");
+    ::setenv("KX_OPEN_COMMAND", "true", 1);
+    run("execute_shell('http://example.org/', '')");
+    ::unsetenv("KX_OPEN_COMMAND");
+    // Each ends at once (as does any child of an earlier test); give them ten seconds.
+    for (int i = 0; i < 1000 && children().first > 0; ++i) ::usleep(10000);
+    EXPECT_EQ(children(), std::make_pair(0, 0));
+}
+
+TEST_F(FileSystemTest, WebAddressesGoToTheOpenerAndOtherNamesStartAsPrograms) {
+    // The opener and a program whose name begins with "http" both record
+    // what they were given.
+    const std::string record = folder_ + "/record.txt";
+    const std::string recorder = "#!/bin/sh\necho \"$0 $*\" >> '" + record + "'\n";
+    ASSERT_TRUE(WRITE_FILE_ATOMICALLY(folder_ + "/opener.sh", recorder));
+    ASSERT_TRUE(WRITE_FILE_ATOMICALLY(folder_ + "/httpd-check", recorder));
+    ::chmod((folder_ + "/opener.sh").c_str(), 0755);
+    ::chmod((folder_ + "/httpd-check").c_str(), 0755);
+    ::setenv("KX_OPEN_COMMAND", (folder_ + "/opener.sh").c_str(), 1);
+    const std::string opener = folder_ + "/opener.sh";
+    struct Case {
+        const char* call;
+        std::string recorded;
+    } cases[] = {
+        {"execute_shell('http://example.org/a?b=1', 'ignored')", opener + " http://example.org/a?b=1\n"},
+        {"execute_program('HTTPS://example.org/', '', false)", opener + " HTTPS://example.org/\n"},
+        {"execute_program('httpd-check', 'one two', true)", folder_ + "/httpd-check one two\n"},
+    };
+    for (const Case& c : cases) {
+        std::remove(record.c_str());
+        run(c.call);
+        for (int i = 0; i < 1000 && file("record.txt").empty(); ++i) ::usleep(10000);
+        EXPECT_EQ(file("record.txt"), c.recorded) << c.call;
+    }
+    ::unsetenv("KX_OPEN_COMMAND");
+    EXPECT_EQ(shown("Cannot execute http://example.org/a?b=1"), 0);
 }
 
 TEST_F(FileSystemTest, CommandLineParameters) {

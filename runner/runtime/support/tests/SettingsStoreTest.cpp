@@ -2,6 +2,7 @@
 // two processes on one file, a damaged file set aside, and secure mode.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +79,7 @@ TEST_F(SettingsStoreTest, TwoProcessesSeeEachOthersWrites) {
 TEST_F(SettingsStoreTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
     SettingsStore store(path_);
     ASSERT_TRUE(store.Write(kUser, "\\K", "v", SettingsValue::Text("x")));
+    testing::internal::CaptureStderr();
     for (const std::string damaged : {"not a store\n", "KXSETTINGS 1\nr v=12\n", "KXSETTINGS 1\n[HKEY_NOWHERE\\K]\n",
                                       "KXSETTINGS 1\n[HKEY_USERS\\K]\nq v=1\n", "KXSETTINGS 1\n[HKEY_USERS\\K]\ns v=%4\n"}) {
         ASSERT_TRUE(WRITE_FILE_ATOMICALLY(path_, damaged));
@@ -89,6 +91,23 @@ TEST_F(SettingsStoreTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
         EXPECT_TRUE(store.Write(kUser, "\\K", "v", SettingsValue::Text("y")));
         EXPECT_EQ(store.Read(kUser, "\\K", "v")->text, "y");
     }
+    // Said on standard error, once however often it happens.
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string line = "The settings store " + path_ + " could not be read; it was moved to " + path_ +
+                             ".damaged and the store starts empty.\n";
+    EXPECT_EQ(said, line);
+}
+
+TEST_F(SettingsStoreTest, AFifoOrDeviceInTheStoresPlaceNeitherHangsNorFillsMemory) {
+    ::mkdir(folder_.c_str(), 0700);
+    ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+    SettingsStore fifo(path_);
+    EXPECT_FALSE(fifo.Read(kUser, "\\K", "v"));  // a blocking open would wait here for a writer
+    // A symbolic link to an endless device reads as an empty store.
+    std::remove(path_.c_str());
+    ASSERT_EQ(::symlink("/dev/zero", path_.c_str()), 0);
+    EXPECT_FALSE(SettingsStore(path_).KeyExists(kUser, "\\K"));
+    std::remove(path_.c_str());
 }
 
 TEST_F(SettingsStoreTest, SecureModeTruthTable) {

@@ -1,0 +1,22 @@
+#pragma once
+// Reading a whole file that came from the user or a game: only a regular
+// file is read, and only up to a size bound. The open does not block, so a
+// FIFO (or a device) under the name cannot hang the reader, and a name that
+// leads to an endless source ("/dev/zero") is refused instead of read until
+// memory runs out.
+#include <cstddef>
+#include <string>
+
+namespace kxplat {
+
+// The default bound of ReadRegularFile: far above any settings file or saved
+// game, far below what would exhaust memory.
+constexpr size_t kMaxRegularFileBytes = size_t{256} << 20;
+
+// Replaces `bytes` with the contents of the regular file at `path`. False,
+// `bytes` unchanged and *error (when given) saying why, when the file cannot
+// be opened or read, is not a regular file, or holds more than `maxBytes`.
+bool ReadRegularFile(const std::string& path, std::string& bytes, size_t maxBytes = kMaxRegularFileBytes,
+                     std::string* error = nullptr);
+
+}  // namespace kxplat

@@ -1,0 +1,45 @@
+#include "kxplat/RegularFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kxplat {
+
+bool ReadRegularFile(const std::string& path, std::string& bytes, size_t maxBytes, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error != nullptr) *error = path + ": " + why;
+        return false;
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail(std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return fail(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return fail("not a regular file");
+    if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes)
+        return fail("larger than " + std::to_string(maxBytes) + " bytes");
+    // The size is a hint only: files under /proc say 0, and a file may grow
+    // while it is read; the bound holds for what is actually read.
+    std::string text;
+    text.reserve(static_cast<size_t>(st.st_size));
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail(std::strerror(errno));
+        if (n == 0) break;
+        if (static_cast<size_t>(n) > maxBytes - text.size())
+            return fail("larger than " + std::to_string(maxBytes) + " bytes");
+        text.append(chunk, static_cast<size_t>(n));
+    }
+    bytes = std::move(text);
+    return true;
+}
+
+}  // namespace kxplat
