@@ -1,9 +1,10 @@
 // wadpack: builds a data archive from files, or lists what an archive holds.
-//   wadpack OUT.wad FILE...     (FILE or NAME=FILE)
+//   wadpack OUT.wad FILE...     (FILE, NAME=FILE, or @LIST: one such argument a line)
 //   wadpack --list IN.wad
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "WadWriter.h"
 #include "kxplat/AtomicFile.h"
@@ -12,7 +13,8 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: wadpack OUT.wad FILE...   (each FILE, or NAME=FILE, becomes one entry)\n"
+    std::cerr << "usage: wadpack OUT.wad FILE...   (each FILE, or NAME=FILE, becomes one entry;\n"
+                 "                                 @LIST takes them from LIST, one a line)\n"
                  "       wadpack --list IN.wad\n";
     return 2;
 }
@@ -55,9 +57,31 @@ int main(int argc, char** argv) {
     if (first == "--list") return argc == 3 ? list(argv[2]) : usage();
     if (!first.empty() && first[0] == '-') return usage();
 
-    wadpack::WadWriter writer;
+    // The entries: the arguments, a list file's lines in the place of its
+    // @LIST argument.
+    std::vector<std::string> args;
     for (int i = 2; i < argc; ++i) {
-        std::string arg = argv[i];
+        const std::string arg = argv[i];
+        if (arg.size() < 2 || arg[0] != '@') {
+            args.push_back(arg);
+            continue;
+        }
+        std::string text;
+        if (!readFile(arg.substr(1), text)) {
+            std::cerr << "wadpack: cannot read " << arg.substr(1) << "\n";
+            return 1;
+        }
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            if (end > start) args.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+
+    wadpack::WadWriter writer;
+    for (const std::string& arg : args) {
         std::string name = arg;
         std::string file = arg;
         const size_t eq = arg.find('=');

@@ -35,15 +35,16 @@ uint32_t PowerOfTwoAtLeast(uint32_t n) {
 }
 
 // Shelves left to right, top to bottom, in the order given. False when the
-// result would pass the largest side.
-bool Place(std::vector<Box>& boxes, uint32_t& width, uint32_t& height, std::string& error) {
+// result would pass `maxSide` (a power of two at most kMaxSide).
+bool Place(std::vector<Box>& boxes, uint32_t& width, uint32_t& height, std::string& error,
+           uint32_t maxSide = kMaxSide) {
     uint64_t area = 0;
     uint32_t widest = 1;
     for (const Box& b : boxes) {
         area += uint64_t(b.width) * b.height;
         widest = std::max(widest, b.width);
     }
-    width = std::max(widest, std::min(kMaxSide, PowerOfTwoAtLeast(uint32_t(std::ceil(std::sqrt(double(area)))))));
+    width = std::max(widest, std::min(maxSide, PowerOfTwoAtLeast(uint32_t(std::ceil(std::sqrt(double(area)))))));
     uint32_t x = 0, y = 0, shelf = 0;
     for (Box& b : boxes) {
         if (x + b.width > width) {
@@ -57,9 +58,9 @@ bool Place(std::vector<Box>& boxes, uint32_t& width, uint32_t& height, std::stri
         shelf = std::max(shelf, b.height);
     }
     height = std::max<uint32_t>(1, y + shelf);
-    if (width > kMaxSide || height > kMaxSide) {
+    if (width > maxSide || height > maxSide) {
         error = "the texture would be " + std::to_string(width) + " x " + std::to_string(height) + " (at most " +
-                std::to_string(kMaxSide) + " a side)";
+                std::to_string(maxSide) + " a side)";
         return false;
     }
     return true;
@@ -118,34 +119,37 @@ void Blit(const Image& from, uint32_t fromX, uint32_t width, uint32_t height, Im
                     size_t(width) * 4);
 }
 
-}  // namespace
+// A sprite's frames as boxes; false with a message for a sprite the packer
+// refuses.
+bool FrameBoxes(const SpriteSource& s, std::vector<Box>& boxes, std::string& error) {
+    if (s.name.empty()) {
+        error = "a sprite without a name";
+        return false;
+    }
+    if (!Valid(s.strip, s.name, error)) return false;
+    if (s.frames == 0 || s.strip.width % s.frames != 0) {
+        error = s.name + ": " + std::to_string(s.strip.width) + " pixels do not split into " +
+                std::to_string(s.frames) + " frames";
+        return false;
+    }
+    for (uint32_t f = 0; f < s.frames; ++f) boxes.push_back({s.strip.width / s.frames, s.strip.height});
+    return true;
+}
 
-bool PackAtlas(const std::vector<SpriteSource>& sprites, std::vector<uint8_t>& cluster, std::string& error,
-               std::vector<PackedFrame>* placed, Image* atlasImage) {
+bool PackAtlasWithin(const std::vector<SpriteSource>& sprites, uint32_t maxSide, std::vector<uint8_t>& cluster,
+                     std::string& error, std::vector<PackedFrame>* placed, Image* atlasImage) {
     std::vector<Box> boxes;
     std::vector<PackedFrame> frames;
     for (const SpriteSource& s : sprites) {
-        if (s.name.empty()) {
-            error = "a sprite without a name";
-            return false;
-        }
-        if (!Valid(s.strip, s.name, error)) return false;
-        if (s.frames == 0 || s.strip.width % s.frames != 0) {
-            error = s.name + ": " + std::to_string(s.strip.width) + " pixels do not split into " +
-                    std::to_string(s.frames) + " frames";
-            return false;
-        }
-        for (uint32_t f = 0; f < s.frames; ++f) {
-            boxes.push_back({s.strip.width / s.frames, s.strip.height});
-            frames.push_back({"Sprites/" + s.name + "_" + std::to_string(f)});
-        }
+        if (!FrameBoxes(s, boxes, error)) return false;
+        for (uint32_t f = 0; f < s.frames; ++f) frames.push_back({"Sprites/" + s.name + "_" + std::to_string(f)});
     }
     if (boxes.empty()) {
         error = "an atlas needs a sprite";
         return false;
     }
     uint32_t width = 0, height = 0;
-    if (!Place(boxes, width, height, error)) return false;
+    if (!Place(boxes, width, height, error, maxSide)) return false;
     Image atlas;
     atlas.width = width;
     atlas.height = height;
@@ -201,12 +205,123 @@ bool PackAtlas(const std::vector<SpriteSource>& sprites, std::vector<uint8_t>& c
     return true;
 }
 
+}  // namespace
+
+bool PackAtlas(const std::vector<SpriteSource>& sprites, std::vector<uint8_t>& cluster, std::string& error,
+               std::vector<PackedFrame>* placed, Image* atlasImage) {
+    return PackAtlasWithin(sprites, kMaxSide, cluster, error, placed, atlasImage);
+}
+
+bool PackAtlases(const std::vector<SpriteSource>& sprites, uint32_t maxSide, std::vector<PackedAtlas>& atlases,
+                 std::vector<uint32_t>& atlasOfSprite, std::string& error) {
+    if (maxSide == 0 || maxSide > kMaxSide || (maxSide & (maxSide - 1)) != 0) {
+        error = "an atlas side of a power of two up to " + std::to_string(kMaxSide);
+        return false;
+    }
+    atlases.clear();
+    atlasOfSprite.assign(sprites.size(), 0);
+    // Groups grow sprite by sprite while a trial placement still fits.
+    std::vector<std::pair<size_t, size_t>> groups;  // first sprite, end
+    std::vector<Box> boxes, trial;
+    size_t first = 0;
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        const size_t before = boxes.size();
+        if (!FrameBoxes(sprites[i], boxes, error)) return false;
+        trial = boxes;
+        uint32_t width = 0, height = 0;
+        std::string ignored;
+        if (Place(trial, width, height, ignored, maxSide)) continue;
+        if (i == first) {
+            error = sprites[i].name + ": does not fit an atlas of " + std::to_string(maxSide) + " a side";
+            return false;
+        }
+        groups.emplace_back(first, i);
+        boxes.erase(boxes.begin(), boxes.begin() + std::ptrdiff_t(before));
+        first = i;
+        trial = boxes;
+        if (!Place(trial, width, height, ignored, maxSide)) {
+            error = sprites[i].name + ": does not fit an atlas of " + std::to_string(maxSide) + " a side";
+            return false;
+        }
+    }
+    if (first < sprites.size()) groups.emplace_back(first, sprites.size());
+    for (const auto& [from, to] : groups) {
+        const std::vector<SpriteSource> group(sprites.begin() + std::ptrdiff_t(from), sprites.begin() + std::ptrdiff_t(to));
+        PackedAtlas atlas;
+        std::vector<PackedFrame> placed;
+        Image image;
+        if (!PackAtlasWithin(group, maxSide, atlas.cluster, error, &placed, &image)) return false;
+        atlas.width = image.width;
+        atlas.height = image.height;
+        atlas.frames = uint32_t(placed.size());
+        for (size_t i = from; i < to; ++i) atlasOfSprite[i] = uint32_t(atlases.size());
+        atlases.push_back(std::move(atlas));
+    }
+    return true;
+}
+
 bool PackImage(const Image& image, std::vector<uint8_t>& cluster, std::string& error) {
     if (!Valid(image, "the image", error)) return false;
     PCluster objects;
     PTexture2D* texture = nullptr;
     if (!MakeTexture(objects, image.width, image.height, texture, error)) return false;
     return Write({{texture, PTexture2D::GetClassDescriptor()}}, image, cluster, error);
+}
+
+Image NumberedFrames(uint32_t width, uint32_t height, uint32_t frames, uint32_t seed) {
+    // Digits 3 x 5, one row of three bits each, top row first.
+    static const uint8_t kDigits[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7},
+                                           {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1},
+                                           {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
+    Image image;
+    if (width == 0 || height == 0 || frames == 0) return image;
+    image.width = width * frames;
+    image.height = height;
+    image.pixels.assign(size_t(image.width) * height, 0);
+    // A colour of the seed's own: three channels from a mixed hash, kept
+    // between 96 and 223 so dark digits show on it.
+    uint32_t h = seed * 2654435761u ^ 0x9E3779B9u;
+    h ^= h >> 15;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    const uint32_t r = 96 + (h & 127), g = 96 + ((h >> 8) & 127), b = 96 + ((h >> 16) & 127);
+    const uint32_t border = 0xFF202020u, ink = 0xFF101010u;
+    for (uint32_t f = 0; f < frames; ++f) {
+        const uint32_t lift = f % 2 ? 32 : 0;
+        const uint32_t fill = 0xFF000000u | (b + lift) << 16 | (g + lift) << 8 | (r + lift);
+        const uint32_t left = f * width;
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x) {
+                const bool edge = x == 0 || y == 0 || x + 1 == width || y + 1 == height;
+                image.pixels[size_t(y) * image.width + left + x] = edge ? border : fill;
+            }
+        // The number, centred, at the largest whole scale that fits inside
+        // the border (digits 3 wide, 1 apart).
+        const std::string number = std::to_string(f);
+        const uint32_t digits = uint32_t(number.size());
+        const uint32_t roomX = width > 2 ? width - 2 : 0, roomY = height > 2 ? height - 2 : 0;
+        uint32_t scale = std::min(roomX / (4 * digits - 1), roomY / 5);
+        uint32_t shown = digits;
+        if (scale == 0) {
+            scale = 1;
+            shown = std::min(digits, (roomX + 1) / 4);
+            if (roomY < 5) shown = 0;
+        }
+        const uint32_t textWidth = shown ? (4 * shown - 1) * scale : 0;
+        const uint32_t x0 = left + (width - textWidth) / 2, y0 = (height - 5 * scale) / 2;
+        for (uint32_t d = 0; d < shown; ++d) {
+            const uint8_t* rows = kDigits[number[d] - '0'];
+            for (uint32_t row = 0; row < 5; ++row)
+                for (uint32_t col = 0; col < 3; ++col) {
+                    if (!(rows[row] >> (2 - col) & 1)) continue;
+                    for (uint32_t sy = 0; sy < scale; ++sy)
+                        for (uint32_t sx = 0; sx < scale; ++sx)
+                            image.pixels[size_t(y0 + row * scale + sy) * image.width + x0 + (4 * d + col) * scale + sx] =
+                                ink;
+                }
+        }
+    }
+    return image;
 }
 
 // ------------------------------------------------------------------ fonts

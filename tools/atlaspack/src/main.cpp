@@ -3,6 +3,7 @@
 //   atlaspack image OUT.kavex PICTURE
 //   atlaspack font OUT.kavex OUT.fnt PATTERN SIZE [CHARACTERS]
 //   atlaspack sample DIR
+//   atlaspack content DIR PICTURES.txt [--side N]
 // Exit status: 0 done, 1 refused (unreadable picture, no font, a picture
 // the packer cannot take, a file that cannot be written), 2 wrong arguments.
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "ImageFile.h"
+#include "atlaspack/PackContent.h"
 #include "Kavex/Core/PType.h"
 #include "Kavex/Rendering/PTexture.h"
 #include "Kavex/Rendering/PTextureFormat.h"
@@ -27,7 +29,8 @@ int Usage() {
                  "usage: atlaspack atlas OUT.kavex NAME=PICTURE[:FRAMES]...\n"
                  "       atlaspack image OUT.kavex PICTURE\n"
                  "       atlaspack font OUT.kavex OUT.fnt PATTERN SIZE [CHARACTERS]\n"
-                 "       atlaspack sample DIR\n");
+                 "       atlaspack sample DIR\n"
+                 "       atlaspack content DIR PICTURES.txt [--side N]\n");
     return 2;
 }
 
@@ -75,6 +78,32 @@ int main(int argc, char** argv) {
     if (mode == "sample") {
         if (argc != 3) return Usage();
         return atlaspack::WriteSampleContent(out, error) ? 0 : Refused(error);
+    }
+    if (mode == "content") {
+        uint32_t side = 2048;
+        if (argc == 6 && std::string(argv[4]) == "--side") {
+            char* end = nullptr;
+            side = uint32_t(std::strtoul(argv[5], &end, 10));
+            if (!end || *end) return Usage();
+        } else if (argc != 4) {
+            return Usage();
+        }
+        atlaspack::PictureSource pictures;
+        atlaspack::ContentCensus census;
+        std::vector<std::string> entries;
+        if (!atlaspack::ReadPictureSource(argv[3], pictures, error) ||
+            !atlaspack::PackContent(out, pictures, side, census, entries, error))
+            return Refused(error);
+        // The archive entries written, "NAME=FILE", for wadpack's @LIST.
+        std::string list;
+        for (const std::string& e : entries) list += e + "=" + (std::filesystem::path(out) / e).string() + "\n";
+        const std::string listPath = (std::filesystem::path(out) / "pictures.list").string();
+        if (!Save(listPath, list.data(), list.size(), error)) return Refused("cannot write " + listPath + ": " + error);
+        std::printf("%u sprites, %u frames in %zu atlases (", census.sprites, census.frames, census.atlasSides.size());
+        for (size_t i = 0; i < census.atlasSides.size(); ++i)
+            std::printf("%s%u x %u", i ? ", " : "", census.atlasSides[i].first, census.atlasSides[i].second);
+        std::printf("); %u fonts; %u icons\n", census.fonts, census.icons);
+        return 0;
     }
     if (mode == "atlas") {
         if (argc < 4) return Usage();

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -143,6 +144,80 @@ TEST_F(Packer, PicturesItCannotPackAreRefused) {
         EXPECT_FALSE(atlaspack::PackAtlas(c.sprites, bytes, error)) << c.what;
         EXPECT_EQ(error, c.message) << c.what;
         EXPECT_TRUE(bytes.empty()) << c.what;
+    }
+}
+
+TEST_F(Packer, NumberedFramesDrawEachFrameItsNumber) {
+    // Three 16 x 16 frames: a border, a fill of the seed's colour (lighter
+    // every other frame) and the number in 2-pixel strokes, centred.
+    const atlaspack::Image strip = atlaspack::NumberedFrames(16, 16, 3, 7);
+    ASSERT_EQ(strip.width, 48u);
+    ASSERT_EQ(strip.height, 16u);
+    auto at = [&](uint32_t frame, uint32_t x, uint32_t y) { return strip.pixels[y * 48 + frame * 16 + x]; };
+    const uint32_t border = 0xFF202020u, ink = 0xFF101010u, fill = at(0, 1, 1);
+    EXPECT_EQ(at(0, 0, 0), border);
+    EXPECT_EQ(at(2, 15, 15), border);
+    EXPECT_NE(fill, ink);
+    EXPECT_EQ(at(2, 1, 1), fill) << "frames 0 and 2 share a shade";
+    EXPECT_NE(at(1, 1, 1), fill) << "frame 1 is lighter";
+    EXPECT_NE(atlaspack::NumberedFrames(16, 16, 1, 8).pixels[17], fill) << "another seed, another colour";
+    // The digit "1" (rows 010 110 010 010 111) from (5, 3) and "0" (111 101 ...)
+    // in frame 0: the top rows differ at the digit's left column.
+    EXPECT_EQ(at(1, 5, 3), at(1, 1, 1));
+    EXPECT_EQ(at(1, 7, 3), ink);
+    EXPECT_EQ(at(1, 5, 5), ink);
+    EXPECT_EQ(at(0, 5, 3), ink);
+    EXPECT_EQ(at(0, 7, 7), fill) << "the hole of the 0";
+    // Two digits, and frames too small for any.
+    const atlaspack::Image many = atlaspack::NumberedFrames(8, 8, 12, 1);
+    size_t inked = 0;
+    for (uint32_t x = 0; x < 8; ++x)
+        for (uint32_t y = 0; y < 8; ++y) inked += many.pixels[y * many.width + 11 * 8 + x] == ink;
+    EXPECT_GT(inked, 0u) << "frame 11 of an 8 x 8 sprite shows what fits";
+    const atlaspack::Image tiny = atlaspack::NumberedFrames(4, 4, 2, 1);
+    EXPECT_EQ(std::count(tiny.pixels.begin(), tiny.pixels.end(), ink), 0);
+    EXPECT_TRUE(atlaspack::NumberedFrames(0, 4, 2, 1).pixels.empty());
+}
+
+TEST_F(Packer, ManySpritesGoIntoAsManyAtlasesAsTheyNeed) {
+    // 64 x 64 atlases: four 32 x 32 sprites fill one, the fifth opens the next.
+    std::vector<atlaspack::SpriteSource> sprites;
+    for (int i = 0; i < 5; ++i) sprites.push_back({"spr" + std::to_string(i), Solid(32, 32, 0xFF0000FFu), 1});
+    sprites.push_back({"sprStrip", Solid(64, 16, 0xFF00FF00u), 4});
+    std::vector<atlaspack::PackedAtlas> atlases;
+    std::vector<uint32_t> atlasOf;
+    std::string error;
+    ASSERT_TRUE(atlaspack::PackAtlases(sprites, 64, atlases, atlasOf, error)) << error;
+    EXPECT_EQ(atlasOf, (std::vector<uint32_t>{0, 0, 0, 0, 1, 1}));
+    ASSERT_EQ(atlases.size(), 2u);
+    EXPECT_EQ(atlases[0].frames, 4u);
+    EXPECT_EQ(atlases[1].frames, 5u);
+    EXPECT_LE(atlases[1].width, 64u);
+    EXPECT_LE(atlases[1].height, 64u);
+    PCluster cluster;
+    PStreamReaderMemory stream(atlases[1].cluster.data(), uint32_t(atlases[1].cluster.size()));
+    ASSERT_EQ(loadClusterFromStream(stream, cluster), PE_NOERROR);
+    auto* info = First<PSprite::PTextureAtlasInfo>(cluster);
+    ASSERT_NE(info, nullptr);
+    EXPECT_STREQ(info->m_subTextures[0].m_name.c_str(), "Sprites/spr4_0");
+    EXPECT_STREQ(info->m_subTextures[4].m_name.c_str(), "Sprites/sprStrip_3");
+
+    struct Case {
+        uint32_t side;
+        std::vector<atlaspack::SpriteSource> sprites;
+        const char* message;
+    };
+    const Case refused[] = {
+        {48, {{"sprA", Solid(4, 4, 1), 1}}, "an atlas side of a power of two up to 4096"},
+        {8192, {{"sprA", Solid(4, 4, 1), 1}}, "an atlas side of a power of two up to 4096"},
+        {16, {{"sprA", Solid(4, 4, 1), 1}, {"sprBig", Solid(32, 4, 1), 1}}, "sprBig: does not fit an atlas of 16 a side"},
+        {16, {{"sprBig", Solid(17, 4, 1), 1}}, "sprBig: does not fit an atlas of 16 a side"},
+        {16, {{"sprA", Solid(10, 4, 1), 3}}, "sprA: 10 pixels do not split into 3 frames"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.message);
+        EXPECT_FALSE(atlaspack::PackAtlases(c.sprites, c.side, atlases, atlasOf, error));
+        EXPECT_EQ(error, c.message);
     }
 }
 

@@ -24,6 +24,7 @@
 #include "kxplat/AtomicFile.h"
 #include "collisiondata/CollisionDataWriter.h"
 #include "tablewriter/TableWriter.h"
+#include "vgame/Constants.h"
 #include "vgame/CreationCode.h"
 #include "vgame/EventTables.h"
 #include "vrt/Events.h"
@@ -380,13 +381,24 @@ int main(int argc, char** argv) {
         r.originY = l.originY;
         frames[static_cast<size_t>(l.index)] = l.frames;
     }
-    // Frame counts: the atlases hold them in the game; until the pack has
-    // atlases, one line per sprite, "SPRITE FRAMES".
+    // Frame counts, one line per sprite, "SPRITE FRAMES": atlaspack draws
+    // that many frames into the sprite's atlas (the game keeps them there
+    // only); the test world reads this file.
     std::string frameLines;
     for (int i = 0; i < s.sprites; ++i)
         frameLines += std::to_string(i) + " " + std::to_string(frames[static_cast<size_t>(i)]) + "\n";
+    // Fonts: the font manager holds 42 slots and loads the first 42 records,
+    // so the fonts the game names (its 42 font constants) come first, in
+    // ascending index; the others follow.
     std::vector<vgm::FontRecord> fonts;
-    for (int i = 0; i < s.fonts; ++i) fonts.push_back(tablewriter::MakeFont(i, "fnt_" + std::to_string(i)));
+    std::vector<bool> named(static_cast<size_t>(s.fonts), false);
+    for (int index : vgame::kFontOrder)
+        if (index < s.fonts) {
+            named[static_cast<size_t>(index)] = true;
+            fonts.push_back(tablewriter::MakeFont(index, "fnt_" + std::to_string(index)));
+        }
+    for (int i = 0; i < s.fonts; ++i)
+        if (!named[static_cast<size_t>(i)]) fonts.push_back(tablewriter::MakeFont(i, "fnt_" + std::to_string(i)));
     std::vector<vgm::SoundRecord> sounds;
     for (int i = 0; i < s.sounds; ++i) sounds.push_back(tablewriter::MakeSound(i, "snd_" + std::to_string(i)));
     std::vector<tablewriter::LanguageBlock> languages;
@@ -416,8 +428,6 @@ int main(int argc, char** argv) {
         {vgm::kRoomsFile, tablewriter::WriteRooms(rooms, order)},
         {vgm::kClustersFile, tablewriter::WriteRoomClusters({})},
         {vgm::kSpritesFile, tablewriter::WriteSprites(sprites)},
-        // Placeholder: every sprite in one atlas until the pictures exist.
-        {"velmora_atlases.bin", tablewriter::WriteAtlases({"atlas_0"}, std::vector<int32_t>(sprites.size(), 0))},
         {vgm::kObjectsFile, tablewriter::WriteObjects(objects)},
         {vgm::kFontsFile, tablewriter::WriteFonts(fonts)},
         {vgm::kSoundsFile, tablewriter::WriteSounds(sounds)},

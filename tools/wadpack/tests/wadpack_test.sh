@@ -15,6 +15,13 @@ grep -q '^base 52, 2 entries$' "$dir/list.txt"
 grep -q ' 5          0  GL/a.txt$' "$dir/list.txt"
 grep -q ' 0          5  GL/empty.bin$' "$dir/list.txt"
 
+# A list file stands for its lines, in its place among the arguments.
+printf 'GL/b.txt=%s\n\nGL/c.txt=%s\n' "$dir/a.txt" "$dir/a.txt" > "$dir/entries.list"
+"$tool" "$dir/listed.wad" "GL/a.txt=$dir/a.txt" "@$dir/entries.list" "GL/d.txt=$dir/a.txt" > /dev/null
+"$tool" --list "$dir/listed.wad" | awk 'NR > 1 {print $3}' | tr '\n' ' ' > "$dir/names.txt"
+test "$(cat "$dir/names.txt")" = "GL/a.txt GL/b.txt GL/c.txt GL/d.txt "
+! "$tool" "$dir/nolist.wad" "@$dir/no-such.list" 2> /dev/null
+
 # Duplicate names and missing files are refused and write nothing.
 ! "$tool" "$dir/dup.wad" "x=$dir/a.txt" "x=$dir/a.txt" 2> "$dir/err.txt"
 grep -q 'already in the archive' "$dir/err.txt"

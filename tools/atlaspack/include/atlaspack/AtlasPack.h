@@ -48,6 +48,26 @@ struct PackedFrame {
 bool PackAtlas(const std::vector<SpriteSource>& sprites, std::vector<uint8_t>& cluster, std::string& error,
                std::vector<PackedFrame>* placed = nullptr, Image* atlasImage = nullptr);
 
+// Many sprites in as many atlases as they need: sprites taken in the order
+// given, each atlas at most `maxSide` pixels a side (a power of two up to
+// 4096), a new one begun when the next sprite would not fit. `atlasOfSprite`
+// gets each sprite's atlas. False with a message for a sprite the packer
+// refuses or one that alone passes `maxSide`.
+struct PackedAtlas {
+    std::vector<uint8_t> cluster;
+    uint32_t width = 0, height = 0;
+    uint32_t frames = 0;
+};
+bool PackAtlases(const std::vector<SpriteSource>& sprites, uint32_t maxSide, std::vector<PackedAtlas>& atlases,
+                 std::vector<uint32_t>& atlasOfSprite, std::string& error);
+
+// A placeholder strip: `frames` frames of width x height side by side, each
+// filled with a colour picked from `seed` (a lighter shade every other
+// frame), framed by a dark border, its frame number drawn in dark digits as
+// large as the frame allows (at least one pixel a stroke; digits that do not
+// fit are left out).
+Image NumberedFrames(uint32_t width, uint32_t height, uint32_t frames, uint32_t seed);
+
 // A cluster of one texture.
 bool PackImage(const Image& image, std::vector<uint8_t>& cluster, std::string& error);
 

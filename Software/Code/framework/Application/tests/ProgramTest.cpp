@@ -160,6 +160,10 @@ TEST(Program, TheTitleRoomLoadsItsEffectsAndMakesItsSurfaces) {
         << effect;
   EXPECT_NE(log.find("Creating surface 0 "), std::string::npos);
   EXPECT_EQ(log.find("Surface destructor -1"), std::string::npos);
+  // The pack's fonts (descriptions and pages) and every cluster asked for load.
+  EXPECT_EQ(log.find("FontManager:"), std::string::npos) << log;
+  EXPECT_EQ(log.find("could not be loaded"), std::string::npos) << log;
+  EXPECT_EQ(log.find("cannot be loaded"), std::string::npos) << log;
 }
 
 // A 24-bit BMP as the screenshot writes it: rows bottom-up, BGR.

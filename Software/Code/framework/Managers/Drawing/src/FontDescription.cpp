@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Kavex/Core/PResult.h"
 
@@ -35,6 +36,9 @@ std::unique_ptr<FontDescription> FontDescription::Parse(const char* text) {
     description->m_documentLength = std::strlen(text);
     TiXmlDocument document;
     document.Parse(text, nullptr, TIXML_DEFAULT_ENCODING);
+    if (document.Error())
+        description->m_parseError = std::string(document.ErrorDesc() ? document.ErrorDesc() : "not XML") + " (line " +
+                                    std::to_string(document.ErrorRow()) + ")";
     document.Accept(description.get());
     return description;
 }

@@ -68,9 +68,17 @@ void FontSlot::Load(int32_t fontIndex, const char* name, bool nonEnglish) {
         PTTYCallback::Printf(PLOG_INFO, "Skipping load for %s\n", name);
         return;
     }
-    const std::string text = ReadText("Fonts/" + chosen + ".fnt");
+    const std::string path = "Fonts/" + chosen + ".fnt";
+    const std::string text = ReadText(path);
     m_description = FontDescription::Parse(text.c_str());
     m_texturePath = "Fonts/" + chosen + "_0.png";
+    // The font still takes what was read; a missing or damaged description
+    // is named once.
+    if (text.empty())
+        PTTYCallback::Printf(PLOG_ERROR, "FontManager: %s is missing or empty\n", path.c_str());
+    else if (!m_description->GetParseError().empty())
+        PTTYCallback::Printf(PLOG_ERROR, "FontManager: %s is damaged: %s\n", path.c_str(),
+                             m_description->GetParseError().c_str());
 }
 
 void FontSlot::BuildMaterials() {

@@ -98,7 +98,8 @@ void SpriteManager::UseSpriteMaterial(PMaterial* material) {
 // ---------------------------------------------------------------- atlases
 
 PResult SpriteManager::LoadAtlases(const char* fileName) {
-    const PResult result = ParseDataFile(fileName, [this](const uint8_t* d, size_t n) { return ParseAtlases(d, n); });
+    const PResult result =
+        ParseDataFile(fileName, [this, fileName](const uint8_t* d, size_t n) { return ApplyAtlases(d, n, fileName); });
     if (result == PE_FILE_MISSING)
         PTTYCallback::Printf(PLOG_ERROR, "SpriteManager::LoadAtlases - %s not found\n", fileName);
     return result;
@@ -128,11 +129,14 @@ PResult SpriteManager::ReadAtlasFile(const uint8_t* data, size_t size, std::vect
     return PE_NOERROR;
 }
 
-PResult SpriteManager::ParseAtlases(const uint8_t* data, size_t size) {
+PResult SpriteManager::ParseAtlases(const uint8_t* data, size_t size) { return ApplyAtlases(data, size, nullptr); }
+
+PResult SpriteManager::ApplyAtlases(const uint8_t* data, size_t size, const char* fileName) {
     std::vector<AtlasRecord> atlases;
     std::vector<int32_t> table;
     if (PResult result = ReadAtlasFile(data, size, atlases, table)) {
-        PTTYCallback::Printf(PLOG_ERROR, "SpriteManager: the atlas file is refused (%s)\n", PError::getErrorString(result));
+        PTTYCallback::Printf(PLOG_ERROR, "SpriteManager: %s is refused (%s)\n", fileName ? fileName : "the atlas file",
+                             PError::getErrorString(result));
         return result;
     }
     std::map<std::string, int32_t> names;
@@ -206,7 +210,14 @@ SpriteSlot* SpriteManager::GetSprite(int32_t id, bool addReference) {
         if (atlasIndex >= 0) {
             AtlasRecord& atlas = m_atlases[size_t(atlasIndex)];
             PCluster* cluster = m_clusters.GetCluster(AtlasClusterName(atlas).c_str(), true);
-            if (!atlas.texture || !atlas.cluster || atlas.cluster != cluster) LoadAtlas(atlasIndex);
+            if (!cluster) {
+                // The cluster manager has just tried and logged; asking again
+                // would only fail (and log) once more.
+                atlas.cluster = nullptr;
+                atlas.texture = nullptr;
+            } else if (!atlas.texture || !atlas.cluster || atlas.cluster != cluster) {
+                LoadAtlas(atlasIndex);
+            }
             if (!atlas.cluster) {
                 PTTYCallback::Printf(PLOG_ERROR, "SpriteManager: atlas %s cannot be loaded\n", atlas.name);
                 m_services.RequestQuit();

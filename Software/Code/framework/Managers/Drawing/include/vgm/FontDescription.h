@@ -46,6 +46,8 @@ public:
     // can hold (a larger one is refused: 0, logged); arrays start zeroed and
     // elements past their declared count are ignored.
     static std::unique_ptr<FontDescription> Parse(const char* text);
+    // The parser's complaint about the document ("" when it parsed whole).
+    const std::string& GetParseError() const { return m_parseError; }
 
     bool VisitEnter(const TiXmlElement& element, const TiXmlAttribute* first) override;
 
@@ -66,6 +68,7 @@ private:
     int32_t BoundedCount(int32_t declared, const char* what) const;
 
     size_t m_documentLength = 0;
+    std::string m_parseError;
     FontInfo m_info;
     FontCommon m_common;
     std::vector<FontGlyph> m_glyphs;

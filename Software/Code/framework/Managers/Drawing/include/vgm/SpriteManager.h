@@ -87,7 +87,8 @@ public:
 
     // ---- atlases and data sprites
     // "GL/<fileName>" through the asset reader. 10 missing, 17 cut short,
-    // 6 counts the file cannot hold; the tables stay as they were.
+    // 6 counts the file cannot hold; the tables stay as they were, and one
+    // error line names the file.
     PResult LoadAtlases(const char* fileName);
     PResult ParseAtlases(const uint8_t* data, size_t size);
     // The file's contents alone: 0 with the records (names only) and the
@@ -151,6 +152,8 @@ private:
     int32_t SlotOf(int32_t id) const;
     void FreeSlot(int32_t slot);
     void ReleaseSlot(int32_t slot);
+    // ParseAtlases with the refusal naming the file (null: "the atlas file").
+    PResult ApplyAtlases(const uint8_t* data, size_t size, const char* fileName);
     void FindSpriteInAtlas(const AtlasRecord& atlas, const char* name, SpriteSlot& slot) const;
     std::string AtlasClusterName(const AtlasRecord& atlas) const;
     const PSprite::PSubTextureInfo* FrameRectangle(const SpriteSlot* slot, int32_t image) const;

@@ -1,0 +1,243 @@
+// The pictures and fonts of a content folder, made from its own tables.
+#include "atlaspack/PackContent.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <fstream>
+#include <sstream>
+
+#include "atlaspack/AtlasPack.h"
+#include "kxplat/AtomicFile.h"
+#include "tablewriter/TableWriter.h"
+#include "vgm/DataFiles.h"
+#include "vgm/DataTables.h"
+
+namespace atlaspack {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool ReadBytes(const fs::path& path, std::vector<uint8_t>& bytes, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path.string() + ": cannot be read";
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool Save(const fs::path& path, const void* data, size_t size, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    if (kxplat::WriteFileAtomically(path.string(), std::string(static_cast<const char*>(data), size), &error))
+        return true;
+    error = path.string() + ": " + error;
+    return false;
+}
+
+// "SPRITE FRAMES" lines; a sprite without a line (or a folder without the
+// file) has one frame.
+bool ReadFrameCounts(const fs::path& path, std::map<int32_t, uint32_t>& frames, std::string& error) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return true;
+    std::ifstream in(path);
+    if (!in) {
+        error = path.string() + ": cannot be read";
+        return false;
+    }
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        std::istringstream words(line);
+        long sprite = 0, count = 0;
+        std::string rest;
+        if (line.empty()) continue;
+        if (!(words >> sprite >> count) || (words >> rest) || sprite < 0 || count < 1 || count > 1000) {
+            error = path.string() + ":" + std::to_string(n) + ": not \"SPRITE FRAMES\"";
+            return false;
+        }
+        frames[int32_t(sprite)] = uint32_t(count);
+    }
+    return true;
+}
+
+// A name that becomes a file name under the folder: letters, digits, '_'
+// and '-' only (never a path that leaves the folder).
+bool PlainName(const std::string& name) {
+    if (name.empty()) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+    return true;
+}
+
+// The rest of a line, without the blanks around it.
+std::string Rest(std::istringstream& words) {
+    std::string text;
+    std::getline(words >> std::ws, text);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+bool ReadPictureSource(const std::string& path, PictureSource& pictures, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::string key;
+        if (!(words >> key)) continue;
+        std::string rest;
+        bool good = true;
+        if (key == "face") {
+            pictures.face = Rest(words);
+            good = !pictures.face.empty();
+        } else if (key == "size") {
+            long size = 0;
+            good = (words >> size) && !(words >> rest) && size >= 1 && size <= 512;
+            pictures.size = uint32_t(size);
+        } else if (key == "characters") {
+            long first = 0, last = 0;
+            good = (words >> first >> last) && !(words >> rest) && first >= 32 && last >= first && last <= 0xFFFF;
+            for (long c = first; good && c <= last; ++c) pictures.characters.push_back(char32_t(c));
+        } else if (key == "font") {
+            long index = 0, size = 0;
+            std::string face;
+            good = (words >> index >> size) && index >= 0 && index <= 0xFFFF && size >= 1 && size <= 512;
+            pictures.fonts[int32_t(index)] = {uint32_t(size), Rest(words)};
+        } else if (key == "icon") {
+            PictureSource::Icon icon;
+            long width = 0, height = 0, frames = 0;
+            good = (words >> icon.name >> width >> height >> frames) && !(words >> rest) && PlainName(icon.name) &&
+                   width >= 1 && width <= 4096 && height >= 1 && height <= 4096 && frames >= 1 && frames <= 1000;
+            icon.width = uint32_t(width), icon.height = uint32_t(height), icon.frames = uint32_t(frames);
+            pictures.icons.push_back(icon);
+        } else {
+            good = false;
+        }
+        if (!good) {
+            error = path + ":" + std::to_string(n) + ": malformed or out of range";
+            return false;
+        }
+    }
+    if (pictures.characters.empty())
+        for (char32_t c = 32; c < 127; ++c) pictures.characters.push_back(c);
+    return true;
+}
+
+bool PackContent(const std::string& dir, const PictureSource& pictures, uint32_t maxSide, ContentCensus& census,
+                 std::vector<std::string>& entries, std::string& error) {
+    const fs::path root(dir), data = root / vgm::kDataFolderName;
+    census = {};
+    entries.clear();
+
+    // Sprites: the records of the sprite table, each frame a numbered
+    // picture of the record's size.
+    std::vector<uint8_t> bytes;
+    vgm::ZPXDataManager tables;
+    if (!ReadBytes(data / vgm::kSpritesFile, bytes, error)) return false;
+    if (PResult result = tables.ParseSprites(bytes.data(), bytes.size())) {
+        error = (data / vgm::kSpritesFile).string() + ": refused (" + std::to_string(int(result)) + ")";
+        return false;
+    }
+    std::map<int32_t, uint32_t> frameCounts;
+    if (!ReadFrameCounts(data / "velmora_frames.txt", frameCounts, error)) return false;
+    std::vector<SpriteSource> sprites;
+    std::vector<int32_t> indices;
+    int32_t highest = -1;
+    for (uint32_t i = 0; i < tables.GetSpriteCount(); ++i) {
+        const vrt::SpriteRecord* r = tables.GetSpriteRecordAt(int32_t(i));
+        if (!r || r->width < 1 || r->height < 1) continue;
+        const auto found = frameCounts.find(r->spriteIndex);
+        const uint32_t frames = found == frameCounts.end() ? 1 : found->second;
+        SpriteSource s;
+        s.name.assign(r->name, strnlen(r->name, sizeof r->name));
+        s.frames = frames;
+        s.strip = NumberedFrames(uint32_t(r->width), uint32_t(r->height), frames, uint32_t(r->spriteIndex));
+        sprites.push_back(std::move(s));
+        indices.push_back(r->spriteIndex);
+        highest = std::max(highest, r->spriteIndex);
+        census.frames += frames;
+    }
+    census.sprites = uint32_t(sprites.size());
+    std::vector<PackedAtlas> atlases;
+    std::vector<uint32_t> atlasOf;
+    if (!sprites.empty() && !PackAtlases(sprites, maxSide, atlases, atlasOf, error)) return false;
+    std::vector<std::string> names;
+    for (size_t a = 0; a < atlases.size(); ++a) {
+        names.push_back("atlas_" + std::to_string(a));
+        const std::string entry = "GL/AssetScripts/" + names.back() + ".kvs.kavex";
+        if (!Save(root / entry, atlases[a].cluster.data(), atlases[a].cluster.size(), error)) return false;
+        entries.push_back(entry);
+        census.atlasSides.emplace_back(atlases[a].width, atlases[a].height);
+    }
+    std::vector<int32_t> spriteAtlas(size_t(highest + 1), -1);
+    for (size_t i = 0; i < indices.size(); ++i) spriteAtlas[size_t(indices[i])] = int32_t(atlasOf[i]);
+    const tablewriter::Bytes table = tablewriter::WriteAtlases(names, spriteAtlas);
+    if (!Save(data / "velmora_atlases.bin", table.data(), table.size(), error)) return false;
+    entries.push_back("GL/velmora_atlases.bin");
+
+    // Fonts: one page and description per font record.
+    vgm::ZPXDataManager fontTables;
+    if (!ReadBytes(data / vgm::kFontsFile, bytes, error)) return false;
+    if (PResult result = fontTables.ParseFonts(bytes.data(), bytes.size())) {
+        error = (data / vgm::kFontsFile).string() + ": refused (" + std::to_string(int(result)) + ")";
+        return false;
+    }
+    for (uint32_t i = 0; i < fontTables.GetFontCount(); ++i) {
+        const vgm::FontRecord* r = fontTables.GetFontRecordAt(int32_t(i));
+        if (!r) continue;
+        FontSource source;
+        source.name.assign(r->name, strnlen(r->name, sizeof r->name));
+        source.family = pictures.face;
+        source.pixelSize = pictures.size;
+        source.characters = pictures.characters;
+        const auto own = pictures.fonts.find(r->fontIndex);
+        if (own != pictures.fonts.end()) {
+            source.pixelSize = own->second.size;
+            if (!own->second.face.empty()) source.family = own->second.face;
+        }
+        PackedFont font;
+        if (!PlainName(source.name)) {
+            error = (data / vgm::kFontsFile).string() + ": font " + std::to_string(r->fontIndex) + ": the name \"" +
+                    source.name + "\" is no plain file name";
+            return false;
+        }
+        if (!PackFont(source, font, error)) {
+            error = "font " + std::to_string(r->fontIndex) + ": " + error;
+            return false;
+        }
+        const std::string page = "GL/Fonts/" + source.name + "_0.png.kavex", description = "Fonts/" + source.name + ".fnt";
+        if (!Save(root / page, font.pageCluster.data(), font.pageCluster.size(), error) ||
+            !Save(root / description, font.description.data(), font.description.size(), error))
+            return false;
+        entries.push_back(page);
+        entries.push_back(description);
+        ++census.fonts;
+    }
+
+    // Icons: an atlas of their own each, one animation of numbered frames.
+    for (size_t i = 0; i < pictures.icons.size(); ++i) {
+        const PictureSource::Icon& icon = pictures.icons[i];
+        std::vector<uint8_t> cluster;
+        const SpriteSource s{icon.name, NumberedFrames(icon.width, icon.height, icon.frames, uint32_t(100000 + i)),
+                             icon.frames};
+        if (!PackAtlas({s}, cluster, error)) return false;
+        const std::string entry = "GL/AssetScripts/" + icon.name + ".kvs.kavex";
+        if (!Save(root / entry, cluster.data(), cluster.size(), error)) return false;
+        entries.push_back(entry);
+        ++census.icons;
+    }
+    return true;
+}
+
+}  // namespace atlaspack

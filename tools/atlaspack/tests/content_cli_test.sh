@@ -1,0 +1,34 @@
+#!/bin/sh
+# atlaspack content on the sample tables (tablewriter sample): the census,
+# the entry list for wadpack; a malformed pictures file is refused by line and a
+# damaged sprite table by name, with status 1. Arguments: ATLASPACK TABLEWRITER.
+set -u
+atlaspack=$1 tablewriter=$2
+dir=${TMPDIR:-/tmp}/atlaspack-content.$$
+mkdir -p "$dir" || exit 1
+trap 'rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$tablewriter" sample "$dir/c" || fail "no sample tables"
+printf 'size 12\nicon savingAnimation 16 16 4\n' > "$dir/pictures.txt"
+"$atlaspack" content "$dir/c" "$dir/pictures.txt" > "$dir/out.txt" || fail "the sample content was refused"
+grep -qx '3 sprites, 3 frames in 1 atlases (64 x 32); 1 fonts; 1 icons' "$dir/out.txt" || fail "census: $(cat "$dir/out.txt")"
+for entry in GL/AssetScripts/atlas_0.kvs.kavex GL/velmora_atlases.bin GL/Fonts/fnt_main_0.png.kavex Fonts/fnt_main.fnt \
+             GL/AssetScripts/savingAnimation.kvs.kavex; do
+  grep -qx "$entry=$dir/c/$entry" "$dir/c/pictures.list" || fail "the list lacks $entry"
+  [ -s "$dir/c/$entry" ] || fail "$entry is empty"
+done
+
+for bad in 'icon savingAnimation 16 0 4' 'icon ../escape 16 16 1'; do
+  printf 'size 12\n%s\n' "$bad" > "$dir/bad.txt"
+  "$atlaspack" content "$dir/c" "$dir/bad.txt" 2> "$dir/err.txt"
+  [ $? -eq 1 ] || fail "a malformed pictures file was accepted: $bad"
+  grep -q 'bad.txt:2: malformed' "$dir/err.txt" || fail "the refusal does not name the line: $bad"
+done
+[ ! -e "$dir/escape.kvs.kavex" ] && [ ! -e "$dir/c/GL/escape.kvs.kavex" ] || fail "an icon left the folder"
+
+head -c 9 "$dir/c/GL/velmora_sprites.bin" > "$dir/cut.bin" && mv "$dir/cut.bin" "$dir/c/GL/velmora_sprites.bin"
+"$atlaspack" content "$dir/c" "$dir/pictures.txt" 2> "$dir/err.txt"
+[ $? -eq 1 ] || fail "a cut sprite table was accepted"
+grep -q 'velmora_sprites.bin: refused' "$dir/err.txt" || fail "the refusal does not name the table: $(cat "$dir/err.txt")"
+echo "atlaspack content: ok"
