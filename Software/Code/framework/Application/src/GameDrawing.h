@@ -192,7 +192,9 @@ class GameDrawing final : public vgm::DrawingServices {
     std::vector<vrt::SpriteSlot> m_slots = std::vector<vrt::SpriteSlot>(vgm::SpriteManager::kSlotCount);
   };
   // The runtime's room layers: the tile layers and one background per slot,
-  // made when the runtime initialises them and gone with the services.
+  // made when the runtime initialises them and gone with the services. The
+  // tile atlas is loaded when the first room with tiles is built, so a game
+  // without tiles never asks for it.
   class RoomLayers final : public vrt::RoomLayersService {
    public:
     explicit RoomLayers(GameDrawing& owner) : m_owner(owner) {}
@@ -213,6 +215,8 @@ class GameDrawing final : public vgm::DrawingServices {
    private:
     GameDrawing& m_owner;
     std::unique_ptr<vgm::RoomTileLayers> m_tiles;
+    std::string m_atlasScript;
+    bool m_atlasLoaded = false;
     std::unique_ptr<vgm::RoomBackground> m_backgrounds[vrt::kBackgroundSlotCapacity];
   };
   class Clusters final : public vrt::ClusterService {
