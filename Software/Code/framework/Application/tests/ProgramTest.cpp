@@ -148,8 +148,9 @@ TEST(Program, TheTitleRoomLoadsItsEffectsAndMakesItsSurfaces) {
   const char* display = std::getenv("DISPLAY");
   ASSERT_NE(display, nullptr);
   const std::string script = std::string(std::getenv("HOME")) + "/title.txt";
-  // 120 frames (two seconds of splash and little more) were too few on a busy
-  // machine: the room had not loaded yet.
+  // The frames count from start-up, while the loading thread still reads the
+  // pack (its 42 fonts included); 120 were too few on a busy machine (the
+  // room had not loaded yet), 360 leave room.
   kxtest::WriteWholeFile(script, "Frames(360)\nQuit()\n");
   const ProgramRun run = runProgram({"-resolution=720p", "-script=" + script}, display);
   EXPECT_EQ(run.status, 0) << run.out;
