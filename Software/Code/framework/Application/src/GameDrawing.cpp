@@ -1,7 +1,8 @@
 // The drawing managers behind the game application: clusters, sprites,
 // shapes, fonts and surfaces made where the application asks for them, the
 // application's render-target stack, commit queue and frame scratch as their
-// DrawingServices, and the runtime's shape, font and surface services.
+// DrawingServices, and the runtime's sprite, room layer, cluster, shape, font
+// and surface services.
 #include "GameDrawing.h"
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "Kavex/Framework/PRenderHost.h"
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Geometry/PDataBlockGL.h"
+#include "Kavex/Rendering/PSprite.h"
 #include "Kavex/Rendering/PWorldMatrix.h"
 #include "velmora/GameApplication.h"
 
@@ -164,16 +166,20 @@ bool GameDrawing::Destroy(const char* name) {
     m_fonts.reset();
   } else if (is(name, "SpriteManager")) {
     if (!m_sprites) return false;
-    // The surfaces flush the batch when they draw: they go first.
+    // The room layers draw through sprites and surfaces, and the surfaces
+    // flush the batch when they draw: they go first.
+    m_roomLayers.Release();
     m_surfaces.reset();
     m_sprites.reset();
   } else if (is(name, "SurfaceManager")) {
     const bool made = m_surfacesRequested || m_surfaces;
     m_surfacesRequested = false;
+    m_roomLayers.Release();
     m_surfaces.reset();
     return made;
   } else if (is(name, "ClusterManager")) {
     if (!m_clusters) return false;
+    m_roomLayers.Release();
     m_surfaces.reset();
     m_fonts.reset();
     m_shapes.reset();
@@ -413,6 +419,9 @@ void GameDrawing::InstallRuntimeServices() {
   m_previousShapes = vrt::SetShapeService(&m_shapeService);
   m_previousFonts = vrt::SetFontService(&m_fontService);
   m_previousSurfaces = vrt::SetSurfaceService(&m_surfaceService);
+  m_previousSprites = vrt::Install(&m_spriteService);
+  m_previousRoomLayers = vrt::Install(&m_roomLayers);
+  m_previousClusters = vrt::Install(&m_clusterService);
   m_servicesInstalled = true;
 }
 
@@ -422,5 +431,182 @@ void GameDrawing::RemoveRuntimeServices() {
   vrt::SetShapeService(m_previousShapes);
   vrt::SetFontService(m_previousFonts);
   vrt::SetSurfaceService(m_previousSurfaces);
+  vrt::Install(m_previousSprites);
+  vrt::Install(m_previousRoomLayers);
+  vrt::Install(m_previousClusters);
+  // The layers' surfaces and the backgrounds' textures go with the room.
+  PRenderInterfaceLock lock;
+  m_roomLayers.Release();
   m_servicesInstalled = false;
+}
+
+// ===========================================================================
+// The runtime's sprites, room layers and clusters
+
+void GameDrawing::Sprites::BeginFrame() {
+  if (auto* s = m_owner.m_sprites.get()) s->BeginFrame();
+}
+void GameDrawing::Sprites::FlushDynamicSpriteRemovals() {
+  if (auto* s = m_owner.m_sprites.get()) s->FlushDynamicSpriteRemovals();
+}
+const vrt::SpriteSlot* GameDrawing::Sprites::GetSprite(int spriteIndex, bool takeReference) {
+  auto* s = m_owner.m_sprites.get();
+  if (s == nullptr || spriteIndex < 0 || spriteIndex >= vgm::SpriteManager::kSlotCount) return nullptr;
+  const vgm::SpriteSlot* slot = nullptr;
+  if (s->IsSpriteLoaded(spriteIndex)) {
+    slot = s->GetSprite(spriteIndex, takeReference);
+  } else {
+    // The first use loads the sprite's atlas.
+    PRenderInterfaceLock lock;
+    slot = s->GetSprite(spriteIndex, takeReference);
+  }
+  if (slot == nullptr || slot->record == nullptr) return nullptr;
+  vrt::SpriteSlot& out = m_slots[size_t(spriteIndex)];
+  out.spriteIndex = spriteIndex;
+  out.record = *slot->record;
+  // A slot's frames are its animation's ids; a sprite without one has its
+  // single sub-texture.
+  out.frameCount = slot->animation ? int32_t(slot->animation->m_subTextureIDs.getCount()) : 1;
+  return &out;
+}
+void GameDrawing::Sprites::ReleaseSprite(int spriteIndex) {
+  if (auto* s = m_owner.m_sprites.get()) s->ReleaseSprite(spriteIndex);
+}
+bool GameDrawing::Sprites::IsSpriteLoaded(int spriteIndex) {
+  auto* s = m_owner.m_sprites.get();
+  return s != nullptr && s->IsSpriteLoaded(spriteIndex);
+}
+void GameDrawing::Sprites::AcquireAtlas(const std::string& atlasName) {
+  PRenderInterfaceLock lock;
+  if (auto* s = m_owner.m_sprites.get()) s->AcquireAtlas(atlasName.c_str());
+}
+void GameDrawing::Sprites::ReleaseAtlasByName(const std::string& atlasName) {
+  PRenderInterfaceLock lock;
+  if (auto* s = m_owner.m_sprites.get()) s->ReleaseAtlasByName(atlasName.c_str());
+}
+void GameDrawing::Sprites::ReleaseUnusedAtlases() {
+  PRenderInterfaceLock lock;
+  if (auto* s = m_owner.m_sprites.get()) s->ReleaseUnusedAtlases();
+}
+void GameDrawing::Sprites::ClearDynamicSprites() {
+  if (auto* s = m_owner.m_sprites.get()) s->ClearDynamicSprites();
+}
+void GameDrawing::Sprites::QueueDynamicSpriteRemoval(int spriteIndex) {
+  if (auto* s = m_owner.m_sprites.get()) s->QueueDynamicSpriteRemoval(spriteIndex);
+}
+int GameDrawing::Sprites::CreateDynamicSprite(int width, int height, int flag) {
+  auto* s = m_owner.m_sprites.get();
+  if (s == nullptr) return vrt::SpriteService::CreateDynamicSprite(width, height, flag);
+  PRenderInterfaceLock lock;
+  return s->CreateDynamicSprite(width, height, uint8_t(flag));
+}
+int GameDrawing::Sprites::CreateNamedDynamicSprite(const std::string& name, int width, int height) {
+  auto* s = m_owner.m_sprites.get();
+  if (s == nullptr) return vrt::SpriteService::CreateNamedDynamicSprite(name, width, height);
+  PRenderInterfaceLock lock;
+  return s->CreateNamedDynamicSprite(name.c_str(), width, height, 0);
+}
+int GameDrawing::Sprites::FindSpriteByName(const std::string& name) {
+  auto* s = m_owner.m_sprites.get();
+  return s != nullptr ? s->FindSpriteByName(name.c_str()) : vrt::SpriteService::FindSpriteByName(name);
+}
+void GameDrawing::Sprites::DrawItem(const vrt::SpriteSlot& runtimeSlot, const vrt::SpriteItem& item) {
+  auto* s = m_owner.m_sprites.get();
+  if (s == nullptr) return;
+  const vgm::SpriteSlot* slot = s->GetSprite(runtimeSlot.spriteIndex, false);
+  vgm::SpriteBatchItem* open = s->BeginItem(slot);
+  if (open == nullptr) return;
+  s->SetItemPosition(float(item.x), float(item.y));
+  if (item.subImage)
+    s->SetItemSubImage(slot, item.frame, float(item.left), float(item.top), float(item.partWidth),
+                       float(item.partHeight));
+  else
+    s->SetItemFrame(slot, item.frame);
+  open->width = float(item.width);
+  open->height = float(item.height);
+  open->originX = float(item.originX);
+  open->originY = float(item.originY);
+  open->sine = float(item.sine);
+  open->cosine = float(item.cosine);
+  open->angle = float(item.angle);
+  std::memcpy(open->colours, item.colors, sizeof open->colours);
+  s->EndItem();
+}
+void GameDrawing::Sprites::Flush() {
+  if (auto* s = m_owner.m_sprites.get()) s->Flush();
+}
+
+void GameDrawing::RoomLayers::InitializeTileLayers(const std::string& assetScript) {
+  GameDrawing& o = m_owner;
+  const vgm::ZPXDataManager* tables = o.m_application.GetDataManager();
+  if (!o.m_clusters || !o.m_sprites || !o.m_surfaces || tables == nullptr) return;
+  if (!m_tiles)
+    m_tiles = std::make_unique<vgm::RoomTileLayers>(*o.m_clusters, *tables, *o.m_sprites, *o.m_surfaces, o.m_port, o);
+  // The tile atlas is loaded with the first room that has tiles.
+  m_atlasScript = assetScript;
+  m_atlasLoaded = false;
+}
+void GameDrawing::RoomLayers::BuildTileLayers(const vrt::RoomRecord* room, int width, int height) {
+  if (!m_tiles) return;
+  PRenderInterfaceLock lock;
+  if (room != nullptr && !room->tiles.empty() && !m_atlasLoaded) {
+    m_tiles->Initialize(m_atlasScript.c_str());
+    m_atlasLoaded = true;
+  }
+  m_tiles->Build(room, width, height);
+}
+void GameDrawing::RoomLayers::DrawTileLayersBetween(int, int upperDepth, int lowerDepth) {
+  if (m_tiles) m_tiles->DrawLayersBetween(upperDepth, lowerDepth);
+}
+int GameDrawing::RoomLayers::FindTileLayerByDepth(int depth) {
+  return m_tiles ? m_tiles->FindLayerByDepth(depth) : vrt::RoomLayersService::FindTileLayerByDepth(depth);
+}
+void GameDrawing::RoomLayers::RedrawTileLayers() {
+  if (m_tiles) m_tiles->Redraw();
+}
+vgm::RoomBackground* GameDrawing::RoomLayers::GetBackground(int slot) {
+  if (slot < 0 || slot >= vrt::kBackgroundSlotCapacity) return nullptr;
+  return m_backgrounds[slot].get();
+}
+void GameDrawing::RoomLayers::InitializeBackground(int slot) {
+  GameDrawing& o = m_owner;
+  const vgm::ZPXDataManager* tables = o.m_application.GetDataManager();
+  if (slot < 0 || slot >= vrt::kBackgroundSlotCapacity || !o.m_clusters || tables == nullptr) return;
+  PRenderInterfaceLock lock;
+  if (!m_backgrounds[slot]) m_backgrounds[slot] = std::make_unique<vgm::RoomBackground>(*o.m_clusters, *tables, o.m_port, o);
+  m_backgrounds[slot]->Initialize();
+}
+void GameDrawing::RoomLayers::SetBackground(int slot, const vrt::RoomRecord* room) {
+  vgm::RoomBackground* background = GetBackground(slot);
+  if (background == nullptr) return;
+  PRenderInterfaceLock lock;
+  background->SetBackground(room, slot);
+}
+void GameDrawing::RoomLayers::DrawBackground(int slot) {
+  if (vgm::RoomBackground* background = GetBackground(slot)) background->Draw();
+}
+void GameDrawing::RoomLayers::UpdateBackgroundScroll(int slot) {
+  if (vgm::RoomBackground* background = GetBackground(slot)) background->UpdateScroll();
+}
+void GameDrawing::RoomLayers::Release() {
+  m_tiles.reset();
+  m_atlasLoaded = false;
+  for (auto& background : m_backgrounds) background.reset();
+}
+
+bool GameDrawing::Clusters::IsClusterLoaded(const std::string& name) {
+  auto* c = m_owner.m_clusters.get();
+  return c != nullptr && c->GetCluster(name.c_str(), false) != nullptr;
+}
+void GameDrawing::Clusters::LoadCluster(const std::string& name) {
+  auto* c = m_owner.m_clusters.get();
+  if (c == nullptr) return;
+  PRenderInterfaceLock lock;
+  c->GetCluster(name.c_str(), true);  // a cluster already held is not loaded twice
+}
+void GameDrawing::Clusters::UnloadCluster(const std::string& name) {
+  auto* c = m_owner.m_clusters.get();
+  if (c == nullptr) return;
+  PRenderInterfaceLock lock;
+  c->UnloadCluster(c->GetCluster(name.c_str(), false));
 }

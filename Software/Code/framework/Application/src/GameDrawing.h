@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "vgm/ClusterManager.h"
 #include "vgm/FontManager.h"
 #include "vgm/IconAnimation.h"
 #include "vgm/RenderPort.h"
+#include "vgm/RoomLayers.h"
 #include "vgm/ShapeDrawingManager.h"
 #include "vgm/SpriteManager.h"
 #include "vgm/SurfaceManager.h"
@@ -61,6 +64,9 @@ class GameDrawing final : public vgm::DrawingServices {
   vgm::FontManager* GetFontManager() { return m_fonts.get(); }
   vgm::SurfaceManager* GetSurfaceManager() { return m_surfaces.get(); }
   vgm::RenderPort& GetRenderPort() { return m_port; }
+  // The runtime's tile layers and backgrounds once it has initialised them.
+  vgm::RoomTileLayers* GetTileLayers() { return m_roomLayers.GetTileLayers(); }
+  vgm::RoomBackground* GetBackground(int slot) { return m_roomLayers.GetBackground(slot); }
 
   // vgm::DrawingServices, over the application.
   void ActivateRenderTarget() override;
@@ -159,6 +165,70 @@ class GameDrawing final : public vgm::DrawingServices {
    private:
     GameDrawing& m_owner;
   };
+  // The runtime's sprites: slots and batch items of the sprite manager. The
+  // runtime keeps the slots it is given, so each sprite has one runtime slot
+  // for the service's life, refreshed whenever the sprite is asked for.
+  class Sprites final : public vrt::SpriteService {
+   public:
+    explicit Sprites(GameDrawing& owner) : m_owner(owner) {}
+    void BeginFrame() override;
+    void FlushDynamicSpriteRemovals() override;
+    const vrt::SpriteSlot* GetSprite(int spriteIndex, bool takeReference) override;
+    void ReleaseSprite(int spriteIndex) override;
+    bool IsSpriteLoaded(int spriteIndex) override;
+    void AcquireAtlas(const std::string& atlasName) override;
+    void ReleaseAtlasByName(const std::string& atlasName) override;
+    void ReleaseUnusedAtlases() override;
+    void ClearDynamicSprites() override;
+    void QueueDynamicSpriteRemoval(int spriteIndex) override;
+    int CreateDynamicSprite(int width, int height, int flag) override;
+    int CreateNamedDynamicSprite(const std::string& name, int width, int height) override;
+    int FindSpriteByName(const std::string& name) override;
+    void DrawItem(const vrt::SpriteSlot& slot, const vrt::SpriteItem& item) override;
+    void Flush() override;
+
+   private:
+    GameDrawing& m_owner;
+    std::vector<vrt::SpriteSlot> m_slots = std::vector<vrt::SpriteSlot>(vgm::SpriteManager::kSlotCount);
+  };
+  // The runtime's room layers: the tile layers and one background per slot,
+  // made when the runtime initialises them and gone with the services. The
+  // tile atlas is loaded when the first room with tiles is built, so a game
+  // without tiles never asks for it.
+  class RoomLayers final : public vrt::RoomLayersService {
+   public:
+    explicit RoomLayers(GameDrawing& owner) : m_owner(owner) {}
+    void InitializeTileLayers(const std::string& assetScript) override;
+    void BuildTileLayers(const vrt::RoomRecord* room, int width, int height) override;
+    void DrawTileLayersBetween(int view, int upperDepth, int lowerDepth) override;
+    int FindTileLayerByDepth(int depth) override;
+    void RedrawTileLayers() override;
+    void InitializeBackground(int slot) override;
+    void SetBackground(int slot, const vrt::RoomRecord* room) override;
+    void DrawBackground(int slot) override;
+    void UpdateBackgroundScroll(int slot) override;
+    // Drops the layers (their surfaces queued for removal) and backgrounds.
+    void Release();
+    vgm::RoomTileLayers* GetTileLayers() { return m_tiles.get(); }
+    vgm::RoomBackground* GetBackground(int slot);
+
+   private:
+    GameDrawing& m_owner;
+    std::unique_ptr<vgm::RoomTileLayers> m_tiles;
+    std::string m_atlasScript;
+    bool m_atlasLoaded = false;
+    std::unique_ptr<vgm::RoomBackground> m_backgrounds[vrt::kBackgroundSlotCapacity];
+  };
+  class Clusters final : public vrt::ClusterService {
+   public:
+    explicit Clusters(GameDrawing& owner) : m_owner(owner) {}
+    bool IsClusterLoaded(const std::string& name) override;
+    void LoadCluster(const std::string& name) override;
+    void UnloadCluster(const std::string& name) override;
+
+   private:
+    GameDrawing& m_owner;
+  };
   struct Commit {
     PDataBlockGL* vertices;
     PIndexDataBlockGL* indices;
@@ -180,9 +250,15 @@ class GameDrawing final : public vgm::DrawingServices {
   Fonts m_fontService{*this};
   Surfaces m_surfaceService{*this};
   Render m_renderService{*this};
+  Sprites m_spriteService{*this};
+  RoomLayers m_roomLayers{*this};
+  Clusters m_clusterService{*this};
   vrt::ShapeService* m_previousShapes = nullptr;
   vrt::FontService* m_previousFonts = nullptr;
   vrt::SurfaceService* m_previousSurfaces = nullptr;
   vrt::RenderService* m_previousRender = nullptr;
+  vrt::SpriteService* m_previousSprites = nullptr;
+  vrt::RoomLayersService* m_previousRoomLayers = nullptr;
+  vrt::ClusterService* m_previousClusters = nullptr;
   bool m_servicesInstalled = false;
 };

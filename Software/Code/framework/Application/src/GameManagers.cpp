@@ -186,6 +186,9 @@ void GameManagers::RunService(const char* name) {
     // From no room to the room `room` names (the first of the room order).
     const vrt::ValueHandle& room = vrt::Builtins().room;
     if (!m_simulationRunning || !m_rooms || room.value == nullptr) return;
+    // The tile layers' atlas and the background slots first: the drawing
+    // managers serve them from here on.
+    m_rooms->InitializeLayers();
     m_rooms->SwitchRoomAssets(-1, room.value->ToInt());
   } else if (is(name, "ShutdownSimulation")) {
     if (!m_simulationRunning) return;

@@ -5,11 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "Kavex/Core/PMemory.h"
 #include "Kavex/Core/PPlatform.h"
+#include "Kavex/Core/PType.h"
 #include "Kavex/Framework/PInputDeviceHost.h"
 #include "Kavex/Framework/PInputPlatformState.h"
 #include "Kavex/Framework/Testing/RecordingHosts.h"
 #include "Kavex/Rendering/PCamera.h"
+#include "Kavex/Rendering/PSprite.h"
+#include "Kavex/Rendering/PTexture.h"
+#include "Kavex/Rendering/PTextureFormat.h"
+#include "Kavex/Rendering/PUtilitySprite.h"
 #include "Kavex/Rendering/PWorldMatrix.h"
 #include "kxplat/UserPaths.h"
 #include "kxtest/Files.h"
@@ -29,6 +35,9 @@
 #include "vgame/Install.h"
 #include "vrt/InstanceTable.h"
 #include "vrt/Runtime.h"
+#include "vrt/Color.h"
+#include "vrt/Handles.h"
+#include "vrt/SpriteDraw.h"
 
 namespace {
 
@@ -164,6 +173,124 @@ TEST(GameDrawing, ServesTheFrameTheRuntimeAndTheSavingIcon) {
   EXPECT_EQ(drawing.GetSurfaceManager(), nullptr);
   EXPECT_EQ(vgm::GetManagerHost().CreateSavingIcon("SaveIcon", 30.0f), nullptr);
   vrt::Shapes().SetColor(1, 1, 1);  // the runtime's own service again: nothing freed is reached
+}
+
+// An atlas cluster made in memory: one texture, its rectangles (u, v, width,
+// height) and one animation of ids, as the sprite manager finds them.
+PCluster* MakeAtlasCluster(uint32_t width, uint32_t height, const std::vector<std::vector<float>>& rects,
+                           const char* animationName, const std::vector<uint32_t>& ids) {
+  auto* cluster = new (PMemory::Allocate(sizeof(PCluster), 16)) PCluster();
+  auto* texture = PFromBase<PTexture2D>(cluster->create(1, PTexture2D::GetClassDescriptor()));
+  texture->m_width = width;
+  texture->m_height = height;
+  auto* info = PFromBase<PSprite::PTextureAtlasInfo>(cluster->create(1, PSprite::PTextureAtlasInfo::GetClassDescriptor()));
+  info->m_texture = texture;
+  info->m_subTextures.resize(uint32_t(rects.size()));
+  for (size_t i = 0; i < rects.size(); ++i) {
+    PSprite::PSubTextureInfo& sub = info->m_subTextures[uint32_t(i)];
+    sub.m_name = ("Sprites/part_" + std::to_string(i)).c_str();
+    sub.m_uOrigin = rects[i][0];
+    sub.m_vOrigin = rects[i][1];
+    sub.m_textureSizeX = rects[i][2];
+    sub.m_textureSizeY = rects[i][3];
+  }
+  auto* animation =
+      PFromBase<PSprite::PSpriteAnimationInfo>(cluster->create(1, PSprite::PSpriteAnimationInfo::GetClassDescriptor()));
+  animation->setName(animationName);
+  animation->m_textureAtlasInfo = info;
+  for (uint32_t id : ids) animation->addSubTextureID(id);
+  return cluster;
+}
+
+// While the simulation runs, the runtime's sprites, room layers and clusters
+// are the drawing managers': a sprite drawn by the runtime is a batch item
+// with its atlas rectangle, a room's tiles become layers drawn between
+// depths, and clusters load and unload through the cluster manager.
+TEST(GameDrawing, ServesTheRuntimesSpritesRoomLayersAndClusters) {
+  ManagedGame game;
+  game.runUntilGame();
+  GameApplication& app = *game.app;
+  GameDrawing& drawing = game.managers->GetDrawing();
+  vgm::ClusterManager* clusters = drawing.GetClusterManager();
+  vgm::SpriteManager* sprites = drawing.GetSpriteManager();
+  vgm::SurfaceManager* surfaces = drawing.GetSurfaceManager();
+  ASSERT_TRUE(clusters && sprites && surfaces);
+  PType::RegisterBasicTypes();
+  BindTextureClassDescriptors();
+  RegisterTextureFormats();
+  PSprite::PUtilitySprite::GetModule().initialize();
+
+  // Sprite 0 ("sprRun", 3 frames) lives in atlas "main"; the background's
+  // tiles use sub-texture 1 of the tile atlas.
+  vgm::ZPXDataManager& tables = *app.GetDataManager();
+  vgm::SpriteRecord run = tablewriter::MakeSprite(0, "sprRun", 32, 16);
+  run.originX = 4;
+  const tablewriter::Bytes spriteTable = tablewriter::WriteSprites({run});
+  ASSERT_EQ(tables.ParseSprites(spriteTable.data(), spriteTable.size()), PE_NOERROR);
+  const tablewriter::Bytes atlases = tablewriter::WriteAtlases({"main"}, {0});
+  ASSERT_EQ(sprites->ParseAtlases(atlases.data(), atlases.size()), PE_NOERROR);
+  const std::vector<std::vector<float>> rects = {{0, 0, 0.25f, 0.5f}, {0.25f, 0, 0.25f, 0.5f}, {0.5f, 0.5f, 0.5f, 0.5f}};
+  ASSERT_TRUE(clusters->AdoptCluster("AssetScripts/main.kvs", MakeAtlasCluster(128, 32, rects, "sprRun", {2, 0, 1})));
+  ASSERT_TRUE(clusters->AdoptCluster("AssetScripts/background.kvs", MakeAtlasCluster(64, 64, rects, "tiles", {0})));
+  const tablewriter::Bytes backgrounds =
+      tablewriter::WriteBackgrounds({tablewriter::MakeBackground(0, "bg_tiles", 16, 16, 1)});
+  ASSERT_EQ(tables.ParseBackgrounds(backgrounds.data(), backgrounds.size()), PE_NOERROR);
+
+  // The runtime's slot answers the animation's id count; frame -4 of 3 is id 1 (rectangle 0).
+  const vrt::SpriteSlot* slot = vrt::Sprites().GetSprite(0, false);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(slot->frameCount, 3);
+  EXPECT_EQ(slot->record.width, 32);
+  EXPECT_TRUE(vrt::Sprites().IsSpriteLoaded(0));
+  game.managers->BeginFrame();
+  vrt::SpriteHandle handle(0);
+  vrt::Builtin_draw_sprite_ext(&handle, -4, 100, 50, 2, 1, 0, vrt::ColorValue(1, 0.5, 0), 0.75);
+  ASSERT_EQ(sprites->GetItemCount(), 1);
+  const vgm::SpriteBatchItem& item = *(sprites->GetOpenItem() - 1);
+  EXPECT_EQ((std::vector<float>{item.u, item.v, item.uSize, item.vSize}), rects[0]);
+  EXPECT_EQ((std::vector<float>{item.x, item.y, item.width, item.height, item.originX}),
+            (std::vector<float>{100, -50, 64, 16, 8}));
+  EXPECT_EQ((std::vector<float>{item.colours[0], item.colours[1], item.colours[2], item.colours[3]}),
+            (std::vector<float>{1, 0.5f, 0, 0.75f}));
+  vrt::Sprites().Flush();
+  EXPECT_EQ(sprites->GetItemCount(), 0);
+  EXPECT_EQ(sprites->GetBlocksUsed(), 1);
+
+  // Clusters: a held name is not loaded twice, a missing one leaves nothing, unloading frees the slot.
+  const uint32_t loaded = clusters->GetLoadedCount();
+  EXPECT_TRUE(vrt::Clusters().IsClusterLoaded("AssetScripts/main.kvs"));
+  vrt::Clusters().LoadCluster("AssetScripts/main.kvs");
+  vrt::Clusters().LoadCluster("FX/missing");
+  EXPECT_FALSE(vrt::Clusters().IsClusterLoaded("FX/missing"));
+  EXPECT_EQ(clusters->GetLoadedCount(), loaded);
+  vrt::Clusters().UnloadCluster("AssetScripts/main.kvs");
+  EXPECT_FALSE(vrt::Clusters().IsClusterLoaded("AssetScripts/main.kvs"));
+  EXPECT_EQ(clusters->GetLoadedCount(), loaded - 1);
+
+  // A room's tiles: one layer per depth, drawn between depths.
+  vrt::Rooms()->InitializeLayers();
+  ASSERT_NE(drawing.GetTileLayers(), nullptr);
+  tablewriter::RoomSource room = tablewriter::MakeRoom(2, 320, 240);
+  room.tiles = {vgm::TileEntry{0, 0, 0, 0, 0, 16, 16, 1000000}, vgm::TileEntry{16, 0, 0, 0, 0, 16, 16, -5},
+                vgm::TileEntry{32, 0, 0, 0, 0, 16, 16, 1000000}};
+  const tablewriter::Bytes rooms = tablewriter::WriteRooms({tablewriter::MakeRoom(1, 640, 480), room}, {1, 2});
+  ASSERT_EQ(tables.ParseRooms(rooms.data(), rooms.size()), PE_NOERROR);
+  vrt::Rooms()->RequestRoomChange(2);
+  ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
+  ASSERT_EQ(vrt::Rooms()->CurrentRoomIndex(), 2);
+  vgm::RoomTileLayers& layers = *drawing.GetTileLayers();
+  ASSERT_EQ(layers.GetLayerCount(), 2);
+  EXPECT_EQ(layers.GetLayerTileCount(0), 2u);
+  EXPECT_EQ(vrt::RoomLayers().FindTileLayerByDepth(-5), layers.GetLayerSurface(1));
+  const int32_t draws = surfaces->GetDrawCount();
+  vrt::RoomLayers().DrawTileLayersBetween(0, 100, -100);
+  EXPECT_EQ(surfaces->GetDrawCount(), draws + 1) << "only the layer at -5 lies between 100 and -100";
+
+  // After the shut-down the runtime's defaults answer again.
+  game.finish();
+  EXPECT_EQ(vrt::Sprites().GetSprite(0, false), nullptr);
+  EXPECT_EQ(vrt::RoomLayers().FindTileLayerByDepth(-5), -1);
+  EXPECT_FALSE(vrt::Clusters().IsClusterLoaded("AssetScripts/background.kvs"));
 }
 
 TEST(GameSimulation, RunsRoomsFromTheApplicationsTablesAndServesRequests) {

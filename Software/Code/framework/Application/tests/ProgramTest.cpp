@@ -193,7 +193,8 @@ struct Screenshot {
 // window's "Opaque" pass type), placed by the room's view (the view camera,
 // the port 1200 x 675 of 1280 x 720 from the top-left corner) and opaque (the
 // title's subtractive vignette leaves no alpha at its rim, which must not
-// turn the picture black there).
+// turn the picture black there), with the title's sprites drawn over it from
+// the pack's atlases.
 TEST(Program, TheTitleRoomShowsInTheWindow) {
   ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
   const char* display = std::getenv("DISPLAY");
@@ -223,13 +224,32 @@ TEST(Program, TheTitleRoomShowsInTheWindow) {
       {1240, 300, false, "right of the view's port"},
       {640, 700, false, "below the view's port"},
   };
+  // The brightest and darkest channel values in the 16 x 16 pixels from
+  // (x - 8, y - 8): one period of the title's tiled sprite.
+  auto window = [&image](int x, int y) {
+    std::array<int, 2> range = {255, 0};
+    for (int j = -8; j < 8; ++j)
+      for (int i = -8; i < 8; ++i) {
+        const std::array<int, 3> c = image.at(x + i, y + j);
+        range[0] = std::min(range[0], std::max({c[0], c[1], c[2]}));
+        range[1] = std::max(range[1], std::max({c[0], c[1], c[2]}));
+      }
+    return range;
+  };
   for (const Probe& p : probes) {
     const std::array<int, 3> c = image.at(p.x, p.y);
     const int brightest = std::max({c[0], c[1], c[2]});
-    if (p.lit)
-      EXPECT_GT(brightest, 24) << p.what << " at " << p.x << "," << p.y;
-    else
+    if (p.lit) {
+      // The title's sprites cover the backdrop with their strokes and dark
+      // cells: the backdrop shows through somewhere in the window, and the
+      // sprite's strokes stand out of it (a backdrop alone varies by a few
+      // levels over 16 pixels, within 8).
+      const std::array<int, 2> range = window(p.x, p.y);
+      EXPECT_GT(range[1], 24) << p.what << " at " << p.x << "," << p.y;
+      EXPECT_GT(range[1] - range[0], 4 * 8) << "the title's tiled sprite at " << p.x << "," << p.y;
+    } else {
       EXPECT_LE(brightest, 8) << p.what << " at " << p.x << "," << p.y;
+    }
   }
 }
 
