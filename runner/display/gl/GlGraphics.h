@@ -21,6 +21,11 @@ struct RTEXTURE {
     int32_t WIDTH = 0, HEIGHT = 0;
     int32_t TEXWIDTH = 0, TEXHEIGHT = 0;
     bool USED = false;
+    // The pixels the texture was made from (bytes red, green, blue, alpha;
+    // none for a drawing target): a mode change makes it again from them
+    // under the same id.
+    std::vector<uint32_t> SOURCE;
+    bool LOGALLOC = false;
 };
 
 struct RSURFACE {
@@ -38,13 +43,6 @@ struct TGlSettings {
     float fogNear = 0, fogFar = 1;
     uint32_t sblend = 0x0302, dblend = 0x0303;  // source alpha, one minus source alpha
 };
-
-// The particle shapes' texture pair, filled by the particle unit.
-struct GraphicsTextureHooks {
-    std::function<void()> particlesFree;
-    std::function<void()> particlesInit;
-};
-GraphicsTextureHooks& GRAPHICS_TEXTURE_HOOKS();
 
 class SdlGlGraphicsLayer : public GraphicsLayer {
 public:
@@ -162,8 +160,6 @@ public:
     const RTEXTURE* TextureEntry(int32_t id) const;
     void TextureSet(int32_t id);
     bool SetRenderTarget(int32_t id);
-    void SurfaceFreeTextures();
-    void SurfaceRestoreTextures();
     TGlSettings& Settings() { return settings_; }
     void SetZBuffer(bool on);
     void SetSynchronization(bool on) { settings_.sync = on; }  // stored only
@@ -248,6 +244,16 @@ private:
     void drawQuad(const RTEXTURE& t, const double xy[4][2], double u0, double v0, double u1, double v1,
                   const uint32_t colors[4]);
     bool fillTexture(int32_t id, const uint8_t* rgba, bool fourBytes, int32_t width, int32_t height, bool logAlloc);
+    // Makes the OpenGL texture (and a target's framebuffer) of slot `index`,
+    // which keeps its source; the texture stays bound.
+    bool makeGlTexture(size_t index, int32_t width, int32_t height, bool target);
+    void releaseGlTexture(RTEXTURE& t);
+    // A texture made from pixels, remembered for the mode changes.
+    int32_t createFromPixels(std::vector<uint32_t> rgba, int32_t width, int32_t height, bool logAlloc);
+    // Around a mode change: every texture's OpenGL objects go, then every
+    // texture is made again in its own slot (drawing targets empty).
+    void releaseTextures();
+    void reloadTextures();
     std::unique_ptr<TBITMAP> readPixels(int32_t x, int32_t y, int32_t w, int32_t h, bool screen);
     bool finishFrame();
     // Runs the glBegin/glEnd drawing of a primitive of that mode; lines and
