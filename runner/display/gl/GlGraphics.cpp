@@ -74,7 +74,7 @@ SdlGlGraphicsLayer::SdlGlGraphicsLayer() {
 
 // SDL video is not shut down here: the program ends it with SDL_Quit at its
 // exit, so the OpenGL libraries stay loaded for as long as the process runs.
-SdlGlGraphicsLayer::~SdlGlGraphicsLayer() { removeHooks(); }
+SdlGlGraphicsLayer::~SdlGlGraphicsLayer() = default;
 
 std::string SdlGlGraphicsLayer::LastError() { return sdlError(); }
 
@@ -124,7 +124,7 @@ bool SdlGlGraphicsLayer::InitSdl() {
     }
     screenDepthBits_ = 32;
     SDL_EnableKeyRepeat(500, 30);
-    installHooks();
+    started_ = true;
     initGl();
     return true;
 }
@@ -1244,90 +1244,86 @@ int32_t SdlGlGraphicsLayer::SurfaceGetTexture(int32_t id) {
 
 // ---- Hooks of the pure units ---------------------------------------------------
 
-void SdlGlGraphicsLayer::installHooks() {
-    WINDOW_HOOKS().adaptSize = [this](bool force) {
-        if (WIND_FULLSCREEN)
-            videoFlags_ |= SDL_FULLSCREEN;
-        else
-            videoFlags_ &= ~static_cast<uint32_t>(SDL_FULLSCREEN);
-        SetScreen(WIND_WIDTH, WIND_HEIGHT, 32, force);
-    };
-    WINDOW_HOOKS().warpMouse = [](int16_t x, int16_t y) { SDL_WarpMouse(static_cast<Uint16>(x), static_cast<Uint16>(y)); };
-    WINDOW_HOOKS().mouseState = [](int32_t& x, int32_t& y) {
-        int mx = 0, my = 0;
-        SDL_PumpEvents();
-        SDL_GetMouseState(&mx, &my);
-        x = mx, y = my;
-    };
-    PRIMITIVE_SINK() = [this](const TPrimBatch& b) {
-        if (b.texture == kShapeBatch) {
-            glDisable(GL_TEXTURE_2D);
-            glEnable(GL_BLEND);
-            D3DResetBlendMode();
-        } else {
-            TextureSet(b.texture);
-        }
-        drawImmediate(static_cast<uint32_t>(b.mode), [&b] {
-            glBegin(static_cast<GLenum>(b.mode));
-            for (int32_t i = 0; i < b.count; ++i) {
-                const TPRIMVERTEX& v = b.vertices[i];
-                color(v.color);
-                if (b.texture != kShapeBatch) glTexCoord2f(v.u, v.v);
-                glVertex3f(v.x, v.y, v.z);
-            }
-            glEnd();
-        });
-        if (b.texture == kShapeBatch)
-            glEnable(GL_TEXTURE_2D);
-        else
-            TextureSet(-1);
-    };
-    auto& t3 = TRANSFORM3D_HOOKS();
-    t3.loadProjection = [](const TMATRIX& m) {
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixf(CREATEGLMATRIX(m).data());
-    };
-    t3.loadModelView = [](const TMATRIX& m) {
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixf(CREATEGLMATRIX(m).data());
-    };
-    t3.reset = [this] { return D3DReset(); };
-    t3.setPerspective = [this](bool on) { settings_.perspective = on; };
-    t3.setZBuffer = [this](bool on) { SetZBuffer(on); };
-    t3.clearDepth = [] { glClear(GL_DEPTH_BUFFER_BIT); };
-    auto& tr = TRANSITION_HOOKS();
-    tr.surfaceCreate = [this](int32_t w, int32_t h) { return SurfaceCreate(w, h); };
-    tr.surfaceFree = [this](int32_t id) { SurfaceFree(id); };
-    tr.surfaceSetTarget = [this](int32_t id) { return SurfaceSetTarget(id); };
-    tr.surfaceResetTarget = [this] { return SurfaceResetTarget(); };
-    tr.surfaceDraw = [this](int32_t id, double x, double y, double xs, double ys, double rot, TGRAPHICSCOLOR c,
-                            double a) { SurfaceDraw(id, x, y, xs, ys, rot, c, a); };
-    tr.surfaceDrawPart = [this](int32_t id, double l, double t, double w, double h, double x, double y) {
-        SurfaceDrawPart(id, l, t, w, h, x, y, 1, 1, 0xFFFFFF, 1);
-    };
-    tr.region = [this](int32_t& w, int32_t& h) { w = settings_.regionWidth, h = settings_.regionHeight; };
-    tr.setViewArea = [this](double x, double y, double w, double h, double a) { D3DSetViewArea(x, y, w, h, a); };
-    tr.clear = [this](TGRAPHICSCOLOR c) { DrawClear(c); };
-    tr.startFrame = [this] { D3DStartFrame(); };
-    tr.finishFrame = [this] { return finishFrame(); };
-    tr.pace = [this] {
-        if (pace) pace();
-    };
+bool SdlGlGraphicsLayer::WindowAdaptSize(bool force) {
+    if (!started_) return false;
+    if (WIND_FULLSCREEN)
+        videoFlags_ |= SDL_FULLSCREEN;
+    else
+        videoFlags_ &= ~static_cast<uint32_t>(SDL_FULLSCREEN);
+    SetScreen(WIND_WIDTH, WIND_HEIGHT, 32, force);
+    return true;
 }
 
-void SdlGlGraphicsLayer::removeHooks() {
-    WINDOW_HOOKS() = {};
-    PRIMITIVE_SINK() = nullptr;
-    TRANSFORM3D_HOOKS() = {};
-    auto& tr = TRANSITION_HOOKS();
-    const auto drawRoom = tr.drawRoom;
-    const auto callFunction = tr.callFunction;
-    const auto functionFind = tr.functionFind;
-    const auto errorShow = tr.errorShow;
-    const auto errorText = tr.errorText;
-    tr = {};
-    tr.drawRoom = drawRoom, tr.callFunction = callFunction, tr.functionFind = functionFind;
-    tr.errorShow = errorShow, tr.errorText = errorText;
+void SdlGlGraphicsLayer::WindowWarpMouse(int16_t x, int16_t y) {
+    if (!started_) return;
+    SDL_WarpMouse(static_cast<Uint16>(x), static_cast<Uint16>(y));
+}
+
+void SdlGlGraphicsLayer::WindowMouseState(int32_t& x, int32_t& y) {
+    if (!started_) return;
+    int mx = 0, my = 0;
+    SDL_PumpEvents();
+    SDL_GetMouseState(&mx, &my);
+    x = mx, y = my;
+}
+
+void SdlGlGraphicsLayer::DrawBatch(const TPrimBatch& b) {
+    if (!started_) return;
+    if (b.texture == kShapeBatch) {
+        glDisable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        D3DResetBlendMode();
+    } else {
+        TextureSet(b.texture);
+    }
+    drawImmediate(static_cast<uint32_t>(b.mode), [&b] {
+        glBegin(static_cast<GLenum>(b.mode));
+        for (int32_t i = 0; i < b.count; ++i) {
+            const TPRIMVERTEX& v = b.vertices[i];
+            color(v.color);
+            if (b.texture != kShapeBatch) glTexCoord2f(v.u, v.v);
+            glVertex3f(v.x, v.y, v.z);
+        }
+        glEnd();
+    });
+    if (b.texture == kShapeBatch)
+        glEnable(GL_TEXTURE_2D);
+    else
+        TextureSet(-1);
+}
+
+void SdlGlGraphicsLayer::MatrixLoadProjection(const TMATRIX& m) {
+    if (!started_) return;
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(CREATEGLMATRIX(m).data());
+}
+
+void SdlGlGraphicsLayer::MatrixLoadModelView(const TMATRIX& m) {
+    if (!started_) return;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(CREATEGLMATRIX(m).data());
+}
+
+void SdlGlGraphicsLayer::DepthBufferClear() {
+    if (started_) glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void SdlGlGraphicsLayer::ModeSettings3D(bool on) {
+    if (!started_) return;
+    settings_.perspective = on;
+    SetZBuffer(on);
+}
+
+void SdlGlGraphicsLayer::TransitionRegion(int32_t& width, int32_t& height) {
+    width = settings_.regionWidth, height = settings_.regionHeight;
+}
+
+bool SdlGlGraphicsLayer::Reset3D() { return !started_ || D3DReset(); }
+
+bool SdlGlGraphicsLayer::TransitionFinishFrame() { return finishFrame(); }
+
+void SdlGlGraphicsLayer::TransitionPace() {
+    if (pace) pace();
 }
 
 // ---- 3D primitives and lights ---------------------------------------------------

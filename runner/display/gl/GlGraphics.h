@@ -2,8 +2,9 @@
 // The real graphics layer: an SDL 1.2 video surface with an OpenGL
 // compatibility context. It keeps the window and OpenGL settings, the
 // texture table, the surface table and the frames; the pure units (region
-// and views, primitives, 3D state, transitions) reach OpenGL through the
-// hooks it installs. One SDL video start per process.
+// and views, primitives, 3D state, transitions) reach OpenGL through its
+// sections once its video has started (InitSdl); before, they get the
+// headless answers. One SDL video start per process.
 #include "graphics/GraphicsLayer.h"
 
 #include <cstdint>
@@ -152,6 +153,19 @@ public:
     int32_t Light3DCount() override;
     void Light3DDefine(int32_t index, const float position[4], const float diffuse[4]) override;
     void Light3DEnable(int32_t index, bool on) override;
+    bool WindowAdaptSize(bool force) override;
+    void WindowWarpMouse(int16_t x, int16_t y) override;
+    void WindowMouseState(int32_t& x, int32_t& y) override;
+    void DrawBatch(const TPrimBatch& batch) override;
+    void MatrixLoadProjection(const TMATRIX& m) override;
+    void MatrixLoadModelView(const TMATRIX& m) override;
+    void DepthBufferClear() override;
+    void ModeSettings3D(bool on) override;
+    bool Reset3D() override;
+    bool TransitionFrames() override { return started_; }
+    void TransitionRegion(int32_t& width, int32_t& height) override;
+    bool TransitionFinishFrame() override;
+    void TransitionPace() override;
 
     // More of the layer, for the built-ins and the tests.
     bool SetScreen(int32_t width, int32_t height, int32_t depth, bool force);
@@ -259,10 +273,9 @@ private:
     // Runs the glBegin/glEnd drawing of a primitive of that mode; lines and
     // points get a small move in window space (see the definition).
     void drawImmediate(uint32_t mode, const std::function<void()>& vertices);
-    void installHooks();
-    void removeHooks();
 
     TGlSettings settings_;
+    bool started_ = false;  // InitSdl made the window
     std::vector<RTEXTURE> textures_;
     bool texInited_ = false;
     std::vector<RSURFACE> surfaces_;
