@@ -154,14 +154,7 @@ const std::vector<ProgramUnit>& PROGRAM_UNITS() {
         {"language", [] { startOnce(langStarted, LANG_UNIT_START); }, nullptr},
         {"game model", [] { startOnce(modelStarted, GAME_MODEL_UNIT_START); }, nullptr},
         {"room drawing", ROOM_DRAW_UNIT_START, nullptr},
-        {"particles",
-         [] {
-             PARTICLE_UNIT_START();
-             // Their shape textures go and come back with the display mode.
-             GRAPHICS_TEXTURE_HOOKS().particlesFree = PART_FREE_TEXTURES;
-             GRAPHICS_TEXTURE_HOOKS().particlesInit = PART_INIT_TEXTURES;
-         },
-         [] { GRAPHICS_TEXTURE_HOOKS() = GraphicsTextureHooks {}; }},
+        {"particles", PARTICLE_UNIT_START, nullptr},
         {"extensions", EXTENSION_UNIT_START, EXTENSION_UNIT_FINISH},
         {"function libraries", [] { startOnce(functionsStarted, REGISTER_RUNNER_FUNCTIONS); },
          [] { FILE_FUNCTIONS_FINISH(); }},

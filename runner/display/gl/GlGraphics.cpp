@@ -11,9 +11,6 @@
 #include "graphics/Transform3D.h"
 #include "graphics/Transition.h"
 #include "graphics/WindowHandle.h"
-#include "resources/Background.h"
-#include "resources/Font.h"
-#include "resources/Sprite.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>
@@ -28,11 +25,6 @@
 #include "kxplat/GlDriver.h"
 
 namespace tarvo {
-
-GraphicsTextureHooks& GRAPHICS_TEXTURE_HOOKS() {
-    static GraphicsTextureHooks hooks;
-    return hooks;
-}
 
 namespace {
 
@@ -82,7 +74,7 @@ SdlGlGraphicsLayer::SdlGlGraphicsLayer() {
 
 // SDL video is not shut down here: the program ends it with SDL_Quit at its
 // exit, so the OpenGL libraries stay loaded for as long as the process runs.
-SdlGlGraphicsLayer::~SdlGlGraphicsLayer() { removeHooks(); }
+SdlGlGraphicsLayer::~SdlGlGraphicsLayer() = default;
 
 std::string SdlGlGraphicsLayer::LastError() { return sdlError(); }
 
@@ -132,7 +124,7 @@ bool SdlGlGraphicsLayer::InitSdl() {
     }
     screenDepthBits_ = 32;
     SDL_EnableKeyRepeat(500, 30);
-    installHooks();
+    started_ = true;
     initGl();
     return true;
 }
@@ -243,13 +235,7 @@ bool SdlGlGraphicsLayer::SetScreen(int32_t width, int32_t height, int32_t depth,
     if (G_SCREEN != nullptr && G_SCREEN->w == width && G_SCREEN->h == height && !force) return true;
     const int32_t oldW = G_SCREEN != nullptr ? G_SCREEN->w : 640, oldH = G_SCREEN != nullptr ? G_SCREEN->h : 480;
     const int32_t oldDepth = screenDepthBits_;
-    if (texInited_ && G_SCREEN != nullptr) {
-        BACKGROUND_FREETEXTURES();
-        SPRITE_FREETEXTURES();
-        FONT_FREETEXTURES();
-        SurfaceFreeTextures();
-        if (GRAPHICS_TEXTURE_HOOKS().particlesFree) GRAPHICS_TEXTURE_HOOKS().particlesFree();
-    }
+    if (texInited_ && G_SCREEN != nullptr) releaseTextures();
     if (G_SCREEN != nullptr) freeScreenTarget();
     bool ok = true;
     G_SCREEN = SDL_SetVideoMode(width, height, depth, videoFlags_);
@@ -272,13 +258,7 @@ bool SdlGlGraphicsLayer::SetScreen(int32_t width, int32_t height, int32_t depth,
     }
     screenDepthBits_ = depth;
     initGl();
-    if (texInited_) {
-        BACKGROUND_INITTEXTURES();
-        SPRITE_INITTEXTURES();
-        FONT_INITTEXTURES();
-        SurfaceRestoreTextures();
-        if (GRAPHICS_TEXTURE_HOOKS().particlesInit) GRAPHICS_TEXTURE_HOOKS().particlesInit();
-    }
+    if (texInited_) reloadTextures();
     return ok;
 }
 
@@ -783,18 +763,26 @@ const RTEXTURE* SdlGlGraphicsLayer::TextureEntry(int32_t id) const {
 }
 
 int32_t SdlGlGraphicsLayer::TextureCreateEmpty(int32_t width, int32_t height, bool target) {
+    size_t index = 0;
+    while (index < textures_.size() && textures_[index].USED) ++index;
+    if (index == textures_.size()) textures_.emplace_back();
+    textures_[index] = RTEXTURE {};
+    if (!makeGlTexture(index, width, height, target)) return -1;
+    return static_cast<int32_t>(index);
+}
+
+bool SdlGlGraphicsLayer::makeGlTexture(size_t index, int32_t width, int32_t height, bool target) {
     const int32_t tw = GETPOWEROF2(width, maxTextureSize_), th = GETPOWEROF2(height, maxTextureSize_);
     if (tw < 0 || th < 0) {
         LOG_ERROR("Width : " + std::to_string(width) + ". Height : " + std::to_string(height) +
                       ". Error - larger than the largest texture (" + std::to_string(maxTextureSize_) + ")",
                   "GR_Texture_Create_Empty");
-        return -1;
+        return false;
     }
-    size_t index = 0;
-    while (index < textures_.size() && textures_[index].USED) ++index;
-    if (index == textures_.size()) textures_.emplace_back();
-    RTEXTURE t;
+    RTEXTURE& t = textures_[index];
     t.TEXWIDTH = tw, t.TEXHEIGHT = th;
+    t.GLNAME = 0xFFFFFFFFu;
+    t.FRAMEBUFFER = t.DEPTHBUFFER = 0;
     glGetError();
     glGenTextures(1, &t.GLNAME);
     if (GLenum e = glGetError(); e != GL_NO_ERROR)
@@ -846,8 +834,7 @@ int32_t SdlGlGraphicsLayer::TextureCreateEmpty(int32_t width, int32_t height, bo
     }
     t.USED = true;
     t.WIDTH = width, t.HEIGHT = height;
-    textures_[index] = t;
-    return static_cast<int32_t>(index);
+    return true;
 }
 
 bool SdlGlGraphicsLayer::fillTexture(int32_t id, const uint8_t* pixels, bool fourBytes, int32_t width, int32_t height,
@@ -879,38 +866,46 @@ bool SdlGlGraphicsLayer::fillTexture(int32_t id, const uint8_t* pixels, bool fou
     return ok;
 }
 
-int32_t SdlGlGraphicsLayer::TextureCreateDirect(const CBITMAP32& bitmap) {
-    if (!bitmap.present || bitmap.width <= 0 || bitmap.height <= 0) return -1;
-    const int32_t id = TextureCreateEmpty(bitmap.width, bitmap.height, false);
+int32_t SdlGlGraphicsLayer::createFromPixels(std::vector<uint32_t> rgba, int32_t width, int32_t height,
+                                             bool logAlloc) {
+    const int32_t id = TextureCreateEmpty(width, height, false);
     if (id < 0) return -1;
-    bool ok;
-    SDL_Surface* s = bitmap.surface;
-    if (s != nullptr && s->format->BitsPerPixel == 32 && s->pitch == s->w * 4) {
-        ok = fillTexture(id, static_cast<const uint8_t*>(s->pixels), true, s->w, s->h, false);
-    } else {
-        // No surface made yet: the words give bytes red, green, blue, alpha.
-        std::vector<uint32_t> rgba(bitmap.pixels.size());
-        for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = SwapRedBlue(bitmap.pixels[i]);
-        ok = fillTexture(id, reinterpret_cast<const uint8_t*>(rgba.data()), true, bitmap.width, bitmap.height, false);
-    }
-    if (!ok) {
+    if (!fillTexture(id, reinterpret_cast<const uint8_t*>(rgba.data()), true, width, height, logAlloc)) {
         TextureFree(id);
         return -1;
     }
+    RTEXTURE& t = textures_[static_cast<size_t>(id)];
+    t.SOURCE = std::move(rgba);
+    t.LOGALLOC = logAlloc;
     return id;
+}
+
+int32_t SdlGlGraphicsLayer::TextureCreateDirect(const CBITMAP32& bitmap) {
+    if (!bitmap.present || bitmap.width <= 0 || bitmap.height <= 0 ||
+        bitmap.pixels.size() != static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height))
+        return -1;
+    // The bitmap's words (blue in the low byte) as bytes red, green, blue, alpha.
+    std::vector<uint32_t> rgba(bitmap.pixels.size());
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = SwapRedBlue(bitmap.pixels[i]);
+    return createFromPixels(std::move(rgba), bitmap.width, bitmap.height, false);
 }
 
 int32_t SdlGlGraphicsLayer::TextureCreateBytes(int32_t width, int32_t height, const uint8_t* alpha) {
     if (alpha == nullptr || width <= 0 || height <= 0) return -1;
     std::vector<uint32_t> words(static_cast<size_t>(width) * height);
     for (size_t i = 0; i < words.size(); ++i) words[i] = (uint32_t(alpha[i]) << 24) | 0x00FFFFFFu;
-    const int32_t id = TextureCreateEmpty(width, height, false);
-    if (id < 0) return -1;
-    if (!fillTexture(id, reinterpret_cast<const uint8_t*>(words.data()), true, width, height, true)) {
-        TextureFree(id);
-        return -1;
+    return createFromPixels(std::move(words), width, height, true);
+}
+
+void SdlGlGraphicsLayer::releaseGlTexture(RTEXTURE& t) {
+    if (t.GLNAME != 0xFFFFFFFFu) glDeleteTextures(1, &t.GLNAME);
+    if (currentTex_ == t.GLNAME) currentTex_ = 0;
+    t.GLNAME = 0xFFFFFFFFu;
+    if (t.ISTARGET && HasFramebuffers() && t.FRAMEBUFFER != 0) {
+        glDeleteRenderbuffersEXT(1, &t.DEPTHBUFFER);
+        glDeleteFramebuffersEXT(1, &t.FRAMEBUFFER);
+        t.FRAMEBUFFER = t.DEPTHBUFFER = 0;
     }
-    return id;
 }
 
 void SdlGlGraphicsLayer::TextureFree(int32_t id) {
@@ -919,16 +914,28 @@ void SdlGlGraphicsLayer::TextureFree(int32_t id) {
     LOG_STATUS("@@@@@@@@@@@ ww=" + std::to_string(t.TEXWIDTH) + " hh=" + std::to_string(t.TEXHEIGHT) +
                    " memsize=" + std::to_string(int64_t(t.TEXWIDTH) * t.TEXHEIGHT * 4),
                "TextureFree");
-    glDeleteTextures(1, &t.GLNAME);
-    if (currentTex_ == t.GLNAME) currentTex_ = 0;
-    t.GLNAME = 0xFFFFFFFFu;
-    if (t.ISTARGET && HasFramebuffers() && t.FRAMEBUFFER != 0) {
-        glDeleteRenderbuffersEXT(1, &t.DEPTHBUFFER);
-        glDeleteFramebuffersEXT(1, &t.FRAMEBUFFER);
-        t.FRAMEBUFFER = t.DEPTHBUFFER = 0;
+    releaseGlTexture(t);
+    t = RTEXTURE {};
+}
+
+void SdlGlGraphicsLayer::releaseTextures() {
+    for (RTEXTURE& t : textures_)
+        if (t.USED) releaseGlTexture(t);
+}
+
+void SdlGlGraphicsLayer::reloadTextures() {
+    for (size_t i = 0; i < textures_.size(); ++i) {
+        RTEXTURE& t = textures_[i];
+        if (!t.USED) continue;
+        if (!makeGlTexture(i, t.WIDTH, t.HEIGHT, t.ISTARGET)) {
+            LOG_WARNING("Could not make texture " + std::to_string(i) + " again", "GR_Texture_Reload");
+            continue;
+        }
+        if (!t.SOURCE.empty() &&
+            !fillTexture(static_cast<int32_t>(i), reinterpret_cast<const uint8_t*>(t.SOURCE.data()), true, t.WIDTH,
+                         t.HEIGHT, t.LOGALLOC))
+            LOG_WARNING("Could not fill texture " + std::to_string(i) + " again", "GR_Texture_Reload");
     }
-    t.ISTARGET = false;
-    t.USED = false;
 }
 
 void SdlGlGraphicsLayer::TexturePreload(int32_t) {}
@@ -1131,19 +1138,6 @@ int32_t SdlGlGraphicsLayer::SurfaceGetHeight(int32_t id) {
 }
 int32_t SdlGlGraphicsLayer::SurfaceGetTarget() { return currentTarget_; }
 
-void SdlGlGraphicsLayer::SurfaceFreeTextures() {
-    for (RSURFACE& s : surfaces_)
-        if (s.texture >= 0) {
-            TextureFree(s.texture);
-            s.texture = -1;
-        }
-}
-
-void SdlGlGraphicsLayer::SurfaceRestoreTextures() {
-    for (RSURFACE& s : surfaces_)
-        if (s.exists) s.texture = TextureCreateEmpty(s.width, s.height, true);
-}
-
 bool SdlGlGraphicsLayer::SurfaceSetTarget(int32_t id) {
     if (!SurfaceExists(id)) return false;
     if (id == currentTarget_) return true;
@@ -1250,90 +1244,86 @@ int32_t SdlGlGraphicsLayer::SurfaceGetTexture(int32_t id) {
 
 // ---- Hooks of the pure units ---------------------------------------------------
 
-void SdlGlGraphicsLayer::installHooks() {
-    WINDOW_HOOKS().adaptSize = [this](bool force) {
-        if (WIND_FULLSCREEN)
-            videoFlags_ |= SDL_FULLSCREEN;
-        else
-            videoFlags_ &= ~static_cast<uint32_t>(SDL_FULLSCREEN);
-        SetScreen(WIND_WIDTH, WIND_HEIGHT, 32, force);
-    };
-    WINDOW_HOOKS().warpMouse = [](int16_t x, int16_t y) { SDL_WarpMouse(static_cast<Uint16>(x), static_cast<Uint16>(y)); };
-    WINDOW_HOOKS().mouseState = [](int32_t& x, int32_t& y) {
-        int mx = 0, my = 0;
-        SDL_PumpEvents();
-        SDL_GetMouseState(&mx, &my);
-        x = mx, y = my;
-    };
-    PRIMITIVE_SINK() = [this](const TPrimBatch& b) {
-        if (b.texture == kShapeBatch) {
-            glDisable(GL_TEXTURE_2D);
-            glEnable(GL_BLEND);
-            D3DResetBlendMode();
-        } else {
-            TextureSet(b.texture);
-        }
-        drawImmediate(static_cast<uint32_t>(b.mode), [&b] {
-            glBegin(static_cast<GLenum>(b.mode));
-            for (int32_t i = 0; i < b.count; ++i) {
-                const TPRIMVERTEX& v = b.vertices[i];
-                color(v.color);
-                if (b.texture != kShapeBatch) glTexCoord2f(v.u, v.v);
-                glVertex3f(v.x, v.y, v.z);
-            }
-            glEnd();
-        });
-        if (b.texture == kShapeBatch)
-            glEnable(GL_TEXTURE_2D);
-        else
-            TextureSet(-1);
-    };
-    auto& t3 = TRANSFORM3D_HOOKS();
-    t3.loadProjection = [](const TMATRIX& m) {
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixf(CREATEGLMATRIX(m).data());
-    };
-    t3.loadModelView = [](const TMATRIX& m) {
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixf(CREATEGLMATRIX(m).data());
-    };
-    t3.reset = [this] { return D3DReset(); };
-    t3.setPerspective = [this](bool on) { settings_.perspective = on; };
-    t3.setZBuffer = [this](bool on) { SetZBuffer(on); };
-    t3.clearDepth = [] { glClear(GL_DEPTH_BUFFER_BIT); };
-    auto& tr = TRANSITION_HOOKS();
-    tr.surfaceCreate = [this](int32_t w, int32_t h) { return SurfaceCreate(w, h); };
-    tr.surfaceFree = [this](int32_t id) { SurfaceFree(id); };
-    tr.surfaceSetTarget = [this](int32_t id) { return SurfaceSetTarget(id); };
-    tr.surfaceResetTarget = [this] { return SurfaceResetTarget(); };
-    tr.surfaceDraw = [this](int32_t id, double x, double y, double xs, double ys, double rot, TGRAPHICSCOLOR c,
-                            double a) { SurfaceDraw(id, x, y, xs, ys, rot, c, a); };
-    tr.surfaceDrawPart = [this](int32_t id, double l, double t, double w, double h, double x, double y) {
-        SurfaceDrawPart(id, l, t, w, h, x, y, 1, 1, 0xFFFFFF, 1);
-    };
-    tr.region = [this](int32_t& w, int32_t& h) { w = settings_.regionWidth, h = settings_.regionHeight; };
-    tr.setViewArea = [this](double x, double y, double w, double h, double a) { D3DSetViewArea(x, y, w, h, a); };
-    tr.clear = [this](TGRAPHICSCOLOR c) { DrawClear(c); };
-    tr.startFrame = [this] { D3DStartFrame(); };
-    tr.finishFrame = [this] { return finishFrame(); };
-    tr.pace = [this] {
-        if (pace) pace();
-    };
+bool SdlGlGraphicsLayer::WindowAdaptSize(bool force) {
+    if (!started_) return false;
+    if (WIND_FULLSCREEN)
+        videoFlags_ |= SDL_FULLSCREEN;
+    else
+        videoFlags_ &= ~static_cast<uint32_t>(SDL_FULLSCREEN);
+    SetScreen(WIND_WIDTH, WIND_HEIGHT, 32, force);
+    return true;
 }
 
-void SdlGlGraphicsLayer::removeHooks() {
-    WINDOW_HOOKS() = {};
-    PRIMITIVE_SINK() = nullptr;
-    TRANSFORM3D_HOOKS() = {};
-    auto& tr = TRANSITION_HOOKS();
-    const auto drawRoom = tr.drawRoom;
-    const auto callFunction = tr.callFunction;
-    const auto functionFind = tr.functionFind;
-    const auto errorShow = tr.errorShow;
-    const auto errorText = tr.errorText;
-    tr = {};
-    tr.drawRoom = drawRoom, tr.callFunction = callFunction, tr.functionFind = functionFind;
-    tr.errorShow = errorShow, tr.errorText = errorText;
+void SdlGlGraphicsLayer::WindowWarpMouse(int16_t x, int16_t y) {
+    if (!started_) return;
+    SDL_WarpMouse(static_cast<Uint16>(x), static_cast<Uint16>(y));
+}
+
+void SdlGlGraphicsLayer::WindowMouseState(int32_t& x, int32_t& y) {
+    if (!started_) return;
+    int mx = 0, my = 0;
+    SDL_PumpEvents();
+    SDL_GetMouseState(&mx, &my);
+    x = mx, y = my;
+}
+
+void SdlGlGraphicsLayer::DrawBatch(const TPrimBatch& b) {
+    if (!started_) return;
+    if (b.texture == kShapeBatch) {
+        glDisable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        D3DResetBlendMode();
+    } else {
+        TextureSet(b.texture);
+    }
+    drawImmediate(static_cast<uint32_t>(b.mode), [&b] {
+        glBegin(static_cast<GLenum>(b.mode));
+        for (int32_t i = 0; i < b.count; ++i) {
+            const TPRIMVERTEX& v = b.vertices[i];
+            color(v.color);
+            if (b.texture != kShapeBatch) glTexCoord2f(v.u, v.v);
+            glVertex3f(v.x, v.y, v.z);
+        }
+        glEnd();
+    });
+    if (b.texture == kShapeBatch)
+        glEnable(GL_TEXTURE_2D);
+    else
+        TextureSet(-1);
+}
+
+void SdlGlGraphicsLayer::MatrixLoadProjection(const TMATRIX& m) {
+    if (!started_) return;
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(CREATEGLMATRIX(m).data());
+}
+
+void SdlGlGraphicsLayer::MatrixLoadModelView(const TMATRIX& m) {
+    if (!started_) return;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(CREATEGLMATRIX(m).data());
+}
+
+void SdlGlGraphicsLayer::DepthBufferClear() {
+    if (started_) glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void SdlGlGraphicsLayer::ModeSettings3D(bool on) {
+    if (!started_) return;
+    settings_.perspective = on;
+    SetZBuffer(on);
+}
+
+void SdlGlGraphicsLayer::TransitionRegion(int32_t& width, int32_t& height) {
+    width = settings_.regionWidth, height = settings_.regionHeight;
+}
+
+bool SdlGlGraphicsLayer::Reset3D() { return !started_ || D3DReset(); }
+
+bool SdlGlGraphicsLayer::TransitionFinishFrame() { return finishFrame(); }
+
+void SdlGlGraphicsLayer::TransitionPace() {
+    if (pace) pace();
 }
 
 // ---- 3D primitives and lights ---------------------------------------------------

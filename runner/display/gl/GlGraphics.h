@@ -2,8 +2,9 @@
 // The real graphics layer: an SDL 1.2 video surface with an OpenGL
 // compatibility context. It keeps the window and OpenGL settings, the
 // texture table, the surface table and the frames; the pure units (region
-// and views, primitives, 3D state, transitions) reach OpenGL through the
-// hooks it installs. One SDL video start per process.
+// and views, primitives, 3D state, transitions) reach OpenGL through its
+// sections once its video has started (InitSdl); before, they get the
+// headless answers. One SDL video start per process.
 #include "graphics/GraphicsLayer.h"
 
 #include <cstdint>
@@ -21,6 +22,11 @@ struct RTEXTURE {
     int32_t WIDTH = 0, HEIGHT = 0;
     int32_t TEXWIDTH = 0, TEXHEIGHT = 0;
     bool USED = false;
+    // The pixels the texture was made from (bytes red, green, blue, alpha;
+    // none for a drawing target): a mode change makes it again from them
+    // under the same id.
+    std::vector<uint32_t> SOURCE;
+    bool LOGALLOC = false;
 };
 
 struct RSURFACE {
@@ -38,13 +44,6 @@ struct TGlSettings {
     float fogNear = 0, fogFar = 1;
     uint32_t sblend = 0x0302, dblend = 0x0303;  // source alpha, one minus source alpha
 };
-
-// The particle shapes' texture pair, filled by the particle unit.
-struct GraphicsTextureHooks {
-    std::function<void()> particlesFree;
-    std::function<void()> particlesInit;
-};
-GraphicsTextureHooks& GRAPHICS_TEXTURE_HOOKS();
 
 class SdlGlGraphicsLayer : public GraphicsLayer {
 public:
@@ -154,6 +153,19 @@ public:
     int32_t Light3DCount() override;
     void Light3DDefine(int32_t index, const float position[4], const float diffuse[4]) override;
     void Light3DEnable(int32_t index, bool on) override;
+    bool WindowAdaptSize(bool force) override;
+    void WindowWarpMouse(int16_t x, int16_t y) override;
+    void WindowMouseState(int32_t& x, int32_t& y) override;
+    void DrawBatch(const TPrimBatch& batch) override;
+    void MatrixLoadProjection(const TMATRIX& m) override;
+    void MatrixLoadModelView(const TMATRIX& m) override;
+    void DepthBufferClear() override;
+    void ModeSettings3D(bool on) override;
+    bool Reset3D() override;
+    bool TransitionFrames() override { return started_; }
+    void TransitionRegion(int32_t& width, int32_t& height) override;
+    bool TransitionFinishFrame() override;
+    void TransitionPace() override;
 
     // More of the layer, for the built-ins and the tests.
     bool SetScreen(int32_t width, int32_t height, int32_t depth, bool force);
@@ -162,8 +174,6 @@ public:
     const RTEXTURE* TextureEntry(int32_t id) const;
     void TextureSet(int32_t id);
     bool SetRenderTarget(int32_t id);
-    void SurfaceFreeTextures();
-    void SurfaceRestoreTextures();
     TGlSettings& Settings() { return settings_; }
     void SetZBuffer(bool on);
     void SetSynchronization(bool on) { settings_.sync = on; }  // stored only
@@ -248,15 +258,24 @@ private:
     void drawQuad(const RTEXTURE& t, const double xy[4][2], double u0, double v0, double u1, double v1,
                   const uint32_t colors[4]);
     bool fillTexture(int32_t id, const uint8_t* rgba, bool fourBytes, int32_t width, int32_t height, bool logAlloc);
+    // Makes the OpenGL texture (and a target's framebuffer) of slot `index`,
+    // which keeps its source; the texture stays bound.
+    bool makeGlTexture(size_t index, int32_t width, int32_t height, bool target);
+    void releaseGlTexture(RTEXTURE& t);
+    // A texture made from pixels, remembered for the mode changes.
+    int32_t createFromPixels(std::vector<uint32_t> rgba, int32_t width, int32_t height, bool logAlloc);
+    // Around a mode change: every texture's OpenGL objects go, then every
+    // texture is made again in its own slot (drawing targets empty).
+    void releaseTextures();
+    void reloadTextures();
     std::unique_ptr<TBITMAP> readPixels(int32_t x, int32_t y, int32_t w, int32_t h, bool screen);
     bool finishFrame();
     // Runs the glBegin/glEnd drawing of a primitive of that mode; lines and
     // points get a small move in window space (see the definition).
     void drawImmediate(uint32_t mode, const std::function<void()>& vertices);
-    void installHooks();
-    void removeHooks();
 
     TGlSettings settings_;
+    bool started_ = false;  // InitSdl made the window
     std::vector<RTEXTURE> textures_;
     bool texInited_ = false;
     std::vector<RSURFACE> surfaces_;

@@ -1,8 +1,10 @@
 #pragma once
-// The runner's graphics layer as the core and world units see it. Every
+// The runner's graphics layer as the model and the runtime see it. Every
 // call goes through the current layer (SetGraphicsLayer); the real SDL/OpenGL
 // layer and the recording double of the tests implement the same interface.
-// The free functions carry the names the rest of the runner calls.
+// The pure units (region and views, primitives, 3D state, transitions) reach
+// the display through it too. The free functions carry the names the rest of
+// the runner calls.
 #include "graphics/Bitmap32.h"
 #include "graphics/Colour.h"
 
@@ -15,20 +17,28 @@ struct SDL_Surface;
 namespace tarvo {
 
 struct T3DPRIMITIVE;
+struct TMATRIX;
+struct TPrimBatch;
 
-class GraphicsLayer {
+// The layer is five small interfaces, one per section; the real layer and
+// the recording layer implement all five. Calls with a body are the headless
+// answers (nothing drawn, nothing shown).
+
+// Start-up, the window, the display and the mouse.
+class GraphicsWindow {
 public:
-    virtual ~GraphicsLayer() = default;
-
-    // Start-up, window and frame.
+    virtual ~GraphicsWindow() = default;
     virtual bool InitSdl() = 0;
-    virtual SDL_Surface* CreateSurfaceFromBitmap(const TBITMAP& bitmap) = 0;
-    virtual SDL_Surface* CreateSurfaceFromWordArray(const uint32_t* words, int32_t width, int32_t height,
-                                                    bool keepAlpha) = 0;
-    virtual void Flip() = 0;
     virtual bool DisplaySetAll(int32_t width, int32_t height, int32_t frequency, int32_t depth) = 0;
     virtual int32_t DisplayGetWidth() = 0;
     virtual int32_t DisplayGetHeight() = 0;
+    virtual int32_t DisplayGetColorDepth() = 0;
+    virtual int32_t DisplayGetFrequency() = 0;
+    virtual bool DisplayTestAll(int32_t width, int32_t height, int32_t frequency, int32_t depth) = 0;
+    virtual void DisplayReset() = 0;
+    virtual int32_t DisplayMouseGetX() = 0;
+    virtual int32_t DisplayMouseGetY() = 0;
+    virtual void DisplayMouseSet(int32_t x, int32_t y) = 0;
     virtual void WindowInit() = 0;
     virtual void WindowSetShowBorder(bool show) = 0;
     virtual void WindowSetShowIcons(bool show) = 0;
@@ -49,6 +59,36 @@ public:
     virtual void WindowViewUndefine(int32_t index) = 0;
     virtual int32_t WindowViewsMouseGetX() = 0;
     virtual int32_t WindowViewsMouseGetY() = 0;
+    virtual bool WindowGetVisible() = 0;
+    virtual bool WindowGetShowBorder() = 0;
+    virtual bool WindowGetShowIcons() = 0;
+    virtual void WindowSetStayOnTop(bool on) = 0;
+    virtual bool WindowGetStayOnTop() = 0;
+    virtual void WindowSetSizeable(bool on) = 0;
+    virtual bool WindowGetSizeable() = 0;
+    virtual std::string WindowGetCaption() = 0;
+    // 1 while the cursor shows, 0 while it is hidden.
+    virtual int32_t WindowGetCursor() = 0;
+    virtual void WindowSetColor(TGRAPHICSCOLOR color) = 0;
+    virtual int32_t WindowGetWidth() = 0;
+    // Makes the video mode again at WIND_WIDTH x WIND_HEIGHT when forced or
+    // when the size differs. False without a window: the region unit then
+    // gives the screen the stored size at once.
+    virtual bool WindowAdaptSize(bool force) { return false; }
+    // Moves the mouse to window pixels (already cut to 16 bits).
+    virtual void WindowWarpMouse(int16_t x, int16_t y) {}
+    // The mouse position in window pixels; left as it is without a window.
+    virtual void WindowMouseState(int32_t& x, int32_t& y) {}
+    // The SDL error text of the last failure (for the loader's messages).
+    virtual std::string LastError() = 0;
+};
+
+// The frame, the region and its views, blending, read-back and the
+// transitions' frames.
+class GraphicsState {
+public:
+    virtual ~GraphicsState() = default;
+    virtual void Flip() = 0;
     virtual bool D3DInit(int32_t width, int32_t height, bool vsync) = 0;
     // Frees every surface and re-applies the stored settings.
     virtual bool D3DReset() = 0;
@@ -66,8 +106,6 @@ public:
     virtual bool TransitionFinish() = 0;
     virtual int32_t TransitionGetSteps() = 0;
     virtual void TransitionSetSteps(int32_t steps) = 0;
-
-    // Drawing state and primitives.
     virtual void D3DSetBlend(int32_t mode) = 0;
     virtual void D3DSetBlendExt(int32_t source, int32_t destination) = 0;
     virtual void D3DResetBlendMode() = 0;
@@ -76,17 +114,29 @@ public:
     virtual void D3DBlendNormalUnstored() = 0;
     virtual void D3DSetTextureInterpolation(bool on) = 0;
     virtual bool D3DGetTextureInterpolation() = 0;
-    virtual void Clear3DZ() = 0;
-    virtual void Set3DDepth(double depth) = 0;
-    virtual bool Set3DMode(bool on) = 0;
-    virtual void DrawClear(TGRAPHICSCOLOR color) = 0;
-    virtual void DrawRectangleExt(double x1, double y1, double x2, double y2, TGRAPHICSCOLOR c1, TGRAPHICSCOLOR c2,
-                                  TGRAPHICSCOLOR c3, TGRAPHICSCOLOR c4, bool outline) = 0;
-    virtual void DrawPrimitiveBegin(int32_t kind, int32_t texture) = 0;
-    virtual void DrawVertex(double x, double y) = 0;
-    virtual void DrawPrimitiveEnd() = 0;
+    virtual void D3DSetSynchronization(bool on) = 0;
+    // The transitions' frames (graphics/Transition.h). A layer with drawing
+    // targets plays them through its surface and frame calls; one without
+    // (the headless layer) is asked nothing, and a transition only changes
+    // the room.
+    virtual bool TransitionFrames() { return false; }
+    // The region the transition's surfaces cover.
+    virtual void TransitionRegion(int32_t& width, int32_t& height) {}
+    // GR_D3D_FINISH_FRAME's own work, without playing a pending transition.
+    virtual bool TransitionFinishFrame() { return true; }
+    // Waits until the next transition frame is due.
+    virtual void TransitionPace() {}
+};
 
-    // Textures.
+// Textures, the surfaces (off-screen drawing targets, -1 for the screen) and
+// the SDL pictures of the message boxes. The layer keeps the pixels of every
+// texture it makes: a mode change makes them again under the same ids.
+class GraphicsTextures {
+public:
+    virtual ~GraphicsTextures() = default;
+    virtual SDL_Surface* CreateSurfaceFromBitmap(const TBITMAP& bitmap) = 0;
+    virtual SDL_Surface* CreateSurfaceFromWordArray(const uint32_t* words, int32_t width, int32_t height,
+                                                    bool keepAlpha) = 0;
     virtual int32_t TextureCreateDirect(const CBITMAP32& bitmap) = 0;
     virtual int32_t TextureCreateBytes(int32_t width, int32_t height, const uint8_t* alpha) = 0;
     virtual void TextureFree(int32_t texture) = 0;
@@ -108,8 +158,10 @@ public:
     virtual void TextureDrawTiled(int32_t texture, bool htiled, bool vtiled, double originX, double originY, double x,
                                   double y, double xscale, double yscale, double regionLeft, double regionTop,
                                   double regionWidth, double regionHeight, TGRAPHICSCOLOR color, double alpha) = 0;
+    virtual bool TextureExists(int32_t id) const { return false; }
+    virtual void SetTextureBlending(bool on) {}
+    virtual void SetTextureRepeat(bool on) {}
 
-    // Surfaces (off-screen drawing targets); -1 for the screen.
     virtual int32_t SurfaceCreate(int32_t width, int32_t height) = 0;
     virtual void SurfaceFree(int32_t id) = 0;
     virtual bool SurfaceExists(int32_t id) = 0;
@@ -125,12 +177,6 @@ public:
     virtual std::unique_ptr<TBITMAP> SurfaceScreenshotPart(int32_t id, int32_t x, int32_t y, int32_t width,
                                                            int32_t height) = 0;
     virtual TGRAPHICSCOLOR SurfaceGetPixel(int32_t id, int32_t x, int32_t y) = 0;
-
-    // Texture settings and the surface forms of the drawing built-ins. The
-    // defaults are the headless answers: no texture, nothing drawn or read.
-    virtual bool TextureExists(int32_t id) const { return false; }
-    virtual void SetTextureBlending(bool on) {}
-    virtual void SetTextureRepeat(bool on) {}
     virtual int32_t SurfaceGetTexture(int32_t id) { return -1; }
     virtual void SurfaceDrawSimple(int32_t id, double x, double y) {}
     virtual void SurfaceDrawStretched(int32_t id, double x, double y, double width, double height,
@@ -142,34 +188,32 @@ public:
                                   double yscale, double areaLeft, double areaTop, double areaWidth, double areaHeight,
                                   TGRAPHICSCOLOR color, double alpha) {}
     virtual std::unique_ptr<TBITMAP> SurfaceScreenshotFull(int32_t id) { return nullptr; }
+};
 
-    // The SDL error text of the last failure (for the loader's messages).
-    virtual std::string LastError() = 0;
-
-    // Display and window settings and queries of the display built-ins.
-    virtual int32_t DisplayGetColorDepth() = 0;
-    virtual int32_t DisplayGetFrequency() = 0;
-    virtual bool DisplayTestAll(int32_t width, int32_t height, int32_t frequency, int32_t depth) = 0;
-    virtual void DisplayReset() = 0;
-    virtual int32_t DisplayMouseGetX() = 0;
-    virtual int32_t DisplayMouseGetY() = 0;
-    virtual void DisplayMouseSet(int32_t x, int32_t y) = 0;
-    virtual bool WindowGetVisible() = 0;
-    virtual bool WindowGetShowBorder() = 0;
-    virtual bool WindowGetShowIcons() = 0;
-    virtual void WindowSetStayOnTop(bool on) = 0;
-    virtual bool WindowGetStayOnTop() = 0;
-    virtual void WindowSetSizeable(bool on) = 0;
-    virtual bool WindowGetSizeable() = 0;
-    virtual std::string WindowGetCaption() = 0;
-    // 1 while the cursor shows, 0 while it is hidden.
-    virtual int32_t WindowGetCursor() = 0;
-    virtual void WindowSetColor(TGRAPHICSCOLOR color) = 0;
-    virtual int32_t WindowGetWidth() = 0;
-    virtual void D3DSetSynchronization(bool on) = 0;
+// Clearing, rectangles and the primitives' vertex batches.
+class GraphicsPrimitives {
+public:
+    virtual ~GraphicsPrimitives() = default;
+    virtual void DrawClear(TGRAPHICSCOLOR color) = 0;
     virtual void DrawClearAlpha(TGRAPHICSCOLOR color, double alpha) = 0;
-    // 3D render settings, one 3D primitive (Primitives3D.h) and the lights.
-    // Layers without 3D drawing leave them empty.
+    virtual void DrawRectangleExt(double x1, double y1, double x2, double y2, TGRAPHICSCOLOR c1, TGRAPHICSCOLOR c2,
+                                  TGRAPHICSCOLOR c3, TGRAPHICSCOLOR c4, bool outline) = 0;
+    virtual void DrawPrimitiveBegin(int32_t kind, int32_t texture) = 0;
+    virtual void DrawVertex(double x, double y) = 0;
+    virtual void DrawPrimitiveEnd() = 0;
+    // One batch of the shapes and primitives (graphics/Primitives.h) drawn.
+    virtual void DrawBatch(const TPrimBatch& batch) {}
+};
+
+// The 3D mode, its matrices and render settings, one 3D primitive
+// (Primitives3D.h) and the lights. Layers without 3D drawing keep the
+// defaults.
+class Graphics3D {
+public:
+    virtual ~Graphics3D() = default;
+    virtual void Clear3DZ() = 0;
+    virtual void Set3DDepth(double depth) = 0;
+    virtual bool Set3DMode(bool on) = 0;
     virtual void D3DSetZBuffer(bool) {}
     virtual void D3DSetPerspective(bool) {}
     virtual void D3DSetLighting(bool) {}
@@ -181,6 +225,25 @@ public:
     // position: x, y, z, w (0 for a direction); colour as four floats 0..1.
     virtual void Light3DDefine(int32_t, const float[4], const float[4]) {}
     virtual void Light3DEnable(int32_t, bool) {}
+    // What the 3D state unit (graphics/Transform3D.h) asks of the layer.
+    virtual void MatrixLoadProjection(const TMATRIX&) {}
+    virtual void MatrixLoadModelView(const TMATRIX&) {}
+    virtual void DepthBufferClear() {}
+    // The perspective and depth settings of the 3D mode switched on or off.
+    virtual void ModeSettings3D(bool on) {}
+    // The reset after a 3D mode switch (GR_D3D_RESET); false on failure.
+    virtual bool Reset3D() { return true; }
+    // Tells the player that the 3D mode failed.
+    virtual void ShowMessage3D(const std::string& text) {}
+};
+
+class GraphicsLayer : public GraphicsWindow,
+                      public GraphicsState,
+                      public GraphicsTextures,
+                      public GraphicsPrimitives,
+                      public Graphics3D {
+public:
+    ~GraphicsLayer() override = default;
 };
 
 // The layer every call goes to. Without one set, a headless layer that draws

@@ -1,5 +1,6 @@
 #include "graphics/Primitives.h"
 
+#include "graphics/GraphicsLayer.h"
 #include "graphics/Transform3D.h"
 
 #include <algorithm>
@@ -34,8 +35,7 @@ void set(int32_t i, double x, double y, TVERTEXCOLOR c) {
 }
 
 void emit(int32_t mode, int32_t count) {
-    auto& sink = PRIMITIVE_SINK();
-    if (sink) sink(TPrimBatch {mode, g_v, count, kShapeBatch});
+    GRAPHICS().DrawBatch(TPrimBatch {mode, g_v, count, kShapeBatch});
 }
 
 // The first `count` vertices filled, or as a closed outline.
@@ -104,11 +104,6 @@ void addVertex(double x, double y, TVERTEXCOLOR c, double u, double v) {
                                          static_cast<float>(v)};
 }
 }  // namespace
-
-std::function<void(const TPrimBatch&)>& PRIMITIVE_SINK() {
-    static std::function<void(const TPrimBatch&)> sink;
-    return sink;
-}
 
 double PRIMITIVE_DEPTH() { return GR_DEPTH; }
 
@@ -257,8 +252,7 @@ void GR_DRAW_PRIMITIVE_END() {
     static constexpr int32_t kModes[7] = {-1, PRIM_POINTS, PRIM_LINES, PRIM_LINE_STRIP, PRIM_TRIANGLES,
                                           PRIM_TRIANGLE_STRIP, PRIM_TRIANGLE_FAN};
     if (g_primKind < 1 || g_primKind > 6) return;
-    auto& sink = PRIMITIVE_SINK();
-    if (sink) sink(TPrimBatch {kModes[g_primKind], g_primV, g_primNumb, g_primTex});
+    GRAPHICS().DrawBatch(TPrimBatch {kModes[g_primKind], g_primV, g_primNumb, g_primTex});
 }
 
 int32_t GR_DRAW_PRIMITIVE_COUNT() { return g_primNumb; }

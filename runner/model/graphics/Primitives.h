@@ -38,8 +38,8 @@ struct TPrimBatch {
 };
 inline constexpr int32_t kShapeBatch = -2;
 
-// Where batches go; empty: nowhere (the headless layer).
-std::function<void(const TPrimBatch&)>& PRIMITIVE_SINK();
+// Batches go to the graphics layer's primitives section (DrawBatch); the
+// headless layer draws them nowhere.
 // The depth of every 2D vertex (the 3D layer's drawing depth).
 double PRIMITIVE_DEPTH();
 

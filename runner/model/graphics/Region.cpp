@@ -1,6 +1,7 @@
 #include "graphics/Region.h"
 
 #include "graphics/Colour.h"
+#include "graphics/GraphicsLayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,11 +17,6 @@ double WIND_REGIONSCALE = 1.0;
 TVIEWENTRY _VIEWS[kViewCount];
 int32_t _VIEWS_COUNT = 0;
 
-WindowHooks& WINDOW_HOOKS() {
-    static WindowHooks hooks;
-    return hooks;
-}
-
 void WINDOW_STATE_RESET() {
     G_SCREENINFO = TScreenInfo {};
     WIND_FULLSCREEN = false, WIND_BORDER = true, WIND_BORDERICONS = true, WIND_SIZEABLE = true;
@@ -32,10 +28,7 @@ void WINDOW_STATE_RESET() {
 }
 
 void WIND_ADAPTSIZE(bool force) {
-    if (WINDOW_HOOKS().adaptSize) {
-        WINDOW_HOOKS().adaptSize(force);
-        return;
-    }
+    if (GRAPHICS().WindowAdaptSize(force)) return;
     G_SCREENINFO.w = WIND_WIDTH;
     G_SCREENINFO.h = WIND_HEIGHT;
     G_SCREENINFO.clipW = static_cast<uint16_t>(WIND_WIDTH);
@@ -66,14 +59,13 @@ void applyScale(bool adapt) {
 bool validView(int32_t v) { return v >= 0 && v < kViewCount; }
 
 void warp(int64_t x, int64_t y) {
-    if (WINDOW_HOOKS().warpMouse)
-        WINDOW_HOOKS().warpMouse(static_cast<int16_t>(static_cast<uint16_t>(x & 0xFFFF)),
-                                 static_cast<int16_t>(static_cast<uint16_t>(y & 0xFFFF)));
+    GRAPHICS().WindowWarpMouse(static_cast<int16_t>(static_cast<uint16_t>(x & 0xFFFF)),
+                               static_cast<int16_t>(static_cast<uint16_t>(y & 0xFFFF)));
 }
 
 void mouse(int32_t& x, int32_t& y) {
     x = y = 0;
-    if (WINDOW_HOOKS().mouseState) WINDOW_HOOKS().mouseState(x, y);
+    GRAPHICS().WindowMouseState(x, y);
 }
 
 // The scale of step 2: s > 0 fixed, < 0 largest fit.

@@ -2,12 +2,11 @@
 // The window settings, the drawing region with its scale, the view table and
 // the conversions of mouse positions between window pixels, region pixels
 // and room coordinates. Pure state: the screen's size and clip rectangle are
-// whatever the video layer last reported (G_SCREENINFO), and the video layer
-// re-creates the window and moves the mouse through WindowHooks.
+// whatever the video layer last reported (G_SCREENINFO), and the graphics
+// layer's window section re-creates the window and moves the mouse.
 #include "core/RunGlobals.h"
 
 #include <cstdint>
-#include <functional>
 
 namespace tarvo {
 
@@ -24,20 +23,9 @@ extern bool WIND_FULLSCREEN, WIND_BORDER, WIND_BORDERICONS, WIND_SIZEABLE;
 extern int32_t WIND_X, WIND_Y, WIND_WIDTH, WIND_HEIGHT;
 // The desktop size: G_RESOLUTION_WIDTH and G_RESOLUTION_HEIGHT (core/RunGlobals.h).
 
-struct WindowHooks {
-    // Re-creates the video mode at WIND_WIDTH x WIND_HEIGHT when forced or
-    // when the size differs (empty: the screen takes the size at once).
-    std::function<void(bool force)> adaptSize;
-    // SDL_WarpMouse to window pixels (already cut to 16 bits).
-    std::function<void(int16_t x, int16_t y)> warpMouse;
-    // Current mouse position in window pixels.
-    std::function<void(int32_t& x, int32_t& y)> mouseState;
-};
-WindowHooks& WINDOW_HOOKS();
-
-// Back to the start values (window, region, views); the hooks stay.
+// Back to the start values (window, region, views).
 void WINDOW_STATE_RESET();
-// Adapts through the hook, or (no hook) gives the screen the stored size.
+// Adapts through the layer, or (no window) gives the screen the stored size.
 void WIND_ADAPTSIZE(bool force);
 
 void GR_WINDOW_SET_SIZE(int32_t width, int32_t height);

@@ -1,5 +1,7 @@
 #include "graphics/Transform3D.h"
 
+#include "graphics/GraphicsLayer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -20,7 +22,7 @@ float radians(double degrees) {
 }
 
 void loadProjection() {
-    if (TRANSFORM3D_HOOKS().loadProjection) TRANSFORM3D_HOOKS().loadProjection(PROJECTION);
+    GRAPHICS().MatrixLoadProjection(PROJECTION);
 }
 
 void setWorld(const TMATRIX& m) {
@@ -42,11 +44,6 @@ void regionCamera(double x, double y, double w, double h, double angle, float ey
 }
 }  // namespace
 
-Transform3DHooks& TRANSFORM3D_HOOKS() {
-    static Transform3DHooks hooks;
-    return hooks;
-}
-
 void TRANSFORM3D_RESET() {
     GR_3DMODE = false;
     GR_DEPTH = 0;
@@ -55,19 +52,18 @@ void TRANSFORM3D_RESET() {
 }
 
 void APPLY_WORLD() {
-    if (TRANSFORM3D_HOOKS().loadModelView) TRANSFORM3D_HOOKS().loadModelView(MATRIXMULTIPLY(VIEW, WORLD));
+    GRAPHICS().MatrixLoadModelView(MATRIXMULTIPLY(VIEW, WORLD));
 }
 
 bool GR_3D_SET_MODE(bool on) {
     if (on == GR_3DMODE) return true;
     GR_3DMODE = on;
-    auto& h = TRANSFORM3D_HOOKS();
-    if (h.setPerspective) h.setPerspective(on);
-    if (h.setZBuffer) h.setZBuffer(on);
-    if (h.reset && !h.reset()) {
-        if (h.showMessage) h.showMessage("Failed to use 3D mode.");
+    Graphics3D& layer = GRAPHICS();
+    layer.ModeSettings3D(on);
+    if (!layer.Reset3D()) {
+        layer.ShowMessage3D("Failed to use 3D mode.");
         GR_3DMODE = false;
-        h.reset();
+        layer.Reset3D();
         return false;
     }
     return true;
@@ -76,7 +72,7 @@ bool GR_3D_SET_MODE(bool on) {
 bool GR_3D_GET_MODE() { return GR_3DMODE; }
 
 void GR_3D_CLEAR_Z() {
-    if (TRANSFORM3D_HOOKS().clearDepth) TRANSFORM3D_HOOKS().clearDepth();
+    GRAPHICS().DepthBufferClear();
 }
 
 void GR_3D_SET_DEPTH(double depth) { GR_DEPTH = GR_3DMODE ? std::clamp(depth, -16000.0, 16000.0) : 0; }

@@ -1,12 +1,12 @@
 #pragma once
 // The 3D layer's state: the 3D mode, the depth of 2D drawing, the camera
 // matrices (projection, view, world), the world-transform operations and the
-// stack of saved world transforms. Loading matrices into OpenGL and the
-// reset of the OpenGL layer go through Transform3DHooks (empty: state only).
+// stack of saved world transforms. Loading matrices, the mode's settings and
+// the reset go to the graphics layer's 3D section (the headless layer keeps
+// the state only).
 #include "graphics/Matrix.h"
 
 #include <cstdint>
-#include <functional>
 
 namespace tarvo {
 
@@ -15,17 +15,6 @@ extern double GR_DEPTH;
 extern TMATRIX PROJECTION, VIEW, WORLD;
 inline constexpr int32_t kMatrixStackSize = 1001;
 extern int32_t MSTACKTOP;
-
-struct Transform3DHooks {
-    std::function<void(const TMATRIX& m)> loadProjection;  // selects the projection matrix and loads m
-    std::function<void(const TMATRIX& m)> loadModelView;   // selects the model-view matrix and loads m
-    std::function<bool()> reset;                           // GR_D3D_RESET
-    std::function<void(bool)> setPerspective;              // GR_D3D_SET_PERSPECTIVE
-    std::function<void(bool)> setZBuffer;                  // GR_D3D_SET_ZBUFFER
-    std::function<void()> clearDepth;                      // glClear(GL_DEPTH_BUFFER_BIT)
-    std::function<void(const char* text)> showMessage;     // the modal message box
-};
-Transform3DHooks& TRANSFORM3D_HOOKS();
 
 void TRANSFORM3D_RESET();
 // Loads WORLD x VIEW as the model-view matrix.

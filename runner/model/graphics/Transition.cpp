@@ -1,6 +1,7 @@
 #include "graphics/Transition.h"
 
 #include "core/RunnerLog.h"
+#include "graphics/GraphicsLayer.h"
 
 #include <cmath>
 #include <numbers>
@@ -16,22 +17,48 @@ bool g_playing = false;
 
 TransitionHooks& H() { return TRANSITION_HOOKS(); }
 
+// The layer when it plays transition frames, else none.
+GraphicsLayer* frames() {
+    GraphicsLayer& layer = GRAPHICS();
+    return layer.TransitionFrames() ? &layer : nullptr;
+}
+
 void region(int32_t& w, int32_t& h) {
     w = 640, h = 480;
-    if (H().region) H().region(w, h);
+    if (GraphicsLayer* g = frames()) g->TransitionRegion(w, h);
 }
 
 void draw(int32_t id, double x, double y, double scale = 1, double rotation = 0, double alpha = 1) {
-    if (H().surfaceDraw) H().surfaceDraw(id, x, y, scale, scale, rotation, 0xFFFFFF, alpha);
+    if (GraphicsLayer* g = frames()) g->SurfaceDraw(id, x, y, scale, scale, rotation, 0xFFFFFF, alpha);
 }
 
 void drawPart(int32_t id, double l, double t, double w, double h) {
-    if (H().surfaceDrawPart) H().surfaceDrawPart(id, l, t, w, h, l, t);
+    if (GraphicsLayer* g = frames()) g->SurfaceDrawPart(id, l, t, w, h, l, t, 1, 1, 0xFFFFFF, 1);
+}
+
+void resetTarget() {
+    if (GraphicsLayer* g = frames()) g->SurfaceResetTarget();
+}
+
+void setTarget(int32_t id) {
+    if (GraphicsLayer* g = frames()) g->SurfaceSetTarget(id);
+}
+
+int32_t createSurface(int32_t w, int32_t h) {
+    GraphicsLayer* g = frames();
+    return g != nullptr ? g->SurfaceCreate(w, h) : -1;
+}
+
+bool finishFrame() {
+    GraphicsLayer* g = frames();
+    return g != nullptr ? g->TransitionFinishFrame() : true;
 }
 
 void freeSurfaces() {
-    if (SURF1 > -1 && H().surfaceFree) H().surfaceFree(SURF1);
-    if (SURF2 > -1 && H().surfaceFree) H().surfaceFree(SURF2);
+    if (GraphicsLayer* g = frames()) {
+        if (SURF1 > -1) g->SurfaceFree(SURF1);
+        if (SURF2 > -1) g->SurfaceFree(SURF2);
+    }
     SURF1 = SURF2 = -1;
 }
 
@@ -121,49 +148,49 @@ bool GR_TRANSITION_PLAYING() { return g_playing; }
 
 bool GR_TRANSITION_START(int32_t kind) {
     if (SURF1 > -1 || SURF2 > -1) {
-        if (H().surfaceResetTarget) H().surfaceResetTarget();
+        resetTarget();
         freeSurfaces();
     }
     TRANS_KIND = kind;
     if (!GR_TRANSITION_EXISTS(kind)) return true;
     int32_t w, h;
     region(w, h);
-    SURF1 = H().surfaceCreate ? H().surfaceCreate(w, h) : -1;
+    SURF1 = createSurface(w, h);
     if (SURF1 < 0) {
         SURF1 = -1;
         TRANS_KIND = -1;
         return true;
     }
-    if (H().surfaceSetTarget) H().surfaceSetTarget(SURF1);
+    setTarget(SURF1);
     if (H().drawRoom) H().drawRoom();
-    SURF2 = H().surfaceCreate(w, h);
+    SURF2 = createSurface(w, h);
     if (SURF2 < 0) {
         SURF2 = -1;
         TRANS_KIND = -1;
-        if (H().surfaceResetTarget) H().surfaceResetTarget();
+        resetTarget();
         freeSurfaces();
         return true;
     }
-    if (H().surfaceSetTarget) H().surfaceSetTarget(SURF2);
+    setTarget(SURF2);
     return true;
 }
 
 bool GR_TRANSITION_FINISH() {
     if (!GR_TRANSITION_EXISTS(TRANS_KIND) || SURF2 < 0) {
         freeSurfaces();
-        return H().finishFrame ? H().finishFrame() : true;
+        return finishFrame();
     }
     g_playing = true;
-    if (H().surfaceResetTarget) H().surfaceResetTarget();
+    resetTarget();
     for (int32_t i = 0; i <= TRANS_STEPS; ++i) {
-        if (H().startFrame) H().startFrame();
+        if (GraphicsLayer* g = frames()) g->D3DStartFrame();
         const double f = double(i) / TRANS_STEPS;
         if (TRANSFUNCTIONEXISTS(TRANS_KIND))
             TRANSFUNCTIONPERFORM(TRANS_KIND, f);
         else
             TRANSBUILTINPERFORM(TRANS_KIND, f);
-        if (H().pace) H().pace();
-        if (H().finishFrame) H().finishFrame();
+        if (GraphicsLayer* g = frames()) g->TransitionPace();
+        finishFrame();
     }
     freeSurfaces();
     g_playing = false;
@@ -173,7 +200,7 @@ bool GR_TRANSITION_FINISH() {
 void TRANSBUILTINPERFORM(int32_t kind, double f) {
     int32_t w, h;
     region(w, h);
-    if (H().setViewArea) H().setViewArea(0, 0, w, h, 0);
+    if (GraphicsLayer* g = frames()) g->D3DSetViewArea(0, 0, w, h, 0);
     static constexpr int32_t kDirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     if (kind >= 1 && kind <= 4) {
         createDir(w, h, kDirs[kind - 1][0], kDirs[kind - 1][1], f);
@@ -191,7 +218,7 @@ void TRANSBUILTINPERFORM(int32_t kind, double f) {
         draw(SURF1, 0, 0);
         draw(SURF2, 0, 0, 1, 0, f);
     } else if (kind == 21) {
-        if (H().clear) H().clear(0);
+        if (GraphicsLayer* g = frames()) g->DrawClear(0);
         if (f <= 0.5)
             draw(SURF1, 0, 0, 1, 0, 1 - 2 * f);
         else

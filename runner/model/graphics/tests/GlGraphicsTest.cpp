@@ -5,11 +5,16 @@
 #include "gl/GlGraphics.h"
 #include "graphics/Primitives.h"
 #include "graphics/Region.h"
+#include "graphics/TextureSurfaceCalls.h"
 #include "graphics/Transform3D.h"
 #include "graphics/Transition.h"
 #include "graphics/WindowHandle.h"
+#include "functions/FunctionLibraries.h"
+#include "functions/tests/BuiltinCall.h"
+#include "resources/Background.h"
 #include "resources/Font.h"
 #include "resources/Path.h"
+#include "resources/Sprite.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -534,6 +539,90 @@ TEST_F(GlLayer, ModeRecreationDropsSurfacesKeepsSettingsRemakesTextures) {
     EXPECT_TRUE(GR_SURFACE_EXISTS(s3));
     FONT_FREETEXTURES();
     FONT_LIST.Init();
+}
+
+// Games hold texture ids (sprite_get_texture, background_get_texture): a mode
+// change makes every texture again under the id it had, whatever order the
+// resources were made in, and each id still draws its own pixels.
+TEST_F(GlLayer, ModeChangeKeepsEveryTextureId) {
+    RESET_FUNCTION_TABLE();
+    GRAPHIC_ADD_TEXTURE_FUNCTIONS();
+    SPRITE_INIT();
+    BACKGROUND_INIT();
+    FONT_LIST.Init();
+    auto solid = [](uint32_t word) { return CBITMAP32::CREATEFROMPIXELS(4, 4, std::vector<uint32_t>(16, word)); };
+    auto addBackground = [&](uint32_t word) {
+        const int32_t i = BACKGROUND_ADDEMPTY();
+        CBACKGROUND* b = BACKGROUND_DATA(i);
+        b->width = b->height = 4;
+        b->bitmap = solid(word);
+        b->INITTEXTURE();
+        return i;
+    };
+    auto texture = [](const char* builtin, int32_t index, int32_t frame) {
+        return int32_t(test::CallBuiltin(builtin, {RVALUE::Real(index), RVALUE::Real(frame)}).real);
+    };
+    // A background, a sprite of two frames, a font, a surface, then a second
+    // background and a sprite made later (ids interleaved by kind).
+    const int32_t red = addBackground(0xFFFF0000u);
+    const int32_t sprite = SPRITE_ADDEMPTY();
+    CSPRITE* s = SPRITE_DATA(sprite);
+    s->width = s->height = 4;
+    s->frames.push_back(solid(0xFF00FF00u));
+    s->frames.push_back(solid(0xFF0000FFu));
+    s->frame_count = 2;
+    s->INITTEXTURE();
+    const int32_t fi = FONT_LIST.AddEmpty();
+    CFONT* font = FONT_DATA(fi);
+    font->name = "atlas";
+    font->atlas_width = font->atlas_height = 4;
+    font->atlas.assign(16, 255);
+    font->INITTEXTURE();
+    const int32_t surface = GR_SURFACE_CREATE(8, 8);
+    ASSERT_GE(GR_SURFACE_GET_TEXTURE(surface), 0);
+    const int32_t white = addBackground(0xFFFFFFFFu);
+    const int32_t late = SPRITE_ADDEMPTY();
+    SPRITE_DATA(late)->width = SPRITE_DATA(late)->height = 4;
+    SPRITE_DATA(late)->frames.push_back(solid(0xFFFFFF00u));
+    SPRITE_DATA(late)->frame_count = 1;
+    SPRITE_DATA(late)->INITTEXTURE();
+
+    struct Case {
+        const char* what;
+        int32_t id;
+        TGRAPHICSCOLOR colour;
+    } cases[] = {
+        {"red background", texture("background_get_texture", red, 0), kRed},
+        {"sprite frame 0", texture("sprite_get_texture", sprite, 0), kGreen},
+        {"sprite frame 1", texture("sprite_get_texture", sprite, 1), kBlue},
+        {"font", font->texture, kWhite},
+        {"white background", texture("background_get_texture", white, 0), kWhite},
+        {"late sprite", texture("sprite_get_texture", late, 0), 0x00FFFF},
+    };
+    for (const Case& c : cases) ASSERT_GE(c.id, 0) << c.what;
+
+    for (auto change : {+[] { return g->DisplaySetSize(800, 600); }, +[] { return g->DisplaySetAll(640, 480, 0, 0); }}) {
+        ASSERT_TRUE(change());
+        EXPECT_EQ(texture("background_get_texture", red, 0), cases[0].id);
+        EXPECT_EQ(texture("sprite_get_texture", sprite, 0), cases[1].id);
+        EXPECT_EQ(texture("sprite_get_texture", sprite, 1), cases[2].id);
+        EXPECT_EQ(font->texture, cases[3].id);
+        EXPECT_EQ(texture("background_get_texture", white, 0), cases[4].id);
+        EXPECT_EQ(texture("sprite_get_texture", late, 0), cases[5].id);
+        g->D3DStartFrame();
+        g->DrawClear(0);
+        g->D3DSetBlend(0);
+        for (const Case& c : cases) {
+            EXPECT_TRUE(g->TextureExists(c.id)) << c.what;
+            GR_TEXTURE_DRAW_SIMPLE(c.id, 0, 0);
+            expectNear(px(1, 1), c.colour, 2, c.what);
+        }
+        g->D3DFinishFrame();
+    }
+    SPRITE_INIT();
+    BACKGROUND_INIT();
+    FONT_LIST.Init();
+    RESET_FUNCTION_TABLE();
 }
 
 }  // namespace

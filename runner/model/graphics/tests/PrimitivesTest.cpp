@@ -1,29 +1,23 @@
 // Shape vertices and the drawing colour state.
 #include "graphics/Primitives.h"
 #include "graphics/Transform3D.h"
+#include "graphics/tests/BatchRecordingLayer.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 using namespace tarvo;
 
-struct Batch {
-    int32_t mode;
-    std::vector<TPRIMVERTEX> v;
-    int32_t texture;
-};
-
 class Primitives : public ::testing::Test {
 protected:
     void SetUp() override {
         PRIMITIVES_RESET();
         TRANSFORM3D_RESET();
-        PRIMITIVE_SINK() = [this](const TPrimBatch& b) {
-            batches.push_back({b.mode, std::vector<TPRIMVERTEX>(b.vertices, b.vertices + b.count), b.texture});
-        };
+        SetGraphicsLayer(&layer);
     }
-    void TearDown() override { PRIMITIVE_SINK() = nullptr; }
-    std::vector<Batch> batches;
+    void TearDown() override { SetGraphicsLayer(nullptr); }
+    test::BatchRecordingLayer layer;
+    std::vector<test::KeptBatch>& batches = layer.batches;
 };
 
 TEST_F(Primitives, ColourState) {

@@ -1,23 +1,44 @@
 // Window size rules, region conversions, views and mouse warping.
 #include "graphics/Region.h"
 
+#include "graphics/RecordingGraphics.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 using namespace tarvo;
 
+// The window section of a headless layer, answered by the test.
+class WindowLayer : public RecordingGraphicsLayer {
+public:
+    WindowLayer() : RecordingGraphicsLayer(false) {}
+    std::function<void(bool)> adaptSize;
+    std::function<void(int16_t, int16_t)> warpMouse;
+    std::function<void(int32_t&, int32_t&)> mouseState;
+    bool WindowAdaptSize(bool force) override {
+        if (!adaptSize) return false;
+        adaptSize(force);
+        return true;
+    }
+    void WindowWarpMouse(int16_t x, int16_t y) override { warpMouse(x, y); }
+    void WindowMouseState(int32_t& x, int32_t& y) override { mouseState(x, y); }
+};
+
 class Region : public ::testing::Test {
 protected:
     void SetUp() override {
-        WINDOW_HOOKS() = {};
         WINDOW_STATE_RESET();
-        WINDOW_HOOKS().warpMouse = [this](int16_t x, int16_t y) { warped = {x, y}; };
-        WINDOW_HOOKS().mouseState = [this](int32_t& x, int32_t& y) { x = mouse.first, y = mouse.second; };
+        layer.warpMouse = [this](int16_t x, int16_t y) { warped = {x, y}; };
+        layer.mouseState = [this](int32_t& x, int32_t& y) { x = mouse.first, y = mouse.second; };
+        SetGraphicsLayer(&layer);
     }
     void TearDown() override {
-        WINDOW_HOOKS() = {};
+        SetGraphicsLayer(nullptr);
         WINDOW_STATE_RESET();
     }
+    WindowLayer layer;
     void screen(int32_t w, int32_t h) {
         G_SCREENINFO.w = w, G_SCREENINFO.h = h;
         G_SCREENINFO.clipW = static_cast<uint16_t>(w), G_SCREENINFO.clipH = static_cast<uint16_t>(h);
@@ -97,7 +118,7 @@ TEST_F(Region, ViewTableEdges) {
 
 TEST_F(Region, WindowSizeRules) {
     std::vector<bool> adapts;
-    WINDOW_HOOKS().adaptSize = [&](bool force) { adapts.push_back(force); };
+    layer.adaptSize = [&](bool force) { adapts.push_back(force); };
     WIND_REGIONWIDTH = 320, WIND_REGIONHEIGHT = 240, WIND_REGIONSCALE = 2;
     GR_WINDOW_SET_SIZE(200, 600);
     EXPECT_EQ(WIND_WIDTH, 640);

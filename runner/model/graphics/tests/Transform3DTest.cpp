@@ -1,33 +1,46 @@
 // The 3D mode, drawing depth, cameras, world transform and its stack.
 #include "graphics/Transform3D.h"
 
+#include "graphics/RecordingGraphics.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 using namespace tarvo;
 
-class Transform3D : public ::testing::Test {
-protected:
-    void SetUp() override {
-        TRANSFORM3D_RESET();
-        TRANSFORM3D_HOOKS() = {};
-        TRANSFORM3D_HOOKS().reset = [this] {
-            ++resets;
-            return resetResult;
-        };
-        TRANSFORM3D_HOOKS().setPerspective = [this](bool on) { perspective = on; };
-        TRANSFORM3D_HOOKS().loadModelView = [this](const TMATRIX& m) { modelView = m; };
-        TRANSFORM3D_HOOKS().showMessage = [this](const char* text) { message = text; };
-    }
-    void TearDown() override {
-        TRANSFORM3D_HOOKS() = {};
-        TRANSFORM3D_RESET();
-    }
-    TVECTOR world(float x, float y, float z) { return VECTORTRANSFORM(VECTOR(x, y, z, 1), WORLD); }
+// The 3D section of a headless layer, watched by the test.
+class Layer3D : public RecordingGraphicsLayer {
+public:
+    Layer3D() : RecordingGraphicsLayer(false) {}
     int resets = 0;
     bool resetResult = true, perspective = false;
     TMATRIX modelView;
     std::string message;
+    bool Reset3D() override {
+        ++resets;
+        return resetResult;
+    }
+    void ModeSettings3D(bool on) override { perspective = on; }
+    void MatrixLoadModelView(const TMATRIX& m) override { modelView = m; }
+    void ShowMessage3D(const std::string& text) override { message = text; }
+};
+
+class Transform3D : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TRANSFORM3D_RESET();
+        SetGraphicsLayer(&layer);
+    }
+    void TearDown() override {
+        SetGraphicsLayer(nullptr);
+        TRANSFORM3D_RESET();
+    }
+    TVECTOR world(float x, float y, float z) { return VECTORTRANSFORM(VECTOR(x, y, z, 1), WORLD); }
+    Layer3D layer;
+    int& resets = layer.resets;
+    bool &resetResult = layer.resetResult, &perspective = layer.perspective;
+    TMATRIX& modelView = layer.modelView;
+    std::string& message = layer.message;
 };
 
 TEST_F(Transform3D, ModeAndDepth) {

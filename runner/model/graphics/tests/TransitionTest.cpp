@@ -2,6 +2,8 @@
 // handling of an unfinished transition.
 #include "graphics/Transition.h"
 
+#include "graphics/RecordingGraphics.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,54 +12,67 @@
 namespace {
 using namespace tarvo;
 
+// A headless layer playing transition frames into a log.
+class FrameLayer : public RecordingGraphicsLayer {
+public:
+    FrameLayer() : RecordingGraphicsLayer(false) {}
+    std::vector<std::string> calls;
+    int32_t nextSurface = 0, failCreate = -1, paced = 0;
+    void log(const std::string& s) { calls.push_back(s); }
+
+    bool TransitionFrames() override { return true; }
+    int32_t SurfaceCreate(int32_t w, int32_t hh) override {
+        log("create " + std::to_string(w) + "x" + std::to_string(hh));
+        return failCreate-- == 0 ? -1 : nextSurface++;
+    }
+    void SurfaceFree(int32_t id) override { log("free " + std::to_string(id)); }
+    bool SurfaceSetTarget(int32_t id) override {
+        log("target " + std::to_string(id));
+        return true;
+    }
+    bool SurfaceResetTarget() override {
+        log("screen");
+        return true;
+    }
+    void SurfaceDraw(int32_t id, double x, double y, double xs, double, double rot, TGRAPHICSCOLOR,
+                     double alpha) override {
+        std::ostringstream s;
+        s << "draw " << id << " " << x << "," << y;
+        if (xs != 1) s << " scale " << xs;
+        if (rot != 0) s << " rot " << rot;
+        if (alpha != 1) s << " alpha " << alpha;
+        log(s.str());
+    }
+    void SurfaceDrawPart(int32_t id, double l, double t, double w, double hh, double x, double y, double, double,
+                         TGRAPHICSCOLOR, double) override {
+        std::ostringstream s;
+        s << "part " << id << " " << l << "," << t << " " << w << "x" << hh << " at " << x << "," << y;
+        log(s.str());
+    }
+    void TransitionRegion(int32_t& w, int32_t& hh) override { w = 100, hh = 50; }
+    void DrawClear(TGRAPHICSCOLOR c) override { log("clear " + std::to_string(c)); }
+    void D3DStartFrame() override { log("start"); }
+    bool TransitionFinishFrame() override {
+        log("finish");
+        return true;
+    }
+    void TransitionPace() override { ++paced; }
+};
+
 class Transition : public ::testing::Test {
 protected:
     void SetUp() override {
         TRANSITION_RESET();
-        auto& h = TRANSITION_HOOKS();
-        h = {};
-        h.surfaceCreate = [this](int32_t w, int32_t hh) {
-            log("create " + std::to_string(w) + "x" + std::to_string(hh));
-            return failCreate-- == 0 ? -1 : nextSurface++;
-        };
-        h.surfaceFree = [this](int32_t id) { log("free " + std::to_string(id)); };
-        h.surfaceSetTarget = [this](int32_t id) {
-            log("target " + std::to_string(id));
-            return true;
-        };
-        h.surfaceResetTarget = [this] {
-            log("screen");
-            return true;
-        };
-        h.surfaceDraw = [this](int32_t id, double x, double y, double xs, double, double rot, TGRAPHICSCOLOR,
-                               double alpha) {
-            std::ostringstream s;
-            s << "draw " << id << " " << x << "," << y;
-            if (xs != 1) s << " scale " << xs;
-            if (rot != 0) s << " rot " << rot;
-            if (alpha != 1) s << " alpha " << alpha;
-            log(s.str());
-        };
-        h.surfaceDrawPart = [this](int32_t id, double l, double t, double w, double hh, double x, double y) {
-            std::ostringstream s;
-            s << "part " << id << " " << l << "," << t << " " << w << "x" << hh << " at " << x << "," << y;
-            log(s.str());
-        };
-        h.region = [](int32_t& w, int32_t& hh) { w = 100, hh = 50; };
-        h.clear = [this](TGRAPHICSCOLOR c) { log("clear " + std::to_string(c)); };
-        h.startFrame = [this] { log("start"); };
-        h.finishFrame = [this] {
-            log("finish");
-            return true;
-        };
-        h.drawRoom = [this] { log("room"); };
-        h.pace = [this] { ++paced; };
+        TRANSITION_HOOKS() = {};
+        TRANSITION_HOOKS().drawRoom = [this] { log("room"); };
+        SetGraphicsLayer(&layer);
     }
     void TearDown() override {
+        SetGraphicsLayer(nullptr);
         TRANSITION_HOOKS() = {};
         TRANSITION_RESET();
     }
-    void log(const std::string& s) { calls.push_back(s); }
+    void log(const std::string& s) { layer.log(s); }
     // The calls of one frame of a kind at f.
     std::vector<std::string> frame(int32_t kind, double f) {
         SURF1 = 0, SURF2 = 1;
@@ -65,8 +80,9 @@ protected:
         TRANSBUILTINPERFORM(kind, f);
         return calls;
     }
-    std::vector<std::string> calls;
-    int32_t nextSurface = 0, failCreate = -1, paced = 0;
+    FrameLayer layer;
+    std::vector<std::string>& calls = layer.calls;
+    int32_t &nextSurface = layer.nextSurface, &failCreate = layer.failCreate, &paced = layer.paced;
 };
 
 using V = std::vector<std::string>;

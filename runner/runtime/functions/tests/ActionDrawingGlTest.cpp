@@ -13,6 +13,7 @@
 #include "functions/FunctionLibraries.h"
 #include "gl/GlGraphics.h"
 #include "graphics/Primitives.h"
+#include "graphics/tests/BatchRecordingLayer.h"
 #include "graphics/tests/GlTestLayer.h"
 #include "instances/Instance.h"
 #include "lang/Code.h"
@@ -83,19 +84,16 @@ TEST_F(ActionDrawingGl, FilledAndOutlineRectangles) {
     EXPECT_EQ(at(30, 20), 0x0000FF);
     EXPECT_EQ(at(60, 20), kBack);
     // 0.5 already counts as an outline: a closed line strip through the
-    // corners that leaves the inside, read on its way to the layer and then
+    // corners that leaves the inside, read as the batch a layer gets and then
     // as pixels (the region is shown at twice its size in the window).
-    std::vector<TPRIMVERTEX> strip;
-    int32_t mode = -1;
-    auto layerSink = PRIMITIVE_SINK();
-    PRIMITIVE_SINK() = [&](const TPrimBatch& b) {
-        mode = b.mode;
-        strip.assign(b.vertices, b.vertices + b.count);
-        layerSink(b);
-    };
+    test::BatchRecordingLayer kept;
+    SetGraphicsLayer(&kept);
     act("action_draw_rectangle", {110.5, 10.5, 150.5, 30.5, 0.5});
-    PRIMITIVE_SINK() = layerSink;
-    EXPECT_EQ(mode, PRIM_LINE_STRIP);
+    SetGraphicsLayer(g_);
+    act("action_draw_rectangle", {110.5, 10.5, 150.5, 30.5, 0.5});
+    ASSERT_EQ(kept.batches.size(), 1u);
+    EXPECT_EQ(kept.batches[0].mode, PRIM_LINE_STRIP);
+    const std::vector<TPRIMVERTEX>& strip = kept.batches[0].v;
     ASSERT_EQ(strip.size(), 5u);
     EXPECT_FLOAT_EQ(strip[0].x, 110.5f);
     EXPECT_FLOAT_EQ(strip[2].x, 150.5f);

@@ -26,13 +26,8 @@ protected:
         PRIMITIVES3D_RESET();
         MODELS_RESET();
         SetGraphicsLayer(&rec);
-        TRANSFORM3D_HOOKS().reset = [this] {
-            ++resets;
-            return true;
-        };
     }
     void TearDown() override {
-        TRANSFORM3D_HOOKS() = {};
         TRANSFORM3D_RESET();
         MODELS_RESET();
         SetGraphicsLayer(nullptr);
@@ -48,8 +43,15 @@ protected:
         return out;
     }
 
-    RecordingGraphicsLayer rec;
-    int resets = 0;
+    // The recording layer counting the resets of the 3D mode switches.
+    struct Layer : RecordingGraphicsLayer {
+        int resets = 0;
+        bool Reset3D() override {
+            ++resets;
+            return true;
+        }
+    } rec;
+    int& resets = rec.resets;
 };
 
 TEST_F(Functions3DTest, ModeSwitchAndRenderSettings) {

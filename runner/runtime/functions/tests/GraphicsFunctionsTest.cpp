@@ -14,6 +14,7 @@
 #include "functions/tests/ShownErrors.h"
 #include "graphics/Primitives.h"
 #include "graphics/RecordingGraphics.h"
+#include "graphics/tests/BatchRecordingLayer.h"
 #include "lang/Errors.h"
 
 namespace {
@@ -104,7 +105,7 @@ protected:
     }
     void TearDown() override { SetGraphicsLayer(nullptr); }
     std::string run(const std::string& code) { return zdrrun::RunZdr(code, false).output; }
-    RecordingGraphicsLayer layer;
+    test::BatchRecordingLayer layer {true};
 };
 
 // Every display setter, failed or not, and display_reset end in the reset:
@@ -184,21 +185,20 @@ TEST_F(RecordedGraphics, PixelReadFloorsAndShapesKeepTheirFixedArguments) {
     EXPECT_EQ(layer.CallsNamed("GR_D3D_SET_BLEND").at(0).args, "2");
     EXPECT_EQ(layer.CallsNamed("GR_D3D_SET_BLEND_EXT").at(0).args, "2, 4");
 
-    // Shapes go to the primitive sink: the outline flag is >= 0.5, a
-    // primitive of kind 4 with three vertices is one triangle.
-    std::vector<TPrimBatch> batches;
-    PRIMITIVE_SINK() = [&](const TPrimBatch& b) { batches.push_back(b); };
+    // Shapes go to the layer's primitive batches: the outline flag is >= 0.5,
+    // a primitive of kind 4 with three vertices is one triangle.
+    layer.batches.clear();
+    const std::vector<test::KeptBatch>& batches = layer.batches;
     run("draw_rectangle(0, 0, 10, 10, 0.5)");
     run("draw_rectangle(0, 0, 10, 10, 0.49)");
     run("draw_primitive_begin(4); draw_vertex(0, 0); draw_vertex(9, 0); draw_vertex(0, 9); draw_primitive_end()");
-    PRIMITIVE_SINK() = nullptr;
     ASSERT_EQ(batches.size(), 3u);
     EXPECT_NE(batches[0].mode, PRIM_TRIANGLES);
     EXPECT_NE(batches[0].mode, PRIM_TRIANGLE_STRIP);
     EXPECT_TRUE(batches[1].mode == PRIM_TRIANGLES || batches[1].mode == PRIM_TRIANGLE_STRIP ||
                 batches[1].mode == PRIM_TRIANGLE_FAN);
     EXPECT_EQ(batches[2].mode, PRIM_TRIANGLES);
-    EXPECT_EQ(batches[2].count, 3);
+    EXPECT_EQ(batches[2].v.size(), 3u);
     EXPECT_EQ(batches[2].texture, -1);
 }
 
