@@ -8,6 +8,7 @@
 #include "run/RunHooks.h"
 #include "core/RunnerLog.h"
 #include "core/Support.h"
+#include "debug/DebugModel.h"
 #include "functions/FunctionFile.h"
 #include "functions/Registration.h"
 #include "input/Input.h"
@@ -68,6 +69,11 @@ void PrepareHeadlessRunner() {
     IO_INIT();
     GAME_MODEL_UNIT_START();
     EXTENSION_UNIT_START();
+    // show_debug_message: its text and a newline on standard error.
+    DEBUG_MESSAGE_FALLBACK() = [](const std::string& message) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+        std::fflush(stderr);
+    };
 }
 
 RunOutcome RunZdr(const std::string& text, bool expression) {
