@@ -14,6 +14,7 @@
 #include "program/ProgramUnits.h"
 #include "run/GameCode.h"
 #include "run/GamePrepare.h"
+#include "sound/SoundLibrary.h"
 #include "resources/Background.h"
 #include "resources/DataFile.h"
 #include "resources/Font.h"
@@ -38,7 +39,7 @@ int32_t tableValue(int32_t option, const int32_t* values, int32_t count) {
 bool PREPAREGAME() {
     GamePrepareSteps steps;
     steps.progress = LOAD_DISPLAYPROGRESS;
-    steps.soundStart = KXSound_Init;
+    steps.soundStart = [] { KXSOUND().Init(); };
     steps.graphics = INITGRAPHICS;
     steps.input = PROGRAM_INPUT_INIT;
     if (!GAME_PREPARE(steps)) return false;
@@ -80,7 +81,7 @@ bool INITGRAPHICS() {
 
 void TARVO70_ENDGAME() {
     DATAFILE_REMOVE();
-    KXSound_Quit();
+    KXSOUND().Quit();
     // The loading screen's surfaces belong to SDL's video, which ends here.
     FreeLoadingSurfaces();
     SDL_Quit();
