@@ -13,6 +13,9 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alut.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +45,12 @@ struct SoundSlotRecord {
 SoundSlotRecord g_sounds[kSlotCount];
 int32_t g_volume = 128;
 bool g_fTrace = false;
+
+// ALUT between KXSound_Init and KXSound_Quit: started once, whatever the
+// number of calls (a second alutInit is refused, a second alutExit finds no
+// context).
+enum class Library { Idle, Started, NoDevice };
+Library g_library = Library::Idle;
 
 bool validSlot(int32_t slot) { return static_cast<uint32_t>(slot) < static_cast<uint32_t>(kSlotCount); }
 
@@ -203,12 +212,36 @@ void KXSound_Init(void) {
         }
         s = SoundSlotRecord{};
     }
-    // No command line is handed over (ALUT wants both the count and the
-    // vector null in that case).
-    alutInit(nullptr, nullptr);
-    CheckALError();
     g_fTrace = std::getenv("KXSOUND_TRACE") != nullptr;
+    if (g_library != Library::Idle) return;
+    // No command line is handed over (ALUT wants both the count and the
+    // vector null in that case). Without a device the sound system writes
+    // several lines of its own; they stay off standard error (unless traced)
+    // and one line says what happened.
+    std::fflush(stderr);
+    const int saved = g_fTrace ? -1 : ::dup(STDERR_FILENO);
+    if (saved >= 0) {
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0) {
+            ::dup2(null, STDERR_FILENO);
+            ::close(null);
+        }
+    }
+    const bool started = alutInit(nullptr, nullptr) == AL_TRUE;
+    const ALenum error = alutGetError();
+    if (saved >= 0) {
+        std::fflush(stderr);
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+    }
+    alGetError();
+    g_library = started ? Library::Started : Library::NoDevice;
+    if (!started)
+        std::fprintf(stderr, "KXSound: no sound device could be opened (%s); sounds stay silent\n",
+                     alutGetErrorString(error));
 }
+
+int32_t KXSound_HasDevice(void) { return g_library == Library::Started ? 1 : 0; }
 
 void KXSound_Quit(void) {
     if (g_fTrace) {
@@ -221,8 +254,11 @@ void KXSound_Quit(void) {
         s.name.reset();
         deleteSlotSound(s);
     }
-    alutExit();
-    CheckALError();
+    if (g_library == Library::Started) {
+        alutExit();
+        CheckALError();
+    }
+    g_library = Library::Idle;
 }
 
 int32_t KXSound_Create(const char* fileName) {

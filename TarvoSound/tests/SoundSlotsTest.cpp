@@ -357,12 +357,11 @@ TEST_F(SoundSlots, TraceLines) {
 
     testing::internal::CaptureStdout();
     TraceOn();   // turns tracing on at its end: no line yet
-    KXSound_Init();  // now tracing was on before: the line, and ALUT's complaint
+    KXSound_Init();  // now tracing was on before: the line; ALUT runs already and is not started again
     std::string out = testing::internal::GetCapturedStdout();
     std::vector<std::string> lines = Lines(out);
-    ASSERT_GE(lines.size(), 2u) << out;
+    ASSERT_EQ(lines.size(), 1u) << out;
     EXPECT_EQ(lines[0], "KXSound :: Init called");
-    EXPECT_EQ(lines[1].rfind("KXSound :: ALUT Error : ", 0), 0u) << lines[1];
 
     const std::string& w = g_longWav;
     testing::internal::CaptureStdout();
@@ -416,9 +415,9 @@ TEST_F(SoundSlots, TraceLines) {
     ASSERT_GE(lines.size(), 2u) << out;
     EXPECT_EQ(lines[0], "KXSound :: Quit called");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "KXSound :: Quit called"), 2) << out;
-    EXPECT_NE(out.find("KXSound :: ALUT Error : "), std::string::npos) << "the second alutExit complains";
+    EXPECT_EQ(out.find("KXSound :: ALUT Error : "), std::string::npos) << "ALUT ends once: the second Quit leaves it";
     for (const std::string& line : lines) {
-        EXPECT_TRUE(line == "KXSound :: Quit called" || line.rfind("KXSound :: ALUT Error : ", 0) == 0 ||
+        EXPECT_TRUE(line == "KXSound :: Quit called" ||
                     std::regex_match(line, std::regex("KXSound :: AL Error : [0-9a-f]{8}\\([0-9]+\\)")))
             << line;
     }

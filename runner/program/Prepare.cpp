@@ -13,6 +13,8 @@
 #include "objects/TimeLine.h"
 #include "program/ProgramUnits.h"
 #include "run/GameCode.h"
+#include "run/GamePrepare.h"
+#include "sound/SoundLibrary.h"
 #include "resources/Background.h"
 #include "resources/DataFile.h"
 #include "resources/Font.h"
@@ -28,38 +30,6 @@ namespace tarvo {
 
 namespace {
 
-struct PrepareStep {
-    int32_t percent;
-    const char* text;
-    bool (*step)();
-    const char* error;
-};
-
-bool prepareExtensions() { return !RUN_HOOKS().extensionPrepare || RUN_HOOKS().extensionPrepare(); }
-bool prepareConstants() { return CODE_CONSTANT_PREPARE(); }
-bool prepareSounds() {
-    KXSound_Init();
-    return !RUN_HOOKS().soundPrepare || RUN_HOOKS().soundPrepare();
-}
-bool prepareGraphics() { return INITGRAPHICS(); }
-bool prepareInput() {
-    PROGRAM_INPUT_INIT();
-    return true;
-}
-
-// The texts are the ones the log has always shown, misspelling included.
-const PrepareStep kPrepareSteps[] = {
-    {50, "Extracting included files", DATAFILE_PREPARE, "Failed to extract the included files."},
-    {54, "Preparing extension pacakges", prepareExtensions, "Failed to prepare extension packages."},
-    {56, "Preparing constants", prepareConstants, "Failed to define the constants."},
-    {58, "Compiling scripts", SCRIPT_PREPARE, "Failed to compile the scripts."},
-    {70, "Compiling time line actions", TIMELINE_PREPARE, "Failed to compile the actions in the time lines."},
-    {72, "Compiling object actions", OBJECT_PREPARE, "Failed to compile the actions in the objects."},
-    {80, "Preparing sounds", prepareSounds, "Failed to prepare the sounds."},
-    {90, "Preparing graphics", prepareGraphics, "Failed to prepare the graphics."},
-    {95, "Initialise Input", prepareInput, nullptr},
-};
-
 int32_t tableValue(int32_t option, const int32_t* values, int32_t count) {
     return option >= 1 && option <= count ? values[option - 1] : -1;
 }
@@ -67,13 +37,12 @@ int32_t tableValue(int32_t option, const int32_t* values, int32_t count) {
 }  // namespace
 
 bool PREPAREGAME() {
-    for (const PrepareStep& s : kPrepareSteps) {
-        LOAD_DISPLAYPROGRESS(s.percent, s.text);
-        if (!s.step() && s.error != nullptr) {
-            LOG_ERROR(s.error, "PrepareGame");
-            return false;
-        }
-    }
+    GamePrepareSteps steps;
+    steps.progress = LOAD_DISPLAYPROGRESS;
+    steps.soundStart = [] { KXSOUND().Init(); };
+    steps.graphics = INITGRAPHICS;
+    steps.input = PROGRAM_INPUT_INIT;
+    if (!GAME_PREPARE(steps)) return false;
     LOAD_DISPLAYPROGRESS(100, "Ready");
     LOAD_DISPLAYPROGRESS(100, "Finished done... clear screen");
     GR_DRAW_CLEAR(0);
@@ -112,7 +81,7 @@ bool INITGRAPHICS() {
 
 void TARVO70_ENDGAME() {
     DATAFILE_REMOVE();
-    KXSound_Quit();
+    KXSOUND().Quit();
     // The loading screen's surfaces belong to SDL's video, which ends here.
     FreeLoadingSurfaces();
     SDL_Quit();

@@ -11,6 +11,7 @@
 #include "functions/Registration.h"
 #include "gl/GlGraphics.h"
 #include "gl/GraphicsFactory.h"
+#include "kxplat/AtomicFile.h"
 #include "kxplat/BundlePaths.h"
 #include "kxplat/Dialogs.h"
 #include "kxplat/UserPaths.h"
@@ -34,6 +35,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
+#include <sstream>
 
 namespace tarvo {
 
@@ -78,6 +81,42 @@ bool loadGame(const std::string& package) {
         LOG_ERROR("Failed to load the game data. File seems corrupted.", kDoTheWork);
     }
     return false;
+}
+
+// A run that ended in an error keeps its log: the log unit's end copies it
+// out of the temporary folder (which goes next) and notes where.
+struct KeptLog {
+    bool wanted = false;
+    std::string path;
+};
+KeptLog& keptLog() {
+    static KeptLog kept;
+    return kept;
+}
+
+// The program's own folder in the user library (its settings live there too).
+std::string keepLog(const std::string& logPath) {
+    const std::string executable = kxplat::ExecutablePath();
+    const std::string folder = kxplat::BundleConfigFolder(tarvosound::ProgramIdentifier(executable));
+    if (folder.empty() || logPath.empty() || !kxplat::EnsureFolder(folder, 0700)) return {};
+    std::ifstream in(logPath, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) return {};
+    const std::string kept = folder + "/" + RunnerLog::FileNameFor(executable);
+    return kxplat::WriteFileAtomically(kept, text.str()) ? kept : std::string();
+}
+
+// The end of a run that could not start or broke off: the error in a window
+// (or, without one, on standard error through the dialog's headless form)
+// and on standard error, with where the log was kept.
+void reportFailedRun(const std::string& error) {
+    std::string text = error.empty() ? std::string("The game could not be run.") : error;
+    text += keptLog().path.empty() ? "\nThe log of this run could not be kept."
+                                   : "\nThe log of this run is kept in " + keptLog().path;
+    std::fprintf(stderr, "%s: %s\n", FILENAME_NAME(kxplat::ExecutablePath()).c_str(), text.c_str());
+    std::fflush(stderr);
+    kxplat::ShowMessageDialog("Error", text, kxplat::DialogKind::Error, {"OK"});
 }
 
 }  // namespace
@@ -142,7 +181,9 @@ const std::vector<ProgramUnit>& PROGRAM_UNITS() {
          },
          [] {
              kxplat::SetDialogLogSink(nullptr);
+             const bool open = RunnerLog::Instance().IsOpen();
              RunnerLog::Instance().Close();
+             if (open && keptLog().wanted) keptLog().path = keepLog(RunnerLog::Instance().Path());
          }},
         {"sound",
          [] {
@@ -259,9 +300,14 @@ int MAINPROGRAM(const ProgramArguments& arguments) {
     FILE_SET_PARAMETERS(arguments.args);
     PROGRAM_UNITS_START();
     KXSound_SetConfigDir();
-    DOTHEWORK(arguments);
+    keptLog() = KeptLog {};
+    const bool ran = DOTHEWORK(arguments);
+    keptLog().wanted = !ran;
+    const std::string error = ran ? std::string() : RunnerLog::Instance().LastError();
     PROGRAM_UNITS_END();
-    return 0;
+    if (ran) return 0;
+    reportFailedRun(error);
+    return 1;
 }
 
 int PROGRAM_MAIN(int argc, const char* const* argv) {
@@ -270,9 +316,9 @@ int PROGRAM_MAIN(int argc, const char* const* argv) {
     PROGRAM_SET_ENVIRONMENT();
     std::unique_ptr<GraphicsLayer> layer = MakeGraphicsLayer(false);
     SetGraphicsLayer(layer.get());
-    MAINPROGRAM(arguments);
+    const int status = MAINPROGRAM(arguments);
     SetGraphicsLayer(nullptr);
-    return 0;
+    return status;
 }
 
 }  // namespace tarvo

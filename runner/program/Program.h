@@ -48,9 +48,14 @@ void PROGRAM_UNITS_END();
 std::vector<std::string>& PROGRAM_UNIT_TRACE();
 
 // The whole program: start-up, the graphics layer, the units, the main
-// program; always 0.
+// program; MAINPROGRAM's status.
 int PROGRAM_MAIN(int argc, const char* const* argv);
-// Units' start, KXSound_SetConfigDir, DOTHEWORK, units' end; always 0.
+// Units' start, KXSound_SetConfigDir, DOTHEWORK, units' end. 0 when the game
+// ran to its end (its own end, game_end, Esc, the close box). Otherwise 1:
+// the log is copied to the program's folder in the user library
+// (BundleConfigFolder, "<executable name>.log") before the temporary folder
+// goes, and the last error line, with where the log was kept, is written to
+// standard error and shown in an error message.
 int MAINPROGRAM(const ProgramArguments& arguments);
 // The same for a list not read yet (PROGRAM_ARGUMENTS reads it).
 int MAINPROGRAM(const std::vector<std::string>& args);

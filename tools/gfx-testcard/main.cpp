@@ -16,6 +16,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include "kxtool/Usage.h"
 
 namespace {
 int check(const std::string& path) {
@@ -81,9 +82,11 @@ int draw(const std::string& path) {
 }
 }  // namespace
 
+constexpr const char* kUsage = "usage: gfx-testcard OUT.bmp | gfx-testcard --check CARD.bmp\n";
+
 int main(int argc, char** argv) {
+    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
     if (argc == 3 && std::string(argv[1]) == "--check") return check(argv[2]);
     if (argc == 2 && argv[1][0] != '-') return draw(argv[1]);
-    std::cerr << "usage: gfx-testcard OUT.bmp | gfx-testcard --check CARD.bmp\n";
-    return 2;
+    return kxtool::WrongCall(kUsage);
 }

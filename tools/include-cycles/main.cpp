@@ -6,8 +6,12 @@
 #include <sstream>
 
 #include "IncludeGraph.h"
+#include "kxtool/Usage.h"
+
+constexpr const char* kUsage = "usage: include-cycles ROOT... [--pending FILE] [--skip FOLDER]...\n";
 
 int main(int argc, char** argv) {
+    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
     using namespace include_cycles;
     std::vector<std::string> roots;
     std::string pendingFile;
@@ -25,8 +29,7 @@ int main(int argc, char** argv) {
         }
     }
     if (roots.empty()) {
-        std::fprintf(stderr, "usage: include-cycles ROOT... [--pending FILE] [--skip FOLDER]...\n");
-        return 2;
+        return kxtool::WrongCall(kUsage);
     }
     std::set<Edge> pending;
     std::string error;

@@ -14,6 +14,7 @@
 #include "Kavex/Scripting/PScheduler.h"
 #include "Kavex/Scripting/PUtilityScripting.h"
 #include "Kavex/Serialization/PUtilitySerialization.h"
+#include "kxtool/Usage.h"
 
 using namespace PScripting;
 
@@ -32,15 +33,15 @@ class Sink : public PTTYCallback {
   int m_errors = 0;
 };
 
-int Usage() {
-  fprintf(stderr, "usage: kxlua FILE.lua [UPDATES]\n");
-  return 2;
-}
+constexpr const char* kUsage = "usage: kxlua FILE.lua [UPDATES]\n";
+
+int Usage() { return kxtool::WrongCall(kUsage); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) return Usage();
+  if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
+  if (argc < 2 || argc > 3 || argv[1][0] == '-') return Usage();
   long updates = 1;
   if (argc == 3) {
     char* end = nullptr;

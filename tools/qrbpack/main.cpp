@@ -9,15 +9,16 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include "kxtool/Usage.h"
 
 namespace {
-int usage() {
-    std::cerr << "usage: qrbpack SRC_DIR OUT.qrb\n       qrbpack --list PKG.qrb\n";
-    return 2;
-}
+constexpr const char* kUsage = "usage: qrbpack SRC_DIR OUT.qrb\n       qrbpack --list PKG.qrb\n";
+
+int usage() { return kxtool::WrongCall(kUsage); }
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
     if (argc != 3) return usage();
     const std::string first = argv[1];
     if (first == "--list") return qrb::ListPackage(argv[2], std::cout, std::cerr);

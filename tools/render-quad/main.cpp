@@ -37,6 +37,7 @@
 #include "Kavex/Rendering/PTexture.h"
 #include "Kavex/Rendering/PTextureFormat.h"
 #include "kxplat/AtomicFile.h"
+#include "kxtool/Usage.h"
 
 namespace {
 
@@ -224,10 +225,10 @@ int Run(const std::string& out) {
 
 }  // namespace
 
+constexpr const char* kUsage = "usage: render-quad OUT.ppm\n";
+
 int main(int argc, char** argv) {
-  if (argc != 2 || argv[1][0] == '-') {
-    std::fprintf(stderr, "usage: render-quad OUT.ppm\n");
-    return 2;
-  }
+  if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
+  if (argc != 2 || argv[1][0] == '-') return kxtool::WrongCall(kUsage);
   return Run(argv[1]);
 }

@@ -9,6 +9,7 @@
 #include "kxplat/AtomicFile.h"
 #include "vrtkit/FakeGame.h"
 #include "vrtkit/RunFrame.h"
+#include "kxtool/Usage.h"
 
 using namespace vrt;
 
@@ -17,14 +18,13 @@ namespace {
 enum Object { kWalker = 1, kKeeper = 2 };
 enum RoomIndex { kBoot = 9, kGarden = 5, kHouse = 6 };
 
-int Usage() {
-    std::fprintf(stderr,
+constexpr const char* kUsage =
                  "usage: sim-demo [--frames N] [--save-frame N] [--write-state FILE]\n"
                  "  --frames N          frames to run (default 14)\n"
                  "  --save-frame N      the frame that saves the game state (default 9)\n"
-                 "  --write-state FILE  write the saved game state to FILE at the end\n");
-    return 2;
-}
+                 "  --write-state FILE  write the saved game state to FILE at the end\n";
+
+int Usage() { return kxtool::WrongCall(kUsage); }
 
 void BuildGame(vrtkit::FakeGame& game) {
     game.DefineObject(kWalker, -1, 3);
@@ -79,6 +79,7 @@ std::string Describe(vrtkit::FakeGame& game) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
     int frames = 14;
     int saveFrame = 9;
     const char* statePath = nullptr;

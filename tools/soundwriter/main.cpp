@@ -10,15 +10,15 @@
 #include "SoundWriter.h"
 #include "kxplat/AtomicFile.h"
 #include "vgm/DataTables.h"
+#include "kxtool/Usage.h"
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: soundwriter wavs TABLE OUTDIR\n"
-                 "       soundwriter ogg OUT.ogg [SECONDS]\n");
-    return 2;
-}
+constexpr const char* kUsage =
+    "usage: soundwriter wavs TABLE OUTDIR\n"
+    "       soundwriter ogg OUT.ogg [SECONDS]\n";
+
+int usage() { return kxtool::WrongCall(kUsage); }
 
 bool readFile(const char* path, std::string& out) {
     std::FILE* f = std::fopen(path, "rb");
@@ -65,6 +65,7 @@ int wavs(const char* table, const std::string& outDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
     if (argc == 4 && std::strcmp(argv[1], "wavs") == 0) return wavs(argv[2], argv[3]);
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "ogg") == 0) {
         const float seconds = argc == 4 ? std::strtof(argv[3], nullptr) : 4.0f;

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "vrt/BuiltinTable.h"
+#include "kxtool/Usage.h"
 
 namespace {
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: vrt-builtins --list\n"
-                 "       vrt-builtins --call NAME ARG...\n");
-    return 2;
-}
+constexpr const char* kUsage =
+    "usage: vrt-builtins --list\n"
+    "       vrt-builtins --call NAME ARG...\n";
+
+int Usage() { return kxtool::WrongCall(kUsage); }
 
 int List() {
     for (const vrt::BuiltinEntry& entry : vrt::BuiltinEntries()) std::printf("%s\n", vrt::BuiltinLine(entry).c_str());
@@ -48,6 +48,7 @@ int Call(const std::string& name, const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
     if (argc == 2 && std::strcmp(argv[1], "--list") == 0) return List();
     if (argc >= 3 && std::strcmp(argv[1], "--call") == 0) return Call(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     return Usage();

@@ -9,15 +9,16 @@
 #include "WadWriter.h"
 #include "kxplat/AtomicFile.h"
 #include "vgm/WadArchive.h"
+#include "kxtool/Usage.h"
 
 namespace {
 
-int usage() {
-    std::cerr << "usage: wadpack OUT.wad FILE...   (each FILE, or NAME=FILE, becomes one entry;\n"
-                 "                                 @LIST takes them from LIST, one a line)\n"
-                 "       wadpack --list IN.wad\n";
-    return 2;
-}
+constexpr const char* kUsage =
+    "usage: wadpack OUT.wad FILE...   (each FILE, or NAME=FILE, becomes one entry;\n"
+    "                                 @LIST takes them from LIST, one a line)\n"
+    "       wadpack --list IN.wad\n";
+
+int usage() { return kxtool::WrongCall(kUsage); }
 
 bool readFile(const std::string& path, std::string& out) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -52,6 +53,7 @@ int list(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
     if (argc < 3) return usage();
     const std::string first = argv[1];
     if (first == "--list") return argc == 3 ? list(argv[2]) : usage();

@@ -8,14 +8,17 @@
 #include "run/RunHooks.h"
 #include "core/RunnerLog.h"
 #include "core/Support.h"
+#include "debug/DebugModel.h"
 #include "functions/FunctionFile.h"
 #include "functions/Registration.h"
 #include "input/Input.h"
 #include "instances/Instance.h"
 #include "instances/InstanceList.h"
+#include "lang/Errors.h"
 #include "lang/Zdr.h"
 #include "run/GameCode.h"
 #include "run/GameModelUnit.h"
+#include "run/GamePrepare.h"
 #include "objects/Object.h"
 #include "run/RunClock.h"
 #include "run/RunLoop.h"
@@ -68,11 +71,21 @@ void PrepareHeadlessRunner() {
     IO_INIT();
     GAME_MODEL_UNIT_START();
     EXTENSION_UNIT_START();
+    // show_debug_message: its text and a newline on standard error.
+    DEBUG_MESSAGE_FALLBACK() = [](const std::string& message) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+        std::fflush(stderr);
+    };
 }
 
 RunOutcome RunZdr(const std::string& text, bool expression) {
     PrepareHeadlessRunner();
-    LANG_RESET_RUN();
+    // A started game keeps the globals its start code set; without one each
+    // run starts from fresh globals.
+    if (g_packageStarted)
+        RESET_ERROR_STATE();
+    else
+        LANG_RESET_RUN();
     NEW_ROOM = NEW_ROOM_NONE;  // a room runs: no room change is pending
 
     // With a package its running room is the current one, and the code runs
@@ -147,12 +160,9 @@ bool LoadPackage(const std::string& path) {
     if (!RunnerLog::Instance().IsOpen() && !FILE_TEMPDIR().empty())
         RunnerLog::Instance().Open(FILE_TEMPDIR() + "/zdr-run.log", false);
     SOUND_UNIT_START();
-    if (!TARVO70_LOADGAME(path) || !SCRIPT_PREPARE() || !OBJECT_PREPARE()) {
-        copyLoggedErrors();
-        return false;
-    }
-    SOUND_PREPARE();
-    if (RUN_HOOKS().extensionPrepare && !RUN_HOOKS().extensionPrepare()) {
+    // The runner's own preparation (included files, extensions, constants,
+    // scripts, time lines, objects, sounds), without its window and input.
+    if (!TARVO70_LOADGAME(path) || !GAME_PREPARE(GamePrepareSteps {})) {
         copyLoggedErrors();
         return false;
     }

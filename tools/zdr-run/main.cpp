@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ZdrRun.h"
+#include "kxtool/Usage.h"
 
 namespace {
 
@@ -28,10 +29,7 @@ constexpr const char* kUsage =
     "first (no window) and the code runs in its first room, for the room's first\n"
     "instance; a package that does not load exits 2.\n";
 
-int usage() {
-    std::fputs(kUsage, stderr);
-    return 2;
-}
+int usage() { return kxtool::WrongCall(kUsage); }
 
 }  // namespace
 
@@ -42,16 +40,13 @@ int main(int argc, char** argv) {
     bool expression = false;
     const char* path = nullptr;
     const char* package = nullptr;
+    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
         if (std::strcmp(argv[i], "--expression") == 0 && !expression && !path)
             expression = true;
         else if (std::strcmp(argv[i], "--package") == 0 && !package && !path && i + 1 < argc)
             package = argv[++i];
-        else if (!path)
+        else if (!path && argv[i][0] != '-')
             path = argv[i];
         else
             return usage();

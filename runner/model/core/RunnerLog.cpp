@@ -60,6 +60,7 @@ bool RunnerLog::Open(const std::string& path, bool announce) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (file_ != nullptr) std::fclose(file_);
         path_ = path;
+        lastError_.clear();
         file_ = std::fopen(path.c_str(), "wb");
         if (announce) {
             std::printf("Logging filename - %s\n", path.c_str());
@@ -83,7 +84,16 @@ bool RunnerLog::IsOpen() const {
     return file_ != nullptr;
 }
 
+std::string RunnerLog::LastError() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lastError_;
+}
+
 void RunnerLog::Write(LogLevel level, const std::string& message, const std::string& source) {
+    if (level == LogLevel::Error) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lastError_ = message;
+    }
     writeLine(FormatLine(level, timeOfDayNow(), message, source));
 }
 

@@ -35,6 +35,9 @@ public:
 
     bool IsOpen() const;
     const std::string& Path() const { return path_; }
+    // The message of the last error line since the log was opened; empty
+    // when there was none.
+    std::string LastError() const;
 
     // The text of one line without its CR LF, for a given time of day.
     static std::string FormatLine(LogLevel level, const std::string& timeOfDay, const std::string& message,
@@ -51,6 +54,7 @@ private:
     mutable std::mutex mutex_;
     std::FILE* file_ = nullptr;
     std::string path_;
+    std::string lastError_;
 };
 
 // Short forms used throughout the runner.

@@ -1,6 +1,7 @@
 // The main program once in a process: the units start, the game is not
-// found (the open dialog is cancelled), the units end in the reverse order
-// and the log runs from its first line to its last.
+// found (the open dialog is cancelled), the units end in the reverse order,
+// the log runs from its first line to its last and, the run having failed,
+// is kept and named on standard error with the error (status 1).
 #include "program/Program.h"
 
 #include "core/RunnerLog.h"
@@ -12,6 +13,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace fs = std::filesystem;
 using namespace tarvo;
@@ -29,7 +32,9 @@ TEST(MainProgramTest, UnitsAroundTheMainProgramAndTheLogFromFirstToLastLine) {
     SetGraphicsLayer(&layer);
 
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(MAINPROGRAM({(bundle / "MacOS" / "Tarvo70_Original").string()}), 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(MAINPROGRAM({(bundle / "MacOS" / "Tarvo70_Original").string()}), 1);
+    const std::string err = ::testing::internal::GetCapturedStderr();
     const std::string out = ::testing::internal::GetCapturedStdout();
     SetGraphicsLayer(nullptr);
 
@@ -58,5 +63,18 @@ TEST(MainProgramTest, UnitsAroundTheMainProgramAndTheLogFromFirstToLastLine) {
     EXPECT_EQ(fs::path(logPath).parent_path().parent_path(), fs::path(std::getenv("temp")));
     EXPECT_FALSE(fs::exists(logPath));
     EXPECT_FALSE(fs::exists(fs::path(logPath).parent_path()));
+
+    // The error, and the kept log from its first line to its last.
+    const std::string error = "Tarvo70_Original: Error: Game File does not exist.\nThe log of this run is kept in ";
+    const size_t at = err.find(error);
+    ASSERT_NE(at, std::string::npos) << err;
+    const std::string kept = err.substr(at + error.size(), err.find('\n', at + error.size()) - at - error.size());
+    EXPECT_EQ(fs::path(kept).filename(), "Tarvo70_Original.log");
+    EXPECT_EQ(fs::path(kept).parent_path().parent_path(), fs::path(std::getenv("XDG_DATA_HOME")));
+    std::ifstream in(kept, std::ios::binary);
+    const std::string keptText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(keptText.find(" MSG : Error: Game File does not exist. IN : DoTheWork\r\n"), std::string::npos);
+    ASSERT_GE(keptText.size(), last.size());
+    EXPECT_EQ(keptText.substr(keptText.size() - last.size()), last) << keptText;
     kxplat::SetExecutablePathForTesting("");
 }

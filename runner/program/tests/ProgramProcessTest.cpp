@@ -89,16 +89,104 @@ TEST_F(ProgramProcessTest, BadScriptLineStopsTheRunWithItsNumber) {
     EXPECT_EQ(lines.back(), "Terminating Application IN : Finalization");
 }
 
-TEST_F(ProgramProcessTest, NoPackageAndNoAnswerEndsWithCodeZero) {
+TEST_F(ProgramProcessTest, NoPackageAndNoAnswerEndsWithCodeOne) {
     auto env = headless();
     // The bundle is skipped (it holds the demo) and the dialog is cancelled.
     env["KXRUN_TEST_PACKAGE"] = "dialog";
     env["KX_DIALOG_OPEN_FILE"] = "";
     const Outcome o = runProgram(env, {}, folder_);
-    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.status, 1);
     const auto lines = logMessages(o.out);
     EXPECT_EQ(countOf(lines, "Error: Game File does not exist. IN : DoTheWork"), 1u) << o.out;
     EXPECT_EQ(lines.back(), "Terminating Application IN : Finalization");
+}
+
+// A run that cannot start its game ends with status 1, its error on standard
+// error and its log kept (where, the message says); a game that ends as
+// games do ends with 0.
+TEST_F(ProgramProcessTest, StatusTellsWhetherTheGameCouldStart) {
+    const std::string smoke = readFile(kSmoke);
+    std::ofstream(folder_ / "damaged.qrb", std::ios::binary) << smoke.substr(0, smoke.size() / 2);
+    // A game that ends itself: game_end at its third step.
+    const fs::path ending = folder_ / "ending";
+    fs::create_directories(ending);
+    std::ofstream(ending / "manifest.xml")
+        << "<game id=\"7\"><object name=\"o\"><event type=\"create\">n = 0;</event>"
+           "<event type=\"step\">n += 1; if (n == 3) game_end();</event></object>"
+           "<room name=\"r\" width=\"64\" height=\"64\"><instance object=\"o\" x=\"0\" y=\"0\"/></room>"
+           "<roomorder><room name=\"r\"/></roomorder></game>";
+    const std::string qrbpack = KX_BINARY_DIR "/tools/qrbpack/qrbpack";
+    ASSERT_EQ(std::system((qrbpack + " " + ending.string() + " " + (folder_ / "ending.qrb").string()).c_str()), 0);
+
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> env;
+        int status;
+        const char* error;  // on standard error and in the kept log
+    };
+    const Case cases[] = {
+        {"no package chosen", {{"KXRUN_TEST_PACKAGE", "dialog"}, {"KX_DIALOG_OPEN_FILE", ""}}, 1,
+         "Error: Game File does not exist."},
+        {"missing package", {{"KXRUN_TEST_PACKAGE", (folder_ / "none.qrb").string()}}, 1, "none.qrb"},
+        {"damaged package", {{"KXRUN_TEST_PACKAGE", (folder_ / "damaged.qrb").string()}}, 1, "game"},
+        {"no display", {{"KXRUN_HEADLESS", ""}, {"DISPLAY", ":97"}, {"WAYLAND_DISPLAY", ""}}, 1, "Failed to initialize SDL"},
+        {"game_end", {{"KXRUN_TEST_PACKAGE", (folder_ / "ending.qrb").string()}, {"KXRUN_TEST_STEPS", "100"}}, 0,
+         nullptr},
+        {"Esc", {{"KXRUN_TEST_STEPS", "100"}, {"KXRUN_TEST_SCRIPT", script("3 keydown escape\n").string()}}, 0,
+         nullptr},
+        {"step limit", {{"KXRUN_TEST_STEPS", "5"}}, 0, nullptr},
+    };
+    const fs::path keptLog = fs::path(std::getenv("XDG_DATA_HOME")) / "Tarvo70_Original" / "Tarvo70_Original.log";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(keptLog);
+        auto env = headless();
+        for (const auto& [name, value] : c.env) env[name] = value;
+        const Outcome o = runProgram(env, {}, folder_);
+        EXPECT_EQ(o.status, c.status) << o.err;
+        const auto lines = logMessages(o.out);
+        ASSERT_FALSE(lines.empty()) << o.out;
+        EXPECT_EQ(lines.back(), "Terminating Application IN : Finalization");
+        if (c.status == 0) {
+            EXPECT_EQ(countOf(lines, "Test step limit"), std::string(c.name) == "step limit" ? 1u : 0u) << o.out;
+            EXPECT_EQ(o.err.find("The log of this run"), std::string::npos) << o.err;
+            EXPECT_FALSE(fs::exists(keptLog));
+            continue;
+        }
+        const std::string where = "The log of this run is kept in " + keptLog.string();
+        EXPECT_NE(o.err.find("Tarvo70_Original: "), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find(where), std::string::npos) << o.err;
+        const std::string kept = readFile(keptLog);
+        EXPECT_NE(kept.find("*** ERROR ***"), std::string::npos) << kept;
+        EXPECT_NE(kept.find(c.error), std::string::npos) << kept;
+        EXPECT_NE(kept.find("Terminating Application"), std::string::npos) << kept;
+        const size_t errorLine = o.err.find("Tarvo70_Original: ");
+        ASSERT_NE(errorLine, std::string::npos);
+        EXPECT_NE(o.err.find(c.error, errorLine), std::string::npos) << o.err;
+    }
+}
+
+// The sound library starts once: with no device, one line on standard error
+// and one in the log, nothing of the sound system's own, and the game runs.
+TEST_F(ProgramProcessTest, NoSoundDeviceIsOneLineOnStandardErrorAndOneInTheLog) {
+    for (const bool device : {true, false}) {
+        SCOPED_TRACE(device ? "null device" : "no device");
+        auto env = headless();
+        env["KXRUN_TEST_STEPS"] = "5";
+        env["ALSOFT_DRIVERS"] = device ? "null" : "no-such-driver";
+        const Outcome o = runProgram(env, {}, folder_);
+        EXPECT_EQ(o.status, 0) << o.err;
+        const size_t said = o.err.find("KXSound: no sound device could be opened");
+        EXPECT_EQ(said != std::string::npos, !device) << o.err;
+        if (said != std::string::npos) {
+            EXPECT_EQ(o.err.find("KXSound: no sound", said + 1), std::string::npos);
+        }
+        EXPECT_EQ(o.err.find("AL lib"), std::string::npos) << o.err;
+        EXPECT_EQ(o.err.find("ALSA lib"), std::string::npos) << o.err;
+        const auto lines = logMessages(o.out);
+        EXPECT_EQ(countOf(lines, "No sound device could be opened"), device ? 0u : 1u) << o.out;
+        EXPECT_EQ(countOf(lines, "Test step limit of 5 steps reached"), 1u) << o.out;
+    }
 }
 
 }  // namespace

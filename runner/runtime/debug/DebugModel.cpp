@@ -432,8 +432,16 @@ CDEBUGMODEL* DEBUG_FORM_SET(bool show, DebugQuestions& questions) {
     return g_form.get();
 }
 
+std::function<void(const std::string&)>& DEBUG_MESSAGE_FALLBACK() {
+    static std::function<void(const std::string&)> fallback;
+    return fallback;
+}
+
 void ADDDEBUGMESSAGE(const std::string& message) {
-    if (g_form) g_form->AddMessage(message);
+    if (g_form)
+        g_form->AddMessage(message);
+    else if (DEBUG_MESSAGE_FALLBACK())
+        DEBUG_MESSAGE_FALLBACK()(message);
 }
 
 }  // namespace tarvo

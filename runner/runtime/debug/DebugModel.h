@@ -7,6 +7,7 @@
 // asks of the user goes through DebugQuestions.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,5 +137,8 @@ CDEBUGMODEL* DEBUG_FORM_SET(bool show, DebugQuestions& questions);
 // "show_debug_message": appends the message and an empty line to the message
 // view (created hidden when needed); nothing when there is no debug form.
 void ADDDEBUGMESSAGE(const std::string& message);
+// Where a message goes when no debug form is up; none by default (the
+// runner), standard error in the headless tool zdr-run.
+std::function<void(const std::string&)>& DEBUG_MESSAGE_FALLBACK();
 
 }  // namespace tarvo

@@ -21,18 +21,18 @@
 #include "Kavex/Serialization/PUtilitySerialization.h"
 #include "atlaspack/AtlasPack.h"
 #include "kxplat/AtomicFile.h"
+#include "kxtool/Usage.h"
 
 namespace {
 
-int Usage() {
-    std::fprintf(stderr,
+constexpr const char* kUsage =
                  "usage: atlaspack atlas OUT.kavex NAME=PICTURE[:FRAMES]...\n"
                  "       atlaspack image OUT.kavex PICTURE\n"
                  "       atlaspack font OUT.kavex OUT.fnt PATTERN SIZE [CHARACTERS]\n"
                  "       atlaspack sample DIR\n"
-                 "       atlaspack content DIR PICTURES.txt [--side N]\n");
-    return 2;
-}
+                 "       atlaspack content DIR PICTURES.txt [--side N]\n";
+
+int Usage() { return kxtool::WrongCall(kUsage); }
 
 int Refused(const std::string& message) {
     std::fprintf(stderr, "atlaspack: %s\n", message.c_str());
@@ -65,6 +65,7 @@ std::u32string Characters(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
     if (argc < 3) return Usage();
     const std::string mode = argv[1], out = argv[2];
     Kavex::PSerialization::PUtilitySerialization::GetModule();

@@ -5,18 +5,19 @@
 #include <string>
 
 #include "clusterwriter/ClusterWriter.h"
+#include "kxtool/Usage.h"
 
 namespace {
-int usage() {
-    std::fprintf(stderr,
+constexpr const char* kUsage =
                  "usage: clusterwriter write DESCRIPTION OUTPUT\n"
                  "       clusterwriter analyze CLUSTER\n"
-                 "       clusterwriter check CLUSTER\n");
-    return 2;
-}
+                 "       clusterwriter check CLUSTER\n";
+
+int usage() { return kxtool::WrongCall(kUsage); }
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
     if (argc < 3) return usage();
     std::string command = argv[1];
     if (command == "write" && argc == 4) {

@@ -8,17 +8,17 @@
 
 #include "collisiondata/CollisionDataWriter.h"
 #include "vrt/CollisionData.h"
+#include "kxtool/Usage.h"
 
 namespace {
 
-int Usage() {
-    std::fprintf(stderr,
+constexpr const char* kUsage =
                  "usage: collisiondata events IN.txt OUT.bin   event table from \"object: others\" lines\n"
                  "       collisiondata masks IN.txt OUT.bin    masks from '#'/'.' pictures\n"
                  "       collisiondata --list FILE             print a file (a name holding \"mask\" is a mask file)\n"
-                 "       collisiondata sample DIR              write a small pair as DIR/GL/velmora_collision_*.bin\n");
-    return 2;
-}
+                 "       collisiondata sample DIR              write a small pair as DIR/GL/velmora_collision_*.bin\n";
+
+int Usage() { return kxtool::WrongCall(kUsage); }
 
 bool ReadAll(const char* path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
@@ -32,6 +32,7 @@ bool ReadAll(const char* path, std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
     if (argc == 3 && std::strcmp(argv[1], "--list") == 0) {
         std::string bytes;
         if (!ReadAll(argv[2], bytes)) {

@@ -11,12 +11,13 @@
 #include "Kavex/Serialization/PUtilitySerialization.h"
 #include "gameeffects/GameEffects.h"
 #include "kxplat/AtomicFile.h"
+#include "kxtool/Usage.h"
+
+constexpr const char* kUsage = "usage: gameeffects OUT_DIR\n";
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: gameeffects OUT_DIR\n");
-        return 2;
-    }
+    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
+    if (argc != 2 || argv[1][0] == '-') return kxtool::WrongCall(kUsage);
     Kavex::PSerialization::PUtilitySerialization::GetModule();
     PGeometry::PUtilityGeometry::GetModule();
     PRendering::Install();

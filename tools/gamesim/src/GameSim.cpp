@@ -24,6 +24,7 @@
 #include "vgame/FrameTrace.h"
 #include "vgame/KeyScript.h"
 #include "vgame/TestWorld.h"
+#include "kxtool/Usage.h"
 
 namespace {
 
@@ -244,7 +245,11 @@ int BenchLevel() {
     return 0;
 }
 
+constexpr const char* kUsage =
+    "usage: gamesim [--pack WAD] SCENARIO | [--pack WAD] --keys SCRIPT [--trace] | --bench\n";
+
 int main(int argc, char** argv) {
+    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--bench") return Bench();
     if (args.size() == 1 && args[0] == "--bench-level") return BenchLevel();
@@ -258,10 +263,7 @@ int main(int argc, char** argv) {
         summary = true;
         args.clear();
     }
-    if (keys.empty() ? args.size() != 1 : !args.empty()) {
-        std::fprintf(stderr, "usage: gamesim [--pack WAD] SCENARIO | [--pack WAD] --keys SCRIPT [--trace] | --bench\n");
-        return 2;
-    }
+    if (keys.empty() ? args.size() != 1 || args[0][0] == '-' : !args.empty()) return kxtool::WrongCall(kUsage);
 #ifdef GAMESIM_DEFAULT_PACK
     if (!keys.empty() && pack.empty()) pack = GAMESIM_DEFAULT_PACK;
 #endif

@@ -5,12 +5,13 @@
 
 #include "kxplat/AtomicFile.h"
 #include "rendersprites/SpriteScene.h"
+#include "kxtool/Usage.h"
+
+constexpr const char* kUsage = "usage: render-sprites OUT.ppm\n";
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: render-sprites OUT.ppm\n");
-    return 2;
-  }
+  if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
+  if (argc != 2 || argv[1][0] == '-') return kxtool::WrongCall(kUsage);
   kxrs::SceneImage image;
   std::string error;
   if (!kxrs::RenderSpriteScene(image, error)) {

@@ -7,14 +7,15 @@
 
 #include "kxplat/AtomicFile.h"
 #include "scene2d/Scene2D.h"
+#include "kxtool/Usage.h"
+
+constexpr const char* kUsage = "usage: scene2d [--demo] OUT.ppm\n";
 
 int main(int argc, char** argv) {
+    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
     const bool demo = argc == 3 && std::string(argv[1]) == "--demo";
     const char* out = argv[argc - 1];
-    if ((argc != 2 && !demo) || out[0] == '-') {
-        std::fprintf(stderr, "usage: scene2d [--demo] OUT.ppm\n");
-        return 2;
-    }
+    if ((argc != 2 && !demo) || out[0] == '-') return kxtool::WrongCall(kUsage);
     kxscene::SceneImage image;
     std::string error;
     if (!kxscene::RenderScene2D(image, error, demo ? kxscene::SceneSource::Demo : kxscene::SceneSource::Own)) {

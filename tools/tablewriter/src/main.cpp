@@ -21,15 +21,15 @@
 #include "vgm/LocalizationTable.h"
 #include "vgm/WadArchive.h"
 #include "vrt/Utf8.h"
+#include "kxtool/Usage.h"
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr,
+constexpr const char* kUsage =
                  "usage: tablewriter sample DIR      (writes DIR/GL/velmora_*.bin)\n"
-                 "       tablewriter --list DIR|WAD  (lists the tables and texts as the game reads them)\n");
-    return 2;
-}
+                 "       tablewriter --list DIR|WAD  (lists the tables and texts as the game reads them)\n";
+
+int usage() { return kxtool::WrongCall(kUsage); }
 
 // Keeps the loaders' log lines; a refused table shows them as its reason.
 class Reasons : public PTTYCallback {
@@ -216,6 +216,7 @@ int list(const std::string& source) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
     if (argc == 3 && std::strcmp(argv[1], "--list") == 0) return list(argv[2]);
     if (argc != 3 || std::strcmp(argv[1], "sample") != 0) return usage();
     std::string error;

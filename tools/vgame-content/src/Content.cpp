@@ -31,6 +31,7 @@
 #include "vgm/DataFiles.h"
 #include "vgm/DataTables.h"
 #include "vgm/LocalizationTable.h"
+#include "kxtool/Usage.h"
 
 namespace {
 
@@ -301,12 +302,12 @@ int CheckTexts(const char* dialoguePath, const char* listingPath) {
 
 }  // namespace
 
+constexpr const char* kUsage = "usage: vgame-content SOURCE.txt OUT-DIR | --texts DIALOGUE.txt LISTING.txt\n";
+
 int main(int argc, char** argv) {
+    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
     if (argc == 4 && std::string(argv[1]) == "--texts") return CheckTexts(argv[2], argv[3]);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: vgame-content SOURCE.txt OUT-DIR | --texts DIALOGUE.txt LISTING.txt\n");
-        return 2;
-    }
+    if (argc != 3 || argv[1][0] == '-') return kxtool::WrongCall(kUsage);
     Source s;
     if (!ReadSource(argv[1], s)) return 1;
 

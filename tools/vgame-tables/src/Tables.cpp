@@ -18,6 +18,7 @@
 #include "vgame/Install.h"
 #include "vgame/Scripts.h"
 #include "vrt/Events.h"
+#include "kxtool/Usage.h"
 
 namespace {
 
@@ -29,14 +30,14 @@ bool ParseInt(const char* text, int& out) {
     return true;
 }
 
-int Usage() {
-    std::fprintf(stderr, "usage: vgame-tables --census | --lookup OBJECT KIND NUMBER\n");
-    return 2;
-}
+constexpr const char* kUsage = "usage: vgame-tables --census | --lookup OBJECT KIND NUMBER\n";
+
+int Usage() { return kxtool::WrongCall(kUsage); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
     vgame::Install();
     if (argc == 2 && std::strcmp(argv[1], "--census") == 0) {
         const vgame::Census c = vgame::CountTables();

@@ -42,11 +42,18 @@ qrb::Game game(const std::vector<uint8_t>& wav) {
     parent.events.push_back({7, 10, {qrb::Action::Code("global.heard += 'parent user 0;';")}});
     child.name = "obj_child";
     child.events.push_back({7, 11, {qrb::Action::Code("global.heard += 'child user 1;';")}});
+    // The game starts as in the runner: constants known to every piece of
+    // code, then creation codes, create, game start and room start events.
+    child.events.push_back({0, 0, {qrb::Action::Code("created = START_SPEED * 2;")}});
+    child.events.push_back({7, 2, {qrb::Action::Code("global.game_started = START_SPEED + created;")}});
+    child.events.push_back({7, 4, {qrb::Action::Code("global.room_started = GREETING;")}});
     child.parent = 0;
     g.objects = {parent, child};
+    g.options.constants = {{"START_SPEED", "4"}, {"GREETING", "'hi ' + string(START_SPEED)"}};
     qrb::Room room;
     room.name = "rm_first";
-    room.instances = {{32, 48, 1, 100007, ""}, {5, 6, 0, 100008, ""}};
+    room.code = "global.room_code = -START_SPEED;";
+    room.instances = {{32, 48, 1, 100007, "from_code = START_SPEED + 1;"}, {5, 6, 0, 100008, ""}};
     g.rooms = {room};
     g.room_maxid = 100008;
     return g;
@@ -118,6 +125,14 @@ TEST_F(PackageTest, CodeRunsInTheFirstRoomForItsFirstInstance) {
     // and inherits user event 0 from its parent.
     EXPECT_EQ(run("global.heard = ''; event_user(1); event_user(0); event_user(2); return global.heard"),
               "string child user 1;parent user 0;\n");
+}
+
+TEST_F(PackageTest, GameStartsWithItsConstantsAndStartCode) {
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(run("return START_SPEED"), "real 4\n");
+    EXPECT_EQ(run("return string(from_code) + ',' + string(created) + ',' + string(global.room_code) + ',' + "
+                  "string(global.game_started) + ',' + global.room_started"),
+              "string 5,8,-4,12,hi 4\n");
 }
 
 TEST_F(PackageTest, SoundsOfBothEntryVersionsPlayOrStaySilent) {

@@ -46,6 +46,12 @@ printf 'zz' > "$DIR/e2.zdr"
 printf 'Error in expression:zz\r position 1: Unknown variable zz\n' > "$DIR/w4"
 check "run-time error" 1 "$DIR/w4" --expression "$DIR/e2.zdr"
 
+# show_debug_message: its text and a newline on standard error, nothing more.
+printf 'show_debug_message("first"); show_debug_message(""); a = 6 * 7' > "$DIR/p4.zdr"
+check "debug messages" 0 "$DIR/w1" "$DIR/p4.zdr"
+printf 'first\n\n' > "$DIR/w6"
+if cmp -s "$DIR/err" "$DIR/w6"; then passes=$((passes + 1)); else echo "FAIL debug messages on standard error"; od -c "$DIR/err" | head -5; failures=$((failures + 1)); fi
+
 printf '' > "$DIR/empty"
 check "usage" 2 "$DIR/empty"
 check "missing file" 2 "$DIR/empty" "$DIR/does-not-exist.zdr"
