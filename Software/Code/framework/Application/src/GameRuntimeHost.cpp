@@ -3,10 +3,14 @@
 #include "Kavex/Core/PResult.h"
 #include "velmora/GameApplication.h"
 #include "vgm/DataTables.h"
+#include "vrt/Neighbours.h"
 
 const vrt::ObjectRecord* GameRuntimeHost::GetObjectRecord(int objectIndex) {
-  // The tables are complete only once the loading sequence has ended.
-  if (!m_application.IsLoadingDone()) return nullptr;
+  // The tables are complete only once the loading sequence has ended. Within
+  // it, the simulation's start (which makes the object tables and links each
+  // to its parent) reads them through the tables service it installs once the
+  // object data is loaded; before that service there is no record.
+  if (!m_application.IsLoadingDone()) return vrt::Tables().GetObjectRecord(objectIndex);
   const vgm::ZPXDataManager* tables = m_application.GetDataManager();
   if (tables == nullptr || !tables->IsValidObject(objectIndex)) return nullptr;
   return tables->GetObjectRecord(objectIndex);
