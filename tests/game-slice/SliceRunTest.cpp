@@ -4,7 +4,8 @@
 // shots of the title and of room 131 against small references made by our
 // own run (the demo test's reduction and tolerance), the frame summary
 // against the committed one, the headless run's summary against the
-// window's, and gamesim's summary of the same script on the same pack.
+// window's, and gamesim's summary of the same script on the same pack (the
+// same over the whole script, the kill and the wall included).
 #include "ProgramProcess.h"
 #include "ReferenceImage.h"
 
@@ -56,6 +57,23 @@ std::string FramesUpTo(const std::string& trace, int last) {
     return out;
 }
 
+// The summary without frame 58's facing (the 17th field): until the level
+// control's first draw the player aims at the point its create takes from the
+// display's size, the monitor's in the program and a fixed one in gamesim.
+std::string WithoutOpeningFacing(const std::string& trace) {
+    std::stringstream in(trace);
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+        std::stringstream fields(line);
+        std::vector<std::string> f;
+        for (std::string w; fields >> w;) f.push_back(w);
+        if (f.size() > 16 && f[0] == "58") f[16] = "-";
+        for (size_t i = 0; i < f.size(); ++i) out += (i == 0 ? "" : " ") + f[i];
+        out += "\n";
+    }
+    return out;
+}
+
 TEST(GameSliceRun, PlaysTheSliceInAWindowAndWithout) {
     const fs::path window = KX_BINARY_DIR "/tests/game-slice/window";
     const Outcome o = Play(window, false);
@@ -82,9 +100,9 @@ TEST(GameSliceRun, PlaysTheSliceInAWindowAndWithout) {
     ASSERT_EQ(h.status, 0) << h.out << h.err;
     EXPECT_EQ(readFile(headless / "slice.trace"), trace);
 
-    // gamesim on the same pack: the same road from the title to room 131
-    // (named on frame 57). Past it the program's runtime has no sprite service
-    // yet (no sprite sizes or frames), so the two part there.
+    // gamesim on the same pack: the same summary over the whole script, from
+    // the title to room 131 (named on frame 57), the kill (frame 78) and the
+    // wall block, but for the display-sized aim of frame 58.
     const fs::path sim = KX_BINARY_DIR "/tests/game-slice/gamesim.trace";
     const std::string command = std::string(KX_GAMESIM) + " --keys '" + kScript.string() + "' --trace > '" +
                                 sim.string() + "'";
@@ -92,6 +110,8 @@ TEST(GameSliceRun, PlaysTheSliceInAWindowAndWithout) {
     const std::string road = FramesUpTo(trace, 57);
     EXPECT_NE(road.find("\n57 room 131 "), std::string::npos) << road;
     EXPECT_EQ(road, FramesUpTo(readFile(sim), 57));
+    EXPECT_NE(trace.find("\n78 room 131 g105 400 g130 1 g48 1 g76 1 "), std::string::npos) << trace;
+    EXPECT_EQ(WithoutOpeningFacing(trace), WithoutOpeningFacing(readFile(sim)));
 }
 
 }  // namespace

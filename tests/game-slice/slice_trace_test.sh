@@ -1,10 +1,14 @@
 #!/bin/sh
 # The bundle's program under the test switches (headless, fake clock) plays
 # the slice's key script and writes its frame summary (KXGAME_TEST_TRACE);
-# gamesim plays the same script on the same content pack. The road from the
-# title to room 131 (Return at step 20, the 36 fade frames, room 131 named on
-# frame 57) reads the same in both, line for line, and room 131 opens with the
-# player and the actor in place in both.
+# gamesim plays the same script on the same content pack. The two read the
+# same, line for line, over the whole script: the road from the title to room
+# 131 (Return at step 20, the 36 fade frames, room 131 named on frame 57), the
+# walk, the strike and the kill (frame 78), the wall block that stops the
+# player at x 448 and the strikes that follow. One field is left out: the
+# facing on frame 58, aimed at the point the level control's create takes
+# from the display's size (the monitor's in the program, a fixed one in
+# gamesim) until its first draw.
 # Arguments: PROGRAM GAMESIM SCRIPT.
 set -u
 program=$1 gamesim=$2 script=$3
@@ -13,18 +17,16 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 mkdir -p "$work/home"
 (cd "$work" && HOME="$work/home" XDG_DATA_HOME="$work/home/data" ALSOFT_DRIVERS=null KXGAME_HEADLESS=1 \
-  KXGAME_TEST_CLOCK=fake KXGAME_TEST_SEED=1 KXGAME_TEST_FRAMES=60 KXGAME_TEST_SCRIPT="$script" \
+  KXGAME_TEST_CLOCK=fake KXGAME_TEST_SEED=1 KXGAME_TEST_SCRIPT="$script" \
   KXGAME_TEST_TRACE=program.trace "$program" > program.out 2>&1) || fail "the program failed: $(tail -5 "$work/program.out")"
 "$gamesim" --keys "$script" --trace > "$work/gamesim.trace" || fail "gamesim failed"
-road() { awk '$1 <= 57' "$1"; }
-road "$work/program.trace" > "$work/program.road"
-road "$work/gamesim.trace" > "$work/gamesim.road"
-grep -q '^57 room 131 ' "$work/program.road" || fail "the program does not name room 131 on frame 57: $(cat "$work/program.road")"
-cmp -s "$work/program.road" "$work/gamesim.road" ||
-  fail "the title's road differs: $(diff "$work/gamesim.road" "$work/program.road")"
-# Frame 58 (the facing follows the pointer, which the two place apart before
-# the script's first mouse line, so it is left out).
-opening() { awk '$1 == 58 { $17 = "-"; print }' "$1"; }
-[ "$(opening "$work/program.trace")" = "$(opening "$work/gamesim.trace")" ] ||
-  fail "room 131 opens otherwise: $(opening "$work/gamesim.trace") / $(opening "$work/program.trace")"
-echo "slice trace: the program and gamesim agree from the title to room 131"
+grep -q '^57 room 131 ' "$work/program.trace" || fail "the program does not name room 131 on frame 57: $(head -5 "$work/program.trace")"
+# Fields: 1 frame, 5 g105, 11 g76, 13 x, 17 facing, 20 actors, 24 popups.
+awk '$1 == 78 { found = 1; exit !($5 == 400 && $11 == 1 && $20 == 0 && $24 == 1) } END { exit !found }' \
+  "$work/program.trace" || fail "the program's kill is not on frame 78: $(grep '^7[789] ' "$work/program.trace")"
+comparable() { awk '$1 == 58 { $17 = "-" } { print }' "$1"; }
+comparable "$work/program.trace" > "$work/program.cmp"
+comparable "$work/gamesim.trace" > "$work/gamesim.cmp"
+cmp -s "$work/program.cmp" "$work/gamesim.cmp" ||
+  fail "the program and gamesim differ: $(diff "$work/gamesim.cmp" "$work/program.cmp")"
+echo "slice trace: the program and gamesim agree over the whole script ($(wc -l < "$work/program.trace") lines)"
