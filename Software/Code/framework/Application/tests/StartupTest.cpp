@@ -12,6 +12,7 @@
 #include "velmora/TickManager.h"
 #include "vgm/DataTables.h"
 #include "vrt/Host.h"
+#include "vrt/Neighbours.h"
 
 namespace {
 
@@ -59,6 +60,22 @@ TEST(GameStartup, ConstructionTakesTheConfigurationAndPushesTheBackBuffer) {
     vrt::RuntimeLog(vrt::kLogWarning, "runtime line %d\n", 7);
     EXPECT_EQ(sink.count("runtime line 7\n"), 1u);
     EXPECT_EQ(vrt::Host().GetObjectRecord(0), nullptr);
+  }
+  // While loading, the simulation's start reads the records through the tables
+  // service it installs: its object tables find their parents there.
+  {
+    struct OneRecord : vrt::DataTablesService {
+      vrt::ObjectRecord record;
+      const vrt::ObjectRecord* GetObjectRecord(int objectIndex) override { return objectIndex == 0 ? &record : nullptr; }
+    } tables;
+    tables.record.objectIndex = 0;
+    tables.record.parentIndex = 44;
+    ASSERT_FALSE(app.IsLoadingDone());
+    vrt::DataTablesService* previous = vrt::Install(&tables);
+    const vrt::ObjectRecord* record = vrt::Host().GetObjectRecord(0);
+    vrt::Install(previous);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->parentIndex, 44);
   }
   EXPECT_STREQ(RegisterScenePassTypes()[15], "KV_BackgroundTiles");
 }

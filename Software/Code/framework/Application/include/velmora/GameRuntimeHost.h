@@ -1,9 +1,11 @@
 #pragma once
 // The runtime's host as the game application provides it today: runtime
 // log lines go to the engine log, object records come from the data
-// tables once loading is done. The other operations keep the runtime's
-// defaults until the compiled game, the object manager and the drawing
-// managers exist. The application installs it while it lives.
+// tables once loading is done (during it, from the tables service the
+// simulation's start installs, so its object tables know their parents).
+// The other operations keep the runtime's defaults until the compiled game,
+// the object manager and the drawing managers exist. The application
+// installs it while it lives.
 #include "vrt/Host.h"
 
 class GameApplication;
