@@ -14,16 +14,18 @@ void TGifImage::DRAW(int32_t x, int32_t y, const TGifImage& source) {
     const int64_t col0 = std::max<int64_t>(0, -int64_t(x)), row0 = std::max<int64_t>(0, -int64_t(y));
     const int64_t col1 = std::min<int64_t>(source.width, int64_t(width) - x);
     const int64_t row1 = std::min<int64_t>(source.height, int64_t(height) - y);
+    if (col0 >= col1) return;  // no column in common (either may be 0 wide)
     for (int64_t row = row0; row < row1; ++row) {
-        const TGifPixel* from = &source.rows[size_t(row) * size_t(source.width)];
-        TGifPixel* to = &rows[size_t(y + row) * size_t(width) + size_t(x)];
+        const TGifPixel* from = source.rows.data() + size_t(row) * size_t(source.width);
+        TGifPixel* to = rows.data() + size_t(y + row) * size_t(width);
         for (int64_t col = col0; col < col1; ++col)
-            if (from[col].a > 0) to[col] = from[col];
+            if (from[col].a > 0) to[x + col] = from[col];
     }
 }
 
 void TGifImage::ASSIGN(const TGifImage& source) {
     const int32_t w = std::min(width, source.width), h = std::min(height, source.height);
+    if (w <= 0) return;  // a 0-wide image has no row to take a pixel of
     for (int32_t row = 0; row < h; ++row)
         std::copy_n(&source.At(0, row), size_t(w), &At(0, row));
 }
@@ -336,15 +338,16 @@ void TFPReaderGif::DrawImage(const DecodedImage& d, TGifImage& canvas) const {
     const int64_t col0 = std::max<int64_t>(0, -int64_t(d.left)), row0 = std::max<int64_t>(0, -int64_t(d.top));
     const int64_t col1 = std::min<int64_t>(d.width, int64_t(canvas.width) - d.left);
     const int64_t row1 = std::min<int64_t>(d.height, int64_t(canvas.height) - d.top);
+    if (col0 >= col1) return;  // outside the canvas, or a 0-wide image or canvas
     for (int64_t row = row0; row < row1; ++row) {
         const size_t from = d.RowStart(int32_t(row));
         if (from >= d.written) continue;  // never reached: transparent
         const int64_t end = std::min<int64_t>(col1, int64_t(d.written - from));
         const uint8_t* index = d.indices.get() + from;
-        TGifPixel* to = &canvas.rows[size_t(d.top + row) * size_t(canvas.width) + size_t(d.left)];
+        TGifPixel* to = canvas.rows.data() + size_t(d.top + row) * size_t(canvas.width);
         for (int64_t col = col0; col < end; ++col) {
             const TGifPixel& p = palette_.colours[index[col]];
-            if (p.a > 0) to[col] = p;
+            if (p.a > 0) to[d.left + col] = p;
         }
     }
 }

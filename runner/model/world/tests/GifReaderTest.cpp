@@ -274,6 +274,42 @@ TEST(GifReader, DamagedDataLeavesTheRestTransparent) {
     }
 }
 
+// Images 0 pixels wide (or tall) are valid: composing onto them, drawing
+// them and copying them touches no pixel (and, under UBSan, forms no
+// reference through an empty row buffer).
+TEST(GifReader, ImagesWithoutColumnsComposeDrawAndCopyAsNothing) {
+    GifFile gif;
+    gif.global = {{10, 20, 30}, {40, 50, 60}};
+    gif.frames.push_back(Filled(0, 0, 0, 4, 0));  // the canvas: 0 x 4
+    gif.frames.push_back(Filled(0, 0, 1, 1, 1));
+    gif.frames.back().minCodeSize = 2;
+    gif.frames.push_back(Filled(0, 2, 1, 1, 1));
+    gif.frames.back().minCodeSize = 2;
+    const std::vector<uint8_t> bytes = test::WriteGif(gif);
+    const auto frames = ReadGifFrames(bytes, true);
+    ASSERT_EQ(frames.size(), 3u);
+    for (const auto& f : frames) {
+        EXPECT_EQ(f->width, 0);
+        EXPECT_EQ(f->height, 4);
+        EXPECT_TRUE(f->rows.empty());
+    }
+
+    TGifImage empty(0, 4), flat(4, 0), full(2, 2);
+    full.FILLRECT({0, 0, 2, 2}, Opaque(1));
+    const TGifImage before = full;
+    for (TGifImage* target : {&empty, &flat, &full}) {
+        for (const TGifImage* source : {&empty, &flat}) {
+            target->ASSIGN(*source);
+            target->DRAW(0, 0, *source);
+            target->DRAW(-1, 1, *source);
+        }
+        empty.ASSIGN(*target);
+        empty.DRAW(0, 0, *target);
+        flat.DRAW(0, 0, *target);
+    }
+    EXPECT_EQ(full.rows, before.rows);
+}
+
 TEST(GifReader, RefusesWhatIsNotAnImage) {
     GifFile gif;
     gif.width = 20000;
