@@ -419,14 +419,61 @@ std::unique_ptr<TGifImage> TFPReaderGif::READNEXT(TGifImage& canvas) {
     }
 }
 
+bool MeasureGif(const std::vector<uint8_t>& data, TGifCost& cost) {
+    cost = {};
+    size_t at = 13;
+    if (data.size() < at) return false;
+    const auto table = [](uint8_t packed) { return (packed & 0x80) ? size_t(3) << ((packed & 7) + 1) : 0; };
+    at += table(data[10]);
+    // Sub-blocks up to their terminator; false when the data ends first.
+    const auto skipSubBlocks = [&]() {
+        while (at < data.size()) {
+            const size_t n = data[at++];
+            if (n == 0) return true;
+            at += n;
+        }
+        return false;
+    };
+    while (at < data.size()) {
+        const uint8_t b = data[at++];
+        if (b == 0x3B) break;
+        if (b == 0x21) {
+            if (at >= data.size()) break;
+            ++at;  // the label; every extension is sub-blocks after it
+            if (!skipSubBlocks()) break;
+        } else if (b == 0x2C) {
+            if (data.size() - at < 9) break;
+            if (cost.images == 0) {
+                cost.width = data[at + 4] | (data[at + 5] << 8);
+                cost.height = data[at + 6] | (data[at + 7] << 8);
+            }
+            ++cost.images;
+            at += 9 + table(data[at + 8]) + 1;  // descriptor, local table, LZW code size
+            if (at > data.size() || !skipSubBlocks()) break;
+        }
+        // Any other byte is skipped, as the reader does.
+    }
+    return cost.images > 0;
+}
+
 std::vector<std::unique_ptr<TGifImage>> ReadGifFrames(const std::vector<uint8_t>& data, bool allFrames,
-                                                      std::string* error) {
+                                                      std::string* error, int64_t maxPixels) {
     std::vector<std::unique_ptr<TGifImage>> frames;
     if (!TFPReaderGif::INTERNALCHECK(data)) {
         if (error) *error = "not a GIF file";
         return frames;
     }
+    // Every composed frame is a copy of the whole canvas: refuse what the
+    // frames together would cost before making any of them.
+    TGifCost cost;
+    if (MeasureGif(data, cost) && cost.Pixels(allFrames) > maxPixels) {
+        if (error)
+            *error = "the picture is larger than the pixel limit (" + std::to_string(allFrames ? cost.images : 1) +
+                     " frames of " + std::to_string(cost.width) + " x " + std::to_string(cost.height) + ")";
+        return frames;
+    }
     TFPReaderGif reader;
+    reader.max_pixels = std::min(reader.max_pixels, maxPixels);
     std::unique_ptr<TGifImage> first = reader.INTERNALREAD(data);
     if (!first) {
         if (error) *error = reader.LastError();
