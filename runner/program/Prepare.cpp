@@ -8,6 +8,7 @@
 #include "run/RunHooks.h"
 #include "core/RunnerLog.h"
 #include "graphics/GraphicsLayer.h"
+#include "lang/Errors.h"
 #include "lang/Constants.h"
 #include "objects/Object.h"
 #include "objects/TimeLine.h"
@@ -41,7 +42,12 @@ bool prepareSounds() {
     KXSound_Init();
     return !RUN_HOOKS().soundPrepare || RUN_HOOKS().soundPrepare();
 }
-bool prepareGraphics() { return INITGRAPHICS(); }
+bool prepareGraphics() {
+    const bool ready = INITGRAPHICS();
+    // After the window: SDL's own handlers would only queue a quit event.
+    INSTALL_TERMINATION_SIGNALS();
+    return ready;
+}
 bool prepareInput() {
     PROGRAM_INPUT_INIT();
     return true;
