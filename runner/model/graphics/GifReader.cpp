@@ -438,9 +438,16 @@ bool MeasureGif(const std::vector<uint8_t>& data, TGifCost& cost) {
         const uint8_t b = data[at++];
         if (b == 0x3B) break;
         if (b == 0x21) {
+            // As the reader walks extensions: the graphic control block is 6
+            // bytes, an unknown label ends the extension, the rest are
+            // sub-blocks.
             if (at >= data.size()) break;
-            ++at;  // the label; every extension is sub-blocks after it
-            if (!skipSubBlocks()) break;
+            const uint8_t label = data[at++];
+            if (label == 0xF9) {
+                at += 6;
+            } else if (label == 0x01 || label == 0xFE || label == 0xFF) {
+                if (!skipSubBlocks()) break;
+            }
         } else if (b == 0x2C) {
             if (data.size() - at < 9) break;
             if (cost.images == 0) {
@@ -484,7 +491,18 @@ std::vector<std::unique_ptr<TGifImage>> ReadGifFrames(const std::vector<uint8_t>
     // The canvas starts as the first image; later images compose onto it.
     TGifImage canvas(*frames[0]);
     canvas.left = canvas.top = canvas.disposal = 0;
-    while (std::unique_ptr<TGifImage> next = reader.READNEXT(canvas)) frames.push_back(std::move(next));
+    // The measure above and the reader walk the blocks alike; the running
+    // total is checked all the same (at most one frame past the limit is
+    // ever made).
+    const int64_t framePixels = int64_t(canvas.width) * canvas.height;
+    while (std::unique_ptr<TGifImage> next = reader.READNEXT(canvas)) {
+        frames.push_back(std::move(next));
+        if (int64_t(frames.size()) * framePixels > maxPixels) {
+            if (error) *error = "the picture is larger than the pixel limit";
+            frames.clear();
+            break;
+        }
+    }
     return frames;
 }
 
