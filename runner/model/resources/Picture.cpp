@@ -62,6 +62,20 @@ std::string CheckDeclaredPicture(const uint8_t* data, size_t size) {
     if (width * height > kMaxPicturePixels)
         return "the picture is larger than the pixel limit (" + std::to_string(width) + " x " +
                std::to_string(height) + ")";
+    // The PNG loader reads past the end of the data as if more followed (a
+    // damaged chunk length made it loop): the chunks must lead to the last
+    // one ("IEND") inside the file.
+    if (data[0] == 0x89) {
+        size_t at = 8;
+        for (;;) {
+            if (size - at < 12) return "the file ends before its last chunk";
+            const uint32_t length = Be32(data + at);
+            const bool last = std::memcmp(data + at + 4, "IEND", 4) == 0;
+            if (length > size - at - 12) return "the file ends inside a chunk";
+            at += 12 + size_t(length);
+            if (last) break;
+        }
+    }
     // An uncompressed BMP stores every row: the file must hold them.
     if (data[0] == 'B' && size >= 34 && Le32(data + 14) >= 40 && Le32(data + 30) == 0) {
         const int64_t bits = data[28] | data[29] << 8, offset = Le32(data + 10);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace tarvo {
 namespace {
 
@@ -413,6 +416,22 @@ TEST(PictureLimit, DeclaredSizesAreCheckedBeforeDecoding) {
             ASSERT_TRUE(picture) << error;
             EXPECT_EQ(picture->width, 3);
             EXPECT_EQ(picture->height, 2);
+        }
+    }
+    // A whole PNG loads; cut short, or with a chunk longer than the file, it
+    // is refused before the loader reads past its end.
+    std::ifstream in(KX_SOURCE_DIR "/runner/model/world/tests/fuzz/gif-corpus/picture.png", std::ios::binary);
+    const std::vector<uint8_t> whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 60u);
+    std::vector<uint8_t> longChunk = whole;
+    longChunk[33] = 0x7F;  // the length of the chunk after the header
+    const std::vector<uint8_t> cut(whole.begin(), whole.end() - 20);
+    for (const std::vector<uint8_t>* bytes : std::vector<const std::vector<uint8_t>*> {&whole, &cut, &longChunk}) {
+        std::string error;
+        const auto picture = LoadPictureBytes(bytes->data(), bytes->size(), &error);
+        EXPECT_EQ(picture != nullptr, bytes == &whole) << error;
+        if (bytes != &whole) {
+            EXPECT_NE(error.find("the file ends"), std::string::npos) << error;
         }
     }
     // A PNG header declaring 100000 x 100000.
