@@ -76,6 +76,14 @@ std::string CheckDeclaredPicture(const uint8_t* data, size_t size) {
             if (last) break;
         }
     }
+    // SDL's BMP reader takes any bit count and its conversion then writes
+    // outside the picture (a damaged header crashed it): only the counts
+    // of the format pass.
+    if (data[0] == 'B' && size >= 30) {
+        const int bits = Le32(data + 14) == 12 ? data[24] | data[25] << 8 : data[28] | data[29] << 8;
+        if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+            return "the picture has " + std::to_string(bits) + " bits per pixel";
+    }
     // An uncompressed BMP stores every row: the file must hold them.
     if (data[0] == 'B' && size >= 34 && Le32(data + 14) >= 40 && Le32(data + 30) == 0) {
         const int64_t bits = data[28] | data[29] << 8, offset = Le32(data + 10);

@@ -402,6 +402,12 @@ TEST(PictureLimit, DeclaredSizesAreCheckedBeforeDecoding) {
         {"a BMP header declaring 13824 x 7424", DeclaredBmp(13824, 7424, 0), "pixel limit"},
         {"a BMP declaring 4000 x 4000 holding one row", DeclaredBmp(4000, 4000, 1), "shorter than the picture"},
         {"a BMP declaring rows from the top, cut", DeclaredBmp(3, -3, 2), "shorter than the picture"},
+        {"a BMP of 34819 bits per pixel", [] {
+             std::vector<uint8_t> b = DeclaredBmp(3, 2, 2);
+             b[28] = 0x03;
+             b[29] = 0x88;
+             return b;
+         }(), "bits per pixel"},
         {"a whole BMP", DeclaredBmp(3, 2, 2), nullptr},
         {"a whole BMP, rows from the top", DeclaredBmp(3, -2, 2), nullptr},
     };
