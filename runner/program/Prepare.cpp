@@ -8,6 +8,7 @@
 #include "run/RunHooks.h"
 #include "core/RunnerLog.h"
 #include "graphics/GraphicsLayer.h"
+#include "lang/Errors.h"
 #include "lang/Constants.h"
 #include "objects/Object.h"
 #include "objects/TimeLine.h"
@@ -40,7 +41,12 @@ bool PREPAREGAME() {
     GamePrepareSteps steps;
     steps.progress = LOAD_DISPLAYPROGRESS;
     steps.soundStart = [] { KXSOUND().Init(); };
-    steps.graphics = INITGRAPHICS;
+    steps.graphics = [] {
+        const bool ready = INITGRAPHICS();
+        // After the window: SDL's own handlers would only queue a quit event.
+        INSTALL_TERMINATION_SIGNALS();
+        return ready;
+    };
     steps.input = PROGRAM_INPUT_INIT;
     if (!GAME_PREPARE(steps)) return false;
     LOAD_DISPLAYPROGRESS(100, "Ready");

@@ -15,8 +15,9 @@
 
 namespace {
 
-// A compilation needs about 80 bytes of memory per byte of source at its
-// peak, so a 16 MiB text compiles within about 1.3 GB; a larger one is
+// A compilation needs at its peak 50-80 bytes of memory per byte of usual
+// source and up to about 185 for the densest (short statements such as
+// "a=1;"), so a 16 MiB text compiles within about 3 GB; a larger one is
 // refused before it is read.
 constexpr std::streamoff kMaxCodeBytes = std::streamoff(16) << 20;
 
@@ -24,10 +25,12 @@ constexpr const char* kUsage =
     "usage: zdr-run [--package PKG.qrb] [--expression] FILE\n"
     "Compiles FILE as a ZDR program (or, with --expression, an expression), runs it\n"
     "for one instance of a headless runner and prints its value (exit 0) or its\n"
-    "error (exit 1). FILE holds at most 16 MiB of code: compiling takes about 80\n"
-    "bytes of memory per byte of code. With --package the game package is loaded\n"
-    "first (no window) and the code runs in its first room, for the room's first\n"
-    "instance; a package that does not load exits 2.\n";
+    "error (exit 1). FILE holds at most 16 MiB of code: compiling takes 50-80\n"
+    "bytes of memory per byte of usual code and up to about 185 for the densest\n"
+    "(short statements such as a=1;), so up to about 3 GB for 16 MiB. With\n"
+    "--package the game package is loaded first (no window) and the code runs in\n"
+    "its first room, for the room's first instance; a package that does not load\n"
+    "exits 2.\n";
 
 int usage() { return kxtool::WrongCall(kUsage); }
 

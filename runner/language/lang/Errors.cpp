@@ -2,6 +2,9 @@
 
 
 #include <SDL.h>
+#include <atomic>
+#include <csignal>
+#include <signal.h>
 #include <kxplat/Dialogs.h>
 
 #include "core/RunGlobals.h"
@@ -13,6 +16,38 @@ namespace tarvo {
 
 std::string CODE_ERROR_STRING;
 bool ABORTERROR = false;
+
+namespace {
+std::atomic<bool> g_terminate {false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+extern "C" void onTerminationSignal(int) { g_terminate.store(true, std::memory_order_relaxed); }
+}  // namespace
+
+void REQUEST_TERMINATION() { g_terminate.store(true, std::memory_order_relaxed); }
+bool TERMINATION_REQUESTED() { return g_terminate.load(std::memory_order_relaxed); }
+void CLEAR_TERMINATION_REQUEST() { g_terminate.store(false, std::memory_order_relaxed); }
+
+void INSTALL_TERMINATION_SIGNALS() {
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool STOP_GAME_CODE() {
+    if (g_terminate.load(std::memory_order_relaxed)) return true;
+    // The window's events are looked at every 2^20 turns (a few milliseconds
+    // of the tightest loop); a close request stays queued for the run loop.
+    static thread_local uint32_t turns = 0;
+    if ((++turns & 0xFFFFF) != 0 || SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+    SDL_PumpEvents();
+    SDL_Event event;
+    if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_QUITMASK) > 0) REQUEST_TERMINATION();
+    return g_terminate.load(std::memory_order_relaxed);
+}
 
 namespace {
 std::string g_memo;

@@ -16,6 +16,21 @@ class CCODE;
 // True once a fatal error was shown; nothing more is shown afterwards.
 extern bool ABORTERROR;
 
+// A termination request (SIGTERM, SIGINT, the window's close button seen
+// while game code runs): game code stops at its next loop turn or call, as
+// if it met `exit`, and the run loop then ends the game as a close request.
+// REQUEST_TERMINATION is safe in a signal handler.
+void REQUEST_TERMINATION();
+bool TERMINATION_REQUESTED();
+void CLEAR_TERMINATION_REQUEST();
+// Routes SIGTERM and SIGINT to REQUEST_TERMINATION (after the window is made:
+// it replaces the handlers SDL installs, whose quit event code in an endless
+// loop never reads).
+void INSTALL_TERMINATION_SIGNALS();
+// What the interpreter asks on each loop turn and call: the flag, and now
+// and then whether the window was asked to close.
+bool STOP_GAME_CODE();
+
 // Records a code error for `code` at the 1-based character `position`
 // unless one is already recorded (G_CODE_ERROR_OCCURED). Writes it to the log.
 void CODE_REPORT_ERROR(const CCODE* code, int32_t position, const std::string& message);

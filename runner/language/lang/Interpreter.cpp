@@ -352,6 +352,7 @@ int32_t Execution::ifStatement(const RTOKEN& node, RVALUE& result) {
 // is true at 0.5 and above (an if needs more than 0.5: see ifStatement).
 int32_t Execution::whileStatement(const RTOKEN& node, RVALUE& result) {
     for (;;) {
+        if (STOP_GAME_CODE()) return RESULT_EXIT;
         double c = 0;
         bool isString = false;
         int32_t r = condition(node.children[0], c, isString);
@@ -366,6 +367,7 @@ int32_t Execution::whileStatement(const RTOKEN& node, RVALUE& result) {
 
 int32_t Execution::doStatement(const RTOKEN& node, RVALUE& result) {
     for (;;) {
+        if (STOP_GAME_CODE()) return RESULT_EXIT;
         int32_t r = statement(node.children[0], result);
         if (r == RESULT_BREAK) return RESULT_OK;
         if (r != RESULT_OK && r != RESULT_CONTINUE) return r;
@@ -386,6 +388,7 @@ int32_t Execution::forStatement(const RTOKEN& node, RVALUE& result) {
     if (r != RESULT_OK) return r;
     Counter counter(test, step);
     for (;;) {
+        if (STOP_GAME_CODE()) return RESULT_EXIT;
         double c = 0;
         if (!counter.Test(*this, c)) {
             bool isString = false;
@@ -410,6 +413,7 @@ int32_t Execution::repeatStatement(const RTOKEN& node, RVALUE& result) {
     if (count.kind != VALUE_REAL) return report(node.children[0].position, "Repeat count must be a number");
     const int64_t n = ROUND_INT64(count.real);
     for (int64_t k = 0; k < n; ++k) {
+        if (STOP_GAME_CODE()) return RESULT_EXIT;
         r = statement(node.children[1], result);
         if (r == RESULT_BREAK) return RESULT_OK;
         if (r != RESULT_OK && r != RESULT_CONTINUE) return r;
@@ -674,6 +678,7 @@ int32_t Execution::assignment(const RTOKEN& node, RVALUE& result) {
 }
 
 int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
+    if (STOP_GAME_CODE()) return RESULT_EXIT;
     ArgumentFrame args;
     const int32_t argc = node.count() < 16 ? node.count() : 16;
     for (int32_t k = 0; k < argc; ++k) {

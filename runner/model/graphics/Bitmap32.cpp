@@ -385,3 +385,8 @@ void CBITMAP32::WriteRecord(CSTREAM& out, const CBITMAP32* bitmap) {
 }
 
 }  // namespace tarvo
+
+namespace tarvo {
+// The GIF reader's default picture limit is this one.
+static_assert(kMaxPicturePixels == int64_t(1) << 26);
+}  // namespace tarvo

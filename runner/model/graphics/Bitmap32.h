@@ -109,5 +109,10 @@ inline uint32_t SwapRedBlue(uint32_t p) { return (p & 0xFF00FF00u) | ((p & 0xFF)
 
 // Largest width x height accepted from a package or a caller (pixels).
 inline constexpr int64_t kMaxBitmapPixels = int64_t(1) << 27;
+// What one picture file (a GIF, a BMP, any file of the picture loaders) may
+// cost in total: the pixels of all its frames (each frame of an animation is
+// a whole canvas), 256 MiB as 32-bit words. Checked against the sizes the
+// file declares, before anything is decoded.
+inline constexpr int64_t kMaxPicturePixels = int64_t(1) << 26;
 
 }  // namespace tarvo

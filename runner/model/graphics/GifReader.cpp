@@ -14,16 +14,18 @@ void TGifImage::DRAW(int32_t x, int32_t y, const TGifImage& source) {
     const int64_t col0 = std::max<int64_t>(0, -int64_t(x)), row0 = std::max<int64_t>(0, -int64_t(y));
     const int64_t col1 = std::min<int64_t>(source.width, int64_t(width) - x);
     const int64_t row1 = std::min<int64_t>(source.height, int64_t(height) - y);
+    if (col0 >= col1) return;  // no column in common (either may be 0 wide)
     for (int64_t row = row0; row < row1; ++row) {
-        const TGifPixel* from = &source.rows[size_t(row) * size_t(source.width)];
-        TGifPixel* to = &rows[size_t(y + row) * size_t(width) + size_t(x)];
+        const TGifPixel* from = source.rows.data() + size_t(row) * size_t(source.width);
+        TGifPixel* to = rows.data() + size_t(y + row) * size_t(width);
         for (int64_t col = col0; col < col1; ++col)
-            if (from[col].a > 0) to[col] = from[col];
+            if (from[col].a > 0) to[x + col] = from[col];
     }
 }
 
 void TGifImage::ASSIGN(const TGifImage& source) {
     const int32_t w = std::min(width, source.width), h = std::min(height, source.height);
+    if (w <= 0) return;  // a 0-wide image has no row to take a pixel of
     for (int32_t row = 0; row < h; ++row)
         std::copy_n(&source.At(0, row), size_t(w), &At(0, row));
 }
@@ -336,15 +338,16 @@ void TFPReaderGif::DrawImage(const DecodedImage& d, TGifImage& canvas) const {
     const int64_t col0 = std::max<int64_t>(0, -int64_t(d.left)), row0 = std::max<int64_t>(0, -int64_t(d.top));
     const int64_t col1 = std::min<int64_t>(d.width, int64_t(canvas.width) - d.left);
     const int64_t row1 = std::min<int64_t>(d.height, int64_t(canvas.height) - d.top);
+    if (col0 >= col1) return;  // outside the canvas, or a 0-wide image or canvas
     for (int64_t row = row0; row < row1; ++row) {
         const size_t from = d.RowStart(int32_t(row));
         if (from >= d.written) continue;  // never reached: transparent
         const int64_t end = std::min<int64_t>(col1, int64_t(d.written - from));
         const uint8_t* index = d.indices.get() + from;
-        TGifPixel* to = &canvas.rows[size_t(d.top + row) * size_t(canvas.width) + size_t(d.left)];
+        TGifPixel* to = canvas.rows.data() + size_t(d.top + row) * size_t(canvas.width);
         for (int64_t col = col0; col < end; ++col) {
             const TGifPixel& p = palette_.colours[index[col]];
-            if (p.a > 0) to[col] = p;
+            if (p.a > 0) to[d.left + col] = p;
         }
     }
 }
@@ -416,14 +419,68 @@ std::unique_ptr<TGifImage> TFPReaderGif::READNEXT(TGifImage& canvas) {
     }
 }
 
+bool MeasureGif(const std::vector<uint8_t>& data, TGifCost& cost) {
+    cost = {};
+    size_t at = 13;
+    if (data.size() < at) return false;
+    const auto table = [](uint8_t packed) { return (packed & 0x80) ? size_t(3) << ((packed & 7) + 1) : 0; };
+    at += table(data[10]);
+    // Sub-blocks up to their terminator; false when the data ends first.
+    const auto skipSubBlocks = [&]() {
+        while (at < data.size()) {
+            const size_t n = data[at++];
+            if (n == 0) return true;
+            at += n;
+        }
+        return false;
+    };
+    while (at < data.size()) {
+        const uint8_t b = data[at++];
+        if (b == 0x3B) break;
+        if (b == 0x21) {
+            // As the reader walks extensions: the graphic control block is 6
+            // bytes, an unknown label ends the extension, the rest are
+            // sub-blocks.
+            if (at >= data.size()) break;
+            const uint8_t label = data[at++];
+            if (label == 0xF9) {
+                at += 6;
+            } else if (label == 0x01 || label == 0xFE || label == 0xFF) {
+                if (!skipSubBlocks()) break;
+            }
+        } else if (b == 0x2C) {
+            if (data.size() - at < 9) break;
+            if (cost.images == 0) {
+                cost.width = data[at + 4] | (data[at + 5] << 8);
+                cost.height = data[at + 6] | (data[at + 7] << 8);
+            }
+            ++cost.images;
+            at += 9 + table(data[at + 8]) + 1;  // descriptor, local table, LZW code size
+            if (at > data.size() || !skipSubBlocks()) break;
+        }
+        // Any other byte is skipped, as the reader does.
+    }
+    return cost.images > 0;
+}
+
 std::vector<std::unique_ptr<TGifImage>> ReadGifFrames(const std::vector<uint8_t>& data, bool allFrames,
-                                                      std::string* error) {
+                                                      std::string* error, int64_t maxPixels) {
     std::vector<std::unique_ptr<TGifImage>> frames;
     if (!TFPReaderGif::INTERNALCHECK(data)) {
         if (error) *error = "not a GIF file";
         return frames;
     }
+    // Every composed frame is a copy of the whole canvas: refuse what the
+    // frames together would cost before making any of them.
+    TGifCost cost;
+    if (MeasureGif(data, cost) && cost.Pixels(allFrames) > maxPixels) {
+        if (error)
+            *error = "the picture is larger than the pixel limit (" + std::to_string(allFrames ? cost.images : 1) +
+                     " frames of " + std::to_string(cost.width) + " x " + std::to_string(cost.height) + ")";
+        return frames;
+    }
     TFPReaderGif reader;
+    reader.max_pixels = std::min(reader.max_pixels, maxPixels);
     std::unique_ptr<TGifImage> first = reader.INTERNALREAD(data);
     if (!first) {
         if (error) *error = reader.LastError();
@@ -434,7 +491,18 @@ std::vector<std::unique_ptr<TGifImage>> ReadGifFrames(const std::vector<uint8_t>
     // The canvas starts as the first image; later images compose onto it.
     TGifImage canvas(*frames[0]);
     canvas.left = canvas.top = canvas.disposal = 0;
-    while (std::unique_ptr<TGifImage> next = reader.READNEXT(canvas)) frames.push_back(std::move(next));
+    // The measure above and the reader walk the blocks alike; the running
+    // total is checked all the same (at most one frame past the limit is
+    // ever made).
+    const int64_t framePixels = int64_t(canvas.width) * canvas.height;
+    while (std::unique_ptr<TGifImage> next = reader.READNEXT(canvas)) {
+        frames.push_back(std::move(next));
+        if (int64_t(frames.size()) * framePixels > maxPixels) {
+            if (error) *error = "the picture is larger than the pixel limit";
+            frames.clear();
+            break;
+        }
+    }
     return frames;
 }
 

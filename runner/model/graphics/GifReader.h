@@ -7,6 +7,7 @@
 // refused, a file without a colour table gives transparent pixels, and
 // image data that ends early (or holds a code the table does not know)
 // leaves the rest of the image transparent.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -114,9 +115,22 @@ private:
     std::string error_;
 };
 
+// What reading a GIF file's frames would cost, from its blocks alone (no
+// image data decoded): how many images it holds and the first image's size,
+// which every composed frame has. False when the blocks end before a first
+// image.
+struct TGifCost {
+    int64_t images = 0;
+    int32_t width = 0, height = 0;
+    int64_t Pixels(bool allFrames) const { return (allFrames ? images : std::min<int64_t>(images, 1)) * width * height; }
+};
+bool MeasureGif(const std::vector<uint8_t>& data, TGifCost& cost);
+
 // Every frame of a GIF file's bytes (the first image, then each next one);
-// empty when the bytes are not a GIF or hold no image.
+// empty when the bytes are not a GIF or hold no image, and (before any
+// image is decoded) when the frames together would exceed `maxPixels`.
 std::vector<std::unique_ptr<TGifImage>> ReadGifFrames(const std::vector<uint8_t>& data, bool allFrames,
-                                                      std::string* error = nullptr);
+                                                      std::string* error = nullptr,
+                                                      int64_t maxPixels = int64_t(1) << 26 /* kMaxPicturePixels */);
 
 }  // namespace tarvo

@@ -189,4 +189,32 @@ TEST_F(ProgramProcessTest, NoSoundDeviceIsOneLineOnStandardErrorAndOneInTheLog) 
     }
 }
 
+// An endless loop in room creation code ends on SIGTERM as a close request
+// does: the game ends its normal way, with status 0.
+TEST_F(ProgramProcessTest, TerminationSignalEndsAnEndlessLoopInRoomCreationCode) {
+    const fs::path source = folder_ / "endless";
+    fs::create_directories(source);
+    std::string manifest = readFile(KX_SOURCE_DIR "/runner/program/smoke/manifest.xml");
+    const std::string room = "<instance object=\"obj_counter\" x=\"16\" y=\"16\"/>";
+    const size_t at = manifest.find(room);
+    ASSERT_NE(at, std::string::npos);
+    manifest.insert(at + room.size(), "\n    <code>looped = 0; while (true) { looped += 1 }</code>");
+    std::ofstream(source / "manifest.xml") << manifest;
+    fs::copy_file(KX_BINARY_DIR "/runner/program/smoke-src/loading.bmp", source / "loading.bmp");
+    const fs::path package = folder_ / "endless.qrb";
+    ASSERT_EQ(std::system(("'" KX_QRBPACK "' '" + source.string() + "' '" + package.string() + "' > /dev/null").c_str()),
+              0);
+
+    auto env = headless();
+    env["KXRUN_TEST_PACKAGE"] = package.string();
+    // The signal comes while the loop runs (the program itself starts in well
+    // under a second here); --preserve-status passes the program's own status on.
+    const Outcome o = runProgram(env, {"--preserve-status", "-s", "TERM", "3", kProgram}, folder_, "/usr/bin/timeout");
+    EXPECT_EQ(o.status, 0) << o.err;
+    const auto lines = logMessages(o.out);
+    ASSERT_FALSE(lines.empty()) << o.out;
+    EXPECT_EQ(countOf(lines, "About to call EndGame"), 1u) << o.out;
+    EXPECT_EQ(lines.back(), "Terminating Application IN : Finalization");
+}
+
 }  // namespace

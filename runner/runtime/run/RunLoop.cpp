@@ -132,6 +132,12 @@ void takeEvents() {
         }
     }
     SDL_PumpEvents();
+    // A termination signal ends the game as the close button does.
+    if (TERMINATION_REQUESTED() && RUN_RUNNING) {
+        ++closeRequests;
+        PERFORM_EVENT_ALL(kOther, other_event::kCloseButton);
+        RUN_RUNNING = false;
+    }
 }
 
 // The passes of a step between two checks: false when the step is to end

@@ -56,5 +56,26 @@ TEST_F(CompileMemory, AboutEightyBytesPerByteOfCodeAtThePeak) {
     std::printf("peak heap while compiling: %.1f bytes per byte of code\n", perByte);
 }
 
+// The densest texts the tool's help speaks of: nothing but short statements,
+// each a node or more for two to five bytes. The help promises at most about
+// 185 bytes per byte (the process's peak; the heap alone is below it).
+TEST_F(CompileMemory, ShortStatementsStayWithinTheFigureTheHelpGives) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps freed memory aside";
+#endif
+    for (const char* unit : {"a=1;", "a=-1;", "a[1]=b;", "if a b=1;"}) {
+        SCOPED_TRACE(unit);
+        std::string text;
+        while (text.size() < (1u << 19)) text += unit;
+        CCODE code(text, false);
+        const size_t before = g_live;
+        g_peak = g_live;
+        ASSERT_TRUE(code.COMPILE()) << CODE_ERROR_STRING;
+        const double perByte = static_cast<double>(g_peak - before) / static_cast<double>(text.size());
+        EXPECT_LT(perByte, 190.0);
+        std::printf("%-10s peak heap while compiling: %.1f bytes per byte of code\n", unit, perByte);
+    }
+}
+
 }  // namespace
 }  // namespace tarvo::test

@@ -1,12 +1,16 @@
 // Variable lists, variable access through selectors, built-in variables, the
 // interpreter's stores, and error reporting.
+#include <csignal>
 #include <cstdlib>
+#include <thread>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "LangTestSupport.h"
+#include "lang/Errors.h"
 #include "core/RunnerLog.h"
 #include "core/Stream.h"
 #include "core/ZdrHost.h"
@@ -456,6 +460,40 @@ TEST_F(RuntimeTest, LocalsBelongToOneExecution) {
     EXPECT_TRUE(EXECUTEIT(self_.get(), self_.get(), &twice, result));
     EXPECT_TRUE(EXECUTEIT(self_.get(), self_.get(), &twice, result));
     EXPECT_EQ(result.real, 2);
+}
+
+// A termination request stops game code at its next loop turn or call, as
+// `exit` would: nothing after the loop runs, and no error is recorded.
+TEST_F(RuntimeTest, ATerminationRequestEndsEveryLoopAndCall) {
+    struct Restore {
+        ~Restore() { CLEAR_TERMINATION_REQUEST(); }
+    } restore;
+    for (const char* loop : {"while (true) { x += 1 }", "do { x += 1 } until (false)",
+                             "for (i = 0; true; i += 1) { x += 1 }", "repeat (1000000000) { x += 1 }"}) {
+        SCOPED_TRACE(loop);
+        run("x = 0; y = 0");
+        REQUEST_TERMINATION();
+        EXPECT_EQ(run(std::string(loop) + "; y = 1; return y"), "real 0");
+        CLEAR_TERMINATION_REQUEST();
+        EXPECT_EQ(run("return x + y"), "real 0");
+        EXPECT_EQ(CODE_ERROR_STRING, "");
+    }
+    // SIGTERM, then SIGINT, reach an endless loop already running.
+    INSTALL_TERMINATION_SIGNALS();
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        std::thread sender([sig] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::raise(sig);
+        });
+        EXPECT_NE(run("x = 0; while (true) { x += 1 }; return -1"), "real -1");
+        sender.join();
+        EXPECT_TRUE(TERMINATION_REQUESTED());
+        CLEAR_TERMINATION_REQUEST();
+        EXPECT_NE(run("return x"), "real 0");  // the loop did run until the signal
+    }
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "graphics/GifReader.h"
 #include "graphics/Bitmap32.h"
 #include "GifTestSupport.h"
+#include "resources/Picture.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 namespace tarvo {
 namespace {
@@ -272,6 +276,174 @@ TEST(GifReader, DamagedDataLeavesTheRestTransparent) {
         EXPECT_EQ(image.At(0, 0), Opaque(gif.frames[0].indices[0]));
         EXPECT_EQ(image.At(19, 19), CLA_TRANSPARENT);
     }
+}
+
+// Images 0 pixels wide (or tall) are valid: composing onto them, drawing
+// them and copying them touches no pixel (and, under UBSan, forms no
+// reference through an empty row buffer).
+TEST(GifReader, ImagesWithoutColumnsComposeDrawAndCopyAsNothing) {
+    GifFile gif;
+    gif.global = {{10, 20, 30}, {40, 50, 60}};
+    gif.frames.push_back(Filled(0, 0, 0, 4, 0));  // the canvas: 0 x 4
+    gif.frames.push_back(Filled(0, 0, 1, 1, 1));
+    gif.frames.back().minCodeSize = 2;
+    gif.frames.push_back(Filled(0, 2, 1, 1, 1));
+    gif.frames.back().minCodeSize = 2;
+    const std::vector<uint8_t> bytes = test::WriteGif(gif);
+    const auto frames = ReadGifFrames(bytes, true);
+    ASSERT_EQ(frames.size(), 3u);
+    for (const auto& f : frames) {
+        EXPECT_EQ(f->width, 0);
+        EXPECT_EQ(f->height, 4);
+        EXPECT_TRUE(f->rows.empty());
+    }
+
+    TGifImage empty(0, 4), flat(4, 0), full(2, 2);
+    full.FILLRECT({0, 0, 2, 2}, Opaque(1));
+    const TGifImage before = full;
+    for (TGifImage* target : {&empty, &flat, &full}) {
+        for (const TGifImage* source : {&empty, &flat}) {
+            target->ASSIGN(*source);
+            target->DRAW(0, 0, *source);
+            target->DRAW(-1, 1, *source);
+        }
+        empty.ASSIGN(*target);
+        empty.DRAW(0, 0, *target);
+        flat.DRAW(0, 0, *target);
+    }
+    EXPECT_EQ(full.rows, before.rows);
+}
+
+
+// A GIF whose images declare their size but hold no pixel data (clear, end):
+// what a few dozen bytes can ask for.
+std::vector<uint8_t> DeclaredGif(int w, int h, int frames, int frameW = 1, int frameH = 1) {
+    GifFile gif;
+    gif.global = {{1, 2, 3}, {4, 5, 6}};
+    for (int i = 0; i < frames; ++i) {
+        GifFrame f;
+        f.width = i == 0 ? w : frameW;
+        f.height = i == 0 ? h : frameH;
+        f.minCodeSize = 2;
+        f.rawData = test::PackCodes({{4, 3}, {5, 3}});
+        gif.frames.push_back(f);
+    }
+    return test::WriteGif(gif);
+}
+
+// A BMP header (file and info header, 24 bits, uncompressed) and `rows`
+// rows of pixels.
+std::vector<uint8_t> DeclaredBmp(int32_t w, int32_t h, int32_t rows) {
+    const uint32_t rowBytes = (uint32_t(w) * 24 + 31) / 32 * 4;
+    std::vector<uint8_t> b(54 + size_t(rowBytes) * size_t(rows), 0x7F);
+    const auto put = [&](size_t at, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put(2, uint32_t(b.size()), 4);
+    put(6, 0, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, uint32_t(w), 4);
+    put(22, uint32_t(h), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(30, 0, 4);
+    put(34, rowBytes * uint32_t(rows), 4);
+    put(38, 2835, 4);
+    put(42, 2835, 4);
+    put(46, 0, 4);
+    put(50, 0, 4);
+    return b;
+}
+
+// Frames x canvas is what reading an animation costs: one limit for the
+// whole picture, checked from the blocks before any image is decoded.
+TEST(PictureLimit, AnimationsAreRefusedByWhatAllTheirFramesCost) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool allFrames;
+        int64_t limit;
+        size_t frames;  // 0: refused
+    } cases[] = {
+        {"a first image of 65535 x 2048, then 1 x 1 frames", DeclaredGif(65535, 2048, 41), true, kMaxPicturePixels, 0},
+        {"the same image alone", DeclaredGif(65535, 2048, 1), true, kMaxPicturePixels, 0},
+        {"10 x 10, five frames, limit 400", DeclaredGif(10, 10, 5), true, 400, 0},
+        {"10 x 10, four frames, limit 400", DeclaredGif(10, 10, 4), true, 400, 4},
+        {"10 x 10, five frames, the first only", DeclaredGif(10, 10, 5), false, 400, 1},
+        {"a later image above the limit", DeclaredGif(10, 10, 2, 30, 30), true, 400, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        const auto frames = ReadGifFrames(c.bytes, c.allFrames, &error, c.limit);
+        EXPECT_EQ(frames.size(), c.frames);
+        if (c.frames == 0) {
+            EXPECT_NE(error.find("pixel limit"), std::string::npos) << error;
+        }
+    }
+    TGifCost cost;
+    ASSERT_TRUE(MeasureGif(DeclaredGif(65535, 2048, 41), cost));
+    EXPECT_EQ(cost.images, 41);
+    EXPECT_EQ(cost.width, 65535);
+    EXPECT_EQ(cost.height, 2048);
+}
+
+// Other picture files are checked by what their header declares before the
+// platform's loader decodes them.
+TEST(PictureLimit, DeclaredSizesAreCheckedBeforeDecoding) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* refusal;  // nullptr: loads
+    } cases[] = {
+        {"a BMP header declaring 13824 x 7424", DeclaredBmp(13824, 7424, 0), "pixel limit"},
+        {"a BMP declaring 4000 x 4000 holding one row", DeclaredBmp(4000, 4000, 1), "shorter than the picture"},
+        {"a BMP declaring rows from the top, cut", DeclaredBmp(3, -3, 2), "shorter than the picture"},
+        {"a BMP of 34819 bits per pixel", [] {
+             std::vector<uint8_t> b = DeclaredBmp(3, 2, 2);
+             b[28] = 0x03;
+             b[29] = 0x88;
+             return b;
+         }(), "bits per pixel"},
+        {"a whole BMP", DeclaredBmp(3, 2, 2), nullptr},
+        {"a whole BMP, rows from the top", DeclaredBmp(3, -2, 2), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        const auto picture = LoadPictureBytes(c.bytes.data(), c.bytes.size(), &error);
+        if (c.refusal) {
+            EXPECT_FALSE(picture);
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+        } else {
+            ASSERT_TRUE(picture) << error;
+            EXPECT_EQ(picture->width, 3);
+            EXPECT_EQ(picture->height, 2);
+        }
+    }
+    // A whole PNG loads; cut short, or with a chunk longer than the file, it
+    // is refused before the loader reads past its end.
+    std::ifstream in(KX_SOURCE_DIR "/runner/model/world/tests/fuzz/gif-corpus/picture.png", std::ios::binary);
+    const std::vector<uint8_t> whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 60u);
+    std::vector<uint8_t> longChunk = whole;
+    longChunk[33] = 0x7F;  // the length of the chunk after the header
+    const std::vector<uint8_t> cut(whole.begin(), whole.end() - 20);
+    for (const std::vector<uint8_t>* bytes : std::vector<const std::vector<uint8_t>*> {&whole, &cut, &longChunk}) {
+        std::string error;
+        const auto picture = LoadPictureBytes(bytes->data(), bytes->size(), &error);
+        EXPECT_EQ(picture != nullptr, bytes == &whole) << error;
+        if (bytes != &whole) {
+            EXPECT_NE(error.find("the file ends"), std::string::npos) << error;
+        }
+    }
+    // A PNG header declaring 100000 x 100000.
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0, 8, 6, 0, 0, 0};
+    EXPECT_NE(CheckDeclaredPicture(png.data(), png.size()).find("pixel limit"), std::string::npos);
 }
 
 TEST(GifReader, RefusesWhatIsNotAnImage) {

@@ -13,19 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!tarvo::TFPReaderGif::INTERNALCHECK(bytes)) {
         std::string error;
         std::unique_ptr<tarvo::TBITMAP> picture = tarvo::LoadPictureBytes(data, size, &error);
-        if (picture && int64_t(picture->width) * picture->height <= (1 << 20))
-            (void)tarvo::CBITMAP32::CREATEFROMBITMAP(picture.get(), true, true);
+        if (picture) (void)tarvo::CBITMAP32::CREATEFROMBITMAP(picture.get(), true, true);
         return 0;
     }
-    tarvo::TFPReaderGif reader;
-    reader.max_pixels = 1 << 20;  // keeps each run small; the limit check itself is the same
-    std::unique_ptr<tarvo::TGifImage> first = reader.INTERNALREAD(bytes);
-    if (!first) return 0;
-    (void)tarvo::CBITMAP32::CREATEFROMGIF(first.get(), true, true);
-    for (int i = 0; i < 64; ++i) {
-        std::unique_ptr<tarvo::TGifImage> next = reader.READNEXT(*first);
-        if (!next) break;
-        (void)tarvo::CBITMAP32::CREATEFROMGIF(next.get(), false, false);
-    }
+    // No size or frame cap of its own: the picture limit bounds each run.
+    std::string error;
+    const auto frames = tarvo::ReadGifFrames(bytes, true, &error);
+    for (size_t i = 0; i < frames.size(); ++i)
+        (void)tarvo::CBITMAP32::CREATEFROMGIF(frames[i].get(), i == 0, i == 0);
     return 0;
 }
