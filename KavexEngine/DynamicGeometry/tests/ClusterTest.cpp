@@ -69,21 +69,25 @@ class NetworkCluster : public ::testing::Test {
     PUtilitySerialization::GetModule().initialize();
     ASSERT_EQ(PUtilityDynamicGeometry::GetModule().initialize(), PE_NOERROR);
   }
-  void TearDown() override { PUtilityDynamicGeometry::GetModule().terminate(); }
+  void TearDown() override { PUtilityDynamicGeometry::GetModule().terminate(); }  // Writes a cluster from its text description and loads it back; the
+  // cluster's instance lists in order.
+  void load(const char* description, PCluster& cluster, std::vector<PInstanceList*>& lists) {
+    kxcw::ClusterDesc desc;
+    std::string error;
+    ASSERT_TRUE(kxcw::ParseDescription(description, desc, error)) << error;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(kxcw::WriteCluster(desc, bytes, error)) << error;
+    PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
+    loadClusterFromStream(stream, cluster);
+    for (PInstanceList* l : PListRange<PInstanceList>(cluster.getInstanceLists())) lists.push_back(l);
+  }
 };
 
 TEST_F(NetworkCluster, SlotsAndWeightsRoundTrip) {
-  kxcw::ClusterDesc desc;
-  std::string error;
-  ASSERT_TRUE(kxcw::ParseDescription(kClasses, desc, error)) << error;
-  std::vector<uint8_t> bytes;
-  ASSERT_TRUE(kxcw::WriteCluster(desc, bytes, error)) << error;
   PCluster cluster;
   PLogCapture log;
-  PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
-  loadClusterFromStream(stream, cluster);
   std::vector<PInstanceList*> lists;
-  for (PInstanceList* l : PListRange<PInstanceList>(cluster.getInstanceLists())) lists.push_back(l);
+  ASSERT_NO_FATAL_FAILURE(load(kClasses, cluster, lists));
   ASSERT_EQ(lists.size(), 2u) << log.text;
 
   auto* weights = reinterpret_cast<PMorphModifierWeightsUserDataObject*>(lists[0]->getStorage());
@@ -157,17 +161,10 @@ list PModifierNetworkInstance count=1
 end
 array 2 0 m_persistentState.m_els count=2 offset=0
 )";
-  kxcw::ClusterDesc desc;
-  std::string error;
-  ASSERT_TRUE(kxcw::ParseDescription(description, desc, error)) << error;
-  std::vector<uint8_t> bytes;
-  ASSERT_TRUE(kxcw::WriteCluster(desc, bytes, error)) << error;
   PCluster cluster;
   PLogCapture log;
-  PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
-  loadClusterFromStream(stream, cluster);
   std::vector<PInstanceList*> lists;
-  for (PInstanceList* l : PListRange<PInstanceList>(cluster.getInstanceLists())) lists.push_back(l);
+  ASSERT_NO_FATAL_FAILURE(load(description, cluster, lists));
   ASSERT_EQ(lists.size(), 3u) << log.text;
 
   auto* inputs = static_cast<PModifierNetworkInstanceInput*>(lists[0]->getObject(0));

@@ -37,6 +37,19 @@ class MeshInstanceJobs : public RendererFixture {
   }
   static constexpr uint32_t kRingBytes = 524288;
   static inline unsigned char* s_ring = nullptr;
+  // A mesh of 64 point-list segments under the fixture's material: more
+  // than one batch can hold.
+  void makeWideMesh(PMesh& wide) {
+    wide.m_meshSegments.resize(64);
+    for (PMeshSegment& segment : wide.m_meshSegments) {
+      segment.m_primitiveType = 2;
+      segment.m_vertexData.resize(1);
+      segment.m_vertexData[0].setLayout(8, 3, 1);
+      segment.m_vertexData[0].m_streams[0].m_renderDataType = &PRenderDataType::s_vertex;
+    }
+    wide.m_defaultMaterials.m_materials.resizeWithPreserve(1);
+    wide.m_defaultMaterials.m_materials[0] = material;
+  }
   void SetUp() override {
     RendererFixture::SetUp();
     kxcw::EffectPassDesc pass;
@@ -133,15 +146,7 @@ TEST_F(MeshInstanceJobs, BatchesRecordOnWorkersAndExecuteInListOrder) {
 // around it are drawn, and only the backward walk says so in the log.
 TEST_F(MeshInstanceJobs, AnInstanceThatFitsNoBatchIsDropped) {
   PMesh wide;
-  wide.m_meshSegments.resize(64);
-  for (PMeshSegment& segment : wide.m_meshSegments) {
-    segment.m_primitiveType = 2;
-    segment.m_vertexData.resize(1);
-    segment.m_vertexData[0].setLayout(8, 3, 1);
-    segment.m_vertexData[0].m_streams[0].m_renderDataType = &PRenderDataType::s_vertex;
-  }
-  wide.m_defaultMaterials.m_materials.resizeWithPreserve(1);
-  wide.m_defaultMaterials.m_materials[0] = material;
+  makeWideMesh(wide);
   PMeshInstance wideInstance(&wide);
   PMeshInstance* mixed[] = {list[0], &wideInstance, list[1]};
   PGLRecorder gl;
@@ -259,17 +264,8 @@ TEST_F(MeshInstanceJobs, SelectionIsMadeWhenTheBatchIsSized) {
   EXPECT_EQ(m_renderer->selectBatchEntries(noMesh, entries, 63, records, bytes), PE_INSUFFICIENT_INFORMATION);
 
   PMesh wide;
-  wide.m_meshSegments.resize(64);
-  for (uint32_t i = 0; i < 64; ++i) {
-    PMeshSegment& segment = wide.m_meshSegments[i];
-    segment.m_primitiveType = 2;
-    segment.m_materialIndex = i == 1 ? 7 : 0;  // segment 1 names no material
-    segment.m_vertexData.resize(1);
-    segment.m_vertexData[0].setLayout(8, 3, 1);
-    segment.m_vertexData[0].m_streams[0].m_renderDataType = &PRenderDataType::s_vertex;
-  }
-  wide.m_defaultMaterials.m_materials.resizeWithPreserve(1);
-  wide.m_defaultMaterials.m_materials[0] = material;
+  makeWideMesh(wide);
+  wide.m_meshSegments[1].m_materialIndex = 7;  // segment 1 names no material
   PMeshInstance wideInstance(&wide);
   EXPECT_EQ(m_renderer->selectBatchEntries(wideInstance, entries, 63, records, bytes), PE_OUT_OF_MEMORY);
   ASSERT_EQ(m_renderer->selectBatchEntries(wideInstance, entries, 64, records, bytes), PE_NOERROR);
