@@ -215,6 +215,7 @@ bool CCODE::COMPILE() {
         CODE_TOKEN_CLEAR(tree);
         return false;
     }
+    localIds = std::move(state.localSlots);
     if (kind == CODE_KIND_EXPRESSION && tree.kind == NODE_CONSTANT) {
         value = tree.value;
         kind = CODE_KIND_CONSTANT;

@@ -35,6 +35,13 @@ struct RTOKEN {
     ~RTOKEN();
 };
 
+// A variable node whose scope is the execution's locals by a constant
+// selector carries the number of its local slot (see CCODE::localIds) in its
+// value's kind field, which no variable node uses otherwise: slot + 1, and 0
+// on every other node.
+inline int32_t CODE_LOCAL_SLOT(const RTOKEN& node) { return node.value.kind - 1; }
+inline void CODE_SET_LOCAL_SLOT(RTOKEN& node, int32_t slot) { node.value.kind = slot + 1; }
+
 // Resets a node to "initialised, not filled": kind -1, no children.
 void CODE_TOKEN_INIT(RTOKEN& node, int32_t position);
 // Frees a subtree: no children, kind -1, value real (its real part kept) with
@@ -58,6 +65,9 @@ public:
     std::string text;  // scrambled
     RTOKEN tree;
     RVALUE value;  // kind 3: the constant result
+    // The id of the variable in each local slot: every variable the code
+    // names with a constant local selector has one, numbered when compiling.
+    std::vector<int32_t> localIds;
 };
 
 // The 16 script argument slots and the "relative" flag of the running action.

@@ -33,6 +33,8 @@ struct CompileState {
     // (any number of them), with a set beside them for the lookups.
     std::vector<int32_t> locals;
     std::unordered_set<int32_t> localSet;
+    // The local slots numbered so far (CCODE::localIds).
+    std::vector<int32_t> localSlots;
 
     // Starts a phase: no error recorded yet.
     void BeginPhase();

@@ -83,6 +83,99 @@ private:
 thread_local std::vector<std::unique_ptr<ArgumentFrame::Slots>> ArgumentFrame::frames_;
 thread_local int32_t ArgumentFrame::depth_ = 0;
 
+// The locals of one execution. Each variable the code names with a constant
+// local selector has a slot numbered by the compiler (CCODE::localIds), which
+// its nodes carry, so reading it is one index; a local named through a
+// selector computed while running is found by its id, among the slots or
+// else in a list of its own. A local exists from its first store on, as in a
+// variable list. The slots of each depth of nested executions are kept from
+// one execution to the next (an execution leaves them empty), so an
+// execution allocates nothing for its locals once its depth has been used.
+class LocalFrame {
+public:
+    explicit LocalFrame(const CCODE* code) : ids_(&code->localIds) {
+        count_ = static_cast<int32_t>(ids_->size());
+        if (count_ == 0) return;
+        if (depth_ == pool_.size()) pool_.push_back(std::make_unique<std::vector<Slot>>());
+        std::vector<Slot>& slots = *pool_[depth_++];
+        if (slots.size() < static_cast<size_t>(count_)) slots.resize(static_cast<size_t>(count_));
+        slots_ = slots.data();
+    }
+    LocalFrame(const LocalFrame&) = delete;
+    LocalFrame& operator=(const LocalFrame&) = delete;
+    ~LocalFrame() {
+        if (count_ == 0) return;
+        for (int32_t k = 0; k < count_; ++k) {
+            Slot& slot = slots_[k];
+            if (!slot.stored) continue;
+            slot.stored = false;
+            slot.variable.value = RVALUE();
+            slot.variable.rows.clear();
+        }
+        --depth_;
+    }
+
+    // The stored element of the local in `slot`, or none.
+    [[gnu::always_inline]] RVALUE* Peek(int32_t slot, int32_t index) {
+        Slot& s = slots_[slot];
+        if (!s.stored) return nullptr;
+        return index == 0 ? &s.variable.value : CVARIABLELIST::ELEMENT(s.variable, index);
+    }
+    // The same for a local node: by its slot, or by its id when its selector
+    // was computed.
+    RVALUE* Peek(const RTOKEN& node, int32_t index) {
+        const int32_t slot = CODE_LOCAL_SLOT(node);
+        return slot >= 0 ? Peek(slot, index) : PeekId(node.id, index);
+    }
+    RVALUE* PeekId(int32_t id, int32_t index) {
+        const int32_t slot = slotOf(id);
+        if (slot >= 0) return Peek(slot, index);
+        return others_ ? others_->PEEK(id, index) : nullptr;
+    }
+    // Whether any local was stored yet.
+    bool AnyStored() const { return anyStored_; }
+    void Set(const RTOKEN& node, int32_t index, const RVALUE& value) {
+        anyStored_ = true;
+        int32_t slot = CODE_LOCAL_SLOT(node);
+        if (slot < 0) slot = slotOf(node.id);
+        if (slot < 0) {
+            if (!others_) others_ = std::make_unique<CVARIABLELIST>();
+            others_->SETVAR(node.id, index, value);
+            return;
+        }
+        Slot& s = slots_[slot];
+        if (!s.stored) {
+            s.variable.id = node.id;
+            s.stored = true;
+        }
+        CVARIABLELIST::SETELEMENT(s.variable, index, value);
+    }
+
+private:
+    struct Slot {
+        bool stored = false;
+        RVARIABLE variable;
+    };
+
+    int32_t slotOf(int32_t id) const {
+        for (int32_t k = 0; k < count_; ++k)
+            if ((*ids_)[static_cast<size_t>(k)] == id) return k;
+        return -1;
+    }
+
+    const std::vector<int32_t>* ids_;
+    int32_t count_ = 0;
+    Slot* slots_ = nullptr;
+    bool anyStored_ = false;
+    std::unique_ptr<CVARIABLELIST> others_;  // made on the first store of one
+
+    static thread_local std::vector<std::unique_ptr<std::vector<Slot>>> pool_;
+    static thread_local size_t depth_;
+};
+
+thread_local std::vector<std::unique_ptr<std::vector<LocalFrame::Slot>>> LocalFrame::pool_;
+thread_local size_t LocalFrame::depth_ = 0;
+
 // The counter of a for loop whose test compares a simple variable with
 // something and whose step adds a constant to that same variable, as in
 // "for (i = 0; i < n; i += 1)". Test and Step do exactly what the general
@@ -102,6 +195,7 @@ private:
     bool counting_ = false;
     const RTOKEN* test_ = nullptr;
     const RTOKEN* step_ = nullptr;
+    const RTOKEN* variable_ = nullptr;
     int32_t selector_ = 0;
     int32_t id_ = 0;
     int32_t stepOperator_ = 0;
@@ -124,7 +218,7 @@ private:
 // form only skips the copies and temporaries of the general one.
 class Execution {
 public:
-    Execution(CINSTANCE* self, CINSTANCE* other, const CCODE* code) {
+    Execution(CINSTANCE* self, CINSTANCE* other, const CCODE* code) : locals_(code) {
         env_.self = self;
         env_.other = other;
         env_.code = code;
@@ -180,7 +274,7 @@ private:
     // every tree, are taken here; the rest in numberTree.
     [[gnu::always_inline]] bool number(const RTOKEN& node, double& out) {
         if (node.kind == NODE_CONSTANT) return plainNumber(&node.value, out);
-        if (node.kind == NODE_SIMPLEVARIABLE) return plainNumber(stored(node.index, node.id, 0), out);
+        if (node.kind == NODE_SIMPLEVARIABLE) return plainNumber(stored(node, node.index, 0), out);
         return numberTree(node, out);
     }
     bool numberTree(const RTOKEN& node, double& out);
@@ -193,9 +287,10 @@ private:
     // argument slot an argument variable reads; none for the other built-in
     // variables, for selectors that search instances, and for a variable or
     // element not stored yet.
-    [[gnu::always_inline]] RVALUE* stored(int32_t selector, int32_t id, int32_t index) {
+    [[gnu::always_inline]] RVALUE* stored(const RTOKEN& node, int32_t selector, int32_t index) {
         // Locals first: the variables of most loops.
-        if (selector == SEL_LOCAL) return env_.locals ? env_.locals->PEEK(id, index) : nullptr;
+        if (selector == SEL_LOCAL) return locals_.Peek(node, index);
+        const int32_t id = node.id;
         switch (selector) {
         case SEL_NONE_WRITTEN:
             if (globalDeclared(id)) return globals_.list.PEEK(id, index);
@@ -215,18 +310,17 @@ private:
                globals_.declared[static_cast<size_t>(k)] != 0;
     }
 
-    bool readVariable(int32_t instance, int32_t id, int32_t index, RVALUE& value);
-    bool writeVariable(int32_t instance, int32_t id, int32_t index, const RVALUE& value);
+    bool readVariable(const RTOKEN& node, int32_t instance, int32_t index, RVALUE& value);
+    bool writeVariable(const RTOKEN& node, int32_t instance, int32_t index, const RVALUE& value);
     int32_t unknownVariable(const RTOKEN& node, int32_t id, int32_t index) {
         std::string message = "Unknown variable " + CODE_VARIABLE_FIND_NAME(id);
         if (index != 0) message += " or array index out of bounds";
         return report(node.position, message);
     }
 
-    // The list that holds a user variable named with a direct selector, or
-    // none (built-in variables, searching selectors, no local store yet).
+    // The list that holds a user variable named with a direct selector other
+    // than the locals, or none (built-in variables, searching selectors).
     CVARIABLELIST* listOf(int32_t selector, int32_t id) {
-        if (selector == SEL_LOCAL) return env_.locals.get();
         switch (selector) {
         case SEL_NONE_WRITTEN:
             if (globalDeclared(id)) return &globals_.list;
@@ -241,6 +335,7 @@ private:
     friend class Counter;
 
     RENV env_;
+    LocalFrame locals_;
     RGLOBALVARIABLES& globals_ = VARIABLE_GLOBALS();
 };
 
@@ -252,11 +347,13 @@ Counter::Counter(const RTOKEN& test, const RTOKEN& step) : test_(&test), step_(&
     counting_ = variable.kind == NODE_SIMPLEVARIABLE && target.kind == NODE_SIMPLEVARIABLE &&
                 variable.index == target.index && variable.id == target.id && stepOperator_ != 0 &&
                 step.children[1].kind == NODE_CONSTANT && plainNumber(&step.children[1].value, amount_);
+    variable_ = &variable;
     selector_ = variable.index;
     id_ = variable.id;
 }
 
 inline RVALUE* Counter::slot(Execution& execution) {
+    if (selector_ == SEL_LOCAL) return execution.locals_.Peek(*variable_, 0);
     CVARIABLELIST* list = execution.listOf(selector_, id_);
     if (!list) return nullptr;
     if (list != list_ || list->GENERATION() != generation_) {
@@ -518,9 +615,21 @@ int32_t Execution::globalvar(const RTOKEN& node) {
     return RESULT_OK;
 }
 
-bool Execution::readVariable(int32_t instance, int32_t id, int32_t index, RVALUE& value) {
+bool Execution::readVariable(const RTOKEN& node, int32_t instance, int32_t index, RVALUE& value) {
+    const int32_t id = node.id;
     switch (instance) {
-    case SEL_LOCAL: return env_.locals && VARIABLE_LIST_GETVAR(*env_.locals, id, index, value);
+    case SEL_LOCAL:
+        if (const RVALUE* local = locals_.Peek(node, index)) {
+            value = *local;
+            return true;
+        }
+        // As a variable list of the locals made on the first store: before
+        // any store there is no list, and the option for unset variables
+        // does not apply here.
+        if (!locals_.AnyStored() || !OPTION_VARIABLEERRORS_SET()) return false;
+        value.kind = VALUE_REAL;
+        value.real = 0.0;
+        return true;
     case SEL_NONE_WRITTEN:
         if (globalDeclared(id)) return VARIABLE_GLOBAL_GETVAR(id, index, value);
         return VARIABLE_GETVALUE_DIRECT(env_.self, id, index, value);
@@ -532,12 +641,10 @@ bool Execution::readVariable(int32_t instance, int32_t id, int32_t index, RVALUE
     }
 }
 
-bool Execution::writeVariable(int32_t instance, int32_t id, int32_t index, const RVALUE& value) {
+bool Execution::writeVariable(const RTOKEN& node, int32_t instance, int32_t index, const RVALUE& value) {
+    const int32_t id = node.id;
     switch (instance) {
-    case SEL_LOCAL:
-        if (!env_.locals) env_.locals = std::make_unique<CVARIABLELIST>();
-        env_.locals->SETVAR(id, index, value);
-        return true;
+    case SEL_LOCAL: locals_.Set(node, index, value); return true;
     case SEL_NONE_WRITTEN:
         if (globalDeclared(id)) {
             VARIABLE_GLOBAL_SETVAR(id, index, value);
@@ -594,7 +701,7 @@ int32_t Execution::variable(const RTOKEN& node, RVALUE& result) {
     int32_t instance = 0, id = 0, index = 0;
     int32_t r = variableInfo(node, instance, id, index);
     if (r != RESULT_OK) return r;
-    if (readVariable(instance, id, index, result)) return RESULT_OK;
+    if (readVariable(node, instance, index, result)) return RESULT_OK;
     if (OPTION_VARIABLEERRORS_SET()) {
         result.kind = VALUE_REAL;
         result.real = 0.0;
@@ -614,7 +721,7 @@ int32_t Execution::assignmentGeneral(const RTOKEN& node, RVALUE& result) {
     // A user variable stored already (looked up after the value, which may
     // have stored it) is read and written in place.
     if (id >= VARIABLE_BUILTIN_LIMIT) {
-        if (RVALUE* slot = stored(instance, id, index)) {
+        if (RVALUE* slot = stored(target, instance, index)) {
             if (node.id == TK_ASSIGN) {
                 *slot = value;
                 result.Take(value);
@@ -631,7 +738,7 @@ int32_t Execution::assignmentGeneral(const RTOKEN& node, RVALUE& result) {
     if (node.id == TK_ASSIGN) {
         result = std::move(value);
     } else {
-        if (!readVariable(instance, id, index, result)) {
+        if (!readVariable(target, instance, index, result)) {
             if (OPTION_VARIABLEERRORS_SET()) {
                 result.kind = VALUE_REAL;
                 result.real = 0.0;
@@ -643,7 +750,7 @@ int32_t Execution::assignmentGeneral(const RTOKEN& node, RVALUE& result) {
         if (op == 0) return report(node.position, "Internal error: unknown binary operator.");
         if (!PERFORMBINARYOPERATION(env_.code, node.position, op, result, value)) return RESULT_ERROR;
     }
-    if (!writeVariable(instance, id, index, result)) return report(node.position, "Cannot assign to the variable");
+    if (!writeVariable(target, instance, index, result)) return report(node.position, "Cannot assign to the variable");
     return RESULT_OK;
 }
 
@@ -660,7 +767,7 @@ inline bool Execution::assignNumber(const RTOKEN& node, RVALUE& result) {
         return false;
     double value = 0.0;
     if (!number(node.children[1], value)) return false;
-    RVALUE* slot = stored(selector, target.id, index);
+    RVALUE* slot = stored(target, selector, index);
     if (!slot) return false;
     double newValue = value;
     if (node.id != TK_ASSIGN) {
@@ -725,7 +832,7 @@ int32_t Execution::expression(const RTOKEN& node, RVALUE& result) {
     switch (node.kind) {
     case NODE_CONSTANT: result = node.value; return RESULT_OK;
     case NODE_SIMPLEVARIABLE:
-        if (const RVALUE* value = stored(node.index, node.id, 0)) {
+        if (const RVALUE* value = stored(node, node.index, 0)) {
             result = *value;
             return RESULT_OK;
         }
@@ -767,7 +874,7 @@ bool Execution::numberTree(const RTOKEN& node, double& out) {
     switch (node.kind) {
     case NODE_VARIABLE: {
         int32_t selector = 0, index = 0;
-        return numberLocation(node, selector, index) && plainNumber(stored(selector, node.id, index), out);
+        return numberLocation(node, selector, index) && plainNumber(stored(node, selector, index), out);
     }
     case NODE_BINARY: {
         double left = 0.0, right = 0.0;

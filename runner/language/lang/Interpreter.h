@@ -3,7 +3,6 @@
 // (EXECUTEIT, CODE_EXECUTE, CODE_EXECUTE_SPECIAL, the nesting count) are part
 // of the language's public header, lang/Zdr.h.
 #include <cstdint>
-#include <memory>
 
 #include "values/VariableList.h"
 #include "lang/Zdr.h"
@@ -14,7 +13,6 @@ namespace tarvo {
 struct RENV {
     CINSTANCE* self = nullptr;
     CINSTANCE* other = nullptr;
-    std::unique_ptr<CVARIABLELIST> locals;  // created on the first store to a local
     const CCODE* code = nullptr;
 };
 

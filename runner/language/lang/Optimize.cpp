@@ -42,6 +42,20 @@ void OPTIMIZE_VARIABLE(CompileState& state, RTOKEN& node) {
     node.index = ROUND_INT32(instance.value.real);
 }
 
+// A variable whose constant selector names the locals gets the slot of its id.
+void NUMBER_LOCAL(CompileState& state, RTOKEN& node) {
+    const RTOKEN& instance = node.children[0];
+    const bool local = node.kind == NODE_SIMPLEVARIABLE
+                           ? node.index == SEL_LOCAL
+                           : instance.kind == NODE_CONSTANT && instance.value.kind == VALUE_REAL &&
+                                 ROUND_INT32(instance.value.real) == SEL_LOCAL;
+    if (!local) return;
+    size_t slot = 0;
+    while (slot < state.localSlots.size() && state.localSlots[slot] != node.id) ++slot;
+    if (slot == state.localSlots.size()) state.localSlots.push_back(node.id);
+    CODE_SET_LOCAL_SLOT(node, static_cast<int32_t>(slot));
+}
+
 // An operator on constants becomes their result, computed by the run-time
 // operators; an operator error fails the compilation.
 void OPTIMIZE_UNARY(CompileState& state, RTOKEN& node) {
@@ -78,6 +92,7 @@ void OPTIMIZE_TOKEN(CompileState& state, RTOKEN& node) {
     case NODE_VARIABLE:
         CHECK_LOCAL(state, node);
         OPTIMIZE_VARIABLE(state, node);
+        if (!state.failed) NUMBER_LOCAL(state, node);
         break;
     case NODE_UNARY: OPTIMIZE_UNARY(state, node); break;
     case NODE_BINARY: OPTIMIZE_BINARY(state, node); break;
@@ -90,6 +105,7 @@ void OPTIMIZE_TOKEN(CompileState& state, RTOKEN& node) {
 bool CODE_OPTIMIZE(CompileState& state, RTOKEN& tree) {
     state.BeginPhase();
     INIT_LOCAL(state);
+    state.localSlots.clear();
     OPTIMIZE_TOKEN(state, tree);
     return !state.failed;
 }

@@ -103,23 +103,29 @@ void CVARIABLELIST::SETVAR(int32_t id, int32_t index, const RVALUE& value) {
         INIT(id);
         v = &entries_.back();
     }
+    if (SETELEMENT(*v, index, value)) moved();
+}
+
+bool CVARIABLELIST::SETELEMENT(RVARIABLE& v, int32_t index, const RVALUE& value) {
     if (index == 0) {
-        v->value = value;
-        return;
+        v.value = value;
+        return false;
     }
-    if (index < 0) return;
+    if (index < 0) return false;
+    bool grew = false;
     const size_t row = static_cast<size_t>(index / kRowLength);
     const size_t column = static_cast<size_t>(index % kRowLength);
-    if (v->rows.size() <= row) {
-        v->rows.resize(row + 1);
-        moved();
+    if (v.rows.size() <= row) {
+        v.rows.resize(row + 1);
+        grew = true;
     }
-    std::vector<RVALUE>& r = v->rows[row];
+    std::vector<RVALUE>& r = v.rows[row];
     if (r.size() <= column) {
         r.resize(column + 1);
-        moved();
+        grew = true;
     }
     r[column] = value;
+    return grew;
 }
 
 bool CVARIABLELIST::GETVAR(int32_t id, int32_t index, RVALUE& value) const {

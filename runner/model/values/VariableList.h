@@ -60,11 +60,25 @@ public:
         RVARIABLE* v = find(id);
         if (!v) return nullptr;
         if (index == 0) return &v->value;
-        return element(*v, index);
+        return ELEMENT(*v, index);
     }
     const RVALUE* PEEK(int32_t id, int32_t index) const { return const_cast<CVARIABLELIST*>(this)->PEEK(id, index); }
 
     int32_t count() const { return static_cast<int32_t>(entries_.size()); }
+
+    // Element `index` of one variable (0: its plain value), or none outside
+    // what was stored: what PEEK gives once the variable is found.
+    static RVALUE* ELEMENT(RVARIABLE& v, int32_t index) {
+        if (index <= 0) return index == 0 ? &v.value : nullptr;
+        const size_t row = static_cast<size_t>(index / ARRAY_INDEX_LIMIT);
+        const size_t column = static_cast<size_t>(index % ARRAY_INDEX_LIMIT);
+        if (row < v.rows.size() && column < v.rows[row].size()) return &v.rows[row][column];
+        return nullptr;
+    }
+    // Stores element `index` of one variable as SETVAR does once the variable
+    // is found (a negative index stores nothing). True when the storage of an
+    // element moved, leaving earlier ELEMENT pointers invalid.
+    static bool SETELEMENT(RVARIABLE& v, int32_t index, const RVALUE& value);
 
     // Changes whenever a stored value may have moved (a variable or element
     // added, the list cleared, assigned or loaded), and never returns to an
@@ -96,15 +110,6 @@ private:
         return nullptr;
     }
     const RVARIABLE* find(int32_t id) const { return const_cast<CVARIABLELIST*>(this)->find(id); }
-    // Element `index` (> 0) of a variable: row index div ARRAY_INDEX_LIMIT,
-    // column index mod ARRAY_INDEX_LIMIT; none outside what was stored.
-    static RVALUE* element(RVARIABLE& v, int32_t index) {
-        if (index <= 0) return index == 0 ? &v.value : nullptr;
-        const size_t row = static_cast<size_t>(index / ARRAY_INDEX_LIMIT);
-        const size_t column = static_cast<size_t>(index % ARRAY_INDEX_LIMIT);
-        if (row < v.rows.size() && column < v.rows[row].size()) return &v.rows[row][column];
-        return nullptr;
-    }
 
     static uint64_t NewGeneration() {
         static uint64_t counter = 0;

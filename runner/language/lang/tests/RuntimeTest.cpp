@@ -462,6 +462,42 @@ TEST_F(RuntimeTest, LocalsBelongToOneExecution) {
     EXPECT_EQ(result.real, 2);
 }
 
+// Locals named in every way: declared, through `local.`, through a selector
+// computed while running (declared in the code or not), as arrays, and in an
+// execution running inside another (a script call), which starts with none.
+TEST_F(RuntimeTest, LocalsByEveryNameAndInNestedExecutions) {
+    const struct {
+        const char* code;
+        const char* expected;
+    } cases[] = {
+        {"var a; a[3] = 5; a[1, 2] = 1; return a[3] + a + a[1, 2]", "real 6"},
+        {"local.b = 4; var b; b += 1; return local.b", "real 5"},
+        {"var c; c = 2; k = -7; return k.c", "real 2"},
+        {"k = -7; k.d = 3; k.d[2] = 1; return k.d + k.d[2] + local.d", "real 7"},
+        {"k = -7; k.e = 'x'; var e; return e", "string x"},
+        {"var f; k = -7; return k.f", "Unknown variable f"},
+        {"var g; g[2] = 1; return g[3]", "Unknown variable g or array index out of bounds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        std::string got = run(c.code);
+        EXPECT_EQ(got.rfind("real ", 0) == 0 || got.rfind("string ", 0) == 0 ? got : message(got), c.expected);
+    }
+
+    ZDR_HOST().scriptFind = [](const std::string& n) { return n == "scr" ? 0 : n == "fresh" ? 1 : -1; };
+    CCODE scr("var t, u; t = 0; global.n -= 1; u = global.n; if u > 0 { t = scr() } return t * 10 + u", false);
+    CCODE fresh("var t; return t", false);
+    ASSERT_TRUE(scr.COMPILE());
+    ASSERT_TRUE(fresh.COMPILE());
+    ZDR_HOST().scriptPerform = [&](int32_t index, CINSTANCE* self, CINSTANCE* other, int32_t argc, RVALUE* args,
+                                   RVALUE& result) {
+        CARGUMENTCALL call(argc, args);
+        return EXECUTEIT(self, other, index == 0 ? &scr : &fresh, result);
+    };
+    EXPECT_EQ(run("var t; t = 5; global.n = 4; return scr() * 10 + t"), "real 1235");
+    EXPECT_EQ(message(run("var t; t = 5; return fresh()")), "Unknown variable t");
+}
+
 // A termination request stops game code at its next loop turn or call, as
 // `exit` would: nothing after the loop runs, and no error is recorded.
 TEST_F(RuntimeTest, ATerminationRequestEndsEveryLoopAndCall) {
