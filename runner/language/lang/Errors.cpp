@@ -17,10 +17,15 @@ namespace tarvo {
 std::string CODE_ERROR_STRING;
 bool ABORTERROR = false;
 
-namespace {
+namespace errors_detail {
 std::atomic<bool> g_terminate {false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+constinit thread_local uint32_t g_turns = 0;
+}  // namespace errors_detail
 
+using errors_detail::g_terminate;
+
+namespace {
 extern "C" void onTerminationSignal(int) { g_terminate.store(true, std::memory_order_relaxed); }
 }  // namespace
 
@@ -37,12 +42,9 @@ void INSTALL_TERMINATION_SIGNALS() {
     sigaction(SIGINT, &action, nullptr);
 }
 
-bool STOP_GAME_CODE() {
-    if (g_terminate.load(std::memory_order_relaxed)) return true;
-    // The window's events are looked at every 2^20 turns (a few milliseconds
-    // of the tightest loop); a close request stays queued for the run loop.
-    static thread_local uint32_t turns = 0;
-    if ((++turns & 0xFFFFF) != 0 || SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+bool errors_detail::STOP_GAME_CODE_EVENTS() {
+    // A close request stays queued for the run loop.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
     SDL_PumpEvents();
     SDL_Event event;
     if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_QUITMASK) > 0) REQUEST_TERMINATION();

@@ -2,6 +2,7 @@
 // Error reporting: code errors are recorded once (the first error of a
 // compilation or execution wins) with their line and position; errors the
 // player is to see go through the error window and the log.
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -29,7 +30,18 @@ void CLEAR_TERMINATION_REQUEST();
 void INSTALL_TERMINATION_SIGNALS();
 // What the interpreter asks on each loop turn and call: the flag, and now
 // and then whether the window was asked to close.
-bool STOP_GAME_CODE();
+namespace errors_detail {
+extern std::atomic<bool> g_terminate;
+extern constinit thread_local uint32_t g_turns;
+// The window's events looked at, every 2^20 turns.
+bool STOP_GAME_CODE_EVENTS();
+}  // namespace errors_detail
+inline bool STOP_GAME_CODE() {
+    if (errors_detail::g_terminate.load(std::memory_order_relaxed)) return true;
+    if ((++errors_detail::g_turns & 0xFFFFF) != 0) [[likely]]
+        return false;
+    return errors_detail::STOP_GAME_CODE_EVENTS();
+}
 
 // Records a code error for `code` at the 1-based character `position`
 // unless one is already recorded (G_CODE_ERROR_OCCURED). Writes it to the log.

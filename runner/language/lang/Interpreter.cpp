@@ -96,34 +96,37 @@ public:
     explicit LocalFrame(const CCODE* code) : ids_(&code->localIds) {
         count_ = static_cast<int32_t>(ids_->size());
         if (count_ == 0) return;
-        if (depth_ == pool_.size()) pool_.push_back(std::make_unique<std::vector<Slot>>());
-        std::vector<Slot>& slots = *pool_[depth_++];
-        if (slots.size() < static_cast<size_t>(count_)) slots.resize(static_cast<size_t>(count_));
-        slots_ = slots.data();
+        if (depth_ == pool_.size()) pool_.push_back(std::make_unique<Depth>());
+        Depth& depth = *pool_[depth_++];
+        if (depth.values.size() < static_cast<size_t>(count_)) {
+            depth.values.resize(static_cast<size_t>(count_), nullptr);
+            depth.variables.resize(static_cast<size_t>(count_));
+        }
+        values_ = depth.values.data();
+        variables_ = depth.variables.data();
     }
     LocalFrame(const LocalFrame&) = delete;
     LocalFrame& operator=(const LocalFrame&) = delete;
     ~LocalFrame() {
         if (count_ == 0) return;
         for (int32_t k = 0; k < count_; ++k) {
-            Slot& slot = slots_[k];
-            if (!slot.stored) continue;
-            slot.stored = false;
-            slot.variable.value = RVALUE();
-            slot.variable.rows.clear();
+            if (!values_[k]) continue;
+            values_[k] = nullptr;
+            variables_[k].value = RVALUE();
+            variables_[k].rows.clear();
         }
         --depth_;
     }
 
     // The stored element of the local in `slot`, or none.
     [[gnu::always_inline]] RVALUE* Peek(int32_t slot, int32_t index) {
-        Slot& s = slots_[slot];
-        if (!s.stored) return nullptr;
-        return index == 0 ? &s.variable.value : CVARIABLELIST::ELEMENT(s.variable, index);
+        RVALUE* value = values_[slot];
+        if (!value || index == 0) return value;
+        return CVARIABLELIST::ELEMENT(variables_[slot], index);
     }
     // The same for a local node: by its slot, or by its id when its selector
     // was computed.
-    RVALUE* Peek(const RTOKEN& node, int32_t index) {
+    [[gnu::always_inline]] RVALUE* Peek(const RTOKEN& node, int32_t index) {
         const int32_t slot = CODE_LOCAL_SLOT(node);
         return slot >= 0 ? Peek(slot, index) : PeekId(node.id, index);
     }
@@ -143,18 +146,20 @@ public:
             others_->SETVAR(node.id, index, value);
             return;
         }
-        Slot& s = slots_[slot];
-        if (!s.stored) {
-            s.variable.id = node.id;
-            s.stored = true;
+        RVARIABLE& variable = variables_[slot];
+        if (!values_[slot]) {
+            variable.id = node.id;
+            values_[slot] = &variable.value;
         }
-        CVARIABLELIST::SETELEMENT(s.variable, index, value);
+        CVARIABLELIST::SETELEMENT(variable, index, value);
     }
 
 private:
-    struct Slot {
-        bool stored = false;
-        RVARIABLE variable;
+    // The slots of one depth: a local's variable, and its plain value once
+    // stored (none before).
+    struct Depth {
+        std::vector<RVARIABLE> variables;
+        std::vector<RVALUE*> values;
     };
 
     int32_t slotOf(int32_t id) const {
@@ -165,15 +170,16 @@ private:
 
     const std::vector<int32_t>* ids_;
     int32_t count_ = 0;
-    Slot* slots_ = nullptr;
     bool anyStored_ = false;
+    RVALUE** values_ = nullptr;
+    RVARIABLE* variables_ = nullptr;
     std::unique_ptr<CVARIABLELIST> others_;  // made on the first store of one
 
-    static thread_local std::vector<std::unique_ptr<std::vector<Slot>>> pool_;
+    static thread_local std::vector<std::unique_ptr<Depth>> pool_;
     static thread_local size_t depth_;
 };
 
-thread_local std::vector<std::unique_ptr<std::vector<LocalFrame::Slot>>> LocalFrame::pool_;
+thread_local std::vector<std::unique_ptr<LocalFrame::Depth>> LocalFrame::pool_;
 thread_local size_t LocalFrame::depth_ = 0;
 
 // The counter of a for loop whose test compares a simple variable with
@@ -353,7 +359,8 @@ Counter::Counter(const RTOKEN& test, const RTOKEN& step) : test_(&test), step_(&
 }
 
 inline RVALUE* Counter::slot(Execution& execution) {
-    if (selector_ == SEL_LOCAL) return execution.locals_.Peek(*variable_, 0);
+    // A local's plain value stays where it is for the whole execution.
+    if (selector_ == SEL_LOCAL) return slot_ ? slot_ : (slot_ = execution.locals_.Peek(*variable_, 0));
     CVARIABLELIST* list = execution.listOf(selector_, id_);
     if (!list) return nullptr;
     if (list != list_ || list->GENERATION() != generation_) {
