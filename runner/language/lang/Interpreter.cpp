@@ -249,6 +249,16 @@ private:
         return otherStatement(node, result);
     }
     [[gnu::noinline]] int32_t otherStatement(const RTOKEN& node, RVALUE& result);
+    // The body of a loop or a branch: a block's statements are walked here,
+    // without a call of block.
+    [[gnu::always_inline]] int32_t body(const RTOKEN& node, RVALUE& result) {
+        if (node.kind != NODE_BLOCK) return statement(node, result);
+        for (const RTOKEN& child : node.children) {
+            int32_t r = statement(child, result);
+            if (r != RESULT_OK) return r;
+        }
+        return RESULT_OK;
+    }
     [[gnu::noinline]] int32_t ifStatement(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t whileStatement(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t doStatement(const RTOKEN& node, RVALUE& result);
@@ -446,8 +456,8 @@ int32_t Execution::ifStatement(const RTOKEN& node, RVALUE& result) {
     if (isString) return report(node.children[0].position, "Expression expected");
     // An if takes only values above 0.5 as true, unlike the loops below, which
     // take 0.5 itself as true. Both are the language's rules: keep them apart.
-    if (c > 0.5) return statement(node.children[1], result);
-    if (node.count() > 2) return statement(node.children[2], result);
+    if (c > 0.5) return body(node.children[1], result);
+    if (node.count() > 2) return body(node.children[2], result);
     return RESULT_OK;
 }
 
@@ -463,7 +473,7 @@ int32_t Execution::whileStatement(const RTOKEN& node, RVALUE& result) {
         if (r != RESULT_OK) return r;
         if (isString) return report(node.children[0].position, "Boolean expression expected");
         if (!(c >= 0.5)) return RESULT_OK;
-        r = statement(node.children[1], result);
+        r = body(node.children[1], result);
         if (r == RESULT_BREAK) return RESULT_OK;
         if (r != RESULT_OK && r != RESULT_CONTINUE) return r;
     }
@@ -487,7 +497,7 @@ int32_t Execution::doStatement(const RTOKEN& node, RVALUE& result) {
 int32_t Execution::forStatement(const RTOKEN& node, RVALUE& result) {
     const RTOKEN& test = node.children[1];
     const RTOKEN& step = node.children[2];
-    const RTOKEN& body = node.children[3];
+    const RTOKEN& loopBody = node.children[3];
     int32_t r = statement(node.children[0], result);
     if (r != RESULT_OK) return r;
     Counter counter(test, step);
@@ -501,7 +511,7 @@ int32_t Execution::forStatement(const RTOKEN& node, RVALUE& result) {
             if (isString) return report(test.position, "Expression expected");
         }
         if (!(c >= 0.5)) return RESULT_OK;
-        r = statement(body, result);
+        r = this->body(loopBody, result);
         if (r == RESULT_BREAK) return RESULT_OK;
         if (r != RESULT_OK && r != RESULT_CONTINUE) return r;
         if (counter.Step(*this, result)) continue;
@@ -767,14 +777,16 @@ inline bool Execution::assignNumber(const RTOKEN& node, RVALUE& result) {
     const RTOKEN& target = node.children[0];
     // Built-in variables are written through their setters.
     if (target.id < VARIABLE_BUILTIN_LIMIT) return false;
-    int32_t selector = 0, index = 0;
-    if (target.kind == NODE_SIMPLEVARIABLE)
-        selector = target.index;
-    else if (!numberLocation(target, selector, index))
-        return false;
     double value = 0.0;
-    if (!number(node.children[1], value)) return false;
-    RVALUE* slot = stored(target, selector, index);
+    RVALUE* slot = nullptr;
+    if (target.kind == NODE_SIMPLEVARIABLE) {
+        if (!number(node.children[1], value)) return false;
+        slot = stored(target, target.index, 0);
+    } else {
+        int32_t selector = 0, index = 0;
+        if (!numberLocation(target, selector, index) || !number(node.children[1], value)) return false;
+        slot = stored(target, selector, index);
+    }
     if (!slot) return false;
     double newValue = value;
     if (node.id != TK_ASSIGN) {
