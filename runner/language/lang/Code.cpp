@@ -47,15 +47,19 @@ uint32_t g_callFilled = 0;
 
 // The slots of ARGUMENT that are not real 0 with no string part (as an
 // unused slot holds it; -0 counts as used): bit k for slot k.
+uint64_t slotBits(const RVALUE& v) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v.real, sizeof bits);
+    return static_cast<uint64_t>(static_cast<uint32_t>(v.kind)) | bits | v.str.size();
+}
+
 uint32_t usedSlots() {
+    // Mostly every slot is unused: one pass over all of them tells.
+    uint64_t any = 0;
+    for (const RVALUE& v : ARGUMENT) any |= slotBits(v);
+    if (any == 0) return 0;
     uint32_t used = 0;
-    for (size_t k = 0; k < 16; ++k) {
-        const RVALUE& v = ARGUMENT[k];
-        uint64_t bits = 0;
-        std::memcpy(&bits, &v.real, sizeof bits);
-        used |= static_cast<uint32_t>((static_cast<uint64_t>(static_cast<uint32_t>(v.kind)) | bits | v.str.size()) != 0)
-                << k;
-    }
+    for (size_t k = 0; k < 16; ++k) used |= static_cast<uint32_t>(slotBits(ARGUMENT[k]) != 0) << k;
     return used;
 }
 

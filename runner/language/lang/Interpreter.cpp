@@ -20,6 +20,8 @@ namespace tarvo {
 namespace {
 
 int32_t g_nesting = 0;
+// The host's hooks (one object for the whole run: a reset assigns to it).
+ZdrHost& g_host = ZDR_HOST();
 
 // The arithmetic operator of a compound assignment (0 for none).
 int32_t compoundOperator(int32_t assignment) {
@@ -777,6 +779,8 @@ inline bool Execution::assignNumber(const RTOKEN& node, RVALUE& result) {
     const RTOKEN& target = node.children[0];
     // Built-in variables are written through their setters.
     if (target.id < VARIABLE_BUILTIN_LIMIT) return false;
+    // A call's value, the most common one the number form cannot take.
+    if (node.children[1].kind == NODE_FUNCTION) return false;
     double value = 0.0;
     RVALUE* slot = nullptr;
     if (target.kind == NODE_SIMPLEVARIABLE) {
@@ -825,7 +829,7 @@ int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
         result = routine(env_.self, env_.other, argc, args.data());
         return RESULT_OK;
     }
-    auto& hooks = ZDR_HOST();
+    auto& hooks = g_host;
     if (id < FUNCTION_EXTENSION_BASE) {
         if (!hooks.scriptPerform) {
             LOG_ERROR("No script runner for script " + std::to_string(id - FUNCTION_SCRIPT_BASE) + ".",
@@ -938,19 +942,22 @@ bool Execution::numberIndex(const RTOKEN& node, int64_t& index) {
 
 }  // namespace
 
-bool EXECUTE_NESTING_ENTER() {
+namespace {
+
+// The nesting count's entry and exit, and EXECUTEIT, inlined into each entry
+// point of this file (the exported functions may be interposed, so the
+// compiler inlines none of them).
+[[gnu::always_inline]] inline bool nestingEnter() {
     if (g_nesting >= EXECUTE_MAX_NESTING) return false;
     ++g_nesting;
     return true;
 }
 
-void EXECUTE_NESTING_LEAVE() {
+[[gnu::always_inline]] inline void nestingLeave() {
     if (g_nesting > 0) --g_nesting;
 }
 
-int32_t EXECUTE_NESTING() { return g_nesting; }
-
-bool EXECUTEIT(CINSTANCE* self, CINSTANCE* other, const CCODE* code, RVALUE& result) {
+[[gnu::always_inline]] inline bool execute(CINSTANCE* self, CINSTANCE* other, const CCODE* code, RVALUE& result) {
     G_CODE_ERROR_OCCURED = false;
     if (!code->compiled) {
         CODE_REPORT_ERROR(code, 0, "Internal Error: Executing non-compiled code.");
@@ -964,26 +971,38 @@ bool EXECUTEIT(CINSTANCE* self, CINSTANCE* other, const CCODE* code, RVALUE& res
         CODE_REPORT_ERROR(code, 0, "Internal Error: Executing code for nil instance.");
         return false;
     }
-    if (!EXECUTE_NESTING_ENTER()) {
+    if (!nestingEnter()) {
         CODE_REPORT_ERROR(code, 0, "Script recursion too deep.");
         return false;
     }
     Execution execution(self, other, code);
     int32_t r = code->kind == CODE_KIND_EXPRESSION ? execution.expression(code->tree, result)
                                                     : execution.program(code->tree, result);
-    EXECUTE_NESTING_LEAVE();
+    nestingLeave();
     return r != RESULT_ERROR;
 }
 
+}  // namespace
+
+bool EXECUTE_NESTING_ENTER() { return nestingEnter(); }
+
+void EXECUTE_NESTING_LEAVE() { nestingLeave(); }
+
+int32_t EXECUTE_NESTING() { return g_nesting; }
+
+bool EXECUTEIT(CINSTANCE* self, CINSTANCE* other, const CCODE* code, RVALUE& result) {
+    return execute(self, other, code, result);
+}
+
 bool CODE_EXECUTE(CINSTANCE* self, CINSTANCE* other, const CCODE* code, RVALUE& result) {
-    if (EXECUTEIT(self, other, code, result)) return true;
+    if (execute(self, other, code, result)) return true;
     ERROR_SHOW_ACTION(CODE_ERROR_STRING, false);
     G_CODE_ERROR_OCCURED = false;
     return false;
 }
 
 bool CODE_EXECUTE_SPECIAL(CINSTANCE* self, CINSTANCE* other, const CCODE* code, RVALUE& result) {
-    if (EXECUTEIT(self, other, code, result)) return true;
+    if (execute(self, other, code, result)) return true;
     result.kind = VALUE_STRING;
     result.str = "ERROR";
     return false;
