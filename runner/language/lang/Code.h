@@ -35,12 +35,17 @@ struct RTOKEN {
     ~RTOKEN();
 };
 
-// A variable node whose scope is the execution's locals by a constant
-// selector carries the number of its local slot (see CCODE::localIds) in its
-// value's kind field, which no variable node uses otherwise: slot + 1, and 0
-// on every other node.
+// Variable nodes carry what the compiler found out about where they are
+// stored, in their value's kind field, which no variable node uses
+// otherwise (0 on every other node): a variable whose scope is the
+// execution's locals by a constant selector, the number of its local slot
+// (see CCODE::localIds) + 1; a simple variable that reads an argument slot
+// (argument0 ... argument15 of self, of other or with no instance written),
+// the number of that slot + 1.
 inline int32_t CODE_LOCAL_SLOT(const RTOKEN& node) { return node.value.kind - 1; }
 inline void CODE_SET_LOCAL_SLOT(RTOKEN& node, int32_t slot) { node.value.kind = slot + 1; }
+inline int32_t CODE_ARGUMENT_SLOT(const RTOKEN& node) { return node.value.kind - 1; }
+inline void CODE_SET_ARGUMENT_SLOT(RTOKEN& node, int32_t slot) { node.value.kind = slot + 1; }
 
 // Resets a node to "initialised, not filled": kind -1, no children.
 void CODE_TOKEN_INIT(RTOKEN& node, int32_t position);

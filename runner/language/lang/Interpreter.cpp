@@ -292,8 +292,16 @@ private:
     // every tree, are taken here; the rest in numberTree.
     [[gnu::always_inline]] bool number(const RTOKEN& node, double& out) {
         if (node.kind == NODE_CONSTANT) return plainNumber(&node.value, out);
-        if (node.kind == NODE_SIMPLEVARIABLE) return plainNumber(stored(node, node.index, 0), out);
+        if (node.kind == NODE_SIMPLEVARIABLE) return plainNumber(simple(node), out);
         return numberTree(node, out);
+    }
+    // stored() for a simple variable: a local or an argument variable by the
+    // slot the compiler gave it.
+    [[gnu::always_inline]] RVALUE* simple(const RTOKEN& node) {
+        if (node.index == SEL_LOCAL) return locals_.Peek(node, 0);
+        const int32_t slot = CODE_ARGUMENT_SLOT(node);
+        if (slot >= 0) return &ARGUMENT[static_cast<size_t>(slot)];
+        return stored(node, node.index, 0);
     }
     bool numberTree(const RTOKEN& node, double& out);
     bool numberLocation(const RTOKEN& node, int32_t& selector, int32_t& index);
@@ -785,7 +793,7 @@ inline bool Execution::assignNumber(const RTOKEN& node, RVALUE& result) {
     RVALUE* slot = nullptr;
     if (target.kind == NODE_SIMPLEVARIABLE) {
         if (!number(node.children[1], value)) return false;
-        slot = stored(target, target.index, 0);
+        slot = simple(target);
     } else {
         int32_t selector = 0, index = 0;
         if (!numberLocation(target, selector, index) || !number(node.children[1], value)) return false;
@@ -855,7 +863,7 @@ int32_t Execution::expression(const RTOKEN& node, RVALUE& result) {
     switch (node.kind) {
     case NODE_CONSTANT: result = node.value; return RESULT_OK;
     case NODE_SIMPLEVARIABLE:
-        if (const RVALUE* value = stored(node, node.index, 0)) {
+        if (const RVALUE* value = simple(node)) {
             result = *value;
             return RESULT_OK;
         }

@@ -1,6 +1,7 @@
 #include "lang/Optimize.h"
 
 #include "lang/Tokens.h"
+#include "lang/VariableAccess.h"
 
 namespace tarvo {
 
@@ -40,6 +41,14 @@ void OPTIMIZE_VARIABLE(CompileState& state, RTOKEN& node) {
     }
     node.kind = NODE_SIMPLEVARIABLE;
     node.index = ROUND_INT32(instance.value.real);
+}
+
+// A simple variable that reads an argument slot gets the number of the slot.
+void NUMBER_ARGUMENT(RTOKEN& node) {
+    if (node.kind != NODE_SIMPLEVARIABLE || node.id >= VARIABLE_BUILTIN_LIMIT) return;
+    if (node.index != SEL_NONE_WRITTEN && node.index != SEL_SELF && node.index != SEL_OTHER) return;
+    if (const RVALUE* slot = VARIABLE_BUILTIN_ARGUMENT(node.id))
+        CODE_SET_ARGUMENT_SLOT(node, static_cast<int32_t>(slot - ARGUMENT.data()));
 }
 
 // A variable whose constant selector names the locals gets the slot of its id.
@@ -92,7 +101,9 @@ void OPTIMIZE_TOKEN(CompileState& state, RTOKEN& node) {
     case NODE_VARIABLE:
         CHECK_LOCAL(state, node);
         OPTIMIZE_VARIABLE(state, node);
-        if (!state.failed) NUMBER_LOCAL(state, node);
+        if (state.failed) break;
+        NUMBER_LOCAL(state, node);
+        NUMBER_ARGUMENT(node);
         break;
     case NODE_UNARY: OPTIMIZE_UNARY(state, node); break;
     case NODE_BINARY: OPTIMIZE_BINARY(state, node); break;
