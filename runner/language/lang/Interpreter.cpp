@@ -202,7 +202,6 @@ private:
 
     bool counting_ = false;
     const RTOKEN* test_ = nullptr;
-    const RTOKEN* step_ = nullptr;
     const RTOKEN* variable_ = nullptr;
     int32_t selector_ = 0;
     int32_t id_ = 0;
@@ -365,7 +364,7 @@ private:
     RGLOBALVARIABLES& globals_ = VARIABLE_GLOBALS();
 };
 
-Counter::Counter(const RTOKEN& test, const RTOKEN& step) : test_(&test), step_(&step) {
+Counter::Counter(const RTOKEN& test, const RTOKEN& step) : test_(&test) {
     if (test.kind != NODE_BINARY || step.kind != NODE_ASSIGNMENT) return;
     const RTOKEN& variable = test.children[0];
     const RTOKEN& target = step.children[0];
@@ -896,6 +895,13 @@ int32_t Execution::binaryGeneral(const RTOKEN& node, RVALUE& result) {
     RVALUE right;
     r = expression(node.children[1], right);
     if (r != RESULT_OK) return r;
+    // Two reals (as two calls give) without the call of the general operator.
+    double out = 0.0;
+    if (result.kind == VALUE_REAL && right.kind == VALUE_REAL &&
+        REALOPERATION(node.id, result.real, right.real, out) == RealOutcome::Ok) {
+        result.real = out;
+        return RESULT_OK;
+    }
     return PERFORMBINARYOPERATION(env_.code, node.children[1].position, node.id, result, right) ? RESULT_OK
                                                                                                : RESULT_ERROR;
 }
