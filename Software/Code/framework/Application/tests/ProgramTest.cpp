@@ -188,6 +188,34 @@ struct Screenshot {
   }
 };
 
+// The splash in the window: the content pack's splash picture (a
+// placeholder box of one colour with a dark border and a "0" in the middle,
+// 16:9) fills the view while the pack loads; it was all black while the
+// splash image was not drawn.
+TEST(Program, TheSplashPictureShowsWhileThePackLoads) {
+  ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
+  const char* display = std::getenv("DISPLAY");
+  ASSERT_NE(display, nullptr);
+  const std::string home = std::getenv("HOME");
+  const std::string shot = home + "/splash.bmp";
+  kxtest::WriteWholeFile(home + "/splash-shot.txt", "Frames(3)\nRenderFrame(" + shot + ")\nQuit()\n");
+  const ProgramRun run = runProgram({"-resolution=720p", "-script=" + home + "/splash-shot.txt"}, display);
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(debugLog().find("splash.png.kavex could not be loaded"), std::string::npos) << debugLog();
+  Screenshot image;
+  ASSERT_TRUE(image.load(shot));
+  ASSERT_EQ(image.width, 1280);
+  ASSERT_EQ(image.height, 720);
+  // Left and right of the digit, inside the border: the picture's fill, the
+  // same colour on both sides, between 96 and 255 in its brightest channel.
+  const std::array<int, 3> left = image.at(200, 360), right = image.at(1080, 360);
+  EXPECT_GE(std::max({left[0], left[1], left[2]}), 96) << "the splash picture is not drawn";
+  for (int c = 0; c < 3; ++c) EXPECT_LE(std::abs(left[c] - right[c]), 2) << "channel " << c;
+  // Its dark border along the top edge.
+  const std::array<int, 3> top = image.at(200, 4);
+  EXPECT_LE(std::max({top[0], top[1], top[2]}), 40);
+}
+
 // The title room in the window: the game surface the title drew into is
 // presented (it was all black while the surface's effect had no pass for the
 // window's "Opaque" pass type), placed by the room's view (the view camera,
