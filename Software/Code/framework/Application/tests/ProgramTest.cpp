@@ -222,7 +222,7 @@ TEST(Program, TheSplashPictureShowsWhileThePackLoads) {
 // the port 1200 x 675 of 1280 x 720 from the top-left corner) and opaque (the
 // title's subtractive vignette leaves no alpha at its rim, which must not
 // turn the picture black there), with the title's sprites drawn over it from
-// the pack's atlases.
+// the pack's atlases and its menu's rows of text.
 TEST(Program, TheTitleRoomShowsInTheWindow) {
   ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
   const char* display = std::getenv("DISPLAY");
@@ -264,6 +264,27 @@ TEST(Program, TheTitleRoomShowsInTheWindow) {
       }
     return range;
   };
+  // The title's menu: four rows of text centred at room x 640, from room y
+  // 284 in steps of 20 (the view maps room pixels by 1200 / 1280), white and
+  // aqua (the selected row fuchsia to white). In each row the text's
+  // brightest green or blue stands more than 100 levels over the backdrop
+  // just above the menu, which is dark red there. (The rows were the
+  // backdrop while the program gave the game no texts.)
+  auto brightestGreenOrBlue = [&image](int x0, int y0, int x1, int y1) {
+    int most = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        const std::array<int, 3> c = image.at(x, y);
+        most = std::max({most, c[1], c[2]});
+      }
+    return most;
+  };
+  const int backdrop = brightestGreenOrBlue(575, 224, 625, 236);
+  for (int row = 0; row < 4; ++row) {
+    const int y = int((284 + 20 * row) * 0.9375);
+    EXPECT_GT(brightestGreenOrBlue(575, y - 6, 625, y + 6), backdrop + 100) << "menu row " << row << " at y " << y;
+  }
+
   for (const Probe& p : probes) {
     const std::array<int, 3> c = image.at(p.x, p.y);
     const int brightest = std::max({c[0], c[1], c[2]});
