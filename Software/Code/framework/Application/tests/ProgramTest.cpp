@@ -266,23 +266,22 @@ TEST(Program, TheTitleRoomShowsInTheWindow) {
   };
   // The title's menu: four rows of text centred at room x 640, from room y
   // 284 in steps of 20 (the view maps room pixels by 1200 / 1280), white and
-  // aqua (the selected row fuchsia to white). In each row the text's
-  // brightest green or blue stands more than 100 levels over the backdrop
-  // just above the menu, which is dark red there. (The rows were the
-  // backdrop while the program gave the game no texts.)
-  auto brightestGreenOrBlue = [&image](int x0, int y0, int x1, int y1) {
-    int most = 0;
+  // aqua (the selected row fuchsia to white) over the backdrop's dark red,
+  // whose blue stays under 100 there. Each row holds dozens of pixels of
+  // bright blue with bright green or red. (The rows were the backdrop while
+  // the program gave the game no texts.)
+  auto textPixels = [&image](int y0, int y1) {
+    int count = 0;
     for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) {
+      for (int x = 575; x <= 625; ++x) {
         const std::array<int, 3> c = image.at(x, y);
-        most = std::max({most, c[1], c[2]});
+        if (c[2] > 150 && (c[1] > 150 || c[0] > 150)) ++count;
       }
-    return most;
+    return count;
   };
-  const int backdrop = brightestGreenOrBlue(575, 224, 625, 236);
   for (int row = 0; row < 4; ++row) {
     const int y = int((284 + 20 * row) * 0.9375);
-    EXPECT_GT(brightestGreenOrBlue(575, y - 6, 625, y + 6), backdrop + 100) << "menu row " << row << " at y " << y;
+    EXPECT_GE(textPixels(y - 6, y + 6), 30) << "menu row " << row << " at y " << y;
   }
 
   for (const Probe& p : probes) {
