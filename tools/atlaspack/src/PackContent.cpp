@@ -121,6 +121,13 @@ bool ReadPictureSource(const std::string& path, PictureSource& pictures, std::st
                    width >= 1 && width <= 4096 && height >= 1 && height <= 4096 && frames >= 1 && frames <= 1000;
             icon.width = uint32_t(width), icon.height = uint32_t(height), icon.frames = uint32_t(frames);
             pictures.icons.push_back(icon);
+        } else if (key == "splash") {
+            PictureSource::Icon splash;
+            long width = 0, height = 0;
+            good = (words >> splash.name >> width >> height) && !(words >> rest) && PlainName(splash.name) &&
+                   width >= 1 && width <= 4096 && height >= 1 && height <= 4096;
+            splash.width = uint32_t(width), splash.height = uint32_t(height);
+            pictures.splashes.push_back(splash);
         } else {
             good = false;
         }
@@ -236,6 +243,17 @@ bool PackContent(const std::string& dir, const PictureSource& pictures, uint32_t
         if (!Save(root / entry, cluster.data(), cluster.size(), error)) return false;
         entries.push_back(entry);
         ++census.icons;
+    }
+
+    // Splash pictures: one texture each, a placeholder of the stated size.
+    for (size_t i = 0; i < pictures.splashes.size(); ++i) {
+        const PictureSource::Icon& splash = pictures.splashes[i];
+        std::vector<uint8_t> cluster;
+        if (!PackImage(NumberedFrames(splash.width, splash.height, 1, uint32_t(200000 + i)), cluster, error))
+            return false;
+        const std::string entry = std::string("GL/Assets/") + vgm::kDataFolderName + "/" + splash.name + ".png.kavex";
+        if (!Save(root / entry, cluster.data(), cluster.size(), error)) return false;
+        entries.push_back(entry);
     }
     return true;
 }

@@ -1,6 +1,6 @@
 #!/bin/sh
 # atlaspack content on the sample tables (tablewriter sample): the census,
-# the entry list for wadpack; a malformed pictures file is refused by line and a
+# the entry list for wadpack (the splash picture among them); a malformed pictures file is refused by line and a
 # damaged sprite table by name, with status 1. Arguments: ATLASPACK TABLEWRITER.
 set -u
 atlaspack=$1 tablewriter=$2
@@ -10,16 +10,16 @@ trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 "$tablewriter" sample "$dir/c" || fail "no sample tables"
-printf 'size 12\nicon savingAnimation 16 16 4\n' > "$dir/pictures.txt"
+printf 'size 12\nicon savingAnimation 16 16 4\nsplash splash 64 36\n' > "$dir/pictures.txt"
 "$atlaspack" content "$dir/c" "$dir/pictures.txt" > "$dir/out.txt" || fail "the sample content was refused"
 grep -qx '3 sprites, 3 frames in 1 atlases (64 x 32); 1 fonts; 1 icons' "$dir/out.txt" || fail "census: $(cat "$dir/out.txt")"
 for entry in GL/AssetScripts/atlas_0.kvs.kavex GL/velmora_atlases.bin GL/Fonts/fnt_main_0.png.kavex Fonts/fnt_main.fnt \
-             GL/AssetScripts/savingAnimation.kvs.kavex; do
+             GL/AssetScripts/savingAnimation.kvs.kavex GL/Assets/GL/splash.png.kavex; do
   grep -qx "$entry=$dir/c/$entry" "$dir/c/pictures.list" || fail "the list lacks $entry"
   [ -s "$dir/c/$entry" ] || fail "$entry is empty"
 done
 
-for bad in 'icon savingAnimation 16 0 4' 'icon ../escape 16 16 1'; do
+for bad in 'icon savingAnimation 16 0 4' 'icon ../escape 16 16 1' 'splash ../escape 64 36' 'splash splash 64'; do
   printf 'size 12\n%s\n' "$bad" > "$dir/bad.txt"
   "$atlaspack" content "$dir/c" "$dir/bad.txt" 2> "$dir/err.txt"
   [ $? -eq 1 ] || fail "a malformed pictures file was accepted: $bad"

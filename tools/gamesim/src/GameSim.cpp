@@ -145,24 +145,45 @@ private:
 
 }  // namespace
 
+// Frames of the soak room under random input. Now and then the input
+// confirms a menu or restarts and the game asks to leave the room (the title
+// menu's confirm goes to room 131, which holds nothing here): the soak room
+// is then entered again, untimed, so every timed frame runs in it. The
+// instance count printed is the mean over the timed frames.
 int Bench() {
+    constexpr int kRoom = 175;
+    constexpr unsigned kSeed = 12345u;
     vgame::TestWorld world;
-    if (!world.EnterSoakRoom(175, 12345u)) return 2;
+    if (!world.EnterSoakRoom(kRoom, kSeed)) return 2;
+    int entries = 0;
+    auto keepRoom = [&] {
+        if (world.CurrentRoom() == kRoom && world.PendingRoom() < 0) return true;
+        ++entries;
+        return world.EnterSoakRoom(kRoom, kSeed);
+    };
     unsigned input = 777u;
-    for (int i = 0; i < 20; ++i) world.Frames(1);  // warm-up
+    for (int i = 0; i < 20; ++i) {  // warm-up
+        world.RandomInput(input);
+        world.Frames(1);
+        world.ClearTrace();
+        if (!keepRoom()) return 2;
+    }
+    entries = 0;
     constexpr int kFrames = 300;
-    double total = 0, best = 1e9;
+    double total = 0, best = 1e9, instances = 0;
     for (int i = 0; i < kFrames; ++i) {
         world.RandomInput(input);
+        instances += world.InstanceCount();
         const auto start = std::chrono::steady_clock::now();
         world.Frames(1);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         total += ms;
         best = ms < best ? ms : best;
         world.ClearTrace();
+        if (!keepRoom()) return 2;
     }
-    std::printf("soak room: %d instances, %.3f ms a frame (mean of %d frames), best %.3f ms\n", world.InstanceCount(),
-                total / kFrames, kFrames, best);
+    std::printf("soak room: %.0f instances, %.3f ms a frame (mean of %d frames), best %.3f ms, entered again %d times\n",
+                instances / kFrames, total / kFrames, kFrames, best, entries);
     return 0;
 }
 

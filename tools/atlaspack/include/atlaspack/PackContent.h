@@ -28,11 +28,15 @@ struct PictureSource {
     std::u32string characters;  // printable ASCII when the file names none
     std::map<int32_t, Own> fonts;
     std::vector<Icon> icons;
+    // Pictures the splash shows by name: the single-image cluster
+    // "Assets/GL/<name>.png" each (a placeholder of that size).
+    std::vector<Icon> splashes;
 };
 
 // Lines "face PATTERN", "size PIXELS", "characters FIRST LAST" (code points,
-// as often as needed), "font INDEX PIXELS [PATTERN]" and "icon NAME WIDTH
-// HEIGHT FRAMES" (NAME of letters, digits, '_' and '-'); '#' starts a
+// as often as needed), "font INDEX PIXELS [PATTERN]", "icon NAME WIDTH
+// HEIGHT FRAMES" and "splash NAME WIDTH HEIGHT" (NAME of letters, digits, '_'
+// and '-'); '#' starts a
 // comment. False with "FILE:LINE: ..." for a malformed line.
 bool ReadPictureSource(const std::string& path, PictureSource& source, std::string& error);
 

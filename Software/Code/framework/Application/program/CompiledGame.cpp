@@ -1,17 +1,21 @@
 // The compiled game as the program hands it to the managers: the runtime's
-// compiled-game service, the save-file loading script, and the online
-// managers' cloud sync as the title menu's starter.
+// compiled-game service, the save-file loading script, the online managers'
+// cloud sync as the title menu's starter, and the application's localisation
+// table as the game's texts.
 #include "CompiledGame.h"
 
 #include <memory>
 #include <string>
 
+#include "velmora/GameApplication.h"
 #include "velmora/GameTestSwitches.h"
+#include "vgame/CreationCode.h"
 #include "vgame/FrameTrace.h"
 #include "vgame/Install.h"
 #include "vgame/MenuServices.h"
 #include "vgame/Scripts.h"
 #include "vgm/CloudSync.h"
+#include "vgm/LocalizationTable.h"
 
 namespace {
 
@@ -21,6 +25,14 @@ void LoadSaveFiles(vrt::InstanceVariableTable* self) {
 
 void StartCloudSync(vgame::Self caller) { vgm::StartCloudSync(caller); }
 
+// The text of an id in the configured language (loaded at start-up, before
+// the loading thread, and only read afterwards); none without the table.
+void LocalizedText(vrt::ValueHandle& out, int32_t id) {
+  GameApplication* application = GameApplication::Get();
+  const vgm::LocalizationTable* texts = application ? application->GetLocalization() : nullptr;
+  if (texts != nullptr) texts->MakeStringValue(out, id);
+}
+
 }  // namespace
 
 void InstallCompiledGame(GameManagers& managers) {
@@ -29,6 +41,9 @@ void InstallCompiledGame(GameManagers& managers) {
   game.loadSaveFiles = &LoadSaveFiles;
   managers.SetCompiledGame(game);
   vgame::SetCloudSyncStarter(&StartCloudSync);
+  // Without it every text of the game (the title's menu rows among them)
+  // read as the empty string.
+  vgame::SetTextSource(&LocalizedText);
   // The test switches count the game's frames from the first frame in which a
   // room runs, and KXGAME_TEST_TRACE gets the frame summary gamesim writes.
   SetGameTestFrameGate([&managers] { return managers.HasCurrentRoom(); });

@@ -13,7 +13,9 @@
 #include "Kavex/Framework/PRenderHost.h"
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Geometry/PDataBlockGL.h"
+#include "Kavex/Core/PPlatform.h"
 #include "Kavex/Rendering/PSprite.h"
+#include "Kavex/Rendering/PTexture.h"
 #include "Kavex/Rendering/PWorldMatrix.h"
 #include "velmora/GameApplication.h"
 
@@ -29,6 +31,62 @@ PRenderer* EngineRenderer() {
 }
 
 vrt::Rgba ToRgba(const float* c) { return vrt::Rgba{c[0], c[1], c[2], c[3]}; }
+
+// A texture mapped for writing as the engine writes a texture anew: its GL
+// textures made when it has none, the ring entry after the current one
+// (once the render thread is done with it) mapped, and on unmapping that
+// entry made current. The mapped level is cleared first, so what the read
+// does not cover is transparent black rather than whatever the buffer held.
+class TexturePixels final : public PixelTarget {
+ public:
+  explicit TexturePixels(PTexture2D& texture) : m_texture(texture) {}
+
+  bool map(uint8_t*& data, uint32_t& width, uint32_t& height, uint32_t& rowPitch) override {
+    const char* format = m_texture.getFormatName();
+    if (format == nullptr || std::strcmp(format, "UNKNOWN") == 0) {
+      m_result = PE_INSUFFICIENT_INFORMATION;
+      return false;
+    }
+    if (!m_texture.hasGLTexture()) {
+      m_result = m_texture.createGLTextures();
+      if (m_result != PE_NOERROR) return false;
+    }
+    const uint32_t ring = m_texture.m_buffers.getCount() ? m_texture.m_buffers.getCount() : 1;
+    m_entry = m_texture.m_currentBuffer + 1 >= ring ? 0 : m_texture.m_currentBuffer + 1;
+    if (m_entry < m_texture.m_buffers.getCount())
+      while (m_texture.m_buffers[m_entry].busyCount() > 0) PThread::Sleep(1);
+    m_result = m_texture.map(m_entry, m_info);
+    if (m_result != PE_NOERROR) return false;
+    m_texture.m_mapState = 2;
+    m_mapped = true;
+    data = static_cast<uint8_t*>(m_info.m_levels[0].m_address);
+    width = m_texture.m_width;
+    height = m_texture.m_height;
+    rowPitch = m_info.m_levels[0].m_rowPitch;
+    if (data != nullptr) std::memset(data, 0, static_cast<size_t>(rowPitch) * height);
+    return data != nullptr;
+  }
+
+  // Only a mapped texture is unmapped (an unmapping without a mapping
+  // would upload nothing over the texture's picture).
+  PResult unmap() override {
+    if (!m_mapped) return m_result;
+    m_mapped = false;
+    m_result = m_texture.unmap(m_entry, m_info);
+    if (m_result == PE_NOERROR) {
+      m_texture.m_currentBuffer = m_entry;
+      m_texture.m_mapState = 0;
+    }
+    return m_result;
+  }
+
+ private:
+  PTexture2D& m_texture;
+  PTextureMapInfo m_info;
+  uint32_t m_entry = 0;
+  bool m_mapped = false;
+  PResult m_result = PE_NOERROR;
+};
 
 }  // namespace
 
@@ -179,6 +237,7 @@ bool GameDrawing::Destroy(const char* name) {
     return made;
   } else if (is(name, "ClusterManager")) {
     if (!m_clusters) return false;
+    m_splashImages.clear();  // they hold their clusters
     m_roomLayers.Release();
     m_surfaces.reset();
     m_fonts.reset();
@@ -209,6 +268,32 @@ std::unique_ptr<vgm::SavingIcon> GameDrawing::CreateSavingIcon(const char* name,
   if (!m_clusters) return nullptr;
   PRenderInterfaceLock lock;
   return std::make_unique<vgm::CIconAnimation>(*m_clusters, m_port, *this, name, framesPerSecond, true);
+}
+
+void GameDrawing::DrawSplashImage(const char* name) {
+  if (!m_clusters || name == nullptr) return;
+  auto found = m_splashImages.find(name);
+  if (found == m_splashImages.end()) {
+    PRenderInterfaceLock lock;
+    found = m_splashImages.emplace(name, std::make_unique<vgm::CSplashImage>(*m_clusters, m_port, *this, name)).first;
+  }
+  // The splash places its picture's centre at the view's centre; the
+  // quad's position counts from the view's top-left corner.
+  int viewWidth = 0, viewHeight = 0;
+  vgm::GetManagerHost().GetViewSize(viewWidth, viewHeight);
+  found->second->SetPosition(float(viewWidth) / 2.0f, float(viewHeight) / 2.0f);
+  found->second->Draw();
+}
+
+void GameDrawing::ReleaseSplashImages() {
+  if (m_splashImages.empty()) return;
+  // The render thread may still be drawing the last splash frame, and a
+  // texture waits for its busy count while the render thread needs the lock
+  // to lower it: the pictures go once the render thread is idle.
+  m_application.CommitQueuedDataBlocks();
+  RenderHost().waitForRenderThread();
+  PRenderInterfaceLock lock;
+  m_splashImages.clear();
 }
 
 // ===========================================================================
@@ -411,6 +496,20 @@ void GameDrawing::Render::RequestClear() {
   // What the batch holds was drawn before the clear.
   if (m_owner.m_sprites) m_owner.m_sprites->Flush();
   m_owner.m_application.RequestClear();
+}
+
+void GameDrawing::Render::ReadPixelsIntoSprite(int spriteIndex) {
+  vgm::SpriteManager* sprites = m_owner.m_sprites.get();
+  if (sprites == nullptr || spriteIndex < vgm::SpriteManager::kDataSprites) return;
+  PTexture2D* texture = sprites->GetSpriteTexture(spriteIndex);
+  if (texture == nullptr) return;
+  // What the batch holds belongs to the picture read.
+  sprites->Flush();
+  TexturePixels pixels(*texture);
+  const PResult result = m_owner.m_application.ReadRenderTargetPixels(pixels);
+  if (result != PE_NOERROR)
+    PTTYCallback::Printf(PLOG_WARNING, "GameDrawing: the target's pixels were not read into sprite %d (%d)\n",
+                         spriteIndex, int(result));
 }
 
 void GameDrawing::InstallRuntimeServices() {

@@ -3,6 +3,7 @@
 // application library): see GameDrawing.cpp.
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,12 @@ class GameDrawing final : public vgm::DrawingServices {
   // "SpriteManager::LoadAtlases" (fileName) and "FontManager::InitializeFonts".
   bool Run(const char* name, const char* fileName, bool nonEnglish);
   std::unique_ptr<vgm::SavingIcon> CreateSavingIcon(const char* name, float framesPerSecond);
+
+  // The splash's picture "<name>.png" centred on the view, made on the main
+  // thread the first time it is drawn and kept until ReleaseSplashImages (or
+  // the cluster manager goes); a missing image draws nothing.
+  void DrawSplashImage(const char* name);
+  void ReleaseSplashImages();
 
   void BeginFrame();
   void FlushDynamicSpriteRemovals();
@@ -161,6 +168,9 @@ class GameDrawing final : public vgm::DrawingServices {
     void CommitDataBlocks() override;
     void SetClearColor(float red, float green, float blue, float alpha) override;
     void RequestClear() override;
+    // The active target's pixels into a dynamic sprite's texture (the
+    // sprite batch drawn first); data sprites' atlases are never written.
+    void ReadPixelsIntoSprite(int spriteIndex) override;
 
    private:
     GameDrawing& m_owner;
@@ -244,6 +254,7 @@ class GameDrawing final : public vgm::DrawingServices {
   std::unique_ptr<vgm::FontManager> m_fonts;
   std::unique_ptr<vgm::SurfaceManager> m_surfaces;
   bool m_surfacesRequested = false;
+  std::map<std::string, std::unique_ptr<vgm::CSplashImage>> m_splashImages;
   // Queued commits, addresses stable until the frame's end.
   std::deque<Commit> m_commits;
   Shapes m_shapeService{*this};

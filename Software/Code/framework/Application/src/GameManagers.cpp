@@ -205,6 +205,8 @@ void GameManagers::RunService(const char* name) {
     m_achievements->Release();
     m_stats.reset();  // the statistics point into the achievements
     m_achievements.reset();
+  } else if (is(name, "CSplashImage::Release")) {
+    m_drawing->ReleaseSplashImages();
   } else if (is(name, "CAchievementService::Initialize")) {
     vgm::CAchievementService::Initialize();
   } else if (is(name, "CAchievementService::Terminate")) {
@@ -235,6 +237,8 @@ std::unique_ptr<vgm::SavingIcon> GameManagers::CreateSavingIcon(const char* name
 bool GameManagers::IsMessageDialogOpen() { return vgm::MessageDialog::GetInstance().IsOpen(); }
 
 bool GameManagers::IsSaveDataLoaded() { return m_saves == nullptr || m_saves->IsLoaded(); }
+
+void GameManagers::DrawSplashImage(const char* imageName) { m_drawing->DrawSplashImage(imageName); }
 
 void GameManagers::DrawSavingIcon(float, float, float, float) {
   // The splash draws while the loading thread makes the icon in Load: the

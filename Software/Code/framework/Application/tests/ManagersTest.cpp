@@ -115,6 +115,8 @@ TEST(GameManagers, AreMadeInStartUpOrderAndDestroyedInExitOrder) {
       "create ShapeDrawingManager", "create FontManager", "create SoundManager", "load velmora_atlases.bin",
       "run FontManager::InitializeFonts", "run SoundManager::LoadSounds", "run InitSimulation",
       "run RoomManager::SwitchRoomAssets",
+      // main thread: the splash ends
+      "run CSplashImage::Release",
       // exit
       "run MessageDialog::Close", "destroy RoomManager", "destroy ShapeDrawingManager", "destroy FontManager",
       "destroy ObjectManager", "run ShutdownSimulation", "destroy SoundManager", "run SaveImage::SaveOnExit",

@@ -188,13 +188,41 @@ struct Screenshot {
   }
 };
 
+// The splash in the window: the content pack's splash picture (a
+// placeholder box of one colour with a dark border and a "0" in the middle,
+// 16:9) fills the view while the pack loads; it was all black while the
+// splash image was not drawn.
+TEST(Program, TheSplashPictureShowsWhileThePackLoads) {
+  ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
+  const char* display = std::getenv("DISPLAY");
+  ASSERT_NE(display, nullptr);
+  const std::string home = std::getenv("HOME");
+  const std::string shot = home + "/splash.bmp";
+  kxtest::WriteWholeFile(home + "/splash-shot.txt", "Frames(3)\nRenderFrame(" + shot + ")\nQuit()\n");
+  const ProgramRun run = runProgram({"-resolution=720p", "-script=" + home + "/splash-shot.txt"}, display);
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(debugLog().find("splash.png.kavex could not be loaded"), std::string::npos) << debugLog();
+  Screenshot image;
+  ASSERT_TRUE(image.load(shot));
+  ASSERT_EQ(image.width, 1280);
+  ASSERT_EQ(image.height, 720);
+  // Left and right of the digit, inside the border: the picture's fill, the
+  // same colour on both sides, between 96 and 255 in its brightest channel.
+  const std::array<int, 3> left = image.at(200, 360), right = image.at(1080, 360);
+  EXPECT_GE(std::max({left[0], left[1], left[2]}), 96) << "the splash picture is not drawn";
+  for (int c = 0; c < 3; ++c) EXPECT_LE(std::abs(left[c] - right[c]), 2) << "channel " << c;
+  // Its dark border along the top edge.
+  const std::array<int, 3> top = image.at(200, 4);
+  EXPECT_LE(std::max({top[0], top[1], top[2]}), 40);
+}
+
 // The title room in the window: the game surface the title drew into is
 // presented (it was all black while the surface's effect had no pass for the
 // window's "Opaque" pass type), placed by the room's view (the view camera,
 // the port 1200 x 675 of 1280 x 720 from the top-left corner) and opaque (the
 // title's subtractive vignette leaves no alpha at its rim, which must not
 // turn the picture black there), with the title's sprites drawn over it from
-// the pack's atlases.
+// the pack's atlases and its menu's rows of text.
 TEST(Program, TheTitleRoomShowsInTheWindow) {
   ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
   const char* display = std::getenv("DISPLAY");
@@ -236,6 +264,26 @@ TEST(Program, TheTitleRoomShowsInTheWindow) {
       }
     return range;
   };
+  // The title's menu: four rows of text centred at room x 640, from room y
+  // 284 in steps of 20 (the view maps room pixels by 1200 / 1280), white and
+  // aqua (the selected row fuchsia to white) over the backdrop's dark red,
+  // whose blue stays under 100 there. Each row holds dozens of pixels of
+  // bright blue with bright green or red. (The rows were the backdrop while
+  // the program gave the game no texts.)
+  auto textPixels = [&image](int y0, int y1) {
+    int count = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = 575; x <= 625; ++x) {
+        const std::array<int, 3> c = image.at(x, y);
+        if (c[2] > 150 && (c[1] > 150 || c[0] > 150)) ++count;
+      }
+    return count;
+  };
+  for (int row = 0; row < 4; ++row) {
+    const int y = int((284 + 20 * row) * 0.9375);
+    EXPECT_GE(textPixels(y - 6, y + 6), 30) << "menu row " << row << " at y " << y;
+  }
+
   for (const Probe& p : probes) {
     const std::array<int, 3> c = image.at(p.x, p.y);
     const int brightest = std::max({c[0], c[1], c[2]});

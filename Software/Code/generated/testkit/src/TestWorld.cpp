@@ -863,6 +863,16 @@ int TestWorld::InstanceCount() const {
     return objects != nullptr ? objects->GetInstanceCount() : 0;
 }
 
+int TestWorld::CurrentRoom() const {
+    vrt::RoomManager* rooms = kit_->game.RoomManager();
+    return rooms != nullptr ? rooms->CurrentRoomIndex() : -1;
+}
+
+int TestWorld::PendingRoom() const {
+    vrt::RoomManager* rooms = kit_->game.RoomManager();
+    return rooms != nullptr ? rooms->PendingRoom() : -1;
+}
+
 std::string TestWorld::Show(ScriptValueInterface& value) {
     switch (value.GetType()) {
         case vrt::kInteger: return "int " + std::to_string(value.ToInt());

@@ -106,6 +106,7 @@ TEST_P(Soak, EveryObjectUnderRandomInputForSixHundredFrames) {
     ASSERT_GE(world.InstanceCount(), vgame::kTableSize);
     Watchdog watchdog;
     unsigned input = 777u;
+    int entries = 0;
     for (int frame = 1; frame <= 600; ++frame) {
         world.RandomInput(input);
         watchdog.Start(frame, world.Trace().empty() ? std::string("none") : world.Trace().back());
@@ -113,7 +114,16 @@ TEST_P(Soak, EveryObjectUnderRandomInputForSixHundredFrames) {
         watchdog.Stop();
         ASSERT_LE(world.InstanceCount(), 4 * vgame::kTableSize) << "frame " << frame;
         if (world.Trace().size() > 100000) world.Trace().clear();
+        // The input confirms menus and restarts too, and the game asks for
+        // another room (the title's confirm goes to room 131): the soak room
+        // is entered again, so every frame runs with every object in it.
+        if (world.CurrentRoom() != 175 || world.PendingRoom() >= 0) {
+            ++entries;
+            ASSERT_TRUE(world.EnterSoakRoom(175, 12345u)) << "frame " << frame;
+        }
+        ASSERT_GE(world.InstanceCount(), vgame::kTableSize / 2) << "frame " << frame;
     }
+    RecordProperty("soak_room_entries", entries);
     // The room ends: its instances go, and with them every value they held.
     ASSERT_TRUE(world.EnterRoom(174));
     world.Frames(1);

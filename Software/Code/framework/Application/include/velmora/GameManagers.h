@@ -76,6 +76,9 @@ class GameManagers : public GameFrameHost {
   bool IsMessageDialogOpen() override;
   bool IsSaveDataLoaded() override;
   void DrawSavingIcon(float scaleX, float scaleY, float x, float y) override;
+  // The splash's picture through the drawing managers ("CSplashImage::Release"
+  // lets them go).
+  void DrawSplashImage(const char* imageName) override;
 
   // Drawing managers (GameDrawing): made and destroyed by name like the
   // others, their frame operations, the atlas and font loading steps.

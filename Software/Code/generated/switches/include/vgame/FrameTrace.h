@@ -8,7 +8,8 @@
 // is the first instance of object 0 ("player none" without one), with its
 // sprite index and variables 43 (facing) and 13 (action cooldown); actors
 // counts the instances of object 6 and its descendants, bodies those of
-// object 12, popups those of object 24. Numbers are written with up to 10
+// objects 12 and 201 (the body a kill leaves, and the one it may be exchanged
+// for), popups those of object 24. Numbers are written with up to 10
 // significant digits, an undefined value as "undefined".
 #pragma once
 

@@ -103,6 +103,10 @@ public:
     // released, presses, the pointer and the mouse buttons.
     void RandomInput(unsigned& state);
     int InstanceCount() const;
+    // The room being run, or -1; the room a change asked for in the last
+    // frame waits for (the next frame switches to it), or -1.
+    int CurrentRoom() const;
+    int PendingRoom() const;
 
     // The trace so far (drawing calls are turned into text here, when read).
     std::vector<std::string>& Trace();

@@ -1,0 +1,136 @@
+// The screen-save read in the program's own pieces, in this process under
+// Xvfb: the managers, the compiled game on the bundle's content pack and the
+// engine renderer on a window, as the program makes them. Once the title
+// room draws, a surface is cleared to a known colour and made the target,
+// and the screen save reads it into a dynamic sprite; the sprite's texture
+// is read back from GL.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameDrawing.h"
+#include "CompiledGame.h"
+#include "EngineModules.h"
+#include "Kavex/Framework/PFrameworkClasses.h"
+#include "Kavex/Framework/PInputSemantics.h"
+#include "Kavex/Framework/PProgram.h"
+#include "Kavex/Gameplay/PTrigger.h"
+#include "Kavex/Rendering/PRendering.h"
+#include "Kavex/Rendering/PTexture.h"
+#include "kxplat/BundlePaths.h"
+#include "kxplat/UserPaths.h"
+#include "kxtest/Files.h"
+#include "velmora/GameApplication.h"
+#include "velmora/GameManagers.h"
+#include "vrt/BuiltinsColours.h"
+#include "vrt/Handles.h"
+#include "vrt/BuiltinsSprites.h"
+#include "vrt/BuiltinsSurfaces.h"
+#include "vrt/BuiltinsViews.h"
+
+namespace {
+
+// Mesa's GL libraries stay loaded for the whole test (see the window test).
+const bool kKeepGlLoaded = [] {
+  for (const char* library :
+       {"libGLX_mesa.so.0", "libGL.so.1", "libglapi.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+    dlopen(library, RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
+  return true;
+}();
+
+constexpr int kSurfaceWidth = 32, kSurfaceHeight = 16;
+
+// After the first drawing of a room: the probe, then the end of the run.
+class ProbingManagers : public GameManagers {
+ public:
+  using GameManagers::GameManagers;
+
+  void DrawAll() override {
+    GameManagers::DrawAll();
+    if (probed) return;
+    probed = true;
+    std::unique_ptr<vrt::SurfaceHandle> surface(vrt::Builtin_surface_create(kSurfaceWidth, kSurfaceHeight));
+    vrt::Builtin_surface_set_target(surface.get());
+    vrt::Builtin_draw_clear(vrt::Builtin_make_color_rgb(200, 40, 120));
+    vrt::Builtin_screen_save(U"\\probe.bmp");
+    vrt::Builtin_surface_reset_target();
+    std::unique_ptr<vrt::SpriteHandle> sprite(vrt::Builtin_SpriteFromName(U"\\probe.bmp", nullptr, nullptr));
+    sprite_ = sprite ? sprite->GetIndex() : -1;
+    PTexture2D* texture = sprite_ >= 0 ? GetDrawing().GetSpriteManager()->GetSpriteTexture(sprite_) : nullptr;
+    if (texture != nullptr) {
+      width = texture->m_width;
+      height = texture->m_height;
+      PTextureMapInfo info;
+      if (texture->mapForRead(texture->m_currentBuffer, info) == PE_NOERROR) {
+        const auto* rows = static_cast<const uint8_t*>(info.m_levels[0].m_address);
+        pitch = info.m_levels[0].m_rowPitch;
+        if (rows != nullptr) pixels.assign(rows, rows + size_t(pitch) * height);
+        texture->unmapRead(texture->m_currentBuffer, info);
+      }
+    }
+    vrt::Builtin_surface_free(surface.get());
+    GetDrawing().RequestQuit();
+  }
+
+  // RGBA of (x, y), rows as GL stores them (bottom first).
+  std::vector<int> At(uint32_t x, uint32_t y) const {
+    const size_t at = size_t(y) * pitch + size_t(x) * 4;
+    if (at + 4 > pixels.size()) return {};
+    return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
+  }
+
+  bool probed = false;
+  int sprite_ = -1;
+  uint32_t width = 0, height = 0, pitch = 0;
+  std::vector<uint8_t> pixels;
+};
+
+TEST(ReadPixels, TheScreenSaveReadsTheSurfaceIntoTheSpritesTexture) {
+  ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
+  kxplat::SetExecutablePathForTesting(KX_GAME_BINARY);  // the bundle's content pack
+  const std::string script = std::string(std::getenv("HOME")) + "/probe.txt";
+  kxtest::WriteWholeFile(script, "Frames(3000)\nQuit()\n");
+
+  MakeEngineModules();
+  RegisterScenePassTypes();
+  PRendering::Install();
+  RegisterInputSemantics();
+  auto application = std::make_unique<GameApplication>();
+  RegisterFrameworkClasses();
+  PGameplay::Install();
+  auto managers = std::make_unique<ProbingManagers>(*application);
+  InstallCompiledGame(*managers);
+  GameFrameHost* previous = SetGameFrameHost(managers.get());
+  std::string option = "-script=" + script, resolution = "-resolution=720p";
+  char name[] = "VelmoraDunmere";
+  char* argv[] = {name, resolution.data(), option.data(), nullptr};
+  const int status = RunApplicationProgram(3, argv, *application);
+  SetGameFrameHost(previous);
+  kxplat::SetExecutablePathForTesting("");
+
+  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(managers->probed) << "no room was drawn";
+  ASSERT_GE(managers->sprite_, 1508) << "the screen save made no dynamic sprite";
+  // The sprite has the view's size; the surface's pixels fill its corner,
+  // opaque, and the rest of it stays transparent black.
+  EXPECT_EQ(managers->width, 1280u);
+  EXPECT_EQ(managers->height, 720u);
+  ASSERT_FALSE(managers->pixels.empty()) << "the sprite's texture could not be read back";
+  const std::vector<int> colour = {200, 40, 120, 255}, none = {0, 0, 0, 0};
+  for (auto [x, y] : {std::pair{0, 0}, std::pair{kSurfaceWidth - 1, 0}, std::pair{0, kSurfaceHeight - 1},
+                      std::pair{kSurfaceWidth - 1, kSurfaceHeight - 1}, std::pair{kSurfaceWidth / 2, kSurfaceHeight / 2}})
+    EXPECT_EQ(managers->At(x, y), colour) << x << "," << y;
+  EXPECT_EQ(managers->At(kSurfaceWidth, 0), none);
+  EXPECT_EQ(managers->At(0, kSurfaceHeight), none);
+  EXPECT_EQ(managers->At(640, 360), none);
+  managers.reset();
+  application.reset();
+}
+
+}  // namespace
