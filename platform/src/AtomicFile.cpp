@@ -99,7 +99,7 @@ void removeStaleTemporaries(const std::string& target) {
 
 void SetAtomicWritesDurable(bool on) { durable = on; }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error, LinkAtPath link) {
     auto fail = [&](const char* what, const std::string& which, int code) {
         if (error != nullptr) *error = std::string(what) + " " + which + ": " + std::strerror(code);
         return false;
@@ -108,9 +108,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
         if (error != nullptr) *error = "no file name given";
         return false;
     }
-    const std::string target = finalTarget(path);
+    const std::string target = link == LinkAtPath::Follow ? finalTarget(path) : path;
+    // A link being replaced lends the new file no permissions.
     struct stat old {};
-    const bool hadFile = ::stat(target.c_str(), &old) == 0;
+    const bool hadFile = ::lstat(target.c_str(), &old) == 0;
     if (hadFile && S_ISDIR(old.st_mode)) return fail("cannot replace", target, EISDIR);
 
     removeStaleTemporaries(target);

@@ -71,6 +71,26 @@ TEST_F(AtomicFileTest, ALinkStaysALinkAndItsFileIsReplaced) {
     EXPECT_EQ(entries(), (std::vector<std::string>{"real.cfg", "settings.cfg"}));
 }
 
+// Asked to, the writer replaces the link itself: the file it led to stays
+// as it was, and the new file gets the default permissions, not the link's.
+TEST_F(AtomicFileTest, ALinkIsReplacedWhenAskedAndItsFileStays) {
+    const std::string real = folder_ + "/real.cfg";
+    write(real, "old");
+    ::chmod(real.c_str(), 0600);
+    ASSERT_EQ(::symlink("real.cfg", path_.c_str()), 0);
+    std::string error;
+    ASSERT_TRUE(kxplat::WriteFileAtomically(path_, "new", &error, kxplat::LinkAtPath::Replace)) << error;
+    struct stat st {};
+    ASSERT_EQ(::lstat(path_.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(read(path_), "new");
+    EXPECT_EQ(read(real), "old");
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(modeOf(path_), 0666u & ~mask);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"real.cfg", "settings.cfg"}));
+}
+
 TEST_F(AtomicFileTest, TemporariesOfAKilledWriterGoAtTheNextWriteOfTheirTarget) {
     const pid_t child = ::fork();
     if (child == 0) ::_exit(0);

@@ -4,7 +4,9 @@
 #     removed afterwards, so no test touches a real user folder;
 #   - --display: on its own Xvfb server (a free display chosen by the server)
 #     with Mesa's software rasteriser;
-#   - --sound:   OpenAL Soft with its null output.
+#   - --sound:   OpenAL Soft with its null output;
+#   - sanitizer builds: the system libraries' suppressions (tsan.supp,
+#     lsan.supp) unless the caller names its own.
 # Usage: run-test.sh [--display] [--sound] -- command [args...]
 set -u
 display=0
@@ -36,6 +38,21 @@ export KX_TEST_SANDBOX="$sandbox"
 # Dialogs never block a test: they answer from the environment.
 export KX_DIALOG_MODE=headless
 export NO_AT_BRIDGE=1
+
+# Sanitizer builds: the suppressions for system libraries apply also when
+# ctest runs without ./test.sh (its defaults); a caller's own suppressions
+# stay as given. Other builds ignore these variables.
+harness=$(cd "$(dirname "$0")" && pwd)
+case "${TSAN_OPTIONS-unset}" in
+  unset) export TSAN_OPTIONS="halt_on_error=1:suppressions=$harness/tsan.supp" ;;
+  *suppressions=*) ;;
+  *) export TSAN_OPTIONS="$TSAN_OPTIONS:suppressions=$harness/tsan.supp" ;;
+esac
+case "${LSAN_OPTIONS-unset}" in
+  unset) export LSAN_OPTIONS="suppressions=$harness/lsan.supp:print_suppressions=0" ;;
+  *suppressions=*) ;;
+  *) export LSAN_OPTIONS="$LSAN_OPTIONS:suppressions=$harness/lsan.supp" ;;
+esac
 
 if [ "$sound" = 1 ]; then
   export ALSOFT_DRIVERS=null

@@ -6,7 +6,7 @@
 // leaves the old file as it was.
 //
 // A path that is a symbolic link replaces the file the link points to (the
-// link stays). The new file keeps the old file's permission bits (with read
+// link stays), unless LinkAtPath::Replace asks for the link to be replaced. The new file keeps the old file's permission bits (with read
 // and write for the owner), else it is created with 0666 less the umask.
 //
 // The temporary file is ".<name>.<pid>.<n>.tmp" beside the target. One left
@@ -18,12 +18,21 @@
 
 namespace kxplat {
 
+// What a symbolic link at the path means: the user's file kept elsewhere
+// (Follow: the file it leads to is replaced, the link stays), or a name the
+// writer must not be led away from (Replace: the link itself is replaced by
+// the new file, nothing outside the folder is written; for files a package
+// puts into a folder, where a planted link must not redirect the write).
+enum class LinkAtPath { Follow, Replace };
+
 // Writes `bytes` to `path` atomically. False on failure, with *error (when
 // given) saying what failed, the path and the system's reason.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr,
+                         LinkAtPath link = LinkAtPath::Follow);
 
-inline bool WriteFileAtomically(const std::string& path, const void* data, size_t size, std::string* error = nullptr) {
-    return WriteFileAtomically(path, std::string_view(static_cast<const char*>(data), size), error);
+inline bool WriteFileAtomically(const std::string& path, const void* data, size_t size, std::string* error = nullptr,
+                                LinkAtPath link = LinkAtPath::Follow) {
+    return WriteFileAtomically(path, std::string_view(static_cast<const char*>(data), size), error, link);
 }
 
 // Whether writes reach the disk before the rename (fsync of the file and the

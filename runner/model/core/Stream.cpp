@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -37,6 +38,9 @@ void inflatePieces(size_t size, const std::function<Piece(size_t)>& next, std::v
         ~Inflater() { inflateEnd(&zs); }
     } z;
     size_t left = size, produced = 0;
+    InflateBudget* const budget = InflateBudget::Current();
+    const bool budgetBinds = budget != nullptr && budget->Left() < maxInflated;
+    if (budgetBinds) maxInflated = budget->Left();
     uint8_t buffer[65536];
     for (;;) {
         if (z.zs.avail_in == 0 && left > 0) {
@@ -51,14 +55,37 @@ void inflatePieces(size_t size, const std::function<Piece(size_t)>& next, std::v
         if (rc != Z_OK && rc != Z_STREAM_END) throw StreamReadError("Stream read error: damaged compressed block");
         const size_t got = sizeof(buffer) - z.zs.avail_out;
         produced += got;
-        if (produced > maxInflated) throw StreamReadError("Stream read error: compressed block too large");
+        if (produced > maxInflated) {
+            if (budgetBinds)
+                throw PackageInflationError("Its data inflates to more than " + std::to_string(budget->Total()) +
+                                            " bytes, more than a game file of its size can hold.");
+            throw StreamReadError("Stream read error: compressed block too large");
+        }
         if (out != nullptr) out->insert(out->end(), buffer, buffer + got);
-        if (rc == Z_STREAM_END) return;
+        if (rc == Z_STREAM_END) {
+            if (budget != nullptr) budget->Use(produced);
+            return;
+        }
         if (z.zs.avail_in == 0 && left == 0 && z.zs.avail_out != 0)
             throw StreamReadError("Stream read error: compressed block ends early");
     }
 }
 }  // namespace
+
+namespace {
+thread_local InflateBudget* currentBudget = nullptr;
+}
+
+InflateBudget::InflateBudget(size_t bytes) : total_(bytes), left_(bytes), outer_(currentBudget) {
+    currentBudget = this;
+}
+InflateBudget::~InflateBudget() { currentBudget = outer_; }
+InflateBudget* InflateBudget::Current() { return currentBudget; }
+
+size_t InflateBudget::PackageBudget(size_t packageBytes) {
+    if (packageBytes > SIZE_MAX / kDeflateRatio) return SIZE_MAX;
+    return std::max(kFloor, packageBytes * kDeflateRatio);
+}
 
 struct CSTREAM::FileSource {
     int fd = -1;

@@ -30,6 +30,45 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The compressed blocks of a package inflating beyond what the package may
+// hold (InflateBudget); the message says so in the player's words.
+class PackageInflationError : public StreamReadError {
+public:
+    using StreamReadError::StreamReadError;
+};
+
+// What the compressed blocks read on this thread may inflate to together
+// while the budget lives (budgets do not nest: the innermost counts). The
+// package loader opens one over the sections, sized by PackageBudget: a
+// block that would take the total past it is refused (PackageInflationError)
+// as soon as inflating passes it, before more is inflated or kept.
+class InflateBudget {
+public:
+    explicit InflateBudget(size_t bytes);
+    ~InflateBudget();
+    InflateBudget(const InflateBudget&) = delete;
+    InflateBudget& operator=(const InflateBudget&) = delete;
+
+    // The budget of a package file of `packageBytes` bytes: what one zlib
+    // pass can make of it at most (kDeflateRatio bytes out per byte in), and
+    // never less than kFloor. The sections of a real package inflate to
+    // less: beyond kFloor only data compressed twice over long runs of one
+    // byte inflates further.
+    static size_t PackageBudget(size_t packageBytes);
+    static constexpr size_t kDeflateRatio = 1032;
+    static constexpr size_t kFloor = size_t(64) << 20;
+
+    // The active budget on this thread, or null.
+    static InflateBudget* Current();
+    size_t Total() const { return total_; }
+    size_t Left() const { return left_; }
+    void Use(size_t bytes) { left_ -= bytes < left_ ? bytes : left_; }
+
+private:
+    size_t total_, left_;
+    InflateBudget* outer_;
+};
+
 class CSTREAM {
 public:
     CSTREAM() = default;

@@ -4,6 +4,9 @@
 #include "core/RunGlobals.h"
 #include "core/Support.h"
 
+#include "core/RunnerLog.h"
+
+#include "kxplat/AtomicFile.h"
 #include "kxplat/UserPaths.h"
 
 #include <cerrno>
@@ -82,15 +85,12 @@ bool CDATAFILE::EXPORTIT(const std::string& path) {
         exported_path = path;
         return true;
     }
-    // Written beside the target, then renamed over it: a reader never sees a
-    // half-written file, and a link at the target is replaced, not followed.
-    const std::string temporary = path + ".kxtmp" + std::to_string(::getpid());
-    if (!data.SaveToFile(temporary)) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+    // Whole or not at all (the platform's writer); a link at the target is
+    // replaced, not followed: the package chose the name, not the user.
+    std::string error;
+    if (!kxplat::WriteFileAtomically(path, data.Bytes().data(), data.Bytes().size(), &error,
+                                     kxplat::LinkAtPath::Replace)) {
+        LOG_ERROR("Could not export the included file " + name + ": " + error, "DataFile");
         return false;
     }
     exported = true;

@@ -34,7 +34,7 @@ void CSCRIPT::ASSIGN(const CSCRIPT& source) {
 bool CSCRIPT::LOADFROMSTREAM(CSTREAM& stream) {
     CLEAR();
     if (stream.READINTEGER() != SCRIPT_ITEM_VERSION) return false;
-    text_block = stream.READSTREAMC();
+    text_block = stream.READSTREAMC(CSTREAM::DeclaredBlockLimit(SCRIPT_SOURCE_LIMIT + 4));
     try {
         readText(*text_block);
     } catch (const StreamReadError&) {

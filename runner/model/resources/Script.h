@@ -12,6 +12,12 @@ class CINSTANCE;
 
 inline constexpr int32_t SCRIPT_LIST_VERSION = 400;
 inline constexpr int32_t SCRIPT_ITEM_VERSION = 400;
+// The longest source one script of a package may have (16 MiB, some 400,000
+// lines): compiling costs about a hundred times its size in memory, so a
+// longer one could not be compiled anyway. Its compressed block may inflate
+// only to that (and its length field): a block inflating further is refused
+// while inflating.
+inline constexpr int64_t SCRIPT_SOURCE_LIMIT = int64_t(16) << 20;
 
 class CSCRIPT {
 public:
@@ -21,7 +27,8 @@ public:
     }
     void ASSIGN(const CSCRIPT& source);
     // The package record (version 400, then a compressed text block). False
-    // for a wrong version or a block that holds no readable text.
+    // for a wrong version or a block that holds no readable text; a block
+    // inflating beyond SCRIPT_SOURCE_LIMIT throws StreamReadError.
     bool LOADFROMSTREAM(CSTREAM& stream);
     // The source text; empty without a text block or when it is damaged.
     std::string GETTEXT() const;

@@ -167,7 +167,14 @@ bool LOADGAMEDATA(CSTREAM& package) {
     body.Seek(0);
     inflated.reset();
     LOG_STATUS("about to LoadActualGame", kLoadGameData);
-    const bool result = LOADACTUALGAME(body);
+    // Sounds, scripts, included files, the help text and extension files
+    // state no size before their blocks: together the sections may inflate
+    // to what the package file can hold.
+    bool result = false;
+    {
+        InflateBudget budget(InflateBudget::PackageBudget(package.Size()));
+        result = LOADACTUALGAME(body);
+    }
     LOG_STATUS("about to free stream", kLoadGameData);
     body.Clear();
     LOG_STATUS("Finished", kLoadGameData);
@@ -188,6 +195,9 @@ bool TARVO70_LOADGAME(const std::string& fileName) {
         CSTREAM package;
         if (!package.OpenFile(fileName)) throw StreamReadError("file unreadable");
         result = LOADGAMEDATA(package);
+    } catch (const PackageInflationError& e) {
+        LOG_ERROR(std::string("Error: Cannot read the game file. ") + e.what(), "LoadGame");
+        result = false;
     } catch (const std::exception&) {
         LOG_ERROR("Error: Cannot read the game file.", "LoadGame");
         result = false;

@@ -180,6 +180,65 @@ TEST_F(PackageTest, BlocksInflatingFarBeyondTheirRecordAreRefused) {
     EXPECT_EQ(CSTREAM::DeclaredBlockLimit(int64_t{CSTREAM::kMaxInflated}), CSTREAM::kMaxInflated);
 }
 
+// Sounds, included files, extension files and the help text state no size
+// before their blocks: together the sections may inflate to what one zlib
+// pass can make of the package file, and never less than 64 MiB. A small
+// package whose blocks (compressed twice) inflate further is refused once
+// the total passes that, with a message that says so; a script may inflate
+// to its source limit only.
+TEST_F(PackageTest, APackageInflatingFarBeyondItsSizeIsRefused) {
+    constexpr size_t MiB = size_t(1) << 20;
+    const std::string tooMuch = "Error: Cannot read the game file. Its data inflates to more than " +
+                                std::to_string(InflateBudget::kFloor) +
+                                " bytes, more than a game file of its size can hold. | LoadGame";
+    struct Case {
+        const char* what;
+        std::vector<size_t> mebibytes;  // zero bytes of each block
+        const char* error;              // nullptr: the package loads
+    } cases[] = {
+        {"included file", {40}, nullptr},
+        {"included file", {40, 40}, tooMuch.c_str()},
+        {"sound", {80}, tooMuch.c_str()},
+        {"extension file", {24, 24, 24}, tooMuch.c_str()},
+        {"script", {17}, "Error: Cannot read the game file. | LoadGame"},
+    };
+    for (const Case& c : cases) {
+        qrb::Game g = qrb::FullGame();
+        for (size_t i = 0; i < c.mebibytes.size(); ++i) {
+            const size_t bytes = c.mebibytes[i] * MiB;
+            const std::string what = c.what, name = "big" + std::to_string(i);
+            if (what == "included file") {
+                qrb::DataFile f;
+                f.name = name + ".bin";
+                f.data.assign(bytes, 0);
+                g.datafiles.push_back(std::move(f));
+            } else if (what == "sound") {
+                g.sounds.front().data = std::vector<uint8_t>(bytes, 0);
+            } else if (what == "extension file") {
+                if (g.extensions.empty()) g.extensions.emplace_back();
+                qrb::ExtFile f;
+                f.file_name = name + ".dat";
+                f.contents.assign(bytes, 0);
+                g.extensions.front().files.push_back(std::move(f));
+            } else {
+                g.scripts.front().text.assign(bytes, ' ');
+            }
+        }
+        const std::vector<uint8_t> package = qrb::BuildPackage(g);
+        // Small enough that the 64 MiB floor is its budget.
+        EXPECT_LT(package.size() * InflateBudget::kDeflateRatio, InflateBudget::kFloor) << c.what;
+        EXPECT_EQ(LoadBytes(package), c.error == nullptr) << c.what << " x" << c.mebibytes.size();
+        if (c.error != nullptr) {
+            EXPECT_EQ(Errors().back(), c.error) << c.what;
+            EXPECT_TRUE(NothingLoaded()) << c.what;
+        }
+        CLEAR_LOADED_GAME();
+    }
+    EXPECT_EQ(InflateBudget::PackageBudget(5600), InflateBudget::kFloor);
+    EXPECT_EQ(InflateBudget::PackageBudget(MiB), 1032 * MiB);
+    EXPECT_EQ(InflateBudget::PackageBudget(SIZE_MAX / 2), SIZE_MAX);
+}
+
 // Counts that the bytes left cannot hold: refused, never allocated.
 TEST_F(PackageTest, HugeCountsAreRefused) {
     const qrb::Game g = qrb::FullGame();

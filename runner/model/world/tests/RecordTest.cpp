@@ -293,6 +293,29 @@ TEST_F(IncludedFiles, FailedOverwriteKeepsThePlayersFile) {
     EXPECT_EQ(names, std::vector<std::string>{"save.dat"}) << "no partial file stays behind";
 }
 
+// The package names the file, so a link found at that name (or at the name
+// a temporary copy once had beside it) never leads the write elsewhere: the
+// link is replaced by the file, what it led to stays as it was.
+TEST_F(IncludedFiles, LinksAtTheNameDoNotRedirectTheExport) {
+    const std::string outside = work_ + "/outside.txt", planted = work_ + "/planted.txt";
+    pkgtest::WriteFile(outside, {'k', 'e', 'e', 'p'});
+    pkgtest::WriteFile(planted, {'k', 'e', 'e', 'p'});
+    ASSERT_EQ(::symlink(outside.c_str(), (work_ + "/linked.dat").c_str()), 0);
+    ASSERT_EQ(::symlink(planted.c_str(), (work_ + "/linked.dat.kxtmp" + std::to_string(::getpid())).c_str()), 0);
+    qrb::DataFile f;
+    f.name = "linked.dat";
+    f.data = {1, 2, 3};
+    f.overwrite = true;
+    CDATAFILE d = loaded(f);
+    EXPECT_TRUE(d.PREPARE());
+    struct stat st {};
+    ASSERT_EQ(::lstat((work_ + "/linked.dat").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(pkgtest::ReadFile(work_ + "/linked.dat"), "\x01\x02\x03");
+    EXPECT_EQ(pkgtest::ReadFile(outside), "keep");
+    EXPECT_EQ(pkgtest::ReadFile(planted), "keep");
+}
+
 TEST_F(IncludedFiles, KindsSecureModeAndEmptyFiles) {
     qrb::DataFile t;
     t.name = "tmp.txt";
