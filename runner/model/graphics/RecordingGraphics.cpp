@@ -55,11 +55,6 @@ SDL_Surface* RecordingGraphicsLayer::CreateSurfaceFromBitmap(const TBITMAP& bitm
     record("GRAPHICS_CREATESDLSURFACEFROMBITMAP", bitmap.width, bitmap.height);
     return nullptr;
 }
-SDL_Surface* RecordingGraphicsLayer::CreateSurfaceFromWordArray(const uint32_t*, int32_t width, int32_t height,
-                                                                bool keepAlpha) {
-    record("GRAPHICS_CREATESDLSURFACEFROMWORDARRAY", width, height, keepAlpha);
-    return nullptr;
-}
 void RecordingGraphicsLayer::Flip() { record("GRAPHICS_FLIP_SDL"); }
 bool RecordingGraphicsLayer::DisplaySetAll(int32_t width, int32_t height, int32_t frequency, int32_t depth) {
     record("GR_DISPLAY_SET_ALL", width, height, frequency, depth);
