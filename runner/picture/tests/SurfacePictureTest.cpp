@@ -48,10 +48,11 @@ TEST(SurfacePicture, EveryFormatGivesWordsRedLow) {
         EXPECT_EQ(picture.height, 1);
         EXPECT_EQ(picture.bitsPerPixel, c.bits);
         EXPECT_EQ(picture.pixels[0], c.first);
-        if (c.second >> 24 == 0)
+        if (c.second >> 24 == 0) {
             EXPECT_EQ(picture.pixels[1] >> 24, 0u);  // keyed: clear, whatever its colour
-        else
+        } else {
             EXPECT_EQ(picture.pixels[1], c.second);
+        }
         KXPicture_Free(&picture);
         SDL_FreeSurface(c.surface);
     }

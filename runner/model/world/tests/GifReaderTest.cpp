@@ -427,7 +427,9 @@ TEST(PictureLimit, DeclaredSizesAreCheckedBeforeDecoding) {
         std::string recordError;
         const auto record = DecodeBmp(c.bytes.data(), c.bytes.size(), &recordError);
         EXPECT_EQ(record != nullptr, c.refusal == nullptr) << recordError;
-        if (c.refusal) EXPECT_NE(recordError.find(c.refusal), std::string::npos) << recordError;
+        if (c.refusal) {
+            EXPECT_NE(recordError.find(c.refusal), std::string::npos) << recordError;
+        }
     }
     // A whole PNG loads; cut short, or with a chunk longer than the file, it
     // is refused before the loader reads past its end.
