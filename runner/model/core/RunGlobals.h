@@ -8,7 +8,6 @@
 
 struct SDL_Surface;
 struct SDL_VideoInfo;
-union SDL_Event;
 
 namespace tarvo {
 
@@ -53,7 +52,6 @@ extern int32_t FPS;
 // SDL state of the window and the loading screen (owned by the run; the
 // loading-screen surfaces are freed by FreeLoadingSurfaces()).
 extern SDL_Surface* G_SCREEN;
-extern SDL_Event G_EVENT;
 extern const SDL_VideoInfo* G_VIDEOINFO;
 extern SDL_Surface* G_IMGLOAD;
 extern SDL_Surface* G_IMGBACK;

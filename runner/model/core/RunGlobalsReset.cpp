@@ -48,7 +48,6 @@ void ResetRunGlobals() {
     FreeLoadingSurfaces();
     G_SCREEN = nullptr;
     G_VIDEOINFO = nullptr;
-    G_EVENT = SDL_Event {};
 }
 
 }  // namespace tarvo
