@@ -64,7 +64,7 @@ bool isKey(int32_t key) { return key >= 0 && key < IO_KEY_COUNT; }
 bool isButton(int32_t button) { return button >= 1 && button <= 3; }
 size_t at(int32_t i) { return static_cast<size_t>(i); }
 
-// SDL's button numbers (1 left, 2 middle, 3 right) to the game's (1 left,
+// The window's button numbers (1 left, 2 middle, 3 right) to the game's (1 left,
 // 2 right, 3 middle); anything else counts as the left button.
 int32_t gameButton(int32_t sdlButton) {
     if (sdlButton == mouse_button::kRight) return 2;
