@@ -10,7 +10,6 @@
 #include "graphics/TextureMath.h"
 #include "graphics/Transform3D.h"
 #include "graphics/Transition.h"
-#include "graphics/WindowHandle.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>
@@ -349,8 +348,6 @@ void SdlGlGraphicsLayer::WindowViewDefine(int32_t index, double portX, double po
 void SdlGlGraphicsLayer::WindowViewUndefine(int32_t index) { GR_WINDOW_VIEW_UNDEFINE(index); }
 int32_t SdlGlGraphicsLayer::WindowViewsMouseGetX() { return GR_WINDOW_VIEWS_MOUSE_GET_X(); }
 int32_t SdlGlGraphicsLayer::WindowViewsMouseGetY() { return GR_WINDOW_VIEWS_MOUSE_GET_Y(); }
-
-uint32_t SdlGlGraphicsLayer::WindowGetHandle() { return GR_WINDOW_GET_HANDLE(); }
 
 bool SdlGlGraphicsLayer::WindowGetShowBorder() { return WIND_BORDER; }
 bool SdlGlGraphicsLayer::WindowGetShowIcons() { return WIND_BORDERICONS; }

@@ -1,7 +1,5 @@
 #include "lang/Errors.h"
 
-
-#include <SDL.h>
 #include <atomic>
 #include <csignal>
 #include <signal.h>
@@ -42,10 +40,9 @@ bool STOP_GAME_CODE() {
     // The window's events are looked at every 2^20 turns (a few milliseconds
     // of the tightest loop); a close request stays queued for the run loop.
     static thread_local uint32_t turns = 0;
-    if ((++turns & 0xFFFFF) != 0 || SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
-    SDL_PumpEvents();
-    SDL_Event event;
-    if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_QUITMASK) > 0) REQUEST_TERMINATION();
+    if ((++turns & 0xFFFFF) != 0) return false;
+    const auto& quitWaiting = ZDR_HOST().windowQuitWaiting;
+    if (quitWaiting && quitWaiting()) REQUEST_TERMINATION();
     return g_terminate.load(std::memory_order_relaxed);
 }
 
@@ -54,12 +51,9 @@ std::string g_memo;
 
 bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
 
-// Asks the application to terminate: one quit event when SDL runs.
+// Asks the application to terminate: one quit event when a window runs.
 void postQuit() {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
-    SDL_Event quit {};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
+    if (const auto& post = ZDR_HOST().windowPostQuit; post) post();
 }
 }  // namespace
 

@@ -8,7 +8,6 @@
 
 struct SDL_Surface;
 struct SDL_VideoInfo;
-union SDL_Event;
 
 namespace tarvo {
 
@@ -55,7 +54,6 @@ extern int32_t FPS;
 // FreeLoadingSurfaces() gives them back through LOADING_SURFACE_RELEASE,
 // which the loader sets when it makes them).
 extern SDL_Surface* G_SCREEN;
-extern SDL_Event G_EVENT;
 extern const SDL_VideoInfo* G_VIDEOINFO;
 extern SDL_Surface* G_IMGLOAD;
 extern SDL_Surface* G_IMGBACK;

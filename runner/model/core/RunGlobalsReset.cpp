@@ -2,8 +2,6 @@
 // surfaces back to what made them.
 #include "core/RunGlobals.h"
 
-#include <SDL.h>  // the event record's type (no call)
-
 namespace tarvo {
 
 void (*LOADING_SURFACE_RELEASE)(SDL_Surface* surface) = nullptr;
@@ -49,7 +47,6 @@ void ResetRunGlobals() {
     FreeLoadingSurfaces();
     G_SCREEN = nullptr;
     G_VIDEOINFO = nullptr;
-    G_EVENT = SDL_Event {};
 }
 
 }  // namespace tarvo

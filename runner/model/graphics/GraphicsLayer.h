@@ -7,6 +7,7 @@
 // the runner calls.
 #include "graphics/Bitmap32.h"
 #include "graphics/Colour.h"
+#include "graphics/WindowEvent.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,8 +21,8 @@ struct T3DPRIMITIVE;
 struct TMATRIX;
 struct TPrimBatch;
 
-// The layer is five small interfaces, one per section; the real layer and
-// the recording layer implement all five. Calls with a body are the headless
+// The layer is six small interfaces, one per section; the real layer and
+// the recording layer implement all six. Calls with a body are the headless
 // answers (nothing drawn, nothing shown).
 
 // Start-up, the window, the display and the mouse.
@@ -81,6 +82,9 @@ public:
     virtual void WindowMouseState(int32_t& x, int32_t& y) {}
     // The SDL error text of the last failure (for the loader's messages).
     virtual std::string LastError() = 0;
+    // The window's id as the desktop knows it (the X11 window id); 0
+    // without a window.
+    virtual uint32_t WindowGetHandle() { return 0; }
 };
 
 // The frame, the region and its views, blending, read-back and the
@@ -237,11 +241,31 @@ public:
     virtual void ShowMessage3D(const std::string& text) {}
 };
 
+// The window's events: the run loop, the modal displays (message boxes, the
+// pop-up menu, the high-score table) and the language's termination check
+// read them here. Without a window a layer has no events; the recording
+// layer keeps a queue the tests fill.
+class GraphicsEvents {
+public:
+    virtual ~GraphicsEvents() = default;
+    // Takes the next waiting event; false when none waits.
+    virtual bool EventPoll(WindowEvent& event) { return false; }
+    // Puts an event at the end of the queue; false when it was not queued.
+    virtual bool EventPush(const WindowEvent& event) { return false; }
+    // Lets the window system deliver what it holds into the queue.
+    virtual void EventPump() {}
+    // True when a quit event waits in the queue (it stays there).
+    virtual bool EventQuitWaiting() { return false; }
+    // Typed characters on key events (WindowEvent::character) on or off.
+    virtual void EventCharacters(bool on) {}
+};
+
 class GraphicsLayer : public GraphicsWindow,
                       public GraphicsState,
                       public GraphicsTextures,
                       public GraphicsPrimitives,
-                      public Graphics3D {
+                      public Graphics3D,
+                      public GraphicsEvents {
 public:
     ~GraphicsLayer() override = default;
 };
