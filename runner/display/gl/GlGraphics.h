@@ -52,8 +52,13 @@ public:
 
     bool InitSdl() override;
     SDL_Surface* CreateSurfaceFromBitmap(const TBITMAP& bitmap) override;
-    SDL_Surface* CreateSurfaceFromWordArray(const uint32_t* words, int32_t width, int32_t height,
-                                            bool keepAlpha) override;
+    void FreeSurface(SDL_Surface* surface) override;
+    // The window's events from SDL's queue (GlEvents.cpp).
+    bool EventPoll(WindowEvent& event) override;
+    bool EventPush(const WindowEvent& event) override;
+    void EventPump() override;
+    bool EventQuitWaiting() override;
+    void EventCharacters(bool on) override;
     void Flip() override;
     bool DisplaySetAll(int32_t width, int32_t height, int32_t frequency, int32_t depth) override;
     int32_t DisplayGetWidth() override;
@@ -215,7 +220,7 @@ public:
     bool WindowGetStayOnTop() override { return false; }
     void WindowSetStayOnTop(bool) override {}
     // The game window's X11 id, 0 without a window.
-    static uint32_t WindowGetHandle();
+    uint32_t WindowGetHandle() override;
     bool TextureInited() const { return texInited_; }
     void Refresh() { Flip(); }
     void DrawClearAlpha(TGRAPHICSCOLOR color, double alpha) override;

@@ -3,6 +3,7 @@
 #include "core/RunGlobals.h"
 #include "core/RunnerLog.h"
 #include "gl/GlGraphics.h"
+#include "gl/SdlEvents.h"
 #include "graphics/RecordingGraphics.h"
 
 #include <SDL.h>
@@ -38,6 +39,13 @@ public:
         G_RESOLUTION_HEIGHT = displayHeight;
         return true;
     }
+
+    // The window's events are SDL's, as in the SDL/OpenGL layer.
+    bool EventPoll(WindowEvent& event) override { return SdlEventPoll(event); }
+    bool EventPush(const WindowEvent& event) override { return SdlEventPush(event); }
+    void EventPump() override { SdlEventPump(); }
+    bool EventQuitWaiting() override { return SdlEventQuitWaiting(); }
+    void EventCharacters(bool on) override { SdlEventCharacters(on); }
 };
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "lang/Errors.h"
 
-
-#include <SDL.h>
 #include <atomic>
 #include <csignal>
 #include <signal.h>
@@ -44,10 +42,8 @@ void INSTALL_TERMINATION_SIGNALS() {
 
 bool errors_detail::STOP_GAME_CODE_EVENTS() {
     // A close request stays queued for the run loop.
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
-    SDL_PumpEvents();
-    SDL_Event event;
-    if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_QUITMASK) > 0) REQUEST_TERMINATION();
+    const auto& quitWaiting = ZDR_HOST().windowQuitWaiting;
+    if (quitWaiting && quitWaiting()) REQUEST_TERMINATION();
     return g_terminate.load(std::memory_order_relaxed);
 }
 
@@ -56,12 +52,9 @@ std::string g_memo;
 
 bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
 
-// Asks the application to terminate: one quit event when SDL runs.
+// Asks the application to terminate: one quit event when a window runs.
 void postQuit() {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
-    SDL_Event quit {};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
+    if (const auto& post = ZDR_HOST().windowPostQuit; post) post();
 }
 }  // namespace
 

@@ -1,7 +1,5 @@
 #include "core/RunGlobals.h"
 
-#include <SDL.h>
-
 namespace tarvo {
 
 bool RUN_RUNNING = false;
@@ -42,7 +40,6 @@ int32_t CURRENT_EVENT_NUMBER = 0;
 int32_t CURRENT_ACTION_INDEX = 0;
 int32_t FPS = 0;
 SDL_Surface* G_SCREEN = nullptr;
-SDL_Event G_EVENT {};
 const SDL_VideoInfo* G_VIDEOINFO = nullptr;
 SDL_Surface* G_IMGLOAD = nullptr;
 SDL_Surface* G_IMGBACK = nullptr;

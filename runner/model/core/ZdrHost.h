@@ -55,6 +55,10 @@ struct ZdrHost {
     std::function<bool()> windowIsFullScreen;
     std::function<void()> windowLeaveFullScreen;
     std::function<void()> applicationTerminate;
+    // The game window's queue: whether a quit request waits in it (it stays
+    // there for the run loop), and putting one there. Empty: no window.
+    std::function<bool()> windowQuitWaiting;
+    std::function<void()> windowPostQuit;
 
     // --- Objects, for the instance list and its instances.
     // True when object `object` is `ancestor` or descends from it (the

@@ -1,6 +1,7 @@
 #include "graphics/GraphicsLayer.h"
 
 #include "graphics/RecordingGraphics.h"
+#include "graphics/WindowHandle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +12,13 @@ namespace {
 GraphicsLayer* g_layer = nullptr;
 
 // Never destroyed: resources freed during the program's exit may still call it.
+// It has no window, so no window events.
 GraphicsLayer& headless() {
-    static RecordingGraphicsLayer* layer = new RecordingGraphicsLayer(false);
+    static RecordingGraphicsLayer* layer = [] {
+        auto* l = new RecordingGraphicsLayer(false);
+        l->windowEvents = false;
+        return l;
+    }();
     return *layer;
 }
 
@@ -25,11 +31,8 @@ bool GRAPHICS_INIT_SDL() { return GRAPHICS().InitSdl(); }
 SDL_Surface* GRAPHICS_CREATESDLSURFACEFROMBITMAP(const TBITMAP& bitmap) {
     return GRAPHICS().CreateSurfaceFromBitmap(bitmap);
 }
-SDL_Surface* GRAPHICS_CREATESDLSURFACEFROMWORDARRAY(const uint32_t* words, int32_t width, int32_t height,
-                                                     bool keepAlpha) {
-    return GRAPHICS().CreateSurfaceFromWordArray(words, width, height, keepAlpha);
-}
 void GRAPHICS_FLIP_SDL() { GRAPHICS().Flip(); }
+uint32_t GR_WINDOW_GET_HANDLE() { return GRAPHICS().WindowGetHandle(); }
 bool GR_D3D_INIT(int32_t width, int32_t height, bool vsync) { return GRAPHICS().D3DInit(width, height, vsync); }
 void GR_D3D_START_FRAME() { GRAPHICS().D3DStartFrame(); }
 void GR_D3D_SET_TEXTURE_INTERPOLATION(bool on) { GRAPHICS().D3DSetTextureInterpolation(on); }

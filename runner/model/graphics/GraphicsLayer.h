@@ -7,6 +7,7 @@
 // the runner calls.
 #include "graphics/Bitmap32.h"
 #include "graphics/Colour.h"
+#include "graphics/WindowEvent.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,8 +21,8 @@ struct T3DPRIMITIVE;
 struct TMATRIX;
 struct TPrimBatch;
 
-// The layer is five small interfaces, one per section; the real layer and
-// the recording layer implement all five. Calls with a body are the headless
+// The layer is six small interfaces, one per section; the real layer and
+// the recording layer implement all six. Calls with a body are the headless
 // answers (nothing drawn, nothing shown).
 
 // Start-up, the window, the display and the mouse.
@@ -81,6 +82,9 @@ public:
     virtual void WindowMouseState(int32_t& x, int32_t& y) {}
     // The SDL error text of the last failure (for the loader's messages).
     virtual std::string LastError() = 0;
+    // The window's id as the desktop knows it (the X11 window id); 0
+    // without a window.
+    virtual uint32_t WindowGetHandle() { return 0; }
 };
 
 // The frame, the region and its views, blending, read-back and the
@@ -135,8 +139,8 @@ class GraphicsTextures {
 public:
     virtual ~GraphicsTextures() = default;
     virtual SDL_Surface* CreateSurfaceFromBitmap(const TBITMAP& bitmap) = 0;
-    virtual SDL_Surface* CreateSurfaceFromWordArray(const uint32_t* words, int32_t width, int32_t height,
-                                                    bool keepAlpha) = 0;
+    // Frees a picture CreateSurfaceFromBitmap made (none: nothing).
+    virtual void FreeSurface(SDL_Surface* surface) {}
     virtual int32_t TextureCreateDirect(const CBITMAP32& bitmap) = 0;
     virtual int32_t TextureCreateBytes(int32_t width, int32_t height, const uint8_t* alpha) = 0;
     virtual void TextureFree(int32_t texture) = 0;
@@ -237,11 +241,31 @@ public:
     virtual void ShowMessage3D(const std::string& text) {}
 };
 
+// The window's events: the run loop, the modal displays (message boxes, the
+// pop-up menu, the high-score table) and the language's termination check
+// read them here. Without a window a layer has no events; the recording
+// layer keeps a queue the tests fill.
+class GraphicsEvents {
+public:
+    virtual ~GraphicsEvents() = default;
+    // Takes the next waiting event; false when none waits.
+    virtual bool EventPoll(WindowEvent& event) { return false; }
+    // Puts an event at the end of the queue; false when it was not queued.
+    virtual bool EventPush(const WindowEvent& event) { return false; }
+    // Lets the window system deliver what it holds into the queue.
+    virtual void EventPump() {}
+    // True when a quit event waits in the queue (it stays there).
+    virtual bool EventQuitWaiting() { return false; }
+    // Typed characters on key events (WindowEvent::character) on or off.
+    virtual void EventCharacters(bool on) {}
+};
+
 class GraphicsLayer : public GraphicsWindow,
                       public GraphicsState,
                       public GraphicsTextures,
                       public GraphicsPrimitives,
-                      public Graphics3D {
+                      public Graphics3D,
+                      public GraphicsEvents {
 public:
     ~GraphicsLayer() override = default;
 };
@@ -255,8 +279,6 @@ void SetGraphicsLayer(GraphicsLayer* layer);
 // The runner's names for the calls.
 bool GRAPHICS_INIT_SDL();
 SDL_Surface* GRAPHICS_CREATESDLSURFACEFROMBITMAP(const TBITMAP& bitmap);
-SDL_Surface* GRAPHICS_CREATESDLSURFACEFROMWORDARRAY(const uint32_t* words, int32_t width, int32_t height,
-                                                     bool keepAlpha);
 void GRAPHICS_FLIP_SDL();
 bool GR_D3D_INIT(int32_t width, int32_t height, bool vsync);
 void GR_D3D_START_FRAME();

@@ -55,10 +55,24 @@ SDL_Surface* RecordingGraphicsLayer::CreateSurfaceFromBitmap(const TBITMAP& bitm
     record("GRAPHICS_CREATESDLSURFACEFROMBITMAP", bitmap.width, bitmap.height);
     return nullptr;
 }
-SDL_Surface* RecordingGraphicsLayer::CreateSurfaceFromWordArray(const uint32_t*, int32_t width, int32_t height,
-                                                                bool keepAlpha) {
-    record("GRAPHICS_CREATESDLSURFACEFROMWORDARRAY", width, height, keepAlpha);
-    return nullptr;
+bool RecordingGraphicsLayer::EventPoll(WindowEvent& event) {
+    const std::lock_guard<std::mutex> lock(eventsMutex_);
+    if (events_.empty()) return false;
+    event = events_.front();
+    events_.pop_front();
+    return true;
+}
+bool RecordingGraphicsLayer::EventPush(const WindowEvent& event) {
+    if (!windowEvents) return false;
+    const std::lock_guard<std::mutex> lock(eventsMutex_);
+    events_.push_back(event);
+    return true;
+}
+bool RecordingGraphicsLayer::EventQuitWaiting() {
+    const std::lock_guard<std::mutex> lock(eventsMutex_);
+    for (const WindowEvent& e : events_)
+        if (e.kind == WindowEventKind::Quit) return true;
+    return false;
 }
 void RecordingGraphicsLayer::Flip() { record("GRAPHICS_FLIP_SDL"); }
 bool RecordingGraphicsLayer::DisplaySetAll(int32_t width, int32_t height, int32_t frequency, int32_t depth) {

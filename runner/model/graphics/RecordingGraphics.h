@@ -5,6 +5,8 @@
 #include "graphics/GraphicsLayer.h"
 #include "graphics/Primitives3D.h"
 
+#include <deque>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,8 +40,6 @@ public:
 
     bool InitSdl() override;
     SDL_Surface* CreateSurfaceFromBitmap(const TBITMAP& bitmap) override;
-    SDL_Surface* CreateSurfaceFromWordArray(const uint32_t* words, int32_t width, int32_t height,
-                                            bool keepAlpha) override;
     void Flip() override;
     bool DisplaySetAll(int32_t width, int32_t height, int32_t frequency, int32_t depth) override;
     int32_t DisplayGetWidth() override;
@@ -182,6 +182,17 @@ public:
     void Light3DDefine(int32_t index, const float position[4], const float diffuse[4]) override;
     void Light3DEnable(int32_t index, bool on) override;
 
+    // Events: a queue the tests fill (EventPush) and the runner takes from;
+    // not recorded. Safe from several threads. The headless layer has no
+    // window: it queues nothing (windowEvents false).
+    bool windowEvents = true;
+    bool EventPoll(WindowEvent& event) override;
+    bool EventPush(const WindowEvent& event) override;
+    bool EventQuitWaiting() override;
+    // Character input as last set (EventCharacters).
+    bool EventCharactersOn() const { return characters_; }
+    void EventCharacters(bool on) override { characters_ = on; }
+
 private:
     template <typename... A>
     void record(const char* name, const A&... args);
@@ -200,6 +211,9 @@ private:
     std::string caption_;
     int32_t mouseX_ = 0, mouseY_ = 0;
     std::set<int32_t> freedTextures_;
+    std::mutex eventsMutex_;
+    std::deque<WindowEvent> events_;
+    bool characters_ = false;
 };
 
 }  // namespace tarvo

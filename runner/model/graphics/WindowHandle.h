@@ -1,7 +1,7 @@
 #pragma once
-// The game window's handle as the desktop knows it: the X11 window id of the
-// SDL video surface's window, 0 without a window (or on a video driver that
-// has no X11 window).
+// The game window's handle as the desktop knows it: the current layer's
+// answer (the X11 window id of the game window), 0 without a window (or on
+// a video driver that has no X11 window).
 #include <cstdint>
 
 namespace tarvo {

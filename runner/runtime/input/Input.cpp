@@ -1,10 +1,10 @@
 #include "input/Input.h"
 
-#include <SDL.h>
-
 #include <memory>
 
 #include "core/ZdrHost.h"
+#include "graphics/GraphicsLayer.h"
+#include "graphics/KeySymbols.h"
 
 namespace tarvo {
 
@@ -64,23 +64,24 @@ bool isKey(int32_t key) { return key >= 0 && key < IO_KEY_COUNT; }
 bool isButton(int32_t button) { return button >= 1 && button <= 3; }
 size_t at(int32_t i) { return static_cast<size_t>(i); }
 
-// SDL's button numbers (1 left, 2 middle, 3 right) to the game's (1 left,
+// The window's button numbers (1 left, 2 middle, 3 right) to the game's (1 left,
 // 2 right, 3 middle); anything else counts as the left button.
 int32_t gameButton(int32_t sdlButton) {
-    if (sdlButton == 3) return 2;
-    if (sdlButton == 2) return 3;
+    if (sdlButton == mouse_button::kRight) return 2;
+    if (sdlButton == mouse_button::kMiddle) return 3;
     return 1;
 }
 
 // Command (left or right meta) with Q asks to quit; so does Control with Q,
 // the quit chord where there is no Command key.
-constexpr uint32_t kQuitModifiers = 0x0400u | 0x0800u | 0x0040u | 0x0080u;
+constexpr uint32_t kQuitModifiers =
+    key_modifier::kLeftMeta | key_modifier::kRightMeta | key_modifier::kLeftCtrl | key_modifier::kRightCtrl;
 
 }  // namespace
 
 void TCallback::KEYDOWNEVENT(int32_t symbol, uint32_t modifiers, uint16_t character) {
     const int32_t code = IO_KEYMAP_GET(symbol);
-    if (symbol == 113 && (modifiers & kQuitModifiers) != 0) {
+    if (symbol == key_symbol::kQ && (modifiers & kQuitModifiers) != 0) {
         L_IO_KEYDOWN[at(IO_KEY_QUIT)] = true;
         L_IO_CURRENTKEY = IO_KEY_QUIT;
         L_IO_LASTKEY = IO_KEY_QUIT;
@@ -92,7 +93,7 @@ void TCallback::KEYDOWNEVENT(int32_t symbol, uint32_t modifiers, uint16_t charac
         L_IO_KEYDOWN[at(code)] = true;
     }
     _IO_LASTCHAR = 0;
-    if (symbol == 8) {
+    if (symbol == key_symbol::kBackspace) {
         if (!_IO_INPUTSTRING.empty()) _IO_INPUTSTRING.pop_back();
         return;
     }
@@ -126,51 +127,46 @@ void TCallback::MOUSEBUTTONUP(int32_t sdlButton) {
 }
 
 void TCallback::MOUSEWHEELEVENT(int32_t direction) {
-    if (direction == 4) L_IO_WHEELUP = true;
-    if (direction == 5) L_IO_WHEELDOWN = true;
+    if (direction == mouse_button::kWheelUp) L_IO_WHEELUP = true;
+    if (direction == mouse_button::kWheelDown) L_IO_WHEELDOWN = true;
 }
 
-bool CINPUTMANAGER::HANDLE_EVENT(const SDL_Event& event) {
-    switch (event.type) {
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
+bool CINPUTMANAGER::HANDLE_EVENT(const WindowEvent& event) {
+    switch (event.kind) {
+        case WindowEventKind::KeyDown:
+        case WindowEventKind::KeyUp:
             if (handlers_ == nullptr) return true;
-            const SDL_keysym& k = event.key.keysym;
-            const auto symbol = static_cast<int32_t>(k.sym);
-            const auto modifiers = static_cast<uint32_t>(k.mod);
-            if (event.type == SDL_KEYDOWN)
-                handlers_->KEYDOWNEVENT(symbol, modifiers, k.unicode);
+            if (event.kind == WindowEventKind::KeyDown)
+                handlers_->KEYDOWNEVENT(event.key, event.modifiers, event.character);
             else
-                handlers_->KEYUPEVENT(symbol, modifiers, k.unicode);
+                handlers_->KEYUPEVENT(event.key, event.modifiers, event.character);
             return true;
-        }
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
+        case WindowEventKind::MouseButtonDown:
+        case WindowEventKind::MouseButtonUp: {
             if (handlers_ == nullptr) return true;
-            const int32_t b = event.button.button;
-            if (b == 4 || b == 5)
+            const int32_t b = event.button;
+            if (b == mouse_button::kWheelUp || b == mouse_button::kWheelDown)
                 handlers_->MOUSEWHEELEVENT(b);
-            else if (event.type == SDL_MOUSEBUTTONDOWN)
+            else if (event.kind == WindowEventKind::MouseButtonDown)
                 handlers_->MOUSEBUTTONDOWN(b);
             else
                 handlers_->MOUSEBUTTONUP(b);
             return true;
         }
-        case SDL_JOYAXISMOTION:
-        case SDL_JOYBALLMOTION:
-        case SDL_JOYHATMOTION:
-        case SDL_JOYBUTTONDOWN:
-        case SDL_JOYBUTTONUP:
-            return true;
-        default:
-            return false;
+        case WindowEventKind::Joystick: return true;
+        default: return false;
     }
 }
 
 void IO_UNIT_START() {
     if (!g_manager) g_manager = std::make_unique<CINPUTMANAGER>();
     G_INPUTMANAGER = g_manager.get();
-    ZDR_HOST().ioClear = [] { IO_CLEAR(); };
+    ZdrHost& host = ZDR_HOST();
+    host.ioClear = [] { IO_CLEAR(); };
+    // The language's termination check and its fatal errors reach the
+    // window's queue through the graphics layer.
+    host.windowQuitWaiting = [] { return GRAPHICS().EventQuitWaiting(); };
+    host.windowPostQuit = [] { GRAPHICS().EventPush(WindowEvent::Quit()); };
 }
 
 void IO_UNIT_END() {
@@ -179,7 +175,7 @@ void IO_UNIT_END() {
     IO_STRING_CLEAR();
 }
 
-bool IO_HANDLE_EVENT(const SDL_Event& event) {
+bool IO_HANDLE_EVENT(const WindowEvent& event) {
     return G_INPUTMANAGER != nullptr && G_INPUTMANAGER->HANDLE_EVENT(event);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// IO_MAIN: the runner's keyboard and mouse state. SDL 1.2 events reach the
-// handlers of TCallback through the input manager G_INPUTMANAGER and change
+// IO_MAIN: the runner's keyboard and mouse state. The window's events
+// (graphics/WindowEvent.h) reach the handlers of TCallback through the input manager G_INPUTMANAGER and change
 // the live state (L_IO_*); IO_START_STEP moves it, once per step, into the
 // step state (_IO_*) that the game reads. Key codes are the 256 virtual-key
 // codes of game packages; mouse buttons are 1 left, 2 right, 3 middle.
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-union SDL_Event;
+#include "graphics/WindowEvent.h"
 
 namespace tarvo {
 
@@ -39,7 +39,7 @@ extern TIOBUTTONS _IO_BUTTONDOWN, _IO_BUTTONPRESSED, _IO_BUTTONRELEASED;
 extern int32_t _IO_LASTBUTTON, _IO_CURRENTBUTTON;
 extern bool _IO_WHEELUP, _IO_WHEELDOWN;
 
-// SDL 1.2 key symbol (0 to 321) to key code; symbols that keep a value
+// Key symbol (0 to 321, graphics/KeySymbols.h) to key code; symbols that keep a value
 // above 255 give no key code.
 inline constexpr int32_t SDLK_TO_VK_COUNT = 322;
 extern const std::array<int32_t, SDLK_TO_VK_COUNT> SDLK_TO_VK;
@@ -62,7 +62,7 @@ public:
     bool INSTALLED() const { return handlers_ != nullptr; }
     // True when the event is a keyboard, mouse button or joystick event
     // (whether or not a handler took it).
-    bool HANDLE_EVENT(const SDL_Event& event);
+    bool HANDLE_EVENT(const WindowEvent& event);
 
 private:
     TCallback* handlers_ = nullptr;
@@ -76,10 +76,10 @@ extern CINPUTMANAGER* G_INPUTMANAGER;
 void IO_UNIT_START();
 void IO_UNIT_END();
 
-// The run loop's entry for every SDL event it takes from the queue: the
+// The run loop's entry for every window event it takes from the queue: the
 // event goes to the input manager when there is one. True when it was an
 // input event.
-bool IO_HANDLE_EVENT(const SDL_Event& event);
+bool IO_HANDLE_EVENT(const WindowEvent& event);
 
 // Preparation of a loaded game: the handlers made (once) and installed, the
 // state cleared, the key map reset.

@@ -1,7 +1,5 @@
 #include "run/RunLoop.h"
 
-#include <SDL/SDL.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -119,19 +117,21 @@ int64_t closeRequests = 0;
 
 // Takes every pending window event.
 void takeEvents() {
-    while (SDL_PollEvent(&G_EVENT) != 0) {
-        if (G_EVENT.type == SDL_QUIT) {
+    GraphicsLayer& window = GRAPHICS();
+    WindowEvent event;
+    while (window.EventPoll(event)) {
+        if (event.kind == WindowEventKind::Quit) {
             ++closeRequests;
             PERFORM_EVENT_ALL(kOther, other_event::kCloseButton);
             RUN_RUNNING = false;
-        } else if (G_EVENT.type == SDL_ACTIVEEVENT) {
+        } else if (event.kind == WindowEventKind::Active) {
             // Losing the focus changes nothing here (OPTION_FREEZE is only
             // consulted).
         } else {
-            IO_HANDLE_EVENT(G_EVENT);
+            IO_HANDLE_EVENT(event);
         }
     }
-    SDL_PumpEvents();
+    window.EventPump();
     // A termination signal ends the game as the close button does.
     if (TERMINATION_REQUESTED() && RUN_RUNNING) {
         ++closeRequests;
@@ -376,7 +376,7 @@ void MAINLOOP() {
         const RunUnwindMark mark;
         try {
             if (g_observer.beforeEvents) g_observer.beforeEvents(g_steps + 1);
-            SDL_EnableUNICODE(1);
+            GRAPHICS().EventCharacters(true);
             takeEvents();
             if (const RunHooks& hooks = RUN_HOOKS(); hooks.debugTick) hooks.debugTick();
 
@@ -416,10 +416,10 @@ void MAINLOOP() {
             RUN_DOSTEP = false;
         } catch (const std::exception& e) {
             mark.Restore();
-            LOG_ERROR(std::string("Error : ") + e.what() + " SDL Error : " + SDL_GetError(), "MainLoop");
+            LOG_ERROR(std::string("Error : ") + e.what() + " SDL Error : " + GRAPHICS().LastError(), "MainLoop");
         } catch (...) {
             mark.Restore();
-            LOG_ERROR(std::string("Error : ") + "Unknown error" + " SDL Error : " + SDL_GetError(), "MainLoop");
+            LOG_ERROR(std::string("Error : ") + "Unknown error" + " SDL Error : " + GRAPHICS().LastError(), "MainLoop");
         }
     }
 }

@@ -14,7 +14,7 @@ namespace tarvo {
 // the loop's first turn in this process (RUN_RESET_STEP_COUNT sets it back).
 struct RunLoopObserver {
     // At the start of each turn, before the window's events are taken (push
-    // scripted SDL events here).
+    // scripted window events here).
     std::function<void(int64_t step)> beforeEvents;
     // After the step's drawing and frame, before the pending room change is
     // applied (a COMMAND_ENDGAME here stops the loop after this step).

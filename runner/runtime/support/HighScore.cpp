@@ -1,11 +1,10 @@
 #include "support/HighScore.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 
 #include "core/RunGlobals.h"
 #include "graphics/GraphicsLayer.h"
+#include "graphics/KeySymbols.h"
 #include "graphics/Primitives.h"
 #include "resources/Text.h"
 #include "kxplat/Dialogs.h"
@@ -133,30 +132,30 @@ struct Typing {
     bool closed = false;
 };
 
-void handle(const SDL_Event& e, Typing& t) {
-    switch (e.type) {
-        case SDL_KEYDOWN: {
-            const SDLKey key = e.key.keysym.sym;
-            if (key == SDLK_BACKSPACE) {
+void handle(const WindowEvent& e, Typing& t) {
+    switch (e.kind) {
+        case WindowEventKind::KeyDown: {
+            const int32_t key = e.key;
+            if (key == key_symbol::kBackspace) {
                 if (t.cursor > 1) {
                     NEWNAME.erase(t.cursor - 2, 1);
                     --t.cursor;
                 }
-            } else if (key == SDLK_RETURN || key == SDLK_ESCAPE) {
+            } else if (key == key_symbol::kReturn || key == key_symbol::kEscape) {
                 t.closed = true;
-            } else if (key == SDLK_DELETE) {
+            } else if (key == key_symbol::kDelete) {
                 if (NEWNAME.size() >= t.cursor) NEWNAME.erase(t.cursor - 1, 1);
-            } else if (key == SDLK_RIGHT) {
+            } else if (key == key_symbol::kRight) {
                 if (NEWNAME.size() >= t.cursor) ++t.cursor;
-            } else if (key == SDLK_LEFT) {
+            } else if (key == key_symbol::kLeft) {
                 if (t.cursor > 1) --t.cursor;
             } else {
-                const int c = e.key.keysym.unicode & 0xFF;
-                t.pending = e.key.keysym.unicode != 0 ? c : -1;
+                const int c = e.character & 0xFF;
+                t.pending = e.character != 0 ? c : -1;
             }
             break;
         }
-        case SDL_KEYUP:
+        case WindowEventKind::KeyUp:
             // Names longer than the stored form can hold take no more letters.
             if (t.pending >= 0 && NEWNAME.size() < HIGHSCORE_NAME_LIMIT) {
                 NEWNAME.insert(t.cursor - 1, 1, static_cast<char>(t.pending));
@@ -164,7 +163,7 @@ void handle(const SDL_Event& e, Typing& t) {
             }
             t.pending = -1;
             break;
-        case SDL_QUIT: t.closed = true; break;
+        case WindowEventKind::Quit: t.closed = true; break;
         default: break;
     }
 }
@@ -219,7 +218,7 @@ void HIGHSCORE_SHOW(int32_t score) {
     std::string written;  // the stored name with its bar, last written
     bool first = true;
     while (!typing.closed) {
-        SDL_Event e;
+        WindowEvent e;
         while (MODAL_POLL_EVENT(e)) handle(e, typing);
         if (NEWIND > 0) {
             std::string shown = NEWNAME;

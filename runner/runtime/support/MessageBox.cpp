@@ -6,26 +6,28 @@
 #include "core/RunnerLog.h"
 #include "core/Support.h"
 #include "graphics/GraphicsLayer.h"
+#include "graphics/KeySymbols.h"
 #include "graphics/Primitives.h"
 #include "resources/Text.h"
 #include "graphics/Transform3D.h"
 #include "kxplat/Dialogs.h"
 #include "support/ModalEvents.h"
 #include "resources/Font.h"
+#include "resources/Picture.h"
 
 namespace tarvo {
 
-SDL_Surface* MESSAGEBOX_BACKGROUND = nullptr;
-SDL_Surface* MESSAGEBOX_BUTTON[3] = {nullptr, nullptr, nullptr};
-SDL_Surface* MESSAGEBOX_INPUT = nullptr;
+TMESSAGEIMAGE* MESSAGEBOX_BACKGROUND = nullptr;
+TMESSAGEIMAGE* MESSAGEBOX_BUTTON[3] = {nullptr, nullptr, nullptr};
+TMESSAGEIMAGE* MESSAGEBOX_INPUT = nullptr;
 CFONT* MESSAGEBOX_TEXTFONT = nullptr;
 CFONT* MESSAGEBOX_BUTTONFONT = nullptr;
 CFONT* MESSAGEBOX_INPUTFONT = nullptr;
 std::string MESSAGEBOX_CAPTION;
-SDL_Rect MESSAGEBOX_RECT = {50, 50, 320, 140};
-SDL_Rect MESSAGEBOX_CAPTION_RECT = {0, 0, 0, 0};
-SDL_Rect MESSAGEBOX_BUTTON_RECT[3] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
-SDL_Rect MESSAGEBOX_INPUT_RECT = {32, 72, 265, 21};
+TMESSAGERECT MESSAGEBOX_RECT = {50, 50, 320, 140};
+TMESSAGERECT MESSAGEBOX_CAPTION_RECT = {0, 0, 0, 0};
+TMESSAGERECT MESSAGEBOX_BUTTON_RECT[3] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+TMESSAGERECT MESSAGEBOX_INPUT_RECT = {32, 72, 265, 21};
 bool MESSAGEBOX_INPUT_VISIBLE = false;
 std::string MESSAGEBOX_INPUT_TEXT;
 uint8_t MESSAGEBOX_ALPHA = 0;
@@ -45,22 +47,37 @@ bool g_plainLogged = false;
 // Sizes of the plain rectangles drawn when the images are missing.
 constexpr int kPlainBackgroundW = 320, kPlainBackgroundH = 120, kPlainButtonW = 80, kPlainButtonH = 24;
 
-void replace(SDL_Surface*& slot, SDL_Surface* surface) {
-    if (slot) SDL_FreeSurface(slot);
-    slot = surface;
+void replace(TMESSAGEIMAGE*& slot, TMESSAGEIMAGE* image) {
+    if (slot) {
+        GRAPHICS().FreeSurface(slot->surface);
+        delete slot;
+    }
+    slot = image;
 }
 
-SDL_Surface* loadDefault(const char* name) {
+// The picture of a bitmap; none when the layer makes no picture of it.
+TMESSAGEIMAGE* fromBitmap(const TBITMAP& bitmap) {
+    SDL_Surface* surface = GRAPHICS_CREATESDLSURFACEFROMBITMAP(bitmap);
+    return surface ? new TMESSAGEIMAGE {bitmap.width, bitmap.height, surface} : nullptr;
+}
+
+// A default image file (a BMP file); none when it cannot be read. Its size
+// lays the box out even on a layer that makes no pictures.
+TMESSAGEIMAGE* loadDefault(const char* name) {
     const std::string path =
         g_imageFolder.empty() ? FILE_GETEMBEDDEDRESOURCE(name) : g_imageFolder + "/" + name;
-    return SDL_LoadBMP(path.c_str());
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(path, bytes)) return nullptr;
+    const std::unique_ptr<TBITMAP> bitmap = DecodeBmp(bytes.data(), bytes.size(), nullptr);
+    if (!bitmap) return nullptr;
+    return new TMESSAGEIMAGE {bitmap->width, bitmap->height, GRAPHICS_CREATESDLSURFACEFROMBITMAP(*bitmap)};
 }
 
 void loadMissingImages() {
     if (g_defaultsTried) return;
     g_defaultsTried = true;
-    SDL_Surface** slots[5] = {&MESSAGEBOX_BACKGROUND, &MESSAGEBOX_BUTTON[0], &MESSAGEBOX_BUTTON[1],
-                              &MESSAGEBOX_BUTTON[2], &MESSAGEBOX_INPUT};
+    TMESSAGEIMAGE** slots[5] = {&MESSAGEBOX_BACKGROUND, &MESSAGEBOX_BUTTON[0], &MESSAGEBOX_BUTTON[1],
+                                &MESSAGEBOX_BUTTON[2], &MESSAGEBOX_INPUT};
     for (int i = 0; i < 5; ++i)
         if (!*slots[i]) *slots[i] = loadDefault(MESSAGEBOX_IMAGE_FILES[i]);
 }
@@ -70,8 +87,8 @@ bool haveImages() {
     return MESSAGEBOX_BACKGROUND && MESSAGEBOX_BUTTON[0] && MESSAGEBOX_BUTTON[1] && MESSAGEBOX_BUTTON[2];
 }
 
-int widthOf(SDL_Surface* s, int plain) { return haveImages() && s ? s->w : plain; }
-int heightOf(SDL_Surface* s, int plain) { return haveImages() && s ? s->h : plain; }
+int widthOf(const TMESSAGEIMAGE* s, int plain) { return haveImages() && s ? s->w : plain; }
+int heightOf(const TMESSAGEIMAGE* s, int plain) { return haveImages() && s ? s->h : plain; }
 
 CFONT* fontOr(CFONT* font) { return font ? font : GR_DEFAULT_FONT(); }
 CFONT* textFont() { return fontOr(MESSAGEBOX_TEXTFONT); }
@@ -93,13 +110,15 @@ void drawText(CFONT* font, double x, double y, const std::string& text, int maxW
     if (font) GR_FONT_TEXT_DRAW(*font, x, y, text, -1, maxWidth);
 }
 
-SDL_Rect rect(int x, int y, int w, int h) {
-    return SDL_Rect{static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(std::max(w, 0)),
-                    static_cast<Uint16>(std::max(h, 0))};
+// As the window's 16-bit rectangles hold it: the place from -32768 to
+// 32767, the size from 0 to 65535.
+TMESSAGERECT rect(int x, int y, int w, int h) {
+    return TMESSAGERECT {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint16_t>(std::max(w, 0)),
+                         static_cast<uint16_t>(std::max(h, 0))};
 }
 
 // Strictly inside: a pointer on the border is outside.
-bool inside(const SDL_Rect& r, int x, int y) { return x > r.x && x < r.x + r.w && y > r.y && y < r.y + r.h; }
+bool inside(const TMESSAGERECT& r, int x, int y) { return x > r.x && x < r.x + r.w && y > r.y && y < r.y + r.h; }
 
 int buttonAt(int x, int y) {
     for (int k = 0; k < 3; ++k)
@@ -107,9 +126,9 @@ int buttonAt(int x, int y) {
     return 0;
 }
 
-void drawImage(SDL_Surface* image, const SDL_Rect& r, TGRAPHICSCOLOR plain, bool outline = true) {
+void drawImage(const TMESSAGEIMAGE* image, const TMESSAGERECT& r, TGRAPHICSCOLOR plain, bool outline = true) {
     if (haveImages() && image) {
-        GR_TEXTURE_DRAW_STRETCHED(image, r.x, r.y, r.w, r.h, 0xFFFFFF, 1.0);
+        GR_TEXTURE_DRAW_STRETCHED(image->surface, r.x, r.y, r.w, r.h, 0xFFFFFF, 1.0);
         return;
     }
     const TGRAPHICSCOLOR old = GR_DRAW_GET_COLOR();
@@ -135,9 +154,9 @@ void drawFrame(const BoxState& s, const std::string labels[3]) {
     for (int k = 0; k < 3; ++k) {
         if (labels[k].empty()) continue;
         const int n = k + 1;
-        SDL_Surface* image = s.hover == n ? MESSAGEBOX_BUTTON[1] : s.press == n ? MESSAGEBOX_BUTTON[2] : MESSAGEBOX_BUTTON[0];
+        const TMESSAGEIMAGE* image = s.hover == n ? MESSAGEBOX_BUTTON[1] : s.press == n ? MESSAGEBOX_BUTTON[2] : MESSAGEBOX_BUTTON[0];
         const TGRAPHICSCOLOR plain = s.hover == n ? 0x3C14DC : s.press == n ? 0x0000C0 : 0xC0C0C0;
-        const SDL_Rect& r = MESSAGEBOX_BUTTON_RECT[k];
+        const TMESSAGERECT& r = MESSAGEBOX_BUTTON_RECT[k];
         drawImage(image, r, plain);
         CFONT* font = buttonFont();
         drawText(font, (2 * r.x + r.w - textWidth(font, labels[k], -1)) / 2,
@@ -152,35 +171,33 @@ void drawFrame(const BoxState& s, const std::string labels[3]) {
     GRAPHICS_FLIP_SDL();
 }
 
-void handle(const SDL_Event& e, BoxState& s, const std::string labels[3]) {
-    switch (e.type) {
-        case SDL_MOUSEMOTION: s.hover = buttonAt(e.motion.x, e.motion.y); break;
-        case SDL_MOUSEBUTTONDOWN: s.press = buttonAt(e.button.x, e.button.y); break;
-        case SDL_MOUSEBUTTONUP: {
+void handle(const WindowEvent& e, BoxState& s, const std::string labels[3]) {
+    switch (e.kind) {
+        case WindowEventKind::MouseMotion: s.hover = buttonAt(e.x, e.y); break;
+        case WindowEventKind::MouseButtonDown: s.press = buttonAt(e.x, e.y); break;
+        case WindowEventKind::MouseButtonUp: {
             // A place without a label decides nothing.
-            const int k = buttonAt(e.button.x, e.button.y);
+            const int k = buttonAt(e.x, e.y);
             if (k > 0 && !labels[k - 1].empty()) {
                 s.result = k;
                 s.decided = true;
             }
             break;
         }
-        case SDL_KEYDOWN:
-            MESSAGE_EDIT_KEY(MESSAGEBOX_INPUT_TEXT, s.caret, e.key.keysym.sym, e.key.keysym.unicode);
-            break;
-        case SDL_KEYUP:
-            if (e.key.keysym.sym == SDLK_RETURN) {
+        case WindowEventKind::KeyDown: MESSAGE_EDIT_KEY(MESSAGEBOX_INPUT_TEXT, s.caret, e.key, e.character); break;
+        case WindowEventKind::KeyUp:
+            if (e.key == key_symbol::kReturn) {
                 s.result = 1;
                 s.decided = true;
-            } else if (e.key.keysym.sym == SDLK_ESCAPE) {
+            } else if (e.key == key_symbol::kEscape) {
                 s.result = 0;
                 s.decided = true;
-            } else if (e.key.keysym.sym == SDLK_SPACE && !MESSAGEBOX_INPUT_VISIBLE) {
+            } else if (e.key == key_symbol::kSpace && !MESSAGEBOX_INPUT_VISIBLE) {
                 s.result = 1;
                 s.decided = true;
             }
             break;
-        case SDL_QUIT:
+        case WindowEventKind::Quit:
             s.result = 0;
             s.decided = true;
             break;
@@ -208,24 +225,24 @@ void MESSAGE_EDIT_KEY(std::string& text, size_t& caret, int32_t key, uint16_t un
     if (caret < text.size() && text[caret] == CARETCHARACTER) text.erase(caret, 1);
     caret = std::min(caret, text.size());
     switch (key) {
-        case SDLK_BACKSPACE:
+        case key_symbol::kBackspace:
             if (caret > 0) --caret;
             if (caret < text.size()) text.erase(caret, 1);
             break;
-        case SDLK_DELETE:
-        case SDLK_TAB:
-        case SDLK_CAPSLOCK:
-        case SDLK_RSHIFT:
-        case SDLK_LSHIFT:
-        case SDLK_RCTRL:
-        case SDLK_LCTRL:
-        case SDLK_RALT:
-        case SDLK_LALT:
-        case SDLK_RETURN: break;
-        case SDLK_LEFT:
+        case key_symbol::kDelete:
+        case key_symbol::kTab:
+        case key_symbol::kCapsLock:
+        case key_symbol::kRightShift:
+        case key_symbol::kLeftShift:
+        case key_symbol::kRightCtrl:
+        case key_symbol::kLeftCtrl:
+        case key_symbol::kRightAlt:
+        case key_symbol::kLeftAlt:
+        case key_symbol::kReturn: break;
+        case key_symbol::kLeft:
             if (caret > 0) --caret;
             break;
-        case SDLK_RIGHT: caret = std::min(caret + 1, text.size()); break;
+        case key_symbol::kRight: caret = std::min(caret + 1, text.size()); break;
         default: {
             // Control characters (Escape's 27 among them) insert nothing.
             const uint8_t c = static_cast<uint8_t>(unicode & 0xFF);
@@ -236,18 +253,18 @@ void MESSAGE_EDIT_KEY(std::string& text, size_t& caret, int32_t key, uint16_t un
     text.insert(caret, 1, CARETCHARACTER);
 }
 
-void MESSAGE_BACKGROUND(const TBITMAP* bitmap, bool transparent) {
+// The layer draws a picture with its own alpha whether or not it is marked
+// transparent.
+void MESSAGE_BACKGROUND(const TBITMAP* bitmap, bool) {
     if (!bitmap) return;
-    SDL_Surface* s = GRAPHICS_CREATESDLSURFACEFROMBITMAP(*bitmap);
-    if (s && transparent) SDL_SetAlpha(s, SDL_SRCALPHA, 0);
-    if (s) replace(MESSAGEBOX_BACKGROUND, s);
+    if (TMESSAGEIMAGE* image = fromBitmap(*bitmap)) replace(MESSAGEBOX_BACKGROUND, image);
 }
 
 void MESSAGE_BUTTONS(const TBITMAP* normal, const TBITMAP* over, const TBITMAP* pressed, bool) {
     const TBITMAP* bitmaps[3] = {normal, over, pressed};
     for (int k = 0; k < 3; ++k)
         if (bitmaps[k])
-            if (SDL_Surface* s = GRAPHICS_CREATESDLSURFACEFROMBITMAP(*bitmaps[k])) replace(MESSAGEBOX_BUTTON[k], s);
+            if (TMESSAGEIMAGE* image = fromBitmap(*bitmaps[k])) replace(MESSAGEBOX_BUTTON[k], image);
 }
 
 void MESSAGE_TEXTFONT(std::unique_ptr<CFONT> font) {
@@ -272,8 +289,8 @@ void MESSAGE_ALPHA(double alpha) { MESSAGEBOX_ALPHA = static_cast<uint8_t>(std::
 void MESSAGE_MOUSECOLOR(TGRAPHICSCOLOR colour) { MESSAGEBOX_MOUSECOLOUR = colour; }
 void MESSAGE_INPUTCOLOR(TGRAPHICSCOLOR colour) { MESSAGEBOX_INPUTCOLOUR = colour; }
 void MESSAGE_POSITION(int32_t x, int32_t y) {
-    MESSAGEBOX_RECT.x = static_cast<Sint16>(x);
-    MESSAGEBOX_RECT.y = static_cast<Sint16>(y);
+    MESSAGEBOX_RECT.x = static_cast<int16_t>(x);
+    MESSAGEBOX_RECT.y = static_cast<int16_t>(y);
 }
 void MESSAGE_FIXEDSIZE(int32_t, int32_t) {}
 
@@ -297,9 +314,9 @@ void MESSAGE_CALCULATEPOSITIONS(const std::string& button1, const std::string& b
     const int bx = MESSAGEBOX_RECT.x, by = MESSAGEBOX_RECT.y, bh = MESSAGEBOX_RECT.h;
     MESSAGEBOX_CAPTION_RECT = rect(bx + 24, by + 16, 0, 0);
     MESSAGEBOX_BUTTON_RECT[0] = rect(bx + 24, by + bh - 16 - nH, nW, nH);
-    const SDL_Rect& b1 = MESSAGEBOX_BUTTON_RECT[0];
+    const TMESSAGERECT& b1 = MESSAGEBOX_BUTTON_RECT[0];
     MESSAGEBOX_BUTTON_RECT[1] = rect(b1.x + b1.w + 10, by + bh - 16 - oH, oW, oH);
-    const SDL_Rect& b2 = MESSAGEBOX_BUTTON_RECT[1];
+    const TMESSAGERECT& b2 = MESSAGEBOX_BUTTON_RECT[1];
     MESSAGEBOX_BUTTON_RECT[2] = rect(b2.x + b2.w + 10, by + bh - 16 - pH, pW, pH);
     MESSAGEBOX_INPUT_RECT = rect(MESSAGEBOX_CAPTION_RECT.x, b1.y - 37, bw0 - 48, 21);
 }
@@ -315,7 +332,7 @@ int32_t MESSAGE_SHOWMESSAGE(const std::string& text, const std::string& button1,
     GR_D3D_SET_VIEW_AREA(0, 0, MODAL_WINDOW_WIDTH(), MODAL_WINDOW_HEIGHT(), 0);
     GR_TEXT_SET_HALIGN(0);
     GR_TEXT_SET_VALIGN(0);
-    const bool cursorShown = !SDL_WasInit(SDL_INIT_VIDEO) || SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
+    const bool cursorShown = GRAPHICS().WindowGetCursor() != 0;
     GRAPHICS().WindowSetCursor(0);
 
     loadMissingImages();
@@ -332,7 +349,7 @@ int32_t MESSAGE_SHOWMESSAGE(const std::string& text, const std::string& button1,
     MESSAGEBOX_INPUT_TEXT += CARETCHARACTER;
     MODAL_UNICODE(true);
     while (true) {
-        SDL_Event e;
+        WindowEvent e;
         while (MODAL_POLL_EVENT(e)) handle(e, state, labels);
         drawFrame(state, labels);
         if (state.decided) break;
@@ -361,9 +378,9 @@ std::string MESSAGE_SHOWINPUT(const std::string& prompt, const std::string& defa
 
 void MessageImageFolderForTesting(const std::string& folder) {
     g_imageFolder = folder;
-    SDL_Surface** slots[5] = {&MESSAGEBOX_BACKGROUND, &MESSAGEBOX_BUTTON[0], &MESSAGEBOX_BUTTON[1],
-                              &MESSAGEBOX_BUTTON[2], &MESSAGEBOX_INPUT};
-    for (SDL_Surface** s : slots) replace(*s, nullptr);
+    TMESSAGEIMAGE** slots[5] = {&MESSAGEBOX_BACKGROUND, &MESSAGEBOX_BUTTON[0], &MESSAGEBOX_BUTTON[1],
+                                &MESSAGEBOX_BUTTON[2], &MESSAGEBOX_INPUT};
+    for (TMESSAGEIMAGE** s : slots) replace(*s, nullptr);
     g_defaultsTried = false;
 }
 

@@ -9,30 +9,41 @@
 // images are the five BMP files of the application's resources; when one of
 // the four the layout needs cannot be loaded, the box is drawn with plain
 // rectangles of fixed sizes instead (logged once).
-#include <SDL.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "graphics/Colour.h"
 
+struct SDL_Surface;
+
 namespace tarvo {
 
 class CFONT;
 struct TBITMAP;
 
-extern SDL_Surface* MESSAGEBOX_BACKGROUND;
-extern SDL_Surface* MESSAGEBOX_BUTTON[3];
-extern SDL_Surface* MESSAGEBOX_INPUT;
+// One of the boxes' pictures: its size (for the layout) and the graphics
+// layer's picture that draws it (none on a layer without pictures).
+struct TMESSAGEIMAGE {
+    int32_t w = 0, h = 0;
+    SDL_Surface* surface = nullptr;
+};
+// A place in the window.
+struct TMESSAGERECT {
+    int32_t x = 0, y = 0, w = 0, h = 0;
+};
+
+extern TMESSAGEIMAGE* MESSAGEBOX_BACKGROUND;
+extern TMESSAGEIMAGE* MESSAGEBOX_BUTTON[3];
+extern TMESSAGEIMAGE* MESSAGEBOX_INPUT;
 extern CFONT* MESSAGEBOX_TEXTFONT;
 extern CFONT* MESSAGEBOX_BUTTONFONT;
 extern CFONT* MESSAGEBOX_INPUTFONT;
 extern std::string MESSAGEBOX_CAPTION;
-extern SDL_Rect MESSAGEBOX_RECT;
-extern SDL_Rect MESSAGEBOX_CAPTION_RECT;
-extern SDL_Rect MESSAGEBOX_BUTTON_RECT[3];
-extern SDL_Rect MESSAGEBOX_INPUT_RECT;
+extern TMESSAGERECT MESSAGEBOX_RECT;
+extern TMESSAGERECT MESSAGEBOX_CAPTION_RECT;
+extern TMESSAGERECT MESSAGEBOX_BUTTON_RECT[3];
+extern TMESSAGERECT MESSAGEBOX_INPUT_RECT;
 extern bool MESSAGEBOX_INPUT_VISIBLE;
 extern std::string MESSAGEBOX_INPUT_TEXT;
 extern uint8_t MESSAGEBOX_ALPHA;

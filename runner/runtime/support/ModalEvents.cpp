@@ -1,30 +1,27 @@
 #include "support/ModalEvents.h"
 
-#include <SDL.h>
-
 #include "core/RunGlobals.h"
+#include "graphics/GraphicsLayer.h"
 
 namespace tarvo {
 namespace {
-std::function<bool(SDL_Event&)>& source() {
-    static std::function<bool(SDL_Event&)> s;
+std::function<bool(WindowEvent&)>& source() {
+    static std::function<bool(WindowEvent&)> s;
     return s;
 }
 }  // namespace
 
 bool MODAL_HAS_WINDOW() { return G_SCREEN != nullptr; }
-int MODAL_WINDOW_WIDTH() { return G_SCREEN ? G_SCREEN->w : 0; }
-int MODAL_WINDOW_HEIGHT() { return G_SCREEN ? G_SCREEN->h : 0; }
+int MODAL_WINDOW_WIDTH() { return MODAL_HAS_WINDOW() ? GRAPHICS().WindowGetWidth() : 0; }
+int MODAL_WINDOW_HEIGHT() { return MODAL_HAS_WINDOW() ? GRAPHICS().WindowGetHeight() : 0; }
 
-bool MODAL_POLL_EVENT(SDL_Event& event) {
+bool MODAL_POLL_EVENT(WindowEvent& event) {
     if (source()) return source()(event);
-    return SDL_PollEvent(&event) == 1;
+    return GRAPHICS().EventPoll(event);
 }
 
-void SetModalEventSource(std::function<bool(SDL_Event&)> s) { source() = std::move(s); }
+void SetModalEventSource(std::function<bool(WindowEvent&)> s) { source() = std::move(s); }
 
-void MODAL_UNICODE(bool on) {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_EnableUNICODE(on ? 1 : 0);
-}
+void MODAL_UNICODE(bool on) { GRAPHICS().EventCharacters(on); }
 
 }  // namespace tarvo

@@ -1,11 +1,11 @@
 #pragma once
 // What the modal displays (message boxes, the high-score table, the pop-up
 // menu) share: whether there is a game window to draw in, and the source of
-// their window events. The events come from SDL's queue unless a test
-// replaces the source.
+// their window events. The events come from the graphics layer's queue
+// unless a test replaces the source.
 #include <functional>
 
-union SDL_Event;
+#include "graphics/WindowEvent.h"
 
 namespace tarvo {
 
@@ -17,11 +17,12 @@ int MODAL_WINDOW_WIDTH();
 int MODAL_WINDOW_HEIGHT();
 
 // Takes the next waiting event; false when none is waiting.
-bool MODAL_POLL_EVENT(SDL_Event& event);
-// Replaces the event source (tests); an empty function restores SDL's queue.
-void SetModalEventSource(std::function<bool(SDL_Event&)> source);
+bool MODAL_POLL_EVENT(WindowEvent& event);
+// Replaces the event source (tests); an empty function restores the layer's
+// queue.
+void SetModalEventSource(std::function<bool(WindowEvent&)> source);
 
-// Unicode translation of key events on or off (SDL_EnableUNICODE).
+// Typed characters on key events on or off.
 void MODAL_UNICODE(bool on);
 
 }  // namespace tarvo

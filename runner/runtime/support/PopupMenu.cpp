@@ -1,10 +1,9 @@
 #include "support/PopupMenu.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 
 #include "graphics/GraphicsLayer.h"
+#include "graphics/KeySymbols.h"
 #include "graphics/Primitives.h"
 #include "resources/Text.h"
 #include "kxplat/Dialogs.h"
@@ -112,29 +111,29 @@ int32_t SUPPORT_POPUPMENUPOS(int32_t x, int32_t y, const std::string& items) {
     // The release of the click that opened the menu is not a choice.
     bool pressed = false;
     while (!closed) {
-        SDL_Event e;
+        WindowEvent e;
         while (MODAL_POLL_EVENT(e)) {
-            switch (e.type) {
-                case SDL_MOUSEMOTION: marked = SUPPORT_MENU_HIT(entries, width, x, y, e.motion.x, e.motion.y); break;
-                case SDL_MOUSEBUTTONDOWN: pressed = true; break;
-                case SDL_MOUSEBUTTONUP:
+            switch (e.kind) {
+                case WindowEventKind::MouseMotion: marked = SUPPORT_MENU_HIT(entries, width, x, y, e.x, e.y); break;
+                case WindowEventKind::MouseButtonDown: pressed = true; break;
+                case WindowEventKind::MouseButtonUp:
                     if (!pressed) break;
-                    THEITEM = SUPPORT_MENU_HIT(entries, width, x, y, e.button.x, e.button.y);
+                    THEITEM = SUPPORT_MENU_HIT(entries, width, x, y, e.x, e.y);
                     closed = true;
                     break;
-                case SDL_KEYDOWN:
-                    if (e.key.keysym.sym == SDLK_DOWN && count > 0) marked = (marked + 1) % count;
-                    if (e.key.keysym.sym == SDLK_UP && count > 0) marked = (marked + count - 1) % count;
-                    if (e.key.keysym.sym == SDLK_RETURN) {
+                case WindowEventKind::KeyDown:
+                    if (e.key == key_symbol::kDown && count > 0) marked = (marked + 1) % count;
+                    if (e.key == key_symbol::kUp && count > 0) marked = (marked + count - 1) % count;
+                    if (e.key == key_symbol::kReturn) {
                         THEITEM = marked;
                         closed = true;
                     }
-                    if (e.key.keysym.sym == SDLK_ESCAPE) {
+                    if (e.key == key_symbol::kEscape) {
                         THEITEM = -1;
                         closed = true;
                     }
                     break;
-                case SDL_QUIT: closed = true; break;
+                case WindowEventKind::Quit: closed = true; break;
                 default: break;
             }
             if (closed) break;
@@ -145,8 +144,8 @@ int32_t SUPPORT_POPUPMENUPOS(int32_t x, int32_t y, const std::string& items) {
 }
 
 int32_t SUPPORT_POPUPMENU(const std::string& items) {
-    int mx = 0, my = 0;
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_GetMouseState(&mx, &my);
+    int32_t mx = 0, my = 0;
+    GRAPHICS().WindowMouseState(mx, my);
     return SUPPORT_POPUPMENUPOS(mx, my, items);
 }
 

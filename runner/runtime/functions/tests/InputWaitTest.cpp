@@ -1,6 +1,7 @@
 // keyboard_wait and mouse_wait in a window under Xvfb: events are pushed
-// into SDL's queue while the wait sleeps (a scripted clock), so the test
-// sees which event ends the wait and after how many sleeps.
+// into SDL's queue, which the SDL/OpenGL layer reads, while the wait sleeps
+// (a scripted clock), so the test sees which event ends the wait and after
+// how many sleeps.
 #include <gtest/gtest.h>
 
 #include <SDL/SDL.h>
@@ -10,6 +11,7 @@
 
 #include "core/RunGlobals.h"
 #include "functions/FunctionInteraction.h"
+#include "gl/GlGraphics.h"
 #include "input/Input.h"
 #include "lang/NameTables.h"
 #include "lang/Value.h"
@@ -61,6 +63,7 @@ protected:
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         G_SCREEN = SDL_SetVideoMode(64, 64, 32, SDL_SWSURFACE);
         ASSERT_NE(G_SCREEN, nullptr);
+        SetGraphicsLayer(&window_);
         IO_UNIT_START();
         IO_INIT();
         RESET_FUNCTION_TABLE();
@@ -69,6 +72,7 @@ protected:
     void TearDown() override {
         RUN_SET_CLOCK(nullptr);
         IO_UNIT_END();
+        SetGraphicsLayer(nullptr);
         G_SCREEN = nullptr;
         SDL_Quit();
         RESET_FUNCTION_TABLE();
@@ -85,6 +89,8 @@ protected:
         FUNCTION_ENTRY(id).routine(nullptr, nullptr, 0, args);
         return *count;
     }
+    // Its events only: the test makes the window itself.
+    SdlGlGraphicsLayer window_;
 };
 
 TEST_F(InputWaitTest, AnEarlierKeyDoesNotEndTheWaitAndACloseRequestDoes) {

@@ -1,8 +1,6 @@
-// The input unit at handler level: SDL events through the input manager,
+// The input unit at handler level: window events through the input manager,
 // the step copy and the clears.
 #include <gtest/gtest.h>
-
-#include <SDL.h>
 
 #include "input/Input.h"
 #include "core/ZdrHost.h"
@@ -26,23 +24,15 @@ protected:
     }
 
     static bool key(bool down, int32_t symbol, uint32_t mod = 0, uint16_t unicode = 0) {
-        SDL_Event e {};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.keysym.sym = static_cast<SDLKey>(symbol);
-        e.key.keysym.mod = static_cast<SDLMod>(mod);
-        e.key.keysym.unicode = unicode;
+        WindowEvent e = WindowEvent::Key(down, symbol, unicode, mod);
+        e.character = unicode;
         return IO_HANDLE_EVENT(e);
     }
     static void type(int32_t symbol, uint16_t unicode) {
         key(true, symbol, 0, unicode);
         key(false, symbol);
     }
-    static bool mouse(bool down, int32_t sdlButton) {
-        SDL_Event e {};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.button = static_cast<Uint8>(sdlButton);
-        return IO_HANDLE_EVENT(e);
-    }
+    static bool mouse(bool down, int32_t sdlButton) { return IO_HANDLE_EVENT(WindowEvent::Button(down, sdlButton)); }
 };
 
 TEST(SdlKeyTable, RowsAndIdentity) {
@@ -330,12 +320,12 @@ TEST_F(InputTest, ClearForgetsHeldKeysButtonsAndString) {
 }
 
 TEST_F(InputTest, ManagerRoutesOnlyInputEvents) {
-    SDL_Event e {};
-    e.type = SDL_QUIT;
+    WindowEvent e;
+    e.kind = WindowEventKind::Quit;
     EXPECT_FALSE(IO_HANDLE_EVENT(e));
-    e.type = SDL_MOUSEMOTION;
+    e.kind = WindowEventKind::MouseMotion;
     EXPECT_FALSE(IO_HANDLE_EVENT(e));
-    e.type = SDL_JOYBUTTONDOWN;
+    e.kind = WindowEventKind::Joystick;
     EXPECT_TRUE(IO_HANDLE_EVENT(e));  // the manager's, but no handler of this unit
     IO_START_STEP();
     EXPECT_EQ(IO_BUTTON_LAST_GET(), 0);

@@ -1,10 +1,9 @@
 // The event passes of a step: the solid rule, alarms, position events
 // against the room and the views, mouse buttons and enter/leave, the
 // keyboard passes with the generic modifier codes, and time lines.
-#include <SDL/SDL.h>
-
 #include <set>
 
+#include "graphics/KeySymbols.h"
 #include "graphics/RecordingGraphics.h"
 #include "run/GameCode.h"
 #include "run/tests/RunTestSupport.h"
@@ -50,18 +49,8 @@ protected:
         Start();
         TakeTrace();
     }
-    static void Key(int32_t symbol, bool down) {
-        SDL_Event e {};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.keysym.sym = static_cast<SDLKey>(symbol);
-        IO_HANDLE_EVENT(e);
-    }
-    static void Button(int32_t button, bool down) {
-        SDL_Event e {};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.button = static_cast<uint8_t>(button);
-        IO_HANDLE_EVENT(e);
-    }
+    static void Key(int32_t symbol, bool down) { IO_HANDLE_EVENT(WindowEvent::Key(down, symbol)); }
+    static void Button(int32_t button, bool down) { IO_HANDLE_EVENT(WindowEvent::Button(down, button)); }
 
     MouseLayer mouse;
 };
@@ -218,14 +207,14 @@ TEST_F(EventPasses, KeyboardPassesWithGenericModifiers) {
     // With no key down the no-key events run every step.
     EXPECT_EQ(TakeTrace(), (Strings {"key,0", "press,0", "release,0", "key,0", "press,0", "release,0"}));
 
-    Key(SDLK_LSHIFT, true);
-    Key(SDLK_RSHIFT, true);
-    Key(SDLK_a, true);
+    Key(key_symbol::kLeftShift, true);
+    Key(key_symbol::kRightShift, true);
+    Key(key_symbol::kA, true);
     IO_START_STEP();
     DOASTEP();
     EXPECT_EQ(TakeTrace(), (Strings {"key,65", "key,16", "key,16", "key,1", "press,65", "press,16", "press,16",
                                      "press,1", "release,0"}));
-    Key(SDLK_a, false);
+    Key(key_symbol::kA, false);
     DOASTEP();  // the release reaches the next step
     DOASTEP();
     EXPECT_EQ(TakeTrace(), (Strings {"key,65", "key,16", "key,16", "key,1", "press,0", "release,0",  //

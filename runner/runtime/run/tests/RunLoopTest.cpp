@@ -1,8 +1,8 @@
 // The main loop on the fake clock: pacing against the due time, the one
 // second cap, FPS, a clock that goes back, pausing and single steps, the
 // window's quit event, and the per-turn observer.
-#include <SDL/SDL.h>
-
+#include "graphics/KeySymbols.h"
+#include "graphics/RecordingGraphics.h"
 #include "run/tests/RunTestSupport.h"
 
 namespace tarvo::runtest {
@@ -135,20 +135,59 @@ TEST_F(RunLoop, RunStartResumesAGameStillRunningWithoutStartingItAgain) {
     EXPECT_EQ(RUN_STEP_COUNT(), 1);
 }
 
-class RunLoopSdl : public RunLoop {
+// The window's events from the recording layer's queue.
+class RunLoopEvents : public RunLoop {
 protected:
     void SetUp() override {
         RunLoop::SetUp();
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SetGraphicsLayer(&window);
     }
     void TearDown() override {
-        SDL_Quit();
+        SetGraphicsLayer(nullptr);
         RunLoop::TearDown();
     }
+    static void Push(const WindowEvent& e) { ASSERT_TRUE(GRAPHICS().EventPush(e)); }
+    RecordingGraphicsLayer window {false};
 };
 
-TEST_F(RunLoopSdl, TheQuitEventRunsTheCloseButtonEventAndEndsAfterTheStep) {
+TEST_F(RunLoopEvents, TheHeadlessLayerHasNoEvents) {
+    SetGraphicsLayer(nullptr);
+    EXPECT_FALSE(GRAPHICS().EventPush(WindowEvent::Quit()));
+    WindowEvent e;
+    EXPECT_FALSE(GRAPHICS().EventPoll(e));
+    EXPECT_FALSE(GRAPHICS().EventQuitWaiting());
+}
+
+// The language links no display: it asks the window's queue through its
+// host, which the input unit points at the current layer.
+TEST_F(RunLoopEvents, EndlessCodeStopsOnAWaitingQuitThatStaysForTheLoop) {
+    const int32_t o = Object();
+    On(o, kCreate, 0, "looped = 0; while (true) { looped += 1 }");
+    const int32_t r = Room(30);
+    Place(r, o, 0, 0);
+    Order({r});
+    Push(WindowEvent::Quit());
+    const int64_t closes = RUN_CLOSE_REQUESTS();
+    RUN_START();
+    EXPECT_TRUE(TERMINATION_REQUESTED());
+    // Still queued when the code stopped: the loop took it as a close request.
+    EXPECT_EQ(RUN_CLOSE_REQUESTS(), closes + 1);
+    EXPECT_EQ(RUN_STEP_COUNT(), 1);  // the turn that took it ends after its step
+    EXPECT_FALSE(RUN_RUNNING);
+    CLEAR_TERMINATION_REQUEST();
+}
+
+TEST_F(RunLoopEvents, AFatalErrorQueuesOneQuit) {
+    EXPECT_FALSE(GRAPHICS().EventQuitWaiting());
+    ERROR_SHOW("fatal", true);
+    EXPECT_TRUE(GRAPHICS().EventQuitWaiting());
+    WindowEvent e;
+    ASSERT_TRUE(GRAPHICS().EventPoll(e));
+    EXPECT_EQ(e.kind, WindowEventKind::Quit);
+    EXPECT_FALSE(GRAPHICS().EventPoll(e));
+}
+
+TEST_F(RunLoopEvents, TheQuitEventRunsTheCloseButtonEventAndEndsAfterTheStep) {
     const int32_t o = Object();
     On(o, kOther, kCloseButton, "trace('close')");
     On(o, kStep, 0, "trace('step')");
@@ -158,16 +197,14 @@ TEST_F(RunLoopSdl, TheQuitEventRunsTheCloseButtonEventAndEndsAfterTheStep) {
     Order({r});
     RUN_LOOP_OBSERVER().beforeEvents = [](int64_t step) {
         if (step != 2) return;
-        SDL_Event quit {};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
+        Push(WindowEvent::Quit());
     };
     RUN_START();
     EXPECT_EQ(TakeTrace(), (std::vector<std::string> {"step", "close", "step", "game end"}));
     EXPECT_EQ(RUN_STEP_COUNT(), 2);
 }
 
-TEST_F(RunLoopSdl, KeyEventsFromTheQueueReachTheStepAfterTheNext) {
+TEST_F(RunLoopEvents, KeyEventsFromTheQueueReachTheStepAfterTheNext) {
     const int32_t o = Object();
     On(o, kKeyPress, 65, "trace('press A')");
     const int32_t r = Room(30);
@@ -176,10 +213,7 @@ TEST_F(RunLoopSdl, KeyEventsFromTheQueueReachTheStepAfterTheNext) {
     int64_t pressedIn = 0;
     RUN_LOOP_OBSERVER().beforeEvents = [](int64_t step) {
         if (step != 2) return;
-        SDL_Event key {};
-        key.type = SDL_KEYDOWN;
-        key.key.keysym.sym = SDLK_a;
-        SDL_PushEvent(&key);
+        Push(WindowEvent::Key(true, key_symbol::kA));
     };
     RUN_LOOP_OBSERVER().afterStep = [&](int64_t step) {
         if (!Trace().empty() && pressedIn == 0) pressedIn = step;
@@ -191,20 +225,15 @@ TEST_F(RunLoopSdl, KeyEventsFromTheQueueReachTheStepAfterTheNext) {
     EXPECT_EQ(TakeTrace(), std::vector<std::string> {"press A"});
 }
 
-TEST_F(RunLoopSdl, ProcessMessagesTakesThePendingEventsAsTheLoopDoes) {
+TEST_F(RunLoopEvents, ProcessMessagesTakesThePendingEventsAsTheLoopDoes) {
     const int32_t o = Object();
     On(o, kOther, kCloseButton, "trace('close')");
     const int32_t r = Room(30);
     Place(r, o, 0, 0);
     Order({r});
     Start();
-    SDL_Event key {};
-    key.type = SDL_KEYDOWN;
-    key.key.keysym.sym = SDLK_a;
-    SDL_PushEvent(&key);
-    SDL_Event quit {};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
+    Push(WindowEvent::Key(true, key_symbol::kA));
+    Push(WindowEvent::Quit());
     RUN_PROCESSMESSAGES();
     EXPECT_TRUE(L_IO_KEYDOWN[65]);
     EXPECT_FALSE(RUN_RUNNING);

@@ -14,6 +14,7 @@
 
 #include "core/RunGlobals.h"
 #include "graphics/GraphicsLayer.h"
+#include "graphics/KeySymbols.h"
 #include "graphics/RecordingGraphics.h"
 #include "support/HighScore.h"
 #include "support/ModalEvents.h"
@@ -130,14 +131,8 @@ TEST_F(HighScoreTest, HeadlessShowAsksForTheName) {
     EXPECT_EQ(NEWIND, -1);
 }
 
-// Key events as SDL gives them with Unicode translation on.
-SDL_Event key(bool down, SDLKey sym, uint16_t unicode = 0) {
-    SDL_Event e {};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.sym = sym;
-    e.key.keysym.unicode = down ? unicode : 0;
-    return e;
-}
+// Key events as the window gives them with characters on.
+WindowEvent key(bool down, int32_t sym, uint16_t unicode = 0) { return WindowEvent::Key(down, sym, unicode); }
 
 class HighScoreDisplayTest : public HighScoreTest {
 protected:
@@ -145,12 +140,12 @@ protected:
         HighScoreTest::SetUp();
         G_SCREEN = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 32, 0, 0, 0, 0);
         SetGraphicsLayer(&layer_);
-        SetModalEventSource([this](SDL_Event& e) {
+        SetModalEventSource([this](WindowEvent& e) {
             if (events_.empty()) return false;
             e = events_.front();
             events_.pop_front();
             // A user event ends the pass; the next pass notes the stored name.
-            if (e.type == SDL_USEREVENT) {
+            if (e.kind == WindowEventKind::Other) {
                 passEnded_ = true;
                 return false;
             }
@@ -159,38 +154,38 @@ protected:
             return true;
         });
     }
-    void push(SDL_Event e) { events_.push_back(e); }
-    void type(SDLKey sym, uint16_t unicode) {
+    void push(WindowEvent e) { events_.push_back(e); }
+    void type(int32_t sym, uint16_t unicode) {
         push(key(true, sym, unicode));
         push(key(false, sym));
     }
     void endPass() {
-        SDL_Event e {};
-        e.type = SDL_USEREVENT;
+        WindowEvent e;
+        e.kind = WindowEventKind::Other;
         events_.push_back(e);
     }
     RecordingGraphicsLayer layer_;
-    std::deque<SDL_Event> events_;
+    std::deque<WindowEvent> events_;
     std::vector<std::string> seen_;
     bool passEnded_ = false;
 };
 
 TEST_F(HighScoreDisplayTest, TypingEntersOnReleaseAtTheCursor) {
     HIGHSCORE_ADD("Ann", 50);
-    type(SDLK_BACKSPACE, 8);  // nothing at the cursor's start
-    push(key(true, SDLK_a, 'A'));
-    push(key(true, SDLK_b, 'B'));
-    push(key(false, SDLK_a));  // only the last pending character enters
-    push(key(false, SDLK_b));
-    type(SDLK_c, 0x143);  // the low byte of a character above 255
-    type(SDLK_LEFT, 0);
-    type(SDLK_LEFT, 0);
-    type(SDLK_d, 'd');
-    type(SDLK_DELETE, 127);
-    type(SDLK_RIGHT, 0);
-    type(SDLK_RIGHT, 0);  // after the last character: nothing
-    type(SDLK_RIGHT, 0);
-    push(key(true, SDLK_RETURN, 13));
+    type(key_symbol::kBackspace, 8);  // nothing at the cursor's start
+    push(key(true, 'a', 'A'));
+    push(key(true, 'b', 'B'));
+    push(key(false, 'a'));  // only the last pending character enters
+    push(key(false, 'b'));
+    type('c', 0x143);  // the low byte of a character above 255
+    type(key_symbol::kLeft, 0);
+    type(key_symbol::kLeft, 0);
+    type('d', 'd');
+    type(key_symbol::kDelete, 127);
+    type(key_symbol::kRight, 0);
+    type(key_symbol::kRight, 0);  // after the last character: nothing
+    type(key_symbol::kRight, 0);
+    push(key(true, key_symbol::kReturn, 13));
     HIGHSCORE_SHOW(70);
     EXPECT_EQ(NEWIND, 1);
     EXPECT_EQ(HIGHSCORE_NAME(1), "dC");  // "BC" -> "dBC" -> Delete removes "B"
@@ -199,16 +194,16 @@ TEST_F(HighScoreDisplayTest, TypingEntersOnReleaseAtTheCursor) {
 }
 
 TEST_F(HighScoreDisplayTest, TheStoredNameCarriesTheBarWhileTyping) {
-    type(SDLK_z, 'z');
-    type(SDLK_LEFT, 0);
+    type('z', 'z');
+    type(key_symbol::kLeft, 0);
     endPass();
-    push(key(true, SDLK_RETURN, 13));
+    push(key(true, key_symbol::kReturn, 13));
     HIGHSCORE_SHOW(10);
     ASSERT_EQ(seen_.size(), 1u);
     EXPECT_EQ(seen_[0], "|z");
     EXPECT_EQ(HIGHSCORE_NAME(1), "z");
     // Closing at once stores an empty name.
-    push(key(true, SDLK_ESCAPE, 27));
+    push(key(true, key_symbol::kEscape, 27));
     HIGHSCORE_SHOW(20);
     EXPECT_EQ(HIGHSCORE_NAME(1), "");
     EXPECT_EQ(HIGHSCORE_VALUE(1), 20);
@@ -216,10 +211,8 @@ TEST_F(HighScoreDisplayTest, TheStoredNameCarriesTheBarWhileTyping) {
 
 TEST_F(HighScoreDisplayTest, LayoutHighlightAndClosing) {
     HIGHSCORE_CAPTION = "Best";
-    type(SDLK_x, 'x');
-    SDL_Event quit {};
-    quit.type = SDL_QUIT;
-    push(quit);
+    type('x', 'x');
+    push(WindowEvent::Quit());
     HIGHSCORE_SHOW(5);
     EXPECT_EQ(HIGHSCORE_NAME(1), "x");
     // Box at ((640 - 366) / 2, (480 - 400) / 2) = (137, 40); the caption's x
@@ -231,7 +224,7 @@ TEST_F(HighScoreDisplayTest, LayoutHighlightAndClosing) {
     EXPECT_EQ(layer_.CallsNamed("GR_DRAW_CLEAR").front().args, std::to_string(0xF0FBFF));
     // A score that does not qualify: no entry, no highlight, Escape closes.
     for (int i = 0; i < 10; ++i) HIGHSCORE_ADD("p", 100);
-    push(key(true, SDLK_ESCAPE, 27));
+    push(key(true, key_symbol::kEscape, 27));
     HIGHSCORE_SHOW(3);
     EXPECT_EQ(NEWIND, -1);
     EXPECT_EQ(HIGHSCORE_VALUE(10), 100);

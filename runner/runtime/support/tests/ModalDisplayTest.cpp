@@ -69,7 +69,7 @@ TEST_F(ModalDisplayTest, QuestionBoxDrawnAndDecided) {
     // Every frame of the box is the same: the buffer holds the box.
     auto shot = GR_D3D_SCREENSHOT_PART(0, 0, 640, 480);
     ASSERT_TRUE(shot);
-    const SDL_Rect box = MESSAGEBOX_RECT, yes = MESSAGEBOX_BUTTON_RECT[0], none = MESSAGEBOX_BUTTON_RECT[1];
+    const TMESSAGERECT box = MESSAGEBOX_RECT, yes = MESSAGEBOX_BUTTON_RECT[0], none = MESSAGEBOX_BUTTON_RECT[1];
     auto colour = [&](int x, int y) { return shot->Pixel(x, y) & 0xFFFFFF; };
     auto red = [](uint32_t c) { return static_cast<int>(c & 0xFF); };
     auto blue = [](uint32_t c) { return static_cast<int>(c >> 16 & 0xFF); };
@@ -86,19 +86,15 @@ TEST_F(ModalDisplayTest, QuestionBoxDrawnAndDecided) {
     EXPECT_EQ(colour(box.x - 3, box.y - 3), 0u);
     // The labels are drawn: the button and the caption hold pixels of
     // another colour than their own ground.
-    auto marked = [&](const SDL_Rect& r, uint32_t ground) {
+    auto marked = [&](const TMESSAGERECT& r, uint32_t ground) {
         int n = 0;
         for (int y = r.y; y < r.y + r.h; ++y)
             for (int x = r.x; x < r.x + r.w; ++x) n += colour(x, y) != ground ? 1 : 0;
         return n;
     };
-    EXPECT_GT(marked(SDL_Rect {static_cast<Sint16>(yes.x + 6), static_cast<Sint16>(yes.y + 6),
-                               static_cast<Uint16>(yes.w - 12), static_cast<Uint16>(yes.h - 12)},
-                     grey),
-              10);
+    EXPECT_GT(marked(TMESSAGERECT {yes.x + 6, yes.y + 6, yes.w - 12, yes.h - 12}, grey), 10);
     // The question starts 24 pixels in and 16 down from the box's corner.
-    const SDL_Rect caption {static_cast<Sint16>(box.x + 24), static_cast<Sint16>(box.y + 16),
-                            static_cast<Uint16>(box.w - 48), 16};
+    const TMESSAGERECT caption {box.x + 24, box.y + 16, box.w - 48, 16};
     EXPECT_GT(marked(caption, colour(box.x + 20, box.y + 12)), 10);
     // Kept for the record.
     const auto bytes = EncodeBmp(*shot);
@@ -111,7 +107,7 @@ TEST_F(ModalDisplayTest, QuestionBoxDrawnAndDecided) {
     pushKey(true, SDLK_SPACE, ' ');
     pushKey(false, SDLK_SPACE);
     EXPECT_EQ(MESSAGE_SHOWMESSAGE("Do you want to continue?", "Yes", "", "No"), 1);
-    const SDL_Rect no = MESSAGEBOX_BUTTON_RECT[2];
+    const TMESSAGERECT no = MESSAGEBOX_BUTTON_RECT[2];
     pushClick(no.x + no.w / 2, no.y + no.h / 2);
     EXPECT_EQ(MESSAGE_SHOWMESSAGE("Do you want to continue?", "Yes", "", "No"), 3);
 }

@@ -11,6 +11,7 @@
 
 #include "core/RunGlobals.h"
 #include "graphics/GraphicsLayer.h"
+#include "graphics/KeySymbols.h"
 #include "graphics/RecordingGraphics.h"
 #include "support/MessageBox.h"
 #include "support/ModalEvents.h"
@@ -19,31 +20,12 @@
 namespace tarvo {
 namespace {
 
-SDL_Event keyEvent(bool down, SDLKey sym, uint16_t unicode = 0) {
-    SDL_Event e {};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.sym = sym;
-    e.key.keysym.unicode = down ? unicode : 0;
-    return e;
+WindowEvent keyEvent(bool down, int32_t sym, uint16_t unicode = 0) { return WindowEvent::Key(down, sym, unicode); }
+WindowEvent mouseEvent(WindowEventKind kind, int x, int y) {
+    if (kind == WindowEventKind::MouseMotion) return WindowEvent::Motion(x, y);
+    return WindowEvent::Button(kind == WindowEventKind::MouseButtonDown, mouse_button::kLeft, x, y);
 }
-SDL_Event mouseEvent(Uint8 type, int x, int y) {
-    SDL_Event e {};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = static_cast<Uint16>(x);
-        e.motion.y = static_cast<Uint16>(y);
-    } else {
-        e.button.x = static_cast<Uint16>(x);
-        e.button.y = static_cast<Uint16>(y);
-        e.button.button = SDL_BUTTON_LEFT;
-    }
-    return e;
-}
-SDL_Event quitEvent() {
-    SDL_Event e {};
-    e.type = SDL_QUIT;
-    return e;
-}
+WindowEvent quitEvent() { return WindowEvent::Quit(); }
 
 class ModalTest : public ::testing::Test {
 protected:
@@ -52,7 +34,7 @@ protected:
         MESSAGE_RESET();
         G_SCREEN = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 32, 0, 0, 0, 0);
         SetGraphicsLayer(&layer_);
-        SetModalEventSource([this](SDL_Event& e) {
+        SetModalEventSource([this](WindowEvent& e) {
             // A box still open long after the script ran out is closed (and
             // counts as a failure).
             if (events_.empty()) {
@@ -77,33 +59,33 @@ protected:
         MessageImageFolderForTesting("");
         MESSAGE_RESET();
     }
-    void push(SDL_Event e) { events_.push_back(e); }
-    void key(SDLKey sym, uint16_t unicode = 0) {
+    void push(WindowEvent e) { events_.push_back(e); }
+    void key(int32_t sym, uint16_t unicode = 0) {
         push(keyEvent(true, sym, unicode));
         push(keyEvent(false, sym));
     }
     void click(int x, int y) {
-        push(mouseEvent(SDL_MOUSEBUTTONDOWN, x, y));
-        push(mouseEvent(SDL_MOUSEBUTTONUP, x, y));
+        push(mouseEvent(WindowEventKind::MouseButtonDown, x, y));
+        push(mouseEvent(WindowEventKind::MouseButtonUp, x, y));
     }
     // The centre of a button's place.
     static std::pair<int, int> centre(int k) {
-        const SDL_Rect& r = MESSAGEBOX_BUTTON_RECT[k - 1];
+        const TMESSAGERECT& r = MESSAGEBOX_BUTTON_RECT[k - 1];
         return {r.x + r.w / 2, r.y + r.h / 2};
     }
     int question() { return MESSAGE_SHOWMESSAGE("Continue?", "Yes", "", "No"); }
     RecordingGraphicsLayer layer_;
-    std::deque<SDL_Event> events_;
+    std::deque<WindowEvent> events_;
     int exhausted_ = 0;
     int idlePolls_ = 0;
 };
 
 TEST_F(ModalTest, QuestionKeysAndClicks) {
-    key(SDLK_RETURN, 13);
+    key(key_symbol::kReturn, 13);
     EXPECT_EQ(question(), 1);
-    key(SDLK_ESCAPE, 27);
+    key(key_symbol::kEscape, 27);
     EXPECT_EQ(question(), 0);
-    key(SDLK_SPACE, ' ');
+    key(key_symbol::kSpace, ' ');
     EXPECT_EQ(question(), 1);
     push(quitEvent());
     EXPECT_EQ(question(), 0);
@@ -114,28 +96,28 @@ TEST_F(ModalTest, QuestionKeysAndClicks) {
     // A release over place 2, which has no label, decides nothing.
     const auto [x2, y2] = centre(2);
     click(x2, y2);
-    key(SDLK_ESCAPE, 27);
+    key(key_symbol::kEscape, 27);
     EXPECT_EQ(question(), 0);
 }
 
 TEST_F(ModalTest, MessageButtonBordersAndPressedOutside) {
-    key(SDLK_RETURN, 13);
+    key(key_symbol::kReturn, 13);
     EXPECT_EQ(MESSAGE_SHOWMESSAGE("Hello", "", "OK", ""), 1);
-    const SDL_Rect r = MESSAGEBOX_BUTTON_RECT[1];
+    const TMESSAGERECT r = MESSAGEBOX_BUTTON_RECT[1];
     click(r.x + 1, r.y + 1);
     EXPECT_EQ(MESSAGE_SHOWMESSAGE("Hello", "", "OK", ""), 2);
     // On the border is outside; a press on the button released outside
     // decides nothing; the later deciding event in the same pass wins.
     click(r.x, r.y + r.h / 2);
-    push(mouseEvent(SDL_MOUSEBUTTONDOWN, r.x + 2, r.y + 2));
-    push(mouseEvent(SDL_MOUSEBUTTONUP, 1, 1));
-    push(keyEvent(false, SDLK_RETURN));
-    push(keyEvent(false, SDLK_ESCAPE));
+    push(mouseEvent(WindowEventKind::MouseButtonDown, r.x + 2, r.y + 2));
+    push(mouseEvent(WindowEventKind::MouseButtonUp, 1, 1));
+    push(keyEvent(false, key_symbol::kReturn));
+    push(keyEvent(false, key_symbol::kEscape));
     EXPECT_EQ(MESSAGE_SHOWMESSAGE("Hello", "", "OK", ""), 0);
 }
 
 TEST_F(ModalTest, LayoutFollowsTheImages) {
-    key(SDLK_RETURN, 13);
+    key(key_symbol::kReturn, 13);
     question();
     // Images 320x100 (background) and 80x24 (buttons): W = 320 - 48 + ...
     // bw = max(80 + 24 + 10 + 80, 320 - 48) = 272; T = max(text height, 100).
@@ -145,7 +127,7 @@ TEST_F(ModalTest, LayoutFollowsTheImages) {
     EXPECT_EQ(MESSAGEBOX_RECT.h, 24 + 100 + 42);
     EXPECT_EQ(MESSAGEBOX_RECT.x, (640 - 320) / 2);
     EXPECT_EQ(MESSAGEBOX_RECT.y, (480 - 166) / 2);
-    const SDL_Rect& b1 = MESSAGEBOX_BUTTON_RECT[0];
+    const TMESSAGERECT& b1 = MESSAGEBOX_BUTTON_RECT[0];
     EXPECT_EQ(b1.x, MESSAGEBOX_RECT.x + 24);
     EXPECT_EQ(b1.y, MESSAGEBOX_RECT.y + MESSAGEBOX_RECT.h - 16 - 24);
     EXPECT_EQ(MESSAGEBOX_BUTTON_RECT[2].x, b1.x + 2 * (80 + 10));
@@ -160,22 +142,22 @@ TEST_F(ModalTest, LayoutFollowsTheImages) {
 }
 
 TEST_F(ModalTest, PromptCaretEdits) {
-    key(SDLK_LEFT);
-    key(SDLK_LEFT);
-    key(SDLK_BACKSPACE, 8);
-    key(SDLK_UP);
-    key(SDLK_DOWN);
-    key(SDLK_DELETE, 127);
-    key(SDLK_RETURN, 13);
+    key(key_symbol::kLeft);
+    key(key_symbol::kLeft);
+    key(key_symbol::kBackspace, 8);
+    key(key_symbol::kUp);
+    key(key_symbol::kDown);
+    key(key_symbol::kDelete, 127);
+    key(key_symbol::kReturn, 13);
     EXPECT_EQ(MESSAGE_SHOWINPUT("Name?", "abc"), "bc");
     EXPECT_FALSE(MESSAGEBOX_INPUT_VISIBLE);
-    key(SDLK_BACKSPACE, 8);
-    key(SDLK_BACKSPACE, 8);
-    key(SDLK_x, 'x');
-    key(SDLK_ESCAPE, 27);  // inserts nothing
+    key(key_symbol::kBackspace, 8);
+    key(key_symbol::kBackspace, 8);
+    key('x', 'x');
+    key(key_symbol::kEscape, 27);  // inserts nothing
     EXPECT_EQ(MESSAGE_SHOWINPUT("Name?", "abc"), "ax");
     // A click on OK ends it as well; Space types a blank.
-    key(SDLK_SPACE, ' ');
+    key(key_symbol::kSpace, ' ');
     const auto [x, y] = centre(2);
     click(x, y);
     EXPECT_EQ(MESSAGE_SHOWINPUT("Name?", "q"), "q ");
@@ -189,12 +171,12 @@ TEST(MessageEditKey, Table) {
         uint16_t unicode;
         const char* after;
     } cases[] = {
-        {"abc|", 3, SDLK_LEFT, 0, "ab|c"},      {"|abc", 0, SDLK_LEFT, 0, "|abc"},
-        {"|abc", 0, SDLK_BACKSPACE, 8, "|bc"},  {"a|bc", 1, SDLK_BACKSPACE, 8, "|bc"},
-        {"ab|", 2, SDLK_RIGHT, 0, "ab|"},       {"a|b", 1, SDLK_DELETE, 127, "a|b"},
-        {"a|", 1, SDLK_a, 0x0161, "aa|"},       {"a|", 1, SDLK_ESCAPE, 27, "a|"},
-        {"a|", 1, SDLK_TAB, 9, "a|"},           {"a|", 1, SDLK_LSHIFT, 0, "a|"},
-        {"|", 0, SDLK_UP, 0, "|"},
+        {"abc|", 3, key_symbol::kLeft, 0, "ab|c"},      {"|abc", 0, key_symbol::kLeft, 0, "|abc"},
+        {"|abc", 0, key_symbol::kBackspace, 8, "|bc"},  {"a|bc", 1, key_symbol::kBackspace, 8, "|bc"},
+        {"ab|", 2, key_symbol::kRight, 0, "ab|"},       {"a|b", 1, key_symbol::kDelete, 127, "a|b"},
+        {"a|", 1, key_symbol::kA, 0x0161, "aa|"},       {"a|", 1, key_symbol::kEscape, 27, "a|"},
+        {"a|", 1, key_symbol::kTab, 9, "a|"},           {"a|", 1, key_symbol::kLeftShift, 0, "a|"},
+        {"|", 0, key_symbol::kUp, 0, "|"},
     };
     for (const auto& c : cases) {
         std::string text = c.before;
@@ -206,7 +188,7 @@ TEST(MessageEditKey, Table) {
 
 TEST_F(ModalTest, PlainBoxesWithoutImages) {
     MessageImageFolderForTesting("/nonexistent-folder");
-    key(SDLK_RETURN, 13);
+    key(key_symbol::kReturn, 13);
     EXPECT_EQ(question(), 1);
     EXPECT_EQ(MESSAGEBOX_RECT.w, 272 + 48);  // plain sizes: 320 x 120, buttons 80 x 24
     EXPECT_TRUE(layer_.CallsNamed("GR_TEXTURE_DRAW_STRETCHED").empty());
@@ -214,18 +196,18 @@ TEST_F(ModalTest, PlainBoxesWithoutImages) {
 
 TEST_F(ModalTest, MenuModalList) {
     // Entries a, -, b at (100, 50): rows of 20, 8 and 20 pixels.
-    push(mouseEvent(SDL_MOUSEBUTTONUP, 110, 60));  // the opening click's release
+    push(mouseEvent(WindowEventKind::MouseButtonUp, 110, 60));  // the opening click's release
     click(110, 60);
     EXPECT_EQ(SUPPORT_POPUPMENUPOS(100, 50, "a|-|b"), 0);
     click(110, 50 + 20 + 8 + 5);
     EXPECT_EQ(SUPPORT_POPUPMENUPOS(100, 50, "a|-|b"), 1);
     click(110, 50 + 20 + 3);  // the separator
     EXPECT_EQ(SUPPORT_POPUPMENUPOS(100, 50, "a|-|b"), -1);
-    key(SDLK_ESCAPE);
+    key(key_symbol::kEscape);
     EXPECT_EQ(SUPPORT_POPUPMENUPOS(100, 50, "a|-|b"), -1);
-    key(SDLK_DOWN);
-    key(SDLK_DOWN);
-    key(SDLK_RETURN);
+    key(key_symbol::kDown);
+    key(key_symbol::kDown);
+    key(key_symbol::kReturn);
     EXPECT_EQ(SUPPORT_POPUPMENUPOS(100, 50, "a|-|b"), 1);
     push(quitEvent());
     EXPECT_EQ(SUPPORT_POPUPMENUPOS(100, 50, ""), -1);

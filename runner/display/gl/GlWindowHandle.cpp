@@ -1,5 +1,5 @@
 // Kept apart: the window-manager header brings in Xlib and its macros.
-#include "graphics/WindowHandle.h"
+#include "gl/GlGraphics.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -8,7 +8,7 @@
 
 namespace tarvo {
 
-uint32_t GR_WINDOW_GET_HANDLE() {
+uint32_t SdlGlGraphicsLayer::WindowGetHandle() {
     if (G_SCREEN == nullptr || !SDL_WasInit(SDL_INIT_VIDEO)) return 0;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
