@@ -1,7 +1,7 @@
 #include "Manifest.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include "resources/Picture.h"
+
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -567,44 +567,17 @@ private:
 }  // namespace
 
 bool LoadImageFile(const std::string& path, Image& image, std::string& error) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (loaded == nullptr) {
-        error = "cannot read the image " + path + ": " + IMG_GetError();
+    // The runner's own picture loader: the same declared-size checks, the
+    // same decoder (loaded on the first picture).
+    std::string why;
+    std::unique_ptr<tarvo::TBITMAP> picture = tarvo::LoadPictureFile(path, &why);
+    if (!picture) {
+        error = "cannot read the image " + path + ": " + why;
         return false;
     }
-    SDL_PixelFormat format {};
-    format.BitsPerPixel = 32;
-    format.BytesPerPixel = 4;
-    format.Rmask = 0x000000FF;
-    format.Gmask = 0x0000FF00;
-    format.Bmask = 0x00FF0000;
-    format.Amask = 0xFF000000;
-    format.Rshift = 0;
-    format.Gshift = 8;
-    format.Bshift = 16;
-    format.Ashift = 24;
-    format.alpha = 255;
-    SDL_Surface* rgba = SDL_ConvertSurface(loaded, &format, SDL_SWSURFACE);
-    const bool hasAlpha = loaded->format->Amask != 0 || (loaded->flags & SDL_SRCCOLORKEY) != 0;
-    SDL_FreeSurface(loaded);
-    if (rgba == nullptr) {
-        error = "cannot convert the image " + path + ": " + SDL_GetError();
-        return false;
-    }
-    image.width = rgba->w;
-    image.height = rgba->h;
-    image.pixels.resize(static_cast<size_t>(rgba->w) * rgba->h);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y) {
-        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch);
-        for (int x = 0; x < rgba->w; ++x) {
-            Uint32 p = row[x];
-            if (!hasAlpha) p |= 0xFF000000u;
-            image.pixels[static_cast<size_t>(y) * rgba->w + x] = p;
-        }
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    image.width = picture->width;
+    image.height = picture->height;
+    image.pixels = std::move(picture->pixels);
     return true;
 }
 

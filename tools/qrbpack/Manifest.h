@@ -12,7 +12,7 @@ namespace qrb {
 // be read (missing manifest, unknown resource names, unreadable files).
 bool LoadSourceFolder(const std::string& folder, Game& game, std::string& error);
 
-// Reads an image file (BMP, PNG, GIF and the other formats SDL_image reads)
+// Reads an image file (BMP, PNG, GIF and the other formats the runner's picture decoder reads)
 // into RGBA words.
 bool LoadImageFile(const std::string& path, Image& image, std::string& error);
 

@@ -283,30 +283,6 @@ SDL_Surface* SdlGlGraphicsLayer::CreateSurfaceFromBitmap(const TBITMAP& bitmap) 
     return s;
 }
 
-SDL_Surface* SdlGlGraphicsLayer::CreateSurfaceFromWordArray(const uint32_t* words, int32_t width, int32_t height,
-                                                            bool keepAlpha) {
-    if (words == nullptr || width <= 0 || height <= 0) {
-        LOG_ERROR("Failed to Convert SDL Surface. Error", "Graphics_CreateSDLSurfaceFromWordArray");
-        return nullptr;
-    }
-    // Bitmap words (blue in the low byte) become bytes red, green, blue, alpha,
-    // whatever the display's own channel masks are.
-    SDL_Surface* s = makeRgbaSurface(width, height);
-    if (s == nullptr) {
-        LOG_ERROR("Failed to Convert SDL Surface. Error" + sdlError(), "Graphics_CreateSDLSurfaceFromWordArray");
-        return nullptr;
-    }
-    for (int32_t y = 0; y < height; ++y) {
-        uint8_t* row = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
-        for (int32_t x = 0; x < width; ++x) {
-            const uint32_t p = SwapRedBlue(words[static_cast<size_t>(y) * width + x]);
-            std::memcpy(row + x * 4, &p, 4);
-        }
-    }
-    if (keepAlpha) SDL_SetAlpha(s, SDL_SRCALPHA, 0);
-    return s;
-}
-
 void SdlGlGraphicsLayer::FreeSurface(SDL_Surface* surface) {
     if (surface != nullptr) SDL_FreeSurface(surface);
 }

@@ -1,6 +1,6 @@
 #include "core/PlatformBitmap.h"
 
-#include <SDL.h>
+#include <cstring>
 #include <limits>
 
 #include "core/RunnerLog.h"
@@ -8,59 +8,102 @@
 
 namespace tarvo {
 
+namespace {
+
+uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t Be32(const uint8_t* p) { return uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[0]) << 24; }
+
+}  // namespace
+
+bool DeclaredPictureSize(const uint8_t* data, size_t size, int64_t& width, int64_t& height) {
+    if (size >= 26 && data[0] == 'B' && data[1] == 'M') {
+        const uint32_t header = Le32(data + 14);
+        if (header == 12) {  // the old core header: 16-bit sizes
+            width = data[18] | data[19] << 8;
+            height = data[20] | data[21] << 8;
+        } else {
+            width = int32_t(Le32(data + 18));
+            height = int32_t(Le32(data + 22));
+        }
+        width = width < 0 ? -width : width;
+        height = height < 0 ? -height : height;  // negative: rows from the top
+        return true;
+    }
+    static constexpr uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (size >= 24 && std::memcmp(data, kPng, 8) == 0 && std::memcmp(data + 12, "IHDR", 4) == 0) {
+        width = Be32(data + 16);
+        height = Be32(data + 20);
+        return true;
+    }
+    return false;
+}
+
+std::string CheckDeclaredPicture(const uint8_t* data, size_t size) {
+    int64_t width = 0, height = 0;
+    if (!DeclaredPictureSize(data, size, width, height)) return {};
+    if (width * height > kMaxPicturePixels)
+        return "the picture is larger than the pixel limit (" + std::to_string(width) + " x " +
+               std::to_string(height) + ")";
+    // The PNG loader reads past the end of the data as if more followed (a
+    // damaged chunk length made it loop): the chunks must lead to the last
+    // one ("IEND") inside the file.
+    if (data[0] == 0x89) {
+        size_t at = 8;
+        for (;;) {
+            if (size - at < 12) return "the file ends before its last chunk";
+            const uint32_t length = Be32(data + at);
+            const bool last = std::memcmp(data + at + 4, "IEND", 4) == 0;
+            if (length > size - at - 12) return "the file ends inside a chunk";
+            at += 12 + size_t(length);
+            if (last) break;
+        }
+    }
+    // SDL's BMP reader takes any bit count and its conversion then writes
+    // outside the picture (a damaged header crashed it): only the counts
+    // of the format pass.
+    if (data[0] == 'B' && size >= 30) {
+        const int bits = Le32(data + 14) == 12 ? data[24] | data[25] << 8 : data[28] | data[29] << 8;
+        if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+            return "the picture has " + std::to_string(bits) + " bits per pixel";
+    }
+    // An uncompressed BMP stores every row: the file must hold them.
+    if (data[0] == 'B' && size >= 34 && Le32(data + 14) >= 40 && Le32(data + 30) == 0) {
+        const int64_t bits = data[28] | data[29] << 8, offset = Le32(data + 10);
+        const int64_t rowBytes = (width * bits + 31) / 32 * 4;
+        if (offset + rowBytes * height > int64_t(size))
+            return "the file is shorter than the picture it declares (" + std::to_string(width) + " x " +
+                   std::to_string(height) + ")";
+    }
+    return {};
+}
+
+std::unique_ptr<TBITMAP> TakePicture(int32_t decoded, KXPicture& picture, std::string* error) {
+    if (decoded == 0 || picture.pixels == nullptr) {
+        if (error) *error = picture.error;
+        KXPicture_Free(&picture);
+        return nullptr;
+    }
+    auto bitmap = std::make_unique<TBITMAP>();
+    bitmap->width = picture.width;
+    bitmap->height = picture.height;
+    bitmap->bitsPerPixel = picture.bitsPerPixel;
+    bitmap->pixels.assign(picture.pixels, picture.pixels + size_t(picture.width) * size_t(picture.height));
+    KXPicture_Free(&picture);
+    return bitmap;
+}
+
 std::unique_ptr<TBITMAP> DecodeBmp(const uint8_t* data, size_t size, std::string* error) {
     if (size == 0 || size > static_cast<size_t>(std::numeric_limits<int>::max())) {
         if (error) *error = "empty or oversized image";
         return nullptr;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    if (rw == nullptr) {
-        if (error) *error = SDL_GetError();
+    if (std::string refused = CheckDeclaredPicture(data, size); !refused.empty()) {
+        if (error) *error = refused;
         return nullptr;
     }
-    SDL_Surface* surface = SDL_LoadBMP_RW(rw, 1);
-    if (surface == nullptr) {
-        if (error) *error = SDL_GetError();
-        return nullptr;
-    }
-    auto result = std::make_unique<TBITMAP>();
-    result->width = surface->w;
-    result->height = surface->h;
-    result->bitsPerPixel = surface->format->BitsPerPixel;
-    result->pixels.resize(static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h));
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    const int bpp = surface->format->BytesPerPixel;
-    for (int y = 0; y < surface->h; ++y) {
-        const uint8_t* row = static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
-        for (int x = 0; x < surface->w; ++x) {
-            const uint8_t* p = row + static_cast<size_t>(x) * bpp;
-            Uint32 value = 0;
-            switch (bpp) {
-                case 1: value = p[0]; break;
-                case 2: value = static_cast<Uint32>(p[0]) | (static_cast<Uint32>(p[1]) << 8); break;
-                case 3:
-                    value = static_cast<Uint32>(p[0]) | (static_cast<Uint32>(p[1]) << 8) |
-                            (static_cast<Uint32>(p[2]) << 16);
-                    break;
-                default:
-                    value = static_cast<Uint32>(p[0]) | (static_cast<Uint32>(p[1]) << 8) |
-                            (static_cast<Uint32>(p[2]) << 16) | (static_cast<Uint32>(p[3]) << 24);
-                    break;
-            }
-            Uint8 r = 0, g = 0, b = 0, a = 255;
-            if (surface->format->Amask != 0) {
-                SDL_GetRGBA(value, surface->format, &r, &g, &b, &a);
-            } else {
-                SDL_GetRGB(value, surface->format, &r, &g, &b);
-            }
-            result->pixels[static_cast<size_t>(y) * surface->w + x] =
-                static_cast<uint32_t>(r) | (static_cast<uint32_t>(g) << 8) | (static_cast<uint32_t>(b) << 16) |
-                (static_cast<uint32_t>(a) << 24);
-        }
-    }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    SDL_FreeSurface(surface);
-    return result;
+    KXPicture picture {};
+    const int32_t decoded = KXPicture_DecodeBmp(data, size, &picture);
+    return TakePicture(decoded, picture, error);
 }
 
 namespace {

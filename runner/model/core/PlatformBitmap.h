@@ -1,7 +1,10 @@
 #pragma once
 // The platform's bitmap as the runner's units use it: a decoded picture with
 // 32-bit pixel words (red in bits 0-7, green 8-15, blue 16-23, alpha 24-31,
-// rows from the top). BMP files are decoded through SDL.
+// rows from the top). Pictures are decoded by the picture library
+// (TarvoPicture.h), which loads its decoder on the first picture.
+#include "TarvoPicture.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,9 +21,29 @@ struct TBITMAP {
     uint32_t Pixel(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
-// Decodes a BMP file image held in memory; returns none and sets `error`
-// when the bytes are not a readable BMP image.
+// What one picture file (a GIF, a BMP, any file of the picture loaders) may
+// cost in total: the pixels of all its frames (each frame of an animation is
+// a whole canvas), 256 MiB as 32-bit words. Checked against the sizes the
+// file declares, before anything is decoded.
+inline constexpr int64_t kMaxPicturePixels = int64_t(1) << 26;
+
+// The size a BMP or PNG file declares, from its header alone; false for
+// other formats and headers too short to tell.
+bool DeclaredPictureSize(const uint8_t* data, size_t size, int64_t& width, int64_t& height);
+// Empty when the bytes may be decoded: what they declare fits the picture
+// limit (kMaxPicturePixels), a PNG's chunks end inside the file, a BMP has a
+// bit count of the format and, uncompressed, the file holds the rows it
+// declares. Otherwise why not.
+std::string CheckDeclaredPicture(const uint8_t* data, size_t size);
+
+// Decodes a BMP file image held in memory (after CheckDeclaredPicture);
+// returns none and sets `error` when the bytes are not a readable BMP image.
 std::unique_ptr<TBITMAP> DecodeBmp(const uint8_t* data, size_t size, std::string* error);
+
+// A picture the picture library decoded, as a bitmap; the picture's pixels
+// are freed. None (and `error`) when the call that decoded it failed
+// (`decoded` 0).
+std::unique_ptr<TBITMAP> TakePicture(int32_t decoded, KXPicture& picture, std::string* error);
 
 // Encodes a bitmap as a 24-bit BMP file image (used by writers and tests).
 std::vector<uint8_t> EncodeBmp(const TBITMAP& bitmap);

@@ -50,12 +50,15 @@ extern int32_t CURRENT_ACTION_INDEX;
 extern int32_t FPS;
 
 // SDL state of the window and the loading screen (owned by the run; the
-// loading-screen surfaces are freed by FreeLoadingSurfaces()).
+// loading-screen surfaces are the graphics layer's, which made them:
+// FreeLoadingSurfaces() gives them back through LOADING_SURFACE_RELEASE,
+// which the loader sets when it makes them).
 extern SDL_Surface* G_SCREEN;
 extern const SDL_VideoInfo* G_VIDEOINFO;
 extern SDL_Surface* G_IMGLOAD;
 extern SDL_Surface* G_IMGBACK;
 extern SDL_Surface* G_IMGFRONT;
+extern void (*LOADING_SURFACE_RELEASE)(SDL_Surface* surface);
 void FreeLoadingSurfaces();
 
 // NEW_ROOM codes besides a room index.

@@ -1,15 +1,14 @@
-// Releasing and resetting the run state, which frees the loading screen's
-// surfaces. Apart from the run-time globals themselves so that programs that
-// never show a window do not need the video library.
-#include <SDL.h>
-
+// Releasing and resetting the run state, which gives the loading screen's
+// surfaces back to what made them.
 #include "core/RunGlobals.h"
 
 namespace tarvo {
 
+void (*LOADING_SURFACE_RELEASE)(SDL_Surface* surface) = nullptr;
+
 void FreeLoadingSurfaces() {
     for (SDL_Surface** s : {&G_IMGLOAD, &G_IMGBACK, &G_IMGFRONT}) {
-        if (*s != nullptr) SDL_FreeSurface(*s);
+        if (*s != nullptr && LOADING_SURFACE_RELEASE != nullptr) LOADING_SURFACE_RELEASE(*s);
         *s = nullptr;
     }
 }

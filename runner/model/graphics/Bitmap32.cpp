@@ -1,21 +1,11 @@
 #include "graphics/Bitmap32.h"
 #include "graphics/GifReader.h"
 
-#include <SDL.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace tarvo {
-
-CBITMAP32::~CBITMAP32() {
-    if (surface != nullptr) SDL_FreeSurface(surface);
-}
-
-void CBITMAP32::ReplaceSurface(SDL_Surface* s) {
-    if (surface != nullptr && surface != s) SDL_FreeSurface(surface);
-    surface = s;
-}
 
 bool CBITMAP32::LoadFromStream(CSTREAM& stream) {
     present = false;
@@ -242,54 +232,12 @@ void CBITMAP32::SMOOTHEDGES() {
         }
 }
 
-std::unique_ptr<TBITMAP> PlatformBitmapFromSurface(const SDL_Surface* surface, std::string* error) {
-    if (surface == nullptr) {
-        if (error) *error = "no picture";
-        return nullptr;
-    }
-    const bool hasAlpha = surface->format->Amask != 0 || (surface->flags & SDL_SRCCOLORKEY) != 0;
-    if (int64_t(surface->w) * surface->h > kMaxBitmapPixels) {
-        if (error) *error = "the picture is larger than the pixel limit";
-        return nullptr;
-    }
-    // Bytes red, green, blue, alpha in memory: words with red low.
-    SDL_PixelFormat rgba {};
-    rgba.BitsPerPixel = 32;
-    rgba.BytesPerPixel = 4;
-    rgba.Rmask = 0x000000FFu;
-    rgba.Gmask = 0x0000FF00u;
-    rgba.Bmask = 0x00FF0000u;
-    rgba.Amask = 0xFF000000u;
-    rgba.Gshift = 8;
-    rgba.Bshift = 16;
-    rgba.Ashift = 24;
-    rgba.alpha = 255;
-    SDL_Surface* conv = SDL_ConvertSurface(const_cast<SDL_Surface*>(surface), &rgba, SDL_SWSURFACE);
-    if (conv == nullptr) {
-        if (error) *error = SDL_GetError();
-        return nullptr;
-    }
-    auto bitmap = std::make_unique<TBITMAP>();
-    bitmap->width = conv->w;
-    bitmap->height = conv->h;
-    bitmap->bitsPerPixel = hasAlpha ? 32 : 24;
-    bitmap->pixels.resize(size_t(conv->w) * size_t(conv->h));
-    if (SDL_MUSTLOCK(conv)) SDL_LockSurface(conv);
-    for (int32_t y = 0; y < conv->h; ++y) {
-        const auto* row = reinterpret_cast<const uint8_t*>(conv->pixels) + size_t(y) * conv->pitch;
-        std::memcpy(&bitmap->pixels[size_t(y) * conv->w], row, size_t(conv->w) * 4);
-    }
-    if (SDL_MUSTLOCK(conv)) SDL_UnlockSurface(conv);
-    SDL_FreeSurface(conv);
-    if (!hasAlpha)
-        for (uint32_t& p : bitmap->pixels) p |= 0xFF000000u;
-    return bitmap;
-}
-
-std::unique_ptr<CBITMAP32> CBITMAP32::CREATEFROMGRAPHICS(const SDL_Surface* graphic, bool transparent, bool smooth,
+std::unique_ptr<CBITMAP32> CBITMAP32::CREATEFROMGRAPHICS(const TBITMAP* picture, bool transparent, bool smooth,
                                                          bool keepAlpha) {
-    std::unique_ptr<TBITMAP> picture = PlatformBitmapFromSurface(graphic, nullptr);
-    if (!picture) return std::make_unique<CBITMAP32>();
+    if (picture == nullptr || picture->width < 0 || picture->height < 0 ||
+        int64_t(picture->width) * picture->height > kMaxBitmapPixels ||
+        picture->pixels.size() != size_t(picture->width) * size_t(picture->height))
+        return std::make_unique<CBITMAP32>();
     TBITMAP canvas;
     canvas.width = std::max(1, picture->width);
     canvas.height = std::max(1, picture->height);
@@ -299,7 +247,7 @@ std::unique_ptr<CBITMAP32> CBITMAP32::CREATEFROMGRAPHICS(const SDL_Surface* grap
     canvas.pixels.assign(size_t(canvas.width) * size_t(canvas.height), fill);
     for (int32_t y = 0; y < picture->height; ++y)
         for (int32_t x = 0; x < picture->width; ++x) {
-            const uint32_t s = picture->Pixel(x, y);
+            const uint32_t s = picture->Pixel(x, y) | (picture->bitsPerPixel == 32 ? 0u : 0xFF000000u);
             uint32_t& d = canvas.pixels[size_t(y) * size_t(canvas.width) + size_t(x)];
             if (keepAlpha) {
                 d = s;

@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-struct SDL_Surface;
-
 namespace tarvo {
 class TGifImage;
 }
@@ -28,7 +26,7 @@ struct TRECT {
 class CBITMAP32 {
 public:
     CBITMAP32() = default;
-    ~CBITMAP32();
+    ~CBITMAP32() = default;
     CBITMAP32(const CBITMAP32&) = delete;
     CBITMAP32& operator=(const CBITMAP32&) = delete;
 
@@ -57,14 +55,14 @@ public:
     // From one image of the GIF reader, keeping its alpha; then the loading
     // steps. None gives an empty bitmap.
     static std::unique_ptr<CBITMAP32> CREATEFROMGIF(const TGifImage* image, bool transparent, bool smooth);
-    // The picture of any SDL surface (as SDL_image loads a file, of any pixel
-    // format) drawn at (0, 0) on a canvas of at least 1 x 1 filled first
+    // A decoded picture (words red low, as LoadPictureFile gives it; its
+    // alpha counts when bitsPerPixel is 32) drawn at (0, 0) on a canvas of at least 1 x 1 filled first
     // with the key colour red 64, green 128, blue 0 when transparent (else
     // black). With keepAlpha the picture's pixels are copied with their
     // alpha; otherwise they are blended over the fill by it and the result
     // is opaque. Then the transparent and smooth steps. None, or a picture
     // above the pixel limit, gives an empty bitmap.
-    static std::unique_ptr<CBITMAP32> CREATEFROMGRAPHICS(const SDL_Surface* graphic, bool transparent, bool smooth,
+    static std::unique_ptr<CBITMAP32> CREATEFROMGRAPHICS(const TBITMAP* graphic, bool transparent, bool smooth,
                                                          bool keepAlpha);
     static std::unique_ptr<CBITMAP32> CREATEFROMPIXELS(int32_t width, int32_t height, std::vector<uint32_t> pixels);
 
@@ -80,8 +78,6 @@ public:
     void SMOOTHEDGES();
     // Transparent then smooth, as the loading constructors end.
     void ApplyLoadSteps(bool transparent, bool smooth);
-    // Frees the SDL surface held and keeps `s` (may be none).
-    void ReplaceSurface(SDL_Surface* s);
 
     // The record as the package carries it (the writers' side).
     static void WriteRecord(CSTREAM& out, const CBITMAP32* bitmap);
@@ -90,14 +86,7 @@ public:
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint32_t> pixels;
-    SDL_Surface* surface = nullptr;  // owned; made by the graphics layer
 };
-
-// An SDL surface of any pixel format as a platform bitmap (words red low;
-// bitsPerPixel 32 when it has an alpha channel or a colour key, whose pixels
-// get alpha 0; else 24 and opaque). The surface stays the caller's. None
-// (and `error`) when it cannot be converted or is above the pixel limit.
-std::unique_ptr<TBITMAP> PlatformBitmapFromSurface(const SDL_Surface* surface, std::string* error);
 
 // The pixel word of an opaque TGRAPHICSCOLOR, and back.
 inline uint32_t PixelFromColor(TGRAPHICSCOLOR c, uint32_t alpha = 255) {
@@ -109,10 +98,7 @@ inline uint32_t SwapRedBlue(uint32_t p) { return (p & 0xFF00FF00u) | ((p & 0xFF)
 
 // Largest width x height accepted from a package or a caller (pixels).
 inline constexpr int64_t kMaxBitmapPixels = int64_t(1) << 27;
-// What one picture file (a GIF, a BMP, any file of the picture loaders) may
-// cost in total: the pixels of all its frames (each frame of an animation is
-// a whole canvas), 256 MiB as 32-bit words. Checked against the sizes the
-// file declares, before anything is decoded.
-inline constexpr int64_t kMaxPicturePixels = int64_t(1) << 26;
+// kMaxPicturePixels, what one picture file may cost: core/PlatformBitmap.h.
+static_assert(kMaxBitmapPixels == KXPICTURE_MAX_PIXELS, "the decoder refuses what a bitmap may not hold");
 
 }  // namespace tarvo

@@ -139,9 +139,7 @@ class GraphicsTextures {
 public:
     virtual ~GraphicsTextures() = default;
     virtual SDL_Surface* CreateSurfaceFromBitmap(const TBITMAP& bitmap) = 0;
-    virtual SDL_Surface* CreateSurfaceFromWordArray(const uint32_t* words, int32_t width, int32_t height,
-                                                    bool keepAlpha) = 0;
-    // Frees a picture made by the two calls above (none: nothing).
+    // Frees a picture CreateSurfaceFromBitmap made (none: nothing).
     virtual void FreeSurface(SDL_Surface* surface) {}
     virtual int32_t TextureCreateDirect(const CBITMAP32& bitmap) = 0;
     virtual int32_t TextureCreateBytes(int32_t width, int32_t height, const uint8_t* alpha) = 0;
@@ -281,8 +279,6 @@ void SetGraphicsLayer(GraphicsLayer* layer);
 // The runner's names for the calls.
 bool GRAPHICS_INIT_SDL();
 SDL_Surface* GRAPHICS_CREATESDLSURFACEFROMBITMAP(const TBITMAP& bitmap);
-SDL_Surface* GRAPHICS_CREATESDLSURFACEFROMWORDARRAY(const uint32_t* words, int32_t width, int32_t height,
-                                                     bool keepAlpha);
 void GRAPHICS_FLIP_SDL();
 bool GR_D3D_INIT(int32_t width, int32_t height, bool vsync);
 void GR_D3D_START_FRAME();

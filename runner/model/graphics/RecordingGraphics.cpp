@@ -55,11 +55,6 @@ SDL_Surface* RecordingGraphicsLayer::CreateSurfaceFromBitmap(const TBITMAP& bitm
     record("GRAPHICS_CREATESDLSURFACEFROMBITMAP", bitmap.width, bitmap.height);
     return nullptr;
 }
-SDL_Surface* RecordingGraphicsLayer::CreateSurfaceFromWordArray(const uint32_t*, int32_t width, int32_t height,
-                                                                bool keepAlpha) {
-    record("GRAPHICS_CREATESDLSURFACEFROMWORDARRAY", width, height, keepAlpha);
-    return nullptr;
-}
 bool RecordingGraphicsLayer::EventPoll(WindowEvent& event) {
     const std::lock_guard<std::mutex> lock(eventsMutex_);
     if (events_.empty()) return false;

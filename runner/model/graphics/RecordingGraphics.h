@@ -40,8 +40,6 @@ public:
 
     bool InitSdl() override;
     SDL_Surface* CreateSurfaceFromBitmap(const TBITMAP& bitmap) override;
-    SDL_Surface* CreateSurfaceFromWordArray(const uint32_t* words, int32_t width, int32_t height,
-                                            bool keepAlpha) override;
     void Flip() override;
     bool DisplaySetAll(int32_t width, int32_t height, int32_t frequency, int32_t depth) override;
     int32_t DisplayGetWidth() override;

@@ -113,7 +113,6 @@ void CBACKGROUND::CREATEGRADIENT(int32_t w, int32_t h, TGRAPHICSCOLOR color1, TG
 void CBACKGROUND::SETALPHAFROMBACKGROUND(const CBACKGROUND& other) {
     if (!bitmap || !other.bitmap) return;
     bitmap->SETALPHAFROMBITMAP(other.bitmap.get());
-    bitmap->ReplaceSurface(nullptr);
     INITTEXTURE();
 }
 
@@ -156,9 +155,6 @@ void CBACKGROUND::DRAWTILED(bool htiled, double x, double y, double xscale, doub
 void CBACKGROUND::INITTEXTURE() {
     FREETEXTURE();
     if (!bitmap || !bitmap->present) return;
-    if (bitmap->surface == nullptr)
-        bitmap->ReplaceSurface(
-            GRAPHICS_CREATESDLSURFACEFROMWORDARRAY(bitmap->pixels.data(), bitmap->width, bitmap->height, transparent));
     texture = GR_TEXTURE_CREATE_DIRECT(*bitmap);
     if (texture < 0) {
         LOG_WARNING("Could not init texture", "CBackground.InitTexture");

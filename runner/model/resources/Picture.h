@@ -1,7 +1,7 @@
 #pragma once
 // Picture files for the sprite and background loaders: resource file names,
-// the platform's picture loader (SDL_image) and the bytes of GIF files,
-// which always go to our own reader.
+// the picture library's decoder (TarvoPicture.h, loaded on the first
+// picture) and the bytes of GIF files, which always go to our own reader.
 #include "core/FileNames.h"
 #include "core/PlatformBitmap.h"
 #include "graphics/Bitmap32.h"
@@ -17,7 +17,7 @@ namespace tarvo {
 bool IsGifFileName(const std::string& path);
 // The whole file; false when it cannot be read.
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes);
-// Any format SDL_image reads: 32-bit words red low, bitsPerPixel 32 when the
+// Any format the picture library reads: 32-bit words red low, bitsPerPixel 32 when the
 // picture has an alpha channel, else 24. None (and `error`) when the file
 // cannot be read or is above the bitmap pixel limit; what the header of a
 // BMP or PNG file declares is checked (CheckDeclaredPicture) before decoding.
@@ -26,13 +26,7 @@ std::unique_ptr<TBITMAP> LoadPictureFile(const std::string& path, std::string* e
 std::unique_ptr<TBITMAP> LoadPictureBytes(const uint8_t* data, size_t size, std::string* error,
                                           const char* type = nullptr);
 
-// The size a BMP or PNG file declares, from its header alone; false for
-// other formats and headers too short to tell.
-bool DeclaredPictureSize(const uint8_t* data, size_t size, int64_t& width, int64_t& height);
-// Empty when the bytes may be decoded: what they declare fits the picture
-// limit (kMaxPicturePixels) and, for an uncompressed BMP, the file holds the
-// rows it declares. Otherwise why not.
-std::string CheckDeclaredPicture(const uint8_t* data, size_t size);
+// DeclaredPictureSize and CheckDeclaredPicture: core/PlatformBitmap.h.
 
 // A picture file as one 32-bit bitmap: with `alpha` keeping the picture's
 // own alpha channel (no transparent or smooth step), otherwise from its

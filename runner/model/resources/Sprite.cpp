@@ -358,8 +358,6 @@ void CSPRITE::INITTEXTURE() {
     for (int32_t f = 0; f < frame_count; ++f) {
         CBITMAP32* b = frames[static_cast<size_t>(f)].get();
         if (b == nullptr) continue;
-        b->ReplaceSurface(
-            GRAPHICS_CREATESDLSURFACEFROMWORDARRAY(b->pixels.data(), b->width, b->height, transparent));
         const int32_t id = GR_TEXTURE_CREATE_DIRECT(*b);
         textures[static_cast<size_t>(f)] = id;
         if (id == -1) {

@@ -72,7 +72,13 @@ void CLEAR_LOADED_GAME() {
     OPTION_INIT();
 }
 
+namespace {
+void releaseLoadingSurface(SDL_Surface* surface) { GRAPHICS().FreeSurface(surface); }
+}  // namespace
+
 void LOAD_SHOWFORM(bool) {
+    // The layer makes the surfaces and frees them (FreeLoadingSurfaces).
+    LOADING_SURFACE_RELEASE = releaseLoadingSurface;
     if (OPTION_LOADIMAGE) {
         G_IMGLOAD = GRAPHICS_CREATESDLSURFACEFROMBITMAP(*OPTION_LOADIMAGE);
         OPTION_LOADIMAGE.reset();

@@ -1,7 +1,16 @@
 #!/bin/sh
 # The headless tools load no window toolkit: the web view is a library of its
-# own, loaded only by programs that make one.
-# Usage: headless-test.sh <program>...
+# own, loaded only by programs that make one. With --no-video they load no
+# video library either: pictures are decoded by a library loaded with the
+# first picture, the window belongs to the display layer.
+# Usage: headless-test.sh [--no-video] <program>...
+pattern='libgtk|libgdk|libwebkit|libjavascriptcore'
+what='a window toolkit'
+if [ "$1" = "--no-video" ]; then
+    pattern="$pattern|libSDL"
+    what='a window toolkit or a video library'
+    shift
+fi
 status=0
 for program in "$@"; do
     if ! libraries=$(ldd "$program"); then
@@ -9,9 +18,9 @@ for program in "$@"; do
         status=1
         continue
     fi
-    found=$(printf '%s\n' "$libraries" | grep -E 'libgtk|libgdk|libwebkit|libjavascriptcore')
+    found=$(printf '%s\n' "$libraries" | grep -E "$pattern")
     if [ -n "$found" ]; then
-        echo "FAIL: $program loads a window toolkit:"
+        echo "FAIL: $program loads $what:"
         printf '%s\n' "$found"
         status=1
     fi

@@ -301,7 +301,11 @@ TEST_F(PackageTest, LoadingScreenDrawsTheImageAndTheBar) {
     EXPECT_EQ(stretched[5].args, "surface, 268, 238, 33, 4, 16777215, 0");
     EXPECT_EQ(graphics_.CallsNamed("GRAPHICS_FLIP_SDL").size(), 3u);
     EXPECT_EQ(Progress(), (std::vector<std::string> {"Loading", "Ready", "Part"}));
-    FreeLoadingSurfaces();
+    // Made here, not by the layer: freed here.
+    for (SDL_Surface** s : {&G_IMGLOAD, &G_IMGBACK, &G_IMGFRONT}) {
+        SDL_FreeSurface(*s);
+        *s = nullptr;
+    }
     SDL_FreeSurface(G_SCREEN);
     G_SCREEN = nullptr;
 }

@@ -70,7 +70,6 @@ protected:
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) words[static_cast<size_t>(y) * w + x] = pixel(x, y);
         auto b = CBITMAP32::CREATEFROMPIXELS(w, h, words);
-        b->ReplaceSurface(GRAPHICS_CREATESDLSURFACEFROMWORDARRAY(b->pixels.data(), w, h, true));
         return GR_TEXTURE_CREATE_DIRECT(*b);
     }
     static SdlGlGraphicsLayer* g;

@@ -423,6 +423,13 @@ TEST(PictureLimit, DeclaredSizesAreCheckedBeforeDecoding) {
             EXPECT_EQ(picture->width, 3);
             EXPECT_EQ(picture->height, 2);
         }
+        // The package's BMP records (DecodeBmp) pass the same checks first.
+        std::string recordError;
+        const auto record = DecodeBmp(c.bytes.data(), c.bytes.size(), &recordError);
+        EXPECT_EQ(record != nullptr, c.refusal == nullptr) << recordError;
+        if (c.refusal) {
+            EXPECT_NE(recordError.find(c.refusal), std::string::npos) << recordError;
+        }
     }
     // A whole PNG loads; cut short, or with a chunk longer than the file, it
     // is refused before the loader reads past its end.

@@ -117,9 +117,7 @@ TEST(SpriteRecord, TexturesThroughTheGraphicsLayer) {
     s.frames.push_back(CBITMAP32::CREATECOLOR(1, 1, 0));
     s.frames.push_back(CBITMAP32::CREATECOLOR(1, 1, 0));
     s.INITTEXTURE();
-    EXPECT_EQ(g.Names(), (std::vector<std::string> {"GRAPHICS_CREATESDLSURFACEFROMWORDARRAY",
-                                                   "GR_TEXTURE_CREATE_DIRECT", "GR_TEXTURE_PRELOAD",
-                                                   "GRAPHICS_CREATESDLSURFACEFROMWORDARRAY",
+    EXPECT_EQ(g.Names(), (std::vector<std::string> {"GR_TEXTURE_CREATE_DIRECT", "GR_TEXTURE_PRELOAD",
                                                    "GR_TEXTURE_CREATE_DIRECT", "GR_TEXTURE_PRELOAD"}));
     EXPECT_EQ(s.GETTEXTURE(3), 1);
     g.calls.clear();

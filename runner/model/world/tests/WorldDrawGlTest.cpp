@@ -9,6 +9,7 @@
 #include "run/RoomDraw.h"
 #include "world/RunRoom.h"
 #include "resources/Sprite.h"
+#include "SurfacePicture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -177,6 +178,13 @@ TEST(WorldDrawGl, RoomWithTwoViews) {
     SPRITE_INIT();
 }
 
+// A surface as the picture decoder converts what it loads.
+std::unique_ptr<TBITMAP> PictureOf(const SDL_Surface* s) {
+    KXPicture picture {};
+    const bool converted = kxpicture::PictureFromSurface(s, &picture);
+    return TakePicture(converted ? 1 : 0, picture, nullptr);
+}
+
 // A paletted 4 x 2 surface: red, green, blue, magenta / magenta x 4.
 SDL_Surface* PalettedSurface() {
     SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 2, 8, 0, 0, 0, 0);
@@ -193,14 +201,14 @@ TEST(WorldDrawGl, PicturesOfSurfaces) {
     SdlGlGraphicsLayer* g = StartLayer();
     ASSERT_NE(g, nullptr);
     SDL_Surface* pal = PalettedSurface();
-    auto keyed = CBITMAP32::CREATEFROMGRAPHICS(pal, true, false, false);
+    auto keyed = CBITMAP32::CREATEFROMGRAPHICS(PictureOf(pal).get(), true, false, false);
     ASSERT_TRUE(keyed->present);
     ASSERT_EQ(keyed->width, 4);
     // Magenta (the bottom-left colour) became transparent.
     EXPECT_EQ(keyed->pixels[0], 0xFFFF0000u);
     EXPECT_EQ(keyed->pixels[3] >> 24, 0u);
     EXPECT_EQ(keyed->pixels[4] >> 24, 0u);
-    auto opaque = CBITMAP32::CREATEFROMGRAPHICS(pal, false, false, false);
+    auto opaque = CBITMAP32::CREATEFROMGRAPHICS(PictureOf(pal).get(), false, false, false);
     EXPECT_EQ(opaque->pixels[3], 0xFFFF00FFu);
     SDL_FreeSurface(pal);
 
@@ -208,9 +216,9 @@ TEST(WorldDrawGl, PicturesOfSurfaces) {
     SDL_Surface* rgba = SDL_CreateRGBSurface(SDL_SWSURFACE, 2, 1, 32, 0xFFu, 0xFF00u, 0xFF0000u, 0xFF000000u);
     static_cast<uint32_t*>(rgba->pixels)[0] = 0x80FF0000u;
     static_cast<uint32_t*>(rgba->pixels)[1] = 0xFF00FF00u;
-    auto kept = CBITMAP32::CREATEFROMGRAPHICS(rgba, false, false, true);
+    auto kept = CBITMAP32::CREATEFROMGRAPHICS(PictureOf(rgba).get(), false, false, true);
     EXPECT_EQ(kept->pixels[0], 0x800000FFu);
-    auto blended = CBITMAP32::CREATEFROMGRAPHICS(rgba, false, false, false);
+    auto blended = CBITMAP32::CREATEFROMGRAPHICS(PictureOf(rgba).get(), false, false, false);
     EXPECT_EQ(blended->pixels[0], 0xFF000080u);
     SDL_FreeSurface(rgba);
     EXPECT_FALSE(CBITMAP32::CREATEFROMGRAPHICS(nullptr, true, true, true)->present);
