@@ -10,6 +10,7 @@
 #include "Kavex/Core/PClassDescriptorDynamic.h"
 #include "Kavex/Core/PType.h"
 #include "Kavex/Serialization/PDynamicClassDescriptorMap.h"
+#include "Kavex/Serialization/PNamespaceMemo.h"
 #include "Kavex/Serialization/PSerializationLog.h"
 
 namespace Kavex::PSerialization::PBinary::PInternal {
@@ -99,7 +100,7 @@ void PNamespaceMapping::copyMemberBytes(const uint8_t* s, uint8_t* d, const PMem
 // ---------------------------------------------------------------------------
 
 PNamespaceMapping::PNamespaceMapping(const PackedNamespace& packed, PNamespace& ns, bool loading, bool report,
-                                     PDynamicClassDescriptorMap* dynamicClasses)
+                                     PDynamicClassDescriptorMap* dynamicClasses, PNamespaceMemo* memo)
     : m_packed(packed) {
     try {
         m_types.resize(packed.typeCount());
@@ -112,17 +113,55 @@ PNamespaceMapping::PNamespaceMapping(const PackedNamespace& packed, PNamespace& 
         m_members.clear();
         return;
     }
-    matchToRuntime(ns, loading, report, dynamicClasses);
+    matchToRuntime(ns, loading, report, dynamicClasses, memo);
+}
+
+bool PNamespaceMapping::recallMatches(PNamespace& ns, PNamespaceMemo& memo, uint64_t generation) {
+    return memo.recallMatch(ns, generation, [&](const PNamespaceMemo::Match& match) {
+        for (size_t t = 0; t < m_types.size(); ++t) m_types[t].runtime = match.types[t];
+        for (size_t c = 0; c < m_classes.size(); ++c) {
+            m_classes[c].runtime = match.classes[c];
+            m_classes[c].runtimeMembersKnownCovered = match.runtimeMembersCovered[c] != 0;
+        }
+        for (size_t m = 0; m < m_members.size(); ++m) m_members[m].runtime = match.members[m];
+    });
+}
+
+void PNamespaceMapping::keepMatches(PNamespace& ns, PNamespaceMemo& memo, uint64_t generation) {
+    PNamespaceMemo::Match match;
+    match.generation = generation;
+    match.ns = &ns;
+    match.types.reserve(m_types.size());
+    match.classes.reserve(m_classes.size());
+    match.runtimeMembersCovered.reserve(m_classes.size());
+    match.members.reserve(m_members.size());
+    for (const auto& tm : m_types) match.types.push_back(tm.runtime);
+    for (const auto& cm : m_classes) {
+        // A dynamic class changes its name and members outside the registry.
+        if (cm.runtime && cm.runtime->isDynamic()) return;
+        match.classes.push_back(cm.runtime);
+        match.runtimeMembersCovered.push_back(cm.runtimeMembersCovered ? 1 : 0);
+    }
+    for (const auto& mm : m_members) match.members.push_back(mm.runtime);
+    memo.keepMatch(std::move(match));
 }
 
 void PNamespaceMapping::matchToRuntime(PNamespace& ns, bool loading, bool report,
-                                       PDynamicClassDescriptorMap* dynamicClasses) {
+                                       PDynamicClassDescriptorMap* dynamicClasses, PNamespaceMemo* memo) {
     const PackedNamespace& p = m_packed;
+    // Dynamic classes of a map are not the registry's.
+    if (dynamicClasses) memo = nullptr;
+    const uint64_t generation = PType::GetRegistryGeneration();
+    const bool recalled = memo && recallMatches(ns, *memo, generation);
+    // A namespace with a memo was validated: its names end inside the block.
+    auto nameAt = [&](uint32_t offset) {
+        return memo ? reinterpret_cast<const char*>(p.nameBlock() + offset) : p.name(offset);
+    };
     for (uint32_t t = 0; t < p.typeCount(); ++t) {
         PTypeMapping& tm = m_types[t];
         tm.word = p.typeTable() + 4 * t;
-        tm.name = p.typeName(t);
-        tm.runtime = PType::FindType(tm.name);
+        tm.name = nameAt(p.typeNameOffset(t));
+        if (!recalled) tm.runtime = PType::FindType(tm.name);
         if (!tm.runtime && report) LogPrintf(2, "Unable to find type '%s' on load. Has the type been registered?\n", tm.name);
     }
     uint32_t member = 0;
@@ -130,16 +169,19 @@ void PNamespaceMapping::matchToRuntime(PNamespace& ns, bool loading, bool report
         PClassDescriptorMapping& cm = m_classes[c];
         cm.index = c;
         cm.record = p.classRecords() + 36ull * c;
-        cm.name = p.className(c);
-        PClassDescriptor* found = nullptr;
-        if (PClassDescriptor* k = asClass(PType::FindType(cm.name)); k && k->getNamespace() == &ns) found = k;
-        if (!found) {
-            PClassDescriptor* k = ns.getClassDescriptor(cm.name);
-            if (k && k->getNamespace() == &ns) found = k;
+        cm.name = nameAt(cm.word(2));
+        if (!recalled) {
+            PClassDescriptor* found = nullptr;
+            if (PClassDescriptor* k = asClass(PType::FindType(cm.name)); k && k->getNamespace() == &ns) found = k;
+            if (!found) {
+                PClassDescriptor* k = ns.getClassDescriptor(cm.name);
+                if (k && k->getNamespace() == &ns) found = k;
+            }
+            if (!found && (cm.word(7) & kClassFlagDynamic) && dynamicClasses)
+                found = dynamicClasses->findByName(cm.name);
+            cm.runtime = found;
         }
-        if (!found && (cm.word(7) & kClassFlagDynamic) && dynamicClasses) found = dynamicClasses->findByName(cm.name);
-        cm.runtime = found;
-        if (!found && !(cm.word(7) & kClassFlagDynamic) && report)
+        if (!cm.runtime && !(cm.word(7) & kClassFlagDynamic) && report)
             LogPrintf(1, "File refers to compiled class '%s' which does not exist in the current runtime\n", cm.name);
         cm.superMapping = cm.word(0) >= 1 ? &m_classes[cm.word(0) - 1] : nullptr;
         cm.defaultObject = p.defaultObject(c);
@@ -148,8 +190,8 @@ void PNamespaceMapping::matchToRuntime(PNamespace& ns, bool loading, bool report
             PClassDataMemberMapping& mm = m_members[member];
             mm.owner = &cm;
             mm.record = p.memberRecords() + 24ull * member;
-            mm.name = p.memberName(member);
-            if (cm.runtime)
+            mm.name = nameAt(mm.word(0));
+            if (cm.runtime && !recalled)
                 for (PClassDescriptor* r = cm.runtime; r && !mm.runtime; r = r->getParent())
                     mm.runtime = r->findOwnDataMember(mm.name);
             uint32_t id = mm.word(1);
@@ -175,6 +217,7 @@ void PNamespaceMapping::matchToRuntime(PNamespace& ns, bool loading, bool report
         if (v) prepareConversion(cm, loading);
         m_changeFlags |= v;
     }
+    if (memo && !recalled) keepMatches(ns, *memo, generation);
 }
 
 uint32_t PNamespaceMapping::compareClassLayout(PClassDescriptorMapping& cm, bool report) {
@@ -259,13 +302,16 @@ uint32_t PNamespaceMapping::compareClassLayout(PClassDescriptorMapping& cm, bool
         mm.changed |= changed;
         flags |= changed;
     }
-    if (rc) {
+    if (rc && !cm.runtimeMembersKnownCovered) {
+        bool covered = true;
         rc->foreachDataMember([&](PClassDataMember* d) {
             if (cm.findMemberForDataMember(d)) return;
+            covered = false;
             flags |= kChangeRuntimeMember;
             if (report)
                 LogPrintf(1, "Data member %s::%s exists in runtime but does not exist in file\n", cname, d->getName());
         });
+        cm.runtimeMembersCovered = covered;
     }
     return flags;
 }
@@ -532,6 +578,12 @@ PNamespaceMapping::PClassDataMemberMapping* PNamespaceMapping::findNestedPointer
 
 PResult PNamespaceMapping::createDynamicClasses(PNamespace& ns, bool loading, bool report) {
     const uint32_t classCount = uint32_t(m_classes.size());
+    if (std::none_of(m_classes.begin(), m_classes.end(), [](const PClassDescriptorMapping& cm) {
+            return !cm.runtime && (cm.word(7) & kClassFlagDynamic);
+        })) {
+        computeConversionNeeds();
+        return kResultOk;
+    }
     std::vector<uint8_t> created(classCount, 0);
     bool any = false;
     for (;;) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -319,6 +321,78 @@ TEST_F(ClusterReader, OldLayoutsConvertMemberByMember) {
         EXPECT_NE(log.text.find("Data member RPlain::m_removed exists in file but does not exist in runtime"),
                   std::string::npos);
     }
+}
+
+// A class the run time learns of, changes and forgets between loads.
+struct RLate : PBase {
+    PInt32 m_a = 0;
+    PInt32 m_b = 0;
+    static PClassDescriptor* GetClassDescriptor() {
+        static PClassDescriptorConcrete<RLate> d("RLate", PBase::GetClassDescriptor());
+        return &d;
+    }
+};
+
+TEST_F(ClusterReader, ClassesAndMembersAreMatchedAgainAfterTheRegistryChanges) {
+    // Every stage loads the same file twice: the second load starts from what
+    // the first one matched, and must see the same run time.
+    const auto bytes = build("class RLate size=8\n member m_a PInt32 offset=0\n member m_b PInt32 offset=4\nend\n"
+                             "list RLate count=2\n object 0 m_a=3 m_b=4\n object 1 m_a=5 m_b=6\nend\n");
+    PClassDescriptor* d = RLate::GetClassDescriptor();
+    const PClassDataMember* const none = nullptr;
+    std::unique_ptr<PClassDataMember> a, b;
+    const std::string missingClass = "File refers to compiled class 'RLate' which does not exist";
+    const std::string missingMember = "Data member RLate::m_b exists in file but does not exist in runtime";
+    const struct {
+        const char* stage;
+        std::function<void()> change;
+        bool found;
+        bool memberMissing;
+    } stages[] = {
+        {"not registered", [] {}, false, false},
+        {"registered with both members",
+         [&] {
+             a = std::make_unique<PClassDataMember>(d, PTypeDefault<PInt32>::GetType(), "m_a", KX_OFFSETOF(RLate, m_a), 0);
+             b = std::make_unique<PClassDataMember>(d, PTypeDefault<PInt32>::GetType(), "m_b", KX_OFFSETOF(RLate, m_b), 0);
+             PType::registerType(d);
+             d->setBound();
+         },
+         true, false},
+        {"a member removed", [&] { b.reset(); }, true, true},
+        {"the member back",
+         [&] {
+             b = std::make_unique<PClassDataMember>(d, PTypeDefault<PInt32>::GetType(), "m_b", KX_OFFSETOF(RLate, m_b), 0);
+         },
+         true, false},
+        {"unregistered",
+         [&] {
+             d->unbind();
+             PType::unregisterType(d);
+         },
+         false, false},
+    };
+    for (const auto& s : stages) {
+        s.change();
+        for (int pass = 0; pass < 2; ++pass) {
+            PCluster cluster;
+            LogCapture log;
+            ASSERT_EQ(load(bytes, cluster), 0) << s.stage << log.text;
+            auto ls = lists(cluster);
+            ASSERT_EQ(ls.size(), s.found ? 1u : 0u) << s.stage << " pass " << pass;
+            EXPECT_EQ(log.text.find(missingClass) != std::string::npos, !s.found) << s.stage << log.text;
+            EXPECT_EQ(log.text.find(missingMember) != std::string::npos, s.memberMissing) << s.stage << log.text;
+            if (!s.found) continue;
+            EXPECT_EQ(ls[0]->getClass(), d);
+            auto* objects = reinterpret_cast<RLate*>(ls[0]->getStorage());
+            EXPECT_EQ(objects[1].m_a, 5) << s.stage;
+            if (!s.memberMissing) {
+                EXPECT_EQ(objects[1].m_b, 6) << s.stage;
+            }
+        }
+    }
+    a.reset();
+    b.reset();
+    EXPECT_EQ(d->findOwnDataMember("m_a"), none);
 }
 
 TEST_F(ClusterReader, DynamicClassesAreBuiltFromTheFile) {

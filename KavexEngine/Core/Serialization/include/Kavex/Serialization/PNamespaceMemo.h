@@ -1,0 +1,72 @@
+// What the loader works out from a packed namespace alone, remembered for
+// the next file with the same class list.
+//
+// A memo is keyed by the namespace's records and names (not its default
+// objects): those settle that the namespace passed validate() and where the
+// header's fields lie. It also keeps which run-time type, class and data
+// member each record's name found, but only for the registry generation it
+// was made in (PType::GetRegistryGeneration): a class or type registered or
+// removed, or a member added or removed, makes the next load match by name
+// again. Layout checks (sizes, offsets, flags) are never remembered; they
+// read the run-time descriptors on every load.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "Kavex/Core/PClassDescriptor.h"
+#include "Kavex/Serialization/PClusterFile.h"
+#include "Kavex/Serialization/PClusterFormat.h"
+
+namespace Kavex::PSerialization::PBinary::PInternal {
+
+class PNamespaceMemo {
+public:
+    // The names' matches at one registry generation.
+    struct Match {
+        uint64_t generation = 0;
+        const PNamespace* ns = nullptr;
+        std::vector<PType*> types;
+        std::vector<PClassDescriptor*> classes;
+        std::vector<PClassDataMember*> members;
+        // Per class: every data member the run-time class declares has a
+        // record in the file.
+        std::vector<uint8_t> runtimeMembersCovered;
+    };
+
+    // The memo of a namespace with these records and names, if one was made
+    // (`ns` valid: isValid()).
+    static std::shared_ptr<PNamespaceMemo> Find(const PackedNamespace& ns);
+    // Makes one for a namespace that passed validate(); null when it is too
+    // large to keep.
+    static std::shared_ptr<PNamespaceMemo> Remember(const PackedNamespace& ns);
+    // Drops every memo (tests, and modules that shut down).
+    static void Forget();
+
+    const PClusterHeaderLayout& headerLayout() const { return m_headerLayout; }
+
+    // Hands the matches to `use` when they were made for `ns` at
+    // `generation`; false otherwise.
+    template <class F>
+    bool recallMatch(const PNamespace& ns, uint64_t generation, F use) const {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_match.generation != generation || m_match.ns != &ns) return false;
+        use(m_match);
+        return true;
+    }
+    // Keeps `match` (made at match.generation).
+    void keepMatch(Match&& match);
+
+    // Bytes of the key: the namespace up to its default objects.
+    static uint64_t KeySize(const PackedNamespace& ns);
+
+private:
+    std::vector<uint8_t> m_key;
+    PClusterHeaderLayout m_headerLayout;
+    mutable std::mutex m_lock;
+    Match m_match;
+};
+
+}  // namespace Kavex::PSerialization::PBinary::PInternal
