@@ -71,11 +71,15 @@ PIClassDataMemberDynamicType::PIClassDataMemberDynamicType(PClassDataMember* mem
   if (member) {
     member->m_flags |= PClassMember::FlagDynamicType;
     member->m_dynamicType = this;
+    PType::NoteRegistryChange();  // the member's flags changed
   }
 }
 
 PIClassDataMemberDynamicType::~PIClassDataMemberDynamicType() {
-  if (m_member && m_member->m_dynamicType == this) m_member->m_dynamicType = nullptr;
+  if (m_member && m_member->m_dynamicType == this) {
+    m_member->m_dynamicType = nullptr;
+    PType::NoteRegistryChange();
+  }
 }
 
 uint32_t PClassDataMember::StorageSizeFor(const PType* type, uint32_t flags, uint32_t arrayKind,

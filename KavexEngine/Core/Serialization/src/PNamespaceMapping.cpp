@@ -121,7 +121,7 @@ bool PNamespaceMapping::recallMatches(PNamespace& ns, PNamespaceMemo& memo, uint
         for (size_t t = 0; t < m_types.size(); ++t) m_types[t].runtime = match.types[t];
         for (size_t c = 0; c < m_classes.size(); ++c) {
             m_classes[c].runtime = match.classes[c];
-            m_classes[c].runtimeMembersKnownCovered = match.runtimeMembersCovered[c] != 0;
+            m_classes[c].layoutKnownToMatch = match.layoutMatches[c] != 0;
         }
         for (size_t m = 0; m < m_members.size(); ++m) m_members[m].runtime = match.members[m];
     });
@@ -133,14 +133,14 @@ void PNamespaceMapping::keepMatches(PNamespace& ns, PNamespaceMemo& memo, uint64
     match.ns = &ns;
     match.types.reserve(m_types.size());
     match.classes.reserve(m_classes.size());
-    match.runtimeMembersCovered.reserve(m_classes.size());
+    match.layoutMatches.reserve(m_classes.size());
     match.members.reserve(m_members.size());
     for (const auto& tm : m_types) match.types.push_back(tm.runtime);
     for (const auto& cm : m_classes) {
         // A dynamic class changes its name and members outside the registry.
         if (cm.runtime && cm.runtime->isDynamic()) return;
         match.classes.push_back(cm.runtime);
-        match.runtimeMembersCovered.push_back(cm.runtimeMembersCovered ? 1 : 0);
+        match.layoutMatches.push_back(cm.layoutMatches ? 1 : 0);
     }
     for (const auto& mm : m_members) match.members.push_back(mm.runtime);
     memo.keepMatch(std::move(match));
@@ -212,7 +212,7 @@ void PNamespaceMapping::matchToRuntime(PNamespace& ns, bool loading, bool report
     }
     for (auto& cm : m_classes) {
         if (!cm.runtime) continue;
-        uint32_t v = compareClassLayout(cm, report);
+        uint32_t v = cm.layoutKnownToMatch ? 0 : compareClassLayout(cm, report);
         cm.changeFlags = v | (cm.superMapping ? cm.superMapping->changeFlags : 0);
         if (v) prepareConversion(cm, loading);
         m_changeFlags |= v;
@@ -231,7 +231,13 @@ uint32_t PNamespaceMapping::compareClassLayout(PClassDescriptorMapping& cm, bool
             LogPrintf(1, "Class '%s' has resized from %d bytes (in file) to %d bytes (in runtime)\n", cname,
                       int(cm.fileSize()), int(rc->getSize()));
     }
-    if (report && rc) {
+    bool superDiffers = false;
+    if (rc) {
+        PClassDescriptor* parent = rc->getParent();
+        PClassDescriptorMapping* sm = cm.superMapping;
+        superDiffers = parent ? !sm || sm->runtime != parent : sm != nullptr;
+    }
+    if (report && rc && superDiffers) {
         PClassDescriptor* parent = rc->getParent();
         PClassDescriptorMapping* sm = cm.superMapping;
         if (!parent && sm)
@@ -302,17 +308,15 @@ uint32_t PNamespaceMapping::compareClassLayout(PClassDescriptorMapping& cm, bool
         mm.changed |= changed;
         flags |= changed;
     }
-    if (rc && !cm.runtimeMembersKnownCovered) {
-        bool covered = true;
+    if (rc) {
         rc->foreachDataMember([&](PClassDataMember* d) {
             if (cm.findMemberForDataMember(d)) return;
-            covered = false;
             flags |= kChangeRuntimeMember;
             if (report)
                 LogPrintf(1, "Data member %s::%s exists in runtime but does not exist in file\n", cname, d->getName());
         });
-        cm.runtimeMembersCovered = covered;
     }
+    cm.layoutMatches = rc && flags == 0 && !superDiffers;
     return flags;
 }
 

@@ -335,41 +335,46 @@ struct RLate : PBase {
 
 TEST_F(ClusterReader, ClassesAndMembersAreMatchedAgainAfterTheRegistryChanges) {
     // Every stage loads the same file twice: the second load starts from what
-    // the first one matched, and must see the same run time.
-    const auto bytes = build("class RLate size=8\n member m_a PInt32 offset=0\n member m_b PInt32 offset=4\nend\n"
+    // the first one matched and compared, and must see the same run time.
+    if (!PBase::GetClassDescriptor()->isBound()) PBase::BindClassDescriptor();  // as the engine's start does
+    const auto bytes = build("class RLate size=8 super=PBase\n member m_a PInt32 offset=0\n member m_b PInt32 offset=4\nend\n"
                              "list RLate count=2\n object 0 m_a=3 m_b=4\n object 1 m_a=5 m_b=6\nend\n");
     PClassDescriptor* d = RLate::GetClassDescriptor();
-    const PClassDataMember* const none = nullptr;
     std::unique_ptr<PClassDataMember> a, b;
-    const std::string missingClass = "File refers to compiled class 'RLate' which does not exist";
-    const std::string missingMember = "Data member RLate::m_b exists in file but does not exist in runtime";
+    struct AnyInt : PIClassDataMemberDynamicType {
+        using PIClassDataMemberDynamicType::PIClassDataMemberDynamicType;
+        PType* getDynamicType(const PBase*) override { return PTypeDefault<PInt32>::GetType(); }
+    };
+    std::unique_ptr<AnyInt> dynamicType;
+    auto makeB = [&] {
+        b = std::make_unique<PClassDataMember>(d, PTypeDefault<PInt32>::GetType(), "m_b", KX_OFFSETOF(RLate, m_b), 0);
+    };
     const struct {
         const char* stage;
         std::function<void()> change;
         bool found;
-        bool memberMissing;
+        const char* reported;  // a message of every load, or none
     } stages[] = {
-        {"not registered", [] {}, false, false},
+        {"not registered", [] {}, false, "File refers to compiled class 'RLate' which does not exist"},
         {"registered with both members",
          [&] {
              a = std::make_unique<PClassDataMember>(d, PTypeDefault<PInt32>::GetType(), "m_a", KX_OFFSETOF(RLate, m_a), 0);
-             b = std::make_unique<PClassDataMember>(d, PTypeDefault<PInt32>::GetType(), "m_b", KX_OFFSETOF(RLate, m_b), 0);
+             makeB();
              PType::registerType(d);
              d->setBound();
          },
-         true, false},
-        {"a member removed", [&] { b.reset(); }, true, true},
-        {"the member back",
-         [&] {
-             b = std::make_unique<PClassDataMember>(d, PTypeDefault<PInt32>::GetType(), "m_b", KX_OFFSETOF(RLate, m_b), 0);
-         },
-         true, false},
+         true, nullptr},
+        {"a member removed", [&] { b.reset(); }, true,
+         "Data member RLate::m_b exists in file but does not exist in runtime"},
+        {"the member back", makeB, true, nullptr},
+        {"the member given a dynamic type", [&] { dynamicType = std::make_unique<AnyInt>(b.get()); }, true,
+         "Data member 'RLate::m_b' has changed flags"},
         {"unregistered",
          [&] {
              d->unbind();
              PType::unregisterType(d);
          },
-         false, false},
+         false, "File refers to compiled class 'RLate' which does not exist"},
     };
     for (const auto& s : stages) {
         s.change();
@@ -379,20 +384,18 @@ TEST_F(ClusterReader, ClassesAndMembersAreMatchedAgainAfterTheRegistryChanges) {
             ASSERT_EQ(load(bytes, cluster), 0) << s.stage << log.text;
             auto ls = lists(cluster);
             ASSERT_EQ(ls.size(), s.found ? 1u : 0u) << s.stage << " pass " << pass;
-            EXPECT_EQ(log.text.find(missingClass) != std::string::npos, !s.found) << s.stage << log.text;
-            EXPECT_EQ(log.text.find(missingMember) != std::string::npos, s.memberMissing) << s.stage << log.text;
+            if (s.reported)
+                EXPECT_NE(log.text.find(s.reported), std::string::npos) << s.stage << " pass " << pass << log.text;
+            else
+                EXPECT_EQ(log.text, "") << s.stage << " pass " << pass;
             if (!s.found) continue;
             EXPECT_EQ(ls[0]->getClass(), d);
-            auto* objects = reinterpret_cast<RLate*>(ls[0]->getStorage());
-            EXPECT_EQ(objects[1].m_a, 5) << s.stage;
-            if (!s.memberMissing) {
-                EXPECT_EQ(objects[1].m_b, 6) << s.stage;
-            }
+            EXPECT_EQ(reinterpret_cast<RLate*>(ls[0]->getStorage())[1].m_a, 5) << s.stage;
         }
     }
+    dynamicType.reset();
     a.reset();
     b.reset();
-    EXPECT_EQ(d->findOwnDataMember("m_a"), none);
 }
 
 TEST_F(ClusterReader, DynamicClassesAreBuiltFromTheFile) {

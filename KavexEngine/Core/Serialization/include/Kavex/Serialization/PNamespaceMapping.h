@@ -43,11 +43,11 @@ public:
         const uint8_t* defaultObject = nullptr;
         int32_t needsConversionCache = -1;
         uint32_t index = 0;  // of its class record
-        // Every data member the run-time class declares has a record here
-        // (found by compareClassLayout); when the namespace's memo knows it,
-        // compareClassLayout does not look again.
-        bool runtimeMembersCovered = false;
-        bool runtimeMembersKnownCovered = false;
+        // compareClassLayout found the run-time class as the file has it
+        // (nothing to convert, nothing to report); known from the
+        // namespace's memo, the comparison is not made again.
+        bool layoutMatches = false;
+        bool layoutKnownToMatch = false;
 
         uint32_t word(uint32_t i) const { return LoadU32(record + 4 * i); }
         uint32_t fileSize() const { return word(1) & 0x0FFFFFFFu; }

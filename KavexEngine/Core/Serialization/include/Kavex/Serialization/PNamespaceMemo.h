@@ -4,11 +4,12 @@
 // A memo is keyed by the namespace's records and names (not its default
 // objects): those settle that the namespace passed validate() and where the
 // header's fields lie. It also keeps which run-time type, class and data
-// member each record's name found, but only for the registry generation it
-// was made in (PType::GetRegistryGeneration): a class or type registered or
-// removed, or a member added or removed, makes the next load match by name
-// again. Layout checks (sizes, offsets, flags) are never remembered; they
-// read the run-time descriptors on every load.
+// member each record's name found, and which classes have the file's layout,
+// but only for the registry generation it was made in
+// (PType::GetRegistryGeneration): a class or type registered or removed, a
+// member added or removed or given a dynamic type makes the next load match
+// and compare again. Compiled classes keep their layout once bound; matches
+// onto dynamic classes, whose layout follows their members, are not kept.
 #pragma once
 
 #include <cstdint>
@@ -31,9 +32,8 @@ public:
         std::vector<PType*> types;
         std::vector<PClassDescriptor*> classes;
         std::vector<PClassDataMember*> members;
-        // Per class: every data member the run-time class declares has a
-        // record in the file.
-        std::vector<uint8_t> runtimeMembersCovered;
+        // Per class: the run-time class has the file's layout.
+        std::vector<uint8_t> layoutMatches;
     };
 
     // The memo of a namespace with these records and names, if one was made
