@@ -101,7 +101,7 @@ PResult readClusterHeader(PStreamReader& stream, PClusterHeader& header, PNamesp
     }
     if (bytesLeft(stream) != UINT64_MAX) {
         // The stream holds them (checked above): read in place.
-        packedNamespace.resize(nsSize);
+        packedNamespace.resizeForRead(nsSize);
         if (already) std::memcpy(packedNamespace.data(), reinterpret_cast<uint8_t*>(&header) + size, already);
         if (nsSize > already)
             if (PResult r = stream.readExact(packedNamespace.data() + already, nsSize - already)) return r;

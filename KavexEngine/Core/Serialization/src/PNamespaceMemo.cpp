@@ -21,9 +21,6 @@ MemoList& Memos() {
     static MemoList* const list = new MemoList();  // outlives loads made during exit
     return *list;
 }
-
-// The generation no match was made in (the registry starts at 1).
-constexpr uint64_t kNoGeneration = 0;
 }  // namespace
 
 uint64_t PNamespaceMemo::KeySize(const PackedNamespace& ns) {
@@ -50,7 +47,6 @@ std::shared_ptr<PNamespaceMemo> PNamespaceMemo::Remember(const PackedNamespace& 
     auto memo = std::make_shared<PNamespaceMemo>();
     memo->m_key.assign(ns.bytes(), ns.bytes() + size);
     memo->m_headerLayout = FindClusterHeaderLayout(ns);
-    memo->m_match.generation = kNoGeneration;
     MemoList& list = Memos();
     std::lock_guard<std::mutex> hold(list.lock);
     list.memos.push_front(memo);
@@ -64,7 +60,14 @@ void PNamespaceMemo::Forget() {
     list.memos.clear();
 }
 
-void PNamespaceMemo::keepMatch(Match&& match) {
+std::shared_ptr<const PNamespaceMemo::Match> PNamespaceMemo::recallMatch(const PNamespace& ns,
+                                                                        uint64_t generation) const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (!m_match || m_match->generation != generation || m_match->ns != &ns) return nullptr;
+    return m_match;
+}
+
+void PNamespaceMemo::keepMatch(std::shared_ptr<const Match> match) {
     std::lock_guard<std::mutex> hold(m_lock);
     m_match = std::move(match);
 }

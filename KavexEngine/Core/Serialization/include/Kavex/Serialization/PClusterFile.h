@@ -76,12 +76,19 @@ using PReadBuffer = std::vector<uint8_t, PReadBufferAllocator<uint8_t>>;
 
 // Packed-namespace bytes held in 4-byte aligned storage.
 struct PNamespaceBuffer {
-    std::vector<uint32_t> words;
+    std::vector<uint32_t, PReadBufferAllocator<uint32_t>> words;
     uint32_t size = 0;
     uint8_t* data() { return reinterpret_cast<uint8_t*>(words.data()); }
     const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(words.data()); }
     void resize(uint32_t bytes) {
         words.assign((size_t(bytes) + 3) / 4, 0);
+        size = bytes;
+    }
+    // Room for `bytes` that a read fills whole: only the padding behind them
+    // is zeroed.
+    void resizeForRead(uint32_t bytes) {
+        words.resize((size_t(bytes) + 3) / 4);
+        if (!words.empty()) words.back() = 0;
         size = bytes;
     }
     PackedNamespace view() const { return PackedNamespace(data(), size); }

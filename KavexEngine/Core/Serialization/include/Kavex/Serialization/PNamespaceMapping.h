@@ -130,7 +130,6 @@ public:
 private:
     void matchToRuntime(PNamespace& ns, bool loading, bool report, PDynamicClassDescriptorMap* dynamicClasses,
                         PNamespaceMemo* memo);
-    bool recallMatches(PNamespace& ns, PNamespaceMemo& memo, uint64_t generation);
     void keepMatches(PNamespace& ns, PNamespaceMemo& memo, uint64_t generation);
 
     PackedNamespace m_packed;

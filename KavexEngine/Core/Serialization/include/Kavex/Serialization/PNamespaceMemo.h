@@ -47,17 +47,11 @@ public:
 
     const PClusterHeaderLayout& headerLayout() const { return m_headerLayout; }
 
-    // Hands the matches to `use` when they were made for `ns` at
-    // `generation`; false otherwise.
-    template <class F>
-    bool recallMatch(const PNamespace& ns, uint64_t generation, F use) const {
-        std::lock_guard<std::mutex> hold(m_lock);
-        if (m_match.generation != generation || m_match.ns != &ns) return false;
-        use(m_match);
-        return true;
-    }
-    // Keeps `match` (made at match.generation).
-    void keepMatch(Match&& match);
+    // The matches when they were made for `ns` at `generation`; null
+    // otherwise.
+    std::shared_ptr<const Match> recallMatch(const PNamespace& ns, uint64_t generation) const;
+    // Keeps `match` (made at match->generation).
+    void keepMatch(std::shared_ptr<const Match> match);
 
     // Bytes of the key: the namespace up to its default objects.
     static uint64_t KeySize(const PackedNamespace& ns);
@@ -66,7 +60,7 @@ private:
     std::vector<uint8_t> m_key;
     PClusterHeaderLayout m_headerLayout;
     mutable std::mutex m_lock;
-    Match m_match;
+    std::shared_ptr<const Match> m_match;
 };
 
 }  // namespace Kavex::PSerialization::PBinary::PInternal
