@@ -389,21 +389,26 @@ PResult readClusterFile(PStreamReader& stream, PClusterFileSections& file, bool 
     at = PClusterSection::PointerArrayFixups;
     if (PResult r = readBlock(packed, h.m_pointerArrayFixupSize)) return r;
     file.pointerArrayFixups.resize(h.m_pointerArrayFixupCount);
-    if (PResult r = PInternal::unpackArrayFixups(file.pointerArrayFixups.data(), h.m_pointerArrayFixupCount,
-                                                 packed.data(), h.m_pointerArrayFixupSize, lists, listCount, true))
-        return r;
+    // With no fixups of a kind there is nothing to unpack (the lists' counts
+    // were checked against the header's).
+    if (h.m_pointerArrayFixupCount)
+        if (PResult r = PInternal::unpackArrayFixups(file.pointerArrayFixups.data(), h.m_pointerArrayFixupCount,
+                                                     packed.data(), h.m_pointerArrayFixupSize, lists, listCount, true))
+            return r;
     at = PClusterSection::PointerFixups;
     if (PResult r = readBlock(packed, h.m_pointerFixupSize)) return r;
     file.pointerFixups.resize(h.m_pointerFixupCount);
-    if (PResult r = PInternal::unpackPointerFixups(file.pointerFixups.data(), h.m_pointerFixupCount, packed.data(),
-                                                   h.m_pointerFixupSize, lists, listCount))
-        return r;
+    if (h.m_pointerFixupCount)
+        if (PResult r = PInternal::unpackPointerFixups(file.pointerFixups.data(), h.m_pointerFixupCount, packed.data(),
+                                                       h.m_pointerFixupSize, lists, listCount))
+            return r;
     at = PClusterSection::ArrayFixups;
     if (PResult r = readBlock(packed, h.m_arrayFixupSize)) return r;
     file.arrayFixups.resize(h.m_arrayFixupCount);
-    if (PResult r = PInternal::unpackArrayFixups(file.arrayFixups.data(), h.m_arrayFixupCount, packed.data(),
-                                                 h.m_arrayFixupSize, lists, listCount, false))
-        return r;
+    if (h.m_arrayFixupCount)
+        if (PResult r = PInternal::unpackArrayFixups(file.arrayFixups.data(), h.m_arrayFixupCount, packed.data(),
+                                                     h.m_arrayFixupSize, lists, listCount, false))
+            return r;
     at = PClusterSection::FixupCheck;
     if (PResult r = validateFixups(file)) return r;
     at = PClusterSection::PlatformData;
