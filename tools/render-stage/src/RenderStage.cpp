@@ -28,7 +28,9 @@ bool RenderStage::open(std::string& error) {
         if (const char* failed = m_parts.start()) return fail(error, failed);
         m_started = true;
     }
+    const bool threadRunning = PRenderThread::GetInstance().getState() == PRenderThread::kRunning;
     if (startRenderThread(PRenderThread::GetInstance()) != PE_NOERROR) return fail(error, "no render thread");
+    m_threadStarted = !threadRunning;
     m_memory = static_cast<unsigned char*>(PMemory::Allocate(PRenderer::kCommandMemoryBytes, 16));
     if (!m_memory) return fail(error, "no command memory");
     m_renderer = std::make_unique<PRenderer>(nullptr);
@@ -63,6 +65,12 @@ void RenderStage::close() {
         m_interface = false;
     }
     PRenderInterface::GetInstance().resetForTesting();
+    // The thread leaves while the GL library that made its context current
+    // is still loaded: closing the window may unload it, and a thread that
+    // ended later would run the library's thread-exit code from unmapped
+    // memory.
+    if (m_threadStarted) PRenderThread::GetInstance().stop();
+    m_threadStarted = false;
     if (m_started && m_parts.stop) m_parts.stop();
     m_started = false;
     PGL::Install(nullptr);

@@ -44,7 +44,7 @@ private:
     int m_width, m_height;
     EngineParts m_parts;
     PGLWindowRecord m_window{};
-    bool m_windowOpen = false, m_started = false, m_interface = false;
+    bool m_windowOpen = false, m_started = false, m_threadStarted = false, m_interface = false;
     unsigned char* m_memory = nullptr;
     std::unique_ptr<PRenderer> m_renderer;
 };
