@@ -54,12 +54,6 @@ std::shared_ptr<PNamespaceMemo> PNamespaceMemo::Remember(const PackedNamespace& 
     return memo;
 }
 
-void PNamespaceMemo::Forget() {
-    MemoList& list = Memos();
-    std::lock_guard<std::mutex> hold(list.lock);
-    list.memos.clear();
-}
-
 std::shared_ptr<const PNamespaceMemo::Match> PNamespaceMemo::recallMatch(const PNamespace& ns,
                                                                         uint64_t generation) const {
     std::lock_guard<std::mutex> hold(m_lock);

@@ -42,8 +42,6 @@ public:
     // Makes one for a namespace that passed validate(); null when it is too
     // large to keep.
     static std::shared_ptr<PNamespaceMemo> Remember(const PackedNamespace& ns);
-    // Drops every memo (tests, and modules that shut down).
-    static void Forget();
 
     const PClusterHeaderLayout& headerLayout() const { return m_headerLayout; }
 
