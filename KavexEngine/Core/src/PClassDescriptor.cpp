@@ -61,6 +61,7 @@ PClassMember::PClassMember(PClassDescriptor* owner, const char* name, uint32_t f
 }
 
 PClassMember::~PClassMember() {
+  if (m_link.isLinked()) PType::NoteRegistryChange();
   m_link.unlink();
   if ((m_flags & FlagOwnsName) && m_name) PMemory::Free(const_cast<char*>(m_name));
   m_name = nullptr;
@@ -70,11 +71,15 @@ PIClassDataMemberDynamicType::PIClassDataMemberDynamicType(PClassDataMember* mem
   if (member) {
     member->m_flags |= PClassMember::FlagDynamicType;
     member->m_dynamicType = this;
+    PType::NoteRegistryChange();  // the member's flags changed
   }
 }
 
 PIClassDataMemberDynamicType::~PIClassDataMemberDynamicType() {
-  if (m_member && m_member->m_dynamicType == this) m_member->m_dynamicType = nullptr;
+  if (m_member && m_member->m_dynamicType == this) {
+    m_member->m_dynamicType = nullptr;
+    PType::NoteRegistryChange();
+  }
 }
 
 uint32_t PClassDataMember::StorageSizeFor(const PType* type, uint32_t flags, uint32_t arrayKind,
@@ -201,6 +206,7 @@ PClassDescriptor::~PClassDescriptor() {
       }
     }
   }
+  if (!m_dataMembers.isEmpty()) NoteRegistryChange();
   while (!m_dataMembers.isEmpty()) {
     PClassDataMember* m = m_dataMembers.m_next->owner<PClassDataMember>();
     m->m_link.unlink();
@@ -250,11 +256,13 @@ PResult PClassDescriptor::addDataMember(PClassDataMember* member, uint32_t stora
   if (findDataMember(member->m_name)) return PE_NAME_EXISTS;
   m_dataMembers.pushBack(&member->m_link);
   member->m_accepted = true;
+  NoteRegistryChange();
   return PE_NOERROR;
 }
 
 void PClassDescriptor::removeDataMember(PClassDataMember* member) {
   if (!member) return;
+  if (member->m_link.isLinked()) NoteRegistryChange();
   member->m_link.unlink();
   member->m_accepted = false;
 }

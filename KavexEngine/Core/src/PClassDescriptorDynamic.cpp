@@ -133,6 +133,7 @@ PClassDescriptorDynamic::PClassDescriptorDynamic(PNamespace* ns, const char* nam
 }
 
 PClassDescriptorDynamic::~PClassDescriptorDynamic() {
+  if (!m_dataMembers.isEmpty()) NoteRegistryChange();
   while (!m_dataMembers.isEmpty()) {
     PClassDataMember* m = m_dataMembers.m_next->owner<PClassDataMember>();
     m->m_link.unlink();
@@ -230,6 +231,7 @@ void PClassDescriptorDynamic::restartFromParent() {
 void PClassDescriptorDynamic::prepareLayout() {
   if (m_memberCount != m_currentMemberCount || m_memberCount == 0) {
     if (m_namespace && m_namespaceLink.isLinked()) m_namespace->removeClass(this);
+    if (!m_dataMembers.isEmpty()) NoteRegistryChange();
     m_annotations.removeAll();
     m_dataMembers.removeAll();
     m_methods.removeAll();
@@ -375,6 +377,7 @@ PResult PClassDescriptorDynamic::addDataMember(PClassDataMember* member, uint32_
 
 void PClassDescriptorDynamic::removeDataMember(PClassDataMember* member) {
   if (!member || !member->m_link.isLinked()) return;
+  NoteRegistryChange();
   member->m_link.unlink();
   member->m_accepted = false;
   if (m_memberCount) --m_memberCount;

@@ -205,10 +205,21 @@ void PClusterBase::releaseList(PInstanceList* list) {
 }
 
 void PClusterBase::deleteAllInstanceLists() {
-  PClassDescriptor* dynamicMember = nullptr;
-  PClassDescriptor* dynamicClass = nullptr;
-  dynamicMember = PNamespace::GetGlobalNamespace().getClassDescriptor("PClassDataMemberDynamic");
-  dynamicClass = PNamespace::GetGlobalNamespace().getClassDescriptor("PClassDescriptorDynamic");
+  // Lists of dynamic classes and their members go last. The two classes are
+  // looked up by name once while the registry stands.
+  struct DynamicClasses {
+    uint64_t generation = 0;
+    PClassDescriptor* member = nullptr;
+    PClassDescriptor* cls = nullptr;
+  };
+  thread_local DynamicClasses found;
+  if (const uint64_t generation = PType::GetRegistryGeneration(); found.generation != generation) {
+    found.member = PNamespace::GetGlobalNamespace().getClassDescriptor("PClassDataMemberDynamic");
+    found.cls = PNamespace::GetGlobalNamespace().getClassDescriptor("PClassDescriptorDynamic");
+    found.generation = generation;
+  }
+  PClassDescriptor* const dynamicMember = found.member;
+  PClassDescriptor* const dynamicClass = found.cls;
   PCluster* self = static_cast<PCluster*>(this);
   for (int pass = 0; pass < 2; ++pass) {
     for (PInstanceList* list : PListRange<PInstanceList>(m_instanceLists)) {

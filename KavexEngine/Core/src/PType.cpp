@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -18,7 +19,12 @@ int CompareKey(uint32_t hash, const char* name, const PType* t) {
   if (hash != t->m_nameHash) return hash < t->m_nameHash ? -1 : 1;
   return strcmp(name, t->m_key);
 }
+
+std::atomic<uint64_t> g_registryGeneration{1};
 }  // namespace
+
+uint64_t PType::GetRegistryGeneration() { return g_registryGeneration.load(std::memory_order_acquire); }
+void PType::NoteRegistryChange() { g_registryGeneration.fetch_add(1, std::memory_order_acq_rel); }
 
 PRedBlackTree& PType::GetTypeTable() {
   // Never destroyed: static descriptors may leave the table during exit.
@@ -48,11 +54,14 @@ bool PType::registerType(PType* type) {
   type->m_nameHash = hash;
   type->m_key = type->m_name;
   table.linkLeaf(&type->m_typeNode, parent, left);
+  NoteRegistryChange();
   return true;
 }
 
 void PType::unregisterType(PType* type) {
-  if (type && type->isRegistered()) GetTypeTable().remove(&type->m_typeNode);
+  if (!type || !type->isRegistered()) return;
+  GetTypeTable().remove(&type->m_typeNode);
+  NoteRegistryChange();
 }
 
 PType* PType::FindType(const char* name) {
@@ -291,6 +300,7 @@ void PTypeDefault<double>::putValueToScriptContext(lua_State* L, void* value) {
 PNamespace::PNamespace() = default;
 
 PNamespace::~PNamespace() {
+  if (!m_classes.isEmpty() || !m_children.isEmpty() || m_childLink.isLinked()) PType::NoteRegistryChange();
   // Dynamic classes belong to their namespace; compiled ones are static.
   for (PClassDescriptor* cls : PListRange<PClassDescriptor>(m_classes)) {
     if (cls->isDynamic()) {
@@ -342,12 +352,14 @@ void PNamespace::addClass(PClassDescriptor* cls) {
   else
     m_classes.pushFront(&cls->m_namespaceLink);
   if (wasEmpty && !isGlobal()) GetGlobalNamespace().m_children.pushFront(&m_childLink);
+  PType::NoteRegistryChange();
 }
 
 void PNamespace::removeClass(PClassDescriptor* cls) {
   if (!cls || !cls->m_namespaceLink.isLinked()) return;
   cls->m_namespaceLink.unlink();
   if (m_classes.isEmpty() && !isGlobal()) m_childLink.unlink();
+  PType::NoteRegistryChange();
 }
 
 void PNamespace::initializeClasses() {

@@ -6,15 +6,11 @@
 #include <memory>
 
 #include "Kavex/Core/PCluster.h"
-#include "Kavex/Core/PMemory.h"
-#include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Rendering/PBitmapFontText.h"
 #include "Kavex/Geometry/PRenderDataType.h"
 #include "Kavex/Rendering/PDrawExecution.h"
 #include "Kavex/Rendering/PGL.h"
-#include "Kavex/Rendering/PGLContextHelper.h"
 #include "Kavex/Rendering/PRenderInterface.h"
-#include "Kavex/Rendering/PRenderThread.h"
 #include "Kavex/Rendering/PRenderer.h"
 #include "Kavex/Rendering/PRendering.h"
 #include "Kavex/Rendering/PSceneRenderPassType.h"
@@ -22,6 +18,7 @@
 #include "Kavex/Rendering/PTexture.h"
 #include "Kavex/Rendering/PUtilitySprite.h"
 #include "clusterwriter/EffectBuilder.h"
+#include "renderstage/RenderStage.h"
 
 namespace kxrs {
 
@@ -101,87 +98,29 @@ bool FillTexture(PTexture2D& texture, uint32_t width, uint32_t height, const std
   return texture.unmap(0, info) == PE_NOERROR;
 }
 
-// Window, GL table, render thread, renderer: made in order, undone in reverse.
-class Stage {
- public:
-  ~Stage() { close(); }
-  bool open(std::string& error) {
-    if (PGLContextHelper::OpenWindow("render-sprites", kSceneSize, kSceneSize, false, &m_window, &error) != PE_NOERROR)
-      return false;
-    m_windowOpen = true;
-    const PGLDispatch* live = PGL::LoadFromCurrentContext(&error);
-    if (!live) return false;
-    PGL::Install(live);
-    PGLContextHelper::MakeCurrent(m_window.m_view, nullptr);
-    if (RegisterTextureFormats() != PE_NOERROR) return fail(error, "the texture formats cannot be registered");
-    m_formats = true;
-    PRenderInterface::GetInstance().resetForTesting();
-    // The draw path's pass operations and per-instance streams.
+// The texture formats and the draw path's pass operations and per-instance
+// streams, on the live context.
+kxstage::EngineParts DrawPath() {
+  kxstage::EngineParts parts;
+  parts.start = []() -> const char* {
+    if (RegisterTextureFormats() != PE_NOERROR) return "the texture formats cannot be registered";
     InstallGeometryDrawOperations();
     InstallShaderDrawOperations();
-    m_operations = true;
-    if (startRenderThread(PRenderThread::GetInstance()) != PE_NOERROR) return fail(error, "no render thread");
-    m_memory = static_cast<unsigned char*>(PMemory::Allocate(PRenderer::kCommandMemoryBytes, 16));
-    if (!m_memory) return fail(error, "no command memory");
-    m_renderer = std::make_unique<PRenderer>(nullptr);
-    if (m_renderer->initialize(m_memory, PRenderer::kArgumentBytes, PRenderer::kRecordBytes) != PE_NOERROR)
-      return fail(error, "the renderer cannot start");
-    PRenderInterfaceLock lock;
-    if (PRenderInterface::GetInstance().initialize(&m_window) != PE_NOERROR)
-      return fail(error, "the render interface cannot start");
-    m_interface = true;
-    PRenderInterface::GetInstance().setBackBufferSize(kSceneSize, kSceneSize);
-    return true;
-  }
-  PRenderer& renderer() { return *m_renderer; }
-  bool run(std::string& error) {
-    if (m_renderer->submitCommands() != PE_NOERROR || WaitForRenderThread() != PE_NOERROR)
-      return fail(error, "the render thread did not run the commands");
-    return true;
-  }
-  void close() {
-    if (m_renderer) {
-      m_renderer->submitCommands();
-      WaitForRenderThread();
-      m_renderer->terminate();
-      m_renderer.reset();
-    }
-    if (m_memory) PMemory::Free(m_memory);
-    m_memory = nullptr;
-    if (m_interface) {
-      PRenderInterfaceLock lock;
-      PRenderInterface::GetInstance().terminate();
-      m_interface = false;
-    }
-    PRenderInterface::GetInstance().resetForTesting();
-    if (m_operations) {
-      SetDrawPassOperations(nullptr);
-      SetDynamicMeshOperations(nullptr);
-      PRenderInterface::SetPerInstanceTest(nullptr);
-    }
-    m_operations = false;
-    if (m_formats) UnregisterTextureFormats();
-    m_formats = false;
-    PGL::Install(nullptr);
-    if (m_windowOpen) PGLContextHelper::CloseWindow(&m_window);
-    m_windowOpen = false;
-  }
-
- private:
-  static bool fail(std::string& error, const char* what) {
-    error = what;
-    return false;
-  }
-  PGLWindowRecord m_window{};
-  bool m_windowOpen = false, m_formats = false, m_interface = false, m_operations = false;
-  unsigned char* m_memory = nullptr;
-  std::unique_ptr<PRenderer> m_renderer;
-};
+    return nullptr;
+  };
+  parts.stop = [] {
+    SetDrawPassOperations(nullptr);
+    SetDynamicMeshOperations(nullptr);
+    PRenderInterface::SetPerInstanceTest(nullptr);
+    UnregisterTextureFormats();
+  };
+  return parts;
+}
 
 }  // namespace
 
 bool RenderSpriteScene(SceneImage& image, std::string& error) {
-  Stage stage;
+  kxstage::RenderStage stage("render-sprites", kSceneSize, kSceneSize, DrawPath());
   if (!stage.open(error)) return false;
   PUtilityRendering::GetModule();
   PText::PUtilityText::GetModule();

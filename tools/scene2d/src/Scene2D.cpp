@@ -15,17 +15,13 @@
 
 #include "Kavex/Core/PCluster.h"
 #include "Kavex/Core/PEngine.h"
-#include "Kavex/Core/PMemory.h"
 #include "Kavex/Core/PType.h"
-#include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Geometry/PGeometryModule.h"
 #include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PDrawExecution.h"
 #include "Kavex/Rendering/PGL.h"
-#include "Kavex/Rendering/PGLContextHelper.h"
 #include "Kavex/Rendering/PRenderInterface.h"
 #include "Kavex/Rendering/PRenderTarget.h"
-#include "Kavex/Rendering/PRenderThread.h"
 #include "Kavex/Rendering/PRenderer.h"
 #include "Kavex/Rendering/PRendering.h"
 #include "Kavex/Rendering/PSceneRenderPassType.h"
@@ -37,6 +33,7 @@
 #include "Kavex/Serialization/PUtilitySerialization.h"
 #include "atlaspack/AtlasPack.h"
 #include "gameeffects/GameEffects.h"
+#include "renderstage/RenderStage.h"
 #include "WadWriter.h"
 #include "tablewriter/TableWriter.h"
 #include "vgm/ClusterManager.h"
@@ -63,85 +60,26 @@ constexpr uint32_t Texel(uint8_t r, uint8_t g, uint8_t b) { return 0xFF000000u |
 
 // ------------------------------------------------------------------ window
 
-// Window, GL table, draw-path operations, render thread and renderer: made
-// in order, undone in reverse.
-class Stage {
-public:
-    ~Stage() { close(); }
-    bool open(std::string& error) {
-        if (PGLContextHelper::OpenWindow("scene2d", kSceneWidth, kSceneHeight, false, &m_window, &error) != PE_NOERROR)
-            return false;
-        m_windowOpen = true;
-        const PGLDispatch* live = PGL::LoadFromCurrentContext(&error);
-        if (!live) return false;
-        PGL::Install(live);
-        PGLContextHelper::MakeCurrent(m_window.m_view, nullptr);
-        PRenderInterface::GetInstance().resetForTesting();
-        // The engine's modules on the live context: texture formats, the
-        // draw path's operations, the cluster reader's GL data hooks, the
-        // render data types the effects' streams name.
+// The engine's modules on the live context: texture formats, the draw
+// path's operations, the cluster reader's GL data hooks, the render data
+// types the effects' streams name.
+kxstage::EngineParts EngineModules() {
+    kxstage::EngineParts parts;
+    parts.start = []() -> const char* {
         Kavex::PSerialization::PUtilitySerialization::GetModule();
         PGeometry::PUtilityGeometry::GetModule();
         PRendering::Install();
         PSprite::PUtilitySprite::GetModule();
-        if (PEngine::Initialize() != PE_NOERROR) return fail(error, "the engine cannot start");
-        m_engine = true;
-        if (startRenderThread(PRenderThread::GetInstance()) != PE_NOERROR) return fail(error, "no render thread");
-        m_memory = static_cast<unsigned char*>(PMemory::Allocate(PRenderer::kCommandMemoryBytes, 16));
-        if (!m_memory) return fail(error, "no command memory");
-        m_renderer = std::make_unique<PRenderer>(nullptr);
-        if (m_renderer->initialize(m_memory, PRenderer::kArgumentBytes, PRenderer::kRecordBytes) != PE_NOERROR)
-            return fail(error, "the renderer cannot start");
-        PRenderInterfaceLock lock;
-        if (PRenderInterface::GetInstance().initialize(&m_window) != PE_NOERROR)
-            return fail(error, "the render interface cannot start");
-        m_interface = true;
-        PRenderInterface::GetInstance().setBackBufferSize(kSceneWidth, kSceneHeight);
-        return true;
-    }
-    PRenderer& renderer() { return *m_renderer; }
-    bool run(std::string& error) {
-        if (m_renderer->submitCommands() != PE_NOERROR || WaitForRenderThread() != PE_NOERROR)
-            return fail(error, "the render thread did not run the commands");
-        return true;
-    }
-    void close() {
-        if (m_renderer) {
-            m_renderer->submitCommands();
-            WaitForRenderThread();
-            m_renderer->terminate();
-            m_renderer.reset();
-        }
-        if (m_memory) PMemory::Free(m_memory);
-        m_memory = nullptr;
-        if (m_interface) {
-            PRenderInterfaceLock lock;
-            PRenderInterface::GetInstance().terminate();
-            m_interface = false;
-        }
-        PRenderInterface::GetInstance().resetForTesting();
-        if (m_engine) {
-            PEngine::Terminate();
-            SetDrawPassOperations(nullptr);
-            SetDynamicMeshOperations(nullptr);
-            PRenderInterface::SetPerInstanceTest(nullptr);
-        }
-        m_engine = false;
-        PGL::Install(nullptr);
-        if (m_windowOpen) PGLContextHelper::CloseWindow(&m_window);
-        m_windowOpen = false;
-    }
-
-private:
-    static bool fail(std::string& error, const char* what) {
-        error = what;
-        return false;
-    }
-    PGLWindowRecord m_window{};
-    bool m_windowOpen = false, m_interface = false, m_engine = false;
-    unsigned char* m_memory = nullptr;
-    std::unique_ptr<PRenderer> m_renderer;
-};
+        return PEngine::Initialize() == PE_NOERROR ? nullptr : "the engine cannot start";
+    };
+    parts.stop = [] {
+        PEngine::Terminate();
+        SetDrawPassOperations(nullptr);
+        SetDynamicMeshOperations(nullptr);
+        PRenderInterface::SetPerInstanceTest(nullptr);
+    };
+    return parts;
+}
 
 // ------------------------------------------------------------------ cameras
 
@@ -463,7 +401,7 @@ SceneLayout DemoLayout() {
 }
 
 bool Render(const SceneLayout& layout, SceneImage& image, std::string& error) {
-    Stage stage;
+    kxstage::RenderStage stage("scene2d", kSceneWidth, kSceneHeight, EngineModules());
     if (!stage.open(error)) return false;
 
     // The content in an archive, as the managers read it, with the game's

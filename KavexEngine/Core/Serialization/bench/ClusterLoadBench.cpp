@@ -35,10 +35,12 @@ struct BPlain : PBase {
 std::vector<uint8_t> makeCluster(bool oldLayout, uint32_t count) {
     SetLogSink([](int, const char*, void*) {}, nullptr);
     PType::RegisterBasicTypes();
+    // As the engine's start binds it: the root of every class chain.
+    if (!PBase::GetClassDescriptor()->isBound()) PBase::BindClassDescriptor();
     PUtilitySerialization::GetModule().initialize();
     BPlain::GetClassDescriptor()->bind();
-    std::string text = oldLayout ? "class BPlain size=8\n member m_b float offset=0\n member m_a PInt32 offset=4\nend\n"
-                                 : "class BPlain size=8\n member m_a PInt32 offset=0\n member m_b float offset=4\nend\n";
+    std::string text = oldLayout ? "class BPlain size=8 super=PBase\n member m_b float offset=0\n member m_a PInt32 offset=4\nend\n"
+                                 : "class BPlain size=8 super=PBase\n member m_a PInt32 offset=0\n member m_b float offset=4\nend\n";
     text += "list BPlain count=" + std::to_string(count) + "\nend\n";
     kxcw::ClusterDesc desc;
     std::string error;

@@ -7,6 +7,7 @@
 
 #include "Kavex/Serialization/PElementConverter.h"
 #include "Kavex/Serialization/PFixupCodec.h"
+#include "Kavex/Serialization/PNamespaceMemo.h"
 
 namespace Kavex::PSerialization::PBinary {
 
@@ -98,33 +99,38 @@ PResult readClusterHeader(PStreamReader& stream, PClusterHeader& header, PNamesp
         if (PResult r = stream.readExact(longHeader.data() + kClusterHeaderSize, size - kClusterHeaderSize)) return r;
         *section = PClusterSection::Namespace;
     }
-    // The bytes first: read blind, a size the stream cannot back costs no
-    // more than what arrives.
-    std::vector<uint8_t> rest;
-    if (PResult r = readGrowing(stream, rest, nsSize - already)) return r;
-    packedNamespace.resize(nsSize);
-    if (already) std::memcpy(packedNamespace.data(), reinterpret_cast<uint8_t*>(&header) + size, already);
-    if (!rest.empty()) std::memcpy(packedNamespace.data() + already, rest.data(), rest.size());
+    if (bytesLeft(stream) != UINT64_MAX) {
+        // The stream holds them (checked above): read in place.
+        packedNamespace.resizeForRead(nsSize);
+        if (already) std::memcpy(packedNamespace.data(), reinterpret_cast<uint8_t*>(&header) + size, already);
+        if (nsSize > already)
+            if (PResult r = stream.readExact(packedNamespace.data() + already, nsSize - already)) return r;
+    } else {
+        // The bytes first: read blind, a size the stream cannot back costs
+        // no more than what arrives.
+        std::vector<uint8_t> rest;
+        if (PResult r = readGrowing(stream, rest, nsSize - already)) return r;
+        packedNamespace.resize(nsSize);
+        if (already) std::memcpy(packedNamespace.data(), reinterpret_cast<uint8_t*>(&header) + size, already);
+        if (!rest.empty()) std::memcpy(packedNamespace.data() + already, rest.data(), rest.size());
+    }
     if (*swapped) PackedNamespace::swapToNative(packedNamespace.data(), nsSize);
     return kResultOk;
 }
 
 PResult convertClusterHeaderByName(uint32_t headerSize, PClusterHeader& header, const std::vector<uint8_t>& longHeader,
                                    const PackedNamespace& ns, bool swapped) {
-    int32_t cls = ns.findClass("PClusterHeader");
-    if (cls < 0) return kResultNotFound;
-    const bool inPlace = headerSize == kClusterHeaderSize;
-    // Source bytes as the file lays them out.
-    std::vector<uint8_t> src;
-    if (headerSize <= kClusterHeaderSize)
-        src.assign(reinterpret_cast<const uint8_t*>(&header), reinterpret_cast<const uint8_t*>(&header) + headerSize);
-    else
-        src = longHeader;
-    const bool swapValues = swapped && !inPlace;  // an 84-byte header was swapped already
+    return ApplyClusterHeaderLayout(FindClusterHeaderLayout(ns), headerSize, header, longHeader, swapped);
+}
 
+PClusterHeaderLayout FindClusterHeaderLayout(const PackedNamespace& ns) {
+    PClusterHeaderLayout layout;
+    int32_t cls = ns.findClass("PClusterHeader");
+    if (cls < 0) {
+        layout.status = kResultNotFound;
+        return layout;
+    }
     // Offsets of every class of the chain from the header's start.
-    PClusterHeader result;  // defaults: magic, 84, zeros
-    uint32_t* fields = reinterpret_cast<uint32_t*>(&result);
     uint32_t top = static_cast<uint32_t>(cls);
     const int64_t topBase = int64_t(ns.classWord(top, 6)) - int64_t(ns.classWord(top, 5));
     // One walk up the chain: each field takes the first member of its name,
@@ -147,27 +153,59 @@ PResult convertClusterHeaderByName(uint32_t headerSize, PClusterHeader& header, 
             if (f == 21) continue;
             found[f] = true;
             --left;
-            uint32_t esize = ns.memberWord(m, 3);
+            const uint32_t esize = ns.memberWord(m, 3);
             const int64_t at = base + int64_t(ns.memberWord(m, 2));
-            if (esize == 0 || esize > 16 || at < 0 || uint64_t(at) + esize > src.size()) return kResultCorruptData;
-            uint8_t value[16];
-            std::memcpy(value, src.data() + at, esize);
-            if (swapValues) std::reverse(value, value + esize);
-            PInternal::PBasicType from;
-            uint32_t id = ns.memberWord(m, 1);
-            if (esize == 4) {
-                std::memcpy(&fields[f], value, 4);
-            } else if (id < ns.typeCount() && PInternal::BasicTypeFromName(ns.typeName(id), &from) &&
-                       PInternal::BasicTypeSize(from) == esize) {
-                uint8_t out[4];
-                PInternal::FindValueConverter(from, PInternal::PBasicType::UInt32)(value, out);
-                std::memcpy(&fields[f], out, 4);
+            if (esize == 0 || esize > 16 || at < 0) {
+                layout.status = kResultCorruptData;
+                return layout;
             }
+            PClusterHeaderLayout::Field& field = layout.fields[f];
+            field.at = at;
+            field.size = esize;
+            PInternal::PBasicType from;
+            const uint32_t id = ns.memberWord(m, 1);
+            if (esize != 4 && id < ns.typeCount() && PInternal::BasicTypeFromName(ns.typeName(id), &from) &&
+                PInternal::BasicTypeSize(from) == esize)
+                field.convert = PInternal::FindValueConverter(from, PInternal::PBasicType::UInt32);
         }
         uint32_t super = ns.classWord(c, 0);
         if (super == 0) break;
         base += int64_t(ns.classWord(c, 4));
         c = super - 1;
+    }
+    layout.native = true;
+    for (uint32_t f = 0; f < 21; ++f)
+        if (layout.fields[f].size != 4 || layout.fields[f].at != int64_t(4 * f)) layout.native = false;
+    return layout;
+}
+
+PResult ApplyClusterHeaderLayout(const PClusterHeaderLayout& layout, uint32_t headerSize, PClusterHeader& header,
+                                 const std::vector<uint8_t>& longHeader, bool swapped) {
+    if (layout.status != kResultOk) return layout.status;
+    const bool inPlace = headerSize == kClusterHeaderSize;
+    if (inPlace && layout.native) return header.m_platformID != GetPlatformID() ? kResultCorruptData : kResultOk;
+    // Source bytes as the file lays them out.
+    const bool isLong = headerSize > kClusterHeaderSize;
+    const uint8_t* src = isLong ? longHeader.data() : reinterpret_cast<const uint8_t*>(&header);
+    const uint64_t srcSize = isLong ? longHeader.size() : headerSize;
+    const bool swapValues = swapped && !inPlace;  // an 84-byte header was swapped already
+
+    PClusterHeader result;  // defaults: magic, 84, zeros
+    uint32_t* fields = reinterpret_cast<uint32_t*>(&result);
+    for (uint32_t f = 0; f < 21; ++f) {
+        const PClusterHeaderLayout::Field& field = layout.fields[f];
+        if (field.size == 0) continue;
+        if (uint64_t(field.at) + field.size > srcSize) return kResultCorruptData;
+        uint8_t value[16];
+        std::memcpy(value, src + field.at, field.size);
+        if (swapValues) std::reverse(value, value + field.size);
+        if (field.size == 4) {
+            std::memcpy(&fields[f], value, 4);
+        } else if (field.convert) {
+            uint8_t out[4];
+            field.convert(value, out);
+            std::memcpy(&fields[f], out, 4);
+        }
     }
     header = result;
     if (header.m_platformID != GetPlatformID()) return kResultCorruptData;
@@ -281,9 +319,19 @@ PResult readClusterFile(PStreamReader& stream, PClusterFileSections& file, bool 
         return r;
     const PackedNamespace ns = file.packedNamespace.view();
     if (!ns.isValid()) return kResultCorruptData;
-    if (PResult r = ns.validate()) return r;
+    // A namespace with the records and names of one read before passed the
+    // same checks.
+    file.namespaceMemo = PInternal::PNamespaceMemo::Find(ns);
+    if (!file.namespaceMemo) {
+        if (PResult r = ns.validate()) return r;
+        file.namespaceMemo = PInternal::PNamespaceMemo::Remember(ns);
+    }
     at = PClusterSection::Header;
-    if (PResult r = convertClusterHeaderByName(file.headerSize, file.header, longHeader, ns, file.swapped)) return r;
+    if (PResult r = file.namespaceMemo
+                        ? ApplyClusterHeaderLayout(file.namespaceMemo->headerLayout(), file.headerSize, file.header,
+                                                   longHeader, file.swapped)
+                        : convertClusterHeaderByName(file.headerSize, file.header, longHeader, ns, file.swapped))
+        return r;
     const PClusterHeader& h = file.header;
     if (PResult r = checkSectionSizes(h, bytesLeft(stream), &at)) return r;
 
@@ -297,7 +345,7 @@ PResult readClusterFile(PStreamReader& stream, PClusterFileSections& file, bool 
     // Sizes were checked against the bytes left when the stream knows them;
     // otherwise blocks grow as their bytes arrive.
     const bool sized = bytesLeft(stream) != UINT64_MAX;
-    auto readBlock = [&](std::vector<uint8_t>& v, uint32_t n) -> PResult {
+    auto readBlock = [&](auto& v, uint32_t n) -> PResult {
         if (!sized) return readGrowing(stream, v, n);
         v.resize(n);
         return n ? stream.readExact(v.data(), n) : kResultOk;
@@ -341,21 +389,26 @@ PResult readClusterFile(PStreamReader& stream, PClusterFileSections& file, bool 
     at = PClusterSection::PointerArrayFixups;
     if (PResult r = readBlock(packed, h.m_pointerArrayFixupSize)) return r;
     file.pointerArrayFixups.resize(h.m_pointerArrayFixupCount);
-    if (PResult r = PInternal::unpackArrayFixups(file.pointerArrayFixups.data(), h.m_pointerArrayFixupCount,
-                                                 packed.data(), h.m_pointerArrayFixupSize, lists, listCount, true))
-        return r;
+    // With no fixups of a kind there is nothing to unpack (the lists' counts
+    // were checked against the header's).
+    if (h.m_pointerArrayFixupCount)
+        if (PResult r = PInternal::unpackArrayFixups(file.pointerArrayFixups.data(), h.m_pointerArrayFixupCount,
+                                                     packed.data(), h.m_pointerArrayFixupSize, lists, listCount, true))
+            return r;
     at = PClusterSection::PointerFixups;
     if (PResult r = readBlock(packed, h.m_pointerFixupSize)) return r;
     file.pointerFixups.resize(h.m_pointerFixupCount);
-    if (PResult r = PInternal::unpackPointerFixups(file.pointerFixups.data(), h.m_pointerFixupCount, packed.data(),
-                                                   h.m_pointerFixupSize, lists, listCount))
-        return r;
+    if (h.m_pointerFixupCount)
+        if (PResult r = PInternal::unpackPointerFixups(file.pointerFixups.data(), h.m_pointerFixupCount, packed.data(),
+                                                       h.m_pointerFixupSize, lists, listCount))
+            return r;
     at = PClusterSection::ArrayFixups;
     if (PResult r = readBlock(packed, h.m_arrayFixupSize)) return r;
     file.arrayFixups.resize(h.m_arrayFixupCount);
-    if (PResult r = PInternal::unpackArrayFixups(file.arrayFixups.data(), h.m_arrayFixupCount, packed.data(),
-                                                 h.m_arrayFixupSize, lists, listCount, false))
-        return r;
+    if (h.m_arrayFixupCount)
+        if (PResult r = PInternal::unpackArrayFixups(file.arrayFixups.data(), h.m_arrayFixupCount, packed.data(),
+                                                     h.m_arrayFixupSize, lists, listCount, false))
+            return r;
     at = PClusterSection::FixupCheck;
     if (PResult r = validateFixups(file)) return r;
     at = PClusterSection::PlatformData;

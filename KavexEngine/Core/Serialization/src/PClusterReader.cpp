@@ -226,13 +226,7 @@ struct MemberCache {
 class Loader {
 public:
     Loader(PCluster& cluster, PClusterFileSections& file, PNamespaceMapping& mapping)
-        : m_cluster(cluster), m_file(file), m_mapping(mapping), m_ns(file.packedNamespace.view()) {
-        uint32_t first = 0;
-        for (uint32_t c = 0; c < m_ns.classCount(); ++c) {
-            m_firstMember.push_back(first);
-            first += m_ns.classWord(c, 3);
-        }
-    }
+        : m_cluster(cluster), m_file(file), m_mapping(mapping), m_ns(file.packedNamespace.view()) {}
 
     PResult readInstanceLists();
     void discard();
@@ -249,6 +243,19 @@ private:
     void forgetStoredArrays();
     void convertList(ClassMapping& m, const uint8_t* fileObjects, uint8_t* destination, uint32_t count);
     bool swapped() const { return m_file.swapped; }
+    // First member record of every class (for swapping file objects).
+    const std::vector<uint32_t>& firstMembers() {
+        if (m_firstMember.size() != m_ns.classCount()) {
+            m_firstMember.clear();
+            m_firstMember.reserve(m_ns.classCount());
+            uint32_t first = 0;
+            for (uint32_t c = 0; c < m_ns.classCount(); ++c) {
+                m_firstMember.push_back(first);
+                first += m_ns.classWord(c, 3);
+            }
+        }
+        return m_firstMember;
+    }
 
     PCluster& m_cluster;
     PClusterFileSections& m_file;
@@ -421,7 +428,7 @@ PResult Loader::placeObjects() {
         if (swapped())
             for (uint32_t j = 0; j < n; ++j) {
                 uint8_t* obj = objects.data() + uint64_t(j) * fileSize;
-                swapFileObject(m_ns, m_firstMember, s.mapping->index, obj + int64_t(int32_t(s.mapping->word(6))) - int64_t(int32_t(s.mapping->word(5))),
+                swapFileObject(m_ns, firstMembers(), s.mapping->index, obj + int64_t(int32_t(s.mapping->word(6))) - int64_t(int32_t(s.mapping->word(5))),
                                obj, obj + fileSize, 0);
             }
         convertList(*s.mapping, objects.data(), storage, n);
@@ -565,7 +572,7 @@ PResult Loader::readHeaderClassObjects() {
                 for (uint32_t j = 0; j < count; ++j) {
                     uint8_t* child = children.data() + uint64_t(j) * km->fileSize();
                     if (swapped())
-                        swapFileObject(m_ns, m_firstMember, km->index, child + int64_t(int32_t(km->word(6))) - int64_t(int32_t(km->word(5))), child,
+                        swapFileObject(m_ns, firstMembers(), km->index, child + int64_t(int32_t(km->word(6))) - int64_t(int32_t(km->word(5))), child,
                                        child + km->fileSize(), 0);
                     convertList(*km, child, dest + uint64_t(j) * d->getSize(), 1);
                 }
@@ -956,7 +963,8 @@ PResult loadClusterFromStream(PStreamReader& stream, PCluster& cluster) {
     if (!stream.isOpen()) return kResultAccessDenied;
     PClusterFileSections file;
     if (PResult r = readClusterFile(stream, file, true)) return r;
-    PNamespaceMapping mapping(file.packedNamespace.view(), PNamespace::GetGlobalNamespace(), true, true);
+    PNamespaceMapping mapping(file.packedNamespace.view(), PNamespace::GetGlobalNamespace(), true, true, nullptr,
+                              file.namespaceMemo.get());
     if (PResult r = mapping.status()) return r;
     if (PResult r = mapping.createDynamicClasses(cluster.getNamespace(), true, true)) return r;
 

@@ -10,6 +10,7 @@
 #include "Kavex/Core/PClassDescriptorDynamic.h"
 #include "Kavex/Core/PType.h"
 #include "Kavex/Serialization/PDynamicClassDescriptorMap.h"
+#include "Kavex/Serialization/PNamespaceMemo.h"
 #include "Kavex/Serialization/PSerializationLog.h"
 
 namespace Kavex::PSerialization::PBinary::PInternal {
@@ -99,7 +100,7 @@ void PNamespaceMapping::copyMemberBytes(const uint8_t* s, uint8_t* d, const PMem
 // ---------------------------------------------------------------------------
 
 PNamespaceMapping::PNamespaceMapping(const PackedNamespace& packed, PNamespace& ns, bool loading, bool report,
-                                     PDynamicClassDescriptorMap* dynamicClasses)
+                                     PDynamicClassDescriptorMap* dynamicClasses, PNamespaceMemo* memo)
     : m_packed(packed) {
     try {
         m_types.resize(packed.typeCount());
@@ -112,69 +113,116 @@ PNamespaceMapping::PNamespaceMapping(const PackedNamespace& packed, PNamespace& 
         m_members.clear();
         return;
     }
-    matchToRuntime(ns, loading, report, dynamicClasses);
+    matchToRuntime(ns, loading, report, dynamicClasses, memo);
+}
+
+void PNamespaceMapping::keepMatches(PNamespace& ns, PNamespaceMemo& memo, uint64_t generation) {
+    auto match = std::make_shared<PNamespaceMemo::Match>();
+    match->generation = generation;
+    match->ns = &ns;
+    match->types.reserve(m_types.size());
+    match->classes.reserve(m_classes.size());
+    match->layoutMatches.reserve(m_classes.size());
+    match->members.reserve(m_members.size());
+    for (const auto& tm : m_types) match->types.push_back(tm.runtime);
+    for (const auto& cm : m_classes) {
+        // A dynamic class changes its name and members outside the registry.
+        if (cm.runtime && cm.runtime->isDynamic()) return;
+        match->classes.push_back(cm.runtime);
+        match->layoutMatches.push_back(cm.layoutMatches ? 1 : 0);
+    }
+    for (const auto& mm : m_members) match->members.push_back(mm.runtime);
+    memo.keepMatch(std::move(match));
 }
 
 void PNamespaceMapping::matchToRuntime(PNamespace& ns, bool loading, bool report,
-                                       PDynamicClassDescriptorMap* dynamicClasses) {
+                                       PDynamicClassDescriptorMap* dynamicClasses, PNamespaceMemo* memo) {
     const PackedNamespace& p = m_packed;
-    for (uint32_t t = 0; t < p.typeCount(); ++t) {
+    // Dynamic classes of a map are not the registry's.
+    if (dynamicClasses) memo = nullptr;
+    const uint64_t generation = PType::GetRegistryGeneration();
+    // What the names found at this generation, when a load before matched them.
+    const std::shared_ptr<const PNamespaceMemo::Match> known = memo ? memo->recallMatch(ns, generation) : nullptr;
+    const uint32_t typeCount = p.typeCount(), classCount = p.classCount();
+    const uint8_t* const typeTable = p.typeTable();
+    const uint8_t* const classRecords = p.classRecords();
+    const uint8_t* const memberRecords = p.memberRecords();
+    const uint8_t* const names = p.nameBlock();
+    // A namespace with a memo was validated: its names end inside the block.
+    auto nameAt = [&](uint32_t offset) {
+        return memo ? reinterpret_cast<const char*>(names + offset) : p.name(offset);
+    };
+    for (uint32_t t = 0; t < typeCount; ++t) {
         PTypeMapping& tm = m_types[t];
-        tm.word = p.typeTable() + 4 * t;
-        tm.name = p.typeName(t);
-        tm.runtime = PType::FindType(tm.name);
+        tm.word = typeTable + 4 * t;
+        tm.name = nameAt(LoadU32(tm.word));
+        tm.runtime = known ? known->types[t] : PType::FindType(tm.name);
         if (!tm.runtime && report) LogPrintf(2, "Unable to find type '%s' on load. Has the type been registered?\n", tm.name);
     }
     uint32_t member = 0;
-    for (uint32_t c = 0; c < p.classCount(); ++c) {
+    bool typesMissing = false;
+    for (uint32_t c = 0; c < classCount; ++c) {
         PClassDescriptorMapping& cm = m_classes[c];
         cm.index = c;
-        cm.record = p.classRecords() + 36ull * c;
-        cm.name = p.className(c);
-        PClassDescriptor* found = nullptr;
-        if (PClassDescriptor* k = asClass(PType::FindType(cm.name)); k && k->getNamespace() == &ns) found = k;
-        if (!found) {
-            PClassDescriptor* k = ns.getClassDescriptor(cm.name);
-            if (k && k->getNamespace() == &ns) found = k;
+        cm.record = classRecords + 36ull * c;
+        cm.name = nameAt(cm.word(2));
+        if (known) {
+            cm.runtime = known->classes[c];
+            cm.layoutKnownToMatch = known->layoutMatches[c] != 0;
+        } else {
+            PClassDescriptor* found = nullptr;
+            if (PClassDescriptor* k = asClass(PType::FindType(cm.name)); k && k->getNamespace() == &ns) found = k;
+            if (!found) {
+                PClassDescriptor* k = ns.getClassDescriptor(cm.name);
+                if (k && k->getNamespace() == &ns) found = k;
+            }
+            if (!found && (cm.word(7) & kClassFlagDynamic) && dynamicClasses)
+                found = dynamicClasses->findByName(cm.name);
+            cm.runtime = found;
         }
-        if (!found && (cm.word(7) & kClassFlagDynamic) && dynamicClasses) found = dynamicClasses->findByName(cm.name);
-        cm.runtime = found;
-        if (!found && !(cm.word(7) & kClassFlagDynamic) && report)
+        if (!cm.runtime && !(cm.word(7) & kClassFlagDynamic) && report)
             LogPrintf(1, "File refers to compiled class '%s' which does not exist in the current runtime\n", cm.name);
         cm.superMapping = cm.word(0) >= 1 ? &m_classes[cm.word(0) - 1] : nullptr;
         cm.defaultObject = p.defaultObject(c);
         cm.members = m_members.data() + member;
-        for (uint32_t k = 0; k < cm.word(3); ++k, ++member) {
+        const uint32_t count = cm.word(3);
+        for (uint32_t k = 0; k < count; ++k, ++member) {
             PClassDataMemberMapping& mm = m_members[member];
             mm.owner = &cm;
-            mm.record = p.memberRecords() + 24ull * member;
-            mm.name = p.memberName(member);
-            if (cm.runtime)
+            mm.record = memberRecords + 24ull * member;
+            mm.name = nameAt(mm.word(0));
+            if (known)
+                mm.runtime = known->members[member];
+            else if (cm.runtime)
                 for (PClassDescriptor* r = cm.runtime; r && !mm.runtime; r = r->getParent())
                     mm.runtime = r->findOwnDataMember(mm.name);
             uint32_t id = mm.word(1);
-            if (id < p.typeCount()) {
+            if (id < typeCount) {
                 mm.fileType = m_types[id].runtime;
-            } else if (id > p.typeCount() && id - p.typeCount() <= p.classCount()) {
-                mm.fileClass = &m_classes[id - p.typeCount() - 1];
-                // Classes are matched in record order: a later record is
-                // resolved below.
+            } else if (id > typeCount && id - typeCount <= classCount) {
+                mm.fileClass = &m_classes[id - typeCount - 1];
+                // Classes are matched in record order: without the memo a
+                // later record is resolved below.
+                if (known) mm.fileType = known->classes[id - typeCount - 1];
             }
+            typesMissing |= !mm.fileType;
         }
     }
-    for (auto& mm : m_members) {
-        if (mm.fileClass) mm.fileType = mm.fileClass->runtime;
-        if (!mm.fileType && report)
-            LogPrintf(2, "Unable to find type for '%s::%s' on load. Has the type been registered?\n", mm.owner->name,
-                      mm.name);
-    }
+    if (!known || (report && typesMissing))
+        for (auto& mm : m_members) {
+            if (mm.fileClass) mm.fileType = mm.fileClass->runtime;
+            if (!mm.fileType && report)
+                LogPrintf(2, "Unable to find type for '%s::%s' on load. Has the type been registered?\n",
+                          mm.owner->name, mm.name);
+        }
     for (auto& cm : m_classes) {
         if (!cm.runtime) continue;
-        uint32_t v = compareClassLayout(cm, report);
+        uint32_t v = cm.layoutKnownToMatch ? 0 : compareClassLayout(cm, report);
         cm.changeFlags = v | (cm.superMapping ? cm.superMapping->changeFlags : 0);
         if (v) prepareConversion(cm, loading);
         m_changeFlags |= v;
     }
+    if (memo && !known) keepMatches(ns, *memo, generation);
 }
 
 uint32_t PNamespaceMapping::compareClassLayout(PClassDescriptorMapping& cm, bool report) {
@@ -188,7 +236,13 @@ uint32_t PNamespaceMapping::compareClassLayout(PClassDescriptorMapping& cm, bool
             LogPrintf(1, "Class '%s' has resized from %d bytes (in file) to %d bytes (in runtime)\n", cname,
                       int(cm.fileSize()), int(rc->getSize()));
     }
-    if (report && rc) {
+    bool superDiffers = false;
+    if (rc) {
+        PClassDescriptor* parent = rc->getParent();
+        PClassDescriptorMapping* sm = cm.superMapping;
+        superDiffers = parent ? !sm || sm->runtime != parent : sm != nullptr;
+    }
+    if (report && rc && superDiffers) {
         PClassDescriptor* parent = rc->getParent();
         PClassDescriptorMapping* sm = cm.superMapping;
         if (!parent && sm)
@@ -267,6 +321,7 @@ uint32_t PNamespaceMapping::compareClassLayout(PClassDescriptorMapping& cm, bool
                 LogPrintf(1, "Data member %s::%s exists in runtime but does not exist in file\n", cname, d->getName());
         });
     }
+    cm.layoutMatches = rc && flags == 0 && !superDiffers;
     return flags;
 }
 
@@ -532,6 +587,12 @@ PNamespaceMapping::PClassDataMemberMapping* PNamespaceMapping::findNestedPointer
 
 PResult PNamespaceMapping::createDynamicClasses(PNamespace& ns, bool loading, bool report) {
     const uint32_t classCount = uint32_t(m_classes.size());
+    if (std::none_of(m_classes.begin(), m_classes.end(), [](const PClassDescriptorMapping& cm) {
+            return !cm.runtime && (cm.word(7) & kClassFlagDynamic);
+        })) {
+        computeConversionNeeds();
+        return kResultOk;
+    }
     std::vector<uint8_t> created(classCount, 0);
     bool any = false;
     for (;;) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -319,6 +321,81 @@ TEST_F(ClusterReader, OldLayoutsConvertMemberByMember) {
         EXPECT_NE(log.text.find("Data member RPlain::m_removed exists in file but does not exist in runtime"),
                   std::string::npos);
     }
+}
+
+// A class the run time learns of, changes and forgets between loads.
+struct RLate : PBase {
+    PInt32 m_a = 0;
+    PInt32 m_b = 0;
+    static PClassDescriptor* GetClassDescriptor() {
+        static PClassDescriptorConcrete<RLate> d("RLate", PBase::GetClassDescriptor());
+        return &d;
+    }
+};
+
+TEST_F(ClusterReader, ClassesAndMembersAreMatchedAgainAfterTheRegistryChanges) {
+    // Every stage loads the same file twice: the second load starts from what
+    // the first one matched and compared, and must see the same run time.
+    if (!PBase::GetClassDescriptor()->isBound()) PBase::BindClassDescriptor();  // as the engine's start does
+    const auto bytes = build("class RLate size=8 super=PBase\n member m_a PInt32 offset=0\n member m_b PInt32 offset=4\nend\n"
+                             "list RLate count=2\n object 0 m_a=3 m_b=4\n object 1 m_a=5 m_b=6\nend\n");
+    PClassDescriptor* d = RLate::GetClassDescriptor();
+    std::unique_ptr<PClassDataMember> a, b;
+    struct AnyInt : PIClassDataMemberDynamicType {
+        using PIClassDataMemberDynamicType::PIClassDataMemberDynamicType;
+        PType* getDynamicType(const PBase*) override { return PTypeDefault<PInt32>::GetType(); }
+    };
+    std::unique_ptr<AnyInt> dynamicType;
+    auto makeB = [&] {
+        b = std::make_unique<PClassDataMember>(d, PTypeDefault<PInt32>::GetType(), "m_b", KX_OFFSETOF(RLate, m_b), 0);
+    };
+    const struct {
+        const char* stage;
+        std::function<void()> change;
+        bool found;
+        const char* reported;  // a message of every load, or none
+    } stages[] = {
+        {"not registered", [] {}, false, "File refers to compiled class 'RLate' which does not exist"},
+        {"registered with both members",
+         [&] {
+             a = std::make_unique<PClassDataMember>(d, PTypeDefault<PInt32>::GetType(), "m_a", KX_OFFSETOF(RLate, m_a), 0);
+             makeB();
+             PType::registerType(d);
+             d->setBound();
+         },
+         true, nullptr},
+        {"a member removed", [&] { b.reset(); }, true,
+         "Data member RLate::m_b exists in file but does not exist in runtime"},
+        {"the member back", makeB, true, nullptr},
+        {"the member given a dynamic type", [&] { dynamicType = std::make_unique<AnyInt>(b.get()); }, true,
+         "Data member 'RLate::m_b' has changed flags"},
+        {"unregistered",
+         [&] {
+             d->unbind();
+             PType::unregisterType(d);
+         },
+         false, "File refers to compiled class 'RLate' which does not exist"},
+    };
+    for (const auto& s : stages) {
+        s.change();
+        for (int pass = 0; pass < 2; ++pass) {
+            PCluster cluster;
+            LogCapture log;
+            ASSERT_EQ(load(bytes, cluster), 0) << s.stage << log.text;
+            auto ls = lists(cluster);
+            ASSERT_EQ(ls.size(), s.found ? 1u : 0u) << s.stage << " pass " << pass;
+            if (s.reported)
+                EXPECT_NE(log.text.find(s.reported), std::string::npos) << s.stage << " pass " << pass << log.text;
+            else
+                EXPECT_EQ(log.text, "") << s.stage << " pass " << pass;
+            if (!s.found) continue;
+            EXPECT_EQ(ls[0]->getClass(), d);
+            EXPECT_EQ(reinterpret_cast<RLate*>(ls[0]->getStorage())[1].m_a, 5) << s.stage;
+        }
+    }
+    dynamicType.reset();
+    a.reset();
+    b.reset();
 }
 
 TEST_F(ClusterReader, DynamicClassesAreBuiltFromTheFile) {

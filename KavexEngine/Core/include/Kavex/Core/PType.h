@@ -71,6 +71,12 @@ class PType {
   static void unregisterType(PType* type);
   static PType* FindType(const char* name);
   static PRedBlackTree& GetTypeTable();
+  // A count that moves whenever what a name can resolve to changes: a type
+  // entering or leaving the type table, a class entering or leaving a
+  // namespace, a data member joining or leaving a class. Whatever remembers
+  // names matched onto descriptors keeps it only while the count stands.
+  static uint64_t GetRegistryGeneration();
+  static void NoteRegistryChange();
   // "PType", "PClassDescriptor" and the twelve basic types, in that order.
   static void RegisterBasicTypes();
   // The plain type "PType" (pointers to any type are stored by type name).

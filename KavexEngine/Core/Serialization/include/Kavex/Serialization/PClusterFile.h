@@ -6,13 +6,20 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Kavex/Serialization/PClusterFormat.h"
+#include "Kavex/Serialization/PElementConverter.h"
 #include "Kavex/Serialization/PStream.h"
 
 namespace Kavex::PSerialization::PBinary {
+
+namespace PInternal {
+class PNamespaceMemo;
+}
 
 // Limits past which a file is refused as corrupt before anything is sized
 // from it: out-of-line pointer slots of one file.
@@ -45,14 +52,43 @@ const char* ClusterSectionActivity(PClusterSection section);
 // text of the code and the section.
 std::string DescribeClusterError(PResult result, PClusterSection section);
 
+// Storage that bytes read from a stream fill whole: new elements are left
+// uninitialised instead of being zeroed first.
+template <class T>
+struct PReadBufferAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = PReadBufferAllocator<U>;
+    };
+    PReadBufferAllocator() = default;
+    template <class U>
+    PReadBufferAllocator(const PReadBufferAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+using PReadBuffer = std::vector<uint8_t, PReadBufferAllocator<uint8_t>>;
+
 // Packed-namespace bytes held in 4-byte aligned storage.
 struct PNamespaceBuffer {
-    std::vector<uint32_t> words;
+    std::vector<uint32_t, PReadBufferAllocator<uint32_t>> words;
     uint32_t size = 0;
     uint8_t* data() { return reinterpret_cast<uint8_t*>(words.data()); }
     const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(words.data()); }
     void resize(uint32_t bytes) {
         words.assign((size_t(bytes) + 3) / 4, 0);
+        size = bytes;
+    }
+    // Room for `bytes` that a read fills whole: only the padding behind them
+    // is zeroed.
+    void resizeForRead(uint32_t bytes) {
+        words.resize((size_t(bytes) + 3) / 4);
+        if (!words.empty()) words.back() = 0;
         size = bytes;
     }
     PackedNamespace view() const { return PackedNamespace(data(), size); }
@@ -72,6 +108,26 @@ PResult readClusterHeader(PStreamReader& stream, PClusterHeader& header, PNamesp
 PResult convertClusterHeaderByName(uint32_t headerSize, PClusterHeader& header, const std::vector<uint8_t>& longHeader,
                                    const PackedNamespace& ns, bool swapped);
 
+// The same in two steps: where the namespace's "PClusterHeader" chain puts
+// each field (worked out once for a namespace), then the fields taken from
+// one file's header bytes.
+struct PClusterHeaderLayout {
+    struct Field {
+        int64_t at = 0;     // from the header's start
+        uint32_t size = 0;  // 0: the file lacks the field, which keeps its default
+        // To 32 bits; null: copied when 4 bytes wide, else left at its default.
+        PInternal::PValueConverter convert = nullptr;
+    };
+    PResult status = kResultOk;  // 19 without the class, 6 for a member no field can take
+    Field fields[21];
+    // Every field 4 bytes wide where PClusterHeader has it: an 84-byte header
+    // read in native order is its own result.
+    bool native = false;
+};
+PClusterHeaderLayout FindClusterHeaderLayout(const PackedNamespace& ns);
+PResult ApplyClusterHeaderLayout(const PClusterHeaderLayout& layout, uint32_t headerSize, PClusterHeader& header,
+                                 const std::vector<uint8_t>& longHeader, bool swapped);
+
 struct PClusterFileSections {
     PClusterHeader header;
     uint32_t headerSize = kClusterHeaderSize;
@@ -79,7 +135,7 @@ struct PClusterFileSections {
     PNamespaceBuffer packedNamespace;
     std::vector<PInternal::PInstanceListHeader> lists;
     std::vector<uint32_t> listOffsets;  // start of each list in the object data
-    std::vector<uint8_t> objectData;    // as in the file (object bytes not swapped)
+    PReadBuffer objectData;             // as in the file (object bytes not swapped)
     std::vector<uint8_t> userFixupData;
     std::vector<uint32_t> userFixupTable;  // 3 words per entry: type id, length, offset
     std::vector<uint32_t> headerClassCounts;
@@ -90,6 +146,9 @@ struct PClusterFileSections {
     std::vector<PArrayFixup> arrayFixups;
     uint32_t platformDataStart = 0;  // stream position of section 12
     PClusterSection section = PClusterSection::Header;  // where reading stopped
+    // What is known of this file's namespace from earlier files (null for a
+    // namespace too large to remember).
+    std::shared_ptr<PInternal::PNamespaceMemo> namespaceMemo;
 };
 
 // Checks the list headers against the namespace and the header: class IDs,
@@ -125,8 +184,9 @@ PResult checkPlatformData(PStreamReader& stream, const PClusterHeader& header);
 
 // Reads `count` elements into `v`, growing it only as the bytes arrive, so a
 // count that a short stream cannot back costs no more than the stream has.
-template <class T>
-PResult readGrowing(PStreamReader& stream, std::vector<T>& v, uint64_t count) {
+template <class Vector>
+PResult readGrowing(PStreamReader& stream, Vector& v, uint64_t count) {
+    using T = typename Vector::value_type;
     constexpr uint64_t kStep = (1u << 16) / sizeof(T);
     v.clear();
     while (v.size() < count) {

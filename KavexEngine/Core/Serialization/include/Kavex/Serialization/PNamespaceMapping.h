@@ -43,6 +43,11 @@ public:
         const uint8_t* defaultObject = nullptr;
         int32_t needsConversionCache = -1;
         uint32_t index = 0;  // of its class record
+        // compareClassLayout found the run-time class as the file has it
+        // (nothing to convert, nothing to report); known from the
+        // namespace's memo, the comparison is not made again.
+        bool layoutMatches = false;
+        bool layoutKnownToMatch = false;
 
         uint32_t word(uint32_t i) const { return LoadU32(record + 4 * i); }
         uint32_t fileSize() const { return word(1) & 0x0FFFFFFFu; }
@@ -71,9 +76,12 @@ public:
     // Builds the mapping of `packed` (validated, native order) onto the type
     // table and `ns`. `status()` is 13 when an array could not be had.
     // With a dynamic class map, dynamic classes missing from `ns` are looked
-    // up in it by name.
+    // up in it by name. With a memo of the namespace (and no map), the names
+    // are matched from it while the registry stands, and the matches made
+    // otherwise are kept in it.
     PNamespaceMapping(const PackedNamespace& packed, PNamespace& ns, bool loading, bool report,
-                      class PDynamicClassDescriptorMap* dynamicClasses = nullptr);
+                      class PDynamicClassDescriptorMap* dynamicClasses = nullptr,
+                      class PNamespaceMemo* memo = nullptr);
     PNamespaceMapping(const PNamespaceMapping&) = delete;
     PNamespaceMapping& operator=(const PNamespaceMapping&) = delete;
 
@@ -120,7 +128,9 @@ public:
     static uint32_t FileStorageSize(const PClassDataMember* m);
 
 private:
-    void matchToRuntime(PNamespace& ns, bool loading, bool report, PDynamicClassDescriptorMap* dynamicClasses);
+    void matchToRuntime(PNamespace& ns, bool loading, bool report, PDynamicClassDescriptorMap* dynamicClasses,
+                        PNamespaceMemo* memo);
+    void keepMatches(PNamespace& ns, PNamespaceMemo& memo, uint64_t generation);
 
     PackedNamespace m_packed;
     std::vector<PTypeMapping> m_types;
