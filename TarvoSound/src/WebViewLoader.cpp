@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <dlfcn.h>
+#include <kxplat/BundlePaths.h>
 #include <string>
 
 #ifndef TARVOSOUND_WEBVIEW_LIBRARY
@@ -27,17 +28,8 @@ const KXWebViewTable* g_loaded = nullptr;
 // another copy's (a program's own link wins), this one's never is.
 int g_here = 0;
 
-std::string besideThisLibrary(const char* fileName) {
-    Dl_info info{};
-    if (dladdr(&g_here, &info) == 0 || info.dli_fname == nullptr) return {};
-    const std::string self = info.dli_fname;
-    const std::string::size_type slash = self.rfind('/');
-    if (slash == std::string::npos) return {};
-    return self.substr(0, slash + 1) + fileName;
-}
-
 const KXWebViewTable* loadTable() {
-    const std::string path = besideThisLibrary(TARVOSOUND_WEBVIEW_LIBRARY);
+    const std::string path = kxplat::FileBesideLibraryHolding(&g_here, TARVOSOUND_WEBVIEW_LIBRARY);
     if (path.empty()) {
         std::fprintf(stderr, "KXSound :: web view library not found: the sound library's folder is unknown\n");
         return nullptr;

@@ -1,6 +1,7 @@
 #include "kxplat/BundlePaths.h"
 
 #include <climits>
+#include <dlfcn.h>
 #include <cstdlib>
 #include <mutex>
 #include <sys/stat.h>
@@ -87,6 +88,15 @@ std::string AuxiliaryExecutablePath(const std::string& name) {
 void SetExecutablePathForTesting(const std::string& path) {
     std::lock_guard<std::mutex> lock(g_overrideMutex);
     g_executableOverride = path;
+}
+
+std::string FileBesideLibraryHolding(const void* addressInside, const std::string& fileName) {
+    Dl_info info {};
+    if (dladdr(addressInside, &info) == 0 || info.dli_fname == nullptr) return {};
+    const std::string self = info.dli_fname;
+    const std::string::size_type slash = self.rfind('/');
+    if (slash == std::string::npos) return {};
+    return self.substr(0, slash + 1) + fileName;
 }
 
 }  // namespace kxplat

@@ -32,6 +32,12 @@ std::string BundleResourcePath(const std::string& name, const std::string& type 
 // is not executable.
 std::string AuxiliaryExecutablePath(const std::string& name);
 
+// Path of `fileName` in the folder of the shared library that holds
+// `addressInside` (pass the address of a variable of that library: an
+// exported function's address may resolve to another loaded copy); empty
+// when the library cannot be told.
+std::string FileBesideLibraryHolding(const void* addressInside, const std::string& fileName);
+
 // Tests point the helpers at a fake bundle; an empty path restores the real one.
 void SetExecutablePathForTesting(const std::string& path);
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <kxplat/BundlePaths.h>
 #include <string>
 
 #ifndef TARVOPICTURE_DECODER_LIBRARY
@@ -25,15 +26,6 @@ namespace {
 // another copy's (a program's own link wins), this one's never is.
 int g_here = 0;
 
-std::string besideThisLibrary(const char* fileName) {
-    Dl_info info{};
-    if (dladdr(&g_here, &info) == 0 || info.dli_fname == nullptr) return {};
-    const std::string self = info.dli_fname;
-    const std::string::size_type slash = self.rfind('/');
-    if (slash == std::string::npos) return {};
-    return self.substr(0, slash + 1) + fileName;
-}
-
 struct Decoder {
     const KXPictureDecoderTable* table = nullptr;
     std::string why;  // why there is no table
@@ -41,7 +33,7 @@ struct Decoder {
 
 Decoder load() {
     Decoder d;
-    const std::string path = besideThisLibrary(TARVOPICTURE_DECODER_LIBRARY);
+    const std::string path = kxplat::FileBesideLibraryHolding(&g_here, TARVOPICTURE_DECODER_LIBRARY);
     if (path.empty()) {
         d.why = "picture decoder library not found: the picture library's folder is unknown";
         return d;
