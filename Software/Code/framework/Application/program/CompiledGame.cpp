@@ -7,6 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "EngineModules.h"
+#include "Kavex/Framework/PFrameworkClasses.h"
+#include "Kavex/Framework/PInputSemantics.h"
+#include "Kavex/Gameplay/PTrigger.h"
+#include "Kavex/Rendering/PRendering.h"
 #include "velmora/GameApplication.h"
 #include "velmora/GameTestSwitches.h"
 #include "vgame/CreationCode.h"
@@ -52,4 +57,15 @@ void InstallCompiledGame(GameManagers& managers) {
     line = trace->Next(static_cast<int>(frame));
     return !line.empty();
   });
+}
+
+std::unique_ptr<GameApplication> MakeGameApplication() {
+  MakeEngineModules();
+  RegisterScenePassTypes();
+  PRendering::Install();
+  RegisterInputSemantics();
+  auto application = std::make_unique<GameApplication>();
+  RegisterFrameworkClasses();
+  PGameplay::Install();
+  return application;
 }

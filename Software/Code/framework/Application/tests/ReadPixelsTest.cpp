@@ -97,13 +97,7 @@ TEST(ReadPixels, TheScreenSaveReadsTheSurfaceIntoTheSpritesTexture) {
   const std::string script = std::string(std::getenv("HOME")) + "/probe.txt";
   kxtest::WriteWholeFile(script, "Frames(3000)\nQuit()\n");
 
-  MakeEngineModules();
-  RegisterScenePassTypes();
-  PRendering::Install();
-  RegisterInputSemantics();
-  auto application = std::make_unique<GameApplication>();
-  RegisterFrameworkClasses();
-  PGameplay::Install();
+  auto application = MakeGameApplication();
   auto managers = std::make_unique<ProbingManagers>(*application);
   InstallCompiledGame(*managers);
   GameFrameHost* previous = SetGameFrameHost(managers.get());
