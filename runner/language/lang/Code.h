@@ -47,6 +47,12 @@ inline void CODE_SET_LOCAL_SLOT(RTOKEN& node, int32_t slot) { node.value.kind = 
 inline int32_t CODE_ARGUMENT_SLOT(const RTOKEN& node) { return node.value.kind - 1; }
 inline void CODE_SET_ARGUMENT_SLOT(RTOKEN& node, int32_t slot) { node.value.kind = slot + 1; }
 
+// Operator nodes (unary and binary) note in their index field, which they do
+// not use otherwise, whether a function call sits anywhere below them: the
+// interpreter's number form can never take such a tree, so it is not tried.
+inline bool CODE_HOLDS_CALL(const RTOKEN& node) { return node.index != 0; }
+inline void CODE_SET_HOLDS_CALL(RTOKEN& node) { node.index = 1; }
+
 // Resets a node to "initialised, not filled": kind -1, no children.
 void CODE_TOKEN_INIT(RTOKEN& node, int32_t position);
 // Frees a subtree: no children, kind -1, value real (its real part kept) with

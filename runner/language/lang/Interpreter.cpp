@@ -197,6 +197,15 @@ public:
     bool Test(Execution& execution, double& value);
     bool Step(Execution& execution, RVALUE& result);
 
+    // For a counter that is a local stepped by adding or subtracting and
+    // tested by a comparison: the local's stored value (none otherwise, or
+    // while it is not stored), the comparison, the bound's node and the
+    // signed step (x - a is x + -a exactly).
+    RVALUE* LocalCounter(Execution& execution);
+    int32_t comparison() const { return test_->id; }
+    const RTOKEN& bound() const { return test_->children[1]; }
+    double increment() const { return stepOperator_ == TK_MINUS ? -amount_ : amount_; }
+
 private:
     RVALUE* slot(Execution& execution);
 
@@ -245,7 +254,7 @@ private:
     // Assignments and blocks, most statements, are taken without the
     // dispatch of the others.
     [[gnu::always_inline]] int32_t statement(const RTOKEN& node, RVALUE& result) {
-        if (node.kind == NODE_ASSIGNMENT) return assignment(node, result);
+        if (node.kind == NODE_ASSIGNMENT) return assignLocal(node, result) ? RESULT_OK : assignmentOther(node, result);
         if (node.kind == NODE_BLOCK) return block(node, result);
         return otherStatement(node, result);
     }
@@ -264,12 +273,19 @@ private:
     [[gnu::noinline]] int32_t whileStatement(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t doStatement(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t forStatement(const RTOKEN& node, RVALUE& result);
+    template <int32_t Comparison>
+    [[gnu::noinline]] int32_t countedLoop(const Counter& counter, RVALUE& local, const RTOKEN& loopBody,
+                                          RVALUE& result);
+    static constexpr int32_t kGiveUpAtTest = -100;
+    static constexpr int32_t kGiveUpAtStep = -101;
     [[gnu::noinline]] int32_t repeatStatement(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t withStatement(const RTOKEN& node, RVALUE& result);
     int32_t doWith(CINSTANCE* instance, const RTOKEN& body, RVALUE& result);
     [[gnu::noinline]] int32_t switchStatement(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t globalvar(const RTOKEN& node);
     [[gnu::noinline]] int32_t assignment(const RTOKEN& node, RVALUE& result);
+    [[gnu::always_inline]] bool assignLocal(const RTOKEN& node, RVALUE& result);
+    [[gnu::noinline]] int32_t assignmentOther(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t assignmentGeneral(const RTOKEN& node, RVALUE& result);
     // Evaluates a condition; `isString` set when it is a string.
     int32_t condition(const RTOKEN& node, double& value, bool& isString) {
@@ -290,20 +306,41 @@ private:
     // The number form. Constants and simple variables, the leaves of almost
     // every tree, are taken here; the rest in numberTree.
     [[gnu::always_inline]] bool number(const RTOKEN& node, double& out) {
-        if (node.kind == NODE_CONSTANT) return plainNumber(&node.value, out);
-        if (node.kind == NODE_SIMPLEVARIABLE) return plainNumber(simple(node), out);
-        return numberTree(node, out);
+        const Number n = numberOf(node);
+        out = n.value;
+        return n.ok;
+    }
+    // The same as a pair (returned in registers): the value, and whether the
+    // number form took the node.
+    struct Number {
+        double value;
+        bool ok;
+    };
+    [[gnu::always_inline]] static Number plainOf(const RVALUE* value) {
+        double v = 0.0;
+        const bool ok = plainNumber(value, v);
+        return {v, ok};
+    }
+    [[gnu::always_inline]] Number numberOf(const RTOKEN& node) {
+        if (node.kind == NODE_CONSTANT) return plainOf(&node.value);
+        if (node.kind == NODE_SIMPLEVARIABLE) return plainOf(simple(node));
+        return numberTree(node);
     }
     // stored() for a simple variable: a local or an argument variable by the
     // slot the compiler gave it.
     [[gnu::always_inline]] RVALUE* simple(const RTOKEN& node) {
-        if (node.index == SEL_LOCAL) return locals_.Peek(node, 0);
-        const int32_t slot = CODE_ARGUMENT_SLOT(node);
+        const int32_t slot = CODE_LOCAL_SLOT(node);
+        if (node.index == SEL_LOCAL) return slot >= 0 ? locals_.Peek(slot, 0) : locals_.PeekId(node.id, 0);
         if (slot >= 0) return &ARGUMENT[static_cast<size_t>(slot)];
-        return stored(node, node.index, 0);
+        return simpleOther(node);
     }
-    bool numberTree(const RTOKEN& node, double& out);
+    // The rest of simple(): instance and global variables, kept out of line
+    // so that the two common cases stay short where they are inlined.
+    [[gnu::noinline]] RVALUE* simpleOther(const RTOKEN& node) { return stored(node, node.index, 0); }
+    Number numberTree(const RTOKEN& node);
+    [[gnu::noinline]] Number numberOther(const RTOKEN& node);
     bool numberLocation(const RTOKEN& node, int32_t& selector, int32_t& index);
+    bool numberElement(const RTOKEN& node, int32_t& index);
     bool numberIndex(const RTOKEN& node, int64_t& index);
     bool assignNumber(const RTOKEN& node, RVALUE& result);
 
@@ -388,6 +425,20 @@ inline RVALUE* Counter::slot(Execution& execution) {
         slot_ = list->PEEK(id_, 0);
     }
     return slot_;
+}
+
+RVALUE* Counter::LocalCounter(Execution& execution) {
+    if (!counting_ || selector_ != SEL_LOCAL || (stepOperator_ != TK_PLUS && stepOperator_ != TK_MINUS)) return nullptr;
+    switch (test_->id) {
+    case TK_LESS:
+    case TK_LESSEQUAL:
+    case TK_GREATER:
+    case TK_GREATEREQUAL:
+    case TK_NOTEQUAL:
+    case TK_EQUAL:
+    case TK_ASSIGN: return slot(execution);
+    default: return nullptr;
+    }
 }
 
 bool Counter::Test(Execution& execution, double& value) {
@@ -510,22 +561,76 @@ int32_t Execution::forStatement(const RTOKEN& node, RVALUE& result) {
     int32_t r = statement(node.children[0], result);
     if (r != RESULT_OK) return r;
     Counter counter(test, step);
-    for (;;) {
-        if (STOP_GAME_CODE()) return RESULT_EXIT;
-        double c = 0;
-        if (!counter.Test(*this, c)) {
-            bool isString = false;
-            r = condition(test, c, isString);
-            if (r != RESULT_OK) return r;
-            if (isString) return report(test.position, "Expression expected");
+    // A local counter runs in the counted loop while it can; where that
+    // gives up, the loop below goes on from the same point.
+    bool atStep = false;
+    if (RVALUE* local = counter.LocalCounter(*this)) {
+        switch (counter.comparison()) {
+        case TK_LESS: r = countedLoop<TK_LESS>(counter, *local, loopBody, result); break;
+        case TK_LESSEQUAL: r = countedLoop<TK_LESSEQUAL>(counter, *local, loopBody, result); break;
+        case TK_GREATER: r = countedLoop<TK_GREATER>(counter, *local, loopBody, result); break;
+        case TK_GREATEREQUAL: r = countedLoop<TK_GREATEREQUAL>(counter, *local, loopBody, result); break;
+        case TK_NOTEQUAL: r = countedLoop<TK_NOTEQUAL>(counter, *local, loopBody, result); break;
+        default: r = countedLoop<TK_EQUAL>(counter, *local, loopBody, result); break;
         }
-        if (!(c >= 0.5)) return RESULT_OK;
-        r = this->body(loopBody, result);
-        if (r == RESULT_BREAK) return RESULT_OK;
-        if (r != RESULT_OK && r != RESULT_CONTINUE) return r;
+        if (r != kGiveUpAtTest && r != kGiveUpAtStep) return r;
+        atStep = r == kGiveUpAtStep;
+    }
+    for (;;) {
+        if (!atStep) {
+            if (STOP_GAME_CODE()) return RESULT_EXIT;
+            double c = 0;
+            if (!counter.Test(*this, c)) {
+                bool isString = false;
+                r = condition(test, c, isString);
+                if (r != RESULT_OK) return r;
+                if (isString) return report(test.position, "Expression expected");
+            }
+            if (!(c >= 0.5)) return RESULT_OK;
+            r = this->body(loopBody, result);
+            if (r == RESULT_BREAK) return RESULT_OK;
+            if (r != RESULT_OK && r != RESULT_CONTINUE) return r;
+        }
+        atStep = false;
         if (counter.Step(*this, result)) continue;
         r = statement(step, result);
         if (r != RESULT_OK) return r;
+    }
+}
+
+// The for loop of a local counter compared with its bound by `Comparison`
+// and stepped by a constant, while the counter holds a plain number and the
+// bound is one: what the general loop does, without its tests of the
+// counter's form. Gives up, having done nothing of the turn's part, with
+// kGiveUpAtTest before a test it cannot take and kGiveUpAtStep before such a
+// step.
+template <int32_t Comparison>
+int32_t Execution::countedLoop(const Counter& counter, RVALUE& local, const RTOKEN& loopBody, RVALUE& result) {
+    const RTOKEN& bound = counter.bound();
+    const double increment = counter.increment();
+    for (;;) {
+        if (STOP_GAME_CODE()) return RESULT_EXIT;
+        double current = 0.0, limit = 0.0;
+        if (!plainNumber(&local, current) || !number(bound, limit)) return kGiveUpAtTest;
+        // As REALOPERATION compares: the difference with 0.
+        const double difference = current - limit;
+        bool holds;
+        if constexpr (Comparison == TK_LESS) holds = difference < 0.0;
+        else if constexpr (Comparison == TK_LESSEQUAL) holds = difference <= 0.0;
+        else if constexpr (Comparison == TK_GREATER) holds = difference > 0.0;
+        else if constexpr (Comparison == TK_GREATEREQUAL) holds = difference >= 0.0;
+        else if constexpr (Comparison == TK_NOTEQUAL) holds = !(difference == 0.0);
+        else holds = difference == 0.0;
+        if (!holds) return RESULT_OK;
+        const int32_t r = this->body(loopBody, result);
+        if (r != RESULT_OK) [[unlikely]] {
+            if (r == RESULT_BREAK) return RESULT_OK;
+            if (r != RESULT_CONTINUE) return r;
+        }
+        if (!plainNumber(&local, current)) return kGiveUpAtStep;
+        const double next = current + increment;
+        local.SetReal(next);
+        result.SetReal(next);
     }
 }
 
@@ -811,6 +916,39 @@ inline bool Execution::assignNumber(const RTOKEN& node, RVALUE& result) {
 }
 
 int32_t Execution::assignment(const RTOKEN& node, RVALUE& result) {
+    return assignLocal(node, result) ? RESULT_OK : assignmentOther(node, result);
+}
+
+// The most common assignment: a plain number into a local stored already, by
+// its slot (as assignNumber does it, without its other cases). False, having
+// changed nothing, for any other.
+inline bool Execution::assignLocal(const RTOKEN& node, RVALUE& result) {
+    const RTOKEN& target = node.children[0];
+    const RTOKEN& source = node.children[1];
+    const int32_t slot = CODE_LOCAL_SLOT(target);
+    if (target.kind == NODE_SIMPLEVARIABLE && target.index == SEL_LOCAL && slot >= 0 &&
+        target.id >= VARIABLE_BUILTIN_LIMIT && source.kind != NODE_FUNCTION) {
+        RVALUE* stored = locals_.Peek(slot, 0);
+        double value = 0.0;
+        if (stored && number(source, value)) {
+            if (node.id == TK_ASSIGN) {
+                stored->SetReal(value);
+                result.SetReal(value);
+                return true;
+            }
+            double current = 0.0, next = 0.0;
+            if (plainNumber(stored, current) &&
+                REALOPERATION(compoundOperator(node.id), current, value, next) == RealOutcome::Ok) {
+                stored->SetReal(next);
+                result.SetReal(next);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int32_t Execution::assignmentOther(const RTOKEN& node, RVALUE& result) {
     return assignNumber(node, result) ? RESULT_OK : assignmentGeneral(node, result);
 }
 
@@ -907,22 +1045,42 @@ int32_t Execution::binaryGeneral(const RTOKEN& node, RVALUE& result) {
 }
 
 // The number form of the inner nodes: see the class comment.
-bool Execution::numberTree(const RTOKEN& node, double& out) {
+Execution::Number Execution::numberTree(const RTOKEN& node) {
+    if (node.kind != NODE_BINARY) return numberOther(node);
+    if (CODE_HOLDS_CALL(node)) return {0.0, false};
+    const Number left = numberOf(node.children[0]);
+    if (!left.ok) return left;
+    const Number right = numberOf(node.children[1]);
+    if (!right.ok) return right;
+    double out = 0.0;
+    const bool ok = REALOPERATION(node.id, left.value, right.value, out) == RealOutcome::Ok;
+    return {out, ok};
+}
+
+// The variables and unary operators of the number form.
+Execution::Number Execution::numberOther(const RTOKEN& node) {
+    double out = 0.0;
     switch (node.kind) {
     case NODE_VARIABLE: {
+        // An element of a local by a constant selector: its slot is known.
+        const int32_t slot = CODE_LOCAL_SLOT(node);
+        if (slot >= 0) {
+            int32_t index = 0;
+            if (!numberElement(node, index)) return {0.0, false};
+            return plainOf(locals_.Peek(slot, index));
+        }
         int32_t selector = 0, index = 0;
-        return numberLocation(node, selector, index) && plainNumber(stored(node, selector, index), out);
-    }
-    case NODE_BINARY: {
-        double left = 0.0, right = 0.0;
-        return number(node.children[0], left) && number(node.children[1], right) &&
-               REALOPERATION(node.id, left, right, out) == RealOutcome::Ok;
+        if (!numberLocation(node, selector, index)) return {0.0, false};
+        return plainOf(stored(node, selector, index));
     }
     case NODE_UNARY: {
-        double value = 0.0;
-        return number(node.children[0], value) && REALUNARYOPERATION(node.id, value, out);
+        if (CODE_HOLDS_CALL(node)) return {0.0, false};
+        const Number operand = numberOf(node.children[0]);
+        if (!operand.ok) return operand;
+        const bool ok = REALUNARYOPERATION(node.id, operand.value, out);
+        return {out, ok};
     }
-    default: return false;
+    default: return {0.0, false};
     }
 }
 
@@ -932,6 +1090,12 @@ bool Execution::numberLocation(const RTOKEN& node, int32_t& selector, int32_t& i
     double instance = 0.0;
     if (!number(node.children[0], instance)) return false;
     selector = ROUND_INT32(instance);
+    return numberElement(node, index);
+}
+
+// The array index of a variable node (0 without one), when its indices are
+// plain numbers in range.
+bool Execution::numberElement(const RTOKEN& node, int32_t& index) {
     index = 0;
     const int32_t n = node.count();
     if (n > 1) {

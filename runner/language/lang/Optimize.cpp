@@ -91,6 +91,30 @@ void OPTIMIZE_BINARY(CompileState& state, RTOKEN& node) {
     node.children.clear();
 }
 
+// Whether a call sits in this subtree, for an operator's note: calls are
+// found at the children (operators below carry their own note already).
+bool HOLDS_CALL(const RTOKEN& node) {
+    switch (node.kind) {
+    case NODE_FUNCTION: return true;
+    case NODE_UNARY:
+    case NODE_BINARY: return CODE_HOLDS_CALL(node);
+    case NODE_VARIABLE:
+        for (const RTOKEN& child : node.children)
+            if (HOLDS_CALL(child)) return true;
+        return false;
+    default: return false;
+    }
+}
+
+void NOTE_CALLS(RTOKEN& node) {
+    if (node.kind != NODE_UNARY && node.kind != NODE_BINARY) return;
+    for (const RTOKEN& child : node.children)
+        if (HOLDS_CALL(child)) {
+            CODE_SET_HOLDS_CALL(node);
+            return;
+        }
+}
+
 void OPTIMIZE_TOKEN(CompileState& state, RTOKEN& node) {
     for (RTOKEN& child : node.children) {
         OPTIMIZE_TOKEN(state, child);
@@ -109,6 +133,7 @@ void OPTIMIZE_TOKEN(CompileState& state, RTOKEN& node) {
     case NODE_BINARY: OPTIMIZE_BINARY(state, node); break;
     default: break;
     }
+    NOTE_CALLS(node);
 }
 
 }  // namespace

@@ -498,6 +498,59 @@ TEST_F(RuntimeTest, LocalsByEveryNameAndInNestedExecutions) {
     EXPECT_EQ(message(run("var t; t = 5; return fresh()")), "Unknown variable t");
 }
 
+// For loops over a local counter, by every comparison and step, and where
+// the counter, its bound or the loop's flow leave the plain-number case
+// midway: the loop goes on from where it was, as one walk would.
+TEST_F(RuntimeTest, ForLoopsOverLocalsInEveryForm) {
+    const struct {
+        const char* code;
+        const char* expected;
+    } cases[] = {
+        {"var i, s; s = 0; for (i = 0; i < 5; i += 1) { s += i } return s * 100 + i", "real 1005"},
+        {"var i, s; s = 0; for (i = 0; i <= 5; i += 2) { s += i } return s * 100 + i", "real 606"},
+        {"var i, s; s = 0; for (i = 5; i > 0; i -= 1) { s += i } return s * 100 + i", "real 1500"},
+        {"var i, s; s = 0; for (i = 5; i >= 0; i -= 2.5) { s += i } return s * 100 + i", "real 747.5"},
+        {"var i, s; s = 0; for (i = 0; i != 3; i += 1) { s += 1 } return s", "real 3"},
+        {"var i, s; s = 0; for (i = 0; i == 0; i += 1) { s += 1 } return s * 100 + i", "real 101"},
+        {"var i, s; s = 0; for (i = 0; i = 0; i += 1) { s += 1 } return s * 100 + i", "real 101"},
+        // The bound moves, and becomes a string: the test is then an error.
+        {"var i, n, s; n = 3; s = 0; for (i = 0; i < n; i += 1) { n += 0.5; s += 1 } return s", "real 6"},
+        {"var i, n; n = 3; for (i = 0; i < n; i += 1) { n = 'x' } return i", "Cannot compare arguments"},
+        // The counter becomes a string in the body, then a number again.
+        {"var i, s; s = ''; for (i = 0; i < 3; i += 1) { s += 'a'; if (i == 1) i = 'x' } return s",
+         "Wrong type of arguments"},
+        {"var i, s; s = 0; for (i = 0; i < 9; i += 1) { s += 1; if (i == 2) { i = 'x'; i = 7 } } return s * 100 + i",
+         "real 409"},
+        // Break, continue, exit and an error inside the loop.
+        {"var i, s; s = 0; for (i = 0; i < 10; i += 1) { if (i == 4) break; s += i } return s * 100 + i", "real 604"},
+        {"var i, s; s = 0; for (i = 0; i < 5; i += 1) { if (i mod 2) continue; s += i } return s * 100 + i",
+         "real 605"},
+        {"var i; for (i = 0; i < 5; i += 1) { if (i == 2) return i * 10 } return -1", "real 20"},
+        {"var i, s; for (i = 0; i < 5; i += 1) { s = i + 'x' } return s", "Wrong type of arguments"},
+        // A counter stored only by the loop's start, and one never stored.
+        {"var i; for (i = 1; i < 1000000; i += i) { } return i", "real 1048576"},
+        {"var i, s; s = 0; for (s = 0; i < 3; i += 1) { s += 1 } return s", "Unknown variable i"},
+        // Values a call gives, beside the number form: operators over calls.
+        {"var i, s; s = 0; for (i = 0; i < 4; i += 1) { s += -twice(i) + twice(-i) * -2 } return s", "real 12"},
+        {"var s; s = 'a' + text(1 + twice(2)); return s", "string a5"},
+        {"var s; s = 1 + text(2); return s", "Wrong type of arguments"},
+    };
+    FUNCTION_ADD("twice", [](CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return RVALUE::Real(a[0].real * 2); }, 1);
+    FUNCTION_ADD("text", [](CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%g", a[0].real);
+        return RVALUE::String(buffer);
+    }, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        std::string got = run(c.code);
+        if (got.rfind("real ", 0) == 0 || got.rfind("string ", 0) == 0)
+            EXPECT_EQ(got, c.expected);
+        else
+            EXPECT_NE(message(got).find(c.expected), std::string::npos) << message(got);
+    }
+}
+
 // A termination request stops game code at its next loop turn or call, as
 // `exit` would: nothing after the loop runs, and no error is recorded.
 TEST_F(RuntimeTest, ATerminationRequestEndsEveryLoopAndCall) {
