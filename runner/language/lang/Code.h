@@ -53,6 +53,13 @@ inline void CODE_SET_ARGUMENT_SLOT(RTOKEN& node, int32_t slot) { node.value.kind
 inline bool CODE_HOLDS_CALL(const RTOKEN& node) { return node.index != 0; }
 inline void CODE_SET_HOLDS_CALL(RTOKEN& node) { node.index = 1; }
 
+// Assignment nodes note in their index field the local slot of their target
+// + 1 when the target is a user variable among the locals by a constant
+// selector and the value holds no call: the assignments the number form
+// mostly takes. 0 otherwise.
+inline int32_t CODE_ASSIGNED_LOCAL(const RTOKEN& node) { return node.index - 1; }
+inline void CODE_SET_ASSIGNED_LOCAL(RTOKEN& node, int32_t slot) { node.index = slot + 1; }
+
 // Resets a node to "initialised, not filled": kind -1, no children.
 void CODE_TOKEN_INIT(RTOKEN& node, int32_t position);
 // Frees a subtree: no children, kind -1, value real (its real part kept) with

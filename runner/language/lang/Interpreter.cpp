@@ -47,6 +47,41 @@ int32_t compoundOperator(int32_t assignment) {
 
 class Execution;
 
+// The stop test of each loop turn: a termination request every turn, and the
+// window's events every 2^20 turns of all loops together (the shared count
+// of STOP_GAME_CODE). A loop counts its turns where it runs and adds them to
+// the shared count every 1024 turns and when it ends, so short loops inside
+// long ones count too.
+class LoopTurns {
+public:
+    LoopTurns() = default;
+    LoopTurns(const LoopTurns&) = delete;
+    LoopTurns& operator=(const LoopTurns&) = delete;
+    ~LoopTurns() {
+        if (pending_ != 0) add(pending_);
+    }
+
+    [[gnu::always_inline]] bool Stop() {
+        if (errors_detail::g_terminate.load(std::memory_order_relaxed)) return true;
+        if ((++pending_ & 1023u) != 0) [[likely]]
+            return false;
+        pending_ = 0;
+        return add(1024);
+    }
+
+private:
+    // Adds turns to the shared count; true when that passed a multiple of
+    // 2^20 and the window's events ask to stop.
+    [[gnu::noinline]] static bool add(uint32_t turns) {
+        const uint32_t before = errors_detail::g_turns;
+        const uint32_t after = before + turns;
+        errors_detail::g_turns = after;
+        return (before >> 20) != (after >> 20) && errors_detail::STOP_GAME_CODE_EVENTS();
+    }
+
+    uint32_t pending_ = 0;
+};
+
 // The argument slots of one call. A routine always sees sixteen slots, the
 // first argc holding its arguments and the rest real 0. Building and freeing
 // sixteen values per call was a large part of a call's cost, so each depth of
@@ -288,9 +323,13 @@ private:
     [[gnu::noinline]] int32_t assignmentOther(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t assignmentGeneral(const RTOKEN& node, RVALUE& result);
     // Evaluates a condition; `isString` set when it is a string.
-    int32_t condition(const RTOKEN& node, double& value, bool& isString) {
+    [[gnu::always_inline]] int32_t condition(const RTOKEN& node, double& value, bool& isString) {
         isString = false;
-        return number(node, value) ? RESULT_OK : conditionGeneral(node, value, isString);
+        // Most conditions are an operator (a comparison) on two numbers: taken
+        // here, without a call of the number form for the operator itself.
+        const Number n = numberInline(node);
+        value = n.value;
+        return n.ok ? RESULT_OK : conditionGeneral(node, value, isString);
     }
     [[gnu::noinline]] int32_t conditionGeneral(const RTOKEN& node, double& value, bool& isString);
 
@@ -325,6 +364,19 @@ private:
         if (node.kind == NODE_CONSTANT) return plainOf(&node.value);
         if (node.kind == NODE_SIMPLEVARIABLE) return plainOf(simple(node));
         return numberTree(node);
+    }
+    // numberOf with an operator at the top taken in place, for the places
+    // whose expression is mostly one (assignments, conditions).
+    [[gnu::always_inline]] Number numberInline(const RTOKEN& node) {
+        if (node.kind != NODE_BINARY) return numberOf(node);
+        if (CODE_HOLDS_CALL(node)) return {0.0, false};
+        const Number left = numberOf(node.children[0]);
+        if (!left.ok) return left;
+        const Number right = numberOf(node.children[1]);
+        if (!right.ok) return right;
+        double out = 0.0;
+        const bool ok = REALOPERATION(node.id, left.value, right.value, out) == RealOutcome::Ok;
+        return {out, ok};
     }
     // stored() for a simple variable: a local or an argument variable by the
     // slot the compiler gave it.
@@ -525,8 +577,9 @@ int32_t Execution::ifStatement(const RTOKEN& node, RVALUE& result) {
 // on, and an error or exit ends the loop and is passed up. A loop condition
 // is true at 0.5 and above (an if needs more than 0.5: see ifStatement).
 int32_t Execution::whileStatement(const RTOKEN& node, RVALUE& result) {
+    LoopTurns turns;
     for (;;) {
-        if (STOP_GAME_CODE()) return RESULT_EXIT;
+        if (turns.Stop()) return RESULT_EXIT;
         double c = 0;
         bool isString = false;
         int32_t r = condition(node.children[0], c, isString);
@@ -540,8 +593,9 @@ int32_t Execution::whileStatement(const RTOKEN& node, RVALUE& result) {
 }
 
 int32_t Execution::doStatement(const RTOKEN& node, RVALUE& result) {
+    LoopTurns turns;
     for (;;) {
-        if (STOP_GAME_CODE()) return RESULT_EXIT;
+        if (turns.Stop()) return RESULT_EXIT;
         int32_t r = statement(node.children[0], result);
         if (r == RESULT_BREAK) return RESULT_OK;
         if (r != RESULT_OK && r != RESULT_CONTINUE) return r;
@@ -576,9 +630,10 @@ int32_t Execution::forStatement(const RTOKEN& node, RVALUE& result) {
         if (r != kGiveUpAtTest && r != kGiveUpAtStep) return r;
         atStep = r == kGiveUpAtStep;
     }
+    LoopTurns turns;
     for (;;) {
         if (!atStep) {
-            if (STOP_GAME_CODE()) return RESULT_EXIT;
+            if (turns.Stop()) return RESULT_EXIT;
             double c = 0;
             if (!counter.Test(*this, c)) {
                 bool isString = false;
@@ -608,10 +663,17 @@ template <int32_t Comparison>
 int32_t Execution::countedLoop(const Counter& counter, RVALUE& local, const RTOKEN& loopBody, RVALUE& result) {
     const RTOKEN& bound = counter.bound();
     const double increment = counter.increment();
+    // What stays the same from turn to turn: a constant bound's value, and
+    // the one statement of a block body.
+    double fixedLimit = 0.0;
+    const bool fixedBound = bound.kind == NODE_CONSTANT && plainNumber(&bound.value, fixedLimit);
+    const RTOKEN& body = loopBody.kind == NODE_BLOCK && loopBody.count() == 1 ? loopBody.children[0] : loopBody;
+    LoopTurns turns;
     for (;;) {
-        if (STOP_GAME_CODE()) return RESULT_EXIT;
-        double current = 0.0, limit = 0.0;
-        if (!plainNumber(&local, current) || !number(bound, limit)) return kGiveUpAtTest;
+        if (turns.Stop()) return RESULT_EXIT;
+        double current = 0.0, limit = fixedLimit;
+        if (!plainNumber(&local, current)) return kGiveUpAtTest;
+        if (!fixedBound && !number(bound, limit)) return kGiveUpAtTest;
         // As REALOPERATION compares: the difference with 0.
         const double difference = current - limit;
         bool holds;
@@ -622,7 +684,7 @@ int32_t Execution::countedLoop(const Counter& counter, RVALUE& local, const RTOK
         else if constexpr (Comparison == TK_NOTEQUAL) holds = !(difference == 0.0);
         else holds = difference == 0.0;
         if (!holds) return RESULT_OK;
-        const int32_t r = this->body(loopBody, result);
+        const int32_t r = this->body(body, result);
         if (r != RESULT_OK) [[unlikely]] {
             if (r == RESULT_BREAK) return RESULT_OK;
             if (r != RESULT_CONTINUE) return r;
@@ -640,8 +702,9 @@ int32_t Execution::repeatStatement(const RTOKEN& node, RVALUE& result) {
     if (r != RESULT_OK) return r;
     if (count.kind != VALUE_REAL) return report(node.children[0].position, "Repeat count must be a number");
     const int64_t n = ROUND_INT64(count.real);
+    LoopTurns turns;
     for (int64_t k = 0; k < n; ++k) {
-        if (STOP_GAME_CODE()) return RESULT_EXIT;
+        if (turns.Stop()) return RESULT_EXIT;
         r = statement(node.children[1], result);
         if (r == RESULT_BREAK) return RESULT_OK;
         if (r != RESULT_OK && r != RESULT_CONTINUE) return r;
@@ -923,29 +986,24 @@ int32_t Execution::assignment(const RTOKEN& node, RVALUE& result) {
 // its slot (as assignNumber does it, without its other cases). False, having
 // changed nothing, for any other.
 inline bool Execution::assignLocal(const RTOKEN& node, RVALUE& result) {
-    const RTOKEN& target = node.children[0];
-    const RTOKEN& source = node.children[1];
-    const int32_t slot = CODE_LOCAL_SLOT(target);
-    if (target.kind == NODE_SIMPLEVARIABLE && target.index == SEL_LOCAL && slot >= 0 &&
-        target.id >= VARIABLE_BUILTIN_LIMIT && source.kind != NODE_FUNCTION) {
-        RVALUE* stored = locals_.Peek(slot, 0);
-        double value = 0.0;
-        if (stored && number(source, value)) {
-            if (node.id == TK_ASSIGN) {
-                stored->SetReal(value);
-                result.SetReal(value);
-                return true;
-            }
-            double current = 0.0, next = 0.0;
-            if (plainNumber(stored, current) &&
-                REALOPERATION(compoundOperator(node.id), current, value, next) == RealOutcome::Ok) {
-                stored->SetReal(next);
-                result.SetReal(next);
-                return true;
-            }
-        }
+    const int32_t slot = CODE_ASSIGNED_LOCAL(node);
+    if (slot < 0) return false;
+    RVALUE* stored = locals_.Peek(slot, 0);
+    if (!stored) return false;
+    const Number n = numberInline(node.children[1]);
+    if (!n.ok) return false;
+    if (node.id == TK_ASSIGN) {
+        stored->SetReal(n.value);
+        result.SetReal(n.value);
+        return true;
     }
-    return false;
+    double current = 0.0, next = 0.0;
+    if (!plainNumber(stored, current) ||
+        REALOPERATION(compoundOperator(node.id), current, n.value, next) != RealOutcome::Ok)
+        return false;
+    stored->SetReal(next);
+    result.SetReal(next);
+    return true;
 }
 
 int32_t Execution::assignmentOther(const RTOKEN& node, RVALUE& result) {

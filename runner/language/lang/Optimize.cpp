@@ -115,6 +115,15 @@ void NOTE_CALLS(RTOKEN& node) {
         }
 }
 
+void NOTE_ASSIGNED_LOCAL(RTOKEN& node) {
+    const RTOKEN& target = node.children[0];
+    const RTOKEN& value = node.children[1];
+    if (target.kind != NODE_SIMPLEVARIABLE || target.index != SEL_LOCAL || CODE_LOCAL_SLOT(target) < 0 ||
+        target.id < VARIABLE_BUILTIN_LIMIT || HOLDS_CALL(value))
+        return;
+    CODE_SET_ASSIGNED_LOCAL(node, CODE_LOCAL_SLOT(target));
+}
+
 void OPTIMIZE_TOKEN(CompileState& state, RTOKEN& node) {
     for (RTOKEN& child : node.children) {
         OPTIMIZE_TOKEN(state, child);
@@ -131,6 +140,7 @@ void OPTIMIZE_TOKEN(CompileState& state, RTOKEN& node) {
         break;
     case NODE_UNARY: OPTIMIZE_UNARY(state, node); break;
     case NODE_BINARY: OPTIMIZE_BINARY(state, node); break;
+    case NODE_ASSIGNMENT: NOTE_ASSIGNED_LOCAL(node); break;
     default: break;
     }
     NOTE_CALLS(node);

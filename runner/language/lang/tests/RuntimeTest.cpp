@@ -585,5 +585,31 @@ TEST_F(RuntimeTest, ATerminationRequestEndsEveryLoopAndCall) {
     std::signal(SIGINT, SIG_DFL);
 }
 
+// The window's close button is looked at every 2^20 loop turns of all loops
+// together: an endless loop made of short loops ends on the third look as
+// soon as an endless loop of single turns does.
+TEST_F(RuntimeTest, TheWindowsEventsAreLookedAtEvery2To20TurnsOfAllLoops) {
+    struct Restore {
+        ~Restore() { CLEAR_TERMINATION_REQUEST(); }
+    } restore;
+    int looks = 0;
+    ZDR_HOST().windowQuitWaiting = [&] { return ++looks == 3; };
+    for (const char* loop : {"while (true) { x += 1 }", "while (true) { for (i = 0; i < 9; i += 1) { x += 1 } }",
+                             "var k; for (k = 0; k < 1; k += 0) { for (i = 0; i < 9; i += 1) { x += 1 } }",
+                             "do { repeat (9) { x += 1 } } until (false)"}) {
+        SCOPED_TRACE(loop);
+        looks = 0;
+        run("x = 0");
+        EXPECT_NE(run(std::string(loop) + "; return -1"), "real -1");
+        EXPECT_EQ(looks, 3);
+        CLEAR_TERMINATION_REQUEST();
+        // About three times 2^20 turns, nine in ten of them adding to x where
+        // the loops nest.
+        const double x = std::stod(run("return x").substr(5));
+        EXPECT_GT(x, 2.0 * 1048576 * 0.9);
+        EXPECT_LT(x, 3.0 * 1048576 + 4096);
+    }
+}
+
 }  // namespace
 }  // namespace tarvo::test
