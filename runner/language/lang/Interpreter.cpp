@@ -232,11 +232,14 @@ public:
     bool Test(Execution& execution, double& value);
     bool Step(Execution& execution, RVALUE& result);
 
-    // For a counter that is a local stepped by adding or subtracting and
-    // tested by a comparison: the local's stored value (none otherwise, or
-    // while it is not stored), the comparison, the bound's node and the
-    // signed step (x - a is x + -a exactly).
-    RVALUE* LocalCounter(Execution& execution);
+    // For the counted loop: whether the counter is stepped by adding or
+    // subtracting and tested by a comparison; a local's stored value, which
+    // stays where it is for the whole execution (none for other counters or
+    // a local not stored yet); where the counter is now; the comparison, the
+    // bound's node and the signed step (x - a is x + -a exactly).
+    bool Counted() const;
+    RVALUE* Local(Execution& execution) { return selector_ == SEL_LOCAL ? slot(execution) : nullptr; }
+    RVALUE* Place(Execution& execution) { return slot(execution); }
     int32_t comparison() const { return test_->id; }
     const RTOKEN& bound() const { return test_->children[1]; }
     double increment() const { return stepOperator_ == TK_MINUS ? -amount_ : amount_; }
@@ -291,6 +294,7 @@ private:
     [[gnu::always_inline]] int32_t statement(const RTOKEN& node, RVALUE& result) {
         if (node.kind == NODE_ASSIGNMENT) return assignLocal(node, result) ? RESULT_OK : assignmentOther(node, result);
         if (node.kind == NODE_BLOCK) return block(node, result);
+        if (node.kind == TK_IF) return ifStatement(node, result);
         return otherStatement(node, result);
     }
     [[gnu::noinline]] int32_t otherStatement(const RTOKEN& node, RVALUE& result);
@@ -308,8 +312,10 @@ private:
     [[gnu::noinline]] int32_t whileStatement(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t doStatement(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t forStatement(const RTOKEN& node, RVALUE& result);
-    template <int32_t Comparison>
-    [[gnu::noinline]] int32_t countedLoop(const Counter& counter, RVALUE& local, const RTOKEN& loopBody,
+    template <bool Local>
+    int32_t countedLoopBy(Counter& counter, RVALUE* local, const RTOKEN& loopBody, RVALUE& result);
+    template <int32_t Comparison, bool Local, bool FixedBound>
+    [[gnu::noinline]] int32_t countedLoop(Counter& counter, RVALUE* local, double fixedLimit, const RTOKEN& loopBody,
                                           RVALUE& result);
     static constexpr int32_t kGiveUpAtTest = -100;
     static constexpr int32_t kGiveUpAtStep = -101;
@@ -479,8 +485,8 @@ inline RVALUE* Counter::slot(Execution& execution) {
     return slot_;
 }
 
-RVALUE* Counter::LocalCounter(Execution& execution) {
-    if (!counting_ || selector_ != SEL_LOCAL || (stepOperator_ != TK_PLUS && stepOperator_ != TK_MINUS)) return nullptr;
+bool Counter::Counted() const {
+    if (!counting_ || (stepOperator_ != TK_PLUS && stepOperator_ != TK_MINUS)) return false;
     switch (test_->id) {
     case TK_LESS:
     case TK_LESSEQUAL:
@@ -488,8 +494,8 @@ RVALUE* Counter::LocalCounter(Execution& execution) {
     case TK_GREATEREQUAL:
     case TK_NOTEQUAL:
     case TK_EQUAL:
-    case TK_ASSIGN: return slot(execution);
-    default: return nullptr;
+    case TK_ASSIGN: return true;
+    default: return false;
     }
 }
 
@@ -618,15 +624,11 @@ int32_t Execution::forStatement(const RTOKEN& node, RVALUE& result) {
     // A local counter runs in the counted loop while it can; where that
     // gives up, the loop below goes on from the same point.
     bool atStep = false;
-    if (RVALUE* local = counter.LocalCounter(*this)) {
-        switch (counter.comparison()) {
-        case TK_LESS: r = countedLoop<TK_LESS>(counter, *local, loopBody, result); break;
-        case TK_LESSEQUAL: r = countedLoop<TK_LESSEQUAL>(counter, *local, loopBody, result); break;
-        case TK_GREATER: r = countedLoop<TK_GREATER>(counter, *local, loopBody, result); break;
-        case TK_GREATEREQUAL: r = countedLoop<TK_GREATEREQUAL>(counter, *local, loopBody, result); break;
-        case TK_NOTEQUAL: r = countedLoop<TK_NOTEQUAL>(counter, *local, loopBody, result); break;
-        default: r = countedLoop<TK_EQUAL>(counter, *local, loopBody, result); break;
-        }
+    if (counter.Counted()) {
+        if (RVALUE* local = counter.Local(*this))
+            r = countedLoopBy<true>(counter, local, loopBody, result);
+        else
+            r = countedLoopBy<false>(counter, nullptr, loopBody, result);
         if (r != kGiveUpAtTest && r != kGiveUpAtStep) return r;
         atStep = r == kGiveUpAtStep;
     }
@@ -653,27 +655,53 @@ int32_t Execution::forStatement(const RTOKEN& node, RVALUE& result) {
     }
 }
 
-// The for loop of a local counter compared with its bound by `Comparison`
+// The for loop of a counter compared with its bound by `Comparison`
 // and stepped by a constant, while the counter holds a plain number and the
 // bound is one: what the general loop does, without its tests of the
 // counter's form. Gives up, having done nothing of the turn's part, with
 // kGiveUpAtTest before a test it cannot take and kGiveUpAtStep before such a
 // step.
-template <int32_t Comparison>
-int32_t Execution::countedLoop(const Counter& counter, RVALUE& local, const RTOKEN& loopBody, RVALUE& result) {
+template <bool Local>
+int32_t Execution::countedLoopBy(Counter& counter, RVALUE* local, const RTOKEN& loopBody, RVALUE& result) {
+    const RTOKEN& bound = counter.bound();
+    double limit = 0.0;
+    if (bound.kind == NODE_CONSTANT && plainNumber(&bound.value, limit)) {
+        switch (counter.comparison()) {
+        case TK_LESS: return countedLoop<TK_LESS, Local, true>(counter, local, limit, loopBody, result);
+        case TK_LESSEQUAL: return countedLoop<TK_LESSEQUAL, Local, true>(counter, local, limit, loopBody, result);
+        case TK_GREATER: return countedLoop<TK_GREATER, Local, true>(counter, local, limit, loopBody, result);
+        case TK_GREATEREQUAL:
+            return countedLoop<TK_GREATEREQUAL, Local, true>(counter, local, limit, loopBody, result);
+        case TK_NOTEQUAL: return countedLoop<TK_NOTEQUAL, Local, true>(counter, local, limit, loopBody, result);
+        default: return countedLoop<TK_EQUAL, Local, true>(counter, local, limit, loopBody, result);
+        }
+    }
+    switch (counter.comparison()) {
+    case TK_LESS: return countedLoop<TK_LESS, Local, false>(counter, local, 0.0, loopBody, result);
+    case TK_LESSEQUAL: return countedLoop<TK_LESSEQUAL, Local, false>(counter, local, 0.0, loopBody, result);
+    case TK_GREATER: return countedLoop<TK_GREATER, Local, false>(counter, local, 0.0, loopBody, result);
+    case TK_GREATEREQUAL: return countedLoop<TK_GREATEREQUAL, Local, false>(counter, local, 0.0, loopBody, result);
+    case TK_NOTEQUAL: return countedLoop<TK_NOTEQUAL, Local, false>(counter, local, 0.0, loopBody, result);
+    default: return countedLoop<TK_EQUAL, Local, false>(counter, local, 0.0, loopBody, result);
+    }
+}
+
+// A local counter (Local) stays where it is; any other is looked for again
+// whenever its list may have moved it. A constant bound (FixedBound) is
+// `fixedLimit`.
+template <int32_t Comparison, bool Local, bool FixedBound>
+int32_t Execution::countedLoop(Counter& counter, RVALUE* local, double fixedLimit, const RTOKEN& loopBody,
+                               RVALUE& result) {
     const RTOKEN& bound = counter.bound();
     const double increment = counter.increment();
-    // What stays the same from turn to turn: a constant bound's value, and
-    // the one statement of a block body.
-    double fixedLimit = 0.0;
-    const bool fixedBound = bound.kind == NODE_CONSTANT && plainNumber(&bound.value, fixedLimit);
+    // The one statement of a block body, the same from turn to turn.
     const RTOKEN& body = loopBody.kind == NODE_BLOCK && loopBody.count() == 1 ? loopBody.children[0] : loopBody;
     LoopTurns turns;
     for (;;) {
         if (turns.Stop()) return RESULT_EXIT;
         double current = 0.0, limit = fixedLimit;
-        if (!plainNumber(&local, current)) return kGiveUpAtTest;
-        if (!fixedBound && !number(bound, limit)) return kGiveUpAtTest;
+        if (!plainNumber(Local ? local : counter.Place(*this), current)) return kGiveUpAtTest;
+        if (!FixedBound && !number(bound, limit)) return kGiveUpAtTest;
         // As REALOPERATION compares: the difference with 0.
         const double difference = current - limit;
         bool holds;
@@ -689,9 +717,10 @@ int32_t Execution::countedLoop(const Counter& counter, RVALUE& local, const RTOK
             if (r == RESULT_BREAK) return RESULT_OK;
             if (r != RESULT_CONTINUE) return r;
         }
-        if (!plainNumber(&local, current)) return kGiveUpAtStep;
+        RVALUE* place = Local ? local : counter.Place(*this);
+        if (!plainNumber(place, current)) return kGiveUpAtStep;
         const double next = current + increment;
-        local.SetReal(next);
+        place->SetReal(next);
         result.SetReal(next);
     }
 }
@@ -1104,7 +1133,16 @@ int32_t Execution::binaryGeneral(const RTOKEN& node, RVALUE& result) {
 
 // The number form of the inner nodes: see the class comment.
 Execution::Number Execution::numberTree(const RTOKEN& node) {
-    if (node.kind != NODE_BINARY) return numberOther(node);
+    if (node.kind != NODE_BINARY) {
+        // An element of a local array by one index, in place.
+        const int32_t slot = CODE_LOCAL_SLOT(node);
+        if (node.kind != NODE_VARIABLE || slot < 0 || node.count() != 2) return numberOther(node);
+        const Number at = numberOf(node.children[1]);
+        if (!at.ok) return at;
+        const int64_t index = ROUND_INT64(at.value);
+        if (index < 0 || index >= ARRAY_INDEX_LIMIT) return {0.0, false};
+        return plainOf(locals_.Peek(slot, static_cast<int32_t>(index)));
+    }
     if (CODE_HOLDS_CALL(node)) return {0.0, false};
     const Number left = numberOf(node.children[0]);
     if (!left.ok) return left;

@@ -70,6 +70,10 @@ public:
     // what was stored: what PEEK gives once the variable is found.
     static RVALUE* ELEMENT(RVARIABLE& v, int32_t index) {
         if (index <= 0) return index == 0 ? &v.value : nullptr;
+        if (index < ARRAY_INDEX_LIMIT) {  // the first row: one index
+            if (v.rows.empty() || static_cast<size_t>(index) >= v.rows.front().size()) return nullptr;
+            return &v.rows.front()[static_cast<size_t>(index)];
+        }
         const size_t row = static_cast<size_t>(index / ARRAY_INDEX_LIMIT);
         const size_t column = static_cast<size_t>(index % ARRAY_INDEX_LIMIT);
         if (row < v.rows.size() && column < v.rows[row].size()) return &v.rows[row][column];
