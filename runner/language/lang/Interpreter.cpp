@@ -321,7 +321,7 @@ private:
     static constexpr int32_t kGiveUpAtStep = -101;
     [[gnu::noinline]] int32_t repeatStatement(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t withStatement(const RTOKEN& node, RVALUE& result);
-    int32_t doWith(CINSTANCE* instance, const RTOKEN& body, RVALUE& result);
+    [[gnu::always_inline]] int32_t doWith(CINSTANCE* instance, const RTOKEN& body, RVALUE& result);
     [[gnu::noinline]] int32_t switchStatement(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t globalvar(const RTOKEN& node);
     [[gnu::noinline]] int32_t assignment(const RTOKEN& node, RVALUE& result);
@@ -395,7 +395,12 @@ private:
     // The rest of simple(): instance and global variables, kept out of line
     // so that the two common cases stay short where they are inlined.
     [[gnu::noinline]] RVALUE* simpleOther(const RTOKEN& node) { return stored(node, node.index, 0); }
-    Number numberTree(const RTOKEN& node);
+    // simple() with the rest inline too, where instance variables are common.
+    [[gnu::always_inline]] RVALUE* simpleInline(const RTOKEN& node) {
+        if (node.index == SEL_LOCAL || CODE_ARGUMENT_SLOT(node) >= 0) return simple(node);
+        return stored(node, node.index, 0);
+    }
+    [[gnu::noinline]] Number numberTree(const RTOKEN& node);
     [[gnu::noinline]] Number numberOther(const RTOKEN& node);
     bool numberLocation(const RTOKEN& node, int32_t& selector, int32_t& index);
     bool numberElement(const RTOKEN& node, int32_t& index);
@@ -741,7 +746,7 @@ int32_t Execution::repeatStatement(const RTOKEN& node, RVALUE& result) {
     return RESULT_OK;
 }
 
-int32_t Execution::doWith(CINSTANCE* instance, const RTOKEN& body, RVALUE& result) {
+inline int32_t Execution::doWith(CINSTANCE* instance, const RTOKEN& body, RVALUE& result) {
     CINSTANCE* savedSelf = env_.self;
     CINSTANCE* savedOther = env_.other;
     env_.other = env_.self;
@@ -989,7 +994,7 @@ inline bool Execution::assignNumber(const RTOKEN& node, RVALUE& result) {
     RVALUE* slot = nullptr;
     if (target.kind == NODE_SIMPLEVARIABLE) {
         if (!number(node.children[1], value)) return false;
-        slot = simple(target);
+        slot = simpleInline(target);
     } else {
         int32_t selector = 0, index = 0;
         if (!numberLocation(target, selector, index) || !number(node.children[1], value)) return false;
