@@ -374,7 +374,10 @@ private:
     // numberOf with an operator at the top taken in place, for the places
     // whose expression is mostly one (assignments, conditions).
     [[gnu::always_inline]] Number numberInline(const RTOKEN& node) {
-        if (node.kind != NODE_BINARY) return numberOf(node);
+        return node.kind == NODE_BINARY ? numberBinary(node) : numberOf(node);
+    }
+    // A binary operator of the number form.
+    [[gnu::always_inline]] Number numberBinary(const RTOKEN& node) {
         if (CODE_HOLDS_CALL(node)) return {0.0, false};
         const Number left = numberOf(node.children[0]);
         if (!left.ok) return left;
@@ -1148,14 +1151,7 @@ Execution::Number Execution::numberTree(const RTOKEN& node) {
         if (index < 0 || index >= ARRAY_INDEX_LIMIT) return {0.0, false};
         return plainOf(locals_.Peek(slot, static_cast<int32_t>(index)));
     }
-    if (CODE_HOLDS_CALL(node)) return {0.0, false};
-    const Number left = numberOf(node.children[0]);
-    if (!left.ok) return left;
-    const Number right = numberOf(node.children[1]);
-    if (!right.ok) return right;
-    double out = 0.0;
-    const bool ok = REALOPERATION(node.id, left.value, right.value, out) == RealOutcome::Ok;
-    return {out, ok};
+    return numberBinary(node);
 }
 
 // The variables and unary operators of the number form.
