@@ -52,8 +52,10 @@ class Execution;
 // sixteen values per call was a large part of a call's cost, so each depth of
 // nested calls keeps its slots: the unused ones stay real 0 between calls,
 // and a call clears only the slots it filled. Built-in routines never write
-// to their arguments; a script call takes their values (the slots are
-// cleared afterwards all the same).
+// to their arguments; a script call through the host's scriptCall runs the
+// script with these slots as its argument slots (leaving every slot beyond
+// the arguments real 0 again), one through scriptPerform takes their values
+// (the slots are cleared afterwards all the same).
 class ArgumentFrame {
 public:
     ArgumentFrame() : slots_(acquire()) {}
@@ -838,6 +840,11 @@ int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
     }
     auto& hooks = g_host;
     if (id < FUNCTION_EXTENSION_BASE) {
+        // The frame's slots are as the script list's runner takes them.
+        if (hooks.scriptCall)
+            return hooks.scriptCall(id - FUNCTION_SCRIPT_BASE, env_.self, env_.other, argc, args.data(), result)
+                       ? RESULT_OK
+                       : RESULT_ERROR;
         if (!hooks.scriptPerform) {
             LOG_ERROR("No script runner for script " + std::to_string(id - FUNCTION_SCRIPT_BASE) + ".",
                       "Interpret_Function");

@@ -143,12 +143,17 @@ namespace {
 template <typename... Passing>
 bool performScript(int32_t index, CINSTANCE* self, CINSTANCE* other, RVALUE& result, int32_t argc,
                    Passing... arguments) {
-    if (!SCRIPT_EXISTS(index)) return false;
-    const CSCRIPT* script = SCRIPT_DATA(index);
+    const CSCRIPT* script = SCRIPT_LIST.Data(index);
+    if (!script) return false;
     // A script that was never compiled runs as an empty program.
     if (!script->code) return true;
     CARGUMENTCALL call(argc, arguments...);
     return CODE_EXECUTE_SPECIAL(self, other, script->code.get(), result);
+}
+
+// The language's calls: their argument slots become the script's.
+bool callScript(int32_t index, CINSTANCE* self, CINSTANCE* other, int32_t argc, RVALUE* slots, RVALUE& result) {
+    return performScript(index, self, other, result, argc, slots, CARGUMENTCALL::Adopt {});
 }
 
 }  // namespace
@@ -161,11 +166,12 @@ bool SCRIPT_PERFORM(int32_t index, CINSTANCE* self, CINSTANCE* other, int32_t ar
 void SCRIPT_INSTALL_HOOKS() {
     auto& hooks = ZDR_HOST();
     hooks.scriptFind = [](const std::string& name) { return SCRIPT_FIND(name); };
-    // The language's calls hand over their argument values.
+    // Other callers hand over their argument values.
     hooks.scriptPerform = [](int32_t index, CINSTANCE* self, CINSTANCE* other, int32_t argc, RVALUE* args,
                              RVALUE& result) {
         return performScript(index, self, other, result, argc, args, CARGUMENTCALL::Take {});
     };
+    hooks.scriptCall = callScript;
 }
 
 }  // namespace tarvo
