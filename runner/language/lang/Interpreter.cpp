@@ -47,6 +47,9 @@ int32_t compoundOperator(int32_t assignment) {
 
 class Execution;
 
+// EXECUTEIT (defined with the entry points below).
+[[gnu::always_inline]] inline bool execute(CINSTANCE* self, CINSTANCE* other, const CCODE* code, RVALUE& result);
+
 // The argument slots of one call. A routine always sees sixteen slots, the
 // first argc holding its arguments and the rest real 0. Building and freeing
 // sixteen values per call was a large part of a call's cost, so each depth of
@@ -58,7 +61,11 @@ class Execution;
 // (the slots are cleared afterwards all the same).
 class ArgumentFrame {
 public:
-    ArgumentFrame() : slots_(acquire()) {}
+    ArgumentFrame() {
+        if (depth_ == capacity_) [[unlikely]]
+            grow();
+        slots_ = frames_[depth_++];
+    }
     ArgumentFrame(const ArgumentFrame&) = delete;
     ArgumentFrame& operator=(const ArgumentFrame&) = delete;
     ~ArgumentFrame() {
@@ -73,19 +80,30 @@ public:
 private:
     using Slots = std::array<RVALUE, 16>;
 
-    static RVALUE* acquire() {
-        if (static_cast<size_t>(depth_) == frames_.size()) frames_.push_back(std::make_unique<Slots>());
-        return frames_[static_cast<size_t>(depth_++)]->data();
+    // Makes the slots of the next depth.
+    [[gnu::noinline]] static void grow() {
+        owned_.push_back(std::make_unique<Slots>());
+        table_.push_back(owned_.back()->data());
+        frames_ = table_.data();
+        capacity_ = static_cast<int32_t>(table_.size());
     }
 
-    static thread_local std::vector<std::unique_ptr<Slots>> frames_;
-    static thread_local int32_t depth_;
+    // The slots of each depth (owned_), and their table as the frames read
+    // it: plain values, so that a frame reaches them directly.
+    static thread_local std::vector<std::unique_ptr<Slots>> owned_;
+    static thread_local std::vector<RVALUE*> table_;
+    static constinit thread_local RVALUE** frames_;
+    static constinit thread_local int32_t depth_;
+    static constinit thread_local int32_t capacity_;
     RVALUE* slots_;
     int32_t used_ = 0;
 };
 
-thread_local std::vector<std::unique_ptr<ArgumentFrame::Slots>> ArgumentFrame::frames_;
-thread_local int32_t ArgumentFrame::depth_ = 0;
+thread_local std::vector<std::unique_ptr<ArgumentFrame::Slots>> ArgumentFrame::owned_;
+thread_local std::vector<RVALUE*> ArgumentFrame::table_;
+constinit thread_local RVALUE** ArgumentFrame::frames_ = nullptr;
+constinit thread_local int32_t ArgumentFrame::depth_ = 0;
+constinit thread_local int32_t ArgumentFrame::capacity_ = 0;
 
 // The locals of one execution. Each variable the code names with a constant
 // local selector has a slot numbered by the compiler (CCODE::localIds), which
@@ -99,15 +117,7 @@ class LocalFrame {
 public:
     explicit LocalFrame(const CCODE* code) : ids_(&code->localIds) {
         count_ = static_cast<int32_t>(ids_->size());
-        if (count_ == 0) return;
-        if (depth_ == pool_.size()) pool_.push_back(std::make_unique<Depth>());
-        Depth& depth = *pool_[depth_++];
-        if (depth.values.size() < static_cast<size_t>(count_)) {
-            depth.values.resize(static_cast<size_t>(count_), nullptr);
-            depth.variables.resize(static_cast<size_t>(count_));
-        }
-        values_ = depth.values.data();
-        variables_ = depth.variables.data();
+        if (count_ != 0) enterDepth();
     }
     LocalFrame(const LocalFrame&) = delete;
     LocalFrame& operator=(const LocalFrame&) = delete;
@@ -165,6 +175,18 @@ private:
         std::vector<RVARIABLE> variables;
         std::vector<RVALUE*> values;
     };
+
+    // Takes the slots of the next depth, at least count_ of them.
+    [[gnu::noinline]] void enterDepth() {
+        if (depth_ == pool_.size()) pool_.push_back(std::make_unique<Depth>());
+        Depth& depth = *pool_[depth_++];
+        if (depth.values.size() < static_cast<size_t>(count_)) {
+            depth.values.resize(static_cast<size_t>(count_), nullptr);
+            depth.variables.resize(static_cast<size_t>(count_));
+        }
+        values_ = depth.values.data();
+        variables_ = depth.variables.data();
+    }
 
     int32_t slotOf(int32_t id) const {
         for (int32_t k = 0; k < count_; ++k)
@@ -227,13 +249,25 @@ private:
 // form only skips the copies and temporaries of the general one.
 class Execution {
 public:
-    Execution(CINSTANCE* self, CINSTANCE* other, const CCODE* code) : locals_(code) {
+    [[gnu::always_inline]] Execution(CINSTANCE* self, CINSTANCE* other, const CCODE* code) : locals_(code) {
         env_.self = self;
         env_.other = other;
         env_.code = code;
     }
 
-    int32_t program(const RTOKEN& node, RVALUE& result);
+    // A program's tree: its block's statements are walked here, without a
+    // call of block.
+    [[gnu::always_inline]] int32_t program(const RTOKEN& node, RVALUE& result) {
+        if (node.kind == NODE_BLOCK) {
+            for (const RTOKEN& child : node.children) {
+                int32_t r = statement(child, result);
+                if (r != RESULT_OK) return r;
+            }
+            return RESULT_OK;
+        }
+        if (node.kind == NODE_EMPTYPROGRAM) return RESULT_OK;
+        return report(node.position, "This is not a program.");
+    }
     int32_t expression(const RTOKEN& node, RVALUE& result);
 
 private:
@@ -363,8 +397,11 @@ private:
 
     RENV env_;
     LocalFrame locals_;
-    RGLOBALVARIABLES& globals_ = VARIABLE_GLOBALS();
+    static RGLOBALVARIABLES& globals_;
 };
+
+// One object for the whole run.
+RGLOBALVARIABLES& Execution::globals_ = VARIABLE_GLOBALS();
 
 Counter::Counter(const RTOKEN& test, const RTOKEN& step) : test_(&test) {
     if (test.kind != NODE_BINARY || step.kind != NODE_ASSIGNMENT) return;
@@ -407,12 +444,6 @@ bool Counter::Step(Execution& execution, RVALUE& result) {
     stored->SetReal(next);
     result.SetReal(next);
     return true;
-}
-
-int32_t Execution::program(const RTOKEN& node, RVALUE& result) {
-    if (node.kind == NODE_EMPTYPROGRAM) return RESULT_OK;
-    if (node.kind == NODE_BLOCK) return block(node, result);
-    return report(node.position, "This is not a program.");
 }
 
 int32_t Execution::block(const RTOKEN& node, RVALUE& result) {
@@ -816,6 +847,13 @@ int32_t Execution::assignment(const RTOKEN& node, RVALUE& result) {
     return assignNumber(node, result) ? RESULT_OK : assignmentGeneral(node, result);
 }
 
+// A script call that failed: its result as CODE_EXECUTE_SPECIAL leaves it.
+[[gnu::noinline, gnu::cold]] int32_t failedScript(RVALUE& result) {
+    result.kind = VALUE_STRING;
+    result.str = "ERROR";
+    return RESULT_ERROR;
+}
+
 int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
     if (STOP_GAME_CODE()) return RESULT_EXIT;
     ArgumentFrame args;
@@ -840,11 +878,16 @@ int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
     }
     auto& hooks = g_host;
     if (id < FUNCTION_EXTENSION_BASE) {
-        // The frame's slots are as the script list's runner takes them.
-        if (hooks.scriptCall)
-            return hooks.scriptCall(id - FUNCTION_SCRIPT_BASE, env_.self, env_.other, argc, args.data(), result)
-                       ? RESULT_OK
-                       : RESULT_ERROR;
+        if (hooks.scriptCode) {
+            // As the script list's scriptPerform does, with the frame's slots
+            // as the script's argument slots.
+            const CCODE* code = nullptr;
+            if (!hooks.scriptCode(id - FUNCTION_SCRIPT_BASE, code)) return RESULT_ERROR;
+            if (!code) return RESULT_OK;
+            CARGUMENTCALL call(argc, args.data(), CARGUMENTCALL::Adopt {});
+            if (execute(env_.self, env_.other, code, result)) return RESULT_OK;
+            return failedScript(result);
+        }
         if (!hooks.scriptPerform) {
             LOG_ERROR("No script runner for script " + std::to_string(id - FUNCTION_SCRIPT_BASE) + ".",
                       "Interpret_Function");
@@ -1024,8 +1067,7 @@ bool CODE_EXECUTE(CINSTANCE* self, CINSTANCE* other, const CCODE* code, RVALUE& 
 
 bool CODE_EXECUTE_SPECIAL(CINSTANCE* self, CINSTANCE* other, const CCODE* code, RVALUE& result) {
     if (execute(self, other, code, result)) return true;
-    result.kind = VALUE_STRING;
-    result.str = "ERROR";
+    failedScript(result);
     return false;
 }
 
