@@ -859,7 +859,16 @@ int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
     ArgumentFrame args;
     const int32_t argc = node.count() < 16 ? node.count() : 16;
     for (int32_t k = 0; k < argc; ++k) {
-        int32_t r = expression(node.children[static_cast<size_t>(k)], args.Add());
+        // Most arguments are plain numbers: the number form gives them
+        // without the general walk's copies (a call never is one).
+        const RTOKEN& argument = node.children[static_cast<size_t>(k)];
+        RVALUE& slot = args.Add();
+        double value = 0.0;
+        if (argument.kind != NODE_FUNCTION && number(argument, value)) {
+            slot.real = value;  // a real with no string part already
+            continue;
+        }
+        int32_t r = expression(argument, slot);
         if (r != RESULT_OK) return r;
     }
     const int32_t id = node.id;
