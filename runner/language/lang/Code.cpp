@@ -62,27 +62,28 @@ CARGUMENTS::operator std::array<RVALUE, CARGUMENTS::kSlots>() const {
     return values;
 }
 
-CARGUMENTCALL::CARGUMENTCALL(int32_t argc, const RVALUE* args) : filled_(filledSlots(argc)) { enter(args); }
+CARGUMENTCALL::CARGUMENTCALL(int32_t argc, const RVALUE* args) : argc_(argc) { enter(args); }
 
-CARGUMENTCALL::CARGUMENTCALL(int32_t argc, RVALUE* args, Take) : filled_(filledSlots(argc)) { enter(args); }
+CARGUMENTCALL::CARGUMENTCALL(int32_t argc, RVALUE* args, Take) : argc_(argc) { enter(args); }
 
 template <typename Source>
 void CARGUMENTCALL::enter(Source* args) {
     if (g_callDepth == g_callSlots.size())
         g_callSlots.push_back(std::make_unique<std::array<RVALUE, CARGUMENTS::kSlots>>());
     RVALUE* slots = g_callSlots[g_callDepth]->data();
+    const uint32_t filled = filledSlots(argc_);
     if constexpr (std::is_const_v<Source>) {
         try {
-            for (uint32_t rest = filled_; rest != 0; rest &= rest - 1) {
+            for (uint32_t rest = filled; rest != 0; rest &= rest - 1) {
                 const int k = __builtin_ctz(rest);
                 slots[k] = args[k];
             }
         } catch (...) {
-            for (uint32_t rest = filled_; rest != 0; rest &= rest - 1) clearSlot(slots[__builtin_ctz(rest)]);
+            for (uint32_t rest = filled; rest != 0; rest &= rest - 1) clearSlot(slots[__builtin_ctz(rest)]);
             throw;
         }
     } else {
-        for (uint32_t rest = filled_; rest != 0; rest &= rest - 1) {
+        for (uint32_t rest = filled; rest != 0; rest &= rest - 1) {
             const int k = __builtin_ctz(rest);
             slots[k].Take(args[k]);
         }
@@ -96,6 +97,7 @@ void CARGUMENTCALL::enter(Source* args) {
 }
 
 void CARGUMENTCALL::clearSlots(uint32_t slots) noexcept {
+    // The slots a call filled or wrote (the innermost call's, ARGUMENT).
     for (uint32_t rest = slots; rest != 0; rest &= rest - 1) clearSlot(ARGUMENT[static_cast<size_t>(__builtin_ctz(rest))]);
 }
 

@@ -132,18 +132,21 @@ public:
     CARGUMENTCALL(int32_t argc, const RVALUE* args);
     CARGUMENTCALL(int32_t argc, RVALUE* args, Take);
     CARGUMENTCALL(int32_t argc, RVALUE* slots, Adopt) noexcept
-        : outer_(ARGUMENT.slots_), filled_(filledSlots(argc)), outerWritten_(ARGUMENT_WRITTEN), pooled_(false) {
+        : outer_(ARGUMENT.slots_), argc_(argc), outerWritten_(ARGUMENT_WRITTEN), pooled_(false) {
         ARGUMENT.slots_ = slots;
         ARGUMENT_WRITTEN = 0;
     }
     ~CARGUMENTCALL() {
         // Only writes through argument variables and the like can have left
         // anything in the slots beyond the arguments.
-        const uint32_t clear = pooled_ ? filled_ | ARGUMENT_WRITTEN : ARGUMENT_WRITTEN & ~filled_;
-        if (clear != 0) clearSlots(clear);
+        if (pooled_) {
+            clearSlots(filledSlots(argc_) | ARGUMENT_WRITTEN);
+            release();
+        } else if (ARGUMENT_WRITTEN != 0) [[unlikely]] {
+            clearSlots(ARGUMENT_WRITTEN & ~filledSlots(argc_));
+        }
         ARGUMENT.slots_ = outer_;
         ARGUMENT_WRITTEN = outerWritten_;
-        if (pooled_) release();
     }
     CARGUMENTCALL(const CARGUMENTCALL&) = delete;
     CARGUMENTCALL& operator=(const CARGUMENTCALL&) = delete;
@@ -159,7 +162,7 @@ private:
     static void release() noexcept;
 
     RVALUE* outer_;  // the caller's slots
-    uint32_t filled_;
+    int32_t argc_;
     uint32_t outerWritten_;
     bool pooled_;
 };

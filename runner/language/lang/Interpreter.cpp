@@ -62,15 +62,16 @@ class Execution;
 class ArgumentFrame {
 public:
     ArgumentFrame() {
-        if (depth_ == capacity_) [[unlikely]]
-            grow();
-        slots_ = frames_[depth_++];
+        Pool& pool = pool_;
+        if (pool.depth == pool.capacity) [[unlikely]]
+            grow(pool);
+        slots_ = pool.frames[pool.depth++];
     }
     ArgumentFrame(const ArgumentFrame&) = delete;
     ArgumentFrame& operator=(const ArgumentFrame&) = delete;
     ~ArgumentFrame() {
         for (int32_t k = 0; k < used_; ++k) slots_[k].SetReal(0.0);
-        --depth_;
+        --pool_.depth;
     }
 
     // The next argument slot (at most sixteen), real 0.
@@ -80,30 +81,32 @@ public:
 private:
     using Slots = std::array<RVALUE, 16>;
 
+    // The slots of each depth as the frames read them: plain values, so that
+    // a frame reaches them directly (the slots themselves are in owned_).
+    struct Pool {
+        RVALUE** frames = nullptr;
+        int32_t depth = 0;
+        int32_t capacity = 0;
+    };
+
     // Makes the slots of the next depth.
-    [[gnu::noinline]] static void grow() {
+    [[gnu::noinline]] static void grow(Pool& pool) {
         owned_.push_back(std::make_unique<Slots>());
         table_.push_back(owned_.back()->data());
-        frames_ = table_.data();
-        capacity_ = static_cast<int32_t>(table_.size());
+        pool.frames = table_.data();
+        pool.capacity = static_cast<int32_t>(table_.size());
     }
 
-    // The slots of each depth (owned_), and their table as the frames read
-    // it: plain values, so that a frame reaches them directly.
+    static constinit thread_local Pool pool_;
     static thread_local std::vector<std::unique_ptr<Slots>> owned_;
     static thread_local std::vector<RVALUE*> table_;
-    static constinit thread_local RVALUE** frames_;
-    static constinit thread_local int32_t depth_;
-    static constinit thread_local int32_t capacity_;
     RVALUE* slots_;
     int32_t used_ = 0;
 };
 
+constinit thread_local ArgumentFrame::Pool ArgumentFrame::pool_;
 thread_local std::vector<std::unique_ptr<ArgumentFrame::Slots>> ArgumentFrame::owned_;
 thread_local std::vector<RVALUE*> ArgumentFrame::table_;
-constinit thread_local RVALUE** ArgumentFrame::frames_ = nullptr;
-constinit thread_local int32_t ArgumentFrame::depth_ = 0;
-constinit thread_local int32_t ArgumentFrame::capacity_ = 0;
 
 // The locals of one execution. Each variable the code names with a constant
 // local selector has a slot numbered by the compiler (CCODE::localIds), which
