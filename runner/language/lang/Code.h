@@ -93,7 +93,10 @@ public:
     CARGUMENTS& operator=(const std::array<RVALUE, kSlots>& values);
     operator std::array<RVALUE, kSlots>() const;
 
-    RVALUE& operator[](size_t k) const { return slots_[k]; }
+    RVALUE& operator[](size_t k) const {
+        if (slots_ == nullptr) __builtin_unreachable();  // always some slots: callers need not test
+        return slots_[k];
+    }
     RVALUE* data() const { return slots_; }
     RVALUE* begin() const { return slots_; }
     RVALUE* end() const { return slots_ + kSlots; }

@@ -55,10 +55,11 @@ class Execution;
 // sixteen values per call was a large part of a call's cost, so each depth of
 // nested calls keeps its slots: the unused ones stay real 0 between calls,
 // and a call clears only the slots it filled. Built-in routines never write
-// to their arguments; a script call through the host's scriptCall runs the
-// script with these slots as its argument slots (leaving every slot beyond
-// the arguments real 0 again), one through scriptPerform takes their values
-// (the slots are cleared afterwards all the same).
+// to their arguments; a script call the interpreter runs itself (see the
+// host's scriptCode) runs the script with these slots as its argument slots,
+// which leaves every slot beyond the arguments real 0 again; one through
+// scriptPerform takes their values (the slots are cleared afterwards all the
+// same).
 class ArgumentFrame {
 public:
     ArgumentFrame() {
@@ -269,6 +270,9 @@ public:
             return RESULT_OK;
         }
         if (node.kind == NODE_EMPTYPROGRAM) return RESULT_OK;
+        return notAProgram(node);
+    }
+    [[gnu::noinline, gnu::cold]] int32_t notAProgram(const RTOKEN& node) {
         return report(node.position, "This is not a program.");
     }
     int32_t expression(const RTOKEN& node, RVALUE& result);
@@ -862,12 +866,16 @@ int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
     ArgumentFrame args;
     const int32_t argc = node.count() < 16 ? node.count() : 16;
     for (int32_t k = 0; k < argc; ++k) {
-        // Most arguments are plain numbers: the number form gives them
-        // without the general walk's copies (a call never is one).
+        // Most arguments are plain numbers: constants and the inner nodes
+        // of the number form give them without the general walk's copies (a
+        // call never is one; a simple variable is read as cheaply either
+        // way).
         const RTOKEN& argument = node.children[static_cast<size_t>(k)];
         RVALUE& slot = args.Add();
         double value = 0.0;
-        if (argument.kind != NODE_FUNCTION && number(argument, value)) {
+        if (argument.kind == NODE_CONSTANT ? plainNumber(&argument.value, value)
+                                           : argument.kind != NODE_FUNCTION && argument.kind != NODE_SIMPLEVARIABLE &&
+                                                 numberTree(argument, value)) {
             slot.real = value;  // a real with no string part already
             continue;
         }
@@ -1033,24 +1041,22 @@ namespace {
     if (g_nesting > 0) --g_nesting;
 }
 
+// An execution refused: the error recorded (out of the way of the entry
+// points, each of which has execute inlined).
+[[gnu::noinline, gnu::cold]] bool refuse(const CCODE* code, const char* message) {
+    CODE_REPORT_ERROR(code, 0, message);
+    return false;
+}
+
 [[gnu::always_inline]] inline bool execute(CINSTANCE* self, CINSTANCE* other, const CCODE* code, RVALUE& result) {
     G_CODE_ERROR_OCCURED = false;
-    if (!code->compiled) {
-        CODE_REPORT_ERROR(code, 0, "Internal Error: Executing non-compiled code.");
-        return false;
-    }
+    if (!code->compiled) return refuse(code, "Internal Error: Executing non-compiled code.");
     if (code->kind == CODE_KIND_CONSTANT) {
         result = code->value;
         return true;
     }
-    if (!self || !other) {
-        CODE_REPORT_ERROR(code, 0, "Internal Error: Executing code for nil instance.");
-        return false;
-    }
-    if (!nestingEnter()) {
-        CODE_REPORT_ERROR(code, 0, "Script recursion too deep.");
-        return false;
-    }
+    if (!self || !other) return refuse(code, "Internal Error: Executing code for nil instance.");
+    if (!nestingEnter()) return refuse(code, "Script recursion too deep.");
     Execution execution(self, other, code);
     int32_t r = code->kind == CODE_KIND_EXPRESSION ? execution.expression(code->tree, result)
                                                     : execution.program(code->tree, result);
