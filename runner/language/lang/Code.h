@@ -124,7 +124,7 @@ extern uint32_t ARGUMENT_WRITTEN;
 // again, which the call never touched, and the call's slots are left real 0.
 // The call's slots come from a pool with one set for each depth of nested
 // calls, the arguments copied, or with Take moved out of `args`; with Adopt
-// `args` are sixteen slots already (the first argc the arguments, the others
+// `slots` are sixteen slots already (the first argc the arguments, the others
 // real 0), which become the call's slots as they are: when the call ends,
 // every slot beyond argc is real 0 again, and the first argc still hold the
 // arguments or whatever the script wrote there, for their owner to clear.
