@@ -43,8 +43,8 @@ struct ZdrHost {
     // scriptPerform would, without a std::function: false when there is no
     // script `index` (the call fails); else `code` is the script's compiled
     // code, or none for a script that runs as an empty program. Empty: the
-    // language calls scriptPerform. Whoever assigns scriptPerform alone
-    // leaves this empty.
+    // language calls scriptPerform. Whoever installs a scriptPerform of its
+    // own leaves this empty (a reset empties both).
     using ScriptCode = bool (*)(int32_t index, const CCODE*& code);
     ScriptCode scriptCode = nullptr;
 
