@@ -1,6 +1,5 @@
 #include "lang/Code.h"
 
-#include <cstring>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -13,7 +12,12 @@
 
 namespace tarvo {
 
-std::array<RVALUE, 16> ARGUMENT;
+namespace {
+// The argument slots outside any script call.
+RVALUE g_outerSlots[CARGUMENTS::kSlots];
+}  // namespace
+
+constinit CARGUMENTS ARGUMENT {g_outerSlots};
 bool ARGUMENT_RELATIVE = false;
 uint32_t ARGUMENT_WRITTEN = 0;
 
@@ -38,90 +42,66 @@ ScrambleMaps& maps() {
     return m;
 }
 
-// The saving buffers of the argument slots, one for each depth of nested
-// script calls, kept for the next call at that depth.
-std::vector<std::unique_ptr<std::array<RVALUE, 16>>> g_argumentBuffers;
-size_t g_argumentDepth = 0;
-// The slots the innermost running call filled.
-uint32_t g_callFilled = 0;
-
-// The slots of ARGUMENT that are not real 0 with no string part (as an
-// unused slot holds it; -0 counts as used): bit k for slot k.
-uint64_t slotBits(const RVALUE& v) {
-    uint64_t bits = 0;
-    std::memcpy(&bits, &v.real, sizeof bits);
-    return static_cast<uint64_t>(static_cast<uint32_t>(v.kind)) | bits | v.str.size();
-}
-
-uint32_t usedSlots() {
-    // Mostly every slot is unused: one pass over all of them tells.
-    uint64_t any = 0;
-    for (const RVALUE& v : ARGUMENT) any |= slotBits(v);
-    if (any == 0) return 0;
-    uint32_t used = 0;
-    for (size_t k = 0; k < 16; ++k) used |= static_cast<uint32_t>(slotBits(ARGUMENT[k]) != 0) << k;
-    return used;
-}
+// The slots of the script calls that bring none of their own, one set for
+// each depth of nested calls, kept real 0 between calls.
+std::vector<std::unique_ptr<std::array<RVALUE, CARGUMENTS::kSlots>>> g_callSlots;
+size_t g_callDepth = 0;
 
 void clearSlot(RVALUE& v) { v.SetReal(0.0); }
 
 }  // namespace
 
-CARGUMENTCALL::CARGUMENTCALL(int32_t argc, const RVALUE* args) { enter(argc, args); }
+CARGUMENTS& CARGUMENTS::operator=(const std::array<RVALUE, kSlots>& values) {
+    for (size_t k = 0; k < kSlots; ++k) slots_[k] = values[k];
+    return *this;
+}
 
-CARGUMENTCALL::CARGUMENTCALL(int32_t argc, RVALUE* args, Take) { enter(argc, args); }
+CARGUMENTS::operator std::array<RVALUE, CARGUMENTS::kSlots>() const {
+    std::array<RVALUE, kSlots> values;
+    for (size_t k = 0; k < kSlots; ++k) values[k] = slots_[k];
+    return values;
+}
+
+CARGUMENTCALL::CARGUMENTCALL(int32_t argc, const RVALUE* args) : argc_(argc) { enter(args); }
+
+CARGUMENTCALL::CARGUMENTCALL(int32_t argc, RVALUE* args, Take) : argc_(argc) { enter(args); }
 
 template <typename Source>
-void CARGUMENTCALL::enter(int32_t argc, Source* args) {
-    if (g_argumentDepth == g_argumentBuffers.size())
-        g_argumentBuffers.push_back(std::make_unique<std::array<RVALUE, 16>>());
-    const bool inCall = g_argumentDepth > 0;
-    saved_ = g_argumentBuffers[g_argumentDepth++].get();
-    const int32_t n = argc < 0 ? 0 : argc > 16 ? 16 : argc;
-    const uint32_t filled = (1u << n) - 1;
-    // Inside a call only its own arguments and the slots marked written since
-    // it began can be in use; elsewhere anything may have written them.
-    const uint32_t save = (inCall ? g_callFilled | ARGUMENT_WRITTEN : usedSlots()) | filled;
-    outerWritten_ = ARGUMENT_WRITTEN;
-    ARGUMENT_WRITTEN = 0;
-    outerFilled_ = g_callFilled;
-    g_callFilled = filled;
-    try {
-        for (uint32_t rest = save; rest != 0; rest &= rest - 1) {
-            const int k = __builtin_ctz(rest);
-            RVALUE& slot = ARGUMENT[static_cast<size_t>(k)];
-            (*saved_)[static_cast<size_t>(k)].Take(slot);
-            savedSlots_ |= 1u << k;
-            if (!(filled & (1u << k))) {
-                clearSlot(slot);
-            } else if constexpr (std::is_const_v<Source>) {
-                slot = args[k];
-            } else {
-                slot.Take(args[k]);
+void CARGUMENTCALL::enter(Source* args) {
+    if (g_callDepth == g_callSlots.size())
+        g_callSlots.push_back(std::make_unique<std::array<RVALUE, CARGUMENTS::kSlots>>());
+    RVALUE* slots = g_callSlots[g_callDepth]->data();
+    const uint32_t filled = filledSlots(argc_);
+    if constexpr (std::is_const_v<Source>) {
+        try {
+            for (uint32_t rest = filled; rest != 0; rest &= rest - 1) {
+                const int k = __builtin_ctz(rest);
+                slots[k] = args[k];
             }
+        } catch (...) {
+            for (uint32_t rest = filled; rest != 0; rest &= rest - 1) clearSlot(slots[__builtin_ctz(rest)]);
+            throw;
         }
-    } catch (...) {
-        leave();
-        throw;
+    } else {
+        for (uint32_t rest = filled; rest != 0; rest &= rest - 1) {
+            const int k = __builtin_ctz(rest);
+            slots[k].Take(args[k]);
+        }
     }
+    ++g_callDepth;
+    pooled_ = true;
+    outer_ = ARGUMENT.slots_;
+    outerWritten_ = ARGUMENT_WRITTEN;
+    ARGUMENT.slots_ = slots;
+    ARGUMENT_WRITTEN = 0;
 }
 
-void CARGUMENTCALL::leave() noexcept {
-    // The slots saved get their values back; the others were unused, and
-    // only a write through an argument variable can have changed them.
-    for (uint32_t rest = savedSlots_ | ARGUMENT_WRITTEN; rest != 0; rest &= rest - 1) {
-        const int k = __builtin_ctz(rest);
-        if (savedSlots_ & (1u << k))
-            ARGUMENT[static_cast<size_t>(k)].Take((*saved_)[static_cast<size_t>(k)]);
-        else
-            clearSlot(ARGUMENT[static_cast<size_t>(k)]);
-    }
-    ARGUMENT_WRITTEN = outerWritten_;
-    g_callFilled = outerFilled_;
-    --g_argumentDepth;
+void CARGUMENTCALL::clearSlots(uint32_t slots) noexcept {
+    // The slots a call filled or wrote (the innermost call's, ARGUMENT).
+    for (uint32_t rest = slots; rest != 0; rest &= rest - 1) clearSlot(ARGUMENT[static_cast<size_t>(__builtin_ctz(rest))]);
 }
 
-CARGUMENTCALL::~CARGUMENTCALL() { leave(); }
+void CARGUMENTCALL::release() noexcept { --g_callDepth; }
 
 void STR_SETKEY(int32_t seed) {
     ScrambleMaps& m = maps();

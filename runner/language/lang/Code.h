@@ -2,6 +2,7 @@
 // Code objects: a piece of ZDR text, compiled once into a syntax tree and
 // then run any number of times by the interpreter.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -88,44 +89,99 @@ public:
     std::vector<int32_t> localIds;
 };
 
-// The 16 script argument slots and the "relative" flag of the running action.
-extern std::array<RVALUE, 16> ARGUMENT;
-extern bool ARGUMENT_RELATIVE;
-
-// The argument slots of one script call. While it lives, ARGUMENT holds the
-// call's arguments (the first sixteen of `args`) and real 0 in every other
-// slot; when it ends, every slot holds its value from before the call again,
-// whatever the script wrote. Only the slots the call fills and the caller's
-// slots that are not real 0 are saved, by moving them into buffers kept from
-// one call to the next; the arguments are copied, or with Take moved out of
-// `args`.
-class CARGUMENTCALL {
+// The sixteen argument slots of the running script call, or outside any
+// call slots of their own: ARGUMENT[k] is slot k. A script call points
+// ARGUMENT at the call's slots while it runs and back at its caller's when it
+// ends, so the caller's slots are never touched by the call. Assigning an
+// array copies all sixteen values into the current slots, and converting to
+// one copies them out (a copy of ARGUMENT itself, which would only copy where
+// it points, is not possible).
+class CARGUMENTS {
 public:
-    struct Take {};
-    CARGUMENTCALL(int32_t argc, const RVALUE* args);
-    CARGUMENTCALL(int32_t argc, RVALUE* args, Take);
-    ~CARGUMENTCALL();
-    CARGUMENTCALL(const CARGUMENTCALL&) = delete;
-    CARGUMENTCALL& operator=(const CARGUMENTCALL&) = delete;
+    static constexpr size_t kSlots = 16;
+    constexpr explicit CARGUMENTS(RVALUE* slots) : slots_(slots) {}
+    CARGUMENTS(const CARGUMENTS&) = delete;
+    CARGUMENTS& operator=(const CARGUMENTS&) = delete;
+
+    CARGUMENTS& operator=(const std::array<RVALUE, kSlots>& values);
+    operator std::array<RVALUE, kSlots>() const;
+
+    RVALUE& operator[](size_t k) const {
+        if (slots_ == nullptr) __builtin_unreachable();  // always some slots: callers need not test
+        return slots_[k];
+    }
+    RVALUE* data() const { return slots_; }
+    RVALUE* begin() const { return slots_; }
+    RVALUE* end() const { return slots_ + kSlots; }
+    static constexpr size_t size() { return kSlots; }
 
 private:
-    template <typename Source>
-    void enter(int32_t argc, Source* args);
-    void leave() noexcept;
-
-    std::array<RVALUE, 16>* saved_ = nullptr;
-    uint32_t savedSlots_ = 0;  // bit k: slot k was saved
-    uint32_t outerWritten_ = 0;
-    uint32_t outerFilled_ = 0;
+    friend class CARGUMENTCALL;
+    RVALUE* slots_;
 };
+
+// The argument slots and the "relative" flag of the running action.
+extern CARGUMENTS ARGUMENT;
+extern bool ARGUMENT_RELATIVE;
 
 // The argument slots written since the innermost running script call began,
 // other than by script calls (bit k for slot k): the argument variables mark
 // their writes here, and whatever else writes ARGUMENT while a script may be
-// running marks the slots too and puts them back afterwards. So a call needs
-// to save only its arguments' slots and these, and a call ending restores
-// its saved slots and clears only these.
+// running marks the slots too and puts them back afterwards. So a call ending
+// knows which of its slots besides its arguments' are no longer real 0.
 extern uint32_t ARGUMENT_WRITTEN;
+
+// The argument slots of one script call. While it lives, ARGUMENT is the
+// call's own sixteen slots: its arguments (the first sixteen of `args`) and
+// real 0 in every other slot; when it ends, ARGUMENT is the caller's slots
+// again, which the call never touched, and the call's slots are left real 0.
+// The call's slots come from a pool with one set for each depth of nested
+// calls, the arguments copied, or with Take moved out of `args`; with Adopt
+// `slots` are sixteen slots already (the first argc the arguments, the others
+// real 0), which become the call's slots as they are: when the call ends,
+// every slot beyond argc is real 0 again, and the first argc still hold the
+// arguments or whatever the script wrote there, for their owner to clear.
+class CARGUMENTCALL {
+public:
+    struct Take {};
+    struct Adopt {};
+    CARGUMENTCALL(int32_t argc, const RVALUE* args);
+    CARGUMENTCALL(int32_t argc, RVALUE* args, Take);
+    CARGUMENTCALL(int32_t argc, RVALUE* slots, Adopt) noexcept
+        : outer_(ARGUMENT.slots_), argc_(argc), outerWritten_(ARGUMENT_WRITTEN), pooled_(false) {
+        ARGUMENT.slots_ = slots;
+        ARGUMENT_WRITTEN = 0;
+    }
+    ~CARGUMENTCALL() {
+        // Only writes through argument variables and the like can have left
+        // anything in the slots beyond the arguments.
+        if (pooled_) {
+            clearSlots(filledSlots(argc_) | ARGUMENT_WRITTEN);
+            release();
+        } else if (ARGUMENT_WRITTEN != 0) [[unlikely]] {
+            clearSlots(ARGUMENT_WRITTEN & ~filledSlots(argc_));
+        }
+        ARGUMENT.slots_ = outer_;
+        ARGUMENT_WRITTEN = outerWritten_;
+    }
+    CARGUMENTCALL(const CARGUMENTCALL&) = delete;
+    CARGUMENTCALL& operator=(const CARGUMENTCALL&) = delete;
+
+private:
+    static uint32_t filledSlots(int32_t argc) {
+        const int32_t n = argc < 0 ? 0 : argc > 16 ? 16 : argc;
+        return (1u << n) - 1;
+    }
+    template <typename Source>
+    void enter(Source* args);
+    static void clearSlots(uint32_t slots) noexcept;
+    static void release() noexcept;
+
+    RVALUE* outer_;  // the caller's slots
+    int32_t argc_;
+    uint32_t outerWritten_;
+    bool pooled_;
+};
 
 // Code-text scrambler (texts are held scrambled in memory only).
 void STR_SETKEY(int32_t seed);

@@ -82,21 +82,32 @@ private:
     uint32_t pending_ = 0;
 };
 
+// EXECUTEIT (defined with the entry points below).
+[[gnu::always_inline]] inline bool execute(CINSTANCE* self, CINSTANCE* other, const CCODE* code, RVALUE& result);
+
 // The argument slots of one call. A routine always sees sixteen slots, the
 // first argc holding its arguments and the rest real 0. Building and freeing
 // sixteen values per call was a large part of a call's cost, so each depth of
 // nested calls keeps its slots: the unused ones stay real 0 between calls,
 // and a call clears only the slots it filled. Built-in routines never write
-// to their arguments; a script call takes their values (the slots are
-// cleared afterwards all the same).
+// to their arguments; a script call the interpreter runs itself (see the
+// host's scriptCode) runs the script with these slots as its argument slots,
+// which leaves every slot beyond the arguments real 0 again; one through
+// scriptPerform takes their values (the slots are cleared afterwards all the
+// same).
 class ArgumentFrame {
 public:
-    ArgumentFrame() : slots_(acquire()) {}
+    ArgumentFrame() {
+        Pool& pool = pool_;
+        if (pool.depth == pool.capacity) [[unlikely]]
+            grow(pool);
+        slots_ = pool.frames[pool.depth++];
+    }
     ArgumentFrame(const ArgumentFrame&) = delete;
     ArgumentFrame& operator=(const ArgumentFrame&) = delete;
     ~ArgumentFrame() {
         for (int32_t k = 0; k < used_; ++k) slots_[k].SetReal(0.0);
-        --depth_;
+        --pool_.depth;
     }
 
     // The next argument slot (at most sixteen), real 0.
@@ -106,19 +117,32 @@ public:
 private:
     using Slots = std::array<RVALUE, 16>;
 
-    static RVALUE* acquire() {
-        if (static_cast<size_t>(depth_) == frames_.size()) frames_.push_back(std::make_unique<Slots>());
-        return frames_[static_cast<size_t>(depth_++)]->data();
+    // The slots of each depth as the frames read them: plain values, so that
+    // a frame reaches them directly (the slots themselves are in owned_).
+    struct Pool {
+        RVALUE** frames = nullptr;
+        int32_t depth = 0;
+        int32_t capacity = 0;
+    };
+
+    // Makes the slots of the next depth.
+    [[gnu::noinline]] static void grow(Pool& pool) {
+        owned_.push_back(std::make_unique<Slots>());
+        table_.push_back(owned_.back()->data());
+        pool.frames = table_.data();
+        pool.capacity = static_cast<int32_t>(table_.size());
     }
 
-    static thread_local std::vector<std::unique_ptr<Slots>> frames_;
-    static thread_local int32_t depth_;
+    static constinit thread_local Pool pool_;
+    static thread_local std::vector<std::unique_ptr<Slots>> owned_;
+    static thread_local std::vector<RVALUE*> table_;
     RVALUE* slots_;
     int32_t used_ = 0;
 };
 
-thread_local std::vector<std::unique_ptr<ArgumentFrame::Slots>> ArgumentFrame::frames_;
-thread_local int32_t ArgumentFrame::depth_ = 0;
+constinit thread_local ArgumentFrame::Pool ArgumentFrame::pool_;
+thread_local std::vector<std::unique_ptr<ArgumentFrame::Slots>> ArgumentFrame::owned_;
+thread_local std::vector<RVALUE*> ArgumentFrame::table_;
 
 // The locals of one execution. Each variable the code names with a constant
 // local selector has a slot numbered by the compiler (CCODE::localIds), which
@@ -132,15 +156,7 @@ class LocalFrame {
 public:
     explicit LocalFrame(const CCODE* code) : ids_(&code->localIds) {
         count_ = static_cast<int32_t>(ids_->size());
-        if (count_ == 0) return;
-        if (depth_ == pool_.size()) pool_.push_back(std::make_unique<Depth>());
-        Depth& depth = *pool_[depth_++];
-        if (depth.values.size() < static_cast<size_t>(count_)) {
-            depth.values.resize(static_cast<size_t>(count_), nullptr);
-            depth.variables.resize(static_cast<size_t>(count_));
-        }
-        values_ = depth.values.data();
-        variables_ = depth.variables.data();
+        if (count_ != 0) enterDepth();
     }
     LocalFrame(const LocalFrame&) = delete;
     LocalFrame& operator=(const LocalFrame&) = delete;
@@ -198,6 +214,18 @@ private:
         std::vector<RVARIABLE> variables;
         std::vector<RVALUE*> values;
     };
+
+    // Takes the slots of the next depth, at least count_ of them.
+    [[gnu::noinline]] void enterDepth() {
+        if (depth_ == pool_.size()) pool_.push_back(std::make_unique<Depth>());
+        Depth& depth = *pool_[depth_++];
+        if (depth.values.size() < static_cast<size_t>(count_)) {
+            depth.values.resize(static_cast<size_t>(count_), nullptr);
+            depth.variables.resize(static_cast<size_t>(count_));
+        }
+        values_ = depth.values.data();
+        variables_ = depth.variables.data();
+    }
 
     int32_t slotOf(int32_t id) const {
         for (int32_t k = 0; k < count_; ++k)
@@ -272,13 +300,28 @@ private:
 // form only skips the copies and temporaries of the general one.
 class Execution {
 public:
-    Execution(CINSTANCE* self, CINSTANCE* other, const CCODE* code) : locals_(code) {
+    [[gnu::always_inline]] Execution(CINSTANCE* self, CINSTANCE* other, const CCODE* code) : locals_(code) {
         env_.self = self;
         env_.other = other;
         env_.code = code;
     }
 
-    int32_t program(const RTOKEN& node, RVALUE& result);
+    // A program's tree: its block's statements are walked here, without a
+    // call of block.
+    [[gnu::always_inline]] int32_t program(const RTOKEN& node, RVALUE& result) {
+        if (node.kind == NODE_BLOCK) {
+            for (const RTOKEN& child : node.children) {
+                int32_t r = statement(child, result);
+                if (r != RESULT_OK) return r;
+            }
+            return RESULT_OK;
+        }
+        if (node.kind == NODE_EMPTYPROGRAM) return RESULT_OK;
+        return notAProgram(node);
+    }
+    [[gnu::noinline, gnu::cold]] int32_t notAProgram(const RTOKEN& node) {
+        return report(node.position, "This is not a program.");
+    }
     int32_t expression(const RTOKEN& node, RVALUE& result);
 
 private:
@@ -464,8 +507,11 @@ private:
 
     RENV env_;
     LocalFrame locals_;
-    RGLOBALVARIABLES& globals_ = VARIABLE_GLOBALS();
+    static RGLOBALVARIABLES& globals_;
 };
+
+// One object for the whole run.
+RGLOBALVARIABLES& Execution::globals_ = VARIABLE_GLOBALS();
 
 Counter::Counter(const RTOKEN& test, const RTOKEN& step) : test_(&test) {
     if (test.kind != NODE_BINARY || step.kind != NODE_ASSIGNMENT) return;
@@ -522,12 +568,6 @@ bool Counter::Step(Execution& execution, RVALUE& result) {
     stored->SetReal(next);
     result.SetReal(next);
     return true;
-}
-
-int32_t Execution::program(const RTOKEN& node, RVALUE& result) {
-    if (node.kind == NODE_EMPTYPROGRAM) return RESULT_OK;
-    if (node.kind == NODE_BLOCK) return block(node, result);
-    return report(node.position, "This is not a program.");
 }
 
 int32_t Execution::block(const RTOKEN& node, RVALUE& result) {
@@ -1047,12 +1087,33 @@ int32_t Execution::assignmentOther(const RTOKEN& node, RVALUE& result) {
     return assignNumber(node, result) ? RESULT_OK : assignmentGeneral(node, result);
 }
 
+// A script call that failed: its result as CODE_EXECUTE_SPECIAL leaves it.
+[[gnu::noinline, gnu::cold]] int32_t failedScript(RVALUE& result) {
+    result.kind = VALUE_STRING;
+    result.str = "ERROR";
+    return RESULT_ERROR;
+}
+
 int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
     if (STOP_GAME_CODE()) return RESULT_EXIT;
     ArgumentFrame args;
     const int32_t argc = node.count() < 16 ? node.count() : 16;
     for (int32_t k = 0; k < argc; ++k) {
-        int32_t r = expression(node.children[static_cast<size_t>(k)], args.Add());
+        // Most arguments are plain numbers: constants and the inner nodes
+        // of the number form give them without the general walk's copies (a
+        // call never is one; a simple variable is read as cheaply either
+        // way).
+        const RTOKEN& argument = node.children[static_cast<size_t>(k)];
+        RVALUE& slot = args.Add();
+        const Number n = argument.kind == NODE_CONSTANT ? plainOf(&argument.value)
+                         : argument.kind != NODE_FUNCTION && argument.kind != NODE_SIMPLEVARIABLE
+                             ? numberTree(argument)
+                             : Number{0.0, false};
+        if (n.ok) {
+            slot.real = n.value;  // a real with no string part already
+            continue;
+        }
+        int32_t r = expression(argument, slot);
         if (r != RESULT_OK) return r;
     }
     const int32_t id = node.id;
@@ -1071,6 +1132,16 @@ int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
     }
     auto& hooks = g_host;
     if (id < FUNCTION_EXTENSION_BASE) {
+        if (hooks.scriptCode) {
+            // As the script list's scriptPerform does, with the frame's slots
+            // as the script's argument slots.
+            const CCODE* code = nullptr;
+            if (!hooks.scriptCode(id - FUNCTION_SCRIPT_BASE, code)) return RESULT_ERROR;
+            if (!code) return RESULT_OK;
+            CARGUMENTCALL call(argc, args.data(), CARGUMENTCALL::Adopt {});
+            if (execute(env_.self, env_.other, code, result)) return RESULT_OK;
+            return failedScript(result);
+        }
         if (!hooks.scriptPerform) {
             LOG_ERROR("No script runner for script " + std::to_string(id - FUNCTION_SCRIPT_BASE) + ".",
                       "Interpret_Function");
@@ -1232,24 +1303,22 @@ namespace {
     if (g_nesting > 0) --g_nesting;
 }
 
+// An execution refused: the error recorded (out of the way of the entry
+// points, each of which has execute inlined).
+[[gnu::noinline, gnu::cold]] bool refuse(const CCODE* code, const char* message) {
+    CODE_REPORT_ERROR(code, 0, message);
+    return false;
+}
+
 [[gnu::always_inline]] inline bool execute(CINSTANCE* self, CINSTANCE* other, const CCODE* code, RVALUE& result) {
     G_CODE_ERROR_OCCURED = false;
-    if (!code->compiled) {
-        CODE_REPORT_ERROR(code, 0, "Internal Error: Executing non-compiled code.");
-        return false;
-    }
+    if (!code->compiled) return refuse(code, "Internal Error: Executing non-compiled code.");
     if (code->kind == CODE_KIND_CONSTANT) {
         result = code->value;
         return true;
     }
-    if (!self || !other) {
-        CODE_REPORT_ERROR(code, 0, "Internal Error: Executing code for nil instance.");
-        return false;
-    }
-    if (!nestingEnter()) {
-        CODE_REPORT_ERROR(code, 0, "Script recursion too deep.");
-        return false;
-    }
+    if (!self || !other) return refuse(code, "Internal Error: Executing code for nil instance.");
+    if (!nestingEnter()) return refuse(code, "Script recursion too deep.");
     Execution execution(self, other, code);
     int32_t r = code->kind == CODE_KIND_EXPRESSION ? execution.expression(code->tree, result)
                                                     : execution.program(code->tree, result);
@@ -1278,8 +1347,7 @@ bool CODE_EXECUTE(CINSTANCE* self, CINSTANCE* other, const CCODE* code, RVALUE& 
 
 bool CODE_EXECUTE_SPECIAL(CINSTANCE* self, CINSTANCE* other, const CCODE* code, RVALUE& result) {
     if (execute(self, other, code, result)) return true;
-    result.kind = VALUE_STRING;
-    result.str = "ERROR";
+    failedScript(result);
     return false;
 }
 

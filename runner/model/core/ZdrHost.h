@@ -16,6 +16,7 @@
 
 namespace tarvo {
 
+class CCODE;
 class CINSTANCE;
 struct RVALUE;
 
@@ -37,6 +38,15 @@ struct ZdrHost {
     std::function<bool(int32_t index, CINSTANCE* self, CINSTANCE* other, int32_t argc, RVALUE* args,
                        RVALUE& result)>
         scriptPerform;
+    // The script list's own lookup, installed with scriptPerform, for the
+    // language's script calls, which then run the script themselves as
+    // scriptPerform would, without a std::function: false when there is no
+    // script `index` (the call fails); else `code` is the script's compiled
+    // code, or none for a script that runs as an empty program. Empty: the
+    // language calls scriptPerform. Whoever installs a scriptPerform of its
+    // own leaves this empty (a reset empties both).
+    using ScriptCode = bool (*)(int32_t index, const CCODE*& code);
+    ScriptCode scriptCode = nullptr;
 
     // --- Extension functions (ids without the 500000 offset).
     std::function<int32_t(const std::string& name)> extensionFunctionGetId;

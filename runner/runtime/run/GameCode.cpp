@@ -140,15 +140,24 @@ bool SCRIPT_PREPARE() {
 
 namespace {
 
+// The code script `index` runs (none: an empty program); false for no such
+// script.
+bool scriptCode(int32_t index, const CCODE*& code) {
+    const CSCRIPT* script = SCRIPT_LIST.Data(index);
+    if (!script) return false;
+    // A script that was never compiled runs as an empty program.
+    code = script->code.get();
+    return true;
+}
+
 template <typename... Passing>
 bool performScript(int32_t index, CINSTANCE* self, CINSTANCE* other, RVALUE& result, int32_t argc,
                    Passing... arguments) {
-    if (!SCRIPT_EXISTS(index)) return false;
-    const CSCRIPT* script = SCRIPT_DATA(index);
-    // A script that was never compiled runs as an empty program.
-    if (!script->code) return true;
+    const CCODE* code = nullptr;
+    if (!scriptCode(index, code)) return false;
+    if (!code) return true;
     CARGUMENTCALL call(argc, arguments...);
-    return CODE_EXECUTE_SPECIAL(self, other, script->code.get(), result);
+    return CODE_EXECUTE_SPECIAL(self, other, code, result);
 }
 
 }  // namespace
@@ -161,11 +170,13 @@ bool SCRIPT_PERFORM(int32_t index, CINSTANCE* self, CINSTANCE* other, int32_t ar
 void SCRIPT_INSTALL_HOOKS() {
     auto& hooks = ZDR_HOST();
     hooks.scriptFind = [](const std::string& name) { return SCRIPT_FIND(name); };
-    // The language's calls hand over their argument values.
+    // The calls through the hook hand over their argument values.
     hooks.scriptPerform = [](int32_t index, CINSTANCE* self, CINSTANCE* other, int32_t argc, RVALUE* args,
                              RVALUE& result) {
         return performScript(index, self, other, result, argc, args, CARGUMENTCALL::Take {});
     };
+    // The language's own calls run the code themselves (as performScript).
+    hooks.scriptCode = scriptCode;
 }
 
 }  // namespace tarvo

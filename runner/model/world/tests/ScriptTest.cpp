@@ -107,7 +107,9 @@ TEST_F(Scripts, ArgumentSlotRules) {
           "argument5 = 'x'; return argument5 - 1;",
           "return argument[argument0];",
           "x = scr_2(1); return argument9 + argument12;",
-          "return execute_string('return scr_0()', 'e', 'f');"});
+          "return execute_string('return scr_0()', 'e', 'f');",
+          "return argument1 + argument5 + argument9 + argument12;",
+          "argument5 = argument0; if (argument0 > 0) argument6 = scr_9(argument0 - 1); return argument5 * 10 + argument6;"});
     ASSERT_TRUE(SCRIPT_PREPARE());
     // The caller's own slots: strings in the even ones, reals in the odd ones.
     std::array<RVALUE, 16> caller;
@@ -134,6 +136,12 @@ TEST_F(Scripts, ArgumentSlotRules) {
         {"return scr_5(0);", "real 0"},
         {"return scr_6();", "real 0"},  // what scr_2 wrote into unused slots is gone
         {"return scr_7();", "real 0"},  // a call inside execute_string inside a script
+        // The next call from the same place gets slots as fresh as the first.
+        {"x = scr_2(1); return scr_8(0, 0);", "real 0"},
+        {"x = scr_7(); return scr_8(0, 0);", "real 0"},
+        {"x = scr_4(1); return 0;", ""},
+        {"return scr_8(0, 0);", "real 0"},  // also after one that failed
+        {"return scr_9(3);", "real 60"},  // each level keeps its own slots
     };
     CINSTANCE self(0, 0, 100001, -1);
     for (const Case& c : cases) {
