@@ -135,6 +135,10 @@ void OPTIMIZE_TOKEN(CompileState& state, RTOKEN& node) {
         CHECK_LOCAL(state, node);
         OPTIMIZE_VARIABLE(state, node);
         if (state.failed) break;
+        // A variable node's value holds the notes below and nothing else: a
+        // node the parser reused (the left side of a dot) may still hold the
+        // value it had.
+        node.value = RVALUE();
         NUMBER_LOCAL(state, node);
         NUMBER_ARGUMENT(node);
         break;
