@@ -1,14 +1,16 @@
 // zdr-lua-bench [PROGRAMS_FOLDER [PACKAGE]]
 // Runs each pair of programs in the folder (name.zdr and its twin name.lua)
 // through the ZDR interpreter and through Lua 5.2, checks that both give the
-// same value, and prints the median time of five runs of each and their
-// ratio. The ZDR side runs in zdr-run's headless runner (compile included);
+// same value, and prints the median time of five runs of each (another
+// count with ZDR_LUA_BENCH_RUNS), their ratio, and the median of the ratios of
+// the runs taken in turn. The ZDR side runs in zdr-run's headless runner (compile included);
 // the pairs that call scripts or walk instances run after the bench game
 // package (bench/game, built next to this program) is loaded. The Lua side
 // exists only here, as the yardstick.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -86,8 +88,13 @@ std::string runLua(const std::string& text, double& seconds) {
 int main(int argc, char** argv) {
     const std::string folder = argc > 1 ? argv[1] : ZDR_BENCH_PROGRAMS;
     const std::string package = argc > 2 ? argv[2] : ZDR_BENCH_PACKAGE;
+    // ZDR_LUA_BENCH_RUNS=N: runs of each side (default 5, at most 100).
+    int runs = kRuns;
+    if (const char* text = std::getenv("ZDR_LUA_BENCH_RUNS")) runs = std::clamp(std::atoi(text), 1, 100);
     zdrrun::PrepareHeadlessRunner();
-    std::printf("%-13s %12s %12s %8s\n", "program", "ZDR (s)", "Lua 5.2 (s)", "ratio");
+    // "ratio" compares the medians; "paired" is the median of the ratios of
+    // the runs taken in turn, which drifts less on a loaded machine.
+    std::printf("%-13s %12s %12s %8s %8s\n", "program", "ZDR (s)", "Lua 5.2 (s)", "ratio", "paired");
     int status = 0;
     bool loaded = false;
     for (const Pair& pair : kPairs) {
@@ -105,17 +112,18 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "zdr-lua-bench: %s.zdr or %s.lua missing in %s\n", name, name, folder.c_str());
             return 2;
         }
-        std::vector<double> zdrTimes, luaTimes;
+        std::vector<double> zdrTimes, luaTimes, ratios;
         std::string zdrValue, luaValue;
-        for (int k = 0; k < kRuns; ++k) {
+        for (int k = 0; k < runs; ++k) {
             double t = 0;
             zdrValue = runZdr(zdr, t);
             zdrTimes.push_back(t);
             luaValue = runLua(lua, t);
             luaTimes.push_back(t);
+            ratios.push_back(zdrTimes.back() / t);
         }
         const double z = median(zdrTimes), l = median(luaTimes);
-        std::printf("%-13s %12.3f %12.3f %8.2f\n", name, z, l, z / l);
+        std::printf("%-13s %12.3f %12.3f %8.2f %8.2f\n", name, z, l, z / l, median(ratios));
         if (zdrValue != luaValue) {
             std::fprintf(stderr, "zdr-lua-bench: %s gives different values:\n  ZDR: %.80s\n  Lua: %.80s\n", name,
                          zdrValue.c_str(), luaValue.c_str());
