@@ -338,6 +338,7 @@ private:
         if (node.kind == NODE_ASSIGNMENT) return assignLocal(node, result) ? RESULT_OK : assignmentOther(node, result);
         if (node.kind == NODE_BLOCK) return block(node, result);
         if (node.kind == TK_IF) return ifStatement(node, result);
+        if (node.kind == TK_RETURN) return returnStatement(node, result);
         return otherStatement(node, result);
     }
     [[gnu::noinline]] int32_t otherStatement(const RTOKEN& node, RVALUE& result);
@@ -352,6 +353,10 @@ private:
         return RESULT_OK;
     }
     [[gnu::noinline]] int32_t ifStatement(const RTOKEN& node, RVALUE& result);
+    [[gnu::noinline]] int32_t returnStatement(const RTOKEN& node, RVALUE& result) {
+        const int32_t r = expression(node.children[0], result);
+        return r == RESULT_ERROR ? RESULT_ERROR : RESULT_EXIT;
+    }
     [[gnu::noinline]] int32_t whileStatement(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t doStatement(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t forStatement(const RTOKEN& node, RVALUE& result);
@@ -593,10 +598,7 @@ int32_t Execution::otherStatement(const RTOKEN& node, RVALUE& result) {
     case TK_EXIT: return RESULT_EXIT;
     case TK_BREAK: return RESULT_BREAK;
     case TK_CONTINUE: return RESULT_CONTINUE;
-    case TK_RETURN: {
-        int32_t r = expression(node.children[0], result);
-        return r == RESULT_ERROR ? RESULT_ERROR : RESULT_EXIT;
-    }
+    case TK_RETURN: return returnStatement(node, result);
     case TK_CASE: return report(node.position, "Case statement only allowed inside switch statement.");
     case TK_DEFAULT: return report(node.position, "Default statement only allowed inside switch statement.");
     case TK_VAR: return RESULT_OK;
@@ -1000,6 +1002,14 @@ int32_t Execution::assignmentGeneral(const RTOKEN& node, RVALUE& result) {
             }
             const int32_t op = compoundOperator(node.id);
             if (op == 0) return report(node.position, "Internal error: unknown binary operator.");
+            // A plain number and a real value (as a call gives) in place.
+            double current = 0.0, next = 0.0;
+            if (value.kind == VALUE_REAL && plainNumber(slot, current) &&
+                REALOPERATION(op, current, value.real, next) == RealOutcome::Ok) {
+                slot->real = next;
+                result.SetReal(next);
+                return RESULT_OK;
+            }
             result = *slot;
             if (!PERFORMBINARYOPERATION(env_.code, node.position, op, result, value)) return RESULT_ERROR;
             *slot = result;
