@@ -1117,7 +1117,7 @@ int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
         RVALUE& slot = args.Add();
         const Number n = argument.kind == NODE_CONSTANT ? plainOf(&argument.value)
                          : argument.kind != NODE_FUNCTION && argument.kind != NODE_SIMPLEVARIABLE
-                             ? numberTree(argument)
+                             ? numberInline(argument)
                              : Number{0.0, false};
         if (n.ok) {
             slot.real = n.value;  // a real with no string part already
