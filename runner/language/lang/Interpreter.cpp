@@ -376,6 +376,8 @@ private:
     [[gnu::always_inline]] bool assignLocal(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t assignmentOther(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t assignmentGeneral(const RTOKEN& node, RVALUE& result);
+    int32_t assignValue(const RTOKEN& node, int32_t instance, int32_t id, int32_t index, RVALUE& value,
+                        RVALUE& result);
     // Evaluates a condition; `isString` set when it is a string.
     [[gnu::always_inline]] int32_t condition(const RTOKEN& node, double& value, bool& isString) {
         isString = false;
@@ -991,6 +993,13 @@ int32_t Execution::assignmentGeneral(const RTOKEN& node, RVALUE& result) {
     RVALUE value;
     r = expression(node.children[1], value);
     if (r != RESULT_OK) return r;
+    return assignValue(node, instance, id, index, value, result);
+}
+
+// The rest of an assignment once its target's place and its value are known.
+int32_t Execution::assignValue(const RTOKEN& node, int32_t instance, int32_t id, int32_t index, RVALUE& value,
+                               RVALUE& result) {
+    const RTOKEN& target = node.children[0];
     // A user variable stored already (looked up after the value, which may
     // have stored it) is read and written in place.
     if (id >= VARIABLE_BUILTIN_LIMIT) {
@@ -1094,6 +1103,15 @@ inline bool Execution::assignLocal(const RTOKEN& node, RVALUE& result) {
 }
 
 int32_t Execution::assignmentOther(const RTOKEN& node, RVALUE& result) {
+    // A call's value into a simple variable, which the number form never
+    // takes: as the general walk does it, without finding the target's place.
+    const RTOKEN& target = node.children[0];
+    if (node.children[1].kind == NODE_FUNCTION && target.kind == NODE_SIMPLEVARIABLE) {
+        RVALUE value;
+        const int32_t r = function(node.children[1], value);
+        if (r != RESULT_OK) return r;
+        return assignValue(node, target.index, target.id, 0, value, result);
+    }
     return assignNumber(node, result) ? RESULT_OK : assignmentGeneral(node, result);
 }
 
