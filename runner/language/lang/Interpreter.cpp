@@ -1216,7 +1216,9 @@ int32_t Execution::unaryGeneral(const RTOKEN& node, RVALUE& result) {
 // A unary or binary operator: in the number form where it applies.
 int32_t Execution::operation(const RTOKEN& node, RVALUE& result) {
     double v = 0.0;
-    if (!number(node, v)) return node.kind == NODE_UNARY ? unaryGeneral(node, result) : binaryGeneral(node, result);
+    // An operator over a call goes to the general form at once.
+    if (CODE_HOLDS_CALL(node) || !number(node, v))
+        return node.kind == NODE_UNARY ? unaryGeneral(node, result) : binaryGeneral(node, result);
     result.SetReal(v);
     return RESULT_OK;
 }
