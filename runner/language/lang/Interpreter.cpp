@@ -309,13 +309,7 @@ public:
     // A program's tree: its block's statements are walked here, without a
     // call of block.
     [[gnu::always_inline]] int32_t program(const RTOKEN& node, RVALUE& result) {
-        if (node.kind == NODE_BLOCK) {
-            for (const RTOKEN& child : node.children) {
-                int32_t r = statement(child, result);
-                if (r != RESULT_OK) return r;
-            }
-            return RESULT_OK;
-        }
+        if (node.kind == NODE_BLOCK) return body(node, result);
         if (node.kind == NODE_EMPTYPROGRAM) return RESULT_OK;
         return notAProgram(node);
     }
@@ -372,7 +366,6 @@ private:
     [[gnu::always_inline]] int32_t doWith(CINSTANCE* instance, const RTOKEN& body, RVALUE& result);
     [[gnu::noinline]] int32_t switchStatement(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t globalvar(const RTOKEN& node);
-    [[gnu::noinline]] int32_t assignment(const RTOKEN& node, RVALUE& result);
     [[gnu::always_inline]] bool assignLocal(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t assignmentOther(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t assignmentGeneral(const RTOKEN& node, RVALUE& result);
@@ -587,7 +580,7 @@ int32_t Execution::block(const RTOKEN& node, RVALUE& result) {
 
 int32_t Execution::otherStatement(const RTOKEN& node, RVALUE& result) {
     switch (node.kind) {
-    case NODE_ASSIGNMENT: return assignment(node, result);
+    case NODE_ASSIGNMENT: return assignmentOther(node, result);  // statement() takes these first
     case NODE_FUNCTION: return function(node, result);
     case NODE_BLOCK: return block(node, result);
     case TK_IF: return ifStatement(node, result);
@@ -1072,10 +1065,6 @@ inline bool Execution::assignNumber(const RTOKEN& node, RVALUE& result) {
     slot->SetReal(newValue);
     result.SetReal(newValue);
     return true;
-}
-
-int32_t Execution::assignment(const RTOKEN& node, RVALUE& result) {
-    return assignLocal(node, result) ? RESULT_OK : assignmentOther(node, result);
 }
 
 // The most common assignment: a plain number into a local stored already, by
