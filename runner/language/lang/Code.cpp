@@ -89,7 +89,6 @@ void CARGUMENTCALL::enter(Source* args) {
         }
     }
     ++g_callDepth;
-    pooled_ = true;
     outer_ = ARGUMENT.slots_;
     outerWritten_ = ARGUMENT_WRITTEN;
     ARGUMENT.slots_ = slots;

@@ -106,7 +106,7 @@ public:
     CARGUMENTS& operator=(const std::array<RVALUE, kSlots>& values);
     operator std::array<RVALUE, kSlots>() const;
 
-    RVALUE& operator[](size_t k) const {
+    [[gnu::always_inline]] RVALUE& operator[](size_t k) const {
         if (slots_ == nullptr) __builtin_unreachable();  // always some slots: callers need not test
         return slots_[k];
     }
@@ -117,6 +117,7 @@ public:
 
 private:
     friend class CARGUMENTCALL;
+    friend class CARGUMENTADOPTION;
     RVALUE* slots_;
 };
 
@@ -136,31 +137,17 @@ extern uint32_t ARGUMENT_WRITTEN;
 // real 0 in every other slot; when it ends, ARGUMENT is the caller's slots
 // again, which the call never touched, and the call's slots are left real 0.
 // The call's slots come from a pool with one set for each depth of nested
-// calls, the arguments copied, or with Take moved out of `args`; with Adopt
-// `slots` are sixteen slots already (the first argc the arguments, the others
-// real 0), which become the call's slots as they are: when the call ends,
-// every slot beyond argc is real 0 again, and the first argc still hold the
-// arguments or whatever the script wrote there, for their owner to clear.
+// calls, the arguments copied, or with Take moved out of `args`.
 class CARGUMENTCALL {
 public:
     struct Take {};
-    struct Adopt {};
     CARGUMENTCALL(int32_t argc, const RVALUE* args);
     CARGUMENTCALL(int32_t argc, RVALUE* args, Take);
-    CARGUMENTCALL(int32_t argc, RVALUE* slots, Adopt) noexcept
-        : outer_(ARGUMENT.slots_), argc_(argc), outerWritten_(ARGUMENT_WRITTEN), pooled_(false) {
-        ARGUMENT.slots_ = slots;
-        ARGUMENT_WRITTEN = 0;
-    }
     ~CARGUMENTCALL() {
         // Only writes through argument variables and the like can have left
         // anything in the slots beyond the arguments.
-        if (pooled_) {
-            clearSlots(filledSlots(argc_) | ARGUMENT_WRITTEN);
-            release();
-        } else if (ARGUMENT_WRITTEN != 0) [[unlikely]] {
-            clearSlots(ARGUMENT_WRITTEN & ~filledSlots(argc_));
-        }
+        clearSlots(filledSlots(argc_) | ARGUMENT_WRITTEN);
+        release();
         ARGUMENT.slots_ = outer_;
         ARGUMENT_WRITTEN = outerWritten_;
     }
@@ -168,6 +155,7 @@ public:
     CARGUMENTCALL& operator=(const CARGUMENTCALL&) = delete;
 
 private:
+    friend class CARGUMENTADOPTION;
     static uint32_t filledSlots(int32_t argc) {
         const int32_t n = argc < 0 ? 0 : argc > 16 ? 16 : argc;
         return (1u << n) - 1;
@@ -180,7 +168,34 @@ private:
     RVALUE* outer_;  // the caller's slots
     int32_t argc_;
     uint32_t outerWritten_;
-    bool pooled_;
+};
+
+// A script call whose caller made its slots: `slots` are sixteen slots
+// already (the first argc the arguments, the others real 0), which become
+// ARGUMENT as they are. When the call ends, ARGUMENT is the caller's slots
+// again, every slot beyond argc is real 0 again, and the first argc still
+// hold the arguments or whatever the script wrote there, for their owner to
+// clear.
+class CARGUMENTADOPTION {
+public:
+    CARGUMENTADOPTION(int32_t argc, RVALUE* slots) noexcept
+        : outer_(ARGUMENT.slots_), argc_(argc), outerWritten_(ARGUMENT_WRITTEN) {
+        ARGUMENT.slots_ = slots;
+        ARGUMENT_WRITTEN = 0;
+    }
+    ~CARGUMENTADOPTION() {
+        if (ARGUMENT_WRITTEN != 0) [[unlikely]]
+            CARGUMENTCALL::clearSlots(ARGUMENT_WRITTEN & ~CARGUMENTCALL::filledSlots(argc_));
+        ARGUMENT.slots_ = outer_;
+        ARGUMENT_WRITTEN = outerWritten_;
+    }
+    CARGUMENTADOPTION(const CARGUMENTADOPTION&) = delete;
+    CARGUMENTADOPTION& operator=(const CARGUMENTADOPTION&) = delete;
+
+private:
+    RVALUE* outer_;  // the caller's slots
+    int32_t argc_;
+    uint32_t outerWritten_;
 };
 
 // Code-text scrambler (texts are held scrambled in memory only).

@@ -37,6 +37,21 @@ int32_t compoundOperator(int32_t assignment) {
     }
 }
 
+// A compound assignment's operator on two plain numbers, as REALOPERATION
+// does it (false where it fails or for no such operator): += and -=, most
+// of them, without its look-ups.
+[[gnu::always_inline]] inline bool compoundReal(int32_t assignment, double current, double value, double& next) {
+    if (assignment == TK_ADDASSIGN) {
+        next = current + value;
+        return true;
+    }
+    if (assignment == TK_SUBASSIGN) {
+        next = current - value;
+        return true;
+    }
+    return REALOPERATION(compoundOperator(assignment), current, value, next) == RealOutcome::Ok;
+}
+
 // A stored value that is a plain number: a real with an empty string part.
 [[gnu::always_inline]] inline bool plainNumber(const RVALUE* value, double& out) {
     static_assert(VALUE_REAL == 0);
@@ -46,6 +61,19 @@ int32_t compoundOperator(int32_t assignment) {
 }
 
 class Execution;
+
+// Whether a comparison (TK_LESS ... TK_GREATER) of two plain numbers holds:
+// as REALOPERATION gives it, on their difference.
+[[gnu::always_inline]] inline bool comparisonHolds(int32_t op, double difference) {
+    switch (op) {
+    case TK_LESS: return difference < 0.0;
+    case TK_LESSEQUAL: return difference <= 0.0;
+    case TK_EQUAL: return difference == 0.0;
+    case TK_NOTEQUAL: return !(difference == 0.0);
+    case TK_GREATEREQUAL: return difference >= 0.0;
+    default: return difference > 0.0;
+    }
+}
 
 // The stop test of each loop turn: a termination request every turn, and the
 // window's events every 2^20 turns of all loops together (the shared count
@@ -110,9 +138,11 @@ public:
         --pool_.depth;
     }
 
-    // The next argument slot (at most sixteen), real 0.
-    RVALUE& Add() { return slots_[used_++]; }
-    RVALUE* data() { return slots_; }
+    // The first `argc` slots (at most sixteen), real 0, for the arguments.
+    RVALUE* Fill(int32_t argc) {
+        used_ = argc;
+        return slots_;
+    }
 
 private:
     using Slots = std::array<RVALUE, 16>;
@@ -347,8 +377,23 @@ private:
         return RESULT_OK;
     }
     [[gnu::noinline]] int32_t ifStatement(const RTOKEN& node, RVALUE& result);
+    [[gnu::noinline]] int32_t ifGeneral(const RTOKEN& node, RVALUE& result);
+    [[gnu::noinline]] int32_t branch(const RTOKEN& node, RVALUE& result);
+    [[gnu::noinline, gnu::cold]] int32_t notAnExpression(const RTOKEN& node);
     [[gnu::noinline]] int32_t returnStatement(const RTOKEN& node, RVALUE& result) {
-        const int32_t r = expression(node.children[0], result);
+        // A variable stored already, the most common value returned, is
+        // taken here, without a call of expression.
+        const RTOKEN& value = node.children[0];
+        if (value.kind == NODE_SIMPLEVARIABLE) {
+            if (const RVALUE* stored = simple(value)) {
+                result = *stored;
+                return RESULT_EXIT;
+            }
+        }
+        // An operator over calls, as in a recursion, to the general form at
+        // once (as operation sends it).
+        const int32_t r = value.kind == NODE_BINARY && CODE_HOLDS_CALL(value) ? binaryGeneral(value, result)
+                                                                             : expression(value, result);
         return r == RESULT_ERROR ? RESULT_ERROR : RESULT_EXIT;
     }
     [[gnu::noinline]] int32_t whileStatement(const RTOKEN& node, RVALUE& result);
@@ -367,6 +412,7 @@ private:
     [[gnu::noinline]] int32_t switchStatement(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t globalvar(const RTOKEN& node);
     [[gnu::always_inline]] bool assignLocal(const RTOKEN& node, RVALUE& result);
+    [[gnu::always_inline]] bool assignInto(RVALUE* stored, const RTOKEN& node);
     [[gnu::noinline]] int32_t assignmentOther(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t assignmentGeneral(const RTOKEN& node, RVALUE& result);
     int32_t assignValue(const RTOKEN& node, int32_t instance, int32_t id, int32_t index, RVALUE& value,
@@ -381,6 +427,19 @@ private:
         return n.ok ? RESULT_OK : conditionGeneral(node, value, isString);
     }
     [[gnu::noinline]] int32_t conditionGeneral(const RTOKEN& node, double& value, bool& isString);
+    // A test comparing two plain numbers (most tests), decided without making
+    // the comparison's value, whose 1 or 0 every statement takes as true or
+    // false: false, having done nothing, for any other test.
+    [[gnu::always_inline]] bool compared(const RTOKEN& test, bool& holds) {
+        if (test.kind != NODE_BINARY || test.id < TK_LESS || test.id > TK_GREATER || CODE_HOLDS_CALL(test))
+            return false;
+        const Number left = numberOf(test.children[0]);
+        if (!left.ok) return false;
+        const Number right = numberOf(test.children[1]);
+        if (!right.ok) return false;
+        holds = comparisonHolds(test.id, left.value - right.value);
+        return true;
+    }
 
     // Expressions.
     int32_t operation(const RTOKEN& node, RVALUE& result);
@@ -429,6 +488,14 @@ private:
         double out = 0.0;
         const bool ok = REALOPERATION(node.id, left.value, right.value, out) == RealOutcome::Ok;
         return {out, ok};
+    }
+    // The number form of a constant, or of a local or argument variable by its
+    // slot; no value for any other node.
+    [[gnu::always_inline]] Number leafNumber(const RTOKEN& node) {
+        if (node.kind == NODE_CONSTANT) return plainOf(&node.value);
+        const int32_t slot = CODE_LOCAL_SLOT(node);
+        if (node.kind != NODE_SIMPLEVARIABLE || slot < 0) return {0.0, false};
+        return plainOf(node.index == SEL_LOCAL ? locals_.Peek(slot, 0) : &ARGUMENT[static_cast<size_t>(slot)]);
     }
     // stored() for a simple variable: a local or an argument variable by the
     // slot the compiler gave it.
@@ -612,32 +679,64 @@ int32_t Execution::conditionGeneral(const RTOKEN& node, double& value, bool& isS
 }
 
 int32_t Execution::ifStatement(const RTOKEN& node, RVALUE& result) {
-    double c = 0;
-    bool isString = false;
-    int32_t r = condition(node.children[0], c, isString);
-    if (r != RESULT_OK) return r;
-    if (isString) return report(node.children[0].position, "Expression expected");
-    // An if takes only values above 0.5 as true, unlike the loops below, which
-    // take 0.5 itself as true. Both are the language's rules: keep them apart.
-    if (c > 0.5) return body(node.children[1], result);
-    if (node.count() > 2) return body(node.children[2], result);
+    // Most tests compare two plain numbers held by constants, locals or
+    // arguments: decided here, in a function short enough to need no frame
+    // where the test fails; the branches and every other test out of line.
+    const RTOKEN& test = node.children[0];
+    if (test.kind == NODE_BINARY && test.id >= TK_LESS && test.id <= TK_GREATER && !CODE_HOLDS_CALL(test)) {
+        const Number left = leafNumber(test.children[0]);
+        if (!left.ok) return ifGeneral(node, result);
+        const Number right = leafNumber(test.children[1]);
+        if (right.ok) {
+            if (comparisonHolds(test.id, left.value - right.value)) return branch(node.children[1], result);
+            if (node.children.end() > node.children.begin() + 2) return branch(node.children[2], result);
+            return RESULT_OK;
+        }
+    }
+    return ifGeneral(node, result);
+}
+
+int32_t Execution::branch(const RTOKEN& node, RVALUE& result) { return body(node, result); }
+
+int32_t Execution::ifGeneral(const RTOKEN& node, RVALUE& result) {
+    const RTOKEN& test = node.children[0];
+    bool holds = false;
+    if (!compared(test, holds)) {
+        double c = 0;
+        bool isString = false;
+        int32_t r = condition(test, c, isString);
+        if (r != RESULT_OK) return r;
+        if (isString) return notAnExpression(test);
+        // An if takes only values above 0.5 as true, unlike the loops below,
+        // which take 0.5 itself as true. Both are the language's rules: keep
+        // them apart.
+        holds = c > 0.5;
+    }
+    if (holds) return body(node.children[1], result);
+    if (node.children.end() > node.children.begin() + 2) return body(node.children[2], result);
     return RESULT_OK;
 }
 
+int32_t Execution::notAnExpression(const RTOKEN& node) { return report(node.position, "Expression expected"); }
+
 // In every loop a body result of break ends the loop normally, continue goes
 // on, and an error or exit ends the loop and is passed up. A loop condition
-// is true at 0.5 and above (an if needs more than 0.5: see ifStatement).
+// is true at 0.5 and above (an if needs more than 0.5: see ifGeneral).
 int32_t Execution::whileStatement(const RTOKEN& node, RVALUE& result) {
     LoopTurns turns;
     for (;;) {
         if (turns.Stop()) return RESULT_EXIT;
-        double c = 0;
-        bool isString = false;
-        int32_t r = condition(node.children[0], c, isString);
-        if (r != RESULT_OK) return r;
-        if (isString) return report(node.children[0].position, "Boolean expression expected");
-        if (!(c >= 0.5)) return RESULT_OK;
-        r = body(node.children[1], result);
+        bool holds = false;
+        if (!compared(node.children[0], holds)) {
+            double c = 0;
+            bool isString = false;
+            const int32_t r = condition(node.children[0], c, isString);
+            if (r != RESULT_OK) return r;
+            if (isString) return report(node.children[0].position, "Boolean expression expected");
+            holds = c >= 0.5;
+        }
+        if (!holds) return RESULT_OK;
+        const int32_t r = body(node.children[1], result);
         if (r == RESULT_BREAK) return RESULT_OK;
         if (r != RESULT_OK && r != RESULT_CONTINUE) return r;
     }
@@ -650,12 +749,16 @@ int32_t Execution::doStatement(const RTOKEN& node, RVALUE& result) {
         int32_t r = statement(node.children[0], result);
         if (r == RESULT_BREAK) return RESULT_OK;
         if (r != RESULT_OK && r != RESULT_CONTINUE) return r;
-        double c = 0;
-        bool isString = false;
-        r = condition(node.children[1], c, isString);
-        if (r != RESULT_OK) return r;
-        if (isString) return report(node.children[1].position, "Boolean expression expected");
-        if (c >= 0.5) return RESULT_OK;
+        bool holds = false;
+        if (!compared(node.children[1], holds)) {
+            double c = 0;
+            bool isString = false;
+            r = condition(node.children[1], c, isString);
+            if (r != RESULT_OK) return r;
+            if (isString) return report(node.children[1].position, "Boolean expression expected");
+            holds = c >= 0.5;
+        }
+        if (holds) return RESULT_OK;
     }
 }
 
@@ -741,6 +844,11 @@ int32_t Execution::countedLoop(Counter& counter, RVALUE* local, double fixedLimi
     const double increment = counter.increment();
     // The one statement of a block body, the same from turn to turn.
     const RTOKEN& body = loopBody.kind == NODE_BLOCK && loopBody.count() == 1 ? loopBody.children[0] : loopBody;
+    // A body of one assignment to a local stored already, the most common
+    // one, with its target found once (a local's value stays where it is).
+    // Its own result is not kept: the step after it gives the loop's.
+    const int32_t assignedSlot = body.kind == NODE_ASSIGNMENT ? CODE_ASSIGNED_LOCAL(body) : -1;
+    RVALUE* const assigned = assignedSlot >= 0 ? locals_.Peek(assignedSlot, 0) : nullptr;
     LoopTurns turns;
     for (;;) {
         if (turns.Stop()) return RESULT_EXIT;
@@ -757,10 +865,12 @@ int32_t Execution::countedLoop(Counter& counter, RVALUE* local, double fixedLimi
         else if constexpr (Comparison == TK_NOTEQUAL) holds = !(difference == 0.0);
         else holds = difference == 0.0;
         if (!holds) return RESULT_OK;
-        const int32_t r = this->body(body, result);
-        if (r != RESULT_OK) [[unlikely]] {
-            if (r == RESULT_BREAK) return RESULT_OK;
-            if (r != RESULT_CONTINUE) return r;
+        if (!(assigned && assignInto(assigned, body))) {
+            const int32_t r = this->body(body, result);
+            if (r != RESULT_OK) [[unlikely]] {
+                if (r == RESULT_BREAK) return RESULT_OK;
+                if (r != RESULT_CONTINUE) return r;
+            }
         }
         RVALUE* place = Local ? local : counter.Place(*this);
         if (!plainNumber(place, current)) return kGiveUpAtStep;
@@ -1060,7 +1170,7 @@ inline bool Execution::assignNumber(const RTOKEN& node, RVALUE& result) {
     if (node.id != TK_ASSIGN) {
         double current = 0.0;
         if (!plainNumber(slot, current)) return false;
-        if (REALOPERATION(compoundOperator(node.id), current, value, newValue) != RealOutcome::Ok) return false;
+        if (!compoundReal(node.id, current, value, newValue)) return false;
     }
     slot->SetReal(newValue);
     result.SetReal(newValue);
@@ -1074,20 +1184,19 @@ inline bool Execution::assignLocal(const RTOKEN& node, RVALUE& result) {
     const int32_t slot = CODE_ASSIGNED_LOCAL(node);
     if (slot < 0) return false;
     RVALUE* stored = locals_.Peek(slot, 0);
-    if (!stored) return false;
+    if (!stored || !assignInto(stored, node)) return false;
+    result.SetReal(stored->real);
+    return true;
+}
+
+// assignLocal's work once the local's value is found, without the result.
+inline bool Execution::assignInto(RVALUE* stored, const RTOKEN& node) {
     const Number n = numberInline(node.children[1]);
     if (!n.ok) return false;
-    if (node.id == TK_ASSIGN) {
-        stored->SetReal(n.value);
-        result.SetReal(n.value);
-        return true;
-    }
-    double current = 0.0, next = 0.0;
-    if (!plainNumber(stored, current) ||
-        REALOPERATION(compoundOperator(node.id), current, n.value, next) != RealOutcome::Ok)
+    double current = 0.0, next = n.value;
+    if (node.id != TK_ASSIGN && !(plainNumber(stored, current) && compoundReal(node.id, current, n.value, next)))
         return false;
     stored->SetReal(next);
-    result.SetReal(next);
     return true;
 }
 
@@ -1099,6 +1208,19 @@ int32_t Execution::assignmentOther(const RTOKEN& node, RVALUE& result) {
         RVALUE value;
         const int32_t r = function(node.children[1], value);
         if (r != RESULT_OK) return r;
+        // A real into a local stored already, in place (as assignValue does).
+        if (target.index == SEL_LOCAL && target.id >= VARIABLE_BUILTIN_LIMIT && CODE_LOCAL_SLOT(target) >= 0 &&
+            value.kind == VALUE_REAL && value.str.empty()) {
+            if (RVALUE* stored = locals_.Peek(CODE_LOCAL_SLOT(target), 0)) {
+                double current = 0.0, next = value.real;
+                if (node.id == TK_ASSIGN ||
+                    (plainNumber(stored, current) && compoundReal(node.id, current, value.real, next))) {
+                    stored->SetReal(next);
+                    result.SetReal(next);
+                    return RESULT_OK;
+                }
+            }
+        }
         return assignValue(node, target.index, target.id, 0, value, result);
     }
     return assignNumber(node, result) ? RESULT_OK : assignmentGeneral(node, result);
@@ -1115,22 +1237,27 @@ int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
     if (STOP_GAME_CODE()) return RESULT_EXIT;
     ArgumentFrame args;
     const int32_t argc = node.count() < 16 ? node.count() : 16;
+    RVALUE* const slots = args.Fill(argc);
+    const RTOKEN* const arguments = node.children.data();
     for (int32_t k = 0; k < argc; ++k) {
         // Most arguments are plain numbers: constants and the inner nodes
         // of the number form give them without the general walk's copies (a
         // call never is one; a simple variable is read as cheaply either
-        // way).
-        const RTOKEN& argument = node.children[static_cast<size_t>(k)];
-        RVALUE& slot = args.Add();
-        const Number n = argument.kind == NODE_CONSTANT ? plainOf(&argument.value)
-                         : argument.kind != NODE_FUNCTION && argument.kind != NODE_SIMPLEVARIABLE
-                             ? numberInline(argument)
-                             : Number{0.0, false};
-        if (n.ok) {
-            slot.real = n.value;  // a real with no string part already
-            continue;
+        // way). A slot is a real with no string part until written.
+        const RTOKEN& argument = arguments[k];
+        if (argument.kind == NODE_CONSTANT) {
+            if (argument.value.kind == VALUE_REAL && argument.value.str.empty()) {
+                slots[k].real = argument.value.real;
+                continue;
+            }
+        } else if (argument.kind != NODE_FUNCTION && argument.kind != NODE_SIMPLEVARIABLE) {
+            const Number n = numberInline(argument);
+            if (n.ok) {
+                slots[k].real = n.value;
+                continue;
+            }
         }
-        int32_t r = expression(argument, slot);
+        int32_t r = expression(argument, slots[k]);
         if (r != RESULT_OK) return r;
     }
     const int32_t id = node.id;
@@ -1144,7 +1271,7 @@ int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
             LOG_ERROR("Call of the unknown built-in function " + std::to_string(id) + " ignored.", "Interpret_Function");
             return RESULT_OK;
         }
-        result = routine(env_.self, env_.other, argc, args.data());
+        result = routine(env_.self, env_.other, argc, slots);
         return RESULT_OK;
     }
     auto& hooks = g_host;
@@ -1155,7 +1282,7 @@ int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
             const CCODE* code = nullptr;
             if (!hooks.scriptCode(id - FUNCTION_SCRIPT_BASE, code)) return RESULT_ERROR;
             if (!code) return RESULT_OK;
-            CARGUMENTCALL call(argc, args.data(), CARGUMENTCALL::Adopt {});
+            CARGUMENTADOPTION call(argc, slots);
             if (execute(env_.self, env_.other, code, result)) return RESULT_OK;
             return failedScript(result);
         }
@@ -1164,7 +1291,7 @@ int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
                       "Interpret_Function");
             return RESULT_OK;
         }
-        return hooks.scriptPerform(id - FUNCTION_SCRIPT_BASE, env_.self, env_.other, argc, args.data(), result)
+        return hooks.scriptPerform(id - FUNCTION_SCRIPT_BASE, env_.self, env_.other, argc, slots, result)
                    ? RESULT_OK
                    : RESULT_ERROR;
     }
@@ -1173,8 +1300,7 @@ int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
                   "Interpret_Function");
         return RESULT_OK;
     }
-    return hooks.extensionFunctionPerform(id - FUNCTION_EXTENSION_BASE, env_.self, env_.other, argc, args.data(),
-                                          result)
+    return hooks.extensionFunctionPerform(id - FUNCTION_EXTENSION_BASE, env_.self, env_.other, argc, slots, result)
                ? RESULT_OK
                : RESULT_ERROR;
 }
@@ -1213,10 +1339,13 @@ int32_t Execution::operation(const RTOKEN& node, RVALUE& result) {
 }
 
 int32_t Execution::binaryGeneral(const RTOKEN& node, RVALUE& result) {
-    int32_t r = expression(node.children[0], result);
+    // Calls, the most common operands here, without a call of expression.
+    const RTOKEN& left = node.children[0];
+    int32_t r = left.kind == NODE_FUNCTION ? function(left, result) : expression(left, result);
     if (r != RESULT_OK) return r;
     RVALUE right;
-    r = expression(node.children[1], right);
+    const RTOKEN& second = node.children[1];
+    r = second.kind == NODE_FUNCTION ? function(second, right) : expression(second, right);
     if (r != RESULT_OK) return r;
     // Two reals (as two calls give) without the call of the general operator.
     double out = 0.0;

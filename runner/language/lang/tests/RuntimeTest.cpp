@@ -530,6 +530,16 @@ TEST_F(RuntimeTest, ForLoopsOverLocalsInEveryForm) {
         // A counter stored only by the loop's start, and one never stored.
         {"var i; for (i = 1; i < 1000000; i += i) { } return i", "real 1048576"},
         {"var i, s; s = 0; for (s = 0; i < 3; i += 1) { s += 1 } return s", "Unknown variable i"},
+        // Bodies of one assignment to a local: the loop's value is the step's,
+        // the assigned local may be the counter, may turn into a string, may
+        // be stored first by the loop, and its errors are the assignment's.
+        {"var i, r; r = 0; for (i = 0; i < 3; i += 1) { r = i * 10 }", "real 3"},
+        {"var i, r; r = 0; for (i = 0; i < 3; i += 1) r += i * 10; return r", "real 30"},
+        {"var i; for (i = 0; i < 9; i += 1) { i = i + 2 } return i", "real 9"},
+        {"var i, r; r = 5; for (i = 0; i < 3; i += 1) { r = 'x' } return r", "string x"},
+        {"var i, r; r = 'a'; for (i = 0; i < 3; i += 1) { r += 1 } return r", "Wrong type of arguments"},
+        {"var i, r; for (i = 0; i < 3; i += 1) { r = i } return r", "real 2"},
+        {"var i, r; r = 0; for (i = 0; i < 3; i += 1) { r /= 0 } return r", "Division by 0"},
         // Values a call gives, beside the number form: operators over calls.
         {"var i, s; s = 0; for (i = 0; i < 4; i += 1) { s += -twice(i) + twice(-i) * -2 } return s", "real 12"},
         {"var s; s = 'a' + text(1 + twice(2)); return s", "string a5"},
@@ -549,6 +559,40 @@ TEST_F(RuntimeTest, ForLoopsOverLocalsInEveryForm) {
         else
             EXPECT_NE(message(got).find(c.expected), std::string::npos) << message(got);
     }
+}
+
+// An if decides as its test's own value says, with and without else, for
+// every comparison, whatever its operands are (constants and locals, which
+// the interpreter decides in place, strings and other expressions).
+TEST_F(RuntimeTest, AnIfDecidesAsItsComparisonsValue) {
+    const char* const comparisons[] = {"<", "<=", "==", "!=", ">=", ">", "="};
+    const char* const pairs[][2] = {{"1", "2"}, {"2", "2"}, {"3", "2"}, {"-0.5", "0"}, {"'a'", "'b'"}, {"'b'", "'b'"}};
+    for (const char* op : comparisons) {
+        for (const auto& pair : pairs) {
+            const bool strings = pair[0][0] == '\'';
+            const std::string l = pair[0], r = pair[1], o = std::string(" ") + op + " ";
+            std::vector<std::string> tests = {"a" + o + "b", l + o + r, "a" + o + r, l + o + "b"};
+            if (!strings) tests.push_back("(a + 0)" + o + "b");
+            for (const std::string& test : tests) {
+                const std::string code = "var a, b, c, r; a = " + l + "; b = " + r + "; c = a" + o + "b; if (" +
+                                         test + ") r = 1 else r = 0; if (" + test + ") r += 2; return r * 10 + c";
+                SCOPED_TRACE(code);
+                const std::string got = run(code);
+                EXPECT_TRUE(got == "real 31" || got == "real 0") << got;
+            }
+        }
+    }
+    // The decision itself, for the numbers.
+    const struct {
+        const char *a, *op, *b, *expected;
+    } decisions[] = {{"1", "<", "2", "real 1"},  {"2", "<=", "2", "real 1"}, {"3", "==", "2", "real 0"},
+                     {"3", "!=", "2", "real 1"}, {"1", ">=", "2", "real 0"}, {"3", ">", "2", "real 1"}};
+    for (const auto& d : decisions) {
+        const std::string code = std::string("var a, b; a = ") + d.a + "; b = " + d.b + "; if (a " + d.op +
+                                 " b) return 1 else return 0";
+        EXPECT_EQ(run(code), d.expected) << code;
+    }
+    EXPECT_NE(message(run("var a; a = 'x'; if (a) return 1")).find("Expression expected"), std::string::npos);
 }
 
 // A termination request stops game code at its next loop turn or call, as
