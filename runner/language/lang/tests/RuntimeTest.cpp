@@ -561,10 +561,11 @@ TEST_F(RuntimeTest, ForLoopsOverLocalsInEveryForm) {
     }
 }
 
-// An if decides as its test's own value says, with and without else, for
-// every comparison, whatever its operands are (constants and locals, which
-// the interpreter decides in place, strings and other expressions).
-TEST_F(RuntimeTest, AnIfDecidesAsItsComparisonsValue) {
+// An if, a while and a do decide as their test's own value says (an if with
+// and without else), for every comparison, whatever its operands are
+// (constants and locals, which the interpreter decides in place, strings and
+// other expressions).
+TEST_F(RuntimeTest, IfWhileAndDoDecideAsTheirComparisonsValue) {
     const char* const comparisons[] = {"<", "<=", "==", "!=", ">=", ">", "="};
     const char* const pairs[][2] = {{"1", "2"}, {"2", "2"}, {"3", "2"}, {"-0.5", "0"}, {"'a'", "'b'"}, {"'b'", "'b'"}};
     for (const char* op : comparisons) {
@@ -574,11 +575,13 @@ TEST_F(RuntimeTest, AnIfDecidesAsItsComparisonsValue) {
             std::vector<std::string> tests = {"a" + o + "b", l + o + r, "a" + o + r, l + o + "b"};
             if (!strings) tests.push_back("(a + 0)" + o + "b");
             for (const std::string& test : tests) {
-                const std::string code = "var a, b, c, r; a = " + l + "; b = " + r + "; c = a" + o + "b; if (" +
-                                         test + ") r = 1 else r = 0; if (" + test + ") r += 2; return r * 10 + c";
+                const std::string code = "var a, b, c, r, w, d; a = " + l + "; b = " + r + "; c = a" + o + "b; if (" +
+                                         test + ") r = 1 else r = 0; if (" + test + ") r += 2; w = 0; while (" +
+                                         test + ") { w = 1; break } d = 0; do { d += 1; if (d > 1) break } until (" +
+                                         test + ") return r * 1000 + w * 100 + d * 10 + c";
                 SCOPED_TRACE(code);
                 const std::string got = run(code);
-                EXPECT_TRUE(got == "real 31" || got == "real 0") << got;
+                EXPECT_TRUE(got == "real 3111" || got == "real 20") << got;
             }
         }
     }
