@@ -60,6 +60,17 @@ int32_t compoundOperator(int32_t assignment) {
     return true;
 }
 
+// The assignment `assignment` (=, or a compound one on a plain number) of the
+// plain number `value` to `stored`, in place; false, having changed nothing,
+// where the general walk is needed.
+[[gnu::always_inline]] inline bool assignPlain(RVALUE* stored, int32_t assignment, double value) {
+    double current = 0.0, next = value;
+    if (assignment != TK_ASSIGN && !(plainNumber(stored, current) && compoundReal(assignment, current, value, next)))
+        return false;
+    stored->SetReal(next);
+    return true;
+}
+
 class Execution;
 
 // Whether a comparison (TK_LESS ... TK_GREATER) of two plain numbers holds:
@@ -427,12 +438,15 @@ private:
         return n.ok ? RESULT_OK : conditionGeneral(node, value, isString);
     }
     [[gnu::noinline]] int32_t conditionGeneral(const RTOKEN& node, double& value, bool& isString);
+    // Whether a test is a comparison without a call below it.
+    static bool numberComparison(const RTOKEN& test) {
+        return test.kind == NODE_BINARY && test.id >= TK_LESS && test.id <= TK_GREATER && !CODE_HOLDS_CALL(test);
+    }
     // A test comparing two plain numbers (most tests), decided without making
     // the comparison's value, whose 1 or 0 every statement takes as true or
     // false: false, having done nothing, for any other test.
     [[gnu::always_inline]] bool compared(const RTOKEN& test, bool& holds) {
-        if (test.kind != NODE_BINARY || test.id < TK_LESS || test.id > TK_GREATER || CODE_HOLDS_CALL(test))
-            return false;
+        if (!numberComparison(test)) return false;
         const Number left = numberOf(test.children[0]);
         if (!left.ok) return false;
         const Number right = numberOf(test.children[1]);
@@ -683,7 +697,7 @@ int32_t Execution::ifStatement(const RTOKEN& node, RVALUE& result) {
     // arguments: decided here, in a function short enough to need no frame
     // where the test fails; the branches and every other test out of line.
     const RTOKEN& test = node.children[0];
-    if (test.kind == NODE_BINARY && test.id >= TK_LESS && test.id <= TK_GREATER && !CODE_HOLDS_CALL(test)) {
+    if (numberComparison(test)) {
         const Number left = leafNumber(test.children[0]);
         if (!left.ok) return ifGeneral(node, result);
         const Number right = leafNumber(test.children[1]);
@@ -855,16 +869,7 @@ int32_t Execution::countedLoop(Counter& counter, RVALUE* local, double fixedLimi
         double current = 0.0, limit = fixedLimit;
         if (!plainNumber(Local ? local : counter.Place(*this), current)) return kGiveUpAtTest;
         if (!FixedBound && !number(bound, limit)) return kGiveUpAtTest;
-        // As REALOPERATION compares: the difference with 0.
-        const double difference = current - limit;
-        bool holds;
-        if constexpr (Comparison == TK_LESS) holds = difference < 0.0;
-        else if constexpr (Comparison == TK_LESSEQUAL) holds = difference <= 0.0;
-        else if constexpr (Comparison == TK_GREATER) holds = difference > 0.0;
-        else if constexpr (Comparison == TK_GREATEREQUAL) holds = difference >= 0.0;
-        else if constexpr (Comparison == TK_NOTEQUAL) holds = !(difference == 0.0);
-        else holds = difference == 0.0;
-        if (!holds) return RESULT_OK;
+        if (!comparisonHolds(Comparison, current - limit)) return RESULT_OK;
         if (!(assigned && assignInto(assigned, body))) {
             const int32_t r = this->body(body, result);
             if (r != RESULT_OK) [[unlikely]] {
@@ -1165,15 +1170,8 @@ inline bool Execution::assignNumber(const RTOKEN& node, RVALUE& result) {
         if (!numberLocation(target, selector, index) || !number(node.children[1], value)) return false;
         slot = stored(target, selector, index);
     }
-    if (!slot) return false;
-    double newValue = value;
-    if (node.id != TK_ASSIGN) {
-        double current = 0.0;
-        if (!plainNumber(slot, current)) return false;
-        if (!compoundReal(node.id, current, value, newValue)) return false;
-    }
-    slot->SetReal(newValue);
-    result.SetReal(newValue);
+    if (!slot || !assignPlain(slot, node.id, value)) return false;
+    result.SetReal(slot->real);
     return true;
 }
 
@@ -1192,12 +1190,7 @@ inline bool Execution::assignLocal(const RTOKEN& node, RVALUE& result) {
 // assignLocal's work once the local's value is found, without the result.
 inline bool Execution::assignInto(RVALUE* stored, const RTOKEN& node) {
     const Number n = numberInline(node.children[1]);
-    if (!n.ok) return false;
-    double current = 0.0, next = n.value;
-    if (node.id != TK_ASSIGN && !(plainNumber(stored, current) && compoundReal(node.id, current, n.value, next)))
-        return false;
-    stored->SetReal(next);
-    return true;
+    return n.ok && assignPlain(stored, node.id, n.value);
 }
 
 int32_t Execution::assignmentOther(const RTOKEN& node, RVALUE& result) {
@@ -1211,14 +1204,10 @@ int32_t Execution::assignmentOther(const RTOKEN& node, RVALUE& result) {
         // A real into a local stored already, in place (as assignValue does).
         if (target.index == SEL_LOCAL && target.id >= VARIABLE_BUILTIN_LIMIT && CODE_LOCAL_SLOT(target) >= 0 &&
             value.kind == VALUE_REAL && value.str.empty()) {
-            if (RVALUE* stored = locals_.Peek(CODE_LOCAL_SLOT(target), 0)) {
-                double current = 0.0, next = value.real;
-                if (node.id == TK_ASSIGN ||
-                    (plainNumber(stored, current) && compoundReal(node.id, current, value.real, next))) {
-                    stored->SetReal(next);
-                    result.SetReal(next);
-                    return RESULT_OK;
-                }
+            RVALUE* stored = locals_.Peek(CODE_LOCAL_SLOT(target), 0);
+            if (stored && assignPlain(stored, node.id, value.real)) {
+                result.SetReal(stored->real);
+                return RESULT_OK;
             }
         }
         return assignValue(node, target.index, target.id, 0, value, result);
