@@ -127,63 +127,71 @@ private:
 // The argument slots of one call. A routine always sees sixteen slots, the
 // first argc holding its arguments and the rest real 0. Building and freeing
 // sixteen values per call was a large part of a call's cost, so each depth of
-// nested calls keeps its slots: the unused ones stay real 0 between calls,
-// and a call clears only the slots it filled. Built-in routines never write
-// to their arguments; a script call the interpreter runs itself (see the
-// host's scriptCode) runs the script with these slots as its argument slots,
-// which leaves every slot beyond the arguments real 0 again; one through
-// scriptPerform takes their values (the slots are cleared afterwards all the
-// same).
+// nested calls keeps its slots from one call to the next. Built-in routines
+// never write to their arguments; a script call the interpreter runs itself
+// (see the host's scriptCode) runs the script with these slots as its
+// argument slots, which leaves every slot beyond the arguments real 0 again;
+// one through scriptPerform takes their values. So after a call only the
+// slots it filled can hold anything: they are left as they are, and the next
+// call at the same depth makes the others of them real 0 again and writes
+// the ones it fills whole (a plain number with SetReal; real 0 before the
+// general walk writes one, which may leave it as it finds it).
 class ArgumentFrame {
 public:
     ArgumentFrame() {
         Pool& pool = pool_;
         if (pool.depth == pool.capacity) [[unlikely]]
             grow(pool);
-        slots_ = pool.frames[pool.depth++];
+        depth_ = pool.frames[pool.depth++];
     }
     ArgumentFrame(const ArgumentFrame&) = delete;
     ArgumentFrame& operator=(const ArgumentFrame&) = delete;
     ~ArgumentFrame() {
-        for (int32_t k = 0; k < used_; ++k) slots_[k].SetReal(0.0);
+        depth_->filled = used_;
         --pool_.depth;
     }
 
-    // The first `argc` slots (at most sixteen), real 0, for the arguments.
+    // The slots of a call of `argc` arguments (at most sixteen): every slot
+    // from argc on is real 0; each of the first argc may hold anything until
+    // written.
     RVALUE* Fill(int32_t argc) {
+        RVALUE* const slots = depth_->slots.data();
+        for (int32_t k = argc; k < depth_->filled; ++k) slots[k].SetReal(0.0);
         used_ = argc;
-        return slots_;
+        return slots;
     }
 
 private:
-    using Slots = std::array<RVALUE, 16>;
-
-    // The slots of each depth as the frames read them: plain values, so that
-    // a frame reaches them directly (the slots themselves are in owned_).
+    // The slots of one depth, and how many of the first ones the last call
+    // at this depth filled.
+    struct Depth {
+        std::array<RVALUE, 16> slots;
+        int32_t filled = 0;
+    };
     struct Pool {
-        RVALUE** frames = nullptr;
+        Depth** frames = nullptr;
         int32_t depth = 0;
         int32_t capacity = 0;
     };
 
     // Makes the slots of the next depth.
     [[gnu::noinline]] static void grow(Pool& pool) {
-        owned_.push_back(std::make_unique<Slots>());
-        table_.push_back(owned_.back()->data());
+        owned_.push_back(std::make_unique<Depth>());
+        table_.push_back(owned_.back().get());
         pool.frames = table_.data();
         pool.capacity = static_cast<int32_t>(table_.size());
     }
 
     static constinit thread_local Pool pool_;
-    static thread_local std::vector<std::unique_ptr<Slots>> owned_;
-    static thread_local std::vector<RVALUE*> table_;
-    RVALUE* slots_;
+    static thread_local std::vector<std::unique_ptr<Depth>> owned_;
+    static thread_local std::vector<Depth*> table_;
+    Depth* depth_;
     int32_t used_ = 0;
 };
 
 constinit thread_local ArgumentFrame::Pool ArgumentFrame::pool_;
-thread_local std::vector<std::unique_ptr<ArgumentFrame::Slots>> ArgumentFrame::owned_;
-thread_local std::vector<RVALUE*> ArgumentFrame::table_;
+thread_local std::vector<std::unique_ptr<ArgumentFrame::Depth>> ArgumentFrame::owned_;
+thread_local std::vector<ArgumentFrame::Depth*> ArgumentFrame::table_;
 
 // The locals of one execution. Each variable the code names with a constant
 // local selector has a slot numbered by the compiler (CCODE::localIds), which
@@ -393,14 +401,24 @@ private:
     [[gnu::noinline, gnu::cold]] int32_t notAnExpression(const RTOKEN& node);
     [[gnu::noinline]] int32_t returnStatement(const RTOKEN& node, RVALUE& result) {
         // A variable stored already, the most common value returned, is
-        // taken here, without a call of expression.
+        // taken here, without a call of expression; a plain number in a
+        // function short enough to need no frame.
         const RTOKEN& value = node.children[0];
         if (value.kind == NODE_SIMPLEVARIABLE) {
             if (const RVALUE* stored = simple(value)) {
-                result = *stored;
+                double v = 0.0;
+                if (!plainNumber(stored, v)) return returnStored(*stored, result);
+                result.SetReal(v);
                 return RESULT_EXIT;
             }
         }
+        return returnGeneral(value, result);
+    }
+    [[gnu::noinline]] static int32_t returnStored(const RVALUE& stored, RVALUE& result) {
+        result = stored;
+        return RESULT_EXIT;
+    }
+    [[gnu::noinline]] int32_t returnGeneral(const RTOKEN& value, RVALUE& result) {
         // An operator over calls, as in a recursion, to the general form at
         // once (as operation sends it).
         const int32_t r = value.kind == NODE_BINARY && CODE_HOLDS_CALL(value) ? binaryGeneral(value, result)
@@ -447,7 +465,7 @@ private:
     // false: false, having done nothing, for any other test.
     [[gnu::always_inline]] bool compared(const RTOKEN& test, bool& holds) {
         if (!numberComparison(test)) return false;
-        const Number left = numberOf(test.children[0]);
+        const Number left = numberInline(test.children[0]);
         if (!left.ok) return false;
         const Number right = numberOf(test.children[1]);
         if (!right.ok) return false;
@@ -475,7 +493,7 @@ private:
     // number form took the node.
     struct Number {
         double value;
-        bool ok;
+        uint64_t ok;  // 1 or 0, in a whole register: GCC handles the pair better than with a bool
     };
     [[gnu::always_inline]] static Number plainOf(const RVALUE* value) {
         double v = 0.0;
@@ -1232,20 +1250,23 @@ int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
         // Most arguments are plain numbers: constants and the inner nodes
         // of the number form give them without the general walk's copies (a
         // call never is one; a simple variable is read as cheaply either
-        // way). A slot is a real with no string part until written.
+        // way).
         const RTOKEN& argument = arguments[k];
         if (argument.kind == NODE_CONSTANT) {
             if (argument.value.kind == VALUE_REAL && argument.value.str.empty()) {
-                slots[k].real = argument.value.real;
+                slots[k].SetReal(argument.value.real);
                 continue;
             }
         } else if (argument.kind != NODE_FUNCTION && argument.kind != NODE_SIMPLEVARIABLE) {
             const Number n = numberInline(argument);
             if (n.ok) {
-                slots[k].real = n.value;
+                slots[k].SetReal(n.value);
                 continue;
             }
         }
+        // The general walk may leave its result as it finds it (a script
+        // that returns nothing): from real 0, as a fresh value.
+        slots[k].SetReal(0.0);
         int32_t r = expression(argument, slots[k]);
         if (r != RESULT_OK) return r;
     }

@@ -38,8 +38,14 @@ bool PERFORMBINARYOPERATION(const CCODE* code, int32_t position, int32_t op, RVA
 
 namespace value_detail {
 // Truncation of a quotient toward zero; 0 instead of -0 so that results match
-// an integer round trip.
-inline double truncQuotient(double q) { return std::trunc(q) + 0.0; }
+// an integer round trip. Below 2^52 in magnitude the conversion to a 64-bit
+// integer truncates exactly (and std::trunc would be a call on the baseline
+// instruction set); at and above it every double is whole already, and NaN
+// and the infinities fail the test and stay as they are.
+[[gnu::always_inline]] inline double truncQuotient(double q) {
+    if (std::fabs(q) < 4503599627370496.0) return static_cast<double>(static_cast<int64_t>(q)) + 0.0;
+    return q + 0.0;
+}
 }  // namespace value_detail
 
 [[gnu::always_inline]] inline RealOutcome REALOPERATION(int32_t op, double left, double right, double& out) {

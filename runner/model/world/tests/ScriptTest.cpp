@@ -109,7 +109,8 @@ TEST_F(Scripts, ArgumentSlotRules) {
           "x = scr_2(1); return argument9 + argument12;",
           "return execute_string('return scr_0()', 'e', 'f');",
           "return argument1 + argument5 + argument9 + argument12;",
-          "argument5 = argument0; if (argument0 > 0) argument6 = scr_9(argument0 - 1); return argument5 * 10 + argument6;"});
+          "argument5 = argument0; if (argument0 > 0) argument6 = scr_9(argument0 - 1); return argument5 * 10 + argument6;",
+          "var q;"});
     ASSERT_TRUE(SCRIPT_PREPARE());
     // The caller's own slots: strings in the even ones, reals in the odd ones.
     std::array<RVALUE, 16> caller;
@@ -142,6 +143,10 @@ TEST_F(Scripts, ArgumentSlotRules) {
         {"x = scr_4(1); return 0;", ""},
         {"return scr_8(0, 0);", "real 0"},  // also after one that failed
         {"return scr_9(3);", "real 60"},  // each level keeps its own slots
+        // A script returning nothing gives the real 0 of its fresh slot,
+        // whatever the last call from there left in it.
+        {"x = scr_0('a', 'b'); return scr_0(scr_10(), 1);", "real 1"},
+        {"x = scr_0('a', 'b'); return scr_0(scr_10(), scr_10());", "real 0"},
     };
     CINSTANCE self(0, 0, 100001, -1);
     for (const Case& c : cases) {
