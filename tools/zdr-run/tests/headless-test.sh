@@ -3,12 +3,19 @@
 # own, loaded only by programs that make one. With --no-video they load no
 # video library either: pictures are decoded by a library loaded with the
 # first picture, the window belongs to the display layer.
-# Usage: headless-test.sh [--no-video] <program>...
+# Usage: headless-test.sh [--no-video] [--no-sound] <program>...
 pattern='libgtk|libgdk|libwebkit|libjavascriptcore'
 what='a window toolkit'
 if [ "$1" = "--no-video" ]; then
     pattern="$pattern|libSDL"
     what='a window toolkit or a video library'
+    shift
+fi
+# With --no-sound (after --no-video) no sound library either: the sound calls
+# load it with the first sound made.
+if [ "$1" = "--no-sound" ]; then
+    pattern="$pattern|libTarvoSound|libopenal"
+    what="$what, or a sound library"
     shift
 fi
 status=0
