@@ -311,6 +311,28 @@ PResult validateFixups(const PClusterFileSections& file) {
     return kResultOk;
 }
 
+void PClusterFileSections::clear() {
+    header = PClusterHeader();
+    headerSize = kClusterHeaderSize;
+    swapped = false;
+    packedNamespace.words.clear();
+    packedNamespace.size = 0;
+    lists.clear();
+    listOffsets.clear();
+    objectData.clear();
+    userFixupData.clear();
+    userFixupTable.clear();
+    headerClassCounts.clear();
+    headerClassChildren.clear();
+    packedSizes.clear();
+    pointerArrayFixups.clear();
+    pointerFixups.clear();
+    arrayFixups.clear();
+    platformDataStart = 0;
+    section = PClusterSection::Header;
+    namespaceMemo.reset();
+}
+
 PResult readClusterFile(PStreamReader& stream, PClusterFileSections& file, bool checkPlatform) {
     std::vector<uint8_t> longHeader;
     PClusterSection& at = file.section;

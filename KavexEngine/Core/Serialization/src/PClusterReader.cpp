@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -225,8 +226,9 @@ struct MemberCache {
 
 class Loader {
 public:
-    Loader(PCluster& cluster, PClusterFileSections& file, PNamespaceMapping& mapping)
-        : m_cluster(cluster), m_file(file), m_mapping(mapping), m_ns(file.packedNamespace.view()) {}
+    // `lists`: storage for the lists' states (its contents are replaced).
+    Loader(PCluster& cluster, PClusterFileSections& file, PNamespaceMapping& mapping, std::vector<ListState>& lists)
+        : m_cluster(cluster), m_file(file), m_mapping(mapping), m_ns(file.packedNamespace.view()), m_lists(lists) {}
 
     PResult readInstanceLists();
     void discard();
@@ -261,8 +263,8 @@ private:
     PClusterFileSections& m_file;
     PNamespaceMapping& m_mapping;
     PackedNamespace m_ns;
+    std::vector<ListState>& m_lists;
     std::vector<uint32_t> m_firstMember;
-    std::vector<ListState> m_lists;
     std::vector<ResolvedUserFixup> m_resolved;
     PSharray<PInstanceList*> m_contextLists;
     PTypeFixupContext m_context;
@@ -953,6 +955,83 @@ PResult Loader::readInstanceLists() {
     return finish();
 }
 
+// What a load reads a file into, kept by its thread for the next load: the
+// vectors keep their storage (each up to kKeptBytes), so that a load of a
+// small cluster allocates little besides the cluster's own block. A load
+// made while another runs on the same thread (from a fixup) has its own.
+struct LoadScratch {
+    PClusterFileSections file;
+    PNamespaceMapping::PStorage mapping;
+    std::vector<ListState> lists;
+    bool inUse = false;
+};
+
+constexpr size_t kKeptBytes = 1u << 20;
+
+template <class Vector>
+void keepAtMost(Vector& v, size_t bytes) {
+    v.clear();
+    if (v.capacity() * sizeof(typename Vector::value_type) > bytes) Vector().swap(v);
+}
+
+void trim(LoadScratch& s) {
+    PClusterFileSections& f = s.file;
+    f.clear();  // also lets go of the namespace's memo
+    keepAtMost(f.packedNamespace.words, kKeptBytes);
+    keepAtMost(f.lists, kKeptBytes);
+    keepAtMost(f.listOffsets, kKeptBytes);
+    keepAtMost(f.objectData, kKeptBytes);
+    keepAtMost(f.userFixupData, kKeptBytes);
+    keepAtMost(f.userFixupTable, kKeptBytes);
+    keepAtMost(f.headerClassCounts, kKeptBytes);
+    keepAtMost(f.headerClassChildren, kKeptBytes);
+    keepAtMost(f.pointerArrayFixups, kKeptBytes);
+    keepAtMost(f.pointerFixups, kKeptBytes);
+    keepAtMost(f.arrayFixups, kKeptBytes);
+    keepAtMost(s.mapping.types, kKeptBytes);
+    keepAtMost(s.mapping.classes, kKeptBytes);
+    keepAtMost(s.mapping.members, kKeptBytes);
+    keepAtMost(s.lists, kKeptBytes);
+}
+
+// The thread's scratch. Once the thread's objects are being destroyed (a
+// load made while the thread or the program ends) there is none.
+thread_local bool t_scratchGone = false;
+struct ScratchHolder {
+    std::unique_ptr<LoadScratch> scratch;
+    ~ScratchHolder() { t_scratchGone = true; }
+};
+thread_local ScratchHolder t_scratchHolder;
+
+// The thread's scratch while no other load uses it, else one of the load's own.
+class ScratchLease {
+public:
+    ScratchLease() {
+        if (!t_scratchGone) {
+            ScratchHolder& h = t_scratchHolder;
+            if (!h.scratch) h.scratch = std::make_unique<LoadScratch>();
+            if (!h.scratch->inUse) m_shared = h.scratch.get();
+        }
+        // The thread's scratch was left empty by the load before.
+        if (m_shared)
+            m_shared->inUse = true;
+        else
+            m_own = std::make_unique<LoadScratch>();
+    }
+    ~ScratchLease() {
+        if (!m_shared) return;
+        trim(*m_shared);
+        m_shared->inUse = false;
+    }
+    ScratchLease(const ScratchLease&) = delete;
+    ScratchLease& operator=(const ScratchLease&) = delete;
+    LoadScratch& get() { return m_shared ? *m_shared : *m_own; }
+
+private:
+    LoadScratch* m_shared = nullptr;
+    std::unique_ptr<LoadScratch> m_own;
+};
+
 }  // namespace
 
 void SetClusterGLHooks(const PClusterGLHooks& hooks) { g_hooks = hooks; }
@@ -961,10 +1040,18 @@ const PClusterGLHooks& GetClusterGLHooks() { return g_hooks; }
 PResult loadClusterFromStream(PStreamReader& stream, PCluster& cluster) {
     if (!PUtilitySerialization::IsInitialized()) return kResultNotInitialised;
     if (!stream.isOpen()) return kResultAccessDenied;
-    PClusterFileSections file;
+    ScratchLease lease;
+    LoadScratch& scratch = lease.get();
+    PClusterFileSections& file = scratch.file;
     if (PResult r = readClusterFile(stream, file, true)) return r;
     PNamespaceMapping mapping(file.packedNamespace.view(), PNamespace::GetGlobalNamespace(), true, true, nullptr,
-                              file.namespaceMemo.get());
+                              file.namespaceMemo.get(), &scratch.mapping);
+    // The mapping's vectors go back to the scratch however the load ends.
+    struct ReleaseMapping {
+        PNamespaceMapping& mapping;
+        PNamespaceMapping::PStorage& storage;
+        ~ReleaseMapping() { mapping.releaseStorage(storage); }
+    } releaseMapping{mapping, scratch.mapping};
     if (PResult r = mapping.status()) return r;
     if (PResult r = mapping.createDynamicClasses(cluster.getNamespace(), true, true)) return r;
 
@@ -973,7 +1060,7 @@ PResult loadClusterFromStream(PStreamReader& stream, PCluster& cluster) {
     PResult result = g_hooks.createClusterGLBuffers ? g_hooks.createClusterGLBuffers(state, cluster, file.header)
                                                     : kResultOk;
     if (result == kResultOk) {
-        Loader loader(cluster, file, mapping);
+        Loader loader(cluster, file, mapping, scratch.lists);
         result = loader.readInstanceLists();
         if (result == kResultOk && g_hooks.loadClusterGLData) result = g_hooks.loadClusterGLData(state, stream, cluster);
         if (result != kResultOk) {

@@ -149,6 +149,10 @@ struct PClusterFileSections {
     // What is known of this file's namespace from earlier files (null for a
     // namespace too large to remember).
     std::shared_ptr<PInternal::PNamespaceMemo> namespaceMemo;
+
+    // Back to the state of a new object, every section empty; the vectors
+    // keep their storage for the next file read into this one.
+    void clear();
 };
 
 // Checks the list headers against the namespace and the header: class IDs,
