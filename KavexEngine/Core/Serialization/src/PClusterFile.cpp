@@ -320,6 +320,7 @@ void PClusterFileSections::clear() {
     lists.clear();
     listOffsets.clear();
     objectData.clear();
+    objectDataPlaced = nullptr;
     userFixupData.clear();
     userFixupTable.clear();
     headerClassCounts.clear();
@@ -333,7 +334,8 @@ void PClusterFileSections::clear() {
     namespaceMemo.reset();
 }
 
-PResult readClusterFile(PStreamReader& stream, PClusterFileSections& file, bool checkPlatform) {
+PResult readClusterFile(PStreamReader& stream, PClusterFileSections& file, bool checkPlatform,
+                        PObjectDataPlacer placer, void* placerContext) {
     std::vector<uint8_t> longHeader;
     PClusterSection& at = file.section;
     if (PResult r = readClusterHeader(stream, file.header, file.packedNamespace, longHeader, &file.swapped,
@@ -385,7 +387,12 @@ PResult readClusterFile(PStreamReader& stream, PClusterFileSections& file, bool 
         return kResultOk;
     };
     at = PClusterSection::ObjectData;
-    if (PResult r = readBlock(file.objectData, h.m_totalDataSize)) return r;
+    if (uint8_t* place = sized && placer && h.m_totalDataSize ? placer(file, placerContext) : nullptr) {
+        file.objectDataPlaced = place;
+        if (PResult r = stream.readExact(place, h.m_totalDataSize)) return r;
+    } else if (PResult r = readBlock(file.objectData, h.m_totalDataSize)) {
+        return r;
+    }
     at = PClusterSection::UserFixupData;
     if (PResult r = readBlock(file.userFixupData, h.m_userFixupDataSize)) return r;
     at = PClusterSection::UserFixupTable;

@@ -565,8 +565,9 @@ PCluster* g_innerCluster = nullptr;
 PResult g_innerResult = -1;
 
 TEST_F(ClusterReader, LoadsOneAfterAnotherAndOneInsideAnother) {
+    if (!PBase::GetClassDescriptor()->isBound()) PBase::BindClassDescriptor();  // as the engine's start does
     auto plain = [&](uint32_t count, int32_t first, int32_t last) {
-        return build("class RPlain size=8\n member m_a PInt32 offset=0\n member m_b float offset=4\nend\n"
+        return build("class RPlain size=8 super=PBase\n member m_a PInt32 offset=0\n member m_b float offset=4\nend\n"
                      "list RPlain count=" + std::to_string(count) + "\n object 0 m_a=" + std::to_string(first) +
                      "\n object " + std::to_string(count - 1) + " m_a=" + std::to_string(last) + "\nend\n");
     };
@@ -596,10 +597,47 @@ TEST_F(ClusterReader, LoadsOneAfterAnotherAndOneInsideAnother) {
         if (!r.count) {
             EXPECT_EQ(load(*r.bytes, cluster), 9) << r.what;
             EXPECT_TRUE(lists(cluster).empty()) << r.what;
+            EXPECT_EQ(cluster.getReservedBlocks(), nullptr) << r.what;
             continue;
         }
         ASSERT_EQ(load(*r.bytes, cluster), 0) << r.what << log.text;
         check(cluster, r.count, r.first, r.last, r.what);
+        EXPECT_TRUE(cluster.isInReservedBlock(lists(cluster)[0]->getStorage())) << r.what;
+    }
+
+    // Once a load matched the classes, the next reads the object data into
+    // the cluster's block before it reads the sections behind it: one that
+    // fails there, or in the GL hook, leaves no block behind, and the next
+    // load is whole.
+    // (A header-class count the lists do not have, found after the object
+    // data.)
+    auto badCounts = small;
+    StoreU32(badCounts.data() + 60, 1);
+    badCounts.insert(badCounts.end(), 4, 0);
+    for (int round = 0; round < 2; ++round) {
+        PCluster cluster;
+        LogCapture log;
+        EXPECT_EQ(load(badCounts, cluster), 6) << round;
+        EXPECT_TRUE(lists(cluster).empty()) << round;
+        EXPECT_EQ(cluster.getReservedBlocks(), nullptr) << round;
+    }
+    {
+        PClusterGLHooks failing;
+        failing.createClusterGLBuffers = [](PClusterLoadStateGL&, PCluster&, const PClusterHeader&) { return PResult(14); };
+        SetClusterGLHooks(failing);
+        PCluster cluster;
+        LogCapture log;
+        EXPECT_EQ(load(small, cluster), 14);
+        EXPECT_TRUE(lists(cluster).empty());
+        EXPECT_EQ(cluster.getReservedBlocks(), nullptr);
+        SetClusterGLHooks(PClusterGLHooks{});
+    }
+    {
+        PCluster cluster;
+        LogCapture log;
+        ASSERT_EQ(load(small, cluster), 0) << log.text;
+        check(cluster, 3, 5, 7, "small after the failures");
+        EXPECT_TRUE(cluster.isInReservedBlock(lists(cluster)[0]->getStorage()));
     }
 
     PClusterGLHooks hooks;
