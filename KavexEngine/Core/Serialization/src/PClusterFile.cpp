@@ -311,7 +311,31 @@ PResult validateFixups(const PClusterFileSections& file) {
     return kResultOk;
 }
 
-PResult readClusterFile(PStreamReader& stream, PClusterFileSections& file, bool checkPlatform) {
+void PClusterFileSections::clear() {
+    header = PClusterHeader();
+    headerSize = kClusterHeaderSize;
+    swapped = false;
+    packedNamespace.words.clear();
+    packedNamespace.size = 0;
+    lists.clear();
+    listOffsets.clear();
+    objectData.clear();
+    objectDataPlaced = nullptr;
+    userFixupData.clear();
+    userFixupTable.clear();
+    headerClassCounts.clear();
+    headerClassChildren.clear();
+    packedSizes.clear();
+    pointerArrayFixups.clear();
+    pointerFixups.clear();
+    arrayFixups.clear();
+    platformDataStart = 0;
+    section = PClusterSection::Header;
+    namespaceMemo.reset();
+}
+
+PResult readClusterFile(PStreamReader& stream, PClusterFileSections& file, bool checkPlatform,
+                        PObjectDataPlacer placer, void* placerContext) {
     std::vector<uint8_t> longHeader;
     PClusterSection& at = file.section;
     if (PResult r = readClusterHeader(stream, file.header, file.packedNamespace, longHeader, &file.swapped,
@@ -363,7 +387,12 @@ PResult readClusterFile(PStreamReader& stream, PClusterFileSections& file, bool 
         return kResultOk;
     };
     at = PClusterSection::ObjectData;
-    if (PResult r = readBlock(file.objectData, h.m_totalDataSize)) return r;
+    if (uint8_t* place = sized && placer && h.m_totalDataSize ? placer(file, placerContext) : nullptr) {
+        file.objectDataPlaced = place;
+        if (PResult r = stream.readExact(place, h.m_totalDataSize)) return r;
+    } else if (PResult r = readBlock(file.objectData, h.m_totalDataSize)) {
+        return r;
+    }
     at = PClusterSection::UserFixupData;
     if (PResult r = readBlock(file.userFixupData, h.m_userFixupDataSize)) return r;
     at = PClusterSection::UserFixupTable;

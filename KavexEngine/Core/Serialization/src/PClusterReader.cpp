@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "Kavex/Core/PClassDescriptorDynamic.h"
 #include "Kavex/Serialization/PClusterFile.h"
 #include "Kavex/Serialization/PNamespaceMapping.h"
+#include "Kavex/Serialization/PNamespaceMemo.h"
 #include "Kavex/Serialization/PSerializationLog.h"
 #include "Kavex/Serialization/PUtilitySerialization.h"
 
@@ -132,6 +134,41 @@ bool HoldsOnlyPlainData(PClassDescriptor* cls, int depth) {
     return plain;
 }
 
+// The one block of a cluster whose classes all have the file's layout:
+// object data | pointer slots of out-of-line arrays | every list's
+// overallocation.
+struct BlockPlan {
+    uint64_t overTotal = 0;
+    uint32_t overAlign = 0;
+    bool alignmentsAgree = true;
+
+    // A list of `count` objects of run-time class `c`, file class record word 1 `classWord1`.
+    void add(const PClassDescriptor* c, uint32_t classWord1, uint32_t count) {
+        if (c->getAlignment() != (1u << (classWord1 >> 28)) || c->getAlignment() > 16) alignmentsAgree = false;
+        if (uint32_t o = c->m_overallocationSize) {
+            uint32_t a = c->m_overallocationAlignment;
+            if (a) {
+                overTotal = alignUp(overTotal, a);
+                overAlign = std::max(overAlign, a);
+            }
+            overTotal += uint64_t(o) * count;
+        }
+    }
+    static uint64_t dataBytes(const PClusterHeader& h) { return alignUp(alignUp(h.m_totalDataSize, 4), kPtr); }
+    static uint64_t pointerBytes(const PClusterHeader& h) { return uint64_t(kPtr) * h.m_pointersInArraysCount; }
+    uint64_t frontBytes(const PClusterHeader& h) const {
+        return alignUp(dataBytes(h) + pointerBytes(h), overAlign ? overAlign : 1);
+    }
+    uint64_t size(const PClusterHeader& h) const { return overTotal + frontBytes(h); }
+};
+
+// The cluster's block reserved before the object data was read, so that the
+// data is read straight into it (see PlaceObjectData).
+struct ObjectDataPlace {
+    PCluster* cluster = nullptr;
+    uint64_t size = 0;  // 0: none reserved
+};
+
 struct ListState {
     PInstanceList* list = nullptr;  // null: absent (class missing at run time, or no objects)
     ClassMapping* mapping = nullptr;
@@ -225,8 +262,15 @@ struct MemberCache {
 
 class Loader {
 public:
-    Loader(PCluster& cluster, PClusterFileSections& file, PNamespaceMapping& mapping)
-        : m_cluster(cluster), m_file(file), m_mapping(mapping), m_ns(file.packedNamespace.view()) {}
+    // `lists`: storage for the lists' states (its contents are replaced).
+    Loader(PCluster& cluster, PClusterFileSections& file, PNamespaceMapping& mapping, std::vector<ListState>& lists,
+           const ObjectDataPlace& place)
+        : m_cluster(cluster),
+          m_file(file),
+          m_mapping(mapping),
+          m_ns(file.packedNamespace.view()),
+          m_lists(lists),
+          m_place(place) {}
 
     PResult readInstanceLists();
     void discard();
@@ -261,8 +305,9 @@ private:
     PClusterFileSections& m_file;
     PNamespaceMapping& m_mapping;
     PackedNamespace m_ns;
+    std::vector<ListState>& m_lists;
+    const ObjectDataPlace& m_place;
     std::vector<uint32_t> m_firstMember;
-    std::vector<ListState> m_lists;
     std::vector<ResolvedUserFixup> m_resolved;
     PSharray<PInstanceList*> m_contextLists;
     PTypeFixupContext m_context;
@@ -304,9 +349,7 @@ PResult Loader::allocateLists() {
     if (m_contextLists.resizeWithPreserve(count) != PE_NOERROR) return kResultOutOfMemory;
     m_context.m_instanceLists = &m_contextLists;
 
-    uint64_t overTotal = 0;
-    uint32_t overAlign = 0;
-    bool alignmentsAgree = true;
+    BlockPlan plan;
     for (uint32_t i = 0; i < count; ++i) {
         const PInstanceListHeader& lh = m_file.lists[i];
         ListState& s = m_lists[i];
@@ -314,30 +357,31 @@ PResult Loader::allocateLists() {
         s.cls = s.mapping->runtime;
         if (!s.cls) continue;
         s.plain = HoldsOnlyPlainData(s.cls, 0);
-        if (s.cls->getAlignment() != (1u << (s.mapping->word(1) >> 28)) || s.cls->getAlignment() > 16)
-            alignmentsAgree = false;
-        if (uint32_t o = s.cls->m_overallocationSize) {
-            uint32_t a = s.cls->m_overallocationAlignment;
-            if (a) {
-                overTotal = alignUp(overTotal, a);
-                overAlign = std::max(overAlign, a);
-            }
-            overTotal += uint64_t(o) * lh.m_count;
-        }
+        plan.add(s.cls, s.mapping->word(1), lh.m_count);
     }
     // One block for everything only when every class matches the run time.
-    m_direct = m_mapping.changeFlags() == 0 && alignmentsAgree;
+    m_direct = m_mapping.changeFlags() == 0 && plan.alignmentsAgree;
+    // The block the object data was read into was planned from the matches
+    // an earlier load made; should this load's differ (the registry changed
+    // meanwhile) the lists get blocks of their own, read from it.
+    const bool placed = m_file.objectDataPlaced != nullptr;
+    if (placed && (!m_direct || plan.size(h) != m_place.size)) m_direct = false;
     uint8_t* overCursor = nullptr;
     uint8_t* dataStart = nullptr;
     if (m_direct) {
-        const uint64_t d = alignUp(alignUp(h.m_totalDataSize, 4), kPtr);
-        const uint64_t p = uint64_t(kPtr) * h.m_pointersInArraysCount;
-        const uint64_t f = alignUp(d + p, overAlign ? overAlign : 1);
+        const uint64_t d = BlockPlan::dataBytes(h);
+        const uint64_t p = BlockPlan::pointerBytes(h);
+        const uint64_t f = plan.frontBytes(h);
+        const uint64_t overTotal = plan.overTotal;
         if (overTotal + f > 0x7FFFFFFFull) return kResultOutOfMemory;
         if (overTotal + f != 0) {
-            if (PResult r = m_cluster.reserveMemory(uint32_t(overTotal + f), h.m_totalDataSize, count)) return r;
-            dataStart = m_cluster.getReservedBlocks()->m_data;
-            if (h.m_totalDataSize) std::memcpy(dataStart, m_file.objectData.data(), h.m_totalDataSize);
+            if (placed) {
+                dataStart = m_file.objectDataPlaced;
+            } else {
+                if (PResult r = m_cluster.reserveMemory(uint32_t(overTotal + f), h.m_totalDataSize, count)) return r;
+                dataStart = m_cluster.getReservedBlocks()->m_data;
+                if (h.m_totalDataSize) std::memcpy(dataStart, m_file.objectData.data(), h.m_totalDataSize);
+            }
             m_pointerArea = dataStart + d;
             m_pointerAreaEnd = m_pointerArea + p;
             std::memset(m_pointerArea, 0, p);
@@ -409,7 +453,7 @@ PResult Loader::placeObjects() {
         const PInstanceListHeader& lh = m_file.lists[i];
         PClassDescriptor* c = s.cls;
         const uint32_t n = lh.m_count;
-        const uint8_t* src = m_file.objectData.data() + m_file.listOffsets[i];
+        const uint8_t* src = m_file.objectBytes() + m_file.listOffsets[i];
         uint8_t* storage = s.list->m_storage;
         if (!s.converted) {
             if (!m_direct) std::memcpy(storage, src, uint64_t(lh.m_objectsSize) + lh.m_arraysSize);
@@ -953,27 +997,141 @@ PResult Loader::readInstanceLists() {
     return finish();
 }
 
+// What a load reads a file into, kept by its thread for the next load: the
+// vectors keep their storage (each up to kKeptBytes), so that a load of a
+// small cluster allocates little besides the cluster's own block. A load
+// made while another runs on the same thread (from a fixup) has its own.
+struct LoadScratch {
+    PClusterFileSections file;
+    PNamespaceMapping::PStorage mapping;
+    std::vector<ListState> lists;
+    bool inUse = false;
+};
+
+constexpr size_t kKeptBytes = 1u << 20;
+
+template <class Vector>
+void keepAtMost(Vector& v, size_t bytes) {
+    v.clear();
+    if (v.capacity() * sizeof(typename Vector::value_type) > bytes) Vector().swap(v);
+}
+
+void trim(LoadScratch& s) {
+    PClusterFileSections& f = s.file;
+    f.clear();  // also lets go of the namespace's memo
+    keepAtMost(f.packedNamespace.words, kKeptBytes);
+    keepAtMost(f.lists, kKeptBytes);
+    keepAtMost(f.listOffsets, kKeptBytes);
+    keepAtMost(f.objectData, kKeptBytes);
+    keepAtMost(f.userFixupData, kKeptBytes);
+    keepAtMost(f.userFixupTable, kKeptBytes);
+    keepAtMost(f.headerClassCounts, kKeptBytes);
+    keepAtMost(f.headerClassChildren, kKeptBytes);
+    keepAtMost(f.pointerArrayFixups, kKeptBytes);
+    keepAtMost(f.pointerFixups, kKeptBytes);
+    keepAtMost(f.arrayFixups, kKeptBytes);
+    keepAtMost(s.mapping.types, kKeptBytes);
+    keepAtMost(s.mapping.classes, kKeptBytes);
+    keepAtMost(s.mapping.members, kKeptBytes);
+    keepAtMost(s.lists, kKeptBytes);
+}
+
+// The thread's scratch. Once the thread's objects are being destroyed (a
+// load made while the thread or the program ends) there is none.
+thread_local bool t_scratchGone = false;
+struct ScratchHolder {
+    std::unique_ptr<LoadScratch> scratch;
+    ~ScratchHolder() { t_scratchGone = true; }
+};
+thread_local ScratchHolder t_scratchHolder;
+
+// The thread's scratch while no other load uses it, else one of the load's own.
+class ScratchLease {
+public:
+    ScratchLease() {
+        if (!t_scratchGone) {
+            ScratchHolder& h = t_scratchHolder;
+            if (!h.scratch) h.scratch = std::make_unique<LoadScratch>();
+            if (!h.scratch->inUse) m_shared = h.scratch.get();
+        }
+        // The thread's scratch was left empty by the load before.
+        if (m_shared)
+            m_shared->inUse = true;
+        else
+            m_own = std::make_unique<LoadScratch>();
+    }
+    ~ScratchLease() {
+        if (!m_shared) return;
+        trim(*m_shared);
+        m_shared->inUse = false;
+    }
+    ScratchLease(const ScratchLease&) = delete;
+    ScratchLease& operator=(const ScratchLease&) = delete;
+    LoadScratch& get() { return m_shared ? *m_shared : *m_own; }
+
+private:
+    LoadScratch* m_shared = nullptr;
+    std::unique_ptr<LoadScratch> m_own;
+};
+
 }  // namespace
 
 void SetClusterGLHooks(const PClusterGLHooks& hooks) { g_hooks = hooks; }
 const PClusterGLHooks& GetClusterGLHooks() { return g_hooks; }
 
-PResult loadClusterFromStream(PStreamReader& stream, PCluster& cluster) {
-    if (!PUtilitySerialization::IsInitialized()) return kResultNotInitialised;
-    if (!stream.isOpen()) return kResultAccessDenied;
-    PClusterFileSections file;
-    if (PResult r = readClusterFile(stream, file, true)) return r;
+namespace {
+
+// Reserves the cluster's block and gives its start for the object data when
+// the load is sure to use the file's layout in place: the cluster is empty,
+// and the matches of this namespace that an earlier load made stand (the
+// memo recalls them at this registry generation) with every class the run
+// time has in the file's layout and no dynamic class for the mapping to
+// make. Any other load reads the data into the file's buffer as before.
+uint8_t* PlaceObjectData(const PClusterFileSections& file, void* context) {
+    ObjectDataPlace& place = *static_cast<ObjectDataPlace*>(context);
+    PCluster& cluster = *place.cluster;
+    if (!file.namespaceMemo || !cluster.getInstanceLists().isEmpty() || cluster.getReservedBlocks()) return nullptr;
+    const std::shared_ptr<const PInternal::PNamespaceMemo::Match> known =
+        file.namespaceMemo->recallMatch(PNamespace::GetGlobalNamespace(), PType::GetRegistryGeneration());
+    const PackedNamespace ns = file.packedNamespace.view();
+    if (!known || known->classes.size() != ns.classCount() || known->layoutMatches.size() != ns.classCount())
+        return nullptr;
+    for (uint32_t c = 0; c < ns.classCount(); ++c)
+        if (known->classes[c] ? !known->layoutMatches[c] : (ns.classWord(c, 7) & kClassFlagDynamic) != 0) return nullptr;
+    const PClusterHeader& h = file.header;
+    BlockPlan plan;
+    for (uint32_t i = 0; i < h.m_instanceListCount; ++i) {
+        const PInstanceListHeader& lh = file.lists[i];
+        if (const PClassDescriptor* c = known->classes[lh.m_classID - 1])
+            plan.add(c, ns.classWord(lh.m_classID - 1, 1), lh.m_count);
+    }
+    const uint64_t size = plan.size(h);
+    if (!plan.alignmentsAgree || size == 0 || size > 0x7FFFFFFFull) return nullptr;
+    if (cluster.reserveMemory(uint32_t(size), h.m_totalDataSize, h.m_instanceListCount) != PE_NOERROR) return nullptr;
+    place.size = size;
+    return cluster.getReservedBlocks()->m_data;
+}
+
+PResult loadSections(PStreamReader& stream, PCluster& cluster, LoadScratch& scratch, ObjectDataPlace& place) {
+    const bool wasEmpty = cluster.getInstanceLists().isEmpty() && !cluster.getReservedBlocks();
+    PClusterFileSections& file = scratch.file;
+    if (PResult r = readClusterFile(stream, file, true, &PlaceObjectData, &place)) return r;
     PNamespaceMapping mapping(file.packedNamespace.view(), PNamespace::GetGlobalNamespace(), true, true, nullptr,
-                              file.namespaceMemo.get());
+                              file.namespaceMemo.get(), &scratch.mapping);
+    // The mapping's vectors go back to the scratch however the load ends.
+    struct ReleaseMapping {
+        PNamespaceMapping& mapping;
+        PNamespaceMapping::PStorage& storage;
+        ~ReleaseMapping() { mapping.releaseStorage(storage); }
+    } releaseMapping{mapping, scratch.mapping};
     if (PResult r = mapping.status()) return r;
     if (PResult r = mapping.createDynamicClasses(cluster.getNamespace(), true, true)) return r;
 
-    const bool wasEmpty = cluster.getInstanceLists().isEmpty() && !cluster.getReservedBlocks();
     PClusterLoadStateGL state;
     PResult result = g_hooks.createClusterGLBuffers ? g_hooks.createClusterGLBuffers(state, cluster, file.header)
                                                     : kResultOk;
     if (result == kResultOk) {
-        Loader loader(cluster, file, mapping);
+        Loader loader(cluster, file, mapping, scratch.lists, place);
         result = loader.readInstanceLists();
         if (result == kResultOk && g_hooks.loadClusterGLData) result = g_hooks.loadClusterGLData(state, stream, cluster);
         if (result != kResultOk) {
@@ -982,6 +1140,21 @@ PResult loadClusterFromStream(PStreamReader& stream, PCluster& cluster) {
         }
     }
     if (g_hooks.unmapClusterGLBuffers) g_hooks.unmapClusterGLBuffers(state);
+    return result;
+}
+
+}  // namespace
+
+PResult loadClusterFromStream(PStreamReader& stream, PCluster& cluster) {
+    if (!PUtilitySerialization::IsInitialized()) return kResultNotInitialised;
+    if (!stream.isOpen()) return kResultAccessDenied;
+    ScratchLease lease;
+    ObjectDataPlace place;
+    place.cluster = &cluster;
+    const PResult result = loadSections(stream, cluster, lease.get(), place);
+    // A block reserved for the object data leaves with a load that failed
+    // (the cluster was empty before it).
+    if (result != kResultOk && place.size) cluster.clear();
     return result;
 }
 

@@ -100,8 +100,17 @@ void PNamespaceMapping::copyMemberBytes(const uint8_t* s, uint8_t* d, const PMem
 // ---------------------------------------------------------------------------
 
 PNamespaceMapping::PNamespaceMapping(const PackedNamespace& packed, PNamespace& ns, bool loading, bool report,
-                                     PDynamicClassDescriptorMap* dynamicClasses, PNamespaceMemo* memo)
+                                     PDynamicClassDescriptorMap* dynamicClasses, PNamespaceMemo* memo,
+                                     PStorage* storage)
     : m_packed(packed) {
+    if (storage) {
+        m_types.swap(storage->types);
+        m_classes.swap(storage->classes);
+        m_members.swap(storage->members);
+        m_types.clear();
+        m_classes.clear();
+        m_members.clear();
+    }
     try {
         m_types.resize(packed.typeCount());
         m_classes.resize(packed.classCount());
@@ -114,6 +123,18 @@ PNamespaceMapping::PNamespaceMapping(const PackedNamespace& packed, PNamespace& 
         return;
     }
     matchToRuntime(ns, loading, report, dynamicClasses, memo);
+}
+
+void PNamespaceMapping::releaseStorage(PStorage& storage) {
+    m_types.clear();
+    m_classes.clear();
+    m_members.clear();
+    m_types.swap(storage.types);
+    m_classes.swap(storage.classes);
+    m_members.swap(storage.members);
+    m_types.clear();
+    m_classes.clear();
+    m_members.clear();
 }
 
 void PNamespaceMapping::keepMatches(PNamespace& ns, PNamespaceMemo& memo, uint64_t generation) {

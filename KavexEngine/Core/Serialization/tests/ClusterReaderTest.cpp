@@ -557,6 +557,117 @@ TEST_F(ClusterReader, GLHooksRunInOrderAndUnmapAlways) {
     g_hookLog = nullptr;
 }
 
+// A load keeps what it read for the thread's next load: a load made while
+// another runs (here from its GL hook) reads into storage of its own, and
+// neither a large cluster nor a failed load leaves anything to the next.
+std::vector<uint8_t> g_innerBytes;
+PCluster* g_innerCluster = nullptr;
+PResult g_innerResult = -1;
+
+TEST_F(ClusterReader, LoadsOneAfterAnotherAndOneInsideAnother) {
+    if (!PBase::GetClassDescriptor()->isBound()) PBase::BindClassDescriptor();  // as the engine's start does
+    auto plain = [&](uint32_t count, int32_t first, int32_t last) {
+        return build("class RPlain size=8 super=PBase\n member m_a PInt32 offset=0\n member m_b float offset=4\nend\n"
+                     "list RPlain count=" + std::to_string(count) + "\n object 0 m_a=" + std::to_string(first) +
+                     "\n object " + std::to_string(count - 1) + " m_a=" + std::to_string(last) + "\nend\n");
+    };
+    auto check = [&](PCluster& cluster, uint32_t count, int32_t first, int32_t last, const char* what) {
+        auto ls = lists(cluster);
+        ASSERT_EQ(ls.size(), 1u) << what;
+        ASSERT_EQ(ls[0]->getObjectCount(), count) << what;
+        auto* objects = reinterpret_cast<RPlain*>(ls[0]->getStorage());
+        EXPECT_EQ(objects[0].m_a, first) << what;
+        EXPECT_EQ(objects[count - 1].m_a, last) << what;
+    };
+    const auto small = plain(3, 5, 7);
+    const auto large = plain(200000, -1, -2);  // more than the thread keeps
+    struct Row {
+        const char* what;
+        const std::vector<uint8_t>* bytes;
+        uint32_t count;
+        int32_t first, last;
+    };
+    const std::vector<uint8_t> cut(small.begin(), small.end() - 3);
+    for (const Row& r : std::vector<Row>{{"small", &small, 3, 5, 7},
+                                        {"large", &large, 200000, -1, -2},
+                                        {"cut short", &cut, 0, 0, 0},
+                                        {"small again", &small, 3, 5, 7}}) {
+        PCluster cluster;
+        LogCapture log;
+        if (!r.count) {
+            EXPECT_EQ(load(*r.bytes, cluster), 9) << r.what;
+            EXPECT_TRUE(lists(cluster).empty()) << r.what;
+            EXPECT_EQ(cluster.getReservedBlocks(), nullptr) << r.what;
+            continue;
+        }
+        ASSERT_EQ(load(*r.bytes, cluster), 0) << r.what << log.text;
+        check(cluster, r.count, r.first, r.last, r.what);
+        EXPECT_TRUE(cluster.isInReservedBlock(lists(cluster)[0]->getStorage())) << r.what;
+    }
+
+    // Once a load matched the classes, the next reads the object data into
+    // the cluster's block before it reads the sections behind it: one that
+    // fails there, or in the GL hook, leaves no block behind, and the next
+    // load is whole.
+    // (A header-class count the lists do not have, found after the object
+    // data.)
+    auto badCounts = small;
+    StoreU32(badCounts.data() + 60, 1);
+    badCounts.insert(badCounts.end(), 4, 0);
+    for (int round = 0; round < 2; ++round) {
+        PCluster cluster;
+        LogCapture log;
+        EXPECT_EQ(load(badCounts, cluster), 6) << round;
+        EXPECT_TRUE(lists(cluster).empty()) << round;
+        EXPECT_EQ(cluster.getReservedBlocks(), nullptr) << round;
+    }
+    {
+        PClusterGLHooks failing;
+        failing.createClusterGLBuffers = [](PClusterLoadStateGL&, PCluster&, const PClusterHeader&) { return PResult(14); };
+        SetClusterGLHooks(failing);
+        PCluster cluster;
+        LogCapture log;
+        EXPECT_EQ(load(small, cluster), 14);
+        EXPECT_TRUE(lists(cluster).empty());
+        EXPECT_EQ(cluster.getReservedBlocks(), nullptr);
+        SetClusterGLHooks(PClusterGLHooks{});
+    }
+    {
+        PCluster cluster;
+        LogCapture log;
+        ASSERT_EQ(load(small, cluster), 0) << log.text;
+        check(cluster, 3, 5, 7, "small after the failures");
+        EXPECT_TRUE(cluster.isInReservedBlock(lists(cluster)[0]->getStorage()));
+    }
+
+    PClusterGLHooks hooks;
+    hooks.loadClusterGLData = [](PClusterLoadStateGL&, PStreamReader&, PCluster&) {
+        PStreamReaderMemory stream(g_innerBytes.data(), uint32_t(g_innerBytes.size()));
+        g_innerResult = loadClusterFromStream(stream, *g_innerCluster);
+        return PResult(0);
+    };
+    SetClusterGLHooks(hooks);
+    for (const auto* inner : {&large, &small}) {
+        PCluster outer, nested;
+        g_innerBytes = *inner;
+        g_innerCluster = &nested;
+        g_innerResult = -1;
+        LogCapture log;
+        ASSERT_EQ(load(small, outer), 0) << log.text;
+        EXPECT_EQ(g_innerResult, 0) << log.text;
+        check(outer, 3, 5, 7, "outer");
+        if (inner == &large)
+            check(nested, 200000, -1, -2, "nested large");
+        else
+            check(nested, 3, 5, 7, "nested small");
+    }
+    SetClusterGLHooks(PClusterGLHooks{});
+    g_innerCluster = nullptr;
+    PCluster after;
+    ASSERT_EQ(load(large, after), 0);
+    check(after, 200000, -1, -2, "after the nested loads");
+}
+
 TEST_F(ClusterReader, FailuresLeaveTheClusterEmpty) {
     const auto good = build(std::string(kNodeClasses) + kNodeLists);
     struct Row {

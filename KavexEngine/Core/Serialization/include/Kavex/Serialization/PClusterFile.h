@@ -136,6 +136,10 @@ struct PClusterFileSections {
     std::vector<PInternal::PInstanceListHeader> lists;
     std::vector<uint32_t> listOffsets;  // start of each list in the object data
     PReadBuffer objectData;             // as in the file (object bytes not swapped)
+    // Where the object data was read instead, when a placer gave it its
+    // final storage (see readClusterFile); null: in objectData.
+    uint8_t* objectDataPlaced = nullptr;
+    const uint8_t* objectBytes() const { return objectDataPlaced ? objectDataPlaced : objectData.data(); }
     std::vector<uint8_t> userFixupData;
     std::vector<uint32_t> userFixupTable;  // 3 words per entry: type id, length, offset
     std::vector<uint32_t> headerClassCounts;
@@ -149,6 +153,10 @@ struct PClusterFileSections {
     // What is known of this file's namespace from earlier files (null for a
     // namespace too large to remember).
     std::shared_ptr<PInternal::PNamespaceMemo> namespaceMemo;
+
+    // Back to the state of a new object, every section empty; the vectors
+    // keep their storage for the next file read into this one.
+    void clear();
 };
 
 // Checks the list headers against the namespace and the header: class IDs,
@@ -167,8 +175,14 @@ PResult validateListCounts(const PClusterHeader& header, const PInternal::PInsta
 // indices (19), user fixup entries and array data ranges (6).
 PResult validateFixups(const PClusterFileSections& file);
 
+// Storage of `file.header.m_totalDataSize` bytes for the object data, asked
+// for once the header and the list headers were read and checked (and only
+// when the stream knows that it holds the data); null: read into objectData.
+using PObjectDataPlacer = uint8_t* (*)(const PClusterFileSections& file, void* context);
+
 // Reads every section up to the platform data and validates it.
-PResult readClusterFile(PStreamReader& stream, PClusterFileSections& file, bool checkPlatform);
+PResult readClusterFile(PStreamReader& stream, PClusterFileSections& file, bool checkPlatform,
+                        PObjectDataPlacer placer = nullptr, void* placerContext = nullptr);
 
 // Section sizes of the header that must lie in the stream after the
 // packed namespace: 9 when the stream holds fewer bytes (`section` names the

@@ -79,9 +79,20 @@ public:
     // up in it by name. With a memo of the namespace (and no map), the names
     // are matched from it while the registry stands, and the matches made
     // otherwise are kept in it.
+    //
+    // With `storage`, the mapping's records are built in its vectors (their
+    // contents dropped, their capacity used); `releaseStorage` hands them
+    // back for the next mapping.
+    struct PStorage {
+        std::vector<PTypeMapping> types;
+        std::vector<PClassDescriptorMapping> classes;
+        std::vector<PClassDataMemberMapping> members;
+    };
     PNamespaceMapping(const PackedNamespace& packed, PNamespace& ns, bool loading, bool report,
                       class PDynamicClassDescriptorMap* dynamicClasses = nullptr,
-                      class PNamespaceMemo* memo = nullptr);
+                      class PNamespaceMemo* memo = nullptr, PStorage* storage = nullptr);
+    // Moves the (emptied) vectors into `storage`; the mapping is empty after.
+    void releaseStorage(PStorage& storage);
     PNamespaceMapping(const PNamespaceMapping&) = delete;
     PNamespaceMapping& operator=(const PNamespaceMapping&) = delete;
 
