@@ -34,7 +34,7 @@ bool find(void* library, const char* name, Function& function) {
 // program's own library search finds, as a linked library would be found;
 // else the one built beside the program. (A search from here is not always
 // the program's: a sanitizer's runtime, say, makes dlopen its own call.)
-void* open() {
+void* openLibrary() {
     if (void* library = dlopen(TARVOSOUND_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD)) return library;
     if (void* library = dlopen(TARVOSOUND_LIBRARY, RTLD_NOW | RTLD_LOCAL)) return library;
     return dlopen(TARVOSOUND_BUILT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
@@ -45,7 +45,7 @@ void* open() {
 // log says why once.
 Library load() {
     Library l;
-    void* library = open();
+    void* library = openLibrary();
     if (library == nullptr) {
         const char* error = dlerror();
         LOG_WARNING(std::string("The sound library could not be loaded (") + (error ? error : TARVOSOUND_LIBRARY) +
