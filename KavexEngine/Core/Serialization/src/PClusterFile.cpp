@@ -311,24 +311,34 @@ PResult validateFixups(const PClusterFileSections& file) {
     return kResultOk;
 }
 
-void PClusterFileSections::clear() {
+namespace {
+
+template <class Vector>
+void emptied(Vector& v, size_t keptBytes) {
+    v.clear();
+    if (v.capacity() * sizeof(typename Vector::value_type) > keptBytes) Vector().swap(v);
+}
+
+}  // namespace
+
+void PClusterFileSections::clear(size_t keptBytes) {
     header = PClusterHeader();
     headerSize = kClusterHeaderSize;
     swapped = false;
-    packedNamespace.words.clear();
+    emptied(packedNamespace.words, keptBytes);
     packedNamespace.size = 0;
-    lists.clear();
-    listOffsets.clear();
-    objectData.clear();
+    emptied(lists, keptBytes);
+    emptied(listOffsets, keptBytes);
+    emptied(objectData, keptBytes);
     objectDataPlaced = nullptr;
-    userFixupData.clear();
-    userFixupTable.clear();
-    headerClassCounts.clear();
-    headerClassChildren.clear();
-    packedSizes.clear();
-    pointerArrayFixups.clear();
-    pointerFixups.clear();
-    arrayFixups.clear();
+    emptied(userFixupData, keptBytes);
+    emptied(userFixupTable, keptBytes);
+    emptied(headerClassCounts, keptBytes);
+    emptied(headerClassChildren, keptBytes);
+    emptied(packedSizes, keptBytes);
+    emptied(pointerArrayFixups, keptBytes);
+    emptied(pointerFixups, keptBytes);
+    emptied(arrayFixups, keptBytes);
     platformDataStart = 0;
     section = PClusterSection::Header;
     namespaceMemo.reset();

@@ -1017,19 +1017,7 @@ void keepAtMost(Vector& v, size_t bytes) {
 }
 
 void trim(LoadScratch& s) {
-    PClusterFileSections& f = s.file;
-    f.clear();  // also lets go of the namespace's memo
-    keepAtMost(f.packedNamespace.words, kKeptBytes);
-    keepAtMost(f.lists, kKeptBytes);
-    keepAtMost(f.listOffsets, kKeptBytes);
-    keepAtMost(f.objectData, kKeptBytes);
-    keepAtMost(f.userFixupData, kKeptBytes);
-    keepAtMost(f.userFixupTable, kKeptBytes);
-    keepAtMost(f.headerClassCounts, kKeptBytes);
-    keepAtMost(f.headerClassChildren, kKeptBytes);
-    keepAtMost(f.pointerArrayFixups, kKeptBytes);
-    keepAtMost(f.pointerFixups, kKeptBytes);
-    keepAtMost(f.arrayFixups, kKeptBytes);
+    s.file.clear(kKeptBytes);  // also lets go of the namespace's memo
     keepAtMost(s.mapping.types, kKeptBytes);
     keepAtMost(s.mapping.classes, kKeptBytes);
     keepAtMost(s.mapping.members, kKeptBytes);

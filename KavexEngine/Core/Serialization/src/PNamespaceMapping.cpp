@@ -132,9 +132,6 @@ void PNamespaceMapping::releaseStorage(PStorage& storage) {
     m_types.swap(storage.types);
     m_classes.swap(storage.classes);
     m_members.swap(storage.members);
-    m_types.clear();
-    m_classes.clear();
-    m_members.clear();
 }
 
 void PNamespaceMapping::keepMatches(PNamespace& ns, PNamespaceMemo& memo, uint64_t generation) {

@@ -155,8 +155,9 @@ struct PClusterFileSections {
     std::shared_ptr<PInternal::PNamespaceMemo> namespaceMemo;
 
     // Back to the state of a new object, every section empty; the vectors
-    // keep their storage for the next file read into this one.
-    void clear();
+    // keep their storage for the next file read into this one, but for those
+    // holding more than `keptBytes`.
+    void clear(size_t keptBytes = SIZE_MAX);
 };
 
 // Checks the list headers against the namespace and the header: class IDs,
