@@ -42,6 +42,14 @@ bool ToReal(const std::string& text, double& out) {
     return !text.empty() && *end == '\0';
 }
 
+// A slot "N", or an element "N[I]" (I from 0; `index` stays -1 for a slot).
+bool ToSlot(const std::string& text, int& slot, int& index) {
+    const size_t open = text.find('[');
+    if (open == std::string::npos) return ToInt(text, slot);
+    return text.back() == ']' && ToInt(text.substr(0, open), slot) &&
+           ToInt(text.substr(open + 1, text.size() - open - 2), index) && index >= 0;
+}
+
 // The words of a line; a quoted text stays one word with its quotes.
 std::vector<std::string> Words(const std::string& line) {
     std::vector<std::string> out;
@@ -122,7 +130,8 @@ public:
             world_.Trace().push_back("count " + w[1] + " = " + std::to_string(n));
         } else if (c == "name" && w.size() == 4 && ToInt(w[3], a)) {
             if (world_.Named(w[2]) == nullptr) return Fail(error, "no instance " + w[2]);
-            if (!world_.NameHeldInstance(w[1], w[2], a)) return Fail(error, "variable " + w[3] + " of " + w[2] + " holds no instance");
+            if (!world_.NameHeldInstance(w[1], w[2], a))
+                return Fail(error, "variable " + w[3] + " of " + w[2] + " holds no instance");
         } else if (c == "print" && w.size() == 2 && w[1] == "room") {
             world_.Trace().push_back("room = " + std::to_string(world_.CurrentRoom()) + " pending " +
                                      std::to_string(world_.PendingRoom()));
@@ -167,12 +176,7 @@ private:
         if (!global && world_.Named(w[1]) == nullptr) return Fail(error, "no instance " + w[1]);
         for (size_t k = 2; k < w.size(); ++k) {
             int slot = 0, index = -1;
-            const size_t open = w[k].find('[');
-            if (open == std::string::npos ? !ToInt(w[k], slot)
-                                          : w[k].back() != ']' || !ToInt(w[k].substr(0, open), slot) ||
-                                                !ToInt(w[k].substr(open + 1, w[k].size() - open - 2), index) ||
-                                                index < 0)
-                return Fail(error, "slots are numbers, elements SLOT[I]");
+            if (!ToSlot(w[k], slot, index)) return Fail(error, "slots are numbers, elements SLOT[I]");
             std::string shown;
             if (index < 0) shown = global ? world_.ShowGlobal(slot) : world_.ShowVariable(w[1], slot);
             else if (global) shown = world_.ShowGlobalElement(slot, static_cast<uint32_t>(index));

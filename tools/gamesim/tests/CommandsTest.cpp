@@ -99,8 +99,9 @@ TEST(Call, ArgumentsArriveInCallOrder) {
     std::string shown, error;
     ASSERT_TRUE(world.CallScript("p", "SetVar49ByKind", {"1", "2.5", "\"a b\"", "p", "room 3"}, shown, error)) << error;
     EXPECT_EQ(shown, "");
-    EXPECT_EQ(world.Trace(), std::vector<std::string>{
-                                 "script SetVar49ByKind self=120001 other=120001 (1, 2.5, \"a b\", instance 120001, room 3)"});
+    const std::string record =
+        "script SetVar49ByKind self=120001 other=120001 (1, 2.5, \"a b\", instance 120001, room 3)";
+    EXPECT_EQ(world.Trace(), std::vector<std::string>{record});
 }
 
 // Printing an element never changes the variable: an undefined one stays
