@@ -9,21 +9,16 @@
 
 namespace vgame {
 
-// Sets `popup` (a popup's variable 83) to "+", string(points) and text 1474.
+// Sets `popup` (a score popup's variable 83) to "+", string(points) and text 1474.
 void SetPopupText(ScriptValueInterface& popup, ScriptValueInterface& points);
 
-// Writes the actor's x and y into element global 76 of the arrays in globals
-// 579 and 580, then adds 1 to global 76; an undefined, negative, non-integral
-// or non-numeric global 76 writes no element (warned once in the log).
+// The actor's x, y into element global 76 of globals 579, 580 (only at a whole index >= 0, else warned once); 76 += 1.
 void RecordKillPosition(Self actor);
 
-// Appends text `textId` to the message list in global 575 (no list: nothing).
+// Appends text `textId` to the message list in global 575 (no list there: nothing).
 void PushMessage(int32_t textId);
 
-// StrikeBonusRule: unless the carrier's variable 92 already holds the bit in
-// global `bit`, sets it, puts `points` in a new popup over the actor (the
-// actor's variable 42), adds them to globals 105 and 578, 100 to global 576,
-// and records the kill's position; a null carrier: nothing.
+// Unless carrier.92 holds global `bit`'s bit: sets it, pops `points` up over the actor, scores them, records the kill.
 void StrikeBonusRule(Self carrier, Self actor, int32_t bit, ScriptValueInterface& points);
 
 }  // namespace vgame
