@@ -114,6 +114,11 @@ public:
             world_.FireEvent(w[1], a, b);
         } else if (c == "stub" && w.size() >= 4 && w[2] == "returns") {
             if (!world_.StubReturns(w[1], ValueFrom(w, 3))) return Fail(error, "no value script stub " + w[1]);
+        } else if (c == "print" && w.size() == 3 && w[1] == "file") {
+            // A name with spaces comes in quotes.
+            const bool quoted = w[2].size() >= 2 && w[2].front() == '"' && w[2].back() == '"';
+            const std::string name = quoted ? w[2].substr(1, w[2].size() - 2) : w[2];
+            world_.Trace().push_back("file " + name + " = " + world_.ShowFile(name));
         } else if (c == "print" && w.size() >= 3) {
             for (size_t k = 2; k < w.size(); ++k) {
                 if (!ToInt(w[k], a)) return Fail(error, "slots are numbers");
