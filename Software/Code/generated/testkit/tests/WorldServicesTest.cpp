@@ -112,19 +112,31 @@ TEST(WorldSounds, EverySoundOfTheTablesIsLoaded) {
 
 // ----------------------------------------------------------- achievements
 
+// The first script of the registry still a stub: a value script or a
+// statement script reading that many arguments.
+const ScriptInfo* Stub(bool value, int arguments) {
+    for (int i = 0; i < kScriptInfoCount; ++i) {
+        const ScriptInfo& info = kScriptInfo[i];
+        if (info.stub && info.value == value && info.arguments == arguments) return &info;
+    }
+    return nullptr;
+}
+
 // Each call is one trace line, in the order made among the stub records,
 // and answers 1.
 TEST(WorldAchievements, EachCallIsRecordedAndAnswersOne) {
     TestWorld world;
+    const ScriptInfo* stub = Stub(false, 0);
+    ASSERT_NE(stub, nullptr);
     world.Trace().clear();
-    RunScript(scripts::SaveAchievementProgress, nullptr, nullptr);
+    RunScript(stub->statement, nullptr, nullptr);
     EXPECT_EQ(AchievementUnlockOnce(U"ACH_PITCHER"), 1);
     EXPECT_EQ(AchievementAddProgress(U"Dogs", 1), 1);
     EXPECT_EQ(AchievementSaveProgress(), 1);
     EXPECT_EQ(PostAchievementServiceText(U"Level 3: 1200 points"), 1);
     EXPECT_EQ(PostOnlineServiceText(U""), 1);
     EXPECT_EQ(AchievementUnlockOnce(U""), 1);
-    const std::vector<std::string> expected = {"script SaveAchievementProgress self=-1 other=-1 ()",
+    const std::vector<std::string> expected = {"script " + std::string(stub->name) + " self=-1 other=-1 ()",
                                                "achievement unlock ACH_PITCHER",
                                                "achievement progress Dogs 1",
                                                "achievement save",
@@ -170,17 +182,9 @@ TEST(WorldAchievements, WithoutAServiceTheCallsAnswerOneAndLogOnce) {
 
 // ------------------------------------------------------------ stub results
 
-// The first value script of the registry still a stub that reads two
-// arguments, else one.
-const ScriptInfo* ValueStub(int arguments) {
-    for (int i = 0; i < kScriptInfoCount; ++i)
-        if (kScriptInfo[i].value && kScriptInfo[i].stub && kScriptInfo[i].arguments == arguments) return &kScriptInfo[i];
-    return nullptr;
-}
-
 TEST(WorldStubs, AFunctionComputesAValueStubsResultFromItsCall) {
     TestWorld world;
-    const ScriptInfo* stub = ValueStub(2);
+    const ScriptInfo* stub = Stub(true, 2);
     ASSERT_NE(stub, nullptr);
     Self a = world.Create("a", 4, 0, 0);
     Self b = world.Create("b", 4, 0, 0);
@@ -220,7 +224,7 @@ TEST(WorldStubs, OnlyValueScriptsOfTheRegistryTakeAFunction) {
     auto any = [](ValueHandle&, Self, Self, const Args&) {};
     EXPECT_FALSE(world.StubComputes("NoSuchScript", any));
     EXPECT_FALSE(world.StubComputes("SaveAchievementProgress", any));  // a statement script
-    const ScriptInfo* stub = ValueStub(1);
+    const ScriptInfo* stub = Stub(true, 1);
     ASSERT_NE(stub, nullptr);
     EXPECT_FALSE(world.StubComputes(stub->name, nullptr));
 }
