@@ -182,6 +182,12 @@ std::u16string Wide(const std::string& text) { return std::u16string(text.begin(
 // the room scale.
 int32_t Unscaled(int word) { return static_cast<int32_t>(std::lround(word / vgm::kRoomScale)); }
 
+// The port space views are placed in, whatever the window's size: 4096 / 3
+// units wide (as a whole word) by 768. A port over all of it fills the
+// window's view; a port of the room's pixel size (1280 x 720) covered 15/16
+// of it, pinned to the top-left corner.
+constexpr int kPortSpaceWidth = 1365, kPortSpaceHeight = 768;
+
 // The quoted texts of a line after its key ("page ..."); false when a text
 // is not closed or holds a character outside printable ASCII.
 bool QuotedTexts(const std::string& line, size_t from, std::vector<std::string>& texts) {
@@ -332,7 +338,9 @@ int main(int argc, char** argv) {
     for (int r = 0; r < s.rooms; ++r) {
         rooms.push_back(tablewriter::MakeRoom(r, s.roomWidth, s.roomHeight));
         vgm::RoomView& v = rooms.back().header.views[0];  // one view over the room, as the game sees it
-        v.viewWidth = v.portWidth = Unscaled(s.roomWidth);
+        v.viewWidth = Unscaled(s.roomWidth);
+        v.portWidth = Unscaled(kPortSpaceWidth);
+        v.portHeight = kPortSpaceHeight;
     }
     std::vector<int32_t> order(s.order.begin(), s.order.end());
     for (int r = 0; r < s.rooms; ++r)
