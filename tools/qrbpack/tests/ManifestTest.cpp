@@ -162,6 +162,31 @@ TEST(Manifest, ActionsOfAnEvent) {
     EXPECT_EQ(list[3].argument_texts[0], "y = 3;");
 }
 
+// Code is listed whole, however long (scripts were cut at about 60
+// characters); other texts, such as a room's caption, are cut after 60.
+TEST(Manifest, ListShowsCodeWhole) {
+    const std::string script(150, 'a'), creation = "x = 1;\n" + std::string(90, 'b');
+    const std::string caption(80, 'c');
+    const std::string dir = makeFolder("src_long", "<game>\n  <object name=\"o\"><event type=\"create\">" + script +
+                                                       "</event></object>\n  <script name=\"s\">" + script +
+                                                       "</script>\n  <room name=\"r\" caption=\"" + caption +
+                                                       "\"><code>" + creation + "</code></room>\n</game>");
+    qrb::Game g;
+    std::string error;
+    ASSERT_TRUE(qrb::LoadSourceFolder(dir, g, error)) << error;
+    const std::string pkg = scratch() + "/long.qrb";
+    const std::vector<uint8_t> bytes = qrb::BuildPackage(g);
+    std::ofstream(pkg, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+    std::ostringstream out, err;
+    ASSERT_EQ(qrb::ListPackage(pkg, out, err), 0) << err.str();
+    const std::string text = out.str();
+    EXPECT_NE(text.find("  [0] s \"" + script + "\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("action kind 7 code \"" + script + "\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("code \"x = 1;\\n" + std::string(90, 'b') + "\""), std::string::npos) << text;
+    EXPECT_NE(text.find("caption \"" + caption.substr(0, 61) + "...\""), std::string::npos) << text;
+}
+
 // Code written as element text keeps its lines as written: a line comment
 // ends at its line, and the code after it stays code.
 TEST(Manifest, CodeTextKeepsItsLineBreaks) {

@@ -75,14 +75,42 @@ TEST(Program, HelpWritesTheUsageToTheLogWithoutAWindow) {
   ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
   kxtest::WriteWholeFile(kxplat::GameFolder() + "/debug.log", "from an earlier run\n");
   // No display at all: a window would fail, so status 0 proves there was none.
-  const ProgramRun run = runProgram({"-help"}, nullptr);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(debugLog().find("from an earlier run"), std::string::npos);
-  EXPECT_NE(debugLog().find("Usage: VelmoraDunmere -resolution=<resolution> -msaa=<msaa> -vsync<vsync> "
-                            "-host=<host> -script=<C:\\script.txt>\n-? -help\n\n"),
-            std::string::npos);
-  // Engine lines never reach standard output.
-  EXPECT_EQ(run.out.find("Usage"), std::string::npos);
+  const std::string usage =
+      "Usage: VelmoraDunmere -resolution=<resolution> -msaa=<msaa> -vsync=<vsync> -host=<host> "
+      "-script=<C:\\script.txt>\n-? -help\n";
+  // "-help" and "--help" (which started the game) as a person types them: the
+  // usage in the log and on standard output; "/?" in the log alone.
+  const struct {
+    const char* option;
+    bool onStandardOutput;
+  } rows[] = {{"-help", true}, {"--help", true}, {"/?", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.option);
+    kxtest::WriteWholeFile(kxplat::GameFolder() + "/debug.log", "from an earlier run\n");
+    const ProgramRun run = runProgram({row.option}, nullptr);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(debugLog().find("from an earlier run"), std::string::npos);
+    EXPECT_NE(debugLog().find(usage + "\n"), std::string::npos) << debugLog();
+    if (row.onStandardOutput) {
+      EXPECT_EQ(run.out, usage);
+    } else {
+      EXPECT_EQ(run.out.find("Usage"), std::string::npos) << run.out;
+    }
+  }
+}
+
+// With no display at all (and no headless switch) the program says it cannot
+// open a window and ends with status 1, as it does when SDL refuses: SDL fell
+// back to its off-screen driver and the game ran unseen until it was killed.
+TEST(Program, WithoutADisplayTheProgramSaysSoAndEnds) {
+  ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
+  const ProgramRun run = runProgram({}, nullptr);
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("Cannot open the window: there is no display to show it on (DISPLAY is not set)\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(debugLog().find("Cannot open the window: there is no display"), std::string::npos) << debugLog();
+  EXPECT_EQ(run.out.find("Initializing ZDR Simulation"), std::string::npos) << run.out;
 }
 
 TEST(Program, WithoutAUserFolderTheLogIsDroppedAndTheFolderNotCreated) {
