@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,11 @@ struct ProgramRun {
 
 // Starts the program with the arguments; `display` replaces DISPLAY (null:
 // unset) and `videoDriver`, when given, SDL_VIDEODRIVER; once its output
-// holds `terminateAfter` (when given) sends SIGTERM. A program still running
-// after 60 s is killed (status 128 + 9).
+// holds `terminateAfter` (when given) runs `beforeTerminate` (when given) and
+// sends SIGTERM. A program still running after 60 s is killed (status 128 + 9).
 ProgramRun runProgram(const std::vector<std::string>& args, const char* display,
-                      const char* terminateAfter = nullptr, const char* videoDriver = nullptr) {
+                      const char* terminateAfter = nullptr, const char* videoDriver = nullptr,
+                      const std::function<void()>& beforeTerminate = {}) {
   const std::string outPath = std::string(std::getenv("HOME")) + "/program.out";
   const pid_t pid = fork();
   if (pid == 0) {
@@ -54,6 +56,7 @@ ProgramRun runProgram(const std::vector<std::string>& args, const char* display,
   bool signalled = terminateAfter == nullptr;
   for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 10) {
     if (!signalled && kxtest::ReadWholeFile(outPath).find(terminateAfter) != std::string::npos) {
+      if (beforeTerminate) beforeTerminate();
       kill(pid, SIGTERM);
       signalled = true;
     }
@@ -134,8 +137,13 @@ TEST(Program, SigtermEndsARunWithStatusZero) {
   ASSERT_NE(display, nullptr);
   // The first start-up line comes after the window (and SDL's signal
   // handling) exists; the last loading line after the loading thread ran.
-  const ProgramRun run = runProgram({"-resolution=720p"}, display, "Initializing Room Manager\n");
+  // The log holds the lines written so far while the program still runs
+  // (it was written only at exit, so a crash or a kill lost it).
+  std::string logWhileRunning;
+  const ProgramRun run = runProgram({"-resolution=720p"}, display, "Initializing Room Manager\n", nullptr,
+                                    [&] { logWhileRunning = debugLog(); });
   EXPECT_EQ(run.status, 0);
+  EXPECT_NE(logWhileRunning.find("CSplashScreen::Initialize\n"), std::string::npos) << logWhileRunning;
   EXPECT_NE(run.out.find("Initializing ClusterManager\nLoading Localization Data\nInitializing SurfaceManager\n"),
             std::string::npos);
   const std::string log = debugLog();
