@@ -207,6 +207,7 @@ TEST(Program, TheTitleRoomLoadsItsEffectsAndMakesItsSurfaces) {
 // A 24-bit BMP as the screenshot writes it: rows bottom-up, BGR.
 struct Screenshot {
   int width = 0, height = 0;
+  uint32_t sizeField = 0;  // the header's file size
   std::string bytes;
   bool load(const std::string& path) {
     bytes = kxtest::ReadWholeFile(path);
@@ -215,6 +216,7 @@ struct Screenshot {
       return int(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8 | uint8_t(bytes[at + 2]) << 16 |
                  uint32_t(uint8_t(bytes[at + 3])) << 24);
     };
+    sizeField = uint32_t(i32(2));
     width = i32(18);
     height = i32(22);
     return width > 0 && height > 0 && bytes.size() >= 54 + size_t(width) * height * 3;
@@ -244,6 +246,7 @@ TEST(Program, TheSplashPictureShowsWhileThePackLoads) {
   ASSERT_TRUE(image.load(shot));
   ASSERT_EQ(image.width, 1280);
   ASSERT_EQ(image.height, 720);
+  EXPECT_EQ(image.sizeField, image.bytes.size()) << "the header's file size (it was 0)";
   // Left and right of the digit, inside the border: the picture's fill, the
   // same colour on both sides, between 96 and 255 in its brightest channel.
   const std::array<int, 3> left = image.at(200, 360), right = image.at(1080, 360);
@@ -381,6 +384,7 @@ TEST(Program, TheGamePictureFillsTheViewAtEveryWindowShape) {
     ASSERT_TRUE(image.load(home + "/shots/title.bmp")) << run.out;
     ASSERT_EQ(image.width, w.width);
     ASSERT_EQ(image.height, w.height);
+    EXPECT_EQ(image.sizeField, image.bytes.size()) << "the header's file size (it was 0)";
     // The brightest channel over a stretch of a column (x) or of a row (y).
     auto brightest = [&image](int x, int y) {
       const std::array<int, 3> c = image.at(x, y);
