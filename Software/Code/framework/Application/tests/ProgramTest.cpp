@@ -308,8 +308,10 @@ TEST(Program, TheTitleRoomShowsInTheWindow) {
   // 284 in steps of 20 (the view maps room pixels one to one), white and
   // aqua (the selected row fuchsia to white) over the backdrop's dark red,
   // whose blue stays under 100 there. Each row holds dozens of pixels of
-  // bright blue with bright green or red. (The rows were the backdrop while
-  // the program gave the game no texts.)
+  // bright blue with bright green or red; the backdrop there gives none, so a
+  // dozen shows the row's text (the short outlined entries, "Start" at the
+  // highlight's white end, give about twenty). (The rows were the backdrop
+  // while the program gave the game no texts.)
   auto textPixels = [&image](int y0, int y1) {
     int count = 0;
     for (int y = y0; y <= y1; ++y)
@@ -321,7 +323,7 @@ TEST(Program, TheTitleRoomShowsInTheWindow) {
   };
   for (int row = 0; row < 4; ++row) {
     const int y = 284 + 20 * row;
-    EXPECT_GE(textPixels(y - 6, y + 6), 30) << "menu row " << row << " at y " << y;
+    EXPECT_GE(textPixels(y - 6, y + 6), 12) << "menu row " << row << " at y " << y;
   }
 
   for (const Probe& p : probes) {
