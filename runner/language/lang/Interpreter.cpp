@@ -570,8 +570,15 @@ private:
         case SEL_OTHER:
             return id < VARIABLE_BUILTIN_LIMIT ? VARIABLE_BUILTIN_ARGUMENT(id) : env_.other->variables.PEEK(id, index);
         case SEL_GLOBAL: return globals_.list.PEEK(id, index);
-        default: return nullptr;
+        default: return selector >= VARIABLE_USER_BASE ? storedByInstanceId(id, selector, index) : nullptr;
         }
+    }
+    // stored() for a selector that is an instance id: a user variable of that
+    // instance, unless it is marked or missing.
+    [[gnu::noinline]] static RVALUE* storedByInstanceId(int32_t id, int32_t instanceId, int32_t index) {
+        if (id < VARIABLE_BUILTIN_LIMIT) return nullptr;
+        CINSTANCE* instance = VARIABLE_FIND_INSTANCE(instanceId);
+        return instance && !instance->marked ? instance->variables.PEEK(id, index) : nullptr;
     }
     // VARIABLE_GLOBAL_DECLARED on the globals held by this execution.
     bool globalDeclared(int32_t id) const {
@@ -969,8 +976,15 @@ int32_t Execution::withStatement(const RTOKEN& node, RVALUE& result) {
     }
     default: break;
     }
-    if (selector >= 100000) {
+    if (selector >= VARIABLE_USER_BASE) {
+        // The first instance with this id.
         CINSTANCELIST& list = CURRENT_INSTANCES();
+        const int32_t position = list.POSITION_OF_ID(selector);
+        if (position == CINSTANCELIST::NO_ID) return RESULT_OK;
+        if (position >= 0) {
+            CINSTANCE* instance = list.GET(position);
+            return instance->marked ? RESULT_OK : single(instance);
+        }
         for (int32_t i = 0; i < list.COUNT(); ++i) {
             CINSTANCE* instance = list.GET(i);
             if (instance->id != selector) continue;

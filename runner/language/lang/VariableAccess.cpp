@@ -216,6 +216,21 @@ bool VARIABLE_SETVALUE_DIRECT(CINSTANCE* instance, int32_t id, int32_t index, co
 
 CINSTANCE* VARIABLE_FIND_INSTANCE(int32_t id) {
     CINSTANCELIST& list = CURRENT_INSTANCES();
+    // The last two positions found are remembered (they decide which of
+    // several instances with one id is found), the list's index finds the
+    // others.
+    const int32_t position = list.POSITION_OF_ID(id);
+    if (position >= 0) {
+        if (position != g_lastInd1 && position != g_lastInd2) {
+            g_lastInd2 = g_lastInd1;
+            g_lastInd1 = position;
+        }
+        return list.GET(position);
+    }
+    if (position == CINSTANCELIST::NO_ID) {
+        g_lastInd2 = g_lastInd1;
+        return nullptr;
+    }
     const int32_t n = list.COUNT();
     if (n > g_lastInd1 && g_lastInd1 >= 0 && list.GET(g_lastInd1)->id == id) return list.GET(g_lastInd1);
     if (n > g_lastInd2 && g_lastInd2 >= 0 && list.GET(g_lastInd2)->id == id) return list.GET(g_lastInd2);

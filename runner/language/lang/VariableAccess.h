@@ -97,7 +97,8 @@ bool VARIABLE_GETVALUE(int32_t selector, int32_t id, int32_t index, RVALUE& valu
 bool VARIABLE_SETVALUE(int32_t selector, int32_t id, int32_t index, const RVALUE& value);
 
 // The instance of the current room with this id, or none (marked instances
-// are returned too; callers skip them).
+// are returned too; callers skip them). Of several with one id, the last in
+// the list or the one this gave last time.
 CINSTANCE* VARIABLE_FIND_INSTANCE(int32_t id);
 
 }  // namespace tarvo
