@@ -547,9 +547,9 @@ private:
     }
     [[gnu::noinline]] Number numberTree(const RTOKEN& node);
     [[gnu::noinline]] Number numberOther(const RTOKEN& node);
-    bool numberLocation(const RTOKEN& node, int32_t& selector, int32_t& index);
-    bool numberElement(const RTOKEN& node, int32_t& index);
-    bool numberIndex(const RTOKEN& node, int64_t& index);
+    [[gnu::always_inline]] bool numberLocation(const RTOKEN& node, int32_t& selector, int32_t& index);
+    [[gnu::always_inline]] bool numberElement(const RTOKEN& node, int32_t& index);
+    [[gnu::always_inline]] bool numberIndex(const RTOKEN& node, int64_t& index);
     bool assignNumber(const RTOKEN& node, RVALUE& result);
 
     // Where a variable of this execution is stored, for reading, for the
@@ -583,7 +583,7 @@ private:
     // VARIABLE_GLOBAL_DECLARED on the globals held by this execution.
     bool globalDeclared(int32_t id) const {
         const int64_t k = static_cast<int64_t>(id) - VARIABLE_USER_BASE;
-        return k >= 0 && static_cast<uint64_t>(k) < globals_.declared.size() &&
+        return globals_.anyDeclared && k >= 0 && static_cast<uint64_t>(k) < globals_.declared.size() &&
                globals_.declared[static_cast<size_t>(k)] != 0;
     }
 
@@ -938,11 +938,19 @@ inline int32_t Execution::doWith(CINSTANCE* instance, const RTOKEN& body, RVALUE
 }
 
 int32_t Execution::withStatement(const RTOKEN& node, RVALUE& result) {
-    RVALUE v;
-    int32_t r = expression(node.children[0], v);
-    if (r != RESULT_OK) return r;
-    if (v.kind != VALUE_REAL) return report(node.children[0].position, "Object id expected");
-    const int32_t selector = ROUND_INT32(v.real);
+    // Most selectors are plain numbers (an object, an id held in a variable
+    // or an array): taken by the number form.
+    int32_t selector = 0;
+    const Number plain = numberOf(node.children[0]);
+    if (plain.ok) {
+        selector = ROUND_INT32(plain.value);
+    } else {
+        RVALUE v;
+        int32_t r = expression(node.children[0], v);
+        if (r != RESULT_OK) return r;
+        if (v.kind != VALUE_REAL) return report(node.children[0].position, "Object id expected");
+        selector = ROUND_INT32(v.real);
+    }
     const RTOKEN& body = node.children[1];
 
     auto single = [&](CINSTANCE* instance) {
@@ -1426,7 +1434,7 @@ Execution::Number Execution::numberOther(const RTOKEN& node) {
 
 // The selector and array index of a variable node, when its instance and
 // indices are plain numbers and the indices are in range.
-bool Execution::numberLocation(const RTOKEN& node, int32_t& selector, int32_t& index) {
+inline bool Execution::numberLocation(const RTOKEN& node, int32_t& selector, int32_t& index) {
     double instance = 0.0;
     if (!number(node.children[0], instance)) return false;
     selector = ROUND_INT32(instance);
@@ -1435,7 +1443,7 @@ bool Execution::numberLocation(const RTOKEN& node, int32_t& selector, int32_t& i
 
 // The array index of a variable node (0 without one), when its indices are
 // plain numbers in range.
-bool Execution::numberElement(const RTOKEN& node, int32_t& index) {
+inline bool Execution::numberElement(const RTOKEN& node, int32_t& index) {
     index = 0;
     const int32_t n = node.count();
     if (n > 1) {
@@ -1451,7 +1459,7 @@ bool Execution::numberElement(const RTOKEN& node, int32_t& index) {
     return true;
 }
 
-bool Execution::numberIndex(const RTOKEN& node, int64_t& index) {
+inline bool Execution::numberIndex(const RTOKEN& node, int64_t& index) {
     double v = 0.0;
     if (!number(node, v)) return false;
     index = ROUND_INT64(v);

@@ -1,5 +1,6 @@
 #include "lang/VariableAccess.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <kxplat/Dialogs.h>
@@ -110,6 +111,7 @@ void VARIABLE_GLOBAL_INIT() {
     RGLOBALVARIABLES& g = VARIABLE_GLOBALS();
     g.list.CLEAR();
     g.declared.assign(10000, 0);
+    g.anyDeclared = false;
 }
 
 void VARIABLE_GLOBAL_DECLARE(int32_t id) {
@@ -118,6 +120,7 @@ void VARIABLE_GLOBAL_DECLARE(int32_t id) {
     if (k < 0) return;
     if (static_cast<size_t>(k) >= g.declared.size()) g.declared.resize(static_cast<size_t>(k) + 1000, 0);
     g.declared[static_cast<size_t>(k)] = 1;
+    g.anyDeclared = true;
     g.list.INIT(id);
 }
 
@@ -174,6 +177,7 @@ bool VARIABLE_GLOBAL_LOADFROMBYTES(const uint8_t* data, size_t size, size_t& con
         declared[static_cast<size_t>(i)] = b > 0 ? 1 : 0;
     }
     g.list = std::move(list);
+    g.anyDeclared = std::find(declared.begin(), declared.end(), 1) != declared.end();
     g.declared = std::move(declared);
     consumed = pos;
     return true;

@@ -59,6 +59,9 @@ void RESET_BUILTIN_VARIABLES();
 struct RGLOBALVARIABLES {
     CVARIABLELIST list;
     std::vector<uint8_t> declared = std::vector<uint8_t>(10000, 0);
+    // Whether any entry of `declared` is set (most runs declare none, and
+    // every read of a variable without an instance asks).
+    bool anyDeclared = false;
 };
 
 inline RGLOBALVARIABLES& VARIABLE_GLOBALS() {
@@ -69,6 +72,7 @@ inline RGLOBALVARIABLES& VARIABLE_GLOBALS() {
 void VARIABLE_GLOBAL_INIT();
 void VARIABLE_GLOBAL_DECLARE(int32_t id);
 inline bool VARIABLE_GLOBAL_DECLARED(int32_t id) {
+    if (!VARIABLE_GLOBALS().anyDeclared) return false;
     const std::vector<uint8_t>& declared = VARIABLE_GLOBALS().declared;
     const int64_t k = static_cast<int64_t>(id) - 100000;
     return k >= 0 && static_cast<uint64_t>(k) < declared.size() && declared[static_cast<size_t>(k)] != 0;

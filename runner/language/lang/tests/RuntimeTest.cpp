@@ -229,6 +229,12 @@ TEST_F(RuntimeTest, InstancesReachedByTheirIds) {
     EXPECT_EQ(run("(100011).e[3] = 4; (100011).e[3] *= 2; return (100011).e[3]"), "real 8");
     EXPECT_EQ(message(run("return (100050).v")), "Unknown variable v");
     EXPECT_EQ(run("(100050).v = 1; with 100050 v = 2; return 3"), "real 3");
+    // A with's selector: a rounded id, and the errors of a string and a
+    // missing element.
+    EXPECT_EQ(run("var a; a[0] = 100011.6; with (a[0]) n = 2; return (100012).n"), "real 2");
+    EXPECT_EQ(message(run("var a; a[0] = 'x'; with (a[0]) n = 1; return 0")), "Object id expected");
+    EXPECT_EQ(message(run("var a; a[0] = 1; with (a[3]) n = 1; return 0")),
+              "Unknown variable a or array index out of bounds");
 
     // An instance added after a look-up, one removed, one whose id changed.
     CINSTANCE* late = addInstance(100050, 1);
