@@ -931,7 +931,7 @@ inline int32_t Execution::doWith(CINSTANCE* instance, const RTOKEN& body, RVALUE
     CINSTANCE* savedOther = env_.other;
     env_.other = env_.self;
     env_.self = instance;
-    int32_t r = statement(body, result);
+    int32_t r = this->body(body, result);
     env_.self = savedSelf;
     env_.other = savedOther;
     return r;
