@@ -539,7 +539,10 @@ private:
     }
     // The rest of simple(): instance and global variables, kept out of line
     // so that the two common cases stay short where they are inlined.
-    [[gnu::noinline]] RVALUE* simpleOther(const RTOKEN& node) { return stored(node, node.index, 0); }
+    // Instance ids as selectors (`(100001).v`) are left to the general walk
+    // here: with no call below it, every caller keeps its registers across
+    // this one.
+    [[gnu::noinline]] RVALUE* simpleOther(const RTOKEN& node) { return stored<false>(node, node.index, 0); }
     // simple() with the rest inline too, where instance variables are common.
     [[gnu::always_inline]] RVALUE* simpleInline(const RTOKEN& node) {
         if (node.index == SEL_LOCAL || CODE_ARGUMENT_SLOT(node) >= 0) return simple(node);
@@ -553,10 +556,12 @@ private:
     bool assignNumber(const RTOKEN& node, RVALUE& result);
 
     // Where a variable of this execution is stored, for reading, for the
-    // selectors that name one scope directly: a user variable's value, or the
-    // argument slot an argument variable reads; none for the other built-in
-    // variables, for selectors that search instances, and for a variable or
+    // selectors that name one scope directly (and, ById, an instance by its
+    // id): a user variable's value, or the argument slot an argument variable
+    // reads; none for the other built-in variables, for selectors that search
+    // instances, for a marked or missing instance, and for a variable or
     // element not stored yet.
+    template <bool ById = true>
     [[gnu::always_inline]] RVALUE* stored(const RTOKEN& node, int32_t selector, int32_t index) {
         // Locals first: the variables of most loops.
         if (selector == SEL_LOCAL) return locals_.Peek(node, index);
@@ -570,7 +575,7 @@ private:
         case SEL_OTHER:
             return id < VARIABLE_BUILTIN_LIMIT ? VARIABLE_BUILTIN_ARGUMENT(id) : env_.other->variables.PEEK(id, index);
         case SEL_GLOBAL: return globals_.list.PEEK(id, index);
-        default: return selector >= VARIABLE_USER_BASE ? storedByInstanceId(id, selector, index) : nullptr;
+        default: return ById && selector >= VARIABLE_USER_BASE ? storedByInstanceId(id, selector, index) : nullptr;
         }
     }
     // stored() for a selector that is an instance id: a user variable of that

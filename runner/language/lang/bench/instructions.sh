@@ -5,7 +5,9 @@
 # counts cut a hundredfold, and prints them and the ratios. The ZDR figure is
 # what zdr-run spends compiling and running the program; a Lua figure is the
 # whole lua5.2 or lua5.4 process less that of an empty file. Unlike times,
-# these figures do not drift with the machine's load.
+# these figures do not drift with the machine's load. INSTRUCTIONS_PAIRS
+# names other pairs (by default the local ones and those of the bench game;
+# `array` takes a few minutes under valgrind).
 set -eu
 zdr=$1
 package=$2
