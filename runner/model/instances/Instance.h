@@ -93,7 +93,7 @@ public:
 
     // Written by the constructor, ASSIGN and LOADFROMSTREAM; any other write
     // of an instance in a list must count itself in IDS_WRITTEN, so that the
-    // lists find the instance by its new id (CINSTANCELIST::FIND_ID).
+    // lists find the instance by its new id (CINSTANCELIST::POSITION_OF_ID).
     int32_t id = 0;
     // Counts the writes of ids into existing instances (ASSIGN, LOADFROMSTREAM).
     static inline uint64_t IDS_WRITTEN = 0;
