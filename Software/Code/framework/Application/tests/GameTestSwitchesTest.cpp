@@ -2,6 +2,7 @@
 // good and bad values), then the program itself run headless with a script.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,8 @@ TEST(GameTestSwitches, ReadFromTheEnvironment) {
         std::ofstream bad(folder + "/bad.script");
         bad << "1 keydown return\n2 keydown nokey\n";
     }
+    ASSERT_EQ(mkfifo((folder + "/script.fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir((folder + "/scripts").c_str(), 0700), 0);
     struct Case {
         std::map<std::string, std::string> env;
         bool ok;
@@ -35,7 +38,19 @@ TEST(GameTestSwitches, ReadFromTheEnvironment) {
           {"KXGAME_TEST_CLOCK", "fake"}, {"KXGAME_HEADLESS", "1"}, {"KXGAME_TEST_TRACE", "run.trace"}},
          true, ""},
         {{{"KXGAME_TEST_SCRIPT", "bad.script"}}, false, "KXGAME_TEST_SCRIPT: bad.script: line 2: unknown key \"nokey\""},
-        {{{"KXGAME_TEST_SCRIPT", "missing.script"}}, false, "KXGAME_TEST_SCRIPT: missing.script: cannot be read"},
+        {{{"KXGAME_TEST_SCRIPT", "missing.script"}},
+         false,
+         "KXGAME_TEST_SCRIPT: missing.script: cannot be read (" + folder + "/missing.script: No such file or directory)"},
+        // Neither blocks on a FIFO, nor reads "/dev/zero" until memory ends, nor reads a folder as an empty script.
+        {{{"KXGAME_TEST_SCRIPT", "script.fifo"}},
+         false,
+         "KXGAME_TEST_SCRIPT: script.fifo: cannot be read (" + folder + "/script.fifo: not a regular file)"},
+        {{{"KXGAME_TEST_SCRIPT", "/dev/zero"}}, false, "KXGAME_TEST_SCRIPT: /dev/zero: cannot be read (/dev/zero: not a regular file)"},
+        {{{"KXGAME_TEST_SCRIPT", "scripts"}},
+         false,
+         "KXGAME_TEST_SCRIPT: scripts: cannot be read (" + folder + "/scripts: not a regular file)"},
+        {{{"KXGAME_TEST_TRACE", "scripts"}}, false, "KXGAME_TEST_TRACE: scripts: is a folder"},
+        {{{"KXGAME_TEST_TRACE", "script.fifo"}}, false, "KXGAME_TEST_TRACE: script.fifo: is not a regular file"},
         {{{"KXGAME_TEST_FRAMES", "-1"}}, false, "KXGAME_TEST_FRAMES: \"-1\" is not a whole number of 0 or more"},
         {{{"KXGAME_TEST_SEED", "x"}}, false, "KXGAME_TEST_SEED: \"x\" is not a whole number of 0 or more"},
         {{{"KXGAME_TEST_CLOCK", "real"}}, false, "KXGAME_TEST_CLOCK: only \"fake\" is known"},

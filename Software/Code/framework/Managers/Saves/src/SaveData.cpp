@@ -9,6 +9,7 @@
 #include "vgm/ManagerHost.h"
 #include "vgm/MemoryFileStore.h"
 #include "vgm/MessageDialog.h"
+#include "kxplat/RegularFile.h"
 #include "vrt/ByteStream.h"
 
 namespace vgm {
@@ -172,23 +173,22 @@ void SaveDataManager::DrawSavingIcon() {
 }
 
 bool SaveDataManager::FileExists(const char* name) const {
-    FILE* file = std::fopen(UserFilePath(name).c_str(), "rb");
-    if (file == nullptr) return false;
-    std::fclose(file);
-    return true;
+    // Only asks the file system: opening a FIFO under the name would wait.
+    struct stat status {};
+    return ::stat(UserFilePath(name).c_str(), &status) == 0;
 }
 
 bool SaveDataManager::ReadFile(const char* name, void* buffer, size_t capacity) const {
     const std::string path = UserFilePath(name);
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    std::string bytes, error;
+    // Never blocks, reads regular files only, and no more than the buffer.
+    if (!kxplat::ReadRegularFileStart(path, bytes, capacity, &error)) {
         std::printf("Unable to open %s\n", path.c_str());
+        if (FileExists(name)) PTTYCallback::Printf(PLOG_ERROR, "SaveDataManager::ReadFile - %s: not read\n", error.c_str());
         return false;
     }
     std::printf("Successfully opened %s\n", path.c_str());
-    const size_t got = std::fread(buffer, 1, capacity, file);
-    (void)got;
-    std::fclose(file);
+    if (!bytes.empty()) std::memcpy(buffer, bytes.data(), bytes.size());
     return true;
 }
 
@@ -305,35 +305,33 @@ void MigrateOldSaveFiles(const SaveDataManager& manager, MemoryFileStore& store)
     size_t imageSize = StoreImageSize(store);
     for (const char* name : kOldSaveFiles) {
         const std::string path = manager.UserFilePath(name);
-        FILE* file = std::fopen(path.c_str(), "rb");
-        if (file == nullptr) {
-            std::printf("%s not found\n", path.c_str());
-            continue;
-        }
         struct stat status {};
-        if (fstat(fileno(file), &status) != 0) {
-            std::printf("Unable to get status of %s\n", path.c_str());
-            std::fclose(file);
+        if (::stat(path.c_str(), &status) != 0) {
+            std::printf("%s not found\n", path.c_str());
             continue;
         }
         if (!S_ISREG(status.st_mode)) {
             PTTYCallback::Printf(PLOG_WARNING, "MigrateOldSaveFiles - %s is not a plain file: skipped\n", path.c_str());
-            std::fclose(file);
             continue;
         }
         std::printf("Migrating %s\n", path.c_str());
-        const size_t length = static_cast<size_t>(status.st_size);
-        const size_t extra = RecordSize(name, length) +
-                             (std::strcmp(name, "saves.dat") == 0 ? RecordSize(kImportedSaveName, 0) : 0);
-        if (imageSize + extra > kSaveImageSize) {
+        auto fits = [&](size_t length) {
+            const size_t extra = RecordSize(name, length) +
+                                 (std::strcmp(name, "saves.dat") == 0 ? RecordSize(kImportedSaveName, 0) : 0);
+            if (imageSize + extra <= kSaveImageSize) return true;
             PTTYCallback::Printf(PLOG_ERROR, "MigrateOldSaveFiles - %s (%zu bytes) does not fit the save image: skipped\n",
                                  path.c_str(), length);
-            std::fclose(file);
+            return false;
+        };
+        if (!fits(static_cast<size_t>(status.st_size))) continue;
+        std::string bytes, error;
+        if (!kxplat::ReadRegularFile(path, bytes, kSaveImageSize, &error)) {
+            // Replaced meanwhile by something else, or grown past any image.
+            PTTYCallback::Printf(PLOG_ERROR, "MigrateOldSaveFiles - %s: skipped\n", error.c_str());
             continue;
         }
-        std::vector<uint8_t> bytes(length);
-        const size_t got = length != 0 ? std::fread(bytes.data(), 1, length, file) : 0;
-        std::fclose(file);
+        const size_t got = bytes.size();
+        if (!fits(got)) continue;
         MemoryFile* stored = store.OpenForWrite(name);
         if (stored == nullptr || !stored->Write(bytes.data(), static_cast<uint32_t>(got))) {
             PTTYCallback::Printf(PLOG_ERROR, "MigrateOldSaveFiles - %s could not be stored\n", path.c_str());

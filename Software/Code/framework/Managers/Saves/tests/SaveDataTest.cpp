@@ -319,6 +319,44 @@ TEST_F(SaveDataTest, MigratedFilesThatDoNotFitOrAreNoFilesAreSkipped) {
     vgm::MessageDialog::GetInstance().Close();
 }
 
+// A FIFO (standing for any device) where the save, the achievements' locks
+// or an old loose file is expected, or a link to one, neither blocks the
+// start nor is replaced by a write: the start goes on as a first start, and
+// every name stays what it was.
+TEST_F(SaveDataTest, FifosAndLinksToThemNeitherBlockNorAreReplaced) {
+    for (const char* name : {vgm::kSaveFileName, "Achvmnts.sav", "xbox", "saves.dat"}) {
+        for (const bool linked : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (linked ? " (a link to a FIFO)" : " (a FIFO)"));
+            host.gameFolder = MakeTempFolder();
+            WriteUserFile("exposed.lvl", "level");
+            const std::string fifo = Path(linked ? "pipe" : name);
+            ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+            if (linked) {
+                ASSERT_EQ(::symlink("pipe", Path(name).c_str()), 0);
+            }
+            vgm::MemoryFileStore live;
+            vgm::SaveDataManager manager(&live);
+            manager.Load();
+            EXPECT_EQ(Names(live), (std::set<std::string>{"exposed.lvl"}));
+            EXPECT_TRUE(vgm::MessageDialog::GetInstance().IsOpen());  // the first start's notice
+            vgm::MessageDialog::GetInstance().Close();
+            char bytes[16];
+            EXPECT_FALSE(manager.ReadFile(name, bytes, sizeof bytes));
+            Flush(manager);
+            const bool isSave = std::strcmp(name, vgm::kSaveFileName) == 0;
+            EXPECT_EQ(manager.GetLastResult(), isSave ? vgm::SaveThread::kResultWriteFailed : -1);
+            struct stat st {};
+            ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+            ASSERT_EQ(::lstat(Path(name).c_str(), &st), 0);
+            EXPECT_EQ(S_ISLNK(st.st_mode), linked);
+            if (!isSave) {
+                EXPECT_EQ(SaveFile()[0], 1);  // the save itself is written as usual
+            }
+        }
+    }
+}
+
 TEST_F(SaveDataTest, AFailedWriteKeepsTheStoreAndTheNextRequestTriesAgain) {
     vgm::SaveDataManager manager(&store);
     manager.Load();
