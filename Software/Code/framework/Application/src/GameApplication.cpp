@@ -12,6 +12,7 @@
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Rendering/PSceneRenderPassType.h"
 #include "Kavex/Rendering/PTextureFormat.h"
+#include "kxplat/BundlePaths.h"
 #include "velmora/DebugLog.h"
 #include "velmora/GameFrameHost.h"
 #include "velmora/GameManagers.h"
@@ -97,6 +98,10 @@ GameApplication::GameApplication() {
   m_displayInfo.m_multisampleCount = 0;
   m_displayInfo.m_verticalSync = m_config.IsVsyncEnabled();
 
+  // Data files the archive does not give are the bundle's loose files, never
+  // those of the folder the program was started from.
+  m_previousLooseFolder = vgm::GetLooseFileFolder();
+  vgm::SetLooseFileFolder(kxplat::BundleResourcesFolder());
   char path[kPathBufferSize];
   GetBundleResourcePath(kArchiveName, path, sizeof path);
   if (path[0] == '\0') {
@@ -124,6 +129,7 @@ GameApplication::~GameApplication() {
   if (&vgm::GetManagerHost() == m_managerHost.get()) vgm::SetManagerHost(m_previousManagerHost);
   if (&vrt::Host() == m_runtimeHost.get()) vrt::SetRuntimeHost(m_previousRuntimeHost);
   if (vgm::GetApplicationArchive() == m_archive.get()) vgm::SetApplicationArchive(nullptr);
+  vgm::SetLooseFileFolder(m_previousLooseFolder);
   if (g_application == this) g_application = nullptr;
 }
 

@@ -10,7 +10,9 @@
 #include "GameFixture.h"
 #include "Kavex/Framework/PInputPlatformState.h"
 #include "velmora/TickManager.h"
+#include "kxplat/BundlePaths.h"
 #include "vgm/DataTables.h"
+#include "vgm/FileReader.h"
 #include "vrt/Host.h"
 #include "vrt/Neighbours.h"
 
@@ -78,6 +80,17 @@ TEST(GameStartup, ConstructionTakesTheConfigurationAndPushesTheBackBuffer) {
     EXPECT_EQ(record->parentIndex, 44);
   }
   EXPECT_STREQ(RegisterScenePassTypes()[15], "KV_BackgroundTiles");
+}
+
+// Data files the archive does not give are the bundle's loose files, never
+// the working folder's; the setting goes with the application.
+TEST(GameStartup, LooseDataFilesAreReadFromTheBundleOnly) {
+  ASSERT_EQ(vgm::GetLooseFileFolder(), "");
+  {
+    GameFixture game;
+    EXPECT_EQ(vgm::GetLooseFileFolder(), kxplat::BundleResourcesFolder());
+  }
+  EXPECT_EQ(vgm::GetLooseFileFolder(), "");
 }
 
 TEST(GameStartup, StandardOutputLinesInOrderAndManagersCreated) {

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Kavex/Framework/FrameScratchBuffer.h"
@@ -193,6 +194,7 @@ class GameApplication : public PApplication {
   vrt::RuntimeHost* m_previousRuntimeHost = nullptr;
   std::unique_ptr<GameManagerHost> m_managerHost;
   vgm::ManagerHost* m_previousManagerHost = nullptr;
+  std::string m_previousLooseFolder;  // the loose-file folder before this application's
   std::unique_ptr<vgm::WadArchive> m_archive;
   bool m_archiveOpen = false;
   GameConfig m_config;
