@@ -36,6 +36,7 @@ void SoundSlot::LoadWav(const SoundRecord* record) {
     FileReader reader(path.c_str(), false, false, nullptr, 0, true);
     if (reader.GetSize() == 0) {
         PTTYCallback::Printf(PLOG_WARNING, "SoundSlot::LoadWav - %s not found\n", path.c_str());
+        GetManagerHost().ReportDataFault(path, false);
         return;
     }
     WavFile wav;
@@ -44,6 +45,7 @@ void SoundSlot::LoadWav(const SoundRecord* record) {
     if (!read || wav.sampleRate == 0) {
         PTTYCallback::Printf(PLOG_ERROR, "SoundSlot::LoadWav - %s is not a WAV file with a format and data\n",
                              path.c_str());
+        GetManagerHost().ReportDataFault(path, false);
         return;
     }
     // OpenAL takes whole sample frames only.
