@@ -19,6 +19,7 @@
 #include "vgame/Install.h"
 #include "vgame/MenuServices.h"
 #include "vgame/Scripts.h"
+#include "vgame/Support.h"
 #include "vgm/CloudSync.h"
 #include "vgm/LocalizationTable.h"
 
@@ -45,6 +46,8 @@ void InstallCompiledGame(GameManagers& managers) {
   game.service = &vgame::Service();
   game.loadSaveFiles = &LoadSaveFiles;
   managers.SetCompiledGame(game);
+  // Nothing reads the stubs' trace here: kept, it grew by every call.
+  vgame::SetStubsRecorded(false);
   vgame::SetCloudSyncStarter(&StartCloudSync);
   // Without it every text of the game (the title's menu rows among them)
   // read as the empty string.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,11 +81,12 @@ TEST(GameTestSwitches, ReadFromTheEnvironment) {
 struct ProgramRun {
     int status = -1;
     std::string out;
+    long peakKilobytes = 0;  // the child's peak resident size
 };
 
 // The program in a child process with the switches in its environment; a
-// run still going after 60 s is killed.
-ProgramRun RunProgram(const std::map<std::string, std::string>& env) {
+// run still going after `seconds` is killed.
+ProgramRun RunProgram(const std::map<std::string, std::string>& env, int seconds = 60) {
     const std::string home = std::getenv("HOME");
     const std::string outPath = home + "/switches.out";
     const pid_t pid = fork();
@@ -100,14 +102,16 @@ ProgramRun RunProgram(const std::map<std::string, std::string>& env) {
     }
     ProgramRun run;
     int status = 0;
-    for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 10) {
-        if (waited >= 60000) {
+    struct rusage usage {};
+    for (int waited = 0; wait4(pid, &status, WNOHANG, &usage) == 0; waited += 10) {
+        if (waited >= seconds * 1000) {
             kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
+            wait4(pid, &status, 0, &usage);
             break;
         }
         usleep(10000);
     }
+    run.peakKilobytes = usage.ru_maxrss;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = kxtest::ReadWholeFile(outPath);
     return run;
@@ -125,6 +129,23 @@ TEST(GameTestSwitches, AHeadlessRunEndsAfterItsFramesAndWritesItsShots) {
     EXPECT_EQ(run.status, 0) << run.out;
     const std::string shot = kxtest::ReadWholeFile(home + "/shots/first.bmp");
     EXPECT_EQ(shot.substr(0, 2), "BM");
+}
+
+// A long headless run holds a flat resident size: 20,000 frames peak less
+// than 5 MB above 2,000 frames of the same run (loading and the title's first
+// frames cost both the same). The stubs of the compiled game once kept a
+// line per call, about 1.5 KB a frame.
+TEST(GameTestSwitches, TwentyThousandHeadlessFramesHoldAFlatResidentSize) {
+    auto peak = [](int frames) {
+        const ProgramRun run = RunProgram({{"KXGAME_HEADLESS", "1"}, {"KXGAME_TEST_FRAMES", std::to_string(frames)},
+                                           {"KXGAME_TEST_CLOCK", "fake"}, {"ALSOFT_DRIVERS", "null"}},
+                                          600);
+        EXPECT_EQ(run.status, 0) << run.out;
+        return run.peakKilobytes;
+    };
+    const long shortRun = peak(2000);
+    const long longRun = peak(20000);
+    EXPECT_LT(longRun - shortRun, 5 * 1024) << "2,000 frames: " << shortRun << " KB, 20,000 frames: " << longRun << " KB";
 }
 
 TEST(GameTestSwitches, ABadScriptStopsTheRunBeforeItStarts) {

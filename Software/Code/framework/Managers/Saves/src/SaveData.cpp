@@ -259,13 +259,15 @@ void SaveDataManager::Load() {
             std::string error;
             if (image_.Deserialize(&error)) {
                 outcome = image_.GetFlag();
+                // The flag alone says the image is unused, yet it reads whole
+                // and holds saved files: one flipped byte must not lose them.
+                const MemoryFileStore* store = GetStore();
+                if (outcome == 0 && store != nullptr && store->Count() != 0)
+                    SetSaveFileAside("its flag marks it unused, but it holds " + std::to_string(store->Count()) +
+                                     " saved files; the save is reset");
             } else {
                 // Keep the damaged file for the user and start afresh.
-                const std::string path = UserFilePath(kSaveFileName);
-                const std::string kept = UserFilePath(kDamagedSaveFileName);
-                const bool moved = std::rename(path.c_str(), kept.c_str()) == 0;
-                PTTYCallback::Printf(PLOG_ERROR, "SaveDataManager::Load - %s is damaged (%s); %s\n", path.c_str(),
-                                     error.c_str(), moved ? "kept as SaveData.sav.bad" : "it could not be set aside");
+                SetSaveFileAside("it is damaged (" + error + ")");
                 image_.Reset();
                 std::lock_guard<std::mutex> lock(bufferLock_);
                 std::fill(buffer_.begin(), buffer_.end(), 0);
@@ -276,6 +278,25 @@ void SaveDataManager::Load() {
     // Written back at every start.
     if (!host.IsExitRequested()) image_.Serialize();
     loaded_.store(true, std::memory_order_release);
+}
+
+void SaveDataManager::SetSaveFileAside(const std::string& why) const {
+    const std::string path = UserFilePath(kSaveFileName);
+    const std::string kept = UserFilePath(kDamagedSaveFileName);
+    // An older copy set aside before stays, under the first free number.
+    struct stat status {};
+    std::string older;
+    if (::lstat(kept.c_str(), &status) == 0) {
+        for (int n = 1; n <= kMaxKeptSaveFiles && older.empty(); ++n) {
+            const std::string numbered = kept + "." + std::to_string(n);
+            if (::lstat(numbered.c_str(), &status) != 0 && std::rename(kept.c_str(), numbered.c_str()) == 0)
+                older = numbered;
+        }
+    }
+    const bool moved = std::rename(path.c_str(), kept.c_str()) == 0;
+    PTTYCallback::Printf(PLOG_ERROR, "SaveDataManager::Load - %s: %s; %s%s\n", path.c_str(), why.c_str(),
+                         moved ? "kept as SaveData.sav.bad" : "it could not be set aside",
+                         older.empty() ? "" : (" (the older copy is now " + older + ")").c_str());
 }
 
 void SaveDataManager::HandleServiceResult(int32_t result) {
