@@ -3,16 +3,17 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "kxplat/UserPaths.h"
 #include "kxtest/Files.h"
 #include "velmora/GameTestSwitches.h"
 
@@ -81,8 +82,15 @@ TEST(GameTestSwitches, ReadFromTheEnvironment) {
 struct ProgramRun {
     int status = -1;
     std::string out;
-    long peakKilobytes = 0;  // the child's peak resident size
+    std::vector<long> residentKilobytes;  // the child's resident size, every 100 ms of the run
 };
+
+long ResidentKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
 
 // The program in a child process with the switches in its environment; a
 // run still going after `seconds` is killed.
@@ -102,16 +110,18 @@ ProgramRun RunProgram(const std::map<std::string, std::string>& env, int seconds
     }
     ProgramRun run;
     int status = 0;
-    struct rusage usage {};
-    for (int waited = 0; wait4(pid, &status, WNOHANG, &usage) == 0; waited += 10) {
+    for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 10) {
         if (waited >= seconds * 1000) {
             kill(pid, SIGKILL);
-            wait4(pid, &status, 0, &usage);
+            waitpid(pid, &status, 0);
             break;
+        }
+        if (waited % 100 == 0) {
+            const long resident = ResidentKilobytes(pid);
+            if (resident > 0) run.residentKilobytes.push_back(resident);
         }
         usleep(10000);
     }
-    run.peakKilobytes = usage.ru_maxrss;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = kxtest::ReadWholeFile(outPath);
     return run;
@@ -131,21 +141,25 @@ TEST(GameTestSwitches, AHeadlessRunEndsAfterItsFramesAndWritesItsShots) {
     EXPECT_EQ(shot.substr(0, 2), "BM");
 }
 
-// A long headless run holds a flat resident size: 20,000 frames peak less
-// than 5 MB above 2,000 frames of the same run (loading and the title's first
-// frames cost both the same). The stubs of the compiled game once kept a
-// line per call, about 1.5 KB a frame.
+// A long headless run holds a flat resident size: over 20,000 frames the
+// resident size of the run's last quarter stays less than 5 MB above its
+// lowest in the second quarter (after loading, whose memory goes again).
+// The compiled game's stubs once kept a line per call, about 1.5 KB a frame.
+// A 32 x 18 window keeps the drawing cheap: the frames are what is measured.
 TEST(GameTestSwitches, TwentyThousandHeadlessFramesHoldAFlatResidentSize) {
-    auto peak = [](int frames) {
-        const ProgramRun run = RunProgram({{"KXGAME_HEADLESS", "1"}, {"KXGAME_TEST_FRAMES", std::to_string(frames)},
-                                           {"KXGAME_TEST_CLOCK", "fake"}, {"ALSOFT_DRIVERS", "null"}},
-                                          600);
-        EXPECT_EQ(run.status, 0) << run.out;
-        return run.peakKilobytes;
-    };
-    const long shortRun = peak(2000);
-    const long longRun = peak(20000);
-    EXPECT_LT(longRun - shortRun, 5 * 1024) << "2,000 frames: " << shortRun << " KB, 20,000 frames: " << longRun << " KB";
+    ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
+    kxtest::WriteWholeFile(kxplat::GameFolder() + "/velmora.cfg", "1\r\nwidth=32\r\nheight=18\r\nwindowed=1\r\n");
+    const ProgramRun run = RunProgram({{"KXGAME_HEADLESS", "1"}, {"KXGAME_TEST_FRAMES", "20000"},
+                                       {"KXGAME_TEST_CLOCK", "fake"}, {"ALSOFT_DRIVERS", "null"}},
+                                      900);
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::vector<long>& rss = run.residentKilobytes;
+    ASSERT_GE(rss.size(), 8u) << "the run took under a second";
+    const size_t quarter = rss.size() / 4;
+    const long settled = *std::min_element(rss.begin() + static_cast<long>(quarter), rss.begin() + static_cast<long>(2 * quarter));
+    const long late = *std::max_element(rss.end() - static_cast<long>(quarter), rss.end());
+    EXPECT_LT(late - settled, 5 * 1024) << "settled at " << settled << " KB, " << late << " KB late in the run ("
+                                        << rss.size() << " samples)";
 }
 
 TEST(GameTestSwitches, ABadScriptStopsTheRunBeforeItStarts) {
