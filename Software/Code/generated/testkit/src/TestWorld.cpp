@@ -113,6 +113,7 @@ public:
     const char* blend = "normal";
     int32_t font = -1, halign = 0, valign = 0;
     std::vector<int32_t> targets;
+    std::vector<TestWorld::SpriteShape>* shapes = nullptr;  // kept only while asked for
 
     void Line(std::string line) {
         Entry& e = Push();
@@ -126,6 +127,10 @@ public:
         e.x = item.x;
         e.y = item.y;
         e.spriteColour = vrt::Rgba{item.colors[0][0], item.colors[0][1], item.colors[0][2], item.colors[0][3]};
+        if (shapes != nullptr)
+            shapes->push_back(TestWorld::SpriteShape{slot.spriteIndex, item.frame, item.x, item.y, item.width,
+                                                     item.height, item.angle * 180.0 / 3.141592653589793,
+                                                     item.colors[0][3]});
     }
     // Moves the lines a kit recorder appended since the last call.
     void Take(std::vector<std::string>& calls) {
@@ -918,6 +923,11 @@ std::vector<std::string>& TestWorld::Trace() {
     kit_->recorder.Drop(drawnSeen_, false);
     drawnSeen_ = 0;
     return trace_;
+}
+
+std::vector<TestWorld::SpriteShape>& TestWorld::SpriteShapes() {
+    kit_->recorder.shapes = &shapes_;
+    return shapes_;
 }
 
 void TestWorld::ClearTrace() {

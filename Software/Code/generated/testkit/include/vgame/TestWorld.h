@@ -110,6 +110,15 @@ public:
 
     // The trace so far (drawing calls are turned into text here, when read).
     std::vector<std::string>& Trace();
+    // Every sprite drawn from the first call on (a test clears the list as it
+    // likes): its drawn size (the scales' signs kept), its angle in degrees
+    // and alpha, which the trace leaves out.
+    struct SpriteShape {
+        int sprite, frame;
+        double x, y, width, height, angle;
+        float alpha;
+    };
+    std::vector<SpriteShape>& SpriteShapes();
     // Drops the trace without turning it into text (a run nobody reads).
     void ClearTrace();
     // The runtime's log lines (warnings, refusals) since the world began or
@@ -140,6 +149,7 @@ private:
     size_t soundsSeen_ = 0;
     size_t boardsSeen_ = 0;
     size_t dialogsSeen_ = 0;
+    std::vector<SpriteShape> shapes_;
 };
 
 }  // namespace vgame
