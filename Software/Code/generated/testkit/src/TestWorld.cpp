@@ -768,6 +768,21 @@ bool TestWorld::Axis(const std::string& axis, double value) {
     return false;
 }
 
+void TestWorld::DrawPass() {
+    vrt::RoomManager* rooms = vrt::Rooms();
+    vrt::ObjectManager* objects = vrt::Objects();
+    if (rooms == nullptr || objects == nullptr || rooms->Current() == nullptr) return;
+    const vrt::RoomRecord* record = vrt::Tables().GetRoomRecord(rooms->CurrentRoomIndex());
+    for (int32_t view = 0; view < vrt::kViewCount && record != nullptr; ++view) {
+        if (record->header.views[view].visible == 0) continue;
+        rooms->SetUpView(view);
+        rooms->DrawBackgrounds();
+        objects->DrawAll(view);
+        vrt::Render().PopViewport();
+    }
+    Collect();
+}
+
 void TestWorld::Frames(int count) {
     for (int i = 0; i < count; ++i) {
         Add("frame " + std::to_string(++frame_));

@@ -84,6 +84,10 @@ public:
 
     // Runs frames; each starts with "frame N" in the trace.
     void Frames(int count);
+    // The draw pass alone, as a frame runs it (every enabled view of the
+    // current room), its calls collected into the trace; no destroy is
+    // flushed and no request served.
+    void DrawPass();
     // Performs one event of the named instance's object on it (its handler
     // as the runtime's lookup finds it); false when there is none.
     bool FireEvent(const std::string& name, int kind, int number);
