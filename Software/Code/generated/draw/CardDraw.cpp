@@ -303,16 +303,8 @@ void Object98_Draw(Self self, Self other) {
                      Colour(Var(self, 333)), 1);
     vrt::Builtin_draw_set_blend_mode(0);
     RunScript(scripts::DrawLevelHud, self, other);
-    const double w = View0(B().view_wview), h = View0(B().view_hview);
     Tmp opening = Int(5);
-    draw::ScreenFade fade;
-    fade.fadeVariable = 64;
-    fade.opening = &opening.value();
-    fade.closing = 10;
-    fade.x1 = -10;
-    fade.y1 = -10;
-    fade.x2 = w + 10;
-    fade.y2 = h + 10;
+    draw::ScreenFade fade = draw::ScreenSizedFade(64, opening, 10);
     fade.closingHook = MuteWhileEnding;
     fade.endAction = EndOfLevel;
     draw::DrawScreenFade(self, other, fade);

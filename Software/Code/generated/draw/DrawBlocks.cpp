@@ -363,6 +363,18 @@ void DrawScreenFade(Self self, Self other, const ScreenFade& fade) {
     }
 }
 
+ScreenFade ScreenSizedFade(int32_t fadeVariable, ScriptValueInterface& opening, int32_t closing) {
+    ScreenFade fade;
+    fade.fadeVariable = fadeVariable;
+    fade.opening = &opening;
+    fade.closing = closing;
+    fade.x1 = -10;
+    fade.y1 = -10;
+    fade.x2 = View0(B().view_wview) + 10;
+    fade.y2 = View0(B().view_hview) + 10;
+    return fade;
+}
+
 void DrawGrainTiles(Self self, GrainOffset order, bool flicker) {
     if (flicker && EqInt(Global(58), 26) && Truth(Global(72))) {
         vrt::DrawFlickerOverlay(self);

@@ -347,14 +347,7 @@ void Fade(Self self, Self other) {
     Tmp slowdown = Box(TimesInt(Var(self, 229), 4));
     Tmp five = Int(5);
     Tmp opening = Box(Minus(five, slowdown));
-    draw::ScreenFade fade;
-    fade.fadeVariable = 64;
-    fade.opening = &opening.value();
-    fade.closing = 10;
-    fade.x1 = -10;
-    fade.y1 = -10;
-    fade.x2 = W() + 10;
-    fade.y2 = H() + 10;
+    draw::ScreenFade fade = draw::ScreenSizedFade(64, opening, 10);
     fade.closingHook = FadeMusic;
     fade.endAction = FadeOutOver;
     fade.openingOver = FadeInOver;

@@ -139,6 +139,8 @@ struct ScreenFade {
     void (*openingOver)(Self self, Self other) = nullptr;
 };
 void DrawScreenFade(Self self, Self other, const ScreenFade& fade);
+// A fade whose rectangle is view 0's screen, 10 units larger on every side.
+ScreenFade ScreenSizedFade(int32_t fadeVariable, ScriptValueInterface& opening, int32_t closing);
 
 // Grain tiles (sprite 74, subtractive) at variable 134 and a new offset
 // random(32), taken before the tiles or after them; with `flicker` the mask
