@@ -43,7 +43,7 @@ TEST_F(FigureDraw, GlowRadiiFollowTheFlashCounter) {
     };
     for (const Case& c : std::vector<Case>{{37, "0", "int 0", 48}, {37, "5", "int 4", 52}, {40, "5", "int 4", 52},
                                           {41, "5", "int 4", 52}, {41, "0", "int 0", 48}, {92, "5", "int 5", 48},
-                                          {53, "5", "int 5", 48}}) {
+                                          {53, "5", "int 5", 48}, {28, "5", "int 4", 52}, {30, "0", "int 0", 48}}) {
         const std::string name = "g" + std::to_string(c.object) + c.flash;
         Make(name, c.object);
         ASSERT_TRUE(world.SetVariable(name, 77, c.flash));

@@ -68,20 +68,16 @@ TEST_F(OverlayDraw, AimPointFromTheMouseAndThePad) {
 
     // The pad with free aim switched off: a player object aims 64 units along
     // its facing; the object-160 branch of the level control is not here.
-    world.Create("p0", 0, 300, 300);
+    ASSERT_TRUE(world.EnterRoom(13));
+    overlay = world.Create("o", 69, 0, 0);
+    Self player = world.Create("p0", 0, 300, 300);
     world.Create("w", 160, 0, 0);
-    Self first = nullptr;
-    WithObject(Object<44>(), nullptr, [&](Self p, Self) {
-        if (first == nullptr) first = p;
-    });
-    ASSERT_NE(first, nullptr);
-    SetInt(Var(first, 43), 90);
+    SetInt(Var(player, 43), 90);
     ASSERT_TRUE(world.SetGlobal(19, "1"));
     ASSERT_TRUE(world.SetGlobal(581, "1"));
     DrawOverlay();
-    const bool playerObject = Equal(Var(first, 5), Object<0>());
-    EXPECT_DOUBLE_EQ(GlobalReal(118), Var(first, 36).ToReal());
-    EXPECT_DOUBLE_EQ(GlobalReal(113), Var(first, 37).ToReal() - (playerObject ? 64 : 0));
+    EXPECT_NEAR(GlobalReal(118), 300, 1e-9);
+    EXPECT_NEAR(GlobalReal(113), 300 - 64, 1e-9);
 }
 
 TEST_F(OverlayDraw, RingCrosshairAndLockedTarget) {
