@@ -708,6 +708,15 @@ bool TestWorld::SetVariable(const std::string& name, int slot, const std::string
     return true;
 }
 
+bool TestWorld::SetElement(const std::string& name, int slot, uint32_t index, const std::string& value) {
+    Self self = Named(name);
+    Tmp v;
+    if (self == nullptr || slot < 0 || !MakeValue(value, v.handle())) return false;
+    Tmp element = Element(Var(self, slot), index);
+    element->Assign(v.value());
+    return true;
+}
+
 bool TestWorld::SetGlobal(int slot, const std::string& value) {
     Tmp v;
     if (slot < 0 || slot > 784 || !MakeValue(value, v.handle())) return false;

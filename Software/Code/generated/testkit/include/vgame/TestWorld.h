@@ -62,6 +62,9 @@ public:
     bool MakeValue(const std::string& text, ValueHandle& out) const;
     bool SetVariable(const std::string& name, int slot, const std::string& value);
     bool SetGlobal(int slot, const std::string& value);
+    // Element `index` of a variable := the value (an undefined variable
+    // becomes an array and grows, as a game write does).
+    bool SetElement(const std::string& name, int slot, uint32_t index, const std::string& value);
 
     // The next draws of the game's random source give these fractions.
     void QueueRandom(const std::vector<double>& fractions);
