@@ -22,8 +22,9 @@ class DrawWorld : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(world.EnterRoom(12));
-        // One grain tile covers the screen: the tiled sprites stay few.
-        ASSERT_TRUE(world.DefineSprite(74, 1280, 720, 1));
+        // One grain (countdown, flicker) tile covers the screen: the tiled
+        // sprites stay few.
+        for (int tiled : {74, 563, 1485}) ASSERT_TRUE(world.DefineSprite(tiled, 1280, 720, 1));
         world.SpriteShapes();
         Clear();
     }

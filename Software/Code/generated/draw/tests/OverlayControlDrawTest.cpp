@@ -364,6 +364,30 @@ TEST_F(OverlayDraw, FadesAndTheirExits) {
     EXPECT_EQ(TestWorld::Show(*vrt::Builtins().room.value), "room 13");
 }
 
+TEST_F(OverlayDraw, CountdownPlaysAndStopsSound47) {
+    auto sounds = [&] {
+        std::vector<std::string> out;
+        for (const std::string& l : world.Trace())
+            if (l.rfind("sound ", 0) == 0) out.push_back(l.substr(6));
+        return out;
+    };
+    // Started at 1: played and stopped in the same frame.
+    ASSERT_TRUE(world.SetVariable("o", 210, "1"));
+    DrawOverlay();
+    const std::vector<std::string> once = sounds();
+    ASSERT_EQ(once.size(), 2u) << testing::PrintToString(once);
+    EXPECT_NE(once[0].find("47"), std::string::npos) << once[0];
+    EXPECT_NE(once[1].find("47"), std::string::npos) << once[1];
+    // Started at 90: played in the first frame only, stopped in the 90th.
+    ASSERT_TRUE(world.SetVariable("o", 210, "90"));
+    std::vector<int> framesWithSound;
+    for (int frame = 1; frame <= 91; ++frame) {
+        DrawOverlay();
+        if (!sounds().empty()) framesWithSound.push_back(frame);
+    }
+    EXPECT_EQ(framesWithSound, (std::vector<int>{1, 90}));
+}
+
 TEST_F(OverlayDraw, CountdownAndNoise) {
     ASSERT_TRUE(world.SetVariable("o", 210, "1"));
     DrawOverlay();
