@@ -3,6 +3,7 @@
 #include "vgame/Constants.h"
 #include "vgame/CreationCode.h"
 #include "vgame/EventTables.h"
+#include "vgame/Scripts.h"
 
 namespace vgame {
 
@@ -29,6 +30,17 @@ void GameService::ReleaseRoomConstants(bool clear) { vgame::ReleaseRoomConstants
 void GameService::ReleaseSoundConstants(bool clear) { vgame::ReleaseSoundConstants(clear); }
 // The font cache is emptied whatever the flag says.
 void GameService::ReleaseFontConstants(bool) { vgame::ReleaseFontConstants(); }
+
+bool GameService::IsSightPointBlocked(vrt::InstanceVariableTable* self, vrt::InstanceVariableTable* other, double x,
+                                      double y) {
+    Tmp py = Real(y);
+    Tmp px = Real(x);
+    Tmp blocked = CallScript(scripts::IsSightPointBlocked, self, other, px, py);
+    return blocked->ToBool();
+}
+void GameService::ResetGameStateFlags(vrt::InstanceVariableTable* self, vrt::InstanceVariableTable* other) {
+    RunScript(scripts::ResetGameStateFlags, self, other);
+}
 
 GameService& Service() {
     static GameService service;
