@@ -7,6 +7,7 @@
 
 #include "vgame/Constants.h"
 #include "vgame/Scripts.h"
+#include "vgame/SightPoint.h"
 #include "vrt/CollisionBuiltins.h"
 #include "vrt/InstanceTable.h"
 #include "vrt/Maths.h"
@@ -47,6 +48,17 @@ bool IsObject(ScriptValueInterface& value, std::initializer_list<ConstantRef> ob
 
 }  // namespace
 
+bool SightPointBlocked(Self self, Self other, double x, double y) {
+    if (self == nullptr) return false;
+    Placement at(self, other, x, y);
+    if (at.Touches({Object<55>(), Object<57>()})) {
+        SetInt(Var(self, kSightResult), 1);
+        SetInt(Var(self, kSightBlocked), 1);
+        return false;
+    }
+    return at.Touches({Object<56>(), Object<58>(), Object<50>()});
+}
+
 namespace scripts {
 
 void IsInConstantSetA(ValueHandle& result, Self /*self*/, Self /*other*/, const Args& args) {
@@ -79,18 +91,7 @@ void GetDirectionForTarget(ValueHandle& result, Self self, Self /*other*/, const
 // 56, 58 and 50 block. A native caller without an instance gets 0 and
 // nothing is written.
 void IsSightPointBlocked(ValueHandle& result, Self self, Self other, const Args& args) {
-    if (self == nullptr) {
-        ReturnBool(result, false);
-        return;
-    }
-    Placement at(self, other, args[0].ToReal(), args[1].ToReal());
-    if (at.Touches({Object<55>(), Object<57>()})) {
-        SetInt(Var(self, kSightResult), 1);
-        SetInt(Var(self, kSightBlocked), 1);
-        ReturnBool(result, false);
-        return;
-    }
-    ReturnBool(result, at.Touches({Object<56>(), Object<58>(), Object<50>()}));
+    ReturnBool(result, SightPointBlocked(self, other, args[0].ToReal(), args[1].ToReal()));
 }
 
 void IsPointOnSightBlocker(ValueHandle& result, Self self, Self other, const Args& args) {

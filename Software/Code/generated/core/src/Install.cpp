@@ -4,6 +4,7 @@
 #include "vgame/CreationCode.h"
 #include "vgame/EventTables.h"
 #include "vgame/Scripts.h"
+#include "vgame/SightPoint.h"
 
 namespace vgame {
 
@@ -31,12 +32,10 @@ void GameService::ReleaseSoundConstants(bool clear) { vgame::ReleaseSoundConstan
 // The font cache is emptied whatever the flag says.
 void GameService::ReleaseFontConstants(bool) { vgame::ReleaseFontConstants(); }
 
+// IsSightPointBlocked's body on the tracer's numbers.
 bool GameService::IsSightPointBlocked(vrt::InstanceVariableTable* self, vrt::InstanceVariableTable* other, double x,
                                       double y) {
-    Tmp py = Real(y);
-    Tmp px = Real(x);
-    Tmp blocked = CallScript(scripts::IsSightPointBlocked, self, other, px, py);
-    return blocked->ToBool();
+    return SightPointBlocked(self, other, x, y);
 }
 void GameService::ResetGameStateFlags(vrt::InstanceVariableTable* self, vrt::InstanceVariableTable* other) {
     RunScript(scripts::ResetGameStateFlags, self, other);
