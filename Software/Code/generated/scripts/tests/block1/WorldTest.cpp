@@ -5,9 +5,11 @@
 // native routines run through the game's service.
 #include "ScriptBlock.h"
 
+#include <memory>
+
 #include "vgame/Install.h"
+#include "vgame/TestCollisions.h"
 #include "vrt/BuiltinsNative.h"
-#include "vrt/CollisionManager.h"
 #include "vrt/InstanceTable.h"
 
 namespace block1 {
@@ -17,33 +19,16 @@ class Placed : public ScriptBlock {
 protected:
     void SetUp() override {
         ScriptBlock::SetUp();
-        manager.SetUpRoomGrid(1280, 720, 64, 64);
-        previousService = vrt::Install(static_cast<vrt::CollisionService*>(&manager));
-        previousManager = vrt::SetCollisionManager(&manager);
+        collisions = std::make_unique<TestCollisions>(world);
     }
-    void TearDown() override {
-        for (Self t : bodies) {
-            if (t->GetRecord() == nullptr) continue;
-            manager.ReleaseBody(static_cast<vrt::CollisionBody*>(t->GetRecord()->collisionBody));
-            t->GetRecord()->collisionBody = nullptr;
-        }
-        vrt::SetCollisionManager(previousManager);
-        vrt::Install(previousService);
-    }
-    // An instance with a 16 x 16 box whose top-left corner is at (x, y).
+    void TearDown() override { collisions.reset(); }
     Self Solid(const std::string& name, int object, double x, double y) {
-        Self t = world.Create(name, object, x, y);
+        Self t = collisions->Solid(name, object, x, y);
         EXPECT_NE(t, nullptr) << object;
-        Set(Var(t, vrt::kVarSpriteIndex), Sprite<1>());
-        manager.RegisterBody(t->GetRecord());
-        bodies.push_back(t);
         return t;
     }
 
-    vrt::CollisionManager manager;
-    vrt::CollisionService* previousService = nullptr;
-    vrt::CollisionManager* previousManager = nullptr;
-    std::vector<Self> bodies;
+    std::unique_ptr<TestCollisions> collisions;
 };
 
 TEST_F(Placed, SightPointSeenThroughByFiftyFiveAndFiftySevenBlockedByTheOthers) {
