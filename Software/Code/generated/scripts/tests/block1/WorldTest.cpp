@@ -87,8 +87,10 @@ TEST_F(Placed, SwingingObjectsAreTwentyOneAndThreeOthers) {
     Solid("a", 173, 100, 100);
     Solid("b", 420, 300, 100);
     Solid("c", 31, 500, 100);
+    Solid("d", 21, 700, 100);
+    Solid("e", 329, 900, 100);  // shares 21's handlers but is not tested
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"100", "int 1"}, {"300", "int 1"}, {"500", "int 1"}, {"900", "int 0"}};
+        {"100", "int 1"}, {"300", "int 1"}, {"500", "int 1"}, {"700", "int 1"}, {"900", "int 0"}, {"1100", "int 0"}};
     for (const auto& [x, answer] : cases) EXPECT_EQ(Result(scripts::IsPointOnSwingingObject, probe, {x, "100"}), answer);
 }
 
