@@ -18,10 +18,12 @@
 #include "vgame/EventTables.h"
 #include "vgame/Install.h"
 #include "vgame/Scripts.h"
+#include "vrt/BuiltinsInstances.h"
 #include "vrt/BuiltinsMaths.h"
 #include "vrt/BuiltinsRooms.h"
 #include "vrt/CollisionManager.h"
 #include "vrt/Events.h"
+#include "vrt/Handles.h"
 #include "vrt/ObjectManager.h"
 #include "vrt/Runtime.h"
 #include "vrt/Simulation.h"
@@ -671,7 +673,13 @@ bool TestWorld::MakeValue(const std::string& text, ValueHandle& out) const {
         return true;
     }
     const size_t space = text.find(' ');
-    if (space == std::string::npos || !number(text.substr(space + 1), real, v) || real) return false;
+    if (space == std::string::npos) {
+        Self named = Named(text);  // a created instance by its name
+        if (named == nullptr) return false;
+        vrt::MakeInstanceRefValue(out, named);
+        return true;
+    }
+    if (!number(text.substr(space + 1), real, v) || real) return false;
     const std::string kind = text.substr(0, space);
     const int index = static_cast<int>(v);
     vrt::MakeEmptyValue(out, vrt::kUndefined);
@@ -712,6 +720,62 @@ bool TestWorld::StubReturns(const std::string& script, const std::string& value)
     Tmp v;
     if (!known || !MakeValue(value, v.handle())) return false;
     SetStubResult(script, v.handle());
+    return true;
+}
+
+bool TestWorld::CallScript(const std::string& self, const std::string& script, const std::vector<std::string>& args,
+                           std::string& shown, std::string& error) {
+    const ScriptInfo* info = nullptr;
+    for (int i = 0; i < kScriptInfoCount && info == nullptr; ++i)
+        if (script == kScriptInfo[i].name) info = &kScriptInfo[i];
+    if (info == nullptr) {
+        error = "no script " + script;
+        return false;
+    }
+    Self instance = self == "none" ? nullptr : Named(self);
+    if (self != "none" && instance == nullptr) {
+        error = "no instance " + self;
+        return false;
+    }
+    // Made last to first, as a game call evaluates its arguments.
+    std::vector<Tmp> values(args.size());
+    for (size_t k = args.size(); k-- > 0;) {
+        if (!MakeValue(args[k], values[k].handle())) {
+            error = "no value or instance " + args[k];
+            return false;
+        }
+    }
+    std::vector<ValueHandle> handles;
+    for (const Tmp& v : values) handles.push_back(v.handle());
+    const Args passed(handles.data(), static_cast<int>(handles.size()));
+    shown.clear();
+    if (info->value) {
+        Tmp result;
+        info->valueScript(result.handle(), instance, instance, passed);
+        if (result.handle().IsEmpty()) vrt::MakeEmptyValue(result.handle(), vrt::kUndefined);
+        shown = Show(result.value());
+    } else {
+        info->statement(instance, instance, passed);
+    }
+    vrt::FlushPendingDestroys();
+    Collect();
+    return true;
+}
+
+int TestWorld::CountInstances(int object) {
+    vrt::ObjectVariableTable* table = vrt::Host().GetObjectVariableTable(object);
+    if (table == nullptr) return -1;
+    vrt::FlushPendingDestroys();
+    return vrt::Builtin_instance_number(table);
+}
+
+bool TestWorld::NameHeldInstance(const std::string& newName, const std::string& name, int slot) {
+    Self holder = Named(name);
+    if (holder == nullptr || slot < 0) return false;
+    Self held = Var(holder, slot).ToInstance();
+    const vrt::InstanceRecord* record = held != nullptr ? held->GetRecord() : nullptr;
+    if (held == nullptr || (record != nullptr && record->destroyed != 0)) return false;
+    names_[newName] = held->GetId();
     return true;
 }
 
@@ -870,7 +934,15 @@ int TestWorld::CurrentRoom() const {
 
 int TestWorld::PendingRoom() const {
     vrt::RoomManager* rooms = kit_->game.RoomManager();
-    return rooms != nullptr ? rooms->PendingRoom() : -1;
+    if (rooms == nullptr) return -1;
+    if (rooms->PendingRoom() >= 0) return rooms->PendingRoom();
+    // An assignment to `room` asks for a room as well: the next switch goes
+    // to the room it names when that is not the current one.
+    ScriptValueInterface* room = vrt::Builtins().room.value;
+    const int32_t type = room != nullptr ? room->GetType() : vrt::kUndefined;
+    const bool names = type == vrt::kRoom || type == vrt::kInteger || type == vrt::kReal;
+    const int asked = names ? room->ToInt() : -1;
+    return asked != rooms->CurrentRoomIndex() ? asked : -1;
 }
 
 std::string TestWorld::Show(ScriptValueInterface& value) {
@@ -889,6 +961,38 @@ std::string TestWorld::ShowVariable(const std::string& name, int slot) const {
 
 std::string TestWorld::ShowGlobal(int slot) const {
     return slot >= 0 && slot <= 784 ? Show(Global(slot)) : "no such global";
+}
+
+namespace {
+// Element `index` of a value as a read gives it, without making the value an
+// array, growing it or making an alarm counter.
+std::string ShowElementOf(ScriptValueInterface& value, uint32_t index) {
+    if (value.GetType() == vrt::kArray) {
+        auto* plain = dynamic_cast<vrt::ScriptValue*>(&value);
+        const vrt::ValueArray* array = plain != nullptr ? plain->ArrayPayload() : nullptr;
+        if (array == nullptr || index >= array->elements.size() || array->elements[index].value == nullptr)
+            return "undefined";
+        return TestWorld::Show(*array->elements[index].value);
+    }
+    if (value.GetType() == vrt::kAlarmArray) {
+        // A counter not set yet reads as 0, as a game read (which makes it) gives.
+        const vrt::AlarmArray* alarms = value.GetAlarmArray();
+        if (alarms == nullptr || index >= vrt::AlarmArray::kMaxAlarmNumber) return "undefined";
+        const vrt::AlarmCounter* counter = alarms->Find(index);
+        return "int " + std::to_string(counter != nullptr ? counter->Get() : 0);
+    }
+    const bool number = value.GetType() == vrt::kInteger || value.GetType() == vrt::kReal;
+    return index == 0 && number ? TestWorld::Show(value) : "undefined";
+}
+}  // namespace
+
+std::string TestWorld::ShowElement(const std::string& name, int slot, uint32_t index) const {
+    Self self = Named(name);
+    return self != nullptr && slot >= 0 ? ShowElementOf(Var(self, slot), index) : "no such instance";
+}
+
+std::string TestWorld::ShowGlobalElement(int slot, uint32_t index) const {
+    return slot >= 0 && slot <= 784 ? ShowElementOf(Global(slot), index) : "no such global";
 }
 
 void TestWorld::Add(std::string line) { pending_.push_back(Pending{std::move(line), 0, 0}); }
