@@ -844,6 +844,9 @@ bool TestWorld::NameHeldInstance(const std::string& newName, const std::string& 
     const vrt::InstanceRecord* record = held != nullptr ? held->GetRecord() : nullptr;
     if (held == nullptr || (record != nullptr && record->destroyed != 0)) return false;
     names_[newName] = held->GetId();
+    return true;
+}
+
 bool TestWorld::StubComputes(const std::string& script, StubResultFunction compute) {
     if (!IsValueScript(script) || !compute) return false;
     SetStubResultFunction(script, std::move(compute));
@@ -1064,6 +1067,8 @@ std::string TestWorld::ShowElement(const std::string& name, int slot, uint32_t i
 
 std::string TestWorld::ShowGlobalElement(int slot, uint32_t index) const {
     return slot >= 0 && slot <= 784 ? ShowElementOf(Global(slot), index) : "no such global";
+}
+
 bool TestWorld::ReadFile(const std::string& name, std::string& bytes) const {
     bool found = false;
     kit_->fileTable.GetStore().ForEach([&](const std::string& stored, const vgm::MemoryFile& file) {
