@@ -88,9 +88,11 @@ TEST_F(Placed, SwingingObjectsAreTwentyOneAndThreeOthers) {
     Solid("b", 420, 300, 100);
     Solid("c", 31, 500, 100);
     Solid("d", 21, 700, 100);
-    Solid("e", 329, 900, 100);  // shares 21's handlers but is not tested
+    // Object 329 is not among the tested objects, yet it descends from 21,
+    // and the place test over an object reaches its descendants.
+    Solid("e", 329, 900, 100);
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"100", "int 1"}, {"300", "int 1"}, {"500", "int 1"}, {"700", "int 1"}, {"900", "int 0"}, {"1100", "int 0"}};
+        {"100", "int 1"}, {"300", "int 1"}, {"500", "int 1"}, {"700", "int 1"}, {"900", "int 1"}, {"1100", "int 0"}};
     for (const auto& [x, answer] : cases) EXPECT_EQ(Result(scripts::IsPointOnSwingingObject, probe, {x, "100"}), answer);
 }
 
@@ -160,34 +162,13 @@ TEST_F(Placed, LetterPiecesSelectionUnderTheScreensCursor) {
     EXPECT_EQ(ShowGlobal(56), "int 7");
 }
 
-TEST_F(Placed, ObjectElevenAtItsPlaceAndTheLetterPickUps) {
+TEST_F(Placed, LetterPickUpsAreCollectedTogether) {
+    // Two letter pick-ups, the keeper (object 310) touching one: both go.
     Self keeper = Solid("keeper", 310, 400, 400);
-    Self wrong = Solid("wrong", 11, 32, 353);
-    Self door = Solid("door", 11, 32, 352);
-    ASSERT_TRUE(world.SetVariable("door", 87, "0"));
-    Run(scripts::UpdateObject11AndLetterPickup, keeper);
-    EXPECT_EQ(world.ShowVariable("wrong", 87), "undefined");
-    EXPECT_EQ(world.ShowVariable("door", vrt::kVarSpriteIndex), "sprite 1");
-    // Object 44 touching it 16 to the right: every object-44 instance goes.
-    Solid("player", 0, 48, 352);
-    Solid("elsewhere", 0, 900, 100);
-    Run(scripts::UpdateObject11AndLetterPickup, keeper);
-    EXPECT_EQ(Count(44), 0);
-    EXPECT_EQ(Count(324), 1);
-    EXPECT_EQ(Count(323), 1);
-    EXPECT_EQ(world.ShowVariable("door", vrt::kVarSpriteIndex), "sprite 575");
-    // Sprite 575 now: variable 87 only.
-    Run(scripts::UpdateObject11AndLetterPickup, keeper);
-    EXPECT_EQ(world.ShowVariable("door", 87), "int 1");
-    EXPECT_EQ(Count(324), 1);
-    (void)wrong;
-    (void)door;
-    // Two letter pick-ups, the keeper touching one: both are collected.
     Solid("letterA", 638, 405, 400);
     Solid("letterB", 638, 1000, 600);
     ASSERT_TRUE(world.SetVariable("letterA", 123, "5"));
     ASSERT_TRUE(world.SetVariable("letterB", 123, "14"));
-    Sounds();
     Run(scripts::UpdateObject11AndLetterPickup, keeper);
     EXPECT_EQ(Count(638), 0);
     EXPECT_EQ(Sounds(), (std::vector<std::string>{"play 58", "play 58"}));
@@ -198,6 +179,37 @@ TEST_F(Placed, ObjectElevenAtItsPlaceAndTheLetterPickUps) {
     ASSERT_EQ(popups.size(), 2u);
     EXPECT_EQ(TestWorld::Show(Var(popups[0], 83)), "string \"\"O\"\"");
     EXPECT_EQ(TestWorld::Show(Var(popups[1], 83)), "string \"\"S\"\"");
+    // Nothing touched: nothing collected.
+    Solid("letterC", 638, 1000, 100);
+    Run(scripts::UpdateObject11AndLetterPickup, keeper);
+    EXPECT_EQ(Count(638), 1);
+}
+
+TEST_F(Placed, ObjectElevenAtItsPlaceTakesEveryObject44Instance) {
+    Self keeper = Solid("keeper", 310, 400, 400);
+    Solid("wrong", 11, 32, 353);
+    Solid("door", 11, 32, 352);
+    Run(scripts::UpdateObject11AndLetterPickup, keeper);
+    EXPECT_EQ(world.ShowVariable("wrong", 87), "undefined");
+    EXPECT_EQ(world.ShowVariable("door", vrt::kVarSpriteIndex), "sprite 1");
+    EXPECT_EQ(Count(324), 0);
+    // Object 44 touching it 16 to the right: every object-44 instance goes,
+    // the keeper too (object 310 descends from 44), and objects 324 and 323
+    // are made.
+    Solid("player", 0, 48, 352);
+    Solid("elsewhere", 0, 900, 100);
+    Run(scripts::UpdateObject11AndLetterPickup, keeper);
+    EXPECT_EQ(Count(0), 0);
+    EXPECT_EQ(Count(310), 0);
+    EXPECT_EQ(Count(324), 1);
+    EXPECT_EQ(Count(323), 1);
+    EXPECT_EQ(world.ShowVariable("door", vrt::kVarSpriteIndex), "sprite 575");
+    EXPECT_EQ(world.ShowVariable("door", vrt::kVarImageIndex), "real 0");
+    // Sprite 575 now: variable 87 only.
+    Self second = Solid("second", 310, 400, 500);
+    Run(scripts::UpdateObject11AndLetterPickup, second);
+    EXPECT_EQ(world.ShowVariable("door", 87), "int 1");
+    EXPECT_EQ(Count(323), 1);
 }
 
 class Bursts : public ScriptBlock {
