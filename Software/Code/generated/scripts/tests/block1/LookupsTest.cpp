@@ -144,11 +144,7 @@ TEST_F(Lookups, MusicTrackWithoutANameSetsTheLevelMusicAndClearsObject1sFlag) {
 }
 
 TEST_F(Lookups, ButtonLevelGradeAndMenuTables) {
-    struct Case {
-        ValueScript script;
-        std::string argument, result;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ResultCase> cases = {
         {scripts::GetControllerButtonMask, "1", "int 1"},
         {scripts::GetControllerButtonMask, "2.7", "int 2"},
         {scripts::GetControllerButtonMask, "10", "int 512"},
@@ -173,7 +169,7 @@ TEST_F(Lookups, ButtonLevelGradeAndMenuTables) {
         {scripts::GetLetterForMenuPosition, "15", "int 11"},
         {scripts::GetLetterForMenuPosition, "16", "undefined"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Result(c.script, self, {c.argument}), c.result) << c.argument;
+    ExpectResults(self, cases);
 }
 
 TEST_F(Lookups, LevelNumberDefaultsToOneWhileTheIndexIsUndefined) {
@@ -193,11 +189,7 @@ TEST_F(Lookups, LevelNumberDefaultsToOneWhileTheIndexIsUndefined) {
 }
 
 TEST_F(Lookups, TextsForDaysWeaponsGradesAndMasks) {
-    struct Case {
-        ValueScript script;
-        std::string argument, result;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ResultCase> cases = {
         {scripts::GetOrdinalSuffix, "\"1\"", "string \"st\""},
         {scripts::GetOrdinalSuffix, "\"11\"", "string \"th\""},
         {scripts::GetOrdinalSuffix, "\"22\"", "string \"nd\""},
@@ -219,7 +211,7 @@ TEST_F(Lookups, TextsForDaysWeaponsGradesAndMasks) {
         {scripts::GetMaskName, "26", "string \"T1883\""},
         {scripts::GetMaskName, "27", "undefined"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Result(c.script, self, {c.argument}), c.result) << c.argument;
+    ExpectResults(self, cases);
 }
 
 TEST_F(Lookups, ControlPlaceholdersReplacedByTheLayoutsTexts) {
@@ -321,11 +313,7 @@ TEST_F(Lookups, HeldItemCodeFromObject44sSprite) {
 }
 
 TEST_F(Lookups, ItemSpritesAmmunitionAndTheTwoSets) {
-    struct Case {
-        ValueScript script;
-        std::string argument, result;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ResultCase> cases = {
         {scripts::GetItemSpriteByCode, "0", "sprite 57"},
         {scripts::GetItemSpriteByCode, "3", "sprite 15"},
         {scripts::GetItemSpriteByCode, "16", "sprite 640"},
@@ -341,7 +329,7 @@ TEST_F(Lookups, ItemSpritesAmmunitionAndTheTwoSets) {
         {scripts::IsInConstantSetC, "sprite 40", "int 0"},
         {scripts::IsInConstantSetC, "sprite 22", "int 0"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Result(c.script, self, {c.argument}), c.result) << c.argument;
+    ExpectResults(self, cases);
     const std::vector<std::pair<std::string, std::string>> ammunition = {
         {"sprite 137", "int 12"}, {"sprite 323", "int 32"}, {"sprite 64", "int 6"},
         {"sprite 100", "int 2"},  {"sprite 57", "int 20"},  {"sprite 168", "int 5"},

@@ -49,6 +49,14 @@ protected:
         if (result.handle().IsEmpty()) return "undefined";
         return TestWorld::Show(result);
     }
+    // A value script's result for one argument, as a table row.
+    struct ResultCase {
+        ValueScript script;
+        std::string argument, result;
+    };
+    void ExpectResults(Self self, const std::vector<ResultCase>& cases) {
+        for (const ResultCase& c : cases) EXPECT_EQ(Result(c.script, self, {c.argument}), c.result) << c.argument;
+    }
     void Run(StatementScript script, Self self, const std::vector<std::string>& args = {}) {
         std::vector<Tmp> made(args.size());
         for (size_t i = args.size(); i-- > 0;) made[i] = V(args[i]);

@@ -602,11 +602,7 @@ class Letters : public ScriptBlock {};
 
 TEST_F(Letters, HiddenMessageLettersAndPieceSprites) {
     Self self = world.Create("s", 2, 0, 0);
-    struct Case {
-        ValueScript script;
-        std::string argument, result;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ResultCase> cases = {
         {scripts::GetHiddenMessageLetter, "0", "string \"I\""},
         {scripts::GetHiddenMessageLetter, "8", "string \"I\""},
         {scripts::GetHiddenMessageLetter, "14", "string \"S\""},
@@ -620,7 +616,7 @@ TEST_F(Letters, HiddenMessageLettersAndPieceSprites) {
         {scripts::PickConstantOfTableB, "3", "sprite 1346"},
         {scripts::PickConstantOfTableB, "-1", "undefined"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Result(c.script, self, {c.argument}), c.result) << c.argument;
+    ExpectResults(self, cases);
 }
 
 TEST_F(Letters, FoundLettersBecomePiecesAtRandomPlaces) {
