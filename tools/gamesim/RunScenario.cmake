@@ -2,7 +2,13 @@
 # set ("LINE: message"), the scenario stops at a malformed line: gamesim must
 # end with status 1 and write "gamesim: SCENARIO:LINE: message" on standard
 # error, the trace up to that line still compared.
-execute_process(COMMAND ${GAMESIM} ${SCENARIO} OUTPUT_FILE ${OUTPUT} ERROR_VARIABLE stderr RESULT_VARIABLE status)
+# With PACK set, the scenario runs on that content pack.
+set(_pack)
+if(DEFINED PACK)
+  set(_pack --pack ${PACK})
+endif()
+execute_process(COMMAND ${GAMESIM} ${_pack} ${SCENARIO} OUTPUT_FILE ${OUTPUT} ERROR_VARIABLE stderr
+                RESULT_VARIABLE status)
 if(DEFINED ERROR)
   if(NOT status EQUAL 1)
     message(FATAL_ERROR "gamesim ended with ${status}, not 1, on ${SCENARIO}")

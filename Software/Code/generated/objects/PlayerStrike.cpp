@@ -176,7 +176,7 @@ void HitSpriteRules(Self e, Self p) {
     }
     // Rule 2: the thrown piece.
     {
-        Tmp object = Box(Var(e, vrt::kVarObjectIndex));
+        Tmp object = Share(VarHandle(e, vrt::kVarObjectIndex));
         Tmp inSet = CallScript(scripts::IsInConstantSetA, e, p, object);
         Tmp attack = Sprite44();
         if (Truth(inSet) && (Equal(attack, Sprite<133>()) || Equal(attack, Sprite<641>()))) {
@@ -391,7 +391,7 @@ void StrikeGridPathFamily(Self player) {
 Flow KnockDownGridPathFamily(Self player) {
     return WithObject(Object<6>(), player, [&](Self e, Self p) -> Flow {
         {
-            Tmp object = Box(Var(e, vrt::kVarObjectIndex));
+            Tmp object = Share(VarHandle(e, vrt::kVarObjectIndex));
             Tmp immune = CallScript(scripts::GetDirectionForTarget, e, p, object);
             SetInt(Var(e, 82), Truth(immune) ? 0 : 1);
         }
@@ -419,7 +419,7 @@ Flow KnockDownGridPathFamily(Self player) {
         Self d = InstanceOf(downed);
         if (d != nullptr) Set(Var(d, 119), Var(e, vrt::kVarObjectIndex));
         {
-            Tmp object = Box(Var(e, vrt::kVarObjectIndex));
+            Tmp object = Share(VarHandle(e, vrt::kVarObjectIndex));
             Tmp inSet = CallScript(scripts::IsInConstantSetA, e, p, object);
             if (Truth(inSet) && d != nullptr) Set(Var(d, vrt::kVarSpriteIndex), Sprite<628>());
         }

@@ -1,7 +1,8 @@
 // The sprite follow-up table of the grid-path family: a one-shot animation's
 // sprite and the sprite that replaces it when the animation ends, the way
 // back, and the variant sprites of some states. A sprite outside the table
-// comes back as it was given.
+// comes back as it was given. Two membership tests ask the same table whether
+// a sprite has a follow-up and whether self shows a variant.
 #include "vgame/Constants.h"
 #include "vgame/Scripts.h"
 #include "vrt/InstanceTable.h"
@@ -71,6 +72,28 @@ void SelectSpriteVariant(ValueHandle& result, Self self, Self /*other*/, const A
         }
     }
     Return(result, args.Handle(0));
+}
+
+void HasFollowUpSprite(ValueHandle& result, Self /*self*/, Self /*other*/, const Args& args) {
+    for (const FollowUp& row : kFollowUps) {
+        if (Equal(args[0], row.first())) {
+            Return(result, Int(1));
+            return;
+        }
+    }
+    Return(result, Int(0));
+}
+
+// The variants of rows 3, 4, 2 and 1, in that order; those of rows 5 and 6
+// are not members.
+void HasVariantSprite(ValueHandle& result, Self self, Self /*other*/, const Args& /*args*/) {
+    for (const int row : {2, 3, 1, 0}) {
+        if (Equal(Var(self, vrt::kVarSpriteIndex), kVariants[row].variant())) {
+            Return(result, Int(1));
+            return;
+        }
+    }
+    Return(result, Int(0));
 }
 
 }  // namespace scripts

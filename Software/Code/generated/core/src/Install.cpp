@@ -3,6 +3,8 @@
 #include "vgame/Constants.h"
 #include "vgame/CreationCode.h"
 #include "vgame/EventTables.h"
+#include "vgame/Scripts.h"
+#include "vgame/SightPoint.h"
 
 namespace vgame {
 
@@ -29,6 +31,15 @@ void GameService::ReleaseRoomConstants(bool clear) { vgame::ReleaseRoomConstants
 void GameService::ReleaseSoundConstants(bool clear) { vgame::ReleaseSoundConstants(clear); }
 // The font cache is emptied whatever the flag says.
 void GameService::ReleaseFontConstants(bool) { vgame::ReleaseFontConstants(); }
+
+// IsSightPointBlocked's body on the tracer's numbers.
+bool GameService::IsSightPointBlocked(vrt::InstanceVariableTable* self, vrt::InstanceVariableTable* other, double x,
+                                      double y) {
+    return SightPointBlocked(self, other, x, y);
+}
+void GameService::ResetGameStateFlags(vrt::InstanceVariableTable* self, vrt::InstanceVariableTable* other) {
+    RunScript(scripts::ResetGameStateFlags, self, other);
+}
 
 GameService& Service() {
     static GameService service;

@@ -620,13 +620,16 @@ TEST_F(Running, EmptyHandlersCountAsHandlersAndStubsRecordTheirCalls) {
     vrt::ReleaseHandle(made);
     ASSERT_NE(t, nullptr);
     const std::string id = std::to_string(t->GetId());
-    // The written create handler runs; the scripts it calls are still stubs
-    // and record their calls.
+    // The written create handler runs: its written scripts act (the offsets
+    // of variable 189, the sequence counter left at 32), the one still a stub
+    // records its call.
     const std::string ids = " self=" + id + " other=" + id;
-    EXPECT_EQ(StubTrace(), (std::vector<std::string>{"ResetCommonInstanceVariables" + ids + " ()",
-                                                     "FillOffsetArray189" + ids + " ()",
-                                                     "ClearSequenceTables" + ids + " ()",
-                                                     "FillSequenceTables" + ids + " (sprite -1)"}));
+    EXPECT_EQ(StubTrace(), (std::vector<std::string>{"FillSequenceTables" + ids + " (sprite -1)"}));
+    {
+        Tmp first = Element(Var(t, 189), 0u);
+        EXPECT_EQ(first->ToInt(), -6);
+    }
+    EXPECT_EQ(Var(t, 46).ToInt(), 32);
     StubTrace().clear();
     EXPECT_TRUE(vrt::Instance::PerformEvent(t->GetRecord(), 9, 67));  // does nothing, yet found
     EXPECT_TRUE(StubTrace().empty());

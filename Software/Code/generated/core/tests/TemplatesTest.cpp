@@ -463,8 +463,10 @@ TEST_F(Templates, SequenceTablesAreClearedThenFilledForTheSpriteOfTheMoment) {
             EXPECT_EQ(Var(self, 28).ToReal(), 5) << c.object;  // the frame is left as it was
         }
         for (int32_t v : c.zeroed) EXPECT_EQ(Var(self, v).ToReal(), 0) << c.object << " " << v;
+        // The tables are cleared (the counter ends at 32), then filled by the
+        // script still a stub.
+        EXPECT_EQ(Var(self, 46).ToInt(), 32) << c.object;
         const std::vector<std::string> expected = {
-            "ClearSequenceTables self=" + Id(self) + " other=" + Id(self) + " ()",
             "FillSequenceTables self=" + Id(self) + " other=" + Id(self) + " (sprite 3)",
         };
         EXPECT_EQ(StubTrace(), expected) << c.object;

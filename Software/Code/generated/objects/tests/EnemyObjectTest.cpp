@@ -214,11 +214,12 @@ TEST_F(EnemyObject, AlarmPostponesOrTakesAWanderTurn) {
             Tmp me = InstanceRef(a);
             vrt::Builtin_path_end(&me.handle(), &me.handle());
         }
+        // Sprite 619 has a follow-up (sprite 1 none); a frame is kept only
+        // with a sprite.
+        world.SetVariable("a", 7, c.followUp ? "sprite 619" : "sprite 1");
         world.SetVariable("a", 51, c.sight);
         world.SetVariable("a", 39, "1");
         world.SetVariable("a", 28, "7.0");
-        ClearStubResults();
-        if (c.followUp) world.StubReturns("HasFollowUpSprite", "1");
         std::vector<double> draws = c.draws;
         draws.push_back(0.625);
         world.QueueRandom(draws);
@@ -254,11 +255,11 @@ TEST_F(EnemyObject, RoomStartGivesAmmunitionBySpriteAndAnimationEndTakesTheFollo
                 (chosen == "sprite 94" && ammo == "int 2"))
         << chosen << " " << ammo;
 
-    world.SetVariable("a", 7, "sprite 619");
+    world.SetVariable("a", 7, "sprite 1");
     world.SetVariable("a", 29, "0.5");
-    ASSERT_TRUE(world.FireEvent("a", kOther, kAnimationEnd));  // the stub answers undefined: no follow-up
+    ASSERT_TRUE(world.FireEvent("a", kOther, kAnimationEnd));  // sprite 1 has no follow-up
     EXPECT_EQ(world.ShowVariable("a", 29), "real 0.5");
-    world.StubReturns("HasFollowUpSprite", "1");
+    world.SetVariable("a", 7, "sprite 619");
     ASSERT_TRUE(world.FireEvent("a", kOther, kAnimationEnd));
     EXPECT_EQ(world.ShowVariable("a", 7), "sprite 114");
     EXPECT_EQ(Var(a, 29).ToReal(), 0.0);
@@ -400,7 +401,7 @@ TEST_F(EnemyObject, DrawShowsGlowUnderBodyAndShakingBodyThenRemembersTheSprite) 
     EXPECT_EQ(world.ShowVariable("a", 312), "sprite 40");
     // A follow-up sprite: no under-body sprite, 87 raised; a shake of 4
     // decays to 3.5 and moves the body up-left by 1.75 to 3.5 pixels.
-    world.StubReturns("HasFollowUpSprite", "1");
+    world.SetVariable("a", 7, "sprite 619");
     world.SetVariable("a", 70, "4.0");
     world.QueueRandom({0.0, 0.0, 0.0, 0.0, 0.0});
     world.Trace().clear();
@@ -409,8 +410,8 @@ TEST_F(EnemyObject, DrawShowsGlowUnderBodyAndShakingBodyThenRemembersTheSprite) 
     for (const std::string& l : world.Trace())
         if (l.rfind("draw ", 0) == 0) draws.push_back(l);
     const std::vector<std::string> shaken = {"draw circle_colored 100 100 51 [0 0 0.117647 1] [0 0 0 1]",
-                                             "draw sprite 40 frame 0 at 97.5 97.5 colour 000000 alpha 0.5",
-                                             "draw sprite 40 frame 0 at 96.5 96.5"};
+                                             "draw sprite 619 frame 0 at 97.5 97.5 colour 000000 alpha 0.5",
+                                             "draw sprite 619 frame 0 at 96.5 96.5"};
     EXPECT_EQ(draws, shaken);
     EXPECT_EQ(world.ShowVariable("a", 87), "int 1");
     EXPECT_EQ(world.ShowVariable("a", 70), "real 3.5");

@@ -87,14 +87,15 @@ TEST_F(LevelControl, CreateSetsTheCaptionByLevelOrRoom) {
 }
 
 TEST_F(LevelControl, CreateResetsCommonVariablesOnlyForThePadAndMakesOneHelper) {
+    // The reset writes 0 into variables such as 153 and 357.
     ASSERT_TRUE(world.SetGlobal(19, "0"));
     Make("first");
-    EXPECT_EQ(Calls("ResetCommonInstanceVariables"), 0);
+    EXPECT_EQ(world.ShowVariable("first", 357), "undefined");
     EXPECT_NEAR(Var(world.Named("first"), 29).ToReal(), 0.4, 1e-12);
     EXPECT_EQ(world.ShowVariable("first", 78), "room 13");  // the next room in the order
     ASSERT_TRUE(world.SetGlobal(19, "1"));
     Make("second");
-    EXPECT_EQ(Calls("ResetCommonInstanceVariables"), 1);
+    EXPECT_EQ(world.ShowVariable("second", 357), "int 0");
     EXPECT_EQ(Instances(Object<874>()), 1);
 }
 
@@ -111,9 +112,13 @@ TEST_F(LevelControl, RoomStartRules) {
         {false, "10", "0", 1, 1, 1, "int 0", "int 0"},
         {false, "0", "1", 0, 0, 0, "int 0", "int 0"},  // a restored room: nothing made, the slot cleared
     };
+    // The boost raises every weapon's ammunition (variable 49) by a third.
+    auto boosted = [&] { return world.ShowVariable("weapon", 49) == "int 14"; };
     for (const Case& c : cases) {
         ASSERT_TRUE(world.EnterRoom(12));
         if (c.maskMenu) world.Create("menu", 137, 0, 0);
+        world.Create("weapon", 7, 0, 0);
+        ASSERT_TRUE(world.SetVariable("weapon", 49, "10"));
         Make();
         ASSERT_TRUE(world.SetGlobal(58, c.mask));
         ASSERT_TRUE(world.SetGlobal(622, c.grid));
@@ -122,7 +127,7 @@ TEST_F(LevelControl, RoomStartRules) {
         ASSERT_TRUE(world.FireEvent("control", kOther, 4));
         const vrt::MotionGrid* after = Global(585).GetMotionGrid();
         const std::string which = c.mask + "/" + c.grid + (c.maskMenu ? " menu" : "");
-        EXPECT_EQ(Calls("BoostVar49OfObjectInstances"), c.boosts) << which;
+        EXPECT_EQ(boosted() ? 1 : 0, c.boosts) << which;
         EXPECT_EQ(Calls("SaveStatsFile"), 1) << which;
         EXPECT_EQ(after != nullptr && after != before ? 1 : 0, c.grids) << which;  // a new grid made
         EXPECT_EQ(Calls("SaveCheckpointState"), c.checkpoints) << which;
@@ -131,11 +136,11 @@ TEST_F(LevelControl, RoomStartRules) {
         EXPECT_EQ(TestWorld::Show(*vrt::Builtins().room_persistent.value), "int 1") << which;
     }
     // The mask-10 boost comes once per instance.
-    world.Trace().clear();
     ASSERT_TRUE(world.SetGlobal(58, "10"));
+    ASSERT_TRUE(world.SetVariable("weapon", 49, "10"));
     ASSERT_TRUE(world.FireEvent("control", kOther, 4));
     ASSERT_TRUE(world.FireEvent("control", kOther, 4));
-    EXPECT_EQ(Calls("BoostVar49OfObjectInstances"), 1);
+    EXPECT_EQ(world.ShowVariable("weapon", 49), "int 14");
 }
 
 TEST_F(LevelControl, EscapeAndRestartKeys) {
@@ -196,14 +201,16 @@ TEST_F(LevelControl, StepFadesInThenOutAndChangesRoomOnTheNineteenthStep) {
 
 TEST_F(LevelControl, StepButtonsActOncePerPressOnlyWithThePad) {
     Make();
-    // Button numbers become masks through a script still a stub: it answers
-    // one mask for every number, and pad 0 holds that button.
-    ASSERT_TRUE(world.StubReturns("GetControllerButtonMask", "512"));
+    // The restart and screenshot buttons (globals 629 and 657) are buttons 10
+    // and 9, masks 512 and 256; pad 0 holds both.
+    ASSERT_TRUE(world.SetGlobal(629, "10"));
+    ASSERT_TRUE(world.SetGlobal(657, "9"));
     world.Pad(512, true);
+    world.Pad(256, true);
     ASSERT_TRUE(world.SetGlobal(19, "0"));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(world.FireEvent("control", kStep, 0));
     EXPECT_EQ(Calls("TrySaveAchievementsFile"), 0);
-    EXPECT_EQ(world.ShowVariable("control", 153), "undefined");
+    EXPECT_EQ(world.ShowVariable("control", 153), "int 0");  // as the create's reset left it
     ASSERT_TRUE(world.SetGlobal(19, "1"));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(world.FireEvent("control", kStep, 0));
     EXPECT_EQ(Calls("TrySaveAchievementsFile"), 1);
@@ -213,7 +220,6 @@ TEST_F(LevelControl, StepButtonsActOncePerPressOnlyWithThePad) {
     world.Pad(512, true);
     ASSERT_TRUE(world.FireEvent("control", kStep, 0));
     EXPECT_EQ(Calls("TrySaveAchievementsFile"), 2);  // released and pressed again
-    ClearStubResults();
 }
 
 TEST_F(LevelControl, StepRestartKeyFollowsTheBindingButActsAsR) {

@@ -299,22 +299,21 @@ TEST_F(PlayerStep, KnockDownRows) {
     struct Case {
         const char* name;
         int actorSprite;
-        const char* immune;  // the immunity script's answer
+        int object;          // 41 (a child of 6) is exempt, 6 is not
         const char* bits;    // the actor's bonus bits (variable 92)
         int downed, weapons, popups;
         int score;
     };
     const std::vector<Case> cases = {
-        {"armed: knocked down, weapon out, bonus", 43, "0", "0", 1, 1, 1, 600},
-        {"the bonus bit already set: no bonus", 43, "0", "1", 1, 1, 0, 0},
-        {"unarmed (sprite 34): no weapon, no bonus", 34, "0", "0", 1, 0, 0, 0},
-        {"an immune object is never knocked down", 43, "1", "0", 0, 0, 0, 0},
+        {"armed: knocked down, weapon out, bonus", 43, 6, "0", 1, 1, 1, 600},
+        {"the bonus bit already set: no bonus", 43, 6, "1", 1, 1, 0, 0},
+        {"unarmed (sprite 34): no weapon, no bonus", 34, 6, "0", 1, 0, 0, 0},
+        {"an immune object is never knocked down", 43, 41, "0", 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(world.StubReturns("GetDirectionForTarget", c.immune));
         ASSERT_TRUE(world.SetGlobal(105, "0"));
-        Self actor = Make("actor", 6, 130, 100, c.actorSprite);
+        Self actor = Make("actor", c.object, 130, 100, c.actorSprite);
         SetInt(Var(actor, 92), std::stoi(c.bits));
         const int downed = Count(Object<22>()), weapons = Count(Object<29>()), popups = Count(Object<24>());
         Step();
@@ -342,7 +341,6 @@ TEST_F(PlayerStep, KnockDownRows) {
 // knocked down, the player is put back, the later probe does not run.
 TEST_F(PlayerStep, KnockDownAbortEndsTheStep) {
     world.SetVariable("player", 7, "sprite 281");
-    ASSERT_TRUE(world.StubReturns("GetDirectionForTarget", "0"));
     Make("first", 6, 130, 88, 43);    // a clear line to (100, 100)
     Self second = Make("second", 6, 130, 112, 43);
     Make("wall", 39, 104, 118, 50);   // only on the second actor's line

@@ -122,14 +122,12 @@ TEST_F(TitleFrame, ReturnOnTheTitleEntersTheLevelAfterTheFade) {
 }
 
 TEST_F(TitleFrame, PadEdgesActOncePerPressAndOnlyInControllerMode) {
-    // Button numbers become masks through a script still a stub: it answers
-    // one mask for every number, and pad 0 holds that button.
-    ASSERT_TRUE(world.StubReturns("GetControllerButtonMask", "512"));
-    world.Pad(512, true);
+    // Pad 0 holds buttons 6 (back) and 1 (up): masks 32 and 1.
+    world.Pad(32, true);
+    world.Pad(1, true);
     ASSERT_TRUE(world.SetGlobal(19, "0"));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(world.FireEvent("menu", kStep, 0));
-    EXPECT_EQ(Count("script GetControllerButtonMask"), 0);  // the pad is not read
-    EXPECT_EQ(Count("script MainMenuBack"), 0);
+    EXPECT_EQ(Count("script MainMenuBack"), 0);  // the pad is not read
 
     ASSERT_TRUE(world.SetGlobal(19, "1"));
     world.Trace().clear();
@@ -138,12 +136,12 @@ TEST_F(TitleFrame, PadEdgesActOncePerPressAndOnlyInControllerMode) {
     EXPECT_EQ(world.ShowVariable("menu", 186), "int 1");
     EXPECT_EQ(world.ShowVariable("menu", 231), "int 1");
 
-    world.Pad(512, false);
+    world.Pad(32, false);
+    world.Pad(1, false);
     ASSERT_TRUE(world.FireEvent("menu", kStep, 0));
     EXPECT_EQ(world.ShowVariable("menu", 186), "int 0");  // released
     EXPECT_EQ(world.ShowVariable("menu", 294), "int 0");
     EXPECT_EQ(world.ShowVariable("menu", 295), "int 0");
-    ClearStubResults();
 }
 
 TEST_F(TitleFrame, RemappedKeyPerformsTheLetterEvent) {

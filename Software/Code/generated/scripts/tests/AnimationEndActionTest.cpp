@@ -114,10 +114,12 @@ TEST_F(AnimationEnd, MaskThreeChangesOnlyObjectSevenItself) {
     ASSERT_NE(b, nullptr);
     world.QueueRandom({0.9, 0.1});  // choose(0, 1, 6): 6, then 0
     End("269");
-    int kinds = 0;
-    for (const std::string& l : world.Trace()) kinds += l.find("SetVar49ByKind") != std::string::npos ? 1 : 0;
-    for (const std::string& l : StubTrace()) kinds += l.rfind("SetVar49ByKind", 0) == 0 ? 1 : 0;
-    EXPECT_EQ(kinds, 2);
+    // Each gets the ammunition of its chosen kind (0, 1 or 6: 24, 6 or 2).
+    for (const char* name : {"a", "b"}) {
+        const std::string ammunition = world.ShowVariable(name, 49);
+        EXPECT_TRUE(ammunition == "int 24" || ammunition == "int 6" || ammunition == "int 2") << name << " "
+                                                                                                << ammunition;
+    }
 }
 
 TEST_F(AnimationEnd, SpriteSixSixSevenTurnsBackIntoThePlayer) {

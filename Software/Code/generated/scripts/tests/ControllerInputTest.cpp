@@ -18,9 +18,6 @@ protected:
         ASSERT_TRUE(world.EnterRoom(131));
         player = world.Create("player", 0, 100, 100);
         ASSERT_NE(player, nullptr);
-        // Button numbers become masks through a script of another block: its
-        // stub answers one mask for every number here.
-        ASSERT_TRUE(world.StubReturns("GetControllerButtonMask", "512"));
         ASSERT_TRUE(world.SetGlobal(605, "22500"));
         ASSERT_TRUE(world.SetGlobal(679, "22500"));
         ASSERT_TRUE(world.SetGlobal(19, "1"));
@@ -63,7 +60,8 @@ TEST_F(ControllerLayer, TriggerTestsFollowTheLayout) {
         SCOPED_TRACE(std::string(c.layout) + " " + std::to_string(c.rightTrigger) + " " + std::to_string(c.shoulder));
         ASSERT_TRUE(world.SetGlobal(581, c.layout));
         world.Axis("rt", c.rightTrigger);
-        world.Pad(512, c.shoulder);
+        // The shoulder buttons: 10, 9 and 8 (masks 512, 256 and 128).
+        for (int mask : {512, 256, 128}) world.Pad(mask, c.shoulder);
         EXPECT_EQ(Call(scripts::IsControllerRightTriggerHeld, player), c.right);
         EXPECT_EQ(Call(scripts::CheckControllerRightTrigger, player), c.right);
         EXPECT_EQ(Call(scripts::IsControllerButtonSetAHeld, player), c.setA);
@@ -125,13 +123,15 @@ TEST_F(ControllerLayer, AimDirectionPaths) {
 }
 
 TEST_F(ControllerLayer, MenuStepsNeedTheControllerScheme) {
-    world.Pad(512, true);  // pad left / right / the shoulders share the stubbed mask
+    world.Pad(512, true);  // button 10: the right shoulder
+    world.Pad(256, true);  // button 9: the left shoulder
     EXPECT_EQ(Call(scripts::ControllerMenuRight, player), "int 1");
     EXPECT_EQ(Call(scripts::ControllerMenuLeft, player), "int 1");
     ASSERT_TRUE(world.SetGlobal(19, "0"));
     EXPECT_EQ(Call(scripts::ControllerMenuRight, player), "int 0");
     ASSERT_TRUE(world.SetGlobal(19, "1"));
     world.Pad(512, false);
+    world.Pad(256, false);
     world.Axis("lx", -22500.0 / 32768);  // exactly minus the dead zone: no stick input
     EXPECT_EQ(Call(scripts::ControllerMenuLeft, player), "int 0");
     world.Axis("lx", -0.9);

@@ -2,11 +2,13 @@
 // real collision manager (16 x 16 boxes) and a real motion grid.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "vgame/Constants.h"
 #include "vgame/Scripts.h"
+#include "vgame/TestCollisions.h"
 #include "vgame/TestWorld.h"
 #include "vrt/CollisionBuiltins.h"
 #include "vrt/CollisionManager.h"
@@ -21,27 +23,12 @@ class EnemySight : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(world.EnterRoom(12));
-        manager.SetUpRoomGrid(1280, 720, 64, 64);
-        previousService = vrt::Install(static_cast<vrt::CollisionService*>(&manager));
-        previousManager = vrt::SetCollisionManager(&manager);
+        collisions = std::make_unique<TestCollisions>(world);
         StubTrace().clear();
     }
-    void TearDown() override {
-        for (Self t : bodies) {
-            manager.ReleaseBody(static_cast<vrt::CollisionBody*>(t->GetRecord()->collisionBody));
-            t->GetRecord()->collisionBody = nullptr;
-        }
-        vrt::SetCollisionManager(previousManager);
-        vrt::Install(previousService);
-    }
+    void TearDown() override { collisions.reset(); }
     // An instance with a 16 x 16 box whose top-left corner is at (x, y).
-    Self Solid(const std::string& name, int object, double x, double y) {
-        Self t = world.Create(name, object, x, y);
-        Set(Var(t, vrt::kVarSpriteIndex), Sprite<1>());
-        manager.RegisterBody(t->GetRecord());
-        bodies.push_back(t);
-        return t;
-    }
+    Self Solid(const std::string& name, int object, double x, double y) { return collisions->Solid(name, object, x, y); }
     int Trace(Self self, double x0, double y0, double x1, double y1, double step) {
         Tmp c = Share(Object<39>()), b = Share(Object<21>()), a = Share(Object<9>());
         Tmp s = Real(step), ty = Real(y1), tx = Real(x1), y = Real(y0), x = Real(x0);
@@ -60,10 +47,7 @@ protected:
     }
 
     TestWorld world;
-    vrt::CollisionManager manager;
-    vrt::CollisionService* previousService = nullptr;
-    vrt::CollisionManager* previousManager = nullptr;
-    std::vector<Self> bodies;
+    std::unique_ptr<TestCollisions> collisions;
 };
 
 // The walker's box spans [100, 115]; a wall of object 9 at `wall` spans

@@ -326,8 +326,8 @@ TEST_F(Family, StepScriptsGuardPatrolAndStrikeByTheirRow) {
         RunScript(scripts::StepFamilyMember350, g, g);
         EXPECT_EQ(Var(g, vrt::kVarPathSpeed).ToReal(), c.walks ? 2.0 : 0.0) << c.guardX;
     }
-    // A standing sprite: frozen, no path back.
-    world.StubReturns("HasFollowUpSprite", "1");
+    // A standing sprite (one with a follow-up): frozen, no path back.
+    world.SetVariable("g", 7, "sprite 619");
     world.SetVariable("g", 156, "50");
     world.SetVariable("g", 97, "9");
     Tmp me = InstanceRef(g);

@@ -245,10 +245,10 @@ TEST(World, QueuedFractionsAreTheNextDrawsAndStubsGiveTheirSetResult) {
 
     EXPECT_FALSE(world.StubReturns("NoSuchScript", "5"));
     EXPECT_FALSE(world.StubReturns("DoNothing", "5"));  // a statement script gives nothing
-    ASSERT_TRUE(world.StubReturns("GetMaskName", "\"T77\""));
-    vgame::Tmp result = vgame::CallScript(vgame::scripts::GetMaskName, nullptr, nullptr);
+    ASSERT_TRUE(world.StubReturns("TurnAngleTowards", "\"T77\""));
+    vgame::Tmp result = vgame::CallScript(vgame::scripts::TurnAngleTowards, nullptr, nullptr);
     EXPECT_EQ(TestWorld::Show(result), "string \"T77\"");
-    EXPECT_TRUE(Contains(world.Trace(), "script GetMaskName self=-1 other=-1 ()") ||
+    EXPECT_TRUE(Contains(world.Trace(), "script TurnAngleTowards self=-1 other=-1 ()") ||
                 world.Trace().empty());  // recorded into the stub trace until collected
 }
 

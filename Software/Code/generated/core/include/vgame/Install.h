@@ -29,6 +29,10 @@ public:
     void ReleaseRoomConstants(bool clearCache) override;
     void ReleaseSoundConstants(bool clearCache) override;
     void ReleaseFontConstants(bool clearCache) override;
+    // The game's scripts the runtime's sight tracer and menu reset run.
+    bool IsSightPointBlocked(vrt::InstanceVariableTable* self, vrt::InstanceVariableTable* other, double x,
+                             double y) override;
+    void ResetGameStateFlags(vrt::InstanceVariableTable* self, vrt::InstanceVariableTable* other) override;
 };
 
 // The program's one service.
