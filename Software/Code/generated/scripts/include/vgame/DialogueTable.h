@@ -1,0 +1,48 @@
+// The rows of the localised dialogue script, generated at build time from
+// data/dialogue-localized.txt (vgame-tablegen --dialogue) in the order the
+// script tests them; consecutive rows of one room form its block.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "vgame/Constants.h"
+
+namespace vgame {
+
+enum class DialogueSpeaker : uint8_t {
+    Object,     // the speaker equals the object constant (ValuesEqual)
+    Number,     // the speaker equals the integer (ValueEqualsInt)
+    Any,        // no test: the block's room-level row
+    ZeroTwice,  // tested against 0, and again around the pages and last page
+};
+enum class DialogueLamp : uint8_t { None, Aqua, Yellow, Red };
+enum class DialogueScale : uint8_t { None, Object, Each };
+
+using ConstantAccessor = ConstantRef (*)();
+
+struct DialogueRow {
+    ConstantAccessor room;
+    ConstantAccessor room2;  // the block's other room, tested when the first fails; null for none
+    DialogueSpeaker speaker;
+    int32_t speakerNumber;
+    ConstantAccessor speakerObject;
+    ConstantAccessor boxSprite;     // null: no sprite
+    ConstantAccessor objectSprite;  // object 1's instances' sprite (the box's unless the row gives another)
+    int32_t lastPage;               // -1: no pages and no last page
+    int32_t firstId;
+    int32_t var65;    // -1: none
+    int32_t boxSlot;  // another variable of the box := boxValue; -1 none
+    int32_t boxValue;
+    DialogueLamp lamp;  // with every instance of object 153: 125 := (102 = colour)
+    bool markObject260; // with every instance of object 260: 79 := 1
+    DialogueScale scale;
+    int32_t globalSlot;  // := globalValue; -1 none
+    int32_t globalValue;
+    bool fillLines;  // the block hands the speaker and the box to FillTextBoxLines
+};
+
+extern const DialogueRow kDialogueRows[];
+extern const size_t kDialogueRowCount;
+
+}  // namespace vgame
