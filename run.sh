@@ -7,8 +7,11 @@
 #                                 (build/runner/program/smoke.qrb) instead of the bundle's demo
 #   ./run.sh --game-slice [ARGS]  build the game program with its content pack and play the first
 #                                 slice in a window: the title, Return, room 131, a walk and a strike
-#                                 (tests/game-slice/slice.script); without a display it runs headless
-#                                 and leaves its screenshots and trace in the build folder
+#                                 (tests/game-slice/slice.script, scripts/play-slice.sh); without a
+#                                 display it runs headless; with its own data folder and the default
+#                                 configuration; shots, trace and log in build/game-slice/
+# The build folder is configured as ./test.sh configures it (scripts/configure.sh), so either script
+# reuses what the other built.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -17,22 +20,13 @@ cd "$(dirname "$0")"
 build_dir="${KX_BUILD_DIR:-build}"
 jobs="$(nproc)"
 
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+./scripts/configure.sh "$build_dir"
 
 if [ "${1:-}" = "--game-slice" ]; then
   shift
   # The program and the bundle's content pack only.
   cmake --build "$build_dir" --target VelmoraDunmere managers_demo_bundle -j "$jobs"
-  game="$build_dir/bundle/Velmora.app/Contents/MacOS/VelmoraDunmere"
-  out="$(cd "$build_dir" && pwd)/game-slice"
-  mkdir -p "$out"
-  export KXGAME_TEST_SCRIPT="$PWD/tests/game-slice/slice.script" KXGAME_TEST_TRACE="$out/slice.trace"
-  export KXGAME_TEST_SHOTS="$out/shots"
-  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "run.sh: no display; the slice runs headless (shots and trace in $out)" >&2
-    export KXGAME_HEADLESS=1
-  fi
-  exec "$game" "$@"
+  exec ./scripts/play-slice.sh "$build_dir" "$@"
 fi
 
 cmake --build "$build_dir" --target bundle -j "$jobs"

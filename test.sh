@@ -13,7 +13,7 @@ sanitize="${KX_SANITIZE:-}"
 build_dir="${KX_BUILD_DIR:-build${sanitize:+-$sanitize}}"
 jobs="$(nproc)"
 
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_WERROR=ON -DKX_SANITIZE="$sanitize"
+./scripts/configure.sh "$build_dir" "$sanitize"  # as ./run.sh configures it
 cmake --build "$build_dir" -j "$jobs"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"

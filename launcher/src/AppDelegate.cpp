@@ -54,7 +54,11 @@ LaunchResult AppDelegate::LaunchGame() {
     result.program = original ? kRunnerProgram : kUpdatedGameProgram;
     result.path = original ? runnerPath_ : updatedGamePath_;
     if (result.path.empty()) {
-        result.spawn.error = result.program + " is not in the bundle";
+        // The name of the file that is missing (the program's own name names
+        // an application, which it is not here).
+        std::string file = result.program;
+        if (file.ends_with(".app")) file.resize(file.size() - 4);
+        result.spawn.error = "the program " + kxplat::ExecutableFolder() + "/" + file + " is missing";
         std::fprintf(stderr, "launcher: %s; nothing started\n", result.spawn.error.c_str());
     } else {
         result.spawn = kxplat::SpawnProgram(result.path, {}, false);

@@ -315,6 +315,8 @@ TEST_F(AppDelegateTest, MissingProgramStartsNothingAndStillQuits) {
     app_.OnStartClick();
     EXPECT_FALSE(app_.LastLaunch().spawn.started);
     EXPECT_EQ(app_.LastLaunch().program, "VelmoraDunmere.app");
+    // The message names the missing file (it said "VelmoraDunmere.app is not in the bundle").
+    EXPECT_EQ(app_.LastLaunch().spawn.error, "the program " + bundle.macos() + "/VelmoraDunmere is missing");
     EXPECT_FALSE(bundle.ran("Tarvo70_Original"));
     EXPECT_EQ(view_.terminations, 1);
     EXPECT_EQ(app_.ExitStatus(), kExitNothingStarted);

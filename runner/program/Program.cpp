@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -116,6 +117,9 @@ void reportFailedRun(const std::string& error) {
                                    : "\nThe log of this run is kept in " + keptLog().path;
     std::fprintf(stderr, "%s: %s\n", FILENAME_NAME(kxplat::ExecutablePath()).c_str(), text.c_str());
     std::fflush(stderr);
+    // The dialog's title says "Error" already (its text began "Error: Error: ").
+    const std::string_view prefix = "Error: ";
+    if (text.starts_with(prefix)) text.erase(0, prefix.size());
     kxplat::ShowMessageDialog("Error", text, kxplat::DialogKind::Error, {"OK"});
 }
 

@@ -35,24 +35,28 @@ namespace {
 const char* kEventNames[] = {"create", "destroy", "alarm", "step", "collision", "keyboard",
                              "mouse",  "other",   "draw",  "keypress", "keyrelease"};
 
-// One line of text: control characters shown escaped, long texts cut.
-std::string shown(const std::string& text) {
+// One line of text: control characters shown escaped; texts other than
+// code cut after 60 characters. Code (scripts, code actions, creation code)
+// is shown whole: it was cut too, though the listing promises its source.
+std::string shown(const std::string& text, bool whole = false) {
     std::string out;
     for (unsigned char c : text) {
         if (c == '\n') out += "\\n";
         else if (c == '\r') out += "\\r";
         else if (c < ' ') out += "?";
         else out.push_back(static_cast<char>(c));
-        if (out.size() > 60) return out + "...";
+        if (!whole && out.size() > 60) return out + "...";
     }
     return out;
 }
+
+std::string code(const std::string& text) { return shown(text, true); }
 
 void listActions(std::ostream& out, const CEVENT& e, const std::string& indent) {
     for (const auto& a : e.actions) {
         out << indent << "action kind " << a->kind;
         if (a->execution_kind == 1) out << " calls " << a->function_name;
-        if (a->kind == 7) out << " code \"" << shown(a->argument_texts[0]) << "\"";
+        if (a->kind == 7) out << " code \"" << code(a->argument_texts[0]) << "\"";
         out << "\n";
     }
 }
@@ -148,7 +152,7 @@ int ListPackage(const std::string& path, std::ostream& out, std::ostream& err) {
         out << " kind " << p.kind << " closed " << p.closed << " precision " << p.precision << " points "
             << p.points.size() << " length " << p.length;
     });
-    listSection(out, "scripts", SCRIPT_LIST, [&](const CSCRIPT& s) { out << " \"" << shown(s.GETTEXT()) << "\""; });
+    listSection(out, "scripts", SCRIPT_LIST, [&](const CSCRIPT& s) { out << " \"" << code(s.GETTEXT()) << "\""; });
     listSection(out, "fonts", FONT_LIST, [&](const CFONT& f) {
         out << " " << f.name << " " << f.size << (f.bold ? " bold" : "") << (f.italic ? " italic" : "") << " chars "
             << f.first << "-" << f.last << " atlas " << f.atlas_width << "x" << f.atlas_height;
@@ -182,10 +186,10 @@ int ListPackage(const std::string& path, std::ostream& out, std::ostream& err) {
     listSection(out, "rooms", ROOM_LIST, [&](const CROOM& r) {
         out << " " << r.width << "x" << r.height << " speed " << r.speed << " caption \"" << shown(r.caption)
             << "\" instances " << r.INSTANCECOUNT() << " tiles " << r.tiles.size();
-        if (!r.creation_code.empty()) out << "\n    code \"" << shown(r.creation_code) << "\"";
+        if (!r.creation_code.empty()) out << "\n    code \"" << code(r.creation_code) << "\"";
         for (const CINSTANCE* p : r.INSTANCES().ITEMS()) {
             out << "\n    instance " << p->id << " object " << p->object_index << " at " << p->x << "," << p->y;
-            if (!p->creation_code.empty()) out << " code \"" << shown(p->creation_code) << "\"";
+            if (!p->creation_code.empty()) out << " code \"" << code(p->creation_code) << "\"";
         }
     });
     out << "room ids: " << ROOM_MAXID << " tile ids: " << ROOM_MAXTILEID << "\n";

@@ -1,5 +1,6 @@
 #include "Kavex/Framework/PApplication.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Kavex/Core/PMemory.h"
@@ -292,7 +293,8 @@ std::string EncodeScreenshotBitmap(const uint8_t* rgbRows, uint32_t width, uint3
   };
   out[0] = 'B';
   out[1] = 'M';
-  put32(2, 0);  // file size: 0, as the engine has always written it
+  // The file's size (0 was written: readers that check it refused the shot).
+  put32(2, static_cast<uint32_t>(std::min<size_t>(file.size(), UINT32_MAX)));
   put32(10, 54);
   put32(14, 40);
   put32(18, width);

@@ -3,7 +3,9 @@
 #include <strings.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Kavex/Core/PResult.h"
 
@@ -69,7 +71,9 @@ void ParseCommandLineArgument(bool& help, const char* argument, PDisplayInfo& di
   if (argument == nullptr || (argument[0] != '-' && argument[0] != '/')) return;
   const char* option = argument + 1;
   const char* value = nullptr;
-  if (std::strcmp(option, "h") == 0 || std::strcmp(option, "help") == 0 || std::strcmp(option, "?") == 0) {
+  // "--help" too: a person at a terminal types it, and it used to start the game.
+  if (std::strcmp(option, "h") == 0 || std::strcmp(option, "help") == 0 || std::strcmp(option, "?") == 0 ||
+      std::strcmp(argument, "--help") == 0) {
     help = true;
   } else if ((value = after(option, "script="))) {
     g_testScriptPath = value;
@@ -99,16 +103,32 @@ bool ParseCommandLine(int argc, char** argv, PDisplayInfo& display) {
   return help;
 }
 
-void PrintUsage(const char* argv0) {
+std::string UsageFirstLine(const char* argv0) {
   const char* name = argv0 != nullptr ? argv0 : "";
   for (const char* p = name; *p; ++p)
     if (*p == '/' || *p == '\\') name = p + 1;
-  PTTYCallback::Printf(PLOG_INFO,
-                       "Usage: %s -resolution=<resolution> -msaa=<msaa> -vsync<vsync> -host=<host> "
-                       "-script=<C:\\script.txt>\n",
-                       name);
+  // "-vsync=<vsync>": the option reads "vsync=" (the text said "-vsync<vsync>").
+  return std::string("Usage: ") + name +
+         " -resolution=<resolution> -msaa=<msaa> -vsync=<vsync> -host=<host> -script=<C:\\script.txt>\n";
+}
+
+void PrintUsage(const char* argv0) {
+  PTTYCallback::Printf(PLOG_INFO, "%s", UsageFirstLine(argv0).c_str());
   PTTYCallback::Printf(PLOG_INFO, "-? -help\n");
   PTTYCallback::Printf(PLOG_INFO, "\n");
+}
+
+bool AsksForUsageOnStandardOutput(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (argv[i] != nullptr && (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-help") == 0))
+      return true;
+  return false;
+}
+
+void PrintUsageOnStandardOutput(const char* argv0) {
+  std::fputs(UsageFirstLine(argv0).c_str(), stdout);
+  std::fputs("-? -help\n", stdout);
+  std::fflush(stdout);
 }
 
 const char* GetTestScriptPath() { return g_testScriptPath; }

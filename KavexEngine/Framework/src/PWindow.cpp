@@ -1,6 +1,8 @@
 #include "Kavex/Framework/PWindow.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "Kavex/Core/PEngine.h"
 #include "Kavex/Framework/PApplication.h"
@@ -46,6 +48,18 @@ int PWindow::createWindow() {
   };
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("Cannot start the video system");
   m_videoStarted = true;
+  // With no display SDL falls back to a video driver that shows nothing, and
+  // the game ran unseen until it was killed. Such a driver only when asked
+  // for (SDL_VIDEODRIVER, as the test switches' headless runs do).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if ((asked == nullptr || *asked == '\0') && driver != nullptr &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    const char* x = std::getenv("DISPLAY");
+    SDL_SetError("there is no display to show it on (%s)",
+                 x != nullptr && *x != '\0' ? "the display named by DISPLAY cannot be opened" : "DISPLAY is not set");
+    return fail("Cannot open the window");
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);

@@ -55,6 +55,8 @@ TEST(CommandLine, OptionsInTableOrderWithTheirMessages) {
       {"/help", {"/help"}, 1280, 720, true, 1280, 720, 0, true, true, 3, {}},
       {"-?", {"-?"}, 1280, 720, true, 1280, 720, 0, true, true, 3, {}},
       {"-h", {"-h"}, 1280, 720, true, 1280, 720, 0, true, true, 3, {}},
+      {"--help", {"--help"}, 1280, 720, true, 1280, 720, 0, true, true, 3, {}},
+      {"--helpme is nothing", {"--helpme"}, 1280, 720, true, 1280, 720, 0, true, false, 3, {}},
       {"-helpme is nothing", {"-helpme"}, 1280, 720, true, 1280, 720, 0, true, false, 3, {}},
       {"no leading dash", {"resolution=720p", "vsync=1"}, 1920, 1080, true, 1920, 1080, 0, true, false, 3, {}},
       {"host option read by nobody", {"-host=example"}, 1280, 720, true, 1280, 720, 0, true, false, 3, {}},
@@ -119,7 +121,7 @@ TEST(CommandLine, UsageTextExactly) {
     const auto lines = sink.lines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].text, std::string("Usage: ") + row.name +
-                                 " -resolution=<resolution> -msaa=<msaa> -vsync<vsync> -host=<host> "
+                                 " -resolution=<resolution> -msaa=<msaa> -vsync=<vsync> -host=<host> "
                                  "-script=<C:\\script.txt>\n");
     EXPECT_EQ(lines[1].text, "-? -help\n");
     EXPECT_EQ(lines[2].text, "\n");

@@ -206,6 +206,7 @@ const PGLDispatch& DoubleTable() {
 }
 
 std::atomic<const PGLDispatch*> s_installed{nullptr};
+std::atomic<bool> s_samplerObjects{false};
 
 }  // namespace
 
@@ -237,8 +238,11 @@ const PGLDispatch* LoadFromCurrentContext(std::string* error) {
     if (error) *error = "the GL driver lacks buffer or framebuffer objects";
     return nullptr;
   }
-  // Optional extensions (two-sided stencil, depth bounds) that the driver
-  // lacks become calls that do nothing.
+  s_samplerObjects.store(live.GenSamplers && live.DeleteSamplers && live.BindSampler && live.SamplerParameteri &&
+                             live.SamplerParameterf,
+                         std::memory_order_release);
+  // Optional extensions (two-sided stencil, depth bounds, sampler objects)
+  // that the driver lacks become calls that do nothing.
   const PGLDispatch& fallback = DoubleTable();
 #define KX_GL_FALLBACK(ret, name, params, args) \
   if (!live.name) live.name = fallback.name;
@@ -246,6 +250,8 @@ const PGLDispatch* LoadFromCurrentContext(std::string* error) {
 #undef KX_GL_FALLBACK
   return &live;
 }
+
+bool HasSamplerObjects() { return s_samplerObjects.load(std::memory_order_acquire); }
 
 bool HasExtension(const char* name) {
   if (!name) return false;

@@ -79,21 +79,31 @@ bool PSamplerStateBase::hasValidModes() const {
 
 SamplerEntryPoints& PSamplerStateGL::GetEntryPoints() { return s_entryPoints; }
 
+
 PResult PSamplerStateGL::InitializeEntryPoints(SamplerEntryPoints& table) {
   table.GenSamplers = nullptr;
   table.DeleteSamplers = nullptr;
   table.BindSampler = nullptr;
   table.SamplerParameteri = FallbackParameteri;
   table.SamplerParameterf = FallbackParameterf;
-  PTTYCallback::Printf(1,
-                       "GL_sampler_objects extension not found. Sampler states will not work correctly. Using "
-                       "fallback for glGenSamplers.\n");
+  // The states reach the GPU as texture parameters on every driver (the
+  // pictures are made that way: binding the driver's sampler objects instead
+  // changed them where a state is never created). The warnings were printed
+  // at every start without a look-up, on drivers that have sampler objects
+  // too: they are looked up with the context's other entry points, and the
+  // warnings name only a driver that lacks them.
+  const bool missing = !PGL::HasSamplerObjects();
+  if (missing)
+    PTTYCallback::Printf(1,
+                         "GL_sampler_objects extension not found. Sampler states will not work correctly. Using "
+                         "fallback for glGenSamplers.\n");
   table.GenSamplers = FallbackGenSamplers;
   if (!table.DeleteSamplers) table.DeleteSamplers = FallbackDeleteSamplers;
   if (!table.BindSampler) {
-    PTTYCallback::Printf(1,
-                         "GL_sampler_objects extension not found. Sampler states will not work correctly. Using "
-                         "fallback for glBindSampler.\n");
+    if (missing)
+      PTTYCallback::Printf(1,
+                           "GL_sampler_objects extension not found. Sampler states will not work correctly. Using "
+                           "fallback for glBindSampler.\n");
     table.BindSampler = FallbackBindSampler;
   }
   return PE_NOERROR;

@@ -16,6 +16,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <string_view>
@@ -75,14 +76,31 @@ SdlGlGraphicsLayer::SdlGlGraphicsLayer() {
 // exit, so the OpenGL libraries stay loaded for as long as the process runs.
 SdlGlGraphicsLayer::~SdlGlGraphicsLayer() = default;
 
-std::string SdlGlGraphicsLayer::LastError() { return sdlError(); }
+std::string SdlGlGraphicsLayer::LastError() { return startError_.empty() ? sdlError() : startError_; }
 
 bool SdlGlGraphicsLayer::HasFramebuffers() const { return G_SUPPORTS_GL_EXT_FRAMEBUFFER_OBJECT; }
 
 // ---- Start-up, window and video mode -------------------------------------
 
 bool SdlGlGraphicsLayer::InitSdl() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0) {
+    startError_.clear();
+    // The window needs an X display: without one SDL tried its other video
+    // drivers, drew on the terminal (a text-mode driver) and failed with
+    // "OpenGL not available". A driver the user names is taken as named.
+    const char* display = std::getenv("DISPLAY");
+    const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!driverChosen && (display == nullptr || *display == '\0')) {
+        startError_ = "there is no display to open the window on (DISPLAY is not set)";
+        LOG_ERROR("Unable to Initialise SDL : " + startError_, "Graphics_Init_SDL");
+        return false;
+    }
+    if (!driverChosen) ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) >= 0;
+    if (!driverChosen) ::unsetenv("SDL_VIDEODRIVER");  // programs the game starts choose their own
+    if (!started) {
+        startError_ = display != nullptr && *display != '\0'
+                          ? "the display " + std::string(display) + " cannot be opened (" + sdlError() + ")"
+                          : "the video system cannot start (" + sdlError() + ")";
         LOG_ERROR("Unable to Initialise SDL : " + sdlError(), "Graphics_Init_SDL");
         return false;
     }
@@ -118,6 +136,7 @@ bool SdlGlGraphicsLayer::InitSdl() {
         G_SCREEN = SDL_SetVideoMode(640, 480, 32, videoFlags_);
     }
     if (G_SCREEN == nullptr) {
+        startError_ = "the window cannot be opened (" + sdlError() + ")";
         LOG_ERROR("Unable to Set SDL Video Mode : " + sdlError(), "Graphics_Init_SDL");
         return false;
     }

@@ -129,7 +129,14 @@ TEST_F(ProgramProcessTest, StatusTellsWhetherTheGameCouldStart) {
          "Error: Game File does not exist."},
         {"missing package", {{"KXRUN_TEST_PACKAGE", (folder_ / "none.qrb").string()}}, 1, "none.qrb"},
         {"damaged package", {{"KXRUN_TEST_PACKAGE", (folder_ / "damaged.qrb").string()}}, 1, "game"},
-        {"no display", {{"KXRUN_HEADLESS", ""}, {"DISPLAY", ":97"}, {"WAYLAND_DISPLAY", ""}}, 1, "Failed to initialize SDL"},
+        // The reason is the cause, after one prefix and a separator (it read
+        // "Error: Error: Failed to initialize SDL.OpenGL not available").
+        {"a display that cannot be opened",
+         {{"KXRUN_HEADLESS", ""}, {"DISPLAY", ":97"}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}, 1,
+         "Error: Failed to initialize SDL: the display :97 cannot be opened ("},
+        {"no display",
+         {{"KXRUN_HEADLESS", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}, 1,
+         "Error: Failed to initialize SDL: there is no display to open the window on (DISPLAY is not set)"},
         {"game_end", {{"KXRUN_TEST_PACKAGE", (folder_ / "ending.qrb").string()}, {"KXRUN_TEST_STEPS", "100"}}, 0,
          nullptr},
         {"Esc", {{"KXRUN_TEST_STEPS", "100"}, {"KXRUN_TEST_SCRIPT", script("3 keydown escape\n").string()}}, 0,
@@ -163,6 +170,7 @@ TEST_F(ProgramProcessTest, StatusTellsWhetherTheGameCouldStart) {
         const size_t errorLine = o.err.find("Tarvo70_Original: ");
         ASSERT_NE(errorLine, std::string::npos);
         EXPECT_NE(o.err.find(c.error, errorLine), std::string::npos) << o.err;
+        EXPECT_EQ(o.err.find("Error: Error:"), std::string::npos) << o.err;
     }
 }
 

@@ -419,13 +419,28 @@ bool PackFont(const FontSource& source, PackedFont& font, std::string& error) {
         g.xoffset = slot->bitmap_left;
         g.yoffset = ascender - slot->bitmap_top;
         g.xadvance = int32_t(slot->advance.x >> 6);
-        g.pixels.width = bitmap.width;
-        g.pixels.height = bitmap.rows;
-        g.pixels.pixels.resize(size_t(bitmap.width) * bitmap.rows);
-        for (uint32_t y = 0; y < bitmap.rows; ++y)
-            for (uint32_t x = 0; x < bitmap.width; ++x) {
-                const uint8_t coverage = bitmap.buffer[ptrdiff_t(y) * bitmap.pitch + x];
-                g.pixels.pixels[size_t(y) * bitmap.width + x] = uint32_t(coverage) << 24 | 0x00FFFFFFu;
+        // An outline adds a pixel on every side: black where a neighbour is
+        // covered, the glyph's white over it.
+        const uint32_t pad = source.outlined && bitmap.width > 0 && bitmap.rows > 0 ? 1 : 0;
+        g.xoffset -= int32_t(pad);
+        g.yoffset -= int32_t(pad);
+        g.pixels.width = bitmap.width + 2 * pad;
+        g.pixels.height = bitmap.rows + 2 * pad;
+        g.pixels.pixels.resize(size_t(g.pixels.width) * g.pixels.height);
+        auto coverageAt = [&bitmap, pad](int64_t x, int64_t y) -> uint32_t {
+            x -= pad, y -= pad;
+            if (x < 0 || y < 0 || x >= int64_t(bitmap.width) || y >= int64_t(bitmap.rows)) return 0;
+            return bitmap.buffer[ptrdiff_t(y) * bitmap.pitch + x];
+        };
+        for (uint32_t y = 0; y < g.pixels.height; ++y)
+            for (uint32_t x = 0; x < g.pixels.width; ++x) {
+                const uint32_t coverage = coverageAt(x, y);
+                uint32_t edge = 0;
+                for (int dy = -1; pad != 0 && dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) edge = std::max(edge, coverageAt(int64_t(x) + dx, int64_t(y) + dy));
+                const uint32_t alpha = std::max(coverage, edge);
+                const uint32_t grey = alpha == 0 ? 255 : coverage * 255 / alpha;
+                g.pixels.pixels[size_t(y) * g.pixels.width + x] = alpha << 24 | grey << 16 | grey << 8 | grey;
             }
         boxes.push_back({g.pixels.width, g.pixels.height});
         glyphs.push_back(std::move(g));

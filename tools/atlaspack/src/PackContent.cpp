@@ -113,7 +113,10 @@ bool ReadPictureSource(const std::string& path, PictureSource& pictures, std::st
             long index = 0, size = 0;
             std::string face;
             good = (words >> index >> size) && index >= 0 && index <= 0xFFFF && size >= 1 && size <= 512;
-            pictures.fonts[int32_t(index)] = {uint32_t(size), Rest(words)};
+            std::string pattern = Rest(words);
+            const bool outlined = pattern == "outlined" || pattern.rfind("outlined ", 0) == 0;
+            if (outlined) pattern = pattern.size() > 9 ? pattern.substr(9) : std::string();
+            pictures.fonts[int32_t(index)] = {uint32_t(size), pattern, outlined};
         } else if (key == "icon") {
             PictureSource::Icon icon;
             long width = 0, height = 0, frames = 0;
@@ -211,6 +214,7 @@ bool PackContent(const std::string& dir, const PictureSource& pictures, uint32_t
         const auto own = pictures.fonts.find(r->fontIndex);
         if (own != pictures.fonts.end()) {
             source.pixelSize = own->second.size;
+            source.outlined = own->second.outlined;
             if (!own->second.face.empty()) source.family = own->second.face;
         }
         PackedFont font;

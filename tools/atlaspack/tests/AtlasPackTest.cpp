@@ -271,6 +271,32 @@ TEST_F(Packer, AFontFromFontconfigAndFreeTypeReadsBackAsADescription) {
     EXPECT_FALSE(atlaspack::PackFont({"DejaVu Sans", 0, U"A", "body"}, font, error));
 }
 
+// An outlined font: each glyph a pixel larger on every side and placed a
+// pixel up and left, advancing as far; a space stays empty. (The title's
+// selected row smears eleven copies of its text side by side: without the
+// outline the last copy's strokes were lost in the smear's colour.)
+TEST_F(Packer, AnOutlinedFontFramesEachGlyphInAPixelMore) {
+    atlaspack::PackedFont plain, outlined;
+    std::string error;
+    ASSERT_TRUE(atlaspack::PackFont({"DejaVu Sans Mono", 16, U"A ", "plain"}, plain, error)) << error;
+    ASSERT_TRUE(atlaspack::PackFont({"DejaVu Sans Mono", 16, U"A ", "outlined", true}, outlined, error)) << error;
+    const auto p = vgm::FontDescription::Parse(plain.description.c_str());
+    const auto o = vgm::FontDescription::Parse(outlined.description.c_str());
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(o, nullptr);
+    const vgm::FontGlyph* a = p->FindGlyph('A');
+    const vgm::FontGlyph* b = o->FindGlyph('A');
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->width, a->width + 2);
+    EXPECT_EQ(b->height, a->height + 2);
+    EXPECT_EQ(b->xoffset, a->xoffset - 1);
+    EXPECT_EQ(b->yoffset, a->yoffset - 1);
+    EXPECT_EQ(b->xadvance, a->xadvance);
+    EXPECT_EQ(o->FindGlyph(' ')->width, 0);
+    EXPECT_NE(plain.pageCluster, outlined.pageCluster);
+}
+
 TEST_F(Packer, TheSampleContentLoadsAndNamesWhatTheSampleTablesAsk) {
     char pattern[] = "/tmp/atlaspack.XXXXXX";
     const std::string dir = ::mkdtemp(pattern);

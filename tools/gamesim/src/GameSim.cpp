@@ -135,6 +135,11 @@ public:
         } else if (c == "print" && w.size() == 2 && w[1] == "room") {
             world_.Trace().push_back("room = " + std::to_string(world_.CurrentRoom()) + " pending " +
                                      std::to_string(world_.PendingRoom()));
+        } else if (c == "print" && w.size() == 3 && w[1] == "file") {
+            // A name with spaces comes in quotes.
+            const bool quoted = w[2].size() >= 2 && w[2].front() == '"' && w[2].back() == '"';
+            const std::string name = quoted ? w[2].substr(1, w[2].size() - 2) : w[2];
+            world_.Trace().push_back("file " + name + " = " + world_.ShowFile(name));
         } else if (c == "print" && w.size() >= 3) {
             return Print(w, error);
         } else {

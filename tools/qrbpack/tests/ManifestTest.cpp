@@ -54,6 +54,21 @@ const char* kManifest = R"(<game id="77" debug="true" seed="-5">
   <roomorder><room name="second"/><room name="first"/></roomorder>
 </game>)";
 
+// Builds the folder's package and lists it: true with the listing in
+// `text`, false with the reason there.
+bool listBuilt(const std::string& name, const std::string& manifest, std::string& text) {
+    qrb::Game g;
+    if (!qrb::LoadSourceFolder(makeFolder(name, manifest), g, text)) return false;
+    const std::string pkg = scratch() + "/" + name + ".qrb";
+    const std::vector<uint8_t> bytes = qrb::BuildPackage(g);
+    std::ofstream(pkg, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+    std::ostringstream out, err;
+    const bool listed = qrb::ListPackage(pkg, out, err) == 0;
+    text = listed ? out.str() : err.str();
+    return listed;
+}
+
 TEST(Manifest, FolderBecomesTheModel) {
     const std::string dir = makeFolder("src_ok", kManifest);
     qrb::Game g;
@@ -84,17 +99,8 @@ TEST(Manifest, FolderBecomesTheModel) {
 }
 
 TEST(Manifest, ListShowsEverySectionOfTheBuiltPackage) {
-    const std::string dir = makeFolder("src_list", kManifest);
-    qrb::Game g;
-    std::string error;
-    ASSERT_TRUE(qrb::LoadSourceFolder(dir, g, error)) << error;
-    const std::string pkg = scratch() + "/listed.qrb";
-    const std::vector<uint8_t> bytes = qrb::BuildPackage(g);
-    std::ofstream(pkg, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
-    std::ostringstream out, err;
-    ASSERT_EQ(qrb::ListPackage(pkg, out, err), 0) << err.str();
-    const std::string text = out.str();
+    std::string text;
+    ASSERT_TRUE(listBuilt("src_list", kManifest, text)) << text;
     for (const char* expected :
          {"game id: 77\n", "debug: yes\n", "  K = 2\n", "sounds: 1\n  [0] snd_hit kind 0 type .wav bytes 12 volume 0.5\n",
           "  [0] spr 4x4 frames 3 origin 1,0", "scripts: 1\n  [0] scr \"return 1;\"\n", "  [0] child sprite 0 parent 1",
@@ -160,6 +166,23 @@ TEST(Manifest, ActionsOfAnEvent) {
     EXPECT_EQ(message.applies_to, 1);
     EXPECT_EQ(list[3].kind, 7);
     EXPECT_EQ(list[3].argument_texts[0], "y = 3;");
+}
+
+// Code is listed whole, however long (scripts were cut at about 60
+// characters); other texts, such as a room's caption, are cut after 60.
+TEST(Manifest, ListShowsCodeWhole) {
+    const std::string script(150, 'a'), creation = "x = 1;\n" + std::string(90, 'b');
+    const std::string caption(80, 'c');
+    const std::string manifest = "<game>\n  <object name=\"o\"><event type=\"create\">" + script +
+                                 "</event></object>\n  <script name=\"s\">" + script +
+                                 "</script>\n  <room name=\"r\" caption=\"" + caption + "\"><code>" + creation +
+                                 "</code></room>\n</game>";
+    std::string text;
+    ASSERT_TRUE(listBuilt("src_long", manifest, text)) << text;
+    EXPECT_NE(text.find("  [0] s \"" + script + "\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("action kind 7 code \"" + script + "\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("code \"x = 1;\\n" + std::string(90, 'b') + "\""), std::string::npos) << text;
+    EXPECT_NE(text.find("caption \"" + caption.substr(0, 61) + "...\""), std::string::npos) << text;
 }
 
 // Code written as element text keeps its lines as written: a line comment

@@ -2,6 +2,8 @@
 // from the game's demo content) through the drawing managers and the
 // engine's renderer, writes it as a PPM (atomically) and prints "x y r g b"
 // for five points, y counted from the top.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -18,7 +20,19 @@ int main(int argc, char** argv) {
     if ((argc != 2 && !demo) || out[0] == '-') return kxtool::WrongCall(kUsage);
     kxscene::SceneImage image;
     std::string error;
-    if (!kxscene::RenderScene2D(image, error, demo ? kxscene::SceneSource::Demo : kxscene::SceneSource::Own)) {
+    // What the managers and the engine print while drawing (their log lines,
+    // "Initializing Font 0") goes to standard error: standard output holds
+    // the five probes alone (eleven lines stood among them).
+    std::fflush(stdout);
+    const int probesOut = ::dup(STDOUT_FILENO);
+    if (probesOut >= 0) ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    const bool drawn = kxscene::RenderScene2D(image, error, demo ? kxscene::SceneSource::Demo : kxscene::SceneSource::Own);
+    std::fflush(stdout);
+    if (probesOut >= 0) {
+        ::dup2(probesOut, STDOUT_FILENO);
+        ::close(probesOut);
+    }
+    if (!drawn) {
         std::fprintf(stderr, "scene2d: %s\n", error.c_str());
         return 1;
     }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -62,9 +63,12 @@ struct Source {
     std::vector<ObjectLine> objectLines;
     std::vector<ViewLine> views;
     std::vector<InstanceLine> instances;
+    std::map<int, std::string> texts;  // readable placeholder texts by id (the others read "T<id>")
 };
 
 bool InRange(int v, int low, int high) { return v >= low && v <= high; }
+
+bool QuotedTexts(const std::string& line, size_t from, std::vector<std::string>& texts);
 
 // One line of the source; false when it is malformed or out of range.
 bool ReadLine(std::istringstream& words, const std::string& key, Source& s) {
@@ -77,6 +81,16 @@ bool ReadLine(std::istringstream& words, const std::string& key, Source& s) {
     if (key == "sounds") return static_cast<bool>(words >> s.sounds) && InRange(s.sounds, 0, 80);
     if (key == "texts") return static_cast<bool>(words >> s.firstText >> s.lastText) && s.firstText >= 0 &&
                                InRange(s.lastText, s.firstText, 100000);
+    if (key == "text") {
+        int id = 0;
+        std::string rest;
+        std::vector<std::string> quoted;
+        if (!(words >> id) || !InRange(id, 0, 100000) || s.texts.count(id) != 0) return false;
+        std::getline(words, rest);
+        if (!QuotedTexts(rest, 0, quoted) || quoted.size() != 1 || quoted[0].empty()) return false;
+        s.texts[id] = quoted[0];
+        return true;
+    }
     if (key == "language") {
         std::string name, suffix;
         if (!(words >> name >> suffix)) return false;
@@ -173,6 +187,12 @@ bool ReadSource(const char* path, Source& s) {
         std::fprintf(stderr, "vgame-content: %s: no language\n", path);
         ok = false;
     }
+    for (const auto& [id, text] : s.texts)
+        if (ok && !InRange(id, s.firstText, s.lastText)) {
+            std::fprintf(stderr, "vgame-content: %s: text %d lies outside the texts %d-%d\n", path, id, s.firstText,
+                         s.lastText);
+            ok = false;
+        }
     return ok;
 }
 
@@ -181,6 +201,12 @@ std::u16string Wide(const std::string& text) { return std::u16string(text.begin(
 // A horizontal view word as the table holds it: the loader multiplies it by
 // the room scale.
 int32_t Unscaled(int word) { return static_cast<int32_t>(std::lround(word / vgm::kRoomScale)); }
+
+// The port space views are placed in, whatever the window's size: 4096 / 3
+// units wide (as a whole word) by 768. A port over all of it fills the
+// window's view; a port of the room's pixel size (1280 x 720) covered 15/16
+// of it, pinned to the top-left corner.
+constexpr int kPortSpaceWidth = 1365, kPortSpaceHeight = 768;
 
 // The quoted texts of a line after its key ("page ..."); false when a text
 // is not closed or holds a character outside printable ASCII.
@@ -348,7 +374,9 @@ int main(int argc, char** argv) {
     for (int r = 0; r < s.rooms; ++r) {
         rooms.push_back(tablewriter::MakeRoom(r, s.roomWidth, s.roomHeight));
         vgm::RoomView& v = rooms.back().header.views[0];  // one view over the room, as the game sees it
-        v.viewWidth = v.portWidth = Unscaled(s.roomWidth);
+        v.viewWidth = Unscaled(s.roomWidth);
+        v.portWidth = Unscaled(kPortSpaceWidth);
+        v.portHeight = kPortSpaceHeight;
     }
     std::vector<int32_t> order(s.order.begin(), s.order.end());
     for (int r = 0; r < s.rooms; ++r)
@@ -422,8 +450,11 @@ int main(int argc, char** argv) {
     std::vector<tablewriter::LanguageBlock> languages;
     for (const auto& [name, suffix] : s.languages) {
         tablewriter::LanguageBlock block{Wide(name), {}};
-        for (int id = s.firstText; id <= s.lastText; ++id)
-            block.texts.emplace_back(static_cast<uint32_t>(id), Wide("T" + std::to_string(id) + suffix));
+        for (int id = s.firstText; id <= s.lastText; ++id) {
+            const auto readable = s.texts.find(id);
+            const std::string text = readable != s.texts.end() ? readable->second : "T" + std::to_string(id);
+            block.texts.emplace_back(static_cast<uint32_t>(id), Wide(text + suffix));
+        }
         languages.push_back(std::move(block));
     }
 

@@ -29,6 +29,13 @@ own=$(awk '$1 == "instance" {n += 1} $1 == "row" {n += $9} END {print n + 0}' "$
 grep -q '^  room order: 1 0 2 3 ' "$work/list.txt" || fail "the title room does not head the room order"
 grep -qx '    1292 "T1292"' "$work/list.txt" || fail "English text 1292"
 grep -qx '    1292 "T1292 (fr)"' "$work/list.txt" || fail "French text 1292"
+# The readable placeholders of the source's text lines (the title's entries,
+# the popup's suffix), in both languages; the others stay "T<id>".
+grep -qx '    1497 "Start"' "$work/list.txt" || fail "English text 1497 is not the source's \"Start\""
+grep -qx '    1497 "Start (fr)"' "$work/list.txt" || fail "French text 1497"
+grep -qx '    1474 " points"' "$work/list.txt" || fail "the popup's suffix"
+own_texts=$(grep -c '^text ' "$source")
+[ "$(grep -c '^    [0-9]* "T[0-9]*"$' "$work/list.txt")" = $((2001 - own_texts)) ] || fail "not $((2001 - own_texts)) English T<id> texts"
 
 # A damaged pack: the rooms table cut short.
 cp -r "$content" "$work/pack" || exit 1

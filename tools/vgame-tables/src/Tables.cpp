@@ -6,7 +6,9 @@
 //                                           the stubbed scripts
 //   vgame-tables --lookup OBJECT KIND NUMBER
 //                                           the handler the runtime's lookup
-//                                           finds (its owner's name), or "none"
+//                                           finds (its owner's name), or "none";
+//                                           an object outside 0-875 or a kind
+//                                           outside 0-10 is a wrong call
 //
 // Exit status: 0 done, 2 wrong arguments.
 #include <cstdio>
@@ -47,6 +49,17 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--lookup") == 0) {
         int object = 0, kind = 0, number = 0;
         if (!ParseInt(argv[2], object) || !ParseInt(argv[3], kind) || !ParseInt(argv[4], number)) return Usage();
+        // An object or kind the game does not have is a wrong call, not a
+        // pair without a handler (it answered "none" with status 0).
+        if (object < 0 || object >= vgame::kTableSize) {
+            std::fprintf(stderr, "vgame-tables: no object %d (the game's objects are 0-%d)\n", object,
+                         vgame::kTableSize - 1);
+            return 2;
+        }
+        if (kind < 0 || kind > 10) {
+            std::fprintf(stderr, "vgame-tables: no event kind %d (the kinds are 0-10)\n", kind);
+            return 2;
+        }
         const vrt::EventHandler h = vrt::FindEventHandler(object, kind, number);
         const vgame::HandlerInfo* info = vgame::DescribeHandler(h);
         if (info == nullptr) {

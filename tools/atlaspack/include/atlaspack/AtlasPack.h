@@ -76,6 +76,7 @@ struct FontSource {
     uint32_t pixelSize = 16;   // the em size in pixels
     std::u32string characters; // the glyphs to rasterise ('%' is added: the drawers' fallback)
     std::string name;          // the font's name: the description's page file is "<name>_0.png"
+    bool outlined = false;     // each glyph in white within a one-pixel black outline (legible over any colour)
 };
 struct PackedFont {
     std::vector<uint8_t> pageCluster;  // "Fonts/<name>_0.png"

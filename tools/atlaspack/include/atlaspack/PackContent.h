@@ -18,6 +18,7 @@ struct PictureSource {
     struct Own {
         uint32_t size = 16;
         std::string face;  // empty: the common face
+        bool outlined = false;
     };
     struct Icon {
         std::string name;  // the cluster "AssetScripts/<name>.kvs"

@@ -3,7 +3,7 @@
 // character is '-' or '/'; the rest is compared case-sensitively with the
 // options in this order (the first that matches wins):
 //
-//   h | help | ?         help flag
+//   h | help | ?         help flag ("--help" as a whole argument too)
 //   script=<path>        test-script path (the argument's own text, not copied)
 //   resolution=<name>    a row of the resolution table (name without regard to case)
 //   msaa=<n>             multisample count (leading decimal digits, else 0)
@@ -20,8 +20,13 @@ void ParseCommandLineArgument(bool& help, const char* argument, PDisplayInfo& di
 bool ParseCommandLine(int argc, char** argv, PDisplayInfo& display);
 
 // The usage text, with the program name taken from argv[0] after its last
-// '/' or '\'.
+// '/' or '\', to the engine log.
 void PrintUsage(const char* argv0);
+
+// Whether an argument after the program path is "--help" or "-help": what a
+// person types at a terminal, who is shown the usage on standard output too.
+bool AsksForUsageOnStandardOutput(int argc, char** argv);
+void PrintUsageOnStandardOutput(const char* argv0);
 
 // The path behind the last "script=" option, or null.
 const char* GetTestScriptPath();

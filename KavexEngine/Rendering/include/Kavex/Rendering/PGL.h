@@ -142,6 +142,11 @@
   X(void, EnableClientState, (GLenum array), (array))                                                     \
   X(void, DisableClientState, (GLenum array), (array))                                                    \
   X(void, ClientActiveTexture, (GLenum unit), (unit))                                                     \
+  X(void, GenSamplers, (GLsizei n, GLuint* names), (n, names))                                            \
+  X(void, DeleteSamplers, (GLsizei n, const GLuint* names), (n, names))                                   \
+  X(void, BindSampler, (GLuint unit, GLuint sampler), (unit, sampler))                                    \
+  X(void, SamplerParameteri, (GLuint sampler, GLenum name, GLint value), (sampler, name, value))          \
+  X(void, SamplerParameterf, (GLuint sampler, GLenum name, GLfloat value), (sampler, name, value))        \
   X(void, Finish, (), ())
 
 struct PGLDispatch {
@@ -158,6 +163,10 @@ void Install(const PGLDispatch* table);
 // Runs glewInit for the current context and answers the live table, or null
 // (with the reason in `error`) when GLEW cannot load.
 const PGLDispatch* LoadFromCurrentContext(std::string* error);
+// True when the context the live table was last loaded from has sampler
+// objects (glGenSamplers, glDeleteSamplers, glBindSampler and the two
+// parameter calls all found); false before any load.
+bool HasSamplerObjects();
 // No GL work at all; answers 0, null and empty strings; generated names count up.
 const PGLDispatch* GetNullTable();
 // True when the extension string of the installed table contains `name`

@@ -20,7 +20,12 @@ void DebugLogSink::close() {
 
 int DebugLogSink::output(int, const char* text) {
   if (text == nullptr) return 0;
-  if (m_file != nullptr) std::fputs(text, m_file);
+  // Each line reaches the file as it is written: a log kept in the buffer
+  // until exit was empty while the game ran and lost on a crash or a kill.
+  if (m_file != nullptr) {
+    std::fputs(text, m_file);
+    std::fflush(m_file);
+  }
   if (m_trace) std::fputs(text, stderr);
   return 0;
 }

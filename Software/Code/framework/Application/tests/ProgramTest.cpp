@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,10 +28,11 @@ struct ProgramRun {
 
 // Starts the program with the arguments; `display` replaces DISPLAY (null:
 // unset) and `videoDriver`, when given, SDL_VIDEODRIVER; once its output
-// holds `terminateAfter` (when given) sends SIGTERM. A program still running
-// after 60 s is killed (status 128 + 9).
+// holds `terminateAfter` (when given) runs `beforeTerminate` (when given) and
+// sends SIGTERM. A program still running after 60 s is killed (status 128 + 9).
 ProgramRun runProgram(const std::vector<std::string>& args, const char* display,
-                      const char* terminateAfter = nullptr, const char* videoDriver = nullptr) {
+                      const char* terminateAfter = nullptr, const char* videoDriver = nullptr,
+                      const std::function<void()>& beforeTerminate = {}) {
   const std::string outPath = std::string(std::getenv("HOME")) + "/program.out";
   const pid_t pid = fork();
   if (pid == 0) {
@@ -52,6 +56,7 @@ ProgramRun runProgram(const std::vector<std::string>& args, const char* display,
   bool signalled = terminateAfter == nullptr;
   for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 10) {
     if (!signalled && kxtest::ReadWholeFile(outPath).find(terminateAfter) != std::string::npos) {
+      if (beforeTerminate) beforeTerminate();
       kill(pid, SIGTERM);
       signalled = true;
     }
@@ -73,14 +78,42 @@ TEST(Program, HelpWritesTheUsageToTheLogWithoutAWindow) {
   ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
   kxtest::WriteWholeFile(kxplat::GameFolder() + "/debug.log", "from an earlier run\n");
   // No display at all: a window would fail, so status 0 proves there was none.
-  const ProgramRun run = runProgram({"-help"}, nullptr);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(debugLog().find("from an earlier run"), std::string::npos);
-  EXPECT_NE(debugLog().find("Usage: VelmoraDunmere -resolution=<resolution> -msaa=<msaa> -vsync<vsync> "
-                            "-host=<host> -script=<C:\\script.txt>\n-? -help\n\n"),
-            std::string::npos);
-  // Engine lines never reach standard output.
-  EXPECT_EQ(run.out.find("Usage"), std::string::npos);
+  const std::string usage =
+      "Usage: VelmoraDunmere -resolution=<resolution> -msaa=<msaa> -vsync=<vsync> -host=<host> "
+      "-script=<C:\\script.txt>\n-? -help\n";
+  // "-help" and "--help" (which started the game) as a person types them: the
+  // usage in the log and on standard output; "/?" in the log alone.
+  const struct {
+    const char* option;
+    bool onStandardOutput;
+  } rows[] = {{"-help", true}, {"--help", true}, {"/?", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.option);
+    kxtest::WriteWholeFile(kxplat::GameFolder() + "/debug.log", "from an earlier run\n");
+    const ProgramRun run = runProgram({row.option}, nullptr);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(debugLog().find("from an earlier run"), std::string::npos);
+    EXPECT_NE(debugLog().find(usage + "\n"), std::string::npos) << debugLog();
+    if (row.onStandardOutput) {
+      EXPECT_EQ(run.out, usage);
+    } else {
+      EXPECT_EQ(run.out.find("Usage"), std::string::npos) << run.out;
+    }
+  }
+}
+
+// With no display at all (and no headless switch) the program says it cannot
+// open a window and ends with status 1, as it does when SDL refuses: SDL fell
+// back to its off-screen driver and the game ran unseen until it was killed.
+TEST(Program, WithoutADisplayTheProgramSaysSoAndEnds) {
+  ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
+  const ProgramRun run = runProgram({}, nullptr);
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("Cannot open the window: there is no display to show it on (DISPLAY is not set)\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(debugLog().find("Cannot open the window: there is no display"), std::string::npos) << debugLog();
+  EXPECT_EQ(run.out.find("Initializing ZDR Simulation"), std::string::npos) << run.out;
 }
 
 TEST(Program, WithoutAUserFolderTheLogIsDroppedAndTheFolderNotCreated) {
@@ -104,8 +137,13 @@ TEST(Program, SigtermEndsARunWithStatusZero) {
   ASSERT_NE(display, nullptr);
   // The first start-up line comes after the window (and SDL's signal
   // handling) exists; the last loading line after the loading thread ran.
-  const ProgramRun run = runProgram({"-resolution=720p"}, display, "Initializing Room Manager\n");
+  // The log holds the lines written so far while the program still runs
+  // (it was written only at exit, so a crash or a kill lost it).
+  std::string logWhileRunning;
+  const ProgramRun run = runProgram({"-resolution=720p"}, display, "Initializing Room Manager\n", nullptr,
+                                    [&] { logWhileRunning = debugLog(); });
   EXPECT_EQ(run.status, 0);
+  EXPECT_NE(logWhileRunning.find("CSplashScreen::Initialize\n"), std::string::npos) << logWhileRunning;
   EXPECT_NE(run.out.find("Initializing ClusterManager\nLoading Localization Data\nInitializing SurfaceManager\n"),
             std::string::npos);
   const std::string log = debugLog();
@@ -169,6 +207,7 @@ TEST(Program, TheTitleRoomLoadsItsEffectsAndMakesItsSurfaces) {
 // A 24-bit BMP as the screenshot writes it: rows bottom-up, BGR.
 struct Screenshot {
   int width = 0, height = 0;
+  uint32_t sizeField = 0;  // the header's file size
   std::string bytes;
   bool load(const std::string& path) {
     bytes = kxtest::ReadWholeFile(path);
@@ -177,6 +216,7 @@ struct Screenshot {
       return int(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8 | uint8_t(bytes[at + 2]) << 16 |
                  uint32_t(uint8_t(bytes[at + 3])) << 24);
     };
+    sizeField = uint32_t(i32(2));
     width = i32(18);
     height = i32(22);
     return width > 0 && height > 0 && bytes.size() >= 54 + size_t(width) * height * 3;
@@ -206,6 +246,7 @@ TEST(Program, TheSplashPictureShowsWhileThePackLoads) {
   ASSERT_TRUE(image.load(shot));
   ASSERT_EQ(image.width, 1280);
   ASSERT_EQ(image.height, 720);
+  EXPECT_EQ(image.sizeField, image.bytes.size()) << "the header's file size (it was 0)";
   // Left and right of the digit, inside the border: the picture's fill, the
   // same colour on both sides, between 96 and 255 in its brightest channel.
   const std::array<int, 3> left = image.at(200, 360), right = image.at(1080, 360);
@@ -219,7 +260,7 @@ TEST(Program, TheSplashPictureShowsWhileThePackLoads) {
 // The title room in the window: the game surface the title drew into is
 // presented (it was all black while the surface's effect had no pass for the
 // window's "Opaque" pass type), placed by the room's view (the view camera,
-// the port 1200 x 675 of 1280 x 720 from the top-left corner) and opaque (the
+// the port over the whole window) and opaque (the
 // title's subtractive vignette leaves no alpha at its rim, which must not
 // turn the picture black there), with the title's sprites drawn over it from
 // the pack's atlases and its menu's rows of text.
@@ -247,10 +288,9 @@ TEST(Program, TheTitleRoomShowsInTheWindow) {
       {40, 5, false, "the title's black bar along the top"},
       {640, 5, false, "the title's black bar along the top"},
       {40, 30, true, "the backdrop below the bar"},
-      {1180, 300, true, "the backdrop at the port's right edge"},
-      {600, 338, true, "the backdrop through the vignette's centre"},
-      {1240, 300, false, "right of the view's port"},
-      {640, 700, false, "below the view's port"},
+      {1270, 300, true, "the backdrop at the window's right edge"},
+      {640, 360, true, "the backdrop through the vignette's centre"},
+      {640, 710, false, "the title's black bar along the bottom"},
   };
   // The brightest and darkest channel values in the 16 x 16 pixels from
   // (x - 8, y - 8): one period of the title's tiled sprite.
@@ -265,7 +305,7 @@ TEST(Program, TheTitleRoomShowsInTheWindow) {
     return range;
   };
   // The title's menu: four rows of text centred at room x 640, from room y
-  // 284 in steps of 20 (the view maps room pixels by 1200 / 1280), white and
+  // 284 in steps of 20 (the view maps room pixels one to one), white and
   // aqua (the selected row fuchsia to white) over the backdrop's dark red,
   // whose blue stays under 100 there. Each row holds dozens of pixels of
   // bright blue with bright green or red. (The rows were the backdrop while
@@ -273,14 +313,14 @@ TEST(Program, TheTitleRoomShowsInTheWindow) {
   auto textPixels = [&image](int y0, int y1) {
     int count = 0;
     for (int y = y0; y <= y1; ++y)
-      for (int x = 575; x <= 625; ++x) {
+      for (int x = 615; x <= 665; ++x) {
         const std::array<int, 3> c = image.at(x, y);
         if (c[2] > 150 && (c[1] > 150 || c[0] > 150)) ++count;
       }
     return count;
   };
   for (int row = 0; row < 4; ++row) {
-    const int y = int((284 + 20 * row) * 0.9375);
+    const int y = 284 + 20 * row;
     EXPECT_GE(textPixels(y - 6, y + 6), 30) << "menu row " << row << " at y " << y;
   }
 
@@ -297,6 +337,88 @@ TEST(Program, TheTitleRoomShowsInTheWindow) {
       EXPECT_GT(range[1] - range[0], 4 * 8) << "the title's tiled sprite at " << p.x << "," << p.y;
     } else {
       EXPECT_LE(brightest, 8) << p.what << " at " << p.x << "," << p.y;
+    }
+  }
+}
+
+// The game's picture fills the window's view at every window shape: a 16:9
+// window shows the game surface whole, edge to edge; a wider one between
+// black bars left and right, a narrower one between bars above and below
+// (the surface letter-boxed, centred). The pack's rooms used to place their
+// view in a port of 1280 x 720 of the 1365 x 768 port space, which covered
+// 15/16 of the window from its top-left corner and left the rest black.
+// Checked at both edges of the picture on the title (frame 19, once it has
+// faded in): the column just inside each edge shows the title's backdrop,
+// the column or row just outside each bar's edge is black.
+TEST(Program, TheGamePictureFillsTheViewAtEveryWindowShape) {
+  ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
+  const char* display = std::getenv("DISPLAY");
+  ASSERT_NE(display, nullptr);
+  const std::string home = std::getenv("HOME");
+  kxtest::WriteWholeFile(home + "/edges.script", "19 shot title\n20 quit\n");
+  struct Window {
+    int width, height;
+    double left, top, pictureWidth, pictureHeight;  // the picture in window pixels
+  };
+  const Window windows[] = {
+      {1280, 720, 0, 0, 1280, 720},          // 16:9: the whole window
+      {1024, 576, 0, 0, 1024, 576},          // 16:9, smaller
+      {1280, 600, 106.67, 0, 1066.67, 600},  // wider: bars left and right
+      {1024, 768, 0, 96, 1024, 576},         // narrower (4:3): bars above and below
+  };
+  for (const Window& w : windows) {
+    SCOPED_TRACE(std::to_string(w.width) + " x " + std::to_string(w.height));
+    kxtest::WriteWholeFile(kxplat::GameFolder() + "/velmora.cfg",
+                           "4\r\nwidth=" + std::to_string(w.width) + "\r\nheight=" + std::to_string(w.height) +
+                               "\r\nwindowed=1\r\nlanguage=0\r\nalienware=0\r\nrumble=0\r\nvsync=0\r\n");
+    std::remove((home + "/shots/title.bmp").c_str());
+    setenv("KXGAME_TEST_SCRIPT", (home + "/edges.script").c_str(), 1);
+    setenv("KXGAME_TEST_SHOTS", (home + "/shots").c_str(), 1);
+    setenv("KXGAME_TEST_CLOCK", "fake", 1);
+    const ProgramRun run = runProgram({}, display);
+    unsetenv("KXGAME_TEST_SCRIPT");
+    unsetenv("KXGAME_TEST_SHOTS");
+    unsetenv("KXGAME_TEST_CLOCK");
+    EXPECT_EQ(run.status, 0) << run.out;
+    Screenshot image;
+    ASSERT_TRUE(image.load(home + "/shots/title.bmp")) << run.out;
+    ASSERT_EQ(image.width, w.width);
+    ASSERT_EQ(image.height, w.height);
+    EXPECT_EQ(image.sizeField, image.bytes.size()) << "the header's file size (it was 0)";
+    // The brightest channel over a stretch of a column (x) or of a row (y).
+    auto brightest = [&image](int x, int y) {
+      const std::array<int, 3> c = image.at(x, y);
+      return std::max({c[0], c[1], c[2]});
+    };
+    auto column = [&](int x, int y0, int y1) {
+      int most = 0;
+      for (int y = y0; y <= y1; ++y) most = std::max(most, brightest(x, y));
+      return most;
+    };
+    auto row = [&](int y, int x0, int x1) {
+      int most = 0;
+      for (int x = x0; x <= x1; ++x) most = std::max(most, brightest(x, y));
+      return most;
+    };
+    // Room rows 30 to 400: the backdrop's tiled sprite at both sides of the
+    // title (below its black bar along the top, above its dark foot).
+    const double scale = w.pictureHeight / 720;
+    const int y0 = int(w.top + 30 * scale), y1 = int(w.top + 400 * scale);
+    const int left = int(std::ceil(w.left)), right = int(std::floor(w.left + w.pictureWidth)) - 1;
+    EXPECT_GT(column(left + 1, y0, y1), 40) << "the picture's left edge at x " << left;
+    EXPECT_GT(column(right - 1, y0, y1), 40) << "the picture's right edge at x " << right;
+    if (w.left > 0) {
+      EXPECT_LE(column(left - 3, 0, w.height - 1), 8) << "the bar left of the picture";
+      EXPECT_LE(column(right + 3, 0, w.height - 1), 8) << "the bar right of the picture";
+    }
+    if (w.top > 0) {
+      const int top = int(w.top), bottom = int(w.top + w.pictureHeight);
+      EXPECT_LE(row(top - 3, 0, w.width - 1), 8) << "the bar above the picture";
+      EXPECT_LE(row(bottom + 2, 0, w.width - 1), 8) << "the bar below the picture";
+      // The title's first lit rows, just under its own black bar, at the
+      // picture's top: a picture pinned to the window's top would show the
+      // backdrop in the bar above.
+      EXPECT_GT(row(y0, 0, w.width - 1), 40) << "the picture's top at y " << top;
     }
   }
 }

@@ -10,7 +10,13 @@
 // "script NAME self=.. other=.. (ARGS)" for scripts and handlers still
 // recording stubs, the drawing calls with their state, "sound ...",
 // "rumble pad ...", "leaderboard ..." (the leaderboard queue's calls) and
-// "dialog text ID".
+// "dialog text ID". The achievement and online calls are written when made:
+// "achievement unlock KEY", "achievement progress STAT N", "achievement
+// save", "achievement post TEXT", "online post TEXT" (each answers 1).
+//
+// Files live in the managers' file-handle table and its memory store, empty
+// at start, behind the runtime's file-store and text-file services as the
+// program has them; every sound index of the tables counts as loaded.
 #pragma once
 
 #include <map>
@@ -67,6 +73,10 @@ public:
     void QueueRandom(const std::vector<double>& fractions);
     // A recording stub of a value script gives this value from now on.
     bool StubReturns(const std::string& script, const std::string& value);
+    // ... or what the function computes from each call (its result handle,
+    // self, other and arguments; a result left empty is undefined). False
+    // when the script is not a value script of the registry.
+    bool StubComputes(const std::string& script, StubResultFunction compute);
 
     // Input for the next frames, through the program's input manager on the
     // engine's input devices: a held key sends a key-press event in its
@@ -119,6 +129,12 @@ public:
     // number itself, undefined for any other kind.
     std::string ShowElement(const std::string& name, int slot, uint32_t index) const;
     std::string ShowGlobalElement(int slot, uint32_t index) const;
+    // A file of the memory store by the name the store knows it by
+    // ("keyboard.dat"): its bytes, false when it is not stored.
+    bool ReadFile(const std::string& name, std::string& bytes) const;
+    // Its bytes in double quotes, escaped as C writes them (\n, \\, \" and
+    // \xNN for every other byte outside printable ASCII), or "none".
+    std::string ShowFile(const std::string& name) const;
 
     // The soak room: every object 0-875 placed once in room `room` at
     // positions drawn from `seed`, and objects 0 and 1 once more (878

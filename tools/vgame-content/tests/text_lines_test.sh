@@ -1,0 +1,26 @@
+#!/bin/sh
+# The source's `text ID "TEXT"` lines: a line without one quoted, non-empty
+# text, an id stated twice or an id outside the source's texts stops the
+# pack (status 1, the line or the id named, nothing written). Argument:
+# VGAME-CONTENT.
+set -u
+tool=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/text-lines.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+refused() {  # NAME LINE EXPECTED
+  printf 'rooms 2 64 64\ntexts 0 10\nlanguage English -\n%s\n' "$2" > "$work/$1.txt"
+  "$tool" "$work/$1.txt" "$work/out-$1" > "$work/$1.out" 2> "$work/$1.err" && fail "$1: accepted"
+  grep -q "$3" "$work/$1.err" || fail "$1: $(cat "$work/$1.err")"
+  [ -e "$work/out-$1" ] && fail "$1: wrote a pack"
+  return 0
+}
+refused unquoted "text 3 Start" "unquoted.txt:4: malformed"
+refused empty 'text 3 ""' ":4: malformed"
+refused two 'text 3 "A" "B"' ":4: malformed"
+refused unclosed 'text 3 "Start' ":4: malformed"
+refused outside 'text 20 "Late"' "text 20 lies outside the texts 0-10"
+printf 'rooms 2 64 64\ntexts 0 10\nlanguage English -\ntext 3 "A"\ntext 3 "B"\n' > "$work/twice.txt"
+"$tool" "$work/twice.txt" "$work/out-twice" 2> "$work/twice.err" && fail "an id stated twice was accepted"
+grep -q ':5: malformed' "$work/twice.err" || fail "twice: $(cat "$work/twice.err")"
+echo "text lines: ok"
