@@ -27,9 +27,9 @@ protected:
         ASSERT_NE(talker, nullptr);
         world.ClearTrace();
     }
-    void Say(const std::string& speaker) {
+    void Say(const std::string& speaker, const char* script = "ShowDialogueLocalized") {
         std::string shown, error;
-        ASSERT_TRUE(world.CallScript("talker", "ShowDialogueLocalized", {speaker}, shown, error)) << error;
+        ASSERT_TRUE(world.CallScript("talker", script, {speaker}, shown, error)) << error;
         if (world.NameHeldInstance("box", "talker", 42)) box = world.Named("box");
     }
     std::string BoxVar(int slot) { return world.ShowVariable("box", slot); }
@@ -71,18 +71,13 @@ TEST_F(Dialogue, HandsOverOnlyWhenMaskIs19AndFlagIs1) {
         Enter(12);
         ASSERT_TRUE(world.SetGlobal(58, c.mask));
         ASSERT_TRUE(world.SetGlobal(72, c.flag));
-        const int before = world.CountInstances(68);
         Say("object 84");
-        const std::string literal = Recorded("ShowDialogueLiteral");
-        EXPECT_EQ(!literal.empty(), c.handsOver);
-        if (c.handsOver) {
-            EXPECT_NE(literal.find(" (object 84)"), std::string::npos) << literal;
-        }
-        EXPECT_EQ(world.CountInstances(68), before + (c.handsOver ? 0 : 1));
-        if (c.handsOver) {
-            EXPECT_EQ(world.ShowVariable("talker", 42), "undefined");
-            EXPECT_EQ(world.ShowGlobal(597), "int 0");  // as room 12's creation code left it
-        }
+        // One box either way; the literal twin's texts are its own, not "T<id>".
+        EXPECT_EQ(world.CountInstances(68), 1);
+        EXPECT_EQ(BoxVar(73), "int 2");
+        EXPECT_EQ(BoxVar(50), "sprite 200");
+        EXPECT_EQ(world.ShowElement("box", 44, 0) == "string \"T13\"", !c.handsOver);
+        EXPECT_EQ(world.ShowGlobal(597), "int 1");
     }
 }
 
@@ -281,6 +276,158 @@ TEST_F(Dialogue, Room131HandsSpeakerAndBoxToLineTables) {
     }
 }
 
+// The literal twin: the same header, its own rows and texts.
+class Literal : public Dialogue {
+protected:
+    void SayLiteral(const std::string& speaker) { Say(speaker, "ShowDialogueLiteral"); }
+    // Every page of the box up to `count`: both lines strings; past it undefined.
+    void ExpectStringPages(int count) {
+        for (int p = 0; p < count; ++p) {
+            EXPECT_EQ(world.ShowElement("box", 44, p).rfind("string \"", 0), 0u) << p;
+            EXPECT_EQ(world.ShowElement("box", 45, p).rfind("string \"", 0), 0u) << p;
+        }
+        EXPECT_EQ(world.ShowElement("box", 44, count), "undefined");
+        EXPECT_EQ(BoxVar(73), "int " + std::to_string(count - 1));
+    }
+};
+
+TEST_F(Literal, HandOverRunsTheLiteralRows) {
+    Enter(12);
+    ASSERT_TRUE(world.SetGlobal(58, "19"));
+    ASSERT_TRUE(world.SetGlobal(72, "1"));
+    ASSERT_NE(world.Create("friend", 66, 0, 0), nullptr);
+    Say("friend");
+    EXPECT_EQ(world.CountInstances(68), 1);
+    ExpectStringPages(6);
+    EXPECT_EQ(world.ShowElement("box", 44, 0), "string \"YOU HAVE ONE NEW MESSAGE!\"");
+    EXPECT_EQ(world.ShowElement("box", 45, 0), "string \"*BEEP*\"");
+    EXPECT_EQ(world.ShowElement("box", 44, 5), "string \"...\"");
+    EXPECT_EQ(world.ShowElement("box", 45, 5), "string \"*CLICK*\"");
+    EXPECT_EQ(world.ShowGlobal(588), "int 1");
+    EXPECT_EQ(world.ShowGlobal(597), "int 0");  // row 1b did not run
+}
+
+TEST_F(Literal, RowsBySpeakerAndRoom) {
+    struct Case {
+        int room;
+        const char* speaker;
+        int pages;  // 0: no lines and no last page
+        const char* sprite;
+        const char* loopSprite;
+        const char* frame;
+    } cases[] = {
+        {12, "object 84", 3, "sprite 200", "sprite 200", "int 0"}, {12, "66", 0, "undefined", "undefined", "int 0"},
+        {65, "7", 2, "sprite 1176", "sprite 1176", "int 0"},       {92, "object 2", 2, "sprite 557", "sprite 557", "int 0"},
+        {92, "5", 1, "sprite 558", "sprite 558", "int 0"},         {92, "6", 0, "undefined", "undefined", "int 0"},
+        {84, "0", 9, "sprite 506", "sprite 1268", "int 0"},        {99, "1", 0, "sprite 695", "sprite 695", "int 0"},
+        {124, "4", 7, "sprite 172", "sprite 172", "int 0"},        {131, "1", 0, "undefined", "undefined", "int 0"},
+        {131, "4", 11, "sprite 548", "sprite 548", "int 0"},       {90, "1", 2, "sprite 557", "sprite 557", "int 0"},
+        {45, "\"text\"", 1, "sprite 850", "sprite 850", "int 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.room) + " " + c.speaker);
+        Enter(c.room);
+        ASSERT_NE(world.Create("first", 1, 0, 0), nullptr);
+        ASSERT_NE(world.Create("child", 69, 0, 0), nullptr);
+        SayLiteral(c.speaker);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(BoxVar(50), c.sprite);
+        if (std::string(c.loopSprite) != "undefined") {
+            EXPECT_EQ(world.ShowVariable("child", 50), c.loopSprite);
+        }
+        if (c.pages > 0) {
+            ExpectStringPages(c.pages);
+        } else {
+            EXPECT_EQ(BoxVar(44), "undefined");
+            EXPECT_EQ(BoxVar(73), "undefined");
+        }
+    }
+}
+
+TEST_F(Literal, Room42SpeakerTwoLightsRedLampsWithEmptyLowerLines) {
+    Enter(42);
+    ASSERT_NE(world.Create("first", 1, 0, 0), nullptr);
+    ASSERT_NE(world.Create("child", 69, 0, 0), nullptr);
+    ScriptValueInterface* colours[] = {vrt::Builtins().c_aqua.value, vrt::Builtins().c_red.value};
+    for (int k = 0; k < 2; ++k) {
+        Self lamp = world.Create("lamp" + std::to_string(k), 153, 0, 0);
+        ASSERT_NE(lamp, nullptr);
+        Set(Var(lamp, 102), *colours[k]);
+    }
+    SayLiteral("2");
+    // The frame speed by number: its kind is the box's create handler's.
+    EXPECT_NE(world.ShowVariable("box", 248), "undefined");
+    EXPECT_EQ(Var(box, 248).ToReal(), 0.0);
+    EXPECT_EQ(BoxVar(50), "sprite 300");
+    EXPECT_EQ(BoxVar(65), "int 2");
+    EXPECT_EQ(world.ShowVariable("lamp0", 125), "int 0");
+    EXPECT_EQ(world.ShowVariable("lamp1", 125), "int 1");
+    for (const char* name : {"first", "child"}) {
+        EXPECT_EQ(world.ShowVariable(name, 11), "real 1.5");
+        EXPECT_EQ(world.ShowVariable(name, 50), "sprite 300");
+    }
+    ExpectStringPages(3);
+    EXPECT_EQ(world.ShowElement("box", 45, 0), "string \"\"");
+    EXPECT_EQ(world.ShowElement("box", 45, 1), "string \"\"");
+
+    // A speaker no row tests: the block's frame speed only.
+    Say("7", "ShowDialogueLiteral");
+    EXPECT_NE(world.ShowVariable("box", 248), "undefined");
+    EXPECT_EQ(Var(box, 248).ToReal(), 0.0);
+    EXPECT_EQ(BoxVar(50), "undefined");
+    EXPECT_EQ(BoxVar(73), "undefined");
+}
+
+TEST_F(Literal, Room56RowsShareTheirPagesAndFlagObject260) {
+    std::vector<std::string> pages[2];
+    for (int k = 0; k < 2; ++k) {
+        Enter(56);
+        ASSERT_NE(world.Create("flagged", 260, 0, 0), nullptr);
+        SayLiteral(k == 0 ? "2" : "3");
+        EXPECT_EQ(world.ShowVariable("flagged", 79), "int 1");
+        EXPECT_EQ(BoxVar(65), k == 0 ? "int 1" : "int 2");
+        pages[k] = Pages(9);
+        ExpectStringPages(9);
+    }
+    EXPECT_EQ(pages[0], pages[1]);
+}
+
+TEST_F(Literal, HeaderResetsOnlyTheFirstPortraitInARoomWithoutBlock) {
+    Enter(5);
+    ASSERT_NE(world.Create("first", 1, 0, 0), nullptr);
+    Self later = world.Create("later", 69, 0, 0);
+    ASSERT_NE(later, nullptr);
+    SetReal(Var(later, 11), 2.0);
+    SayLiteral("0");
+    SayLiteral("0");
+    EXPECT_EQ(world.CountInstances(68), 2);
+    EXPECT_EQ(world.ShowVariable("first", 11), "real 1");
+    EXPECT_EQ(world.ShowVariable("later", 11), "real 2");
+    EXPECT_EQ(BoxVar(50), "undefined");
+    EXPECT_EQ(Var(box, 36).ToReal(), 120.0);
+}
+
+TEST(LiteralRows, TextsByShape) {
+    EXPECT_EQ(kLiteralRowCount, 79u);
+    EXPECT_EQ(kLiteralPageCount, 362u);
+    EXPECT_EQ(kLiteralTextCount, 618u);
+    int blocks = 0;
+    for (size_t i = 0; i < kLiteralRowCount; ++i)
+        if (i == 0 || kLiteralRows[i].room != kLiteralRows[i - 1].room) ++blocks;
+    EXPECT_EQ(blocks, 42);
+    int empty = 0, clicks = 0;
+    for (size_t p = 0; p < kLiteralPageCount; ++p) {
+        for (uint16_t t : {kLiteralPages[p].upper, kLiteralPages[p].lower}) {
+            const std::u32string text = kLiteralTexts[t];
+            EXPECT_LE(text.size(), 34u);
+            empty += text.empty();
+            clicks += text == U"*CLICK*";
+        }
+    }
+    EXPECT_EQ(empty, 30);
+    EXPECT_EQ(clicks, 15);
+}
+
 // The generator on a rows file of the test's own: one line per fault, naming
 // the file and line, and no output.
 std::string Generate(const std::string& rows, int& status) {
@@ -320,6 +467,40 @@ TEST(DialogueRows, GeneratorRefusesBadRows) {
         EXPECT_NE(status, 0);
         EXPECT_NE(err.find(c.fault), std::string::npos) << err;
         EXPECT_NE(err.find("dialogue-rows.txt"), std::string::npos) << err;
+    }
+}
+
+// The literal generator on a text list of the test's own beside the game's
+// rows: a missing or short list, a long or non-printable line is refused with
+// a line naming the file and line, and nothing is written.
+TEST(DialogueRows, LiteralGeneratorRefusesBadTexts) {
+    const std::string dir = ::testing::TempDir();
+    const std::string rows = std::string(VGAME_DATA) + "/dialogue-literal.txt";
+    struct Case {
+        const char* texts;  // nullptr: no file
+        const char* fault;
+    } cases[] = {
+        {nullptr, "literal-texts.txt: cannot be read"},
+        {"row 1a English 6\npage \"*BEEP*\" \"\"\n", "the texts of row 1b are missing here"},
+        {"row 1a English 35\npage \"12345678901234567890123456789012345\" \"\"\n", "literal-texts.txt:2: a line of 35 characters"},
+        {"row 1a English 3\npage \"a\tb\" \"\"\n", "literal-texts.txt:2: a line outside printable ASCII"},
+        {"row 1a English 3\npage \"abc\"\n", "literal-texts.txt:2: not a page"},
+        {"row 1a English 9\npage \"abc\" \"\"\n", "literal-texts.txt:1: row 1a states a longest line of 9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        const std::string texts = dir + "/literal-texts.txt", output = dir + "/literal.inc";
+        std::remove(texts.c_str());
+        std::remove(output.c_str());
+        if (c.texts != nullptr) std::ofstream(texts) << c.texts;
+        const std::string command = std::string(VGAME_TABLEGEN) + " --literal " + rows + " " + texts + " " + output +
+                                    " 2>" + dir + "/err.txt >/dev/null";
+        EXPECT_NE(std::system(command.c_str()), 0);
+        std::ifstream err(dir + "/err.txt");
+        std::stringstream text;
+        text << err.rdbuf();
+        EXPECT_NE(text.str().find(c.fault), std::string::npos) << text.str();
+        EXPECT_FALSE(std::ifstream(output).good());
     }
 }
 

@@ -46,3 +46,44 @@ extern const DialogueRow kDialogueRows[];
 extern const size_t kDialogueRowCount;
 
 }  // namespace vgame
+
+namespace vgame {
+
+// The literal dialogue rows, generated at build time from
+// data/dialogue-literal.txt and the texts of Software/Content/dialogue.txt
+// (vgame-tablegen --literal): one constant list of the distinct texts, each
+// page a pair of indices into it.
+enum class LiteralTest : uint8_t { None, Object, Number };
+struct LiteralSetting {
+    enum Kind : uint8_t { SpeedZero, Frame, ObjectScale, ColourAqua, ColourYellow, ColourRed, FlagLoop, ScaledLoop, SpriteLoop };
+    Kind kind;
+    int32_t argument;  // Frame: the frame
+};
+struct LiteralPage {
+    uint16_t upper, lower;  // into kLiteralTexts
+};
+struct LiteralRow {
+    ConstantAccessor room;
+    ConstantAccessor room2;  // the block's other room, tested when the first fails; null for none
+    bool blockSpeedZero;     // the block's own write, made before its first row is tested
+    LiteralTest test;
+    int32_t testNumber;
+    ConstantAccessor testObject;
+    bool speedZeroBeforeSprite;
+    ConstantAccessor sprite;
+    ConstantAccessor loopSprite;
+    LiteralSetting settings[4];
+    uint8_t settingCount;
+    bool pageTestZero;
+    uint16_t firstPage, pageCount;  // into kLiteralPages
+    int32_t followUpGlobal;         // := 1 after the last page; -1 none
+};
+
+extern const char32_t* const kLiteralTexts[];
+extern const size_t kLiteralTextCount;
+extern const LiteralPage kLiteralPages[];
+extern const size_t kLiteralPageCount;
+extern const LiteralRow kLiteralRows[];
+extern const size_t kLiteralRowCount;
+
+}  // namespace vgame
