@@ -9,3 +9,7 @@ int WriteDialogueTable(const char* input, const char* output);
 // text list, the pages and the rows; 1 with the faults on standard error when
 // either file is refused.
 int WriteLiteralDialogue(const char* rowsPath, const char* textsPath, const char* output);
+
+// The fixed pages of the complete listing (vgame-tablegen --listing): pages
+// 531 to 613, their distinct texts in one list.
+int WriteListing(const char* input, const char* output);

@@ -998,13 +998,15 @@ std::string Function(const Data& d, int h) { return "handlers::" + d.handlers[st
 
 constexpr const char* kUsage =
     "usage: vgame-tablegen EVENTS PARENTS OUT.cpp | --scripts SCRIPTS OUT.h OUT.cpp | --creation CREATION-CODE OUT.cpp |\n"
-    "       --dialogue DIALOGUE-ROWS OUT.inc | --literal LITERAL-ROWS DIALOGUE-TEXTS OUT.inc\n";
+    "       --dialogue DIALOGUE-ROWS OUT.inc | --literal LITERAL-ROWS DIALOGUE-TEXTS OUT.inc |\n"
+    "       --listing LISTING-TEXTS OUT.inc\n";
 
 int main(int argc, char** argv) {
     if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
     if (argc == 5 && std::string(argv[1]) == "--scripts") return WriteScripts(argv[2], argv[3], argv[4]);
     if (argc == 4 && std::string(argv[1]) == "--creation") return WriteCreationCode(argv[2], argv[3]);
     if (argc == 4 && std::string(argv[1]) == "--dialogue") return WriteDialogueTable(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--listing") return WriteListing(argv[2], argv[3]);
     if (argc == 5 && std::string(argv[1]) == "--literal") return WriteLiteralDialogue(argv[2], argv[3], argv[4]);
     if (argc != 4 || argv[1][0] == '-') return kxtool::WrongCall(kUsage);
     static Data d;

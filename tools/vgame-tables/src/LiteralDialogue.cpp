@@ -64,6 +64,40 @@ bool ParsePage(const std::string& rest, std::string& upper, std::string& lower) 
     return Trim(rest.substr(i)).empty();
 }
 
+// At most 34 printable ASCII characters.
+void CheckLine(const std::string& where, const std::string& text) {
+    if (text.size() > 34) Refuse(where, "a line of " + std::to_string(text.size()) + " characters (at most 34)");
+    for (char c : text)
+        if (c < 0x20 || c > 0x7e) {
+            Refuse(where, "a line outside printable ASCII");
+            break;
+        }
+}
+
+// A text as a wide literal of the generated code.
+std::string WideLiteral(const std::string& t) {
+    std::string out = "U\"";
+    for (char ch : t) out += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+    return out + "\"";
+}
+
+bool WriteOut(const char* output, const std::string& text) {
+    const std::string partial = std::string(output) + ".partial";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out) {
+            std::fprintf(stderr, "%s: cannot be written\n", partial.c_str());
+            return false;
+        }
+    }
+    if (std::rename(partial.c_str(), output) != 0) {
+        std::fprintf(stderr, "%s: cannot be written\n", output);
+        return false;
+    }
+    return true;
+}
+
 std::vector<TextRow> ReadTexts(const char* path) {
     std::vector<TextRow> rows;
     std::ifstream file(path);
@@ -93,14 +127,8 @@ std::vector<TextRow> ReadTexts(const char* path) {
                 Refuse(where, "not a page of two quoted lines: " + line);
                 continue;
             }
-            for (const std::string& text : {upper, lower}) {
-                if (text.size() > 34) Refuse(where, "a line of " + std::to_string(text.size()) + " characters (at most 34)");
-                for (char c : text)
-                    if (c < 0x20 || c > 0x7e) {
-                        Refuse(where, "a line outside printable ASCII");
-                        break;
-                    }
-            }
+            CheckLine(where, upper);
+            CheckLine(where, lower);
             rows.back().pages.emplace_back(upper, lower);
         } else {
             Refuse(where, "neither a row nor a page: " + line);
@@ -272,27 +300,59 @@ int WriteLiteralDialogue(const char* rowsPath, const char* textsPath, const char
     std::ostringstream c;
     c << "// Written by vgame-tablegen from data/dialogue-literal.txt and Content/dialogue.txt; do not edit.\n"
       << "const char32_t* const kLiteralTexts[] = {\n";
-    for (const std::string& t : textList) {
-        c << "U\"";
-        for (char ch : t) c << (ch == '\\' ? "\\\\" : std::string(1, ch));
-        c << "\",\n";
-    }
+    for (const std::string& t : textList) c << WideLiteral(t) << ",\n";
     c << "};\nconst LiteralPage kLiteralPages[] = {\n" << pages.str() << "};\nconst LiteralRow kLiteralRows[] = {\n"
       << rowOut.str() << "};\n";
-    const std::string partial = std::string(output) + ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << c.str();
-        if (!out) {
-            std::fprintf(stderr, "%s: cannot be written\n", partial.c_str());
-            return 1;
-        }
-    }
-    if (std::rename(partial.c_str(), output) != 0) {
-        std::fprintf(stderr, "%s: cannot be written\n", output);
-        return 1;
-    }
+    if (!WriteOut(output, c.str())) return 1;
     std::printf("vgame-tablegen: %zu literal dialogue rows, %zu pages, %zu texts\n", rows.size(), pageCount,
                 textList.size());
+    return 0;
+}
+
+int WriteListing(const char* input, const char* output) {
+    std::ifstream file(input);
+    if (!file) {
+        Refuse(input, "cannot be read");
+        return 1;
+    }
+    std::map<std::string, size_t> index;
+    std::vector<std::string> texts;
+    std::ostringstream pages;
+    int expectedPage = 531, count = 0;
+    std::string line;
+    for (int n = 1; std::getline(file, line); ++n) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::string where = std::string(input) + ":" + std::to_string(n);
+        std::istringstream in(line);
+        std::string word, number;
+        int page = 0;
+        std::string upper, lower;
+        if (!(in >> word >> number) || word != "page" || !Number(number, page) ||
+            !ParsePage(line.substr(line.find(number) + number.size()), upper, lower)) {
+            Refuse(where, "not a page of two quoted lines: " + line);
+            continue;
+        }
+        if (page != expectedPage) Refuse(where, "page " + number + ", expected " + std::to_string(expectedPage));
+        expectedPage = page + 1;
+        ++count;
+        CheckLine(where, upper);
+        CheckLine(where, lower);
+        pages << "{";
+        for (const std::string* t : {&upper, &lower}) {
+            auto [it, fresh] = index.emplace(*t, texts.size());
+            if (fresh) texts.push_back(*t);
+            pages << it->second << (t == &upper ? ", " : "");
+        }
+        pages << "},\n";
+    }
+    if (count != 83) Refuse(input, std::to_string(count) + " pages, not 83 (531 to 613)");
+    if (texts.size() != 133) Refuse(input, std::to_string(texts.size()) + " texts, not 133");
+    if (faults != 0) return 1;
+    std::ostringstream c;
+    c << "// Written by vgame-tablegen from Content/listing.txt; do not edit.\nconst char32_t* const kListingTexts[] = {\n";
+    for (const std::string& t : texts) c << WideLiteral(t) << ",\n";
+    c << "};\nconst LiteralPage kListingPages[] = {\n" << pages.str() << "};\n";
+    if (!WriteOut(output, c.str())) return 1;
+    std::printf("vgame-tablegen: %d listing pages, %zu texts\n", count, texts.size());
     return 0;
 }

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "vgame/CreationCode.h"
 #include "vgame/DialogueTable.h"
 #include "vgame/Scripts.h"
 #include "vgame/TestWorld.h"
 #include "vrt/Simulation.h"
+#include "vrtkit/FakeGame.h"
 
 namespace {
 
@@ -266,13 +268,12 @@ TEST_F(Dialogue, Room131HandsSpeakerAndBoxToLineTables) {
     for (const char* speaker : {"7", "1"}) {
         SCOPED_TRACE(speaker);
         Enter(131);
+        ASSERT_TRUE(world.SetGlobal(19, "0"));
         Say(speaker);
         ASSERT_NE(box, nullptr);
-        const std::string id = std::to_string(box->GetId());
-        const std::string self = std::to_string(talker->GetId());
-        EXPECT_EQ(Recorded("FillTextBoxLines"),
-                  "script FillTextBoxLines self=" + self + " other=" + self + " (" + speaker + ", " + id + ")");
-        EXPECT_EQ(BoxVar(73), "undefined");
+        // The line tables fill the box for the speaker 7 only.
+        EXPECT_EQ(BoxVar(73), std::string(speaker) == "7" ? "int 8" : "undefined");
+        EXPECT_EQ(BoxVar(50), std::string(speaker) == "7" ? "sprite 548" : "undefined");
     }
 }
 
@@ -426,6 +427,187 @@ TEST(LiteralRows, TextsByShape) {
     }
     EXPECT_EQ(empty, 30);
     EXPECT_EQ(clicks, 15);
+}
+
+// The line tables, with the placeholder script (still a stub) giving back its
+// argument; every call it gets is in the trace.
+class Lines : public Dialogue {
+protected:
+    void SetUp() override {
+        Enter(131);
+        ASSERT_TRUE(world.StubComputes("ReplaceControlPlaceholders",
+                                       [](ValueHandle& result, Self, Self, const Args& args) { Return(result, args.Handle(0)); }));
+        ASSERT_NE(world.Create("box", 68, 0, 0), nullptr);
+        box = world.Named("box");
+    }
+    void FillCase(const std::string& number, const std::string& target = "box") {
+        std::string shown, error;
+        ASSERT_TRUE(world.CallScript("talker", "FillTextBoxLines", {number, target}, shown, error)) << error;
+    }
+    int Replacements() {
+        int n = 0;
+        for (const std::string& line : world.Trace()) n += line.rfind("script ReplaceControlPlaceholders ", 0) == 0;
+        return n;
+    }
+    static std::string T(int id) { return "string \"T" + std::to_string(id) + "\""; }
+    std::string Page(int p) { return world.ShowElement("box", 44, p) + " / " + world.ShowElement("box", 45, p); }
+    static std::string Ids(int a, int b) { return T(a) + " / " + T(b); }
+};
+
+TEST_F(Lines, SetSelection) {
+    struct Case {
+        const char* scheme;  // global 19
+        const char* number;
+        const char* listing;  // global 778, nullptr: never set
+        int first;            // 0: nothing written
+        int pages;
+    } cases[] = {
+        {"1", "0", nullptr, 645, 7}, {"1.0", "2", nullptr, 659, 7}, {"1", "7", "0", 695, 9},  {"0", "2", nullptr, 727, 7},
+        {"2", "4", nullptr, 741, 11}, {"0", "7", "1", 763, 9},      {"1", "2.0", "1", 659, 7}, {"1", "2.5", nullptr, 0, 0},
+        {"0", "1", nullptr, 0, 0},    {"1", "3", nullptr, 0, 0},    {"0", "5", nullptr, 0, 0},  {"1", "6", "1", 0, 0},
+        {"1", "0", "1", 1, 614},     {"0", "\"text\"", "1", 1, 614},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scheme) + " " + c.number + " " + (c.listing ? c.listing : "-"));
+        SetUp();
+        ASSERT_NE(world.Create("portrait", 69, 0, 0), nullptr);
+        ASSERT_TRUE(world.SetGlobal(19, c.scheme));
+        if (c.listing != nullptr) {
+            ASSERT_TRUE(world.SetGlobal(778, c.listing));
+        }
+        FillCase(c.number);
+        if (c.first == 0) {
+            EXPECT_EQ(BoxVar(44), "undefined");
+            EXPECT_EQ(BoxVar(50), "undefined");
+            EXPECT_EQ(BoxVar(73), "undefined");
+            EXPECT_NE(world.ShowVariable("portrait", 50), "sprite 548");
+            continue;
+        }
+        EXPECT_EQ(BoxVar(73), "int " + std::to_string(c.pages - 1));
+        EXPECT_EQ(BoxVar(50), "sprite 548");
+        EXPECT_EQ(BoxVar(65), "int 0");
+        EXPECT_EQ(world.ShowVariable("portrait", 11), "real 1.5");
+        EXPECT_EQ(world.ShowVariable("portrait", 50), "sprite 548");
+        EXPECT_EQ(Page(0), Ids(c.first, c.first + 1));
+        if (c.pages < 614) {
+            EXPECT_EQ(Page(c.pages - 1), Ids(c.first + 2 * c.pages - 2, c.first + 2 * c.pages - 1));
+            EXPECT_EQ(world.ShowElement("box", 44, c.pages), "undefined");
+            EXPECT_EQ(Replacements(), 2 * c.pages);
+        } else {
+            EXPECT_EQ(Replacements(), 0);  // the listing stores its rows as looked up
+        }
+    }
+}
+
+TEST_F(Lines, UndefinedCaseIsCaseZero) {
+    ASSERT_TRUE(world.SetGlobal(19, "1"));
+    Tmp number = Undefined();
+    Tmp target = InstanceRef(box);
+    RunScript(scripts::FillTextBoxLines, talker, talker, number, target);
+    EXPECT_EQ(Page(6), Ids(657, 658));
+}
+
+TEST_F(Lines, ControllerCase4TestsGlobal581) {
+    for (const char* flag : {"0", "1"}) {
+        SCOPED_TRACE(flag);
+        SetUp();
+        ASSERT_TRUE(world.SetGlobal(19, "1"));
+        ASSERT_TRUE(world.SetGlobal(581, flag));
+        FillCase("4");
+        const bool alternative = std::string(flag) == "1";
+        const int expected[] = {673, 675, 677, 679, alternative ? 1848 : 681, 683, alternative ? 1850 : 685,
+                                alternative ? 1852 : 687, alternative ? 1854 : 689, alternative ? 1856 : 691, 693};
+        for (int p = 0; p <= 10; ++p) EXPECT_EQ(Page(p), Ids(expected[p], expected[p] + 1)) << p;
+        EXPECT_EQ(BoxVar(73), "int 10");
+    }
+    // The keyboard-and-mouse wording ignores it.
+    SetUp();
+    ASSERT_TRUE(world.SetGlobal(19, "0"));
+    ASSERT_TRUE(world.SetGlobal(581, "1"));
+    FillCase("4");
+    for (int p = 0; p <= 10; ++p) EXPECT_EQ(Page(p), Ids(741 + 2 * p, 742 + 2 * p)) << p;
+}
+
+void MovementTexts(ValueHandle& out, int32_t id) {
+    const char32_t* text = id == 716 ? U"Move %MOVEMENT_KEYS% %MOVEMENT_KEYS%" : id == 1623 ? U"AR%R'OW(" : nullptr;
+    if (text != nullptr) {
+        vrt::MakeStringValueFromChars(out, text);
+        return;
+    }
+    const std::string t = "T" + std::to_string(id);
+    vrt::MakeStringValueFromChars(out, std::u32string(t.begin(), t.end()).c_str());
+}
+
+TEST_F(Lines, MovementKeyRow) {
+    struct Case {
+        const char* keys[4];  // globals 14-17: up, down, left, right
+        const char* row;
+        const char* cleaned[4];
+    } cases[] = {
+        {{"W", "S", "A", "D"}, "Move WASD WASD", {"W", "S", "A", "D"}},
+        {{"&", "(", "%", "'"}, "Move ARROW ARROW", {"ARROW", "", "", ""}},
+        {{"&", "S", "A", "D"}, "Move ARROWASD ARROWASD", {"ARROW", "S", "A", "D"}},
+        {{"8", "(", "%", "K"}, "Move 8K 8K", {"8", "", "", "K"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        SetUp();
+        SetTextSource(MovementTexts);  // the world's own source comes back with the next world
+        ASSERT_TRUE(world.SetGlobal(19, "0"));
+        for (int k = 0; k < 4; ++k) ASSERT_TRUE(world.SetGlobal(14 + k, std::string("\"") + c.keys[k] + "\""));
+        FillCase("0");
+        EXPECT_EQ(world.ShowElement("box", 45, 1), std::string("string \"") + c.row + "\"");
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(world.ShowVariable("talker", 14 + k), std::string("string \"") + c.cleaned[k] + "\"");
+        EXPECT_EQ(world.ShowElement("box", 44, 1), T(715));
+        EXPECT_EQ(Page(2), Ids(717, 718));
+        EXPECT_EQ(Replacements(), 13);  // every row but the movement keys
+        EXPECT_EQ(BoxVar(73), "int 6");
+    }
+}
+
+TEST_F(Lines, ListingPagesAndRefill) {
+    ASSERT_TRUE(world.SetGlobal(778, "1"));
+    ASSERT_EQ(world.CountInstances(1), 0);
+    FillCase("0");
+    struct Row {
+        int page, upper, lower;
+    } rows[] = {{0, 1, 2},       {339, 679, 680}, {340, 1848, 1849}, {341, 681, 682},  {342, 683, 684},
+                {343, 1850, 1851}, {345, 685, 686}, {347, 1854, 1855}, {348, 1856, 1857}, {349, 689, 690},
+                {530, 1051, 1052}};
+    for (const Row& r : rows) EXPECT_EQ(Page(r.page), Ids(r.upper, r.lower)) << r.page;
+    EXPECT_EQ(BoxVar(73), "int 613");
+    EXPECT_EQ(world.ShowElement("box", 44, 614), "undefined");
+    // The fixed pages: no "T<id>", three empty lower rows, the repeats.
+    EXPECT_EQ(world.ShowElement("box", 44, 531).find("\"T"), std::string::npos);
+    for (int p : {584, 586, 609}) EXPECT_EQ(world.ShowElement("box", 45, p), "string \"\"") << p;
+    for (int p = 551; p <= 559; ++p) EXPECT_EQ(Page(p + 9), Page(p)) << p;
+    EXPECT_EQ(Page(586), Page(584));
+    std::vector<std::string> first;
+    for (int p = 0; p <= 613; ++p) first.push_back(Page(p));
+    FillCase("0");
+    for (int p = 0; p <= 613; ++p) ASSERT_EQ(Page(p), first[static_cast<size_t>(p)]) << p;
+
+    // A refill with case 2 never shortens the arrays.
+    ASSERT_TRUE(world.SetGlobal(19, "0"));
+    FillCase("2");
+    EXPECT_EQ(Page(6), Ids(739, 740));
+    EXPECT_EQ(Page(7), first[7]);
+    EXPECT_EQ(Page(613), first[613]);
+    EXPECT_EQ(BoxVar(73), "int 6");
+}
+
+TEST_F(Lines, BoxDesignatingNoInstanceWritesNothingAndLeaksNothing) {
+    ASSERT_NE(world.Create("portrait", 1, 0, 0), nullptr);
+    ASSERT_TRUE(world.SetGlobal(19, "1"));
+    ASSERT_TRUE(world.SetGlobal(778, "1"));
+    FillCase("2", "999999");  // warm the pools
+    const vrtkit::PoolLevels baseline = vrtkit::PoolLevels::Now();
+    for (const char* number : {"0", "2", "4"}) FillCase(number, "999999");
+    EXPECT_EQ(vrtkit::PoolLevels::Now(), baseline);
+    EXPECT_EQ(BoxVar(44), "undefined");
+    EXPECT_EQ(BoxVar(73), "undefined");
+    EXPECT_EQ(world.ShowVariable("portrait", 50), "sprite 548");  // the walk still runs
 }
 
 // The generator on a rows file of the test's own: one line per fault, naming
