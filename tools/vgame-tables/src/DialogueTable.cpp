@@ -7,6 +7,8 @@
 // once, rising from row to row.
 #include "DialogueTable.h"
 
+#include "RowFiles.h"
+
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -16,22 +18,9 @@
 
 namespace {
 
-int failures = 0;
-void Refuse(const std::string& where, const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", where.c_str(), message.c_str());
-    ++failures;
-}
-
-bool Number(const std::string& s, int& out) {
-    if (s.empty() || s.size() > 6) return false;
-    int v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-    }
-    out = v;
-    return true;
-}
+using rowfiles::Number;
+using rowfiles::Refuse;
+using rowfiles::Trim;
 
 // "-" or a number: -1 for the dash.
 bool Optional(const std::string& s, int& out) {
@@ -40,13 +29,6 @@ bool Optional(const std::string& s, int& out) {
         return true;
     }
     return Number(s, out);
-}
-
-std::string Trim(const std::string& t) {
-    size_t a = t.find_first_not_of(' ');
-    if (a == std::string::npos) return "";
-    size_t b = t.find_last_not_of(' ');
-    return t.substr(a, b - a + 1);
 }
 
 struct Row {
@@ -100,12 +82,7 @@ bool ParseRow(const std::string& line, Row& row) {
     std::string room, speaker, sprite, last, first, var65;
     if (!(in >> room >> speaker >> sprite >> last >> first >> var65)) return false;
     row.roomKey = room;
-    size_t slash = room.find('/');
-    if (slash == std::string::npos) {
-        if (!Number(room, row.room)) return false;
-    } else if (!Number(room.substr(0, slash), row.room) || !Number(room.substr(slash + 1), row.room2)) {
-        return false;
-    }
+    if (!rowfiles::NumberOrPair(room, row.room, row.room2, false)) return false;
     if (speaker == "object66" || speaker == "object84") {
         row.speaker = "object";
         row.speakerNumber = speaker == "object66" ? 66 : 84;
@@ -115,13 +92,7 @@ bool ParseRow(const std::string& line, Row& row) {
         row.speaker = "number";
         if (!Number(speaker, row.speakerNumber)) return false;
     }
-    slash = sprite.find('/');
-    if (slash == std::string::npos) {
-        if (!Optional(sprite, row.boxSprite)) return false;
-        row.objectSprite = row.boxSprite;
-    } else if (!Number(sprite.substr(0, slash), row.boxSprite) || !Number(sprite.substr(slash + 1), row.objectSprite)) {
-        return false;
-    }
+    if (!rowfiles::NumberOrPair(sprite, row.boxSprite, row.objectSprite, true, true)) return false;
     if (!Optional(last, row.last) || !Optional(first, row.first) || !Optional(var65, row.var65)) return false;
     if ((row.last < 0) != (row.first < 0)) return false;
     std::string rest;
@@ -183,7 +154,7 @@ int WriteDialogueTable(const char* input, const char* output) {
         expected += 2 * (row.last + 1);
     }
     if (expected != 1053) Refuse(input, "the text ids end at " + std::to_string(expected - 1) + ", not 1052");
-    if (failures != 0) return 1;
+    if (rowfiles::Faults() != 0) return 1;
 
     std::ostringstream c;
     c << "// Written by vgame-tablegen from data/dialogue-localized.txt; do not edit.\n";
@@ -198,13 +169,7 @@ int WriteDialogueTable(const char* input, const char* output) {
           << ", " << (r.mark ? "true" : "false") << ", DialogueScale::" << scale << ", " << r.globalSlot << ", "
           << r.globalValue << ", " << (r.fill ? "true" : "false") << "},\n";
     }
-    std::ofstream out(std::string(output) + ".partial", std::ios::binary | std::ios::trunc);
-    out << c.str();
-    out.close();
-    if (!out || std::rename((std::string(output) + ".partial").c_str(), output) != 0) {
-        std::fprintf(stderr, "%s: cannot be written\n", output);
-        return 1;
-    }
+    if (!rowfiles::WriteOut(output, c.str())) return 1;
     std::printf("vgame-tablegen: %zu dialogue rows in %d blocks\n", rows.size(), blocks);
     return 0;
 }

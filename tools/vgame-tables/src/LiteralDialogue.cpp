@@ -9,6 +9,8 @@
 // 79 rows, 362 pages, 724 lines and 618 texts.
 #include "DialogueTable.h"
 
+#include "RowFiles.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -20,28 +22,10 @@
 
 namespace {
 
-int faults = 0;
-void Refuse(const std::string& where, const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", where.c_str(), message.c_str());
-    ++faults;
-}
-
-bool Number(const std::string& s, int& out) {
-    if (s.empty() || s.size() > 6) return false;
-    int v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-    }
-    out = v;
-    return true;
-}
-
-std::string Trim(const std::string& t) {
-    size_t a = t.find_first_not_of(' ');
-    if (a == std::string::npos) return "";
-    return t.substr(a, t.find_last_not_of(' ') - a + 1);
-}
+using rowfiles::Number;
+using rowfiles::Refuse;
+using rowfiles::Trim;
+using rowfiles::WriteOut;
 
 struct TextRow {
     std::string name, where;
@@ -79,23 +63,6 @@ std::string WideLiteral(const std::string& t) {
     std::string out = "U\"";
     for (char ch : t) out += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
     return out + "\"";
-}
-
-bool WriteOut(const char* output, const std::string& text) {
-    const std::string partial = std::string(output) + ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out) {
-            std::fprintf(stderr, "%s: cannot be written\n", partial.c_str());
-            return false;
-        }
-    }
-    if (std::rename(partial.c_str(), output) != 0) {
-        std::fprintf(stderr, "%s: cannot be written\n", output);
-        return false;
-    }
-    return true;
 }
 
 std::vector<TextRow> ReadTexts(const char* path) {
@@ -183,12 +150,7 @@ bool ParseRow(const std::string& line, Row& row, bool firstOfBlock) {
     std::string room, test, sprite;
     if (!(in >> row.name >> room >> test >> sprite)) return false;
     row.roomKey = room;
-    size_t slash = room.find('/');
-    if (slash == std::string::npos) {
-        if (!Number(room, row.room)) return false;
-    } else if (!Number(room.substr(0, slash), row.room) || !Number(room.substr(slash + 1), row.room2)) {
-        return false;
-    }
+    if (!rowfiles::NumberOrPair(room, row.room, row.room2, false)) return false;
     if (test == "none") {
         row.test = "none";
     } else if (test == "object66" || test == "object84") {
@@ -198,13 +160,7 @@ bool ParseRow(const std::string& line, Row& row, bool firstOfBlock) {
         row.test = "number";
         if (!Number(test, row.testNumber)) return false;
     }
-    slash = sprite.find('/');
-    if (slash == std::string::npos) {
-        if (!Number(sprite, row.sprite)) return false;
-        row.loopSprite = row.sprite;
-    } else if (!Number(sprite.substr(0, slash), row.sprite) || !Number(sprite.substr(slash + 1), row.loopSprite)) {
-        return false;
-    }
+    if (!rowfiles::NumberOrPair(sprite, row.sprite, row.loopSprite, true)) return false;
     std::string rest;
     std::getline(in, rest);
     if (Trim(rest).empty()) return true;
@@ -247,7 +203,7 @@ int WriteLiteralDialogue(const char* rowsPath, const char* textsPath, const char
         previousRoom = room;
         rows.push_back(row);
     }
-    if (faults != 0) return 1;
+    if (rowfiles::Faults() != 0) return 1;
 
     // Pages by row name, the texts shared.
     std::map<std::string, size_t> textIndex;
@@ -295,7 +251,7 @@ int WriteLiteralDialogue(const char* rowsPath, const char* textsPath, const char
         if (found[k] != expected[k])
             Refuse(k == 0 || k == 1 ? rowsPath : textsPath,
                    std::to_string(found[k]) + " " + what[k] + ", not " + std::to_string(expected[k]));
-    if (faults != 0) return 1;
+    if (rowfiles::Faults() != 0) return 1;
 
     std::ostringstream c;
     c << "// Written by vgame-tablegen from data/dialogue-literal.txt and Content/dialogue.txt; do not edit.\n"
@@ -347,7 +303,7 @@ int WriteListing(const char* input, const char* output) {
     }
     if (count != 83) Refuse(input, std::to_string(count) + " pages, not 83 (531 to 613)");
     if (texts.size() != 133) Refuse(input, std::to_string(texts.size()) + " texts, not 133");
-    if (faults != 0) return 1;
+    if (rowfiles::Faults() != 0) return 1;
     std::ostringstream c;
     c << "// Written by vgame-tablegen from Content/listing.txt; do not edit.\nconst char32_t* const kListingTexts[] = {\n";
     for (const std::string& t : texts) c << WideLiteral(t) << ",\n";

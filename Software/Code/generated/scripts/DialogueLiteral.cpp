@@ -18,17 +18,7 @@ const size_t kLiteralRowCount = sizeof(kLiteralRows) / sizeof(kLiteralRows[0]);
 
 namespace {
 
-constexpr int kCreatedInstance = 42;
-constexpr int kUpperLines = 44;
-constexpr int kLowerLines = 45;
-constexpr int kPortraitSprite = 50;
-constexpr int kPortraitFrame = 65;
-constexpr int kLastPage = 73;
-constexpr int kPortraitFrameSpeed = 248;
-
-// Variable n of the box self's created_instance names, fetched afresh for each
-// write (a temporary when no instance has that id).
-Tmp BoxField(Self self, int32_t n) { return Field(Var(self, kCreatedInstance), n); }
+using namespace dialogue;
 
 bool TestHolds(const LiteralRow& row, ScriptValueInterface& speaker) {
     switch (row.test) {
@@ -95,26 +85,12 @@ void ApplyRow(Self self, const LiteralRow& row, ScriptValueInterface& speaker) {
     if (row.followUpGlobal >= 0) SetInt(Global(row.followUpGlobal), 1);
 }
 
-bool InBlockRoom(const LiteralRow& row) {
-    Tmp none;
-    ScriptValueInterface& room = CurrentRoom(none);
-    if (Equal(room, row.room())) return true;
-    return row.room2 != nullptr && Equal(room, row.room2());
-}
-
 }  // namespace
 
 namespace scripts {
 
 void ShowDialogueLiteral(Self self, Self /*other*/, const Args& args) {
-    const double y = Y(self);
-    const double x = X(self);
-    {
-        Tmp box = CreateAt(x, y, Object<68>());
-        Set(Var(self, kCreatedInstance), box);
-    }
-    SetInt(Field(Object<1>(), vrt::kVarImageXScale), 1);
-    SetInt(Field(Object<1>(), vrt::kVarImageYScale), 1);
+    OpenBox(self);
 
     for (size_t i = 0; i < kLiteralRowCount;) {
         size_t end = i + 1;

@@ -19,16 +19,7 @@ const size_t kDialogueRowCount = sizeof(kDialogueRows) / sizeof(kDialogueRows[0]
 
 namespace {
 
-constexpr int kCreatedInstance = 42;
-constexpr int kUpperLines = 44;
-constexpr int kLowerLines = 45;
-constexpr int kPortraitSprite = 50;
-constexpr int kPortraitFrame = 65;
-constexpr int kLastPage = 73;
-
-// A write to variable n of the box self's created_instance names, read anew
-// each time (a temporary when no instance has that id).
-Tmp BoxField(Self self, int32_t n) { return Field(Var(self, kCreatedInstance), n); }
+using namespace dialogue;
 
 ScriptValueInterface& LampColour(DialogueLamp lamp) {
     vrt::BuiltinGlobals& b = vrt::Builtins();
@@ -90,13 +81,6 @@ void ApplyRow(Self self, const DialogueRow& row, ScriptValueInterface& speaker) 
     if (row.globalSlot >= 0) SetInt(Global(row.globalSlot), row.globalValue);
 }
 
-bool InBlockRoom(const DialogueRow& row) {
-    Tmp none;
-    ScriptValueInterface& room = CurrentRoom(none);
-    if (Equal(room, row.room())) return true;
-    return row.room2 != nullptr && Equal(room, row.room2());
-}
-
 }  // namespace
 
 namespace scripts {
@@ -107,14 +91,7 @@ void ShowDialogueLocalized(Self self, Self other, const Args& args) {
         RunScript(ShowDialogueLiteral, self, other, speaker);
         return;
     }
-    const double y = Y(self);
-    const double x = X(self);
-    {
-        Tmp box = CreateAt(x, y, Object<68>());
-        Set(Var(self, kCreatedInstance), box);
-    }
-    SetInt(Field(Object<1>(), vrt::kVarImageXScale), 1);
-    SetInt(Field(Object<1>(), vrt::kVarImageYScale), 1);
+    OpenBox(self);
 
     for (size_t i = 0; i < kDialogueRowCount;) {
         size_t end = i + 1;

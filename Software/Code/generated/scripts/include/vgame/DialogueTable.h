@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "vgame/Constants.h"
+#include "vgame/PlayerHelpers.h"
 
 namespace vgame {
 
@@ -85,5 +86,46 @@ extern const LiteralPage kLiteralPages[];
 extern const size_t kLiteralPageCount;
 extern const LiteralRow kLiteralRows[];
 extern const size_t kLiteralRowCount;
+
+}  // namespace vgame
+
+namespace vgame {
+
+// The text box's variables the dialogue scripts write.
+namespace dialogue {
+constexpr int kCreatedInstance = 42;  // self's
+constexpr int kUpperLines = 44;
+constexpr int kLowerLines = 45;
+constexpr int kPortraitSprite = 50;
+constexpr int kPortraitFrame = 65;
+constexpr int kLastPage = 73;
+constexpr int kPortraitFrameSpeed = 248;
+
+// Variable n of the box self's created_instance names, fetched afresh for
+// each write (a temporary when no instance has that id).
+inline Tmp BoxField(Self self, int32_t n) { return Field(Var(self, kCreatedInstance), n); }
+
+// Whether the current room is the block's room (or, failing that, its other).
+template <typename Row>
+bool InBlockRoom(const Row& row) {
+    Tmp none;
+    ScriptValueInterface& room = CurrentRoom(none);
+    if (Equal(room, row.room())) return true;
+    return row.room2 != nullptr && Equal(room, row.room2());
+}
+
+// Creates the box at self's y then x, keeps it in created_instance and resets
+// the scales of object 1's first instance to the integer 1.
+inline void OpenBox(Self self) {
+    const double y = Y(self);
+    const double x = X(self);
+    {
+        Tmp box = CreateAt(x, y, Object<68>());
+        Set(Var(self, kCreatedInstance), box);
+    }
+    SetInt(Field(Object<1>(), vrt::kVarImageXScale), 1);
+    SetInt(Field(Object<1>(), vrt::kVarImageYScale), 1);
+}
+}  // namespace dialogue
 
 }  // namespace vgame
