@@ -34,6 +34,11 @@ protected:
         ASSERT_TRUE(world.CallScript("talker", script, {speaker}, shown, error)) << error;
         if (world.NameHeldInstance("box", "talker", 42)) box = world.Named("box");
     }
+    // Object 1's first instance and a child's (object 69): both in its list.
+    void Portraits() {
+        ASSERT_NE(world.Create("first", 1, 0, 0), nullptr);
+        ASSERT_NE(world.Create("child", 69, 0, 0), nullptr);
+    }
     std::string BoxVar(int slot) { return world.ShowVariable("box", slot); }
     // Pages 0..last of the box: "T<upper> T<lower>" each, by shape.
     std::vector<std::string> Pages(int count) {
@@ -85,19 +90,16 @@ TEST_F(Dialogue, HandsOverOnlyWhenMaskIs19AndFlagIs1) {
 
 TEST_F(Dialogue, RoomWithoutBlockMakesTheBoxAndResetsOnlyTheFirstPortrait) {
     Enter(5);
-    Self first = world.Create("first", 1, 0, 0);
-    Self second = world.Create("second", 69, 0, 0);
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(second, nullptr);
-    SetReal(Var(first, 11), 3.0);
-    SetReal(Var(second, 11), 2.0);
+    Portraits();
+    SetReal(Var(world.Named("first"), 11), 3.0);
+    SetReal(Var(world.Named("child"), 11), 2.0);
     Say("0");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(Var(box, 36).ToReal(), 120.0);
     EXPECT_EQ(Var(box, 37).ToReal(), 80.0);
     EXPECT_EQ(world.ShowVariable("first", 11), "real 1");
     EXPECT_EQ(world.ShowVariable("first", 12), "real 1");
-    EXPECT_EQ(world.ShowVariable("second", 11), "real 2");
+    EXPECT_EQ(world.ShowVariable("child", 11), "real 2");
     EXPECT_EQ(BoxVar(73), "undefined");
     EXPECT_EQ(BoxVar(44), "undefined");
     EXPECT_EQ(Recorded("FillTextBoxLines"), "");
@@ -105,10 +107,7 @@ TEST_F(Dialogue, RoomWithoutBlockMakesTheBoxAndResetsOnlyTheFirstPortrait) {
 
 TEST_F(Dialogue, Room12SpeakersFillPagesSpriteAndGlobal) {
     Enter(12);
-    Self first = world.Create("first", 1, 0, 0);
-    Self child = world.Create("child", 69, 0, 0);
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(child, nullptr);
+    Portraits();
     Say("object 84");
     EXPECT_EQ(Pages(3), Expected(13, 3));
     EXPECT_EQ(world.ShowElement("box", 44, 3), "undefined");
@@ -189,8 +188,7 @@ TEST_F(Dialogue, PageCountsAndSpritesByRoom) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.room) + " " + c.speaker);
         Enter(c.room);
-        ASSERT_NE(world.Create("first", 1, 0, 0), nullptr);
-        ASSERT_NE(world.Create("child", 69, 0, 0), nullptr);
+        Portraits();
         Say(c.speaker);
         EXPECT_EQ(Pages(c.pages), Expected(c.first, c.pages));
         EXPECT_EQ(BoxVar(73), "int " + std::to_string(c.pages - 1));
@@ -202,8 +200,7 @@ TEST_F(Dialogue, PageCountsAndSpritesByRoom) {
 
 TEST_F(Dialogue, EachFormScaleReachesEveryPortraitAndFillsWithoutObject1) {
     Enter(81);
-    ASSERT_NE(world.Create("first", 1, 0, 0), nullptr);
-    ASSERT_NE(world.Create("child", 69, 0, 0), nullptr);
+    Portraits();
     Say("0");
     EXPECT_EQ(world.ShowVariable("first", 11), "real 1.5");
     EXPECT_EQ(world.ShowVariable("child", 12), "real 1.5");
@@ -328,8 +325,7 @@ TEST_F(Literal, RowsBySpeakerAndRoom) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.room) + " " + c.speaker);
         Enter(c.room);
-        ASSERT_NE(world.Create("first", 1, 0, 0), nullptr);
-        ASSERT_NE(world.Create("child", 69, 0, 0), nullptr);
+        Portraits();
         SayLiteral(c.speaker);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(BoxVar(50), c.sprite);
@@ -347,8 +343,7 @@ TEST_F(Literal, RowsBySpeakerAndRoom) {
 
 TEST_F(Literal, Room42SpeakerTwoLightsRedLampsWithEmptyLowerLines) {
     Enter(42);
-    ASSERT_NE(world.Create("first", 1, 0, 0), nullptr);
-    ASSERT_NE(world.Create("child", 69, 0, 0), nullptr);
+    Portraits();
     ScriptValueInterface* colours[] = {vrt::Builtins().c_aqua.value, vrt::Builtins().c_red.value};
     for (int k = 0; k < 2; ++k) {
         Self lamp = world.Create("lamp" + std::to_string(k), 153, 0, 0);
