@@ -85,6 +85,8 @@ function(kx_add_fuzzer name)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   # Atomic writes without the flush to disk (tests/harness/fuzz_writes.cpp).
   target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/harness/fuzz_writes.cpp)
+  # The quiet log sink (QuietLog.h).
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/harness/fuzz)
   target_link_libraries(${name} PRIVATE kx_platform)
   if(KX_FUZZ)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)

@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config git ccache
   liblua5.2-dev lua5.2
+  liblua5.4-dev lua5.4
   libtinyxml-dev
   libsdl2-dev
   libsdl1.2-dev libsdl-image1.2-dev

@@ -113,6 +113,13 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     struct stat old {};
     const bool hadFile = ::lstat(target.c_str(), &old) == 0;
     if (hadFile && S_ISDIR(old.st_mode)) return fail("cannot replace", target, EISDIR);
+    // Only a regular file is replaced (or a link the writer replaces itself:
+    // asked to, or one that leads nowhere): a device, FIFO or socket, at the
+    // path or where a link leads, stays what it is.
+    if (hadFile && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) {
+        if (error != nullptr) *error = "cannot replace " + target + ": not a regular file";
+        return false;
+    }
 
     removeStaleTemporaries(target);
     std::string temporary;

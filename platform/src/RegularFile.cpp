@@ -1,5 +1,6 @@
 #include "kxplat/RegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -8,7 +9,11 @@
 
 namespace kxplat {
 
-bool ReadRegularFile(const std::string& path, std::string& bytes, size_t maxBytes, std::string* error) {
+namespace {
+
+// `whole`: a file longer than `maxBytes` is refused; otherwise its first
+// `maxBytes` are read and the rest is left.
+bool readRegular(const std::string& path, std::string& bytes, size_t maxBytes, bool whole, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error != nullptr) *error = path + ": " + why;
         return false;
@@ -22,15 +27,17 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, size_t maxByte
     struct stat st {};
     if (::fstat(fd, &st) != 0) return fail(std::strerror(errno));
     if (!S_ISREG(st.st_mode)) return fail("not a regular file");
-    if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes)
+    if (st.st_size < 0 || (whole && static_cast<unsigned long long>(st.st_size) > maxBytes))
         return fail("larger than " + std::to_string(maxBytes) + " bytes");
     // The size is a hint only: files under /proc say 0, and a file may grow
     // while it is read; the bound holds for what is actually read.
     std::string text;
-    text.reserve(static_cast<size_t>(st.st_size));
+    text.reserve(std::min(static_cast<size_t>(st.st_size), maxBytes));
     char chunk[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        const size_t room = whole ? sizeof chunk : std::min(sizeof chunk, maxBytes - text.size());
+        if (room == 0) break;
+        const ssize_t n = ::read(fd, chunk, room);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return fail(std::strerror(errno));
         if (n == 0) break;
@@ -40,6 +47,16 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, size_t maxByte
     }
     bytes = std::move(text);
     return true;
+}
+
+}  // namespace
+
+bool ReadRegularFile(const std::string& path, std::string& bytes, size_t maxBytes, std::string* error) {
+    return readRegular(path, bytes, maxBytes, true, error);
+}
+
+bool ReadRegularFileStart(const std::string& path, std::string& bytes, size_t maxBytes, std::string* error) {
+    return readRegular(path, bytes, maxBytes, false, error);
 }
 
 }  // namespace kxplat

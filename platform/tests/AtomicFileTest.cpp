@@ -91,6 +91,32 @@ TEST_F(AtomicFileTest, ALinkIsReplacedWhenAskedAndItsFileStays) {
     EXPECT_EQ(entries(), (std::vector<std::string>{"real.cfg", "settings.cfg"}));
 }
 
+// Only a regular file is ever replaced: a FIFO (standing for any device or
+// socket) at the path, or where a link at the path leads, stays as it was.
+TEST_F(AtomicFileTest, WhatIsNotARegularFileIsRefusedAndStays) {
+    const std::string fifo = folder_ + "/pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("pipe", path_.c_str()), 0);
+    struct Case {
+        std::string path;
+        kxplat::LinkAtPath link;
+    } cases[] = {{path_, kxplat::LinkAtPath::Follow},
+                 {fifo, kxplat::LinkAtPath::Follow},
+                 {fifo, kxplat::LinkAtPath::Replace}};
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(kxplat::WriteFileAtomically(c.path, "new", &error, c.link)) << c.path;
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+        EXPECT_NE(error.find(fifo), std::string::npos) << error;
+        struct stat st {};
+        ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode)) << c.path;
+        ASSERT_EQ(::lstat(path_.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.path;
+        EXPECT_EQ(entries(), (std::vector<std::string>{"pipe", "settings.cfg"}));
+    }
+}
+
 TEST_F(AtomicFileTest, TemporariesOfAKilledWriterGoAtTheNextWriteOfTheirTarget) {
     const pid_t child = ::fork();
     if (child == 0) ::_exit(0);

@@ -44,4 +44,22 @@ TEST(RegularFile, ReadsRegularFilesWithinTheBoundAndRefusesEverythingElse) {
     EXPECT_EQ(bytes, "0123456789");
 }
 
+TEST(RegularFile, TheStartOfALongerFileIsReadAndOtherFilesAreStillRefused) {
+    const std::string dir = std::getenv("TMPDIR");
+    const std::string file = dir + "/start.bin", fifo = dir + "/start.fifo";
+    kxtest::WriteWholeFile(file, "0123456789");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string bytes, error;
+    ASSERT_TRUE(kxplat::ReadRegularFileStart(file, bytes, 4, &error)) << error;
+    EXPECT_EQ(bytes, "0123");
+    ASSERT_TRUE(kxplat::ReadRegularFileStart(file, bytes, 64, &error)) << error;
+    EXPECT_EQ(bytes, "0123456789");
+    for (const std::string& path : {fifo, std::string("/dev/zero"), dir}) {
+        bytes = "before";
+        EXPECT_FALSE(kxplat::ReadRegularFileStart(path, bytes, 64, &error)) << path;
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+        EXPECT_EQ(bytes, "before");
+    }
+}
+
 }  // namespace

@@ -11,7 +11,7 @@
 #include "Kavex/Framework/PFrameClock.h"
 #include "Kavex/Framework/PInputDevice.h"
 #include "Kavex/Framework/PInputJoypad.h"
-#include "Kavex/Serialization/PStream.h"
+#include "kxplat/RegularFile.h"
 
 // What the commands change inside the application.
 struct PTestScriptAccess {
@@ -169,18 +169,20 @@ PResult quit(PApplication* app, const char*) {
 // Reader
 
 PTestScriptReader::PTestScriptReader(const char* path) {
-  Kavex::PSerialization::PStreamReaderFile stream(path);
-  if (!path || !stream.isOpen()) {
-    PTTYCallback::Printf(1, "Unable to get open reader stream to file '%s'", path ? path : "");
+  // The open never waits (a FIFO under the name), and only a regular file
+  // within the bound is read (not a folder, nor "/dev/zero" until memory ends).
+  std::string text, error;
+  if (!path || !kxplat::ReadRegularFile(path, text, kxplat::kMaxRegularFileBytes, &error)) {
+    PTTYCallback::Printf(1, "Unable to get open reader stream to file '%s' (%s)\n", path ? path : "",
+                         path ? error.c_str() : "no file named");
     return;
   }
-  if (stream.readToEnd(m_bytes, 1) != PE_NOERROR || m_bytes.getCount() == 0) return;
-  m_data = reinterpret_cast<char*>(&m_bytes[0]);
-  m_cursor = m_data;
-  m_end = m_data + m_bytes.getCount() - 1;
+  if (!text.empty()) take(text.data(), static_cast<uint32_t>(text.size()));
 }
 
-PTestScriptReader::PTestScriptReader(const char* text, uint32_t length) {
+PTestScriptReader::PTestScriptReader(const char* text, uint32_t length) { take(text, length); }
+
+void PTestScriptReader::take(const char* text, uint32_t length) {
   if (!text || m_bytes.resize(length + 1) != PE_NOERROR) return;
   memcpy(&m_bytes[0], text, length);
   m_bytes[length] = 0;
@@ -259,6 +261,8 @@ bool PTestScript::nextCommand(char*& name, char*& argument) {
   char* open = static_cast<char*>(memchr(start, '(', span));
   char* close = static_cast<char*>(memchr(start, ')', span));
   if (!close || !open) {
+    PTTYCallback::Printf(2, "The test script ends at byte %lld: no command follows\n",
+                         static_cast<long long>(start - m_data));
     m_cursor = m_end;
     return false;
   }

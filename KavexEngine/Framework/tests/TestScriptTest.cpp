@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +31,8 @@ Commands parse(const std::string& text) {
 }
 
 TEST(TestScriptParser, Rows) {
+  // Text that holds no further command ends the script, saying where.
+  const char* const kNoCommand = "The test script ends at byte 0: no command follows\n";
   struct Row {
     std::string text;
     Commands commands;
@@ -43,9 +46,10 @@ TEST(TestScriptParser, Rows) {
       {"Frames(2\n)", {{"Frames", "2\n"}}, ""},
       {"(x) Quit()", {}, "Badly formed command (x) Quit()\n"},
       {"a)b(c)", {}, "Badly formed command a)b(c)\n"},
-      {"Quit(", {}, ""},             // no ")": no further command
-      {"Quit) Frames(1)", {}, ""},   // ")" first, but a "(" later: badly formed
-      {"Quit)", {}, ""},             // ")" without "(": ends silently
+      {"Quit(", {}, kNoCommand},            // no ")": no further command
+      {"Quit) Frames(1)", {}, ""},          // ")" first, but a "(" later: badly formed
+      {"Quit)", {}, kNoCommand},            // ")" without "("
+      {"Quit() junk here", {{"Quit", ""}}, "The test script ends at byte 7: no command follows\n"},
       {"", {}, ""},
       {"   \n# only a comment", {}, ""},
       {std::string("Quit()\0Frames(1)", 16), {{"Quit", ""}}, ""},
@@ -234,6 +238,35 @@ TEST(TestScriptApplication, MissingFileKeepsTheNormalFrame) {
   EXPECT_EQ(app.renders, 2);
   app.terminateApplicationFramework();
   SetTestScriptPath(nullptr);
+}
+
+// A script's name that leads to something other than a regular file is
+// refused at once, saying why: a FIFO would block the open, "/dev/zero" would
+// be read until memory runs out, and a folder reads as nothing.
+TEST(TestScriptReader, OnlyRegularFilesAreRead) {
+  const std::string dir = std::getenv("TMPDIR");
+  const std::string fifo = dir + "/script.fifo", folder = dir + "/script.folder";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero"), folder}) {
+    RecordingSink sink;
+    PTestScript script(nullptr, path.c_str());
+    EXPECT_FALSE(script.isLoaded()) << path;
+    EXPECT_EQ(sink.count("Unable to get open reader stream to file '" + path + "' (" + path + ": not a regular file)"),
+              1u);
+  }
+  // A file of bytes that are no commands is read, and says why it stops.
+  const std::string noise = dir + "/noise.bin";
+  {
+    std::ofstream out(noise, std::ios::binary);
+    out.put('Z');  // then every byte but "("
+    for (int i = 1; i < 4096; ++i) out.put(static_cast<char>(i % 256 == '(' ? 'x' : i % 256));
+  }
+  RecordingSink sink;
+  PTestScript script(nullptr, noise.c_str());
+  EXPECT_TRUE(script.isLoaded());
+  EXPECT_EQ(script.runNextStep(), PE_INSUFFICIENT_DATA);
+  EXPECT_EQ(sink.count("The test script ends at byte 0: no command follows"), 1u);
 }
 
 TEST(TestScriptApplication, TheLastScriptOptionCounts) {

@@ -190,6 +190,11 @@ PResult PBitmapFontText::render(PRendererBase& renderer) {
 PBitmapFontText::~PBitmapFontText() {
   m_mesh.clear();
   if (m_renderer) m_renderer->submitCommands();
+  // The blocks' GL buffers are the text's own (a block's destructor only
+  // waits for its draws): released here, or every text left them behind.
+  for (PDataBlockGL& block : m_segment.m_vertexData)
+    if (block.isCreated()) block.releaseBuffers();
+  if (m_segment.m_indexData.isCreated()) m_segment.m_indexData.releaseBuffers();
   if (m_text && (m_textCapacity & 0x80000000u) == 0) PMemory::Free(m_text);
   m_text = nullptr;
 }

@@ -209,6 +209,20 @@ TEST_F(Texts, CreateMakesTheMaterialAndTheText) {
   PMemory::Free(material);
 }
 
+// A text's GL buffers go with it: every buffer its blocks made is deleted
+// when the text is destroyed (each text once left about 3.4 KB behind).
+TEST_F(Texts, ADestroyedTextReleasesItsBuffers) {
+  PBitmapTextMaterial material(&font);
+  gl.clear();
+  {
+    PBitmapFontText text(&material);
+    ASSERT_EQ(text.setText("ABC"), PE_NOERROR);
+    EXPECT_GT(gl.count("GenBuffers"), 0u);
+    EXPECT_EQ(gl.count("DeleteBuffers"), 0u);
+  }
+  EXPECT_EQ(gl.count("DeleteBuffers"), gl.count("GenBuffers"));
+}
+
 TEST_F(Texts, RebuildsOnlyOnChangeAndEmptyTextsClear) {
   PBitmapTextMaterial material(&font);
   PBitmapFontText text(&material);

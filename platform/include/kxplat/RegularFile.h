@@ -19,4 +19,9 @@ constexpr size_t kMaxRegularFileBytes = size_t{256} << 20;
 bool ReadRegularFile(const std::string& path, std::string& bytes, size_t maxBytes = kMaxRegularFileBytes,
                      std::string* error = nullptr);
 
+// The same checks, but a longer file is not refused: only its first
+// `maxBytes` are read (a file of a fixed size, whose tail is not read).
+bool ReadRegularFileStart(const std::string& path, std::string& bytes, size_t maxBytes,
+                          std::string* error = nullptr);
+
 }  // namespace kxplat

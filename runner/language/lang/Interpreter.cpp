@@ -539,7 +539,10 @@ private:
     }
     // The rest of simple(): instance and global variables, kept out of line
     // so that the two common cases stay short where they are inlined.
-    [[gnu::noinline]] RVALUE* simpleOther(const RTOKEN& node) { return stored(node, node.index, 0); }
+    // Instance ids as selectors (`(100001).v`) are left to the general walk
+    // here: with no call below it, every caller keeps its registers across
+    // this one.
+    [[gnu::noinline]] RVALUE* simpleOther(const RTOKEN& node) { return stored<false>(node, node.index, 0); }
     // simple() with the rest inline too, where instance variables are common.
     [[gnu::always_inline]] RVALUE* simpleInline(const RTOKEN& node) {
         if (node.index == SEL_LOCAL || CODE_ARGUMENT_SLOT(node) >= 0) return simple(node);
@@ -547,16 +550,18 @@ private:
     }
     [[gnu::noinline]] Number numberTree(const RTOKEN& node);
     [[gnu::noinline]] Number numberOther(const RTOKEN& node);
-    bool numberLocation(const RTOKEN& node, int32_t& selector, int32_t& index);
-    bool numberElement(const RTOKEN& node, int32_t& index);
-    bool numberIndex(const RTOKEN& node, int64_t& index);
+    [[gnu::always_inline]] bool numberLocation(const RTOKEN& node, int32_t& selector, int32_t& index);
+    [[gnu::always_inline]] bool numberElement(const RTOKEN& node, int32_t& index);
+    [[gnu::always_inline]] bool numberIndex(const RTOKEN& node, int64_t& index);
     bool assignNumber(const RTOKEN& node, RVALUE& result);
 
     // Where a variable of this execution is stored, for reading, for the
-    // selectors that name one scope directly: a user variable's value, or the
-    // argument slot an argument variable reads; none for the other built-in
-    // variables, for selectors that search instances, and for a variable or
+    // selectors that name one scope directly (and, ById, an instance by its
+    // id): a user variable's value, or the argument slot an argument variable
+    // reads; none for the other built-in variables, for selectors that search
+    // instances, for a marked or missing instance, and for a variable or
     // element not stored yet.
+    template <bool ById = true>
     [[gnu::always_inline]] RVALUE* stored(const RTOKEN& node, int32_t selector, int32_t index) {
         // Locals first: the variables of most loops.
         if (selector == SEL_LOCAL) return locals_.Peek(node, index);
@@ -570,13 +575,20 @@ private:
         case SEL_OTHER:
             return id < VARIABLE_BUILTIN_LIMIT ? VARIABLE_BUILTIN_ARGUMENT(id) : env_.other->variables.PEEK(id, index);
         case SEL_GLOBAL: return globals_.list.PEEK(id, index);
-        default: return nullptr;
+        default: return ById && selector >= VARIABLE_USER_BASE ? storedByInstanceId(id, selector, index) : nullptr;
         }
+    }
+    // stored() for a selector that is an instance id: a user variable of that
+    // instance, unless it is marked or missing.
+    [[gnu::noinline]] static RVALUE* storedByInstanceId(int32_t id, int32_t instanceId, int32_t index) {
+        if (id < VARIABLE_BUILTIN_LIMIT) return nullptr;
+        CINSTANCE* instance = VARIABLE_FIND_INSTANCE(instanceId);
+        return instance && !instance->marked ? instance->variables.PEEK(id, index) : nullptr;
     }
     // VARIABLE_GLOBAL_DECLARED on the globals held by this execution.
     bool globalDeclared(int32_t id) const {
         const int64_t k = static_cast<int64_t>(id) - VARIABLE_USER_BASE;
-        return k >= 0 && static_cast<uint64_t>(k) < globals_.declared.size() &&
+        return globals_.anyDeclared && k >= 0 && static_cast<uint64_t>(k) < globals_.declared.size() &&
                globals_.declared[static_cast<size_t>(k)] != 0;
     }
 
@@ -924,18 +936,26 @@ inline int32_t Execution::doWith(CINSTANCE* instance, const RTOKEN& body, RVALUE
     CINSTANCE* savedOther = env_.other;
     env_.other = env_.self;
     env_.self = instance;
-    int32_t r = statement(body, result);
+    int32_t r = this->body(body, result);
     env_.self = savedSelf;
     env_.other = savedOther;
     return r;
 }
 
 int32_t Execution::withStatement(const RTOKEN& node, RVALUE& result) {
-    RVALUE v;
-    int32_t r = expression(node.children[0], v);
-    if (r != RESULT_OK) return r;
-    if (v.kind != VALUE_REAL) return report(node.children[0].position, "Object id expected");
-    const int32_t selector = ROUND_INT32(v.real);
+    // Most selectors are plain numbers (an object, an id held in a variable
+    // or an array): taken by the number form.
+    int32_t selector = 0;
+    const Number plain = numberOf(node.children[0]);
+    if (plain.ok) {
+        selector = ROUND_INT32(plain.value);
+    } else {
+        RVALUE v;
+        int32_t r = expression(node.children[0], v);
+        if (r != RESULT_OK) return r;
+        if (v.kind != VALUE_REAL) return report(node.children[0].position, "Object id expected");
+        selector = ROUND_INT32(v.real);
+    }
     const RTOKEN& body = node.children[1];
 
     auto single = [&](CINSTANCE* instance) {
@@ -969,8 +989,15 @@ int32_t Execution::withStatement(const RTOKEN& node, RVALUE& result) {
     }
     default: break;
     }
-    if (selector >= 100000) {
+    if (selector >= VARIABLE_USER_BASE) {
+        // The first instance with this id.
         CINSTANCELIST& list = CURRENT_INSTANCES();
+        const int32_t position = list.POSITION_OF_ID(selector);
+        if (position == CINSTANCELIST::NO_ID) return RESULT_OK;
+        if (position >= 0) {
+            CINSTANCE* instance = list.GET(position);
+            return instance->marked ? RESULT_OK : single(instance);
+        }
         for (int32_t i = 0; i < list.COUNT(); ++i) {
             CINSTANCE* instance = list.GET(i);
             if (instance->id != selector) continue;
@@ -1412,7 +1439,7 @@ Execution::Number Execution::numberOther(const RTOKEN& node) {
 
 // The selector and array index of a variable node, when its instance and
 // indices are plain numbers and the indices are in range.
-bool Execution::numberLocation(const RTOKEN& node, int32_t& selector, int32_t& index) {
+inline bool Execution::numberLocation(const RTOKEN& node, int32_t& selector, int32_t& index) {
     double instance = 0.0;
     if (!number(node.children[0], instance)) return false;
     selector = ROUND_INT32(instance);
@@ -1421,7 +1448,7 @@ bool Execution::numberLocation(const RTOKEN& node, int32_t& selector, int32_t& i
 
 // The array index of a variable node (0 without one), when its indices are
 // plain numbers in range.
-bool Execution::numberElement(const RTOKEN& node, int32_t& index) {
+inline bool Execution::numberElement(const RTOKEN& node, int32_t& index) {
     index = 0;
     const int32_t n = node.count();
     if (n > 1) {
@@ -1437,7 +1464,7 @@ bool Execution::numberElement(const RTOKEN& node, int32_t& index) {
     return true;
 }
 
-bool Execution::numberIndex(const RTOKEN& node, int64_t& index) {
+inline bool Execution::numberIndex(const RTOKEN& node, int64_t& index) {
     double v = 0.0;
     if (!number(node, v)) return false;
     index = ROUND_INT64(v);

@@ -1,5 +1,6 @@
 #include "lang/VariableAccess.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <kxplat/Dialogs.h>
@@ -110,6 +111,7 @@ void VARIABLE_GLOBAL_INIT() {
     RGLOBALVARIABLES& g = VARIABLE_GLOBALS();
     g.list.CLEAR();
     g.declared.assign(10000, 0);
+    g.anyDeclared = false;
 }
 
 void VARIABLE_GLOBAL_DECLARE(int32_t id) {
@@ -118,6 +120,7 @@ void VARIABLE_GLOBAL_DECLARE(int32_t id) {
     if (k < 0) return;
     if (static_cast<size_t>(k) >= g.declared.size()) g.declared.resize(static_cast<size_t>(k) + 1000, 0);
     g.declared[static_cast<size_t>(k)] = 1;
+    g.anyDeclared = true;
     g.list.INIT(id);
 }
 
@@ -174,6 +177,7 @@ bool VARIABLE_GLOBAL_LOADFROMBYTES(const uint8_t* data, size_t size, size_t& con
         declared[static_cast<size_t>(i)] = b > 0 ? 1 : 0;
     }
     g.list = std::move(list);
+    g.anyDeclared = std::find(declared.begin(), declared.end(), 1) != declared.end();
     g.declared = std::move(declared);
     consumed = pos;
     return true;
@@ -216,6 +220,21 @@ bool VARIABLE_SETVALUE_DIRECT(CINSTANCE* instance, int32_t id, int32_t index, co
 
 CINSTANCE* VARIABLE_FIND_INSTANCE(int32_t id) {
     CINSTANCELIST& list = CURRENT_INSTANCES();
+    // The last two positions found are remembered (they decide which of
+    // several instances with one id is found), the list's index finds the
+    // others.
+    const int32_t position = list.POSITION_OF_ID(id);
+    if (position >= 0) {
+        if (position != g_lastInd1 && position != g_lastInd2) {
+            g_lastInd2 = g_lastInd1;
+            g_lastInd1 = position;
+        }
+        return list.GET(position);
+    }
+    if (position == CINSTANCELIST::NO_ID) {
+        g_lastInd2 = g_lastInd1;
+        return nullptr;
+    }
     const int32_t n = list.COUNT();
     if (n > g_lastInd1 && g_lastInd1 >= 0 && list.GET(g_lastInd1)->id == id) return list.GET(g_lastInd1);
     if (n > g_lastInd2 && g_lastInd2 >= 0 && list.GET(g_lastInd2)->id == id) return list.GET(g_lastInd2);

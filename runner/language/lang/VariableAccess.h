@@ -59,6 +59,9 @@ void RESET_BUILTIN_VARIABLES();
 struct RGLOBALVARIABLES {
     CVARIABLELIST list;
     std::vector<uint8_t> declared = std::vector<uint8_t>(10000, 0);
+    // Whether any entry of `declared` is set (most runs declare none, and
+    // every read of a variable without an instance asks).
+    bool anyDeclared = false;
 };
 
 inline RGLOBALVARIABLES& VARIABLE_GLOBALS() {
@@ -69,6 +72,7 @@ inline RGLOBALVARIABLES& VARIABLE_GLOBALS() {
 void VARIABLE_GLOBAL_INIT();
 void VARIABLE_GLOBAL_DECLARE(int32_t id);
 inline bool VARIABLE_GLOBAL_DECLARED(int32_t id) {
+    if (!VARIABLE_GLOBALS().anyDeclared) return false;
     const std::vector<uint8_t>& declared = VARIABLE_GLOBALS().declared;
     const int64_t k = static_cast<int64_t>(id) - 100000;
     return k >= 0 && static_cast<uint64_t>(k) < declared.size() && declared[static_cast<size_t>(k)] != 0;
@@ -97,7 +101,8 @@ bool VARIABLE_GETVALUE(int32_t selector, int32_t id, int32_t index, RVALUE& valu
 bool VARIABLE_SETVALUE(int32_t selector, int32_t id, int32_t index, const RVALUE& value);
 
 // The instance of the current room with this id, or none (marked instances
-// are returned too; callers skip them).
+// are returned too; callers skip them). Of several with one id, the last in
+// the list or the one this gave last time.
 CINSTANCE* VARIABLE_FIND_INSTANCE(int32_t id);
 
 }  // namespace tarvo

@@ -93,6 +93,7 @@ CINSTANCE::~CINSTANCE() = default;
 void CINSTANCE::ASSIGN(const CINSTANCE& s) {
     if (&s == this) return;
     id = s.id;
+    ++IDS_WRITTEN;
     sprite_index = s.sprite_index;
     image_index = s.image_index;
     image_speed = s.image_speed;
@@ -178,6 +179,7 @@ void CINSTANCE::SAVETOSTREAM(CSTREAM& st) const {
 
 void CINSTANCE::LOADFROMSTREAM(CSTREAM& st) {
     id = st.READINTEGER();
+    ++IDS_WRITTEN;
     sprite_index = st.READINTEGER();
     for (double* v : {&image_index, &image_speed, &image_xscale, &image_yscale, &image_angle, &image_alpha})
         *v = st.READREAL();

@@ -91,7 +91,12 @@ public:
     void COMPUTE_SPEED1();
     void COMPUTE_SPEED2();
 
+    // Written by the constructor, ASSIGN and LOADFROMSTREAM; any other write
+    // of an instance in a list must count itself in IDS_WRITTEN, so that the
+    // lists find the instance by its new id (CINSTANCELIST::POSITION_OF_ID).
     int32_t id = 0;
+    // Counts the writes of ids into existing instances (ASSIGN, LOADFROMSTREAM).
+    static inline uint64_t IDS_WRITTEN = 0;
     int32_t sprite_index = 0;
     double image_index = 0;
     double image_speed = 1;

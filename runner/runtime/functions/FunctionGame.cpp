@@ -379,6 +379,7 @@ RVALUE F_INSTANCECOPY(CINSTANCE* self, CINSTANCE*, int32_t, RVALUE* a) {
     const int32_t id = copy->id;
     copy->ASSIGN(*self);
     copy->id = id;
+    ++CINSTANCE::IDS_WRITTEN;
     if (flag(a[0])) PERFORM_EVENT(copy, copy, event_kind::kCreate, 0);
     return real(id);
 }

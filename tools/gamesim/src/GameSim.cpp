@@ -24,6 +24,7 @@
 #include "vgame/FrameTrace.h"
 #include "vgame/KeyScript.h"
 #include "vgame/TestWorld.h"
+#include "vrt/BuiltinsInstances.h"
 #include "kxtool/Usage.h"
 
 namespace {
@@ -85,14 +86,20 @@ public:
     // One line; false with a message when it is malformed.
     bool Line(const std::vector<std::string>& w, std::string& error) {
         const std::string& c = w[0];
-        int a = 0, b = 0;
+        int a = 0, b = -1, h = 0, f = 0;
         double x = 0, y = 0;
         if (c == "room" && w.size() == 2 && ToInt(w[1], a)) {
             if (!world_.EnterRoom(a)) return Fail(error, "no room " + w[1]);
         } else if (c == "create" && w.size() == 5 && ToInt(w[2], a) && ToReal(w[3], x) && ToReal(w[4], y)) {
             if (world_.Create(w[1], a, x, y) == nullptr) return Fail(error, "no object " + w[2]);
-        } else if (c == "set" && w.size() >= 4 && ToInt(w[2], a)) {
-            if (!world_.SetVariable(w[1], a, ValueFrom(w, 3))) return Fail(error, "cannot set that");
+        } else if (c == "sprite" && w.size() == 5 && ToInt(w[1], a) && ToInt(w[2], b) && ToInt(w[3], h) &&
+                   ToInt(w[4], f)) {
+            if (!world_.DefineSprite(a, b, h, f))
+                return Fail(error, "sprites are 0-1507, sizes and frame counts 1 or more");
+        } else if (c == "set" && w.size() >= 4 && ToSlot(w[2], a, b)) {
+            const bool set = b < 0 ? world_.SetVariable(w[1], a, ValueFrom(w, 3))
+                                   : world_.SetElement(w[1], a, static_cast<uint32_t>(b), ValueFrom(w, 3));
+            if (!set) return Fail(error, "cannot set that");
         } else if (c == "global" && w.size() >= 3 && ToInt(w[1], a)) {
             if (!world_.SetGlobal(a, ValueFrom(w, 2))) return Fail(error, "cannot set that");
         } else if (c == "random" && w.size() >= 2) {
@@ -117,6 +124,11 @@ public:
             if (!world_.Axis(w[1], x)) return Fail(error, "axes are lx, ly, rx, ry, lt, rt");
         } else if (c == "frames" && w.size() == 2 && ToInt(w[1], a) && a >= 0) {
             world_.Frames(a);
+        } else if (c == "destroy" && w.size() == 2) {
+            vgame::Self instance = world_.Named(w[1]);
+            if (instance == nullptr) return Fail(error, "no instance " + w[1]);
+            vgame::Tmp me = vgame::InstanceRef(instance);
+            vrt::Builtin_instance_destroy(me.handle());
         } else if (c == "event" && w.size() == 4 && ToInt(w[2], a) && ToInt(w[3], b)) {
             if (world_.Named(w[1]) == nullptr) return Fail(error, "no instance " + w[1]);
             world_.FireEvent(w[1], a, b);

@@ -1115,6 +1115,15 @@ PResult loadSections(PStreamReader& stream, PCluster& cluster, LoadScratch& scra
     if (PResult r = mapping.status()) return r;
     if (PResult r = mapping.createDynamicClasses(cluster.getNamespace(), true, true)) return r;
 
+    // The header sizes the GL buffers made (and mapped) before the data is
+    // read: the index and vertex data and the largest texture level follow
+    // in the stream, so sizes its bytes cannot fill are refused first.
+    const uint64_t remaining = stream.bytesRemaining();
+    if (remaining != PStreamReader::kUnknownRemaining) {
+        const PClusterHeader& h = file.header;
+        const uint64_t buffers = uint64_t(h.m_indexBufferSize) + h.m_vertexBufferSize;
+        if (buffers > remaining || h.m_maxTextureBufferSize > remaining - buffers) return kResultCorruptData;
+    }
     PClusterLoadStateGL state;
     PResult result = g_hooks.createClusterGLBuffers ? g_hooks.createClusterGLBuffers(state, cluster, file.header)
                                                     : kResultOk;

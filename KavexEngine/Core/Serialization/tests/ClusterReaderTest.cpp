@@ -554,6 +554,22 @@ TEST_F(ClusterReader, GLHooksRunInOrderAndUnmapAlways) {
         EXPECT_TRUE(lists(cluster).empty());
         EXPECT_EQ(hookLog.calls, (std::vector<std::string>{"create lists=0 vertex=8", "unmap"}));
     }
+    // Buffer sizes in the header (index at 72, vertex at 76, largest texture
+    // level at 80) that the bytes behind it cannot fill are refused before any
+    // buffer is made: one damaged byte once cost gigabytes of GL buffers.
+    hookLog.createResult = 0;
+    const std::pair<size_t, uint32_t> damages[] = {
+        {76, 0xF0000000u}, {72, 0x7FFFFFFFu}, {76, 9u}, {80, 0x40000000u}, {80, 4096u}};
+    for (const auto& [offset, value] : damages) {
+        auto damaged = bytes;
+        StoreU32(damaged.data() + offset, value);
+        hookLog.calls.clear();
+        PCluster cluster;
+        LogCapture log;
+        EXPECT_EQ(load(damaged, cluster), 6) << offset << " " << value;
+        EXPECT_TRUE(hookLog.calls.empty()) << offset << " " << value;
+        EXPECT_TRUE(lists(cluster).empty());
+    }
     g_hookLog = nullptr;
 }
 

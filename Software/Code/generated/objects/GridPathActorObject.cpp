@@ -4,6 +4,7 @@
 // multiplier, wall look-ahead, walking animation, behaviour) and the draw
 // (glow, under-body sprite, shaking body with its shadow).
 #include "vgame/Constants.h"
+#include "vgame/DrawBlocks.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsColours.h"
 #include "vrt/BuiltinsDrawing.h"
@@ -44,11 +45,7 @@ void ArmAlarm0Randomly(Self self) {
     SetReal(alarm, Random(60) + 60);
 }
 
-bool HasFollowUp(Self self, Self other) {
-    Tmp sprite = Box(Var(self, vrt::kVarSpriteIndex));
-    Tmp answer = CallScript(scripts::HasFollowUpSprite, self, other, sprite);
-    return Truth(answer);
-}
+bool HasFollowUp(Self self, Self other) { return draw::HasFollowUpSprite(self, other); }
 
 struct Pair {
     Tmp self;
@@ -56,14 +53,6 @@ struct Pair {
 };
 Pair Handles(Self self, Self other) {
     return Pair{InstanceRef(self), other != nullptr ? InstanceRef(other) : Undefined()};
-}
-
-const vrt::ColorValue& Colour(ValueHandle& constant) { return *constant.value->GetColor(); }
-
-void DrawSprite(ScriptValueInterface& sprite, int32_t frame, double x, double y, Self self, double angle,
-                const vrt::ColorValue& colour, double alpha) {
-    vrt::Builtin_draw_sprite_ext(sprite.ToSpriteHandle(), frame, x, y, Var(self, vrt::kVarImageXScale).ToReal(),
-                                 Var(self, vrt::kVarImageYScale).ToReal(), angle, colour, alpha);
 }
 
 }  // namespace
@@ -184,37 +173,7 @@ void Object6_Step(Self self, Self other) {
 }
 
 void Object6_Draw(Self self, Self other) {
-    if (GtInt(Var(self, 70), 0)) SubReal(Var(self, 70), 0.5);
-    Set(Var(self, 30), Var(self, vrt::kVarDirection));
-    const double angle = Var(self, 30).ToReal();
-    if (GtInt(Var(self, 77), 0)) SubInt(Var(self, 77), 1);
-    const double x = Var(self, vrt::kVarX).ToReal();
-    const double y = Var(self, vrt::kVarY).ToReal();
-    vrt::Builtin_draw_set_blend_mode(1);
-    const double radius = (Random(6) + 48) + Var(self, 77).ToReal();
-    vrt::Builtin_draw_circle_color(x, y, radius, vrt::Builtin_make_color_rgb(0, 0, 30), Colour(vrt::Builtins().c_black),
-                                   false);
-    vrt::Builtin_draw_set_blend_mode(0);
-    const vrt::ColorValue blend = *Var(self, vrt::kVarImageBlend).GetColor();
-    const double alpha = Var(self, vrt::kVarImageAlpha).ToReal();
-    if (HasFollowUp(self, other)) {
-        SetInt(Var(self, 87), 1);
-    } else {
-        const int32_t legs = vrt::RealToInt32(Var(self, vrt::kVarImageIndex).ToReal() * 2);
-        DrawSprite(Sprite<277>(), legs, x + 1, y + 1, self, angle, Colour(vrt::Builtins().c_black), 0.5);
-        DrawSprite(Sprite<277>(), legs, x, y, self, angle, blend, alpha);
-    }
-    const int32_t frame = vrt::RealToInt32(Var(self, vrt::kVarImageIndex).ToReal());
-    const double shake = Var(self, 70).ToReal();
-    Tmp half = Box(TimesReal(Var(self, 70), 0.5));
-    const double ry = RandomOf(half);
-    const double rx = RandomOf(half);
-    ScriptValueInterface& body = Var(self, vrt::kVarSpriteIndex);
-    DrawSprite(body, frame, x + 1 - shake + rx, y + 1 - shake + ry, self, angle, Colour(vrt::Builtins().c_black), 0.5);
-    const double ry2 = RandomOf(half);
-    const double rx2 = RandomOf(half);
-    DrawSprite(body, frame, x - shake + rx2, y - shake + ry2, self, angle, blend, alpha);
-    vrt::Builtin_draw_set_color(Colour(vrt::Builtins().c_white));
+    draw::DrawActor(self, other, draw::ActorAngle::Variable30);
     Set(Var(self, 312), Var(self, vrt::kVarSpriteIndex));
 }
 

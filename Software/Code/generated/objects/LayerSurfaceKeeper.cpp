@@ -2,7 +2,7 @@
 // lasting floor marks (globals 128 and 111) for the room it is in, saves them
 // as a sprite carried by an object-99 instance when the room ends, paints them
 // back when the room starts again, keeps them alive every step and draws them.
-#include "SliceDrawing.h"
+#include "vgame/SliceDrawing.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsInput.h"
 #include "vrt/BuiltinsInstances.h"

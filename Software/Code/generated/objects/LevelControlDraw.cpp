@@ -4,7 +4,8 @@
 // off-screen pointer, mask menu or centred message, fades, noise, glow,
 // vignette, camera position and black bars). It draws the fades but never
 // moves them. Object 23's backdrop and impact flash are drawn here too.
-#include "SliceDrawing.h"
+#include "vgame/DrawBlocks.h"
+#include "vgame/SliceDrawing.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsDrawing.h"
 #include "vrt/BuiltinsInput.h"
@@ -36,108 +37,13 @@ constexpr int kFlashLoopBound = 100000;
 
 vrt::BuiltinGlobals& B() { return vrt::Builtins(); }
 
-template <typename ObjectConstant>
-bool Exists(ObjectConstant&& object) {
-    Tmp value = Share(object);
-    return vrt::Builtin_instance_exists(&value.handle());
-}
-
-bool LockedTargetLive() { return vrt::Builtin_instance_exists(&GlobalHandle(20)); }
-
-double Player(int32_t variable) {
-    Tmp value = Field(Object<44>(), variable);
-    return value->ToReal();
-}
-
-double PadAxis(Self self, Self other, ValueScript axis) {
-    Tmp pad = Int(0);
-    Tmp value = CallScript(axis, self, other, pad);
-    return value->ToReal();
-}
-
-// Joypad aim: free aim on the left shoulder, the aim direction of object
-// 160, the facing of the player objects, or the player's own position.
-void PadAim(Self self, Self other) {
-    const bool shoulder = Truth(CallScript(scripts::IsControllerLeftShoulderHeld, self, other));
-    if (shoulder && !Truth(Global(581))) {
-        SetReal(Global(118), Player(vrt::kVarX) + PadAxis(self, other, scripts::ControllerRightThumbX) * 0.009);
-        SetReal(Global(113), Player(vrt::kVarY) - PadAxis(self, other, scripts::ControllerRightThumbY) * 0.006);
-        return;
-    }
-    if (Exists(Object<160>())) {
-        Tmp facing = Field(Object<44>(), 43);
-        Set(Var(self, 407), facing);
-        const double sx = PadAxis(self, other, scripts::ControllerRightThumbX);
-        const double sy = -PadAxis(self, other, scripts::ControllerRightThumbY);
-        if (RealGt(vrt::Builtin_point_distance(0, 0, sx, sy), Global(679))) {
-            SetReal(Var(self, 407), vrt::Builtin_point_direction(0, 0, sx, sy));
-        } else {
-            const double dx = Player(89), dy = Player(90);
-            if (vrt::Builtin_abs(dx) + vrt::Builtin_abs(dy) > 0.2)
-                SetReal(Var(self, 407), vrt::Builtin_point_direction(0, 0, dx, dy));
-        }
-        SetReal(Global(118), Player(vrt::kVarX) + Builtin_lengthdir_x(64, Var(self, 407).ToReal()));
-        SetReal(Global(113), Player(vrt::kVarY) + Builtin_lengthdir_y(64, Var(self, 407).ToReal()));
-        return;
-    }
-    Tmp kind = Field(Object<44>(), 5);
-    if (Equal(kind, Object<0>()) || Equal(kind, Object<67>()) || Equal(kind, Object<589>()) ||
-        Equal(kind, Object<656>())) {
-        SetReal(Global(118), Player(vrt::kVarX) + Builtin_lengthdir_x(64, Player(43)));
-        SetReal(Global(113), Player(vrt::kVarY) + Builtin_lengthdir_y(64, Player(43)));
-        return;
-    }
-    Tmp px = Field(Object<44>(), vrt::kVarX);
-    Set(Global(118), px);
-    Tmp py = Field(Object<44>(), vrt::kVarY);
-    Set(Global(113), py);
-}
-
-void AimPoint(Self self, Self other) {
-    if (!Exists(Object<44>())) return;
-    SetReal(Var(self, 196), vrt::Builtin_window_get_width());
-    SetReal(Var(self, 202), vrt::Builtin_window_get_height());
-    SetInt(Var(self, 48), 1);
-    if (EqInt(Global(19), 1)) {
-        PadAim(self, other);
-    } else {
-        if (vrt::Builtin_keyboard_check_direct(16)) SetReal(Var(self, 48), 1.8);
-        const double w = Var(self, 196).ToReal(), h = Var(self, 202).ToReal();
-        const double reach = Var(self, 48).ToReal();
-        SetReal(Global(118), Player(vrt::kVarX) + (vrt::Builtin_window_mouse_get_x() - w * 0.5) *
-                                                      (View0Real(B().view_wview) / w) * reach);
-        SetReal(Global(113), Player(vrt::kVarY) + (vrt::Builtin_window_mouse_get_y() - h * 0.5) *
-                                                      (View0Real(B().view_hview) / h) * reach);
-    }
-    Set(Var(self, vrt::kVarX), Global(118));
-    Set(Var(self, vrt::kVarY), Global(113));
-    if (LockedTargetLive()) {
-        Tmp tx = Field(Global(20), vrt::kVarX);
-        Set(Global(118), tx);
-        Tmp ty = Field(Global(20), vrt::kVarY);
-        Set(Global(113), ty);
-    } else {
-        SetInt(Global(20), -1234);
-    }
-}
-
-// A sprite with its black half-transparent copy one pixel down and right.
-void DrawWithShadow(const vrt::SpriteHandle* sprite, int32_t frame, const ColorValue& colour) {
-    const double ax = Global(118).ToReal(), ay = Global(113).ToReal();
-    const double angle = -View0Real(B().view_angle);
-    vrt::Builtin_draw_sprite_ext(sprite, frame, ax + 1, ay + 1, 1, 1, angle, Colour(B().c_black), 0.5);
-    vrt::Builtin_draw_sprite_ext(sprite, frame, ax, ay, 1, 1, angle, colour, 1);
-}
+using draw::Exists;
 
 void TargetRing(Self self) {
     if (!GtInt(Var(self, 238), 0)) return;
-    const double tick = Global(43).ToReal();
-    const ColorValue ring = Builtin_merge_color(Colour(B().c_aqua), Colour(B().c_fuchsia),
-                                                Builtin_lengthdir_x(0.5, tick * 3.27) + 0.5);
-    Var(self, vrt::kVarImageBlend)
-        .AssignColor(Builtin_merge_color(ring, Colour(B().c_white), 0.5 + Builtin_lengthdir_y(0.5, tick * 1.97)));
-    DrawWithShadow(Sprite<166>().value().ToSpriteHandle(), Var(self, 238).ToInt() - 1,
-                   Colour(Var(self, vrt::kVarImageBlend)));
+    draw::TargetRingColour(self);
+    draw::DrawAtAimPoint(Sprite<166>().value().ToSpriteHandle(), Var(self, 238).ToInt() - 1,
+                         Colour(Var(self, vrt::kVarImageBlend)));
 }
 
 void Room119Marker(Self self) {
@@ -149,26 +55,17 @@ void Room119Marker(Self self) {
         }
         if (!(EqInt(Var(prompt, vrt::kVarX), 480) && EqInt(Var(prompt, vrt::kVarY), 256))) return;
         // Arguments last to first; none of them draws or calls.
-        Tmp variant = Undefined();
-        Tmp alpha = Int(1);
-        Tmp colour = Share(B().c_white);
-        Tmp angle = Int(90);
-        Tmp yscale = Int(1);
-        Tmp xscale = Int(1);
         Tmp y = Box(PlusInt(Var(prompt, vrt::kVarY), 16));
         Tmp bob = Field(Object<23>(), 43);
         Tmp x = Real(Var(prompt, vrt::kVarX).ToReal() - 12 + Builtin_lengthdir_x(3, bob->ToReal() * 32));
-        Tmp frame = Int(0);
-        Tmp ignored;
-        vrt::QueueShadowedSpriteDraw(ignored.handle(), prompt, control, &frame.handle(), &x.handle(), &y.handle(),
-                                     &xscale.handle(), &yscale.handle(), &angle.handle(), &colour.handle(),
-                                     &alpha.handle(), &variant.handle());
+        draw::QueueMarker(prompt, control, Int(0), std::move(x), std::move(y), 90);
     });
 }
 
 void Crosshair(Self self) {
-    const ColorValue& colour = LockedTargetLive() ? Colour(B().c_red) : Colour(B().c_white);
-    DrawWithShadow(Var(self, vrt::kVarSpriteIndex).ToSpriteHandle(), Var(self, vrt::kVarImageIndex).ToInt(), colour);
+    const ColorValue& colour = draw::LockedTargetLive() ? Colour(B().c_red) : Colour(B().c_white);
+    draw::DrawAtAimPoint(Var(self, vrt::kVarSpriteIndex).ToSpriteHandle(), Var(self, vrt::kVarImageIndex).ToInt(),
+                         colour);
 }
 
 void LayerSurfacesOf499(Self self) {
@@ -187,73 +84,25 @@ void CentredMessage(Self self, Self other) {
         RunScript(scripts::DrawMaskSelectionOverlay, self, other);
         return;
     }
-    Tmp empty = Text(U"");
-    if (Equal(Var(self, 174), empty)) {
-        SetInt(Var(self, 87), 1);
-        return;
-    }
-    if (GtInt(Var(self, 269), 0)) SubInt(Var(self, 269), 1);
-    else SetText(Var(self, 174), U"");
-    vrt::Builtin_draw_set_font(Font<2>().value().GetFont());
-    vrt::Builtin_draw_set_halign(1);
-    vrt::Builtin_draw_set_valign(3);
-    if (GtInt(Var(self, 269), 180))
-        vrt::Builtin_draw_set_alpha((240 - Var(self, 269).ToReal()) * 0.016666666666666666);
-    else if (LtInt(Var(self, 269), 60))
-        vrt::Builtin_draw_set_alpha(Var(self, 269).ToReal() * 0.016666666666666666);
-    const double w = View0Real(B().view_wview), h = View0Real(B().view_hview);
-    const ScriptString text = vrt::StringOf(Var(self, 174));
-    vrt::Builtin_draw_set_color(Colour(B().c_black));
-    vrt::Builtin_draw_text(w / 2 + 1, h * 0.7 + 1, text);
-    vrt::Builtin_draw_set_color(Colour(B().c_white));
-    vrt::Builtin_draw_text(w / 2, h * 0.7, text);
-    vrt::Builtin_draw_set_alpha(1);
-}
-
-void FadeColours(Self self) {
-    const double level = Var(self, 64).ToReal();
-    Var(self, 55).AssignColor(Builtin_merge_color(
-        Colour(B().c_black),
-        Builtin_merge_color(Colour(B().c_aqua), Colour(B().c_white), Builtin_lengthdir_x(0.5, level) + 0.5),
-        0.5 + Builtin_lengthdir_x(0.5, level)));
-    if (GtInt(Var(self, 64), 90)) {
-        const double y = vrt::Builtin_abs(Builtin_lengthdir_y(1, level));
-        Var(self, 54).AssignColor(Builtin_merge_color(
-            Colour(B().c_black), Builtin_merge_color(Colour(B().c_fuchsia), Colour(B().c_white), y), y));
-    } else {
-        Set(Var(self, 54), *B().c_white.value);
-    }
-}
-
-void FadeRectangle(ScriptValueInterface& c1, ScriptValueInterface& c2, ScriptValueInterface& c3,
-                   ScriptValueInterface& c4) {
-    const double w = View0Real(B().view_wview), h = View0Real(B().view_hview);
-    vrt::Builtin_draw_set_blend_mode(2);
-    vrt::Builtin_draw_rectangle_color(-10, -10, w + 10, h + 10, Colour(c1), Colour(c2), Colour(c3), Colour(c4), false);
-    vrt::Builtin_draw_set_blend_mode(0);
+    draw::CentredMessage(self);
 }
 
 void Fades(Self self) {
+    const double w = View0Real(B().view_wview), h = View0Real(B().view_hview);
     if (EqInt(Var(self, 67), 0) && LtInt(Var(self, 64), 180)) {
-        FadeColours(self);
-        FadeRectangle(Var(self, 55), Var(self, 54), Var(self, 54), Var(self, 55));
+        draw::FadeColours(self, Var(self, 64));
+        draw::FadeRectangle(-10, -10, w + 10, h + 10, Var(self, 55), Var(self, 54), Var(self, 54), Var(self, 55));
     }
     if (EqInt(Var(self, 67), 1)) {
-        FadeColours(self);
-        FadeRectangle(Var(self, 54), Var(self, 55), Var(self, 55), Var(self, 54));
+        draw::FadeColours(self, Var(self, 64));
+        draw::FadeRectangle(-10, -10, w + 10, h + 10, Var(self, 54), Var(self, 55), Var(self, 55), Var(self, 54));
     }
 }
 
 void NoiseGlowAndVignette(Self self) {
     const double w = View0Real(B().view_wview), h = View0Real(B().view_hview);
     const double port = View0Real(B().view_wport);
-    if (EqInt(Global(58), 26) && Truth(Global(72))) {
-        vrt::DrawFlickerOverlay(self);
-    } else {
-        vrt::Builtin_draw_set_blend_mode(2);
-        vrt::Builtin_draw_sprite_tiled(Sprite<74>().value().ToSpriteHandle(), 0, 0, Var(self, 134).ToReal());
-    }
-    SetReal(Var(self, 134), Random(32));
+    draw::DrawGrainTiles(self, draw::GrainOffset::TakenAfter, true);
     if (EqInt(Global(58), 14) && EqInt(Global(72), 1)) {
         vrt::Builtin_draw_set_blend_mode(2);
         const double strength = Var(self, 390).ToReal();
@@ -268,13 +117,7 @@ void NoiseGlowAndVignette(Self self) {
         vrt::Builtin_draw_set_blend_mode(0);
         if (LtInt(Var(self, 390), 1)) AddReal(Var(self, 390), 0.05);
     }
-    vrt::Builtin_draw_set_blend_mode(2);
-    // The edge colour is the later argument: its draw comes first.
-    const double amount = Random(0.25) + 0.25;
-    const ColorValue edge = Builtin_merge_color(Colour(B().c_navy), Colour(B().c_aqua), amount);
-    const double radius = port / 3 + Random(port / 30);
-    vrt::Builtin_draw_circle_color(w / 2, h / 2, radius, Colour(B().c_black), edge, false);
-    vrt::Builtin_draw_set_blend_mode(0);
+    draw::Vignette();
 }
 
 void CameraAndBars(Self self) {
@@ -285,11 +128,7 @@ void CameraAndBars(Self self) {
         Set(vy, Var(self, 287));
     }
     if (!GtInt(Var(self, 104), 0)) return;
-    const double w = View0Real(B().view_wview), h = View0Real(B().view_hview);
-    const double bar = Var(self, 104).ToReal();
-    vrt::Builtin_draw_set_color(Colour(B().c_black));
-    vrt::Builtin_draw_rectangle(0, 0, w, bar, false);
-    vrt::Builtin_draw_rectangle(0, h, w, h - bar * 1.5, false);
+    draw::Bars(self);
     SubInt(Var(self, 104), 3);
 }
 
@@ -303,7 +142,7 @@ void Object1_Draw(Self self, Self other) {
         vrt::EmptyBuiltin16(&GlobalHandle(585), nullptr);
         vrt::Builtin_draw_set_alpha(1);
     }
-    AimPoint(self, other);
+    draw::AimPoint(self, other, draw::AimRules{.object160 = true});
     TargetRing(self);
     Room119Marker(self);
     Crosshair(self);

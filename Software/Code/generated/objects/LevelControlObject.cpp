@@ -3,7 +3,7 @@
 // checkpoint), the escape and 'R' keys, and its step (controller buttons,
 // restart key, chosen mask, checkpoint restore, fades and their actions,
 // screen shake).
-#include "SliceDrawing.h"
+#include "vgame/SliceDrawing.h"
 #include "vgame/CreationCode.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsFiles.h"

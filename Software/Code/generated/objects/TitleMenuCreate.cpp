@@ -1,7 +1,7 @@
 // The title menu object's create handler: settings, key bindings, save and
 // achievement files, the first menu page, the defaults of the setting slots,
 // the three surfaces and the first ten streaks.
-#include "SliceDrawing.h"
+#include "vgame/SliceDrawing.h"
 #include "vgame/CreationCode.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsFiles.h"

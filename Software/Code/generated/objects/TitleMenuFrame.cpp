@@ -3,7 +3,7 @@
 // and the title into the menu surface; the draw lays the backdrop, the
 // streaks, the menu surface, the fades and the screen overlay, and leaves for
 // the chosen room once the fade-out is over.
-#include "SliceDrawing.h"
+#include "vgame/SliceDrawing.h"
 #include "vgame/CreationCode.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsDrawing.h"

@@ -1,12 +1,13 @@
 // zdr-lua-bench [PROGRAMS_FOLDER [PACKAGE]]
 // Runs each pair of programs in the folder (name.zdr and its twin name.lua)
-// through the ZDR interpreter and through Lua 5.2, checks that both give the
-// same value, and prints the median time of five runs of each (another
-// count with ZDR_LUA_BENCH_RUNS), their ratio, and the median of the ratios of
-// the runs taken in turn. The ZDR side runs in zdr-run's headless runner (compile included);
-// the pairs that call scripts or walk instances run after the bench game
-// package (bench/game, built next to this program) is loaded. The Lua side
-// exists only here, as the yardstick.
+// through the ZDR interpreter and through Lua 5.2 and Lua 5.4, checks that
+// all give the same value, and prints the median time of five runs of each
+// (another count with ZDR_LUA_BENCH_RUNS), the ratios of ZDR's median to
+// each Lua's, and the medians of the ratios of the runs taken in turn. The
+// ZDR side runs in zdr-run's headless runner (compile included); the pairs
+// that call scripts or walk instances run after the bench game package
+// (bench/game, built next to this program) is loaded. The Lua side exists
+// only here, as the yardstick.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,10 +17,7 @@
 #include <string>
 #include <vector>
 
-#include <lua5.2/lauxlib.h>
-#include <lua5.2/lua.h>
-#include <lua5.2/lualib.h>
-
+#include "LuaPeer.h"
 #include "ZdrRun.h"
 
 namespace {
@@ -32,12 +30,13 @@ struct Pair {
 };
 
 // The first four keep their variables in the instance (Lua: globals); the
-// "local-" ones use `var` locals (Lua: locals), as do the last three.
+// "local-" ones use `var` locals (Lua: locals), as do the last four.
 constexpr Pair kPairs[] = {
     {"loop", false},         {"while", false},        {"array", false},
     {"concat", false},       {"local-loop", false},   {"local-while", false},
     {"local-array", false},  {"local-concat", false}, {"local-assign", false},
     {"call", true},          {"fib", true},           {"with", true},
+    {"fields", true},
 };
 constexpr int kRuns = 5;
 
@@ -60,29 +59,6 @@ std::string runZdr(const std::string& text, double& seconds) {
     return outcome.output;
 }
 
-// The twins print their value; keep it instead.
-int capturePrint(lua_State* L) {
-    std::string* out = static_cast<std::string*>(lua_touserdata(L, lua_upvalueindex(1)));
-    *out = luaL_checkstring(L, 1);
-    return 0;
-}
-
-// One run of a Lua program in a fresh state, load included.
-std::string runLua(const std::string& text, double& seconds) {
-    std::string printed;
-    lua_State* L = luaL_newstate();
-    luaL_openlibs(L);
-    lua_pushlightuserdata(L, &printed);
-    lua_pushcclosure(L, capturePrint, 1);
-    lua_setglobal(L, "print");
-    const auto start = Clock::now();
-    const bool ok = luaL_loadbuffer(L, text.data(), text.size(), "twin") == LUA_OK && lua_pcall(L, 0, 0, 0) == LUA_OK;
-    seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (!ok) printed = lua_tostring(L, -1);
-    lua_close(L);
-    return printed;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,10 +67,19 @@ int main(int argc, char** argv) {
     // ZDR_LUA_BENCH_RUNS=N: runs of each side (default 5, at most 100).
     int runs = kRuns;
     if (const char* text = std::getenv("ZDR_LUA_BENCH_RUNS")) runs = std::clamp(std::atoi(text), 1, 100);
+    const zdrbench::LuaPeer* const peers[] = {&zdrbench::kLua52, &zdrbench::kLua54};
+    for (const zdrbench::LuaPeer* peer : peers) {
+        std::string why;
+        if (!peer->open(why)) {
+            std::fprintf(stderr, "zdr-lua-bench: %s cannot be opened: %s\n", peer->name, why.c_str());
+            return 2;
+        }
+    }
     zdrrun::PrepareHeadlessRunner();
     // "ratio" compares the medians; "paired" is the median of the ratios of
     // the runs taken in turn, which drifts less on a loaded machine.
-    std::printf("%-13s %12s %12s %8s %8s\n", "program", "ZDR (s)", "Lua 5.2 (s)", "ratio", "paired");
+    std::printf("%-13s %9s %9s %9s %8s %8s %8s %8s\n", "program", "ZDR (s)", "5.2 (s)", "5.4 (s)", "/5.2", "paired",
+                "/5.4", "paired");
     int status = 0;
     bool loaded = false;
     for (const Pair& pair : kPairs) {
@@ -112,21 +97,26 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "zdr-lua-bench: %s.zdr or %s.lua missing in %s\n", name, name, folder.c_str());
             return 2;
         }
-        std::vector<double> zdrTimes, luaTimes, ratios;
-        std::string zdrValue, luaValue;
+        // Per side: the times of the runs; per Lua: the ratios of the runs.
+        std::vector<double> zdrTimes, luaTimes[2], ratios[2];
+        std::string zdrValue, luaValue[2];
         for (int k = 0; k < runs; ++k) {
             double t = 0;
             zdrValue = runZdr(zdr, t);
             zdrTimes.push_back(t);
-            luaValue = runLua(lua, t);
-            luaTimes.push_back(t);
-            ratios.push_back(zdrTimes.back() / t);
+            for (size_t p = 0; p < 2; ++p) {
+                luaValue[p] = peers[p]->run(lua, t);
+                luaTimes[p].push_back(t);
+                ratios[p].push_back(zdrTimes.back() / t);
+            }
         }
-        const double z = median(zdrTimes), l = median(luaTimes);
-        std::printf("%-13s %12.3f %12.3f %8.2f %8.2f\n", name, z, l, z / l, median(ratios));
-        if (zdrValue != luaValue) {
-            std::fprintf(stderr, "zdr-lua-bench: %s gives different values:\n  ZDR: %.80s\n  Lua: %.80s\n", name,
-                         zdrValue.c_str(), luaValue.c_str());
+        const double z = median(zdrTimes), l2 = median(luaTimes[0]), l4 = median(luaTimes[1]);
+        std::printf("%-13s %9.3f %9.3f %9.3f %8.2f %8.2f %8.2f %8.2f\n", name, z, l2, l4, z / l2, median(ratios[0]),
+                    z / l4, median(ratios[1]));
+        for (size_t p = 0; p < 2; ++p) {
+            if (zdrValue == luaValue[p]) continue;
+            std::fprintf(stderr, "zdr-lua-bench: %s gives different values:\n  ZDR: %.80s\n  %s: %.80s\n", name,
+                         zdrValue.c_str(), peers[p]->name, luaValue[p].c_str());
             status = 1;
         }
     }

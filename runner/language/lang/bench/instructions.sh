@@ -1,11 +1,13 @@
 #!/bin/sh
 # instructions.sh ZDR_RUN PACKAGE
 # Counts the instructions of each ZDR program of bench/programs and of its
-# Lua 5.2 twin under valgrind (callgrind), with the pass counts cut a
-# hundredfold, and prints both and their ratio. The ZDR figure is what
-# zdr-run spends compiling and running the program; the Lua figure is the
-# whole lua5.2 process less that of an empty file. Unlike times, these
-# figures do not drift with the machine's load.
+# Lua twin under Lua 5.2 and Lua 5.4 with valgrind (callgrind), the pass
+# counts cut a hundredfold, and prints them and the ratios. The ZDR figure is
+# what zdr-run spends compiling and running the program; a Lua figure is the
+# whole lua5.2 or lua5.4 process less that of an empty file. Unlike times,
+# these figures do not drift with the machine's load. INSTRUCTIONS_PAIRS
+# names other pairs (by default the local ones and those of the bench game;
+# `array` takes a few minutes under valgrind).
 set -eu
 zdr=$1
 package=$2
@@ -18,7 +20,8 @@ export ALSOFT_DRIVERS=null
 cut() {
     sed -e 's/30000000/300000/g; s/20000000/200000/g; s/2000000/20000/g' \
         -e 's/scr_fib(30)/scr_fib(20)/; s/k < 3000;/k < 30;/; s/k = 1, 3000 do/k = 1, 30 do/' \
-        -e 's/k < 100000;/k < 1000;/; s/k = 1, 100000 do/k = 1, 1000 do/' "$1" > "$2"
+        -e 's/k < 100000;/k < 1000;/; s/k = 1, 100000 do/k = 1, 1000 do/' \
+        -e 's/k < 10000;/k < 100;/; s/k = 1, 10000 do/k = 1, 100 do/' "$1" > "$2"
 }
 
 collected() {
@@ -26,16 +29,19 @@ collected() {
 }
 
 : > "$work/empty.lua"
-empty=$(collected lua5.2 "$work/empty.lua")
-printf '%-13s %14s %14s %7s\n' program "ZDR (instr)" "Lua (instr)" ratio
-for name in local-loop local-while local-array local-assign call fib with; do
+empty52=$(collected lua5.2 "$work/empty.lua")
+empty54=$(collected lua5.4 "$work/empty.lua")
+printf '%-13s %13s %13s %13s %6s %6s\n' program "ZDR (instr)" "5.2 (instr)" "5.4 (instr)" /5.2 /5.4
+for name in ${INSTRUCTIONS_PAIRS:-local-loop local-while local-array local-assign call fib with fields}; do
     cut "$here/programs/$name.zdr" "$work/$name.zdr"
     cut "$here/programs/$name.lua" "$work/$name.lua"
     case $name in
-    call | fib | with) set -- "$zdr" --package "$package" ;;
+    call | fib | with | fields) set -- "$zdr" --package "$package" ;;
     *) set -- "$zdr" ;;
     esac
     z=$(collected --toggle-collect='zdrrun::RunZdr*' "$@" "$work/$name.zdr")
-    l=$(($(collected lua5.2 "$work/$name.lua") - empty))
-    awk -v n="$name" -v z="$z" -v l="$l" 'BEGIN { printf "%-13s %14d %14d %7.2f\n", n, z, l, z / l }'
+    a=$(($(collected lua5.2 "$work/$name.lua") - empty52))
+    b=$(($(collected lua5.4 "$work/$name.lua") - empty54))
+    awk -v n="$name" -v z="$z" -v a="$a" -v b="$b" \
+        'BEGIN { printf "%-13s %13.0f %13.0f %13.0f %6.2f %6.2f\n", n, z, a, b, z / a, z / b }'
 done

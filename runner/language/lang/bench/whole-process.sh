@@ -1,10 +1,12 @@
 #!/bin/sh
 # whole-process.sh ZDR_RUN PACKAGE [RUNS]
-# Times each ZDR program of bench/programs against its Lua 5.2 twin as whole
-# processes (start-up included), the two in turn, RUNS times each (default
-# 5), and prints the median wall time of each and their ratio. The pairs that
-# call scripts or walk instances run with the bench game PACKAGE (built by
-# the zdr-lua-bench target as zdr-bench.qrb beside it).
+# Times each ZDR program of bench/programs against its Lua twin under Lua 5.2
+# and Lua 5.4 as whole processes (start-up included), the three in turn, RUNS
+# times each (default 5), and prints the median wall time of each, the ratios
+# of ZDR's median to each Lua's, and the medians of the ratios of the runs
+# taken in turn ("paired", which drift less on a loaded machine). The pairs
+# that call scripts or walk instances run with the bench game PACKAGE (built
+# by the zdr-lua-bench target as zdr-bench.qrb beside it).
 set -eu
 zdr=$1
 package=$2
@@ -12,8 +14,8 @@ runs=${3:-5}
 here=$(cd "$(dirname "$0")" && pwd)
 export ALSOFT_DRIVERS=null
 
-# Wall seconds of one run of the command, its output thrown away.
-seconds() {
+# Wall nanoseconds of one run of the command, its output thrown away.
+nanoseconds() {
     start=$(date +%s%N)
     "$@" >/dev/null
     end=$(date +%s%N)
@@ -21,23 +23,31 @@ seconds() {
 }
 
 median() {
-    sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+    sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
 
-printf '%-13s %10s %10s %7s\n' program "ZDR (s)" "Lua (s)" ratio
-for name in loop while array concat local-loop local-while local-array local-concat local-assign call fib with; do
+printf '%-13s %9s %9s %9s %7s %7s %7s %7s\n' program "ZDR (s)" "5.2 (s)" "5.4 (s)" /5.2 paired /5.4 paired
+for name in loop while array concat local-loop local-while local-array local-concat local-assign call fib with fields; do
     case $name in
-    call | fib | with) set -- "$zdr" --package "$package" ;;
+    call | fib | with | fields) set -- "$zdr" --package "$package" ;;
     *) set -- "$zdr" ;;
     esac
-    zt="" lt=""
+    zt="" l2="" l4="" r2="" r4=""
     i=0
     while [ $i -lt "$runs" ]; do
-        zt="$zt $(seconds "$@" "$here/programs/$name.zdr")"
-        lt="$lt $(seconds lua5.2 "$here/programs/$name.lua")"
+        z=$(nanoseconds "$@" "$here/programs/$name.zdr")
+        a=$(nanoseconds lua5.2 "$here/programs/$name.lua")
+        b=$(nanoseconds lua5.4 "$here/programs/$name.lua")
+        zt="$zt $z" l2="$l2 $a" l4="$l4 $b"
+        r2="$r2 $(awk -v z="$z" -v l="$a" 'BEGIN { print z / l }')"
+        r4="$r4 $(awk -v z="$z" -v l="$b" 'BEGIN { print z / l }')"
         i=$((i + 1))
     done
     z=$(printf '%s\n' $zt | median)
-    l=$(printf '%s\n' $lt | median)
-    awk -v n="$name" -v z="$z" -v l="$l" 'BEGIN { printf "%-13s %10.3f %10.3f %7.2f\n", n, z / 1e9, l / 1e9, z / l }'
+    a=$(printf '%s\n' $l2 | median)
+    b=$(printf '%s\n' $l4 | median)
+    p2=$(printf '%s\n' $r2 | median)
+    p4=$(printf '%s\n' $r4 | median)
+    awk -v n="$name" -v z="$z" -v a="$a" -v b="$b" -v p="$p2" -v q="$p4" \
+        'BEGIN { printf "%-13s %9.3f %9.3f %9.3f %7.2f %7.2f %7.2f %7.2f\n", n, z / 1e9, a / 1e9, b / 1e9, z / a, p, z / b, q }'
 done

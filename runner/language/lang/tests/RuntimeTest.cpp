@@ -214,6 +214,50 @@ TEST_F(RuntimeTest, SelectorsSkipMarkedInstances) {
     EXPECT_EQ(userVar(c, "k"), 8);
 }
 
+TEST_F(RuntimeTest, InstancesReachedByTheirIds) {
+    // Enough instances for the list's index to grow; each reached by id
+    // through a local array, by dot access (both forms of the walk: plain
+    // numbers and strings) and in a with block.
+    for (int32_t k = 0; k < 40; ++k) addInstance(100010 + k, 1);
+    EXPECT_EQ(run("var a, i, s; for (i = 0; i < 40; i += 1) a[i] = 100010 + i;"
+                  "for (i = 0; i < 40; i += 1) { a[i].v = i; a[i].v += 1; with (a[i]) { w = v * 2; t = 'x' } }"
+                  "s = 0; for (i = 0; i < 40; i += 1) { a[i].v -= a[i].w; s += a[i].v; (a[i]).t += 'y' }"
+                  "return s"),
+              "real -820");
+    EXPECT_EQ(run("return (100049).t"), "string xy");
+    EXPECT_EQ(run("return (100049).w"), "real 80");
+    EXPECT_EQ(run("(100011).e[3] = 4; (100011).e[3] *= 2; return (100011).e[3]"), "real 8");
+    EXPECT_EQ(message(run("return (100050).v")), "Unknown variable v");
+    EXPECT_EQ(run("(100050).v = 1; with 100050 v = 2; return 3"), "real 3");
+    // A with's selector: a rounded id, and the errors of a string and a
+    // missing element.
+    EXPECT_EQ(run("var a; a[0] = 100011.6; with (a[0]) n = 2; return (100012).n"), "real 2");
+    EXPECT_EQ(message(run("var a; a[0] = 'x'; with (a[0]) n = 1; return 0")), "Object id expected");
+    EXPECT_EQ(message(run("var a; a[0] = 1; with (a[3]) n = 1; return 0")),
+              "Unknown variable a or array index out of bounds");
+
+    // An instance added after a look-up, one removed, one whose id changed.
+    CINSTANCE* late = addInstance(100050, 1);
+    EXPECT_EQ(run("(100050).v = 1; (100050).v += 1; with 100050 v *= 5; return (100050).v"), "real 10");
+    room_.REMOVE(late);
+    EXPECT_EQ(message(run("return (100050).v")), "Unknown variable v");
+    EXPECT_EQ(run("with 100050 v = 0; (100050).v = 0; return 1"), "real 1");
+    room_.ADD(late);
+    EXPECT_EQ(run("return (100050).v"), "real 10");
+
+    // As when an instance changes object: the new one takes the old one's id
+    // and the old one is marked; dot access reaches the new one, a with on
+    // the id the first in the list (the marked one: nothing).
+    CINSTANCE* changed = room_.GET(5);
+    CINSTANCE* fresh = addInstance(100099, 2);
+    fresh->ASSIGN(*changed);
+    changed->marked = true;
+    EXPECT_EQ(run("(100014).v = 7; with 100014 v = 8; return (100014).v + (100014).w"), "real 17");
+    EXPECT_EQ(userVar(fresh, "v"), 7);
+    EXPECT_EQ(userVar(changed, "v"), -5);
+    EXPECT_EQ(message(run("return (100099).v")), "Unknown variable v");
+}
+
 TEST_F(RuntimeTest, DescendantsThroughTheObjectHook) {
     CINSTANCE* child = addInstance(100002, 2);
     addInstance(100003, 3);

@@ -1,6 +1,11 @@
 // The instance record as the language uses it, and the room's list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "core/Stream.h"
 #include "core/ZdrHost.h"
 #include "instances/Instance.h"
 #include "instances/InstanceList.h"
@@ -65,6 +70,64 @@ TEST(InstanceList, FamiliesAndCurrentList) {
     EXPECT_EQ(&CURRENT_INSTANCES(), &list);
     SET_CURRENT_INSTANCES(nullptr);
     EXPECT_EQ(CURRENT_INSTANCES().COUNT(), 0);
+}
+
+TEST(InstanceList, PositionsById) {
+    std::vector<std::unique_ptr<CINSTANCE>> owned;
+    CINSTANCELIST list;
+    const auto add = [&](int32_t id) {
+        owned.push_back(std::make_unique<CINSTANCE>(0, 0, id, 0));
+        list.ADD(owned.back().get());
+        return owned.back().get();
+    };
+    EXPECT_EQ(list.POSITION_OF_ID(100001), CINSTANCELIST::NO_ID);
+    // Enough instances that the index grows while they are added one by one
+    // between look-ups.
+    for (int32_t k = 0; k < 40; ++k) {
+        add(100001 + k);
+        for (int32_t j = 0; j <= k; ++j) ASSERT_EQ(list.POSITION_OF_ID(100001 + j), j) << k;
+        ASSERT_EQ(list.POSITION_OF_ID(100002 + k), CINSTANCELIST::NO_ID);
+    }
+    EXPECT_EQ(list.POSITION_OF_ID(0), CINSTANCELIST::NO_ID);
+    EXPECT_EQ(list.POSITION_OF_ID(-3), CINSTANCELIST::NO_ID);
+
+    // A second instance with an id makes it shared, until it goes again.
+    CINSTANCE* twin = add(100005);
+    EXPECT_EQ(list.POSITION_OF_ID(100005), CINSTANCELIST::SHARED_ID);
+    EXPECT_EQ(list.POSITION_OF_ID(100006), 5);
+    list.REMOVE(twin);
+    EXPECT_EQ(list.POSITION_OF_ID(100005), 4);
+    list.REMOVE(list.GET(0));
+    EXPECT_EQ(list.POSITION_OF_ID(100001), CINSTANCELIST::NO_ID);
+    EXPECT_EQ(list.POSITION_OF_ID(100005), 3);
+
+    // Ids written into instances of the list: by ASSIGN (as a changed or an
+    // arriving instance takes its predecessor's id), by a load, and by hand
+    // when counted.
+    CINSTANCE* fresh = add(100100);
+    fresh->ASSIGN(*list.GET(0));  // 100002
+    EXPECT_EQ(list.POSITION_OF_ID(100002), CINSTANCELIST::SHARED_ID);
+    EXPECT_EQ(list.POSITION_OF_ID(100100), CINSTANCELIST::NO_ID);
+    CSTREAM saved;
+    CINSTANCE(0, 0, 100200, 0).SAVETOSTREAM(saved);
+    saved.Seek(0);
+    fresh->LOADFROMSTREAM(saved);
+    EXPECT_EQ(list.POSITION_OF_ID(100002), 0);
+    EXPECT_EQ(list.POSITION_OF_ID(100200), list.COUNT() - 1);
+    fresh->id = 100300;
+    ++CINSTANCE::IDS_WRITTEN;
+    EXPECT_EQ(list.POSITION_OF_ID(100200), CINSTANCELIST::NO_ID);
+    EXPECT_EQ(list.POSITION_OF_ID(100300), list.COUNT() - 1);
+
+    // The list changed through ITEMS(): reversed, emptied, filled again.
+    std::vector<CINSTANCE*>& items = list.ITEMS();
+    std::reverse(items.begin(), items.end());
+    EXPECT_EQ(list.POSITION_OF_ID(100300), 0);
+    EXPECT_EQ(list.POSITION_OF_ID(100002), list.COUNT() - 1);
+    list.CLEAR();
+    EXPECT_EQ(list.POSITION_OF_ID(100002), CINSTANCELIST::NO_ID);
+    list.ITEMS().push_back(owned[1].get());
+    EXPECT_EQ(list.POSITION_OF_ID(100002), 0);
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ class PTestScriptReader {
   char* findLineEnd() const { return findByte('\n'); }
 
  protected:
+  // Copies the text and sets the cursor to its start.
+  void take(const char* text, uint32_t length);
   PArray<PUInt8> m_bytes;
   char* m_data = nullptr;
   char* m_cursor = nullptr;

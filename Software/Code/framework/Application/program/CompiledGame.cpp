@@ -22,6 +22,7 @@
 #include "vgame/MenuServices.h"
 #include "vgame/Scripts.h"
 #include "vgm/Achievements.h"
+#include "vgame/Support.h"
 #include "vgm/CloudSync.h"
 #include "vgm/LocalizationTable.h"
 #include "vgm/OnlineService.h"
@@ -83,6 +84,8 @@ void InstallCompiledGame(GameManagers& managers) {
   game.service = &vgame::Service();
   game.loadSaveFiles = &LoadSaveFiles;
   managers.SetCompiledGame(game);
+  // Nothing reads the stubs' trace here: kept, it grew by every call.
+  vgame::SetStubsRecorded(false);
   vgame::SetCloudSyncStarter(&StartCloudSync);
   // One service for the program's managers (a later install replaces it).
   static std::unique_ptr<ProgramAchievements> achievements;

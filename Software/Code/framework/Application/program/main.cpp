@@ -21,7 +21,13 @@ int main(int argc, char** argv) {
   auto managers = std::make_unique<GameManagers>(*application);
   InstallCompiledGame(*managers);
   GameFrameHost* previous = SetGameFrameHost(managers.get());
-  const int status = RunApplicationProgram(argc, argv, *application);
+  // Without the data it needs the program says so and ends with status 1.
+  application->RequireGameData(true);
+  int status = RunApplicationProgram(argc, argv, *application);
+  if (application->HasDataFault()) {
+    application->ShowDataFault();
+    if (status == 0) status = 1;
+  }
   SetGameFrameHost(previous);
   RemoveGameTestSwitches();
   managers.reset();

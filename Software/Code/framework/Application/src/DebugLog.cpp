@@ -1,12 +1,41 @@
 #include "velmora/DebugLog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "velmora/UserPaths.h"
 
+namespace {
+
+// Empties and opens the log. A link under the name is not followed (the file
+// it leads to stays as it was): the link is replaced by the log itself. The
+// open never waits, and only a regular file becomes the log (a FIFO or a
+// device under the name leaves the sink without a file).
+std::FILE* OpenLogFile(const char* path) {
+  const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = ::open(path, flags, 0666);
+  struct stat st {};
+  if (fd < 0 && errno == ELOOP && ::lstat(path, &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(path) == 0)
+    fd = ::open(path, flags | O_EXCL, 0666);
+  if (fd < 0) return nullptr;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "w");
+  if (file == nullptr) ::close(fd);
+  return file;
+}
+
+}  // namespace
+
 DebugLogSink::DebugLogSink(const char* path, bool trace) : m_trace(trace) {
-  if (path != nullptr && path[0] != '\0') m_file = std::fopen(path, "w");
+  if (path != nullptr && path[0] != '\0') m_file = OpenLogFile(path);
 }
 
 DebugLogSink::~DebugLogSink() { close(); }

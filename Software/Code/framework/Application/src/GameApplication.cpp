@@ -1,5 +1,6 @@
 #include "velmora/GameApplication.h"
 
+#include <SDL.h>
 #include <sys/time.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Rendering/PSceneRenderPassType.h"
 #include "Kavex/Rendering/PTextureFormat.h"
+#include "kxplat/BundlePaths.h"
 #include "velmora/DebugLog.h"
 #include "velmora/GameFrameHost.h"
 #include "velmora/GameManagers.h"
@@ -97,9 +99,14 @@ GameApplication::GameApplication() {
   m_displayInfo.m_multisampleCount = 0;
   m_displayInfo.m_verticalSync = m_config.IsVsyncEnabled();
 
+  // Data files the archive does not give are the bundle's loose files, never
+  // those of the folder the program was started from.
+  m_previousLooseFolder = vgm::GetLooseFileFolder();
+  vgm::SetLooseFileFolder(kxplat::BundleResourcesFolder());
   char path[kPathBufferSize];
   GetBundleResourcePath(kArchiveName, path, sizeof path);
   if (path[0] == '\0') {
+    m_archiveProblem = std::string("the data archive ") + kArchiveName + " is not in the bundle";
     PTTYCallback::Printf(PLOG_WARNING, "GameApplication: the data archive %s is not in the bundle; data files are read from disk\n",
                          kArchiveName);
   } else {
@@ -108,6 +115,7 @@ GameApplication::GameApplication() {
     if (m_archiveOpen) {
       vgm::SetApplicationArchive(m_archive.get());
     } else {
+      m_archiveProblem = std::string("the data archive ") + path + " cannot be opened: " + PError::getErrorString(opened);
       PTTYCallback::Printf(PLOG_WARNING, "GameApplication: the data archive %s cannot be opened (%s); data files are read from disk\n",
                            path, PError::getErrorString(opened));
     }
@@ -124,6 +132,7 @@ GameApplication::~GameApplication() {
   if (&vgm::GetManagerHost() == m_managerHost.get()) vgm::SetManagerHost(m_previousManagerHost);
   if (&vrt::Host() == m_runtimeHost.get()) vrt::SetRuntimeHost(m_previousRuntimeHost);
   if (vgm::GetApplicationArchive() == m_archive.get()) vgm::SetApplicationArchive(nullptr);
+  vgm::SetLooseFileFolder(m_previousLooseFolder);
   if (g_application == this) g_application = nullptr;
 }
 
@@ -188,7 +197,8 @@ PResult GameApplication::initApplication(char**, int) {
   m_localization = std::make_unique<vgm::LocalizationTable>();
   m_localization->Initialize();
   startupLine("Loading Localization Data");
-  m_localization->Load(kLocalizationFile, static_cast<int>(m_config.GetLanguage()));
+  if (m_localization->Load(kLocalizationFile, static_cast<int>(m_config.GetLanguage())) != PE_NOERROR)
+    NoteDataFault(vgm::DataFilePath(kLocalizationFile), true);
   CSplashScreen::Initialize();
   startupLine("Initializing SurfaceManager");
   host.CreateManager("SurfaceManager");
@@ -243,9 +253,12 @@ namespace {
 
 using TableLoader = PResult (vgm::ZPXDataManager::*)(const char*);
 
-template <TableLoader loader>
+// `needed`: the game cannot run without the table (the font and sound
+// tables only cost their fonts and sounds).
+template <TableLoader loader, bool needed = true>
 void loadTable(GameApplication& app, const char* fileName) {
-  if (vgm::ZPXDataManager* tables = app.GetDataManager()) (tables->*loader)(fileName);
+  vgm::ZPXDataManager* tables = app.GetDataManager();
+  if (tables != nullptr && (tables->*loader)(fileName) != PE_NOERROR) app.NoteDataFault(vgm::DataFilePath(fileName), needed);
 }
 
 }  // namespace
@@ -271,16 +284,23 @@ void GameApplication::LoadGameData() {
       {"Initializing SoundManager", [](GameApplication&) { GameHost().CreateManager("SoundManager"); }},
       {"Loading Background Data",
        [](GameApplication& a) { loadTable<&vgm::ZPXDataManager::LoadBackgrounds>(a, "velmora_backgrounds.bin"); }},
-      {"Loading Room Data", [](GameApplication& a) { loadTable<&vgm::ZPXDataManager::LoadRooms>(a, "velmora_rooms.bin"); }},
+      {"Loading Room Data",
+       [](GameApplication& a) {
+         loadTable<&vgm::ZPXDataManager::LoadRooms>(a, "velmora_rooms.bin");
+         // A table without rooms has no first room to start.
+         if (a.GetDataManager() != nullptr && a.GetDataManager()->GetRoomCount() == 0)
+           a.NoteDataFault(vgm::DataFilePath("velmora_rooms.bin"), true);
+       }},
       {"Loading Room Cluster Data",
        [](GameApplication& a) { loadTable<&vgm::ZPXDataManager::LoadRoomClusters>(a, "velmora_clusters.bin"); }},
       {"Loading Sprite Data",
        [](GameApplication& a) { loadTable<&vgm::ZPXDataManager::LoadSprites>(a, "velmora_sprites.bin"); }},
       {"Loading Object Data",
        [](GameApplication& a) { loadTable<&vgm::ZPXDataManager::LoadObjects>(a, "velmora_objects.bin"); }},
-      {"Loading Font Data", [](GameApplication& a) { loadTable<&vgm::ZPXDataManager::LoadFonts>(a, "velmora_fonts.bin"); }},
+      {"Loading Font Data",
+       [](GameApplication& a) { loadTable<&vgm::ZPXDataManager::LoadFonts, false>(a, "velmora_fonts.bin"); }},
       {"Loading Sound Data",
-       [](GameApplication& a) { loadTable<&vgm::ZPXDataManager::LoadSounds>(a, "velmora_sounds.bin"); }},
+       [](GameApplication& a) { loadTable<&vgm::ZPXDataManager::LoadSounds, false>(a, "velmora_sounds.bin"); }},
       {"Loading Atlas Data",
        [](GameApplication&) { GameHost().LoadData("SpriteManager::LoadAtlases", "velmora_atlases.bin"); }},
       {"Loading Collision Event Data",
@@ -300,6 +320,11 @@ void GameApplication::LoadGameData() {
   };
   for (const ManagerStep& step : kSteps) {
     if (IsExitRequested()) break;
+    // Without a table it needs, the game never reaches its first room.
+    if (m_dataRequired && HasDataFault()) {
+      PTTYCallback::Printf(PLOG_ERROR, "GameApplication: loading stops: %s\n", GetDataFaultText().c_str());
+      break;
+    }
     if (step.line) startupLine(step.line);
     step.run(*this);
   }
@@ -310,8 +335,53 @@ void GameApplication::LoadGameData() {
 // ===========================================================================
 // Per-frame services
 
+void GameApplication::NoteDataFault(const std::string& file, bool needed) {
+  std::lock_guard<std::mutex> hold(m_faultLock);
+  if (needed) {
+    if (m_neededFault.empty()) m_neededFault = file;
+    return;
+  }
+  for (const std::string& said : m_optionalFaults)
+    if (said == file) return;
+  m_optionalFaults.push_back(file);
+  std::fprintf(stderr, "%s could not be loaded; the game plays on without it\n", file.c_str());
+  PTTYCallback::Printf(PLOG_ERROR, "GameApplication: %s could not be loaded; the game plays on without it\n", file.c_str());
+}
+
+bool GameApplication::HasDataFault() const {
+  std::lock_guard<std::mutex> hold(m_faultLock);
+  return !m_neededFault.empty();
+}
+
+std::string GameApplication::GetDataFaultText() const {
+  std::lock_guard<std::mutex> hold(m_faultLock);
+  if (m_neededFault.empty()) return {};
+  std::string text = "The game's data cannot be loaded: " + m_neededFault + " is missing or damaged";
+  if (!m_archiveProblem.empty()) text += " (" + m_archiveProblem + ")";
+  return text + ".";
+}
+
+void GameApplication::ShowDataFault() const {
+  const std::string text = GetDataFaultText();
+  if (text.empty()) return;
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
+  PTTYCallback::Printf(PLOG_ERROR, "%s\n", text.c_str());
+  auto is = [](const char* name, const char* value) {
+    const char* set = std::getenv(name);
+    return set != nullptr && std::strcmp(set, value) == 0;
+  };
+  const char* display = std::getenv("DISPLAY");
+  if (is("KX_DIALOG_MODE", "headless") || is("KXGAME_HEADLESS", "1") || display == nullptr || display[0] == '\0')
+    return;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, getTitle().c_str(), text.c_str(), nullptr);
+}
+
 PResult GameApplication::animate() {
   GameFrameHost& host = GameHost();
+  // A needed file that failed (while loading, or a room's atlas later) ends
+  // the run; the program then says why.
+  if (m_dataRequired && HasDataFault() && !isQuitRequested()) setQuitRequested(true);
   host.RunService("OnlineService::Update");
   host.RunService("CAchievement::Update");
   host.RunService("SaveDataManager::Update");

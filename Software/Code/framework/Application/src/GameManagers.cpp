@@ -593,6 +593,10 @@ vrt::InstanceVariableTable* GameManagerHost::FindFirstInstance(int objectIndex) 
   return nullptr;
 }
 
+void GameManagerHost::ReportDataFault(const std::string& file, bool needed) {
+  m_application.NoteDataFault(file, needed);
+}
+
 void GameManagerHost::RunSaveFileLoader(vrt::InstanceVariableTable* self) {
   auto* managers = dynamic_cast<GameManagers*>(&GameHost());
   if (managers != nullptr && managers->GetCompiledGame().loadSaveFiles != nullptr)

@@ -1,21 +1,21 @@
 #include "velmora/GameTestSwitches.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 
 #include "Kavex/Core/PResult.h"
 #include "Kavex/Framework/PApplication.h"
 #include "Kavex/Framework/PFrameClock.h"
 #include "Kavex/Framework/PWindow.h"
+#include "kxplat/RegularFile.h"
 #include "kxplat/UserPaths.h"
 
 namespace {
@@ -23,15 +23,6 @@ namespace {
 std::string FromFolder(const std::string& folder, const std::string& name) {
     if (name.empty() || name[0] == '/' || folder.empty()) return name;
     return folder + "/" + name;
-}
-
-bool ReadWhole(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
-    return true;
 }
 
 }  // namespace
@@ -47,8 +38,9 @@ bool ReadGameTestSwitches(const std::function<const char*(const char*)>& lookup,
     if (!script.empty()) {
         std::string text, reason;
         const std::string path = FromFolder(folder, script);
-        if (!ReadWhole(path, text)) {
-            error = "KXGAME_TEST_SCRIPT: " + script + ": cannot be read";
+        // Never waits on a FIFO, reads regular files only, and within a bound.
+        if (!kxplat::ReadRegularFile(path, text, kxplat::kMaxRegularFileBytes, &reason)) {
+            error = "KXGAME_TEST_SCRIPT: " + script + ": cannot be read (" + reason + ")";
             return false;
         }
         if (!kxtest::ParseTestScript(text, GameTestKeySpace(), out.script, reason)) {
@@ -81,7 +73,14 @@ bool ReadGameTestSwitches(const std::function<const char*(const char*)>& lookup,
     const std::string shots = get("KXGAME_TEST_SHOTS");
     out.shots = FromFolder(folder, shots.empty() ? "." : shots);
     const std::string trace = get("KXGAME_TEST_TRACE");
-    if (!trace.empty()) out.trace = FromFolder(folder, trace);
+    if (!trace.empty()) {
+        out.trace = FromFolder(folder, trace);
+        struct stat st {};
+        if (::stat(out.trace.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            error = "KXGAME_TEST_TRACE: " + trace + ": " + (S_ISDIR(st.st_mode) ? "is a folder" : "is not a regular file");
+            return false;
+        }
+    }
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -136,6 +137,34 @@ TEST(DebugLog, EmptiedAtStartUnprefixedAndDroppedWithoutAFolder) {
   EXPECT_EQ(nowhere.output(2, "dropped\n"), 0);
   DebugLogSink empty("");
   EXPECT_FALSE(empty.hasFile());
+}
+
+// A link at the log's name never leads the log elsewhere: the link is
+// replaced by the log and the file it led to stays as it was. A FIFO there
+// neither blocks the start nor becomes the log.
+TEST(DebugLog, ALinkIsReplacedByTheLogAndAFifoIsNoLog) {
+  const std::string folder = std::string(std::getenv("HOME")) + "/linked-logs";
+  ASSERT_TRUE(kxplat::EnsureFolder(folder));
+  const std::string path = folder + "/debug.log", elsewhere = folder + "/precious.txt";
+  kxtest::WriteWholeFile(elsewhere, "keep me\n");
+  ASSERT_EQ(::symlink(elsewhere.c_str(), path.c_str()), 0);
+  {
+    DebugLogSink sink(path.c_str());
+    ASSERT_TRUE(sink.hasFile());
+    sink.output(PLOG_INFO, "logged\n");
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(kxtest::ReadWholeFile(path), "logged\n");
+  EXPECT_EQ(kxtest::ReadWholeFile(elsewhere), "keep me\n");
+
+  const std::string fifo = folder + "/fifo.log";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  DebugLogSink none(fifo.c_str());
+  EXPECT_FALSE(none.hasFile());
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }  // namespace

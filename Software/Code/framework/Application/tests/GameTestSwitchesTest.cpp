@@ -2,15 +2,18 @@
 // good and bad values), then the program itself run headless with a script.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "kxplat/UserPaths.h"
 #include "kxtest/Files.h"
 #include "velmora/GameTestSwitches.h"
 
@@ -24,6 +27,8 @@ TEST(GameTestSwitches, ReadFromTheEnvironment) {
         std::ofstream bad(folder + "/bad.script");
         bad << "1 keydown return\n2 keydown nokey\n";
     }
+    ASSERT_EQ(mkfifo((folder + "/script.fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir((folder + "/scripts").c_str(), 0700), 0);
     struct Case {
         std::map<std::string, std::string> env;
         bool ok;
@@ -35,7 +40,19 @@ TEST(GameTestSwitches, ReadFromTheEnvironment) {
           {"KXGAME_TEST_CLOCK", "fake"}, {"KXGAME_HEADLESS", "1"}, {"KXGAME_TEST_TRACE", "run.trace"}},
          true, ""},
         {{{"KXGAME_TEST_SCRIPT", "bad.script"}}, false, "KXGAME_TEST_SCRIPT: bad.script: line 2: unknown key \"nokey\""},
-        {{{"KXGAME_TEST_SCRIPT", "missing.script"}}, false, "KXGAME_TEST_SCRIPT: missing.script: cannot be read"},
+        {{{"KXGAME_TEST_SCRIPT", "missing.script"}},
+         false,
+         "KXGAME_TEST_SCRIPT: missing.script: cannot be read (" + folder + "/missing.script: No such file or directory)"},
+        // Neither blocks on a FIFO, nor reads "/dev/zero" until memory ends, nor reads a folder as an empty script.
+        {{{"KXGAME_TEST_SCRIPT", "script.fifo"}},
+         false,
+         "KXGAME_TEST_SCRIPT: script.fifo: cannot be read (" + folder + "/script.fifo: not a regular file)"},
+        {{{"KXGAME_TEST_SCRIPT", "/dev/zero"}}, false, "KXGAME_TEST_SCRIPT: /dev/zero: cannot be read (/dev/zero: not a regular file)"},
+        {{{"KXGAME_TEST_SCRIPT", "scripts"}},
+         false,
+         "KXGAME_TEST_SCRIPT: scripts: cannot be read (" + folder + "/scripts: not a regular file)"},
+        {{{"KXGAME_TEST_TRACE", "scripts"}}, false, "KXGAME_TEST_TRACE: scripts: is a folder"},
+        {{{"KXGAME_TEST_TRACE", "script.fifo"}}, false, "KXGAME_TEST_TRACE: script.fifo: is not a regular file"},
         {{{"KXGAME_TEST_FRAMES", "-1"}}, false, "KXGAME_TEST_FRAMES: \"-1\" is not a whole number of 0 or more"},
         {{{"KXGAME_TEST_SEED", "x"}}, false, "KXGAME_TEST_SEED: \"x\" is not a whole number of 0 or more"},
         {{{"KXGAME_TEST_CLOCK", "real"}}, false, "KXGAME_TEST_CLOCK: only \"fake\" is known"},
@@ -65,11 +82,19 @@ TEST(GameTestSwitches, ReadFromTheEnvironment) {
 struct ProgramRun {
     int status = -1;
     std::string out;
+    std::vector<long> residentKilobytes;  // the child's resident size, every 100 ms of the run
 };
 
+long ResidentKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
 // The program in a child process with the switches in its environment; a
-// run still going after 60 s is killed.
-ProgramRun RunProgram(const std::map<std::string, std::string>& env) {
+// run still going after `seconds` is killed.
+ProgramRun RunProgram(const std::map<std::string, std::string>& env, int seconds = 60) {
     const std::string home = std::getenv("HOME");
     const std::string outPath = home + "/switches.out";
     const pid_t pid = fork();
@@ -86,10 +111,14 @@ ProgramRun RunProgram(const std::map<std::string, std::string>& env) {
     ProgramRun run;
     int status = 0;
     for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 10) {
-        if (waited >= 60000) {
+        if (waited >= seconds * 1000) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             break;
+        }
+        if (waited % 100 == 0) {
+            const long resident = ResidentKilobytes(pid);
+            if (resident > 0) run.residentKilobytes.push_back(resident);
         }
         usleep(10000);
     }
@@ -110,6 +139,27 @@ TEST(GameTestSwitches, AHeadlessRunEndsAfterItsFramesAndWritesItsShots) {
     EXPECT_EQ(run.status, 0) << run.out;
     const std::string shot = kxtest::ReadWholeFile(home + "/shots/first.bmp");
     EXPECT_EQ(shot.substr(0, 2), "BM");
+}
+
+// A long headless run holds a flat resident size: over 20,000 frames the
+// resident size of the run's last quarter stays less than 5 MB above its
+// lowest in the second quarter (after loading, whose memory goes again).
+// The compiled game's stubs once kept a line per call, about 1.5 KB a frame.
+// A 32 x 18 window keeps the drawing cheap: the frames are what is measured.
+TEST(GameTestSwitches, TwentyThousandHeadlessFramesHoldAFlatResidentSize) {
+    ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
+    kxtest::WriteWholeFile(kxplat::GameFolder() + "/velmora.cfg", "1\r\nwidth=32\r\nheight=18\r\nwindowed=1\r\n");
+    const ProgramRun run = RunProgram({{"KXGAME_HEADLESS", "1"}, {"KXGAME_TEST_FRAMES", "20000"},
+                                       {"KXGAME_TEST_CLOCK", "fake"}, {"ALSOFT_DRIVERS", "null"}},
+                                      900);
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::vector<long>& rss = run.residentKilobytes;
+    ASSERT_GE(rss.size(), 8u) << "the run took under a second";
+    const size_t quarter = rss.size() / 4;
+    const long settled = *std::min_element(rss.begin() + static_cast<long>(quarter), rss.begin() + static_cast<long>(2 * quarter));
+    const long late = *std::max_element(rss.end() - static_cast<long>(quarter), rss.end());
+    EXPECT_LT(late - settled, 5 * 1024) << "settled at " << settled << " KB, " << late << " KB late in the run ("
+                                        << rss.size() << " samples)";
 }
 
 TEST(GameTestSwitches, ABadScriptStopsTheRunBeforeItStarts) {

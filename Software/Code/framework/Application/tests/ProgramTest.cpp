@@ -12,14 +12,19 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "WadWriter.h"
 #include "kxplat/UserPaths.h"
 #include "kxtest/Files.h"
+#include "vgm/WadArchive.h"
 
 namespace {
+
+constexpr const char* kArchiveName = "VelmoraDunmere_GL.wad";
 
 struct ProgramRun {
   int status = -1;  // exit status, or 128 + signal
@@ -29,10 +34,12 @@ struct ProgramRun {
 // Starts the program with the arguments; `display` replaces DISPLAY (null:
 // unset) and `videoDriver`, when given, SDL_VIDEODRIVER; once its output
 // holds `terminateAfter` (when given) runs `beforeTerminate` (when given) and
-// sends SIGTERM. A program still running after 60 s is killed (status 128 + 9).
+// sends SIGTERM; `binary` is the program to start. A program still running
+// after 60 s is killed (status 128 + 9).
 ProgramRun runProgram(const std::vector<std::string>& args, const char* display,
                       const char* terminateAfter = nullptr, const char* videoDriver = nullptr,
-                      const std::function<void()>& beforeTerminate = {}) {
+                      const std::function<void()>& beforeTerminate = {},
+                      const std::string& binary = KX_GAME_BINARY) {
   const std::string outPath = std::string(std::getenv("HOME")) + "/program.out";
   const pid_t pid = fork();
   if (pid == 0) {
@@ -45,10 +52,10 @@ ProgramRun runProgram(const std::vector<std::string>& args, const char* display,
       setenv("DISPLAY", display, 1);
     }
     if (videoDriver != nullptr) setenv("SDL_VIDEODRIVER", videoDriver, 1);
-    std::vector<char*> argv = {const_cast<char*>(KX_GAME_BINARY)};
+    std::vector<char*> argv = {const_cast<char*>(binary.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(KX_GAME_BINARY, argv.data());
+    execv(binary.c_str(), argv.data());
     _exit(127);
   }
   ProgramRun run;
@@ -129,6 +136,80 @@ TEST(Program, AWindowThatCannotOpenEndsWithStatusOneAndTheReason) {
   const ProgramRun run = runProgram({}, std::getenv("DISPLAY"), nullptr, "no-such-video-driver");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("Cannot start the video system: "), std::string::npos);
+}
+
+// A copy of the program's bundle under HOME (the program linked or copied,
+// the resources copied) with `archive` standing in the data archive's place;
+// answers the copy's program.
+std::string bundleWithArchive(const std::string& name, const std::function<void(const std::string&)>& archive) {
+  namespace fs = std::filesystem;
+  const fs::path program = KX_GAME_BINARY;
+  const fs::path resources = program.parent_path().parent_path() / "Resources";
+  const fs::path copy = fs::path(std::getenv("HOME")) / name / "Velmora.app" / "Contents";
+  fs::create_directories(copy / "MacOS");
+  fs::create_directories(copy / "Resources");
+  const fs::path copied = copy / "MacOS" / program.filename();
+  if (link(program.c_str(), copied.c_str()) != 0) fs::copy_file(program, copied);
+  for (const auto& entry : fs::directory_iterator(resources))
+    if (entry.path().filename() != kArchiveName) fs::copy(entry.path(), copy / "Resources" / entry.path().filename());
+  archive((copy / "Resources" / kArchiveName).string());
+  return copied.string();
+}
+
+// A program that cannot load its data says so on standard error (and in its
+// log, which it keeps) and ends with status 1 at once: it never starts a room
+// nor shows an empty window for ever. Each archive is damaged in another way.
+TEST(Program, WithoutItsDataTheProgramSaysSoAndEndsWithStatusOne) {
+  ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
+  const std::string pack = kxtest::ReadWholeFile(
+      (std::filesystem::path(KX_GAME_BINARY).parent_path().parent_path() / "Resources" / kArchiveName).string());
+  ASSERT_GT(pack.size(), 1000u);
+  std::string noise(4096, '\0');
+  uint32_t seed = 12345;
+  for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+  // The pack with its rooms table replaced by bytes no table reader takes.
+  const auto refusedRooms = [&](const std::string& path) {
+    const std::string whole = std::string(std::getenv("HOME")) + "/whole.wad";
+    kxtest::WriteWholeFile(whole, pack);
+    vgm::WadArchive source;
+    ASSERT_EQ(source.Open(whole.c_str()), PE_NOERROR);
+    wadpack::WadWriter writer;
+    for (uint32_t i = 0; i < source.GetEntryCount(); ++i) {
+      const vgm::WadEntryRef entry = source.GetEntry(static_cast<int32_t>(i), true);
+      const std::string entryName = source.GetEntryInfo(static_cast<int32_t>(i))->name;
+      const std::string bytes =
+          entryName == "GL/velmora_rooms.bin" ? std::string("no rooms here") : std::string(reinterpret_cast<const char*>(entry.data), entry.size);
+      ASSERT_TRUE(writer.Add(entryName, bytes));
+      source.ReleaseEntry(entry);
+    }
+    ASSERT_TRUE(writer.WriteFile(path));
+  };
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> archive;
+    const char* file;  // the file the message names
+  } cases[] = {
+      {"missing", [](const std::string&) {}, "GL/velmora_localization.bin"},
+      {"empty", [](const std::string& path) { kxtest::WriteWholeFile(path, ""); }, "GL/velmora_localization.bin"},
+      {"cut", [&](const std::string& path) { kxtest::WriteWholeFile(path, pack.substr(0, pack.size() / 2)); },
+       "GL/velmora_localization.bin"},
+      {"noise", [&](const std::string& path) { kxtest::WriteWholeFile(path, noise); }, "GL/velmora_localization.bin"},
+      {"folder", [](const std::string& path) { std::filesystem::create_directory(path); }, "GL/velmora_localization.bin"},
+      {"refused rooms table", refusedRooms, "GL/velmora_rooms.bin"},
+  };
+  const std::string headless[] = {"KXGAME_HEADLESS", "1"};
+  setenv(headless[0].c_str(), headless[1].c_str(), 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string program = bundleWithArchive(std::string("bundle-") + c.name, c.archive);
+    const ProgramRun run = runProgram({}, nullptr, nullptr, nullptr, {}, program);
+    EXPECT_EQ(run.status, 1) << run.out;
+    const std::string said = std::string("The game's data cannot be loaded: ") + c.file + " is missing or damaged";
+    EXPECT_NE(run.out.find(said), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Initializing Room Manager"), std::string::npos);
+    EXPECT_NE(debugLog().find(said), std::string::npos);
+  }
+  unsetenv(headless[0].c_str());
 }
 
 TEST(Program, SigtermEndsARunWithStatusZero) {
@@ -308,8 +389,10 @@ TEST(Program, TheTitleRoomShowsInTheWindow) {
   // 284 in steps of 20 (the view maps room pixels one to one), white and
   // aqua (the selected row fuchsia to white) over the backdrop's dark red,
   // whose blue stays under 100 there. Each row holds dozens of pixels of
-  // bright blue with bright green or red. (The rows were the backdrop while
-  // the program gave the game no texts.)
+  // bright blue with bright green or red; the backdrop there gives none, so a
+  // dozen shows the row's text (the short outlined entries, "Start" at the
+  // highlight's white end, give about twenty). (The rows were the backdrop
+  // while the program gave the game no texts.)
   auto textPixels = [&image](int y0, int y1) {
     int count = 0;
     for (int y = y0; y <= y1; ++y)
@@ -321,7 +404,7 @@ TEST(Program, TheTitleRoomShowsInTheWindow) {
   };
   for (int row = 0; row < 4; ++row) {
     const int y = 284 + 20 * row;
-    EXPECT_GE(textPixels(y - 6, y + 6), 30) << "menu row " << row << " at y " << y;
+    EXPECT_GE(textPixels(y - 6, y + 6), 12) << "menu row " << row << " at y " << y;
   }
 
   for (const Probe& p : probes) {

@@ -10,7 +10,9 @@
 #include "GameFixture.h"
 #include "Kavex/Framework/PInputPlatformState.h"
 #include "velmora/TickManager.h"
+#include "kxplat/BundlePaths.h"
 #include "vgm/DataTables.h"
+#include "vgm/FileReader.h"
 #include "vrt/Host.h"
 #include "vrt/Neighbours.h"
 
@@ -80,6 +82,17 @@ TEST(GameStartup, ConstructionTakesTheConfigurationAndPushesTheBackBuffer) {
   EXPECT_STREQ(RegisterScenePassTypes()[15], "KV_BackgroundTiles");
 }
 
+// Data files the archive does not give are the bundle's loose files, never
+// the working folder's; the setting goes with the application.
+TEST(GameStartup, LooseDataFilesAreReadFromTheBundleOnly) {
+  ASSERT_EQ(vgm::GetLooseFileFolder(), "");
+  {
+    GameFixture game;
+    EXPECT_EQ(vgm::GetLooseFileFolder(), kxplat::BundleResourcesFolder());
+  }
+  EXPECT_EQ(vgm::GetLooseFileFolder(), "");
+}
+
 TEST(GameStartup, StandardOutputLinesInOrderAndManagersCreated) {
   GameFixture game;
   testing::internal::CaptureStdout();
@@ -96,6 +109,38 @@ TEST(GameStartup, StandardOutputLinesInOrderAndManagersCreated) {
   EXPECT_NE(game.app->GetLocalization(), nullptr);
   ASSERT_NE(game.app->GetFrameScratchBuffer(), nullptr);
   EXPECT_EQ(game.app->GetFrameScratchBuffer()->block(0).m_size, 0x400000u);
+}
+
+// With data required (as the program does), a file the game needs that
+// cannot be loaded (here the texts: a test's bundle holds no data) stops the
+// loading sequence before its first step, loading still ends, and the next
+// frame asks to quit. An optional piece is said once on standard error.
+TEST(GameStartup, WithoutNeededDataLoadingStopsAndTheRunEnds) {
+  GameFixture game;
+  game.app->RequireGameData(true);
+  testing::internal::CaptureStdout();
+  game.start();
+  game.app->LoadGameData();
+  EXPECT_EQ(splitLines(testing::internal::GetCapturedStdout()), kInitLines);
+  EXPECT_TRUE(game.app->IsLoadingDone());
+  ASSERT_TRUE(game.app->HasDataFault());
+  EXPECT_EQ(game.app->GetDataFaultText().find("The game's data cannot be loaded: GL/velmora_localization.bin is "
+                                              "missing or damaged (the data archive VelmoraDunmere_GL.wad is not in "
+                                              "the bundle)."),
+            0u);
+  EXPECT_EQ(game.host.count("create RoomManager"), 0u);
+  EXPECT_FALSE(game.app->isQuitRequested());
+  ASSERT_EQ(game.app->runFrameEntry(), PE_NOERROR);
+  EXPECT_TRUE(game.app->isQuitRequested());
+
+  testing::internal::CaptureStderr();
+  game.app->NoteDataFault("GL/snd_3.wav", false);
+  game.app->NoteDataFault("GL/snd_3.wav", false);
+  game.app->NoteDataFault("Fonts/main.fnt", false);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "GL/snd_3.wav could not be loaded; the game plays on without it\n"
+            "Fonts/main.fnt could not be loaded; the game plays on without it\n");
+  EXPECT_NE(game.app->GetDataFaultText().find("GL/velmora_localization.bin"), std::string::npos);  // the first stays
 }
 
 TEST(GameStartup, ExitRequestStopsLoadingBetweenStepsAndLoadingStillEnds) {

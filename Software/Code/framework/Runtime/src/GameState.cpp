@@ -392,7 +392,10 @@ bool LoadGameState() {
     ReleaseHandle(g.load_request);
     MakeEmptyValue(g.load_request, kUndefined);  // the request is consumed whatever follows
     std::vector<uint8_t> bytes;
-    if (!FileStore().ReadFile(file, bytes)) return false;
+    if (!FileStore().ReadFile(file, bytes)) {
+        RuntimeLog(kLogWarning, "LoadGameState - \"%s\" could not be read; nothing was loaded\n", file.c_str());
+        return false;
+    }
     std::string reason;
     if (!CheckGameState(bytes.data(), bytes.size(), &reason)) {
         RuntimeLog(kLogWarning, "LoadGameState - \"%s\" is damaged (%s); nothing was loaded\n", file.c_str(),

@@ -191,18 +191,33 @@ void ObjectManager::DrawAll(int32_t view) {
         std::sort(drawList_.begin(), drawList_.end(), DrawBefore);
     RoomManager* rooms = Rooms();
     int32_t previous = INT_MAX;
+    bool reached = false;
     for (size_t i = 0; i < drawList_.size(); ++i) {
         InstanceRecord* r = drawList_[i];
         if (r == nullptr || r->destroyed != 0) continue;
         const int32_t d = r->depth;
         if (rooms != nullptr) rooms->DrawTileLayersBetween(view, previous, d);
-        if (d <= -100 && previous >= -98) DrawQueuedSprites();
+        if (d <= -100 && previous >= -98) {
+            DrawQueuedSprites();
+            reached = true;
+        }
         if (r->visible != 0) {
             Instance::DrawSelf(r);
             if (IsFramePassAborted()) return;
         }
         previous = d;
     }
+    // A queued sprite waits for the next pass's threshold; one that has
+    // already waited through a pass that never reached it is dropped, so a
+    // room without instances that deep cannot pile the queue up frame after
+    // frame (nor draw a heap of stale markers once one comes).
+    if (!reached) {
+        const size_t stale = std::min(waiting_, queue_.size());
+        for (size_t i = 0; i < stale; ++i)
+            for (int v = 8; v >= 0; --v) ReleaseHandle(queue_[i].values[v]);
+        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(stale));
+    }
+    waiting_ = queue_.size();
 }
 
 void ObjectManager::ReleaseAll() {

@@ -275,6 +275,24 @@ TEST_F(DrawPass, QueueWaitsWhenTheGapRuleNeverHolds) {
     Objects().DrawAll(0);
     EXPECT_EQ(Lines("sprite").size(), 0u);
     EXPECT_EQ(Objects().QueuedDrawCount(), 1u);
+    // Waited through one pass without its threshold: the next such pass
+    // drops it, so the queue cannot grow frame after frame.
+    Objects().DrawAll(0);
+    EXPECT_EQ(Objects().QueuedDrawCount(), 0u);
+    EXPECT_EQ(Lines("sprite").size(), 0u);
+}
+
+TEST_F(DrawPass, QueuedAfterTheThresholdWaitsForTheNextPass) {
+    At(1, 0);
+    At(1, -100);
+    Code().SetDraw(1, [this](InstanceVariableTable* self, InstanceVariableTable*) {
+        if (self->GetRecord()->depth == -100) QueueOne();
+    });
+    Objects().DrawAll(0);
+    EXPECT_EQ(Objects().QueuedDrawCount(), 1u);
+    Objects().DrawAll(0);  // drawn at this pass's threshold, one more queued
+    EXPECT_EQ(Lines("sprite").size(), 1u);
+    EXPECT_EQ(Objects().QueuedDrawCount(), 1u);
 }
 
 TEST_F(DrawPass, InvisibleInstanceStillSplitsLayers) {

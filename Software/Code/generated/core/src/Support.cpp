@@ -1,6 +1,7 @@
 // The support layer's own state: the random source and the stub trace.
 #include "vgame/Support.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -71,10 +72,16 @@ void ReturnValue(ValueHandle& result, ScriptValueInterface& value) {
     vrt::MakeValueCopy(result, value);
 }
 
+namespace {
+std::atomic<bool> g_stubsRecorded{true};
+}  // namespace
+
 std::vector<std::string>& StubTrace() {
     static std::vector<std::string> trace;
     return trace;
 }
+
+void SetStubsRecorded(bool recorded) { g_stubsRecorded.store(recorded, std::memory_order_relaxed); }
 
 std::string Describe(ScriptValueInterface& value) {
     char buffer[64];
@@ -108,6 +115,7 @@ std::string Describe(ScriptValueInterface& value) {
 }
 
 void RecordScriptStub(const char* name, Self self, Self other, const Args& args) {
+    if (!g_stubsRecorded.load(std::memory_order_relaxed)) return;
     std::string line = std::string(name) + " self=" + std::to_string(IdOf(self)) +
                        " other=" + std::to_string(IdOf(other)) + " (";
     for (int i = 0; i < args.Count(); ++i) {
@@ -166,6 +174,7 @@ void ClearStubResults() {
 }
 
 void RecordHandlerStub(const char* name, Self self, Self other) {
+    if (!g_stubsRecorded.load(std::memory_order_relaxed)) return;
     StubTrace().push_back(std::string(name) + " self=" + std::to_string(IdOf(self)) +
                           " other=" + std::to_string(IdOf(other)));
 }

@@ -121,6 +121,7 @@ public:
     const char* blend = "normal";
     int32_t font = -1, halign = 0, valign = 0;
     std::vector<int32_t> targets;
+    std::vector<TestWorld::SpriteShape>* shapes = nullptr;  // kept only while asked for
 
     void Line(std::string line) {
         Entry& e = Push();
@@ -134,6 +135,10 @@ public:
         e.x = item.x;
         e.y = item.y;
         e.spriteColour = vrt::Rgba{item.colors[0][0], item.colors[0][1], item.colors[0][2], item.colors[0][3]};
+        if (shapes != nullptr)
+            shapes->push_back(TestWorld::SpriteShape{slot.spriteIndex, item.frame, item.x, item.y, item.width,
+                                                     item.height, item.angle * 180.0 / 3.141592653589793,
+                                                     item.colors[0][3]});
     }
     // Moves the lines a kit recorder appended since the last call.
     void Take(std::vector<std::string>& calls) {
@@ -765,6 +770,15 @@ bool TestWorld::SetVariable(const std::string& name, int slot, const std::string
     return true;
 }
 
+bool TestWorld::SetElement(const std::string& name, int slot, uint32_t index, const std::string& value) {
+    Self self = Named(name);
+    Tmp v;
+    if (self == nullptr || slot < 0 || !MakeValue(value, v.handle())) return false;
+    Tmp element = Element(Var(self, slot), index);
+    element->Assign(v.value());
+    return true;
+}
+
 bool TestWorld::SetGlobal(int slot, const std::string& value) {
     Tmp v;
     if (slot < 0 || slot > 784 || !MakeValue(value, v.handle())) return false;
@@ -899,6 +913,21 @@ bool TestWorld::Axis(const std::string& axis, double value) {
         return true;
     }
     return false;
+}
+
+void TestWorld::DrawPass() {
+    vrt::RoomManager* rooms = vrt::Rooms();
+    vrt::ObjectManager* objects = vrt::Objects();
+    if (rooms == nullptr || objects == nullptr || rooms->Current() == nullptr) return;
+    const vrt::RoomRecord* record = vrt::Tables().GetRoomRecord(rooms->CurrentRoomIndex());
+    for (int32_t view = 0; view < vrt::kViewCount && record != nullptr; ++view) {
+        if (record->header.views[view].visible == 0) continue;
+        rooms->SetUpView(view);
+        rooms->DrawBackgrounds();
+        objects->DrawAll(view);
+        vrt::Render().PopViewport();
+    }
+    Collect();
 }
 
 void TestWorld::Frames(int count) {
@@ -1125,6 +1154,11 @@ std::vector<std::string>& TestWorld::Trace() {
     kit_->recorder.Drop(drawnSeen_, false);
     drawnSeen_ = 0;
     return trace_;
+}
+
+std::vector<TestWorld::SpriteShape>& TestWorld::SpriteShapes() {
+    kit_->recorder.shapes = &shapes_;
+    return shapes_;
 }
 
 void TestWorld::ClearTrace() {

@@ -14,6 +14,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "Kavex/Framework/FrameScratchBuffer.h"
@@ -126,6 +128,21 @@ class GameApplication : public PApplication {
   // Null before initScene.
   GameSurface* GetGameSurface() { return m_gameSurface.get(); }
 
+  // ---- Data the game cannot do without
+  // A data file that could not be loaded (any thread). A needed one is kept
+  // (the first); an optional one is said once on standard error and logged.
+  void NoteDataFault(const std::string& file, bool needed);
+  bool HasDataFault() const;
+  // "The game's data cannot be loaded: FILE ..." (empty without a fault).
+  std::string GetDataFaultText() const;
+  // With data required (the program), a needed file that fails stops the
+  // loading sequence before the next step (no room starts) and the next
+  // frame asks to quit; without (tests of the pieces), loading goes on.
+  void RequireGameData(bool required) { m_dataRequired = required; }
+  // Says the fault on standard error, in the log and, with a display, in a
+  // message box (not when dialogs are headless).
+  void ShowDataFault() const;
+
   // ---- Start-up pieces
   // View size and letter-box from the display size; cameras follow.
   void UpdateViewSize();
@@ -193,8 +210,15 @@ class GameApplication : public PApplication {
   vrt::RuntimeHost* m_previousRuntimeHost = nullptr;
   std::unique_ptr<GameManagerHost> m_managerHost;
   vgm::ManagerHost* m_previousManagerHost = nullptr;
+  std::string m_previousLooseFolder;  // the loose-file folder before this application's
   std::unique_ptr<vgm::WadArchive> m_archive;
   bool m_archiveOpen = false;
+  std::string m_archiveProblem;  // why the archive is not open, when it is not
+
+  mutable std::mutex m_faultLock;
+  std::string m_neededFault;               // the first needed file that failed
+  std::vector<std::string> m_optionalFaults;  // said once each
+  bool m_dataRequired = false;
   GameConfig m_config;
   std::vector<double> m_sineTable;
 

@@ -228,6 +228,7 @@ class GameManagerHost : public vgm::ManagerHost {
   void SetInstanceVariable(vrt::InstanceVariableTable* instance, int variable, int value) override;
   vrt::InstanceVariableTable* FindFirstInstance(int objectIndex) override;
   void RunSaveFileLoader(vrt::InstanceVariableTable* self) override;
+  void ReportDataFault(const std::string& file, bool needed) override;
 
  private:
   GameApplication& m_application;

@@ -2,7 +2,9 @@
 #include "vgm/FileReader.h"
 
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <string>
 
 #include "Kavex/Core/PMemory.h"
 #include "Kavex/Serialization/PStream.h"
@@ -16,6 +18,17 @@ namespace {
 
 std::atomic<WadArchive*> g_applicationArchive{nullptr};
 
+std::mutex g_looseFolderLock;
+std::string g_looseFolder;
+
+// Where a name is read from on disk: an absolute name as it is, a relative
+// one under the loose-file folder.
+std::string DiskPath(const char* path) {
+    const std::string folder = GetLooseFileFolder();
+    if (path[0] == '/' || folder.empty()) return path;
+    return folder + "/" + path;
+}
+
 // The streaming thread reads in chunks of this size and pauses 1 ms between
 // them, so that it never starves the other threads.
 constexpr uint32_t kStreamChunk = 32768;
@@ -24,6 +37,16 @@ constexpr uint32_t kStreamChunk = 32768;
 
 WadArchive* GetApplicationArchive() { return g_applicationArchive.load(std::memory_order_acquire); }
 void SetApplicationArchive(WadArchive* archive) { g_applicationArchive.store(archive, std::memory_order_release); }
+
+std::string GetLooseFileFolder() {
+    std::lock_guard<std::mutex> hold(g_looseFolderLock);
+    return g_looseFolder;
+}
+
+void SetLooseFileFolder(const std::string& folder) {
+    std::lock_guard<std::mutex> hold(g_looseFolderLock);
+    g_looseFolder = folder;
+}
 
 FileReader::FileReader(const char* path, bool byteSwap, bool async, void* buffer, uint32_t capacity, bool tryArchive)
     : m_byteSwap(byteSwap) {
@@ -47,14 +70,15 @@ FileReader::FileReader(const char* path, bool byteSwap, bool async, void* buffer
         }
     }
     PTTYCallback::Printf(PLOG_INFO, "Loading asset %s from disk\n", path);
+    const std::string disk = DiskPath(path);
 
     if (async) {
-        startStreaming(path, buffer, capacity);
+        startStreaming(disk.c_str(), buffer, capacity);
         return;
     }
 
     PStreamReaderFile stream;
-    if (!stream.open(path)) return;  // found nowhere: no data, size 0
+    if (!stream.open(disk.c_str())) return;  // found nowhere: no data, size 0
     if (buffer) {
         m_size = stream.read(buffer, capacity);
         m_data = static_cast<uint8_t*>(buffer);

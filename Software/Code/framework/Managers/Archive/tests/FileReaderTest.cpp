@@ -114,6 +114,31 @@ TEST_F(FileReaderTest, CallerBufferBoundsTheSize) {
     EXPECT_EQ(none.GetSize(), 0u);
 }
 
+// With a loose-file folder set (the program's bundle resources), a relative
+// name the archive does not give is read from there, never from the working
+// folder, streamed or at once; an absolute name stays what it is.
+TEST_F(FileReaderTest, RelativeLooseNamesAreReadFromTheLooseFileFolderOnly) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::create_directories(tmp.File("start/GL"));
+    std::filesystem::create_directories(tmp.File("bundle/GL"));
+    kxtest::WriteWholeFile(tmp.File("start/GL/velmora_rooms.bin"), "planted");
+    kxtest::WriteWholeFile(tmp.File("start/GL/only-here.bin"), "planted");
+    kxtest::WriteWholeFile(tmp.File("bundle/GL/velmora_rooms.bin"), "bundled");
+    std::filesystem::current_path(tmp.File("start"));
+    vgm::SetLooseFileFolder(tmp.File("bundle"));
+    for (bool async : {false, true}) {
+        SCOPED_TRACE(async ? "streamed" : "all at once");
+        FileReader bundled("GL/velmora_rooms.bin", false, async, nullptr, 0, false);
+        EXPECT_EQ(ReadAll(bundled), async ? std::string("bundled") : std::string("bundled\0", 8));
+        FileReader planted("GL/only-here.bin", false, async, nullptr, 0, true);
+        EXPECT_EQ(planted.GetSize(), 0u);
+        FileReader absolute(tmp.File("start/GL/only-here.bin").c_str(), false, async, nullptr, 0, true);
+        EXPECT_EQ(ReadAll(absolute).substr(0, 7), "planted");
+    }
+    vgm::SetLooseFileFolder("");
+    std::filesystem::current_path(before);
+}
+
 TEST_F(FileReaderTest, SeekAndSkipAtTheEdges) {
     FileReader r("GL/velmora_rooms.bin", false, false, nullptr, 0, true);  // 6 bytes
     ASSERT_EQ(r.GetSize(), 6u);

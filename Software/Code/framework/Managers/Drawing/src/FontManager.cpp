@@ -13,6 +13,7 @@
 #include "Kavex/Rendering/PTypeID.h"
 #include "vgm/ClusterManager.h"
 #include "vgm/DataTables.h"
+#include "vgm/ManagerHost.h"
 #include "vgm/Drawing2D.h"
 #include "vgm/FileReader.h"
 #include "vgm/ManagerHost.h"
@@ -79,6 +80,7 @@ void FontSlot::Load(int32_t fontIndex, const char* name, bool nonEnglish) {
     else if (!m_description->GetParseError().empty())
         PTTYCallback::Printf(PLOG_ERROR, "FontManager: %s is damaged: %s\n", path.c_str(),
                              m_description->GetParseError().c_str());
+    if (text.empty() || !m_description->GetParseError().empty()) GetManagerHost().ReportDataFault(path, false);
 }
 
 void FontSlot::BuildMaterials() {

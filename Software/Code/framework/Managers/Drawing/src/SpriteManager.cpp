@@ -17,6 +17,7 @@
 #include "vgm/ClusterManager.h"
 #include "vgm/DataFiles.h"
 #include "vgm/DataTables.h"
+#include "vgm/ManagerHost.h"
 #include "vgm/Drawing2D.h"
 #include "vgm/RenderPort.h"
 
@@ -102,6 +103,7 @@ PResult SpriteManager::LoadAtlases(const char* fileName) {
         ParseDataFile(fileName, [this, fileName](const uint8_t* d, size_t n) { return ApplyAtlases(d, n, fileName); });
     if (result == PE_FILE_MISSING)
         PTTYCallback::Printf(PLOG_ERROR, "SpriteManager::LoadAtlases - %s not found\n", fileName);
+    if (result != PE_NOERROR) GetManagerHost().ReportDataFault(DataFilePath(fileName), true);
     return result;
 }
 
@@ -220,6 +222,7 @@ SpriteSlot* SpriteManager::GetSprite(int32_t id, bool addReference) {
             }
             if (!atlas.cluster) {
                 PTTYCallback::Printf(PLOG_ERROR, "SpriteManager: atlas %s cannot be loaded\n", atlas.name);
+                GetManagerHost().ReportDataFault(AtlasClusterName(atlas), true);
                 m_services.RequestQuit();
                 delete slot;
                 return nullptr;

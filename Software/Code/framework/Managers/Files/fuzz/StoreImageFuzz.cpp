@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "QuietLog.h"
 #include "vgm/FileHandleTable.h"
 #include "vrt/ByteStream.h"
 
@@ -45,6 +46,7 @@ void ReadEveryFile(vgm::FileHandleTable& table) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    kxfuzz::InstallQuietLog();
     vgm::FileHandleTable table;
     vrt::ByteStream in(data, size);
     table.GetStore().Deserialize(in);

@@ -21,6 +21,7 @@ void ManagerHost::GetViewSize(int& width, int& height) {
 std::unique_ptr<SavingIcon> ManagerHost::CreateSavingIcon(const char*, float) { return nullptr; }
 std::string ManagerHost::GetBundleResourcePath(const std::string& name) { return kxplat::BundleResourcePath(name); }
 std::u32string ManagerHost::GetLocalizedText(int) { return {}; }
+void ManagerHost::ReportDataFault(const std::string&, bool) {}
 void ManagerHost::SetInstanceVariable(vrt::InstanceVariableTable*, int, int) {}
 vrt::InstanceVariableTable* ManagerHost::FindFirstInstance(int) { return nullptr; }
 vrt::InstanceVariableTable* ManagerHost::GetLeaderboardInstance() { return nullptr; }

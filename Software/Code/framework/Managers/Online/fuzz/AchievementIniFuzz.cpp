@@ -6,9 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "QuietLog.h"
 #include "vgm/Achievements.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    kxfuzz::InstallQuietLog();
     // An exact-size copy, so a read past the end is caught by the sanitizer.
     std::vector<char> text(data, data + size);
     vgm::CAchievement table;

@@ -69,6 +69,8 @@ int CAchievement::ParseIni(const char* text, size_t length) {
     const char* end = text + length;
     AchievementRecord* current = nullptr;
     int added = 0;
+    int leftOut = 0;  // sections past the table's capacity, said once at the end
+    std::string firstLeftOut;
     while (p < end && *p != '\0') {
         size_t consumed = 0;
         // "[" section "]" and at least one line end.
@@ -81,7 +83,9 @@ int CAchievement::ParseIni(const char* text, size_t length) {
                     consumed = 1 + nameLength + 1 + ends;
                     const std::string name(p + 1, nameLength);
                     current = nullptr;
-                    if (name != "General") {
+                    if (name != "General" && count_ >= kCapacity) {
+                        if (leftOut++ == 0) firstLeftOut = name;
+                    } else if (name != "General") {
                         if (Add(name.c_str())) {
                             current = &records_[count_ - 1];
                             ++added;
@@ -108,6 +112,10 @@ int CAchievement::ParseIni(const char* text, size_t length) {
         if (consumed == 0) break;
         p += consumed;
     }
+    if (leftOut != 0)
+        PTTYCallback::Printf(PLOG_WARNING,
+                             "CAchievement::ParseIni - the table holds %d achievements; %d more from %s on are left out\n",
+                             kCapacity, leftOut, firstLeftOut.c_str());
     return added;
 }
 

@@ -54,12 +54,16 @@ TEST(AchievementIniTest, ParsesSectionsAndNamesUpToTheFirstOtherLine) {
     }
 }
 
+// Past forty the sections are left out, said in one line however many there
+// are (a file of thousands once logged a line for each).
 TEST(AchievementIniTest, KeepsFortyAchievements) {
     std::string text;
-    for (int i = 0; i < 45; ++i) text += "[ACH_" + std::to_string(i) + "]\nName=n\n";
+    for (int i = 0; i < 1045; ++i) text += "[ACH_" + std::to_string(i) + "]\nName=n\n";
     vgm::CAchievement table;
     onlinetest::LogLines log;
     EXPECT_EQ(table.ParseIni(text.data(), text.size()), 40);
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"1 CAchievement::ParseIni - the table holds 40 achievements; 1005 "
+                                                    "more from ACH_40 on are left out\n"});
     EXPECT_EQ(table.GetCount(), 40);
     EXPECT_STREQ(table.GetRecord(39)->name, "ACH_39");
     EXPECT_EQ(table.GetRecord(40), nullptr);

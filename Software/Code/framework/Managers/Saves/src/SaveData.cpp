@@ -9,6 +9,7 @@
 #include "vgm/ManagerHost.h"
 #include "vgm/MemoryFileStore.h"
 #include "vgm/MessageDialog.h"
+#include "kxplat/RegularFile.h"
 #include "vrt/ByteStream.h"
 
 namespace vgm {
@@ -172,23 +173,22 @@ void SaveDataManager::DrawSavingIcon() {
 }
 
 bool SaveDataManager::FileExists(const char* name) const {
-    FILE* file = std::fopen(UserFilePath(name).c_str(), "rb");
-    if (file == nullptr) return false;
-    std::fclose(file);
-    return true;
+    // Only asks the file system: opening a FIFO under the name would wait.
+    struct stat status {};
+    return ::stat(UserFilePath(name).c_str(), &status) == 0;
 }
 
 bool SaveDataManager::ReadFile(const char* name, void* buffer, size_t capacity) const {
     const std::string path = UserFilePath(name);
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    std::string bytes, error;
+    // Never blocks, reads regular files only, and no more than the buffer.
+    if (!kxplat::ReadRegularFileStart(path, bytes, capacity, &error)) {
         std::printf("Unable to open %s\n", path.c_str());
+        if (FileExists(name)) PTTYCallback::Printf(PLOG_ERROR, "SaveDataManager::ReadFile - %s: not read\n", error.c_str());
         return false;
     }
     std::printf("Successfully opened %s\n", path.c_str());
-    const size_t got = std::fread(buffer, 1, capacity, file);
-    (void)got;
-    std::fclose(file);
+    if (!bytes.empty()) std::memcpy(buffer, bytes.data(), bytes.size());
     return true;
 }
 
@@ -259,13 +259,15 @@ void SaveDataManager::Load() {
             std::string error;
             if (image_.Deserialize(&error)) {
                 outcome = image_.GetFlag();
+                // The flag alone says the image is unused, yet it reads whole
+                // and holds saved files: one flipped byte must not lose them.
+                const MemoryFileStore* store = GetStore();
+                if (outcome == 0 && store != nullptr && store->Count() != 0)
+                    SetSaveFileAside("its flag marks it unused, but it holds " + std::to_string(store->Count()) +
+                                     " saved files; the save is reset");
             } else {
                 // Keep the damaged file for the user and start afresh.
-                const std::string path = UserFilePath(kSaveFileName);
-                const std::string kept = UserFilePath(kDamagedSaveFileName);
-                const bool moved = std::rename(path.c_str(), kept.c_str()) == 0;
-                PTTYCallback::Printf(PLOG_ERROR, "SaveDataManager::Load - %s is damaged (%s); %s\n", path.c_str(),
-                                     error.c_str(), moved ? "kept as SaveData.sav.bad" : "it could not be set aside");
+                SetSaveFileAside("it is damaged (" + error + ")");
                 image_.Reset();
                 std::lock_guard<std::mutex> lock(bufferLock_);
                 std::fill(buffer_.begin(), buffer_.end(), 0);
@@ -276,6 +278,25 @@ void SaveDataManager::Load() {
     // Written back at every start.
     if (!host.IsExitRequested()) image_.Serialize();
     loaded_.store(true, std::memory_order_release);
+}
+
+void SaveDataManager::SetSaveFileAside(const std::string& why) const {
+    const std::string path = UserFilePath(kSaveFileName);
+    const std::string kept = UserFilePath(kDamagedSaveFileName);
+    // An older copy set aside before stays, under the first free number.
+    struct stat status {};
+    std::string older;
+    if (::lstat(kept.c_str(), &status) == 0) {
+        for (int n = 1; n <= kMaxKeptSaveFiles && older.empty(); ++n) {
+            const std::string numbered = kept + "." + std::to_string(n);
+            if (::lstat(numbered.c_str(), &status) != 0 && std::rename(kept.c_str(), numbered.c_str()) == 0)
+                older = numbered;
+        }
+    }
+    const bool moved = std::rename(path.c_str(), kept.c_str()) == 0;
+    PTTYCallback::Printf(PLOG_ERROR, "SaveDataManager::Load - %s: %s; %s%s\n", path.c_str(), why.c_str(),
+                         moved ? "kept as SaveData.sav.bad" : "it could not be set aside",
+                         older.empty() ? "" : (" (the older copy is now " + older + ")").c_str());
 }
 
 void SaveDataManager::HandleServiceResult(int32_t result) {
@@ -305,35 +326,33 @@ void MigrateOldSaveFiles(const SaveDataManager& manager, MemoryFileStore& store)
     size_t imageSize = StoreImageSize(store);
     for (const char* name : kOldSaveFiles) {
         const std::string path = manager.UserFilePath(name);
-        FILE* file = std::fopen(path.c_str(), "rb");
-        if (file == nullptr) {
-            std::printf("%s not found\n", path.c_str());
-            continue;
-        }
         struct stat status {};
-        if (fstat(fileno(file), &status) != 0) {
-            std::printf("Unable to get status of %s\n", path.c_str());
-            std::fclose(file);
+        if (::stat(path.c_str(), &status) != 0) {
+            std::printf("%s not found\n", path.c_str());
             continue;
         }
         if (!S_ISREG(status.st_mode)) {
             PTTYCallback::Printf(PLOG_WARNING, "MigrateOldSaveFiles - %s is not a plain file: skipped\n", path.c_str());
-            std::fclose(file);
             continue;
         }
         std::printf("Migrating %s\n", path.c_str());
-        const size_t length = static_cast<size_t>(status.st_size);
-        const size_t extra = RecordSize(name, length) +
-                             (std::strcmp(name, "saves.dat") == 0 ? RecordSize(kImportedSaveName, 0) : 0);
-        if (imageSize + extra > kSaveImageSize) {
+        auto fits = [&](size_t length) {
+            const size_t extra = RecordSize(name, length) +
+                                 (std::strcmp(name, "saves.dat") == 0 ? RecordSize(kImportedSaveName, 0) : 0);
+            if (imageSize + extra <= kSaveImageSize) return true;
             PTTYCallback::Printf(PLOG_ERROR, "MigrateOldSaveFiles - %s (%zu bytes) does not fit the save image: skipped\n",
                                  path.c_str(), length);
-            std::fclose(file);
+            return false;
+        };
+        if (!fits(static_cast<size_t>(status.st_size))) continue;
+        std::string bytes, error;
+        if (!kxplat::ReadRegularFile(path, bytes, kSaveImageSize, &error)) {
+            // Replaced meanwhile by something else, or grown past any image.
+            PTTYCallback::Printf(PLOG_ERROR, "MigrateOldSaveFiles - %s: skipped\n", error.c_str());
             continue;
         }
-        std::vector<uint8_t> bytes(length);
-        const size_t got = length != 0 ? std::fread(bytes.data(), 1, length, file) : 0;
-        std::fclose(file);
+        const size_t got = bytes.size();
+        if (!fits(got)) continue;
         MemoryFile* stored = store.OpenForWrite(name);
         if (stored == nullptr || !stored->Write(bytes.data(), static_cast<uint32_t>(got))) {
             PTTYCallback::Printf(PLOG_ERROR, "MigrateOldSaveFiles - %s could not be stored\n", path.c_str());

@@ -130,7 +130,9 @@ TEST_F(SaveDataTest, OldFilesAreMigratedOnceAndSkipStaysInMemory) {
 }
 
 // Start-up over an existing "SaveData.sav": a good image is read; a fresh
-// (flag 0) or damaged one starts as a new user would, a damaged one kept aside.
+// (flag 0) or damaged one starts as a new user would, a damaged one kept
+// aside, and so is a whole image that holds files under a flag of 0 (one
+// flipped byte would lose them all).
 TEST_F(SaveDataTest, StartUpOverAnExistingFile) {
     const std::string good = SaveFileWith({{"a.dat", "alpha"}, {"b.dat", "beta"}});
     const size_t secondRecord = 1 + 4 + 5 + 4 + 5;  // after "a.dat" and its data
@@ -143,7 +145,8 @@ TEST_F(SaveDataTest, StartUpOverAnExistingFile) {
     const std::vector<Case> cases = {
         {"good image", [&] { return good; }, false, {"a.dat", "b.dat"}},
         {"short file", [&] { return good.substr(0, 40); }, false, {"a.dat", "b.dat"}},
-        {"flag 0", [&] { return SaveFileWith({{"a.dat", "alpha"}}, 0); }, false, {"old.dat"}},
+        {"flag 0 over saved files", [&] { return SaveFileWith({{"a.dat", "alpha"}}, 0); }, true, {"old.dat"}},
+        {"flag 0 over no files", [&] { return SaveFileWith({}, 0); }, false, {"old.dat"}},
         {"empty file", [] { return std::string(); }, false, {"old.dat"}},
         {"name length 40", [&] {
              std::string f = good;
@@ -199,6 +202,26 @@ TEST_F(SaveDataTest, StartUpOverAnExistingFile) {
         EXPECT_EQ(Names(reread), expected);
         vgm::MessageDialog::GetInstance().Close();
     }
+}
+
+// Each start over a damaged save keeps its copy: the older one set aside
+// before moves to the next free number instead of being overwritten.
+TEST_F(SaveDataTest, EveryDamagedSaveIsKeptAndOlderCopiesAreNumbered) {
+    const std::string damaged[] = {std::string(kSaveFileSize, '\x01'), std::string(kSaveFileSize, '\x02'),
+                                   std::string(kSaveFileSize, '\x03')};
+    for (const std::string& file : damaged) {
+        WriteUserFile(vgm::kSaveFileName, file);
+        vgm::MemoryFileStore live;
+        vgm::SaveDataManager manager(&live);
+        manager.Load();
+        Flush(manager);
+        vgm::MessageDialog::GetInstance().Close();
+    }
+    const std::string bad = Path(vgm::kDamagedSaveFileName);
+    EXPECT_EQ(kxtest::ReadWholeFile(bad), damaged[2]);
+    EXPECT_EQ(kxtest::ReadWholeFile(bad + ".1"), damaged[0]);
+    EXPECT_EQ(kxtest::ReadWholeFile(bad + ".2"), damaged[1]);
+    EXPECT_EQ(SaveFile()[0], 1);  // the save itself starts afresh each time
 }
 
 TEST_F(SaveDataTest, TwoRequestsInAFrameGiveOneWriteOfTheNewerBytes) {
@@ -317,6 +340,44 @@ TEST_F(SaveDataTest, MigratedFilesThatDoNotFitOrAreNoFilesAreSkipped) {
     manager.Load();
     EXPECT_EQ(Names(store), (std::set<std::string>{"importedsave.dat", "saves.dat"}));
     vgm::MessageDialog::GetInstance().Close();
+}
+
+// A FIFO (standing for any device) where the save, the achievements' locks
+// or an old loose file is expected, or a link to one, neither blocks the
+// start nor is replaced by a write: the start goes on as a first start, and
+// every name stays what it was.
+TEST_F(SaveDataTest, FifosAndLinksToThemNeitherBlockNorAreReplaced) {
+    for (const char* name : {vgm::kSaveFileName, "Achvmnts.sav", "xbox", "saves.dat"}) {
+        for (const bool linked : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (linked ? " (a link to a FIFO)" : " (a FIFO)"));
+            host.gameFolder = MakeTempFolder();
+            WriteUserFile("exposed.lvl", "level");
+            const std::string fifo = Path(linked ? "pipe" : name);
+            ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+            if (linked) {
+                ASSERT_EQ(::symlink("pipe", Path(name).c_str()), 0);
+            }
+            vgm::MemoryFileStore live;
+            vgm::SaveDataManager manager(&live);
+            manager.Load();
+            EXPECT_EQ(Names(live), (std::set<std::string>{"exposed.lvl"}));
+            EXPECT_TRUE(vgm::MessageDialog::GetInstance().IsOpen());  // the first start's notice
+            vgm::MessageDialog::GetInstance().Close();
+            char bytes[16];
+            EXPECT_FALSE(manager.ReadFile(name, bytes, sizeof bytes));
+            Flush(manager);
+            const bool isSave = std::strcmp(name, vgm::kSaveFileName) == 0;
+            EXPECT_EQ(manager.GetLastResult(), isSave ? vgm::SaveThread::kResultWriteFailed : -1);
+            struct stat st {};
+            ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+            ASSERT_EQ(::lstat(Path(name).c_str(), &st), 0);
+            EXPECT_EQ(S_ISLNK(st.st_mode), linked);
+            if (!isSave) {
+                EXPECT_EQ(SaveFile()[0], 1);  // the save itself is written as usual
+            }
+        }
+    }
 }
 
 TEST_F(SaveDataTest, AFailedWriteKeepsTheStoreAndTheNextRequestTriesAgain) {

@@ -26,10 +26,17 @@ void SoundSlot::LoadWav(const SoundRecord* record) {
     if (record == nullptr) return;
     if (loaded_) Release();
     const size_t nameLength = strnlen(record->name, sizeof record->name);
-    const std::string path = DataFilePath((std::string(record->name, nameLength) + ".wav").c_str());
+    const std::string name(record->name, nameLength);
+    // As music names: a name that could lead out of the data folder is refused.
+    if (name.find("..") != std::string::npos) {
+        PTTYCallback::Printf(PLOG_WARNING, "SoundSlot::LoadWav - the sound name %s is refused\n", name.c_str());
+        return;
+    }
+    const std::string path = DataFilePath((name + ".wav").c_str());
     FileReader reader(path.c_str(), false, false, nullptr, 0, true);
     if (reader.GetSize() == 0) {
         PTTYCallback::Printf(PLOG_WARNING, "SoundSlot::LoadWav - %s not found\n", path.c_str());
+        GetManagerHost().ReportDataFault(path, false);
         return;
     }
     WavFile wav;
@@ -38,6 +45,7 @@ void SoundSlot::LoadWav(const SoundRecord* record) {
     if (!read || wav.sampleRate == 0) {
         PTTYCallback::Printf(PLOG_ERROR, "SoundSlot::LoadWav - %s is not a WAV file with a format and data\n",
                              path.c_str());
+        GetManagerHost().ReportDataFault(path, false);
         return;
     }
     // OpenAL takes whole sample frames only.

@@ -61,6 +61,7 @@ protected:
             {"snd_stereo8", Layout(2, 8)},
             {"snd_stereo16", stereo16},
             {"snd_long", Layout(1, 16, 22050 * 4)},
+            {"../snd_up", Layout(1, 8)},  // reachable, but its name leads out of the data folder
         };
         wadpack::WadWriter writer;
         for (const auto& [name, layout] : wavs) ASSERT_TRUE(writer.Add("GL/" + name + ".wav", soundwriter::MakeWav(layout)));
@@ -70,6 +71,7 @@ protected:
             tablewriter::MakeSound(2, "snd_stereo8"),
             tablewriter::MakeSound(3, "snd_stereo16"),
             tablewriter::MakeSound(4, "snd_missing"),
+            tablewriter::MakeSound(6, "../snd_up"),
             tablewriter::MakeSound(79, "snd_long"),
         });
         ASSERT_TRUE(writer.Add(std::string("GL/") + vgm::kSoundsFile, std::string(table.begin(), table.end())));
@@ -111,6 +113,7 @@ TEST_F(SoundManagerTest, SlotsLoadFromTheirRecords) {
         {0, true, 16, 1}, {1, true, 8, 1},  {2, true, 8, 2},   {3, true, 16, 2}, {79, true, 16, 1},
         {4, false, 0, 0},  // no WAV file
         {5, false, 0, 0},  // no record
+        {6, false, 0, 0},  // a name with "..", refused as music names are
         {80, false, 0, 0}, {-1, false, 0, 0},
     };
     for (const Case& c : cases) {

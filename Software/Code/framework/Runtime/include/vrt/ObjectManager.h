@@ -128,6 +128,7 @@ private:
     std::vector<InstanceRecord*> stepList_;
     std::vector<InstanceRecord*> drawList_;
     std::vector<QueuedSpriteDraw> queue_;
+    size_t waiting_ = 0;  // leading queue entries that have been through a draw pass
     int32_t nextId_ = kFirstInstanceId;
 };
 

@@ -351,6 +351,9 @@ void ReturnValue(ValueHandle& result, ScriptValueInterface& value);
 // here: "Name self=<id> other=<id> (arg, arg ...)"; a value stub's result is
 // undefined. Ids are -1 for a null instance.
 std::vector<std::string>& StubTrace();
+// Whether stubs record their calls (on by default, for tests and tools); the
+// program, where nobody reads the trace, turns it off so it never grows.
+void SetStubsRecorded(bool recorded);
 void RecordScriptStub(const char* name, Self self, Self other, const Args& args);
 void RecordHandlerStub(const char* name, Self self, Self other);
 // A value stub records its call like a statement stub and gives the result

@@ -68,6 +68,9 @@ public:
     bool MakeValue(const std::string& text, ValueHandle& out) const;
     bool SetVariable(const std::string& name, int slot, const std::string& value);
     bool SetGlobal(int slot, const std::string& value);
+    // Element `index` of a variable := the value (an undefined variable
+    // becomes an array and grows, as a game write does).
+    bool SetElement(const std::string& name, int slot, uint32_t index, const std::string& value);
 
     // The next draws of the game's random source give these fractions.
     void QueueRandom(const std::vector<double>& fractions);
@@ -96,6 +99,10 @@ public:
 
     // Runs frames; each starts with "frame N" in the trace.
     void Frames(int count);
+    // The draw pass alone, as a frame runs it (every enabled view of the
+    // current room), its calls collected into the trace; no destroy is
+    // flushed and no request served.
+    void DrawPass();
     // Performs one event of the named instance's object on it (its handler
     // as the runtime's lookup finds it); false when there is none.
     bool FireEvent(const std::string& name, int kind, int number);
@@ -153,6 +160,15 @@ public:
 
     // The trace so far (drawing calls are turned into text here, when read).
     std::vector<std::string>& Trace();
+    // Every sprite drawn from the first call on (a test clears the list as it
+    // likes): its drawn size (the scales' signs kept), its angle in degrees
+    // and alpha, which the trace leaves out.
+    struct SpriteShape {
+        int sprite, frame;
+        double x, y, width, height, angle;
+        float alpha;
+    };
+    std::vector<SpriteShape>& SpriteShapes();
     // Drops the trace without turning it into text (a run nobody reads).
     void ClearTrace();
     // The runtime's log lines (warnings, refusals) since the world began or
@@ -183,6 +199,7 @@ private:
     size_t soundsSeen_ = 0;
     size_t boardsSeen_ = 0;
     size_t dialogsSeen_ = 0;
+    std::vector<SpriteShape> shapes_;
 };
 
 }  // namespace vgame

@@ -31,6 +31,13 @@ namespace vgm {
 WadArchive* GetApplicationArchive();
 void SetApplicationArchive(WadArchive* archive);
 
+// The folder a relative name is read from when the archive does not give it
+// (a loose file). The program sets its bundle's resources, so a loose file is
+// never taken from the folder it was started from; empty (the default, for
+// tools and tests): relative names are taken from the working folder.
+std::string GetLooseFileFolder();
+void SetLooseFileFolder(const std::string& folder);
+
 class FileReader {
 public:
     // `byteSwap` is kept for number readers built on top (the WAV reader);

@@ -51,6 +51,10 @@ public:
     virtual std::string GetBundleResourcePath(const std::string& name);
     // Localised text of an id (the application's localisation table): empty.
     virtual std::u32string GetLocalizedText(int textId);
+    // A data file that could not be loaded: `needed` when the game cannot run
+    // without it (the program says so and ends), else a piece it plays on
+    // without (said once). Nothing by default.
+    virtual void ReportDataFault(const std::string& file, bool needed);
 
     // Runtime.
     // Sets an instance variable to an integer value: nothing (null instance: nothing).

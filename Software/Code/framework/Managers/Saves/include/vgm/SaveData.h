@@ -32,6 +32,9 @@ class SavingIcon;
 inline constexpr const char* kSaveFileName = "SaveData.sav";
 // Where a save file that could not be read back is kept.
 inline constexpr const char* kDamagedSaveFileName = "SaveData.sav.bad";
+// Older copies set aside keep their bytes as "SaveData.sav.bad.1" ... up to
+// this number; past it the newest copy replaces "SaveData.sav.bad".
+inline constexpr int kMaxKeptSaveFiles = 99;
 inline constexpr size_t kSaveFileSize = 0x40000;   // 262,144
 inline constexpr size_t kSaveImageSize = 0x38000;  // 229,376: room for the store image
 
@@ -128,6 +131,9 @@ public:
     std::vector<uint8_t> CopySaveBuffer() const;
 
 private:
+    // Renames "SaveData.sav" to "SaveData.sav.bad" (an older copy there
+    // first to the next free "SaveData.sav.bad.N"), logging why.
+    void SetSaveFileAside(const std::string& why) const;
     void drawIcon();
 
     MemoryFileStore* store_;

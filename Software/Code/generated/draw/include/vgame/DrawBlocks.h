@@ -1,0 +1,168 @@
+// Drawing blocks that several draw handlers share: a sprite pass with its
+// drop shadow, the floor glow of the figures, the aim point and crosshair of
+// the level control objects, the layered player figure and its held item,
+// the shaking actor, and the screen fade, grain and vignette of the level and
+// card objects. Each block is written once; the handlers pass their
+// differences as parameters.
+#pragma once
+
+#include <cstdint>
+
+#include "vgame/Constants.h"
+#include "vgame/Support.h"
+#include "vrt/Color.h"
+#include "vrt/Simulation.h"
+
+namespace vgame::draw {
+
+using vrt::ColorValue;
+
+inline vrt::BuiltinGlobals& B() { return vrt::Builtins(); }
+// A colour constant or a variable holding a colour.
+inline const ColorValue& Colour(ValueHandle& constant) { return *constant.value->GetColor(); }
+inline const ColorValue& Colour(ScriptValueInterface& value) { return *value.GetColor(); }
+double View0(ValueHandle& array);
+// Instance tests of an object constant or a value (an instance, an id, an object).
+bool Exists(const ConstantRef& object);
+bool Exists(const ValueHandle& value);
+// Whether the current room is this room.
+bool InRoom(const ConstantRef& room);
+// The text of a localisation id, as a value.
+Tmp TextOf(int32_t id);
+
+// draw_sprite_ext with the frame converted to an integer (a real truncated).
+void DrawSprite(ScriptValueInterface& sprite, ScriptValueInterface& frame, double x, double y, double xs, double ys,
+                double angle, const ColorValue& colour, double alpha);
+void DrawSprite(ScriptValueInterface& sprite, int32_t frame, double x, double y, double xs, double ys, double angle,
+                const ColorValue& colour, double alpha);
+
+// The shadowed pass of a sprite at self's position and scales: black at
+// `shadowAlpha` offset by (dx, dy), then in self's blend and alpha.
+struct ShadowOffset {
+    double dx = 1, dy = 1;
+    double alpha = 0.5;
+};
+void ShadowedPass(Self self, ScriptValueInterface& sprite, int32_t frame, double angle, ShadowOffset shadow = {});
+// The same with self's own sprite, frame and image_angle.
+void ShadowedSelf(Self self, ShadowOffset shadow = {});
+
+// The additive glow on the floor under a figure: a filled circle at self's
+// position, radius extra + (random(6) + 48), centre rgb(0, 0, blue), edge
+// black, blend mode back to normal after.
+void FloorGlow(Self self, double extra, int32_t blue);
+
+// A sprite hovering over its shadow: the shadow at (x, y), the sprite
+// lifted to (x - 1 + h, y - 1 + h) with h = ldx(1, variable 43), both with
+// self's frame, scales and image_angle; the highlight is another sprite at
+// the lifted place whose alpha pulses with the phase, ldx(0.1, 43) + 0.1.
+void HoveringSprite(Self self);
+void HoverHighlight(Self self, const ConstantRef& sprite);
+
+// ---------------------------------------------------------------- aiming
+
+// The aim point of the level control objects: from the pad (free aim on the
+// left shoulder, the facing of the player objects, or the player itself) or
+// from the window pointer scaled by the view (Shift reaches 1.8 times as
+// far); the instance moves to the raw point and a live locked target
+// (global 20) takes the point, else global 20 := -1234. Nothing without an
+// instance of object 44. `object160` adds the pad branch of object 160's
+// aim direction (variable 407) before the player objects' facing.
+struct AimRules {
+    bool object160 = false;
+};
+void AimPoint(Self self, Self other, AimRules rules);
+bool LockedTargetLive();
+// image_blend := the ring's pulsing colour from global 43.
+void TargetRingColour(Self self);
+// A sprite at the aim point (globals 118, 113), upright against view 0's
+// angle, over its shadow at (+1, +1).
+void DrawAtAimPoint(const vrt::SpriteHandle* sprite, int32_t frame, const ColorValue& colour);
+
+// ------------------------------------------------------- player figures
+
+// The body's sequence tables follow its sprite: variable 87 := 1 while the
+// sprite is the one last filled (variable 226), else the tables are filled
+// for it and 226 remembers it.
+void RefreshSequenceTables(Self self, Self other);
+// The glow of a player figure: radius and blue grow with the flash counter
+// (variable 77).
+void PlayerGlow(Self self);
+// The layered figure's passes: both shadows (legs, then the body turned by
+// variable 43 and stretched by variable 84), the legs, the body.
+void FigureShadows(Self self, ScriptValueInterface& legs);
+void FigureLegs(Self self, ScriptValueInterface& legs);
+void FigureBody(Self self);
+// The held item (sprite 163) beside the figure: `side` units to the side of
+// the facing and the offset of variable 189 for the frame along it (or
+// behind, for the figures whose offsets are negative); its shadow turns with
+// the item or linearly with the body frame.
+struct HeldItemRules {
+    double side = 7;
+    bool offsetBehind = false;
+    bool shadowTurnsWithFrame = false;
+};
+void HeldItem(Self self, HeldItemRules rules);
+
+// ---------------------------------------------------------------- actors
+
+// The shaking actor of the grid-path family: shake (variable 70) and glow
+// (variable 77) decay, the floor glow, sprite 277 under the body unless the
+// body sprite has a follow-up (then variable 87 := 1), the body and its
+// shadow jittered by the shake, the drawing colour white. The angle is
+// `direction`, or variable 30 set to it first.
+enum class ActorAngle { Direction, Variable30 };
+void DrawActor(Self self, Self other, ActorAngle angle);
+bool HasFollowUpSprite(Self self, Self other);
+
+// ------------------------------------------------------ fades and grain
+
+// The fade colours of a fade value: variable 55 from black to clear as the
+// value goes from 180 to 0, variable 54 white at 90 or below, else a
+// fuchsia-tinted shade.
+void FadeColours(Self self, ScriptValueInterface& fade);
+// Subtractive filled rectangle with four corner colours, blend back to normal.
+void FadeRectangle(double x1, double y1, double x2, double y2, ScriptValueInterface& c1, ScriptValueInterface& c2,
+                   ScriptValueInterface& c3, ScriptValueInterface& c4);
+
+// The opening and closing fade of a level or card (phase in variable 67):
+// opening while 67 is 0 and the fade below 180 (the value grows by
+// `opening`), closing while 67 is 1 (falls by `closing`, the closing hook
+// runs, a rectangle); a closing fade at 0 or below runs the end action and
+// draws nothing. `openingOver` runs when 67 is 0 and the fade is at 180.
+struct ScreenFade {
+    int32_t fadeVariable = 66;
+    ScriptValueInterface* opening = nullptr;
+    int32_t closing = 5;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    void (*closingHook)(Self self, Self other) = nullptr;
+    void (*endAction)(Self self, Self other) = nullptr;
+    void (*openingOver)(Self self, Self other) = nullptr;
+};
+void DrawScreenFade(Self self, Self other, const ScreenFade& fade);
+// A fade whose rectangle is view 0's screen, 10 units larger on every side.
+ScreenFade ScreenSizedFade(int32_t fadeVariable, ScriptValueInterface& opening, int32_t closing);
+
+// Grain tiles (sprite 74, subtractive) at variable 134 and a new offset
+// random(32), taken before the tiles or after them; with `flicker` the mask
+// flicker overlay replaces the tiles while global 58 is 26 and global 72
+// true. Then the vignette.
+enum class GrainOffset { TakenFirst, TakenAfter };
+void DrawScreenGrain(Self self, GrainOffset order, bool flicker);
+void DrawGrainTiles(Self self, GrainOffset order, bool flicker);
+// The flickering vignette: subtractive circle over the screen's centre,
+// radius a third of view 0's port width and a random thirtieth more, edge
+// colour between navy and aqua (drawn first), blend back to normal.
+void Vignette();
+
+// The centred message of variable 174: fades in and out over its frames
+// left (variable 269); variable 87 := 1 while there is none.
+void CentredMessage(Self self);
+
+// Queues a prompt marker for `marked` (QueueShadowedSpriteDraw: scale 1,
+// white, opaque, the routine's default sprite) with `caller` as other.
+void QueueMarker(Self marked, Self caller, Tmp frame, Tmp x, Tmp y, int32_t angle);
+
+// The black bars at the top (variable 104 high) and bottom (1.5 times it).
+void Bars(Self self);
+
+}  // namespace vgame::draw
