@@ -7,6 +7,8 @@
 //
 // Exit status: 0 written, 1 the data is inconsistent (every fault is listed
 // on standard error as FILE:LINE: message), 2 wrong arguments.
+#include "DialogueTable.h"
+
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -995,12 +997,17 @@ std::string Function(const Data& d, int h) { return "handlers::" + d.handlers[st
 }  // namespace
 
 constexpr const char* kUsage =
-    "usage: vgame-tablegen EVENTS PARENTS OUT.cpp | --scripts SCRIPTS OUT.h OUT.cpp | --creation CREATION-CODE OUT.cpp\n";
+    "usage: vgame-tablegen EVENTS PARENTS OUT.cpp | --scripts SCRIPTS OUT.h OUT.cpp | --creation CREATION-CODE OUT.cpp |\n"
+    "       --dialogue DIALOGUE-ROWS OUT.inc | --literal LITERAL-ROWS DIALOGUE-TEXTS OUT.inc |\n"
+    "       --listing LISTING-TEXTS OUT.inc\n";
 
 int main(int argc, char** argv) {
     if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
     if (argc == 5 && std::string(argv[1]) == "--scripts") return WriteScripts(argv[2], argv[3], argv[4]);
     if (argc == 4 && std::string(argv[1]) == "--creation") return WriteCreationCode(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--dialogue") return WriteDialogueTable(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--listing") return WriteListing(argv[2], argv[3]);
+    if (argc == 5 && std::string(argv[1]) == "--literal") return WriteLiteralDialogue(argv[2], argv[3], argv[4]);
     if (argc != 4 || argv[1][0] == '-') return kxtool::WrongCall(kUsage);
     static Data d;
     for (int& p : d.parent) p = -1;
