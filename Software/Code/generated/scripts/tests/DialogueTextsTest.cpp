@@ -424,29 +424,50 @@ TEST(LiteralRows, TextsByShape) {
     EXPECT_EQ(clicks, 15);
 }
 
-// The line tables, with the placeholder script (still a stub) giving back its
-// argument; every call it gets is in the trace.
+// The control texts the placeholder script puts in (by globals 581, 627 and
+// 759) stay "T<id>"; every other text ends in the lock placeholder, so a line
+// that went through the placeholder script ends in "T1888" (581 and 627
+// unset) or "T1886" (581 set), and one stored as looked up keeps the
+// placeholder.
+bool IsControlText(int32_t id) {
+    for (int32_t control : {1698, 1842, 1843, 1844, 1847, 1886, 1888, 1891})
+        if (id == control) return true;
+    return false;
+}
+
+void MarkedText(ValueHandle& out, int32_t id) {
+    const std::string t = "T" + std::to_string(id) + (IsControlText(id) ? "" : "%LOCK_CONTROL%");
+    vrt::MakeStringValueFromChars(out, std::u32string(t.begin(), t.end()).c_str());
+}
+
+// The line tables on marked texts: `mark_` is what a line's text ends in.
 class Lines : public Dialogue {
 protected:
     void SetUp() override {
         Enter(131);
-        ASSERT_TRUE(world.StubComputes("ReplaceControlPlaceholders",
-                                       [](ValueHandle& result, Self, Self, const Args& args) { Return(result, args.Handle(0)); }));
+        SetTextSource(MarkedText);
         ASSERT_NE(world.Create("box", 68, 0, 0), nullptr);
         box = world.Named("box");
+        mark_ = "T1888";
     }
     void FillCase(const std::string& number, const std::string& target = "box") {
         std::string shown, error;
         ASSERT_TRUE(world.CallScript("talker", "FillTextBoxLines", {number, target}, shown, error)) << error;
     }
+    // The box's lines that went through the placeholder script.
     int Replacements() {
         int n = 0;
-        for (const std::string& line : world.Trace()) n += line.rfind("script ReplaceControlPlaceholders ", 0) == 0;
+        for (int slot : {44, 45})
+            for (uint32_t p = 0; p < 700; ++p) {
+                const std::string line = world.ShowElement("box", slot, p);
+                n += line.size() >= 6 && line.compare(line.size() - 6, 6, "T1888\"") == 0;
+            }
         return n;
     }
-    static std::string T(int id) { return "string \"T" + std::to_string(id) + "\""; }
+    std::string T(int id) const { return "string \"T" + std::to_string(id) + mark_ + "\""; }
     std::string Page(int p) { return world.ShowElement("box", 44, p) + " / " + world.ShowElement("box", 45, p); }
-    static std::string Ids(int a, int b) { return T(a) + " / " + T(b); }
+    std::string Ids(int a, int b) const { return T(a) + " / " + T(b); }
+    std::string mark_ = "T1888";
 };
 
 TEST_F(Lines, SetSelection) {
@@ -471,6 +492,7 @@ TEST_F(Lines, SetSelection) {
             ASSERT_TRUE(world.SetGlobal(778, c.listing));
         }
         FillCase(c.number);
+        if (c.pages == 614) mark_ = "%LOCK_CONTROL%";  // the listing stores its rows as looked up
         if (c.first == 0) {
             EXPECT_EQ(BoxVar(44), "undefined");
             EXPECT_EQ(BoxVar(50), "undefined");
@@ -489,7 +511,7 @@ TEST_F(Lines, SetSelection) {
             EXPECT_EQ(world.ShowElement("box", 44, c.pages), "undefined");
             EXPECT_EQ(Replacements(), 2 * c.pages);
         } else {
-            EXPECT_EQ(Replacements(), 0);  // the listing stores its rows as looked up
+            EXPECT_EQ(Replacements(), 0);
         }
     }
 }
@@ -510,6 +532,7 @@ TEST_F(Lines, ControllerCase4TestsGlobal581) {
         ASSERT_TRUE(world.SetGlobal(581, flag));
         FillCase("4");
         const bool alternative = std::string(flag) == "1";
+        mark_ = alternative ? "T1886" : "T1888";
         const int expected[] = {673, 675, 677, 679, alternative ? 1848 : 681, 683, alternative ? 1850 : 685,
                                 alternative ? 1852 : 687, alternative ? 1854 : 689, alternative ? 1856 : 691, 693};
         for (int p = 0; p <= 10; ++p) EXPECT_EQ(Page(p), Ids(expected[p], expected[p] + 1)) << p;
@@ -520,6 +543,7 @@ TEST_F(Lines, ControllerCase4TestsGlobal581) {
     ASSERT_TRUE(world.SetGlobal(19, "0"));
     ASSERT_TRUE(world.SetGlobal(581, "1"));
     FillCase("4");
+    mark_ = "T1886";
     for (int p = 0; p <= 10; ++p) EXPECT_EQ(Page(p), Ids(741 + 2 * p, 742 + 2 * p)) << p;
 }
 
@@ -529,8 +553,7 @@ void MovementTexts(ValueHandle& out, int32_t id) {
         vrt::MakeStringValueFromChars(out, text);
         return;
     }
-    const std::string t = "T" + std::to_string(id);
-    vrt::MakeStringValueFromChars(out, std::u32string(t.begin(), t.end()).c_str());
+    MarkedText(out, id);
 }
 
 TEST_F(Lines, MovementKeyRow) {
@@ -565,6 +588,7 @@ TEST_F(Lines, ListingPagesAndRefill) {
     ASSERT_TRUE(world.SetGlobal(778, "1"));
     ASSERT_EQ(world.CountInstances(1), 0);
     FillCase("0");
+    mark_ = "%LOCK_CONTROL%";  // the listing stores its rows as looked up
     struct Row {
         int page, upper, lower;
     } rows[] = {{0, 1, 2},       {339, 679, 680}, {340, 1848, 1849}, {341, 681, 682},  {342, 683, 684},
@@ -586,6 +610,7 @@ TEST_F(Lines, ListingPagesAndRefill) {
     // A refill with case 2 never shortens the arrays.
     ASSERT_TRUE(world.SetGlobal(19, "0"));
     FillCase("2");
+    mark_ = "T1888";
     EXPECT_EQ(Page(6), Ids(739, 740));
     EXPECT_EQ(Page(7), first[7]);
     EXPECT_EQ(Page(613), first[613]);
