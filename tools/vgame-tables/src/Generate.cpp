@@ -85,6 +85,8 @@ const TemplateSpec kTemplates[] = {
     {"stamp", "Template::SurfaceStampStep", "SurfaceStampStepHandler", "i"},
     {"flagscript", "Template::GlobalFlagScript", "GlobalFlagScriptHandler", "s"},
     {"gate", "Template::OneWayGate", "OneWayGateHandler", "ia"},
+    {"wallimpact", "Template::WallImpactCollision", "WallImpactCollisionHandler", ""},
+    {"swingpush", "Template::SwingPushCollision", "SwingPushCollisionHandler", "iii"},
     // A body written by hand (generated/objects/ ...): only declared here.
     {"written", "Template::Written", "", ""},
 };

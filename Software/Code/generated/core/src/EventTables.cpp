@@ -40,6 +40,8 @@ const char* TemplateName(Template t) {
         case Template::SurfaceStampStep: return "SurfaceStampStepHandler";
         case Template::GlobalFlagScript: return "GlobalFlagScriptHandler";
         case Template::OneWayGate: return "OneWayGateHandler";
+        case Template::WallImpactCollision: return "WallImpactCollisionHandler";
+        case Template::SwingPushCollision: return "SwingPushCollisionHandler";
         case Template::Written: break;
         case Template::None: break;
     }

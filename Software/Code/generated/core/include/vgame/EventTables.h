@@ -48,6 +48,8 @@ enum class Template : uint8_t {
     SurfaceStampStep,
     GlobalFlagScript,
     OneWayGate,
+    WallImpactCollision,
+    SwingPushCollision,
     Written,  // a body written by hand, not a template
 };
 const char* TemplateName(Template t);

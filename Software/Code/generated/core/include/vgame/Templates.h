@@ -2,6 +2,7 @@
 // own function (its own table entry and name); it calls the body here.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 
 #include "vgame/Constants.h"
@@ -349,6 +350,44 @@ inline void SurfaceStampStepHandler(Self self, Self other, int32_t shadow) {
 // with the handler's self and other; otherwise nothing happens.
 inline void GlobalFlagScriptHandler(Self self, Self other, StatementScript script) {
     if (EqInt(Global(19), 1)) RunScript(script, self, other);
+}
+
+// The burst every projectile hit leaves 14 pixels ahead of the shot along its
+// direction: a flash (object 17) and a puff (object 18), then `debris` pieces
+// of object 36, scattered all round or thrown back within 40 degrees of
+// straight back. Written with the projectiles' handlers.
+enum class Debris : uint8_t { Scattered, ThrownBack };
+void ProjectileImpactEffects(Self projectile, int32_t debris, Debris rule);
+
+// A shot hitting a wall of object 191: against a solid one it moves out along
+// its own direction (at most twice its speed), bursts with debris thrown back
+// and is destroyed; a wall that is not solid lets it fly on.
+inline void WallImpactCollisionHandler(Self self, Self other) {
+    constexpr int32_t kSolid = 33, kDirection = 38, kSpeed = 39;
+    if (self == nullptr || other == nullptr || !EqInt(Var(other, kSolid), 1)) return;
+    Tmp me = InstanceRef(self);
+    Tmp them = InstanceRef(other);
+    vrt::Builtin_move_outside_solid(&me.handle(), &them.handle(), Var(self, kDirection).ToReal(),
+                                    2 * Var(self, kSpeed).ToReal());
+    ProjectileImpactEffects(self, 4, Debris::ThrownBack);
+    vrt::Builtin_instance_destroy(me.handle());
+}
+
+// A shot hitting a swinging object: the burst without debris, the shot
+// destroyed (still readable here), and a swing that is not solid and turns
+// slower than 8 either way pushed by `sign` x 0.2 x the shot's `motion`
+// (hspeed or vspeed); past 3.5 (signed) it records `pusher` in variable 141.
+inline void SwingPushCollisionHandler(Self self, Self other, int32_t motion, int32_t sign, int32_t pusher) {
+    constexpr int32_t kSolid = 33, kSwing = 57, kLastPusher = 141;
+    if (self == nullptr) return;
+    ProjectileImpactEffects(self, 0, Debris::Scattered);
+    Tmp me = InstanceRef(self);
+    vrt::Builtin_instance_destroy(me.handle());
+    if (other == nullptr || EqInt(Var(other, kSolid), 1)) return;
+    if (!(std::fabs(Var(other, kSwing).ToReal()) < 8)) return;
+    Tmp push = Box(TimesReal(Var(self, motion), sign * 0.2));
+    Add(Var(other, kSwing), push);
+    if (GtReal(Var(other, kSwing), 3.5)) SetInt(Var(other, kLastPusher), pusher);
 }
 
 // A gate passable one way: solid only for a player (object 44's first
