@@ -3,6 +3,7 @@
 // the moving player (object 0) and the stationary one (object 43) share: the
 // wall test, the sweep of every shot touching the enlarged figure, the three
 // sprays, the death test, the body and (object 0 only) object 211.
+#include "HitSprays.h"
 #include "PlayerStep.h"
 
 #include <cmath>
@@ -21,19 +22,14 @@ void Object43_Collision25(Self self, Self other);
 
 namespace {
 
+using namespace hits;
+
 constexpr int32_t kLock = 20;
 constexpr int32_t kNoLock = -1234;
-constexpr int32_t kHitFigure = 42;
-constexpr int32_t kShotsTaken = 68;
-constexpr int32_t kSpareHits = 88;
-constexpr int32_t kHitDirection = 47;
 
 // The x and y of the aim point (globals 118 and 113).
 double AimX() { return Global(118).ToReal(); }
 double AimY() { return Global(113).ToReal(); }
-
-// round as the game has it: floor(v + 0.5).
-double RoundHalfUp(double v) { return std::floor(v + 0.5); }
 
 // The point d pixels from self in the hit's direction.
 double AheadX(Self self, double d) { return X(self) + vrt::Builtin_lengthdir_x(d, Var(self, kHitDirection).ToReal()); }
@@ -56,56 +52,10 @@ bool ShotCounts(Self figure, Self shot) {
     return PlaceMeeting(shot, figure, X(shot), Y(shot), Object<44>().handle());
 }
 
-// Every object-25 shot touching the figure held in global 42 leaves an
-// object-13 piece turned back at it, is destroyed and counted.
-void SweepShots(Self figure) {
-    WithObject(Object<25>(), figure, [&](Self shot, Self) {
-        if (!PlaceMeeting(shot, figure, X(shot), Y(shot), GlobalHandle(kHitFigure))) return;
-        Tmp created = CreateAt(X(shot), Y(shot), Object<13>());
-        Set(Var(shot, 42), created);
-        Self piece = InstanceOf(created);
-        const double turn = Random(10);
-        if (piece != nullptr) {
-            SetReal(Var(piece, vrt::kVarDirection), Var(shot, vrt::kVarDirection).ToReal() - 170 + turn);
-            SetInt(Var(piece, vrt::kVarSpeed), 1);
-            Set(Var(piece, vrt::kVarImageAngle), Var(piece, vrt::kVarDirection));
-        }
-        const double scale = 0.8 + Random(0.2);
-        if (piece != nullptr) {
-            SetReal(Var(piece, vrt::kVarImageXScale), scale);
-            Set(Var(piece, vrt::kVarImageYScale), Var(piece, vrt::kVarImageXScale));
-        }
-        Destroy(shot);
-        Self hit = InstanceOf(Global(kHitFigure));
-        if (hit != nullptr) AddInt(Var(hit, kShotsTaken), 1);
-    });
-}
-
-// The three sprays: 2 x taken, 1 + random(taken) with the bound drawn
-// before every pass, and taken large pieces.
-void Sprays(Self self) {
-    using player_step::Burst;
-    const ConstantRef small = Object<15>(), large = Object<13>();
-    const Burst first{&small, 8, 1.0, 2, 4, 1}, second{&small, 8, 1.0, 1, 5, 2}, third{&large, 16, 1.2, 2, 1, 3};
-    Tmp twice = Box(TimesInt(Var(self, kShotsTaken), 2));
-    for (int32_t k = 0; IntLt(k, twice); ++k) player_step::BurstPass(self, first);
-    // The bound is a fresh 1 + random(taken) before every pass; a draw is
-    // below its argument, so the spray ends after at most taken + 1 passes.
-    for (int32_t k = 0; k < 1 + RandomOf(Var(self, kShotsTaken)); ++k) player_step::BurstPass(self, second);
-    if (GtInt(Var(self, kShotsTaken), 0)) {
-        int32_t done = 0;
-        do {
-            player_step::BurstPass(self, third);
-            ++done;
-        } while (IntLt(done, Var(self, kShotsTaken)));
-    }
-}
-
 // Death test and the body: more than one shot, else an even draw, else no
 // spare hit left.
 void DeathTest(Self self, const HitRules& rules) {
-    const bool dies = GtInt(Var(self, kShotsTaken), 1) || RoundHalfUp(Random(1)) != 0 || LtInt(Var(self, kSpareHits), 0);
-    if (!dies) return;
+    if (!DiesOfHit(self)) return;
     Tmp made = CreateAt(X(self), Y(self), Object<26>());
     Set(Var(self, 42), made);
     Self body = InstanceOf(made);
@@ -140,7 +90,7 @@ void HitByShot(Self self, Self other, const HitRules& rules) {
     SetReal(Var(self, vrt::kVarImageYScale), 1.5);
     SetInt(Var(self, kShotsTaken), 0);
     SubInt(Var(self, kSpareHits), 1);
-    SweepShots(self);
+    SweepShots(self, Object<25>(), false);
     SetInt(Var(self, vrt::kVarImageXScale), 1);
     SetInt(Var(self, vrt::kVarImageYScale), 1);
     if (other != nullptr) Set(Var(self, kHitDirection), Var(other, vrt::kVarDirection));
@@ -150,6 +100,55 @@ void HitByShot(Self self, Self other, const HitRules& rules) {
 }
 
 }  // namespace
+
+namespace hits {
+
+void SweepShots(Self figure, const ConstantRef& shots, bool piercingSurvives) {
+    WithObject(shots, figure, [&](Self shot, Self) {
+        if (!PlaceMeeting(shot, figure, X(shot), Y(shot), GlobalHandle(kHitFigure))) return;
+        Tmp created = CreateAt(X(shot), Y(shot), Object<13>());
+        Set(Var(shot, 42), created);
+        Self piece = InstanceOf(created);
+        const double turn = Random(10);
+        if (piece != nullptr) {
+            SetReal(Var(piece, vrt::kVarDirection), Var(shot, vrt::kVarDirection).ToReal() - 170 + turn);
+            SetInt(Var(piece, vrt::kVarSpeed), 1);
+            Set(Var(piece, vrt::kVarImageAngle), Var(piece, vrt::kVarDirection));
+        }
+        const double scale = 0.8 + Random(0.2);
+        if (piece != nullptr) {
+            SetReal(Var(piece, vrt::kVarImageXScale), scale);
+            Set(Var(piece, vrt::kVarImageYScale), Var(piece, vrt::kVarImageXScale));
+        }
+        if (!piercingSurvives || EqInt(Var(shot, 184), 0)) Destroy(shot);
+        Self hit = InstanceOf(Global(kHitFigure));
+        if (hit != nullptr) AddInt(Var(hit, kShotsTaken), 1);
+    });
+}
+
+void Sprays(Self self) {
+    using player_step::Burst;
+    const ConstantRef small = Object<15>(), large = Object<13>();
+    const Burst first{&small, 8, 1.0, 2, 4, 1}, second{&small, 8, 1.0, 1, 5, 2}, third{&large, 16, 1.2, 2, 1, 3};
+    Tmp twice = Box(TimesInt(Var(self, kShotsTaken), 2));
+    for (int32_t k = 0; IntLt(k, twice); ++k) player_step::BurstPass(self, first);
+    // The bound is a fresh 1 + random(taken) before every pass; a draw is
+    // below its argument, so the spray ends after at most taken + 1 passes.
+    for (int32_t k = 0; k < 1 + RandomOf(Var(self, kShotsTaken)); ++k) player_step::BurstPass(self, second);
+    if (GtInt(Var(self, kShotsTaken), 0)) {
+        int32_t done = 0;
+        do {
+            player_step::BurstPass(self, third);
+            ++done;
+        } while (IntLt(done, Var(self, kShotsTaken)));
+    }
+}
+
+bool DiesOfHit(Self figure) {
+    return GtInt(Var(figure, kShotsTaken), 1) || std::floor(Random(1) + 0.5) != 0 || LtInt(Var(figure, kSpareHits), 0);
+}
+
+}  // namespace hits
 
 namespace handlers {
 
