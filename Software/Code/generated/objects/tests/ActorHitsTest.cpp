@@ -16,9 +16,6 @@ namespace {
 
 using namespace vgame::handlers;
 
-// The number of a shown value ("real 140" gives "140").
-std::string Number(const std::string& shown) { return shown.substr(shown.find(' ') + 1); }
-
 class ActorHits : public ObjectsZeroWorld {
 protected:
     void SetUp() override {

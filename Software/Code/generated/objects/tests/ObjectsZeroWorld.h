@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "vgame/Constants.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/TestWorld.h"
+#include "vrt/CollisionBuiltins.h"
 #include "vrt/CollisionManager.h"
 #include "vrt/Host.h"
 #include "vrt/Neighbours.h"
@@ -21,6 +23,9 @@
 namespace vgame_test {
 
 using namespace vgame;
+
+// The number of a shown value ("real 140" gives "140").
+inline std::string Number(const std::string& shown) { return shown.substr(shown.find(' ') + 1); }
 
 inline int Count(const ConstantRef& object) {
     int n = 0;
@@ -69,11 +74,24 @@ protected:
         return std::any_of(world.Trace().begin(), world.Trace().end(),
                            [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
     }
-    // A recording stub of `script` was called (handlers called directly
-    // leave their records in the stub trace).
+    // A recording stub of `script` was called: handlers called directly
+    // leave their records in the stub trace, events fired through the world
+    // move them into its trace.
     bool Stubbed(const std::string& script) {
         return std::any_of(StubTrace().begin(), StubTrace().end(),
-                           [&](const std::string& l) { return l.rfind(script + " self=", 0) == 0; });
+                           [&](const std::string& l) { return l.rfind(script + " self=", 0) == 0; }) ||
+               Traced("script " + script + " self=");
+    }
+    // Alarm 0's counter (it keeps whole steps), or "none".
+    std::string Alarm0(Self self) {
+        const vrt::AlarmCounter* counter = Var(self, vrt::kVarAlarm).GetAlarmArray()->Find(0);
+        return counter != nullptr ? "int " + std::to_string(counter->Get()) : "none";
+    }
+    // A path value in path_index: the instance is on a path.
+    void GivePath(Self self) {
+        Tmp path;
+        vrt::Builtin_path_add(&path.handle());
+        Set(Var(self, vrt::kVarPathIndex), path);
     }
     std::string Show(Self s, int slot) { return TestWorld::Show(Var(s, slot)); }
 
