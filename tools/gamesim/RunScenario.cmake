@@ -1,7 +1,17 @@
-# Runs one scenario and compares its trace with the expected one.
-execute_process(COMMAND ${GAMESIM} ${SCENARIO} OUTPUT_FILE ${OUTPUT} RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "gamesim failed (${status}) on ${SCENARIO}")
+# Runs one scenario and compares its trace with the expected one. With ERROR
+# set ("LINE: message"), the scenario stops at a malformed line: gamesim must
+# end with status 1 and write "gamesim: SCENARIO:LINE: message" on standard
+# error, the trace up to that line still compared.
+execute_process(COMMAND ${GAMESIM} ${SCENARIO} OUTPUT_FILE ${OUTPUT} ERROR_VARIABLE stderr RESULT_VARIABLE status)
+if(DEFINED ERROR)
+  if(NOT status EQUAL 1)
+    message(FATAL_ERROR "gamesim ended with ${status}, not 1, on ${SCENARIO}")
+  endif()
+  if(NOT stderr STREQUAL "gamesim: ${SCENARIO}:${ERROR}\n")
+    message(FATAL_ERROR "gamesim wrote \"${stderr}\", not \"gamesim: ${SCENARIO}:${ERROR}\"")
+  endif()
+elseif(NOT status EQUAL 0)
+  message(FATAL_ERROR "gamesim failed (${status}) on ${SCENARIO}: ${stderr}")
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUTPUT} ${EXPECTED} RESULT_VARIABLE differs)
 if(differs)

@@ -42,6 +42,14 @@ bool ToReal(const std::string& text, double& out) {
     return !text.empty() && *end == '\0';
 }
 
+// A slot "N", or an element "N[I]" (I from 0; `index` stays -1 for a slot).
+bool ToSlot(const std::string& text, int& slot, int& index) {
+    const size_t open = text.find('[');
+    if (open == std::string::npos) return ToInt(text, slot);
+    return text.back() == ']' && ToInt(text.substr(0, open), slot) &&
+           ToInt(text.substr(open + 1, text.size() - open - 2), index) && index >= 0;
+}
+
 // The words of a line; a quoted text stays one word with its quotes.
 std::vector<std::string> Words(const std::string& line) {
     std::vector<std::string> out;
@@ -114,13 +122,26 @@ public:
             world_.FireEvent(w[1], a, b);
         } else if (c == "stub" && w.size() >= 4 && w[2] == "returns") {
             if (!world_.StubReturns(w[1], ValueFrom(w, 3))) return Fail(error, "no value script stub " + w[1]);
+        } else if (c == "call" && w.size() >= 3) {
+            return Call(w, error);
+        } else if (c == "count" && w.size() == 2 && ToInt(w[1], a)) {
+            const int n = world_.CountInstances(a);
+            if (n < 0) return Fail(error, "no object " + w[1]);
+            world_.Trace().push_back("count " + w[1] + " = " + std::to_string(n));
+        } else if (c == "name" && w.size() == 4 && ToInt(w[3], a)) {
+            if (world_.Named(w[2]) == nullptr) return Fail(error, "no instance " + w[2]);
+            if (!world_.NameHeldInstance(w[1], w[2], a))
+                return Fail(error, "variable " + w[3] + " of " + w[2] + " holds no instance");
+        } else if (c == "print" && w.size() == 2 && w[1] == "room") {
+            world_.Trace().push_back("room = " + std::to_string(world_.CurrentRoom()) + " pending " +
+                                     std::to_string(world_.PendingRoom()));
+        } else if (c == "print" && w.size() == 3 && w[1] == "file") {
+            // A name with spaces comes in quotes.
+            const bool quoted = w[2].size() >= 2 && w[2].front() == '"' && w[2].back() == '"';
+            const std::string name = quoted ? w[2].substr(1, w[2].size() - 2) : w[2];
+            world_.Trace().push_back("file " + name + " = " + world_.ShowFile(name));
         } else if (c == "print" && w.size() >= 3) {
-            for (size_t k = 2; k < w.size(); ++k) {
-                if (!ToInt(w[k], a)) return Fail(error, "slots are numbers");
-                if (w[1] == "global") world_.Trace().push_back("global " + w[k] + " = " + world_.ShowGlobal(a));
-                else if (world_.Named(w[1]) == nullptr) return Fail(error, "no instance " + w[1]);
-                else world_.Trace().push_back("var " + w[1] + " " + w[k] + " = " + world_.ShowVariable(w[1], a));
-            }
+            return Print(w, error);
         } else {
             return Fail(error, "malformed line");
         }
@@ -134,6 +155,42 @@ public:
     }
 
 private:
+    // call NAME SCRIPT [ARG...]: an argument is one word, or "sprite N",
+    // "object N", "room N".
+    bool Call(const std::vector<std::string>& w, std::string& error) {
+        std::vector<std::string> args;
+        for (size_t k = 3; k < w.size(); ++k) {
+            int index = 0;
+            const bool kind = w[k] == "sprite" || w[k] == "object" || w[k] == "room";
+            if (kind && k + 1 < w.size() && ToInt(w[k + 1], index)) {
+                args.push_back(w[k] + " " + w[k + 1]);
+                ++k;
+            } else {
+                args.push_back(w[k]);
+            }
+        }
+        std::string shown;
+        if (!world_.CallScript(w[1], w[2], args, shown, error)) return false;
+        if (!shown.empty()) world_.Trace().push_back("result " + w[2] + " = " + shown);
+        return true;
+    }
+
+    // print NAME|global SLOT... : each SLOT a number or SLOT[I], an element.
+    bool Print(const std::vector<std::string>& w, std::string& error) {
+        const bool global = w[1] == "global";
+        if (!global && world_.Named(w[1]) == nullptr) return Fail(error, "no instance " + w[1]);
+        for (size_t k = 2; k < w.size(); ++k) {
+            int slot = 0, index = -1;
+            if (!ToSlot(w[k], slot, index)) return Fail(error, "slots are numbers, elements SLOT[I]");
+            std::string shown;
+            if (index < 0) shown = global ? world_.ShowGlobal(slot) : world_.ShowVariable(w[1], slot);
+            else if (global) shown = world_.ShowGlobalElement(slot, static_cast<uint32_t>(index));
+            else shown = world_.ShowElement(w[1], slot, static_cast<uint32_t>(index));
+            world_.Trace().push_back((global ? "global " : "var " + w[1] + " ") + w[k] + " = " + shown);
+        }
+        return true;
+    }
+
     static bool Fail(std::string& error, const std::string& message) {
         error = message;
         return false;

@@ -313,6 +313,22 @@ int main(int argc, char** argv) {
 
     std::vector<vgm::ObjectRecord> objects;
     for (int o = 0; o < vgame::kTableSize; ++o) objects.push_back(tablewriter::MakeObject(o, vgame::kObjectParent[o]));
+    // Collision events: an object tests the objects it has a collision handler
+    // for (its own or inherited); no precise masks. Both sides of every such
+    // event carry the collision flag (their instances get collision bodies);
+    // the source's object lines add the others.
+    std::vector<collisiondata::EventEntry> collisions;
+    for (int o = 0; o < vgame::kTableSize; ++o) {
+        collisiondata::EventEntry entry;
+        entry.object = o;
+        for (int other = 0; other < vgame::kTableSize; ++other)
+            if (vgame::DispatchOf(o, vrt::ev_collision, other)) {
+                entry.others.push_back(other);
+                objects[static_cast<size_t>(o)].collision = 1;
+                objects[static_cast<size_t>(other)].collision = 1;
+            }
+        if (!entry.others.empty()) collisions.push_back(entry);
+    }
     for (const ObjectLine& l : s.objectLines) {
         vgm::ObjectRecord& o = objects[static_cast<size_t>(l.index)];
         for (const auto& [cell, value] : l.cells) {
@@ -409,17 +425,6 @@ int main(int argc, char** argv) {
         for (int id = s.firstText; id <= s.lastText; ++id)
             block.texts.emplace_back(static_cast<uint32_t>(id), Wide("T" + std::to_string(id) + suffix));
         languages.push_back(std::move(block));
-    }
-
-    // Collision events: an object tests the objects it has a collision handler
-    // for (its own or inherited); no precise masks.
-    std::vector<collisiondata::EventEntry> collisions;
-    for (int o = 0; o < vgame::kTableSize; ++o) {
-        collisiondata::EventEntry entry;
-        entry.object = o;
-        for (int other = 0; other < vgame::kTableSize; ++other)
-            if (vgame::DispatchOf(o, vrt::ev_collision, other)) entry.others.push_back(other);
-        if (!entry.others.empty()) collisions.push_back(entry);
     }
 
     const std::filesystem::path folder = std::filesystem::path(argv[2]) / vgm::kDataFolderName;

@@ -452,6 +452,62 @@ std::vector<int> Ancestors(const Data& d, int object, bool& loop) {
     return chain;
 }
 
+bool OnChain(const Data& d, int object, int ancestor) {
+    int steps = 0;
+    for (int p = d.parent[object]; p >= 0 && steps <= kObjects; p = d.parent[p], ++steps)
+        if (p == ancestor) return true;
+    return false;
+}
+
+// Objects the tables state only as descendants get a parent: of the
+// ancestors stated for the object, the nearest (the one all the others are
+// ancestors of); with a single statement "descends from X, directly or not",
+// X. Stated parents stay. Afterwards every descendant statement lies on its
+// object's parent chain; stated ancestors on no one line, or a loop, are
+// faults.
+void FillParents(Data& d, const char* path) {
+    std::vector<std::set<int>> stated(kObjects);
+    for (const auto& [o, a] : d.descendants)
+        if (o != a) stated[static_cast<size_t>(o)].insert(a);
+    std::vector<int> state(kObjects, 0);  // 0 not yet, 1 being settled, 2 settled
+    std::vector<int> pending;
+    auto settle = [&](auto& self, int o) -> void {
+        if (state[static_cast<size_t>(o)] != 0) {
+            if (state[static_cast<size_t>(o)] == 1) Fail(path, "the ancestors of object " + std::to_string(o) + " loop");
+            return;
+        }
+        state[static_cast<size_t>(o)] = 1;
+        const std::set<int>& mine = stated[static_cast<size_t>(o)];
+        if (d.parent[o] >= 0) {
+            self(self, d.parent[o]);
+        } else if (!mine.empty()) {
+            for (int a : mine) self(self, a);
+            int nearest = -1;
+            for (int a : mine) {
+                bool below = true;
+                for (int b : mine)
+                    if (b != a && !OnChain(d, a, b)) below = false;
+                if (below) nearest = a;
+            }
+            if (nearest < 0) {
+                std::string names;
+                for (int a : mine) names += (names.empty() ? "" : ", ") + std::to_string(a);
+                Fail(path, "the ancestors stated for object " + std::to_string(o) + " (" + names +
+                               ") lie on no one line");
+            } else if (nearest != o) {
+                d.parent[o] = nearest;
+            }
+        }
+        state[static_cast<size_t>(o)] = 2;
+    };
+    for (int o = 0; o < kObjects; ++o) settle(settle, o);
+    if (errors > 0) return;
+    for (const auto& [o, a] : d.descendants)
+        if (o != a && !OnChain(d, o, a))
+            Fail(path, "object " + std::to_string(o) + " descends from " + std::to_string(a) + ", but its parent " +
+                           std::to_string(d.parent[o]) + " does not");
+}
+
 bool WriteAtomically(const std::string& path, const std::string& text) {
     const std::string temporary = path + ".partial";
     {
@@ -951,6 +1007,7 @@ int main(int argc, char** argv) {
     static Data d;
     for (int& p : d.parent) p = -1;
     ReadParents(argv[2], d);
+    FillParents(d, argv[2]);
     ReadEvents(argv[1], d);
 
     // Effective tables.

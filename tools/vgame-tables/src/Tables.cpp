@@ -2,7 +2,8 @@
 //
 //   vgame-tables --census                   counts of the tables, scripts and
 //                                           creation code beside the game's
-//                                           own, and the stubbed handlers
+//                                           own, the stubbed handlers and
+//                                           the stubbed scripts
 //   vgame-tables --lookup OBJECT KIND NUMBER
 //                                           the handler the runtime's lookup
 //                                           finds (its owner's name), or "none"
@@ -13,10 +14,10 @@
 #include <cstring>
 #include <string>
 
-#include "vgame/CreationCode.h"
 #include "vgame/EventTables.h"
 #include "vgame/Install.h"
 #include "vgame/Scripts.h"
+#include "vgametables/Census.h"
 #include "vrt/Events.h"
 #include "kxtool/Usage.h"
 
@@ -40,49 +41,7 @@ int main(int argc, char** argv) {
     if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
     vgame::Install();
     if (argc == 2 && std::strcmp(argv[1], "--census") == 0) {
-        const vgame::Census c = vgame::CountTables();
-        std::printf("%-12s %6s %6s\n", "table", "built", "game");
-        std::printf("%-12s %6d %6d\n", "create", c.create, 781);
-        std::printf("%-12s %6d %6d\n", "step", c.step, 375);
-        std::printf("%-12s %6d %6d\n", "draw", c.draw, 665);
-        std::printf("%-12s %6d %6d\n", "dispatchers", c.dispatchers, 274);
-        std::printf("%-12s %6d\n", "handlers", c.handlers);
-        std::printf("%-12s %6d\n", "stubs", c.stubs);
-        int values = 0, statements = 0, copies = 0, callers = 0, scriptStubs = 0;
-        for (int i = 0; i < vgame::kScriptInfoCount; ++i) {
-            const vgame::ScriptInfo& s = vgame::kScriptInfo[i];
-            scriptStubs += s.stub;
-            if (s.caller) {
-                ++callers;
-                continue;
-            }
-            (s.value ? values : statements) += 1;
-            copies += s.copyOf != nullptr;
-        }
-        std::printf("%-12s %6d %6d\n", "scripts", values + statements, 431);
-        std::printf("%-12s %6d %6d\n", "  value", values, 129);
-        std::printf("%-12s %6d %6d\n", "  statement", statements, 302);
-        std::printf("%-12s %6d\n", "  copies", copies);
-        std::printf("%-12s %6d\n", "  stubs", scriptStubs);
-        std::printf("%-12s %6d\n", "caller names", callers);
-        int rooms = 0, placeholders = 0, roomCode = 0;
-        for (int i = 0; i < vgame::kCreationEntryCount; ++i) {
-            placeholders += vgame::kCreationEntries[i].placeholder;
-            if (i == 0 || vgame::kCreationEntries[i].room != vgame::kCreationEntries[i - 1].room) ++rooms;
-        }
-        for (int room = 0; room < 175; ++room) roomCode += static_cast<bool>(vgame::GetRoomCreationCode(room));
-        std::printf("%-12s %6d %6d\n", "creation", vgame::kCreationEntryCount, 2287);
-        std::printf("%-12s %6d %6d\n", "  rooms", rooms, 121);
-        std::printf("%-12s %6d\n", "  placeholders", placeholders);
-        std::printf("%-12s %6d %6d\n", "room code", roomCode, 80);
-        std::printf("\nstubbed handlers:\n");
-        for (int i = 0; i < vgame::kHandlerInfoCount; ++i) {
-            const vgame::HandlerInfo& h = vgame::kHandlerInfo[i];
-            if (!h.stub) continue;
-            std::printf("  %s", h.name);
-            if (h.tmpl != vgame::Template::None) std::printf(" (%s)", vgame::TemplateName(h.tmpl));
-            std::printf("\n");
-        }
+        std::fputs(vgametables::CensusText(vgame::kScriptInfo, vgame::kScriptInfoCount).c_str(), stdout);
         return 0;
     }
     if (argc == 5 && std::strcmp(argv[1], "--lookup") == 0) {

@@ -42,8 +42,6 @@ Flow KnockDownGridPathFamily(Self player);
 // A kill scores base points x (1 + global 48) into the popup held by the
 // actor's variable 42 and the score and combo slots.
 void ScoreStrikeKill(Self actor);
-// "+" followed by string(points) and text 1474, for the score popups.
-void SetPopupText(ScriptValueInterface& popup, ScriptValueInterface& points);
 
 }  // namespace player_step
 }  // namespace vgame

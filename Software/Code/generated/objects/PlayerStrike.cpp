@@ -6,12 +6,11 @@
 #include "PlayerStep.h"
 
 #include "vgame/CreationCode.h"
+#include "vgame/KillRules.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsMaths.h"
 #include "vrt/BuiltinsNative.h"
 #include "vrt/BuiltinsSound.h"
-#include "vrt/BuiltinsStrings.h"
-#include "vrt/ValueList.h"
 
 namespace vgame {
 namespace player_step {
@@ -80,23 +79,6 @@ void AddAchievement(Self self, Self other, const char32_t* name) {
     Tmp count = Int(1);
     Tmp text = Text(name);
     RunScript(scripts::AddAchievementProgress, self, other, text, count);
-}
-
-void RecordKillPosition(Self e) {
-    const uint32_t i = static_cast<uint32_t>(vrt::RealToUInt32(Global(76).ToReal()));
-    Tmp kx = Element(Global(579), i);
-    Set(kx, Var(e, vrt::kVarX));
-    Tmp ky = Element(Global(580), i);
-    Set(ky, Var(e, vrt::kVarY));
-    AddInt(Global(76), 1);
-}
-
-void PushMessage(int32_t textId) {
-    vrt::ValueList* list = Global(575).GetList();
-    if (list == nullptr) return;
-    Tmp text;
-    MakeText(text.handle(), textId);
-    vrt::ValueList::PushBack(list, text.handle());
 }
 
 // ------------------------------------------------------ debris and decal
@@ -353,34 +335,7 @@ void KillActor(Self e, Self p) {
     KillFinish(e, p);
 }
 
-// StrikeBonusRule with the carrier's bit in global `bit` and `points`.
-void StrikeBonus(Self carrier, Self actor, int32_t bit, ScriptValueInterface& points) {
-    if (carrier == nullptr) return;
-    const int32_t bits = Var(carrier, 92).ToInt();
-    const int32_t mask = Global(bit).ToInt();
-    if ((bits & mask) != 0) return;
-    SetInt(Var(carrier, 92), bits | mask);
-    Tmp popup = CreateAt(X(actor), Y(actor) - 12, Object<24>());
-    Set(Var(actor, 42), popup);
-    if (Self s = InstanceOf(popup)) SetPopupText(Var(s, 83), points);
-    Add(Global(105), points);
-    Add(Global(578), points);
-    AddInt(Global(576), 100);
-    RecordKillPosition(actor);
-}
-
 }  // namespace
-
-void SetPopupText(ScriptValueInterface& target, ScriptValueInterface& points) {
-    Tmp p = Box(points);
-    const ScriptString digits = vrt::Builtin_string(&p.handle());
-    Tmp word;
-    MakeText(word.handle(), 1474);
-    Tmp text = Text(U"+");
-    Append(text, digits);
-    Append(text, vrt::StringOf(word));
-    Set(target, text);
-}
 
 void ScoreStrikeKill(Self e) {
     Tmp m = Box(Global(48));
@@ -478,7 +433,7 @@ Flow KnockDownGridPathFamily(Self player) {
             });
             {
                 Tmp bonus = Box(PlusInt(Box(TimesInt(Global(48), 400)), 200));
-                StrikeBonus(Held(e, 42), e, 684, bonus);
+                StrikeBonusRule(Held(e, 42), e, 684, bonus);
             }
             Tmp weapon = CreateAt(X(e), Y(e), Object<29>());
             Set(Var(e, 42), weapon);

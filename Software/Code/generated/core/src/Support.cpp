@@ -123,10 +123,20 @@ std::map<std::string, ValueHandle>& StubResults() {
     static std::map<std::string, ValueHandle> results;
     return results;
 }
+std::map<std::string, StubResultFunction>& StubFunctions() {
+    static std::map<std::string, StubResultFunction> functions;
+    return functions;
+}
 }  // namespace
 
 void RecordValueScriptStub(const char* name, ValueHandle& result, Self self, Self other, const Args& args) {
     RecordScriptStub(name, self, other, args);
+    if (auto f = StubFunctions().find(name); f != StubFunctions().end()) {
+        // A copy: the function may set another stub's result, or its own.
+        const StubResultFunction compute = f->second;
+        compute(result, self, other, args);
+        return;
+    }
     auto it = StubResults().find(name);
     if (it == StubResults().end() || it->second.IsEmpty()) return;
     vrt::ReleaseHandle(result);
@@ -134,14 +144,25 @@ void RecordValueScriptStub(const char* name, ValueHandle& result, Self self, Sel
 }
 
 void SetStubResult(const std::string& script, const ValueHandle& value) {
+    StubFunctions().erase(script);
     ValueHandle& slot = StubResults()[script];
     vrt::ReleaseHandle(slot);
     slot = vrt::CopyHandle(value);
 }
 
+void SetStubResultFunction(const std::string& script, StubResultFunction compute) {
+    if (auto it = StubResults().find(script); it != StubResults().end()) {
+        vrt::ReleaseHandle(it->second);
+        StubResults().erase(it);
+    }
+    if (compute) StubFunctions()[script] = std::move(compute);
+    else StubFunctions().erase(script);
+}
+
 void ClearStubResults() {
     for (auto& [name, value] : StubResults()) vrt::ReleaseHandle(value);
     StubResults().clear();
+    StubFunctions().clear();
 }
 
 void RecordHandlerStub(const char* name, Self self, Self other) {

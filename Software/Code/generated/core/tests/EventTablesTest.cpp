@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "GameHost.h"
 #include "vgame/EventTables.h"
@@ -682,6 +684,10 @@ TEST_F(Generator, RefusesInconsistentDataAndWritesNothing) {
         {"a parameter too many", "1 create two 1 2 3 4 5\n", "", "unexpected"},
         {"one handler with two parameter rows", "1 create speed 0.1\n2 create = Object1_Create speed 0.2\n", "",
          "differs from its row"},
+        {"stated ancestors on no one line", "", "descendant 5 1\ndescendant 5 2\n", "lie on no one line"},
+        {"a parent whose chain misses a stated ancestor", "", "parent 5 1\ndescendant 5 2\n",
+         "descends from 2, but its parent 1 does not"},
+        {"descendant statements that loop", "", "descendant 1 2\ndescendant 2 1\n", "loop"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(dir / "out.cpp");
@@ -691,6 +697,26 @@ TEST_F(Generator, RefusesInconsistentDataAndWritesNothing) {
     }
     // Two blocks that agree on a row are accepted.
     EXPECT_EQ(Run("3 draw = Object3_Draw\n3 draw = Object3_Draw\n", ""), 0) << Errors();
+}
+
+// An object stated only as a descendant gets the nearest stated ancestor as
+// its parent; a stated parent stays.
+TEST_F(Generator, GivesDescendantsTheNearestStatedAncestor) {
+    ASSERT_EQ(Run("", "descendant 5 1\ndescendants 2: 5, 7\ndescendant 2 1\nparent 8 3\ndescendant 8 3\n"), 0)
+        << Errors();
+    std::ifstream in(dir / "out.cpp");
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    const size_t table = text.find("kObjectParent[kTableSize] = {");
+    ASSERT_NE(table, std::string::npos);
+    std::istringstream cells(text.substr(text.find('{', table) + 1));
+    std::vector<int> parent;
+    for (std::string cell; parent.size() < 10 && cells >> cell;) parent.push_back(std::stoi(cell));
+    ASSERT_EQ(parent.size(), 10u);
+    EXPECT_EQ(parent[5], 2);  // 1 and 2 stated; 2 descends from 1
+    EXPECT_EQ(parent[7], 2);
+    EXPECT_EQ(parent[2], 1);
+    EXPECT_EQ(parent[8], 3);
+    EXPECT_EQ(parent[1], -1);
 }
 
 TEST_F(Generator, InheritsDirectEntriesOnlyWhereTheRangeSaysSo) {

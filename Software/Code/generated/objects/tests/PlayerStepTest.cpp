@@ -197,6 +197,8 @@ TEST_F(PlayerStep, StrikeTouchAndShieldRows) {
         {"reached only when placed 12 pixels further", 100, 6, false, true},
         {"out of reach", 150, 6, false, false},
         {"a wall on the line shields it", 130, 6, true, false},
+        {"a 162 actor shields itself", 130, 162, false, false},
+        {"a 392 actor shields itself", 130, 392, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -489,7 +491,10 @@ TEST(PlayerRoom119, StationBesideThePlayerReplacesTheLeftButtonAction) {
     world.SetVariable("player", 13, "0");
     world.SetVariable("player", 49, "4");
     ASSERT_TRUE(world.FireEvent("player", 6, 50));
-    EXPECT_EQ(Count(Object<44>()), 0);   // every figure removed
+    // Every figure removed: what 44's list still holds is the new marker
+    // (object 324 descends from 44).
+    EXPECT_EQ(Count(Object<44>()), Count(Object<324>()));
+    EXPECT_EQ(Count(Object<324>()), 1);
     EXPECT_EQ(Count(Object<29>()), 1);   // one item: the figure on sprite 1 leaves none
     Tmp ammo = Field(Object<29>(), 49);
     EXPECT_EQ(TestWorld::Show(ammo), "int 4");

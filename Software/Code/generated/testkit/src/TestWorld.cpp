@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -13,26 +14,33 @@
 #include "Kavex/Framework/PInputPlatformState.h"
 #include "velmora/InputManager.h"
 #include "velmora/RuntimeInput.h"
+#include "vgame/AchievementServices.h"
 #include "vgame/Constants.h"
 #include "vgame/CreationCode.h"
 #include "vgame/EventTables.h"
 #include "vgame/Install.h"
 #include "vgame/Scripts.h"
+#include "vrt/BuiltinsInstances.h"
 #include "vrt/BuiltinsMaths.h"
 #include "vrt/BuiltinsRooms.h"
 #include "vrt/CollisionManager.h"
 #include "vrt/Events.h"
+#include "vrt/Handles.h"
 #include "vrt/ObjectManager.h"
 #include "vrt/Runtime.h"
 #include "vrt/Simulation.h"
+#include "vrt/Utf8.h"
 #include "vrtkit/FakeGame.h"
 #include "vrtkit/FakeServices.h"
 #include "vrt/Rooms.h"
 #include "vrtkit/RunFrame.h"
 #include "vgm/DataFiles.h"
 #include "vgm/DataTables.h"
+#include "vgm/FileHandleTable.h"
 #include "vgm/FileReader.h"
+#include "vgm/StoreFileService.h"
 #include "vgm/TablesService.h"
+#include "vgm/TextFileServiceAdapter.h"
 #include "vgm/WadArchive.h"
 
 namespace vgame {
@@ -489,6 +497,40 @@ private:
     std::vector<std::string>& rumble_;
 };
 
+// The file-store service the program installs over its file-handle table;
+// data files come from the kit's asset files (a pack's collision tables).
+class WorldFiles : public vgm::StoreFileService {
+public:
+    WorldFiles(vgm::FileHandleTable& table, vrtkit::FakeFileStore& assets) : StoreFileService(table), assets_(assets) {}
+    bool ReadAssetFile(const std::string& path, std::vector<uint8_t>& bytes) override {
+        return assets_.ReadAssetFile(path, bytes);
+    }
+
+private:
+    vrtkit::FakeFileStore& assets_;
+};
+
+// Every achievement and online call as one trace line, answering 1 (a text
+// follows its call after a space; an empty one ends the line).
+class RecordingAchievements : public AchievementService {
+public:
+    std::function<void(std::string)> write;
+    int32_t UnlockOnce(const ScriptString& key) override { return Write("achievement unlock", key); }
+    int32_t AddProgress(const ScriptString& statistic, int32_t amount) override {
+        return Write("achievement progress", statistic + U" " + vrt::FromUtf8(std::to_string(amount)));
+    }
+    int32_t SaveProgress() override { return Write("achievement save", U""); }
+    int32_t PostAchievementText(const ScriptString& text) override { return Write("achievement post", text); }
+    int32_t PostOnlineText(const ScriptString& text) override { return Write("online post", text); }
+
+private:
+    int32_t Write(std::string line, const ScriptString& text) {
+        if (!text.empty()) line += " " + vrt::ToUtf8(text);
+        if (write) write(std::move(line));
+        return 1;
+    }
+};
+
 // The engine key of a game key code, 0 for none.
 int32_t EngineKey(int key) {
     if (key < 0 || key >= 100) return 0;
@@ -509,6 +551,11 @@ struct TestWorld::Kit {
             for (const auto& [name, bytes] : pack->collisionFiles) game.files.assets[name] = bytes;
             collisions = std::make_unique<vrt::InstalledCollisionManager>();
         }
+        previousFiles = vrt::Install(&fileService);
+        previousTextFiles = vrt::SetTextFileService(&textFiles);
+        previousAchievements = SetAchievementService(&achievements);
+        // Every sound of the tables is loaded, so each call reaches the recorder.
+        for (int sound = 0; sound < kSoundRange; ++sound) services.sound.loaded.insert(sound);
         previousInput = vrt::Install(&inputService);
         previousShapes = vrt::SetShapeService(&shapes);
         previousFonts = vrt::SetFontService(&fonts);
@@ -522,6 +569,9 @@ struct TestWorld::Kit {
         vrt::SetFontService(previousFonts);
         vrt::SetShapeService(previousShapes);
         vrt::Install(previousInput);
+        SetAchievementService(previousAchievements);
+        vrt::SetTextFileService(previousTextFiles);
+        vrt::Install(previousFiles);
         if (service != nullptr) vrt::Install(previousTables);
     }
     Kit(const Kit&) = delete;
@@ -529,6 +579,14 @@ struct TestWorld::Kit {
     vrtkit::FakeGame game{vrtkit::FakeGame::Managers::Real};
     vrtkit::FakeServices services;
     WorldHost host{game, services.surfaces.existing};
+    // Files: the managers' file-handle table and its store, as the program's.
+    vgm::FileHandleTable fileTable;
+    WorldFiles fileService{fileTable, game.files};
+    vgm::TextFileServiceAdapter textFiles{fileTable};
+    vrt::FileStoreService* previousFiles = nullptr;
+    vrt::TextFileService* previousTextFiles = nullptr;
+    RecordingAchievements achievements;
+    AchievementService* previousAchievements = nullptr;
     std::deque<double> fractions;
     std::unique_ptr<Pack> pack;
     std::unique_ptr<vgm::TablesService> service;
@@ -539,7 +597,8 @@ struct TestWorld::Kit {
     // Input: the engine's devices, read by the program's input manager.
     Devices devices;
     RuntimeInputSimulation simulation;
-    InputManager input{devices.app, simulation, nullptr, true, false};
+    // The program's input manager keeps the pad scheme's marker file in the store.
+    InputManager input{devices.app, simulation, &fileTable, true, false};
     std::vector<std::string> rumble;
     RecordingInputService inputService{input, rumble};
     vrt::InputService* previousInput = nullptr;
@@ -582,6 +641,11 @@ TestWorld::TestWorld(std::unique_ptr<Pack> pack) : kit_(std::make_unique<Kit>(st
         }
     }
     kit_->game.sprites.traceDraws = false;
+    // Written when made, after the records made before it.
+    kit_->achievements.write = [this](std::string line) {
+        Collect();
+        Add(std::move(line));
+    };
     SetTextSource(TextOfId);
     SetRandomSource([this] {
         if (kit_->fractions.empty()) return vrt::RuntimeRandomUnit();
@@ -671,7 +735,13 @@ bool TestWorld::MakeValue(const std::string& text, ValueHandle& out) const {
         return true;
     }
     const size_t space = text.find(' ');
-    if (space == std::string::npos || !number(text.substr(space + 1), real, v) || real) return false;
+    if (space == std::string::npos) {
+        Self named = Named(text);  // a created instance by its name
+        if (named == nullptr) return false;
+        vrt::MakeInstanceRefValue(out, named);
+        return true;
+    }
+    if (!number(text.substr(space + 1), real, v) || real) return false;
     const std::string kind = text.substr(0, space);
     const int index = static_cast<int>(v);
     vrt::MakeEmptyValue(out, vrt::kUndefined);
@@ -706,12 +776,80 @@ void TestWorld::QueueRandom(const std::vector<double>& fractions) {
     for (double f : fractions) kit_->fractions.push_back(f);
 }
 
+namespace {
+bool IsValueScript(const std::string& script) {
+    for (int i = 0; i < kScriptInfoCount; ++i)
+        if (kScriptInfo[i].value && script == kScriptInfo[i].name) return true;
+    return false;
+}
+}  // namespace
+
 bool TestWorld::StubReturns(const std::string& script, const std::string& value) {
-    bool known = false;
-    for (int i = 0; i < kScriptInfoCount; ++i) known = known || (kScriptInfo[i].value && script == kScriptInfo[i].name);
     Tmp v;
-    if (!known || !MakeValue(value, v.handle())) return false;
+    if (!IsValueScript(script) || !MakeValue(value, v.handle())) return false;
     SetStubResult(script, v.handle());
+    return true;
+}
+
+bool TestWorld::CallScript(const std::string& self, const std::string& script, const std::vector<std::string>& args,
+                           std::string& shown, std::string& error) {
+    const ScriptInfo* info = nullptr;
+    for (int i = 0; i < kScriptInfoCount && info == nullptr; ++i)
+        if (script == kScriptInfo[i].name) info = &kScriptInfo[i];
+    if (info == nullptr) {
+        error = "no script " + script;
+        return false;
+    }
+    Self instance = self == "none" ? nullptr : Named(self);
+    if (self != "none" && instance == nullptr) {
+        error = "no instance " + self;
+        return false;
+    }
+    // Made last to first, as a game call evaluates its arguments.
+    std::vector<Tmp> values(args.size());
+    for (size_t k = args.size(); k-- > 0;) {
+        if (!MakeValue(args[k], values[k].handle())) {
+            error = "no value or instance " + args[k];
+            return false;
+        }
+    }
+    std::vector<ValueHandle> handles;
+    for (const Tmp& v : values) handles.push_back(v.handle());
+    const Args passed(handles.data(), static_cast<int>(handles.size()));
+    shown.clear();
+    if (info->value) {
+        Tmp result;
+        info->valueScript(result.handle(), instance, instance, passed);
+        if (result.handle().IsEmpty()) vrt::MakeEmptyValue(result.handle(), vrt::kUndefined);
+        shown = Show(result.value());
+    } else {
+        info->statement(instance, instance, passed);
+    }
+    vrt::FlushPendingDestroys();
+    Collect();
+    return true;
+}
+
+int TestWorld::CountInstances(int object) {
+    vrt::ObjectVariableTable* table = vrt::Host().GetObjectVariableTable(object);
+    if (table == nullptr) return -1;
+    vrt::FlushPendingDestroys();
+    return vrt::Builtin_instance_number(table);
+}
+
+bool TestWorld::NameHeldInstance(const std::string& newName, const std::string& name, int slot) {
+    Self holder = Named(name);
+    if (holder == nullptr || slot < 0) return false;
+    Self held = Var(holder, slot).ToInstance();
+    const vrt::InstanceRecord* record = held != nullptr ? held->GetRecord() : nullptr;
+    if (held == nullptr || (record != nullptr && record->destroyed != 0)) return false;
+    names_[newName] = held->GetId();
+    return true;
+}
+
+bool TestWorld::StubComputes(const std::string& script, StubResultFunction compute) {
+    if (!IsValueScript(script) || !compute) return false;
+    SetStubResultFunction(script, std::move(compute));
     return true;
 }
 
@@ -870,7 +1008,15 @@ int TestWorld::CurrentRoom() const {
 
 int TestWorld::PendingRoom() const {
     vrt::RoomManager* rooms = kit_->game.RoomManager();
-    return rooms != nullptr ? rooms->PendingRoom() : -1;
+    if (rooms == nullptr) return -1;
+    if (rooms->PendingRoom() >= 0) return rooms->PendingRoom();
+    // An assignment to `room` asks for a room as well: the next switch goes
+    // to the room it names when that is not the current one.
+    ScriptValueInterface* room = vrt::Builtins().room.value;
+    const int32_t type = room != nullptr ? room->GetType() : vrt::kUndefined;
+    const bool names = type == vrt::kRoom || type == vrt::kInteger || type == vrt::kReal;
+    const int asked = names ? room->ToInt() : -1;
+    return asked != rooms->CurrentRoomIndex() ? asked : -1;
 }
 
 std::string TestWorld::Show(ScriptValueInterface& value) {
@@ -889,6 +1035,67 @@ std::string TestWorld::ShowVariable(const std::string& name, int slot) const {
 
 std::string TestWorld::ShowGlobal(int slot) const {
     return slot >= 0 && slot <= 784 ? Show(Global(slot)) : "no such global";
+}
+
+namespace {
+// Element `index` of a value as a read gives it, without making the value an
+// array, growing it or making an alarm counter.
+std::string ShowElementOf(ScriptValueInterface& value, uint32_t index) {
+    if (value.GetType() == vrt::kArray) {
+        auto* plain = dynamic_cast<vrt::ScriptValue*>(&value);
+        const vrt::ValueArray* array = plain != nullptr ? plain->ArrayPayload() : nullptr;
+        if (array == nullptr || index >= array->elements.size() || array->elements[index].value == nullptr)
+            return "undefined";
+        return TestWorld::Show(*array->elements[index].value);
+    }
+    if (value.GetType() == vrt::kAlarmArray) {
+        // A counter not set yet reads as 0, as a game read (which makes it) gives.
+        const vrt::AlarmArray* alarms = value.GetAlarmArray();
+        if (alarms == nullptr || index >= vrt::AlarmArray::kMaxAlarmNumber) return "undefined";
+        const vrt::AlarmCounter* counter = alarms->Find(index);
+        return "int " + std::to_string(counter != nullptr ? counter->Get() : 0);
+    }
+    const bool number = value.GetType() == vrt::kInteger || value.GetType() == vrt::kReal;
+    return index == 0 && number ? TestWorld::Show(value) : "undefined";
+}
+}  // namespace
+
+std::string TestWorld::ShowElement(const std::string& name, int slot, uint32_t index) const {
+    Self self = Named(name);
+    return self != nullptr && slot >= 0 ? ShowElementOf(Var(self, slot), index) : "no such instance";
+}
+
+std::string TestWorld::ShowGlobalElement(int slot, uint32_t index) const {
+    return slot >= 0 && slot <= 784 ? ShowElementOf(Global(slot), index) : "no such global";
+}
+
+bool TestWorld::ReadFile(const std::string& name, std::string& bytes) const {
+    bool found = false;
+    kit_->fileTable.GetStore().ForEach([&](const std::string& stored, const vgm::MemoryFile& file) {
+        if (stored != name) return;
+        found = true;
+        bytes.clear();
+        if (file.GetSize() > 0) bytes.assign(reinterpret_cast<const char*>(file.GetData()), file.GetSize());
+    });
+    return found;
+}
+
+std::string TestWorld::ShowFile(const std::string& name) const {
+    std::string bytes;
+    if (!ReadFile(name, bytes)) return "none";
+    std::string shown = "\"";
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') shown += "\\n";
+        else if (c == '\\' || c == '"') (shown += '\\') += c;
+        else if (byte >= 0x20 && byte < 0x7F) shown += c;
+        else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+            shown += hex;
+        }
+    }
+    return shown + "\"";
 }
 
 void TestWorld::Add(std::string line) { pending_.push_back(Pending{std::move(line), 0, 0}); }

@@ -128,6 +128,8 @@ class GameManagers : public GameFrameHost {
 
   vgm::SaveDataManager* GetSaveDataManager() { return m_saves.get(); }
   vgm::CAchievement* GetAchievements() { return m_achievements.get(); }
+  // The achievement statistics: from "CAchievement::Initialize" to its release.
+  vgm::AchievementStats* GetAchievementStats() { return m_stats.get(); }
   vgm::LeaderboardQueue* GetLeaderboardQueue() { return m_leaderboardQueue.get(); }
   vgm::SoundManager* GetSoundManager() { return m_sound.get(); }
   InputManager* GetInputManager() { return m_input.get(); }

@@ -89,9 +89,11 @@ extern const uint16_t kDispatchCells[];
 extern const HandlerInfo kHandlerInfo[];
 extern const int kHandlerInfoCount;
 
-// The object parent table (the parent each object's record names, -1 none)
-// and the further descendant statements (object, ancestor) the tables rest
-// on; the content pack writes the parents into its object records.
+// The object parent table (the parent each object's record names; for an
+// object stated only as a descendant, the nearest stated ancestor; -1 none)
+// and the descendant statements (object, ancestor) the tables rest on, each
+// on its object's parent chain; the content pack writes the parents into its
+// object records.
 extern const int16_t kObjectParent[kTableSize];
 struct DescendantOf {
     int16_t object, ancestor;

@@ -358,6 +358,12 @@ void RecordHandlerStub(const char* name, Self self, Self other);
 // drive handlers whose scripts are not written yet this way.
 void RecordValueScriptStub(const char* name, ValueHandle& result, Self self, Self other, const Args& args);
 void SetStubResult(const std::string& script, const ValueHandle& value);
+// A value stub whose result a function computes from the call (its result
+// handle, self, other and arguments), after the call is recorded; the result
+// left empty is undefined. Setting a value or a function for a script
+// replaces the other.
+using StubResultFunction = std::function<void(ValueHandle& result, Self self, Self other, const Args& args)>;
+void SetStubResultFunction(const std::string& script, StubResultFunction compute);
 void ClearStubResults();
 // The text form of a value in stub records: 3, 2.5, "text", undefined,
 // instance <id>, object <index>, sprite <index>, room <index>, <kind N>.

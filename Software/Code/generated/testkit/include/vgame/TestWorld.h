@@ -10,7 +10,13 @@
 // "script NAME self=.. other=.. (ARGS)" for scripts and handlers still
 // recording stubs, the drawing calls with their state, "sound ...",
 // "rumble pad ...", "leaderboard ..." (the leaderboard queue's calls) and
-// "dialog text ID".
+// "dialog text ID". The achievement and online calls are written when made:
+// "achievement unlock KEY", "achievement progress STAT N", "achievement
+// save", "achievement post TEXT", "online post TEXT" (each answers 1).
+//
+// Files live in the managers' file-handle table and its memory store, empty
+// at start, behind the runtime's file-store and text-file services as the
+// program has them; every sound index of the tables counts as loaded.
 #pragma once
 
 #include <map>
@@ -56,7 +62,9 @@ public:
     Self Named(const std::string& name) const;
 
     // A value from its text: 5 (integer), 5.0 (real), "text", sprite N,
-    // object N, room N; false when the text is none of these.
+    // object N, room N, or the name of a created instance (its instance
+    // value; a variable or global it is assigned to holds the id); false
+    // when the text is none of these.
     bool MakeValue(const std::string& text, ValueHandle& out) const;
     bool SetVariable(const std::string& name, int slot, const std::string& value);
     bool SetGlobal(int slot, const std::string& value);
@@ -65,6 +73,10 @@ public:
     void QueueRandom(const std::vector<double>& fractions);
     // A recording stub of a value script gives this value from now on.
     bool StubReturns(const std::string& script, const std::string& value);
+    // ... or what the function computes from each call (its result handle,
+    // self, other and arguments; a result left empty is undefined). False
+    // when the script is not a value script of the registry.
+    bool StubComputes(const std::string& script, StubResultFunction compute);
 
     // Input for the next frames, through the program's input manager on the
     // engine's input devices: a held key sends a key-press event in its
@@ -88,11 +100,41 @@ public:
     // as the runtime's lookup finds it); false when there is none.
     bool FireEvent(const std::string& name, int kind, int number);
 
+    // Runs a script of the registry by its name (copies and the names only
+    // callers give included) with self = other = the named instance, or no
+    // instance for "none"; each argument is made from its text as MakeValue
+    // makes it, last to first as game calls evaluate them. Destroys it asks
+    // for are flushed after it. `shown` is a value script's result as Show
+    // writes it, empty for a statement script. False, with the reason in
+    // `error`, for a script not in the registry, an unknown instance or an
+    // argument that is no value.
+    bool CallScript(const std::string& self, const std::string& script, const std::vector<std::string>& args,
+                    std::string& shown, std::string& error);
+    // The live instances of the object and of its descendants, as
+    // instance_number counts them once pending destroys are flushed; -1 for
+    // an object without a table.
+    int CountInstances(int object);
+    // From then on `newName` names the instance the named instance's
+    // variable holds (an instance value or a live instance's id); false when
+    // it holds none.
+    bool NameHeldInstance(const std::string& newName, const std::string& name, int slot);
+
     // "int 5", "real 10", "string \"T1292\"", "room 12", "sprite 589",
     // "object 3", "instance 100001", "undefined".
     static std::string Show(ScriptValueInterface& value);
     std::string ShowVariable(const std::string& name, int slot) const;
     std::string ShowGlobal(int slot) const;
+    // Element `index` of a variable or global, read without changing it: an
+    // array's element (undefined past its end), element 0 of a number the
+    // number itself, undefined for any other kind.
+    std::string ShowElement(const std::string& name, int slot, uint32_t index) const;
+    std::string ShowGlobalElement(int slot, uint32_t index) const;
+    // A file of the memory store by the name the store knows it by
+    // ("keyboard.dat"): its bytes, false when it is not stored.
+    bool ReadFile(const std::string& name, std::string& bytes) const;
+    // Its bytes in double quotes, escaped as C writes them (\n, \\, \" and
+    // \xNN for every other byte outside printable ASCII), or "none".
+    std::string ShowFile(const std::string& name) const;
 
     // The soak room: every object 0-875 placed once in room `room` at
     // positions drawn from `seed`, and objects 0 and 1 once more (878
@@ -103,8 +145,9 @@ public:
     // released, presses, the pointer and the mouse buttons.
     void RandomInput(unsigned& state);
     int InstanceCount() const;
-    // The room being run, or -1; the room a change asked for in the last
-    // frame waits for (the next frame switches to it), or -1.
+    // The room being run, or -1; the room asked for and not yet entered (a
+    // room change, a restart the frame has served, or an assignment to
+    // `room` naming another room: the next frame switches to it), or -1.
     int CurrentRoom() const;
     int PendingRoom() const;
 

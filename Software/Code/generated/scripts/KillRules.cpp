@@ -1,0 +1,78 @@
+// The kill pieces shared by the handlers that score a kill (vgame/KillRules.h).
+#include "vgame/KillRules.h"
+
+#include <atomic>
+#include <cmath>
+
+#include "vgame/CreationCode.h"
+#include "vrt/BuiltinsStrings.h"
+#include "vrt/Host.h"
+#include "vrt/ValueList.h"
+
+namespace vgame {
+
+void SetPopupText(ScriptValueInterface& target, ScriptValueInterface& points) {
+    Tmp p = Box(points);
+    const ScriptString digits = vrt::Builtin_string(&p.handle());
+    Tmp word;
+    MakeText(word.handle(), 1474);
+    Tmp text = Text(U"+");
+    Append(text, digits);
+    Append(text, vrt::StringOf(word));
+    Set(target, text);
+}
+
+namespace {
+
+// Global 76 as an array index, or false when it names no element.
+bool KillIndex(uint32_t& index) {
+    ScriptValueInterface& slot = Global(76);
+    const int32_t type = slot.GetType();
+    if (type != vrt::kInteger && type != vrt::kReal) return false;
+    const double i = slot.ToReal();
+    if (!(i >= 0) || i != std::floor(i) || i > 4294967295.0) return false;
+    index = static_cast<uint32_t>(i);
+    return true;
+}
+
+}  // namespace
+
+void RecordKillPosition(Self e) {
+    uint32_t i = 0;
+    if (KillIndex(i)) {
+        Tmp kx = Element(Global(579), i);
+        Set(kx, Var(e, vrt::kVarX));
+        Tmp ky = Element(Global(580), i);
+        Set(ky, Var(e, vrt::kVarY));
+    } else {
+        static std::atomic<bool> warned{false};
+        if (!warned.exchange(true))
+            vrt::RuntimeLog(vrt::kLogWarning, "Kill positions: global 76 is no array index; nothing recorded\n");
+    }
+    AddInt(Global(76), 1);
+}
+
+void PushMessage(int32_t textId) {
+    vrt::ValueList* list = Global(575).GetList();
+    if (list == nullptr) return;
+    Tmp text;
+    MakeText(text.handle(), textId);
+    vrt::ValueList::PushBack(list, text.handle());
+}
+
+void StrikeBonusRule(Self carrier, Self actor, int32_t bit, ScriptValueInterface& points) {
+    if (carrier == nullptr) return;
+    const int32_t bits = Var(carrier, 92).ToInt();
+    const int32_t mask = Global(bit).ToInt();
+    if ((bits & mask) != 0) return;
+    SetInt(Var(carrier, 92), bits | mask);
+    Tmp popup = CreateAt(X(actor), Y(actor) - 12, Object<24>());
+    Set(Var(actor, 42), popup);
+    if (Self s = InstanceOf(popup)) SetPopupText(Var(s, 83), points);
+    Add(Global(105), points);
+    Add(Global(578), points);
+    AddInt(Global(576), 100);
+    RecordKillPosition(actor);
+}
+
+}  // namespace vgame
