@@ -9,13 +9,11 @@
 
 #include <cmath>
 
-#include "vgame/CreationCode.h"
+#include "vgame/KillRules.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsInstances.h"
 #include "vrt/BuiltinsMaths.h"
 #include "vrt/BuiltinsStrings.h"
-#include "vrt/Host.h"
-#include "vrt/ValueList.h"
 
 namespace vgame {
 namespace handlers {
@@ -44,37 +42,10 @@ bool ChildOf166(Self s) {
     return Equal(parent, Object<166>());
 }
 
-// The text appended to the message list (global 575), nothing else.
-void AppendMessage(int32_t textId) {
-    vrt::ValueList* list = Global(575).GetList();
-    if (list == nullptr) return;
-    Tmp text;
-    MakeText(text.handle(), textId);
-    vrt::ValueList::PushBack(list, text.handle());
-}
-// A message: appended, and global 583 raised to at least 12.
-void PushMessage(int32_t textId) {
-    AppendMessage(textId);
+// A message: appended to the list, and global 583 raised to at least 12.
+void PushRatedMessage(int32_t textId) {
+    PushMessage(textId);
     if (LtInt(Global(583), 12)) SetInt(Global(583), 12);
-}
-
-// The kill positions: element global 76 of the arrays in globals 579 and 580.
-// Global 76 is saved with the game, so an index that is negative or not
-// whole writes nothing (warned once); the count still advances.
-void RecordKillPosition(Self s) {
-    const double index = Global(76).ToReal();
-    if (index >= 0 && index == std::floor(index) && index < 4294967295.0) {
-        const uint32_t i = static_cast<uint32_t>(index);
-        Tmp kx = Element(Global(579), i);
-        Set(kx, Var(s, vrt::kVarX));
-        Tmp ky = Element(Global(580), i);
-        Set(ky, Var(s, vrt::kVarY));
-    } else {
-        static bool warned = false;
-        if (!warned) vrt::RuntimeLog(vrt::kLogWarning, "Kill positions: index %g refused\n", index);
-        warned = true;
-    }
-    AddInt(Global(76), 1);
 }
 
 // The rating global 583 rises to at least 12 + 4 x global 48, then the combo
@@ -83,17 +54,17 @@ void RatingAndComboTexts() {
     Tmp four = Box(TimesInt(Global(48), 4));
     Tmp rating = Box(PlusInt(four, 12));
     if (Less(Global(583), rating)) Set(Global(583), rating);
-    if (EqInt(Global(48), 2)) AppendMessage(1519);
-    if (EqInt(Global(48), 3)) AppendMessage(1520);
-    if (EqInt(Global(48), 4)) AppendMessage(1521);
-    if (GtInt(Global(48), 4)) AppendMessage(1522);
+    if (EqInt(Global(48), 2)) PushMessage(1519);
+    if (EqInt(Global(48), 3)) PushMessage(1520);
+    if (EqInt(Global(48), 4)) PushMessage(1521);
+    if (GtInt(Global(48), 4)) PushMessage(1522);
 }
 
 // The popup (object 24) 12 pixels above the actor showing "+V" and text 1474.
 void ScorePopup(Self s, ScriptValueInterface& points) {
     Tmp popup = CreateAt(X(s), Y(s) - 12, Object<24>());
     Set(Var(s, 42), popup);
-    if (Self p = InstanceOf(popup)) player_step::SetPopupText(Var(p, 83), points);
+    if (Self p = InstanceOf(popup)) SetPopupText(Var(p, 83), points);
 }
 
 bool LongShot(Self p) {
@@ -120,7 +91,7 @@ void RegisterHit(Self s, Self p) {
 // object 166 was replaced by a plain, alerted actor.
 Flow PassThroughAlert(Self s, Self p) {
     if (!EqInt(Var(p, 311), 1)) return Flow::Next;
-    if (EqInt(Var(p, 327), 0)) PushMessage(1545);
+    if (EqInt(Var(p, 327), 0)) PushRatedMessage(1545);
     if (ChildOf166(s)) {
         Destroy(s);
         Tmp made = CreateAt(X(s), Y(s), Object<6>());
@@ -339,7 +310,7 @@ void Object6_Collision8(Self self, Self other) {
     Set(Global(kHitFigure), Var(s, vrt::kVarId));
     if (PassThroughAlert(s, p) == Flow::Exit) return;
     RegisterHit(s, p);
-    if (LongShot(p) && EqInt(Var(p, 327), 0)) PushMessage(1518);
+    if (LongShot(p) && EqInt(Var(p, 327), 0)) PushRatedMessage(1518);
     SetInt(Var(s, 56), 0);
     Sprays(s);
     if (!DiesOfHit(s)) return;
@@ -364,7 +335,7 @@ void Object41_Collision8(Self self, Self other) {
     Self s = self, p = other;
     Set(Global(kHitFigure), Var(s, vrt::kVarId));
     RegisterHit(s, p);
-    if (LongShot(p)) PushMessage(1518);
+    if (LongShot(p)) PushRatedMessage(1518);
     SetInt(Var(s, 56), 0);
     Sprays(s);
     if (!DiesOfHit(s)) return;
