@@ -87,6 +87,9 @@ const TemplateSpec kTemplates[] = {
     {"gate", "Template::OneWayGate", "OneWayGateHandler", "ia"},
     {"wallimpact", "Template::WallImpactCollision", "WallImpactCollisionHandler", ""},
     {"swingpush", "Template::SwingPushCollision", "SwingPushCollisionHandler", "iii"},
+    {"swingcontact", "Template::SwingContact", "SwingContactHandler", "iiai"},
+    {"swingknock", "Template::SwingKnockDown", "SwingKnockDownHandler", "a"},
+    {"swingstrike", "Template::SwingStrikeActor", "SwingStrikeActorHandler", "a"},
     // A body written by hand (generated/objects/ ...): only declared here.
     {"written", "Template::Written", "", ""},
 };

@@ -42,6 +42,9 @@ const char* TemplateName(Template t) {
         case Template::OneWayGate: return "OneWayGateHandler";
         case Template::WallImpactCollision: return "WallImpactCollisionHandler";
         case Template::SwingPushCollision: return "SwingPushCollisionHandler";
+        case Template::SwingContact: return "SwingContactHandler";
+        case Template::SwingKnockDown: return "SwingKnockDownHandler";
+        case Template::SwingStrikeActor: return "SwingStrikeActorHandler";
         case Template::Written: break;
         case Template::None: break;
     }

@@ -50,6 +50,9 @@ enum class Template : uint8_t {
     OneWayGate,
     WallImpactCollision,
     SwingPushCollision,
+    SwingContact,
+    SwingKnockDown,
+    SwingStrikeActor,
     Written,  // a body written by hand, not a template
 };
 const char* TemplateName(Template t);

@@ -11,6 +11,7 @@
 #include "vrt/BuiltinsInstances.h"
 #include "vrt/BuiltinsMaths.h"
 #include "vrt/BuiltinsNative.h"
+#include "vrt/BuiltinsSound.h"
 #include "vrt/CollisionBuiltins.h"
 #include "vrt/Simulation.h"
 #include "vrt/SpriteDraw.h"
@@ -389,6 +390,38 @@ inline void SwingPushCollisionHandler(Self self, Self other, int32_t motion, int
     Add(Var(other, kSwing), push);
     if (GtReal(Var(other, kSwing), 3.5)) SetInt(Var(other, kLastPusher), pusher);
 }
+
+// The sign of a swinging object's new angular speed (variable 57 := +S or
+// -S) from where the toucher (other) is: `axis` 36 is the x-axis rule of
+// object 21, 37 the y-axis rule of object 31. Written with the swings.
+void SwingPushDirection(Self self, Self other, int32_t axis, int32_t speed);
+
+// A touch on a swinging object: nothing on a solid one when `solidTest`;
+// variable 141 := `pusher`; a fast swing (|57| > 3.5) ignores the touch; a
+// slow one is pushed by the axis rule at `speed`, with sound 13 below 2.
+inline void SwingContactHandler(Self self, Self other, int32_t solidTest, int32_t pusher, int32_t axis,
+                                int32_t speed) {
+    constexpr int32_t kSolid = 33, kSwing = 57, kLastPusher = 141;
+    if (self == nullptr) return;
+    if (solidTest != 0 && EqInt(Var(self, kSolid), 1)) return;
+    SetInt(Var(self, kLastPusher), pusher);
+    const double turn = std::fabs(Var(self, kSwing).ToReal());
+    if (turn > 3.5) return;
+    if (turn < 2) vrt::Builtin_sound_play(Sound<13>().value().GetSound());
+    SwingPushDirection(self, other, axis, speed);
+}
+
+// A touch by object 649: a slow swing is pushed like any touch (pusher 2,
+// speed 8); a fast one last pushed by a player (141 is 0 or 1) knocks the
+// toucher down along the axis unless it is down already (sprite 1115).
+void SwingKnockDownHandler(Self self, Self other, int32_t axis);
+
+// A swinging object touching a walking actor (object 6's family): objects
+// 41, 162 and 392 push it whatever its speed; a slow swing pushes any other
+// actor aside; a fast one last pushed by a player strikes it down: a body
+// (object 22, or 12 under mask 4) in its place, text 1543, sound 12, the
+// score and the item unless the actor was already knocked down once.
+void SwingStrikeActorHandler(Self self, Self other, int32_t axis);
 
 // A gate passable one way: solid only for a player (object 44's first
 // instance) already past it along the axis (`axis` is x or y), unless the
