@@ -90,6 +90,7 @@ const TemplateSpec kTemplates[] = {
     {"swingcontact", "Template::SwingContact", "SwingContactHandler", "iiai"},
     {"swingknock", "Template::SwingKnockDown", "SwingKnockDownHandler", "a"},
     {"swingstrike", "Template::SwingStrikeActor", "SwingStrikeActorHandler", "a"},
+    {"bounce", "Template::ItemBounce", "ItemBounceHandler", ""},
     // A body written by hand (generated/objects/ ...): only declared here.
     {"written", "Template::Written", "", ""},
 };

@@ -86,40 +86,8 @@ void StopAtWall(Self self, Self other, bool steppedBackFirst) {
     Destroy(self);
 }
 
-enum class Axis { X, Y };
-
 void PlaySound(const ConstantRef& sound) { vrt::Builtin_sound_play(sound.value().GetSound()); }
 bool Playing(const ConstantRef& sound) { return vrt::Builtin_sound_isplaying(sound.value().GetSound()); }
-
-// The window (other) breaks into 24 shards 1.5 pixels apart along its axis,
-// thrown on in the shot's direction of travel across it, leaves its remains
-// and goes; one glass sound unless one still plays.
-void ShatterWindow(Self shot, Self window, Axis axis) {
-    if (window == nullptr) return;
-    const int32_t across = axis == Axis::X ? vrt::kVarVSpeed : vrt::kVarHSpeed;
-    SetInt(Var(window, 93), GtInt(Var(shot, across), 0) ? -1 : 1);
-    Tmp value = InstanceRef(window);
-    WithValue(value.handle(), shot, [&](Self w, Self) {
-        SetInt(Var(w, 46), 0);
-        for (int k = 0; k < 24; ++k) {
-            const double step = 1.5 * Var(w, 46).ToReal();
-            const double sx = axis == Axis::X ? X(w) + step : X(w);
-            const double sy = axis == Axis::X ? Y(w) : Y(w) + step;
-            Tmp shard = CreateAt(sx, sy, Object<54>());
-            Set(Var(w, 42), shard);
-            Self s = InstanceOf(shard);
-            const double speed = Random(5);
-            if (s != nullptr) SetReal(Var(s, vrt::kVarSpeed), speed);
-            const double spread = Random(16);
-            const double base = axis == Axis::X ? 0 : 90;
-            if (s != nullptr) SetReal(Var(s, vrt::kVarDirection), base + 90 * Var(w, 93).ToReal() - 8 + spread);
-            AddInt(Var(w, 46), 1);
-        }
-        CreateAt(X(w), Y(w), axis == Axis::X ? Object<56>() : Object<58>());
-        Destroy(w);
-        if (!Playing(Sound<22>()) && !Playing(Sound<23>())) PlaySound(Choose(2) == 0 ? Sound<22>() : Sound<23>());
-    });
-}
 
 void CountWindow(Self self, Self other) {
     Tmp count = Int(1);
@@ -139,10 +107,10 @@ void HitGlassFamily(Self self, Self other, bool player) {
         if (player) RecordPassThrough(self);
     } else if (OtherIs(other, Object<55>())) {
         if (player) CountWindow(self, other);
-        ShatterWindow(self, other, Axis::X);
+        ShatterWindow(self, other, WindowAxis::X);
     } else if (OtherIs(other, Object<57>())) {
         if (player) CountWindow(self, other);
-        ShatterWindow(self, other, Axis::Y);
+        ShatterWindow(self, other, WindowAxis::Y);
     }
 }
 
@@ -155,6 +123,33 @@ void StartShot(Self self) {
 }
 
 }  // namespace
+
+void ShatterWindow(Self shot, Self window, WindowAxis axis) {
+    if (window == nullptr) return;
+    const int32_t across = axis == WindowAxis::X ? vrt::kVarVSpeed : vrt::kVarHSpeed;
+    SetInt(Var(window, 93), GtInt(Var(shot, across), 0) ? -1 : 1);
+    Tmp value = InstanceRef(window);
+    WithValue(value.handle(), shot, [&](Self w, Self) {
+        SetInt(Var(w, 46), 0);
+        for (int k = 0; k < 24; ++k) {
+            const double step = 1.5 * Var(w, 46).ToReal();
+            const double sx = axis == WindowAxis::X ? X(w) + step : X(w);
+            const double sy = axis == WindowAxis::X ? Y(w) : Y(w) + step;
+            Tmp shard = CreateAt(sx, sy, Object<54>());
+            Set(Var(w, 42), shard);
+            Self s = InstanceOf(shard);
+            const double speed = Random(5);
+            if (s != nullptr) SetReal(Var(s, vrt::kVarSpeed), speed);
+            const double spread = Random(16);
+            const double base = axis == WindowAxis::X ? 0 : 90;
+            if (s != nullptr) SetReal(Var(s, vrt::kVarDirection), base + 90 * Var(w, 93).ToReal() - 8 + spread);
+            AddInt(Var(w, 46), 1);
+        }
+        CreateAt(X(w), Y(w), axis == WindowAxis::X ? Object<56>() : Object<58>());
+        Destroy(w);
+        if (!Playing(Sound<22>()) && !Playing(Sound<23>())) PlaySound(Choose(2) == 0 ? Sound<22>() : Sound<23>());
+    });
+}
 
 namespace handlers {
 

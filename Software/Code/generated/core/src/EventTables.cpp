@@ -45,6 +45,7 @@ const char* TemplateName(Template t) {
         case Template::SwingContact: return "SwingContactHandler";
         case Template::SwingKnockDown: return "SwingKnockDownHandler";
         case Template::SwingStrikeActor: return "SwingStrikeActorHandler";
+        case Template::ItemBounce: return "ItemBounceHandler";
         case Template::Written: break;
         case Template::None: break;
     }

@@ -53,6 +53,7 @@ enum class Template : uint8_t {
     SwingContact,
     SwingKnockDown,
     SwingStrikeActor,
+    ItemBounce,
     Written,  // a body written by hand, not a template
 };
 const char* TemplateName(Template t);

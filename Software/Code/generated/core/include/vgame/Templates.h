@@ -360,6 +360,25 @@ inline void GlobalFlagScriptHandler(Self self, Self other, StatementScript scrip
 enum class Debris : uint8_t { Scattered, ThrownBack };
 void ProjectileImpactEffects(Self projectile, int32_t debris, Debris rule);
 
+// A window (object 55 along x, 57 along y) hit by a shot or a sliding item
+// breaks into 24 shards thrown on in the toucher's direction of travel,
+// leaves its remains (56 or 58) and goes; a glass sound unless one plays.
+enum class WindowAxis : uint8_t { X, Y };
+void ShatterWindow(Self toucher, Self window, WindowAxis axis);
+
+// A sliding item bouncing off what it touches: reflected, slowed to 0.6 of
+// its speed, sound 15, variable 281 := 1.
+inline void ItemBounceHandler(Self self, Self other) {
+    constexpr int32_t kSpeed = 39;
+    if (self == nullptr) return;
+    Tmp me = InstanceRef(self);
+    Tmp them = other != nullptr ? InstanceRef(other) : Undefined();
+    vrt::Builtin_move_bounce_all(&me.handle(), &them.handle(), 0);
+    MulReal(Var(self, kSpeed), 0.6);
+    vrt::Builtin_sound_play(Sound<15>().value().GetSound());
+    SetInt(Var(self, 281), 1);
+}
+
 // A shot hitting a wall of object 191: against a solid one it moves out along
 // its own direction (at most twice its speed), bursts with debris thrown back
 // and is destroyed; a wall that is not solid lets it fly on.
