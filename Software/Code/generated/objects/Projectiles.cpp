@@ -124,30 +124,38 @@ void StartShot(Self self) {
 
 }  // namespace
 
+void ThrowWindowShards(Self window, WindowAxis axis) {
+    SetInt(Var(window, 46), 0);
+    for (int k = 0; k < 24; ++k) {
+        const double step = 1.5 * Var(window, 46).ToReal();
+        const double sx = axis == WindowAxis::X ? X(window) + step : X(window);
+        const double sy = axis == WindowAxis::X ? Y(window) : Y(window) + step;
+        Tmp shard = CreateAt(sx, sy, Object<54>());
+        Set(Var(window, 42), shard);
+        Self s = InstanceOf(shard);
+        const double speed = Random(5);
+        if (s != nullptr) SetReal(Var(s, vrt::kVarSpeed), speed);
+        const double spread = Random(16);
+        const double base = axis == WindowAxis::X ? 0 : 90;
+        if (s != nullptr) SetReal(Var(s, vrt::kVarDirection), base + 90 * Var(window, 93).ToReal() - 8 + spread);
+        AddInt(Var(window, 46), 1);
+    }
+    CreateAt(X(window), Y(window), axis == WindowAxis::X ? Object<56>() : Object<58>());
+}
+
+void PlayGlassSound() {
+    if (!Playing(Sound<22>()) && !Playing(Sound<23>())) PlaySound(Choose(2) == 0 ? Sound<22>() : Sound<23>());
+}
+
 void ShatterWindow(Self shot, Self window, WindowAxis axis) {
     if (window == nullptr) return;
     const int32_t across = axis == WindowAxis::X ? vrt::kVarVSpeed : vrt::kVarHSpeed;
     SetInt(Var(window, 93), GtInt(Var(shot, across), 0) ? -1 : 1);
     Tmp value = InstanceRef(window);
     WithValue(value.handle(), shot, [&](Self w, Self) {
-        SetInt(Var(w, 46), 0);
-        for (int k = 0; k < 24; ++k) {
-            const double step = 1.5 * Var(w, 46).ToReal();
-            const double sx = axis == WindowAxis::X ? X(w) + step : X(w);
-            const double sy = axis == WindowAxis::X ? Y(w) : Y(w) + step;
-            Tmp shard = CreateAt(sx, sy, Object<54>());
-            Set(Var(w, 42), shard);
-            Self s = InstanceOf(shard);
-            const double speed = Random(5);
-            if (s != nullptr) SetReal(Var(s, vrt::kVarSpeed), speed);
-            const double spread = Random(16);
-            const double base = axis == WindowAxis::X ? 0 : 90;
-            if (s != nullptr) SetReal(Var(s, vrt::kVarDirection), base + 90 * Var(w, 93).ToReal() - 8 + spread);
-            AddInt(Var(w, 46), 1);
-        }
-        CreateAt(X(w), Y(w), axis == WindowAxis::X ? Object<56>() : Object<58>());
+        ThrowWindowShards(w, axis);
         Destroy(w);
-        if (!Playing(Sound<22>()) && !Playing(Sound<23>())) PlaySound(Choose(2) == 0 ? Sound<22>() : Sound<23>());
+        PlayGlassSound();
     });
 }
 

@@ -365,6 +365,12 @@ void ProjectileImpactEffects(Self projectile, int32_t debris, Debris rule);
 // leaves its remains (56 or 58) and goes; a glass sound unless one plays.
 enum class WindowAxis : uint8_t { X, Y };
 void ShatterWindow(Self toucher, Self window, WindowAxis axis);
+// Its steps, shared with the player's own window breaking: variable 46 counts
+// 24 shards of object 54, 1.5 pixels apart along the axis, thrown within 8
+// degrees of the side variable 93 gives, then the remains; and the glass
+// sound (22 or 23) unless one still plays.
+void ThrowWindowShards(Self window, WindowAxis axis);
+void PlayGlassSound();
 
 // A sliding item bouncing off what it touches: reflected, slowed to 0.6 of
 // its speed, sound 15, variable 281 := 1.
