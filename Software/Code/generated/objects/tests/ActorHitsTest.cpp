@@ -24,7 +24,7 @@ protected:
         ASSERT_TRUE(world.SetGlobal(616, "9"));
         ASSERT_TRUE(world.SetGlobal(48, "1"));
         ASSERT_TRUE(world.SetGlobal(58, "0"));
-        Global(575).AssignList(vrt::ValueList::Create());
+        FreshMessages();
     }
     Self Actor(int object, int sprite, int spare, double x = 200, double y = 200) {
         Self a = Make("actor" + std::to_string(++made), object, x, y, sprite);
@@ -43,8 +43,8 @@ protected:
         vrt::ValueList* list = Global(575).GetList();
         for (int32_t i = 0; list != nullptr && i < static_cast<int32_t>(vrt::ValueList::Size(list)); ++i) {
             Tmp at = Int(i);
-            ValueHandle v = vrt::ValueList::Get(list, at);
-            out.push_back(TestWorld::Show(*v.value));
+            Tmp v(vrt::ValueList::Get(list, at));  // a counted copy, released here
+            out.push_back(TestWorld::Show(v));
         }
         return out;
     }
@@ -120,7 +120,7 @@ TEST_F(ActorHits, ScoreTextsAndTheSilentKill) {
         ASSERT_TRUE(world.SetGlobal(48, std::to_string(c.multiplier)));
         for (int slot : {105, 130, 576, 578, 582, 583, 608, 76}) Fresh(slot, 0);
         Fresh(616, 9);
-        Global(575).AssignList(vrt::ValueList::Create());
+        FreshMessages();
         StubTrace().clear();
         Self a = Actor(6, c.sprite, 5, 200, 200);
         Shot(204, 200);
@@ -249,7 +249,7 @@ TEST_F(ActorHits, ObjectFortyOne) {
         EXPECT_EQ(Messages().front(), "string \"T1518\"");
         for (const ConstantRef& o : {Object<8>(), Object<12>(), Object<13>(), Object<15>(), Object<24>()})
             for (Self s : All(o)) Destroy(s);
-        Global(575).AssignList(vrt::ValueList::Create());
+        FreshMessages();
     }
 }
 

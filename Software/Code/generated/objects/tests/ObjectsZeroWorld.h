@@ -19,6 +19,7 @@
 #include "vrt/CollisionManager.h"
 #include "vrt/Host.h"
 #include "vrt/Neighbours.h"
+#include "vrt/ValueList.h"
 
 namespace vgame_test {
 
@@ -51,6 +52,7 @@ protected:
         StubTrace().clear();
     }
     void TearDown() override {
+        DropMessages();
         for (int32_t id : bodies) {
             Self s = vrt::Host().FindInstanceTable(id);
             if (s != nullptr && s->GetRecord() != nullptr && s->GetRecord()->collisionBody != nullptr)
@@ -59,6 +61,15 @@ protected:
         vrt::SetCollisionManager(previousManager);
         vrt::Install(previousService);
         ClearStubResults();
+    }
+    // A new, empty message list in global 575; the values of the list it
+    // replaces are released (a list does not release them by itself).
+    void FreshMessages() {
+        DropMessages();
+        Global(575).AssignList(vrt::ValueList::Create());
+    }
+    void DropMessages() {
+        if (vrt::ValueList* old = Global(575).GetList()) vrt::ValueList::DestroyNodes(old);
     }
     // An instance with a 16 x 16 collision box showing `sprite`.
     Self Make(const std::string& name, int object, double x, double y, int sprite = 1) {

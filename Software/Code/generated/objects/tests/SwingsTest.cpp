@@ -169,7 +169,7 @@ TEST_F(Swings, StrikeOnActors) {
         ASSERT_TRUE(world.SetGlobal(48, "1"));
         ASSERT_TRUE(world.SetGlobal(105, "0"));
         ASSERT_TRUE(world.SetGlobal(76, "0"));
-        Global(575).AssignList(vrt::ValueList::Create());
+        FreshMessages();
         Self leaf = Leaf(c.leaf, c.swing, 1);
         Self actor = Toucher(c.actorObject, 290, 290);
         SetInt(Var(actor, vrt::kVarSolid), 0);
