@@ -87,6 +87,12 @@ const TemplateSpec kTemplates[] = {
     {"stamp", "Template::SurfaceStampStep", "SurfaceStampStepHandler", "i"},
     {"flagscript", "Template::GlobalFlagScript", "GlobalFlagScriptHandler", "s"},
     {"gate", "Template::OneWayGate", "OneWayGateHandler", "ia"},
+    {"wallimpact", "Template::WallImpactCollision", "WallImpactCollisionHandler", ""},
+    {"swingpush", "Template::SwingPushCollision", "SwingPushCollisionHandler", "iii"},
+    {"swingcontact", "Template::SwingContact", "SwingContactHandler", "iiai"},
+    {"swingknock", "Template::SwingKnockDown", "SwingKnockDownHandler", "a"},
+    {"swingstrike", "Template::SwingStrikeActor", "SwingStrikeActorHandler", "a"},
+    {"bounce", "Template::ItemBounce", "ItemBounceHandler", ""},
     // A body written by hand (generated/objects/ ...): only declared here.
     {"written", "Template::Written", "", ""},
 };

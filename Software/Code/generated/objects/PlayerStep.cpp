@@ -8,6 +8,7 @@
 
 #include "vgame/CreationCode.h"
 #include "vgame/Scripts.h"
+#include "vgame/Templates.h"
 #include "vrt/BuiltinsInput.h"
 #include "vrt/BuiltinsMaths.h"
 #include "vrt/BuiltinsSound.h"
@@ -185,29 +186,10 @@ void BreakWindows(Self player, bool horizontal, int32_t shake) {
         Tmp from = Field(Global(42), horizontal ? 135 : 139);
         const double edge = (horizontal ? Y(window) : X(window)) + 2;
         SetInt(Var(window, 93), LtReal(from, edge) ? -1 : 1);
-        SetInt(Var(window, 46), 0);
-        for (int k = 0; k < 24; ++k) {
-            const double i = Var(window, 46).ToReal();
-            const double sx = horizontal ? X(window) + 1.5 * i : X(window);
-            const double sy = horizontal ? Y(window) : Y(window) + 1.5 * i;
-            Tmp shard = CreateAt(sx, sy, Object<54>());
-            Set(Var(window, 42), shard);
-            Self s = InstanceOf(shard);
-            const double speed = Random(5);
-            if (s != nullptr) SetReal(Var(s, vrt::kVarSpeed), speed);
-            const double r = Random(16);
-            const double side = Var(window, 93).ToReal();
-            const double direction = horizontal ? 90 * side - 8 + r : 90 + 90 * side - 8 + r;
-            if (s != nullptr) SetReal(Var(s, vrt::kVarDirection), direction);
-            AddInt(Var(window, 46), 1);
-        }
-        CreateAt(X(window), Y(window), horizontal ? Object<56>() : Object<58>());
+        ThrowWindowShards(window, horizontal ? WindowAxis::X : WindowAxis::Y);
         SetInt(Global(70), shake);
         Destroy(window);
-        vrt::SoundHandle* glass22 = Sound<22>().value().GetSound();
-        vrt::SoundHandle* glass23 = Sound<23>().value().GetSound();
-        if (!vrt::Builtin_sound_isplaying(glass22) && !vrt::Builtin_sound_isplaying(glass23))
-            vrt::Builtin_sound_play(Choose(2) == 0 ? glass22 : glass23);
+        PlayGlassSound();
     });
 }
 

@@ -40,6 +40,12 @@ const char* TemplateName(Template t) {
         case Template::SurfaceStampStep: return "SurfaceStampStepHandler";
         case Template::GlobalFlagScript: return "GlobalFlagScriptHandler";
         case Template::OneWayGate: return "OneWayGateHandler";
+        case Template::WallImpactCollision: return "WallImpactCollisionHandler";
+        case Template::SwingPushCollision: return "SwingPushCollisionHandler";
+        case Template::SwingContact: return "SwingContactHandler";
+        case Template::SwingKnockDown: return "SwingKnockDownHandler";
+        case Template::SwingStrikeActor: return "SwingStrikeActorHandler";
+        case Template::ItemBounce: return "ItemBounceHandler";
         case Template::Written: break;
         case Template::None: break;
     }

@@ -291,7 +291,8 @@ TEST_F(KillProducts, ShadowedSpritesDrawTheShadowAtTheirOffsetThenTheSprite) {
     };
     const Case cases[] = {
         {12, "sprite 5", {"draw sprite 5 frame 0 at 101 51 colour 000000 alpha 0.5", "draw sprite 5 frame 0 at 100 50"}},
-        {21, "sprite 5", {"draw sprite 5 frame 0 at 102 53 colour 000000 alpha 0.5", "draw sprite 5 frame 0 at 100 50"}},
+        // Object 21's create moves the leaf 5 pixels right of where it is made.
+        {21, "sprite 5", {"draw sprite 5 frame 0 at 107 53 colour 000000 alpha 0.5", "draw sprite 5 frame 0 at 105 50"}},
         {57, "sprite 5", {"draw sprite 5 frame 0 at 102 53 colour 000000 alpha 0.5", "draw sprite 5 frame 0 at 100 50"}},
         {424, "sprite 5", {"draw sprite 5 frame 0 at 101 51 colour 000000 alpha 0.5", "draw sprite 5 frame 0 at 100 50"}},
         {22, "-1", {}},

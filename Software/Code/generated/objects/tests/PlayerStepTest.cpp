@@ -1,6 +1,8 @@
 // The player character's step handler on a world with a real collision
 // manager (16 x 16 boxes): early ends, the room-clear flag, the proximity
 // code, the camera, and the strike's touch, shield and scoring rows.
+#include "ObjectsZeroWorld.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,20 +24,12 @@ using namespace vgame;
 
 constexpr int kStep = 3;
 
-int Count(const ConstantRef& object) {
-    int n = 0;
-    WithObject(object, nullptr, [&](Self, Self) { ++n; });
-    return n;
-}
+using vgame_test::Count;
 
-class PlayerStep : public ::testing::Test {
+class PlayerStep : public vgame_test::ObjectsZeroWorld {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(world.EnterRoom(12));
-        collisions = std::make_unique<vrt::CollisionManager>();
-        collisions->SetUpRoomGrid(1280, 720, 64, 64);
-        previousService = vrt::Install(static_cast<vrt::CollisionService*>(collisions.get()));
-        previousManager = vrt::SetCollisionManager(collisions.get());
+        ObjectsZeroWorld::SetUp();
         player = Make("player", 0, 100, 100, 18);  // a probe-1 attack sprite
         SetInt(Var(player, 43), 0);                 // facing right
         ASSERT_TRUE(world.SetGlobal(19, "0"));
@@ -43,35 +37,8 @@ protected:
         ASSERT_TRUE(world.SetGlobal(76, "0"));
         StubTrace().clear();
     }
-    void TearDown() override {
-        // Only instances still alive are looked at: a killed one's table may
-        // be back in its pool.
-        for (int32_t id : bodies) {
-            Self s = vrt::Host().FindInstanceTable(id);
-            if (s != nullptr && s->GetRecord() != nullptr && s->GetRecord()->collisionBody != nullptr)
-                collisions->ReleaseBody(static_cast<vrt::CollisionBody*>(s->GetRecord()->collisionBody));
-        }
-        vrt::SetCollisionManager(previousManager);
-        vrt::Install(previousService);
-        ClearStubResults();
-    }
-    // An instance with a 16 x 16 collision box showing `sprite`.
-    Self Make(const std::string& name, int object, double x, double y, int sprite) {
-        Self s = world.Create(name, object, x, y);
-        EXPECT_NE(s, nullptr);
-        if (s == nullptr) return nullptr;
-        world.SetVariable(name, 7, "sprite " + std::to_string(sprite));
-        collisions->RegisterBody(s->GetRecord());
-        bodies.push_back(s->GetId());
-        return s;
-    }
     void Step() { ASSERT_TRUE(world.FireEvent("player", kStep, 0)); }
 
-    TestWorld world;
-    std::unique_ptr<vrt::CollisionManager> collisions;
-    vrt::CollisionService* previousService = nullptr;
-    vrt::CollisionManager* previousManager = nullptr;
-    std::vector<int32_t> bodies;
     Self player = nullptr;
 };
 

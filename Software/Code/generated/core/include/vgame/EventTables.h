@@ -48,6 +48,12 @@ enum class Template : uint8_t {
     SurfaceStampStep,
     GlobalFlagScript,
     OneWayGate,
+    WallImpactCollision,
+    SwingPushCollision,
+    SwingContact,
+    SwingKnockDown,
+    SwingStrikeActor,
+    ItemBounce,
     Written,  // a body written by hand, not a template
 };
 const char* TemplateName(Template t);

@@ -2,6 +2,7 @@
 // own function (its own table entry and name); it calls the body here.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 
 #include "vgame/Constants.h"
@@ -10,6 +11,7 @@
 #include "vrt/BuiltinsInstances.h"
 #include "vrt/BuiltinsMaths.h"
 #include "vrt/BuiltinsNative.h"
+#include "vrt/BuiltinsSound.h"
 #include "vrt/CollisionBuiltins.h"
 #include "vrt/Simulation.h"
 #include "vrt/SpriteDraw.h"
@@ -350,6 +352,101 @@ inline void SurfaceStampStepHandler(Self self, Self other, int32_t shadow) {
 inline void GlobalFlagScriptHandler(Self self, Self other, StatementScript script) {
     if (EqInt(Global(19), 1)) RunScript(script, self, other);
 }
+
+// The burst every projectile hit leaves 14 pixels ahead of the shot along its
+// direction: a flash (object 17) and a puff (object 18), then `debris` pieces
+// of object 36, scattered all round or thrown back within 40 degrees of
+// straight back. Written with the projectiles' handlers.
+enum class Debris : uint8_t { Scattered, ThrownBack };
+void ProjectileImpactEffects(Self projectile, int32_t debris, Debris rule);
+
+// A window (object 55 along x, 57 along y) hit by a shot or a sliding item
+// breaks into 24 shards thrown on in the toucher's direction of travel,
+// leaves its remains (56 or 58) and goes; a glass sound unless one plays.
+enum class WindowAxis : uint8_t { X, Y };
+void ShatterWindow(Self toucher, Self window, WindowAxis axis);
+// Its steps, shared with the player's own window breaking: variable 46 counts
+// 24 shards of object 54, 1.5 pixels apart along the axis, thrown within 8
+// degrees of the side variable 93 gives, then the remains; and the glass
+// sound (22 or 23) unless one still plays.
+void ThrowWindowShards(Self window, WindowAxis axis);
+void PlayGlassSound();
+
+// A sliding item bouncing off what it touches: reflected, slowed to 0.6 of
+// its speed, sound 15, variable 281 := 1.
+inline void ItemBounceHandler(Self self, Self other) {
+    constexpr int32_t kSpeed = 39;
+    if (self == nullptr) return;
+    Tmp me = InstanceRef(self);
+    Tmp them = other != nullptr ? InstanceRef(other) : Undefined();
+    vrt::Builtin_move_bounce_all(&me.handle(), &them.handle(), 0);
+    MulReal(Var(self, kSpeed), 0.6);
+    vrt::Builtin_sound_play(Sound<15>().value().GetSound());
+    SetInt(Var(self, 281), 1);
+}
+
+// A shot hitting a wall of object 191: against a solid one it moves out along
+// its own direction (at most twice its speed), bursts with debris thrown back
+// and is destroyed; a wall that is not solid lets it fly on.
+inline void WallImpactCollisionHandler(Self self, Self other) {
+    constexpr int32_t kSolid = 33, kDirection = 38, kSpeed = 39;
+    if (self == nullptr || other == nullptr || !EqInt(Var(other, kSolid), 1)) return;
+    Tmp me = InstanceRef(self);
+    Tmp them = InstanceRef(other);
+    vrt::Builtin_move_outside_solid(&me.handle(), &them.handle(), Var(self, kDirection).ToReal(),
+                                    2 * Var(self, kSpeed).ToReal());
+    ProjectileImpactEffects(self, 4, Debris::ThrownBack);
+    vrt::Builtin_instance_destroy(me.handle());
+}
+
+// A shot hitting a swinging object: the burst without debris, the shot
+// destroyed (still readable here), and a swing that is not solid and turns
+// slower than 8 either way pushed by `sign` x 0.2 x the shot's `motion`
+// (hspeed or vspeed); past 3.5 (signed) it records `pusher` in variable 141.
+inline void SwingPushCollisionHandler(Self self, Self other, int32_t motion, int32_t sign, int32_t pusher) {
+    constexpr int32_t kSolid = 33, kSwing = 57, kLastPusher = 141;
+    if (self == nullptr) return;
+    ProjectileImpactEffects(self, 0, Debris::Scattered);
+    Tmp me = InstanceRef(self);
+    vrt::Builtin_instance_destroy(me.handle());
+    if (other == nullptr || EqInt(Var(other, kSolid), 1)) return;
+    if (!(std::fabs(Var(other, kSwing).ToReal()) < 8)) return;
+    Tmp push = Box(TimesReal(Var(self, motion), sign * 0.2));
+    Add(Var(other, kSwing), push);
+    if (GtReal(Var(other, kSwing), 3.5)) SetInt(Var(other, kLastPusher), pusher);
+}
+
+// The sign of a swinging object's new angular speed (variable 57 := +S or
+// -S) from where the toucher (other) is: `axis` 36 is the x-axis rule of
+// object 21, 37 the y-axis rule of object 31. Written with the swings.
+void SwingPushDirection(Self self, Self other, int32_t axis, int32_t speed);
+
+// A touch on a swinging object: nothing on a solid one when `solidTest`;
+// variable 141 := `pusher`; a fast swing (|57| > 3.5) ignores the touch; a
+// slow one is pushed by the axis rule at `speed`, with sound 13 below 2.
+inline void SwingContactHandler(Self self, Self other, int32_t solidTest, int32_t pusher, int32_t axis,
+                                int32_t speed) {
+    constexpr int32_t kSolid = 33, kSwing = 57, kLastPusher = 141;
+    if (self == nullptr) return;
+    if (solidTest != 0 && EqInt(Var(self, kSolid), 1)) return;
+    SetInt(Var(self, kLastPusher), pusher);
+    const double turn = std::fabs(Var(self, kSwing).ToReal());
+    if (turn > 3.5) return;
+    if (turn < 2) vrt::Builtin_sound_play(Sound<13>().value().GetSound());
+    SwingPushDirection(self, other, axis, speed);
+}
+
+// A touch by object 649: a slow swing is pushed like any touch (pusher 2,
+// speed 8); a fast one last pushed by a player (141 is 0 or 1) knocks the
+// toucher down along the axis unless it is down already (sprite 1115).
+void SwingKnockDownHandler(Self self, Self other, int32_t axis);
+
+// A swinging object touching a walking actor (object 6's family): objects
+// 41, 162 and 392 push it whatever its speed; a slow swing pushes any other
+// actor aside; a fast one last pushed by a player strikes it down: a body
+// (object 22, or 12 under mask 4) in its place, text 1543, sound 12, the
+// score and the item unless the actor was already knocked down once.
+void SwingStrikeActorHandler(Self self, Self other, int32_t axis);
 
 // A gate passable one way: solid only for a player (object 44's first
 // instance) already past it along the axis (`axis` is x or y), unless the

@@ -1,0 +1,186 @@
+// The children of the grid-path actor with handlers of their own: the
+// creates of objects 28, 30, 37, 40 and 41, object 30's idle alarm, the room
+// start of 37 and 40 (a sprite chosen from four), their animation end (the
+// transition sprites ending in their partners, mirrored), and the animation
+// end of 28 and 30, which is object 6's.
+#include "vgame/Constants.h"
+#include "vgame/PlayerHelpers.h"
+#include "vgame/Scripts.h"
+#include "vrt/BuiltinsMaths.h"
+#include "vrt/CollisionBuiltins.h"
+
+namespace vgame {
+namespace handlers {
+
+void Object6_AnimationEnd(Self self, Self other);
+void Object28_Create(Self self, Self other);
+void Object30_Create(Self self, Self other);
+void Object37_Create(Self self, Self other);
+void Object40_Create(Self self, Self other);
+void Object41_Create(Self self, Self other);
+void Object30_Alarm0(Self self, Self other);
+void Object37_RoomStart(Self self, Self other);
+void Object40_RoomStart(Self self, Self other);
+void Object37_AnimationEnd(Self self, Self other);
+void Object40_AnimationEnd(Self self, Self other);
+void Object28_AnimationEnd(Self self, Self other);
+void Object30_AnimationEnd(Self self, Self other);
+
+}  // namespace handlers
+
+namespace {
+
+void Alarm0(Self self, double steps) {
+    Tmp alarm = Element(Var(self, vrt::kVarAlarm), 0u);
+    SetReal(alarm, steps);
+}
+void Alarm0(Self self, int32_t steps) {
+    Tmp alarm = Element(Var(self, vrt::kVarAlarm), 0u);
+    SetInt(alarm, steps);
+}
+
+void StillAtRandomFrame(Self self) {
+    SetInt(Var(self, vrt::kVarImageSpeed), 0);
+    SetReal(Var(self, vrt::kVarImageIndex), Random(1000));
+}
+void Walking(Self self) {
+    SetInt(Var(self, vrt::kVarSpeed), 1);
+    SetReal(Var(self, vrt::kVarImageSpeed), 0.1);
+}
+void SpareHits(Self self) { SetInt(Var(self, 88), vrt::Builtin_round(Random(1))); }
+void Alertness(Self self) { SetInt(Var(self, 97), vrt::Builtin_floor(Random(30))); }
+
+// Variables 49 := 24, 51 := 0, 13 := `alert`, 77 := 0, then the spawn point.
+void Defaults(Self self, int32_t alert) {
+    SetInt(Var(self, 49), 24);
+    SetInt(Var(self, 51), 0);
+    SetInt(Var(self, 13), alert);
+    SetInt(Var(self, 77), 0);
+    Set(Var(self, 127), Var(self, vrt::kVarX));
+    Set(Var(self, 195), Var(self, vrt::kVarY));
+}
+
+// Variable 169 := a new empty path, with the two calls that do nothing here.
+void OwnPath(Self self) {
+    Tmp path;
+    vrt::Builtin_path_add(&path.handle());
+    Set(Var(self, 169), path);
+    vrt::EmptyBuiltin06(path->GetPath(), 1);
+    vrt::EmptyBuiltin07(path->GetPath(), 2);
+}
+
+void ChooseStandingSprite(Self self) {
+    const int32_t pick = Choose(4);
+    const ConstantRef sprites[] = {Sprite<111>(), Sprite<110>(), Sprite<60>(), Sprite<112>()};
+    Set(Var(self, vrt::kVarSpriteIndex), sprites[pick]);
+    SetInt(Var(self, 49), 0);
+}
+
+// A transition sprite ends in its partner, mirrored vertically; then the
+// follow-up rule of the family.
+void TransitionEnd(Self self, Self other) {
+    SetInt(Var(self, 148), 0);
+    const ConstantRef from[] = {Sprite<117>(), Sprite<116>(), Sprite<118>(), Sprite<115>()};
+    const ConstantRef to[] = {Sprite<111>(), Sprite<110>(), Sprite<112>(), Sprite<60>()};
+    for (int k = 0; k < 4; ++k) {
+        if (!Equal(Var(self, vrt::kVarSpriteIndex), from[k])) continue;
+        Set(Var(self, vrt::kVarSpriteIndex), to[k]);
+        SetInt(Var(self, 148), 1);
+    }
+    if (EqInt(Var(self, 148), 1)) {
+        SetInt(Var(self, vrt::kVarImageSpeed), 0);
+        Tmp flipped = Box(Negate(Var(self, vrt::kVarImageYScale)));
+        Set(Var(self, vrt::kVarImageYScale), flipped);
+    }
+    handlers::Object6_AnimationEnd(self, other);
+}
+
+}  // namespace
+
+namespace handlers {
+
+void Object28_Create(Self self, Self other) {
+    RunScript(scripts::InitFamilyMember28, self, other);
+    StillAtRandomFrame(self);
+    Walking(self);
+    SpareHits(self);
+    Alertness(self);
+    Defaults(self, 13);
+    SetInt(Var(self, 170), 0);
+    Set(Var(self, 30), Var(self, vrt::kVarDirection));
+    SetInt(Var(self, 70), 0);
+}
+
+void Object30_Create(Self self, Self other) {
+    RunScript(scripts::InitFamilyMember30, self, other);
+    StillAtRandomFrame(self);
+    SetReal(Var(self, 30), Random(360));
+    Set(Var(self, vrt::kVarDirection), Var(self, 30));
+    Alarm0(self, Random(120) + 120);
+    SpareHits(self);
+    Alertness(self);
+    Defaults(self, 13);
+    SetInt(Var(self, 170), 0);
+    SetInt(Var(self, 70), 0);
+}
+
+void Object37_Create(Self self, Self other) {
+    RunScript(scripts::InitFamilyMember37, self, other);
+    StillAtRandomFrame(self);
+    Walking(self);
+    SpareHits(self);
+    OwnPath(self);
+    Alertness(self);
+    Defaults(self, 0);
+    SetInt(Var(self, 365), 0);
+    SetInt(Var(self, 170), 0);
+    Set(Var(self, 312), Var(self, vrt::kVarSpriteIndex));
+}
+
+void Object40_Create(Self self, Self other) {
+    RunScript(scripts::InitFamilyInstanceState, self, other);
+    StillAtRandomFrame(self);
+    SetInt(Var(self, vrt::kVarImageSpeed), 0);
+    SpareHits(self);
+    SetReal(Var(self, vrt::kVarDirection), Random(360));
+    OwnPath(self);
+    Alertness(self);
+    Defaults(self, 0);
+    SetInt(Var(self, 170), 0);
+    Set(Var(self, 312), Var(self, vrt::kVarSpriteIndex));
+}
+
+void Object41_Create(Self self, Self other) {
+    RunScript(scripts::InitFamilyMember41, self, other);
+    StillAtRandomFrame(self);
+    Walking(self);
+    SpareHits(self);
+    Alertness(self);
+    Defaults(self, 13);
+    SetInt(Var(self, 365), 0);
+    SetInt(Var(self, 93), 1);
+    SetInt(Var(self, 346), 0);
+}
+
+void Object30_Alarm0(Self self, Self) {
+    if (GtInt(Var(self, vrt::kVarPathIndex), 0)) {
+        Alarm0(self, 5);
+        return;
+    }
+    if (EqInt(Var(self, 51), 1)) {
+        Alarm0(self, 5);
+        return;
+    }
+    Alarm0(self, Random(120) + 120);
+    SetInt(Var(self, vrt::kVarImageAngle), 90 * vrt::Builtin_floor(Random(4)));
+}
+
+void Object37_RoomStart(Self self, Self) { ChooseStandingSprite(self); }
+void Object40_RoomStart(Self self, Self) { ChooseStandingSprite(self); }
+void Object37_AnimationEnd(Self self, Self other) { TransitionEnd(self, other); }
+void Object40_AnimationEnd(Self self, Self other) { TransitionEnd(self, other); }
+void Object28_AnimationEnd(Self self, Self other) { Object6_AnimationEnd(self, other); }
+void Object30_AnimationEnd(Self self, Self other) { Object6_AnimationEnd(self, other); }
+
+}  // namespace handlers
+}  // namespace vgame

@@ -1,0 +1,191 @@
+// The player figures' own events against other objects: the target lock of
+// the middle button (object 0) and the hit by a hostile shot, object 25, that
+// the moving player (object 0) and the stationary one (object 43) share: the
+// wall test, the sweep of every shot touching the enlarged figure, the three
+// sprays, the death test, the body and (object 0 only) object 211.
+#include "HitSprays.h"
+#include "PlayerStep.h"
+
+#include <cmath>
+
+#include "vgame/Scripts.h"
+#include "vrt/BuiltinsMaths.h"
+
+namespace vgame {
+namespace handlers {
+
+void Object0_Mouse55(Self self, Self other);
+void Object0_Collision25(Self self, Self other);
+void Object43_Collision25(Self self, Self other);
+
+}  // namespace handlers
+
+namespace {
+
+using namespace hits;
+
+constexpr int32_t kLock = 20;
+constexpr int32_t kNoLock = -1234;
+
+// The x and y of the aim point (globals 118 and 113).
+double AimX() { return Global(118).ToReal(); }
+double AimY() { return Global(113).ToReal(); }
+
+// The point d pixels from self in the hit's direction.
+double AheadX(Self self, double d) { return X(self) + vrt::Builtin_lengthdir_x(d, Var(self, kHitDirection).ToReal()); }
+double AheadY(Self self, double d) { return Y(self) + vrt::Builtin_lengthdir_y(d, Var(self, kHitDirection).ToReal()); }
+
+// Which of the two figures' differences a hit follows.
+struct HitRules {
+    bool marksGlobal70;  // global 70 := 10 first
+    bool leavesEffect;   // object 211 beside the body
+};
+
+// The wall test, run with the shot as self: a shot inside a wall is moved
+// back to contact; the hit counts only if it then still touches a player.
+bool ShotCounts(Self figure, Self shot) {
+    if (shot == nullptr) return true;
+    if (!PlaceMeeting(shot, figure, X(shot), Y(shot), Object<9>().handle())) return true;
+    const double back = Var(shot, vrt::kVarDirection).ToReal() - 180;
+    const double reach = Var(shot, vrt::kVarSpeed).ToReal() * 2;
+    MoveContactSolid(shot, figure, back, reach);
+    return PlaceMeeting(shot, figure, X(shot), Y(shot), Object<44>().handle());
+}
+
+// Death test and the body: more than one shot, else an even draw, else no
+// spare hit left.
+void DeathTest(Self self, const HitRules& rules) {
+    if (!DiesOfHit(self)) return;
+    Tmp made = CreateAt(X(self), Y(self), Object<26>());
+    Set(Var(self, 42), made);
+    Self body = InstanceOf(made);
+    if (body != nullptr) Set(Var(body, vrt::kVarSpriteIndex), GtInt(Var(self, kShotsTaken), 1) ? Sprite<49>() : Sprite<124>());
+    const int32_t frame = vrt::Builtin_floor(Random(4));
+    if (body != nullptr) {
+        SetInt(Var(body, vrt::kVarImageIndex), frame);
+        Set(Var(body, vrt::kVarDirection), Var(self, kHitDirection));
+    }
+    const double speed = Random(1) + 1.5 + Var(self, kShotsTaken).ToReal() * 0.15;
+    if (body != nullptr) {
+        SetReal(Var(body, vrt::kVarSpeed), speed);
+        Set(Var(body, vrt::kVarImageAngle), Var(body, vrt::kVarDirection));
+    }
+    if (rules.leavesEffect) {
+        Tmp effect = CreateAt(AheadX(self, 24), AheadY(self, 24), Object<211>());
+        Set(Var(self, 42), effect);
+        Self e = InstanceOf(effect);
+        const double spread = Random(80);
+        if (e != nullptr) SetReal(Var(e, vrt::kVarDirection), Var(self, kHitDirection).ToReal() - 40 + spread);
+        const double pace = Random(1) + 1.5;
+        if (e != nullptr) SetReal(Var(e, vrt::kVarSpeed), pace);
+    }
+    Destroy(self);
+}
+
+void HitByShot(Self self, Self other, const HitRules& rules) {
+    if (rules.marksGlobal70) SetInt(Global(70), 10);
+    if (!ShotCounts(self, other)) return;
+    Set(Global(kHitFigure), Var(self, vrt::kVarId));
+    SetReal(Var(self, vrt::kVarImageXScale), 1.5);
+    SetReal(Var(self, vrt::kVarImageYScale), 1.5);
+    SetInt(Var(self, kShotsTaken), 0);
+    SubInt(Var(self, kSpareHits), 1);
+    SweepShots(self, Object<25>(), false);
+    SetInt(Var(self, vrt::kVarImageXScale), 1);
+    SetInt(Var(self, vrt::kVarImageYScale), 1);
+    if (other != nullptr) Set(Var(self, kHitDirection), Var(other, vrt::kVarDirection));
+    SetInt(Var(self, 56), 0);
+    Sprays(self);
+    DeathTest(self, rules);
+}
+
+}  // namespace
+
+namespace hits {
+
+void SweepShots(Self figure, const ConstantRef& shots, bool piercingSurvives) {
+    WithObject(shots, figure, [&](Self shot, Self) {
+        if (!PlaceMeeting(shot, figure, X(shot), Y(shot), GlobalHandle(kHitFigure))) return;
+        Tmp created = CreateAt(X(shot), Y(shot), Object<13>());
+        Set(Var(shot, 42), created);
+        Self piece = InstanceOf(created);
+        const double turn = Random(10);
+        if (piece != nullptr) {
+            SetReal(Var(piece, vrt::kVarDirection), Var(shot, vrt::kVarDirection).ToReal() - 170 + turn);
+            SetInt(Var(piece, vrt::kVarSpeed), 1);
+            Set(Var(piece, vrt::kVarImageAngle), Var(piece, vrt::kVarDirection));
+        }
+        const double scale = 0.8 + Random(0.2);
+        if (piece != nullptr) {
+            SetReal(Var(piece, vrt::kVarImageXScale), scale);
+            Set(Var(piece, vrt::kVarImageYScale), Var(piece, vrt::kVarImageXScale));
+        }
+        if (!piercingSurvives || EqInt(Var(shot, 184), 0)) Destroy(shot);
+        Self hit = InstanceOf(Global(kHitFigure));
+        if (hit != nullptr) AddInt(Var(hit, kShotsTaken), 1);
+    });
+}
+
+void Sprays(Self self) {
+    using player_step::Burst;
+    const ConstantRef small = Object<15>(), large = Object<13>();
+    const Burst first{&small, 8, 1.0, 2, 4, 1}, second{&small, 8, 1.0, 1, 5, 2}, third{&large, 16, 1.2, 2, 1, 3};
+    Tmp twice = Box(TimesInt(Var(self, kShotsTaken), 2));
+    for (int32_t k = 0; IntLt(k, twice); ++k) player_step::BurstPass(self, first);
+    // The bound is a fresh 1 + random(taken) before every pass; a draw is
+    // below its argument, so the spray ends after at most taken + 1 passes.
+    for (int32_t k = 0; k < 1 + RandomOf(Var(self, kShotsTaken)); ++k) player_step::BurstPass(self, second);
+    if (GtInt(Var(self, kShotsTaken), 0)) {
+        int32_t done = 0;
+        do {
+            player_step::BurstPass(self, third);
+            ++done;
+        } while (IntLt(done, Var(self, kShotsTaken)));
+    }
+}
+
+bool DiesOfHit(Self figure) {
+    return GtInt(Var(figure, kShotsTaken), 1) || std::floor(Random(1) + 0.5) != 0 || LtInt(Var(figure, kSpareHits), 0);
+}
+
+}  // namespace hits
+
+namespace handlers {
+
+// The middle button: a live lock is released; otherwise the figure, moved to
+// the aim point at double scale, searches the six target objects in order.
+void Object0_Mouse55(Self self, Self other) {
+    if (Exists(GlobalHandle(kLock))) {
+        RunScript(scripts::PlayFixedSound, self, other);
+        SetInt(Global(kLock), kNoLock);
+        return;
+    }
+    Set(Var(self, 139), Var(self, vrt::kVarX));
+    Set(Var(self, 135), Var(self, vrt::kVarY));
+    Set(Var(self, vrt::kVarX), Global(118));
+    Set(Var(self, vrt::kVarY), Global(113));
+    SetInt(Var(self, vrt::kVarImageXScale), 2);
+    SetInt(Var(self, vrt::kVarImageYScale), 2);
+    const ConstantRef targets[] = {Object<6>(), Object<166>(), Object<658>(), Object<217>(), Object<550>(), Object<470>()};
+    for (const ConstantRef& target : targets) {
+        if (!PlaceMeeting(self, other, AimX(), AimY(), target.handle())) continue;
+        Set(Var(self, vrt::kVarX), Global(118));
+        Set(Var(self, vrt::kVarY), Global(113));
+        SetInt(Global(kLock), kNoLock);
+        WithObject(target, self, [&](Self k, Self) {
+            if (PlaceMeeting(k, self, X(k), Y(k), Object<44>().handle())) Set(Global(kLock), Var(k, vrt::kVarId));
+        });
+    }
+    Set(Var(self, vrt::kVarX), Var(self, 139));
+    Set(Var(self, vrt::kVarY), Var(self, 135));
+    SetInt(Var(self, vrt::kVarImageXScale), 1);
+    SetInt(Var(self, vrt::kVarImageYScale), 1);
+    RunScript(scripts::PlayFixedSoundIfPresent, self, other);
+}
+
+void Object0_Collision25(Self self, Self other) { HitByShot(self, other, HitRules{true, true}); }
+
+void Object43_Collision25(Self self, Self other) { HitByShot(self, other, HitRules{false, false}); }
+
+}  // namespace handlers
+}  // namespace vgame
