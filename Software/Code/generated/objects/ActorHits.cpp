@@ -35,7 +35,7 @@ bool IsSpriteOf(Self s, const ConstantRef& sprite) {
 
 // The parent of self's object is object 166.
 bool ChildOf166(Self s) {
-    Tmp object = Box(Var(s, vrt::kVarObjectIndex));
+    Tmp object = Share(VarHandle(s, vrt::kVarObjectIndex));
     Tmp parent;
     vrt::Builtin_object_get_parent(parent.handle(), &object.handle());
     if (parent.handle().IsEmpty()) return false;

@@ -85,7 +85,7 @@ void Object22_AnimationEnd(Self self, Self other) {
     Set(Var(self, 42), made);
     Self actor = InstanceOf(made);
     if (actor != nullptr) {
-        Tmp object = Box(Var(actor, vrt::kVarObjectIndex));
+        Tmp object = Share(VarHandle(actor, vrt::kVarObjectIndex));
         Tmp inSet = CallScript(scripts::IsInConstantSetA, self, other, object);
         Set(Var(actor, vrt::kVarSpriteIndex), Truth(inSet) ? Sprite<627>() : Sprite<34>());
         SetReal(Var(actor, 30), Var(self, vrt::kVarImageAngle).ToReal() - 180);

@@ -36,7 +36,7 @@ bool OtherOf(Self other, const ConstantRef& object) { return Equal(Var(other, vr
 // The sprite and count an actor under object 166 is armed with before the
 // strike, by the leaf's axis (its room list and choices).
 void Arm(Self actor, int32_t axis) {
-    Tmp object = Box(Var(actor, vrt::kVarObjectIndex));
+    Tmp object = Share(VarHandle(actor, vrt::kVarObjectIndex));
     Tmp parent;
     vrt::Builtin_object_get_parent(parent.handle(), &object.handle());
     if (parent.handle().IsEmpty() || !Equal(parent, Object<166>())) return;
@@ -106,7 +106,7 @@ void Strike(Self self, Self actor, int32_t axis) {
         Set(Var(body, 106), Var(actor, 106));
     }
     {
-        Tmp object = Box(Var(actor, vrt::kVarObjectIndex));
+        Tmp object = Share(VarHandle(actor, vrt::kVarObjectIndex));
         Tmp inSet = CallScript(scripts::IsInConstantSetA, self, actor, object);
         if (EqInt(inSet, 1)) {
             if (four) {

@@ -110,7 +110,6 @@ TEST_F(FamilyChildren, RoomStartAndTransitionEnds) {
             ASSERT_TRUE(world.FireEvent(name, kOther, kAnimationEnd));
             EXPECT_EQ(Show(s, vrt::kVarSpriteIndex), e.to);
             EXPECT_EQ(Show(s, 148), e.mirrored);
-            EXPECT_TRUE(Stubbed("HasFollowUpSprite"));  // the follow-up rule runs in every case
         }
         // Four transitions mirror four times; the last end was no transition.
         EXPECT_EQ(Var(s, vrt::kVarImageYScale).ToReal(), 1);

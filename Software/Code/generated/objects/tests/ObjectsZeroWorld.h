@@ -93,6 +93,11 @@ protected:
                            [&](const std::string& l) { return l.rfind(script + " self=", 0) == 0; }) ||
                Traced("script " + script + " self=");
     }
+    // How often sound N was played since the world began.
+    long Played(int sound) {
+        const std::string call = "play " + std::to_string(sound);
+        return std::count(world.SoundCalls().begin(), world.SoundCalls().end(), call);
+    }
     // Alarm 0's counter (it keeps whole steps), or "none".
     std::string Alarm0(Self self) {
         const vrt::AlarmCounter* counter = Var(self, vrt::kVarAlarm).GetAlarmArray()->Find(0);

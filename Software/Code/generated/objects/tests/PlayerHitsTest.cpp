@@ -35,16 +35,17 @@ protected:
 TEST_F(TargetLock, LiveDeadAndAbsentLocks) {
     Self near = Make("near", 6, 420, 300);  // touched only at double scale
     Self later = Make("later", 6, 404, 310);
-    // No lock: the search finds the last touching actor of the list.
+    // No lock: the search finds the last touching actor of the list, and the
+    // lock sound (71, played while the lock names a live instance) sounds.
     Press();
     EXPECT_EQ(Global(20).ToReal(), static_cast<double>(later->GetId()));
-    EXPECT_TRUE(Stubbed("PlayFixedSoundIfPresent"));
-    EXPECT_FALSE(Stubbed("PlayFixedSound"));
-    // A live lock: released, sound 72's script, no search.
+    EXPECT_EQ(Played(71), 1);
+    EXPECT_EQ(Played(72), 0);
+    // A live lock: released with the release sound (72), no search.
     Press();
     EXPECT_EQ(TestWorld::Show(Global(20)), "int -1234");
-    EXPECT_TRUE(Stubbed("PlayFixedSound"));
-    EXPECT_FALSE(Stubbed("PlayFixedSoundIfPresent"));
+    EXPECT_EQ(Played(72), 1);
+    EXPECT_EQ(Played(71), 1);
     // A lock on an instance that is gone counts as absent: searched at once.
     Set(Global(20), Var(near, vrt::kVarId));
     Destroy(near);
@@ -57,7 +58,7 @@ TEST_F(TargetLock, LiveDeadAndAbsentLocks) {
     ASSERT_TRUE(world.SetGlobal(118, "900.0"));
     Press();
     EXPECT_EQ(TestWorld::Show(Global(20)), "int -1234");
-    EXPECT_TRUE(Stubbed("PlayFixedSoundIfPresent"));
+    EXPECT_EQ(Played(71), 2);  // the one after the search on a gone lock; none without a find
 }
 
 TEST_F(TargetLock, PositionAndScaleRestored) {

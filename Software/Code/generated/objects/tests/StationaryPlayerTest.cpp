@@ -16,7 +16,10 @@ TEST_F(StationaryPlayer, CreationAndRoomStart) {
     EXPECT_EQ(Show(p, 88), "int 1");
     EXPECT_EQ(Show(p, 13), "int 0");
     EXPECT_EQ(Show(p, 84), "int 1");
-    EXPECT_TRUE(Stubbed("FillOffsetArray189"));
+    // The offset table the figure's draw reads, filled by its create.
+    EXPECT_EQ(world.ShowElement("p", 189, 0), "int -6");
+    EXPECT_EQ(world.ShowElement("p", 189, 2), "int -8");
+    EXPECT_EQ(world.ShowElement("p", 189, 8), "int -5");
     vrt::BuiltinGlobals& g = vrt::Builtins();
     {
         Tmp angle = View0(g.view_angle);

@@ -276,9 +276,9 @@ TEST_F(Family, AttackFiresTheWeaponItsSpriteShows) {
     world.SetVariable("a", 7, "sprite 43");
     world.SetVariable("a", 13, "0");
     world.SetVariable("a", 12, "-1");
-    // Bullet direction and speed, the casing's own create (sign, spin), then
-    // the casing's direction.
-    world.QueueRandom({0.5, 0.5, 0.5, 0.5, 0.0});
+    // The bullet's own create (its colour), its direction and speed, the
+    // casing's own create (sign, spin), then the casing's direction.
+    world.QueueRandom({0.5, 0.5, 0.5, 0.5, 0.5, 0.0});
     RunScript(scripts::FamilyAttackRoutine, a, a);
     Self casing = Var(a, 42).ToInstance();
     ASSERT_NE(casing, nullptr);

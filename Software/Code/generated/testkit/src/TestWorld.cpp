@@ -1161,6 +1161,8 @@ std::vector<TestWorld::SpriteShape>& TestWorld::SpriteShapes() {
     return shapes_;
 }
 
+const std::vector<std::string>& TestWorld::SoundCalls() const { return kit_->services.sound.calls; }
+
 void TestWorld::ClearTrace() {
     trace_.clear();
     pending_.clear();

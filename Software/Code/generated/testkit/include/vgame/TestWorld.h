@@ -175,6 +175,10 @@ public:
     // the last ClearLog.
     std::vector<std::string> LogLines() const;
     void ClearLog();
+    // Every sound call the recording sound service took since the world
+    // began ("play 72", "stop all" ...), moved into the trace yet or not: a
+    // test calling a handler directly reads its sounds here.
+    const std::vector<std::string>& SoundCalls() const;
     int FrameCount() const { return frame_; }
 
 private:
