@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "vgame/AchievementServices.h"
+#include "vgame/Checkpoint.h"
 #include "vgame/Constants.h"
 #include "vgame/Scripts.h"
 #include "vgame/TestWorld.h"
 #include "vrt/BuiltinsFiles.h"
+#include "vrt/BuiltinsRooms.h"
 #include "vrt/Handles.h"
 #include "vrt/Neighbours.h"
 #include "vrt/Services.h"
+#include "vrt/Simulation.h"
 
 namespace {
 
@@ -29,6 +32,22 @@ std::vector<std::string> Lines(TestWorld& world, const std::string& prefix) {
     for (const std::string& line : world.Trace())
         if (line.rfind(prefix, 0) == 0) out.push_back(line);
     return out;
+}
+
+// ------------------------------------------------------------- checkpoint
+
+// The stored state carries global 584 = 1, the running game goes on with 0;
+// loading the checkpoint brings the 1 back.
+TEST(WorldCheckpoint, OnlyTheStoredStateCarriesTheSavingFlag) {
+    TestWorld world;
+    ASSERT_TRUE(world.SetGlobal(584, "7"));
+    ASSERT_TRUE(WriteCheckpoint());
+    EXPECT_EQ(Global(584).ToReal(), 0);
+    EXPECT_NE(world.ShowFile("tempsave.sav"), "none");
+
+    vrt::Builtin_game_load(CheckpointFileName());
+    ASSERT_TRUE(vrt::LoadGameState());
+    EXPECT_EQ(Global(584).ToReal(), 1);
 }
 
 // ------------------------------------------------------------------ files

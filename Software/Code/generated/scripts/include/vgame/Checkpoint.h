@@ -1,0 +1,21 @@
+// The checkpoint save every checkpoint writer shares: global 584 is 1 only
+// while the state is written, so the stored copy carries 1 and the running
+// game goes on with 0. Values a checkpoint must hold at 0 are the caller's to
+// zero before the call and restore after it.
+#pragma once
+
+#include "vgame/Support.h"
+
+namespace vgame {
+
+// The checkpoint file: working_directory (the file-name prefix, empty here)
+// followed by "\tempsave.sav".
+ScriptString CheckpointFileName();
+
+// Global 584 := 1; the game state saved under `file`; global 584 := 0.
+// False when the state could not be saved (logged by the runtime; the older
+// file stays).
+bool WriteCheckpoint(const ScriptString& file);
+inline bool WriteCheckpoint() { return WriteCheckpoint(CheckpointFileName()); }
+
+}  // namespace vgame
