@@ -45,6 +45,7 @@ enum class Template : uint8_t {
     SequenceTableCreate,
     ShadowedDefaultDraw,
     ShadowedSpriteDraw,
+    FixedShadowedSpriteDraw,
     SurfaceStampStep,
     GlobalFlagScript,
     OneWayGate,

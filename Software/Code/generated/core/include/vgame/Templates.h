@@ -339,6 +339,27 @@ inline void ShadowedSpriteDrawHandler(Self self, Self, ShadowPass) {
     vrt::DrawSelfWithShadowSmall(&me.handle());
 }
 
+// The shadowed pair at (+1, +1) with fixed values in place of the
+// instance's own: the shadow's alpha, and the sprite drawn white or in its
+// image_blend at a fixed alpha (image_alpha is never read).
+enum class FixedColour { White, Blend };
+inline void FixedShadowedSpriteDrawHandler(Self self, Self, double shadowAlpha, double spriteAlpha,
+                                           FixedColour colour) {
+    ScriptValueInterface& sprite = Var(self, 7);
+    const int32_t frame = vrt::RealToInt32(Var(self, 28).ToReal());
+    Tmp sx = Box(PlusInt(Var(self, 36), 1));
+    Tmp sy = Box(PlusInt(Var(self, 37), 1));
+    const double xs = Var(self, 11).ToReal();
+    const double ys = Var(self, 12).ToReal();
+    const double angle = Var(self, 10).ToReal();
+    vrt::Builtin_draw_sprite_ext(sprite.ToSpriteHandle(), frame, sx->ToReal(), sy->ToReal(), xs, ys, angle,
+                                 *vrt::Builtins().c_black.value->GetColor(), shadowAlpha);
+    const vrt::ColorValue& tint =
+        colour == FixedColour::White ? *vrt::Builtins().c_white.value->GetColor() : *Var(self, 8).GetColor();
+    vrt::Builtin_draw_sprite_ext(sprite.ToSpriteHandle(), frame, Var(self, 36).ToReal(), Var(self, 37).ToReal(), xs,
+                                 ys, angle, tint, spriteAlpha);
+}
+
 // Stamps the instance into the layer surface of global 111 (with a shadow when
 // `shadow` is 1) and removes it: its first step is its last.
 inline void SurfaceStampStepHandler(Self self, Self other, int32_t shadow) {
