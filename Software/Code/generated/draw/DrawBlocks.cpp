@@ -280,7 +280,9 @@ bool HasFollowUpSprite(Self self, Self other) {
     return Truth(answer);
 }
 
-void DrawActor(Self self, Self other, ActorAngle angleFrom) {
+void DrawActor(Self self, Self other, ActorAngle angleFrom) { DrawActor(self, other, angleFrom, Sprite<277>()); }
+
+void DrawActor(Self self, Self other, ActorAngle angleFrom, ScriptValueInterface& legsSprite) {
     if (GtInt(Var(self, 70), 0)) SubReal(Var(self, 70), 0.5);
     if (angleFrom == ActorAngle::Variable30) Set(Var(self, 30), Var(self, vrt::kVarDirection));
     const double angle = Var(self, angleFrom == ActorAngle::Variable30 ? 30 : vrt::kVarDirection).ToReal();
@@ -299,8 +301,8 @@ void DrawActor(Self self, Self other, ActorAngle angleFrom) {
         SetInt(Var(self, 87), 1);
     } else {
         const int32_t legs = vrt::RealToInt32(Var(self, vrt::kVarImageIndex).ToReal() * 2);
-        DrawSprite(Sprite<277>(), legs, x + 1, y + 1, xs, ys, angle, black, 0.5);
-        DrawSprite(Sprite<277>(), legs, x, y, xs, ys, angle, blend, alpha);
+        DrawSprite(legsSprite, legs, x + 1, y + 1, xs, ys, angle, black, 0.5);
+        DrawSprite(legsSprite, legs, x, y, xs, ys, angle, blend, alpha);
     }
     const int32_t frame = vrt::RealToInt32(Var(self, vrt::kVarImageIndex).ToReal());
     const double shake = Var(self, 70).ToReal();
@@ -313,6 +315,36 @@ void DrawActor(Self self, Self other, ActorAngle angleFrom) {
     const double rx2 = RandomOf(half);
     DrawSprite(body, frame, x - shake + rx2, y - shake + ry2, xs, ys, angle, blend, alpha);
     vrt::Builtin_draw_set_color(Colour(B().c_white));
+}
+
+void MaskedGlowFigure(Self self, Self other, bool facesPointer, MaskSwitch when) {
+    FloorGlow(self, 0, 30);
+    const double x = Var(self, vrt::kVarX).ToReal(), y = Var(self, vrt::kVarY).ToReal();
+    const double xs = Var(self, vrt::kVarImageXScale).ToReal(), ys = Var(self, vrt::kVarImageYScale).ToReal();
+    const double angle = Var(self, vrt::kVarImageAngle).ToReal();
+    ScriptValueInterface& sprite = Var(self, vrt::kVarSpriteIndex);
+    ScriptValueInterface& frame = Var(self, vrt::kVarImageIndex);
+    DrawSprite(sprite, frame, x + 1, y + 1, xs, ys, angle, Colour(B().c_black), 0.5);
+    if (facesPointer)
+        SetReal(Var(self, 43),
+                vrt::Builtin_point_direction(x, y, B().mouse_x.value->ToReal(), B().mouse_y.value->ToReal()));
+    DrawSprite(sprite, frame, x, y, xs, ys, angle, Colour(Var(self, vrt::kVarImageBlend)),
+               Var(self, vrt::kVarImageAlpha).ToReal());
+    const bool shown = when == MaskSwitch::Always || (when == MaskSwitch::OwnFlag && EqInt(Var(self, 72), 1)) ||
+                       (when == MaskSwitch::GlobalFlag && EqInt(Global(72), 1));
+    if (shown) {
+        Tmp one = Int(1);
+        RunScript(scripts::DrawSpriteWithShadow, self, other, one);
+    }
+}
+
+void MarkEveryInstance(ScriptValueInterface& object, Self caller, bool (*marked)(Self instance)) {
+    WithObject(object, caller, [marked](Self o, Self) {
+        if (marked != nullptr && !marked(o)) return;
+        const double bob = Builtin_lengthdir_x(4, Var(o, 43).ToReal() * 2);
+        DrawSprite(Sprite<184>(), 0, Var(o, vrt::kVarX).ToReal(), (Var(o, vrt::kVarY).ToReal() - 8) + bob, 1, 1, 0,
+                   Colour(B().c_white), 1);
+    });
 }
 
 // ------------------------------------------------------ fades and grain

@@ -110,9 +110,23 @@ void HeldItem(Self self, HeldItemRules rules);
 // body sprite has a follow-up (then variable 87 := 1), the body and its
 // shadow jittered by the shake, the drawing colour white. The angle is
 // `direction`, or variable 30 set to it first.
+// `legs` is the sprite under the body (sprite 277 unless given).
 enum class ActorAngle { Direction, Variable30 };
 void DrawActor(Self self, Self other, ActorAngle angle);
+void DrawActor(Self self, Self other, ActorAngle angle, ScriptValueInterface& legs);
 bool HasFollowUpSprite(Self self, Self other);
+
+// The masked figure on its floor glow: the shadow at (+1, +1), variable 43
+// towards the pointer (when `facesPointer`), the sprite, then the mask
+// (`DrawSpriteWithShadow` with 1) while its switch holds: variable 72 or
+// global 72 equal to 1, or always. The drawing colour is left as it was.
+enum class MaskSwitch { OwnFlag, GlobalFlag, Always };
+void MaskedGlowFigure(Self self, Self other, bool facesPointer, MaskSwitch when);
+
+// The marker above every instance of an object (the walk over a copy of its
+// list) that `marked` accepts: sprite 184 at frame 0, 8 above the instance
+// and bobbing by lx(4, twice its variable 43), at scale 1, angle 0, white.
+void MarkEveryInstance(ScriptValueInterface& object, Self caller, bool (*marked)(Self instance) = nullptr);
 
 // ------------------------------------------------------ fades and grain
 
