@@ -473,6 +473,38 @@ void QueueMarker(Self marked, Self caller, Tmp frame, Tmp x, Tmp y, int32_t angl
                                  &variant.handle());
 }
 
+void QueueMarker(Self marked, Self caller, Tmp x, Tmp y, Tmp angle, Tmp colour, Tmp alpha, Tmp selector) {
+    Tmp yscale = Int(1);
+    Tmp xscale = Int(1);
+    Tmp frame = Int(0);
+    Tmp ignored;
+    vrt::QueueShadowedSpriteDraw(ignored.handle(), marked, caller, &frame.handle(), &x.handle(), &y.handle(),
+                                 &xscale.handle(), &yscale.handle(), &angle.handle(), &colour.handle(),
+                                 &alpha.handle(), &selector.handle());
+}
+
+void QueueWhiteMarker(Self marked, Self caller, Tmp x, Tmp y, int32_t angle) {
+    Tmp selector = Undefined();
+    Tmp alpha = Int(1);
+    Tmp colour = Share(B().c_white);
+    Tmp turn = Int(angle);
+    QueueMarker(marked, caller, std::move(x), std::move(y), std::move(turn), std::move(colour), std::move(alpha),
+                std::move(selector));
+}
+
+void InsetPair(Self self) {
+    const double x = Var(self, vrt::kVarX).ToReal(), y = Var(self, vrt::kVarY).ToReal();
+    const double xs = Var(self, vrt::kVarImageXScale).ToReal(), ys = Var(self, vrt::kVarImageYScale).ToReal();
+    const double angle = Var(self, vrt::kVarImageAngle).ToReal();
+    ScriptValueInterface& sprite = Var(self, vrt::kVarSpriteIndex);
+    ScriptValueInterface& frame = Var(self, vrt::kVarImageIndex);
+    DrawSprite(sprite, frame, x, y, xs, ys, angle, Colour(B().c_black), 0.5);
+    Tmp ix = Box(MinusInt(Var(self, vrt::kVarX), 1));
+    Tmp iy = Box(MinusInt(Var(self, vrt::kVarY), 1));
+    DrawSprite(sprite, frame, ix->ToReal(), iy->ToReal(), xs, ys, angle, Colour(Var(self, vrt::kVarImageBlend)),
+               Var(self, vrt::kVarImageAlpha).ToReal());
+}
+
 void Bars(Self self) {
     const double w = View0(B().view_wview), h = View0(B().view_hview);
     const double bar = Var(self, 104).ToReal();

@@ -3,6 +3,7 @@
 // one draw, and the markers waiting in the draw queue.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -38,10 +39,19 @@ protected:
         return out;
     }
     // Draws the queue (markers and underlays) and gives its sprite lines.
+    // Read from the sprite shapes ("S frame F at X Y", " alpha A" when not opaque).
     std::vector<std::string> Queued() {
         Clear();
         vrt::Objects()->DrawQueuedSprites();
-        return Sprites();
+        std::vector<std::string> out;
+        for (const TestWorld::SpriteShape& s : world.SpriteShapes()) {
+            char text[96];
+            std::snprintf(text, sizeof text, "%d frame %d at %g %g", s.sprite, s.frame, s.x, s.y);
+            out.push_back(text);
+            if (s.alpha != 1.0f) out.back() += " alpha " + std::to_string(s.alpha).substr(0, 3);
+        }
+        world.SpriteShapes().clear();
+        return out;
     }
     // The sprites a handler of the group may draw; each has eight frames.
     static constexpr int kSprites[] = {22,   184,  237,  277,  342,  349,  381,  382,  385,  420, 421, 423,

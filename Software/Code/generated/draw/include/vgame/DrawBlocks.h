@@ -176,6 +176,16 @@ void CentredMessage(Self self);
 // white, opaque, the routine's default sprite) with `caller` as other.
 void QueueMarker(Self marked, Self caller, Tmp frame, Tmp x, Tmp y, int32_t angle);
 
+// Queues the marker (frame 0, scale 1) with its own angle, colour, alpha
+// and underlay selector; the values are evaluated by the caller, last first.
+void QueueMarker(Self marked, Self caller, Tmp x, Tmp y, Tmp angle, Tmp colour, Tmp alpha, Tmp selector);
+// The marker in white, opaque, without a selector, at an integer angle.
+void QueueWhiteMarker(Self marked, Self caller, Tmp x, Tmp y, int32_t angle);
+
+// The inset pair: the shadow at the instance's position, the sprite at
+// (x - 1, y - 1), both with its frame, scales and image_angle.
+void InsetPair(Self self);
+
 // The black bars at the top (variable 104 high) and bottom (1.5 times it).
 void Bars(Self self);
 
