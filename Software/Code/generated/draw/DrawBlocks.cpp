@@ -141,7 +141,7 @@ void PadAim(Self self, Self other, AimRules rules) {
     }
     Tmp kind = Field(Object<44>(), vrt::kVarObjectIndex);
     if (Equal(kind, Object<0>()) || Equal(kind, Object<67>()) || Equal(kind, Object<589>()) ||
-        Equal(kind, Object<656>())) {
+        Equal(kind, Object<656>()) || (rules.cursor && Equal(kind, Object<310>()))) {
         AimAlong(Player(43));
         return;
     }
@@ -159,10 +159,11 @@ void AimPoint(Self self, Self other, AimRules rules) {
     if (!Exists(Object<44>())) return;
     SetReal(Var(self, 196), vrt::Builtin_window_get_width());
     SetReal(Var(self, 202), vrt::Builtin_window_get_height());
-    SetInt(Var(self, 48), 1);
+    if (!rules.cursor) SetInt(Var(self, 48), 1);
     if (EqInt(Global(19), 1)) {
         PadAim(self, other, rules);
     } else {
+        if (rules.cursor) SetInt(Var(self, 48), 1);
         if (vrt::Builtin_keyboard_check_direct(16)) SetReal(Var(self, 48), 1.8);
         const double w = Var(self, 196).ToReal(), h = Var(self, 202).ToReal();
         const double reach = Var(self, 48).ToReal();
@@ -173,6 +174,7 @@ void AimPoint(Self self, Self other, AimRules rules) {
     }
     Set(Var(self, vrt::kVarX), Global(118));
     Set(Var(self, vrt::kVarY), Global(113));
+    if (rules.cursor) return;
     if (LockedTargetLive()) {
         Tmp tx = Field(Global(20), vrt::kVarX);
         Set(Global(118), tx);

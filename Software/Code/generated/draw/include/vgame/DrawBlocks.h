@@ -67,8 +67,12 @@ void HoverHighlight(Self self, const ConstantRef& sprite);
 // (global 20) takes the point, else global 20 := -1234. Nothing without an
 // instance of object 44. `object160` adds the pad branch of object 160's
 // aim direction (variable 407) before the player objects' facing.
+// `cursor` is the aiming cursor's reading: the Shift reach (variable 48) is
+// set only in pointer play, object 310 faces like the other player objects,
+// and no locked target takes the point.
 struct AimRules {
     bool object160 = false;
+    bool cursor = false;
 };
 void AimPoint(Self self, Self other, AimRules rules);
 bool LockedTargetLive();
