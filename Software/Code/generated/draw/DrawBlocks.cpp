@@ -3,13 +3,17 @@
 
 #include "vgame/CreationCode.h"
 #include "vgame/Scripts.h"
+#include "vgame/SliceDrawing.h"
 #include "vrt/BuiltinsDrawing.h"
 #include "vrt/BuiltinsInput.h"
 #include "vrt/BuiltinsInstances.h"
 #include "vrt/BuiltinsMaths.h"
 #include "vrt/BuiltinsNative.h"
 #include "vrt/BuiltinsRooms.h"
+#include "vrt/BuiltinsSound.h"
 #include "vrt/BuiltinsSprites.h"
+#include "vrt/BuiltinsSurfaces.h"
+#include "vrt/BuiltinsViews.h"
 #include "vrt/InstanceTable.h"
 #include "vrt/Maths.h"
 #include "vrt/SpriteDraw.h"
@@ -436,6 +440,64 @@ void Vignette() {
 void DrawScreenGrain(Self self, GrainOffset order, bool flicker) {
     DrawGrainTiles(self, order, flicker);
     Vignette();
+}
+
+// ------------------------------------------------------- menu screens
+
+void AnimatedBackdrop(Self self, const BackdropRow& row) {
+    AddReal(Var(self, 43), 0.25);
+    const double p = Var(self, 43).ToReal();
+    auto c = [](BackdropRow::C colour) -> const ColorValue& { return Colour(B().*colour); };
+    const ColorValue innerA =
+        row.a1 == row.a2 ? c(row.a1)
+                         : Builtin_merge_color(c(row.a1), c(row.a2), 0.5 + Builtin_lengthdir_x(0.5, p * row.aInnerRate));
+    Var(self, 54).AssignColor(
+        Builtin_merge_color(c(row.a0), innerA, row.aOffset + Builtin_lengthdir_x(row.aAmp, p * row.aRate)));
+    const ColorValue innerB = Builtin_merge_color(c(row.b1), c(row.b2), 0.5 + Builtin_lengthdir_x(0.5, p * 3.12));
+    const ColorValue middleB =
+        Builtin_merge_color(innerB, c(row.b3), row.bMidOffset + Builtin_lengthdir_y(row.bMidAmp, p * 1.73));
+    Var(self, 55).AssignColor(
+        Builtin_merge_color(c(row.b0), middleB, row.bOffset + Builtin_lengthdir_y(row.bAmp, p * 1.73)));
+    const double vx = View0(B().view_xview), vy = View0(B().view_yview);
+    const double vw = View0(B().view_wview), vh = View0(B().view_hview);
+    if (row.viewArea) vrt::Builtin_SetViewArea(0, 0, vw, vh, 0);
+    const ColorValue& a = Colour(Var(self, 54));
+    const ColorValue& b = Colour(Var(self, 55));
+    const ColorValue& top = row.bOnTop ? b : a;
+    const ColorValue& bottom = row.bOnTop ? a : b;
+    vrt::Builtin_draw_rectangle_color(vx + row.margins[0], vy + row.margins[1], vx + vw + row.margins[2],
+                                      vy + vh + row.margins[3], top, top, bottom, bottom, false);
+}
+
+void MenuFade(Self self, Self other, bool (*music)(Self self), void (*endActions)(Self self, Self other)) {
+    const double vx = View0(B().view_xview), vy = View0(B().view_yview);
+    const double vw = View0(B().view_wview), vh = View0(B().view_hview);
+    ScriptValueInterface& level = Var(self, 66);
+    if (EqInt(Var(self, 67), 0) && LtInt(level, 180)) {
+        AddInt(level, 10);
+        FadeColours(self, level);
+        FadeRectangle(vx - 10, vy - 10, vx + vw + 10, vy + vh + 10, Var(self, 55), Var(self, 54), Var(self, 54),
+                      Var(self, 55));
+    }
+    if (EqInt(Var(self, 67), 1)) {
+        if (GtInt(level, 0)) {
+            SubInt(level, 5);
+            if (music != nullptr && music(self)) vrt::Builtin_SetMusicVolume(level.ToReal() * 0.005555555555555556);
+            FadeColours(self, level);
+            FadeRectangle(vx - 10, vy - 10, vx + vw + 10, vy + vh + 10, Var(self, 54), Var(self, 55), Var(self, 55),
+                          Var(self, 54));
+        } else if (endActions != nullptr) {
+            endActions(self, other);
+        }
+    }
+}
+
+void OutlinedLayer(const int32_t (&outline)[4][2], const ColorValue& colour) {
+    vrt::SurfaceHandle* layer = slice::SurfaceOf(Global(75));
+    if (!vrt::Builtin_surface_exists(layer)) return;
+    for (const auto& offset : outline)
+        vrt::Builtin_draw_surface_ext(layer, offset[0], offset[1], 1, 1, 0, Colour(B().c_black), 1);
+    vrt::Builtin_draw_surface_ext(layer, 0, 0, 1, 1, 0, colour, 1);
 }
 
 void CentredMessage(Self self) {

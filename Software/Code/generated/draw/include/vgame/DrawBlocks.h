@@ -172,6 +172,41 @@ void DrawGrainTiles(Self self, GrainOffset order, bool flicker);
 // colour between navy and aqua (drawn first), blend back to normal.
 void Vignette();
 
+// ------------------------------------------------------- menu screens
+
+// The animated backdrop of the menu screens: the phase (variable 43) grows by
+// 0.25, colour A (variable 54) and colour B (55) are merged from waves of it,
+// and one gradient rectangle over the view is filled with them. With P the
+// new phase, X(a, r) = lx(a, P r), Y(a, r) = ly(a, P r), M the colour merge:
+//   A = M(a0, M(a1, a2, 0.5 + X(0.5, aInnerRate)), aOffset + X(aAmp, aRate))
+//       (a1 == a2: M(a0, a1, ...) without the inner merge)
+//   B = M(b0, M(M(b1, b2, 0.5 + X(0.5, 3.12)), b3, bMidOffset + Y(bMidAmp, 1.73)),
+//         bOffset + Y(bAmp, 1.73))
+// The view area is set to the view's size at the origin first where
+// `viewArea`; the rectangle spans (vx + m0, vy + m1) to (vx + vw + m2,
+// vy + vh + m3), B at the top and A at the bottom, or the other way round.
+struct BackdropRow {
+    using C = ValueHandle vrt::BuiltinGlobals::*;
+    C a0, a1, a2;
+    double aInnerRate, aOffset, aAmp, aRate;
+    C b0, b1, b2, b3;
+    double bMidOffset, bMidAmp, bOffset, bAmp;
+    bool viewArea;
+    int32_t margins[4];
+    bool bOnTop;
+};
+void AnimatedBackdrop(Self self, const BackdropRow& row);
+
+// The menu fade: the fade in by 10 while variable 67 is 0 and 66 below 180,
+// the fade out by 5 while 67 is 1 (the music level follows while `music`
+// holds), the end actions once it is over; the rectangle 10 larger than the
+// view on every side, at the view's position.
+void MenuFade(Self self, Self other, bool (*music)(Self self), void (*endActions)(Self self, Self other));
+
+// The layer surface of global 75 with a one-unit black outline drawn at the
+// four offsets in order, then itself in `colour`; nothing without a surface.
+void OutlinedLayer(const int32_t (&outline)[4][2], const ColorValue& colour);
+
 // The centred message of variable 174: fades in and out over its frames
 // left (variable 269); variable 87 := 1 while there is none.
 void CentredMessage(Self self);
