@@ -182,3 +182,98 @@ TEST_F(GlowSpriteDraw, ShakeJittersBothDrawsAndDecays) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace drawtest;
+
+class PlayerFigureAimDraw : public Draw155World {
+protected:
+    void SetUp() override {
+        Draw155World::SetUp();
+        ASSERT_TRUE(world.DefineSprite(75, 16, 16, 8));
+        ASSERT_TRUE(world.DefineSprite(1486, 16, 16, 8));
+        Make("p", 160, 100, 100);
+        for (auto [slot, value] : std::vector<std::pair<int, const char*>>{
+                 {36, "100"}, {37, "100"}, {35, "0"}, {43, "0"}, {77, "0"}, {88, "9"}, {343, "1.0"}, {72, "0"}})
+            ASSERT_TRUE(world.SetVariable("p", slot, value));
+    }
+};
+
+TEST_F(PlayerFigureAimDraw, PersistentDrawsNothingAndChangesNothing) {
+    ASSERT_TRUE(world.SetVariable("p", 35, "1"));
+    ASSERT_TRUE(world.SetVariable("p", 13, "4"));
+    Draw("p");
+    EXPECT_EQ(Lines("draw "), 0);
+    EXPECT_EQ(Calls("FillSequenceTables"), 0);
+    EXPECT_EQ(Calls("TurnAngleTowards"), 0);
+    EXPECT_EQ(world.ShowVariable("p", 13), "int 4");
+}
+
+TEST_F(PlayerFigureAimDraw, AimTurnsTheBodyAndAnimatesTheAttachment) {
+    // The turn asked for: from 0 towards the aim point straight above (90) by 6.
+    ASSERT_TRUE(world.SetGlobal(118, "100"));
+    ASSERT_TRUE(world.SetGlobal(113, "0"));
+    ASSERT_TRUE(world.StubReturns("TurnAngleTowards", "6"));
+    Draw("p");
+    EXPECT_EQ(Calls("FillSequenceTables"), 1);
+    ASSERT_EQ(Calls("TurnAngleTowards"), 1);
+    EXPECT_TRUE(Has("script TurnAngleTowards self=" + std::to_string(Var(world.Named("p"), 4).ToInt()) + " other=" +
+                    std::to_string(Var(world.Named("p"), 4).ToInt()) + " (0, 90, 6)"));
+    EXPECT_EQ(world.ShowVariable("p", 524), "int 0");
+    EXPECT_NEAR(Real("p", 343), 1.05, 1e-12);
+    auto body = Drawn(22);
+    ASSERT_EQ(body.size(), 2u);
+    EXPECT_NEAR(Turn(body[1].angle), 6, 1e-4);
+    EXPECT_EQ(Drawn(75).size(), 4u);  // two shadows and two parts of the attachment
+    // The aim holds still: 343 stays and 87 is raised; the tables are not refilled.
+    ASSERT_TRUE(world.SetVariable("p", 87, "0"));
+    Draw("p");
+    EXPECT_EQ(Calls("FillSequenceTables"), 0);
+    EXPECT_NEAR(Real("p", 343), 1.05, 1e-12);
+    EXPECT_EQ(world.ShowVariable("p", 87), "int 1");
+    // The mask with 0 while variable 72 is 1.
+    ASSERT_TRUE(world.SetVariable("p", 72, "1"));
+    Draw("p");
+    EXPECT_EQ(Calls("DrawSpriteWithShadow"), 1);
+}
+
+TEST_F(PlayerFigureAimDraw, BoostReadBeforeItIsLowered) {
+    ASSERT_TRUE(world.SetVariable("p", 77, "5"));
+    world.QueueRandom({0});
+    Draw("p");
+    EXPECT_EQ(Lines("draw circle_colored 100 100 53 [0 0 0.156863 1] [0 0 0 1]"), 1);
+    EXPECT_EQ(world.ShowVariable("p", 77), "int 2");
+    ASSERT_TRUE(world.SetVariable("p", 77, "3"));
+    Draw("p");
+    EXPECT_EQ(world.ShowVariable("p", 77), "int 3");
+}
+
+TEST_F(GlowSpriteDraw, SecondSpriteFloatingSpriteAndShakingActor) {
+    struct Case {
+        const char* sprite;
+        bool under;  // sprite 342 drawn under it
+    };
+    for (const Case& c : std::vector<Case>{{"sprite 343", false}, {"sprite 619", false}, {"sprite 22", true}}) {
+        const std::string name = std::string("s") + c.sprite;
+        Glowing(name, 162, c.sprite);
+        ASSERT_TRUE(world.SetVariable(name, 87, "0"));
+        Draw(name);
+        EXPECT_EQ(Drawn(342).size(), c.under ? 2u : 0u) << c.sprite;
+        EXPECT_EQ(world.ShowVariable(name, 87), c.under ? "int 0" : "int 1") << c.sprite;
+    }
+    // 156: the sprite floats along the diagonal under its overlay; +4 a draw.
+    ASSERT_TRUE(world.DefineSprite(1486, 16, 16, 8));
+    Glowing("f", 156);
+    ASSERT_TRUE(world.SetVariable("f", 43, "180"));
+    Draw("f");
+    EXPECT_EQ(Sprites(), (std::vector<std::string>{"22 frame 0 at 100 100 colour 000000 alpha 0.5",
+                                                   "22 frame 0 at 98 98", "1486 frame 0 at 98 98 colour ffffff alpha 0"}));
+    EXPECT_EQ(world.ShowVariable("f", 43), "int 184");
+    // 159: the shaking actor with sprite 277 under the body.
+    Glowing("a", 159);
+    Draw("a");
+    EXPECT_EQ(Drawn(277).size(), 2u);
+}
+
+}  // namespace
