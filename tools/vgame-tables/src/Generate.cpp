@@ -44,7 +44,7 @@ const Event kEvents[] = {
 // real written with a fraction, n either (the value keeps the kind written),
 // o a step order (A: speed first, B: frame first), p a sprite constant's
 // index, s a script of the registry, a an axis (x or y), c a colour (white or
-// blend: image_blend), * the rest of the
+// blend: image_blend), f a font constant's index, * the rest of the
 // row as assignment steps (at least one). `extra` is passed after the row's parameters.
 struct TemplateSpec {
     const char* word;
@@ -86,6 +86,7 @@ const TemplateSpec kTemplates[] = {
     {"shadowsprite", "Template::ShadowedSpriteDraw", "ShadowedSpriteDrawHandler", "iii"},
     {"shadowsmall", "Template::ShadowedSpriteDraw", "ShadowedSpriteDrawHandler", "", ", ShadowPass::Small"},
     {"shadowfixed", "Template::FixedShadowedSpriteDraw", "FixedShadowedSpriteDrawHandler", "rrc"},
+    {"caption", "Template::ExtrudedCaptionDraw", "ExtrudedCaptionDrawHandler", "fii"},
     {"stamp", "Template::SurfaceStampStep", "SurfaceStampStepHandler", "i"},
     {"flagscript", "Template::GlobalFlagScript", "GlobalFlagScriptHandler", "s"},
     {"gate", "Template::OneWayGate", "OneWayGateHandler", "ia"},
@@ -386,6 +387,9 @@ void ReadEvents(const char* path, Data& d) {
                 } else if (*sig == 'a') {
                     ok = w[i] == "x" || w[i] == "y";
                     parameters.push_back(w[i] == "x" ? "36" : "37");
+                } else if (*sig == 'f') {
+                    ok = ParseInt(w[i], n) && n >= 0;
+                    parameters.push_back("Font<" + w[i] + ">()");
                 } else if (*sig == 'c') {
                     ok = w[i] == "white" || w[i] == "blend";
                     parameters.push_back(w[i] == "white" ? "FixedColour::White" : "FixedColour::Blend");
@@ -397,7 +401,7 @@ void ReadEvents(const char* path, Data& d) {
             }
             if (!ok) {
                 Fail(where, std::string(kTemplates[tmpl].word) + " needs parameters '" + kTemplates[tmpl].signature +
-                                "' (i integer, r real, n either, o A or B, p sprite, s script, a x or y, c white or blend, * steps)");
+                                "' (i integer, r real, n either, o A or B, p sprite, s script, a x or y, c white or blend, f font, * steps)");
                 continue;
             }
         }

@@ -38,6 +38,7 @@ const char* TemplateName(Template t) {
         case Template::ShadowedDefaultDraw: return "ShadowedDefaultDrawHandler";
         case Template::ShadowedSpriteDraw: return "ShadowedSpriteDrawHandler";
         case Template::FixedShadowedSpriteDraw: return "FixedShadowedSpriteDrawHandler";
+        case Template::ExtrudedCaptionDraw: return "ExtrudedCaptionDrawHandler";
         case Template::SurfaceStampStep: return "SurfaceStampStepHandler";
         case Template::GlobalFlagScript: return "GlobalFlagScriptHandler";
         case Template::OneWayGate: return "OneWayGateHandler";

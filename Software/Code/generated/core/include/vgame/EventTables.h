@@ -46,6 +46,7 @@ enum class Template : uint8_t {
     ShadowedDefaultDraw,
     ShadowedSpriteDraw,
     FixedShadowedSpriteDraw,
+    ExtrudedCaptionDraw,
     SurfaceStampStep,
     GlobalFlagScript,
     OneWayGate,
