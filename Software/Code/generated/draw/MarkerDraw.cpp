@@ -1,13 +1,16 @@
 // Draw handlers that put a bobbing marker (sprite 184) next to an instance:
 // through the draw queue (190, 215, 260, 271, 277, 283, 292, 299, 328 and
 // the player figure 310, which marks instances of objects 11 and 329) or
-// drawn at once (164, 170, 231).
+// drawn at once (164, 170, 231); the inset pair that exchanges the player
+// objects (233).
 #include "vgame/DrawBlocks.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsDrawing.h"
 #include "vrt/BuiltinsMaths.h"
 #include "vrt/Events.h"
+#include "vrt/BuiltinsInstances.h"
 #include "vrt/InstanceTable.h"
+#include "vrt/ObjectManager.h"
 #include "vrt/Maths.h"
 
 namespace vgame {
@@ -25,6 +28,7 @@ void Object310_Draw(Self self, Self other);
 void Object164_Draw(Self self, Self other);
 void Object170_Draw(Self self, Self other);
 void Object231_Draw(Self self, Self other);
+void Object233_Draw(Self self, Self other);
 }  // namespace handlers
 
 namespace {
@@ -114,6 +118,30 @@ bool HidesMarker164() {
 bool Shows(const ConstantRef& object, const ConstantRef& sprite) {
     Tmp shown = Field(object, vrt::kVarSpriteIndex);
     return Equal(shown, sprite);
+}
+
+// A new instance of `object` where `replaced` stands; replaced.42 := it.
+Self ReplaceAt(Self replaced, const ConstantRef& object) {
+    Tmp made;
+    vrt::CreateInstanceAt(made.handle(), Var(replaced, vrt::kVarX).ToReal(), Var(replaced, vrt::kVarY).ToReal(),
+                          object.value().ToObjectTable());
+    Self instance = made.handle().value != nullptr ? made->ToInstance() : nullptr;
+    Set(Var(replaced, 42), made);
+    return instance;
+}
+
+// The replacement takes the mask switch, the carried value and the sprite.
+void TakeOver(Self made, Self replaced) {
+    if (made == nullptr) return;
+    SetInt(Var(made, 72), 1);
+    Set(Var(made, 58), Var(replaced, 58));
+    SetInt(Global(72), 1);
+    Set(Var(made, vrt::kVarSpriteIndex), Var(replaced, vrt::kVarSpriteIndex));
+}
+
+void Destroy(Self instance) {
+    Tmp me = InstanceRef(instance);
+    vrt::Builtin_instance_destroy(me.handle());
 }
 
 }  // namespace
@@ -257,6 +285,63 @@ void Object231_Draw(Self self, Self) {
         draw::ShadowedSelf(self);
     }
     if (draw::InRoom(Room<78>())) AddInt(Var(self, 43), 4);
+}
+
+// The inset pair; while the trigger (340) holds without a text box, every
+// instance of object 67 becomes one of object 0 (once object 44 shows sprite
+// 439); once objects 6 and 22 are gone and the countdown (61) is over, every
+// instance of object 0 becomes one of object 67, once (325), object 1's
+// instances are removed and object 69 stands where each replaced one stood.
+void Object233_Draw(Self self, Self) {
+    if (!draw::Exists(Object<68>()) && EqInt(Var(self, 340), 1)) {
+        if (Shows(Object<44>(), Sprite<439>())) {
+            WithObject(Object<67>(), self, [](Self d, Self) {
+                SetInt(Var(d, 85), 1);
+                Set(Var(d, vrt::kVarSpriteIndex), Sprite<1>());
+                Self n = ReplaceAt(d, Object<0>());
+                TakeOver(n, d);
+                Destroy(d);
+            });
+        }
+        SetInt(Var(self, vrt::kVarImageIndex), 0);
+    }
+    draw::InsetPair(self);
+    const int32_t left = vrt::Builtin_instance_number(Object<6>().value().ToObjectTable()) +
+                         vrt::Builtin_instance_number(Object<22>().value().ToObjectTable());
+    if (left == 0) {
+        if (GtInt(Var(self, 61), 0)) {
+            SubInt(Var(self, 61), 1);
+        } else if (EqInt(Var(self, 325), 0)) {
+            {
+                Tmp first = Element(Var(self, vrt::kVarAlarm), 0u);
+                SetInt(first, 1);
+            }
+            {
+                Tmp second = Element(Var(self, vrt::kVarAlarm), 1u);
+                SetInt(second, 90);
+            }
+            SetInt(Var(self, 325), 1);
+            WithObject(Object<0>(), self, [](Self g, Self me) {
+                Self n = ReplaceAt(g, Object<67>());
+                if (n != nullptr) {
+                    SetInt(Var(n, 72), 1);
+                    Set(Var(n, 58), Var(g, 58));
+                    SetInt(Var(n, 85), 0);
+                    SetInt(Global(72), 1);
+                    Set(Var(n, vrt::kVarSpriteIndex), Var(g, vrt::kVarSpriteIndex));
+                }
+                WithObject(Object<1>(), me, [](Self control, Self) { Destroy(control); });
+                Self m = ReplaceAt(g, Object<69>());
+                if (m != nullptr) {
+                    SetInt(Var(m, 104), 0);
+                    SetInt(Var(m, 161), 0);
+                    SetInt(Var(m, 64), 180);
+                }
+                Destroy(g);
+            });
+        }
+    }
+    AddInt(Var(self, 43), 4);
 }
 
 }  // namespace handlers
