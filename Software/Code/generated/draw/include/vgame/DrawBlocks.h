@@ -172,6 +172,18 @@ void DrawGrainTiles(Self self, GrainOffset order, bool flicker);
 // colour between navy and aqua (drawn first), blend back to normal.
 void Vignette();
 
+// ------------------------------------------------------- dialogue panel
+
+// The panel's colours (variables 162, 163) from global 43, taken by the
+// lights of object 153 that are on (into object 1's first instance) while
+// object 152 exists; the slanted panel (variable 110 wide) with its corner
+// sprite; the portrait (variable 50 at frame 65) swaying with global 43; the
+// two lines of the text box's page, upper case, in their fading colours.
+void PanelColours(Self self);
+void Panel(Self self);
+void Portrait(Self self);
+void DialogueLines(Self self);
+
 // ------------------------------------------------------- menu screens
 
 // The animated backdrop of the menu screens: the phase (variable 43) grows by
