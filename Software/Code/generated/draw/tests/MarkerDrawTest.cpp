@@ -300,3 +300,25 @@ TEST_F(MarkerDraw, WobbleOverlayAndMarkerInTheirRoom) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace drawtest;
+
+// Handlers run once per enabled view: with two views every per-draw counter
+// moves twice a frame.
+TEST_F(MarkerDraw, TwoViewsAdvanceTheCountersTwiceAFrame) {
+    vrt::RoomRecord& room = world.DefineRoom(3);
+    room.header.views[1] = room.header.views[0];
+    room.header.views[1].visible = 1;
+    ASSERT_TRUE(world.EnterRoom(3));
+    Marker("s", 215);
+    Make("l", 188, 100, 100);
+    ASSERT_TRUE(world.SetVariable("l", 101, "0"));
+    ASSERT_TRUE(world.SetVariable("l", 95, "9"));
+    world.Frames(2);
+    EXPECT_EQ(world.ShowVariable("s", 43), "int 32");  // 8 per draw, 2 views, 2 frames
+    EXPECT_NEAR(Real("l", 101), 1, 1e-12);            // 0.25 per draw
+}
+
+}  // namespace
