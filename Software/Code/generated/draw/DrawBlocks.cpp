@@ -82,16 +82,23 @@ namespace {
 double Lift(Self self) { return Builtin_lengthdir_x(1, Var(self, 43).ToReal()); }
 }  // namespace
 
-void HoveringSprite(Self self) {
+namespace {
+// The shadow at the instance's position, the sprite at (sx, sy).
+void ShadowUnderLifted(Self self, double sx, double sy) {
     const double x = Var(self, vrt::kVarX).ToReal(), y = Var(self, vrt::kVarY).ToReal();
     const double xs = Var(self, vrt::kVarImageXScale).ToReal(), ys = Var(self, vrt::kVarImageYScale).ToReal();
     const double angle = Var(self, vrt::kVarImageAngle).ToReal();
     ScriptValueInterface& sprite = Var(self, vrt::kVarSpriteIndex);
     ScriptValueInterface& frame = Var(self, vrt::kVarImageIndex);
     DrawSprite(sprite, frame, x, y, xs, ys, angle, Colour(B().c_black), 0.5);
-    const double h = Lift(self);
-    DrawSprite(sprite, frame, (x - 1) + h, (y - 1) + h, xs, ys, angle, Colour(Var(self, vrt::kVarImageBlend)),
+    DrawSprite(sprite, frame, sx, sy, xs, ys, angle, Colour(Var(self, vrt::kVarImageBlend)),
                Var(self, vrt::kVarImageAlpha).ToReal());
+}
+}  // namespace
+
+void HoveringSprite(Self self) {
+    const double h = Lift(self);
+    ShadowUnderLifted(self, (Var(self, vrt::kVarX).ToReal() - 1) + h, (Var(self, vrt::kVarY).ToReal() - 1) + h);
 }
 
 void HoverHighlight(Self self, const ConstantRef& sprite) {
@@ -562,6 +569,42 @@ void MenuFade(Self self, Self other, bool (*music)(Self self), void (*endActions
     }
 }
 
+void LightBeams(Self self) {
+    vrt::Builtin_draw_set_blend_mode(1);
+    WithObject(Object<61>(), self, [](Self o, Self) {
+        const double s = Var(o, 64).ToReal();
+        const double vw = View0(B().view_wview), vh = View0(B().view_hview);
+        const int32_t frame = Var(o, vrt::kVarImageIndex).ToInt();
+        const vrt::SpriteHandle* beam = Sprite<161>().value().ToSpriteHandle();
+        const ColorValue& light = Colour(Global(200));
+        const ColorValue& black = Colour(B().c_black);
+        const double y = vh * 0.5 - (s / 240) * 250;
+        vrt::Builtin_draw_sprite_general(beam, frame, 0, 0, 82, 256, vw / 2 + s, y, s / 240, s / 120, 0, light, light,
+                                         black, black, 1);
+        vrt::Builtin_draw_sprite_general(beam, frame, 0, 0, 82, 256, (vw / 2 - s) - (s / 240) * 82, y, (-s) / 240,
+                                         s / 120, 0, light, light, black, black, 1);
+    });
+    vrt::Builtin_draw_set_blend_mode(0);
+}
+
+void TurnedTintedLayer(double phase) {
+    vrt::Builtin_SetViewArea(0, 0, View0(B().view_wview), View0(B().view_hview), View0(B().view_angle));
+    static const int32_t kOutline[4][2] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}};
+    OutlinedLayer(kOutline, Builtin_merge_color(Colour(B().c_white),
+                                                Builtin_merge_color(Colour(B().c_aqua), Colour(B().c_fuchsia),
+                                                                    0.5 + Builtin_lengthdir_x(0.5, phase * 3)),
+                                                0.25 + Builtin_lengthdir_x(0.25, phase)));
+}
+
+void MenuBarsAndGrain(Self self) {
+    const double vw = View0(B().view_wview), vh = View0(B().view_hview);
+    vrt::Builtin_SetViewArea(0, 0, vw, vh, 0);
+    vrt::Builtin_draw_set_color(Colour(B().c_black));
+    vrt::Builtin_draw_rectangle(0, 0, vw, 44, false);
+    vrt::Builtin_draw_rectangle(0, vh, vw, vh - 44, false);
+    DrawScreenGrain(self, GrainOffset::TakenFirst, false);
+}
+
 void OutlinedLayer(const int32_t (&outline)[4][2], const ColorValue& colour) {
     vrt::SurfaceHandle* layer = slice::SurfaceOf(Global(75));
     if (!vrt::Builtin_surface_exists(layer)) return;
@@ -627,16 +670,9 @@ void QueueWhiteMarker(Self marked, Self caller, Tmp x, Tmp y, int32_t angle) {
 }
 
 void InsetPair(Self self) {
-    const double x = Var(self, vrt::kVarX).ToReal(), y = Var(self, vrt::kVarY).ToReal();
-    const double xs = Var(self, vrt::kVarImageXScale).ToReal(), ys = Var(self, vrt::kVarImageYScale).ToReal();
-    const double angle = Var(self, vrt::kVarImageAngle).ToReal();
-    ScriptValueInterface& sprite = Var(self, vrt::kVarSpriteIndex);
-    ScriptValueInterface& frame = Var(self, vrt::kVarImageIndex);
-    DrawSprite(sprite, frame, x, y, xs, ys, angle, Colour(B().c_black), 0.5);
     Tmp ix = Box(MinusInt(Var(self, vrt::kVarX), 1));
     Tmp iy = Box(MinusInt(Var(self, vrt::kVarY), 1));
-    DrawSprite(sprite, frame, ix->ToReal(), iy->ToReal(), xs, ys, angle, Colour(Var(self, vrt::kVarImageBlend)),
-               Var(self, vrt::kVarImageAlpha).ToReal());
+    ShadowUnderLifted(self, ix->ToReal(), iy->ToReal());
 }
 
 void Bars(Self self) {

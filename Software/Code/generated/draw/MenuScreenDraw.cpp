@@ -67,25 +67,6 @@ void LightColour(double p) {
     Global(200).AssignColor(Builtin_merge_color(warm, pale, 0.5 + X(p, 0.5, 2.33)));
 }
 
-// Two mirrored beams (sprite 161) for every instance of object 61.
-void Beams(Self self) {
-    vrt::Builtin_draw_set_blend_mode(1);
-    WithObject(Object<61>(), self, [](Self o, Self) {
-        const double size = Var(o, 64).ToReal();
-        const double s = size / 240, h = size / 120;
-        const int32_t frame = Var(o, vrt::kVarImageIndex).ToInt();
-        const vrt::SpriteHandle* beam = Sprite<161>().value().ToSpriteHandle();
-        const ColorValue& light = Colour(Global(200));
-        const ColorValue& black = Colour(B().c_black);
-        const double y = Vh() * 0.5 - s * 250;
-        vrt::Builtin_draw_sprite_general(beam, frame, 0, 0, 82, 256, Vw() / 2 + size, y, s, h, 0, light, light, black,
-                                         black, 1);
-        vrt::Builtin_draw_sprite_general(beam, frame, 0, 0, 82, 256, (Vw() / 2 - size) - s * 82, y, (-size) / 240, h,
-                                         0, light, light, black, black, 1);
-    });
-    vrt::Builtin_draw_set_blend_mode(0);
-}
-
 // The icons of the selected row: its slot's icon (or the empty one) and,
 // for rows up to 15, the flag of its letter.
 void RowIcons(Self self, Self other) {
@@ -189,20 +170,11 @@ void Object176_Draw(Self self, Self other) {
     draw::AnimatedBackdrop(self, kOptionsBackdrop);
     const double p = Var(self, 43).ToReal();
     LightColour(p);
-    Beams(self);
-    vrt::Builtin_SetViewArea(0, 0, Vw(), Vh(), View0(B().view_angle));
-    static const int32_t kOutline[4][2] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}};
-    draw::OutlinedLayer(kOutline, Builtin_merge_color(Colour(B().c_white),
-                                                      Builtin_merge_color(Colour(B().c_aqua), Colour(B().c_fuchsia),
-                                                                          0.5 + X(p, 0.5, 3)),
-                                                      0.25 + X(p, 0.25, 1)));
+    draw::LightBeams(self);
+    draw::TurnedTintedLayer(p);
     RowIcons(self, other);
     draw::MenuFade(self, other, OptionsMusicFades, LeaveOptions);
-    ScreenArea();
-    vrt::Builtin_draw_set_color(Colour(B().c_black));
-    vrt::Builtin_draw_rectangle(0, 0, Vw(), 44, false);
-    vrt::Builtin_draw_rectangle(0, Vh(), Vw(), Vh() - 44, false);
-    draw::DrawScreenGrain(self, draw::GrainOffset::TakenFirst, false);
+    draw::MenuBarsAndGrain(self);
 }
 
 void Object293_Draw(Self self, Self other) {

@@ -89,24 +89,6 @@ void LightColour(double p) {
     Global(200).AssignColor(Builtin_merge_color(green, pale, 0.5 + Builtin_lengthdir_x(0.5, p * 2.33)));
 }
 
-void Streaks(Self self) {
-    vrt::Builtin_draw_set_blend_mode(1);
-    WithObject(Object<61>(), self, [](Self o, Self) {
-        const double s = Var(o, 64).ToReal();
-        const int32_t frame = Var(o, vrt::kVarImageIndex).ToInt();
-        const vrt::SpriteHandle* streak = Sprite<161>().value().ToSpriteHandle();
-        const ColorValue& light = Colour(Global(200));
-        const ColorValue& black = Colour(B().c_black);
-        const double y = Vh() * 0.5 - (s / 240) * 250;
-        vrt::Builtin_draw_sprite_general(streak, frame, 0, 0, 82, 256, Vw() / 2 + s, y, s / 240, s / 120, 0, light,
-                                         light, black, black, 1);
-        vrt::Builtin_draw_sprite_general(streak, frame, 0, 0, 82, 256, (Vw() / 2 - s) - (s / 240) * 82, y, (-s) / 240,
-                                         s / 120, 0, light, light, black, black, 1);
-    });
-    vrt::Builtin_draw_set_blend_mode(0);
-    vrt::Builtin_draw_set_blend_mode(0);
-}
-
 // Every instance with a sprite drawn again, turned about the scene's centre.
 void TurnedRoom(Self self) {
     Set(Global(36), Var(self, vrt::kVarX));
@@ -186,13 +168,9 @@ void Object198_Draw(Self self, Self other) {
     draw::AnimatedBackdrop(self, kSceneBackdrop);
     const double p = Var(self, 43).ToReal();
     LightColour(p);
-    Streaks(self);
-    vrt::Builtin_SetViewArea(0, 0, Vw(), Vh(), View0(B().view_angle));
-    static const int32_t kOutline[4][2] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}};
-    draw::OutlinedLayer(kOutline, Builtin_merge_color(Colour(B().c_white),
-                                                      Builtin_merge_color(Colour(B().c_aqua), Colour(B().c_fuchsia),
-                                                                          0.5 + Builtin_lengthdir_x(0.5, p * 3)),
-                                                      0.25 + Builtin_lengthdir_x(0.25, p)));
+    draw::LightBeams(self);
+    vrt::Builtin_draw_set_blend_mode(0);
+    draw::TurnedTintedLayer(p);
     TurnedRoom(self);
     SpriteAndMarker(self);
     {
@@ -200,11 +178,7 @@ void Object198_Draw(Self self, Self other) {
         SetReal(angle, Builtin_lengthdir_y(3, p * 3.33));
     }
     draw::MenuFade(self, other, MusicFollows, LeaveScene);
-    vrt::Builtin_SetViewArea(0, 0, Vw(), Vh(), 0);
-    vrt::Builtin_draw_set_color(Colour(B().c_black));
-    vrt::Builtin_draw_rectangle(0, 0, Vw(), 44, false);
-    vrt::Builtin_draw_rectangle(0, Vh(), Vw(), Vh() - 44, false);
-    draw::DrawScreenGrain(self, draw::GrainOffset::TakenFirst, false);
+    draw::MenuBarsAndGrain(self);
 }
 
 }  // namespace handlers

@@ -219,6 +219,16 @@ void MenuFade(Self self, Self other, bool (*music)(Self self), void (*endActions
 // four offsets in order, then itself in `colour`; nothing without a surface.
 void OutlinedLayer(const int32_t (&outline)[4][2], const ColorValue& colour);
 
+// The two mirrored light beams (sprite 161) of every instance of object 61,
+// sized by its variable 64, lit in global 200's colour, in additive blending.
+void LightBeams(Self self);
+// The layer of global 75 in the view's rotation, outlined, in the cycling
+// tint of the phase.
+void TurnedTintedLayer(double phase);
+// Black bars 44 high at the top and bottom of the screen area, then the
+// grain and vignette.
+void MenuBarsAndGrain(Self self);
+
 // The centred message of variable 174: fades in and out over its frames
 // left (variable 269); variable 87 := 1 while there is none.
 void CentredMessage(Self self);
