@@ -93,6 +93,8 @@ const TemplateSpec kTemplates[] = {
     {"swingknock", "Template::SwingKnockDown", "SwingKnockDownHandler", "a"},
     {"swingstrike", "Template::SwingStrikeActor", "SwingStrikeActorHandler", "a"},
     {"bounce", "Template::ItemBounce", "ItemBounceHandler", ""},
+    {"knockdown", "Template::KnockdownByProjectile", "KnockdownByProjectileHandler", "i"},
+    {"swingdoor", "Template::SwingingDoorStrike", "SwingingDoorStrikeHandler", ""},
     // A body written by hand (generated/objects/ ...): only declared here.
     {"written", "Template::Written", "", ""},
 };

@@ -54,6 +54,8 @@ enum class Template : uint8_t {
     SwingKnockDown,
     SwingStrikeActor,
     ItemBounce,
+    KnockdownByProjectile,
+    SwingingDoorStrike,
     Written,  // a body written by hand, not a template
 };
 const char* TemplateName(Template t);
