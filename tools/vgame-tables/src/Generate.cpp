@@ -95,6 +95,8 @@ const TemplateSpec kTemplates[] = {
     {"bounce", "Template::ItemBounce", "ItemBounceHandler", ""},
     {"knockdown", "Template::KnockdownByProjectile", "KnockdownByProjectileHandler", "i"},
     {"swingdoor", "Template::SwingingDoorStrike", "SwingingDoorStrikeHandler", ""},
+    {"knockoff", "Template::SwingingObjectKnockOff", "SwingingObjectKnockOffHandler", "iiii"},
+    {"smash", "Template::ObstacleSmash", "ObstacleSmashHandler", "ii"},
     // A body written by hand (generated/objects/ ...): only declared here.
     {"written", "Template::Written", "", ""},
 };

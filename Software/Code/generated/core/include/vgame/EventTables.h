@@ -56,6 +56,8 @@ enum class Template : uint8_t {
     ItemBounce,
     KnockdownByProjectile,
     SwingingDoorStrike,
+    SwingingObjectKnockOff,
+    ObstacleSmash,
     Written,  // a body written by hand, not a template
 };
 const char* TemplateName(Template t);

@@ -460,6 +460,20 @@ void SwingingDoorStrikeHandler(Self self, Self other);
 // up as object 22 and the finisher goes. Written with the shot hits.
 void KnockdownByProjectileHandler(Self self, Self other, int32_t pulse);
 
+// The ramming object (481) on a door leaf (31, 173): a flung door (484) made
+// `dx` from the leaf, heading from the ramming object to the point `tx` beside
+// the leaf at speed 2 and turned to `angle`; the leaf destroyed; with `shake`
+// 1 the ramming object shows frame 1, sound 53 plays and global 70 := 16.
+// Written with the ramming run.
+void SwingingObjectKnockOffHandler(Self self, Self other, int32_t dx, int32_t tx, int32_t angle, int32_t shake);
+
+// A blocker (55-58) smashed by the ramming object (`ramming` 1) or a flung
+// door (0): 16 passes of pieces along the blocker's row (55, 56) or column
+// (57, 58), the crash sound of an intact blocker, the wreck (482, 483) and the
+// shake raised to 8 by the ramming object, the damaged form (56, 58) left by
+// the flung door; the blocker destroyed. Written with the ramming run.
+void ObstacleSmashHandler(Self self, Self other, int32_t ramming, int32_t blocker);
+
 // A gate passable one way: solid only for a player (object 44's first
 // instance) already past it along the axis (`axis` is x or y), unless the
 // gate touches the player or global 69 opens every gate. A direction of 0
