@@ -133,20 +133,7 @@ void KnockdownByProjectileHandler(Self self, Self other, int32_t pulse) {
     TakeHitDirection(self, other);
     HitSprays(self, row);
     if (DiesOfHit(self)) {
-        Self body = Made(self, X(self), Y(self), Object<26>());
-        if (body != nullptr) Set(Var(body, vrt::kVarSpriteIndex), GtInt(Var(self, kShotsTaken), 1) ? Sprite<49>() : Sprite<124>());
-        const int32_t frame = vrt::Builtin_floor(Random(4)) + 1;
-        if (body != nullptr) {
-            SetInt(Var(body, vrt::kVarImageIndex), frame);
-            Set(Var(body, vrt::kVarDirection), Var(self, kHitDirection));
-        }
-        const double pace = Random(1) + 1.5;
-        Tmp extra = Box(TimesReal(Var(self, kShotsTaken), 0.15));
-        Tmp speed = Box(PlusReal(extra, pace));
-        if (body != nullptr) {
-            Set(Var(body, vrt::kVarSpeed), speed);
-            Set(Var(body, vrt::kVarImageAngle), Var(body, vrt::kVarDirection));
-        }
+        ThrowRemains(self, Object<26>(), Sprite<49>(), Sprite<124>());
         const double hit = Var(self, kHitDirection).ToReal();
         const double py = Y(self) + vrt::Builtin_lengthdir_y(24, hit);
         const double px = X(self) + vrt::Builtin_lengthdir_x(24, hit);

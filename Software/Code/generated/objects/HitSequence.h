@@ -10,6 +10,7 @@
 
 #include "vgame/Constants.h"
 #include "vgame/PlayerHelpers.h"
+#include "vgame/Scripts.h"
 
 namespace vgame {
 namespace hits {
@@ -41,6 +42,38 @@ void TakeHitDirection(Self self, Self shot);
 void HitSprays(Self self, const HitSequenceRow& row);
 // The whole sequence in its order.
 void ProjectileHitSequence(Self self, Self shot, const HitSequenceRow& row);
+
+// The alert of a flagged shot: globals 224 and 134 := the shot's carried
+// position (variables 362, 363); every member of object 6's family with
+// nothing of objects 9, 21 and 39 on the line (steps of 4) to the instance in
+// global 42 is alerted by `alert` (its variables 51 and 97), then variable 13
+// := 10 and variables 264, 265 := globals 224, 134.
+template <typename Alert>
+void AlertMembersInSight(Self hit, Self shot, Alert&& alert) {
+    Set(Global(224), Var(shot, 362));
+    Set(Global(134), Var(shot, 363));
+    WithObject(Object<6>(), hit, [&](Self a, Self) {
+        Tmp c = Share(Object<39>().handle());
+        Tmp b = Share(Object<21>().handle());
+        Tmp w = Share(Object<9>().handle());
+        Tmp step = Int(4);
+        Tmp ty = Field(Global(42), vrt::kVarY);
+        Tmp tx = Field(Global(42), vrt::kVarX);
+        Tmp ay = Box(Var(a, vrt::kVarY));
+        Tmp ax = Box(Var(a, vrt::kVarX));
+        Tmp blocked = CallScript(scripts::TraceLineForObjects, a, hit, ax, ay, tx, ty, step, w, b, c);
+        if (!EqInt(blocked, 0)) return;
+        alert(a);
+        SetInt(Var(a, 13), 10);
+        Set(Var(a, 264), Global(224));
+        Set(Var(a, 265), Global(134));
+    });
+}
+
+// Remains thrown the hit's way: OBJECT at self's place, held in variable 42,
+// sprite `several` after more than one shot else `one`, a frame 1-4, the
+// hit's direction, speed (random(1) + 1.5) + 0.15 x the count.
+Self ThrowRemains(Self self, const ConstantRef& object, const ConstantRef& several, const ConstantRef& one);
 
 // The score award of a defeated target (points popup, score slots, the
 // defeat's position); `selectSprite` calls SelectSpriteByObjectAndRoom.

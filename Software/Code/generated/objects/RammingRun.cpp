@@ -134,6 +134,19 @@ void Consumed(Self self, Self other, int32_t facing) {
     });
 }
 
+// A particle (object 487) at self's place, held in variable 42, thrown in a
+// random direction at 2 to 5 and slowed by friction 0.15.
+void ThrowParticle(Self self) {
+    Self p = MadeInto(self, X(self), Y(self), Object<487>());
+    const double direction = Random(360);
+    if (p != nullptr) SetReal(Var(p, vrt::kVarDirection), direction);
+    const double speed = Random(3) + 2;
+    if (p != nullptr) {
+        SetReal(Var(p, vrt::kVarSpeed), speed);
+        SetReal(Var(p, vrt::kVarFriction), 0.15);
+    }
+}
+
 // Scatter: while a fresh draw below n exceeds the count, one object 568 in
 // the square of side s below and right of self.
 void Scatter(Self self, int32_t n, int32_t s) {
@@ -225,14 +238,7 @@ void Object486_Create(Self self, Self) {
     SetInt(Var(self, vrt::kVarImageSpeed), 0);
     SetInt(Var(self, 65), 0);
     SetReal(Var(self, vrt::kVarImageAngle), Random(360));
-    Self p = MadeInto(self, X(self), Y(self), Object<487>());
-    const double direction = Random(360);
-    if (p != nullptr) SetReal(Var(p, vrt::kVarDirection), direction);
-    const double speed = Random(3) + 2;
-    if (p != nullptr) {
-        SetReal(Var(p, vrt::kVarSpeed), speed);
-        SetReal(Var(p, vrt::kVarFriction), 0.15);
-    }
+    ThrowParticle(self);
 }
 
 void Object486_Collision0(Self self, Self other) { Consumed(self, other, 43); }
@@ -265,14 +271,7 @@ void Object490_Create(Self self, Self) {
         SetInt(alarm, 200);
     }
     for (int k = 0; k < 30; ++k) {
-        Self p = MadeInto(self, X(self), Y(self), Object<487>());
-        const double direction = Random(360);
-        if (p != nullptr) SetReal(Var(p, vrt::kVarDirection), direction);
-        const double speed = Random(3) + 2;
-        if (p != nullptr) {
-            SetReal(Var(p, vrt::kVarSpeed), speed);
-            SetReal(Var(p, vrt::kVarFriction), 0.15);
-        }
+        ThrowParticle(self);
     }
     PlaySound(Sound<56>());
 }

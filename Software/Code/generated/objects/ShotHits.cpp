@@ -97,6 +97,26 @@ void ProjectileHitSequence(Self self, Self shot, const HitSequenceRow& row) {
     HitSprays(self, row);
 }
 
+Self ThrowRemains(Self self, const ConstantRef& object, const ConstantRef& several, const ConstantRef& one) {
+    Tmp made = CreateAt(X(self), Y(self), object);
+    Set(Var(self, 42), made);
+    Self r = InstanceOf(made);
+    if (r != nullptr) Set(Var(r, vrt::kVarSpriteIndex), GtInt(Var(self, kShotsTaken), 1) ? several : one);
+    const int32_t frame = vrt::Builtin_floor(Random(4)) + 1;
+    if (r != nullptr) {
+        SetInt(Var(r, vrt::kVarImageIndex), frame);
+        Set(Var(r, vrt::kVarDirection), Var(self, kHitDirection));
+    }
+    const double pace = Random(1) + 1.5;
+    Tmp extra = Box(TimesReal(Var(self, kShotsTaken), 0.15));
+    Tmp speed = Box(PlusReal(extra, pace));
+    if (r != nullptr) {
+        Set(Var(r, vrt::kVarSpeed), speed);
+        Set(Var(r, vrt::kVarImageAngle), Var(r, vrt::kVarDirection));
+    }
+    return r;
+}
+
 void ProjectileHitScoreAward(Self self, Self shot, bool selectSprite) {
     SetInt(Var(self, 96), Equal(Var(self, vrt::kVarSpriteIndex), Sprite<34>()) ? 1 : 0);
     if (selectSprite) RunScript(scripts::SelectSpriteByObjectAndRoom, self, shot);
@@ -212,24 +232,9 @@ void Object392_Collision8(Self self, Self other) {
     const HitSequenceRow row{Object<8>(), true, true, 2, 1, SparkForm::PerShot};
     MarkHitInstance(self);
     if (other != nullptr && EqInt(Var(other, 311), 1)) {
-        Set(Global(224), Var(other, 362));
-        Set(Global(134), Var(other, 363));
-        WithObject(Object<6>(), self, [&](Self a, Self) {
-            Tmp c = Share(Object<39>().handle());
-            Tmp b = Share(Object<21>().handle());
-            Tmp w = Share(Object<9>().handle());
-            Tmp step = Int(4);
-            Tmp ty = Field(Global(kHitFigure), vrt::kVarY);
-            Tmp tx = Field(Global(kHitFigure), vrt::kVarX);
-            Tmp ay = Box(Var(a, vrt::kVarY));
-            Tmp ax = Box(Var(a, vrt::kVarX));
-            Tmp blocked = CallScript(scripts::TraceLineForObjects, a, self, ax, ay, tx, ty, step, w, b, c);
-            if (!EqInt(blocked, 0)) return;
+        AlertMembersInSight(self, other, [](Self a) {
             SetInt(Var(a, 51), 2);
             SetInt(Var(a, 97), 50);
-            SetInt(Var(a, 13), 10);
-            Set(Var(a, 264), Global(224));
-            Set(Var(a, 265), Global(134));
         });
     }
     if (GtReal(Var(self, vrt::kVarSpeed), 0.2)) SubReal(Var(self, vrt::kVarSpeed), 0.2);
@@ -271,22 +276,7 @@ void Object465_Collision8(Self self, Self other) {
     HitSprays(self, row);
     if (!DiesOfHit(self)) return;
     ProjectileHitScoreAward(self, other, false);
-    Tmp remains = CreateAt(X(self), Y(self), Object<12>());
-    Set(Var(self, 42), remains);
-    Self r = InstanceOf(remains);
-    if (r != nullptr) Set(Var(r, vrt::kVarSpriteIndex), GtInt(Var(self, kShotsTaken), 1) ? Sprite<815>() : Sprite<814>());
-    const int32_t frame = vrt::Builtin_floor(Random(4)) + 1;
-    if (r != nullptr) {
-        SetInt(Var(r, vrt::kVarImageIndex), frame);
-        Set(Var(r, vrt::kVarDirection), Var(self, kHitDirection));
-    }
-    const double pace = Random(1) + 1.5;
-    Tmp extra = Box(TimesReal(Var(self, kShotsTaken), 0.15));
-    Tmp speed = Box(PlusReal(extra, pace));
-    if (r != nullptr) {
-        Set(Var(r, vrt::kVarSpeed), speed);
-        Set(Var(r, vrt::kVarImageAngle), Var(r, vrt::kVarDirection));
-    }
+    ThrowRemains(self, Object<12>(), Sprite<815>(), Sprite<814>());
     if (EqInt(Var(self, 96), 0)) {
         Tmp dropped = CreateAt(X(self), Y(self), Object<29>());
         Set(Var(self, 42), dropped);
