@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "EditList.h"
 #include "QuietLog.h"
 #include "SoundWriter.h"
 #include "vgm/SoundManager.h"
@@ -53,10 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         at = 2;
         break;
     }
-    for (; at + 4 <= size && !file.empty(); at += 4) {
-        const size_t offset = (size_t(data[at]) << 16 | size_t(data[at + 1]) << 8 | data[at + 2]) % file.size();
-        file[offset] = static_cast<char>(file[offset] ^ data[at + 3]);
-    }
+    if (at < size) kxfuzz::XorEdits(file, data + at, size - at);
     {
         std::ofstream out(world.path, std::ios::binary | std::ios::trunc);
         out.write(file.data(), static_cast<std::streamsize>(file.size()));
