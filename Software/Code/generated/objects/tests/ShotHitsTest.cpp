@@ -235,17 +235,21 @@ TEST_F(ShotHits, TheFamilyMemberAlertsAndQueuesTheLongShot) {
         const char* name;
         int flagged;     // the shot's variable 311
         double flownY;   // where the shot was created (variable 152), it is at y 200
+        int shots;       // touching at once
+        int rating;      // global 583 before
         bool alerted;
         std::vector<std::string> messages;
+        const char* rated;  // global 583 after
     };
     const std::vector<Case> cases = {
-        {"flagged, flew 151 pixels", 1, 351, true, {"string \"T1518\""}},
-        {"not flagged, flew exactly 150", 0, 350, false, {}},
+        {"flagged, flew 151 pixels", 1, 351, 1, 3, true, {"string \"T1518\""}, "int 12"},
+        {"not flagged, flew exactly 150", 0, 350, 1, 3, false, {}, "int 3"},
+        {"four shots: variable 274 set; 583 never lowered", 0, 351, 4, 20, false, {"string \"T1518\""}, "int 20"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FreshMessages();
-        Fresh(583, 3);
+        Fresh(583, c.rating);
         Self t = Target(392);
         SetReal(Var(t, vrt::kVarSpeed), 1.0);
         SetInt(Var(t, 167), 3);
@@ -257,8 +261,11 @@ TEST_F(ShotHits, TheFamilyMemberAlertsAndQueuesTheLongShot) {
         SetInt(Var(s, 363), 22);
         SetReal(Var(s, 156), 204.0);
         SetReal(Var(s, 152), c.flownY);
+        for (int k = 1; k < c.shots; ++k) Shot(206, 204);
+        SetInt(Var(t, 274), 0);
         ScriptedRandom draws(std::vector<double>(400, 0.25));
         Object392_Collision8(t, s);
+        EXPECT_EQ(Show(t, 274), c.shots > 3 ? "int 1" : "int 0");
         EXPECT_EQ(Var(member, 51).ToReal(), c.alerted ? 2 : before);
         if (c.alerted) {
             EXPECT_EQ(Var(member, 97).ToReal(), 50);
@@ -267,9 +274,9 @@ TEST_F(ShotHits, TheFamilyMemberAlertsAndQueuesTheLongShot) {
             EXPECT_EQ(Show(member, 265), "int 22");
         }
         EXPECT_EQ(Messages(), c.messages);
-        EXPECT_EQ(G(583), c.messages.empty() ? "int 3" : "int 12");
+        EXPECT_EQ(G(583), c.rated);
         EXPECT_DOUBLE_EQ(Var(t, vrt::kVarSpeed).ToReal(), 0.8);
-        EXPECT_EQ(Show(t, 167), "int 4");
+        EXPECT_EQ(Show(t, 167), "int " + std::to_string(3 + c.shots));
         EXPECT_EQ(world.CountInstances(392), 1);  // the instance survives
         Clear({6, 8, 13, 15});
     }
