@@ -1,6 +1,7 @@
 // One draw pass of 300 instances of objects 155-346 on the kit's world and
 // its recording back ends: 100 shadowed template members, 100 glow sprites
-// and 100 queued markers (with their underlays), the queue drawn in the pass.
+// and 100 queued markers (with their underlays), the queue drawn in the pass
+// (one instance lies above the queue's depth).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -23,6 +24,8 @@ void DrawPass155(benchmark::State& state) {
         world.SetVariable(name, 7, "sprite 22");
         world.SetVariable(name, 63, "2");
     }
+    // One instance drawn above depth -100, so the pass draws the queue when it reaches it.
+    world.SetVariable("i0", 24, "-200");
     world.Frames(1);
     world.ClearTrace();
     for (auto _ : state) {
