@@ -25,5 +25,34 @@ void Sprays(Self figure);
 // More than one shot, else round(random(1)) not 0, else no spare hit left.
 bool DiesOfHit(Self figure);
 
+// The hit rule of the scoring enemies (objects 6, 41, 658, 671), hit by the
+// player's shot (object 8).
+double RoundHalfUp(double v);
+bool IsSpriteOf(Self s, const ConstantRef& sprite);
+// The parent of the instance's object is object 166.
+bool ChildOf166(Self s);
+// A message appended to the list in global 575, global 583 raised to at least 12.
+void PushRatedMessage(int32_t textId);
+// Global 583 raised to at least 12 + 4 x global 48, then the combo texts
+// 1519-1522 for global 48 = 2, 3, 4 and above 4.
+void RatingAndComboTexts();
+// The score popup (object 24) 12 pixels above the enemy: "+" points and text 1474.
+void ScorePopup(Self s, ScriptValueInterface& points);
+// The shot has flown more than 150 pixels from its start (variables 156, 152).
+bool LongShot(Self p);
+// Scale 1.5 while the shots touching the enemy are swept (a shot with extra
+// damage, variable 184, survives), the allowance lowered by 1 + that damage,
+// scale 1 again, the hit's direction from the shot.
+void RegisterHit(Self s, Self p);
+// A shot that passed through an obstacle (its variable 311): the message
+// 1545 when it scores; a child of object 166 is replaced by an alerted
+// object-6 actor (`keepsPatrol`: with its variables 92 and 106) and the
+// handler ends (Exit); else every actor in sight of the enemy is alerted to
+// the shot's stopping point.
+Flow PassThroughAlert(Self s, Self p, bool keepsPatrol);
+// The item (object 29) an enemy whose variable 96 is 0 drops, kind by its
+// sprite, thrown about the shot's direction with its variable 49.
+void DropItem(Self s, Self p);
+
 }  // namespace hits
 }  // namespace vgame

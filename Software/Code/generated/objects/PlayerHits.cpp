@@ -4,6 +4,7 @@
 // wall test, the sweep of every shot touching the enlarged figure, the three
 // sprays, the death test, the body and (object 0 only) object 211.
 #include "HitSprays.h"
+#include "PlayerEvents.h"
 #include "PlayerStep.h"
 
 #include <cmath>
@@ -23,13 +24,6 @@ void Object43_Collision25(Self self, Self other);
 namespace {
 
 using namespace hits;
-
-constexpr int32_t kLock = 20;
-constexpr int32_t kNoLock = -1234;
-
-// The x and y of the aim point (globals 118 and 113).
-double AimX() { return Global(118).ToReal(); }
-double AimY() { return Global(113).ToReal(); }
 
 // The point d pixels from self in the hit's direction.
 double AheadX(Self self, double d) { return X(self) + vrt::Builtin_lengthdir_x(d, Var(self, kHitDirection).ToReal()); }
@@ -155,32 +149,7 @@ namespace handlers {
 // The middle button: a live lock is released; otherwise the figure, moved to
 // the aim point at double scale, searches the six target objects in order.
 void Object0_Mouse55(Self self, Self other) {
-    if (Exists(GlobalHandle(kLock))) {
-        RunScript(scripts::PlayFixedSound, self, other);
-        SetInt(Global(kLock), kNoLock);
-        return;
-    }
-    Set(Var(self, 139), Var(self, vrt::kVarX));
-    Set(Var(self, 135), Var(self, vrt::kVarY));
-    Set(Var(self, vrt::kVarX), Global(118));
-    Set(Var(self, vrt::kVarY), Global(113));
-    SetInt(Var(self, vrt::kVarImageXScale), 2);
-    SetInt(Var(self, vrt::kVarImageYScale), 2);
-    const ConstantRef targets[] = {Object<6>(), Object<166>(), Object<658>(), Object<217>(), Object<550>(), Object<470>()};
-    for (const ConstantRef& target : targets) {
-        if (!PlaceMeeting(self, other, AimX(), AimY(), target.handle())) continue;
-        Set(Var(self, vrt::kVarX), Global(118));
-        Set(Var(self, vrt::kVarY), Global(113));
-        SetInt(Global(kLock), kNoLock);
-        WithObject(target, self, [&](Self k, Self) {
-            if (PlaceMeeting(k, self, X(k), Y(k), Object<44>().handle())) Set(Global(kLock), Var(k, vrt::kVarId));
-        });
-    }
-    Set(Var(self, vrt::kVarX), Var(self, 139));
-    Set(Var(self, vrt::kVarY), Var(self, 135));
-    SetInt(Var(self, vrt::kVarImageXScale), 1);
-    SetInt(Var(self, vrt::kVarImageYScale), 1);
-    RunScript(scripts::PlayFixedSoundIfPresent, self, other);
+    player_events::TargetLockPress(self, other, {Object<6>(), Object<166>(), Object<658>(), Object<217>(), Object<550>(), Object<470>()});
 }
 
 void Object0_Collision25(Self self, Self other) { HitByShot(self, other, HitRules{true, true}); }
