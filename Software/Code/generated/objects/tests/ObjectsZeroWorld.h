@@ -41,6 +41,17 @@ inline std::vector<Self> All(const ConstantRef& object) {
     return list;
 }
 
+// Every instance of an object given by its index (one without a constant
+// too), descendants included, in list order.
+inline std::vector<Self> Of(int object) {
+    std::vector<Self> list;
+    vrt::ObjectVariableTable* table = vrt::Host().GetObjectVariableTable(object);
+    if (table == nullptr) return list;
+    for (vrt::InstanceList::Node* n = table->Instances().Begin(); n != table->Instances().End(); n = n->next)
+        list.push_back(n->table);
+    return list;
+}
+
 class ObjectsZeroWorld : public ::testing::Test {
 protected:
     void SetUp() override {
