@@ -341,5 +341,40 @@ TEST_F(ScoredEnemies, Object649IsPushedOnceAndMovesOn) {
     EXPECT_EQ(Num(c, vrt::kVarSpeed), 2);
 }
 
+// Object 658's parent comes from the object data. As a child of object 166
+// every hit kills it, and a shot that passed an obstacle replaces it by an
+// alerted object-6 actor with nothing else done.
+TEST(Enemy658ChildOf166, ReplacedOrKilled) {
+    TestWorld world({{658, 166}});
+    ASSERT_TRUE(world.EnterRoom(12));
+    ASSERT_TRUE(world.SetGlobal(105, "0"));
+    Self e = world.Create("e", 658, 200, 200);
+    SetInt(Var(e, vrt::kVarImageIndex), 0);
+    SetInt(Var(e, 88), 5);
+    Self p = world.Create("p", 8, 204, 200);
+    SetInt(Var(p, 311), 1);
+    SetInt(Var(p, 327), 1);
+    Object658_Collision8(e, p);
+    Self made = InstanceOf(Var(e, 42));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetObjectIndex(), 6);
+    EXPECT_EQ(TestWorld::Show(Var(made, 51)), "int 2");
+    EXPECT_EQ(world.CountInstances(658), 0);
+    EXPECT_EQ(world.CountInstances(6), 1);  // the new actor (658 counted among 6's while it lived)
+    EXPECT_EQ(world.CountInstances(8), 1);  // no sweep: the shot flies on
+    EXPECT_EQ(world.CountInstances(13) + world.CountInstances(15) + world.CountInstances(12), 0);
+
+    Self f = world.Create("f", 658, 300, 200);
+    SetInt(Var(f, vrt::kVarImageIndex), 0);
+    SetInt(Var(f, 88), 5);
+    Self q = world.Create("q", 8, 304, 200);
+    SetInt(Var(q, 327), 1);
+    ScriptedRandom draws(std::vector<double>(100, 0.25));  // the even draw spares it, the allowance does not
+    Object658_Collision8(f, q);
+    EXPECT_EQ(world.CountInstances(658), 0);
+    EXPECT_EQ(world.CountInstances(12), 1);
+    EXPECT_EQ(world.ShowGlobal(105), "int 0");
+}
+
 }  // namespace
 }  // namespace vgame_test
