@@ -19,11 +19,24 @@ constexpr int32_t kHitDirection = 47;
 // object-13 piece turned back at it and is counted in the figure's variable
 // 68; it is destroyed unless `piercingSurvives` and its variable 184 is not 0.
 void SweepShots(Self figure, const ConstantRef& shots, bool piercingSurvives);
+// The object-13 piece a swept shot leaves at its place, turned back at the
+// figure (within 10 degrees of 170 off the shot's direction), into the
+// shot's variable 42.
+void PieceTurnedBack(Self shot);
+// One piece of spray 1 (object 15, sprite 90, aimed away from the point 8
+// ahead), 2 (the same without the sprite, slower) or 3 (object 13, 16 ahead,
+// within 20 degrees of the hit, with friction), thrown along variable 47.
+void SprayPass(Self figure, int spray);
 // 2 x taken pieces of object 15 with sprite 90, 1 + random(taken) more with
 // the bound drawn before every pass, then taken pieces of object 13.
 void Sprays(Self figure);
 // More than one shot, else round(random(1)) not 0, else no spare hit left.
 bool DiesOfHit(Self figure);
+// A hit by hostile shots (object 25) once the wall guard let it count: the
+// figure (global 42) enlarged to 1.5 while the shots touching it are swept,
+// one spare hit less, scale 1, the hit's direction from the shot, variable
+// 56 := 0 and the three sprays.
+void AbsorbHostileShots(Self figure, Self shot);
 
 // The hit rule of the scoring enemies (objects 6, 41, 658, 671), hit by the
 // player's shot (object 8).

@@ -92,16 +92,7 @@ void Object0_Create(Self self, Self other) {
         Tmp replacement = CreateAt(X(self), Y(self), Object<43>());
         Destroy(self);
     }
-    RunScript(scripts::FillOffsetArray189, self, other);
-    RunScript(scripts::ClearSequenceTables, self, other);
-    Tmp sprite = Box(Var(self, vrt::kVarSpriteIndex));
-    RunScript(scripts::FillSequenceTables, self, other, sprite);
-    Set(Var(self, 226), Var(self, vrt::kVarSpriteIndex));
-    SetInt(Var(self, 178), 0);
-    SetInt(Var(self, 149), -1);
-    Set(Var(self, 58), Global(58));
-    Set(Var(self, 72), Global(72));
-    for (int32_t v : {193, 523, 233}) SetInt(Var(self, v), 0);
+    player_events::FillFigureTables(self, other);
     MaskSpareHits(self);
     if (!vrt::Builtin_variable_global_exists(20)) SetInt(Global(20), -1234);
     if (!vrt::Builtin_variable_local_exists(self, other, 207)) SetInt(Var(self, 207), 0);

@@ -74,6 +74,19 @@ void RoomEnd(Self self) {
     Add(Var(self, 206), Var(self, 138));
 }
 
+void FillFigureTables(Self self, Self other) {
+    RunScript(scripts::FillOffsetArray189, self, other);
+    RunScript(scripts::ClearSequenceTables, self, other);
+    Tmp sprite = Box(Var(self, vrt::kVarSpriteIndex));
+    RunScript(scripts::FillSequenceTables, self, other, sprite);
+    Set(Var(self, 226), Var(self, vrt::kVarSpriteIndex));
+    SetInt(Var(self, 178), 0);
+    SetInt(Var(self, 149), -1);
+    Set(Var(self, 58), Global(58));
+    Set(Var(self, 72), Global(72));
+    for (int32_t v : {193, 523, 233}) SetInt(Var(self, v), 0);
+}
+
 void LeaveBodyUnlessCovered(Self self, Self other) {
     if (PlaceMeeting(self, other, X(self), Y(self), Object<95>().handle())) return;
     Tmp body = CreateAt(X(self), Y(self), Object<341>());

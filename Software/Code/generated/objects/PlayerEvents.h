@@ -25,6 +25,11 @@ void RoomStart(Self self, const RoomStartRules& rules);
 // Room end: a persistent figure with a transfer pending (variable 143) moves
 // itself and its stored view by the offset in variables 137 and 138.
 void RoomEnd(Self self);
+// The creation steps object 0 and object 694 share: the offset array and
+// the sequence tables for the sprite, variable 226 := the sprite, 178 := 0,
+// 149 := -1 (none), copies of globals 58 and 72, and the hold counter (193),
+// 523 and the toggle (233) := 0.
+void FillFigureTables(Self self, Self other);
 // Alarm 2: outside object 95 the figure leaves an object-341 body turned to
 // its facing and goes.
 void LeaveBodyUnlessCovered(Self self, Self other);

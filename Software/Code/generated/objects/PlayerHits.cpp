@@ -79,6 +79,64 @@ void DeathTest(Self self, const HitRules& rules) {
 void HitByShot(Self self, Self other, const HitRules& rules) {
     if (rules.marksGlobal70) SetInt(Global(70), 10);
     if (!ShotCounts(self, other)) return;
+    AbsorbHostileShots(self, other);
+    DeathTest(self, rules);
+}
+
+}  // namespace
+
+namespace hits {
+
+void SweepShots(Self figure, const ConstantRef& shots, bool piercingSurvives) {
+    WithObject(shots, figure, [&](Self shot, Self) {
+        if (!PlaceMeeting(shot, figure, X(shot), Y(shot), GlobalHandle(kHitFigure))) return;
+        PieceTurnedBack(shot);
+        if (!piercingSurvives || EqInt(Var(shot, 184), 0)) Destroy(shot);
+        Self hit = InstanceOf(Global(kHitFigure));
+        if (hit != nullptr) AddInt(Var(hit, kShotsTaken), 1);
+    });
+}
+
+void PieceTurnedBack(Self shot) {
+    Tmp created = CreateAt(X(shot), Y(shot), Object<13>());
+    Set(Var(shot, 42), created);
+    Self piece = InstanceOf(created);
+    const double turn = Random(10);
+    if (piece != nullptr) {
+        SetReal(Var(piece, vrt::kVarDirection), Var(shot, vrt::kVarDirection).ToReal() - 170 + turn);
+        SetInt(Var(piece, vrt::kVarSpeed), 1);
+        Set(Var(piece, vrt::kVarImageAngle), Var(piece, vrt::kVarDirection));
+    }
+    const double scale = 0.8 + Random(0.2);
+    if (piece != nullptr) {
+        SetReal(Var(piece, vrt::kVarImageXScale), scale);
+        Set(Var(piece, vrt::kVarImageYScale), Var(piece, vrt::kVarImageXScale));
+    }
+}
+
+void SprayPass(Self self, int spray) {
+    using player_step::Burst;
+    const ConstantRef small = Object<15>(), large = Object<13>();
+    const Burst bursts[] = {{&small, 8, 1.0, 2, 4, 1}, {&small, 8, 1.0, 1, 5, 2}, {&large, 16, 1.2, 2, 1, 3}};
+    player_step::BurstPass(self, bursts[spray - 1]);
+}
+
+void Sprays(Self self) {
+    Tmp twice = Box(TimesInt(Var(self, kShotsTaken), 2));
+    for (int32_t k = 0; IntLt(k, twice); ++k) SprayPass(self, 1);
+    // The bound is a fresh 1 + random(taken) before every pass; a draw is
+    // below its argument, so the spray ends after at most taken + 1 passes.
+    for (int32_t k = 0; k < 1 + RandomOf(Var(self, kShotsTaken)); ++k) SprayPass(self, 2);
+    if (GtInt(Var(self, kShotsTaken), 0)) {
+        int32_t done = 0;
+        do {
+            SprayPass(self, 3);
+            ++done;
+        } while (IntLt(done, Var(self, kShotsTaken)));
+    }
+}
+
+void AbsorbHostileShots(Self self, Self other) {
     Set(Global(kHitFigure), Var(self, vrt::kVarId));
     SetReal(Var(self, vrt::kVarImageXScale), 1.5);
     SetReal(Var(self, vrt::kVarImageYScale), 1.5);
@@ -90,52 +148,6 @@ void HitByShot(Self self, Self other, const HitRules& rules) {
     if (other != nullptr) Set(Var(self, kHitDirection), Var(other, vrt::kVarDirection));
     SetInt(Var(self, 56), 0);
     Sprays(self);
-    DeathTest(self, rules);
-}
-
-}  // namespace
-
-namespace hits {
-
-void SweepShots(Self figure, const ConstantRef& shots, bool piercingSurvives) {
-    WithObject(shots, figure, [&](Self shot, Self) {
-        if (!PlaceMeeting(shot, figure, X(shot), Y(shot), GlobalHandle(kHitFigure))) return;
-        Tmp created = CreateAt(X(shot), Y(shot), Object<13>());
-        Set(Var(shot, 42), created);
-        Self piece = InstanceOf(created);
-        const double turn = Random(10);
-        if (piece != nullptr) {
-            SetReal(Var(piece, vrt::kVarDirection), Var(shot, vrt::kVarDirection).ToReal() - 170 + turn);
-            SetInt(Var(piece, vrt::kVarSpeed), 1);
-            Set(Var(piece, vrt::kVarImageAngle), Var(piece, vrt::kVarDirection));
-        }
-        const double scale = 0.8 + Random(0.2);
-        if (piece != nullptr) {
-            SetReal(Var(piece, vrt::kVarImageXScale), scale);
-            Set(Var(piece, vrt::kVarImageYScale), Var(piece, vrt::kVarImageXScale));
-        }
-        if (!piercingSurvives || EqInt(Var(shot, 184), 0)) Destroy(shot);
-        Self hit = InstanceOf(Global(kHitFigure));
-        if (hit != nullptr) AddInt(Var(hit, kShotsTaken), 1);
-    });
-}
-
-void Sprays(Self self) {
-    using player_step::Burst;
-    const ConstantRef small = Object<15>(), large = Object<13>();
-    const Burst first{&small, 8, 1.0, 2, 4, 1}, second{&small, 8, 1.0, 1, 5, 2}, third{&large, 16, 1.2, 2, 1, 3};
-    Tmp twice = Box(TimesInt(Var(self, kShotsTaken), 2));
-    for (int32_t k = 0; IntLt(k, twice); ++k) player_step::BurstPass(self, first);
-    // The bound is a fresh 1 + random(taken) before every pass; a draw is
-    // below its argument, so the spray ends after at most taken + 1 passes.
-    for (int32_t k = 0; k < 1 + RandomOf(Var(self, kShotsTaken)); ++k) player_step::BurstPass(self, second);
-    if (GtInt(Var(self, kShotsTaken), 0)) {
-        int32_t done = 0;
-        do {
-            player_step::BurstPass(self, third);
-            ++done;
-        } while (IntLt(done, Var(self, kShotsTaken)));
-    }
 }
 
 bool DiesOfHit(Self figure) {

@@ -171,17 +171,7 @@ void HitByHostileShot(Self self, Self other, const DeathLook& look) {
     if (self == nullptr) return;
     SetInt(Global(70), 10);
     if (!ShotStillCounts(self, other)) return;
-    Set(Global(kHitFigure), Var(self, vrt::kVarId));
-    SetReal(Var(self, vrt::kVarImageXScale), 1.5);
-    SetReal(Var(self, vrt::kVarImageYScale), 1.5);
-    SetInt(Var(self, kShotsTaken), 0);
-    SubInt(Var(self, kSpareHits), 1);
-    SweepShots(self, Object<25>(), false);
-    SetInt(Var(self, vrt::kVarImageXScale), 1);
-    SetInt(Var(self, vrt::kVarImageYScale), 1);
-    if (other != nullptr) Set(Var(self, kHitDirection), Var(other, vrt::kVarDirection));
-    SetInt(Var(self, 56), 0);
-    Sprays(self);
+    AbsorbHostileShots(self, other);
     if (!DiesOfHit(self)) return;
     LeaveBodyAndPiece(self, look);
     Destroy(self);
@@ -363,16 +353,7 @@ void Object694_Create(Self self, Self other) {
         CreateAt(X(self), Y(self), Object<43>());
         Destroy(self);
     }
-    RunScript(scripts::FillOffsetArray189, self, other);
-    RunScript(scripts::ClearSequenceTables, self, other);
-    Tmp sprite = Box(Var(self, vrt::kVarSpriteIndex));
-    RunScript(scripts::FillSequenceTables, self, other, sprite);
-    Set(Var(self, 226), Var(self, vrt::kVarSpriteIndex));
-    SetInt(Var(self, 178), 0);
-    SetInt(Var(self, 149), -1);
-    Set(Var(self, 58), Global(58));
-    Set(Var(self, 72), Global(72));
-    for (int32_t v : {kHoldCounter, 523, kToggle}) SetInt(Var(self, v), 0);
+    player_events::FillFigureTables(self, other);
     SetInt(Global(kLock), -1234);
     KeepOrClearNoEnemyFlag(self, other);
     LeaveSolidStart(self, other);

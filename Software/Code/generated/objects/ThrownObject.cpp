@@ -72,39 +72,6 @@ bool OtherIs(Self other, const ConstantRef& object) {
     return other != nullptr && Equal(Var(other, vrt::kVarObjectIndex), object);
 }
 
-// A point d ahead of the creature along variable 47, jittered by up to 3 on
-// each axis (the y drawn first).
-struct Jittered {
-    double x, y;
-};
-Jittered AheadJittered(Self c, double d) {
-    const double hit = Var(c, hits::kHitDirection).ToReal();
-    const double y = Y(c) - 3 + Random(6) + vrt::Builtin_lengthdir_y(d, hit);
-    const double x = X(c) - 3 + Random(6) + vrt::Builtin_lengthdir_x(d, hit);
-    return {x, y};
-}
-
-// A splash (object 15) at P(8) facing away from the point 8 ahead;
-// `withSprite`: sprite 90 and speed 2 + random(4), else speed 1 + random(5).
-void Splash(Self c, bool withSprite) {
-    const Jittered at = AheadJittered(c, 8);
-    Tmp made = CreateAt(at.x, at.y, Object<15>());
-    Set(Var(c, 42), made);
-    Self e = InstanceOf(made);
-    const double shrink = 1 - Random(0.2);
-    if (e == nullptr) return;
-    SetReal(Var(e, vrt::kVarImageXScale), shrink);
-    Set(Var(e, vrt::kVarImageYScale), Var(e, vrt::kVarImageXScale));
-    const double hit = Var(c, hits::kHitDirection).ToReal();
-    const double ax = X(c) + vrt::Builtin_lengthdir_x(8, hit);
-    const double ay = Y(c) + vrt::Builtin_lengthdir_y(8, hit);
-    SetReal(Var(e, vrt::kVarImageAngle), vrt::Builtin_point_direction(ax, ay, X(e), Y(e)));
-    if (withSprite) Set(Var(e, vrt::kVarSpriteIndex), Sprite<90>());
-    Set(Var(e, vrt::kVarDirection), Var(e, vrt::kVarImageAngle));
-    const double speed = withSprite ? Random(4) + 2 : Random(5) + 1;
-    SetReal(Var(e, vrt::kVarSpeed), speed);
-}
-
 }  // namespace
 
 namespace handlers {
@@ -183,22 +150,9 @@ void Object594_Collision59(Self self, Self other) {
 }
 
 // The strike on a creature: a puff back from the impact, then the remains,
-// three splashes and a forward puff ahead of the creature, and a sound.
+// the splashes and a forward puff ahead of the creature, and a sound.
 void Object594_Collision593(Self self, Self other) {
-    Tmp puff = CreateAt(X(self), Y(self), Object<13>());
-    Set(Var(self, 42), puff);
-    Self b = InstanceOf(puff);
-    const double turn = Random(10);
-    if (b != nullptr) {
-        SetReal(Var(b, vrt::kVarDirection), Var(self, vrt::kVarDirection).ToReal() - 170 + turn);
-        SetInt(Var(b, vrt::kVarSpeed), 1);
-        Set(Var(b, vrt::kVarImageAngle), Var(b, vrt::kVarDirection));
-    }
-    const double scale = Random(0.2) + 0.8;
-    if (b != nullptr) {
-        SetReal(Var(b, vrt::kVarImageXScale), scale);
-        Set(Var(b, vrt::kVarImageYScale), Var(b, vrt::kVarImageXScale));
-    }
+    hits::PieceTurnedBack(self);
     Destroy(self);
     Set(Global(43), Var(self, vrt::kVarDirection));
     if (other == nullptr) return;
@@ -217,28 +171,12 @@ void Object594_Collision593(Self self, Self other) {
         }
         Set(Var(c, hits::kHitDirection), Global(43));
         SetInt(Var(c, 56), 0);
-        Splash(c, true);
-        Splash(c, true);
-        Splash(c, false);
-        const Jittered at = AheadJittered(c, 16);
-        Tmp forward = CreateAt(at.x, at.y, Object<13>());
-        Set(Var(c, 42), forward);
-        Self f = InstanceOf(forward);
-        const double grow = 1.2 - Random(0.2);
-        if (f != nullptr) {
-            SetReal(Var(f, vrt::kVarImageXScale), grow);
-            Set(Var(f, vrt::kVarImageYScale), Var(f, vrt::kVarImageXScale));
-        }
-        const double angle = Var(c, hits::kHitDirection).ToReal() - 20 + Random(40);
-        if (f != nullptr) {
-            SetReal(Var(f, vrt::kVarImageAngle), angle);
-            Set(Var(f, vrt::kVarDirection), Var(f, vrt::kVarImageAngle));
-        }
-        const double pace = Random(1) + 2;
-        if (f != nullptr) {
-            SetReal(Var(f, vrt::kVarSpeed), pace);
-            SetReal(Var(f, vrt::kVarFriction), 0.15);
-        }
+        // Two splashes with sprite 90, a third without, the forward puff:
+        // the sprays of a hit, thrown along the throw.
+        hits::SprayPass(c, 1);
+        hits::SprayPass(c, 1);
+        hits::SprayPass(c, 2);
+        hits::SprayPass(c, 3);
         Destroy(c);
         PlaySound(Choose(2) == 0 ? Sound<8>() : Sound<7>());
     });

@@ -45,16 +45,6 @@ protected:
         SetReal(Var(s, 152), y0 < 0 ? y : y0);
         return s;
     }
-    std::vector<std::string> Messages() {
-        std::vector<std::string> out;
-        vrt::ValueList* list = Global(575).GetList();
-        for (int32_t i = 0; list != nullptr && i < static_cast<int32_t>(vrt::ValueList::Size(list)); ++i) {
-            Tmp at = Int(i);
-            Tmp v(vrt::ValueList::Get(list, at));
-            out.push_back(TestWorld::Show(v));
-        }
-        return out;
-    }
     void ClearAll() {
         for (int o : {6, 8, 12, 13, 15, 24, 29, 658, 671})
             for (Self s : Of(o)) Destroy(s);
