@@ -125,6 +125,16 @@ Flow PassThroughAlert(Self s, Self p, bool keepsPatrol) {
     return Flow::Next;
 }
 
+void BookKill(Self s, ScriptValueInterface& points, ScriptValueInterface& base, ScriptValueInterface& bonus) {
+    ScorePopup(s, points);
+    Add(Global(105), points);
+    Add(Global(582), base);
+    Add(Global(578), bonus);
+    AddInt(Global(130), 1);
+    SetInt(Global(576), 240);
+    RecordKillPosition(s);
+}
+
 // Block 12: an armed actor drops its item (object 29) with its ammunition.
 void DropItem(Self s, Self p) {
     if (!EqInt(Var(s, 96), 0)) return;
@@ -154,14 +164,9 @@ void ScoreKill(Self s) {
     Tmp eighty = Box(TimesInt(Var(s, 48), 80));
     Tmp base = Box(PlusInt(eighty, 100));
     Tmp points = Box(Times(base, Global(48)));
-    ScorePopup(s, points);
-    Add(Global(105), points);
-    AddInt(Global(582), 100);
+    Tmp hundred = Int(100);
     Tmp part = Box(TimesInt(Var(s, 48), 80));
-    Add(Global(578), part);
-    AddInt(Global(130), 1);
-    SetInt(Global(576), 240);
-    RecordKillPosition(s);
+    BookKill(s, points, hundred, part);
     AddInt(Global(608), 1);
     RatingAndComboTexts();
 }
@@ -348,13 +353,7 @@ void Object41_Collision8(Self self, Self other) {
     Tmp part = Box(PlusInt(twenty, 100));
     Tmp bonus = Box(TimesInt(Global(48), 200));
     Tmp points = Box(Plus(part, bonus));
-    ScorePopup(s, points);
-    Add(Global(105), points);
-    Add(Global(582), part);
-    Add(Global(578), bonus);
-    AddInt(Global(130), 1);
-    SetInt(Global(576), 240);
-    RecordKillPosition(s);
+    BookKill(s, points, part, bonus);
     RatingAndComboTexts();
     Tmp made = CreateAt(X(s), Y(s), Object<12>());
     Set(Var(s, 42), made);

@@ -51,6 +51,10 @@ void PushRatedMessage(int32_t textId);
 void RatingAndComboTexts();
 // The score popup (object 24) 12 pixels above the enemy: "+" points and text 1474.
 void ScorePopup(Self s, ScriptValueInterface& points);
+// A kill booked: the popup, the points into the score (global 105), the base
+// points and the bonus into their sums (582, 578), the combo (130, timer 576
+// := 240) and the kill's position.
+void BookKill(Self s, ScriptValueInterface& points, ScriptValueInterface& base, ScriptValueInterface& bonus);
 // The shot has flown more than 150 pixels from its start (variables 156, 152).
 bool LongShot(Self p);
 // Scale 1.5 while the shots touching the enemy are swept (a shot with extra

@@ -74,18 +74,7 @@ namespace handlers {
 
 void Object0_Create(Self self, Self other) {
     if (EqInt(Global(kControlScheme), 1)) RunScript(scripts::ResetCommonInstanceVariables, self, other);
-    if (InRoom(Room<131>())) {
-        SetInt(Global(58), 3);
-        SetInt(Global(72), 1);
-        SetInt(Global(69), 1);
-    }
-    SetInt(Global(635), 0);
-    for (int32_t v : {29, 309, 43, 137, 138, 143, 80, 89, 90, 103}) SetInt(Var(self, v), 0);
-    SetInt(Var(self, 13), 20);
-    for (int32_t v : {77, 121, 99}) SetInt(Var(self, v), 0);
-    SetInt(Var(self, 84), 1);
-    SetInt(Var(self, 49), 0);
-    SetInt(Var(self, 88), vrt::Builtin_round(Random(1)));
+    player_events::StartFigure(self);
     MaskSpareHits(self);
     SetInt(Var(self, 242), 0);
     if (EqInt(Global(175), 1)) {

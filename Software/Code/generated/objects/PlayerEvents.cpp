@@ -74,6 +74,21 @@ void RoomEnd(Self self) {
     Add(Var(self, 206), Var(self, 138));
 }
 
+void StartFigure(Self self) {
+    if (InRoom(Room<131>())) {
+        SetInt(Global(58), 3);
+        SetInt(Global(72), 1);
+        SetInt(Global(69), 1);
+    }
+    SetInt(Global(635), 0);
+    for (int32_t v : {29, 309, 43, 137, 138, 143, 80, 89, 90, 103}) SetInt(Var(self, v), 0);
+    SetInt(Var(self, 13), 20);
+    for (int32_t v : {77, 121, 99}) SetInt(Var(self, v), 0);
+    SetInt(Var(self, 84), 1);
+    SetInt(Var(self, 49), 0);
+    SetInt(Var(self, 88), vrt::Builtin_round(Random(1.0)));
+}
+
 void FillFigureTables(Self self, Self other) {
     RunScript(scripts::FillOffsetArray189, self, other);
     RunScript(scripts::ClearSequenceTables, self, other);

@@ -25,7 +25,11 @@ void RoomStart(Self self, const RoomStartRules& rules);
 // Room end: a persistent figure with a transfer pending (variable 143) moves
 // itself and its stored view by the offset in variables 137 and 138.
 void RoomEnd(Self self);
-// The creation steps object 0 and object 694 share: the offset array and
+// The first creation steps of object 0 and object 694: in room 131 the mask
+// globals 58 := 3, 72 := 1, 69 := 1; global 635 := 0; the counters and flags,
+// the cooldown of 20, no ammunition and 0 or 1 spare hit at random.
+void StartFigure(Self self);
+// The later creation steps object 0 and object 694 share: the offset array and
 // the sequence tables for the sprite, variable 226 := the sprite, 178 := 0,
 // 149 := -1 (none), copies of globals 58 and 72, and the hold counter (193),
 // 523 and the toggle (233) := 0.

@@ -42,13 +42,7 @@ void ScoreEnemyKill(Self s) {
     Tmp bonus = Box(TimesInt(Var(s, 48), 80));
     Tmp sum = Box(Plus(base, bonus));
     Tmp points = Box(Times(sum, Global(48)));
-    ScorePopup(s, points);
-    Add(Global(105), points);
-    Add(Global(582), base);
-    Add(Global(578), bonus);
-    AddInt(Global(130), 1);
-    SetInt(Global(576), 240);
-    RecordKillPosition(s);
+    BookKill(s, points, base, bonus);
     AddInt(Global(608), 1);
 }
 

@@ -335,18 +335,7 @@ void Object656_KeyPress17(Self self, Self /*other*/) { FlipToggle(self); }
 // ---------------------------------------------------------- object 694
 
 void Object694_Create(Self self, Self other) {
-    if (InRoom(Room<131>())) {
-        SetInt(Global(58), 3);
-        SetInt(Global(72), 1);
-        SetInt(Global(69), 1);
-    }
-    SetInt(Global(635), 0);
-    for (int32_t v : {29, 309, 43, 137, 138, 143, 80, 89, 90, 103}) SetInt(Var(self, v), 0);
-    SetInt(Var(self, kCooldown), 20);
-    for (int32_t v : {77, 121, 99}) SetInt(Var(self, v), 0);
-    SetInt(Var(self, 84), 1);
-    SetInt(Var(self, kAmmunition), 0);
-    SetInt(Var(self, 88), vrt::Builtin_round(Random(1.0)));
+    player_events::StartFigure(self);
     SetInt(Var(self, 242), 0);
     // Replaced by the stationary figure, the rest still runs on this one.
     if (EqInt(Global(175), 1)) {
