@@ -6,7 +6,7 @@
 namespace {
 
 TEST(ObjectScenarios572, TracesOnThePack) {
-    for (const char* scenario : {"throw-at-wall", "volley"}) vgame_test::ExpectScenarioTrace(VGAME_SCENARIOS, scenario);
+    for (const char* scenario : {"throw-and-pick-up", "volley"}) vgame_test::ExpectScenarioTrace(VGAME_SCENARIOS, scenario);
 }
 
 }  // namespace
