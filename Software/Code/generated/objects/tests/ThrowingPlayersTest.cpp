@@ -125,6 +125,13 @@ TEST_F(ThrowingPlayers, NoEnemyFlagAndBlockedStart) {
         EXPECT_EQ(Show(blocked, vrt::kVarX), "real 40.5");
         EXPECT_EQ(Y(blocked), 60);
     }
+    // The fallback is not tested again: on the wall itself the figure stays there.
+    ASSERT_TRUE(world.SetGlobal(612, "302.0"));
+    ASSERT_TRUE(world.SetGlobal(613, "300.0"));
+    Self again = Figure(589, 304, 300);
+    Object589_Create(again, nullptr);
+    EXPECT_EQ(X(again), 302);
+    EXPECT_EQ(Y(again), 300);
 }
 
 TEST_F(ThrowingPlayers, Figure694InRoom131AndReplacedUnderGlobal175) {
