@@ -5,6 +5,7 @@
 // screen shake).
 #include "vgame/SliceDrawing.h"
 #include "vgame/CreationCode.h"
+#include "vgame/LevelFlow.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsFiles.h"
 #include "vrt/BuiltinsInput.h"
@@ -289,16 +290,7 @@ void Object1_RoomStart(Self self, Self other) {
 
 void Object1_KeyPress27(Self self, Self /*other*/) {
     if (!(EqInt(Var(self, 67), 0) && EqInt(Var(self, 64), 180))) return;
-    if (Exists(Object<44>())) {
-        Tmp persistent = Field(Object<44>(), 35);
-        if (EqInt(persistent, 1)) SetInt(persistent, 0);
-    }
-    Set(Global(634), CurrentRoom());
-    SetInt(*B().room_persistent.value, 1);
-    const ScriptString picture = StoreName(U"\\pause.bmp");
-    vrt::Builtin_screen_save(picture);
-    Global(50).AssignSprite(vrt::Builtin_SpriteFromName(picture, nullptr, nullptr));
-    Set(CurrentRoom(), Room<68>());
+    EnterPauseRoom();
 }
 
 void Object1_KeyPress82(Self self, Self other) {
