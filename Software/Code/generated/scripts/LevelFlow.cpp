@@ -41,9 +41,7 @@ int32_t LevelIndexOfRoom(ScriptValueInterface& room) {
 void MakeStripes(Self self, const ConstantRef& object) {
     for (int i = 0; i < 5; ++i) {
         Tmp width = View0(vrt::Builtins().view_wview);
-        Tmp x;
-        vrt::Builtin_RandomOfValue(x.handle(), &width.handle());
-        Tmp made = CreateAt(x->ToReal(), 0, object);
+        Tmp made = CreateAt(RandomOf(width), 0, object);
     }
     SetInt(Var(self, 46), 0);
     for (uint32_t i = 0; i < 5; ++i) {

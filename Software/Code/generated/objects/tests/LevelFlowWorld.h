@@ -46,7 +46,17 @@ protected:
         const uint8_t byte = 0;
         ASSERT_TRUE(vrt::FileStore().WriteFile(name, &byte, 1));
     }
-    bool StubCalledWith(const std::string& script) { return Stubbed(script); }
+    // A stub record, whole: "Script self=ID other=ID (ARGS)".
+    bool Recorded(const std::string& call) {
+        for (const std::string& l : StubTrace())
+            if (l == call) return true;
+        for (const std::string& l : world.Trace())
+            if (l == "script " + call) return true;
+        return false;
+    }
+    static std::string Ids(Self self, Self other) {
+        return "self=" + std::to_string(self->GetId()) + " other=" + std::to_string(other->GetId());
+    }
     int Instances(int object) { return world.CountInstances(object); }
 };
 
