@@ -232,12 +232,7 @@ void Object1_Create(Self self, Self other) {
     SetInt(Var(self, 114), -1);
     SetInt(Var(self, 104), 0);
     SetInt(Var(self, 390), 0);
-    SetReal(Var(self, 196), vrt::Builtin_window_get_width());
-    SetReal(Var(self, 202), vrt::Builtin_window_get_height());
-    SetReal(Global(118), (vrt::Builtin_display_get_width() - Var(self, 196).ToReal() * 0.5) *
-                             (View0Real(B().view_wview) / Var(self, 196).ToReal()));
-    SetReal(Global(113), (vrt::Builtin_display_get_height() - Var(self, 202).ToReal() * 0.5) *
-                             (View0Real(B().view_hview) / Var(self, 202).ToReal()));
+    SetWindowScale(self);
     {
         Tmp vx = View0(B().view_xview);
         Set(Var(self, 286), vx);

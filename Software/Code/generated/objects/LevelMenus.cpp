@@ -56,19 +56,6 @@ vrt::BuiltinGlobals& B() { return vrt::Builtins(); }
 bool PadScheme() { return EqInt(Global(19), 1); }
 void Play(const ConstantRef& sound) { vrt::Builtin_sound_play(sound.value().GetSound()); }
 
-// Element i of variable `slot` := localised text `id`.
-void SetTextElement(Self self, int32_t slot, uint32_t i, int32_t id) {
-    Tmp text;
-    MakeText(text.handle(), id);
-    Tmp element = Element(Var(self, slot), i);
-    Set(element, text);
-}
-void SetTextValue(ScriptValueInterface& target, int32_t id) {
-    Tmp text;
-    MakeText(text.handle(), id);
-    Set(target, text);
-}
-
 // ------------------------------------------------------------ level select
 
 constexpr int kEntries = 22;
@@ -124,8 +111,8 @@ void StoreStart(Self self, int32_t entry, bool mode1) {
     const Start& s = mode1 ? kStarts[entry].mode1 : kStarts[entry].mode0;
     Set(Global(574), s.level());
     Set(Global(94), s.second());
-    SetTextValue(Global(577), 1292 + entry);
-    SetTextValue(Global(100), 1270 + entry);
+    SetLocalText(Global(577), 1292 + entry);
+    SetLocalText(Global(100), 1270 + entry);
     if (mode1 && entry == 16) SetInt(Var(self, 168), 0);
     SetString(Var(self, 114), StoreName(s.music));
 }
@@ -235,7 +222,7 @@ void Object171_Create(Self self, Self other) {
         AddInt(Var(self, 46), 1);
     }
     const int32_t labels[] = {1514, 1515, 1882, 1516};
-    for (uint32_t i = 0; i < 4; ++i) SetTextElement(self, 368, i, labels[i]);
+    for (uint32_t i = 0; i < 4; ++i) SetLocalTextElement(self, 368, i, labels[i]);
     SetInt(Var(self, 62), 0);
     SetInt(Var(self, 67), 0);
     SetInt(Var(self, 66), 180);
@@ -284,8 +271,8 @@ void Object176_Create(Self self, Self other) {
         Tmp element = Element(Var(self, 94), e);
         Set(element, kPreview[e]());
     }
-    for (uint32_t e = 0; e < kEntries; ++e) SetTextElement(self, 100, e, 1270 + static_cast<int32_t>(e));
-    for (uint32_t e = 0; e < kEntries; ++e) SetTextElement(self, 219, e, 1292 + static_cast<int32_t>(e));
+    for (uint32_t e = 0; e < kEntries; ++e) SetLocalTextElement(self, 100, e, 1270 + static_cast<int32_t>(e));
+    for (uint32_t e = 0; e < kEntries; ++e) SetLocalTextElement(self, 219, e, 1292 + static_cast<int32_t>(e));
     {
         Tmp fifteenth = Element(Global(197), 15u);
         if (EqInt(fifteenth, 1)) SetInt(Var(self, 197), vrt::Builtin_file_exists(StoreName(U"\\exposed.lvl")) ? 21 : 20);
@@ -306,7 +293,7 @@ void Object176_Create(Self self, Self other) {
                 if (EqInt(previous, 1)) Set(Var(self, 62), before);
             }
             Tmp name = Element(Var(self, 100), Var(self, 46));
-            SetTextValue(name, 1314);
+            SetLocalText(name, 1314);
         }
         AddInt(Var(self, 46), 1);
     }
@@ -401,8 +388,8 @@ void Object137_Create(Self self, Self other) {
         Tmp none;
         Set(Global(618), CurrentRoom(none));
     }
-    for (uint32_t i = 0; i < 27; ++i) SetTextElement(self, 144, i, i < 26 ? 1217 + static_cast<int32_t>(i) : 1883);
-    for (uint32_t i = 0; i < 27; ++i) SetTextElement(self, 191, i, i < 26 ? 1243 + static_cast<int32_t>(i) : 1884);
+    for (uint32_t i = 0; i < 27; ++i) SetLocalTextElement(self, 144, i, i < 26 ? 1217 + static_cast<int32_t>(i) : 1883);
+    for (uint32_t i = 0; i < 27; ++i) SetLocalTextElement(self, 191, i, i < 26 ? 1243 + static_cast<int32_t>(i) : 1884);
     SetInt(Var(self, 257), 32);
     SetInt(Global(72), 0);
     Set(Var(self, 62), Global(58));
@@ -413,7 +400,7 @@ void Object137_Create(Self self, Self other) {
                Tmp state = Element(Global(147), Var(self, 46));
                if (EqInt(state, 0)) {
                    Tmp name = Element(Var(self, 144), Var(self, 46));
-                   SetTextValue(name, 1269);
+                   SetLocalText(name, 1269);
                }
                AddInt(Var(self, 46), 1);
            });

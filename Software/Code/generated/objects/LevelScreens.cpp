@@ -52,16 +52,6 @@ bool RoomIsOneOf(std::initializer_list<Constant> rooms) {
     return false;
 }
 
-void SetTextValue(ScriptValueInterface& target, int32_t id) {
-    Tmp text;
-    MakeText(text.handle(), id);
-    Set(target, text);
-}
-void SetTextElement(Self self, int32_t slot, uint32_t i, int32_t id) {
-    Tmp element = Element(Var(self, slot), i);
-    SetTextValue(element, id);
-}
-
 // The values both level controls clear first (in the create's order).
 void ClearControlState(Self self) {
     SetInt(Var(self, 161), 1);
@@ -72,16 +62,6 @@ void ClearControlState(Self self) {
     for (int32_t v : {151, 284}) SetInt(Var(self, v), 0);
     SetReal(Var(self, vrt::kVarImageSpeed), 0.4);
     for (int32_t v : {238, 61, 110}) SetInt(Var(self, v), 0);
-}
-
-// The window's size and the pointer scale of globals 118 and 113.
-void WindowValues(Self self) {
-    SetReal(Var(self, 196), vrt::Builtin_window_get_width());
-    SetReal(Var(self, 202), vrt::Builtin_window_get_height());
-    SetReal(Global(118), (vrt::Builtin_display_get_width() - Var(self, 196).ToReal() * 0.5) *
-                             (View0Real(B().view_wview) / Var(self, 196).ToReal()));
-    SetReal(Global(113), (vrt::Builtin_display_get_height() - Var(self, 202).ToReal() * 0.5) *
-                             (View0Real(B().view_hview) / Var(self, 202).ToReal()));
 }
 
 void RequestLeave(Self self) {
@@ -134,7 +114,7 @@ void Object69_Create(Self self, Self other) {
     }
     if (InRoom(Room<109>())) SetInt(Var(self, 229), 1);
     SetInt(Global(584), 0);
-    WindowValues(self);
+    SetWindowScale(self);
     SetInt(Var(self, 483), 0);
     SetInt(Var(self, 210), 0);
     SetInt(Var(self, 142), -32);
@@ -142,10 +122,10 @@ void Object69_Create(Self self, Self other) {
     SetInt(Var(self, 320), InRoom(Room<124>()) ? 1 : 0);
     SetText(Var(self, 174), U"");
     if (Exists(Object<589>())) {
-        if (InRoom(Room<3>())) SetTextValue(Var(self, 174), 1615);
-        if (InRoom(Room<130>())) SetTextValue(Var(self, 174), 1616);
-        if (InRoom(Room<132>())) SetTextValue(Var(self, 174), 1617);
-        if (InRoom(Room<145>())) SetTextValue(Var(self, 174), 1618);
+        if (InRoom(Room<3>())) SetLocalText(Var(self, 174), 1615);
+        if (InRoom(Room<130>())) SetLocalText(Var(self, 174), 1616);
+        if (InRoom(Room<132>())) SetLocalText(Var(self, 174), 1617);
+        if (InRoom(Room<145>())) SetLocalText(Var(self, 174), 1618);
     }
     if (!Exists(Object<874>())) Tmp made = CreateAt(0, 0, Object<874>());
 }
@@ -174,7 +154,7 @@ void Object98_Create(Self self, Self /*other*/) {
     SetInt(Global(130), 0);
     SetInt(Global(576), 0);
     SetInt(Var(self, 130), 0);
-    WindowValues(self);
+    SetWindowScale(self);
     SetInt(Global(69), 0);
 }
 
@@ -230,7 +210,7 @@ void Object96_Create(Self self, Self other) {
     SetInt(Var(self, 67), 0);
     SetInt(Var(self, 66), 0);
     MakeStripes(self, Object<97>());
-    for (uint32_t i = 0; i < 14; ++i) SetTextElement(self, 155, i, 1333 + static_cast<int32_t>(i));
+    for (uint32_t i = 0; i < 14; ++i) SetLocalTextElement(self, 155, i, 1333 + static_cast<int32_t>(i));
     SetInt(Var(self, 246), vrt::Builtin_floor(Random(14)));
     SetReal(Var(self, vrt::kVarX), View0Real(B().view_wview) / 2);
     SetReal(Var(self, vrt::kVarY), View0Real(B().view_hview) / 2);
@@ -298,7 +278,7 @@ void Object138_Create(Self self, Self other) {
     }
     {
         const int32_t captions[7] = {1570, 1571, 1572, 1648, 1574, 1575, 1576};
-        for (uint32_t i = 0; i < 7; ++i) SetTextElement(self, 119, i, captions[i]);
+        for (uint32_t i = 0; i < 7; ++i) SetLocalTextElement(self, 119, i, captions[i]);
     }
     Add(Global(624), Global(105));
     SetInt(Global(227), 0);
@@ -346,7 +326,7 @@ void Object163_Create(Self self, Self other) {
     SetInt(Var(self, 211), 180);
     for (int32_t v : {79, 67, 146}) SetInt(Var(self, v), 0);
     RunScript(scripts::ResetCommonInstanceVariables, self, other);
-    for (uint32_t i = 0; i < 27; ++i) SetTextElement(self, 144, i, i < 26 ? 1217 + static_cast<int32_t>(i) : 1883);
+    for (uint32_t i = 0; i < 27; ++i) SetLocalTextElement(self, 144, i, i < 26 ? 1217 + static_cast<int32_t>(i) : 1883);
     SetInt(Global(146), LevelIndexOfRoom(Global(574)));
     bool listFirst = LtInt(Global(367), 7);
     if (!listFirst) {

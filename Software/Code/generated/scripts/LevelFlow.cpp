@@ -1,11 +1,13 @@
 // The pieces the screens around a level share (vgame/LevelFlow.h).
 #include "vgame/LevelFlow.h"
 
+#include "vgame/CreationCode.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/SliceDrawing.h"
 #include "vrt/BuiltinsInstances.h"
 #include "vrt/BuiltinsMaths.h"
 #include "vrt/BuiltinsSprites.h"
+#include "vrt/BuiltinsViews.h"
 #include "vrt/Host.h"
 
 namespace vgame {
@@ -26,6 +28,26 @@ void TiltViewTowardsRoomCentre(Self player) {
     SetReal(vy, Y(player) + vrt::Builtin_lengthdir_y(pull, away) - height->ToReal() * 0.5);
     Tmp angle = View0(g.view_angle);
     SetReal(angle, vrt::Builtin_lengthdir_y(Var(player, 59).ToReal() * 0.00625, Var(player, 60).ToReal() * 2));
+}
+
+void SetWindowScale(Self control) {
+    SetReal(Var(control, 196), vrt::Builtin_window_get_width());
+    SetReal(Var(control, 202), vrt::Builtin_window_get_height());
+    SetReal(Global(118), (vrt::Builtin_display_get_width() - Var(control, 196).ToReal() * 0.5) *
+                             (slice::View0Real(vrt::Builtins().view_wview) / Var(control, 196).ToReal()));
+    SetReal(Global(113), (vrt::Builtin_display_get_height() - Var(control, 202).ToReal() * 0.5) *
+                             (slice::View0Real(vrt::Builtins().view_hview) / Var(control, 202).ToReal()));
+}
+
+void SetLocalText(ScriptValueInterface& target, int32_t id) {
+    Tmp text;
+    MakeText(text.handle(), id);
+    Set(target, text);
+}
+
+void SetLocalTextElement(Self self, int32_t slot, uint32_t i, int32_t id) {
+    Tmp element = Element(Var(self, slot), i);
+    SetLocalText(element, id);
 }
 
 int32_t LevelIndexOfRoom(ScriptValueInterface& room) {

@@ -342,7 +342,9 @@ TEST_F(Activation, EveryTouchingPlayerChangesSpriteFirst) {
 
 // ----------------------------------------------------------- video capture
 
-TEST_F(LevelFlowWorld, VideoCaptureNamesTheFirstFreeTrailer) {
+class VideoCapture : public LevelFlowWorld {};
+
+TEST_F(VideoCapture, NamesTheFirstFreeTrailerAndOnlyLogs) {
     world.ClearLog();
     Self first = Make("capture", 136);
     EXPECT_EQ(Show(first, 46), "int 0");

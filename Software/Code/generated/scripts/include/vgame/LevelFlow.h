@@ -16,6 +16,15 @@ namespace vgame {
 // from the player to the centre and turned by the tilt the distance gives.
 void TiltViewTowardsRoomCentre(Self player);
 
+// Variables 196 and 202 := the window's width and height (reals); globals
+// 118 and 113 := the display size less half the window's, scaled by view
+// 0's size over the window's (the pointer's scale).
+void SetWindowScale(Self control);
+
+// Localised text `id` into a variable, or into element i of one.
+void SetLocalText(ScriptValueInterface& target, int32_t id);
+void SetLocalTextElement(Self self, int32_t slot, uint32_t i, int32_t id);
+
 // The level index (1-17) of a level room value, 0 for any other value.
 int32_t LevelIndexOfRoom(ScriptValueInterface& room);
 
