@@ -5,13 +5,10 @@
 // puts the risen actor back where it fell when its place is blocked.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <vector>
 
+#include "ScenarioTrace.h"
 #include "vgame/Constants.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/TestWorld.h"
@@ -21,26 +18,11 @@ namespace {
 
 using namespace vgame;
 
-std::vector<std::string> Lines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 TEST(ObjectsZeroScenarios, TracesOnThePack) {
     for (const char* scenario : {"shot-kill", "leaf-strike"}) {
         SCOPED_TRACE(scenario);
-        const std::string base = std::string(VGAME_SCENARIOS) + "/" + scenario;
-        const std::string output = ::testing::TempDir() + "/" + scenario + ".trace";
-        const std::string command = std::string(VGAME_GAMESIM) + " --pack " + VGAME_CONTENT_WAD + " " + base +
-                                    ".sim >" + output + " 2>" + output + ".err";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        const std::vector<std::string> got = Lines(output), expected = Lines(base + ".trace");
-        ASSERT_FALSE(expected.empty());
-        for (size_t i = 0; i < got.size() && i < expected.size(); ++i)
-            ASSERT_EQ(got[i], expected[i]) << "line " << i + 1;
-        EXPECT_EQ(got.size(), expected.size());
+        vgame_test::ExpectScenarioTrace(VGAME_GAMESIM, std::string("--pack ") + VGAME_CONTENT_WAD + " ",
+                                        std::string(VGAME_SCENARIOS) + "/" + scenario);
     }
 }
 
