@@ -2,15 +2,13 @@
 // level select from its create to the start of an entry, and a level's end
 // (the tally, the mask reveal, the next title card); their traces compared
 // with the ones kept beside the scenarios.
-#include "ScenarioTrace.h"
+#include "ScenarioTraces.h"
 
 namespace {
 
 TEST(LevelFlowScenarios, Traces) {
-    for (const char* scenario : {"level-select", "level-end"}) {
-        SCOPED_TRACE(scenario);
-        vgame_test::ExpectScenarioTrace(VGAME_GAMESIM, "", std::string(VGAME_SCENARIOS) + "/" + scenario);
-    }
+    for (const char* scenario : {"level-select", "level-end"})
+        vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, "", VGAME_SCENARIOS, scenario);
 }
 
 }  // namespace

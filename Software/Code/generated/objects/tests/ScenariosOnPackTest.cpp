@@ -3,12 +3,17 @@
 // an actor; a leaf strikes an actor into a body that gets up again), their
 // traces compared with the ones kept beside them, and the body's rule that
 // puts the risen actor back where it fell when its place is blocked.
+#include "ScenarioTraces.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
-#include "ScenarioTrace.h"
 #include "vgame/Constants.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/TestWorld.h"
@@ -19,11 +24,7 @@ namespace {
 using namespace vgame;
 
 TEST(ObjectsZeroScenarios, TracesOnThePack) {
-    for (const char* scenario : {"shot-kill", "leaf-strike"}) {
-        SCOPED_TRACE(scenario);
-        vgame_test::ExpectScenarioTrace(VGAME_GAMESIM, std::string("--pack ") + VGAME_CONTENT_WAD + " ",
-                                        std::string(VGAME_SCENARIOS) + "/" + scenario);
-    }
+    for (const char* scenario : {"shot-kill", "leaf-strike"}) vgame_test::ExpectScenarioTrace(VGAME_SCENARIOS, scenario);
 }
 
 // The body's animation end makes the actor where the body lies now; when
