@@ -17,6 +17,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -44,7 +45,8 @@ const Event kEvents[] = {
 // real written with a fraction, n either (the value keeps the kind written),
 // o a step order (A: speed first, B: frame first), p a sprite constant's
 // index, s a script of the registry, a an axis (x or y), * the rest of the
-// row as assignment steps (at least one). `extra` is passed after the row's parameters.
+// row as assignment steps (at least one), + the rest of the row as integers
+// (at least two), handed over as one array after the other parameters. `extra` is passed after the row's parameters.
 struct TemplateSpec {
     const char* word;
     const char* enumName;
@@ -93,6 +95,7 @@ const TemplateSpec kTemplates[] = {
     {"swingknock", "Template::SwingKnockDown", "SwingKnockDownHandler", "a"},
     {"swingstrike", "Template::SwingStrikeActor", "SwingStrikeActorHandler", "a"},
     {"bounce", "Template::ItemBounce", "ItemBounceHandler", ""},
+    {"burst", "Template::LeftPressBurst", "LeftPressBurstHandler", "ii+"},
     // A body written by hand (generated/objects/ ...): only declared here.
     {"written", "Template::Written", "", ""},
 };
@@ -351,6 +354,17 @@ void ReadEvents(const char* path, Data& d) {
             ++i;
             bool ok = true;
             for (const char* sig = kTemplates[tmpl].signature; ok && *sig != 0; ++sig) {
+                if (*sig == '+') {
+                    ok = i + 1 < w.size();
+                    std::string list;
+                    for (; ok && i < w.size(); ++i) {
+                        int n = 0;
+                        ok = ParseInt(w[i], n);
+                        list += (list.empty() ? "" : ", ") + w[i];
+                    }
+                    parameters.push_back("{" + list + "}");
+                    break;
+                }
                 if (*sig == '*') {
                     ok = i < w.size();
                     for (; ok && i < w.size(); ++i) {
@@ -392,7 +406,7 @@ void ReadEvents(const char* path, Data& d) {
             }
             if (!ok) {
                 Fail(where, std::string(kTemplates[tmpl].word) + " needs parameters '" + kTemplates[tmpl].signature +
-                                "' (i integer, r real, n either, o A or B, p sprite, s script, a x or y, * steps)");
+                                "' (i integer, r real, n either, o A or B, p sprite, s script, a x or y, * steps, + integers)");
                 continue;
             }
         }
@@ -1086,6 +1100,11 @@ int main(int argc, char** argv) {
             out << "\n    static constexpr AssignmentStep kSteps[] = {";
             for (size_t k = 0; k < h.parameters.size(); ++k) out << (k > 0 ? ", " : "") << h.parameters[k];
             out << "};\n    " << kTemplates[h.tmpl].body << "(self, other, kSteps);\n}\n";
+        } else if (h.tmpl >= 0 && std::strchr(kTemplates[h.tmpl].signature, '+') != nullptr) {
+            out << "\n    static constexpr int32_t kValues[] = " << h.parameters.back() << ";\n    "
+                << kTemplates[h.tmpl].body << "(self, other";
+            for (size_t k = 0; k + 1 < h.parameters.size(); ++k) out << ", " << h.parameters[k];
+            out << ", kValues);\n}\n";
         } else if (h.tmpl >= 0) {
             out << kTemplates[h.tmpl].body << "(self, other";
             for (const std::string& p : h.parameters) out << ", " << p;

@@ -33,15 +33,6 @@ bool IsSpriteOf(Self s, const ConstantRef& sprite) {
     return s != nullptr && Equal(Var(s, vrt::kVarSpriteIndex), sprite);
 }
 
-// The parent of self's object is object 166.
-bool ChildOf166(Self s) {
-    Tmp object = Share(VarHandle(s, vrt::kVarObjectIndex));
-    Tmp parent;
-    vrt::Builtin_object_get_parent(parent.handle(), &object.handle());
-    if (parent.handle().IsEmpty()) return false;
-    return Equal(parent, Object<166>());
-}
-
 // A message: appended to the list, and global 583 raised to at least 12.
 void PushRatedMessage(int32_t textId) {
     PushMessage(textId);
@@ -60,29 +51,8 @@ void RatingAndComboTexts() {
     if (GtInt(Global(48), 4)) PushMessage(1522);
 }
 
-// The popup (object 24) 12 pixels above the actor showing "+V" and text 1474.
-void ScorePopup(Self s, ScriptValueInterface& points) {
-    Tmp popup = CreateAt(X(s), Y(s) - 12, Object<24>());
-    Set(Var(s, 42), popup);
-    if (Self p = InstanceOf(popup)) SetPopupText(Var(p, 83), points);
-}
-
 bool LongShot(Self p) {
     return vrt::Builtin_point_distance(X(p), Y(p), Var(p, 156).ToReal(), Var(p, 152).ToReal()) > 150;
-}
-
-// Scale 1.5 while the shots touching the actor are swept, the allowance
-// lowered by 1 + the shot's extra damage, scale 1, the hit's direction.
-void RegisterHit(Self s, Self p) {
-    SetReal(Var(s, vrt::kVarImageXScale), 1.5);
-    SetReal(Var(s, vrt::kVarImageYScale), 1.5);
-    SetInt(Var(s, kShotsTaken), 0);
-    Tmp damage = Box(PlusInt(Var(p, 184), 1));
-    Sub(Var(s, kSpareHits), damage);
-    SweepShots(s, Object<8>(), true);
-    SetInt(Var(s, vrt::kVarImageXScale), 1);
-    SetInt(Var(s, vrt::kVarImageYScale), 1);
-    Set(Var(s, kHitDirection), Var(p, vrt::kVarDirection));
 }
 
 // ------------------------------------------------------- object 6's blocks
@@ -105,25 +75,7 @@ Flow PassThroughAlert(Self s, Self p) {
     }
     Set(Global(224), Var(p, 362));
     Set(Global(134), Var(p, 363));
-    WithObject(Object<6>(), s, [&](Self a, Self) {
-        Tmp c = Share(Object<39>().handle());
-        Tmp b = Share(Object<21>().handle());
-        Tmp w = Share(Object<9>().handle());
-        Tmp step = Int(4);
-        Tmp ty = Field(Global(kHitFigure), vrt::kVarY);
-        Tmp tx = Field(Global(kHitFigure), vrt::kVarX);
-        Tmp ay = Box(Var(a, vrt::kVarY));
-        Tmp ax = Box(Var(a, vrt::kVarX));
-        Tmp blocked = CallScript(scripts::TraceLineForObjects, a, s, ax, ay, tx, ty, step, w, b, c);
-        if (!EqInt(blocked, 0)) return;
-        SetInt(Var(a, 51), 2);
-        if (IsSpriteOf(a, Sprite<34>())) SetInt(Var(a, 51), 0);
-        const bool armed = IsSpriteOf(a, Sprite<114>()) || IsSpriteOf(a, Sprite<138>()) || IsSpriteOf(a, Sprite<94>());
-        SetInt(Var(a, 97), armed ? 50 : 5);
-        SetInt(Var(a, 13), 10);
-        Set(Var(a, 264), Global(224));
-        Set(Var(a, 265), Global(134));
-    });
+    AlertFamily(s);
     return Flow::Next;
 }
 
@@ -164,24 +116,8 @@ Self Corpse(Self s) {
         Set(Var(c, vrt::kVarSpriteIndex), Sprite<495>());
         SetInt(Var(c, vrt::kVarImageIndex), 0);
     }
-    const double speed = (Random(1) + 1.5) + Var(s, kShotsTaken).ToReal() * 0.15;
-    if (c != nullptr) {
-        Set(Var(c, vrt::kVarDirection), Var(s, kHitDirection));
-        SetReal(Var(c, vrt::kVarSpeed), speed);
-        Set(Var(c, vrt::kVarImageAngle), Var(c, vrt::kVarDirection));
-    }
+    CorpseMotion(s, c);
     return c;
-}
-
-// SpawnDebrisBurstA(S.x, S.y, P.direction - 180, P.x, P.y, flag).
-void DebrisBurstA(Self s, Self p, int32_t flag) {
-    Tmp f = Int(flag);
-    Tmp py = Box(Var(p, vrt::kVarY));
-    Tmp px = Box(Var(p, vrt::kVarX));
-    Tmp back = Box(MinusInt(Var(p, vrt::kVarDirection), 180));
-    Tmp sy = Box(Var(s, vrt::kVarY));
-    Tmp sx = Box(Var(s, vrt::kVarX));
-    RunScript(scripts::SpawnDebrisBurstA, s, p, sx, sy, back, px, py, f);
 }
 
 // Block 10: the rare corpse (sprite 1372) with its eight pairs of pieces and
@@ -243,6 +179,69 @@ void DebrisBurstB(Self s, Self p, int32_t a3, double a4, double a5, double a6, i
     Tmp sx = Box(Var(s, vrt::kVarX));
     RunScript(scripts::SpawnDebrisBurstB, s, p, sx, sy, back, v3, v4, v5, v6, v7, v8);
 }
+
+// Block 11: the second burst by the sprite and frame of the instance held
+// in S's variable 42 (the corpse, or the last piece of a rare corpse).
+void SecondBurst(Self s, Self p) {
+    Self e = InstanceOf(Var(s, 42));
+    if (e == nullptr) return;
+    auto frame = [&](int n) { return EqInt(Var(e, vrt::kVarImageIndex), n); };
+    if (IsSpriteOf(e, Sprite<265>())) {
+        if (frame(0)) DebrisBurstBZeros(s, p, 1);
+        if (frame(1)) DebrisBurstBZeros(s, p, 1);
+        if (frame(2)) CorpseBurstTurned(s, p, e);
+        if (frame(3)) CorpseBurstAhead(s, p, e);
+    }
+    if (IsSpriteOf(e, Sprite<267>())) {
+        if (frame(0)) DebrisBurstBZeros(s, p, 0);
+        if (frame(1)) DebrisBurstBZeros(s, p, 1);
+        if (frame(2)) DebrisBurstBZeros(s, p, 0);
+        if (frame(3)) CorpseBurstAhead(s, p, e);
+    }
+}
+
+}  // namespace
+
+// ------------------------------------------------ pieces the kills share
+
+namespace hits {
+
+bool ChildOf166(Self s) {
+    Tmp object = Share(VarHandle(s, vrt::kVarObjectIndex));
+    Tmp parent;
+    vrt::Builtin_object_get_parent(parent.handle(), &object.handle());
+    if (parent.handle().IsEmpty()) return false;
+    return Equal(parent, Object<166>());
+}
+
+void RegisterShotHit(Self s, Self p) {
+    SetReal(Var(s, vrt::kVarImageXScale), 1.5);
+    SetReal(Var(s, vrt::kVarImageYScale), 1.5);
+    SetInt(Var(s, kShotsTaken), 0);
+    Tmp damage = Box(PlusInt(Var(p, 184), 1));
+    Sub(Var(s, kSpareHits), damage);
+    SweepShots(s, Object<8>(), true);
+    SetInt(Var(s, vrt::kVarImageXScale), 1);
+    SetInt(Var(s, vrt::kVarImageYScale), 1);
+    Set(Var(s, kHitDirection), Var(p, vrt::kVarDirection));
+}
+
+void ScorePopup(Self s, ScriptValueInterface& points) {
+    Tmp popup = CreateAt(X(s), Y(s) - 12, Object<24>());
+    Set(Var(s, 42), popup);
+    if (Self p = InstanceOf(popup)) SetPopupText(Var(p, 83), points);
+}
+
+void DebrisBurstA(Self s, Self p, int32_t flag) {
+    Tmp f = Int(flag);
+    Tmp py = Box(Var(p, vrt::kVarY));
+    Tmp px = Box(Var(p, vrt::kVarX));
+    Tmp back = Box(MinusInt(Var(p, vrt::kVarDirection), 180));
+    Tmp sy = Box(Var(s, vrt::kVarY));
+    Tmp sx = Box(Var(s, vrt::kVarX));
+    RunScript(scripts::SpawnDebrisBurstA, s, p, sx, sy, back, px, py, f);
+}
+
 void DebrisBurstBZeros(Self s, Self p, int32_t a8) {
     Tmp v8 = Int(a8);
     Tmp z7 = Int(0), z6 = Int(0), z5 = Int(0), z4 = Int(0), z3 = Int(0);
@@ -252,35 +251,41 @@ void DebrisBurstBZeros(Self s, Self p, int32_t a8) {
     RunScript(scripts::SpawnDebrisBurstB, s, p, sx, sy, back, z3, z4, z5, z6, z7, v8);
 }
 
-// Block 11: the second burst by the sprite and frame of the instance held
-// in S's variable 42 (the corpse, or the last piece of a rare corpse).
-void SecondBurst(Self s, Self p) {
-    Self e = InstanceOf(Var(s, 42));
-    if (e == nullptr) return;
-    auto frame = [&](int n) { return EqInt(Var(e, vrt::kVarImageIndex), n); };
+void CorpseBurstTurned(Self s, Self p, Self e) {
     const double dir = Var(e, vrt::kVarDirection).ToReal();
-    auto pointX = [&](double l, double d) { return X(s) + vrt::Builtin_lengthdir_x(l, d); };
-    auto pointY = [&](double l, double d) { return Y(s) + vrt::Builtin_lengthdir_y(l, d); };
-    auto frameThree = [&] { DebrisBurstB(s, p, 1, pointX(23, dir), pointY(23, dir), dir, 1, 0); };
-    if (IsSpriteOf(e, Sprite<265>())) {
-        if (frame(0)) DebrisBurstBZeros(s, p, 1);
-        if (frame(1)) DebrisBurstBZeros(s, p, 1);
-        if (frame(2)) {
-            const double yscale = Var(e, vrt::kVarImageYScale).ToReal();
-            const double d18 = dir + 20 * yscale;
-            DebrisBurstB(s, p, 1, pointX(18, d18), pointY(18, d18), dir - 90 * yscale, 0, 0);
-        }
-        if (frame(3)) frameThree();
-    }
-    if (IsSpriteOf(e, Sprite<267>())) {
-        if (frame(0)) DebrisBurstBZeros(s, p, 0);
-        if (frame(1)) DebrisBurstBZeros(s, p, 1);
-        if (frame(2)) DebrisBurstBZeros(s, p, 0);
-        if (frame(3)) frameThree();
-    }
+    const double yscale = Var(e, vrt::kVarImageYScale).ToReal();
+    const double d18 = dir + 20 * yscale;
+    DebrisBurstB(s, p, 1, X(s) + vrt::Builtin_lengthdir_x(18, d18), Y(s) + vrt::Builtin_lengthdir_y(18, d18),
+                 dir - 90 * yscale, 0, 0);
 }
 
-// Block 12: an armed actor drops its item (object 29) with its ammunition.
+void CorpseBurstAhead(Self s, Self p, Self e) {
+    const double dir = Var(e, vrt::kVarDirection).ToReal();
+    DebrisBurstB(s, p, 1, X(s) + vrt::Builtin_lengthdir_x(23, dir), Y(s) + vrt::Builtin_lengthdir_y(23, dir), dir, 1, 0);
+}
+
+void AlertFamily(Self s) {
+    WithObject(Object<6>(), s, [&](Self a, Self) {
+        Tmp c = Share(Object<39>().handle());
+        Tmp b = Share(Object<21>().handle());
+        Tmp w = Share(Object<9>().handle());
+        Tmp step = Int(4);
+        Tmp ty = Field(Global(kHitFigure), vrt::kVarY);
+        Tmp tx = Field(Global(kHitFigure), vrt::kVarX);
+        Tmp ay = Box(Var(a, vrt::kVarY));
+        Tmp ax = Box(Var(a, vrt::kVarX));
+        Tmp blocked = CallScript(scripts::TraceLineForObjects, a, s, ax, ay, tx, ty, step, w, b, c);
+        if (!EqInt(blocked, 0)) return;
+        SetInt(Var(a, 51), 2);
+        if (IsSpriteOf(a, Sprite<34>())) SetInt(Var(a, 51), 0);
+        const bool armed = IsSpriteOf(a, Sprite<114>()) || IsSpriteOf(a, Sprite<138>()) || IsSpriteOf(a, Sprite<94>());
+        SetInt(Var(a, 97), armed ? 50 : 5);
+        SetInt(Var(a, 13), 10);
+        Set(Var(a, 264), Global(224));
+        Set(Var(a, 265), Global(134));
+    });
+}
+
 void DropItem(Self s, Self p) {
     if (!EqInt(Var(s, 96), 0)) return;
     Tmp made = CreateAt(X(s), Y(s), Object<29>());
@@ -298,7 +303,29 @@ void DropItem(Self s, Self p) {
     }
 }
 
-}  // namespace
+void ScoreWithFixedBonus(Self s) {
+    Tmp twenty = Box(TimesInt(Var(s, kShotsTaken), 20));
+    Tmp part = Box(PlusInt(twenty, 100));
+    Tmp bonus = Box(TimesInt(Global(48), 200));
+    Tmp points = Box(Plus(part, bonus));
+    ScorePopup(s, points);
+    Add(Global(105), points);
+    Add(Global(582), part);
+    Add(Global(578), bonus);
+    AddInt(Global(130), 1);
+    SetInt(Global(576), 240);
+    RecordKillPosition(s);
+}
+
+void CorpseMotion(Self s, Self c) {
+    const double speed = (Random(1) + 1.5) + Var(s, kShotsTaken).ToReal() * 0.15;
+    if (c == nullptr) return;
+    Set(Var(c, vrt::kVarDirection), Var(s, kHitDirection));
+    SetReal(Var(c, vrt::kVarSpeed), speed);
+    Set(Var(c, vrt::kVarImageAngle), Var(c, vrt::kVarDirection));
+}
+
+}  // namespace hits
 
 namespace handlers {
 
@@ -309,7 +336,7 @@ void Object6_Collision8(Self self, Self other) {
     if (ChildOf166(s)) SetInt(Var(s, kSpareHits), 0);
     Set(Global(kHitFigure), Var(s, vrt::kVarId));
     if (PassThroughAlert(s, p) == Flow::Exit) return;
-    RegisterHit(s, p);
+    RegisterShotHit(s, p);
     if (LongShot(p) && EqInt(Var(p, 327), 0)) PushRatedMessage(1518);
     SetInt(Var(s, 56), 0);
     Sprays(s);
@@ -334,23 +361,12 @@ void Object41_Collision8(Self self, Self other) {
     if (self == nullptr || other == nullptr) return;
     Self s = self, p = other;
     Set(Global(kHitFigure), Var(s, vrt::kVarId));
-    RegisterHit(s, p);
+    RegisterShotHit(s, p);
     if (LongShot(p)) PushRatedMessage(1518);
     SetInt(Var(s, 56), 0);
     Sprays(s);
     if (!DiesOfHit(s)) return;
-    // V = 100 + 20 x taken + 200 x global 48.
-    Tmp twenty = Box(TimesInt(Var(s, kShotsTaken), 20));
-    Tmp part = Box(PlusInt(twenty, 100));
-    Tmp bonus = Box(TimesInt(Global(48), 200));
-    Tmp points = Box(Plus(part, bonus));
-    ScorePopup(s, points);
-    Add(Global(105), points);
-    Add(Global(582), part);
-    Add(Global(578), bonus);
-    AddInt(Global(130), 1);
-    SetInt(Global(576), 240);
-    RecordKillPosition(s);
+    ScoreWithFixedBonus(s);
     RatingAndComboTexts();
     Tmp made = CreateAt(X(s), Y(s), Object<12>());
     Set(Var(s, 42), made);
@@ -364,12 +380,7 @@ void Object41_Collision8(Self self, Self other) {
     int32_t frame = 3;
     if (!GtInt(Var(s, kShotsTaken), 1)) frame = 1 + static_cast<int32_t>(RoundHalfUp(Random(1)));
     if (c != nullptr) SetInt(Var(c, vrt::kVarImageIndex), frame);
-    const double speed = (Random(1) + 1.5) + Var(s, kShotsTaken).ToReal() * 0.15;
-    if (c != nullptr) {
-        Set(Var(c, vrt::kVarDirection), Var(s, kHitDirection));
-        SetReal(Var(c, vrt::kVarSpeed), speed);
-        Set(Var(c, vrt::kVarImageAngle), Var(c, vrt::kVarDirection));
-    }
+    CorpseMotion(s, c);
     Destroy(s);
 }
 

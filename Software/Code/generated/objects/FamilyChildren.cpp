@@ -2,7 +2,8 @@
 // creates of objects 28, 30, 37, 40 and 41, object 30's idle alarm, the room
 // start of 37 and 40 (a sprite chosen from four), their animation end (the
 // transition sprites ending in their partners, mirrored), and the animation
-// end of 28 and 30, which is object 6's.
+// end of 28 and 30, which is object 6's; the creates of objects 235-240 and
+// the resting poses of 238 and 240.
 #include "vgame/Constants.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
@@ -25,6 +26,16 @@ void Object37_AnimationEnd(Self self, Self other);
 void Object40_AnimationEnd(Self self, Self other);
 void Object28_AnimationEnd(Self self, Self other);
 void Object30_AnimationEnd(Self self, Self other);
+void Object235_Create(Self self, Self other);
+void Object236_Create(Self self, Self other);
+void Object237_Create(Self self, Self other);
+void Object238_Create(Self self, Self other);
+void Object239_Create(Self self, Self other);
+void Object240_Create(Self self, Self other);
+void Object238_RoomStart(Self self, Self other);
+void Object240_RoomStart(Self self, Self other);
+void Object238_AnimationEnd(Self self, Self other);
+void Object240_AnimationEnd(Self self, Self other);
 
 }  // namespace handlers
 
@@ -76,9 +87,8 @@ void ChooseStandingSprite(Self self) {
     SetInt(Var(self, 49), 0);
 }
 
-// A transition sprite ends in its partner, mirrored vertically; then the
-// follow-up rule of the family.
-void TransitionEnd(Self self, Self other) {
+// A transition sprite ends in its partner, mirrored vertically.
+void SettlePose(Self self) {
     SetInt(Var(self, 148), 0);
     const ConstantRef from[] = {Sprite<117>(), Sprite<116>(), Sprite<118>(), Sprite<115>()};
     const ConstantRef to[] = {Sprite<111>(), Sprite<110>(), Sprite<112>(), Sprite<60>()};
@@ -92,7 +102,32 @@ void TransitionEnd(Self self, Self other) {
         Tmp flipped = Box(Negate(Var(self, vrt::kVarImageYScale)));
         Set(Var(self, vrt::kVarImageYScale), flipped);
     }
+}
+// The same, then the follow-up rule of the family.
+void TransitionEnd(Self self, Self other) {
+    SettlePose(self);
     handlers::Object6_AnimationEnd(self, other);
+}
+
+// Objects 235-240 are made without a set-up script: still at a random
+// frame, then the steps by object (235, 237, 238, 239 walk; 236 wanders on a
+// timer; 240 stands facing a random way), their health, own path, countdown,
+// defaults and start point.
+enum class Gait { Walks, Wanders, Stands };
+void GridChildCreate(Self self, Gait gait) {
+    StillAtRandomFrame(self);
+    if (gait == Gait::Wanders) {
+        SetReal(Var(self, 30), Random(360));
+        Set(Var(self, vrt::kVarDirection), Var(self, 30));
+    }
+    if (gait == Gait::Walks) Walking(self);
+    if (gait == Gait::Wanders) Alarm0(self, Random(120) + 120);
+    if (gait == Gait::Stands) SetInt(Var(self, vrt::kVarImageSpeed), 0);
+    SpareHits(self);
+    if (gait == Gait::Stands) SetReal(Var(self, vrt::kVarDirection), Random(360));
+    OwnPath(self);
+    Alertness(self);
+    Defaults(self, 13);
 }
 
 }  // namespace
@@ -181,6 +216,41 @@ void Object37_AnimationEnd(Self self, Self other) { TransitionEnd(self, other); 
 void Object40_AnimationEnd(Self self, Self other) { TransitionEnd(self, other); }
 void Object28_AnimationEnd(Self self, Self other) { Object6_AnimationEnd(self, other); }
 void Object30_AnimationEnd(Self self, Self other) { Object6_AnimationEnd(self, other); }
+
+void Object235_Create(Self self, Self) {
+    GridChildCreate(self, Gait::Walks);
+    SetInt(Var(self, 365), 0);
+    SetInt(Var(self, 93), 1);
+    SetInt(Var(self, 346), 0);
+}
+void Object236_Create(Self self, Self) {
+    GridChildCreate(self, Gait::Wanders);
+    SetInt(Var(self, 170), 0);
+}
+void Object237_Create(Self self, Self) {
+    GridChildCreate(self, Gait::Walks);
+    SetInt(Var(self, 170), 0);
+}
+void Object238_Create(Self self, Self) {
+    GridChildCreate(self, Gait::Walks);
+    SetInt(Var(self, 365), 0);
+    SetInt(Var(self, 170), 0);
+}
+void Object239_Create(Self self, Self) {
+    GridChildCreate(self, Gait::Walks);
+    SetInt(Var(self, 170), 0);
+    SetInt(Var(self, 126), 0);
+    SetInt(Var(self, 190), 0);
+}
+void Object240_Create(Self self, Self) {
+    GridChildCreate(self, Gait::Stands);
+    SetInt(Var(self, 170), 0);
+}
+void Object238_RoomStart(Self self, Self) { ChooseStandingSprite(self); }
+void Object240_RoomStart(Self self, Self) { ChooseStandingSprite(self); }
+// Unlike objects 37 and 40, no follow-up sprite after the pose.
+void Object238_AnimationEnd(Self self, Self) { SettlePose(self); }
+void Object240_AnimationEnd(Self self, Self) { SettlePose(self); }
 
 }  // namespace handlers
 }  // namespace vgame

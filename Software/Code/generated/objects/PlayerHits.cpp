@@ -35,15 +35,13 @@ double AimY() { return Global(113).ToReal(); }
 double AheadX(Self self, double d) { return X(self) + vrt::Builtin_lengthdir_x(d, Var(self, kHitDirection).ToReal()); }
 double AheadY(Self self, double d) { return Y(self) + vrt::Builtin_lengthdir_y(d, Var(self, kHitDirection).ToReal()); }
 
-// Which of the two figures' differences a hit follows.
-struct HitRules {
-    bool marksGlobal70;  // global 70 := 10 first
-    bool leavesEffect;   // object 211 beside the body
-};
+}  // namespace
+
+namespace hits {
 
 // The wall test, run with the shot as self: a shot inside a wall is moved
 // back to contact; the hit counts only if it then still touches a player.
-bool ShotCounts(Self figure, Self shot) {
+static bool ShotCounts(Self figure, Self shot) {
     if (shot == nullptr) return true;
     if (!PlaceMeeting(shot, figure, X(shot), Y(shot), Object<9>().handle())) return true;
     const double back = Var(shot, vrt::kVarDirection).ToReal() - 180;
@@ -52,10 +50,23 @@ bool ShotCounts(Self figure, Self shot) {
     return PlaceMeeting(shot, figure, X(shot), Y(shot), Object<44>().handle());
 }
 
-// Death test and the body: more than one shot, else an even draw, else no
-// spare hit left.
-void DeathTest(Self self, const HitRules& rules) {
-    if (!DiesOfHit(self)) return;
+bool HitByHostileShot(Self self, Self other) {
+    if (!ShotCounts(self, other)) return false;
+    Set(Global(kHitFigure), Var(self, vrt::kVarId));
+    SetReal(Var(self, vrt::kVarImageXScale), 1.5);
+    SetReal(Var(self, vrt::kVarImageYScale), 1.5);
+    SetInt(Var(self, kShotsTaken), 0);
+    SubInt(Var(self, kSpareHits), 1);
+    SweepShots(self, Object<25>(), false);
+    SetInt(Var(self, vrt::kVarImageXScale), 1);
+    SetInt(Var(self, vrt::kVarImageYScale), 1);
+    if (other != nullptr) Set(Var(self, kHitDirection), Var(other, vrt::kVarDirection));
+    SetInt(Var(self, 56), 0);
+    Sprays(self);
+    return true;
+}
+
+void HostileShotRemains(Self self, bool effect) {
     Tmp made = CreateAt(X(self), Y(self), Object<26>());
     Set(Var(self, 42), made);
     Self body = InstanceOf(made);
@@ -70,10 +81,10 @@ void DeathTest(Self self, const HitRules& rules) {
         SetReal(Var(body, vrt::kVarSpeed), speed);
         Set(Var(body, vrt::kVarImageAngle), Var(body, vrt::kVarDirection));
     }
-    if (rules.leavesEffect) {
-        Tmp effect = CreateAt(AheadX(self, 24), AheadY(self, 24), Object<211>());
-        Set(Var(self, 42), effect);
-        Self e = InstanceOf(effect);
+    if (effect) {
+        Tmp piece = CreateAt(AheadX(self, 24), AheadY(self, 24), Object<211>());
+        Set(Var(self, 42), piece);
+        Self e = InstanceOf(piece);
         const double spread = Random(80);
         if (e != nullptr) SetReal(Var(e, vrt::kVarDirection), Var(self, kHitDirection).ToReal() - 40 + spread);
         const double pace = Random(1) + 1.5;
@@ -81,27 +92,6 @@ void DeathTest(Self self, const HitRules& rules) {
     }
     Destroy(self);
 }
-
-void HitByShot(Self self, Self other, const HitRules& rules) {
-    if (rules.marksGlobal70) SetInt(Global(70), 10);
-    if (!ShotCounts(self, other)) return;
-    Set(Global(kHitFigure), Var(self, vrt::kVarId));
-    SetReal(Var(self, vrt::kVarImageXScale), 1.5);
-    SetReal(Var(self, vrt::kVarImageYScale), 1.5);
-    SetInt(Var(self, kShotsTaken), 0);
-    SubInt(Var(self, kSpareHits), 1);
-    SweepShots(self, Object<25>(), false);
-    SetInt(Var(self, vrt::kVarImageXScale), 1);
-    SetInt(Var(self, vrt::kVarImageYScale), 1);
-    if (other != nullptr) Set(Var(self, kHitDirection), Var(other, vrt::kVarDirection));
-    SetInt(Var(self, 56), 0);
-    Sprays(self);
-    DeathTest(self, rules);
-}
-
-}  // namespace
-
-namespace hits {
 
 void SweepShots(Self figure, const ConstantRef& shots, bool piercingSurvives) {
     WithObject(shots, figure, [&](Self shot, Self) {
@@ -183,9 +173,16 @@ void Object0_Mouse55(Self self, Self other) {
     RunScript(scripts::PlayFixedSoundIfPresent, self, other);
 }
 
-void Object0_Collision25(Self self, Self other) { HitByShot(self, other, HitRules{true, true}); }
+// Death test and the body: more than one shot, else an even draw, else no
+// spare hit left; object 0 leaves object 211 beside it.
+void Object0_Collision25(Self self, Self other) {
+    SetInt(Global(70), 10);
+    if (HitByHostileShot(self, other) && DiesOfHit(self)) HostileShotRemains(self, true);
+}
 
-void Object43_Collision25(Self self, Self other) { HitByShot(self, other, HitRules{false, false}); }
+void Object43_Collision25(Self self, Self other) {
+    if (HitByHostileShot(self, other) && DiesOfHit(self)) HostileShotRemains(self, false);
+}
 
 }  // namespace handlers
 }  // namespace vgame

@@ -46,6 +46,7 @@ const char* TemplateName(Template t) {
         case Template::SwingKnockDown: return "SwingKnockDownHandler";
         case Template::SwingStrikeActor: return "SwingStrikeActorHandler";
         case Template::ItemBounce: return "ItemBounceHandler";
+        case Template::LeftPressBurst: return "LeftPressBurstHandler";
         case Template::Written: break;
         case Template::None: break;
     }

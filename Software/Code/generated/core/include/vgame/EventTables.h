@@ -54,6 +54,7 @@ enum class Template : uint8_t {
     SwingKnockDown,
     SwingStrikeActor,
     ItemBounce,
+    LeftPressBurst,
     Written,  // a body written by hand, not a template
 };
 const char* TemplateName(Template t);
