@@ -1,0 +1,67 @@
+// The world of the tests of objects 182-360 (the collision world of objects
+// 0-62 with the runtime's collision manager and 16 x 16 boxes): the hit
+// bookkeeping globals zeroed, globals made fresh, instances of listed objects
+// cleared between cases, and alarm counters read.
+#pragma once
+
+#include "ObjectsZeroWorld.h"
+
+#include <initializer_list>
+
+namespace vgame_test {
+
+class Objects182World : public ObjectsZeroWorld {
+protected:
+    void SetUp() override {
+        ObjectsZeroWorld::SetUp();
+        ZeroScore();
+        ASSERT_TRUE(world.SetGlobal(48, "1"));
+        ASSERT_TRUE(world.SetGlobal(58, "0"));
+        FreshMessages();
+    }
+    // The score, statistics and kill-position globals made integers 0 anew.
+    void ZeroScore() {
+        for (int slot : {105, 130, 576, 578, 582, 583, 608, 76, 616, 70}) Fresh(slot, 0);
+        vrt::MakeEmptyValue(GlobalHandle(579), vrt::kUndefined);
+        vrt::MakeEmptyValue(GlobalHandle(580), vrt::kUndefined);
+    }
+    // A global made an integer anew (an integer assignment keeps a real).
+    void Fresh(int slot, int value) {
+        vrt::MakeEmptyValue(GlobalHandle(slot), vrt::kUndefined);
+        SetInt(Global(slot), value);
+    }
+    void Unset(int slot) { vrt::MakeEmptyValue(GlobalHandle(slot), vrt::kUndefined); }
+    std::string G(int slot) { return world.ShowGlobal(slot); }
+    // The texts appended to the message list in global 575, in order.
+    std::vector<std::string> Messages() {
+        std::vector<std::string> out;
+        vrt::ValueList* list = Global(575).GetList();
+        for (int32_t i = 0; list != nullptr && i < static_cast<int32_t>(vrt::ValueList::Size(list)); ++i) {
+            Tmp at = Int(i);
+            Tmp v(vrt::ValueList::Get(list, at));  // a counted copy, released here
+            out.push_back(TestWorld::Show(v));
+        }
+        return out;
+    }
+    std::string KillX(uint32_t i) { return world.ShowGlobalElement(579, i); }
+    std::string KillY(uint32_t i) { return world.ShowGlobalElement(580, i); }
+    // Every instance of the listed objects destroyed and the destroys flushed.
+    void Clear(std::initializer_list<int> objects) {
+        for (int o : objects) {
+            ValueHandle h;
+            ASSERT_TRUE(world.MakeValue("object " + std::to_string(o), h));
+            WithObject(*h.value, nullptr, [&](Self s, Self) { Destroy(s); });
+            vrt::ReleaseHandle(h);
+        }
+        world.CountInstances(0);  // flushes the destroys
+    }
+    // Alarm N's counter as a number (-1 when never set).
+    double AlarmAt(Self self, int n) {
+        const vrt::AlarmCounter* counter = Var(self, vrt::kVarAlarm).GetAlarmArray()->Find(n);
+        return counter != nullptr ? counter->Get() : -1;
+    }
+    int made = 0;
+    std::string Next(const char* kind) { return std::string(kind) + std::to_string(++made); }
+};
+
+}  // namespace vgame_test
