@@ -4,6 +4,7 @@
 // strike on the walking actors and the opening click that hands the players
 // over to object 67). Object 360's touch by object 44 is the shared swing
 // contact template.
+#include "FinishingMove.h"
 #include "HitSprays.h"
 #include "SwingStrike.h"
 
@@ -31,56 +32,25 @@ using namespace hits;
 void Play(const ConstantRef& sound) { vrt::Builtin_sound_play(sound.value().GetSound()); }
 bool Shows(Self s, const ConstantRef& sprite) { return Equal(Var(s, vrt::kVarSpriteIndex), sprite); }
 
-// The final click: 200 + 400 x global 48 scored, the music, the remains and
-// the player figure pushed away from the way the figure faced.
+// The final click: the finishing score, the music, the remains and the
+// player figure pushed away from the way the figure faced.
 void FinalClick(Self self) {
-    Play(Sound<6>());
-    Play(Sound<17>());
-    SetInt(Global(70), 5);
-    Tmp scaled = Box(TimesInt(Global(48), 400));
-    Tmp points = Box(PlusInt(scaled, 200));
-    Tmp popup = CreateAt(X(self), Y(self) - 12, Object<24>());
-    Set(Var(self, 42), popup);
-    if (Self p = InstanceOf(popup)) SetPopupText(Var(p, 83), points);
-    Add(Global(105), points);
-    AddInt(Global(582), 200);
-    Add(Global(578), scaled);
-    SetInt(Global(576), 240);
-    AddInt(Global(130), 1);
-    RecordKillPosition(self);
+    finishing::FinalScore(self);
     vrt::Builtin_PlayMusic(slice::StoreName(U"\\Track22.mp3"));
     CreateAt(X(self), Y(self), Object<182>());
     SetInt(Global(69), 1);
-    const double angle = Var(self, vrt::kVarImageAngle).ToReal();
-    SetReal(Global(31), X(self) + vrt::Builtin_lengthdir_x(20, angle));
-    SetReal(Global(32), Y(self) + vrt::Builtin_lengthdir_y(24, angle));
-    {
-        Tmp made = CreateAt(Global(31).ToReal(), Global(32).ToReal(), Object<16>());
-        Set(Var(self, 42), made);
-    }
-    {
-        Tmp made = CreateAt(X(self), Y(self), Object<12>());
-        Set(Var(self, 42), made);
-        Self floor = InstanceOf(made);
-        if (floor != nullptr) Set(Var(floor, vrt::kVarSpriteIndex), Sprite<547>());
-        const int32_t frame = vrt::Builtin_floor(Random(4));
-        if (floor != nullptr) {
-            SetInt(Var(floor, vrt::kVarImageIndex), frame);
-            Set(Var(floor, vrt::kVarImageAngle), Var(self, vrt::kVarImageAngle));
-        }
+    finishing::FloorMark(self);
+    Tmp made = CreateAt(X(self), Y(self), Object<12>());
+    Set(Var(self, 42), made);
+    Self floor = InstanceOf(made);
+    if (floor != nullptr) Set(Var(floor, vrt::kVarSpriteIndex), Sprite<547>());
+    const int32_t frame = vrt::Builtin_floor(Random(4));
+    if (floor != nullptr) {
+        SetInt(Var(floor, vrt::kVarImageIndex), frame);
+        Set(Var(floor, vrt::kVarImageAngle), Var(self, vrt::kVarImageAngle));
     }
     // Global 175 unset brings object 0, as any value but 1 does.
-    Tmp made = CreateAt(X(self), Y(self), EqInt(Global(175), 1) ? Object<43>() : Object<0>());
-    Set(Var(self, 42), made);
-    Self player = InstanceOf(made);
-    if (player != nullptr) {
-        SetInt(Var(player, 13), 30);
-        Tmp alarm = Element(Var(player, vrt::kVarAlarm), 2u);
-        SetInt(alarm, 180);
-    }
-    Tmp away = Box(MinusInt(Var(self, vrt::kVarImageAngle), 180));
-    Set(Global(43), away);
-    WithValue(VarHandle(self, 42), self, [&](Self p, Self) { MoveContactSolid(p, self, Global(43).ToReal(), 16); });
+    finishing::PlayerBack(self, 180);
     Destroy(self);
 }
 
@@ -142,16 +112,7 @@ void Object300_Collision25(Self self, Self other) {
 }
 
 void Object300_Mouse53(Self self, Self) {
-    if (EqInt(Global(19), 1)) return;
-    if (!EqInt(Var(self, vrt::kVarImageIndex), 3)) return;
-    Play(Sound<11>());
-    SetInt(Global(70), 3);
-    if (GtInt(Var(self, 88), 0)) {
-        SubInt(Var(self, 88), 1);
-        SetInt(Var(self, vrt::kVarImageIndex), 0);
-        return;
-    }
-    FinalClick(self);
+    if (self != nullptr && finishing::FinalPress(self)) FinalClick(self);
 }
 
 void Object360_Collision6(Self self, Self other) { SwingStrike(self, other, SwingStrikeRules{vrt::kVarY, false}); }

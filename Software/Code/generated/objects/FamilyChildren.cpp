@@ -4,6 +4,8 @@
 // transition sprites ending in their partners, mirrored), and the animation
 // end of 28 and 30, which is object 6's; the creates of objects 235-240 and
 // the resting poses of 238 and 240.
+#include "FamilySetUp.h"
+
 #include "vgame/Constants.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
@@ -41,44 +43,7 @@ void Object240_AnimationEnd(Self self, Self other);
 
 namespace {
 
-void Alarm0(Self self, double steps) {
-    Tmp alarm = Element(Var(self, vrt::kVarAlarm), 0u);
-    SetReal(alarm, steps);
-}
-void Alarm0(Self self, int32_t steps) {
-    Tmp alarm = Element(Var(self, vrt::kVarAlarm), 0u);
-    SetInt(alarm, steps);
-}
-
-void StillAtRandomFrame(Self self) {
-    SetInt(Var(self, vrt::kVarImageSpeed), 0);
-    SetReal(Var(self, vrt::kVarImageIndex), Random(1000));
-}
-void Walking(Self self) {
-    SetInt(Var(self, vrt::kVarSpeed), 1);
-    SetReal(Var(self, vrt::kVarImageSpeed), 0.1);
-}
-void SpareHits(Self self) { SetInt(Var(self, 88), vrt::Builtin_round(Random(1))); }
-void Alertness(Self self) { SetInt(Var(self, 97), vrt::Builtin_floor(Random(30))); }
-
-// Variables 49 := 24, 51 := 0, 13 := `alert`, 77 := 0, then the spawn point.
-void Defaults(Self self, int32_t alert) {
-    SetInt(Var(self, 49), 24);
-    SetInt(Var(self, 51), 0);
-    SetInt(Var(self, 13), alert);
-    SetInt(Var(self, 77), 0);
-    Set(Var(self, 127), Var(self, vrt::kVarX));
-    Set(Var(self, 195), Var(self, vrt::kVarY));
-}
-
-// Variable 169 := a new empty path, with the two calls that do nothing here.
-void OwnPath(Self self) {
-    Tmp path;
-    vrt::Builtin_path_add(&path.handle());
-    Set(Var(self, 169), path);
-    vrt::EmptyBuiltin06(path->GetPath(), 1);
-    vrt::EmptyBuiltin07(path->GetPath(), 2);
-}
+using namespace family;
 
 void ChooseStandingSprite(Self self) {
     const int32_t pick = Choose(4);

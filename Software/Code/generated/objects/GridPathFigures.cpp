@@ -4,6 +4,7 @@
 // weapon count at room start, the sprite that follows an animation, and the
 // one hit rule all five reach through object 347), and objects 354 (motion
 // grid, checkpoint, a hit that only slows it, its remains) and 355 (a tilt).
+#include "FamilySetUp.h"
 #include "HitSprays.h"
 
 #include "vgame/Checkpoint.h"
@@ -49,24 +50,11 @@ void Object355_Create(Self self, Self other);
 namespace {
 
 using namespace hits;
+using namespace family;
 
 ScriptValueInterface& SpriteOf(Self s) { return Var(s, vrt::kVarSpriteIndex); }
 bool Shows(Self s, const ConstantRef& sprite) { return s != nullptr && Equal(SpriteOf(s), sprite); }
 
-void Alarm0(Self s, int32_t steps) {
-    Tmp alarm = Element(Var(s, vrt::kVarAlarm), 0u);
-    SetInt(alarm, steps);
-}
-void Alarm0(Self s, double steps) {
-    Tmp alarm = Element(Var(s, vrt::kVarAlarm), 0u);
-    SetReal(alarm, steps);
-}
-
-// image_speed := 0, image_index := random(1000) (real).
-void StillAtRandomFrame(Self s) {
-    SetInt(Var(s, vrt::kVarImageSpeed), 0);
-    SetReal(Var(s, vrt::kVarImageIndex), Random(1000));
-}
 // Variable 30 := random(360), copied into direction.
 void RandomHeading(Self s) {
     SetReal(Var(s, 30), Random(360));
@@ -77,23 +65,37 @@ void WalkOrStand(Self s) {
     SetInt(Var(s, vrt::kVarSpeed), vrt::Builtin_round(Random(1)));
     Set(Var(s, vrt::kVarImageSpeed), TimesReal(Var(s, vrt::kVarSpeed), 0.1));
 }
-void SpareHits(Self s) { SetInt(Var(s, 88), vrt::Builtin_round(Random(1))); }
-void Countdown(Self s) { SetInt(Var(s, 97), vrt::Builtin_floor(Random(30))); }
-// Variables 49 := 24, 51 := 0, 13 := 13, 77 := 0.
-void Defaults(Self s) {
-    SetInt(Var(s, 49), 24);
-    SetInt(Var(s, 51), 0);
-    SetInt(Var(s, 13), 13);
-    SetInt(Var(s, 77), 0);
-}
-void StartPoint(Self s) {
-    Set(Var(s, 127), Var(s, vrt::kVarX));
-    Set(Var(s, 195), Var(s, vrt::kVarY));
-}
-Tmp NewPath() {
-    Tmp path;
-    vrt::Builtin_path_add(&path.handle());
-    return path;
+
+// The creates of 346-350, after the object's set-up script, in the order of
+// their table; each member says which rows it has.
+enum class Gait { Walks, WalksOrStands, Stands, Kept };
+struct FigureRules {
+    StatementScript setUp;
+    Gait gait;             // speed 1 and 0.1; speed 0 or 1; image_speed 0; neither
+    bool heading;          // variable 30 and direction drawn
+    double alarmBase;      // alarm 0 := B + random(B); 0 for none
+    bool facesRandomly;    // direction := random(360) after the health
+    bool path;             // variable 169 a new path
+    bool startPoint;       // variables 127 and 195
+    bool clears365, clears70;
+};
+void FigureCreate(Self self, Self other, const FigureRules& r) {
+    RunScript(r.setUp, self, other);
+    StillAtRandomFrame(self);
+    if (r.heading) RandomHeading(self);
+    if (r.gait == Gait::Walks) Walking(self);
+    if (r.gait == Gait::WalksOrStands) WalkOrStand(self);
+    if (r.gait == Gait::Stands) SetInt(Var(self, vrt::kVarImageSpeed), 0);
+    if (r.alarmBase > 0) Alarm0(self, r.alarmBase + Random(r.alarmBase));
+    SpareHits(self);
+    if (r.facesRandomly) SetReal(Var(self, vrt::kVarDirection), Random(360));
+    if (r.path) OwnPath(self, false);
+    Alertness(self);
+    Values(self, 13);
+    if (r.startPoint) StartPoint(self);
+    if (r.clears365) SetInt(Var(self, 365), 0);
+    SetInt(Var(self, 170), 0);
+    if (r.clears70) SetInt(Var(self, 70), 0);
 }
 
 // The wander turn: a fresh timer of 60 to 120 steps, heading and speed; a
@@ -229,12 +231,9 @@ void Object234_Create(Self self, Self) {
     WalkOrStand(self);
     Alarm0(self, Random(60) + 60);
     SpareHits(self);
-    Tmp path = NewPath();
-    Set(Var(self, 169), path);
-    vrt::EmptyBuiltin06(path->GetPath(), 1);
-    vrt::EmptyBuiltin07(path->GetPath(), 2);
-    Countdown(self);
-    Defaults(self);
+    OwnPath(self);
+    Alertness(self);
+    Values(self, 13);
     SetInt(Var(self, 170), 0);
 }
 
@@ -309,71 +308,19 @@ void Object235_Collision8(Self self, Self other) {
 // ----------------------------------------------------------- objects 346-350
 
 void Object346_Create(Self self, Self other) {
-    RunScript(scripts::InitFamilyMember346, self, other);
-    StillAtRandomFrame(self);
-    SetInt(Var(self, vrt::kVarSpeed), 1);
-    SetReal(Var(self, vrt::kVarImageSpeed), 0.1);
-    SpareHits(self);
-    Countdown(self);
-    Defaults(self);
-    StartPoint(self);
-    SetInt(Var(self, 170), 0);
-    SetInt(Var(self, 70), 0);
+    FigureCreate(self, other, {scripts::InitFamilyMember346, Gait::Walks, false, 0, false, false, true, false, true});
 }
-
 void Object347_Create(Self self, Self other) {
-    RunScript(scripts::InitFamilyMember347, self, other);
-    StillAtRandomFrame(self);
-    RandomHeading(self);
-    WalkOrStand(self);
-    Alarm0(self, 60 + Random(60));
-    SpareHits(self);
-    Countdown(self);
-    Defaults(self);
-    SetInt(Var(self, 170), 0);
-    SetInt(Var(self, 70), 0);
+    FigureCreate(self, other, {scripts::InitFamilyMember347, Gait::WalksOrStands, true, 60, false, false, false, false, true});
 }
-
 void Object348_Create(Self self, Self other) {
-    RunScript(scripts::InitFamilyMember348, self, other);
-    StillAtRandomFrame(self);
-    RandomHeading(self);
-    Alarm0(self, 120 + Random(120));
-    SpareHits(self);
-    Countdown(self);
-    Defaults(self);
-    StartPoint(self);
-    SetInt(Var(self, 170), 0);
-    SetInt(Var(self, 70), 0);
+    FigureCreate(self, other, {scripts::InitFamilyMember348, Gait::Kept, true, 120, false, false, true, false, true});
 }
-
 void Object349_Create(Self self, Self other) {
-    RunScript(scripts::InitFamilyMember349, self, other);
-    StillAtRandomFrame(self);
-    SetInt(Var(self, vrt::kVarSpeed), 1);
-    SetReal(Var(self, vrt::kVarImageSpeed), 0.1);
-    SpareHits(self);
-    Tmp path = NewPath();
-    Set(Var(self, 169), path);
-    Countdown(self);
-    Defaults(self);
-    StartPoint(self);
-    SetInt(Var(self, 365), 0);
-    SetInt(Var(self, 170), 0);
+    FigureCreate(self, other, {scripts::InitFamilyMember349, Gait::Walks, false, 0, false, true, true, true, false});
 }
-
 void Object350_Create(Self self, Self other) {
-    RunScript(scripts::InitFamilyMember350, self, other);
-    StillAtRandomFrame(self);
-    SetInt(Var(self, vrt::kVarImageSpeed), 0);
-    SpareHits(self);
-    SetReal(Var(self, vrt::kVarDirection), Random(360));
-    Tmp path = NewPath();
-    Set(Var(self, 169), path);
-    Countdown(self);
-    Defaults(self);
-    StartPoint(self);
-    SetInt(Var(self, 170), 0);
+    FigureCreate(self, other, {scripts::InitFamilyMember350, Gait::Stands, false, 0, true, true, true, false, false});
 }
 
 void Object347_Alarm0(Self self, Self other) {

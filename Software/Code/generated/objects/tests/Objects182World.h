@@ -32,17 +32,6 @@ protected:
     }
     void Unset(int slot) { vrt::MakeEmptyValue(GlobalHandle(slot), vrt::kUndefined); }
     std::string G(int slot) { return world.ShowGlobal(slot); }
-    // The texts appended to the message list in global 575, in order.
-    std::vector<std::string> Messages() {
-        std::vector<std::string> out;
-        vrt::ValueList* list = Global(575).GetList();
-        for (int32_t i = 0; list != nullptr && i < static_cast<int32_t>(vrt::ValueList::Size(list)); ++i) {
-            Tmp at = Int(i);
-            Tmp v(vrt::ValueList::Get(list, at));  // a counted copy, released here
-            out.push_back(TestWorld::Show(v));
-        }
-        return out;
-    }
     std::string KillX(uint32_t i) { return world.ShowGlobalElement(579, i); }
     std::string KillY(uint32_t i) { return world.ShowGlobalElement(580, i); }
     // Every instance of the listed objects destroyed and the destroys flushed.

@@ -71,6 +71,17 @@ protected:
     void DropMessages() {
         if (vrt::ValueList* old = Global(575).GetList()) vrt::ValueList::DestroyNodes(old);
     }
+    // The texts appended to the message list in global 575, in order.
+    std::vector<std::string> Messages() {
+        std::vector<std::string> out;
+        vrt::ValueList* list = Global(575).GetList();
+        for (int32_t i = 0; list != nullptr && i < static_cast<int32_t>(vrt::ValueList::Size(list)); ++i) {
+            Tmp at = Int(i);
+            Tmp v(vrt::ValueList::Get(list, at));  // a counted copy, released here
+            out.push_back(TestWorld::Show(v));
+        }
+        return out;
+    }
     // An instance with a 16 x 16 collision box showing `sprite`.
     Self Make(const std::string& name, int object, double x, double y, int sprite = 1) {
         Self s = world.Create(name, object, x, y);
