@@ -22,15 +22,19 @@ protected:
     // The score, statistics and kill-position globals made integers 0 anew.
     void ZeroScore() {
         for (int slot : {105, 130, 576, 578, 582, 583, 608, 76, 616, 70}) Fresh(slot, 0);
-        vrt::MakeEmptyValue(GlobalHandle(579), vrt::kUndefined);
-        vrt::MakeEmptyValue(GlobalHandle(580), vrt::kUndefined);
+        Unset(579);
+        Unset(580);
     }
     // A global made an integer anew (an integer assignment keeps a real).
     void Fresh(int slot, int value) {
         vrt::MakeEmptyValue(GlobalHandle(slot), vrt::kUndefined);
         SetInt(Global(slot), value);
     }
-    void Unset(int slot) { vrt::MakeEmptyValue(GlobalHandle(slot), vrt::kUndefined); }
+    // The global made undefined by an assignment, which releases an array it held.
+    void Unset(int slot) {
+        Tmp none = Undefined();
+        Set(Global(slot), none);
+    }
     std::string G(int slot) { return world.ShowGlobal(slot); }
     std::string KillX(uint32_t i) { return world.ShowGlobalElement(579, i); }
     std::string KillY(uint32_t i) { return world.ShowGlobalElement(580, i); }

@@ -144,7 +144,7 @@ TEST_F(PlayerAndLevel, TheLetters) {
     for (int button : {53, 54}) {
         SCOPED_TRACE(button);
         Clear({638, 802, 310});
-        vrt::MakeEmptyValue(GlobalHandle(123), vrt::kUndefined);
+        Unset(123);
         Fresh(642, 0);
         Self near = Make(Next("letter"), 638, 100, 100);
         SetInt(Var(near, 123), 2);
