@@ -54,8 +54,9 @@ void FinalClick(Self self) {
     Destroy(self);
 }
 
-// An item where object 44's first instance stands, 8 pixels off its aim.
-void DropAtPlayer(Self figure) {
+// An item where object 44's first instance stands, 8 pixels off its aim;
+// the item code asked with self = the figure, other = the swing.
+void DropAtPlayer(Self figure, Self swing) {
     Tmp aim = Field(Object<44>(), 43);
     Tmp turned = Box(PlusInt(aim, 90));
     Tmp py = Field(Object<44>(), vrt::kVarY);
@@ -65,7 +66,7 @@ void DropAtPlayer(Self figure) {
     Set(Var(figure, 42), made);
     Self item = InstanceOf(made);
     Tmp sprite = Box(Var(figure, vrt::kVarSpriteIndex));
-    Tmp code = CallScript(scripts::GetItemCodeForSprite, figure, figure, sprite);
+    Tmp code = CallScript(scripts::GetItemCodeForSprite, figure, swing, sprite);
     if (item != nullptr) Set(Var(item, vrt::kVarImageIndex), code);
     const double turn = Random(40);
     if (item != nullptr) SetReal(Var(item, vrt::kVarDirection), Var(figure, 43).ToReal() + 70 + turn);
@@ -128,7 +129,7 @@ void Object360_Mouse53(Self self, Self other) {
     Play(Sound<9>());
     WithObject(Object<0>(), self, [&](Self it, Self) {
         if (Shows(it, Sprite<1>()) || Shows(it, Sprite<133>())) SetInt(Var(it, 87), 1);
-        else DropAtPlayer(it);
+        else DropAtPlayer(it, self);
         Tmp made = CreateAt(X(it), Y(it) + 5, Object<67>());
         Set(Var(it, 42), made);
         if (Self r = InstanceOf(made)) {
