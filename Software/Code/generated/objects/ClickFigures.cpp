@@ -116,7 +116,7 @@ void Object300_Mouse53(Self self, Self) {
     if (self != nullptr && finishing::FinalPress(self)) FinalClick(self);
 }
 
-void Object360_Collision6(Self self, Self other) { SwingStrike(self, other, SwingStrikeRules{vrt::kVarY, false}); }
+void Object360_Collision6(Self self, Self other) { SwingStrike(self, other, SwingStrikeRules{vrt::kVarY, 8, false, false}); }
 
 // The opening click: only on a solid swing with no actor (6) or body (22)
 // left, global 609 at 0 and a player just below.

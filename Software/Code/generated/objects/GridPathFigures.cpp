@@ -5,6 +5,7 @@
 // one hit rule all five reach through object 347), and objects 354 (motion
 // grid, checkpoint, a hit that only slows it, its remains) and 355 (a tilt).
 #include "FamilySetUp.h"
+#include "HitSequence.h"
 #include "HitSprays.h"
 
 #include "vgame/Checkpoint.h"
@@ -130,35 +131,6 @@ void MaskTenBoost(Self s) {
     SetInt(Var(s, 49), vrt::Builtin_ceil(scaled->ToReal()));
 }
 
-// The kill's points P = (100 + 20 x taken + 80 x variable 48) x global 48 in
-// a popup and the score, the statistics and the kill's place; 608 counts
-// the kill where the rule says so.
-void ScoreFamilyKill(Self s, bool countsKill) {
-    Tmp twenty = Box(TimesInt(Var(s, kShotsTaken), 20));
-    Tmp part = Box(PlusInt(twenty, 100));
-    Tmp eighty = Box(TimesInt(Var(s, 48), 80));
-    Tmp base = Box(Plus(part, eighty));
-    Tmp points = Box(Times(base, Global(48)));
-    ScorePopup(s, points);
-    Add(Global(105), points);
-    Add(Global(582), part);
-    Add(Global(578), eighty);
-    AddInt(Global(130), 1);
-    SetInt(Global(576), 240);
-    RecordKillPosition(s);
-    if (countsKill) AddInt(Global(608), 1);
-}
-
-// The death's set-up: variable 96 by the unarmed sprite, the object's
-// sprite by room, 616 := 0, variable 48 := 0.5 unarmed, else 1.
-void DeathSetUp(Self s, Self p, const ConstantRef& unarmed) {
-    SetInt(Var(s, 96), Shows(s, unarmed) ? 1 : 0);
-    RunScript(scripts::SelectSpriteByObjectAndRoom, s, p);
-    SetInt(Global(616), 0);
-    if (EqInt(Var(s, 96), 1)) SetReal(Var(s, 48), 0.5);
-    else SetInt(Var(s, 48), 1);
-}
-
 // The corpse (object 12): `many` in two cases of three (else `rare`) after
 // more than one shot, `one` (else `oneRare`) otherwise; a frame below 4 plus
 // `frameBase`; its motion off the hit.
@@ -268,16 +240,13 @@ void Object234_Collision8(Self self, Self other) {
             if (Self n = InstanceOf(made)) SetInt(Var(n, 51), 2);
             return;
         }
-        Set(Global(224), Var(p, 362));
-        Set(Global(134), Var(p, 363));
-        AlertFamily(s);
+        AlertFamily(s, p);
     }
     RegisterShotHit(s, p);
     SetInt(Var(s, 56), 0);
     Sprays(s);
     if (!DiesOfHit(s)) return;
-    DeathSetUp(s, p, Sprite<34>());
-    ScoreFamilyKill(s, false);
+    ProjectileHitScoreAward(s, p, true, Sprite<34>(), false);
     FamilyCorpse(s, Sprite<265>(), Sprite<267>(), Sprite<264>(), Sprite<266>(), 0);
     DropItem(s, p);
     Destroy(s);
@@ -374,8 +343,7 @@ void Object347_Collision8(Self self, Self other) {
     SetInt(Var(s, 56), 0);
     Sprays(s);
     if (!DiesOfHit(s)) return;
-    DeathSetUp(s, p, Sprite<627>());
-    ScoreFamilyKill(s, true);
+    ProjectileHitScoreAward(s, p, true, Sprite<627>(), true);
     Self corpse = FamilyCorpse(s, Sprite<631>(), Sprite<632>(), Sprite<630>(), Sprite<633>(), 1);
     CorpseDebris(s, p, corpse);
     SpinningPiece(s);

@@ -43,9 +43,10 @@ bool HitByHostileShot(Self figure, Self shot);
 // The large pieces of a hostile-shot death: object 26 (sprite 49 for more
 // than one shot, else 124), object 211 when `effect`, self destroyed.
 void HostileShotRemains(Self figure, bool effect);
-// Every object-6 actor with a clear line (through 9, 21, 39) to the figure
-// in global 42 is alerted towards the point in globals 224 and 134.
-void AlertFamily(Self figure);
+// The alert of a shot that passed through: every object-6 actor with a clear
+// line to the figure in global 42 turns to the shot's carried point (state 2,
+// 0 for sprite 34; a countdown of 50 when armed with 114, 138 or 94, else 5).
+void AlertFamily(Self figure, Self shot);
 // The popup (object 24) 12 pixels above the actor showing "+V" and text 1474.
 void ScorePopup(Self actor, ScriptValueInterface& points);
 // V = 100 + 20 x variable 68 + 200 x global 48 popped up and scored (582 the

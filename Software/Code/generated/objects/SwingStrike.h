@@ -1,5 +1,6 @@
 // The strike of a fast swing on a walking actor, shared by the swinging
-// leaves (objects 21 and 31, through SwingStrikeActorHandler) and object 360.
+// leaves (objects 21 and 31, through SwingStrikeActorHandler), the door leaf
+// (SwingingDoorStrikeHandler) and object 360.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,8 @@ namespace vgame {
 
 struct SwingStrikeRules {
     int32_t axis;  // 36 (x) or 37 (y): the push and throw rules of that axis
+    int32_t push;  // the swing speed a push sets (8; the door -8)
+    bool door;     // the door leaf: two sprites to arm with
     // The leaves: object 392 pushes too, text 1543, a body of object 12
     // under mask 4, sprite 112 in rooms 14, 33 and 61. Object 360: none of
     // these, and sprite 60 in rooms 14 and 33.

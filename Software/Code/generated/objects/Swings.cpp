@@ -26,18 +26,20 @@ constexpr int32_t kAxisX = 36, kSolid = 33, kSwing = 57, kLastPusher = 141;
 void PlaySound(const ConstantRef& sound) { vrt::Builtin_sound_play(sound.value().GetSound()); }
 double Turn(Self self) { return std::fabs(Var(self, kSwing).ToReal()); }
 
-// A slow touch: pusher 2, sound 13 below 2, pushed at speed 8.
-void PushedAtEight(Self self, Self other, int32_t axis) {
+// A slow touch: pusher 2, sound 13 below 2, pushed at speed 8 (the door's
+// rule: -8, away from the toucher).
+void PushedAtEight(Self self, Self other, int32_t axis, int32_t push = 8) {
     SetInt(Var(self, kLastPusher), 2);
     if (Turn(self) < 2) PlaySound(Sound<13>());
-    SwingPushDirection(self, other, axis, 8);
+    SwingPushDirection(self, other, axis, push);
 }
 
 bool OtherOf(Self other, const ConstantRef& object) { return Equal(Var(other, vrt::kVarObjectIndex), object); }
 
 // The sprite and count an actor under object 166 is armed with before the
-// strike, by the leaf's axis (its room list and choices); object 360 arms
-// with sprite 60 in rooms 14 and 33.
+// strike, by the leaf's axis (its room list and choices); the door (object
+// 420) chooses between two sprites only; object 360 arms with sprite 60 in
+// rooms 14 and 33.
 void Arm(Self actor, const SwingStrikeRules& rules) {
     const int32_t axis = rules.axis;
     Tmp object = Share(VarHandle(actor, vrt::kVarObjectIndex));
@@ -50,7 +52,7 @@ void Arm(Self actor, const SwingStrikeRules& rules) {
             Set(sprite, Sprite<60>());
         } else {
             const ConstantRef choices[] = {Sprite<114>(), Sprite<43>(), Sprite<112>(), Sprite<60>()};
-            Set(sprite, choices[Choose(4)]);
+            Set(sprite, choices[Choose(rules.door ? 2 : 4)]);
         }
         SetInt(Var(actor, 49), Equal(sprite, Sprite<114>()) ? 6 : 24);
     } else {
@@ -81,8 +83,8 @@ void StruckSound() {
     SetInt(Global(70), 6);
 }
 
-// The actor struck: its body, text 1543 (the leaves), the score and its
-// item, then gone.
+// The actor struck: its body, text 1543 (not by object 360), the score and
+// its item, then gone.
 void Strike(Self self, Self actor, const SwingStrikeRules& rules) {
     const int32_t axis = rules.axis;
     const bool xAxis = axis == kAxisX;
@@ -213,10 +215,10 @@ void SwingKnockDownHandler(Self self, Self other, int32_t axis) {
     if (axis == kAxisX) PlaySound(Sound<12>());
 }
 
-void SwingStrikeActorHandler(Self self, Self other, int32_t axis) { SwingStrike(self, other, SwingStrikeRules{axis, true}); }
-
+// The strike on a walking actor; the door swings the other way (`push` -8)
+// and arms with two sprites.
 void SwingStrike(Self self, Self other, const SwingStrikeRules& rules) {
-    const int32_t axis = rules.axis;
+    const int32_t axis = rules.axis, push = rules.push;
     if (self == nullptr || other == nullptr || EqInt(Var(self, kSolid), 1)) return;
     const bool pushes = OtherOf(other, Object<41>()) || OtherOf(other, Object<162>()) ||
                         (rules.leaf && OtherOf(other, Object<392>()));
@@ -230,15 +232,23 @@ void SwingStrike(Self self, Self other, const SwingStrikeRules& rules) {
             SetInt(Var(self, kLastPusher), 2);
             if (Turn(self) < 2) PlaySound(Sound<13>());
         }
-        SwingPushDirection(self, other, axis, 8);
+        SwingPushDirection(self, other, axis, push);
         return;
     }
     if (!(Turn(self) > 3.5)) {
-        PushedAtEight(self, other, axis);
+        PushedAtEight(self, other, axis, push);
         return;
     }
     if (!EqInt(Var(self, kLastPusher), 1) && !EqInt(Var(self, kLastPusher), 0)) return;
     Strike(self, other, rules);
+}
+
+void SwingStrikeActorHandler(Self self, Self other, int32_t axis) {
+    SwingStrike(self, other, SwingStrikeRules{axis, 8, false, true});
+}
+
+void SwingingDoorStrikeHandler(Self self, Self other) {
+    SwingStrike(self, other, SwingStrikeRules{kAxisX, -8, true, true});
 }
 
 namespace handlers {

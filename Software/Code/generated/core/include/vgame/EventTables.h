@@ -54,6 +54,10 @@ enum class Template : uint8_t {
     SwingKnockDown,
     SwingStrikeActor,
     ItemBounce,
+    KnockdownByProjectile,
+    SwingingDoorStrike,
+    SwingingObjectKnockOff,
+    ObstacleSmash,
     LeftPressBurst,
     Written,  // a body written by hand, not a template
 };
