@@ -24,14 +24,21 @@ void Object41_Collision8(Self self, Self other);
 
 }  // namespace handlers
 
-namespace {
-
-using namespace hits;
+namespace hits {
 
 double RoundHalfUp(double v) { return std::floor(v + 0.5); }
 
 bool IsSpriteOf(Self s, const ConstantRef& sprite) {
     return s != nullptr && Equal(Var(s, vrt::kVarSpriteIndex), sprite);
+}
+
+// The parent of self's object is object 166.
+bool ChildOf166(Self s) {
+    Tmp object = Share(VarHandle(s, vrt::kVarObjectIndex));
+    Tmp parent;
+    vrt::Builtin_object_get_parent(parent.handle(), &object.handle());
+    if (parent.handle().IsEmpty()) return false;
+    return Equal(parent, Object<166>());
 }
 
 // A message: appended to the list, and global 583 raised to at least 12.
@@ -52,15 +59,34 @@ void RatingAndComboTexts() {
     if (GtInt(Global(48), 4)) PushMessage(1522);
 }
 
+// The popup (object 24) 12 pixels above the actor showing "+V" and text 1474.
+void ScorePopup(Self s, ScriptValueInterface& points) {
+    Tmp popup = CreateAt(X(s), Y(s) - 12, Object<24>());
+    Set(Var(s, 42), popup);
+    if (Self p = InstanceOf(popup)) SetPopupText(Var(p, 83), points);
+}
+
 bool LongShot(Self p) {
     return vrt::Builtin_point_distance(X(p), Y(p), Var(p, 156).ToReal(), Var(p, 152).ToReal()) > 150;
 }
 
-// ------------------------------------------------------- object 6's blocks
+// Scale 1.5 while the shots touching the actor are swept, the allowance
+// lowered by 1 + the shot's extra damage, scale 1, the hit's direction.
+void RegisterHit(Self s, Self p) {
+    SetReal(Var(s, vrt::kVarImageXScale), 1.5);
+    SetReal(Var(s, vrt::kVarImageYScale), 1.5);
+    SetInt(Var(s, kShotsTaken), 0);
+    Tmp damage = Box(PlusInt(Var(p, 184), 1));
+    Sub(Var(s, kSpareHits), damage);
+    SweepShots(s, Object<8>(), true);
+    SetInt(Var(s, vrt::kVarImageXScale), 1);
+    SetInt(Var(s, vrt::kVarImageYScale), 1);
+    Set(Var(s, kHitDirection), Var(p, vrt::kVarDirection));
+}
 
 // Block 2: a shot that passed through an obstacle. Exit when a child of
 // object 166 was replaced by a plain, alerted actor.
-Flow PassThroughAlert(Self s, Self p) {
+Flow PassThroughAlert(Self s, Self p, bool keepsPatrol) {
     if (!EqInt(Var(p, 311), 1)) return Flow::Next;
     if (EqInt(Var(p, 327), 0)) PushRatedMessage(1545);
     if (ChildOf166(s)) {
@@ -69,8 +95,10 @@ Flow PassThroughAlert(Self s, Self p) {
         Set(Var(s, 42), made);
         if (Self n = InstanceOf(made)) {
             SetInt(Var(n, 51), 2);
-            Set(Var(n, 92), Var(s, 92));
-            Set(Var(n, 106), Var(s, 106));
+            if (keepsPatrol) {
+                Set(Var(n, 92), Var(s, 92));
+                Set(Var(n, 106), Var(s, 106));
+            }
         }
         return Flow::Exit;
     }
@@ -78,19 +106,57 @@ Flow PassThroughAlert(Self s, Self p) {
     return Flow::Next;
 }
 
+void AlertFamily(Self s, Self p) {
+    AlertMembersInSight(s, p, [](Self a) {
+        SetInt(Var(a, 51), 2);
+        if (IsSpriteOf(a, Sprite<34>())) SetInt(Var(a, 51), 0);
+        const bool armed = IsSpriteOf(a, Sprite<114>()) || IsSpriteOf(a, Sprite<138>()) || IsSpriteOf(a, Sprite<94>());
+        SetInt(Var(a, 97), armed ? 50 : 5);
+    });
+}
+
+void BookKill(Self s, ScriptValueInterface& points, ScriptValueInterface& base, ScriptValueInterface& bonus) {
+    ScorePopup(s, points);
+    Add(Global(105), points);
+    Add(Global(582), base);
+    Add(Global(578), bonus);
+    AddInt(Global(130), 1);
+    SetInt(Global(576), 240);
+    RecordKillPosition(s);
+}
+
+// Block 12: an armed actor drops its item (object 29) with its ammunition.
+void DropItem(Self s, Self p) {
+    if (!EqInt(Var(s, 96), 0)) return;
+    Tmp made = CreateAt(X(s), Y(s), Object<29>());
+    Set(Var(s, 42), made);
+    Self item = InstanceOf(made);
+    Tmp sprite = Box(Var(s, vrt::kVarSpriteIndex));
+    Tmp code = CallScript(scripts::GetItemCodeForSprite, s, p, sprite);
+    if (item != nullptr) Set(Var(item, vrt::kVarImageIndex), code);
+    const double turn = Random(40);
+    if (item != nullptr) SetReal(Var(item, vrt::kVarDirection), Var(p, vrt::kVarDirection).ToReal() - 70 + turn);
+    const double speed = Random(2) + 2;
+    if (item != nullptr) {
+        SetReal(Var(item, vrt::kVarSpeed), speed);
+        Set(Var(item, 49), Var(s, 49));
+    }
+}
+
+}  // namespace hits
+
+namespace {
+
+using namespace hits;
+
 // Block 8: V = (100 + 80 x variable 48) x global 48.
 void ScoreKill(Self s) {
     Tmp eighty = Box(TimesInt(Var(s, 48), 80));
     Tmp base = Box(PlusInt(eighty, 100));
     Tmp points = Box(Times(base, Global(48)));
-    ScorePopup(s, points);
-    Add(Global(105), points);
-    AddInt(Global(582), 100);
+    Tmp hundred = Int(100);
     Tmp part = Box(TimesInt(Var(s, 48), 80));
-    Add(Global(578), part);
-    AddInt(Global(130), 1);
-    SetInt(Global(576), 240);
-    RecordKillPosition(s);
+    BookKill(s, points, hundred, part);
     AddInt(Global(608), 1);
     RatingAndComboTexts();
 }
@@ -205,32 +271,6 @@ void SecondBurst(Self s, Self p) {
 
 namespace hits {
 
-bool ChildOf166(Self s) {
-    Tmp object = Share(VarHandle(s, vrt::kVarObjectIndex));
-    Tmp parent;
-    vrt::Builtin_object_get_parent(parent.handle(), &object.handle());
-    if (parent.handle().IsEmpty()) return false;
-    return Equal(parent, Object<166>());
-}
-
-void RegisterShotHit(Self s, Self p) {
-    SetReal(Var(s, vrt::kVarImageXScale), 1.5);
-    SetReal(Var(s, vrt::kVarImageYScale), 1.5);
-    SetInt(Var(s, kShotsTaken), 0);
-    Tmp damage = Box(PlusInt(Var(p, 184), 1));
-    Sub(Var(s, kSpareHits), damage);
-    SweepShots(s, Object<8>(), true);
-    SetInt(Var(s, vrt::kVarImageXScale), 1);
-    SetInt(Var(s, vrt::kVarImageYScale), 1);
-    Set(Var(s, kHitDirection), Var(p, vrt::kVarDirection));
-}
-
-void ScorePopup(Self s, ScriptValueInterface& points) {
-    Tmp popup = CreateAt(X(s), Y(s) - 12, Object<24>());
-    Set(Var(s, 42), popup);
-    if (Self p = InstanceOf(popup)) SetPopupText(Var(p, 83), points);
-}
-
 void DebrisBurstA(Self s, Self p, int32_t flag) {
     Tmp f = Int(flag);
     Tmp py = Box(Var(p, vrt::kVarY));
@@ -263,44 +303,12 @@ void CorpseBurstAhead(Self s, Self p, Self e) {
     DebrisBurstB(s, p, 1, X(s) + vrt::Builtin_lengthdir_x(23, dir), Y(s) + vrt::Builtin_lengthdir_y(23, dir), dir, 1, 0);
 }
 
-void AlertFamily(Self s, Self p) {
-    AlertMembersInSight(s, p, [](Self a) {
-        SetInt(Var(a, 51), 2);
-        if (IsSpriteOf(a, Sprite<34>())) SetInt(Var(a, 51), 0);
-        const bool armed = IsSpriteOf(a, Sprite<114>()) || IsSpriteOf(a, Sprite<138>()) || IsSpriteOf(a, Sprite<94>());
-        SetInt(Var(a, 97), armed ? 50 : 5);
-    });
-}
-
-void DropItem(Self s, Self p) {
-    if (!EqInt(Var(s, 96), 0)) return;
-    Tmp made = CreateAt(X(s), Y(s), Object<29>());
-    Set(Var(s, 42), made);
-    Self item = InstanceOf(made);
-    Tmp sprite = Box(Var(s, vrt::kVarSpriteIndex));
-    Tmp code = CallScript(scripts::GetItemCodeForSprite, s, p, sprite);
-    if (item != nullptr) Set(Var(item, vrt::kVarImageIndex), code);
-    const double turn = Random(40);
-    if (item != nullptr) SetReal(Var(item, vrt::kVarDirection), Var(p, vrt::kVarDirection).ToReal() - 70 + turn);
-    const double speed = Random(2) + 2;
-    if (item != nullptr) {
-        SetReal(Var(item, vrt::kVarSpeed), speed);
-        Set(Var(item, 49), Var(s, 49));
-    }
-}
-
 void ScoreWithFixedBonus(Self s) {
     Tmp twenty = Box(TimesInt(Var(s, kShotsTaken), 20));
     Tmp part = Box(PlusInt(twenty, 100));
     Tmp bonus = Box(TimesInt(Global(48), 200));
     Tmp points = Box(Plus(part, bonus));
-    ScorePopup(s, points);
-    Add(Global(105), points);
-    Add(Global(582), part);
-    Add(Global(578), bonus);
-    AddInt(Global(130), 1);
-    SetInt(Global(576), 240);
-    RecordKillPosition(s);
+    BookKill(s, points, part, bonus);
 }
 
 void CorpseMotion(Self s, Self c) {
@@ -321,8 +329,8 @@ void Object6_Collision8(Self self, Self other) {
     if (EqInt(Global(58), 15)) SetInt(Var(s, kSpareHits), 0);
     if (ChildOf166(s)) SetInt(Var(s, kSpareHits), 0);
     Set(Global(kHitFigure), Var(s, vrt::kVarId));
-    if (PassThroughAlert(s, p) == Flow::Exit) return;
-    RegisterShotHit(s, p);
+    if (PassThroughAlert(s, p, true) == Flow::Exit) return;
+    RegisterHit(s, p);
     if (LongShot(p) && EqInt(Var(p, 327), 0)) PushRatedMessage(1518);
     SetInt(Var(s, 56), 0);
     Sprays(s);
@@ -347,7 +355,7 @@ void Object41_Collision8(Self self, Self other) {
     if (self == nullptr || other == nullptr) return;
     Self s = self, p = other;
     Set(Global(kHitFigure), Var(s, vrt::kVarId));
-    RegisterShotHit(s, p);
+    RegisterHit(s, p);
     if (LongShot(p)) PushRatedMessage(1518);
     SetInt(Var(s, 56), 0);
     Sprays(s);

@@ -242,7 +242,7 @@ void Object234_Collision8(Self self, Self other) {
         }
         AlertFamily(s, p);
     }
-    RegisterShotHit(s, p);
+    RegisterHit(s, p);
     SetInt(Var(s, 56), 0);
     Sprays(s);
     if (!DiesOfHit(s)) return;
@@ -259,7 +259,7 @@ void Object235_Collision8(Self self, Self other) {
     if (self == nullptr || other == nullptr) return;
     Self s = self, p = other;
     Set(Global(kHitFigure), Var(s, vrt::kVarId));
-    RegisterShotHit(s, p);
+    RegisterHit(s, p);
     SetInt(Var(s, 56), 0);
     Sprays(s);
     if (!DiesOfHit(s)) return;
@@ -339,7 +339,7 @@ void Object347_Collision8(Self self, Self other) {
     Self s = self, p = other;
     if (ChildOf166(s)) SetInt(Var(s, kSpareHits), 0);
     Set(Global(kHitFigure), Var(s, vrt::kVarId));
-    RegisterShotHit(s, p);
+    RegisterHit(s, p);
     SetInt(Var(s, 56), 0);
     Sprays(s);
     if (!DiesOfHit(s)) return;

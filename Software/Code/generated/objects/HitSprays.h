@@ -21,19 +21,58 @@ constexpr int32_t kHitDirection = 47;
 // object-13 piece turned back at it and is counted in the figure's variable
 // 68; it is destroyed unless `piercingSurvives` and its variable 184 is not 0.
 void SweepShots(Self figure, const ConstantRef& shots, bool piercingSurvives);
+// The object-13 piece a swept shot leaves at its place, turned back at the
+// figure (within 10 degrees of 170 off the shot's direction), into the
+// shot's variable 42.
+void PieceTurnedBack(Self shot);
+// One piece of spray 1 (object 15, sprite 90, aimed away from the point 8
+// ahead), 2 (the same without the sprite, slower) or 3 (object 13, 16 ahead,
+// within 20 degrees of the hit, with friction), thrown along variable 47.
+void SprayPass(Self figure, int spray);
 // 2 x taken pieces of object 15 with sprite 90, 1 + random(taken) more with
 // the bound drawn before every pass, then taken pieces of object 13.
 void Sprays(Self figure);
 // More than one shot, else round(random(1)) not 0, else no spare hit left.
 bool DiesOfHit(Self figure);
+// A hit by hostile shots (object 25) once the wall guard let it count: the
+// figure (global 42) enlarged to 1.5 while the shots touching it are swept,
+// one spare hit less, scale 1, the hit's direction from the shot, variable
+// 56 := 0 and the three sprays.
+void AbsorbHostileShots(Self figure, Self shot);
 
-// The parent of the figure's object is object 166.
-bool ChildOf166(Self figure);
-// The hit of a shot (object 8) on an actor: scale 1.5 while every touching
-// shot is swept (piercing ones fly on), variable 68 counted from 0, variable
-// 88 lowered by 1 + the shot's variable 184, scale 1, variable 47 := the
-// shot's direction.
-void RegisterShotHit(Self figure, Self shot);
+// The hit rule of the scoring enemies (objects 6, 41, 658, 671), hit by the
+// player's shot (object 8).
+double RoundHalfUp(double v);
+bool IsSpriteOf(Self s, const ConstantRef& sprite);
+// The parent of the instance's object is object 166.
+bool ChildOf166(Self s);
+// A message appended to the list in global 575, global 583 raised to at least 12.
+void PushRatedMessage(int32_t textId);
+// Global 583 raised to at least 12 + 4 x global 48, then the combo texts
+// 1519-1522 for global 48 = 2, 3, 4 and above 4.
+void RatingAndComboTexts();
+// The score popup (object 24) 12 pixels above the enemy: "+" points and text 1474.
+void ScorePopup(Self s, ScriptValueInterface& points);
+// A kill booked: the popup, the points into the score (global 105), the base
+// points and the bonus into their sums (582, 578), the combo (130, timer 576
+// := 240) and the kill's position.
+void BookKill(Self s, ScriptValueInterface& points, ScriptValueInterface& base, ScriptValueInterface& bonus);
+// The shot has flown more than 150 pixels from its start (variables 156, 152).
+bool LongShot(Self p);
+// Scale 1.5 while the shots touching the enemy are swept (a shot with extra
+// damage, variable 184, survives), the allowance lowered by 1 + that damage,
+// scale 1 again, the hit's direction from the shot.
+void RegisterHit(Self s, Self p);
+// A shot that passed through an obstacle (its variable 311): the message
+// 1545 when it scores; a child of object 166 is replaced by an alerted
+// object-6 actor (`keepsPatrol`: with its variables 92 and 106) and the
+// handler ends (Exit); else every actor in sight of the enemy is alerted to
+// the shot's stopping point.
+Flow PassThroughAlert(Self s, Self p, bool keepsPatrol);
+// The item (object 29) an enemy whose variable 96 is 0 drops, kind by its
+// sprite, thrown about the shot's direction with its variable 49.
+void DropItem(Self s, Self p);
+
 // A hostile shot (object 25) on a figure: a shot inside a wall (object 9) is
 // moved back to contact and then counts only while it touches object 44;
 // when it counts, global 42 := the figure, the sweep at scale 1.5 (every
@@ -47,8 +86,6 @@ void HostileShotRemains(Self figure, bool effect);
 // line to the figure in global 42 turns to the shot's carried point (state 2,
 // 0 for sprite 34; a countdown of 50 when armed with 114, 138 or 94, else 5).
 void AlertFamily(Self figure, Self shot);
-// The popup (object 24) 12 pixels above the actor showing "+V" and text 1474.
-void ScorePopup(Self actor, ScriptValueInterface& points);
 // V = 100 + 20 x variable 68 + 200 x global 48 popped up and scored (582 the
 // first part, 578 the bonus), a kill counted, global 576 := 240, its place.
 void ScoreWithFixedBonus(Self actor);
@@ -60,9 +97,6 @@ void DebrisBurstBZeros(Self actor, Self shot, int32_t last);
 // its burst ahead (23 pixels along its direction).
 void CorpseBurstTurned(Self actor, Self shot, Self corpse);
 void CorpseBurstAhead(Self actor, Self shot, Self corpse);
-// An item (object 29) with the code of the actor's sprite, thrown off the
-// shot's direction, carrying variable 49; only while variable 96 is 0.
-void DropItem(Self actor, Self shot);
 // The corpse moves off in the hit's direction at 1.5 + random(1) + 0.15 x
 // the shots taken, turned the same way.
 void CorpseMotion(Self actor, Self corpse);

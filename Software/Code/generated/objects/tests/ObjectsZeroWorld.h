@@ -41,6 +41,17 @@ inline std::vector<Self> All(const ConstantRef& object) {
     return list;
 }
 
+// Every instance of an object given by its index (one without a constant
+// too), descendants included, in list order.
+inline std::vector<Self> Of(int object) {
+    std::vector<Self> list;
+    vrt::ObjectVariableTable* table = vrt::Host().GetObjectVariableTable(object);
+    if (table == nullptr) return list;
+    for (vrt::InstanceList::Node* n = table->Instances().Begin(); n != table->Instances().End(); n = n->next)
+        list.push_back(n->table);
+    return list;
+}
+
 class ObjectsZeroWorld : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -71,7 +82,7 @@ protected:
     void DropMessages() {
         if (vrt::ValueList* old = Global(575).GetList()) vrt::ValueList::DestroyNodes(old);
     }
-    // The texts appended to the message list in global 575, in order.
+    // The texts appended to global 575, in order.
     std::vector<std::string> Messages() {
         std::vector<std::string> out;
         vrt::ValueList* list = Global(575).GetList();
