@@ -173,10 +173,18 @@ void StepLineOfSight(ValueHandle& result, InstanceVariableTable* self, InstanceV
     const double sx = Builtin_lengthdir_x(s, d), sy = Builtin_lengthdir_y(s, d);
     bool blocked = false;
     SetUpSightSolidity();
+    // The bound is read from self's position at every pass (a sight test
+    // may move self) and worked out again only when that position changed.
+    double boundX = 0, boundY = 0;
+    int32_t bound = 0;
     for (int64_t i = 0;; ++i) {
-        const double remaining =
-            Builtin_point_distance(RealVar(self, kVarX), RealVar(self, kVarY), tx, ty) - 8;
-        if (i >= Builtin_round(remaining * (1 / s))) break;
+        const double selfX = RealVar(self, kVarX), selfY = RealVar(self, kVarY);
+        if (i == 0 || !(selfX == boundX && selfY == boundY)) {
+            bound = Builtin_round((Builtin_point_distance(selfX, selfY, tx, ty) - 8) * (1 / s));
+            boundX = selfX;
+            boundY = selfY;
+        }
+        if (i >= bound) break;
         if (!blocked) {
             if (Game().IsSightPointBlocked(self, other, px, py) && Var(self, kVarSightResult).ToInt() == 0)
                 Var(self, kVarSightResult).AssignInt(2);
