@@ -37,6 +37,8 @@ const char* TemplateName(Template t) {
         case Template::SequenceTableCreate: return "SequenceTableCreateHandler";
         case Template::ShadowedDefaultDraw: return "ShadowedDefaultDrawHandler";
         case Template::ShadowedSpriteDraw: return "ShadowedSpriteDrawHandler";
+        case Template::FixedShadowedSpriteDraw: return "FixedShadowedSpriteDrawHandler";
+        case Template::ExtrudedCaptionDraw: return "ExtrudedCaptionDrawHandler";
         case Template::SurfaceStampStep: return "SurfaceStampStepHandler";
         case Template::GlobalFlagScript: return "GlobalFlagScriptHandler";
         case Template::OneWayGate: return "OneWayGateHandler";
@@ -46,6 +48,10 @@ const char* TemplateName(Template t) {
         case Template::SwingKnockDown: return "SwingKnockDownHandler";
         case Template::SwingStrikeActor: return "SwingStrikeActorHandler";
         case Template::ItemBounce: return "ItemBounceHandler";
+        case Template::KnockdownByProjectile: return "KnockdownByProjectileHandler";
+        case Template::SwingingDoorStrike: return "SwingingDoorStrikeHandler";
+        case Template::SwingingObjectKnockOff: return "SwingingObjectKnockOffHandler";
+        case Template::ObstacleSmash: return "ObstacleSmashHandler";
         case Template::Written: break;
         case Template::None: break;
     }

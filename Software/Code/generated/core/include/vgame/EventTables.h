@@ -45,6 +45,8 @@ enum class Template : uint8_t {
     SequenceTableCreate,
     ShadowedDefaultDraw,
     ShadowedSpriteDraw,
+    FixedShadowedSpriteDraw,
+    ExtrudedCaptionDraw,
     SurfaceStampStep,
     GlobalFlagScript,
     OneWayGate,
@@ -54,6 +56,10 @@ enum class Template : uint8_t {
     SwingKnockDown,
     SwingStrikeActor,
     ItemBounce,
+    KnockdownByProjectile,
+    SwingingDoorStrike,
+    SwingingObjectKnockOff,
+    ObstacleSmash,
     Written,  // a body written by hand, not a template
 };
 const char* TemplateName(Template t);
