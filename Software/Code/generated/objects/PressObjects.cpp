@@ -1,7 +1,8 @@
-// What a mouse press anywhere does near seven objects: the loose items 366,
+// What a mouse press anywhere does near eight objects: the loose items 366,
 // 427 and 428 taken from just ahead of object 44 (the last two once
 // collectable), the characters 378 (one dialogue) and 379 (four in turn) when
-// object 44 stands at their test point, and room 113's pair: facing 405
+// object 44 stands at their test point (and the one-time trigger 548 with
+// object 44 to its right), and room 113's pair: facing 405
 // reveals the choices 406 and 407, and a later press on a shown 406 takes its
 // choice.
 #include "vgame/PlayerHelpers.h"
@@ -27,6 +28,8 @@ void Object427_Create(Self self, Self other);
 void Object427_Mouse54(Self self, Self other);
 void Object428_Create(Self self, Self other);
 void Object428_Mouse54(Self self, Self other);
+void Object548_Create(Self self, Self other);
+void Object548_Mouse54(Self self, Self other);
 
 }  // namespace handlers
 
@@ -86,6 +89,16 @@ void PickUp(Self self, Self other) {
     PlayPickUp();
 }
 
+// The talk writes to object 44's first instance: its frame and talk flag.
+void QuietCarrier() {
+    Tmp frame = Field(Object<44>(), vrt::kVarImageIndex);
+    SetInt(frame, 0);
+    Tmp flag = Field(Object<44>(), kTalkFlag);
+    SetInt(flag, 0);
+}
+
+void Speak(Self self, Self other, Tmp speaker) { RunScript(scripts::ShowDialogueLocalized, self, other, speaker); }
+
 // The talk press both characters share: `once` is 378's counter (one
 // dialogue, speaker 0), otherwise 379's (speakers 0-3 in turn); `d` the
 // direction of the test point.
@@ -100,16 +113,8 @@ void Talk(Self self, Self other, bool once, double d) {
     const double ty = Y(self) + vrt::Builtin_lengthdir_y(32, d);
     const double tx = X(self) + vrt::Builtin_lengthdir_x(32, d);
     if (!PlaceMeeting(self, other, tx, ty, Object<44>().handle())) return;
-    {
-        Tmp frame = Field(Object<44>(), vrt::kVarImageIndex);
-        SetInt(frame, 0);
-        Tmp flag = Field(Object<44>(), kTalkFlag);
-        SetInt(flag, 0);
-    }
-    {
-        Tmp speaker = once ? Int(0) : Box(Var(self, kTalkCount));
-        RunScript(scripts::ShowDialogueLocalized, self, other, speaker);
-    }
+    QuietCarrier();
+    Speak(self, other, once ? Int(0) : Box(Var(self, kTalkCount)));
     if (once) SetInt(Var(self, kTalkCount), 1);
     else AddInt(Var(self, kTalkCount), 1);
 }
@@ -211,6 +216,26 @@ void Object406_Mouse53(Self self, Self) {
     }
     DestroyEvery(Object<313>(), self);
     Tmp made = CreateAt(X(self), Y(self), Object<23>());
+}
+
+void Object548_Create(Self self, Self) {
+    if (self == nullptr) return;
+    SetReal(Var(self, vrt::kVarImageSpeed), 0.125);
+    SetReal(Var(self, kDrawAngle), Random(360));
+    SetInt(Var(self, kTalkCount), 0);
+}
+
+// The one-time trigger: object 44 just to its right.
+void Object548_Mouse54(Self self, Self other) {
+    if (self == nullptr || !Exists(Object<67>())) return;
+    if (EqInt(Var(self, kTalkCount), 1)) return;
+    const double ty = Y(self) + vrt::Builtin_lengthdir_y(32, 0);
+    const double tx = X(self) + vrt::Builtin_lengthdir_x(32, 0);
+    if (!PlaceMeeting(self, other, tx, ty, Object<44>().handle())) return;
+    QuietCarrier();
+    SetInt(Var(self, vrt::kVarImageIndex), 1);
+    Speak(self, other, Int(0));
+    SetInt(Var(self, kTalkCount), 1);
 }
 
 }  // namespace handlers
