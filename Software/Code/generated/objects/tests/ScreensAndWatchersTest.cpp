@@ -3,8 +3,12 @@
 #include "Objects361aWorld.h"
 
 #include "vgame/SliceDrawing.h"
+#include "vrt/BuiltinsSurfaces.h"
 
 namespace vgame::handlers {
+void Object499_Alarm0(Self self, Self other);
+void Object499_RoomStart(Self self, Self other);
+void Object499_RoomEnd(Self self, Self other);
 void Object414_KeyPress82(Self self, Self other);
 void Object446_Create(Self self, Self other);
 }  // namespace vgame::handlers
@@ -150,6 +154,83 @@ TEST_F(ScreensAndWatchers, TheFamilyMemberStartsWithAPathAndNoAlarm) {
     EXPECT_EQ(Show(s, 51), "int 0");
     EXPECT_EQ(Show(s, 79), "int 0");
     EXPECT_NE(Show(s, 122), "undefined");
+}
+
+TEST_F(ScreensAndWatchers, TheSharedSurfaceIsReplacedWithAMarginOrAtTheViewsSize) {
+    // 496 frees what global 75 holds without asking: a value that is no
+    // surface frees nothing, and the new surface is made all the same.
+    Fresh(75, 5);
+    Self field = world.Create(Name(), 496, 0, 0);
+    vrt::SurfaceHandle* first = slice::SurfaceOf(Global(75));
+    ASSERT_TRUE(vrt::Builtin_surface_exists(first));
+    EXPECT_EQ(vrt::Builtin_surface_get_width(first), ViewWidth() + 32);
+    EXPECT_EQ(vrt::Builtin_surface_get_height(first), ViewHeight() + 32);
+    EXPECT_EQ(Show(field, 46), "int 30");
+    EXPECT_EQ(Show(field, 79), "int 1");
+    EXPECT_NE(world.ShowGlobalElement(31, 29), "undefined");
+    EXPECT_EQ(world.ShowElement(NameOf(field), 126, 30), "undefined");
+    // 543 asks first, frees the old one and makes one of the view's size.
+    Self credits = world.Create(Name(), 543, 0, 0);
+    EXPECT_FALSE(vrt::Builtin_surface_exists(first));
+    vrt::SurfaceHandle* second = slice::SurfaceOf(Global(75));
+    ASSERT_TRUE(vrt::Builtin_surface_exists(second));
+    EXPECT_EQ(vrt::Builtin_surface_get_width(second), ViewWidth());
+    EXPECT_EQ(vrt::Builtin_surface_get_height(second), ViewHeight());
+    EXPECT_EQ(Show(credits, 100), "string \"\"");
+    for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(world.ShowElement(NameOf(credits), 289, i).rfind("string \"", 0), 0u) << i;
+    EXPECT_EQ(world.ShowElement(NameOf(credits), 289, 8).rfind("string \"& ", 0), 0u);
+    EXPECT_EQ(world.ShowElement(NameOf(credits), 289, 9), "undefined");
+    EXPECT_EQ(Show(credits, 46), "int -30");
+    EXPECT_EQ(Show(credits, 104), "int 30");
+    ASSERT_TRUE(world.FireEvent(NameOf(credits), 9, 27));
+    EXPECT_EQ(Show(credits, 67), "int 1");
+}
+
+TEST_F(ScreensAndWatchers, ThePrivateSurfaceAndTheEndlessTimer) {
+    Self s = world.Create(Name(), 499, 0, 0);
+    EXPECT_EQ(G(639), "int 1");
+    EXPECT_EQ(world.ShowElement(NameOf(s), vrt::kVarAlarm, 0), "int 200");
+    const char* flags[] = {"int 1", "int 0", "int 1", "int 0"};
+    const char* alarms[] = {"int 260", "int 60", "int 260", "int 60"};
+    for (int k = 0; k < 4; ++k) {
+        Object499_Alarm0(s, s);
+        EXPECT_EQ(Show(s, 413), flags[k]);
+        EXPECT_EQ(world.ShowElement(NameOf(s), vrt::kVarAlarm, 0), alarms[k]);
+    }
+    vrt::SurfaceHandle* own = slice::SurfaceOf(Var(s, 237));
+    ASSERT_TRUE(vrt::Builtin_surface_exists(own));
+    Object499_RoomStart(s, s);  // still there: nothing made
+    EXPECT_EQ(slice::SurfaceOf(Var(s, 237)), own);
+    Object499_RoomEnd(s, s);
+    EXPECT_FALSE(vrt::Builtin_surface_exists(own));
+    Object499_RoomStart(s, s);
+    vrt::SurfaceHandle* again = slice::SurfaceOf(Var(s, 237));
+    ASSERT_TRUE(vrt::Builtin_surface_exists(again));
+    EXPECT_EQ(vrt::Builtin_surface_get_width(again), ViewWidth());
+    Object499_RoomEnd(s, s);
+}
+
+TEST_F(ScreensAndWatchers, TheSmallSetUps) {
+    {
+        Tmp angle = View0(vrt::Builtins().view_angle);
+        SetInt(angle, 0);
+    }
+    ScriptedRandom draws(std::vector<double>(10, 0.99));
+    Self turned = world.Create(Name(), 498, 40, 80);
+    {
+        Tmp angle = View0(vrt::Builtins().view_angle);
+        EXPECT_EQ(angle->ToReal(), 5);
+    }
+    EXPECT_DOUBLE_EQ(Var(turned, 215).ToReal(), 8);
+    EXPECT_DOUBLE_EQ(Var(turned, 567).ToReal(), 30);
+    EXPECT_EQ(Show(turned, 65), "real 3.5");
+    Self sum = world.Create(Name(), 507, 40, 80);
+    EXPECT_DOUBLE_EQ(Var(sum, 43).ToReal(), 120);
+    Self middle = world.Create(Name(), 544, 40, 80);
+    EXPECT_DOUBLE_EQ(X(middle), vrt::Builtins().room_width.value->ToReal() / 2);
+    EXPECT_EQ(Show(middle, 46), "int 6");
+    for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(world.ShowElement(NameOf(middle), 65, i), "int 3");
+    EXPECT_EQ(world.ShowElement(NameOf(middle), 65, 6), "undefined");
 }
 
 }  // namespace
