@@ -1,0 +1,546 @@
+// Draw handlers of the whole-screen scenes: the letterboxed scene (object
+// 409, its eight-stage bars ending in room 109) and the title card (411),
+// which share their fade and their noise and vignette; the level-results
+// screen (545: the sunset backdrop, the rows of silhouettes, the outlined
+// text surface, the flash, the sway, the fades and, once the closing fade has
+// run out, the level flag, the next room, the music and the save) and the
+// end credits (572), which share theirs.
+#include <unordered_set>
+
+#include "vgame/DrawBlocks.h"
+#include "vgame/Scripts.h"
+#include "vgame/SliceDrawing.h"
+#include "vrt/BuiltinsColours.h"
+#include "vrt/BuiltinsDrawing.h"
+#include "vrt/BuiltinsMaths.h"
+#include "vrt/BuiltinsRooms.h"
+#include "vrt/BuiltinsSound.h"
+#include "vrt/BuiltinsStrings.h"
+#include "vrt/BuiltinsSurfaces.h"
+#include "vrt/BuiltinsViews.h"
+#include "vrt/InstanceTable.h"
+#include "vrt/Maths.h"
+#include "vrt/ValueList.h"
+
+namespace vgame {
+namespace handlers {
+void Object409_Draw(Self self, Self other);
+void Object411_Draw(Self self, Self other);
+void Object545_Draw(Self self, Self other);
+void Object572_Draw(Self self, Self other);
+}  // namespace handlers
+
+namespace {
+
+using draw::B;
+using draw::Colour;
+using draw::View0;
+using vrt::Builtin_lengthdir_x;
+using vrt::Builtin_lengthdir_y;
+using vrt::Builtin_merge_color;
+using vrt::ColorValue;
+
+double VX() { return View0(B().view_xview); }
+double VY() { return View0(B().view_yview); }
+double VW() { return View0(B().view_wview); }
+double VH() { return View0(B().view_hview); }
+
+void ScreenArea() { vrt::Builtin_SetViewArea(0, 0, VW(), VH(), 0); }
+
+void SetViewAngle(double angle) {
+    Tmp a = Element(*B().view_angle.value, 0u);
+    SetReal(a, angle);
+}
+
+// A surface drawn with a one-pixel black outline at the four offsets given,
+// then in white; a surface that does not exist draws nothing.
+void OutlinedSurface(ScriptValueInterface& surface, const int32_t (&outline)[4][2]) {
+    vrt::SurfaceHandle* layer = slice::SurfaceOf(surface);
+    if (!vrt::Builtin_surface_exists(layer)) return;
+    for (const auto& offset : outline)
+        vrt::Builtin_draw_surface_ext(layer, offset[0], offset[1], 1, 1, 0, Colour(B().c_black), 1);
+    vrt::Builtin_draw_surface_ext(layer, 0, 0, 1, 1, 0, Colour(B().c_white), 1);
+}
+
+// The fades of the two screens: the opening while the phase variable is 0
+// and variable 66 below 180 (+10 a frame), the closing while it is 1 (-5 a
+// frame, the hooks before and after the step), the end action once 66 is at
+// 0 or below. The tint covers the view 10 units beyond every side.
+struct ScreenFades {
+    int32_t phase;
+    void (*beforeClosingStep)(Self self);
+    void (*afterClosingStep)(Self self);
+    void (*endAction)(Self self, Self other);
+};
+
+void Tint(ScriptValueInterface& c1, ScriptValueInterface& c2) {
+    draw::FadeRectangle(VX() - 10, VY() - 10, VX() + VW() + 10, VY() + VH() + 10, c1, c2, c2, c1);
+}
+
+void RunScreenFades(Self self, Self other, const ScreenFades& rules) {
+    ScriptValueInterface& fade = Var(self, 66);
+    if (EqInt(Var(self, rules.phase), 0) && LtInt(fade, 180)) {
+        AddInt(fade, 10);
+        draw::FadeColours(self, fade);
+        Tint(Var(self, 55), Var(self, 54));
+    }
+    if (!EqInt(Var(self, rules.phase), 1)) return;
+    if (GtInt(fade, 0)) {
+        if (rules.beforeClosingStep != nullptr) rules.beforeClosingStep(self);
+        SubInt(fade, 5);
+        if (rules.afterClosingStep != nullptr) rules.afterClosingStep(self);
+        draw::FadeColours(self, fade);
+        Tint(Var(self, 54), Var(self, 55));
+    } else {
+        rules.endAction(self, other);
+    }
+}
+
+// The noise tiles and the vignette over the screen (the drawing colour black
+// first where the screen asks for it).
+void NoiseAndVignette(Self self, bool blackFirst) {
+    ScreenArea();
+    if (blackFirst) vrt::Builtin_draw_set_color(Colour(B().c_black));
+    draw::DrawGrainTiles(self, draw::GrainOffset::TakenFirst, false);
+    draw::Vignette();
+}
+
+// ------------------------------------------------------- objects 409, 411
+
+// The fade of the two scenes: +10 while opening, -5 while closing, the room
+// asked for on every call once the closing fade has run out.
+void SceneFade(Self self, Self other, void (*roomRequest)(Self, Self)) {
+    Tmp opening = Int(10);
+    draw::ScreenFade fade;
+    fade.fadeVariable = 66;
+    fade.opening = &opening.value();
+    fade.closing = 5;
+    fade.x1 = VX() - 10;
+    fade.y1 = VY() - 10;
+    fade.x2 = VX() + VW() + 10;
+    fade.y2 = VY() + VH() + 10;
+    fade.endAction = roomRequest;
+    draw::DrawScreenFade(self, other, fade);
+}
+void GoToRoom109(Self, Self) { vrt::Builtin_room_goto(Room<109>().value().GetRoom()); }
+void GoToRoomOfGlobal94(Self, Self) { vrt::Builtin_room_goto(Global(94).GetRoom()); }
+
+void SceneNoise(Self self) {
+    draw::DrawGrainTiles(self, draw::GrainOffset::TakenFirst, false);
+    draw::Vignette();
+}
+
+// Every instance of an object in a colour of its own or in one given.
+void Figures(Self self, const ConstantRef& object, const ColorValue* colour) {
+    WithObject(object, self, [colour](Self f, Self) {
+        draw::DrawSprite(Var(f, vrt::kVarSpriteIndex), Var(f, vrt::kVarImageIndex), Var(f, vrt::kVarX).ToReal(),
+                         Var(f, vrt::kVarY).ToReal(), Var(f, vrt::kVarImageXScale).ToReal(),
+                         Var(f, vrt::kVarImageYScale).ToReal(), Var(f, vrt::kVarImageAngle).ToReal(),
+                         colour != nullptr ? *colour : Colour(Var(f, vrt::kVarImageBlend)),
+                         Var(f, vrt::kVarImageAlpha).ToReal());
+    });
+}
+
+// The five bottom-row images, each drawn before it moves by `step`.
+void BottomRow(Self self, int32_t step, const ColorValue& colour) {
+    SetInt(Var(self, 46), 0);
+    for (int pass = 0; pass < 5; ++pass) {
+        Tmp shapeX = Element(Var(self, 183), Var(self, 46));
+        Tmp frame = Element(Var(self, 239), Var(self, 46));
+        draw::DrawSprite(Sprite<161>(), frame, shapeX->ToReal(), VH() + 65, 1, 1, 0, colour, 1);
+        AddInt(shapeX, step);
+        const bool wraps = step > 0 ? GeReal(shapeX, VW() + 60) : LeInt(shapeX, -60);
+        if (wraps) {
+            if (step > 0) SetInt(shapeX, -60);
+            else SetReal(shapeX, VW() + 60);
+            const double drawn = Random(6);
+            SetInt(frame, vrt::Builtin_floor(drawn));
+        }
+        AddInt(Var(self, 46), 1);
+    }
+}
+
+// The eight stages of the bars: while the height is beyond the stage's
+// limit it moves by the stage's step; once not, the stage's end. A stage
+// entered in a call runs in the same call.
+void BarSequence(Self self) {
+    ScriptValueInterface& bar = Var(self, 104);
+    ScriptValueInterface& stage = Var(self, 63);
+    struct Row {
+        bool falling;
+        double limit;
+        double step;  // a whole step is added as an integer
+    };
+    static constexpr Row kRows[8] = {{true, 110, 0.25}, {false, 140, 1},   {true, 60, 0.5},    {false, 140, 1},
+                                     {true, 80, 0.25},  {false, 140, 0.5}, {true, 119, 0.25}, {false, 140, 0.5}};
+    for (int32_t s = 0; s < 8; ++s) {
+        if (!EqInt(stage, s)) continue;
+        const Row& row = kRows[s];
+        if (row.falling ? GtReal(bar, row.limit) : LtReal(bar, row.limit)) {
+            const bool whole = row.step == 1;
+            if (row.falling) whole ? SubInt(bar, 1) : SubReal(bar, row.step);
+            else whole ? AddInt(bar, 1) : AddReal(bar, row.step);
+        } else if (s == 2 && GtInt(Var(self, 61), 0)) {
+            SubInt(Var(self, 61), 1);
+        } else if (s == 7) {
+            vrt::Builtin_room_goto(Room<109>().value().GetRoom());
+        } else {
+            SetInt(stage, s + 1);
+        }
+    }
+}
+
+void SceneFlicker(Self self) {
+    vrt::Builtin_draw_set_color(Colour(B().c_black));
+    const double walk = 0.05 - Random(0.1);
+    AddReal(Var(self, 161), walk);
+    if (GtInt(Var(self, 161), 1)) SetInt(Var(self, 161), 1);
+    if (LtInt(Var(self, 161), 0)) SetInt(Var(self, 161), 0);
+    vrt::Builtin_draw_set_blend_mode(1);
+    // The hue is the first argument: its draw comes last.
+    const int32_t v = vrt::RealToInt32(Random(255));
+    const int32_t s = vrt::RealToInt32(Random(255));
+    const int32_t h = vrt::RealToInt32(Random(255));
+    const ColorValue tint =
+        Builtin_merge_color(Colour(B().c_black), vrt::Builtin_make_color_hsv(h, s, v), Var(self, 161).ToReal());
+    vrt::Builtin_draw_sprite_tiled_ext(Sprite<563>().value().ToSpriteHandle(), Var(self, 43).ToInt(),
+                                       Var(self, vrt::kVarX).ToReal(), Var(self, vrt::kVarY).ToReal(), 1, 1, tint, 1);
+    vrt::Builtin_draw_set_blend_mode(0);
+}
+
+void HintText(Self self) {
+    ScreenArea();
+    vrt::Builtin_draw_set_font(Font<2>().value().GetFont());
+    vrt::Builtin_draw_set_halign(1);
+    vrt::Builtin_draw_set_color(Colour(B().c_black));
+    Tmp hint = Element(Var(self, 155), Var(self, 246));
+    const ScriptString text = vrt::StringOf(hint);
+    const double cx = VW() / 2, y = VH() - 58;
+    vrt::Builtin_draw_text(cx, y - 1, text);
+    vrt::Builtin_draw_text(cx, y + 1, text);
+    vrt::Builtin_draw_text(cx - 1, y, text);
+    vrt::Builtin_draw_text(cx + 1, y, text);
+    vrt::Builtin_draw_set_color(Colour(B().c_dkgray));
+    vrt::Builtin_draw_text(cx, y, text);
+}
+
+// ------------------------------------------------------------ object 545
+
+void SunsetColours(Self self) {
+    AddReal(Var(self, 157), 0.25);
+    Var(self, 54).AssignColor(vrt::Builtin_make_color_hsv(0, 255, 15));
+    const double t = Var(self, 157).ToReal();
+    const double a = Builtin_lengthdir_y(0.5, t * 1.73);
+    const double b = Builtin_lengthdir_y(0.125, t * 1.73);
+    const double c = Builtin_lengthdir_x(0.5, t * 3.12);
+    const ColorValue inner =
+        Builtin_merge_color(Builtin_merge_color(Colour(B().c_fuchsia), Colour(B().c_red), c + 0.5),
+                            Colour(B().c_maroon), b + 0.125);
+    Var(self, 55).AssignColor(Builtin_merge_color(Colour(B().c_yellow), inner, a + 0.5));
+}
+
+void SunsetBackdrop(Self self) {
+    const double t = Var(self, 157).ToReal();
+    vrt::Builtin_draw_rectangle_color(VX(), VY() + 40, VX() + VW(), VY() + VH() - 40, Colour(Var(self, 54)),
+                                      Colour(Var(self, 54)), Colour(Var(self, 55)), Colour(Var(self, 55)), false);
+    Var(self, 200).AssignColor(
+        Builtin_merge_color(Colour(B().c_orange), Colour(B().c_yellow), Builtin_lengthdir_x(0.5, t * 3) + 0.5));
+    vrt::Builtin_draw_set_color(Builtin_merge_color(Colour(Var(self, 55)), Colour(Var(self, 200)), 0.5));
+    vrt::Builtin_draw_circle(VW() / 2, VH() * 0.6, 63, false);
+    const ColorValue edge =
+        Builtin_merge_color(Colour(B().c_orange), Colour(B().c_yellow), Builtin_lengthdir_x(0.5, t * 3) + 0.5);
+    const ColorValue centre =
+        Builtin_merge_color(Colour(B().c_white), Colour(B().c_yellow), Builtin_lengthdir_x(0.25, t * 2) + 0.25);
+    vrt::Builtin_draw_circle_color(VW() / 2, VH() * 0.6, 60, centre, edge, false);
+    Global(102).AssignColor(Builtin_merge_color(Colour(Var(self, 200)), Colour(Var(self, 55)), 0.5));
+    vrt::Builtin_draw_rectangle_color(VX(), VH() * 0.6, VX() + VW(), VY() + VH() - 40, Colour(Var(self, 55)),
+                                      Colour(Var(self, 55)), Colour(Var(self, 54)), Colour(Var(self, 54)), false);
+}
+
+void TintedShapes(Self self) {
+    WithObject(Object<544>(), self, [](Self w, Self) {
+        const ColorValue tint = Builtin_merge_color(Colour(Global(102)), Colour(B().c_white),
+                                                    Builtin_lengthdir_x(0.5, Var(w, 43).ToReal()) + 0.5);
+        draw::DrawSprite(Var(w, vrt::kVarSpriteIndex), Var(w, vrt::kVarImageIndex), Var(w, vrt::kVarX).ToReal(),
+                         Var(w, vrt::kVarY).ToReal(), Var(w, vrt::kVarImageXScale).ToReal(),
+                         Var(w, vrt::kVarImageYScale).ToReal(), Var(w, vrt::kVarImageAngle).ToReal(), tint,
+                         Var(w, vrt::kVarImageAlpha).ToReal());
+    });
+}
+
+void DarkStrip() {
+    vrt::Builtin_draw_set_blend_mode(2);
+    vrt::Builtin_draw_rectangle_color(VX(), VH() - 39, VX() + VW(), VY() + VH() - 50, Colour(B().c_black),
+                                      Colour(B().c_black), Colour(B().c_white), Colour(B().c_white), false);
+    vrt::Builtin_draw_set_blend_mode(0);
+}
+
+void SilhouetteRows(Self self) {
+    ScriptValueInterface& scroll = Var(self, 270);
+    if (GtInt(scroll, -144)) SubReal(scroll, 0.05);
+    else AddInt(scroll, 144);
+    SetInt(Var(self, 46), 0);
+    for (int pass = 0; pass < 11; ++pass) {
+        const double s = scroll.ToReal(), i = Var(self, 46).ToReal();
+        const double y = VH() * 0.6;
+        const ColorValue& tint = Colour(Global(102));
+        ScriptValueInterface& rows = Sprite<950>();
+        draw::DrawSprite(rows, 1, s * 0.666 + i * 48, y - 2, 1, 1, 0,
+                         Builtin_merge_color(Colour(B().c_black), tint, 0.25), 1);
+        draw::DrawSprite(rows, 0, s * 0.333 + i * 48, y - 1, 1, 1, 0,
+                         Builtin_merge_color(Colour(B().c_black), tint, 0.5), 1);
+        draw::DrawSprite(rows, 0, s + i * 48, y, 1, 1, 0, Builtin_merge_color(Colour(B().c_black), tint, 0.75), 1);
+        AddInt(Var(self, 46), 1);
+    }
+}
+
+void Flash(Self self) {
+    if (!GtInt(Var(self, 161), 0)) return;
+    vrt::Builtin_draw_set_alpha(Var(self, 161).ToReal());
+    SubReal(Var(self, 161), 0.1);
+    vrt::Builtin_draw_set_color(Colour(B().c_white));
+    vrt::Builtin_draw_rectangle(0, 0, VW(), VH(), false);
+    vrt::Builtin_draw_set_alpha(1);
+}
+
+// The score to reach: the number formed by the digits of variable 386.
+double ScoreToReach(Self self) { return vrt::Builtin_real(vrt::Builtin_string_digits(vrt::StringOf(Var(self, 386)))); }
+
+bool IsNumber(ScriptValueInterface& v) { return v.GetType() == vrt::kInteger || v.GetType() == vrt::kReal; }
+
+// The score reached it and the saved progress entry is 0 (read only after
+// the score holds).
+bool ScoreAndProgressHold(Self self) {
+    const double reach = ScoreToReach(self);
+    if (!(IsNumber(Global(105)) && GeReal(Global(105), reach))) return false;
+    Tmp entry = Element(Global(147), Global(146));
+    return EqInt(entry, 0);
+}
+
+void ResultsMusicFade(Self self) {
+    if ((ScoreAndProgressHold(self)) || GtInt(Global(227), 0) || GtInt(Global(587), 0)) {
+        SetInt(Var(self, 87), 1);
+        return;
+    }
+    vrt::Builtin_SetMusicVolume(Var(self, 66).ToReal() * 0.005555555555555556);
+}
+
+// Screens whose level rooms the next-room script did not know: their end
+// ran once and asked for the next room in order.
+std::unordered_set<int32_t>& EndedWithoutRoom() {
+    static std::unordered_set<int32_t> ids;
+    return ids;
+}
+
+void ResultsEnd(Self self, Self other) {
+    const int32_t id = Var(self, vrt::kVarId).ToInt();
+    if (EndedWithoutRoom().count(id) != 0) return;
+    {
+        Tmp level = CallScript(scripts::GetLevelNumberForRoom, self, other);
+        Tmp flag = Element(Global(197), level);
+        SetInt(flag, 1);
+    }
+    bool topRoom = false;
+    if (ScoreAndProgressHold(self)) {
+        Tmp grade = Box(Var(self, 367));
+        Tmp rank = CallScript(scripts::GetGradeNumber, self, other, grade);
+        topRoom = GeInt(rank, 7);
+    }
+    if (topRoom || GtInt(Global(587), 0)) {
+        Set(Var(self, 151), Room<67>());
+    } else if (GtInt(Global(227), 0)) {
+        Set(Var(self, 151), Room<159>());
+    } else {
+        Tmp played = Box(Global(574));
+        Tmp next = CallScript(scripts::SelectLevelMusic, self, other, played);
+        Set(Var(self, 151), next);
+    }
+    if (Global(575).GetType() == vrt::kList) vrt::ValueList::Init(Global(575).GetList());
+    if (Equal(Var(self, 151), Room<67>()) || Equal(Var(self, 151), Room<159>())) {
+        SetInt(Var(self, 87), 1);
+    } else {
+        vrt::Builtin_StopMusic();
+        vrt::Builtin_SetMusicVolume(0);
+        vrt::Builtin_PlayMusic(vrt::StringOf(Var(self, 114)));
+        RunScript(scripts::ResetGameStateFlags, self, other);
+        RunScript(scripts::WriteSaveFiles, self, other);
+    }
+    if (Var(self, 151).GetType() != vrt::kRoom) {
+        // No room to go to: the next one in order, asked for once.
+        EndedWithoutRoom().insert(id);
+        vrt::RuntimeLog(vrt::kLogWarning, "Results screen: no next room for the level played; going to the next room\n");
+        vrt::Builtin_room_goto_next();
+        return;
+    }
+    vrt::Builtin_room_goto(Var(self, 151).GetRoom());
+}
+
+// ------------------------------------------------------------ object 572
+
+void CreditsBackdrop(Self self) {
+    vrt::Builtin_SetViewAreaWide(0, 0, 400, 256, 0);
+    const double t = Var(self, 43).ToReal();
+    const double ra = Random(0.05);
+    const ColorValue a = Builtin_merge_color(Colour(B().c_maroon), Colour(B().c_red),
+                                             Builtin_lengthdir_x(0.3, t * 0.76) + 0.4 + ra);
+    const double rb = Random(0.05);
+    const ColorValue b = Builtin_merge_color(Colour(B().c_maroon), Colour(B().c_red),
+                                             0.4 + Builtin_lengthdir_x(0.3, t * 0.76) + rb);
+    const ColorValue c = Builtin_merge_color(Colour(B().c_black), Colour(B().c_navy), Builtin_lengthdir_x(0.1, t * 2) + 0.1);
+    const ColorValue d =
+        Builtin_merge_color(Colour(B().c_black), Colour(B().c_navy), 0.1 + Builtin_lengthdir_x(0.1, t * 0.5));
+    vrt::Builtin_draw_rectangle_color(0, 60, VW(), VH() - 60, d, c, b, a, false);
+}
+
+void CreditsSway(Self self) {
+    if (EqInt(Var(self, 414), 0)) {
+        SetViewAngle(Builtin_lengthdir_x(2, Var(self, 43).ToReal() * 0.2));
+    } else if (IsNumber(Var(self, 376)) && LeReal(Var(self, 376), 0.05)) {
+        SetViewAngle(0);
+    }
+    vrt::Builtin_SetViewAreaWide(0, 0, 400, 256, View0(B().view_angle));
+}
+
+void CreditsScroll(Self self) {
+    if (!EqInt(Var(self, 414), 1)) return;
+    vrt::Builtin_draw_set_font(Font<21>().value().GetFont());
+    const double height = vrt::Builtin_string_height(vrt::StringOf(Var(self, 415)));
+    if (LtReal(Var(self, 302), height + 128)) AddReal(Var(self, 302), 0.2);
+}
+
+void CreditsGlow(Self self) {
+    vrt::Builtin_draw_set_blend_mode(1);
+    const double t43 = Var(self, 43).ToReal();
+    const double t = Builtin_lengthdir_x(0.5, t43 * 0.1);
+    const ColorValue e =
+        Builtin_merge_color(Colour(B().c_yellow), Colour(B().c_lime), Builtin_lengthdir_x(0.5, t43) + 0.5);
+    const ColorValue f =
+        Builtin_merge_color(Colour(B().c_fuchsia), Colour(B().c_aqua), Builtin_lengthdir_x(0.5, t43 * 0.4) + 0.5);
+    vrt::SurfaceHandle* glow = slice::SurfaceOf(Global(128));
+    if (vrt::Builtin_surface_exists(glow))
+        vrt::Builtin_draw_surface_ext(glow, 0, 0, 1, 1, 0, Builtin_merge_color(f, e, t + 0.5), 0.4);
+    vrt::Builtin_draw_set_blend_mode(0);
+}
+
+void CreditsBars() {
+    vrt::Builtin_SetViewAreaWide(0, 0, 400, 256, 0);
+    vrt::Builtin_draw_set_color(Colour(B().c_black));
+    vrt::Builtin_draw_rectangle(-1, -1, VW() + 1, 60, false);
+    vrt::Builtin_draw_rectangle(-1, VH() - 60, VW() + 1, VH() + 1, false);
+}
+
+void CreditsMusicFade(Self self) { vrt::Builtin_SetMusicVolume(Var(self, 66).ToReal() * 0.005555555555555556); }
+
+void CreditsEnd(Self, Self) {
+    vrt::Builtin_StopMusic();
+    {
+        Tmp first = draw::TextOf(1637);
+        Tmp slot = Element(Global(601), 0u);
+        Set(slot, first);
+    }
+    {
+        Tmp second = draw::TextOf(1638);
+        Tmp slot = Element(Global(601), 1u);
+        Set(slot, second);
+    }
+    Set(Global(254), Room<151>());
+    vrt::Builtin_room_goto(Room<44>().value().GetRoom());
+}
+
+}  // namespace
+
+namespace handlers {
+
+void Object409_Draw(Self self, Self other) {
+    AddReal(Var(self, 43), 0.25);
+    {
+        const double t = Var(self, 43).ToReal();
+        Var(self, 54).AssignColor(
+            Builtin_merge_color(Colour(B().c_red), Colour(B().c_orange), Builtin_lengthdir_x(0.25, t) + 0.7));
+        const ColorValue inner = Builtin_merge_color(
+            Builtin_merge_color(Colour(B().c_white), Colour(B().c_fuchsia), Builtin_lengthdir_x(0.2, t * 3.12) + 0.25),
+            Colour(B().c_white), Builtin_lengthdir_y(0.225, t * 1.73) + 0.625);
+        Var(self, 55).AssignColor(
+            Builtin_merge_color(Colour(B().c_yellow), inner, Builtin_lengthdir_y(0.5, t * 1.73) + 0.5));
+    }
+    ScreenArea();
+    vrt::Builtin_draw_rectangle_color(VX(), VY() + 60, VX() + VW(), VY() + VH() - 60, Colour(Var(self, 54)),
+                                      Colour(Var(self, 54)), Colour(Var(self, 55)), Colour(Var(self, 55)), false);
+    vrt::Builtin_draw_set_blend_mode(0);
+    Set(Global(102), *B().c_black.value);
+    vrt::Builtin_SetViewArea(0, 0, VW(), VH(), Builtin_lengthdir_x(3.5, Var(self, 43).ToReal() * 4));
+    {
+        const ColorValue figures = Colour(Global(102));
+        Figures(self, Object<139>(), &figures);
+        Figures(self, Object<97>(), &figures);
+    }
+    BottomRow(self, 2, Colour(Global(102)));
+    ScreenArea();
+    SceneFade(self, other, GoToRoom109);
+    BarSequence(self);
+    SceneFlicker(self);
+    {
+        const double bar = Var(self, 104).ToReal();
+        vrt::Builtin_draw_rectangle(0, 0, VW(), bar, false);
+        vrt::Builtin_draw_rectangle(0, VH(), VW(), VH() - bar, false);
+    }
+    SceneNoise(self);
+}
+
+void Object411_Draw(Self self, Self other) {
+    AddReal(Var(self, 43), 0.25);
+    {
+        const double t = Var(self, 43).ToReal();
+        Var(self, 54).AssignColor(
+            Builtin_merge_color(Colour(B().c_yellow), Colour(B().c_white), Builtin_lengthdir_x(0.3, t * 3) + 0.7));
+        const ColorValue inner = Builtin_merge_color(
+            Builtin_merge_color(Colour(B().c_red), Colour(B().c_orange), Builtin_lengthdir_x(0.5, t * 3.12) + 0.5),
+            Colour(B().c_maroon), Builtin_lengthdir_y(0.125, t * 1.73) + 0.125);
+        Var(self, 55).AssignColor(
+            Builtin_merge_color(Colour(B().c_yellow), inner, Builtin_lengthdir_y(0.4, t * 24) + 0.4));
+    }
+    ScreenArea();
+    vrt::Builtin_draw_rectangle_color(VX(), VY() + 54, VX() + VW(), VY() + VH() - 64, Colour(Var(self, 55)),
+                                      Colour(Var(self, 55)), Colour(Var(self, 54)), Colour(Var(self, 54)), false);
+    Figures(self, Object<97>(), nullptr);
+    BottomRow(self, -12, Colour(B().c_black));
+    vrt::Builtin_SetViewArea(0, 0, VW(), VH(), View0(B().view_angle));
+    OutlinedSurface(Global(75), {{0, -1}, {-1, 0}, {0, 1}, {1, 0}});
+    SetViewAngle(Builtin_lengthdir_y(3, Var(self, 43).ToReal() * 3.33));
+    ScreenArea();
+    vrt::Builtin_draw_set_color(Colour(B().c_black));
+    vrt::Builtin_draw_rectangle(0, 0, VW(), 55, false);
+    vrt::Builtin_draw_rectangle(0, VH(), VW(), VH() - 65, false);
+    HintText(self);
+    SceneFade(self, other, GoToRoomOfGlobal94);
+    SceneNoise(self);
+}
+
+void Object545_Draw(Self self, Self other) {
+    SunsetColours(self);
+    ScreenArea();
+    SunsetBackdrop(self);
+    TintedShapes(self);
+    DarkStrip();
+    SilhouetteRows(self);
+    OutlinedSurface(Global(75), {{-1, 0}, {1, 0}, {0, -1}, {0, 1}});
+    Flash(self);
+    ScreenArea();
+    SetViewAngle(Builtin_lengthdir_y(2, Var(self, 43).ToReal() * 2.33));
+    RunScreenFades(self, other, {67, ResultsMusicFade, nullptr, ResultsEnd});
+    NoiseAndVignette(self, true);
+}
+
+void Object572_Draw(Self self, Self other) {
+    CreditsBackdrop(self);
+    CreditsSway(self);
+    CreditsScroll(self);
+    CreditsGlow(self);
+    OutlinedSurface(Global(75), {{0, 1}, {0, -1}, {1, 0}, {-1, 0}});
+    CreditsBars();
+    RunScreenFades(self, other, {380, nullptr, CreditsMusicFade, CreditsEnd});
+    NoiseAndVignette(self, false);
+}
+
+}  // namespace handlers
+}  // namespace vgame
