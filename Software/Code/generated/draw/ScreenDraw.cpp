@@ -351,7 +351,8 @@ void ResultsEnd(Self self, Self other) {
     } else if (GtInt(Global(227), 0)) {
         Set(Var(self, 151), Room<159>());
     } else {
-        Tmp played = Box(Global(574));
+        Tmp played = Undefined();  // a copy of the room value (a boxed room would be undefined)
+        Set(played, Global(574));
         Tmp next = CallScript(scripts::SelectLevelMusic, self, other, played);
         Set(Var(self, 151), next);
     }
