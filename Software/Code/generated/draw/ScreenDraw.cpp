@@ -1,4 +1,7 @@
-// Draw handlers of the whole-screen scenes: the letterboxed scene (object
+// Draw handlers of the whole-screen scenes: the staged sequence (object
+// 374: halves, rays, a shaking centre piece, countdown and captions with their
+// sound cues, then the next room), the logo screen (375, wipe fades, then the
+// next room), the letterboxed scene (object
 // 409, its eight-stage bars ending in room 109) and the title card (411),
 // which share their fade and their noise and vignette; the level-results
 // screen (545: the sunset backdrop, the rows of silhouettes, the outlined
@@ -15,6 +18,7 @@
 #include "vrt/BuiltinsMaths.h"
 #include "vrt/BuiltinsRooms.h"
 #include "vrt/BuiltinsSound.h"
+#include "vrt/BuiltinsStubs.h"
 #include "vrt/BuiltinsStrings.h"
 #include "vrt/BuiltinsSurfaces.h"
 #include "vrt/BuiltinsViews.h"
@@ -24,6 +28,8 @@
 
 namespace vgame {
 namespace handlers {
+void Object374_Draw(Self self, Self other);
+void Object375_Draw(Self self, Self other);
 void Object409_Draw(Self self, Self other);
 void Object411_Draw(Self self, Self other);
 void Object545_Draw(Self self, Self other);
@@ -103,6 +109,172 @@ void NoiseAndVignette(Self self, bool blackFirst) {
     if (blackFirst) vrt::Builtin_draw_set_color(Colour(B().c_black));
     draw::DrawGrainTiles(self, draw::GrainOffset::TakenFirst, false);
     draw::Vignette();
+}
+
+// ------------------------------------------------------- objects 374, 375
+
+// The subtractive disc over the screen: centre black, the edge a flickering
+// mix of navy and aqua (its draw first, the last argument), then the radius.
+void DiscAt(double cx, double cy, double radius, double radiusRandom) {
+    const double amount = Random(0.25) + 0.25;
+    const ColorValue edge = Builtin_merge_color(Colour(B().c_navy), Colour(B().c_aqua), amount);
+    const double r = radius + Random(radiusRandom);
+    vrt::Builtin_draw_circle_color(cx, cy, r, Colour(B().c_black), edge, false);
+}
+
+double SequenceAlpha(Self self) { return Var(self, 161).ToReal(); }
+
+void SequenceSprite(Self self, const ConstantRef& sprite, int32_t frame, double x, double y) {
+    draw::DrawSprite(sprite, frame, x, y, 1, 1, 0, Colour(Var(self, vrt::kVarImageBlend)), SequenceAlpha(self));
+}
+
+enum Side { Left, Right, Up, Down };
+// Four black copies one unit off in the order given, then the sprite in `colour`.
+void OutlinedSprite(Self self, const ConstantRef& sprite, int32_t frame, double x, double y, const Side (&order)[4],
+                    const ColorValue& colour) {
+    for (Side side : order) {
+        const double dx = side == Left ? -1 : side == Right ? 1 : 0;
+        const double dy = side == Up ? -1 : side == Down ? 1 : 0;
+        draw::DrawSprite(sprite, frame, x + dx, y + dy, 1, 1, 0, Colour(B().c_black), SequenceAlpha(self));
+    }
+    draw::DrawSprite(sprite, frame, x, y, 1, 1, 0, colour, SequenceAlpha(self));
+}
+
+void PlaySound(const ConstantRef& sound) { vrt::Builtin_sound_play(sound.value().GetSound()); }
+
+void SequenceBars() {
+    vrt::Builtin_draw_set_color(Colour(B().c_black));
+    vrt::Builtin_draw_rectangle(-1, -1, VW() + 1, 7.5, false);
+    vrt::Builtin_draw_rectangle(-1, VH() + 1, VW() + 1, VH() - 7.5, false);
+}
+
+void SequenceBackground(Self self) {
+    AddReal(Var(self, 43), 0.25);
+    Set(Var(self, 54), *B().c_black.value);
+    const double t = Var(self, 43).ToReal();
+    const ColorValue cycle =
+        Builtin_merge_color(Builtin_merge_color(Colour(B().c_fuchsia), Colour(B().c_aqua),
+                                                Builtin_lengthdir_x(0.5, t * 3.12) + 0.5),
+                            Colour(B().c_red), Builtin_lengthdir_y(0.125, t * 1.73) + 0.125);
+    Var(self, 55).AssignColor(
+        Builtin_merge_color(Colour(B().c_black), cycle, Builtin_lengthdir_y(0.25, t * 1.73) + 0.75));
+    const ColorValue first =
+        Builtin_merge_color(Builtin_merge_color(Colour(B().c_blue), Colour(B().c_red),
+                                                Builtin_lengthdir_x(0.5, t * 3.12) + 0.5),
+                            Colour(B().c_yellow), Builtin_lengthdir_y(0.125, t * 1.73) + 0.125);
+    const ColorValue second =
+        Builtin_merge_color(Colour(B().c_white), Colour(B().c_fuchsia), Builtin_lengthdir_x(0.3, t) + 0.5);
+    Global(200).AssignColor(Builtin_merge_color(first, second, 0.5 + Builtin_lengthdir_x(0.5, t * 2.33)));
+    ScreenArea();
+    vrt::Builtin_draw_rectangle_color(-20, -20, VW() + 20, VH() + 20, Colour(Var(self, 55)), Colour(Var(self, 55)),
+                                      Colour(Var(self, 54)), Colour(Var(self, 54)), false);
+    SetViewAngle(Builtin_lengthdir_y(3, t * 3.33));
+    SequenceBars();
+}
+
+void SequenceHalves(Self self) {
+    if (!EqInt(Var(self, 63), 0)) return;
+    if (GtInt(Var(self, 156), 16)) {
+        SubInt(Var(self, 156), 16);
+        const double gap = Var(self, 156).ToReal();
+        SequenceSprite(self, Sprite<683>(), 0, gap + VW() / 2, VH() / 2);
+        SequenceSprite(self, Sprite<683>(), 1, VW() / 2 - gap, VH() / 2);
+    } else {
+        PlaySound(Sound<45>());
+        SetInt(Var(self, 63), 1);
+    }
+}
+
+void SequenceCentre(Self self) {
+    if (!GtInt(Var(self, 63), 0)) return;
+    const double cx = VW() / 2, cy = VH() / 2;
+    const ColorValue& blend = Colour(Var(self, vrt::kVarImageBlend));
+    SetInt(Var(self, 46), 0);
+    for (int pass = 0; pass < 4; ++pass) {
+        const double i = Var(self, 46).ToReal(), g = Var(self, 283).ToReal();
+        const int32_t frame = vrt::RealToInt32(Var(self, 411).ToReal() + 3 * i);
+        const double scale = (1 + 0.1 * i) * g;
+        const double turn = 15 + 25 * i * g;
+        draw::DrawSprite(Sprite<684>(), frame, cx - 3 * i * g, cy + 3 * i * g, scale, scale, turn, blend,
+                         SequenceAlpha(self));
+        draw::DrawSprite(Sprite<684>(), frame, cx + 3 * i * g, cy + 3 * i * g, scale, scale, -turn, blend,
+                         SequenceAlpha(self));
+        AddInt(Var(self, 46), 1);
+    }
+    if (LtInt(Var(self, 299), 12) && GtInt(Var(self, 299), 0))
+        OutlinedSprite(self, Sprite<687>(), Var(self, 299).ToInt(), cx, cy, {Left, Right, Up, Down}, blend);
+    if (EqInt(Var(self, 299), 0)) {
+        if (LtInt(Var(self, 443), 19)) AddReal(Var(self, 443), 0.5);
+        SequenceSprite(self, Sprite<688>(), Var(self, 443).ToInt(), cx, cy);
+    }
+    if (GtInt(Var(self, 276), 0)) {
+        const double k = Var(self, 276).ToReal();
+        draw::DrawSprite(Sprite<689>(), 0, cx - 4 * k, cy + 10, k, k, 12 * k, blend, SequenceAlpha(self));
+        draw::DrawSprite(Sprite<689>(), 0, cx + 4 * k, cy + 10, -k, k, -12 * k, blend, SequenceAlpha(self));
+    }
+    {
+        const double impact = Var(self, 288).ToReal();
+        const double r74 = Random(0.5 * impact);
+        SetReal(Var(self, 74), -0.25 * impact + r74);
+        const double r91 = Random(0.5 * impact);
+        SetReal(Var(self, 91), -0.25 * impact + r91);
+    }
+    OutlinedSprite(self, Sprite<685>(), Var(self, 288).ToInt(), cx + Var(self, 74).ToReal(),
+                   cy + Var(self, 91).ToReal(), {Up, Down, Right, Left}, blend);
+    if (GtInt(Var(self, 288), 0)) {
+        SubReal(Var(self, 288), 0.5);
+    } else {
+        if (EqInt(Var(self, 63), 2) && GtReal(Var(self, 276), 0.65)) {
+            SetInt(Var(self, 63), 3);
+            PlaySound(Sound<43>());
+        }
+        if (LtInt(Var(self, 276), 1)) {
+            AddReal(Var(self, 276), 0.05);
+        } else {
+            if (EqInt(Var(self, 63), 3)) {
+                PlaySound(Sound<44>());
+                SetInt(Var(self, 63), 4);
+            }
+            if (GtInt(Var(self, 299), 0)) SubInt(Var(self, 299), 1);
+            if (LtInt(Var(self, 412), 16)) AddReal(Var(self, 412), 0.25);
+            if (LtReal(Var(self, 334), 37.6)) AddReal(Var(self, 334), 0.7);
+        }
+    }
+    if (EqInt(Var(self, 63), 1)) {
+        PlaySound(Sound<46>());
+        SetInt(Var(self, 63), 2);
+    }
+    if (LtInt(Var(self, 283), 1)) AddReal(Var(self, 283), 0.03);
+}
+
+void SequenceCaptions(Self self) {
+    if (!GeInt(Var(self, 276), 1)) return;
+    const double cx = VW() / 2, cy = VH() / 2;
+    SequenceSprite(self, Sprite<691>(), Var(self, 412).ToInt(), cx, cy + 29);
+    const ColorValue tint = Builtin_merge_color(Colour(B().c_white), Colour(B().c_red),
+                                                Var(self, 334).ToReal() * 0.02631578947368421);
+    OutlinedSprite(self, Sprite<692>(), Var(self, 334).ToInt(), cx, cy + 41, {Left, Right, Down, Up}, tint);
+}
+
+void SequenceExit(Self self) {
+    if (!GeInt(Var(self, 412), 16)) return;
+    if (GtInt(Var(self, 61), 0)) {
+        SubInt(Var(self, 61), 1);
+        return;
+    }
+    if (EqInt(Var(self, 63), 4)) {
+        PlaySound(Sound<47>());
+        SetInt(Var(self, 63), 5);
+    }
+    vrt::Builtin_draw_sprite_tiled(Sprite<563>().value().ToSpriteHandle(),
+                                   vrt::RealToInt32(Var(self, 411).ToReal() * 2.5), 0, 0);
+    SequenceBars();
+    if (GtInt(Var(self, 328), 0)) {
+        SubInt(Var(self, 328), 1);
+    } else {
+        vrt::Builtin_sound_stop(Sound<47>().value().GetSound());
+        vrt::Builtin_room_goto_next();
+    }
 }
 
 // ------------------------------------------------------- objects 409, 411
@@ -451,6 +623,47 @@ void CreditsEnd(Self, Self) {
 }  // namespace
 
 namespace handlers {
+
+void Object374_Draw(Self self, Self) {
+    SequenceBackground(self);
+    SequenceHalves(self);
+    AddReal(Var(self, 411), 0.2);
+    SequenceCentre(self);
+    SequenceCaptions(self);
+    SequenceExit(self);
+    vrt::Builtin_SetViewArea(0, 0, 2 * VW(), 2 * VH(), 0);
+    draw::DrawGrainTiles(self, draw::GrainOffset::TakenFirst, false);
+    DiscAt(VW(), VH(), View0(B().view_wport) / 3, View0(B().view_wport) / 30);
+    vrt::Builtin_draw_set_blend_mode(0);
+}
+
+void Object375_Draw(Self self, Self) {
+    vrt::EmptyBuiltin04(1);
+    vrt::Builtin_draw_set_color(vrt::Builtin_make_color_rgb(234, 234, 222));
+    vrt::Builtin_draw_rectangle(0, 0, VW(), VH(), false);
+    vrt::Builtin_draw_set_color(Colour(B().c_white));
+    draw::DrawSprite(Sprite<693>(), 0, VW() / 2, VH() / 2, VH() / 786, VH() / 786, 0, Colour(B().c_white), 1);
+    vrt::EmptyBuiltin04(0);
+    ScriptValueInterface& phase = Var(self, 64);
+    const double x2 = VW() + 10, y2 = VH() + 10;
+    if (EqInt(Var(self, 67), 0) && LtInt(phase, 180)) {
+        AddInt(phase, 5);
+        draw::FadeColours(self, phase);
+        draw::FadeRectangle(-10, -10, x2, y2, Var(self, 55), Var(self, 54), Var(self, 54), Var(self, 55));
+    }
+    if (EqInt(Var(self, 67), 1)) {
+        if (GtInt(phase, 0)) SubInt(phase, 10);
+        else vrt::Builtin_room_goto_next();
+        draw::FadeColours(self, phase);
+        draw::FadeRectangle(-10, -10, x2, y2, Var(self, 54), Var(self, 55), Var(self, 55), Var(self, 54));
+    }
+    draw::DrawGrainTiles(self, draw::GrainOffset::TakenFirst, false);
+    DiscAt(VW() / 2, VH() / 2, 268, 24);
+    vrt::Builtin_draw_set_blend_mode(0);
+    vrt::Builtin_draw_set_color(Colour(B().c_black));
+    vrt::Builtin_draw_rectangle(-10, -10, VW() + 10, 15, false);
+    vrt::Builtin_draw_rectangle(-10, VH() - 15, VW() + 10, VH() + 10, false);
+}
 
 void Object409_Draw(Self self, Self other) {
     AddReal(Var(self, 43), 0.25);

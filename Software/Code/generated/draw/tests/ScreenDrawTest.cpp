@@ -44,6 +44,130 @@ protected:
     int FadeRectangles() { return Lines("draw rect_colored -10 -10 1300 740"); }
 };
 
+// ------------------------------------------------------------ object 374
+
+class SequenceDraw : public ScreenDraw {
+protected:
+    void SetUp() override {
+        ScreenDraw::SetUp();
+        for (int sprite : {683, 684, 685, 687, 688, 689, 691, 692}) ASSERT_TRUE(world.DefineSprite(sprite, 16, 16, 40));
+        Make("q", 374, {{63, "0"}, {43, "0"}, {156, "256"}, {411, "0"}, {283, "0"}, {288, "7.5"}, {276, "0"},
+                        {299, "12"}, {443, "0"}, {412, "0"}, {334, "0"}, {61, "50"}, {328, "20"}, {161, "1"}});
+    }
+    // One call whose trace lines nobody reads; the sprites stay countable.
+    void Call() {
+        world.ClearTrace();
+        StubTrace().clear();
+        world.SpriteShapes().clear();
+        ASSERT_TRUE(world.FireEvent("q", kDraw, 0));
+    }
+};
+
+TEST_F(SequenceDraw, StagesCuesAndExitOverTheWholeRun) {
+    std::vector<std::pair<int, std::string>> cues;  // (call, sound call)
+    std::vector<int> countdownCalls, centreFrames;
+    int exitCall = 0;
+    for (int call = 1; call <= 190 && exitCall == 0; ++call) {
+        const size_t from = world.SoundCalls().size();
+        Call();
+        for (const std::string& l : SoundsSince(from))
+            if (l.rfind("gain", 0) != 0) cues.emplace_back(call, l);
+        if (call == 1) {
+            ASSERT_EQ(Drawn(683).size(), 2u);
+            EXPECT_DOUBLE_EQ(Drawn(683)[0].x, 640 + 240);
+            EXPECT_DOUBLE_EQ(Drawn(683)[1].x, 640 - 240);
+        }
+        if (call == 15) {
+            EXPECT_EQ(Drawn(683).size(), 2u);
+        }
+        if (call == 16) {
+            EXPECT_EQ(Drawn(683).size(), 0u);
+            EXPECT_EQ(world.ShowVariable("q", 63), "int 2");
+        }
+        if (!Drawn(687).empty()) countdownCalls.push_back(call);
+        if (call >= 16 && call <= 31) centreFrames.push_back(Drawn(685).empty() ? -1 : Drawn(685)[4].frame);
+        if (world.PendingRoom() != -1) exitCall = call;
+        if (call == 100) {
+            EXPECT_DOUBLE_EQ(Real("q", 443), 19);
+        }
+    }
+    const std::vector<std::pair<int, std::string>> expected{{16, "play 45"}, {16, "play 46"}, {45, "play 43"},
+                                                            {51, "play 44"}, {164, "play 47"}, {184, "stop 47"}};
+    EXPECT_EQ(cues, expected);
+    EXPECT_EQ(exitCall, 184);
+    EXPECT_EQ(world.PendingRoom(), 13);  // the room after room 12
+    // The countdown sprite for 11 down to 1 only.
+    ASSERT_EQ(countdownCalls.size(), 11u);
+    EXPECT_EQ(countdownCalls.front(), 52);
+    // The centre piece: frames 7 down to 0 over fifteen calls, then 0.
+    EXPECT_EQ(centreFrames, (std::vector<int>{7, 7, 6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0, 0}));
+    EXPECT_NEAR(Real("q", 283), 1.02, 1e-9);
+    EXPECT_NEAR(Real("q", 276), 1, 1e-9);
+    EXPECT_NEAR(Real("q", 334), 37.8, 1e-9);
+    EXPECT_EQ(world.ShowVariable("q", 63), "int 5");
+}
+
+TEST_F(SequenceDraw, ShakeRestsAtZeroAndTheOverlayIsHalfSize) {
+    ASSERT_TRUE(world.SetVariable("q", 63, "2"));
+    ASSERT_TRUE(world.SetVariable("q", 288, "0"));
+    world.QueueRandom({0.9, 0.9});
+    Draw("q");
+    EXPECT_DOUBLE_EQ(Real("q", 74), 0);
+    EXPECT_DOUBLE_EQ(Real("q", 91), 0);
+    // The shake of 4: offsets in [-1, 1), x drawn first.
+    ASSERT_TRUE(world.SetVariable("q", 288, "4"));
+    world.QueueRandom({0.0, 0.75});
+    Draw("q");
+    EXPECT_DOUBLE_EQ(Real("q", 74), -1);
+    EXPECT_DOUBLE_EQ(Real("q", 91), 0.5);
+    // The disc sits at (W, H) of the doubled area.
+    EXPECT_EQ(Lines("draw circle_colored 1280 720 "), 1);
+}
+
+// ------------------------------------------------------------ object 375
+
+TEST_F(ScreenDraw, LogoWipesAndNextRoom) {
+    ASSERT_TRUE(world.DefineSprite(693, 16, 16, 1));
+    Make("l", 375, {{64, "85"}, {67, "0"}});
+    // Phase 90: the right edge subtracts white, the left edge a dimmed aqua.
+    Draw("l");
+    EXPECT_EQ(world.ShowVariable("l", 64), "int 90");
+    ASSERT_EQ(FadeRectangles(), 1);
+    for (const std::string& l : world.Trace()) {
+        if (l.rfind("draw rect_colored -10 -10 1300 740 ", 0) != 0) continue;
+        EXPECT_NE(l.find("] [1 1 1 1] [1 1 1 1] ["), std::string::npos) << l;
+        EXPECT_EQ(l.find("-10 -10 1300 740 [1 1 1 1]"), std::string::npos) << l;
+    }
+    // The logo fills the view's height at 786 units: H = 720.
+    ASSERT_EQ(Drawn(693).size(), 1u);
+    EXPECT_NEAR(Drawn(693)[0].width, 16 * 720 / 786.0, 1e-4);
+    EXPECT_DOUBLE_EQ(Drawn(693)[0].x, 640);
+    // At 180 and 67 = 0: no wipe, the phase stays.
+    ASSERT_TRUE(world.SetVariable("l", 64, "180"));
+    world.QueueRandom({0.5, 0.0, 0.999});  // offset, edge, radius
+    Draw("l");
+    EXPECT_EQ(FadeRectangles(), 0);
+    EXPECT_EQ(world.ShowVariable("l", 64), "int 180");
+    EXPECT_DOUBLE_EQ(Real("l", 134), 16);
+    EXPECT_NEAR(CircleRadius(), 268 + 24 * 0.999, 1e-3);
+    // The bars: 15 units at the top and bottom, 10 past the sides.
+    EXPECT_EQ(Lines("draw rect -10 -10 1300 25 [0 0 0 1]"), 1);
+    EXPECT_EQ(Lines("draw rect -10 705 1300 25 [0 0 0 1]"), 1);
+    // A fade-out from 175: 165 ... 5, -5; the call that finds -5 asks.
+    ASSERT_TRUE(world.SetVariable("l", 64, "175"));
+    ASSERT_TRUE(world.SetVariable("l", 67, "1"));
+    for (int i = 0; i < 18; ++i) Draw("l");
+    EXPECT_EQ(world.ShowVariable("l", 64), "int -5");
+    EXPECT_EQ(world.PendingRoom(), -1);
+    Draw("l");
+    EXPECT_EQ(world.PendingRoom(), 13);
+    EXPECT_EQ(FadeRectangles(), 1);  // the black wipe again
+    // Half the height: half size.
+    SetView0(vrt::Builtins().view_hview, 393);
+    Draw("l");
+    EXPECT_NEAR(Drawn(693)[0].width, 8, 1e-4);
+}
+
 // ------------------------------------------------------------ object 409
 
 class SceneDraw : public ScreenDraw {
