@@ -7,7 +7,8 @@
 // screen (545: the sunset backdrop, the rows of silhouettes, the outlined
 // text surface, the flash, the sway, the fades and, once the closing fade has
 // run out, the level flag, the next room, the music and the save) and the
-// end credits (572), which share theirs.
+// end credits (572), which share theirs; the credits screen (543: rows of
+// shapes, the closing bars, the marker files, then room 1 or the game's end).
 #include <unordered_set>
 
 #include "vgame/DrawBlocks.h"
@@ -15,9 +16,11 @@
 #include "vgame/SliceDrawing.h"
 #include "vrt/BuiltinsColours.h"
 #include "vrt/BuiltinsDrawing.h"
+#include "vrt/BuiltinsFiles.h"
 #include "vrt/BuiltinsMaths.h"
 #include "vrt/BuiltinsRooms.h"
 #include "vrt/BuiltinsSound.h"
+#include "vrt/BuiltinsSprites.h"
 #include "vrt/BuiltinsStubs.h"
 #include "vrt/BuiltinsStrings.h"
 #include "vrt/BuiltinsSurfaces.h"
@@ -32,6 +35,7 @@ void Object374_Draw(Self self, Self other);
 void Object375_Draw(Self self, Self other);
 void Object409_Draw(Self self, Self other);
 void Object411_Draw(Self self, Self other);
+void Object543_Draw(Self self, Self other);
 void Object545_Draw(Self self, Self other);
 void Object572_Draw(Self self, Self other);
 }  // namespace handlers
@@ -102,11 +106,8 @@ void RunScreenFades(Self self, Self other, const ScreenFades& rules) {
     }
 }
 
-// The noise tiles and the vignette over the screen (the drawing colour black
-// first where the screen asks for it).
-void NoiseAndVignette(Self self, bool blackFirst) {
-    ScreenArea();
-    if (blackFirst) vrt::Builtin_draw_set_color(Colour(B().c_black));
+// The noise tiles (a new offset first) and the vignette over the screen.
+void NoiseAndVignette(Self self) {
     draw::DrawGrainTiles(self, draw::GrainOffset::TakenFirst, false);
     draw::Vignette();
 }
@@ -297,10 +298,6 @@ void SceneFade(Self self, Self other, void (*roomRequest)(Self, Self)) {
 void GoToRoom109(Self, Self) { vrt::Builtin_room_goto(Room<109>().value().GetRoom()); }
 void GoToRoomOfGlobal94(Self, Self) { vrt::Builtin_room_goto(Global(94).GetRoom()); }
 
-void SceneNoise(Self self) {
-    draw::DrawGrainTiles(self, draw::GrainOffset::TakenFirst, false);
-    draw::Vignette();
-}
 
 // Every instance of an object in a colour of its own or in one given.
 void Figures(Self self, const ConstantRef& object, const ColorValue* colour) {
@@ -394,6 +391,101 @@ void HintText(Self self) {
     vrt::Builtin_draw_text(cx + 1, y, text);
     vrt::Builtin_draw_set_color(Colour(B().c_dkgray));
     vrt::Builtin_draw_text(cx, y, text);
+}
+
+// ------------------------------------------------------------ object 543
+
+void CreditsPageBackdrop(Self self) {
+    const double t = Var(self, 43).ToReal();
+    SetViewAngle(Builtin_lengthdir_x(2, t * 0.2));
+    const double ra = Random(0.1);
+    const ColorValue a = Builtin_merge_color(Colour(B().c_black), Colour(B().c_maroon), ra);
+    const double rb = Random(0.1);
+    const ColorValue b = Builtin_merge_color(Colour(B().c_black), Colour(B().c_maroon), rb);
+    const double rc = Random(0.1);
+    const ColorValue c = Builtin_merge_color(Colour(B().c_black), Colour(B().c_dkgray), rc + 0.1);
+    const double rd = Random(0.1);
+    const ColorValue d = Builtin_merge_color(Colour(B().c_black), Colour(B().c_dkgray), 0.1 + rd);
+    vrt::Builtin_draw_rectangle_color(-30, -30, VW() + 30, VH() + 30, d, c, b, a, false);
+    vrt::Builtin_draw_set_blend_mode(1);
+    vrt::Builtin_draw_circle_color(VW() / 2, VH() / 3, Builtin_lengthdir_x(16, t * 0.1) + 192, Colour(B().c_maroon),
+                                   Colour(B().c_black), false);
+    vrt::Builtin_draw_set_blend_mode(0);
+    vrt::Builtin_draw_set_color(
+        Builtin_merge_color(Colour(B().c_red), Colour(B().c_orange), Builtin_lengthdir_x(0.2, t * 3) + 0.6));
+    vrt::Builtin_draw_circle(VW() / 2, VH() / 3, 8, false);
+    const double grey = Random(0.05);
+    vrt::Builtin_draw_set_color(Builtin_merge_color(Colour(B().c_black), Colour(B().c_dkgray), grey));
+    const double t1 = Builtin_lengthdir_x(0.05, t * 0.3);
+    const double t2 = Builtin_lengthdir_x(0.02, t * 0.14);
+    const ColorValue g = Builtin_merge_color(Colour(B().c_black), Colour(B().c_orange), t2 + 0.05);
+    const double t3 = Builtin_lengthdir_x(0.3, t * 0.1);
+    const ColorValue h = Builtin_merge_color(Colour(B().c_purple), Colour(B().c_maroon), t3 + 0.7);
+    Var(self, 102).AssignColor(Builtin_merge_color(h, g, t1 + 0.85));
+    vrt::Builtin_draw_rectangle_color(-30, VH() / 3, VW() + 30, VH() + 30, Colour(B().c_black), Colour(B().c_black),
+                                      Colour(Var(self, 102)), Colour(Var(self, 102)), false);
+}
+
+// Each shape of object 544 as a mirrored row of six columns (column 0 twice
+// at its x), scaled and reddened by its height; it sinks and wraps to -30.
+void ShapeRows(Self self) {
+    WithObject(Object<544>(), self, [](Self w, Self) {
+        ScriptValueInterface& y = Var(w, vrt::kVarY);
+        SetReal(Var(w, vrt::kVarImageXScale), 1 + y.ToReal() * 0.02);
+        if (GtInt(y, 0)) SetReal(Var(w, vrt::kVarImageYScale), y.ToReal() * 0.01);
+        else SetInt(Var(w, vrt::kVarImageYScale), 0);
+        AddInt(Var(w, 43), 2);
+        if (LtInt(y, 0)) {
+            Set(Var(w, vrt::kVarImageBlend), *B().c_black.value);
+        } else {
+            Var(w, vrt::kVarImageBlend)
+                .AssignColor(Builtin_merge_color(Colour(B().c_black), Colour(B().c_red), y.ToReal() * (1 / (VH() + 32))));
+        }
+        SetInt(Var(w, 46), 0);
+        for (int column = 0; column < 6; ++column) {
+            ScriptValueInterface& sprite = Var(w, vrt::kVarSpriteIndex);
+            const double xs = Var(w, vrt::kVarImageXScale).ToReal();
+            const double ox = Var(w, 46).ToReal() * (vrt::Builtin_sprite_get_width(sprite.ToSpriteHandle()) * 0.5) * xs;
+            const double oy = VH() / 2 + y.ToReal() * 0.5 * xs;
+            Tmp position = Element(Var(w, 65), Var(w, 46));
+            const int32_t frame = position->ToInt();
+            const double x = Var(w, vrt::kVarX).ToReal();
+            const double ys = Var(w, vrt::kVarImageYScale).ToReal();
+            const double angle = Var(w, vrt::kVarImageAngle).ToReal();
+            const double alpha = Var(w, vrt::kVarImageAlpha).ToReal();
+            draw::DrawSprite(sprite, frame, x + ox, oy, xs, ys, angle, Colour(Var(w, vrt::kVarImageBlend)), alpha);
+            draw::DrawSprite(sprite, frame, x - ox, oy, xs, ys, angle, Colour(Var(w, vrt::kVarImageBlend)), alpha);
+            AddReal(position, 0.1);
+            AddInt(Var(w, 46), 1);
+        }
+        if (LtReal(y, VH() + 60)) AddReal(y, 0.5);
+        else SetInt(y, -30);
+    });
+}
+
+// The marker files: empty files whose presence is the setting.
+void DeleteMarker(const char32_t* name) {
+    const ScriptString file = slice::StoreName(name);
+    if (vrt::Builtin_file_exists(file)) vrt::Builtin_file_delete(file);
+}
+void WriteMarker(Self self, const char32_t* name) {
+    Var(self, 86).AssignFile(vrt::Builtin_file_text_open_write(slice::StoreName(name)));
+    vrt::Builtin_file_text_close(Var(self, 86).GetFile());
+}
+
+void CreditsPageExit(Self self) {
+    if (vrt::Builtin_file_exists(slice::StoreName(U"\\xbox")) && EqInt(Global(19), 0))
+        vrt::Builtin_file_delete(slice::StoreName(U"\\xbox"));
+    for (const char32_t* marker : {U"\\steamon", U"\\steamoff", U"\\alienware"}) DeleteMarker(marker);
+    WriteMarker(self, U"\\skip");
+    WriteMarker(self, U"\\open_options");
+    if (Truth(Global(627))) {
+        vrt::Builtin_game_end();
+        return;
+    }
+    DeleteMarker(U"\\open_options");
+    WriteMarker(self, U"\\open_options");
+    if (B().room.value != nullptr) Set(*B().room.value, Room<1>());
 }
 
 // ------------------------------------------------------------ object 545
@@ -698,7 +790,7 @@ void Object409_Draw(Self self, Self other) {
         vrt::Builtin_draw_rectangle(0, 0, VW(), bar, false);
         vrt::Builtin_draw_rectangle(0, VH(), VW(), VH() - bar, false);
     }
-    SceneNoise(self);
+    NoiseAndVignette(self);
 }
 
 void Object411_Draw(Self self, Self other) {
@@ -727,7 +819,40 @@ void Object411_Draw(Self self, Self other) {
     vrt::Builtin_draw_rectangle(0, VH(), VW(), VH() - 65, false);
     HintText(self);
     SceneFade(self, other, GoToRoomOfGlobal94);
-    SceneNoise(self);
+    NoiseAndVignette(self);
+}
+
+void Object543_Draw(Self self, Self) {
+    CreditsPageBackdrop(self);
+    ShapeRows(self);
+    OutlinedSurface(Global(75), {{0, -1}, {0, 1}, {-1, 0}, {1, 0}});
+    ScreenArea();
+    ScriptValueInterface& fade = Var(self, 66);
+    if (EqInt(Var(self, 67), 0) && LtInt(fade, 180)) {
+        AddInt(fade, 10);
+        draw::FadeColours(self, fade);
+        Tint(Var(self, 55), Var(self, 54));
+    }
+    if (EqInt(Var(self, 67), 1)) {
+        if (!GtInt(fade, 0)) {
+            CreditsPageExit(self);
+            return;
+        }
+        SubInt(fade, 5);
+        if (Truth(Global(627))) vrt::Builtin_SetMusicVolume(fade.ToReal() * 0.005555555555555556);
+        draw::FadeColours(self, fade);
+        Tint(Var(self, 54), Var(self, 55));
+    }
+    vrt::Builtin_draw_set_color(Colour(B().c_black));
+    if (GtInt(Var(self, 98), 9)) {
+        ScriptValueInterface& bar = Var(self, 104);
+        if (LtInt(bar, 150)) AddReal(bar, (bar.ToReal() - 29) * 0.05);
+        else SetInt(Var(self, 67), 1);
+    }
+    const double bar = Var(self, 104).ToReal();
+    vrt::Builtin_draw_rectangle(0, 0, VW(), bar, false);
+    vrt::Builtin_draw_rectangle(0, VH() - bar, VW(), VH(), false);
+    NoiseAndVignette(self);
 }
 
 void Object545_Draw(Self self, Self other) {
@@ -742,7 +867,9 @@ void Object545_Draw(Self self, Self other) {
     ScreenArea();
     SetViewAngle(Builtin_lengthdir_y(2, Var(self, 43).ToReal() * 2.33));
     RunScreenFades(self, other, {67, ResultsMusicFade, nullptr, ResultsEnd});
-    NoiseAndVignette(self, true);
+    ScreenArea();
+    vrt::Builtin_draw_set_color(Colour(B().c_black));
+    NoiseAndVignette(self);
 }
 
 void Object572_Draw(Self self, Self other) {
@@ -753,7 +880,8 @@ void Object572_Draw(Self self, Self other) {
     OutlinedSurface(Global(75), {{0, 1}, {0, -1}, {1, 0}, {-1, 0}});
     CreditsBars();
     RunScreenFades(self, other, {380, nullptr, CreditsMusicFade, CreditsEnd});
-    NoiseAndVignette(self, false);
+    ScreenArea();
+    NoiseAndVignette(self);
 }
 
 }  // namespace handlers

@@ -5,6 +5,7 @@
 
 #include "DrawTestWorld.h"
 #include "vgame/Constants.h"
+#include "vrt/BuiltinsFiles.h"
 #include "vrt/BuiltinsSurfaces.h"
 #include "vrt/InstanceTable.h"
 #include "vrt/Maths.h"
@@ -310,6 +311,104 @@ TEST_F(ScreenDraw, TitleCardSurfaceRockAndRoom) {
     Draw("t");
     EXPECT_EQ(FadeRectangles(), 0);
     EXPECT_EQ(world.PendingRoom(), 13);
+}
+
+// ------------------------------------------------------------ object 543
+
+class CreditsPagesDraw : public ScreenDraw {
+protected:
+    void SetUp() override {
+        ScreenDraw::SetUp();
+        Make("k", 543, {{43, "0"}, {66, "0"}, {67, "0"}, {98, "0"}, {104, "30"}});
+        ASSERT_TRUE(world.SetGlobal(627, "0"));
+        ASSERT_TRUE(world.SetGlobal(19, "0"));
+    }
+    static void WriteFile(const char32_t* name) { vrt::Builtin_file_text_close(vrt::Builtin_file_text_open_write(name)); }
+    bool HasFile(const std::string& name) {
+        std::string bytes;
+        return world.ReadFile(name, bytes);
+    }
+};
+
+TEST_F(CreditsPagesDraw, RowsOfShapes) {
+    Draw("k");
+    EXPECT_EQ(Drawn(22).size(), 0u);
+    EXPECT_EQ(Lines("draw surface_ext "), 0);  // no surface: skipped
+    ASSERT_NE(world.Create("w", 544, 200, 0), nullptr);
+    ASSERT_TRUE(world.SetVariable("w", 7, "sprite 22"));  // 16 wide
+    ASSERT_TRUE(world.SetVariable("w", 43, "0"));
+    for (uint32_t i = 0; i < 6; ++i) ASSERT_TRUE(world.SetElement("w", 65, i, std::to_string(i) + ".95"));
+    MakeSurface(75);
+    Draw("k");
+    EXPECT_EQ(Lines("draw surface_ext "), 5);
+    // y = 0: y scale 0, blend black; twelve draws, column 0 twice at x.
+    EXPECT_DOUBLE_EQ(Real("w", vrt::kVarImageYScale), 0);
+    EXPECT_DOUBLE_EQ(Real("w", vrt::kVarImageXScale), 1);
+    auto shapes = Drawn(22);
+    ASSERT_EQ(shapes.size(), 12u);
+    EXPECT_DOUBLE_EQ(shapes[0].x, 200);
+    EXPECT_DOUBLE_EQ(shapes[1].x, 200);
+    EXPECT_DOUBLE_EQ(shapes[2].x, 208);
+    EXPECT_DOUBLE_EQ(shapes[3].x, 192);
+    EXPECT_DOUBLE_EQ(shapes[10].x, 240);
+    EXPECT_DOUBLE_EQ(shapes[0].y, 360);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(shapes[2 * i].frame, i) << i;
+    Tmp first = Element(Var(world.Named("w"), 65), 0u);
+    EXPECT_NEAR(first->ToReal(), 1.05, 1e-9);
+    EXPECT_EQ(world.ShowVariable("w", 43), "int 2");
+    EXPECT_DOUBLE_EQ(Real("w", vrt::kVarY), 0.5);
+    // Reaching VH + 60 the row jumps to -30.
+    ASSERT_TRUE(world.SetVariable("w", vrt::kVarY, "780"));
+    Draw("k");
+    EXPECT_DOUBLE_EQ(Real("w", vrt::kVarY), -30);
+}
+
+TEST_F(CreditsPagesDraw, ClosingBarsThenExitToRoomOne) {
+    ASSERT_TRUE(world.SetVariable("k", 98, "10"));
+    ASSERT_TRUE(world.SetVariable("k", 66, "180"));
+    int frames = 0;
+    while (Var(world.Named("k"), 67).ToInt() == 0 && frames < 200) {
+        Draw("k");
+        ++frames;
+    }
+    EXPECT_EQ(frames, 100);  // 99 frames of growth, 67 := 1 in the next
+    EXPECT_NEAR(Real("k", 104), 154.24, 0.01);
+    // The fade-out: 36 frames down to 0, the exit in the frame after.
+    WriteFile(U"\\steamon");
+    WriteFile(U"\\alienware");
+    WriteFile(U"\\xbox");
+    for (int i = 0; i < 36; ++i) Draw("k");
+    EXPECT_EQ(world.ShowVariable("k", 66), "int 0");
+    EXPECT_EQ(world.PendingRoom(), -1);
+    ASSERT_TRUE(world.SetGlobal(19, "1"));  // the pad in use: its marker stays
+    Draw("k");
+    EXPECT_EQ(world.PendingRoom(), 1);
+    EXPECT_EQ(Lines("draw rect 0 0 1280"), 0);  // no bars, no noise, no vignette
+    EXPECT_EQ(Lines("draw circle_colored "), 1);  // only the backdrop's glow
+    for (const char* name : {"skip", "open_options", "xbox"}) EXPECT_TRUE(HasFile(name)) << name;
+    for (const char* name : {"steamon", "steamoff", "alienware"}) EXPECT_FALSE(HasFile(name)) << name;
+    std::string bytes;
+    ASSERT_TRUE(world.ReadFile("skip", bytes));
+    EXPECT_EQ(bytes, "");
+    ASSERT_TRUE(world.ReadFile("open_options", bytes));
+    EXPECT_EQ(bytes, "");
+}
+
+TEST_F(CreditsPagesDraw, ExitEndsTheGameWhenAskedAndTheMusicFollows) {
+    ASSERT_TRUE(world.SetGlobal(627, "1"));
+    ASSERT_TRUE(world.SetVariable("k", 67, "1"));
+    ASSERT_TRUE(world.SetVariable("k", 66, "90"));
+    size_t from = world.SoundCalls().size();
+    Draw("k");
+    EXPECT_EQ(SoundsSince(from), std::vector<std::string>{"gain 0.472222"});  // 85 / 180, after the step
+    WriteFile(U"\\xbox");
+    ASSERT_TRUE(world.SetVariable("k", 66, "0"));
+    Draw("k");
+    EXPECT_EQ(world.PendingRoom(), -1);
+    EXPECT_EQ(TestWorld::Show(*vrt::Builtins().quit_request.value), "int 1");
+    EXPECT_FALSE(HasFile("xbox"));  // the keyboard in use
+    EXPECT_TRUE(HasFile("skip"));
+    EXPECT_TRUE(HasFile("open_options"));
 }
 
 // ------------------------------------------------------------ object 545
