@@ -450,3 +450,27 @@ void Bars(Self self) {
 }
 
 }  // namespace vgame::draw
+
+// ------------------------------------ markers, fades of objects 347-634
+
+namespace vgame::draw {
+
+void QueueTintedMarker(Self marked, Self caller, Tmp x, Tmp y, Tmp angle, Tmp colour, Tmp alpha) {
+    Tmp kind = Undefined();
+    Tmp yscale = Int(1);
+    Tmp xscale = Int(1);
+    Tmp frame = Int(0);
+    Tmp ignored;
+    vrt::QueueShadowedSpriteDraw(ignored.handle(), marked, caller, &frame.handle(), &x.handle(), &y.handle(),
+                                 &xscale.handle(), &yscale.handle(), &angle.handle(), &colour.handle(), &alpha.handle(),
+                                 &kind.handle());
+}
+
+void QueueOwnTintMarker(Self marked, Self caller, Tmp x, Tmp y, Tmp angle) {
+    Tmp alpha = Share(VarHandle(marked, vrt::kVarImageAlpha));
+    Tmp colour = Share(VarHandle(marked, vrt::kVarImageBlend));
+    QueueTintedMarker(marked, caller, std::move(x), std::move(y), std::move(angle), std::move(colour),
+                      std::move(alpha));
+}
+
+}  // namespace vgame::draw

@@ -166,3 +166,16 @@ void QueueMarker(Self marked, Self caller, Tmp frame, Tmp x, Tmp y, int32_t angl
 void Bars(Self self);
 
 }  // namespace vgame::draw
+
+// ------------------------------------ markers, fades of objects 347-634
+
+namespace vgame::draw {
+
+// Queues a marker for `marked` (QueueShadowedSpriteDraw: frame 0, scale 1,
+// the routine's default sprite) with its own angle, colour and alpha, and
+// `caller` as other.
+void QueueTintedMarker(Self marked, Self caller, Tmp x, Tmp y, Tmp angle, Tmp colour, Tmp alpha);
+// The same tinted by the instance's own image_blend and image_alpha.
+void QueueOwnTintMarker(Self marked, Self caller, Tmp x, Tmp y, Tmp angle);
+
+}  // namespace vgame::draw
