@@ -2,6 +2,7 @@
 // motion (592, 593, 595) and the rows of the range that draw a sprite over
 // its shadow, draw it plainly or draw nothing.
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "DrawTestWorld.h"
@@ -245,6 +246,45 @@ TEST_F(LeggedDraw, RowsWithoutAHandlerAndInvisibleInstances) {
     world.DrawPass();
     world.Trace();
     EXPECT_EQ(world.SpriteShapes().size(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace drawtest;
+
+// Two enabled views: every handler runs twice a frame, so counters, decays
+// and fades move twice as fast.
+TEST(TwoViews, HandlersRunOncePerViewAndFrame) {
+    TestWorld world;
+    vrt::RoomRecord& room = world.DefineRoom(3);
+    room.header.views[1] = room.header.views[0];
+    room.header.views[1].visible = 1;
+    ASSERT_TRUE(world.EnterRoom(3));
+    for (int sprite : {22, 639, 1257}) ASSERT_TRUE(world.DefineSprite(sprite, 16, 16, 4));
+    ASSERT_NE(world.Create("p", 589, 100, 100), nullptr);
+    ASSERT_NE(world.Create("a", 347, 200, 100), nullptr);
+    ASSERT_NE(world.Create("g", 398, 300, 100), nullptr);
+    ASSERT_NE(world.Create("l", 375, 0, 0), nullptr);
+    for (const auto& [name, slot, value] : std::vector<std::tuple<std::string, int, std::string>>{
+             {"p", 7, "sprite 22"}, {"p", 35, "0"}, {"p", 13, "20"}, {"p", 77, "10"}, {"p", 84, "1"},
+             {"a", 7, "sprite 22"}, {"a", 70, "3"}, {"a", 77, "5"}, {"g", 434, "20"}, {"l", 64, "0"}, {"l", 67, "0"}})
+        ASSERT_TRUE(world.SetVariable(name, slot, value)) << name << " " << slot;
+    ASSERT_TRUE(world.SetGlobal(19, "0"));
+    world.Frames(1);
+    EXPECT_EQ(world.ShowVariable("p", 13), "int 18");
+    EXPECT_EQ(world.ShowVariable("p", 77), "int 4");
+    EXPECT_DOUBLE_EQ(Var(world.Named("a"), 70).ToReal(), 2);
+    EXPECT_EQ(world.ShowVariable("a", 77), "int 3");
+    EXPECT_EQ(world.ShowVariable("g", 434), "int 16");
+    EXPECT_EQ(world.ShowVariable("l", 64), "int 10");
+    // The glow of radius 20 lasts six frames: 20/18, 16/14 ... 0 and gone.
+    world.Frames(4);
+    EXPECT_EQ(world.ShowVariable("g", 434), "int 0");
+    EXPECT_EQ(world.CountInstances(398), 1);
+    world.Frames(1);
+    EXPECT_EQ(world.CountInstances(398), 0);
 }
 
 }  // namespace
