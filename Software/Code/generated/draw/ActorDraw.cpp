@@ -94,6 +94,9 @@ void GlowActor(Self self, Self other, bool recoil) {
     vrt::Builtin_draw_set_color(Colour(B().c_white));
 }
 
+void GlowActorRecoilDrawHandler(Self self, Self other) { GlowActor(self, other, true); }
+void GlowActorDrawHandler(Self self, Self other) { GlowActor(self, other, false); }
+
 // The direction-facing actor over its glow, with a lower sprite where given.
 void FacingActor(Self self, const ConstantRef* lower) {
     GreyGlow(self, 0);
@@ -118,10 +121,10 @@ void TwoLayers(Self self, const ConstantRef& lower, int32_t lowerFrame) {
 
 namespace handlers {
 
-void Object347_Draw(Self self, Self other) { GlowActor(self, other, true); }
-void Object348_Draw(Self self, Self other) { GlowActor(self, other, true); }
-void Object349_Draw(Self self, Self other) { GlowActor(self, other, false); }
-void Object350_Draw(Self self, Self other) { GlowActor(self, other, false); }
+void Object347_Draw(Self self, Self other) { GlowActorRecoilDrawHandler(self, other); }
+void Object348_Draw(Self self, Self other) { GlowActorRecoilDrawHandler(self, other); }
+void Object349_Draw(Self self, Self other) { GlowActorDrawHandler(self, other); }
+void Object350_Draw(Self self, Self other) { GlowActorDrawHandler(self, other); }
 
 void Object451_Draw(Self self, Self) { FacingActor(self, nullptr); }
 void Object526_Draw(Self self, Self) { FacingActor(self, nullptr); }
