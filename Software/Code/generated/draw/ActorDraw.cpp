@@ -31,26 +31,13 @@ namespace {
 using draw::B;
 using draw::Colour;
 
+using draw::DoubleFrame;
+using draw::LayerPair;
+using draw::LayerShadow;
+using draw::LayerSprite;
+int32_t Frame(Self self) { return draw::OwnFrame(self); }
 double X(Self self) { return Var(self, vrt::kVarX).ToReal(); }
 double Y(Self self) { return Var(self, vrt::kVarY).ToReal(); }
-int32_t Frame(Self self) { return vrt::RealToInt32(Var(self, vrt::kVarImageIndex).ToReal()); }
-int32_t DoubleFrame(Self self) { return vrt::RealToInt32(Var(self, vrt::kVarImageIndex).ToReal() * 2); }
-
-// The sprite at (x + dx + 1, y + dy + 1) in black at 0.5, or at (x + dx,
-// y + dy) in self's blend and alpha, with self's scales.
-void Shadow(Self self, ScriptValueInterface& sprite, int32_t frame, double angle, double dx = 0, double dy = 0) {
-    draw::DrawSprite(sprite, frame, X(self) + 1 + dx, Y(self) + 1 + dy, Var(self, vrt::kVarImageXScale).ToReal(),
-                     Var(self, vrt::kVarImageYScale).ToReal(), angle, Colour(B().c_black), 0.5);
-}
-void Body(Self self, ScriptValueInterface& sprite, int32_t frame, double angle, double dx = 0, double dy = 0) {
-    draw::DrawSprite(sprite, frame, X(self) + dx, Y(self) + dy, Var(self, vrt::kVarImageXScale).ToReal(),
-                     Var(self, vrt::kVarImageYScale).ToReal(), angle, Colour(Var(self, vrt::kVarImageBlend)),
-                     Var(self, vrt::kVarImageAlpha).ToReal());
-}
-void Pair(Self self, ScriptValueInterface& sprite, int32_t frame, double angle) {
-    Shadow(self, sprite, frame, angle);
-    Body(self, sprite, frame, angle);
-}
 
 // The additive grey disc under an actor, radius 48 + random(6) + boost.
 void GreyGlow(Self self, double boost) {
@@ -75,21 +62,21 @@ void GlowActor(Self self, Self other, bool recoil) {
     if (draw::HasFollowUpSprite(self, other)) {
         SetInt(Var(self, 87), 1);
     } else {
-        Pair(self, Sprite<639>(), DoubleFrame(self), angle);
+        LayerPair(self, Sprite<639>(), DoubleFrame(self), angle);
     }
     ScriptValueInterface& sprite = Var(self, vrt::kVarSpriteIndex);
     if (!recoil) {
-        Pair(self, sprite, Frame(self), angle);
+        LayerPair(self, sprite, Frame(self), angle);
     } else {
         // Four draws of random(R / 2), the last argument first: shadow y,
         // shadow x, sprite y, sprite x.
         const double r = Var(self, 70).ToReal();
         const double shadowY = Random(r * 0.5);
         const double shadowX = Random(r * 0.5);
-        Shadow(self, sprite, Frame(self), angle, shadowX - r, shadowY - r);
+        LayerShadow(self, sprite, Frame(self), angle, shadowX - r, shadowY - r);
         const double bodyY = Random(r * 0.5);
         const double bodyX = Random(r * 0.5);
-        Body(self, sprite, Frame(self), angle, bodyX - r, bodyY - r);
+        LayerSprite(self, sprite, Frame(self), angle, bodyX - r, bodyY - r);
     }
     vrt::Builtin_draw_set_color(Colour(B().c_white));
 }
@@ -102,8 +89,8 @@ void FacingActor(Self self, const ConstantRef* lower) {
     GreyGlow(self, 0);
     Set(Var(self, 30), Var(self, vrt::kVarDirection));
     const double angle = Var(self, 30).ToReal();
-    if (lower != nullptr) Pair(self, *lower, Frame(self), angle);
-    Pair(self, Var(self, vrt::kVarSpriteIndex), Frame(self), angle);
+    if (lower != nullptr) LayerPair(self, *lower, Frame(self), angle);
+    LayerPair(self, Var(self, vrt::kVarSpriteIndex), Frame(self), angle);
     vrt::Builtin_draw_set_color(Colour(B().c_white));
 }
 
@@ -111,10 +98,10 @@ void FacingActor(Self self, const ConstantRef* lower) {
 void TwoLayers(Self self, const ConstantRef& lower, int32_t lowerFrame) {
     const double angle = Var(self, vrt::kVarDirection).ToReal();
     ScriptValueInterface& sprite = Var(self, vrt::kVarSpriteIndex);
-    Shadow(self, lower, lowerFrame, angle);
-    Shadow(self, sprite, Frame(self), angle);
-    Body(self, lower, lowerFrame, angle);
-    Body(self, sprite, Frame(self), angle);
+    LayerShadow(self, lower, lowerFrame, angle);
+    LayerShadow(self, sprite, Frame(self), angle);
+    LayerSprite(self, lower, lowerFrame, angle);
+    LayerSprite(self, sprite, Frame(self), angle);
 }
 
 }  // namespace
@@ -147,7 +134,7 @@ void Object492_Draw(Self self, Self) {
         Tmp flag = Field(Object<44>(), 85);
         SetInt(flag, 1);
     }
-    Pair(self, Var(self, vrt::kVarSpriteIndex), Frame(self), Var(self, vrt::kVarDirection).ToReal());
+    LayerPair(self, Var(self, vrt::kVarSpriteIndex), Frame(self), Var(self, vrt::kVarDirection).ToReal());
 }
 
 }  // namespace handlers

@@ -74,20 +74,15 @@ double Alpha(Self self) { return Var(self, vrt::kVarImageAlpha).ToReal(); }
 const ColorValue& Blend(Self self) { return Colour(Var(self, vrt::kVarImageBlend)); }
 ScriptValueInterface& OwnSprite(Self self) { return Var(self, vrt::kVarSpriteIndex); }
 int32_t Frame(ScriptValueInterface& v) { return vrt::RealToInt32(v.ToReal()); }
-int32_t OwnFrame(Self self) { return Frame(Var(self, vrt::kVarImageIndex)); }
+using draw::OwnFrame;
 
-// A sprite at self's place, scales and angle in self's blend and alpha, or
-// one unit lower right in black at 0.5.
 void Body(Self self, ScriptValueInterface& sprite, int32_t frame, double angle) {
-    draw::DrawSprite(sprite, frame, X(self), Y(self), XS(self), YS(self), angle, Blend(self), Alpha(self));
+    draw::LayerSprite(self, sprite, frame, angle);
 }
 void Shadow(Self self, ScriptValueInterface& sprite, int32_t frame, double angle) {
-    draw::DrawSprite(sprite, frame, X(self) + 1, Y(self) + 1, XS(self), YS(self), angle, Colour(B().c_black), 0.5);
+    draw::LayerShadow(self, sprite, frame, angle);
 }
-void Pair(Self self, ScriptValueInterface& sprite, int32_t frame, double angle) {
-    Shadow(self, sprite, frame, angle);
-    Body(self, sprite, frame, angle);
-}
+void Pair(Self self, ScriptValueInterface& sprite, int32_t frame, double angle) { draw::LayerPair(self, sprite, frame, angle); }
 void OwnPair(Self self) { Pair(self, OwnSprite(self), OwnFrame(self), Angle(self)); }
 
 void GreyGlow(Self self) {

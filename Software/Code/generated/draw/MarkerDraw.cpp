@@ -41,22 +41,13 @@ double X(Self self) { return Var(self, vrt::kVarX).ToReal(); }
 double Y(Self self) { return Var(self, vrt::kVarY).ToReal(); }
 double Angle(Self self) { return Var(self, vrt::kVarImageAngle).ToReal(); }
 
-// The sprite at (x + dx, y + dy) in black at 0.5 or at (x + dx, y + dy) in
-// its blend and alpha, with its frame, scales and the angle given.
-void ShadowAt(Self self, double dx, double dy, double angle) {
-    draw::DrawSprite(Var(self, vrt::kVarSpriteIndex), Var(self, vrt::kVarImageIndex), X(self) + dx, Y(self) + dy,
-                     Var(self, vrt::kVarImageXScale).ToReal(), Var(self, vrt::kVarImageYScale).ToReal(), angle,
-                     Colour(B().c_black), 0.5);
-}
-void SpriteAt(Self self, double dx, double dy, double angle) {
-    draw::DrawSprite(Var(self, vrt::kVarSpriteIndex), Var(self, vrt::kVarImageIndex), X(self) + dx, Y(self) + dy,
-                     Var(self, vrt::kVarImageXScale).ToReal(), Var(self, vrt::kVarImageYScale).ToReal(), angle,
-                     Colour(Var(self, vrt::kVarImageBlend)), Var(self, vrt::kVarImageAlpha).ToReal());
-}
+using draw::OwnShadowAt;
+using draw::OwnSpriteAt;
+
 // The sprite one unit up and left of its shadow at rest.
 void RaisedOverShadow(Self self) {
-    ShadowAt(self, 0, 0, Angle(self));
-    SpriteAt(self, -1, -1, Angle(self));
+    OwnShadowAt(self, 0, 0, Angle(self));
+    OwnSpriteAt(self, -1, -1, Angle(self));
 }
 
 // The marker D = 16 - ldx(3, variable 43) units from (x + dx, y) in the
@@ -127,8 +118,8 @@ void MarkFramesOf7(Self self, int32_t frame) {
 namespace handlers {
 
 void Object360_Draw(Self self, Self other) {
-    ShadowAt(self, 2, 3, Angle(self));
-    SpriteAt(self, 0, 0, Angle(self));
+    OwnShadowAt(self, 2, 3, Angle(self));
+    OwnSpriteAt(self, 0, 0, Angle(self));
     if (!EqInt(Global(609), 0) || draw::Exists(Object<6>()) || draw::Exists(Object<22>()) ||
         !EqInt(Var(self, vrt::kVarSolid), 1))
         return;
@@ -197,7 +188,7 @@ void Object427_Draw(Self self, Self other) { PickUp(self, other, Sprite<1495>(),
 void Object428_Draw(Self self, Self other) { PickUp(self, other, Sprite<1499>(), false); }
 
 void Object580_Draw(Self self, Self) {
-    SpriteAt(self, 0, 0, Angle(self));
+    OwnSpriteAt(self, 0, 0, Angle(self));
     if (EqInt(Var(self, 63), 3)) MarkFramesOf7(self, 4);
     if (EqInt(Var(self, 63), 5)) MarkFramesOf7(self, 1);
     if (EqInt(Var(self, 63), 6))
