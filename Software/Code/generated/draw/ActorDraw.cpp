@@ -36,14 +36,12 @@ using draw::LayerPair;
 using draw::LayerShadow;
 using draw::LayerSprite;
 int32_t Frame(Self self) { return draw::OwnFrame(self); }
-double X(Self self) { return Var(self, vrt::kVarX).ToReal(); }
-double Y(Self self) { return Var(self, vrt::kVarY).ToReal(); }
 
 // The additive grey disc under an actor, radius 48 + random(6) + boost.
 void GreyGlow(Self self, double boost) {
     vrt::Builtin_draw_set_blend_mode(1);
     const double radius = (48 + Random(6)) + boost;
-    vrt::Builtin_draw_circle_color(X(self), Y(self), radius, vrt::Builtin_make_color_hsv(0, 0, 30),
+    vrt::Builtin_draw_circle_color(draw::PosX(self), draw::PosY(self), radius, vrt::Builtin_make_color_hsv(0, 0, 30),
                                    Colour(B().c_black), false);
     vrt::Builtin_draw_set_blend_mode(0);
 }

@@ -490,6 +490,10 @@ void LayerPair(Self self, ScriptValueInterface& sprite, int32_t frame, double an
     LayerSprite(self, sprite, frame, angle);
 }
 
+double PosX(Self self) { return Var(self, vrt::kVarX).ToReal(); }
+double PosY(Self self) { return Var(self, vrt::kVarY).ToReal(); }
+double ImageAngle(Self self) { return Var(self, vrt::kVarImageAngle).ToReal(); }
+
 int32_t OwnFrame(Self self) { return vrt::RealToInt32(Var(self, vrt::kVarImageIndex).ToReal()); }
 int32_t DoubleFrame(Self self) { return vrt::RealToInt32(Var(self, vrt::kVarImageIndex).ToReal() * 2); }
 

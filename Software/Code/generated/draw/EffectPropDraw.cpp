@@ -65,11 +65,8 @@ using vrt::Builtin_lengthdir_y;
 using vrt::Builtin_merge_color;
 using vrt::ColorValue;
 
-double X(Self self) { return Var(self, vrt::kVarX).ToReal(); }
-double Y(Self self) { return Var(self, vrt::kVarY).ToReal(); }
 double XS(Self self) { return Var(self, vrt::kVarImageXScale).ToReal(); }
 double YS(Self self) { return Var(self, vrt::kVarImageYScale).ToReal(); }
-double Angle(Self self) { return Var(self, vrt::kVarImageAngle).ToReal(); }
 double Alpha(Self self) { return Var(self, vrt::kVarImageAlpha).ToReal(); }
 const ColorValue& Blend(Self self) { return Colour(Var(self, vrt::kVarImageBlend)); }
 ScriptValueInterface& OwnSprite(Self self) { return Var(self, vrt::kVarSpriteIndex); }
@@ -83,12 +80,12 @@ void Shadow(Self self, ScriptValueInterface& sprite, int32_t frame, double angle
     draw::LayerShadow(self, sprite, frame, angle);
 }
 void Pair(Self self, ScriptValueInterface& sprite, int32_t frame, double angle) { draw::LayerPair(self, sprite, frame, angle); }
-void OwnPair(Self self) { Pair(self, OwnSprite(self), OwnFrame(self), Angle(self)); }
+void OwnPair(Self self) { Pair(self, OwnSprite(self), OwnFrame(self), draw::ImageAngle(self)); }
 
 void GreyGlow(Self self) {
     vrt::Builtin_draw_set_blend_mode(1);
     const double radius = Random(6) + 48;
-    vrt::Builtin_draw_circle_color(X(self), Y(self), radius, vrt::Builtin_make_color_hsv(0, 0, 30),
+    vrt::Builtin_draw_circle_color(draw::PosX(self), draw::PosY(self), radius, vrt::Builtin_make_color_hsv(0, 0, 30),
                                    Colour(B().c_black), false);
     vrt::Builtin_draw_set_blend_mode(0);
 }
@@ -115,24 +112,24 @@ void Mask(double x, double y, double angle) {
 // shadow with a pulsing overlay while object 44 is near (or global 58 is 1).
 void ProximityHighlightDrawHandler(Self self, const ConstantRef& overlay) {
     const bool player = draw::Exists(Object<44>());
-    Body(self, OwnSprite(self), 0, Angle(self));
+    Body(self, OwnSprite(self), 0, draw::ImageAngle(self));
     if (player) {
         Tmp px = Field(Object<44>(), vrt::kVarX);
         Tmp py = Field(Object<44>(), vrt::kVarY);
-        const double d = vrt::Builtin_point_distance(X(self), Y(self), px->ToReal(), py->ToReal());
+        const double d = vrt::Builtin_point_distance(draw::PosX(self), draw::PosY(self), px->ToReal(), py->ToReal());
         if ((d < 24 || EqInt(Global(58), 1)) && EqInt(Var(self, 225), 0)) {
             const double lift = vrt::Builtin_abs(Builtin_lengthdir_x(1.5, Var(self, 43).ToReal()));
-            draw::DrawSprite(OwnSprite(self), 1, X(self), Y(self), XS(self), YS(self), Angle(self),
+            draw::DrawSprite(OwnSprite(self), 1, draw::PosX(self), draw::PosY(self), XS(self), YS(self), draw::ImageAngle(self),
                              Colour(B().c_black), 0.5);
-            draw::DrawSprite(OwnSprite(self), 1, X(self), Y(self) - lift, XS(self), YS(self), Angle(self), Blend(self),
+            draw::DrawSprite(OwnSprite(self), 1, draw::PosX(self), draw::PosY(self) - lift, XS(self), YS(self), draw::ImageAngle(self), Blend(self),
                              Alpha(self));
-            draw::DrawSprite(overlay, 1, X(self), Y(self) - lift, XS(self), YS(self), Angle(self), Blend(self),
+            draw::DrawSprite(overlay, 1, draw::PosX(self), draw::PosY(self) - lift, XS(self), YS(self), draw::ImageAngle(self), Blend(self),
                              Builtin_lengthdir_x(0.1, Var(self, 43).ToReal()) + 0.1);
             AddInt(Var(self, 43), 4);
             return;
         }
     }
-    if (EqInt(Var(self, 225), 0)) Body(self, OwnSprite(self), 1, Angle(self));
+    if (EqInt(Var(self, 225), 0)) Body(self, OwnSprite(self), 1, draw::ImageAngle(self));
 }
 
 // An additive sprite in a hue that cycles, its second frame subtracted.
@@ -144,9 +141,9 @@ void HueCyclingSpriteDrawHandler(Self self) {
         .AssignColor(vrt::Builtin_make_color_hsv(Frame(Var(self, 215)), 150,
                                                  vrt::RealToInt32(180 + Builtin_lengthdir_x(30, Var(self, 43).ToReal()))));
     vrt::Builtin_draw_set_blend_mode(1);
-    Body(self, OwnSprite(self), 0, Angle(self));
+    Body(self, OwnSprite(self), 0, draw::ImageAngle(self));
     vrt::Builtin_draw_set_blend_mode(2);
-    draw::DrawSprite(OwnSprite(self), 1, X(self), Y(self), XS(self), YS(self), Angle(self), Colour(B().c_white),
+    draw::DrawSprite(OwnSprite(self), 1, draw::PosX(self), draw::PosY(self), XS(self), YS(self), draw::ImageAngle(self), Colour(B().c_white),
                      Alpha(self));
     vrt::Builtin_draw_set_blend_mode(0);
 }
@@ -163,8 +160,8 @@ void WindFrameBack(Self self) {
 // the flare's frames.
 void FlareLayer(Self self, int32_t age, const ColorValue& colour) {
     const double position = Var(self, 65).ToReal();
-    draw::DrawSprite(Sprite<744>(), vrt::RealToInt32(position - age), X(self), Y(self), XS(self), YS(self),
-                     Angle(self), colour, 1);
+    draw::DrawSprite(Sprite<744>(), vrt::RealToInt32(position - age), draw::PosX(self), draw::PosY(self), XS(self), YS(self),
+                     draw::ImageAngle(self), colour, 1);
 }
 
 }  // namespace
@@ -173,15 +170,15 @@ namespace handlers {
 
 // ------------------------------------------------------- plain and blended
 
-void Object460_Draw(Self self, Self) { Body(self, OwnSprite(self), OwnFrame(self), Angle(self)); }
-void Object461_Draw(Self self, Self) { Body(self, OwnSprite(self), OwnFrame(self), Angle(self)); }
-void Object462_Draw(Self self, Self) { Body(self, OwnSprite(self), OwnFrame(self), Angle(self)); }
+void Object460_Draw(Self self, Self) { Body(self, OwnSprite(self), OwnFrame(self), draw::ImageAngle(self)); }
+void Object461_Draw(Self self, Self) { Body(self, OwnSprite(self), OwnFrame(self), draw::ImageAngle(self)); }
+void Object462_Draw(Self self, Self) { Body(self, OwnSprite(self), OwnFrame(self), draw::ImageAngle(self)); }
 void Object500_Draw(Self self, Self) { Body(self, OwnSprite(self), OwnFrame(self), Var(self, 43).ToReal()); }
-void Object429_Draw(Self self, Self) { Body(self, Sprite<764>(), 1, Angle(self)); }
-void Object563_Draw(Self self, Self) { Body(self, Sprite<974>(), 1, Angle(self)); }
+void Object429_Draw(Self self, Self) { Body(self, Sprite<764>(), 1, draw::ImageAngle(self)); }
+void Object563_Draw(Self self, Self) { Body(self, Sprite<974>(), 1, draw::ImageAngle(self)); }
 
 void Object501_Draw(Self self, Self) {
-    draw::DrawSprite(Sprite<867>(), 0, Var(self, 156).ToReal(), Var(self, 152).ToReal(), 1, 1, Angle(self),
+    draw::DrawSprite(Sprite<867>(), 0, Var(self, 156).ToReal(), Var(self, 152).ToReal(), 1, 1, draw::ImageAngle(self),
                      Blend(self), Alpha(self));
 }
 
@@ -190,7 +187,7 @@ void Object468_Draw(Self self, Self) {
     const double r = Random(1);
     const ColorValue pale = Builtin_merge_color(Colour(B().c_white), Colour(B().c_ltgray), 0.2);
     const ColorValue tint = Builtin_merge_color(Colour(B().c_white), pale, r);
-    draw::DrawSprite(OwnSprite(self), OwnFrame(self), X(self), Y(self), XS(self), YS(self), Angle(self), tint,
+    draw::DrawSprite(OwnSprite(self), OwnFrame(self), draw::PosX(self), draw::PosY(self), XS(self), YS(self), draw::ImageAngle(self), tint,
                      Alpha(self));
     vrt::Builtin_draw_set_blend_mode(0);
 }
@@ -201,7 +198,7 @@ void Object468_Draw(Self self, Self) {
 void Object398_Draw(Self self, Self) {
     vrt::Builtin_draw_set_blend_mode(1);
     const ColorValue centre = Builtin_merge_color(Colour(B().c_aqua), Colour(B().c_white), Random(1));
-    vrt::Builtin_draw_circle_color(X(self), Y(self), Var(self, 434).ToReal(), centre, Colour(B().c_black), false);
+    vrt::Builtin_draw_circle_color(draw::PosX(self), draw::PosY(self), Var(self, 434).ToReal(), centre, Colour(B().c_black), false);
     vrt::Builtin_draw_set_blend_mode(0);
     if (GtInt(Var(self, 434), 0)) {
         SubInt(Var(self, 434), 2);
@@ -238,9 +235,9 @@ void Object355_Draw(Self self, Self) {
             }
         }
     }
-    Body(self, OwnSprite(self), OwnFrame(self), Angle(self));
-    draw::DrawSprite(Sprite<607>(), OwnFrame(self), X(self) + Builtin_lengthdir_x(5, Angle(self)),
-                     Y(self) + Builtin_lengthdir_y(5, Angle(self)), XS(self), YS(self), Angle(self) + sweep.ToReal(),
+    Body(self, OwnSprite(self), OwnFrame(self), draw::ImageAngle(self));
+    draw::DrawSprite(Sprite<607>(), OwnFrame(self), draw::PosX(self) + Builtin_lengthdir_x(5, draw::ImageAngle(self)),
+                     draw::PosY(self) + Builtin_lengthdir_y(5, draw::ImageAngle(self)), XS(self), YS(self), draw::ImageAngle(self) + sweep.ToReal(),
                      Blend(self), Alpha(self));
 }
 
@@ -254,7 +251,7 @@ void Object389_Draw(Self self, Self) {
     if (LtInt(Var(self, 63), 2)) {
         OwnPair(self);
     } else {
-        Pair(self, Sprite<712>(), 0, Angle(self));
+        Pair(self, Sprite<712>(), 0, draw::ImageAngle(self));
         Pair(self, Sprite<708>(), 0, direction);
     }
     Body(self, Sprite<731>(), 0, direction);
@@ -284,7 +281,7 @@ void Object414_Draw(Self self, Self) {
         const ColorValue grey = Builtin_merge_color(Colour(B().c_black), Colour(B().c_gray), s);
         const ColorValue white = Builtin_merge_color(Colour(B().c_black), Colour(B().c_white), s);
         for (int32_t k = 0; k < 4; ++k)
-            draw::DrawSprite(Sprite<745>(), k, X(self), Y(self), XS(self), YS(self), Angle(self),
+            draw::DrawSprite(Sprite<745>(), k, draw::PosX(self), draw::PosY(self), XS(self), YS(self), draw::ImageAngle(self),
                              Builtin_merge_color(grey, white, Builtin_lengthdir_x(0.5, phases[k]) + 0.5), 1);
     }
     vrt::Builtin_draw_set_blend_mode(0);
@@ -306,12 +303,12 @@ void Object414_Draw(Self self, Self) {
 // --------------------------------------------------------- attached parts
 
 void Object481_Draw(Self self, Self other) {
-    SetReal(Var(self, 532), Builtin_lengthdir_x(45.65, Angle(self) + 331.2));
-    SetReal(Var(self, 533), Builtin_lengthdir_y(45.65, Angle(self) + 331.2));
-    draw::DrawSprite(OwnSprite(self), OwnFrame(self), X(self), Y(self), 1, 1, Angle(self), Blend(self), Alpha(self));
+    SetReal(Var(self, 532), Builtin_lengthdir_x(45.65, draw::ImageAngle(self) + 331.2));
+    SetReal(Var(self, 533), Builtin_lengthdir_y(45.65, draw::ImageAngle(self) + 331.2));
+    draw::DrawSprite(OwnSprite(self), OwnFrame(self), draw::PosX(self), draw::PosY(self), 1, 1, draw::ImageAngle(self), Blend(self), Alpha(self));
     if (Equal(OwnSprite(self), Sprite<839>()) || Equal(OwnSprite(self), Sprite<833>())) {
-        draw::DrawSprite(Sprite<838>(), 0, X(self) + Var(self, 532).ToReal(), Y(self) + Var(self, 533).ToReal(), 1, 1,
-                         Angle(self) + Var(self, 446).ToReal(), Colour(B().c_white), 1);
+        draw::DrawSprite(Sprite<838>(), 0, draw::PosX(self) + Var(self, 532).ToReal(), draw::PosY(self) + Var(self, 533).ToReal(), 1, 1,
+                         draw::ImageAngle(self) + Var(self, 446).ToReal(), Colour(B().c_white), 1);
         if (LtInt(Var(self, 446), 90)) AddInt(Var(self, 446), 3);
     }
     ScriptValueInterface& frame = Var(self, vrt::kVarImageIndex);
@@ -320,15 +317,15 @@ void Object481_Draw(Self self, Self other) {
             Tmp step = Int(6);
             Tmp px = Field(Object<44>(), vrt::kVarX);
             Tmp py = Field(Object<44>(), vrt::kVarY);
-            Tmp towards = Real(vrt::Builtin_point_direction(X(self), Y(self), px->ToReal(), py->ToReal()));
+            Tmp towards = Real(vrt::Builtin_point_direction(draw::PosX(self), draw::PosY(self), px->ToReal(), py->ToReal()));
             Tmp current = Box(Var(self, 447));
             Tmp turned = CallScript(scripts::TurnAngleTowards, self, other, current, towards, step);
             Set(Var(self, 447), turned);
         }
-        SetReal(Var(self, 300), Builtin_lengthdir_x(30.2, Angle(self) + 325.8));
-        SetReal(Var(self, 301), Builtin_lengthdir_y(30.2, Angle(self) + 325.8));
-        draw::DrawSprite(Sprite<834>(), 0, X(self) + Var(self, 300).ToReal(), Y(self) + Var(self, 301).ToReal(), 1, 1,
-                         Var(self, 447).ToReal() + Angle(self), Colour(B().c_white), 1);
+        SetReal(Var(self, 300), Builtin_lengthdir_x(30.2, draw::ImageAngle(self) + 325.8));
+        SetReal(Var(self, 301), Builtin_lengthdir_y(30.2, draw::ImageAngle(self) + 325.8));
+        draw::DrawSprite(Sprite<834>(), 0, draw::PosX(self) + Var(self, 300).ToReal(), draw::PosY(self) + Var(self, 301).ToReal(), 1, 1,
+                         Var(self, 447).ToReal() + draw::ImageAngle(self), Colour(B().c_white), 1);
     }
 }
 
@@ -336,7 +333,7 @@ void Object493_Draw(Self self, Self) {
     const double direction = Var(self, vrt::kVarDirection).ToReal();
     ScriptValueInterface& sprite = OwnSprite(self);
     if (Equal(sprite, Sprite<940>()))
-        draw::DrawSprite(Sprite<939>(), OwnFrame(self), X(self), Y(self), XS(self), YS(self), direction,
+        draw::DrawSprite(Sprite<939>(), OwnFrame(self), draw::PosX(self), draw::PosY(self), XS(self), YS(self), direction,
                          Colour(B().c_white), 1);
     Pair(self, sprite, OwnFrame(self), direction);
     if (Equal(sprite, Sprite<934>())) {
@@ -344,16 +341,16 @@ void Object493_Draw(Self self, Self) {
         if (r == 0) SetInt(Var(self, 74), 8);
         else if (r == 1) SetInt(Var(self, 74), 7);
         else if (r >= 2) SetInt(Var(self, 74), 6);
-        Mask(X(self), Y(self) - Var(self, 74).ToReal(), 90);
+        Mask(draw::PosX(self), draw::PosY(self) - Var(self, 74).ToReal(), 90);
     }
     if (Equal(sprite, Sprite<935>())) {
-        if (LtInt(Var(self, vrt::kVarImageIndex), 9)) Mask(X(self) + 16, Y(self) - 9, 90);
-        else Mask(X(self) + 17, Y(self) - 9, 90);
+        if (LtInt(Var(self, vrt::kVarImageIndex), 9)) Mask(draw::PosX(self) + 16, draw::PosY(self) - 9, 90);
+        else Mask(draw::PosX(self) + 17, draw::PosY(self) - 9, 90);
     }
     if (Equal(sprite, Sprite<851>())) {
-        draw::DrawSprite(Sprite<937>(), Frame(Var(self, 65)), X(self) + 18, Y(self) - 18, 1, 1, 325,
+        draw::DrawSprite(Sprite<937>(), Frame(Var(self, 65)), draw::PosX(self) + 18, draw::PosY(self) - 18, 1, 1, 325,
                          Colour(B().c_white), Alpha(self));
-        Mask(X(self) + 18, Y(self) - 18, 235);
+        Mask(draw::PosX(self) + 18, draw::PosY(self) - 18, 235);
     }
 }
 
@@ -362,7 +359,7 @@ void Object493_Draw(Self self, Self) {
 void Object486_Draw(Self self, Self) {
     ScriptValueInterface& clock = Var(self, vrt::kVarImageIndex);
     if (LtInt(clock, 8)) AddReal(clock, 0.3);
-    const double x = X(self), y = Y(self), xs = XS(self), ys = YS(self), angle = Angle(self);
+    const double x = draw::PosX(self), y = draw::PosY(self), xs = XS(self), ys = YS(self), angle = draw::ImageAngle(self);
     if (LtInt(clock, 8)) {
         const double i = clock.ToReal();
         const double jitter = Random(0.2);
@@ -408,11 +405,11 @@ void Object521_Draw(Self self, Self) {
     AddReal(Var(self, 215), 0.5);
     if (GtInt(Var(self, 215), 255)) SubInt(Var(self, 215), 255);
     Var(self, 102).AssignColor(vrt::Builtin_make_color_hsv(Frame(Var(self, 215)), 255, 255));
-    Body(self, OwnSprite(self), OwnFrame(self), Angle(self));
-    draw::DrawSprite(OwnSprite(self), 1, X(self), Y(self), XS(self), YS(self), Angle(self), Colour(Var(self, 102)),
+    Body(self, OwnSprite(self), OwnFrame(self), draw::ImageAngle(self));
+    draw::DrawSprite(OwnSprite(self), 1, draw::PosX(self), draw::PosY(self), XS(self), YS(self), draw::ImageAngle(self), Colour(Var(self, 102)),
                      Alpha(self));
     vrt::Builtin_draw_set_blend_mode(1);
-    draw::DrawSprite(Sprite<905>(), 0, X(self), Y(self), XS(self), YS(self), Angle(self), Colour(Var(self, 102)),
+    draw::DrawSprite(Sprite<905>(), 0, draw::PosX(self), draw::PosY(self), XS(self), YS(self), draw::ImageAngle(self), Colour(Var(self, 102)),
                      Alpha(self));
     vrt::Builtin_draw_set_blend_mode(0);
 }
@@ -432,15 +429,15 @@ void Object548_Draw(Self self, Self other) {
             WithObject(Object<427>(), caller, [](Self item, Self) { SetInt(Var(item, 79), 1); });
         });
     }
-    draw::DrawSprite(OwnSprite(self), OwnFrame(self), X(self), Y(self), XS(self), YS(self), Angle(self),
+    draw::DrawSprite(OwnSprite(self), OwnFrame(self), draw::PosX(self), draw::PosY(self), XS(self), YS(self), draw::ImageAngle(self),
                      Colour(B().c_black), 0.5);
-    draw::DrawSprite(OwnSprite(self), OwnFrame(self), X(self) - 1, Y(self) - 1, XS(self), YS(self), Angle(self),
+    draw::DrawSprite(OwnSprite(self), OwnFrame(self), draw::PosX(self) - 1, draw::PosY(self) - 1, XS(self), YS(self), draw::ImageAngle(self),
                      Blend(self), Alpha(self));
     if (!EqInt(Var(self, 107), 0)) return;
     const double r = 16 - Builtin_lengthdir_x(3, Var(self, 43).ToReal());
-    Tmp turn = Real(Angle(self) - 90);
-    Tmp y = Real(Y(self) + Builtin_lengthdir_y(r, Angle(self)));
-    Tmp x = Real(X(self) + Builtin_lengthdir_x(r, Angle(self)));
+    Tmp turn = Real(draw::ImageAngle(self) - 90);
+    Tmp y = Real(draw::PosY(self) + Builtin_lengthdir_y(r, draw::ImageAngle(self)));
+    Tmp x = Real(draw::PosX(self) + Builtin_lengthdir_x(r, draw::ImageAngle(self)));
     draw::QueueOwnTintMarker(self, other, std::move(x), std::move(y), std::move(turn));
     AddInt(Var(self, 43), 8);
 }
@@ -452,7 +449,7 @@ void Object549_Draw(Self self, Self) {
 }
 
 void Object561_Draw(Self self, Self other) {
-    Pair(self, Var(self, 241), Frame(Var(self, 101)), Angle(self));
+    Pair(self, Var(self, 241), Frame(Var(self, 101)), draw::ImageAngle(self));
     OwnPair(self);
     TowardsLimit(self, 101, 95, 0.25);
     WindFrameBack(self);
@@ -461,15 +458,15 @@ void Object561_Draw(Self self, Self other) {
 
 void Object562_Draw(Self self, Self other) {
     GreyGlow(self);
-    Shadow(self, OwnSprite(self), OwnFrame(self), Angle(self));
-    SetReal(Var(self, 43), vrt::Builtin_point_direction(X(self), Y(self), B().mouse_x.value->ToReal(),
+    Shadow(self, OwnSprite(self), OwnFrame(self), draw::ImageAngle(self));
+    SetReal(Var(self, 43), vrt::Builtin_point_direction(draw::PosX(self), draw::PosY(self), B().mouse_x.value->ToReal(),
                                                         B().mouse_y.value->ToReal()));
-    Body(self, OwnSprite(self), OwnFrame(self), Angle(self));
+    Body(self, OwnSprite(self), OwnFrame(self), draw::ImageAngle(self));
     if (EqInt(Var(self, 72), 1)) WearMask(self, other);
 }
 
 void Object571_Draw(Self self, Self) {
-    draw::DrawSprite(OwnSprite(self), OwnFrame(self), X(self), Y(self) + Var(self, 493).ToReal(), 1, 1, Angle(self),
+    draw::DrawSprite(OwnSprite(self), OwnFrame(self), draw::PosX(self), draw::PosY(self) + Var(self, 493).ToReal(), 1, 1, draw::ImageAngle(self),
                      Blend(self), Alpha(self));
     Tmp leaving = Field(Object<1>(), 67);
     if (!EqInt(leaving, 1)) return;
@@ -486,8 +483,8 @@ void Object582_Draw(Self self, Self) {
         if (draw::Exists(VarHandle(self, 201))) {
             Tmp carrierX = Field(Var(self, 201), vrt::kVarX);
             Tmp carrierY = Field(Var(self, 201), vrt::kVarY);
-            SetReal(Var(self, vrt::kVarX), carrierX->ToReal() + Builtin_lengthdir_x(2, Angle(self)));
-            SetReal(Var(self, vrt::kVarY), carrierY->ToReal() + Builtin_lengthdir_y(2, Angle(self)));
+            SetReal(Var(self, vrt::kVarX), carrierX->ToReal() + Builtin_lengthdir_x(2, draw::ImageAngle(self)));
+            SetReal(Var(self, vrt::kVarY), carrierY->ToReal() + Builtin_lengthdir_y(2, draw::ImageAngle(self)));
             Tmp speed = Field(Var(self, 201), vrt::kVarSpeed);
             riding = NeInt(speed, 0);
         }
@@ -505,17 +502,17 @@ void Object603_Draw(Self self, Self) { HueCyclingSpriteDrawHandler(self); }
 
 void Object608_Draw(Self self, Self) {
     OwnPair(self);
-    draw::DrawSprite(Sprite<1069>(), OwnFrame(self), X(self), Y(self), XS(self), YS(self), Angle(self), Blend(self),
+    draw::DrawSprite(Sprite<1069>(), OwnFrame(self), draw::PosX(self), draw::PosY(self), XS(self), YS(self), draw::ImageAngle(self), Blend(self),
                      0.3);
 }
 
 void Object609_Draw(Self self, Self) {
-    Pair(self, Sprite<1070>(), OwnFrame(self), Angle(self));
+    Pair(self, Sprite<1070>(), OwnFrame(self), draw::ImageAngle(self));
     OwnPair(self);
 }
 
 void Object610_Draw(Self self, Self) {
-    Pair(self, Var(self, 241), Frame(Var(self, 101)), Angle(self));
+    Pair(self, Var(self, 241), Frame(Var(self, 101)), draw::ImageAngle(self));
     OwnPair(self);
     TowardsLimit(self, 101, 95, 0.25);
     WindFrameBack(self);

@@ -37,17 +37,14 @@ using draw::Colour;
 using vrt::Builtin_lengthdir_x;
 using vrt::Builtin_lengthdir_y;
 
-double X(Self self) { return Var(self, vrt::kVarX).ToReal(); }
-double Y(Self self) { return Var(self, vrt::kVarY).ToReal(); }
-double Angle(Self self) { return Var(self, vrt::kVarImageAngle).ToReal(); }
 
 using draw::OwnShadowAt;
 using draw::OwnSpriteAt;
 
 // The sprite one unit up and left of its shadow at rest.
 void RaisedOverShadow(Self self) {
-    OwnShadowAt(self, 0, 0, Angle(self));
-    OwnSpriteAt(self, -1, -1, Angle(self));
+    OwnShadowAt(self, 0, 0, draw::ImageAngle(self));
+    OwnSpriteAt(self, -1, -1, draw::ImageAngle(self));
 }
 
 // The marker D = 16 - ldx(3, variable 43) units from (x + dx, y) in the
@@ -55,8 +52,8 @@ void RaisedOverShadow(Self self) {
 void SideMarker(Self self, Self other, double dx, double towards, double angle) {
     const double d = 16 - Builtin_lengthdir_x(3, Var(self, 43).ToReal());
     Tmp turn = Real(angle);
-    Tmp y = Real(Y(self) + Builtin_lengthdir_y(d, towards));
-    Tmp x = Real(X(self) + dx + Builtin_lengthdir_x(d, towards));
+    Tmp y = Real(draw::PosY(self) + Builtin_lengthdir_y(d, towards));
+    Tmp x = Real(draw::PosX(self) + dx + Builtin_lengthdir_x(d, towards));
     draw::QueueOwnTintMarker(self, other, std::move(x), std::move(y), std::move(turn));
 }
 
@@ -79,7 +76,7 @@ void TalkingCharacter(Self self, Self other, bool released, double towards, doub
 void SwingingMarker(Self self, Self other) {
     Tmp turn = Int(90);
     Tmp y = Share(VarHandle(self, vrt::kVarY));
-    Tmp x = Real((X(self) - 12) + Builtin_lengthdir_x(3, Var(self, 43).ToReal()));
+    Tmp x = Real((draw::PosX(self) - 12) + Builtin_lengthdir_x(3, Var(self, 43).ToReal()));
     draw::QueueOwnTintMarker(self, other, std::move(x), std::move(y), std::move(turn));
     AddInt(Var(self, 43), 4);
 }
@@ -94,8 +91,8 @@ void PickUp(Self self, Self other, const ConstantRef& highlight, bool iconRight)
     Tmp alpha = Int(1);
     Tmp colour = Share(B().c_white);
     Tmp turn = Int(iconRight ? -90 : 180);
-    Tmp y = iconRight ? Share(VarHandle(self, vrt::kVarY)) : Real(Y(self) + 12 + bob);
-    Tmp x = iconRight ? Real(X(self) + 12 + bob) : Share(VarHandle(self, vrt::kVarX));
+    Tmp y = iconRight ? Share(VarHandle(self, vrt::kVarY)) : Real(draw::PosY(self) + 12 + bob);
+    Tmp x = iconRight ? Real(draw::PosX(self) + 12 + bob) : Share(VarHandle(self, vrt::kVarX));
     draw::QueueTintedMarker(self, other, std::move(x), std::move(y), std::move(turn), std::move(colour),
                             std::move(alpha));
     AddInt(Var(self, 43), 4);
@@ -109,7 +106,7 @@ void TargetMark(double x, double y) {
 
 void MarkFramesOf7(Self self, int32_t frame) {
     WithObject(Object<7>(), self, [frame](Self marked, Self) {
-        if (EqInt(Var(marked, vrt::kVarImageIndex), frame)) TargetMark(X(marked), Y(marked) - 6);
+        if (EqInt(Var(marked, vrt::kVarImageIndex), frame)) TargetMark(draw::PosX(marked), draw::PosY(marked) - 6);
     });
 }
 
@@ -118,12 +115,12 @@ void MarkFramesOf7(Self self, int32_t frame) {
 namespace handlers {
 
 void Object360_Draw(Self self, Self other) {
-    OwnShadowAt(self, 2, 3, Angle(self));
-    OwnSpriteAt(self, 0, 0, Angle(self));
+    OwnShadowAt(self, 2, 3, draw::ImageAngle(self));
+    OwnSpriteAt(self, 0, 0, draw::ImageAngle(self));
     if (!EqInt(Global(609), 0) || draw::Exists(Object<6>()) || draw::Exists(Object<22>()) ||
         !EqInt(Var(self, vrt::kVarSolid), 1))
         return;
-    SideMarker(self, other, 16, Angle(self) - 90, Angle(self) + 180);
+    SideMarker(self, other, 16, draw::ImageAngle(self) - 90, draw::ImageAngle(self) + 180);
     AddInt(Var(self, 43), 8);
 }
 
@@ -133,7 +130,7 @@ void Object366_Draw(Self self, Self other) {
     Tmp alpha = Int(1);
     Tmp colour = Share(B().c_white);
     Tmp turn = Int(0);
-    Tmp y = Real((Y(self) - 12) + Builtin_lengthdir_x(4, Var(self, 43).ToReal() * 2));
+    Tmp y = Real((draw::PosY(self) - 12) + Builtin_lengthdir_x(4, Var(self, 43).ToReal() * 2));
     Tmp x = Share(VarHandle(self, vrt::kVarX));
     draw::QueueTintedMarker(self, other, std::move(x), std::move(y), std::move(turn), std::move(colour),
                             std::move(alpha));
@@ -141,17 +138,17 @@ void Object366_Draw(Self self, Self other) {
 }
 
 void Object378_Draw(Self self, Self other) {
-    TalkingCharacter(self, other, EqInt(Var(self, 107), 1), Angle(self) - 90, Angle(self) + 180);
+    TalkingCharacter(self, other, EqInt(Var(self, 107), 1), draw::ImageAngle(self) - 90, draw::ImageAngle(self) + 180);
 }
 void Object379_Draw(Self self, Self other) {
-    TalkingCharacter(self, other, GtInt(Var(self, 107), 2), Angle(self) + 90, Angle(self));
+    TalkingCharacter(self, other, GtInt(Var(self, 107), 2), draw::ImageAngle(self) + 90, draw::ImageAngle(self));
 }
 
 void Object392_Draw(Self self, Self other) {
     if (GtInt(Var(self, 77), 0)) SubInt(Var(self, 77), 1);
     vrt::Builtin_draw_set_blend_mode(1);
     const double radius = Var(self, 77).ToReal() + (Random(6) + 48);
-    vrt::Builtin_draw_circle_color(X(self), Y(self), radius, vrt::Builtin_make_color_hsv(0, 0, 30),
+    vrt::Builtin_draw_circle_color(draw::PosX(self), draw::PosY(self), radius, vrt::Builtin_make_color_hsv(0, 0, 30),
                                    Colour(B().c_black), false);
     vrt::Builtin_draw_set_blend_mode(0);
     const double direction = Var(self, vrt::kVarDirection).ToReal();
@@ -188,11 +185,11 @@ void Object427_Draw(Self self, Self other) { PickUp(self, other, Sprite<1495>(),
 void Object428_Draw(Self self, Self other) { PickUp(self, other, Sprite<1499>(), false); }
 
 void Object580_Draw(Self self, Self) {
-    OwnSpriteAt(self, 0, 0, Angle(self));
+    OwnSpriteAt(self, 0, 0, draw::ImageAngle(self));
     if (EqInt(Var(self, 63), 3)) MarkFramesOf7(self, 4);
     if (EqInt(Var(self, 63), 5)) MarkFramesOf7(self, 1);
     if (EqInt(Var(self, 63), 6))
-        WithObject(Object<6>(), self, [](Self marked, Self) { TargetMark(X(marked), 208); });
+        WithObject(Object<6>(), self, [](Self marked, Self) { TargetMark(draw::PosX(marked), 208); });
 }
 
 void Object581_Draw(Self self, Self other) {
@@ -207,7 +204,7 @@ void Object581_Draw(Self self, Self other) {
     Tmp alpha = Int(1);
     Tmp colour = Share(B().c_white);
     Tmp turn = Int(0);
-    Tmp y = Real(Y(self) - 16 + Builtin_lengthdir_x(3, Var(self, 43).ToReal()));
+    Tmp y = Real(draw::PosY(self) - 16 + Builtin_lengthdir_x(3, Var(self, 43).ToReal()));
     Tmp x = Share(VarHandle(self, vrt::kVarX));
     draw::QueueTintedMarker(self, other, std::move(x), std::move(y), std::move(turn), std::move(colour),
                             std::move(alpha));
@@ -223,7 +220,7 @@ void Object632_Draw(Self self, Self other) {
     }
     RaisedOverShadow(self);
     if (!EqInt(Global(107), 0)) return;
-    SideMarker(self, other, 0, Angle(self) + 90, Angle(self));
+    SideMarker(self, other, 0, draw::ImageAngle(self) + 90, draw::ImageAngle(self));
     AddInt(Var(self, 43), 8);
 }
 

@@ -57,6 +57,15 @@ double VH() { return View0(B().view_hview); }
 
 void ScreenArea() { vrt::Builtin_SetViewArea(0, 0, VW(), VH(), 0); }
 
+// The backdrop's gradient over the view: `top` below its top edge to
+// `bottom` above its lower one, the colour of variable `upper` along the top
+// edge, that of `lower` along the bottom.
+void Gradient(Self self, double top, double bottom, int32_t upper, int32_t lower) {
+    vrt::Builtin_draw_rectangle_color(VX(), VY() + top, VX() + VW(), VY() + VH() - bottom, Colour(Var(self, upper)),
+                                      Colour(Var(self, upper)), Colour(Var(self, lower)), Colour(Var(self, lower)),
+                                      false);
+}
+
 void SetViewAngle(double angle) {
     Tmp a = Element(*B().view_angle.value, 0u);
     SetReal(a, angle);
@@ -505,8 +514,7 @@ void SunsetColours(Self self) {
 
 void SunsetBackdrop(Self self) {
     const double t = Var(self, 157).ToReal();
-    vrt::Builtin_draw_rectangle_color(VX(), VY() + 40, VX() + VW(), VY() + VH() - 40, Colour(Var(self, 54)),
-                                      Colour(Var(self, 54)), Colour(Var(self, 55)), Colour(Var(self, 55)), false);
+    Gradient(self, 40, 40, 54, 55);
     Var(self, 200).AssignColor(
         Builtin_merge_color(Colour(B().c_orange), Colour(B().c_yellow), Builtin_lengthdir_x(0.5, t * 3) + 0.5));
     vrt::Builtin_draw_set_color(Builtin_merge_color(Colour(Var(self, 55)), Colour(Var(self, 200)), 0.5));
@@ -770,8 +778,7 @@ void Object409_Draw(Self self, Self other) {
             Builtin_merge_color(Colour(B().c_yellow), inner, Builtin_lengthdir_y(0.5, t * 1.73) + 0.5));
     }
     ScreenArea();
-    vrt::Builtin_draw_rectangle_color(VX(), VY() + 60, VX() + VW(), VY() + VH() - 60, Colour(Var(self, 54)),
-                                      Colour(Var(self, 54)), Colour(Var(self, 55)), Colour(Var(self, 55)), false);
+    Gradient(self, 60, 60, 54, 55);
     vrt::Builtin_draw_set_blend_mode(0);
     Set(Global(102), *B().c_black.value);
     vrt::Builtin_SetViewArea(0, 0, VW(), VH(), Builtin_lengthdir_x(3.5, Var(self, 43).ToReal() * 4));
@@ -806,8 +813,7 @@ void Object411_Draw(Self self, Self other) {
             Builtin_merge_color(Colour(B().c_yellow), inner, Builtin_lengthdir_y(0.4, t * 24) + 0.4));
     }
     ScreenArea();
-    vrt::Builtin_draw_rectangle_color(VX(), VY() + 54, VX() + VW(), VY() + VH() - 64, Colour(Var(self, 55)),
-                                      Colour(Var(self, 55)), Colour(Var(self, 54)), Colour(Var(self, 54)), false);
+    Gradient(self, 54, 64, 55, 54);
     Figures(self, Object<97>(), nullptr);
     BottomRow(self, -12, Colour(B().c_black));
     vrt::Builtin_SetViewArea(0, 0, VW(), VH(), View0(B().view_angle));

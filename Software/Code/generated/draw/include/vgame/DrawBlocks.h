@@ -187,6 +187,10 @@ void LayerPair(Self self, ScriptValueInterface& sprite, int32_t frame, double an
 // Self's own sprite and frame (truncated) in the same ways.
 void OwnShadowAt(Self self, double dx, double dy, double angle);
 void OwnSpriteAt(Self self, double dx, double dy, double angle);
+// Self's position and image_angle.
+double PosX(Self self);
+double PosY(Self self);
+double ImageAngle(Self self);
 // Self's image_index truncated toward zero, and twice it.
 int32_t OwnFrame(Self self);
 int32_t DoubleFrame(Self self);
