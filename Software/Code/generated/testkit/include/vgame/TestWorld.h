@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vgame/Support.h"
@@ -32,6 +33,10 @@ namespace vgame {
 class TestWorld {
 public:
     TestWorld();
+    // A kit world whose object records give some objects another parent than
+    // the parent table (a parent a content pack's records may hold, where
+    // the game leaves it to the object data): pairs of (object, parent).
+    explicit TestWorld(const std::vector<std::pair<int, int>>& parents);
     // A world on a content pack (an archive such as "VelmoraDunmere_GL.wad"):
     // objects, sprites and rooms are the pack's, read by the managers' own
     // loaders and handed to the runtime as its data tables; the program's
@@ -171,6 +176,11 @@ public:
     std::vector<SpriteShape>& SpriteShapes();
     // Drops the trace without turning it into text (a run nobody reads).
     void ClearTrace();
+    // From now on every frame ends by forgetting what it recorded for a test
+    // to read (the kit's records, sound, leaderboard and dialog calls, drawn
+    // sprites), keeping only the last line of the trace that is no draw: a
+    // long run then holds a flat size, so a leak of the game shows.
+    void DropUnreadRecords();
     // The runtime's log lines (warnings, refusals) since the world began or
     // the last ClearLog.
     std::vector<std::string> LogLines() const;
@@ -183,8 +193,9 @@ public:
 
 private:
     struct Pack;
-    explicit TestWorld(std::unique_ptr<Pack> pack);
+    TestWorld(std::unique_ptr<Pack> pack, const std::vector<std::pair<int, int>>& parents);
     void Collect();  // moves stub records, draws and sounds into the trace
+    void DropRecords();  // what DropUnreadRecords forgets, now
     void Add(std::string line);
 
     struct Kit;
@@ -203,6 +214,7 @@ private:
     size_t soundsSeen_ = 0;
     size_t boardsSeen_ = 0;
     size_t dialogsSeen_ = 0;
+    bool dropUnread_ = false;
     std::vector<SpriteShape> shapes_;
 };
 
