@@ -197,7 +197,7 @@ TEST_F(LeggedDraw, ShadowedSpriteMembers) {
         const std::string name = "s" + std::to_string(c.object);
         ASSERT_NE(world.Create(name, c.object, 50, 60), nullptr);
         for (const auto& [slot, value] : std::vector<std::pair<int, std::string>>{
-                 {7, "sprite 22"}, {10, "30"}, {38, "120"}, {9, "0"}, {28, "2.9"}})
+                 {7, "sprite 22"}, {10, "30"}, {38, "120"}, {9, "0"}, {28, "2.9"}, {36, "50"}, {37, "60"}})
             ASSERT_TRUE(world.SetVariable(name, slot, value));
         Var(world.Named(name), vrt::kVarImageBlend).AssignColor(*vrt::Builtins().c_red.value->GetColor());
         Draw(name);

@@ -470,6 +470,8 @@ TEST_F(ResultsDraw, BackdropRowsShapesAndFlash) {
 }
 
 TEST_F(ResultsDraw, SurfaceOutlineOnlyWhenItExists) {
+    // A surface that no longer exists (the one the create handler made, freed).
+    if (Global(75).GetType() == vrt::kSurface) vrt::Builtin_surface_free(Global(75).GetSurface());
     Draw("r");
     EXPECT_EQ(Lines("draw surface_ext "), 0);
     EXPECT_EQ(Drawn(950).size(), 33u);
