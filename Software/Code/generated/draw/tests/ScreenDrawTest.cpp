@@ -323,7 +323,12 @@ protected:
         ASSERT_TRUE(world.SetGlobal(627, "0"));
         ASSERT_TRUE(world.SetGlobal(19, "0"));
     }
-    static void WriteFile(const char32_t* name) { vrt::Builtin_file_text_close(vrt::Builtin_file_text_open_write(name)); }
+    // An empty marker file, its handle held by a value as the game's are.
+    static void WriteFile(const char32_t* name) {
+        Tmp file = Undefined();
+        file->AssignFile(vrt::Builtin_file_text_open_write(name));
+        vrt::Builtin_file_text_close(file->GetFile());
+    }
     bool HasFile(const std::string& name) {
         std::string bytes;
         return world.ReadFile(name, bytes);
