@@ -1,310 +1,324 @@
-// The sprites with bobbing markers (360, 366, 378, 379), the shadowed sprites
-// with a glow, a cue or a swinging marker (392, 402, 405, 406), the pick-ups
-// (427, 428) and the target markers and prompts (580, 581, 632).
-#include <cmath>
+// The marker draws: the queued marker and its underlay, the members' marker
+// places, switches and phases, the flags set on other instances, the player
+// figure's markers and aim, and the markers and pointers drawn at once.
 #include <string>
 #include <vector>
 
-#include "DrawTestWorld.h"
-#include "vgame/Constants.h"
-#include "vrt/BuiltinsInstances.h"
-#include "vrt/InstanceTable.h"
-#include "vrt/Maths.h"
-#include "vrt/ObjectManager.h"
+#include "Draw155World.h"
+
+namespace {
+
+using namespace drawtest;
+using List = std::vector<std::string>;
+
+class MarkerDraw : public Draw155World {
+protected:
+    Self Marker(const std::string& name, int object, const std::string& sprite = "sprite 22") {
+        Self s = Make(name, object, 100, 100, sprite);
+        for (int slot : {43, 63, 79, 85, 107}) EXPECT_TRUE(world.SetVariable(name, slot, "0"));
+        EXPECT_TRUE(world.SetVariable(name, 36, "100"));
+        EXPECT_TRUE(world.SetVariable(name, 37, "100"));
+        EXPECT_TRUE(world.SetVariable(name, 10, "0"));
+        return s;
+    }
+    void Underlays(const char* pad, const char* g600, const char* g627) {
+        ASSERT_TRUE(world.SetGlobal(19, pad));
+        ASSERT_TRUE(world.SetGlobal(600, g600));
+        ASSERT_TRUE(world.SetGlobal(627, g627));
+    }
+};
+
+TEST_F(MarkerDraw, QueuedMarkerGetsItsUnderlayInControllerPlay) {
+    struct Case {
+        int object;
+        const char *pad, *g600, *g627;
+        List queued;
+    };
+    const std::vector<Case> cases{
+        // 328: above the wobbling sprite at phase 0 (y - 12 + 4), angle 0.
+        {328, "0", "11", "0", {"184 frame 0 at 100 92"}},
+        {328, "1", "11", "0", {"1477 frame 0 at 100 92", "184 frame 0 at 100 92"}},
+        {328, "1", "3", "0", {"1479 frame 0 at 100 92", "184 frame 0 at 100 92"}},
+        {328, "1", "3", "1", {"1482 frame 0 at 100 92", "184 frame 0 at 100 92"}},
+        // 299 selects 1477 whatever global 600 holds; angle 180 is frame 2.
+        {299, "1", "3", "0", {"1477 frame 2 at 100 95", "184 frame 0 at 100 95"}},
+        {299, "1", "3", "1", {"1482 frame 2 at 100 95", "184 frame 0 at 100 95"}},
+    };
+    for (const Case& c : cases) {
+        const std::string name = "q" + std::to_string(c.object) + c.pad + c.g600 + c.g627;
+        Marker(name, c.object);
+        Underlays(c.pad, c.g600, c.g627);
+        Draw(name);
+        EXPECT_EQ(Queued(), c.queued) << name;
+        EXPECT_EQ(world.ShowVariable(name, 43), c.object == 328 ? "int 4" : "int 8") << name;
+    }
+}
+
+TEST_F(MarkerDraw, SwitchesAndPhases) {
+    Underlays("0", "0", "0");
+    // 215: the phase moves by 8 on every draw; the marker only while 63 is 2.
+    Marker("s", 215);
+    Draw("s");
+    EXPECT_TRUE(Queued().empty());
+    EXPECT_EQ(world.ShowVariable("s", 85), "int 0");
+    Make("p", 195);
+    ASSERT_TRUE(world.SetVariable("s", 63, "2"));
+    Draw("s");
+    EXPECT_EQ(Sprites().at(0), "22 frame 0 at 100 100 colour 000000 alpha 0.5");  // shadow under the sprite
+    EXPECT_EQ(world.ShowVariable("s", 85), "int 1");
+    EXPECT_EQ(world.ShowVariable("s", 43), "int 16");
+    // At phase 8: 20 left and lx(4, 8) back.
+    auto queued = Queued();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].rfind("184 frame 0 at 83.96", 0), 0u) << queued[0];
+
+    // 260 freezes while variable 79 is false: the wobble alone.
+    Marker("w", 260);
+    ASSERT_TRUE(world.SetVariable("w", 43, "180"));
+    Draw("w");
+    EXPECT_EQ(Sprites(), (List{"22 frame 0 at 100 100 colour 000000 alpha 0.5", "22 frame 0 at 98 98"}));
+    EXPECT_TRUE(Queued().empty());
+    EXPECT_EQ(world.ShowVariable("w", 43), "int 180");
+    ASSERT_TRUE(world.SetVariable("w", 79, "1"));
+    Draw("w");
+    EXPECT_EQ(Drawn(1494).size(), 1u);
+    EXPECT_EQ(Queued(), (List{"184 frame 0 at 100 116"}));  // 12 below, lx(4, 360) = 4
+    EXPECT_EQ(world.ShowVariable("w", 43), "int 184");
+}
+
+TEST_F(MarkerDraw, TurnedMarkersOfTheInsetPairs) {
+    Underlays("1", "0", "0");
+    struct Case {
+        int object;
+        List queued;  // underlay, marker at distance 13 (phase 0)
+    };
+    for (const Case& c : std::vector<Case>{{271, {"1479 frame 0 at 100 87", "184 frame 0 at 100 87"}},
+                                          {277, {"1479 frame 2 at 100 113", "184 frame 0 at 100 113"}},
+                                          {283, {"1479 frame 3 at 113 100", "184 frame 0 at 113 100"}},
+                                          {292, {"1479 frame 2 at 100 113", "184 frame 0 at 100 113"}}}) {
+        const std::string name = "t" + std::to_string(c.object);
+        Marker(name, c.object);
+        Draw(name);
+        EXPECT_EQ(Sprites(), (List{"22 frame 0 at 100 100 colour 000000 alpha 0.5", "22 frame 0 at 99 99"})) << name;
+        List queued = Queued();
+        ASSERT_EQ(queued.size(), 2u) << name;
+        // Positions to the nearest unit (lengthdir's rounding).
+        for (size_t i = 0; i < 2; ++i) {
+            double x = 0, y = 0;
+            int sprite = 0, frame = 0;
+            std::sscanf(queued[i].c_str(), "%d frame %d at %lf %lf", &sprite, &frame, &x, &y);
+            char text[64];
+            std::snprintf(text, sizeof text, "%d frame %d at %.0f %.0f", sprite, frame, x, y);
+            EXPECT_EQ(text, c.queued[i]) << name;
+        }
+        EXPECT_DOUBLE_EQ(Real(name, 43), 8) << name;
+        ASSERT_TRUE(world.SetVariable(name, 107, "2"));
+        Draw(name);
+        EXPECT_TRUE(Queued().empty()) << name;
+        EXPECT_DOUBLE_EQ(Real(name, 43), 8) << name;
+    }
+    // The marker takes the instance's blend and alpha.
+    Marker("a", 271);
+    ASSERT_TRUE(world.SetVariable("a", 9, "0.5"));
+    Draw("a");
+    EXPECT_NE(Queued().at(1).find("alpha 0.5"), std::string::npos);
+}
+
+TEST_F(MarkerDraw, FlagsOnOtherInstancesNeedAnInstanceOfObject67) {
+    for (int object : {271, 277, 283, 292}) {
+        for (bool player : {false, true}) {
+            ASSERT_TRUE(world.EnterRoom(12));
+            const std::string name = "f" + std::to_string(object);
+            Marker(name, object);
+            ASSERT_TRUE(world.SetVariable(name, 107, "1"));
+            Make("l427", 427, 300, 300);
+            Make("l428", 428, 300, 300);
+            for (const char* l : {"l427", "l428"}) ASSERT_TRUE(world.SetVariable(l, 79, "0"));
+            if (player) {
+                Make("p", 67, 400, 400);
+                ASSERT_TRUE(world.SetVariable("p", 85, "0"));
+            }
+            Draw(name);
+            EXPECT_TRUE(Queued().empty());
+            EXPECT_EQ(world.ShowVariable("l428", 79), player && object == 277 ? "int 1" : "int 0") << object;
+            EXPECT_EQ(world.ShowVariable("l427", 79), player && object == 283 ? "int 1" : "int 0") << object;
+            // A text box holds the flags back.
+            if (player) {
+                EXPECT_EQ(world.ShowVariable("p", 85), "int 1") << object;
+                ASSERT_TRUE(world.SetVariable("p", 85, "0"));
+                Make("box", 68, 0, 0);
+                Draw(name);
+                EXPECT_EQ(world.ShowVariable("p", 85), "int 0") << object;
+            }
+        }
+    }
+}
+
+TEST_F(MarkerDraw, PlayerFigureMarksAndAims) {
+    Underlays("0", "0", "0");
+    ASSERT_TRUE(world.SetGlobal(43, "0"));
+    ASSERT_TRUE(world.SetGlobal(609, "0"));
+    Make("door", 11, 32, 352);
+    Make("other", 11, 40, 352);
+    Make("box", 329, 200, 200);
+    ASSERT_TRUE(world.SetVariable("box", 36, "200"));  // its create event moves it
+    ASSERT_TRUE(world.SetVariable("box", 33, "1"));
+    Marker("me", 310, "sprite 561");
+    ASSERT_TRUE(world.SetVariable("me", 77, "5"));
+    ASSERT_TRUE(world.SetVariable("me", 43, "45"));
+    ASSERT_TRUE(world.SetVariable("me", 84, "1"));
+    ASSERT_TRUE(world.SetGlobal(118, "100"));
+    ASSERT_TRUE(world.SetGlobal(113, "200"));
+    world.QueueRandom({0});
+    Draw("me");
+    // The glow: radius from 53, blue 40; the boost is 2 afterwards.
+    EXPECT_EQ(Lines("draw circle_colored 100 100 53 [0 0 0.156863 1] [0 0 0 1]"), 1);
+    EXPECT_EQ(world.ShowVariable("me", 77), "int 2");
+    EXPECT_EQ(world.ShowVariable("me", 166), "sprite 562");
+    // The shadow turned by the aim from before, the body by the new one (down: 270).
+    auto body = Drawn(561);
+    ASSERT_EQ(body.size(), 2u);
+    EXPECT_NEAR(Turn(body[0].angle), 45, 1e-4);
+    EXPECT_NEAR(Turn(body[1].angle), 270, 1e-4);
+    EXPECT_EQ(Drawn(562).size(), 2u);
+    // Markers: 12 right (+3) of the door at (32, 352), 12 left (+3) of the box.
+    EXPECT_EQ(Queued(), (List{"184 frame 0 at 47 368", "184 frame 0 at 191 216"}));
+    // With global 609 set the box is not marked; a boost of 3 stays.
+    ASSERT_TRUE(world.SetGlobal(609, "1"));
+    ASSERT_TRUE(world.SetVariable("me", 77, "3"));
+    ASSERT_TRUE(world.SetVariable("me", 7, "sprite 22"));
+    Draw("me");
+    EXPECT_EQ(Queued(), (List{"184 frame 0 at 47 368"}));
+    EXPECT_EQ(world.ShowVariable("me", 77), "int 3");
+    EXPECT_NEAR(Real("me", 43), 270, 1e-9);  // another sprite keeps the aim
+}
+
+TEST_F(MarkerDraw, InheritedDrawAndRoomGuard) {
+    Underlays("0", "0", "0");
+    Marker("i", 190);
+    ASSERT_TRUE(world.SetVariable("i", 85, "1"));
+    Draw("i");
+    EXPECT_TRUE(Queued().empty());
+    EXPECT_EQ(world.ShowVariable("i", 43), "int 0");
+    ASSERT_TRUE(world.EnterRoom(133));
+    Marker("j", 190);
+    ASSERT_TRUE(world.SetVariable("j", 85, "1"));
+    Draw("j");
+    EXPECT_EQ(Queued(), (List{"184 frame 0 at 112 83"}));
+    EXPECT_EQ(world.ShowVariable("j", 43), "int 3");
+    Make("hold", 595, 0, 0);
+    Draw("j");
+    EXPECT_TRUE(Queued().empty());
+    EXPECT_EQ(world.ShowVariable("j", 43), "int 3");
+}
+
+TEST_F(MarkerDraw, BaseMarkerHiddenByListedObjectsAndRoomSprites) {
+    Marker("b", 164);
+    Draw("b");
+    EXPECT_EQ(Sprites().at(0), "349 frame 0 at 100 100");
+    EXPECT_EQ(Drawn(184).size(), 1u);  // phase 0: on the position
+    EXPECT_EQ(world.ShowVariable("b", 43), "int 8");
+    Make("hide", 95, 0, 0);
+    ASSERT_TRUE(world.SetGlobal(69, "1"));
+    Draw("b");
+    EXPECT_EQ(Drawn(184).size(), 0u);
+    EXPECT_EQ(world.ShowVariable("b", 43), "int 8");  // hidden: the phase waits
+    ASSERT_TRUE(world.SetGlobal(69, "0"));
+    Draw("b");
+    EXPECT_EQ(Drawn(184).size(), 1u);
+    // Room 118: object 457 showing sprite 796 hides it.
+    ASSERT_TRUE(world.EnterRoom(118));
+    Marker("r", 164);
+    Make("sign", 457, 0, 0, "sprite 796");
+    Draw("r");
+    EXPECT_EQ(world.ShowVariable("r", 56), "int 0");
+    EXPECT_EQ(Drawn(184).size(), 0u);
+    ASSERT_TRUE(world.SetVariable("sign", 7, "sprite 22"));
+    Draw("r");
+    EXPECT_EQ(world.ShowVariable("r", 56), "int 1");
+    EXPECT_EQ(Drawn(184).size(), 1u);
+}
+
+TEST_F(MarkerDraw, PointersBySide) {
+    struct Case {
+        const char *sprite, *h, *v;
+        List drawn;  // at phase 8 after the advance from 0: lx(3, 8), ly(3, 8) and lx(4, 8)
+    };
+    const std::vector<Case> cases{
+        {"sprite 420", "-1", "1", {"420 frame 3 at 102.97 99.58"}},
+        {"sprite 420", "0", "0", {"420 frame 0 at 100.00 100.00"}},
+        {"sprite 22", "1", "-1", {"22 frame 0 at 103.96 100.00", "22 frame 0 at 100.00 103.96"}},
+        {"sprite 22", "0", "0", {}},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string("p") + c.sprite + c.h + c.v;
+        Marker(name, 170);
+        ASSERT_TRUE(world.SetVariable(name, 50, c.sprite));
+        ASSERT_TRUE(world.SetVariable(name, 74, c.h));
+        ASSERT_TRUE(world.SetVariable(name, 91, c.v));
+        Draw(name);
+        List drawn;
+        for (const auto& s : world.SpriteShapes()) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%d frame %d at %.2f %.2f", s.sprite, s.frame, s.x, s.y);
+            drawn.push_back(text);
+        }
+        EXPECT_EQ(drawn, c.drawn) << name;
+    }
+    auto turns = world.SpriteShapes();  // the last two-pointer case drew none; redo the pair
+    Marker("two", 170);
+    ASSERT_TRUE(world.SetVariable("two", 50, "sprite 22"));
+    ASSERT_TRUE(world.SetVariable("two", 74, "1"));
+    ASSERT_TRUE(world.SetVariable("two", 91, "-1"));
+    Draw("two");
+    turns = world.SpriteShapes();
+    ASSERT_EQ(turns.size(), 2u);
+    EXPECT_NEAR(Turn(turns[0].angle), 90, 1e-4);
+    EXPECT_NEAR(Turn(turns[1].angle), 180, 1e-4);
+    // A player object present: nothing, the phase kept.
+    Make("pl", 67, 500, 500);
+    Draw("two");
+    EXPECT_TRUE(world.SpriteShapes().empty());
+    EXPECT_EQ(world.ShowVariable("two", 43), "int 8");
+}
+
+TEST_F(MarkerDraw, WobbleOverlayAndMarkerInTheirRoom) {
+    Marker("o", 231);
+    Draw("o");
+    EXPECT_EQ(Sprites(), (List{"22 frame 0 at 100 100 colour 000000 alpha 0.5", "22 frame 0 at 100 100"}));
+    EXPECT_EQ(world.ShowVariable("o", 43), "int 0");
+    ASSERT_TRUE(world.EnterRoom(78));
+    Marker("r", 231);
+    Draw("r");
+    EXPECT_EQ(Drawn(1500).size(), 1u);
+    EXPECT_EQ(Sprites().back(), "184 frame 0 at 100 92");
+    EXPECT_EQ(world.ShowVariable("r", 43), "int 4");
+    ASSERT_TRUE(world.SetVariable("r", 28, "1"));
+    Draw("r");
+    EXPECT_EQ(Sprites(), (List{"22 frame 1 at 101 101 colour 000000 alpha 0.5", "22 frame 1 at 100 100"}));
+    EXPECT_EQ(world.ShowVariable("r", 43), "int 8");
+}
+
+}  // namespace
 
 namespace {
 
 using namespace drawtest;
 
-class MarkerDraw : public DrawWorld {
-protected:
-    void SetUp() override {
-        DrawWorld::SetUp();
-        for (int sprite : {22, 184, 342, 718, 1079, 1491, 1493, 1495, 1499}) ASSERT_TRUE(world.DefineSprite(sprite, 16, 16, 8));
-        ASSERT_TRUE(world.SetGlobal(19, "0"));  // the keyboard: one queued sprite a marker
-        vrt::Objects()->DrawQueuedSprites();
-    }
-    Self Make(const std::string& name, int object, const std::vector<std::pair<int, std::string>>& values = {}) {
-        Self s = world.Create(name, object, 100, 100);
-        EXPECT_NE(s, nullptr);
-        for (const auto& [slot, value] :
-             std::vector<std::pair<int, std::string>>{
-                 {7, "sprite 22"}, {10, "0"}, {28, "0"}, {43, "0"}, {36, "100"}, {37, "100"}})
-            EXPECT_TRUE(world.SetVariable(name, slot, value));
-        for (const auto& [slot, value] : values) EXPECT_TRUE(world.SetVariable(name, slot, value)) << slot;
-        return s;
-    }
-    // The markers queued by the last call, drawn now: sprite 184's draws.
-    std::vector<TestWorld::SpriteShape> Markers() {
-        world.SpriteShapes().clear();
-        vrt::Objects()->DrawQueuedSprites();
-        world.Trace();
-        return Drawn(184);
-    }
-    void Destroy(const std::string& name) {
-        Tmp me = InstanceRef(world.Named(name));
-        vrt::Builtin_instance_destroy(me.handle());
-        vrt::FlushPendingDestroys();
-    }
-};
-
-TEST_F(MarkerDraw, ExitMarkerConditions) {
-    Make("m", 360, {{vrt::kVarSolid, "1"}});
-    ASSERT_TRUE(world.SetGlobal(609, "0"));
-    // The shadow at (+2, +3); with every condition holding the marker lies
-    // 13 to 19 below (x + 16, y), angle 180.
-    Draw("m");
-    EXPECT_DOUBLE_EQ(Drawn(22)[0].x, 102);
-    EXPECT_DOUBLE_EQ(Drawn(22)[0].y, 103);
-    auto markers = Markers();
-    ASSERT_EQ(markers.size(), 1u);
-    EXPECT_NEAR(markers[0].x, 116, 1e-9);
-    EXPECT_NEAR(markers[0].y, 100 + 13, 1e-9);  // D = 16 - ldx(3, 0) = 13
-    EXPECT_NEAR(markers[0].angle, 180, 1e-4);
-    EXPECT_EQ(world.ShowVariable("m", 43), "int 8");
-    // Any condition failing: no marker, the phase stays.
-    struct Case {
-        const char* what;
-        std::function<void()> set, undo;
-    };
-    const std::vector<Case> cases{
-        {"global 609", [&] { world.SetGlobal(609, "1"); }, [&] { world.SetGlobal(609, "0"); }},
-        {"an actor", [&] { Make("a", 6); }, [&] { Destroy("a"); }},
-        {"object 22", [&] { Make("b", 22); }, [&] { Destroy("b"); }},
-        {"not solid", [&] { world.SetVariable("m", vrt::kVarSolid, "0"); },
-         [&] { world.SetVariable("m", vrt::kVarSolid, "1"); }}};
-    for (const Case& c : cases) {
-        c.set();
-        Draw("m");
-        EXPECT_EQ(Markers().size(), 0u) << c.what;
-        EXPECT_EQ(world.ShowVariable("m", 43), "int 8") << c.what;
-        c.undo();
-    }
-    Draw("m");
-    EXPECT_EQ(Markers().size(), 1u);
-    EXPECT_EQ(world.ShowVariable("m", 43), "int 16");
-}
-
-TEST_F(MarkerDraw, HoverersAndPickUps) {
-    // Phase 0: the sprite covers its shadow, the highlight at 0.2; 180: two
-    // pixels up and left, the highlight invisible.
-    Make("h", 366);
-    Draw("h");
-    EXPECT_DOUBLE_EQ(Drawn(22)[1].x, 100);
-    EXPECT_FLOAT_EQ(Drawn(1493)[0].alpha, 0.2f);
-    auto markers = Markers();
-    ASSERT_EQ(markers.size(), 1u);
-    EXPECT_NEAR(markers[0].y, 100 - 12 + 4, 1e-9);
-    EXPECT_EQ(world.ShowVariable("h", 43), "int 4");
-    ASSERT_TRUE(world.SetVariable("h", 43, "180"));
-    Draw("h");
-    EXPECT_NEAR(Drawn(22)[1].x, 98, 1e-9);
-    EXPECT_NEAR(Drawn(22)[1].y, 98, 1e-9);
-    EXPECT_NEAR(Drawn(1493)[0].alpha, 0, 1e-6);
-    Markers();
-
-    // The pick-ups at the create phase 45 and not takeable: 0.29 off the
-    // shadow, no highlight, no icon, the phase still.
-    struct Case {
-        int object, highlight;
-        double iconDx, iconDy, iconAngle;
-    };
-    for (const Case& c : std::vector<Case>{{427, 1495, 12 + 4, 0, -90}, {428, 1499, 0, 12 + 4, 180}}) {
-        const std::string name = "p" + std::to_string(c.object);
-        Make(name, c.object, {{43, "45"}, {79, "0"}});
-        Draw(name);
-        EXPECT_NEAR(Drawn(22)[1].x, 99 + std::cos(M_PI / 4), 1e-9);
-        EXPECT_NEAR(100 - Drawn(22)[1].x, 0.29, 0.01);
-        EXPECT_EQ(Drawn(c.highlight).size(), 0u);
-        EXPECT_EQ(Markers().size(), 0u);
-        EXPECT_EQ(world.ShowVariable(name, 43), "int 45");
-        ASSERT_TRUE(world.SetVariable(name, 79, "1"));
-        ASSERT_TRUE(world.SetVariable(name, 43, "0"));
-        Draw(name);
-        ASSERT_EQ(Drawn(c.highlight).size(), 1u);
-        EXPECT_FLOAT_EQ(Drawn(c.highlight)[0].alpha, 0.2f);
-        markers = Markers();
-        ASSERT_EQ(markers.size(), 1u) << c.object;
-        EXPECT_NEAR(markers[0].x, 100 + c.iconDx, 1e-9) << c.object;
-        EXPECT_NEAR(markers[0].y, 100 + c.iconDy, 1e-9) << c.object;
-        EXPECT_NEAR(markers[0].angle, c.iconAngle, 1e-4) << c.object;
-        EXPECT_EQ(world.ShowVariable(name, 43), "int 4");
-    }
-}
-
-TEST_F(MarkerDraw, TalkingCharactersReleaseThePlayer) {
-    Make("q1", 67);
-    Make("q2", 67);
-    for (const char* p : {"q1", "q2"}) ASSERT_TRUE(world.SetVariable(p, 85, "0"));
-    // Stage 0: the marker; 379 above at angle 0, 378 below at 180.
-    Make("a", 378, {{107, "0"}});
-    Make("b", 379, {{107, "0"}});
-    Draw("a");
-    ASSERT_EQ(Drawn(22).size(), 2u);
-    EXPECT_DOUBLE_EQ(Drawn(22)[1].x, 99);  // raised one up and left of its shadow
-    auto below = Markers();
-    ASSERT_EQ(below.size(), 1u);
-    EXPECT_NEAR(below[0].y, 113, 1e-9);
-    EXPECT_NEAR(below[0].angle, 180, 1e-4);
-    Draw("b");
-    auto above = Markers();
-    ASSERT_EQ(above.size(), 1u);
-    EXPECT_NEAR(above[0].y, 87, 1e-9);
-    EXPECT_NEAR(above[0].angle, 0, 1e-4);
-    // 378 at stage 1 with a text box open: nothing; after it closes: both.
-    ASSERT_TRUE(world.SetVariable("a", 107, "1"));
-    Make("box", 68);
-    Draw("a");
-    EXPECT_EQ(world.ShowVariable("q1", 85), "int 0");
-    EXPECT_EQ(Markers().size(), 0u);
-    Destroy("box");
-    Draw("a");
-    EXPECT_EQ(world.ShowVariable("q1", 85), "int 1");
-    EXPECT_EQ(world.ShowVariable("q2", 85), "int 1");
-    // 379: stage 2 releases nothing, 3 does.
-    for (const char* p : {"q1", "q2"}) ASSERT_TRUE(world.SetVariable(p, 85, "0"));
-    ASSERT_TRUE(world.SetVariable("b", 107, "2"));
-    Draw("b");
-    EXPECT_EQ(world.ShowVariable("q2", 85), "int 0");
-    ASSERT_TRUE(world.SetVariable("b", 107, "3"));
-    Draw("b");
-    EXPECT_EQ(world.ShowVariable("q2", 85), "int 1");
-    EXPECT_EQ(Markers().size(), 0u);
-}
-
-TEST_F(MarkerDraw, GlowCueAndSwingingMarkers) {
-    Make("g", 392, {{77, "3"}, {87, "0"}, {38, "30"}, {28, "1.5"}});
-    world.QueueRandom({0.0});
-    Draw("g");
-    EXPECT_DOUBLE_EQ(CircleRadius(), 2 + 48);
-    EXPECT_EQ(Drawn(342).size(), 2u);
-    EXPECT_EQ(Drawn(342)[0].frame, 3);
-    EXPECT_NEAR(Drawn(22)[1].angle, 30, 1e-4);
-    ASSERT_TRUE(world.SetVariable("g", 7, "sprite 718"));
-    Draw("g");
-    EXPECT_EQ(Drawn(342).size(), 0u);
-    EXPECT_EQ(Drawn(718).size(), 2u);
-    EXPECT_EQ(world.ShowVariable("g", 87), "int 1");
-
-    // The cue once, on the first call past frame 11.
-    Make("c", 402, {{490, "0"}, {28, "11"}, {9, "0.25"}});
-    size_t from = world.SoundCalls().size();
-    Draw("c");
-    EXPECT_FLOAT_EQ(Drawn(22)[0].alpha, 0.5f);  // the shadow whatever the alpha
-    ASSERT_TRUE(world.SetVariable("c", 28, "11.2"));
-    Draw("c");
-    Draw("c");
-    std::vector<std::string> sounds(world.SoundCalls().begin() + static_cast<std::ptrdiff_t>(from),
-                                    world.SoundCalls().end());
-    EXPECT_EQ(sounds, std::vector<std::string>{"play 49"});
-
-    // 405 only with variable 359 = 1; 406 always, its countdown to 0.
-    Make("s", 405, {{359, "0"}});
-    Draw("s");
-    EXPECT_EQ(Markers().size(), 0u);
-    EXPECT_EQ(world.ShowVariable("s", 43), "int 0");
-    Make("t", 406, {{13, "2"}});
-    Draw("t");
-    auto markers = Markers();
-    ASSERT_EQ(markers.size(), 1u);
-    EXPECT_NEAR(markers[0].x, 100 - 12 + 3, 1e-9);
-    EXPECT_NEAR(markers[0].angle, 90, 1e-4);
-    for (int i = 0; i < 3; ++i) Draw("t");
-    EXPECT_EQ(world.ShowVariable("t", 13), "int 0");
-    EXPECT_EQ(world.ShowVariable("t", 43), "int 16");
-}
-
-TEST_F(MarkerDraw, TargetMarkersAndPrompts) {
-    // Object 580: stage 3 marks object 7 at frame 4 only (exact equality).
-    Make("s", 580, {{63, "3"}});
-    Make("f4", 7, {{28, "4"}});
-    Make("f2", 7, {{28, "2"}});
-    Make("f45", 7, {{28, "4.5"}});
-    ASSERT_TRUE(world.SetGlobal(43, "0"));
-    world.Named("f4");
-    Draw("s");
-    auto marks = Drawn(184);
-    ASSERT_EQ(marks.size(), 1u);
-    EXPECT_NEAR(marks[0].y, 100 - 6 + 3, 1e-9);
-    ASSERT_TRUE(world.SetVariable("s", 63, "6"));
-    Make("actor", 6);
-    ASSERT_TRUE(world.SetVariable("actor", vrt::kVarY, "500"));
-    Draw("s");
-    marks = Drawn(184);
-    ASSERT_EQ(marks.size(), 1u);
-    EXPECT_NEAR(marks[0].y, 211, 1e-9);
-    for (const char* stage : {"0", "1", "2", "4", "7", "8"}) {
-        ASSERT_TRUE(world.SetVariable("s", 63, stage));
-        Draw("s");
-        EXPECT_EQ(Drawn(184).size(), 0u) << stage;
-        EXPECT_EQ(world.SpriteShapes().size(), 1u) << stage;  // the object itself, no shadow
-    }
-
-    // Object 581 outside room 124: a plain shadowed sprite, no prompt.
-    Make("w", 581, {{43, "90"}});
-    Draw("w");
-    EXPECT_DOUBLE_EQ(Drawn(22)[0].x, 101);
-    EXPECT_EQ(Markers().size(), 0u);
-    EXPECT_EQ(world.ShowVariable("w", 43), "int 90");
-
-    // Object 632: the prompt at right angles (angle 90: to the left), then,
-    // with global 107 = 1 and no text box, the still sprite and the flag.
-    Make("k", 632, {{10, "90"}, {43, "0"}});
-    Make("q", 67);
-    ASSERT_TRUE(world.SetVariable("q", 85, "0"));
-    ASSERT_TRUE(world.SetGlobal(107, "0"));
-    Draw("k");
-    auto prompts = Markers();
-    ASSERT_EQ(prompts.size(), 1u);
-    EXPECT_NEAR(prompts[0].x, 100 - 13, 1e-9);
-    EXPECT_NEAR(prompts[0].y, 100, 1e-9);
-    EXPECT_NEAR(prompts[0].angle, 90, 1e-4);
-    ASSERT_TRUE(world.SetGlobal(107, "1"));
-    Make("box", 68);
-    Draw("k");
-    EXPECT_EQ(world.ShowVariable("k", 7), "sprite 22");
-    EXPECT_EQ(world.ShowVariable("q", 85), "int 0");
-    EXPECT_EQ(Markers().size(), 0u);
-    Destroy("box");
-    Draw("k");
-    EXPECT_EQ(world.ShowVariable("k", 7), "sprite 1079");
-    EXPECT_EQ(world.ShowVariable("q", 85), "int 1");
-    EXPECT_DOUBLE_EQ(Real("k", vrt::kVarImageIndex), 0);
-}
-
-TEST_F(MarkerDraw, FlaggedPromptInRoom124) {
-    // Read from the trace lines: this room's draws are checked by their text.
-    ASSERT_TRUE(world.EnterRoom(124));
-    Make("w", 581, {{43, "0"}});
-    // Object 715 without an instance: its flag reads false.
-    Draw("w");
-    EXPECT_TRUE(Has("draw sprite 22 frame 0 at 100 100 colour 000000 alpha 0.5"));  // the shadow at rest
-    EXPECT_EQ(Lines("draw sprite 1491 "), 1);
-    EXPECT_EQ(vrt::Objects()->QueuedDrawCount(), 0u);
-    EXPECT_EQ(world.ShowVariable("w", 43), "int 0");
-    Make("flag", 715, {{107, "1"}});
-    Draw("w");
-    EXPECT_EQ(vrt::Objects()->QueuedDrawCount(), 1u);
-    EXPECT_EQ(world.ShowVariable("w", 43), "int 8");
-}
-
-TEST_F(MarkerDraw, WithLoopsSurviveInstancesDestroyedBefore) {
-    // Instances of object 67 destroyed earlier in the frame are gone from
-    // the list: the release never touches them (run under the address
-    // sanitizer too).
-    Make("q1", 67);
-    Make("q2", 67);
-    Make("a", 378, {{107, "1"}});
-    Make("k", 632);
-    ASSERT_TRUE(world.SetGlobal(107, "1"));
-    Tmp gone = InstanceRef(world.Named("q1"));
-    vrt::Builtin_instance_destroy(gone.handle());
-    Draw("a");
-    Draw("k");
-    EXPECT_EQ(world.ShowVariable("q2", 85), "int 1");
-    world.Frames(1);
-    Draw("a");
-    EXPECT_EQ(world.CountInstances(67), 1);
+// Handlers run once per enabled view: with two views every per-draw counter
+// moves twice a frame.
+TEST_F(MarkerDraw, TwoViewsAdvanceTheCountersTwiceAFrame) {
+    vrt::RoomRecord& room = world.DefineRoom(3);
+    room.header.views[1] = room.header.views[0];
+    room.header.views[1].visible = 1;
+    ASSERT_TRUE(world.EnterRoom(3));
+    Marker("s", 215);
+    Make("l", 188, 100, 100);
+    ASSERT_TRUE(world.SetVariable("l", 101, "0"));
+    ASSERT_TRUE(world.SetVariable("l", 95, "9"));
+    world.Frames(2);
+    EXPECT_EQ(world.ShowVariable("s", 43), "int 32");  // 8 per draw, 2 views, 2 frames
+    EXPECT_NEAR(Real("l", 101), 1, 1e-12);            // 0.25 per draw
 }
 
 }  // namespace
