@@ -24,6 +24,7 @@ protected:
         vrt::FileIndexHandle* out = vrt::Builtin_file_text_open_write(name);
         vrt::Builtin_file_text_write_string(out, line);
         vrt::Builtin_file_text_close(out);
+        delete out;
     }
     bool Stored(const std::string& name) {
         std::string bytes;
