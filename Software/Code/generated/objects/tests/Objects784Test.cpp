@@ -4,6 +4,7 @@
 // ambient figures, the store-service prompt, the leaderboard screen and the
 // small key handlers.
 #include "ObjectsZeroWorld.h"
+#include "ScenarioTraces.h"
 
 #include "vgame/SliceDrawing.h"
 #include "vrt/BuiltinsFiles.h"
@@ -880,6 +881,15 @@ TEST_F(Objects784, TheRestartKeyNeedsBothObjects) {
     EXPECT_EQ(Show(overlay, 67), "int 1");
     EXPECT_EQ(Show(overlay, 151), "int 0");
     (void)guard;
+}
+
+// ------------------------------------------------------------ scenarios
+
+// The gamesim scenarios of tools/gamesim/scenarios/objects784 on the kit's
+// rooms.
+TEST(Objects784Scenarios, TracesAsKept) {
+    for (const char* scenario : {"letter-reveal", "portrait-pages"})
+        ExpectGamesimTrace(VGAME_GAMESIM, "", VGAME_SCENARIOS, scenario);
 }
 
 }  // namespace
