@@ -94,6 +94,19 @@ void PelletBreak(Self self) {
     for (int i = 0; i < 4; ++i) CreateAt(X(self), Y(self), Object<849>());
 }
 
+// OBJECT made at the holder's place into its variable 42, thrown in a
+// random direction at random(1) + `base` (the direction drawn first).
+Self ThrownFrom(Self holder, const ConstantRef& object, double base) {
+    Tmp made = CreateAt(X(holder), Y(holder), object);
+    Set(Var(holder, 42), made);
+    Self thrown = InstanceOf(made);
+    const double direction = Random(360);
+    if (thrown != nullptr) SetReal(Var(thrown, vrt::kVarDirection), direction);
+    const double speed = Random(1) + base;
+    if (thrown != nullptr) SetReal(Var(thrown, vrt::kVarSpeed), speed);
+    return thrown;
+}
+
 // The leaderboard's controls: only while scores are available.
 void LeaderboardControl(Self self, Self other, StatementScript script) {
     if (self == nullptr) return;
@@ -265,13 +278,7 @@ void Object848_Collision6(Self self, Self other) {
         const bool leavesNone = Equal(sprite, Sprite<34>()) || Equal(sprite, Sprite<1408>()) || Equal(sprite, Sprite<627>());
         SetInt(Var(actor, 96), leavesNone ? 1 : 0);
         if (EqInt(Var(actor, 96), 0)) {
-            Tmp made = CreateAt(X(actor), Y(actor), Object<29>());
-            Set(Var(actor, 42), made);
-            Self item = InstanceOf(made);
-            const double direction = Random(360);
-            if (item != nullptr) SetReal(Var(item, vrt::kVarDirection), direction);
-            const double speed = Random(1) + 2;
-            if (item != nullptr) SetReal(Var(item, vrt::kVarSpeed), speed);
+            Self item = ThrownFrom(actor, Object<29>(), 2);
             Tmp shown = Box(Var(actor, vrt::kVarSpriteIndex));
             Tmp code = CallScript(scripts::GetItemCodeForSprite, actor, pellet, shown);
             if (item != nullptr) {
@@ -280,16 +287,8 @@ void Object848_Collision6(Self self, Self other) {
             }
         }
         for (int i = 0; i < 5; ++i) {
-            Tmp made = CreateAt(X(actor), Y(actor), Object<849>());
-            Set(Var(actor, 42), made);
-            Self particle = InstanceOf(made);
-            const double direction = Random(360);
-            if (particle != nullptr) SetReal(Var(particle, vrt::kVarDirection), direction);
-            const double speed = Random(1) + 1;
-            if (particle != nullptr) {
-                SetReal(Var(particle, vrt::kVarSpeed), speed);
-                Set(Var(particle, vrt::kVarImageAngle), Var(particle, vrt::kVarDirection));
-            }
+            Self particle = ThrownFrom(actor, Object<849>(), 1);
+            if (particle != nullptr) Set(Var(particle, vrt::kVarImageAngle), Var(particle, vrt::kVarDirection));
         }
         Destroy(actor);
     });
