@@ -300,7 +300,7 @@ void Object784_Create(Self self, Self) {
 void Object786_Create(Self self, Self) {
     if (self == nullptr) return;
     SetReal(Var(self, 542), Random(0.1) + 0.2);
-    Var(self, vrt::kVarImageBlend).AssignColor(vrt::ColorValue::FromPacked(255));
+    Var(self, vrt::kVarImageBlend).AssignColor(slice::Colour(vrt::Builtins().c_red));
     SetInt(Var(self, vrt::kVarImageSpeed), 0);
     SetReal(Var(self, vrt::kVarImageAngle), Random(360));
     SetReal(Var(self, vrt::kVarImageXScale), Random(0.5) + 0.75);

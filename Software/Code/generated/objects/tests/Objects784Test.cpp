@@ -188,6 +188,14 @@ TEST_F(Objects784, ParticlesAndSceneryAtCreation) {
         EXPECT_EQ(Var(mirrored, vrt::kVarImageBlend).GetColor()->Pack(), (200u << 16) | (255u << 8));
         EXPECT_DOUBLE_EQ(Var(mirrored, vrt::kVarImageYScale).ToReal(), -0.9);
     }
+    {
+        ScriptedRandom draws({0.5, 0.5, 0.2});
+        Self red = New(786);
+        EXPECT_DOUBLE_EQ(Var(red, 542).ToReal(), 0.25);
+        EXPECT_EQ(Var(red, vrt::kVarImageBlend).GetColor()->Pack(), 0x0000ffu);  // red, packed blue-green-red
+        EXPECT_DOUBLE_EQ(Var(red, vrt::kVarImageXScale).ToReal(), 0.85);
+        EXPECT_DOUBLE_EQ(Var(red, vrt::kVarImageYScale).ToReal(), 0.85);
+    }
     Self field = New(793);
     EXPECT_EQ(Show(field, 46), "int 99");
     EXPECT_NE(Elem(field, 224, 98), "undefined");
