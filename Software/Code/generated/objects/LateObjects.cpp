@@ -254,7 +254,7 @@ void Object848_Collision59(Self self, Self) { PelletBreak(self); }
 void Object848_Collision6(Self self, Self other) {
     if (self == nullptr) return;
     {
-        Tmp object = Box(Var(self, vrt::kVarObjectIndex));
+        Tmp object = Share(VarHandle(self, vrt::kVarObjectIndex));
         Tmp immune = CallScript(scripts::GetDirectionForTarget, self, other, object);
         if (Truth(immune)) return;
     }
