@@ -95,7 +95,7 @@ TEST_F(Templates, AliasRunsTheOtherEventWithTheSameOtherAndNoAnyKey) {
                           {190, 6, 53, "Object190_Mouse54"},
                           {326, 6, 54, "Object326_Mouse53"},
                           {329, 6, 54, "Object329_Mouse53"},
-                          {806, 6, 50, "Object806_Mouse51"}};
+                          {260, 6, 53, "Object260_Mouse54"}};
     for (const Case& c : cases) {
         Self self = Make(c.object);
         Self other = Make(8);
@@ -136,7 +136,7 @@ TEST_F(Templates, BothMouseButtonsInOneStepRunTheAliasedHandlerTwice) {
     struct Case {
         int object, alias, target;
     };
-    for (const Case c : {Case{190, 53, 54}, Case{801, 50, 51}}) {
+    for (const Case c : {Case{190, 53, 54}, Case{326, 54, 53}}) {
         Self self = Make(c.object);
         Run(c.object, 6, c.alias, self, self);
         Run(c.object, 6, c.target, self, self);
