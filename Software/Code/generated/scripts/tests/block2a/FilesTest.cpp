@@ -145,6 +145,7 @@ TEST_F(Files, LoadingStatisticsEndsOnAMissingShortOrHugeFile) {
     // A last line without its newline is still an entry.
     auto write = [](const ScriptString& text) {
         vrt::FileIndexHandle* f = vrt::Builtin_file_text_open_write(U"stats.sav");
+        vrt::ScriptValue owner(f);  // a file value owns its handle, as variable 86 does
         vrt::Builtin_FileWriteWideString(f, U"one");
         vrt::Builtin_file_text_writeln(f);
         vrt::Builtin_FileWriteWideString(f, text);
@@ -260,7 +261,8 @@ TEST_F(Files, VolumePageEntryAndTheMusicScript) {
         SetInt(Var(writer, 87), 0);
         ASSERT_TRUE(world.SetGlobal(628, c.previous));
         if (c.marker) {
-            vrt::Builtin_file_text_close(vrt::Builtin_file_text_open_write(U"\\restartmusic"));
+            vrt::ScriptValue marker(vrt::Builtin_file_text_open_write(U"\\restartmusic"));
+            vrt::Builtin_file_text_close(marker.GetFile());
         }
         Tmp track = Text(U"\\Track15.mp3");
         RunScript(scripts::RestartMusicTrack, writer, writer, track);
