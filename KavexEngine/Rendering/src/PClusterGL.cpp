@@ -74,13 +74,49 @@ PResult ReadLevel(PStreamReader& stream, uint32_t uploadBuffer, uint32_t uploadS
   return read == PE_NOERROR ? PE_NOERROR : PE_UNKNOWN;
 }
 
-template <class Texture>
-PResult Prepare(Texture& texture) {
-  if (IsUnknown(texture)) return PE_INSUFFICIENT_INFORMATION;
-  return texture.hasGLTexture() ? PE_NOERROR : texture.createGLTextures();
+uint32_t Half(uint32_t v) { return std::max(v / 2, 1u); }
+
+// The largest side a cluster's texture may have (what the GL renderers here
+// take); a damaged side or level count must not size GL storage.
+constexpr uint32_t kMaxTextureSide = 16384;
+
+// A level's bytes in 64 bits (block-compressed levels round to 4 x 4).
+uint64_t LevelBytes(const PTextureFormatBase& format, uint32_t width, uint32_t height) {
+  uint64_t w = width, h = height;
+  if (format.isCompressed()) {
+    w = (w + 3) & ~uint64_t(3);
+    h = (h + 3) & ~uint64_t(3);
+  }
+  return w * h * format.m_bitsPerPixel / 8;
 }
 
-uint32_t Half(uint32_t v) { return std::max(v / 2, 1u); }
+// The formats' limits, checked before any GL texture is made: every side
+// from 1 to kMaxTextureSide, no more levels than halvings of the largest of
+// width and height down to 1, and every level (times the depth) within the
+// upload buffer.
+PResult CheckLimits(const PTextureFormatBase& format, uint32_t width, uint32_t height, uint32_t depth,
+                    uint32_t mipmapCount, uint32_t uploadSize) {
+  for (uint32_t side : {width, height, depth})
+    if (side == 0 || side > kMaxTextureSide) return kCorrupt;
+  uint32_t halvings = 0;
+  for (uint32_t largest = std::max(width, height); largest > 1; largest /= 2) ++halvings;
+  if (mipmapCount > halvings) return kCorrupt;
+  for (uint32_t level = 0; level <= mipmapCount; ++level) {
+    if (LevelBytes(format, width, height) * depth > uploadSize) return kCorrupt;
+    width = Half(width);
+    height = Half(height);
+    depth = Half(depth);
+  }
+  return PE_NOERROR;
+}
+
+template <class Texture>
+PResult Prepare(Texture& texture, uint32_t width, uint32_t height, uint32_t depth, uint32_t uploadSize) {
+  if (IsUnknown(texture)) return PE_INSUFFICIENT_INFORMATION;
+  if (PResult result = CheckLimits(*texture.m_format, width, height, depth, texture.m_mipmapCount, uploadSize))
+    return result;
+  return texture.hasGLTexture() ? PE_NOERROR : texture.createGLTextures();
+}
 
 }  // namespace
 
@@ -89,7 +125,7 @@ uint32_t LevelSize2D(const PTexture2DGL& texture, uint32_t width, uint32_t heigh
 }
 
 PResult LoadTextureLevels(PTexture2DGL& texture, PStreamReader& stream, uint32_t uploadBuffer, uint32_t uploadSize) {
-  if (PResult result = Prepare(texture)) return result;
+  if (PResult result = Prepare(texture, texture.m_width, texture.m_height, 1, uploadSize)) return result;
   uint32_t width = texture.m_width, height = texture.m_height;
   for (uint32_t level = 0; level <= texture.m_mipmapCount; ++level) {
     if (PResult result = ReadLevel(stream, uploadBuffer, uploadSize, texture.m_format->levelSize(width, height)))
@@ -102,7 +138,7 @@ PResult LoadTextureLevels(PTexture2DGL& texture, PStreamReader& stream, uint32_t
 }
 
 PResult LoadTextureLevels(PTexture3DGL& texture, PStreamReader& stream, uint32_t uploadBuffer, uint32_t uploadSize) {
-  if (PResult result = Prepare(texture)) return result;
+  if (PResult result = Prepare(texture, texture.m_width, texture.m_height, texture.m_depth, uploadSize)) return result;
   uint32_t width = texture.m_width, height = texture.m_height, depth = texture.m_depth;
   for (uint32_t level = 0; level <= texture.m_mipmapCount; ++level) {
     const uint64_t size = static_cast<uint64_t>(texture.m_format->levelSize(width, height)) * depth;
@@ -119,7 +155,7 @@ PResult LoadTextureLevels(PTexture3DGL& texture, PStreamReader& stream, uint32_t
 PResult LoadTextureLevels(PTextureCubeMapGL& texture, PStreamReader& stream, uint32_t uploadBuffer,
                           uint32_t uploadSize) {
   for (uint32_t face = 0; face < 6; ++face) {
-    if (PResult result = Prepare(texture)) return result;
+    if (PResult result = Prepare(texture, texture.m_size, texture.m_size, 1, uploadSize)) return result;
     uint32_t size = texture.m_size;
     for (uint32_t level = 0; level <= texture.m_mipmapCount; ++level) {
       if (PResult result = ReadLevel(stream, uploadBuffer, uploadSize, texture.m_format->levelSize(size, size)))

@@ -123,6 +123,45 @@ TEST_F(ClusterGL, TextureLevelsReadTheirExactSizes) {
   EXPECT_EQ(PClusterGL::LoadTextureLevels(texture, stream, 3, 64), PE_UNKNOWN);
 }
 
+// A damaged side or level count is refused before any GL texture is made
+// for it: a level whose byte size passes 32 bits used to wrap to a small
+// number and pass the upload-buffer check.
+TEST_F(ClusterGL, DamagedSidesAndLevelCountsMakeNoGLTexture) {
+  struct Case {
+    const char* what;
+    uint32_t width, height, mips;
+  };
+  const Case cases[] = {
+      {"a side of 0", 0, 4, 0},
+      {"a side past the largest texture", 1u << 20, 1, 0},
+      {"65536 x 65536 RGBA8 (16 GiB, 0 in 32 bits)", 65536, 65536, 0},
+      {"more levels than halvings to 1 x 1", 4, 4, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PTexture2D texture;
+    ASSERT_EQ(texture.setDimensions(1, 1, F("RGBA8"), 0), PE_NOERROR);
+    texture.m_width = c.width;  // as a damaged cluster holds them
+    texture.m_height = c.height;
+    texture.m_mipmapCount = c.mips;
+    gl.clear();
+    std::vector<unsigned char> section(200, 7);
+    PStreamReaderMemory stream(section.data(), static_cast<uint32_t>(section.size()));
+    EXPECT_EQ(PClusterGL::LoadTextureLevels(texture, stream, 3, 1u << 30), PE_CORRUPT_DATA);
+    EXPECT_EQ(gl.count("GenTextures("), 0u);
+    EXPECT_EQ(200u - Left(stream), 0u);
+  }
+  // A volume whose depth times its level size passes the upload buffer.
+  PTexture3D volume;
+  ASSERT_EQ(volume.setDimensions(4, 4, 1, F("RGBA8"), 0), PE_NOERROR);
+  volume.m_depth = 1u << 14;  // 64 bytes a slice: 1 MiB
+  gl.clear();
+  std::vector<unsigned char> section(200, 7);
+  PStreamReaderMemory stream(section.data(), static_cast<uint32_t>(section.size()));
+  EXPECT_EQ(PClusterGL::LoadTextureLevels(volume, stream, 3, 4096), PE_CORRUPT_DATA);
+  EXPECT_EQ(gl.count("GenTextures("), 0u);
+}
+
 TEST_F(ClusterGL, CubeMapDataIsFaceMajor) {
   PTextureCubeMap cube;
   ASSERT_EQ(cube.setDimensions(2, F("RGBA8"), 1), PE_NOERROR);

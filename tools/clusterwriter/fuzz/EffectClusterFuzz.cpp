@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "EditList.h"
 #include "Kavex/Core/PCluster.h"
 #include "Kavex/Core/PEngine.h"
 #include "Kavex/Geometry/PGeometryModule.h"
@@ -101,11 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static World world;
   if (world.file.empty()) return 0;
   std::vector<uint8_t> bytes = world.file;
-  if (size > 0 && data[0] != 0) bytes.resize(bytes.size() * data[0] / 256);
-  for (size_t at = 1; at + 4 <= size && !bytes.empty(); at += 4) {
-    const size_t offset = (size_t(data[at]) << 16 | size_t(data[at + 1]) << 8 | data[at + 2]) % bytes.size();
-    bytes[offset] ^= data[at + 3];
-  }
+  kxfuzz::CutAndXorEdits(bytes, data, size);
   PCluster cluster;
   Kavex::PSerialization::PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
   if (Kavex::PSerialization::PBinary::loadClusterFromStream(stream, cluster) == PE_NOERROR &&

@@ -341,8 +341,9 @@ int main(int argc, char** argv) {
     for (int o = 0; o < vgame::kTableSize; ++o) objects.push_back(tablewriter::MakeObject(o, vgame::kObjectParent[o]));
     // Collision events: an object tests the objects it has a collision handler
     // for (its own or inherited); no precise masks. Both sides of every such
-    // event carry the collision flag (their instances get collision bodies);
-    // the source's object lines add the others.
+    // event carry the collision flag; their instances get collision bodies
+    // when the object also names a sprite or a mask (the source's object
+    // lines give those, and add the other flags).
     std::vector<collisiondata::EventEntry> collisions;
     for (int o = 0; o < vgame::kTableSize; ++o) {
         collisiondata::EventEntry entry;

@@ -22,6 +22,10 @@ done
 [ "$(grep -c '^  object ' "$work/list.txt")" = 876 ] || fail "not 876 objects"
 grep -qx '  object 69 sprite -1 parent 1 depth 0' "$work/list.txt" || fail "object 69's parent"
 grep -qx '  object 0 sprite 15 parent 44 depth -10' "$work/list.txt" || fail "object 0's parent and cells"
+# The collision flag gives an instance a body only when its object names a
+# sprite or a mask: the player's shot (8) and the leaf (21) name one.
+grep -qx '  object 8 sprite 49 parent -1 depth 0' "$work/list.txt" || fail "object 8 names no sprite"
+grep -qx '  object 21 sprite 1 parent -1 depth 0' "$work/list.txt" || fail "object 21 names no sprite"
 [ "$(grep -c '^  room [0-9]' "$work/list.txt")" = 176 ] || fail "not 176 rooms"
 placed=$(grep '^  room [0-9]' "$work/list.txt" | sed 's/.* tiles, \([0-9]*\) instances.*/\1/' | awk '{s += $1} END {print s}')
 own=$(awk '$1 == "instance" {n += 1} $1 == "row" {n += $9} END {print n + 0}' "$source")

@@ -93,6 +93,10 @@ const TemplateSpec kTemplates[] = {
     {"swingknock", "Template::SwingKnockDown", "SwingKnockDownHandler", "a"},
     {"swingstrike", "Template::SwingStrikeActor", "SwingStrikeActorHandler", "a"},
     {"bounce", "Template::ItemBounce", "ItemBounceHandler", ""},
+    {"knockdown", "Template::KnockdownByProjectile", "KnockdownByProjectileHandler", "i"},
+    {"swingdoor", "Template::SwingingDoorStrike", "SwingingDoorStrikeHandler", ""},
+    {"knockoff", "Template::SwingingObjectKnockOff", "SwingingObjectKnockOffHandler", "iiii"},
+    {"smash", "Template::ObstacleSmash", "ObstacleSmashHandler", "ii"},
     // A body written by hand (generated/objects/ ...): only declared here.
     {"written", "Template::Written", "", ""},
 };

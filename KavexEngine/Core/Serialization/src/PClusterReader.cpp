@@ -749,6 +749,14 @@ PResult Loader::applyPointerFixups() {
                 else
                     value = r.value;
             } else if (!pointee) {
+                // A named value (a texture format ...) is found by its name,
+                // never taken for bytes inside the cluster.
+                PType* declared = DeclaredTarget(mm, object);
+                if (declared && declared->asNamedSemanticDescriptor()) {
+                    LogPrintf(1, "Pointer fixup of '%s::%s' names data of list %d, not a '%s'\n", mm->owner->name,
+                              mm->name, int(f.targetList), declared->getNameOrUnnamed());
+                    return kResultCorruptData;
+                }
                 if (f.targetOffset > m_file.lists[f.targetList].m_arraysSize) {
                     LogPrintf(1, "Pointer fixup into the array data of list %d lies outside it\n", int(f.targetList));
                     continue;

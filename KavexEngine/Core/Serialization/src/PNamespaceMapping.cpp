@@ -573,7 +573,12 @@ PNamespaceMapping::PClassDataMemberMapping* PNamespaceMapping::findNestedMemberM
             return m;
         // Only the element that holds the place can own it (elements do not
         // overlap), so it is probed alone.
-        const uint64_t elements = std::max(m->word(5), 1u);
+        // The file's element count is believed only as far as the run-time
+        // member holds elements: a probe past them lies outside the object.
+        const uint64_t held = m->runtime->m_arrayKind == PArrayKindElementStorage
+                                  ? 1u
+                                  : std::max(m->runtime->getFixedCount(), 1u);
+        const uint64_t elements = std::min<uint64_t>(std::max(m->word(5), 1u), held);
         const int64_t fileSize = m->fileClass->fileSize();
         const int64_t runSize = m->fileClass->runtime ? m->fileClass->runtime->getSize() : 0;
         if (fileSize > 0 && inner >= 0 && uint64_t(inner / fileSize) < elements) {

@@ -513,6 +513,18 @@ TEST_F(ClusterReader, NamedSemanticsAndStringData) {
         EXPECT_STREQ(reinterpret_cast<const char*>(uses[0].m_label), "hello");
         EXPECT_STREQ(reinterpret_cast<const char*>(uses[1].m_label), "world");
     }
+    // A named value found by its name is never an address inside the
+    // cluster: a fixup pointing it at array data is refused (a damaged
+    // texture's format once pointed past the end of a list).
+    auto damaged = build("class RUses size=8\n member m_blend RBlendMode offset=0 pointer\n"
+                         " member m_label PChar offset=4 pointer\nend\n"
+                         "list RUses count=1\n arrays 68656c6c6f00\nend\n"
+                         "pointer 0 0 m_blend target=0:0 offset=2\n");
+    PCluster cluster;
+    LogCapture log;
+    EXPECT_EQ(load(damaged, cluster), 6);
+    EXPECT_NE(log.text.find("not a 'RBlendMode'"), std::string::npos) << log.text;
+    EXPECT_TRUE(lists(cluster).empty());
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // death: set-up, score, corpse, rare corpse and bursts, the second burst,
 // the item and the removal) and object 41's own, which shares the sweep and
 // the sprays and has its own score and corpse.
+#include "HitSequence.h"
 #include "HitSprays.h"
 #include "PlayerStep.h"
 
@@ -103,26 +104,11 @@ Flow PassThroughAlert(Self s, Self p) {
         }
         return Flow::Exit;
     }
-    Set(Global(224), Var(p, 362));
-    Set(Global(134), Var(p, 363));
-    WithObject(Object<6>(), s, [&](Self a, Self) {
-        Tmp c = Share(Object<39>().handle());
-        Tmp b = Share(Object<21>().handle());
-        Tmp w = Share(Object<9>().handle());
-        Tmp step = Int(4);
-        Tmp ty = Field(Global(kHitFigure), vrt::kVarY);
-        Tmp tx = Field(Global(kHitFigure), vrt::kVarX);
-        Tmp ay = Box(Var(a, vrt::kVarY));
-        Tmp ax = Box(Var(a, vrt::kVarX));
-        Tmp blocked = CallScript(scripts::TraceLineForObjects, a, s, ax, ay, tx, ty, step, w, b, c);
-        if (!EqInt(blocked, 0)) return;
+    AlertMembersInSight(s, p, [](Self a) {
         SetInt(Var(a, 51), 2);
         if (IsSpriteOf(a, Sprite<34>())) SetInt(Var(a, 51), 0);
         const bool armed = IsSpriteOf(a, Sprite<114>()) || IsSpriteOf(a, Sprite<138>()) || IsSpriteOf(a, Sprite<94>());
         SetInt(Var(a, 97), armed ? 50 : 5);
-        SetInt(Var(a, 13), 10);
-        Set(Var(a, 264), Global(224));
-        Set(Var(a, 265), Global(134));
     });
     return Flow::Next;
 }

@@ -24,18 +24,20 @@ constexpr int32_t kAxisX = 36, kSolid = 33, kSwing = 57, kLastPusher = 141;
 void PlaySound(const ConstantRef& sound) { vrt::Builtin_sound_play(sound.value().GetSound()); }
 double Turn(Self self) { return std::fabs(Var(self, kSwing).ToReal()); }
 
-// A slow touch: pusher 2, sound 13 below 2, pushed at speed 8.
-void PushedAtEight(Self self, Self other, int32_t axis) {
+// A slow touch: pusher 2, sound 13 below 2, pushed at speed 8 (the door's
+// rule: -8, away from the toucher).
+void PushedAtEight(Self self, Self other, int32_t axis, int32_t push = 8) {
     SetInt(Var(self, kLastPusher), 2);
     if (Turn(self) < 2) PlaySound(Sound<13>());
-    SwingPushDirection(self, other, axis, 8);
+    SwingPushDirection(self, other, axis, push);
 }
 
 bool OtherOf(Self other, const ConstantRef& object) { return Equal(Var(other, vrt::kVarObjectIndex), object); }
 
 // The sprite and count an actor under object 166 is armed with before the
-// strike, by the leaf's axis (its room list and choices).
-void Arm(Self actor, int32_t axis) {
+// strike, by the leaf's axis (its room list and choices); the door (object
+// 420) chooses between two sprites only.
+void Arm(Self actor, int32_t axis, bool door) {
     Tmp object = Share(VarHandle(actor, vrt::kVarObjectIndex));
     Tmp parent;
     vrt::Builtin_object_get_parent(parent.handle(), &object.handle());
@@ -46,7 +48,7 @@ void Arm(Self actor, int32_t axis) {
             Set(sprite, Sprite<60>());
         } else {
             const ConstantRef choices[] = {Sprite<114>(), Sprite<43>(), Sprite<112>(), Sprite<60>()};
-            Set(sprite, choices[Choose(4)]);
+            Set(sprite, choices[Choose(door ? 2 : 4)]);
         }
         SetInt(Var(actor, 49), Equal(sprite, Sprite<114>()) ? 6 : 24);
     } else {
@@ -76,13 +78,13 @@ void StruckSound() {
 }
 
 // The actor struck: its body, text 1543, the score and its item, then gone.
-void Strike(Self self, Self actor, int32_t axis) {
+void Strike(Self self, Self actor, int32_t axis, bool door) {
     const bool xAxis = axis == kAxisX;
     const bool low = Equal(Var(actor, vrt::kVarSpriteIndex), Sprite<34>()) ||
                      Equal(Var(actor, vrt::kVarSpriteIndex), Sprite<627>());
     SetInt(Var(self, 96), low ? 1 : 0);
     Tmp only = InstanceRef(actor);
-    WithValue(only.handle(), self, [&](Self a, Self) { Arm(a, axis); });
+    WithValue(only.handle(), self, [&](Self a, Self) { Arm(a, axis, door); });
     if (!xAxis) StruckSound();
     Tmp made;
     const bool four = EqInt(Global(58), 4);
@@ -205,7 +207,11 @@ void SwingKnockDownHandler(Self self, Self other, int32_t axis) {
     if (axis == kAxisX) PlaySound(Sound<12>());
 }
 
-void SwingStrikeActorHandler(Self self, Self other, int32_t axis) {
+namespace {
+
+// The strike on a walking actor; the door swings the other way (`push` -8)
+// and arms with two sprites.
+void StrikeActor(Self self, Self other, int32_t axis, int32_t push, bool door) {
     if (self == nullptr || other == nullptr || EqInt(Var(self, kSolid), 1)) return;
     if (OtherOf(other, Object<41>()) || OtherOf(other, Object<162>()) || OtherOf(other, Object<392>())) {
         if (axis == kAxisX) {
@@ -217,16 +223,22 @@ void SwingStrikeActorHandler(Self self, Self other, int32_t axis) {
             SetInt(Var(self, kLastPusher), 2);
             if (Turn(self) < 2) PlaySound(Sound<13>());
         }
-        SwingPushDirection(self, other, axis, 8);
+        SwingPushDirection(self, other, axis, push);
         return;
     }
     if (!(Turn(self) > 3.5)) {
-        PushedAtEight(self, other, axis);
+        PushedAtEight(self, other, axis, push);
         return;
     }
     if (!EqInt(Var(self, kLastPusher), 1) && !EqInt(Var(self, kLastPusher), 0)) return;
-    Strike(self, other, axis);
+    Strike(self, other, axis, door);
 }
+
+}  // namespace
+
+void SwingStrikeActorHandler(Self self, Self other, int32_t axis) { StrikeActor(self, other, axis, 8, false); }
+
+void SwingingDoorStrikeHandler(Self self, Self other) { StrikeActor(self, other, kAxisX, -8, true); }
 
 namespace handlers {
 

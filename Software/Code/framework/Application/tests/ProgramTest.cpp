@@ -167,22 +167,24 @@ TEST(Program, WithoutItsDataTheProgramSaysSoAndEndsWithStatusOne) {
   std::string noise(4096, '\0');
   uint32_t seed = 12345;
   for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
-  // The pack with its rooms table replaced by bytes no table reader takes.
-  const auto refusedRooms = [&](const std::string& path) {
-    const std::string whole = std::string(std::getenv("HOME")) + "/whole.wad";
-    kxtest::WriteWholeFile(whole, pack);
-    vgm::WadArchive source;
-    ASSERT_EQ(source.Open(whole.c_str()), PE_NOERROR);
-    wadpack::WadWriter writer;
-    for (uint32_t i = 0; i < source.GetEntryCount(); ++i) {
-      const vgm::WadEntryRef entry = source.GetEntry(static_cast<int32_t>(i), true);
-      const std::string entryName = source.GetEntryInfo(static_cast<int32_t>(i))->name;
-      const std::string bytes =
-          entryName == "GL/velmora_rooms.bin" ? std::string("no rooms here") : std::string(reinterpret_cast<const char*>(entry.data), entry.size);
-      ASSERT_TRUE(writer.Add(entryName, bytes));
-      source.ReleaseEntry(entry);
-    }
-    ASSERT_TRUE(writer.WriteFile(path));
+  // The pack with one entry replaced by bytes no reader takes.
+  const auto refusedEntry = [&](const std::string& refused) {
+    return [&pack, refused](const std::string& path) {
+      const std::string whole = std::string(std::getenv("HOME")) + "/whole.wad";
+      kxtest::WriteWholeFile(whole, pack);
+      vgm::WadArchive source;
+      ASSERT_EQ(source.Open(whole.c_str()), PE_NOERROR);
+      wadpack::WadWriter writer;
+      for (uint32_t i = 0; i < source.GetEntryCount(); ++i) {
+        const vgm::WadEntryRef entry = source.GetEntry(static_cast<int32_t>(i), true);
+        const std::string entryName = source.GetEntryInfo(static_cast<int32_t>(i))->name;
+        const std::string bytes =
+            entryName == refused ? std::string("nothing here") : std::string(reinterpret_cast<const char*>(entry.data), entry.size);
+        ASSERT_TRUE(writer.Add(entryName, bytes));
+        source.ReleaseEntry(entry);
+      }
+      ASSERT_TRUE(writer.WriteFile(path));
+    };
   };
   const struct {
     const char* name;
@@ -195,7 +197,10 @@ TEST(Program, WithoutItsDataTheProgramSaysSoAndEndsWithStatusOne) {
        "GL/velmora_localization.bin"},
       {"noise", [&](const std::string& path) { kxtest::WriteWholeFile(path, noise); }, "GL/velmora_localization.bin"},
       {"folder", [](const std::string& path) { std::filesystem::create_directory(path); }, "GL/velmora_localization.bin"},
-      {"refused rooms table", refusedRooms, "GL/velmora_rooms.bin"},
+      {"refused rooms table", refusedEntry("GL/velmora_rooms.bin"), "GL/velmora_rooms.bin"},
+      // The 2D drawers draw nothing without their effects.
+      {"refused sprite effect", refusedEntry("GL/Shaders/Sprite.cgfx.kavex"), "GL/Shaders/Sprite.cgfx.kavex"},
+      {"refused font effect", refusedEntry("GL/Shaders/Font.cgfx.kavex"), "GL/Shaders/Font.cgfx.kavex"},
   };
   const std::string headless[] = {"KXGAME_HEADLESS", "1"};
   setenv(headless[0].c_str(), headless[1].c_str(), 1);

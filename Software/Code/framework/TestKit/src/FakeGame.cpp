@@ -271,6 +271,17 @@ void FakeGame::QueueRemoveSurface(int surfaceId) {
 
 void FakeGame::Log(int level, const char* text) { log_.push_back({level, text}); }
 
+void FakeGame::DropRecords() {
+    trace.clear();
+    alarmCalls_.clear();
+    queuedRemovals_.clear();
+    loadedSprites_.clear();
+    log_.clear();
+    render.cameras.clear();
+    sprites.removals.clear();
+    sprites.Drawn().clear();
+}
+
 PoolLevels PoolLevels::Now() {
     return {CountPool().InUse(), ValueObjectPool().InUse(), HolderPool().InUse(), InstanceTablePool().InUse()};
 }

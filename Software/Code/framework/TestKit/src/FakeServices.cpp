@@ -57,6 +57,11 @@ std::vector<std::string> RecordingLeaderboard::Calls() {
     return calls_;
 }
 
+void RecordingLeaderboard::DropCalls() {
+    std::lock_guard<std::mutex> g(mutex_);
+    calls_.clear();
+}
+
 int RecordingLeaderboard::RunCompletions() {
     std::vector<Completion> run;
     {
@@ -177,6 +182,16 @@ bool RecordingSurfaces::MapSpriteForWrite(int32_t spriteIndex, vrt::MappedPixels
     out.data = p.bytes.data();
     out.pitch = p.pitch;
     return true;
+}
+
+void FakeServices::DropRecords() {
+    sound.calls.clear();
+    leaderboard.DropCalls();
+    dialog.shown.clear();
+    shapes.calls.clear();
+    fonts.calls.clear();
+    fonts.textColours.clear();
+    surfaces.calls.clear();
 }
 
 }  // namespace vrtkit

@@ -46,6 +46,10 @@ const char* TemplateName(Template t) {
         case Template::SwingKnockDown: return "SwingKnockDownHandler";
         case Template::SwingStrikeActor: return "SwingStrikeActorHandler";
         case Template::ItemBounce: return "ItemBounceHandler";
+        case Template::KnockdownByProjectile: return "KnockdownByProjectileHandler";
+        case Template::SwingingDoorStrike: return "SwingingDoorStrikeHandler";
+        case Template::SwingingObjectKnockOff: return "SwingingObjectKnockOffHandler";
+        case Template::ObstacleSmash: return "ObstacleSmashHandler";
         case Template::Written: break;
         case Template::None: break;
     }

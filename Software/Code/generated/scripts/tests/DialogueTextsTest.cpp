@@ -274,6 +274,53 @@ TEST_F(Dialogue, Room131HandsSpeakerAndBoxToLineTables) {
     }
 }
 
+// Called without an instance, the scripts have no created_instance to keep
+// the box in: every write meant for the box goes to a temporary that is
+// released, the box made stays empty, no other instance is written, and the
+// pools are back at their levels once the room is left.
+TEST_F(Dialogue, WithoutSelfTheBoxWritesAreLostAndLeakNothing) {
+    struct Case {
+        int room;
+        const char* speaker;
+        const char* script;
+        bool handOver;  // globals 58 = 19 and 72 = 1
+    } cases[] = {
+        {12, "object 84", "ShowDialogueLocalized", false}, {65, "1", "ShowDialogueLocalized", false},
+        {81, "0", "ShowDialogueLocalized", false},         {127, "0", "ShowDialogueLocalized", false},
+        {131, "7", "ShowDialogueLocalized", false},        {12, "object 84", "ShowDialogueLocalized", true},
+        {42, "2", "ShowDialogueLiteral", false},           {84, "0", "ShowDialogueLiteral", false},
+    };
+    auto run = [&](const Case& c) {
+        Enter(c.room);
+        Self player = world.Create("player", 0, 40, 40);
+        ASSERT_NE(player, nullptr);
+        if (c.handOver) {
+            ASSERT_TRUE(world.SetGlobal(58, "19"));
+            ASSERT_TRUE(world.SetGlobal(72, "1"));
+        }
+        std::string shown, error;
+        ASSERT_TRUE(world.CallScript("none", c.script, {c.speaker}, shown, error)) << error;
+        ASSERT_EQ(world.CountInstances(68), 1);
+        WithObject(Object<68>(), nullptr, [&](Self made, Self) {
+            for (int slot : {44, 45, 50, 65, 73, 248}) EXPECT_EQ(TestWorld::Show(Var(made, slot)), "undefined") << slot;
+        });
+        for (Self s : {player, talker})
+            for (int slot : {42, 44, 45, 65, 73}) EXPECT_EQ(TestWorld::Show(Var(s, slot)), "undefined") << slot;
+        if (c.handOver) {
+            ASSERT_TRUE(world.SetGlobal(58, "0"));
+            ASSERT_TRUE(world.SetGlobal(72, "0"));
+        }
+        ASSERT_TRUE(world.EnterRoom(5));
+    };
+    for (const Case& c : cases) run(c);  // the globals the rows set exist from now on
+    const vrtkit::PoolLevels baseline = vrtkit::PoolLevels::Now();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.room) + " " + c.speaker + " " + c.script);
+        run(c);
+        EXPECT_EQ(vrtkit::PoolLevels::Now(), baseline);
+    }
+}
+
 // The literal twin: the same header, its own rows and texts.
 class Literal : public Dialogue {
 protected:

@@ -937,7 +937,23 @@ void TestWorld::Frames(int count) {
         Collect();
         for (int key : kit_->pressedOnly) kit_->devices.app.setKeyState(EngineKey(key), 0);
         kit_->pressedOnly.clear();
+        if (dropUnread_) DropRecords();
     }
+}
+
+void TestWorld::DropUnreadRecords() { dropUnread_ = true; }
+
+void TestWorld::DropRecords() {
+    std::string last;
+    for (auto p = pending_.rbegin(); p != pending_.rend() && last.empty(); ++p)
+        if (p->drawEnd <= p->drawBegin) last = p->line;
+    if (last.empty() && !trace_.empty()) last = trace_.back();
+    ClearTrace();
+    if (!last.empty()) trace_.push_back(std::move(last));
+    kit_->game.DropRecords();
+    kit_->services.DropRecords();
+    soundsSeen_ = boardsSeen_ = dialogsSeen_ = 0;
+    shapes_.clear();
 }
 
 bool TestWorld::FireEvent(const std::string& name, int kind, int number) {

@@ -1,7 +1,8 @@
 // The soak: every object of the game in one room, 600 frames of seeded
 // random input. A watchdog fails a frame that runs over 2 s (naming the last
-// call the trace saw); the instance count stays bounded; after the room ends
-// the pools' live counts are back where they were; no table entry is a
+// call the trace saw); the instance count stays bounded; the process's
+// resident size stays flat over the last 400 frames and, after the room
+// ends, the pools' live counts are back where they were; no table entry is a
 // handler the tables cannot describe.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 #include "vgame/EventTables.h"
 #include "vgame/TestWorld.h"
@@ -71,6 +74,30 @@ private:
     std::thread thread_;
 };
 
+// The process's resident size in KB, 0 when unknown.
+long ResidentKb() {
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (f == nullptr) return 0;
+    long pages = 0, resident = 0;
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// A sanitizer's quarantine and shadow memory hold memory for a while: the
+// resident size says nothing there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // The soak runs on the kit's stand-in tables and on the content pack.
 class Soak : public ::testing::TestWithParam<bool> {};
 
@@ -97,6 +124,7 @@ TEST_P(Soak, EveryObjectUnderRandomInputForSixHundredFrames) {
     ASSERT_TRUE(world.EnterRoom(174));  // a room without creation code
     world.Frames(1);
     world.Trace().clear();
+    world.DropUnreadRecords();
     // The game's globals keep what the handlers store in them (and the input
     // reaches more handlers in one run than in another): they are emptied
     // before both counts, so what is compared is every value held elsewhere.
@@ -106,12 +134,14 @@ TEST_P(Soak, EveryObjectUnderRandomInputForSixHundredFrames) {
     ASSERT_GE(world.InstanceCount(), vgame::kTableSize);
     Watchdog watchdog;
     unsigned input = 777u;
+    long residentAt200 = 0;
     int entries = 0;
     for (int frame = 1; frame <= 600; ++frame) {
         world.RandomInput(input);
         watchdog.Start(frame, world.Trace().empty() ? std::string("none") : world.Trace().back());
         world.Frames(1);
         watchdog.Stop();
+        if (frame == 200) residentAt200 = ResidentKb();
         ASSERT_LE(world.InstanceCount(), 4 * vgame::kTableSize) << "frame " << frame;
         if (world.Trace().size() > 100000) world.Trace().clear();
         // The input confirms menus and restarts too, and the game asks for
@@ -124,6 +154,15 @@ TEST_P(Soak, EveryObjectUnderRandomInputForSixHundredFrames) {
         ASSERT_GE(world.InstanceCount(), vgame::kTableSize / 2) << "frame " << frame;
     }
     RecordProperty("soak_room_entries", entries);
+    // The records nobody reads are dropped each frame, so what the process
+    // holds stays flat over the last 400 frames (a leak of a couple of KB a
+    // frame shows as most of a megabyte).
+    const long residentAt600 = ResidentKb();
+    if (!kSanitized && residentAt200 > 0 && residentAt600 > 0) {
+        RecordProperty("soak_resident_growth_kb", static_cast<int>(residentAt600 - residentAt200));
+        EXPECT_LE(residentAt600 - residentAt200, 256) << "resident size " << residentAt200 << " KB at frame 200, "
+                                                      << residentAt600 << " KB at frame 600";
+    }
     // The room ends: its instances go, and with them every value they held.
     ASSERT_TRUE(world.EnterRoom(174));
     world.Frames(1);

@@ -198,6 +198,28 @@ TEST(World, ATraceDroppedUnreadLeavesTheSameStateBehind) {
     EXPECT_EQ(run(false), expected);
 }
 
+// A world that drops what nobody reads forgets each frame's records (draws,
+// sounds, leaderboard and dialog calls) but the last line that is no draw;
+// the drawing state carries on as it would have.
+TEST(World, DroppingUnreadRecordsKeepsOnlyTheLastLine) {
+    TestWorld world;
+    world.DropUnreadRecords();
+    vrt::Leaderboards().UploadScore(3, 500, 7, 9);
+    vrt::Dialogs().ShowTextWithCallback(1292, [] {});
+    vrt::Shapes().SetColor(0.0f, 1.0f, 0.0f);
+    vrt::Fonts().DrawText(1, 2, U"a");
+    world.Frames(1);
+    ASSERT_EQ(world.Trace().size(), 1u);
+    EXPECT_NE(world.Trace().back().rfind("draw ", 0), 0u) << world.Trace().back();
+    EXPECT_TRUE(world.SoundCalls().empty());
+    world.Frames(1);
+    ASSERT_EQ(world.Trace().size(), 1u);
+    vrt::Fonts().DrawText(3, 4, U"b");
+    world.Frames(1);
+    world.Trace();  // the last line is kept, the draw is not
+    EXPECT_EQ(world.Trace().size(), 1u);
+}
+
 // A test gives a sprite its size, frames and origin: the sprite back end and
 // the data table answer with them.
 TEST(World, ASpriteDefinedByATestHasItsSizeFramesAndOrigin) {

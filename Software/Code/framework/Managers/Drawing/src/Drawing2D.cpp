@@ -1,6 +1,7 @@
 #include "vgm/Drawing2D.h"
 
 #include <cstring>
+#include <string>
 #include <mutex>
 #include <new>
 #include <unordered_set>
@@ -16,6 +17,9 @@
 #include "Kavex/Rendering/PSamplerState.h"
 #include "Kavex/Rendering/PShaderParameter.h"
 #include "Kavex/Rendering/PTypeID.h"
+#include "vgm/ClusterManager.h"
+#include "vgm/DataFiles.h"
+#include "vgm/ManagerHost.h"
 #include "vgm/RenderPort.h"
 
 namespace vgm {
@@ -58,6 +62,13 @@ PBase* FindFirstInstance(const PCluster* cluster, const PClassDescriptor* cls) {
     if (!cluster || !cls) return nullptr;
     PClusterObjectIterator it(*cluster, cls);
     return it.isDone() ? nullptr : it.getObject();
+}
+
+PMaterial* NeededEffect(ClusterManager& clusters, const char* name) {
+    PMaterial* material = FindFirstInstance<PMaterial>(clusters.GetCluster(name, true));
+    if (material == nullptr)
+        GetManagerHost().ReportDataFault(std::string(kDataFolderName) + "/" + name + ".kavex", true);
+    return material;
 }
 
 const PShaderParameterDefinition* FindParameter(const PMaterial* material, const char* name) {

@@ -86,10 +86,10 @@ void FontSlot::Load(int32_t fontIndex, const char* name, bool nonEnglish) {
 void FontSlot::BuildMaterials() {
     if (!m_description || m_texturePath.empty() || !m_context.clusters) return;
     m_texture = FindFirstInstance<PTexture2D>(m_context.clusters->GetCluster(m_texturePath.c_str(), true));
-    PCluster* effects =
-        m_context.clusters->GetCluster(m_description->IsIconFont() ? "Shaders/IconFont.cgfx" : "Shaders/Font.cgfx", true);
-    PMaterial* effect = FindFirstInstance<PMaterial>(effects);
-    UseMaterial(effect ? PMaterial::CreateInCluster(effect->m_effectVariant, effects) : nullptr);
+    const char* effectName = m_description->IsIconFont() ? "Shaders/IconFont.cgfx" : "Shaders/Font.cgfx";
+    PMaterial* effect = NeededEffect(*m_context.clusters, effectName);
+    PCluster* effects = m_context.clusters->GetCluster(effectName, false);
+    UseMaterial(effect && effects ? PMaterial::CreateInCluster(effect->m_effectVariant, effects) : nullptr);
 }
 
 void FontSlot::UseMaterial(PMaterial* material) {

@@ -44,7 +44,7 @@ void ScreenQuad::Build(PTexture2D* texture) {
     if (m_instance) m_instance->m_localToWorldMatrix = &m_world;
     SetPosition(0.0f, 0.0f);
     SetUpSampler(m_sampler, PSamplerStateBase::Nearest, PSamplerStateBase::Nearest, PSamplerStateBase::ClampToEdge, 0);
-    PMaterial* effect = FindFirstInstance<PMaterial>(m_clusters.GetCluster("Shaders/Icon.cgfx", true));
+    PMaterial* effect = NeededEffect(m_clusters, "Shaders/Icon.cgfx");
     UseMaterial(effect ? PMaterial::CreateInCluster(effect->m_effectVariant, &m_cluster) : nullptr);
 }
 

@@ -29,7 +29,7 @@ void SetMaterial(PMaterialSet& set, PMaterial* material) {
 }
 
 PMaterial* MaterialOf(ClusterManager& clusters, const char* effect, PCluster* target) {
-    PMaterial* first = FindFirstInstance<PMaterial>(clusters.GetCluster(effect, true));
+    PMaterial* first = NeededEffect(clusters, effect);
     return first && target ? PMaterial::CreateInCluster(first->m_effectVariant, target) : nullptr;
 }
 

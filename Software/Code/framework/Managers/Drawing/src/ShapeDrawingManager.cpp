@@ -77,11 +77,11 @@ ShapeDrawingManager::ShapeDrawingManager(ClusterManager& clusters, SpriteManager
     }
     m_circleMesh.m_meshSegments.setToExternalArrayWrapper(&m_circleSegment, 1);
     m_circleInstance = CreateMeshInstance(&m_circleMesh, &m_circleMaterials);
-    UseCircleMaterial(FindFirstInstance<PMaterial>(m_clusters.GetCluster("Shaders/Circle.cgfx", true)));
+    UseCircleMaterial(NeededEffect(m_clusters, "Shaders/Circle.cgfx"));
 
     BuildRing(m_quad, kQuadBlocks);
     BuildRing(m_triangle, kTriangleBlocks);
-    UseQuadMaterial(FindFirstInstance<PMaterial>(m_clusters.GetCluster("Shaders/Quad.cgfx", true)));
+    UseQuadMaterial(NeededEffect(m_clusters, "Shaders/Quad.cgfx"));
 }
 
 ShapeDrawingManager::~ShapeDrawingManager() {

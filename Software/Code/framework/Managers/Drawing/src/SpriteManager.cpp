@@ -66,7 +66,7 @@ SpriteManager::SpriteManager(ClusterManager& clusters, const ZPXDataManager& tab
         PTTYCallback::Printf(PLOG_ERROR, "SpriteManager: no memory for the batch blocks\n");
     }
     m_instance = CreateMeshInstance(&m_mesh, &m_materialSet);
-    UseSpriteMaterial(FindFirstInstance<PMaterial>(m_clusters.GetCluster("Shaders/Sprite.cgfx", true)));
+    UseSpriteMaterial(NeededEffect(m_clusters, "Shaders/Sprite.cgfx"));
     SetUpSampler(m_sampler, PSamplerStateBase::Nearest, PSamplerStateBase::Nearest, PSamplerStateBase::ClampToEdge, 0);
     m_items.resize(kBatchCapacity);
 }

@@ -34,7 +34,7 @@ SurfaceManager::SurfaceManager(ClusterManager& clusters, SpriteManager& sprites,
         PTTYCallback::Printf(PLOG_ERROR, "SurfaceManager: no memory for the quad blocks\n");
     }
     m_instance = CreateMeshInstance(&m_mesh, &m_materialSet);
-    UseSurfaceMaterial(FindFirstInstance<PMaterial>(m_clusters.GetCluster("Shaders/Surface.cgfx", true)));
+    UseSurfaceMaterial(NeededEffect(m_clusters, "Shaders/Surface.cgfx"));
     SetUpSampler(m_sampler, PSamplerStateBase::Nearest, PSamplerStateBase::Nearest, PSamplerStateBase::ClampToEdge, 0);
 }
 

@@ -3,7 +3,8 @@
 // "saves.dat", bit 1: an older "SaveData.sav.bad"), the rest is the save.
 // After the start and one frame the save on disk is whole and marked, reads
 // back to the store the start made, and a damaged save (or an older copy)
-// is kept, never lost.
+// is kept, never lost; the files it brings back ("achProgress.dat",
+// "LeaderboardQueue.dat") are read by their readers.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,9 @@
 #include <string>
 
 #include "QuietLog.h"
+#include "vgm/Achievements.h"
+#include "vgm/FileHandleTable.h"
+#include "vgm/LeaderboardQueue.h"
 #include "vgm/MemoryFileStore.h"
 #include "vgm/MessageDialog.h"
 #include "vgm/RecordingManagerHost.h"
@@ -84,10 +88,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // An older copy is never lost: it is still there, or moved to ".1".
     if ((data[0] & 2) && Read(bad) != "an older copy" && Read(bad + ".1") != "an older copy") std::abort();
 
-    vgm::MemoryFileStore reread;
-    vgm::SaveDataManager check(&reread);
-    check.Load();
-    if (Names(reread) != started) std::abort();
+    vgm::FileHandleTable files;
+    {
+        vgm::SaveDataManager check(&files.GetStore());
+        check.Load();
+        if (Names(files.GetStore()) != started) std::abort();
+    }
     vgm::MessageDialog::GetInstance().Close();
+    // What the save brings back goes through its readers: the achievement
+    // counters and the queued leaderboard uploads.
+    vgm::CAchievement achievements;
+    for (const char* name : {"ACH_A", "ACH_B", "ACH_C"}) achievements.Add(name);
+    achievements.SetTarget("ACH_A", 10);
+    achievements.SetTarget("ACH_C", 3);
+    vgm::LoadAchievementProgress(files, achievements);
+    vgm::LeaderboardQueue queue(&files);
+    queue.Load();
     return 0;
 }

@@ -72,6 +72,10 @@ public:
     std::vector<int>& LoadedSprites() { return loadedSprites_; }
     std::vector<LoggedLine>& Log() { return log_; }
     bool Logged(const std::string& fragment) const;
+    // Forgets every record kept for a test to read (the trace, alarm calls,
+    // removals, loads, log lines, cameras, drawn sprites): a long run whose
+    // records nobody reads then holds a flat size.
+    void DropRecords();
 
     // RuntimeHost.
     vrt::ObjectVariableTable* GetObjectVariableTable(int objectIndex) override;

@@ -44,6 +44,7 @@ public:
     void DownloadNamedScore(int32_t board, vrt::ScoreRange* range, Completion done) override;
     void UploadScore(int32_t board, int64_t score, int32_t detail0, int32_t detail1) override;
     std::vector<std::string> Calls();
+    void DropCalls();
     // Runs (and forgets) the completions kept so far; gives how many ran.
     int RunCompletions();
 
@@ -158,6 +159,9 @@ public:
     RecordingShapes shapes;
     RecordingFonts fonts;
     RecordingSurfaces surfaces;
+
+    // Forgets the calls kept for a test to read (pending completions stay).
+    void DropRecords();
 
 private:
     vrt::SoundService* previousSound_;

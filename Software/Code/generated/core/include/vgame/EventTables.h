@@ -54,6 +54,10 @@ enum class Template : uint8_t {
     SwingKnockDown,
     SwingStrikeActor,
     ItemBounce,
+    KnockdownByProjectile,
+    SwingingDoorStrike,
+    SwingingObjectKnockOff,
+    ObstacleSmash,
     Written,  // a body written by hand, not a template
 };
 const char* TemplateName(Template t);

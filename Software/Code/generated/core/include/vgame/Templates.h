@@ -447,6 +447,32 @@ void SwingKnockDownHandler(Self self, Self other, int32_t axis);
 // (object 22, or 12 under mask 4) in its place, text 1543, sound 12, the
 // score and the item unless the actor was already knocked down once.
 void SwingStrikeActorHandler(Self self, Self other, int32_t axis);
+// The door leaf (object 420) on a walking actor: the same strike along x,
+// but the door swings away from the toucher (the opposite sign) and arms an
+// actor under object 166 with sprite 114 or 43 only. Written with the swings.
+void SwingingDoorStrikeHandler(Self self, Self other);
+
+// A finisher on a downed opponent hit by a hostile shot (object 25): a shot
+// inside a wall is moved back and counts only while it touches a player; the
+// shot-hit sequence (no pierce test) with the scale pulse and variable 56 := 0
+// when `pulse` is 1 (object 562), without both when 0; a death leaves the
+// player's body (object 26) and a flying piece (211); the opponent always gets
+// up as object 22 and the finisher goes. Written with the shot hits.
+void KnockdownByProjectileHandler(Self self, Self other, int32_t pulse);
+
+// The ramming object (481) on a door leaf (31, 173): a flung door (484) made
+// `dx` from the leaf, heading from the ramming object to the point `tx` beside
+// the leaf at speed 2 and turned to `angle`; the leaf destroyed; with `shake`
+// 1 the ramming object shows frame 1, sound 53 plays and global 70 := 16.
+// Written with the ramming run.
+void SwingingObjectKnockOffHandler(Self self, Self other, int32_t dx, int32_t tx, int32_t angle, int32_t shake);
+
+// A blocker (55-58) smashed by the ramming object (`ramming` 1) or a flung
+// door (0): 16 passes of pieces along the blocker's row (55, 56) or column
+// (57, 58), the crash sound of an intact blocker, the wreck (482, 483) and the
+// shake raised to 8 by the ramming object, the damaged form (56, 58) left by
+// the flung door; the blocker destroyed. Written with the ramming run.
+void ObstacleSmashHandler(Self self, Self other, int32_t ramming, int32_t blocker);
 
 // A gate passable one way: solid only for a player (object 44's first
 // instance) already past it along the axis (`axis` is x or y), unless the

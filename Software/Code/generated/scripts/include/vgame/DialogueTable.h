@@ -102,8 +102,15 @@ constexpr int kLastPage = 73;
 constexpr int kPortraitFrameSpeed = 248;
 
 // Variable n of the box self's created_instance names, fetched afresh for
-// each write (a temporary when no instance has that id).
-inline Tmp BoxField(Self self, int32_t n) { return Field(Var(self, kCreatedInstance), n); }
+// each write (a temporary when no instance has that id). The field is taken
+// on a copy of the variable's value: a value that names no instance (self
+// absent, so the variable is the runtime's scratch) then turns only the copy
+// into the table the write lands in, and that table is released with it.
+inline Tmp BoxField(Self self, int32_t n) {
+    Tmp box = Undefined();
+    Set(box, Var(self, kCreatedInstance));
+    return Field(box, n);
+}
 
 // Whether the current room is the block's room (or, failing that, its other).
 template <typename Row>

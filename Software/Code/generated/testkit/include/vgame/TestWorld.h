@@ -171,6 +171,11 @@ public:
     std::vector<SpriteShape>& SpriteShapes();
     // Drops the trace without turning it into text (a run nobody reads).
     void ClearTrace();
+    // From now on every frame ends by forgetting what it recorded for a test
+    // to read (the kit's records, sound, leaderboard and dialog calls, drawn
+    // sprites), keeping only the last line of the trace that is no draw: a
+    // long run then holds a flat size, so a leak of the game shows.
+    void DropUnreadRecords();
     // The runtime's log lines (warnings, refusals) since the world began or
     // the last ClearLog.
     std::vector<std::string> LogLines() const;
@@ -185,6 +190,7 @@ private:
     struct Pack;
     explicit TestWorld(std::unique_ptr<Pack> pack);
     void Collect();  // moves stub records, draws and sounds into the trace
+    void DropRecords();  // what DropUnreadRecords forgets, now
     void Add(std::string line);
 
     struct Kit;
@@ -203,6 +209,7 @@ private:
     size_t soundsSeen_ = 0;
     size_t boardsSeen_ = 0;
     size_t dialogsSeen_ = 0;
+    bool dropUnread_ = false;
     std::vector<SpriteShape> shapes_;
 };
 

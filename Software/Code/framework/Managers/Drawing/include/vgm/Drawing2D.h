@@ -20,6 +20,7 @@ class PTexture2D;
 
 namespace vgm {
 
+class ClusterManager;
 class DrawingServices;
 class RenderPort;
 
@@ -30,6 +31,12 @@ template <class T>
 T* FindFirstInstance(const PCluster* cluster) {
     return PFromBase<T>(FindFirstInstance(cluster, PReflectedClass<T>::Get()));
 }
+
+// The first material of an effect cluster a drawer cannot draw without
+// ("Shaders/Sprite.cgfx" ...), loaded when not loaded yet. When the cluster is
+// missing or damaged or holds no material, its file is reported to the host
+// as data the game needs (the program says so and ends) and null is given.
+PMaterial* NeededEffect(ClusterManager& clusters, const char* name);
 
 // The material's parameter definition named exactly `name`: the tweakable
 // definitions of its effect variant first, then the untweakable ones.
