@@ -4,6 +4,7 @@
 // picks up masks (and may unlock one), talks to object 66 or works object 83.
 #include "vgame/AchievementServices.h"
 #include "vgame/ControllerActions.h"
+#include "vgame/MaskPickup.h"
 
 namespace vgame {
 namespace {
@@ -44,24 +45,9 @@ bool Ahead(Self self, Self other, double length, const ConstantRef& object) {
 
 void PickUpMasks(Self self) {
     WithObject(Object<813>(), self, [](Self m, Self user) {
-        Tmp collected = Element(Global(147), Var(m, vrt::kVarImageIndex));
-        SetInt(collected, 1);
-        Tmp order = Element(Global(607), Global(587));
-        Set(order, Var(m, vrt::kVarImageIndex));
-        AddInt(Global(587), 1);
-        if (EqInt(Var(m, vrt::kVarImageIndex), 22)) Unlock(m, user, U"ACH_SEWER_ALLIGATOR");
-        Play(Sound<58>());
-        Tmp made = CreateAt(X(m), Y(m), Object<802>());
-        Set(Var(m, 42), made);
-        if (Self label = InstanceOf(made)) {
-            Tmp mask = Box(Var(m, vrt::kVarImageIndex));
-            Tmp name = CallScript(scripts::GetMaskName, m, user, mask);
-            Tmp quoted = Text(U"\"");
-            Append(quoted, vrt::StringOf(name));
-            Append(quoted, U"\"");
-            Set(Var(label, 83), quoted);
-        }
-        Destroy(m);
+        PickUpMask(m, user, [&] {
+            if (EqInt(Var(m, vrt::kVarImageIndex), 22)) Unlock(m, user, U"ACH_SEWER_ALLIGATOR");
+        });
     });
 }
 

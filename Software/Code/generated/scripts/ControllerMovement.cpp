@@ -5,6 +5,7 @@
 // the bound around the room), and object 310's inertial movement relative to
 // view 0's rotation. The velocity lives in variables 89 and 90.
 #include "vgame/ControllerActions.h"
+#include "vgame/MovementRules.h"
 #include "vrt/BuiltinsMaths.h"
 #include "vrt/Host.h"
 #include "vrt/Simulation.h"
@@ -15,6 +16,8 @@ namespace {
 using controls::ButtonDown;
 using controls::LeftThumbX;
 using controls::LeftThumbY;
+using movement::Friction;
+using movement::Push;
 
 constexpr int32_t kH = 89;      // horizontal velocity
 constexpr int32_t kV = 90;      // vertical velocity
@@ -22,62 +25,21 @@ constexpr int32_t kTop = 103;   // top speed
 constexpr int32_t kRate = 48;   // walk-counter factor
 constexpr int32_t kWalk = 99;   // walk counter
 constexpr int32_t kFacing = 121;
-constexpr int32_t kHeld = 87;
+constexpr int32_t kHeld = 87;  // set when the step is refused
 constexpr int32_t kPadUp = 1, kPadDown = 2, kPadLeft = 3, kPadRight = 4;
 // The speed cap shrinks by 2% a pass; an infinite velocity never shrinks.
 constexpr int kCapPasses = 10000;
 
 double Abs(Self self, int32_t v) { return vrt::Builtin_abs(Var(self, v).ToReal()); }
 
-// Steps 1 and 2: a menu or a text box, or a held state of a persistent
-// instance, end the script with variable 87 set. True when it ends.
-bool Blocked(Self self) {
-    if (Exists(Object<137>()) || Exists(Object<68>())) {
-        SetInt(Var(self, kHeld), 1);
-        return true;
-    }
-    SetInt(Global(56), 0);
-    WithObject(Object<164>(), self, [&](Self s, Self) {
-        if (EqInt(Var(s, 303), 1)) SetInt(Global(56), 1);
-    });
-    if (EqInt(Var(self, vrt::kVarPersistent), 1) && EqInt(Global(56), 1)) {
-        SetInt(Var(self, kHeld), 1);
-        return true;
-    }
-    return false;
-}
-
-// One D-pad step on an axis: towards -S or +S by 0.5, the limit tested
-// before the step.
-void Accelerate(Self self, int32_t axis, bool negative) {
-    ScriptValueInterface& v = Var(self, axis);
-    ScriptValueInterface& top = Var(self, kTop);
-    if (negative) {
-        Tmp limit = Box(Negate(top));
-        if (Greater(v, limit)) SubReal(v, 0.5);
-        else Set(v, limit);
-    } else {
-        if (Less(v, top)) AddReal(v, 0.5);
-        else Set(v, top);
-    }
-}
-
-// Friction of an axis: the positive side compares with 0, the negative side
-// with -0.5 (so 0.3 goes to -0.2 before it stops).
-void Friction(ScriptValueInterface& v, double step) {
-    if (GtInt(v, 0)) SubReal(v, step);
-    else if (LtReal(v, -step)) AddReal(v, step);
-    else SetInt(v, 0);
-}
-
 void DpadAndStick(Self self, Self other) {
     const bool inverted = EqInt(Global(58), 20) && EqInt(Global(72), 1);
     const int32_t left = inverted ? kPadRight : kPadLeft, right = inverted ? kPadLeft : kPadRight;
     const int32_t up = inverted ? kPadDown : kPadUp, down = inverted ? kPadUp : kPadDown;
-    if (ButtonDown(self, other, left)) Accelerate(self, kH, true);
-    if (ButtonDown(self, other, right)) Accelerate(self, kH, false);
-    if (ButtonDown(self, other, up)) Accelerate(self, kV, true);
-    if (ButtonDown(self, other, down)) Accelerate(self, kV, false);
+    if (ButtonDown(self, other, left)) Push(self, kH, true);
+    if (ButtonDown(self, other, right)) Push(self, kH, false);
+    if (ButtonDown(self, other, up)) Push(self, kV, true);
+    if (ButtonDown(self, other, down)) Push(self, kV, false);
     Tmp k = Box(OverReal(Var(self, kTop), inverted ? -32768.0 : 32768.0));
     Tmp sx = LeftThumbX(self, other);
     Tmp sy = LeftThumbY(self, other);
@@ -167,13 +129,7 @@ void MoveAndClamp(Self self, Self other) {
             }
         }
     }
-    vrt::BuiltinGlobals& g = vrt::Builtins();
-    ScriptValueInterface& x = Var(self, vrt::kVarX);
-    ScriptValueInterface& y = Var(self, vrt::kVarY);
-    if (LtInt(x, -64)) SetInt(x, -64);
-    if (Greater(x, Box(PlusInt(*g.room_width.value, 64)))) Set(x, Box(PlusInt(*g.room_width.value, 64)));
-    if (LtInt(y, -64)) SetInt(y, -64);
-    if (Greater(y, Box(PlusInt(*g.room_height.value, 64)))) Set(y, Box(PlusInt(*g.room_height.value, 64)));
+    movement::ClampToRoom(self);
 }
 
 // Steps 4 to 13, after the speed set-up.
@@ -192,7 +148,7 @@ void Move(const char* script, Self self, Self other, bool upFirst, double limit,
 namespace scripts {
 
 void UpdateControllerMovement(Self self, Self other, const Args& /*args*/) {
-    if (Blocked(self)) return;
+    if (movement::Blocked(self)) return;
     ScriptValueInterface& top = Var(self, kTop);
     ScriptValueInterface& rate = Var(self, kRate);
     SetInt(top, 3);
@@ -223,7 +179,7 @@ void UpdateControllerMovement(Self self, Self other, const Args& /*args*/) {
 }
 
 void UpdateControllerMovementFixedSpeed(Self self, Self other, const Args& /*args*/) {
-    if (Blocked(self)) return;
+    if (movement::Blocked(self)) return;
     Tmp sprite = Box(Var(self, vrt::kVarSpriteIndex));
     Tmp inSet = CallScript(IsInConstantSetB, self, other, sprite);
     if (!Truth(inSet)) return;

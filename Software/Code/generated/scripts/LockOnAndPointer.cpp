@@ -3,6 +3,7 @@
 // of view 0 towards a point outside it, the mask pick-up ahead of the player
 // and the two angle tests against a cone.
 #include "vgame/Constants.h"
+#include "vgame/MaskPickup.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsSound.h"
@@ -40,6 +41,25 @@ bool OutsideCone(ScriptValueInterface& d, ScriptValueInterface& v, int32_t width
 }
 
 }  // namespace
+
+void PickUpMask(Self mask, Self player, const std::function<void()>& beforeSound) {
+    Tmp unlocked = Element(Global(147), Var(mask, vrt::kVarImageIndex));
+    SetInt(unlocked, 1);
+    Tmp found = Element(Global(607), Global(587));
+    Set(found, Var(mask, vrt::kVarImageIndex));
+    AddInt(Global(587), 1);
+    if (beforeSound) beforeSound();
+    Play(Sound<58>());
+    Tmp popup = CreateAt(X(mask), Y(mask), Object<802>());
+    Set(Var(mask, 42), popup);
+    Tmp index = Share(VarHandle(mask, vrt::kVarImageIndex));
+    Tmp name = CallScript(scripts::GetMaskName, mask, player, index);
+    Tmp quote = Text(U"\"");
+    Tmp opened = Box(Plus(quote, name));
+    Tmp text = Field(Var(mask, 42), 83);
+    Set(text, Concat(opened, U"\""));
+    Destroy(mask);
+}
 
 namespace scripts {
 
@@ -86,23 +106,7 @@ void CollectMaskPickupAhead(Self self, Self other, const Args& /*args*/) {
     const double ax = X(self) + vrt::Builtin_lengthdir_x(10, facing);
     const double ay = Y(self) + vrt::Builtin_lengthdir_y(10, facing);
     if (!PlaceMeeting(self, other, ax, ay, Object<813>().handle())) return;
-    WithObject(Object<813>(), self, [](Self mask, Self player) {
-        Tmp unlocked = Element(Global(147), Var(mask, vrt::kVarImageIndex));
-        SetInt(unlocked, 1);
-        Tmp found = Element(Global(607), Global(587));
-        Set(found, Var(mask, vrt::kVarImageIndex));
-        AddInt(Global(587), 1);
-        Play(Sound<58>());
-        Tmp popup = CreateAt(X(mask), Y(mask), Object<802>());
-        Set(Var(mask, 42), popup);
-        Tmp index = Share(VarHandle(mask, vrt::kVarImageIndex));
-        Tmp name = CallScript(scripts::GetMaskName, mask, player, index);
-        Tmp quote = Text(U"\"");
-        Tmp opened = Box(Plus(quote, name));
-        Tmp text = Field(Var(mask, 42), 83);
-        Set(text, Concat(opened, U"\""));
-        Destroy(mask);
-    });
+    WithObject(Object<813>(), self, [](Self mask, Self player) { PickUpMask(mask, player); });
 }
 
 // Self's variables 292 (a - 180, within 0-360), 353 (v) and 108 (the

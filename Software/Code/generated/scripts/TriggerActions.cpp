@@ -66,19 +66,28 @@ void ReturnToPlayer(Self self, Self other, Dress&& dress, Player&& player) {
     Destroy(self);
 }
 
-void UseHeldItem(Self self, Self other, bool scored) {
-    if (!TriggerPress(self, other)) return;
-    if (!EqInt(Var(self, vrt::kVarImageIndex), 3)) return;
+// The start of an item use and of a strike: a press begun at frame 3 plays
+// sound 11 (global 70 := 3) and counts variable 88 down, restarting the
+// animation; true when none was left: the item breaks (sounds 6 and 17,
+// global 70 := 5).
+bool UsedUp(Self self, Self other) {
+    if (!TriggerPress(self, other)) return false;
+    if (!EqInt(Var(self, vrt::kVarImageIndex), 3)) return false;
     Play(Sound<11>());
     SetInt(Global(70), 3);
     if (GtInt(Var(self, 88), 0)) {
         SubInt(Var(self, 88), 1);
         SetInt(Var(self, vrt::kVarImageIndex), 0);
-        return;
+        return false;
     }
     Play(Sound<6>());
     Play(Sound<17>());
     SetInt(Global(70), 5);
+    return true;
+}
+
+void UseHeldItem(Self self, Self other, bool scored) {
+    if (!UsedUp(self, other)) return;
     if (scored) ScoreBreak(self);
     ReturnToPlayer(
         self, other,
@@ -229,18 +238,7 @@ void StartSwingAnimation(Self self, Self /*other*/, const Args& /*args*/) {
 }
 
 void HandleTriggerStrike(Self self, Self other, const Args& /*args*/) {
-    if (!TriggerPress(self, other)) return;
-    if (!EqInt(Var(self, vrt::kVarImageIndex), 3)) return;
-    Play(Sound<11>());
-    SetInt(Global(70), 3);
-    if (GtInt(Var(self, 88), 0)) {
-        SubInt(Var(self, 88), 1);
-        SetInt(Var(self, vrt::kVarImageIndex), 0);
-        return;
-    }
-    Play(Sound<6>());
-    Play(Sound<17>());
-    SetInt(Global(70), 5);
+    if (!UsedUp(self, other)) return;
     ScoreBreak(self);
     vrt::Builtin_PlayMusic(slice::StoreName(U"\\Track22.mp3"));
     CreateAt(X(self), Y(self), Object<182>());
