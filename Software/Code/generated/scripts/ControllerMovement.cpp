@@ -81,20 +81,6 @@ void CapSpeed(const char* script, Self self, double limit, bool& warned) {
     }
 }
 
-void WalkAndFace(Self self, Self other) {
-    if (Abs(self, kH) == 0 && Abs(self, kV) == 0) {
-        SetInt(Var(self, kWalk), 0);
-    } else {
-        AddReal(Var(self, kWalk), (Abs(self, kH) + Abs(self, kV)) * 0.1 * Var(self, kRate).ToReal());
-        WithObject(Object<312>(), self, [&](Self s, Self) {
-            if (LtInt(Var(s, 164), 1)) AddReal(Var(s, 164), 0.01);
-        });
-        Tmp sprite = Box(Var(self, vrt::kVarSpriteIndex));
-        Tmp inSet = CallScript(scripts::IsInConstantSetB, self, other, sprite);
-        if (Truth(inSet)) AddReal(Var(self, vrt::kVarImageIndex), (Abs(self, kH) + Abs(self, kV)) * 0.05);
-    }
-    SetReal(Var(self, kFacing), vrt::Builtin_point_direction(0, 0, Var(self, kH).ToReal(), Var(self, kV).ToReal()));
-}
 
 // Steps 10 to 12: a move per axis with the corner slide, then the bound.
 void MoveAndClamp(Self self, Self other) {
@@ -138,7 +124,7 @@ void Move(const char* script, Self self, Self other, bool upFirst, double limit,
     AxisFriction(self, other, upFirst);
     controls::Blockers(self, other, true);
     CapSpeed(script, self, limit, warned);
-    WalkAndFace(self, other);
+    movement::WalkAndFace(self, other);
     MoveAndClamp(self, other);
     controls::Blockers(self, other, false);
 }

@@ -100,18 +100,7 @@ void UpdateKeyboardMovement(Self self, Self other, const Args& /*args*/) {
         MulReal(Var(self, kH), 0.98);
         MulReal(Var(self, kV), 0.98);
     }
-    if (EqInt(Var(self, kH), 0) && EqInt(Var(self, kV), 0)) {
-        SetInt(Var(self, kLegs), 0);
-    } else {
-        AddReal(Var(self, kLegs), 0.1 * (Abs(self, kH) + Abs(self, kV)) * r.ToReal());
-        WithObject(Object<312>(), self, [&](Self s, Self) {
-            if (LtInt(Var(s, 164), 1)) AddReal(Var(s, 164), 0.01);
-        });
-        Tmp sprite = Box(Var(self, vrt::kVarSpriteIndex));
-        Tmp inSet = CallScript(IsInConstantSetB, self, other, sprite);
-        if (Truth(inSet)) AddReal(Var(self, vrt::kVarImageIndex), 0.05 * (Abs(self, kH) + Abs(self, kV)));
-    }
-    SetReal(Var(self, kLegAngle), vrt::Builtin_point_direction(0, 0, Var(self, kH).ToReal(), Var(self, kV).ToReal()));
+    movement::WalkAndFace(self, other);
     // Horizontal move, sliding around a corner only while V is 0.
     if (Abs(self, kH) > 0) {
         const double h = Var(self, kH).ToReal();

@@ -7,6 +7,9 @@
 
 #include "vgame/Constants.h"
 #include "vgame/PlayerHelpers.h"
+#include "vgame/Scripts.h"
+#include "vrt/BuiltinsMaths.h"
+#include "vrt/Maths.h"
 #include "vrt/Simulation.h"
 
 namespace vgame::movement {
@@ -62,6 +65,27 @@ inline void ClampToRoom(Self self) {
     if (Greater(x, Box(PlusInt(*g.room_width.value, 64)))) Set(x, Box(PlusInt(*g.room_width.value, 64)));
     if (LtInt(y, -64)) SetInt(y, -64);
     if (Greater(y, Box(PlusInt(*g.room_height.value, 64)))) Set(y, Box(PlusInt(*g.room_height.value, 64)));
+}
+
+// The walk counter (variable 99: 0 while standing, else it grows with the
+// speed times variable 48), object 312's gauge (variable 164 up by 0.01 below
+// 1), the walking frames for a sprite of set B, and the facing (variable 121).
+inline void WalkAndFace(Self self, Self other) {
+    auto speed = [self] {
+        return vrt::Builtin_abs(Var(self, 89).ToReal()) + vrt::Builtin_abs(Var(self, 90).ToReal());
+    };
+    if (EqInt(Var(self, 89), 0) && EqInt(Var(self, 90), 0)) {
+        SetInt(Var(self, 99), 0);
+    } else {
+        AddReal(Var(self, 99), 0.1 * speed() * Var(self, 48).ToReal());
+        WithObject(Object<312>(), self, [&](Self s, Self) {
+            if (LtInt(Var(s, 164), 1)) AddReal(Var(s, 164), 0.01);
+        });
+        Tmp sprite = Box(Var(self, vrt::kVarSpriteIndex));
+        Tmp inSet = CallScript(scripts::IsInConstantSetB, self, other, sprite);
+        if (Truth(inSet)) AddReal(Var(self, vrt::kVarImageIndex), 0.05 * speed());
+    }
+    SetReal(Var(self, 121), vrt::Builtin_point_direction(0, 0, Var(self, 89).ToReal(), Var(self, 90).ToReal()));
 }
 
 }  // namespace vgame::movement
