@@ -43,7 +43,8 @@ const Event kEvents[] = {
 // A row's template and its parameters. Signature letters: i an integer, r a
 // real written with a fraction, n either (the value keeps the kind written),
 // o a step order (A: speed first, B: frame first), p a sprite constant's
-// index, s a script of the registry, a an axis (x or y), * the rest of the
+// index, s a script of the registry, a an axis (x or y), c a colour (white or
+// blend: image_blend), f a font constant's index, * the rest of the
 // row as assignment steps (at least one). `extra` is passed after the row's parameters.
 struct TemplateSpec {
     const char* word;
@@ -84,6 +85,8 @@ const TemplateSpec kTemplates[] = {
     {"shadowdraw", "Template::ShadowedDefaultDraw", "ShadowedDefaultDrawHandler", ""},
     {"shadowsprite", "Template::ShadowedSpriteDraw", "ShadowedSpriteDrawHandler", "iii"},
     {"shadowsmall", "Template::ShadowedSpriteDraw", "ShadowedSpriteDrawHandler", "", ", ShadowPass::Small"},
+    {"shadowfixed", "Template::FixedShadowedSpriteDraw", "FixedShadowedSpriteDrawHandler", "rrc"},
+    {"caption", "Template::ExtrudedCaptionDraw", "ExtrudedCaptionDrawHandler", "fii"},
     {"stamp", "Template::SurfaceStampStep", "SurfaceStampStepHandler", "i"},
     {"flagscript", "Template::GlobalFlagScript", "GlobalFlagScriptHandler", "s"},
     {"gate", "Template::OneWayGate", "OneWayGateHandler", "ia"},
@@ -388,6 +391,12 @@ void ReadEvents(const char* path, Data& d) {
                 } else if (*sig == 'a') {
                     ok = w[i] == "x" || w[i] == "y";
                     parameters.push_back(w[i] == "x" ? "36" : "37");
+                } else if (*sig == 'f') {
+                    ok = ParseInt(w[i], n) && n >= 0;
+                    parameters.push_back("Font<" + w[i] + ">()");
+                } else if (*sig == 'c') {
+                    ok = w[i] == "white" || w[i] == "blend";
+                    parameters.push_back(w[i] == "white" ? "FixedColour::White" : "FixedColour::Blend");
                 } else if (*sig == 'o') {
                     ok = w[i] == "A" || w[i] == "B";
                     parameters.push_back(w[i] == "A" ? "StepOrder::SpeedFirst" : "StepOrder::FrameFirst");
@@ -396,7 +405,7 @@ void ReadEvents(const char* path, Data& d) {
             }
             if (!ok) {
                 Fail(where, std::string(kTemplates[tmpl].word) + " needs parameters '" + kTemplates[tmpl].signature +
-                                "' (i integer, r real, n either, o A or B, p sprite, s script, a x or y, * steps)");
+                                "' (i integer, r real, n either, o A or B, p sprite, s script, a x or y, c white or blend, f font, * steps)");
                 continue;
             }
         }

@@ -128,11 +128,7 @@ void Strip(Self self, int32_t step) {
 
 void TextLayer(const int32_t (&outline)[4][2]) {
     SetView(View0(B().view_angle));
-    vrt::SurfaceHandle* layer = slice::SurfaceOf(Global(75));
-    if (!vrt::Builtin_surface_exists(layer)) return;
-    for (const auto& offset : outline)
-        vrt::Builtin_draw_surface_ext(layer, offset[0], offset[1], 1, 1, 0, Colour(B().c_black), 1);
-    vrt::Builtin_draw_surface_ext(layer, 0, 0, 1, 1, 0, Colour(B().c_white), 1);
+    draw::OutlinedLayer(outline, Colour(B().c_white));
 }
 
 void LetterboxAndTip(Self self) {
@@ -219,18 +215,7 @@ void DrawCard(Self self, Self other, const Card& card) {
     }
     SetView(0);
     if (card.afterSway != nullptr) card.afterSway(self);
-    const ViewBox v;
-    Tmp opening = Int(10);
-    draw::ScreenFade fade;
-    fade.fadeVariable = 66;
-    fade.opening = &opening.value();
-    fade.closing = 5;
-    fade.x1 = v.x - 10;
-    fade.y1 = v.y - 10;
-    fade.x2 = v.x + v.w + 10;
-    fade.y2 = v.y + v.h + 10;
-    fade.endAction = card.endAction;
-    draw::DrawScreenFade(self, other, fade);
+    draw::MenuFade(self, other, nullptr, card.endAction);
     if (card.blackAfterFade) vrt::Builtin_draw_set_color(Colour(B().c_black));
     draw::DrawScreenGrain(self, draw::GrainOffset::TakenFirst, false);
 }

@@ -3,13 +3,18 @@
 
 #include "vgame/CreationCode.h"
 #include "vgame/Scripts.h"
+#include "vgame/SliceDrawing.h"
 #include "vrt/BuiltinsDrawing.h"
 #include "vrt/BuiltinsInput.h"
 #include "vrt/BuiltinsInstances.h"
 #include "vrt/BuiltinsMaths.h"
 #include "vrt/BuiltinsNative.h"
 #include "vrt/BuiltinsRooms.h"
+#include "vrt/BuiltinsSound.h"
 #include "vrt/BuiltinsSprites.h"
+#include "vrt/BuiltinsStrings.h"
+#include "vrt/BuiltinsSurfaces.h"
+#include "vrt/BuiltinsViews.h"
 #include "vrt/InstanceTable.h"
 #include "vrt/Maths.h"
 #include "vrt/SpriteDraw.h"
@@ -77,16 +82,23 @@ namespace {
 double Lift(Self self) { return Builtin_lengthdir_x(1, Var(self, 43).ToReal()); }
 }  // namespace
 
-void HoveringSprite(Self self) {
+namespace {
+// The shadow at the instance's position, the sprite at (sx, sy).
+void ShadowUnderLifted(Self self, double sx, double sy) {
     const double x = Var(self, vrt::kVarX).ToReal(), y = Var(self, vrt::kVarY).ToReal();
     const double xs = Var(self, vrt::kVarImageXScale).ToReal(), ys = Var(self, vrt::kVarImageYScale).ToReal();
     const double angle = Var(self, vrt::kVarImageAngle).ToReal();
     ScriptValueInterface& sprite = Var(self, vrt::kVarSpriteIndex);
     ScriptValueInterface& frame = Var(self, vrt::kVarImageIndex);
     DrawSprite(sprite, frame, x, y, xs, ys, angle, Colour(B().c_black), 0.5);
-    const double h = Lift(self);
-    DrawSprite(sprite, frame, (x - 1) + h, (y - 1) + h, xs, ys, angle, Colour(Var(self, vrt::kVarImageBlend)),
+    DrawSprite(sprite, frame, sx, sy, xs, ys, angle, Colour(Var(self, vrt::kVarImageBlend)),
                Var(self, vrt::kVarImageAlpha).ToReal());
+}
+}  // namespace
+
+void HoveringSprite(Self self) {
+    const double h = Lift(self);
+    ShadowUnderLifted(self, (Var(self, vrt::kVarX).ToReal() - 1) + h, (Var(self, vrt::kVarY).ToReal() - 1) + h);
 }
 
 void HoverHighlight(Self self, const ConstantRef& sprite) {
@@ -141,7 +153,7 @@ void PadAim(Self self, Self other, AimRules rules) {
     }
     Tmp kind = Field(Object<44>(), vrt::kVarObjectIndex);
     if (Equal(kind, Object<0>()) || Equal(kind, Object<67>()) || Equal(kind, Object<589>()) ||
-        Equal(kind, Object<656>())) {
+        Equal(kind, Object<656>()) || (rules.cursor && Equal(kind, Object<310>()))) {
         AimAlong(Player(43));
         return;
     }
@@ -159,10 +171,11 @@ void AimPoint(Self self, Self other, AimRules rules) {
     if (!Exists(Object<44>())) return;
     SetReal(Var(self, 196), vrt::Builtin_window_get_width());
     SetReal(Var(self, 202), vrt::Builtin_window_get_height());
-    SetInt(Var(self, 48), 1);
+    if (!rules.cursor) SetInt(Var(self, 48), 1);
     if (EqInt(Global(19), 1)) {
         PadAim(self, other, rules);
     } else {
+        if (rules.cursor) SetInt(Var(self, 48), 1);
         if (vrt::Builtin_keyboard_check_direct(16)) SetReal(Var(self, 48), 1.8);
         const double w = Var(self, 196).ToReal(), h = Var(self, 202).ToReal();
         const double reach = Var(self, 48).ToReal();
@@ -173,6 +186,7 @@ void AimPoint(Self self, Self other, AimRules rules) {
     }
     Set(Var(self, vrt::kVarX), Global(118));
     Set(Var(self, vrt::kVarY), Global(113));
+    if (rules.cursor) return;
     if (LockedTargetLive()) {
         Tmp tx = Field(Global(20), vrt::kVarX);
         Set(Global(118), tx);
@@ -280,7 +294,9 @@ bool HasFollowUpSprite(Self self, Self other) {
     return Truth(answer);
 }
 
-void DrawActor(Self self, Self other, ActorAngle angleFrom) {
+void DrawActor(Self self, Self other, ActorAngle angleFrom) { DrawActor(self, other, angleFrom, Sprite<277>()); }
+
+void DrawActor(Self self, Self other, ActorAngle angleFrom, ScriptValueInterface& legsSprite) {
     if (GtInt(Var(self, 70), 0)) SubReal(Var(self, 70), 0.5);
     if (angleFrom == ActorAngle::Variable30) Set(Var(self, 30), Var(self, vrt::kVarDirection));
     const double angle = Var(self, angleFrom == ActorAngle::Variable30 ? 30 : vrt::kVarDirection).ToReal();
@@ -299,8 +315,8 @@ void DrawActor(Self self, Self other, ActorAngle angleFrom) {
         SetInt(Var(self, 87), 1);
     } else {
         const int32_t legs = vrt::RealToInt32(Var(self, vrt::kVarImageIndex).ToReal() * 2);
-        DrawSprite(Sprite<277>(), legs, x + 1, y + 1, xs, ys, angle, black, 0.5);
-        DrawSprite(Sprite<277>(), legs, x, y, xs, ys, angle, blend, alpha);
+        DrawSprite(legsSprite, legs, x + 1, y + 1, xs, ys, angle, black, 0.5);
+        DrawSprite(legsSprite, legs, x, y, xs, ys, angle, blend, alpha);
     }
     const int32_t frame = vrt::RealToInt32(Var(self, vrt::kVarImageIndex).ToReal());
     const double shake = Var(self, 70).ToReal();
@@ -313,6 +329,36 @@ void DrawActor(Self self, Self other, ActorAngle angleFrom) {
     const double rx2 = RandomOf(half);
     DrawSprite(body, frame, x - shake + rx2, y - shake + ry2, xs, ys, angle, blend, alpha);
     vrt::Builtin_draw_set_color(Colour(B().c_white));
+}
+
+void MaskedGlowFigure(Self self, Self other, bool facesPointer, MaskSwitch when) {
+    FloorGlow(self, 0, 30);
+    const double x = Var(self, vrt::kVarX).ToReal(), y = Var(self, vrt::kVarY).ToReal();
+    const double xs = Var(self, vrt::kVarImageXScale).ToReal(), ys = Var(self, vrt::kVarImageYScale).ToReal();
+    const double angle = Var(self, vrt::kVarImageAngle).ToReal();
+    ScriptValueInterface& sprite = Var(self, vrt::kVarSpriteIndex);
+    ScriptValueInterface& frame = Var(self, vrt::kVarImageIndex);
+    DrawSprite(sprite, frame, x + 1, y + 1, xs, ys, angle, Colour(B().c_black), 0.5);
+    if (facesPointer)
+        SetReal(Var(self, 43),
+                vrt::Builtin_point_direction(x, y, B().mouse_x.value->ToReal(), B().mouse_y.value->ToReal()));
+    DrawSprite(sprite, frame, x, y, xs, ys, angle, Colour(Var(self, vrt::kVarImageBlend)),
+               Var(self, vrt::kVarImageAlpha).ToReal());
+    const bool shown = when == MaskSwitch::Always || (when == MaskSwitch::OwnFlag && EqInt(Var(self, 72), 1)) ||
+                       (when == MaskSwitch::GlobalFlag && EqInt(Global(72), 1));
+    if (shown) {
+        Tmp one = Int(1);
+        RunScript(scripts::DrawSpriteWithShadow, self, other, one);
+    }
+}
+
+void MarkEveryInstance(ScriptValueInterface& object, Self caller, bool (*marked)(Self instance)) {
+    WithObject(object, caller, [marked](Self o, Self) {
+        if (marked != nullptr && !marked(o)) return;
+        const double bob = Builtin_lengthdir_x(4, Var(o, 43).ToReal() * 2);
+        DrawSprite(Sprite<184>(), 0, Var(o, vrt::kVarX).ToReal(), (Var(o, vrt::kVarY).ToReal() - 8) + bob, 1, 1, 0,
+                   Colour(B().c_white), 1);
+    });
 }
 
 // ------------------------------------------------------ fades and grain
@@ -404,6 +450,169 @@ void DrawScreenGrain(Self self, GrainOffset order, bool flicker) {
     Vignette();
 }
 
+// ------------------------------------------------------- dialogue panel
+
+void PanelColours(Self self) {
+    const double amount = Builtin_lengthdir_x(0.25, Global(43).ToReal() * 2) + 0.5;
+    Var(self, 162).AssignColor(Builtin_merge_color(Colour(B().c_orange), Colour(B().c_lime), amount));
+    Var(self, 163).AssignColor(Builtin_merge_color(Colour(B().c_maroon), Colour(B().c_navy), amount));
+    if (!Exists(Object<152>())) return;
+    // These go to the level control object (object 1), not to this panel.
+    WithObject(Object<153>(), self, [](Self light, Self) {
+        if (!EqInt(Var(light, 125), 1)) return;
+        Tmp first = Field(Object<1>(), 162);
+        Set(first, Var(light, 102));
+        Tmp second = Field(Object<1>(), 163);
+        Set(second, *B().c_black.value);
+    });
+}
+
+void Panel(Self self) {
+    const double w = View0(B().view_wview), h = View0(B().view_hview);
+    const double p = w - Var(self, 110).ToReal();
+    const ColorValue& top = Colour(Var(self, 162));
+    const ColorValue& bottom = Colour(Var(self, 163));
+    vrt::Builtin_draw_triangle_color(p, 0, w, 0, w, h, top, top, bottom);
+    vrt::Builtin_draw_triangle_color(p, 0, p + 70, h, w, h, top, bottom, bottom);
+    vrt::Builtin_draw_sprite_ext(Sprite<183>().value().ToSpriteHandle(), 0, p, 0, 1, 2, 15, Colour(B().c_white), 1);
+}
+
+void Portrait(Self self) {
+    const double h = View0(B().view_hview);
+    const double p = View0(B().view_wview) - Var(self, 110).ToReal();
+    const double angle = Builtin_lengthdir_x(4, Global(43).ToReal() * 1.67);
+    const double xs = Var(self, vrt::kVarImageXScale).ToReal(), ys = Var(self, vrt::kVarImageYScale).ToReal();
+    draw::DrawSprite(Var(self, 50), Var(self, 65), p + 128 + 2, h / 2 + 3, xs, ys, angle, Colour(B().c_black), 0.5);
+    draw::DrawSprite(Var(self, 50), Var(self, 65), p + 128, h / 2, xs, ys, angle, Colour(B().c_white), 1);
+}
+
+namespace {
+ScriptString LineOfPage(int32_t lines) {
+    Tmp array = Field(Object<68>(), lines);
+    Tmp page = Field(Object<68>(), 98);
+    Tmp line = Element(array, page);
+    return vrt::Builtin_string_upper(vrt::StringOf(line));
+}
+}  // namespace
+
+void DialogueLines(Self self) {
+    const double h = View0(B().view_hview);
+    const double tick = Global(43).ToReal();
+    Tmp dark = Field(Object<68>(), 13);
+    const double k = dark->ToReal() * 0.1;
+    const ScriptString first = LineOfPage(44);
+    const ScriptString second = LineOfPage(45);
+    const ColorValue& black = Colour(B().c_black);
+    Var(self, 296).AssignColor(Builtin_merge_color(
+        Builtin_merge_color(Colour(B().c_maroon), Colour(B().c_teal), Builtin_lengthdir_x(0.5, tick) + 0.5), black, k));
+    Var(self, 282).AssignColor(Builtin_merge_color(
+        Builtin_merge_color(Colour(B().c_white), Colour(B().c_yellow), 0.25 - Builtin_lengthdir_x(0.25, tick)), black, k));
+    vrt::Builtin_draw_set_color(Colour(Var(self, 296)));
+    vrt::Builtin_draw_set_halign(0);
+    vrt::Builtin_draw_set_valign(3);
+    vrt::Builtin_draw_set_font(Font<4>().value().GetFont());
+    vrt::Builtin_draw_text(17, h - 57, first);
+    vrt::Builtin_draw_text(17, h - 39, second);
+    vrt::Builtin_draw_set_color(Colour(Var(self, 282)));
+    const double d = Builtin_lengthdir_x(0.5, tick * 4);
+    vrt::Builtin_draw_text(15.5 - d, h - 58.5 - d, first);
+    vrt::Builtin_draw_text(15.5 - d, h - 40.5 - d, second);
+}
+
+// ------------------------------------------------------- menu screens
+
+void AnimatedBackdrop(Self self, const BackdropRow& row) {
+    AddReal(Var(self, 43), 0.25);
+    const double p = Var(self, 43).ToReal();
+    auto c = [](BackdropRow::C colour) -> const ColorValue& { return Colour(B().*colour); };
+    const ColorValue innerA =
+        row.a1 == row.a2 ? c(row.a1)
+                         : Builtin_merge_color(c(row.a1), c(row.a2), 0.5 + Builtin_lengthdir_x(0.5, p * row.aInnerRate));
+    Var(self, 54).AssignColor(
+        Builtin_merge_color(c(row.a0), innerA, row.aOffset + Builtin_lengthdir_x(row.aAmp, p * row.aRate)));
+    const ColorValue innerB = Builtin_merge_color(c(row.b1), c(row.b2), 0.5 + Builtin_lengthdir_x(0.5, p * 3.12));
+    const ColorValue middleB =
+        Builtin_merge_color(innerB, c(row.b3), row.bMidOffset + Builtin_lengthdir_y(row.bMidAmp, p * 1.73));
+    Var(self, 55).AssignColor(
+        Builtin_merge_color(c(row.b0), middleB, row.bOffset + Builtin_lengthdir_y(row.bAmp, p * 1.73)));
+    const double vx = View0(B().view_xview), vy = View0(B().view_yview);
+    const double vw = View0(B().view_wview), vh = View0(B().view_hview);
+    if (row.viewArea) vrt::Builtin_SetViewArea(0, 0, vw, vh, 0);
+    const ColorValue& a = Colour(Var(self, 54));
+    const ColorValue& b = Colour(Var(self, 55));
+    const ColorValue& top = row.bOnTop ? b : a;
+    const ColorValue& bottom = row.bOnTop ? a : b;
+    vrt::Builtin_draw_rectangle_color(vx + row.margins[0], vy + row.margins[1], vx + vw + row.margins[2],
+                                      vy + vh + row.margins[3], top, top, bottom, bottom, false);
+}
+
+void MenuFade(Self self, Self other, bool (*music)(Self self), void (*endActions)(Self self, Self other)) {
+    const double vx = View0(B().view_xview), vy = View0(B().view_yview);
+    const double vw = View0(B().view_wview), vh = View0(B().view_hview);
+    ScriptValueInterface& level = Var(self, 66);
+    if (EqInt(Var(self, 67), 0) && LtInt(level, 180)) {
+        AddInt(level, 10);
+        FadeColours(self, level);
+        FadeRectangle(vx - 10, vy - 10, vx + vw + 10, vy + vh + 10, Var(self, 55), Var(self, 54), Var(self, 54),
+                      Var(self, 55));
+    }
+    if (EqInt(Var(self, 67), 1)) {
+        if (GtInt(level, 0)) {
+            SubInt(level, 5);
+            if (music != nullptr && music(self)) vrt::Builtin_SetMusicVolume(level.ToReal() * 0.005555555555555556);
+            FadeColours(self, level);
+            FadeRectangle(vx - 10, vy - 10, vx + vw + 10, vy + vh + 10, Var(self, 54), Var(self, 55), Var(self, 55),
+                          Var(self, 54));
+        } else if (endActions != nullptr) {
+            endActions(self, other);
+        }
+    }
+}
+
+void LightBeams(Self self) {
+    vrt::Builtin_draw_set_blend_mode(1);
+    WithObject(Object<61>(), self, [](Self o, Self) {
+        const double s = Var(o, 64).ToReal();
+        const double vw = View0(B().view_wview), vh = View0(B().view_hview);
+        const int32_t frame = Var(o, vrt::kVarImageIndex).ToInt();
+        const vrt::SpriteHandle* beam = Sprite<161>().value().ToSpriteHandle();
+        const ColorValue& light = Colour(Global(200));
+        const ColorValue& black = Colour(B().c_black);
+        const double y = vh * 0.5 - (s / 240) * 250;
+        vrt::Builtin_draw_sprite_general(beam, frame, 0, 0, 82, 256, vw / 2 + s, y, s / 240, s / 120, 0, light, light,
+                                         black, black, 1);
+        vrt::Builtin_draw_sprite_general(beam, frame, 0, 0, 82, 256, (vw / 2 - s) - (s / 240) * 82, y, (-s) / 240,
+                                         s / 120, 0, light, light, black, black, 1);
+    });
+    vrt::Builtin_draw_set_blend_mode(0);
+}
+
+void TurnedTintedLayer(double phase) {
+    vrt::Builtin_SetViewArea(0, 0, View0(B().view_wview), View0(B().view_hview), View0(B().view_angle));
+    static const int32_t kOutline[4][2] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}};
+    OutlinedLayer(kOutline, Builtin_merge_color(Colour(B().c_white),
+                                                Builtin_merge_color(Colour(B().c_aqua), Colour(B().c_fuchsia),
+                                                                    0.5 + Builtin_lengthdir_x(0.5, phase * 3)),
+                                                0.25 + Builtin_lengthdir_x(0.25, phase)));
+}
+
+void MenuBarsAndGrain(Self self) {
+    const double vw = View0(B().view_wview), vh = View0(B().view_hview);
+    vrt::Builtin_SetViewArea(0, 0, vw, vh, 0);
+    vrt::Builtin_draw_set_color(Colour(B().c_black));
+    vrt::Builtin_draw_rectangle(0, 0, vw, 44, false);
+    vrt::Builtin_draw_rectangle(0, vh, vw, vh - 44, false);
+    DrawScreenGrain(self, GrainOffset::TakenFirst, false);
+}
+
+void OutlinedLayer(const int32_t (&outline)[4][2], const ColorValue& colour) {
+    vrt::SurfaceHandle* layer = slice::SurfaceOf(Global(75));
+    if (!vrt::Builtin_surface_exists(layer)) return;
+    for (const auto& offset : outline)
+        vrt::Builtin_draw_surface_ext(layer, offset[0], offset[1], 1, 1, 0, Colour(B().c_black), 1);
+    vrt::Builtin_draw_surface_ext(layer, 0, 0, 1, 1, 0, colour, 1);
+}
+
 void CentredMessage(Self self) {
     Tmp empty = Text(U"");
     if (Equal(Var(self, 174), empty)) {
@@ -439,6 +648,31 @@ void QueueMarker(Self marked, Self caller, Tmp frame, Tmp x, Tmp y, int32_t angl
     vrt::QueueShadowedSpriteDraw(ignored.handle(), marked, caller, &frame.handle(), &x.handle(), &y.handle(),
                                  &xscale.handle(), &yscale.handle(), &turn.handle(), &colour.handle(), &alpha.handle(),
                                  &variant.handle());
+}
+
+void QueueMarker(Self marked, Self caller, Tmp x, Tmp y, Tmp angle, Tmp colour, Tmp alpha, Tmp selector) {
+    Tmp yscale = Int(1);
+    Tmp xscale = Int(1);
+    Tmp frame = Int(0);
+    Tmp ignored;
+    vrt::QueueShadowedSpriteDraw(ignored.handle(), marked, caller, &frame.handle(), &x.handle(), &y.handle(),
+                                 &xscale.handle(), &yscale.handle(), &angle.handle(), &colour.handle(),
+                                 &alpha.handle(), &selector.handle());
+}
+
+void QueueWhiteMarker(Self marked, Self caller, Tmp x, Tmp y, int32_t angle) {
+    Tmp selector = Undefined();
+    Tmp alpha = Int(1);
+    Tmp colour = Share(B().c_white);
+    Tmp turn = Int(angle);
+    QueueMarker(marked, caller, std::move(x), std::move(y), std::move(turn), std::move(colour), std::move(alpha),
+                std::move(selector));
+}
+
+void InsetPair(Self self) {
+    Tmp ix = Box(MinusInt(Var(self, vrt::kVarX), 1));
+    Tmp iy = Box(MinusInt(Var(self, vrt::kVarY), 1));
+    ShadowUnderLifted(self, ix->ToReal(), iy->ToReal());
 }
 
 void Bars(Self self) {

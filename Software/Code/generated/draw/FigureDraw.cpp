@@ -51,22 +51,9 @@ void GlowWalkerDrawHandler(Self self, Self other) {
     Set(Var(self, 312), Var(self, vrt::kVarSpriteIndex));
 }
 
-// The masked figure: its shadow, variable 43 towards the pointer, the
-// sprite, and the mask while variable 72 is 1. The drawing colour is left.
+// The masked figure looks at the pointer; its mask shows while variable 72 is 1.
 void GlowMaskedFigureDrawHandler(Self self, Self other) {
-    draw::FloorGlow(self, 0, 30);
-    const double x = Var(self, vrt::kVarX).ToReal(), y = Var(self, vrt::kVarY).ToReal();
-    const double xs = Var(self, vrt::kVarImageXScale).ToReal(), ys = Var(self, vrt::kVarImageYScale).ToReal();
-    const double angle = Var(self, vrt::kVarImageAngle).ToReal();
-    ScriptValueInterface& sprite = Var(self, vrt::kVarSpriteIndex);
-    draw::DrawSprite(sprite, Frame(self), x + 1, y + 1, xs, ys, angle, Colour(B().c_black), 0.5);
-    SetReal(Var(self, 43), vrt::Builtin_point_direction(x, y, B().mouse_x.value->ToReal(), B().mouse_y.value->ToReal()));
-    draw::DrawSprite(sprite, Frame(self), x, y, xs, ys, angle, Colour(Var(self, vrt::kVarImageBlend)),
-                     Var(self, vrt::kVarImageAlpha).ToReal());
-    if (EqInt(Var(self, 72), 1)) {
-        Tmp one = Int(1);
-        RunScript(scripts::DrawSpriteWithShadow, self, other, one);
-    }
+    draw::MaskedGlowFigure(self, other, true, draw::MaskSwitch::OwnFlag);
 }
 
 // The thrown item: its spin (variable 30) and vertical flip (variable 84).

@@ -219,82 +219,17 @@ void LevelTitle(Self self) {
 
 // ------------------------------------------------------- dialogue panel
 
-void PanelColours(Self self) {
-    const double amount = Builtin_lengthdir_x(0.25, Global(43).ToReal() * 2) + 0.5;
-    Var(self, 162).AssignColor(Builtin_merge_color(Colour(B().c_orange), Colour(B().c_lime), amount));
-    Var(self, 163).AssignColor(Builtin_merge_color(Colour(B().c_maroon), Colour(B().c_navy), amount));
-    if (!Exists(Object<152>())) return;
-    // These go to the level control object (object 1), not to this panel.
-    WithObject(Object<153>(), self, [](Self light, Self) {
-        if (!EqInt(Var(light, 125), 1)) return;
-        Tmp first = Field(Object<1>(), 162);
-        Set(first, Var(light, 102));
-        Tmp second = Field(Object<1>(), 163);
-        Set(second, *B().c_black.value);
-    });
-}
-
-void Panel(Self self) {
-    const double w = W(), h = H();
-    const double p = w - Var(self, 110).ToReal();
-    const ColorValue& top = Colour(Var(self, 162));
-    const ColorValue& bottom = Colour(Var(self, 163));
-    vrt::Builtin_draw_triangle_color(p, 0, w, 0, w, h, top, top, bottom);
-    vrt::Builtin_draw_triangle_color(p, 0, p + 70, h, w, h, top, bottom, bottom);
-    vrt::Builtin_draw_sprite_ext(Sprite<183>().value().ToSpriteHandle(), 0, p, 0, 1, 2, 15, Colour(B().c_white), 1);
-}
-
-void Portrait(Self self) {
-    const double h = H();
-    const double p = W() - Var(self, 110).ToReal();
-    const double angle = Builtin_lengthdir_x(4, Global(43).ToReal() * 1.67);
-    const double xs = Var(self, vrt::kVarImageXScale).ToReal(), ys = Var(self, vrt::kVarImageYScale).ToReal();
-    draw::DrawSprite(Var(self, 50), Var(self, 65), p + 128 + 2, h / 2 + 3, xs, ys, angle, Colour(B().c_black), 0.5);
-    draw::DrawSprite(Var(self, 50), Var(self, 65), p + 128, h / 2, xs, ys, angle, Colour(B().c_white), 1);
-}
-
-ScriptString LineOfPage(int32_t lines) {
-    Tmp array = Field(Object<68>(), lines);
-    Tmp page = Field(Object<68>(), 98);
-    Tmp line = Element(array, page);
-    return vrt::Builtin_string_upper(vrt::StringOf(line));
-}
-
-void DialogueLines(Self self) {
-    const double h = H();
-    const double tick = Global(43).ToReal();
-    Tmp dark = Field(Object<68>(), 13);
-    const double k = dark->ToReal() * 0.1;
-    const ScriptString first = LineOfPage(44);
-    const ScriptString second = LineOfPage(45);
-    const ColorValue& black = Colour(B().c_black);
-    Var(self, 296).AssignColor(Builtin_merge_color(
-        Builtin_merge_color(Colour(B().c_maroon), Colour(B().c_teal), Builtin_lengthdir_x(0.5, tick) + 0.5), black, k));
-    Var(self, 282).AssignColor(Builtin_merge_color(
-        Builtin_merge_color(Colour(B().c_white), Colour(B().c_yellow), 0.25 - Builtin_lengthdir_x(0.25, tick)), black, k));
-    vrt::Builtin_draw_set_color(Colour(Var(self, 296)));
-    vrt::Builtin_draw_set_halign(0);
-    vrt::Builtin_draw_set_valign(3);
-    vrt::Builtin_draw_set_font(Font<4>().value().GetFont());
-    vrt::Builtin_draw_text(17, h - 57, first);
-    vrt::Builtin_draw_text(17, h - 39, second);
-    vrt::Builtin_draw_set_color(Colour(Var(self, 282)));
-    const double d = Builtin_lengthdir_x(0.5, tick * 4);
-    vrt::Builtin_draw_text(15.5 - d, h - 58.5 - d, first);
-    vrt::Builtin_draw_text(15.5 - d, h - 40.5 - d, second);
-}
-
 void DialoguePanel(Self self) {
     if (Exists(Object<68>())) {
         Tmp frame = Field(Object<68>(), 65);
         Set(Var(self, 65), frame);
         if (LtInt(Var(self, 104), 45)) AddReal(Var(self, 104), 2.5);
         if (GtInt(Var(self, 104), 15) && LtInt(Var(self, 110), 180)) AddInt(Var(self, 110), 10);
-        PanelColours(self);
-        Panel(self);
+        draw::PanelColours(self);
+        draw::Panel(self);
         draw::Bars(self);
-        Portrait(self);
-        if (EqInt(Var(self, 104), 45)) DialogueLines(self);
+        draw::Portrait(self);
+        if (EqInt(Var(self, 104), 45)) draw::DialogueLines(self);
         return;
     }
     if (!GtInt(Var(self, 104), 15)) return;
@@ -302,11 +237,11 @@ void DialoguePanel(Self self) {
     else SubReal(Var(self, 104), 2.5);
     if (GtInt(Var(self, 110), 40) && GtInt(Var(self, 104), 15)) SubReal(Var(self, 104), 2.5);
     if (GtInt(Var(self, 110), 0)) {
-        PanelColours(self);
-        Panel(self);
+        draw::PanelColours(self);
+        draw::Panel(self);
     }
     draw::Bars(self);
-    if (GtInt(Var(self, 110), 0)) Portrait(self);
+    if (GtInt(Var(self, 110), 0)) draw::Portrait(self);
 }
 
 // ------------------------------------------------------------ the fade

@@ -24,9 +24,7 @@ void Object41_Collision8(Self self, Self other);
 
 }  // namespace handlers
 
-namespace {
-
-using namespace hits;
+namespace hits {
 
 double RoundHalfUp(double v) { return std::floor(v + 0.5); }
 
@@ -86,11 +84,9 @@ void RegisterHit(Self s, Self p) {
     Set(Var(s, kHitDirection), Var(p, vrt::kVarDirection));
 }
 
-// ------------------------------------------------------- object 6's blocks
-
 // Block 2: a shot that passed through an obstacle. Exit when a child of
 // object 166 was replaced by a plain, alerted actor.
-Flow PassThroughAlert(Self s, Self p) {
+Flow PassThroughAlert(Self s, Self p, bool keepsPatrol) {
     if (!EqInt(Var(p, 311), 1)) return Flow::Next;
     if (EqInt(Var(p, 327), 0)) PushRatedMessage(1545);
     if (ChildOf166(s)) {
@@ -99,8 +95,10 @@ Flow PassThroughAlert(Self s, Self p) {
         Set(Var(s, 42), made);
         if (Self n = InstanceOf(made)) {
             SetInt(Var(n, 51), 2);
-            Set(Var(n, 92), Var(s, 92));
-            Set(Var(n, 106), Var(s, 106));
+            if (keepsPatrol) {
+                Set(Var(n, 92), Var(s, 92));
+                Set(Var(n, 106), Var(s, 106));
+            }
         }
         return Flow::Exit;
     }
@@ -113,19 +111,48 @@ Flow PassThroughAlert(Self s, Self p) {
     return Flow::Next;
 }
 
+void BookKill(Self s, ScriptValueInterface& points, ScriptValueInterface& base, ScriptValueInterface& bonus) {
+    ScorePopup(s, points);
+    Add(Global(105), points);
+    Add(Global(582), base);
+    Add(Global(578), bonus);
+    AddInt(Global(130), 1);
+    SetInt(Global(576), 240);
+    RecordKillPosition(s);
+}
+
+// Block 12: an armed actor drops its item (object 29) with its ammunition.
+void DropItem(Self s, Self p) {
+    if (!EqInt(Var(s, 96), 0)) return;
+    Tmp made = CreateAt(X(s), Y(s), Object<29>());
+    Set(Var(s, 42), made);
+    Self item = InstanceOf(made);
+    Tmp sprite = Box(Var(s, vrt::kVarSpriteIndex));
+    Tmp code = CallScript(scripts::GetItemCodeForSprite, s, p, sprite);
+    if (item != nullptr) Set(Var(item, vrt::kVarImageIndex), code);
+    const double turn = Random(40);
+    if (item != nullptr) SetReal(Var(item, vrt::kVarDirection), Var(p, vrt::kVarDirection).ToReal() - 70 + turn);
+    const double speed = Random(2) + 2;
+    if (item != nullptr) {
+        SetReal(Var(item, vrt::kVarSpeed), speed);
+        Set(Var(item, 49), Var(s, 49));
+    }
+}
+
+}  // namespace hits
+
+namespace {
+
+using namespace hits;
+
 // Block 8: V = (100 + 80 x variable 48) x global 48.
 void ScoreKill(Self s) {
     Tmp eighty = Box(TimesInt(Var(s, 48), 80));
     Tmp base = Box(PlusInt(eighty, 100));
     Tmp points = Box(Times(base, Global(48)));
-    ScorePopup(s, points);
-    Add(Global(105), points);
-    AddInt(Global(582), 100);
+    Tmp hundred = Int(100);
     Tmp part = Box(TimesInt(Var(s, 48), 80));
-    Add(Global(578), part);
-    AddInt(Global(130), 1);
-    SetInt(Global(576), 240);
-    RecordKillPosition(s);
+    BookKill(s, points, hundred, part);
     AddInt(Global(608), 1);
     RatingAndComboTexts();
 }
@@ -266,24 +293,6 @@ void SecondBurst(Self s, Self p) {
     }
 }
 
-// Block 12: an armed actor drops its item (object 29) with its ammunition.
-void DropItem(Self s, Self p) {
-    if (!EqInt(Var(s, 96), 0)) return;
-    Tmp made = CreateAt(X(s), Y(s), Object<29>());
-    Set(Var(s, 42), made);
-    Self item = InstanceOf(made);
-    Tmp sprite = Box(Var(s, vrt::kVarSpriteIndex));
-    Tmp code = CallScript(scripts::GetItemCodeForSprite, s, p, sprite);
-    if (item != nullptr) Set(Var(item, vrt::kVarImageIndex), code);
-    const double turn = Random(40);
-    if (item != nullptr) SetReal(Var(item, vrt::kVarDirection), Var(p, vrt::kVarDirection).ToReal() - 70 + turn);
-    const double speed = Random(2) + 2;
-    if (item != nullptr) {
-        SetReal(Var(item, vrt::kVarSpeed), speed);
-        Set(Var(item, 49), Var(s, 49));
-    }
-}
-
 }  // namespace
 
 namespace handlers {
@@ -294,7 +303,7 @@ void Object6_Collision8(Self self, Self other) {
     if (EqInt(Global(58), 15)) SetInt(Var(s, kSpareHits), 0);
     if (ChildOf166(s)) SetInt(Var(s, kSpareHits), 0);
     Set(Global(kHitFigure), Var(s, vrt::kVarId));
-    if (PassThroughAlert(s, p) == Flow::Exit) return;
+    if (PassThroughAlert(s, p, true) == Flow::Exit) return;
     RegisterHit(s, p);
     if (LongShot(p) && EqInt(Var(p, 327), 0)) PushRatedMessage(1518);
     SetInt(Var(s, 56), 0);
@@ -330,13 +339,7 @@ void Object41_Collision8(Self self, Self other) {
     Tmp part = Box(PlusInt(twenty, 100));
     Tmp bonus = Box(TimesInt(Global(48), 200));
     Tmp points = Box(Plus(part, bonus));
-    ScorePopup(s, points);
-    Add(Global(105), points);
-    Add(Global(582), part);
-    Add(Global(578), bonus);
-    AddInt(Global(130), 1);
-    SetInt(Global(576), 240);
-    RecordKillPosition(s);
+    BookKill(s, points, part, bonus);
     RatingAndComboTexts();
     Tmp made = CreateAt(X(s), Y(s), Object<12>());
     Set(Var(s, 42), made);

@@ -19,11 +19,57 @@ constexpr int32_t kHitDirection = 47;
 // object-13 piece turned back at it and is counted in the figure's variable
 // 68; it is destroyed unless `piercingSurvives` and its variable 184 is not 0.
 void SweepShots(Self figure, const ConstantRef& shots, bool piercingSurvives);
+// The object-13 piece a swept shot leaves at its place, turned back at the
+// figure (within 10 degrees of 170 off the shot's direction), into the
+// shot's variable 42.
+void PieceTurnedBack(Self shot);
+// One piece of spray 1 (object 15, sprite 90, aimed away from the point 8
+// ahead), 2 (the same without the sprite, slower) or 3 (object 13, 16 ahead,
+// within 20 degrees of the hit, with friction), thrown along variable 47.
+void SprayPass(Self figure, int spray);
 // 2 x taken pieces of object 15 with sprite 90, 1 + random(taken) more with
 // the bound drawn before every pass, then taken pieces of object 13.
 void Sprays(Self figure);
 // More than one shot, else round(random(1)) not 0, else no spare hit left.
 bool DiesOfHit(Self figure);
+// A hit by hostile shots (object 25) once the wall guard let it count: the
+// figure (global 42) enlarged to 1.5 while the shots touching it are swept,
+// one spare hit less, scale 1, the hit's direction from the shot, variable
+// 56 := 0 and the three sprays.
+void AbsorbHostileShots(Self figure, Self shot);
+
+// The hit rule of the scoring enemies (objects 6, 41, 658, 671), hit by the
+// player's shot (object 8).
+double RoundHalfUp(double v);
+bool IsSpriteOf(Self s, const ConstantRef& sprite);
+// The parent of the instance's object is object 166.
+bool ChildOf166(Self s);
+// A message appended to the list in global 575, global 583 raised to at least 12.
+void PushRatedMessage(int32_t textId);
+// Global 583 raised to at least 12 + 4 x global 48, then the combo texts
+// 1519-1522 for global 48 = 2, 3, 4 and above 4.
+void RatingAndComboTexts();
+// The score popup (object 24) 12 pixels above the enemy: "+" points and text 1474.
+void ScorePopup(Self s, ScriptValueInterface& points);
+// A kill booked: the popup, the points into the score (global 105), the base
+// points and the bonus into their sums (582, 578), the combo (130, timer 576
+// := 240) and the kill's position.
+void BookKill(Self s, ScriptValueInterface& points, ScriptValueInterface& base, ScriptValueInterface& bonus);
+// The shot has flown more than 150 pixels from its start (variables 156, 152).
+bool LongShot(Self p);
+// Scale 1.5 while the shots touching the enemy are swept (a shot with extra
+// damage, variable 184, survives), the allowance lowered by 1 + that damage,
+// scale 1 again, the hit's direction from the shot.
+void RegisterHit(Self s, Self p);
+// A shot that passed through an obstacle (its variable 311): the message
+// 1545 when it scores; a child of object 166 is replaced by an alerted
+// object-6 actor (`keepsPatrol`: with its variables 92 and 106) and the
+// handler ends (Exit); else every actor in sight of the enemy is alerted to
+// the shot's stopping point.
+Flow PassThroughAlert(Self s, Self p, bool keepsPatrol);
+// The item (object 29) an enemy whose variable 96 is 0 drops, kind by its
+// sprite, thrown about the shot's direction with its variable 49.
+void DropItem(Self s, Self p);
 
 }  // namespace hits
 }  // namespace vgame

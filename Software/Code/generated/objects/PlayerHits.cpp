@@ -4,6 +4,7 @@
 // wall test, the sweep of every shot touching the enlarged figure, the three
 // sprays, the death test, the body and (object 0 only) object 211.
 #include "HitSprays.h"
+#include "PlayerEvents.h"
 #include "PlayerStep.h"
 
 #include <cmath>
@@ -23,13 +24,6 @@ void Object43_Collision25(Self self, Self other);
 namespace {
 
 using namespace hits;
-
-constexpr int32_t kLock = 20;
-constexpr int32_t kNoLock = -1234;
-
-// The x and y of the aim point (globals 118 and 113).
-double AimX() { return Global(118).ToReal(); }
-double AimY() { return Global(113).ToReal(); }
 
 // The point d pixels from self in the hit's direction.
 double AheadX(Self self, double d) { return X(self) + vrt::Builtin_lengthdir_x(d, Var(self, kHitDirection).ToReal()); }
@@ -85,6 +79,64 @@ void DeathTest(Self self, const HitRules& rules) {
 void HitByShot(Self self, Self other, const HitRules& rules) {
     if (rules.marksGlobal70) SetInt(Global(70), 10);
     if (!ShotCounts(self, other)) return;
+    AbsorbHostileShots(self, other);
+    DeathTest(self, rules);
+}
+
+}  // namespace
+
+namespace hits {
+
+void SweepShots(Self figure, const ConstantRef& shots, bool piercingSurvives) {
+    WithObject(shots, figure, [&](Self shot, Self) {
+        if (!PlaceMeeting(shot, figure, X(shot), Y(shot), GlobalHandle(kHitFigure))) return;
+        PieceTurnedBack(shot);
+        if (!piercingSurvives || EqInt(Var(shot, 184), 0)) Destroy(shot);
+        Self hit = InstanceOf(Global(kHitFigure));
+        if (hit != nullptr) AddInt(Var(hit, kShotsTaken), 1);
+    });
+}
+
+void PieceTurnedBack(Self shot) {
+    Tmp created = CreateAt(X(shot), Y(shot), Object<13>());
+    Set(Var(shot, 42), created);
+    Self piece = InstanceOf(created);
+    const double turn = Random(10);
+    if (piece != nullptr) {
+        SetReal(Var(piece, vrt::kVarDirection), Var(shot, vrt::kVarDirection).ToReal() - 170 + turn);
+        SetInt(Var(piece, vrt::kVarSpeed), 1);
+        Set(Var(piece, vrt::kVarImageAngle), Var(piece, vrt::kVarDirection));
+    }
+    const double scale = 0.8 + Random(0.2);
+    if (piece != nullptr) {
+        SetReal(Var(piece, vrt::kVarImageXScale), scale);
+        Set(Var(piece, vrt::kVarImageYScale), Var(piece, vrt::kVarImageXScale));
+    }
+}
+
+void SprayPass(Self self, int spray) {
+    using player_step::Burst;
+    const ConstantRef small = Object<15>(), large = Object<13>();
+    const Burst bursts[] = {{&small, 8, 1.0, 2, 4, 1}, {&small, 8, 1.0, 1, 5, 2}, {&large, 16, 1.2, 2, 1, 3}};
+    player_step::BurstPass(self, bursts[spray - 1]);
+}
+
+void Sprays(Self self) {
+    Tmp twice = Box(TimesInt(Var(self, kShotsTaken), 2));
+    for (int32_t k = 0; IntLt(k, twice); ++k) SprayPass(self, 1);
+    // The bound is a fresh 1 + random(taken) before every pass; a draw is
+    // below its argument, so the spray ends after at most taken + 1 passes.
+    for (int32_t k = 0; k < 1 + RandomOf(Var(self, kShotsTaken)); ++k) SprayPass(self, 2);
+    if (GtInt(Var(self, kShotsTaken), 0)) {
+        int32_t done = 0;
+        do {
+            SprayPass(self, 3);
+            ++done;
+        } while (IntLt(done, Var(self, kShotsTaken)));
+    }
+}
+
+void AbsorbHostileShots(Self self, Self other) {
     Set(Global(kHitFigure), Var(self, vrt::kVarId));
     SetReal(Var(self, vrt::kVarImageXScale), 1.5);
     SetReal(Var(self, vrt::kVarImageYScale), 1.5);
@@ -96,52 +148,6 @@ void HitByShot(Self self, Self other, const HitRules& rules) {
     if (other != nullptr) Set(Var(self, kHitDirection), Var(other, vrt::kVarDirection));
     SetInt(Var(self, 56), 0);
     Sprays(self);
-    DeathTest(self, rules);
-}
-
-}  // namespace
-
-namespace hits {
-
-void SweepShots(Self figure, const ConstantRef& shots, bool piercingSurvives) {
-    WithObject(shots, figure, [&](Self shot, Self) {
-        if (!PlaceMeeting(shot, figure, X(shot), Y(shot), GlobalHandle(kHitFigure))) return;
-        Tmp created = CreateAt(X(shot), Y(shot), Object<13>());
-        Set(Var(shot, 42), created);
-        Self piece = InstanceOf(created);
-        const double turn = Random(10);
-        if (piece != nullptr) {
-            SetReal(Var(piece, vrt::kVarDirection), Var(shot, vrt::kVarDirection).ToReal() - 170 + turn);
-            SetInt(Var(piece, vrt::kVarSpeed), 1);
-            Set(Var(piece, vrt::kVarImageAngle), Var(piece, vrt::kVarDirection));
-        }
-        const double scale = 0.8 + Random(0.2);
-        if (piece != nullptr) {
-            SetReal(Var(piece, vrt::kVarImageXScale), scale);
-            Set(Var(piece, vrt::kVarImageYScale), Var(piece, vrt::kVarImageXScale));
-        }
-        if (!piercingSurvives || EqInt(Var(shot, 184), 0)) Destroy(shot);
-        Self hit = InstanceOf(Global(kHitFigure));
-        if (hit != nullptr) AddInt(Var(hit, kShotsTaken), 1);
-    });
-}
-
-void Sprays(Self self) {
-    using player_step::Burst;
-    const ConstantRef small = Object<15>(), large = Object<13>();
-    const Burst first{&small, 8, 1.0, 2, 4, 1}, second{&small, 8, 1.0, 1, 5, 2}, third{&large, 16, 1.2, 2, 1, 3};
-    Tmp twice = Box(TimesInt(Var(self, kShotsTaken), 2));
-    for (int32_t k = 0; IntLt(k, twice); ++k) player_step::BurstPass(self, first);
-    // The bound is a fresh 1 + random(taken) before every pass; a draw is
-    // below its argument, so the spray ends after at most taken + 1 passes.
-    for (int32_t k = 0; k < 1 + RandomOf(Var(self, kShotsTaken)); ++k) player_step::BurstPass(self, second);
-    if (GtInt(Var(self, kShotsTaken), 0)) {
-        int32_t done = 0;
-        do {
-            player_step::BurstPass(self, third);
-            ++done;
-        } while (IntLt(done, Var(self, kShotsTaken)));
-    }
 }
 
 bool DiesOfHit(Self figure) {
@@ -155,32 +161,7 @@ namespace handlers {
 // The middle button: a live lock is released; otherwise the figure, moved to
 // the aim point at double scale, searches the six target objects in order.
 void Object0_Mouse55(Self self, Self other) {
-    if (Exists(GlobalHandle(kLock))) {
-        RunScript(scripts::PlayFixedSound, self, other);
-        SetInt(Global(kLock), kNoLock);
-        return;
-    }
-    Set(Var(self, 139), Var(self, vrt::kVarX));
-    Set(Var(self, 135), Var(self, vrt::kVarY));
-    Set(Var(self, vrt::kVarX), Global(118));
-    Set(Var(self, vrt::kVarY), Global(113));
-    SetInt(Var(self, vrt::kVarImageXScale), 2);
-    SetInt(Var(self, vrt::kVarImageYScale), 2);
-    const ConstantRef targets[] = {Object<6>(), Object<166>(), Object<658>(), Object<217>(), Object<550>(), Object<470>()};
-    for (const ConstantRef& target : targets) {
-        if (!PlaceMeeting(self, other, AimX(), AimY(), target.handle())) continue;
-        Set(Var(self, vrt::kVarX), Global(118));
-        Set(Var(self, vrt::kVarY), Global(113));
-        SetInt(Global(kLock), kNoLock);
-        WithObject(target, self, [&](Self k, Self) {
-            if (PlaceMeeting(k, self, X(k), Y(k), Object<44>().handle())) Set(Global(kLock), Var(k, vrt::kVarId));
-        });
-    }
-    Set(Var(self, vrt::kVarX), Var(self, 139));
-    Set(Var(self, vrt::kVarY), Var(self, 135));
-    SetInt(Var(self, vrt::kVarImageXScale), 1);
-    SetInt(Var(self, vrt::kVarImageYScale), 1);
-    RunScript(scripts::PlayFixedSoundIfPresent, self, other);
+    player_events::TargetLockPress(self, other, {Object<6>(), Object<166>(), Object<658>(), Object<217>(), Object<550>(), Object<470>()});
 }
 
 void Object0_Collision25(Self self, Self other) { HitByShot(self, other, HitRules{true, true}); }

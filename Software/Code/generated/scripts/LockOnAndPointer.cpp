@@ -61,6 +61,10 @@ void PickUpMask(Self mask, Self player, const std::function<void()>& beforeSound
     Destroy(mask);
 }
 
+void CollectEveryMask(Self self) {
+    WithObject(Object<813>(), self, [](Self mask, Self player) { PickUpMask(mask, player); });
+}
+
 namespace scripts {
 
 void PlayFixedSound(Self /*self*/, Self /*other*/, const Args& /*args*/) { Play(Sound<72>()); }
@@ -106,7 +110,7 @@ void CollectMaskPickupAhead(Self self, Self other, const Args& /*args*/) {
     const double ax = X(self) + vrt::Builtin_lengthdir_x(10, facing);
     const double ay = Y(self) + vrt::Builtin_lengthdir_y(10, facing);
     if (!PlaceMeeting(self, other, ax, ay, Object<813>().handle())) return;
-    WithObject(Object<813>(), self, [](Self mask, Self player) { PickUpMask(mask, player); });
+    CollectEveryMask(self);
 }
 
 // Self's variables 292 (a - 180, within 0-360), 353 (v) and 108 (the

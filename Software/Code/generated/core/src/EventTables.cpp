@@ -37,6 +37,8 @@ const char* TemplateName(Template t) {
         case Template::SequenceTableCreate: return "SequenceTableCreateHandler";
         case Template::ShadowedDefaultDraw: return "ShadowedDefaultDrawHandler";
         case Template::ShadowedSpriteDraw: return "ShadowedSpriteDrawHandler";
+        case Template::FixedShadowedSpriteDraw: return "FixedShadowedSpriteDrawHandler";
+        case Template::ExtrudedCaptionDraw: return "ExtrudedCaptionDrawHandler";
         case Template::SurfaceStampStep: return "SurfaceStampStepHandler";
         case Template::GlobalFlagScript: return "GlobalFlagScriptHandler";
         case Template::OneWayGate: return "OneWayGateHandler";

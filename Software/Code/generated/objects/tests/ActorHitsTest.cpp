@@ -37,17 +37,6 @@ protected:
         SetReal(Var(s, vrt::kVarDirection), direction);
         return s;
     }
-    // The texts appended to global 575, in order.
-    std::vector<std::string> Messages() {
-        std::vector<std::string> out;
-        vrt::ValueList* list = Global(575).GetList();
-        for (int32_t i = 0; list != nullptr && i < static_cast<int32_t>(vrt::ValueList::Size(list)); ++i) {
-            Tmp at = Int(i);
-            Tmp v(vrt::ValueList::Get(list, at));  // a counted copy, released here
-            out.push_back(TestWorld::Show(v));
-        }
-        return out;
-    }
     // A global made an integer anew (an integer assignment keeps a real).
     void Fresh(int slot, int value) {
         vrt::MakeEmptyValue(GlobalHandle(slot), vrt::kUndefined);

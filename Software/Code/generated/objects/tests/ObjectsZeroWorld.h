@@ -41,6 +41,17 @@ inline std::vector<Self> All(const ConstantRef& object) {
     return list;
 }
 
+// Every instance of an object given by its index (one without a constant
+// too), descendants included, in list order.
+inline std::vector<Self> Of(int object) {
+    std::vector<Self> list;
+    vrt::ObjectVariableTable* table = vrt::Host().GetObjectVariableTable(object);
+    if (table == nullptr) return list;
+    for (vrt::InstanceList::Node* n = table->Instances().Begin(); n != table->Instances().End(); n = n->next)
+        list.push_back(n->table);
+    return list;
+}
+
 class ObjectsZeroWorld : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -70,6 +81,17 @@ protected:
     }
     void DropMessages() {
         if (vrt::ValueList* old = Global(575).GetList()) vrt::ValueList::DestroyNodes(old);
+    }
+    // The texts appended to global 575, in order.
+    std::vector<std::string> Messages() {
+        std::vector<std::string> out;
+        vrt::ValueList* list = Global(575).GetList();
+        for (int32_t i = 0; list != nullptr && i < static_cast<int32_t>(vrt::ValueList::Size(list)); ++i) {
+            Tmp at = Int(i);
+            Tmp v(vrt::ValueList::Get(list, at));  // a counted copy, released here
+            out.push_back(TestWorld::Show(v));
+        }
+        return out;
     }
     // An instance with a 16 x 16 collision box showing `sprite`.
     Self Make(const std::string& name, int object, double x, double y, int sprite = 1) {

@@ -3,6 +3,8 @@
 // an actor; a leaf strikes an actor into a body that gets up again), their
 // traces compared with the ones kept beside them, and the body's rule that
 // puts the risen actor back where it fell when its place is blocked.
+#include "ScenarioTraces.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,27 +23,8 @@ namespace {
 
 using namespace vgame;
 
-std::vector<std::string> Lines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 TEST(ObjectsZeroScenarios, TracesOnThePack) {
-    for (const char* scenario : {"shot-kill", "leaf-strike"}) {
-        SCOPED_TRACE(scenario);
-        const std::string base = std::string(VGAME_SCENARIOS) + "/" + scenario;
-        const std::string output = ::testing::TempDir() + "/" + scenario + ".trace";
-        const std::string command = std::string(VGAME_GAMESIM) + " --pack " + VGAME_CONTENT_WAD + " " + base +
-                                    ".sim >" + output + " 2>" + output + ".err";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        const std::vector<std::string> got = Lines(output), expected = Lines(base + ".trace");
-        ASSERT_FALSE(expected.empty());
-        for (size_t i = 0; i < got.size() && i < expected.size(); ++i)
-            ASSERT_EQ(got[i], expected[i]) << "line " << i + 1;
-        EXPECT_EQ(got.size(), expected.size());
-    }
+    for (const char* scenario : {"shot-kill", "leaf-strike"}) vgame_test::ExpectScenarioTrace(VGAME_SCENARIOS, scenario);
 }
 
 // The body's animation end makes the actor where the body lies now; when

@@ -450,7 +450,7 @@ std::unique_ptr<TestWorld> TestWorld::OnPack(const std::string& path, std::strin
         pack->collisionFiles[name].assign(entry.data, entry.data + entry.size);
         pack->archive.ReleaseEntry(entry);
     }
-    return std::unique_ptr<TestWorld>(new TestWorld(std::move(pack)));
+    return std::unique_ptr<TestWorld>(new TestWorld(std::move(pack), {}));
 }
 
 namespace {
@@ -621,11 +621,19 @@ struct TestWorld::Kit {
     std::set<int> pressedOnly;  // keys down for one frame by Press
 };
 
-TestWorld::TestWorld() : TestWorld(std::unique_ptr<Pack>()) {}
+TestWorld::TestWorld() : TestWorld(std::unique_ptr<Pack>(), {}) {}
 
-TestWorld::TestWorld(std::unique_ptr<Pack> pack) : kit_(std::make_unique<Kit>(std::move(pack))) {
+TestWorld::TestWorld(const std::vector<std::pair<int, int>>& parents) : TestWorld(std::unique_ptr<Pack>(), parents) {}
+
+TestWorld::TestWorld(std::unique_ptr<Pack> pack, const std::vector<std::pair<int, int>>& parents)
+    : kit_(std::make_unique<Kit>(std::move(pack))) {
     if (kit_->pack == nullptr) {
-        for (int object = 0; object < kTableSize; ++object) kit_->game.DefineObject(object, kObjectParent[object]);
+        for (int object = 0; object < kTableSize; ++object) {
+            int parent = kObjectParent[object];
+            for (const auto& [child, other] : parents)
+                if (child == object) parent = other;
+            kit_->game.DefineObject(object, parent);
+        }
         for (int room = 0; room < 176; ++room) DefineRoom(room);
         // Every sprite one 16 x 16 frame unless a content pack says otherwise.
         for (int sprite = 0; sprite < 1508; ++sprite) {

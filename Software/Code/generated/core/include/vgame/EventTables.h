@@ -45,6 +45,8 @@ enum class Template : uint8_t {
     SequenceTableCreate,
     ShadowedDefaultDraw,
     ShadowedSpriteDraw,
+    FixedShadowedSpriteDraw,
+    ExtrudedCaptionDraw,
     SurfaceStampStep,
     GlobalFlagScript,
     OneWayGate,

@@ -339,6 +339,88 @@ inline void ShadowedSpriteDrawHandler(Self self, Self, ShadowPass) {
     vrt::DrawSelfWithShadowSmall(&me.handle());
 }
 
+// The shadowed pair at (+1, +1) with fixed values in place of the
+// instance's own: the shadow's alpha, and the sprite drawn white or in its
+// image_blend at a fixed alpha (image_alpha is never read).
+enum class FixedColour { White, Blend };
+inline void FixedShadowedSpriteDrawHandler(Self self, Self, double shadowAlpha, double spriteAlpha,
+                                           FixedColour colour) {
+    ScriptValueInterface& sprite = Var(self, 7);
+    const int32_t frame = vrt::RealToInt32(Var(self, 28).ToReal());
+    Tmp sx = Box(PlusInt(Var(self, 36), 1));
+    Tmp sy = Box(PlusInt(Var(self, 37), 1));
+    const double xs = Var(self, 11).ToReal();
+    const double ys = Var(self, 12).ToReal();
+    const double angle = Var(self, 10).ToReal();
+    vrt::Builtin_draw_sprite_ext(sprite.ToSpriteHandle(), frame, sx->ToReal(), sy->ToReal(), xs, ys, angle,
+                                 *vrt::Builtins().c_black.value->GetColor(), shadowAlpha);
+    const vrt::ColorValue& tint =
+        colour == FixedColour::White ? *vrt::Builtins().c_white.value->GetColor() : *Var(self, 8).GetColor();
+    vrt::Builtin_draw_sprite_ext(sprite.ToSpriteHandle(), frame, Var(self, 36).ToReal(), Var(self, 37).ToReal(), xs,
+                                 ys, angle, tint, spriteAlpha);
+}
+
+// The caption that fades in and out over the clock (variable 157) and
+// removes itself at 360: each letter of variable 83 with a one-unit black
+// outline under a stack of maroon-to-yellow copies 0.35 apart, whose height
+// follows a wave along the line (phase 43) and the fade level (48). A member
+// with `givesWayTo` (an object index, -1 for none) removes itself at once,
+// drawing nothing, while that object has an instance.
+inline void ExtrudedCaptionDrawHandler(Self self, Self, const ConstantRef& font, int32_t fadeStep,
+                                       int32_t givesWayTo) {
+    Tmp me = InstanceRef(self);
+    if (givesWayTo >= 0) {
+        Tmp rival;
+        vrt::MakeEmptyValue(rival.handle(), vrt::kUndefined);
+        rival->AssignObject(vrt::Host().GetObjectVariableTable(givesWayTo));
+        if (vrt::Builtin_instance_exists(&rival.handle())) {
+            vrt::Builtin_instance_destroy(me.handle());
+            return;
+        }
+    }
+    const double vw = Element(*vrt::Builtins().view_wview.value, 0u)->ToReal();
+    const double vh = Element(*vrt::Builtins().view_hview.value, 0u)->ToReal();
+    vrt::Builtin_SetViewArea(0, 0, vw, vh, 0);
+    SetInt(Var(self, 46), 0);
+    SetReal(Var(self, 48), 0.5 - vrt::Builtin_lengthdir_x(0.5, Var(self, 157).ToReal()));
+    if (LtInt(Var(self, 157), 360)) AddInt(Var(self, 157), fadeStep);
+    else vrt::Builtin_instance_destroy(me.handle());
+    vrt::Builtin_draw_set_font(font.value().GetFont());
+    vrt::Builtin_draw_set_halign(0);
+    vrt::Builtin_draw_set_valign(1);
+    const ScriptString& text = vrt::StringOf(Var(self, 83));
+    SetReal(Var(self, 127), vw / 2 + vrt::Builtin_string_width(text) * -0.5);
+    const vrt::ColorValue& black = *vrt::Builtins().c_black.value->GetColor();
+    for (int32_t count = 0; count < vrt::Builtin_string_length(vrt::StringOf(Var(self, 83))); ++count) {
+        Tmp position = Box(PlusInt(Var(self, 46), 1));
+        SetString(Var(self, 123), vrt::Builtin_string_copy(vrt::StringOf(Var(self, 83)), position->ToInt(), 1));
+        const ScriptString& letter = vrt::StringOf(Var(self, 123));
+        SetInt(Var(self, 132), 0);
+        vrt::Builtin_draw_set_color(black);
+        if (GtInt(Var(self, 157), 180))
+            vrt::Builtin_draw_set_alpha(0.5 - vrt::Builtin_lengthdir_x(0.5, Var(self, 157).ToReal()));
+        const double pen = Var(self, 127).ToReal();
+        const double y = vh * 0.5 - Var(self, 132).ToReal() * 0.35;
+        vrt::Builtin_draw_text_transformed(pen, y - 1, letter, 1, 1, 0);
+        vrt::Builtin_draw_text_transformed(pen, y + 1, letter, 1, 1, 0);
+        vrt::Builtin_draw_text_transformed(pen + 1, y, letter, 1, 1, 0);
+        vrt::Builtin_draw_text_transformed(pen - 1, y, letter, 1, 1, 0);
+        vrt::Builtin_draw_set_alpha(1);
+        Tmp wave = Box(Plus(Var(self, 43), Box(TimesInt(Var(self, 46), 60)).value()));
+        const double bound = (5.0 + vrt::Builtin_lengthdir_x(4, wave->ToReal())) * Var(self, 48).ToReal();
+        for (int32_t j = 0; j < bound; ++j) {
+            vrt::Builtin_draw_set_color(vrt::Builtin_merge_color(*vrt::Builtins().c_maroon.value->GetColor(),
+                                                                 *vrt::Builtins().c_yellow.value->GetColor(),
+                                                                 Var(self, 132).ToReal() * 0.1));
+            vrt::Builtin_draw_text_transformed(pen, vh * 0.5 - Var(self, 132).ToReal() * 0.35, letter, 1, 1, 0);
+            AddInt(Var(self, 132), 1);
+        }
+        AddReal(Var(self, 127), vrt::Builtin_string_width(letter));
+        AddInt(Var(self, 46), 1);
+    }
+    AddInt(Var(self, 43), 8);
+}
+
 // Stamps the instance into the layer surface of global 111 (with a shadow when
 // `shadow` is 1) and removes it: its first step is its last.
 inline void SurfaceStampStepHandler(Self self, Self other, int32_t shadow) {

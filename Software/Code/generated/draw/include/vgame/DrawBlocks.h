@@ -67,8 +67,12 @@ void HoverHighlight(Self self, const ConstantRef& sprite);
 // (global 20) takes the point, else global 20 := -1234. Nothing without an
 // instance of object 44. `object160` adds the pad branch of object 160's
 // aim direction (variable 407) before the player objects' facing.
+// `cursor` is the aiming cursor's reading: the Shift reach (variable 48) is
+// set only in pointer play, object 310 faces like the other player objects,
+// and no locked target takes the point.
 struct AimRules {
     bool object160 = false;
+    bool cursor = false;
 };
 void AimPoint(Self self, Self other, AimRules rules);
 bool LockedTargetLive();
@@ -110,9 +114,23 @@ void HeldItem(Self self, HeldItemRules rules);
 // body sprite has a follow-up (then variable 87 := 1), the body and its
 // shadow jittered by the shake, the drawing colour white. The angle is
 // `direction`, or variable 30 set to it first.
+// `legs` is the sprite under the body (sprite 277 unless given).
 enum class ActorAngle { Direction, Variable30 };
 void DrawActor(Self self, Self other, ActorAngle angle);
+void DrawActor(Self self, Self other, ActorAngle angle, ScriptValueInterface& legs);
 bool HasFollowUpSprite(Self self, Self other);
+
+// The masked figure on its floor glow: the shadow at (+1, +1), variable 43
+// towards the pointer (when `facesPointer`), the sprite, then the mask
+// (`DrawSpriteWithShadow` with 1) while its switch holds: variable 72 or
+// global 72 equal to 1, or always. The drawing colour is left as it was.
+enum class MaskSwitch { OwnFlag, GlobalFlag, Always };
+void MaskedGlowFigure(Self self, Self other, bool facesPointer, MaskSwitch when);
+
+// The marker above every instance of an object (the walk over a copy of its
+// list) that `marked` accepts: sprite 184 at frame 0, 8 above the instance
+// and bobbing by lx(4, twice its variable 43), at scale 1, angle 0, white.
+void MarkEveryInstance(ScriptValueInterface& object, Self caller, bool (*marked)(Self instance) = nullptr);
 
 // ------------------------------------------------------ fades and grain
 
@@ -154,6 +172,63 @@ void DrawGrainTiles(Self self, GrainOffset order, bool flicker);
 // colour between navy and aqua (drawn first), blend back to normal.
 void Vignette();
 
+// ------------------------------------------------------- dialogue panel
+
+// The panel's colours (variables 162, 163) from global 43, taken by the
+// lights of object 153 that are on (into object 1's first instance) while
+// object 152 exists; the slanted panel (variable 110 wide) with its corner
+// sprite; the portrait (variable 50 at frame 65) swaying with global 43; the
+// two lines of the text box's page, upper case, in their fading colours.
+void PanelColours(Self self);
+void Panel(Self self);
+void Portrait(Self self);
+void DialogueLines(Self self);
+
+// ------------------------------------------------------- menu screens
+
+// The animated backdrop of the menu screens: the phase (variable 43) grows by
+// 0.25, colour A (variable 54) and colour B (55) are merged from waves of it,
+// and one gradient rectangle over the view is filled with them. With P the
+// new phase, X(a, r) = lx(a, P r), Y(a, r) = ly(a, P r), M the colour merge:
+//   A = M(a0, M(a1, a2, 0.5 + X(0.5, aInnerRate)), aOffset + X(aAmp, aRate))
+//       (a1 == a2: M(a0, a1, ...) without the inner merge)
+//   B = M(b0, M(M(b1, b2, 0.5 + X(0.5, 3.12)), b3, bMidOffset + Y(bMidAmp, 1.73)),
+//         bOffset + Y(bAmp, 1.73))
+// The view area is set to the view's size at the origin first where
+// `viewArea`; the rectangle spans (vx + m0, vy + m1) to (vx + vw + m2,
+// vy + vh + m3), B at the top and A at the bottom, or the other way round.
+struct BackdropRow {
+    using C = ValueHandle vrt::BuiltinGlobals::*;
+    C a0, a1, a2;
+    double aInnerRate, aOffset, aAmp, aRate;
+    C b0, b1, b2, b3;
+    double bMidOffset, bMidAmp, bOffset, bAmp;
+    bool viewArea;
+    int32_t margins[4];
+    bool bOnTop;
+};
+void AnimatedBackdrop(Self self, const BackdropRow& row);
+
+// The menu fade: the fade in by 10 while variable 67 is 0 and 66 below 180,
+// the fade out by 5 while 67 is 1 (the music level follows while `music`
+// holds), the end actions once it is over; the rectangle 10 larger than the
+// view on every side, at the view's position.
+void MenuFade(Self self, Self other, bool (*music)(Self self), void (*endActions)(Self self, Self other));
+
+// The layer surface of global 75 with a one-unit black outline drawn at the
+// four offsets in order, then itself in `colour`; nothing without a surface.
+void OutlinedLayer(const int32_t (&outline)[4][2], const ColorValue& colour);
+
+// The two mirrored light beams (sprite 161) of every instance of object 61,
+// sized by its variable 64, lit in global 200's colour, in additive blending.
+void LightBeams(Self self);
+// The layer of global 75 in the view's rotation, outlined, in the cycling
+// tint of the phase.
+void TurnedTintedLayer(double phase);
+// Black bars 44 high at the top and bottom of the screen area, then the
+// grain and vignette.
+void MenuBarsAndGrain(Self self);
+
 // The centred message of variable 174: fades in and out over its frames
 // left (variable 269); variable 87 := 1 while there is none.
 void CentredMessage(Self self);
@@ -161,6 +236,16 @@ void CentredMessage(Self self);
 // Queues a prompt marker for `marked` (QueueShadowedSpriteDraw: scale 1,
 // white, opaque, the routine's default sprite) with `caller` as other.
 void QueueMarker(Self marked, Self caller, Tmp frame, Tmp x, Tmp y, int32_t angle);
+
+// Queues the marker (frame 0, scale 1) with its own angle, colour, alpha
+// and underlay selector; the values are evaluated by the caller, last first.
+void QueueMarker(Self marked, Self caller, Tmp x, Tmp y, Tmp angle, Tmp colour, Tmp alpha, Tmp selector);
+// The marker in white, opaque, without a selector, at an integer angle.
+void QueueWhiteMarker(Self marked, Self caller, Tmp x, Tmp y, int32_t angle);
+
+// The inset pair: the shadow at the instance's position, the sprite at
+// (x - 1, y - 1), both with its frame, scales and image_angle.
+void InsetPair(Self self);
 
 // The black bars at the top (variable 104 high) and bottom (1.5 times it).
 void Bars(Self self);

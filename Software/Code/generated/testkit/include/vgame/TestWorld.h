@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vgame/Support.h"
@@ -32,6 +33,10 @@ namespace vgame {
 class TestWorld {
 public:
     TestWorld();
+    // A kit world whose object records give some objects another parent than
+    // the parent table (a parent a content pack's records may hold, where
+    // the game leaves it to the object data): pairs of (object, parent).
+    explicit TestWorld(const std::vector<std::pair<int, int>>& parents);
     // A world on a content pack (an archive such as "VelmoraDunmere_GL.wad"):
     // objects, sprites and rooms are the pack's, read by the managers' own
     // loaders and handed to the runtime as its data tables; the program's
@@ -188,7 +193,7 @@ public:
 
 private:
     struct Pack;
-    explicit TestWorld(std::unique_ptr<Pack> pack);
+    TestWorld(std::unique_ptr<Pack> pack, const std::vector<std::pair<int, int>>& parents);
     void Collect();  // moves stub records, draws and sounds into the trace
     void DropRecords();  // what DropUnreadRecords forgets, now
     void Add(std::string line);
