@@ -5,6 +5,7 @@
 // screen shake).
 #include "vgame/SliceDrawing.h"
 #include "vgame/CreationCode.h"
+#include "vgame/LevelFlow.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsFiles.h"
 #include "vrt/BuiltinsInput.h"
@@ -231,12 +232,7 @@ void Object1_Create(Self self, Self other) {
     SetInt(Var(self, 114), -1);
     SetInt(Var(self, 104), 0);
     SetInt(Var(self, 390), 0);
-    SetReal(Var(self, 196), vrt::Builtin_window_get_width());
-    SetReal(Var(self, 202), vrt::Builtin_window_get_height());
-    SetReal(Global(118), (vrt::Builtin_display_get_width() - Var(self, 196).ToReal() * 0.5) *
-                             (View0Real(B().view_wview) / Var(self, 196).ToReal()));
-    SetReal(Global(113), (vrt::Builtin_display_get_height() - Var(self, 202).ToReal() * 0.5) *
-                             (View0Real(B().view_hview) / Var(self, 202).ToReal()));
+    SetWindowScale(self);
     {
         Tmp vx = View0(B().view_xview);
         Set(Var(self, 286), vx);
@@ -289,16 +285,7 @@ void Object1_RoomStart(Self self, Self other) {
 
 void Object1_KeyPress27(Self self, Self /*other*/) {
     if (!(EqInt(Var(self, 67), 0) && EqInt(Var(self, 64), 180))) return;
-    if (Exists(Object<44>())) {
-        Tmp persistent = Field(Object<44>(), 35);
-        if (EqInt(persistent, 1)) SetInt(persistent, 0);
-    }
-    Set(Global(634), CurrentRoom());
-    SetInt(*B().room_persistent.value, 1);
-    const ScriptString picture = StoreName(U"\\pause.bmp");
-    vrt::Builtin_screen_save(picture);
-    Global(50).AssignSprite(vrt::Builtin_SpriteFromName(picture, nullptr, nullptr));
-    Set(CurrentRoom(), Room<68>());
+    EnterPauseRoom();
 }
 
 void Object1_KeyPress82(Self self, Self other) {

@@ -2,6 +2,7 @@
 // by alarm 2, the target lock and the room-119 spot (PlayerEvents.h).
 #include "PlayerEvents.h"
 
+#include "vgame/LevelFlow.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsInstances.h"
 #include "vrt/BuiltinsMaths.h"
@@ -46,22 +47,7 @@ void RoomStart(Self self, const RoomStartRules& rules) {
         SetInt(alarm, 36);
         return;
     }
-    const double w = g.room_width.value->ToReal() / 2;
-    const double h = g.room_height.value->ToReal() / 2;
-    SetReal(Var(self, 59), vrt::Builtin_point_distance(X(self), Y(self), w, h));
-    SetReal(Var(self, 60), vrt::Builtin_point_direction(w, h, X(self), Y(self)));
-    const double pull = Var(self, 59).ToReal() * 0.2;
-    const double away = Var(self, 60).ToReal() - 180;
-    {
-        Tmp ww = View0(g.view_wview);
-        Tmp vx = View0(g.view_xview);
-        SetReal(vx, X(self) + vrt::Builtin_lengthdir_x(pull, away) - ww->ToReal() * 0.5);
-        Tmp hh = View0(g.view_hview);
-        Tmp vy = View0(g.view_yview);
-        SetReal(vy, Y(self) + vrt::Builtin_lengthdir_y(pull, away) - hh->ToReal() * 0.5);
-        Tmp angle = View0(g.view_angle);
-        SetReal(angle, vrt::Builtin_lengthdir_y(Var(self, 59).ToReal() * 0.00625, Var(self, 60).ToReal() * 2));
-    }
+    TiltViewTowardsRoomCentre(self);
     ShareViewWithLevelControl(self);
 }
 

@@ -37,7 +37,9 @@ protected:
 TEST_F(CardDraw, TitleCardFadesSwaysAndMovesOn) {
     Make("c", 96);
     ASSERT_TRUE(world.SetGlobal(94, "room 13"));
-    // No surface in global 75: the text layer draws nothing, the rest is drawn.
+    // No surface in global 75 (the one the card's create made is freed): the
+    // text layer draws nothing, the rest is drawn.
+    vrt::Builtin_surface_free(Global(75).GetSurface());
     Draw("c");
     EXPECT_EQ(Lines("draw surface"), 0);
     EXPECT_EQ(Drawn(161).size(), 5u);
@@ -112,7 +114,7 @@ TEST_F(CardDraw, ResultsCardScoreText) {
     }
     Draw("r");
     Tmp x = Element(Var(card, 183), 0u);
-    EXPECT_EQ(TestWorld::Show(x), "int -60");
+    EXPECT_EQ(TestWorld::Show(x), "real -60");  // the create's stripe positions are reals
     // The closing fade ends in room 126.
     ASSERT_TRUE(world.SetVariable("r", 66, "0"));
     ASSERT_TRUE(world.SetVariable("r", 67, "1"));

@@ -211,8 +211,10 @@ TEST_F(PropDraw, ShadowOnlyWhileSolidCheckpointAndOverlay) {
     Draw("c");
     EXPECT_EQ(TakeQueued(), 1u);
 
-    // Global 75 holding no surface: nothing drawn.
+    // Global 75 holding no surface (the one object 152's create made is
+    // freed): nothing drawn.
     Make("light", 152);
+    vrt::Builtin_surface_free(Global(75).GetSurface());
     Draw("light");
     EXPECT_EQ(Lines("draw "), 0);
 }

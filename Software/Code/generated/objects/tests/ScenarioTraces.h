@@ -1,6 +1,6 @@
-// Runs a gamesim scenario on the build's content pack and compares its
-// trace, line by line, with the one kept beside it (SCENARIO.sim and
-// SCENARIO.trace in `dir`).
+// Runs a gamesim scenario and compares its trace, line by line, with the
+// one kept beside it (SCENARIO.sim and SCENARIO.trace in `dir`): on the
+// build's content pack, or with the arguments given (none: the kit's rooms).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,17 +19,23 @@ inline std::vector<std::string> TraceLines(const std::string& path) {
     return lines;
 }
 
-inline void ExpectScenarioTrace(const std::string& dir, const std::string& scenario) {
+inline void ExpectGamesimTrace(const std::string& gamesim, const std::string& arguments, const std::string& dir,
+                               const std::string& scenario) {
     SCOPED_TRACE(scenario);
     const std::string base = dir + "/" + scenario;
     const std::string output = ::testing::TempDir() + "/" + scenario + ".trace";
-    const std::string command = std::string(VGAME_GAMESIM) + " --pack " + VGAME_CONTENT_WAD + " " + base + ".sim >" +
-                                output + " 2>" + output + ".err";
+    const std::string command = gamesim + " " + arguments + base + ".sim >" + output + " 2>" + output + ".err";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const std::vector<std::string> got = TraceLines(output), expected = TraceLines(base + ".trace");
     ASSERT_FALSE(expected.empty());
     for (size_t i = 0; i < got.size() && i < expected.size(); ++i) ASSERT_EQ(got[i], expected[i]) << "line " << i + 1;
     EXPECT_EQ(got.size(), expected.size());
 }
+
+#ifdef VGAME_CONTENT_WAD
+inline void ExpectScenarioTrace(const std::string& dir, const std::string& scenario) {
+    ExpectGamesimTrace(VGAME_GAMESIM, std::string("--pack ") + VGAME_CONTENT_WAD + " ", dir, scenario);
+}
+#endif
 
 }  // namespace vgame_test

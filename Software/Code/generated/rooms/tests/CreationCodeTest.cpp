@@ -267,7 +267,7 @@ TEST_F(CreationCode, Room112PlacesTheReturnPointAndWritesObject69sFirstInstance)
     SetInt(Global(683), 45);
     RunRoom(112);
     EXPECT_EQ(Show(Var(first69, 210)), "15");
-    EXPECT_EQ(Show(Var(second69, 210)), "undefined");
+    EXPECT_EQ(Show(Var(second69, 210)), "0");  // its create's value, not the room's
     Tmp made = Field(Object<26>(), 36);
     EXPECT_EQ(Show(made), "100");
     Tmp y = Field(Object<26>(), 37);

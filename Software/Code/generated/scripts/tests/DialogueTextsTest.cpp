@@ -232,7 +232,7 @@ TEST_F(Dialogue, LampsLightByColourAndRoomRowSetsFrameAdvance) {
             SetInt(Var(lamps[k], 125), 7);
         }
         Say(c.speaker);
-        EXPECT_EQ(BoxVar(248), "int 0");
+        EXPECT_EQ(BoxVar(248), "real 0");  // the box's create made it a real (0.15)
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(world.ShowVariable("lamp" + std::to_string(k), 125),
                       c.lit < 0 ? "int 7" : (k == c.lit ? "int 1" : "int 0"));
@@ -302,7 +302,10 @@ TEST_F(Dialogue, WithoutSelfTheBoxWritesAreLostAndLeakNothing) {
         ASSERT_TRUE(world.CallScript("none", c.script, {c.speaker}, shown, error)) << error;
         ASSERT_EQ(world.CountInstances(68), 1);
         WithObject(Object<68>(), nullptr, [&](Self made, Self) {
-            for (int slot : {44, 45, 50, 65, 73, 248}) EXPECT_EQ(TestWorld::Show(Var(made, slot)), "undefined") << slot;
+            for (int slot : {44, 45, 50, 73}) EXPECT_EQ(TestWorld::Show(Var(made, slot)), "undefined") << slot;
+            // Only the box's own create wrote these.
+            EXPECT_EQ(TestWorld::Show(Var(made, 65)), "int 0");
+            EXPECT_EQ(Var(made, 248).ToReal(), 0.15);
         });
         for (Self s : {player, talker})
             for (int slot : {42, 44, 45, 65, 73}) EXPECT_EQ(TestWorld::Show(Var(s, slot)), "undefined") << slot;

@@ -72,36 +72,53 @@ int Count(const std::vector<std::string>& trace, const std::string& prefix) {
 TEST(World, InputReachesTheHandlersAsTheInputManagerSendsIt) {
     TestWorld world;
     world.Create("keys", 160, 100, 100);    // keyboard 'S' (83), global left button held (50)
-    world.Create("press", 171, 200, 100);   // key press 'S'
-    world.Create("mouse", 68, 300, 100);    // left press (53), right held (51), right release (57)
-    world.Trace().clear();
+    world.Create("press", 171, 200, 100);   // key press 'S': arms the menu's repeat delay (61)
+    world.Create("mouse", 68, 300, 100);    // left press (53) turns a page, right held (51) counts, release (57) clears
+    ASSERT_TRUE(world.SetGlobal(19, "0"));
+    ASSERT_TRUE(world.SetVariable("mouse", 73, "9"));
+    // The written handlers show their calls by their effects: the pause
+    // menu's accepted 'S' (its delay reset before each step), the box's page
+    // (its cooldown cleared), its right-button count and the release's reset.
+    auto var = [&](const char* name, int slot) { return std::stoi(world.ShowVariable(name, slot).substr(4)); };
+    auto stub = [&](const char* handler) { return [&world, handler] { return Count(world.Trace(), handler); }; };
+    auto pressS = [&] { return var("press", 61) == 3 ? 1 : 0; };
+    auto page = [&] { return var("mouse", 98); };
+    auto held = [&] { return var("mouse", 218); };
+    auto released = [&] { return var("mouse", 218) == 0 ? 1 : 0; };
     struct Step {
         const char* what;
         std::function<void()> input;
         int frames;
         const char* handler;
+        std::function<int()> calls;
         int expected;
     };
     const Step steps[] = {
-        {"S held two frames", [&] { world.KeyDown(83); }, 2, "script Object160_Keyboard83 ", 2},
-        {"S held two frames", [] {}, 0, "script Object171_KeyPress83 ", 1},
-        {"S released", [&] { world.KeyUp(83); }, 1, "script Object160_Keyboard83 ", 0},
-        {"S pressed alone", [&] { world.Press(83); }, 1, "script Object171_KeyPress83 ", 1},
-        {"S pressed alone", [] {}, 0, "script Object160_Keyboard83 ", 1},
-        {"after the press", [] {}, 1, "script Object171_KeyPress83 ", 0},
-        {"left held three frames", [&] { world.Button(0, true); }, 3, "script Object160_Mouse50 ", 3},
-        {"left held three frames", [] {}, 0, "script Object68_Mouse53 ", 1},
-        {"right held then released", [&] { world.Button(0, false); world.Button(1, true); }, 2,
-         "script Object68_Mouse51 ", 2},
-        {"right released", [&] { world.Button(1, false); }, 1, "script Object68_Mouse57 ", 1},
+        {"S held two frames", [&] { world.KeyDown(83); }, 2, "Object160_Keyboard83", stub("script Object160_Keyboard83 "), 2},
+        {"S held two frames", [] {}, 0, "Object171_KeyPress83", pressS, 1},
+        {"S released", [&] { world.KeyUp(83); }, 1, "Object160_Keyboard83", stub("script Object160_Keyboard83 "), 0},
+        {"S pressed alone", [&] { world.Press(83); }, 1, "Object171_KeyPress83", pressS, 1},
+        {"S pressed alone", [] {}, 0, "Object160_Keyboard83", stub("script Object160_Keyboard83 "), 1},
+        {"after the press", [] {}, 1, "Object171_KeyPress83", pressS, 0},
+        {"left held three frames", [&] { world.Button(0, true); }, 3, "Object160_Mouse50", stub("script Object160_Mouse50 "), 3},
+        {"left held three frames", [] {}, 0, "Object68_Mouse53", page, 1},
+        {"right held then released", [&] { world.Button(0, false); world.Button(1, true); }, 2, "Object68_Mouse51", held, 2},
+        {"right released", [&] { world.Button(1, false); }, 1, "Object68_Mouse57", released, 1},
     };
     for (const Step& step : steps) {
         if (step.frames > 0) {
             world.Trace().clear();
+            ASSERT_TRUE(world.SetVariable("press", 61, "0"));
+            ASSERT_TRUE(world.SetVariable("mouse", 98, "0"));
+            ASSERT_TRUE(world.SetVariable("mouse", 13, "0"));
+            const std::string handler = step.handler;
+            if (handler == "Object68_Mouse51" || handler == "Object68_Mouse57") {
+                ASSERT_TRUE(world.SetVariable("mouse", 218, handler == "Object68_Mouse51" ? "0" : "5"));
+            }
             step.input();
             world.Frames(step.frames);
         }
-        EXPECT_EQ(Count(world.Trace(), step.handler), step.expected) << step.what << ": " << step.handler;
+        EXPECT_EQ(step.calls(), step.expected) << step.what << ": " << step.handler;
     }
 
     EXPECT_EQ(world.ShowGlobal(19), "int 0");
