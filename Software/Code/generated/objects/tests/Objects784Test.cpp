@@ -583,16 +583,21 @@ TEST_F(Objects784, SpawnersMakeThePlayerOnlyWhenNoneIsThere) {
 }
 
 TEST_F(Objects784, TheSecondSpawnerGrantsItsAchievementAtEveryCreation) {
-    StubTrace().clear();
+    ASSERT_TRUE(world.SetGlobal(594, "1"));  // the achievement service is on
+    auto unlocks = [this] {
+        int n = 0;
+        for (const std::string& l : world.Trace()) n += l == "achievement unlock ACH_SEWER_ALLIGATOR";
+        world.Trace().clear();
+        return n;
+    };
+    unlocks();
     New(823);
-    EXPECT_EQ(StubCalls("UnlockAchievement"), 0);
+    EXPECT_EQ(unlocks(), 0);
     Tmp mask22 = Element(Global(147), 22u);
     SetInt(mask22, 1);
     New(823);
     New(823);
-    EXPECT_EQ(StubCalls("UnlockAchievement"), 2);
-    EXPECT_NE(StubLine("UnlockAchievement").find("\"ACH_SEWER_ALLIGATOR\""), std::string::npos)
-        << StubLine("UnlockAchievement");
+    EXPECT_EQ(unlocks(), 2);
     SetInt(mask22, 0);
 }
 

@@ -249,10 +249,16 @@ TEST_F(Bursts, NothingUnlessTheMaskIs22Or26) {
 }
 
 TEST_F(Bursts, MemberAWithItsFlagOffAndOnAndAThirdSpeck) {
-    // 36 draws for the burst, 18 for the ring, 48 for the cone; then the
-    // specks' bounds: 0, 0, 0.9 (a third pass), 0.
-    std::vector<double> draws = Zeros(102);
-    for (double d : {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.9, 0.0, 0.0, 0.0}) draws.push_back(d);
+    // 36 draws for the burst, 54 for the ring (each piece's jitter, the six
+    // draws of its own create, its speed), 48 for the cone; then the specks'
+    // bounds: 0, 0, 0.9 (a third pass), 0, each pass's jitter and the three
+    // draws of the speck's create after its bound.
+    std::vector<double> draws = Zeros(36 + 54 + 48);
+    for (double bound : {0.0, 0.0, 0.9}) {
+        draws.push_back(bound);
+        for (double d : Zeros(5)) draws.push_back(d);
+    }
+    draws.push_back(0.0);
     draws[0] = 0.5;   // the first burst piece's speed: 2.5
     draws[1] = 0.25;  // its direction: 90
     world.QueueRandom(draws);
@@ -306,8 +312,9 @@ TEST_F(Bursts, MemberBKeepsItsOwnTargetAndReadsEightArgumentsOfNine) {
 }
 
 TEST_F(Bursts, MembersCAndDHeadTheirConeAndDAlwaysAddsOne782) {
-    // C: the heading is the draw after the burst and the ring (54 draws).
-    std::vector<double> draws = Zeros(54);
+    // C: the heading is the draw after the burst and the ring (36 + 54
+    // draws: each ring piece's create draws six of its own).
+    std::vector<double> draws = Zeros(36 + 54);
     draws.push_back(0.5);
     for (double d : Zeros(1000)) draws.push_back(d);
     world.QueueRandom(draws);
@@ -632,7 +639,8 @@ TEST_F(Letters, FoundLettersBecomePiecesAtRandomPlaces) {
         Tmp flag = Element(Global(123), position);
         SetInt(flag, position == 2 || position == 5 ? 1 : position == 7 ? 2 : 0);
     }
-    world.QueueRandom({0.5, 0.25, 0.0, 0.75});
+    // Each piece: y, x, then its create's own draw.
+    world.QueueRandom({0.5, 0.25, 0.0, 0.0, 0.75, 0.0});
     Run(scripts::SpawnFoundLetters, screen);
     const std::vector<Self> pieces = Instances(798);
     ASSERT_EQ(static_cast<int>(pieces.size()), before + 2);

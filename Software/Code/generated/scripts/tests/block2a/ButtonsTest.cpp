@@ -32,6 +32,9 @@ protected:
     Self Body(int object, double x, double y) {
         Self t = collisions->Solid("b" + std::to_string(made++), object, x, y);
         EXPECT_NE(t, nullptr) << object;
+        // The talking figures' creates turn them at random: upright here, so
+        // the boxes are the ones the cases place.
+        if (t != nullptr) SetInt(Var(t, vrt::kVarImageAngle), 0);
         return t;
     }
     void Hold(int mask, bool down = true) { world.Pad(mask, down); }
@@ -293,6 +296,7 @@ TEST_F(Buttons, LatchedCollectionsTryOncePerPress) {
     EXPECT_EQ(world.ShowElement("signalled", vrt::kVarAlarm, 1), "int 1");
     // Object 406 invisible when pressed: the press is spent.
     Self sw = Body(406, 500, 500);
+    SetInt(Var(sw, 13), 0);  // its create's reveal delay, which its step counts down, is over
     Self bars = world.Create("bars", 407, 0, 0);
     ASSERT_NE(bars, nullptr);
     Self control = world.Create("control", 1, 0, 0);
