@@ -1,0 +1,134 @@
+// The interlude screen (object 730) and its screen rules: the fade in and
+// out with the room of global 94 at the end, the silhouettes, the text layer
+// and caption, and the drawing state it leaves.
+#include <string>
+#include <vector>
+
+#include "Draw635World.h"
+#include "vrt/BuiltinsMaths.h"
+#include "vrt/BuiltinsSurfaces.h"
+
+namespace {
+
+using namespace drawtest;
+
+class InterludeDraw : public Draw635World {
+protected:
+    // The screen as its create event leaves it: phase 90, fade 0 coming in,
+    // silhouettes at W/4 i on frame 0, text 0 of its list; a 640 x 360 view.
+    void SetUp() override {
+        Draw635World::SetUp();
+        ASSERT_TRUE(world.DefineSprite(161, 16, 16, 6));
+        SetView0(draw::B().view_wview, 640);
+        SetView0(draw::B().view_hview, 360);
+        screen = Make("s", 730, 0, 0, "");
+        ASSERT_TRUE(world.SetVariable("s", 43, "90"));
+        ASSERT_TRUE(world.SetVariable("s", 66, "0"));
+        ASSERT_TRUE(world.SetVariable("s", 67, "0"));
+        ASSERT_TRUE(world.SetVariable("s", 246, "0"));
+        ASSERT_TRUE(world.SetElement("s", 155, 0, "\"T12\""));
+        for (uint32_t i = 0; i < 5; ++i) {
+            ASSERT_TRUE(world.SetElement("s", 183, i, std::to_string(160 * i)));
+            ASSERT_TRUE(world.SetElement("s", 239, i, "0"));
+        }
+        ASSERT_TRUE(world.SetGlobal(94, "room 13"));
+    }
+    int FadeIn() { return Lines("draw rect_colored -10 -10 660 380"); }
+    Self screen = nullptr;
+};
+
+TEST_F(InterludeDraw, FadesInOverEighteenDrawsAndOutOverThirtySix) {
+    int draws = 0;
+    while (draws < 30) {
+        Draw("s");
+        if (FadeIn() == 0) break;
+        ++draws;
+    }
+    EXPECT_EQ(draws, 18);
+    EXPECT_EQ(world.ShowVariable("s", 66), "int 180");
+    ASSERT_TRUE(world.SetVariable("s", 67, "1"));
+    draws = 0;
+    while (draws < 50) {
+        Draw("s");
+        if (FadeIn() == 0) break;
+        EXPECT_EQ(world.PendingRoom(), -1);
+        ++draws;
+    }
+    EXPECT_EQ(draws, 36);
+    EXPECT_EQ(world.PendingRoom(), 13);
+}
+
+// At 180 the rectangle is black, at 0 white; fading in it runs from 55 on
+// the left to 54 on the right, fading out the other way round.
+TEST_F(InterludeDraw, FadeRectangleColoursAtTheEnds) {
+    ASSERT_TRUE(world.SetVariable("s", 66, "170"));
+    Draw("s");
+    EXPECT_EQ(FadeIn(), 1);
+    for (int slot : {55, 54}) {
+        const vrt::ColorValue& c = draw::Colour(Var(screen, slot));
+        EXPECT_NEAR(c.red + c.green + c.blue, 0, 1e-9) << slot;
+    }
+    ASSERT_TRUE(world.SetVariable("s", 67, "1"));
+    ASSERT_TRUE(world.SetVariable("s", 66, "5"));
+    Draw("s");
+    EXPECT_TRUE(Has("draw rect_colored -10 -10 660 380 [1 1 1 1] [1 1 1 1] [1 1 1 1] [1 1 1 1]"));
+}
+
+// A leave before the fade-in is over starts the fade-out from the phase
+// reached.
+TEST_F(InterludeDraw, EarlyLeaveFadesOutFromThePhaseReached) {
+    for (int i = 0; i < 5; ++i) Draw("s");
+    ASSERT_TRUE(world.SetVariable("s", 67, "1"));
+    Draw("s");
+    EXPECT_EQ(world.ShowVariable("s", 66), "int 45");
+    EXPECT_EQ(FadeIn(), 1);
+}
+
+// Global 94 holding no room: the screen stays leaving, no rectangle.
+TEST_F(InterludeDraw, LeavingWithoutARoomStays) {
+    Global(94).AssignRoom(nullptr);
+    ASSERT_NE(world.ShowGlobal(94), "room 13");
+    ASSERT_TRUE(world.SetVariable("s", 67, "1"));
+    for (int i = 0; i < 3; ++i) {
+        Draw("s");
+        EXPECT_EQ(FadeIn(), 0);
+        EXPECT_EQ(world.PendingRoom(), -1) << world.ShowGlobal(94);
+        EXPECT_EQ(world.ShowVariable("s", 66), "int 0");
+    }
+}
+
+TEST_F(InterludeDraw, SilhouetteWrapsAtMinusSixtyInTheSameDraw) {
+    ASSERT_TRUE(world.SetElement("s", 183, 1, "-47"));
+    ASSERT_TRUE(world.SetElement("s", 183, 2, "-46"));
+    world.QueueRandom({0.5});
+    Draw("s");
+    std::vector<double> xs;
+    for (const TestWorld::SpriteShape& s : Drawn(161)) xs.push_back(s.x);
+    EXPECT_EQ(xs, (std::vector<double>{0, -47, -46, 480, 640}));
+    EXPECT_EQ(world.ShowElement("s", 183, 1), "real 700");
+    EXPECT_EQ(world.ShowElement("s", 239, 1), "real 3");
+    EXPECT_EQ(world.ShowElement("s", 183, 2), "int -59");
+    EXPECT_EQ(world.ShowVariable("s", 46), "int 5");
+}
+
+TEST_F(InterludeDraw, TextLayerCaptionAndTheStateLeft) {
+    // No surface: the layer draws nothing, the frame goes on.
+    ASSERT_TRUE(world.SetGlobal(75, "-1"));
+    Draw("s");
+    EXPECT_EQ(Lines("draw surface"), 0);
+    EXPECT_EQ(Lines("draw text "), 5);
+    Global(75).AssignSurface(vrt::Builtin_surface_create(64, 64));
+    Draw("s");
+    EXPECT_EQ(Lines("draw surface"), 5);
+    // Four black copies around the middle, then the dark grey one.
+    std::vector<std::string> texts;
+    for (const std::string& l : world.Trace())
+        if (l.rfind("draw text ", 0) == 0) texts.push_back(l);
+    EXPECT_EQ(texts, (std::vector<std::string>{"draw text 320 301 T12", "draw text 320 303 T12",
+                                               "draw text 319 302 T12", "draw text 321 302 T12",
+                                               "draw text 320 302 T12"}));
+    EXPECT_EQ(ColourLeft(), "404040");
+    EXPECT_NEAR(View0(draw::B().view_angle), vrt::Builtin_lengthdir_y(3, (90 + 0.65 * 2) * 3.33), 1e-9);
+}
+
+}  // namespace
