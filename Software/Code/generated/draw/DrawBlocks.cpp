@@ -730,7 +730,7 @@ void ScreenFadeOut(Self self, Self other, int32_t phase, int32_t step, void (*le
         return;
     }
     SubInt(p, step);
-    if (music) vrt::Builtin_SetMusicVolume(p.ToReal() / 180);
+    if (music) vrt::Builtin_SetMusicVolume(p.ToReal() * 0.005555555555555556);
     FadeColours(self, p);
     ScreenFadeRectangle(self, 54, 55);
 }
