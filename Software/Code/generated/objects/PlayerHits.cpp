@@ -49,7 +49,25 @@ bool ShotCounts(Self figure, Self shot) {
 // Death test and the body: more than one shot, else an even draw, else no
 // spare hit left.
 void DeathTest(Self self, const HitRules& rules) {
-    if (!DiesOfHit(self)) return;
+    if (DiesOfHit(self)) HostileShotRemains(self, rules.leavesEffect);
+}
+
+void HitByShot(Self self, Self other, const HitRules& rules) {
+    if (rules.marksGlobal70) SetInt(Global(70), 10);
+    if (HitByHostileShot(self, other)) DeathTest(self, rules);
+}
+
+}  // namespace
+
+namespace hits {
+
+bool HitByHostileShot(Self self, Self other) {
+    if (!ShotCounts(self, other)) return false;
+    AbsorbHostileShots(self, other);
+    return true;
+}
+
+void HostileShotRemains(Self self, bool effect) {
     Tmp made = CreateAt(X(self), Y(self), Object<26>());
     Set(Var(self, 42), made);
     Self body = InstanceOf(made);
@@ -64,10 +82,10 @@ void DeathTest(Self self, const HitRules& rules) {
         SetReal(Var(body, vrt::kVarSpeed), speed);
         Set(Var(body, vrt::kVarImageAngle), Var(body, vrt::kVarDirection));
     }
-    if (rules.leavesEffect) {
-        Tmp effect = CreateAt(AheadX(self, 24), AheadY(self, 24), Object<211>());
-        Set(Var(self, 42), effect);
-        Self e = InstanceOf(effect);
+    if (effect) {
+        Tmp piece = CreateAt(AheadX(self, 24), AheadY(self, 24), Object<211>());
+        Set(Var(self, 42), piece);
+        Self e = InstanceOf(piece);
         const double spread = Random(80);
         if (e != nullptr) SetReal(Var(e, vrt::kVarDirection), Var(self, kHitDirection).ToReal() - 40 + spread);
         const double pace = Random(1) + 1.5;
@@ -76,16 +94,6 @@ void DeathTest(Self self, const HitRules& rules) {
     Destroy(self);
 }
 
-void HitByShot(Self self, Self other, const HitRules& rules) {
-    if (rules.marksGlobal70) SetInt(Global(70), 10);
-    if (!ShotCounts(self, other)) return;
-    AbsorbHostileShots(self, other);
-    DeathTest(self, rules);
-}
-
-}  // namespace
-
-namespace hits {
 
 void SweepShots(Self figure, const ConstantRef& shots, bool piercingSurvives) {
     WithObject(shots, figure, [&](Self shot, Self) {
