@@ -685,9 +685,9 @@ void Bars(Self self) {
 
 // ------------------------------------- characters, screens and overlays
 
-void GreyGlow(Self self, double boost) {
+void GreyGlow(Self self, double boost, double brighter) {
     vrt::Builtin_draw_set_blend_mode(1);
-    const ColorValue centre = vrt::Builtin_make_color_hsv(0, 0, vrt::RealToInt32(30 + boost * 2));
+    const ColorValue centre = vrt::Builtin_make_color_hsv(0, 0, vrt::RealToInt32(30 + brighter * 2));
     const double r = Random(6);
     const double radius = (48 + r) + boost;
     vrt::Builtin_draw_circle_color(Var(self, vrt::kVarX).ToReal(), Var(self, vrt::kVarY).ToReal(), radius, centre,

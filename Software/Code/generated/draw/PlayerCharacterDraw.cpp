@@ -44,7 +44,7 @@ void AimAtPoint(Self self) {
 // Glow, both shadows and the legs (legs sprite in variable 166); then the
 // caller's aim; then the body and the two counters.
 void LayeredFigure(Self self, Self other, void (*aim)(Self self, Self other)) {
-    draw::GreyGlow(self, Var(self, 77).ToReal());
+    draw::GreyGlow(self, Var(self, 77).ToReal(), Var(self, 77).ToReal());
     draw::FigureShadows(self, Var(self, 166));
     draw::FigureLegs(self, Var(self, 166));
     aim(self, other);
@@ -145,7 +145,7 @@ void Object656_Draw(Self self, Self other) {
 
 void Object655_Draw(Self self, Self other) {
     if (RefillNeeded(self, 312)) FillTables(self, other);
-    draw::GreyGlow(self, 0);
+    draw::GreyGlow(self, 0, 0);
     if (!Shows(self, Sprite<1224>()) && !Shows(self, Sprite<1223>())) {
         Set(Var(self, 43), Var(self, vrt::kVarDirection));
         AimedPair(self, Sprite<75>(), Var(self, 99), 0, 0, 0.5, 1);

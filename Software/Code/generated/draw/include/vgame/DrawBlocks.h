@@ -253,10 +253,10 @@ void Bars(Self self);
 // ------------------------------------- characters, screens and overlays
 
 // The flicker glow in grey: additive, a filled circle at self's position,
-// centre the grey hsv(0, 0, 30 + 2 boost) (truncated), edge black, radius
+// centre the grey hsv(0, 0, 30 + 2 brighter) (truncated), edge black, radius
 // (48 + random(6)) + boost, the random taken after the colour; blend mode
 // back to normal after.
-void GreyGlow(Self self, double boost);
+void GreyGlow(Self self, double boost, double brighter);
 
 // The screen rules of the interludes, unlock, splash, menu and choice
 // screens. The fade colours are FadeColours; the rectangle spans view 0's
