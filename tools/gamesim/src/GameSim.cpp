@@ -122,8 +122,17 @@ public:
             world_.Pad(a, w[2] == "down");
         } else if (c == "axis" && w.size() == 3 && ToReal(w[2], x)) {
             if (!world_.Axis(w[1], x)) return Fail(error, "axes are lx, ly, rx, ry, lt, rt");
+        } else if (c == "draws" && w.size() == 2 && (w[1] == "on" || w[1] == "off")) {
+            world_.TraceDraws(w[1] == "on");
         } else if (c == "frames" && w.size() == 2 && ToInt(w[1], a) && a >= 0) {
             world_.Frames(a);
+        } else if (c == "skip" && w.size() == 2 && ToInt(w[1], a) && a >= 0) {
+            // Frames whose lines nobody reads (a long scene's middle): the
+            // lines so far are printed, the frames' own are dropped unread.
+            Flush();
+            world_.Frames(a);
+            world_.ClearTrace();
+            world_.Trace().push_back("skipped " + std::to_string(a) + " frames");
         } else if (c == "destroy" && w.size() == 2) {
             vgame::Self instance = world_.Named(w[1]);
             if (instance == nullptr) return Fail(error, "no instance " + w[1]);

@@ -156,6 +156,8 @@ public:
         calls.clear();
     }
     size_t Count() const { return entries_.size(); }
+    // The next line read starts with its state line (after a gap in the trace).
+    void ForgetState() { last_.clear(); }
     // The lines of entries [begin, end), state lines included.
     void Format(size_t begin, size_t end, std::vector<std::string>& out) {
         for (size_t i = begin; i < end; ++i) {
@@ -980,6 +982,17 @@ void TestWorld::Frames(int count) {
 
 void TestWorld::DropUnreadRecords() { dropUnread_ = true; }
 
+void TestWorld::TraceDraws(bool on) {
+    if (on == traceDraws_) return;
+    if (!on) {
+        Collect();
+        Trace();  // what was drawn so far stays in the trace
+    } else {
+        kit_->recorder.ForgetState();
+    }
+    traceDraws_ = on;
+}
+
 void TestWorld::DropRecords() {
     std::string last;
     for (auto p = pending_.rbegin(); p != pending_.rend() && last.empty(); ++p)
@@ -1196,8 +1209,14 @@ void TestWorld::Collect() {
     for (std::string& line : StubTrace()) Add("script " + line);
     StubTrace().clear();
     const size_t drawn = kit_->recorder.Count();
-    if (drawn > drawnSeen_) pending_.push_back(Pending{std::string(), drawnSeen_, drawn});
-    drawnSeen_ = drawn;
+    if (!traceDraws_) {
+        // Every range before these was formatted when the draws were turned off.
+        kit_->recorder.Drop(drawn, true);
+        drawnSeen_ = 0;
+    } else {
+        if (drawn > drawnSeen_) pending_.push_back(Pending{std::string(), drawnSeen_, drawn});
+        drawnSeen_ = drawn;
+    }
     std::vector<std::string>& sounds = kit_->services.sound.calls;
     for (; soundsSeen_ < sounds.size(); ++soundsSeen_) Add("sound " + sounds[soundsSeen_]);
     for (std::string& line : kit_->rumble) Add(line);
