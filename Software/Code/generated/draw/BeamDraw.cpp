@@ -2,8 +2,14 @@
 // itself to 32 below view 0's bottom, an additive glow line and a core line
 // shimmering between red and white; the subtractive sprites (662 at frame 0
 // in a flickering white-to-red tint, 795 and 824 in white counting their
-// draws).
+// draws). The delegating and surface handlers: object 785 shows its surface
+// (variable 237) at a third of its size at the room origin, nothing without
+// one; objects 872 and 874 hand the drawing of objects 498 and 36 to the
+// runtime's glowing and shadowed instance drawings.
 #include "vgame/DrawBlocks.h"
+#include "vgame/SliceDrawing.h"
+#include "vrt/BuiltinsNative.h"
+#include "vrt/BuiltinsSurfaces.h"
 #include "vrt/BuiltinsDrawing.h"
 #include "vrt/InstanceTable.h"
 
@@ -13,6 +19,9 @@ void Object647_Draw(Self self, Self other);
 void Object662_Draw(Self self, Self other);
 void Object795_Draw(Self self, Self other);
 void Object824_Draw(Self self, Self other);
+void Object785_Draw(Self self, Self other);
+void Object872_Draw(Self self, Self other);
+void Object874_Draw(Self self, Self other);
 }  // namespace handlers
 
 namespace {
@@ -79,6 +88,20 @@ void Object662_Draw(Self self, Self) {
     SubtractiveSprite(self, 0, tint);
     vrt::Builtin_draw_set_blend_mode(0);
 }
+
+void Object785_Draw(Self self, Self) {
+    vrt::SurfaceHandle* surface = slice::SurfaceOf(Var(self, 237));
+    if (!vrt::Builtin_surface_exists(surface)) return;
+    vrt::Builtin_draw_surface_ext(surface, 0, 0, 1.0 / 3, 1.0 / 3, 0, Colour(B().c_white), 1);
+}
+
+void Object872_Draw(Self self, Self other) {
+    Tmp me = InstanceRef(self);
+    Tmp caller = InstanceRef(other);
+    vrt::DrawShimmerEffect(&me.handle(), &caller.handle());
+}
+
+void Object874_Draw(Self, Self) { vrt::DrawObjectInstancesWithShadow(); }
 
 void Object795_Draw(Self self, Self) { CountingSubtractive(self); }
 void Object824_Draw(Self self, Self) { CountingSubtractive(self); }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Draw635World.h"
+#include "vrt/BuiltinsSurfaces.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ using List = std::vector<std::string>;
 
 class BeamDraw : public Draw635World {
 protected:
-    List Lines(const std::string& prefix) {
+    List LinesOf(const std::string& prefix) {
         List out;
         for (const std::string& l : world.Trace())
             if (l.rfind(prefix, 0) == 0) out.push_back(l);
@@ -37,7 +38,7 @@ TEST_F(BeamDraw, BeamOnlyWhileActiveAndItsCoreAboveTheBottom) {
         ASSERT_TRUE(world.SetVariable(name, 43, "0"));
         world.QueueRandom({0.0, 0.0});
         Draw(name);
-        EXPECT_EQ(Lines("draw line").size(), static_cast<size_t>(c.lines)) << name;
+        EXPECT_EQ(LinesOf("draw line").size(), static_cast<size_t>(c.lines)) << name;
         EXPECT_EQ(Real(name, 43), c.phase) << name;
     }
     // Phase 0, no darkening: the glow from red (0.2 + lx(0.2, -180) = 0) at
@@ -47,7 +48,7 @@ TEST_F(BeamDraw, BeamOnlyWhileActiveAndItsCoreAboveTheBottom) {
     ASSERT_TRUE(world.SetVariable("p", 43, "0"));
     world.QueueRandom({0.0, 0.0});
     Draw("p");
-    const List lines = Lines("draw line");
+    const List lines = LinesOf("draw line");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("50 100 50 392 3 [1 0 0 1] [1 0.4 0.4 1]"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("50 100 50 392 1 [1 0.6 0.6 1] [1 0 0 1]"), std::string::npos) << lines[1];
@@ -71,6 +72,33 @@ TEST_F(BeamDraw, SubtractiveSprites) {
         EXPECT_EQ(Sprites(), (List{"22 frame 5 at 100 100"})) << object;
         EXPECT_EQ(world.ShowVariable(name, 43), "int 3") << object;
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace drawtest;
+
+class DelegatingDraw : public Draw635World {};
+
+// Object 785's surface at the origin at a third of its size whatever its own
+// place, nothing without one; 874 draws object 36's instances over their
+// shadows, once per call.
+TEST_F(DelegatingDraw, SurfaceAndShadowedInstances) {
+    Make("s", 785, 300, 200, "");
+    Draw("s");
+    EXPECT_EQ(Lines("draw surface"), 0);
+    Var(world.Named("s"), 237).AssignSurface(vrt::Builtin_surface_create(1200, 768));
+    Draw("s");
+    EXPECT_EQ(Lines("draw surface"), 1);
+    Make("a", 36, 50, 60);
+    Make("d", 874, 0, 0, "");
+    Draw("d");
+    EXPECT_EQ(SpritesOf(22), (std::vector<std::string>{"frame 0 at 51 61 colour 000000 alpha 0.5", "frame 0 at 50 60"}));
+    Make("d2", 874, 0, 0, "");
+    Draw("d2");
+    EXPECT_EQ(SpritesOf(22).size(), 2u);
 }
 
 }  // namespace
