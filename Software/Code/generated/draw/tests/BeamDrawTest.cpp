@@ -102,3 +102,71 @@ TEST_F(DelegatingDraw, SurfaceAndShadowedInstances) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace drawtest;
+using List = std::vector<std::string>;
+
+class HintArrowDraw : public Draw635World {
+protected:
+    void SetUp() override {
+        Draw635World::SetUp();
+        for (int sprite : {134, 1405, 1411}) ASSERT_TRUE(world.DefineSprite(sprite, 16, 16, 8));
+    }
+};
+
+// Object 741's arrow 100 right and 77 below (lx(3, 0) = 3 at phase 0), until
+// the player has met it; mirrored, the offset stays on the right.
+TEST_F(HintArrowDraw, ArrowBesideTheObjectUntilMet) {
+    Make("h", 741);
+    ASSERT_TRUE(world.SetVariable("h", 43, "0"));
+    ASSERT_TRUE(world.SetVariable("h", 345, "0"));
+    ASSERT_TRUE(world.SetVariable("h", 11, "-1"));
+    Draw("h");
+    EXPECT_EQ(SpritesOf(184), (List{"frame 0 at 203 177"}));
+    EXPECT_EQ(AnglesOf(184), (std::vector<double>{270}));
+    EXPECT_EQ(Real("h", 43), 4);
+    ASSERT_TRUE(world.SetVariable("h", 345, "1"));
+    Draw("h");
+    EXPECT_TRUE(SpritesOf(184).empty());
+    EXPECT_EQ(SpritesOf(22).size(), 1u);
+    EXPECT_EQ(Real("h", 43), 4);
+}
+
+TEST_F(HintArrowDraw, SecondArrowNeedsThePlayerAndItsSprite) {
+    struct Case {
+        bool player;
+        const char* g69;
+        const char* shown;
+        bool arrow;
+    };
+    int n = 0;
+    for (const Case& c : std::vector<Case>{{true, "1", "sprite 1411", true},
+                                          {true, "1", "sprite 134", true},
+                                          {true, "0", "sprite 1411", false},
+                                          {false, "1", "sprite 1411", false},
+                                          {true, "1", "sprite 22", false}}) {
+        ASSERT_TRUE(world.EnterRoom(12));
+        // Object 44's first instance shows the sprite (object 0's player, when
+        // there is one, descends from it and comes first).
+        if (c.player) {
+            world.Create("p0", 0, 400, 400);
+            ASSERT_TRUE(world.SetVariable("p0", 7, c.shown));
+        }
+        world.Create("pl", 44, 500, 500);
+        ASSERT_TRUE(world.SetVariable("pl", 7, c.shown));
+        ASSERT_TRUE(world.SetGlobal(69, c.g69));
+        const std::string name = "h" + std::to_string(n++);
+        Make(name, 819);
+        ASSERT_TRUE(world.SetVariable(name, 43, "0"));
+        ASSERT_TRUE(world.SetVariable(name, 345, "0"));
+        ASSERT_TRUE(world.SetVariable(name, 404, "0"));
+        Draw(name);
+        EXPECT_EQ(SpritesOf(1405), (List{"frame 0 at 100 100"})) << name;
+        EXPECT_EQ(SpritesOf(184), c.arrow ? List{"frame 0 at 127 100"} : List{}) << name;
+        EXPECT_EQ(Real(name, 43), c.arrow ? 4 : 0) << name;
+    }
+}
+
+}  // namespace
