@@ -32,34 +32,38 @@ using draw::B;
 using draw::Colour;
 using vrt::Builtin_lengthdir_x;
 
-double R(Self self, int32_t slot) { return Var(self, slot).ToReal(); }
-double Lift(Self self) { return vrt::Builtin_abs(Builtin_lengthdir_x(1.5, R(self, 43))); }
+double Lift(Self self) { return vrt::Builtin_abs(Builtin_lengthdir_x(1.5, draw::RealVar(self, 43))); }
 
 // The distance from self to object 44's first instance ((0, 0) with none).
 double ToPlayer(Self self) {
     Tmp px = Field(Object<44>(), vrt::kVarX);
     Tmp py = Field(Object<44>(), vrt::kVarY);
-    return vrt::Builtin_point_distance(R(self, vrt::kVarX), R(self, vrt::kVarY), px->ToReal(), py->ToReal());
+    return vrt::Builtin_point_distance(draw::RealVar(self, vrt::kVarX), draw::RealVar(self, vrt::kVarY), px->ToReal(),
+                                       py->ToReal());
 }
 
 void Body(Self self, ScriptValueInterface& frame, double y) {
-    draw::DrawSprite(Var(self, vrt::kVarSpriteIndex), frame, R(self, vrt::kVarX), y, R(self, vrt::kVarImageXScale),
-                     R(self, vrt::kVarImageYScale), R(self, vrt::kVarImageAngle),
-                     Colour(Var(self, vrt::kVarImageBlend)), R(self, vrt::kVarImageAlpha));
+    draw::DrawSprite(Var(self, vrt::kVarSpriteIndex), frame, draw::RealVar(self, vrt::kVarX), y,
+                     draw::RealVar(self, vrt::kVarImageXScale), draw::RealVar(self, vrt::kVarImageYScale),
+                     draw::RealVar(self, vrt::kVarImageAngle), Colour(Var(self, vrt::kVarImageBlend)),
+                     draw::RealVar(self, vrt::kVarImageAlpha));
 }
-void Plain(Self self) { Body(self, Var(self, vrt::kVarImageIndex), R(self, vrt::kVarY)); }
+void Plain(Self self) { Body(self, Var(self, vrt::kVarImageIndex), draw::RealVar(self, vrt::kVarY)); }
 
 // The shadow at (x, y) and the body lifted above it.
 void Bob(Self self) {
-    draw::DrawSprite(Var(self, vrt::kVarSpriteIndex), Var(self, vrt::kVarImageIndex), R(self, vrt::kVarX),
-                     R(self, vrt::kVarY), R(self, vrt::kVarImageXScale), R(self, vrt::kVarImageYScale),
-                     R(self, vrt::kVarImageAngle), Colour(B().c_black), 0.5);
-    Body(self, Var(self, vrt::kVarImageIndex), R(self, vrt::kVarY) - Lift(self));
+    draw::DrawSprite(Var(self, vrt::kVarSpriteIndex), Var(self, vrt::kVarImageIndex), draw::RealVar(self, vrt::kVarX),
+                     draw::RealVar(self, vrt::kVarY), draw::RealVar(self, vrt::kVarImageXScale),
+                     draw::RealVar(self, vrt::kVarImageYScale), draw::RealVar(self, vrt::kVarImageAngle),
+                     Colour(B().c_black), 0.5);
+    Body(self, Var(self, vrt::kVarImageIndex), draw::RealVar(self, vrt::kVarY) - Lift(self));
 }
 
 void ApproachBobDrawHandler(Self self, Self) {
-    if (ToPlayer(self) < 24 && EqInt(Var(self, 158), 0)) Bob(self);
-    else Plain(self);
+    if (ToPlayer(self) < 24 && EqInt(Var(self, 158), 0))
+        Bob(self);
+    else
+        Plain(self);
     AddInt(Var(self, 43), 4);
 }
 
@@ -76,12 +80,12 @@ void QueueTalkMarker(Self self) {
     Tmp yscale = Box(Var(self, vrt::kVarImageYScale));
     Tmp xscale = Box(Var(self, vrt::kVarImageXScale));
     Tmp y = Box(Var(self, vrt::kVarY));
-    Tmp x = Real(R(self, vrt::kVarX) + 9 + Builtin_lengthdir_x(3, R(self, 43)));
+    Tmp x = Real(draw::RealVar(self, vrt::kVarX) + 9 + Builtin_lengthdir_x(3, draw::RealVar(self, 43)));
     Tmp frame = Int(0);
     Tmp ignored;
     vrt::QueueShadowedSpriteDraw(ignored.handle(), self, self, &frame.handle(), &x.handle(), &y.handle(),
-                                 &xscale.handle(), &yscale.handle(), &angle.handle(), &colour.handle(),
-                                 &alpha.handle(), &selector.handle());
+                                 &xscale.handle(), &yscale.handle(), &angle.handle(), &colour.handle(), &alpha.handle(),
+                                 &selector.handle());
 }
 
 }  // namespace
@@ -105,19 +109,20 @@ void Object813_Draw(Self self, Self) {
         return;
     }
     Bob(self);
-    draw::DrawSprite(Sprite<1488>(), 1, R(self, vrt::kVarX), R(self, vrt::kVarY) - Lift(self),
-                     R(self, vrt::kVarImageXScale), R(self, vrt::kVarImageYScale), R(self, vrt::kVarImageAngle),
-                     Colour(Var(self, vrt::kVarImageBlend)), Builtin_lengthdir_x(0.1, R(self, 43)) + 0.1);
+    draw::DrawSprite(Sprite<1488>(), 1, draw::RealVar(self, vrt::kVarX), draw::RealVar(self, vrt::kVarY) - Lift(self),
+                     draw::RealVar(self, vrt::kVarImageXScale), draw::RealVar(self, vrt::kVarImageYScale),
+                     draw::RealVar(self, vrt::kVarImageAngle), Colour(Var(self, vrt::kVarImageBlend)),
+                     Builtin_lengthdir_x(0.1, draw::RealVar(self, 43)) + 0.1);
     AddInt(Var(self, 43), 4);
 }
 
 void Object638_Draw(Self self, Self) {
     if (!NearOrMask(self, 32)) {
         Tmp rest = Int(0);
-        Body(self, rest, R(self, vrt::kVarY));
+        Body(self, rest, draw::RealVar(self, vrt::kVarY));
         return;
     }
-    Body(self, Var(self, vrt::kVarImageIndex), R(self, vrt::kVarY) + Lift(self));
+    Body(self, Var(self, vrt::kVarImageIndex), draw::RealVar(self, vrt::kVarY) + Lift(self));
     AddInt(Var(self, 43), 4);
 }
 
@@ -125,8 +130,8 @@ void Object801_Draw(Self self, Self other) {
     Tmp me = InstanceRef(self);
     Tmp caller = InstanceRef(other);
     ValueHandle player = Object<44>().handle();
-    const bool touching =
-        vrt::Builtin_place_meeting(&me.handle(), &caller.handle(), R(self, vrt::kVarX), R(self, vrt::kVarY), &player);
+    const bool touching = vrt::Builtin_place_meeting(&me.handle(), &caller.handle(), draw::RealVar(self, vrt::kVarX),
+                                                     draw::RealVar(self, vrt::kVarY), &player);
     if (touching && EqInt(Var(self, 158), 0)) {
         Bob(self);
     } else {

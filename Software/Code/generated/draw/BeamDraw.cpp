@@ -8,9 +8,9 @@
 // runtime's glowing and shadowed instance drawings.
 #include "vgame/DrawBlocks.h"
 #include "vgame/SliceDrawing.h"
+#include "vrt/BuiltinsDrawing.h"
 #include "vrt/BuiltinsNative.h"
 #include "vrt/BuiltinsSurfaces.h"
-#include "vrt/BuiltinsDrawing.h"
 #include "vrt/InstanceTable.h"
 
 namespace vgame {
@@ -31,19 +31,20 @@ using draw::Colour;
 using vrt::Builtin_lengthdir_x;
 using vrt::Builtin_merge_color;
 
-double R(Self self, int32_t slot) { return Var(self, slot).ToReal(); }
-
 void SubtractiveSprite(Self self, int32_t frame, const vrt::ColorValue& colour) {
-    vrt::Builtin_draw_sprite_ext(Var(self, vrt::kVarSpriteIndex).ToSpriteHandle(), frame, R(self, vrt::kVarX),
-                                 R(self, vrt::kVarY), R(self, vrt::kVarImageXScale), R(self, vrt::kVarImageYScale),
-                                 R(self, vrt::kVarImageAngle), colour, R(self, vrt::kVarImageAlpha));
+    vrt::Builtin_draw_sprite_ext(Var(self, vrt::kVarSpriteIndex).ToSpriteHandle(), frame,
+                                 draw::RealVar(self, vrt::kVarX), draw::RealVar(self, vrt::kVarY),
+                                 draw::RealVar(self, vrt::kVarImageXScale), draw::RealVar(self, vrt::kVarImageYScale),
+                                 draw::RealVar(self, vrt::kVarImageAngle), colour,
+                                 draw::RealVar(self, vrt::kVarImageAlpha));
 }
 
 void CountingSubtractive(Self self) {
     vrt::Builtin_draw_set_blend_mode(2);
-    draw::DrawSprite(Var(self, vrt::kVarSpriteIndex), Var(self, vrt::kVarImageIndex), R(self, vrt::kVarX),
-                     R(self, vrt::kVarY), R(self, vrt::kVarImageXScale), R(self, vrt::kVarImageYScale),
-                     R(self, vrt::kVarImageAngle), Colour(B().c_white), R(self, vrt::kVarImageAlpha));
+    draw::DrawSprite(Var(self, vrt::kVarSpriteIndex), Var(self, vrt::kVarImageIndex), draw::RealVar(self, vrt::kVarX),
+                     draw::RealVar(self, vrt::kVarY), draw::RealVar(self, vrt::kVarImageXScale),
+                     draw::RealVar(self, vrt::kVarImageYScale), draw::RealVar(self, vrt::kVarImageAngle),
+                     Colour(B().c_white), draw::RealVar(self, vrt::kVarImageAlpha));
     AddInt(Var(self, 43), 1);
     vrt::Builtin_draw_set_blend_mode(0);
 }
@@ -55,7 +56,7 @@ namespace handlers {
 void Object647_Draw(Self self, Self) {
     if (!EqInt(Var(self, 79), 1)) return;
     vrt::Builtin_draw_set_blend_mode(1);
-    const double phase = R(self, 43);
+    const double phase = draw::RealVar(self, 43);
     const double r1 = Random(0.2);
     const vrt::ColorValue a = Builtin_merge_color(
         Builtin_merge_color(Colour(B().c_red), Colour(B().c_white), Builtin_lengthdir_x(0.2, phase) + 0.2),
@@ -69,7 +70,7 @@ void Object647_Draw(Self self, Self) {
     Tmp height = Element(*B().view_hview.value, 0u);
     Tmp sum = Box(Plus(top, height));
     Tmp bottom = Box(PlusInt(sum, 32));
-    const double x = R(self, vrt::kVarX), y = R(self, vrt::kVarY);
+    const double x = draw::RealVar(self, vrt::kVarX), y = draw::RealVar(self, vrt::kVarY);
     vrt::Builtin_draw_line_width_color(x, y, x, bottom->ToReal(), 3, b, a);
     vrt::Builtin_draw_set_blend_mode(0);
     if (Greater(bottom, Var(self, vrt::kVarY))) {

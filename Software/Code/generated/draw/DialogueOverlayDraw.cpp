@@ -27,10 +27,6 @@ using draw::View0;
 using vrt::Builtin_lengthdir_x;
 using vrt::Builtin_merge_color;
 
-double VW() { return View0(B().view_wview); }
-double VH() { return View0(B().view_hview); }
-double R(Self self, int32_t slot) { return Var(self, slot).ToReal(); }
-
 // Object 750 asks questions and counts in global 43; object 814 pages only.
 struct Overlay {
     bool questions;
@@ -45,10 +41,10 @@ void PanelColours(Self self, double t) {
 }
 
 void Portrait(Self self, double t) {
-    const double p = VW() - R(self, 110), h = VH();
+    const double p = draw::ViewW() - draw::RealVar(self, 110), h = draw::ViewH();
     const double angle = Builtin_lengthdir_x(4, t * 1.67);
     const int32_t frame = vrt::RealToInt32(t * 0.1);
-    const double xs = R(self, vrt::kVarImageXScale), ys = R(self, vrt::kVarImageYScale);
+    const double xs = draw::RealVar(self, vrt::kVarImageXScale), ys = draw::RealVar(self, vrt::kVarImageYScale);
     draw::DrawSprite(Var(self, 65), frame, p + 128 + 2, h / 2 + 3, xs, ys, angle, Colour(B().c_black), 0.5);
     draw::DrawSprite(Var(self, 65), frame, p + 128, h / 2, xs, ys, angle, Colour(B().c_white), 1);
 }
@@ -77,7 +73,7 @@ ScriptString Upper(Self self, int32_t lines, int32_t index) {
 // and left, jiggling along the diagonal; `highlight` (0 or 1, -1 none) draws
 // that front copy in white.
 void TwoLines(Self self, const ScriptString& first, const ScriptString& second, double t, int32_t highlight) {
-    const double h = VH();
+    const double h = draw::ViewH();
     vrt::Builtin_draw_text(17, h - 57, first);
     vrt::Builtin_draw_text(17, h - 39, second);
     const double d = Builtin_lengthdir_x(0.5, t * 4);
@@ -92,7 +88,7 @@ void TwoLines(Self self, const ScriptString& first, const ScriptString& second, 
 }
 
 void Texts(Self self, const Overlay& o, double t) {
-    const double dim = R(self, 13) * 0.1;
+    const double dim = draw::RealVar(self, 13) * 0.1;
     Var(self, 296).AssignColor(Builtin_merge_color(
         Builtin_merge_color(Colour(B().c_maroon), Colour(B().c_teal), Builtin_lengthdir_x(0.5, t) + 0.5),
         Colour(B().c_black), dim));
@@ -113,7 +109,7 @@ void Texts(Self self, const Overlay& o, double t) {
     vrt::Builtin_draw_set_font(Font<2>().value().GetFont());
     {
         Tmp title = draw::TextOf(1639);
-        vrt::Builtin_draw_text(200, R(self, 104) - 11, vrt::StringOf(title));
+        vrt::Builtin_draw_text(200, draw::RealVar(self, 104) - 11, vrt::StringOf(title));
     }
     vrt::Builtin_draw_set_font(Font<4>().value().GetFont());
     vrt::Builtin_draw_set_halign(0);
@@ -137,15 +133,17 @@ void AnswerUnderPointer(Self self) {
 void Pointer(Self self, double t) {
     const int32_t g = vrt::RealToInt32(t * 0.2);
     const vrt::SpriteHandle* pointer = Sprite<165>().value().ToSpriteHandle();
-    vrt::Builtin_draw_sprite_ext(pointer, g, R(self, 118) + 1, R(self, 113) + 1, 1, 1, 0, Colour(B().c_black), 0.5);
+    vrt::Builtin_draw_sprite_ext(pointer, g, draw::RealVar(self, 118) + 1, draw::RealVar(self, 113) + 1, 1, 1, 0,
+                                 Colour(B().c_black), 0.5);
     vrt::Builtin_draw_set_blend_mode(1);
-    vrt::Builtin_draw_sprite_ext(pointer, g, R(self, 118), R(self, 113), 1, 1, 0, Colour(B().c_white), 1);
+    vrt::Builtin_draw_sprite_ext(pointer, g, draw::RealVar(self, 118), draw::RealVar(self, 113), 1, 1, 0,
+                                 Colour(B().c_white), 1);
     vrt::Builtin_draw_set_blend_mode(0);
 }
 
 void DrawOverlay(Self self, const Overlay& o) {
     if (GtInt(Var(self, 13), 0)) SubInt(Var(self, 13), 1);
-    vrt::Builtin_SetViewArea(0, 0, VW(), VH(), 0);
+    vrt::Builtin_SetViewArea(0, 0, draw::ViewW(), draw::ViewH(), 0);
     if (o.questions) {
         SetReal(Var(self, 118), 400 / vrt::Builtin_window_get_width() * vrt::Builtin_window_mouse_get_x());
         SetReal(Var(self, 113), 256 / vrt::Builtin_window_get_height() * vrt::Builtin_window_mouse_get_y());

@@ -28,23 +28,24 @@ namespace {
 using draw::B;
 using draw::Colour;
 
-double R(Self self, int32_t slot) { return Var(self, slot).ToReal(); }
-
 void Copy(Self self, int32_t angle) {
-    draw::DrawSprite(Var(self, vrt::kVarSpriteIndex), Var(self, vrt::kVarImageIndex), R(self, vrt::kVarX) + 1,
-                     R(self, vrt::kVarY) + 1, R(self, vrt::kVarImageXScale), R(self, vrt::kVarImageYScale),
-                     R(self, angle), Colour(B().c_black), 0.5);
+    draw::DrawSprite(Var(self, vrt::kVarSpriteIndex), Var(self, vrt::kVarImageIndex),
+                     draw::RealVar(self, vrt::kVarX) + 1, draw::RealVar(self, vrt::kVarY) + 1,
+                     draw::RealVar(self, vrt::kVarImageXScale), draw::RealVar(self, vrt::kVarImageYScale),
+                     draw::RealVar(self, angle), Colour(B().c_black), 0.5);
 }
 void Body(Self self, int32_t angle) {
-    draw::DrawSprite(Var(self, vrt::kVarSpriteIndex), Var(self, vrt::kVarImageIndex), R(self, vrt::kVarX),
-                     R(self, vrt::kVarY), R(self, vrt::kVarImageXScale), R(self, vrt::kVarImageYScale),
-                     R(self, angle), Colour(Var(self, vrt::kVarImageBlend)), R(self, vrt::kVarImageAlpha));
+    draw::DrawSprite(Var(self, vrt::kVarSpriteIndex), Var(self, vrt::kVarImageIndex), draw::RealVar(self, vrt::kVarX),
+                     draw::RealVar(self, vrt::kVarY), draw::RealVar(self, vrt::kVarImageXScale),
+                     draw::RealVar(self, vrt::kVarImageYScale), draw::RealVar(self, angle),
+                     Colour(Var(self, vrt::kVarImageBlend)), draw::RealVar(self, vrt::kVarImageAlpha));
 }
 
 void Plain(Self self, ScriptValueInterface& sprite) {
-    draw::DrawSprite(sprite, Var(self, vrt::kVarImageIndex), R(self, vrt::kVarX), R(self, vrt::kVarY),
-                     R(self, vrt::kVarImageXScale), R(self, vrt::kVarImageYScale), R(self, vrt::kVarImageAngle),
-                     Colour(Var(self, vrt::kVarImageBlend)), R(self, vrt::kVarImageAlpha));
+    draw::DrawSprite(sprite, Var(self, vrt::kVarImageIndex), draw::RealVar(self, vrt::kVarX),
+                     draw::RealVar(self, vrt::kVarY), draw::RealVar(self, vrt::kVarImageXScale),
+                     draw::RealVar(self, vrt::kVarImageYScale), draw::RealVar(self, vrt::kVarImageAngle),
+                     Colour(Var(self, vrt::kVarImageBlend)), draw::RealVar(self, vrt::kVarImageAlpha));
 }
 
 }  // namespace
@@ -79,8 +80,9 @@ void Object765_Draw(Self self, Self) {
 void Object834_Draw(Self self, Self other) {
     draw::GreyGlow(self, 0, 0);
     Copy(self, vrt::kVarImageAngle);
-    SetReal(Var(self, 43), vrt::Builtin_point_direction(R(self, vrt::kVarX), R(self, vrt::kVarY),
-                                                         B().mouse_x.value->ToReal(), B().mouse_y.value->ToReal()));
+    SetReal(Var(self, 43),
+            vrt::Builtin_point_direction(draw::RealVar(self, vrt::kVarX), draw::RealVar(self, vrt::kVarY),
+                                         B().mouse_x.value->ToReal(), B().mouse_y.value->ToReal()));
     Body(self, vrt::kVarImageAngle);
     if (EqInt(Var(self, 72), 1) && LtInt(Var(self, vrt::kVarImageIndex), 33)) {
         Tmp on = Int(1);

@@ -17,19 +17,20 @@ namespace {
 
 using draw::Colour;
 
-double R(Self self, int32_t slot) { return Var(self, slot).ToReal(); }
-
 void Own(Self self, ScriptValueInterface& sprite) {
-    draw::DrawSprite(sprite, Var(self, vrt::kVarImageIndex), R(self, vrt::kVarX), R(self, vrt::kVarY),
-                     R(self, vrt::kVarImageXScale), R(self, vrt::kVarImageYScale), R(self, vrt::kVarImageAngle),
-                     Colour(Var(self, vrt::kVarImageBlend)), R(self, vrt::kVarImageAlpha));
+    draw::DrawSprite(sprite, Var(self, vrt::kVarImageIndex), draw::RealVar(self, vrt::kVarX),
+                     draw::RealVar(self, vrt::kVarY), draw::RealVar(self, vrt::kVarImageXScale),
+                     draw::RealVar(self, vrt::kVarImageYScale), draw::RealVar(self, vrt::kVarImageAngle),
+                     Colour(Var(self, vrt::kVarImageBlend)), draw::RealVar(self, vrt::kVarImageAlpha));
 }
 
 // The arrow at (x + dx + lx(3, phase), y + dy); the phase 4 further.
 void Arrow(Self self, double dx, double dy) {
-    draw::DrawSprite(Sprite<184>(), 0, R(self, vrt::kVarX) + dx + vrt::Builtin_lengthdir_x(3, R(self, 43)),
-                     R(self, vrt::kVarY) + dy, R(self, vrt::kVarImageXScale), R(self, vrt::kVarImageYScale), 270,
-                     Colour(Var(self, vrt::kVarImageBlend)), R(self, vrt::kVarImageAlpha));
+    draw::DrawSprite(Sprite<184>(), 0,
+                     draw::RealVar(self, vrt::kVarX) + dx + vrt::Builtin_lengthdir_x(3, draw::RealVar(self, 43)),
+                     draw::RealVar(self, vrt::kVarY) + dy, draw::RealVar(self, vrt::kVarImageXScale),
+                     draw::RealVar(self, vrt::kVarImageYScale), 270, Colour(Var(self, vrt::kVarImageBlend)),
+                     draw::RealVar(self, vrt::kVarImageAlpha));
     AddInt(Var(self, 43), 4);
 }
 

@@ -26,8 +26,6 @@ using draw::B;
 using vrt::Builtin_lengthdir_x;
 using vrt::Builtin_lengthdir_y;
 
-double R(Self self, int32_t slot) { return Var(self, slot).ToReal(); }
-
 // A member's glow sprite, marker side (dx, dy: the unit the 12 + b distance
 // goes along), marker angle and whether variable 79 gates glow and marker.
 struct HoveringPickupRow {
@@ -41,8 +39,8 @@ void HoveringPickupDrawHandler(Self self, Self other, const HoveringPickupRow& r
     draw::HoveringSprite(self);
     if (row.waits && !Truth(Var(self, 79))) return;
     draw::HoverHighlight(self, row.glow());
-    const double b = Builtin_lengthdir_x(4, R(self, 43) * 2);
-    const double x = R(self, vrt::kVarX), y = R(self, vrt::kVarY);
+    const double b = Builtin_lengthdir_x(4, draw::RealVar(self, 43) * 2);
+    const double x = draw::RealVar(self, vrt::kVarX), y = draw::RealVar(self, vrt::kVarY);
     Tmp my = Real(row.dy == 0 ? y : y + row.dy * 12 + b);
     Tmp mx = Real(row.dx == 0 ? x : x + row.dx * 12 + b);
     draw::QueueWhiteMarker(self, other, std::move(mx), std::move(my), row.angle);
@@ -53,18 +51,10 @@ void HoveringPickupDrawHandler(Self self, Self other, const HoveringPickupRow& r
 
 namespace handlers {
 
-void Object676_Draw(Self self, Self other) {
-    HoveringPickupDrawHandler(self, other, {Sprite<1493>, 0, -1, 0, false});
-}
-void Object770_Draw(Self self, Self other) {
-    HoveringPickupDrawHandler(self, other, {Sprite<1497>, 0, 1, 180, true});
-}
-void Object771_Draw(Self self, Self other) {
-    HoveringPickupDrawHandler(self, other, {Sprite<1496>, 1, 0, -90, true});
-}
-void Object772_Draw(Self self, Self other) {
-    HoveringPickupDrawHandler(self, other, {Sprite<1498>, -1, 0, 90, true});
-}
+void Object676_Draw(Self self, Self other) { HoveringPickupDrawHandler(self, other, {Sprite<1493>, 0, -1, 0, false}); }
+void Object770_Draw(Self self, Self other) { HoveringPickupDrawHandler(self, other, {Sprite<1497>, 0, 1, 180, true}); }
+void Object771_Draw(Self self, Self other) { HoveringPickupDrawHandler(self, other, {Sprite<1496>, 1, 0, -90, true}); }
+void Object772_Draw(Self self, Self other) { HoveringPickupDrawHandler(self, other, {Sprite<1498>, -1, 0, 90, true}); }
 
 void Object654_Draw(Self self, Self other) {
     if (!draw::Exists(Object<68>()) && EqInt(Var(self, 107), 1)) {
@@ -72,14 +62,14 @@ void Object654_Draw(Self self, Self other) {
     }
     draw::InsetPair(self);
     if (!EqInt(Var(self, 107), 0)) return;
-    const double r = 16 - Builtin_lengthdir_x(3, R(self, 43));
-    const double d = R(self, vrt::kVarImageAngle) - 90;
+    const double r = 16 - Builtin_lengthdir_x(3, draw::RealVar(self, 43));
+    const double d = draw::RealVar(self, vrt::kVarImageAngle) - 90;
     Tmp selector = Undefined();
     Tmp alpha = Box(Var(self, vrt::kVarImageAlpha));
     Tmp colour = Box(Var(self, vrt::kVarImageBlend));
-    Tmp angle = Real(R(self, vrt::kVarImageAngle) + 180);
-    Tmp y = Real(R(self, vrt::kVarY) + Builtin_lengthdir_y(r, d));
-    Tmp x = Real(R(self, vrt::kVarX) + Builtin_lengthdir_x(r, d));
+    Tmp angle = Real(draw::RealVar(self, vrt::kVarImageAngle) + 180);
+    Tmp y = Real(draw::RealVar(self, vrt::kVarY) + Builtin_lengthdir_y(r, d));
+    Tmp x = Real(draw::RealVar(self, vrt::kVarX) + Builtin_lengthdir_x(r, d));
     draw::QueueMarker(self, other, std::move(x), std::move(y), std::move(angle), std::move(colour), std::move(alpha),
                       std::move(selector));
     AddInt(Var(self, 43), 8);
@@ -90,7 +80,7 @@ void Object654_Draw(Self self, Self other) {
 void Object749_Draw(Self self, Self other) {
     vrt::Builtin_event_inherited(self, other, 8, 0);
     if (!EqInt(Var(self, 85), 1)) return;
-    Tmp y = Real(R(self, vrt::kVarY) - 20 + Builtin_lengthdir_x(3, R(self, 43)));
+    Tmp y = Real(draw::RealVar(self, vrt::kVarY) - 20 + Builtin_lengthdir_x(3, draw::RealVar(self, 43)));
     Tmp x = Box(Var(self, vrt::kVarX));
     draw::QueueWhiteMarker(self, other, std::move(x), std::move(y), 0);
     AddInt(Var(self, 43), 3);

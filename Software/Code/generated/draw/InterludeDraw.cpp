@@ -10,8 +10,8 @@
 #include "vrt/BuiltinsRooms.h"
 #include "vrt/BuiltinsSprites.h"
 #include "vrt/BuiltinsViews.h"
-#include "vrt/InstanceTable.h"
 #include "vrt/Host.h"
+#include "vrt/InstanceTable.h"
 
 namespace vgame {
 namespace handlers {
@@ -23,9 +23,6 @@ namespace {
 using draw::B;
 using draw::Colour;
 using draw::View0;
-
-double VW() { return View0(B().view_wview); }
-double VH() { return View0(B().view_hview); }
 
 void DrawFigures(Self self) {
     WithObject(Object<97>(), self, [](Self o, Self) {
@@ -44,10 +41,10 @@ void Silhouettes(Self self) {
         ScriptValueInterface& i = Var(self, 46);
         Tmp x = Element(Var(self, 183), i);
         Tmp frame = Element(Var(self, 239), i);
-        draw::DrawSprite(Sprite<161>(), frame, x->ToReal(), VH() + 65, 1, 1, 0, Colour(B().c_black), 1);
+        draw::DrawSprite(Sprite<161>(), frame, x->ToReal(), draw::ViewH() + 65, 1, 1, 0, Colour(B().c_black), 1);
         SubInt(x, 13);
         if (LeInt(x, -60)) {
-            SetReal(x, VW() + 60);
+            SetReal(x, draw::ViewW() + 60);
             SetReal(frame, vrt::Builtin_floor(Random(6)));
         }
         AddInt(Var(self, 46), 1);
@@ -55,14 +52,14 @@ void Silhouettes(Self self) {
 }
 
 void Caption(Self self) {
-    vrt::Builtin_SetViewArea(0, 0, VW(), VH(), 0);
+    vrt::Builtin_SetViewArea(0, 0, draw::ViewW(), draw::ViewH(), 0);
     vrt::Builtin_draw_set_font(Font<2>().value().GetFont());
     vrt::Builtin_draw_set_halign(1);
     vrt::Builtin_draw_set_valign(1);
     vrt::Builtin_draw_set_color(Colour(B().c_black));
     Tmp t = Element(Var(self, 155), Var(self, 246));
     const ScriptString text = vrt::StringOf(t);
-    const double cx = VW() / 2, h = VH();
+    const double cx = draw::ViewW() / 2, h = draw::ViewH();
     vrt::Builtin_draw_text(cx, h - 59, text);
     vrt::Builtin_draw_text(cx, h - 57, text);
     vrt::Builtin_draw_text(cx - 1, h - 58, text);
@@ -95,24 +92,24 @@ namespace handlers {
 void Object730_Draw(Self self, Self other) {
     AddReal(Var(self, 43), 0.65);
     Set(Var(self, 54), *B().c_black.value);
-    Var(self, 55).AssignColor(draw::CyclingBackdropColor(Var(self, 43).ToReal(), B().c_white, B().c_aqua,
-                                                         B().c_teal, B().c_blue));
-    vrt::Builtin_SetViewArea(0, 0, VW(), VH(), 0);
+    Var(self, 55).AssignColor(
+        draw::CyclingBackdropColor(Var(self, 43).ToReal(), B().c_white, B().c_aqua, B().c_teal, B().c_blue));
+    vrt::Builtin_SetViewArea(0, 0, draw::ViewW(), draw::ViewH(), 0);
     const double vx = View0(B().view_xview), vy = View0(B().view_yview);
-    vrt::Builtin_draw_rectangle_color(vx, vy + 54, vx + VW(), vy + VH() - 64, Colour(Var(self, 55)),
+    vrt::Builtin_draw_rectangle_color(vx, vy + 54, vx + draw::ViewW(), vy + draw::ViewH() - 64, Colour(Var(self, 55)),
                                       Colour(Var(self, 55)), Colour(Var(self, 54)), Colour(Var(self, 54)), false);
     DrawFigures(self);
     Silhouettes(self);
-    vrt::Builtin_SetViewArea(0, 0, VW(), VH(), View0(B().view_angle));
+    vrt::Builtin_SetViewArea(0, 0, draw::ViewW(), draw::ViewH(), View0(B().view_angle));
     draw::OutlinedLayer(kOutline, Colour(B().c_white));
     {
         Tmp angle = Element(*B().view_angle.value, 0u);
         SetReal(angle, vrt::Builtin_lengthdir_y(3, Var(self, 43).ToReal() * 3.33));
     }
-    vrt::Builtin_SetViewArea(0, 0, VW(), VH(), 0);
+    vrt::Builtin_SetViewArea(0, 0, draw::ViewW(), draw::ViewH(), 0);
     vrt::Builtin_draw_set_color(Colour(B().c_black));
-    vrt::Builtin_draw_rectangle(0, 0, VW(), 55, false);
-    vrt::Builtin_draw_rectangle(0, VH(), VW(), VH() - 65, false);
+    vrt::Builtin_draw_rectangle(0, 0, draw::ViewW(), 55, false);
+    vrt::Builtin_draw_rectangle(0, draw::ViewH(), draw::ViewW(), draw::ViewH() - 65, false);
     Caption(self);
     draw::ScreenFadeIn(self, 66, 10);
     draw::ScreenFadeOut(self, other, 66, 5, GoToRoomOf94);

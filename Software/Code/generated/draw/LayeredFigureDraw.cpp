@@ -26,21 +26,22 @@ namespace {
 using draw::B;
 using draw::Colour;
 
-double R(Self self, int32_t slot) { return Var(self, slot).ToReal(); }
 bool Shows(Self self, const ConstantRef& sprite) { return Equal(Var(self, vrt::kVarSpriteIndex), sprite); }
 
 // One layer's draw: black at 0.5 at (+d, +d), or in self's blend and alpha.
 void Layer(Self self, ScriptValueInterface& sprite, int32_t frame, int32_t angle, bool shadow, double d = 1) {
-    const double x = R(self, vrt::kVarX) + (shadow ? d : 0), y = R(self, vrt::kVarY) + (shadow ? d : 0);
-    const double xs = R(self, vrt::kVarImageXScale), ys = R(self, vrt::kVarImageYScale);
-    if (shadow) draw::DrawSprite(sprite, frame, x, y, xs, ys, R(self, angle), Colour(B().c_black), 0.5);
+    const double x = draw::RealVar(self, vrt::kVarX) + (shadow ? d : 0),
+                 y = draw::RealVar(self, vrt::kVarY) + (shadow ? d : 0);
+    const double xs = draw::RealVar(self, vrt::kVarImageXScale), ys = draw::RealVar(self, vrt::kVarImageYScale);
+    if (shadow)
+        draw::DrawSprite(sprite, frame, x, y, xs, ys, draw::RealVar(self, angle), Colour(B().c_black), 0.5);
     else
-        draw::DrawSprite(sprite, frame, x, y, xs, ys, R(self, angle), Colour(Var(self, vrt::kVarImageBlend)),
-                         R(self, vrt::kVarImageAlpha));
+        draw::DrawSprite(sprite, frame, x, y, xs, ys, draw::RealVar(self, angle),
+                         Colour(Var(self, vrt::kVarImageBlend)), draw::RealVar(self, vrt::kVarImageAlpha));
 }
 
-int32_t Frame(Self self) { return vrt::RealToInt32(R(self, vrt::kVarImageIndex)); }
-int32_t TwiceFrame(Self self) { return vrt::RealToInt32(R(self, vrt::kVarImageIndex) * 2); }
+int32_t Frame(Self self) { return vrt::RealToInt32(draw::RealVar(self, vrt::kVarImageIndex)); }
+int32_t TwiceFrame(Self self) { return vrt::RealToInt32(draw::RealVar(self, vrt::kVarImageIndex) * 2); }
 
 // The draws of LayeredShadowDrawHandler; `lower` null: no lower layer.
 void LayeredShadowDrawHandler(Self self, ScriptValueInterface* lower, int32_t lowerFrame, int32_t angle,
@@ -92,7 +93,7 @@ void Object650_Draw(Self self, Self) {
 void Object649_Draw(Self self, Self other) {
     if (!Shows(self, Sprite<1115>())) Set(Var(self, 30), Var(self, vrt::kVarDirection));
     if (GtInt(Var(self, 77), 0)) SubInt(Var(self, 77), 1);
-    draw::GreyGlow(self, R(self, 77), 0);
+    draw::GreyGlow(self, draw::RealVar(self, 77), 0);
     ConstantRef legs = Sprite<1116>();
     ScriptValueInterface* lower =
         draw::HasFollowUpSprite(self, other) ? nullptr : &static_cast<ScriptValueInterface&>(legs);
@@ -101,7 +102,8 @@ void Object649_Draw(Self self, Self other) {
 }
 
 void Object680_Draw(Self self, Self) {
-    LayeredShadowDrawHandler(self, &Var(self, 241), vrt::RealToInt32(R(self, 101)), vrt::kVarImageAngle, false);
+    LayeredShadowDrawHandler(self, &Var(self, 241), vrt::RealToInt32(draw::RealVar(self, 101)), vrt::kVarImageAngle,
+                             false);
     if (Less(Var(self, 101), Var(self, 95))) AddReal(Var(self, 101), 0.25);
     if (GtInt(Var(self, vrt::kVarImageIndex), 0)) SubReal(Var(self, vrt::kVarImageIndex), 0.5);
 }
@@ -117,17 +119,17 @@ void Object658_Draw(Self self, Self) {
     }
     Layer(self, Sprite<1124>(), Frame(self), vrt::kVarDirection, true, 0);
     Layer(self, Sprite<1124>(), Frame(self), vrt::kVarDirection, false);
-    const double xs = R(self, vrt::kVarImageXScale), ys = R(self, vrt::kVarImageYScale);
+    const double xs = draw::RealVar(self, vrt::kVarImageXScale), ys = draw::RealVar(self, vrt::kVarImageYScale);
     for (bool shadow : {true, false}) {
-        const double s = R(self, 70);
-        const double sy = (R(self, vrt::kVarY) - s) + Random(s * 0.5);
-        const double sx = (R(self, vrt::kVarX) - s) + Random(s * 0.5);
+        const double s = draw::RealVar(self, 70);
+        const double sy = (draw::RealVar(self, vrt::kVarY) - s) + Random(s * 0.5);
+        const double sx = (draw::RealVar(self, vrt::kVarX) - s) + Random(s * 0.5);
         if (shadow)
-            draw::DrawSprite(Sprite<43>(), Frame(self), sx, sy, xs, ys, R(self, vrt::kVarDirection),
+            draw::DrawSprite(Sprite<43>(), Frame(self), sx, sy, xs, ys, draw::RealVar(self, vrt::kVarDirection),
                              Colour(B().c_black), 0.5);
         else
-            draw::DrawSprite(Sprite<43>(), Frame(self), sx, sy, xs, ys, R(self, vrt::kVarDirection),
-                             Colour(Var(self, vrt::kVarImageBlend)), R(self, vrt::kVarImageAlpha));
+            draw::DrawSprite(Sprite<43>(), Frame(self), sx, sy, xs, ys, draw::RealVar(self, vrt::kVarDirection),
+                             Colour(Var(self, vrt::kVarImageBlend)), draw::RealVar(self, vrt::kVarImageAlpha));
     }
 }
 

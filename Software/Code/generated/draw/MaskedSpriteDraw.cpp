@@ -68,9 +68,15 @@ void Object825_Draw(Self self, Self other) { MaskOverlayDrawHandler(self, other,
 void Object678_Draw(Self self, Self other) { MaskOverlayDrawHandler(self, other, {.always = true}); }
 void Object774_Draw(Self self, Self other) { MaskOverlayDrawHandler(self, other, {.offset = 0}); }
 void Object775_Draw(Self self, Self other) { MaskOverlayDrawHandler(self, other, {.offset = 0}); }
-void Object776_Draw(Self self, Self other) { MaskOverlayDrawHandler(self, other, {.extra = Sprite<1299>, .offset = 0}); }
-void Object777_Draw(Self self, Self other) { MaskOverlayDrawHandler(self, other, {.extra = Sprite<1304>, .extraFrame = 101}); }
-void Object773_Draw(Self self, Self other) { MaskOverlayDrawHandler(self, other, {.extra = Sprite<1070>, .always = true}); }
+void Object776_Draw(Self self, Self other) {
+    MaskOverlayDrawHandler(self, other, {.extra = Sprite<1299>, .offset = 0});
+}
+void Object777_Draw(Self self, Self other) {
+    MaskOverlayDrawHandler(self, other, {.extra = Sprite<1304>, .extraFrame = 101});
+}
+void Object773_Draw(Self self, Self other) {
+    MaskOverlayDrawHandler(self, other, {.extra = Sprite<1070>, .always = true});
+}
 void Object839_Draw(Self self, Self other) { MaskOverlayDrawHandler(self, other, {.counter = true}); }
 
 }  // namespace handlers

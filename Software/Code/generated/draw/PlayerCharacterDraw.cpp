@@ -120,8 +120,10 @@ void Object694_Draw(Self self, Self other) {
         FillTables(self, other);
         Set(Var(self, 226), Var(self, vrt::kVarSpriteIndex));
     }
-    if (EqReal(Var(self, 103), 2.25)) Set(Var(self, 166), Sprite<455>());
-    else Set(Var(self, 166), Sprite<342>());
+    if (EqReal(Var(self, 103), 2.25))
+        Set(Var(self, 166), Sprite<455>());
+    else
+        Set(Var(self, 166), Sprite<342>());
     LayeredFigure(self, other, Aim694);
     if (Shows(self, Sprite<162>())) {
         SetInt(Var(self, 84), 1);
@@ -138,8 +140,10 @@ void Object694_Draw(Self self, Self other) {
 void Object656_Draw(Self self, Self other) {
     if (EqInt(Var(self, vrt::kVarPersistent), 1)) return;
     TalkAnimation(self);
-    if (EqReal(Var(self, 103), 2.25)) Set(Var(self, 166), Sprite<1258>());
-    else Set(Var(self, 166), Sprite<1257>());
+    if (EqReal(Var(self, 103), 2.25))
+        Set(Var(self, 166), Sprite<1258>());
+    else
+        Set(Var(self, 166), Sprite<1257>());
     LayeredFigure(self, other, Aim656);
 }
 

@@ -29,12 +29,8 @@ using draw::View0;
 using vrt::Builtin_lengthdir_x;
 using vrt::Builtin_merge_color;
 
-double VW() { return View0(B().view_wview); }
-double VH() { return View0(B().view_hview); }
-double R(Self self, int32_t slot) { return Var(self, slot).ToReal(); }
-
 void BackdropAndBars(Self self) {
-    const double pulse = R(self, 43), reveal = R(self, 48);
+    const double pulse = draw::RealVar(self, 43), reveal = draw::RealVar(self, 48);
     Var(self, 55).AssignColor(Builtin_merge_color(
         Colour(B().c_black),
         Builtin_merge_color(Colour(B().c_red), Colour(B().c_maroon), 0.5 + Builtin_lengthdir_x(0.5, pulse * 2.21)),
@@ -43,25 +39,28 @@ void BackdropAndBars(Self self) {
         Builtin_merge_color(Colour(B().c_black), Colour(B().c_navy), Builtin_lengthdir_x(0.1, pulse) + 0.2),
         Colour(B().c_black), reveal));
     AddInt(Var(self, 43), 1);
-    vrt::Builtin_draw_rectangle_color(0, 45, VW(), VH() - 45, Colour(Var(self, 55)), Colour(Var(self, 55)),
-                                      Colour(Var(self, 54)), Colour(Var(self, 54)), false);
-    vrt::Builtin_draw_set_color(Builtin_merge_color(Colour(B().c_black), Colour(B().c_dkgray), R(self, 258)));
-    vrt::Builtin_draw_rectangle(0, 0, VW(), 45 + R(self, 48) * 40, false);
-    vrt::Builtin_draw_rectangle(0, VH() - 45 - R(self, 48) * 40, VW(), VH(), false);
+    vrt::Builtin_draw_rectangle_color(0, 45, draw::ViewW(), draw::ViewH() - 45, Colour(Var(self, 55)),
+                                      Colour(Var(self, 55)), Colour(Var(self, 54)), Colour(Var(self, 54)), false);
+    vrt::Builtin_draw_set_color(
+        Builtin_merge_color(Colour(B().c_black), Colour(B().c_dkgray), draw::RealVar(self, 258)));
+    vrt::Builtin_draw_rectangle(0, 0, draw::ViewW(), 45 + draw::RealVar(self, 48) * 40, false);
+    vrt::Builtin_draw_rectangle(0, draw::ViewH() - 45 - draw::RealVar(self, 48) * 40, draw::ViewW(), draw::ViewH(),
+                                false);
 }
 
 void Carousel(Self self) {
     if (EqInt(Var(self, 66), 180))
-        SetReal(Var(self, 127), R(self, 127) + ((200 - R(self, 127)) - R(self, 98) * 100) * 0.05);
+        SetReal(Var(self, 127),
+                draw::RealVar(self, 127) + ((200 - draw::RealVar(self, 127)) - draw::RealVar(self, 98) * 100) * 0.05);
     if (EqInt(Var(self, 67), 1)) SubInt(Var(self, 127), 10);
 }
 
 // Frame 46 of the sprite at its carousel place, swaying around 25 degrees.
 void Weapon(Self self, const vrt::SpriteHandle* sprite, double scale) {
-    const double f = R(self, 46);
-    const double angle = Builtin_lengthdir_x(4, R(self, 43) * 3 - f * 70) + 25;
-    vrt::Builtin_draw_sprite_ext(sprite, vrt::RealToInt32(R(self, 46)), R(self, 127) + f * 100, VH() / 2, scale, scale, angle,
-                                 Colour(Var(self, 102)), 1);
+    const double f = draw::RealVar(self, 46);
+    const double angle = Builtin_lengthdir_x(4, draw::RealVar(self, 43) * 3 - f * 70) + 25;
+    vrt::Builtin_draw_sprite_ext(sprite, vrt::RealToInt32(draw::RealVar(self, 46)), draw::RealVar(self, 127) + f * 100,
+                                 draw::ViewH() / 2, scale, scale, angle, Colour(Var(self, 102)), 1);
 }
 
 void OtherWeapons(Self self) {
@@ -72,8 +71,8 @@ void OtherWeapons(Self self) {
             if (Greater(Var(self, 46), Var(self, 98))) Set(Var(self, 102), *B().c_black.value);
             if (Less(Var(self, 46), Var(self, 98)))
                 Var(self, 102).AssignColor(
-                    Builtin_merge_color(Colour(B().c_white), Colour(B().c_black), R(self, 48) * 0.2));
-            Weapon(self, Var(self, vrt::kVarSpriteIndex).ToSpriteHandle(), 2 - R(self, 48) * 0.5);
+                    Builtin_merge_color(Colour(B().c_white), Colour(B().c_black), draw::RealVar(self, 48) * 0.2));
+            Weapon(self, Var(self, vrt::kVarSpriteIndex).ToSpriteHandle(), 2 - draw::RealVar(self, 48) * 0.5);
         }
         AddInt(Var(self, 46), 1);
     }
@@ -81,24 +80,26 @@ void OtherWeapons(Self self) {
 
 void NewestWeapon(Self self) {
     Set(Var(self, 46), Var(self, 98));
-    Var(self, 102).AssignColor(Builtin_merge_color(Colour(B().c_black), Colour(B().c_white), R(self, 48)));
-    Weapon(self, Var(self, vrt::kVarSpriteIndex).ToSpriteHandle(), 2 + R(self, 48));
+    Var(self, 102).AssignColor(Builtin_merge_color(Colour(B().c_black), Colour(B().c_white), draw::RealVar(self, 48)));
+    Weapon(self, Var(self, vrt::kVarSpriteIndex).ToSpriteHandle(), 2 + draw::RealVar(self, 48));
     if (!GtInt(Var(self, 258), 0)) return;
     vrt::Builtin_draw_set_blend_mode(1);
-    Var(self, 453).AssignColor(Builtin_merge_color(Colour(B().c_black), Colour(B().c_white), R(self, 258)));
+    Var(self, 453).AssignColor(Builtin_merge_color(Colour(B().c_black), Colour(B().c_white), draw::RealVar(self, 258)));
     const vrt::ColorValue& body = Colour(Var(self, 102));
     const vrt::ColorValue& flash = Colour(Var(self, 453));
     SetReal(Var(self, 537), vrt::Builtin_color_get_red(body) * vrt::Builtin_color_get_red(flash));
     SetReal(Var(self, 538), vrt::Builtin_color_get_green(body) * vrt::Builtin_color_get_green(flash));
     SetReal(Var(self, 539), vrt::Builtin_color_get_blue(body) * vrt::Builtin_color_get_blue(flash));
-    Var(self, 540).AssignColor(vrt::Builtin_make_color_rgb(vrt::RealToInt32(R(self, 537)), vrt::RealToInt32(R(self, 538)),
-                                                           vrt::RealToInt32(R(self, 539))));
+    Var(self, 540).AssignColor(vrt::Builtin_make_color_rgb(vrt::RealToInt32(draw::RealVar(self, 537)),
+                                                           vrt::RealToInt32(draw::RealVar(self, 538)),
+                                                           vrt::RealToInt32(draw::RealVar(self, 539))));
     {
         // The flash sprite in the newest weapon's place and colour 540.
-        const double f = R(self, 46), scale = 2 + R(self, 48);
-        const double angle = Builtin_lengthdir_x(4, R(self, 43) * 3 - f * 70) + 25;
-        vrt::Builtin_draw_sprite_ext(Sprite<1487>().value().ToSpriteHandle(), vrt::RealToInt32(R(self, 46)),
-                                     R(self, 127) + f * 100, VH() / 2, scale, scale, angle, Colour(Var(self, 540)), 1);
+        const double f = draw::RealVar(self, 46), scale = 2 + draw::RealVar(self, 48);
+        const double angle = Builtin_lengthdir_x(4, draw::RealVar(self, 43) * 3 - f * 70) + 25;
+        vrt::Builtin_draw_sprite_ext(Sprite<1487>().value().ToSpriteHandle(), vrt::RealToInt32(draw::RealVar(self, 46)),
+                                     draw::RealVar(self, 127) + f * 100, draw::ViewH() / 2, scale, scale, angle,
+                                     Colour(Var(self, 540)), 1);
     }
     SubReal(Var(self, 258), 0.05);
     vrt::Builtin_draw_set_blend_mode(0);

@@ -30,8 +30,8 @@ TEST_F(BeamDraw, BeamOnlyWhileActiveAndItsCoreAboveTheBottom) {
         int phase;
     };
     int n = 0;
-    for (const Case& c : std::vector<Case>{{"0", 100, 0, 0}, {"2", 100, 0, 0}, {"1", 100, 2, 8}, {"1", 392, 1, 8},
-                                          {"1", 500, 1, 8}}) {
+    for (const Case& c :
+         std::vector<Case>{{"0", 100, 0, 0}, {"2", 100, 0, 0}, {"1", 100, 2, 8}, {"1", 392, 1, 8}, {"1", 500, 1, 8}}) {
         const std::string name = "b" + std::to_string(n++);
         Make(name, 647, 50, c.y, "");
         ASSERT_TRUE(world.SetVariable(name, 79, c.active));
@@ -95,7 +95,8 @@ TEST_F(DelegatingDraw, SurfaceAndShadowedInstances) {
     Make("a", 36, 50, 60);
     Make("d", 874, 0, 0, "");
     Draw("d");
-    EXPECT_EQ(SpritesOf(22), (std::vector<std::string>{"frame 0 at 51 61 colour 000000 alpha 0.5", "frame 0 at 50 60"}));
+    EXPECT_EQ(SpritesOf(22),
+              (std::vector<std::string>{"frame 0 at 51 61 colour 000000 alpha 0.5", "frame 0 at 50 60"}));
     Make("d2", 874, 0, 0, "");
     Draw("d2");
     EXPECT_EQ(SpritesOf(22).size(), 2u);
@@ -143,10 +144,10 @@ TEST_F(HintArrowDraw, SecondArrowNeedsThePlayerAndItsSprite) {
     };
     int n = 0;
     for (const Case& c : std::vector<Case>{{true, "1", "sprite 1411", true},
-                                          {true, "1", "sprite 134", true},
-                                          {true, "0", "sprite 1411", false},
-                                          {false, "1", "sprite 1411", false},
-                                          {true, "1", "sprite 22", false}}) {
+                                           {true, "1", "sprite 134", true},
+                                           {true, "0", "sprite 1411", false},
+                                           {false, "1", "sprite 1411", false},
+                                           {true, "1", "sprite 22", false}}) {
         ASSERT_TRUE(world.EnterRoom(12));
         // Object 44's first instance shows the sprite (object 0's player, when
         // there is one, descends from it and comes first).

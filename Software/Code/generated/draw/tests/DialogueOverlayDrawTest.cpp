@@ -53,12 +53,14 @@ TEST_F(DialogueOverlayDraw, OpensBarsThenPanelAndShowsTheLinesAtFullBars) {
         EXPECT_EQ(textDraws.front(), 12) << object;
         EXPECT_EQ(textDraws.size(), 9u) << object;
         EXPECT_EQ(panelFull, 18) << object;
-        EXPECT_TRUE(Has("draw text 17 " + std::to_string(static_cast<int>(View0(draw::B().view_hview)) - 57) +
-                        " FIRST"))
+        EXPECT_TRUE(
+            Has("draw text 17 " + std::to_string(static_cast<int>(View0(draw::B().view_hview)) - 57) + " FIRST"))
             << object;
         // The counter: global 43 for 750, its own variable 43 for 814.
-        if (object == 750) EXPECT_EQ(GlobalReal(43), 20);
-        else EXPECT_EQ(Real(name, 43), 20);
+        if (object == 750)
+            EXPECT_EQ(GlobalReal(43), 20);
+        else
+            EXPECT_EQ(Real(name, 43), 20);
     }
 }
 
@@ -133,8 +135,8 @@ TEST_F(DialogueOverlayDraw, AnswerUnderThePointer) {
     ASSERT_TRUE(world.SetVariable("q", 319, "1"));
     ASSERT_TRUE(world.SetVariable("q", 104, "45.0"));
     ASSERT_TRUE(world.SetVariable("q", 110, "180"));
-    for (const Case& c : std::vector<Case>{
-             {555, -1}, {556, 0}, {606, 0}, {607, 1}, {656, 1}, {657, -1}, {100, -1}, {5000, -1}}) {
+    for (const Case& c :
+         std::vector<Case>{{555, -1}, {556, 0}, {606, 0}, {607, 1}, {656, 1}, {657, -1}, {100, -1}, {5000, -1}}) {
         world.Mouse(640, c.pointer);
         world.Frames(1);
         Draw("q");

@@ -5,7 +5,8 @@
 namespace {
 
 TEST(Draw635Scenarios, TracesOnTheKitsRooms) {
-    for (const char* scenario : {"interlude"}) vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, "", VGAME_SCENARIOS, scenario);
+    for (const char* scenario : {"interlude"})
+        vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, "", VGAME_SCENARIOS, scenario);
 }
 
 }  // namespace

@@ -43,9 +43,18 @@ TEST_F(GlowCircleDraw, GlowFirstThenTheSpriteOverItsCopy) {
         double angle;
     };
     const Case cases[] = {
-        {679, "sprite 22", {glow, "draw sprite 22 frame 2 at 101 101 colour 000000 alpha 0.5", "draw sprite 22 frame 2 at 100 100"}, 10},
-        {765, "sprite 22", {glow, "draw sprite 22 frame 2 at 101 101 colour 000000 alpha 0.5", "draw sprite 22 frame 2 at 100 100"}, 40},
-        {834, "sprite 22", {glow, "draw sprite 22 frame 2 at 101 101 colour 000000 alpha 0.5", "draw sprite 22 frame 2 at 100 100"}, 10},
+        {679,
+         "sprite 22",
+         {glow, "draw sprite 22 frame 2 at 101 101 colour 000000 alpha 0.5", "draw sprite 22 frame 2 at 100 100"},
+         10},
+        {765,
+         "sprite 22",
+         {glow, "draw sprite 22 frame 2 at 101 101 colour 000000 alpha 0.5", "draw sprite 22 frame 2 at 100 100"},
+         40},
+        {834,
+         "sprite 22",
+         {glow, "draw sprite 22 frame 2 at 101 101 colour 000000 alpha 0.5", "draw sprite 22 frame 2 at 100 100"},
+         10},
         // No sprite: the glow all the same.
         {679, "-1", {glow}, 0},
     };
@@ -61,8 +70,10 @@ TEST_F(GlowCircleDraw, GlowFirstThenTheSpriteOverItsCopy) {
                     c.draws.size() == 1)
             << c.object;  // the sprites in normal blending
         for (const TestWorld::SpriteShape& s : world.SpriteShapes()) EXPECT_EQ(Degrees(s.angle), c.angle) << c.object;
-        if (c.object == 765) EXPECT_EQ(ColourLeft(), "ffffff");
-        else EXPECT_EQ(ColourLeft(), "ff0000") << c.object;
+        if (c.object == 765)
+            EXPECT_EQ(ColourLeft(), "ffffff");
+        else
+            EXPECT_EQ(ColourLeft(), "ff0000") << c.object;
     }
 }
 
@@ -98,8 +109,12 @@ TEST_F(GlowCircleDraw, PlainAndTwoLayerSprites) {
     const Case cases[] = {
         {800, "sprite 22", {"22 frame 2 at 100 100 colour ff0000 alpha 0.5"}},
         {849, "sprite 22", {"22 frame 2 at 100 100 colour ff0000 alpha 0.5"}},
-        {767, "sprite 22", {"22 frame 2 at 100 100 colour ff0000 alpha 0.5", "1256 frame 2 at 100 100 colour ff0000 alpha 0.5"}},
-        {768, "sprite 22", {"22 frame 2 at 100 100 colour ff0000 alpha 0.5", "1271 frame 2 at 100 100 colour ff0000 alpha 0.5"}},
+        {767,
+         "sprite 22",
+         {"22 frame 2 at 100 100 colour ff0000 alpha 0.5", "1256 frame 2 at 100 100 colour ff0000 alpha 0.5"}},
+        {768,
+         "sprite 22",
+         {"22 frame 2 at 100 100 colour ff0000 alpha 0.5", "1271 frame 2 at 100 100 colour ff0000 alpha 0.5"}},
         // Without a sprite the runtime holds image_index at 0.
         {767, "-1", {"1256 frame 0 at 100 100 colour ff0000 alpha 0.5"}},
     };

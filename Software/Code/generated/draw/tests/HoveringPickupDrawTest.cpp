@@ -75,7 +75,8 @@ TEST_F(HoveringPickupDraw, TalkFigureMarksItsSideThenHandsOver) {
     world.Create("p", 67, 300, 300);
     ASSERT_TRUE(world.SetVariable("p", 85, "0"));
     Draw("t");
-    EXPECT_EQ(SpritesOf(22), (List{"frame 3 at 100 100 colour 000000 alpha 0.5", "frame 3 at 99 99 colour ff0000 alpha 1"}));
+    EXPECT_EQ(SpritesOf(22),
+              (List{"frame 3 at 100 100 colour 000000 alpha 0.5", "frame 3 at 99 99 colour ff0000 alpha 1"}));
     // r = 16 - 3 at phase 0, below it (image_angle 0 - 90), turned 180.
     EXPECT_EQ(Markers(), (List{"100 113 angle 180"}));
     EXPECT_EQ(Real("t", 43), 8);

@@ -124,9 +124,9 @@ TEST_F(InterludeDraw, TextLayerCaptionAndTheStateLeft) {
     std::vector<std::string> texts;
     for (const std::string& l : world.Trace())
         if (l.rfind("draw text ", 0) == 0) texts.push_back(l);
-    EXPECT_EQ(texts, (std::vector<std::string>{"draw text 320 301 T12", "draw text 320 303 T12",
-                                               "draw text 319 302 T12", "draw text 321 302 T12",
-                                               "draw text 320 302 T12"}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"draw text 320 301 T12", "draw text 320 303 T12", "draw text 319 302 T12",
+                                        "draw text 321 302 T12", "draw text 320 302 T12"}));
     EXPECT_EQ(ColourLeft(), "404040");
     EXPECT_NEAR(View0(draw::B().view_angle), vrt::Builtin_lengthdir_y(3, (90 + 0.65 * 2) * 3.33), 1e-9);
 }

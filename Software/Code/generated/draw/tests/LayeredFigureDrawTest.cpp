@@ -16,7 +16,8 @@ class LayeredFigureDraw : public Draw635World {
 protected:
     void SetUp() override {
         Draw635World::SetUp();
-        for (int sprite : {43, 45, 422, 813, 1115, 1116, 1124, 1234}) ASSERT_TRUE(world.DefineSprite(sprite, 16, 16, 8));
+        for (int sprite : {43, 45, 422, 813, 1115, 1116, 1124, 1234})
+            ASSERT_TRUE(world.DefineSprite(sprite, 16, 16, 8));
     }
     // At (100, 100), frame 1.7, direction 40, image_angle 10, variable 30 at 5.
     void Figure(const std::string& name, int object, const std::string& sprite = "sprite 22") {
@@ -41,15 +42,31 @@ TEST_F(LayeredFigureDraw, MembersDrawTheirLayersInOrderAtTheirAngle) {
     const std::string body = "22 frame 1 at ", b45 = "45 frame 1 at ";
     const Case cases[] = {
         // Both shadows under both layers.
-        {671, "sprite 22", {legs813 + "101 101" + shadow, body + "101 101" + shadow, legs813 + "100 100", body + "100 100"}, 40},
-        {747, "sprite 22", {legs1234 + "101 101" + shadow, legs1234 + "100 100", body + "101 101" + shadow, body + "100 100"}, 40},
+        {671,
+         "sprite 22",
+         {legs813 + "101 101" + shadow, body + "101 101" + shadow, legs813 + "100 100", body + "100 100"},
+         40},
+        {747,
+         "sprite 22",
+         {legs1234 + "101 101" + shadow, legs1234 + "100 100", body + "101 101" + shadow, body + "100 100"},
+         40},
         {748, "sprite 22", {body + "101 101" + shadow, body + "100 100"}, 40},
         // Legs only with sprite 45; direction forced to 270.
-        {650, "sprite 45", {legs1116 + "101 101" + shadow, legs1116 + "100 100", b45 + "101 101" + shadow, b45 + "100 100"}, 270},
+        {650,
+         "sprite 45",
+         {legs1116 + "101 101" + shadow, legs1116 + "100 100", b45 + "101 101" + shadow, b45 + "100 100"},
+         270},
         {650, "sprite 22", {body + "101 101" + shadow, body + "100 100"}, 270},
-        {649, "sprite 22", {legs1116 + "101 101" + shadow, legs1116 + "100 100", body + "101 101" + shadow, body + "100 100"}, 40},
+        {649,
+         "sprite 22",
+         {legs1116 + "101 101" + shadow, legs1116 + "100 100", body + "101 101" + shadow, body + "100 100"},
+         40},
         // Sprite 1115 keeps the last angle (variable 30 at 5).
-        {649, "sprite 1115", {legs1116 + "101 101" + shadow, legs1116 + "100 100", "1115 frame 1 at 101 101" + shadow, "1115 frame 1 at 100 100"}, 5},
+        {649,
+         "sprite 1115",
+         {legs1116 + "101 101" + shadow, legs1116 + "100 100", "1115 frame 1 at 101 101" + shadow,
+          "1115 frame 1 at 100 100"},
+         5},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -101,12 +118,13 @@ TEST_F(LayeredFigureDraw, FiringPoseOf658) {
     world.QueueRandom({0.0, 0.5, 0.5, 0.0});
     Draw("p");
     EXPECT_EQ(Sprites(), (List{"1124 frame 0 at 100 100 colour 000000 alpha 0.5", "1124 frame 0 at 100 100",
-                                "43 frame 0 at 99.25 99 colour 000000 alpha 0.5", "43 frame 0 at 99 99.25"}));
+                               "43 frame 0 at 99.25 99 colour 000000 alpha 0.5", "43 frame 0 at 99 99.25"}));
     for (const char* frame : {"0.5", "1"}) {
         ASSERT_TRUE(world.SetVariable("p", 28, frame));
         Draw("p");
         const std::string f = std::string(frame) == "1" ? "1" : "0";
-        EXPECT_EQ(Sprites(), (List{"22 frame " + f + " at 100 100 colour 000000 alpha 0.5", "22 frame " + f + " at 100 100"}))
+        EXPECT_EQ(Sprites(),
+                  (List{"22 frame " + f + " at 100 100 colour 000000 alpha 0.5", "22 frame " + f + " at 100 100"}))
             << frame;
     }
 }

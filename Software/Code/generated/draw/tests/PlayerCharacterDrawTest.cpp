@@ -53,8 +53,12 @@ TEST_F(PlayerCharacterDraw, AlternateLegsOnlyAtExactly225) {
         const char* v103;
         int legs;
     };
-    for (const Case& c : std::vector<Case>{{694, "2.25", 455}, {694, "2.0", 342}, {694, "2.3", 342},
-                                          {656, "2.25", 1258}, {656, "2", 1257}, {656, "2.3", 1257}}) {
+    for (const Case& c : std::vector<Case>{{694, "2.25", 455},
+                                           {694, "2.0", 342},
+                                           {694, "2.3", 342},
+                                           {656, "2.25", 1258},
+                                           {656, "2", 1257},
+                                           {656, "2.3", 1257}}) {
         const std::string name = std::string("l") + std::to_string(c.object) + c.v103;
         Character(name, c.object);
         ASSERT_TRUE(world.SetVariable(name, 103, c.v103));
@@ -75,8 +79,8 @@ TEST_F(PlayerCharacterDraw, BodyShadowLagsTheAimByOneDraw) {
         const int legs = object == 694 ? 342 : 1257;
         const std::string l = std::to_string(legs);
         EXPECT_EQ(Sprites(), (List{l + " frame 0 at 101 101 colour 000000 alpha 0.5",
-                                    "22 frame 0 at 101 101 colour 000000 alpha 0.5", l + " frame 0 at 100 100",
-                                    "22 frame 0 at 100 100"}))
+                                   "22 frame 0 at 101 101 colour 000000 alpha 0.5", l + " frame 0 at 100 100",
+                                   "22 frame 0 at 100 100"}))
             << object;
         EXPECT_EQ(AnglesOf(22), (std::vector<double>{0, 90})) << object;
         EXPECT_EQ(Lines("draw circle_colored 100 100 51 [0.117647 0.117647 0.117647 1] [0 0 0 1]"), 1) << object;

@@ -47,7 +47,7 @@ TEST_F(ShadowedSpriteRows, EveryMemberDrawsItsShadowAtItsOffsetTurnedByItsVariab
         Tinted(name, c.object);
         Draw(name);
         EXPECT_EQ(Sprites(), (List{std::string("22 frame 2 at ") + c.shadowAt + " colour 000000 alpha 0.5",
-                                    "22 frame 2 at 100 100 colour ff0000 alpha 0.75"}))
+                                   "22 frame 2 at 100 100 colour ff0000 alpha 0.75"}))
             << c.object;
         const std::vector<TestWorld::SpriteShape> shapes = Drawn(22);
         ASSERT_EQ(shapes.size(), 2u) << c.object;
@@ -65,10 +65,10 @@ TEST_F(ShadowedSpriteRows, OffsetIgnoresTurnAndMirror) {
         const char* shadowAt;
     };
     for (const Case& c : std::vector<Case>{{635, "180", 10, "1", "101 101"},
-                                          {635, "0", 10, "-1", "101 101"},
-                                          {745, "180", 10, "-2", "102 103"},
-                                          {677, "180", 38, "1", "101 101"},
-                                          {827, "180", 30, "-1", "101 101"}}) {
+                                           {635, "0", 10, "-1", "101 101"},
+                                           {745, "180", 10, "-2", "102 103"},
+                                           {677, "180", 38, "1", "101 101"},
+                                           {827, "180", 30, "-1", "101 101"}}) {
         const std::string name = std::string("t") + std::to_string(c.object) + c.angle + c.xscale;
         Make(name, c.object);
         ASSERT_TRUE(world.SetVariable(name, c.angleSlot, c.angle));

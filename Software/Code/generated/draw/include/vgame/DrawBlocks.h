@@ -252,6 +252,11 @@ void Bars(Self self);
 
 // ------------------------------------- characters, screens and overlays
 
+// View 0's size, and a variable of self as a real.
+inline double ViewW() { return View0(B().view_wview); }
+inline double ViewH() { return View0(B().view_hview); }
+inline double RealVar(Self self, int32_t slot) { return Var(self, slot).ToReal(); }
+
 // The flicker glow in grey: additive, a filled circle at self's position,
 // centre the grey hsv(0, 0, 30 + 2 brighter) (truncated), edge black, radius
 // (48 + random(6)) + boost, the random taken after the colour; blend mode
