@@ -705,20 +705,20 @@ ColorValue CyclingBackdropColor(double p, ValueHandle& a, ValueHandle& b, ValueH
 }
 
 namespace {
-void ScreenFadeRectangle(Self self, int32_t left, int32_t right) {
-    const double vx = View0(B().view_xview), vy = View0(B().view_yview);
+void ScreenFadeRectangle(Self self, int32_t left, int32_t right, bool atOrigin = false) {
+    const double vx = atOrigin ? 0 : View0(B().view_xview), vy = atOrigin ? 0 : View0(B().view_yview);
     const double vw = View0(B().view_wview), vh = View0(B().view_hview);
     FadeRectangle(vx - 10, vy - 10, vx + vw + 10, vy + vh + 10, Var(self, left), Var(self, right), Var(self, right),
                   Var(self, left));
 }
 }  // namespace
 
-void ScreenFadeIn(Self self, int32_t phase, int32_t step) {
+void ScreenFadeIn(Self self, int32_t phase, int32_t step, bool atOrigin) {
     ScriptValueInterface& p = Var(self, phase);
     if (!EqInt(Var(self, 67), 0) || !LtInt(p, 180)) return;
     AddInt(p, step);
     FadeColours(self, p);
-    ScreenFadeRectangle(self, 55, 54);
+    ScreenFadeRectangle(self, 55, 54, atOrigin);
 }
 
 void ScreenFadeOut(Self self, Self other, int32_t phase, int32_t step, void (*leave)(Self self, Self other),

@@ -132,3 +132,52 @@ TEST_F(InterludeDraw, TextLayerCaptionAndTheStateLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace drawtest;
+
+class SplashDraw : public Draw635World {
+protected:
+    void SetUp() override {
+        Draw635World::SetUp();
+        ASSERT_TRUE(world.DefineSprite(1476, 64, 768, 1));
+        SetView0(draw::B().view_wview, 640);
+        SetView0(draw::B().view_hview, 360);
+        Make("s", 871, 0, 0, "");
+        ASSERT_TRUE(world.SetVariable("s", 64, "0"));
+        ASSERT_TRUE(world.SetVariable("s", 67, "0"));
+    }
+    int FadeRectangles() { return Lines("draw rect_colored -10 -10 660 380"); }
+};
+
+// In by 5 over 36 draws; out by 10 over 18; the 19th asks for the next room
+// and still draws the rectangle; the bars come last.
+TEST_F(SplashDraw, FadesAndGoesOnToTheNextRoom) {
+    int draws = 0;
+    for (Draw("s"); FadeRectangles() == 1 && draws < 50; Draw("s")) ++draws;
+    EXPECT_EQ(draws, 36);
+    ASSERT_TRUE(world.SetVariable("s", 67, "1"));
+    draws = 0;
+    for (Draw("s"); world.PendingRoom() == -1 && draws < 50; Draw("s")) {
+        EXPECT_EQ(FadeRectangles(), 1);
+        ++draws;
+    }
+    EXPECT_EQ(draws, 18);
+    EXPECT_EQ(world.PendingRoom(), 13);  // the room after the kit's room 12
+    EXPECT_EQ(FadeRectangles(), 1);
+    // The ground, the picture at half the view's height, the bars last.
+    EXPECT_TRUE(Has("draw rect 0 0 640 360 [0.917647 0.917647 0.870588 1]"));
+    const std::vector<TestWorld::SpriteShape> picture = Drawn(1476);
+    ASSERT_EQ(picture.size(), 1u);
+    EXPECT_NEAR(picture[0].height, 360, 1e-3);
+    std::vector<std::string> rects;
+    for (const std::string& l : world.Trace())
+        if (l.rfind("draw ", 0) == 0) rects.push_back(l);
+    ASSERT_GE(rects.size(), 2u);
+    EXPECT_EQ(rects[rects.size() - 2], "draw rect -10 -10 660 25 [0 0 0 1]");
+    EXPECT_EQ(rects.back(), "draw rect -10 345 660 25 [0 0 0 1]");
+    EXPECT_EQ(ColourLeft(), "000000");
+}
+
+}  // namespace

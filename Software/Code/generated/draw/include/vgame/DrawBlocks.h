@@ -271,7 +271,8 @@ void GreyGlow(Self self, double boost, double brighter);
 ColorValue CyclingBackdropColor(double p, ValueHandle& a, ValueHandle& b, ValueHandle& c, ValueHandle& d);
 // While variable 67 is 0 and the phase below 180: the phase grows by `step`,
 // its colours, the subtractive rectangle (55 left, 54 right).
-void ScreenFadeIn(Self self, int32_t phase, int32_t step);
+// `atOrigin`: the rectangle from (-10, -10) whatever the view's position.
+void ScreenFadeIn(Self self, int32_t phase, int32_t step, bool atOrigin = false);
 // While variable 67 is 1: above 0 the phase falls by `step` (`music`: the
 // music level follows it, phase / 180), its colours and the mirrored
 // rectangle; at 0 or below the leave action runs instead.
