@@ -27,8 +27,10 @@ void Object871_Draw(Self self, Self) {
     vrt::EmptyBuiltin04(0);
     draw::ScreenFadeIn(self, 64, 5, true);
     if (EqInt(Var(self, 67), 1)) {
-        if (GtInt(Var(self, 64), 0)) SubInt(Var(self, 64), 10);
-        else vrt::Builtin_room_goto_next();
+        if (GtInt(Var(self, 64), 0))
+            SubInt(Var(self, 64), 10);
+        else
+            vrt::Builtin_room_goto_next();
         draw::FadeColours(self, Var(self, 64));
         draw::FadeRectangle(-10, -10, w + 10, h + 10, Var(self, 54), Var(self, 55), Var(self, 55), Var(self, 54));
     }

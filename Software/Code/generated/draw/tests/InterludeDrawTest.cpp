@@ -181,3 +181,46 @@ TEST_F(SplashDraw, FadesAndGoesOnToTheNextRoom) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace drawtest;
+
+class WaveCaptionDraw : public Draw635World {
+protected:
+    void Caption(const std::string& text) {
+        Make("c", 802, 0, 0, "");
+        for (int slot : {157, 43}) ASSERT_TRUE(world.SetVariable("c", slot, "0"));
+        ASSERT_TRUE(world.SetVariable("c", 83, "\"" + text + "\""));
+    }
+    int Texts() { return Lines("draw text_transformed"); }
+};
+
+// The first draw: outlines only (four per letter); the 37th (angle 180)
+// stacks of up to 9 copies; the 73rd removes the caption.
+TEST_F(WaveCaptionDraw, GrowsShrinksAndRemovesItselfAtThe73rdDraw) {
+    Caption("AB");
+    Draw("c");
+    EXPECT_EQ(Texts(), 8);
+    for (int i = 2; i <= 37; ++i) Draw("c");
+    EXPECT_EQ(Real("c", 48), 1);
+    // Letter 0 at phase 36 x 8 = 288: ceil(lx(4, 288) + 5) = 7 copies; letter
+    // 1 at 348: ceil(lx(4, 348) + 5) = 9.
+    EXPECT_EQ(Texts(), 8 + 7 + 9);
+    for (int i = 38; i <= 72; ++i) Draw("c");
+    EXPECT_EQ(world.CountInstances(802), 1);
+    Draw("c");
+    EXPECT_EQ(Texts(), 8);  // still drawn in the frame it leaves
+    EXPECT_EQ(world.CountInstances(802), 0);
+}
+
+TEST_F(WaveCaptionDraw, EmptyCaptionDrawsNothingButStillLeaves) {
+    Caption("");
+    for (int i = 1; i <= 72; ++i) Draw("c");
+    EXPECT_EQ(Real("c", 43), 72 * 8);
+    Draw("c");
+    EXPECT_EQ(Texts(), 0);
+    EXPECT_EQ(world.CountInstances(802), 0);
+}
+
+}  // namespace
