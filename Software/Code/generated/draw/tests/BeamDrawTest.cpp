@@ -87,6 +87,8 @@ class DelegatingDraw : public Draw635World {};
 // shadows, once per call.
 TEST_F(DelegatingDraw, SurfaceAndShadowedInstances) {
     Make("s", 785, 300, 200, "");
+    // Without a surface (the one its create event made is freed) nothing.
+    vrt::Builtin_surface_free(Var(world.Named("s"), 237).GetSurface());
     Draw("s");
     EXPECT_EQ(Lines("draw surface"), 0);
     Var(world.Named("s"), 237).AssignSurface(vrt::Builtin_surface_create(1200, 768));
