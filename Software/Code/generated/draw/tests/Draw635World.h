@@ -35,14 +35,6 @@ protected:
         for (const TestWorld::SpriteShape& s : Drawn(sprite)) out.push_back(Degrees(s.angle));
         return out;
     }
-    // The drawing colour a handler leaves behind, as RRGGBB.
-    static std::string ColourLeft() {
-        const vrt::Rgba c = vrt::Shapes().GetColor();
-        char text[8];
-        std::snprintf(text, sizeof text, "%02x%02x%02x", static_cast<int>(c.red * 255 + 0.5),
-                      static_cast<int>(c.green * 255 + 0.5), static_cast<int>(c.blue * 255 + 0.5));
-        return text;
-    }
     static constexpr int kMore[] = {75, 162, 163, 269, 342, 365, 455, 1031, 1223, 1224, 1257, 1258, 1320};
 };
 
