@@ -722,7 +722,7 @@ void ScreenFadeIn(Self self, int32_t phase, int32_t step, bool atOrigin) {
 }
 
 void ScreenFadeOut(Self self, Self other, int32_t phase, int32_t step, void (*leave)(Self self, Self other),
-                   bool music) {
+                   bool music, bool atOrigin) {
     if (!EqInt(Var(self, 67), 1)) return;
     ScriptValueInterface& p = Var(self, phase);
     if (!GtInt(p, 0)) {
@@ -732,7 +732,7 @@ void ScreenFadeOut(Self self, Self other, int32_t phase, int32_t step, void (*le
     SubInt(p, step);
     if (music) vrt::Builtin_SetMusicVolume(p.ToReal() * 0.005555555555555556);
     FadeColours(self, p);
-    ScreenFadeRectangle(self, 54, 55);
+    ScreenFadeRectangle(self, 54, 55, atOrigin);
 }
 
 void GrainAndVignette(Self self) { DrawScreenGrain(self, GrainOffset::TakenFirst, false); }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+
 #include "Draw635World.h"
 
 namespace {
@@ -153,6 +155,71 @@ TEST_F(DialogueOverlayDraw, AnswerUnderThePointer) {
     Draw("q");
     EXPECT_EQ(Real("q", 62), 1);
     EXPECT_EQ(Drawn(165).size(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace drawtest;
+
+class StoreChoiceDraw : public Draw635World {
+protected:
+    void Screen(const std::string& name, const char* choice) {
+        Make(name, 837, 0, 0, "");
+        ASSERT_TRUE(world.SetVariable(name, 62, choice));
+        for (int slot : {43, 64, 67}) ASSERT_TRUE(world.SetVariable(name, slot, "0"));
+        for (int slot : {417, 157}) ASSERT_TRUE(world.SetVariable(name, slot, "180"));
+    }
+    bool File(const std::string& name) {
+        std::string bytes;
+        return world.ReadFile(name, bytes) && bytes.empty();
+    }
+};
+
+// Confirmed with the fade over: the choice in global 594 and its empty marker
+// file, then the next room.
+TEST_F(StoreChoiceDraw, StoresTheChoiceAndGoesOn) {
+    struct Case {
+        const char* choice;
+        int flag;
+        const char* file;
+        const char* other;
+        int binds;
+    };
+    // The store keeps its files across rooms: the second case's other file is
+    // the first case's.
+    for (const Case& c : std::vector<Case>{{"0", 1, "steamon", "steamoff", 1}, {"1", 0, "steamoff", nullptr, 0}}) {
+        ASSERT_TRUE(world.EnterRoom(12));
+        Screen("s", c.choice);
+        ASSERT_TRUE(world.SetVariable("s", 67, "1"));
+        Draw("s");
+        EXPECT_EQ(world.ShowGlobal(594), "int " + std::to_string(c.flag)) << c.choice;
+        EXPECT_TRUE(File(c.file)) << c.choice;
+        if (c.other != nullptr) {
+            EXPECT_FALSE(File(c.other)) << c.choice;
+        }
+        EXPECT_EQ(Calls("BindSteamExtensionFunctions"), c.binds) << c.choice;
+        EXPECT_EQ(world.PendingRoom(), 13) << c.choice;
+        EXPECT_EQ(Lines("draw rect_colored"), 0) << c.choice;
+    }
+}
+
+// The selected option wobbles from its rest with its angle; the other rests
+// at 180, the right one at (cx + 61, cy + 17).
+TEST_F(StoreChoiceDraw, SelectedOptionWobbles) {
+    Screen("s", "0");
+    Draw("s");
+    EXPECT_EQ(Real("s", 417), 184);
+    EXPECT_EQ(Real("s", 157), 180);
+    const double cx = draw::B().room_width.value->ToReal() / 2, cy = draw::B().room_height.value->ToReal() / 2;
+    char rest[64];
+    std::snprintf(rest, sizeof rest, "draw text %g %g ", cx + 61, cy + 17);
+    EXPECT_EQ(Lines(rest), 1);  // the right option at rest
+    ASSERT_TRUE(world.SetVariable("s", 62, "1"));
+    Draw("s");
+    EXPECT_EQ(Real("s", 417), 180);
+    EXPECT_EQ(Real("s", 157), 184);
 }
 
 }  // namespace

@@ -277,7 +277,7 @@ void ScreenFadeIn(Self self, int32_t phase, int32_t step, bool atOrigin = false)
 // music level follows it, phase / 180), its colours and the mirrored
 // rectangle; at 0 or below the leave action runs instead.
 void ScreenFadeOut(Self self, Self other, int32_t phase, int32_t step, void (*leave)(Self self, Self other),
-                   bool music = false);
+                   bool music = false, bool atOrigin = false);
 // The grain tile at a new offset random(32) in variable 134, then the
 // vignette, both subtractive.
 void GrainAndVignette(Self self);
