@@ -1,6 +1,7 @@
 // The interlude screen (object 730) and its screen rules: the fade in and
 // out with the room of global 94 at the end, the silhouettes, the text layer
 // and caption, and the drawing state it leaves.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,35 @@ TEST_F(WaveCaptionDraw, EmptyCaptionDrawsNothingButStillLeaves) {
     Draw("c");
     EXPECT_EQ(Texts(), 0);
     EXPECT_EQ(world.CountInstances(802), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace drawtest;
+
+class ButtonPromptDraw : public Draw635World {};
+
+// The prompt over its shadow 30 below the middle, the border on the four
+// edges turned 0, 180, 90 and -90; c_white left.
+TEST_F(ButtonPromptDraw, PromptAndBorder) {
+    ASSERT_TRUE(world.DefineSprite(1481, 64, 8, 1));
+    SetView0(draw::B().view_wview, 640);
+    SetView0(draw::B().view_hview, 360);
+    Make("b", 873, 0, 0, "");
+    ASSERT_TRUE(world.SetGlobal(600, "11"));
+    Draw("b");
+    EXPECT_TRUE(Has("draw text 321 211 T1872"));
+    EXPECT_TRUE(Has("draw text 320 210 T1872"));
+    std::vector<std::string> border;
+    for (const TestWorld::SpriteShape& s : Drawn(1481)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%g %g %g", s.x, s.y, Degrees(s.angle));
+        border.push_back(text);
+    }
+    EXPECT_EQ(border, (std::vector<std::string>{"320 0 0", "320 360 180", "0 180 90", "640 180 270"}));
+    EXPECT_EQ(ColourLeft(), "ffffff");
 }
 
 }  // namespace
