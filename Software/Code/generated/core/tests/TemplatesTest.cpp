@@ -546,24 +546,22 @@ TEST_F(Templates, StampStepsHandTheSurfaceAndTheirShadowFlagToTheStampScript) {
 }
 
 TEST_F(Templates, FlagStepsRunTheirScriptOnlyInControllerPlay) {
-    struct Case {
-        int object;
-        const char* script;
-    };
-    const Case cases[] = {{231, "PressWithLeftTriggerOrBoundButton"},
-                          {632, "StartDialogueWithSpriteChangeOnButton"},
-                          {654, "StartDialogueOnButtonE"}};
-    for (const Case& c : cases) {
-        Self self = Make(c.object);
-        SetInt(Global(19), 0);
-        Run(c.object, 3, 0, self, self);
-        EXPECT_TRUE(StubTrace().empty()) << c.object;
-        SetReal(Global(19), 1.0);  // a real 1 passes as well
-        Run(c.object, 3, 0, self, self);
-        const std::vector<std::string> expected = {std::string(c.script) + " self=" + Id(self) + " other=" + Id(self) +
-                                                   " ()"};
-        EXPECT_EQ(StubTrace(), expected) << c.object;
-        StubTrace().clear();
+    // Object 231's script clears its press latch (variable 171) whenever its
+    // input is not held: it shows whether the step ran the script.
+    Self self = Make(231);
+    SetInt(Var(self, 171), 5);
+    SetInt(Global(19), 0);
+    Run(231, 3, 0, self, self);
+    EXPECT_EQ(Var(self, 171).ToInt(), 5);
+    SetReal(Global(19), 1.0);  // a real 1 passes as well
+    Run(231, 3, 0, self, self);
+    EXPECT_EQ(Var(self, 171).ToInt(), 0);
+    // The talk steps are the same template (their talk needs a touch, which
+    // the fake game has none of; the talk scripts' own tests show it).
+    for (int object : {632, 654}) {
+        const HandlerInfo* info = DescribeHandler(vrt::FindEventHandler(object, 3, 0));
+        ASSERT_NE(info, nullptr) << object;
+        EXPECT_EQ(info->tmpl, Template::GlobalFlagScript) << object;
     }
 }
 
