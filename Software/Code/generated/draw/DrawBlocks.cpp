@@ -683,6 +683,60 @@ void Bars(Self self) {
     vrt::Builtin_draw_rectangle(0, h, w, h - bar * 1.5, false);
 }
 
+// ------------------------------------- characters, screens and overlays
+
+void GreyGlow(Self self, double boost, double brighter) {
+    vrt::Builtin_draw_set_blend_mode(1);
+    const ColorValue centre = vrt::Builtin_make_color_hsv(0, 0, vrt::RealToInt32(30 + brighter * 2));
+    const double r = Random(6);
+    const double radius = (48 + r) + boost;
+    vrt::Builtin_draw_circle_color(Var(self, vrt::kVarX).ToReal(), Var(self, vrt::kVarY).ToReal(), radius, centre,
+                                   Colour(B().c_black), false);
+    vrt::Builtin_draw_set_blend_mode(0);
+}
+
+ColorValue CyclingBackdropColor(double p, ValueHandle& a, ValueHandle& b, ValueHandle& c, ValueHandle& d) {
+    const double u = Builtin_lengthdir_y(0.5, p * 1.73);
+    const double v = Builtin_lengthdir_y(0.125, p * 1.73);
+    const double w = Builtin_lengthdir_x(0.5, p * 3.12);
+    const ColorValue m1 = Builtin_merge_color(Colour(b), Colour(c), w + 0.5);
+    const ColorValue m2 = Builtin_merge_color(m1, Colour(d), v + 0.125);
+    return Builtin_merge_color(Colour(a), m2, u + 0.5);
+}
+
+namespace {
+void ScreenFadeRectangle(Self self, int32_t left, int32_t right, bool atOrigin = false) {
+    const double vx = atOrigin ? 0 : View0(B().view_xview), vy = atOrigin ? 0 : View0(B().view_yview);
+    const double vw = View0(B().view_wview), vh = View0(B().view_hview);
+    FadeRectangle(vx - 10, vy - 10, vx + vw + 10, vy + vh + 10, Var(self, left), Var(self, right), Var(self, right),
+                  Var(self, left));
+}
+}  // namespace
+
+void ScreenFadeIn(Self self, int32_t phase, int32_t step, bool atOrigin) {
+    ScriptValueInterface& p = Var(self, phase);
+    if (!EqInt(Var(self, 67), 0) || !LtInt(p, 180)) return;
+    AddInt(p, step);
+    FadeColours(self, p);
+    ScreenFadeRectangle(self, 55, 54, atOrigin);
+}
+
+void ScreenFadeOut(Self self, Self other, int32_t phase, int32_t step, void (*leave)(Self self, Self other),
+                   bool music, bool atOrigin) {
+    if (!EqInt(Var(self, 67), 1)) return;
+    ScriptValueInterface& p = Var(self, phase);
+    if (!GtInt(p, 0)) {
+        leave(self, other);
+        return;
+    }
+    SubInt(p, step);
+    if (music) vrt::Builtin_SetMusicVolume(p.ToReal() * 0.005555555555555556);
+    FadeColours(self, p);
+    ScreenFadeRectangle(self, 54, 55, atOrigin);
+}
+
+void GrainAndVignette(Self self) { DrawScreenGrain(self, GrainOffset::TakenFirst, false); }
+
 }  // namespace vgame::draw
 
 // ------------------------------------ markers, fades of objects 347-634

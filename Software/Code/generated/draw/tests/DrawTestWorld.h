@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "vgame/Support.h"
 #include "vgame/TestWorld.h"
+#include "vrt/DrawingServices.h"
 #include "vrt/Simulation.h"
 
 namespace drawtest {
@@ -65,6 +67,14 @@ protected:
             return r;
         }
         return -1;
+    }
+    // The drawing colour a handler leaves behind, as RRGGBB.
+    static std::string ColourLeft() {
+        const vrt::Rgba c = vrt::Shapes().GetColor();
+        char text[8];
+        std::snprintf(text, sizeof text, "%02x%02x%02x", static_cast<int>(c.red * 255 + 0.5),
+                      static_cast<int>(c.green * 255 + 0.5), static_cast<int>(c.blue * 255 + 0.5));
+        return text;
     }
     double Real(const std::string& name, int slot) { return Var(world.Named(name), slot).ToReal(); }
     double GlobalReal(int slot) { return Global(slot).ToReal(); }

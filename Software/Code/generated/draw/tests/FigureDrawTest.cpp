@@ -24,14 +24,6 @@ protected:
         EXPECT_TRUE(world.SetVariable(name, 70, "0"));
         return s;
     }
-    // The drawing colour a handler leaves behind, as RRGGBB.
-    static std::string ColourLeft() {
-        const vrt::Rgba c = vrt::Shapes().GetColor();
-        char text[8];
-        std::snprintf(text, sizeof text, "%02x%02x%02x", static_cast<int>(c.red * 255 + 0.5),
-                      static_cast<int>(c.green * 255 + 0.5), static_cast<int>(c.blue * 255 + 0.5));
-        return text;
-    }
 };
 
 // GCC 12 at -O3 reports -Wrestrict for the literal put before a temporary

@@ -250,6 +250,38 @@ void InsetPair(Self self);
 // The black bars at the top (variable 104 high) and bottom (1.5 times it).
 void Bars(Self self);
 
+// ------------------------------------- characters, screens and overlays
+
+// View 0's size, and a variable of self as a real.
+inline double ViewW() { return View0(B().view_wview); }
+inline double ViewH() { return View0(B().view_hview); }
+inline double RealVar(Self self, int32_t slot) { return Var(self, slot).ToReal(); }
+
+// The flicker glow in grey: additive, a filled circle at self's position,
+// centre the grey hsv(0, 0, 30 + 2 brighter) (truncated), edge black, radius
+// (48 + random(6)) + boost, the random taken after the colour; blend mode
+// back to normal after.
+void GreyGlow(Self self, double boost, double brighter);
+
+// The screen rules of the interludes, unlock, splash, menu and choice
+// screens. The fade colours are FadeColours; the rectangle spans view 0's
+// screen and 10 more on every side.
+// The backdrop colour of phase p: merge(A, merge(merge(B, C, lx(0.5, 3.12p)
+// + 0.5), D, ly(0.125, 1.73p) + 0.125), ly(0.5, 1.73p) + 0.5).
+ColorValue CyclingBackdropColor(double p, ValueHandle& a, ValueHandle& b, ValueHandle& c, ValueHandle& d);
+// While variable 67 is 0 and the phase below 180: the phase grows by `step`,
+// its colours, the subtractive rectangle (55 left, 54 right).
+// `atOrigin`: the rectangle from (-10, -10) whatever the view's position.
+void ScreenFadeIn(Self self, int32_t phase, int32_t step, bool atOrigin = false);
+// While variable 67 is 1: above 0 the phase falls by `step` (`music`: the
+// music level follows it, phase / 180), its colours and the mirrored
+// rectangle; at 0 or below the leave action runs instead.
+void ScreenFadeOut(Self self, Self other, int32_t phase, int32_t step, void (*leave)(Self self, Self other),
+                   bool music = false, bool atOrigin = false);
+// The grain tile at a new offset random(32) in variable 134, then the
+// vignette, both subtractive.
+void GrainAndVignette(Self self);
+
 }  // namespace vgame::draw
 
 // ------------------------------------ markers, fades of objects 347-634
