@@ -250,7 +250,7 @@ TEST_F(OverlayDraw, BannersSlideAndTheMessageFades) {
     EXPECT_EQ(world.ShowVariable("b", 142), "int 36");
     DrawOverlay();
     EXPECT_EQ(world.ShowVariable("b", 142), "int 40");
-    EXPECT_EQ(world.ShowVariable("b", 43), "int 100");
+    EXPECT_EQ(Var(banner, 43).ToReal(), 100);
     EXPECT_EQ(world.ShowVariable("b", 160), "string \"T1477\"");
     EXPECT_EQ(Calls("DrawWeaponLineOverlay"), 1);
 

@@ -247,7 +247,7 @@ TEST_F(SceneDraw, FiguresRowAndFlicker) {
     EXPECT_EQ(Drawn(161)[0].x, 1338);
     {
         Tmp x = Element(Var(scene, 183), 0u);
-        EXPECT_EQ(TestWorld::Show(x), "int -60");
+        EXPECT_EQ(x.value().ToReal(), -60);  // a real once the create has laid the row out
         Tmp f = Element(Var(scene, 239), 0u);
         EXPECT_EQ(TestWorld::Show(f), "int 5");
     }
@@ -278,6 +278,9 @@ TEST_F(SceneDraw, FiguresRowAndFlicker) {
 TEST_F(ScreenDraw, TitleCardSurfaceRockAndRoom) {
     Self card = Make("t", 411, {{43, "90"}, {66, "0"}, {67, "0"}, {246, "3"}});
     Row(card, {0, 320, 640, 960, 1280});
+    // The surface the screens share, if one is left, goes: the card starts without it.
+    if (Global(75).GetType() == vrt::kSurface) vrt::Builtin_surface_free(Global(75).GetSurface());
+    vrt::FlushPendingDestroys();
     ASSERT_TRUE(world.SetElement("t", 155, 3, "\"hint\""));
     ASSERT_TRUE(world.SetGlobal(94, "room 13"));
     // No surface: nothing of it is drawn, the rest of the frame runs.
