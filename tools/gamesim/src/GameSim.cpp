@@ -122,6 +122,8 @@ public:
             world_.Pad(a, w[2] == "down");
         } else if (c == "axis" && w.size() == 3 && ToReal(w[2], x)) {
             if (!world_.Axis(w[1], x)) return Fail(error, "axes are lx, ly, rx, ry, lt, rt");
+        } else if (c == "draws" && w.size() == 2 && (w[1] == "on" || w[1] == "off")) {
+            world_.TraceDraws(w[1] == "on");
         } else if (c == "frames" && w.size() == 2 && ToInt(w[1], a) && a >= 0) {
             world_.Frames(a);
         } else if (c == "destroy" && w.size() == 2) {

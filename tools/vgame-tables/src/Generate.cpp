@@ -17,6 +17,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -45,7 +46,8 @@ const Event kEvents[] = {
 // o a step order (A: speed first, B: frame first), p a sprite constant's
 // index, s a script of the registry, a an axis (x, y, or t: the y axis turned a quarter), c a colour (white or
 // blend: image_blend), f a font constant's index, * the rest of the
-// row as assignment steps (at least one). `extra` is passed after the row's parameters.
+// row as assignment steps (at least one), + the rest of the row as integers
+// (at least two), handed over as one array after the other parameters. `extra` is passed after the row's parameters.
 struct TemplateSpec {
     const char* word;
     const char* enumName;
@@ -100,6 +102,7 @@ const TemplateSpec kTemplates[] = {
     {"swingdoor", "Template::SwingingDoorStrike", "SwingingDoorStrikeHandler", ""},
     {"knockoff", "Template::SwingingObjectKnockOff", "SwingingObjectKnockOffHandler", "iiii"},
     {"smash", "Template::ObstacleSmash", "ObstacleSmashHandler", "ii"},
+    {"burst", "Template::LeftPressBurst", "LeftPressBurstHandler", "ii+"},
     // A body written by hand (generated/objects/ ...): only declared here.
     {"written", "Template::Written", "", ""},
 };
@@ -358,6 +361,17 @@ void ReadEvents(const char* path, Data& d) {
             ++i;
             bool ok = true;
             for (const char* sig = kTemplates[tmpl].signature; ok && *sig != 0; ++sig) {
+                if (*sig == '+') {
+                    ok = i + 1 < w.size();
+                    std::string list;
+                    for (; ok && i < w.size(); ++i) {
+                        int n = 0;
+                        ok = ParseInt(w[i], n);
+                        list += (list.empty() ? "" : ", ") + w[i];
+                    }
+                    parameters.push_back("{" + list + "}");
+                    break;
+                }
                 if (*sig == '*') {
                     ok = i < w.size();
                     for (; ok && i < w.size(); ++i) {
@@ -405,7 +419,7 @@ void ReadEvents(const char* path, Data& d) {
             }
             if (!ok) {
                 Fail(where, std::string(kTemplates[tmpl].word) + " needs parameters '" + kTemplates[tmpl].signature +
-                                "' (i integer, r real, n either, o A or B, p sprite, s script, a x or y, c white or blend, f font, * steps)");
+                                "' (i integer, r real, n either, o A or B, p sprite, s script, a x or y, c white or blend, f font, * steps, + integers)");
                 continue;
             }
         }
@@ -1099,6 +1113,11 @@ int main(int argc, char** argv) {
             out << "\n    static constexpr AssignmentStep kSteps[] = {";
             for (size_t k = 0; k < h.parameters.size(); ++k) out << (k > 0 ? ", " : "") << h.parameters[k];
             out << "};\n    " << kTemplates[h.tmpl].body << "(self, other, kSteps);\n}\n";
+        } else if (h.tmpl >= 0 && std::strchr(kTemplates[h.tmpl].signature, '+') != nullptr) {
+            out << "\n    static constexpr int32_t kValues[] = " << h.parameters.back() << ";\n    "
+                << kTemplates[h.tmpl].body << "(self, other";
+            for (size_t k = 0; k + 1 < h.parameters.size(); ++k) out << ", " << h.parameters[k];
+            out << ", kValues);\n}\n";
         } else if (h.tmpl >= 0) {
             out << kTemplates[h.tmpl].body << "(self, other";
             for (const std::string& p : h.parameters) out << ", " << p;

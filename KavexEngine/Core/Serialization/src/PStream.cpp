@@ -63,6 +63,14 @@ const char* PStream::SplitPath(std::string& directory, const char* path) {
     return sep + 1;
 }
 
+// GCC 12 at -O3 reports -Wrestrict for the string assignments below: a false
+// report of its inlined replace (a copy of impossible length at negative
+// offsets); the strings are a local and a stack buffer or a literal, which
+// cannot overlap.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 PResult PStream::MakeAbsolutePath(std::string& out, const char* path) {
     std::string result;
     if (!path || !std::strchr(path, ':')) {
@@ -77,6 +85,9 @@ PResult PStream::MakeAbsolutePath(std::string& out, const char* path) {
     out = result;
     return kResultOk;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 PResult PStream::ClearPath(const char* path, std::string& out) {
     if (!path) return kResultNullPointer;

@@ -104,13 +104,17 @@ Flow PassThroughAlert(Self s, Self p, bool keepsPatrol) {
         }
         return Flow::Exit;
     }
+    AlertFamily(s, p);
+    return Flow::Next;
+}
+
+void AlertFamily(Self s, Self p) {
     AlertMembersInSight(s, p, [](Self a) {
         SetInt(Var(a, 51), 2);
         if (IsSpriteOf(a, Sprite<34>())) SetInt(Var(a, 51), 0);
         const bool armed = IsSpriteOf(a, Sprite<114>()) || IsSpriteOf(a, Sprite<138>()) || IsSpriteOf(a, Sprite<94>());
         SetInt(Var(a, 97), armed ? 50 : 5);
     });
-    return Flow::Next;
 }
 
 void BookKill(Self s, ScriptValueInterface& points, ScriptValueInterface& base, ScriptValueInterface& bonus) {
@@ -179,24 +183,8 @@ Self Corpse(Self s) {
         Set(Var(c, vrt::kVarSpriteIndex), Sprite<495>());
         SetInt(Var(c, vrt::kVarImageIndex), 0);
     }
-    const double speed = (Random(1) + 1.5) + Var(s, kShotsTaken).ToReal() * 0.15;
-    if (c != nullptr) {
-        Set(Var(c, vrt::kVarDirection), Var(s, kHitDirection));
-        SetReal(Var(c, vrt::kVarSpeed), speed);
-        Set(Var(c, vrt::kVarImageAngle), Var(c, vrt::kVarDirection));
-    }
+    CorpseMotion(s, c);
     return c;
-}
-
-// SpawnDebrisBurstA(S.x, S.y, P.direction - 180, P.x, P.y, flag).
-void DebrisBurstA(Self s, Self p, int32_t flag) {
-    Tmp f = Int(flag);
-    Tmp py = Box(Var(p, vrt::kVarY));
-    Tmp px = Box(Var(p, vrt::kVarX));
-    Tmp back = Box(MinusInt(Var(p, vrt::kVarDirection), 180));
-    Tmp sy = Box(Var(s, vrt::kVarY));
-    Tmp sx = Box(Var(s, vrt::kVarX));
-    RunScript(scripts::SpawnDebrisBurstA, s, p, sx, sy, back, px, py, f);
 }
 
 // Block 10: the rare corpse (sprite 1372) with its eight pairs of pieces and
@@ -258,6 +246,43 @@ void DebrisBurstB(Self s, Self p, int32_t a3, double a4, double a5, double a6, i
     Tmp sx = Box(Var(s, vrt::kVarX));
     RunScript(scripts::SpawnDebrisBurstB, s, p, sx, sy, back, v3, v4, v5, v6, v7, v8);
 }
+
+// Block 11: the second burst by the sprite and frame of the instance held
+// in S's variable 42 (the corpse, or the last piece of a rare corpse).
+void SecondBurst(Self s, Self p) {
+    Self e = InstanceOf(Var(s, 42));
+    if (e == nullptr) return;
+    auto frame = [&](int n) { return EqInt(Var(e, vrt::kVarImageIndex), n); };
+    if (IsSpriteOf(e, Sprite<265>())) {
+        if (frame(0)) DebrisBurstBZeros(s, p, 1);
+        if (frame(1)) DebrisBurstBZeros(s, p, 1);
+        if (frame(2)) CorpseBurstTurned(s, p, e);
+        if (frame(3)) CorpseBurstAhead(s, p, e);
+    }
+    if (IsSpriteOf(e, Sprite<267>())) {
+        if (frame(0)) DebrisBurstBZeros(s, p, 0);
+        if (frame(1)) DebrisBurstBZeros(s, p, 1);
+        if (frame(2)) DebrisBurstBZeros(s, p, 0);
+        if (frame(3)) CorpseBurstAhead(s, p, e);
+    }
+}
+
+}  // namespace
+
+// ------------------------------------------------ pieces the kills share
+
+namespace hits {
+
+void DebrisBurstA(Self s, Self p, int32_t flag) {
+    Tmp f = Int(flag);
+    Tmp py = Box(Var(p, vrt::kVarY));
+    Tmp px = Box(Var(p, vrt::kVarX));
+    Tmp back = Box(MinusInt(Var(p, vrt::kVarDirection), 180));
+    Tmp sy = Box(Var(s, vrt::kVarY));
+    Tmp sx = Box(Var(s, vrt::kVarX));
+    RunScript(scripts::SpawnDebrisBurstA, s, p, sx, sy, back, px, py, f);
+}
+
 void DebrisBurstBZeros(Self s, Self p, int32_t a8) {
     Tmp v8 = Int(a8);
     Tmp z7 = Int(0), z6 = Int(0), z5 = Int(0), z4 = Int(0), z3 = Int(0);
@@ -267,35 +292,36 @@ void DebrisBurstBZeros(Self s, Self p, int32_t a8) {
     RunScript(scripts::SpawnDebrisBurstB, s, p, sx, sy, back, z3, z4, z5, z6, z7, v8);
 }
 
-// Block 11: the second burst by the sprite and frame of the instance held
-// in S's variable 42 (the corpse, or the last piece of a rare corpse).
-void SecondBurst(Self s, Self p) {
-    Self e = InstanceOf(Var(s, 42));
-    if (e == nullptr) return;
-    auto frame = [&](int n) { return EqInt(Var(e, vrt::kVarImageIndex), n); };
+void CorpseBurstTurned(Self s, Self p, Self e) {
     const double dir = Var(e, vrt::kVarDirection).ToReal();
-    auto pointX = [&](double l, double d) { return X(s) + vrt::Builtin_lengthdir_x(l, d); };
-    auto pointY = [&](double l, double d) { return Y(s) + vrt::Builtin_lengthdir_y(l, d); };
-    auto frameThree = [&] { DebrisBurstB(s, p, 1, pointX(23, dir), pointY(23, dir), dir, 1, 0); };
-    if (IsSpriteOf(e, Sprite<265>())) {
-        if (frame(0)) DebrisBurstBZeros(s, p, 1);
-        if (frame(1)) DebrisBurstBZeros(s, p, 1);
-        if (frame(2)) {
-            const double yscale = Var(e, vrt::kVarImageYScale).ToReal();
-            const double d18 = dir + 20 * yscale;
-            DebrisBurstB(s, p, 1, pointX(18, d18), pointY(18, d18), dir - 90 * yscale, 0, 0);
-        }
-        if (frame(3)) frameThree();
-    }
-    if (IsSpriteOf(e, Sprite<267>())) {
-        if (frame(0)) DebrisBurstBZeros(s, p, 0);
-        if (frame(1)) DebrisBurstBZeros(s, p, 1);
-        if (frame(2)) DebrisBurstBZeros(s, p, 0);
-        if (frame(3)) frameThree();
-    }
+    const double yscale = Var(e, vrt::kVarImageYScale).ToReal();
+    const double d18 = dir + 20 * yscale;
+    DebrisBurstB(s, p, 1, X(s) + vrt::Builtin_lengthdir_x(18, d18), Y(s) + vrt::Builtin_lengthdir_y(18, d18),
+                 dir - 90 * yscale, 0, 0);
 }
 
-}  // namespace
+void CorpseBurstAhead(Self s, Self p, Self e) {
+    const double dir = Var(e, vrt::kVarDirection).ToReal();
+    DebrisBurstB(s, p, 1, X(s) + vrt::Builtin_lengthdir_x(23, dir), Y(s) + vrt::Builtin_lengthdir_y(23, dir), dir, 1, 0);
+}
+
+void ScoreWithFixedBonus(Self s) {
+    Tmp twenty = Box(TimesInt(Var(s, kShotsTaken), 20));
+    Tmp part = Box(PlusInt(twenty, 100));
+    Tmp bonus = Box(TimesInt(Global(48), 200));
+    Tmp points = Box(Plus(part, bonus));
+    BookKill(s, points, part, bonus);
+}
+
+void CorpseMotion(Self s, Self c) {
+    const double speed = (Random(1) + 1.5) + Var(s, kShotsTaken).ToReal() * 0.15;
+    if (c == nullptr) return;
+    Set(Var(c, vrt::kVarDirection), Var(s, kHitDirection));
+    SetReal(Var(c, vrt::kVarSpeed), speed);
+    Set(Var(c, vrt::kVarImageAngle), Var(c, vrt::kVarDirection));
+}
+
+}  // namespace hits
 
 namespace handlers {
 
@@ -336,12 +362,7 @@ void Object41_Collision8(Self self, Self other) {
     SetInt(Var(s, 56), 0);
     Sprays(s);
     if (!DiesOfHit(s)) return;
-    // V = 100 + 20 x taken + 200 x global 48.
-    Tmp twenty = Box(TimesInt(Var(s, kShotsTaken), 20));
-    Tmp part = Box(PlusInt(twenty, 100));
-    Tmp bonus = Box(TimesInt(Global(48), 200));
-    Tmp points = Box(Plus(part, bonus));
-    BookKill(s, points, part, bonus);
+    ScoreWithFixedBonus(s);
     RatingAndComboTexts();
     Tmp made = CreateAt(X(s), Y(s), Object<12>());
     Set(Var(s, 42), made);
@@ -355,12 +376,7 @@ void Object41_Collision8(Self self, Self other) {
     int32_t frame = 3;
     if (!GtInt(Var(s, kShotsTaken), 1)) frame = 1 + static_cast<int32_t>(RoundHalfUp(Random(1)));
     if (c != nullptr) SetInt(Var(c, vrt::kVarImageIndex), frame);
-    const double speed = (Random(1) + 1.5) + Var(s, kShotsTaken).ToReal() * 0.15;
-    if (c != nullptr) {
-        Set(Var(c, vrt::kVarDirection), Var(s, kHitDirection));
-        SetReal(Var(c, vrt::kVarSpeed), speed);
-        Set(Var(c, vrt::kVarImageAngle), Var(c, vrt::kVarDirection));
-    }
+    CorpseMotion(s, c);
     Destroy(s);
 }
 

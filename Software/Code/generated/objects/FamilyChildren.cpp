@@ -2,10 +2,13 @@
 // creates of objects 28, 30, 37, 40 and 41, object 30's idle alarm, the room
 // start of 37 and 40 (a sprite chosen from four), their animation end (the
 // transition sprites ending in their partners, mirrored), and the animation
-// end of 28 and 30, which is object 6's; the creates of 159, 162, 165, 167
-// and 168 (those three waiting to turn into object 6 or 40), the room start
-// and animation end of 162 (its body left at the end of sprite 343), the
+// end of 28 and 30, which is object 6's; the creates of objects 235-240 and
+// the resting poses of 238 and 240; the creates of 159, 162, 165, 167 and
+// 168 (those three waiting to turn into object 6 or 40), the room start and
+// animation end of 162 (its body left at the end of sprite 343), the
 // animation end of 165, the emitting cycle of 167 and the hand-over of 168.
+#include "FamilySetUp.h"
+
 #include "vgame/Constants.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
@@ -30,6 +33,16 @@ void Object37_AnimationEnd(Self self, Self other);
 void Object40_AnimationEnd(Self self, Self other);
 void Object28_AnimationEnd(Self self, Self other);
 void Object30_AnimationEnd(Self self, Self other);
+void Object235_Create(Self self, Self other);
+void Object236_Create(Self self, Self other);
+void Object237_Create(Self self, Self other);
+void Object238_Create(Self self, Self other);
+void Object239_Create(Self self, Self other);
+void Object240_Create(Self self, Self other);
+void Object238_RoomStart(Self self, Self other);
+void Object240_RoomStart(Self self, Self other);
+void Object238_AnimationEnd(Self self, Self other);
+void Object240_AnimationEnd(Self self, Self other);
 void Object159_Create(Self self, Self other);
 void Object162_Create(Self self, Self other);
 void Object165_Create(Self self, Self other);
@@ -47,46 +60,7 @@ void Object168_AnimationEnd(Self self, Self other);
 
 namespace {
 
-void Alarm0(Self self, double steps) {
-    Tmp alarm = Element(Var(self, vrt::kVarAlarm), 0u);
-    SetReal(alarm, steps);
-}
-void Alarm0(Self self, int32_t steps) {
-    Tmp alarm = Element(Var(self, vrt::kVarAlarm), 0u);
-    SetInt(alarm, steps);
-}
-
-void StillAtRandomFrame(Self self) {
-    SetInt(Var(self, vrt::kVarImageSpeed), 0);
-    SetReal(Var(self, vrt::kVarImageIndex), Random(1000));
-}
-void Walking(Self self) {
-    SetInt(Var(self, vrt::kVarSpeed), 1);
-    SetReal(Var(self, vrt::kVarImageSpeed), 0.1);
-}
-void SpareHits(Self self) { SetInt(Var(self, 88), vrt::Builtin_round(Random(1))); }
-void Alertness(Self self) { SetInt(Var(self, 97), vrt::Builtin_floor(Random(30))); }
-
-// Variables 49 := 24, 51 := 0, 13 := `alert`, 77 := 0, then the spawn point.
-void Defaults(Self self, int32_t alert) {
-    SetInt(Var(self, 49), 24);
-    SetInt(Var(self, 51), 0);
-    SetInt(Var(self, 13), alert);
-    SetInt(Var(self, 77), 0);
-    Set(Var(self, 127), Var(self, vrt::kVarX));
-    Set(Var(self, 195), Var(self, vrt::kVarY));
-}
-
-// Variable `slot` := a new empty path; with `configured`, the two calls
-// that do nothing here.
-void OwnPath(Self self, int32_t slot = 169, bool configured = true) {
-    Tmp path;
-    vrt::Builtin_path_add(&path.handle());
-    Set(Var(self, slot), path);
-    if (!configured) return;
-    vrt::EmptyBuiltin06(path->GetPath(), 1);
-    vrt::EmptyBuiltin07(path->GetPath(), 2);
-}
+using namespace family;
 
 // ---- the waiting children (165, 167, 168): variable 119 the object they
 // turn into.
@@ -106,9 +80,8 @@ void ChooseStandingSprite(Self self) {
     SetInt(Var(self, 49), 0);
 }
 
-// A transition sprite ends in its partner, mirrored vertically; then the
-// follow-up rule of the family.
-void TransitionEnd(Self self, Self other) {
+// A transition sprite ends in its partner, mirrored vertically.
+void SettlePose(Self self) {
     SetInt(Var(self, 148), 0);
     const ConstantRef from[] = {Sprite<117>(), Sprite<116>(), Sprite<118>(), Sprite<115>()};
     const ConstantRef to[] = {Sprite<111>(), Sprite<110>(), Sprite<112>(), Sprite<60>()};
@@ -122,7 +95,32 @@ void TransitionEnd(Self self, Self other) {
         Tmp flipped = Box(Negate(Var(self, vrt::kVarImageYScale)));
         Set(Var(self, vrt::kVarImageYScale), flipped);
     }
+}
+// The same, then the follow-up rule of the family.
+void TransitionEnd(Self self, Self other) {
+    SettlePose(self);
     handlers::Object6_AnimationEnd(self, other);
+}
+
+// Objects 235-240 are made without a set-up script: still at a random
+// frame, then the steps by object (235, 237, 238, 239 walk; 236 wanders on a
+// timer; 240 stands facing a random way), their health, own path, countdown,
+// defaults and start point.
+enum class Gait { Walks, Wanders, Stands };
+void GridChildCreate(Self self, Gait gait) {
+    StillAtRandomFrame(self);
+    if (gait == Gait::Wanders) {
+        SetReal(Var(self, 30), Random(360));
+        Set(Var(self, vrt::kVarDirection), Var(self, 30));
+    }
+    if (gait == Gait::Walks) Walking(self);
+    if (gait == Gait::Wanders) Alarm0(self, Random(120) + 120);
+    if (gait == Gait::Stands) SetInt(Var(self, vrt::kVarImageSpeed), 0);
+    SpareHits(self);
+    if (gait == Gait::Stands) SetReal(Var(self, vrt::kVarDirection), Random(360));
+    OwnPath(self);
+    Alertness(self);
+    Defaults(self, 13);
 }
 
 }  // namespace
@@ -222,7 +220,7 @@ void Object162_Create(Self self, Self other) {
     StillAtRandomFrame(self);
     Walking(self);
     SpareHits(self);
-    OwnPath(self, 122);
+    OwnPathIn(self, 122, true);
     Alertness(self);
     Defaults(self, 13);
     for (int32_t v : {365, 170, 167}) SetInt(Var(self, v), 0);
@@ -237,7 +235,7 @@ void Object165_Create(Self self, Self) {
     Waits(self);
     SetInt(Var(self, 51), 0);
     SetInt(Var(self, 49), 24);
-    OwnPath(self, 122, false);
+    OwnPathIn(self, 122, false);
     if (InRoom(Room<14>()) || InRoom(Room<61>())) Set(Var(self, kBecomes), Object<40>());
     else BecomesEither(self);
     UnarmedIf40(self);
@@ -257,7 +255,7 @@ void Object167_Create(Self self, Self) {
     if (InRoom(Room<14>())) Set(Var(self, kBecomes), Object<40>());
     else BecomesEither(self);
     UnarmedIf40(self);
-    OwnPath(self, 122, false);
+    OwnPathIn(self, 122, false);
 }
 
 void Object168_Create(Self self, Self) {
@@ -267,7 +265,7 @@ void Object168_Create(Self self, Self) {
     SetInt(Var(self, 51), 0);
     SetInt(Var(self, vrt::kVarImageIndex), vrt::Builtin_floor(Random(3)));
     SetInt(Var(self, 49), 24);
-    OwnPath(self, 122, false);
+    OwnPathIn(self, 122, false);
     BecomesEither(self);
     if (InRoom(Room<14>()) || InRoom(Room<144>())) Set(Var(self, kBecomes), Object<40>());
     if (InRoom(Room<118>())) Set(Var(self, kBecomes), Object<6>());
@@ -365,6 +363,41 @@ void Object37_AnimationEnd(Self self, Self other) { TransitionEnd(self, other); 
 void Object40_AnimationEnd(Self self, Self other) { TransitionEnd(self, other); }
 void Object28_AnimationEnd(Self self, Self other) { Object6_AnimationEnd(self, other); }
 void Object30_AnimationEnd(Self self, Self other) { Object6_AnimationEnd(self, other); }
+
+void Object235_Create(Self self, Self) {
+    GridChildCreate(self, Gait::Walks);
+    SetInt(Var(self, 365), 0);
+    SetInt(Var(self, 93), 1);
+    SetInt(Var(self, 346), 0);
+}
+void Object236_Create(Self self, Self) {
+    GridChildCreate(self, Gait::Wanders);
+    SetInt(Var(self, 170), 0);
+}
+void Object237_Create(Self self, Self) {
+    GridChildCreate(self, Gait::Walks);
+    SetInt(Var(self, 170), 0);
+}
+void Object238_Create(Self self, Self) {
+    GridChildCreate(self, Gait::Walks);
+    SetInt(Var(self, 365), 0);
+    SetInt(Var(self, 170), 0);
+}
+void Object239_Create(Self self, Self) {
+    GridChildCreate(self, Gait::Walks);
+    SetInt(Var(self, 170), 0);
+    SetInt(Var(self, 126), 0);
+    SetInt(Var(self, 190), 0);
+}
+void Object240_Create(Self self, Self) {
+    GridChildCreate(self, Gait::Stands);
+    SetInt(Var(self, 170), 0);
+}
+void Object238_RoomStart(Self self, Self) { ChooseStandingSprite(self); }
+void Object240_RoomStart(Self self, Self) { ChooseStandingSprite(self); }
+// Unlike objects 37 and 40, no follow-up sprite after the pose.
+void Object238_AnimationEnd(Self self, Self) { SettlePose(self); }
+void Object240_AnimationEnd(Self self, Self) { SettlePose(self); }
 
 }  // namespace handlers
 }  // namespace vgame

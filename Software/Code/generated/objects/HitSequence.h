@@ -76,8 +76,11 @@ void AlertMembersInSight(Self hit, Self shot, Alert&& alert) {
 Self ThrowRemains(Self self, const ConstantRef& object, const ConstantRef& several, const ConstantRef& one);
 
 // The score award of a defeated target (points popup, score slots, the
-// defeat's position); `selectSprite` calls SelectSpriteByObjectAndRoom.
+// defeat's position); `selectSprite` calls SelectSpriteByObjectAndRoom. The
+// target counts as unarmed (variable 96, half the factor) showing `unarmed`;
+// `countsKill` adds the kill to global 608 (object 234's award does not).
 void ProjectileHitScoreAward(Self self, Self shot, bool selectSprite);
+void ProjectileHitScoreAward(Self self, Self shot, bool selectSprite, const ConstantRef& unarmed, bool countsKill);
 
 }  // namespace hits
 }  // namespace vgame

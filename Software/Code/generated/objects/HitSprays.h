@@ -1,7 +1,9 @@
 // The steps a hit by shots shares between the player figures (hostile shots,
 // object 25) and the walking actors (the player's shots, object 8): the sweep
 // of every shot touching the enlarged figure, the three sprays thrown in the
-// hit's direction (variable 47), and the death test.
+// hit's direction (variable 47), and the death test; and the pieces the
+// actors' kills share (the alert of the family, the score popup, the debris
+// bursts, the dropped item, the corpse's motion).
 #pragma once
 
 #include "vgame/Constants.h"
@@ -78,6 +80,34 @@ Flow PassThroughAlert(Self s, Self p, bool keepsPatrol);
 // The item (object 29) an enemy whose variable 96 is 0 drops, kind by its
 // sprite, thrown about the shot's direction with its variable 49.
 void DropItem(Self s, Self p);
+
+// A hostile shot (object 25) on a figure: a shot inside a wall (object 9) is
+// moved back to contact and then counts only while it touches object 44;
+// when it counts, global 42 := the figure, the sweep at scale 1.5 (every
+// shot used up), 88 -= 1, scale 1, variable 47, 56 := 0 and the sprays.
+// False when the wall test ended the hit.
+bool HitByHostileShot(Self figure, Self shot);
+// The large pieces of a hostile-shot death: object 26 (sprite 49 for more
+// than one shot, else 124), object 211 when `effect`, self destroyed.
+void HostileShotRemains(Self figure, bool effect);
+// The alert of a shot that passed through: every object-6 actor with a clear
+// line to the figure in global 42 turns to the shot's carried point (state 2,
+// 0 for sprite 34; a countdown of 50 when armed with 114, 138 or 94, else 5).
+void AlertFamily(Self figure, Self shot);
+// V = 100 + 20 x variable 68 + 200 x global 48 popped up and scored (582 the
+// first part, 578 the bonus), a kill counted, global 576 := 240, its place.
+void ScoreWithFixedBonus(Self actor);
+// SpawnDebrisBurstA(x, y, shot direction - 180, shot x, shot y, flag).
+void DebrisBurstA(Self actor, Self shot, int32_t flag);
+// SpawnDebrisBurstB(x, y, shot direction - 180, 0, 0, 0, 0, last).
+void DebrisBurstBZeros(Self actor, Self shot, int32_t last);
+// The corpse's turned burst (18 pixels out, turned by 20 x its y scale) and
+// its burst ahead (23 pixels along its direction).
+void CorpseBurstTurned(Self actor, Self shot, Self corpse);
+void CorpseBurstAhead(Self actor, Self shot, Self corpse);
+// The corpse moves off in the hit's direction at 1.5 + random(1) + 0.15 x
+// the shots taken, turned the same way.
+void CorpseMotion(Self actor, Self corpse);
 
 }  // namespace hits
 }  // namespace vgame

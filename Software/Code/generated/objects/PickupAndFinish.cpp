@@ -2,6 +2,8 @@
 // game admits, with the count that belongs to it; and the finishing move
 // (object 53): its set-up and the left-button blows, the last of which pays
 // the score, leaves a corpse and a floor mark and gives the player back.
+#include "FinishingMove.h"
+
 #include "vgame/KillRules.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
@@ -98,15 +100,42 @@ void Object53_Create(Self self, Self other) {
 }
 
 void Object53_Mouse53(Self self, Self) {
-    if (self == nullptr) return;
-    if (EqInt(Global(19), 1) || !EqInt(Var(self, vrt::kVarImageIndex), 3)) return;
+    if (self == nullptr || !finishing::FinalPress(self)) return;
+    finishing::FinalScore(self);
+    finishing::FloorMark(self);
+    Tmp made = CreateAt(X(self), Y(self), Object<12>());
+    Set(Var(self, 42), made);
+    Self corpse = InstanceOf(made);
+    if (corpse != nullptr) {
+        if (Equal(Var(self, vrt::kVarSpriteIndex), Sprite<145>())) Set(Var(corpse, vrt::kVarSpriteIndex), Sprite<154>());
+        if (Equal(Var(self, vrt::kVarSpriteIndex), Sprite<645>())) Set(Var(corpse, vrt::kVarSpriteIndex), Sprite<634>());
+    }
+    const int32_t frame = vrt::Builtin_floor(Random(4));
+    if (corpse != nullptr) {
+        SetInt(Var(corpse, vrt::kVarImageIndex), frame);
+        Set(Var(corpse, vrt::kVarImageAngle), Var(self, vrt::kVarImageAngle));
+    }
+    finishing::PlayerBack(self, -1);
+    Destroy(self);
+}
+
+}  // namespace handlers
+
+namespace finishing {
+
+bool FinalPress(Self self) {
+    if (EqInt(Global(19), 1) || !EqInt(Var(self, vrt::kVarImageIndex), 3)) return false;
     PlaySound(Sound<11>());
     SetInt(Global(70), 3);
     if (GtInt(Var(self, 88), 0)) {
         SubInt(Var(self, 88), 1);
         SetInt(Var(self, vrt::kVarImageIndex), 0);
-        return;
+        return false;
     }
+    return true;
+}
+
+void FinalScore(Self self) {
     PlaySound(Sound<6>());
     PlaySound(Sound<17>());
     SetInt(Global(70), 5);
@@ -121,32 +150,32 @@ void Object53_Mouse53(Self self, Self) {
     SetInt(Global(576), 240);
     AddInt(Global(130), 1);
     RecordKillPosition(self);
+}
+
+void FloorMark(Self self) {
     const double angle = Var(self, vrt::kVarImageAngle).ToReal();
     SetReal(Global(31), X(self) + vrt::Builtin_lengthdir_x(20, angle));
     SetReal(Global(32), Y(self) + vrt::Builtin_lengthdir_y(24, angle));
     Tmp mark = CreateAt(Global(31).ToReal(), Global(32).ToReal(), Object<16>());
     Set(Var(self, 42), mark);
-    Tmp made = CreateAt(X(self), Y(self), Object<12>());
-    Set(Var(self, 42), made);
-    Self corpse = InstanceOf(made);
-    if (corpse != nullptr) {
-        if (Equal(Var(self, vrt::kVarSpriteIndex), Sprite<145>())) Set(Var(corpse, vrt::kVarSpriteIndex), Sprite<154>());
-        if (Equal(Var(self, vrt::kVarSpriteIndex), Sprite<645>())) Set(Var(corpse, vrt::kVarSpriteIndex), Sprite<634>());
-    }
-    const int32_t frame = vrt::Builtin_floor(Random(4));
-    if (corpse != nullptr) {
-        SetInt(Var(corpse, vrt::kVarImageIndex), frame);
-        Set(Var(corpse, vrt::kVarImageAngle), Var(self, vrt::kVarImageAngle));
-    }
+}
+
+void PlayerBack(Self self, int32_t alarm2) {
+    const double angle = Var(self, vrt::kVarImageAngle).ToReal();
     Tmp back = EqInt(Global(175), 1) ? CreateAt(X(self), Y(self), Object<43>()) : CreateAt(X(self), Y(self), Object<0>());
     Set(Var(self, 42), back);
-    if (Self player = InstanceOf(back)) SetInt(Var(player, 13), 30);
+    if (Self player = InstanceOf(back)) {
+        SetInt(Var(player, 13), 30);
+        if (alarm2 != -1) {
+            Tmp alarm = Element(Var(player, vrt::kVarAlarm), 2u);
+            SetInt(alarm, alarm2);
+        }
+    }
     SetReal(Global(43), angle - 180);
     WithValue(back.handle(), self, [&](Self player, Self move) {
         MoveContactSolid(player, move, Global(43).ToReal(), 16);
     });
-    Destroy(self);
 }
 
-}  // namespace handlers
+}  // namespace finishing
 }  // namespace vgame

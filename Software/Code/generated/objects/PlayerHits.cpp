@@ -38,30 +38,23 @@ struct HitRules {
 // Death test and the body: more than one shot, else an even draw, else no
 // spare hit left.
 void DeathTest(Self self, const HitRules& rules) {
-    if (!DiesOfHit(self)) return;
-    LeaveBody(self, true, 0, true);
-    if (rules.leavesEffect) {
-        Tmp effect = CreateAt(AheadX(self, 24), AheadY(self, 24), Object<211>());
-        Set(Var(self, 42), effect);
-        Self e = InstanceOf(effect);
-        const double spread = Random(80);
-        if (e != nullptr) SetReal(Var(e, vrt::kVarDirection), Var(self, kHitDirection).ToReal() - 40 + spread);
-        const double pace = Random(1) + 1.5;
-        if (e != nullptr) SetReal(Var(e, vrt::kVarSpeed), pace);
-    }
-    Destroy(self);
+    if (DiesOfHit(self)) HostileShotRemains(self, rules.leavesEffect);
 }
 
 void HitByShot(Self self, Self other, const HitRules& rules) {
     if (rules.marksGlobal70) SetInt(Global(70), 10);
-    if (!ShotCounts(self, other)) return;
-    AbsorbHostileShots(self, other);
-    DeathTest(self, rules);
+    if (HitByHostileShot(self, other)) DeathTest(self, rules);
 }
 
 }  // namespace
 
 namespace hits {
+
+bool HitByHostileShot(Self self, Self other) {
+    if (!ShotCounts(self, other)) return false;
+    AbsorbHostileShots(self, other);
+    return true;
+}
 
 bool ShotCounts(Self figure, Self shot) {
     if (shot == nullptr) return true;
@@ -89,6 +82,21 @@ void LeaveBody(Self self, bool spriteByShots, int32_t frameBase, bool frameDrawn
         Set(Var(body, vrt::kVarImageAngle), Var(body, vrt::kVarDirection));
     }
 }
+
+void HostileShotRemains(Self self, bool effect) {
+    LeaveBody(self, true, 0, true);
+    if (effect) {
+        Tmp piece = CreateAt(AheadX(self, 24), AheadY(self, 24), Object<211>());
+        Set(Var(self, 42), piece);
+        Self e = InstanceOf(piece);
+        const double spread = Random(80);
+        if (e != nullptr) SetReal(Var(e, vrt::kVarDirection), Var(self, kHitDirection).ToReal() - 40 + spread);
+        const double pace = Random(1) + 1.5;
+        if (e != nullptr) SetReal(Var(e, vrt::kVarSpeed), pace);
+    }
+    Destroy(self);
+}
+
 
 void SweepShots(Self figure, const ConstantRef& shots, bool piercingSurvives) {
     WithObject(shots, figure, [&](Self shot, Self) {

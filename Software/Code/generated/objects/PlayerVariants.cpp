@@ -91,9 +91,7 @@ void WearMaskInRoom166(Self self) {
 // The hit routine of object 67: the wall test, the shots taken in, the
 // sprays and, when it dies, the body (its sprite and frame by the table).
 void Figure67Hit(Self self, Self other, bool spriteByShots, int32_t frameBase, bool frameDrawn) {
-    if (!ShotCounts(self, other)) return;
-    AbsorbHostileShots(self, other);
-    if (!DiesOfHit(self)) return;
+    if (!HitByHostileShot(self, other) || !DiesOfHit(self)) return;
     LeaveBody(self, spriteByShots, frameBase, frameDrawn);
     Destroy(self);
 }

@@ -118,7 +118,11 @@ Self ThrowRemains(Self self, const ConstantRef& object, const ConstantRef& sever
 }
 
 void ProjectileHitScoreAward(Self self, Self shot, bool selectSprite) {
-    SetInt(Var(self, 96), Equal(Var(self, vrt::kVarSpriteIndex), Sprite<34>()) ? 1 : 0);
+    ProjectileHitScoreAward(self, shot, selectSprite, Sprite<34>(), true);
+}
+
+void ProjectileHitScoreAward(Self self, Self shot, bool selectSprite, const ConstantRef& unarmed, bool countsKill) {
+    SetInt(Var(self, 96), Equal(Var(self, vrt::kVarSpriteIndex), unarmed) ? 1 : 0);
     if (selectSprite) RunScript(scripts::SelectSpriteByObjectAndRoom, self, shot);
     SetInt(Global(616), 0);
     if (EqInt(Var(self, 96), 1)) SetReal(Var(self, 48), 0.5);
@@ -154,7 +158,7 @@ void ProjectileHitScoreAward(Self self, Self shot, bool selectSprite) {
     AddInt(Global(130), 1);
     SetInt(Global(576), 240);
     RecordKillPosition(self);
-    AddInt(Global(608), 1);
+    if (countsKill) AddInt(Global(608), 1);
 }
 
 }  // namespace hits

@@ -2,6 +2,8 @@
 // axis, the knock-down of object 649 and the strike on the walking actors
 // (a body, object 22 or 12, in the actor's place, its item, the score); the
 // quarter-turned leaf (object 173) on the same bodies by its own axis rule.
+#include "SwingStrike.h"
+
 #include "vgame/KillRules.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
@@ -42,8 +44,10 @@ bool OtherOf(Self other, const ConstantRef& object) { return Equal(Var(other, vr
 
 // The sprite and count an actor under object 166 is armed with before the
 // strike, by the leaf's axis (its room list and choices); the door (object
-// 420) chooses between two sprites only.
-void Arm(Self actor, int32_t axis, bool door) {
+// 420) chooses between two sprites only; object 360 arms with sprite 60 in
+// rooms 14 and 33.
+void Arm(Self actor, const SwingStrikeRules& rules) {
+    const int32_t axis = rules.axis;
     Tmp object = Share(VarHandle(actor, vrt::kVarObjectIndex));
     Tmp parent;
     vrt::Builtin_object_get_parent(parent.handle(), &object.handle());
@@ -58,11 +62,13 @@ void Arm(Self actor, int32_t axis, bool door) {
             Set(sprite, Sprite<60>());
         } else {
             const ConstantRef choices[] = {Sprite<114>(), Sprite<43>(), Sprite<112>(), Sprite<60>()};
-            Set(sprite, choices[Choose(door ? 2 : 4)]);
+            Set(sprite, choices[Choose(rules.door ? 2 : 4)]);
         }
         SetInt(Var(actor, 49), Equal(sprite, Sprite<114>()) ? 6 : 24);
     } else {
-        if (InRoom(Room<14>()) || InRoom(Room<33>()) || InRoom(Room<61>())) {
+        if (!rules.leaf && (InRoom(Room<14>()) || InRoom(Room<33>()))) {
+            Set(sprite, Sprite<60>());
+        } else if (rules.leaf && (InRoom(Room<14>()) || InRoom(Room<33>()) || InRoom(Room<61>()))) {
             Set(sprite, Sprite<112>());
         } else {
             const ConstantRef choices[] = {Sprite<111>(), Sprite<112>(), Sprite<60>(),
@@ -87,17 +93,19 @@ void StruckSound() {
     SetInt(Global(70), 6);
 }
 
-// The actor struck: its body, text 1543, the score and its item, then gone.
-void Strike(Self self, Self actor, int32_t axis, bool door) {
+// The actor struck: its body, text 1543 (not by object 360), the score and
+// its item, then gone.
+void Strike(Self self, Self actor, const SwingStrikeRules& rules) {
+    const int32_t axis = rules.axis;
     const bool xAxis = axis == kAxisX;
     const bool low = Equal(Var(actor, vrt::kVarSpriteIndex), Sprite<34>()) ||
                      Equal(Var(actor, vrt::kVarSpriteIndex), Sprite<627>());
     SetInt(Var(self, 96), low ? 1 : 0);
     Tmp only = InstanceRef(actor);
-    WithValue(only.handle(), self, [&](Self a, Self) { Arm(a, axis, door); });
+    WithValue(only.handle(), self, [&](Self a, Self) { Arm(a, rules); });
     if (!xAxis) StruckSound();
     Tmp made;
-    const bool four = EqInt(Global(58), 4);
+    const bool four = rules.leaf && EqInt(Global(58), 4);
     if (four) {
         made = CreateAt(X(actor), Y(actor), Object<12>());
         Self b = InstanceOf(made);
@@ -110,7 +118,7 @@ void Strike(Self self, Self actor, int32_t axis, bool door) {
     }
     Set(Var(self, 42), made);
     Self body = InstanceOf(made);
-    StruckText();
+    if (rules.leaf) StruckText();
     if (xAxis) StruckSound();
     if (body != nullptr) {
         Set(Var(body, 119), Var(actor, vrt::kVarObjectIndex));
@@ -224,14 +232,15 @@ void SwingKnockDownHandler(Self self, Self other, int32_t axis) {
     if (axis == kAxisX) PlaySound(Sound<12>());
 }
 
-namespace {
-
 // The strike on a walking actor; the door swings the other way (`push` -8)
 // and arms with two sprites.
-void StrikeActor(Self self, Self other, int32_t axis, int32_t push, bool door) {
+void SwingStrike(Self self, Self other, const SwingStrikeRules& rules) {
+    const int32_t axis = rules.axis, push = rules.push;
     if (self == nullptr || other == nullptr || EqInt(Var(self, kSolid), 1)) return;
     const int32_t pushAxis = axis == kAxisTurned ? kTurnedBack : axis;
-    if (OtherOf(other, Object<41>()) || OtherOf(other, Object<162>()) || OtherOf(other, Object<392>())) {
+    const bool pushes = OtherOf(other, Object<41>()) || OtherOf(other, Object<162>()) ||
+                        (rules.leaf && OtherOf(other, Object<392>()));
+    if (pushes) {
         if (axis == kAxisX) {
             if (Turn(self) < 2) {
                 SetInt(Var(self, kLastPusher), 2);
@@ -249,14 +258,16 @@ void StrikeActor(Self self, Self other, int32_t axis, int32_t push, bool door) {
         return;
     }
     if (!EqInt(Var(self, kLastPusher), 1) && !EqInt(Var(self, kLastPusher), 0)) return;
-    Strike(self, other, axis, door);
+    Strike(self, other, rules);
 }
 
-}  // namespace
+void SwingStrikeActorHandler(Self self, Self other, int32_t axis) {
+    SwingStrike(self, other, SwingStrikeRules{axis, 8, false, true});
+}
 
-void SwingStrikeActorHandler(Self self, Self other, int32_t axis) { StrikeActor(self, other, axis, 8, false); }
-
-void SwingingDoorStrikeHandler(Self self, Self other) { StrikeActor(self, other, kAxisX, -8, true); }
+void SwingingDoorStrikeHandler(Self self, Self other) {
+    SwingStrike(self, other, SwingStrikeRules{kAxisX, -8, true, true});
+}
 
 namespace {
 

@@ -46,17 +46,36 @@ bool IsObject(ScriptValueInterface& value, std::initializer_list<ConstantRef> ob
     return false;
 }
 
+// The index of an object constant, -1 when it names no object table (a
+// place test against it answers false).
+int32_t IndexOf(const ConstantRef& object) {
+    ScriptValueInterface& value = object;
+    vrt::ObjectVariableTable* table = value.GetType() == vrt::kObject ? value.ToObjectTable() : nullptr;
+    return table != nullptr ? table->ObjectIndex() : -1;
+}
+
 }  // namespace
 
-bool SightPointBlocked(Self self, Self other, double x, double y) {
+// The five place tests in one query of the collision grid: 55 and 57 first,
+// then 56, 58 and 50, answered as place tests with each in turn would. The
+// objects' indices are read from their constants again only when those were
+// built or released since.
+bool SightPointBlocked(Self self, Self /*other*/, double x, double y) {
     if (self == nullptr) return false;
-    Placement at(self, other, x, y);
-    if (at.Touches({Object<55>(), Object<57>()})) {
+    static unsigned version = ObjectConstantsVersion() - 1;
+    static int32_t objects[5];
+    if (version != ObjectConstantsVersion()) {
+        version = ObjectConstantsVersion();
+        const ConstantRef constants[] = {Object<55>(), Object<57>(), Object<56>(), Object<58>(), Object<50>()};
+        for (int i = 0; i < 5; ++i) objects[i] = IndexOf(constants[i]);
+    }
+    const int32_t first = vrt::PlaceMeetingFirst(self, x, y, objects, 5);
+    if (first < 2) {
         SetInt(Var(self, kSightResult), 1);
         SetInt(Var(self, kSightBlocked), 1);
         return false;
     }
-    return at.Touches({Object<56>(), Object<58>(), Object<50>()});
+    return first < 5;
 }
 
 namespace scripts {

@@ -30,6 +30,13 @@ int Count(int object) {
 
 }  // namespace
 
+// GCC 12 at -O3 reports -Wrestrict for the literals put before temporary
+// strings (a copy of impossible length at negative offsets): a false report,
+// a literal and a new string cannot overlap.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 std::string FrameTrace::Next(int frame) {
     std::string state;
     vrt::ValueHandle& room = vrt::Builtins().room;
@@ -53,5 +60,8 @@ std::string FrameTrace::Next(int frame) {
     last_ = state;
     return std::to_string(frame) + " " + state;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace vgame

@@ -9,6 +9,13 @@
 
 #include "velmora/GameTestSwitches.h"
 
+// GCC 12 at -O3 reports -Wrestrict for the literal put before a temporary
+// string (a copy of impossible length at negative offsets): a false report,
+// a literal and a new string cannot overlap.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 const kxtest::KeySpace& GameTestKeySpace() {
     static const std::map<std::string, int32_t> names = [] {
         std::map<std::string, int32_t> m = {
@@ -29,3 +36,6 @@ const kxtest::KeySpace& GameTestKeySpace() {
     static const kxtest::KeySpace space{&names, INT32_MAX};
     return space;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif

@@ -60,6 +60,13 @@ std::vector<InstanceVariableTable*> InstancesOf(int32_t objectIndex) {
 
 ScriptValueInterface& Var(InstanceVariableTable* t, int32_t variable) { return *GetInstanceVariable(t, variable)->value; }
 double RealVar(InstanceVariableTable* t, int32_t variable) { return Var(t, variable).ToReal(); }
+// A built-in variable as RealVar reads it: a bound table's variable is a
+// reference to its mirrored value, read here straight from that value (a
+// table without one reads through its holder).
+double MirroredRealVar(InstanceVariableTable* t, int32_t variable) {
+    ValueHandle* h = t->GetBuiltinHandle(variable);
+    return h != nullptr ? h->value->ToReal() : RealVar(t, variable);
+}
 ScriptValueInterface& Global(int32_t slot) { return *Globals().Slot(slot).value; }
 double RealOf(ValueHandle* v) { return v != nullptr && v->value != nullptr ? v->value->ToReal() : 0.0; }
 
@@ -173,10 +180,18 @@ void StepLineOfSight(ValueHandle& result, InstanceVariableTable* self, InstanceV
     const double sx = Builtin_lengthdir_x(s, d), sy = Builtin_lengthdir_y(s, d);
     bool blocked = false;
     SetUpSightSolidity();
+    // The bound is read from self's position at every pass (a sight test
+    // may move self) and worked out again only when that position changed.
+    double boundX = 0, boundY = 0;
+    int32_t bound = 0;
     for (int64_t i = 0;; ++i) {
-        const double remaining =
-            Builtin_point_distance(RealVar(self, kVarX), RealVar(self, kVarY), tx, ty) - 8;
-        if (i >= Builtin_round(remaining * (1 / s))) break;
+        const double selfX = MirroredRealVar(self, kVarX), selfY = MirroredRealVar(self, kVarY);
+        if (i == 0 || !(selfX == boundX && selfY == boundY)) {
+            bound = Builtin_round((Builtin_point_distance(selfX, selfY, tx, ty) - 8) * (1 / s));
+            boundX = selfX;
+            boundY = selfY;
+        }
+        if (i >= bound) break;
         if (!blocked) {
             if (Game().IsSightPointBlocked(self, other, px, py) && Var(self, kVarSightResult).ToInt() == 0)
                 Var(self, kVarSightResult).AssignInt(2);

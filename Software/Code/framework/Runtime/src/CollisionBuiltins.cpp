@@ -121,6 +121,11 @@ bool Builtin_place_meeting(ValueHandle* self, ValueHandle* other, double x, doub
     return r;
 }
 
+int32_t PlaceMeetingFirst(InstanceVariableTable* self, double x, double y, const int32_t* objects, int32_t count) {
+    CollisionManager* m = ActiveCollisionManager();
+    return m != nullptr ? m->PlaceMeetingFirst(BodyOf(self), x, y, objects, count) : count;
+}
+
 bool Builtin_place_free(ValueHandle* self, ValueHandle*, double x, double y) {
     CollisionBody* b = BodyOf(self);
     CollisionManager* m = ActiveCollisionManager();

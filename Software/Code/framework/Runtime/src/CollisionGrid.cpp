@@ -73,7 +73,36 @@ void CollisionGrid::Span(float lo, float hi, float inverse, int32_t count, int32
     last = ClampCellIndex(hi * inverse, count);
 }
 
+bool CollisionGrid::FiledLastIn(const CollisionBody& body, int32_t c0, int32_t c1, int32_t r0, int32_t r1) const {
+    if (body.cells.size() != static_cast<size_t>(c1 - c0 + 1) * static_cast<size_t>(r1 - r0 + 1)) return false;
+    size_t k = 0;
+    for (int32_t row = r0; row <= r1; ++row) {
+        for (int32_t column = c0; column <= c1; ++column, ++k) {
+            const BodyCellEntry& entry = body.cells[k];
+            const CollisionGridCell& cell =
+                cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column)];
+            if (entry.cell != &cell || cell.count <= 0 || entry.position != cell.count - 1) return false;
+            const auto last = static_cast<size_t>(entry.position);
+            if (cell.bodies[last] != &body || cell.positions[last] != static_cast<int32_t>(k)) return false;
+        }
+    }
+    return true;
+}
+
 void CollisionGrid::RefreshBody(CollisionBody& body) {
+    const bool filed = body.inUse && body.owner != nullptr && !cells_.empty();
+    int32_t c0 = 0, c1 = -1, r0 = 0, r1 = -1;
+    if (filed) {
+        body.UpdateMask();
+        body.UpdateShape();
+        const float cx = ToFloat(body.left + body.owner->x);
+        const float cy = ToFloat(body.top + body.owner->y);
+        const float r = ToFloat(body.radius);
+        Span(cx - r, cx + r, inverseWidth_, columns_, c0, c1);
+        Span(cy - r, cy + r, inverseHeight_, rows_, r0, r1);
+        // Unfiling and filing again would leave every cell as it is.
+        if (FiledLastIn(body, c0, c1, r0, r1)) return;
+    }
     for (BodyCellEntry& entry : body.cells) {
         CollisionGridCell* cell = entry.cell;
         const int32_t p = entry.position;
@@ -95,15 +124,7 @@ void CollisionGrid::RefreshBody(CollisionBody& body) {
         }
     }
     body.cells.clear();
-    if (!body.inUse || body.owner == nullptr || cells_.empty()) return;
-    body.UpdateMask();
-    body.UpdateShape();
-    const float cx = ToFloat(body.left + body.owner->x);
-    const float cy = ToFloat(body.top + body.owner->y);
-    const float r = ToFloat(body.radius);
-    int32_t c0, c1, r0, r1;
-    Span(cx - r, cx + r, inverseWidth_, columns_, c0, c1);
-    Span(cy - r, cy + r, inverseHeight_, rows_, r0, r1);
+    if (!filed) return;
     int32_t k = 0;
     for (int32_t row = r0; row <= r1; ++row) {
         for (int32_t column = c0; column <= c1; ++column, ++k) {

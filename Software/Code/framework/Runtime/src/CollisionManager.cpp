@@ -281,9 +281,9 @@ int32_t CollisionManager::CollectNearbyBodies(CollisionBody* body, CollisionBody
         const CollisionGridCell& cell = *entry.cell;
         for (int32_t i = 0; i < cell.count && n < capacity; ++i) {
             CollisionBody* b = cell.bodies[static_cast<size_t>(i)];
-            if (!b->inUse || seen_[static_cast<size_t>(b->slotIndex)]) continue;
+            if (!b->inUse || Seen(*b)) continue;
             if (solidOnly && (b->owner == nullptr || b->owner->solid == 0)) continue;
-            seen_[static_cast<size_t>(b->slotIndex)] = 1;
+            MarkSeen(*b);
             out[n++] = b;
         }
     }
@@ -329,6 +329,70 @@ bool CollisionManager::PlaceFree(CollisionBody* body, double x, double y, bool s
     const bool hit = TestBodyCollision(body, solidOnly, BodiesOverlap);
     SetRecordPosition(o, x0, y0);
     return !hit;
+}
+
+int32_t CollisionManager::PlaceMeetingFirst(CollisionBody* body, double x, double y, const int32_t* objects,
+                                            int32_t count) {
+    if (body == nullptr || !body->inUse || body->owner == nullptr) return count;
+    int32_t first = 0;
+    while (first < count && objects[first] < 0) ++first;
+    if (first == count) return count;
+    // What the first test that names an object does to the grid: self filed
+    // at the point, then every moved body.
+    InstanceRecord* o = body->owner;
+    const double x0 = o->x, y0 = o->y;
+    SetRecordPosition(o, x, y);
+    grid_.RefreshBody(*body);
+    FlushMovedBodies();
+    // The bodies sharing a cell with self, each with the first test whose
+    // object it is or descends from.
+    const uint8_t* matrix = Tables().GetAncestryMatrix();
+    ClearSeen();
+    int32_t n = 0;
+    for (const BodyCellEntry& entry : body->cells) {
+        const CollisionGridCell& cell = *entry.cell;
+        for (int32_t i = 0; i < cell.count; ++i) {
+            CollisionBody* c = cell.bodies[static_cast<size_t>(i)];
+            if (Seen(*c) || !c->inUse || c->owner == nullptr || c->slotIndex == body->slotIndex) continue;
+            MarkSeen(*c);
+            const int32_t object = c->owner->objectIndex;
+            if (matrix == nullptr || object < 0 || object >= kObjectCount) continue;
+            const uint8_t* row = matrix + static_cast<size_t>(object) * kObjectCount;
+            for (int32_t k = first; k < count; ++k) {
+                const int32_t target = objects[k];
+                if (target >= 0 && target < kObjectCount && row[target] != 0) {
+                    candidates_[static_cast<size_t>(n)] = c;
+                    candidateRanks_[static_cast<size_t>(n)] = k;
+                    ++n;
+                    break;
+                }
+            }
+        }
+    }
+    // The tests in order: the first that finds an overlapping body answers.
+    body->UpdateMask();
+    body->UpdateShape();
+    int32_t answer = count;
+    int32_t tests = 0;
+    for (int32_t k = first; k < count && answer == count; ++k) {
+        if (objects[k] < 0) continue;
+        ++tests;
+        for (int32_t i = 0; i < n; ++i) {
+            if (candidateRanks_[static_cast<size_t>(i)] != k) continue;
+            CollisionBody* c = candidates_[static_cast<size_t>(i)];
+            c->UpdateMask();
+            c->UpdateShape();
+            if (BodiesOverlap(*body, *c)) {
+                answer = k;
+                break;
+            }
+        }
+    }
+    // A second test files self at the point once more (its own moved list
+    // holds only self, and later ones find self filed last: no change).
+    if (tests >= 2) grid_.RefreshBody(*body);
+    SetRecordPosition(o, x0, y0);
+    return answer;
 }
 
 // ---- the object manager's side ------------------------------------------
@@ -384,8 +448,8 @@ int32_t CollisionManager::CollectEventCandidates(CollisionBody* body, CollisionB
     for (CollisionGridCell* cell : sweptCells_) {
         for (int32_t i = 0; i < cell->count; ++i) {
             CollisionBody* b = cell->bodies[static_cast<size_t>(i)];
-            if (!b->inUse || b->owner == nullptr || seen_[static_cast<size_t>(b->slotIndex)]) continue;
-            seen_[static_cast<size_t>(b->slotIndex)] = 1;
+            if (!b->inUse || b->owner == nullptr || Seen(*b)) continue;
+            MarkSeen(*b);
             const int32_t o = b->owner->objectIndex;
             if (matrix == nullptr || o < 0 || o >= kObjectCount) continue;
             const uint8_t* row = matrix + static_cast<size_t>(o) * kObjectCount;

@@ -2,6 +2,8 @@
 // game calls them.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "CollisionWorld.h"
 #include "vrt/CollisionBuiltins.h"
 #include "vrt/Paths.h"
@@ -104,6 +106,86 @@ TEST(CollisionBuiltins, PlaceMeetingArrayReadsOnlyExistingElements) {
     EXPECT_TRUE(Builtin_place_meeting(&selfArg, nullptr, 295, 295, &list));
     EXPECT_FALSE(Builtin_place_meeting(&selfArg, nullptr, 600, 295, &list));
     EXPECT_EQ(array->elements.size(), 4u);
+}
+
+// Every cell's bodies in filing order (slots), then the moved list.
+std::vector<std::vector<int>> Filing(CollisionManager& m) {
+    std::vector<std::vector<int>> out;
+    CollisionGrid& g = m.Grid();
+    for (int r = 0; r < g.Rows(); ++r) {
+        for (int c = 0; c < g.Columns(); ++c) {
+            const CollisionGridCell& cell = g.Cell(c, r);
+            std::vector<int> slots;
+            for (int i = 0; i < cell.count; ++i) slots.push_back(cell.bodies[static_cast<size_t>(i)]->slotIndex);
+            out.push_back(slots);
+        }
+    }
+    std::vector<int> moved;
+    for (int i = 0; i < m.MovedCount(); ++i) moved.push_back(m.MovedAt(i)->slotIndex);
+    out.push_back(moved);
+    return out;
+}
+
+// Self (object 1) among instances of objects 2 (at 300, 300), 3 (a child of
+// 2, at 500, 300) and 4 (at 700, 300); self and then an object-4 instance
+// moved since the last flush, so that the first query files that instance
+// after self in their shared cells.
+struct PlaceWorld : BuiltinWorld {
+    PlaceWorld() {
+        self = Spawn(1, 0, 100, 100);
+        Spawn(2, 0, 300, 300);
+        Spawn(4, 0, 700, 300);
+        Spawn(2, 0, 310, 305);
+        Spawn(3, 0, 500, 300, 2);
+        InstanceRecord* late = Spawn(4, 0, 900, 500);
+        manager.FlushMovedBodies();
+        SetReal(self, kVarX, 102.0);
+        SetReal(late, kVarX, 705.0);
+        SetReal(late, kVarY, 300.0);
+    }
+    InstanceRecord* self = nullptr;
+};
+
+TEST(CollisionBuiltins, PlaceMeetingFirstAnswersAsPlaceMeetingInTurn) {
+    const int32_t objects[] = {4, 2, -1, 3};
+    const struct {
+        const char* what;
+        double x, y;
+        int32_t first;
+    } cases[] = {
+        {"object 2's instance", 295, 295, 1},
+        {"a child of 2 is found by 2's test first", 495, 295, 1},
+        {"object 4 before the others", 695, 295, 0},
+        {"nothing there", 102, 100, 4},
+        {"several tests until the last, none", 1000, 100, 4},
+        {"beside the moved instance, in its cell", 740, 260, 4},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::vector<int>> one, inTurn;
+        {
+            PlaceWorld w;
+            EXPECT_EQ(PlaceMeetingFirst(w.self->table, c.x, c.y, objects, 4), c.first) << c.what;
+            EXPECT_EQ(w.self->x, 102) << c.what;  // the probe is undone
+            one = Filing(w.manager);
+        }
+        {
+            PlaceWorld w;
+            Arg selfArg(w.self);
+            for (int32_t object : objects) {
+                if (object < 0) continue;
+                Arg target(w.Object(object));
+                if (Builtin_place_meeting(&selfArg, nullptr, c.x, c.y, &target)) break;
+            }
+            inTurn = Filing(w.manager);
+        }
+        EXPECT_EQ(one, inTurn) << c.what << ": the grid is filed as the place tests leave it";
+    }
+    PlaceWorld w;
+    const int32_t none[] = {-1, -1};
+    const std::vector<std::vector<int>> before = Filing(w.manager);
+    EXPECT_EQ(PlaceMeetingFirst(w.self->table, 295, 295, none, 2), 2);
+    EXPECT_EQ(PlaceMeetingFirst(nullptr, 295, 295, objects, 4), 4);
+    EXPECT_EQ(Filing(w.manager), before) << "no object named, no self: nothing touched";
 }
 
 TEST(CollisionBuiltins, PlaceFreeAndMoves) {

@@ -216,11 +216,17 @@ int FakeSprites::References(int spriteIndex) const {
     return it == references_.end() ? 0 : it->second;
 }
 
+// Slots are only ever added, and a map's elements stay where they are: the
+// last slot found stays valid for its index.
 const SpriteSlot* FakeSprites::GetSprite(int spriteIndex, bool takeReference) {
-    auto it = slots_.find(spriteIndex);
-    if (it == slots_.end()) return nullptr;
+    if (lastFound_ == nullptr || lastFoundIndex_ != spriteIndex) {
+        auto it = slots_.find(spriteIndex);
+        if (it == slots_.end()) return nullptr;
+        lastFoundIndex_ = spriteIndex;
+        lastFound_ = &it->second;
+    }
     if (takeReference) ++references_[spriteIndex];
-    return &it->second;
+    return lastFound_;
 }
 
 void FakeSprites::ReleaseSprite(int spriteIndex) {

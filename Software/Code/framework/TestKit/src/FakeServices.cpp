@@ -124,8 +124,11 @@ void RecordingShapes::DrawRectangleColored(float x, float y, float w, float h, c
 void RecordingShapes::DrawCircle(float x, float y, float r) {
     calls.push_back("circle" + Numbers({x, y, r}) + Colour(GetColor()));
 }
+std::string RecordingShapes::CircleColoredLine(float x, float y, float r, const vrt::Rgba& a, const vrt::Rgba& b) {
+    return "circle_colored" + Numbers({x, y, r}) + Colour(a) + Colour(b);
+}
 void RecordingShapes::DrawCircleColored(float x, float y, float r, const vrt::Rgba& a, const vrt::Rgba& b) {
-    calls.push_back("circle_colored" + Numbers({x, y, r}) + Colour(a) + Colour(b));
+    calls.push_back(CircleColoredLine(x, y, r, a, b));
 }
 void RecordingShapes::DrawTriangle(float x1, float y1, float x2, float y2, float x3, float y3, const vrt::Rgba c[3]) {
     calls.push_back("triangle" + Numbers({x1, y1, x2, y2, x3, y3}) + Colour(c[0]) + Colour(c[1]) + Colour(c[2]));

@@ -52,6 +52,7 @@ bool InRange(int index, int range, bool& logged, const char* what) {
     return false;
 }
 bool gLoggedObject, gLoggedSprite, gLoggedRoom, gLoggedFont;
+unsigned gObjectConstantsVersion = 0;
 
 // A resource constant's release: one reference less, the global left empty.
 void ReleaseConstant(ValueHandle& h) { vrt::ReleaseHandle(h); }
@@ -114,7 +115,10 @@ vrt::ObjectVariableTable* GetObjectVariableTable(int i) {
 
 vrt::ObjectVariableTable* ObjectTableEntry(int i) { return (i >= 0 && i < kObjectRange) ? gObjectTable[i] : nullptr; }
 
+unsigned ObjectConstantsVersion() { return gObjectConstantsVersion; }
+
 void InitObjectConstants() {
+    ++gObjectConstantsVersion;
     MakeConstantValues();
     EmptyObjectTable();
     for (int p = 0; p < kAssignedObjectCount; ++p) {
@@ -126,6 +130,7 @@ void InitObjectConstants() {
 }
 
 void ReleaseObjectConstants(bool clearCache) {
+    ++gObjectConstantsVersion;
     if (clearCache) EmptyObjectTable();
     for (ValueHandle& h : gObjectConstants) ReleaseConstant(h);
 }

@@ -52,6 +52,7 @@ const char* TemplateName(Template t) {
         case Template::SwingingDoorStrike: return "SwingingDoorStrikeHandler";
         case Template::SwingingObjectKnockOff: return "SwingingObjectKnockOffHandler";
         case Template::ObstacleSmash: return "ObstacleSmashHandler";
+        case Template::LeftPressBurst: return "LeftPressBurstHandler";
         case Template::Written: break;
         case Template::None: break;
     }

@@ -83,6 +83,13 @@ std::vector<std::string>& StubTrace() {
 
 void SetStubsRecorded(bool recorded) { g_stubsRecorded.store(recorded, std::memory_order_relaxed); }
 
+// GCC 12 at -O3 reports -Wrestrict for the literal put before a temporary
+// string (a copy of impossible length at negative offsets): a false report,
+// a literal and a new string cannot overlap.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 std::string Describe(ScriptValueInterface& value) {
     char buffer[64];
     switch (value.GetType()) {
@@ -113,6 +120,9 @@ std::string Describe(ScriptValueInterface& value) {
             return "<kind " + std::to_string(value.GetType()) + ">";
     }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 void RecordScriptStub(const char* name, Self self, Self other, const Args& args) {
     if (!g_stubsRecorded.load(std::memory_order_relaxed)) return;

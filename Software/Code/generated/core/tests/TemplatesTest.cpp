@@ -93,7 +93,7 @@ TEST_F(Templates, AliasRunsTheOtherEventWithTheSameOtherAndNoAnyKey) {
     };
     const Case cases[] = {{233, 6, 53, "Object233_Mouse54"},
                           {190, 6, 53, "Object190_Mouse54"},
-                          {310, 6, 54, "Object310_Mouse53"},
+                          {326, 6, 54, "Object326_Mouse53"},
                           {329, 6, 54, "Object329_Mouse53"},
                           {806, 6, 50, "Object806_Mouse51"}};
     for (const Case& c : cases) {

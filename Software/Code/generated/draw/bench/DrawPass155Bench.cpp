@@ -12,6 +12,13 @@ namespace {
 
 using namespace vgame;
 
+// GCC 12 at -O3 reports -Wrestrict for the literal put before a temporary
+// string (a copy of impossible length at negative offsets): a false report,
+// a literal and a new string cannot overlap.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 void DrawPass155(benchmark::State& state) {
     TestWorld world;
     world.EnterRoom(12);
@@ -34,6 +41,9 @@ void DrawPass155(benchmark::State& state) {
     }
     state.counters["instances"] = world.InstanceCount();
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 BENCHMARK(DrawPass155)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace

@@ -13,6 +13,13 @@ namespace {
 
 using namespace vgame;
 
+// GCC 12 at -O3 reports -Wrestrict for the literal put before a temporary
+// string (a copy of impossible length at negative offsets): a false report,
+// a literal and a new string cannot overlap.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 void DrawPass(benchmark::State& state) {
     std::string error;
     std::unique_ptr<TestWorld> world = TestWorld::OnPack(VGAME_CONTENT_WAD, error);
@@ -41,6 +48,9 @@ void DrawPass(benchmark::State& state) {
     }
     state.counters["instances"] = world->InstanceCount();
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 BENCHMARK(DrawPass)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace

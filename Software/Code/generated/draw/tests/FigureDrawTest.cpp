@@ -34,6 +34,13 @@ protected:
     }
 };
 
+// GCC 12 at -O3 reports -Wrestrict for the literal put before a temporary
+// string (a copy of impossible length at negative offsets): a false report,
+// a literal and a new string cannot overlap.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 TEST_F(FigureDraw, GlowRadiiFollowTheFlashCounter) {
     struct Case {
         int object;
@@ -57,6 +64,9 @@ TEST_F(FigureDraw, GlowRadiiFollowTheFlashCounter) {
         EXPECT_EQ(world.ShowVariable(name, 77), c.after) << c.object;
     }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 TEST_F(FigureDraw, WalkersLegsFollowUpAndColourLeft) {
     Make("w", 37);
@@ -110,6 +120,13 @@ TEST_F(FigureDraw, MaskedFiguresLookAtThePointer) {
         }
 }
 
+// GCC 12 at -O3 reports -Wrestrict for the literal put before a temporary
+// string (a copy of impossible length at negative offsets): a false report,
+// a literal and a new string cannot overlap.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 TEST_F(FigureDraw, ActorsShakeAndThrownItemsFlip) {
     // No shake: the body exactly at (x, y), its shadow at (x + 1, y + 1);
     // object 30 sets variable 30 to the direction, object 28 does not.
@@ -159,6 +176,9 @@ TEST_F(FigureDraw, ActorsShakeAndThrownItemsFlip) {
         EXPECT_DOUBLE_EQ(item[0].x, 101);
     }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 TEST_F(FigureDraw, FloatingSpritePhase) {
     Make("f", 7);

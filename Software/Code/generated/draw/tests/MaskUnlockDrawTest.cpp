@@ -129,6 +129,7 @@ TEST_F(MaskUnlockDraw, LeavingByRoom) {
                                           {"room 139", "1", false, false, 159}}) {
         ASSERT_TRUE(world.EnterRoom(12));
         Make("u", 163, 0, 0, "");
+        ASSERT_TRUE(world.SetGlobal(146, "2"));  // as the fixture's: the create picks its own mask
         SetInt(*vrt::Builtins().restart_request.value, 0);
         ASSERT_TRUE(world.SetGlobal(574, c.played));
         ASSERT_TRUE(world.SetGlobal(227, c.mode));

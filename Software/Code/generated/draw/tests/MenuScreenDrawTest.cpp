@@ -150,6 +150,14 @@ TEST_F(MenuScreenDraw, OptionsRowIconsAndDepartures) {
 
 TEST_F(MenuScreenDraw, OptionsBeams) {
     Screen("m", 176);
+    // The level select's create makes its pulses (object 61): they go, so
+    // only the beam made here draws.
+    WithValue(Object<61>().handle(), nullptr, [](Self pulse, Self) {
+        Tmp me = InstanceRef(pulse);
+        vrt::Builtin_instance_destroy(me.handle());
+        return Flow::Next;
+    });
+    vrt::FlushPendingDestroys();
     Draw("m");
     EXPECT_EQ(Lines("draw sprite 161"), 0);
     Make("beam", 61, 0, 0, "");

@@ -127,9 +127,19 @@ public:
         Entry& e = Push();
         e.text = std::move(line);
     }
+    // A coloured circle, its line written when read.
+    void Circle(float x, float y, float radius, const vrt::Rgba& centre, const vrt::Rgba& edge) {
+        Entry& e = Push();
+        e.kind = Kind::kCircle;
+        e.x = x;
+        e.y = y;
+        e.radius = radius;
+        e.spriteColour = centre;
+        e.edgeColour = edge;
+    }
     void Sprite(const vrt::SpriteSlot& slot, const vrt::SpriteItem& item) {
         Entry& e = Push();
-        e.sprite = true;
+        e.kind = Kind::kSprite;
         e.spriteIndex = slot.spriteIndex;
         e.frame = item.frame;
         e.x = item.x;
@@ -146,6 +156,8 @@ public:
         calls.clear();
     }
     size_t Count() const { return entries_.size(); }
+    // The next line read starts with its state line (after a gap in the trace).
+    void ForgetState() { last_.clear(); }
     // The lines of entries [begin, end), state lines included.
     void Format(size_t begin, size_t end, std::vector<std::string>& out) {
         for (size_t i = begin; i < end; ++i) {
@@ -153,7 +165,7 @@ public:
             std::string state = StateText(e);
             if (state != last_) out.push_back(state);
             last_ = std::move(state);
-            out.push_back(e.sprite ? SpriteText(e) : e.text);
+            out.push_back(EntryText(e));
         }
     }
     // Drops the first `count` entries (formatted, or read by nobody: then the
@@ -172,16 +184,19 @@ public:
     }
 
 private:
+    enum class Kind { kText, kSprite, kCircle };
     struct Entry {
         // The drawing state when the call was made.
         int32_t view = 0, target = -1, font = -1, halign = 0, valign = 0;
         const char* blend = "normal";
         vrt::Rgba colour{};
-        // A sprite's numbers, or the call's text.
-        bool sprite = false;
+        // A sprite's or a circle's numbers (a circle's centre colour in
+        // spriteColour), or the call's text.
+        Kind kind = Kind::kText;
         int32_t spriteIndex = 0, frame = 0;
         double x = 0, y = 0;
-        vrt::Rgba spriteColour{};
+        float radius = 0;
+        vrt::Rgba spriteColour{}, edgeColour{};
         std::string text;
     };
     Entry& Push() {
@@ -202,6 +217,17 @@ private:
                       e.view, e.target, e.blend, Hex(e.colour).c_str(), static_cast<double>(e.colour.alpha), e.font,
                       e.halign, e.valign);
         return state;
+    }
+    static std::string EntryText(const Entry& e) {
+        switch (e.kind) {
+            case Kind::kSprite: return SpriteText(e);
+            case Kind::kCircle:
+                return "draw " + vrtkit::RecordingShapes::CircleColoredLine(static_cast<float>(e.x),
+                                                                            static_cast<float>(e.y), e.radius,
+                                                                            e.spriteColour, e.edgeColour);
+            case Kind::kText: break;
+        }
+        return e.text;
     }
     static std::string SpriteText(const Entry& e) {
         std::string line = "draw sprite " + std::to_string(e.spriteIndex) + " frame " + std::to_string(e.frame) +
@@ -239,9 +265,10 @@ public:
         inner_.DrawCircle(x, y, r);
         rec_.Take(inner_.calls);
     }
+    // The kit's recorder would only write the line for the trace to take:
+    // the trace keeps the numbers and writes that line when it is read.
     void DrawCircleColored(float x, float y, float r, const vrt::Rgba& centre, const vrt::Rgba& edge) override {
-        inner_.DrawCircleColored(x, y, r, centre, edge);
-        rec_.Take(inner_.calls);
+        rec_.Circle(x, y, r, centre, edge);
     }
     void DrawTriangle(float x1, float y1, float x2, float y2, float x3, float y3, const vrt::Rgba c[3]) override {
         inner_.DrawTriangle(x1, y1, x2, y2, x3, y3, c);
@@ -368,9 +395,13 @@ public:
     }
     int FindSpriteByName(const std::string& n) override { return inner_.FindSpriteByName(n); }
     void Flush() override { inner_.Flush(); }
+    // The kit's list of drawn sprites is emptied at once: only its trace
+    // line, when it writes one, outlives the call.
     void DrawItem(const vrt::SpriteSlot& slot, const vrt::SpriteItem& item) override {
-        inner_.DrawItem(slot, item);
-        inner_.Drawn().clear();
+        if (inner_.traceDraws) {
+            inner_.DrawItem(slot, item);
+            inner_.Drawn().clear();
+        }
         rec_.Sprite(slot, item);
     }
 
@@ -951,6 +982,17 @@ void TestWorld::Frames(int count) {
 
 void TestWorld::DropUnreadRecords() { dropUnread_ = true; }
 
+void TestWorld::TraceDraws(bool on) {
+    if (on == traceDraws_) return;
+    if (!on) {
+        Collect();
+        Trace();  // what was drawn so far stays in the trace
+    } else {
+        kit_->recorder.ForgetState();
+    }
+    traceDraws_ = on;
+}
+
 void TestWorld::DropRecords() {
     std::string last;
     for (auto p = pending_.rbegin(); p != pending_.rend() && last.empty(); ++p)
@@ -987,6 +1029,13 @@ unsigned Next(unsigned& state) {
 }
 }  // namespace
 
+// GCC 12 at -O3 reports -Wrestrict for the literal put before a temporary
+// string (a copy of impossible length at negative offsets): a false report,
+// a literal and a new string cannot overlap.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 bool TestWorld::EnterSoakRoom(int room, unsigned seed) {
     if (kit_->pack != nullptr) {
         // The pack's rooms cannot be changed: the room is entered as the
@@ -1019,6 +1068,9 @@ bool TestWorld::EnterSoakRoom(int room, unsigned seed) {
     for (int object = 0; object < kTableSize; ++object) names_["o" + std::to_string(object)] = 200000 + object;
     return entered;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 void TestWorld::RandomInput(unsigned& state) {
     static const int kKeys[] = {13, 27, 32, 37, 38, 39, 40, 65, 68, 69, 80, 82, 83, 87, 49, 67};
@@ -1157,8 +1209,14 @@ void TestWorld::Collect() {
     for (std::string& line : StubTrace()) Add("script " + line);
     StubTrace().clear();
     const size_t drawn = kit_->recorder.Count();
-    if (drawn > drawnSeen_) pending_.push_back(Pending{std::string(), drawnSeen_, drawn});
-    drawnSeen_ = drawn;
+    if (!traceDraws_) {
+        // Every range before these was formatted when the draws were turned off.
+        kit_->recorder.Drop(drawn, true);
+        drawnSeen_ = 0;
+    } else {
+        if (drawn > drawnSeen_) pending_.push_back(Pending{std::string(), drawnSeen_, drawn});
+        drawnSeen_ = drawn;
+    }
     std::vector<std::string>& sounds = kit_->services.sound.calls;
     for (; soundsSeen_ < sounds.size(); ++soundsSeen_) Add("sound " + sounds[soundsSeen_]);
     for (std::string& line : kit_->rumble) Add(line);

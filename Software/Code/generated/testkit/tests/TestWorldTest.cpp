@@ -237,6 +237,30 @@ TEST(World, DroppingUnreadRecordsKeepsOnlyTheLastLine) {
     EXPECT_EQ(world.Trace().size(), 1u);
 }
 
+// Draws turned off stay out of the trace; the state they leave carries on,
+// and the first line after turning them on again shows it.
+TEST(World, DrawsTurnedOffStayOutOfTheTrace) {
+    TestWorld world;
+    vrt::Fonts().DrawText(1, 2, U"a");
+    world.TraceDraws(false);
+    vrt::Shapes().SetColor(0.0f, 1.0f, 0.0f);
+    vrt::Fonts().DrawText(3, 4, U"b");
+    world.Frames(1);
+    world.TraceDraws(true);
+    vrt::Fonts().DrawText(5, 6, U"c");
+    world.Frames(1);
+    std::vector<std::string> draws;
+    for (const std::string& l : world.Trace())
+        if (l.rfind("draw ", 0) == 0 || l.rfind("state ", 0) == 0) draws.push_back(l);
+    const std::vector<std::string> expected = {
+        "state view 0 target -1 blend normal colour ffffff alpha 1 font -1 halign 0 valign 0",
+        "draw text 1 2 a",
+        "state view 0 target -1 blend normal colour 00ff00 alpha 1 font -1 halign 0 valign 0",
+        "draw text 5 6 c",
+    };
+    EXPECT_EQ(draws, expected);
+}
+
 // A test gives a sprite its size, frames and origin: the sprite back end and
 // the data table answer with them.
 TEST(World, ASpriteDefinedByATestHasItsSizeFramesAndOrigin) {

@@ -14,6 +14,12 @@ class ObjectVariableTable;
 class InstanceVariableTable;
 
 bool Builtin_place_meeting(ValueHandle* self, ValueHandle* other, double x, double y, ValueHandle* obj);
+// Self placed at (x, y) against the objects objects[0..count) in turn (a
+// negative index names none), as Builtin_place_meeting with each object
+// value would be asked until one answers true: the position of the first
+// that self would touch, or count when none (also without self's body or
+// the collision manager). See CollisionManager::PlaceMeetingFirst.
+int32_t PlaceMeetingFirst(InstanceVariableTable* self, double x, double y, const int32_t* objects, int32_t count);
 bool Builtin_place_free(ValueHandle* self, ValueHandle* other, double x, double y);
 void Builtin_move_contact_all(ValueHandle* self, ValueHandle* other, double direction, double maxdist);
 void Builtin_move_contact_solid(ValueHandle* self, ValueHandle* other, double direction, double maxdist);

@@ -45,6 +45,9 @@ public:
 
 private:
     void Span(float lo, float hi, float inverse, int32_t count, int32_t& first, int32_t& last) const;
+    // Whether the body is filed in exactly the cells of columns c0..c1 and
+    // rows r0..r1, in filing order, and last in each of them.
+    bool FiledLastIn(const CollisionBody& body, int32_t c0, int32_t c1, int32_t r0, int32_t r1) const;
 
     float width_ = 0, height_ = 0;
     float cellWidth_ = 0, cellHeight_ = 0;

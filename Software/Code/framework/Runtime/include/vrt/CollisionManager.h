@@ -85,13 +85,29 @@ public:
                          BodyTest test = nullptr);
     bool TestBodyCollision(CollisionBody* body, bool solidOnly, BodyTest test = nullptr);
     bool PlaceFree(CollisionBody* body, double x, double y, bool solidOnly);
+    // The body placed at (x, y) against objects[0..count) in turn, as
+    // place_meeting with each object would be asked until one answers true
+    // (a negative index names no object: that test answers false and touches
+    // nothing): the position of the first that the body would touch, or
+    // count when none. Each nearby body is tested once, and the grid's filing
+    // and moved list are left as that run of place_meeting calls leaves them.
+    int32_t PlaceMeetingFirst(CollisionBody* body, double x, double y, const int32_t* objects, int32_t count);
 
     // Shared scratch list of the queries (1,024 entries).
     CollisionBody** Candidates() { return candidates_.data(); }
 
 private:
     void Enqueue(CollisionBody& body);
-    void ClearSeen() { seen_.fill(0); }
+    // A new mark for the seen bodies of one query (all unmarked again when
+    // the count wraps).
+    void ClearSeen() {
+        if (++seenMark_ == 0) {
+            seen_.fill(0);
+            seenMark_ = 1;
+        }
+    }
+    bool Seen(const CollisionBody& b) const { return seen_[static_cast<size_t>(b.slotIndex)] == seenMark_; }
+    void MarkSeen(const CollisionBody& b) { seen_[static_cast<size_t>(b.slotIndex)] = seenMark_; }
 
     int32_t cursor_ = 0;
     CollisionEventTable events_;
@@ -104,7 +120,9 @@ private:
     std::array<CollisionBody*, kEventCandidates> eventCandidates_{};
     std::vector<CollisionGridCell*> sweptCells_;
     std::array<CollisionBody*, kBodyCount> candidates_{};
-    std::array<uint8_t, kBodyCount> seen_{};
+    std::array<uint32_t, kBodyCount> seen_{};
+    uint32_t seenMark_ = 0;
+    std::array<int32_t, kBodyCount> candidateRanks_{};
 };
 
 // Whether object `objectIndex` is `ancestorIndex` or one of its descendants

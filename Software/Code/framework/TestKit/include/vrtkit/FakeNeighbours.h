@@ -167,7 +167,9 @@ public:
 
 private:
     Trace& trace_;
-    std::map<int, vrt::SpriteSlot> slots_;
+    std::map<int, vrt::SpriteSlot> slots_;  // never erased
+    int lastFoundIndex_ = 0;
+    const vrt::SpriteSlot* lastFound_ = nullptr;
     std::map<int, int> references_;
     std::vector<DrawnSprite> drawn_;
     std::map<std::string, int> atlases_;

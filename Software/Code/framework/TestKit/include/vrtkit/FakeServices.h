@@ -90,6 +90,10 @@ public:
     void DrawRectangleColored(float x, float y, float width, float height, const vrt::Rgba corners[4]) override;
     void DrawCircle(float x, float y, float radius) override;
     void DrawCircleColored(float x, float y, float radius, const vrt::Rgba& centre, const vrt::Rgba& edge) override;
+    // The line DrawCircleColored records, for recorders that keep the
+    // numbers and write the line only when it is read.
+    static std::string CircleColoredLine(float x, float y, float radius, const vrt::Rgba& centre,
+                                         const vrt::Rgba& edge);
     void DrawTriangle(float x1, float y1, float x2, float y2, float x3, float y3, const vrt::Rgba corners[3]) override;
     void DrawLineColored(float x1, float y1, float x2, float y2, const vrt::Rgba& from, const vrt::Rgba& to) override;
     void DrawLineWidthColored(float x1, float y1, float x2, float y2, float width, const vrt::Rgba& from,

@@ -275,6 +275,9 @@ void InitRoomConstants();
 void InitSoundConstants();
 void InitFontConstants();
 void ReleaseObjectConstants(bool clearCache);
+// Moves on whenever the object constants are built or released: what was
+// read from them stands while it stays the same.
+unsigned ObjectConstantsVersion();
 void ReleaseSpriteConstants(bool clearCache);
 void ReleaseRoomConstants(bool clearCache);
 void ReleaseSoundConstants(bool clearCache);

@@ -60,6 +60,7 @@ enum class Template : uint8_t {
     SwingingDoorStrike,
     SwingingObjectKnockOff,
     ObstacleSmash,
+    LeftPressBurst,
     Written,  // a body written by hand, not a template
 };
 const char* TemplateName(Template t);

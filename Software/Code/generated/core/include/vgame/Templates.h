@@ -584,4 +584,20 @@ inline void OneWayGateHandler(Self self, Self other, int32_t direction, int32_t 
     if (EqInt(Global(69), 1)) SetInt(Var(self, kSolid), 0);
 }
 
+// The left press of the burst members (object 188; the row gives the stages
+// in ascending order, the last one the top): with `guard19`, nothing while
+// global 19 is 1; nothing unless the member is ready (frame 0), its presses
+// are in step with its stage (variable 101 equals variable 95) and the stage
+// is below the top. The stage goes up one step (tested from the top down),
+// the press is counted, frame 7, sounds 6 and 17, global 70 := `global70`
+// (none for -1), one to four object-32 pieces (a fresh random(3) + 1 bounds
+// each pass) and four object-13 puffs 18 pixels ahead.
+void LeftPressBurstHandler(Self self, Self other, int32_t guard19, int32_t global70, const int32_t* stages,
+                           size_t count);
+template <size_t N>
+inline void LeftPressBurstHandler(Self self, Self other, int32_t guard19, int32_t global70,
+                                  const int32_t (&stages)[N]) {
+    LeftPressBurstHandler(self, other, guard19, global70, stages, N);
+}
+
 }  // namespace vgame

@@ -397,6 +397,13 @@ TEST_F(Instructions, PagesWrapWithinZeroToSixteenWithTheirDemonstrations) {
     EXPECT_EQ(Var(pages, 42).ToInstance(), item);
 }
 
+// GCC 12 at -O3 reports -Wrestrict for the literal put before a temporary
+// string (a copy of impossible length at negative offsets): a false report,
+// a literal and a new string cannot overlap.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 TEST_F(Instructions, ClosedBrowserOnlyDestroysTheDemonstrations) {
     for (int object : {66, 7, 29, 22}) ASSERT_NE(world.Create("d" + std::to_string(object), object, 0, 0), nullptr);
     Run(scripts::CloseInstructionPages, pages);
@@ -409,6 +416,9 @@ TEST_F(Instructions, ClosedBrowserOnlyDestroysTheDemonstrations) {
     EXPECT_EQ(world.ShowVariable("pages", 62), "int 5");
     EXPECT_TRUE(Sounds().empty());
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace
 }  // namespace block1

@@ -181,6 +181,11 @@ public:
     // sprites), keeping only the last line of the trace that is no draw: a
     // long run then holds a flat size, so a leak of the game shows.
     void DropUnreadRecords();
+    // With false, drawing calls no longer reach the trace; true again records
+    // them, the first with its state line (the state the calls left carries
+    // on). A scenario about what the game does,
+    // not what it draws, then keeps its trace free of the draw handlers.
+    void TraceDraws(bool on);
     // The runtime's log lines (warnings, refusals) since the world began or
     // the last ClearLog.
     std::vector<std::string> LogLines() const;
@@ -215,6 +220,7 @@ private:
     size_t boardsSeen_ = 0;
     size_t dialogsSeen_ = 0;
     bool dropUnread_ = false;
+    bool traceDraws_ = true;
     std::vector<SpriteShape> shapes_;
 };
 

@@ -1,0 +1,48 @@
+// The body of the burst members' left press (vgame/Templates.h).
+#include "vgame/PlayerHelpers.h"
+#include "vgame/Templates.h"
+#include "vrt/BuiltinsMaths.h"
+#include "vrt/BuiltinsSound.h"
+
+namespace vgame {
+
+void LeftPressBurstHandler(Self self, Self, int32_t guard19, int32_t global70, const int32_t* stages,
+                           size_t count) {
+    constexpr int32_t kPresses = 101, kStage = 95;
+    if (self == nullptr || count < 2) return;
+    if (guard19 != 0 && EqInt(Global(19), 1)) return;
+    if (!EqInt(Var(self, vrt::kVarImageIndex), 0)) return;
+    if (!Equal(Var(self, kPresses), Var(self, kStage))) return;
+    if (!LtInt(Var(self, kStage), stages[count - 1])) return;
+    // Highest stage first, so one press raises the stage by exactly one step.
+    for (size_t k = count - 1; k > 0; --k)
+        if (EqInt(Var(self, kStage), stages[k - 1])) SetInt(Var(self, kStage), stages[k]);
+    AddInt(Var(self, kPresses), 1);
+    SetInt(Var(self, vrt::kVarImageIndex), 7);
+    vrt::Builtin_sound_play(Sound<6>().value().GetSound());
+    vrt::Builtin_sound_play(Sound<17>().value().GetSound());
+    if (global70 != -1) SetInt(Global(70), global70);
+    const double angle = Var(self, vrt::kVarImageAngle).ToReal();
+    // A draw is below 3, so the spray ends after at most four passes.
+    for (int32_t c = 0; Random(3) + 1 > c; ++c) {
+        const double a = Random(2);
+        const double b = Random(2);
+        CreateAt(X(self) + vrt::Builtin_lengthdir_x(18, angle - 1 + b), Y(self) + vrt::Builtin_lengthdir_y(18, angle - 1 + a),
+                 Object<32>());
+    }
+    for (int k = 0; k < 4; ++k) {
+        Tmp made = CreateAt(X(self) + vrt::Builtin_lengthdir_x(18, angle), Y(self) + vrt::Builtin_lengthdir_y(18, angle),
+                            Object<13>());
+        Set(Var(self, 42), made);
+        Self puff = InstanceOf(made);
+        const double direction = Random(360);
+        if (puff != nullptr) {
+            SetReal(Var(puff, vrt::kVarDirection), direction);
+            Set(Var(puff, vrt::kVarImageAngle), Var(puff, vrt::kVarDirection));
+        }
+        const double speed = Random(2);
+        if (puff != nullptr) SetReal(Var(puff, vrt::kVarSpeed), speed);
+    }
+}
+
+}  // namespace vgame
