@@ -79,6 +79,12 @@ void RestoreKeptView(Self self) {
     Set(vy, Var(self, 206));
 }
 
+// Object 43 at the figure's place, the figure destroyed (its handler goes on).
+void StationaryFigureInstead(Self self) {
+    CreateAt(X(self), Y(self), Object<43>());
+    Destroy(self);
+}
+
 // Room 166: the figure wears the current mask (global 58) and the mask mode
 // (global 72) is on.
 void WearMaskInRoom166(Self self) {
@@ -269,10 +275,7 @@ void Object67_Create(Self self, Self other) {
     SetInt(Var(self, 49), 0);
     SetInt(Var(self, 88), 1);
     SetInt(Var(self, 242), 0);
-    if (EqInt(Global(175), 1)) {
-        CreateAt(X(self), Y(self), Object<43>());
-        Destroy(self);
-    }
+    if (EqInt(Global(175), 1)) StationaryFigureInstead(self);
     RunScript(scripts::FillOffsetArray189, self, other);
     RunScript(scripts::ClearSequenceTables, self, other);
     SetInt(Var(self, 178), 0);
@@ -345,10 +348,7 @@ void Object160_Create(Self self, Self other) {
     SetInt(Var(self, 242), 0);
     // Global 175 (never 1 in play): the stationary figure in its place, as
     // the other player objects do; the room never loses its player.
-    if (EqInt(Global(175), 1)) {
-        CreateAt(X(self), Y(self), Object<43>());
-        Destroy(self);
-    }
+    if (EqInt(Global(175), 1)) StationaryFigureInstead(self);
     RunScript(scripts::FillOffsetArray189, self, other);
     RunScript(scripts::ClearSequenceTables, self, other);
     Tmp sprite = Box(Var(self, vrt::kVarSpriteIndex));
