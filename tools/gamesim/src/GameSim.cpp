@@ -126,6 +126,13 @@ public:
             world_.TraceDraws(w[1] == "on");
         } else if (c == "frames" && w.size() == 2 && ToInt(w[1], a) && a >= 0) {
             world_.Frames(a);
+        } else if (c == "skip" && w.size() == 2 && ToInt(w[1], a) && a >= 0) {
+            // Frames whose lines nobody reads (a long scene's middle): the
+            // lines so far are printed, the frames' own are dropped unread.
+            Flush();
+            world_.Frames(a);
+            world_.ClearTrace();
+            world_.Trace().push_back("skipped " + std::to_string(a) + " frames");
         } else if (c == "destroy" && w.size() == 2) {
             vgame::Self instance = world_.Named(w[1]);
             if (instance == nullptr) return Fail(error, "no instance " + w[1]);

@@ -684,3 +684,59 @@ void Bars(Self self) {
 }
 
 }  // namespace vgame::draw
+
+// ------------------------------------ markers, fades of objects 347-634
+
+namespace vgame::draw {
+
+void QueueTintedMarker(Self marked, Self caller, Tmp x, Tmp y, Tmp angle, Tmp colour, Tmp alpha) {
+    Tmp kind = Undefined();
+    Tmp yscale = Int(1);
+    Tmp xscale = Int(1);
+    Tmp frame = Int(0);
+    Tmp ignored;
+    vrt::QueueShadowedSpriteDraw(ignored.handle(), marked, caller, &frame.handle(), &x.handle(), &y.handle(),
+                                 &xscale.handle(), &yscale.handle(), &angle.handle(), &colour.handle(), &alpha.handle(),
+                                 &kind.handle());
+}
+
+void QueueOwnTintMarker(Self marked, Self caller, Tmp x, Tmp y, Tmp angle) {
+    Tmp alpha = Share(VarHandle(marked, vrt::kVarImageAlpha));
+    Tmp colour = Share(VarHandle(marked, vrt::kVarImageBlend));
+    QueueTintedMarker(marked, caller, std::move(x), std::move(y), std::move(angle), std::move(colour),
+                      std::move(alpha));
+}
+
+void LayerShadow(Self self, ScriptValueInterface& sprite, int32_t frame, double angle, double dx, double dy) {
+    DrawSprite(sprite, frame, Var(self, vrt::kVarX).ToReal() + 1 + dx, Var(self, vrt::kVarY).ToReal() + 1 + dy,
+               Var(self, vrt::kVarImageXScale).ToReal(), Var(self, vrt::kVarImageYScale).ToReal(), angle,
+               Colour(B().c_black), 0.5);
+}
+
+void LayerSprite(Self self, ScriptValueInterface& sprite, int32_t frame, double angle, double dx, double dy) {
+    DrawSprite(sprite, frame, Var(self, vrt::kVarX).ToReal() + dx, Var(self, vrt::kVarY).ToReal() + dy,
+               Var(self, vrt::kVarImageXScale).ToReal(), Var(self, vrt::kVarImageYScale).ToReal(), angle,
+               Colour(Var(self, vrt::kVarImageBlend)), Var(self, vrt::kVarImageAlpha).ToReal());
+}
+
+void LayerPair(Self self, ScriptValueInterface& sprite, int32_t frame, double angle) {
+    LayerShadow(self, sprite, frame, angle);
+    LayerSprite(self, sprite, frame, angle);
+}
+
+double PosX(Self self) { return Var(self, vrt::kVarX).ToReal(); }
+double PosY(Self self) { return Var(self, vrt::kVarY).ToReal(); }
+double ImageAngle(Self self) { return Var(self, vrt::kVarImageAngle).ToReal(); }
+
+int32_t OwnFrame(Self self) { return vrt::RealToInt32(Var(self, vrt::kVarImageIndex).ToReal()); }
+int32_t DoubleFrame(Self self) { return vrt::RealToInt32(Var(self, vrt::kVarImageIndex).ToReal() * 2); }
+
+// The drop shadow's own offset of one unit taken back: at (x + dx, y + dy).
+void OwnShadowAt(Self self, double dx, double dy, double angle) {
+    LayerShadow(self, Var(self, vrt::kVarSpriteIndex), OwnFrame(self), angle, dx - 1, dy - 1);
+}
+void OwnSpriteAt(Self self, double dx, double dy, double angle) {
+    LayerSprite(self, Var(self, vrt::kVarSpriteIndex), OwnFrame(self), angle, dx, dy);
+}
+
+}  // namespace vgame::draw

@@ -3,6 +3,8 @@
 // bound around the room; and object 310's push relative to view 0's rotation
 // inside a drifting box. The velocity lives in variables 89 and 90.
 #include "vgame/Constants.h"
+#include "vgame/ControllerActions.h"
+#include "vgame/MovementRules.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsInput.h"
@@ -36,44 +38,6 @@ bool BindingHeld(int32_t slot) {
 
 double Abs(Self self, int32_t v) { return vrt::Builtin_abs(Var(self, v).ToReal()); }
 
-void Blockers(Self self, Self other, bool solid) {
-    Tmp me = InstanceRef(self);
-    Tmp them = other != nullptr ? InstanceRef(other) : Undefined();
-    if (solid) vrt::SetBlockersSolid(&me.handle(), &them.handle());
-    else vrt::SetBlockersNonSolid(&me.handle(), &them.handle());
-}
-
-// One axis of the acceleration: towards -max or +max by 0.5.
-void Push(Self self, int32_t axis, bool negative) {
-    ScriptValueInterface& v = Var(self, axis);
-    if (negative) {
-        Tmp limit = Box(Negate(Var(self, kMax)));
-        if (Greater(v, limit)) SubReal(v, 0.5);
-        else Set(v, limit);
-    } else {
-        if (Less(v, Var(self, kMax))) AddReal(v, 0.5);
-        else Set(v, Var(self, kMax));
-    }
-}
-
-// Damping of an axis with no key held: the positive side compares with 0,
-// the negative side with -step.
-void Damp(ScriptValueInterface& v, double step) {
-    if (GtInt(v, 0)) SubReal(v, step);
-    else if (LtReal(v, -step)) AddReal(v, step);
-    else SetInt(v, 0);
-}
-
-void Bound(Self self) {
-    vrt::BuiltinGlobals& g = vrt::Builtins();
-    ScriptValueInterface& x = Var(self, vrt::kVarX);
-    ScriptValueInterface& y = Var(self, vrt::kVarY);
-    if (LtInt(x, -64)) SetInt(x, -64);
-    if (Greater(x, Box(PlusInt(*g.room_width.value, 64)))) Set(x, Box(PlusInt(*g.room_width.value, 64)));
-    if (LtInt(y, -64)) SetInt(y, -64);
-    if (Greater(y, Box(PlusInt(*g.room_height.value, 64)))) Set(y, Box(PlusInt(*g.room_height.value, 64)));
-}
-
 }  // namespace
 
 namespace scripts {
@@ -83,18 +47,7 @@ void UpdateKeyboardMovement(Self self, Self other, const Args& /*args*/) {
         RunScript(UpdateControllerMovement, self, other);
         return;
     }
-    if (Exists(Object<137>()) || Exists(Object<68>())) {
-        SetInt(Var(self, kHeld), 1);
-        return;
-    }
-    SetInt(Global(56), 0);
-    WithObject(Object<164>(), self, [&](Self s, Self) {
-        if (EqInt(Var(s, 303), 1)) SetInt(Global(56), 1);
-    });
-    if (EqInt(Var(self, vrt::kVarPersistent), 1) && EqInt(Global(56), 1)) {
-        SetInt(Var(self, kHeld), 1);
-        return;
-    }
+    if (movement::Blocked(self)) return;
     // Speed set-up, each rule overriding the ones before.
     ScriptValueInterface& m = Var(self, kMax);
     ScriptValueInterface& r = Var(self, kRate);
@@ -127,14 +80,14 @@ void UpdateKeyboardMovement(Self self, Self other, const Args& /*args*/) {
     const bool reversed = EqInt(Global(58), 20) && EqInt(Global(72), 1);
     const int32_t left = reversed ? kRight : kLeft, right = reversed ? kLeft : kRight;
     const int32_t up = reversed ? kDown : kUp, down = reversed ? kUp : kDown;
-    if (BindingHeld(left)) Push(self, kH, true);
-    if (BindingHeld(right)) Push(self, kH, false);
-    if (BindingHeld(up)) Push(self, kV, true);
-    if (BindingHeld(down)) Push(self, kV, false);
+    if (BindingHeld(left)) movement::Push(self, kH, true);
+    if (BindingHeld(right)) movement::Push(self, kH, false);
+    if (BindingHeld(up)) movement::Push(self, kV, true);
+    if (BindingHeld(down)) movement::Push(self, kV, false);
     // Damping, always with the normal bindings.
-    if (!BindingHeld(kRight) && !BindingHeld(kLeft)) Damp(Var(self, kH), 0.5);
-    if (!BindingHeld(kUp) && !BindingHeld(kDown)) Damp(Var(self, kV), 0.5);
-    Blockers(self, other, true);
+    if (!BindingHeld(kRight) && !BindingHeld(kLeft)) movement::Friction(Var(self, kH), 0.5);
+    if (!BindingHeld(kUp) && !BindingHeld(kDown)) movement::Friction(Var(self, kV), 0.5);
+    controls::Blockers(self, other, true);
     for (int pass = 0;; ++pass) {
         Tmp sum = Real(Abs(self, kH) + Abs(self, kV));
         Tmp cap = Box(PlusInt(m, 2));
@@ -147,18 +100,7 @@ void UpdateKeyboardMovement(Self self, Self other, const Args& /*args*/) {
         MulReal(Var(self, kH), 0.98);
         MulReal(Var(self, kV), 0.98);
     }
-    if (EqInt(Var(self, kH), 0) && EqInt(Var(self, kV), 0)) {
-        SetInt(Var(self, kLegs), 0);
-    } else {
-        AddReal(Var(self, kLegs), 0.1 * (Abs(self, kH) + Abs(self, kV)) * r.ToReal());
-        WithObject(Object<312>(), self, [&](Self s, Self) {
-            if (LtInt(Var(s, 164), 1)) AddReal(Var(s, 164), 0.01);
-        });
-        Tmp sprite = Box(Var(self, vrt::kVarSpriteIndex));
-        Tmp inSet = CallScript(IsInConstantSetB, self, other, sprite);
-        if (Truth(inSet)) AddReal(Var(self, vrt::kVarImageIndex), 0.05 * (Abs(self, kH) + Abs(self, kV)));
-    }
-    SetReal(Var(self, kLegAngle), vrt::Builtin_point_direction(0, 0, Var(self, kH).ToReal(), Var(self, kV).ToReal()));
+    movement::WalkAndFace(self, other);
     // Horizontal move, sliding around a corner only while V is 0.
     if (Abs(self, kH) > 0) {
         const double h = Var(self, kH).ToReal();
@@ -190,8 +132,8 @@ void UpdateKeyboardMovement(Self self, Self other, const Args& /*args*/) {
             }
         }
     }
-    Bound(self);
-    Blockers(self, other, false);
+    movement::ClampToRoom(self);
+    controls::Blockers(self, other, false);
 }
 
 void UpdateViewRelativeKeyboardMovement(Self self, Self other, const Args& /*args*/) {
@@ -218,8 +160,8 @@ void UpdateViewRelativeKeyboardMovement(Self self, Self other, const Args& /*arg
         AddReal(Var(self, kV), vrt::Builtin_lengthdir_y(0.25, t.direction));
     }
     if (!BindingHeld(kUp) && !BindingHeld(kDown) && !BindingHeld(kLeft) && !BindingHeld(kRight)) {
-        Damp(Var(self, kH), 0.25);
-        Damp(Var(self, kV), 0.25);
+        movement::Friction(Var(self, kH), 0.25);
+        movement::Friction(Var(self, kV), 0.25);
     }
     auto cx = [] { return vrt::Builtin_lengthdir_x(0.25, 3 * Global(43).ToReal()); };
     auto cy = [] { return vrt::Builtin_lengthdir_y(0.25, 3 * Global(43).ToReal()); };
@@ -251,10 +193,10 @@ void UpdateViewRelativeKeyboardMovement(Self self, Self other, const Args& /*arg
         });
         AddReal(Var(self, vrt::kVarImageIndex), 0.05 * (Abs(self, kH) + Abs(self, kV)));
     }
-    Blockers(self, other, true);
+    controls::Blockers(self, other, true);
     if (PlaceFree(self, other, X(self) + Var(self, kH).ToReal(), Y(self))) Add(Var(self, vrt::kVarX), Var(self, kH));
     if (PlaceFree(self, other, X(self), Y(self) + Var(self, kV).ToReal())) Add(Var(self, vrt::kVarY), Var(self, kV));
-    Blockers(self, other, false);
+    controls::Blockers(self, other, false);
 }
 
 }  // namespace scripts

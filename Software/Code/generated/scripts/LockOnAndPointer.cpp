@@ -42,24 +42,27 @@ bool OutsideCone(ScriptValueInterface& d, ScriptValueInterface& v, int32_t width
 
 }  // namespace
 
+void PickUpMask(Self mask, Self player, const std::function<void()>& beforeSound) {
+    Tmp unlocked = Element(Global(147), Var(mask, vrt::kVarImageIndex));
+    SetInt(unlocked, 1);
+    Tmp found = Element(Global(607), Global(587));
+    Set(found, Var(mask, vrt::kVarImageIndex));
+    AddInt(Global(587), 1);
+    if (beforeSound) beforeSound();
+    Play(Sound<58>());
+    Tmp popup = CreateAt(X(mask), Y(mask), Object<802>());
+    Set(Var(mask, 42), popup);
+    Tmp index = Share(VarHandle(mask, vrt::kVarImageIndex));
+    Tmp name = CallScript(scripts::GetMaskName, mask, player, index);
+    Tmp quote = Text(U"\"");
+    Tmp opened = Box(Plus(quote, name));
+    Tmp text = Field(Var(mask, 42), 83);
+    Set(text, Concat(opened, U"\""));
+    Destroy(mask);
+}
+
 void CollectEveryMask(Self self) {
-    WithObject(Object<813>(), self, [](Self mask, Self player) {
-        Tmp unlocked = Element(Global(147), Var(mask, vrt::kVarImageIndex));
-        SetInt(unlocked, 1);
-        Tmp found = Element(Global(607), Global(587));
-        Set(found, Var(mask, vrt::kVarImageIndex));
-        AddInt(Global(587), 1);
-        Play(Sound<58>());
-        Tmp popup = CreateAt(X(mask), Y(mask), Object<802>());
-        Set(Var(mask, 42), popup);
-        Tmp index = Share(VarHandle(mask, vrt::kVarImageIndex));
-        Tmp name = CallScript(scripts::GetMaskName, mask, player, index);
-        Tmp quote = Text(U"\"");
-        Tmp opened = Box(Plus(quote, name));
-        Tmp text = Field(Var(mask, 42), 83);
-        Set(text, Concat(opened, U"\""));
-        Destroy(mask);
-    });
+    WithObject(Object<813>(), self, [](Self mask, Self player) { PickUpMask(mask, player); });
 }
 
 namespace scripts {

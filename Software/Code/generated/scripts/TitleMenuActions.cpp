@@ -94,6 +94,13 @@ CloudSyncStarter SetCloudSyncStarter(CloudSyncStarter starter) {
 
 namespace scripts {
 
+void OpenVolumeMenuPage(Self self, Self /*other*/, const Args& /*args*/) {
+    SetInt(Var(self, kPage), 2);
+    SetInt(Var(self, kCursor), 0);
+    SetInt(Var(self, 356), 1);
+    WriteVolumeRow(self);
+}
+
 void MainMenuVolumeUp(Self self, Self /*other*/, const Args& /*args*/) {
     ChangeVolume(self, [] {
         if (LtInt(Global(kMusicVolume), 1)) AddReal(Global(kMusicVolume), 0.01);

@@ -95,7 +95,7 @@ TEST_F(Templates, AliasRunsTheOtherEventWithTheSameOtherAndNoAnyKey) {
                           {190, 6, 53, "Object190_Mouse54"},
                           {326, 6, 54, "Object326_Mouse53"},
                           {329, 6, 54, "Object329_Mouse53"},
-                          {806, 6, 50, "Object806_Mouse51"}};
+                          {260, 6, 53, "Object260_Mouse54"}};
     for (const Case& c : cases) {
         Self self = Make(c.object);
         Self other = Make(8);
@@ -136,7 +136,7 @@ TEST_F(Templates, BothMouseButtonsInOneStepRunTheAliasedHandlerTwice) {
     struct Case {
         int object, alias, target;
     };
-    for (const Case c : {Case{190, 53, 54}, Case{801, 50, 51}}) {
+    for (const Case c : {Case{190, 53, 54}, Case{326, 54, 53}}) {
         Self self = Make(c.object);
         Run(c.object, 6, c.alias, self, self);
         Run(c.object, 6, c.target, self, self);
@@ -282,14 +282,14 @@ TEST_F(Templates, AnimationAlarmsRunFromTheirDrawAndBase) {
         {538, 2, 0.0, 500, 0.15, 2},
         {538, 2, 0.9999, 699, 0.15, 2},  // below 700
         {369, 2, 0.5, 600, 0.3, 2},
-        {550, 2, 0.5, 80, 0.125, 1},  // its create is its own
+        {550, 2, 0.5, 80, 0.125, 3},  // its own create draws twice first
         {843, 0, 0.9999, 200, 0.15, 1},  // the first alarm within 200 + 1 steps
         {843, 2, 0.0, 100, 0.15, 2},
         {862, 0, 0.9999, 900, 0, 1},
         {862, 2, 0.9999, 1299, 0.1, 2},  // below 400 + 900
     };
     for (const Case& c : cases) {
-        ScriptedRandom random({c.fraction, c.fraction});
+        ScriptedRandom random({c.fraction, c.fraction, c.fraction});
         Self self = Make(c.object);
         if (c.kind == 2) {
             SetReal(Var(self, 29), 0.0);
@@ -367,10 +367,20 @@ TEST_F(Templates, ACollisionAssignmentNeverReadsOther) {
     SetReal(Var(self, 39), 3.0);
     Run(569, 4, 9, self, nullptr);
     EXPECT_EQ(Var(self, 39).ToReal(), 0.0);
-    // A right press runs the object's left-press handler.
-    Self plain = Make(405);
-    Run(405, 6, 54, plain, plain);
-    EXPECT_EQ(StubTrace(), std::vector<std::string>{"Object405_Mouse53 self=" + Id(plain) + " other=" + Id(plain)});
+    // A right press runs the object's left-press handler: a shown choice of
+    // object 406 whose delay has run out puts an object 23 in its place.
+    auto count23 = [] {
+        int n = 0;
+        vrt::ObjectVariableTable* table = vrt::Host().GetObjectVariableTable(23);
+        for (vrt::InstanceList::Node* i = table->Instances().Begin(); i != table->Instances().End(); i = i->next) ++n;
+        return n;
+    };
+    Self plain = Make(406);
+    SetInt(Var(plain, 34), 1);
+    SetInt(Var(plain, 13), 0);
+    const int before = count23();
+    Run(406, 6, 54, plain, plain);
+    EXPECT_EQ(count23(), before + 1);
 }
 
 TEST_F(Templates, SceneryCreatesDrawAndStoreTheKindOfTheirPattern) {
@@ -536,24 +546,22 @@ TEST_F(Templates, StampStepsHandTheSurfaceAndTheirShadowFlagToTheStampScript) {
 }
 
 TEST_F(Templates, FlagStepsRunTheirScriptOnlyInControllerPlay) {
-    struct Case {
-        int object;
-        const char* script;
-    };
-    const Case cases[] = {{231, "PressWithLeftTriggerOrBoundButton"},
-                          {632, "StartDialogueWithSpriteChangeOnButton"},
-                          {654, "StartDialogueOnButtonE"}};
-    for (const Case& c : cases) {
-        Self self = Make(c.object);
-        SetInt(Global(19), 0);
-        Run(c.object, 3, 0, self, self);
-        EXPECT_TRUE(StubTrace().empty()) << c.object;
-        SetReal(Global(19), 1.0);  // a real 1 passes as well
-        Run(c.object, 3, 0, self, self);
-        const std::vector<std::string> expected = {std::string(c.script) + " self=" + Id(self) + " other=" + Id(self) +
-                                                   " ()"};
-        EXPECT_EQ(StubTrace(), expected) << c.object;
-        StubTrace().clear();
+    // Object 231's script clears its press latch (variable 171) whenever its
+    // input is not held: it shows whether the step ran the script.
+    Self self = Make(231);
+    SetInt(Var(self, 171), 5);
+    SetInt(Global(19), 0);
+    Run(231, 3, 0, self, self);
+    EXPECT_EQ(Var(self, 171).ToInt(), 5);
+    SetReal(Global(19), 1.0);  // a real 1 passes as well
+    Run(231, 3, 0, self, self);
+    EXPECT_EQ(Var(self, 171).ToInt(), 0);
+    // The talk steps are the same template (their talk needs a touch, which
+    // the fake game has none of; the talk scripts' own tests show it).
+    for (int object : {632, 654}) {
+        const HandlerInfo* info = DescribeHandler(vrt::FindEventHandler(object, 3, 0));
+        ASSERT_NE(info, nullptr) << object;
+        EXPECT_EQ(info->tmpl, Template::GlobalFlagScript) << object;
     }
 }
 

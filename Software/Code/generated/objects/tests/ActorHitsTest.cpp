@@ -233,7 +233,7 @@ TEST_F(ActorHits, ObjectFortyOne) {
         EXPECT_EQ(Show(corpse, vrt::kVarSpriteIndex), "sprite 131");
         EXPECT_EQ(Var(corpse, vrt::kVarImageIndex).ToReal(), c.frame);
         EXPECT_EQ(Count(Object<29>()), 0);
-        EXPECT_TRUE(Stubbed("AddAchievementProgress"));
+        EXPECT_TRUE(Traced("achievement progress Dogs 1"));
         EXPECT_FALSE(Stubbed("SpawnDebrisBurstA"));
         EXPECT_EQ(Messages().front(), "string \"T1518\"");
         for (const ConstantRef& o : {Object<8>(), Object<12>(), Object<13>(), Object<15>(), Object<24>()})

@@ -108,11 +108,11 @@ TEST_F(KillProducts, CreateHandlersGiveTheirFirstValuesInDrawOrder) {
         EXPECT_TRUE(NothingDrawn()) << c.what;
     }
     EXPECT_EQ(world.ShowGlobal(663), "int 0");
-    const std::vector<std::string> progress = Lines("script AddAchievementProgress");
-    ASSERT_EQ(progress.size(), 3u);  // two bodies of the kills, one of the player
-    EXPECT_NE(progress[0].find("(\"Kills\", 1)"), std::string::npos);
-    EXPECT_NE(progress[1].find("(\"Kills\", 1)"), std::string::npos);
-    EXPECT_NE(progress[2].find("(\"Deaths\", 1)"), std::string::npos);
+    // Each count reaches the achievement service, and the progress is saved.
+    EXPECT_EQ(Lines("achievement progress"),
+              (std::vector<std::string>{"achievement progress Kills 1", "achievement progress Kills 1",
+                                        "achievement progress Deaths 1"}));  // two bodies of the kills, the player's
+    EXPECT_EQ(Lines("achievement save").size(), 3u);
 }
 
 TEST_F(KillProducts, LookChoosingDecorationsAndRoomDependentStreaks) {

@@ -8,6 +8,7 @@
 #include "vgame/Constants.h"
 #include "vgame/Scripts.h"
 #include "vgame/TestWorld.h"
+#include "vrt/BuiltinsFiles.h"
 #include "vrt/BuiltinsRooms.h"
 #include "vrt/Simulation.h"
 
@@ -124,11 +125,12 @@ TEST_F(LevelControl, RoomStartRules) {
         ASSERT_TRUE(world.SetGlobal(622, c.grid));
         const vrt::MotionGrid* before = Global(585).GetMotionGrid();  // the room's motion grid
         world.Trace().clear();
+        vrt::Builtin_file_delete(U"stats.sav");
         ASSERT_TRUE(world.FireEvent("control", kOther, 4));
         const vrt::MotionGrid* after = Global(585).GetMotionGrid();
         const std::string which = c.mask + "/" + c.grid + (c.maskMenu ? " menu" : "");
         EXPECT_EQ(boosted() ? 1 : 0, c.boosts) << which;
-        EXPECT_EQ(Calls("SaveStatsFile"), 1) << which;
+        EXPECT_NE(world.ShowFile("stats.sav"), "none") << which;  // the statistics saved
         EXPECT_EQ(after != nullptr && after != before ? 1 : 0, c.grids) << which;  // a new grid made
         EXPECT_EQ(Calls("SaveCheckpointState"), c.checkpoints) << which;
         EXPECT_EQ(world.ShowVariable("control", 390), c.glow) << which;
@@ -175,10 +177,11 @@ TEST_F(LevelControl, EscapeAndRestartKeys) {
         Make();
         ASSERT_TRUE(world.SetGlobal(19, r.pad));
         world.Trace().clear();
+        vrt::Builtin_file_delete(U"achievements.dat");
         ASSERT_TRUE(world.FireEvent("control", kKeyPress, 82));
         EXPECT_EQ(world.ShowVariable("control", 87), r.flag87) << r.pad << r.player;
         EXPECT_EQ(world.ShowVariable("control", 67), r.leaving) << r.pad << r.player;
-        EXPECT_EQ(Calls("SaveAchievementsFile"), r.saves) << r.pad << r.player;
+        EXPECT_EQ(world.ShowFile("achievements.dat") != "none" ? 1 : 0, r.saves) << r.pad << r.player;
     }
 }
 
@@ -208,18 +211,26 @@ TEST_F(LevelControl, StepButtonsActOncePerPressOnlyWithThePad) {
     world.Pad(512, true);
     world.Pad(256, true);
     ASSERT_TRUE(world.SetGlobal(19, "0"));
+    // The restart button saves the achievement flags (no player here).
+    auto saved = [&] {
+        const bool present = world.ShowFile("achievements.dat") != "none";
+        vrt::Builtin_file_delete(U"achievements.dat");
+        return present;
+    };
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(world.FireEvent("control", kStep, 0));
-    EXPECT_EQ(Calls("TrySaveAchievementsFile"), 0);
+    EXPECT_FALSE(saved());
     EXPECT_EQ(world.ShowVariable("control", 153), "int 0");  // as the create's reset left it
     ASSERT_TRUE(world.SetGlobal(19, "1"));
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(world.FireEvent("control", kStep, 0));
-    EXPECT_EQ(Calls("TrySaveAchievementsFile"), 1);
+    ASSERT_TRUE(world.FireEvent("control", kStep, 0));
+    EXPECT_TRUE(saved());
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(world.FireEvent("control", kStep, 0));
+    EXPECT_FALSE(saved());  // held: no second save
     EXPECT_EQ(Calls("CapturePauseScreenshot"), 1);
     world.Pad(512, false);
     ASSERT_TRUE(world.FireEvent("control", kStep, 0));
     world.Pad(512, true);
     ASSERT_TRUE(world.FireEvent("control", kStep, 0));
-    EXPECT_EQ(Calls("TrySaveAchievementsFile"), 2);  // released and pressed again
+    EXPECT_TRUE(saved());  // released and pressed again
 }
 
 TEST_F(LevelControl, StepRestartKeyFollowsTheBindingButActsAsR) {
@@ -232,7 +243,7 @@ TEST_F(LevelControl, StepRestartKeyFollowsTheBindingButActsAsR) {
     // The 'R' handler ran: the fade-out starts in the same step.
     EXPECT_EQ(world.ShowVariable("control", 67), "int 1");
     EXPECT_EQ(world.ShowVariable("control", 64), "int 170");
-    EXPECT_EQ(Calls("SaveAchievementsFile"), 1);
+    EXPECT_NE(world.ShowFile("achievements.dat"), "none");  // saved by the 'R' handler
 }
 
 TEST_F(LevelControl, StepRestoreReplacesLyingItemsAndShakeMovesTheView) {

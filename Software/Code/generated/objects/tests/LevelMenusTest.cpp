@@ -406,7 +406,9 @@ protected:
 TEST_F(PauseMenu, CreateValues) {
     Self menu = Menu();
     EXPECT_EQ(Show(menu, 56), "int 1");  // no element of global 123 is 1
-    EXPECT_EQ(Show(menu, 46), "int 16");
+    // Its count of 16 entries in variable 46, then the achievements file's
+    // writer counts there too (21 entries on its last line).
+    EXPECT_EQ(Show(menu, 46), "int 21");
     for (uint32_t i = 0; i < 4; ++i) {
         const int ids[] = {1514, 1515, 1882, 1516};
         EXPECT_EQ(Elem("pause", 368, i), "string \"T" + std::to_string(ids[i]) + "\"");
@@ -415,7 +417,7 @@ TEST_F(PauseMenu, CreateValues) {
     EXPECT_EQ(Show(menu, 66), "int 180");
     EXPECT_EQ(Show(menu, 563), "int 1");
     EXPECT_EQ(Var(menu, 409).ToReal(), 0.4444444444444444);
-    EXPECT_TRUE(Stubbed("SaveAchievementsFile"));
+    EXPECT_NE(world.ShowFile("achievements.dat"), "none");  // the flags saved
     Destroy(menu);
     SetGElem(123, 15, 1);
     EXPECT_EQ(Show(Make("pause2", 171), 56), "int 0");

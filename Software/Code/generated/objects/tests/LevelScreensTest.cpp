@@ -26,6 +26,19 @@ protected:
         world.Trace().clear();
         return Make(name, object);
     }
+    // How often the achievement service unlocked `key` (its trace records).
+    int Unlocks(const std::string& key) {
+        int n = 0;
+        for (const std::string& l : world.Trace()) n += l == "achievement unlock " + key;
+        return n;
+    }
+    // Entries 0 .. count-1 of a collection array present.
+    void Complete(int slot, uint32_t count) {
+        for (uint32_t i = 0; i < count; ++i) {
+            Tmp e = Element(Global(slot), i);
+            SetInt(e, 1);
+        }
+    }
     int StubCalls(const std::string& script) {
         int n = 0;
         for (const std::string& l : StubTrace()) n += l.rfind(script + " self=", 0) == 0;
@@ -345,13 +358,19 @@ TEST_F(ScoreTally, CaptionsTargetLevelIndexAndAchievements) {
     ASSERT_TRUE(world.SetGlobal(648, "1"));
     ASSERT_TRUE(world.SetGlobal(642, "1"));
     ASSERT_TRUE(world.SetGlobal(574, "room 37"));  // level 5
+    // Complete collections, so that each check that runs unlocks its key.
+    ASSERT_TRUE(world.SetGlobal(594, "1"));
+    Complete(123, 16);
+    Complete(590, 16);
+    Complete(650, 26);
+    Complete(147, 26);
     Self tally = Tally();
-    EXPECT_TRUE(Recorded("UnlockAchievement " + Ids(tally, tally) + " (\"ACH_THESE_ARE_MY_GUNS\")"));
-    EXPECT_EQ(StubCalls("CheckEyeForDetailsAchievement"), 1);
+    EXPECT_EQ(Unlocks("ACH_THESE_ARE_MY_GUNS"), 1);
+    EXPECT_EQ(Unlocks("ACH_EYE_FOR_DETAILS"), 1);
     EXPECT_EQ(G(642), "int 0");
-    for (const char* script : {"SaveAchievementsFile", "CheckNewFriendsAchievement",
-                               "CheckSoundsOfAnimalsFightingAchievement", "CheckZooKeeperAchievement"})
-        EXPECT_EQ(StubCalls(script), 1) << script;
+    for (const char* key : {"ACH_I_GOT_NEW_FRIENDS", "ACH_SOUNDS_OF_ANIMALS_FIGHTING", "ACH_ZOO_KEEPER"})
+        EXPECT_EQ(Unlocks(key), 1) << key;
+    EXPECT_NE(world.ShowFile("achievements.dat"), "none");  // the flags saved
     // round(100,000 x 0.4667 x 0.002) = 93, times 500.
     EXPECT_EQ(Show(tally, 386), "string \"/46500T1474\"");
     const int captions[] = {1570, 1571, 1572, 1648, 1574, 1575, 1576};
@@ -448,9 +467,11 @@ TEST_F(MaskReveal, PressesMarkThenAdvanceThenEnd) {
     Object163_Mouse53(reveal, reveal);
     EXPECT_EQ(G(146), "int 21");
     EXPECT_EQ(Show(reveal, 67), "int 0");
+    ASSERT_TRUE(world.SetGlobal(594, "1"));
+    Complete(147, 26);  // a complete collection: the check unlocks when it runs
     Object163_Mouse53(reveal, reveal);  // the list is done
     EXPECT_EQ(Show(reveal, 67), "int 1");
-    EXPECT_EQ(StubCalls("CheckZooKeeperAchievement"), 1);
+    EXPECT_EQ(Unlocks("ACH_ZOO_KEEPER"), 1);
 }
 
 TEST_F(MaskReveal, EmptyListEndsAfterTheRevealAndThePadChangesNothing) {

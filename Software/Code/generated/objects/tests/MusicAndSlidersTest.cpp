@@ -23,12 +23,10 @@ protected:
     long Heard(const std::string& call) {
         return std::count(world.SoundCalls().begin(), world.SoundCalls().end(), call);
     }
-    // The achievement's stub record (a create through the world moves it
-    // into the world's trace).
+    // The achievement service's record of the unlock, in the world's trace.
     bool Unlocked() {
         for (const std::string& l : world.Trace())
-            if (l.rfind("script UnlockAchievement", 0) == 0 && l.find("ACH_THESE_ARE_MY_GUNS") != std::string::npos)
-                return true;
+            if (l == "achievement unlock ACH_THESE_ARE_MY_GUNS") return true;
         return false;
     }
 };

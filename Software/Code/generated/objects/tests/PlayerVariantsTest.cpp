@@ -310,7 +310,7 @@ TEST_F(Variants, CarrierCreate) {
     EXPECT_EQ(Show(c, 456), "int 0");
     for (int v : {13, 68, 121, 143, 233, 274, 343, 467}) EXPECT_EQ(Show(c, v), "int 0") << v;
     EXPECT_EQ(Show(c, 226), Show(c, vrt::kVarSpriteIndex));
-    EXPECT_TRUE(Stubbed("UnlockAchievement"));
+    EXPECT_TRUE(Traced("achievement unlock ACH_OSRIC_VANTEL"));
     EXPECT_TRUE(Stubbed("FillSequenceTables"));
     // Global 175: the stationary figure in its place, never no player.
     ASSERT_TRUE(world.SetGlobal(175, "1"));
@@ -599,7 +599,9 @@ TEST_F(Variants, CarrierMouseAndToggles) {
         Object160_Mouse50(c, c);
         Object160_Mouse54(c, c);
         EXPECT_EQ(Stubbed("HandleLeftButtonFireAction"), scheme == 0);
-        EXPECT_EQ(Stubbed("HandleRightPressedAction"), scheme == 0);
+        if (scheme == 1) {
+            EXPECT_TRUE(StubTrace().empty());
+        }
         SetInt(Var(c, 233), 0);
         Object160_KeyPress16(c, c);
         EXPECT_EQ(Show(c, 233), scheme == 0 ? "int 1" : "int 0");
@@ -610,9 +612,10 @@ TEST_F(Variants, CarrierMouseAndToggles) {
     SetText(Var(c, 233), U"x");
     Object160_KeyPress17(c, c);
     EXPECT_EQ(Show(c, 233), "int 1");
-    StubTrace().clear();
+    // The animation end hands over to the sprite switch, which stops the animation.
+    SetReal(Var(c, vrt::kVarImageSpeed), 0.5);
     Fire("carrier", kOther, 7);
-    EXPECT_TRUE(Stubbed("SwitchSpriteAtAnimationEnd"));
+    EXPECT_EQ(Var(c, vrt::kVarImageSpeed).ToReal(), 0);
     Fire("carrier", kKeyPress, 13);
     EXPECT_EQ(Show(c, 233), "int 1");
 }

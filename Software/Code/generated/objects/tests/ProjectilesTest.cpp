@@ -191,6 +191,7 @@ TEST_F(Projectiles, WindowsShatter) {
         {"25 on 57 moving right: shards fly right", 25, 57, 4, 0, -1, 0, 58, false},
         {"25 on 57 moving left: shards fly left", 25, 57, -4, 0, 1, 180, 58, false},
     };
+    long windowsBefore = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StubTrace().clear();
@@ -210,10 +211,10 @@ TEST_F(Projectiles, WindowsShatter) {
         EXPECT_EQ(Count(c.remains == 56 ? Object<56>() : Object<58>()), 1);
         EXPECT_EQ(Count(c.window == 55 ? Object<55>() : Object<57>()), 0);
         EXPECT_TRUE(Alive(s));
-        EXPECT_EQ(Stubbed("AddAchievementProgress"), c.counted);
-        if (c.counted) {
-            EXPECT_NE(StubTrace().back().find("Windows"), std::string::npos) << StubTrace().back();
-        }
+        // The count reaches the achievement service ("Windows" by 1).
+        const long windows = std::count(world.Trace().begin(), world.Trace().end(), "achievement progress Windows 1");
+        EXPECT_EQ(windows - windowsBefore, c.counted ? 1 : 0);
+        windowsBefore = windows;
         Clean();
     }
 }

@@ -289,12 +289,14 @@ TEST_F(RammingRun, ScatterSpawnersPlaceBelowAndRight) {
         std::vector<double> draws;
         int placed;
     };
-    // Each placement draws the test, then y, then x; the test passes while
+    // Each placement draws the test, then y, then x, then the two draws of
+    // object 568's own create (its angle and phase); the test passes while
     // random(N) is greater than the count so far.
     const std::vector<Case> cases = {
         {"531, first test 0: none", 531, {0.0}, 0},
-        {"531, all high: three", 531, {0.99, 0.5, 0.5, 0.99, 0.5, 0.5, 0.99, 0.5, 0.5, 0.99}, 3},
-        {"531, the second test fails", 531, {0.99, 0.9, 0.1, 0.3}, 1},
+        {"531, all high: three", 531,
+         {0.99, 0.5, 0.5, 0.5, 0.5, 0.99, 0.5, 0.5, 0.5, 0.5, 0.99, 0.5, 0.5, 0.5, 0.5, 0.99}, 3},
+        {"531, the second test fails", 531, {0.99, 0.9, 0.1, 0.5, 0.5, 0.3}, 1},
         {"532, all high: seven", 532, std::vector<double>(40, 0.99), 7},
     };
     for (const Case& c : cases) {

@@ -559,14 +559,16 @@ TEST_F(ThrowingPlayers, ShiftAndControlFlipTheToggle) {
 
 TEST_F(ThrowingPlayers, SpaceByFigureAndPad) {
     SetInt(Global(19), 1);
-    for (int object : {589, 656, 694}) Make("sp" + std::to_string(object), object, 100, 100);
+    for (int object : {589, 656, 694}) SetInt(Var(Make("sp" + std::to_string(object), object, 100, 100), 13), 0);
     StubTrace().clear();
+    // The space-key action marks global 640.
+    SetInt(Global(640), 0);
     for (int object : {589, 656, 694}) ASSERT_TRUE(world.FireEvent("sp" + std::to_string(object), 9, 32));
-    EXPECT_FALSE(Stubbed("HandleSpaceKeyAction"));
+    EXPECT_EQ(world.ShowGlobal(640), "int 0");
     EXPECT_TRUE(Stubbed("HandleSpaceKeyActionMain"));
     SetInt(Global(19), 0);
     ASSERT_TRUE(world.FireEvent("sp656", 9, 32));  // 589's handler
-    EXPECT_TRUE(Stubbed("HandleSpaceKeyAction"));
+    EXPECT_EQ(world.ShowGlobal(640), "int 1");
 }
 
 TEST_F(ThrowingPlayers, KeyCWithShiftHeldClearsTheActors) {

@@ -146,15 +146,33 @@ TEST_F(TitleCreate, OpenOptionsMarkerBuildsTheSecondPageOnce) {
 }
 
 TEST_F(TitleCreate, AchievementChecksRunOnlyWhenTheSlotIsTrue) {
+    // Complete mask and pitcher collections: the first and the last of the
+    // checks unlock their achievements when they run.
+    auto fill = [](int slot, uint32_t entries) {
+        for (uint32_t i = 0; i < entries; ++i) {
+            Tmp e = Element(Global(slot), i);
+            SetInt(e, 1);
+        }
+    };
+    auto lineOf = [this](const std::string& start) {
+        const std::vector<std::string>& trace = world.Trace();
+        for (size_t i = 0; i < trace.size(); ++i)
+            if (trace[i].rfind(start, 0) == 0) return static_cast<int>(i);
+        return -1;
+    };
+    ASSERT_TRUE(world.SetGlobal(594, "1"));
     for (const std::string& flag : {std::string("0"), std::string("1")}) {
+        fill(147, 26);
+        fill(641, 7);
         ASSERT_TRUE(world.SetGlobal(627, flag));
         MakeMenu("menu" + flag);
-        const int load = IndexOf("LoadAchievementsFile");
-        const int first = IndexOf("CheckZooKeeperAchievement");
-        const int last = IndexOf("CheckPitcherAchievement");
+        const int load = lineOf("script LoadAchievementsFile ");
+        const int first = lineOf("achievement unlock ACH_ZOO_KEEPER");
+        const int last = lineOf("achievement unlock ACH_PITCHER");
         ASSERT_GE(load, 0);
         if (flag == "0") {
             EXPECT_EQ(first, -1);
+            EXPECT_EQ(last, -1);
         } else {
             EXPECT_GT(first, load);
             EXPECT_GT(last, first);

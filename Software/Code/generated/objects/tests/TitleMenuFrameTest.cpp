@@ -123,16 +123,20 @@ TEST_F(TitleFrame, ReturnOnTheTitleEntersTheLevelAfterTheFade) {
 
 TEST_F(TitleFrame, PadEdgesActOncePerPressAndOnlyInControllerMode) {
     // Pad 0 holds buttons 6 (back) and 1 (up): masks 32 and 1.
+    // On the volume page one back goes to the options page, a second one
+    // would go on to the main page.
     world.Pad(32, true);
     world.Pad(1, true);
+    ASSERT_TRUE(world.SetVariable("menu", 94, "2"));
+    ASSERT_TRUE(world.SetVariable("menu", 424, "0"));
     ASSERT_TRUE(world.SetGlobal(19, "0"));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(world.FireEvent("menu", kStep, 0));
-    EXPECT_EQ(Count("script MainMenuBack"), 0);  // the pad is not read
+    EXPECT_EQ(world.ShowVariable("menu", 94), "int 2");  // the pad is not read
 
     ASSERT_TRUE(world.SetGlobal(19, "1"));
     world.Trace().clear();
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(world.FireEvent("menu", kStep, 0));
-    EXPECT_EQ(Count("script MainMenuBack"), 1);  // held three steps: one action
+    EXPECT_EQ(world.ShowVariable("menu", 94), "int 1");  // held three steps: one action
     EXPECT_EQ(world.ShowVariable("menu", 186), "int 1");
     EXPECT_EQ(world.ShowVariable("menu", 231), "int 1");
 

@@ -95,8 +95,12 @@ TEST_F(TitleObject, KeysRunTheirMenuScriptsAndArrowsActAsTheLetters) {
         EXPECT_EQ(world.ShowVariable("menu", 62), c.cursorAfter) << which;
         EXPECT_NEAR(Global(615).ToReal(), std::stod(c.volumeAfter.substr(5)), 1e-12) << which;
     }
+    // Escape leaves the options page for the main page.
+    ASSERT_TRUE(world.SetVariable("menu", 94, "1"));
+    ASSERT_TRUE(world.SetVariable("menu", 424, "0"));
+    ASSERT_TRUE(world.SetVariable("menu", 67, "0"));
     ASSERT_TRUE(world.FireEvent("menu", kKeyPress, 27));
-    EXPECT_TRUE(StubCalled("MainMenuBack"));
+    EXPECT_EQ(world.ShowVariable("menu", 94), "int 0");
 }
 
 TEST_F(TitleObject, AlarmSpawnsOneStreakAtTheMenuAndRearms) {

@@ -99,10 +99,7 @@ TEST(AnimationEndMask, MaskEffects) {
         EXPECT_EQ(w.ShowGlobal(72), "int 1");
         Tmp worn = Element(Global(650), static_cast<uint32_t>(std::stoi(c.mask)));
         EXPECT_EQ(TestWorld::Show(worn), "int 1");
-        bool saved = false;
-        for (const std::string& l : w.Trace()) saved = saved || l.find("SaveAchievementsFile") != std::string::npos;
-        for (const std::string& l : StubTrace()) saved = saved || l.rfind("SaveAchievementsFile", 0) == 0;
-        EXPECT_TRUE(saved);
+        EXPECT_NE(w.ShowFile("achievements.dat"), "none");  // the flags saved
     }
 }
 

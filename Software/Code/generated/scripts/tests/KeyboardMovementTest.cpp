@@ -102,14 +102,16 @@ TEST_F(Walking, MasksTextBoxesStandingStillAndTheBound) {
 TEST_F(Walking, ControllerSchemeHandsTheStepToTheControllerTwin) {
     ASSERT_TRUE(world.SetGlobal(19, "1"));
     Self p = Player();
+    // The D key pushes right, the pad's left button left: the pad decides.
     Hold({kD});
-    StubTrace().clear();
+    world.Pad(4, true);
     RunScript(scripts::UpdateKeyboardMovement, p, p);
+    EXPECT_DOUBLE_EQ(Var(p, 89).ToReal(), -0.5);
+    EXPECT_DOUBLE_EQ(X(p), 399.5);
+    SetInt(Var(p, 89), 0);
     RunScript(scripts::UpdateViewRelativeKeyboardMovement, p, p);
-    ASSERT_EQ(StubTrace().size(), 2u);
-    EXPECT_EQ(StubTrace()[0].rfind("UpdateControllerMovement ", 0), 0u);
-    EXPECT_EQ(StubTrace()[1].rfind("UpdateControllerMovementViewRelative ", 0), 0u);
-    EXPECT_EQ(X(p), 400);
+    EXPECT_DOUBLE_EQ(Var(p, 89).ToReal(), -0.25);
+    world.Pad(4, false);
 }
 
 TEST_F(Walking, ViewRelativePushAndDriftingBox) {

@@ -2,6 +2,8 @@
 // fragment spray, the throw, and the frame's mask and angle restore.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -40,6 +42,11 @@ protected:
         StubTrace().clear();
     }
     void Act() { RunScript(scripts::HandleLeftButtonAction, p, p); }
+    static size_t KnifeEntries() {
+        auto* plain = dynamic_cast<vrt::ScriptValue*>(&Global(602));
+        const vrt::ValueArray* array = plain != nullptr ? plain->ArrayPayload() : nullptr;
+        return array != nullptr ? array->elements.size() : 0;
+    }
     bool Called(const std::string& name) {
         for (const std::string& l : StubTrace())
             if (l.rfind(name + " ", 0) == 0) return true;
@@ -96,12 +103,15 @@ TEST_F(LeftButton, MeleeTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.held);
         Hold(std::to_string(c.held), "0");
+        Tmp none = Undefined();
+        Set(Global(602), none);
         Act();
         EXPECT_EQ(world.ShowVariable("p", 7), "sprite " + std::to_string(c.attack));
         EXPECT_EQ(world.ShowVariable("p", 28), c.frame);
         EXPECT_DOUBLE_EQ(Var(p, 29).ToReal(), c.speed);
         EXPECT_EQ(world.ShowVariable("p", 13), c.cooldown);
-        EXPECT_EQ(Called("CheckKnifeForProsAchievement"), c.entry >= 0);
+        // The knife check reads all 14 entries of global 602, growing it.
+        EXPECT_EQ(KnifeEntries() == 14, c.entry >= 0);
         if (c.entry >= 0) {
             Tmp flag = Element(Global(602), static_cast<uint32_t>(c.entry));
             EXPECT_EQ(TestWorld::Show(flag), "int 1");
@@ -137,6 +147,12 @@ TEST_F(LeftButton, FragmentSprayMakesFourOrFive) {
 
 TEST_F(LeftButton, ThrowLeavesTheFlipAtOneAndMarksTheVariant) {
     Hold("162", "0");
+    // Entries 0-5 of the pitcher set already held: marking entry 6 completes it.
+    ASSERT_TRUE(world.SetGlobal(594, "1"));
+    for (uint32_t i = 0; i < 6; ++i) {
+        Tmp held = Element(Global(641), i);
+        SetInt(held, 1);
+    }
     ASSERT_TRUE(world.SetVariable("p", 84, "-1"));
     ASSERT_TRUE(world.SetVariable("p", 178, "6"));
     world.QueueRandom({0.25, 0.25, 0.25, 0.25});  // the thrown body's create draws three, then random(4) = 1
@@ -147,7 +163,8 @@ TEST_F(LeftButton, ThrowLeavesTheFlipAtOneAndMarksTheVariant) {
     EXPECT_DOUBLE_EQ(Var(thrown, 38).ToReal(), 359);  // facing - 2 + 1, as a direction
     Tmp flag = Element(Global(641), 6u);
     EXPECT_EQ(TestWorld::Show(flag), "int 1");
-    EXPECT_TRUE(Called("CheckPitcherAchievement"));
+    const std::vector<std::string>& trace = world.Trace();
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "achievement unlock ACH_PITCHER"), trace.end());
     EXPECT_EQ(world.ShowVariable("p", 7), "sprite 171");
     EXPECT_EQ(world.ShowVariable("p", 84), "int 1");
     EXPECT_EQ(world.ShowVariable("p", 13), "int 20");

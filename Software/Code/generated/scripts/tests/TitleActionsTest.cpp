@@ -176,7 +176,8 @@ TEST_F(TitleActions, ConfirmActsOnTheActionUnderTheCursor) {
         ASSERT_TRUE(world.SetVariable("menu", 62, std::to_string(c.cursor)));
         ASSERT_TRUE(world.SetVariable("menu", 67, "0"));
         ASSERT_TRUE(world.SetGlobal(648, "0"));
-        files.names = {"skip"};
+        // The two settings writers delete their old files first: that shows them.
+        files.names = {"skip", "volume.dat", "displayscale"};
         files.deleted.clear();
         sound->calls.clear();
         StubTrace().clear();
@@ -187,17 +188,17 @@ TEST_F(TitleActions, ConfirmActsOnTheActionUnderTheCursor) {
         const bool leaving = c.expect == Leave || c.expect == LeaveAndReset || c.expect == LeaveAndDelete;
         EXPECT_EQ(world.ShowVariable("menu", 67), leaving ? "int 1" : "int 0") << which;
         EXPECT_EQ(world.ShowGlobal(648), c.expect == LeaveAndReset ? "int 1" : "int 0") << which;
-        EXPECT_EQ(files.deleted, c.expect == LeaveAndDelete ? std::vector<std::string>{"skip"}
-                                                              : std::vector<std::string>{})
-            << which;
+        std::vector<std::string> deleted;
+        if (c.expect == LeaveAndDelete) deleted = {"skip"};
+        if (c.expect == SavedVolume) deleted = {"volume.dat"};
+        if (c.expect == SavedScale) deleted = {"displayscale"};
+        EXPECT_EQ(files.deleted, deleted) << which;
         EXPECT_EQ(gSyncCallers, c.expect == Sync ? std::vector<Self>{menu} : std::vector<Self>{}) << which;
-        EXPECT_EQ(StubCalled("OpenVolumeMenuPage"), c.expect == VolumePage) << which;
-        EXPECT_EQ(StubCalled("SaveVolumeFile"), c.expect == SavedVolume) << which;
-        EXPECT_EQ(StubCalled("SaveDisplayScaleFile"), c.expect == SavedScale) << which;
         EXPECT_EQ(ConfirmSounds(), c.sounds) << which;
         std::string page = std::to_string(c.page);
         if (c.expect == Options || c.expect == SavedVolume || c.expect == SavedScale) page = "1";
         if (c.expect == ScalePage) page = "3";
+        if (c.expect == VolumePage) page = "2";  // the volume page opened
         EXPECT_EQ(world.ShowVariable("menu", 94), "int " + page) << which;
     }
 }

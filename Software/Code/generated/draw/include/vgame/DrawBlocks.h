@@ -251,3 +251,33 @@ void InsetPair(Self self);
 void Bars(Self self);
 
 }  // namespace vgame::draw
+
+// ------------------------------------ markers, fades of objects 347-634
+
+namespace vgame::draw {
+
+// Queues a marker for `marked` (QueueShadowedSpriteDraw: frame 0, scale 1,
+// the routine's default sprite) with its own angle, colour and alpha, and
+// `caller` as other.
+void QueueTintedMarker(Self marked, Self caller, Tmp x, Tmp y, Tmp angle, Tmp colour, Tmp alpha);
+// The same tinted by the instance's own image_blend and image_alpha.
+void QueueOwnTintMarker(Self marked, Self caller, Tmp x, Tmp y, Tmp angle);
+
+// A sprite at self's position moved by (dx, dy), with self's scales: in
+// black at 0.5 one unit lower right (the drop shadow), or in self's blend
+// and alpha; the pair draws both, the shadow first.
+void LayerShadow(Self self, ScriptValueInterface& sprite, int32_t frame, double angle, double dx = 0, double dy = 0);
+void LayerSprite(Self self, ScriptValueInterface& sprite, int32_t frame, double angle, double dx = 0, double dy = 0);
+void LayerPair(Self self, ScriptValueInterface& sprite, int32_t frame, double angle);
+// Self's own sprite and frame (truncated) in the same ways.
+void OwnShadowAt(Self self, double dx, double dy, double angle);
+void OwnSpriteAt(Self self, double dx, double dy, double angle);
+// Self's position and image_angle.
+double PosX(Self self);
+double PosY(Self self);
+double ImageAngle(Self self);
+// Self's image_index truncated toward zero, and twice it.
+int32_t OwnFrame(Self self);
+int32_t DoubleFrame(Self self);
+
+}  // namespace vgame::draw

@@ -1,13 +1,20 @@
-// The mask pick-up every player figure shares: every object-813 instance in
-// the room is collected at once (flag in global 147, entry in global 607,
-// count in 587, sound 58, an object-802 text showing the mask's name in
-// double quotes) and removed.
+// The mask pick-up the player figures and the use action share: one lying
+// mask (object 813) taken (its index marked collected in global 147 and
+// appended to the list of global 607, count in global 587, sound 58, an
+// object-802 text showing the mask's name in double quotes, the mask
+// removed), or every one in the room at once.
 #pragma once
+
+#include <functional>
 
 #include "vgame/Support.h"
 
 namespace vgame {
 
+// One mask; `beforeSound` runs between the count and the sound (the use
+// action's unlock of mask 22).
+void PickUpMask(Self mask, Self player, const std::function<void()>& beforeSound = {});
+// Every object-813 instance, with `player` as the other of each pick-up.
 void CollectEveryMask(Self player);
 
 }  // namespace vgame

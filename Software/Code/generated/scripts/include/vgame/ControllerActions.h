@@ -1,0 +1,83 @@
+// Small pieces the controller-driven scripts share: a pad button of joypad 0
+// by its number (a constant or a global holding one), a value script read as
+// a truth, the left stick read afresh, the blockers made solid around a move,
+// a sound played by its constant and the probe of an instance moved along a
+// direction. Each wraps one call of the controller layer or the runtime.
+#pragma once
+
+#include <cstdint>
+
+#include "vgame/Constants.h"
+#include "vgame/PlayerHelpers.h"
+#include "vgame/Scripts.h"
+#include "vrt/BuiltinsNative.h"
+#include "vrt/BuiltinsSound.h"
+#include "vrt/Maths.h"
+
+namespace vgame::controls {
+
+// ControllerButtonDown(0, GetControllerButtonMask(number)) taken as a truth;
+// the arguments are evaluated last to first.
+inline bool ButtonDown(Self self, Self other, ScriptValueInterface& number) {
+    Tmp n = Box(number);
+    Tmp mask = CallScript(scripts::GetControllerButtonMask, self, other, n);
+    Tmp pad = Int(0);
+    Tmp down = CallScript(scripts::ControllerButtonDown, self, other, pad, mask);
+    return Truth(down);
+}
+inline bool ButtonDown(Self self, Self other, int32_t number) {
+    Tmp n = Int(number);
+    return ButtonDown(self, other, n);
+}
+// The button whose number global `slot` holds.
+inline bool BoundButtonDown(Self self, Self other, int32_t slot) { return ButtonDown(self, other, Global(slot)); }
+
+// A value script's result taken as a truth.
+inline bool Holds(ValueScript script, Self self, Self other) {
+    Tmp value = CallScript(script, self, other);
+    return Truth(value);
+}
+
+// The left stick of joypad 0, read again at each use.
+inline Tmp LeftThumbX(Self self, Self other) {
+    Tmp pad = Int(0);
+    return CallScript(scripts::ControllerLeftThumbX, self, other, pad);
+}
+inline Tmp LeftThumbY(Self self, Self other) {
+    Tmp pad = Int(0);
+    return CallScript(scripts::ControllerLeftThumbY, self, other, pad);
+}
+
+// SetBlockersSolid / SetBlockersNonSolid with the script's self and other.
+inline void Blockers(Self self, Self other, bool solid) {
+    Tmp me = InstanceRef(self);
+    Tmp them = other != nullptr ? InstanceRef(other) : Undefined();
+    if (solid) vrt::SetBlockersSolid(&me.handle(), &them.handle());
+    else vrt::SetBlockersNonSolid(&me.handle(), &them.handle());
+}
+
+inline void Play(const ConstantRef& sound) { vrt::Builtin_sound_play(sound.value().GetSound()); }
+
+// place_meeting(x + lengthdir_x(length, direction), y + lengthdir_y(length,
+// direction), object) for self.
+inline bool Probe(Self self, Self other, double length, double direction, const ConstantRef& object) {
+    const double px = X(self) + vrt::Builtin_lengthdir_x(length, direction);
+    const double py = Y(self) + vrt::Builtin_lengthdir_y(length, direction);
+    return PlaceMeeting(self, other, px, py, object.handle());
+}
+
+// The latched form of a press: when the input is not held the latch clears
+// and nothing happens; the first held step sets the latch and answers true
+// (the caller then tests its conditions and acts), later held steps answer
+// false.
+inline bool LatchPress(Self self, int32_t latch, bool held) {
+    if (!held) {
+        SetInt(Var(self, latch), 0);
+        return false;
+    }
+    if (!EqInt(Var(self, latch), 0)) return false;
+    SetInt(Var(self, latch), 1);
+    return true;
+}
+
+}  // namespace vgame::controls
