@@ -44,7 +44,7 @@ const Event kEvents[] = {
 // A row's template and its parameters. Signature letters: i an integer, r a
 // real written with a fraction, n either (the value keeps the kind written),
 // o a step order (A: speed first, B: frame first), p a sprite constant's
-// index, s a script of the registry, a an axis (x or y), c a colour (white or
+// index, s a script of the registry, a an axis (x, y, or t: the y axis turned a quarter), c a colour (white or
 // blend: image_blend), f a font constant's index, * the rest of the
 // row as assignment steps (at least one), + the rest of the row as integers
 // (at least two), handed over as one array after the other parameters. `extra` is passed after the row's parameters.
@@ -403,8 +403,8 @@ void ReadEvents(const char* path, Data& d) {
                     for (char ch : w[i]) ok = ok && std::isalnum(static_cast<unsigned char>(ch));
                     parameters.push_back("scripts::" + w[i]);
                 } else if (*sig == 'a') {
-                    ok = w[i] == "x" || w[i] == "y";
-                    parameters.push_back(w[i] == "x" ? "36" : "37");
+                    ok = w[i] == "x" || w[i] == "y" || w[i] == "t";
+                    parameters.push_back(w[i] == "x" ? "36" : w[i] == "y" ? "37" : "38");
                 } else if (*sig == 'f') {
                     ok = ParseInt(w[i], n) && n >= 0;
                     parameters.push_back("Font<" + w[i] + ">()");

@@ -3,7 +3,8 @@
 // obstacle, the sweep, the long shot, the sprays, the survival test, then the
 // death: set-up, score, corpse, rare corpse and bursts, the second burst,
 // the item and the removal) and object 41's own, which shares the sweep and
-// the sprays and has its own score and corpse.
+// the sprays and has its own score and corpse; object 162's, which never
+// knocks out: the hits add up in variable 167 and each slows it.
 #include "HitSequence.h"
 #include "HitSprays.h"
 #include "PlayerStep.h"
@@ -21,6 +22,7 @@ namespace handlers {
 
 void Object6_Collision8(Self self, Self other);
 void Object41_Collision8(Self self, Self other);
+void Object162_Collision8(Self self, Self other);
 
 }  // namespace handlers
 
@@ -376,6 +378,32 @@ void Object41_Collision8(Self self, Self other) {
     if (c != nullptr) SetInt(Var(c, vrt::kVarImageIndex), frame);
     CorpseMotion(s, c);
     Destroy(s);
+}
+
+void Object162_Collision8(Self self, Self other) {
+    if (self == nullptr || other == nullptr) return;
+    Self s = self, p = other;
+    Set(Global(kHitFigure), Var(s, vrt::kVarId));
+    if (EqInt(Var(p, 311), 1)) {
+        PushRatedMessage(1545);
+        AlertMembersInSight(s, p, [](Self a) {
+            SetInt(Var(a, 51), 2);
+            SetInt(Var(a, 97), 50);
+        });
+    }
+    if (GtReal(Var(s, vrt::kVarSpeed), 0.2)) SubReal(Var(s, vrt::kVarSpeed), 0.2);
+    SetReal(Var(s, vrt::kVarImageXScale), 1.5);
+    SetReal(Var(s, vrt::kVarImageYScale), 1.5);
+    SetInt(Var(s, kShotsTaken), 0);
+    SweepShots(s, Object<8>(), true);
+    if (GtInt(Var(s, kShotsTaken), 3)) SetInt(Var(s, 274), 1);
+    Add(Var(s, 167), Var(s, kShotsTaken));
+    SetInt(Var(s, vrt::kVarImageXScale), 1);
+    SetInt(Var(s, vrt::kVarImageYScale), 1);
+    Set(Var(s, kHitDirection), Var(p, vrt::kVarDirection));
+    if (LongShot(p)) PushRatedMessage(1518);
+    SetInt(Var(s, 56), 0);
+    Sprays(s);
 }
 
 }  // namespace handlers

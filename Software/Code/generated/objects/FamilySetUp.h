@@ -52,13 +52,15 @@ inline void Defaults(Self self, int32_t alert) {
 }
 // Variable 169 := a new empty path; `emptyCalls` adds the two calls that do
 // nothing here, where the create makes them.
-inline void OwnPath(Self self, bool emptyCalls = true) {
+// The same into variable `slot`.
+inline void OwnPathIn(Self self, int32_t slot, bool emptyCalls) {
     Tmp path;
     vrt::Builtin_path_add(&path.handle());
-    Set(Var(self, 169), path);
+    Set(Var(self, slot), path);
     if (!emptyCalls) return;
     vrt::EmptyBuiltin06(path->GetPath(), 1);
     vrt::EmptyBuiltin07(path->GetPath(), 2);
 }
+inline void OwnPath(Self self, bool emptyCalls = true) { OwnPathIn(self, 169, emptyCalls); }
 
 }  // namespace vgame::family

@@ -105,20 +105,6 @@ void LastBlow562(Self self) {
     Destroy(self);
 }
 
-// The wall guard, run as the shot: a shot inside a wall steps back along its
-// path; it then counts only while it touches a player.
-bool ShotCounts(Self finisher, Self shot) {
-    if (shot == nullptr) return true;
-    bool counts = true;
-    Tmp them = InstanceRef(shot);
-    WithValue(them.handle(), finisher, [&](Self s, Self f) {
-        if (!PlaceMeeting(s, f, X(s), Y(s), Object<9>().handle())) return;
-        MoveContactSolid(s, f, Var(s, vrt::kVarDirection).ToReal() - 180, Var(s, vrt::kVarSpeed).ToReal() * 2);
-        if (!PlaceMeeting(s, f, X(s), Y(s), Object<44>().handle())) counts = false;
-    });
-    return counts;
-}
-
 }  // namespace
 
 void KnockdownByProjectileHandler(Self self, Self other, int32_t pulse) {

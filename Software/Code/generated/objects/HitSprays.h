@@ -34,6 +34,14 @@ void SprayPass(Self figure, int spray);
 void Sprays(Self figure);
 // More than one shot, else round(random(1)) not 0, else no spare hit left.
 bool DiesOfHit(Self figure);
+// The wall test, run with the shot as self: a shot inside a wall (object 9)
+// is moved back to contact; the hit counts only if it then still touches a
+// player figure (object 44). A hit without a shot counts.
+bool ShotCounts(Self figure, Self shot);
+// The object-26 body at the figure, into its variable 42, moving along the
+// hit: sprite 49 after more than one shot when `spriteByShots`, else 124;
+// frame `frameBase`, plus floor(random(4)) when `frameDrawn`.
+void LeaveBody(Self figure, bool spriteByShots, int32_t frameBase, bool frameDrawn);
 // A hit by hostile shots (object 25) once the wall guard let it count: the
 // figure (global 42) enlarged to 1.5 while the shots touching it are swept,
 // one spare hit less, scale 1, the hit's direction from the shot, variable

@@ -35,17 +35,6 @@ struct HitRules {
     bool leavesEffect;   // object 211 beside the body
 };
 
-// The wall test, run with the shot as self: a shot inside a wall is moved
-// back to contact; the hit counts only if it then still touches a player.
-bool ShotCounts(Self figure, Self shot) {
-    if (shot == nullptr) return true;
-    if (!PlaceMeeting(shot, figure, X(shot), Y(shot), Object<9>().handle())) return true;
-    const double back = Var(shot, vrt::kVarDirection).ToReal() - 180;
-    const double reach = Var(shot, vrt::kVarSpeed).ToReal() * 2;
-    MoveContactSolid(shot, figure, back, reach);
-    return PlaceMeeting(shot, figure, X(shot), Y(shot), Object<44>().handle());
-}
-
 // Death test and the body: more than one shot, else an even draw, else no
 // spare hit left.
 void DeathTest(Self self, const HitRules& rules) {
@@ -67,12 +56,22 @@ bool HitByHostileShot(Self self, Self other) {
     return true;
 }
 
-void HostileShotRemains(Self self, bool effect) {
+bool ShotCounts(Self figure, Self shot) {
+    if (shot == nullptr) return true;
+    if (!PlaceMeeting(shot, figure, X(shot), Y(shot), Object<9>().handle())) return true;
+    const double back = Var(shot, vrt::kVarDirection).ToReal() - 180;
+    const double reach = Var(shot, vrt::kVarSpeed).ToReal() * 2;
+    MoveContactSolid(shot, figure, back, reach);
+    return PlaceMeeting(shot, figure, X(shot), Y(shot), Object<44>().handle());
+}
+
+void LeaveBody(Self self, bool spriteByShots, int32_t frameBase, bool frameDrawn) {
     Tmp made = CreateAt(X(self), Y(self), Object<26>());
     Set(Var(self, 42), made);
     Self body = InstanceOf(made);
-    if (body != nullptr) Set(Var(body, vrt::kVarSpriteIndex), GtInt(Var(self, kShotsTaken), 1) ? Sprite<49>() : Sprite<124>());
-    const int32_t frame = vrt::Builtin_floor(Random(4));
+    const bool many = spriteByShots && GtInt(Var(self, kShotsTaken), 1);
+    if (body != nullptr) Set(Var(body, vrt::kVarSpriteIndex), many ? Sprite<49>() : Sprite<124>());
+    const int32_t frame = frameDrawn ? frameBase + vrt::Builtin_floor(Random(4)) : frameBase;
     if (body != nullptr) {
         SetInt(Var(body, vrt::kVarImageIndex), frame);
         Set(Var(body, vrt::kVarDirection), Var(self, kHitDirection));
@@ -82,6 +81,10 @@ void HostileShotRemains(Self self, bool effect) {
         SetReal(Var(body, vrt::kVarSpeed), speed);
         Set(Var(body, vrt::kVarImageAngle), Var(body, vrt::kVarDirection));
     }
+}
+
+void HostileShotRemains(Self self, bool effect) {
+    LeaveBody(self, true, 0, true);
     if (effect) {
         Tmp piece = CreateAt(AheadX(self, 24), AheadY(self, 24), Object<211>());
         Set(Var(self, 42), piece);

@@ -10,7 +10,7 @@
 namespace vgame {
 
 struct SwingStrikeRules {
-    int32_t axis;  // 36 (x) or 37 (y): the push and throw rules of that axis
+    int32_t axis;  // 36 (x), 37 (y) or 38 (the quarter-turned leaf): the push and throw rules of that axis
     int32_t push;  // the swing speed a push sets (8; the door -8)
     bool door;     // the door leaf: two sprites to arm with
     // The leaves: object 392 pushes too, text 1543, a body of object 12

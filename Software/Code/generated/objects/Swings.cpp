@@ -1,6 +1,7 @@
 // The swinging leaves (objects 21 and 31): their creation, the push rule by
 // axis, the knock-down of object 649 and the strike on the walking actors
-// (a body, object 22 or 12, in the actor's place, its item, the score).
+// (a body, object 22 or 12, in the actor's place, its item, the score); the
+// quarter-turned leaf (object 173) on the same bodies by its own axis rule.
 #include "SwingStrike.h"
 
 #include "vgame/KillRules.h"
@@ -16,12 +17,17 @@ namespace handlers {
 
 void Object21_Create(Self self, Self other);
 void Object31_Create(Self self, Self other);
+void Object173_Create(Self self, Self other);
 
 }  // namespace handlers
 
 namespace {
 
 constexpr int32_t kAxisX = 36, kSolid = 33, kSwing = 57, kLastPusher = 141;
+// The quarter-turned leaf: its tip along image_angle, and along
+// image_angle - 180 when a walking actor touches it (kTurnedBack, the
+// strike's own use).
+constexpr int32_t kAxisY = 37, kAxisTurned = 38, kTurnedBack = 39;
 
 void PlaySound(const ConstantRef& sound) { vrt::Builtin_sound_play(sound.value().GetSound()); }
 double Turn(Self self) { return std::fabs(Var(self, kSwing).ToReal()); }
@@ -47,7 +53,11 @@ void Arm(Self actor, const SwingStrikeRules& rules) {
     vrt::Builtin_object_get_parent(parent.handle(), &object.handle());
     if (parent.handle().IsEmpty() || !Equal(parent, Object<166>())) return;
     ScriptValueInterface& sprite = Var(actor, vrt::kVarSpriteIndex);
-    if (axis == kAxisX) {
+    if (axis == kAxisTurned) {
+        if (InRoom(Room<14>())) Set(sprite, Sprite<112>());
+        else Set(sprite, Choose(2) == 0 ? Sprite<114>() : Sprite<43>());
+        SetInt(Var(actor, 49), Equal(sprite, Sprite<114>()) ? 6 : 24);
+    } else if (axis == kAxisX) {
         if (InRoom(Room<14>())) {
             Set(sprite, Sprite<60>());
         } else {
@@ -128,12 +138,14 @@ void Strike(Self self, Self actor, const SwingStrikeRules& rules) {
         }
     }
     const bool forward = GtInt(Var(self, kSwing), 0);
-    const double a = xAxis ? (forward ? -15 : 165) : (forward ? 75 : 255);
+    double a = xAxis ? (forward ? -15 : 165) : (forward ? 75 : 255);
+    // The sign is tested before the draw.
+    if (axis == kAxisTurned) a = LtInt(Var(self, kSwing), 0) ? 75 : 255;
     const double spread = Random(30);
     if (body != nullptr) {
         SetReal(Var(body, vrt::kVarDirection), spread + a);
         Set(Var(body, 30), Var(body, vrt::kVarDirection));
-        if (!xAxis && four) Set(Var(body, vrt::kVarImageAngle), Var(body, vrt::kVarDirection));
+        if (axis == kAxisY && four) Set(Var(body, vrt::kVarImageAngle), Var(body, vrt::kVarDirection));
         SetReal(Var(body, vrt::kVarSpeed), Turn(self) * 0.5);
     }
     if (EqInt(Var(self, 96), 0)) {
@@ -168,7 +180,12 @@ void SwingPushDirection(Self self, Self other, int32_t axis, int32_t speed) {
     const double sx = X(self), sy = Y(self), ox = X(other), oy = Y(other);
     const double angle = Var(self, vrt::kVarImageAngle).ToReal();
     int32_t sign;
-    if (axis == kAxisX) {
+    if (axis == kAxisTurned || axis == kTurnedBack) {
+        const double tip = sy + vrt::Builtin_lengthdir_y(32, axis == kAxisTurned ? angle : angle - 180);
+        if (sx < ox && oy < sy) sign = 1;
+        else if (sx < ox && oy > sy) sign = -1;
+        else sign = oy < tip ? 1 : -1;
+    } else if (axis == kAxisX) {
         if (sy > oy && ox < sx) sign = 1;
         else if (sy > oy && ox > sx) sign = -1;
         else sign = ox < sx + vrt::Builtin_lengthdir_x(32, angle + 270) ? 1 : -1;
@@ -220,6 +237,7 @@ void SwingKnockDownHandler(Self self, Self other, int32_t axis) {
 void SwingStrike(Self self, Self other, const SwingStrikeRules& rules) {
     const int32_t axis = rules.axis, push = rules.push;
     if (self == nullptr || other == nullptr || EqInt(Var(self, kSolid), 1)) return;
+    const int32_t pushAxis = axis == kAxisTurned ? kTurnedBack : axis;
     const bool pushes = OtherOf(other, Object<41>()) || OtherOf(other, Object<162>()) ||
                         (rules.leaf && OtherOf(other, Object<392>()));
     if (pushes) {
@@ -232,11 +250,11 @@ void SwingStrike(Self self, Self other, const SwingStrikeRules& rules) {
             SetInt(Var(self, kLastPusher), 2);
             if (Turn(self) < 2) PlaySound(Sound<13>());
         }
-        SwingPushDirection(self, other, axis, push);
+        SwingPushDirection(self, other, pushAxis, push);
         return;
     }
     if (!(Turn(self) > 3.5)) {
-        PushedAtEight(self, other, axis, push);
+        PushedAtEight(self, other, pushAxis, push);
         return;
     }
     if (!EqInt(Var(self, kLastPusher), 1) && !EqInt(Var(self, kLastPusher), 0)) return;
@@ -251,6 +269,18 @@ void SwingingDoorStrikeHandler(Self self, Self other) {
     SwingStrike(self, other, SwingStrikeRules{kAxisX, -8, true, true});
 }
 
+namespace {
+
+// At rest, no pusher, 5 pixels lower.
+void RestingLeafShiftedDown(Self self) {
+    if (self == nullptr) return;
+    SetInt(Var(self, kSwing), 0);
+    AddInt(Var(self, vrt::kVarY), 5);
+    SetInt(Var(self, kLastPusher), 0);
+}
+
+}  // namespace
+
 namespace handlers {
 
 void Object21_Create(Self self, Self) {
@@ -260,12 +290,9 @@ void Object21_Create(Self self, Self) {
     SetInt(Var(self, kLastPusher), 0);
 }
 
-void Object31_Create(Self self, Self) {
-    if (self == nullptr) return;
-    SetInt(Var(self, kSwing), 0);
-    AddInt(Var(self, vrt::kVarY), 5);
-    SetInt(Var(self, kLastPusher), 0);
-}
+void Object31_Create(Self self, Self) { RestingLeafShiftedDown(self); }
+
+void Object173_Create(Self self, Self) { RestingLeafShiftedDown(self); }
 
 }  // namespace handlers
 }  // namespace vgame

@@ -269,7 +269,7 @@ TEST_F(GlowSpriteDraw, SecondSpriteFloatingSpriteAndShakingActor) {
     Draw("f");
     EXPECT_EQ(Sprites(), (std::vector<std::string>{"22 frame 0 at 100 100 colour 000000 alpha 0.5",
                                                    "22 frame 0 at 98 98", "1486 frame 0 at 98 98 colour ffffff alpha 0"}));
-    EXPECT_EQ(world.ShowVariable("f", 43), "int 184");
+    EXPECT_EQ(world.ShowVariable("f", 43), "real 184");  // its create's random(360) made it a real
     // 159: the shaking actor with sprite 277 under the body.
     Glowing("a", 159);
     Draw("a");

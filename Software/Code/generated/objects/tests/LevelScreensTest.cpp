@@ -227,7 +227,8 @@ TEST_F(LevelScreens, TitleCard) {
     ASSERT_TRUE(world.SetGlobal(586, "0"));
     ASSERT_TRUE(world.SetGlobal(100, "\"ABC\""));
     SetGElem(197, 0, 0);
-    world.QueueRandom({0.1, 0.2, 0.3, 0.4, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.99});
+    // Each stripe's x, then the draw of its own create (object 97's scale).
+    world.QueueRandom({0.1, 0.5, 0.2, 0.5, 0.3, 0.5, 0.4, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.99});
     Self card = Make("card", 96);
     EXPECT_EQ(GElem(197, 0), "int 1");
     EXPECT_EQ(StubCalls("WriteSaveFiles"), 1);

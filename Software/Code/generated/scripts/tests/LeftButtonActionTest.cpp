@@ -155,7 +155,7 @@ TEST_F(LeftButton, ThrowLeavesTheFlipAtOneAndMarksTheVariant) {
     }
     ASSERT_TRUE(world.SetVariable("p", 84, "-1"));
     ASSERT_TRUE(world.SetVariable("p", 178, "6"));
-    world.QueueRandom({0.25});  // random(4) = 1
+    world.QueueRandom({0.25, 0.25, 0.25, 0.25});  // the thrown body's create draws three, then random(4) = 1
     Act();
     Self thrown = InstanceOf(Var(p, 42));
     ASSERT_NE(thrown, nullptr);

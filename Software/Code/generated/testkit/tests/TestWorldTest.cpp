@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -85,6 +86,12 @@ TEST(World, InputReachesTheHandlersAsTheInputManagerSendsIt) {
     auto page = [&] { return var("mouse", 98); };
     auto held = [&] { return var("mouse", 218); };
     auto released = [&] { return var("mouse", 218) == 0 ? 1 : 0; };
+    // The carrier's walking key adds 0.25 to its variable 99 each step (reset
+    // before each step); its held left button runs the firing script.
+    auto walked = [&] {
+        const std::string shown = world.ShowVariable("keys", 99);
+        return static_cast<int>(std::lround(std::stod(shown.substr(shown.find(' ') + 1)) / 0.25));
+    };
     struct Step {
         const char* what;
         std::function<void()> input;
@@ -94,13 +101,13 @@ TEST(World, InputReachesTheHandlersAsTheInputManagerSendsIt) {
         int expected;
     };
     const Step steps[] = {
-        {"S held two frames", [&] { world.KeyDown(83); }, 2, "Object160_Keyboard83", stub("script Object160_Keyboard83 "), 2},
+        {"S held two frames", [&] { world.KeyDown(83); }, 2, "Object160_Keyboard83", walked, 2},
         {"S held two frames", [] {}, 0, "Object171_KeyPress83", pressS, 1},
-        {"S released", [&] { world.KeyUp(83); }, 1, "Object160_Keyboard83", stub("script Object160_Keyboard83 "), 0},
+        {"S released", [&] { world.KeyUp(83); }, 1, "Object160_Keyboard83", walked, 0},
         {"S pressed alone", [&] { world.Press(83); }, 1, "Object171_KeyPress83", pressS, 1},
-        {"S pressed alone", [] {}, 0, "Object160_Keyboard83", stub("script Object160_Keyboard83 "), 1},
+        {"S pressed alone", [] {}, 0, "Object160_Keyboard83", walked, 1},
         {"after the press", [] {}, 1, "Object171_KeyPress83", pressS, 0},
-        {"left held three frames", [&] { world.Button(0, true); }, 3, "Object160_Mouse50", stub("script Object160_Mouse50 "), 3},
+        {"left held three frames", [&] { world.Button(0, true); }, 3, "Object160_Mouse50", stub("script HandleLeftButtonFireAction "), 3},
         {"left held three frames", [] {}, 0, "Object68_Mouse53", page, 1},
         {"right held then released", [&] { world.Button(0, false); world.Button(1, true); }, 2, "Object68_Mouse51", held, 2},
         {"right released", [&] { world.Button(1, false); }, 1, "Object68_Mouse57", released, 1},
@@ -111,6 +118,7 @@ TEST(World, InputReachesTheHandlersAsTheInputManagerSendsIt) {
             ASSERT_TRUE(world.SetVariable("press", 61, "0"));
             ASSERT_TRUE(world.SetVariable("mouse", 98, "0"));
             ASSERT_TRUE(world.SetVariable("mouse", 13, "0"));
+            ASSERT_TRUE(world.SetVariable("keys", 99, "0"));
             const std::string handler = step.handler;
             if (handler == "Object68_Mouse51" || handler == "Object68_Mouse57") {
                 ASSERT_TRUE(world.SetVariable("mouse", 218, handler == "Object68_Mouse51" ? "0" : "5"));
