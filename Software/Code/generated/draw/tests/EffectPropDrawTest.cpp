@@ -107,6 +107,8 @@ TEST_F(EffectDraw, BlendedDrawsEndInNormalBlend) {
     for (int object : {496, 590}) {
         const std::string name = "o" + std::to_string(object);
         Make(name, object);
+        // The surface 496's create makes goes: first the case without one.
+        if (Global(75).GetType() == vrt::kSurface) vrt::Builtin_surface_free(Global(75).GetSurface());
         Draw(name);
         EXPECT_EQ(Lines("draw surface"), 0);
         EXPECT_EQ(BlendAfter(), "normal");
@@ -465,7 +467,7 @@ TEST_F(EffectDraw, ReleaseLoopsAndTheQueuedSprite) {
     Draw("k");
     EXPECT_EQ(vrt::Objects()->QueuedDrawCount(), 1u);
     vrt::Objects()->DrawQueuedSprites();
-    EXPECT_EQ(world.ShowVariable("k", 43), "int 8");
+    EXPECT_EQ(Real("k", 43), 8);
     // Stage 1 with a text box open: nothing changes in 67 or 427.
     Make("q1", 67, {{85, "0"}});
     Make("q2", 67, {{85, "0"}});
@@ -477,7 +479,7 @@ TEST_F(EffectDraw, ReleaseLoopsAndTheQueuedSprite) {
     EXPECT_EQ(world.ShowVariable("q1", 85), "int 0");
     EXPECT_EQ(world.ShowVariable("i1", 79), "int 0");
     EXPECT_EQ(vrt::Objects()->QueuedDrawCount(), 0u);
-    EXPECT_EQ(world.ShowVariable("k", 43), "int 8");
+    EXPECT_EQ(Real("k", 43), 8);
     Tmp box = InstanceRef(world.Named("box"));
     vrt::Builtin_instance_destroy(box.handle());
     // An item destroyed (not yet flushed) is left out of the walk.

@@ -95,7 +95,7 @@ TEST_F(PromptMarkerDraw, HoverersAndPickUps) {
     auto markers = Markers();
     ASSERT_EQ(markers.size(), 1u);
     EXPECT_NEAR(markers[0].y, 100 - 12 + 4, 1e-9);
-    EXPECT_EQ(world.ShowVariable("h", 43), "int 4");
+    EXPECT_EQ(Real("h", 43), 4);
     ASSERT_TRUE(world.SetVariable("h", 43, "180"));
     Draw("h");
     EXPECT_NEAR(Drawn(22)[1].x, 98, 1e-9);
@@ -202,7 +202,7 @@ TEST_F(PromptMarkerDraw, GlowCueAndSwingingMarkers) {
     Make("s", 405, {{359, "0"}});
     Draw("s");
     EXPECT_EQ(Markers().size(), 0u);
-    EXPECT_EQ(world.ShowVariable("s", 43), "int 0");
+    EXPECT_EQ(Real("s", 43), 0);
     Make("t", 406, {{13, "2"}});
     Draw("t");
     auto markers = Markers();
@@ -211,7 +211,7 @@ TEST_F(PromptMarkerDraw, GlowCueAndSwingingMarkers) {
     EXPECT_NEAR(markers[0].angle, 90, 1e-4);
     for (int i = 0; i < 3; ++i) Draw("t");
     EXPECT_EQ(world.ShowVariable("t", 13), "int 0");
-    EXPECT_EQ(world.ShowVariable("t", 43), "int 16");
+    EXPECT_EQ(Real("t", 43), 16);
 }
 
 TEST_F(PromptMarkerDraw, TargetMarkersAndPrompts) {

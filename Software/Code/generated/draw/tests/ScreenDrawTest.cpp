@@ -233,6 +233,9 @@ TEST_F(SceneDraw, FiguresRowAndFlicker) {
     ASSERT_NE(world.Create("g", 97, 310, 200), nullptr);
     for (const char* n : {"f", "g"}) {
         ASSERT_TRUE(world.SetVariable(n, 7, "sprite 22"));
+        // Their creates set them on the skyline at a random scale: back where the cases draw them.
+        ASSERT_TRUE(world.SetVariable(n, vrt::kVarY, "200"));
+        ASSERT_TRUE(world.SetVariable(n, vrt::kVarImageXScale, "1"));
         Var(world.Named(n), vrt::kVarImageBlend).AssignColor(*vrt::Builtins().c_red.value->GetColor());
     }
     Draw("s");
@@ -323,6 +326,8 @@ protected:
     void SetUp() override {
         ScreenDraw::SetUp();
         Make("k", 543, {{43, "0"}, {66, "0"}, {67, "0"}, {98, "0"}, {104, "30"}});
+        // The shared surface its create makes goes: the cases make their own.
+        if (Global(75).GetType() == vrt::kSurface) vrt::Builtin_surface_free(Global(75).GetSurface());
         ASSERT_TRUE(world.SetGlobal(627, "0"));
         ASSERT_TRUE(world.SetGlobal(19, "0"));
     }
@@ -343,6 +348,7 @@ TEST_F(CreditsPagesDraw, RowsOfShapes) {
     EXPECT_EQ(Drawn(22).size(), 0u);
     EXPECT_EQ(Lines("draw surface_ext "), 0);  // no surface: skipped
     ASSERT_NE(world.Create("w", 544, 200, 0), nullptr);
+    ASSERT_TRUE(world.SetVariable("w", vrt::kVarX, "200"));  // its create places it; the case's place
     ASSERT_TRUE(world.SetVariable("w", 7, "sprite 22"));  // 16 wide
     ASSERT_TRUE(world.SetVariable("w", 43, "0"));
     for (uint32_t i = 0; i < 6; ++i) ASSERT_TRUE(world.SetElement("w", 65, i, std::to_string(i) + ".95"));
@@ -450,6 +456,8 @@ TEST_F(ResultsDraw, BackdropRowsShapesAndFlash) {
     EXPECT_EQ(world.ShowVariable("r", 157), "real 0.25");
     EXPECT_NEAR(View0(vrt::Builtins().view_angle), 0, 1e-12);  // ldy(2, 0)
     ASSERT_NE(world.Create("w", 544, 40, 50), nullptr);
+    ASSERT_TRUE(world.SetVariable("w", vrt::kVarX, "40"));  // its create places it; the case's place
+    ASSERT_TRUE(world.SetVariable("w", vrt::kVarY, "50"));
     ASSERT_TRUE(world.SetVariable("w", 7, "sprite 22"));
     ASSERT_TRUE(world.SetVariable("w", 43, "0"));  // tint: white
     Draw("r");
