@@ -58,23 +58,7 @@ void Object411_Create(Self self, Self other) {
         Tmp alarm = Element(Var(self, vrt::kVarAlarm), 0u);
         SetInt(alarm, 300);
     }
-    SetInt(Var(self, 228), -192);
-    SetInt(Var(self, 46), 0);
-    for (int32_t i = 0; i < vrt::Builtin_string_length(vrt::StringOf(Global(100))); ++i) {
-        Tmp flag = Element(Var(self, 64), Var(self, 46));
-        SetInt(flag, 1);
-        Tmp shown = Element(Var(self, 79), Var(self, 46));
-        SetInt(shown, 0);
-        AddInt(Var(self, 46), 1);
-    }
-    SetInt(Var(self, 43), 90);
-    SetInt(Var(self, 67), 0);
-    SetInt(Var(self, 66), 0);
-    MakeStripes(self, Object<97>());
-    for (uint32_t k = 0; k < 11; ++k) SetLocalTextElement(self, 155, k, 1358 + static_cast<int32_t>(k));
-    SetInt(Var(self, 246), vrt::Builtin_floor(Random(11)));
-    SetReal(Var(self, vrt::kVarX), slice::View0Real(vrt::Builtins().view_wview) / 2);
-    SetReal(Var(self, vrt::kVarY), slice::View0Real(vrt::Builtins().view_hview) / 2);
+    SetUpTitleCard(self, 1358, 11);
 }
 
 }  // namespace handlers

@@ -197,23 +197,7 @@ void Object96_Create(Self self, Self other) {
         Tmp alarm = Element(Var(self, vrt::kVarAlarm), 0u);
         SetInt(alarm, 300);
     }
-    SetInt(Var(self, 228), -192);
-    SetInt(Var(self, 46), 0);
-    while (IntGt(vrt::Builtin_string_length(vrt::StringOf(Global(100))), Var(self, 46))) {
-        Tmp shown = Element(Var(self, 64), Var(self, 46));
-        SetInt(shown, 1);
-        Tmp lit = Element(Var(self, 79), Var(self, 46));
-        SetInt(lit, 0);
-        AddInt(Var(self, 46), 1);
-    }
-    SetInt(Var(self, 43), 90);
-    SetInt(Var(self, 67), 0);
-    SetInt(Var(self, 66), 0);
-    MakeStripes(self, Object<97>());
-    for (uint32_t i = 0; i < 14; ++i) SetLocalTextElement(self, 155, i, 1333 + static_cast<int32_t>(i));
-    SetInt(Var(self, 246), vrt::Builtin_floor(Random(14)));
-    SetReal(Var(self, vrt::kVarX), View0Real(B().view_wview) / 2);
-    SetReal(Var(self, vrt::kVarY), View0Real(B().view_hview) / 2);
+    SetUpTitleCard(self, 1333, 14);
 }
 
 void Object96_Alarm0(Self self, Self /*other*/) { SetInt(Var(self, 67), 1); }

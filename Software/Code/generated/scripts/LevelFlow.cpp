@@ -110,4 +110,24 @@ void SetGlobalElementChecked(int32_t global, ScriptValueInterface& index, Script
     Set(element, value);
 }
 
+void SetUpTitleCard(Self self, int32_t firstHint, int32_t hints) {
+    SetInt(Var(self, 228), -192);
+    SetInt(Var(self, 46), 0);
+    while (IntGt(vrt::Builtin_string_length(vrt::StringOf(Global(100))), Var(self, 46))) {
+        Tmp shown = Element(Var(self, 64), Var(self, 46));
+        SetInt(shown, 1);
+        Tmp lit = Element(Var(self, 79), Var(self, 46));
+        SetInt(lit, 0);
+        AddInt(Var(self, 46), 1);
+    }
+    SetInt(Var(self, 43), 90);
+    SetInt(Var(self, 67), 0);
+    SetInt(Var(self, 66), 0);
+    MakeStripes(self, Object<97>());
+    for (int32_t i = 0; i < hints; ++i) SetLocalTextElement(self, 155, static_cast<uint32_t>(i), firstHint + i);
+    SetInt(Var(self, 246), vrt::Builtin_floor(Random(hints)));
+    SetReal(Var(self, vrt::kVarX), slice::View0Real(vrt::Builtins().view_wview) / 2);
+    SetReal(Var(self, vrt::kVarY), slice::View0Real(vrt::Builtins().view_hview) / 2);
+}
+
 }  // namespace vgame

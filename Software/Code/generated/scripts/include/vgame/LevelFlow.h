@@ -33,6 +33,13 @@ int32_t LevelIndexOfRoom(ScriptValueInterface& room);
 // colour 0-5, with variable 46 counting the passes.
 void MakeStripes(Self self, const ConstantRef& object);
 
+// A title card's set-up after its alarm: the slide start (variable 228 :=
+// -192), a shown flag and an unlit mark per letter of global 100's text
+// (variables 64 and 79, counted in 46), the state variables 43, 67, 66, the
+// stripes of object 97, `hints` localised hints from text `firstHint` in
+// variable 155 and a random one of them in 246, the card at the view's centre.
+void SetUpTitleCard(Self self, int32_t firstHint, int32_t hints);
+
 // The surface in the global made the drawing target, cleared to black at
 // alpha 0, the target reset.
 void ClearSurfaceTransparent(int32_t global);
