@@ -322,6 +322,10 @@ void GameDrawing::DrawGameSurface(float x, float y, float width, float height) {
 void GameDrawing::EndFrame() {
   if (m_surfaces) {
     m_surfaces->ResetDrawCount();
+    // A surface's render target is deleted here: the render thread, which
+    // may run several frames behind, must have executed every command that
+    // draws to it or validates it (freed under it before: a use after free).
+    if (m_surfaces->RemovalsDue()) RenderHost().waitForRenderThread();
     m_surfaces->ProcessRemovals();
   }
   if (m_fonts) m_fonts->EndFrame();

@@ -120,6 +120,12 @@ void SurfaceManager::QueueRemoveSurface(int32_t id) {
     slot.countdown = 2;
 }
 
+bool SurfaceManager::RemovalsDue() const {
+    for (const Slot& slot : m_slots)
+        if (slot.countdown == 1) return true;
+    return false;
+}
+
 void SurfaceManager::ProcessRemovals() {
     for (int32_t i = 0; i < kSurfaceCount; ++i) {
         Slot& slot = m_slots[i];

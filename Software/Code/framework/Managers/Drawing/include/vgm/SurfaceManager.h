@@ -41,6 +41,9 @@ public:
     // removals were processed once.
     int32_t CreateSurface(int32_t width, int32_t height);
     void QueueRemoveSurface(int32_t id);
+    // True when the next ProcessRemovals deletes a surface: the render thread
+    // must be done with the frames that drew to it first.
+    bool RemovalsDue() const;
     void ProcessRemovals();
     void RemoveSurface(int32_t id);
     bool SurfaceExists(int32_t id) const;
