@@ -63,4 +63,17 @@ inline void OwnPathIn(Self self, int32_t slot, bool emptyCalls) {
 }
 inline void OwnPath(Self self, bool emptyCalls = true) { OwnPathIn(self, 169, emptyCalls); }
 
+// A roamer's start (the watchers 451 and 765): frame 0, a random delay in
+// variable 13, a random heading, speed budget 24 in variable 49, its own path
+// in variable 122, variables 51 and 79 cleared.
+inline void RoamerStart(Self self) {
+    SetInt(Var(self, vrt::kVarImageIndex), 0);
+    SetInt(Var(self, 13), vrt::Builtin_floor(Random(10)));
+    SetInt(Var(self, 51), 0);
+    SetReal(Var(self, vrt::kVarDirection), Random(360));
+    SetInt(Var(self, 49), 24);
+    OwnPathIn(self, 122, false);
+    SetInt(Var(self, 79), 0);
+}
+
 }  // namespace vgame::family

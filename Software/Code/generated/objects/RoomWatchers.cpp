@@ -3,6 +3,7 @@
 // turned by 2 degrees; its 'R' brings the music back once object 44 is
 // gone), the decoration 446 (frame 0 on object 156, else 1-4) and the
 // grid-path family member 451.
+#include "FamilySetUp.h"
 #include "vgame/PlayerHelpers.h"
 #include "vrt/BuiltinsMaths.h"
 #include "vrt/BuiltinsNative.h"
@@ -54,17 +55,7 @@ void Object446_Create(Self self, Self other) {
 void Object451_Create(Self self, Self) {
     if (self == nullptr) return;
     SetInt(Var(self, vrt::kVarImageSpeed), 0);
-    SetInt(Var(self, vrt::kVarImageIndex), 0);
-    SetInt(Var(self, 13), vrt::Builtin_floor(Random(10)));
-    SetInt(Var(self, 51), 0);
-    SetReal(Var(self, vrt::kVarDirection), Random(360));
-    SetInt(Var(self, 49), 24);
-    {
-        Tmp path;
-        vrt::Builtin_path_add(&path.handle());
-        Set(Var(self, 122), path);
-    }
-    SetInt(Var(self, 79), 0);
+    family::RoamerStart(self);
 }
 
 }  // namespace handlers

@@ -2,6 +2,7 @@
 // frame is above 4, alerts the family, scores with messages), object 671
 // (always vulnerable, scores silently), object 649 (pushed back, never
 // hurt) and the create handler of the family member 765.
+#include "FamilySetUp.h"
 #include "HitSprays.h"
 
 #include "vgame/Constants.h"
@@ -205,15 +206,7 @@ void Object649_AnimationEnd(Self self, Self /*other*/) {
 
 void Object765_Create(Self self, Self /*other*/) {
     SetReal(Var(self, vrt::kVarImageSpeed), 0.15);
-    SetInt(Var(self, vrt::kVarImageIndex), 0);
-    SetInt(Var(self, 13), vrt::Builtin_floor(Random(10)));
-    SetInt(Var(self, 51), 0);
-    SetReal(Var(self, vrt::kVarDirection), Random(360));
-    SetInt(Var(self, 49), 24);
-    Tmp path;
-    vrt::Builtin_path_add(&path.handle());
-    Set(Var(self, 122), path);
-    SetInt(Var(self, 79), 0);
+    family::RoamerStart(self);
 }
 
 }  // namespace handlers
