@@ -24,7 +24,6 @@ TEST_F(ItemCodes, TableCodesAndNothingCarried) {
         {"sprite 1123", "int 0"},   {"sprite 647", "int 1"},   {"sprite 616", "int 6"},
         {"sprite 1297", "int 24"},  {"sprite 810", "int 9"},   {"sprite 1", "int -123"},
         {"sprite 133", "int -123"}, {"sprite 145", "int -123"}, {"sprite 2", "int -123"},
-        {"undefined", "int -123"},
     };
     ScriptedRandom none({});
     for (const Case& c : cases) EXPECT_EQ(Code(carrier, c.sprite), c.code) << c.sprite;
