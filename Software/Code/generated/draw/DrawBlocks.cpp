@@ -790,6 +790,24 @@ void ReturnPlayerForms(Self self) {
     SetInt(Var(self, vrt::kVarImageIndex), 0);
 }
 
+void TakeOverAfterDelay(Self self, int32_t done, int32_t alarm0, int32_t alarm1) {
+    if (GtInt(Var(self, 61), 0)) {
+        SubInt(Var(self, 61), 1);
+        return;
+    }
+    if (!EqInt(Var(self, done), 0)) return;
+    {
+        Tmp first = Element(Var(self, vrt::kVarAlarm), 0u);
+        SetInt(first, alarm0);
+    }
+    {
+        Tmp second = Element(Var(self, vrt::kVarAlarm), 1u);
+        SetInt(second, alarm1);
+    }
+    SetInt(Var(self, done), 1);
+    TakeOverPlayerForms(self);
+}
+
 void TakeOverPlayerForms(Self self) {
     WithObject(Object<0>(), self, [](Self g, Self) {
         Self n = ReplaceAt(g, Object<67>());

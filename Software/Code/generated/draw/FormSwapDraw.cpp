@@ -23,22 +23,8 @@ void Object715_Draw(Self self, Self other) {
         draw::QueueWhiteMarker(self, other, std::move(x), std::move(y), 180);
         AddInt(Var(self, 43), 4);
     }
-    if (vrt::Builtin_instance_number(Object<581>().value().ToObjectTable()) == 1) {
-        if (GtInt(Var(self, 61), 0)) {
-            SubInt(Var(self, 61), 1);
-        } else if (EqInt(Var(self, 79), 0)) {
-            {
-                Tmp first = Element(Var(self, vrt::kVarAlarm), 0u);
-                SetInt(first, 60);
-            }
-            {
-                Tmp second = Element(Var(self, vrt::kVarAlarm), 1u);
-                SetInt(second, 150);
-            }
-            SetInt(Var(self, 79), 1);
-            draw::TakeOverPlayerForms(self);
-        }
-    }
+    if (vrt::Builtin_instance_number(Object<581>().value().ToObjectTable()) == 1)
+        draw::TakeOverAfterDelay(self, 79, 60, 150);
     AddInt(Var(self, 43), 4);
 }
 

@@ -270,22 +270,7 @@ void Object233_Draw(Self self, Self) {
     draw::InsetPair(self);
     const int32_t left = vrt::Builtin_instance_number(Object<6>().value().ToObjectTable()) +
                          vrt::Builtin_instance_number(Object<22>().value().ToObjectTable());
-    if (left == 0) {
-        if (GtInt(Var(self, 61), 0)) {
-            SubInt(Var(self, 61), 1);
-        } else if (EqInt(Var(self, 325), 0)) {
-            {
-                Tmp first = Element(Var(self, vrt::kVarAlarm), 0u);
-                SetInt(first, 1);
-            }
-            {
-                Tmp second = Element(Var(self, vrt::kVarAlarm), 1u);
-                SetInt(second, 90);
-            }
-            SetInt(Var(self, 325), 1);
-            draw::TakeOverPlayerForms(self);
-        }
-    }
+    if (left == 0) draw::TakeOverAfterDelay(self, 325, 1, 90);
     AddInt(Var(self, 43), 4);
 }
 

@@ -20,18 +20,6 @@ namespace {
 using namespace drawtest;
 using List = std::vector<std::string>;
 
-// The instances of one object (its own, not its descendants').
-std::vector<Self> Own(TestWorld& world, int object) {
-    std::vector<Self> out;
-    ValueHandle h;
-    if (!world.MakeValue("object " + std::to_string(object), h)) return out;
-    Tmp held(h);
-    WithObject(held.value(), nullptr, [&](Self i, Self) {
-        if (i->GetObjectIndex() == object) out.push_back(i);
-    });
-    return out;
-}
-
 // ------------------------------------------------------------ object 715
 
 class FormSwapDraw : public Draw635World {
@@ -106,7 +94,7 @@ TEST_F(FormSwapDraw, TakeoverReplacesTheFirstFormOnce) {
     EXPECT_EQ(world.ShowElement("f", 6, 1), "int 150");
     EXPECT_EQ(world.ShowVariable("f", 79), "int 1");
     EXPECT_EQ(world.ShowGlobal(72), "int 1");
-    const std::vector<Self> players = Own(world, 67);
+    const std::vector<Self> players = Own(67);
     ASSERT_EQ(players.size(), 2u);
     EXPECT_DOUBLE_EQ(Var(players[0], 36).ToReal(), 200);
     EXPECT_DOUBLE_EQ(Var(players[1], 37).ToReal(), 310);
@@ -117,9 +105,9 @@ TEST_F(FormSwapDraw, TakeoverReplacesTheFirstFormOnce) {
         EXPECT_EQ(TestWorld::Show(Var(p, 85)), "int 0");
         EXPECT_EQ(TestWorld::Show(Var(p, 7)), "sprite 22");
     }
-    EXPECT_EQ(Own(world, 0).size(), 0u);
+    EXPECT_EQ(Own(0).size(), 0u);
     EXPECT_EQ(world.Named("control"), nullptr);
-    const std::vector<Self> overlays = Own(world, 69);
+    const std::vector<Self> overlays = Own(69);
     ASSERT_EQ(overlays.size(), 1u);
     EXPECT_DOUBLE_EQ(Var(overlays[0], 36).ToReal(), 300);
     for (auto [slot, shown] : std::vector<std::pair<int, const char*>>{{104, "int 0"}, {161, "int 0"}, {64, "int 180"}})
@@ -127,8 +115,8 @@ TEST_F(FormSwapDraw, TakeoverReplacesTheFirstFormOnce) {
     // Once only: a new first-form player stays as it is.
     Make("g3", 0, 400, 400);
     Draw("f");
-    EXPECT_EQ(Own(world, 0).size(), 1u);
-    EXPECT_EQ(Own(world, 67).size(), 2u);
+    EXPECT_EQ(Own(0).size(), 1u);
+    EXPECT_EQ(Own(67).size(), 2u);
 }
 
 // The return waits for the player to be served (107) and for no text box;
@@ -158,11 +146,11 @@ TEST_F(FormSwapDraw, ReturnToTheFirstForm) {
         SecondForms(c.leadSprite);
         if (c.textBox) Make("box", 68, 0, 0, "");
         Draw("f");
-        EXPECT_EQ(Own(world, 67).size(), c.secondLeft) << label;
+        EXPECT_EQ(Own(67).size(), c.secondLeft) << label;
         EXPECT_EQ(Sprites().at(0), "22 frame " + std::to_string(c.frame) + " at 100 100 colour 000000 alpha 0.5")
             << label;
         if (c.secondLeft != 0) continue;
-        const std::vector<Self> made = Own(world, 0);
+        const std::vector<Self> made = Own(0);
         ASSERT_EQ(made.size(), 2u) << label;
         EXPECT_DOUBLE_EQ(Var(made[0], 36).ToReal(), 200);
         EXPECT_DOUBLE_EQ(Var(made[1], 37).ToReal(), 310);
@@ -224,17 +212,17 @@ TEST_F(FormSwapDraw, DrawPassSwapsBothWaysWithoutTouchingFreedInstances) {
         world.DrawPass();
     }
     EXPECT_EQ(world.ShowVariable("f", 79), "int 1");
-    EXPECT_EQ(Own(world, 0).size(), 0u);
-    ASSERT_EQ(Own(world, 67).size(), 2u);
+    EXPECT_EQ(Own(0).size(), 0u);
+    ASSERT_EQ(Own(67).size(), 2u);
     // The players (object 44's first instance among them) show sprite 439.
-    for (Self p : Own(world, 67)) Set(Var(p, 7), Sprite<439>());
+    for (Self p : Own(67)) Set(Var(p, 7), Sprite<439>());
     ASSERT_TRUE(world.SetVariable("f", 107, "1"));
     for (int pass = 0; pass < 3; ++pass) {
         Clear();
         world.DrawPass();
     }
     EXPECT_EQ(world.CountInstances(67), 0);
-    EXPECT_EQ(Own(world, 0).size(), 2u);
+    EXPECT_EQ(Own(0).size(), 2u);
 
     ASSERT_TRUE(world.EnterRoom(12));
     Make("hidden", 715, 100, 100);
@@ -357,12 +345,6 @@ protected:
         ASSERT_TRUE(world.SetGlobal(615, "1.0"));  // the music setting at full
     }
     int FadeRectangles() { return Lines("draw rect_colored -10 -10 660 380"); }
-    std::vector<std::string> Gains() {
-        std::vector<std::string> out;
-        for (const std::string& l : world.Trace())
-            if (l.rfind("sound gain ", 0) == 0) out.push_back(l.substr(11));
-        return out;
-    }
 };
 
 // View 0: the figure over its shadow, the band, the fade in by 2 over 90

@@ -301,6 +301,10 @@ void ReturnPlayerForms(Self self);
 // destroyed. Each new instance is kept in the replaced one's
 // created_instance in turn.
 void TakeOverPlayerForms(Self self);
+// The takeover's delay: while variable 61 is above 0 it falls by 1; once it
+// is over and self's `done` flag is 0, alarms 0 and 1 are set, the flag
+// becomes 1 and the takeover runs.
+void TakeOverAfterDelay(Self self, int32_t done, int32_t alarm0, int32_t alarm1);
 }  // namespace vgame::draw
 
 // ------------------------------------ markers, fades of objects 347-634
