@@ -265,7 +265,6 @@ TEST_F(CardSpecksDraw, EveryRandomValueIsTaken) {
 // The card only at exactly 1; the specks whenever the level is above 0,
 // the lines kept as they were otherwise.
 TEST_F(CardSpecksDraw, CardAndSpecksFollowTheirSwitches) {
-    Global(75).AssignSurface(nullptr);
     Var(world.Named("c"), 237).AssignSurface(vrt::Builtin_surface_create(64, 64));
     struct Case {
         const char *on, *level;
