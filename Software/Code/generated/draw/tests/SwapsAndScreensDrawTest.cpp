@@ -542,7 +542,10 @@ TEST_F(MenuStripDraw, FlashFadesOnce) {
 // 180), the view rocked by ly(2, 2.33 x variable 43), the fade in by 10
 // over 18 draws, c_black left.
 TEST_F(MenuStripDraw, BandsFiguresRockingFadeAndTheStateLeft) {
-    EXPECT_EQ(Lines("draw sprite 22"), 0);
+    // No instance of object 544: none of its figures, the rest as ever.
+    Draw("m");
+    EXPECT_TRUE(SpritesOf(22).empty());
+    EXPECT_EQ(Strip().size(), 33u);
     Make("w0", 544, 10, 20);
     Make("w1", 544, 30, 40);
     ASSERT_TRUE(world.SetVariable("w0", 43, "0"));
@@ -566,7 +569,8 @@ TEST_F(MenuStripDraw, BandsFiguresRockingFadeAndTheStateLeft) {
     EXPECT_EQ(SpritesOf(22), (List{"frame 0 at 10 20", "frame 0 at 30 40 colour " + std::string(midHex) + " alpha 1"}));
     EXPECT_NEAR(View0(draw::B().view_angle), vrt::Builtin_lengthdir_y(2, 30 * 2.33), 1e-9);
     EXPECT_EQ(ColourLeft(), "000000");
-    int draws = 1;
+    ASSERT_TRUE(world.SetVariable("m", 66, "0"));
+    int draws = 0;
     for (Draw("m"); Lines("draw rect_colored -10 -10 660 380") == 1 && draws < 40; Draw("m")) ++draws;
     EXPECT_EQ(draws, 18);
 }
