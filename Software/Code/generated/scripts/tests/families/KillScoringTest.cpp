@@ -68,7 +68,7 @@ TEST_F(KillScoring, AScoresDropsAndRemovesTheStriker) {
     Self item = Of(29)[0];
     EXPECT_EQ(N(item, vrt::kVarImageIndex), 1);  // the item code of sprite 114
     EXPECT_EQ(Show(item, 49), "int 12");
-    EXPECT_DOUBLE_EQ(N(item, vrt::kVarDirection), 30 - 70 + 10);
+    EXPECT_DOUBLE_EQ(N(item, vrt::kVarDirection), 360 + 30 - 70 + 10);  // directions kept in 0-360
     EXPECT_DOUBLE_EQ(N(item, vrt::kVarSpeed), 2.5);
     Self piece = Of(12)[0];
     EXPECT_EQ(Show(piece, vrt::kVarSpriteIndex), "sprite 63");
@@ -139,7 +139,7 @@ TEST_F(KillScoring, BScoresTheStrikersCountAndFeedsTheCombo) {
     EXPECT_EQ(world.CountInstances(63), 1);  // B leaves the striker
     EXPECT_EQ(world.CountInstances(6), 0);
     ASSERT_EQ(Of(29).size(), 1u);
-    EXPECT_DOUBLE_EQ(N(Of(29)[0], vrt::kVarDirection), 0 - 25 + 12.5);  // from the striker to the member: 0
+    EXPECT_DOUBLE_EQ(N(Of(29)[0], vrt::kVarDirection), 360 - 25 + 12.5);  // from the striker to the member: 0
     EXPECT_DOUBLE_EQ(N(Of(29)[0], vrt::kVarSpeed), 2.25);
     Self piece = Of(12)[0];
     EXPECT_EQ(Show(piece, vrt::kVarSpriteIndex), "sprite 10");
@@ -154,7 +154,7 @@ TEST_F(KillScoring, BFromAnItemStrikerHasNoCount) {
     scripts::AwardScoreAndSpawnEffectsB(m, s, Args());
     EXPECT_EQ(G(105), "int 800");
     EXPECT_EQ(PopupTexts(), std::vector<std::string>{"string \"+800T1474\""});
-    EXPECT_EQ(world.CountInstances(29), 0);
+    EXPECT_EQ(world.CountInstances(29), 1);  // the striker only: nothing dropped
 }
 
 TEST_F(KillScoring, BOnAConstantSetMemberLeavesTheExtraPiece) {
@@ -166,7 +166,7 @@ TEST_F(KillScoring, BOnAConstantSetMemberLeavesTheExtraPiece) {
     EXPECT_EQ(Show(Of(12)[0], vrt::kVarSpriteIndex), "sprite 635");
     ASSERT_EQ(Of(399).size(), 1u);
     EXPECT_EQ(InstanceOf(Var(m, 213)), Of(399)[0]);
-    EXPECT_DOUBLE_EQ(N(Of(399)[0], vrt::kVarDirection), -10 + 5);
+    EXPECT_DOUBLE_EQ(N(Of(399)[0], vrt::kVarDirection), 360 - 10 + 5);
 }
 
 TEST_F(KillScoring, BGroupTwoRunsThreeToFivePasses) {
