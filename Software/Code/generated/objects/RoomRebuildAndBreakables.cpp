@@ -104,8 +104,8 @@ void Object192_RoomStart(Self self, Self) {
         SetInt(Var(it, vrt::kVarImageIndex), 1);
         SetInt(Var(it, vrt::kVarSolid), 0);
     });
-    Set(Global(31), Var(self, vrt::kVarX));
-    Set(Global(32), Var(self, vrt::kVarY));
+    SetReal(Global(31), X(self));
+    SetReal(Global(32), Y(self));
     Destroy(self);  // deferred: x and y stay readable
     CreateAt(Global(31).ToReal(), Global(32).ToReal(), Object<197>());
     {
