@@ -30,7 +30,7 @@ protected:
         for (int slot = 14; slot <= 18; ++slot) ASSERT_TRUE(world.SetGlobal(slot, "\"-\""));
         ScriptedRandom draws(std::vector<double>(200, 0.5));
         world.Frames(1);  // the input manager's first frame
-        Fresh(19, 0);     // the keyboard scheme (the world starts on the pad's)
+        Fresh(19, 0);     // the keyboard scheme again
         screen = world.Create("screen", 198, 0, 0);
         ASSERT_NE(screen, nullptr);
         names[screen] = "screen";

@@ -16,6 +16,7 @@ protected:
     void SetUp() override {
         Objects182World::SetUp();
         Fresh(175, 0);  // a figure 67 stays one (under 1 it gives way to a stationary figure)
+        Fresh(19, 0);   // the keyboard scheme (the world starts on the pad's)
     }
     static constexpr int kAlarm = 2, kCollision = 4, kMouse = 6, kOther = 7, kKeyPress = 9;
     static constexpr int kLeftPress = 53, kRightPress = 54, kRoomStart = 4, kRoomEnd = 5, kAnimationEnd = 7;
@@ -35,6 +36,14 @@ protected:
     // The instance variable 42 of `s` holds (the last one it created).
     Self Held(Self s) { return InstanceOf(Var(s, 42)); }
     void SetSprite(Self s, int sprite) { ASSERT_TRUE(world.SetVariable(names[s], 7, "sprite " + std::to_string(sprite))); }
+
+    // The calls of a recording stub made through fired events, in the world's trace.
+    std::vector<std::string> StubCalls(const std::string& script) {
+        std::vector<std::string> calls;
+        for (const std::string& l : world.Trace())
+            if (l.rfind("script " + script + " self=", 0) == 0) calls.push_back(l);
+        return calls;
+    }
 
     std::map<Self, std::string> names;
 };
