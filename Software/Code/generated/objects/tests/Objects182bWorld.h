@@ -37,9 +37,12 @@ protected:
     Self Held(Self s) { return InstanceOf(Var(s, 42)); }
     void SetSprite(Self s, int sprite) { ASSERT_TRUE(world.SetVariable(names[s], 7, "sprite " + std::to_string(sprite))); }
 
-    // The calls of a recording stub made through fired events, in the world's trace.
+    // The calls of a recording stub: those of handlers called directly, then
+    // those made through the world (creates, fired events), in its trace.
     std::vector<std::string> StubCalls(const std::string& script) {
         std::vector<std::string> calls;
+        for (const std::string& l : StubTrace())
+            if (l.rfind(script + " self=", 0) == 0) calls.push_back(l);
         for (const std::string& l : world.Trace())
             if (l.rfind("script " + script + " self=", 0) == 0) calls.push_back(l);
         return calls;
