@@ -186,14 +186,7 @@ void Object233_Mouse54(Self self, Self other) {
             Set(Var(item, 49), Var(it, 49));
         }
     });
-    {
-        Tmp sprite = Field(Object<44>(), vrt::kVarSpriteIndex);
-        Set(sprite, Sprite<439>());
-        Tmp frame = Field(Object<44>(), vrt::kVarImageIndex);
-        SetInt(frame, 0);
-        Tmp flag = Field(Object<44>(), 85);
-        SetInt(flag, 0);
-    }
+    props::QuietCarrier(Sprite<439>());
     SetInt(Var(self, vrt::kVarImageIndex), 1);
     props::Speak(self, other, 0);
     SetInt(Var(self, 340), 1);

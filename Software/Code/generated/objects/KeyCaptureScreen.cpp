@@ -73,6 +73,25 @@ void PlaceWalker(Self self) {
               [](Self n) { SetInt(Var(n, vrt::kVarImageIndex), 4); });
 }
 
+// The body of pages 12 and 10: an object 22 at self's position.
+void PlaceBody(Self self) { PlaceDemo(self, X(self), Y(self), Object<22>(), [](Self) {}); }
+
+// One row of the demonstration: on the page titled `title` a sprite equal to
+// `test` becomes `then` (and `onTest` runs), any other becomes `otherwise`
+// (and `onOther` runs).
+template <typename OnTest, typename OnOther>
+void DemoRow(Self self, int32_t title, const ConstantRef& test, const ConstantRef& then, const ConstantRef& otherwise,
+             OnTest onTest, OnOther onOther) {
+    if (!TitleIs(self, title)) return;
+    if (Shows(self, test)) {
+        Show(self, then);
+        onTest(self);
+    } else {
+        Show(self, otherwise);
+        onOther(self);
+    }
+}
+
 // The pressed key as an upper-case one-letter string.
 ScriptString PressedKey() {
     return vrt::Builtin_string_upper(vrt::Builtin_chr(vrt::Builtins().keyboard_lastkey.value->ToInt()));
@@ -169,64 +188,37 @@ void Object198_Alarm1(Self self, Self) {
     DestroyAll(Object<7>(), self);
     DestroyAll(Object<29>(), self);
     DestroyAll(Object<22>(), self);
-    if (TitleIs(self, 1414)) {
-        if (Shows(self, Sprite<1>())) {
-            Show(self, Sprite<19>());
-        } else {
-            Show(self, Sprite<1>());
-            PlaceWalker(self);
-        }
-    }
-    if (TitleIs(self, 1412)) {
-        if (Shows(self, Sprite<1>())) {
-            Show(self, Sprite<439>());
-            WithObject(Object<66>(), self, [](Self it, Self) { Show(it, Sprite<182>()); });
-            SetInt(Var(self, vrt::kVarImageIndex), 0);
-        } else {
-            Show(self, Sprite<1>());
-            WithObject(Object<66>(), self, [](Self it, Self) { Show(it, Sprite<180>()); });
-        }
-    }
-    if (TitleIs(self, 1417)) {
-        if (Shows(self, Sprite<109>())) {
-            Show(self, Sprite<1>());
-            PlaceDemo(self, X(self) + 16, Y(self), Object<29>(), [](Self n) {
+    auto none = [](Self) {};
+    DemoRow(self, 1414, Sprite<1>(), Sprite<19>(), Sprite<1>(), none, PlaceWalker);
+    DemoRow(
+        self, 1412, Sprite<1>(), Sprite<439>(), Sprite<1>(),
+        [](Self s) {
+            WithObject(Object<66>(), s, [](Self it, Self) { Show(it, Sprite<182>()); });
+            SetInt(Var(s, vrt::kVarImageIndex), 0);
+        },
+        [](Self s) { WithObject(Object<66>(), s, [](Self it, Self) { Show(it, Sprite<180>()); }); });
+    DemoRow(
+        self, 1417, Sprite<109>(), Sprite<1>(), Sprite<109>(),
+        [](Self s) {
+            PlaceDemo(s, X(s) + 16, Y(s), Object<29>(), [](Self n) {
                 SetInt(Var(n, vrt::kVarSpeed), 9);
                 SetInt(Var(n, vrt::kVarImageIndex), 5);
             });
-        } else {
-            Show(self, Sprite<109>());
-        }
-    }
-    if (TitleIs(self, 1421)) {
-        if (Shows(self, Sprite<100>())) {
-            Show(self, Sprite<330>());
-        } else {
-            Show(self, Sprite<100>());
-            PlaceDemo(self, X(self), Y(self), Object<22>(), [](Self) {});
-        }
-    }
-    if (TitleIs(self, 1418)) {
-        if (Shows(self, Sprite<19>())) {
-            Show(self, Sprite<1>());
-            PlaceDemo(self, X(self), Y(self), Object<29>(), [](Self n) {
+        },
+        none);
+    DemoRow(self, 1421, Sprite<100>(), Sprite<330>(), Sprite<100>(), none, PlaceBody);
+    DemoRow(
+        self, 1418, Sprite<19>(), Sprite<1>(), Sprite<19>(),
+        [](Self s) {
+            PlaceDemo(s, X(s), Y(s), Object<29>(), [](Self n) {
                 SetInt(Var(n, vrt::kVarImageIndex), 4);
                 SetInt(Var(n, vrt::kVarDirection), -70);
                 SetInt(Var(n, vrt::kVarSpeed), 2);
                 SetInt(Var(n, 49), 0);
             });
-        } else {
-            Show(self, Sprite<19>());
-        }
-    }
-    if (TitleIs(self, 1419)) {
-        if (Shows(self, Sprite<1>())) {
-            Show(self, Sprite<145>());
-        } else {
-            Show(self, Sprite<1>());
-            PlaceDemo(self, X(self), Y(self), Object<22>(), [](Self) {});
-        }
-    }
+        },
+        none);
+    DemoRow(self, 1419, Sprite<1>(), Sprite<145>(), Sprite<1>(), none, PlaceBody);
     SetAlarm(self, 1, 90);
 }
 

@@ -57,12 +57,7 @@ void UseOnce(Self self, Self other, double d) {
     if (!Exists(Object<67>())) return;
     if (EqInt(Var(self, 107), 1)) return;
     if (!props::CarrierAt(self, other, 32, d)) return;
-    {
-        Tmp frame = Field(Object<44>(), vrt::kVarImageIndex);
-        SetInt(frame, 0);
-        Tmp flag = Field(Object<44>(), 85);
-        SetInt(flag, 0);
-    }
+    props::QuietCarrier();
     SetInt(Var(self, vrt::kVarImageIndex), 1);
     props::Speak(self, other, 0);
     SetInt(Var(self, 107), 1);

@@ -49,4 +49,20 @@ inline bool CarrierAt(Self self, Self other, double length, double angle) {
     return PlaceMeeting(self, other, px, py, Object<44>().handle());
 }
 
+// Object 44's first instance at frame 0 with its variable 85 cleared; the
+// second form shows `sprite` first.
+inline void QuietCarrier() {
+    Tmp frame = Field(Object<44>(), vrt::kVarImageIndex);
+    SetInt(frame, 0);
+    Tmp flag = Field(Object<44>(), 85);
+    SetInt(flag, 0);
+}
+inline void QuietCarrier(const ConstantRef& sprite) {
+    {
+        Tmp shown = Field(Object<44>(), vrt::kVarSpriteIndex);
+        Set(shown, sprite);
+    }
+    QuietCarrier();
+}
+
 }  // namespace vgame::props

@@ -278,13 +278,8 @@ void Object329_Mouse53(Self self, Self other) {
         SetReal(cy, Y(self) + 16);
     }
     Play(Sound<65>());
+    props::QuietCarrier(Sprite<583>());
     {
-        Tmp sprite = Field(Object<44>(), vrt::kVarSpriteIndex);
-        Set(sprite, Sprite<583>());
-        Tmp frame = Field(Object<44>(), vrt::kVarImageIndex);
-        SetInt(frame, 0);
-        Tmp flag = Field(Object<44>(), 85);
-        SetInt(flag, 0);
         Tmp facing = Field(Object<44>(), 43);
         SetInt(facing, 0);
     }
