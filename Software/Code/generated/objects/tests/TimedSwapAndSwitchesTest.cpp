@@ -20,18 +20,7 @@ namespace {
 
 using namespace vgame::handlers;
 
-class TimedSwap : public Objects182bWorld {
-protected:
-    double View(ValueHandle& array) {
-        Tmp v = Element(*array.value, 0u);
-        return v->ToReal();
-    }
-    void SetView(ValueHandle& array, double value) {
-        Tmp v = Element(*array.value, 0u);
-        SetReal(v, value);
-    }
-    vrt::BuiltinGlobals& B() { return vrt::Builtins(); }
-};
+class TimedSwap : public Objects182bWorld {};
 
 // The room start acts once, in the room's left half, while global 69 is
 // set; visible takes global 69's value (2 stays 2).
