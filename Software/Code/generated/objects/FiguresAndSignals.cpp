@@ -169,7 +169,7 @@ void Object233_Mouse54(Self self, Self other) {
         a = back->ToReal();
     }
     if (!props::CarrierAt(self, other, 12, a) || !EqInt(Var(self, 325), 1)) return;
-    WithObject(Object<44>(), self, [](Self it, Self) {
+    WithObject(Object<44>(), self, [](Self it, Self signal) {
         SetInt(Var(it, 96), EmptyHanded(it) ? 1 : 0);
         if (!EqInt(Var(it, 96), 0)) return;
         Tmp made = CreateAt(X(it), Y(it), Object<29>());
@@ -180,7 +180,7 @@ void Object233_Mouse54(Self self, Self other) {
         const double speed = Random(1) + 2;
         if (item != nullptr) SetReal(Var(item, vrt::kVarSpeed), speed);
         Tmp sprite = Box(Var(it, vrt::kVarSpriteIndex));
-        Tmp code = CallScript(scripts::GetItemCodeForSprite, it, item, sprite);
+        Tmp code = CallScript(scripts::GetItemCodeForSprite, it, signal, sprite);
         if (item != nullptr) {
             Set(Var(item, vrt::kVarImageIndex), code);
             Set(Var(item, 49), Var(it, 49));

@@ -280,7 +280,9 @@ TEST_F(Signal233, TheUseDropsEveryCarriersItem) {
     // on the kit's world, so the code is checked by the one call made).
     const std::vector<std::string> calls = StubCalls("GetItemCodeForSprite");
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_NE(calls[0].find("sprite 77"), std::string::npos) << calls[0];
+    // Run with the carrier as self, the signal (the walk's other) as other.
+    EXPECT_EQ(calls[0], "script GetItemCodeForSprite self=" + std::to_string(armed->GetId()) +
+                            " other=" + std::to_string(signal->GetId()) + " (sprite 77)");
     EXPECT_EQ(Show(items[0], 49), "int 6");
     EXPECT_EQ(N(items[0], vrt::kVarDirection), 180);
     EXPECT_EQ(N(items[0], vrt::kVarSpeed), 2.5);
