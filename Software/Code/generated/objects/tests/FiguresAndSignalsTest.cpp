@@ -262,34 +262,30 @@ TEST_F(Signal233, ItsAlarmsUntilUsed) {
 // first carrier's variable 43; every carrier not empty-handed drops its
 // item with the item code of its sprite as the frame (-123 without one).
 TEST_F(Signal233, TheUseDropsEveryCarriersItem) {
-    Self armed = Put(44, 484, 300, 77);  // touches the point (488, 300)
+    ItemsKeepTheirFrame();
+    Self armed = Put(44, 484, 300, 19);  // touches the point (488, 300); sprite 19's item code is 4
     SetInt(Var(armed, 49), 6);
     Self bare = Put(44, 1100, 100, 133);
-    ASSERT_TRUE(world.StubComputes("GetItemCodeForSprite", [](ValueHandle& result, Self, Self, const Args& args) {
-        const bool known = Equal(args[0], Sprite<77>());
-        vrt::MakeEmptyValue(result, vrt::kUndefined);
-        result.value->AssignInt(known ? 12 : -123);
-    }));
+    Self odd = Put(44, 1100, 400, 77);  // a sprite without an item code
+    SetInt(Var(odd, 49), 2);
     const int boxes = CountOf(68);
     ScriptedRandom draws(std::vector<double>(20, 0.5));
     ASSERT_TRUE(Fire(signal, kMouse, kLeftPress));  // the left press performs the right press
     // The first carrier (the player figure, sprite 1) and the one showing 133 drop nothing.
-    std::vector<Self> items = Of(29);
-    ASSERT_EQ(items.size(), 1u);
-    // Its frame is the item code of the armed carrier's sprite (the item has no sprite of its own
-    // on the kit's world, so the code is checked by the one call made).
-    const std::vector<std::string> calls = StubCalls("GetItemCodeForSprite");
-    ASSERT_EQ(calls.size(), 1u);
-    // Run with the carrier as self, the signal (the walk's other) as other.
-    EXPECT_EQ(calls[0], "script GetItemCodeForSprite self=" + std::to_string(armed->GetId()) +
-                            " other=" + std::to_string(signal->GetId()) + " (sprite 77)");
+    const std::vector<Self> items = Of(29);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(N(items[0], vrt::kVarImageIndex), 4);
     EXPECT_EQ(Show(items[0], 49), "int 6");
+    EXPECT_EQ(N(items[0], vrt::kVarX), 484);
     EXPECT_EQ(N(items[0], vrt::kVarDirection), 180);
     EXPECT_EQ(N(items[0], vrt::kVarSpeed), 2.5);
+    EXPECT_EQ(N(items[1], vrt::kVarImageIndex), -123);
+    EXPECT_EQ(Show(items[1], 49), "int 2");
     EXPECT_EQ(Show(armed, 96), "int 0");
     EXPECT_EQ(Show(bare, 96), "int 1");
     EXPECT_EQ(Show(first, vrt::kVarSpriteIndex), "sprite 439");
     EXPECT_EQ(Show(first, 85), "int 0");
+    EXPECT_EQ(Show(armed, vrt::kVarSpriteIndex), "sprite 19");
     EXPECT_EQ(N(signal, vrt::kVarImageIndex), 1);
     EXPECT_EQ(Show(signal, 340), "int 1");
     EXPECT_EQ(CountOf(68), boxes + 1);
@@ -298,7 +294,7 @@ TEST_F(Signal233, TheUseDropsEveryCarriersItem) {
     EXPECT_EQ(std::count(world.SoundCalls().begin(), world.SoundCalls().end(), "stop 38"), 1);
     // Used: a second press does nothing.
     ASSERT_TRUE(Fire(signal, kMouse, kRightPress));
-    EXPECT_EQ(CountOf(29), 1);
+    EXPECT_EQ(CountOf(29), 2);
     EXPECT_EQ(Played(30), 1);
 }
 

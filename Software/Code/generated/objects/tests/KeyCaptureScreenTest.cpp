@@ -96,6 +96,7 @@ TEST_F(KeyCapture, PagesTurnAndWrap) {
 // Page 3 (text 1412) gets its object 66, page 5 (text 1414) its walker 7;
 // the page left loses every demonstration instance.
 TEST_F(KeyCapture, APageTurnPlacesItsDemonstration) {
+    FramesKept({7});
     Put(29, 10, 10);
     Put(22, 10, 10);
     OnPage(2);
@@ -116,6 +117,7 @@ TEST_F(KeyCapture, APageTurnPlacesItsDemonstration) {
     Self walker = Of(7).front();
     EXPECT_EQ(N(walker, vrt::kVarX), 656);
     EXPECT_EQ(N(walker, vrt::kVarY), 376);
+    EXPECT_EQ(N(walker, vrt::kVarImageIndex), 4);
     EXPECT_EQ(Show(walker, vrt::kVarVisible), "int 0");
 }
 
@@ -220,17 +222,19 @@ TEST_F(KeyCapture, TheDemonstrationCycle) {
         int page, sprite, after;
         int placed;  // object placed, -1 none
         double dx, dy;
+        int frame;
         double speed, direction;
     };
     const std::vector<Case> cases = {
-        {5, 1, 19, -1, 0, 0, 0, 0},     {5, 19, 1, 7, 16, 16, 0, 0},
-        {3, 1, 439, -1, 0, 0, 0, 0},    {3, 439, 1, -1, 0, 0, 0, 0},
-        {8, 109, 1, 29, 16, 0, 9, 0},   {8, 1, 109, -1, 0, 0, 0, 0},
-        {12, 100, 330, -1, 0, 0, 0, 0}, {12, 1, 100, 22, 0, 0, 0, 0},
-        {9, 19, 1, 29, 0, 0, 2, 290},   {9, 1, 19, -1, 0, 0, 0, 0},
-        {10, 1, 145, -1, 0, 0, 0, 0},   {10, 145, 1, 22, 0, 0, 0, 0},
-        {0, 1, 1, -1, 0, 0, 0, 0},
+        {5, 1, 19, -1, 0, 0, 0, 0, 0},     {5, 19, 1, 7, 16, 16, 4, 0, 0},
+        {3, 1, 439, -1, 0, 0, 0, 0, 0},    {3, 439, 1, -1, 0, 0, 0, 0, 0},
+        {8, 109, 1, 29, 16, 0, 5, 9, 0},   {8, 1, 109, -1, 0, 0, 0, 0, 0},
+        {12, 100, 330, -1, 0, 0, 0, 0, 0}, {12, 1, 100, 22, 0, 0, 0, 0, 0},
+        {9, 19, 1, 29, 0, 0, 4, 2, 290},   {9, 1, 19, -1, 0, 0, 0, 0, 0},
+        {10, 1, 145, -1, 0, 0, 0, 0, 0},   {10, 145, 1, 22, 0, 0, 0, 0, 0},
+        {0, 1, 1, -1, 0, 0, 0, 0, 0},
     };
+    FramesKept({7, 29});
     for (const Case& c : cases) {
         SCOPED_TRACE("page " + std::to_string(c.page) + " sprite " + std::to_string(c.sprite));
         Clear({7, 29, 22, 66});
@@ -249,8 +253,8 @@ TEST_F(KeyCapture, TheDemonstrationCycle) {
         EXPECT_EQ(N(made, vrt::kVarY), 360 + c.dy);
         EXPECT_EQ(Show(made, vrt::kVarVisible), "int 0");
         EXPECT_EQ(Number(Show(made, 30)), "0");
-        // (The frames set are not seen: the demonstration objects have no sprite on the kit's world.)
         if (c.placed == 22) continue;
+        EXPECT_EQ(N(made, vrt::kVarImageIndex), c.frame);
         EXPECT_EQ(N(made, vrt::kVarSpeed), c.speed);
         if (c.page == 9) {
             EXPECT_EQ(Angle(made, vrt::kVarDirection), c.direction);

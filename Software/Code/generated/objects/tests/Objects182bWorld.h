@@ -28,6 +28,12 @@ protected:
         if (s != nullptr) names[s] = name;
         return s;
     }
+    // New instances of these objects show a sprite of 16 frames, so that a
+    // frame a handler sets reads back (the kit's objects show none).
+    void FramesKept(std::initializer_list<int> objects) {
+        ASSERT_TRUE(world.DefineSprite(1505, 16, 16, 16));
+        for (int object : objects) ASSERT_TRUE(world.SetObjectSprite(object, 1505));
+    }
     bool Fire(Self s, int kind, int number) { return world.FireEvent(names[s], kind, number); }
     int CountOf(int object) { return world.CountInstances(object); }
     double N(Self s, int slot) { return Var(s, slot).ToReal(); }

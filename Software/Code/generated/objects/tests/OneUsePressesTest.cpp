@@ -278,6 +278,7 @@ TEST_F(KnockDown, AnItemKnocksTheFigureDown) {
         int sprite;
         bool drops;
     };
+    FramesKept({29, 299});
     for (const Case& c : {Case{542, true}, Case{546, true}, Case{544, false}, Case{5, false}}) {
         SCOPED_TRACE(c.sprite);
         Clear({298, 299, 29});
@@ -300,12 +301,14 @@ TEST_F(KnockDown, AnItemKnocksTheFigureDown) {
         EXPECT_EQ(Show(down, 92), "int 7");
         EXPECT_EQ(Show(down, 106), "int 8");
         EXPECT_EQ(Show(down, 43), "int 0");
+        EXPECT_EQ(N(down, vrt::kVarImageIndex), 1);
         EXPECT_NEAR(N(down, 13), 160, 1e-9);
         // The item met is left alone; a dropped one holds 0 in variable 49 and moves below 2.
         EXPECT_EQ(N(item, vrt::kVarSpeed), 3);
         ASSERT_EQ(CountOf(29), c.drops ? 2 : 1);
         if (c.drops) {
             Self dropped = Of(29).back();
+            EXPECT_EQ(N(dropped, vrt::kVarImageIndex), 4);
             EXPECT_EQ(Show(dropped, 49), "int 0");
             EXPECT_EQ(N(dropped, vrt::kVarSpeed), 1);
             EXPECT_EQ(N(dropped, vrt::kVarDirection), 180);

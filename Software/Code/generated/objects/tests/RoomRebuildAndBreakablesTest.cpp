@@ -178,15 +178,17 @@ TEST_F(Breakable, TwoHitsBreakItLoose) {
         double first, second;
         double heading;
         const char* health194;
+        double frame;
         const char* flag473;
         const char* timer61;
     };
     const std::vector<Case> cases = {
-        {2, 350, 10, 180, "int 1", "int 0", "int 60"},
-        {2, 90, 180, 135, "int 1", "int 0", "int 60"},
-        {1, 0, 90, 45, "int 0", "int 0", "int 60"},
-        {0, 0, 90, 45, "int -1", "int 1", "int 90"},
+        {2, 350, 10, 180, "int 1", 0, "int 0", "int 60"},
+        {2, 90, 180, 135, "int 1", 0, "int 0", "int 60"},
+        {1, 0, 90, 45, "int 0", 1, "int 0", "int 60"},
+        {0, 0, 90, 45, "int -1", 1, "int 1", "int 90"},
     };
+    FramesKept({194});
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + " and " + std::to_string(c.second) + ", health " +
                      std::to_string(c.health));
@@ -207,7 +209,7 @@ TEST_F(Breakable, TwoHitsBreakItLoose) {
         EXPECT_EQ(N(loose, vrt::kVarSpeed), 1);
         EXPECT_EQ(N(loose, vrt::kVarFriction), 0.1);
         EXPECT_EQ(Show(loose, 88), c.health194);
-        // (Its frame 1 for a health of 1 or less is not seen here: object 194 has no sprite on the kit's world.)
+        EXPECT_EQ(N(loose, vrt::kVarImageIndex), c.frame);
         EXPECT_EQ(Show(loose, 473), c.flag473);
         EXPECT_EQ(Show(loose, 61), c.timer61);
         EXPECT_EQ(CountOf(18), 2);
