@@ -78,6 +78,31 @@ TEST_F(FiguresAndSignals, TheMaskPiece) {
     }
 }
 
+// The set-ups of 195, 223, 231, 232 and 328, each draw pinned.
+TEST_F(FiguresAndSignals, TheSetUps) {
+    Fresh(58, 7);
+    Fresh(72, 0);
+    ScriptedRandom draws({0.25, 0.5, 0.75, 0.125, 0.5});
+    Self tables = Put(195, 100, 100);
+    EXPECT_EQ(Show(tables, 112), "int 0");
+    EXPECT_EQ(N(tables, vrt::kVarImageSpeed), 0);
+    Self still = Put(223, 100, 100);
+    EXPECT_EQ(Show(still, 64), "int 1");
+    EXPECT_NEAR(N(still, 43), 90, 1e-9);
+    Self button = Put(231, 100, 100);
+    EXPECT_NEAR(N(button, vrt::kVarImageAngle), 180, 1e-9);
+    EXPECT_EQ(Show(button, 43), "int 90");
+    Self counter = Put(232, 100, 100);
+    for (int slot : {112, 101, 95, 49}) EXPECT_EQ(Show(counter, slot), "int 0") << slot;
+    EXPECT_EQ(Show(counter, 72), "int 1");
+    EXPECT_EQ(G(72), "int 1");
+    EXPECT_EQ(Show(counter, 58), "int 7");
+    Self removable = Put(328, 100, 100);
+    EXPECT_NEAR(N(removable, vrt::kVarImageAngle), 270, 1e-9);
+    EXPECT_NEAR(N(removable, 43), 45, 1e-9);
+    EXPECT_GE(StubCalls("FillSequenceTables").size(), 2u);  // 195's and 232's
+}
+
 // The trigger is not held here: variable 154 is 1.
 TEST_F(FiguresAndSignals, TheBurstFiguresCreates) {
     for (int object : {202, 204, 206}) {
