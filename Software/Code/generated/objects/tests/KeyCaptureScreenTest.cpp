@@ -287,9 +287,12 @@ TEST_F(KeyCapture, StreaksAndTheMarkerFile) {
     EXPECT_EQ(CountOf(61), streaks + 1);
     EXPECT_EQ(AlarmAt(screen, 0), 45);
     // The marker is emptied whatever it held.
-    vrt::FileIndexHandle* old = vrt::Builtin_file_text_open_write(U"open_options");
-    vrt::Builtin_file_text_write_string(old, U"stale");
-    vrt::Builtin_file_text_close(old);
+    {
+        Tmp old = Undefined();  // the value owns the file handle, as a game variable does
+        old->AssignFile(vrt::Builtin_file_text_open_write(U"open_options"));
+        vrt::Builtin_file_text_write_string(old->GetFile(), U"stale");
+        vrt::Builtin_file_text_close(old->GetFile());
+    }
     ASSERT_EQ(world.ShowFile("open_options"), "\"stale\"");
     Object198_RoomEnd(screen, nullptr);
     EXPECT_EQ(world.ShowFile("open_options"), "\"\"");
