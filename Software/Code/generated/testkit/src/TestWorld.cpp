@@ -970,6 +970,7 @@ void TestWorld::DrawPass() {
     for (int32_t view = 0; view < vrt::kViewCount && record != nullptr; ++view) {
         if (record->header.views[view].visible == 0) continue;
         rooms->SetUpView(view);
+        vrt::SetDrawnViewIndex(view);
         rooms->DrawBackgrounds();
         objects->DrawAll(view);
         vrt::Render().PopViewport();
