@@ -20,6 +20,7 @@ const std::initializer_list<int> kLeftovers = {0, 6, 8, 12, 13, 15, 16, 22, 24, 
 
 class ClickFigures : public Objects182World {
 protected:
+    using Objects182World::Objects182World;
     void SetUp() override {
         Objects182World::SetUp();
         ASSERT_TRUE(world.SetGlobal(19, "0"));  // the kit's world starts on the controller
@@ -181,6 +182,7 @@ TEST_F(ClickFigures, TheFinalClickByMultiplierAndFigure) {
 
 class Swing360 : public ClickFigures {
 protected:
+    using ClickFigures::ClickFigures;
     Self Swing(double speed, int contact = 0, double x = 300, double y = 300) {
         Self s = Make(Next("swing"), 360, x, y);
         SetReal(Var(s, 57), speed);
@@ -277,6 +279,55 @@ TEST_F(Swing360, TheStrike) {
         }
         Clear(kLeftovers);
         Clear({360});
+    }
+}
+
+// An actor whose object record names 166 as its parent is armed anew before
+// the strike: sprite 60 with no count in rooms 14 and 33, else one of six
+// sprites drawn (114 counts 6, 43 counts 24; 8 and 32 under mask 10 with
+// global 72 set); the item dropped is the new sprite's, with the new count.
+class Swing360Under166 : public Swing360 {
+protected:
+    Swing360Under166() : Swing360({{28, 166}}) {}
+};
+
+TEST_F(Swing360Under166, TheStruckActorIsArmedFirst) {
+    struct Case {
+        int room, mask;
+        double draw;
+        const char *sprite, *count;
+    };
+    const std::vector<Case> cases = {
+        {14, 0, 0.9, "sprite 60", "int 0"},    {33, 10, 0.9, "sprite 60", "int 0"},
+        {12, 0, 0.05, "sprite 111", "int 0"},  {12, 0, 0.75, "sprite 43", "int 24"},
+        {12, 0, 0.9, "sprite 114", "int 6"},   {12, 10, 0.75, "sprite 43", "int 32"},
+        {12, 10, 0.9, "sprite 114", "int 8"},  {12, 10, 0.05, "sprite 111", "int 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sprite) + " in room " + std::to_string(c.room) + " under mask " +
+                     std::to_string(c.mask));
+        ASSERT_TRUE(world.EnterRoom(c.room));
+        ZeroScore();
+        ASSERT_TRUE(world.SetGlobal(58, std::to_string(c.mask)));
+        ASSERT_TRUE(world.SetGlobal(72, "1"));
+        ASSERT_TRUE(world.SetGlobal(623, "4"));
+        Self s = Swing(5, 0);
+        Self a = Make(Next("actor"), 28, 320, 320, 1);
+        SetInt(Var(a, 49), 12);
+        StubTrace().clear();
+        ScriptedRandom draws(std::vector<double>(100, c.draw));
+        Object360_Collision6(s, a);
+        EXPECT_EQ(Show(a, vrt::kVarSpriteIndex), c.sprite);
+        EXPECT_EQ(Show(a, 49), c.count);
+        EXPECT_EQ(world.CountInstances(28), 0);
+        ASSERT_EQ(Count(Object<29>()), 1);
+        EXPECT_EQ(Show(All(Object<29>())[0], 49), c.count);
+        const std::string asked = std::string("(") + c.sprite + ")";
+        EXPECT_TRUE(std::any_of(StubTrace().begin(), StubTrace().end(), [&](const std::string& l) {
+            return l.rfind("GetItemCodeForSprite ", 0) == 0 && l.find(asked) != std::string::npos;
+        })) << "the item's code asked for the new sprite";
+        Clear(kLeftovers);
+        Clear({28, 360});
     }
 }
 

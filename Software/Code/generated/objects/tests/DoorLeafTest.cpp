@@ -18,6 +18,7 @@ using namespace vgame::handlers;
 
 class DoorLeaf : public Objects361aWorld {
 protected:
+    using Objects361aWorld::Objects361aWorld;
     Self Door(double swing, int state, int solid = 0) {
         Self d = world.Create(Name(), 420, 300, 300);
         SetReal(Var(d, vrt::kVarX), 300.0);
@@ -154,6 +155,55 @@ TEST_F(DoorLeaf, AFastDoorKnocksAnActorDown) {
             EXPECT_EQ(Show(All(Object<29>())[0], 49), "int 7");
         }
         Clear({6, 12, 22, 24, 29, 420});
+    }
+}
+
+// An actor whose object record names 166 as its parent is armed before a
+// fast door knocks it down: sprite 60 in room 14, else sprite 114 or 43 by
+// one choice; its count 6 for 114, else 24 (8 and 32 under mask 10 with
+// global 72 set). The dropped item is the new sprite's, with the new count.
+class DoorUnder166 : public DoorLeaf {
+protected:
+    DoorUnder166() : DoorLeaf({{28, 166}}) {}
+};
+
+TEST_F(DoorUnder166, TheActorIsArmedBeforeTheKnockDown) {
+    struct Case {
+        int room, mask;
+        double draw;
+        const char *sprite, *count;
+    };
+    const std::vector<Case> cases = {
+        {14, 0, 0.75, "sprite 60", "int 24"},  {14, 10, 0.25, "sprite 60", "int 32"},
+        {12, 0, 0.25, "sprite 114", "int 6"},  {12, 0, 0.75, "sprite 43", "int 24"},
+        {12, 10, 0.25, "sprite 114", "int 8"}, {12, 10, 0.75, "sprite 43", "int 32"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sprite) + " in room " + std::to_string(c.room) + " under mask " +
+                     std::to_string(c.mask));
+        ASSERT_TRUE(world.EnterRoom(c.room));
+        for (int slot : {105, 578, 576, 76, 70, 583}) Fresh(slot, 0);
+        Fresh(58, c.mask);
+        Fresh(72, 1);
+        Fresh(623, 4);
+        FreshMessages();
+        Self door = Door(6, 1);
+        Self actor = Toucher(28, 290, 290, 1);
+        SetInt(Var(actor, 49), 7);
+        StubTrace().clear();
+        ScriptedRandom draws(std::vector<double>(40, c.draw));
+        Object420_Collision6(door, actor);
+        EXPECT_EQ(Show(actor, vrt::kVarSpriteIndex), c.sprite);
+        EXPECT_EQ(Show(actor, 49), c.count);
+        EXPECT_EQ(world.CountInstances(28), 0);
+        ASSERT_EQ(CountOf(29), 1);
+        EXPECT_EQ(Show(All(Object<29>())[0], 49), c.count);
+        EXPECT_EQ(G(105), "int 480");
+        const std::string asked = std::string("(") + c.sprite + ")";
+        EXPECT_TRUE(std::any_of(StubTrace().begin(), StubTrace().end(), [&](const std::string& l) {
+            return l.rfind("GetItemCodeForSprite ", 0) == 0 && l.find(asked) != std::string::npos;
+        })) << "the item's code asked for the new sprite";
+        Clear({12, 22, 24, 28, 29, 420});
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vgame/Constants.h"
@@ -54,6 +55,11 @@ inline std::vector<Self> Of(int object) {
 
 class ObjectsZeroWorld : public ::testing::Test {
 protected:
+    ObjectsZeroWorld() = default;
+    // A world whose object records give the listed objects another parent
+    // than the parent table (pairs of object and parent), as a content
+    // pack's records may.
+    explicit ObjectsZeroWorld(const std::vector<std::pair<int, int>>& parents) : world(parents) {}
     void SetUp() override {
         ASSERT_TRUE(world.EnterRoom(12));
         collisions = std::make_unique<vrt::CollisionManager>();
