@@ -292,20 +292,14 @@ protected:
 };
 
 TEST_F(Swing360Under166, TheStruckActorIsArmedFirst) {
-    struct Case {
-        int room, mask;
-        double draw;
-        const char *sprite, *count;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ArmingCase> cases = {
         {14, 0, 0.9, "sprite 60", "int 0"},    {33, 10, 0.9, "sprite 60", "int 0"},
         {12, 0, 0.05, "sprite 111", "int 0"},  {12, 0, 0.75, "sprite 43", "int 24"},
         {12, 0, 0.9, "sprite 114", "int 6"},   {12, 10, 0.75, "sprite 43", "int 32"},
         {12, 10, 0.9, "sprite 114", "int 8"},  {12, 10, 0.05, "sprite 111", "int 0"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.sprite) + " in room " + std::to_string(c.room) + " under mask " +
-                     std::to_string(c.mask));
+    for (const ArmingCase& c : cases) {
+        SCOPED_TRACE(c.Name());
         ASSERT_TRUE(world.EnterRoom(c.room));
         ZeroScore();
         ASSERT_TRUE(world.SetGlobal(58, std::to_string(c.mask)));
@@ -322,10 +316,7 @@ TEST_F(Swing360Under166, TheStruckActorIsArmedFirst) {
         EXPECT_EQ(world.CountInstances(28), 0);
         ASSERT_EQ(Count(Object<29>()), 1);
         EXPECT_EQ(Show(All(Object<29>())[0], 49), c.count);
-        const std::string asked = std::string("(") + c.sprite + ")";
-        EXPECT_TRUE(std::any_of(StubTrace().begin(), StubTrace().end(), [&](const std::string& l) {
-            return l.rfind("GetItemCodeForSprite ", 0) == 0 && l.find(asked) != std::string::npos;
-        })) << "the item's code asked for the new sprite";
+        EXPECT_TRUE(StubbedWith("GetItemCodeForSprite", c.sprite)) << "the item's code asked for the new sprite";
         Clear(kLeftovers);
         Clear({28, 360});
     }

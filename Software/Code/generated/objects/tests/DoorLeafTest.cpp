@@ -168,19 +168,13 @@ protected:
 };
 
 TEST_F(DoorUnder166, TheActorIsArmedBeforeTheKnockDown) {
-    struct Case {
-        int room, mask;
-        double draw;
-        const char *sprite, *count;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ArmingCase> cases = {
         {14, 0, 0.75, "sprite 60", "int 24"},  {14, 10, 0.25, "sprite 60", "int 32"},
         {12, 0, 0.25, "sprite 114", "int 6"},  {12, 0, 0.75, "sprite 43", "int 24"},
         {12, 10, 0.25, "sprite 114", "int 8"}, {12, 10, 0.75, "sprite 43", "int 32"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.sprite) + " in room " + std::to_string(c.room) + " under mask " +
-                     std::to_string(c.mask));
+    for (const ArmingCase& c : cases) {
+        SCOPED_TRACE(c.Name());
         ASSERT_TRUE(world.EnterRoom(c.room));
         for (int slot : {105, 578, 576, 76, 70, 583}) Fresh(slot, 0);
         Fresh(58, c.mask);
@@ -199,10 +193,7 @@ TEST_F(DoorUnder166, TheActorIsArmedBeforeTheKnockDown) {
         ASSERT_EQ(CountOf(29), 1);
         EXPECT_EQ(Show(All(Object<29>())[0], 49), c.count);
         EXPECT_EQ(G(105), "int 480");
-        const std::string asked = std::string("(") + c.sprite + ")";
-        EXPECT_TRUE(std::any_of(StubTrace().begin(), StubTrace().end(), [&](const std::string& l) {
-            return l.rfind("GetItemCodeForSprite ", 0) == 0 && l.find(asked) != std::string::npos;
-        })) << "the item's code asked for the new sprite";
+        EXPECT_TRUE(StubbedWith("GetItemCodeForSprite", c.sprite)) << "the item's code asked for the new sprite";
         Clear({12, 22, 24, 28, 29, 420});
     }
 }

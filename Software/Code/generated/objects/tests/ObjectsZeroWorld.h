@@ -53,6 +53,18 @@ inline std::vector<Self> Of(int object) {
     return list;
 }
 
+// A case of the arming of an actor under object 166 before a swing strikes
+// it: in `room`, under mask `mask` (global 72 set), every draw `draw`, the
+// sprite and count (variable 49) it is armed with.
+struct ArmingCase {
+    int room, mask;
+    double draw;
+    const char *sprite, *count;
+    std::string Name() const {
+        return std::string(sprite) + " in room " + std::to_string(room) + " under mask " + std::to_string(mask);
+    }
+};
+
 class ObjectsZeroWorld : public ::testing::Test {
 protected:
     ObjectsZeroWorld() = default;
@@ -120,6 +132,15 @@ protected:
         return std::any_of(StubTrace().begin(), StubTrace().end(),
                            [&](const std::string& l) { return l.rfind(script + " self=", 0) == 0; }) ||
                Traced("script " + script + " self=");
+    }
+    // A recording stub of `script` was called with `argument` among its
+    // arguments ("sprite 60"), in the stub trace of handlers called directly.
+    bool StubbedWith(const std::string& script, const std::string& argument) {
+        return std::any_of(StubTrace().begin(), StubTrace().end(), [&](const std::string& l) {
+            if (l.rfind(script + " self=", 0) != 0) return false;
+            const size_t open = l.find('(');
+            return open != std::string::npos && l.find(argument, open) != std::string::npos;
+        });
     }
     // How often sound N was played since the world began.
     long Played(int sound) {
