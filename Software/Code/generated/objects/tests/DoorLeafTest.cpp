@@ -161,17 +161,19 @@ TEST_F(DoorLeaf, AFastDoorKnocksAnActorDown) {
 // An actor whose object record names 166 as its parent is armed before a
 // fast door knocks it down: sprite 60 in room 14, else sprite 114 or 43 by
 // one choice; its count 6 for 114, else 24 (8 and 32 under mask 10 with
-// global 72 set). The dropped item is the new sprite's, with the new count.
+// global 72 set). The dropped item is the new sprite's (its item code: 60
+// gives 5, 114 gives 1, 43 gives 0), with the new count.
 class DoorUnder166 : public DoorLeaf {
 protected:
     DoorUnder166() : DoorLeaf({{28, 166}}) {}
 };
 
 TEST_F(DoorUnder166, TheActorIsArmedBeforeTheKnockDown) {
+    ItemsKeepTheirFrame();
     const std::vector<ArmingCase> cases = {
-        {14, 0, 0.75, "sprite 60", "int 24"},  {14, 10, 0.25, "sprite 60", "int 32"},
-        {12, 0, 0.25, "sprite 114", "int 6"},  {12, 0, 0.75, "sprite 43", "int 24"},
-        {12, 10, 0.25, "sprite 114", "int 8"}, {12, 10, 0.75, "sprite 43", "int 32"},
+        {14, 0, 0.75, "sprite 60", "int 24", 5},  {14, 10, 0.25, "sprite 60", "int 32", 5},
+        {12, 0, 0.25, "sprite 114", "int 6", 1},  {12, 0, 0.75, "sprite 43", "int 24", 0},
+        {12, 10, 0.25, "sprite 114", "int 8", 1}, {12, 10, 0.75, "sprite 43", "int 32", 0},
     };
     for (const ArmingCase& c : cases) {
         SCOPED_TRACE(c.Name());
@@ -184,16 +186,16 @@ TEST_F(DoorUnder166, TheActorIsArmedBeforeTheKnockDown) {
         Self door = Door(6, 1);
         Self actor = Toucher(28, 290, 290, 1);
         SetInt(Var(actor, 49), 7);
-        StubTrace().clear();
         ScriptedRandom draws(std::vector<double>(40, c.draw));
         Object420_Collision6(door, actor);
         EXPECT_EQ(Show(actor, vrt::kVarSpriteIndex), c.sprite);
         EXPECT_EQ(Show(actor, 49), c.count);
         EXPECT_EQ(world.CountInstances(28), 0);
         ASSERT_EQ(CountOf(29), 1);
-        EXPECT_EQ(Show(All(Object<29>())[0], 49), c.count);
+        Self item = All(Object<29>())[0];
+        EXPECT_EQ(Show(item, 49), c.count);
+        EXPECT_EQ(Var(item, vrt::kVarImageIndex).ToReal(), c.code) << "the new sprite's item";
         EXPECT_EQ(G(105), "int 480");
-        EXPECT_TRUE(StubbedWith("GetItemCodeForSprite", c.sprite)) << "the item's code asked for the new sprite";
         Clear({12, 22, 24, 28, 29, 420});
     }
 }

@@ -55,11 +55,13 @@ inline std::vector<Self> Of(int object) {
 
 // A case of the arming of an actor under object 166 before a swing strikes
 // it: in `room`, under mask `mask` (global 72 set), every draw `draw`, the
-// sprite and count (variable 49) it is armed with.
+// sprite and count (variable 49) it is armed with, and the item code of that
+// sprite, which the dropped item shows as its frame.
 struct ArmingCase {
     int room, mask;
     double draw;
     const char *sprite, *count;
+    int code;
     std::string Name() const {
         return std::string(sprite) + " in room " + std::to_string(room) + " under mask " + std::to_string(mask);
     }
@@ -138,15 +140,6 @@ protected:
         return std::any_of(StubTrace().begin(), StubTrace().end(),
                            [&](const std::string& l) { return l.rfind(script + " self=", 0) == 0; }) ||
                Traced("script " + script + " self=");
-    }
-    // A recording stub of `script` was called with `argument` among its
-    // arguments ("sprite 60"), in the stub trace of handlers called directly.
-    bool StubbedWith(const std::string& script, const std::string& argument) {
-        return std::any_of(StubTrace().begin(), StubTrace().end(), [&](const std::string& l) {
-            if (l.rfind(script + " self=", 0) != 0) return false;
-            const size_t open = l.find('(');
-            return open != std::string::npos && l.find(argument, open) != std::string::npos;
-        });
     }
     // How often sound N was played since the world began.
     long Played(int sound) {
