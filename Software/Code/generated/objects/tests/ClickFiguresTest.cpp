@@ -357,13 +357,7 @@ TEST_F(Swing360Under166, TheStruckActorIsArmedFirst) {
         SetInt(Var(a, 49), 12);
         ScriptedRandom draws(std::vector<double>(100, c.draw));
         Object360_Collision6(s, a);
-        EXPECT_EQ(Show(a, vrt::kVarSpriteIndex), c.sprite);
-        EXPECT_EQ(Show(a, 49), c.count);
-        EXPECT_EQ(world.CountInstances(28), 0);
-        ASSERT_EQ(Count(Object<29>()), 1);
-        Self item = All(Object<29>())[0];
-        EXPECT_EQ(Show(item, 49), c.count);
-        EXPECT_EQ(N(item, vrt::kVarImageIndex), c.code) << "the new sprite's item";
+        ExpectArmedAndDropped(a, 28, c);
         Clear(kLeftovers);
         Clear({28, 360});
     }

@@ -188,13 +188,7 @@ TEST_F(DoorUnder166, TheActorIsArmedBeforeTheKnockDown) {
         SetInt(Var(actor, 49), 7);
         ScriptedRandom draws(std::vector<double>(40, c.draw));
         Object420_Collision6(door, actor);
-        EXPECT_EQ(Show(actor, vrt::kVarSpriteIndex), c.sprite);
-        EXPECT_EQ(Show(actor, 49), c.count);
-        EXPECT_EQ(world.CountInstances(28), 0);
-        ASSERT_EQ(CountOf(29), 1);
-        Self item = All(Object<29>())[0];
-        EXPECT_EQ(Show(item, 49), c.count);
-        EXPECT_EQ(Var(item, vrt::kVarImageIndex).ToReal(), c.code) << "the new sprite's item";
+        ExpectArmedAndDropped(actor, 28, c);
         EXPECT_EQ(G(105), "int 480");
         Clear({12, 22, 24, 28, 29, 420});
     }

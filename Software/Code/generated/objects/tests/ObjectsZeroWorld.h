@@ -129,6 +129,19 @@ protected:
         ASSERT_TRUE(world.DefineSprite(1504, 16, 16, 32));
         ASSERT_TRUE(world.SetObjectSprite(29, 1504));
     }
+    // After a swing struck an armed actor of `object`: its sprite and count
+    // as the case says (read before the destroys are flushed), the actor
+    // gone, and one dropped item with that count and the new sprite's item
+    // code as its frame.
+    void ExpectArmedAndDropped(Self actor, int object, const ArmingCase& c) {
+        EXPECT_EQ(TestWorld::Show(Var(actor, vrt::kVarSpriteIndex)), c.sprite);
+        EXPECT_EQ(TestWorld::Show(Var(actor, 49)), c.count);
+        EXPECT_EQ(world.CountInstances(object), 0);
+        const std::vector<Self> items = All(Object<29>());
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(TestWorld::Show(Var(items[0], 49)), c.count);
+        EXPECT_EQ(Var(items[0], vrt::kVarImageIndex).ToReal(), c.code) << "the new sprite's item";
+    }
     bool Traced(const std::string& prefix) {
         return std::any_of(world.Trace().begin(), world.Trace().end(),
                            [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
