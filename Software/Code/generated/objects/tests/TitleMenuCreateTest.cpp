@@ -31,12 +31,7 @@ protected:
                                  "achievements.dat"}) {
             vrt::Builtin_file_delete(ScriptString(name, name + std::strlen(name)));
         }
-        for (const auto& [name, bytes] : files) {
-            vrt::FileIndexHandle* f = vrt::Builtin_file_text_open_write(ScriptString(name.begin(), name.end()));
-            vrt::ScriptValue owner(f);
-            vrt::Builtin_file_text_write_string(f, ScriptString(bytes.begin(), bytes.end()));
-            vrt::Builtin_file_text_close(f);
-        }
+        for (const auto& [name, bytes] : files) ASSERT_TRUE(world.WriteFile(name, bytes));
     }
     bool Stored(const std::string& name) const { return world.ShowFile(name) != "none"; }
     Self MakeMenu(const std::string& name = "menu") {

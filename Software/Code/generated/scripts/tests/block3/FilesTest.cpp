@@ -46,12 +46,7 @@ protected:
         ASSERT_NE(writer, nullptr);
     }
     std::string File(const std::string& name) { return world.ShowFile(name); }
-    static void Store(const std::string& name, const std::string& bytes) {
-        vrt::FileIndexHandle* f = vrt::Builtin_file_text_open_write(ScriptString(name.begin(), name.end()));
-        vrt::ScriptValue owner(f);
-        vrt::Builtin_file_text_write_string(f, ScriptString(bytes.begin(), bytes.end()));
-        vrt::Builtin_file_text_close(f);
-    }
+    void Store(const std::string& name, const std::string& bytes) { ASSERT_TRUE(world.WriteFile(name, bytes)); }
     std::string Element(int global, uint32_t i) { return world.ShowGlobalElement(global, i); }
     // RecordLevelResults through the world, which collects the drawing calls.
     void Call(const std::string& self, const std::string& room) {

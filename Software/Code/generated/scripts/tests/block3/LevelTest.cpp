@@ -50,13 +50,7 @@ protected:
 };
 
 TEST_F(Level, ChosenMaskAppliedToEveryFigure) {
-    {
-        vrt::FileIndexHandle* f = vrt::Builtin_file_text_open_write(U"\\mask.nfo");
-        vrt::ScriptValue owner(f);
-        vrt::Builtin_file_text_write_string(f, U"7");
-        vrt::Builtin_file_text_writeln(f);
-        vrt::Builtin_file_text_close(f);
-    }
+    ASSERT_TRUE(world.WriteFile("mask.nfo", "7\n"));
     Self caller = Make(1, 0, 0);
     Make(137);
     Make(137);
