@@ -400,6 +400,9 @@ protected:
         player = collisions->Solid("player", 44, 300, 300);
         ASSERT_NE(player, nullptr);
         Set(Var(player, vrt::kVarMaskIndex), Sprite<1>());
+        // Thrown and dropped items show a sprite with a frame for every code.
+        ASSERT_TRUE(world.DefineSprite(1301, 16, 16, 30));
+        for (int object : {29, 63}) ASSERT_TRUE(world.SetObjectSprite(object, 1301));
         for (auto [slot, value] : std::vector<std::pair<int, int>>{{13, 0}, {43, 0}, {49, 7}, {84, 1}, {242, 0}})
             SetInt(Var(player, slot), value);
         Hold(true);
@@ -466,7 +469,7 @@ TEST_F(LeftTrigger, HeavyCodesDropToTheRightAndEmptyHandsDoNothing) {
     EXPECT_NEAR(Y(item), 308, 1e-9);
     EXPECT_DOUBLE_EQ(Var(item, vrt::kVarDirection).ToReal(), 270);  // 0 - 70 - 20
     EXPECT_DOUBLE_EQ(Var(item, vrt::kVarSpeed).ToReal(), 2);
-    EXPECT_EQ(Mine(220), "int 12");  // the code the dropped item takes as its frame
+    EXPECT_EQ(Var(item, vrt::kVarImageIndex).ToInt(), 12);
     EXPECT_EQ(TestWorld::Show(Var(player, vrt::kVarSpriteIndex)), "sprite 1");
     Hold(false);
     Press();
@@ -517,6 +520,7 @@ TEST_F(LeftTrigger, PickupWhileSeenScoresAndThrows) {
     EXPECT_NEAR(X(heavy[0]), 300 + 14 * std::cos(-20 * M_PI / 180), 0.02);
     EXPECT_NEAR(Y(heavy[0]), 300 - 12 * std::sin(-20 * M_PI / 180), 0.02);
     EXPECT_EQ(Var(heavy[0], 49).ToInt(), 7);
+    EXPECT_EQ(Var(heavy[0], vrt::kVarImageIndex).ToInt(), 10);
     EXPECT_TRUE(Thrown().empty());
 }
 
