@@ -222,8 +222,10 @@ TEST_F(PlayerFigureAimDraw, AimTurnsTheBodyAndAnimatesTheAttachment) {
     ASSERT_EQ(body.size(), 2u);
     EXPECT_NEAR(Turn(body[1].angle), 6, 1e-4);
     EXPECT_EQ(Drawn(75).size(), 4u);  // two shadows and two parts of the attachment
-    // The aim holds still: 343 stays and 87 is raised; the tables are not refilled.
+    // The aim holds still (already at the point straight above): 343 stays
+    // and 87 is raised; the tables are not refilled.
     ASSERT_TRUE(world.SetVariable("p", 87, "0"));
+    ASSERT_TRUE(world.SetVariable("p", 43, "90"));
     Draw("p");
     EXPECT_EQ(Calls("FillSequenceTables"), 0);
     EXPECT_NEAR(Real("p", 343), 1.05, 1e-12);

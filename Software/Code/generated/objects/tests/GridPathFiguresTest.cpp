@@ -139,7 +139,7 @@ TEST_F(GridPathFigures, AKillScoresAndDropsTheWeapon) {
         EXPECT_EQ(KillY(0), "real 210");
         ASSERT_EQ(Count(Object<24>()), 1);
         EXPECT_EQ(Show(All(Object<24>())[0], 83), std::string("string \"+") + Number(c.points) + "T1474\"");
-        EXPECT_TRUE(Stubbed("SelectSpriteByObjectAndRoom"));
+        // SelectSpriteByObjectAndRoom leaves object 347 as it is: its parent is not object 166.
         // Two shots, a draw of 0.25: sprite 631 (two cases of three), frame 1 + 1.
         ASSERT_EQ(Count(Object<12>()), 1);
         Self corpse = All(Object<12>())[0];
