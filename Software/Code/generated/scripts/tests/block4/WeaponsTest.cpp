@@ -505,5 +505,58 @@ TEST_F(Controllers, Object589LocksOnceAPressAndSwitchesOnceAPushOfTheStick) {
     EXPECT_EQ(Held(Global(20)), world.Named("b"));
 }
 
+TEST_F(Controllers, Object589StrikesCollectsAndLatchesItsSpaceKey) {
+    Self player = Solid("player", 589, 300, 300);
+    SetInt(Var(player, 43), 0);
+    SetInt(Var(player, 13), 0);
+    auto mask = [&](int button) {
+        Tmp n = Int(button);
+        Tmp m = CallScript(scripts::GetControllerButtonMask, player, player, n);
+        return m->ToInt();
+    };
+    // The right trigger: the strike while the cooldown is 0; latch 154 is
+    // only ever reset, on the release.
+    SetInt(Var(player, 154), 1);
+    world.Pad(kRightShoulder, true);
+    RunScript(scripts::HandleControllerInputObject589, player, player);
+    EXPECT_EQ(Show(player, vrt::kVarSpriteIndex), "sprite 375");
+    EXPECT_EQ(Show(player, 13), "int 15");
+    EXPECT_EQ(Show(player, 154), "int 1");
+    world.Pad(kRightShoulder, false);
+    // The left trigger (the left shoulder, button 9) every step while held:
+    // the mask-or-throw action, still a recording stub.
+    world.Pad(mask(9), true);
+    StubTrace().clear();
+    for (int step = 0; step < 3; ++step) RunScript(scripts::HandleControllerInputObject589, player, player);
+    int calls = 0;
+    for (const std::string& l : StubTrace()) calls += l.rfind("CollectMaskOrThrow ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(calls, 3);
+    world.Pad(mask(9), false);
+    // The bound mask button (global 606): a mask 10 pixels ahead is
+    // collected while it is down, not before.
+    ASSERT_TRUE(world.SetGlobal(606, "3"));
+    Solid("mask", 813, 310, 300);
+    RunScript(scripts::HandleControllerInputObject589, player, player);
+    EXPECT_EQ(Count(813), 1);
+    world.Pad(mask(3), true);
+    RunScript(scripts::HandleControllerInputObject589, player, player);
+    EXPECT_EQ(Count(813), 0);
+    world.Pad(mask(3), false);
+    // Button 11: the space-key action once per press (it raises global 640).
+    SetInt(Var(player, 13), 0);
+    world.Pad(mask(11), true);
+    for (int step = 0; step < 3; ++step) {
+        ASSERT_TRUE(world.SetGlobal(640, "0"));
+        RunScript(scripts::HandleControllerInputObject589, player, player);
+        EXPECT_EQ(ShowGlobal(640), step == 0 ? "int 1" : "int 0") << step;
+    }
+    world.Pad(mask(11), false);
+    RunScript(scripts::HandleControllerInputObject589, player, player);
+    EXPECT_EQ(Show(player, 306), "int 0");
+    world.Pad(mask(11), true);
+    RunScript(scripts::HandleControllerInputObject589, player, player);
+    EXPECT_EQ(ShowGlobal(640), "int 1");
+}
+
 }  // namespace
 }  // namespace block4
