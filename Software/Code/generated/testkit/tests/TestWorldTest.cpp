@@ -315,10 +315,10 @@ TEST(World, QueuedFractionsAreTheNextDrawsAndStubsGiveTheirSetResult) {
 
     EXPECT_FALSE(world.StubReturns("NoSuchScript", "5"));
     EXPECT_FALSE(world.StubReturns("DoNothing", "5"));  // a statement script gives nothing
-    ASSERT_TRUE(world.StubReturns("GetItemCodeForSprite", "\"T77\""));
-    vgame::Tmp result = vgame::CallScript(vgame::scripts::GetItemCodeForSprite, nullptr, nullptr);
+    ASSERT_TRUE(world.StubReturns("CallRuvoKelGetMem", "\"T77\""));
+    vgame::Tmp result = vgame::CallScript(vgame::scripts::CallRuvoKelGetMem, nullptr, nullptr);
     EXPECT_EQ(TestWorld::Show(result), "string \"T77\"");
-    EXPECT_TRUE(Contains(world.Trace(), "script GetItemCodeForSprite self=-1 other=-1 ()") ||
+    EXPECT_TRUE(Contains(world.Trace(), "script CallRuvoKelGetMem self=-1 other=-1 ()") ||
                 world.Trace().empty());  // recorded into the stub trace until collected
 }
 
