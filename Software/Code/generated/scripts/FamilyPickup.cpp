@@ -107,9 +107,10 @@ void KeepAway(Self self, Self other) {
     SetReal(Var(self, vrt::kVarImageSpeed), 0.1);
 }
 
-// The replacement's variable `n`, through created_instance (a write reaches
-// nothing while it holds no instance).
-Tmp Made(Self self, int32_t n) { return Field(Var(self, 42), n); }
+// The replacement: the instance created_instance designates, or null while
+// it holds none (-123123, or no instance when the pool refused one); then
+// the writes to it reach nothing.
+Self Made(Self self) { return Var(self, 42).ToInstance(); }
 
 // Picks the item up; false when the call ends here (a kind above the
 // member's limit), the blockers left solid.
@@ -133,11 +134,9 @@ bool PickUp(Self self, Kind kind) {
             if (!EqInt(frame, rows[i].kind)) continue;
             Tmp made = CreateAt(X(self), Y(self), rows[i].object);
             Set(Var(self, 42), made);
-            Tmp sprite = Made(self, vrt::kVarSpriteIndex);
-            Set(sprite, rows[i].sprite);
-            for (int32_t slot : {92, 106}) {
-                Tmp copy = Made(self, slot);
-                Set(copy, Var(self, slot));
+            if (Self r = Made(self)) {
+                Set(Var(r, vrt::kVarSpriteIndex), rows[i].sprite);
+                for (int32_t slot : {92, 106}) Set(Var(r, slot), Var(self, slot));
             }
         }
         if (kind == Kind::Plain && GtInt(frame, 7)) return false;
@@ -146,9 +145,8 @@ bool PickUp(Self self, Kind kind) {
             else if (GtInt(frame, 1)) return false;
         }
         if (Exists(VarHandle(self, 109))) {
-            Tmp shots = Made(self, 49);
             Tmp carried = Field(item, 49);
-            Set(shots, carried);
+            if (Self r = Made(self)) Set(Var(r, 49), carried);
         }
     }
     controls::Play(Sound<9>());
