@@ -3,13 +3,16 @@
 // burst, leaves a piece and a points popup, scores, drops its item and is
 // destroyed. A (from 29, 63 and 594) also leaves a piece where the striker was
 // and destroys it; B (from 29 and 63) also feeds the combo and the kill
-// positions.
+// positions. And the three player deaths: every player character (object 44)
+// reached by the instance in global 42 dies with a sound, the burst, a body,
+// a piece, its item and an object 22; no score changes.
 #include "vgame/CreationCode.h"
 #include "vgame/HitBurst.h"
 #include "vgame/KillRules.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsMaths.h"
 #include "vrt/BuiltinsSound.h"
+#include "vrt/CollisionBuiltins.h"
 #include "vrt/Simulation.h"
 
 namespace vgame {
@@ -59,6 +62,89 @@ void DropItem(Self self, Self other, double from, double spread, double speedBas
 void DestroySelf(Self self) {
     Tmp me = InstanceRef(self);
     vrt::Builtin_instance_destroy(me.handle());
+}
+
+// The direction from the striking instance (global 42) to `self`.
+double FromStriker(Self self) {
+    Tmp sx = StrikerField(vrt::kVarX), sy = StrikerField(vrt::kVarY);
+    return vrt::Builtin_point_direction(sx->ToReal(), sy->ToReal(), X(self), Y(self));
+}
+
+enum class Death { C, D, E };
+
+// One player character P of the with-loop over object 44; `caller` is the
+// script's self, handed on as other.
+void KillPlayer(Self p, Self caller, Death death) {
+    vrt::Builtin_sound_play(Sound<20>().value().GetSound());
+    SetReal(Var(p, 71), FromStriker(p));
+    burst::Drawn(p, 71);
+    const bool form589 = death == Death::D && Equal(Var(p, vrt::kVarObjectIndex), Object<589>());
+
+    Self body = MakeInto42(p, X(p), Y(p), Object<26>());
+    const double bodySpeed = Random(1) + 2.5;
+    if (body != nullptr) {
+        Set(Var(body, vrt::kVarSpriteIndex), form589 ? Sprite<1429>() : Sprite<136>());
+        Set(Var(body, vrt::kVarDirection), Var(p, 71));
+        SetReal(Var(body, vrt::kVarSpeed), bodySpeed);
+        Set(Var(body, vrt::kVarImageAngle), Var(body, vrt::kVarDirection));
+    }
+    Set(Var(p, 201), Var(p, kCreated));
+    auto piece = [&] {
+        const double hit = Var(p, 71).ToReal();
+        Self made = MakeInto42(p, X(p) + vrt::Builtin_lengthdir_x(24, hit), Y(p) + vrt::Builtin_lengthdir_y(24, hit),
+                               form589 ? Object<591>() : Object<211>());
+        const double direction = hit - 40 + Random(80);
+        const double speed = Random(1) + 1.5;
+        if (made == nullptr) return;
+        SetReal(Var(made, vrt::kVarDirection), direction);
+        SetReal(Var(made, vrt::kVarSpeed), speed);
+    };
+    auto companion = [&] {
+        Self made = MakeInto42(p, body != nullptr ? X(body) : 0, body != nullptr ? Y(body) : 0,
+                               death == Death::E ? Object<582>() : Object<42>());
+        if (made == nullptr) return;
+        if (body != nullptr) Set(Var(made, vrt::kVarImageAngle), Var(body, vrt::kVarImageAngle));
+        Set(Var(made, 201), Var(p, 201));
+    };
+    if (death == Death::C) {
+        companion();
+        piece();
+    } else {
+        piece();
+        companion();
+    }
+    if (death != Death::C)
+        SetInt(Var(p, kNoDrop), ShowsAnyOf(p, {Sprite<1>(), Sprite<133>(), Sprite<145>()}) ? 1 : 0);
+    if (death == Death::C || EqInt(Var(p, kNoDrop), 0)) DropItem(p, caller, Var(p, 71).ToReal() - 25, 50, 2, 1);
+
+    if (death == Death::C) {
+        Self thrown = MakeInto42(p, X(p), Y(p), Object<22>());
+        Set(Global(43), Var(p, 43));
+        if (thrown != nullptr) {
+            Tmp it = InstanceRef(thrown), me = InstanceRef(p);
+            vrt::Builtin_move_contact_solid(&it.handle(), &me.handle(), Global(43).ToReal() - 45, 12);
+            Set(Var(thrown, vrt::kVarDirection), Var(p, 43));
+            Set(Var(thrown, 30), Var(thrown, vrt::kVarDirection));
+        }
+        const double speed = Random(1) + 2;
+        if (thrown != nullptr) {
+            SetReal(Var(thrown, vrt::kVarSpeed), speed);
+            Set(Var(thrown, vrt::kVarImageAngle), Var(thrown, vrt::kVarDirection));
+            Set(Var(thrown, kAmmunition), Var(p, kAmmunition));
+            Set(Var(thrown, 119), Object<6>());
+        }
+    } else if (Equal(Var(p, vrt::kVarSpriteIndex), Sprite<145>())) {
+        Self still = MakeInto42(p, X(p), Y(p), Object<22>());
+        if (still != nullptr) {
+            Set(Var(still, 30), Var(p, vrt::kVarImageAngle));
+            Set(Var(still, 119), Object<6>());
+        }
+    }
+    DestroySelf(p);
+}
+
+void KillEveryPlayer(Self self, Death death) {
+    WithObject(Object<44>(), self, [death](Self p, Self caller) { KillPlayer(p, caller, death); });
 }
 
 void PlayOneOf(const ConstantRef& a, const ConstantRef& b) {
@@ -139,10 +225,7 @@ void AwardScoreAndSpawnEffectsB(Self self, Self other, const Args& /*args*/) {
     if (self == nullptr) return;
     SetInt(Global(608), 0);
     SetInt(Global(70), 7);
-    {
-        Tmp sx = StrikerField(vrt::kVarX), sy = StrikerField(vrt::kVarY);
-        SetReal(Var(self, 71), vrt::Builtin_point_direction(sx->ToReal(), sy->ToReal(), X(self), Y(self)));
-    }
+    SetReal(Var(self, 71), FromStriker(self));
     Tmp object = Share(VarHandle(self, vrt::kVarObjectIndex));
     Tmp parent;
     vrt::Builtin_object_get_parent(parent.handle(), &object.handle());
@@ -212,6 +295,10 @@ void AwardScoreAndSpawnEffectsB(Self self, Self other, const Args& /*args*/) {
     if (EqInt(Var(self, kNoDrop), 0)) DropItem(self, other, Var(self, 71).ToReal() - 25, 50, 2, 1);
     DestroySelf(self);
 }
+
+void KillPlayerWithEffectsC(Self self, Self /*other*/, const Args& /*args*/) { KillEveryPlayer(self, Death::C); }
+void KillPlayerWithEffectsD(Self self, Self /*other*/, const Args& /*args*/) { KillEveryPlayer(self, Death::D); }
+void KillPlayerWithEffectsE(Self self, Self /*other*/, const Args& /*args*/) { KillEveryPlayer(self, Death::E); }
 
 }  // namespace scripts
 }  // namespace vgame
