@@ -4,6 +4,7 @@
 // credit names are placeholders, so the texts are checked by their shape
 // (line breaks counted, headings in order).
 #include "Objects361aWorld.h"
+#include "ScenarioTraces.h"
 
 #include <algorithm>
 
@@ -628,6 +629,19 @@ TEST_F(EndScreens, TheDateCardsAlarm2GoesToTheNextRoomInTheOrder) {
         Object716_Alarm2(card, card);
         EXPECT_EQ(world.PendingRoom(), c.next);
     }
+}
+
+}  // namespace
+}  // namespace vgame_test
+
+namespace vgame_test {
+namespace {
+
+// The checkpoint saved by object 580 and restored by 'R', and the
+// new-friends screen over its entries: gamesim scenarios on the kit's rooms.
+TEST(Objects572bScenarios, TracesAsKept) {
+    for (const char* scenario : {"checkpoint-restart", "new-friends"})
+        ExpectGamesimTrace(VGAME_GAMESIM, "", VGAME_SCENARIOS, scenario);
 }
 
 }  // namespace
