@@ -5,6 +5,7 @@
 // ours in the stated shapes (line counts, empty lines, order).
 #include <string>
 
+#include "LightMotes.h"
 #include "vgame/CreationCode.h"
 #include "vgame/LevelFlow.h"
 #include "vgame/PlayerHelpers.h"
@@ -164,35 +165,16 @@ void Object590_Create(Self self, Self) {
     vrt::Builtin_surface_reset_target();
     for (int32_t v : {298, 13, 218}) SetInt(Var(self, v), 0);
     SetInt(Var(self, 79), 1);
-    SetInt(Var(self, 46), 0);
-    for (int k = 0; k < 29; ++k) {
-        Tmp i = Box(Var(self, 46));
-        {
+    SeedLightMotes(
+        self, 29,
+        [] {
             Tmp width = View0(vrt::Builtins().view_wview);
-            Tmp mx = Element(Var(self, 224), i);
-            SetReal(mx, RandomOf(width));
-        }
-        {
+            return RandomOf(width);
+        },
+        [] {
             Tmp height = View0(vrt::Builtins().view_hview);
-            Tmp my = Element(Var(self, 134), i);
-            SetReal(my, RandomOf(height));
-        }
-        {
-            Tmp heading = Element(Var(self, 150), i);
-            SetReal(heading, Random(360));
-        }
-        {
-            Tmp turn = Element(Var(self, 126), i);
-            SetReal(turn, Random(8) - 4);
-        }
-        {
-            Tmp radius = Element(Var(self, 256), i);
-            SetReal(radius, Random(3) + 1);
-            Tmp speed = Element(Var(self, 103), i);
-            Set(speed, radius);
-        }
-        AddInt(Var(self, 46), 1);
-    }
+            return RandomOf(height);
+        });
 }
 
 void Object590_Mouse51(Self self, Self) {

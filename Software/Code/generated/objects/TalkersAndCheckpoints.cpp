@@ -4,6 +4,7 @@
 // the checkpoints 580 and 655 with their restart keys. Their left presses
 // are alias rows (the right press), 580's room end resets the level globals.
 #include "vgame/Checkpoint.h"
+#include "vgame/ControllerActions.h"
 #include "vgame/LevelFlow.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
@@ -63,7 +64,7 @@ void Speak(Self self, Self other, int32_t speaker) {
     RunScript(scripts::ShowDialogueLocalized, self, other, who);
 }
 
-void Play(const ConstantRef& sound) { vrt::Builtin_sound_play(sound.value().GetSound()); }
+using controls::Play;
 
 // Variable N of object 44's first instance := an integer.
 void SetPlayerInt(int32_t slot, int32_t value) {
@@ -85,14 +86,8 @@ bool FacedFromClose(Self self, Self other) {
                         Object<44>().handle());
 }
 
-// Self, moved 32 pixels along `angle`, touches the player.
-bool PlayerOnSpot(Self self, Self other, double angle) {
-    return PlaceMeeting(self, other, X(self) + vrt::Builtin_lengthdir_x(32, angle),
-                        Y(self) + vrt::Builtin_lengthdir_y(32, angle), Object<44>().handle());
-}
-
-// The removable things' press: self destroyed with sound 9 when `ready` and
-// the player faces it from close by.
+// The removable things' press: with a player, when `ready` and the player
+// faces self from close by, self is destroyed (true).
 bool RemoveWhenFaced(Self self, Self other, bool ready) {
     if (!Exists(Object<44>())) return false;
     if (!ready) return false;
@@ -166,22 +161,7 @@ void Object632_Create(Self self, Self) {
 }
 
 void Object632_Mouse54(Self self, Self other) {
-    if (self == nullptr) return;
-    if (!Exists(Object<656>())) return;
-    if (EqInt(Global(107), 1)) return;
-    if (!PlayerOnSpot(self, other, 90)) return;
-    SetPlayerInt(vrt::kVarImageIndex, 0);
-    SetPlayerInt(85, 0);
-    {
-        Tmp sprite = Field(Object<44>(), vrt::kVarSpriteIndex);
-        Set(sprite, Sprite<1320>());
-    }
-    Set(Var(self, vrt::kVarSpriteIndex), Sprite<1080>());
-    Speak(self, other, 0);
-    SetInt(Global(107), 1);
-    SetInt(Global(69), 1);
-    SetInt(Global(588), 1);
-    Play(Sound<30>());
+    if (self != nullptr) controls::TalkWithSpriteChange(self, other);
 }
 
 void Object654_Create(Self self, Self) {
@@ -193,16 +173,7 @@ void Object654_Create(Self self, Self) {
 }
 
 void Object654_Mouse54(Self self, Self other) {
-    if (self == nullptr) return;
-    if (!Exists(Object<67>())) return;
-    if (EqInt(Var(self, 107), 1)) return;
-    if (!PlayerOnSpot(self, other, 270)) return;
-    SetPlayerInt(vrt::kVarImageIndex, 0);
-    SetPlayerInt(85, 0);
-    SetInt(Var(self, vrt::kVarImageIndex), 1);
-    Speak(self, other, 0);
-    SetInt(Var(self, 107), 1);
-    SetInt(Global(107), 1);
+    if (self != nullptr) controls::TalkOnceAt(self, other, 270, true);
 }
 
 // -------------------------------------------------------- removable things
@@ -358,21 +329,7 @@ void Object749_Create(Self self, Self other) {
 }
 
 void Object749_Mouse50(Self self, Self other) {
-    if (self == nullptr) return;
-    if (EqInt(Var(self, 85), 0)) return;
-    if (!Exists(Object<44>())) return;
-    {
-        Tmp px = Field(Object<44>(), vrt::kVarX);
-        Tmp left = Real(X(self) - 12);
-        if (!Greater(px, left)) return;
-        Tmp right = Real(X(self) + 12);
-        if (!Less(px, right)) return;
-    }
-    if (!PlaceMeeting(self, other, X(self), Y(self) - 8, Object<44>().handle())) return;
-    WithObject(Object<44>(), self, [](Self p, Self) { Destroy(p); });
-    { Tmp figure = CreateAt(X(self), Y(self) - 21, Object<698>()); }
-    SetAlarm(self, 0, 120);
-    SetInt(Var(self, 85), 0);
+    if (self != nullptr) controls::TakePlayerIn(self, other);
 }
 
 void Object749_Alarm0(Self self, Self other) {
