@@ -295,6 +295,25 @@ TEST_F(EndScreens, TheEndingCreditsTellTheEndingsApart) {
     }
 }
 
+// The list's length comes from saved state: a negative or fractional one
+// appends nothing (logged once) instead of writing a wild element.
+TEST_F(EndScreens, TheEndingCreditsAppendNothingAtABrokenListLength) {
+    world.ClearLog();
+    for (const char* length : {"-1", "2.5"}) {
+        SCOPED_TRACE(length);
+        Clear({755});
+        vrt::MakeEmptyValue(GlobalHandle(607), vrt::kUndefined);
+        vrt::MakeEmptyValue(GlobalHandle(147), vrt::kUndefined);
+        ASSERT_TRUE(world.SetGlobal(587, length));
+        Screen(755);
+        EXPECT_EQ(G(574), "room 139");
+        for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(world.ShowGlobalElement(607, i), "undefined") << i;
+    }
+    int logged = 0;
+    for (const std::string& l : world.LogLines()) logged += l.find("Ending credits") != std::string::npos;
+    EXPECT_EQ(logged, 1);
+}
+
 TEST_F(EndScreens, TheEndingCreditsSetUpTheFigureTheTextAndAnEmptyMarker) {
     {
         vrt::FileIndexHandle* f = vrt::Builtin_file_text_open_write(U"\\exposed.lvl");
