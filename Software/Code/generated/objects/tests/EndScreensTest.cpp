@@ -28,9 +28,18 @@ class EndScreens : public Objects361aWorld {
 protected:
     void SetUp() override {
         Objects361aWorld::SetUp();
-        for (int slot : {19, 617, 581, 227, 636, 367, 586}) Fresh(slot, 0);
+        for (int slot : {19, 617, 581, 227, 636, 367, 586, 587}) Fresh(slot, 0);
         Fresh(687, 1);
         Fresh(594, 1);  // achievements are recorded
+    }
+    // A global emptied, what it held released (an array, a surface).
+    void Undefine(int slot) {
+        vrt::ReleaseHandle(GlobalHandle(slot));
+        vrt::MakeEmptyValue(GlobalHandle(slot), vrt::kUndefined);
+    }
+    void Fresh(int slot, int value) {
+        Undefine(slot);
+        SetInt(Global(slot), value);
     }
     std::string Text(Self s, int slot) { return vrt::ToUtf8(vrt::StringOf(Var(s, slot))); }
     std::string El(Self s, int slot, uint32_t i) { return world.ShowElement(NameOf(s), slot, i); }
@@ -75,7 +84,7 @@ TEST_F(EndScreens, TheOverlayMakesASurfaceLargerThanTheViewAnd29Motes) {
         Self overlay = Screen(590);
         if (held) {
             EXPECT_TRUE(Freed(Global(700)));
-            vrt::MakeEmptyValue(GlobalHandle(700), vrt::kUndefined);
+            Undefine(700);
         }
         ASSERT_TRUE(slice::SurfaceExists(Global(75)));
         EXPECT_EQ(vrt::Builtin_surface_get_width(Global(75).GetSurface()), 1280 + 33);
@@ -197,7 +206,7 @@ TEST_F(EndScreens, TheCreditsRenewEachLayerSurfaceEvenAMissingOne) {
             if (g != missing) {
                 EXPECT_TRUE(Freed(Global(g + 600))) << g;
             }
-            vrt::MakeEmptyValue(GlobalHandle(g + 600), vrt::kUndefined);
+            Undefine(g + 600);
         }
         for (int g : {75, 128, 111}) {
             ASSERT_TRUE(slice::SurfaceExists(Global(g))) << g;
@@ -277,8 +286,8 @@ TEST_F(EndScreens, TheEndingCreditsTellTheEndingsApart) {
         Fresh(574, 5);
         Fresh(367, 7);
         Fresh(587, 2);
-        vrt::MakeEmptyValue(GlobalHandle(607), vrt::kUndefined);
-        vrt::MakeEmptyValue(GlobalHandle(147), vrt::kUndefined);
+        Undefine(607);
+        Undefine(147);
         {
             Tmp e18 = Element(Global(147), 18u);
             SetInt(e18, c.entry18);
@@ -302,8 +311,8 @@ TEST_F(EndScreens, TheEndingCreditsAppendNothingAtABrokenListLength) {
     for (const char* length : {"-1", "2.5"}) {
         SCOPED_TRACE(length);
         Clear({755});
-        vrt::MakeEmptyValue(GlobalHandle(607), vrt::kUndefined);
-        vrt::MakeEmptyValue(GlobalHandle(147), vrt::kUndefined);
+        Undefine(607);
+        Undefine(147);
         ASSERT_TRUE(world.SetGlobal(587, length));
         Screen(755);
         EXPECT_EQ(G(574), "room 139");
@@ -316,9 +325,10 @@ TEST_F(EndScreens, TheEndingCreditsAppendNothingAtABrokenListLength) {
 
 TEST_F(EndScreens, TheEndingCreditsSetUpTheFigureTheTextAndAnEmptyMarker) {
     {
-        vrt::FileIndexHandle* f = vrt::Builtin_file_text_open_write(U"\\exposed.lvl");
-        vrt::Builtin_file_text_write_string(f, U"left over");
-        vrt::Builtin_file_text_close(f);
+        Tmp file = Undefined();  // the value owns the handle, as the game's variable 86 does
+        file->AssignFile(vrt::Builtin_file_text_open_write(U"\\exposed.lvl"));
+        vrt::Builtin_file_text_write_string(file->GetFile(), U"left over");
+        vrt::Builtin_file_text_close(file->GetFile());
     }
     ASSERT_EQ(world.ShowFile("exposed.lvl"), "\"left over\"");
     Fresh(227, 4);
@@ -376,7 +386,7 @@ TEST_F(EndScreens, TheTitleCardRecordsTheLevelAndSpellsTheName) {
         Clear({730, 97});
         StubTrace().clear();
         world.ClearTrace();
-        vrt::MakeEmptyValue(GlobalHandle(197), vrt::kUndefined);
+        Undefine(197);
         ASSERT_TRUE(world.SetGlobal(100, c.name));
         Fresh(586, c.sequence);
         Self card = Screen(730);
@@ -513,7 +523,7 @@ class NewFriends : public EndScreens {
 protected:
     // Global 590's entries: 1 for the met ones, 0 for the others.
     void Entries(const std::vector<int>& met) {
-        vrt::MakeEmptyValue(GlobalHandle(590), vrt::kUndefined);
+        Undefine(590);
         for (uint32_t i = 0; i < 16; ++i) {
             Tmp e = Element(Global(590), i);
             SetInt(e, std::find(met.begin(), met.end(), static_cast<int>(i)) != met.end() ? 1 : 0);
