@@ -12,6 +12,7 @@ namespace vgame_test {
 
 class Objects182World : public ObjectsZeroWorld {
 protected:
+    using ObjectsZeroWorld::ObjectsZeroWorld;
     void SetUp() override {
         ObjectsZeroWorld::SetUp();
         ZeroScore();
