@@ -145,7 +145,7 @@ TEST_F(EndScreens, TheCreditsRecordTheEndAndBuildTheirPages) {
     Self credits = Screen(572);
     EXPECT_EQ(world.ShowGlobalElement(197, 15), "int 1");
     EXPECT_EQ(world.ShowGlobalElement(182, 15), "int 15");
-    EXPECT_TRUE(Stubbed("WriteSaveFiles"));
+    EXPECT_NE(world.ShowFile("saves.dat"), "none");  // the save files written
     const int headings[15] = {1626, 1627, 1628, 1629, 1630, 1631, 1625, 1625, 1625, 1625, 1625, 1625, 1625, 1625, 1625};
     for (uint32_t k = 0; k < 15; ++k) {
         EXPECT_EQ(El(credits, 240, k), "string \"T" + std::to_string(headings[k]) + "\"") << k;
@@ -337,7 +337,7 @@ TEST_F(EndScreens, TheEndingCreditsSetUpTheFigureTheTextAndAnEmptyMarker) {
     EXPECT_EQ(world.ShowGlobalElement(197, 19), "int 1");
     EXPECT_EQ(world.ShowGlobalElement(182, 19), "int 15");
     EXPECT_EQ(G(227), "int 0");
-    EXPECT_TRUE(Stubbed("WriteSaveFiles"));
+    EXPECT_NE(world.ShowFile("saves.dat"), "none");  // the save files written
     EXPECT_EQ(Number(Show(ending, vrt::kVarX)), "-96");
     EXPECT_EQ(Number(Show(ending, 450)), "300");
     const double bob = Var(ending, 263).ToReal();
@@ -384,15 +384,18 @@ TEST_F(EndScreens, TheTitleCardRecordsTheLevelAndSpellsTheName) {
     for (const Case& c : {Case{"\"\"", 0, 0}, Case{"\"Dock\"", 4, 1}}) {
         SCOPED_TRACE(c.name);
         Clear({730, 97});
+        vrt::Builtin_file_delete(U"saves.dat");
         StubTrace().clear();
         world.ClearTrace();
         Undefine(197);
         ASSERT_TRUE(world.SetGlobal(100, c.name));
         Fresh(586, c.sequence);
+        Fresh(614, 77);
         Self card = Screen(730);
         EXPECT_EQ(world.ShowGlobalElement(197, 0), "int 1");  // room 12 is the first level
-        EXPECT_TRUE(Stubbed("WriteSaveFiles"));
-        EXPECT_EQ(Stubbed("BuildRoomSequenceList"), c.sequence == 1);
+        EXPECT_NE(world.ShowFile("saves.dat"), "none");  // the save files written
+        // The room sequence list (global 614) is built only under global 586.
+        EXPECT_EQ(G(614) != "int 77", c.sequence == 1) << G(614);
         EXPECT_EQ(Alarm0(card), "int 300");
         EXPECT_EQ(Show(card, 228), "int -192");
         for (int i = 0; i < c.letters; ++i) {
