@@ -1,5 +1,6 @@
 // The click burst canvas (785), the burst particles and scenery of objects
 // 784-796 and 802, and the talking figures (801, 803-812).
+#include "LightMotes.h"
 #include "vgame/CreationCode.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
@@ -341,36 +342,7 @@ void Object792_Alarm0(Self self, Self) {
 
 void Object793_Create(Self self, Self) {
     if (self == nullptr) return;
-    SetInt(Var(self, 46), 0);
-    for (int pass = 0; pass < 99; ++pass) {
-        ScriptValueInterface& i = Var(self, 46);
-        {
-            Tmp e = Element(Var(self, 224), i);
-            SetReal(e, Random(400));
-        }
-        {
-            Tmp e = Element(Var(self, 134), i);
-            SetReal(e, Random(256));
-        }
-        {
-            Tmp e = Element(Var(self, 150), i);
-            SetReal(e, Random(360));
-        }
-        {
-            Tmp e = Element(Var(self, 126), i);
-            SetReal(e, Random(8) - 4);
-        }
-        {
-            Tmp e = Element(Var(self, 256), i);
-            SetReal(e, Random(3) + 1);
-        }
-        {
-            Tmp size = Element(Var(self, 256), i);
-            Tmp e = Element(Var(self, 103), i);
-            Set(e, size);
-        }
-        AddInt(Var(self, 46), 1);
-    }
+    SeedLightMotes(self, 99, [] { return Random(400); }, [] { return Random(256); });
 }
 
 void Object796_Collision3(Self self, Self other) { StopOnSolid(self, other); }

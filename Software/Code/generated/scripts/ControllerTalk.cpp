@@ -45,10 +45,15 @@ void StillObject44() {
     SetInt(ready, 0);
 }
 
-// C to G: object 67 present, latch 107, object 44 32 pixels away in the
-// script's direction; both stand still around the call.
 void TalkOnce(Self self, Self other, double direction, bool setsGlobal) {
-    if (!AnyHeld(self, other)) return;
+    if (AnyHeld(self, other)) controls::TalkOnceAt(self, other, direction, setsGlobal);
+}
+
+}  // namespace
+
+namespace controls {
+
+void TalkOnceAt(Self self, Self other, double direction, bool setsGlobal) {
     if (!Exists(Object<67>())) return;
     if (EqInt(Var(self, kTalkLatch), 1)) return;
     if (!Probe(self, other, 32, direction, Object<44>())) return;
@@ -59,7 +64,35 @@ void TalkOnce(Self self, Self other, double direction, bool setsGlobal) {
     if (setsGlobal) SetInt(Global(107), 1);
 }
 
-}  // namespace
+void TalkWithSpriteChange(Self self, Self other) {
+    if (!Exists(Object<656>())) return;
+    if (EqInt(Global(107), 1)) return;
+    if (!Probe(self, other, 32, 90, Object<44>())) return;
+    StillObject44();
+    Tmp sprite = Field(Object<44>(), vrt::kVarSpriteIndex);
+    Set(sprite, Sprite<1320>());
+    Set(Var(self, vrt::kVarSpriteIndex), Sprite<1080>());
+    ShowDialogue(self, other, 0);
+    SetInt(Global(107), 1);
+    SetInt(Global(69), 1);
+    SetInt(Global(588), 1);
+    Play(Sound<30>());
+}
+
+void TakePlayerIn(Self self, Self other) {
+    if (EqInt(Var(self, 85), 0)) return;
+    if (!Exists(Object<44>())) return;
+    Tmp px = Field(Object<44>(), vrt::kVarX);
+    if (!(px->ToReal() > X(self) - 12 && px->ToReal() < X(self) + 12)) return;
+    if (!PlaceMeeting(self, other, X(self), Y(self) - 8, Object<44>().handle())) return;
+    WithObject(Object<44>(), self, [](Self player, Self) { Destroy(player); });
+    CreateAt(X(self), Y(self) - 21, Object<698>());
+    Tmp alarm = Element(Var(self, vrt::kVarAlarm), 0u);
+    SetInt(alarm, 120);
+    SetInt(Var(self, 85), 0);
+}
+
+}  // namespace controls
 
 namespace scripts {
 
@@ -72,19 +105,7 @@ void StartDialogueOnButtonF(Self self, Self other, const Args& /*args*/) { TalkO
 void StartDialogueOnButtonG(Self self, Self other, const Args& /*args*/) { TalkOnce(self, other, 90, false); }
 
 void StartDialogueWithSpriteChangeOnButton(Self self, Self other, const Args& /*args*/) {
-    if (!AnyHeld(self, other)) return;
-    if (!Exists(Object<656>())) return;
-    if (EqInt(Global(107), 1)) return;
-    if (!Probe(self, other, 32, 90, Object<44>())) return;
-    StillObject44();
-    Tmp sprite = Field(Object<44>(), vrt::kVarSpriteIndex);
-    Set(sprite, Sprite<1320>());
-    Set(Var(self, vrt::kVarSpriteIndex), Sprite<1080>());
-    ShowDialogue(self, other, 0);
-    SetInt(Global(107), 1);
-    SetInt(Global(69), 1);
-    SetInt(Global(588), 1);
-    controls::Play(Sound<30>());
+    if (AnyHeld(self, other)) controls::TalkWithSpriteChange(self, other);
 }
 
 void StartCountedDialogueOnButton(Self self, Self other, const Args& /*args*/) {
@@ -101,17 +122,7 @@ void StartCountedDialogueOnButton(Self self, Self other, const Args& /*args*/) {
 }
 
 void ReplaceNearbyObject44WithObject698OnButton(Self self, Self other, const Args& /*args*/) {
-    if (!AnyHeld(self, other)) return;
-    if (EqInt(Var(self, 85), 0)) return;
-    if (!Exists(Object<44>())) return;
-    Tmp px = Field(Object<44>(), vrt::kVarX);
-    if (!(px->ToReal() > X(self) - 12 && px->ToReal() < X(self) + 12)) return;
-    if (!PlaceMeeting(self, other, X(self), Y(self) - 8, Object<44>().handle())) return;
-    WithObject(Object<44>(), self, [](Self player, Self) { Destroy(player); });
-    CreateAt(X(self), Y(self) - 21, Object<698>());
-    Tmp alarm = Element(Var(self, vrt::kVarAlarm), 0u);
-    SetInt(alarm, 120);
-    SetInt(Var(self, 85), 0);
+    if (AnyHeld(self, other)) controls::TakePlayerIn(self, other);
 }
 
 void ShiftViewAndLaunchObject298OnButton(Self self, Self other, const Args& /*args*/) {

@@ -108,12 +108,14 @@ TEST_F(InterludeDraw, SilhouetteWrapsAtMinusSixtyInTheSameDraw) {
     EXPECT_EQ(xs, (std::vector<double>{0, -47, -46, 480, 640}));
     EXPECT_EQ(world.ShowElement("s", 183, 1), "real 700");
     EXPECT_EQ(world.ShowElement("s", 239, 1), "real 3");
-    EXPECT_EQ(world.ShowElement("s", 183, 2), "int -59");
+    EXPECT_EQ(world.ShowElement("s", 183, 2), "real -59");  // the create writes the positions as reals
     EXPECT_EQ(world.ShowVariable("s", 46), "int 5");
 }
 
 TEST_F(InterludeDraw, TextLayerCaptionAndTheStateLeft) {
     // No surface: the layer draws nothing, the frame goes on.
+    // The layer surface the create makes goes first: the case without one.
+    if (Global(75).GetType() == vrt::kSurface) vrt::Builtin_surface_free(Global(75).GetSurface());
     ASSERT_TRUE(world.SetGlobal(75, "-1"));
     Draw("s");
     EXPECT_EQ(Lines("draw surface"), 0);

@@ -245,7 +245,7 @@ TEST_F(PromptMarkerDraw, TargetMarkersAndPrompts) {
     Draw("w");
     EXPECT_DOUBLE_EQ(Drawn(22)[0].x, 101);
     EXPECT_EQ(Markers().size(), 0u);
-    EXPECT_EQ(world.ShowVariable("w", 43), "int 90");
+    EXPECT_DOUBLE_EQ(Real("w", 43), 90);  // a real since the create draws it
 
     // Object 632: the prompt at right angles (angle 90: to the left), then,
     // with global 107 = 1 and no text box, the still sprite and the flag.
@@ -281,11 +281,11 @@ TEST_F(PromptMarkerDraw, FlaggedPromptInRoom124) {
     EXPECT_TRUE(Has("draw sprite 22 frame 0 at 100 100 colour 000000 alpha 0.5"));  // the shadow at rest
     EXPECT_EQ(Lines("draw sprite 1491 "), 1);
     EXPECT_EQ(vrt::Objects()->QueuedDrawCount(), 0u);
-    EXPECT_EQ(world.ShowVariable("w", 43), "int 0");
+    EXPECT_DOUBLE_EQ(Real("w", 43), 0);
     Make("flag", 715, {{107, "1"}});
     Draw("w");
     EXPECT_EQ(vrt::Objects()->QueuedDrawCount(), 1u);
-    EXPECT_EQ(world.ShowVariable("w", 43), "int 8");
+    EXPECT_DOUBLE_EQ(Real("w", 43), 8);
 }
 
 TEST_F(PromptMarkerDraw, WithLoopsSurviveInstancesDestroyedBefore) {

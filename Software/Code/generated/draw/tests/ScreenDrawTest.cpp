@@ -614,6 +614,9 @@ TEST_F(ResultsDraw, UnknownLevelRoomEndsOnceIntoTheNextRoom) {
 TEST_F(ScreenDraw, EndCreditsScrollSwayAndLeave) {
     Make("c", 572, {{43, "0"}, {66, "0"}, {380, "0"}, {414, "0"}, {302, "58"}, {376, "0"}, {415, "\"a#b\""}});
     // Neither surface: nothing of them, the rest runs.
+    // The layer surfaces the create makes go first.
+    for (int g : {75, 128, 111})
+        if (Global(g).GetType() == vrt::kSurface) vrt::Builtin_surface_free(Global(g).GetSurface());
     Draw("c");
     EXPECT_EQ(Lines("draw surface_ext "), 0);
     EXPECT_EQ(Lines("draw rect -1 -1 1282 61 [0 0 0 1]"), 1);  // VW + 1 wide from -1, down to 60

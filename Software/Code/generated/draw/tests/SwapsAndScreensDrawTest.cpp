@@ -63,7 +63,7 @@ protected:
 TEST_F(FormSwapDraw, FigureOverItsShadow) {
     Draw("f");
     EXPECT_EQ(Sprites(), (List{"22 frame 3 at 100 100 colour 000000 alpha 0.5", "22 frame 3 at 99 99"}));
-    EXPECT_EQ(world.ShowVariable("f", 43), "int 4");
+    EXPECT_DOUBLE_EQ(Real("f", 43), 4);  // a real since the create draws it
 }
 
 // The delay runs down only while exactly one instance of object 581 exists.
@@ -196,7 +196,7 @@ TEST_F(FormSwapDraw, MarkerQueuedWhileArmedAndNotServed) {
         bool at = false;
         for (const std::string& q : queued) at |= q == "184 frame 0 at 100 112";
         EXPECT_EQ(at, c.queued) << label;
-        EXPECT_EQ(world.ShowVariable("f", 43), c.queued ? "int 98" : "int 94") << label;
+        EXPECT_DOUBLE_EQ(Real("f", 43), c.queued ? 98 : 94) << label;
     }
 }
 
@@ -336,8 +336,9 @@ protected:
         SetView0(draw::B().view_wview, 640);
         SetView0(draw::B().view_hview, 360);
         Make("c", 755, 100, 200);
+        // The create starts the figure at x -96; the cases draw it where placed.
         for (auto [slot, value] : std::vector<std::pair<int, const char*>>{
-                 {43, "0"}, {66, "0"}, {67, "0"}, {302, "300"}, {451, "\"T5#T6\""}, {28, "0"}})
+                 {36, "100"}, {43, "0"}, {66, "0"}, {67, "0"}, {302, "300"}, {451, "\"T5#T6\""}, {28, "0"}})
             ASSERT_TRUE(world.SetVariable("c", slot, value));
         ASSERT_TRUE(world.SetGlobal(41, "0"));
         ASSERT_TRUE(world.SetGlobal(587, "0"));

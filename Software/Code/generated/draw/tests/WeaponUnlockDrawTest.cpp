@@ -141,6 +141,8 @@ TEST_F(WeaponUnlockDraw, RevealFlashesAndSoundsOncePerWeapon) {
 }
 
 TEST_F(WeaponUnlockDraw, TextLayerOutlinedOrNothingWithoutASurface) {
+    // The layer surface the create makes goes first: the case without one.
+    if (Global(75).GetType() == vrt::kSurface) vrt::Builtin_surface_free(Global(75).GetSurface());
     ASSERT_TRUE(world.SetGlobal(75, "-1"));
     Draw("u");
     EXPECT_EQ(Lines("draw surface"), 0);

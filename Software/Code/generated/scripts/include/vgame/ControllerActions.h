@@ -80,4 +80,19 @@ inline bool LatchPress(Self self, int32_t latch, bool held) {
     return true;
 }
 
+// The talks and the take-in a speaking object's press and its controller
+// script share (the script tests its held input first):
+// object 67 present, self's latch 107 clear, object 44 32 pixels away in
+// `direction`: object 44 still, self on frame 1, the dialogue of speaker 0,
+// the latch set (and global 107 when `setsGlobal`).
+void TalkOnceAt(Self self, Self other, double direction, bool setsGlobal);
+// Object 656 present, global 107 clear, object 44 32 pixels above: object 44
+// still on sprite 1320, self on sprite 1080, the dialogue of speaker 0,
+// globals 107, 69 and 588 set, sound 30.
+void TalkWithSpriteChange(Self self, Self other);
+// Self ready (variable 85), object 44 strictly within 12 pixels either side
+// and touching self moved 8 pixels up: every object-44 instance destroyed,
+// object 698 21 pixels above self, alarm 0 at 120, variable 85 := 0.
+void TakePlayerIn(Self self, Self other);
+
 }  // namespace vgame::controls
