@@ -67,14 +67,19 @@ void ChooseObject7Frames(Self self, const int32_t (&choices)[N]) {
 double AlongX(Self s, double length, double direction) { return X(s) + vrt::Builtin_lengthdir_x(length, direction); }
 double AlongY(Self s, double length, double direction) { return Y(s) + vrt::Builtin_lengthdir_y(length, direction); }
 
+// A piece of the burst `length` pixels from the instance along a direction,
+// kept in its created_instance; null when the object made none.
+Self PieceAlong(Self s, double length, double direction, const ConstantRef& object) {
+    const double py = AlongY(s, length, direction);
+    const double px = AlongX(s, length, direction);
+    Tmp made = CreateAt(px, py, object);
+    Set(Var(s, 42), made);
+    return InstanceOf(made);
+}
+
 // Step 6 of the burst: the object-12 piece ahead of the facing less 45.
 void BurstHead(Self s) {
-    const double facing = Var(s, 43).ToReal() - 45;
-    const double py = AlongY(s, 12, facing);
-    const double px = AlongX(s, 12, facing);
-    Tmp made = CreateAt(px, py, Object<12>());
-    Set(Var(s, 42), made);
-    Self piece = InstanceOf(made);
+    Self piece = PieceAlong(s, 12, Var(s, 43).ToReal() - 45, Object<12>());
     const int32_t pick = Choose(3);
     if (piece != nullptr) Set(Var(piece, vrt::kVarSpriteIndex), pick == 2 ? Sprite<12>() : Sprite<10>());
     const double frame = Random(6) + 4;
@@ -89,9 +94,7 @@ void BurstHead(Self s) {
 
 // Step 8: the object-26 body, sprite 280 or 278 (twice as likely).
 void BurstBody(Self s) {
-    Tmp made = CreateAt(X(s), Y(s), Object<26>());
-    Set(Var(s, 42), made);
-    Self body = InstanceOf(made);
+    Self body = PieceAlong(s, 0, 0, Object<26>());
     const int32_t pick = Choose(3);
     if (body != nullptr) Set(Var(body, vrt::kVarSpriteIndex), pick == 0 ? Sprite<280>() : Sprite<278>());
     const int32_t frame = vrt::Builtin_floor(Random(4));
@@ -108,11 +111,7 @@ void BurstBody(Self s) {
 // Step 9: the object-211 effect 24 pixels along the burst.
 void BurstEffect(Self s) {
     const double hit = Var(s, 47).ToReal();
-    const double py = AlongY(s, 24, hit);
-    const double px = AlongX(s, 24, hit);
-    Tmp made = CreateAt(px, py, Object<211>());
-    Set(Var(s, 42), made);
-    Self effect = InstanceOf(made);
+    Self effect = PieceAlong(s, 24, hit, Object<211>());
     const double spread = Random(80);
     if (effect != nullptr) SetReal(Var(effect, vrt::kVarDirection), hit - 40 + spread);
     const double speed = Random(1) + 1.5;

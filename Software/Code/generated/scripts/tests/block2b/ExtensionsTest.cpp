@@ -31,6 +31,15 @@ protected:
         world.ClearLog();
         return out;
     }
+    // A popup text "WOW" at (10, 20) in phase 0 with the scale given.
+    Self Popup(double scale) {
+        Self popup = world.Create("popup", 12, 10, 20);
+        EXPECT_TRUE(world.SetVariable("popup", 83, "\"WOW\""));
+        SetReal(Var(popup, 145), scale);
+        SetInt(Var(popup, 69), 0);
+        SetInt(Var(popup, 43), 0);
+        return popup;
+    }
     Self caller = nullptr;
 };
 
@@ -198,11 +207,7 @@ TEST_F(Extensions, BouncesLookFourStepsAheadOnEachAxis) {
 // ----------------------------------------------------------- popup text
 
 TEST_F(Extensions, ThePopupSwellsShrinksAndGoes) {
-    Self popup = world.Create("popup", 12, 10, 20);
-    ASSERT_TRUE(world.SetVariable("popup", 83, "\"WOW\""));
-    SetInt(Var(popup, 145), 0);
-    SetInt(Var(popup, 69), 0);
-    SetInt(Var(popup, 43), 0);
+    Self popup = Popup(0);
     SetInt(Var(popup, vrt::kVarVSpeed), 0);
     auto call = [&] {
         world.ClearTrace();
@@ -228,11 +233,7 @@ TEST_F(Extensions, ThePopupSwellsShrinksAndGoes) {
 }
 
 TEST_F(Extensions, ThePopupCopiesCircleTheirPointInTheirTwoColours) {
-    Self popup = world.Create("popup", 12, 10, 20);
-    ASSERT_TRUE(world.SetVariable("popup", 83, "\"WOW\""));
-    SetReal(Var(popup, 145), 0.5);
-    SetInt(Var(popup, 69), 0);
-    SetInt(Var(popup, 43), 0);
+    Self popup = Popup(0.5);
     SetInt(Var(popup, vrt::kVarImageAngle), 15);
     world.ClearTrace();
     std::string shown, error;
