@@ -13,6 +13,13 @@ namespace {
 
 using namespace vgame;
 
+// GCC 12 at -O3 reports -Wrestrict for the literal put before a temporary
+// string (a copy of impossible length at negative offsets): a false report,
+// a literal and a new string cannot overlap.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 void DrawSpriteWithShadow200(benchmark::State& state) {
     TestWorld world;
     world.EnterRoom(12);
@@ -46,6 +53,9 @@ void DrawSpriteWithShadow200(benchmark::State& state) {
     }
     state.counters["instances"] = static_cast<double>(figures.size());
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 BENCHMARK(DrawSpriteWithShadow200)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 }  // namespace
