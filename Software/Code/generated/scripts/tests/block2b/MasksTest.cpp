@@ -310,11 +310,11 @@ TEST_F(Masks, TheBoundActionButtonActsOncePerPress) {
 }
 
 TEST_F(Masks, TheGlobalLeftPressIsPerformedWhereThereIsAHandler) {
-    Self figure = world.Create("figure", 202, 0, 0);
+    Self figure = world.Create("figure", 572, 0, 0);  // its global left press is still a recording stub
     Self plain = world.Create("plain", 12, 0, 0);
     RunScript(scripts::PerformGlobalLeftPress, figure, figure);
     RunScript(scripts::PerformGlobalLeftPress, plain, plain);
-    EXPECT_EQ(StubCalls("Object202_Mouse53").size(), 1u);
+    EXPECT_EQ(StubCalls("Object572_Mouse53").size(), 1u);
 }
 
 TEST_F(Masks, RumbleSetsBothMotorsAndAnswersZero) {
