@@ -481,10 +481,11 @@ TEST_F(Templates, CollisionsWithTheShotGoToTheSharedScriptAlone) {
         Self self = Make(object);
         Self shot = Make(0);
         SetInt(Var(self, 49), 3);
+        SetInt(Global(70), 0);
         Run(object, 4, 25, self, shot);
-        const std::vector<std::string> expected = {"HandleCollisionWithObject25 self=" + Id(self) + " other=" +
-                                                   Id(shot) + " ()"};
-        EXPECT_EQ(StubTrace(), expected) << object;
+        // The shared script ran (its first step sets the impact level) and
+        // the row itself added nothing.
+        EXPECT_EQ(Global(70).ToReal(), 10) << object;
         EXPECT_EQ(Var(self, 49).ToReal(), 3) << object;
         StubTrace().clear();
     }
