@@ -5,7 +5,7 @@
 namespace {
 
 TEST(FamilyScenarios, Traces) {
-    for (const char* scenario : {"kill"}) vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, "", VGAME_SCENARIOS, scenario);
+    for (const char* scenario : {"kill", "watcher"}) vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, "", VGAME_SCENARIOS, scenario);
 }
 
 }  // namespace
