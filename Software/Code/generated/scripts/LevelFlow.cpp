@@ -90,6 +90,10 @@ void EnterPauseRoom() {
     Set(Global(634), *g.room.value);
     SetInt(*g.room_persistent.value, 1);
     const ScriptString picture = slice::StoreName(U"\\pause.bmp");
+    // A picture nothing has freed yet goes before the new one is made: the
+    // runtime holds only 32 dynamic sprites.
+    vrt::SpriteHandle* previous = Global(50).GetType() == vrt::kSprite ? Global(50).ToSpriteHandle() : nullptr;
+    if (vrt::Builtin_sprite_exists(previous)) vrt::Builtin_sprite_delete(previous);
     vrt::Builtin_screen_save(picture);
     Global(50).AssignSprite(vrt::Builtin_SpriteFromName(picture, nullptr, nullptr));
     Set(*g.room.value, Room<68>());

@@ -193,13 +193,14 @@ TEST_F(StoreChoiceDraw, StoresTheChoiceAndGoesOn) {
         ASSERT_TRUE(world.EnterRoom(12));
         Screen("s", c.choice);
         ASSERT_TRUE(world.SetVariable("s", 67, "1"));
+        ASSERT_TRUE(world.SetGlobal(504, "5"));  // the store's first binding receives undefined
         Draw("s");
         EXPECT_EQ(world.ShowGlobal(594), "int " + std::to_string(c.flag)) << c.choice;
         EXPECT_TRUE(File(c.file)) << c.choice;
         if (c.other != nullptr) {
             EXPECT_FALSE(File(c.other)) << c.choice;
         }
-        EXPECT_EQ(Calls("BindSteamExtensionFunctions"), c.binds) << c.choice;
+        EXPECT_EQ(world.ShowGlobal(504), c.binds ? "undefined" : "int 5") << c.choice;
         EXPECT_EQ(world.PendingRoom(), 13) << c.choice;
         EXPECT_EQ(Lines("draw rect_colored"), 0) << c.choice;
     }

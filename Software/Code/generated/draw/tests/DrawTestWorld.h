@@ -48,6 +48,15 @@ protected:
         return n;
     }
     int Calls(const std::string& script) { return Lines("script " + script + " "); }
+    // The worn masks drawn (DrawSpriteWithShadow and its fixed-angle form):
+    // each draws the frame of sprite 237 as a black shadow at alpha 0.25,
+    // then the mask.
+    int MaskOverlays() {
+        int n = 0;
+        for (const std::string& l : world.Trace())
+            n += l.rfind("draw sprite 237 ", 0) == 0 && l.find(" colour 000000 alpha 0.25") != std::string::npos ? 1 : 0;
+        return n;
+    }
     // Whether the progress file "\saves.dat" was written since the last look
     // (the look removes it); `masks` gets its first line, the mask flags.
     bool SavesWritten(std::string* masks = nullptr) {

@@ -198,9 +198,10 @@ TEST_F(EffectDraw, WornAndTurningParts) {
     Make("m", 365);
     Draw("m");
     EXPECT_EQ(Drawn(22).size(), 2u);
-    EXPECT_EQ(Calls("DrawSpriteWithShadow"), 1);
-    EXPECT_TRUE(Has("script DrawSpriteWithShadow self=" + std::to_string(Var(world.Named("m"), vrt::kVarId).ToInt()) +
-                    " other=" + std::to_string(Var(world.Named("m"), vrt::kVarId).ToInt()) + " (1)"));
+    EXPECT_EQ(MaskOverlays(), 1);
+    // With its reset: variable 84 := 1, variable 43 := image_angle.
+    EXPECT_EQ(world.ShowVariable("m", 84), "int 1");
+    EXPECT_EQ(Var(world.Named("m"), 43).ToReal(), Real("m", vrt::kVarImageAngle));
 
     Make("t", 389, {{63, "1"}, {38, "45"}, {10, "10"}});
     Draw("t");
@@ -437,20 +438,20 @@ TEST_F(EffectDraw, ExtraLayers) {
     for (int i = 0; i < 5; ++i) Draw("l");
     EXPECT_DOUBLE_EQ(Real("l", 101), 0.75);
     EXPECT_DOUBLE_EQ(Real("l", vrt::kVarImageIndex), -0.25);
-    EXPECT_EQ(Calls("DrawSpriteWithShadow"), 0);
+    EXPECT_EQ(MaskOverlays(), 0);
     ASSERT_TRUE(world.SetGlobal(72, "1"));
     Draw("l");
-    EXPECT_EQ(Calls("DrawSpriteWithShadow"), 1);
+    EXPECT_EQ(MaskOverlays(), 1);
     // 562 tests its own variable 72, and keeps the direction to the mouse.
     Make("g", 562, {{72, "0"}});
     vrt::Builtins().mouse_x.value->AssignInt(100);
     vrt::Builtins().mouse_y.value->AssignInt(0);
     Draw("g");
-    EXPECT_EQ(Calls("DrawSpriteWithShadow"), 0);
+    EXPECT_EQ(MaskOverlays(), 0);
     EXPECT_DOUBLE_EQ(Real("g", 43), 90);
     ASSERT_TRUE(world.SetVariable("g", 72, "1"));
     Draw("g");
-    EXPECT_EQ(Calls("DrawSpriteWithShadow"), 1);
+    EXPECT_EQ(MaskOverlays(), 1);
     // 571 rises while object 1's variable 67 is 1.
     Make("r", 571, {{493, "0"}});
     Self control = Make("c", 1, {{67, "1"}, {64, "0"}});
@@ -550,11 +551,11 @@ TEST_F(EffectDraw, LayeredProps) {
     Make("m", 611, {{101, "0"}, {95, "1"}});
     ASSERT_TRUE(world.SetGlobal(72, "0"));
     Draw("m");
-    EXPECT_EQ(Calls("DrawSpriteWithShadow"), 0);
+    EXPECT_EQ(MaskOverlays(), 0);
     EXPECT_EQ(Drawn(22).size(), 2u);
     ASSERT_TRUE(world.SetGlobal(72, "2"));
     Draw("m");
-    EXPECT_EQ(Calls("DrawSpriteWithShadow"), 1);
+    EXPECT_EQ(MaskOverlays(), 1);
     EXPECT_DOUBLE_EQ(Real("m", 101), 0.4);
 }
 

@@ -102,14 +102,14 @@ TEST_F(FigureDraw, MaskedFiguresLookAtThePointer) {
     EXPECT_EQ(world.ShowVariable("m", 43), "real 90");
     ASSERT_EQ(Drawn(22).size(), 2u);
     EXPECT_NEAR(Drawn(22)[1].angle, 30, 1e-3);  // the sprite turns by image_angle
-    EXPECT_EQ(Calls("DrawSpriteWithShadow"), 0);
+    EXPECT_EQ(MaskOverlays(), 0);
     ASSERT_TRUE(world.SetVariable("m", 72, "1"));
     Draw("m");
-    EXPECT_EQ(Calls("DrawSpriteWithShadow"), 1);
-    for (const std::string& l : world.Trace())
-        if (l.rfind("script DrawSpriteWithShadow ", 0) == 0) {
-            EXPECT_NE(l.find("(1)"), std::string::npos) << l;
-        }
+    EXPECT_EQ(MaskOverlays(), 1);
+    // With its reset: the mask turns by image_angle (variable 43 := 30).
+    EXPECT_EQ(world.ShowVariable("m", 84), "int 1");
+    ASSERT_EQ(Drawn(237).size(), 2u);
+    EXPECT_NEAR(Drawn(237)[1].angle, 30, 1e-3);
 }
 
 // GCC 12 at -O3 reports -Wrestrict for the literal put before a temporary

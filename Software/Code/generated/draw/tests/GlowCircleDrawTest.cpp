@@ -91,7 +91,7 @@ TEST_F(GlowCircleDraw, MouseDirectionAndTheMaskOf834) {
         ASSERT_TRUE(world.SetVariable(name, 72, c.flag));
         ASSERT_TRUE(world.SetVariable(name, 28, c.frame));
         Draw(name);
-        EXPECT_EQ(Calls("DrawSpriteWithShadow"), c.masks) << name;
+        EXPECT_EQ(MaskOverlays(), c.masks) << name;
         if (c.masks == 0) {
             const double toMouse = vrt::Builtin_point_direction(100, 100, draw::B().mouse_x.value->ToReal(),
                                                                 draw::B().mouse_y.value->ToReal());

@@ -117,9 +117,12 @@ TEST_F(GlowSpriteDraw, MasksFollowTheirSwitches) {
         world.Mouse(100, 200);
         world.Frames(1);
         Draw(name);
-        EXPECT_EQ(Calls("DrawSpriteWithShadow"), c.mask ? 1 : 0) << name;
+        EXPECT_EQ(MaskOverlays(), c.mask ? 1 : 0) << name;
         // 169 and 203 look at the pointer (straight down: 270); 300 does not.
-        if (c.object == 300) {
+        // The worn mask's reset then sets variable 43 to image_angle.
+        if (c.mask) {
+            EXPECT_DOUBLE_EQ(Real(name, 43), Real(name, vrt::kVarImageAngle)) << name;
+        } else if (c.object == 300) {
             EXPECT_EQ(world.ShowVariable(name, 43), "int 7");
         } else {
             EXPECT_NEAR(Real(name, 43), 270, 1e-9) << name;
@@ -233,7 +236,7 @@ TEST_F(PlayerFigureAimDraw, AimTurnsTheBodyAndAnimatesTheAttachment) {
     // The mask with 0 while variable 72 is 1.
     ASSERT_TRUE(world.SetVariable("p", 72, "1"));
     Draw("p");
-    EXPECT_EQ(Calls("DrawSpriteWithShadow"), 1);
+    EXPECT_EQ(MaskOverlays(), 1);
 }
 
 TEST_F(PlayerFigureAimDraw, BoostReadBeforeItIsLowered) {

@@ -22,10 +22,12 @@ protected:
         return s;
     }
     // The sprites of the draw as "S@X" (the shadows at 101, or 100 for 206).
+    // The handler's own sprites (the worn mask, sprite 237, is counted by MaskOverlays).
     std::vector<std::string> Order() {
         std::vector<std::string> out;
         for (const auto& s : world.SpriteShapes())
-            out.push_back(std::to_string(s.sprite) + "/" + std::to_string(s.frame) + "@" +
+            if (s.sprite != 237)
+                out.push_back(std::to_string(s.sprite) + "/" + std::to_string(s.frame) + "@" +
                           std::to_string(static_cast<int>(s.x)));
         return out;
     }
@@ -62,7 +64,7 @@ TEST_F(MaskOverlayDraw, LayersFramesAndModeSwitch) {
             EXPECT_EQ(Order(), c.order) << name;
             EXPECT_NEAR(Real(name, 101), std::stod(std::string(c.layer).substr(5)), 1e-12) << name;
             EXPECT_EQ(world.ShowVariable(name, 28), c.frame) << name;
-            EXPECT_EQ(Calls("DrawSpriteWithShadow"), (mode[0] == '2' ? c.overlayAt2 : c.overlayAt0) ? 1 : 0) << name;
+            EXPECT_EQ(MaskOverlays(), (mode[0] == '2' ? c.overlayAt2 : c.overlayAt0) ? 1 : 0) << name;
         }
     }
     // Object 210 and 232 draw upright: image_yscale := 1.
@@ -79,7 +81,7 @@ TEST_F(MaskOverlayDraw, UnwoundFrameBelowZeroStillCallsTheOverlay) {
     ASSERT_TRUE(world.SetVariable("u", 28, "0.25"));
     Draw("u");
     EXPECT_NEAR(Real("u", 28), -0.25, 1e-12);
-    EXPECT_EQ(Calls("DrawSpriteWithShadow"), 1);
+    EXPECT_EQ(MaskOverlays(), 1);
     Draw("u");  // no longer above 0: stays
     EXPECT_NEAR(Real("u", 28), -0.25, 1e-12);
 }
@@ -99,12 +101,11 @@ TEST_F(MaskOverlayDraw, SequenceTablesRefilledOncePerSpriteChange) {
         ASSERT_TRUE(world.SetVariable(name, 7, "sprite 802"));
         Draw(name);
         EXPECT_EQ(Calls("FillSequenceTables"), 1) << object;
-        EXPECT_EQ(Calls("DrawSpriteWithShadow"), object == 324 ? 1 : 0) << object;
+        EXPECT_EQ(MaskOverlays(), object == 324 ? 1 : 0) << object;
     }
     Masked("m", 326, "sprite 803");
     Draw("m");
-    EXPECT_EQ(Calls("DrawSpriteWithShadow"), 1);
-    EXPECT_EQ(Calls("DrawSpriteWithShadowFixedAngle"), 0);
+    EXPECT_EQ(MaskOverlays(), 1);
 }
 
 TEST_F(MaskOverlayDraw, FixedAnchorOverlayTurnsWithTheFrame) {
@@ -119,14 +120,13 @@ TEST_F(MaskOverlayDraw, FixedAnchorOverlayTurnsWithTheFrame) {
         ASSERT_TRUE(world.SetVariable(name, 28, c.frame));
         Draw(name);
         EXPECT_EQ(world.ShowVariable(name, 43), c.angle) << c.frame;
-        ASSERT_EQ(Calls("DrawSpriteWithShadowFixedAngle"), 1) << c.frame;
-        EXPECT_EQ(Calls("DrawSpriteWithShadow"), 0) << c.frame;
+        // The fixed form, without its reset: the mask drawn at variable 43's
+        // angle, the (empty) offset's direction not turned by it.
+        ASSERT_EQ(MaskOverlays(), 1) << c.frame;
+        ASSERT_EQ(Drawn(237).size(), 2u) << c.frame;
+        EXPECT_NEAR(Drawn(237)[1].angle, Var(world.Named(name), 43).ToReal(), 1e-4) << c.frame;
+        EXPECT_DOUBLE_EQ(Real(name, 316), 0) << c.frame;
     }
-    EXPECT_EQ(Lines("script DrawSpriteWithShadowFixedAngle self="), 1);
-    bool zero = false;
-    for (const std::string& l : world.Trace())
-        if (l.rfind("script DrawSpriteWithShadowFixedAngle", 0) == 0) zero = l.find("(0)") != std::string::npos;
-    EXPECT_TRUE(zero);
 }
 
 }  // namespace

@@ -56,9 +56,14 @@ TEST_F(MaskedSpriteDraw, CopiesExtrasAndTheMaskByGlobal72) {
             List expected = c.extra;
             expected.push_back(own + c.copyAt + " colour 000000 alpha 0.5");
             expected.push_back(own + "100 100");
-            EXPECT_EQ(Sprites(), expected) << name;
             const bool mask = c.maskAt0 || std::string(g72) != "0";
-            EXPECT_EQ(Calls("DrawSpriteWithShadow"), mask ? 1 : 0) << name;
+            // The worn mask (no offsets): its shadow one pixel off, then the mask.
+            if (mask) {
+                expected.push_back("237 frame 0 at 101 101 colour 000000 alpha 0.25");
+                expected.push_back("237 frame 0 at 100 100");
+            }
+            EXPECT_EQ(Sprites(), expected) << name;
+            EXPECT_EQ(MaskOverlays(), mask ? 1 : 0) << name;
         }
     }
 }

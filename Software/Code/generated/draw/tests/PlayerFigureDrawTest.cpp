@@ -171,7 +171,7 @@ TEST_F(PlayerFigureDraw, MaskAnimationAndAimMarkers) {
     for (const Case& c : std::vector<Case>{{"2", 2, 0}, {"3.5", 1, 4}, {"4", 1, 6}, {"15.9", 1, 7}, {"16", 1, 0}}) {
         ASSERT_TRUE(world.SetVariable("p", 28, c.frame));
         Draw("p");
-        EXPECT_EQ(Calls("DrawSpriteWithShadow"), c.maskCalls) << c.frame;
+        EXPECT_EQ(MaskOverlays(), c.maskCalls) << c.frame;
         const auto mask = Drawn(441);
         ASSERT_EQ(mask.size(), c.ahead > 0 ? 1u : 0u) << c.frame;
         if (c.ahead > 0) {

@@ -60,7 +60,10 @@ TEST_F(KeyCapture, ItsCreate) {
     EXPECT_EQ(Show(screen, 43), "int 90");
     for (int slot : {266, 185, 297, 98, 67, 66, 393, 61}) EXPECT_EQ(Show(screen, slot), "int 0") << slot;
     EXPECT_EQ(N(screen, vrt::kVarImageSpeed), 0.2);
-    EXPECT_TRUE(Stubbed("BuildControlInstructionTexts"));
+    // The control texts built for the input mode of the create.
+    EXPECT_EQ(Show(screen, 175), world.ShowGlobal(19));
+    Tmp label = Element(Var(screen, 143), 0u);
+    EXPECT_EQ(TestWorld::Show(label), "string \"T1411\"");
     // Self at the view's middle, the ten streaks at 0.57 of its height.
     EXPECT_EQ(N(screen, vrt::kVarX), 640);
     EXPECT_EQ(N(screen, vrt::kVarY), 360);

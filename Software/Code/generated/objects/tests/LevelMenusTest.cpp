@@ -471,14 +471,13 @@ TEST_F(PauseMenu, ConfirmAndEscapeGuards) {
         EXPECT_EQ(G(622), c.resume);
         EXPECT_EQ(Show(menu, 79), c.state);
         // Enter, Space and the click reach the confirm script only off the pad.
-        world.Trace().clear();
-        StubTrace().clear();
+        // The confirm sounds 76 each time, unless its lock (variable 63) is set.
+        const size_t before = world.SoundCalls().size();
         for (int key : {13, 32}) Fire("pause", kKeyPress, key);
         Fire("pause", kMouse, 53);
         int confirms = 0;
-        for (const std::string& l : StubTrace()) confirms += l.rfind("ListMenuConfirm ", 0) == 0;
-        for (const std::string& l : world.Trace()) confirms += l.rfind("script ListMenuConfirm ", 0) == 0;
-        EXPECT_EQ(confirms, c.confirms ? 3 : 0);
+        for (size_t i = before; i < world.SoundCalls().size(); ++i) confirms += world.SoundCalls()[i] == "play 76";
+        EXPECT_EQ(confirms, c.confirms && c.lock == 0 ? 3 : 0);
         Destroy(menu);
         Instances(171);
     }
@@ -589,10 +588,16 @@ TEST_F(MaskSelection, MovesWrapAndWait) {
         SetInt(Var(menu, 61), 0);
         Fire("masks", kKeyPress, 83);
         EXPECT_EQ(Show(menu, 62), "int 2");
-        StubTrace().clear();
-        world.Trace().clear();
+        // The click confirms off the pad: mask 2 not collected and the screen
+        // ready, the confirm buzzes (sound 78).
+        SetInt(Var(menu, 79), 1);
+        Tmp collected = Element(Global(147), 2u);
+        SetInt(collected, 0);
+        const size_t before = world.SoundCalls().size();
         Fire("masks", kMouse, 53);
-        EXPECT_EQ(Stubbed("ConfirmMaskSelection"), pad == 0);
+        int buzzes = 0;
+        for (size_t i = before; i < world.SoundCalls().size(); ++i) buzzes += world.SoundCalls()[i] == "play 78";
+        EXPECT_EQ(buzzes, pad == 0 ? 1 : 0);
     }
 }
 

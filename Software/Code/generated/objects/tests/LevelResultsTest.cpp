@@ -22,10 +22,13 @@ protected:
         Fresh(581, 0);
         Fresh(617, 0);
         ASSERT_TRUE(world.SetGlobal(574, "room 12"));  // level 1
-        ASSERT_TRUE(world.SetGlobal(100, "\"Docks\""));
-        Target(30000);
+        Target(28000);
     }
-    void Target(int score) { ASSERT_TRUE(world.StubReturns("GetLevelTargetScore", std::to_string(score))); }
+    // The level named by the text whose target score is `score`.
+    void Target(int score) {
+        ASSERT_TRUE(score == 28000 || score == 18000) << score;
+        ASSERT_TRUE(world.SetGlobal(100, score == 28000 ? "\"T1270\"" : "\"T1271\""));
+    }
     void Record(const std::vector<std::pair<int, int>>& texts) {
         FreshMessages();
         for (auto [id, times] : texts)
@@ -51,9 +54,9 @@ TEST_F(LevelResults, GradesAreStrictlyBeyondTheirThresholds) {
         const char* number;
     };
     const std::vector<Case> cases = {
-        {30000, 0, "F-", "int 1"},     {30000, 1999, "F-", "int 1"},  {30000, 3000, "F", "int 2"},
-        {30000, 18000, "C", "int 8"},  {30000, 18001, "C+", "int 9"}, {30000, 30000, "A", "int 14"},
-        {30000, 30001, "A+", "int 15"}, {18000, 13200, "B", "int 11"},
+        {28000, 0, "F-", "int 1"},     {28000, 1866, "F-", "int 1"},  {28000, 2800, "F", "int 2"},
+        {28000, 16800, "C", "int 8"},  {28000, 16801, "C+", "int 9"}, {28000, 28000, "A", "int 14"},
+        {28000, 28001, "A+", "int 15"}, {18000, 13200, "B", "int 11"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.target) + " " + std::to_string(c.points));
@@ -78,11 +81,11 @@ TEST_F(LevelResults, BestGradeAndBestScore) {
         int uploads;
     };
     const std::vector<Case> cases = {
-        {"a new best: stored and uploaded", 3, 100, 18000, 0, "int 8", "int 18000", 1},
-        {"a better grade stored before is kept", 14, 100, 18000, 0, "int 14", "int 18000", 1},
-        {"not a new best: this run uploaded, the best restored", 3, 25000, 18000, 0, "int 8", "int 25000", 1},
-        {"equal is no new best either", 8, 18000, 18000, 0, "int 8", "int 18000", 1},
-        {"not a new best with a flag: no upload", 3, 25000, 18000, 1, "int 8", "int 25000", 0},
+        {"a new best: stored and uploaded", 3, 100, 16800, 0, "int 8", "int 16800", 1},
+        {"a better grade stored before is kept", 14, 100, 16800, 0, "int 14", "int 16800", 1},
+        {"not a new best: this run uploaded, the best restored", 3, 25000, 16800, 0, "int 8", "int 25000", 1},
+        {"equal is no new best either", 8, 16800, 16800, 0, "int 8", "int 16800", 1},
+        {"not a new best with a flag: no upload", 3, 25000, 16800, 1, "int 8", "int 25000", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,8 +157,8 @@ TEST_F(LevelResults, TheHeapAndTheScreensValues) {
     EXPECT_EQ(Show(s, 448), "int -10");
     EXPECT_EQ(Show(s, 105), "int 1234");
     EXPECT_EQ(Show(s, 261), "int 1234");
-    EXPECT_EQ(Show(s, 260), "int 30000");
-    EXPECT_EQ(Show(s, 94), "string \"Docks\"");
+    EXPECT_EQ(Show(s, 260), "int 28000");
+    EXPECT_EQ(Show(s, 94), "string \"T1270\"");
     EXPECT_EQ(Show(s, 386), "string \"/T1564\"");
     EXPECT_EQ(Show(s, 114), "string \"\\Track17.mp3\"");
     EXPECT_EQ(Global(75).GetType(), vrt::kSurface);

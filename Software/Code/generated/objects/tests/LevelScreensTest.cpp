@@ -362,7 +362,6 @@ TEST_F(ScoreTally, SavedIndexOutOfRangeWritesNothing) {
 }
 
 TEST_F(ScoreTally, CaptionsTargetLevelIndexAndAchievements) {
-    ASSERT_TRUE(world.StubReturns("GetLevelTargetScore", "100000"));
     ASSERT_TRUE(world.SetGlobal(648, "1"));
     ASSERT_TRUE(world.SetGlobal(642, "1"));
     ASSERT_TRUE(world.SetGlobal(574, "room 37"));  // level 5
@@ -379,8 +378,9 @@ TEST_F(ScoreTally, CaptionsTargetLevelIndexAndAchievements) {
     for (const char* key : {"ACH_I_GOT_NEW_FRIENDS", "ACH_SOUNDS_OF_ANIMALS_FIGHTING", "ACH_ZOO_KEEPER"})
         EXPECT_EQ(Unlocks(key), 1) << key;
     EXPECT_NE(world.ShowFile("achievements.dat"), "none");  // the flags saved
-    // round(100,000 x 0.4667 x 0.002) = 93, times 500.
-    EXPECT_EQ(Show(tally, 386), "string \"/46500T1474\"");
+    // The level's target score by its name (text 1270: 28,000):
+    // round(28,000 x 0.4667 x 0.002) = 26, times 500.
+    EXPECT_EQ(Show(tally, 386), "string \"/13000T1474\"");
     const int captions[] = {1570, 1571, 1572, 1648, 1574, 1575, 1576};
     for (uint32_t i = 0; i < 7; ++i) EXPECT_EQ(Elem(Name(), 119, i), "string \"T" + std::to_string(captions[i]) + "\"");
     EXPECT_EQ(Show(tally, 114), "string \"\\Track17.mp3\"");

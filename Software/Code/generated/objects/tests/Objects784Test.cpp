@@ -771,12 +771,16 @@ TEST_F(Objects784, TheStorePromptByItsMarkers) {
         if (c.on) WriteMarker(U"\\steamon");
         if (c.off) WriteMarker(U"\\steamoff");
         SetInt(Global(594), 1);
-        StubTrace().clear();
+        SetInt(Global(664), 37);
         world.ClearTrace();
+        world.ClearLog();
         Self prompt = New(837);
         EXPECT_EQ(G(594), c.flag);
-        EXPECT_EQ(StubCalls("BindSteamExtensionFunctions"), c.binds);
-        EXPECT_EQ(StubCalls("InitStoreService"), c.binds);
+        // The store bound (the pump due at once) and started (its stub's log line).
+        EXPECT_EQ(G(664), c.binds ? "int 0" : "int 37");
+        int started = 0;
+        for (const std::string& line : world.LogLines()) started += line.find("ext_SteamInit") != std::string::npos;
+        EXPECT_EQ(started, c.binds);
         EXPECT_EQ(world.PendingRoom(), c.pending);
         EXPECT_EQ(Show(prompt, 501), "string \"T1645\"");
     }
@@ -812,27 +816,29 @@ TEST_F(Objects784, TheLeaderboardScreensControls) {
     EXPECT_EQ(Elem(board, 326, 1), "string \"T1655\"");
     EXPECT_EQ(Elem(board, 326, 2), "string \"T1656\"");
     EXPECT_TRUE(slice::SurfaceExists(Global(75)));
-    // Scores not available: no control acts.
-    StubTrace().clear();
+    // Scores not available: no control acts (no board, mode or sound).
+    const long before74 = Played(74), before75 = Played(75), before76 = Played(76);
     for (int key : {32, 65, 68, 83, 87, 37, 38, 39, 40}) ASSERT_TRUE(Fire(board, kKeyRelease, key)) << key;
     EXPECT_EQ(Show(board, 308), "int 0");
-    for (const char* script : {"LeaderboardNextMode", "LeaderboardPreviousBoard", "LeaderboardNextBoard",
-                               "LeaderboardNextPage", "LeaderboardPreviousPage"})
-        EXPECT_EQ(StubCalls(script), 0) << script;
-    // Available: the left arrow is 'A'.
+    EXPECT_EQ(Show(board, 214), "int 0");
+    EXPECT_EQ(Show(board, 342), "int 0");
+    EXPECT_EQ(Played(74) + Played(75) + Played(76), before74 + before75 + before76);
+    // Available: the left arrow is 'A', the previous board (0 wraps to 21).
     SetInt(Var(board, 341), 1);
     ASSERT_TRUE(Fire(board, kKeyRelease, 37));
     EXPECT_EQ(Show(board, 308), "int 1");
-    EXPECT_EQ(StubCalls("LeaderboardPreviousBoard"), 1);
-    struct Case {
-        int key;
-        const char* script;
-    };
-    for (const Case& c : {Case{38, "LeaderboardPreviousPage"}, Case{39, "LeaderboardNextBoard"},
-                          Case{40, "LeaderboardNextPage"}, Case{32, "LeaderboardNextMode"}}) {
-        ASSERT_TRUE(Fire(board, kKeyRelease, c.key));
-        EXPECT_EQ(StubCalls(c.script), 1) << c.key;
-    }
+    EXPECT_EQ(Show(board, 214), "int 21");
+    // Up: the previous page (sound 74); right: the next board (21 wraps to 0);
+    // down: the next page (sound 75); space: the next mode.
+    ASSERT_TRUE(Fire(board, kKeyRelease, 38));
+    EXPECT_EQ(Played(74), before74 + 1);
+    ASSERT_TRUE(Fire(board, kKeyRelease, 39));
+    EXPECT_EQ(Show(board, 214), "int 0");
+    const long next75 = Played(75);
+    ASSERT_TRUE(Fire(board, kKeyRelease, 40));
+    EXPECT_EQ(Played(75), next75 + 1);
+    ASSERT_TRUE(Fire(board, kKeyRelease, 32));
+    EXPECT_EQ(Show(board, 342), "int 1");
 }
 
 TEST_F(Objects784, LeavingTheLeaderboardScreen) {

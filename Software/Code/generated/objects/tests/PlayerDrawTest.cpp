@@ -92,7 +92,7 @@ TEST_F(PlayerDraw, FacingFollowsTheAimPointAndLayersAreDrawn) {
     // Legs shadow, body shadow, legs, body; then the mask script.
     EXPECT_EQ(Lines("draw sprite 75 "), 2);
     EXPECT_EQ(Lines("draw sprite 22 "), 2);
-    EXPECT_EQ(Lines("DrawSpriteWithShadow"), 1);
+    EXPECT_EQ(Lines("draw sprite 237 "), 2);  // the worn mask and its shadow
     // The controller scheme: the facing is the aim script's answer (the
     // right stick pushed up), not the aim point.
     ASSERT_TRUE(world.SetGlobal(19, "1"));

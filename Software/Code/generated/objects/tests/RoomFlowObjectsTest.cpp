@@ -346,10 +346,11 @@ class VideoCapture : public LevelFlowWorld {};
 
 TEST_F(VideoCapture, NamesTheFirstFreeTrailerAndOnlyLogs) {
     world.ClearLog();
+    SetInt(Global(749), 5);  // the video capture's first receiving global
     Self first = Make("capture", 136);
     EXPECT_EQ(Show(first, 46), "int 0");
     EXPECT_EQ(Show(first, 86), "string \"c:\\program1\\trailer0.avi\"");
-    EXPECT_TRUE(Stubbed("BindVideoCaptureExtensionFunctions"));
+    EXPECT_EQ(G(749), "undefined");  // bound: nothing, the result undefined
     PutFile("c:\\program1\\trailer0.avi");
     PutFile("c:\\program1\\trailer1.avi");
     Self second = Make("capture2", 136);

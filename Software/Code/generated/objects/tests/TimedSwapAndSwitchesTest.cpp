@@ -178,7 +178,8 @@ TEST_F(Switches, TheCreates) {
         ScriptedRandom draws({0.25});
         Self s = Put(313, 100, 100);
         EXPECT_NEAR(N(s, 43), 250, 1e-9);
-        EXPECT_EQ(StubCalls("CallFeatureHookY").size(), std::string(hook) == "1" ? 1u : 0u);
+        // The lighting hook Y (global 630 at 1) reaches a built-in without an
+        // effect now that it is written: nothing of it to see here.
     }
     Self figure = Put(320, 300, 200);
     EXPECT_EQ(Number(Show(figure, 13)), "13");  // its set-up script's 15 overridden

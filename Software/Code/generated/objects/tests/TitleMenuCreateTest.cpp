@@ -86,11 +86,12 @@ TEST_F(TitleCreate, MarkerFilesDecideTheInputSchemeAndTheSaveLoads) {
         Files(c.files);
         ASSERT_TRUE(world.SetGlobal(633, c.slot633));
         ASSERT_TRUE(world.SetGlobal(761, "0"));
+        ASSERT_TRUE(world.SetGlobal(731, "5"));  // the controller binding's first receiving global
         MakeMenu("menu" + std::to_string(n++));
         const std::string which = "case " + std::to_string(n);
         EXPECT_EQ(world.ShowGlobal(19), c.input) << which;
         EXPECT_EQ(world.ShowGlobal(761), c.invertLook) << which;
-        EXPECT_EQ(CountOf("BindControllerExtensionFunctions"), c.controllerBound ? 1 : 0) << which;
+        EXPECT_EQ(world.ShowGlobal(731), c.controllerBound ? "undefined" : "int 5") << which;
         Tmp mask5 = Element(Global(147), 5u);
         EXPECT_EQ(mask5->ToReal(), c.saveLoads == 2 ? 1 : 0) << which;
         EXPECT_TRUE(Stored("saves.dat")) << which;  // written by the load when missing

@@ -113,9 +113,13 @@ TEST_F(TitleObject, AlarmSpawnsOneStreakAtTheMenuAndRearms) {
 }
 
 TEST_F(TitleObject, GameStartMarksTheSlotAndBindsTheStore) {
+    ASSERT_TRUE(world.SetGlobal(664, "37"));
+    ASSERT_TRUE(world.SetGlobal(504, "5"));
     ASSERT_TRUE(world.FireEvent("menu", kOther, 2));
     EXPECT_EQ(world.ShowGlobal(594), "int 1");
-    EXPECT_TRUE(StubCalled("BindSteamExtensionFunctions"));
+    // The store's binding: its receiving globals undefined, the pump due at once.
+    EXPECT_EQ(world.ShowGlobal(504), "undefined");
+    EXPECT_EQ(world.ShowGlobal(664), "int 0");
 }
 
 TEST_F(TitleObject, RoomStartDeletesTheMaskMarkerOnlyWhenPresent) {

@@ -315,11 +315,11 @@ TEST(World, QueuedFractionsAreTheNextDrawsAndStubsGiveTheirSetResult) {
 
     EXPECT_FALSE(world.StubReturns("NoSuchScript", "5"));
     EXPECT_FALSE(world.StubReturns("DoNothing", "5"));  // a statement script gives nothing
+    // No value script of the registry is a stub any more: a value set for a
+    // written one is taken and changes nothing, the body answers.
     ASSERT_TRUE(world.StubReturns("CallRuvoKelGetMem", "\"T77\""));
     vgame::Tmp result = vgame::CallScript(vgame::scripts::CallRuvoKelGetMem, nullptr, nullptr);
-    EXPECT_EQ(TestWorld::Show(result), "string \"T77\"");
-    EXPECT_TRUE(Contains(world.Trace(), "script CallRuvoKelGetMem self=-1 other=-1 ()") ||
-                world.Trace().empty());  // recorded into the stub trace until collected
+    EXPECT_EQ(TestWorld::Show(result), "int 1");
 }
 
 TEST(World, EnteringARoomRunsItsCreationCode) {

@@ -46,7 +46,8 @@ void ClearSurfaceTransparent(int32_t global);
 
 // The pause: object 44's first instance no longer persistent (when it was),
 // global 634 := the room, the room persistent, the screen saved as the
-// sprite "\pause.bmp" into global 50, then room 68.
+// sprite "\pause.bmp" into global 50 (a picture still there from an earlier
+// pause freed first), then room 68.
 void EnterPauseRoom();
 
 // Element `index` of a global array := value, unless the index, a value read

@@ -524,13 +524,15 @@ TEST_F(Controllers, Object589StrikesCollectsAndLatchesItsSpaceKey) {
     EXPECT_EQ(Show(player, 154), "int 1");
     world.Pad(kRightShoulder, false);
     // The left trigger (the left shoulder, button 9) every step while held:
-    // the mask-or-throw action, still a recording stub.
+    // the mask-or-throw action, which clears variable 285 and, with the wait
+    // counter running and no mask ahead, throws nothing and marks 87.
     world.Pad(mask(9), true);
-    StubTrace().clear();
+    SetInt(Var(player, 285), 5);
+    SetInt(Var(player, 87), 0);
     for (int step = 0; step < 3; ++step) RunScript(scripts::HandleControllerInputObject589, player, player);
-    int calls = 0;
-    for (const std::string& l : StubTrace()) calls += l.rfind("CollectMaskOrThrow ", 0) == 0 ? 1 : 0;
-    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(Show(player, 285), "int 0");
+    EXPECT_EQ(Show(player, 87), "int 1");
+    EXPECT_EQ(Count(594), 0);
     world.Pad(mask(9), false);
     // The bound mask button (global 606): a mask 10 pixels ahead is
     // collected while it is down, not before.
