@@ -1,4 +1,6 @@
-// The body of the burst members' left press (vgame/Templates.h).
+// The body of the burst members' left press (vgame/Templates.h) and the press
+// steps it shares with the crackable shells (PressSpray.h).
+#include "PressSpray.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Templates.h"
 #include "vrt/BuiltinsMaths.h"
@@ -6,17 +8,23 @@
 
 namespace vgame {
 
-void LeftPressBurstHandler(Self self, Self, int32_t guard19, int32_t global70, const int32_t* stages,
-                           size_t count) {
-    constexpr int32_t kPresses = 101, kStage = 95;
-    if (self == nullptr || count < 2) return;
-    if (guard19 != 0 && EqInt(Global(19), 1)) return;
-    if (!EqInt(Var(self, vrt::kVarImageIndex), 0)) return;
-    if (!Equal(Var(self, kPresses), Var(self, kStage))) return;
-    if (!LtInt(Var(self, kStage), stages[count - 1])) return;
+namespace {
+constexpr int32_t kPresses = 101, kStage = 95;
+}  // namespace
+
+bool PressCounts(Self self, int32_t top) {
+    if (!EqInt(Var(self, vrt::kVarImageIndex), 0)) return false;
+    if (!Equal(Var(self, kPresses), Var(self, kStage))) return false;
+    return LtInt(Var(self, kStage), top);
+}
+
+void AdvancePressStage(Self self, const int32_t* stages, size_t count) {
     // Highest stage first, so one press raises the stage by exactly one step.
     for (size_t k = count - 1; k > 0; --k)
         if (EqInt(Var(self, kStage), stages[k - 1])) SetInt(Var(self, kStage), stages[k]);
+}
+
+void PressEffects(Self self, int32_t global70) {
     AddInt(Var(self, kPresses), 1);
     SetInt(Var(self, vrt::kVarImageIndex), 7);
     vrt::Builtin_sound_play(Sound<6>().value().GetSound());
@@ -43,6 +51,15 @@ void LeftPressBurstHandler(Self self, Self, int32_t guard19, int32_t global70, c
         const double speed = Random(2);
         if (puff != nullptr) SetReal(Var(puff, vrt::kVarSpeed), speed);
     }
+}
+
+void LeftPressBurstHandler(Self self, Self, int32_t guard19, int32_t global70, const int32_t* stages,
+                           size_t count) {
+    if (self == nullptr || count < 2) return;
+    if (guard19 != 0 && EqInt(Global(19), 1)) return;
+    if (!PressCounts(self, stages[count - 1])) return;
+    AdvancePressStage(self, stages, count);
+    PressEffects(self, global70);
 }
 
 }  // namespace vgame
