@@ -361,12 +361,12 @@ TEST_F(CreationCode, StretchLoopsStopAgainstASolidInstance) {
 // creation code, then their create events (a create that sets the variable
 // wins), the room's code, then room start.
 TEST_F(CreationCode, ARoomBuildRunsCreationCodeBeforeCreateEventsAndRoomCodeBeforeRoomStart) {
-    game.DefineObject(741, -1, kSprite);  // its create and room start still record
+    game.DefineObject(164, -1, kSprite);  // its create and room start still record
     game.DefineObject(325, -1, kSprite);
     vrt::RoomRecord& room = game.tables.DefineRoom(3);
     room.instances.push_back(vrt::InstanceEntry{115359, 325, 40, 50, 0});  // code: image_angle := 90
-    room.instances.push_back(vrt::InstanceEntry{115386, 741, 60, 50, 0});
-    room.instances.push_back(vrt::InstanceEntry{115360, 741, 80, 50, 0});  // between two keys: none
+    room.instances.push_back(vrt::InstanceEntry{115386, 164, 60, 50, 0});
+    room.instances.push_back(vrt::InstanceEntry{115360, 164, 80, 50, 0});  // between two keys: none
     SetInt(Global(69), 7);
     StubTrace().clear();
     vrt::Builtin_room_goto(GetRoomIndexValue(3));
@@ -382,8 +382,8 @@ TEST_F(CreationCode, ARoomBuildRunsCreationCodeBeforeCreateEventsAndRoomCodeBefo
     EXPECT_EQ(Show(Global(69)), "0");
     // Creates of the placed instances in record order, then room start.
     const std::vector<std::string> expected = {
-        "Object741_Create self=115386 other=115386", "Object741_Create self=115360 other=115360",
-        "Object741_RoomStart self=115386 other=115386", "Object741_RoomStart self=115360 other=115360"};
+        "Object164_Create self=115386 other=115386", "Object164_Create self=115360 other=115360",
+        "Object164_RoomStart self=115386 other=115386", "Object164_RoomStart self=115360 other=115360"};
     EXPECT_EQ(StubTrace(), expected);
 }
 
