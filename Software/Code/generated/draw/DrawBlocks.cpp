@@ -17,6 +17,7 @@
 #include "vrt/BuiltinsViews.h"
 #include "vrt/InstanceTable.h"
 #include "vrt/Maths.h"
+#include "vrt/ObjectManager.h"
 #include "vrt/SpriteDraw.h"
 
 namespace vgame::draw {
@@ -737,6 +738,96 @@ void ScreenFadeOut(Self self, Self other, int32_t phase, int32_t step, void (*le
 
 void GrainAndVignette(Self self) { DrawScreenGrain(self, GrainOffset::TakenFirst, false); }
 
+
+// ------------------------------------------------------ player forms
+
+bool Shows(const ConstantRef& object, const ConstantRef& sprite) {
+    Tmp shown = Field(object, vrt::kVarSpriteIndex);
+    return Equal(shown, sprite);
+}
+
+namespace {
+
+constexpr int32_t kCreatedInstance = 42;
+
+// A new instance of `object` where `replaced` stands; replaced's
+// created_instance := it.
+Self ReplaceAt(Self replaced, const ConstantRef& object) {
+    Tmp made;
+    vrt::CreateInstanceAt(made.handle(), Var(replaced, vrt::kVarX).ToReal(), Var(replaced, vrt::kVarY).ToReal(),
+                          object.value().ToObjectTable());
+    Self instance = made.handle().value != nullptr ? made->ToInstance() : nullptr;
+    Set(Var(replaced, kCreatedInstance), made);
+    return instance;
+}
+
+// The new form takes the mask switch, the carried value and the sprite.
+void TakeOver(Self made, Self replaced) {
+    if (made == nullptr) return;
+    SetInt(Var(made, 72), 1);
+    Set(Var(made, 58), Var(replaced, 58));
+    SetInt(Global(72), 1);
+    Set(Var(made, vrt::kVarSpriteIndex), Var(replaced, vrt::kVarSpriteIndex));
+}
+
+void Destroy(Self instance) {
+    Tmp me = InstanceRef(instance);
+    vrt::Builtin_instance_destroy(me.handle());
+}
+
+}  // namespace
+
+void ReturnPlayerForms(Self self) {
+    if (Shows(Object<44>(), Sprite<439>())) {
+        WithObject(Object<67>(), self, [](Self d, Self) {
+            SetInt(Var(d, 85), 1);
+            Set(Var(d, vrt::kVarSpriteIndex), Sprite<1>());
+            Self n = ReplaceAt(d, Object<0>());
+            TakeOver(n, d);
+            Destroy(d);
+        });
+    }
+    SetInt(Var(self, vrt::kVarImageIndex), 0);
+}
+
+void TakeOverAfterDelay(Self self, int32_t done, int32_t alarm0, int32_t alarm1) {
+    if (GtInt(Var(self, 61), 0)) {
+        SubInt(Var(self, 61), 1);
+        return;
+    }
+    if (!EqInt(Var(self, done), 0)) return;
+    {
+        Tmp first = Element(Var(self, vrt::kVarAlarm), 0u);
+        SetInt(first, alarm0);
+    }
+    {
+        Tmp second = Element(Var(self, vrt::kVarAlarm), 1u);
+        SetInt(second, alarm1);
+    }
+    SetInt(Var(self, done), 1);
+    TakeOverPlayerForms(self);
+}
+
+void TakeOverPlayerForms(Self self) {
+    WithObject(Object<0>(), self, [](Self g, Self) {
+        Self n = ReplaceAt(g, Object<67>());
+        if (n != nullptr) {
+            SetInt(Var(n, 72), 1);
+            Set(Var(n, 58), Var(g, 58));
+            SetInt(Var(n, 85), 0);
+            SetInt(Global(72), 1);
+            Set(Var(n, vrt::kVarSpriteIndex), Var(g, vrt::kVarSpriteIndex));
+        }
+        WithObject(Object<1>(), g, [](Self control, Self) { Destroy(control); });
+        Self m = ReplaceAt(g, Object<69>());
+        if (m != nullptr) {
+            SetInt(Var(m, 104), 0);
+            SetInt(Var(m, 161), 0);
+            SetInt(Var(m, 64), 180);
+        }
+        Destroy(g);
+    });
+}
 }  // namespace vgame::draw
 
 // ------------------------------------ markers, fades of objects 347-634

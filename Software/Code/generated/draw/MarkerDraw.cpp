@@ -115,35 +115,6 @@ bool HidesMarker164() {
            (draw::Exists(Object<95>()) && NeInt(Global(69), 0));
 }
 
-bool Shows(const ConstantRef& object, const ConstantRef& sprite) {
-    Tmp shown = Field(object, vrt::kVarSpriteIndex);
-    return Equal(shown, sprite);
-}
-
-// A new instance of `object` where `replaced` stands; replaced.42 := it.
-Self ReplaceAt(Self replaced, const ConstantRef& object) {
-    Tmp made;
-    vrt::CreateInstanceAt(made.handle(), Var(replaced, vrt::kVarX).ToReal(), Var(replaced, vrt::kVarY).ToReal(),
-                          object.value().ToObjectTable());
-    Self instance = made.handle().value != nullptr ? made->ToInstance() : nullptr;
-    Set(Var(replaced, 42), made);
-    return instance;
-}
-
-// The replacement takes the mask switch, the carried value and the sprite.
-void TakeOver(Self made, Self replaced) {
-    if (made == nullptr) return;
-    SetInt(Var(made, 72), 1);
-    Set(Var(made, 58), Var(replaced, 58));
-    SetInt(Global(72), 1);
-    Set(Var(made, vrt::kVarSpriteIndex), Var(replaced, vrt::kVarSpriteIndex));
-}
-
-void Destroy(Self instance) {
-    Tmp me = InstanceRef(instance);
-    vrt::Builtin_instance_destroy(me.handle());
-}
-
 }  // namespace
 
 namespace handlers {
@@ -235,8 +206,8 @@ void Object164_Draw(Self self, Self) {
     draw::ShadowedSelf(self);
     if (draw::InRoom(Room<118>())) {
         SetInt(Var(self, 56), 1);
-        if (Shows(Object<457>(), Sprite<795>()) || Shows(Object<457>(), Sprite<796>()) ||
-            Shows(Object<458>(), Sprite<798>()) || Shows(Object<458>(), Sprite<799>()))
+        if (draw::Shows(Object<457>(), Sprite<795>()) || draw::Shows(Object<457>(), Sprite<796>()) ||
+            draw::Shows(Object<458>(), Sprite<798>()) || draw::Shows(Object<458>(), Sprite<799>()))
             SetInt(Var(self, 56), 0);
         if (EqInt(Var(self, 56), 0)) return;
     }
@@ -294,53 +265,12 @@ void Object231_Draw(Self self, Self) {
 // instances are removed and object 69 stands where each replaced one stood.
 void Object233_Draw(Self self, Self) {
     if (!draw::Exists(Object<68>()) && EqInt(Var(self, 340), 1)) {
-        if (Shows(Object<44>(), Sprite<439>())) {
-            WithObject(Object<67>(), self, [](Self d, Self) {
-                SetInt(Var(d, 85), 1);
-                Set(Var(d, vrt::kVarSpriteIndex), Sprite<1>());
-                Self n = ReplaceAt(d, Object<0>());
-                TakeOver(n, d);
-                Destroy(d);
-            });
-        }
-        SetInt(Var(self, vrt::kVarImageIndex), 0);
+        draw::ReturnPlayerForms(self);
     }
     draw::InsetPair(self);
     const int32_t left = vrt::Builtin_instance_number(Object<6>().value().ToObjectTable()) +
                          vrt::Builtin_instance_number(Object<22>().value().ToObjectTable());
-    if (left == 0) {
-        if (GtInt(Var(self, 61), 0)) {
-            SubInt(Var(self, 61), 1);
-        } else if (EqInt(Var(self, 325), 0)) {
-            {
-                Tmp first = Element(Var(self, vrt::kVarAlarm), 0u);
-                SetInt(first, 1);
-            }
-            {
-                Tmp second = Element(Var(self, vrt::kVarAlarm), 1u);
-                SetInt(second, 90);
-            }
-            SetInt(Var(self, 325), 1);
-            WithObject(Object<0>(), self, [](Self g, Self me) {
-                Self n = ReplaceAt(g, Object<67>());
-                if (n != nullptr) {
-                    SetInt(Var(n, 72), 1);
-                    Set(Var(n, 58), Var(g, 58));
-                    SetInt(Var(n, 85), 0);
-                    SetInt(Global(72), 1);
-                    Set(Var(n, vrt::kVarSpriteIndex), Var(g, vrt::kVarSpriteIndex));
-                }
-                WithObject(Object<1>(), me, [](Self control, Self) { Destroy(control); });
-                Self m = ReplaceAt(g, Object<69>());
-                if (m != nullptr) {
-                    SetInt(Var(m, 104), 0);
-                    SetInt(Var(m, 161), 0);
-                    SetInt(Var(m, 64), 180);
-                }
-                Destroy(g);
-            });
-        }
-    }
+    if (left == 0) draw::TakeOverAfterDelay(self, 325, 1, 90);
     AddInt(Var(self, 43), 4);
 }
 

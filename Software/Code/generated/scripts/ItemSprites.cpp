@@ -2,10 +2,14 @@
 // given to object 44, the code object 44's sprite shows, a code's primary
 // sprite, the ammunition by sprite and the two sprite sets. The tables are
 // data (data/item-tables.txt).
+#include <algorithm>
+
 #include "vgame/Constants.h"
 #include "vgame/LookupData.h"
 #include "vgame/Scripts.h"
+#include "vrt/BuiltinsMaths.h"
 #include "vrt/InstanceTable.h"
+#include "vrt/Simulation.h"
 
 namespace vgame {
 namespace {
@@ -94,6 +98,35 @@ void GetItemSpriteByCode(ValueHandle& result, Self /*self*/, Self /*other*/, con
         }
     }
     Return(result, Sprite<1>().handle());
+}
+
+// A carried item's code by the sprite showing it; a random kind for the
+// figures that carry one (self's ammunition set by the unclamped kind).
+void GetItemCodeForSprite(ValueHandle& result, Self self, Self other, const Args& args) {
+    for (const auto& row : lookups::kItemCode) {
+        if (lookups::Matches(args[0], row[0])) {
+            Return(result, Int(row[1].number));
+            return;
+        }
+    }
+    if (Equal(args[0], Sprite<162>())) {
+        ReturnExtendedCode(result, self);
+        return;
+    }
+    for (const auto& row : lookups::kItemCodeRandom) {
+        if (!lookups::Matches(args[0], row[0])) continue;
+        const int32_t kind = vrt::Builtin_round(Random(6));
+        Tmp drawn = Int(kind);
+        RunScript(SetVar49ByKind, self, other, drawn);
+        ScriptValueInterface& room = *vrt::Builtins().room.value;
+        if (Equal(room, Room<14>())) {
+            Return(result, Real(std::min(std::max(kind, 2), 5)));
+            return;
+        }
+        Return(result, std::move(drawn));
+        return;
+    }
+    Return(result, Int(kNothingCarried));
 }
 
 // Every row is its own test (sprite 64 is tested twice).

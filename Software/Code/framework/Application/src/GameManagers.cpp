@@ -490,7 +490,10 @@ void GameManagers::SetUpView(int view) {
   m_application.PushViewportRect(port.x, port.y, port.width, port.height);
 }
 
-void GameManagers::SetViewIndex(int view) { m_view = view; }
+void GameManagers::SetViewIndex(int view) {
+  m_view = view;
+  if (simulating()) vrt::SetDrawnViewIndex(view);
+}
 
 void GameManagers::DrawBackgrounds(int) {
   if (HasCurrentRoom()) m_rooms->DrawBackgrounds();

@@ -30,6 +30,7 @@
 #include "vgm/LocalizationTable.h"
 #include "vgm/SaveData.h"
 #include "vgm/SoundManager.h"
+#include "vrt/Globals.h"
 #include "vrt/Rooms.h"
 #include "vrt/BuiltinsInput.h"
 #include "vgame/Install.h"
@@ -376,6 +377,28 @@ TEST(GameSimulation, RunsRoomsFromTheApplicationsTablesAndServesRequests) {
   EXPECT_EQ(vrt::Tables().GetRoomOrderCount(), 0);
   EXPECT_EQ(vrt::ActiveCollisionManager(), nullptr);
   EXPECT_EQ(vrt::App().GetLanguage(), 0);
+}
+
+// Before each enabled view's draw pass the frame sets global 41 to the
+// view's index: with views 0 and 2 the frame ends with 2 there.
+TEST(GameSimulation, EachViewsDrawPassFindsItsIndexInGlobal41) {
+  ManagedGame game;
+  game.runUntilGame();
+  GameApplication& app = *game.app;
+  for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
+  const tablewriter::RoomSource first = tablewriter::MakeRoom(1, 640, 480);
+  tablewriter::RoomSource second = tablewriter::MakeRoom(2, 320, 240);
+  second.header.views[0].visible = 1;
+  second.header.views[2] = second.header.views[0];
+  const tablewriter::Bytes rooms = tablewriter::WriteRooms({first, second}, {1, 2});
+  ASSERT_EQ(app.GetDataManager()->ParseRooms(rooms.data(), rooms.size()), PE_NOERROR);
+  vrt::Rooms()->RequestRoomChange(2);
+  vrt::Globals().Slot(41).value->AssignInt(-1);
+  ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
+  ASSERT_TRUE(game.managers->HasCurrentRoom());
+  EXPECT_EQ(game.managers->GetEnabledViews(), 5u);
+  EXPECT_EQ(vrt::Globals().Slot(41).value->ToInt(), 2);
+  game.finish();
 }
 
 TEST(GameInput, FramesDispatchInputThroughTheRuntimeOnlyOnceTheSimulationRuns) {

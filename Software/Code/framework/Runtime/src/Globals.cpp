@@ -16,6 +16,14 @@ void GlobalVariableTable::Destroy() {
     table_ = nullptr;
 }
 
+void SetDrawnViewIndex(int32_t view) {
+    ValueHandle& slot = Globals().Slot(41);
+    if (slot.value == nullptr)
+        MakeIntValue(slot, view);
+    else
+        slot.value->AssignInt(view);
+}
+
 ValueHandle& GlobalVariableTable::Slot(int32_t index) {
     if (table_ == nullptr) Create();
     if (index >= 0 && index < kValueTableSize) return table_->handles[index];

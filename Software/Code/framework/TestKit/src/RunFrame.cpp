@@ -48,6 +48,7 @@ FrameResult RunFrame() {
     for (int32_t view = 0; view < kViewCount && record != nullptr; ++view) {
         if (record->header.views[view].visible == 0) continue;
         rooms->SetUpView(view);
+        SetDrawnViewIndex(view);
         rooms->DrawBackgrounds();
         objects->DrawAll(view);
         FlushPendingDestroys();

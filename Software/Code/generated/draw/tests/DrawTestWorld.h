@@ -12,6 +12,7 @@
 #include "vgame/Support.h"
 #include "vgame/TestWorld.h"
 #include "vrt/DrawingServices.h"
+#include "vrt/InstanceTable.h"
 #include "vrt/Simulation.h"
 
 namespace drawtest {
@@ -77,6 +78,24 @@ protected:
         return text;
     }
     double Real(const std::string& name, int slot) { return Var(world.Named(name), slot).ToReal(); }
+    // The instances of one object (its own, not its descendants'), in list order.
+    std::vector<Self> Own(int object) {
+        std::vector<Self> out;
+        ValueHandle h;
+        if (!world.MakeValue("object " + std::to_string(object), h)) return out;
+        Tmp held(h);
+        WithObject(held.value(), nullptr, [&](Self i, Self) {
+            if (i->GetObjectIndex() == object) out.push_back(i);
+        });
+        return out;
+    }
+    // The music levels the trace holds ("sound gain G").
+    std::vector<std::string> Gains() {
+        std::vector<std::string> out;
+        for (const std::string& l : world.Trace())
+            if (l.rfind("sound gain ", 0) == 0) out.push_back(l.substr(11));
+        return out;
+    }
     double GlobalReal(int slot) { return Global(slot).ToReal(); }
     static double View0(ValueHandle& array) {
         Tmp e = Element(*array.value, 0u);

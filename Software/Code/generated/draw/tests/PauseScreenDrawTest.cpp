@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Draw155World.h"
+#include "vrt/BuiltinsSurfaces.h"
 
 namespace {
 
@@ -72,6 +73,8 @@ TEST_F(PauseScreenDraw, QuitFadeEndsInARestart) {
 
 TEST_F(PauseScreenDraw, LayerSubtractionWithoutASurfaceDrawsNothing) {
     Make("l", 177, 0, 0, "");
+    // Its create makes the white surface in global 75: take it away again.
+    vrt::Builtin_surface_free(Global(75).GetSurface());
     Draw("l");
     EXPECT_EQ(Lines("draw "), 0);
 }

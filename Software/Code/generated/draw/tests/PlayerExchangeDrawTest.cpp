@@ -30,17 +30,6 @@ protected:
         ASSERT_TRUE(world.SetVariable("a", 58, "7"));
         ASSERT_TRUE(world.SetVariable("b", 58, "\"eight\""));
     }
-    // The instances of object `object` (its own, not its descendants').
-    std::vector<Self> Own(int object) {
-        std::vector<Self> out;
-        ValueHandle h;
-        if (!world.MakeValue("object " + std::to_string(object), h)) return out;
-        Tmp held(h);
-        WithObject(held.value(), nullptr, [&](Self i, Self) {
-            if (i->GetObjectIndex() == object) out.push_back(i);
-        });
-        return out;
-    }
 };
 
 TEST_F(PlayerExchangeDraw, FirstExchangeReplacesEveryObject67) {

@@ -29,12 +29,6 @@ protected:
         ASSERT_TRUE(world.SetGlobal(615, "1.0"));  // the music setting at full
     }
     int FadeRectangles() { return Lines("draw rect_colored -10 -10 660 380"); }
-    std::vector<std::string> Gains() {
-        std::vector<std::string> out;
-        for (const std::string& l : world.Trace())
-            if (l.rfind("sound gain ", 0) == 0) out.push_back(l.substr(11));
-        return out;
-    }
     // The frames of sprite 600 drawn, with their x and scale.
     struct Weapon {
         int frame;

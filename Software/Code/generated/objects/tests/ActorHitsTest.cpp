@@ -86,6 +86,7 @@ TEST_F(ActorHits, SweepSpraysAndSurvival) {
 }
 
 TEST_F(ActorHits, ScoreTextsAndTheSilentKill) {
+    ItemsKeepTheirFrame();
     struct Case {
         const char* name;
         int sprite;
@@ -142,11 +143,7 @@ TEST_F(ActorHits, ScoreTextsAndTheSilentKill) {
         if (c.item) {
             Self item = All(Object<29>())[0];
             EXPECT_EQ(Show(item, 49), "int 12");
-            EXPECT_TRUE(Stubbed("GetItemCodeForSprite"));
-            bool argument = false;
-            for (const std::string& l : StubTrace())
-                argument = argument || (l.rfind("GetItemCodeForSprite", 0) == 0 && l.find("sprite 114") != std::string::npos);
-            EXPECT_TRUE(argument);
+            EXPECT_EQ(Var(item, vrt::kVarImageIndex).ToReal(), 1);  // the item code of sprite 114
         }
         for (const ConstantRef& o : {Object<8>(), Object<12>(), Object<13>(), Object<15>(), Object<24>(), Object<29>()})
             for (Self s : All(o)) Destroy(s);

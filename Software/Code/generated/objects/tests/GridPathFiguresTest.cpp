@@ -48,12 +48,6 @@ protected:
         return s;
     }
     double N(Self s, int slot) { return Var(s, slot).ToReal(); }
-    // The item code's argument recorded by the stub.
-    bool ItemCodeAsked(const std::string& sprite) {
-        for (const std::string& l : StubTrace())
-            if (l.rfind("GetItemCodeForSprite", 0) == 0 && l.find(sprite) != std::string::npos) return true;
-        return false;
-    }
 };
 
 // ------------------------------------------------- the hit rule of 346-350
@@ -103,6 +97,7 @@ TEST_F(GridPathFigures, TheHitRuleOfTheFiveFigures) {
 }
 
 TEST_F(GridPathFigures, AKillScoresAndDropsTheWeapon) {
+    ItemsKeepTheirFrame();
     struct Case {
         const char* name;
         int sprite, multiplier;
@@ -156,7 +151,7 @@ TEST_F(GridPathFigures, AKillScoresAndDropsTheWeapon) {
             Self item = All(Object<29>())[0];
             EXPECT_EQ(Show(item, 49), "int 12");
             EXPECT_DOUBLE_EQ(Var(item, vrt::kVarDirection).ToReal(), 90 - 70 + 10);
-            EXPECT_TRUE(ItemCodeAsked("sprite " + std::to_string(c.sprite)));
+            EXPECT_EQ(Var(item, vrt::kVarImageIndex).ToReal(), c.sprite == 625 ? 0 : 1);  // the codes of 625 and 647
         }
         Clear(kLeftovers);
     }

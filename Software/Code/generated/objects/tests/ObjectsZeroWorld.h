@@ -103,6 +103,12 @@ protected:
         bodies.push_back(s->GetId());
         return s;
     }
+    // Dropped items (object 29) made from now on show a sprite of 32 frames,
+    // so that their frame keeps the item code it is given.
+    void ItemsKeepTheirFrame() {
+        ASSERT_TRUE(world.DefineSprite(1504, 16, 16, 32));
+        ASSERT_TRUE(world.SetObjectSprite(29, 1504));
+    }
     bool Traced(const std::string& prefix) {
         return std::any_of(world.Trace().begin(), world.Trace().end(),
                            [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });

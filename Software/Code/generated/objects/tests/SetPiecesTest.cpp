@@ -186,6 +186,7 @@ TEST_F(SetPieces, FiguresFromTheirSequenceTables) {
 }
 
 TEST_F(SetPieces, ConverterActsOnEveryFigureOnceOneTouches) {
+    ItemsKeepTheirFrame();
     Self converter = Body("conv", 94, 200, 200);
     EXPECT_TRUE(Show(converter, 267) == "int 1" || Show(converter, 267) == "int -1");
     Self far = Body("far", 67, 900, 600);
@@ -205,7 +206,7 @@ TEST_F(SetPieces, ConverterActsOnEveryFigureOnceOneTouches) {
     EXPECT_EQ(Show(items[0], 49), "int 5");
     EXPECT_DOUBLE_EQ(Var(items[0], vrt::kVarSpeed).ToReal(), 2.5);
     EXPECT_DOUBLE_EQ(Var(items[0], vrt::kVarDirection).ToReal(), 180);
-    EXPECT_TRUE(Stubbed("GetItemCodeForSprite"));
+    EXPECT_EQ(Var(items[0], vrt::kVarImageIndex).ToReal(), 6);  // the item code of sprite 100
     for (Self p : All(Object<44>())) EXPECT_EQ(Show(p, vrt::kVarSpriteIndex), "sprite 364");
     std::vector<Self> texts = All(Object<174>());
     ASSERT_EQ(texts.size(), 1u);

@@ -137,6 +137,7 @@ TEST_F(Swings, KnockDown) {
 }
 
 TEST_F(Swings, StrikeOnActors) {
+    ItemsKeepTheirFrame();
     struct Case {
         const char* name;
         void (*handler)(Self, Self);
@@ -201,7 +202,7 @@ TEST_F(Swings, StrikeOnActors) {
         }
         if (c.item) {
             EXPECT_EQ(Show(All(Object<29>())[0], 49), "int 7");
-            EXPECT_TRUE(Stubbed("GetItemCodeForSprite"));
+            EXPECT_EQ(Var(All(Object<29>())[0], vrt::kVarImageIndex).ToReal(), 1);  // the item code of sprite 114
         }
         for (const ConstantRef& o : {Object<6>(), Object<41>(), Object<12>(), Object<22>(), Object<24>(), Object<29>(),
                                      Object<21>(), Object<31>()})

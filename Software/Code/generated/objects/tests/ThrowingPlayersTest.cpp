@@ -645,6 +645,7 @@ TEST_F(ThrowingPlayers, RightButtonHoldCounter) {
 }
 
 TEST_F(ThrowingPlayers, Room119SpotTurnsOverOnce) {
+    ItemsKeepTheirFrame();
     ASSERT_TRUE(world.EnterRoom(119));
     ASSERT_TRUE(world.StubReturns("GetItemCodeForSprite", "6"));
     Self decoy = Make("decoy", 11, 480, 100);  // not at the spot's place
@@ -655,18 +656,14 @@ TEST_F(ThrowingPlayers, Room119SpotTurnsOverOnce) {
     SetInt(Var(p, 49), 7);
     Self bare = Make("bare", 589, 900, 600, 1);
     ScriptedRandom draws(std::vector<double>(40, 0.5));  // the item's own create draws too
-    const int32_t clicker = p->GetId();
     StubTrace().clear();
     Object694_Mouse50(p, nullptr);
     EXPECT_EQ(Show(bare, 87), "int 1");
     EXPECT_EQ(world.CountInstances(694) + world.CountInstances(589), 0);  // every figure goes, the clicker too
     ASSERT_EQ(world.CountInstances(29), 1);  // one item, from the figure not showing sprite 1
     Self item = Of(29)[0];
-    // Its frame is the item code of the owner's sprite (asked with the owner as self, the spot as other).
-    EXPECT_NE(std::find(StubTrace().begin(), StubTrace().end(),
-                        "GetItemCodeForSprite self=" + std::to_string(clicker) + " other=" + std::to_string(spot->GetId()) +
-                            " (sprite 366)"),
-              StubTrace().end());
+    // Its frame is the item code of the owner's sprite: 366 stands for no item.
+    EXPECT_EQ(Var(item, vrt::kVarImageIndex).ToReal(), -123);
     EXPECT_DOUBLE_EQ(Var(item, vrt::kVarDirection).ToReal(), 200 - 70 - 20);
     EXPECT_DOUBLE_EQ(Var(item, vrt::kVarSpeed).ToReal(), 1.0);
     EXPECT_EQ(Show(item, 49), "int 7");

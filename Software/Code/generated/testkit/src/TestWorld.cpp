@@ -722,6 +722,14 @@ vrt::RoomRecord& TestWorld::DefineRoom(int room, int width, int height) {
     return record;
 }
 
+bool TestWorld::SetObjectSprite(int object, int sprite) {
+    if (kit_->pack != nullptr || object < 0 || object >= kTableSize || sprite < -1 || sprite >= 1508) return false;
+    const vrt::ObjectRecord* record = kit_->game.GetObjectRecord(object);
+    const int parent = record != nullptr ? record->parentIndex : -1;
+    kit_->game.DefineObject(object, parent, sprite);
+    return true;
+}
+
 bool TestWorld::DefineSprite(int sprite, int width, int height, int frames, int originX, int originY) {
     if (sprite < 0 || sprite >= 1508 || width < 1 || height < 1 || frames < 1) return false;
     vrt::SpriteSlot& slot = kit_->game.sprites.DefineSprite(sprite, width, height, frames, originX, originY);
@@ -962,6 +970,7 @@ void TestWorld::DrawPass() {
     for (int32_t view = 0; view < vrt::kViewCount && record != nullptr; ++view) {
         if (record->header.views[view].visible == 0) continue;
         rooms->SetUpView(view);
+        vrt::SetDrawnViewIndex(view);
         rooms->DrawBackgrounds();
         objects->DrawAll(view);
         vrt::Render().PopViewport();

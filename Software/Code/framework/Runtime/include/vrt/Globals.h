@@ -32,6 +32,9 @@ private:
 // The program's one table.
 GlobalVariableTable& Globals();
 void ResetGlobalVariableTable(GlobalVariableTable& table);
+// Global 41 := the index of the view whose draw pass comes next: the frame
+// sets it for every enabled view, after the view's set-up.
+void SetDrawnViewIndex(int32_t view);
 
 inline constexpr uint32_t kEndMarker = 0xDEADBEEFu;
 

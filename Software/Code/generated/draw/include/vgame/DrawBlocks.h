@@ -282,6 +282,29 @@ void ScreenFadeOut(Self self, Self other, int32_t phase, int32_t step, void (*le
 // vignette, both subtractive.
 void GrainAndVignette(Self self);
 
+
+// ------------------------------------------------------ player forms
+
+// Whether the first instance of `object` shows `sprite`.
+bool Shows(const ConstantRef& object, const ConstantRef& sprite);
+// The return to the first form: once object 44 shows sprite 439, every
+// instance of object 67 (a copy of the list) gets variable 85 := 1 and
+// sprite 1, an instance of object 0 at its place (its created_instance)
+// takes the mask switch (variable 72 and global 72 := 1), its variable 58
+// and its sprite, and it is destroyed; self's image_index := 0 either way.
+void ReturnPlayerForms(Self self);
+// The takeover by the second form: every instance of object 0 (a copy of the
+// list) is replaced by an instance of object 67 (the mask switch, its
+// variable 58 and sprite, variable 85 := 0), the instances of object 1 (and
+// its descendants, object 69 among them) are destroyed, an instance of object
+// 69 stands at its place (variables 104, 161 := 0, 64 := 180), and it is
+// destroyed. Each new instance is kept in the replaced one's
+// created_instance in turn.
+void TakeOverPlayerForms(Self self);
+// The takeover's delay: while variable 61 is above 0 it falls by 1; once it
+// is over and self's `done` flag is 0, alarms 0 and 1 are set, the flag
+// becomes 1 and the takeover runs.
+void TakeOverAfterDelay(Self self, int32_t done, int32_t alarm0, int32_t alarm1);
 }  // namespace vgame::draw
 
 // ------------------------------------ markers, fades of objects 347-634

@@ -57,6 +57,9 @@ public:
     // for the kit's data table; a pack's records stay as the pack has them);
     // false outside 0-1507 or for a size or frame count below 1.
     bool DefineSprite(int sprite, int width, int height, int frames, int originX = 0, int originY = 0);
+    // The sprite new instances of `object` show (the kit's objects show
+    // none; its parent kept); false on a content pack or outside the tables.
+    bool SetObjectSprite(int object, int sprite);
     // Goes to the room and builds it (placed instances, creation code, create
     // events, room code, room start); false when there is no such room.
     bool EnterRoom(int room);
