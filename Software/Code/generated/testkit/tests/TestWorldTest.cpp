@@ -34,7 +34,7 @@ bool Contains(const std::vector<std::string>& trace, const std::string& line) {
 // A short scenario: two instances, input held over frames, one fired event.
 std::vector<std::string> Scenario() {
     TestWorld world;
-    world.Create("p", 164, 100, 100);  // its create, room start and step still record
+    world.Create("p", 741, 100, 100);  // its step still records
     world.Create("d", 4, 10, 20);
     world.SetVariable("d", 7, "sprite 3");
     world.KeyDown(65);
@@ -50,14 +50,14 @@ TEST(World, TwoRunsGiveTheSameTrace) {
     const std::vector<std::string> second = Scenario();
     EXPECT_EQ(first, second);
     ASSERT_FALSE(first.empty());
-    EXPECT_EQ(first.front(), "script Object164_Create self=120001 other=120001");
+    EXPECT_EQ(first.front(), "frame 1");  // object 741's create is written: no record before the first frame
     EXPECT_TRUE(Contains(first, "frame 3"));
-    EXPECT_TRUE(Contains(first, "event 164 7 4 Object164_RoomStart"));
+    EXPECT_TRUE(Contains(first, "event 741 7 4 Object741_RoomStart"));
     // The shadowed draw of object 4: the shadow at (+2, +3) in black at half
     // alpha, then the sprite.
     EXPECT_TRUE(Contains(first, "draw sprite 3 frame 0 at 12 23 colour 000000 alpha 0.5"));
     EXPECT_TRUE(Contains(first, "draw sprite 3 frame 0 at 10 20"));
-    EXPECT_TRUE(Contains(first, "script Object164_Step self=120001 other=120001"));
+    EXPECT_TRUE(Contains(first, "script Object741_Step self=120001 other=120001"));
 }
 
 int Count(const std::vector<std::string>& trace, const std::string& prefix) {
