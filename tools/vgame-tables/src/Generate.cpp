@@ -103,6 +103,7 @@ const TemplateSpec kTemplates[] = {
     {"knockoff", "Template::SwingingObjectKnockOff", "SwingingObjectKnockOffHandler", "iiii"},
     {"smash", "Template::ObstacleSmash", "ObstacleSmashHandler", "ii"},
     {"burst", "Template::LeftPressBurst", "LeftPressBurstHandler", "ii+"},
+    {"burstmask", "Template::LeftPressBurst", "LeftPressBurstHandler", "ii+", ", BurstTop::MaskJumpAndPuffs"},
     // A body written by hand (generated/objects/ ...): only declared here.
     {"written", "Template::Written", "", ""},
 };
@@ -1117,7 +1118,7 @@ int main(int argc, char** argv) {
             out << "\n    static constexpr int32_t kValues[] = " << h.parameters.back() << ";\n    "
                 << kTemplates[h.tmpl].body << "(self, other";
             for (size_t k = 0; k + 1 < h.parameters.size(); ++k) out << ", " << h.parameters[k];
-            out << ", kValues);\n}\n";
+            out << ", kValues" << kTemplates[h.tmpl].extra << ");\n}\n";
         } else if (h.tmpl >= 0) {
             out << kTemplates[h.tmpl].body << "(self, other";
             for (const std::string& p : h.parameters) out << ", " << p;

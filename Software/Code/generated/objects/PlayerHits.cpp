@@ -125,12 +125,7 @@ void PieceTurnedBack(Self shot) {
     }
 }
 
-void SprayPass(Self self, int spray) {
-    using player_step::Burst;
-    const ConstantRef small = Object<15>(), large = Object<13>();
-    const Burst bursts[] = {{&small, 8, 1.0, 2, 4, 1}, {&small, 8, 1.0, 1, 5, 2}, {&large, 16, 1.2, 2, 1, 3}};
-    player_step::BurstPass(self, bursts[spray - 1]);
-}
+void SprayPass(Self self, int spray) { burst::Pass(self, kHitDirection, spray); }
 
 void Sprays(Self self) {
     Tmp twice = Box(TimesInt(Var(self, kShotsTaken), 2));

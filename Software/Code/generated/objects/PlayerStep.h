@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "vgame/Constants.h"
+#include "vgame/HitBurst.h"
 #include "vgame/PlayerHelpers.h"
 
 namespace vgame {
@@ -19,19 +20,9 @@ bool IsSprite(ScriptValueInterface& sprite) {
 }
 
 // One pass of a debris spray thrown in the direction held in variable 47 of
-// E: made at a scattered point (its y drawn before its x) D pixels ahead,
-// the piece held in E's variable 42. Spray 1 (object 15, sprite 90) and
-// spray 2 aim away from the point 8 ahead; spray 3 (object 13) turns within
-// 20 degrees of the hit and slows with friction 0.15.
-struct Burst {
-    const ConstantRef* object;
-    double reach;       // D
-    double scale;       // S, less up to 0.2
-    double speedBase;   // V0
-    double speedRange;  // V
-    int number;         // 1, 2 or 3
-};
-void BurstPass(Self e, const Burst& b);
+// E (the hit burst's piece, vgame/HitBurst.h).
+using Burst = burst::Shape;
+inline void BurstPass(Self e, const Burst& b) { burst::Throw(e, 47, b); }
 
 // The strike of probe 1 over every instance of object 6 and its
 // descendants; the player stands 24 pixels ahead of its saved position.

@@ -15,32 +15,6 @@
 namespace vgame {
 namespace player_step {
 
-void BurstPass(Self e, const Burst& b) {
-    const double hit = Var(e, 47).ToReal();
-    const double ny = (Y(e) - 3) + Random(6) + vrt::Builtin_lengthdir_y(b.reach, hit);
-    const double nx = (X(e) - 3) + Random(6) + vrt::Builtin_lengthdir_x(b.reach, hit);
-    Tmp created = CreateAt(nx, ny, *b.object);
-    Set(Var(e, 42), created);
-    Self piece = InstanceOf(created);
-    const double scale = b.scale - Random(0.2);
-    double angle = 0;
-    if (b.number == 3) {
-        angle = hit - 20 + Random(40);
-    } else if (piece != nullptr) {
-        angle = vrt::Builtin_point_direction(X(e) + vrt::Builtin_lengthdir_x(8, hit), Y(e) + vrt::Builtin_lengthdir_y(8, hit),
-                                             X(piece), Y(piece));
-    }
-    const double speed = b.speedBase + Random(b.speedRange);
-    if (piece == nullptr) return;
-    SetReal(Var(piece, vrt::kVarImageXScale), scale);
-    Set(Var(piece, vrt::kVarImageYScale), Var(piece, vrt::kVarImageXScale));
-    SetReal(Var(piece, vrt::kVarImageAngle), angle);
-    if (b.number == 1) Set(Var(piece, vrt::kVarSpriteIndex), Sprite<90>());
-    Set(Var(piece, vrt::kVarDirection), Var(piece, vrt::kVarImageAngle));
-    SetReal(Var(piece, vrt::kVarSpeed), speed);
-    if (b.number == 3) SetReal(Var(piece, vrt::kVarFriction), 0.15);
-}
-
 namespace {
 
 double Field44(int32_t n) {

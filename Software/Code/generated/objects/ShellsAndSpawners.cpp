@@ -47,28 +47,6 @@ enum class Shell { A, B };  // A: object 610, B: object 680
 
 constexpr int32_t kStages[] = {0, 4, 8, 11};
 
-// The opening burst: four object-13 puffs near the shell's tip, flying away
-// from its origin.
-void OpeningBurst(Self self) {
-    SetInt(Global(70), 6);
-    const double angle = Var(self, vrt::kVarImageAngle).ToReal();
-    for (int k = 0; k < 4; ++k) {
-        const double r1 = Random(4);
-        const double py = (Y(self) + vrt::Builtin_lengthdir_y(22, angle)) - 2 + r1;
-        const double r2 = Random(4);
-        const double px = (X(self) + vrt::Builtin_lengthdir_x(22, angle)) - 2 + r2;
-        Tmp made = CreateAt(px, py, Object<13>());
-        Set(Var(self, 42), made);
-        Self puff = InstanceOf(made);
-        if (puff != nullptr)
-            SetReal(Var(puff, vrt::kVarDirection), vrt::Builtin_point_direction(X(self), Y(self), X(puff), Y(puff)));
-        const double turn = Random(360);
-        if (puff != nullptr) SetReal(Var(puff, vrt::kVarImageAngle), turn);
-        const double speed = Random(1);
-        if (puff != nullptr) SetReal(Var(puff, vrt::kVarSpeed), speed);
-    }
-}
-
 void CrackPress(Self self, Shell variant) {
     if (self == nullptr) return;
     if (variant == Shell::A && EqInt(Global(19), 1)) return;
@@ -79,7 +57,12 @@ void CrackPress(Self self, Shell variant) {
         SetInt(Var(self, 95), 11);
     }
     PressEffects(self, 4);
-    if (EqInt(Var(self, 95), 11)) OpeningBurst(self);
+    // The opening burst: global 70 := 6 and four puffs near the tip, flying
+    // away from the shell's origin.
+    if (EqInt(Var(self, 95), 11)) {
+        SetInt(Global(70), 6);
+        CloseRangePuffs(self);
+    }
 }
 
 void ShellStart(Self self) {

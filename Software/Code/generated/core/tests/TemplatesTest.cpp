@@ -25,7 +25,7 @@ protected:
                            407, 424, 458, 500, 535, 536, 537, 538, 550, 554, 569, 588, 598, 622, 625,
                            637, 645, 700, 710, 718, 748, 752, 753, 767, 801, 806, 79, 83, 102, 115, 134, 148,
                            826, 832, 835, 843, 852, 862, 202, 203, 205, 839, 53, 4, 100, 107, 630,
-                           199, 200, 231, 632, 654})
+                           199, 200, 231, 632, 654, 326})
             game.DefineObject(object, -1, kSprite);
         game.tables.DefineSpriteRecord(kSprite, 8, 8);
         game.sprites.DefineSprite(kSprite, 8, 8, 2);  // two frames: a frame number is not cut to them
@@ -87,25 +87,19 @@ TEST_F(Templates, AssignConstantWritesOneIntegerAndNothingElse) {
 }
 
 TEST_F(Templates, AliasRunsTheOtherEventWithTheSameOtherAndNoAnyKey) {
-    struct Case {
-        int object, kind, number;
-        const char* performed;
-    };
-    const Case cases[] = {{233, 6, 53, "Object233_Mouse54"},
-                          {190, 6, 53, "Object190_Mouse54"},
-                          {326, 6, 54, "Object326_Mouse53"},
-                          {329, 6, 54, "Object329_Mouse53"},
-                          {260, 6, 53, "Object260_Mouse54"}};
-    for (const Case& c : cases) {
-        Self self = Make(c.object);
-        Self other = Make(8);
-        Run(c.object, c.kind, c.number, self, other);
-        EXPECT_EQ(StubTrace(), std::vector<std::string>{std::string(c.performed) + " self=" + Id(self) +
-                                                       " other=" + Id(other)});
-        StubTrace().clear();
-        Run(c.object, c.kind, c.number, self, self);
-        EXPECT_EQ(StubTrace(), std::vector<std::string>{std::string(c.performed) + " self=" + Id(self) +
-                                                       " other=" + Id(self)});
+    // Every alias row now performs a written handler: object 326's right
+    // press performs its left press, which at y 528 leaves an object 325 in
+    // its place, with either other.
+    vrt::ObjectVariableTable* replacements = vrt::Host().GetObjectVariableTable(325);
+    ASSERT_NE(replacements, nullptr);
+    for (int withSelf = 0; withSelf < 2; ++withSelf) {
+        Self self = Make(326, 40, 528);
+        Self other = withSelf != 0 ? self : Make(8);
+        const int32_t made = replacements->Instances().Size();
+        const size_t destroys = vrt::PendingDestroyCount();
+        Run(326, 6, 54, self, other);
+        EXPECT_EQ(replacements->Instances().Size(), made + 1) << withSelf;
+        EXPECT_EQ(vrt::PendingDestroyCount(), destroys + 1) << withSelf;
     }
     // The player's shift key performs its written control-key event: the toggle.
     Self player = Make(0);
@@ -133,18 +127,16 @@ TEST_F(Templates, EmptyHandlersRunAndChangeNothing) {
 }
 
 TEST_F(Templates, BothMouseButtonsInOneStepRunTheAliasedHandlerTwice) {
-    struct Case {
-        int object, alias, target;
-    };
-    for (const Case c : {Case{190, 53, 54}, Case{326, 54, 53}}) {
-        Self self = Make(c.object);
-        Run(c.object, 6, c.alias, self, self);
-        Run(c.object, 6, c.target, self, self);
-        const std::string once = "Object" + std::to_string(c.object) + "_Mouse" + std::to_string(c.target) +
-                                 " self=" + Id(self) + " other=" + Id(self);
-        EXPECT_EQ(StubTrace(), (std::vector<std::string>{once, once})) << c.object;
-        StubTrace().clear();
-    }
+    // Object 326's left press (its right press is the alias) leaves an object
+    // 325 each time it runs at y 528: its own destroy is deferred, so the
+    // second run still finds it there.
+    vrt::ObjectVariableTable* replacements = vrt::Host().GetObjectVariableTable(325);
+    ASSERT_NE(replacements, nullptr);
+    Self self = Make(326, 40, 528);
+    const int32_t before = replacements->Instances().Size();
+    Run(326, 6, 54, self, self);
+    Run(326, 6, 53, self, self);
+    EXPECT_EQ(replacements->Instances().Size(), before + 2);
 }
 
 TEST_F(Templates, CreateListsWriteTheirStepsAndDrawInOrder) {
@@ -489,10 +481,11 @@ TEST_F(Templates, CollisionsWithTheShotGoToTheSharedScriptAlone) {
         Self self = Make(object);
         Self shot = Make(0);
         SetInt(Var(self, 49), 3);
+        SetInt(Global(70), 0);
         Run(object, 4, 25, self, shot);
-        const std::vector<std::string> expected = {"HandleCollisionWithObject25 self=" + Id(self) + " other=" +
-                                                   Id(shot) + " ()"};
-        EXPECT_EQ(StubTrace(), expected) << object;
+        // The shared script ran (its first step sets the impact level) and
+        // the row itself added nothing.
+        EXPECT_EQ(Global(70).ToReal(), 10) << object;
         EXPECT_EQ(Var(self, 49).ToReal(), 3) << object;
         StubTrace().clear();
     }

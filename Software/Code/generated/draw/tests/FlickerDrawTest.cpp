@@ -40,7 +40,7 @@ TEST_F(FlickerDraw, CrossFadeEndsItsHundredStepsJustBelowZero) {
     // the next black; angle 0 and alpha 1 in additive blending.
     EXPECT_EQ(Sprites(), (List{"22 frame 2 at 100 100 colour c0c0c0 alpha 1", "22 frame 3 at 100 100 colour 000000 alpha 1"}));
     EXPECT_TRUE(Has("state view 0 target -1 blend additive colour ffffff alpha 1 font -1 halign 0 valign 0"));
-    EXPECT_EQ(world.ShowVariable("c", 43), "int 3");
+    EXPECT_EQ(Real("c", 43), 3);  // a number: the light's create may leave it a real
     for (int k = 2; k <= 100; ++k) Draw("c");
     const double left = Real("c", 64);
     EXPECT_LT(left, 0);

@@ -50,7 +50,8 @@ TEST_F(MarkerDraw, QueuedMarkerGetsItsUnderlayInControllerPlay) {
         Underlays(c.pad, c.g600, c.g627);
         Draw(name);
         EXPECT_EQ(Queued(), c.queued) << name;
-        EXPECT_EQ(world.ShowVariable(name, 43), c.object == 328 ? "int 4" : "int 8") << name;
+        // Compared as a number: the marker's create may leave variable 43 a real.
+        EXPECT_EQ(Var(world.Named(name), 43).ToReal(), c.object == 328 ? 4 : 8) << name;
     }
 }
 

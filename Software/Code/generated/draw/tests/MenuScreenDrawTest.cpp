@@ -175,6 +175,11 @@ TEST_F(MenuScreenDraw, OptionsBeams) {
 
 TEST_F(MenuScreenDraw, TimedScreenCountsDownScrollsAndLeaves) {
     Screen("t", 293);
+    // The positions compared as numbers: the screen's create may leave them reals.
+    auto at = [&](uint32_t k) {
+        Tmp e = Element(Var(world.Named("t"), 183), k);
+        return e->ToReal();
+    };
     ASSERT_TRUE(world.SetVariable("t", 61, "2"));
     for (int k = 0; k < 5; ++k) {
         ASSERT_TRUE(world.SetElement("t", 183, k, std::to_string(k * 320)));
@@ -184,8 +189,8 @@ TEST_F(MenuScreenDraw, TimedScreenCountsDownScrollsAndLeaves) {
     Draw("t");
     EXPECT_EQ(world.ShowVariable("t", 61), "int 1");
     // Leftwards by 8; the first, at 0, is not yet past -60.
-    EXPECT_EQ(world.ShowElement("t", 183, 0), "int -8");
-    EXPECT_EQ(world.ShowElement("t", 183, 1), "int 312");
+    EXPECT_EQ(at(0), -8);
+    EXPECT_EQ(at(1), 312);
     Draw("t");
     Draw("t");  // the countdown is over: the fade out begins
     EXPECT_EQ(world.ShowVariable("t", 67), "int 1");
@@ -200,7 +205,7 @@ TEST_F(MenuScreenDraw, TimedScreenCountsDownScrollsAndLeaves) {
     ASSERT_TRUE(world.SetGlobal(165, "1"));
     ASSERT_TRUE(world.SetElement("t", 183, 1, "1336"));
     Draw("t");
-    EXPECT_EQ(world.ShowElement("t", 183, 1), "int -60");
+    EXPECT_EQ(at(1), -60);
     EXPECT_EQ(Sound("gain"), 1);  // the fade lowers the music while 165 is 1
     // The departure: room of global 760; 254 on room 111 raises 87 instead of music.
     ASSERT_TRUE(world.SetVariable("t", 66, "0"));

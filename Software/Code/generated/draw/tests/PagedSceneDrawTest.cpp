@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Draw155World.h"
+#include "vrt/BuiltinsInstances.h"
+#include "vrt/ObjectManager.h"
 
 namespace {
 
@@ -15,6 +17,12 @@ protected:
         Draw155World::SetUp();
         for (int sprite : {1, 5, 100, 165, 180, 439}) ASSERT_TRUE(world.DefineSprite(sprite, 16, 16, 10));
         Make("s", 198, 300, 200);
+        // Its create makes ten streaks (object 61): the cases place their own.
+        for (Self streak : Own(61)) {
+            Tmp it = InstanceRef(streak);
+            vrt::Builtin_instance_destroy(it.handle());
+        }
+        vrt::FlushPendingDestroys();
         for (auto [slot, value] : std::vector<std::pair<int, const char*>>{
                  {36, "300"}, {37, "200"}, {62, "0"}, {66, "180"}, {67, "0"}, {185, "0"}, {266, "0"}, {28, "2"}})
             ASSERT_TRUE(world.SetVariable("s", slot, value));

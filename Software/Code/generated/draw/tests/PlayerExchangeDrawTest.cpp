@@ -50,7 +50,7 @@ TEST_F(PlayerExchangeDraw, FirstExchangeReplacesEveryObject67) {
     EXPECT_EQ(world.ShowGlobal(72), "int 1");
     // The pair shows frame 0: image_index was set before it.
     EXPECT_EQ(Sprites().at(0), "22 frame 0 at 100 100 colour 000000 alpha 0.5");
-    EXPECT_EQ(world.ShowVariable("x", 43), "int 4");
+    EXPECT_EQ(Real("x", 43), 4);  // a number: 233's create may leave it a real
 }
 
 TEST_F(PlayerExchangeDraw, TextBoxOrTriggerHoldsTheFirstExchangeBack) {

@@ -20,6 +20,7 @@ const std::initializer_list<int> kLeftovers = {0, 6, 8, 12, 13, 15, 16, 22, 24, 
 
 class ClickFigures : public Objects182World {
 protected:
+    using Objects182World::Objects182World;
     void SetUp() override {
         Objects182World::SetUp();
         ASSERT_TRUE(world.SetGlobal(19, "0"));  // the kit's world starts on the controller
@@ -181,6 +182,7 @@ TEST_F(ClickFigures, TheFinalClickByMultiplierAndFigure) {
 
 class Swing360 : public ClickFigures {
 protected:
+    using ClickFigures::ClickFigures;
     Self Swing(double speed, int contact = 0, double x = 300, double y = 300) {
         Self s = Make(Next("swing"), 360, x, y);
         SetReal(Var(s, 57), speed);
@@ -277,6 +279,87 @@ TEST_F(Swing360, TheStrike) {
         }
         Clear(kLeftovers);
         Clear({360});
+    }
+}
+
+// The dropped items show the item code of the sprite they were taken from
+// as their frame: a struck actor's (114 gives 1, 625 gives 0, a sprite
+// without an item gives -123) and, at the opening click, each armed
+// player's (15 gives 3; sprite 145 shows no item yet is not exempt from the
+// drop: -123).
+TEST_F(Swing360, TheDroppedItemsShowTheirSpritesCodes) {
+    ItemsKeepTheirFrame();
+    const struct {
+        int sprite;
+        double frame;
+    } struck[] = {{114, 1}, {625, 0}, {1, -123}};
+    for (const auto& c : struck) {
+        SCOPED_TRACE(c.sprite);
+        ZeroScore();
+        ASSERT_TRUE(world.SetGlobal(623, "4"));
+        Self s = Swing(5, 0);
+        Self a = Make(Next("actor"), 6, 320, 320, c.sprite);
+        ScriptedRandom draws(std::vector<double>(100, 0.5));
+        Object360_Collision6(s, a);
+        ASSERT_EQ(Count(Object<29>()), 1);
+        EXPECT_EQ(N(All(Object<29>())[0], vrt::kVarImageIndex), c.frame);
+        Clear(kLeftovers);
+        Clear({360});
+    }
+    const struct {
+        int sprite;
+        double frame;
+    } players[] = {{15, 3}, {145, -123}};
+    for (const auto& c : players) {
+        SCOPED_TRACE(c.sprite);
+        Fresh(72, 0);
+        ASSERT_TRUE(world.SetGlobal(609, "0"));
+        Self s = Swing(0);
+        SetInt(Var(s, vrt::kVarSolid), 1);
+        Self p = Make(Next("player"), 0, 300, 310, c.sprite);
+        SetInt(Var(p, 43), 0);
+        ScriptedRandom draws(std::vector<double>(100, 0.5));
+        Object360_Mouse53(s, nullptr);
+        ASSERT_EQ(Count(Object<29>()), 1);
+        EXPECT_EQ(N(All(Object<29>())[0], vrt::kVarImageIndex), c.frame);
+        Clear(kLeftovers);
+        Clear({360});
+    }
+}
+
+// An actor whose object record names 166 as its parent is armed anew before
+// the strike: sprite 60 with no count in rooms 14 and 33, else one of six
+// sprites drawn (114 counts 6, 43 counts 24; 8 and 32 under mask 10 with
+// global 72 set); the item dropped is the new sprite's (its item code: 60
+// gives 5, 111 gives 2, 43 gives 0, 114 gives 1), with the new count.
+class Swing360Under166 : public Swing360 {
+protected:
+    Swing360Under166() : Swing360({{28, 166}}) {}
+};
+
+TEST_F(Swing360Under166, TheStruckActorIsArmedFirst) {
+    ItemsKeepTheirFrame();
+    const std::vector<ArmingCase> cases = {
+        {14, 0, 0.9, "sprite 60", "int 0", 5},    {33, 10, 0.9, "sprite 60", "int 0", 5},
+        {12, 0, 0.05, "sprite 111", "int 0", 2},  {12, 0, 0.75, "sprite 43", "int 24", 0},
+        {12, 0, 0.9, "sprite 114", "int 6", 1},   {12, 10, 0.75, "sprite 43", "int 32", 0},
+        {12, 10, 0.9, "sprite 114", "int 8", 1},  {12, 10, 0.05, "sprite 111", "int 0", 2},
+    };
+    for (const ArmingCase& c : cases) {
+        SCOPED_TRACE(c.Name());
+        ASSERT_TRUE(world.EnterRoom(c.room));
+        ZeroScore();
+        ASSERT_TRUE(world.SetGlobal(58, std::to_string(c.mask)));
+        ASSERT_TRUE(world.SetGlobal(72, "1"));
+        ASSERT_TRUE(world.SetGlobal(623, "4"));
+        Self s = Swing(5, 0);
+        Self a = Make(Next("actor"), 28, 320, 320, 1);
+        SetInt(Var(a, 49), 12);
+        ScriptedRandom draws(std::vector<double>(100, c.draw));
+        Object360_Collision6(s, a);
+        ExpectArmedAndDropped(a, 28, c);
+        Clear(kLeftovers);
+        Clear({28, 360});
     }
 }
 

@@ -18,6 +18,7 @@ using namespace vgame::handlers;
 
 class DoorLeaf : public Objects361aWorld {
 protected:
+    using Objects361aWorld::Objects361aWorld;
     Self Door(double swing, int state, int solid = 0) {
         Self d = world.Create(Name(), 420, 300, 300);
         SetReal(Var(d, vrt::kVarX), 300.0);
@@ -154,6 +155,42 @@ TEST_F(DoorLeaf, AFastDoorKnocksAnActorDown) {
             EXPECT_EQ(Show(All(Object<29>())[0], 49), "int 7");
         }
         Clear({6, 12, 22, 24, 29, 420});
+    }
+}
+
+// An actor whose object record names 166 as its parent is armed before a
+// fast door knocks it down: sprite 60 in room 14, else sprite 114 or 43 by
+// one choice; its count 6 for 114, else 24 (8 and 32 under mask 10 with
+// global 72 set). The dropped item is the new sprite's (its item code: 60
+// gives 5, 114 gives 1, 43 gives 0), with the new count.
+class DoorUnder166 : public DoorLeaf {
+protected:
+    DoorUnder166() : DoorLeaf({{28, 166}}) {}
+};
+
+TEST_F(DoorUnder166, TheActorIsArmedBeforeTheKnockDown) {
+    ItemsKeepTheirFrame();
+    const std::vector<ArmingCase> cases = {
+        {14, 0, 0.75, "sprite 60", "int 24", 5},  {14, 10, 0.25, "sprite 60", "int 32", 5},
+        {12, 0, 0.25, "sprite 114", "int 6", 1},  {12, 0, 0.75, "sprite 43", "int 24", 0},
+        {12, 10, 0.25, "sprite 114", "int 8", 1}, {12, 10, 0.75, "sprite 43", "int 32", 0},
+    };
+    for (const ArmingCase& c : cases) {
+        SCOPED_TRACE(c.Name());
+        ASSERT_TRUE(world.EnterRoom(c.room));
+        for (int slot : {105, 578, 576, 76, 70, 583}) Fresh(slot, 0);
+        Fresh(58, c.mask);
+        Fresh(72, 1);
+        Fresh(623, 4);
+        FreshMessages();
+        Self door = Door(6, 1);
+        Self actor = Toucher(28, 290, 290, 1);
+        SetInt(Var(actor, 49), 7);
+        ScriptedRandom draws(std::vector<double>(40, c.draw));
+        Object420_Collision6(door, actor);
+        ExpectArmedAndDropped(actor, 28, c);
+        EXPECT_EQ(G(105), "int 480");
+        Clear({12, 22, 24, 28, 29, 420});
     }
 }
 

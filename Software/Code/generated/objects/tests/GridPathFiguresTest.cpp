@@ -35,6 +35,7 @@ const std::initializer_list<int> kLeftovers = {6, 8, 12, 13, 15, 22, 24, 29, 399
 
 class GridPathFigures : public Objects182World {
 protected:
+    using Objects182World::Objects182World;
     Self Figure(int object, int sprite, int health, double x = 200, double y = 200) {
         Self f = Make(Next("figure"), object, x, y, sprite);
         SetInt(Var(f, 88), health);
@@ -639,6 +640,87 @@ TEST_F(GridPathFigures, ObjectThreeFiftyFourCheckpoint) {
     EXPECT_EQ(G(584), "int 0");
     std::string bytes;
     EXPECT_TRUE(world.ReadFile("tempsave.sav", bytes));
+}
+
+// ------------------------------------------- figures whose parent is 166
+
+// Which figures descend from object 166 is the object data's to say: here
+// the records of 234, 346 and 347 name it as their parent.
+class FiguresUnder166 : public GridPathFigures {
+protected:
+    FiguresUnder166() : GridPathFigures({{234, 166}, {346, 166}, {347, 166}}) {}
+};
+
+TEST_F(FiguresUnder166, RoomStartsChangeNothing) {
+    struct Case {
+        int object, sprite;
+    };
+    // Each of these would draw a weapon and set its count (and 234's sprite
+    // 138 its flag 87) were its parent not 166; mask 10 would scale it.
+    const std::vector<Case> cases = {{234, 43}, {234, 138}, {346, 625}, {347, 625}, {347, 647}};
+    ASSERT_TRUE(world.SetGlobal(58, "10"));
+    ASSERT_TRUE(world.SetGlobal(72, "1"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.object) + " showing " + std::to_string(c.sprite));
+        Self f = Figure(c.object, c.sprite, 1);
+        SetInt(Var(f, 87), 0);
+        ScriptedRandom draws({0.75, 0.75});
+        if (c.object == 234) Object234_RoomStart(f, nullptr);
+        else if (c.object == 346) Object346_RoomStart(f, nullptr);
+        else Object347_RoomStart(f, nullptr);
+        EXPECT_EQ(Show(f, vrt::kVarSpriteIndex), "sprite " + std::to_string(c.sprite));
+        EXPECT_EQ(Show(f, 49), "int 12");
+        EXPECT_EQ(Show(f, 87), "int 0");
+        Clear({c.object});
+    }
+}
+
+TEST_F(FiguresUnder166, EveryHitKills) {
+    // Health 5 and one shot with a low draw: a figure of the family's
+    // ordinary parent survives; under 166 its health starts the hit at 0.
+    for (int object : {234, 347}) {
+        SCOPED_TRACE(object);
+        ZeroScore();
+        Self f = Figure(object, 114, 5);
+        Self p = Shot(204, 200);
+        ScriptedRandom draws(std::vector<double>(400, 0.25));
+        if (object == 234) Object234_Collision8(f, p);
+        else Object347_Collision8(f, p);
+        EXPECT_EQ(Show(f, 88), "int -1");
+        EXPECT_EQ(world.CountInstances(object), 0);
+        EXPECT_EQ(Count(Object<12>()), 1);
+        EXPECT_NE(G(105), "int 0");
+        Clear(kLeftovers);
+    }
+}
+
+TEST_F(FiguresUnder166, AShotPastAnObstacleReplacesObject234) {
+    Self f = Figure(234, 114, 5, 200, 200);
+    Self calm = Figure(6, 138, 5, 400, 200);  // in sight of the hit: not alerted
+    Self p = Shot(204, 200);
+    SetInt(Var(p, 311), 1);
+    SetReal(Var(p, 362), 150.0);
+    SetReal(Var(p, 363), 160.0);
+    const std::string state = Show(calm, 13), taken = Show(f, 68);
+    ScriptedRandom draws(std::vector<double>(400, 0.25));
+    Object234_Collision8(f, p);
+    // The destroyed figure stays readable until the destroys are flushed.
+    Self made = InstanceOf(Var(f, 42));
+    EXPECT_EQ(Show(f, 68), taken);
+    EXPECT_EQ(world.CountInstances(234), 0);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetObjectIndex(), 6);
+    EXPECT_EQ(X(made), 200);
+    EXPECT_EQ(Y(made), 200);
+    EXPECT_EQ(Show(made, 51), "int 2");
+    EXPECT_EQ(Show(calm, 51), "int 0");
+    EXPECT_EQ(Show(calm, 13), state);
+    EXPECT_NE(Show(calm, 264), "real 150");
+    // The handler ends there: no hit counted, no score, no blood, no corpse,
+    // no weapon, and the shot flies on.
+    EXPECT_EQ(G(105), "int 0");
+    EXPECT_EQ(Count(Object<15>()) + Count(Object<13>()) + Count(Object<12>()) + Count(Object<29>()), 0);
+    EXPECT_EQ(Count(Object<8>()), 1);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The world of the tests of objects 182-360 (the collision world of objects
 // 0-62 with the runtime's collision manager and 16 x 16 boxes): the hit
 // bookkeeping globals zeroed, globals made fresh, instances of listed objects
-// cleared between cases, and alarm counters read.
+// cleared between cases, alarm counters and view 0's elements read.
 #pragma once
 
 #include "ObjectsZeroWorld.h"
@@ -12,6 +12,7 @@ namespace vgame_test {
 
 class Objects182World : public ObjectsZeroWorld {
 protected:
+    using ObjectsZeroWorld::ObjectsZeroWorld;
     void SetUp() override {
         ObjectsZeroWorld::SetUp();
         ZeroScore();
@@ -53,6 +54,16 @@ protected:
         const vrt::AlarmCounter* counter = Var(self, vrt::kVarAlarm).GetAlarmArray()->Find(n);
         return counter != nullptr ? counter->Get() : -1;
     }
+    // Element 0 of a view array (view 0), read and written.
+    double View(ValueHandle& array) {
+        Tmp element = Element(*array.value, 0u);
+        return element->ToReal();
+    }
+    void SetView(ValueHandle& array, double v) {
+        Tmp element = Element(*array.value, 0u);
+        SetReal(element, v);
+    }
+    vrt::BuiltinGlobals& B() { return vrt::Builtins(); }
     int made = 0;
     std::string Next(const char* kind) { return std::string(kind) + std::to_string(++made); }
 };

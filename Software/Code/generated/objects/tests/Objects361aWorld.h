@@ -10,6 +10,7 @@ namespace vgame_test {
 
 class Objects361aWorld : public ObjectsZeroWorld {
 protected:
+    using ObjectsZeroWorld::ObjectsZeroWorld;
     void SetUp() override {
         ObjectsZeroWorld::SetUp();
         for (int slot : {105, 130, 576, 578, 582, 583, 608, 76, 70}) Fresh(slot, 0);

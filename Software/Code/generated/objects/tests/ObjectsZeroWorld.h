@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vgame/Constants.h"
@@ -52,8 +53,27 @@ inline std::vector<Self> Of(int object) {
     return list;
 }
 
+// A case of the arming of an actor under object 166 before a swing strikes
+// it: in `room`, under mask `mask` (global 72 set), every draw `draw`, the
+// sprite and count (variable 49) it is armed with, and the item code of that
+// sprite, which the dropped item shows as its frame.
+struct ArmingCase {
+    int room, mask;
+    double draw;
+    const char *sprite, *count;
+    int code;
+    std::string Name() const {
+        return std::string(sprite) + " in room " + std::to_string(room) + " under mask " + std::to_string(mask);
+    }
+};
+
 class ObjectsZeroWorld : public ::testing::Test {
 protected:
+    ObjectsZeroWorld() = default;
+    // A world whose object records give the listed objects another parent
+    // than the parent table (pairs of object and parent), as a content
+    // pack's records may.
+    explicit ObjectsZeroWorld(const std::vector<std::pair<int, int>>& parents) : world(parents) {}
     void SetUp() override {
         ASSERT_TRUE(world.EnterRoom(12));
         collisions = std::make_unique<vrt::CollisionManager>();
@@ -108,6 +128,19 @@ protected:
     void ItemsKeepTheirFrame() {
         ASSERT_TRUE(world.DefineSprite(1504, 16, 16, 32));
         ASSERT_TRUE(world.SetObjectSprite(29, 1504));
+    }
+    // After a swing struck an armed actor of `object`: its sprite and count
+    // as the case says (read before the destroys are flushed), the actor
+    // gone, and one dropped item with that count and the new sprite's item
+    // code as its frame.
+    void ExpectArmedAndDropped(Self actor, int object, const ArmingCase& c) {
+        EXPECT_EQ(TestWorld::Show(Var(actor, vrt::kVarSpriteIndex)), c.sprite);
+        EXPECT_EQ(TestWorld::Show(Var(actor, 49)), c.count);
+        EXPECT_EQ(world.CountInstances(object), 0);
+        const std::vector<Self> items = All(Object<29>());
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(TestWorld::Show(Var(items[0], 49)), c.count);
+        EXPECT_EQ(Var(items[0], vrt::kVarImageIndex).ToReal(), c.code) << "the new sprite's item";
     }
     bool Traced(const std::string& prefix) {
         return std::any_of(world.Trace().begin(), world.Trace().end(),

@@ -20,18 +20,7 @@ namespace {
 
 using namespace vgame::handlers;
 
-class PlayerAndLevel : public Objects182World {
-protected:
-    double View(ValueHandle& array) {
-        Tmp element = Element(*array.value, 0u);
-        return element->ToReal();
-    }
-    void SetView(ValueHandle& array, double v) {
-        Tmp element = Element(*array.value, 0u);
-        SetReal(element, v);
-    }
-    vrt::BuiltinGlobals& B() { return vrt::Builtins(); }
-};
+class PlayerAndLevel : public Objects182World {};
 
 TEST_F(PlayerAndLevel, TheFigureIsMadeWithTheViewOnIt) {
     for (bool stationary : {false, true}) {

@@ -138,12 +138,15 @@ TEST_F(PropCreates, WhiteSurfaceAsLargeAsTheRoom) {
     const auto first = Global(75).GetSurface();
     EXPECT_EQ(vrt::Builtin_surface_get_width(first), 640);
     EXPECT_EQ(vrt::Builtin_surface_get_height(first), 360);
-    Make("white2", 177);
-    const auto second = Global(75).GetSurface();
-    EXPECT_FALSE(vrt::Builtin_surface_exists(first));  // the first one freed
-    EXPECT_TRUE(vrt::Builtin_surface_exists(second));
+    // Each create frees the surface before: forty in a row keep working,
+    // where the runtime holds 32 surfaces at most.
+    for (int k = 2; k <= 40; ++k) {
+        Make("white" + std::to_string(k), 177);
+        ASSERT_TRUE(vrt::Builtin_surface_exists(Global(75).GetSurface())) << k;
+    }
+    vrt::SurfaceHandle* second = Global(75).GetSurface();
     vrt::Builtin_surface_free(second);
-    Make("white3", 177);  // a slot holding a freed surface: freed again without effect
+    Make("again", 177);  // a slot holding a freed surface: freed again without effect
     EXPECT_TRUE(vrt::Builtin_surface_exists(Global(75).GetSurface()));
 }
 

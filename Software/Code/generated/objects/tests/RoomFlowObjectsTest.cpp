@@ -305,7 +305,7 @@ TEST_F(Activation, HoldingTheButtonAtTheFixture) {
             SetReal(vx, 11);
             SetReal(a, 2);
         }
-        ScriptedRandom queued({0.5});
+        ScriptedRandom queued(std::vector<double>(40, 0.5));  // object 298's create draws too
         Object133_Mouse50(fixture, fixture);
         EXPECT_EQ(Show(fixture, 79), c.activates ? "int 1" : "int 0");
         EXPECT_EQ(G(56), c.activates ? "int 1" : "int 0");

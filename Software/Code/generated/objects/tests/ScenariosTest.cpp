@@ -1,6 +1,7 @@
 // The gamesim scenarios of objects 361-571 (tools/gamesim/scenarios/
-// objects361a/): each run by gamesim on the kit's world, its trace compared
-// with the one kept beside it.
+// objects361a/): each run by gamesim on the kit's world (the ramming run on
+// the content pack, for its collisions), its trace compared with the one
+// kept beside it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,9 +18,10 @@ std::string ReadAll(const std::string& path) {
     return out.str();
 }
 
-// gamesim's standard output for a scenario; `status` its exit status.
-std::string RunGamesim(const std::string& scenario, int& status) {
-    const std::string command = std::string("\"") + GAMESIM + "\" \"" + scenario + "\" 2>&1";
+// gamesim's standard output for a scenario (with `options` before it);
+// `status` its exit status.
+std::string RunGamesim(const std::string& scenario, int& status, const std::string& options = "") {
+    const std::string command = std::string("\"") + GAMESIM + "\" " + options + "\"" + scenario + "\" 2>&1";
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -33,18 +35,25 @@ std::string RunGamesim(const std::string& scenario, int& status) {
     return output;
 }
 
-class Scenario : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(Scenario, TraceAsKept) {
-    const std::string base = std::string(SCENARIOS) + "/" + GetParam();
+// The trace of scenario NAME as kept beside it.
+void ExpectTraceAsKept(const std::string& name, const std::string& options = "") {
+    const std::string base = std::string(SCENARIOS) + "/" + name;
     int status = 0;
-    const std::string trace = RunGamesim(base + ".sim", status);
+    const std::string trace = RunGamesim(base + ".sim", status, options);
     EXPECT_EQ(status, 0) << trace;
     const std::string expected = ReadAll(base + ".trace");
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(trace, expected);
 }
 
+class Scenario : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Scenario, TraceAsKept) { ExpectTraceAsKept(GetParam()); }
+
 INSTANTIATE_TEST_SUITE_P(Objects361a, Scenario, ::testing::Values("shot-volley", "ramming-start", "results-screen"));
+
+TEST(ScenarioOnPack, RammingRunTraceAsKept) {
+    ExpectTraceAsKept("ramming-run", std::string("--pack \"") + CONTENT_WAD + "\" ");
+}
 
 }  // namespace

@@ -176,4 +176,43 @@ TEST(ContentPack, CollisionFlagsFollowTheCollisionEvents) {
     EXPECT_EQ(vrt::Tables().GetObjectRecord(67)->parentIndex, 44);
 }
 
+// The flag makes an instance's body only when its object names a sprite or
+// a mask: the objects that meet in the pack's scenarios (talk, thrown body,
+// ramming run) name one on both sides; a flagged object naming none gets no
+// body.
+TEST(ContentPack, TheMeetingObjectsOfTheScenariosGetBodies) {
+    std::string error;
+    std::unique_ptr<TestWorld> world = TestWorld::OnPack(VGAME_CONTENT_WAD, error);
+    ASSERT_NE(world, nullptr) << error;
+    ASSERT_TRUE(world->EnterRoom(174));
+    const struct {
+        int object;
+        bool body;
+        const char* why;
+    } kRows[] = {
+        {807, true, "the talking figure, in its talk script's place test"},
+        {0, true, "the player it probes for"},
+        {63, true, "the thrown body"},
+        {9, true, "the wall block it rebounds from"},
+        {21, true, "the leaf it bursts on"},
+        {481, true, "the ramming object"},
+        {31, true, "the door leaf it knocks off"},
+        {484, true, "the flung door"},
+        {55, true, "the row blocker"},
+        {57, true, "the column blocker"},
+        {56, false, "flagged by the ramming object's row, but names no sprite"},
+    };
+    int made = 0;
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.why);
+        const vrt::ObjectRecord* record = vrt::Tables().GetObjectRecord(row.object);
+        ASSERT_NE(record, nullptr) << row.object;
+        EXPECT_EQ(record->collision, 1) << row.object;
+        ++made;
+        Self s = world->Create("i" + std::to_string(made), row.object, 100 + 40 * made, 400);
+        ASSERT_NE(s, nullptr) << row.object;
+        EXPECT_EQ(s->GetRecord()->collisionBody != nullptr, row.body) << row.object;
+    }
+}
+
 }  // namespace

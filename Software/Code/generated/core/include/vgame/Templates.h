@@ -592,12 +592,25 @@ inline void OneWayGateHandler(Self self, Self other, int32_t direction, int32_t 
 // the press is counted, frame 7, sounds 6 and 17, global 70 := `global70`
 // (none for -1), one to four object-32 pieces (a fresh random(3) + 1 bounds
 // each pass) and four object-13 puffs 18 pixels ahead.
+// `BurstTop::MaskJumpAndPuffs` (object 204, row `burstmask`): the step from
+// the first stage goes on to the top while global 58 is 2 (variable 101 :=
+// the stage below the top, so the press makes it one more), and a press that
+// ends on the top stage sets global 70 := 6 and throws the four close-range
+// puffs (`CloseRangePuffs`).
+enum class BurstTop { None, MaskJumpAndPuffs };
 void LeftPressBurstHandler(Self self, Self other, int32_t guard19, int32_t global70, const int32_t* stages,
-                           size_t count);
+                           size_t count, BurstTop top = BurstTop::None);
 template <size_t N>
 inline void LeftPressBurstHandler(Self self, Self other, int32_t guard19, int32_t global70,
-                                  const int32_t (&stages)[N]) {
-    LeftPressBurstHandler(self, other, guard19, global70, stages, N);
+                                  const int32_t (&stages)[N], BurstTop top = BurstTop::None) {
+    LeftPressBurstHandler(self, other, guard19, global70, stages, N, top);
 }
+
+// The burst's pieces, shared with the figure 301's press: four object-13
+// puffs 18 pixels ahead along image_angle (random direction, the angle along
+// it, speed below 2), and four close-range ones 22 +- 2 pixels ahead, each
+// heading away from self at a random angle and a speed below 1.
+void BurstPuffs(Self self);
+void CloseRangePuffs(Self self);
 
 }  // namespace vgame

@@ -348,6 +348,9 @@ protected:
         ScriptBlock::SetUp();
         pages = world.Create("pages", 198, 100, 50);
         ASSERT_NE(pages, nullptr);
+        // Its create centres the screen in the view: back where the cases place it.
+        SetInt(Var(pages, vrt::kVarX), 100);
+        SetInt(Var(pages, vrt::kVarY), 50);
         for (uint32_t p = 0; p <= 16; ++p) {
             Tmp sprite = Element(Var(pages, 50), p);
             Set(sprite, p == 0 ? Sprite<1>() : Sprite<4>());

@@ -216,7 +216,7 @@ TEST_F(Buttons, Object133TiltsTheViewAndLaunchesObject298) {
     EXPECT_EQ(Var(launcher, 79).ToInt(), 0);
     // Facing it: the player swings, view 0 moves and tilts, object 298 flies.
     SetInt(Var(player, 43), 180);
-    world.QueueRandom({0.5});
+    world.QueueRandom(std::vector<double>(40, 0.5));  // object 298's create draws too
     double xview = 0;
     {
         Tmp before = View0(vrt::Builtins().view_xview);

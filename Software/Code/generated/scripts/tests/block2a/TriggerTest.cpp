@@ -197,6 +197,7 @@ TEST_F(Triggers, TheFirstBurstRunsOneToFourPasses) {
     for (const Case& c : cases) {
         const int before = Count(32);
         Self gunner = Make(301);
+        Release(scripts::AdvanceFireStageOnTriggerA, gunner);  // its create latched the trigger
         ScriptedRandom draws(std::vector<double>(200, c.fraction));
         Press(scripts::AdvanceFireStageOnTriggerA, gunner);
         EXPECT_EQ(Count(32) - before, c.passes);
