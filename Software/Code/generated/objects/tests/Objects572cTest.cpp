@@ -543,6 +543,33 @@ TEST_F(Objects572c, TheTakenItemGoesOnlyWhenItsEntryIsOne) {
     }
 }
 
+TEST_F(Objects572c, TheBlockMarksItsCellsOnTheRoomsMotionGrid) {
+    {
+        Tmp grid;
+        vrt::Builtin_mp_grid_create(&grid.handle(), 0, 0, 80, 45, 16, 16);
+        Set(Global(585), grid);
+    }
+    const vrt::MotionGrid* grid = Global(585).GetMotionGrid();
+    ASSERT_NE(grid, nullptr);
+    Self block = Box16(648, 96, 48);  // one 16 x 16 cell: column 6, row 3
+    Object648_Create(block, block);     // again, now that it has its box
+    auto blocked = [&](int column, int row) { return grid->cells[static_cast<size_t>(row * grid->columns + column)] != 0; };
+    EXPECT_TRUE(blocked(6, 3));
+    EXPECT_FALSE(blocked(8, 3));
+    EXPECT_FALSE(blocked(6, 5));
+}
+
+TEST_F(Objects572c, ATakenItemWithANegativeIndexReadsNoEntry) {
+    Self item = New(638, 0, 0);
+    Tmp none = Undefined();
+    Set(Global(123), none);
+    SetInt(Var(item, 123), -1);
+    Object638_Create(item, item);
+    EXPECT_EQ(world.ShowGlobal(123), "undefined");  // not grown to an index past the end
+    EXPECT_EQ(CountOf(638), 1);
+    EXPECT_EQ(Show(item, 43), "int 0");
+}
+
 TEST_F(Objects572c, TheBlockThrowsSixteenPiecesEvenWithoutAMotionGrid) {
     Tmp none = Undefined();
     Set(Global(585), none);
@@ -589,6 +616,46 @@ TEST_F(Objects572c, TheMakerOfObject675AndTheHeightKeeper) {
     EXPECT_EQ(Show(maker, 42), "undefined");  // the new instance is not kept
     Self keeper = New(647, 5, 12.5);
     EXPECT_EQ(Show(keeper, 195), Show(keeper, vrt::kVarY));
+}
+
+TEST_F(Objects572c, CreatesOfStraightStepsSetTheStatedValues) {
+    // Every draw 0.5. A value written with a fraction is a real; choose over
+    // N integers gives the (N * 0.5)th; an own variable keeps an integer.
+    struct Case {
+        int object;
+        std::vector<std::pair<int, std::string>> values;  // slot, shown (built-ins by their number)
+    };
+    const Case cases[] = {
+        {650, {{26, "0"}, {29, "0"}, {63, "int 0"}, {10, "270"}, {38, "270"}, {496, "int 0"}}},
+        {651, {{497, "int 4"}}},
+        {652, {{29, "0"}, {498, "int 0"}, {34, "0"}}},
+        {698, {{29, "0.25"}}},
+        {741, {{29, "0"}, {43, "int 0"}, {345, "int 0"}}},
+        {751, {{29, "0"}, {61, "int 5"}}},
+        {754, {{29, "0"}, {61, "int 5"}}},
+        {729, {{29, "0"}, {27, "0.1"}, {63, "int 0"}, {107, "int 0"}}},
+        {747, {{29, "0.2"}, {61, "int 60"}}},
+        {634, {{65, "int 0"}, {43, "int 0"}, {28, "50"}, {29, "0"}}},
+        {618, {{29, "0"}, {28, "1"}, {10, "180"}}},
+        {692, {{29, "0"}, {28, "2"}}},
+        {757, {{10, "180"}}},
+        {582, {{29, "0"}}},
+        {602, {{29, "0"}, {28, "3"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        world.SetObjectSprite(c.object, 1);  // a frame written is kept
+        ScriptedRandom draws(std::vector<double>(8, 0.5));
+        Self s = New(c.object, 0, 0);
+        for (const auto& [slot, shown] : c.values) {
+            SCOPED_TRACE(slot);
+            if (shown.rfind("int ", 0) == 0) {
+                EXPECT_EQ(Show(s, slot), shown);
+            } else {
+                EXPECT_DOUBLE_EQ(Real(s, slot), std::stod(shown));
+            }
+        }
+    }
 }
 
 // ------------------------------------------------------------ debris and bending scenery
