@@ -8,7 +8,6 @@
 #include "HitSequence.h"
 #include "HitSprays.h"
 
-#include "vgame/Checkpoint.h"
 #include "vgame/DrawBlocks.h"
 #include "vgame/KillRules.h"
 #include "vgame/Scripts.h"
@@ -367,7 +366,11 @@ void Object354_Create(Self self, Self other) {
     RunScript(scripts::BuildMotionGridForRoom, self, other);
 }
 
-void Object354_Alarm0(Self, Self) { WriteCheckpoint(); }
+void Object354_Alarm0(Self self, Self other) {
+    SetInt(Global(584), 1);
+    RunScript(scripts::SaveCheckpointState, self, other);
+    SetInt(Global(584), 0);
+}
 
 // A hit only slows the figure (never below 0.2 by this rule) and sprays.
 void Object354_Collision8(Self self, Self other) {

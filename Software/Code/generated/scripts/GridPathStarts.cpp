@@ -3,6 +3,7 @@
 // value and starts it at a fixed speed; the scripts differ in the goal, the
 // speed and what they do when no path is found.
 #include "vgame/Constants.h"
+#include "vgame/GridWalks.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsInstances.h"
 #include "vrt/BuiltinsMaths.h"
@@ -24,25 +25,13 @@ bool TargetExists() {
     return vrt::Builtin_instance_exists(&target);
 }
 
-void EndWalk(Self self, Self other) {
-    Tmp me = InstanceRef(self);
-    Tmp caller = other != nullptr ? InstanceRef(other) : Undefined();
-    vrt::Builtin_path_end(&me.handle(), &caller.handle());
-}
+void EndWalk(Self self, Self other) { walks::End(self, other); }
 
 // Searches the grid from self's position to the goal into `path` and, when
 // found, starts the walk at `speed`.
 bool SearchAndStart(Self self, Self other, const ValueHandle& path, const Goal& goal, double speed) {
-    vrt::MotionGrid* grid = Global(585).GetMotionGrid();
-    vrt::PathValue* value = path.value != nullptr ? path.value->GetPath() : nullptr;
-    const bool found = vrt::Builtin_mp_grid_path(grid, value, Var(self, vrt::kVarX).ToReal(),
-                                                 Var(self, vrt::kVarY).ToReal(), goal.x, goal.y, 1);
-    if (found) {
-        Tmp me = InstanceRef(self);
-        Tmp caller = other != nullptr ? InstanceRef(other) : Undefined();
-        ValueHandle walk = path;  // borrowed
-        vrt::Builtin_path_start(&me.handle(), &caller.handle(), &walk, speed, 0, 1);
-    }
+    const bool found = walks::Search(self, path, goal.x, goal.y);
+    if (found) walks::Start(self, other, path, speed);
     return found;
 }
 

@@ -25,16 +25,6 @@ constexpr int32_t kAmmunition = 49;
 
 Tmp StrikerField(int32_t n) { return Field(Global(kStriker), n); }
 
-// A value in the instance the variable holds, or nothing without one.
-Self Made(Self self) { return InstanceOf(Var(self, kCreated)); }
-
-// Made at (x, y) into self's variable 42.
-Self MakeInto42(Self self, double x, double y, const ConstantRef& object) {
-    Tmp made = CreateAt(x, y, object);
-    Set(Var(self, kCreated), made);
-    return Made(self);
-}
-
 int32_t RoundedCoin() { return vrt::Builtin_round(Random(1)); }
 
 bool ShowsAnyOf(Self self, std::initializer_list<ConstantRef> sprites) {

@@ -16,13 +16,6 @@ using hits::kHitDirection;
 using hits::kShotsTaken;
 using hits::kSpareHits;
 
-// Made at (x, y) into self's variable 42.
-Self MakeInto42(Self self, double x, double y, const ConstantRef& object) {
-    Tmp made = CreateAt(x, y, object);
-    Set(Var(self, 42), made);
-    return InstanceOf(Var(self, 42));
-}
-
 bool Shows(Self self, std::initializer_list<ConstantRef> sprites) {
     for (const ConstantRef& s : sprites)
         if (Equal(Var(self, vrt::kVarSpriteIndex), s)) return true;

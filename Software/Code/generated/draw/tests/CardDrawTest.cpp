@@ -130,12 +130,14 @@ TEST_F(CardDraw, LevelControlBAimsFadesAndEnds) {
     ASSERT_TRUE(world.SetVariable("b", 8, "sprite 1"));  // not a colour: left alone without the ring
     ASSERT_TRUE(world.SetGlobal(118, "5.0"));
     ASSERT_TRUE(world.SetVariable("b", 36, "7"));
+    ASSERT_TRUE(world.SetGlobal(591, "12"));
     Draw("b");
     EXPECT_EQ(world.ShowGlobal(118), "real 5");  // no object 44
     EXPECT_EQ(world.ShowVariable("b", 36), "real 7");
     EXPECT_EQ(world.ShowVariable("b", 8), "sprite 1");
     EXPECT_EQ(Drawn(166).size(), 0u);
-    EXPECT_EQ(Calls("DrawLevelHud"), 1);
+    // The head-up display ran: its score line.
+    EXPECT_EQ(world.ShowVariable("b", 230), "string \"12T1474\"");
     EXPECT_EQ(world.ShowVariable("b", 64), "int 5");
 
     // Escape during the opening (at 60): by 10, the music silent each

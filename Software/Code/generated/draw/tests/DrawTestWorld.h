@@ -11,6 +11,7 @@
 
 #include "vgame/Support.h"
 #include "vgame/TestWorld.h"
+#include "vrt/BuiltinsFiles.h"
 #include "vrt/DrawingServices.h"
 #include "vrt/InstanceTable.h"
 #include "vrt/Simulation.h"
@@ -47,6 +48,15 @@ protected:
         return n;
     }
     int Calls(const std::string& script) { return Lines("script " + script + " "); }
+    // Whether the progress file "\saves.dat" was written since the last look
+    // (the look removes it); `masks` gets its first line, the mask flags.
+    bool SavesWritten(std::string* masks = nullptr) {
+        std::string bytes;
+        const bool written = world.ReadFile("saves.dat", bytes);
+        if (masks != nullptr) *masks = bytes.substr(0, bytes.find('\n'));
+        vrt::Builtin_file_delete(U"saves.dat");
+        return written;
+    }
     bool Has(const std::string& line) {
         for (const std::string& l : world.Trace())
             if (l == line) return true;

@@ -283,8 +283,8 @@ TEST_F(EffectDraw, HingedAndAimingParts) {
     // With object 44: turned through the script, towards the player.
     Make("p", 44, {{36, "100"}, {37, "0"}});
     Draw("b");
-    EXPECT_EQ(Calls("TurnAngleTowards"), 1);
-    EXPECT_TRUE(Lines("script TurnAngleTowards ") == 1);
+    // TurnAngleTowards(90, the direction to the player straight above, 6): 90 stays.
+    EXPECT_NEAR(Var(world.Named("b"), 447).ToReal(), 90, 1e-9);
     // Sprite 839: the hinge opens to 90 and stays, no aiming part.
     ASSERT_TRUE(world.SetVariable("b", 7, "sprite 839"));
     for (int i = 0; i < 40; ++i) Draw("b");

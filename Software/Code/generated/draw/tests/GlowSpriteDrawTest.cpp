@@ -214,20 +214,18 @@ TEST_F(PlayerFigureAimDraw, AimTurnsTheBodyAndAnimatesTheAttachment) {
     // The turn asked for: from 0 towards the aim point straight above (90) by 6.
     ASSERT_TRUE(world.SetGlobal(118, "100"));
     ASSERT_TRUE(world.SetGlobal(113, "0"));
-    ASSERT_TRUE(world.StubReturns("TurnAngleTowards", "6"));
-    Draw("p");
+    Draw("p");  // TurnAngleTowards(0, 90, 6) gives 6
     EXPECT_EQ(Calls("FillSequenceTables"), 1);
-    ASSERT_EQ(Calls("TurnAngleTowards"), 1);
-    EXPECT_TRUE(Has("script TurnAngleTowards self=" + std::to_string(Var(world.Named("p"), 4).ToInt()) + " other=" +
-                    std::to_string(Var(world.Named("p"), 4).ToInt()) + " (0, 90, 6)"));
     EXPECT_EQ(world.ShowVariable("p", 524), "int 0");
     EXPECT_NEAR(Real("p", 343), 1.05, 1e-12);
     auto body = Drawn(22);
     ASSERT_EQ(body.size(), 2u);
     EXPECT_NEAR(Turn(body[1].angle), 6, 1e-4);
     EXPECT_EQ(Drawn(75).size(), 4u);  // two shadows and two parts of the attachment
-    // The aim holds still: 343 stays and 87 is raised; the tables are not refilled.
+    // The aim holds still (already at the point straight above): 343 stays
+    // and 87 is raised; the tables are not refilled.
     ASSERT_TRUE(world.SetVariable("p", 87, "0"));
+    ASSERT_TRUE(world.SetVariable("p", 43, "90"));
     Draw("p");
     EXPECT_EQ(Calls("FillSequenceTables"), 0);
     EXPECT_NEAR(Real("p", 343), 1.05, 1e-12);

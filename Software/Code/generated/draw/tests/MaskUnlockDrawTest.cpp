@@ -77,11 +77,18 @@ TEST_F(MaskUnlockDraw, BadMaskIndexWritesNoFlag) {
         ASSERT_TRUE(world.SetVariable("u", 79, "1"));
         ASSERT_TRUE(world.SetVariable("u", 211, "0"));
         world.ClearLog();
+        // Untouched (undefined at first; after the first case's save the
+        // array the save read).
+        const std::string masksBefore = world.ShowGlobal(147);
         Draw("u");
-        EXPECT_EQ(world.ShowGlobal(147), "undefined") << index;  // nothing read or grown
+        EXPECT_EQ(world.ShowGlobal(147), masksBefore) << index;  // nothing read or grown
         Leaving();
+        SavesWritten();
         Draw("u");
-        EXPECT_EQ(world.ShowGlobal(147), "undefined") << index;
+        // No flag written: the progress saved on leaving has every mask locked.
+        std::string masks;
+        SavesWritten(&masks);
+        EXPECT_EQ(masks.find('1'), std::string::npos) << index << " " << masks;
     }
     int warned = 0;
     for (const std::string& l : world.LogLines()) warned += l.find("no flag written") != std::string::npos ? 1 : 0;
@@ -110,7 +117,9 @@ TEST_F(MaskUnlockDraw, FadesAndLeaving) {
     Draw("u");
     EXPECT_EQ(world.ShowGlobalElement(147, 2), "int 1");
     EXPECT_EQ(world.ShowGlobal(587), "int 0");
-    EXPECT_EQ(Calls("WriteSaveFiles"), 1);
+    std::string masks;
+    EXPECT_TRUE(SavesWritten(&masks));
+    EXPECT_EQ(masks.substr(2, 1), "1");  // the new mask's flag saved
     EXPECT_TRUE(Has("sound stop music"));
     bool track = false;
     for (const std::string& l : world.Trace()) track |= l.find("Track17") != std::string::npos;
@@ -134,9 +143,10 @@ TEST_F(MaskUnlockDraw, LeavingByRoom) {
         ASSERT_TRUE(world.SetGlobal(574, c.played));
         ASSERT_TRUE(world.SetGlobal(227, c.mode));
         Leaving();
+        SavesWritten();
         Draw("u");
         EXPECT_EQ(Truth(*vrt::Builtins().restart_request.value), c.restart) << c.played << c.mode;
-        EXPECT_EQ(Calls("WriteSaveFiles"), c.saved ? 1 : 0) << c.played << c.mode;
+        EXPECT_EQ(SavesWritten(), c.saved) << c.played << c.mode;
         EXPECT_EQ(world.PendingRoom(), c.room) << c.played << c.mode;
         EXPECT_FALSE(Has("sound stop music")) << c.played << c.mode;
         EXPECT_EQ(world.ShowGlobalElement(147, 2), "int 1");

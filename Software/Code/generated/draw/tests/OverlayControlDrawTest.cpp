@@ -248,11 +248,13 @@ TEST_F(OverlayDraw, BannersSlideAndTheMessageFades) {
     SetInt(Var(banner, 43), 0);
     for (int i = 0; i < 9; ++i) DrawOverlay();
     EXPECT_EQ(world.ShowVariable("b", 142), "int 36");
+    ASSERT_TRUE(world.SetGlobal(591, "77"));
     DrawOverlay();
     EXPECT_EQ(world.ShowVariable("b", 142), "int 40");
     EXPECT_EQ(Var(banner, 43).ToReal(), 100);
     EXPECT_EQ(world.ShowVariable("b", 160), "string \"T1477\"");
-    EXPECT_EQ(Calls("DrawWeaponLineOverlay"), 1);
+    // Object 69's draw ran the weapon line overlay: its score value is global 591.
+    EXPECT_EQ(world.ShowVariable("o", 230), "int 77");
 
     // The message: full alpha down to 60 frames left, then fading; cleared
     // at 0 and the next frame sets variable 87, never cleared here.

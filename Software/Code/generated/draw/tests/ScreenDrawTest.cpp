@@ -566,13 +566,11 @@ TEST_F(ResultsDraw, EndPicksTheNextRoom) {
         ASSERT_TRUE(world.SetGlobal(574, "room 12"));
         Global(197).AssignInt(0);
         const size_t from = world.SoundCalls().size();
+        SavesWritten();
         Draw("r");
         EXPECT_EQ(world.ShowVariable("r", 151), "room " + std::to_string(c.room)) << c.grade << " " << c.score;
         EXPECT_EQ(world.PendingRoom(), c.room) << c.grade;
-        int saves = 0;
-        for (const std::string& l : StubTrace()) saves += l.rfind("WriteSaveFiles ", 0) == 0 ? 1 : 0;
-        for (const std::string& l : world.Trace()) saves += l.rfind("script WriteSaveFiles ", 0) == 0 ? 1 : 0;
-        EXPECT_EQ(saves, c.musicAndSave ? 1 : 0) << c.grade << " " << c.score;
+        EXPECT_EQ(SavesWritten(), c.musicAndSave) << c.grade << " " << c.score;
         const std::vector<std::string> sounds = SoundsSince(from);
         if (c.musicAndSave) {
             ASSERT_GE(sounds.size(), 3u);

@@ -57,7 +57,7 @@ TEST_F(WeaponUnlockDraw, LeavesWithNothingWaiting) {
         ++draws;
         ASSERT_EQ(Gains().size(), 1u);
         gains.push_back(std::stod(Gains()[0]));
-        EXPECT_EQ(Calls("WriteSaveFiles"), 0);
+        EXPECT_FALSE(SavesWritten());
     }
     EXPECT_EQ(draws, 36);
     ASSERT_EQ(gains.size(), 36u);
@@ -65,7 +65,7 @@ TEST_F(WeaponUnlockDraw, LeavesWithNothingWaiting) {
     EXPECT_NEAR(gains[1], 170.0 / 180, 1e-5);
     EXPECT_NEAR(gains.back(), 0, 1e-6);
     // The 37th: the leave action once.
-    EXPECT_EQ(Calls("WriteSaveFiles"), 1);
+    EXPECT_TRUE(SavesWritten());
     EXPECT_TRUE(Has("sound stop music"));
     EXPECT_NE(world.PendingRoom(), -1);
     EXPECT_EQ(world.ShowVariable("u", 79), "int 0");
@@ -81,7 +81,7 @@ TEST_F(WeaponUnlockDraw, LeaveWithoutALevelRoomGoesToTheNextRoom) {
     ASSERT_TRUE(world.SetGlobal(574, "room 2"));
     ASSERT_TRUE(world.SetVariable("u", 67, "1"));
     Draw("u");
-    EXPECT_EQ(Calls("WriteSaveFiles"), 1);
+    EXPECT_TRUE(SavesWritten());
     EXPECT_EQ(world.PendingRoom(), 13);  // the room after the kit's room 12
     int warned = 0;
     for (const std::string& l : world.LogLines()) warned += l.find("no room follows") != std::string::npos ? 1 : 0;

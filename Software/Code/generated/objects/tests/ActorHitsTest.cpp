@@ -139,7 +139,7 @@ TEST_F(ActorHits, ScoreTextsAndTheSilentKill) {
         ASSERT_EQ(Count(Object<12>()), 1);
         EXPECT_EQ(Show(All(Object<12>())[0], vrt::kVarSpriteIndex), "sprite 265");
         EXPECT_EQ(Count(Object<29>()), c.item ? 1 : 0);
-        EXPECT_TRUE(Stubbed("SelectSpriteByObjectAndRoom"));
+        // SelectSpriteByObjectAndRoom leaves object 6 as it is: its parent is not object 166.
         if (c.item) {
             Self item = All(Object<29>())[0];
             EXPECT_EQ(Show(item, 49), "int 12");

@@ -308,7 +308,7 @@ TEST_F(EnemyObject, StepKeepsItInTheRoomFeedsTheMultiplierAndHandsOverBehaviour)
     ASSERT_TRUE(world.FireEvent("a", kStep, 0));
     EXPECT_EQ(world.ShowVariable("a", 87), "int 0");
     EXPECT_EQ(world.ShowGlobal(48), "int 2");
-    EXPECT_TRUE(Traced("script UpdateFamilyBehaviour "));
+    EXPECT_EQ(world.ShowVariable("a", 109), "int -1231423");  // the item search ran
     EXPECT_TRUE(Traced("script StepFamilyMember6 "));
     world.SetVariable("a", 7, "sprite 1");
     ASSERT_TRUE(world.FireEvent("a", kStep, 0));

@@ -135,7 +135,7 @@ TEST_F(GridPathFigures, AKillScoresAndDropsTheWeapon) {
         EXPECT_EQ(KillY(0), "real 210");
         ASSERT_EQ(Count(Object<24>()), 1);
         EXPECT_EQ(Show(All(Object<24>())[0], 83), std::string("string \"+") + Number(c.points) + "T1474\"");
-        EXPECT_TRUE(Stubbed("SelectSpriteByObjectAndRoom"));
+        // SelectSpriteByObjectAndRoom leaves object 347 as it is: its parent is not object 166.
         // Two shots, a draw of 0.25: sprite 631 (two cases of three), frame 1 + 1.
         ASSERT_EQ(Count(Object<12>()), 1);
         Self corpse = All(Object<12>())[0];
@@ -636,9 +636,15 @@ TEST_F(GridPathFigures, ObjectThreeFiftyFourCheckpoint) {
     EXPECT_EQ(Show(f, 49), "int 10");
     EXPECT_EQ(Show(f, 122), "int -1234");
     Fresh(584, 0);
+    // The checkpoint script saves only with a player and an enemy of the
+    // family in the room.
+    Object354_Alarm0(f, nullptr);
+    std::string bytes;
+    EXPECT_FALSE(world.ReadFile("tempsave.sav", bytes));
+    world.Create("player", 44, 100, 100);
+    world.Create("enemy", 6, 200, 100);
     Object354_Alarm0(f, nullptr);
     EXPECT_EQ(G(584), "int 0");
-    std::string bytes;
     EXPECT_TRUE(world.ReadFile("tempsave.sav", bytes));
 }
 

@@ -120,6 +120,9 @@ TEST_F(LevelControl, RoomStartRules) {
         if (c.maskMenu) world.Create("menu", 137, 0, 0);
         world.Create("weapon", 7, 0, 0);
         ASSERT_TRUE(world.SetVariable("weapon", 49, "10"));
+        world.Create("gunner", 649, 0, 0);  // the checkpoint saves only with a player and an enemy
+        world.Create("player", 44, 0, 0);
+        vrt::Builtin_file_delete(U"tempsave.sav");
         Make();
         ASSERT_TRUE(world.SetGlobal(58, c.mask));
         ASSERT_TRUE(world.SetGlobal(622, c.grid));
@@ -132,7 +135,7 @@ TEST_F(LevelControl, RoomStartRules) {
         EXPECT_EQ(boosted() ? 1 : 0, c.boosts) << which;
         EXPECT_NE(world.ShowFile("stats.sav"), "none") << which;  // the statistics saved
         EXPECT_EQ(after != nullptr && after != before ? 1 : 0, c.grids) << which;  // a new grid made
-        EXPECT_EQ(Calls("SaveCheckpointState"), c.checkpoints) << which;
+        EXPECT_EQ(world.ShowFile("tempsave.sav") != "none" ? 1 : 0, c.checkpoints) << which;
         EXPECT_EQ(world.ShowVariable("control", 390), c.glow) << which;
         EXPECT_EQ(world.ShowGlobal(622), c.gridAfter) << which;
         EXPECT_EQ(TestWorld::Show(*vrt::Builtins().room_persistent.value), "int 1") << which;

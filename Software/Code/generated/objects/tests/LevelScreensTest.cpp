@@ -1,6 +1,7 @@
 // The level controls of objects 69 and 98, the title card (96), the score
 // tally (138) and the mask reveal (163).
 #include "LevelFlowWorld.h"
+#include "vrt/ValueList.h"
 
 namespace vgame::handlers {
 void Object96_Alarm0(Self self, Self other);
@@ -54,15 +55,17 @@ TEST_F(LevelScreens, ControlCreateRecordsTheLevelsResult) {
         int room;
         bool records;
         const char* result;
+        const char* card = "";  // the level card's text the results pick
     };
-    const Case cases[] = {{12, true, "int 1"},    {90, true, "int 1"},  {134, true, "int 1"},
-                          {109, false, "int 1"},  {131, false, "int 0"}, {124, false, "int 0"}};
+    const Case cases[] = {{12, true, "int 1", "T1392"}, {90, true, "int 1", "T1406"}, {134, true, "int 1", "T1410"},
+                          {109, false, "int 1"},        {131, false, "int 0"},        {124, false, "int 0"}};
     for (const Case& c : cases) {
         SCOPED_TRACE("room " + std::to_string(c.room));
         Self control = In(c.room, "control", 69);
-        EXPECT_EQ(StubCalls("RecordLevelResults"), c.records ? 1 : 0);
+        // The level results ran: their done flag and the room's card text.
+        EXPECT_EQ(Show(control, 322) == "int 1", c.records);
         if (c.records) {
-            EXPECT_TRUE(Recorded("RecordLevelResults " + Ids(control, control) + " (room " + std::to_string(c.room) + ")"));
+            EXPECT_EQ(Show(control, 83), std::string("string \"") + c.card + "\"");
         }
         EXPECT_EQ(Show(control, 229), c.result);
         EXPECT_EQ(Show(control, 78), "room " + std::to_string(c.room + 1));  // the next room in order
@@ -231,8 +234,8 @@ TEST_F(LevelScreens, TitleCard) {
     world.QueueRandom({0.1, 0.5, 0.2, 0.5, 0.3, 0.5, 0.4, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.99});
     Self card = Make("card", 96);
     EXPECT_EQ(GElem(197, 0), "int 1");
-    EXPECT_EQ(StubCalls("WriteSaveFiles"), 1);
-    EXPECT_EQ(StubCalls("BuildRoomSequenceList"), 0);
+    EXPECT_NE(world.ShowFile("saves.dat"), "none");  // the progress saved
+    EXPECT_EQ(Global(614).GetList(), nullptr);       // no room run built
     EXPECT_EQ(Alarm0(card), "int 300");
     EXPECT_EQ(Show(card, 228), "int -192");
     for (uint32_t i = 0; i < 3; ++i) {
@@ -262,8 +265,13 @@ TEST_F(LevelScreens, TitleCardInRoomSequenceModeRunsOn) {
     ASSERT_TRUE(world.SetGlobal(586, "1"));
     ASSERT_TRUE(world.SetGlobal(100, "\"\""));
     Self card = Make("card", 96);
-    EXPECT_EQ(StubCalls("BuildRoomSequenceList"), 1);
-    EXPECT_EQ(StubCalls("WriteSaveFiles"), 1);
+    // The room run built (eight rooms, room 12 first) and the progress saved.
+    ASSERT_NE(Global(614).GetList(), nullptr);
+    EXPECT_EQ(vrt::ValueList::Size(Global(614).GetList()), 8);
+    Tmp zero = Int(0);
+    Tmp first(vrt::ValueList::Get(Global(614).GetList(), zero));
+    EXPECT_EQ(TestWorld::Show(first), "room 12");
+    EXPECT_NE(world.ShowFile("saves.dat"), "none");
     EXPECT_EQ(Alarm0(card), "int 300");
     EXPECT_EQ(Show(card, 64), "undefined");  // an empty name leaves the arrays untouched
     EXPECT_EQ(Elem("card", 155, 13), "string \"T1346\"");

@@ -175,12 +175,11 @@ TEST_F(PlayerAndLevel, TheLevelObjectsCreate) {
         Fresh(584, 1);
         Self l = world.Create(Next("level"), 311, 0, 0);
         ASSERT_NE(l, nullptr);
-        bool recorded = false;
-        for (const std::string& line : StubTrace())
-            recorded = recorded || (line.rfind("RecordLevelResults", 0) == 0 && line.find("room 90") != std::string::npos);
-        for (const std::string& line : world.Trace())
-            recorded = recorded || (line.rfind("script RecordLevelResults", 0) == 0 && line.find("room 90") != std::string::npos);
-        EXPECT_EQ(recorded, room == 90);
+        // The level results ran in room 90 only: their done flag and room 90's card.
+        EXPECT_EQ(Show(l, 322) == "int 1", room == 90);
+        if (room == 90) {
+            EXPECT_EQ(Show(l, 83), "string \"T1406\"");
+        }
         EXPECT_EQ(G(584), "int 0");
         EXPECT_EQ(Show(l, 142), "int -32");
         EXPECT_EQ(Show(l, 104), "int 15");

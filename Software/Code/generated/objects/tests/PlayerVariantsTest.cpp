@@ -596,9 +596,13 @@ TEST_F(Variants, CarrierMouseAndToggles) {
         SCOPED_TRACE("global 19 = " + std::to_string(scheme));
         ASSERT_TRUE(world.SetGlobal(19, std::to_string(scheme)));
         StubTrace().clear();
+        // The fire action shows by its shot: one of ten taken.
+        ASSERT_TRUE(world.SetVariable("carrier", vrt::kVarSpriteIndex, "sprite 327"));
+        SetInt(Var(c, 49), 10);
+        SetInt(Var(c, 13), 0);
         Object160_Mouse50(c, c);
         Object160_Mouse54(c, c);
-        EXPECT_EQ(Stubbed("HandleLeftButtonFireAction"), scheme == 0);
+        EXPECT_EQ(Show(c, 49), scheme == 0 ? "int 9" : "int 10");
         if (scheme == 1) {
             EXPECT_TRUE(StubTrace().empty());
         }

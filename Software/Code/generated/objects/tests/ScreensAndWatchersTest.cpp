@@ -22,7 +22,9 @@ class ScreensAndWatchers : public Objects361aWorld {
 protected:
     double ViewWidth() { return slice::View0Real(vrt::Builtins().view_wview); }
     double ViewHeight() { return slice::View0Real(vrt::Builtins().view_hview); }
-    void ExpectStripes(Self s) {
+    // `index`: variable 46 as the create leaves it (the stripes' loop leaves
+    // 5, a progress save after it its own last index).
+    void ExpectStripes(Self s, const char* index = "int 5") {
         const double w = ViewWidth();
         for (uint32_t i = 0; i < 5; ++i) {
             SCOPED_TRACE(i);
@@ -31,7 +33,7 @@ protected:
             Tmp colour = Element(Var(s, 239), i);
             EXPECT_EQ(TestWorld::Show(colour), "int 5");  // floor(random(6)) of 0.99
         }
-        EXPECT_EQ(Show(s, 46), "int 5");
+        EXPECT_EQ(Show(s, 46), index);
     }
 };
 
@@ -41,14 +43,17 @@ TEST_F(ScreensAndWatchers, TheFirstInterludeMarksTheLevelAndWritesTheSaves) {
         ScriptedRandom draws(std::vector<double>(40, 0.99));
         s = world.Create(Name(), 409, 0, 0);
     }
-    ExpectStripes(s);
+    ExpectStripes(s, "int 22");
     EXPECT_EQ(CountOf(139), 5);
     EXPECT_EQ(Show(s, 104), "int 129");
     EXPECT_EQ(Show(s, 61), "int 60");
     EXPECT_EQ(Show(s, 161).rfind("real 0.98", 0), 0u);
     EXPECT_EQ(world.ShowGlobalElement(197, 1), "int 1");  // room 12 is level 1
     EXPECT_EQ(world.ShowGlobalElement(182, 12), "int 15");
-    EXPECT_TRUE(Stubbed("WriteSaveFiles"));
+    // The progress saved: level 1's flag on the file's level line.
+    std::string saves;
+    ASSERT_TRUE(world.ReadFile("saves.dat", saves));
+    EXPECT_EQ(saves.substr(saves.find('\n') + 1, 2), "01");
     EXPECT_TRUE(std::count(world.SoundCalls().begin(), world.SoundCalls().end(), "music Music/Track21.ogg") == 1);
 }
 
@@ -75,7 +80,7 @@ TEST_F(ScreensAndWatchers, TheSecondInterludeCountsTheNameAndPicksALine) {
             EXPECT_EQ(world.ShowElement(NameOf(s), 79, i), "int 0");
         }
         EXPECT_EQ(world.ShowElement(NameOf(s), 64, c.letters), "undefined");
-        EXPECT_EQ(Stubbed("BuildRoomSequenceList"), c.sequence == 1);
+        EXPECT_EQ(Global(614).GetList() != nullptr, c.sequence == 1);  // the room run built
         EXPECT_EQ(world.ShowElement(NameOf(s), 155, 0), "string \"T1358\"");
         EXPECT_EQ(world.ShowElement(NameOf(s), 155, 10), "string \"T1368\"");
         EXPECT_EQ(Show(s, 246), "int 10");

@@ -137,7 +137,7 @@ TEST_F(ShotHits, ScoreAwardAndHitSprite) {
         EXPECT_EQ(G(76), "int 1");
         EXPECT_EQ(G(608), "int 1");
         EXPECT_EQ(Show(t, 96), c.sprite == 34 ? "int 1" : "int 0");
-        EXPECT_TRUE(Stubbed("SelectSpriteByObjectAndRoom"));
+        // SelectSpriteByObjectAndRoom leaves object 469 as it is: its parent is not object 166.
         // The hit sprite from its first frame, the animation stopped.
         EXPECT_EQ(Show(t, vrt::kVarSpriteIndex), "sprite 818");
         EXPECT_EQ(Var(t, vrt::kVarImageIndex).ToReal(), 0);

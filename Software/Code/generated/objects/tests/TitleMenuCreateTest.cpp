@@ -2,6 +2,8 @@
 // first page, the defaults of the setting slots, surfaces and streaks.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,28 +11,29 @@
 #include "vgame/Constants.h"
 #include "vgame/Scripts.h"
 #include "vgame/TestWorld.h"
+#include "vrt/BuiltinsFiles.h"
 #include "vrt/Services.h"
 
 namespace {
 
 using namespace vgame;
 
-class NameStore : public vrt::TextFileService {
-public:
-    std::set<std::string> names;
-    bool Exists(const std::string& name) override { return names.count(name) != 0; }
-    void Delete(const std::string& name) override { names.erase(name); }
-};
-
 class TitleCreate : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousFiles = vrt::SetTextFileService(&files);
         ASSERT_TRUE(world.EnterRoom(12));
         StubTrace().clear();
         world.Trace().clear();
     }
-    void TearDown() override { vrt::SetTextFileService(previousFiles); }
+    // The world's memory store holds exactly these files, with these bytes.
+    void Files(const std::map<std::string, std::string>& files) {
+        for (const char* name : {"xbox", "invert_look", "open_options", "saves.dat", "saveversion.dat", "exposed.lvl",
+                                 "achievements.dat"}) {
+            vrt::Builtin_file_delete(ScriptString(name, name + std::strlen(name)));
+        }
+        for (const auto& [name, bytes] : files) ASSERT_TRUE(world.WriteFile(name, bytes));
+    }
+    bool Stored(const std::string& name) const { return world.ShowFile(name) != "none"; }
     Self MakeMenu(const std::string& name = "menu") {
         world.Trace().clear();
         Self menu = world.Create(name, 20, 0, 0);
@@ -56,30 +59,31 @@ protected:
         return -1;
     }
 
-    NameStore files;
-    vrt::TextFileService* previousFiles = nullptr;
     TestWorld world;
 };
 
 TEST_F(TitleCreate, MarkerFilesDecideTheInputSchemeAndTheSaveLoads) {
     struct Case {
-        std::set<std::string> files;
+        std::map<std::string, std::string> files;
         std::string slot633;
         std::string input, invertLook;
         bool controllerBound;
         int saveLoads;
     };
+    // Loaded twice, the first load writes the everything-unlocked file and the
+    // second reads it: every mask is then unlocked. Loaded once, the globals
+    // keep the defaults (mask 5 locked) whatever file is written.
     const std::vector<Case> cases = {
         {{}, "0", "int 0", "int 0", false, 1},
-        {{"xbox"}, "0", "int 1", "int 0", true, 1},
-        {{"invert_look"}, "0", "int 0", "int 1", false, 1},
-        {{}, "1", "int 0", "int 0", false, 2},             // no save yet: loaded twice
-        {{"saves.dat"}, "1", "int 0", "int 0", false, 1},  // a save present: once
+        {{{"xbox", ""}}, "0", "int 1", "int 0", true, 1},
+        {{{"invert_look", ""}}, "0", "int 0", "int 1", false, 1},
+        {{}, "1", "int 0", "int 0", false, 2},                  // no save yet: loaded twice
+        {{{"saves.dat", ""}}, "1", "int 0", "int 0", false, 1},  // a save present: once
         {{}, "2", "int 0", "int 0", false, 1},
     };
     int n = 0;
     for (const Case& c : cases) {
-        files.names = c.files;
+        Files(c.files);
         ASSERT_TRUE(world.SetGlobal(633, c.slot633));
         ASSERT_TRUE(world.SetGlobal(761, "0"));
         MakeMenu("menu" + std::to_string(n++));
@@ -87,10 +91,11 @@ TEST_F(TitleCreate, MarkerFilesDecideTheInputSchemeAndTheSaveLoads) {
         EXPECT_EQ(world.ShowGlobal(19), c.input) << which;
         EXPECT_EQ(world.ShowGlobal(761), c.invertLook) << which;
         EXPECT_EQ(CountOf("BindControllerExtensionFunctions"), c.controllerBound ? 1 : 0) << which;
-        EXPECT_EQ(CountOf("LoadSaveFiles"), c.saveLoads) << which;
-        if (c.controllerBound) {  // the scheme is known before the settings are read
-            EXPECT_LT(IndexOf("BindControllerExtensionFunctions"), IndexOf("LoadVolumeSettings")) << which;
-        }
+        Tmp mask5 = Element(Global(147), 5u);
+        EXPECT_EQ(mask5->ToReal(), c.saveLoads == 2 ? 1 : 0) << which;
+        EXPECT_TRUE(Stored("saves.dat")) << which;  // written by the load when missing
+        // The everything-unlocked default marks the level flags as exposed.
+        EXPECT_EQ(Stored("exposed.lvl"), c.files.empty() && c.slot633 != "0") << which;
     }
 }
 
@@ -119,7 +124,7 @@ TEST_F(TitleCreate, SetsTheBoundKeysPlaceAndTheLevelGlobals) {
     EXPECT_EQ(streaks, 10);
     Tmp lastX = Field(Var(menu, 42), 36);  // the last streak made
     EXPECT_EQ(lastX->ToReal(), 640);
-    EXPECT_EQ(IndexOf("LoadAchievementsFile") >= 0, true);
+    EXPECT_TRUE(Stored("achievements.dat"));  // loaded last: created when missing
 }
 
 TEST_F(TitleCreate, DefaultsFillOnlyUndefinedSlots) {
@@ -137,22 +142,22 @@ TEST_F(TitleCreate, DefaultsFillOnlyUndefinedSlots) {
 }
 
 TEST_F(TitleCreate, OpenOptionsMarkerBuildsTheSecondPageOnce) {
-    files.names = {"open_options"};
+    Files({{"open_options", ""}});
     MakeMenu("first");
-    EXPECT_EQ(files.names.count("open_options"), 0u);
+    EXPECT_FALSE(Stored("open_options"));
     EXPECT_EQ(world.ShowVariable("first", 94), "int 1");
     MakeMenu("second");
     EXPECT_EQ(world.ShowVariable("second", 94), "int 0");
 }
 
 TEST_F(TitleCreate, AchievementChecksRunOnlyWhenTheSlotIsTrue) {
-    // Complete mask and pitcher collections: the first and the last of the
-    // checks unlock their achievements when they run.
-    auto fill = [](int slot, uint32_t entries) {
-        for (uint32_t i = 0; i < entries; ++i) {
-            Tmp e = Element(Global(slot), i);
-            SetInt(e, 1);
-        }
+    // Complete mask and pitcher collections, as the progress and achievement
+    // files give them to the loads: the first and the last of the checks
+    // unlock their achievements when they run.
+    auto files = [this] {
+        Files({{"saves.dat", std::string(26, '1')},
+               {"achievements.dat", std::string(26, '0') + "\n" + std::string(9, '0') + "\n" + std::string(14, '0') +
+                                        "\n" + std::string(7, '1') + "\n" + std::string(21, '0')}});
     };
     auto lineOf = [this](const std::string& start) {
         const std::vector<std::string>& trace = world.Trace();
@@ -162,19 +167,16 @@ TEST_F(TitleCreate, AchievementChecksRunOnlyWhenTheSlotIsTrue) {
     };
     ASSERT_TRUE(world.SetGlobal(594, "1"));
     for (const std::string& flag : {std::string("0"), std::string("1")}) {
-        fill(147, 26);
-        fill(641, 7);
+        files();
         ASSERT_TRUE(world.SetGlobal(627, flag));
         MakeMenu("menu" + flag);
-        const int load = lineOf("script LoadAchievementsFile ");
         const int first = lineOf("achievement unlock ACH_ZOO_KEEPER");
         const int last = lineOf("achievement unlock ACH_PITCHER");
-        ASSERT_GE(load, 0);
         if (flag == "0") {
             EXPECT_EQ(first, -1);
             EXPECT_EQ(last, -1);
         } else {
-            EXPECT_GT(first, load);
+            EXPECT_GE(first, 0);
             EXPECT_GT(last, first);
         }
     }

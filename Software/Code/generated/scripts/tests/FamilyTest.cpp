@@ -71,9 +71,17 @@ protected:
             RunScript(script, self, self, tx, ty, step);
         }
     }
-    bool Called(const std::string& script) {
-        return std::any_of(StubTrace().begin(), StubTrace().end(),
-                           [&](const std::string& l) { return l.rfind(script + " ", 0) == 0; });
+    // The walk to a free spot leaves both image scales at 1: a test arms
+    // the x scale at 3 first, and a walk was asked for when it reads 1.
+    static void ArmWanderProbe(Self self) { SetInt(Var(self, vrt::kVarImageXScale), 3); }
+    static bool Wandered(Self self) { return Var(self, vrt::kVarImageXScale).ToReal() == 1; }
+    // A grid over the room and a path value in variable 122, so that the
+    // walk to a free spot finds its path and leaves the sight state alone.
+    void GiveWalk(Self self) {
+        MakeGrid();
+        Tmp path;
+        vrt::Builtin_path_add(&path.handle());
+        Set(Var(self, 122), path);
     }
     int Count(int object) {
         int n = 0;
@@ -188,12 +196,14 @@ TEST_F(Family, DistanceDecisionsTestOnlyNearMovingOrPathedActors) {
         world.SetVariable("a", 97, "0");
         world.SetVariable("a", 131, "-1");
         StubTrace().clear();
+        GiveWalk(a);
+        ArmWanderProbe(a);
         AtPoint(scripts::DecideChaseByDistance, a, c.targetX, 100);
         EXPECT_EQ(V("a", 108), c.sight) << c.what;
         EXPECT_EQ(V("a", 51), c.modeAfter) << c.what;
         EXPECT_EQ(V("a", 131), c.alertAfter) << c.what;
         EXPECT_EQ(V("a", 97), "int 30") << c.what;
-        EXPECT_EQ(Called("WanderToRandomFreeSpot"), c.wanders) << c.what;
+        EXPECT_EQ(Wandered(a), c.wanders) << c.what;
         if (wall != nullptr) SetInt(Var(wall, vrt::kVarY), 700);
     }
 }
@@ -207,7 +217,7 @@ TEST_F(Family, SteeringAcceleratesOutsideTheRadiusAndBrakesInside) {
         bool turns;
     };
     const Case cases[] = {
-        {112, 0.1, 0, -0.15, true},   // exactly 12 px: brakes without a floor and turns
+        {112, 0.1, 30, -0.15, true},  // exactly 12 px: brakes without a floor and turns
         {112.01, 0, 0, 0.5, false},   // just outside: accelerates
         {200, 2.8, 0, 3, false},      // held at 3
     };
@@ -217,7 +227,10 @@ TEST_F(Family, SteeringAcceleratesOutsideTheRadiusAndBrakesInside) {
         StubTrace().clear();
         AtPoint(scripts::SteerTowardsPoint, a, c.targetX, 100, true);
         EXPECT_NEAR(Var(a, vrt::kVarSpeed).ToReal(), c.speedAfter, 1e-9) << c.targetX;
-        EXPECT_EQ(Called("TurnAngleTowards"), c.turns) << c.targetX;
+        // The turn: TurnAngleTowards(30, 0, 10) gives 20.
+        if (c.turns) {
+            EXPECT_NEAR(Var(a, vrt::kVarDirection).ToReal(), 20, 1e-9) << c.targetX;
+        }
         EXPECT_EQ(V("a", 97), "int 0");
     }
     // No ammunition: the approach does nothing at all.
@@ -231,8 +244,9 @@ TEST_F(Family, SteeringAcceleratesOutsideTheRadiusAndBrakesInside) {
     world.Create("target", 44, 381, 100);
     world.SetVariable("a", 49, "3");
     world.SetVariable("a", 13, "4");
+    ArmWanderProbe(a);
     AtPoint(scripts::ApproachOrWander, a, 381, 100, true);
-    EXPECT_TRUE(Called("WanderToRandomFreeSpot"));
+    EXPECT_TRUE(Wandered(a));
     EXPECT_EQ(V("a", 13), "int 4");
 }
 
@@ -378,7 +392,7 @@ TEST_F(Family, StepScriptsGuardPatrolAndStrikeByTheirRow) {
     StubTrace().clear();
     RunScript(scripts::StepFamilyMember349, g, g);
     EXPECT_EQ(V("g", 51), "int 0");
-    EXPECT_TRUE(Called("UpdateFamilyBehaviour"));
+    EXPECT_EQ(V("g", 109), "int -1231423");  // the item search ran
 }
 
 TEST_F(Family, EveryCallSightAndTheVariantsOnASeeThroughLine) {
@@ -417,16 +431,17 @@ TEST_F(Family, EveryCallSightAndTheVariantsOnASeeThroughLine) {
     EXPECT_EQ(V("a", 131), "int 10");
     Body("wall", 9, 150, 100, true);
     world.SetVariable("a", 39, "2");
-    StubTrace().clear();
+    GiveWalk(a);
+    ArmWanderProbe(a);
     AtPoint(scripts::UpdateSightFlag, a, 200, 100);
     EXPECT_EQ(V("a", 51), "int 3");
     EXPECT_EQ(Var(a, vrt::kVarSpeed).ToReal(), 0.0);
-    EXPECT_TRUE(Called("WanderToRandomFreeSpot"));
+    EXPECT_TRUE(Wandered(a));
     world.SetVariable("a", 51, "0");
-    StubTrace().clear();
+    ArmWanderProbe(a);
     AtPoint(scripts::UpdateSightFlag, a, 200, 100);
     EXPECT_EQ(V("a", 51), "int 0");
-    EXPECT_FALSE(Called("WanderToRandomFreeSpot"));
+    EXPECT_FALSE(Wandered(a));
 }
 
 TEST_F(Family, ChaseAndAttackCountsTheCooldownThenFiresAndTurnsTheFacing) {
@@ -435,7 +450,7 @@ TEST_F(Family, ChaseAndAttackCountsTheCooldownThenFiresAndTurnsTheFacing) {
     world.SetVariable("a", 7, "sprite 94");
     world.SetVariable("a", 49, "5");
     world.SetVariable("a", 13, "2");
-    world.StubReturns("TurnAngleTowards", "360");  // a facing of 350 turned towards 5 is not wrapped
+    // TurnAngleTowards(350, 0, 10) gives 360: the facing is not wrapped.
     std::vector<std::string> ammunition;
     for (int call = 0; call < 3; ++call) {
         world.SetVariable("a", 30, "350");
@@ -444,7 +459,7 @@ TEST_F(Family, ChaseAndAttackCountsTheCooldownThenFiresAndTurnsTheFacing) {
     }
     EXPECT_EQ(ammunition, (std::vector<std::string>{"int 5", "int 5", "int 4"}));
     EXPECT_EQ(V("a", 51), "int 1");
-    EXPECT_EQ(V("a", 30), "int 360");
+    EXPECT_EQ(V("a", 30), "real 360");
     EXPECT_EQ(Var(a, vrt::kVarDirection).ToReal(), 0.0);
 }
 

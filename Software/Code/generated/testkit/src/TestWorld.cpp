@@ -20,6 +20,7 @@
 #include "vgame/EventTables.h"
 #include "vgame/Install.h"
 #include "vgame/Scripts.h"
+#include "vrt/BuiltinsFiles.h"
 #include "vrt/BuiltinsInstances.h"
 #include "vrt/BuiltinsMaths.h"
 #include "vrt/BuiltinsRooms.h"
@@ -1192,6 +1193,20 @@ bool TestWorld::ReadFile(const std::string& name, std::string& bytes) const {
         if (file.GetSize() > 0) bytes.assign(reinterpret_cast<const char*>(file.GetData()), file.GetSize());
     });
     return found;
+}
+
+bool TestWorld::WriteFile(const std::string& name, const std::string& bytes) {
+    auto wide = [](const std::string& text) {
+        ScriptString out;
+        for (const char c : text) out.push_back(static_cast<unsigned char>(c));
+        return out;
+    };
+    vrt::FileIndexHandle* file = vrt::Builtin_file_text_open_write(wide(name));
+    if (file == nullptr) return false;
+    vrt::ScriptValue owner(file);  // a file value owns its handle
+    vrt::Builtin_file_text_write_string(file, wide(bytes));
+    vrt::Builtin_file_text_close(file);
+    return true;
 }
 
 std::string TestWorld::ShowFile(const std::string& name) const {

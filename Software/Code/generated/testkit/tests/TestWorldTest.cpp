@@ -60,12 +60,6 @@ TEST(World, TwoRunsGiveTheSameTrace) {
     EXPECT_TRUE(Contains(first, "script Object741_Step self=120001 other=120001"));
 }
 
-int Count(const std::vector<std::string>& trace, const std::string& prefix) {
-    int n = 0;
-    for (const std::string& l : trace) n += l.rfind(prefix, 0) == 0;
-    return n;
-}
-
 // Input takes the program's road (the input manager over the engine's
 // devices): a key or button held over frames sends one press and a held
 // event every frame, then one release; a press alone lasts one frame; the
@@ -77,11 +71,16 @@ TEST(World, InputReachesTheHandlersAsTheInputManagerSendsIt) {
     world.Create("mouse", 68, 300, 100);    // left press (53) turns a page, right held (51) counts, release (57) clears
     ASSERT_TRUE(world.SetGlobal(19, "0"));
     ASSERT_TRUE(world.SetVariable("mouse", 73, "9"));
+    for (auto [slot, value] : {std::pair<int, const char*>{7, "sprite 327"}, {49, "100"}, {13, "0"}, {43, "0"}})
+        ASSERT_TRUE(world.SetVariable("keys", slot, value));
     // The written handlers show their calls by their effects: the pause
     // menu's accepted 'S' (its delay reset before each step), the box's page
     // (its cooldown cleared), its right-button count and the release's reset.
     auto var = [&](const char* name, int slot) { return std::stoi(world.ShowVariable(name, slot).substr(4)); };
-    auto stub = [&](const char* handler) { return [&world, handler] { return Count(world.Trace(), handler); }; };
+    // The held left button runs the firing script every frame: each frame's
+    // call takes one of the carrier's shots (the draw counts the cooldown of
+    // 1 down, and the firing sprite's animation ends back on the weapon).
+    auto fired = [&] { return 100 - var("keys", 49); };
     auto pressS = [&] { return var("press", 61) == 3 ? 1 : 0; };
     auto page = [&] { return var("mouse", 98); };
     auto held = [&] { return var("mouse", 218); };
@@ -107,7 +106,7 @@ TEST(World, InputReachesTheHandlersAsTheInputManagerSendsIt) {
         {"S pressed alone", [&] { world.Press(83); }, 1, "Object171_KeyPress83", pressS, 1},
         {"S pressed alone", [] {}, 0, "Object160_Keyboard83", walked, 1},
         {"after the press", [] {}, 1, "Object171_KeyPress83", pressS, 0},
-        {"left held three frames", [&] { world.Button(0, true); }, 3, "Object160_Mouse50", stub("script HandleLeftButtonFireAction "), 3},
+        {"left held three frames", [&] { world.Button(0, true); }, 3, "Object160_Mouse50", fired, 3},
         {"left held three frames", [] {}, 0, "Object68_Mouse53", page, 1},
         {"right held then released", [&] { world.Button(0, false); world.Button(1, true); }, 2, "Object68_Mouse51", held, 2},
         {"right released", [&] { world.Button(1, false); }, 1, "Object68_Mouse57", released, 1},
@@ -316,10 +315,10 @@ TEST(World, QueuedFractionsAreTheNextDrawsAndStubsGiveTheirSetResult) {
 
     EXPECT_FALSE(world.StubReturns("NoSuchScript", "5"));
     EXPECT_FALSE(world.StubReturns("DoNothing", "5"));  // a statement script gives nothing
-    ASSERT_TRUE(world.StubReturns("TurnAngleTowards", "\"T77\""));
-    vgame::Tmp result = vgame::CallScript(vgame::scripts::TurnAngleTowards, nullptr, nullptr);
+    ASSERT_TRUE(world.StubReturns("CallRuvoKelGetMem", "\"T77\""));
+    vgame::Tmp result = vgame::CallScript(vgame::scripts::CallRuvoKelGetMem, nullptr, nullptr);
     EXPECT_EQ(TestWorld::Show(result), "string \"T77\"");
-    EXPECT_TRUE(Contains(world.Trace(), "script TurnAngleTowards self=-1 other=-1 ()") ||
+    EXPECT_TRUE(Contains(world.Trace(), "script CallRuvoKelGetMem self=-1 other=-1 ()") ||
                 world.Trace().empty());  // recorded into the stub trace until collected
 }
 

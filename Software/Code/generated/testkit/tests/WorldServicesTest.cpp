@@ -203,7 +203,9 @@ TEST(WorldAchievements, WithoutAServiceTheCallsAnswerOneAndLogOnce) {
 
 TEST(WorldStubs, AFunctionComputesAValueStubsResultFromItsCall) {
     TestWorld world;
-    const ScriptInfo* stub = Stub(true, 2);
+    // A value script still a stub (one argument declared; the calls below
+    // pass two, which the stub hands on as passed).
+    const ScriptInfo* stub = Stub(true, 1);
     ASSERT_NE(stub, nullptr);
     Self a = world.Create("a", 4, 0, 0);
     Self b = world.Create("b", 4, 0, 0);

@@ -28,6 +28,13 @@ inline Tmp CreateAt(double x, double y, const ConstantRef& object) {
 }
 // The instance a value designates, or null.
 inline Self InstanceOf(ScriptValueInterface& value) { return value.ToInstance(); }
+// An instance of `object` made at (x, y) into the holder's variable 42
+// (`created_instance`), or null.
+inline Self MakeInto42(Self holder, double x, double y, const ConstantRef& object) {
+    Tmp made = CreateAt(x, y, object);
+    Set(Var(holder, 42), made);
+    return InstanceOf(Var(holder, 42));
+}
 
 inline bool PlaceMeeting(Self self, Self other, double x, double y, const ValueHandle& target) {
     Tmp me = InstanceRef(self);

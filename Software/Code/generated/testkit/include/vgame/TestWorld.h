@@ -147,6 +147,10 @@ public:
     // A file of the memory store by the name the store knows it by
     // ("keyboard.dat"): its bytes, false when it is not stored.
     bool ReadFile(const std::string& name, std::string& bytes) const;
+    // Stores a file of these bytes under that name, through the game's own
+    // file built-ins (as a writer of the game makes it); false when the store
+    // opens no file.
+    bool WriteFile(const std::string& name, const std::string& bytes);
     // Its bytes in double quotes, escaped as C writes them (\n, \\, \" and
     // \xNN for every other byte outside printable ASCII), or "none".
     std::string ShowFile(const std::string& name) const;
