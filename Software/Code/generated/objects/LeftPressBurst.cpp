@@ -1,5 +1,7 @@
-// The body of the burst members' left press (vgame/Templates.h) and the
-// puffs it shares with the figure 301's press.
+// The body of the burst members' left press (vgame/Templates.h), the puffs
+// it shares with the figure 301's press and the press steps it shares with
+// the crackable shells (PressSpray.h).
+#include "PressSpray.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Templates.h"
 #include "vrt/BuiltinsMaths.h"
@@ -43,24 +45,23 @@ void CloseRangePuffs(Self self) {
     }
 }
 
-void LeftPressBurstHandler(Self self, Self, int32_t guard19, int32_t global70, const int32_t* stages, size_t count,
-                           BurstTop top) {
-    constexpr int32_t kPresses = 101, kStage = 95;
-    if (self == nullptr || count < 2) return;
-    if (guard19 != 0 && EqInt(Global(19), 1)) return;
-    if (!EqInt(Var(self, vrt::kVarImageIndex), 0)) return;
-    if (!Equal(Var(self, kPresses), Var(self, kStage))) return;
-    if (!LtInt(Var(self, kStage), stages[count - 1])) return;
+namespace {
+constexpr int32_t kPresses = 101, kStage = 95;
+}  // namespace
+
+bool PressCounts(Self self, int32_t top) {
+    if (!EqInt(Var(self, vrt::kVarImageIndex), 0)) return false;
+    if (!Equal(Var(self, kPresses), Var(self, kStage))) return false;
+    return LtInt(Var(self, kStage), top);
+}
+
+void AdvancePressStage(Self self, const int32_t* stages, size_t count) {
     // Highest stage first, so one press raises the stage by exactly one step.
-    for (size_t k = count - 1; k > 0; --k) {
-        if (!EqInt(Var(self, kStage), stages[k - 1])) continue;
-        SetInt(Var(self, kStage), stages[k]);
-        // The jump belongs to the step from the first stage.
-        if (k == 1 && top == BurstTop::MaskJumpAndPuffs && count > 2 && EqInt(Global(58), 2)) {
-            SetInt(Var(self, kPresses), stages[count - 2]);
-            SetInt(Var(self, kStage), stages[count - 1]);
-        }
-    }
+    for (size_t k = count - 1; k > 0; --k)
+        if (EqInt(Var(self, kStage), stages[k - 1])) SetInt(Var(self, kStage), stages[k]);
+}
+
+void PressEffects(Self self, int32_t global70) {
     AddInt(Var(self, kPresses), 1);
     SetInt(Var(self, vrt::kVarImageIndex), 7);
     vrt::Builtin_sound_play(Sound<6>().value().GetSound());
@@ -75,6 +76,24 @@ void LeftPressBurstHandler(Self self, Self, int32_t guard19, int32_t global70, c
                  Object<32>());
     }
     BurstPuffs(self);
+}
+
+void LeftPressBurstHandler(Self self, Self, int32_t guard19, int32_t global70, const int32_t* stages, size_t count,
+                           BurstTop top) {
+    if (self == nullptr || count < 2) return;
+    if (guard19 != 0 && EqInt(Global(19), 1)) return;
+    if (!PressCounts(self, stages[count - 1])) return;
+    // Highest stage first, so one press raises the stage by exactly one step.
+    for (size_t k = count - 1; k > 0; --k) {
+        if (!EqInt(Var(self, kStage), stages[k - 1])) continue;
+        SetInt(Var(self, kStage), stages[k]);
+        // The jump belongs to the step from the first stage.
+        if (k == 1 && top == BurstTop::MaskJumpAndPuffs && count > 2 && EqInt(Global(58), 2)) {
+            SetInt(Var(self, kPresses), stages[count - 2]);
+            SetInt(Var(self, kStage), stages[count - 1]);
+        }
+    }
+    PressEffects(self, global70);
     if (top == BurstTop::MaskJumpAndPuffs && EqInt(Var(self, kStage), stages[count - 1])) {
         SetInt(Global(70), 6);
         CloseRangePuffs(self);

@@ -361,7 +361,7 @@ TEST_F(CreationCode, StretchLoopsStopAgainstASolidInstance) {
 // creation code, then their create events (a create that sets the variable
 // wins), the room's code, then room start.
 TEST_F(CreationCode, ARoomBuildRunsCreationCodeBeforeCreateEventsAndRoomCodeBeforeRoomStart) {
-    game.DefineObject(741, -1, kSprite);  // its create and room start still record
+    game.DefineObject(741, -1, kSprite);  // its create clears 345, its room start places a player
     game.DefineObject(325, -1, kSprite);
     vrt::RoomRecord& room = game.tables.DefineRoom(3);
     room.instances.push_back(vrt::InstanceEntry{115359, 325, 40, 50, 0});  // code: image_angle := 90
@@ -380,11 +380,18 @@ TEST_F(CreationCode, ARoomBuildRunsCreationCodeBeforeCreateEventsAndRoomCodeBefo
     // The room's code: the current room remembered, 69 cleared.
     EXPECT_EQ(Show(Global(618)), "room 3");
     EXPECT_EQ(Show(Global(69)), "0");
-    // Creates of the placed instances in record order, then room start.
-    const std::vector<std::string> expected = {
-        "Object741_Create self=115386 other=115386", "Object741_Create self=115360 other=115360",
-        "Object741_RoomStart self=115386 other=115386", "Object741_RoomStart self=115360 other=115360"};
-    EXPECT_EQ(StubTrace(), expected);
+    // The creates of both placed instances ran, then room start: each room
+    // start placed a player character (object 656 at 288, 400), since the
+    // fixture's records give 656 no parent and object 44 stays without an
+    // instance.
+    for (int32_t id : {115386, 115360}) EXPECT_EQ(Show(Var(vrt::Host().FindInstanceTable(id), 345)), "0");
+    int players = 0;
+    WithObject(Object<656>(), nullptr, [&](Self p, Self) {
+        ++players;
+        EXPECT_EQ(Show(Var(p, vrt::kVarX)), "288");
+        EXPECT_EQ(Show(Var(p, vrt::kVarY)), "400");
+    });
+    EXPECT_EQ(players, 2);
 }
 
 // The census of the keys: 2,287 in 121 rooms, each room's count, and the

@@ -34,7 +34,7 @@ bool Contains(const std::vector<std::string>& trace, const std::string& line) {
 // A short scenario: two instances, input held over frames, one fired event.
 std::vector<std::string> Scenario() {
     TestWorld world;
-    world.Create("p", 741, 100, 100);  // its create, room start and step still record
+    world.Create("p", 741, 100, 100);  // its step still records
     world.Create("d", 4, 10, 20);
     world.SetVariable("d", 7, "sprite 3");
     world.KeyDown(65);
@@ -50,7 +50,7 @@ TEST(World, TwoRunsGiveTheSameTrace) {
     const std::vector<std::string> second = Scenario();
     EXPECT_EQ(first, second);
     ASSERT_FALSE(first.empty());
-    EXPECT_EQ(first.front(), "script Object741_Create self=120001 other=120001");
+    EXPECT_EQ(first.front(), "frame 1");  // object 741's create is written: no record before the first frame
     EXPECT_TRUE(Contains(first, "frame 3"));
     EXPECT_TRUE(Contains(first, "event 741 7 4 Object741_RoomStart"));
     // The shadowed draw of object 4: the shadow at (+2, +3) in black at half

@@ -249,18 +249,20 @@ TEST_F(Bursts, NothingUnlessTheMaskIs22Or26) {
 }
 
 TEST_F(Bursts, MemberAWithItsFlagOffAndOnAndAThirdSpeck) {
-    // 36 draws for the burst, 54 for the ring (each piece's jitter, the six
-    // draws of its own create, its speed), 48 for the cone; then the specks'
-    // bounds: 0, 0, 0.9 (a third pass), 0, each pass's jitter and the three
-    // draws of the speck's create after its bound.
-    std::vector<double> draws = Zeros(36 + 54 + 48);
+    // 162 draws for the burst (each piece's seven create draws, its speed and
+    // direction), 54 for the ring (each piece's jitter, the six draws of its
+    // own create, its speed), five for object 780's create, 108 for the cone
+    // (the jitter, the piece's five create draws, speed and spread); then the
+    // specks' bounds: 0, 0, 0.9 (a third pass), 0, each pass's jitter and the
+    // three draws of the speck's create after its bound.
+    std::vector<double> draws = Zeros(162 + 54 + 5 + 108);
     for (double bound : {0.0, 0.0, 0.9}) {
         draws.push_back(bound);
         for (double d : Zeros(5)) draws.push_back(d);
     }
     draws.push_back(0.0);
-    draws[0] = 0.5;   // the first burst piece's speed: 2.5
-    draws[1] = 0.25;  // its direction: 90
+    draws[7] = 0.5;   // the first burst piece's speed: 2.5
+    draws[8] = 0.25;  // its direction: 90
     world.QueueRandom(draws);
     Run(scripts::SpawnDebrisBurstA, self, {"100", "100", "30", "50", "60", "0"});
     EXPECT_EQ(Counts(), (std::map<int, int>{{780, 1}, {781, 18}, {783, 12}, {784, 6}, {786, 3}}));
@@ -288,7 +290,7 @@ TEST_F(Bursts, MemberAWithItsFlagOffAndOnAndAThirdSpeck) {
 }
 
 TEST_F(Bursts, MemberBKeepsItsOwnTargetAndReadsEightArgumentsOfNine) {
-    world.QueueRandom(Zeros(1000));
+    world.QueueRandom(Zeros(5000));
     auto run = [&](std::vector<std::string> args) {
         Run(scripts::SpawnDebrisBurstB, self, args);
         std::map<int, int> counts = Counts();
@@ -312,11 +314,12 @@ TEST_F(Bursts, MemberBKeepsItsOwnTargetAndReadsEightArgumentsOfNine) {
 }
 
 TEST_F(Bursts, MembersCAndDHeadTheirConeAndDAlwaysAddsOne782) {
-    // C: the heading is the draw after the burst and the ring (36 + 54
-    // draws: each ring piece's create draws six of its own).
-    std::vector<double> draws = Zeros(36 + 54);
+    // C: the heading is the draw after the burst and the ring (162 + 54
+    // draws: each burst piece's create draws seven of its own, each ring
+    // piece's six).
+    std::vector<double> draws = Zeros(162 + 54);
     draws.push_back(0.5);
-    for (double d : Zeros(1000)) draws.push_back(d);
+    for (double d : Zeros(4000)) draws.push_back(d);
     world.QueueRandom(draws);
     Run(scripts::SpawnDebrisBurstC, self, {"100", "100", "0", "0", "0"});
     EXPECT_EQ(world.ShowVariable("s", 43), "real 180");
