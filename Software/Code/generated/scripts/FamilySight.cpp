@@ -3,6 +3,7 @@
 // follows: 0 guard or patrol, 1 chase, 2 seen only across see-through
 // instances, 3 searching near the target. A patrolling actor also turns
 // while the way ahead is blocked.
+#include "FamilySightDecision.h"
 #include "vgame/Constants.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsMaths.h"
@@ -32,11 +33,11 @@ Pair Handles(Self self, Self other) {
     return Pair{InstanceRef(self), other != nullptr ? InstanceRef(other) : Undefined()};
 }
 
-// Variable 108 := the line-of-sight cast from self to (tx, ty).
-void CheckLine(Self self, Self other, const Args& args) {
+// Variable 108 := the line test `line` from self to (tx, ty).
+void CheckLine(Self self, Self other, const Args& args, family::LineTest line = vrt::LineOfSightCheck) {
     Tmp result;
     ValueHandle x = args.Handle(0), y = args.Handle(1), step = args.Handle(2);  // borrowed
-    vrt::LineOfSightCheck(result.handle(), self, other, &x, &y, &step);
+    line(result.handle(), self, other, &x, &y, &step);
     if (result.handle().value != nullptr) {
         Set(Var(self, kSight), result);
     } else {
@@ -71,14 +72,17 @@ void WanderNearPlayer(Self self, Self other) {
     RunScript(scripts::WanderToRandomFreeSpot, self, other, path, tx, ty);
 }
 
-// A search path finished: back to guard or patrol, the preceding sprite.
-void EndSearchIfFinished(Self self, Self other) {
+// A search path finished: back to guard or patrol, the preceding sprite;
+// `wallFollower` snaps its heading instead and keeps its sprite.
+void EndSearchIfFinished(Self self, Self other, bool wallFollower = false) {
     if (!EqInt(Var(self, vrt::kVarPathPosition), 1)) return;
     EndWalk(self, other);
     SetInt(Var(self, kMode), 0);
     SetInt(Var(self, kPatrol), 1);
+    if (wallFollower) SnapDirection(self);
     SetInt(Var(self, vrt::kVarImageIndex), 0);
     SetReal(Var(self, vrt::kVarImageSpeed), 0.2);
+    if (wallFollower) return;
     Tmp sprite = Box(Var(self, vrt::kVarSpriteIndex));
     Tmp preceding = CallScript(scripts::GetPrecedingSprite, self, other, sprite);
     Set(Var(self, vrt::kVarSpriteIndex), preceding);
@@ -86,7 +90,8 @@ void EndSearchIfFinished(Self self, Self other) {
 
 // The two distance scripts; `variant` ends the walk and sets mode 2 on any
 // see-through line.
-void DecideByDistance(Self self, Self other, const Args& args, bool variant) {
+void DecideByDistance(Self self, Self other, const Args& args, bool variant,
+                      family::LineTest line = vrt::LineOfSightCheck) {
     if (GtInt(Var(self, kCountdown), 0)) {
         SubInt(Var(self, kCountdown), 1);
         return;
@@ -95,7 +100,7 @@ void DecideByDistance(Self self, Self other, const Args& args, bool variant) {
     const double distance = vrt::Builtin_point_distance(Var(self, vrt::kVarX).ToReal(), Var(self, vrt::kVarY).ToReal(),
                                                         args[0].ToReal(), args[1].ToReal());
     if (RealLt(distance, Var(self, kRange)) || PathSet(self) || GtInt(Var(self, vrt::kVarSpeed), 0)) {
-        CheckLine(self, other, args);
+        CheckLine(self, other, args, line);
     } else {
         SetInt(Var(self, kSight), 1);
     }
@@ -124,27 +129,13 @@ void DecideByDistance(Self self, Self other, const Args& args, bool variant) {
 
 }  // namespace
 
-namespace scripts {
+namespace family {
 
-void ProbeFreeSpaceAhead(Self self, Self other, const Args& /*args*/) {
-    Pair h = Handles(self, other);
-    vrt::SetBlockersSolid(&h.self.handle(), &h.other.handle());
-    const double direction = Var(self, vrt::kVarDirection).ToReal();
-    const double px = Var(self, vrt::kVarX).ToReal() + vrt::Builtin_lengthdir_x(8, direction);
-    const double py = Var(self, vrt::kVarY).ToReal() + vrt::Builtin_lengthdir_y(8, direction);
-    if (vrt::Builtin_place_free(&h.self.handle(), &h.other.handle(), px, py)) {
-        if (vrt::Builtin_abs(vrt::Builtin_frac(direction / 90)) > 0) {
-            Tmp turn = Box(TimesInt(Var(self, kWallSide), 10));
-            Add(Var(self, vrt::kVarDirection), turn);
-        }
-    } else {
-        Tmp turn = Box(TimesInt(Var(self, kWallSide), 10));
-        Add(Var(self, vrt::kVarDirection), turn);
-    }
-    vrt::SetBlockersNonSolid(&h.self.handle(), &h.other.handle());
+void DecideChaseByDistanceWith(Self self, Self other, const Args& args, LineTest line) {
+    DecideByDistance(self, other, args, false, line);
 }
 
-void ReactToSightOfTarget(Self self, Self other, const Args& args) {
+void ReactToSightWith(Self self, Self other, const Args& args, bool wallFollower) {
     if (GtInt(Var(self, kCountdown), 0)) {
         SubInt(Var(self, kCountdown), 1);
         return;
@@ -167,12 +158,38 @@ void ReactToSightOfTarget(Self self, Self other, const Args& args) {
             SetInt(Var(self, vrt::kVarSpeed), 1);
         }
     }
-    EndSearchIfFinished(self, other);
+    EndSearchIfFinished(self, other, wallFollower);
     if (EqInt(Var(self, kMode), 2)) {
         SetInt(Var(self, kMode), 3);
         WanderNearPlayer(self, other);
     }
     SetInt(Var(self, kCountdown), 20);
+}
+
+}  // namespace family
+
+namespace scripts {
+
+void ProbeFreeSpaceAhead(Self self, Self other, const Args& /*args*/) {
+    Pair h = Handles(self, other);
+    vrt::SetBlockersSolid(&h.self.handle(), &h.other.handle());
+    const double direction = Var(self, vrt::kVarDirection).ToReal();
+    const double px = Var(self, vrt::kVarX).ToReal() + vrt::Builtin_lengthdir_x(8, direction);
+    const double py = Var(self, vrt::kVarY).ToReal() + vrt::Builtin_lengthdir_y(8, direction);
+    if (vrt::Builtin_place_free(&h.self.handle(), &h.other.handle(), px, py)) {
+        if (vrt::Builtin_abs(vrt::Builtin_frac(direction / 90)) > 0) {
+            Tmp turn = Box(TimesInt(Var(self, kWallSide), 10));
+            Add(Var(self, vrt::kVarDirection), turn);
+        }
+    } else {
+        Tmp turn = Box(TimesInt(Var(self, kWallSide), 10));
+        Add(Var(self, vrt::kVarDirection), turn);
+    }
+    vrt::SetBlockersNonSolid(&h.self.handle(), &h.other.handle());
+}
+
+void ReactToSightOfTarget(Self self, Self other, const Args& args) {
+    family::ReactToSightWith(self, other, args, false);
 }
 
 void ReactToSightOfTargetVariant(Self self, Self other, const Args& args) {
