@@ -8,6 +8,7 @@
 #include "../../../objects/tests/ObjectsZeroWorld.h"
 
 #include "vgame/Scripts.h"
+#include "vrt/CollisionBuiltins.h"
 
 namespace families {
 namespace {
@@ -268,6 +269,24 @@ TEST_F(WallFollower, TheSearchChecksForItsPathsEndEvery20Steps) {
         for (int o : {41, 9, 0}) for (Self s : vgame_test::Of(o)) Destroy(s);
         world.CountInstances(0);
     }
+}
+
+TEST_F(WallFollower, SeenAcrossSeeThroughInstancesTheSearchStartsAtOnce) {
+    // Mode 2 in one step: mode 3, a path near the target at speed 3 on the
+    // room's motion grid, and the mode-3 check in the same step.
+    Tmp grid;
+    vrt::Builtin_mp_grid_create(&grid.handle(), 0, 0, 80, 45, 16, 16);
+    Set(Global(585), grid);
+    world.QueueRandom({0.5, 0.5, 0.5, 0.5, 0.5, 0.5});
+    Self m = Member(0);
+    SetInt(Var(m, kMode), 2);
+    SetInt(Var(m, kCountdown), 5);
+    Target(400, 300);
+    Step(m);
+    EXPECT_EQ(Num(m, kMode), 3);
+    EXPECT_TRUE(GeInt(Var(m, vrt::kVarPathIndex), 0));
+    EXPECT_EQ(Num(m, vrt::kVarPathSpeed), 3);
+    EXPECT_EQ(Num(m, kCountdown), 4);
 }
 
 TEST_F(WallFollower, WithoutATargetThePatrolResumes) {
