@@ -209,6 +209,48 @@ TEST_F(Gunner, WithoutATargetTheStepEndsAtOnce) {
     }
 }
 
+TEST_F(Gunner, TheIdleAlertCountdownTestsBeforeItSubtracts) {
+    // The target far off and the sight check still counting: the noticing
+    // only lowers variable 97, the countdown acts alone.
+    struct Case { int alert; int sprite; int mode, after; bool pathEnded; double speed; };
+    const Case cases[] = {
+        // 0 at its test: the path ended, the chase, whose clear line sets the countdown to 10
+        {0, 1, 1, 10, true, -1},
+        {2, 1, 0, 1, false, 1},     // counted down only
+        {-1, 1, 0, -1, false, 1},   // off: stays -1
+        {2, 619, 0, 1, false, 0},   // a follow-up sprite: stands, the step ends
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("alert " + std::to_string(c.alert) + ", sprite " + std::to_string(c.sprite));
+        Self g = Gun(0);
+        world.SetVariable("gunner", 7, "sprite " + std::to_string(c.sprite));
+        Self target = Make("target", 0, 1200, 700);
+        SetInt(Var(g, 51), 0);
+        SetInt(Var(g, 97), 10);
+        SetInt(Var(g, 131), c.alert);
+        SetInt(Var(g, 190), 0);
+        SetInt(Var(g, vrt::kVarSpeed), 1);
+        GivePath(g);
+        Step(g);
+        EXPECT_EQ(N(g, 131), c.after);
+        if (c.mode == 0) {  // the chase (mode 1) goes on to steer and may change both
+            EXPECT_EQ(N(g, 51), 0);
+            EXPECT_EQ(N(g, 97), 9);
+        }
+        EXPECT_EQ(N(g, 51), c.mode);
+        EXPECT_EQ(LtInt(Var(g, vrt::kVarPathIndex), 0), c.pathEnded);
+        if (c.speed >= 0) {
+            EXPECT_EQ(N(g, vrt::kVarSpeed), c.speed);
+        }
+        if (c.sprite == 619) {
+            EXPECT_NEAR(N(g, vrt::kVarImageSpeed), 0.2, 1e-9);
+        }
+        Destroy(target);
+        Destroy(g);
+        world.CountInstances(0);
+    }
+}
+
 TEST_F(Gunner, ABoxedInGunnerKeepsTurningAndEveryStepEnds) {
     for (int side : {1, 0}) {
         SCOPED_TRACE("wall side " + std::to_string(side));
