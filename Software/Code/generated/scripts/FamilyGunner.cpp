@@ -5,6 +5,7 @@
 // ammunition; then it runs the wall-following member's mode machine with a
 // wall follower of its own, which swaps the wall side at a dead end and
 // leaves the wall after 90 degrees of turns towards it.
+#include "FamilyCommon.h"
 #include "vgame/Constants.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsInstances.h"
@@ -38,20 +39,8 @@ double X(Self self) { return Var(self, vrt::kVarX).ToReal(); }
 double Y(Self self) { return Var(self, vrt::kVarY).ToReal(); }
 double Heading(Self self) { return Var(self, vrt::kVarDirection).ToReal(); }
 
-bool TargetExists() {
-    ValueHandle target = Object<44>().handle();
-    return vrt::Builtin_instance_exists(&target);
-}
-
-void Blockers(Self self, Self other, bool solid) {
-    Tmp me = InstanceRef(self);
-    Tmp caller = other != nullptr ? InstanceRef(other) : Undefined();
-    if (solid) {
-        vrt::SetBlockersSolid(&me.handle(), &caller.handle());
-    } else {
-        vrt::SetBlockersNonSolid(&me.handle(), &caller.handle());
-    }
-}
+using family_common::Blockers;
+using family_common::TargetExists;
 
 bool FreeAt(Self self, Self other, double x, double y) {
     Tmp me = InstanceRef(self);

@@ -3,6 +3,7 @@
 // follows: 0 guard or patrol, 1 chase, 2 seen only across see-through
 // instances, 3 searching near the target. A patrolling actor also turns
 // while the way ahead is blocked.
+#include "FamilyCommon.h"
 #include "FamilySightDecision.h"
 #include "vgame/Constants.h"
 #include "vgame/Scripts.h"
@@ -25,13 +26,8 @@ constexpr int32_t kAlert = 131;
 constexpr int32_t kMarker = 87;
 constexpr int32_t kPatrol = 190;
 
-struct Pair {
-    Tmp self;
-    Tmp other;
-};
-Pair Handles(Self self, Self other) {
-    return Pair{InstanceRef(self), other != nullptr ? InstanceRef(other) : Undefined()};
-}
+using family_common::Handles;
+using family_common::Pair;
 
 // Variable 108 := the line test `line` from self to (tx, ty).
 void CheckLine(Self self, Self other, const Args& args, family::LineTest line = vrt::LineOfSightCheck) {

@@ -2,6 +2,7 @@
 // family: one skeleton (animation, diversion sprite, idle noticing and
 // alert countdown, guard or patrol, chase with a close strike, search) and a
 // row per member saying how it departs from it.
+#include "FamilyCommon.h"
 #include "vgame/Constants.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsColours.h"
@@ -51,20 +52,8 @@ ConstantRef S() {
     return Sprite<N>();
 }
 
-bool TargetExists() {
-    ValueHandle target = Object<44>().handle();
-    return vrt::Builtin_instance_exists(&target);
-}
-
-void Blockers(Self self, Self other, bool solid) {
-    Tmp me = InstanceRef(self);
-    Tmp caller = other != nullptr ? InstanceRef(other) : Undefined();
-    if (solid) {
-        vrt::SetBlockersSolid(&me.handle(), &caller.handle());
-    } else {
-        vrt::SetBlockersNonSolid(&me.handle(), &caller.handle());
-    }
-}
+using family_common::Blockers;
+using family_common::TargetExists;
 
 bool SpriteScript(ValueScript script, Self self, Self other) {
     Tmp sprite = Box(Var(self, vrt::kVarSpriteIndex));

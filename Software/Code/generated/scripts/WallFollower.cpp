@@ -6,6 +6,7 @@
 // the target with the stepped line test (not at all under mask 8), chases
 // it accelerating and rebounding off walls, and searches near it along a
 // motion-grid path when it sees it only across see-through instances.
+#include "FamilyCommon.h"
 #include "FamilySightDecision.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
@@ -29,13 +30,8 @@ constexpr int32_t kAlert = 131;
 constexpr int32_t kCorner = 179;
 constexpr int32_t kPatrol = 190;
 
-struct Pair {
-    Tmp self;
-    Tmp other;
-};
-Pair Handles(Self self, Self other) {
-    return Pair{InstanceRef(self), other != nullptr ? InstanceRef(other) : Undefined()};
-}
+using family_common::Handles;
+using family_common::Pair;
 
 double Heading(Self self) { return Var(self, vrt::kVarDirection).ToReal(); }
 
