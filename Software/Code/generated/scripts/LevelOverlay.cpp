@@ -78,13 +78,7 @@ constexpr draw::HeldItemRules kHeldItem{8, true, true};
 
 void DrawPlayerObject(Self self, Self other) {
     MoveByView(self, -1);
-    if (Equal(Var(self, vrt::kVarSpriteIndex), Var(self, 226))) {
-        SetInt(Var(self, 87), 1);
-    } else {
-        Tmp current = Box(Var(self, vrt::kVarSpriteIndex));
-        RunScript(scripts::FillSequenceTables, self, other, current);
-        Set(Var(self, 226), Var(self, vrt::kVarSpriteIndex));
-    }
+    draw::RefreshSequenceTables(self, other);
     Glow(self);
     ChooseLower(self, Sprite<75>(), Sprite<455>());
     if (Shows(self, Sprite<561>())) Set(Var(self, 166), Sprite<737>());
