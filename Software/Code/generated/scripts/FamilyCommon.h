@@ -6,6 +6,7 @@
 #include "vgame/Constants.h"
 #include "vgame/Support.h"
 #include "vrt/BuiltinsInstances.h"
+#include "vrt/InstanceTable.h"
 #include "vrt/BuiltinsNative.h"
 
 namespace vgame {
@@ -30,6 +31,21 @@ inline void Blockers(Self self, Self other, bool solid) {
         vrt::SetBlockersSolid(&h.self.handle(), &h.other.handle());
     } else {
         vrt::SetBlockersNonSolid(&h.self.handle(), &h.other.handle());
+    }
+}
+
+// A step script called with the target's x, the target's y, the integer 10
+// and the line step 4, the arguments made last to first; `three` leaves out
+// the 10.
+inline void AtTarget(StatementScript script, Self self, Self other, bool three) {
+    Tmp step = Int(4);
+    Tmp ten = Int(10);
+    Tmp ty = Field(Object<44>(), vrt::kVarY);
+    Tmp tx = Field(Object<44>(), vrt::kVarX);
+    if (three) {
+        RunScript(script, self, other, tx, ty, step);
+    } else {
+        RunScript(script, self, other, tx, ty, ten, step);
     }
 }
 

@@ -39,6 +39,7 @@ double X(Self self) { return Var(self, vrt::kVarX).ToReal(); }
 double Y(Self self) { return Var(self, vrt::kVarY).ToReal(); }
 double Heading(Self self) { return Var(self, vrt::kVarDirection).ToReal(); }
 
+using family_common::AtTarget;
 using family_common::Blockers;
 using family_common::TargetExists;
 
@@ -140,18 +141,6 @@ void AimAndShoot(Self self, Self other) {
     Fire(self, other);
 }
 
-// A script of the target's x, the target's y, [10,] 4, made last to first.
-void AtTarget(StatementScript script, Self self, Self other, bool three) {
-    Tmp step = Int(4);
-    Tmp ten = Int(10);
-    Tmp ty = Field(Object<44>(), vrt::kVarY);
-    Tmp tx = Field(Object<44>(), vrt::kVarX);
-    if (three) {
-        RunScript(script, self, other, tx, ty, step);
-    } else {
-        RunScript(script, self, other, tx, ty, ten, step);
-    }
-}
 
 }  // namespace
 

@@ -52,6 +52,7 @@ ConstantRef S() {
     return Sprite<N>();
 }
 
+using family_common::AtTarget;
 using family_common::Blockers;
 using family_common::TargetExists;
 
@@ -66,19 +67,6 @@ void SpriteTo(ValueScript script, Self self, Self other) {
     Set(Var(self, vrt::kVarSpriteIndex), next);
 }
 
-// A script of the target's x, the target's y, the integer 10 and the line
-// step 4, the arguments made last to first; `three` leaves out the 10.
-void AtTarget(StatementScript script, Self self, Self other, bool three) {
-    Tmp step = Int(4);
-    Tmp ten = Int(10);
-    Tmp ty = Field(Object<44>(), vrt::kVarY);
-    Tmp tx = Field(Object<44>(), vrt::kVarX);
-    if (three) {
-        RunScript(script, self, other, tx, ty, step);
-    } else {
-        RunScript(script, self, other, tx, ty, ten, step);
-    }
-}
 
 double TargetDistance(Self self) {
     Tmp ty = Field(Object<44>(), vrt::kVarY);
