@@ -2,9 +2,9 @@
 #include "vgame/KillRules.h"
 
 #include <atomic>
-#include <cmath>
 
 #include "vgame/CreationCode.h"
+#include "vgame/PlayerSlots.h"
 #include "vrt/BuiltinsStrings.h"
 #include "vrt/Host.h"
 #include "vrt/ValueList.h"
@@ -22,24 +22,9 @@ void SetPopupText(ScriptValueInterface& target, ScriptValueInterface& points) {
     Set(target, text);
 }
 
-namespace {
-
-// Global 76 as an array index, or false when it names no element.
-bool KillIndex(uint32_t& index) {
-    ScriptValueInterface& slot = Global(76);
-    const int32_t type = slot.GetType();
-    if (type != vrt::kInteger && type != vrt::kReal) return false;
-    const double i = slot.ToReal();
-    if (!(i >= 0) || i != std::floor(i) || i > 4294967295.0) return false;
-    index = static_cast<uint32_t>(i);
-    return true;
-}
-
-}  // namespace
-
 void RecordKillPosition(Self e) {
     uint32_t i = 0;
-    if (KillIndex(i)) {
+    if (TallyIndex(Global(76), 0, i)) {
         Tmp kx = Element(Global(579), i);
         Set(kx, Var(e, vrt::kVarX));
         Tmp ky = Element(Global(580), i);

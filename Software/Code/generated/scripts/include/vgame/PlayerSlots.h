@@ -1,0 +1,54 @@
+// The player's instance variables and the globals the player's action
+// scripts share, by name, and the guarded write of an achievement tally's
+// entry at an index read from the game's state.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "vgame/Support.h"
+
+namespace vgame {
+
+// Instance variables of the player objects (0, 694 and the other descendants of object 44).
+namespace player_var {
+constexpr int32_t kActionCooldown = 13;   // frames until the player may act again
+constexpr int32_t kFacingAngle = 43;      // facing direction in degrees
+constexpr int32_t kAmmo = 49;             // shots left in the held firearm
+constexpr int32_t kVerticalFlip = 84;     // +1 or -1: the side the sprite is mirrored to
+constexpr int32_t kDropsNoWeapon = 96;    // 1: a defeated or taken-down instance leaves no weapon
+constexpr int32_t kHeldItemVariant = 178; // the held throwable's variant, 0 to 6
+constexpr int32_t kRightHoldCounter = 193;// steps the right button has been held
+constexpr int32_t kHeldItemCode = 220;    // the held item's code, noted at the start of an action
+constexpr int32_t kSavedAmmo = 236;       // the held item's ammunition, noted with it
+}  // namespace player_var
+
+// Globals the action scripts read and write.
+namespace player_global {
+constexpr int32_t kControllerMode = 19;   // 1: the controller drives the player
+constexpr int32_t kLockOnTarget = 20;     // the locked-on instance, kNoLockOn for none
+constexpr int32_t kShotDirection = 43;    // scratch copy of the facing for code run as another instance
+constexpr int32_t kActionResult = 56;     // result code of a contact action within one run
+constexpr int32_t kScreenShake = 70;      // strength of the screen shake
+constexpr int32_t kFinishKindFlags = 593; // tally, 21 entries
+constexpr int32_t kMeleeWeaponsUsed = 602;// tally, 14 entries
+constexpr int32_t kFirearmsUsed = 610;    // tally, 9 entries
+constexpr int32_t kThrownItemsUsed = 641; // tally, 7 entries
+constexpr int32_t kNoLockOn = -1234;
+}  // namespace player_global
+
+// The item code of no item.
+constexpr int32_t kNoItemCode = -123;
+
+// `value` + `offset` as an array index: false when `value` is no number or
+// the sum is below 0, not whole or past the last index an array can have.
+bool TallyIndex(ScriptValueInterface& value, double offset, uint32_t& index);
+
+// Sets element (`index` + `offset`) of the array in global `tally` to 1. An
+// index that names no element (see TallyIndex) writes nothing; the first
+// such write of each `warned` flag logs `what` as a warning. Returns whether
+// it wrote.
+bool SetTallyEntry(int32_t tally, ScriptValueInterface& index, double offset, std::atomic<bool>& warned,
+                   const char* what);
+
+}  // namespace vgame
