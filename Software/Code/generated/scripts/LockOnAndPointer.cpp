@@ -2,9 +2,12 @@
 // screen: the lock-on sounds, the letter screen's exit, the arrow at the edge
 // of view 0 towards a point outside it, the mask pick-up ahead of the player
 // and the two angle tests against a cone.
+#include <atomic>
+
 #include "vgame/Constants.h"
 #include "vgame/MaskPickup.h"
 #include "vgame/PlayerHelpers.h"
+#include "vgame/PlayerSlots.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsSound.h"
 #include "vrt/BuiltinsViews.h"
@@ -43,22 +46,31 @@ bool OutsideCone(ScriptValueInterface& d, ScriptValueInterface& v, int32_t width
 }  // namespace
 
 void PickUpMask(Self mask, Self player, const std::function<void()>& beforeSound) {
-    Tmp unlocked = Element(Global(147), Var(mask, vrt::kVarImageIndex));
-    SetInt(unlocked, 1);
-    Tmp found = Element(Global(607), Global(587));
-    Set(found, Var(mask, vrt::kVarImageIndex));
-    AddInt(Global(587), 1);
+    static std::atomic<bool> warned{false};
+    SetTallyEntry(player_global::kUnlockedMasks, Var(mask, vrt::kVarImageIndex), 0, warned,
+                  "Mask pick-up: its frame names no mask; no mask marked collected\n");
+    AppendFoundMask(Var(mask, vrt::kVarImageIndex));
     if (beforeSound) beforeSound();
     Play(Sound<58>());
-    Tmp popup = CreateAt(X(mask), Y(mask), Object<802>());
-    Set(Var(mask, 42), popup);
     Tmp index = Share(VarHandle(mask, vrt::kVarImageIndex));
     Tmp name = CallScript(scripts::GetMaskName, mask, player, index);
-    Tmp quote = Text(U"\"");
-    Tmp opened = Box(Plus(quote, name));
-    Tmp text = Field(Var(mask, 42), 83);
-    Set(text, Concat(opened, U"\""));
+    PopUpQuoted(mask, name);
     Destroy(mask);
+}
+
+void AppendFoundMask(ScriptValueInterface& mask) {
+    Tmp found = Element(Global(player_global::kLevelFoundMasks), Global(player_global::kLevelFoundMaskCount));
+    Set(found, mask);
+    AddInt(Global(player_global::kLevelFoundMaskCount), 1);
+}
+
+void PopUpQuoted(Self holder, ScriptValueInterface& text) {
+    Tmp popup = CreateAt(X(holder), Y(holder), Object<802>());
+    Set(Var(holder, 42), popup);
+    Tmp quote = Text(U"\"");
+    Tmp opened = Box(Plus(quote, text));
+    Tmp shown = Field(Var(holder, 42), 83);
+    Set(shown, Concat(opened, U"\""));
 }
 
 void CollectEveryMask(Self self) {

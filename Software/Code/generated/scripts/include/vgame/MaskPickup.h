@@ -11,10 +11,18 @@
 
 namespace vgame {
 
-// One mask; `beforeSound` runs between the count and the sound (the use
+// One mask; its index names the flag of global 147 only when it is a whole
+// number from 0 (else no flag is set, warned once). `beforeSound` runs between the count and the sound (the use
 // action's unlock of mask 22).
 void PickUpMask(Self mask, Self player, const std::function<void()>& beforeSound = {});
 // Every object-813 instance, with `player` as the other of each pick-up.
 void CollectEveryMask(Self player);
+
+// Appends a mask index to the level's list (global 607 at the count in
+// global 587) and counts it.
+void AppendFoundMask(ScriptValueInterface& mask);
+// An object-802 text at the holder's place, kept in the holder's variable
+// 42, showing `text` in double quotes.
+void PopUpQuoted(Self holder, ScriptValueInterface& text);
 
 }  // namespace vgame

@@ -21,6 +21,9 @@ constexpr int32_t kHeldItemVariant = 178; // the held throwable's variant, 0 to 
 constexpr int32_t kRightHoldCounter = 193;// steps the right button has been held
 constexpr int32_t kHeldItemCode = 220;    // the held item's code, noted at the start of an action
 constexpr int32_t kSavedAmmo = 236;       // the held item's ammunition, noted with it
+// The right-button actions'.
+constexpr int32_t kCreatedInstance = 42;  // the instance an action made last
+constexpr int32_t kInteractButtonLatch = 338;  // the controller's interact press latch
 }  // namespace player_var
 
 // Globals the action scripts read and write.
@@ -35,6 +38,20 @@ constexpr int32_t kMeleeWeaponsUsed = 602;// tally, 14 entries
 constexpr int32_t kFirearmsUsed = 610;    // tally, 9 entries
 constexpr int32_t kThrownItemsUsed = 641; // tally, 7 entries
 constexpr int32_t kNoLockOn = -1234;
+// The right-button actions'.
+constexpr int32_t kComboCount = 48;          // multiplier of the pick-up bonus
+constexpr int32_t kScore = 105;
+constexpr int32_t kFoundLetters = 123;       // flags by hidden-message letter, 16 entries
+constexpr int32_t kUnlockedMasks = 147;      // flags by mask index
+constexpr int32_t kStatsList = 575;          // list of texts kept for the statistics file
+constexpr int32_t kLevelFoundMaskCount = 587;// next free entry of kLevelFoundMasks
+constexpr int32_t kLevelFoundMasks = 607;    // mask indices collected in this level, in order
+constexpr int32_t kItemPartStarted = 619;    // 1: the released action reached its item part, 0: the held action ran
+constexpr int32_t kLevelActionFlags = 625;   // entry 2: an item picked up, entry 3: a throw attempted
+constexpr int32_t kPickupBonusScored = 626;  // scratch flag of the pick-up bonus
+constexpr int32_t kLetterCollected = 642;
+constexpr int32_t kPickupBonusBit = 649;     // the bit the pick-up bonus marks in an enemy
+constexpr int32_t kItemPickedUp = 668;       // 1 once the released action picked up an item
 }  // namespace player_global
 
 // The item code of no item.
