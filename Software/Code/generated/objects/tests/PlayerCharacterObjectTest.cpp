@@ -153,28 +153,40 @@ TEST_F(PlayerEvents, RoomEndShiftsOnceWhilePersistent) {
 }
 
 TEST_F(PlayerEvents, RightButtonHoldCountsToTwentyThenActs) {
+    // Holding an item and ready to act: the held action drops it (an
+    // object-29 instance, the player empty-handed, global 619 := 0); the
+    // released action reaches its item part (global 619 := 1).
+    ASSERT_TRUE(world.SetVariable("player", 7, "sprite 22"));
+    ASSERT_TRUE(world.SetVariable("player", 13, "0"));
+    ASSERT_TRUE(world.SetGlobal(619, "5"));
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(world.FireEvent("player", kMouse, 51));
     EXPECT_EQ(world.ShowVariable("player", 193), "int 20");
-    EXPECT_FALSE(StubCalled(world, "HandleRightButtonHeldAction"));
+    EXPECT_EQ(Count(Object<29>()), 0);
     ASSERT_TRUE(world.FireEvent("player", kMouse, 57));  // a release at 20: nothing
-    EXPECT_FALSE(StubCalled(world, "HandleRightReleasedAction"));
+    EXPECT_EQ(world.ShowGlobal(619), "int 5");
     EXPECT_EQ(world.ShowVariable("player", 193), "int 20");
     ASSERT_TRUE(world.FireEvent("player", kMouse, 51));
-    EXPECT_TRUE(StubCalled(world, "HandleRightButtonHeldAction"));
+    EXPECT_EQ(Count(Object<29>()), 1);
+    EXPECT_EQ(world.ShowVariable("player", 7), "sprite 1");
+    EXPECT_EQ(world.ShowGlobal(619), "int 0");
+    EXPECT_EQ(world.ShowVariable("player", 193), "int 0");
     // A short click.
     ASSERT_TRUE(world.SetVariable("player", 193, "3"));
     ASSERT_TRUE(world.FireEvent("player", kMouse, 57));
-    EXPECT_TRUE(StubCalled(world, "HandleRightReleasedAction"));
+    EXPECT_EQ(world.ShowGlobal(619), "int 1");
     EXPECT_EQ(world.ShowVariable("player", 193), "int 0");
     // The controller scheme: no mouse handler acts.
-    StubTrace().clear();
-    world.Trace().clear();
     ASSERT_TRUE(world.SetGlobal(19, "1"));
-    ASSERT_TRUE(world.SetVariable("player", 193, "5"));
-    ASSERT_TRUE(world.FireEvent("player", kMouse, 51));
-    ASSERT_TRUE(world.FireEvent("player", kMouse, 57));
-    EXPECT_EQ(world.ShowVariable("player", 193), "int 5");
-    EXPECT_FALSE(StubCalled(world, "HandleRightReleasedAction"));
+    ASSERT_TRUE(world.SetGlobal(619, "5"));
+    ASSERT_TRUE(world.SetVariable("player", 7, "sprite 22"));
+    for (const char* counter : {"5", "20"}) {
+        ASSERT_TRUE(world.SetVariable("player", 193, counter));
+        ASSERT_TRUE(world.FireEvent("player", kMouse, 51));
+        ASSERT_TRUE(world.FireEvent("player", kMouse, 57));
+        EXPECT_EQ(world.ShowVariable("player", 193), std::string("int ") + counter);
+    }
+    EXPECT_EQ(world.ShowGlobal(619), "int 5");
+    EXPECT_EQ(Count(Object<29>()), 1);
 }
 
 TEST_F(PlayerEvents, ControlAndShiftToggleSpaceActs) {

@@ -619,28 +619,30 @@ TEST_F(ThrowingPlayers, RightButtonHoldCounter) {
         int heldActions, releasedActions;
         int counterAfter;
     };
-    // The held action's script resets the counter (its own effect, given
-    // here while it is still a stub).
+    // The figure holds an item and may act: each held action drops it (an
+    // object-29 instance; the item is given back before every step), and a
+    // released action that reaches its item part sets global 619 to 1.
     const std::vector<Case> cases = {{21, 1, 1, 0}, {5, 0, 0, 5}, {0, 0, 1, 0}, {42, 2, 1, 0}, {25, 1, 0, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.held);
         Self p = Figure(694);
         SetInt(Var(p, 193), 0);
+        SetInt(Var(p, 13), 0);
         int held = 0, released = 0;
         for (int k = 0; k < c.held; ++k) {
-            StubTrace().clear();
+            Set(Var(p, vrt::kVarSpriteIndex), Sprite<22>());
+            const int before = world.CountInstances(29);
             Object694_Mouse51(p, nullptr);
-            if (Recorded("HandleRightButtonHeldAction")) {
-                ++held;
-                SetInt(Var(p, 193), 0);
-            }
+            if (world.CountInstances(29) > before) ++held;
         }
-        StubTrace().clear();
+        SetInt(Global(619), 5);
         Object694_Mouse57(p, nullptr);
-        if (Recorded("HandleRightReleasedAction")) ++released;
+        if (EqInt(Global(619), 1)) ++released;
         EXPECT_EQ(held, c.heldActions);
         EXPECT_EQ(released, c.releasedActions);
         EXPECT_EQ(Show(p, 193), "int " + std::to_string(c.counterAfter));
+        Destroy(p);
+        Clear({694, 29});
     }
 }
 
