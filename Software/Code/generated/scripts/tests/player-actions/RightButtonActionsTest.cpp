@@ -4,6 +4,7 @@
 // index read from an instance; the sound value made from an index.
 #include <memory>
 
+#include "../../../objects/tests/ScenarioTraces.h"
 #include "../block1/ScriptBlock.h"
 #include "vgame/PlayerSlots.h"
 #include "vgame/SoundValues.h"
@@ -641,6 +642,12 @@ TEST(SoundValueFromIndex, HoldsTheSoundOfThatIndex) {
     vrt::Builtin_sound_play(second->GetSound());
     ASSERT_EQ(sound->calls.size(), before + 1);
     EXPECT_EQ(sound->calls.back(), "play 17");
+}
+
+// ------------------------------------------------- the mouse over frames
+
+TEST(RightButtonScenario, ClickThenHold) {
+    vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, "", VGAME_SCENARIOS, "right-button");
 }
 
 }  // namespace
