@@ -11,6 +11,7 @@
 #include <atomic>
 
 #include "vgame/Constants.h"
+#include "vgame/ControllerActions.h"
 #include "vgame/CreationCode.h"
 #include "vgame/KillRules.h"
 #include "vgame/MaskPickup.h"
@@ -20,7 +21,6 @@
 #include "vgame/SoundValues.h"
 #include "vrt/BuiltinsInput.h"
 #include "vrt/BuiltinsMaths.h"
-#include "vrt/BuiltinsSound.h"
 #include "vrt/Handles.h"
 
 namespace vgame {
@@ -38,7 +38,7 @@ constexpr uint32_t kPickedUpEntry = 2;
 constexpr uint32_t kThrowEntry = 3;
 constexpr double kReach = 32;
 
-void Play(const ConstantRef& sound) { vrt::Builtin_sound_play(sound.value().GetSound()); }
+using controls::Play;
 
 bool Shows(Self s, const ConstantRef& sprite) { return Equal(Var(s, vrt::kVarSpriteIndex), sprite); }
 bool PlayerShows(const ConstantRef& sprite) {
