@@ -368,6 +368,20 @@ TEST_F(RightButton, PickUpAndThrow) {
     }
 }
 
+TEST_F(RightButton, TheAmmunitionIsNotedAfterTheCodeIsDrawn) {
+    // A carried sprite whose code is drawn at random sets self's ammunition
+    // for the drawn kind: random(6) at 0.95 rounds to kind 6, whose count is 2.
+    Hold(283);
+    SetInt(Var(p, pv::kAmmo), 4);
+    world.QueueRandom(std::vector<double>(12, 0.95));
+    Released();
+    EXPECT_EQ(ShowVar(p, pv::kHeldItemCode), "int 6");
+    EXPECT_EQ(ShowVar(p, pv::kSavedAmmo), "int 2");
+    ASSERT_EQ(Instances(29).size(), 1u);
+    EXPECT_EQ(ShowVar(Instances(29)[0], pv::kAmmo), "int 2");
+    EXPECT_EQ(ShowVar(Instances(29)[0], vrt::kVarImageIndex), "real 6");
+}
+
 TEST_F(RightButton, OnlyTheFirstItemInReachIsTakenWithItsAmmunition) {
     Item(6, 205, 205, 9);
     Item(2, 210, 200, 3);
