@@ -5,10 +5,12 @@
 // spin-up gun, the achievement, a bullet its own create event removes, the
 // row file's build-time check and the shot scenario.
 #include <array>
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "../block1/ScriptBlock.h"
 #include "../../../objects/tests/ScenarioTraces.h"
@@ -32,12 +34,14 @@ protected:
         ScriptBlock::SetUp();
         for (int sprite : {1, 73}) ASSERT_TRUE(world.DefineSprite(sprite, 16, 16, 1));
     }
-    // The player at (200, 200) holding `sprite` with `ammo`, facing `facing`,
-    // flipped to +1, ready to act.
+    // The player (object 0) at (200, 200), with a 16 x 16 box where the test
+    // runs the collision manager.
     void MakePlayer(TestCollisions* collisions = nullptr) {
         p = collisions != nullptr ? collisions->Solid("p", 0, 200, 200) : world.Create("p", 0, 200, 200);
         ASSERT_NE(p, nullptr);
     }
+    // Holding `sprite` with `ammo`, facing `facing`, flipped to +1, ready to
+    // act; the flash, the shake, the sounds and the stub trace cleared.
     void Hold(int sprite, const std::string& ammo, const std::string& facing = "90") {
         ASSERT_TRUE(world.SetVariable("p", 7, "sprite " + std::to_string(sprite)));
         Ready();
@@ -77,7 +81,6 @@ TEST_F(FirearmShots, EveryRowWithTheMuzzleFree) {
         int cooldown, shake, bullets, distance, turn;
         double spread;  // -1: none
         double speed;
-        const char* speedKind;
         int casingSprite;  // 0: none
         double casingDistance, casingAngle;
         int shot;
@@ -85,15 +88,15 @@ TEST_F(FirearmShots, EveryRowWithTheMuzzleFree) {
         int flash, entry;  // entry -1: none
     };
     const Case cases[] = {
-        {57, 1, true, 2, 3, 1, 16, 7, 3, 16, "real", 51, 5, 85, 40, "real 0.5", 12, 0},
-        {64, 2, true, 30, 5, 8, 16, 7, 6, 15, "real", 50, 5, 85, 41, "real 0.5", 20, 1},
-        {100, 0, true, 8, 7, 16, 16, 10, 10, 14.5, "real", 0, 0, 0, 96, "real 0.5", 25, 2},
-        {137, 16, false, 10, 2, 1, 20, 7, 3, 16, "real", 52, 16, 79, 139, "real 0.5", 12, 3},
-        {177, 25, true, 1, 3, 1, 20, 7, 5, 16, "real", 52, 16, 79, 178, "real 1", 12, 4},
-        {1422, 16, false, 2, 3, 1, 20, 7, 5, 16, "real", 52, 16, 79, 1423, "real 1", 12, 8},
-        {323, 33, true, 2, 3, 1, 20, 7, 5, 16, "real", 52, 16, 79, 324, "real 1", 12, 7},
-        {175, 24, true, 8, 4, 1, 20, 7, -1, 16, "real", 0, 0, 0, 176, "real 0.5", 12, 5},
-        {173, 26, true, 2, 3, 1, 20, 7, 3, 16, "real", 52, 16, 79, 174, "real 1", 12, 6},
+        {57, 1, true, 2, 3, 1, 16, 7, 3, 16, 51, 5, 85, 40, "real 0.5", 12, 0},
+        {64, 2, true, 30, 5, 8, 16, 7, 6, 15, 50, 5, 85, 41, "real 0.5", 20, 1},
+        {100, 0, true, 8, 7, 16, 16, 10, 10, 14.5, 0, 0, 0, 96, "real 0.5", 25, 2},
+        {137, 16, false, 10, 2, 1, 20, 7, 3, 16, 52, 16, 79, 139, "real 0.5", 12, 3},
+        {177, 25, true, 1, 3, 1, 20, 7, 5, 16, 52, 16, 79, 178, "real 1", 12, 4},
+        {1422, 16, false, 2, 3, 1, 20, 7, 5, 16, 52, 16, 79, 1423, "real 1", 12, 8},
+        {323, 33, true, 2, 3, 1, 20, 7, 5, 16, 52, 16, 79, 324, "real 1", 12, 7},
+        {175, 24, true, 8, 4, 1, 20, 7, -1, 16, 0, 0, 0, 176, "real 0.5", 12, 5},
+        {173, 26, true, 2, 3, 1, 20, 7, 3, 16, 52, 16, 79, 174, "real 1", 12, 6},
     };
     MakePlayer();
     // A member of the family far beyond hearing: the alert gives it the
