@@ -41,14 +41,19 @@ constexpr double kSpinReady = 2, kSpinStep = 0.25;
 constexpr int32_t kSpinRest = 1156;
 constexpr int32_t kOrder[] = {57, 64, 100, 137, 177, 1422, 323, kSpinRest, 1154, 175, 173};
 
-constexpr const FirearmShot* RowOf(int32_t held) {
-    for (const FirearmShot& row : kFirearmShots)
-        if (row.held == held) return &row;
-    return nullptr;
+// The row's place in kFirearmShots, -1 for none (indices, not addresses:
+// the check below must stay a constant expression under the sanitizers).
+constexpr int RowOf(int32_t held) {
+    int at = 0;
+    for (const FirearmShot& row : kFirearmShots) {
+        if (row.held == held) return at;
+        ++at;
+    }
+    return -1;
 }
 constexpr bool EveryTestHasItsRow() {
     for (int32_t held : kOrder)
-        if (held != kSpinRest && RowOf(held) == nullptr) return false;
+        if (held != kSpinRest && RowOf(held) < 0) return false;
     for (const FirearmShot& row : kFirearmShots) {
         bool tested = false;
         for (int32_t held : kOrder) tested = tested || held == row.held;
@@ -243,7 +248,7 @@ void FirearmGroup(Self self, Self other) {
             Set(Var(self, vrt::kVarSpriteIndex), Sprite<1154>());
             continue;
         }
-        const FirearmShot& row = *RowOf(held);
+        const FirearmShot& row = kFirearmShots[RowOf(held)];
         if (Equal(Var(self, vrt::kVarSpriteIndex), row.heldSprite())) Fire(self, other, row);
     }
 }
