@@ -230,6 +230,28 @@ TEST_F(FirearmShots, AmmunitionGuardsTheGroup) {
     EXPECT_EQ(Made(kBullet, before).size(), 1u);
 }
 
+// With the button held the next shot waits for the shot sprite's animation
+// to end (the animation-end action gives the held sprite back), even with
+// the cooldown run out.
+TEST_F(FirearmShots, TheShotSpriteHoldsTheNextShot) {
+    MakePlayer();
+    Hold(177, "5");
+    const size_t before = Instances(kBullet).size();
+    Press();
+    EXPECT_EQ(Show(13), "int 1");
+    EXPECT_EQ(Show(7), "sprite 178");
+    Ready();
+    Press();
+    EXPECT_EQ(Show(49), "int 4");
+    EXPECT_EQ(Made(kBullet, before).size(), 1u);
+    RunScript(scripts::HandleAnimationEndAction, p, p);
+    EXPECT_EQ(Show(7), "sprite 177");
+    Press();
+    EXPECT_EQ(Show(49), "int 3");
+    EXPECT_EQ(Made(kBullet, before).size(), 2u);
+    EXPECT_EQ(Show(7), "sprite 178");
+}
+
 // A blocked muzzle: the puff at the player turned to the aim, no bullet,
 // the casing still thrown and the round still spent.
 TEST_F(FirearmShots, BlockedMuzzleMakesAPuff) {
