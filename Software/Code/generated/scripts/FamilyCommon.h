@@ -50,4 +50,12 @@ inline void AtTarget(StatementScript script, Self self, Self other, bool three) 
 }
 
 }  // namespace family_common
+
+namespace family {
+
+// The gunner's shot: aim at the nearest object-6 instance within 120 pixels
+// on a clear line and fire on its cooldown (FamilyGunner.cpp).
+void ShootAtNearestMember(Self self, Self other);
+
+}  // namespace family
 }  // namespace vgame
