@@ -112,32 +112,6 @@ void ReturnToGuardPoint(Self self, Self other) {
     RunScript(scripts::StartPathToStoredPoint, self, other, path);
 }
 
-// Flag 0: the wall-following turn (starting to move first when standing);
-// flag set: straight on a heading rounded to 10 degrees, turned onto an axis
-// by the wall side, the flag cleared where 8 steps of motion ahead are not free.
-void FollowWall(Self self, Self other, const StepRow& row) {
-    if (EqInt(Var(self, kPatrol), 0)) {
-        if (EqInt(Var(self, vrt::kVarSpeed), 0)) {
-            SetInt(Var(self, vrt::kVarSpeed), 1);
-            SnapHeading(self);
-            SetInt(Var(self, kPatrol), 1);
-            SetInt(Var(self, kCorner), 0);
-        }
-        RunScript(row.follower, self, other);
-        return;
-    }
-    SetInt(Var(self, vrt::kVarSpeed), 1);
-    SetInt(Var(self, kCorner), 0);
-    SnapHeading(self);
-    if (OffAxis(self)) {
-        Tmp turn = Box(TimesInt(Var(self, kWallSide), 10));
-        Add(Var(self, vrt::kVarDirection), turn);
-    }
-    if (!FreeAt(self, other, X(self) + 8 * Var(self, vrt::kVarHSpeed).ToReal(),
-                Y(self) + 8 * Var(self, vrt::kVarVSpeed).ToReal()))
-        SetInt(Var(self, kPatrol), 0);
-}
-
 void RunIdleForm(Self self, Self other, const StepRow& row) {
     switch (row.idle) {
     case Idle::ReturnAfterPath:
@@ -159,7 +133,7 @@ void RunIdleForm(Self self, Self other, const StepRow& row) {
         }
         RunScript(scripts::ProbeFreeSpaceAhead, self, other);
         break;
-    case Idle::FollowWall: FollowWall(self, other, row); break;
+    case Idle::FollowWall: family::WallFollowingPatrol(self, other, row.follower); break;
     }
 }
 
@@ -217,6 +191,33 @@ void RunStepRow(Self self, Self other, const StepRow& row) {
 }
 
 }  // namespace
+
+namespace family {
+
+void WallFollowingPatrol(Self self, Self other, StatementScript turn) {
+    if (EqInt(Var(self, kPatrol), 0)) {
+        if (EqInt(Var(self, vrt::kVarSpeed), 0)) {
+            SetInt(Var(self, vrt::kVarSpeed), 1);
+            SnapHeading(self);
+            SetInt(Var(self, kPatrol), 1);
+            SetInt(Var(self, kCorner), 0);
+        }
+        RunScript(turn, self, other);
+        return;
+    }
+    SetInt(Var(self, vrt::kVarSpeed), 1);
+    SetInt(Var(self, kCorner), 0);
+    SnapHeading(self);
+    if (OffAxis(self)) {
+        Tmp turn = Box(TimesInt(Var(self, kWallSide), 10));
+        Add(Var(self, vrt::kVarDirection), turn);
+    }
+    if (!FreeAt(self, other, X(self) + 8 * Var(self, vrt::kVarHSpeed).ToReal(),
+                Y(self) + 8 * Var(self, vrt::kVarVSpeed).ToReal()))
+        SetInt(Var(self, kPatrol), 0);
+}
+
+}  // namespace family
 
 namespace scripts {
 #include "FamilyStepRows.inc"
