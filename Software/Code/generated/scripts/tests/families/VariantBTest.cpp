@@ -547,6 +547,25 @@ TEST_F(ArmedMembers, TheWallFollowingPatrolOfObject159AndTheGunner) {
     }
 }
 
+TEST_F(ArmedMembers, RunningStraightIntoAWallTheWallTurnWaitsForTheNextStep) {
+    for (StatementScript run : {scripts::StepFamilyMember159, scripts::StepFamilyMember649}) {
+        SCOPED_TRACE(run == scripts::StepFamilyMember159 ? "object 159" : "the gunner");
+        Self m = Member(run == scripts::StepFamilyMember159 ? 159 : 649);
+        SetInt(Var(m, kPatrol), 1);
+        SetInt(Var(m, vrt::kVarSpeed), 1);
+        Wall(316, 300);
+        Target(1000, 600);
+        std::vector<std::pair<double, double>> steps;  // heading and patrol flag after each step
+        for (int step = 0; step < 3; ++step) {
+            run(m, m, Args());
+            steps.emplace_back(N(m, vrt::kVarDirection), N(m, kPatrol));
+        }
+        // The flag cleared; then one wall turn a step, away from the wall.
+        EXPECT_EQ(steps, (std::vector<std::pair<double, double>>{{0, 0}, {10, 0}, {20, 0}}));
+        Clear();
+    }
+}
+
 TEST_F(ArmedMembers, EveryScriptIsARegisteredStatementScript) {
     for (const char* name : {"StepFamilyMember6", "StepFamilyMember28", "StepFamilyMember30", "StepFamilyMember159",
                              "StepFamilyMember347", "StepFamilyMember348", "StepUnusedFamilyMember627",
