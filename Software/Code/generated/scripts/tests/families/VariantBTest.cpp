@@ -474,6 +474,23 @@ TEST_F(ArmedMembers, TheModeTestsActOnAModeSetEarlierInTheSameStep) {
         EXPECT_EQ(N(m, vrt::kVarSpeed), 0);
         Clear();
     }
+    // A wall between: the chase's sight check starts a search (mode 3) and
+    // the reaction runs in the same step, checking the line at once (the
+    // chase set its countdown to 0) and restarting the countdown at 20.
+    for (const Script& s : kScripts) {
+        SCOPED_TRACE(std::string(s.name) + ", chase to search");
+        Grid();
+        world.QueueRandom({0.5, 0.5, 0.5, 0.5});
+        Self m = Member(s);
+        SetInt(Var(m, kMode), 1);
+        Wall(350, 300);
+        Target();
+        s.run(m, m, Args());
+        EXPECT_EQ(Show(m, kMode), "int 3");
+        EXPECT_TRUE(OnPath(m));
+        EXPECT_EQ(N(m, kCountdown), 20);
+        Clear();
+    }
 }
 
 TEST_F(ArmedMembers, EachMemberReactsWithItsOwnSightScriptWhileSearching) {
