@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "vgame/PlayerSlots.h"
+#include "vgame/SequenceEntries.h"
 
 namespace player_actions {
 namespace {
@@ -51,7 +52,6 @@ std::string Sprite1102Entries() {
     return Join(entries);
 }
 
-const char* const kDefaultRow = "0,0 0,-1 0,-1 0,-1 0,0 0,1 0,1 0,1 0,0";
 const char* const kRow27 = "0,2 0,0 0,-1 0,-1 0,0 0,1 0,2 0,2 0,2";
 
 class SequenceTables : public ScriptBlock {
@@ -61,19 +61,7 @@ protected:
         self = world.Create("s", 2, 0, 0);
         ASSERT_NE(self, nullptr);
     }
-    // Entries [from, to) of both tables as "dx,dy ..."; an element that is
-    // not an integer shows as the kit shows it ("undefined", "real 3").
-    std::string Entries(uint32_t from, uint32_t to) {
-        std::string out;
-        for (uint32_t i = from; i < to; ++i) {
-            if (!out.empty()) out += ' ';
-            out += Number(world.ShowElement("s", kX, i)) + "," + Number(world.ShowElement("s", kY, i));
-        }
-        return out;
-    }
-    static std::string Number(const std::string& shown) {
-        return shown.rfind("int ", 0) == 0 ? shown.substr(4) : shown;
-    }
+    std::string Entries(uint32_t from, uint32_t to) { return vgame_test::SequenceEntries(self, from, to); }
     // Both tables hold `value` in entries 0 to count-1.
     void Preset(int value, uint32_t count) {
         for (uint32_t i = 0; i < count; ++i) {
@@ -81,12 +69,7 @@ protected:
             ASSERT_TRUE(world.SetElement("s", kY, i, std::to_string(value)));
         }
     }
-    static std::string Repeated(const std::string& entry, int times) {
-        std::vector<std::string> parts(static_cast<size_t>(times), entry);
-        std::string out;
-        for (const std::string& p : parts) out += (out.empty() ? "" : " ") + p;
-        return out;
-    }
+    static std::string Repeated(const std::string& entry, int times) { return vgame_test::RepeatedEntries(entry, times); }
     // The number of entries "a b c" holds.
     static uint32_t Count(const std::string& entries) {
         return static_cast<uint32_t>(std::count(entries.begin(), entries.end(), ' ') + 1);
@@ -167,7 +150,7 @@ TEST_F(SequenceTables, TheDefaultRowOnlyWhenNothingMatched) {
         SCOPED_TRACE(args.empty() ? "none" : args[0]);
         Preset(99, 12);
         Run(scripts::FillSequenceTables, self, args);
-        EXPECT_EQ(Entries(0, 9), kDefaultRow);
+        EXPECT_EQ(Entries(0, 9), vgame_test::kDefaultSequenceRow);
         EXPECT_EQ(Entries(9, 12), "99,99 99,99 99,99");
     }
 }
