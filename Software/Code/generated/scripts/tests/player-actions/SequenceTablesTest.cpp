@@ -11,7 +11,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "vgame/PlayerSlots.h"
 #include "vgame/SequenceEntries.h"
 
 namespace player_actions {
@@ -19,9 +18,6 @@ namespace {
 
 using block1::ScriptBlock;
 using namespace vgame;
-
-constexpr int kX = player_var::kWornMaskOffsetX;
-constexpr int kY = player_var::kWornMaskOffsetY;
 
 // Entries as "dx,dy dx,dy ...".
 std::string Join(const std::vector<std::pair<int, int>>& entries) {
@@ -62,13 +58,8 @@ protected:
         ASSERT_NE(self, nullptr);
     }
     std::string Entries(uint32_t from, uint32_t to) { return vgame_test::SequenceEntries(self, from, to); }
-    // Both tables hold `value` in entries 0 to count-1.
-    void Preset(int value, uint32_t count) {
-        for (uint32_t i = 0; i < count; ++i) {
-            ASSERT_TRUE(world.SetElement("s", kX, i, std::to_string(value)));
-            ASSERT_TRUE(world.SetElement("s", kY, i, std::to_string(value)));
-        }
-    }
+    // Entries 0 to count-1 of both tables := 99 ("99,99").
+    void Mark(uint32_t count) { ASSERT_TRUE(vgame_test::MarkSequenceEntries(world, "s", count)); }
     static std::string Repeated(const std::string& entry, int times) { return vgame_test::RepeatedEntries(entry, times); }
     // The number of entries "a b c" holds.
     static uint32_t Count(const std::string& entries) {
@@ -132,7 +123,7 @@ TEST_F(SequenceTables, EachRowWritesItsEntriesAndNothingPastThem) {
         const uint32_t n = Count(c.entries);
         for (int sprite : c.sprites) {
             SCOPED_TRACE("sprite " + std::to_string(sprite));
-            Preset(99, 90);
+            Mark(90);
             Fill("sprite " + std::to_string(sprite));
             EXPECT_EQ(Entries(0, n), c.entries);
             // No other row and no default row: the rest is as it was.
@@ -148,7 +139,7 @@ TEST_F(SequenceTables, TheDefaultRowOnlyWhenNothingMatched) {
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"sprite 1"}, {"5"}, {"1141"}, {"5.0"}, {"\"sprite 5\""}, {}}) {
         SCOPED_TRACE(args.empty() ? "none" : args[0]);
-        Preset(99, 12);
+        Mark(12);
         Run(scripts::FillSequenceTables, self, args);
         EXPECT_EQ(Entries(0, 9), vgame_test::kDefaultSequenceRow);
         EXPECT_EQ(Entries(9, 12), "99,99 99,99 99,99");
@@ -175,7 +166,7 @@ TEST_F(SequenceTables, ASelfShowingSprite134AddsItsRowInTableOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument);
-        Preset(99, 12);
+        Mark(12);
         Fill(c.argument);
         EXPECT_EQ(Entries(0, 10), c.entries);
     }
@@ -185,7 +176,7 @@ TEST_F(SequenceTables, ASelfShowingSprite134AddsItsRowInTableOrder) {
 
 TEST_F(SequenceTables, AShorterRowLeavesTheLaterEntries) {
     // Fresh tables: no array until the first row.
-    EXPECT_EQ(world.ShowElement("s", kX, 0), "undefined");
+    EXPECT_EQ(Entries(0, 1), "undefined,undefined");
     Fill("sprite 802");
     Fill("sprite 1410");
     EXPECT_EQ(Entries(0, 6), "0,0 -1,0 0,0 1,0 -2,0 -2,0");
