@@ -14,7 +14,6 @@ namespace vgame {
 namespace player_var {
 constexpr int32_t kActionCooldown = 13;   // frames until the player may act again
 constexpr int32_t kFacingAngle = 43;      // facing direction in degrees
-constexpr int32_t kLoopIndex = 46;        // general loop counter (of any instance)
 constexpr int32_t kAmmo = 49;             // shots left in the held firearm
 constexpr int32_t kWornMaskOffsetY = 52;  // sequence table: the worn mask's vertical offset per frame (any mask-wearing figure)
 constexpr int32_t kWornMaskOffsetX = 53;  // sequence table: the worn mask's horizontal offset per frame (any mask-wearing figure)
