@@ -213,8 +213,9 @@ protected:
         std::filesystem::create_directories(dir);
         const std::filesystem::path input = dir / "sequence-tables.txt", output = dir / "rows.cpp", log = dir / "log";
         std::ofstream(input) << text;
-        const std::string command = std::string(VGAME_CMAKE) + " -DINPUT=" + input.string() + " -DOUTPUT=" +
-                                    output.string() + " -P " + VGAME_SEQUENCE_WRITER + " >" + log.string() + " 2>&1";
+        const std::string command = "\"" + std::string(VGAME_CMAKE) + "\" \"-DINPUT=" + input.string() + "\" \"-DOUTPUT=" +
+                                    output.string() + "\" -P \"" + VGAME_SEQUENCE_WRITER + "\" >\"" + log.string() +
+                                    "\" 2>&1";
         const int status = std::system(command.c_str());
         std::ifstream in(log);
         std::stringstream all;
