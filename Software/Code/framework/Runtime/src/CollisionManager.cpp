@@ -331,68 +331,183 @@ bool CollisionManager::PlaceFree(CollisionBody* body, double x, double y, bool s
     return !hit;
 }
 
-int32_t CollisionManager::PlaceMeetingFirst(CollisionBody* body, double x, double y, const int32_t* objects,
-                                            int32_t count) {
-    if (body == nullptr || !body->inUse || body->owner == nullptr) return count;
-    int32_t first = 0;
-    while (first < count && objects[first] < 0) ++first;
-    if (first == count) return count;
-    // What the first test that names an object does to the grid: self filed
-    // at the point, then every moved body.
-    InstanceRecord* o = body->owner;
-    const double x0 = o->x, y0 = o->y;
-    SetRecordPosition(o, x, y);
-    grid_.RefreshBody(*body);
-    FlushMovedBodies();
-    // The bodies sharing a cell with self, each with the first test whose
-    // object it is or descends from.
-    const uint8_t* matrix = Tables().GetAncestryMatrix();
-    ClearSeen();
-    int32_t n = 0;
-    for (const BodyCellEntry& entry : body->cells) {
-        const CollisionGridCell& cell = *entry.cell;
-        for (int32_t i = 0; i < cell.count; ++i) {
-            CollisionBody* c = cell.bodies[static_cast<size_t>(i)];
-            if (Seen(*c) || !c->inUse || c->owner == nullptr || c->slotIndex == body->slotIndex) continue;
-            MarkSeen(*c);
-            const int32_t object = c->owner->objectIndex;
-            if (matrix == nullptr || object < 0 || object >= kObjectCount) continue;
-            const uint8_t* row = matrix + static_cast<size_t>(object) * kObjectCount;
-            for (int32_t k = first; k < count; ++k) {
-                const int32_t target = objects[k];
-                if (target >= 0 && target < kObjectCount && row[target] != 0) {
-                    candidates_[static_cast<size_t>(n)] = c;
-                    candidateRanks_[static_cast<size_t>(n)] = k;
-                    ++n;
-                    break;
-                }
-            }
-        }
-    }
-    // The tests in order: the first that finds an overlapping body answers.
-    body->UpdateMask();
-    body->UpdateShape();
-    int32_t answer = count;
-    int32_t tests = 0;
-    for (int32_t k = first; k < count && answer == count; ++k) {
-        if (objects[k] < 0) continue;
-        ++tests;
-        for (int32_t i = 0; i < n; ++i) {
-            if (candidateRanks_[static_cast<size_t>(i)] != k) continue;
-            CollisionBody* c = candidates_[static_cast<size_t>(i)];
-            c->UpdateMask();
-            c->UpdateShape();
-            if (BodiesOverlap(*body, *c)) {
-                answer = k;
+void CollisionManager::GatherFromCell(const CollisionGridCell& cell, const CollisionBody& body, const uint8_t* matrix,
+                                      const int32_t* objects, int32_t first, int32_t count, int32_t& n) {
+    for (int32_t i = 0; i < cell.count; ++i) {
+        CollisionBody* c = cell.bodies[static_cast<size_t>(i)];
+        if (Seen(*c) || !c->inUse || c->owner == nullptr || c->slotIndex == body.slotIndex) continue;
+        MarkSeen(*c);
+        const int32_t object = c->owner->objectIndex;
+        if (matrix == nullptr || object < 0 || object >= kObjectCount) continue;
+        const uint8_t* row = matrix + static_cast<size_t>(object) * kObjectCount;
+        for (int32_t k = first; k < count; ++k) {
+            const int32_t target = objects[k];
+            if (target >= 0 && target < kObjectCount && row[target] != 0) {
+                candidates_[static_cast<size_t>(n)] = c;
+                candidateRanks_[static_cast<size_t>(n)] = k;
+                ++n;
                 break;
             }
         }
     }
+}
+
+int32_t CollisionManager::GatherPlaceCandidates(const CollisionBody& body, const int32_t* objects, int32_t first,
+                                                int32_t count) {
+    const uint8_t* matrix = Tables().GetAncestryMatrix();
+    ClearSeen();
+    int32_t n = 0;
+    for (const BodyCellEntry& entry : body.cells) GatherFromCell(*entry.cell, body, matrix, objects, first, count, n);
+    return n;
+}
+
+int32_t CollisionManager::GatherPlaceCandidates(const CollisionBody& body, const CellRange& cells,
+                                                const int32_t* objects, int32_t first, int32_t count) {
+    const uint8_t* matrix = Tables().GetAncestryMatrix();
+    ClearSeen();
+    int32_t n = 0;
+    for (int32_t row = cells.r0; row <= cells.r1; ++row) {
+        for (int32_t column = cells.c0; column <= cells.c1; ++column) {
+            GatherFromCell(grid_.Cell(column, row), body, matrix, objects, first, count, n);
+        }
+    }
+    return n;
+}
+
+int32_t CollisionManager::FirstOverlapping(CollisionBody& body, int32_t n, const int32_t* objects, int32_t first,
+                                           int32_t count, bool update) {
+    for (int32_t k = first; k < count; ++k) {
+        if (objects[k] < 0) continue;
+        for (int32_t i = 0; i < n; ++i) {
+            if (candidateRanks_[static_cast<size_t>(i)] != k) continue;
+            CollisionBody* c = candidates_[static_cast<size_t>(i)];
+            if (update) {
+                c->UpdateMask();
+                c->UpdateShape();
+            }
+            if (BodiesOverlap(body, *c)) return k;
+        }
+    }
+    return count;
+}
+
+namespace {
+int32_t FirstNamed(const int32_t* objects, int32_t count) {
+    int32_t first = 0;
+    while (first < count && objects[first] < 0) ++first;
+    return first;
+}
+}  // namespace
+
+int32_t CollisionManager::PlaceTests(CollisionBody& body, double x, double y, const int32_t* objects, int32_t first,
+                                     int32_t count, int32_t& gathered) {
+    // What the first test that names an object does to the grid: self filed
+    // at the point, then every moved body.
+    InstanceRecord* o = body.owner;
+    const double x0 = o->x, y0 = o->y;
+    SetRecordPosition(o, x, y);
+    grid_.RefreshBody(body);
+    FlushMovedBodies();
+    // The bodies sharing a cell with self, each with the first test whose
+    // object it is or descends from; then the tests in order: the first that
+    // finds an overlapping body answers.
+    gathered = GatherPlaceCandidates(body, objects, first, count);
+    body.UpdateMask();
+    body.UpdateShape();
+    const int32_t answer = FirstOverlapping(body, gathered, objects, first, count, true);
     // A second test files self at the point once more (its own moved list
     // holds only self, and later ones find self filed last: no change).
-    if (tests >= 2) grid_.RefreshBody(*body);
+    int32_t tests = 0;
+    for (int32_t k = first; k < count && k <= answer; ++k) tests += objects[k] >= 0 ? 1 : 0;
+    if (tests >= 2) grid_.RefreshBody(body);
     SetRecordPosition(o, x0, y0);
     return answer;
+}
+
+int32_t CollisionManager::PlaceMeetingFirst(CollisionBody* body, double x, double y, const int32_t* objects,
+                                            int32_t count) {
+    if (body == nullptr || !body->inUse || body->owner == nullptr) return count;
+    const int32_t first = FirstNamed(objects, count);
+    if (first == count) return count;
+    int32_t gathered = 0;
+    return PlaceTests(*body, x, y, objects, first, count, gathered);
+}
+
+int32_t CollisionManager::PlaceMeetingAlongLine(CollisionBody* body, double x, double y, double dx, double dy,
+                                                int32_t steps, const int32_t* objects, int32_t count) {
+    if (body == nullptr || !body->inUse || body->owner == nullptr) return 0;
+    const int32_t first = FirstNamed(objects, count);
+    if (first == count) return 0;
+    InstanceRecord* o = body->owner;
+    double px = x, py = y;
+    int32_t step = 0;
+    int32_t hit = 0;
+    // Until self is filed last in its cells, each point gets the place tests
+    // themselves: the first files self and flushes every moved body, and
+    // re-filing self after a flushed body joined its cells moves that body.
+    bool settled = false;
+    CellRange cells;
+    int32_t n = 0;
+    while (!settled && step < steps) {
+        ++step;
+        px += dx;
+        py += dy;
+        SetRecordPosition(o, px, py);  // the walk's own move to the point
+        if (PlaceTests(*body, px, py, objects, first, count, n) < count) {
+            hit = step;
+            break;
+        }
+        cells = grid_.RangeAt(*body, px, py);
+        settled = grid_.FiledLastIn(*body, cells);
+    }
+    // From here on a point's tests would take self off the end of its cells,
+    // put it at the end of the point's cells and flush a moved list of self
+    // alone: the other bodies keep their places. So self is filed once, at
+    // the last point; each point's candidates are those of its cells, tested
+    // (and brought up to date) as the place tests would where the cells
+    // change, and only tested again while they stay.
+    const int32_t settledAt = step;
+    // The cells follow the position monotonically along the line: when the
+    // point `kRun` steps on has the same cells, so has every point between.
+    constexpr int32_t kRun = 8;
+    const bool runs = std::isfinite(dx) && std::isfinite(dy) && std::isfinite(px) && std::isfinite(py);
+    bool tryRun = runs;
+    while (hit == 0 && step < steps) {
+        if (n == 0 && tryRun) {
+            const int32_t run = std::min(kRun, steps - step);
+            double qx = px, qy = py;
+            for (int32_t i = 0; i < run; ++i) {
+                qx += dx;
+                qy += dy;
+            }
+            if (grid_.RangeAt(*body, qx, qy) == cells) {
+                px = qx;
+                py = qy;
+                step += run;
+                continue;
+            }
+            tryRun = false;  // the cells change within the run: point by point to there
+        }
+        ++step;
+        px += dx;
+        py += dy;
+        o->x = px;  // self stays queued: the position marks would change nothing
+        o->y = py;
+        const CellRange here = grid_.RangeAt(*body, px, py);
+        const bool changed = !(here == cells);
+        if (changed) {
+            cells = here;
+            n = GatherPlaceCandidates(*body, cells, objects, first, count);
+            tryRun = runs;
+        }
+        if (FirstOverlapping(*body, n, objects, first, count, changed) < count) hit = step;
+    }
+    if (step > settledAt) {
+        SetRecordPosition(o, px, py);
+        grid_.RefreshBody(*body);
+    }
+    SetRecordPosition(o, x, y);
+    return hit;
 }
 
 // ---- the object manager's side ------------------------------------------
