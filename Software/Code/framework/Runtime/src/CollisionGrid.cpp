@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 #include "vrt/InstanceTable.h"
 #include "vrt/Maths.h"
@@ -82,6 +83,38 @@ CellRange CollisionGrid::RangeAt(const CollisionBody& body, double x, double y) 
     Span(cx - r, cx + r, inverseWidth_, columns_, range.c0, range.c1);
     Span(cy - r, cy + r, inverseHeight_, rows_, range.r0, range.r1);
     return range;
+}
+
+namespace {
+// Steps of d until one of the two ends (lo for the first index, hi for
+// the last, the values whose scaled forms give them) reaches the next cell
+// boundary in the direction of d.
+double StepsToBoundary(double d, double lo, double hi, int32_t first, int32_t last, int32_t count,
+                       double cell) {
+    if (d > 0) {
+        double to = std::numeric_limits<double>::infinity();
+        if (first < count - 1) to = std::min(to, (first + 1) * cell - lo);
+        if (last < count - 1) to = std::min(to, (last + 1) * cell - hi);
+        return to / d;
+    }
+    if (d < 0) {
+        double to = std::numeric_limits<double>::infinity();
+        if (first > 0) to = std::min(to, lo - first * cell);
+        if (last > 0) to = std::min(to, hi - last * cell);
+        return to / -d;
+    }
+    return std::numeric_limits<double>::infinity();
+}
+}  // namespace
+
+double CollisionGrid::StepsWithin(const CollisionBody& body, double x, double y, double dx, double dy,
+                                  const CellRange& range) const {
+    if (cells_.empty()) return 0;
+    const double r = body.radius;
+    const double cx = body.left + x;
+    const double cy = body.top + y;
+    return std::min(StepsToBoundary(dx, cx - r, cx + r, range.c0, range.c1, columns_, cellWidth_),
+                    StepsToBoundary(dy, cy - r, cy + r, range.r0, range.r1, rows_, cellHeight_));
 }
 
 bool CollisionGrid::FiledLastIn(const CollisionBody& body, const CellRange& range) const {

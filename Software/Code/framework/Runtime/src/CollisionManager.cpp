@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "vrt/CollisionGeometry.h"
@@ -345,6 +346,7 @@ void CollisionManager::GatherFromCell(const CollisionGridCell& cell, const Colli
             if (target >= 0 && target < kObjectCount && row[target] != 0) {
                 candidates_[static_cast<size_t>(n)] = c;
                 candidateRanks_[static_cast<size_t>(n)] = k;
+                candidateBounded_[static_cast<size_t>(n)] = 0;
                 ++n;
                 break;
             }
@@ -376,16 +378,31 @@ int32_t CollisionManager::GatherPlaceCandidates(const CollisionBody& body, const
 
 int32_t CollisionManager::FirstOverlapping(CollisionBody& body, int32_t n, const int32_t* objects, int32_t first,
                                            int32_t count, bool update) {
+    // BodiesOverlap for each, with self's bounds worked out once and each
+    // candidate's kept from its last update.
+    Bounds own;
+    bool ownKnown = false;
     for (int32_t k = first; k < count; ++k) {
         if (objects[k] < 0) continue;
         for (int32_t i = 0; i < n; ++i) {
-            if (candidateRanks_[static_cast<size_t>(i)] != k) continue;
-            CollisionBody* c = candidates_[static_cast<size_t>(i)];
+            const auto at = static_cast<size_t>(i);
+            if (candidateRanks_[at] != k) continue;
+            CollisionBody* c = candidates_[at];
             if (update) {
                 c->UpdateMask();
                 c->UpdateShape();
+                candidateBounded_[at] = 0;
             }
-            if (BodiesOverlap(body, *c)) return k;
+            if (!CirclesMeet(body, *c)) continue;
+            if (!ownKnown) {
+                own = BodyBounds(body);
+                ownKnown = true;
+            }
+            if (!candidateBounded_[at]) {
+                candidateBounds_[at] = BodyBounds(*c);
+                candidateBounded_[at] = 1;
+            }
+            if (BoundedBodiesOverlap(body, own, *c, candidateBounds_[at])) return k;
         }
     }
     return count;
@@ -433,6 +450,22 @@ int32_t CollisionManager::PlaceMeetingFirst(CollisionBody* body, double x, doubl
     return PlaceTests(*body, x, y, objects, first, count, gathered);
 }
 
+int32_t CollisionManager::QuietSteps(const CollisionBody& body, double px, double py, double stepLength, int32_t n,
+                                     int32_t limit) const {
+    if (n == 0 || !(stepLength > 0)) return limit;  // nothing to meet, or every point is the one just tested
+    double least = std::numeric_limits<double>::infinity();
+    for (int32_t i = 0; i < n; ++i) {
+        const CollisionBody& c = *candidates_[static_cast<size_t>(i)];
+        const double cx = (c.owner->x + c.left) - (px + body.left);
+        const double cy = (c.owner->y + c.top) - (py + body.top);
+        const double gap = std::sqrt(cx * cx + cy * cy) - (body.radius + c.radius) - kQuietMargin;
+        if (!(gap > 0)) return 0;
+        least = std::min(least, gap);
+    }
+    const double quiet = std::floor(least / stepLength);
+    return quiet >= static_cast<double>(limit) ? limit : static_cast<int32_t>(quiet);
+}
+
 int32_t CollisionManager::PlaceMeetingAlongLine(CollisionBody* body, double x, double y, double dx, double dy,
                                                 int32_t steps, const int32_t* objects, int32_t count) {
     if (body == nullptr || !body->inUse || body->owner == nullptr) return 0;
@@ -467,26 +500,34 @@ int32_t CollisionManager::PlaceMeetingAlongLine(CollisionBody* body, double x, d
     // (and brought up to date) as the place tests would where the cells
     // change, and only tested again while they stay.
     const int32_t settledAt = step;
-    // The cells follow the position monotonically along the line: when the
-    // point `kRun` steps on has the same cells, so has every point between.
-    constexpr int32_t kRun = 8;
-    const bool runs = std::isfinite(dx) && std::isfinite(dy) && std::isfinite(px) && std::isfinite(py);
-    bool tryRun = runs;
+    // Runs of points are skipped whole where nothing can happen in them: the
+    // cells follow the position monotonically along the line (when a run's
+    // last point has the cells of its first, so has every point between),
+    // and no candidate can pass the circle test in them (QuietSteps). One
+    // run is tried where the cells change, up to a little before the point
+    // at which they are expected to change next.
+    const bool steady = std::fabs(dx) < kRunReach && std::fabs(dy) < kRunReach;  // false for a step not a number
+    const double stepLength = std::sqrt(dx * dx + dy * dy);
+    bool tryRun = true;
     while (hit == 0 && step < steps) {
-        if (n == 0 && tryRun) {
-            const int32_t run = std::min(kRun, steps - step);
-            double qx = px, qy = py;
-            for (int32_t i = 0; i < run; ++i) {
-                qx += dx;
-                qy += dy;
+        if (tryRun && steady && std::fabs(px) < kRunReach && std::fabs(py) < kRunReach) {
+            tryRun = false;
+            const double within = std::floor(grid_.StepsWithin(*body, px, py, dx, dy, cells)) - 2;
+            int32_t run = QuietSteps(*body, px, py, stepLength, n, steps - step);
+            if (within < run) run = within > 0 ? static_cast<int32_t>(within) : 0;
+            if (run > 0) {
+                double qx = px, qy = py;
+                for (int32_t i = 0; i < run; ++i) {
+                    qx += dx;
+                    qy += dy;
+                }
+                if (grid_.RangeAt(*body, qx, qy) == cells) {
+                    px = qx;
+                    py = qy;
+                    step += run;
+                    continue;
+                }
             }
-            if (grid_.RangeAt(*body, qx, qy) == cells) {
-                px = qx;
-                py = qy;
-                step += run;
-                continue;
-            }
-            tryRun = false;  // the cells change within the run: point by point to there
         }
         ++step;
         px += dx;
@@ -498,7 +539,7 @@ int32_t CollisionManager::PlaceMeetingAlongLine(CollisionBody* body, double x, d
         if (changed) {
             cells = here;
             n = GatherPlaceCandidates(*body, cells, objects, first, count);
-            tryRun = runs;
+            tryRun = true;
         }
         if (FirstOverlapping(*body, n, objects, first, count, changed) < count) hit = step;
     }

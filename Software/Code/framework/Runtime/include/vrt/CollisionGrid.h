@@ -42,6 +42,11 @@ public:
     // The cells RefreshBody files the body in with its owner at (x, y), the
     // body's shape as it stands (no cells without a grid).
     CellRange RangeAt(const CollisionBody& body, double x, double y) const;
+    // About how many steps of (dx, dy) from (x, y) keep the body's cells the
+    // range (its cells there): an estimate from the cell boundaries, which
+    // the caller checks with RangeAt.
+    double StepsWithin(const CollisionBody& body, double x, double y, double dx, double dy,
+                       const CellRange& range) const;
     // Whether the body is filed in exactly the cells of the range, in filing
     // order, and last in each of them (re-filing it there changes nothing).
     bool FiledLastIn(const CollisionBody& body, const CellRange& range) const;

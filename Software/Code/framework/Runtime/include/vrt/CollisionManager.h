@@ -10,6 +10,7 @@
 
 #include "vrt/CollisionBody.h"
 #include "vrt/CollisionData.h"
+#include "vrt/CollisionGeometry.h"
 #include "vrt/CollisionGrid.h"
 #include "vrt/Neighbours.h"
 
@@ -123,9 +124,21 @@ private:
                                   int32_t first, int32_t count);
     void GatherFromCell(const CollisionGridCell& cell, const CollisionBody& body, const uint8_t* matrix,
                         const int32_t* objects, int32_t first, int32_t count, int32_t& n);
+    // How many of the next points of a line walked in steps of `stepLength`
+    // from (px, py) keep self's circle clear of every gathered candidate's
+    // (at most `limit`): self's centre moves stepLength a step, so one at a
+    // distance D from a candidate's centre stays beyond the sum of the radii
+    // for (D - sum - margin) / stepLength steps. The margin covers the
+    // rounding of the distances and of the points' running sums within
+    // kRunReach pixels, over runs of at most 1,024 points.
+    int32_t QuietSteps(const CollisionBody& body, double px, double py, double stepLength, int32_t n,
+                       int32_t limit) const;
+    static constexpr double kRunReach = 1e8;
+    static constexpr double kQuietMargin = 0.01;
     // Of the gathered candidates, the first object whose candidates include
     // one overlapping the body (each candidate brought up to date first when
-    // `update`), or count when none does.
+    // `update`), or count when none does. A candidate's bounds are kept
+    // until it is gathered or brought up to date again.
     int32_t FirstOverlapping(CollisionBody& body, int32_t n, const int32_t* objects, int32_t first, int32_t count,
                              bool update);
     // A new mark for the seen bodies of one query (all unmarked again when
@@ -153,6 +166,8 @@ private:
     std::array<uint32_t, kBodyCount> seen_{};
     uint32_t seenMark_ = 0;
     std::array<int32_t, kBodyCount> candidateRanks_{};
+    std::array<Bounds, kBodyCount> candidateBounds_{};  // of a gathered candidate, when bounded
+    std::array<uint8_t, kBodyCount> candidateBounded_{};
 };
 
 // Whether object `objectIndex` is `ancestorIndex` or one of its descendants
