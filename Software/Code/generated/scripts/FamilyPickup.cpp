@@ -27,8 +27,9 @@ vrt::ValueList* NewList(int32_t slot) {
     return list;
 }
 
-double DistanceFromCentre(Self instance) {
-    return vrt::Builtin_point_distance(X(instance), Y(instance), Global(31).ToReal(), Global(32).ToReal());
+// The centre is globals 31 and 32, read once by the caller.
+double DistanceFrom(Self instance, double cx, double cy) {
+    return vrt::Builtin_point_distance(X(instance), Y(instance), cx, cy);
 }
 
 // ---------------------------------------------------------------- members
@@ -210,8 +211,10 @@ void FindNthNearestInstance(ValueHandle& result, Self self, Self /*other*/, cons
         double distance;
     };
     std::vector<Ranked> ranked;
-    WithValue(args.Handle(0), self, [list, &ranked](Self instance, Self) {
-        const double distance = DistanceFromCentre(instance);
+    const double cx = Global(31).ToReal();
+    const double cy = Global(32).ToReal();
+    WithValue(args.Handle(0), self, [list, &ranked, cx, cy](Self instance, Self) {
+        const double distance = DistanceFrom(instance, cx, cy);
         Tmp value = Real(distance);
         vrt::ValueList::PushBack(list, value.handle());
         ranked.push_back({instance, distance});

@@ -10,11 +10,15 @@
 
 namespace vrt {
 
-int32_t ClampCellIndex(float scaled, int32_t count) {
+namespace {
+inline int32_t ClampedCell(float scaled, int32_t count) {
     if (!(scaled >= 1.0f)) return 0;  // negative, below one, or not a number
     if (scaled >= static_cast<float>(count)) return count - 1;
     return std::min(static_cast<int32_t>(scaled), count - 1);
 }
+}  // namespace
+
+int32_t ClampCellIndex(float scaled, int32_t count) { return ClampedCell(scaled, count); }
 
 namespace {
 // A 32-bit real of a position; beyond its range the largest one (no
@@ -70,8 +74,8 @@ void CollisionGrid::Clear() {
 }
 
 void CollisionGrid::Span(float lo, float hi, float inverse, int32_t count, int32_t& first, int32_t& last) const {
-    first = ClampCellIndex(lo * inverse, count);
-    last = ClampCellIndex(hi * inverse, count);
+    first = ClampedCell(lo * inverse, count);
+    last = ClampedCell(hi * inverse, count);
 }
 
 CellRange CollisionGrid::RangeAt(const CollisionBody& body, double x, double y) const {

@@ -462,7 +462,7 @@ int32_t CollisionManager::QuietSteps(const CollisionBody& body, double px, doubl
         if (!(gap > 0)) return 0;
         least = std::min(least, gap);
     }
-    const double quiet = std::floor(least / stepLength);
+    const double quiet = std::min(std::floor(least / stepLength), kLongestRun);
     return quiet >= static_cast<double>(limit) ? limit : static_cast<int32_t>(quiet);
 }
 
@@ -512,7 +512,7 @@ int32_t CollisionManager::PlaceMeetingAlongLine(CollisionBody* body, double x, d
     while (hit == 0 && step < steps) {
         if (tryRun && steady && std::fabs(px) < kRunReach && std::fabs(py) < kRunReach) {
             tryRun = false;
-            const double within = std::floor(grid_.StepsWithin(*body, px, py, dx, dy, cells)) - 2;
+            const double within = std::floor(grid_.StepsWithin(*body, px, py, dx, dy, cells)) - 1;
             int32_t run = QuietSteps(*body, px, py, stepLength, n, steps - step);
             if (within < run) run = within > 0 ? static_cast<int32_t>(within) : 0;
             if (run > 0) {

@@ -82,6 +82,7 @@ void MergeSort(std::vector<Item>& items, Before before) {
 
 void ValueList::Sort(ValueList* list, bool ascending) {
     std::vector<ValueListNode*> nodes;
+    nodes.reserve(static_cast<size_t>(Size(list)));
     bool reals = true;
     for (ValueListNode* n = list->head.next; n != &list->head; n = n->next) {
         nodes.push_back(n);

@@ -135,6 +135,7 @@ private:
                        int32_t limit) const;
     static constexpr double kRunReach = 1e8;
     static constexpr double kQuietMargin = 0.01;
+    static constexpr double kLongestRun = 1024;
     // Of the gathered candidates, the first object whose candidates include
     // one overlapping the body (each candidate brought up to date first when
     // `update`), or count when none does. A candidate's bounds are kept
