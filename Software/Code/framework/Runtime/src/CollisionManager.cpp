@@ -382,27 +382,41 @@ int32_t CollisionManager::FirstOverlapping(CollisionBody& body, int32_t n, const
     // candidate's kept from its last update.
     Bounds own;
     bool ownKnown = false;
+    auto overlaps = [&](size_t at) {
+        CollisionBody* c = candidates_[at];
+        if (!CirclesMeet(body, *c)) return false;
+        if (!ownKnown) {
+            own = BodyBounds(body);
+            ownKnown = true;
+        }
+        if (!candidateBounded_[at]) {
+            candidateBounds_[at] = BodyBounds(*c);
+            candidateBounded_[at] = 1;
+        }
+        return BoundedBodiesOverlap(body, own, *c, candidateBounds_[at]);
+    };
+    if (!update) {
+        // Nothing is brought up to date, so the order of the tests does not
+        // matter: the answer is the first object with an overlapping body.
+        int32_t answer = count;
+        for (int32_t i = 0; i < n; ++i) {
+            const auto at = static_cast<size_t>(i);
+            if (candidateRanks_[at] < answer && overlaps(at)) {
+                answer = candidateRanks_[at];
+                if (answer == first) break;
+            }
+        }
+        return answer;
+    }
     for (int32_t k = first; k < count; ++k) {
         if (objects[k] < 0) continue;
         for (int32_t i = 0; i < n; ++i) {
             const auto at = static_cast<size_t>(i);
             if (candidateRanks_[at] != k) continue;
-            CollisionBody* c = candidates_[at];
-            if (update) {
-                c->UpdateMask();
-                c->UpdateShape();
-                candidateBounded_[at] = 0;
-            }
-            if (!CirclesMeet(body, *c)) continue;
-            if (!ownKnown) {
-                own = BodyBounds(body);
-                ownKnown = true;
-            }
-            if (!candidateBounded_[at]) {
-                candidateBounds_[at] = BodyBounds(*c);
-                candidateBounded_[at] = 1;
-            }
-            if (BoundedBodiesOverlap(body, own, *c, candidateBounds_[at])) return k;
+            candidates_[at]->UpdateMask();
+            candidates_[at]->UpdateShape();
+            candidateBounded_[at] = 0;
+            if (overlaps(at)) return k;
         }
     }
     return count;
