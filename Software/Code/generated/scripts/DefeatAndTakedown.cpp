@@ -62,9 +62,20 @@ Tmp ItemCodeOf(Self carrier, Self other) {
     return CallScript(scripts::GetItemCodeForSprite, carrier, other, sprite);
 }
 
-// A dropped weapon given its code as frame: one without an item (a code
-// below 0) is destroyed at once.
-void KeepOnlyAnItem(Self weapon) {
+// The weapon `carrier` drops (object 29 at its place): thrown within 50
+// degrees from `from` at 2 to 3, the carrier's item code as its frame (asked
+// with the carrier as self) and its ammunition read after that, which the
+// code's script may have set. One without an item (a code below 0) is
+// destroyed at once.
+void DropCarriedWeapon(Self carrier, Self other, double from) {
+    Self weapon = MakeInto42(carrier, X(carrier), Y(carrier), Object<29>());
+    const double direction = from + Random(50);
+    WriteReal(weapon, vrt::kVarDirection, direction);
+    const double speed = Random(1) + 2;
+    WriteReal(weapon, vrt::kVarSpeed, speed);
+    Tmp code = ItemCodeOf(carrier, other);
+    Write(weapon, vrt::kVarImageIndex, code);
+    Write(weapon, player_var::kAmmo, Var(carrier, player_var::kAmmo));
     if (weapon != nullptr && LtInt(Var(weapon, vrt::kVarImageIndex), 0)) Destroy(weapon);
 }
 
@@ -172,17 +183,7 @@ void DefeatOne(Self p, Self attacker) {
                           ShowsAnyOf(p, {Sprite<364>(), Sprite<281>(), Sprite<596>()});
     SetInt(Var(p, player_var::kDropsNoWeapon), noWeapon ? 1 : 0);
 
-    if (EqInt(Var(p, player_var::kDropsNoWeapon), 0)) {
-        Self weapon = MakeInto42(p, X(p), Y(p), Object<29>());
-        const double direction = blow - 25 + Random(50);
-        WriteReal(weapon, vrt::kVarDirection, direction);
-        const double speed = Random(1) + 2;
-        WriteReal(weapon, vrt::kVarSpeed, speed);
-        Tmp code = ItemCodeOf(p, attacker);
-        Write(weapon, vrt::kVarImageIndex, code);
-        Write(weapon, player_var::kAmmo, Var(p, player_var::kAmmo));
-        KeepOnlyAnItem(weapon);
-    }
+    if (EqInt(Var(p, player_var::kDropsNoWeapon), 0)) DropCarriedWeapon(p, attacker, blow - 25);
 
     if (ShowsAnyOf(p, {Sprite<145>(), Sprite<1102>()})) {
         Self figure = MakeInto42(p, X(p), Y(p), Object<22>());
@@ -210,17 +211,8 @@ Tmp PlayerField(int32_t slot) { return Field(Object<44>(), slot); }
 void EnemyDropsWeapon(Self e, Self player) {
     const bool none = ShowsAnyOf(e, {Sprite<34>(), Sprite<1408>()}) || EqInt(Global(kCurrentMask), 11);
     SetInt(Var(e, player_var::kDropsNoWeapon), none ? 1 : 0);
-    if (EqInt(Var(e, player_var::kDropsNoWeapon), 0)) {
-        Self weapon = MakeInto42(e, X(e), Y(e), Object<29>());
-        const double direction = Var(e, vrt::kVarDirection).ToReal() - 115 + Random(50);
-        WriteReal(weapon, vrt::kVarDirection, direction);
-        const double speed = Random(1) + 2;
-        WriteReal(weapon, vrt::kVarSpeed, speed);
-        Tmp code = ItemCodeOf(e, player);
-        Write(weapon, vrt::kVarImageIndex, code);
-        Write(weapon, player_var::kAmmo, Var(e, player_var::kAmmo));
-        KeepOnlyAnItem(weapon);
-    }
+    if (EqInt(Var(e, player_var::kDropsNoWeapon), 0))
+        DropCarriedWeapon(e, player, Var(e, vrt::kVarDirection).ToReal() - 115);
     if (EqInt(Global(kCurrentMask), 11)) {
         Tmp code = ItemCodeOf(e, player);
         if (GtInt(code, 0)) {

@@ -129,6 +129,8 @@ TEST_F(Defeat, DrawsSpreadTheFallenSpriteFrameAndSecondSprayPass) {
     } cases[] = {
         {0.0, "sprite 278", 2, 4},
         {0.5, "sprite 278", 4, 9},
+        {0.66, "sprite 278", 4, 11},
+        {0.67, "sprite 280", 5, 11},
         {0.7, "sprite 280", 5, 11},
         {0.99, "sprite 280", 5, 14},
     };
