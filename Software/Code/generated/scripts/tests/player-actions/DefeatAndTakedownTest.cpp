@@ -296,6 +296,17 @@ TEST_F(Defeat, AWeaponWithoutAnItemIsMadeAndGoneAtOnce) {
     EXPECT_EQ(world.CountInstances(29), 0);
 }
 
+TEST_F(Defeat, TheDropTakesTheAmmunitionTheItemCodeSet) {
+    // A figure sprite whose item is drawn sets the carrier's ammunition as it
+    // answers; the weapon gets the count read after that.
+    Attacker(117);
+    Self p = Player("p", 0, 200, 200, 345);
+    Run(0.0);
+    ASSERT_EQ(Of(29).size(), 1u);
+    EXPECT_EQ(Show(Of(29)[0], player_var::kAmmo), Show(p, player_var::kAmmo));
+    EXPECT_NE(Show(p, player_var::kAmmo), "int 9");
+}
+
 TEST_F(Defeat, EveryPlayerInstanceEndsWithItsOwnBlow) {
     Attacker(117);
     Self right = Player("right", 0, 200, 200, 64);
@@ -531,6 +542,17 @@ TEST_F(Takedown, AnEnemyWeaponWithoutAnItemIsMadeAndGoneAtOnce) {
     world.CountInstances(0);
     ASSERT_EQ(Of(29).size(), 1u);  // the player's own
     EXPECT_DOUBLE_EQ(N(Of(29)[0], vrt::kVarImageIndex), 7);
+}
+
+TEST_F(Takedown, TheEnemysWeaponTakesTheAmmunitionTheItemCodeSet) {
+    Self p = Player("p", 200, 1);
+    Self e = Enemy("e", 6, 222, 345);
+    SetInt(Global(player_global::kActionResult), 0);
+    ScriptedRandom draws(std::vector<double>(200, 0.0));
+    scripts::TakedownEnemyInFront(p, p, Args());
+    ASSERT_EQ(Of(29).size(), 1u);
+    EXPECT_EQ(Show(Of(29)[0], player_var::kAmmo), Show(e, player_var::kAmmo));
+    EXPECT_NE(Show(e, player_var::kAmmo), "int 6");
 }
 
 // ---------------------------------------------------------------- scenario
