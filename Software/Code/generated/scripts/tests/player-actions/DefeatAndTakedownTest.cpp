@@ -516,7 +516,10 @@ TEST_F(Takedown, TheEnemysDropAndTheMaskedTake) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.enemySprite) + " under mask " + std::to_string(c.mask));
         SetInt(Global(58), c.mask);
-        vrt::MakeEmptyValue(GlobalHandle(194), vrt::kUndefined);
+        {
+            Tmp none = Undefined();  // a number assigned would keep the kind a sprite left
+            Set(Global(194), none);
+        }
         Self p = Player("p", 200, 1);
         Self e = Enemy("e", 6, 222, c.enemySprite);
         Run(p);
