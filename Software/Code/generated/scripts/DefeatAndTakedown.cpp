@@ -14,6 +14,8 @@
 // A dropped weapon whose code is negative (no item) is made, has its create
 // event and is destroyed again at once. Writes meant for an instance that
 // could not be made reach nothing.
+#include <initializer_list>
+
 #include "vgame/ControllerActions.h"
 #include "vgame/HitBurst.h"
 #include "vgame/PlayerHelpers.h"
@@ -31,7 +33,6 @@ using vrt::Builtin_lengthdir_y;
 constexpr int32_t kHitSource = 42;       // global: the attacking instance
 constexpr int32_t kCurrentMask = 58;     // global: the mask worn
 constexpr int32_t kMaskedTakeSprite = 194;  // global: the weapon sprite taken under mask 11
-constexpr int32_t kCreatedInstance = 42;
 constexpr int32_t kHitDirection = 71;
 constexpr int32_t kLyingAngle = 30;      // a downed figure's angle
 constexpr int32_t kGetsUpAs = 119;       // the object a downed figure gets up as
