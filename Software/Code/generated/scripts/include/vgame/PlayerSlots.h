@@ -13,6 +13,7 @@ namespace vgame {
 // Instance variables of the player objects (0, 694 and the other descendants of object 44).
 namespace player_var {
 constexpr int32_t kActionCooldown = 13;   // frames until the player may act again
+constexpr int32_t kCreatedInstance = 42; // what the action created last
 constexpr int32_t kFacingAngle = 43;      // facing direction in degrees
 constexpr int32_t kAmmo = 49;             // shots left in the held firearm
 constexpr int32_t kVerticalFlip = 84;     // +1 or -1: the side the sprite is mirrored to
