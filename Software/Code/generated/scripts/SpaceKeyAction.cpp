@@ -195,19 +195,26 @@ bool PlayerShowsAnyOf(std::initializer_list<ConstantRef> sprites) {
 }
 
 // The object-204 finish by the player's weapon: the kind of finish recorded
-// (-1: none) and the sprite the finishing object shows.
+// (-1: none), the sprite the finishing object shows, and whether it is first
+// turned to the figure, throws an effect off and keeps sprite 648 as its
+// second sprite.
 struct CloseFinishRow {
     ConstantRef first, second;
     int32_t kind;
     ConstantRef shown;
+    bool withEffect;
 };
 
 void FinishWithObject204(Self figure, Script script) {
     const CloseFinishRow kRows[] = {
-        {Sprite<1411>(), Sprite<134>(), 9, Sprite<1412>()},  {Sprite<19>(), Sprite<87>(), 2, Sprite<427>()},
-        {Sprite<15>(), Sprite<5>(), 1, Sprite<431>()},       {Sprite<22>(), Sprite<18>(), 0, Sprite<430>()},
-        {Sprite<364>(), Sprite<281>(), -1, Sprite<596>()},   {Sprite<1286>(), Sprite<1283>(), 15, Sprite<1297>()},
-        {Sprite<1294>(), Sprite<1295>(), 13, Sprite<1296>()}, {Sprite<640>(), Sprite<641>(), -1, Sprite<644>()},
+        {Sprite<1411>(), Sprite<134>(), 9, Sprite<1412>(), false},
+        {Sprite<19>(), Sprite<87>(), 2, Sprite<427>(), false},
+        {Sprite<15>(), Sprite<5>(), 1, Sprite<431>(), false},
+        {Sprite<22>(), Sprite<18>(), 0, Sprite<430>(), false},
+        {Sprite<364>(), Sprite<281>(), -1, Sprite<596>(), false},
+        {Sprite<1286>(), Sprite<1283>(), 15, Sprite<1297>(), false},
+        {Sprite<1294>(), Sprite<1295>(), 13, Sprite<1296>(), false},
+        {Sprite<640>(), Sprite<641>(), -1, Sprite<644>(), true},
     };
     for (const CloseFinishRow& row : kRows) {
         if (!PlayerShowsAnyOf({row.first, row.second})) continue;
@@ -215,7 +222,7 @@ void FinishWithObject204(Self figure, Script script) {
             Tmp flag = Element(Global(kFinishKindFlags), static_cast<uint32_t>(row.kind));
             SetInt(flag, 1);
         }
-        if (Equal(row.shown, Sprite<644>())) {
+        if (row.withEffect) {
             if (script == Script::Main) TurnFinisherToFigure(figure);
             SpawnEffect(figure, EffectAngle(figure, script));
             Tmp second = Made(figure, kSecondSprite);
