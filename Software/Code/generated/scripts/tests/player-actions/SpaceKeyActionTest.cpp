@@ -28,8 +28,7 @@ protected:
         ItemsKeepTheirFrame();
         for (int slot : {player_global::kActionResult, 58, 72, 175, 594, 612, 613, 619, 625, 640})
             ASSERT_TRUE(world.SetGlobal(slot, "0"));
-        Tmp none = Undefined();
-        Set(Global(player_global::kFinishKindFlags), none);
+        NoKindsRecorded();
     }
     // The player (object 0) at (200, 200), ready to act, facing 30 degrees.
     Self Player(int sprite, const std::string& ammo = "0") {
@@ -76,6 +75,19 @@ protected:
     long Unlocks() {
         const std::vector<std::string>& trace = world.Trace();
         return std::count(trace.begin(), trace.end(), "achievement unlock ACH_ALWAYS_ON_TOP");
+    }
+    // Every kind of finish recorded already, the store service active: each
+    // test of the all-kinds achievement unlocks it.
+    void AllKindsRecorded() {
+        ASSERT_TRUE(world.SetGlobal(594, "1"));
+        for (uint32_t i = 0; i < 21; ++i) {
+            Tmp e = Element(Global(player_global::kFinishKindFlags), i);
+            SetInt(e, 1);
+        }
+    }
+    static void NoKindsRecorded() {
+        Tmp none = Undefined();
+        Set(Global(player_global::kFinishKindFlags), none);
     }
     // Destroys every instance of the object (and its descendants).
     static void Clear(int object) {
@@ -275,8 +287,7 @@ TEST_F(SpaceKey, CloseFinishByTheHeldWeapon) {
     ASSERT_TRUE(world.SetGlobal(72, "1"));
     for (const CloseCase& c : cases) {
         SCOPED_TRACE(c.what);
-        Tmp none = Undefined();
-        Set(Global(player_global::kFinishKindFlags), none);
+        NoKindsRecorded();
         Tmp none625 = Undefined();
         Set(Global(625), none625);
         Self p = Player(c.held, "6");
@@ -333,11 +344,7 @@ TEST_F(SpaceKey, CloseFinishByTheHeldWeapon) {
 }
 
 TEST_F(SpaceKey, OnlyTheFirstOfTwoFiguresIsFinishedButBothAreChecked) {
-    ASSERT_TRUE(world.SetGlobal(594, "1"));
-    for (uint32_t i = 0; i < 21; ++i) {
-        Tmp e = Element(Global(player_global::kFinishKindFlags), i);
-        SetInt(e, 1);
-    }
+    AllKindsRecorded();
     Self p = Player(15);
     Self first = Figure(97, -10, 0);
     Self second = Figure(97, 0, -10);
@@ -446,8 +453,7 @@ TEST_F(SpaceKey, UnboundCloseFinishDifferences) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.held);
-        Tmp none = Undefined();
-        Set(Global(player_global::kFinishKindFlags), none);
+        NoKindsRecorded();
         Self p = Player(c.held);
         Self g = Figure(c.figure);
         world.SetVariable("g" + std::to_string(figures - 1), vrt::kVarImageAngle, "30.0");
@@ -477,11 +483,7 @@ TEST_F(SpaceKey, UnboundCloseFinishDifferences) {
 }
 
 TEST_F(SpaceKey, UnboundChecksTheAchievementOnlyAfterMakingAFinisher) {
-    ASSERT_TRUE(world.SetGlobal(594, "1"));
-    for (uint32_t i = 0; i < 21; ++i) {
-        Tmp e = Element(Global(player_global::kFinishKindFlags), i);
-        SetInt(e, 1);
-    }
+    AllKindsRecorded();
     Self p = Player(15);
     Figure(97, -10, 0);
     Figure(97, 0, -10);
