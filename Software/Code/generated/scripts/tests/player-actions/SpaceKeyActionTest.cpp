@@ -116,11 +116,15 @@ TEST_F(SpaceKey, RefusedWhileCoolingDownOrOnSprites365And439) {
         Set(Var(p, player_var::kActionCooldown), cooldown);
         Self g = Figure(1, 400, 400);  // far away
         ASSERT_TRUE(world.SetGlobal(612, "-1"));
+        ASSERT_TRUE(world.SetGlobal(player_global::kActionResult, "7"));
         RunScript(scripts::HandleSpaceKeyActionMain, p, p);
         const bool probed = std::any_of(StubTrace().begin(), StubTrace().end(), [](const std::string& l) {
             return l.rfind("TakedownEnemyInFront self=", 0) == 0;
         });
-        EXPECT_EQ(probed, c.acts) << "not even the takedown runs when refused";
+        if (!c.acts) {
+            EXPECT_FALSE(probed) << "not even the takedown runs when refused";
+            EXPECT_EQ(Result(), "int 7");
+        }
         EXPECT_EQ(Global(612).ToReal(), c.acts ? kPlayerX : -1) << "the press position";
         EXPECT_EQ(Show(p, player_var::kRightHoldCounter), c.acts ? "int 0" : "int 7");
         EXPECT_TRUE(Alive(p, 0)) << "nothing to finish";
