@@ -422,7 +422,14 @@ TEST_F(SpaceKey, UnboundFirearmFinishOfTheUnassignedObjectCreatesNothing) {
         RunScript(scripts::HandleSpaceKeyActionUnbound, p, p);
         EXPECT_FALSE(Alive(g, 22));
         EXPECT_FALSE(Alive(p, 0));
+        // created_instance designates no instance: the writes through it
+        // (facing, ammunition, sprite) went into a detached variable table.
         EXPECT_EQ(Var(p, player_var::kCreatedInstance).ToInstance(), nullptr);
+        EXPECT_EQ(Var(p, player_var::kCreatedInstance).GetType(), vrt::kVariableTable);
+        {
+            Tmp sprite = Field(Var(p, player_var::kCreatedInstance), vrt::kVarSpriteIndex);
+            EXPECT_EQ(TestWorld::Show(sprite), "sprite 329");
+        }
         EXPECT_EQ(Show(p, 285), "int 1");
         ExpectFiguresAtScaleOne();
         // The figure and the player are destroyed (once flushed); nothing was made.
