@@ -154,28 +154,30 @@ bool FirearmFinish(Self self, Self other, Script script) {
 
 // -------------------------------------------------------------- close finish
 
-// An effect instance (object 399) thrown off the figure along `angle`.
-void SpawnEffect(Self figure, double angle) {
-    const double ey = Y(figure) + vrt::Builtin_lengthdir_y(22, angle);
-    const double ex = X(figure) + vrt::Builtin_lengthdir_x(22, angle);
-    Tmp effect = CreateAt(ex, ey, Object<399>());
-    Set(Var(figure, kLastEffect), effect);
-    const double turn = Random(20);
-    {
-        Tmp direction = Field(Var(figure, kLastEffect), vrt::kVarDirection);
-        SetReal(direction, angle - 10 + turn);
-    }
-    const double speed = Random(2) + 1;
-    Tmp moving = Field(Var(figure, kLastEffect), vrt::kVarSpeed);
-    SetReal(moving, speed);
-}
-
 // The effect's angle: the finishing object's (the action) or the figure's
 // own (the unbound script).
 double EffectAngle(Self figure, Script script) {
     if (script == Script::Unbound) return Var(figure, vrt::kVarImageAngle).ToReal();
     Tmp angle = Made(figure, vrt::kVarImageAngle);
     return angle->ToReal();
+}
+
+// An effect instance (object 399) thrown off the figure along the effect's
+// angle, read for its place and again for its direction.
+void SpawnEffect(Self figure, Script script) {
+    const double at = EffectAngle(figure, script);
+    const double ey = Y(figure) + vrt::Builtin_lengthdir_y(22, at);
+    const double ex = X(figure) + vrt::Builtin_lengthdir_x(22, at);
+    Tmp effect = CreateAt(ex, ey, Object<399>());
+    Set(Var(figure, kLastEffect), effect);
+    const double turn = Random(20);
+    {
+        Tmp direction = Field(Var(figure, kLastEffect), vrt::kVarDirection);
+        SetReal(direction, EffectAngle(figure, script) - 10 + turn);
+    }
+    const double speed = Random(2) + 1;
+    Tmp moving = Field(Var(figure, kLastEffect), vrt::kVarSpeed);
+    SetReal(moving, speed);
 }
 
 void TurnFinisherToFigure(Self figure) {
@@ -224,7 +226,7 @@ void FinishWithObject204(Self figure, Script script) {
         }
         if (row.withEffect) {
             if (script == Script::Main) TurnFinisherToFigure(figure);
-            SpawnEffect(figure, EffectAngle(figure, script));
+            SpawnEffect(figure, script);
             Tmp second = Made(figure, kSecondSprite);
             Set(second, Sprite<648>());
         }
@@ -271,7 +273,7 @@ void FinishFigure(Self figure, Self player, ScriptValueInterface& dir, Script sc
         {
             Tmp kind = Made(figure, vrt::kVarObjectIndex);
             if (Equal(kind, Object<53>()) && Equal(Var(figure, vrt::kVarSpriteIndex), Sprite<628>())) {
-                SpawnEffect(figure, EffectAngle(figure, script));
+                SpawnEffect(figure, script);
                 SetMadeSprite(figure, Sprite<645>());
                 Tmp mask = Made(figure, kMaskShown);
                 Set(mask, Global(kCurrentMask));
@@ -281,7 +283,7 @@ void FinishFigure(Self figure, Self player, ScriptValueInterface& dir, Script sc
             Tmp kind = Made(figure, vrt::kVarObjectIndex);
             if (Equal(kind, Object<639>()) && Equal(Var(figure, vrt::kVarSpriteIndex), Sprite<628>())) {
                 SetMadeSprite(figure, Sprite<1449>());
-                SpawnEffect(figure, EffectAngle(figure, script));
+                SpawnEffect(figure, script);
             }
         }
         {
