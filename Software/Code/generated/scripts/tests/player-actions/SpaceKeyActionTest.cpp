@@ -89,6 +89,13 @@ protected:
         Tmp none = Undefined();
         Set(Global(player_global::kFinishKindFlags), none);
     }
+    // Whether the registry's script of that name is still a recording stub.
+    static bool ScriptIsStub(const char* name) {
+        for (int i = 0; i < kScriptInfoCount; ++i)
+            if (std::string(kScriptInfo[i].name) == name) return kScriptInfo[i].stub;
+        ADD_FAILURE() << name << " is no script";
+        return false;
+    }
     // Destroys every instance of the object (and its descendants).
     static void Clear(int object) {
         for (Self s : Of(object)) Destroy(s);
@@ -145,13 +152,46 @@ TEST_F(SpaceKey, NotesTheHeldItemAndPositionBeforeTheTakedown) {
     EXPECT_EQ(Show(p, player_var::kSavedAmmo), "int 4");
     EXPECT_EQ(Global(612).ToReal(), kPlayerX);
     EXPECT_EQ(Global(613).ToReal(), kPlayerY);
-    const std::string record = "TakedownEnemyInFront self=" + std::to_string(p->GetId()) +
-                               " other=" + std::to_string(p->GetId()) + " ()";
-    EXPECT_NE(std::find(StubTrace().begin(), StubTrace().end(), record), StubTrace().end())
-        << "the takedown is tried with the player as self";
+    // Nobody ahead: no takedown, the action goes on.
     EXPECT_EQ(world.ShowGlobal(619), "int 0");
     EXPECT_EQ(Show(p, player_var::kRightHoldCounter), "int 0");
     EXPECT_TRUE(Alive(p, 0));
+}
+
+TEST_F(SpaceKey, TheTakedownSeesTheNotedItem) {
+    Self p = Player(162, "4");
+    world.SetVariable("p0", player_var::kHeldItemVariant, "2");
+    // An enemy 12 pixels ahead along the facing (30 degrees), a figure under
+    // the player.
+    Self enemy = Make("enemy", 6, kPlayerX + 10.4, kPlayerY - 6, 1);
+    Self g = Figure(97);
+    ASSERT_TRUE(world.SetGlobal(619, "5"));
+    RunScript(scripts::HandleSpaceKeyActionMain, p, p);
+    // Either way the player drops the throwable with the code and count the
+    // action noted before the takedown.
+    Self d = Held(p, player_var::kCreatedInstance);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Show(d, vrt::kVarObjectIndex), "object 29");
+    EXPECT_EQ(Var(d, vrt::kVarImageIndex).ToReal(), 29);
+    EXPECT_EQ(Show(d, player_var::kAmmo), "int 4");
+    EXPECT_FALSE(Alive(p, 0));
+    if (ScriptIsStub("TakedownEnemyInFront")) {
+        // The takedown's recording stub: tried with the player as self; the
+        // close finish then finishes the figure (no finishing object for an
+        // unknown throwable: result 1, the weapon dropped).
+        const std::string record = "TakedownEnemyInFront self=" + std::to_string(p->GetId()) +
+                                   " other=" + std::to_string(p->GetId()) + " ()";
+        EXPECT_NE(std::find(StubTrace().begin(), StubTrace().end(), record), StubTrace().end());
+        EXPECT_EQ(Result(), "int 1");
+        EXPECT_FALSE(Alive(g, 22));
+        return;
+    }
+    // The takedown happened: result 3 and nothing more.
+    EXPECT_EQ(Result(), "int 3");
+    EXPECT_FALSE(Alive(enemy, 6));
+    EXPECT_TRUE(Alive(g, 22));
+    EXPECT_EQ(world.ShowGlobal(619), "int 5");
+    ExpectFiguresAtScaleOne();
 }
 
 TEST_F(SpaceKey, ATakedownEndsTheAction) {
