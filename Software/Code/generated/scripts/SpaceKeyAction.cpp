@@ -38,7 +38,7 @@ constexpr int32_t kFinishDirection = 150;// the finishing object's copy of the p
 constexpr int32_t kMaskShown = 58;       // the finishing object's mask (global 58's copy)
 constexpr int32_t kMaskWorn = 72;        // the finishing object's mask flag (global 72's copy)
 constexpr int32_t kSecondSprite = 241;   // the finishing object's second sprite
-constexpr int32_t kGentleFinish = 337;   // object 112: 1 for the bare-fisted sprites 364/281
+constexpr int32_t kShownBy364Or281 = 337;// object 112: 1 when the player shows sprite 364 or 281
 // The unbound script's own flag: 1 once a finish has been taken.
 constexpr int32_t kFinishTaken = 285;
 
@@ -48,7 +48,7 @@ constexpr int32_t kMaskFlag = 72;
 constexpr int32_t kUseUnassignedFinisher = 175;
 constexpr int32_t kPressX = 612;
 constexpr int32_t kPressY = 613;
-constexpr int32_t kCleared619 = 619;
+constexpr int32_t kCleared619 = 619;   // 0 at every press the takedown leaves going on
 constexpr int32_t kFinishSeen = 625;
 constexpr int32_t kFinishTried = 640;
 
@@ -260,9 +260,9 @@ void FinishFigure(Self figure, Self player, ScriptValueInterface& dir, Script sc
         if (Equal(Var(figure, vrt::kVarSpriteIndex), Sprite<216>())) {
             Tmp made = CreateAt(X(figure), Y(figure), Object<112>());
             Set(Var(figure, kCreatedInstance), made);
-            const bool bare = PlayerShowsAnyOf({Sprite<364>(), Sprite<281>()});
-            Tmp gentle = Made(figure, kGentleFinish);
-            SetInt(gentle, bare ? 1 : 0);
+            const bool by364Or281 = PlayerShowsAnyOf({Sprite<364>(), Sprite<281>()});
+            Tmp flag = Made(figure, kShownBy364Or281);
+            SetInt(flag, by364Or281 ? 1 : 0);
             SetInt(Global(kActionResult), 1);
         }
         {
