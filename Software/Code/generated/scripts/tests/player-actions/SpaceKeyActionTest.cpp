@@ -89,13 +89,6 @@ protected:
         Tmp none = Undefined();
         Set(Global(player_global::kFinishKindFlags), none);
     }
-    // Whether the registry's script of that name is still a recording stub.
-    static bool ScriptIsStub(const char* name) {
-        for (int i = 0; i < kScriptInfoCount; ++i)
-            if (std::string(kScriptInfo[i].name) == name) return kScriptInfo[i].stub;
-        ADD_FAILURE() << name << " is no script";
-        return false;
-    }
     // Destroys every instance of the object (and its descendants).
     static void Clear(int object) {
         for (Self s : Of(object)) Destroy(s);
@@ -117,7 +110,6 @@ TEST_F(SpaceKey, RefusedWhileCoolingDownOrOnSprites365And439) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.sprite) + " cooling " + c.cooldown);
-        StubTrace().clear();
         Self p = Player(c.sprite);
         Tmp cooldown = V(c.cooldown);
         Set(Var(p, player_var::kActionCooldown), cooldown);
@@ -125,13 +117,8 @@ TEST_F(SpaceKey, RefusedWhileCoolingDownOrOnSprites365And439) {
         ASSERT_TRUE(world.SetGlobal(612, "-1"));
         ASSERT_TRUE(world.SetGlobal(player_global::kActionResult, "7"));
         RunScript(scripts::HandleSpaceKeyActionMain, p, p);
-        const bool probed = std::any_of(StubTrace().begin(), StubTrace().end(), [](const std::string& l) {
-            return l.rfind("TakedownEnemyInFront self=", 0) == 0;
-        });
-        if (!c.acts) {
-            EXPECT_FALSE(probed) << "not even the takedown runs when refused";
-            EXPECT_EQ(Result(), "int 7");
-        }
+        // Refused, not even the takedown runs (it would set the result to 0).
+        if (!c.acts) { EXPECT_EQ(Result(), "int 7"); }
         EXPECT_EQ(Global(612).ToReal(), c.acts ? kPlayerX : -1) << "the press position";
         EXPECT_EQ(Show(p, player_var::kRightHoldCounter), c.acts ? "int 0" : "int 7");
         EXPECT_TRUE(Alive(p, 0)) << "nothing to finish";
@@ -167,25 +154,14 @@ TEST_F(SpaceKey, TheTakedownSeesTheNotedItem) {
     Self g = Figure(97);
     ASSERT_TRUE(world.SetGlobal(619, "5"));
     RunScript(scripts::HandleSpaceKeyActionMain, p, p);
-    // Either way the player drops the throwable with the code and count the
-    // action noted before the takedown.
+    // The player drops the throwable with the code and count the action
+    // noted before the takedown.
     Self d = Held(p, player_var::kCreatedInstance);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(Show(d, vrt::kVarObjectIndex), "object 29");
     EXPECT_EQ(Var(d, vrt::kVarImageIndex).ToReal(), 29);
     EXPECT_EQ(Show(d, player_var::kAmmo), "int 4");
     EXPECT_FALSE(Alive(p, 0));
-    if (ScriptIsStub("TakedownEnemyInFront")) {
-        // The takedown's recording stub: tried with the player as self; the
-        // close finish then finishes the figure (no finishing object for an
-        // unknown throwable: result 1, the weapon dropped).
-        const std::string record = "TakedownEnemyInFront self=" + std::to_string(p->GetId()) +
-                                   " other=" + std::to_string(p->GetId()) + " ()";
-        EXPECT_NE(std::find(StubTrace().begin(), StubTrace().end(), record), StubTrace().end());
-        EXPECT_EQ(Result(), "int 1");
-        EXPECT_FALSE(Alive(g, 22));
-        return;
-    }
     // The takedown happened: result 3 and nothing more.
     EXPECT_EQ(Result(), "int 3");
     EXPECT_FALSE(Alive(enemy, 6));
