@@ -194,8 +194,14 @@ TEST_F(PlayerEvents, ControlAndShiftToggleSpaceActs) {
     EXPECT_EQ(world.ShowVariable("player", 233), "int 1");
     ASSERT_TRUE(world.FireEvent("player", kKeyPress, 16));
     EXPECT_EQ(world.ShowVariable("player", 233), "int 0");
+    // Space runs the space-key action: ready to act, it notes the press
+    // position and looks for a figure to finish.
+    ASSERT_TRUE(world.SetVariable("player", 13, "0"));
+    ASSERT_TRUE(world.SetGlobal(612, "0"));
+    ASSERT_TRUE(world.SetGlobal(640, "0"));
     ASSERT_TRUE(world.FireEvent("player", kKeyPress, 32));
-    EXPECT_TRUE(StubCalled(world, "HandleSpaceKeyActionMain"));
+    EXPECT_EQ(Global(612).ToReal(), 640);
+    EXPECT_EQ(world.ShowGlobal(640), "int 1");
 }
 
 TEST_F(PlayerEvents, AlarmTwoLeavesABodyOutsideObject95) {

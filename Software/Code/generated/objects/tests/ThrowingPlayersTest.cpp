@@ -561,11 +561,16 @@ TEST_F(ThrowingPlayers, SpaceByFigureAndPad) {
     SetInt(Global(19), 1);
     for (int object : {589, 656, 694}) SetInt(Var(Make("sp" + std::to_string(object), object, 100, 100), 13), 0);
     StubTrace().clear();
-    // The space-key action marks global 640.
+    // Both space-key actions mark global 640; only 694's own clears global
+    // 619, and it runs while the pad is in use.
     SetInt(Global(640), 0);
-    for (int object : {589, 656, 694}) ASSERT_TRUE(world.FireEvent("sp" + std::to_string(object), 9, 32));
+    SetInt(Global(619), 5);
+    for (int object : {589, 656}) ASSERT_TRUE(world.FireEvent("sp" + std::to_string(object), 9, 32));
     EXPECT_EQ(world.ShowGlobal(640), "int 0");
-    EXPECT_TRUE(Stubbed("HandleSpaceKeyActionMain"));
+    ASSERT_TRUE(world.FireEvent("sp694", 9, 32));
+    EXPECT_EQ(world.ShowGlobal(640), "int 1");
+    EXPECT_EQ(world.ShowGlobal(619), "int 0");
+    SetInt(Global(640), 0);
     SetInt(Global(19), 0);
     ASSERT_TRUE(world.FireEvent("sp656", 9, 32));  // 589's handler
     EXPECT_EQ(world.ShowGlobal(640), "int 1");
