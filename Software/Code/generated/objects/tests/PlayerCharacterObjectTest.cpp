@@ -22,14 +22,6 @@ int Count(const ConstantRef& object) {
     return n;
 }
 
-bool StubCalled(TestWorld& world, const std::string& name) {
-    for (const std::string& line : StubTrace())
-        if (line.rfind(name + " ", 0) == 0) return true;
-    for (const std::string& line : world.Trace())
-        if (line.find("script " + name + " ") != std::string::npos) return true;
-    return false;
-}
-
 TEST(PlayerCreate, SpareHitsByMaskAndTheLockedTargetDefault) {
     struct Case {
         const char* flag72;
