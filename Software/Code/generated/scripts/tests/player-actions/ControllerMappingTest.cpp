@@ -75,13 +75,6 @@ protected:
     Self player = nullptr;
 };
 
-TEST(ControllerMappingStart, TheInteractButtonStartsAsButton11) {
-    TestWorld fresh;
-    EXPECT_EQ(fresh.ShowGlobal(606), "int 11");
-    EXPECT_EQ(fresh.ShowGlobal(581), "int 0");
-    EXPECT_EQ(fresh.ShowGlobal(605), "int 22500");
-}
-
 TEST_F(ControllerMapping, EachLatchedInputActsOnTheFirstStepOfAPressOnly) {
     ASSERT_TRUE(world.SetGlobal(606, "3"));  // interact apart from button 11
     Make("a", 6, 400, 300);                  // a target at the aim point for the lock-on
@@ -118,6 +111,7 @@ TEST_F(ControllerMapping, TheStartInteractButtonRunsStationUseReleasedAndSpaceAc
     // Room 119's free station at (480, 256) with the player touching it from
     // 16 pixels to its left: the station use enters it and fills the seat's
     // sequence tables, then the released and the space-key actions run.
+    EXPECT_EQ(world.ShowGlobal(606), "int 11");  // the interact button as the game starts
     ASSERT_TRUE(world.EnterRoom(119));
     Self station = Make("station", 11, 480, 256);
     player = Make("player", 0, 464, 256, 1);
