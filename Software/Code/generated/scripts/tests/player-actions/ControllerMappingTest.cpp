@@ -6,6 +6,7 @@
 // are seen by their records; the left-button action by its strike (empty
 // handed: sprite 133) and the lock-on by global 20.
 #include "../../../objects/tests/ObjectsZeroWorld.h"
+#include "../../../objects/tests/ScenarioTraces.h"
 
 #include <string>
 #include <vector>
@@ -303,6 +304,11 @@ TEST_F(ControllerMapping, ObjectZerosStepRunsTheMappingOnlyInControllerMode) {
         EXPECT_EQ(step(), r.actions);
         EXPECT_EQ(Show(player, player_var::kHeldActionButtonLatch), r.latch);
     }
+}
+
+// The presses frame by frame through the whole frame loop (gamesim).
+TEST(ControllerMappingScenario, Traces) {
+    vgame_test::ExpectGamesimTrace(VGAME_GAMESIM, "", VGAME_SCENARIOS, "controller-presses");
 }
 
 }  // namespace
