@@ -157,6 +157,17 @@ TEST_F(ControllerMapping, TheLeftTriggerWhileInteractIsHeldStartsTheReleasedActi
     EXPECT_EQ(Show(player, player_var::kLeftTriggerLatch), "int 1");
 }
 
+TEST_F(ControllerMapping, EveryActionGetsTheMappingsSelfAndOther) {
+    Self caller = Make("caller", 1, 0, 0);
+    for (int mask : {kButton9, kButton11, kButton12}) world.Pad(mask, true);
+    RunScript(scripts::MapControllerToPlayerActions, player, caller);
+    const std::string ids =
+        " self=" + std::to_string(player->GetId()) + " other=" + std::to_string(caller->GetId()) + " ()";
+    EXPECT_EQ(StubTrace(), (std::vector<std::string>{"HandleRightReleasedAction" + ids, "HandleRightReleasedAction" + ids,
+                                                     "HandleRightButtonHeldAction" + ids,
+                                                     "HandleSpaceKeyActionMain" + ids}));
+}
+
 TEST_F(ControllerMapping, ReleasingTheLeftTriggerClearsTheRightHoldCounter) {
     // Held: the counter is left alone; up: cleared though no action ran.
     SetInt(Var(player, player_var::kLeftTriggerLatch), 1);
