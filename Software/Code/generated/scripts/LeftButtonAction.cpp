@@ -2,10 +2,11 @@
 // dispatch over the held sprite and the restore of the collision mask. The
 // melee strikes set the attack animation and the cooldown and mark the
 // weapon in the achievement tally; held sprite 1285 also sprays fragments;
-// the throwable (held sprite 162) is thrown along the facing. The firearm
-// blocks are not written yet: a firearm row whose guard holds records
-// "LeftButtonFirearmBlock" in the stub trace with the held sprite.
+// the throwable (held sprite 162) is thrown along the facing. With
+// ammunition the firearm group (FirearmShots.cpp) runs between the two melee
+// tables, under the muzzle-test mask and turned to the facing.
 #include "vgame/Constants.h"
+#include "vgame/FirearmShots.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsMaths.h"
@@ -112,13 +113,6 @@ void Throw(Self self, Self other) {
     SetInt(Var(self, kFlip), 1);
 }
 
-void FirearmRow(Self self, Self other, const ConstantRef& held) {
-    if (!Equal(Var(self, vrt::kVarSpriteIndex), held)) return;
-    Tmp sprite = Share(held.handle());
-    const ValueHandle args[1] = {sprite.handle()};
-    RecordScriptStub("LeftButtonFirearmBlock", self, other, Args(args, 1));
-}
-
 bool Refused(Self self) {
     Tmp shown = Field(Object<44>(), vrt::kVarSpriteIndex);
     if (Equal(shown, Sprite<365>())) return true;
@@ -156,10 +150,7 @@ void HandleLeftButtonAction(Self self, Self other, const Args& /*args*/) {
     if (GtInt(Var(self, kAmmo), 0)) {
         Set(Var(self, vrt::kVarMaskIndex), Sprite<73>());
         Set(Var(self, vrt::kVarImageAngle), Var(self, kFacing));
-        for (const ConstantRef& held : {Sprite<57>(), Sprite<64>(), Sprite<100>(), Sprite<137>(), Sprite<177>(),
-                                        Sprite<1422>(), Sprite<323>(), Sprite<1156>(), Sprite<1154>(), Sprite<175>(),
-                                        Sprite<173>()})
-            FirearmRow(self, other, held);
+        FirearmGroup(self, other);
     }
     if (Equal(Var(self, vrt::kVarSpriteIndex), Sprite<162>())) Throw(self, other);
     const MeleeRow second[] = {

@@ -1,5 +1,6 @@
 // The left-button action: refusal, cooldown rows, the melee table, the
-// fragment spray, the throw, and the frame's mask and angle restore.
+// fragment spray, the throw, the firearm group's ammunition guard, and the
+// frame's mask and angle restore.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,11 +47,6 @@ protected:
         auto* plain = dynamic_cast<vrt::ScriptValue*>(&Global(602));
         const vrt::ValueArray* array = plain != nullptr ? plain->ArrayPayload() : nullptr;
         return array != nullptr ? array->elements.size() : 0;
-    }
-    bool Called(const std::string& name) {
-        for (const std::string& l : StubTrace())
-            if (l.rfind(name + " ", 0) == 0) return true;
-        return false;
     }
     TestWorld world;
     Self p = nullptr;
@@ -174,13 +170,19 @@ TEST_F(LeftButton, FirearmGroupNeedsAmmoAndIsUndoneAtTheEnd) {
     Hold("57", "0");
     ASSERT_TRUE(world.SetVariable("p", 49, "0"));
     Act();
-    EXPECT_FALSE(Called("LeftButtonFirearmBlock"));
+    // No round: no shot, the firearm still held.
+    EXPECT_EQ(Count(Object<8>()), 0);
+    EXPECT_EQ(world.ShowVariable("p", 7), "sprite 57");
+    EXPECT_EQ(world.ShowVariable("p", 49), "int 0");
     EXPECT_EQ(world.ShowVariable("p", 10), "real 0");
     EXPECT_EQ(world.ShowVariable("p", 133), "sprite 50");
     Hold("57", "0");
     ASSERT_TRUE(world.SetVariable("p", 49, "3"));
     Act();
-    EXPECT_TRUE(Called("LeftButtonFirearmBlock"));
+    // A round: the shot, its bullet and the shot sprite.
+    EXPECT_EQ(Count(Object<8>()), 1);
+    EXPECT_EQ(world.ShowVariable("p", 7), "sprite 40");
+    EXPECT_EQ(world.ShowVariable("p", 49), "int 2");
     EXPECT_EQ(world.ShowVariable("p", 133), "sprite 50");
     // A melee weapon with ammunition still enters the group; the end undoes it.
     Hold("22", "0");

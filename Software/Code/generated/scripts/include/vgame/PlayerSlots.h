@@ -13,8 +13,10 @@ namespace vgame {
 // Instance variables of the player objects (0, 694 and the other descendants of object 44).
 namespace player_var {
 constexpr int32_t kActionCooldown = 13;   // frames until the player may act again
+constexpr int32_t kCreatedInstance = 42;  // the instance an action made last
 constexpr int32_t kFacingAngle = 43;      // facing direction in degrees
 constexpr int32_t kAmmo = 49;             // shots left in the held firearm
+constexpr int32_t kMuzzleFlash = 77;      // frames of the muzzle flash after a shot
 constexpr int32_t kVerticalFlip = 84;     // +1 or -1: the side the sprite is mirrored to
 constexpr int32_t kDropsNoWeapon = 96;    // 1: a defeated or taken-down instance leaves no weapon
 constexpr int32_t kHeldItemVariant = 178; // the held throwable's variant, 0 to 6
