@@ -50,4 +50,20 @@ inline void AtTarget(StatementScript script, Self self, Self other, bool three) 
 }
 
 }  // namespace family_common
+
+namespace family {
+
+// The gunner's shot: aim at the nearest object-6 instance within 120 pixels
+// on a clear line and fire on its cooldown (FamilyGunner.cpp).
+void ShootAtNearestMember(Self self, Self other);
+
+// The wall-following patrol by the patrol flag (190): 0, the wall-following
+// turn `turn` (a standing member first starts moving on a heading rounded
+// to 10 degrees, the flag set, the corner flag cleared); set, straight on at
+// speed 1 on that rounded heading, turned onto an axis by the wall side, the
+// flag cleared where 8 steps of motion ahead are not free
+// (FamilyStepRows.cpp).
+void WallFollowingPatrol(Self self, Self other, StatementScript turn);
+
+}  // namespace family
 }  // namespace vgame

@@ -2,9 +2,10 @@
 // aims at the nearest object-6 instance within 120 pixels on a clear line and
 // fires on a 5-step cooldown (a bullet 32 pixels ahead, or an impact at
 // itself when a wall is right in front, and a casing), without testing its
-// ammunition; then it runs the wall-following member's mode machine with a
-// wall follower of its own, which swaps the wall side at a dead end and
-// leaves the wall after 90 degrees of turns towards it.
+// ammunition; its step (a row of data/family-steps.txt) then runs the
+// wall-following member's mode machine with the wall follower written here,
+// which swaps the wall side at a dead end and leaves the wall after 90
+// degrees of turns towards it.
 #include "FamilyCommon.h"
 #include "vgame/Constants.h"
 #include "vgame/Scripts.h"
@@ -26,12 +27,10 @@ constexpr int32_t kFacing = 30;
 constexpr int32_t kCreated = 42;
 constexpr int32_t kTurned = 43;
 constexpr int32_t kAmmunition = 49;
-constexpr int32_t kMode = 51;
 constexpr int32_t kFlash = 77;
 constexpr int32_t kSight = 108;
 constexpr int32_t kAimed = 109;
 constexpr int32_t kWallSide = 126;
-constexpr int32_t kAlert = 131;
 constexpr int32_t kCorner = 179;
 constexpr int32_t kPatrol = 190;
 
@@ -39,9 +38,7 @@ double X(Self self) { return Var(self, vrt::kVarX).ToReal(); }
 double Y(Self self) { return Var(self, vrt::kVarY).ToReal(); }
 double Heading(Self self) { return Var(self, vrt::kVarDirection).ToReal(); }
 
-using family_common::AtTarget;
 using family_common::Blockers;
-using family_common::TargetExists;
 
 bool FreeAt(Self self, Self other, double x, double y) {
     Tmp me = InstanceRef(self);
@@ -113,7 +110,11 @@ void Fire(Self self, Self other) {
     Set(Var(self, vrt::kVarMaskIndex), Sprite<71>());
 }
 
-void AimAndShoot(Self self, Self other) {
+}  // namespace
+
+namespace family {
+
+void ShootAtNearestMember(Self self, Self other) {
     ValueHandle six = Object<6>().handle();
     if (!vrt::Builtin_instance_exists(&six)) return;
     {
@@ -141,8 +142,7 @@ void AimAndShoot(Self self, Self other) {
     Fire(self, other);
 }
 
-
-}  // namespace
+}  // namespace family
 
 namespace scripts {
 
@@ -173,60 +173,6 @@ void FollowWallStepVariant(Self self, Self other, const Args& /*args*/) {
             if (!EqInt(Var(self, kCorner), 1) && OffAxis(self)) TurnBySide(self, 1);
         }
     }
-    Blockers(self, other, false);
-}
-
-void StepFamilyMember649(Self self, Self other, const Args& /*args*/) {
-    if (self == nullptr) return;
-    Set(Var(self, kFacing), Var(self, vrt::kVarDirection));
-    AimAndShoot(self, other);
-    if (EqInt(Var(self, kMode), 0)) {
-        if (TargetExists()) AtTarget(DecideChaseByDistanceVariant, self, other, true);
-        ScriptValueInterface& alert = Var(self, kAlert);
-        if (GtInt(alert, -1)) {
-            if (EqInt(alert, 0)) {
-                Tmp me = InstanceRef(self);
-                Tmp caller = other != nullptr ? InstanceRef(other) : Undefined();
-                vrt::Builtin_path_end(&me.handle(), &caller.handle());
-                SetInt(Var(self, kMode), 1);
-            }
-            SubInt(alert, 1);
-        }
-        {
-            Tmp sprite = Box(Var(self, vrt::kVarSpriteIndex));
-            Tmp has = CallScript(HasFollowUpSprite, self, other, sprite);
-            if (Truth(has)) {
-                SetReal(Var(self, vrt::kVarImageSpeed), 0.2);
-                SetInt(Var(self, vrt::kVarSpeed), 0);
-                return;
-            }
-        }
-        if (EqInt(Var(self, kPatrol), 0)) {
-            if (EqInt(Var(self, vrt::kVarSpeed), 0)) {
-                SetInt(Var(self, vrt::kVarSpeed), 1);
-                SnapHeading(self);
-                SetInt(Var(self, kPatrol), 1);
-                SetInt(Var(self, kCorner), 0);
-            }
-            RunScript(FollowWallStepVariant, self, other);
-        } else {
-            SetInt(Var(self, vrt::kVarSpeed), 1);
-            SetInt(Var(self, kCorner), 0);
-            SnapHeading(self);
-            if (OffAxis(self)) TurnBySide(self, 1);
-            if (!FreeAt(self, other, X(self) + 8 * Var(self, vrt::kVarHSpeed).ToReal(),
-                        Y(self) + 8 * Var(self, vrt::kVarVSpeed).ToReal()))
-                SetInt(Var(self, kPatrol), 0);
-        }
-    }
-    if (!TargetExists()) {
-        if (GtInt(Var(self, kMode), 0)) SetInt(Var(self, kPatrol), 1);
-        SetInt(Var(self, kMode), 0);
-        return;
-    }
-    if (GtInt(Var(self, kMode), 0) && LtInt(Var(self, kMode), 2)) AtTarget(SteerTowardsPointAndAttack, self, other, false);
-    if (EqInt(Var(self, kMode), 2)) AtTarget(ApproachOrWander, self, other, false);
-    if (EqInt(Var(self, kMode), 3)) AtTarget(ReactToSightOfTargetVariant, self, other, true);
     Blockers(self, other, false);
 }
 

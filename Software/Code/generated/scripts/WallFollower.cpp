@@ -80,24 +80,7 @@ void Patrol(Self self, Self other) {
         }
         SubInt(Var(self, kAlert), 1);
     }
-    if (EqInt(Var(self, kPatrol), 0)) {
-        if (EqInt(Var(self, vrt::kVarSpeed), 0)) {
-            SetInt(Var(self, vrt::kVarSpeed), 1);
-            Snap(self);
-            SetInt(Var(self, kPatrol), 1);
-            SetInt(Var(self, kCorner), 0);
-        }
-        RunScript(scripts::FollowWallStep, self, other);
-        return;
-    }
-    SetInt(Var(self, vrt::kVarSpeed), 1);
-    SetInt(Var(self, kCorner), 0);
-    Snap(self);
-    if (OffAxis(self)) Turn(self, 1);
-    Pair h = Handles(self, other);
-    const double ax = X(self) + 8 * Var(self, vrt::kVarHSpeed).ToReal();
-    const double ay = Y(self) + 8 * Var(self, vrt::kVarVSpeed).ToReal();
-    if (!vrt::Builtin_place_free(&h.self.handle(), &h.other.handle(), ax, ay)) SetInt(Var(self, kPatrol), 0);
+    family::WallFollowingPatrol(self, other, scripts::FollowWallStep);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vgame/Constants.h"
+#include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
 #include "vgame/TestWorld.h"
 #include "vrt/CollisionBuiltins.h"
@@ -297,7 +298,13 @@ TEST_F(EnemyObject, StepKeepsItInTheRoomFeedsTheMultiplierAndHandsOverBehaviour)
     ASSERT_TRUE(world.FireEvent("a", kStep, 0));
     EXPECT_EQ(world.ShowVariable("a", 51), "int 0");
     EXPECT_EQ(world.ShowGlobal(48), "int 2");  // sign(2) added before the reset to calm
-    EXPECT_FALSE(Traced("script StepFamilyMember6"));
+    // Nor does its step script run: an idle actor whose alert countdown has
+    // run out would start the chase there.
+    world.SetVariable("a", 131, "0");
+    ASSERT_TRUE(world.FireEvent("a", kStep, 0));
+    EXPECT_EQ(world.ShowVariable("a", 51), "int 0");
+    EXPECT_EQ(world.ShowVariable("a", 131), "int 0");
+    world.SetGlobal(48, "2");
     // With a player the behaviour runs; sprite 34 clears 87, runs the calm
     // behaviour and feeds nothing.
     world.Create("player", 44, 300, 300);
@@ -309,7 +316,7 @@ TEST_F(EnemyObject, StepKeepsItInTheRoomFeedsTheMultiplierAndHandsOverBehaviour)
     EXPECT_EQ(world.ShowVariable("a", 87), "int 0");
     EXPECT_EQ(world.ShowGlobal(48), "int 2");
     EXPECT_EQ(world.ShowVariable("a", 109), "int -1231423");  // the item search ran
-    EXPECT_TRUE(Traced("script StepFamilyMember6 "));
+    EXPECT_EQ(world.ShowVariable("a", 51), "int -1");         // the step script's diversion keeps the mode
     world.SetVariable("a", 7, "sprite 1");
     ASSERT_TRUE(world.FireEvent("a", kStep, 0));
     EXPECT_EQ(world.ShowGlobal(48), "int 1");  // sign(-1)
@@ -318,10 +325,27 @@ TEST_F(EnemyObject, StepKeepsItInTheRoomFeedsTheMultiplierAndHandsOverBehaviour)
     world.SetVariable("a", 23, "1");
     ASSERT_TRUE(world.FireEvent("a", kStep, 0));
     EXPECT_FALSE(GtInt(Var(a, 21), 0));
-    EXPECT_EQ(Var(a, 29).ToReal(), 0.2);
+    // The handler's 0.2, then the step script, run last, sets speed x 0.1.
+    EXPECT_DOUBLE_EQ(Var(a, 29).ToReal(), 0.1 * Var(a, 39).ToReal());
     world.SetVariable("a", 39, "2");
     ASSERT_TRUE(world.FireEvent("a", kStep, 0));
     EXPECT_DOUBLE_EQ(Var(a, 29).ToReal(), 0.2);  // speed x 0.1 off the path
+    // The step script runs after the handler's work: an idle actor whose
+    // alert countdown has run out chases at once, and the chase's sight
+    // check, seeing the player, restarts the countdown at 10.
+    world.SetVariable("a", 51, "0");
+    world.SetVariable("a", 131, "0");
+    world.SetVariable("a", 97, "5");
+    ASSERT_TRUE(world.FireEvent("a", kStep, 0));
+    EXPECT_EQ(Var(a, 51).ToReal(), 1);
+    EXPECT_EQ(world.ShowVariable("a", 131), "int 10");
+    EXPECT_EQ(Var(a, 97).ToReal(), 0);
+    // Without the player the handler's own path animation shows.
+    Destroy(world.Named("player"));
+    GivePath(a);
+    world.SetVariable("a", 23, "0.5");
+    ASSERT_TRUE(world.FireEvent("a", kStep, 0));
+    EXPECT_EQ(Var(a, 29).ToReal(), 0.2);
 }
 
 TEST_F(EnemyObject, StepReversesOnlyTheAxesWhoseWayIsBlocked) {

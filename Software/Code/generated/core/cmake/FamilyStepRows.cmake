@@ -1,0 +1,137 @@
+# Writes the bodies of the family's step scripts from data/family-steps.txt:
+# every "step: SCRIPT, ..." row becomes the function SCRIPT, which runs the
+# shared skeleton with the row's settings (the columns are described in the
+# data file). A row with a wrong number of cells, an unknown word, a script
+# named twice or settings that do not go together stops with an error naming
+# the row.
+# Usage: cmake -DINPUT=family-steps.txt -DOUTPUT=FamilyStepRows.inc -P FamilyStepRows.cmake
+cmake_minimum_required(VERSION 3.20)
+get_filename_component(_file "${INPUT}" NAME)
+file(STRINGS "${INPUT}" _lines)
+set(_out "// Written by the build from data/family-steps.txt; do not edit.\n")
+set(_names "")
+
+function(_row_error why)
+  message(FATAL_ERROR "${_file}: malformed row \"${_line}\": ${why}")
+endfunction()
+
+# The enumerator for `word` among the words of `allowed` (pairs WORD;ENUMERATOR).
+function(_pick out what word)
+  set(_pairs ${ARGN})
+  list(LENGTH _pairs _n)
+  math(EXPR _last "${_n} - 1")
+  set(_words "")
+  foreach(_i RANGE 0 ${_last} 2)
+    list(GET _pairs ${_i} _w)
+    math(EXPR _j "${_i} + 1")
+    list(GET _pairs ${_j} _e)
+    if(word STREQUAL _w)
+      set(${out} "${_e}" PARENT_SCOPE)
+      return()
+    endif()
+    string(APPEND _words " \"${_w}\"")
+  endforeach()
+  _row_error("${what} \"${word}\" is none of${_words}")
+endfunction()
+
+foreach(_line IN LISTS _lines)
+  if(_line MATCHES "^#" OR _line MATCHES "^ *$")
+    continue()
+  endif()
+  if(NOT _line MATCHES "^step: *(.*)$")
+    _row_error("not a \"step:\" row")
+  endif()
+  string(REPLACE "," ";" _cells "${CMAKE_MATCH_1}")
+  set(_c "")
+  foreach(_cell IN LISTS _cells)
+    string(STRIP "${_cell}" _cell)
+    list(APPEND _c "${_cell}")
+  endforeach()
+  list(LENGTH _c _count)
+  if(NOT _count EQUAL 9)
+    _row_error("${_count} cells, not 9")
+  endif()
+  list(GET _c 0 _script)
+  list(GET _c 1 _opening)
+  list(GET _c 2 _diversion)
+  list(GET _c 3 _rebound)
+  list(GET _c 4 _update)
+  list(GET _c 5 _target)
+  list(GET _c 6 _idle)
+  list(GET _c 7 _animation)
+  list(GET _c 8 _reaction)
+
+  if(NOT _script MATCHES "^[A-Z][A-Za-z0-9]*$")
+    _row_error("the script name \"${_script}\" is no name")
+  endif()
+  if("${_script}" IN_LIST _names)
+    _row_error("the script ${_script} has a row already")
+  endif()
+  list(APPEND _names "${_script}")
+
+  string(REPLACE " " ";" _steps "${_opening}")
+  list(LENGTH _steps _opened)
+  if(_opened GREATER 4)
+    _row_error("more than four opening steps")
+  endif()
+  set(_seen "")
+  set(_open "")
+  foreach(_step IN LISTS _steps)
+    _pick(_e "the opening step" "${_step}" blockers Opening::Blockers animation Opening::Animation
+          facing Opening::Facing shot Opening::Shot)
+    if("${_step}" IN_LIST _seen)
+      _row_error("the opening step \"${_step}\" comes twice")
+    endif()
+    list(APPEND _seen "${_step}")
+    list(APPEND _open "${_e}")
+  endforeach()
+  while(_opened LESS 4)
+    list(APPEND _open "Opening::None")
+    math(EXPR _opened "${_opened} + 1")
+  endwhile()
+
+  if(_diversion STREQUAL "-")
+    if(NOT _rebound STREQUAL "-" OR NOT _update STREQUAL "-")
+      _row_error("a rebound or an update without a diversion sprite")
+    endif()
+    set(_sprite "nullptr")
+    set(_rb "Rebound::None")
+    set(_up "nullptr")
+  else()
+    if(NOT _diversion MATCHES "^sprite ([0-9]+)$")
+      _row_error("the diversion \"${_diversion}\" is neither \"sprite N\" nor \"-\"")
+    endif()
+    set(_sprite "&Sprite<${CMAKE_MATCH_1}>")
+    _pick(_rb "the rebound" "${_rebound}" - Rebound::None rebound Rebound::Plain corner-rebound Rebound::Corner)
+    _pick(_up "the behaviour update" "${_update}" UpdateFamilyBehaviour UpdateFamilyBehaviour
+          UpdateFamilyBehaviourVariant UpdateFamilyBehaviourVariant)
+  endif()
+  _pick(_tt "the target test" "${_target}" - TargetTest::Caller speed-cap TargetTest::SpeedCap
+        patrol-flag TargetTest::PatrolFlag)
+  set(_follower "nullptr")
+  if(_idle MATCHES "^follow-wall +(.*)$")
+    _pick(_follower "the wall follower" "${CMAKE_MATCH_1}" FollowWallStep FollowWallStep
+          FollowWallStepVariant FollowWallStepVariant)
+    set(_id "Idle::FollowWall")
+  else()
+    _pick(_id "the idle form" "${_idle}" return-after-path Idle::ReturnAfterPath
+          return-without-path Idle::ReturnWithoutPath stop-at-path-end Idle::StopAtPathEnd
+          straight-patrol Idle::StraightPatrol "follow-wall SCRIPT" -)
+  endif()
+  _pick(_pa "the path animation" "${_animation}" after-idle PathAnimation::AfterIdle last PathAnimation::Last
+        - PathAnimation::None)
+  _pick(_re "the reaction" "${_reaction}" ReactToSightOfTarget ReactToSightOfTarget
+        ReactToSightOfTargetVariant ReactToSightOfTargetVariant)
+
+  list(JOIN _open ", " _open)
+  string(APPEND _out "\nvoid ${_script}(Self self, Self other, const Args&) {\n"
+    "    static const StepRow kRow{{${_open}}, ${_sprite}, ${_rb}, ${_up}, ${_tt}, ${_id}, "
+    "${_follower}, ${_pa}, ${_re}};\n"
+    "    RunStepRow(self, other, kRow);\n}\n")
+endforeach()
+if(_names STREQUAL "")
+  message(FATAL_ERROR "${_file}: no step rows")
+endif()
+file(WRITE "${OUTPUT}.tmp" "${_out}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.tmp")
