@@ -3,7 +3,8 @@
 # run starts on the title room, Return at step 20 confirms the first entry,
 # and after the 36 frames of the fade-out the exit frame (57) names room 131.
 # There the player walks right into the actor and strikes it (one kill, one
-# popup, one body, 200 x (1 + 1) points), then the wall block 80 px ahead stops it: its
+# popup, one body, 200 x (1 + M) points, M the multiplier global 48 held in the
+# frame before: it is 1, plus 1 for the actor while it chases the player), then the wall block 80 px ahead stops it: its
 # x never passes 448 (the block's left face at 464, less half the player's
 # 32 px) and it stands there while D is still held.
 # Arguments: GAMESIM SCRIPT.
@@ -19,8 +20,10 @@ first=$(grep ' room 131 ' "$out" | head -1 | cut -d' ' -f1)
 # Fields: 1 frame, 3 room, 5 g105, 7 g130, 9 g48, 11 g76, 13 x ("none"), 14 y, 20 actors, 22 bodies, 24 popups.
 kill=$(awk '$3 == 131 && $13 != "none" && $20 == 0 { print $1; exit }' "$out")
 [ -n "$kill" ] || fail "the actor is never struck down"
-awk -v k="$kill" '$1 == k { exit !($5 == 400 && $7 == 1 && $11 == 1 && $22 == 1 && $24 == 1) }' "$out" ||
-  fail "the kill frame $kill does not score one kill of 400 with one body and one popup: $(grep "^$kill " "$out")"
+m=$(awk -v k="$kill" '$1 == k - 1 { print $9; exit }' "$out")
+[ "$m" = 1 ] || [ "$m" = 2 ] || fail "the multiplier before the kill is ${m:-missing}, not 1 or 2"
+awk -v k="$kill" -v p=$((200 * (1 + m))) '$1 == k { exit !($5 == p && $7 == 1 && $11 == 1 && $22 == 1 && $24 == 1) }' "$out" ||
+  fail "the kill frame $kill does not score one kill of $((200 * (1 + m))) with one body and one popup: $(grep "^$kill " "$out")"
 awk '$3 == 131 && $13 != "none" && $13 > 448 { exit 1 }' "$out" || fail "the player passes the wall block"
 # D is held to step 90: the player stands at the wall before then.
 awk '$1 <= 90 && $3 == 131 && $13 != "none" { x = $13 } END { exit !(x == 448) }' "$out" ||

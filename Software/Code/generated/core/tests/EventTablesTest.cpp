@@ -621,10 +621,21 @@ TEST_F(Running, EmptyHandlersCountAsHandlersAndStubsRecordTheirCalls) {
     ASSERT_NE(t, nullptr);
     const std::string id = std::to_string(t->GetId());
     // The written create handler runs: its written scripts act (the offsets
-    // of variable 189, the sequence counter left at 32), the one still a stub
-    // records its call.
-    const std::string ids = " self=" + id + " other=" + id;
-    EXPECT_EQ(StubTrace(), (std::vector<std::string>{"FillSequenceTables" + ids + " (sprite -1)"}));
+    // of variable 189, the sequence counter left at 32, the sequence tables
+    // filled for its sprite, which has no row: the default row of vertical
+    // offsets 0 -1 -1 -1 0 1 1 1 0) and none is a stub.
+    EXPECT_TRUE(StubTrace().empty());
+    {
+        std::vector<int32_t> dx, dy;
+        for (uint32_t i = 0; i < 9; ++i) {
+            Tmp x = Element(Var(t, 53), i);
+            Tmp y = Element(Var(t, 52), i);
+            dx.push_back(x->ToInt());
+            dy.push_back(y->ToInt());
+        }
+        EXPECT_EQ(dx, std::vector<int32_t>(9, 0));
+        EXPECT_EQ(dy, (std::vector<int32_t>{0, -1, -1, -1, 0, 1, 1, 1, 0}));
+    }
     {
         Tmp first = Element(Var(t, 189), 0u);
         EXPECT_EQ(first->ToInt(), -6);

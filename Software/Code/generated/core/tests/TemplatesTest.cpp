@@ -465,14 +465,17 @@ TEST_F(Templates, SequenceTablesAreClearedThenFilledForTheSpriteOfTheMoment) {
             EXPECT_EQ(Var(self, 28).ToReal(), 5) << c.object;  // the frame is left as it was
         }
         for (int32_t v : c.zeroed) EXPECT_EQ(Var(self, v).ToReal(), 0) << c.object << " " << v;
-        // The tables are cleared (the counter ends at 32), then filled by the
-        // script still a stub.
+        // The tables are cleared (the counter ends at 32), then filled for
+        // the sprite of the moment, sprite 3, which has no row: the default
+        // row's vertical offsets, 0 from entry 9 on.
         EXPECT_EQ(Var(self, 46).ToInt(), 32) << c.object;
-        const std::vector<std::string> expected = {
-            "FillSequenceTables self=" + Id(self) + " other=" + Id(self) + " (sprite 3)",
-        };
-        EXPECT_EQ(StubTrace(), expected) << c.object;
-        StubTrace().clear();
+        std::vector<int32_t> dy;
+        for (uint32_t i = 0; i < 12; ++i) {
+            Tmp y = Element(Var(self, 52), i);
+            dy.push_back(y->ToInt());
+        }
+        EXPECT_EQ(dy, (std::vector<int32_t>{0, -1, -1, -1, 0, 1, 1, 1, 0, 0, 0, 0})) << c.object;
+        EXPECT_TRUE(StubTrace().empty()) << c.object;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Draw155World.h"
+#include "vgame/SequenceEntries.h"
 #include "vrt/Maths.h"
 
 namespace {
@@ -206,9 +207,10 @@ protected:
 TEST_F(PlayerFigureAimDraw, PersistentDrawsNothingAndChangesNothing) {
     ASSERT_TRUE(world.SetVariable("p", 35, "1"));
     ASSERT_TRUE(world.SetVariable("p", 13, "4"));
+    ASSERT_TRUE(vgame_test::MarkSequenceEntries(world, "p", 1));
     Draw("p");
     EXPECT_EQ(Lines("draw "), 0);
-    EXPECT_EQ(Calls("FillSequenceTables"), 0);
+    EXPECT_EQ(vgame_test::SequenceEntries(world.Named("p"), 0, 1), "99,99");  // not refilled
     EXPECT_EQ(Calls("TurnAngleTowards"), 0);
     EXPECT_EQ(world.ShowVariable("p", 13), "int 4");
 }
@@ -217,8 +219,10 @@ TEST_F(PlayerFigureAimDraw, AimTurnsTheBodyAndAnimatesTheAttachment) {
     // The turn asked for: from 0 towards the aim point straight above (90) by 6.
     ASSERT_TRUE(world.SetGlobal(118, "100"));
     ASSERT_TRUE(world.SetGlobal(113, "0"));
+    ASSERT_TRUE(vgame_test::MarkSequenceEntries(world, "p", 10));
     Draw("p");  // TurnAngleTowards(0, 90, 6) gives 6
-    EXPECT_EQ(Calls("FillSequenceTables"), 1);
+    // Refilled for sprite 22, which has no row: the default row.
+    EXPECT_EQ(vgame_test::SequenceEntries(world.Named("p"), 0, 10), std::string(vgame_test::kDefaultSequenceRow) + " 99,99");
     EXPECT_EQ(world.ShowVariable("p", 524), "int 0");
     EXPECT_NEAR(Real("p", 343), 1.05, 1e-12);
     auto body = Drawn(22);
@@ -229,8 +233,9 @@ TEST_F(PlayerFigureAimDraw, AimTurnsTheBodyAndAnimatesTheAttachment) {
     // and 87 is raised; the tables are not refilled.
     ASSERT_TRUE(world.SetVariable("p", 87, "0"));
     ASSERT_TRUE(world.SetVariable("p", 43, "90"));
+    ASSERT_TRUE(vgame_test::MarkSequenceEntries(world, "p", 1));
     Draw("p");
-    EXPECT_EQ(Calls("FillSequenceTables"), 0);
+    EXPECT_EQ(vgame_test::SequenceEntries(world.Named("p"), 0, 1), "99,99");
     EXPECT_NEAR(Real("p", 343), 1.05, 1e-12);
     EXPECT_EQ(world.ShowVariable("p", 87), "int 1");
     // The mask with 0 while variable 72 is 1.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Draw155World.h"
+#include "vgame/SequenceEntries.h"
 
 namespace {
 
@@ -89,18 +90,24 @@ TEST_F(MaskOverlayDraw, UnwoundFrameBelowZeroStillCallsTheOverlay) {
 TEST_F(MaskOverlayDraw, SequenceTablesRefilledOncePerSpriteChange) {
     for (int object : {324, 326}) {
         const std::string name = "t" + std::to_string(object);
-        Masked(name, object);
+        Self s = Masked(name, object);
+        ASSERT_TRUE(vgame_test::MarkSequenceEntries(world, name, 10));
         Draw(name);
-        EXPECT_EQ(Calls("FillSequenceTables"), 1) << object;
+        // Sprite 22 has no row: the default row, the marks past it kept.
+        EXPECT_EQ(vgame_test::SequenceEntries(s, 0, 10), std::string(vgame_test::kDefaultSequenceRow) + " 99,99")
+            << object;
         EXPECT_EQ(world.ShowVariable(name, 226), "sprite 22");
         ASSERT_TRUE(world.SetVariable(name, 87, "0"));
+        ASSERT_TRUE(vgame_test::MarkSequenceEntries(world, name, 1));
         Draw(name);
         Draw(name);
-        EXPECT_EQ(Calls("FillSequenceTables"), 0) << object;
+        EXPECT_EQ(vgame_test::SequenceEntries(s, 0, 1), "99,99") << object;
         EXPECT_EQ(world.ShowVariable(name, 87), "int 1");
         ASSERT_TRUE(world.SetVariable(name, 7, "sprite 802"));
         Draw(name);
-        EXPECT_EQ(Calls("FillSequenceTables"), 1) << object;
+        // Sprite 802's 21 entries: nine at (0,0), then (2,0) and on to (19,0).
+        EXPECT_EQ(vgame_test::SequenceEntries(s, 8, 12), "0,0 2,0 4,0 7,0") << object;
+        EXPECT_EQ(vgame_test::SequenceEntries(s, 20, 21), "19,0") << object;
         EXPECT_EQ(MaskOverlays(), object == 324 ? 1 : 0) << object;
     }
     Masked("m", 326, "sprite 803");

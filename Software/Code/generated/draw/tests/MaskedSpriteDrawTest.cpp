@@ -57,10 +57,15 @@ TEST_F(MaskedSpriteDraw, CopiesExtrasAndTheMaskByGlobal72) {
             expected.push_back(own + c.copyAt + " colour 000000 alpha 0.5");
             expected.push_back(own + "100 100");
             const bool mask = c.maskAt0 || std::string(g72) != "0";
-            // The worn mask (no offsets): its shadow one pixel off, then the mask.
+            // The worn mask at frame 2's offset: (0,-1) of the default row that
+            // the create filled (the kit's objects show no sprite with a row of
+            // its own), none for 821, whose create fills no tables. Its shadow
+            // one pixel off, then the mask.
             if (mask) {
-                expected.push_back("237 frame 0 at 101 101 colour 000000 alpha 0.25");
-                expected.push_back("237 frame 0 at 100 100");
+                const bool filled = c.object != 821;
+                expected.push_back(filled ? "237 frame 0 at 101 100 colour 000000 alpha 0.25"
+                                          : "237 frame 0 at 101 101 colour 000000 alpha 0.25");
+                expected.push_back(filled ? "237 frame 0 at 100 99" : "237 frame 0 at 100 100");
             }
             EXPECT_EQ(Sprites(), expected) << name;
             EXPECT_EQ(MaskOverlays(), mask ? 1 : 0) << name;

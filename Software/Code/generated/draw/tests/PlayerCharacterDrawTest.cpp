@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Draw635World.h"
+#include "vgame/SequenceEntries.h"
 #include "vrt/BuiltinsDrawing.h"
 #include "vrt/BuiltinsInstances.h"
 #include "vrt/DrawingServices.h"
@@ -170,15 +171,20 @@ TEST_F(PlayerCharacterDraw, AimAtObject133AndTheOverlay) {
 
 TEST_F(PlayerCharacterDraw, SequenceTablesRefillOnlyOnASpriteChange) {
     Character("p", 694);
+    Self p = world.Named("p");
     Draw("p");
+    // Marks in the tables show whether a draw refilled them.
+    ASSERT_TRUE(vgame_test::MarkSequenceEntries(world, "p", 10));
     Draw("p");
-    EXPECT_EQ(Calls("FillSequenceTables"), 0);
+    EXPECT_EQ(vgame_test::SequenceEntries(p, 0, 1), "99,99");
+    // Sprite 269 has no row of its own: the default row, not cleared past it.
     ASSERT_TRUE(world.SetVariable("p", 7, "sprite 269"));
     Draw("p");
-    EXPECT_EQ(Calls("FillSequenceTables"), 1);
+    EXPECT_EQ(vgame_test::SequenceEntries(p, 0, 10), std::string(vgame_test::kDefaultSequenceRow) + " 99,99");
     EXPECT_EQ(world.ShowVariable("p", 226), "sprite 269");
+    ASSERT_TRUE(vgame_test::MarkSequenceEntries(world, "p", 1));
     Draw("p");
-    EXPECT_EQ(Calls("FillSequenceTables"), 0);
+    EXPECT_EQ(vgame_test::SequenceEntries(p, 0, 1), "99,99");
 }
 
 // With the controller the aim is the controller's: with the sticks at rest

@@ -5,6 +5,7 @@
 
 #include "DrawTestWorld.h"
 #include "vgame/Constants.h"
+#include "vgame/SequenceEntries.h"
 #include "vrt/Maths.h"
 
 namespace {
@@ -58,11 +59,14 @@ TEST_F(PlayerFigureDraw, SequenceTablesGlowAndCounters) {
     ASSERT_TRUE(world.SetVariable("p", 87, "0"));
     ASSERT_TRUE(world.SetVariable("p", 7, "sprite 18"));
     Draw("p");
-    EXPECT_EQ(Calls("FillSequenceTables"), 1);
+    // Refilled for sprite 18: its row of nine entries.
+    EXPECT_EQ(vgame_test::SequenceEntries(world.Named("p"), 0, 9), "0,2 0,0 0,-1 0,-1 0,0 0,1 0,2 0,2 0,2");
     EXPECT_EQ(world.ShowVariable("p", 87), "int 0");
     EXPECT_EQ(world.ShowVariable("p", 226), "sprite 18");
+    // Not again while the sprite stays: a mark in the tables is kept.
+    ASSERT_TRUE(vgame_test::MarkSequenceEntries(world, "p", 1));
     Draw("p");
-    EXPECT_EQ(Calls("FillSequenceTables"), 0);
+    EXPECT_EQ(vgame_test::SequenceEntries(world.Named("p"), 0, 1), "99,99");
     EXPECT_EQ(world.ShowVariable("p", 87), "int 1");
 
     struct Case {

@@ -2,6 +2,7 @@
 // sequence) and object 360 (the touch of object 44, the strike on the walking
 // actors, the opening click).
 #include "Objects182World.h"
+#include "vgame/SequenceEntries.h"
 
 namespace vgame::handlers {
 void Object300_Collision25(Self self, Self other);
@@ -41,10 +42,9 @@ TEST_F(ClickFigures, TheFigureIsMade) {
     EXPECT_EQ(Show(f, 49), "int 0");
     EXPECT_EQ(Show(f, 58), "int 7");
     EXPECT_EQ(Show(f, 154), "int 1");  // no right trigger held
-    bool sprite145 = false;
-    for (const std::string& l : world.Trace())
-        sprite145 = sprite145 || (l.rfind("script FillSequenceTables", 0) == 0 && l.find("sprite 145") != std::string::npos);
-    EXPECT_TRUE(sprite145);
+    // Filled for sprite 145, not its own: that row's four entries, then the
+    // cleared ones.
+    EXPECT_EQ(vgame_test::SequenceEntries(f, 0, 6), "12,0 11,0 10,0 10,0 0,0 0,0");
 }
 
 TEST_F(ClickFigures, TheHostileShotsHit) {

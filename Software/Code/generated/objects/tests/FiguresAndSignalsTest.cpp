@@ -3,6 +3,7 @@
 // close-range puffs), the view centring of 225, the switch 231 and the
 // signal 233.
 #include "Objects182bWorld.h"
+#include "vgame/SequenceEntries.h"
 
 namespace vgame::handlers {
 void Object189_Create(Self self, Self other);
@@ -100,7 +101,8 @@ TEST_F(FiguresAndSignals, TheSetUps) {
     Self removable = Put(328, 100, 100);
     EXPECT_NEAR(N(removable, vrt::kVarImageAngle), 270, 1e-9);
     EXPECT_NEAR(N(removable, 43), 45, 1e-9);
-    EXPECT_GE(StubCalls("FillSequenceTables").size(), 2u);  // 195's and 232's
+    // 195 and 232 clear and fill their tables (no sprite with a row).
+    for (Self s : {tables, counter}) EXPECT_EQ(vgame_test::SequenceEntries(s, 0, 32), vgame_test::ClearedDefaultRow());
 }
 
 // The trigger is not held here: variable 154 is 1.
@@ -111,7 +113,7 @@ TEST_F(FiguresAndSignals, TheBurstFiguresCreates) {
         Self figure = Put(object, 300, 300);
         EXPECT_EQ(N(figure, vrt::kVarImageSpeed), 0);
         EXPECT_EQ(Show(figure, 49), "int 0");
-        EXPECT_TRUE(Stubbed("FillSequenceTables"));
+        EXPECT_EQ(vgame_test::SequenceEntries(figure, 0, 32), vgame_test::ClearedDefaultRow());
         if (object == 206) {
             EXPECT_EQ(Show(figure, 112), "int 0");
             continue;

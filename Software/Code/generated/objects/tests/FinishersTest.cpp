@@ -3,6 +3,7 @@
 // wall guard, the death test, the released opponent, the row flag).
 #include "Objects361aWorld.h"
 
+#include "vgame/SequenceEntries.h"
 #include "vgame/Templates.h"
 
 namespace vgame::handlers {
@@ -31,7 +32,7 @@ TEST_F(Finishers, TheStandingFinishersStages) {
     EXPECT_EQ(Show(f, 95), "int 0");
     EXPECT_EQ(Show(f, 241), "sprite 962");
     EXPECT_EQ(G(72), "int 1");
-    EXPECT_TRUE(Stubbed("FillSequenceTables"));
+    EXPECT_EQ(vgame_test::SequenceEntries(f, 0, 32), vgame_test::ClearedDefaultRow());  // no sprite with a row
     // Ignored off frame 0: no sound, global 70 kept.
     SetInt(Var(f, vrt::kVarImageIndex), 3);
     Fresh(70, 9);

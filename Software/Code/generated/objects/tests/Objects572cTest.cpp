@@ -4,6 +4,7 @@
 // pieces and the ambient objects, with the two gamesim scenarios.
 #include "ObjectsZeroWorld.h"
 #include "ScenarioTraces.h"
+#include "vgame/SequenceEntries.h"
 
 #include "vrt/BuiltinsColours.h"
 #include "vrt/BuiltinsMaths.h"
@@ -268,13 +269,13 @@ TEST_F(Objects572c, ShellCreatesSetTheirStagesOverlaysAndTables) {
     EXPECT_EQ(Number(Show(a, 101)), "0");
     EXPECT_EQ(Number(Show(a, vrt::kVarImageSpeed)), "0");
     EXPECT_EQ(Show(a, 49), "int 0");
-    EXPECT_EQ(StubCalls("FillSequenceTables"), 1);
+    EXPECT_EQ(vgame_test::SequenceEntries(a, 0, 32), vgame_test::ClearedDefaultRow());  // no sprite with a row
     EXPECT_EQ(Show(a, 154), "int 1");  // no right trigger held
     SetInt(Global(19), 0);
     Self b = New(680, 10, 10);
     EXPECT_EQ(Show(b, 241), "sprite 422");
     EXPECT_EQ(Show(b, 49), "int 0");
-    EXPECT_EQ(StubCalls("FillSequenceTables"), 1);  // none for object 680
+    EXPECT_EQ(vgame_test::SequenceEntries(b, 0, 1), "undefined,undefined");  // none for object 680
     EXPECT_EQ(Show(b, 154), "undefined");
 }
 
@@ -284,7 +285,7 @@ TEST_F(Objects572c, SequenceTableCreatesKeepTheirOwnSteps) {
     struct Case {
         int object;
         bool stagesCleared;  // variables 101 and 95 := 0
-        bool tables;         // FillSequenceTables with sprite_index
+        bool tables;         // cleared and filled for sprite_index
         int sound;           // -1 none
     };
     const Case cases[] = {
@@ -296,7 +297,6 @@ TEST_F(Objects572c, SequenceTableCreatesKeepTheirOwnSteps) {
         Clear();
         StubTrace().clear();
         const long sound = c.sound >= 0 ? Played(c.sound) : 0;
-        const int tables = StubCalls("FillSequenceTables");
         SetInt(Global(70), 9);
         Self s = New(c.object, 50, 50);
         EXPECT_EQ(Show(s, 49), "int 0");
@@ -304,7 +304,8 @@ TEST_F(Objects572c, SequenceTableCreatesKeepTheirOwnSteps) {
         EXPECT_EQ(Show(s, 112), "int 0");
         EXPECT_EQ(Show(s, 101), c.stagesCleared ? "int 0" : "undefined");
         EXPECT_EQ(Show(s, 95), c.stagesCleared ? "int 0" : "undefined");
-        EXPECT_EQ(StubCalls("FillSequenceTables") - tables, c.tables ? 1 : 0);
+        EXPECT_EQ(vgame_test::SequenceEntries(s, 0, 32),
+                  c.tables ? vgame_test::ClearedDefaultRow() : vgame_test::RepeatedEntries("undefined,undefined", 32));
         if (c.sound >= 0) {
             EXPECT_EQ(Played(c.sound) - sound, 1);
         }
@@ -323,10 +324,12 @@ TEST_F(Objects572c, SequenceTableCreatesKeepTheirOwnSteps) {
 
 TEST_F(Objects572c, TablesAreFilledForTheSpriteTheInstanceHas) {
     Self s = New(774, 0, 0);
-    Set(Var(s, vrt::kVarSpriteIndex), Sprite<1071>());
-    StubTrace().clear();
+    Set(Var(s, vrt::kVarSpriteIndex), Sprite<802>());
     Object774_Create(s, s);
-    EXPECT_NE(StubLine("FillSequenceTables").find("sprite 1071"), std::string::npos) << StubLine("FillSequenceTables");
+    // Sprite 802's 21 entries (nine at (0,0), then (2,0) and on to (19,0)),
+    // then the cleared ones.
+    EXPECT_EQ(vgame_test::SequenceEntries(s, 8, 12), "0,0 2,0 4,0 7,0");
+    EXPECT_EQ(vgame_test::SequenceEntries(s, 20, 23), "19,0 0,0 0,0");
 }
 
 TEST_F(Objects572c, CollisionsWithTheShotOf678And679) {

@@ -3,6 +3,7 @@
 // decorations 296 and 297, the knock-down cycle of 298 and 299 and the
 // figure 301's press.
 #include "Objects182bWorld.h"
+#include "vgame/SequenceEntries.h"
 
 namespace vgame::handlers {
 void Object242_Create(Self self, Self other);
@@ -401,9 +402,9 @@ TEST_F(Figure301, ItsCreate) {
     EXPECT_EQ(Show(f, 49), "int 0");
     EXPECT_EQ(Show(f, 58), "int 6");
     EXPECT_EQ(Show(f, 154), "int 1");
-    const std::vector<std::string> fills = StubCalls("FillSequenceTables");
-    ASSERT_FALSE(fills.empty());
-    EXPECT_NE(fills.back().find("(sprite 381)"), std::string::npos) << fills.back();
+    // Filled for sprite 381, which has no row: the default row, the rest
+    // cleared.
+    EXPECT_EQ(vgame_test::SequenceEntries(f, 0, 32), vgame_test::ClearedDefaultRow());
 }
 
 // The first accepted press: target 4, press count 1, frame 7, sounds 6 and

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vgame/Constants.h"
+#include "vgame/SequenceEntries.h"
 #include "vgame/TestWorld.h"
 
 namespace {
@@ -65,9 +66,10 @@ TEST_F(PlayerDraw, PersistentDrawsNothingAndChangesNothing) {
     ASSERT_TRUE(world.SetVariable("p", 35, "1"));
     ASSERT_TRUE(world.SetVariable("p", 13, "5"));
     ASSERT_TRUE(world.SetVariable("p", 7, "sprite 18"));
+    ASSERT_TRUE(vgame_test::MarkSequenceEntries(world, "p", 1));
     Draw();
     EXPECT_EQ(Lines("draw "), 0);
-    EXPECT_EQ(Lines("FillSequenceTables"), 0);
+    EXPECT_EQ(vgame_test::SequenceEntries(world.Named("p"), 0, 1), "99,99");  // not refilled
     EXPECT_EQ(world.ShowVariable("p", 13), "int 5");
 }
 
@@ -75,11 +77,13 @@ TEST_F(PlayerDraw, SequenceTablesRefillOncePerSpriteChange) {
     ASSERT_TRUE(world.SetVariable("p", 87, "0"));
     ASSERT_TRUE(world.SetVariable("p", 7, "sprite 18"));
     Draw();
-    EXPECT_EQ(Lines("FillSequenceTables"), 1);
+    // Refilled for sprite 18: its row of nine entries.
+    EXPECT_EQ(vgame_test::SequenceEntries(world.Named("p"), 0, 9), "0,2 0,0 0,-1 0,-1 0,0 0,1 0,2 0,2 0,2");
     EXPECT_EQ(world.ShowVariable("p", 87), "int 0");
     EXPECT_EQ(world.ShowVariable("p", 226), "sprite 18");
+    ASSERT_TRUE(vgame_test::MarkSequenceEntries(world, "p", 1));
     Draw();
-    EXPECT_EQ(Lines("FillSequenceTables"), 0);
+    EXPECT_EQ(vgame_test::SequenceEntries(world.Named("p"), 0, 1), "99,99");
     EXPECT_EQ(world.ShowVariable("p", 87), "int 1");
 }
 

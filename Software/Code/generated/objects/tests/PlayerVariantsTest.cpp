@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "vgame/SequenceEntries.h"
 #include "vrt/BuiltinsInput.h"
 
 namespace vgame::handlers {
@@ -311,7 +312,7 @@ TEST_F(Variants, CarrierCreate) {
     for (int v : {13, 68, 121, 143, 233, 274, 343, 467}) EXPECT_EQ(Show(c, v), "int 0") << v;
     EXPECT_EQ(Show(c, 226), Show(c, vrt::kVarSpriteIndex));
     EXPECT_TRUE(Traced("achievement unlock ACH_OSRIC_VANTEL"));
-    EXPECT_TRUE(Stubbed("FillSequenceTables"));
+    EXPECT_EQ(vgame_test::SequenceEntries(c, 0, 32), vgame_test::ClearedDefaultRow());  // no sprite with a row
     // Global 175: the stationary figure in its place, never no player.
     ASSERT_TRUE(world.SetGlobal(175, "1"));
     Make("replaced", 160, 300, 200);

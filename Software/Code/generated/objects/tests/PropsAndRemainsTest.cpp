@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "vgame/SequenceEntries.h"
+
 namespace vgame::handlers {
 void Object361_AnimationEnd(Self self, Self other);
 void Object392_AnimationEnd(Self self, Self other);
@@ -167,9 +169,12 @@ TEST_F(PropsAndRemains, TheLooseItemsSpinEitherWayAndTakeTheMasksFrame) {
 }
 
 TEST_F(PropsAndRemains, TheSequencePropFillsItsTablesForItsSprite) {
+    ASSERT_TRUE(world.SetObjectSprite(365, 348));
     Self s = At(365);
     EXPECT_EQ(Show(s, 112), "int 0");
-    EXPECT_TRUE(Stubbed("FillSequenceTables"));
+    // Cleared, then sprite 348's twelve entries: 0 from entry 12 to 31.
+    EXPECT_EQ(vgame_test::SequenceEntries(s, 0, 12), vgame_test::RepeatedEntries("-6,0", 12));
+    EXPECT_EQ(vgame_test::SequenceEntries(s, 12, 33), vgame_test::RepeatedEntries("0,0", 20) + " undefined,undefined");
 }
 
 }  // namespace

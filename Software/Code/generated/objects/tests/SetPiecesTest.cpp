@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "vgame/SequenceEntries.h"
+
 namespace vgame::handlers {
 void Object63_Collision9(Self self, Self other);
 void Object63_Collision21(Self self, Self other);
@@ -175,8 +177,8 @@ TEST_F(SetPieces, FiguresFromTheirSequenceTables) {
     EXPECT_EQ(Played(15) - before, 2);
     EXPECT_EQ(Show(two, 344), "int 400");
     EXPECT_EQ(Show(two, 259), "int 200");
-    EXPECT_EQ(Elem("two", 53, 5), "int 0");
-    EXPECT_TRUE(Stubbed("FillSequenceTables"));
+    // Cleared, then filled for its sprite (none with a row): the default row.
+    EXPECT_EQ(vgame_test::SequenceEntries(two, 0, 32), vgame_test::ClearedDefaultRow());
     ASSERT_TRUE(world.SetGlobal(70, "0"));
     Self still = Make("still", 112, 100, 100);
     EXPECT_EQ(G(70), "int 0");

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "../block1/ScriptBlock.h"
+#include "vgame/SequenceEntries.h"
 #include "vgame/SliceDrawing.h"
 #include "vgame/TestCollisions.h"
 #include "vrt/BuiltinsFiles.h"
@@ -56,21 +57,18 @@ TEST_F(Level, ChosenMaskAppliedToEveryFigure) {
     Make(137);
     Self figures[] = {Make(44), Make(67)};
     Set(Var(figures[0], vrt::kVarSpriteIndex), Sprite<57>());
-    Set(Var(figures[1], vrt::kVarSpriteIndex), Sprite<177>());
+    Set(Var(figures[1], vrt::kVarSpriteIndex), Sprite<348>());
     StubTrace().clear();
     RunScript(scripts::LoadChosenMask, caller, caller);
     EXPECT_EQ(ShowGlobal(58), "real 7");
     EXPECT_EQ(ShowGlobal(72), "int 1");
     EXPECT_EQ(world.CountInstances(137), 0);
-    const std::vector<std::string> fills = Stubbed("FillSequenceTables");
-    ASSERT_EQ(fills.size(), 2u);
-    EXPECT_NE(fills[0].find("(sprite 57)"), std::string::npos) << fills[0];
-    EXPECT_NE(fills[1].find("(sprite 177)"), std::string::npos) << fills[1];
-    for (Self f : figures) {
-        EXPECT_EQ(Of(f, 72), "int 1");
-        EXPECT_EQ(Of(f, 46), "int 32");  // the tables cleared
-        EXPECT_EQ(world.ShowElement(NameOf(f), 53, 31), "int 0");
-    }
+    // Each figure's tables cleared and filled for its own sprite: sprite 57
+    // has no row (the default row), sprite 348 twelve entries (-6,0).
+    EXPECT_EQ(vgame_test::SequenceEntries(figures[0], 0, 32), vgame_test::ClearedDefaultRow());
+    EXPECT_EQ(vgame_test::SequenceEntries(figures[1], 0, 32),
+              vgame_test::RepeatedEntries("-6,0", 12) + " " + vgame_test::RepeatedEntries("0,0", 20));
+    for (Self f : figures) EXPECT_EQ(Of(f, 72), "int 1");
     // No file: the number read is 0 and the rest runs as usual.
     vrt::Builtin_file_delete(U"mask.nfo");
     SetInt(Var(figures[0], 72), 0);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "vgame/Scripts.h"
+#include "vgame/SequenceEntries.h"
 #include "vrt/Simulation.h"
 
 namespace families {
@@ -77,7 +78,6 @@ protected:
         return std::count_if(world.Trace().begin(), world.Trace().end(),
                              [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
     }
-    long Refills() { return Lines("script FillSequenceTables self="); }
     double Real(Self s, int slot) { return Var(s, slot).ToReal(); }
     Self level = nullptr;
     Self shown = nullptr;
@@ -111,9 +111,11 @@ TEST_F(Overlay, OnlyFlaggedInstancesAndThePlayersOnlyWhileShown) {
     Self player = Figure("player", 53), other = Figure("other", 589);
     SetInt(Var(player, 77), 10);
     SetInt(Var(other, 77), 10);
+    ASSERT_TRUE(vgame_test::MarkSequenceEntries(world, "player", 1));
+    ASSERT_TRUE(vgame_test::MarkSequenceEntries(world, "other", 1));
     Draw();  // neither object 0 nor 67: the players are skipped
     EXPECT_EQ(Real(player, 77), 10);
-    EXPECT_EQ(Refills(), 0);
+    for (Self f : {player, other}) EXPECT_EQ(vgame_test::SequenceEntries(f, 0, 1), "99,99");  // no refill
     EXPECT_EQ(Real(other, 77), 7);
     EXPECT_EQ(Lines("draw circle_colored"), 1);
 
@@ -243,14 +245,20 @@ TEST_F(Overlay, SequenceTablesFollowTheSprite) {
     PlayersShown();
     Self s = Figure("s", 53);
     SetInt(Var(s, 87), 0);
-    struct Step { int sprite; long refills; const char* unchanged; };
+    // Entries 0-2 after the drawing, marked 99 before it: sprite 40 writes
+    // two entries, sprite 561 (no row) the default row; a mark kept means no
+    // refill.
+    struct Step { int sprite; const char* tables; const char* unchanged; };
+    const char* const kept = "99,99 99,99 99,99";
     // 87 is cleared before each drawing: only an unchanged sprite sets it.
-    const Step steps[] = {{40, 1, "int 0"}, {40, 1, "int 1"}, {40, 1, "int 1"}, {561, 2, "int 0"}, {561, 2, "int 1"}};
+    const Step steps[] = {{40, "0,-1 0,0 99,99", "int 0"}, {40, kept, "int 1"}, {40, kept, "int 1"},
+                          {561, "0,0 0,-1 0,-1", "int 0"}, {561, kept, "int 1"}};
     for (const Step& st : steps) {
         world.SetVariable("s", vrt::kVarSpriteIndex, "sprite " + std::to_string(st.sprite));
         SetInt(Var(s, 87), 0);
+        ASSERT_TRUE(vgame_test::MarkSequenceEntries(world, "s", 3));
         Draw();
-        EXPECT_EQ(Refills(), st.refills);
+        EXPECT_EQ(vgame_test::SequenceEntries(s, 0, 3), st.tables);
         EXPECT_EQ(Show(s, 87), st.unchanged);
         EXPECT_EQ(Show(s, 226), "sprite " + std::to_string(st.sprite));
     }
