@@ -110,14 +110,14 @@ TEST_F(ControllerMapping, EachLatchedInputActsOnTheFirstStepOfAPressOnly) {
 
 TEST_F(ControllerMapping, TheStartInteractButtonRunsStationUseReleasedAndSpaceActionsInOrder) {
     // Room 119's free station at (480, 256) with the player touching it from
-    // 16 pixels to its left: the station use enters it and fills the seat's
-    // sequence tables, then the released and the space-key actions run.
+    // 16 pixels to its left: the station use enters it (its sprite, the seat
+    // it makes), and the released and the space-key actions run after it.
     EXPECT_EQ(world.ShowGlobal(606), "int 11");  // the interact button as the game starts
     ASSERT_TRUE(world.EnterRoom(119));
     Self station = Make("station", 11, 480, 256);
     player = Make("player", 0, 464, 256, 1);
     world.Pad(kButton11, true);
-    EXPECT_EQ(Step(), (Actions{"FillSequenceTables", "HandleRightReleasedAction", "HandleSpaceKeyActionMain"}));
+    EXPECT_EQ(Step(), (Actions{"HandleRightReleasedAction", "HandleSpaceKeyActionMain"}));
     EXPECT_EQ(Show(station, vrt::kVarSpriteIndex), "sprite 575");
     EXPECT_EQ(Of(324).size(), 1u);
     // The released action ran with the interact latch already set: it stops
