@@ -101,7 +101,8 @@ TEST(GameSliceRun, PlaysTheSliceInAWindowAndWithout) {
     EXPECT_EQ(readFile(headless / "slice.trace"), trace);
 
     // gamesim on the same pack: the same summary over the whole script, from
-    // the title to room 131 (named on frame 57), the kill (frame 78) and the
+    // the title to room 131 (named on frame 57), the kill (frame 78: 200 x (1 + 2),
+    // the actor chasing the player) and the
     // wall block, but for the display-sized aim of frame 58.
     const fs::path sim = KX_BINARY_DIR "/tests/game-slice/gamesim.trace";
     const std::string command = std::string(KX_GAMESIM) + " --keys '" + kScript.string() + "' --trace > '" +
@@ -110,7 +111,7 @@ TEST(GameSliceRun, PlaysTheSliceInAWindowAndWithout) {
     const std::string road = FramesUpTo(trace, 57);
     EXPECT_NE(road.find("\n57 room 131 "), std::string::npos) << road;
     EXPECT_EQ(road, FramesUpTo(readFile(sim), 57));
-    EXPECT_NE(trace.find("\n78 room 131 g105 400 g130 1 g48 1 g76 1 "), std::string::npos) << trace;
+    EXPECT_NE(trace.find("\n78 room 131 g105 600 g130 1 g48 1 g76 1 "), std::string::npos) << trace;
     EXPECT_EQ(WithoutOpeningFacing(trace), WithoutOpeningFacing(readFile(sim)));
 }
 
