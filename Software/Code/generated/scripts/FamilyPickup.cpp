@@ -2,6 +2,8 @@
 // object, and the pickup-seeking behaviour (search the items rank by rank
 // for one in clear line, walk to it, pick it up and become the armed member,
 // or keep away from the player meanwhile) in its three members and alias.
+#include <vector>
+
 #include "vgame/Constants.h"
 #include "vgame/ControllerActions.h"
 #include "vgame/PlayerHelpers.h"
@@ -25,8 +27,9 @@ vrt::ValueList* NewList(int32_t slot) {
     return list;
 }
 
-double DistanceFromCentre(Self instance) {
-    return vrt::Builtin_point_distance(X(instance), Y(instance), Global(31).ToReal(), Global(32).ToReal());
+// The centre is globals 31 and 32, read once by the caller.
+double DistanceFrom(Self instance, double cx, double cy) {
+    return vrt::Builtin_point_distance(X(instance), Y(instance), cx, cy);
 }
 
 // ---------------------------------------------------------------- members
@@ -201,9 +204,20 @@ void FindNthNearestInstance(ValueHandle& result, Self self, Self /*other*/, cons
     vrt::ValueList* list = NewList(611);
     Set(Global(31), Var(self, vrt::kVarX));
     Set(Global(32), Var(self, vrt::kVarY));
-    WithValue(args.Handle(0), self, [list](Self ranked, Self) {
-        Tmp distance = Real(DistanceFromCentre(ranked));
-        vrt::ValueList::PushBack(list, distance.handle());
+    // Each instance's distance, worked out once: the second pass over the
+    // same instances (nothing changes them in between) reads it back.
+    struct Ranked {
+        Self instance;
+        double distance;
+    };
+    std::vector<Ranked> ranked;
+    const double cx = Global(31).ToReal();
+    const double cy = Global(32).ToReal();
+    WithValue(args.Handle(0), self, [list, &ranked, cx, cy](Self instance, Self) {
+        const double distance = DistanceFrom(instance, cx, cy);
+        Tmp value = Real(distance);
+        vrt::ValueList::PushBack(list, value.handle());
+        ranked.push_back({instance, distance});
     });
     vrt::ValueList::Sort(list, true);
     if (vrt::ValueList::Size(list) == 0) {
@@ -214,10 +228,9 @@ void FindNthNearestInstance(ValueHandle& result, Self self, Self /*other*/, cons
         Set(Global(661), at);
     }
     if (GtInt(Global(661), 0)) {
-        WithValue(args.Handle(0), self, [](Self ranked, Self) {
-            if (vrt::RealEqualsValue(DistanceFromCentre(ranked), Global(661)))
-                Set(Global(674), Var(ranked, vrt::kVarId));
-        });
+        for (const Ranked& r : ranked) {
+            if (vrt::RealEqualsValue(r.distance, Global(661))) Set(Global(674), Var(r.instance, vrt::kVarId));
+        }
     } else {
         SetInt(Global(674), kNone);
     }

@@ -1,12 +1,15 @@
 // Line traces: is the straight line from self towards a point blocked by an
 // instance of one of a few objects? Self's own position walks the line in
 // steps of the given length and the collision test is asked at every step;
-// the position is put back before the script returns.
+// the position is put back before the script returns. When every obstacle is
+// an object (or undefined) the collision manager walks the line itself
+// (vrt::PlaceMeetingAlongLine), with the same answers and the same grid.
 #include "vgame/Scripts.h"
 #include "vrt/CollisionBuiltins.h"
 #include "vrt/Host.h"
 #include "vrt/InstanceTable.h"
 #include "vrt/Maths.h"
+#include "vrt/ObjectTable.h"
 
 namespace vgame {
 namespace {
@@ -14,6 +17,44 @@ namespace {
 // The number of steps comes from the caller's numbers (a tiny step over a
 // long line asks for very many); the walk stops there and says so.
 constexpr int32_t kTraceStepBound = 100000;
+constexpr int kMostObstacles = 3;
+
+// The obstacles' object indices (-1 for an undefined one or an object value
+// without a table: its test answers false and touches nothing); false when
+// one is another kind of value, which only the place test itself handles.
+bool ObstacleObjects(const Args& args, int obstacles, int32_t (&objects)[kMostObstacles]) {
+    for (int k = 0; k < obstacles; ++k) {
+        ScriptValueInterface& obstacle = args[5 + k];
+        const int32_t type = obstacle.GetType();
+        if (type == vrt::kUndefined) {
+            objects[k] = -1;
+        } else if (type == vrt::kObject) {
+            vrt::ObjectVariableTable* table = obstacle.ToObjectTable();
+            objects[k] = table != nullptr ? table->ObjectIndex() : -1;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The walk with a place test per obstacle at every point, for obstacles of
+// any kind: 1 when one was met.
+int32_t WalkAndTest(Self self, Self other, const Args& args, int obstacles, int32_t steps, double dx, double dy) {
+    Tmp me = InstanceRef(self);
+    Tmp caller = other != nullptr ? InstanceRef(other) : Undefined();
+    for (int32_t counter = 0; counter < steps; ++counter) {
+        AddReal(Var(self, vrt::kVarX), dx);
+        AddReal(Var(self, vrt::kVarY), dy);
+        const double px = Var(self, vrt::kVarX).ToReal();
+        const double py = Var(self, vrt::kVarY).ToReal();
+        for (int k = 0; k < obstacles; ++k) {
+            ValueHandle obstacle = args.Handle(5 + k);  // borrowed from the caller
+            if (vrt::Builtin_place_meeting(&me.handle(), &caller.handle(), px, py, &obstacle)) return 1;
+        }
+    }
+    return 0;
+}
 
 void TraceLine(ValueHandle& result, Self self, Self other, const Args& args, int obstacles) {
     Tmp savedX = Box(Var(self, vrt::kVarX));
@@ -35,23 +76,13 @@ void TraceLine(ValueHandle& result, Self self, Self other, const Args& args, int
     }
     const double dx = vrt::Builtin_lengthdir_x(stepLength, direction);
     const double dy = vrt::Builtin_lengthdir_y(stepLength, direction);
-    Tmp me = InstanceRef(self);
-    Tmp caller = other != nullptr ? InstanceRef(other) : Undefined();
+    int32_t objects[kMostObstacles];
     int32_t hit = 0;
-    for (int32_t counter = 0; counter < steps; ++counter) {
-        AddReal(Var(self, vrt::kVarX), dx);
-        AddReal(Var(self, vrt::kVarY), dy);
-        const double px = Var(self, vrt::kVarX).ToReal();
-        const double py = Var(self, vrt::kVarY).ToReal();
-        bool met = false;
-        for (int k = 0; k < obstacles && !met; ++k) {
-            ValueHandle obstacle = args.Handle(5 + k);  // borrowed from the caller
-            met = vrt::Builtin_place_meeting(&me.handle(), &caller.handle(), px, py, &obstacle);
-        }
-        if (met) {
-            hit = 1;
-            counter = steps;
-        }
+    if (ObstacleObjects(args, obstacles, objects)) {
+        hit = vrt::PlaceMeetingAlongLine(self, savedX->ToReal(), savedY->ToReal(), dx, dy, steps, objects,
+                                         obstacles) > 0 ? 1 : 0;
+    } else {
+        hit = WalkAndTest(self, other, args, obstacles, steps, dx, dy);
     }
     Set(Var(self, vrt::kVarX), savedX);
     Set(Var(self, vrt::kVarY), savedY);

@@ -126,6 +126,12 @@ int32_t PlaceMeetingFirst(InstanceVariableTable* self, double x, double y, const
     return m != nullptr ? m->PlaceMeetingFirst(BodyOf(self), x, y, objects, count) : count;
 }
 
+int32_t PlaceMeetingAlongLine(InstanceVariableTable* self, double x, double y, double dx, double dy, int32_t steps,
+                              const int32_t* objects, int32_t count) {
+    CollisionManager* m = ActiveCollisionManager();
+    return m != nullptr ? m->PlaceMeetingAlongLine(BodyOf(self), x, y, dx, dy, steps, objects, count) : 0;
+}
+
 bool Builtin_place_free(ValueHandle* self, ValueHandle*, double x, double y) {
     CollisionBody* b = BodyOf(self);
     CollisionManager* m = ActiveCollisionManager();

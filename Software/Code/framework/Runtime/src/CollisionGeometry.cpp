@@ -97,15 +97,22 @@ bool MaskRectTest(const CollisionBody& body, const PixelRect& rect) {
     return false;
 }
 
-bool BodiesOverlap(CollisionBody& a, CollisionBody& b) {
+bool CirclesMeet(const CollisionBody& a, const CollisionBody& b) {
     const InstanceRecord& oa = *a.owner;
     const InstanceRecord& ob = *b.owner;
     const double dx = (ob.x + b.left) - (oa.x + a.left);
     const double dy = (ob.y + b.top) - (oa.y + a.top);
     const double rr = a.radius + b.radius;
-    if (dx * dx + dy * dy > rr * rr) return false;
-    const Bounds ba = BodyBounds(a);
-    const Bounds bb = BodyBounds(b);
+    return !(dx * dx + dy * dy > rr * rr);
+}
+
+bool BodiesOverlap(CollisionBody& a, CollisionBody& b) {
+    return CirclesMeet(a, b) && BoundedBodiesOverlap(a, BodyBounds(a), b, BodyBounds(b));
+}
+
+bool BoundedBodiesOverlap(const CollisionBody& a, const Bounds& ba, const CollisionBody& b, const Bounds& bb) {
+    const InstanceRecord& oa = *a.owner;
+    const InstanceRecord& ob = *b.owner;
     if (ba.minX > bb.maxX || bb.minX > ba.maxX || ba.minY > bb.maxY || bb.minY > ba.maxY) return false;
     const PixelRect i{std::max(ba.minX, bb.minX), std::max(ba.minY, bb.minY), std::min(ba.maxX, bb.maxX),
                       std::min(ba.maxY, bb.maxY)};

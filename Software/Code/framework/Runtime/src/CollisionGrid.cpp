@@ -3,17 +3,22 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 #include "vrt/InstanceTable.h"
 #include "vrt/Maths.h"
 
 namespace vrt {
 
-int32_t ClampCellIndex(float scaled, int32_t count) {
+namespace {
+inline int32_t ClampedCell(float scaled, int32_t count) {
     if (!(scaled >= 1.0f)) return 0;  // negative, below one, or not a number
     if (scaled >= static_cast<float>(count)) return count - 1;
     return std::min(static_cast<int32_t>(scaled), count - 1);
 }
+}  // namespace
+
+int32_t ClampCellIndex(float scaled, int32_t count) { return ClampedCell(scaled, count); }
 
 namespace {
 // A 32-bit real of a position; beyond its range the largest one (no
@@ -69,15 +74,62 @@ void CollisionGrid::Clear() {
 }
 
 void CollisionGrid::Span(float lo, float hi, float inverse, int32_t count, int32_t& first, int32_t& last) const {
-    first = ClampCellIndex(lo * inverse, count);
-    last = ClampCellIndex(hi * inverse, count);
+    first = ClampedCell(lo * inverse, count);
+    last = ClampedCell(hi * inverse, count);
 }
 
-bool CollisionGrid::FiledLastIn(const CollisionBody& body, int32_t c0, int32_t c1, int32_t r0, int32_t r1) const {
-    if (body.cells.size() != static_cast<size_t>(c1 - c0 + 1) * static_cast<size_t>(r1 - r0 + 1)) return false;
+CellRange CollisionGrid::RangeAt(const CollisionBody& body, double x, double y) const {
+    CellRange range;
+    if (cells_.empty()) return range;
+    const float cx = ToFloat(body.left + x);
+    const float cy = ToFloat(body.top + y);
+    const float r = ToFloat(body.radius);
+    Span(cx - r, cx + r, inverseWidth_, columns_, range.c0, range.c1);
+    Span(cy - r, cy + r, inverseHeight_, rows_, range.r0, range.r1);
+    return range;
+}
+
+namespace {
+// Steps of d until one of the two ends (lo for the first index, hi for
+// the last, the values whose scaled forms give them) reaches the next cell
+// boundary in the direction of d.
+double StepsToBoundary(double d, double lo, double hi, int32_t first, int32_t last, int32_t count,
+                       double cell) {
+    if (d > 0) {
+        double to = std::numeric_limits<double>::infinity();
+        if (first < count - 1) to = std::min(to, (first + 1) * cell - lo);
+        if (last < count - 1) to = std::min(to, (last + 1) * cell - hi);
+        return to / d;
+    }
+    if (d < 0) {
+        double to = std::numeric_limits<double>::infinity();
+        if (first > 0) to = std::min(to, lo - first * cell);
+        if (last > 0) to = std::min(to, hi - last * cell);
+        return to / -d;
+    }
+    return std::numeric_limits<double>::infinity();
+}
+}  // namespace
+
+double CollisionGrid::StepsWithin(const CollisionBody& body, double x, double y, double dx, double dy,
+                                  const CellRange& range) const {
+    if (cells_.empty()) return 0;
+    const double r = body.radius;
+    const double cx = body.left + x;
+    const double cy = body.top + y;
+    return std::min(StepsToBoundary(dx, cx - r, cx + r, range.c0, range.c1, columns_, cellWidth_),
+                    StepsToBoundary(dy, cy - r, cy + r, range.r0, range.r1, rows_, cellHeight_));
+}
+
+bool CollisionGrid::FiledLastIn(const CollisionBody& body, const CellRange& range) const {
+    if (range.c1 < range.c0 || range.r1 < range.r0) return false;
+    if (body.cells.size() !=
+        static_cast<size_t>(range.c1 - range.c0 + 1) * static_cast<size_t>(range.r1 - range.r0 + 1)) {
+        return false;
+    }
     size_t k = 0;
-    for (int32_t row = r0; row <= r1; ++row) {
-        for (int32_t column = c0; column <= c1; ++column, ++k) {
+    for (int32_t row = range.r0; row <= range.r1; ++row) {
+        for (int32_t column = range.c0; column <= range.c1; ++column, ++k) {
             const BodyCellEntry& entry = body.cells[k];
             const CollisionGridCell& cell =
                 cells_[static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column)];
@@ -91,17 +143,13 @@ bool CollisionGrid::FiledLastIn(const CollisionBody& body, int32_t c0, int32_t c
 
 void CollisionGrid::RefreshBody(CollisionBody& body) {
     const bool filed = body.inUse && body.owner != nullptr && !cells_.empty();
-    int32_t c0 = 0, c1 = -1, r0 = 0, r1 = -1;
+    CellRange range;
     if (filed) {
         body.UpdateMask();
         body.UpdateShape();
-        const float cx = ToFloat(body.left + body.owner->x);
-        const float cy = ToFloat(body.top + body.owner->y);
-        const float r = ToFloat(body.radius);
-        Span(cx - r, cx + r, inverseWidth_, columns_, c0, c1);
-        Span(cy - r, cy + r, inverseHeight_, rows_, r0, r1);
+        range = RangeAt(body, body.owner->x, body.owner->y);
         // Unfiling and filing again would leave every cell as it is.
-        if (FiledLastIn(body, c0, c1, r0, r1)) return;
+        if (FiledLastIn(body, range)) return;
     }
     for (BodyCellEntry& entry : body.cells) {
         CollisionGridCell* cell = entry.cell;
@@ -126,8 +174,8 @@ void CollisionGrid::RefreshBody(CollisionBody& body) {
     body.cells.clear();
     if (!filed) return;
     int32_t k = 0;
-    for (int32_t row = r0; row <= r1; ++row) {
-        for (int32_t column = c0; column <= c1; ++column, ++k) {
+    for (int32_t row = range.r0; row <= range.r1; ++row) {
+        for (int32_t column = range.c0; column <= range.c1; ++column, ++k) {
             CollisionGridCell& cell = Cell(column, row);
             body.cells.push_back(BodyCellEntry{&cell, cell.count});
             cell.bodies.push_back(&body);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "vrt/CollisionGeometry.h"
@@ -331,68 +332,237 @@ bool CollisionManager::PlaceFree(CollisionBody* body, double x, double y, bool s
     return !hit;
 }
 
-int32_t CollisionManager::PlaceMeetingFirst(CollisionBody* body, double x, double y, const int32_t* objects,
-                                            int32_t count) {
-    if (body == nullptr || !body->inUse || body->owner == nullptr) return count;
-    int32_t first = 0;
-    while (first < count && objects[first] < 0) ++first;
-    if (first == count) return count;
-    // What the first test that names an object does to the grid: self filed
-    // at the point, then every moved body.
-    InstanceRecord* o = body->owner;
-    const double x0 = o->x, y0 = o->y;
-    SetRecordPosition(o, x, y);
-    grid_.RefreshBody(*body);
-    FlushMovedBodies();
-    // The bodies sharing a cell with self, each with the first test whose
-    // object it is or descends from.
-    const uint8_t* matrix = Tables().GetAncestryMatrix();
-    ClearSeen();
-    int32_t n = 0;
-    for (const BodyCellEntry& entry : body->cells) {
-        const CollisionGridCell& cell = *entry.cell;
-        for (int32_t i = 0; i < cell.count; ++i) {
-            CollisionBody* c = cell.bodies[static_cast<size_t>(i)];
-            if (Seen(*c) || !c->inUse || c->owner == nullptr || c->slotIndex == body->slotIndex) continue;
-            MarkSeen(*c);
-            const int32_t object = c->owner->objectIndex;
-            if (matrix == nullptr || object < 0 || object >= kObjectCount) continue;
-            const uint8_t* row = matrix + static_cast<size_t>(object) * kObjectCount;
-            for (int32_t k = first; k < count; ++k) {
-                const int32_t target = objects[k];
-                if (target >= 0 && target < kObjectCount && row[target] != 0) {
-                    candidates_[static_cast<size_t>(n)] = c;
-                    candidateRanks_[static_cast<size_t>(n)] = k;
-                    ++n;
-                    break;
-                }
-            }
-        }
-    }
-    // The tests in order: the first that finds an overlapping body answers.
-    body->UpdateMask();
-    body->UpdateShape();
-    int32_t answer = count;
-    int32_t tests = 0;
-    for (int32_t k = first; k < count && answer == count; ++k) {
-        if (objects[k] < 0) continue;
-        ++tests;
-        for (int32_t i = 0; i < n; ++i) {
-            if (candidateRanks_[static_cast<size_t>(i)] != k) continue;
-            CollisionBody* c = candidates_[static_cast<size_t>(i)];
-            c->UpdateMask();
-            c->UpdateShape();
-            if (BodiesOverlap(*body, *c)) {
-                answer = k;
+void CollisionManager::GatherFromCell(const CollisionGridCell& cell, const CollisionBody& body, const uint8_t* matrix,
+                                      const int32_t* objects, int32_t first, int32_t count, int32_t& n) {
+    for (int32_t i = 0; i < cell.count; ++i) {
+        CollisionBody* c = cell.bodies[static_cast<size_t>(i)];
+        if (Seen(*c) || !c->inUse || c->owner == nullptr || c->slotIndex == body.slotIndex) continue;
+        MarkSeen(*c);
+        const int32_t object = c->owner->objectIndex;
+        if (matrix == nullptr || object < 0 || object >= kObjectCount) continue;
+        const uint8_t* row = matrix + static_cast<size_t>(object) * kObjectCount;
+        for (int32_t k = first; k < count; ++k) {
+            const int32_t target = objects[k];
+            if (target >= 0 && target < kObjectCount && row[target] != 0) {
+                candidates_[static_cast<size_t>(n)] = c;
+                candidateRanks_[static_cast<size_t>(n)] = k;
+                candidateBounded_[static_cast<size_t>(n)] = 0;
+                ++n;
                 break;
             }
         }
     }
+}
+
+int32_t CollisionManager::GatherPlaceCandidates(const CollisionBody& body, const int32_t* objects, int32_t first,
+                                                int32_t count) {
+    const uint8_t* matrix = Tables().GetAncestryMatrix();
+    ClearSeen();
+    int32_t n = 0;
+    for (const BodyCellEntry& entry : body.cells) GatherFromCell(*entry.cell, body, matrix, objects, first, count, n);
+    return n;
+}
+
+int32_t CollisionManager::GatherPlaceCandidates(const CollisionBody& body, const CellRange& cells,
+                                                const int32_t* objects, int32_t first, int32_t count) {
+    const uint8_t* matrix = Tables().GetAncestryMatrix();
+    ClearSeen();
+    int32_t n = 0;
+    for (int32_t row = cells.r0; row <= cells.r1; ++row) {
+        for (int32_t column = cells.c0; column <= cells.c1; ++column) {
+            GatherFromCell(grid_.Cell(column, row), body, matrix, objects, first, count, n);
+        }
+    }
+    return n;
+}
+
+int32_t CollisionManager::FirstOverlapping(CollisionBody& body, int32_t n, const int32_t* objects, int32_t first,
+                                           int32_t count, bool update) {
+    // BodiesOverlap for each, with self's bounds worked out once and each
+    // candidate's kept from its last update.
+    Bounds own;
+    bool ownKnown = false;
+    auto overlaps = [&](size_t at) {
+        CollisionBody* c = candidates_[at];
+        if (!CirclesMeet(body, *c)) return false;
+        if (!ownKnown) {
+            own = BodyBounds(body);
+            ownKnown = true;
+        }
+        if (!candidateBounded_[at]) {
+            candidateBounds_[at] = BodyBounds(*c);
+            candidateBounded_[at] = 1;
+        }
+        return BoundedBodiesOverlap(body, own, *c, candidateBounds_[at]);
+    };
+    if (!update) {
+        // Nothing is brought up to date, so the order of the tests does not
+        // matter: the answer is the first object with an overlapping body.
+        int32_t answer = count;
+        for (int32_t i = 0; i < n; ++i) {
+            const auto at = static_cast<size_t>(i);
+            if (candidateRanks_[at] < answer && overlaps(at)) {
+                answer = candidateRanks_[at];
+                if (answer == first) break;
+            }
+        }
+        return answer;
+    }
+    for (int32_t k = first; k < count; ++k) {
+        if (objects[k] < 0) continue;
+        for (int32_t i = 0; i < n; ++i) {
+            const auto at = static_cast<size_t>(i);
+            if (candidateRanks_[at] != k) continue;
+            candidates_[at]->UpdateMask();
+            candidates_[at]->UpdateShape();
+            candidateBounded_[at] = 0;
+            if (overlaps(at)) return k;
+        }
+    }
+    return count;
+}
+
+namespace {
+int32_t FirstNamed(const int32_t* objects, int32_t count) {
+    int32_t first = 0;
+    while (first < count && objects[first] < 0) ++first;
+    return first;
+}
+}  // namespace
+
+int32_t CollisionManager::PlaceTests(CollisionBody& body, double x, double y, const int32_t* objects, int32_t first,
+                                     int32_t count, int32_t& gathered) {
+    // What the first test that names an object does to the grid: self filed
+    // at the point, then every moved body.
+    InstanceRecord* o = body.owner;
+    const double x0 = o->x, y0 = o->y;
+    SetRecordPosition(o, x, y);
+    grid_.RefreshBody(body);
+    FlushMovedBodies();
+    // The bodies sharing a cell with self, each with the first test whose
+    // object it is or descends from; then the tests in order: the first that
+    // finds an overlapping body answers.
+    gathered = GatherPlaceCandidates(body, objects, first, count);
+    body.UpdateMask();
+    body.UpdateShape();
+    const int32_t answer = FirstOverlapping(body, gathered, objects, first, count, true);
     // A second test files self at the point once more (its own moved list
     // holds only self, and later ones find self filed last: no change).
-    if (tests >= 2) grid_.RefreshBody(*body);
+    int32_t tests = 0;
+    for (int32_t k = first; k < count && k <= answer; ++k) tests += objects[k] >= 0 ? 1 : 0;
+    if (tests >= 2) grid_.RefreshBody(body);
     SetRecordPosition(o, x0, y0);
     return answer;
+}
+
+int32_t CollisionManager::PlaceMeetingFirst(CollisionBody* body, double x, double y, const int32_t* objects,
+                                            int32_t count) {
+    if (body == nullptr || !body->inUse || body->owner == nullptr) return count;
+    const int32_t first = FirstNamed(objects, count);
+    if (first == count) return count;
+    int32_t gathered = 0;
+    return PlaceTests(*body, x, y, objects, first, count, gathered);
+}
+
+int32_t CollisionManager::QuietSteps(const CollisionBody& body, double px, double py, double stepLength, int32_t n,
+                                     int32_t limit) const {
+    if (n == 0 || !(stepLength > 0)) return limit;  // nothing to meet, or every point is the one just tested
+    double least = std::numeric_limits<double>::infinity();
+    for (int32_t i = 0; i < n; ++i) {
+        const CollisionBody& c = *candidates_[static_cast<size_t>(i)];
+        const double cx = (c.owner->x + c.left) - (px + body.left);
+        const double cy = (c.owner->y + c.top) - (py + body.top);
+        const double gap = std::sqrt(cx * cx + cy * cy) - (body.radius + c.radius) - kQuietMargin;
+        if (!(gap > 0)) return 0;
+        least = std::min(least, gap);
+    }
+    const double quiet = std::min(std::floor(least / stepLength), kLongestRun);
+    return quiet >= static_cast<double>(limit) ? limit : static_cast<int32_t>(quiet);
+}
+
+int32_t CollisionManager::PlaceMeetingAlongLine(CollisionBody* body, double x, double y, double dx, double dy,
+                                                int32_t steps, const int32_t* objects, int32_t count) {
+    if (body == nullptr || !body->inUse || body->owner == nullptr) return 0;
+    const int32_t first = FirstNamed(objects, count);
+    if (first == count) return 0;
+    InstanceRecord* o = body->owner;
+    double px = x, py = y;
+    int32_t step = 0;
+    int32_t hit = 0;
+    // Until self is filed last in its cells, each point gets the place tests
+    // themselves: the first files self and flushes every moved body, and
+    // re-filing self after a flushed body joined its cells moves that body.
+    bool settled = false;
+    CellRange cells;
+    int32_t n = 0;
+    while (!settled && step < steps) {
+        ++step;
+        px += dx;
+        py += dy;
+        SetRecordPosition(o, px, py);  // the walk's own move to the point
+        if (PlaceTests(*body, px, py, objects, first, count, n) < count) {
+            hit = step;
+            break;
+        }
+        cells = grid_.RangeAt(*body, px, py);
+        settled = grid_.FiledLastIn(*body, cells);
+    }
+    // From here on a point's tests would take self off the end of its cells,
+    // put it at the end of the point's cells and flush a moved list of self
+    // alone: the other bodies keep their places. So self is filed once, at
+    // the last point; each point's candidates are those of its cells, tested
+    // (and brought up to date) as the place tests would where the cells
+    // change, and only tested again while they stay.
+    const int32_t settledAt = step;
+    // Runs of points are skipped whole where nothing can happen in them: the
+    // cells follow the position monotonically along the line (when a run's
+    // last point has the cells of its first, so has every point between),
+    // and no candidate can pass the circle test in them (QuietSteps). One
+    // run is tried where the cells change, up to a little before the point
+    // at which they are expected to change next.
+    const bool steady = std::fabs(dx) < kRunReach && std::fabs(dy) < kRunReach;  // false for a step not a number
+    const double stepLength = std::sqrt(dx * dx + dy * dy);
+    bool tryRun = true;
+    while (hit == 0 && step < steps) {
+        if (tryRun && steady && std::fabs(px) < kRunReach && std::fabs(py) < kRunReach) {
+            tryRun = false;
+            const double within = std::floor(grid_.StepsWithin(*body, px, py, dx, dy, cells)) - 1;
+            int32_t run = QuietSteps(*body, px, py, stepLength, n, steps - step);
+            if (within < run) run = within > 0 ? static_cast<int32_t>(within) : 0;
+            if (run > 0) {
+                double qx = px, qy = py;
+                for (int32_t i = 0; i < run; ++i) {
+                    qx += dx;
+                    qy += dy;
+                }
+                if (grid_.RangeAt(*body, qx, qy) == cells) {
+                    px = qx;
+                    py = qy;
+                    step += run;
+                    continue;
+                }
+            }
+        }
+        ++step;
+        px += dx;
+        py += dy;
+        o->x = px;  // self stays queued: the position marks would change nothing
+        o->y = py;
+        const CellRange here = grid_.RangeAt(*body, px, py);
+        const bool changed = !(here == cells);
+        if (changed) {
+            cells = here;
+            n = GatherPlaceCandidates(*body, cells, objects, first, count);
+            tryRun = true;
+        }
+        if (FirstOverlapping(*body, n, objects, first, count, changed) < count) hit = step;
+    }
+    if (step > settledAt) {
+        SetRecordPosition(o, px, py);
+        grid_.RefreshBody(*body);
+    }
+    SetRecordPosition(o, x, y);
+    return hit;
 }
 
 // ---- the object manager's side ------------------------------------------

@@ -1,6 +1,7 @@
 #include "vrt/ValueList.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "vrt/Operators.h"
@@ -56,18 +57,13 @@ void ValueList::Delete(ValueList* list, int32_t position) {
     }
 }
 
-void ValueList::Sort(ValueList* list, bool ascending) {
-    std::vector<ValueListNode*> nodes;
-    for (ValueListNode* n = list->head.next; n != &list->head; n = n->next) nodes.push_back(n);
-    const size_t count = nodes.size();
-    if (count < 2) return;
-    // Stable bottom-up merge: a right-hand node moves ahead only when it is
-    // strictly before the left-hand one.
-    auto before = [ascending](ValueListNode* right, ValueListNode* left) {
-        return ascending ? ValueLessThanValue(*right->handle.value, *left->handle.value)
-                         : ValueGreaterThanValue(*right->handle.value, *left->handle.value);
-    };
-    std::vector<ValueListNode*> merged(count);
+namespace {
+// Stable bottom-up merge: a right-hand item moves ahead only when it is
+// strictly before the left-hand one.
+template <class Item, class Before>
+void MergeSort(std::vector<Item>& items, Before before) {
+    const size_t count = items.size();
+    std::vector<Item> merged(count);
     for (size_t width = 1; width < count; width *= 2) {
         for (size_t lo = 0; lo < count; lo += 2 * width) {
             const size_t mid = std::min(lo + width, count);
@@ -75,11 +71,41 @@ void ValueList::Sort(ValueList* list, bool ascending) {
             size_t i = lo;
             size_t j = mid;
             size_t out = lo;
-            while (i < mid && j < hi) merged[out++] = before(nodes[j], nodes[i]) ? nodes[j++] : nodes[i++];
-            while (i < mid) merged[out++] = nodes[i++];
-            while (j < hi) merged[out++] = nodes[j++];
+            while (i < mid && j < hi) merged[out++] = before(items[j], items[i]) ? items[j++] : items[i++];
+            while (i < mid) merged[out++] = items[i++];
+            while (j < hi) merged[out++] = items[j++];
         }
-        nodes.swap(merged);
+        items.swap(merged);
+    }
+}
+}  // namespace
+
+void ValueList::Sort(ValueList* list, bool ascending) {
+    std::vector<ValueListNode*> nodes;
+    nodes.reserve(static_cast<size_t>(Size(list)));
+    bool reals = true;
+    for (ValueListNode* n = list->head.next; n != &list->head; n = n->next) {
+        nodes.push_back(n);
+        reals = reals && n->handle.value != nullptr && n->handle.value->GetType() == kReal;
+    }
+    const size_t count = nodes.size();
+    if (count < 2) return;
+    if (reals) {
+        // Two reals compare as their numbers do: the same order, the numbers
+        // read once.
+        std::vector<std::pair<double, ValueListNode*>> keyed;
+        keyed.reserve(count);
+        for (ValueListNode* n : nodes) keyed.emplace_back(n->handle.value->ToReal(), n);
+        MergeSort(keyed, [ascending](const std::pair<double, ValueListNode*>& right,
+                                     const std::pair<double, ValueListNode*>& left) {
+            return ascending ? right.first < left.first : right.first > left.first;
+        });
+        for (size_t i = 0; i < count; ++i) nodes[i] = keyed[i].second;
+    } else {
+        MergeSort(nodes, [ascending](ValueListNode* right, ValueListNode* left) {
+            return ascending ? ValueLessThanValue(*right->handle.value, *left->handle.value)
+                             : ValueGreaterThanValue(*right->handle.value, *left->handle.value);
+        });
     }
     ValueListNode* prev = &list->head;
     for (ValueListNode* n : nodes) {

@@ -188,6 +188,121 @@ TEST(CollisionBuiltins, PlaceMeetingFirstAnswersAsPlaceMeetingInTurn) {
     EXPECT_EQ(Filing(w.manager), before) << "no object named, no self: nothing touched";
 }
 
+// Each body's mask and shape as its last update left them.
+std::vector<std::vector<int>> Shapes(CollisionManager& m) {
+    std::vector<std::vector<int>> out;
+    for (int32_t k = 0; k < CollisionManager::kBodyCount; ++k) {
+        const CollisionBody& b = m.Body(k);
+        if (b.inUse) out.push_back({k, b.maskSprite, b.maskFrame, b.shapeSprite});
+    }
+    return out;
+}
+
+// Self (object 1, a 16 x 16 box from its position) at (100, 100) in a room of
+// 64-pixel cells, with instances of object 2 at (300, 100), of its child 3 at
+// (300, 300), of 4 at (600, 100) and, beside the row of self but clear of it,
+// of 5 (another child of 2, drawn with a masked sprite of three frames) at
+// (200, 122), its frame changed since the last update; self and then an object-4 instance beside self
+// moved since the last flush (the first query files that instance after self
+// in their shared cell).
+struct LineWorld : BuiltinWorld {
+    LineWorld() {
+        Sprite(1, 0, 0, 15, 15);
+        CollisionMask mask;
+        mask.spriteIndex = 1;
+        mask.rowBytes = 2;
+        mask.width = mask.height = 16;
+        mask.frameCount = 3;
+        mask.bits.assign(2 * 16 * 3, 0xff);
+        manager.Masks().Add(mask);
+        self = Spawn(1, 0, 98, 100);
+        Spawn(2, 0, 300, 100);
+        Spawn(3, 0, 300, 300, 2);
+        Spawn(4, 0, 600, 100);
+        masked = Spawn(5, 1, 200, 122, 2);
+        InstanceRecord* late = Spawn(4, 0, 900, 500);
+        manager.FlushMovedBodies();
+        masked->image_index = 2;
+        SetReal(self, kVarX, 100.0);
+        SetReal(late, kVarX, 120.0);
+        SetReal(late, kVarY, 70.0);
+    }
+    InstanceRecord* self = nullptr;
+    InstanceRecord* masked = nullptr;
+};
+
+TEST(CollisionBuiltins, PlaceMeetingAlongLineWalksAsPlaceTestsAtEveryPoint) {
+    const struct {
+        const char* what;
+        double dx, dy;
+        int32_t steps;
+        std::vector<int32_t> objects;
+        // The first point where self's bounds (each trunc(v + 0.5)) meet the
+        // other's box, edges included.
+        int32_t hit;
+    } cases[] = {
+        {"east onto object 2 (its left 300 from x >= 284.5)", 4, 0, 60, {4, 2, -1, 3}, 47},
+        {"east past the masked instance, stopping short", 4, 0, 40, {2}, 0},
+        {"object 4 alone, self re-filed after the late instance (x >= 584.5)", 4, 0, 150, {4}, 122},
+        {"object 3 only: the child below is never reached", 4, 0, 150, {3}, 0},
+        {"south-east through several cells to the child (x >= 284.5)", 2, 2, 150, {3, -1}, 93},
+        {"west out of the room, clamped to the edge cells", -4, 0, 80, {2, 4}, 0},
+        {"quarter-pixel steps within few cells", 0.25, 0, 300, {2, 3}, 0},
+        {"quarter-pixel steps onto the late instance (its bottom 85 from y < 85.5)", 0.25, -0.125, 300, {4}, 117},
+        {"no object named: nothing touched", 4, 0, 60, {-1, -1}, 0},
+        {"no steps", 4, 0, 0, {2}, 0},
+    };
+    for (const auto& c : cases) {
+        const auto count = static_cast<int32_t>(c.objects.size());
+        std::vector<std::vector<int>> walked, tested, walkedShapes, testedShapes;
+        {
+            LineWorld w;
+            const int32_t hit = PlaceMeetingAlongLine(w.self->table, 100, 100, c.dx, c.dy, c.steps, c.objects.data(),
+                                                      count);
+            EXPECT_EQ(hit, c.hit) << c.what;
+            EXPECT_EQ(w.self->x, 100) << c.what;  // put back
+            EXPECT_EQ(w.self->y, 100) << c.what;
+            CollisionWorld::SetReal(w.self, kVarX, 100.0);
+            CollisionWorld::SetReal(w.self, kVarY, 100.0);
+            walked = Filing(w.manager);
+            walkedShapes = Shapes(w.manager);
+        }
+        {
+            LineWorld w;
+            Arg selfArg(w.self);
+            double px = 100, py = 100;
+            int32_t hit = 0;
+            for (int32_t step = 1; step <= c.steps && hit == 0; ++step) {
+                px += c.dx;
+                py += c.dy;
+                CollisionWorld::SetReal(w.self, kVarX, px);
+                CollisionWorld::SetReal(w.self, kVarY, py);
+                for (int32_t object : c.objects) {
+                    Arg none;
+                    Arg target(w.Object(object < 0 ? 0 : object));
+                    if (Builtin_place_meeting(&selfArg, nullptr, px, py, object < 0 ? &none : &target)) {
+                        hit = step;
+                        break;
+                    }
+                }
+            }
+            EXPECT_EQ(hit, c.hit) << c.what << ": the place tests themselves";
+            CollisionWorld::SetReal(w.self, kVarX, 100.0);
+            CollisionWorld::SetReal(w.self, kVarY, 100.0);
+            tested = Filing(w.manager);
+            testedShapes = Shapes(w.manager);
+        }
+        EXPECT_EQ(walked, tested) << c.what << ": the grid and the moved list as the place tests leave them";
+        EXPECT_EQ(walkedShapes, testedShapes) << c.what << ": the bodies the place tests brought up to date";
+    }
+    LineWorld w;
+    const int32_t objects[] = {2};
+    EXPECT_EQ(PlaceMeetingAlongLine(nullptr, 100, 100, 4, 0, 60, objects, 1), 0);
+    const int32_t frame = w.manager.Body(static_cast<CollisionBody*>(w.masked->collisionBody)->slotIndex).maskFrame;
+    PlaceMeetingAlongLine(w.self->table, 100, 100, 4, 0, 40, objects, 1);
+    EXPECT_NE(CollisionWorld::Body(w.masked)->maskFrame, frame) << "the fixture's stale frame is brought up to date";
+}
+
 TEST(CollisionBuiltins, PlaceFreeAndMoves) {
     BuiltinWorld w;
     w.DefineObject(9);

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "vrtkit/FakeGame.h"
 
@@ -155,6 +157,34 @@ TEST_F(Lists, SortIsStableAndLeavesUnorderedValuesBehind) {
     ValueList::Sort(list, true);
     const std::vector<int> sorted = Ints();
     for (int k = 0; k < 37; ++k) EXPECT_EQ(sorted[static_cast<size_t>(k)], k);
+}
+
+// 0.0 and -0.0 are equal numbers that can still be told apart: a stable sort
+// keeps them in the order they stand in, in lists of reals only and in lists
+// with other values among them alike.
+TEST_F(Lists, SortKeepsEqualRealsInTheirOrder) {
+    auto reals = [this] {
+        std::vector<std::pair<double, bool>> out;  // value, sign bit
+        for (ValueListNode* n = list->head.next; n != &list->head; n = n->next) {
+            const double v = n->handle.value->ToReal();
+            out.emplace_back(v, std::signbit(v));
+        }
+        return out;
+    };
+    using R = std::vector<std::pair<double, bool>>;
+    for (double v : {2.5, 0.0, -1.0, -0.0, 2.5}) Push(NewRealValue(v));
+    ValueList::Sort(list, true);
+    EXPECT_EQ(reals(), (R{{-1.0, true}, {0.0, false}, {0.0, true}, {2.5, false}, {2.5, false}}));
+    ValueList::Sort(list, false);
+    EXPECT_EQ(reals(), (R{{2.5, false}, {2.5, false}, {0.0, false}, {0.0, true}, {-1.0, true}}));
+
+    ValueList::Init(list);
+    Push(NewRealValue(-0.0));
+    Push(NewRealValue(2.5));
+    Push(NewIntValue(1));
+    Push(NewRealValue(0.0));
+    ValueList::Sort(list, true);
+    EXPECT_EQ(reals(), (R{{0.0, true}, {0.0, false}, {1.0, false}, {2.5, false}}));
 }
 
 TEST_F(Lists, ClearingAListLeavesSharedElementsAlive) {

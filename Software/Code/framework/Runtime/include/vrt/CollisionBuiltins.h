@@ -20,6 +20,13 @@ bool Builtin_place_meeting(ValueHandle* self, ValueHandle* other, double x, doub
 // that self would touch, or count when none (also without self's body or
 // the collision manager). See CollisionManager::PlaceMeetingFirst.
 int32_t PlaceMeetingFirst(InstanceVariableTable* self, double x, double y, const int32_t* objects, int32_t count);
+// Self walked from (x, y) in `steps` steps of (dx, dy) and placed at each
+// point against the objects in turn (as PlaceMeetingFirst), until one would
+// be touched: the number of that point, from 1, or 0 when none was (also
+// without self's body or the collision manager). Self's record is put back
+// at (x, y). See CollisionManager::PlaceMeetingAlongLine.
+int32_t PlaceMeetingAlongLine(InstanceVariableTable* self, double x, double y, double dx, double dy, int32_t steps,
+                              const int32_t* objects, int32_t count);
 bool Builtin_place_free(ValueHandle* self, ValueHandle* other, double x, double y);
 void Builtin_move_contact_all(ValueHandle* self, ValueHandle* other, double direction, double maxdist);
 void Builtin_move_contact_solid(ValueHandle* self, ValueHandle* other, double direction, double maxdist);

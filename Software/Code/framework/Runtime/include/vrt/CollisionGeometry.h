@@ -35,6 +35,10 @@ Bounds BodyBounds(const CollisionBody& body);
 int MaskBitAt(const CollisionBody& body, int32_t px, int32_t py);
 bool MaskRectTest(const CollisionBody& body, const PixelRect& rect);
 bool BodiesOverlap(CollisionBody& a, CollisionBody& b);
+// The two halves of BodiesOverlap: the circle test, then the tests from the
+// bodies' bounds (BodyBounds of each, as the caller has them) on.
+bool CirclesMeet(const CollisionBody& a, const CollisionBody& b);
+bool BoundedBodiesOverlap(const CollisionBody& a, const Bounds& ba, const CollisionBody& b, const Bounds& bb);
 bool BodyRectTest(const CollisionBody& body, const PixelRect& rect);
 // Smallest vector separating the two bodies' oriented boxes (computed by the
 // caller); zero when they do not overlap.

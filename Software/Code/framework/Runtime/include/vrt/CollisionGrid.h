@@ -20,6 +20,12 @@ struct CollisionGridCell {
     int32_t index = 0;
 };
 
+// A rectangle of cells: columns c0..c1 and rows r0..r1 (empty when c1 < c0).
+struct CellRange {
+    int32_t c0 = 0, c1 = -1, r0 = 0, r1 = -1;
+    bool operator==(const CellRange&) const = default;
+};
+
 class CollisionGrid {
 public:
     // Cells per side are kept within 1..kMaxCellsPerSide; positions beyond
@@ -33,6 +39,17 @@ public:
     bool HasCells() const { return !cells_.empty(); }
     // Re-files one body (unfiles it first; a free body is only unfiled).
     void RefreshBody(CollisionBody& body);
+    // The cells RefreshBody files the body in with its owner at (x, y), the
+    // body's shape as it stands (no cells without a grid).
+    CellRange RangeAt(const CollisionBody& body, double x, double y) const;
+    // About how many steps of (dx, dy) from (x, y) keep the body's cells the
+    // range (its cells there): an estimate from the cell boundaries, which
+    // the caller checks with RangeAt.
+    double StepsWithin(const CollisionBody& body, double x, double y, double dx, double dy,
+                       const CellRange& range) const;
+    // Whether the body is filed in exactly the cells of the range, in filing
+    // order, and last in each of them (re-filing it there changes nothing).
+    bool FiledLastIn(const CollisionBody& body, const CellRange& range) const;
     // Cells of the box covering the body's circle now and one motion step on.
     void SweptCells(const CollisionBody& body, std::vector<CollisionGridCell*>& out);
 
@@ -45,9 +62,6 @@ public:
 
 private:
     void Span(float lo, float hi, float inverse, int32_t count, int32_t& first, int32_t& last) const;
-    // Whether the body is filed in exactly the cells of columns c0..c1 and
-    // rows r0..r1, in filing order, and last in each of them.
-    bool FiledLastIn(const CollisionBody& body, int32_t c0, int32_t c1, int32_t r0, int32_t r1) const;
 
     float width_ = 0, height_ = 0;
     float cellWidth_ = 0, cellHeight_ = 0;

@@ -10,6 +10,7 @@
 
 #include "vrt/CollisionBody.h"
 #include "vrt/CollisionData.h"
+#include "vrt/CollisionGeometry.h"
 #include "vrt/CollisionGrid.h"
 #include "vrt/Neighbours.h"
 
@@ -92,12 +93,55 @@ public:
     // count when none. Each nearby body is tested once, and the grid's filing
     // and moved list are left as that run of place_meeting calls leaves them.
     int32_t PlaceMeetingFirst(CollisionBody* body, double x, double y, const int32_t* objects, int32_t count);
+    // The walk of a line trace: the body moved from (x, y) by (dx, dy) at
+    // each of `steps` points (each point the one before plus the step, as
+    // the walk's own writes of its position give it) and asked there as
+    // PlaceMeetingFirst would be, until a test answers true: the number of
+    // that point, from 1, or 0 when none did. The record goes back to (x, y)
+    // marked moved; the grid, the moved list and the nearby bodies' shapes
+    // are left as the walk's moves and place tests leave them. Once the body
+    // is filed last in its cells, a point's tests would only move it to the
+    // end of the point's cells: it is filed once, at the last point, and a
+    // point costs its overlap tests against the bodies of its cells.
+    int32_t PlaceMeetingAlongLine(CollisionBody* body, double x, double y, double dx, double dy, int32_t steps,
+                                  const int32_t* objects, int32_t count);
 
     // Shared scratch list of the queries (1,024 entries).
     CollisionBody** Candidates() { return candidates_.data(); }
 
 private:
     void Enqueue(CollisionBody& body);
+    // The place tests of PlaceMeetingFirst with the first named object at
+    // `first`; `gathered` is the count of candidates they tested.
+    int32_t PlaceTests(CollisionBody& body, double x, double y, const int32_t* objects, int32_t first, int32_t count,
+                       int32_t& gathered);
+    // The bodies sharing a cell with the body (the cells it is filed in, or
+    // the given ones), each with the first of objects[first..count) that its
+    // object is or descends from, into the shared candidate list (the body
+    // itself left out): their count.
+    int32_t GatherPlaceCandidates(const CollisionBody& body, const int32_t* objects, int32_t first, int32_t count);
+    int32_t GatherPlaceCandidates(const CollisionBody& body, const CellRange& cells, const int32_t* objects,
+                                  int32_t first, int32_t count);
+    void GatherFromCell(const CollisionGridCell& cell, const CollisionBody& body, const uint8_t* matrix,
+                        const int32_t* objects, int32_t first, int32_t count, int32_t& n);
+    // How many of the next points of a line walked in steps of `stepLength`
+    // from (px, py) keep self's circle clear of every gathered candidate's
+    // (at most `limit`): self's centre moves stepLength a step, so one at a
+    // distance D from a candidate's centre stays beyond the sum of the radii
+    // for (D - sum - margin) / stepLength steps. The margin covers the
+    // rounding of the distances and of the points' running sums within
+    // kRunReach pixels, over runs of at most 1,024 points.
+    int32_t QuietSteps(const CollisionBody& body, double px, double py, double stepLength, int32_t n,
+                       int32_t limit) const;
+    static constexpr double kRunReach = 1e8;
+    static constexpr double kQuietMargin = 0.01;
+    static constexpr double kLongestRun = 1024;
+    // Of the gathered candidates, the first object whose candidates include
+    // one overlapping the body (each candidate brought up to date first when
+    // `update`), or count when none does. A candidate's bounds are kept
+    // until it is gathered or brought up to date again.
+    int32_t FirstOverlapping(CollisionBody& body, int32_t n, const int32_t* objects, int32_t first, int32_t count,
+                             bool update);
     // A new mark for the seen bodies of one query (all unmarked again when
     // the count wraps).
     void ClearSeen() {
@@ -123,6 +167,8 @@ private:
     std::array<uint32_t, kBodyCount> seen_{};
     uint32_t seenMark_ = 0;
     std::array<int32_t, kBodyCount> candidateRanks_{};
+    std::array<Bounds, kBodyCount> candidateBounds_{};  // of a gathered candidate, when bounded
+    std::array<uint8_t, kBodyCount> candidateBounded_{};
 };
 
 // Whether object `objectIndex` is `ancestorIndex` or one of its descendants
