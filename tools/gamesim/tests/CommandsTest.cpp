@@ -97,10 +97,10 @@ TEST(Call, ArgumentsArriveInCallOrder) {
     world.Create("p", 873, 0, 0);
     world.ClearTrace();
     std::string shown, error;
-    ASSERT_TRUE(world.CallScript("p", "MapControllerToPlayerActions", {"1", "2.5", "\"a b\"", "p", "room 3"}, shown, error)) << error;
+    ASSERT_TRUE(world.CallScript("p", "HandleSpaceKeyActionUnbound", {"1", "2.5", "\"a b\"", "p", "room 3"}, shown, error)) << error;
     EXPECT_EQ(shown, "");
     const std::string record =
-        "script MapControllerToPlayerActions self=120001 other=120001 (1, 2.5, \"a b\", instance 120001, room 3)";
+        "script HandleSpaceKeyActionUnbound self=120001 other=120001 (1, 2.5, \"a b\", instance 120001, room 3)";
     EXPECT_EQ(world.Trace(), std::vector<std::string>{record});
 }
 

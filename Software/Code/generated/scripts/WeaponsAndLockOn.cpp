@@ -326,20 +326,7 @@ void HandleControllerInputObject589(Self self, Self other, const Args& /*args*/)
     if (controls::LatchPress(self, 306, controls::ButtonDown(self, other, 11))) RunScript(HandleSpaceKeyAction, self, other);
     if (controls::LatchPress(self, 307, controls::Holds(IsControllerButtonSetAHeld, self, other)))
         RunScript(ToggleTargetLock, self, other);
-    if (!controls::Holds(IsRightStickDeflected, self, other)) {
-        SetInt(Var(self, 357), 0);
-        return;
-    }
-    if (!EqInt(Var(self, 357), 0)) return;
-    if (Live(20)) {
-        Tmp pad = Int(1);
-        Tmp ry = CallScript(ControllerRightThumbY, self, other, pad);
-        Tmp rx = CallScript(ControllerRightThumbX, self, other, pad);
-        Tmp dy = Box(OverInt(ry, 32768));
-        Tmp dx = Box(OverInt(rx, 32768));
-        vrt::FindNearestTargetInDirection(dx->ToReal(), dy->ToReal());
-    }
-    SetInt(Var(self, 357), 1);
+    controls::SwitchTargetOnStickPush(self, other, 357);
 }
 
 }  // namespace scripts

@@ -1,8 +1,9 @@
 // Small pieces the controller-driven scripts share: a pad button of joypad 0
 // by its number (a constant or a global holding one), a value script read as
 // a truth, the left stick read afresh, the blockers made solid around a move,
-// a sound played by its constant and the probe of an instance moved along a
-// direction. Each wraps one call of the controller layer or the runtime.
+// a sound played by its constant, the probe of an instance moved along a
+// direction, a press latch and the right stick's target switch. Each wraps
+// a call or two of the controller layer or the runtime.
 #pragma once
 
 #include <cstdint>
@@ -78,6 +79,22 @@ inline bool LatchPress(Self self, int32_t latch, bool held) {
     if (!EqInt(Var(self, latch), 0)) return false;
     SetInt(Var(self, latch), 1);
     return true;
+}
+
+// The right stick's target switch, once a push: outside the dead zone, on
+// the first step of the push (`latch` clear) the lock-on moves to the
+// nearest target in the stick's direction when a lock-on target (global 20)
+// is live, and the latch is set whether one was or not; inside the dead zone
+// the latch clears. The vertical axis is read first.
+inline void SwitchTargetOnStickPush(Self self, Self other, int32_t latch) {
+    if (!LatchPress(self, latch, Holds(scripts::IsRightStickDeflected, self, other))) return;
+    if (!Exists(GlobalHandle(20))) return;
+    Tmp pad = Int(1);
+    Tmp ry = CallScript(scripts::ControllerRightThumbY, self, other, pad);
+    Tmp rx = CallScript(scripts::ControllerRightThumbX, self, other, pad);
+    Tmp dy = Box(OverInt(ry, 32768));
+    Tmp dx = Box(OverInt(rx, 32768));
+    vrt::FindNearestTargetInDirection(dx->ToReal(), dy->ToReal());
 }
 
 // The talks and the take-in a speaking object's press and its controller

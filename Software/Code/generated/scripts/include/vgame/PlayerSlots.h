@@ -25,8 +25,14 @@ constexpr int32_t kHeldItemVariant = 178; // the held throwable's variant, 0 to 
 constexpr int32_t kRightHoldCounter = 193;// steps the right button has been held
 constexpr int32_t kHeldItemCode = 220;    // the held item's code, noted at the start of an action
 constexpr int32_t kSavedAmmo = 236;       // the held item's ammunition, noted with it
-// The right-button actions'.
-constexpr int32_t kInteractButtonLatch = 338;  // the controller's interact press latch
+// Press latches of the controller mapping (0 or 1): set on the first step an
+// input is down, cleared on a step it is up.
+constexpr int32_t kInteractButtonLatch = 338;   // the interact button (global 606's number)
+constexpr int32_t kLeftTriggerLatch = 171;      // the left trigger
+constexpr int32_t kHeldActionButtonLatch = 425; // button 12
+constexpr int32_t kSpaceActionButtonLatch = 306;// button 11
+constexpr int32_t kLockOnButtonLatch = 307;     // the lock-on buttons
+constexpr int32_t kStickFlickLatch = 357;       // the right stick outside the dead zone
 }  // namespace player_var
 
 // Globals the action scripts read and write.
