@@ -58,7 +58,7 @@ TEST(Census, ListsTheStubbedScriptsOfTheRegistryGiven) {
 
 TEST(Census, TheGamesListIsAsLongAsItsScriptStubCount) {
     const StubList stubs = ReadStubList(vgametables::CensusText(vgame::kScriptInfo, vgame::kScriptInfoCount));
-    ASSERT_GT(stubs.counted, 0);
+    ASSERT_GE(stubs.counted, 0);  // read; every script of the game is written now, so 0
     EXPECT_EQ(static_cast<int>(stubs.names.size()), stubs.counted);
     EXPECT_TRUE(stubs.afterHandlers);
     // In the registry's order, copies included.
@@ -95,13 +95,26 @@ TEST(Call, RefusedCallsRunNothing) {
 TEST(Call, ArgumentsArriveInCallOrder) {
     TestWorld world;
     world.Create("p", 873, 0, 0);
+    world.Create("g", 354, 0, 0);
     world.ClearTrace();
-    std::string shown, error;
-    ASSERT_TRUE(world.CallScript("p", "HandleSpaceKeyActionUnbound", {"1", "2.5", "\"a b\"", "p", "room 3"}, shown, error)) << error;
-    EXPECT_EQ(shown, "");
-    const std::string record =
-        "script HandleSpaceKeyActionUnbound self=120001 other=120001 (1, 2.5, \"a b\", instance 120001, room 3)";
-    EXPECT_EQ(world.Trace(), std::vector<std::string>{record});
+    struct Case {
+        const char* script;
+        std::vector<std::string> args;
+        const char* shown;
+    } cases[] = {
+        // The angle turned from the first towards the second by the third.
+        {"TurnAngleTowards", {"0", "90", "10"}, "int 10"},
+        {"TurnAngleTowards", {"90", "0", "2.5"}, "real 87.5"},
+        // An instance's name passes the instance: object 354's answers 1.
+        {"GetDirectionForTarget", {"g"}, "int 1"},
+        {"GetDirectionForTarget", {"p"}, "int 0"},
+    };
+    for (const Case& c : cases) {
+        std::string shown, error;
+        ASSERT_TRUE(world.CallScript("p", c.script, c.args, shown, error)) << error;
+        EXPECT_EQ(shown, c.shown) << c.script;
+    }
+    EXPECT_TRUE(world.Trace().empty());
 }
 
 // Printing an element never changes the variable: an undefined one stays

@@ -141,21 +141,19 @@ const ScriptInfo* Stub(bool value, int arguments) {
     return nullptr;
 }
 
-// Each call is one trace line, in the order made among the stub records,
-// and answers 1.
+// Each call is one trace line, in the order made among the stub records
+// (one recorded as a stubbed script records it), and answers 1.
 TEST(WorldAchievements, EachCallIsRecordedAndAnswersOne) {
     TestWorld world;
-    const ScriptInfo* stub = Stub(false, 0);
-    ASSERT_NE(stub, nullptr);
     world.Trace().clear();
-    RunScript(stub->statement, nullptr, nullptr);
+    RecordScriptStub("SomeStubbedScript", nullptr, nullptr, Args());
     EXPECT_EQ(AchievementUnlockOnce(U"ACH_PITCHER"), 1);
     EXPECT_EQ(AchievementAddProgress(U"Dogs", 1), 1);
     EXPECT_EQ(AchievementSaveProgress(), 1);
     EXPECT_EQ(PostAchievementServiceText(U"Level 3: 1200 points"), 1);
     EXPECT_EQ(PostOnlineServiceText(U""), 1);
     EXPECT_EQ(AchievementUnlockOnce(U""), 1);
-    const std::vector<std::string> expected = {"script " + std::string(stub->name) + " self=-1 other=-1 ()",
+    const std::vector<std::string> expected = {"script SomeStubbedScript self=-1 other=-1 ()",
                                                "achievement unlock ACH_PITCHER",
                                                "achievement progress Dogs 1",
                                                "achievement save",
