@@ -127,6 +127,15 @@ void BookKill(Self s, ScriptValueInterface& points, ScriptValueInterface& base, 
     RecordKillPosition(s);
 }
 
+void AwardKill(Self s, int32_t b, int32_t m, int32_t c, int32_t textId) {
+    Tmp scaled = Box(TimesInt(Global(48), m));
+    Tmp points = Box(PlusInt(scaled, b));
+    Tmp base = Int(c);
+    Tmp bonus = Box(MinusInt(points, c));
+    BookKill(s, points, base, bonus);
+    PushMessage(textId);
+}
+
 // Block 12: an armed actor drops its item (object 29) with its ammunition.
 void DropItem(Self s, Self p) {
     if (!EqInt(Var(s, 96), 0)) return;

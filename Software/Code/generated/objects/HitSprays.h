@@ -65,6 +65,10 @@ void ScorePopup(Self s, ScriptValueInterface& points);
 // points and the bonus into their sums (582, 578), the combo (130, timer 576
 // := 240) and the kill's position.
 void BookKill(Self s, ScriptValueInterface& points, ScriptValueInterface& base, ScriptValueInterface& bonus);
+// The kill award of the finishing moves, takeovers and scored kills: points
+// B + M x global 48 booked as above with base C and bonus points - C, then
+// the message `textId` pushed onto global 575's list.
+void AwardKill(Self s, int32_t b, int32_t m, int32_t c, int32_t textId);
 // The shot has flown more than 150 pixels from its start (variables 156, 152).
 bool LongShot(Self p);
 // Scale 1.5 while the shots touching the enemy are swept (a shot with extra

@@ -169,6 +169,43 @@ TEST_F(ActorHits, ABadKillIndexWritesNoPosition) {
     EXPECT_EQ(TestWorld::Show(first), "undefined");
 }
 
+// The shared kill award: points B + M x global 48 with base C and the rest
+// as bonus, booked with its popup, then the message.
+TEST_F(ActorHits, TheKillAwardBooksBaseAndBonusApart) {
+    struct Case {
+        int b, m, c, combo;
+        const char* points;
+        const char* base;
+        const char* bonus;
+    };
+    const std::vector<Case> cases = {
+        {600, 400, 600, 1, "1000", "int 600", "int 400"},
+        {600, 400, 600, 3, "1800", "int 600", "int 1200"},
+        {300, 0, 100, 2, "300", "int 100", "int 200"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        for (int slot : {105, 130, 578, 582, 76}) Fresh(slot, 0);
+        Fresh(48, c.combo);
+        FreshMessages();
+        Self a = Actor(6, 114, 1, 120, 80);
+        vgame::hits::AwardKill(a, c.b, c.m, c.c, 1517);
+        EXPECT_EQ(G(105), std::string("int ") + c.points);
+        EXPECT_EQ(G(582), c.base);
+        EXPECT_EQ(G(578), c.bonus);
+        EXPECT_EQ(G(130), "int 1");
+        EXPECT_EQ(G(576), "int 240");
+        EXPECT_EQ(G(76), "int 1");
+        EXPECT_EQ(Messages(), std::vector<std::string>{"string \"T1517\""});
+        ASSERT_EQ(Count(Object<24>()), 1);
+        Self popup = All(Object<24>())[0];
+        EXPECT_EQ(Show(popup, 83), std::string("string \"+") + c.points + "T1474\"");
+        EXPECT_EQ(Y(popup).ToReal(), 68);
+        Destroy(popup);
+        Destroy(a);
+    }
+}
+
 TEST_F(ActorHits, APassedShotAlertsTheFamily) {
     Self hit = Actor(6, 114, 5, 200, 200);
     Self calm = Actor(6, 34, 5, 600, 200);
