@@ -10,6 +10,9 @@ namespace vgame::handlers {
 void Object6_Collision8(Self self, Self other);
 void Object41_Collision8(Self self, Self other);
 }  // namespace vgame::handlers
+namespace vgame::hits {
+void AwardKill(Self s, int32_t b, int32_t m, int32_t c, int32_t textId);
+}  // namespace vgame::hits
 
 namespace vgame_test {
 namespace {
@@ -200,7 +203,7 @@ TEST_F(ActorHits, TheKillAwardBooksBaseAndBonusApart) {
         ASSERT_EQ(Count(Object<24>()), 1);
         Self popup = All(Object<24>())[0];
         EXPECT_EQ(Show(popup, 83), std::string("string \"+") + c.points + "T1474\"");
-        EXPECT_EQ(Y(popup).ToReal(), 68);
+        EXPECT_EQ(Y(popup), 68);
         Destroy(popup);
         Destroy(a);
     }
