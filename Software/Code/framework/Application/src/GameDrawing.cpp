@@ -215,6 +215,7 @@ bool GameDrawing::Create(const char* name) {
 }
 
 bool GameDrawing::Destroy(const char* name) {
+  QuiesceRenderThread();
   PRenderInterfaceLock lock;
   if (is(name, "ShapeDrawingManager")) {
     if (!m_shapes) return false;
@@ -285,13 +286,15 @@ void GameDrawing::DrawSplashImage(const char* name) {
   found->second->Draw();
 }
 
-void GameDrawing::ReleaseSplashImages() {
-  if (m_splashImages.empty()) return;
-  // The render thread may still be drawing the last splash frame, and a
-  // texture waits for its busy count while the render thread needs the lock
-  // to lower it: the pictures go once the render thread is idle.
+void GameDrawing::QuiesceRenderThread() {
   m_application.CommitQueuedDataBlocks();
   RenderHost().waitForRenderThread();
+}
+
+void GameDrawing::ReleaseSplashImages() {
+  if (m_splashImages.empty()) return;
+  // The render thread may still be drawing the last splash frame.
+  QuiesceRenderThread();
   PRenderInterfaceLock lock;
   m_splashImages.clear();
 }
@@ -538,6 +541,7 @@ void GameDrawing::RemoveRuntimeServices() {
   vrt::Install(m_previousRoomLayers);
   vrt::Install(m_previousClusters);
   // The layers' surfaces and the backgrounds' textures go with the room.
+  QuiesceRenderThread();
   PRenderInterfaceLock lock;
   m_roomLayers.Release();
   m_servicesInstalled = false;
@@ -584,10 +588,12 @@ void GameDrawing::Sprites::AcquireAtlas(const std::string& atlasName) {
   if (auto* s = m_owner.m_sprites.get()) s->AcquireAtlas(atlasName.c_str());
 }
 void GameDrawing::Sprites::ReleaseAtlasByName(const std::string& atlasName) {
+  m_owner.QuiesceRenderThread();
   PRenderInterfaceLock lock;
   if (auto* s = m_owner.m_sprites.get()) s->ReleaseAtlasByName(atlasName.c_str());
 }
 void GameDrawing::Sprites::ReleaseUnusedAtlases() {
+  m_owner.QuiesceRenderThread();
   PRenderInterfaceLock lock;
   if (auto* s = m_owner.m_sprites.get()) s->ReleaseUnusedAtlases();
 }
@@ -682,6 +688,8 @@ void GameDrawing::RoomLayers::InitializeBackground(int slot) {
 void GameDrawing::RoomLayers::SetBackground(int slot, const vrt::RoomRecord* room) {
   vgm::RoomBackground* background = GetBackground(slot);
   if (background == nullptr) return;
+  // A new background unloads the texture cluster of the old one.
+  m_owner.QuiesceRenderThread();
   PRenderInterfaceLock lock;
   background->SetBackground(room, slot);
 }
@@ -710,6 +718,7 @@ void GameDrawing::Clusters::LoadCluster(const std::string& name) {
 void GameDrawing::Clusters::UnloadCluster(const std::string& name) {
   auto* c = m_owner.m_clusters.get();
   if (c == nullptr) return;
+  m_owner.QuiesceRenderThread();
   PRenderInterfaceLock lock;
   c->UnloadCluster(c->GetCluster(name.c_str(), false));
 }

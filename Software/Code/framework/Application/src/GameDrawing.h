@@ -88,6 +88,13 @@ class GameDrawing final : public vgm::DrawingServices {
   void UpdateCameraViewProjection(PCamera& camera) override;
 
  private:
+  // Before anything that may free a texture or a data block under the
+  // render-interface lock: the queued blocks committed and the render thread
+  // idle. A texture being freed waits for its busy count, which the render
+  // thread lowers only under that lock, so freeing while the render thread
+  // still has commands queued hung both threads for good.
+  void QuiesceRenderThread();
+
   // The engine renderer's recording side when the render host is the
   // engine's; otherwise draws record nothing.
   class HostRenderPort final : public vgm::RenderPort {
