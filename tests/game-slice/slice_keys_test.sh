@@ -22,7 +22,7 @@ kill=$(awk '$3 == 131 && $13 != "none" && $20 == 0 { print $1; exit }' "$out")
 [ -n "$kill" ] || fail "the actor is never struck down"
 m=$(awk -v k="$kill" '$1 == k - 1 { print $9; exit }' "$out")
 [ "$m" = 1 ] || [ "$m" = 2 ] || fail "the multiplier before the kill is ${m:-missing}, not 1 or 2"
-awk -v k="$kill" -v p=$((200 * (1 + m))) '$1 == k { exit !($5 == p && $7 == 1 && $11 == 1 && $22 == 1 && $24 == 1) }' "$out" ||
+awk -v k="$kill" -v p=$((200 * (1 + m))) '$1 == k { ok = ($5 == p && $7 == 1 && $11 == 1 && $22 == 1 && $24 == 1); exit } END { exit !ok }' "$out" ||
   fail "the kill frame $kill does not score one kill of $((200 * (1 + m))) with one body and one popup: $(grep "^$kill " "$out")"
 awk '$3 == 131 && $13 != "none" && $13 > 448 { exit 1 }' "$out" || fail "the player passes the wall block"
 # D is held to step 90: the player stands at the wall before then.

@@ -22,8 +22,11 @@ mkdir -p "$work/home"
 "$gamesim" --keys "$script" --trace > "$work/gamesim.trace" || fail "gamesim failed"
 grep -q '^57 room 131 ' "$work/program.trace" || fail "the program does not name room 131 on frame 57: $(head -5 "$work/program.trace")"
 # Fields: 1 frame, 5 g105, 11 g76, 13 x, 17 facing, 20 actors, 24 popups.
-awk '$1 == 78 { found = 1; exit !($5 == 400 && $11 == 1 && $20 == 0 && $24 == 1) } END { exit !found }' \
-  "$work/program.trace" || fail "the program's kill is not on frame 78: $(grep '^7[789] ' "$work/program.trace")"
+# The kill scores 200 x (1 + 2) with the multiplier at 2. (An exit in the main
+# rule still runs END, whose own exit decides the status: the check is kept in
+# a variable.)
+awk '$1 == 78 { ok = ($5 == 600 && $11 == 1 && $20 == 0 && $24 == 1); exit } END { exit !ok }' \
+  "$work/program.trace" || fail "the program's frame 78 is not the kill of 600 (one kill, no actor, one popup): $(grep '^7[789] ' "$work/program.trace")"
 comparable() { awk '$1 == 58 { $17 = "-" } { print }' "$1"; }
 comparable "$work/program.trace" > "$work/program.cmp"
 comparable "$work/gamesim.trace" > "$work/gamesim.cmp"
