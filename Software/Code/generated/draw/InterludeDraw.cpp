@@ -45,7 +45,7 @@ void Silhouettes(Self self) {
         SubInt(x, 13);
         if (LeInt(x, -60)) {
             SetReal(x, draw::ViewW() + 60);
-            SetReal(frame, vrt::Builtin_floor(Random(6)));
+            SetInt(frame, vrt::Builtin_floor(Random(6)));
         }
         AddInt(Var(self, 46), 1);
     }

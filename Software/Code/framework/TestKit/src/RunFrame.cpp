@@ -33,13 +33,15 @@ bool RoomIsSteady(RoomManager& rooms, bool switched) {
 }
 }  // namespace
 
-FrameResult RunFrame() {
+FrameResult RunFrame() { return RunFrame(g_frame++); }
+
+FrameResult RunFrame(int elapsedFrames) {
     FrameResult result;
     RoomManager* rooms = Rooms();
     ObjectManager* objects = Objects();
     if (rooms == nullptr || objects == nullptr) return result;
     Sprites().BeginFrame();
-    Builtins().current_time.value->AssignInt(g_frame++ * 1000 / 60);
+    Builtins().current_time.value->AssignInt(elapsedFrames * 1000 / 60);
     Sprites().FlushDynamicSpriteRemovals();
     result.roomSwitched = rooms->UpdateRoomSwitch();
     FlushPendingDestroys();

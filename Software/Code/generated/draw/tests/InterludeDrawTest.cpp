@@ -107,7 +107,7 @@ TEST_F(InterludeDraw, SilhouetteWrapsAtMinusSixtyInTheSameDraw) {
     for (const TestWorld::SpriteShape& s : Drawn(161)) xs.push_back(s.x);
     EXPECT_EQ(xs, (std::vector<double>{0, -47, -46, 480, 640}));
     EXPECT_EQ(world.ShowElement("s", 183, 1), "real 700");
-    EXPECT_EQ(world.ShowElement("s", 239, 1), "real 3");
+    EXPECT_EQ(world.ShowElement("s", 239, 1), "int 3");  // an array of integers: floor gives one
     EXPECT_EQ(world.ShowElement("s", 183, 2), "real -59");  // the create writes the positions as reals
     EXPECT_EQ(world.ShowVariable("s", 46), "int 5");
 }

@@ -982,7 +982,7 @@ void TestWorld::DrawPass() {
 void TestWorld::Frames(int count) {
     for (int i = 0; i < count; ++i) {
         Add("frame " + std::to_string(++frame_));
-        vrtkit::RunFrame();
+        vrtkit::RunFrame(frame_ - 1);
         Collect();
         for (int key : kit_->pressedOnly) kit_->devices.app.setKeyState(EngineKey(key), 0);
         kit_->pressedOnly.clear();

@@ -60,6 +60,19 @@ TEST(World, TwoRunsGiveTheSameTrace) {
     EXPECT_TRUE(Contains(first, "script Object741_Step self=120001 other=120001"));
 }
 
+// Each world keeps its own frame clock: `current_time` counts from its first
+// frame, however many frames a world before it in the same program ran.
+TEST(World, EveryWorldStartsItsClockAtZero) {
+    const auto timeAfter = [](int frames) {
+        TestWorld world;
+        world.Frames(frames);
+        return TestWorld::Show(*vrt::Builtins().current_time.value);
+    };
+    EXPECT_EQ(timeAfter(10), "int 150");  // frame 10 runs 9 frames after the first: 9 x 1000 / 60
+    EXPECT_EQ(timeAfter(1), "int 0");
+    EXPECT_EQ(timeAfter(3), "int 33");
+}
+
 // Input takes the program's road (the input manager over the engine's
 // devices): a key or button held over frames sends one press and a held
 // event every frame, then one release; a press alone lasts one frame; the

@@ -14,6 +14,11 @@ struct FrameResult {
     bool stateLoaded = false;
 };
 
+// `elapsedFrames` frames have run before this one: `current_time` is that
+// many 60ths of a second. A world that keeps its own count (the compiled
+// game's TestWorld) starts at 0 whatever ran before it in the process.
+FrameResult RunFrame(int elapsedFrames);
+// The same on one count for the whole process.
 FrameResult RunFrame();
 
 }  // namespace vrtkit
