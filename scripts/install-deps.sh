@@ -20,7 +20,7 @@ PACKAGES=(
   libfontconfig-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev
-  xvfb xauth x11-utils imagemagick
+  xvfb xauth x11-utils imagemagick time
   clang libclang-rt-14-dev
   libx11-dev
 )

@@ -23,6 +23,7 @@
 
 #include "vgame/FrameTrace.h"
 #include "vgame/KeyScript.h"
+#include "vgame/Scripts.h"
 #include "vgame/TestWorld.h"
 #include "vrt/BuiltinsInstances.h"
 #include "kxtool/Usage.h"
@@ -129,9 +130,13 @@ public:
         } else if (c == "skip" && w.size() == 2 && ToInt(w[1], a) && a >= 0) {
             // Frames whose lines nobody reads (a long scene's middle): the
             // lines so far are printed, the frames' own are dropped unread.
+            // Frame by frame, so that a long skip holds no more than a frame's
+            // draws.
             Flush();
-            world_.Frames(a);
-            world_.ClearTrace();
+            for (int i = 0; i < a; ++i) {
+                world_.Frames(1);
+                world_.ClearTrace();
+            }
             world_.Trace().push_back("skipped " + std::to_string(a) + " frames");
         } else if (c == "destroy" && w.size() == 2) {
             vgame::Self instance = world_.Named(w[1]);
@@ -142,6 +147,9 @@ public:
             if (world_.Named(w[1]) == nullptr) return Fail(error, "no instance " + w[1]);
             world_.FireEvent(w[1], a, b);
         } else if (c == "stub" && w.size() >= 4 && w[2] == "returns") {
+            // A result set for a written script would change nothing: the
+            // line would test nothing while reading as if it did.
+            if (IsWrittenScript(w[1])) return Fail(error, w[1] + " is written, not a stub");
             if (!world_.StubReturns(w[1], ValueFrom(w, 3))) return Fail(error, "no value script stub " + w[1]);
         } else if (c == "call" && w.size() >= 3) {
             return Call(w, error);
@@ -156,11 +164,12 @@ public:
         } else if (c == "print" && w.size() == 2 && w[1] == "room") {
             world_.Trace().push_back("room = " + std::to_string(world_.CurrentRoom()) + " pending " +
                                      std::to_string(world_.PendingRoom()));
-        } else if (c == "print" && w.size() == 3 && w[1] == "file") {
+        } else if (c == "print" && (w.size() == 3 || (w.size() == 4 && w[3] == "size")) && w[1] == "file") {
             // A name with spaces comes in quotes.
             const bool quoted = w[2].size() >= 2 && w[2].front() == '"' && w[2].back() == '"';
             const std::string name = quoted ? w[2].substr(1, w[2].size() - 2) : w[2];
-            world_.Trace().push_back("file " + name + " = " + world_.ShowFile(name));
+            world_.Trace().push_back("file " + name + " = " +
+                                     (w.size() == 4 ? world_.ShowFileSize(name) : world_.ShowFile(name)));
         } else if (c == "print" && w.size() >= 3) {
             return Print(w, error);
         } else {
@@ -212,6 +221,11 @@ private:
         return true;
     }
 
+    static bool IsWrittenScript(const std::string& name) {
+        for (int i = 0; i < vgame::kScriptInfoCount; ++i)
+            if (name == vgame::kScriptInfo[i].name) return !vgame::kScriptInfo[i].stub;
+        return false;
+    }
     static bool Fail(std::string& error, const std::string& message) {
         error = message;
         return false;
@@ -377,6 +391,8 @@ int main(int argc, char** argv) {
     } else {
         world = std::make_unique<vgame::TestWorld>();
     }
+    // Nothing here reads the kit's own records: a long run holds a flat size.
+    world->DropKitRecordsEveryFrame();
     if (!keys.empty()) return PlayKeys(keys.c_str(), std::move(world), summary);
 
     const char* scenario = args[0].c_str();

@@ -987,10 +987,19 @@ void TestWorld::Frames(int count) {
         for (int key : kit_->pressedOnly) kit_->devices.app.setKeyState(EngineKey(key), 0);
         kit_->pressedOnly.clear();
         if (dropUnread_) DropRecords();
+        if (dropKitRecords_) DropKitRecords();
     }
 }
 
 void TestWorld::DropUnreadRecords() { dropUnread_ = true; }
+
+void TestWorld::DropKitRecordsEveryFrame() { dropKitRecords_ = true; }
+
+void TestWorld::DropKitRecords() {
+    kit_->game.trace.clear();
+    kit_->game.render.cameras.clear();
+    kit_->game.sprites.removals.clear();
+}
 
 void TestWorld::TraceDraws(bool on) {
     if (on == traceDraws_) return;
@@ -1207,6 +1216,12 @@ bool TestWorld::WriteFile(const std::string& name, const std::string& bytes) {
     vrt::Builtin_file_text_write_string(file, wide(bytes));
     vrt::Builtin_file_text_close(file);
     return true;
+}
+
+std::string TestWorld::ShowFileSize(const std::string& name) const {
+    std::string bytes;
+    if (!ReadFile(name, bytes)) return "none";
+    return std::to_string(bytes.size()) + " bytes";
 }
 
 std::string TestWorld::ShowFile(const std::string& name) const {

@@ -154,6 +154,8 @@ public:
     // Its bytes in double quotes, escaped as C writes them (\n, \\, \" and
     // \xNN for every other byte outside printable ASCII), or "none".
     std::string ShowFile(const std::string& name) const;
+    // "N bytes", or "none" when the game's file store has no such file.
+    std::string ShowFileSize(const std::string& name) const;
 
     // The soak room: every object 0-875 placed once in room `room` at
     // positions drawn from `seed`, and objects 0 and 1 once more (878
@@ -188,6 +190,11 @@ public:
     // sprites), keeping only the last line of the trace that is no draw: a
     // long run then holds a flat size, so a leak of the game shows.
     void DropUnreadRecords();
+    // From now on, after every frame, forgets the kit's own records that no
+    // trace line carries (its call list, every camera set, the sprite
+    // removals queued), keeping the trace, the log and what tests read: a
+    // long scenario then holds a flat size (gamesim).
+    void DropKitRecordsEveryFrame();
     // With false, drawing calls no longer reach the trace; true again records
     // them, the first with its state line (the state the calls left carries
     // on). A scenario about what the game does,
@@ -208,6 +215,7 @@ private:
     TestWorld(std::unique_ptr<Pack> pack, const std::vector<std::pair<int, int>>& parents);
     void Collect();  // moves stub records, draws and sounds into the trace
     void DropRecords();  // what DropUnreadRecords forgets, now
+    void DropKitRecords();  // what DropKitRecordsEveryFrame forgets, now
     void Add(std::string line);
 
     struct Kit;
@@ -227,6 +235,7 @@ private:
     size_t boardsSeen_ = 0;
     size_t dialogsSeen_ = 0;
     bool dropUnread_ = false;
+    bool dropKitRecords_ = false;
     bool traceDraws_ = true;
     std::vector<SpriteShape> shapes_;
 };
