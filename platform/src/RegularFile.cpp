@@ -13,12 +13,14 @@ namespace {
 
 // `whole`: a file longer than `maxBytes` is refused; otherwise its first
 // `maxBytes` are read and the rest is left.
-bool readRegular(const std::string& path, std::string& bytes, size_t maxBytes, bool whole, std::string* error) {
+bool readRegular(const std::string& path, std::string& bytes, size_t maxBytes, bool whole, std::string* error,
+                 bool followLinks = true) {
     auto fail = [&](const std::string& why) {
         if (error != nullptr) *error = path + ": " + why;
         return false;
     };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW));
+    if (fd < 0 && errno == ELOOP && !followLinks) return fail("a link: not followed");
     if (fd < 0) return fail(std::strerror(errno));
     struct Closer {
         int fd;
@@ -57,6 +59,10 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, size_t maxByte
 
 bool ReadRegularFileStart(const std::string& path, std::string& bytes, size_t maxBytes, std::string* error) {
     return readRegular(path, bytes, maxBytes, false, error);
+}
+
+bool ReadRegularFileNoFollow(const std::string& path, std::string& bytes, size_t maxBytes, std::string* error) {
+    return readRegular(path, bytes, maxBytes, true, error, false);
 }
 
 }  // namespace kxplat

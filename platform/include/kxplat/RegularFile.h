@@ -24,4 +24,9 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, size_t maxByte
 bool ReadRegularFileStart(const std::string& path, std::string& bytes, size_t maxBytes,
                           std::string* error = nullptr);
 
+// ReadRegularFile, but a symbolic link at `path` is not followed: it is
+// refused ("a link: not followed"), whatever it leads to.
+bool ReadRegularFileNoFollow(const std::string& path, std::string& bytes, size_t maxBytes = kMaxRegularFileBytes,
+                             std::string* error = nullptr);
+
 }  // namespace kxplat

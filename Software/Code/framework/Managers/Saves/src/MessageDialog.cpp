@@ -14,9 +14,18 @@ MessageDialog& MessageDialog::GetInstance() {
 int MessageDialog::ShowText(const std::u32string& text) { return ShowTextWithCallback(text, nullptr); }
 
 int MessageDialog::ShowTextWithCallback(const std::u32string& text, Callback) {
+    {
+        std::lock_guard<std::mutex> hold(textLock_);
+        lastText_ = text;
+    }
     open_.store(true, std::memory_order_release);
     PTTYCallback::Printf(PLOG_INFO, "MessageDialog: %s\n", vrt::ToUtf8(text).c_str());
     return GetManagerHost().IsQuitRequested() ? -1 : 0;
+}
+
+std::u32string MessageDialog::GetLastText() const {
+    std::lock_guard<std::mutex> hold(textLock_);
+    return lastText_;
 }
 
 bool MessageDialog::GetResult() {

@@ -127,6 +127,8 @@ SaveDataManager::~SaveDataManager() {
         if (IsWriteRequested()) PThread::Sleep(20);
     }
     thread_.WaitUntilIdle();
+    // The exit's save: no notice can be shown any more, standard error still says it.
+    takeWriteOutcome(false);
 }
 
 MemoryFileStore* SaveDataManager::GetStore() const { return store_ != nullptr ? store_ : MemoryFileStore::GetInstance(); }
@@ -154,11 +156,15 @@ bool SaveDataManager::TakeWriteRequest(std::vector<uint8_t>& copy) {
 }
 
 void SaveDataManager::Update() {
-    if (!thread_.IsBusy() && IsWriteRequested()) {
+    if (!thread_.IsBusy()) {
+        // Before a new write resets the thread's result.
+        takeWriteOutcome(true);
         std::vector<uint8_t> copy;
-        if (TakeWriteRequest(copy)) {
+        if (IsWriteRequested() && TakeWriteRequest(copy)) {
             lastResult_.store(-1, std::memory_order_release);
-            if (!thread_.StartWrite(kSaveFileName, std::move(copy))) {
+            if (thread_.StartWrite(kSaveFileName, std::move(copy))) {
+                writeStarted_ = true;
+            } else {
                 // Another thread started a write meanwhile: ask again next frame.
                 writeRequested_.store(true, std::memory_order_release);
             }
@@ -206,13 +212,25 @@ void SaveDataManager::CreateSaveFile() {
 }
 
 void SaveDataManager::RecreateSaveFile() {
+    std::string failure;
+    struct stat status {};
     if (!FileExists(kSaveFileName)) {
         CreateSaveFile();
         saveFileState_ = thread_.GetResult();
+        if (saveFileState_ == SaveThread::kResultWriteFailed) failure = thread_.GetError();
+    } else if (::stat(UserFilePath(kSaveFileName).c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        // A FIFO, a device or a folder under the name: no save can replace it.
+        failure = "cannot replace " + UserFilePath(kSaveFileName) + ": not a regular file";
     }
     if (saveFileState_ != 0) {
         ResetAndMigrate();
-        MessageDialog::GetInstance().ShowTextWithCallback(GetManagerHost().GetLocalizedText(kTextSaveFileCreated), nullptr);
+        // "Save file created" only when there is one.
+        if (failure.empty()) {
+            MessageDialog::GetInstance().ShowTextWithCallback(GetManagerHost().GetLocalizedText(kTextSaveFileCreated),
+                                                              nullptr);
+        } else {
+            ReportSaveFailure(failure, true);
+        }
     }
 }
 
@@ -249,6 +267,8 @@ void SaveDataManager::Load() {
     // The achievement service's per-frame hook does nothing here.
 
     uint8_t outcome = 0;
+    // The whole files of a damaged image, before its damage.
+    MemoryFileStore intact;
     if (FileExists(kSaveFileName)) {
         std::vector<uint8_t> bytes(kSaveFileSize, 0);
         if (ReadFile(kSaveFileName, bytes.data(), bytes.size())) {
@@ -266,7 +286,13 @@ void SaveDataManager::Load() {
                     SetSaveFileAside("its flag marks it unused, but it holds " + std::to_string(store->Count()) +
                                      " saved files; the save is reset");
             } else {
-                // Keep the damaged file for the user and start afresh.
+                // Keep the damaged file for the user and start afresh with
+                // the whole files read before the damage.
+                {
+                    const std::vector<uint8_t> saved = CopySaveBuffer();
+                    vrt::ByteStream stream(saved.data() + 1, kSaveImageSize);
+                    intact.Deserialize(stream);
+                }
                 SetSaveFileAside("it is damaged (" + error + ")");
                 image_.Reset();
                 std::lock_guard<std::mutex> lock(bufferLock_);
@@ -275,6 +301,23 @@ void SaveDataManager::Load() {
         }
     }
     if (outcome == 0) RecreateSaveFile();
+    MemoryFileStore* store = GetStore();
+    if (store != nullptr && intact.Count() != 0) {
+        // Newer than any older loose file the reset brought in.
+        std::string names;
+        intact.ForEach([&](const std::string& name, const MemoryFile& file) {
+            MemoryFile* carried = store->OpenForWrite(name);
+            if (carried == nullptr || !carried->Write(file.GetData(), file.GetSize())) {
+                PTTYCallback::Printf(PLOG_ERROR, "SaveDataManager::Load - %s could not be carried over\n", name.c_str());
+                store->Remove(name);
+                return;
+            }
+            carried->Rewind();
+            names += (names.empty() ? "" : ", ") + name;
+        });
+        PTTYCallback::Printf(PLOG_ERROR, "SaveDataManager::Load - the whole files of the damaged save carried into the new one: %s\n",
+                             names.c_str());
+    }
     // Written back at every start.
     if (!host.IsExitRequested()) image_.Serialize();
     loaded_.store(true, std::memory_order_release);
@@ -283,20 +326,48 @@ void SaveDataManager::Load() {
 void SaveDataManager::SetSaveFileAside(const std::string& why) const {
     const std::string path = UserFilePath(kSaveFileName);
     const std::string kept = UserFilePath(kDamagedSaveFileName);
-    // An older copy set aside before stays, under the first free number.
+    // An older copy set aside before stays, under the first free number; a
+    // kept copy is never overwritten (when the older one cannot move, the
+    // new one takes the free number instead).
     struct stat status {};
-    std::string older;
-    if (::lstat(kept.c_str(), &status) == 0) {
-        for (int n = 1; n <= kMaxKeptSaveFiles && older.empty(); ++n) {
+    const auto firstFree = [&]() {
+        for (unsigned long n = 1;; ++n) {
             const std::string numbered = kept + "." + std::to_string(n);
-            if (::lstat(numbered.c_str(), &status) != 0 && std::rename(kept.c_str(), numbered.c_str()) == 0)
-                older = numbered;
+            if (::lstat(numbered.c_str(), &status) != 0) return numbered;
+        }
+    };
+    std::string older, target = kept;
+    if (::lstat(kept.c_str(), &status) == 0) {
+        const std::string numbered = firstFree();
+        if (std::rename(kept.c_str(), numbered.c_str()) == 0) {
+            older = numbered;
+        } else {
+            target = numbered;
         }
     }
-    const bool moved = std::rename(path.c_str(), kept.c_str()) == 0;
+    const bool moved = std::rename(path.c_str(), target.c_str()) == 0;
+    const std::string keptAs = target.substr(target.rfind('/') + 1);
     PTTYCallback::Printf(PLOG_ERROR, "SaveDataManager::Load - %s: %s; %s%s\n", path.c_str(), why.c_str(),
-                         moved ? "kept as SaveData.sav.bad" : "it could not be set aside",
+                         moved ? ("kept as " + keptAs).c_str() : "it could not be set aside",
                          older.empty() ? "" : (" (the older copy is now " + older + ")").c_str());
+}
+
+void SaveDataManager::takeWriteOutcome(bool notice) {
+    if (!writeStarted_ || thread_.IsBusy()) return;
+    writeStarted_ = false;
+    if (thread_.GetResult() == SaveThread::kResultWriteFailed) {
+        ReportSaveFailure(thread_.GetError(), notice);
+    } else {
+        failing_.store(false, std::memory_order_release);
+    }
+}
+
+void SaveDataManager::ReportSaveFailure(const std::string& reason, bool notice) {
+    if (failing_.exchange(true, std::memory_order_acq_rel)) return;
+    PTTYCallback::Printf(PLOG_ERROR, "SaveDataManager - the game could not be saved: %s\n", reason.c_str());
+    std::fprintf(stderr, "The game could not be saved: %s\n", reason.c_str());
+    std::fflush(stderr);
+    if (notice) MessageDialog::GetInstance().ShowText(GetManagerHost().GetLocalizedText(kTextSaveFailed));
 }
 
 void SaveDataManager::HandleServiceResult(int32_t result) {
@@ -327,8 +398,13 @@ void MigrateOldSaveFiles(const SaveDataManager& manager, MemoryFileStore& store)
     for (const char* name : kOldSaveFiles) {
         const std::string path = manager.UserFilePath(name);
         struct stat status {};
-        if (::stat(path.c_str(), &status) != 0) {
+        if (::lstat(path.c_str(), &status) != 0) {
             std::printf("%s not found\n", path.c_str());
+            continue;
+        }
+        if (S_ISLNK(status.st_mode)) {
+            // Its bytes could come from anywhere outside the game folder.
+            PTTYCallback::Printf(PLOG_WARNING, "MigrateOldSaveFiles - %s is a link: skipped\n", path.c_str());
             continue;
         }
         if (!S_ISREG(status.st_mode)) {
@@ -346,7 +422,7 @@ void MigrateOldSaveFiles(const SaveDataManager& manager, MemoryFileStore& store)
         };
         if (!fits(static_cast<size_t>(status.st_size))) continue;
         std::string bytes, error;
-        if (!kxplat::ReadRegularFile(path, bytes, kSaveImageSize, &error)) {
+        if (!kxplat::ReadRegularFileNoFollow(path, bytes, kSaveImageSize, &error)) {
             // Replaced meanwhile by something else, or grown past any image.
             PTTYCallback::Printf(PLOG_ERROR, "MigrateOldSaveFiles - %s: skipped\n", error.c_str());
             continue;

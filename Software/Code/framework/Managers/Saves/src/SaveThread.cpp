@@ -37,6 +37,10 @@ bool SaveThread::begin(const char* name) {
     // The previous thread has cleared busy as its last step: joining it is immediate.
     joinFinished();
     result_.store(kResultNone, std::memory_order_release);
+    {
+        std::lock_guard<std::mutex> hold(errorLock_);
+        error_.clear();
+    }
     name_.assign(name != nullptr ? name : "");
     if (name_.size() > kMaxNameLength) name_.resize(kMaxNameLength);
     return true;
@@ -74,6 +78,11 @@ bool SaveThread::launch() {
     return true;
 }
 
+std::string SaveThread::GetError() const {
+    std::lock_guard<std::mutex> hold(errorLock_);
+    return error_;
+}
+
 void* SaveThread::Entry(void* self) {
     static_cast<SaveThread*>(self)->run();
     return nullptr;
@@ -88,7 +97,12 @@ void SaveThread::run() {
     if (!written) {
         std::printf(" %s\n", path.c_str());
         std::fflush(stdout);
-        PTTYCallback::Printf(PLOG_ERROR, "SaveThread - %s\n", error.empty() ? "the game folder cannot be made" : error.c_str());
+        if (error.empty()) error = folder + ": the game folder cannot be made";
+        PTTYCallback::Printf(PLOG_ERROR, "SaveThread - %s\n", error.c_str());
+        {
+            std::lock_guard<std::mutex> hold(errorLock_);
+            error_ = error;
+        }
         result_.store(kResultWriteFailed, std::memory_order_release);
     }
     // Last touch of this object by the thread.

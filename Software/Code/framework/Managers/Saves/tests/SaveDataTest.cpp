@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "kxplat/RegularFile.h"
 #include "kxtest/Files.h"
 #include "vgm/MemoryFileStore.h"
 #include "vgm/MessageDialog.h"
@@ -140,6 +144,7 @@ TEST_F(SaveDataTest, StartUpOverAnExistingFile) {
         const char* name;
         std::function<std::string()> file;
         bool kept;  // as "SaveData.sav.bad"
+        // A damaged image's whole files before the damage are carried over.
         std::set<std::string> store;
     };
     const std::vector<Case> cases = {
@@ -153,13 +158,13 @@ TEST_F(SaveDataTest, StartUpOverAnExistingFile) {
              const uint32_t bad = 40;
              std::memcpy(f.data() + secondRecord, &bad, 4);
              return f;
-         }, true, {"old.dat"}},
+         }, true, {"a.dat", "old.dat"}},
         {"data length past the image", [&] {
              std::string f = good;
              const uint32_t bad = 0x7FFFFFFF;
              std::memcpy(f.data() + secondRecord + 4 + 5, &bad, 4);
              return f;
-         }, true, {"old.dat"}},
+         }, true, {"a.dat", "old.dat"}},
         {"no end marker", [&] {
              std::string f(kSaveFileSize, '\0');
              f[0] = 1;
@@ -171,7 +176,7 @@ TEST_F(SaveDataTest, StartUpOverAnExistingFile) {
                  f[at + 13] = 'x';
              }
              return f;
-         }, true, {"old.dat"}},
+         }, true, {"x.dat", "old.dat"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,6 +195,9 @@ TEST_F(SaveDataTest, StartUpOverAnExistingFile) {
             expected.insert("exposed.lvl");
         }
         EXPECT_EQ(Names(live), expected);
+        if (expected.count("a.dat") != 0) {
+            EXPECT_EQ(FileText(live, "a.dat"), "alpha");
+        }
         const std::string kept = kxtest::ReadWholeFile(Path(vgm::kDamagedSaveFileName));
         EXPECT_EQ(!kept.empty(), c.kept);
         if (c.kept) {
@@ -222,6 +230,164 @@ TEST_F(SaveDataTest, EveryDamagedSaveIsKeptAndOlderCopiesAreNumbered) {
     EXPECT_EQ(kxtest::ReadWholeFile(bad + ".1"), damaged[0]);
     EXPECT_EQ(kxtest::ReadWholeFile(bad + ".2"), damaged[1]);
     EXPECT_EQ(SaveFile()[0], 1);  // the save itself starts afresh each time
+}
+
+// With every number up to 99 taken (and a gap-free run past it), a damaged
+// save still overwrites no kept copy: the older copy takes number 100.
+TEST_F(SaveDataTest, NoKeptCopyIsOverwrittenWhateverNumbersAreTaken) {
+    const std::string bad = Path(vgm::kDamagedSaveFileName);
+    WriteUserFile(vgm::kDamagedSaveFileName, "copy 0");
+    for (int n = 1; n <= 99; ++n) kxtest::WriteWholeFile(bad + "." + std::to_string(n), "copy " + std::to_string(n));
+    const std::string damaged(kSaveFileSize, '\x05');
+    WriteUserFile(vgm::kSaveFileName, damaged);
+    vgm::MemoryFileStore live;
+    vgm::SaveDataManager manager(&live);
+    manager.Load();
+    Flush(manager);
+    vgm::MessageDialog::GetInstance().Close();
+    EXPECT_EQ(kxtest::ReadWholeFile(bad), damaged);
+    EXPECT_EQ(kxtest::ReadWholeFile(bad + ".100"), "copy 0");
+    for (int n : {1, 50, 99}) EXPECT_EQ(kxtest::ReadWholeFile(bad + "." + std::to_string(n)), "copy " + std::to_string(n));
+}
+
+// An old loose save that is a link is not followed: its bytes, from outside
+// the game folder, never reach the save.
+TEST_F(SaveDataTest, MigrationSkipsLinks) {
+    const std::string outside = host.gameFolder + "-outside";
+    kxtest::WriteWholeFile(outside, "secret bytes");
+    WriteUserFile("exposed.lvl", "level");
+    ASSERT_EQ(::symlink(outside.c_str(), Path("saves.dat").c_str()), 0);
+    vgm::MemoryFileStore live;
+    vgm::SaveDataManager manager(&live);
+    manager.Load();
+    Flush(manager);
+    vgm::MessageDialog::GetInstance().Close();
+    EXPECT_EQ(Names(live), (std::set<std::string>{"exposed.lvl"}));
+    EXPECT_EQ(SaveFile().find("secret bytes"), std::string::npos);
+    std::string bytes, error;
+    EXPECT_FALSE(kxplat::ReadRegularFileNoFollow(Path("saves.dat"), bytes, 1024, &error));
+    EXPECT_EQ(error, Path("saves.dat") + ": a link: not followed");
+}
+
+// A save that cannot be written is said once per run of failing saves (the
+// notice 1731, the log, standard error) and the store stays; a write that
+// succeeds ends the run, so the next failure is said again. Each case runs in
+// a child process of its own (the file size limit, the mount), its standard
+// error kept in a file.
+TEST_F(SaveDataTest, ASaveThatCannotBeWrittenIsSaidOncePerRunOfFailures) {
+    struct Block {
+        const char* name;
+        // In the child: 0 when the folder now refuses writes, 77 when this
+        // machine cannot make it so.
+        std::function<int(const std::string& folder)> on;
+        std::function<void(const std::string& folder)> off;
+    };
+    const Block blocks[] = {
+        {"a full disk (a file size limit below the save's size)",
+         [](const std::string&) {
+             ::signal(SIGXFSZ, SIG_IGN);
+             const rlimit small{64 * 1024, RLIM_INFINITY};
+             return ::setrlimit(RLIMIT_FSIZE, &small) == 0 ? 0 : 77;
+         },
+         [](const std::string&) {
+             const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+             ::setrlimit(RLIMIT_FSIZE, &none);
+         }},
+        {"a read-only folder",
+         [](const std::string& folder) {
+             // A read-only mount binds root too; without the right to mount,
+             // the folder's mode (which binds other users).
+             if (::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                 ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                 ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0)
+                 return 0;
+             if (::geteuid() != 0 && ::chmod(folder.c_str(), 0555) == 0) return 0;
+             return 77;
+         },
+         [](const std::string& folder) {
+             if (::umount(folder.c_str()) != 0) ::chmod(folder.c_str(), 0755);
+         }},
+    };
+    for (const Block& block : blocks) {
+        SCOPED_TRACE(block.name);
+        host.gameFolder = MakeTempFolder();
+        WriteUserFile(vgm::kSaveFileName, SaveFileWith({{"a.dat", "alpha"}}));
+        const std::string errors = host.gameFolder + "-stderr";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::freopen(errors.c_str(), "w", stderr);
+            vgm::MessageDialog& dialog = vgm::MessageDialog::GetInstance();
+            dialog.Close();
+            vgm::MemoryFileStore live;
+            vgm::SaveDataManager manager(&live);
+            manager.Load();  // reads the save whole
+            Flush(manager);
+            if (manager.IsFailing() || dialog.IsOpen()) ::_exit(10);
+            const int blocked = block.on(host.gameFolder);
+            if (blocked != 0) ::_exit(blocked);
+            PutFile(live, "b.dat", "beta");
+            manager.GetImage().Serialize();
+            Flush(manager);
+            if (!manager.IsFailing()) ::_exit(11);
+            if (!dialog.IsOpen() || dialog.GetLastText() != U"text 1731") ::_exit(12);
+            dialog.Close();
+            manager.GetImage().Serialize();  // still failing: said once only
+            Flush(manager);
+            if (dialog.IsOpen() || FileText(live, "b.dat") != "beta") ::_exit(13);
+            block.off(host.gameFolder);
+            manager.GetImage().Serialize();
+            Flush(manager);
+            if (manager.IsFailing() || dialog.IsOpen()) ::_exit(14);
+            if (kxtest::ReadWholeFile(host.gameFolder + "/" + vgm::kSaveFileName).find("beta") == std::string::npos)
+                ::_exit(15);
+            if (block.on(host.gameFolder) != 0) ::_exit(16);
+            manager.GetImage().Serialize();  // a new run of failures is said again
+            Flush(manager);
+            if (!dialog.IsOpen()) ::_exit(17);
+            block.off(host.gameFolder);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 77) {
+            std::printf("skipped: this machine cannot make %s\n", block.name);
+            continue;
+        }
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the child stopped at check " << WEXITSTATUS(status);
+        const std::string said = kxtest::ReadWholeFile(errors);
+        size_t lines = 0;
+        for (size_t at = said.find("The game could not be saved: "); at != std::string::npos;
+             at = said.find("The game could not be saved: ", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 2u) << said;  // once for each of the two runs of failures
+        EXPECT_NE(said.find(host.gameFolder), std::string::npos) << said;
+    }
+}
+
+// "Save file created" is said only when the file could be made: with a FIFO
+// or a folder at the save's name, the first start says that saves fail.
+TEST_F(SaveDataTest, NoSaveFileCreatedNoticeWhenNoneCanBeMade) {
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder" : "a FIFO");
+        host.gameFolder = MakeTempFolder();
+        mkdir(host.gameFolder.c_str(), 0755);
+        if (folder) {
+            ASSERT_EQ(::mkdir(Path(vgm::kSaveFileName).c_str(), 0755), 0);
+        } else {
+            ASSERT_EQ(::mkfifo(Path(vgm::kSaveFileName).c_str(), 0600), 0);
+        }
+        vgm::MessageDialog& dialog = vgm::MessageDialog::GetInstance();
+        dialog.Close();
+        vgm::MemoryFileStore live;
+        vgm::SaveDataManager manager(&live);
+        manager.Load();
+        EXPECT_EQ(dialog.GetLastText(), U"text 1731");
+        EXPECT_TRUE(manager.IsFailing());
+        dialog.Close();
+        Flush(manager);
+        EXPECT_FALSE(dialog.IsOpen());  // the same run of failures
+    }
 }
 
 TEST_F(SaveDataTest, TwoRequestsInAFrameGiveOneWriteOfTheNewerBytes) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <string>
 
 namespace vgm {
@@ -20,11 +21,15 @@ public:
     bool GetResult();
     bool IsOpen() const { return open_.load(std::memory_order_acquire); }
     void Close() { open_.store(false, std::memory_order_release); }
+    // The text shown last (tests).
+    std::u32string GetLastText() const;
 
     static MessageDialog& GetInstance();
 
 private:
     std::atomic<bool> open_{false};
+    mutable std::mutex textLock_;
+    std::u32string lastText_;
 };
 
 // The platform's save utility: never busy here.

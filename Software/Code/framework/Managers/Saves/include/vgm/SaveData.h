@@ -30,11 +30,10 @@ class SaveDataManager;
 class SavingIcon;
 
 inline constexpr const char* kSaveFileName = "SaveData.sav";
-// Where a save file that could not be read back is kept.
+// Where a save file that could not be read back is kept. Older copies set
+// aside keep their bytes as "SaveData.sav.bad.1", ".2" ... (the first free
+// number): a kept copy is never overwritten.
 inline constexpr const char* kDamagedSaveFileName = "SaveData.sav.bad";
-// Older copies set aside keep their bytes as "SaveData.sav.bad.1" ... up to
-// this number; past it the newest copy replaces "SaveData.sav.bad".
-inline constexpr int kMaxKeptSaveFiles = 99;
 inline constexpr size_t kSaveFileSize = 0x40000;   // 262,144
 inline constexpr size_t kSaveImageSize = 0x38000;  // 229,376: room for the store image
 
@@ -89,11 +88,13 @@ public:
 
     // Loading thread, first loading step: reads "SaveData.sav" into the
     // store, creates or resets it when missing, empty or damaged (a damaged
-    // file is kept as "SaveData.sav.bad"), migrates older files once, and
+    // file is kept as "SaveData.sav.bad", and the whole files before the
+    // damage are carried into the new save), migrates older files once, and
     // writes the store back.
     void Load();
-    // Main thread, each frame: hands a requested write to an idle save thread
-    // and takes over the thread's result.
+    // Main thread, each frame: takes over the result of the write that ended
+    // (a failure is reported, see below), then hands a requested write to an
+    // idle save thread.
     void Update();
     // Render pass: the saving icon while a write is pending or running.
     void DrawSavingIcon();
@@ -120,6 +121,12 @@ public:
     void ResetAndMigrate();
     // What a platform save service's outcome leads to (none reports here).
     void HandleServiceResult(int32_t result);
+    // A save that could not be written: once per run of failing saves (until
+    // a write succeeds again) the reason is logged and said on standard
+    // error, and, with `notice`, text 1731 is shown.
+    void ReportSaveFailure(const std::string& reason, bool notice);
+    // True while the last save failed.
+    bool IsFailing() const { return failing_.load(std::memory_order_acquire); }
 
     // Copies the save buffer (under its lock), clears the write request and
     // answers true when a write was requested; what Update hands to the thread.
@@ -134,6 +141,8 @@ private:
     // Renames "SaveData.sav" to "SaveData.sav.bad" (an older copy there
     // first to the next free "SaveData.sav.bad.N"), logging why.
     void SetSaveFileAside(const std::string& why) const;
+    // The result of the write the main thread started, once the thread is idle.
+    void takeWriteOutcome(bool notice);
     void drawIcon();
 
     MemoryFileStore* store_;
@@ -144,6 +153,8 @@ private:
     std::atomic<int32_t> lastResult_{-1};
     std::atomic<bool> creating_{false};
     std::atomic<bool> loaded_{false};
+    std::atomic<bool> failing_{false};
+    bool writeStarted_ = false;  // main thread
     int32_t saveFileState_ = -1;
     std::unique_ptr<SavingIcon> icon_;
     SaveThread thread_;

@@ -38,6 +38,8 @@ public:
 
     bool IsBusy() const { return busy_.load(std::memory_order_acquire); }
     int32_t GetResult() const { return result_.load(std::memory_order_acquire); }
+    // Why the last write failed (empty after a write that succeeded).
+    std::string GetError() const;
     // Sleeps 20 ms at a time until no write runs.
     void WaitUntilIdle() const;
 
@@ -52,6 +54,8 @@ private:
     std::atomic<int32_t> result_{kResultNone};
     std::string name_;
     std::vector<uint8_t> data_;
+    mutable std::mutex errorLock_;
+    std::string error_;
     std::mutex handleLock_;  // thread_ and joinable_
     PThread thread_;
     bool joinable_ = false;
