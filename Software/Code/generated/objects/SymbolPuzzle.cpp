@@ -6,6 +6,7 @@
 // The step pass runs 797 before 798 before 799 before 800, which the drop
 // relies on: the slots see a dropped tile before its own step clears the flag.
 #include "vgame/ControllerActions.h"
+#include "vgame/DrawBlocks.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsColours.h"
@@ -32,16 +33,10 @@ constexpr int32_t kHeld = 244, kDropped = 108, kHover = 255;
 constexpr int32_t kCursorX = 118, kCursorY = 113, kClosing = 361, kGlow = 48;
 constexpr int32_t kNoTile = -1234, kHovering = -20;
 
-auto& B() { return vrt::Builtins(); }
-double ViewW() {
-    Tmp w = View0(B().view_wview);
-    return w->ToReal();
-}
-double ViewH() {
-    Tmp h = View0(B().view_hview);
-    return h->ToReal();
-}
-const vrt::ColorValue& Colour(vrt::ValueHandle& constant) { return *constant.value->GetColor(); }
+using draw::B;
+using draw::Colour;
+using draw::ViewH;
+using draw::ViewW;
 
 // place_meeting for `tested` at its own place against the instance whose id
 // global 42 holds.

@@ -4,6 +4,7 @@
 // controller relayed to its key-release handlers, the line band, the row
 // reveal and the table). Each relay acts once per press (controls::LatchPress).
 #include "vgame/ControllerActions.h"
+#include "vgame/DrawBlocks.h"
 #include "vgame/CreationCode.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
@@ -27,16 +28,10 @@ namespace {
 constexpr int32_t kKeyRelease = 10;
 constexpr int32_t kLayer = 46, kLayers = 172, kPhase = 43;
 
-auto& B() { return vrt::Builtins(); }
-double ViewW() {
-    Tmp w = View0(B().view_wview);
-    return w->ToReal();
-}
-double ViewH() {
-    Tmp h = View0(B().view_hview);
-    return h->ToReal();
-}
-const vrt::ColorValue& Colour(vrt::ValueHandle& constant) { return *constant.value->GetColor(); }
+using draw::B;
+using draw::Colour;
+using draw::ViewH;
+using draw::ViewW;
 
 // The overlay surface of global 75 as the target, cleared.
 void ClearOverlay() {
