@@ -397,6 +397,9 @@ void GameManagers::initSimulation() {
   }
   vrt::InitSimulation();
   m_collision = std::make_unique<vrt::InstalledCollisionManager>();
+  // Optional: without them no collision event fires, the game still plays.
+  if (!m_collision->EventsLoaded()) m_application.NoteDataFault(vgm::DataFilePath(vrt::kCollisionEventsFile), false);
+  if (!m_collision->MasksLoaded()) m_application.NoteDataFault(vgm::DataFilePath(vrt::kCollisionMasksFile), false);
   m_simulationRunning = true;
 }
 

@@ -156,36 +156,43 @@ std::string bundleWithArchive(const std::string& name, const std::function<void(
   return copied.string();
 }
 
+std::string bundlePack() {
+  return kxtest::ReadWholeFile(
+      (std::filesystem::path(KX_GAME_BINARY).parent_path().parent_path() / "Resources" / kArchiveName).string());
+}
+
+// The pack with the named entries replaced by bytes no reader takes.
+std::function<void(const std::string&)> refusedEntries(const std::string& pack, const std::vector<std::string>& refused) {
+  return [&pack, refused](const std::string& path) {
+    const std::string whole = std::string(std::getenv("HOME")) + "/whole.wad";
+    kxtest::WriteWholeFile(whole, pack);
+    vgm::WadArchive source;
+    ASSERT_EQ(source.Open(whole.c_str()), PE_NOERROR);
+    wadpack::WadWriter writer;
+    for (uint32_t i = 0; i < source.GetEntryCount(); ++i) {
+      const vgm::WadEntryRef entry = source.GetEntry(static_cast<int32_t>(i), true);
+      const std::string entryName = source.GetEntryInfo(static_cast<int32_t>(i))->name;
+      const bool isRefused = std::find(refused.begin(), refused.end(), entryName) != refused.end();
+      const std::string bytes =
+          isRefused ? std::string("nothing here") : std::string(reinterpret_cast<const char*>(entry.data), entry.size);
+      ASSERT_TRUE(writer.Add(entryName, bytes));
+      source.ReleaseEntry(entry);
+    }
+    ASSERT_TRUE(writer.WriteFile(path));
+  };
+}
+
 // A program that cannot load its data says so on standard error (and in its
 // log, which it keeps) and ends with status 1 at once: it never starts a room
 // nor shows an empty window for ever. Each archive is damaged in another way.
 TEST(Program, WithoutItsDataTheProgramSaysSoAndEndsWithStatusOne) {
   ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
-  const std::string pack = kxtest::ReadWholeFile(
-      (std::filesystem::path(KX_GAME_BINARY).parent_path().parent_path() / "Resources" / kArchiveName).string());
+  const std::string pack = bundlePack();
   ASSERT_GT(pack.size(), 1000u);
   std::string noise(4096, '\0');
   uint32_t seed = 12345;
   for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
-  // The pack with one entry replaced by bytes no reader takes.
-  const auto refusedEntry = [&](const std::string& refused) {
-    return [&pack, refused](const std::string& path) {
-      const std::string whole = std::string(std::getenv("HOME")) + "/whole.wad";
-      kxtest::WriteWholeFile(whole, pack);
-      vgm::WadArchive source;
-      ASSERT_EQ(source.Open(whole.c_str()), PE_NOERROR);
-      wadpack::WadWriter writer;
-      for (uint32_t i = 0; i < source.GetEntryCount(); ++i) {
-        const vgm::WadEntryRef entry = source.GetEntry(static_cast<int32_t>(i), true);
-        const std::string entryName = source.GetEntryInfo(static_cast<int32_t>(i))->name;
-        const std::string bytes =
-            entryName == refused ? std::string("nothing here") : std::string(reinterpret_cast<const char*>(entry.data), entry.size);
-        ASSERT_TRUE(writer.Add(entryName, bytes));
-        source.ReleaseEntry(entry);
-      }
-      ASSERT_TRUE(writer.WriteFile(path));
-    };
-  };
+  const auto refusedEntry = [&](const std::string& refused) { return refusedEntries(pack, {refused}); };
   const struct {
     const char* name;
     std::function<void(const std::string&)> archive;
@@ -215,6 +222,36 @@ TEST(Program, WithoutItsDataTheProgramSaysSoAndEndsWithStatusOne) {
     EXPECT_NE(debugLog().find(said), std::string::npos);
   }
   unsetenv(headless[0].c_str());
+}
+
+// Optional data the pack refuses is named on standard error, once each, and
+// the game plays on: the collision tables, a font's picture, the saving
+// animation and the splash picture.
+TEST(Program, RefusedOptionalDataIsNamedOnStandardErrorOnce) {
+  ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
+  const std::string pack = bundlePack();
+  ASSERT_GT(pack.size(), 1000u);
+  const std::vector<std::string> refused = {"GL/velmora_collision_events.bin", "GL/velmora_collision_masks.bin",
+                                            "GL/Fonts/fnt_0_0.png.kavex", "GL/AssetScripts/savingAnimation.kvs.kavex",
+                                            "GL/Assets/GL/splash.png.kavex"};
+  const std::string program = bundleWithArchive("bundle-optional", refusedEntries(pack, refused));
+  kxtest::WriteWholeFile(kxplat::GameFolder() + "/velmora.cfg", "1\r\nwidth=32\r\nheight=18\r\nwindowed=1\r\n");
+  setenv("KXGAME_HEADLESS", "1", 1);
+  setenv("KXGAME_TEST_FRAMES", "30", 1);
+  const ProgramRun run = runProgram({}, nullptr, nullptr, nullptr, {}, program);
+  unsetenv("KXGAME_TEST_FRAMES");
+  unsetenv("KXGAME_HEADLESS");
+  EXPECT_EQ(run.status, 0) << run.out;
+  for (const char* file : {"GL/velmora_collision_events.bin", "GL/velmora_collision_masks.bin", "GL/Fonts/fnt_0_0.png",
+                           "GL/AssetScripts/savingAnimation.kvs", "GL/Assets/GL/splash.png"}) {
+    SCOPED_TRACE(file);
+    const std::string said = std::string(file) + " could not be loaded; the game plays on without it\n";
+    const size_t first = run.out.find(said);
+    EXPECT_NE(first, std::string::npos) << run.out;
+    if (first != std::string::npos) {
+      EXPECT_EQ(run.out.find(said, first + 1), std::string::npos) << "said twice";
+    }
+  }
 }
 
 TEST(Program, SigtermEndsARunWithStatusZero) {

@@ -56,8 +56,8 @@ CollisionManager* ActiveCollisionManager() { return g_manager; }
 InstalledCollisionManager::InstalledCollisionManager() : manager_(std::make_unique<CollisionManager>()) {
     previousService_ = Install(static_cast<CollisionService*>(manager_.get()));
     previousManager_ = SetCollisionManager(manager_.get());
-    manager_->LoadCollisionEvents(kCollisionEventsFile);
-    manager_->LoadCollisionMasks(kCollisionMasksFile);
+    eventsLoaded_ = manager_->LoadCollisionEvents(kCollisionEventsFile);
+    masksLoaded_ = manager_->LoadCollisionMasks(kCollisionMasksFile);
 }
 
 InstalledCollisionManager::~InstalledCollisionManager() {

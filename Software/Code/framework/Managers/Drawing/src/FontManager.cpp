@@ -13,6 +13,7 @@
 #include "Kavex/Rendering/PTypeID.h"
 #include "vgm/ClusterManager.h"
 #include "vgm/DataTables.h"
+#include "vgm/DataFiles.h"
 #include "vgm/ManagerHost.h"
 #include "vgm/Drawing2D.h"
 #include "vgm/FileReader.h"
@@ -86,6 +87,8 @@ void FontSlot::Load(int32_t fontIndex, const char* name, bool nonEnglish) {
 void FontSlot::BuildMaterials() {
     if (!m_description || m_texturePath.empty() || !m_context.clusters) return;
     m_texture = FindFirstInstance<PTexture2D>(m_context.clusters->GetCluster(m_texturePath.c_str(), true));
+    // Optional: the font draws nothing without its picture.
+    if (m_texture == nullptr) GetManagerHost().ReportDataFault(std::string(kDataFolderName) + "/" + m_texturePath, false);
     const char* effectName = m_description->IsIconFont() ? "Shaders/IconFont.cgfx" : "Shaders/Font.cgfx";
     PMaterial* effect = NeededEffect(*m_context.clusters, effectName);
     PCluster* effects = m_context.clusters->GetCluster(effectName, false);

@@ -10,6 +10,8 @@
 #include "Kavex/Rendering/PTexture.h"
 #include "vgm/ClusterManager.h"
 #include "vgm/Drawing2D.h"
+#include "vgm/DataFiles.h"
+#include "vgm/ManagerHost.h"
 #include "vgm/RenderPort.h"
 
 namespace vgm {
@@ -85,7 +87,10 @@ void ScreenQuad::DrawQuad(const float size[2], const float coordinates[4]) {
 CIconAnimation::CIconAnimation(ClusterManager& clusters, RenderPort& port, DrawingServices& services, const char* name,
                                float framesPerSecond, bool ownsCluster)
     : ScreenQuad(clusters, port, services), m_ownsCluster(ownsCluster), m_fps(framesPerSecond) {
-    m_source = m_clusters.GetCluster((std::string("AssetScripts/") + (name ? name : "") + ".kvs").c_str(), true);
+    const std::string cluster = std::string("AssetScripts/") + (name ? name : "") + ".kvs";
+    m_source = m_clusters.GetCluster(cluster.c_str(), true);
+    // Optional: the icon is not drawn.
+    if (!m_source) GetManagerHost().ReportDataFault(std::string(kDataFolderName) + "/" + cluster, false);
     if (!m_source) return;
     m_animation = FindFirstInstance<PSprite::PSpriteAnimationInfo>(m_source);
     Build(FindFirstInstance<PTexture2D>(m_source));
@@ -136,7 +141,10 @@ void CIconAnimation::Draw() {
 
 CSplashImage::CSplashImage(ClusterManager& clusters, RenderPort& port, DrawingServices& services, const char* name)
     : ScreenQuad(clusters, port, services) {
-    m_source = m_clusters.GetCluster((std::string(name ? name : "") + ".png").c_str(), true);
+    const std::string cluster = std::string(name ? name : "") + ".png";
+    m_source = m_clusters.GetCluster(cluster.c_str(), true);
+    // Optional: the splash shows nothing.
+    if (!m_source) GetManagerHost().ReportDataFault(std::string(kDataFolderName) + "/" + cluster, false);
     if (!m_source) return;
     Build(FindFirstInstance<PTexture2D>(m_source));
 }

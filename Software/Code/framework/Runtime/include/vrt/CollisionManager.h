@@ -193,9 +193,14 @@ public:
     InstalledCollisionManager(const InstalledCollisionManager&) = delete;
     InstalledCollisionManager& operator=(const InstalledCollisionManager&) = delete;
     CollisionManager& Manager() { return *manager_; }
+    // Whether the two tables read whole (the game plays on without either).
+    bool EventsLoaded() const { return eventsLoaded_; }
+    bool MasksLoaded() const { return masksLoaded_; }
 
 private:
     std::unique_ptr<CollisionManager> manager_;
+    bool eventsLoaded_ = false;
+    bool masksLoaded_ = false;
     CollisionService* previousService_ = nullptr;
     CollisionManager* previousManager_ = nullptr;
 };
