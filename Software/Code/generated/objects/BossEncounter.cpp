@@ -32,30 +32,27 @@ constexpr int32_t kKeyPress = 9;
 constexpr int32_t kState = 63;
 constexpr int32_t kCycle = 61;
 
-double PlayerX() {
-    Tmp v = Field(Object<44>(), vrt::kVarX);
-    return v->ToReal();
-}
-double PlayerY() {
-    Tmp v = Field(Object<44>(), vrt::kVarY);
-    return v->ToReal();
-}
 bool Shows(Self s, const ConstantRef& sprite) { return Equal(Var(s, vrt::kVarSpriteIndex), sprite); }
 bool InState(Self self, int32_t state) { return EqInt(Var(self, kState), state); }
 
 // Every player instance of object `from` is replaced by one of `to` at its
-// place with its sprite, variable 72 := 1 and variable 58 := global 58.
-void SwapPlayers(Self boss, const ConstantRef& from, const ConstantRef& to) {
-    WithObject(Object<44>(), boss, [&](Self h, Self caller) {
-        if (!Equal(Var(h, vrt::kVarObjectIndex), from)) return;
-        Self made = MakeInto42(h, X(h), Y(h), to);
-        if (made != nullptr) {
-            Set(Var(made, vrt::kVarSpriteIndex), Var(h, vrt::kVarSpriteIndex));
-            SetInt(Var(made, 72), 1);
-            Set(Var(made, 58), Global(58));
+// place with its sprite, variable 72 := 1 and variable 58 := global 58; with
+// `music`, every player instance visited (whatever its object) then stops
+// the music and starts the encounter's track.
+void SwapPlayers(Self boss, const ConstantRef& from, const ConstantRef& to, bool music) {
+    WithObject(Object<44>(), boss, [&](Self h, Self) {
+        if (Equal(Var(h, vrt::kVarObjectIndex), from)) {
+            Self made = MakeInto42(h, X(h), Y(h), to);
+            if (made != nullptr) {
+                Set(Var(made, vrt::kVarSpriteIndex), Var(h, vrt::kVarSpriteIndex));
+                SetInt(Var(made, 72), 1);
+                Set(Var(made, 58), Global(58));
+            }
+            Destroy(h);
         }
-        (void)caller;
-        Destroy(h);
+        if (!music) return;
+        vrt::Builtin_StopMusic();
+        vrt::Builtin_PlayMusic(slice::StoreName(U"\\Track20.mp3"));
     });
 }
 
@@ -90,20 +87,9 @@ void StartEncounter(Self self) {
     SubInt(Var(self, vrt::kVarY), 4);
     SetInt(Var(self, vrt::kVarDirection), 90);
     SetInt(Var(self, vrt::kVarImageIndex), 0);
-    SwapPlayers(self, Object<0>(), Object<67>());
-    WithObject(Object<44>(), self, [](Self, Self) {
-        vrt::Builtin_StopMusic();
-        vrt::Builtin_PlayMusic(slice::StoreName(U"\\Track20.mp3"));
-    });
+    SwapPlayers(self, Object<0>(), Object<67>(), true);
     DoorsSolidForTheTest(self, false);
-    {
-        Tmp flag = Field(Object<44>(), vrt::kVarPersistent);
-        Set(Var(self, 56), flag);
-        SetInt(flag, 0);
-    }
-    WriteCheckpoint();
-    Tmp flag = Field(Object<44>(), vrt::kVarPersistent);
-    Set(flag, Var(self, 56));
+    WriteCheckpointHoldingPlayer(self);
 }
 
 // The music fades below 0 while waiting (the built-in clamps the gain).
@@ -335,7 +321,7 @@ void Object183_Step(Self self, Self other) {
     if (InState(self, 2) && !Exists(Object<68>())) {
         SetInt(Var(self, kState), 3);
         SetInt(Var(self, 71), 270);
-        SwapPlayers(self, Object<67>(), Object<0>());
+        SwapPlayers(self, Object<67>(), Object<0>(), false);
     }
     if (InState(self, 3) && Fight(self, other) == Flow::Exit) return;
     if (InState(self, 4)) ThrowAndFetch(self, other);

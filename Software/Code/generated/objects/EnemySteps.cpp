@@ -30,14 +30,6 @@ using controls::Play;
 constexpr double kSightDistance = 220;
 constexpr int32_t kBlowDirection = 71;
 
-double PlayerX() {
-    Tmp v = Field(Object<44>(), vrt::kVarX);
-    return v->ToReal();
-}
-double PlayerY() {
-    Tmp v = Field(Object<44>(), vrt::kVarY);
-    return v->ToReal();
-}
 bool Shows(Self s, const ConstantRef& sprite) { return Equal(Var(s, vrt::kVarSpriteIndex), sprite); }
 
 void EndPath(Self self, Self other) {

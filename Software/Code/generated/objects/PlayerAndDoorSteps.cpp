@@ -30,10 +30,6 @@ constexpr int32_t kKeyboard = 5;
 vrt::BuiltinGlobals& B() { return vrt::Builtins(); }
 bool PadScheme() { return EqInt(Global(19), 1); }
 
-double PlayerField(int32_t n) {
-    Tmp v = Field(Object<44>(), n);
-    return v->ToReal();
-}
 double View0Value(ValueHandle& array) {
     Tmp v = View0(array);
     return v->ToReal();
@@ -105,7 +101,7 @@ void Clamp(ScriptValueInterface& v, double half) {
 
 void LookTarget(Self self, Self other) {
     const double range = Var(self, 48).ToReal();
-    const double baseX = PlayerField(vrt::kVarX), baseY = PlayerField(vrt::kVarY);
+    const double baseX = PlayerValue(vrt::kVarX), baseY = PlayerValue(vrt::kVarY);
     if (PadScheme() && Truth(Global(581))) {
         const double aim = Var(self, 150).ToReal();
         {
@@ -208,11 +204,11 @@ void HoldPlayer(Self self, double pace) {
         SetInt(motion, 0);
     }
     const double x = X(self), y = Y(self);
-    if (PlayerField(vrt::kVarX) < x - 2) AddToPlayer(vrt::kVarX, 2);
-    if (PlayerField(vrt::kVarX) > x + 2) AddToPlayer(vrt::kVarX, -2);
-    if (PlayerField(vrt::kVarY) < y - 2) AddToPlayer(vrt::kVarY, 2);
-    if (PlayerField(vrt::kVarY) > y + 2) AddToPlayer(vrt::kVarY, -2);
-    const double px = PlayerField(vrt::kVarX), py = PlayerField(vrt::kVarY);
+    if (PlayerValue(vrt::kVarX) < x - 2) AddToPlayer(vrt::kVarX, 2);
+    if (PlayerValue(vrt::kVarX) > x + 2) AddToPlayer(vrt::kVarX, -2);
+    if (PlayerValue(vrt::kVarY) < y - 2) AddToPlayer(vrt::kVarY, 2);
+    if (PlayerValue(vrt::kVarY) > y + 2) AddToPlayer(vrt::kVarY, -2);
+    const double px = PlayerValue(vrt::kVarX), py = PlayerValue(vrt::kVarY);
     if (px < x + 2 && px > x - 2 && py > y - 2 && py < y + 2) {
         SetInt(Var(self, 87), 1);
     } else {

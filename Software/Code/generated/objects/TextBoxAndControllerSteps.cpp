@@ -84,16 +84,9 @@ void Object69_Step(Self self, Self other) {
     }
     if (EqInt(Var(self, 320), 1)) {
         SetInt(Var(self, 320), 0);
-        {
-            Tmp flag = Field(Object<44>(), vrt::kVarPersistent);
-            Set(Var(self, 56), flag);
-            SetInt(flag, 0);
-        }
         // A refused save (the state too large for the store) leaves the
         // older file; 584 and the player's flag come back all the same.
-        WriteCheckpoint();
-        Tmp flag = Field(Object<44>(), vrt::kVarPersistent);
-        Set(flag, Var(self, 56));
+        WriteCheckpointHoldingPlayer(self);
     }
 }
 

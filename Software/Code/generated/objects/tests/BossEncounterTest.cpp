@@ -63,7 +63,12 @@ TEST_F(BossStep, AClearLineStartsTheEncounterInThatStep) {
         vrt::Builtin_file_delete(U"tempsave.sav");
         boss = Make(Name(), 183, 300, 200);
         Self player = Make(Name(), 0, 300, c.playerY, 77);
+        const size_t from = world.SoundCalls().size();
         Step();
+        int tracks = 0;
+        for (size_t i = from; i < world.SoundCalls().size(); ++i)
+            tracks += world.SoundCalls()[i].find("music Music/Track20.") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(tracks, 1);  // one player: the music changed once
         EXPECT_DOUBLE_EQ(Y(boss), 196);
         EXPECT_EQ(Show(boss, vrt::kVarSpriteIndex), "sprite 367");
         EXPECT_NE(world.ShowFile("tempsave.sav"), "none");
