@@ -4,6 +4,8 @@
 // object 41's own score and corpse.
 #include "ObjectsZeroWorld.h"
 
+#include "../HitSprays.h"
+
 #include "vrt/ValueList.h"
 
 namespace vgame::handlers {
@@ -200,7 +202,7 @@ TEST_F(ActorHits, TheKillAwardBooksBaseAndBonusApart) {
         ASSERT_EQ(Count(Object<24>()), 1);
         Self popup = All(Object<24>())[0];
         EXPECT_EQ(Show(popup, 83), std::string("string \"+") + c.points + "T1474\"");
-        EXPECT_EQ(Y(popup).ToReal(), 68);
+        EXPECT_EQ(Y(popup), 68);
         Destroy(popup);
         Destroy(a);
     }
