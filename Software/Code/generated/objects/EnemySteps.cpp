@@ -4,6 +4,7 @@
 // their active object at sight of the player, and the waking enemy (168).
 #include "HitSprays.h"
 #include "vgame/ControllerActions.h"
+#include "vgame/GridWalks.h"
 #include "vgame/HitBurst.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
@@ -32,11 +33,7 @@ constexpr int32_t kBlowDirection = 71;
 
 bool Shows(Self s, const ConstantRef& sprite) { return Equal(Var(s, vrt::kVarSpriteIndex), sprite); }
 
-void EndPath(Self self, Self other) {
-    Tmp me = InstanceRef(self);
-    Tmp caller = other != nullptr ? InstanceRef(other) : Undefined();
-    vrt::Builtin_path_end(&me.handle(), &caller.handle());
-}
+using walks::End;
 
 // A player within 220 pixels (strictly) on a line that no instance of
 // objects 9, 21 or 39 blocks, traced in steps of 3 pixels from self.
@@ -61,7 +58,7 @@ void PathAnimation(Self self, Self other, bool always) {
     ScriptValueInterface& imageSpeed = Var(self, vrt::kVarImageSpeed);
     if (GtInt(Var(self, vrt::kVarPathIndex), 0)) {
         if (always || LtInt(imageSpeed, 1)) SetReal(imageSpeed, 0.2);
-        if (EqInt(Var(self, 51), 0) && EqInt(Var(self, vrt::kVarPathPosition), 1)) EndPath(self, other);
+        if (EqInt(Var(self, 51), 0) && EqInt(Var(self, vrt::kVarPathPosition), 1)) End(self, other);
         return;
     }
     if (LtInt(imageSpeed, 1)) Set(imageSpeed, TimesReal(Var(self, vrt::kVarSpeed), 0.1));
@@ -210,26 +207,6 @@ void Die(Self self, Self other) {
     Blockers(self, other, false);
 }
 
-// Stuck inside something solid: the spiral of 99 candidates around self,
-// 18 degrees apart and a twentieth of a pixel further out each; the first
-// free one is moved to.
-void LeaveSolid(Self self, Self other) {
-    Set(Var(self, 136), Var(self, vrt::kVarDirection));
-    SetInt(Var(self, 46), 1);
-    for (;;) {
-        const double length = Var(self, 46).ToReal() / 20 + 4;
-        const double turn = Var(self, 136).ToReal();
-        if (PlaceFree(self, other, X(self) + vrt::Builtin_lengthdir_x(length, turn),
-                      Y(self) + vrt::Builtin_lengthdir_y(length, turn)) ||
-            GeInt(Var(self, 46), 100))
-            break;
-        AddInt(Var(self, 136), 18);
-        AddInt(Var(self, 46), 1);
-    }
-    if (LtInt(Var(self, 46), 100))
-        MoveContactSolid(self, other, Var(self, 136).ToReal(), Var(self, 46).ToReal() / 20 + 4);
-}
-
 }  // namespace
 
 namespace handlers {
@@ -272,7 +249,7 @@ void Object159_Step(Self self, Self other) {
 void Object162_Step(Self self, Self other) {
     if (self == nullptr) return;
     if (Shows(self, Sprite<343>())) {
-        if (GtInt(Var(self, vrt::kVarPathIndex), 0)) EndPath(self, other);
+        if (GtInt(Var(self, vrt::kVarPathIndex), 0)) End(self, other);
         return;
     }
     Blockers(self, other, true);
@@ -301,7 +278,9 @@ void Object162_Step(Self self, Self other) {
     if (GtInt(Var(self, 13), 0)) SubInt(Var(self, 13), 1);
     const bool onPath = GtInt(Var(self, vrt::kVarPathIndex), 0);
     PathAnimation(self, other, false);
-    if (!onPath && !PlaceFree(self, other, X(self), Y(self))) LeaveSolid(self, other);
+    // Stuck in a solid: the family's bounded search (99 candidates), which
+    // moves out of the solid along the free one found.
+    if (!onPath) walks::UnstickSearch(self, other);
     RunScript(scripts::StepFamilyMember162, self, other);
     Blockers(self, other, false);
     Set(Var(self, 30), Var(self, vrt::kVarDirection));

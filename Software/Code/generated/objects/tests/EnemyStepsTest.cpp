@@ -279,6 +279,34 @@ TEST_F(EnemySteps, WoundedChaserRunningIntoThePlayerDefeatsIt) {
     (void)player;
 }
 
+TEST_F(EnemySteps, WoundedChaserStuckInASolidSearchesOutwardsWithinItsBound) {
+    struct Case {
+        const char* what;
+        bool surrounded;
+    };
+    for (const Case& c : {Case{"a wall over its right side", false}, Case{"walled in on every side", true}}) {
+        SCOPED_TRACE(c.what);
+        Clear({162, 9});
+        Self w = Make(Name(), 162, 400, 300);
+        SetInt(Var(w, vrt::kVarSpeed), 0);
+        SetInt(Var(w, vrt::kVarDirection), 0);
+        for (int dx = -16; dx <= 16; dx += 16)
+            for (int dy = -16; dy <= 16; dy += 16)
+                if (c.surrounded || (dx == 0 && dy == 0)) Make(Name(), 9, 400 + dx + (c.surrounded ? 0 : 10), 300 + dy);
+        WithObject(Object<9>(), nullptr, [](Self b, Self) { SetInt(Var(b, vrt::kVarSolid), 1); });
+        Object162_Step(w, w);
+        if (c.surrounded) {
+            EXPECT_EQ(Show(w, 46), "int 100");  // the 99 candidates all blocked
+            EXPECT_DOUBLE_EQ(X(w), 400);
+            EXPECT_DOUBLE_EQ(Y(w), 300);
+        } else {
+            EXPECT_LT(Var(w, 46).ToReal(), 100);  // a candidate 4 to 9 pixels out to the left is free
+            EXPECT_LT(X(w), 400);                  // and it moves out of the wall along it
+        }
+        Clear({9});
+    }
+}
+
 // ---------------------------------------------------------- dormant
 
 TEST_F(EnemySteps, DormantEnemySeesStrictlyWithin220Pixels) {

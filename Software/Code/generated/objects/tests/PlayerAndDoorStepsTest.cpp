@@ -251,6 +251,29 @@ TEST_F(DoorStep, WithTheCarPresentTheFrameIsHeldDuringTheDelay) {
     EXPECT_EQ(Show(control, 67), "int 0");
 }
 
+TEST_F(DoorStep, InRooms118And119TheDoorWaitsWhileTheirFiguresShowTheirSprites) {
+    struct Case {
+        int room, object, sprite;
+        bool waits;
+    };
+    const Case cases[] = {{118, 457, 795, true}, {118, 457, 796, true}, {118, 458, 798, true}, {118, 458, 799, true},
+                          {118, 457, 1, false},  {119, 469, 816, true}, {119, 469, 817, true}, {119, 469, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.room) + ": " + std::to_string(c.object) + " on " + std::to_string(c.sprite));
+        ASSERT_TRUE(world.EnterRoom(c.room));
+        Clear({6, 22, 217, 260, 470, 581, 44, 164, 457, 458, 469});
+        Make(Name(), 0, 900, 300);
+        Make(Name(), c.object, 600, 600, c.sprite);
+        door = Make(Name(), 164, 300, 300);
+        SetInt(Var(door, 65), 0);
+        SetInt(Var(door, 82), 1);
+        Step();
+        EXPECT_EQ(Show(door, 56), c.waits ? "int 0" : "int 1");
+        EXPECT_NEAR(Frame(), c.waits ? 0 : 0.2, 1e-9);  // a cleared room's door opens by itself unless it waits
+        EXPECT_EQ(Show(door, vrt::kVarMaskIndex), c.waits ? "sprite 349" : "sprite 1");
+    }
+}
+
 TEST_F(DoorStep, TheDisabledDoorKeepsTheTouchMaskAndLeaves) {
     Make(Name(), 0, 305, 300);
     SetInt(Var(door, 82), 0);
