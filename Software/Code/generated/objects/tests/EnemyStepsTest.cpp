@@ -97,15 +97,14 @@ TEST_F(EnemySteps, OneStrikeEnemyWithTheItemLeavesItAside) {
     Make(Name(), 0, 100, 100, 133);
     Self enemy = Make(Name(), 92, 126, 100, 206);
     SetReal(Var(enemy, vrt::kVarDirection), 90);
-    // Draws: 8 shards x 4, two small shards' bounds and pieces, the third
-    // bound failing, 4 chunks x 4, the remains' frame, then the item's speed.
-    ScriptedRandom zeros({});
+    // Every draw one half: the item's speed is 1 + 0.5.
+    ScriptedRandom halves(std::vector<double>(500, 0.5));
     Object92_Step(enemy, enemy);
     const std::vector<Self> items = All(Object<94>());
     ASSERT_EQ(items.size(), 1u);
     EXPECT_NEAR(X(items[0]), 126 + 6, 1e-9);  // 6 pixels along 0 degrees
     EXPECT_NEAR(Y(items[0]), 100, 1e-9);
-    EXPECT_DOUBLE_EQ(Var(items[0], vrt::kVarSpeed).ToReal(), 1);  // 1 + random(1)
+    EXPECT_DOUBLE_EQ(Var(items[0], vrt::kVarSpeed).ToReal(), 1.5);  // 1 + random(1)
     EXPECT_DOUBLE_EQ(Var(items[0], vrt::kVarFriction).ToReal(), 0.1);
 }
 

@@ -124,6 +124,32 @@ TEST_F(PlayerStep160, NotLookingTheViewEasesToAFifthOfTheWayToTheRoomCentre) {
     EXPECT_NEAR(View0Of(b.view_xview), 140 + 10, 1e-9);
 }
 
+TEST_F(PlayerStep160, ARebindingToIMakesTheHeldIWalkUp) {
+    // The step forwards a held bound key as the character's own keyboard
+    // event for its letter: "I" bound to up runs the "W" event (87).
+    struct Case {
+        const char* binding;
+        bool walks;
+    };
+    for (const Case& c : {Case{"\"~\"", false}, Case{"\"I\"", true}}) {
+        SCOPED_TRACE(c.binding);
+        Clear({160});
+        Self ch = world.Create(Name(), 160, 300, 300);
+        ASSERT_TRUE(world.SetGlobal(14, c.binding));
+        world.KeyDown('I');
+        world.Frames(1);
+        const double y = Y(ch);
+        world.Frames(1);
+        world.KeyUp('I');
+        world.Frames(1);
+        if (c.walks) {
+            EXPECT_LT(Y(ch), y);
+        } else {
+            EXPECT_DOUBLE_EQ(Y(ch), y);
+        }
+    }
+}
+
 TEST_F(PlayerStep160, CarriedIntoTheNextRoomItWalksWhereFree) {
     Self control = CountOf(1) > 0 ? All(Object<1>()).front() : Make(Name(), 1, 0, 0);
     Self c = Make(Name(), 160, 100, 100);
