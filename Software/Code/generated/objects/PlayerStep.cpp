@@ -117,6 +117,8 @@ void ProximityCode(Self self) {
 
 // --------------------------------------------------------- aim and camera
 
+}  // namespace
+
 void CameraMove(Self self, double tx, double ty) {
     vrt::BuiltinGlobals& g = vrt::Builtins();
     Tmp vx = View0(g.view_xview), vy = View0(g.view_yview), vw = View0(g.view_wview), vh = View0(g.view_hview);
@@ -132,6 +134,8 @@ void CameraMove(Self self, double tx, double ty) {
     Tmp angle = View0(g.view_angle);
     SetReal(angle, vrt::Builtin_lengthdir_y(Var(self, 59).ToReal() * 0.00625, Var(self, 60).ToReal() * 2));
 }
+
+namespace {
 
 void AimAndCamera(Self self, Self other) {
     if (Truth(Var(self, kAimHeld))) {
@@ -160,6 +164,8 @@ void AimAndCamera(Self self, Self other) {
     Set(Var(self, 206), vy);
 }
 
+}  // namespace
+
 // True when the drift ran and the step ends.
 bool FadeOutDrift(Self self, Self other) {
     if (!EqInt(Var(self, vrt::kVarPersistent), 1)) return false;
@@ -171,6 +177,8 @@ bool FadeOutDrift(Self self, Self other) {
     AddReal(Var(self, 99), 0.4);
     return true;
 }
+
+namespace {
 
 // ------------------------------------------------------- window breaking
 
@@ -195,6 +203,8 @@ void BreakWindows(Self player, bool horizontal, int32_t shake) {
 
 // ----------------------------------------------------------- the probes
 
+}  // namespace
+
 void Save(Self self) {
     Set(Var(self, 139), Var(self, vrt::kVarX));
     Set(Var(self, 135), Var(self, vrt::kVarY));
@@ -218,6 +228,8 @@ void Restore(Self self) {
     Set(Var(self, vrt::kVarX), Var(self, 139));
     Set(Var(self, vrt::kVarY), Var(self, 135));
 }
+
+namespace {
 
 bool ProbeOneSprite(ScriptValueInterface& s) {
     return IsSprite<4, 5, 18, 87, 134, 167, 303, 304, 321, 641, 1129, 1282, 1283, 1284, 1295>(s);

@@ -34,5 +34,25 @@ Flow KnockDownGridPathFamily(Self player);
 // actor's variable 42 and the score and combo slots.
 void ScoreStrikeKill(Self actor);
 
+// The pieces the player characters' steps share (objects 0 and 160).
+// Variables 80 and 81 := a tenth of the distance and the direction from view
+// 0's centre to (tx, ty), the view moved by them; variables 59 and 60 := the
+// distance from the room's centre and the direction from it; view 0 tilted
+// by lengthdir_y(59 x 0.00625, 60 x 2).
+void CameraMove(Self self, double tx, double ty);
+// The walk while carried into the next room (persistent 1 and object 1's
+// variable 67 at 1): each axis of variables 74 and 91 where free, the frame
+// by 0.15 while image_speed is 0, variable 99 by 0.4. True when it ran.
+bool FadeOutDrift(Self self, Self other);
+// The window probe's moves: x and y saved into variables 139 and 135, the
+// 12-pixel step along variable 43 (globals 603, 604), global 42 := id, the
+// windows of objects 55 and 57 that touch broken (global 70 := shake), and
+// the position put back.
+void Save(Self self);
+void ProbeStep(Self self);
+void Mark(Self self);
+void WindowTest(Self self, int32_t shake);
+void Restore(Self self);
+
 }  // namespace player_step
 }  // namespace vgame
