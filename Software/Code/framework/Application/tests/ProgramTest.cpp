@@ -41,6 +41,9 @@ ProgramRun runProgram(const std::vector<std::string>& args, const char* display,
                       const std::function<void()>& beforeTerminate = {},
                       const std::string& binary = KX_GAME_BINARY) {
   const std::string outPath = std::string(std::getenv("HOME")) + "/program.out";
+  // An earlier run's output must not be read as this one's before the child
+  // has truncated the file (a stale "terminate after" line sent SIGTERM at once).
+  std::remove(outPath.c_str());
   const pid_t pid = fork();
   if (pid == 0) {
     const int fd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
