@@ -8,7 +8,7 @@
 namespace {
 
 TEST(StepsZeroScenarios, TracesOnThePack) {
-    for (const char* scenario : {"downed-kill"}) vgame_test::ExpectScenarioTrace(VGAME_SCENARIOS, scenario);
+    for (const char* scenario : {"downed-kill", "thrown-weapon"}) vgame_test::ExpectScenarioTrace(VGAME_SCENARIOS, scenario);
 }
 
 }  // namespace
