@@ -2,13 +2,17 @@
 // (object 7), and the strike phase over object 6's family: the knock-down
 // rule (downed actor, the weapon sent back, the bonus once per bit, the
 // falling weapon), the no-drop sprites, the lucky hit on frame 5, and a walk
-// that meets several actors.
+// that meets several actors. The thrown item (object 63): its landing frame
+// and its strikes by kind (blunt hit, knock-back, hit combo, bonus hit).
 #include "ObjectsZeroWorld.h"
+
+#include <algorithm>
 
 #include "vgame/Scripts.h"
 
 namespace vgame::handlers {
 void Object29_Step(Self self, Self other);
+void Object63_Step(Self self, Self other);
 }  // namespace vgame::handlers
 
 namespace vgame_test {
@@ -184,6 +188,144 @@ TEST_F(ThrownWeaponStep, AWalkOverTwoActorsSeesTheWeaponComeBack) {
     EXPECT_EQ(Count(Object<24>()), 2) << "each downed actor carries its own bits";
     // The new weapons are not visited by the walk that made them.
     EXPECT_EQ(NewWeapons(w).size(), 2u);
+}
+
+
+class ThrownItemStep : public ThrownWeaponStep {
+protected:
+    Self Item(double x, double y, int kind, double speed = 10) {
+        Self w = Make("item" + std::to_string(++made), 63, x, y, 1504);
+        SetReal(Var(w, vrt::kVarSpeed), speed);
+        SetInt(Var(w, vrt::kVarDirection), 0);
+        SetInt(Var(w, vrt::kVarImageIndex), kind);
+        SetInt(Var(w, 126), 1);
+        SetInt(Var(w, 30), 0);
+        SetInt(Var(w, 167), 0);
+        SetInt(Var(w, 281), 1);
+        return w;
+    }
+    void ClearAll() {
+        for (int object : {6, 7, 12, 13, 22, 24, 29, 63}) for (Self s : Of(object)) Destroy(s);
+        world.Frames(1);
+    }
+};
+
+TEST_F(ThrownItemStep, LandsShowingFrame27PlusItsKind) {
+    Self w = Item(100, 100, 4, 0);
+    Object63_Step(w, w);
+    const std::vector<Self> items = All(Object<7>());
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(Var(items[0], vrt::kVarImageIndex).ToReal(), 31);
+}
+
+TEST_F(ThrownItemStep, HitComboMessagesAndAchievements) {
+    FreshMessages();
+    Self w = Item(300, 300, 3);
+    const std::vector<std::string> expected[] = {
+        {"string \"T1523\""},
+        {"string \"T1523\"", "string \"T1565\""},
+        {"string \"T1523\"", "string \"T1565\"", "string \"T1566\""},
+        {"string \"T1523\"", "string \"T1565\"", "string \"T1566\"", "string \"T1567\""},
+        {"string \"T1523\"", "string \"T1565\"", "string \"T1566\"", "string \"T1567\"", "string \"T1567\""},
+    };
+    for (int hit = 0; hit < 5; ++hit) {
+        SCOPED_TRACE(hit + 1);
+        Self a = Actor(305, 300);
+        Self b = Actor(295, 300);  // touched too, but a combo hit ends the step
+        SetReal(Var(w, vrt::kVarSpeed), 10);
+        Object63_Step(w, w);
+        EXPECT_EQ(Show(w, 167), "int " + std::to_string(hit + 1));
+        EXPECT_EQ(Messages(), expected[hit]);
+        EXPECT_EQ(world.ShowGlobal(70), "int 6");
+        EXPECT_EQ(Show(w, vrt::kVarMaskIndex), "sprite 1504") << "the ending strike skips the mask reset";
+        for (Self s : {a, b}) Destroy(s);
+    }
+    Destroy(w);
+    world.Frames(1);
+    auto unlocks = [&](const std::string& key) {
+        return std::count(world.Trace().begin(), world.Trace().end(), "achievement unlock " + key);
+    };
+    EXPECT_EQ(unlocks("ACH_TWO_BIRDS_WITH_ONE_STONE"), 1);
+    EXPECT_EQ(unlocks("ACH_PLAIN_LUCK"), 3);
+    EXPECT_EQ(unlocks("ACH_PLAYING_POOL"), 5) << "kind 3 with the pool flag";
+}
+
+TEST_F(ThrownItemStep, RatingByKind) {
+    struct Case {
+        int kind, before, after;
+        const char* pool;  // whether ACH_PLAYING_POOL was unlocked
+    };
+    const std::vector<Case> cases = {{3, 15, 10, "yes"}, {3, 25, 25, "yes"}, {0, 15, 20, "no"}, {5, 15, 10, "no"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + " at " + std::to_string(c.before));
+        FreshMessages();
+        SetInt(Global(583), c.before);
+        Self w = Item(300, 300, c.kind);
+        Actor(305, 300);
+        world.ClearTrace();
+        Object63_Step(w, w);
+        EXPECT_EQ(world.ShowGlobal(583), "int " + std::to_string(c.after));
+        ClearAll();
+        const bool pool = std::count(world.Trace().begin(), world.Trace().end(), "achievement unlock ACH_PLAYING_POOL") > 0;
+        EXPECT_EQ(pool ? "yes" : "no", std::string(c.pool));
+    }
+}
+
+TEST_F(ThrownItemStep, KnockBackTurnsTheItemAndKnocksDown) {
+    Self w = Item(300, 300, 1);
+    Actor(305, 300);
+    world.QueueRandom(std::vector<double>(500, 0.5));
+    Object63_Step(w, w);
+    // direction 0 + 160 + 20; speed 10 x 0.3 x -0.8.
+    EXPECT_EQ(Var(w, vrt::kVarDirection).ToReal(), 180);
+    EXPECT_NEAR(Var(w, vrt::kVarSpeed).ToReal(), -2.4, 1e-9);
+    EXPECT_EQ(Count(Object<22>()), 1);
+    EXPECT_EQ(world.ShowGlobal(70), "int 5");
+    const std::vector<Self> popups = All(Object<24>());
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(Show(popups[0], 83), "string \"+500T1474\"");
+    for (Self n : NewWeapons(w)) EXPECT_NE(Show(n, 20), "int 1") << "the knocked-loose flag is the weapon's only";
+}
+
+TEST_F(ThrownItemStep, BonusHitScoresEachActorOnceAndGoesOn) {
+    FreshMessages();
+    SetInt(Global(686), 16);
+    SetInt(Global(583), 0);
+    Self w = Item(300, 300, 6);
+    SetInt(Var(w, vrt::kVarImageAngle), 30);
+    Self a = Actor(305, 300);
+    Self b = Actor(295, 300);
+    Self shielded = Actor(300, 305, 34);
+    Object63_Step(w, w);
+    EXPECT_EQ(Count(Object<24>()), 2) << "both touching actors";
+    EXPECT_EQ(world.ShowGlobal(105), "int 1000");
+    EXPECT_EQ(Var(a, 92).ToReal(), 16);
+    EXPECT_EQ(Var(b, 92).ToReal(), 16);
+    EXPECT_EQ(Show(shielded, 87), "int 1");
+    EXPECT_EQ(Var(shielded, 92).ToReal(), 0);
+    const std::vector<Self> pieces = All(Object<13>());
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(Var(pieces[0], vrt::kVarImageAngle).ToReal(), -150);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"string \"T1524\"", "string \"T1524\""}));
+    EXPECT_EQ(world.ShowGlobal(583), "int 32");
+    EXPECT_EQ(Show(w, vrt::kVarMaskIndex), "sprite 101");
+    // Again: the bits are held, nothing more, not even the bonus's own
+    // follow-up (the piece, the message).
+    Object63_Step(w, w);
+    EXPECT_EQ(Count(Object<24>()), 2);
+    EXPECT_EQ(world.ShowGlobal(105), "int 1000");
+    EXPECT_EQ(Count(Object<13>()), 2);
+    EXPECT_EQ(Messages().size(), 2u);
+}
+
+TEST_F(ThrownItemStep, OtherKindsTouchWithoutEffect) {
+    Self w = Item(300, 300, 7);
+    Self a = Actor(305, 300);
+    Object63_Step(w, w);
+    EXPECT_TRUE(Alive(a));
+    EXPECT_EQ(Count(Object<22>()), 0);
+    EXPECT_EQ(Show(w, vrt::kVarMaskIndex), "sprite 101");
+    EXPECT_EQ(Var(w, vrt::kVarSpeed).ToReal(), 10);
 }
 
 }  // namespace
