@@ -31,14 +31,20 @@ protected:
         SetInt(Global(58), 0);
         for (int slot : {105, 578, 576, 76, 70}) SetInt(Global(slot), 0);
     }
-    Self Weapon(double x, double y, double speed, int frame = 3) {
-        Self w = Make("w" + std::to_string(++made), 29, x, y, 1504);
+    // A thrown instance of `object` heading right at `speed`, showing
+    // `frame`, spin sign 1 at angle 0, with the pool flag `pool`.
+    Self Thrown(int object, double x, double y, double speed, int frame, int pool) {
+        Self w = Make("w" + std::to_string(++made), object, x, y, 1504);
         SetReal(Var(w, vrt::kVarSpeed), speed);
         SetInt(Var(w, vrt::kVarDirection), 0);
         SetInt(Var(w, vrt::kVarImageIndex), frame);
         SetInt(Var(w, 126), 1);
         SetInt(Var(w, 30), 0);
-        SetInt(Var(w, 281), 0);
+        SetInt(Var(w, 281), pool);
+        return w;
+    }
+    Self Weapon(double x, double y, double speed, int frame = 3) {
+        Self w = Thrown(29, x, y, speed, frame, 0);
         SetInt(Var(w, 20), 0);
         return w;
     }
@@ -194,14 +200,8 @@ TEST_F(ThrownWeaponStep, AWalkOverTwoActorsSeesTheWeaponComeBack) {
 class ThrownItemStep : public ThrownWeaponStep {
 protected:
     Self Item(double x, double y, int kind, double speed = 10) {
-        Self w = Make("item" + std::to_string(++made), 63, x, y, 1504);
-        SetReal(Var(w, vrt::kVarSpeed), speed);
-        SetInt(Var(w, vrt::kVarDirection), 0);
-        SetInt(Var(w, vrt::kVarImageIndex), kind);
-        SetInt(Var(w, 126), 1);
-        SetInt(Var(w, 30), 0);
+        Self w = Thrown(63, x, y, speed, kind, 1);
         SetInt(Var(w, 167), 0);
-        SetInt(Var(w, 281), 1);
         return w;
     }
     void ClearAll() {
