@@ -31,8 +31,13 @@ void StrikeGridPathFamily(Self player);
 // (the player is then back at its saved position).
 Flow KnockDownGridPathFamily(Self player);
 // A kill scores base points x (1 + global 48) into the popup held by the
-// actor's variable 42 and the score and combo slots.
-void ScoreStrikeKill(Self actor);
+// actor's variable 42 and the score and combo slots. Its rows: the low kill
+// (100 base points, global 578 set to the multiplied part) for an actor
+// showing sprite 34 or 627, the full kill (200, added, the rating and the
+// multiplier messages) for the others; `KillRows::Low` takes the low rows
+// whatever the actor shows (the downed actor's kills).
+enum class KillRows { BySprite, Low };
+void ScoreStrikeKill(Self actor, KillRows rows = KillRows::BySprite);
 
 // The pieces the player characters' steps share (objects 0 and 160).
 // Variables 80 and 81 := a tenth of the distance and the direction from view

@@ -311,10 +311,11 @@ void KillActor(Self e, Self p) {
 
 }  // namespace
 
-void ScoreStrikeKill(Self e) {
+void ScoreStrikeKill(Self e, KillRows rows) {
     Tmp m = Box(Global(48));
     Self popup = Held(e, 42);
-    const bool low = Equal(Var(e, vrt::kVarSpriteIndex), Sprite<34>()) || Equal(Var(e, vrt::kVarSpriteIndex), Sprite<627>());
+    const bool low = rows == KillRows::Low || Equal(Var(e, vrt::kVarSpriteIndex), Sprite<34>()) ||
+                     Equal(Var(e, vrt::kVarSpriteIndex), Sprite<627>());
     const int32_t base = low ? 100 : 200;
     Tmp scaled = Box(TimesInt(m, base));
     Tmp points = Box(PlusInt(scaled, base));
