@@ -2,7 +2,9 @@
 // death and catch, and its thrown body (752); the dialogue triggers 746, 758
 // and 759 with one proximity rule, and the departure 747 that leads view 0
 // away and hands it back.
+#include "SceneHelpers.h"
 #include "StepProcedures.h"
+#include "vgame/ControllerActions.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsMaths.h"
@@ -22,16 +24,13 @@ void Object759_Step(Self self, Self other);
 
 namespace {
 
-constexpr int32_t kCreated = 42;   // created_instance
+using namespace scene;
+using controls::Play;
+
 constexpr int32_t kAxis = 71;      // the spray's axis
 constexpr int32_t kTrigger = 192;  // 0 waiting, 1 dialogue running, 2 done
 constexpr int32_t kVolume = 177;
 
-void Play(const ConstantRef& sound) { vrt::Builtin_sound_play(sound.value().GetSound()); }
-double FieldOf(const ConstantRef& object, int32_t n) {
-    Tmp v = Field(object, n);
-    return v->ToReal();
-}
 double DistanceTo(Self self, const ConstantRef& object) {
     return vrt::Builtin_point_distance(X(self), Y(self), FieldOf(object, vrt::kVarX), FieldOf(object, vrt::kVarY));
 }
@@ -39,10 +38,6 @@ double DirectionFrom(const ConstantRef& object, Self self) {
     return vrt::Builtin_point_direction(FieldOf(object, vrt::kVarX), FieldOf(object, vrt::kVarY), X(self), Y(self));
 }
 void SetMusicVolume(Self self) { vrt::Builtin_SetMusicVolume(Var(self, kVolume).ToReal()); }
-void Speak(Self self, Self other, int32_t speaker) {
-    Tmp who = Int(speaker);
-    RunScript(scripts::ShowDialogueLocalized, self, other, who);
-}
 void ControlOf656(Self caller, int32_t control) {
     WithObject(Object<656>(), caller, [control](Self p, Self) { SetInt(Var(p, 85), control); });
 }
@@ -123,17 +118,10 @@ void ProximityTrigger(Self self, Self other, double radius, int32_t speaker, Ext
 namespace handlers {
 
 void Object748_Step(Self self, Self other) {
-    WithObject(Object<23>(), self, [](Self s, Self) { Destroy(s); });
+    DestroyEvery(Object<23>(), self);
     if (EqInt(Var(self, 85), 1)) SceneTrigger(self);
     if (!Exists(Object<589>())) return;
-    if (DistanceTo(self, Object<589>()) < 120) {
-        Tmp rate = Int(6);
-        Tmp towards = Real(vrt::Builtin_point_direction(X(self), Y(self), FieldOf(Object<589>(), vrt::kVarX),
-                                                        FieldOf(Object<589>(), vrt::kVarY)));
-        Tmp direction = Box(Var(self, vrt::kVarDirection));
-        Tmp turned = CallScript(scripts::TurnAngleTowards, self, other, direction, towards, rate);
-        Set(Var(self, vrt::kVarDirection), turned);
-    }
+    if (DistanceTo(self, Object<589>()) < 120) TurnTowards(self, other, Object<589>(), 6);
     SetInt(Global(56), 0);
     Set(Global(42), Var(self, vrt::kVarId));
     if (Exists(Object<752>())) {

@@ -3,7 +3,9 @@
 // takeover animations that stand in for the player (678 timed bursts, 679
 // camera, 680 presses) and bring it back with the points award; and the
 // view leader of the scene character (object 698).
+#include "SceneHelpers.h"
 #include "StepProcedures.h"
+#include "vgame/ControllerActions.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsMaths.h"
@@ -22,48 +24,24 @@ void Object698_Step(Self self, Self other);
 
 namespace {
 
-constexpr int32_t kCreated = 42;  // created_instance
+using namespace scene;
+using controls::Play;
+
 constexpr int32_t kState = 63;
 
-void Play(const ConstantRef& sound) { vrt::Builtin_sound_play(sound.value().GetSound()); }
-double VarReal(Self s, int32_t n) { return Var(s, n).ToReal(); }
 double Angle(Self s) { return VarReal(s, vrt::kVarImageAngle); }
-double Field44(int32_t n) {
-    Tmp v = Field(Object<44>(), n);
-    return v->ToReal();
-}
-// The instance `holder` created into its variable n, or null.
-Self Made(Self holder, double x, double y, const ConstantRef& object, int32_t n = kCreated) {
-    Tmp made = CreateAt(x, y, object);
-    Set(Var(holder, n), made);
-    return InstanceOf(Var(holder, n));
-}
-void DestroyEvery(const ConstantRef& object, Self caller) {
-    WithObject(object, caller, [](Self s, Self) { Destroy(s); });
-}
-int32_t Number(const ConstantRef& object) { return vrt::Builtin_instance_number(object.value().ToObjectTable()); }
+double Field44(int32_t n) { return FieldOf(Object<44>(), n); }
 
 // ------------------------------------------------------------ encounter
 
-// direction := TurnAngleTowards(direction, the direction to object 44, 10).
-void TurnTowardsPlayer(Self self, Self other) {
-    Tmp rate = Int(10);
-    Tmp towards = Real(vrt::Builtin_point_direction(X(self), Y(self), Field44(vrt::kVarX), Field44(vrt::kVarY)));
-    Tmp direction = Box(Var(self, vrt::kVarDirection));
-    Tmp turned = CallScript(scripts::TurnAngleTowards, self, other, direction, towards, rate);
-    Set(Var(self, vrt::kVarDirection), turned);
-}
+// At most 10 degrees a step towards object 44.
+void TurnTowardsPlayer(Self self, Self other) { TurnTowards(self, other, Object<44>(), 10); }
 
 void LoopAnimation(Self self) {
     if (LtReal(Var(self, vrt::kVarImageIndex), 15.25))
         AddReal(Var(self, vrt::kVarImageIndex), 0.125);
     else
         SetInt(Var(self, vrt::kVarImageIndex), 12);
-}
-
-void Speak(Self self, Self other, int32_t speaker) {
-    Tmp who = Int(speaker);
-    RunScript(scripts::ShowDialogueLocalized, self, other, who);
 }
 
 // A stand-in of the player (object 0 or 67) made at `from`: control off, its

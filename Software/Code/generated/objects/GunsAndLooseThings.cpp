@@ -2,6 +2,8 @@
 // enemy (765) that wakes into an object-6 enemy and what it throws off
 // (766); the burst that brings the player character out (769); the hand-over
 // point (660); the loose things that can be struck away (770, 771, 772).
+#include "SceneHelpers.h"
+#include "vgame/ControllerActions.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsMaths.h"
@@ -25,20 +27,12 @@ void Object772_Step(Self self, Self other);
 
 namespace {
 
-constexpr int32_t kCreated = 42;  // created_instance
+using namespace scene;
+using controls::Play;
+
 constexpr int32_t kSavedSolid = 56;
 
-void Play(const ConstantRef& sound) { vrt::Builtin_sound_play(sound.value().GetSound()); }
-double Field44(int32_t n) {
-    Tmp v = Field(Object<44>(), n);
-    return v->ToReal();
-}
-double VarReal(Self s, int32_t n) { return Var(s, n).ToReal(); }
-Self MadeInto(Self holder, int32_t n, double x, double y, const ConstantRef& object) {
-    Tmp made = CreateAt(x, y, object);
-    Set(Var(holder, n), made);
-    return InstanceOf(Var(holder, n));
-}
+double Field44(int32_t n) { return FieldOf(Object<44>(), n); }
 
 // LineOfSightCheck towards object 44 in steps of 4 into variable `into`;
 // true for the codes that count as seen (0 and 2).
@@ -53,19 +47,13 @@ bool LooksAtPlayer(Self self, Self other, int32_t into) {
     return EqInt(Var(self, into), 0) || EqInt(Var(self, into), 2);
 }
 
-// direction := TurnAngleTowards(direction, the direction to object 44, 10).
-void TurnTowardsPlayer(Self self, Self other) {
-    Tmp rate = Int(10);
-    Tmp towards = Real(vrt::Builtin_point_direction(X(self), Y(self), Field44(vrt::kVarX), Field44(vrt::kVarY)));
-    Tmp direction = Box(Var(self, vrt::kVarDirection));
-    Tmp turned = CallScript(scripts::TurnAngleTowards, self, other, direction, towards, rate);
-    Set(Var(self, vrt::kVarDirection), turned);
-}
+// At most 10 degrees a step towards object 44.
+void TurnTowardsPlayer(Self self, Self other) { TurnTowards(self, other, Object<44>(), 10); }
 
 // A projectile (object 25) `reach` ahead, within `spread` / 2 of the aim.
 void Shoot(Self self, double spread, int32_t speed) {
     const double aim = VarReal(self, vrt::kVarDirection);
-    Self shot = MadeInto(self, kCreated, X(self) + vrt::Builtin_lengthdir_x(24, aim),
+    Self shot = Made(self, X(self) + vrt::Builtin_lengthdir_x(24, aim),
                          Y(self) + vrt::Builtin_lengthdir_y(24, aim), Object<25>());
     const double turn = Random(spread);
     if (shot == nullptr) return;
@@ -79,9 +67,7 @@ void Shoot(Self self, double spread, int32_t speed) {
 // Blockers and every object-21 instance solid for the two wall tests (the
 // latter's own solid kept in variable 56 and put back).
 void WallBounce(Self self, Self other) {
-    Tmp me = InstanceRef(self);
-    Tmp them = other != nullptr ? InstanceRef(other) : Undefined();
-    vrt::SetBlockersSolid(&me.handle(), &them.handle());
+    controls::Blockers(self, other, true);
     WithObject(Object<21>(), self, [](Self s, Self) {
         Set(Var(s, kSavedSolid), Var(s, vrt::kVarSolid));
         SetInt(Var(s, vrt::kVarSolid), 1);
@@ -96,14 +82,14 @@ void WallBounce(Self self, Self other) {
         Set(Var(self, vrt::kVarVSpeed), turned);
     }
     WithObject(Object<21>(), self, [](Self s, Self) { Set(Var(s, vrt::kVarSolid), Var(s, kSavedSolid)); });
-    vrt::SetBlockersNonSolid(&me.handle(), &them.handle());
+    controls::Blockers(self, other, false);
 }
 
 // The gunman drops what he holds (object 466 or 467) and draws.
 void DropHeld(Self self, const ConstantRef& item) {
     Set(Var(self, vrt::kVarSpriteIndex), Sprite<810>());
     const double side = VarReal(self, vrt::kVarDirection) - 65;
-    Self dropped = MadeInto(self, kCreated, X(self) + vrt::Builtin_lengthdir_x(7, side),
+    Self dropped = Made(self, X(self) + vrt::Builtin_lengthdir_x(7, side),
                             Y(self) + vrt::Builtin_lengthdir_y(7, side), item);
     if (dropped != nullptr) {
         SetReal(Var(dropped, vrt::kVarDirection), side);
@@ -118,7 +104,7 @@ void DropHeld(Self self, const ConstantRef& item) {
 
 // The dormant enemy becomes an object-6 enemy chasing, and throws off 766.
 void Wake(Self self) {
-    if (Self enemy = MadeInto(self, kCreated, X(self), Y(self), Object<6>())) {
+    if (Self enemy = Made(self, X(self), Y(self), Object<6>())) {
         SetInt(Var(enemy, 51), 1);
         Set(Var(enemy, 49), Var(self, 49));
         SetInt(Var(enemy, 97), 15);
@@ -127,7 +113,7 @@ void Wake(Self self) {
     }
     if (Equal(Global(20), Var(self, vrt::kVarId))) Set(Global(20), Var(self, kCreated));
     Destroy(self);
-    Self thrown = MadeInto(self, kCreated, X(self), Y(self), Object<766>());
+    Self thrown = Made(self, X(self), Y(self), Object<766>());
     const double direction = Random(360);
     if (thrown == nullptr) return;
     SetReal(Var(thrown, vrt::kVarDirection), direction);
@@ -162,7 +148,7 @@ void SpinningThing(Self self, Self other) {
 // Every instance of `touched` goes and `replacement` stands at the point.
 void HandOver(Self self, Self other, const ConstantRef& touched, const ConstantRef& replacement) {
     if (!PlaceMeeting(self, other, X(self) - 8, Y(self), touched.handle())) return;
-    WithObject(touched, self, [](Self s, Self) { Destroy(s); });
+    DestroyEvery(touched, self);
     Tmp made = CreateAt(X(self), Y(self), replacement);
 }
 
@@ -250,8 +236,8 @@ void Object769_Step(Self self, Self /*other*/) {
         if (!Exists(Object<656>())) {
             Tmp player = CreateAt(X(self) + vrt::Builtin_lengthdir_x(8, a - 180),
                                   Y(self) + vrt::Builtin_lengthdir_y(8, a - 180), Object<656>());
-            Self part = MadeInto(self, 212, X(self) + vrt::Builtin_lengthdir_x(18, a),
-                                 Y(self) + vrt::Builtin_lengthdir_y(18, a), Object<591>());
+            Self part = Made(self, X(self) + vrt::Builtin_lengthdir_x(18, a),
+                                 Y(self) + vrt::Builtin_lengthdir_y(18, a), Object<591>(), 212);
             if (part != nullptr) Set(Var(part, vrt::kVarSpriteIndex), Sprite<1242>());
             const double direction = Random(360);
             if (part != nullptr) SetReal(Var(part, vrt::kVarDirection), direction);
@@ -266,12 +252,12 @@ void Object769_Step(Self self, Self /*other*/) {
     const double mx = X(self) + vrt::Builtin_lengthdir_x(11, a - 10);
     const double my = Y(self) + vrt::Builtin_lengthdir_y(11, a - 10);
     for (int k = 0; k < 5; ++k) {
-        Self smoke = MadeInto(self, kCreated, mx, my, Object<32>());
+        Self smoke = Made(self, mx, my, Object<32>());
         const double turn = Random(60);
         if (smoke != nullptr) SetReal(Var(smoke, vrt::kVarImageAngle), a - 120 + turn);
     }
     for (int k = 0; k < 5; ++k) {
-        Self spark = MadeInto(self, kCreated, mx, my, Object<13>());
+        Self spark = Made(self, mx, my, Object<13>());
         const double turn = Random(60);
         if (spark != nullptr) {
             SetReal(Var(spark, vrt::kVarImageAngle), a - 120 + turn);

@@ -2,6 +2,7 @@
 // closed with the player character's replacement; the entrance (749) that
 // turns the taken-in player back; the closing drive (755) with its arrival,
 // bobbing, trail, text scroll, time-out and skip.
+#include "vgame/ControllerActions.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsDrawing.h"
@@ -20,53 +21,26 @@ void Object755_Step(Self self, Self other);
 
 namespace {
 
-// Button n of pad 0 held: ControllerButtonDown(0, GetControllerButtonMask(n)),
-// the arguments evaluated last to first.
-bool ButtonHeld(Self self, Self other, ScriptValueInterface& number) {
-    Tmp n = Box(number);
-    Tmp mask = CallScript(scripts::GetControllerButtonMask, self, other, n);
-    Tmp pad = Int(0);
-    Tmp held = CallScript(scripts::ControllerButtonDown, self, other, pad, mask);
-    return Truth(held);
-}
-bool ButtonHeld(Self self, Self other, int32_t number) {
-    Tmp n = Int(number);
-    return ButtonHeld(self, other, n);
-}
-Tmp ThumbY(Self self, Self other) {
-    Tmp pad = Int(0);
-    return CallScript(scripts::ControllerLeftThumbY, self, other, pad);
-}
-
-// An edge-triggered input: fires while held with its seen-flag at 0, which
-// it then sets; the flag falls back to 0 in every step it is not held.
-template <typename Action>
-void OnPress(Self self, int32_t seen, bool held, Action&& action) {
-    if (!held) {
-        SetInt(Var(self, seen), 0);
-        return;
-    }
-    if (!EqInt(Var(self, seen), 0)) return;
-    SetInt(Var(self, seen), 1);
-    action();
-}
+using controls::ButtonDown;
+using controls::LatchPress;
+using controls::LeftThumbY;
 
 void QuestionInput(Self self, Self other) {
-    const bool confirm = ButtonHeld(self, other, 5) || ButtonHeld(self, other, Global(600));
-    OnPress(self, 153, confirm, [&] { RunScript(scripts::AdvanceTopicPage, self, other); });
+    const bool confirm = ButtonDown(self, other, 5) || ButtonDown(self, other, Global(600));
+    if (LatchPress(self, 153, confirm)) RunScript(scripts::AdvanceTopicPage, self, other);
     bool up = false;
     {
-        Tmp y = ThumbY(self, other);
-        up = Greater(y, Global(605)) || ButtonHeld(self, other, 1);
+        Tmp y = LeftThumbY(self, other);
+        up = Greater(y, Global(605)) || ButtonDown(self, other, 1);
     }
-    OnPress(self, 231, up, [&] { RunScript(scripts::ToggleTopicColumn, self, other); });
+    if (LatchPress(self, 231, up)) RunScript(scripts::ToggleTopicColumn, self, other);
     bool down = false;
     {
-        Tmp y = ThumbY(self, other);
+        Tmp y = LeftThumbY(self, other);
         Tmp zone = Box(Negate(Global(605)));
-        down = Less(y, zone) || ButtonHeld(self, other, 2);
+        down = Less(y, zone) || ButtonDown(self, other, 2);
     }
-    OnPress(self, 232, down, [&] { RunScript(scripts::ToggleTopicColumnCopy1, self, other); });
+    if (LatchPress(self, 232, down)) RunScript(scripts::ToggleTopicColumnCopy1, self, other);
 }
 
 // ------------------------------------------------------------- the drive
@@ -158,9 +132,9 @@ void Object749_Step(Self self, Self other) {
 
 void Object755_Step(Self self, Self other) {
     if (EqInt(Global(19), 1)) {
-        const bool held = ButtonHeld(self, other, 5) || ButtonHeld(self, other, Global(600)) ||
-                          ButtonHeld(self, other, Global(621));
-        OnPress(self, 153, held, [&] { RunScript(scripts::ResetScreenSprite, self, other); });
+        const bool held = ButtonDown(self, other, 5) || ButtonDown(self, other, Global(600)) ||
+                          ButtonDown(self, other, Global(621));
+        if (LatchPress(self, 153, held)) RunScript(scripts::ResetScreenSprite, self, other);
     }
     {
         Tmp elapsed = Box(Minus(*vrt::Builtins().current_time.value, Var(self, 349)));

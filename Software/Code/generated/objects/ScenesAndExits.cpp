@@ -2,6 +2,8 @@
 // scene characters (655); the companion (731) and the embrace (732); the
 // wake-up scene (728, 729); the boarding point (741); the room exits (751,
 // 754) and the small animations (753, 757, 761, 763).
+#include "SceneHelpers.h"
+#include "vgame/ControllerActions.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsMaths.h"
@@ -28,31 +30,14 @@ void Object763_Step(Self self, Self other);
 
 namespace {
 
-constexpr int32_t kCreated = 42;  // created_instance
+using namespace scene;
+using controls::Play;
+
 constexpr int32_t kStage = 63;
 
-void Play(const ConstantRef& sound) { vrt::Builtin_sound_play(sound.value().GetSound()); }
-double FieldOf(const ConstantRef& object, int32_t n) {
-    Tmp v = Field(object, n);
-    return v->ToReal();
-}
-double VarReal(Self s, int32_t n) { return Var(s, n).ToReal(); }
-Self MadeInto(Self holder, int32_t n, double x, double y, const ConstantRef& object) {
-    Tmp made = CreateAt(x, y, object);
-    Set(Var(holder, n), made);
-    return InstanceOf(Var(holder, n));
-}
-void Speak(Self self, Self other, int32_t speaker) {
-    Tmp who = Int(speaker);
-    RunScript(scripts::ShowDialogueLocalized, self, other, who);
-}
-void DestroyEvery(const ConstantRef& object, Self caller) {
-    WithObject(object, caller, [](Self s, Self) { Destroy(s); });
-}
 void NotSolid(const ConstantRef& object, Self caller) {
     WithObject(object, caller, [](Self s, Self) { SetInt(Var(s, vrt::kVarSolid), 0); });
 }
-int32_t Number(const ConstantRef& object) { return vrt::Builtin_instance_number(object.value().ToObjectTable()); }
 Tmp Turned(Self self, Self other, ScriptValueInterface& from, ScriptValueInterface& to, int32_t rate) {
     Tmp r = Int(rate);
     Tmp target = Box(to);
@@ -105,7 +90,7 @@ void Bloody(Self e) {
     for (int k = 0; k < 4; ++k) {
         double x = 0, y = 0;
         NearMuzzle(e, x, y);
-        Self spark = MadeInto(e, kCreated, x, y, Object<13>());
+        Self spark = Made(e, x, y, Object<13>());
         const double direction = Random(360);
         if (spark != nullptr) SetReal(Var(spark, vrt::kVarDirection), direction);
         const double speed = Random(3);
@@ -120,7 +105,7 @@ void FinisherEnd(Self self) {
     Tmp scene = CreateAt(X(self), Y(self), Object<542>());
     Tmp removal = CreateAt(X(self), Y(self), Object<182>());
     WithObject(Object<164>(), self, [](Self s, Self) { SetInt(Var(s, 82), 1); });
-    MadeInto(self, kCreated, X(self), Y(self), Object<589>());
+    Made(self, X(self), Y(self), Object<589>());
     NotSolid(Object<31>(), self);
     NotSolid(Object<173>(), self);
     Destroy(self);
@@ -151,7 +136,7 @@ void SwitchToScenePlayer(Self self) {
     WithObject(Object<589>(), self, [](Self p, Self) {
         Tmp figure = CreateAt(X(p), Y(p), Object<656>());
         DestroyEvery(Object<1>(), p);
-        LevelControl(MadeInto(p, kCreated, X(p), Y(p), Object<69>()));
+        LevelControl(Made(p, X(p), Y(p), Object<69>()));
         Destroy(p);
     });
 }
@@ -235,14 +220,11 @@ void Object731_Step(Self self, Self other) {
         }
         if (LtInt(Var(self, vrt::kVarImageIndex), 3)) AddReal(Var(self, vrt::kVarImageIndex), 0.2);
         if (!Exists(Object<656>())) SwitchToScenePlayer(self);
-        Tmp towards = Real(vrt::Builtin_point_direction(X(self), Y(self), FieldOf(Object<44>(), vrt::kVarX),
-                                                        FieldOf(Object<44>(), vrt::kVarY)));
-        Tmp direction = Turned(self, other, Var(self, vrt::kVarDirection), towards, 10);
-        Set(Var(self, vrt::kVarDirection), direction);
+        TurnTowards(self, other, Object<44>(), 10);
     }
     if (!PlaceMeeting(self, other, X(self), Y(self), Object<656>().handle())) return;
     const double py = FieldOf(Object<589>(), vrt::kVarY), px = FieldOf(Object<589>(), vrt::kVarX);
-    Self embrace = MadeInto(self, kCreated, (px + X(self)) * 0.5, (py + Y(self)) * 0.5, Object<732>());
+    Self embrace = Made(self, (px + X(self)) * 0.5, (py + Y(self)) * 0.5, Object<732>());
     if (embrace != nullptr) SetReal(Var(embrace, vrt::kVarImageAngle), vrt::Builtin_point_direction(px, py, X(self), Y(self)));
     DestroyEvery(Object<589>(), self);
     Destroy(self);
@@ -262,7 +244,7 @@ void Object732_Step(Self self, Self other) {
     const double a = VarReal(self, vrt::kVarImageAngle);
     const double cy = Y(self) + vrt::Builtin_lengthdir_y(12, a);
     const double cx = X(self) + vrt::Builtin_lengthdir_x(12, a);
-    if (Self companion = MadeInto(self, kCreated, cx, cy, Object<731>())) {
+    if (Self companion = Made(self, cx, cy, Object<731>())) {
         SetInt(Var(companion, 79), 0);
         SetInt(Var(companion, vrt::kVarImageSpeed), 0);
         Set(Var(companion, vrt::kVarSpriteIndex), Sprite<1212>());
@@ -274,7 +256,7 @@ void Object732_Step(Self self, Self other) {
     SetInt(Global(69), 1);
     Tmp removal = CreateAt(X(self), Y(self), Object<182>());
     DestroyEvery(Object<69>(), self);
-    if (!Exists(Object<1>())) LevelControl(MadeInto(self, kCreated, X(self), Y(self), Object<1>()));
+    if (!Exists(Object<1>())) LevelControl(Made(self, X(self), Y(self), Object<1>()));
     Destroy(self);
 }
 
@@ -292,14 +274,14 @@ void Object728_Step(Self self, Self /*other*/) {
         else
             SetInt(Var(self, kStage), 3);
         if (GeInt(Var(self, vrt::kVarImageIndex), 5) && !Exists(Object<729>())) {
-            if (Self sent = MadeInto(self, kCreated, X(self) + 16, Y(self), Object<729>()))
+            if (Self sent = Made(self, X(self) + 16, Y(self), Object<729>()))
                 SetInt(Var(sent, vrt::kVarHSpeed), 3);
         }
     }
     if (!EqInt(Var(self, kStage), 3)) return;
     Tmp spoken = Field(Object<729>(), 107);
     if (EqInt(spoken, 1) && !Exists(Object<68>())) {
-        MadeInto(self, kCreated, X(self), Y(self), Object<656>());
+        Made(self, X(self), Y(self), Object<656>());
         Destroy(self);
     }
 }
@@ -307,7 +289,7 @@ void Object728_Step(Self self, Self /*other*/) {
 void Object729_Step(Self self, Self other) {
     if (!EqInt(Var(self, kStage), 0)) return;
     if (LtInt(Var(self, vrt::kVarSpeed), 2) && EqInt(Var(self, vrt::kVarImageIndex), 0)) {
-        if (Self dropped = MadeInto(self, kCreated, X(self) + 32, Y(self), Object<211>())) {
+        if (Self dropped = Made(self, X(self) + 32, Y(self), Object<211>())) {
             Set(Var(dropped, vrt::kVarSpriteIndex), Sprite<440>());
             SetInt(Var(dropped, vrt::kVarImageIndex), 3);
             SetReal(Var(dropped, vrt::kVarHSpeed), 2.5);
@@ -334,7 +316,7 @@ void Object741_Step(Self self, Self other) {
     WithObject(Object<656>(), self, [](Self p, Self) {
         const double by = FieldOf(Object<741>(), vrt::kVarY) + 78;
         const double bx = FieldOf(Object<741>(), vrt::kVarX) + 95;
-        if (Self board = MadeInto(p, kCreated, bx, by, Object<751>())) Set(Var(board, vrt::kVarImageAngle), Var(p, 43));
+        if (Self board = Made(p, bx, by, Object<751>())) Set(Var(board, vrt::kVarImageAngle), Var(p, 43));
         Destroy(p);
     });
 }
@@ -378,7 +360,7 @@ void Object761_Step(Self self, Self other) {
     if (!PlaceMeeting(self, other, X(self) - 4, Y(self), Object<44>().handle())) return;
     SetInt(Var(self, vrt::kVarImageIndex), 1);
     Play(Sound<13>());
-    if (Self released = MadeInto(self, kCreated, X(self) - 4, Y(self), Object<7>()))
+    if (Self released = Made(self, X(self) - 4, Y(self), Object<7>()))
         SetInt(Var(released, vrt::kVarImageIndex), 15);
 }
 

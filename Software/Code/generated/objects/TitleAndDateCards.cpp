@@ -2,6 +2,7 @@
 // caption drawn into its own surface and the date rolled back for four
 // seconds; and the level title card (730): the pulsing title line and the
 // name revealed letter by letter by a wave, drawn into the title surface.
+#include "SceneHelpers.h"
 #include "vgame/CreationCode.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
@@ -33,7 +34,7 @@ using vrt::ColorValue;
 vrt::BuiltinGlobals& B() { return vrt::Builtins(); }
 double ViewW() { return View0Real(B().view_wview); }
 double ViewH() { return View0Real(B().view_hview); }
-double VarReal(Self s, int32_t n) { return Var(s, n).ToReal(); }
+using scene::VarReal;
 double Now() { return B().current_time.value->ToReal(); }
 
 // ------------------------------------------------------------ date card
