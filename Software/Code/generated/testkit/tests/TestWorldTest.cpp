@@ -34,7 +34,7 @@ bool Contains(const std::vector<std::string>& trace, const std::string& line) {
 // A short scenario: two instances, input held over frames, one fired event.
 std::vector<std::string> Scenario() {
     TestWorld world;
-    world.Create("p", 741, 100, 100);  // its step still records
+    world.Create("p", 741, 100, 100);  // its room start places object 656, whose step still records
     world.Create("d", 4, 10, 20);
     world.SetVariable("d", 7, "sprite 3");
     world.KeyDown(65);
@@ -57,7 +57,11 @@ TEST(World, TwoRunsGiveTheSameTrace) {
     // alpha, then the sprite.
     EXPECT_TRUE(Contains(first, "draw sprite 3 frame 0 at 12 23 colour 000000 alpha 0.5"));
     EXPECT_TRUE(Contains(first, "draw sprite 3 frame 0 at 10 20"));
-    EXPECT_TRUE(Contains(first, "script Object741_Step self=120001 other=120001"));
+    // Object 741's step is written (it records nothing); the player character
+    // its room start placed (object 656) records the call of its stub step.
+    EXPECT_FALSE(Contains(first, "script Object741_Step self=120001 other=120001"));
+    EXPECT_TRUE(std::any_of(first.begin(), first.end(),
+                            [](const std::string& l) { return l.rfind("script Object656_Step self=", 0) == 0; }));
 }
 
 // Each world keeps its own frame clock: `current_time` counts from its first
