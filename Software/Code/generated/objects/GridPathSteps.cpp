@@ -4,6 +4,7 @@
 // the path animation, the unstick search, the contact strike, the target
 // check) with its own constants, plus the room-edge clamp of 349, the bounce
 // test of 347 and 348 and object 240's direct chase.
+#include "FigureSenses.h"
 #include "GridPathBlocks.h"
 
 #include "vgame/Constants.h"
@@ -54,16 +55,8 @@ void ChaseTarget240(Self self, Self other) {
         SetInt(speed, 0);
     Set(Built(self, vrt::kVarMaskIndex), Sprite<71>());
     // The target's position, read anew at every use.
-    auto distance = [&] {
-        Tmp ty = Field(Object<44>(), vrt::kVarY);
-        Tmp tx = Field(Object<44>(), vrt::kVarX);
-        return vrt::Builtin_point_distance(X(self), Y(self), tx->ToReal(), ty->ToReal());
-    };
-    auto heading = [&] {
-        Tmp ty = Field(Object<44>(), vrt::kVarY);
-        Tmp tx = Field(Object<44>(), vrt::kVarX);
-        return vrt::Builtin_point_direction(X(self), Y(self), tx->ToReal(), ty->ToReal());
-    };
+    auto distance = [&] { return senses::PlayerDistance(self); };
+    auto heading = [&] { return senses::PlayerDirection(self); };
     if (distance() > 16) {
         Tmp me = InstanceRef(self);
         Tmp them = InstanceRef(other);
@@ -81,13 +74,7 @@ void ChaseTarget240(Self self, Self other) {
         return;
     }
     if (GtInt(speed, 3)) SetInt(speed, 3);
-    {
-        Tmp step = Int(6);
-        Tmp toward = Real(heading());
-        Tmp current = Share(VarHandle(self, vrt::kVarDirection));
-        Tmp turned = CallScript(scripts::TurnAngleTowards, self, other, current, toward, step);
-        Set(Built(self, vrt::kVarDirection), turned);
-    }
+    senses::TurnTowards(self, other, heading(), 6);
     Set(Var(self, kFacing), Built(self, vrt::kVarDirection));
     if (GtInt(Var(self, kSightCountdown), 5)) SetInt(Var(self, kSightCountdown), 5);
     if (GtInt(Var(self, kCooldown), 0)) return;

@@ -2,6 +2,8 @@
 // its spin sign as it slows, and is stamped into global 128's surface with a
 // shadow once at rest) and object 451's dormant figure, which looks for the
 // player every 16 steps and wakes into a chasing grid-path actor.
+#include "FigureSenses.h"
+
 #include "vgame/Constants.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
@@ -28,9 +30,7 @@ constexpr int32_t kLookCountdown = 13, kWake = 79, kCreated = 42;
 // The player seen: within 220 pixels, with no piece of objects 9, 21 or 39
 // on the line walked in steps of 3 (arguments made last to first).
 bool SeesPlayer(Self self, Self other) {
-    Tmp ty = Field(Object<44>(), vrt::kVarY);
-    Tmp tx = Field(Object<44>(), vrt::kVarX);
-    if (!(vrt::Builtin_point_distance(X(self), Y(self), tx->ToReal(), ty->ToReal()) < 220)) return false;
+    if (!(senses::PlayerDistance(self) < 220)) return false;
     Tmp c = Share(Object<39>().handle());
     Tmp b = Share(Object<21>().handle());
     Tmp a = Share(Object<9>().handle());

@@ -3,6 +3,8 @@
 // after), 327 rests with a rising and sinking frame, notices the player by
 // closeness or sight, speaks once and turns after the player, and 379 talks
 // in stages, each waiting for the previous text box to close.
+#include "FigureSenses.h"
+
 #include "vgame/Constants.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
@@ -33,12 +35,7 @@ constexpr int32_t kStage = 107, kFlash = 210;
 
 bool TextBoxOpen() { return Exists(Object<68>()); }
 
-// point_distance(x, y, x of object 44, y of object 44): 0, 0 without a player.
-double PlayerDistance(Self self) {
-    Tmp py = Field(Object<44>(), vrt::kVarY);
-    Tmp px = Field(Object<44>(), vrt::kVarX);
-    return vrt::Builtin_point_distance(X(self), Y(self), px->ToReal(), py->ToReal());
-}
+using senses::PlayerDistance;
 
 void Speak(Self self, Self other, ScriptValueInterface& speaker) {
     Tmp who = Box(speaker);
@@ -123,12 +120,7 @@ void Object327_Step(Self self, Self other) {
     if (PlayerDistance(self) > 200) {
         SetInt(Var(self, kSight), 1);
     } else {
-        Tmp step = Int(4);
-        Tmp py = Field(Object<44>(), vrt::kVarY);
-        Tmp px = Field(Object<44>(), vrt::kVarX);
-        Tmp seen;
-        vrt::LineOfSightCheck(seen.handle(), self, other, &px.handle(), &py.handle(), &step.handle());
-        if (seen.handle().IsEmpty()) vrt::MakeEmptyValue(seen.handle(), vrt::kUndefined);
+        Tmp seen = senses::SightOfPlayer(self, other);
         Set(Var(self, kSight), seen);
     }
     if (EqInt(Var(self, kSight), 0) || EqInt(Var(self, kSight), 2)) {
@@ -136,13 +128,7 @@ void Object327_Step(Self self, Self other) {
         if (Shows(self, Sprite<578>())) {
             Notice327(self, other);
         } else {
-            Tmp ten = Int(10);
-            Tmp py = Field(Object<44>(), vrt::kVarY);
-            Tmp px = Field(Object<44>(), vrt::kVarX);
-            Tmp toward = Real(vrt::Builtin_point_direction(X(self), Y(self), px->ToReal(), py->ToReal()));
-            Tmp current = Share(VarHandle(self, vrt::kVarDirection));
-            Tmp turned = CallScript(scripts::TurnAngleTowards, self, other, current, toward, ten);
-            Set(Var(self, vrt::kVarDirection), turned);
+            senses::TurnTowards(self, other, senses::PlayerDirection(self), 10);
             if (LtInt(Var(self, vrt::kVarImageIndex), 6)) AddReal(Var(self, vrt::kVarImageIndex), 0.15);
         }
     }

@@ -3,6 +3,8 @@
 // once the text box has closed: 391 releases the player and runs the scene
 // in the room's window, 389 turns after the player and fires every third
 // seeing step; 389 also forwards the level's restart controls.
+#include "FigureSenses.h"
+
 #include "vgame/Constants.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
@@ -31,16 +33,7 @@ constexpr int32_t kSight = 51, kPhase = 63, kFireCountdown = 61, kCreated = 42, 
 constexpr int32_t kKeyPress = 9;
 
 
-double PlayerDistance(Self self) {
-    Tmp py = Field(Object<44>(), vrt::kVarY);
-    Tmp px = Field(Object<44>(), vrt::kVarX);
-    return vrt::Builtin_point_distance(X(self), Y(self), px->ToReal(), py->ToReal());
-}
-double PlayerDirection(Self self) {
-    Tmp py = Field(Object<44>(), vrt::kVarY);
-    Tmp px = Field(Object<44>(), vrt::kVarX);
-    return vrt::Builtin_point_direction(X(self), Y(self), px->ToReal(), py->ToReal());
-}
+using senses::PlayerDistance;
 
 // The sight of the watch-and-talk shape into variable 51: the line check
 // towards the player, then 1 past 100 pixels or without a player.
@@ -49,12 +42,7 @@ void LookForPlayer(Self self, Self other) {
         SetInt(Var(self, kSight), 1);
         return;
     }
-    Tmp step = Int(4);
-    Tmp py = Field(Object<44>(), vrt::kVarY);
-    Tmp px = Field(Object<44>(), vrt::kVarX);
-    Tmp seen;
-    vrt::LineOfSightCheck(seen.handle(), self, other, &px.handle(), &py.handle(), &step.handle());
-    if (seen.handle().IsEmpty()) vrt::MakeEmptyValue(seen.handle(), vrt::kUndefined);
+    Tmp seen = senses::SightOfPlayer(self, other);
     Set(Var(self, kSight), seen);
     if (PlayerDistance(self) > 100) SetInt(Var(self, kSight), 1);
 }
@@ -75,13 +63,7 @@ void Play(const ConstantRef& sound) { vrt::Builtin_sound_play(sound.value().GetS
 // 389's firing in phase 2: the turn, the countdown, and with a player the
 // shot (a projectile and an ejected piece; draws of 4, 30 and 3 in order).
 void Fire389(Self self, Self other) {
-    {
-        Tmp ten = Int(10);
-        Tmp toward = Real(PlayerDirection(self));
-        Tmp current = Share(VarHandle(self, vrt::kVarDirection));
-        Tmp turned = CallScript(scripts::TurnAngleTowards, self, other, current, toward, ten);
-        Set(Var(self, vrt::kVarDirection), turned);
-    }
+    senses::TurnTowards(self, other, senses::PlayerDirection(self), 10);
     if (GtInt(Var(self, kFireCountdown), 0)) {
         Set(Var(self, kFireCountdown), MinusInt(Var(self, kFireCountdown), 1));
         return;
