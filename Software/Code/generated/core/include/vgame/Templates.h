@@ -422,10 +422,11 @@ inline void ExtrudedCaptionDrawHandler(Self self, Self, const ConstantRef& font,
 }
 
 // Stamps the instance into the layer surface of global 111 (with a shadow when
-// `shadow` is 1) and removes it: its first step is its last.
-inline void SurfaceStampStepHandler(Self self, Self other, int32_t shadow) {
+// `shadow` is 1) and removes it: its first step is its last. Object 422's
+// spinning variant stamps into global 128's surface instead.
+inline void SurfaceStampStepHandler(Self self, Self other, int32_t shadow, int32_t surfaceGlobal = 111) {
     Tmp flag = Int(shadow);
-    Tmp surface = Share(GlobalHandle(111));
+    Tmp surface = Share(GlobalHandle(surfaceGlobal));
     RunScript(scripts::StampOntoSurfaceAndRemove, self, other, surface, flag);
 }
 
