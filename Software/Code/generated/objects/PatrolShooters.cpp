@@ -1,0 +1,151 @@
+// The shooting patrol actors of the grid-path family: object 237 patrols
+// along the axes, object 239 follows a wall until it first bumps into
+// something or is alerted. Both make the low obstacles solid for their
+// free-place tests, get out of a solid they overlap, notice the target through
+// the family's sight step, chase it on foot (braking within 80, giving up for
+// a path at an obstacle 59) or stand and aim beyond a low obstacle, and fire
+// through the family's attack routine.
+#include "vgame/GridWalks.h"
+#include "vgame/PlayerHelpers.h"
+#include "vgame/Scripts.h"
+#include "vrt/BuiltinsInstances.h"
+#include "vrt/BuiltinsMaths.h"
+#include "vrt/BuiltinsNative.h"
+
+namespace vgame::handlers {
+
+namespace {
+
+constexpr int32_t kAim = 30, kAmmo = 49, kState = 51, kUnarmedMark = 87, kSightCountdown = 97, kCooldown = 13;
+constexpr int32_t kTurnStep = 126, kFollowsWall = 190, kSeenX = 264, kSeenY = 265;
+
+enum class Patrol { Axes, WallFollowing };
+
+double Direction(Self s) { return Var(s, vrt::kVarDirection).ToReal(); }
+bool Unarmed(Self s) { return Equal(Var(s, vrt::kVarSpriteIndex), Sprite<34>()); }
+bool FreeAhead(Self s, Self o, double length, double angle) {
+    return PlaceFree(s, o, X(s) + vrt::Builtin_lengthdir_x(length, angle), Y(s) + vrt::Builtin_lengthdir_y(length, angle));
+}
+// frac keeps the sign: a negative direction is never off-axis.
+bool OffAxis(Self s) { return vrt::Builtin_frac(Direction(s) * (1.0 / 90)) > 0; }
+void Snap(Self s) { SetInt(Var(s, vrt::kVarDirection), 10 * static_cast<int32_t>(vrt::Builtin_round(Direction(s) * 0.1))); }
+
+void Blockers(Self s, Self o, bool solid) {
+    Tmp me = InstanceRef(s);
+    Tmp caller = o != nullptr ? InstanceRef(o) : Undefined();
+    if (solid) vrt::SetBlockersSolid(&me.handle(), &caller.handle());
+    else vrt::SetBlockersNonSolid(&me.handle(), &caller.handle());
+}
+
+// direction := TurnAngleTowards(direction, target, step); the aim follows.
+void TurnTowards(Self s, Self o, double target, int32_t step) {
+    Tmp by = Int(step);
+    Tmp to = Real(target);
+    Tmp from = Box(Var(s, vrt::kVarDirection));
+    Tmp turned = CallScript(scripts::TurnAngleTowards, s, o, from, to, by);
+    Set(Var(s, vrt::kVarDirection), turned);
+    Set(Var(s, kAim), Var(s, vrt::kVarDirection));
+}
+
+// Object 239's turn while moving on patrol.
+void FollowWall(Self s, Self o, double look) {
+    if (!FreeAhead(s, o, look, Direction(s))) {
+        if (EqInt(Var(s, kFollowsWall), 0)) {
+            SetInt(Var(s, kFollowsWall), 1);
+            return;
+        }
+        SetInt(Var(s, kTurnStep), 10);
+        AddInt(Var(s, vrt::kVarDirection), 10);
+        return;
+    }
+    if (!EqInt(Var(s, kFollowsWall), 0)) return;
+    if (FreeAhead(s, o, look, Direction(s) - 90)) {
+        SetInt(Var(s, kTurnStep), -10);
+        SubInt(Var(s, vrt::kVarDirection), 10);
+    } else if (OffAxis(s)) {
+        Add(Var(s, vrt::kVarDirection), Var(s, kTurnStep));
+    }
+}
+
+void PatrolBlock(Self s, Self o, Patrol patrol) {
+    Snap(s);
+    if (GtInt(Var(s, vrt::kVarSpeed), 0)) {
+        SetInt(Var(s, vrt::kVarSpeed), 1);
+        SetInt(Var(s, vrt::kVarFriction), 0);
+        SetReal(Var(s, vrt::kVarImageSpeed), Var(s, vrt::kVarSpeed).ToReal() * 0.1);
+        const double look = 16 * Var(s, vrt::kVarSpeed).ToReal();
+        if (patrol == Patrol::WallFollowing) FollowWall(s, o, look);
+        else if (!FreeAhead(s, o, look, Direction(s)) || OffAxis(s)) AddInt(Var(s, vrt::kVarDirection), 10);
+        return;
+    }
+    SetReal(Var(s, vrt::kVarImageSpeed), Var(s, vrt::kVarSpeed).ToReal() * 0.1);
+    if (!FreeAhead(s, o, 16, Direction(s)) || OffAxis(s)) AddInt(Var(s, vrt::kVarDirection), 10);
+    else SetInt(Var(s, vrt::kVarSpeed), 1);
+}
+
+void PatrolShooterStep(Self s, Self o, Patrol patrol) {
+    if (s == nullptr) return;
+    Blockers(s, o, true);
+    if (patrol == Patrol::WallFollowing && GtInt(Var(s, kState), 0)) SetInt(Var(s, kFollowsWall), 1);
+    if (Unarmed(s)) RunScript(scripts::UpdateFamilyBehaviour, s, o);
+    if (Unarmed(s)) SetInt(Var(s, kUnarmedMark), 0);
+    else AddInt(Global(48), vrt::Builtin_sign(Var(s, kState).ToReal()));
+    if (GtInt(Var(s, vrt::kVarPathIndex), 0)) {
+        SetReal(Var(s, vrt::kVarImageSpeed), 0.1);
+        if (EqInt(Var(s, vrt::kVarPathPosition), 1)) {
+            Tmp me = InstanceRef(s);
+            Tmp caller = o != nullptr ? InstanceRef(o) : Undefined();
+            vrt::Builtin_path_end(&me.handle(), &caller.handle());
+            Snap(s);
+        }
+    } else {
+        walks::UnstickSearch(s, o);
+        if (EqInt(Var(s, kState), 0)) PatrolBlock(s, o, patrol);
+    }
+    Blockers(s, o, false);
+    if (!Exists(Object<44>())) {
+        SetInt(Var(s, kState), 0);
+        Snap(s);
+        return;
+    }
+    RunScript(scripts::ChaseTargetStep, s, o);
+    SetInt(Var(s, vrt::kVarFriction), 0);
+    Tmp tx = Field(Object<44>(), vrt::kVarX), ty = Field(Object<44>(), vrt::kVarY);
+    if (EqInt(Var(s, kState), 1)) {
+        const double d = vrt::Builtin_point_distance(X(s), Y(s), tx->ToReal(), ty->ToReal());
+        if (d > 80) {
+            Tmp me = InstanceRef(s);
+            Tmp caller = o != nullptr ? InstanceRef(o) : Undefined();
+            vrt::Builtin_motion_add(&me.handle(), &caller.handle(),
+                                    vrt::Builtin_point_direction(X(s), Y(s), tx->ToReal(), ty->ToReal()), 0.1);
+            SetInt(Var(s, vrt::kVarFriction), 0);
+        } else {
+            SetReal(Var(s, vrt::kVarFriction), 0.1);
+        }
+        Tmp ahead = Box(Plus(Var(s, vrt::kVarX), Var(s, vrt::kVarHSpeed)));
+        Tmp below = Box(Plus(Var(s, vrt::kVarY), Var(s, vrt::kVarVSpeed)));
+        if (PlaceMeeting(s, o, ahead->ToReal(), below->ToReal(), Object<59>().handle())) {
+            SetInt(Var(s, vrt::kVarSpeed), 0);
+            RunScript(scripts::StartGridPathNearTarget, s, o);
+            SetInt(Var(s, kState), 0);
+            SetInt(Var(s, kSightCountdown), 100);
+            return;
+        }
+        if (GtInt(Var(s, vrt::kVarSpeed), 2)) SetInt(Var(s, vrt::kVarSpeed), 2);
+        TurnTowards(s, o, vrt::Builtin_point_direction(X(s), Y(s), tx->ToReal(), ty->ToReal()), 6);
+        if (GtInt(Var(s, kAmmo), 0) && d <= 190) RunScript(scripts::FamilyAttackRoutine, s, o);
+    } else if (EqInt(Var(s, kState), 2)) {
+        SetInt(Var(s, vrt::kVarSpeed), 0);
+        double a = vrt::Builtin_point_direction(X(s), Y(s), Var(s, kSeenX).ToReal(), Var(s, kSeenY).ToReal());
+        if (Equal(Var(s, vrt::kVarSpriteIndex), Sprite<43>()) && EqInt(Var(s, kCooldown), 0)) a = a - 20 + Random(40);
+        TurnTowards(s, o, a, 15);
+        if (GtInt(Var(s, kAmmo), 0)) RunScript(scripts::FamilyAttackRoutine, s, o);
+    }
+}
+
+}  // namespace
+
+void Object237_Step(Self self, Self other) { PatrolShooterStep(self, other, Patrol::Axes); }
+void Object239_Step(Self self, Self other) { PatrolShooterStep(self, other, Patrol::WallFollowing); }
+
+}  // namespace vgame::handlers

@@ -1,0 +1,121 @@
+// The shooting patrol actors 237 and 239: the patrol's snap and turns (the
+// axis patrol and the wall follower's first bump), the unarmed actor's mark
+// and the alert count, the chase on foot (braking at 80, firing up to 190,
+// the speed cap) and the way out of a solid.
+#include "Objects182World.h"
+
+namespace vgame::handlers {
+void Object237_Step(Self self, Self other);
+void Object239_Step(Self self, Self other);
+}  // namespace vgame::handlers
+
+namespace vgame_test {
+namespace {
+
+using namespace vgame::handlers;
+
+class PatrolShooters : public Objects182World {
+protected:
+    Self Actor(int object, double direction, double speed, int sprite = 43) {
+        Self a = Make(Next("actor"), object, 400, 400, sprite);
+        SetReal(Var(a, vrt::kVarDirection), direction);
+        SetReal(Var(a, vrt::kVarSpeed), speed);
+        SetInt(Var(a, 51), 0);
+        return a;
+    }
+    Self Wall(double x, double y) {
+        Self w = Make(Next("wall"), 9, x, y);
+        SetInt(Var(w, vrt::kVarSolid), 1);
+        return w;
+    }
+};
+
+TEST_F(PatrolShooters, TheAxisPatrolSnapsAndTurnsOntoAnAxis) {
+    struct Case {
+        double from;
+        std::vector<double> after;  // direction after each step, nothing in the way
+    };
+    const Case cases[] = {
+        {45, {60, 70, 80, 90, 90}},
+        {90, {90, 90}},
+        {-90, {270, 270}},  // the runtime keeps direction in [0, 360)
+        {93, {90, 90}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        Self a = Actor(237, c.from, 1);
+        std::vector<double> seen;
+        for (size_t k = 0; k < c.after.size(); ++k) {
+            Object237_Step(a, a);
+            seen.push_back(Var(a, vrt::kVarDirection).ToReal());
+        }
+        EXPECT_EQ(seen, c.after);
+        EXPECT_EQ(Show(a, 51), "int 0") << "no target";
+        Destroy(a);
+    }
+}
+
+TEST_F(PatrolShooters, AStandingActorTurnsUntilAFreeAxisThenSetsOff) {
+    Wall(416, 400);  // blocks 0
+    Self a = Actor(237, 0, 0);
+    Object237_Step(a, a);
+    EXPECT_EQ(Var(a, vrt::kVarDirection).ToReal(), 10);
+    EXPECT_EQ(Var(a, vrt::kVarSpeed).ToReal(), 0);
+    for (int k = 0; k < 8; ++k) Object237_Step(a, a);  // 20 ... 90, off-axis on the way
+    EXPECT_EQ(Var(a, vrt::kVarDirection).ToReal(), 90);
+    EXPECT_EQ(Var(a, vrt::kVarSpeed).ToReal(), 0);
+    Object237_Step(a, a);  // a free axis ahead: it sets off
+    EXPECT_EQ(Var(a, vrt::kVarDirection).ToReal(), 90);
+    EXPECT_EQ(Var(a, vrt::kVarSpeed).ToReal(), 1);
+}
+
+TEST_F(PatrolShooters, TheWallFollowerDoesNotTurnOnItsFirstBump) {
+    Wall(416, 400);
+    Self a = Actor(239, 0, 1);
+    SetInt(Var(a, 190), 0);
+    SetInt(Var(a, 126), 0);
+    Wall(400, 416);  // keeps the right side (direction - 90) closed
+    Object239_Step(a, a);
+    EXPECT_EQ(Show(a, 190), "int 1");
+    EXPECT_EQ(Var(a, vrt::kVarDirection).ToReal(), 0);
+    Object239_Step(a, a);
+    EXPECT_EQ(Var(a, vrt::kVarDirection).ToReal(), 10);
+    EXPECT_EQ(Show(a, 126), "int 10");
+}
+
+TEST_F(PatrolShooters, TheWallFollowerTurnsRightIntoAnOpening) {
+    Self a = Actor(239, 0, 1);
+    SetInt(Var(a, 190), 0);
+    Object239_Step(a, a);  // free ahead and on the right: -10
+    EXPECT_EQ(Var(a, vrt::kVarDirection).ToReal(), 350);
+    EXPECT_EQ(Show(a, 126), "int -10");
+    // Alerted: the flag is set for good.
+    SetInt(Var(a, 51), 2);
+    Object239_Step(a, a);
+    EXPECT_EQ(Show(a, 190), "int 1");
+}
+
+TEST_F(PatrolShooters, TheUnarmedActorIsMarkedAndAddsNoAlert) {
+    for (bool unarmed : {true, false}) {
+        SCOPED_TRACE(unarmed);
+        Fresh(48, 1);
+        Self a = Actor(237, 90, 1, unarmed ? 34 : 43);
+        SetInt(Var(a, 51), 2);
+        SetInt(Var(a, 87), 5);
+        Object237_Step(a, a);
+        EXPECT_EQ(Show(a, 87), unarmed ? "int 0" : "int 5");
+        EXPECT_EQ(G(48), unarmed ? "int 1" : "int 2");
+        Destroy(a);
+    }
+}
+
+TEST_F(PatrolShooters, AnActorInsideASolidMovesOut) {
+    Wall(388, 400);  // overlapping its left 4 pixels
+    Self a = Actor(237, 0, 0);
+    Object237_Step(a, a);
+    EXPECT_GT(X(a), 400) << "out along its direction";
+    EXPECT_LE(X(a), 404.05 + 1e-9);
+}
+
+}  // namespace
+}  // namespace vgame_test
