@@ -117,5 +117,37 @@ TEST_F(PatrolShooters, AnActorInsideASolidMovesOut) {
     EXPECT_LE(X(a), 404.05 + 1e-9);
 }
 
+TEST_F(PatrolShooters, TheChaseOnFootBrakesWithin80AndFiresUpTo190) {
+    struct Case {
+        double distance, speed;
+        double friction, speedAfter;
+        bool fires;
+    };
+    const Case cases[] = {
+        {80, 0, 0.1, 0, true},     // brakes at exactly 80
+        {81, 0, 0, 0.1, true},     // closes in: motion added along the line
+        {50, 2, 0.1, 2, true},     // 2 stays 2
+        {50, 2.05, 0.1, 2, true},  // capped
+        {190, 0, 0, 0.1, true},    // still fires at exactly 190
+        {191, 0, 0, 0.1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.distance) + " at speed " + std::to_string(c.speed));
+        Clear({0, 8, 25, 237});
+        Make(Next("target"), 0, 400 + c.distance, 400, 1);
+        Self a = Actor(237, 0, c.speed);
+        SetInt(Var(a, 51), 1);
+        SetInt(Var(a, 97), 50);  // no sight test this step
+        SetInt(Var(a, 49), 10);
+        SetInt(Var(a, 13), 0);
+        ScriptedRandom draws(std::vector<double>(200, 0.5));
+        Object237_Step(a, a);
+        EXPECT_NEAR(Var(a, vrt::kVarFriction).ToReal(), c.friction, 1e-9);
+        EXPECT_NEAR(Var(a, vrt::kVarSpeed).ToReal(), c.speedAfter, 1e-9);
+        EXPECT_EQ(Var(a, 30).ToReal(), Var(a, vrt::kVarDirection).ToReal());
+        EXPECT_EQ(Show(a, 13) != "int 0", c.fires) << Show(a, 13) << " " << Show(a, 49);
+    }
+}
+
 }  // namespace
 }  // namespace vgame_test
