@@ -1,10 +1,11 @@
-// The shooting patrol actors of the grid-path family: object 237 patrols
+// The shooting actors of the grid-path family. Object 237 patrols
 // along the axes, object 239 follows a wall until it first bumps into
 // something or is alerted. Both make the low obstacles solid for their
 // free-place tests, get out of a solid they overlap, notice the target through
 // the family's sight step, chase it on foot (braking within 80, giving up for
 // a path at an obstacle 59) or stand and aim beyond a low obstacle, and fire
-// through the family's attack routine.
+// through the family's attack routine. The roaming (234) and post-guard
+// (236) shooters share the chase.
 #include "vgame/GridWalks.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
@@ -83,6 +84,53 @@ void PatrolBlock(Self s, Self o, Patrol patrol) {
     else SetInt(Var(s, vrt::kVarSpeed), 1);
 }
 
+// The sight step, then the chase on foot in clear sight (braking within 80,
+// a path instead at an obstacle 59, the cap at 2, the turn and the fire up to
+// 190) or the aim beyond a low obstacle.
+struct ChaseRules {
+    int32_t countdownAfterObstacle;  // variable 97 after giving up for a path
+    bool standingStopsAnimation;     // image_speed := 0 while aiming beyond a low obstacle
+    bool standingNeedsAmmo;          // the fire beyond a low obstacle tests variable 49
+};
+
+void ChaseBlocks(Self s, Self o, const ChaseRules& rules) {
+    RunScript(scripts::ChaseTargetStep, s, o);
+    SetInt(Var(s, vrt::kVarFriction), 0);
+    Tmp tx = Field(Object<44>(), vrt::kVarX), ty = Field(Object<44>(), vrt::kVarY);
+    if (EqInt(Var(s, kState), 1)) {
+        const double d = vrt::Builtin_point_distance(X(s), Y(s), tx->ToReal(), ty->ToReal());
+        if (d > 80) {
+            Tmp me = InstanceRef(s);
+            Tmp caller = o != nullptr ? InstanceRef(o) : Undefined();
+            vrt::Builtin_motion_add(&me.handle(), &caller.handle(),
+                                    vrt::Builtin_point_direction(X(s), Y(s), tx->ToReal(), ty->ToReal()), 0.1);
+            SetInt(Var(s, vrt::kVarFriction), 0);
+        } else {
+            SetReal(Var(s, vrt::kVarFriction), 0.1);
+        }
+        Tmp ahead = Box(Plus(Var(s, vrt::kVarX), Var(s, vrt::kVarHSpeed)));
+        Tmp below = Box(Plus(Var(s, vrt::kVarY), Var(s, vrt::kVarVSpeed)));
+        if (PlaceMeeting(s, o, ahead->ToReal(), below->ToReal(), Object<59>().handle())) {
+            SetInt(Var(s, vrt::kVarSpeed), 0);
+            RunScript(scripts::StartGridPathNearTarget, s, o);
+            SetInt(Var(s, kState), 0);
+            SetInt(Var(s, kSightCountdown), rules.countdownAfterObstacle);
+            return;
+        }
+        if (GtInt(Var(s, vrt::kVarSpeed), 2)) SetInt(Var(s, vrt::kVarSpeed), 2);
+        TurnTowards(s, o, vrt::Builtin_point_direction(X(s), Y(s), tx->ToReal(), ty->ToReal()), 6);
+        if (GtInt(Var(s, kAmmo), 0) && d <= 190) RunScript(scripts::FamilyAttackRoutine, s, o);
+    } else if (EqInt(Var(s, kState), 2)) {
+        SetInt(Var(s, vrt::kVarSpeed), 0);
+        if (rules.standingStopsAnimation) SetInt(Var(s, vrt::kVarImageSpeed), 0);
+        double a = vrt::Builtin_point_direction(X(s), Y(s), Var(s, kSeenX).ToReal(), Var(s, kSeenY).ToReal());
+        if (Equal(Var(s, vrt::kVarSpriteIndex), Sprite<43>()) && EqInt(Var(s, kCooldown), 0)) a = a - 20 + Random(40);
+        TurnTowards(s, o, a, 15);
+        if (!rules.standingNeedsAmmo || GtInt(Var(s, kAmmo), 0)) RunScript(scripts::FamilyAttackRoutine, s, o);
+    }
+}
+
+
 void PatrolShooterStep(Self s, Self o, Patrol patrol) {
     if (s == nullptr) return;
     Blockers(s, o, true);
@@ -108,44 +156,64 @@ void PatrolShooterStep(Self s, Self o, Patrol patrol) {
         Snap(s);
         return;
     }
-    RunScript(scripts::ChaseTargetStep, s, o);
-    SetInt(Var(s, vrt::kVarFriction), 0);
-    Tmp tx = Field(Object<44>(), vrt::kVarX), ty = Field(Object<44>(), vrt::kVarY);
-    if (EqInt(Var(s, kState), 1)) {
-        const double d = vrt::Builtin_point_distance(X(s), Y(s), tx->ToReal(), ty->ToReal());
-        if (d > 80) {
+    ChaseBlocks(s, o, {100, false, true});
+}
+
+
+// The roaming (234) and post-guard (236) shooters: the alert count, the
+// bounce off what lies three steps ahead, the path (236 walks back to its
+// post at the end of one and without a target), and the same chase.
+enum class Guard { Roams, KeepsPost };
+
+void RoamingShooterStep(Self s, Self o, Guard guard) {
+    constexpr int32_t kPostX = 127, kPostY = 195;
+    if (s == nullptr) return;
+    if (Unarmed(s)) SetInt(Var(s, kUnarmedMark), 0);
+    else AddInt(Global(48), vrt::Builtin_sign(Var(s, kState).ToReal()));
+    Blockers(s, o, true);
+    if (Unarmed(s)) RunScript(scripts::UpdateFamilyBehaviour, s, o);
+    const double h = Var(s, vrt::kVarHSpeed).ToReal(), v = Var(s, vrt::kVarVSpeed).ToReal();
+    if (!PlaceFree(s, o, X(s) + 3 * h, Y(s) + 3 * v)) {
+        if (!PlaceFree(s, o, X(s) + 3 * h, Y(s))) {
+            Tmp back = Box(Negate(Var(s, vrt::kVarHSpeed)));
+            Set(Var(s, vrt::kVarHSpeed), back);
+        }
+        if (!PlaceFree(s, o, X(s), Y(s) + 3 * Var(s, vrt::kVarVSpeed).ToReal())) {
+            Tmp back = Box(Negate(Var(s, vrt::kVarVSpeed)));
+            Set(Var(s, vrt::kVarVSpeed), back);
+        }
+    }
+    if (GtInt(Var(s, vrt::kVarPathIndex), 0)) {
+        SetReal(Var(s, vrt::kVarImageSpeed), 0.1);
+        if (EqInt(Var(s, vrt::kVarPathPosition), 1)) {
             Tmp me = InstanceRef(s);
             Tmp caller = o != nullptr ? InstanceRef(o) : Undefined();
-            vrt::Builtin_motion_add(&me.handle(), &caller.handle(),
-                                    vrt::Builtin_point_direction(X(s), Y(s), tx->ToReal(), ty->ToReal()), 0.1);
-            SetInt(Var(s, vrt::kVarFriction), 0);
-        } else {
-            SetReal(Var(s, vrt::kVarFriction), 0.1);
+            vrt::Builtin_path_end(&me.handle(), &caller.handle());
+            if (guard == Guard::KeepsPost) RunScript(scripts::StartGridPathToTarget, s, o);
         }
-        Tmp ahead = Box(Plus(Var(s, vrt::kVarX), Var(s, vrt::kVarHSpeed)));
-        Tmp below = Box(Plus(Var(s, vrt::kVarY), Var(s, vrt::kVarVSpeed)));
-        if (PlaceMeeting(s, o, ahead->ToReal(), below->ToReal(), Object<59>().handle())) {
-            SetInt(Var(s, vrt::kVarSpeed), 0);
-            RunScript(scripts::StartGridPathNearTarget, s, o);
-            SetInt(Var(s, kState), 0);
-            SetInt(Var(s, kSightCountdown), 100);
-            return;
-        }
-        if (GtInt(Var(s, vrt::kVarSpeed), 2)) SetInt(Var(s, vrt::kVarSpeed), 2);
-        TurnTowards(s, o, vrt::Builtin_point_direction(X(s), Y(s), tx->ToReal(), ty->ToReal()), 6);
-        if (GtInt(Var(s, kAmmo), 0) && d <= 190) RunScript(scripts::FamilyAttackRoutine, s, o);
-    } else if (EqInt(Var(s, kState), 2)) {
-        SetInt(Var(s, vrt::kVarSpeed), 0);
-        double a = vrt::Builtin_point_direction(X(s), Y(s), Var(s, kSeenX).ToReal(), Var(s, kSeenY).ToReal());
-        if (Equal(Var(s, vrt::kVarSpriteIndex), Sprite<43>()) && EqInt(Var(s, kCooldown), 0)) a = a - 20 + Random(40);
-        TurnTowards(s, o, a, 15);
-        if (GtInt(Var(s, kAmmo), 0)) RunScript(scripts::FamilyAttackRoutine, s, o);
+    } else if (guard == Guard::KeepsPost) {
+        SetReal(Var(s, vrt::kVarImageSpeed), Var(s, vrt::kVarSpeed).ToReal() * 0.1);
     }
+    Blockers(s, o, false);
+    if (!Exists(Object<44>())) {
+        SetInt(Var(s, kState), 0);
+        if (guard == Guard::KeepsPost) {
+            SetInt(Var(s, vrt::kVarSpeed), 0);
+            Tmp dx = Box(Minus(Var(s, kPostX), Var(s, vrt::kVarX)));
+            Tmp dy = Box(Minus(Var(s, kPostY), Var(s, vrt::kVarY)));
+            if (vrt::Builtin_abs(dx->ToReal()) > 0 || vrt::Builtin_abs(dy->ToReal()) > 0)
+                RunScript(scripts::StartGridPathToTarget, s, o);
+        }
+        return;
+    }
+    ChaseBlocks(s, o, {guard == Guard::KeepsPost ? 30 : 100, guard == Guard::Roams, false});
 }
 
 }  // namespace
 
 void Object237_Step(Self self, Self other) { PatrolShooterStep(self, other, Patrol::Axes); }
 void Object239_Step(Self self, Self other) { PatrolShooterStep(self, other, Patrol::WallFollowing); }
+void Object234_Step(Self self, Self other) { RoamingShooterStep(self, other, Guard::Roams); }
+void Object236_Step(Self self, Self other) { RoamingShooterStep(self, other, Guard::KeepsPost); }
 
 }  // namespace vgame::handlers

@@ -5,6 +5,8 @@
 #include "Objects182World.h"
 
 namespace vgame::handlers {
+void Object234_Step(Self self, Self other);
+void Object236_Step(Self self, Self other);
 void Object237_Step(Self self, Self other);
 void Object239_Step(Self self, Self other);
 }  // namespace vgame::handlers
@@ -147,6 +149,61 @@ TEST_F(PatrolShooters, TheChaseOnFootBrakesWithin80AndFiresUpTo190) {
         EXPECT_EQ(Var(a, 30).ToReal(), Var(a, vrt::kVarDirection).ToReal());
         EXPECT_EQ(Show(a, 13) != "int 0", c.fires) << Show(a, 13) << " " << Show(a, 49);
     }
+}
+
+TEST_F(PatrolShooters, TheRoamingShooterBouncesOffWhatLiesThreeStepsAhead) {
+    struct Case {
+        const char* what;
+        double wallX, wallY, h, v;
+        double hAfter, vAfter;
+    };
+    const Case cases[] = {
+        {"a wall across: h turns", 420, 400, 2, 0, -2, 0},
+        {"a wall below: v turns", 400, 420, 0, 2, 0, -2},
+        {"a corner ahead, both axes free: nothing", 420, 420, 2, 2, 2, 2},
+        {"nothing in the way", 600, 600, 2, 2, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear({9, 234});
+        Wall(c.wallX, c.wallY);
+        Self a = Actor(234, 0, 0);
+        SetReal(Var(a, vrt::kVarHSpeed), c.h);
+        SetReal(Var(a, vrt::kVarVSpeed), c.v);
+        Object234_Step(a, a);
+        EXPECT_NEAR(Var(a, vrt::kVarHSpeed).ToReal(), c.hAfter, 1e-9);
+        EXPECT_NEAR(Var(a, vrt::kVarVSpeed).ToReal(), c.vAfter, 1e-9);
+    }
+}
+
+TEST_F(PatrolShooters, TheTwoShootersDifferences) {
+    // Beyond a low obstacle: 234 stops its animation, 236 keeps it.
+    for (int object : {234, 236}) {
+        SCOPED_TRACE(object);
+        Clear({0, 234, 236});
+        Make(Next("target"), 0, 600, 400, 1);
+        Self a = Actor(object, 0, 1);
+        SetInt(Var(a, 51), 2);
+        SetInt(Var(a, 97), 50);
+        SetReal(Var(a, vrt::kVarImageSpeed), 0.3);
+        SetInt(Var(a, 264), 600);
+        SetInt(Var(a, 265), 400);
+        ScriptedRandom draws(std::vector<double>(200, 0.5));
+        (object == 234 ? Object234_Step : Object236_Step)(a, a);
+        EXPECT_EQ(Var(a, vrt::kVarSpeed).ToReal(), 0);
+        EXPECT_NEAR(Var(a, vrt::kVarImageSpeed).ToReal(), object == 234 ? 0 : 0.1, 1e-9)
+            << "236 without a path: speed x 0.1 before the stand";
+    }
+    // No target: 236 stands.
+    Clear({0, 234, 236});
+    Self guard = Actor(236, 0, 1.5);
+    SetInt(Var(guard, 51), 1);
+    Object236_Step(guard, guard);
+    EXPECT_EQ(Show(guard, 51), "int 0");
+    EXPECT_EQ(Var(guard, vrt::kVarSpeed).ToReal(), 0);
+    Self roamer = Actor(234, 0, 1.5);
+    Object234_Step(roamer, roamer);
+    EXPECT_EQ(Var(roamer, vrt::kVarSpeed).ToReal(), 1.5);
 }
 
 }  // namespace
