@@ -5,13 +5,14 @@
 // the family's sight step, chase it on foot (braking within 80, giving up for
 // a path at an obstacle 59) or stand and aim beyond a low obstacle, and fire
 // through the family's attack routine. The roaming (234) and post-guard
-// (236) shooters share the chase.
+// (236) shooters share the chase; the melee chaser (238) strikes instead.
 #include "vgame/GridWalks.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsInstances.h"
 #include "vrt/BuiltinsMaths.h"
 #include "vrt/BuiltinsNative.h"
+#include "vrt/BuiltinsSound.h"
 
 namespace vgame::handlers {
 
@@ -209,11 +210,126 @@ void RoamingShooterStep(Self s, Self o, Guard guard) {
     ChaseBlocks(s, o, {guard == Guard::KeepsPost ? 30 : 100, guard == Guard::Roams, false});
 }
 
+
+// The melee chaser (238): an unarmed one only updates; its animation is only
+// ever raised; the strike's hit (its animation at 0.5 or faster, 16 ahead
+// along variable 30) kills before the sight step; beyond a low obstacle it
+// takes a path; on foot it approaches within 16, caps at 3 and strikes within
+// 32 once its cooldown is over.
+void RaiseAnimation(Self s, double atLeast) {
+    if (LtReal(Var(s, vrt::kVarImageSpeed), atLeast)) SetReal(Var(s, vrt::kVarImageSpeed), atLeast);
+}
+
+void MeleeChaserStep(Self s, Self o) {
+    if (s == nullptr) return;
+    Blockers(s, o, true);
+    if (Unarmed(s)) {
+        RunScript(scripts::UpdateFamilyBehaviour, s, o);
+        return;
+    }
+    if (GtInt(Var(s, kCooldown), 0)) SubInt(Var(s, kCooldown), 1);
+    AddInt(Global(48), vrt::Builtin_sign(Var(s, kState).ToReal()));
+    if (GtInt(Var(s, vrt::kVarPathIndex), 0)) {
+        RaiseAnimation(s, 0.2);
+        if (EqInt(Var(s, vrt::kVarPathPosition), 1)) {
+            Tmp me = InstanceRef(s);
+            Tmp caller = o != nullptr ? InstanceRef(o) : Undefined();
+            vrt::Builtin_path_end(&me.handle(), &caller.handle());
+            Snap(s);
+        }
+    } else {
+        RaiseAnimation(s, Var(s, vrt::kVarSpeed).ToReal() * 0.1);
+        walks::UnstickSearch(s, o);
+        if (EqInt(Var(s, kState), 0)) {
+            Snap(s);
+            if (GtInt(Var(s, vrt::kVarSpeed), 0)) {
+                SetInt(Var(s, vrt::kVarSpeed), 1);
+                SetInt(Var(s, vrt::kVarFriction), 0);
+                RaiseAnimation(s, Var(s, vrt::kVarSpeed).ToReal() * 0.1);
+                if (!FreeAhead(s, o, 8 * Var(s, vrt::kVarSpeed).ToReal(), Direction(s)) || OffAxis(s))
+                    AddInt(Var(s, vrt::kVarDirection), 10);
+            } else {
+                RaiseAnimation(s, Var(s, vrt::kVarSpeed).ToReal() * 0.1);
+                if (!FreeAhead(s, o, 16, Direction(s)) || OffAxis(s)) AddInt(Var(s, vrt::kVarDirection), 10);
+                else SetInt(Var(s, vrt::kVarSpeed), 1);
+            }
+        }
+    }
+    Blockers(s, o, false);
+    if (GeReal(Var(s, vrt::kVarImageSpeed), 0.5)) {
+        const double aim = Var(s, kAim).ToReal();
+        if (PlaceMeeting(s, o, X(s) + vrt::Builtin_lengthdir_x(16, aim), Y(s) + vrt::Builtin_lengthdir_y(16, aim),
+                         Object<44>().handle())) {
+            Set(Global(42), Var(s, vrt::kVarId));
+            RunScript(scripts::DefeatPlayer, s, o);
+        }
+    }
+    if (!Exists(Object<44>())) {
+        SetInt(Var(s, kState), 0);
+        Snap(s);
+        SetInt(Var(s, vrt::kVarSpeed), 0);
+        return;
+    }
+    RunScript(scripts::ChaseTargetStep, s, o);
+    if (EqInt(Var(s, kState), 2)) {
+        SetInt(Var(s, kSightCountdown), 10);
+        RunScript(scripts::StartGridPathNearTarget, s, o);
+        SetInt(Var(s, kState), 0);
+    }
+    SetInt(Var(s, vrt::kVarFriction), 0);
+    if (!EqInt(Var(s, kState), 1)) return;
+    Set(Var(s, vrt::kVarMaskIndex), Sprite<101>());
+    Blockers(s, o, true);
+    {
+        Tmp ahead = Box(Plus(Var(s, vrt::kVarX), Var(s, vrt::kVarHSpeed)));
+        Tmp below = Box(Plus(Var(s, vrt::kVarY), Var(s, vrt::kVarVSpeed)));
+        if (!PlaceFree(s, o, ahead->ToReal(), below->ToReal())) SetInt(Var(s, vrt::kVarSpeed), 0);
+    }
+    Set(Var(s, vrt::kVarMaskIndex), Sprite<71>());
+    Tmp tx = Field(Object<44>(), vrt::kVarX), ty = Field(Object<44>(), vrt::kVarY);
+    const double d = vrt::Builtin_point_distance(X(s), Y(s), tx->ToReal(), ty->ToReal());
+    if (d > 16) {
+        if (LtInt(Var(s, vrt::kVarSpeed), 1)) SetInt(Var(s, vrt::kVarSpeed), 1);
+        Tmp me = InstanceRef(s);
+        Tmp caller = o != nullptr ? InstanceRef(o) : Undefined();
+        vrt::Builtin_motion_add(&me.handle(), &caller.handle(),
+                                vrt::Builtin_point_direction(X(s), Y(s), tx->ToReal(), ty->ToReal()), 0.1);
+        SetInt(Var(s, vrt::kVarFriction), 0);
+    } else {
+        SetReal(Var(s, vrt::kVarFriction), 0.5);
+    }
+    {
+        Tmp ahead = Box(Plus(Var(s, vrt::kVarX), Var(s, vrt::kVarHSpeed)));
+        Tmp below = Box(Plus(Var(s, vrt::kVarY), Var(s, vrt::kVarVSpeed)));
+        if (PlaceMeeting(s, o, ahead->ToReal(), below->ToReal(), Object<59>().handle())) {
+            SetInt(Var(s, vrt::kVarSpeed), 0);
+            RunScript(scripts::StartGridPathNearTarget, s, o);
+            SetInt(Var(s, kState), 0);
+            SetInt(Var(s, kSightCountdown), 100);
+            return;
+        }
+    }
+    if (GtInt(Var(s, vrt::kVarSpeed), 3)) SetInt(Var(s, vrt::kVarSpeed), 3);
+    TurnTowards(s, o, vrt::Builtin_point_direction(X(s), Y(s), tx->ToReal(), ty->ToReal()), 6);
+    if (GtInt(Var(s, kSightCountdown), 5)) SetInt(Var(s, kSightCountdown), 5);
+    if (GtInt(Var(s, kCooldown), 0) || d >= 32) return;
+    const int32_t which = Choose(2);
+    vrt::Builtin_sound_play((which == 0 ? Sound<3>() : Sound<4>()).value().GetSound());
+    Tmp shown = Box(Var(s, vrt::kVarSpriteIndex));
+    Tmp striking = CallScript(scripts::SelectSpriteVariant, s, o, shown);
+    Set(Var(s, vrt::kVarSpriteIndex), striking);
+    SetInt(Var(s, vrt::kVarImageIndex), 1);
+    SetInt(Var(s, vrt::kVarImageSpeed), 1);
+    SetInt(Var(s, kCooldown), 30);
+    Blockers(s, o, false);
+}
+
 }  // namespace
 
 void Object237_Step(Self self, Self other) { PatrolShooterStep(self, other, Patrol::Axes); }
 void Object239_Step(Self self, Self other) { PatrolShooterStep(self, other, Patrol::WallFollowing); }
 void Object234_Step(Self self, Self other) { RoamingShooterStep(self, other, Guard::Roams); }
 void Object236_Step(Self self, Self other) { RoamingShooterStep(self, other, Guard::KeepsPost); }
+void Object238_Step(Self self, Self other) { MeleeChaserStep(self, other); }
 
 }  // namespace vgame::handlers

@@ -8,6 +8,7 @@ namespace vgame::handlers {
 void Object234_Step(Self self, Self other);
 void Object236_Step(Self self, Self other);
 void Object237_Step(Self self, Self other);
+void Object238_Step(Self self, Self other);
 void Object239_Step(Self self, Self other);
 }  // namespace vgame::handlers
 
@@ -204,6 +205,47 @@ TEST_F(PatrolShooters, TheTwoShootersDifferences) {
     Self roamer = Actor(234, 0, 1.5);
     Object234_Step(roamer, roamer);
     EXPECT_EQ(Var(roamer, vrt::kVarSpeed).ToReal(), 1.5);
+}
+
+TEST_F(PatrolShooters, TheMeleeChaserStrikesWithin32) {
+    struct Case {
+        double distance;
+        int cooldown;
+        bool strikes;
+    };
+    for (const Case& c : {Case{32, 0, false}, Case{31.9, 0, true}, Case{20, 2, false}, Case{20, 1, true}}) {  // 1 is counted down before the test
+        SCOPED_TRACE(std::to_string(c.distance) + " cooldown " + std::to_string(c.cooldown));
+        Clear({0, 238});
+        Make(Next("target"), 0, 400 + c.distance, 400, 1);
+        Self a = Actor(238, 0, 0, 43);
+        SetInt(Var(a, 51), 1);
+        SetInt(Var(a, 97), 50);
+        SetInt(Var(a, 13), c.cooldown);
+        SetReal(Var(a, vrt::kVarImageSpeed), 0.1);
+        ScriptedRandom draws(std::vector<double>(50, 0.5));
+        Object238_Step(a, a);
+        EXPECT_EQ(Show(a, 13), c.strikes ? "int 30" : "int " + std::to_string(std::max(c.cooldown - 1, 0)));
+        EXPECT_EQ(Var(a, vrt::kVarImageSpeed).ToReal(), c.strikes ? 1 : 0.1);
+        EXPECT_EQ(Show(a, 97), "int 5") << "the sight countdown capped at 5";
+        EXPECT_EQ(Var(a, vrt::kVarSpeed).ToReal() <= 3, true);
+    }
+}
+
+TEST_F(PatrolShooters, TheMeleeChasersHitKillsBeforeTheSightStepAndTheUnarmedOneOnlyUpdates) {
+    Fresh(70, 0);
+    Self target = Make("target", 0, 412, 400, 1);
+    Self a = Actor(238, 0, 0, 43);
+    SetReal(Var(a, vrt::kVarImageSpeed), 0.5);
+    SetInt(Var(a, 30), 0);
+    Object238_Step(a, a);
+    EXPECT_EQ(Global(42).ToReal(), a->GetId());
+    EXPECT_EQ(G(70), "int 10") << "the kill routine ran";
+    EXPECT_EQ(world.CountInstances(0), 0);
+    (void)target;
+    Self unarmed = Actor(238, 0, 0, 34);
+    SetInt(Var(unarmed, 13), 5);
+    Object238_Step(unarmed, unarmed);
+    EXPECT_EQ(Show(unarmed, 13), "int 5") << "the handler ended after the update";
 }
 
 }  // namespace
