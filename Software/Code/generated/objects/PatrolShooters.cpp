@@ -5,7 +5,8 @@
 // the family's sight step, chase it on foot (braking within 80, giving up for
 // a path at an obstacle 59) or stand and aim beyond a low obstacle, and fire
 // through the family's attack routine. The roaming (234) and post-guard
-// (236) shooters share the chase; the melee chaser (238) strikes instead.
+// (236) shooters share the chase; the melee chaser (238) strikes instead and
+// the wall-following charger (235) runs the target down.
 #include "vgame/GridWalks.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
@@ -324,6 +325,125 @@ void MeleeChaserStep(Self s, Self o) {
     Blockers(s, o, false);
 }
 
+
+// The wall-following charger (235): it keeps a wall on its left on patrol,
+// kills what it touches while charging faster than 1, traces its line of
+// sight within 220 every 31 steps (every 6th while charging) and charges at
+// up to 4, turning 10 degrees a step.
+void ChargerStep(Self s, Self o) {
+    constexpr int32_t kPathDone = 346, kTurnSense = 93, kMaskNote = 470;
+    if (s == nullptr) return;
+    AddInt(Global(48), vrt::Builtin_sign(Var(s, kState).ToReal()));
+    if (GtInt(Var(s, vrt::kVarPathIndex), 0)) {
+        RaiseAnimation(s, 0.3);
+        if (EqInt(Var(s, vrt::kVarPathPosition), 1)) {
+            Tmp me = InstanceRef(s);
+            Tmp caller = o != nullptr ? InstanceRef(o) : Undefined();
+            vrt::Builtin_path_end(&me.handle(), &caller.handle());
+            SetInt(Var(s, kPathDone), 1);
+        }
+    } else {
+        SetReal(Var(s, vrt::kVarImageSpeed), Var(s, vrt::kVarSpeed).ToReal() * 0.1);
+        if (EqInt(Var(s, kState), 0)) walks::UnstickSearch(s, o);
+    }
+    if (EqInt(Var(s, kState), 0)) {
+        Set(Var(s, vrt::kVarSpriteIndex), Sprite<127>());
+        SetInt(Var(s, vrt::kVarSpeed), 1);
+        SetInt(Var(s, vrt::kVarFriction), 0);
+        WithObject(Object<21>(), s, [](Self swing, Self) { SetInt(Var(swing, vrt::kVarSolid), 1); });
+        Blockers(s, o, true);
+        const double speed = Var(s, vrt::kVarSpeed).ToReal();
+        // A multiple of 90 either way is on an axis here.
+        const bool offAxis = vrt::Builtin_abs(vrt::Builtin_frac(Direction(s) * (1.0 / 90))) > 0;
+        if (!FreeAhead(s, o, 8 * speed, Direction(s))) {
+            SetInt(Var(s, kPathDone), 0);
+            SubInt(Var(s, vrt::kVarDirection), 10);
+            SetInt(Var(s, kTurnSense), -1);
+        } else if (FreeAhead(s, o, 12 * speed, Direction(s) + 90) && EqInt(Var(s, kPathDone), 0)) {
+            AddInt(Var(s, vrt::kVarDirection), 10);
+            SetInt(Var(s, kTurnSense), 1);
+        } else if (offAxis && EqInt(Var(s, kPathDone), 0)) {
+            Tmp turn = Box(TimesInt(Var(s, kTurnSense), 10));
+            Add(Var(s, vrt::kVarDirection), turn);
+        }
+        WithObject(Object<21>(), s, [](Self swing, Self) { SetInt(Var(swing, vrt::kVarSolid), 0); });
+        Blockers(s, o, false);
+    }
+    if (GtInt(Var(s, vrt::kVarSpeed), 1) && PlaceMeeting(s, o, X(s), Y(s), Object<44>().handle())) {
+        Set(Global(42), Var(s, vrt::kVarId));
+        Tmp kind = Field(Object<44>(), vrt::kVarObjectIndex);
+        RunScript(Equal(kind, Object<160>()) ? scripts::KillPlayerWithEffectsC : scripts::KillPlayerWithEffectsD, s, o);
+        Destroy(s);
+    }
+    if (!Exists(Object<44>())) {
+        if (EqInt(Var(s, kState), 1)) SetInt(Var(s, kPathDone), 1);
+        SetInt(Var(s, kState), 0);
+        Snap(s);
+        SetInt(Var(s, vrt::kVarSpeed), 1);
+        return;
+    }
+    Tmp tx = Field(Object<44>(), vrt::kVarX), ty = Field(Object<44>(), vrt::kVarY);
+    if (GtInt(Var(s, kSightCountdown), 0)) {
+        SubInt(Var(s, kSightCountdown), 1);
+    } else {
+        if (vrt::Builtin_point_distance(X(s), Y(s), tx->ToReal(), ty->ToReal()) < 220) {
+            Tmp c = Share(Object<21>().handle());
+            Tmp b = Share(Object<59>().handle());
+            Tmp a = Share(Object<9>().handle());
+            Tmp step = Int(4);
+            Tmp y2 = Box(ty.value()), x2 = Box(tx.value());
+            Tmp y1 = Box(Var(s, vrt::kVarY)), x1 = Box(Var(s, vrt::kVarX));
+            Tmp blocked = CallScript(scripts::TraceLineForObjects, s, o, x1, y1, x2, y2, step, a, b, c);
+            if (!Truth(blocked)) {
+                if (GtInt(Var(s, vrt::kVarPathIndex), -21314241)) {
+                    Tmp me = InstanceRef(s);
+                    Tmp caller = o != nullptr ? InstanceRef(o) : Undefined();
+                    vrt::Builtin_path_end(&me.handle(), &caller.handle());
+                }
+                if (EqInt(Var(s, kState), 0)) vrt::Builtin_sound_play(Sound<21>().value().GetSound());
+                SetInt(Var(s, kState), 1);
+            } else {
+                if (GtInt(Var(s, kState), 0)) {
+                    SetInt(Var(s, kSightCountdown), 30);
+                    RunScript(scripts::StartGridPathAroundTarget, s, o);
+                }
+                SetInt(Var(s, kState), 0);
+                Snap(s);
+            }
+        }
+        SetInt(Var(s, kSightCountdown), 30);
+    }
+    SetInt(Var(s, vrt::kVarFriction), 0);
+    if (!EqInt(Var(s, kState), 1)) return;
+    Set(Var(s, vrt::kVarSpriteIndex), Sprite<129>());
+    // Variable 470 brackets the free test; nothing reads it (no mask change).
+    Set(Var(s, kMaskNote), Sprite<98>());
+    SetReal(Var(s, vrt::kVarImageYScale), 0.5);
+    Set(Var(s, vrt::kVarImageAngle), Var(s, vrt::kVarDirection));
+    {
+        Tmp ahead = Box(Plus(Var(s, vrt::kVarX), Var(s, vrt::kVarHSpeed)));
+        Tmp below = Box(Plus(Var(s, vrt::kVarY), Var(s, vrt::kVarVSpeed)));
+        if (!PlaceFree(s, o, ahead->ToReal(), below->ToReal())) SetInt(Var(s, vrt::kVarSpeed), 0);
+    }
+    Set(Var(s, kMaskNote), Sprite<71>());
+    SetInt(Var(s, vrt::kVarImageYScale), 1);
+    SetInt(Var(s, vrt::kVarImageAngle), 0);
+    const double d = vrt::Builtin_point_distance(X(s), Y(s), tx->ToReal(), ty->ToReal());
+    if (d > 16) {
+        if (LtInt(Var(s, vrt::kVarSpeed), 1)) SetInt(Var(s, vrt::kVarSpeed), 1);
+        Tmp me = InstanceRef(s);
+        Tmp caller = o != nullptr ? InstanceRef(o) : Undefined();
+        vrt::Builtin_motion_add(&me.handle(), &caller.handle(),
+                                vrt::Builtin_point_direction(X(s), Y(s), tx->ToReal(), ty->ToReal()), 0.25);
+        SetInt(Var(s, vrt::kVarFriction), 0);
+    } else {
+        SetReal(Var(s, vrt::kVarFriction), 0.5);
+    }
+    if (GtInt(Var(s, vrt::kVarSpeed), 4)) SetInt(Var(s, vrt::kVarSpeed), 4);
+    TurnTowards(s, o, vrt::Builtin_point_direction(X(s), Y(s), tx->ToReal(), ty->ToReal()), 10);
+    if (GtInt(Var(s, kSightCountdown), 5)) SetInt(Var(s, kSightCountdown), 5);
+}
+
 }  // namespace
 
 void Object237_Step(Self self, Self other) { PatrolShooterStep(self, other, Patrol::Axes); }
@@ -331,5 +451,6 @@ void Object239_Step(Self self, Self other) { PatrolShooterStep(self, other, Patr
 void Object234_Step(Self self, Self other) { RoamingShooterStep(self, other, Guard::Roams); }
 void Object236_Step(Self self, Self other) { RoamingShooterStep(self, other, Guard::KeepsPost); }
 void Object238_Step(Self self, Self other) { MeleeChaserStep(self, other); }
+void Object235_Step(Self self, Self other) { ChargerStep(self, other); }
 
 }  // namespace vgame::handlers

@@ -6,6 +6,7 @@
 
 namespace vgame::handlers {
 void Object234_Step(Self self, Self other);
+void Object235_Step(Self self, Self other);
 void Object236_Step(Self self, Self other);
 void Object237_Step(Self self, Self other);
 void Object238_Step(Self self, Self other);
@@ -246,6 +247,52 @@ TEST_F(PatrolShooters, TheMeleeChasersHitKillsBeforeTheSightStepAndTheUnarmedOne
     SetInt(Var(unarmed, 13), 5);
     Object238_Step(unarmed, unarmed);
     EXPECT_EQ(Show(unarmed, 13), "int 5") << "the handler ended after the update";
+}
+
+TEST_F(PatrolShooters, TheChargerSeesWithin220AndCharges) {
+    struct Case {
+        double distance;
+        bool sees;
+    };
+    for (const Case& c : {Case{220, false}, Case{219.9, true}}) {
+        SCOPED_TRACE(c.distance);
+        Clear({0, 235});
+        Make(Next("target"), 0, 400 + c.distance, 400, 1);
+        Self a = Actor(235, 0, 1, 127);
+        SetInt(Var(a, 97), 0);
+        SetInt(Var(a, 346), 0);
+        const long sounds = Played(21);
+        Object235_Step(a, a);
+        EXPECT_EQ(Show(a, 51), c.sees ? "int 1" : "int 0");
+        EXPECT_EQ(Played(21) - sounds, c.sees ? 1 : 0);
+        EXPECT_EQ(Show(a, 97), c.sees ? "int 5" : "int 30") << "30 after the test, 5 while charging";
+        EXPECT_EQ(Show(a, vrt::kVarSpriteIndex), c.sees ? "sprite 129" : "sprite 127");
+        EXPECT_EQ(Show(a, 470), c.sees ? "sprite 71" : "undefined");
+        EXPECT_EQ(Var(a, vrt::kVarImageYScale).ToReal(), 1);
+    }
+}
+
+TEST_F(PatrolShooters, TheChargerKillsWhatItTouchesOnlyFasterThan1AndTurnsAlongTheWall) {
+    for (double speed : {1.0, 2.0}) {
+        SCOPED_TRACE(speed);
+        Clear({0, 235});
+        Fresh(42, -1);
+        Make(Next("target"), 0, 404, 400, 1);
+        Self a = Actor(235, 0, speed, 129);
+        SetInt(Var(a, 51), 1);
+        SetInt(Var(a, 97), 50);
+        Object235_Step(a, a);
+        EXPECT_EQ(Global(42).ToReal(), speed > 1 ? a->GetId() : -1);
+        EXPECT_EQ(world.CountInstances(235), speed > 1 ? 0 : 1);
+    }
+    // On patrol, blocked ahead: it turns right (-10) and remembers the sense.
+    Clear({0, 235});
+    Wall(410, 400);
+    Self a = Actor(235, 0, 1, 127);
+    SetInt(Var(a, 346), 0);
+    Object235_Step(a, a);
+    EXPECT_EQ(Var(a, vrt::kVarDirection).ToReal(), 350);
+    EXPECT_EQ(Show(a, 93), "int -1");
 }
 
 }  // namespace
