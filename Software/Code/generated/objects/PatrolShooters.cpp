@@ -86,6 +86,26 @@ void PatrolBlock(Self s, Self o, Patrol patrol) {
     else SetInt(Var(s, vrt::kVarSpeed), 1);
 }
 
+// The motion towards the target's point added at `amount`, friction off.
+void Approach(Self s, Self o, double tx, double ty, double amount) {
+    Tmp me = InstanceRef(s);
+    Tmp caller = o != nullptr ? InstanceRef(o) : Undefined();
+    vrt::Builtin_motion_add(&me.handle(), &caller.handle(), vrt::Builtin_point_direction(X(s), Y(s), tx, ty), amount);
+}
+
+// An obstacle 59 where this step's motion leads: the chase on foot given up
+// for a path near the target, state 0 and the sight countdown set.
+bool GiveUpForPathAtObstacle(Self s, Self o, int32_t countdown) {
+    Tmp ahead = Box(Plus(Var(s, vrt::kVarX), Var(s, vrt::kVarHSpeed)));
+    Tmp below = Box(Plus(Var(s, vrt::kVarY), Var(s, vrt::kVarVSpeed)));
+    if (!PlaceMeeting(s, o, ahead->ToReal(), below->ToReal(), Object<59>().handle())) return false;
+    SetInt(Var(s, vrt::kVarSpeed), 0);
+    RunScript(scripts::StartGridPathNearTarget, s, o);
+    SetInt(Var(s, kState), 0);
+    SetInt(Var(s, kSightCountdown), countdown);
+    return true;
+}
+
 // The sight step, then the chase on foot in clear sight (braking within 80,
 // a path instead at an obstacle 59, the cap at 2, the turn and the fire up to
 // 190) or the aim beyond a low obstacle.
@@ -102,23 +122,12 @@ void ChaseBlocks(Self s, Self o, const ChaseRules& rules) {
     if (EqInt(Var(s, kState), 1)) {
         const double d = vrt::Builtin_point_distance(X(s), Y(s), tx->ToReal(), ty->ToReal());
         if (d > 80) {
-            Tmp me = InstanceRef(s);
-            Tmp caller = o != nullptr ? InstanceRef(o) : Undefined();
-            vrt::Builtin_motion_add(&me.handle(), &caller.handle(),
-                                    vrt::Builtin_point_direction(X(s), Y(s), tx->ToReal(), ty->ToReal()), 0.1);
+            Approach(s, o, tx->ToReal(), ty->ToReal(), 0.1);
             SetInt(Var(s, vrt::kVarFriction), 0);
         } else {
             SetReal(Var(s, vrt::kVarFriction), 0.1);
         }
-        Tmp ahead = Box(Plus(Var(s, vrt::kVarX), Var(s, vrt::kVarHSpeed)));
-        Tmp below = Box(Plus(Var(s, vrt::kVarY), Var(s, vrt::kVarVSpeed)));
-        if (PlaceMeeting(s, o, ahead->ToReal(), below->ToReal(), Object<59>().handle())) {
-            SetInt(Var(s, vrt::kVarSpeed), 0);
-            RunScript(scripts::StartGridPathNearTarget, s, o);
-            SetInt(Var(s, kState), 0);
-            SetInt(Var(s, kSightCountdown), rules.countdownAfterObstacle);
-            return;
-        }
+        if (GiveUpForPathAtObstacle(s, o, rules.countdownAfterObstacle)) return;
         if (GtInt(Var(s, vrt::kVarSpeed), 2)) SetInt(Var(s, vrt::kVarSpeed), 2);
         TurnTowards(s, o, vrt::Builtin_point_direction(X(s), Y(s), tx->ToReal(), ty->ToReal()), 6);
         if (GtInt(Var(s, kAmmo), 0) && d <= 190) RunScript(scripts::FamilyAttackRoutine, s, o);
@@ -143,9 +152,7 @@ void PatrolShooterStep(Self s, Self o, Patrol patrol) {
     if (GtInt(Var(s, vrt::kVarPathIndex), 0)) {
         SetReal(Var(s, vrt::kVarImageSpeed), 0.1);
         if (EqInt(Var(s, vrt::kVarPathPosition), 1)) {
-            Tmp me = InstanceRef(s);
-            Tmp caller = o != nullptr ? InstanceRef(o) : Undefined();
-            vrt::Builtin_path_end(&me.handle(), &caller.handle());
+            walks::End(s, o);
             Snap(s);
         }
     } else {
@@ -188,9 +195,7 @@ void RoamingShooterStep(Self s, Self o, Guard guard) {
     if (GtInt(Var(s, vrt::kVarPathIndex), 0)) {
         SetReal(Var(s, vrt::kVarImageSpeed), 0.1);
         if (EqInt(Var(s, vrt::kVarPathPosition), 1)) {
-            Tmp me = InstanceRef(s);
-            Tmp caller = o != nullptr ? InstanceRef(o) : Undefined();
-            vrt::Builtin_path_end(&me.handle(), &caller.handle());
+            walks::End(s, o);
             if (guard == Guard::KeepsPost) RunScript(scripts::StartGridPathToTarget, s, o);
         }
     } else if (guard == Guard::KeepsPost) {
@@ -233,9 +238,7 @@ void MeleeChaserStep(Self s, Self o) {
     if (GtInt(Var(s, vrt::kVarPathIndex), 0)) {
         RaiseAnimation(s, 0.2);
         if (EqInt(Var(s, vrt::kVarPathPosition), 1)) {
-            Tmp me = InstanceRef(s);
-            Tmp caller = o != nullptr ? InstanceRef(o) : Undefined();
-            vrt::Builtin_path_end(&me.handle(), &caller.handle());
+            walks::End(s, o);
             Snap(s);
         }
     } else {
@@ -291,25 +294,12 @@ void MeleeChaserStep(Self s, Self o) {
     const double d = vrt::Builtin_point_distance(X(s), Y(s), tx->ToReal(), ty->ToReal());
     if (d > 16) {
         if (LtInt(Var(s, vrt::kVarSpeed), 1)) SetInt(Var(s, vrt::kVarSpeed), 1);
-        Tmp me = InstanceRef(s);
-        Tmp caller = o != nullptr ? InstanceRef(o) : Undefined();
-        vrt::Builtin_motion_add(&me.handle(), &caller.handle(),
-                                vrt::Builtin_point_direction(X(s), Y(s), tx->ToReal(), ty->ToReal()), 0.1);
+        Approach(s, o, tx->ToReal(), ty->ToReal(), 0.1);
         SetInt(Var(s, vrt::kVarFriction), 0);
     } else {
         SetReal(Var(s, vrt::kVarFriction), 0.5);
     }
-    {
-        Tmp ahead = Box(Plus(Var(s, vrt::kVarX), Var(s, vrt::kVarHSpeed)));
-        Tmp below = Box(Plus(Var(s, vrt::kVarY), Var(s, vrt::kVarVSpeed)));
-        if (PlaceMeeting(s, o, ahead->ToReal(), below->ToReal(), Object<59>().handle())) {
-            SetInt(Var(s, vrt::kVarSpeed), 0);
-            RunScript(scripts::StartGridPathNearTarget, s, o);
-            SetInt(Var(s, kState), 0);
-            SetInt(Var(s, kSightCountdown), 100);
-            return;
-        }
-    }
+    if (GiveUpForPathAtObstacle(s, o, 100)) return;
     if (GtInt(Var(s, vrt::kVarSpeed), 3)) SetInt(Var(s, vrt::kVarSpeed), 3);
     TurnTowards(s, o, vrt::Builtin_point_direction(X(s), Y(s), tx->ToReal(), ty->ToReal()), 6);
     if (GtInt(Var(s, kSightCountdown), 5)) SetInt(Var(s, kSightCountdown), 5);
@@ -337,9 +327,7 @@ void ChargerStep(Self s, Self o) {
     if (GtInt(Var(s, vrt::kVarPathIndex), 0)) {
         RaiseAnimation(s, 0.3);
         if (EqInt(Var(s, vrt::kVarPathPosition), 1)) {
-            Tmp me = InstanceRef(s);
-            Tmp caller = o != nullptr ? InstanceRef(o) : Undefined();
-            vrt::Builtin_path_end(&me.handle(), &caller.handle());
+            walks::End(s, o);
             SetInt(Var(s, kPathDone), 1);
         }
     } else {
@@ -396,9 +384,7 @@ void ChargerStep(Self s, Self o) {
             Tmp blocked = CallScript(scripts::TraceLineForObjects, s, o, x1, y1, x2, y2, step, a, b, c);
             if (!Truth(blocked)) {
                 if (GtInt(Var(s, vrt::kVarPathIndex), -21314241)) {
-                    Tmp me = InstanceRef(s);
-                    Tmp caller = o != nullptr ? InstanceRef(o) : Undefined();
-                    vrt::Builtin_path_end(&me.handle(), &caller.handle());
+                    walks::End(s, o);
                 }
                 if (EqInt(Var(s, kState), 0)) vrt::Builtin_sound_play(Sound<21>().value().GetSound());
                 SetInt(Var(s, kState), 1);
@@ -431,10 +417,7 @@ void ChargerStep(Self s, Self o) {
     const double d = vrt::Builtin_point_distance(X(s), Y(s), tx->ToReal(), ty->ToReal());
     if (d > 16) {
         if (LtInt(Var(s, vrt::kVarSpeed), 1)) SetInt(Var(s, vrt::kVarSpeed), 1);
-        Tmp me = InstanceRef(s);
-        Tmp caller = o != nullptr ? InstanceRef(o) : Undefined();
-        vrt::Builtin_motion_add(&me.handle(), &caller.handle(),
-                                vrt::Builtin_point_direction(X(s), Y(s), tx->ToReal(), ty->ToReal()), 0.25);
+        Approach(s, o, tx->ToReal(), ty->ToReal(), 0.25);
         SetInt(Var(s, vrt::kVarFriction), 0);
     } else {
         SetReal(Var(s, vrt::kVarFriction), 0.5);
