@@ -172,6 +172,8 @@ void End(Self s, const FinishingMove& move) {
 
 }  // namespace
 
+void RunFinishingAction(Self self, const FinishingAction& action) { RunAction(self, action); }
+
 void FinishingMoveStepHandler(Self self, Self, const FinishingMove& move) {
     if (self == nullptr) return;
     if (LtReal(Var(self, vrt::kVarImageIndex), move.end)) Advance(self, move);

@@ -125,8 +125,14 @@ TEST_F(GlowSpriteDraw, MasksFollowTheirSwitches) {
             EXPECT_DOUBLE_EQ(Real(name, 43), Real(name, vrt::kVarImageAngle)) << name;
         } else if (c.object == 300) {
             EXPECT_EQ(world.ShowVariable(name, 43), "int 7");
-        } else {
+        } else if (c.object == 169) {
             EXPECT_NEAR(Real(name, 43), 270, 1e-9) << name;
+        } else {
+            // Object 203's step moves view 0 after itself, so the pointer
+            // lies elsewhere in the room: it still looks straight at it.
+            const double mx = vrt::Builtins().mouse_x.value->ToReal(), my = vrt::Builtins().mouse_y.value->ToReal();
+            EXPECT_NEAR(Real(name, 43), vrt::Builtin_point_direction(Real(name, 36), Real(name, 37), mx, my), 1e-9)
+                << name;
         }
     }
 }

@@ -688,6 +688,8 @@ struct FinishingMove {
 };
 
 void FinishingMoveStepHandler(Self self, Self other, const FinishingMove& move);
+// One action on its own (the finishing animations written by hand use them).
+void RunFinishingAction(Self self, const FinishingAction& action);
 
 // The member rows, written with their members.
 extern const FinishingMove kFinishingMove205, kFinishingMove206, kFinishingMove207, kFinishingMove208,
