@@ -116,18 +116,6 @@ void Idle(Self self, Self other) {
     else HoldPlayer(self, other);
 }
 
-bool LineBlocked(Self self, Self other) {
-    Tmp b = Share(Object<50>().handle());
-    Tmp a = Share(Object<9>().handle());
-    Tmp step = Int(4);
-    Tmp y1 = Field(Object<44>(), vrt::kVarY);
-    Tmp x1 = Field(Object<44>(), vrt::kVarX);
-    Tmp y0 = Box(Var(self, vrt::kVarY));
-    Tmp x0 = Box(Var(self, vrt::kVarX));
-    Tmp blocked = CallScript(scripts::TraceLineForTwoObjects, self, other, x0, y0, x1, y1, step, a, b);
-    return Truth(blocked);
-}
-
 void Chase(Self self, Self other) {
     if (!Exists(Object<44>())) {
         if (Shows(self, Sprite<965>())) SetInt(Var(self, kState), 4);
@@ -139,7 +127,7 @@ void Chase(Self self, Self other) {
     }
     SetInt(Var(self, 336), 0);
     Set(Var(self, vrt::kVarMaskIndex), Sprite<101>());
-    if (!LineBlocked(self, other)) {
+    if (!steps::LineToTargetBlocked(self, other)) {
         SetReal(Var(self, vrt::kVarDirection),
                 vrt::Builtin_point_direction(X(self), Y(self), Target(vrt::kVarX), Target(vrt::kVarY)));
         SetInt(Var(self, vrt::kVarSpeed), 4);

@@ -25,46 +25,24 @@ namespace {
 
 using steps::B;
 using steps::Colour;
+using steps::Merge;
+using steps::R;
+using steps::ViewH;
+using steps::ViewW;
 using vrt::Builtin_lengthdir_x;
 using vrt::ColorValue;
 
 constexpr int32_t kPhase = 43, kCounter = 46, kApart = 74, kLine = 98, kTitle = 100, kSpan = 127, kChar = 123;
 constexpr int32_t kIndex = 132, kFan = 150, kLatch = 153, kCopies = 188, kFirst = 229, kLines = 289, kCopy = 351;
 
-double R(Self self, int32_t slot) { return Var(self, slot).ToReal(); }
-double ViewW() { return slice::View0Real(B().view_wview); }
-double ViewH() { return slice::View0Real(B().view_hview); }
-ColorValue Merge(ValueHandle& a, ValueHandle& b, double amount) {
-    return vrt::Builtin_merge_color(Colour(a), Colour(b), amount);
-}
-
-bool ButtonDown(Self self, Self other, Tmp button) {
-    Tmp mask = CallScript(scripts::GetControllerButtonMask, self, other, button);
-    Tmp pad = Int(0);
-    Tmp down = CallScript(scripts::ControllerButtonDown, self, other, pad, mask);
-    return Truth(down);
-}
-
 void ControllerEnd(Self self, Self other) {
-    const bool held = ButtonDown(self, other, Int(5)) || ButtonDown(self, other, Share(GlobalHandle(600))) ||
-                      ButtonDown(self, other, Share(GlobalHandle(621)));
+    const bool held = steps::SkipButtonDown(self, other);
     if (!held) {
         SetInt(Var(self, kLatch), 0);
     } else if (EqInt(Var(self, kLatch), 0)) {
         SetInt(Var(self, kLatch), 1);
         RunScript(scripts::SetInstanceFlag67, self, other);
     }
-}
-
-void OpenSurface() {
-    if (!slice::SurfaceExists(Global(75))) {
-        Global(75).AssignSurface(vrt::Builtin_surface_create(ViewW(), ViewH()));
-        vrt::Builtin_surface_set_target(slice::SurfaceOf(Global(75)));
-        vrt::Builtin_draw_clear_alpha(Colour(B().c_black), 0);
-        vrt::Builtin_surface_reset_target();
-    }
-    vrt::Builtin_surface_set_target(slice::SurfaceOf(Global(75)));
-    vrt::Builtin_draw_clear_alpha(Colour(B().c_black), 0);
 }
 
 ColorValue TitleColour(double phase, double turn) {
@@ -135,7 +113,7 @@ namespace handlers {
 void Object543_Step(Self self, Self other) {
     if (self == nullptr) return;
     if (EqInt(Global(19), 1)) ControllerEnd(self, other);
-    OpenSurface();
+    steps::OpenViewSurface(75);
     Title(self);
     vrt::Builtin_draw_set_font(Font<10>().value().GetFont());
     vrt::Builtin_draw_set_valign(3);

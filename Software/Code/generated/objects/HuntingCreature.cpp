@@ -26,23 +26,11 @@ constexpr int32_t kMode = 63, kWait = 61, kSightWait = 336, kStrikes = 88, kSoun
 
 bool Shows(Self self, const ConstantRef& sprite) { return Equal(Var(self, vrt::kVarSpriteIndex), sprite); }
 
-bool LineBlocked(Self self, Self other) {
-    Tmp b = Share(Object<50>().handle());
-    Tmp a = Share(Object<9>().handle());
-    Tmp step = Int(4);
-    Tmp y1 = Field(Object<44>(), vrt::kVarY);
-    Tmp x1 = Field(Object<44>(), vrt::kVarX);
-    Tmp y0 = Box(Var(self, vrt::kVarY));
-    Tmp x0 = Box(Var(self, vrt::kVarX));
-    Tmp blocked = CallScript(scripts::TraceLineForTwoObjects, self, other, x0, y0, x1, y1, step, a, b);
-    return Truth(blocked);
-}
-
 // The sight test of the approach (`charge` false) and the charge; true
 // when the target was killed (the step ends).
 bool SightTest(Self self, Self other, bool charge) {
     Set(Var(self, vrt::kVarMaskIndex), Sprite<101>());
-    if (LineBlocked(self, other)) {
+    if (steps::LineToTargetBlocked(self, other)) {
         SetInt(Var(self, vrt::kVarSpeed), 0);
         Set(Var(self, vrt::kVarSpriteIndex), Sprite<920>());
         AddReal(Var(self, vrt::kVarImageIndex), 0.1);

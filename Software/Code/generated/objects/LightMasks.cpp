@@ -28,13 +28,13 @@ namespace {
 
 using steps::B;
 using steps::Colour;
+using steps::ViewH;
+using steps::ViewW;
 using vrt::Builtin_lengthdir_x;
 using vrt::Builtin_lengthdir_y;
 
 double ViewX() { return slice::View0Real(B().view_xview); }
 double ViewY() { return slice::View0Real(B().view_yview); }
-double ViewW() { return slice::View0Real(B().view_wview); }
-double ViewH() { return slice::View0Real(B().view_hview); }
 
 const vrt::ColorValue& ColourIn(ScriptValueInterface& value) { return *value.GetColor(); }
 

@@ -26,6 +26,10 @@ namespace {
 
 using steps::B;
 using steps::Colour;
+using steps::Merge;
+using steps::R;
+using steps::ViewH;
+using steps::ViewW;
 using vrt::Builtin_lengthdir_x;
 using vrt::ColorValue;
 
@@ -34,13 +38,7 @@ constexpr int32_t kScore = 105, kTitle = 119, kRow = 132, kLatch = 153, kTimer =
 constexpr int32_t kCount = 188, kText = 198, kScale = 268, kBest = 272, kPhase = 278, kTime = 304, kComplete = 358;
 constexpr int32_t kCaption = 448;
 
-double R(Self self, int32_t slot) { return Var(self, slot).ToReal(); }
-double ViewW() { return slice::View0Real(B().view_wview); }
-double ViewH() { return slice::View0Real(B().view_hview); }
 double Pulse(double d) { return 0.5 + Builtin_lengthdir_x(0.5, d); }
-ColorValue Merge(ValueHandle& a, ValueHandle& b, double amount) {
-    return vrt::Builtin_merge_color(Colour(a), Colour(b), amount);
-}
 void UseFont(const ConstantRef& font) { vrt::Builtin_draw_set_font(font.value().GetFont()); }
 
 // The result lines: the list in global 575 (none: no lines).
@@ -61,21 +59,8 @@ ScriptString TextIn(Self self, int32_t slot) { return vrt::StringOf(Var(self, sl
 
 // Step 1: a confirm press acts once per press (variable 153 the latch).
 void ControllerConfirm(Self self, Self other) {
-    bool down;
-    {
-        Tmp button = Int(5);
-        Tmp mask = CallScript(scripts::GetControllerButtonMask, self, other, button);
-        Tmp pad = Int(0);
-        Tmp held = CallScript(scripts::ControllerButtonDown, self, other, pad, mask);
-        down = Truth(held);
-    }
-    if (!down) {
-        Tmp button = Share(GlobalHandle(600));
-        Tmp mask = CallScript(scripts::GetControllerButtonMask, self, other, button);
-        Tmp pad = Int(0);
-        Tmp held = CallScript(scripts::ControllerButtonDown, self, other, pad, mask);
-        down = Truth(held);
-    }
+    const bool down =
+        steps::ControllerButton(self, other, Int(5)) || steps::ControllerButton(self, other, Share(GlobalHandle(600)));
     if (!down) {
         SetInt(Var(self, kLatch), 0);
     } else if (EqInt(Var(self, kLatch), 0)) {
@@ -85,14 +70,7 @@ void ControllerConfirm(Self self, Self other) {
 }
 
 void OpenPanel() {
-    if (!slice::SurfaceExists(Global(75))) {
-        Global(75).AssignSurface(vrt::Builtin_surface_create(ViewW(), ViewH()));
-        vrt::Builtin_surface_set_target(slice::SurfaceOf(Global(75)));
-        vrt::Builtin_draw_clear_alpha(Colour(B().c_black), 0);
-        vrt::Builtin_surface_reset_target();
-    }
-    vrt::Builtin_surface_set_target(slice::SurfaceOf(Global(75)));
-    vrt::Builtin_draw_clear_alpha(Colour(B().c_black), 0);
+    steps::OpenViewSurface(75);
     UseFont(Font<17>());
 }
 

@@ -26,6 +26,10 @@ namespace {
 
 using steps::B;
 using steps::Colour;
+using steps::Merge;
+using steps::R;
+using steps::ViewH;
+using steps::ViewW;
 using vrt::Builtin_lengthdir_x;
 using vrt::ColorValue;
 
@@ -33,38 +37,16 @@ constexpr int32_t kPhase = 43, kCopy = 46, kFront = 54, kBack = 55, kFading = 67
 constexpr int32_t kLatch = 153, kTitles = 240, kSubtitles = 262, kScroll = 302, kSubAlpha = 352, kTitleAlpha = 376;
 constexpr int32_t kTitleOut = 395, kScrolling = 414, kLong = 415;
 
-double R(Self self, int32_t slot) { return Var(self, slot).ToReal(); }
-double ViewW() { return slice::View0Real(B().view_wview); }
-double ViewH() { return slice::View0Real(B().view_hview); }
-ColorValue Merge(ValueHandle& a, ValueHandle& b, double amount) {
-    return vrt::Builtin_merge_color(Colour(a), Colour(b), amount);
-}
 vrt::SurfaceHandle* SurfaceIn(int32_t slot) { return slice::SurfaceOf(Global(slot)); }
 
-bool ButtonDown(Self self, Self other, Tmp button) {
-    Tmp mask = CallScript(scripts::GetControllerButtonMask, self, other, button);
-    Tmp pad = Int(0);
-    Tmp down = CallScript(scripts::ControllerButtonDown, self, other, pad, mask);
-    return Truth(down);
-}
-
 void ControllerSkip(Self self, Self other) {
-    const bool down = ButtonDown(self, other, Int(5)) || ButtonDown(self, other, Share(GlobalHandle(600))) ||
-                      ButtonDown(self, other, Share(GlobalHandle(621)));
+    const bool down = steps::SkipButtonDown(self, other);
     if (down && EqInt(Var(self, kLatch), 0)) {
         SetInt(Var(self, kLatch), 1);
         RunScript(scripts::SetFlag380, self, other);
     } else if (!down) {
         SetInt(Var(self, kLatch), 0);
     }
-}
-
-void KeepSurface(int32_t slot) {
-    if (slice::SurfaceExists(Global(slot))) return;
-    Global(slot).AssignSurface(vrt::Builtin_surface_create(ViewW(), ViewH()));
-    vrt::Builtin_surface_set_target(SurfaceIn(slot));
-    vrt::Builtin_draw_clear_alpha(Colour(B().c_black), 0);
-    vrt::Builtin_surface_reset_target();
 }
 
 void Fades(Self self) {
@@ -152,7 +134,7 @@ namespace handlers {
 void Object572_Step(Self self, Self other) {
     if (self == nullptr) return;
     if (EqInt(Global(19), 1)) ControllerSkip(self, other);
-    for (int32_t slot : {75, 128, 111}) KeepSurface(slot);
+    for (int32_t slot : {75, 128, 111}) steps::KeepViewSurface(slot);
     vrt::Builtin_surface_set_target(SurfaceIn(75));
     vrt::Builtin_draw_clear_alpha(Colour(B().c_black), 0);
     Var(self, kBack).AssignColor(Merge(B().c_yellow, B().c_orange, 0.5 + Builtin_lengthdir_x(0.5, R(self, kPhase))));

@@ -4,6 +4,7 @@
 #include "Objects361aWorld.h"
 
 #include "vgame/SliceDrawing.h"
+#include "vrt/BuiltinsSurfaces.h"
 
 namespace vgame::handlers {
 void Object543_Step(Self self, Self other);
@@ -109,6 +110,7 @@ TEST_F(Credits, AControllerPressRaisesTheEndRequestOnce) {
 }
 
 TEST_F(Credits, ALostSurfaceIsMadeAgain) {
+    vrt::Builtin_surface_free(slice::SurfaceOf(Global(75)));
     vrt::MakeEmptyValue(GlobalHandle(75), vrt::kUndefined);
     Step();
     EXPECT_TRUE(slice::SurfaceExists(Global(75)));

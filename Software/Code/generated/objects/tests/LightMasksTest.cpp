@@ -32,6 +32,11 @@ protected:
         Objects361aWorld::SetUp();
         View(100, 50, 640, 360);
     }
+    static void Lose(ScriptValueInterface& holder) {
+        vrt::Builtin_surface_free(slice::SurfaceOf(holder));
+        Tmp none = Undefined();
+        Set(holder, none);
+    }
     static void View(double x, double y, double w, double h) {
         vrt::BuiltinGlobals& g = vrt::Builtins();
         for (auto [array, value] : {std::pair{&g.view_xview, x}, {&g.view_yview, y}, {&g.view_wview, w}, {&g.view_hview, h}}) {
@@ -39,7 +44,9 @@ protected:
             SetReal(e, value);
         }
     }
+    // A new surface in `holder`; the one it held is freed.
     int32_t NewSurface(ScriptValueInterface& holder) {
+        Lose(holder);
         vrt::SurfaceHandle* s = vrt::Builtin_surface_create(64, 64);
         holder.AssignSurface(s);
         return s->Get();
@@ -183,9 +190,9 @@ TEST_F(LightMasks, AMoteDrawsANewTurnRateOneStepInThirty) {
 
 TEST_F(LightMasks, WithoutItsSurfaceAMaskDrawsNothingAndKeepsTheTargetBalanced) {
     Self m = MoteMask();
-    vrt::MakeEmptyValue(GlobalHandle(75), vrt::kUndefined);
+    Lose(Global(75));
     Self beams = world.Create(Name(), 499, 0, 0);
-    vrt::MakeEmptyValue(VarHandle(beams, 237), vrt::kUndefined);
+    Lose(Var(beams, 237));
     SetInt(Var(beams, 413), 0);
     SetInt(Global(639), 0);
     Self lamp = Make(Name(), 500, 200, 200);

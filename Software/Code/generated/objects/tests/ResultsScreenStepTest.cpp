@@ -177,6 +177,7 @@ TEST_F(ResultsStep, AHeldConfirmActsOncePerPressAndOnlyWhenComplete) {
 }
 
 TEST_F(ResultsStep, ALostPanelSurfaceIsMadeAgainAtTheViewsSize) {
+    vrt::Builtin_surface_free(slice::SurfaceOf(Global(75)));
     vrt::MakeEmptyValue(GlobalHandle(75), vrt::kUndefined);
     Lines(0);
     Step();

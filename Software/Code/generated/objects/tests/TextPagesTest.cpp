@@ -82,7 +82,10 @@ TEST_F(TextPages, TheSkipPressActsOnceUntilEveryButtonIsReleased) {
 }
 
 TEST_F(TextPages, LostSurfacesAreMadeAgain) {
-    for (int slot : {75, 128, 111}) vrt::MakeEmptyValue(GlobalHandle(slot), vrt::kUndefined);
+    for (int slot : {75, 128, 111}) {
+        vrt::Builtin_surface_free(slice::SurfaceOf(Global(slot)));
+        vrt::MakeEmptyValue(GlobalHandle(slot), vrt::kUndefined);
+    }
     Step();
     for (int slot : {75, 128, 111}) EXPECT_TRUE(slice::SurfaceExists(Global(slot))) << slot;
     const std::string kept = Id(75);
