@@ -111,7 +111,8 @@ TEST_F(Credits, AControllerPressRaisesTheEndRequestOnce) {
 
 TEST_F(Credits, ALostSurfaceIsMadeAgain) {
     vrt::Builtin_surface_free(slice::SurfaceOf(Global(75)));
-    vrt::MakeEmptyValue(GlobalHandle(75), vrt::kUndefined);
+    Tmp none = Undefined();
+    Set(Global(75), none);
     Step();
     EXPECT_TRUE(slice::SurfaceExists(Global(75)));
 }

@@ -178,7 +178,8 @@ TEST_F(ResultsStep, AHeldConfirmActsOncePerPressAndOnlyWhenComplete) {
 
 TEST_F(ResultsStep, ALostPanelSurfaceIsMadeAgainAtTheViewsSize) {
     vrt::Builtin_surface_free(slice::SurfaceOf(Global(75)));
-    vrt::MakeEmptyValue(GlobalHandle(75), vrt::kUndefined);
+    Tmp none = Undefined();
+    Set(Global(75), none);
     Lines(0);
     Step();
     vrt::SurfaceHandle* made = slice::SurfaceOf(Global(75));

@@ -84,7 +84,8 @@ TEST_F(TextPages, TheSkipPressActsOnceUntilEveryButtonIsReleased) {
 TEST_F(TextPages, LostSurfacesAreMadeAgain) {
     for (int slot : {75, 128, 111}) {
         vrt::Builtin_surface_free(slice::SurfaceOf(Global(slot)));
-        vrt::MakeEmptyValue(GlobalHandle(slot), vrt::kUndefined);
+        Tmp none = Undefined();
+        Set(Global(slot), none);
     }
     Step();
     for (int slot : {75, 128, 111}) EXPECT_TRUE(slice::SurfaceExists(Global(slot))) << slot;
