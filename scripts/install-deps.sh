@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config git ccache
+  build-essential cmake pkg-config git ccache ninja-build
   liblua5.2-dev lua5.2
   liblua5.4-dev lua5.4
   libtinyxml-dev
