@@ -30,6 +30,33 @@ void StrikeGridPathFamily(Self player);
 // The knock-down walk of probe 2; Exit when a shielded actor ended the step
 // (the player is then back at its saved position).
 Flow KnockDownGridPathFamily(Self player);
+// Variable 250 := the aim input: shift held (global 19 = 0) or
+// IsControllerLeftShoulderHeld.
+void AimInput(Self self, Self other);
+// The walk-on while object 1 fades the level out (persistent and object 1's
+// variable 67 = 1): true when it ran and the step ends.
+bool FadeOutDrift(Self self, Self other);
+// The probe's moves: Save (variables 139, 135 := x, y), ProbeStep (globals
+// 603, 604 := 12 pixels along variable 43, added), Mark (global 42 := id),
+// SecondStep (12 pixels more), Restore (x, y := variables 139, 135).
+void Save(Self self);
+void ProbeStep(Self self);
+void Mark(Self self);
+void SecondStep(Self self);
+void Restore(Self self);
+// E touches object 44 where it stands or one probe step (globals 603, 604) on.
+bool Reached(Self e, Self p);
+// TraceLineForObjects from E to object 44's saved position (variables 139,
+// 135) in steps of 4 meets object 9, 21 or 39.
+bool Shielded(Self e, Self p);
+// The extra body piece (object 62, into E's variable 120) of a body showing
+// frame `frame`: `dx`, `dy` along the hit (E's variable 47), turned within 10
+// degrees of it; with `extra` it shows the body's frame and y scale.
+struct ShardRow {
+    int32_t frame, dx, dy;
+    bool extra;
+};
+void KillShard(Self e, Self decal, const ShardRow& row);
 // A kill scores base points x (1 + global 48) into the popup held by the
 // actor's variable 42 and the score and combo slots.
 void ScoreStrikeKill(Self actor);
