@@ -1,11 +1,13 @@
-// The step handler of player character object 589: controller actions, the
+// The step handlers of player characters 589 and 656. Object 589's: controller actions, the
 // level-cleared latch and message, the surroundings code (global 56 and
 // object 1's variable 238), the aim mode, the view follow and tilt, the
 // walk-on while the level fades out (which ends the step), the movement
 // script and the strike probe: breakables at the first probe position, then
 // with sprite 375 the opponents (object 6 and its descendants) at either
 // position until a blocked one ends the walk; each hit opponent is scored,
-// sprayed, leaves a body with its extra piece and drops its weapon.
+// sprayed, leaves a body with its extra piece and drops its weapon. Object
+// 656's: the same aim, view and walk-on while it has control (variable 85),
+// then its arrival sequence near object 633.
 #include "HitSprays.h"
 #include "PlayerStep.h"
 #include "StepProcedures.h"
@@ -20,6 +22,7 @@
 namespace vgame {
 namespace handlers {
 void Object589_Step(Self self, Self other);
+void Object656_Step(Self self, Self other);
 }  // namespace handlers
 
 namespace {
@@ -221,6 +224,30 @@ void StrikeProbe(Self self) {
     Restore(self);
 }
 
+// Object 656's arrival: showing sprite 1031 within 34 pixels of object 633
+// in room 135, 139 or 140 while global 69 is 1, it gives up control and plays
+// sprite 1030 to frame 3 (from the same step), then shows sprite 367.
+void ArrivalSequence(Self self) {
+    if (Equal(Var(self, vrt::kVarSpriteIndex), Sprite<1031>()) && EqInt(Global(69), 1) &&
+        (InRoom(Room<139>()) || InRoom(Room<140>()) || InRoom(Room<135>())) && Exists(Object<633>())) {
+        Tmp ex = Field(Object<633>(), vrt::kVarX), ey = Field(Object<633>(), vrt::kVarY);
+        if (vrt::Builtin_point_distance(X(self), Y(self), ex->ToReal(), ey->ToReal()) < 34) {
+            SetInt(Var(self, 85), 0);
+            SetInt(Var(self, vrt::kVarImageIndex), 0);
+            SetInt(Var(self, 99), 0);
+            Set(Var(self, vrt::kVarSpriteIndex), Sprite<1030>());
+        }
+    }
+    if (!Equal(Var(self, vrt::kVarSpriteIndex), Sprite<1030>())) return;
+    if (LtInt(Var(self, vrt::kVarImageIndex), 3)) {
+        AddReal(Var(self, vrt::kVarImageIndex), 0.1);
+        return;
+    }
+    Set(Var(self, vrt::kVarSpriteIndex), Sprite<367>());
+    SetInt(Var(self, vrt::kVarImageIndex), 0);
+    SetInt(Var(self, 85), 1);
+}
+
 }  // namespace
 
 namespace handlers {
@@ -233,6 +260,16 @@ void Object589_Step(Self self, Self other) {
     if (FadeOutDrift(self, other)) return;
     RunScript(scripts::UpdateKeyboardMovement, self, other);
     if (IsSprite<375, 372>(Var(self, vrt::kVarSpriteIndex))) StrikeProbe(self);
+}
+
+void Object656_Step(Self self, Self other) {
+    if (!EqInt(Var(self, 85), 0)) {
+        if (EqInt(Global(kControlScheme), 1)) RunScript(scripts::PerformActionOnBoundButtonPress, self, other);
+        AimAndView(self, other);
+        if (FadeOutDrift(self, other)) return;
+        RunScript(scripts::UpdateKeyboardMovement, self, other);
+    }
+    ArrivalSequence(self);
 }
 
 }  // namespace handlers

@@ -363,3 +363,88 @@ TEST_F(Player589, AnObject41OpponentLeavesItsOwnBodyAndNoWeapon) {
 
 }  // namespace
 }  // namespace vgame_test
+
+namespace vgame::handlers {
+void Object656_Step(Self self, Self other);
+}  // namespace vgame::handlers
+
+namespace vgame_test {
+namespace {
+
+using vgame::handlers::Object656_Step;
+
+// Object 656's arrival near object 633: strictly within 34 pixels in rooms
+// 135, 139 and 140 while global 69 is 1; the first frame step comes at once,
+// sprite 367 in the 30th step after.
+TEST(Player656, TheArrivalSequence) {
+    struct Case {
+        int room;
+        double distance;
+        const char* g69;
+        bool starts;
+    };
+    const std::vector<Case> cases = {
+        {139, 33.9, "1", true}, {140, 0, "1", true}, {135, 10, "1", true},
+        {139, 34, "1", false},  {139, 10, "0", false}, {12, 10, "1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.room) + " at " + std::to_string(c.distance));
+        TestWorld w;
+        ASSERT_TRUE(w.EnterRoom(c.room));
+        ASSERT_TRUE(w.DefineSprite(1030, 16, 16, 8));
+        ASSERT_TRUE(w.DefineSprite(1031, 16, 16, 8));
+        Self p = w.Create("p", 656, 300, 300);
+        ASSERT_NE(p, nullptr);
+        ASSERT_NE(w.Create("exit", 633, 300 + c.distance, 300), nullptr);
+        ASSERT_TRUE(w.SetGlobal(69, c.g69));
+        ASSERT_TRUE(w.SetGlobal(19, "0"));
+        ASSERT_TRUE(w.SetVariable("p", 7, "sprite 1031"));
+        SetInt(Var(p, 85), 1);
+        SetInt(Var(p, 99), 5);
+        Object656_Step(p, p);
+        if (!c.starts) {
+            EXPECT_EQ(w.ShowVariable("p", 7), "sprite 1031");
+            EXPECT_EQ(w.ShowVariable("p", 85), "int 1");
+            continue;
+        }
+        EXPECT_EQ(w.ShowVariable("p", 7), "sprite 1030");
+        EXPECT_EQ(w.ShowVariable("p", 85), "int 0");
+        EXPECT_EQ(w.ShowVariable("p", 99), "int 0");
+        EXPECT_NEAR(Var(p, vrt::kVarImageIndex).ToReal(), 0.1, 1e-12) << "the first frame step at once";
+        Tmp vx = View0(vrt::Builtins().view_xview);
+        const double view = vx->ToReal();
+        for (int k = 1; k < 30; ++k) Object656_Step(p, p);
+        EXPECT_EQ(w.ShowVariable("p", 7), "sprite 1030");
+        Object656_Step(p, p);
+        EXPECT_EQ(w.ShowVariable("p", 7), "sprite 367");
+        EXPECT_EQ(w.ShowVariable("p", 85), "int 1");
+        Tmp after = View0(vrt::Builtins().view_xview);
+        EXPECT_EQ(after->ToReal(), view) << "no view follow without control";
+    }
+}
+
+// The walk-on ends the step before the sequence can start.
+TEST(Player656, TheWalkOnEndsTheStepBeforeTheSequence) {
+    TestWorld w;
+    ASSERT_TRUE(w.EnterRoom(139));
+    Self p = w.Create("p", 656, 300, 300);
+    ASSERT_NE(w.Create("exit", 633, 300, 300), nullptr);
+    Self level = w.Create("level", 1, 0, 0);
+    ASSERT_NE(level, nullptr);
+    SetInt(Var(level, 67), 1);
+    ASSERT_TRUE(w.SetGlobal(69, "1"));
+    ASSERT_TRUE(w.SetGlobal(19, "0"));
+    ASSERT_TRUE(w.SetVariable("p", 7, "sprite 1031"));
+    SetInt(Var(p, 85), 1);
+    SetInt(Var(p, vrt::kVarPersistent), 1);
+    SetInt(Var(p, 74), 2);
+    SetInt(Var(p, 91), 0);
+    SetInt(Var(p, 99), 0);
+    Object656_Step(p, p);
+    EXPECT_EQ(w.ShowVariable("p", 7), "sprite 1031");
+    EXPECT_EQ(X(p), 302);
+    EXPECT_NEAR(Var(p, 99).ToReal(), 0.4, 1e-12);
+}
+
+}  // namespace
+}  // namespace vgame_test
