@@ -3,7 +3,10 @@
 // the replacement of every member of object 6's family not on the keep list
 // (object 826 in its place, its item dropped), and the strike test by object
 // 44 with one of its strike sprites; without object 44 the chase state is
-// cleared and the direction snapped to a multiple of 10.
+// cleared and the direction snapped to a multiple of 10. The gunners'
+// entrance: object 650's stages (wait, walk down, two animations, the door
+// kick with the same replacement, walk on, become a gunner) and object 652's
+// four gunners, obstacles and checkpoint once global 69 is 1.
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsMaths.h"
@@ -14,6 +17,8 @@ namespace vgame {
 namespace handlers {
 
 void Object649_Step(Self self, Self other);
+void Object650_Step(Self self, Self other);
+void Object652_Step(Self self, Self other);
 
 }  // namespace handlers
 
@@ -110,6 +115,44 @@ void StrikeTest(Self self, Self other) {
     Destroy(self);
 }
 
+// ------------------------------------------------------------ entrance
+
+int32_t Remaining() {
+    return vrt::Builtin_instance_number(Object<6>().value().ToObjectTable()) +
+           vrt::Builtin_instance_number(Object<22>().value().ToObjectTable());
+}
+
+// Every solid door (object 31) at x = 288 is kicked open; the first one of
+// the room's event (global 69 still 0) also leaves object 182 and runs the
+// family's replacement.
+void Kick() {
+    WithObject(Object<31>(), nullptr, [](Self door, Self) {
+        if (!EqInt(Var(door, vrt::kVarSolid), 1) || !EqInt(Var(door, vrt::kVarX), 288)) return;
+        if (EqInt(Global(69), 0)) {
+            CreateAt(X(door), Y(door), Object<182>());
+            ReplaceFamily(door);
+        }
+        SetInt(Global(69), 1);
+        SetInt(Var(door, vrt::kVarSolid), 0);
+        PlaySound(Sound<12>());
+        PlaySound(Sound<17>());
+        SetInt(Var(door, 57), -12);
+        SetInt(Var(door, 141), 2);
+    });
+}
+
+struct GunnerPlace {
+    int32_t x, y, direction, side;
+};
+constexpr GunnerPlace kGunners[] = {{248, 120, 180, 1}, {352, 120, 0, -1}, {280, 528, 90, -1}, {336, 528, 90, 1}};
+
+void PlaceGunner(Self holder, double x, double y, int32_t direction, int32_t side) {
+    Self g = MakeInto42(holder, x, y, Object<649>());
+    if (g == nullptr) return;
+    SetInt(Var(g, vrt::kVarDirection), direction);
+    SetInt(Var(g, 126), side);
+}
+
 }  // namespace
 
 namespace handlers {
@@ -131,6 +174,78 @@ void Object649_Step(Self self, Self other) {
     }
     SetInt(Var(self, 51), 0);
     SetInt(Var(self, vrt::kVarDirection), vrt::Builtin_round(Var(self, vrt::kVarDirection).ToReal() * 0.1) * 10);
+}
+
+void Object650_Step(Self self, Self other) {
+    (void)other;
+    constexpr int32_t kStage = 63;
+    if (EqInt(Var(self, 496), 0) && Remaining() == 10) {
+        SetInt(Var(self, 496), 1);
+        vrt::Builtin_sound_loop(Sound<64>().value().GetSound());
+    }
+    if (EqInt(Var(self, kStage), 0)) {
+        if (Remaining() != 3) return;
+        SetInt(Var(self, kStage), 1);
+        SetInt(Var(self, vrt::kVarVSpeed), 1);
+        SetInt(Var(self, vrt::kVarVisible), 1);
+        WithObject(Object<647>(), self, [](Self beam, Self) { SetInt(Var(beam, 79), 1); });
+    }
+    ScriptValueInterface& frame = Var(self, vrt::kVarImageIndex);
+    if (EqInt(Var(self, kStage), 1)) {
+        AddReal(frame, Var(self, vrt::kVarSpeed).ToReal() * 0.2);
+        if (GeInt(Var(self, vrt::kVarY), 72)) {
+            SetInt(Var(self, vrt::kVarSpeed), 0);
+            Set(Var(self, vrt::kVarSpriteIndex), Sprite<1119>());
+            SetInt(frame, 0);
+            SetInt(Var(self, kStage), 2);
+        }
+    }
+    if (EqInt(Var(self, kStage), 2)) {
+        if (LtInt(frame, 20)) {
+            AddReal(frame, 0.15);
+        } else {
+            Set(Var(self, vrt::kVarSpriteIndex), Sprite<1118>());
+            SetInt(frame, 0);
+            SetInt(Var(self, kStage), 3);
+        }
+    }
+    if (EqInt(Var(self, kStage), 3)) {
+        if (LtInt(frame, 9)) {
+            AddReal(frame, 0.25);
+        } else {
+            // Object 651's first instance only.
+            WithObject(Object<651>(), self, [](Self first, Self) {
+                Tmp alarm = Element(Var(first, vrt::kVarAlarm), 0u);
+                SetInt(alarm, 1);
+                return Flow::Exit;
+            });
+            SetInt(Var(self, kStage), 4);
+            Set(Var(self, vrt::kVarSpriteIndex), Sprite<45>());
+        }
+        if (GtInt(frame, 4)) Kick();
+    }
+    if (!EqInt(Var(self, kStage), 4)) return;
+    SetInt(Global(69), 1);
+    if (LtInt(Var(self, vrt::kVarY), 96)) {
+        AddInt(Var(self, vrt::kVarY), 2);
+        AddReal(frame, 0.2);
+        return;
+    }
+    PlaceGunner(self, X(self), Y(self), 270, 1);
+    Destroy(self);
+}
+
+void Object652_Step(Self self, Self other) {
+    if (!EqInt(Global(69), 1) || !EqInt(Var(self, 498), 0)) return;
+    for (const GunnerPlace& g : kGunners) PlaceGunner(self, g.x, g.y, g.direction, g.side);
+    SetInt(Var(self, vrt::kVarVisible), 1);
+    SetInt(Var(self, vrt::kVarSolid), 1);
+    SetInt(Var(self, 498), 1);
+    WithObject(Object<384>(), self, [](Self o, Self) {
+        SetInt(Var(o, vrt::kVarVisible), 1);
+        SetInt(Var(o, vrt::kVarSolid), 1);
+    });
+    RunScript(scripts::SaveCheckpointState, self, other);
 }
 
 }  // namespace handlers

@@ -95,3 +95,127 @@ TEST_F(Gunner, Object44StrikesOnlyWithAStrikeSprite) {
 
 }  // namespace
 }  // namespace vgame_test
+
+namespace vgame::handlers {
+void Object650_Step(Self self, Self other);
+void Object652_Step(Self self, Self other);
+}  // namespace vgame::handlers
+
+namespace vgame_test {
+namespace {
+
+using vgame::handlers::Object650_Step;
+using vgame::handlers::Object652_Step;
+
+class Entrance : public ObjectsZeroWorld {
+protected:
+    void SetUp() override {
+        ObjectsZeroWorld::SetUp();
+        ASSERT_TRUE(world.DefineSprite(1118, 16, 16, 12));
+        ASSERT_TRUE(world.DefineSprite(1119, 16, 16, 24));
+        ASSERT_TRUE(world.DefineSprite(45, 16, 16, 12));
+        ASSERT_TRUE(world.SetObjectSprite(650, 45));
+        e = world.Create("e", 650, 320, 40);
+        SetInt(Var(e, 63), 0);
+        SetInt(Var(e, 496), 0);
+        SetInt(Var(e, vrt::kVarVisible), 0);
+        ASSERT_TRUE(world.SetGlobal(69, "0"));
+    }
+    void Opponents(int sixes, int twentyTwos) {
+        for (int k = 0; k < sixes; ++k) world.Create("six" + std::to_string(k), 6, 900 + 20 * k, 600);
+        for (int k = 0; k < twentyTwos; ++k) world.Create("down" + std::to_string(k), 22, 900 + 20 * k, 650);
+    }
+    Self e = nullptr;
+};
+
+TEST(EntranceCounts, TheEntranceStartsAtThreeAndTheCueNeedsTen) {
+    struct Case {
+        int sixes, downed;
+        bool starts, cue;
+    };
+    const std::vector<Case> cases = {{2, 1, true, false}, {3, 0, true, false}, {2, 0, false, false},
+                                     {9, 1, false, true},  {11, 0, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sixes) + " + " + std::to_string(c.downed));
+        TestWorld w;
+        ASSERT_TRUE(w.EnterRoom(12));
+        Self e = w.Create("e", 650, 320, 40);
+        SetInt(Var(e, 63), 0);
+        SetInt(Var(e, 496), 0);
+        Self beam = w.Create("beam", 647, 0, 0);
+        SetInt(Var(beam, 79), 0);
+        for (int k = 0; k < c.sixes; ++k) w.Create("six" + std::to_string(k), 6, 900, 600);
+        for (int k = 0; k < c.downed; ++k) w.Create("down" + std::to_string(k), 22, 900, 650);
+        Object650_Step(e, e);
+        EXPECT_EQ(w.ShowVariable("e", 63), c.starts ? "int 1" : "int 0");
+        EXPECT_EQ(w.ShowVariable("beam", 79), c.starts ? "int 1" : "int 0");
+        EXPECT_EQ(w.ShowVariable("e", 496), c.cue ? "int 1" : "int 0");
+    }
+}
+
+// Only solid doors at x = 288 are kicked; object 182 and the replacement only
+// for the first, while global 69 is 0; the kick from frame 4 on.
+TEST_F(Entrance, TheKick) {
+    Opponents(3, 0);
+    Self door = Make("door", 31, 288, 60);
+    SetInt(Var(door, vrt::kVarSolid), 1);
+    Self second = Make("second", 31, 288, 200);
+    SetInt(Var(second, vrt::kVarSolid), 1);
+    Self aside = Make("aside", 31, 289, 60);
+    SetInt(Var(aside, vrt::kVarSolid), 1);
+    SetInt(Var(e, 63), 3);
+    world.SetVariable("e", 7, "sprite 1118");
+    SetReal(Var(e, vrt::kVarImageIndex), 3.75);
+    Object650_Step(e, e);
+    EXPECT_EQ(Show(door, vrt::kVarSolid), "int 1") << "frame 4 is not above 4";
+    Object650_Step(e, e);
+    EXPECT_EQ(Show(door, vrt::kVarSolid), "int 0");
+    EXPECT_EQ(Show(door, 57), "int -12");
+    EXPECT_EQ(Show(door, 141), "int 2");
+    EXPECT_EQ(Show(second, vrt::kVarSolid), "int 0");
+    EXPECT_EQ(Show(aside, vrt::kVarSolid), "int 1");
+    EXPECT_EQ(world.ShowGlobal(69), "int 1");
+    EXPECT_EQ(Count(Object<182>()), 1);
+    EXPECT_EQ(Count(Object<6>()), 3) << "the three replaced by object 826, which is of the family";
+    EXPECT_EQ(Count(Object<826>()), 3);
+    EXPECT_EQ(Played(12), 2);
+}
+
+TEST_F(Entrance, TheLastStageBecomesAGunnerFacingDown) {
+    SetInt(Var(e, 63), 4);
+    SetInt(Var(e, vrt::kVarY), 94);
+    Object650_Step(e, e);
+    EXPECT_EQ(Y(e), 96);
+    EXPECT_EQ(world.CountInstances(649), 0);
+    Object650_Step(e, e);
+    const std::vector<Self> gunners = All(Object<649>());
+    ASSERT_EQ(gunners.size(), 1u);
+    EXPECT_EQ(Var(gunners[0], vrt::kVarDirection).ToReal(), 270);
+    EXPECT_EQ(Show(gunners[0], 126), "int 1");
+    EXPECT_EQ(world.CountInstances(650), 0);
+}
+
+TEST_F(Entrance, TheFourGunnersComeOnceWithTheEventFlag) {
+    Self place = world.Create("place", 652, 0, 0);
+    SetInt(Var(place, 498), 0);
+    Self obstacle = world.Create("obstacle", 384, 0, 0);
+    Object652_Step(place, place);
+    EXPECT_EQ(Count(Object<649>()), 0);
+    ASSERT_TRUE(world.SetGlobal(69, "1"));
+    Object652_Step(place, place);
+    const std::vector<Self> gunners = All(Object<649>());
+    ASSERT_EQ(gunners.size(), 4u);
+    std::vector<std::string> seen;
+    for (Self g : gunners)
+        seen.push_back(Number(Show(g, 36)) + "," + Number(Show(g, 37)) + " " + Number(Show(g, 38)) + " " +
+                       Number(Show(g, 126)));
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"248,120 180 1", "280,528 90 -1", "336,528 90 1", "352,120 0 -1"}));
+    EXPECT_EQ(Show(obstacle, vrt::kVarSolid), "int 1");
+    EXPECT_EQ(Show(place, vrt::kVarVisible), "int 1");
+    Object652_Step(place, place);
+    EXPECT_EQ(Count(Object<649>()), 4) << "once";
+}
+
+}  // namespace
+}  // namespace vgame_test
