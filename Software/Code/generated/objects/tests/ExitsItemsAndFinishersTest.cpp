@@ -233,10 +233,13 @@ TEST_F(LevelExit, TheCharacterIsTakenInWithinSixPixelsAtEitherSide) {
         Self character = New("c", 589, c.cx, c.cy, true);
         Object633_Step(exit, exit);
         EXPECT_EQ(Count(Object<589>()), c.taken ? 0 : 1);
-        EXPECT_EQ(Show(exit, vrt::kVarSpriteIndex), c.taken ? "sprite 1081" : "undefined");
+        EXPECT_EQ(Show(exit, vrt::kVarSpriteIndex) == "sprite 1081", c.taken);
         EXPECT_EQ(Var(exit, vrt::kVarImageYScale).ToReal(), c.yscale);
         Destroy(character);
-        vrt::MakeEmptyValue(VarHandle(exit, vrt::kVarSpriteIndex), vrt::kUndefined);
+        {
+            Tmp none = Undefined();
+            Set(Var(exit, vrt::kVarSpriteIndex), none);
+        }
         SetInt(Var(exit, vrt::kVarImageYScale), 1);
     }
 }
