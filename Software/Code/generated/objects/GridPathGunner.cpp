@@ -7,6 +7,7 @@
 // entrance: object 650's stages (wait, walk down, two animations, the door
 // kick with the same replacement, walk on, become a gunner) and object 652's
 // four gunners, obstacles and checkpoint once global 69 is 1.
+#include "Blockers.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsMaths.h"
@@ -26,20 +27,13 @@ namespace {
 
 void PlaySound(const ConstantRef& sound) { vrt::Builtin_sound_play(sound.value().GetSound()); }
 
-void Blockers(Self self, Self other, bool solid) {
-    Tmp me = InstanceRef(self);
-    Tmp them = other != nullptr ? InstanceRef(other) : Undefined();
-    if (solid) vrt::SetBlockersSolid(&me.handle(), &them.handle());
-    else vrt::SetBlockersNonSolid(&me.handle(), &them.handle());
-}
-
 void Staggered(Self self, Self other) {
-    Blockers(self, other, true);
+    SetBlockers(self, other, true);
     if (!PlaceFree(self, other, X(self) + 2 * Var(self, vrt::kVarHSpeed).ToReal(), Y(self)))
         SetInt(Var(self, vrt::kVarHSpeed), 0);
     if (!PlaceFree(self, other, X(self), Y(self) + 2 * Var(self, vrt::kVarVSpeed).ToReal()))
         SetInt(Var(self, vrt::kVarVSpeed), 0);
-    Blockers(self, other, false);
+    SetBlockers(self, other, false);
 }
 
 void WalkAnimation(Self self, Self other) {
@@ -163,10 +157,10 @@ void Object649_Step(Self self, Self other) {
         Staggered(self, other);
         return;
     }
-    Blockers(self, other, true);
+    SetBlockers(self, other, true);
     WalkAnimation(self, other);
     RunScript(scripts::StepFamilyMember649, self, other);
-    Blockers(self, other, false);
+    SetBlockers(self, other, false);
     ReplaceFamily(self);
     if (Exists(Object<44>())) {
         StrikeTest(self, other);

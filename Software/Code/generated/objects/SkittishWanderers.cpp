@@ -4,6 +4,7 @@
 // and die when struck: the kill spray along variable 71, a body sliding away
 // from object 44, 593's loose part, 595's swap of every object 589, sounds.
 #include "StepProcedures.h"
+#include "Blockers.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsMaths.h"
@@ -39,13 +40,6 @@ void PlaySound(const ConstantRef& sound) { vrt::Builtin_sound_play(sound.value()
 double Field44(int32_t n) {
     Tmp v = Field(Object<44>(), n);
     return v->ToReal();
-}
-
-void Blockers(Self self, Self other, bool solid) {
-    Tmp me = InstanceRef(self);
-    Tmp them = other != nullptr ? InstanceRef(other) : Undefined();
-    if (solid) vrt::SetBlockersSolid(&me.handle(), &them.handle());
-    else vrt::SetBlockersNonSolid(&me.handle(), &them.handle());
 }
 
 bool OnSwing(Self self, Self other, double x, double y) {
@@ -187,10 +181,10 @@ void WandererStep(Self self, Self other, const WandererRow& row) {
         SetInt(Var(self, vrt::kVarSpeed), 0);
         return;
     }
-    Blockers(self, other, true);
+    SetBlockers(self, other, true);
     if (Exists(Object<44>())) SightAndWatching(self, other, row);
     if (EqInt(Var(self, 51), 0)) Wander(self, other, row);
-    Blockers(self, other, false);
+    SetBlockers(self, other, false);
     if (!row.speaks && EqInt(Var(self, 51), 1)) TurnTowards44(self, other);
     steps::StrikeTest(self, row.speaks ? steps::kStrikeWandererByItem : steps::kStrikeWanderer);
     if (EqInt(Global(56), 1)) Death(self, row);
