@@ -96,15 +96,6 @@ void ClearCheck(Self self) {
 
 // ------------------------------------------------ aim input and proximity
 
-void AimInput(Self self, Self other) {
-    if (EqInt(Global(kControlScheme), 0)) {
-        SetInt(Var(self, kAimHeld), vrt::Builtin_keyboard_check_direct(16) ? 1 : 0);
-        return;
-    }
-    Tmp held = CallScript(scripts::IsControllerLeftShoulderHeld, self, other);
-    Set(Var(self, kAimHeld), held);
-}
-
 void ProximityCode(Self self) {
     SetInt(Global(56), 0);
     const double px = Field44(vrt::kVarX), py = Field44(vrt::kVarY);
@@ -164,22 +155,6 @@ void AimAndCamera(Self self, Self other) {
     Set(Var(self, 206), vy);
 }
 
-}  // namespace
-
-// True when the drift ran and the step ends.
-bool FadeOutDrift(Self self, Self other) {
-    if (!EqInt(Var(self, vrt::kVarPersistent), 1)) return false;
-    Tmp fading = Field(Object<1>(), 67);
-    if (!EqInt(fading, 1)) return false;
-    if (PlaceFree(self, other, X(self) + Var(self, 74).ToReal(), Y(self))) Add(Var(self, vrt::kVarX), Var(self, 74));
-    if (PlaceFree(self, other, X(self), Y(self) + Var(self, 91).ToReal())) Add(Var(self, vrt::kVarY), Var(self, 91));
-    if (EqInt(Var(self, vrt::kVarImageSpeed), 0)) AddReal(Var(self, vrt::kVarImageIndex), 0.15);
-    AddReal(Var(self, 99), 0.4);
-    return true;
-}
-
-namespace {
-
 // ------------------------------------------------------- window breaking
 
 void BreakWindows(Self player, bool horizontal, int32_t shake) {
@@ -205,32 +180,12 @@ void BreakWindows(Self player, bool horizontal, int32_t shake) {
 
 }  // namespace
 
-void Save(Self self) {
-    Set(Var(self, 139), Var(self, vrt::kVarX));
-    Set(Var(self, 135), Var(self, vrt::kVarY));
-}
-void ProbeStep(Self self) {
-    SetReal(Global(603), vrt::Builtin_lengthdir_x(12, Var(self, 43).ToReal()));
-    SetReal(Global(604), vrt::Builtin_lengthdir_y(12, Var(self, 43).ToReal()));
-    Add(Var(self, vrt::kVarX), Global(603));
-    Add(Var(self, vrt::kVarY), Global(604));
-}
-void Mark(Self self) { Set(Global(42), Var(self, vrt::kVarId)); }
 void WindowTest(Self self, int32_t shake) {
     BreakWindows(self, true, shake);
     BreakWindows(self, false, shake);
 }
-void SecondStep(Self self) {
-    AddReal(Var(self, vrt::kVarX), vrt::Builtin_lengthdir_x(12, Var(self, 43).ToReal()));
-    AddReal(Var(self, vrt::kVarY), vrt::Builtin_lengthdir_y(12, Var(self, 43).ToReal()));
-}
-void Restore(Self self) {
-    Set(Var(self, vrt::kVarX), Var(self, 139));
-    Set(Var(self, vrt::kVarY), Var(self, 135));
-}
 
 namespace {
-
 bool ProbeOneSprite(ScriptValueInterface& s) {
     return IsSprite<4, 5, 18, 87, 134, 167, 303, 304, 321, 641, 1129, 1282, 1283, 1284, 1295>(s);
 }
@@ -269,6 +224,48 @@ void ForwardProbes(Self self) {
 }
 
 }  // namespace
+
+void AimInput(Self self, Self other) {
+    if (EqInt(Global(kControlScheme), 0)) {
+        SetInt(Var(self, kAimHeld), vrt::Builtin_keyboard_check_direct(16) ? 1 : 0);
+        return;
+    }
+    Tmp held = CallScript(scripts::IsControllerLeftShoulderHeld, self, other);
+    Set(Var(self, kAimHeld), held);
+}
+
+// True when the drift ran and the step ends.
+bool FadeOutDrift(Self self, Self other) {
+    if (!EqInt(Var(self, vrt::kVarPersistent), 1)) return false;
+    Tmp fading = Field(Object<1>(), 67);
+    if (!EqInt(fading, 1)) return false;
+    if (PlaceFree(self, other, X(self) + Var(self, 74).ToReal(), Y(self))) Add(Var(self, vrt::kVarX), Var(self, 74));
+    if (PlaceFree(self, other, X(self), Y(self) + Var(self, 91).ToReal())) Add(Var(self, vrt::kVarY), Var(self, 91));
+    if (EqInt(Var(self, vrt::kVarImageSpeed), 0)) AddReal(Var(self, vrt::kVarImageIndex), 0.15);
+    AddReal(Var(self, 99), 0.4);
+    return true;
+}
+
+void Save(Self self) {
+    Set(Var(self, 139), Var(self, vrt::kVarX));
+    Set(Var(self, 135), Var(self, vrt::kVarY));
+}
+void ProbeStep(Self self) {
+    SetReal(Global(603), vrt::Builtin_lengthdir_x(12, Var(self, 43).ToReal()));
+    SetReal(Global(604), vrt::Builtin_lengthdir_y(12, Var(self, 43).ToReal()));
+    Add(Var(self, vrt::kVarX), Global(603));
+    Add(Var(self, vrt::kVarY), Global(604));
+}
+void Mark(Self self) { Set(Global(42), Var(self, vrt::kVarId)); }
+void SecondStep(Self self) {
+    AddReal(Var(self, vrt::kVarX), vrt::Builtin_lengthdir_x(12, Var(self, 43).ToReal()));
+    AddReal(Var(self, vrt::kVarY), vrt::Builtin_lengthdir_y(12, Var(self, 43).ToReal()));
+}
+void Restore(Self self) {
+    Set(Var(self, vrt::kVarX), Var(self, 139));
+    Set(Var(self, vrt::kVarY), Var(self, 135));
+}
+
 }  // namespace player_step
 
 namespace handlers {

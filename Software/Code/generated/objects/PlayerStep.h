@@ -30,6 +30,33 @@ void StrikeGridPathFamily(Self player);
 // The knock-down walk of probe 2; Exit when a shielded actor ended the step
 // (the player is then back at its saved position).
 Flow KnockDownGridPathFamily(Self player);
+// Variable 250 := the aim input: shift held (global 19 = 0) or
+// IsControllerLeftShoulderHeld.
+void AimInput(Self self, Self other);
+// The walk-on while object 1 fades the level out (persistent and object 1's
+// variable 67 = 1): true when it ran and the step ends.
+bool FadeOutDrift(Self self, Self other);
+// The probe's moves: Save (variables 139, 135 := x, y), ProbeStep (globals
+// 603, 604 := 12 pixels along variable 43, added), Mark (global 42 := id),
+// SecondStep (12 pixels more), Restore (x, y := variables 139, 135).
+void Save(Self self);
+void ProbeStep(Self self);
+void Mark(Self self);
+void SecondStep(Self self);
+void Restore(Self self);
+// E touches object 44 where it stands or one probe step (globals 603, 604) on.
+bool Reached(Self e, Self p);
+// TraceLineForObjects from E to object 44's saved position (variables 139,
+// 135) in steps of 4 meets object 9, 21 or 39.
+bool Shielded(Self e, Self p);
+// The extra body piece (object 62, into E's variable 120) of a body showing
+// frame `frame`: `dx`, `dy` along the hit (E's variable 47), turned within 10
+// degrees of it; with `extra` it shows the body's frame and y scale.
+struct ShardRow {
+    int32_t frame, dx, dy;
+    bool extra;
+};
+void KillShard(Self e, Self decal, const ShardRow& row);
 // A kill scores base points x (1 + global 48) into the popup held by the
 // actor's variable 42 and the score and combo slots. Its rows: the low kill
 // (100 base points, global 578 set to the multiplied part) for an actor
@@ -45,19 +72,9 @@ void ScoreStrikeKill(Self actor, KillRows rows = KillRows::BySprite);
 // distance from the room's centre and the direction from it; view 0 tilted
 // by lengthdir_y(59 x 0.00625, 60 x 2).
 void CameraMove(Self self, double tx, double ty);
-// The walk while carried into the next room (persistent 1 and object 1's
-// variable 67 at 1): each axis of variables 74 and 91 where free, the frame
-// by 0.15 while image_speed is 0, variable 99 by 0.4. True when it ran.
-bool FadeOutDrift(Self self, Self other);
-// The window probe's moves: x and y saved into variables 139 and 135, the
-// 12-pixel step along variable 43 (globals 603, 604), global 42 := id, the
-// windows of objects 55 and 57 that touch broken (global 70 := shake), and
-// the position put back.
-void Save(Self self);
-void ProbeStep(Self self);
-void Mark(Self self);
+// The windows of objects 55 and 57 that the probe touches broken (global 70
+// := shake), horizontally and vertically.
 void WindowTest(Self self, int32_t shake);
-void Restore(Self self);
 
 }  // namespace player_step
 }  // namespace vgame

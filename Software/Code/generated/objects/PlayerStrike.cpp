@@ -29,26 +29,6 @@ void PlayChosen(const ConstantRef& a, const ConstantRef& b) { PlaySound(Choose(2
 // The instance that a variable designates (the decal, a piece), or null.
 Self Held(Self owner, int32_t n) { return InstanceOf(Var(owner, n)); }
 
-bool Reached(Self e, Self p) {
-    if (PlaceMeeting(e, p, X(e), Y(e), Object<44>().handle())) return true;
-    return PlaceMeeting(e, p, X(e) + Global(603).ToReal(), Y(e) + Global(604).ToReal(), Object<44>().handle());
-}
-
-// TraceLineForObjects from E to the player's saved position in steps of 4,
-// against objects 9, 21 and 39 (arguments evaluated last to first).
-bool Shielded(Self e, Self p) {
-    Tmp c = Share(Object<39>().handle());
-    Tmp b = Share(Object<21>().handle());
-    Tmp a = Share(Object<9>().handle());
-    Tmp step = Int(4);
-    Tmp y2 = Field(Object<44>(), 135);
-    Tmp x2 = Field(Object<44>(), 139);
-    Tmp y1 = Box(Var(e, vrt::kVarY));
-    Tmp x1 = Box(Var(e, vrt::kVarX));
-    Tmp hit = CallScript(scripts::TraceLineForObjects, e, p, x1, y1, x2, y2, step, a, b, c);
-    return Truth(hit);
-}
-
 void AddAchievement(Self self, Self other, const char32_t* name) {
     Tmp count = Int(1);
     Tmp text = Text(name);
@@ -161,32 +141,6 @@ void HitSpriteRules(Self e, Self p) {
             DecalFrameEffect<636, 2, 3, 4>(e, p, decal);
         }
     }
-}
-
-struct ShardRow {
-    int32_t frame, dx, dy;
-    bool extra;
-};
-
-void KillShard(Self e, Self decal, const ShardRow& row) {
-    if (!EqInt(Var(decal, vrt::kVarImageIndex), row.frame)) return;
-    const double hit = Var(e, 47).ToReal();
-    const double sy = Y(decal) + vrt::Builtin_lengthdir_y(row.dy, hit);
-    const double sx = X(decal) + vrt::Builtin_lengthdir_x(row.dx, hit);
-    Tmp created = CreateAt(sx, sy, Object<62>());
-    Set(Var(e, 120), created);
-    const double turn = Random(20);
-    Self shard = InstanceOf(created);
-    if (shard != nullptr) {
-        SetReal(Var(shard, vrt::kVarImageAngle), hit - 10 + turn);
-        Set(Var(shard, vrt::kVarDirection), Var(shard, vrt::kVarImageAngle));
-    }
-    const double speed = Random(1) + 3;
-    if (shard == nullptr) return;
-    SetReal(Var(shard, vrt::kVarSpeed), speed);
-    if (!row.extra) return;
-    SetInt(Var(shard, vrt::kVarImageIndex), row.frame);
-    Set(Var(shard, vrt::kVarImageYScale), Var(decal, vrt::kVarImageYScale));
 }
 
 void FrameEffectRules(Self e, Self p) {
@@ -310,6 +264,47 @@ void KillActor(Self e, Self p) {
 }
 
 }  // namespace
+
+bool Reached(Self e, Self p) {
+    if (PlaceMeeting(e, p, X(e), Y(e), Object<44>().handle())) return true;
+    return PlaceMeeting(e, p, X(e) + Global(603).ToReal(), Y(e) + Global(604).ToReal(), Object<44>().handle());
+}
+
+// TraceLineForObjects from E to the player's saved position in steps of 4,
+// against objects 9, 21 and 39 (arguments evaluated last to first).
+bool Shielded(Self e, Self p) {
+    Tmp c = Share(Object<39>().handle());
+    Tmp b = Share(Object<21>().handle());
+    Tmp a = Share(Object<9>().handle());
+    Tmp step = Int(4);
+    Tmp y2 = Field(Object<44>(), 135);
+    Tmp x2 = Field(Object<44>(), 139);
+    Tmp y1 = Box(Var(e, vrt::kVarY));
+    Tmp x1 = Box(Var(e, vrt::kVarX));
+    Tmp hit = CallScript(scripts::TraceLineForObjects, e, p, x1, y1, x2, y2, step, a, b, c);
+    return Truth(hit);
+}
+
+void KillShard(Self e, Self decal, const ShardRow& row) {
+    if (!EqInt(Var(decal, vrt::kVarImageIndex), row.frame)) return;
+    const double hit = Var(e, 47).ToReal();
+    const double sy = Y(decal) + vrt::Builtin_lengthdir_y(row.dy, hit);
+    const double sx = X(decal) + vrt::Builtin_lengthdir_x(row.dx, hit);
+    Tmp created = CreateAt(sx, sy, Object<62>());
+    Set(Var(e, 120), created);
+    const double turn = Random(20);
+    Self shard = InstanceOf(created);
+    if (shard != nullptr) {
+        SetReal(Var(shard, vrt::kVarImageAngle), hit - 10 + turn);
+        Set(Var(shard, vrt::kVarDirection), Var(shard, vrt::kVarImageAngle));
+    }
+    const double speed = Random(1) + 3;
+    if (shard == nullptr) return;
+    SetReal(Var(shard, vrt::kVarSpeed), speed);
+    if (!row.extra) return;
+    SetInt(Var(shard, vrt::kVarImageIndex), row.frame);
+    Set(Var(shard, vrt::kVarImageYScale), Var(decal, vrt::kVarImageYScale));
+}
 
 void ScoreStrikeKill(Self e, KillRows rows) {
     Tmp m = Box(Global(48));
