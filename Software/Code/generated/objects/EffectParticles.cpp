@@ -57,13 +57,13 @@ void BakeTripled(Self spark) {
 }
 
 // How a debris kind arrives and rests.
-enum class Debris { Plain, Shatter, Spin };
+enum class SlideKind { Plain, Shatter, Spin };
 
 // The drop an arriving piece leaves (object 781), at speed 0.1: at the
 // piece's place along its direction for the plain piece, else about a pixel
 // around it in a random direction.
-void LeaveDrop(Self self, Debris kind) {
-    if (kind == Debris::Plain) {
+void LeaveDrop(Self self, SlideKind kind) {
+    if (kind == SlideKind::Plain) {
         Self drop = MakeInto42(self, X(self), Y(self), Object<781>());
         if (drop == nullptr) return;
         Set(Var(drop, vrt::kVarDirection), Var(self, vrt::kVarDirection));
@@ -90,9 +90,9 @@ void Shards(Self self) {
     }
 }
 
-void SlidingDebris(Self self, Self other, Debris kind) {
+void SlidingDebris(Self self, Self other, SlideKind kind) {
     Sub(Var(self, 129), Var(self, vrt::kVarSpeed));
-    if (kind == Debris::Spin) {
+    if (kind == SlideKind::Spin) {
         Tmp spin = Box(Times(Var(self, 126), Var(self, vrt::kVarSpeed)));
         Tmp turned = Box(TimesInt(spin, 8));
         Add(Var(self, vrt::kVarImageAngle), turned);
@@ -101,9 +101,9 @@ void SlidingDebris(Self self, Self other, Debris kind) {
     const bool arrives = GtInt(Var(self, vrt::kVarSpeed), 0);
     if (arrives) {
         LeaveDrop(self, kind);
-        if (kind == Debris::Shatter) Shards(self);
+        if (kind == SlideKind::Shatter) Shards(self);
     }
-    if (kind == Debris::Shatter) {
+    if (kind == SlideKind::Shatter) {
         SetInt(Var(self, vrt::kVarSpeed), 0);
         SetInt(Var(self, vrt::kVarImageSpeed), 0);
     } else if (arrives) {
@@ -183,16 +183,16 @@ void Object786_Step(Self self, Self other) {
 // --------------------------------------------------------- sliding debris
 
 void Object788_Step(Self self, Self other) {
-    if (self != nullptr) SlidingDebris(self, other, Debris::Plain);
+    if (self != nullptr) SlidingDebris(self, other, SlideKind::Plain);
 }
 void Object789_Step(Self self, Self other) {
-    if (self != nullptr) SlidingDebris(self, other, Debris::Shatter);
+    if (self != nullptr) SlidingDebris(self, other, SlideKind::Shatter);
 }
 void Object790_Step(Self self, Self other) {
-    if (self != nullptr) SlidingDebris(self, other, Debris::Spin);
+    if (self != nullptr) SlidingDebris(self, other, SlideKind::Spin);
 }
 void Object791_Step(Self self, Self other) {
-    if (self != nullptr) SlidingDebris(self, other, Debris::Spin);
+    if (self != nullptr) SlidingDebris(self, other, SlideKind::Spin);
 }
 
 }  // namespace handlers
