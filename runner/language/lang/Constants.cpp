@@ -1,6 +1,7 @@
 #include "lang/Constants.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 
 #include <kxplat/Dialogs.h>
@@ -19,11 +20,23 @@ namespace {
 struct ConstantTable {
     std::vector<std::string> names;
     std::vector<RVALUE> values;
-    std::unordered_map<std::string, int32_t> newest;  // name -> last entry with it
+    // name -> last entry with it; the names are the entries' own (made again
+    // whenever the entries move).
+    std::unordered_map<std::string_view, int32_t> newest;
 };
 
+// Room for the built-in constants made at once; lives for the whole process
+// and is never destroyed (as the function table, NameTables.cpp).
+constexpr size_t kExpectedConstants = 1024;
+
 ConstantTable& table() {
-    static ConstantTable t;
+    static ConstantTable& t = *[] {
+        auto* table = new ConstantTable;
+        table->names.reserve(kExpectedConstants);
+        table->values.reserve(kExpectedConstants);
+        table->newest.reserve(kExpectedConstants);
+        return table;
+    }();
     return t;
 }
 
@@ -40,8 +53,14 @@ std::string trim(const std::string& s) {
 
 void ADDCONSTANT(const std::string& name, const RVALUE& value) {
     ConstantTable& t = table();
-    t.newest[name] = static_cast<int32_t>(t.names.size());
+    if (t.names.size() == t.names.capacity()) [[unlikely]] {
+        // The names move (short ones with them): the index is made again.
+        t.names.reserve(2 * t.names.size() + 1);
+        t.newest.clear();
+        for (size_t k = 0; k < t.names.size(); ++k) t.newest[t.names[k]] = static_cast<int32_t>(k);
+    }
     t.names.push_back(name);
+    t.newest[t.names.back()] = static_cast<int32_t>(t.names.size() - 1);
     t.values.push_back(value);
 }
 
@@ -109,7 +128,11 @@ bool CODE_CONSTANT_FIND(const std::string& name, RVALUE& value) {
 }
 
 void CODE_CONSTANT_INIT() {
-    table() = ConstantTable{};
+    // Emptied, keeping its room.
+    ConstantTable& t = table();
+    t.names.clear();
+    t.values.clear();
+    t.newest.clear();
     struct Item {
         const char* name;
         double value;

@@ -1,5 +1,6 @@
 #include "lang/NameTables.h"
 
+#include <string_view>
 #include <unordered_map>
 
 #include "core/ZdrHost.h"
@@ -11,11 +12,24 @@ namespace {
 
 struct FunctionTable {
     std::vector<RFUNCTION> entries;
-    std::unordered_map<std::string, int32_t> first;  // name -> first entry with it
+    // name -> first entry with it; the names are the entries' own (made again
+    // whenever the entries move).
+    std::unordered_map<std::string_view, int32_t> first;
 };
 
+// Room for the built-ins registered at start-up made at once, so registering
+// them neither rehashes nor moves the entries. The tables of this file live for
+// the whole process and are never destroyed, so a run does not spend its exit
+// freeing them one entry at a time.
+constexpr size_t kExpectedFunctions = 2048;
+
 FunctionTable& functions() {
-    static FunctionTable t;
+    static FunctionTable& t = *[] {
+        auto* table = new FunctionTable;
+        table->entries.reserve(kExpectedFunctions);
+        table->first.reserve(kExpectedFunctions);
+        return table;
+    }();
     return t;
 }
 
@@ -32,7 +46,7 @@ struct VariableNames {
 };
 
 VariableNames& variables() {
-    static VariableNames v;
+    static VariableNames& v = *new VariableNames;
     return v;
 }
 
@@ -44,8 +58,14 @@ void FUNCTION_ADD(const std::string& name, TROUTINE routine, int32_t argumentCou
     f.name = name.substr(0, 64);
     f.routine = routine;
     f.argument_count = argumentCount;
-    t.first.emplace(f.name, static_cast<int32_t>(t.entries.size()));
+    if (t.entries.size() == t.entries.capacity()) [[unlikely]] {
+        // The entries move (short names with them): the index is made again.
+        t.entries.reserve(2 * t.entries.size() + 1);
+        t.first.clear();
+        for (size_t k = 0; k < t.entries.size(); ++k) t.first.emplace(t.entries[k].name, static_cast<int32_t>(k));
+    }
     t.entries.push_back(std::move(f));
+    t.first.emplace(t.entries.back().name, static_cast<int32_t>(t.entries.size() - 1));
     FUNCTION_ROUTINES.push_back(routine);
 }
 
@@ -118,7 +138,10 @@ std::string CODE_VARIABLE_FIND_NAME(int32_t id) {
 }
 
 void RESET_FUNCTION_TABLE() {
-    functions() = FunctionTable{};
+    // Emptied, keeping its room.
+    FunctionTable& t = functions();
+    t.entries.clear();
+    t.first.clear();
     FUNCTION_ROUTINES.clear();
 }
 void RESET_VARIABLE_NAMES() { variables() = VariableNames{}; }
