@@ -1,5 +1,7 @@
 #include "lang/NameTables.h"
 
+#include <algorithm>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 
@@ -10,24 +12,48 @@ namespace tarvo {
 
 namespace {
 
+// The built-ins, and an index of their names: an open-addressed table of
+// entry numbers (-1 for none), at most half full, holding the first entry
+// with each name. The table lives for the whole process and is never
+// destroyed, so a run does not spend its exit freeing it; its room for the
+// built-ins registered at start-up is made at once.
 struct FunctionTable {
     std::vector<RFUNCTION> entries;
-    // name -> first entry with it; the names are the entries' own (made again
-    // whenever the entries move).
-    std::unordered_map<std::string_view, int32_t> first;
-};
+    std::vector<int32_t> index;
 
-// Room for the built-ins registered at start-up made at once, so registering
-// them neither rehashes nor moves the entries. The tables of this file live for
-// the whole process and are never destroyed, so a run does not spend its exit
-// freeing them one entry at a time.
-constexpr size_t kExpectedFunctions = 2048;
+    // The place of `name` in the index: its entry's, or the empty one where
+    // it would go.
+    size_t place(std::string_view name) const {
+        const size_t mask = index.size() - 1;
+        size_t at = std::hash<std::string_view>{}(name) & mask;
+        while (index[at] >= 0 && entries[static_cast<size_t>(index[at])].name != name) at = (at + 1) & mask;
+        return at;
+    }
+    int32_t find(std::string_view name) const { return index.empty() ? -1 : index[place(name)]; }
+    // Indexes the entry `k` unless an earlier one has its name.
+    void enter(size_t k) {
+        const size_t at = place(entries[k].name);
+        if (index[at] < 0) index[at] = static_cast<int32_t>(k);
+    }
+    // Room in the index for one entry more.
+    void makeRoom() {
+        if (2 * (entries.size() + 1) <= index.size()) return;
+        index.assign(std::max<size_t>(kInitialIndex, 2 * index.size()), -1);
+        for (size_t k = 0; k < entries.size(); ++k) enter(k);
+    }
+    void clear() {
+        entries.clear();
+        std::fill(index.begin(), index.end(), -1);
+    }
+
+    static constexpr size_t kExpected = 2048;
+    static constexpr size_t kInitialIndex = 2 * kExpected;
+};
 
 FunctionTable& functions() {
     static FunctionTable& t = *[] {
         auto* table = new FunctionTable;
-        table->entries.reserve(kExpectedFunctions);
-        table->first.reserve(kExpectedFunctions);
+        table->entries.reserve(FunctionTable::kExpected);
         return table;
     }();
     return t;
@@ -58,14 +84,9 @@ void FUNCTION_ADD(const std::string& name, TROUTINE routine, int32_t argumentCou
     f.name = name.substr(0, 64);
     f.routine = routine;
     f.argument_count = argumentCount;
-    if (t.entries.size() == t.entries.capacity()) [[unlikely]] {
-        // The entries move (short names with them): the index is made again.
-        t.entries.reserve(2 * t.entries.size() + 1);
-        t.first.clear();
-        for (size_t k = 0; k < t.entries.size(); ++k) t.first.emplace(t.entries[k].name, static_cast<int32_t>(k));
-    }
+    t.makeRoom();
     t.entries.push_back(std::move(f));
-    t.first.emplace(t.entries.back().name, static_cast<int32_t>(t.entries.size() - 1));
+    t.enter(t.entries.size() - 1);
     FUNCTION_ROUTINES.push_back(routine);
 }
 
@@ -101,9 +122,9 @@ bool CODE_FUNCTION_FIND(const std::string& name, int32_t& id) {
     }
     id = -1;
     const FunctionTable& t = functions();
-    auto it = t.first.find(name);
-    if (it == t.first.end()) return false;
-    id = it->second;
+    const int32_t k = t.find(name);
+    if (k < 0) return false;
+    id = k;
     return true;
 }
 
@@ -138,10 +159,7 @@ std::string CODE_VARIABLE_FIND_NAME(int32_t id) {
 }
 
 void RESET_FUNCTION_TABLE() {
-    // Emptied, keeping its room.
-    FunctionTable& t = functions();
-    t.entries.clear();
-    t.first.clear();
+    functions().clear();  // keeping its room
     FUNCTION_ROUTINES.clear();
 }
 void RESET_VARIABLE_NAMES() { variables() = VariableNames{}; }
