@@ -1,8 +1,6 @@
 #include "lang/Constants.h"
 
 #include <algorithm>
-#include <string_view>
-#include <unordered_map>
 
 #include <kxplat/Dialogs.h>
 
@@ -10,6 +8,7 @@
 #include "core/RunnerLog.h"
 #include "instances/Instance.h"
 #include "lang/Code.h"
+#include "lang/NameIndex.h"
 #include "lang/Interpreter.h"
 #include "core/ZdrHost.h"
 
@@ -20,9 +19,11 @@ namespace {
 struct ConstantTable {
     std::vector<std::string> names;
     std::vector<RVALUE> values;
-    // name -> last entry with it; the names are the entries' own (made again
-    // whenever the entries move).
-    std::unordered_map<std::string_view, int32_t> newest;
+    NameIndex newest;  // the last entry with each name
+
+    auto nameOf() const {
+        return [this](size_t k) -> const std::string& { return names[k]; };
+    }
 };
 
 // Room for the built-in constants made at once; lives for the whole process
@@ -34,7 +35,7 @@ ConstantTable& table() {
         auto* table = new ConstantTable;
         table->names.reserve(kExpectedConstants);
         table->values.reserve(kExpectedConstants);
-        table->newest.reserve(kExpectedConstants);
+        table->newest.Reserve(kExpectedConstants);
         return table;
     }();
     return t;
@@ -53,15 +54,9 @@ std::string trim(const std::string& s) {
 
 void ADDCONSTANT(const std::string& name, const RVALUE& value) {
     ConstantTable& t = table();
-    if (t.names.size() == t.names.capacity()) [[unlikely]] {
-        // The names move (short ones with them): the index is made again.
-        t.names.reserve(2 * t.names.size() + 1);
-        t.newest.clear();
-        for (size_t k = 0; k < t.names.size(); ++k) t.newest[t.names[k]] = static_cast<int32_t>(k);
-    }
     t.names.push_back(name);
-    t.newest[t.names.back()] = static_cast<int32_t>(t.names.size() - 1);
     t.values.push_back(value);
+    t.newest.Enter(t.names.size() - 1, true, t.nameOf());
 }
 
 void ADDREALCONSTANT(const std::string& name, double value) { ADDCONSTANT(name, RVALUE::Real(value)); }
@@ -121,9 +116,9 @@ bool CODE_CONSTANT_FIND(const std::string& name, RVALUE& value) {
         }
     }
     const ConstantTable& t = table();
-    auto it = t.newest.find(name);
-    if (it == t.newest.end()) return false;
-    value = t.values[static_cast<size_t>(it->second)];
+    const int32_t k = t.newest.Find(name, t.nameOf());
+    if (k < 0) return false;
+    value = t.values[static_cast<size_t>(k)];
     return true;
 }
 
@@ -132,7 +127,7 @@ void CODE_CONSTANT_INIT() {
     ConstantTable& t = table();
     t.names.clear();
     t.values.clear();
-    t.newest.clear();
+    t.newest.Clear();
     struct Item {
         const char* name;
         double value;

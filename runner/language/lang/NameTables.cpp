@@ -1,59 +1,32 @@
 #include "lang/NameTables.h"
 
-#include <algorithm>
-#include <functional>
-#include <string_view>
 #include <unordered_map>
 
 #include "core/ZdrHost.h"
+#include "lang/NameIndex.h"
 #include "lang/VariableAccess.h"
 
 namespace tarvo {
 
 namespace {
 
-// The built-ins, and an index of their names: an open-addressed table of
-// entry numbers (-1 for none), at most half full, holding the first entry
-// with each name. The table lives for the whole process and is never
-// destroyed, so a run does not spend its exit freeing it; its room for the
-// built-ins registered at start-up is made at once.
+// The built-ins and the index of their names (the first entry with each).
+// The table lives for the whole process and is never destroyed, so a run
+// does not spend its exit freeing it; its room for the built-ins registered
+// at start-up is made at once.
 struct FunctionTable {
     std::vector<RFUNCTION> entries;
-    std::vector<int32_t> index;
+    NameIndex index;
 
-    // The place of `name` in the index: its entry's, or the empty one where
-    // it would go.
-    size_t place(std::string_view name) const {
-        const size_t mask = index.size() - 1;
-        size_t at = std::hash<std::string_view>{}(name) & mask;
-        while (index[at] >= 0 && entries[static_cast<size_t>(index[at])].name != name) at = (at + 1) & mask;
-        return at;
-    }
-    int32_t find(std::string_view name) const { return index.empty() ? -1 : index[place(name)]; }
-    // Indexes the entry `k` unless an earlier one has its name.
-    void enter(size_t k) {
-        const size_t at = place(entries[k].name);
-        if (index[at] < 0) index[at] = static_cast<int32_t>(k);
-    }
-    // Room in the index for one entry more.
-    void makeRoom() {
-        if (2 * (entries.size() + 1) <= index.size()) return;
-        index.assign(std::max<size_t>(kInitialIndex, 2 * index.size()), -1);
-        for (size_t k = 0; k < entries.size(); ++k) enter(k);
-    }
-    void clear() {
-        entries.clear();
-        std::fill(index.begin(), index.end(), -1);
-    }
-
+    const std::string& nameOf(size_t k) const { return entries[k].name; }
     static constexpr size_t kExpected = 2048;
-    static constexpr size_t kInitialIndex = 2 * kExpected;
 };
 
 FunctionTable& functions() {
     static FunctionTable& t = *[] {
         auto* table = new FunctionTable;
         table->entries.reserve(FunctionTable::kExpected);
+        table->index.Reserve(FunctionTable::kExpected);
         return table;
     }();
     return t;
@@ -84,9 +57,8 @@ void FUNCTION_ADD(const std::string& name, TROUTINE routine, int32_t argumentCou
     f.name = name.substr(0, 64);
     f.routine = routine;
     f.argument_count = argumentCount;
-    t.makeRoom();
     t.entries.push_back(std::move(f));
-    t.enter(t.entries.size() - 1);
+    t.index.Enter(t.entries.size() - 1, false, [&t](size_t k) -> const std::string& { return t.nameOf(k); });
     FUNCTION_ROUTINES.push_back(routine);
 }
 
@@ -122,7 +94,7 @@ bool CODE_FUNCTION_FIND(const std::string& name, int32_t& id) {
     }
     id = -1;
     const FunctionTable& t = functions();
-    const int32_t k = t.find(name);
+    const int32_t k = t.index.Find(name, [&t](size_t j) -> const std::string& { return t.nameOf(j); });
     if (k < 0) return false;
     id = k;
     return true;
@@ -159,7 +131,10 @@ std::string CODE_VARIABLE_FIND_NAME(int32_t id) {
 }
 
 void RESET_FUNCTION_TABLE() {
-    functions().clear();  // keeping its room
+    // Emptied, keeping its room.
+    FunctionTable& t = functions();
+    t.entries.clear();
+    t.index.Clear();
     FUNCTION_ROUTINES.clear();
 }
 void RESET_VARIABLE_NAMES() { variables() = VariableNames{}; }
