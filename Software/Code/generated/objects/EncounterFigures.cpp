@@ -85,14 +85,7 @@ void Intro298(Self self, Self other) {
     vrt::Builtin_PlayMusic(slice::StoreName(U"\\Track20.mp3"));
     Speak(self, other, 0);
     SetInt(Var(self, kPhase), 1);
-    {
-        Tmp hold = Field(Object<44>(), vrt::kVarPersistent);
-        Set(Var(self, 56), hold);
-        SetInt(hold, 0);
-    }
-    WriteCheckpoint();
-    Tmp hold = Field(Object<44>(), vrt::kVarPersistent);
-    Set(hold, Var(self, 56));
+    WriteCheckpointWithPlayerHeld(self);
 }
 
 // Global 56 := 2 for a player in sprite 133, 1 in sprite 87, whose point 16

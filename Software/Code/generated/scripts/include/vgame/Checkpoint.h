@@ -18,4 +18,9 @@ ScriptString CheckpointFileName();
 bool WriteCheckpoint(const ScriptString& file);
 inline bool WriteCheckpoint() { return WriteCheckpoint(CheckpointFileName()); }
 
+// The checkpoint with `persistent` of the first player (object 44) at 0: its
+// value kept in the holder's variable 56 while the state is written, then
+// given back (with no player only the checkpoint is written).
+bool WriteCheckpointWithPlayerHeld(Self holder);
+
 }  // namespace vgame
