@@ -10,6 +10,7 @@
 #include "vgame/Scripts.h"
 #include "vgame/SliceDrawing.h"
 #include "vgame/Support.h"
+#include "vgame/ViewFollow.h"
 #include "vrt/BuiltinsInput.h"
 #include "vrt/BuiltinsRooms.h"
 #include "vrt/InstanceTable.h"
@@ -97,18 +98,12 @@ void AimCamera(Self self, Self other) {
 }
 
 // The speaking figure (global 651) framed 88 pixels left of the view's
-// middle; no live figure: the view stays and is not rocked.
+// middle by the view-follow rule (its tilt replaced by the rocking); no live
+// figure: the view stays and is not rocked.
 void DialogueCamera(Self self) {
     WithValue(GlobalHandle(651), self, [](Self figure, Self) {
         SetInt(Var(figure, kNoTextBox), 0);
-        const double o = (1 - Var(figure, kNoTextBox).ToReal()) * 88;
-        const double mx = slice::RoomWidth() / 2 - o, my = slice::RoomHeight() / 2;
-        SetReal(Var(figure, kCentreDistance), vrt::Builtin_point_distance(X(figure), Y(figure), mx, my));
-        SetReal(Var(figure, kCentreDirection), vrt::Builtin_point_direction(mx, my, X(figure), Y(figure)));
-        const double reach = Var(figure, kCentreDistance).ToReal() * 0.2;
-        const double back = Var(figure, kCentreDirection).ToReal() - 180;
-        CameraStep(figure, o, X(figure) + vrt::Builtin_lengthdir_x(reach, back),
-                   Y(figure) + vrt::Builtin_lengthdir_y(reach, back));
+        FollowWithView0(figure, (1 - Var(figure, kNoTextBox).ToReal()) * 88);
         Rock();
     });
 }
