@@ -4,6 +4,7 @@
 // destroyed; standing: its falling look) with the kill's score; otherwise the
 // family's tail with its own behaviour script, and a touch of the player
 // ahead sets off the impact burst (a ring of 397, a spray of 396, one 398).
+#include "EncounterHandOvers.h"
 #include "GridPathBlocks.h"
 #include "HitSprays.h"
 
@@ -98,17 +99,7 @@ bool Damage(Self self, Self other) {
         Set(Var(self, kTickCountdown), MinusInt(Var(self, kTickCountdown), 1));
         return true;  // the blockers are left solid
     }
-    Tmp four = Int(4);
-    Set(Var(self, kTickCountdown), Minus(four, Var(self, kHits)));
-    Tmp quarter = Box(TimesReal(Var(self, kHits), 0.25));
-    Tmp loss = Box(PlusInt(quarter, 1));
-    Set(Var(self, kHealth), Minus(Var(self, kHealth), loss));
-    if (vrt::Builtin_round(Random(4)) == 2) {
-        const double ry = Random(16);
-        const double rx = Random(16);
-        Tmp made = CreateAt(X(self) - 8 + rx, Y(self) - 8 + ry, Object<14>());  // not kept
-    }
-    if (!(LeInt(Var(self, kHealth), 0) || GtInt(Var(self, kHits), 6))) return false;
+    if (!encounter::DamageTick(self)) return false;
     Die(self, other);
     controls::Blockers(self, other, false);
     return true;

@@ -12,6 +12,7 @@
 #include "vrt/Maths.h"
 #include "vrt/Simulation.h"
 
+#include "EncounterHandOvers.h"
 #include "FigureSenses.h"
 
 namespace vgame {
@@ -23,24 +24,9 @@ void Object364_Step(Self self, Self other);
 
 namespace {
 
-constexpr int32_t kCountdown = 61, kPhase = 63, kSavedViewX = 115, kSavedViewY = 116;
+constexpr int32_t kCountdown = 61, kPhase = 63;
 
-// Every instance of `from` replaced by one of `to` at its place, held
-// (variable 85 := 0) with the replaced one's sprite and variable 49, and
-// global 72 and the new one's variable 72 set.
-void HandPlayerOver(Self self, const ConstantRef& from, const ConstantRef& to) {
-    WithObject(from, self, [&](Self r, Self) {
-        Self made = MakeInto42(r, X(r), Y(r), to);
-        if (made != nullptr) {
-            SetInt(Var(made, 85), 0);
-            Set(Var(made, vrt::kVarSpriteIndex), Var(r, vrt::kVarSpriteIndex));
-            Set(Var(made, 49), Var(r, 49));
-        }
-        SetInt(Global(72), 1);
-        if (made != nullptr) SetInt(Var(made, 72), 1);
-        Destroy(r);
-    });
-}
+using encounter::HandPlayerOver;
 
 // P1: the wait, then the hand-over and the dialogue.
 void AwaitDialogue(Self self, Self other) {
@@ -49,10 +35,7 @@ void AwaitDialogue(Self self, Self other) {
         return;
     }
     if (Exists(Object<0>())) HandPlayerOver(self, Object<0>(), Object<67>());
-    WithObject(Object<1>(), self, [](Self q, Self) {
-        if (Self scene = MakeInto42(q, X(q), Y(q), Object<69>())) SetInt(Var(scene, 64), 180);
-        Destroy(q);
-    });
+    encounter::LevelControlToScene(self);
     Tmp speaker = Int(Equal(Var(self, vrt::kVarSpriteIndex), Sprite<611>()) ? 2 : 3);
     RunScript(scripts::ShowDialogueLocalized, self, other, speaker);
     SetInt(Var(self, kPhase), 1);
@@ -66,23 +49,7 @@ void HandBack(Self self) {
         return;
     }
     HandPlayerOver(self, Object<67>(), Object<0>());
-    {
-        Tmp vx = View0(vrt::Builtins().view_xview);
-        Tmp vy = View0(vrt::Builtins().view_yview);
-        Set(Var(self, kSavedViewX), vx);
-        Set(Var(self, kSavedViewY), vy);
-    }
-    WithObject(Object<1>(), self, [](Self q, Self) { Destroy(q); });
-    if (Self level = MakeInto42(self, X(self), Y(self), Object<1>())) {
-        SetInt(Var(level, 104), 15);
-        SetInt(Var(level, 64), 180);
-    }
-    {
-        Tmp vx = View0(vrt::Builtins().view_xview);
-        Tmp vy = View0(vrt::Builtins().view_yview);
-        Set(vx, Var(self, kSavedViewX));
-        Set(vy, Var(self, kSavedViewY));
-    }
+    encounter::NewLevelControlKeepingView(self);
     SetInt(Var(self, kPhase), 2);
 }
 

@@ -3,6 +3,7 @@
 // once the text box has closed: 391 releases the player and runs the scene
 // in the room's window, 389 turns after the player and fires every third
 // seeing step; 389 also forwards the level's restart controls.
+#include "EncounterHandOvers.h"
 #include "FigureSenses.h"
 
 #include "vgame/Constants.h"
@@ -125,10 +126,7 @@ namespace handlers {
 
 void Object389_Step(Self self, Self other) {
     if (EqInt(Global(19), 1)) RunScript(scripts::FadeOutToRoom112OnButton, self, other);
-    if (vrt::Builtin_keyboard_check_pressed(vrt::Builtin_ord(vrt::StringOf(Global(18))))) {
-        Tmp me = InstanceRef(self);
-        vrt::Builtin_PerformEventOf(me.handle(), me.handle(), kKeyPress, vrt::Builtin_ord(U"R"));
-    }
+    encounter::ReboundKeyPressesR(self);
     LookForPlayer(self, other);
     if (!SeesPlayer(self)) return;
     FirstSight(self, other);
