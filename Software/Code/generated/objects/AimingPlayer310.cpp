@@ -35,8 +35,6 @@ constexpr int32_t kStatus = 56, kShake = 70;
 
 vrt::BuiltinGlobals& B() { return vrt::Builtins(); }
 
-double PlayerX() { return Field(Object<44>(), vrt::kVarX)->ToReal(); }
-double PlayerY() { return Field(Object<44>(), vrt::kVarY)->ToReal(); }
 
 // View 0's centre (less `offset` pixels across) moves a tenth of its distance
 // to (tx, ty); the step's length and direction kept in the holder's

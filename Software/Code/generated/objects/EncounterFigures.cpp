@@ -47,8 +47,6 @@ bool LevelCountReached() {
     return GeInt(count, 180);
 }
 
-double PlayerX() { return Field(Object<44>(), vrt::kVarX)->ToReal(); }
-double PlayerY() { return Field(Object<44>(), vrt::kVarY)->ToReal(); }
 
 void Speak(Self self, Self other, int32_t speaker) {
     Tmp who = Int(speaker);

@@ -19,8 +19,6 @@ void Object401_Step(Self self, Self other);
 
 namespace {
 
-double PlayerX() { return Field(Object<44>(), vrt::kVarX)->ToReal(); }
-double PlayerY() { return Field(Object<44>(), vrt::kVarY)->ToReal(); }
 
 bool TouchesPlayer(Self self, Self other, double dy) {
     return PlaceMeeting(self, other, X(self), Y(self) + dy, Object<44>().handle());
