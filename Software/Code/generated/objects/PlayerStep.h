@@ -40,6 +40,10 @@ void ScoreStrikeKill(Self actor);
 // distance from the room's centre and the direction from it; view 0 tilted
 // by lengthdir_y(59 x 0.00625, 60 x 2).
 void CameraMove(Self self, double tx, double ty);
+// Variables 59 and 60 := the distance from the room's centre and the
+// direction from it, then the camera move towards the point a fifth of the
+// way from self to the centre (the player characters' and the finishers').
+void CameraTowardCentre(Self self);
 // The walk while carried into the next room (persistent 1 and object 1's
 // variable 67 at 1): each axis of variables 74 and 91 where free, the frame
 // by 0.15 while image_speed is 0, variable 99 by 0.4. True when it ran.
