@@ -1,6 +1,8 @@
 // The steps of the props and effects placed in the rooms: the sliding
-// enemy-to-be (93) and the pickup item (94) that come to rest, the drifting
-// element (139), the light that fades to its target (153), the puffing prop
+// enemy-to-be (93) and the pickup item (94) that come to rest, the title
+// card's scenery (97) and the drifting element (139) that wrap around, the
+// level-control variant (98), the usable prop (133) and the video capture
+// (136), the light that fades to its target (153), the puffing prop
 // (156), the swing (173, the family's body), the shatterable object (179)
 // and its two remains (180, 181).
 #include "SwingingStep.h"
@@ -15,6 +17,10 @@ namespace vgame {
 namespace handlers {
 void Object93_Step(Self self, Self other);
 void Object94_Step(Self self, Self other);
+void Object97_Step(Self self, Self other);
+void Object98_Step(Self self, Self other);
+void Object133_Step(Self self, Self other);
+void Object136_Step(Self self, Self other);
 void Object139_Step(Self self, Self other);
 void Object153_Step(Self self, Self other);
 void Object156_Step(Self self, Self other);
@@ -34,6 +40,17 @@ void PlayOnce(Self self) {
     ScriptValueInterface& frame = Var(self, vrt::kVarImageIndex);
     Tmp last = Box(MinusInt(Var(self, kFrameCount), 1));
     if (Less(frame, last)) AddReal(frame, 0.2);
+}
+
+// The drifters' frame by place: variable 65 := 9 - x x (1 / (room_width /
+// 9)), 9 at the left edge and 0 at the right; the frame its rounding, held
+// within 0 to 9.
+void FrameByPlace(Self self) {
+    SetReal(Var(self, 65), 9 - X(self) * (1 / (slice::RoomWidth() / 9)));
+    ScriptValueInterface& frame = Var(self, vrt::kVarImageIndex);
+    SetInt(frame, vrt::Builtin_round(Var(self, 65).ToReal()));
+    if (LtInt(frame, 0)) SetInt(frame, 0);
+    if (GtInt(frame, 9)) SetInt(frame, 9);
 }
 
 }  // namespace
@@ -63,18 +80,40 @@ void Object94_Step(Self self, Self other) {
     if (EqInt(Global(19), 1)) RunScript(scripts::DropItemAndTakeObject94, self, other);
 }
 
+void Object97_Step(Self self, Self other) {
+    if (X(self) < -100) {
+        Destroy(self);
+        CreateAt(slice::RoomWidth() + 100, Y(self), Object<97>());
+    }
+    FrameByPlace(self);
+    (void)other;
+}
+
+void Object98_Step(Self self, Self other) {
+    if (!Exists(Object<6>()) && !Exists(Object<53>()) && !Exists(Object<22>())) SetInt(Global(69), 1);
+    if (!EqInt(Global(175), 1)) return;
+    Tmp button = Box(Global(600));
+    Tmp mask = CallScript(scripts::GetControllerButtonMask, self, other, button);
+    Tmp pad = Int(0);
+    Tmp down = CallScript(scripts::ControllerButtonDown, self, other, pad, mask);
+    if (Truth(down)) SetInt(Var(self, 67), 1);
+}
+
+void Object133_Step(Self self, Self other) {
+    if (EqInt(Global(19), 1)) RunScript(scripts::ShiftViewAndLaunchObject298OnButton, self, other);
+    if (EqInt(Var(self, 79), 1) && LtInt(Var(self, vrt::kVarImageIndex), 3))
+        AddReal(Var(self, vrt::kVarImageIndex), 0.2);
+}
+
+void Object136_Step(Self self, Self other) { Tmp ignored = CallScript(scripts::CaptureVideoFrame, self, other); }
+
 void Object139_Step(Self self, Self other) {
-    const double width = slice::RoomWidth();
-    if (X(self) > width + 100) {
+    if (X(self) > slice::RoomWidth() + 100) {
         Destroy(self);
         const double back = Random(60);
         CreateAt(-100 - back, Y(self), Object<139>());
     }
-    SetReal(Var(self, 65), 9 - X(self) * (1 / (width / 9)));
-    ScriptValueInterface& frame = Var(self, vrt::kVarImageIndex);
-    SetInt(frame, vrt::Builtin_round(Var(self, 65).ToReal()));
-    if (LtInt(frame, 0)) SetInt(frame, 0);
-    if (GtInt(frame, 9)) SetInt(frame, 9);
+    FrameByPlace(self);
     (void)other;
 }
 

@@ -6,6 +6,10 @@
 namespace vgame::handlers {
 void Object93_Step(Self self, Self other);
 void Object94_Step(Self self, Self other);
+void Object97_Step(Self self, Self other);
+void Object98_Step(Self self, Self other);
+void Object133_Step(Self self, Self other);
+void Object136_Step(Self self, Self other);
 void Object139_Step(Self self, Self other);
 void Object153_Step(Self self, Self other);
 void Object156_Step(Self self, Self other);
@@ -141,6 +145,71 @@ TEST_F(PropAndEffectSteps, DriftingElementFramesByPlaceAndStartsAgainLeft) {
             EXPECT_GT(X(fresh), -160);
         }
     }
+}
+
+TEST_F(PropAndEffectSteps, TitleSceneryWrapsToTheRightAndFramesByPlace) {
+    const double w = slice::RoomWidth();
+    struct Case {
+        double x;
+        const char* frame;
+        int replaced;
+    };
+    const Case cases[] = {{-100, "9", 0}, {-100.5, "9", 1}, {w / 2, "5", 0}, {w + 10, "0", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        Clear({97});
+        Self d = Make(Name(), 97, c.x, 50);
+        Object97_Step(d, d);
+        EXPECT_EQ(Number(Show(d, vrt::kVarImageIndex)), c.frame);
+        world.CountInstances(0);
+        ASSERT_EQ(CountOf(97), 1);
+        if (c.replaced) {
+            Self fresh = All(Object<97>())[0];
+            EXPECT_DOUBLE_EQ(X(fresh), w + 100);
+        }
+    }
+}
+
+TEST_F(PropAndEffectSteps, LevelControlVariantClearsTheLevelAndTakesTheButton) {
+    Self v = Make(Name(), 98, 10, 10);
+    Fresh(69, 0);
+    Self enemy = Make(Name(), 53, 100, 100);
+    Object98_Step(v, v);
+    EXPECT_EQ(G(69), "int 0");
+    Clear({53});
+    Fresh(69, 0);
+    Object98_Step(v, v);
+    EXPECT_EQ(G(69), "int 1");
+    // Button 11 (mask 4096) bound to the R action: only while global 175 is 1.
+    Fresh(600, 11);
+    world.Pad(4096, true);
+    Fresh(175, 0);
+    SetInt(Var(v, 67), 0);
+    Object98_Step(v, v);
+    EXPECT_EQ(Show(v, 67), "int 0");
+    Fresh(175, 1);
+    Object98_Step(v, v);
+    EXPECT_EQ(Show(v, 67), "int 1");
+    world.Pad(4096, false);
+    (void)enemy;
+}
+
+TEST_F(PropAndEffectSteps, UsedPropPlaysItsFirstFramesAndTheCaptureLogsEachStep) {
+    Fresh(19, 0);
+    Self prop = Make(Name(), 133, 300, 300);
+    SetInt(Var(prop, vrt::kVarImageIndex), 0);
+    SetInt(Var(prop, 79), 0);
+    Object133_Step(prop, prop);
+    EXPECT_EQ(N(prop, vrt::kVarImageIndex), 0);
+    SetInt(Var(prop, 79), 1);
+    for (int n = 0; n < 30; ++n) Object133_Step(prop, prop);
+    EXPECT_NEAR(N(prop, vrt::kVarImageIndex), 3, 1e-9);
+    world.ClearLog();
+    Self capture = Make(Name(), 136, 0, 0);
+    for (int n = 0; n < 3; ++n) Object136_Step(capture, capture);
+    int frames = 0;
+    for (const std::string& line : world.LogLines()) frames += line.find("ext_vcapture_frame") != std::string::npos;
+    EXPECT_EQ(frames, 3);
 }
 
 TEST_F(PropAndEffectSteps, ShatterableBreaksOnceIntoRemainsAndALineOfDebris) {
