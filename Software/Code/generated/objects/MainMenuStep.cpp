@@ -3,6 +3,7 @@
 // into the menu scripts, the store pump, the opening and closing slide, and
 // the title's typewriter reveal and the four items drawn into the layer
 // surface of global 75.
+#include "MenuStep.h"
 #include "vgame/ControllerActions.h"
 #include "vgame/LevelFlow.h"
 #include "vgame/PlayerHelpers.h"
@@ -22,28 +23,15 @@ void Object171_Step(Self self, Self other);
 namespace {
 
 using controls::ButtonDown;
+using menu_step::BoundKeys;
+using menu_step::OnPress;
 using slice::Colour;
 using slice::SurfaceOf;
 using slice::View0Real;
 using vrt::Builtin_lengthdir_x;
 using vrt::Builtin_merge_color;
 
-constexpr int32_t kKeyPress = 9;
-
 vrt::BuiltinGlobals& B() { return vrt::Builtins(); }
-
-Tmp LeftThumbY(Self self, Self other) { return controls::LeftThumbY(self, other); }
-
-// A press acts once: the script runs on the first step the input is held.
-void OnPress(Self self, Self other, bool held, int32_t latch, StatementScript action) {
-    if (!held) {
-        SetInt(Var(self, latch), 0);
-        return;
-    }
-    if (!EqInt(Var(self, latch), 0)) return;
-    SetInt(Var(self, latch), 1);
-    RunScript(action, self, other);
-}
 
 void ReadController(Self self, Self other) {
     // Confirm acts on release.
@@ -59,39 +47,8 @@ void ReadController(Self self, Self other) {
     if (!back) back = ButtonDown(self, other, Global(621));
     OnPress(self, other, back, 186, scripts::ListMenuBack);
 
-    Tmp zone = Box(Global(605));
-    bool up = false;
-    {
-        Tmp y = LeftThumbY(self, other);
-        up = Greater(y, zone);
-    }
-    if (!up) up = ButtonDown(self, other, 1);
-    OnPress(self, other, up, 231, scripts::ListMenuSelectPrevious);
-
-    Tmp negative = Box(Negate(zone));
-    bool down = false;
-    {
-        Tmp y = LeftThumbY(self, other);
-        down = Less(y, negative);
-    }
-    if (!down) down = ButtonDown(self, other, 2);
-    OnPress(self, other, down, 232, scripts::ListMenuSelectNext);
-}
-
-// The re-bound up and down keys perform the object's own "W" and "S" key
-// presses, whose repeat countdown keeps a key bound to itself from acting
-// twice.
-void BoundKeys(Self self, Self other) {
-    struct Binding {
-        int32_t slot;
-        const char32_t* letter;
-    };
-    for (const Binding& b : {Binding{14, U"W"}, Binding{15, U"S"}}) {
-        if (!vrt::Builtin_keyboard_check_pressed(vrt::Builtin_ord(vrt::StringOf(Global(b.slot))))) continue;
-        Tmp me = InstanceRef(self);
-        Tmp them = other != nullptr ? InstanceRef(other) : Undefined();
-        vrt::Builtin_PerformEventOf(me.handle(), them.handle(), kKeyPress, vrt::Builtin_ord(b.letter));
-    }
+    OnPress(self, other, menu_step::UpHeld(self, other), 231, scripts::ListMenuSelectPrevious);
+    OnPress(self, other, menu_step::DownHeld(self, other), 232, scripts::ListMenuSelectNext);
 }
 
 // The layer surface made anew at the view's size when gone, then the
@@ -216,4 +173,52 @@ void Object171_Step(Self self, Self other) {
 }
 
 }  // namespace handlers
+namespace menu_step {
+
+void OnPress(Self self, Self other, bool held, int32_t latch, StatementScript action) {
+    if (!held) {
+        SetInt(Var(self, latch), 0);
+        return;
+    }
+    if (!EqInt(Var(self, latch), 0)) return;
+    SetInt(Var(self, latch), 1);
+    RunScript(action, self, other);
+}
+
+bool UpHeld(Self self, Self other) {
+    Tmp zone = Box(Global(605));
+    bool up = false;
+    {
+        Tmp y = controls::LeftThumbY(self, other);
+        up = Greater(y, zone);
+    }
+    return up || ButtonDown(self, other, 1);
+}
+
+bool DownHeld(Self self, Self other) {
+    Tmp zone = Box(Global(605));
+    Tmp negative = Box(Negate(zone));
+    bool down = false;
+    {
+        Tmp y = controls::LeftThumbY(self, other);
+        down = Less(y, negative);
+    }
+    return down || ButtonDown(self, other, 2);
+}
+
+void BoundKeys(Self self, Self other) {
+    constexpr int32_t kKeyPress = 9;
+    struct Binding {
+        int32_t slot;
+        const char32_t* letter;
+    };
+    for (const Binding& b : {Binding{14, U"W"}, Binding{15, U"S"}}) {
+        if (!vrt::Builtin_keyboard_check_pressed(vrt::Builtin_ord(vrt::StringOf(Global(b.slot))))) continue;
+        Tmp me = InstanceRef(self);
+        Tmp them = other != nullptr ? InstanceRef(other) : Undefined();
+        vrt::Builtin_PerformEventOf(me.handle(), them.handle(), kKeyPress, vrt::Builtin_ord(b.letter));
+    }
+}
+
+}  // namespace menu_step
 }  // namespace vgame
