@@ -51,18 +51,6 @@ void ReadController(Self self, Self other) {
     OnPress(self, other, menu_step::DownHeld(self, other), 232, scripts::ListMenuSelectNext);
 }
 
-// The layer surface made anew at the view's size when gone, then the
-// drawing target, cleared to transparent black.
-void PrepareSurface() {
-    if (!slice::SurfaceExists(Global(75))) {
-        Global(75).AssignSurface(vrt::Builtin_surface_create(View0Real(B().view_wview), View0Real(B().view_hview)));
-        vrt::Builtin_surface_set_target(SurfaceOf(Global(75)));
-        vrt::Builtin_draw_clear_alpha(Colour(B().c_black), 0);
-        vrt::Builtin_surface_reset_target();
-    }
-    vrt::Builtin_surface_set_target(SurfaceOf(Global(75)));
-    vrt::Builtin_draw_clear_alpha(Colour(B().c_black), 0);
-}
 
 void OpenOrClose(Self self) {
     if (EqInt(Var(self, 79), 1)) {
@@ -159,7 +147,7 @@ void Object171_Step(Self self, Self other) {
     BoundKeys(self, other);
     RunScript(scripts::RunStoreCallbacks, self, other);
     SetReal(Var(self, 208), View0Real(B().view_wview) / 400 * 260);
-    PrepareSurface();
+    menu_step::PrepareLayer();
     SetLocalText(Var(self, 83), 1604);
     OpenOrClose(self);
     SetInt(Var(self, 46), 0);
@@ -204,6 +192,17 @@ bool DownHeld(Self self, Self other) {
         down = Less(y, negative);
     }
     return down || ButtonDown(self, other, 2);
+}
+
+void PrepareLayer() {
+    if (!slice::SurfaceExists(Global(75))) {
+        Global(75).AssignSurface(vrt::Builtin_surface_create(View0Real(B().view_wview), View0Real(B().view_hview)));
+        vrt::Builtin_surface_set_target(SurfaceOf(Global(75)));
+        vrt::Builtin_draw_clear_alpha(Colour(B().c_black), 0);
+        vrt::Builtin_surface_reset_target();
+    }
+    vrt::Builtin_surface_set_target(SurfaceOf(Global(75)));
+    vrt::Builtin_draw_clear_alpha(Colour(B().c_black), 0);
 }
 
 void BoundKeys(Self self, Self other) {

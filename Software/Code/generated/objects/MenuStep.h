@@ -1,8 +1,9 @@
 // The controller and key pieces the menu steps share (the main menu 171 and
 // the mask selection menu 137): a press acting once through its latch, up
 // and down by the left stick beyond the dead zone of global 605 or the pad,
-// and the re-bound up and down keys (globals 14 and 15) performed as the
-// object's own "W" and "S" key presses.
+// the re-bound up and down keys (globals 14 and 15) performed as the
+// object's own "W" and "S" key presses, and the layer surface of global 75
+// prepared for a step's drawing (the title card's too).
 #pragma once
 
 #include "vgame/Support.h"
@@ -19,5 +20,8 @@ bool DownHeld(Self self, Self other);
 // The key of global 14's (15's) first character pressed this step performs
 // self's key press "W" ("S") with other as the other instance.
 void BoundKeys(Self self, Self other);
+// The layer surface of global 75 made anew at view 0's size when gone, then
+// set as the drawing target and cleared to transparent black.
+void PrepareLayer();
 
 }  // namespace vgame::menu_step
