@@ -35,9 +35,7 @@ vrt::BuiltinGlobals& B() { return vrt::Builtins(); }
 
 void ReadController(Self self, Self other) {
     // Confirm acts on release.
-    bool confirm = ButtonDown(self, other, 5);
-    if (!confirm) confirm = ButtonDown(self, other, Global(600));
-    if (confirm) {
+    if (menu_step::ConfirmDown(self, other)) {
         SetInt(Var(self, 153), 1);
     } else {
         if (EqInt(Var(self, 153), 1)) RunScript(scripts::ListMenuConfirm, self, other);
@@ -171,6 +169,10 @@ void OnPress(Self self, Self other, bool held, int32_t latch, StatementScript ac
     if (!EqInt(Var(self, latch), 0)) return;
     SetInt(Var(self, latch), 1);
     RunScript(action, self, other);
+}
+
+bool ConfirmDown(Self self, Self other) {
+    return ButtonDown(self, other, 5) || ButtonDown(self, other, Global(600));
 }
 
 bool UpHeld(Self self, Self other) {

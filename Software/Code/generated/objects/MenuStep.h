@@ -13,6 +13,8 @@ namespace vgame::menu_step {
 // When `held` is false the latch clears; on the first held step the latch
 // is set and `action` runs.
 void OnPress(Self self, Self other, bool held, int32_t latch, StatementScript action);
+// The confirm control: pad button 5 (start), else the button of global 600.
+bool ConfirmDown(Self self, Self other);
 // The stick above global 605 (strictly), else pad button 1.
 bool UpHeld(Self self, Self other);
 // The stick below minus global 605 (strictly), else pad button 2.

@@ -38,8 +38,7 @@ double Phase(Self self) { return Var(self, kPhase).ToReal(); }
 void ReadInput(Self self, Self other) {
     if (EqInt(Global(19), 1)) {
         SetInt(Var(self, kSkip), 0);
-        bool confirm = controls::ButtonDown(self, other, 5);
-        if (!confirm) confirm = controls::BoundButtonDown(self, other, 600);
+        const bool confirm = menu_step::ConfirmDown(self, other);
         if (confirm && EqInt(Var(self, kLatch), 0)) {
             SetInt(Var(self, kLatch), 1);
             RunScript(scripts::SetFlag67WhenVar48Reached, self, other);
