@@ -7,6 +7,7 @@
 #include "vrt/BuiltinsSurfaces.h"
 
 namespace vgame::handlers {
+void Object152_Step(Self self, Self other);
 void Object177_Step(Self self, Self other);
 void Object178_Step(Self self, Self other);
 }  // namespace vgame::handlers
@@ -90,6 +91,118 @@ TEST_F(LightingSteps, PulsingLightMixesItsColoursByTwoWaves) {
     SetInt(Var(light, 43), 180);
     Object178_Step(light, light);
     EXPECT_NEAR(Var(light, 102).GetColor()->blue, 0, 1e-9);
+}
+
+// ---------------------------------------------------------- night scene
+
+class NightScene : public LightingSteps {
+protected:
+    void Enter(int room) {
+        Clear({1, 44, 68, 152});
+        ASSERT_TRUE(world.EnterRoom(room));
+        level = Make(Name(), 1, 1000, 600);
+        player = Make(Name(), 0, 200, 100);
+        overlay = Make(Name(), 152, 0, 0);
+        for (int slot : {13, 218, 298}) SetInt(Var(overlay, slot), 0);
+        SetInt(Var(overlay, 79), 1);
+        SetInt(Var(overlay, 394), 2);
+    }
+    void TearDown() override {
+        world.Pad(kBound, false);
+        LightingSteps::TearDown();
+    }
+    void Step() { Object152_Step(overlay, overlay); }
+    static constexpr int kBound = 4096;  // button 11 in global 665
+    Self level = nullptr, player = nullptr, overlay = nullptr;
+};
+
+TEST_F(NightScene, TheSkipNeedsThirtyOneHeldStepsInARow) {
+    struct Case {
+        int room;
+        const char *next, *music, *track;
+    };
+    // nullptr: as object 1's create event left it.
+    const Case cases[] = {{131, "room 42", nullptr, nullptr}, {12, nullptr, "int 1", "string \"\\Track13.mp3\""},
+                          {43, "room 37", "int 1", "string \"\\Track13.mp3\""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        Enter(c.room);
+        SetInt(Var(player, vrt::kVarY), 500);  // out of the dialogue's reach
+        Fresh(19, 1);
+        Fresh(665, 11);
+        const std::string next = Show(level, 78), music = Show(level, 168), track = Show(level, 114);
+        world.Pad(kBound, true);
+        for (int n = 0; n < 20; ++n) Step();
+        world.Pad(kBound, false);
+        Step();  // one step without: the count starts again
+        EXPECT_EQ(Show(overlay, 218), "int 0");
+        world.Pad(kBound, true);
+        for (int n = 0; n < 30; ++n) Step();
+        EXPECT_EQ(Show(overlay, 79), "int 1");
+        Step();
+        EXPECT_EQ(Show(overlay, 79), "int 0");
+        EXPECT_EQ(Show(level, 78), c.next != nullptr ? c.next : next);
+        EXPECT_EQ(Show(level, 151), "int 1");
+        EXPECT_EQ(Show(level, 67), "int 1");
+        EXPECT_EQ(Show(level, 168), c.music != nullptr ? c.music : music);
+        EXPECT_EQ(Show(level, 114), c.track != nullptr ? c.track : track);
+        world.Pad(kBound, false);
+    }
+}
+
+TEST_F(NightScene, LinesComeOneAfterAnotherWhileThePlayerIsUpThere) {
+    Enter(42);
+    Fresh(19, 0);
+    Self box = Make(Name(), 68, 0, 0);  // a text box open: nothing happens
+    Step();
+    EXPECT_EQ(Show(overlay, 298), "int 0");
+    EXPECT_EQ(Show(player, 85), "int 0");
+    Clear({68});
+    (void)box;
+    Step();  // the first line at once
+    EXPECT_EQ(Show(overlay, 298), "int 1");
+    EXPECT_EQ(Show(overlay, 13), "int 20");
+    EXPECT_DOUBLE_EQ(Var(level, vrt::kVarImageXScale).ToReal(), 1.5);
+    Clear({68});
+    SetInt(Var(player, vrt::kVarY), 148);  // too low: no countdown
+    Step();
+    EXPECT_EQ(Show(overlay, 13), "int 20");
+    SetInt(Var(player, vrt::kVarY), 147);
+    for (int n = 0; n < 20; ++n) Step();
+    EXPECT_EQ(Show(overlay, 13), "int 0");
+    EXPECT_EQ(Show(overlay, 298), "int 1");
+    Step();
+    EXPECT_EQ(Show(overlay, 298), "int 2");
+    Clear({68});
+    for (int n = 0; n < 21; ++n) Step();  // the last line shown: the scene ends
+    EXPECT_EQ(Show(level, 78), "room 12");
+    EXPECT_EQ(Show(level, 168), "int 1");
+}
+
+TEST_F(NightScene, FogBlobsReEnterOnTheOppositeSide) {
+    Enter(12);
+    Fresh(19, 0);
+    struct Case {
+        double x, y, heading;
+        double x2, y2;
+    };
+    const Case cases[] = {{-15.5, 100, 180, 415.5, 100}, {416, 100, 0, -15, 100}, {100, -15.5, 90, 100, 271.5},
+                          {100, 272, 270, 100, -15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y));
+        Tmp fx = Element(Global(31), 0u), fy = Element(Global(32), 0u);
+        SetReal(fx, c.x);
+        SetReal(fy, c.y);
+        Tmp speed = Element(Var(overlay, 103), 0u), turn = Element(Var(overlay, 126), 0u);
+        Tmp heading = Element(Var(overlay, 150), 0u);
+        SetInt(speed, 1);
+        SetInt(turn, 0);
+        SetReal(heading, c.heading);
+        ScriptedRandom zeros({});
+        Step();
+        EXPECT_NEAR(fx->ToReal(), c.x2, 1e-9);
+        EXPECT_NEAR(fy->ToReal(), c.y2, 1e-9);
+    }
 }
 
 }  // namespace
