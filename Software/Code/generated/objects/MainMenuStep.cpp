@@ -207,13 +207,15 @@ void PrepareLayer() {
     vrt::Builtin_draw_clear_alpha(Colour(B().c_black), 0);
 }
 
-void BoundKeys(Self self, Self other) {
+void BoundKeys(Self self, Self other, bool sides) {
     constexpr int32_t kKeyPress = 9;
     struct Binding {
         int32_t slot;
         const char32_t* letter;
     };
-    for (const Binding& b : {Binding{14, U"W"}, Binding{15, U"S"}}) {
+    static const Binding kBindings[] = {{14, U"W"}, {15, U"S"}, {16, U"A"}, {17, U"D"}};
+    for (const Binding& b : kBindings) {
+        if (!sides && b.slot > 15) break;
         if (!vrt::Builtin_keyboard_check_pressed(vrt::Builtin_ord(vrt::StringOf(Global(b.slot))))) continue;
         Tmp me = InstanceRef(self);
         Tmp them = other != nullptr ? InstanceRef(other) : Undefined();

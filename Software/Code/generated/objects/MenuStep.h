@@ -20,8 +20,9 @@ bool UpHeld(Self self, Self other);
 // The stick below minus global 605 (strictly), else pad button 2.
 bool DownHeld(Self self, Self other);
 // The key of global 14's (15's) first character pressed this step performs
-// self's key press "W" ("S") with other as the other instance.
-void BoundKeys(Self self, Self other);
+// self's key press "W" ("S") with other as the other instance; with `sides`
+// globals 16 and 17 perform "A" and "D" too.
+void BoundKeys(Self self, Self other, bool sides = false);
 // The layer surface of global 75 made anew at view 0's size when gone, then
 // set as the drawing target and cleared to transparent black.
 void PrepareLayer();
