@@ -3,6 +3,7 @@
 // into the menu scripts, the store pump, the opening and closing slide, and
 // the title's typewriter reveal and the four items drawn into the layer
 // surface of global 75.
+#include "MenuStep.h"
 #include "vgame/ControllerActions.h"
 #include "vgame/LevelFlow.h"
 #include "vgame/PlayerHelpers.h"
@@ -22,34 +23,19 @@ void Object171_Step(Self self, Self other);
 namespace {
 
 using controls::ButtonDown;
+using menu_step::BoundKeys;
+using menu_step::OnPress;
 using slice::Colour;
 using slice::SurfaceOf;
 using slice::View0Real;
 using vrt::Builtin_lengthdir_x;
 using vrt::Builtin_merge_color;
 
-constexpr int32_t kKeyPress = 9;
-
 vrt::BuiltinGlobals& B() { return vrt::Builtins(); }
-
-Tmp LeftThumbY(Self self, Self other) { return controls::LeftThumbY(self, other); }
-
-// A press acts once: the script runs on the first step the input is held.
-void OnPress(Self self, Self other, bool held, int32_t latch, StatementScript action) {
-    if (!held) {
-        SetInt(Var(self, latch), 0);
-        return;
-    }
-    if (!EqInt(Var(self, latch), 0)) return;
-    SetInt(Var(self, latch), 1);
-    RunScript(action, self, other);
-}
 
 void ReadController(Self self, Self other) {
     // Confirm acts on release.
-    bool confirm = ButtonDown(self, other, 5);
-    if (!confirm) confirm = ButtonDown(self, other, Global(600));
-    if (confirm) {
+    if (menu_step::ConfirmDown(self, other)) {
         SetInt(Var(self, 153), 1);
     } else {
         if (EqInt(Var(self, 153), 1)) RunScript(scripts::ListMenuConfirm, self, other);
@@ -59,53 +45,10 @@ void ReadController(Self self, Self other) {
     if (!back) back = ButtonDown(self, other, Global(621));
     OnPress(self, other, back, 186, scripts::ListMenuBack);
 
-    Tmp zone = Box(Global(605));
-    bool up = false;
-    {
-        Tmp y = LeftThumbY(self, other);
-        up = Greater(y, zone);
-    }
-    if (!up) up = ButtonDown(self, other, 1);
-    OnPress(self, other, up, 231, scripts::ListMenuSelectPrevious);
-
-    Tmp negative = Box(Negate(zone));
-    bool down = false;
-    {
-        Tmp y = LeftThumbY(self, other);
-        down = Less(y, negative);
-    }
-    if (!down) down = ButtonDown(self, other, 2);
-    OnPress(self, other, down, 232, scripts::ListMenuSelectNext);
+    OnPress(self, other, menu_step::UpHeld(self, other), 231, scripts::ListMenuSelectPrevious);
+    OnPress(self, other, menu_step::DownHeld(self, other), 232, scripts::ListMenuSelectNext);
 }
 
-// The re-bound up and down keys perform the object's own "W" and "S" key
-// presses, whose repeat countdown keeps a key bound to itself from acting
-// twice.
-void BoundKeys(Self self, Self other) {
-    struct Binding {
-        int32_t slot;
-        const char32_t* letter;
-    };
-    for (const Binding& b : {Binding{14, U"W"}, Binding{15, U"S"}}) {
-        if (!vrt::Builtin_keyboard_check_pressed(vrt::Builtin_ord(vrt::StringOf(Global(b.slot))))) continue;
-        Tmp me = InstanceRef(self);
-        Tmp them = other != nullptr ? InstanceRef(other) : Undefined();
-        vrt::Builtin_PerformEventOf(me.handle(), them.handle(), kKeyPress, vrt::Builtin_ord(b.letter));
-    }
-}
-
-// The layer surface made anew at the view's size when gone, then the
-// drawing target, cleared to transparent black.
-void PrepareSurface() {
-    if (!slice::SurfaceExists(Global(75))) {
-        Global(75).AssignSurface(vrt::Builtin_surface_create(View0Real(B().view_wview), View0Real(B().view_hview)));
-        vrt::Builtin_surface_set_target(SurfaceOf(Global(75)));
-        vrt::Builtin_draw_clear_alpha(Colour(B().c_black), 0);
-        vrt::Builtin_surface_reset_target();
-    }
-    vrt::Builtin_surface_set_target(SurfaceOf(Global(75)));
-    vrt::Builtin_draw_clear_alpha(Colour(B().c_black), 0);
-}
 
 void OpenOrClose(Self self) {
     if (EqInt(Var(self, 79), 1)) {
@@ -202,7 +145,7 @@ void Object171_Step(Self self, Self other) {
     BoundKeys(self, other);
     RunScript(scripts::RunStoreCallbacks, self, other);
     SetReal(Var(self, 208), View0Real(B().view_wview) / 400 * 260);
-    PrepareSurface();
+    menu_step::PrepareLayer();
     SetLocalText(Var(self, 83), 1604);
     OpenOrClose(self);
     SetInt(Var(self, 46), 0);
@@ -216,4 +159,69 @@ void Object171_Step(Self self, Self other) {
 }
 
 }  // namespace handlers
+namespace menu_step {
+
+void OnPress(Self self, Self other, bool held, int32_t latch, StatementScript action) {
+    if (!held) {
+        SetInt(Var(self, latch), 0);
+        return;
+    }
+    if (!EqInt(Var(self, latch), 0)) return;
+    SetInt(Var(self, latch), 1);
+    RunScript(action, self, other);
+}
+
+bool ConfirmDown(Self self, Self other) {
+    return ButtonDown(self, other, 5) || ButtonDown(self, other, Global(600));
+}
+
+bool UpHeld(Self self, Self other) {
+    Tmp zone = Box(Global(605));
+    bool up = false;
+    {
+        Tmp y = controls::LeftThumbY(self, other);
+        up = Greater(y, zone);
+    }
+    return up || ButtonDown(self, other, 1);
+}
+
+bool DownHeld(Self self, Self other) {
+    Tmp zone = Box(Global(605));
+    Tmp negative = Box(Negate(zone));
+    bool down = false;
+    {
+        Tmp y = controls::LeftThumbY(self, other);
+        down = Less(y, negative);
+    }
+    return down || ButtonDown(self, other, 2);
+}
+
+void PrepareLayer() {
+    if (!slice::SurfaceExists(Global(75))) {
+        Global(75).AssignSurface(vrt::Builtin_surface_create(View0Real(B().view_wview), View0Real(B().view_hview)));
+        vrt::Builtin_surface_set_target(SurfaceOf(Global(75)));
+        vrt::Builtin_draw_clear_alpha(Colour(B().c_black), 0);
+        vrt::Builtin_surface_reset_target();
+    }
+    vrt::Builtin_surface_set_target(SurfaceOf(Global(75)));
+    vrt::Builtin_draw_clear_alpha(Colour(B().c_black), 0);
+}
+
+void BoundKeys(Self self, Self other, bool sides) {
+    constexpr int32_t kKeyPress = 9;
+    struct Binding {
+        int32_t slot;
+        const char32_t* letter;
+    };
+    static const Binding kBindings[] = {{14, U"W"}, {15, U"S"}, {16, U"A"}, {17, U"D"}};
+    for (const Binding& b : kBindings) {
+        if (!sides && b.slot > 15) break;
+        if (!vrt::Builtin_keyboard_check_pressed(vrt::Builtin_ord(vrt::StringOf(Global(b.slot))))) continue;
+        Tmp me = InstanceRef(self);
+        Tmp them = other != nullptr ? InstanceRef(other) : Undefined();
+        vrt::Builtin_PerformEventOf(me.handle(), them.handle(), kKeyPress, vrt::Builtin_ord(b.letter));
+    }
+}
+
+}  // namespace menu_step
 }  // namespace vgame

@@ -156,12 +156,7 @@ void Look(Self self, Self other) {
         return;
     }
     // The goal: a fifth of the way from the character to the room's centre.
-    const double d = vrt::Builtin_point_distance(X(self), Y(self), cx, cy);
-    const double a = vrt::Builtin_point_direction(cx, cy, X(self), Y(self));
-    SetReal(Var(self, 59), d);
-    SetReal(Var(self, 60), a);
-    player_step::CameraMove(self, X(self) + vrt::Builtin_lengthdir_x(d * 0.2, a - 180),
-                            Y(self) + vrt::Builtin_lengthdir_y(d * 0.2, a - 180));
+    player_step::CameraTowardCentre(self);
 }
 
 // -------------------------------------------------------- room-exit door

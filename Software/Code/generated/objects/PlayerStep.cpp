@@ -126,6 +126,17 @@ void CameraMove(Self self, double tx, double ty) {
     SetReal(angle, vrt::Builtin_lengthdir_y(Var(self, 59).ToReal() * 0.00625, Var(self, 60).ToReal() * 2));
 }
 
+void CameraTowardCentre(Self self) {
+    vrt::BuiltinGlobals& g = vrt::Builtins();
+    const double cx = g.room_width.value->ToReal() / 2, cy = g.room_height.value->ToReal() / 2;
+    const double d = vrt::Builtin_point_distance(X(self), Y(self), cx, cy);
+    const double a = vrt::Builtin_point_direction(cx, cy, X(self), Y(self));
+    SetReal(Var(self, 59), d);
+    SetReal(Var(self, 60), a);
+    CameraMove(self, X(self) + vrt::Builtin_lengthdir_x(d * 0.2, a - 180),
+               Y(self) + vrt::Builtin_lengthdir_y(d * 0.2, a - 180));
+}
+
 namespace {
 
 void AimAndCamera(Self self, Self other) {

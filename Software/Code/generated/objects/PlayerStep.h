@@ -72,6 +72,10 @@ void ScoreStrikeKill(Self actor, KillRows rows = KillRows::BySprite);
 // distance from the room's centre and the direction from it; view 0 tilted
 // by lengthdir_y(59 x 0.00625, 60 x 2).
 void CameraMove(Self self, double tx, double ty);
+// Variables 59 and 60 := the distance from the room's centre and the
+// direction from it, then the camera move towards the point a fifth of the
+// way from self to the centre (the player characters' and the finishers').
+void CameraTowardCentre(Self self);
 // The windows of objects 55 and 57 that the probe touches broken (global 70
 // := shake), horizontally and vertically.
 void WindowTest(Self self, int32_t shake);
