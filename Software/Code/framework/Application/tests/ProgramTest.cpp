@@ -126,12 +126,20 @@ TEST(Program, WithoutADisplayTheProgramSaysSoAndEnds) {
   EXPECT_EQ(run.out.find("Initializing ZDR Simulation"), std::string::npos) << run.out;
 }
 
-TEST(Program, WithoutAUserFolderTheLogIsDroppedAndTheFolderNotCreated) {
+// A first start on an empty user library root: the game folder is made
+// before the log is opened, so the first run's log exists while it runs
+// (the open failed for want of the folder and the whole first log was lost).
+TEST(Program, AFirstStartMakesTheGameFolderAndWritesItsLog) {
+  const char* display = std::getenv("DISPLAY");
+  ASSERT_NE(display, nullptr);
   const std::string saved = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
   setenv("XDG_DATA_HOME", (std::string(std::getenv("HOME")) + "/fresh-root").c_str(), 1);
-  const ProgramRun run = runProgram({"/?"}, nullptr);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_NE(access(kxplat::GameFolder().c_str(), F_OK), 0);
+  ASSERT_NE(access(kxplat::GameFolder().c_str(), F_OK), 0);
+  std::string logWhileRunning;
+  const ProgramRun run = runProgram({"-resolution=720p"}, display, "Initializing Room Manager\n", nullptr,
+                                    [&] { logWhileRunning = debugLog(); });
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(logWhileRunning.find("CSplashScreen::Initialize\n"), std::string::npos) << logWhileRunning;
   setenv("XDG_DATA_HOME", saved.c_str(), 1);
 }
 
