@@ -91,24 +91,21 @@ TEST(Program, HelpWritesTheUsageToTheLogWithoutAWindow) {
   const std::string usage =
       "Usage: VelmoraDunmere -resolution=<resolution> -msaa=<msaa> -vsync=<vsync> -host=<host> "
       "-script=<C:\\script.txt>\n-? -help\n";
-  // "-help" and "--help" (which started the game) as a person types them: the
-  // usage in the log and on standard output; "/?" in the log alone.
-  const struct {
-    const char* option;
-    bool onStandardOutput;
-  } rows[] = {{"-help", true}, {"--help", true}, {"/?", false}};
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.option);
+  // Every help spelling (and "--help", which started the game): the usage in
+  // the log, and on standard output with a last line naming the resolutions
+  // and that other arguments are ignored (those spellings printed nothing on
+  // the terminal). Unknown arguments beside them change nothing.
+  const std::string terminal =
+      usage + "-resolution= takes 480i, 480p, 576i, 576p, 720i, 720p, 1080i or 1080p (in any case); any other "
+              "argument is ignored\n";
+  for (const char* option : {"-h", "-help", "-?", "/h", "/help", "/?", "--help"}) {
+    SCOPED_TRACE(option);
     kxtest::WriteWholeFile(kxplat::GameFolder() + "/debug.log", "from an earlier run\n");
-    const ProgramRun run = runProgram({row.option}, nullptr);
+    const ProgramRun run = runProgram({"-no-such-option", option, "stray"}, nullptr);
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(debugLog().find("from an earlier run"), std::string::npos);
     EXPECT_NE(debugLog().find(usage + "\n"), std::string::npos) << debugLog();
-    if (row.onStandardOutput) {
-      EXPECT_EQ(run.out, usage);
-    } else {
-      EXPECT_EQ(run.out.find("Usage"), std::string::npos) << run.out;
-    }
+    EXPECT_EQ(run.out, terminal);
   }
 }
 
