@@ -57,11 +57,11 @@ TEST(World, TwoRunsGiveTheSameTrace) {
     // alpha, then the sprite.
     EXPECT_TRUE(Contains(first, "draw sprite 3 frame 0 at 12 23 colour 000000 alpha 0.5"));
     EXPECT_TRUE(Contains(first, "draw sprite 3 frame 0 at 10 20"));
-    // Object 741's step is written (it records nothing); the player character
-    // its room start placed (object 656) records the call of its stub step.
+    // Object 741's step and that of the player character its room start
+    // placed (object 656) are written: neither records its calls.
     EXPECT_FALSE(Contains(first, "script Object741_Step self=120001 other=120001"));
-    EXPECT_TRUE(std::any_of(first.begin(), first.end(),
-                            [](const std::string& l) { return l.rfind("script Object656_Step self=", 0) == 0; }));
+    EXPECT_FALSE(std::any_of(first.begin(), first.end(),
+                             [](const std::string& l) { return l.rfind("script Object656_Step self=", 0) == 0; }));
 }
 
 // Each world keeps its own frame clock: `current_time` counts from its first
