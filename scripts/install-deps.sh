@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake pkg-config git ccache ninja-build
   liblua5.2-dev lua5.2
   liblua5.4-dev lua5.4
+  luajit
   libtinyxml-dev
   libsdl2-dev
   libsdl1.2-dev libsdl-image1.2-dev
