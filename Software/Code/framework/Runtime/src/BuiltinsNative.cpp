@@ -71,8 +71,7 @@ ScriptValueInterface& Global(int32_t slot) { return *Globals().Slot(slot).value;
 double RealOf(ValueHandle* v) { return v != nullptr && v->value != nullptr ? v->value->ToReal() : 0.0; }
 
 void SetSolid(InstanceVariableTable* t, int32_t value) {
-    ScriptValue v(value);
-    t->SetBuiltin(kVarSolid, v);
+    t->SetBuiltinSolid(value);
     if (InstanceRecord* r = t->GetRecord()) r->solid = value;
 }
 
@@ -142,7 +141,11 @@ ColorValue ShimmerColor(int which) {
 }
 
 void SetObjectSolid(int32_t objectIndex, int32_t value) {
-    for (InstanceVariableTable* t : InstancesOf(objectIndex)) SetSolid(t, value);
+    // Switching solidity changes no instance list: the list is walked in place.
+    ObjectVariableTable* object = Object(objectIndex);
+    if (object == nullptr) return;
+    for (InstanceList::Node* n = object->Instances().Begin(); n != object->Instances().End(); n = n->next)
+        SetSolid(n->table, value);
 }
 
 void SetBlockersNonSolid(ValueHandle*, ValueHandle*) {

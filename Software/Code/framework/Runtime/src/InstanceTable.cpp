@@ -320,6 +320,13 @@ void InstanceVariableTable::SetBuiltinInt(int32_t variable, int32_t value) {
     SetBuiltin(variable, v);
 }
 
+void InstanceVariableTable::SetBuiltinSolid(int32_t value) {
+    ValueHandle& h = mirrored_[kSlotSolid];
+    if (h.value == nullptr) return;
+    MirrorValue(h).StoreInt(value);
+    if (record_ != nullptr) record_->solid = value;
+}
+
 void InstanceVariableTable::SetBuiltin(int32_t variable, ScriptValueInterface& value) {
     const int slot = MirroredSlot(variable);
     if (slot < 0 || mirrored_[slot].value == nullptr) return;

@@ -72,6 +72,27 @@ TEST_F(NativeRoutines, LineOfSightRestoresSolidity) {
     EXPECT_EQ(result->ToInt(), 0);
 }
 
+TEST_F(NativeRoutines, SwitchingAnObjectSolidWritesEveryInstancesVariableAndRecord) {
+    InstanceVariableTable* a = game.Create(38);
+    InstanceVariableTable* b = game.Create(38);
+    InstanceVariableTable* other = game.Create(39);
+    SetObjectSolid(39, 0);
+    for (int value : {1, 0, 1}) {
+        SetObjectSolid(38, value);
+        for (InstanceVariableTable* t : {a, b}) {
+            EXPECT_EQ(GetInstanceVariable(t, kVarSolid)->value->ToInt(), value);
+            EXPECT_EQ(t->GetRecord()->solid, value);
+        }
+        EXPECT_EQ(GetInstanceVariable(other, kVarSolid)->value->ToInt(), 0);
+        EXPECT_EQ(other->GetRecord()->solid, 0);
+    }
+    SetBlockersSolid(nullptr, nullptr);
+    EXPECT_EQ(GetInstanceVariable(other, kVarSolid)->value->ToInt(), 1);
+    SetBlockersNonSolid(nullptr, nullptr);
+    EXPECT_EQ(GetInstanceVariable(a, kVarSolid)->value->ToInt(), 0);
+    EXPECT_EQ(other->GetRecord()->solid, 0);
+}
+
 TEST_F(NativeRoutines, StepLineOfSightNearTargetTestsNoPoint) {
     SightCounting sight(game.trace);
     sight.objectTable = game.compiled.objectTable;

@@ -111,6 +111,10 @@ public:
     int32_t GetBuiltinType(int32_t variable);
     void SetBuiltin(int32_t variable, ScriptValueInterface& value);
     void SetBuiltin(int32_t variable, const ValueHandle& value) { if (value.value) SetBuiltin(variable, *value.value); }
+    // solid = value as SetBuiltin writes it (the mirrored value, then the
+    // record), without making a value: the blockers are switched solid and
+    // back around every place test of a step.
+    void SetBuiltinSolid(int32_t value);
     void SetDirection(double direction);
     void SetSpeed(double speed);
     // As SetDirection, but the angle is stored as given (the bounce keeps
