@@ -8,6 +8,10 @@
 //   gamesim --bench      times frames of the soak room (878 instances, draws
 //                        recorded)
 //   gamesim --bench-level  times one level frame (room 131, 200 actors)
+//   gamesim [--pack WAD] --room-tour [--seed N]
+//                        enters every room once, 120 frames of seeded random
+//                        input in each (RoomTour.cpp), on the build's pack
+//                        unless --pack names one
 //
 // Exit status: 0 done, 1 a malformed scenario line (FILE:LINE: message on
 // stderr; what ran before it is printed), 2 wrong arguments or an unreadable
@@ -27,6 +31,7 @@
 #include "vgame/TestWorld.h"
 #include "vrt/BuiltinsInstances.h"
 #include "kxtool/Usage.h"
+#include "RoomTour.h"
 
 namespace {
 
@@ -359,7 +364,8 @@ int BenchLevel() {
 }
 
 constexpr const char* kUsage =
-    "usage: gamesim [--pack WAD] SCENARIO | [--pack WAD] --keys SCRIPT [--trace] | --bench\n";
+    "usage: gamesim [--pack WAD] SCENARIO | [--pack WAD] --keys SCRIPT [--trace] | --bench | --bench-level\n"
+    "       gamesim [--pack WAD] --room-tour [--seed N]\n";
 
 int main(int argc, char** argv) {
     if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
@@ -376,9 +382,18 @@ int main(int argc, char** argv) {
         summary = true;
         args.clear();
     }
-    if (keys.empty() ? args.size() != 1 || args[0][0] == '-' : !args.empty()) return kxtool::WrongCall(kUsage);
+    bool tour = false;
+    int seed = 1;
+    if (keys.empty() && !args.empty() && args[0] == "--room-tour") {
+        if (!(args.size() == 1 || (args.size() == 3 && args[1] == "--seed" && ToInt(args[2], seed) && seed >= 0)))
+            return kxtool::WrongCall(kUsage);
+        tour = true;
+        args.clear();
+    }
+    if (tour ? !args.empty() : keys.empty() ? args.size() != 1 || args[0][0] == '-' : !args.empty())
+        return kxtool::WrongCall(kUsage);
 #ifdef GAMESIM_DEFAULT_PACK
-    if (!keys.empty() && pack.empty()) pack = GAMESIM_DEFAULT_PACK;
+    if ((tour || !keys.empty()) && pack.empty()) pack = GAMESIM_DEFAULT_PACK;
 #endif
     std::unique_ptr<vgame::TestWorld> world;
     if (!pack.empty()) {
@@ -393,6 +408,7 @@ int main(int argc, char** argv) {
     }
     // Nothing here reads the kit's own records: a long run holds a flat size.
     world->DropKitRecordsEveryFrame();
+    if (tour) return gamesim::RoomTour(*world, static_cast<unsigned>(seed));
     if (!keys.empty()) return PlayKeys(keys.c_str(), std::move(world), summary);
 
     const char* scenario = args[0].c_str();
