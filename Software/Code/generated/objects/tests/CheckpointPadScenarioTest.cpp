@@ -34,6 +34,8 @@ TEST(CheckpointPadScenario, TheStoredStateHoldsTheMarkerAndThePlayersFlagAt0) {
     ASSERT_NE(world->ShowFile("tempsave.sav"), "none");
     EXPECT_EQ(world->ShowGlobal(584), "int 0");
     EXPECT_EQ(world->ShowVariable("player", 35), "int 0");
+    // The running game changed after the save: the restore brings back the stored values.
+    ASSERT_TRUE(world->SetVariable("player", 35, "1"));
     ASSERT_TRUE(world->SetVariable("pad", 469, "0"));
     ASSERT_TRUE(world->SetGlobal(584, "0"));
     SetText(*vrt::Builtins().load_request.value, U"tempsave.sav");

@@ -90,6 +90,7 @@ TEST_F(ExitPad, ExitOpensWithin96PixelsAfterItsCountAndClosesBeyond) {
         Self pad = Pad();
         SetInt(Var(pad, 61), c.count);
         SetReal(Var(pad, vrt::kVarImageIndex), c.frame);
+        SetInt(Var(pad, 303), 1);  // a contact of an earlier step
         Step(pad);
         EXPECT_EQ(N(pad, 61), c.countAfter) << c.what;
         EXPECT_EQ(N(pad, vrt::kVarImageIndex), c.frameAfter) << c.what;

@@ -77,15 +77,17 @@ TEST_F(SensorGateAndShake, SensorStaysActiveWhileTouchedAndTurnsQuiet180StepsAft
     EXPECT_EQ(G(647), "int 0");
 }
 
-TEST_F(SensorGateAndShake, TheAlarmStopsOnlyWhenTheLastActiveSensorTurnsQuiet) {
+TEST_F(SensorGateAndShake, TheAlarmStartsOnceAndStopsOnlyWhenTheLastActiveSensorTurnsQuiet) {
     Self first = Make(Next("sensor"), 257, 300, 300);
-    Self second = Make(Next("sensor"), 257, 600, 300);
-    for (Self s : {first, second}) {
-        SetInt(Var(s, 79), 1);
-        SetInt(Var(s, 61), 1);
-    }
+    Self second = Make(Next("sensor"), 257, 308, 300);
+    Self player = Player(304, 300);
+    Object257_Step(first, first);
+    Object257_Step(second, second);
+    EXPECT_EQ(N(second, 79), 1);
+    EXPECT_EQ(Played(51), 1) << "the second sensor finds the alarm on";
+    SetReal(Var(player, vrt::kVarX), 800);
+    SetInt(Var(first, 61), 1);
     SetInt(Var(second, 61), 2);
-    SetInt(Global(647), 1);
     Object257_Step(first, first);
     Object257_Step(second, second);
     EXPECT_EQ(N(first, 79), 0);
