@@ -39,8 +39,8 @@ protected:
     bool Wandered() {
         vrt::ValueList* list = Global(611).GetList();
         if (list == nullptr) return false;
-        vrt::ValueList::DestroyNodes(list);
-        vrt::MakeEmptyValue(GlobalHandle(611), vrt::kUndefined);
+        vrt::MakeEmptyValue(GlobalHandle(611), vrt::kUndefined);  // leaves the list to its owner
+        delete list;
         return true;
     }
     // A player showing `sprite` (sprite 1, the kit's default, is exempt).
