@@ -55,6 +55,13 @@ protected:
         SetReal(Var(card, 228), left - distance - 3);
     }
     Tmp At(int slot) { return Element(Var(card, slot), 0u); }
+    // The letter's settle amount (a real) and reveal flag.
+    void Letter(double settle, int reached) {
+        Tmp amount = At(64);
+        SetReal(amount, settle);
+        Tmp flag = At(79);
+        SetInt(flag, reached);
+    }
     int Warnings() {
         const std::vector<std::string> log = world.LogLines();
         return static_cast<int>(std::count_if(log.begin(), log.end(), [](const std::string& l) {
@@ -78,12 +85,7 @@ TEST_F(LevelTitleEffect, ALetterIsLitWithinItsDistanceFromTheSweep) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.distance);
         SweepAt(c.distance);
-        {
-            Tmp settle = At(64);
-            SetReal(settle, c.settleBefore);
-            Tmp reached = At(79);
-            SetInt(reached, c.reachedBefore);
-        }
+        Letter(c.settleBefore, c.reachedBefore);
         Step();
         EXPECT_EQ(Drawn("A").size(), static_cast<size_t>(c.copies));
         Tmp settle = At(64);
@@ -111,12 +113,7 @@ TEST_F(LevelTitleEffect, ALetterDrawsInItsStreakFlickerOrWaveColour) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SweepAt(c.distance);
-        {
-            Tmp settle = At(64);
-            SetReal(settle, c.settleBefore);
-            Tmp reached = At(79);
-            SetInt(reached, c.reachedBefore);
-        }
+        Letter(c.settleBefore, c.reachedBefore);
         world.Trace().clear();
         {
             // The wave's mixes at teal, the flicker at aqua.
@@ -136,12 +133,7 @@ TEST_F(LevelTitleEffect, ALetterDrawsInItsStreakFlickerOrWaveColour) {
 
 TEST_F(LevelTitleEffect, TheSettleAmountRestsAtItsFirstValueNotBelowOne) {
     SweepAt(-1000);  // passed long ago
-    {
-        Tmp settle = At(64);
-        SetInt(settle, 0);
-        Tmp reached = At(79);
-        SetInt(reached, 1);
-    }
+    Letter(0, 1);
     for (int i = 0; i < 39; ++i) Step();
     {
         Tmp settle = At(64);
