@@ -6,6 +6,7 @@
 // sweep and the letters going on.
 #include <algorithm>
 
+#include "DrawnTexts.h"
 #include "Objects182World.h"
 #include "vgame/SliceDrawing.h"
 #include "vrt/BuiltinsColours.h"
@@ -34,15 +35,8 @@ protected:
         if (slice::SurfaceExists(Global(75))) vrt::Builtin_surface_free(slice::SurfaceOf(Global(75)));
         Objects182World::TearDown();
     }
-    // The lines drawing `text` in the last step.
-    std::vector<std::string> Drawn(const std::string& text) {
-        std::vector<std::string> lines;
-        for (const std::string& l : world.Trace())
-            if (l.rfind("draw text ", 0) == 0 && l.size() > text.size() &&
-                l.compare(l.size() - text.size() - 1, std::string::npos, " " + text) == 0)
-                lines.push_back(l);
-        return lines;
-    }
+    // Texts drawn in the last step, by their text.
+    int Drawn(const std::string& text) { return DrawnTexts(world.Trace(), text); }
     void Step() {
         world.Trace().clear();
         ScriptedRandom halves({0.5, 0.5, 0.5, 0.5, 0.5, 0.5});
@@ -87,12 +81,12 @@ TEST_F(LevelTitleEffect, ALetterIsLitWithinItsDistanceFromTheSweep) {
         SweepAt(c.distance);
         Letter(c.settleBefore, c.reachedBefore);
         Step();
-        EXPECT_EQ(Drawn("A").size(), static_cast<size_t>(c.copies));
+        EXPECT_EQ(Drawn("A"), c.copies);
         Tmp settle = At(64);
         EXPECT_NEAR(settle->ToReal(), c.settleAfter, 1e-12);
         Tmp reached = At(79);
         EXPECT_EQ(reached->ToInt(), c.reachedAfter);
-        EXPECT_EQ(Drawn("T").size(), 2u);
+        EXPECT_EQ(Drawn("T"), 2);
     }
 }
 
@@ -142,14 +136,14 @@ TEST_F(LevelTitleEffect, TheSettleAmountRestsAtItsFirstValueNotBelowOne) {
     for (int i = 0; i < 10; ++i) Step();
     Tmp settle = At(64);
     EXPECT_EQ(settle->ToReal(), 1.0000000000000004);
-    EXPECT_EQ(Drawn("A").size(), 1u);
+    EXPECT_EQ(Drawn("A"), 1);
 }
 
 TEST_F(LevelTitleEffect, AnEmptyNameDrawsOnlyTheTitle) {
     ASSERT_TRUE(world.SetGlobal(100, "\"\""));
     SetInt(Var(card, 228), 10);
     Step();
-    EXPECT_EQ(Drawn("T").size(), 2u);
+    EXPECT_EQ(Drawn("T"), 2);
     EXPECT_EQ(Show(card, 228), "int 13");
     EXPECT_EQ(Show(card, 46), "int 0");
 }
@@ -176,7 +170,7 @@ TEST_F(LevelTitleEffect, WithoutTheSurfaceNothingIsDrawnAndTheSweepGoesOn) {
     EXPECT_EQ(Warnings(), 1);
     Global(75).AssignSurface(vrt::Builtin_surface_create(640, 360));
     Step();
-    EXPECT_EQ(Drawn("T").size(), 2u);
+    EXPECT_EQ(Drawn("T"), 2);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // out of a wall backwards from the animation's facing, at most 16 pixels
 // (where its own create event leaves it inside the wall).
 #include "ScenarioTraces.h"
+#include "PackPlayer.h"
 
 #include <memory>
 #include <string>
@@ -55,12 +56,7 @@ TEST(TouchesOnPack, TheLastHandOversPlayerIsPushedBackOutOfAWall) {
         ASSERT_TRUE(world->SetVariable("a", 28, "49.0"));
         SetReal(Var(a, vrt::kVarImageAngle), c.angle);
         StepHandlerOf(365)(a, a);
-        Self player = nullptr;
-        WithObject(Object<0>(), nullptr, [&](Self s, Self) { player = s; });
-        ASSERT_NE(player, nullptr);
-        ASSERT_NE(player->GetRecord()->collisionBody, nullptr);
-        EXPECT_NEAR(Var(player, vrt::kVarX).ToReal(), c.x, 0.05);  // the runtime's sine table
-        EXPECT_NEAR(Var(player, vrt::kVarY).ToReal(), c.y, 0.05);
+        vgame_test::ExpectPackPlayerAt(c.x, c.y);
     }
 }
 
