@@ -1,14 +1,11 @@
 // Object 326's climbing on its two track kinds by the left stick or the pad,
 // its exit at the bottom line, and the inputs that advance the text box.
 #include "vgame/ControllerActions.h"
+#include "vgame/TrackClimb.h"
 
 namespace vgame {
-namespace {
+namespace track {
 
-using controls::ButtonDown;
-
-// The part of one direction: false when the climb is disabled (the script
-// then ends), else the track kind's move.
 bool Climb(Self self, bool up) {
     ScriptValueInterface& sprite = Var(self, vrt::kVarSpriteIndex);
     ScriptValueInterface& frame = Var(self, vrt::kVarImageIndex);
@@ -41,6 +38,13 @@ bool Climb(Self self, bool up) {
     }
     return true;
 }
+
+}  // namespace track
+
+namespace {
+
+using controls::ButtonDown;
+using track::Climb;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 // them; the checkpoint the boss's opening writes, restored: it holds global
 // 584 = 1; and a finishing move's push-back on the pack's bodies.
 #include "ScenarioTraces.h"
+#include "PackPlayer.h"
 
 #include <memory>
 #include <string>
@@ -62,12 +63,7 @@ TEST(Steps184Scenarios, TheNewPlayerIsPushedBack16AgainstTheFacing) {
         ASSERT_TRUE(world->SetVariable("m", 28, "8.0"));
         SetReal(Var(m, vrt::kVarImageAngle), c.angle);
         StepHandlerOf(209)(m, m);
-        Self player = nullptr;
-        WithObject(Object<0>(), nullptr, [&](Self s, Self) { player = s; });
-        ASSERT_NE(player, nullptr);
-        ASSERT_NE(player->GetRecord()->collisionBody, nullptr);
-        EXPECT_NEAR(Var(player, vrt::kVarX).ToReal(), c.x, 0.05);  // the runtime's sine table
-        EXPECT_NEAR(Var(player, vrt::kVarY).ToReal(), c.y, 0.05);
+        vgame_test::ExpectPackPlayerAt(c.x, c.y);
     }
 }
 

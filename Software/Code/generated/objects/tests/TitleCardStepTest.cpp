@@ -1,6 +1,7 @@
 // The level title card's step: the title's two copies, the sweep's advance,
 // and each letter's streak, fade-in and reveal by its distance from the
 // sweep, drawn into the layer surface on the recording back end.
+#include "DrawnTexts.h"
 #include "Objects361aWorld.h"
 #include "vrt/BuiltinsDrawing.h"
 #include "vrt/BuiltinsSurfaces.h"
@@ -22,12 +23,7 @@ protected:
         card = Make("card", 96, 300, 200);
     }
     // Texts drawn in the last step, by their text.
-    int Drawn(const std::string& text) {
-        int n = 0;
-        for (const std::string& l : world.Trace())
-            n += l.rfind("draw text ", 0) == 0 && l.size() > text.size() && l.compare(l.size() - text.size() - 1, std::string::npos, " " + text) == 0;
-        return n;
-    }
+    int Drawn(const std::string& text) { return DrawnTexts(world.Trace(), text); }
     void Step() {
         world.Trace().clear();
         ScriptedRandom halves({0.5, 0.5, 0.5, 0.5, 0.5, 0.5});
