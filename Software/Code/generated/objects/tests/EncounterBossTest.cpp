@@ -57,7 +57,7 @@ protected:
         SetInt(Var(boss, 49), ammo);
         if (CountOf(44) == 0) Player(500, 300);
     }
-    std::string Sprite() { return Show(boss, vrt::kVarSpriteIndex); }
+    std::string Pose() { return Show(boss, vrt::kVarSpriteIndex); }
     double Frame() { return Var(boss, vrt::kVarImageIndex).ToReal(); }
     Self boss = nullptr;
 };
@@ -87,7 +87,7 @@ TEST_F(EncounterBoss, WithoutATargetItShowsTheIdleSpriteAndWaits) {
     SetReal(Var(boss, vrt::kVarImageAngle), 40.0);
     SetReal(Var(boss, vrt::kVarImageSpeed), 0.2);
     Step();
-    EXPECT_EQ(Sprite(), "sprite 916");
+    EXPECT_EQ(Pose(), "sprite 916");
     EXPECT_EQ(Var(boss, vrt::kVarImageIndex).ToReal(), 0);
     EXPECT_EQ(Var(boss, vrt::kVarImageAngle).ToReal(), 0);
     EXPECT_EQ(Phase(), "int 1");
@@ -152,17 +152,28 @@ TEST_F(EncounterBoss, TheLastMoveFrom241To239EndsTheWalkAndOpensTheDialogue) {
     }
     EXPECT_DOUBLE_EQ(Y(All(Object<44>()).front()), 239);  // no move in that step
     EXPECT_EQ(CountOf(67), 1);                            // the box is up: no swap back
+    // At exactly 240 the walk is over in the first step.
+    Clear({44, 68});
+    SetInt(Var(boss, 63), 0);
+    Player(400, 240, 1);
+    Step();
+    EXPECT_EQ(Phase(), "int 2");
+    EXPECT_DOUBLE_EQ(Y(All(Object<44>()).front()), 240);
 }
 
 TEST_F(EncounterBoss, ThePlayerDropsItsHeldItemUnlessItIsBareHanded) {
     ItemsKeepTheirFrame();
-    struct Case { int sprite; bool drops; double code; };
-    for (const Case& c : {Case{1, false, 0}, Case{133, false, 0}, Case{15, true, 3}, Case{19, true, 4}}) {
-        SCOPED_TRACE(c.sprite);
+    struct Case { const ConstantRef& sprite; bool drops; double code; };
+    for (const Case& c : {Case{Sprite<1>(), false, 0}, Case{Sprite<133>(), false, 0}, Case{Sprite<15>(), true, 3},
+                          Case{Sprite<19>(), true, 4}}) {
         Clear({44, 29});
-        Self p = Player(400, 400, c.sprite);
+        Self p = Player(400, 400);
+        Set(Var(p, vrt::kVarSpriteIndex), c.sprite);
+        SCOPED_TRACE(Show(p, vrt::kVarSpriteIndex));
         ScriptedRandom draws(std::vector<double>(50, 0.75));
         Step();
+        // (Sprite 133 is a strike: object 67's create ends it on every
+        // player first, so it is bare-handed by the time of the test.)
         if (!c.drops) {
             EXPECT_EQ(Show(p, 87), "int 1");
         }
@@ -297,10 +308,10 @@ TEST_F(EncounterBoss, TheFightRisesAndLeavesTheRiseWithTheFirstAim) {
     SetInt(Var(p, 85), 3);
     Make(Name(), 68, 0, 0);
     Step();
-    EXPECT_EQ(Sprite(), "sprite 916");
+    EXPECT_EQ(Pose(), "sprite 916");
     Clear({68});
     Step();
-    EXPECT_EQ(Sprite(), "sprite 910");
+    EXPECT_EQ(Pose(), "sprite 910");
     EXPECT_DOUBLE_EQ(Frame(), 0.2);
     for (Self s : {boss, rising}) {
         EXPECT_EQ(Show(s, vrt::kVarVSpeed), "real -1.5");
@@ -311,7 +322,7 @@ TEST_F(EncounterBoss, TheFightRisesAndLeavesTheRiseWithTheFirstAim) {
     SetReal(Var(boss, vrt::kVarImageIndex), 9.0);
     SetReal(Var(boss, vrt::kVarImageAngle), 80.0);
     Step();
-    EXPECT_EQ(Sprite(), "sprite 911");
+    EXPECT_EQ(Pose(), "sprite 911");
     EXPECT_DOUBLE_EQ(Frame(), 0.5);
     EXPECT_EQ(Show(boss, vrt::kVarSolid), "int 1");
     EXPECT_DOUBLE_EQ(Var(boss, 43).ToReal(), 90);  // the target to the right: 0 + 90
@@ -356,7 +367,7 @@ TEST_F(EncounterBoss, OutOfAmmunitionTheFiringFrameTurnsToTheReload) {
         const long shots = Played(33);
         Step();
         EXPECT_EQ(Played(33), shots);
-        EXPECT_EQ(Sprite(), c.reload);
+        EXPECT_EQ(Pose(), c.reload);
         if (std::string(c.reload) != "sprite " + std::to_string(c.sprite)) {
             EXPECT_DOUBLE_EQ(Frame(), 0.15);  // the reload's block follows: its first count in this step
             EXPECT_EQ(Show(boss, vrt::kVarSolid), "int 0");
@@ -373,12 +384,12 @@ TEST_F(EncounterBoss, AReloadThrowsItsPiecesOnceEachAndRefills) {
         Clear({569});
         Fighting(c.sprite, 0, 0);
         int steps = 0;
-        while (Sprite() == "sprite " + std::to_string(c.sprite) && steps < 200) {
+        while (Pose() == "sprite " + std::to_string(c.sprite) && steps < 200) {
             Step();
             ++steps;
         }
         EXPECT_EQ(CountOf(569), c.pieces);
-        EXPECT_EQ(Sprite(), c.volley);
+        EXPECT_EQ(Pose(), c.volley);
         EXPECT_EQ(Show(boss, 49), c.ammo);
         EXPECT_EQ(Show(boss, vrt::kVarSolid), "int 1");
         EXPECT_EQ(Frame(), 0);  // the volley's block comes first: it starts in the next step
@@ -401,9 +412,9 @@ TEST_F(EncounterBoss, TheHitsHoldTheAngleAndTheSecondEndsTheFight) {
     Fighting(958, 7.9);
     Step();
     EXPECT_EQ(Var(boss, vrt::kVarImageAngle).ToReal(), 0);
-    EXPECT_EQ(Sprite(), "sprite 958");
+    EXPECT_EQ(Pose(), "sprite 958");
     Step();
-    EXPECT_EQ(Sprite(), "sprite 961");
+    EXPECT_EQ(Pose(), "sprite 961");
     EXPECT_EQ(Show(boss, vrt::kVarSolid), "int 1");
     EXPECT_EQ(Frame(), 0);
     // The second hit's end runs the last dialogue in the same step.
@@ -415,7 +426,7 @@ TEST_F(EncounterBoss, TheHitsHoldTheAngleAndTheSecondEndsTheFight) {
     EXPECT_EQ(Phase(), "int 6");
     EXPECT_EQ(Show(boss, vrt::kVarSolid), "int 0");
     EXPECT_EQ(CountOf(68), 1);
-    EXPECT_EQ(Sprite(), "sprite 959");  // phase 6 waits on the box
+    EXPECT_EQ(Pose(), "sprite 959");  // phase 6 waits on the box
 }
 
 TEST_F(EncounterBoss, TheDeathBurstsOnceAtTwelveAndEndsInThe97thStep) {
@@ -431,7 +442,7 @@ TEST_F(EncounterBoss, TheDeathBurstsOnceAtTwelveAndEndsInThe97thStep) {
         const long bursts = Played(24);
         Step();
         if (step == 1) {
-            EXPECT_EQ(Sprite(), "sprite 957");
+            EXPECT_EQ(Pose(), "sprite 957");
             EXPECT_DOUBLE_EQ(Frame(), 0.2);
             EXPECT_EQ(Phase(), "int 7");
         }
@@ -498,7 +509,7 @@ TEST_F(EncounterBoss, TheRiseWaitsOnASpriteWithTooFewFrames) {
         Player(600, 600);
         SetInt(Var(boss, 63), 4);
         world.Frames(60);  // 911 is reached in the 46th; its first shot is far from the target
-        EXPECT_EQ(Sprite(), c.after);
+        EXPECT_EQ(Pose(), c.after);
     }
 }
 
