@@ -282,11 +282,10 @@ void StartDying(Self self) {
     SetInt(Var(self, kPhase), 7);
 }
 
-// A piece of the burst E at (x + dx, y + dy), the offsets drawn y first by
-// the caller: its scale (both axes), its angle and direction away from 32 px
-// left of self, its speed.
-Self BurstPiece(Self self, const ConstantRef& object, double dx, double dy, double scale) {
-    Self e = MakeInto42(self, X(self) + dx, Y(self) + dy, object);
+// A piece of the burst E at (x, y), the offsets drawn y first by the caller:
+// its scale (both axes) and its angle away from 32 px left of self.
+Self BurstPiece(Self self, const ConstantRef& object, double x, double y, double scale) {
+    Self e = MakeInto42(self, x, y, object);
     if (e == nullptr) return nullptr;
     SetReal(Var(e, vrt::kVarImageXScale), scale - Random(0.2));
     Set(Var(e, vrt::kVarImageYScale), Var(e, vrt::kVarImageXScale));
@@ -300,23 +299,23 @@ void Heading(Self e, double speed) {
 
 void Burst(Self self) {
     for (int k = 0; k < 8; ++k) {
-        const double dy = Random(6) - 3;
-        const double dx = Random(6) - 3;
-        if (Self e = BurstPiece(self, Object<15>(), dx, dy, 1)) {
+        const double y = Y(self) - 3 + Random(6);
+        const double x = X(self) - 3 + Random(6);
+        if (Self e = BurstPiece(self, Object<15>(), x, y, 1)) {
             Set(Var(e, kSprite), Sprite<90>());
             Heading(e, Random(4) + 2);
         }
     }
     // The bound is drawn again before every pass: 2 to 5 passes.
     for (int32_t i = 0; i < Random(3) + 2; ++i) {
-        const double dy = Random(6) - 3;
-        const double dx = Random(12);
-        if (Self e = BurstPiece(self, Object<15>(), dx, dy, 1)) Heading(e, Random(5) + 1);
+        const double y = Y(self) - 3 + Random(6);
+        const double x = X(self) + Random(12);
+        if (Self e = BurstPiece(self, Object<15>(), x, y, 1)) Heading(e, Random(5) + 1);
     }
     for (int k = 0; k < 4; ++k) {
-        const double dy = Random(6) - 3;
-        const double dx = Random(6) - 3;
-        if (Self e = BurstPiece(self, Object<13>(), dx, dy, 1.2)) {
+        const double y = Y(self) - 3 + Random(6);
+        const double x = X(self) - 3 + Random(6);
+        if (Self e = BurstPiece(self, Object<13>(), x, y, 1.2)) {
             Heading(e, Random(1) + 2);
             SetReal(Var(e, vrt::kVarFriction), 0.15);
         }

@@ -467,6 +467,30 @@ TEST_F(EncounterBoss, TheDeathBurstsOnceAtTwelveAndEndsInThe97thStep) {
     EXPECT_EQ(CountOf(182), 1);  // made once, in the step after the shot was gone
 }
 
+TEST_F(EncounterBoss, TheBurstsFirstPieceIsPlacedYFirstAndFliesAwayFromTheLeft) {
+    Player(500, 300);
+    SetInt(Var(boss, 63), 7);
+    Set(Var(boss, vrt::kVarSpriteIndex), vgame::Sprite<957>());
+    SetReal(Var(boss, vrt::kVarImageIndex), 11.9);
+    // y's offset, x's, the piece's own create (one draw), its scale, its speed.
+    std::vector<double> draws = {0.1, 0.9};
+    draws.resize(300, 0.5);
+    ScriptedRandom queued(draws);
+    Step();
+    const std::vector<Self> pieces = All(Object<15>());
+    ASSERT_FALSE(pieces.empty());
+    Self e = pieces.front();
+    const double x = 300 - 3 + 0.9 * 6, y = 300 - 3 + 0.1 * 6;
+    EXPECT_DOUBLE_EQ(X(e), x);
+    EXPECT_DOUBLE_EQ(Y(e), y);
+    EXPECT_DOUBLE_EQ(Var(e, vrt::kVarImageXScale).ToReal(), 0.9);
+    EXPECT_DOUBLE_EQ(Var(e, vrt::kVarImageYScale).ToReal(), 0.9);
+    const double away = vrt::Builtin_point_direction(300 - 32, 300, x, y);
+    EXPECT_DOUBLE_EQ(Var(e, vrt::kVarImageAngle).ToReal(), away);
+    EXPECT_DOUBLE_EQ(Var(e, vrt::kVarDirection).ToReal(), away);
+    EXPECT_DOUBLE_EQ(Var(e, vrt::kVarSpeed).ToReal(), 4);
+}
+
 TEST_F(EncounterBoss, TheEndLeavesTheCorpseAndHandsThePlayerBack) {
     struct Case { bool pieceThere; int pieces; };
     for (const Case& c : {Case{false, 1}, Case{true, 1}}) {
