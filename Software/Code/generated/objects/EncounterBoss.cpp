@@ -72,10 +72,20 @@ void ReleasePlayer(Self self) { SwapPlayer(self, Object<67>(), Object<0>(), kBac
 
 // --- Phases 0 to 3: the walk-in, the first dialogue, the waves, the wait. ---
 
+// `y` of the target (object 44's first instance) below or above n.
+bool TargetBelow(int32_t n) {
+    Tmp y = Field(Object<44>(), vrt::kVarY);
+    return LtInt(y, n);
+}
+bool TargetAbove(int32_t n) {
+    Tmp y = Field(Object<44>(), vrt::kVarY);
+    return GtInt(y, n);
+}
+
 void WalkIn(Self self) {
-    if (!(Target(vrt::kVarY) < 476)) return;
+    if (!TargetBelow(476)) return;
     HoldPlayerDropping(self);
-    if (Target(vrt::kVarY) > 240) {
+    if (TargetAbove(240)) {
         WithObject(Object<44>(), self, [](Self t, Self) {
             SubInt(Var(t, vrt::kVarY), 2);
             AddReal(Var(t, kFrame), 0.2);
