@@ -31,26 +31,14 @@ void Object481_Step(Self self, Self other);
 namespace {
 
 using steps::B;
+using steps::Number;
 using steps::R;
 using steps::Target;
 using vrt::Builtin_lengthdir_x;
 using vrt::Builtin_lengthdir_y;
 
-constexpr int32_t kKeyPress = 9;
 constexpr int32_t kPhase = 63, kCountdown = 13, kReleases = 370, kReleased = 20, kLaunched = 371, kMuzzleX = 300;
 constexpr int32_t kMuzzleY = 301, kAim = 43, kReach = 129, kBraked = 445, kHandle = 335;
-
-int32_t Number(const ConstantRef& object) { return vrt::Builtin_instance_number(object.value().ToObjectTable()); }
-
-void KeyR(Self self, Self other) {
-    if (EqInt(Global(19), 1)) RunScript(scripts::PerformEventOnBoundButton, self, other);
-    const ScriptString key = vrt::StringOf(Global(18));
-    if (vrt::Builtin_keyboard_check_pressed(vrt::Builtin_ord(key))) {
-        Tmp me = InstanceRef(self);
-        Tmp them = other != nullptr ? InstanceRef(other) : Undefined();
-        vrt::Builtin_PerformEventOf(me.handle(), them.handle(), kKeyPress, vrt::Builtin_ord(U"R"));
-    }
-}
 
 void Contact(Self self, Self other) {
     if (!PlaceMeeting(self, other, X(self), Y(self), Object<0>().handle())) return;
@@ -262,7 +250,7 @@ namespace handlers {
 
 void Object481_Step(Self self, Self other) {
     if (self == nullptr) return;
-    KeyR(self, other);
+    steps::ActionKeyPressesR(self, other);
     Contact(self, other);
     if (GtInt(Var(self, vrt::kVarSpeed), 0)) {
         Arrive(self);

@@ -22,37 +22,13 @@ void Object580_Step(Self self, Self other);
 namespace {
 
 using steps::B;
+using steps::Number;
+using steps::SwapPlayer;
 using steps::Target;
 
 constexpr int32_t kKeyPress = 9;
 constexpr int32_t kStage = 63, kWait = 61, kLatch = 153, kMode = 175;
 
-int32_t Number(const ConstantRef& object) { return vrt::Builtin_instance_number(object.value().ToObjectTable()); }
-
-// What a swap hands from the old player instance P to the new one N.
-struct Swap {
-    bool calm;          // N.85 := 0
-    bool sprite;        // P's sprite_index copied
-    bool ownMask;       // N.58 := P.58, else global 58
-};
-
-void SwapPlayer(Self self, const ConstantRef& replaced, const ConstantRef& created, const Swap& s) {
-    WithObject(replaced, self, [&](Self p, Self) {
-        Self n = MakeInto42(p, X(p), Y(p), created);
-        if (n != nullptr) {
-            if (s.calm) SetInt(Var(n, 85), 0);
-            Set(Var(n, 43), Var(p, 43));
-            Set(Var(n, 99), Var(p, 99));
-            if (s.sprite) Set(Var(n, vrt::kVarSpriteIndex), Var(p, vrt::kVarSpriteIndex));
-            Set(Var(n, vrt::kVarImageIndex), Var(p, vrt::kVarImageIndex));
-            SetInt(Var(n, vrt::kVarDirection), 90);
-            SetInt(Var(n, 121), 90);
-            SetInt(Var(n, 72), 1);
-            Set(Var(n, 58), s.ownMask ? Var(p, 58) : Global(58));
-        }
-        Destroy(p);
-    });
-}
 void Hold(Self self, bool sprite, bool ownMask) { SwapPlayer(self, Object<0>(), Object<67>(), {true, sprite, ownMask}); }
 void Release(Self self, bool ownMask) { SwapPlayer(self, Object<67>(), Object<0>(), {false, true, ownMask}); }
 void ReleaseFirst(Self self) { SwapPlayer(self, Object<67>(), Object<0>(), {false, false, false}); }

@@ -1,17 +1,23 @@
 // Small pieces the step handlers of the watchers, shooters, emitters and
 // drifting pieces share: the sighting test towards the target (the first
 // instance of object 44) with its codes, sounds, the colour constants and a
-// piece of debris created into `created_instance`.
+// piece of debris created into `created_instance`; the action key that
+// performs the key-press event for R, instance counts and the player swap of
+// the staged scenes.
 #pragma once
 
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
 #include "vgame/SliceDrawing.h"
 #include "vrt/BuiltinsColours.h"
+#include "vrt/BuiltinsInput.h"
+#include "vrt/BuiltinsInstances.h"
 #include "vrt/BuiltinsNative.h"
 #include "vrt/BuiltinsSound.h"
 #include "vrt/BuiltinsSurfaces.h"
+#include "vrt/BuiltinsStrings.h"
 #include "vrt/BuiltinsViews.h"
+#include "vrt/Events.h"
 
 namespace vgame::steps {
 
@@ -108,6 +114,61 @@ inline bool LineToTargetBlocked(Self self, Self other) {
     Tmp x0 = Box(Var(self, vrt::kVarX));
     Tmp blocked = CallScript(scripts::TraceLineForTwoObjects, self, other, x0, y0, x1, y1, step, a, b);
     return Truth(blocked);
+}
+
+// The live instances of an object (instance_number).
+inline int32_t Number(const ConstantRef& object) {
+    return vrt::Builtin_instance_number(object.value().ToObjectTable());
+}
+
+// The controller's bound button (while global 19 is 1), then the key named
+// by global 18's first character: a press performs self's key-press event
+// for R, with `other` as the other instance. An undefined global 18 reads as
+// empty text, code 0.
+inline void ActionKeyPressesR(Self self, Self other) {
+    constexpr int32_t kKeyPress = 9;
+    if (EqInt(Global(19), 1)) RunScript(scripts::PerformEventOnBoundButton, self, other);
+    const ScriptString key = vrt::StringOf(Global(18));
+    if (vrt::Builtin_keyboard_check_pressed(vrt::Builtin_ord(key))) {
+        Tmp me = InstanceRef(self);
+        Tmp them = other != nullptr ? InstanceRef(other) : Undefined();
+        vrt::Builtin_PerformEventOf(me.handle(), them.handle(), kKeyPress, vrt::Builtin_ord(U"R"));
+    }
+}
+
+// What a player swap hands from the old instance P to the new one N.
+struct Swap {
+    bool calm;     // N.85 := 0
+    bool sprite;   // P's sprite_index copied
+    bool ownMask;  // N.58 := P.58, else global 58
+};
+
+// Every instance P of `replaced` (over a copy of its list) replaced by one N
+// of `created` at P's place, into P's variable 42: N takes P's variables 43
+// and 99 and its frame, direction and variable 121 90, variable 72 1 and the
+// mask of `s`; `beforeDestroy(P)` runs last, then P is destroyed.
+template <typename Last>
+void SwapPlayer(Self self, const ConstantRef& replaced, const ConstantRef& created, const Swap& s,
+                Last&& beforeDestroy) {
+    WithObject(replaced, self, [&](Self p, Self) {
+        Self n = MakeInto42(p, X(p), Y(p), created);
+        if (n != nullptr) {
+            if (s.calm) SetInt(Var(n, 85), 0);
+            Set(Var(n, 43), Var(p, 43));
+            Set(Var(n, 99), Var(p, 99));
+            if (s.sprite) Set(Var(n, vrt::kVarSpriteIndex), Var(p, vrt::kVarSpriteIndex));
+            Set(Var(n, vrt::kVarImageIndex), Var(p, vrt::kVarImageIndex));
+            SetInt(Var(n, vrt::kVarDirection), 90);
+            SetInt(Var(n, 121), 90);
+            SetInt(Var(n, 72), 1);
+            Set(Var(n, 58), s.ownMask ? Var(p, 58) : Global(58));
+        }
+        beforeDestroy(p);
+        Destroy(p);
+    });
+}
+inline void SwapPlayer(Self self, const ConstantRef& replaced, const ConstantRef& created, const Swap& s) {
+    SwapPlayer(self, replaced, created, s, [](Self) {});
 }
 
 }  // namespace vgame::steps
