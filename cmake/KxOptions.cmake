@@ -18,13 +18,15 @@ set(KX_TEST_OPTIMIZE "-O1" CACHE STRING "Optimisation of the test programs' own 
 # relative ones and leaves the build folder out of the hash, so the same
 # file in another clone hits; the launcher sets both, so no ccache
 # configuration file is needed. The sloppiness lets ccache keep the files
-# that use a precompiled header (their .gch was written just before).
+# that use a precompiled header (their .gch was written just before); the
+# .gch itself is compiled without the cache (kx-compile-launcher.sh says why).
 if(KX_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   find_program(KX_CCACHE_PROGRAM ccache)
   if(KX_CCACHE_PROGRAM)
     find_program(KX_ENV_PROGRAM env REQUIRED)
     set(_kx_launcher ${KX_ENV_PROGRAM} CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true
-      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${KX_CCACHE_PROGRAM})
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      sh ${PROJECT_SOURCE_DIR}/cmake/kx-compile-launcher.sh ${KX_CCACHE_PROGRAM})
     set(CMAKE_C_COMPILER_LAUNCHER ${_kx_launcher})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${_kx_launcher})
   endif()
