@@ -16,6 +16,7 @@
 // kills it: debris, a sliding body, the player without control until state 5.
 #include "SceneHelpers.h"
 #include "StepProcedures.h"
+#include "vgame/ControllerActions.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
 #include "vgame/SliceDrawing.h"
@@ -34,6 +35,7 @@ void Object655_Step(Self self, Self other);
 namespace {
 
 using namespace scene;
+using controls::Play;
 
 constexpr int32_t kState = 63;
 constexpr int32_t kRepaint = 433;
@@ -42,7 +44,6 @@ constexpr int32_t kKillDirection = 71;
 constexpr int32_t kWalk = 99;
 constexpr int32_t kControl = 85;
 
-void Play(const ConstantRef& sound) { vrt::Builtin_sound_play(sound.value().GetSound()); }
 void PlayOneOf(const ConstantRef& a, const ConstantRef& b) { Play(Choose(2) == 0 ? a : b); }
 bool InState(Self self, int32_t state) { return EqInt(Var(self, kState), state); }
 double Field44(int32_t n) { return FieldOf(Object<44>(), n); }
