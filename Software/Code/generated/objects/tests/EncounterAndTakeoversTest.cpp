@@ -459,6 +459,7 @@ TEST_F(Takeovers, TheViewLeaderFollowsEachSceneCharacterInTurn) {
 
     Self a = New("a", 655, 820, 180);
     SetInt(Var(a, 74), 9);
+    SetInt(Var(a, 63), 4);  // coasting: its own step in the frame below leaves object 698 alone
     New("box", 68, 0, 0);
     Object698_Step(leader, leader);
     EXPECT_EQ(ViewX(), 0);

@@ -1,6 +1,8 @@
 // The grid-path gunner's step (649).
 #include "ObjectsZeroWorld.h"
 
+#include "vrt/BuiltinsMaths.h"
+
 namespace vgame::handlers {
 void Object649_Step(Self self, Self other);
 }  // namespace vgame::handlers
@@ -91,6 +93,34 @@ TEST_F(Gunner, Object44StrikesOnlyWithAStrikeSprite) {
     EXPECT_EQ(Var(bodies[0], vrt::kVarSpeed).ToReal(), 1.5);
     EXPECT_EQ(Played(12), 1);
     EXPECT_EQ(Played(17), 1);
+}
+
+// Objects 183, 193 and 354 are on the keep list but not in object 6's
+// family by the parent table: on a world whose records make them members,
+// the loop keeps and marks them, and each visit of 183 or 193 turns the
+// instance in global 42 away from the visited one and slows it by a fifth.
+class GunnerAmongKeptMembers : public ObjectsZeroWorld {
+protected:
+    GunnerAmongKeptMembers() : ObjectsZeroWorld({{183, 6}, {193, 6}, {354, 6}}) {}
+};
+
+TEST_F(GunnerAmongKeptMembers, TheKeptOnesStayAndTurnGlobal42sInstance) {
+    Self gunner = Make("gunner", 649, 300, 300);
+    SetInt(Var(gunner, 51), 0);
+    SetInt(Var(gunner, 49), 0);
+    Self target = Make("target", 9, 600, 300);
+    SetInt(Var(target, vrt::kVarDirection), 180);
+    SetInt(Var(target, vrt::kVarSpeed), 5);
+    ASSERT_TRUE(world.SetGlobal(42, "target"));
+    Self first = Make("first", 183, 600, 600);
+    Self second = Make("second", 193, 300, 700);
+    Self third = Make("third", 354, 900, 100);
+    Object649_Step(gunner, gunner);
+    EXPECT_EQ(world.CountInstances(826), 0) << "none replaced";
+    for (Self kept : {first, second, third}) EXPECT_EQ(Show(kept, 87), "int 1");
+    EXPECT_DOUBLE_EQ(Var(target, vrt::kVarDirection).ToReal(), vrt::Builtin_point_direction(300, 700, 600, 300))
+        << "turned last by the second kept one";
+    EXPECT_DOUBLE_EQ(Var(target, vrt::kVarSpeed).ToReal(), 5 * 0.8 * 0.8) << "once per visit of 183 or 193";
 }
 
 }  // namespace

@@ -57,6 +57,44 @@ TEST_F(Light, TheRepaintDrawsLampsActorsAndMotes) {
     EXPECT_EQ(Show(overlay, 218), "int 5") << "no skip test with keyboard and mouse";
 }
 
+// In controller mode the skip button (global 665's) held counts variable 218
+// up to 30; the 31st held step sends the game to room 42 through object 1
+// and draws nothing; a released step starts the count again, and with
+// keyboard and mouse the count is left as it is.
+TEST_F(Light, TheControllerSkipComesOnTheThirtyFirstHeldStep) {
+    ASSERT_TRUE(world.SetGlobal(19, "1"));
+    ASSERT_TRUE(world.SetGlobal(665, "5"));
+    Self level = world.Create("level", 1, 0, 0);
+    Self overlay = world.Create("overlay", 590, 0, 0);
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(overlay, nullptr);
+    SetInt(Var(level, 67), 0);
+    SetInt(Var(level, 151), 0);
+    SetInt(Var(overlay, 218), 0);
+    world.Pad(16, true);  // button 5
+    for (int k = 1; k <= 30; ++k) {
+        ASSERT_TRUE(world.FireEvent("overlay", kStep, 0));
+        ASSERT_EQ(Var(overlay, 218).ToReal(), k);
+    }
+    EXPECT_EQ(Show(level, 67), "int 0");
+    EXPECT_FALSE(Circles().empty()) << "the held steps still repaint";
+    world.Trace().clear();
+    ASSERT_TRUE(world.FireEvent("overlay", kStep, 0));
+    EXPECT_EQ(Show(level, 78), "room 42");
+    EXPECT_EQ(Show(level, 151), "int 1");
+    EXPECT_EQ(Show(level, 67), "int 1");
+    EXPECT_TRUE(Circles().empty()) << "nothing drawn in the skip's step";
+    world.Pad(16, false);
+    ASSERT_TRUE(world.FireEvent("overlay", kStep, 0));
+    EXPECT_EQ(Var(overlay, 218).ToReal(), 0);
+    ASSERT_TRUE(world.SetGlobal(19, "0"));
+    SetInt(Var(overlay, 218), 7);
+    world.Pad(16, true);
+    ASSERT_TRUE(world.FireEvent("overlay", kStep, 0));
+    EXPECT_EQ(Var(overlay, 218).ToReal(), 7) << "not tested with keyboard and mouse";
+    world.Pad(16, false);
+}
+
 TEST_F(Light, TheDebrisTurnsWithItsSpeed) {
     struct Case {
         double rate, speed, angle;
