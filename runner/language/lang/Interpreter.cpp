@@ -397,6 +397,28 @@ private:
     }
     [[gnu::noinline]] int32_t ifStatement(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t ifGeneral(const RTOKEN& node, RVALUE& result);
+    // The if and the while of each form of test the compiler notes (see
+    // CODE_TEST_FORM): the operands read as their forms say, the general
+    // statement where one is not a plain number.
+    template <int32_t Comparison, int32_t Left, int32_t Right>
+    [[gnu::noinline]] int32_t ifForm(const RTOKEN& node, RVALUE& result);
+    template <int32_t Comparison, int32_t Left, int32_t Right>
+    [[gnu::noinline]] int32_t whileForm(const RTOKEN& node, RVALUE& result);
+    template <int32_t Form>
+    [[gnu::always_inline]] bool formOperand(const RTOKEN& node, double& out) {
+        if constexpr (Form == CODE_OPERAND_CONSTANT) {
+            out = node.value.real;  // a plain number: the compiler saw to that
+            return true;
+        } else if constexpr (Form == CODE_OPERAND_LOCAL) {
+            return plainNumber(locals_.Peek(CODE_LOCAL_SLOT(node), 0), out);
+        } else if constexpr (Form == CODE_OPERAND_ARGUMENT) {
+            return plainNumber(&ARGUMENT[static_cast<size_t>(CODE_ARGUMENT_SLOT(node))], out);
+        } else {
+            const Number n = numberBinary(node);
+            out = n.value;
+            return n.ok;
+        }
+    }
     [[gnu::noinline]] int32_t branch(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline, gnu::cold]] int32_t notAnExpression(const RTOKEN& node);
     [[gnu::noinline]] int32_t returnStatement(const RTOKEN& node, RVALUE& result) {
@@ -426,6 +448,7 @@ private:
         return r == RESULT_ERROR ? RESULT_ERROR : RESULT_EXIT;
     }
     [[gnu::noinline]] int32_t whileStatement(const RTOKEN& node, RVALUE& result);
+    [[gnu::noinline]] int32_t whileGeneral(const RTOKEN& node, RVALUE& result, LoopTurns& turns);
     [[gnu::noinline]] int32_t doStatement(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t forStatement(const RTOKEN& node, RVALUE& result);
     template <bool Local>
@@ -722,8 +745,44 @@ int32_t Execution::conditionGeneral(const RTOKEN& node, double& value, bool& isS
     return RESULT_OK;
 }
 
+// The cases of a switch on a test's form, one for each form the compiler
+// notes: `CALL` of the member template for that form.
+#define ZDR_FORM_CASE(CALL, COMPARISON, LEFT, RIGHT) \
+    case CODE_TEST_FORM_OF(COMPARISON, LEFT, RIGHT): return CALL<COMPARISON, LEFT, RIGHT>(node, result);
+#define ZDR_FORM_LEFT(CALL, COMPARISON, LEFT)                        \
+    ZDR_FORM_CASE(CALL, COMPARISON, LEFT, CODE_OPERAND_CONSTANT)     \
+    ZDR_FORM_CASE(CALL, COMPARISON, LEFT, CODE_OPERAND_LOCAL)        \
+    ZDR_FORM_CASE(CALL, COMPARISON, LEFT, CODE_OPERAND_ARGUMENT)
+#define ZDR_FORM_COMPARISON(CALL, COMPARISON)                        \
+    ZDR_FORM_LEFT(CALL, COMPARISON, CODE_OPERAND_LOCAL)              \
+    ZDR_FORM_LEFT(CALL, COMPARISON, CODE_OPERAND_ARGUMENT)           \
+    ZDR_FORM_LEFT(CALL, COMPARISON, CODE_OPERAND_OPERATOR)
+#define ZDR_FORM_CASES(CALL)                                         \
+    ZDR_FORM_COMPARISON(CALL, TK_LESS)                               \
+    ZDR_FORM_COMPARISON(CALL, TK_LESSEQUAL)                          \
+    ZDR_FORM_COMPARISON(CALL, TK_EQUAL)                              \
+    ZDR_FORM_COMPARISON(CALL, TK_NOTEQUAL)                           \
+    ZDR_FORM_COMPARISON(CALL, TK_GREATEREQUAL)                       \
+    ZDR_FORM_COMPARISON(CALL, TK_GREATER)
+
+template <int32_t Comparison, int32_t Left, int32_t Right>
+int32_t Execution::ifForm(const RTOKEN& node, RVALUE& result) {
+    const RTOKEN* const parts = node.children.data();
+    const RTOKEN* const operands = parts[0].children.data();
+    double left = 0.0, right = 0.0;
+    if (!formOperand<Left>(operands[0], left) || !formOperand<Right>(operands[1], right))
+        return ifGeneral(node, result);
+    if (comparisonHolds(Comparison, left - right)) return branch(parts[1], result);
+    if (node.children.end() > node.children.begin() + 2) return branch(parts[2], result);
+    return RESULT_OK;
+}
+
 int32_t Execution::ifStatement(const RTOKEN& node, RVALUE& result) {
-    // Most tests compare two plain numbers held by constants, locals or
+    switch (CODE_TEST_FORM(node)) {
+        ZDR_FORM_CASES(ifForm)
+    default: break;
+    }
+    // Most other tests compare two plain numbers held by constants, locals or
     // arguments: decided here, in a function short enough to need no frame
     // where the test fails; the branches and every other test out of line.
     const RTOKEN& test = node.children[0];
@@ -766,10 +825,40 @@ int32_t Execution::notAnExpression(const RTOKEN& node) { return report(node.posi
 // In every loop a body result of break ends the loop normally, continue goes
 // on, and an error or exit ends the loop and is passed up. A loop condition
 // is true at 0.5 and above (an if needs more than 0.5: see ifGeneral).
-int32_t Execution::whileStatement(const RTOKEN& node, RVALUE& result) {
+template <int32_t Comparison, int32_t Left, int32_t Right>
+int32_t Execution::whileForm(const RTOKEN& node, RVALUE& result) {
+    const RTOKEN* const operands = node.children[0].children.data();
+    const RTOKEN& loopBody = node.children[1];
     LoopTurns turns;
     for (;;) {
         if (turns.Stop()) return RESULT_EXIT;
+        double left = 0.0, right = 0.0;
+        // The rest of the loop in the general form, from this turn's test.
+        if (!formOperand<Left>(operands[0], left) || !formOperand<Right>(operands[1], right)) [[unlikely]]
+            return whileGeneral(node, result, turns);
+        if (!comparisonHolds(Comparison, left - right)) return RESULT_OK;
+        const int32_t r = body(loopBody, result);
+        if (r != RESULT_OK) [[unlikely]] {
+            if (r == RESULT_BREAK) return RESULT_OK;
+            if (r != RESULT_CONTINUE) return r;
+        }
+    }
+}
+
+int32_t Execution::whileStatement(const RTOKEN& node, RVALUE& result) {
+    switch (CODE_TEST_FORM(node)) {
+        ZDR_FORM_CASES(whileForm)
+    default: break;
+    }
+    LoopTurns turns;
+    if (turns.Stop()) return RESULT_EXIT;
+    return whileGeneral(node, result, turns);
+}
+
+// A while loop from the test of a turn whose stop test was made.
+int32_t Execution::whileGeneral(const RTOKEN& node, RVALUE& result, LoopTurns& turns) {
+    for (bool first = true;; first = false) {
+        if (!first && turns.Stop()) return RESULT_EXIT;
         bool holds = false;
         if (!compared(node.children[0], holds)) {
             double c = 0;
