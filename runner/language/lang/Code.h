@@ -71,8 +71,9 @@ inline constexpr int32_t CODE_OPERAND_CONSTANT = 0;  // a constant plain number 
 inline constexpr int32_t CODE_OPERAND_LOCAL = 1;     // a local by its slot
 inline constexpr int32_t CODE_OPERAND_ARGUMENT = 2;  // an argument variable by its slot
 inline constexpr int32_t CODE_OPERAND_OPERATOR = 3;  // a binary operator (left only)
+inline constexpr int32_t CODE_OPERAND_INSTANCE = 4;  // a user variable of self, other or the globals by name
 constexpr int32_t CODE_TEST_FORM_OF(int32_t comparison, int32_t left, int32_t right) {
-    return 1 + (comparison - TK_LESS) * 12 + left * 3 + right;
+    return 1 + (comparison - TK_LESS) * 25 + left * 5 + right;
 }
 inline int32_t CODE_TEST_FORM(const RTOKEN& node) { return node.index; }
 inline void CODE_SET_TEST_FORM(RTOKEN& node, int32_t form) { node.index = form; }

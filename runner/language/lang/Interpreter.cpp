@@ -413,6 +413,8 @@ private:
             return plainNumber(locals_.Peek(CODE_LOCAL_SLOT(node), 0), out);
         } else if constexpr (Form == CODE_OPERAND_ARGUMENT) {
             return plainNumber(&ARGUMENT[static_cast<size_t>(CODE_ARGUMENT_SLOT(node))], out);
+        } else if constexpr (Form == CODE_OPERAND_INSTANCE) {
+            return plainNumber(stored<false>(node, node.index, 0), out);
         } else {
             const Number n = numberBinary(node);
             out = n.value;
@@ -752,11 +754,13 @@ int32_t Execution::conditionGeneral(const RTOKEN& node, double& value, bool& isS
 #define ZDR_FORM_LEFT(CALL, COMPARISON, LEFT)                        \
     ZDR_FORM_CASE(CALL, COMPARISON, LEFT, CODE_OPERAND_CONSTANT)     \
     ZDR_FORM_CASE(CALL, COMPARISON, LEFT, CODE_OPERAND_LOCAL)        \
-    ZDR_FORM_CASE(CALL, COMPARISON, LEFT, CODE_OPERAND_ARGUMENT)
+    ZDR_FORM_CASE(CALL, COMPARISON, LEFT, CODE_OPERAND_ARGUMENT)     \
+    ZDR_FORM_CASE(CALL, COMPARISON, LEFT, CODE_OPERAND_INSTANCE)
 #define ZDR_FORM_COMPARISON(CALL, COMPARISON)                        \
     ZDR_FORM_LEFT(CALL, COMPARISON, CODE_OPERAND_LOCAL)              \
     ZDR_FORM_LEFT(CALL, COMPARISON, CODE_OPERAND_ARGUMENT)           \
-    ZDR_FORM_LEFT(CALL, COMPARISON, CODE_OPERAND_OPERATOR)
+    ZDR_FORM_LEFT(CALL, COMPARISON, CODE_OPERAND_OPERATOR)           \
+    ZDR_FORM_LEFT(CALL, COMPARISON, CODE_OPERAND_INSTANCE)
 #define ZDR_FORM_CASES(CALL)                                         \
     ZDR_FORM_COMPARISON(CALL, TK_LESS)                               \
     ZDR_FORM_COMPARISON(CALL, TK_LESSEQUAL)                          \

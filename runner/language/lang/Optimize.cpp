@@ -129,8 +129,11 @@ int32_t OPERAND_FORM(const RTOKEN& node, bool left) {
     if (node.kind == NODE_CONSTANT)
         return !left && node.value.kind == VALUE_REAL && node.value.str.empty() ? CODE_OPERAND_CONSTANT : -1;
     if (node.kind == NODE_BINARY) return left && !CODE_HOLDS_CALL(node) ? CODE_OPERAND_OPERATOR : -1;
-    if (node.kind != NODE_SIMPLEVARIABLE || CODE_LOCAL_SLOT(node) < 0) return -1;
-    return node.index == SEL_LOCAL ? CODE_OPERAND_LOCAL : CODE_OPERAND_ARGUMENT;
+    if (node.kind != NODE_SIMPLEVARIABLE) return -1;
+    if (CODE_LOCAL_SLOT(node) >= 0) return node.index == SEL_LOCAL ? CODE_OPERAND_LOCAL : CODE_OPERAND_ARGUMENT;
+    const bool named = node.index == SEL_NONE_WRITTEN || node.index == SEL_SELF || node.index == SEL_OTHER ||
+                       node.index == SEL_GLOBAL;
+    return named && node.id >= VARIABLE_BUILTIN_LIMIT ? CODE_OPERAND_INSTANCE : -1;
 }
 
 // An if or a while whose test compares two such operands notes its form.

@@ -605,10 +605,11 @@ TEST_F(RuntimeTest, ForLoopsOverLocalsInEveryForm) {
     }
 }
 
-// While loops whose test compares locals, constants and an operator over
-// them, and where an operand leaves the plain-number case midway: the loop
-// goes on from that turn's test, as one walk would.
-TEST_F(RuntimeTest, WhileLoopsOverLocalsInEveryForm) {
+// While loops (and ifs) whose test compares locals, instance and global
+// variables, constants and an operator over them, and where an operand
+// leaves the plain-number case midway: the loop goes on from that turn's
+// test, as one walk would.
+TEST_F(RuntimeTest, WhileLoopsInEveryFormOfTest) {
     const struct {
         const char* code;
         const char* expected;
@@ -630,6 +631,14 @@ TEST_F(RuntimeTest, WhileLoopsOverLocalsInEveryForm) {
         {"var n, m; n = 0; m = 2; while (n < m) { n += 1; m = 'x' } return n", "Cannot compare arguments"},
         {"var n; while (n < 3) { n = 5 } return 1", "Unknown variable n"},
         {"var n, m; n = 0; while (n < m) { n = 5 } return 1", "Unknown variable m"},
+        // Variables of the instance and the globals.
+        {"u = 0; w = 3; while (u < w) u += 1; return u * 10 + w", "real 33"},
+        {"var n; n = 1; u = 4; while (n <= u) { n += 1; u -= 1 } return n * 10 + u", "real 32"},
+        {"global.gv = 0; while (global.gv != 4) global.gv += 1; return global.gv", "real 4"},
+        {"self.sv = 2; other.ov = 2; if (self.sv == other.ov) return 1 else return 0", "real 1"},
+        {"u = 'b'; w = 'a'; if (u > w) return 1 else return 0", "real 1"},
+        {"u = 0; while (u < 3) { u += 1; if (u == 2) u = 'a' } return u", "Cannot compare arguments"},
+        {"while (never < 3) never = 5; return 1", "Unknown variable never"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
