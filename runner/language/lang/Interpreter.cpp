@@ -121,7 +121,9 @@ private:
     uint32_t pending_ = 0;
 };
 
-// EXECUTEIT (defined with the entry points below).
+// EXECUTEIT (defined with the entry points below); without CheckInstances
+// for callers whose instances are known to be there.
+template <bool CheckInstances = true>
 [[gnu::always_inline]] inline bool execute(CINSTANCE* self, CINSTANCE* other, const CCODE* code, RVALUE& result);
 
 // The argument slots of one call. A routine always sees sixteen slots, the
@@ -138,17 +140,16 @@ private:
 // general walk writes one, which may leave it as it finds it).
 class ArgumentFrame {
 public:
-    ArgumentFrame() {
-        Pool& pool = pool_;
-        if (pool.depth == pool.capacity) [[unlikely]]
-            grow(pool);
-        depth_ = pool.frames[pool.depth++];
+    ArgumentFrame() : pool_(&threadPool_) {
+        if (pool_->depth == pool_->capacity) [[unlikely]]
+            grow(*pool_);
+        depth_ = pool_->frames[pool_->depth++];
     }
     ArgumentFrame(const ArgumentFrame&) = delete;
     ArgumentFrame& operator=(const ArgumentFrame&) = delete;
     ~ArgumentFrame() {
         depth_->filled = used_;
-        --pool_.depth;
+        --pool_->depth;
     }
 
     // The slots of a call of `argc` arguments (at most sixteen): every slot
@@ -182,14 +183,15 @@ private:
         pool.capacity = static_cast<int32_t>(table_.size());
     }
 
-    static constinit thread_local Pool pool_;
+    static constinit thread_local Pool threadPool_;
     static thread_local std::vector<std::unique_ptr<Depth>> owned_;
     static thread_local std::vector<Depth*> table_;
+    Pool* const pool_;  // this thread's, found once
     Depth* depth_;
     int32_t used_ = 0;
 };
 
-constinit thread_local ArgumentFrame::Pool ArgumentFrame::pool_;
+constinit thread_local ArgumentFrame::Pool ArgumentFrame::threadPool_;
 thread_local std::vector<std::unique_ptr<ArgumentFrame::Depth>> ArgumentFrame::owned_;
 thread_local std::vector<ArgumentFrame::Depth*> ArgumentFrame::table_;
 
@@ -776,7 +778,10 @@ int32_t Execution::ifForm(const RTOKEN& node, RVALUE& result) {
     double left = 0.0, right = 0.0;
     if (!formOperand<Left>(operands[0], left) || !formOperand<Right>(operands[1], right))
         return ifGeneral(node, result);
-    if (comparisonHolds(Comparison, left - right)) return branch(parts[1], result);
+    // A branch that is a return statement, as in most short scripts, goes
+    // there at once.
+    if (comparisonHolds(Comparison, left - right))
+        return parts[1].kind == TK_RETURN ? returnStatement(parts[1], result) : branch(parts[1], result);
     if (node.children.end() > node.children.begin() + 2) return branch(parts[2], result);
     return RESULT_OK;
 }
@@ -1413,7 +1418,8 @@ int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
             if (!hooks.scriptCode(id - FUNCTION_SCRIPT_BASE, code)) return RESULT_ERROR;
             if (!code) return RESULT_OK;
             CARGUMENTADOPTION call(argc, slots);
-            if (execute(env_.self, env_.other, code, result)) return RESULT_OK;
+            // An execution's instances are never none (execute refuses those).
+            if (execute<false>(env_.self, env_.other, code, result)) return RESULT_OK;
             return failedScript(result);
         }
         if (!hooks.scriptPerform) {
@@ -1588,6 +1594,7 @@ namespace {
     return false;
 }
 
+template <bool CheckInstances>
 [[gnu::always_inline]] inline bool execute(CINSTANCE* self, CINSTANCE* other, const CCODE* code, RVALUE& result) {
     G_CODE_ERROR_OCCURED = false;
     if (!code->compiled) return refuse(code, "Internal Error: Executing non-compiled code.");
@@ -1595,7 +1602,7 @@ namespace {
         result = code->value;
         return true;
     }
-    if (!self || !other) return refuse(code, "Internal Error: Executing code for nil instance.");
+    if (CheckInstances && (!self || !other)) return refuse(code, "Internal Error: Executing code for nil instance.");
     if (!nestingEnter()) return refuse(code, "Script recursion too deep.");
     Execution execution(self, other, code);
     int32_t r = code->kind == CODE_KIND_EXPRESSION ? execution.expression(code->tree, result)

@@ -639,6 +639,9 @@ TEST_F(RuntimeTest, WhileLoopsInEveryFormOfTest) {
         {"u = 'b'; w = 'a'; if (u > w) return 1 else return 0", "real 1"},
         {"u = 0; while (u < 3) { u += 1; if (u == 2) u = 'a' } return u", "Cannot compare arguments"},
         {"while (never < 3) never = 5; return 1", "Unknown variable never"},
+        // A branch that is a return: its value, or its error.
+        {"var a, b; a = 1; b = 2; if (a < b) return b * 10; return 0", "real 20"},
+        {"var a, b; a = 1; b = 2; if (a < b) return a + 'x'; return 0", "Wrong type of arguments to +"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
