@@ -167,6 +167,15 @@ protected:
         room_.ADD(extra_.back().get());
         return extra_.back().get();
     }
+    // Runs a case: its value, or an error whose message holds `expected`.
+    void expectOutcome(const char* code, const char* expected) {
+        SCOPED_TRACE(code);
+        const std::string got = run(code);
+        if (got.rfind("real ", 0) == 0 || got.rfind("string ", 0) == 0)
+            EXPECT_EQ(got, expected);
+        else
+            EXPECT_NE(message(got).find(expected), std::string::npos) << message(got);
+    }
     double userVar(CINSTANCE* i, const std::string& name) {
         RVALUE v = R(-999);
         i->variables.GETVAR(CODE_VARIABLE_FIND(name), 0, v);
@@ -595,14 +604,7 @@ TEST_F(RuntimeTest, ForLoopsOverLocalsInEveryForm) {
         std::snprintf(buffer, sizeof buffer, "%g", a[0].real);
         return RVALUE::String(buffer);
     }, 1);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.code);
-        std::string got = run(c.code);
-        if (got.rfind("real ", 0) == 0 || got.rfind("string ", 0) == 0)
-            EXPECT_EQ(got, c.expected);
-        else
-            EXPECT_NE(message(got).find(c.expected), std::string::npos) << message(got);
-    }
+    for (const auto& c : cases) expectOutcome(c.code, c.expected);
 }
 
 // While loops (and ifs) whose test compares locals, instance and global
@@ -643,14 +645,7 @@ TEST_F(RuntimeTest, WhileLoopsInEveryFormOfTest) {
         {"var a, b; a = 1; b = 2; if (a < b) return b * 10; return 0", "real 20"},
         {"var a, b; a = 1; b = 2; if (a < b) return a + 'x'; return 0", "Wrong type of arguments to +"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.code);
-        std::string got = run(c.code);
-        if (got.rfind("real ", 0) == 0 || got.rfind("string ", 0) == 0)
-            EXPECT_EQ(got, c.expected);
-        else
-            EXPECT_NE(message(got).find(c.expected), std::string::npos) << message(got);
-    }
+    for (const auto& c : cases) expectOutcome(c.code, c.expected);
 }
 
 // An if, a while and a do decide as their test's own value says (an if with
