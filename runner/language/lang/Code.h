@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lang/Tokens.h"
 #include "lang/Value.h"
 
 namespace tarvo {
@@ -60,6 +61,22 @@ inline void CODE_SET_HOLDS_CALL(RTOKEN& node) { node.index = 1; }
 // mostly takes. 0 otherwise.
 inline int32_t CODE_ASSIGNED_LOCAL(const RTOKEN& node) { return node.index - 1; }
 inline void CODE_SET_ASSIGNED_LOCAL(RTOKEN& node, int32_t slot) { node.index = slot + 1; }
+
+// If and while nodes note in their index field the form of their test when
+// it compares two operands without a call below them (the statements the
+// interpreter then decides through a form of their own): the comparison
+// (TK_LESS ... TK_GREATER), the left operand's form and the right's (see
+// CODE_OPERAND_*), packed by CODE_TEST_FORM_OF; 0 for any other test.
+inline constexpr int32_t CODE_OPERAND_CONSTANT = 0;  // a constant plain number (right only)
+inline constexpr int32_t CODE_OPERAND_LOCAL = 1;     // a local by its slot
+inline constexpr int32_t CODE_OPERAND_ARGUMENT = 2;  // an argument variable by its slot
+inline constexpr int32_t CODE_OPERAND_OPERATOR = 3;  // a binary operator (left only)
+inline constexpr int32_t CODE_OPERAND_INSTANCE = 4;  // a user variable of self, other or the globals by name
+constexpr int32_t CODE_TEST_FORM_OF(int32_t comparison, int32_t left, int32_t right) {
+    return 1 + (comparison - TK_LESS) * 25 + left * 5 + right;
+}
+inline int32_t CODE_TEST_FORM(const RTOKEN& node) { return node.index; }
+inline void CODE_SET_TEST_FORM(RTOKEN& node, int32_t form) { node.index = form; }
 
 // Resets a node to "initialised, not filled": kind -1, no children.
 void CODE_TOKEN_INIT(RTOKEN& node, int32_t position);

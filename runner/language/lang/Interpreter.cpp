@@ -121,7 +121,9 @@ private:
     uint32_t pending_ = 0;
 };
 
-// EXECUTEIT (defined with the entry points below).
+// EXECUTEIT (defined with the entry points below); without CheckInstances
+// for callers whose instances are known to be there.
+template <bool CheckInstances = true>
 [[gnu::always_inline]] inline bool execute(CINSTANCE* self, CINSTANCE* other, const CCODE* code, RVALUE& result);
 
 // The argument slots of one call. A routine always sees sixteen slots, the
@@ -138,17 +140,16 @@ private:
 // general walk writes one, which may leave it as it finds it).
 class ArgumentFrame {
 public:
-    ArgumentFrame() {
-        Pool& pool = pool_;
-        if (pool.depth == pool.capacity) [[unlikely]]
-            grow(pool);
-        depth_ = pool.frames[pool.depth++];
+    ArgumentFrame() : pool_(&threadPool_) {
+        if (pool_->depth == pool_->capacity) [[unlikely]]
+            grow(*pool_);
+        depth_ = pool_->frames[pool_->depth++];
     }
     ArgumentFrame(const ArgumentFrame&) = delete;
     ArgumentFrame& operator=(const ArgumentFrame&) = delete;
     ~ArgumentFrame() {
         depth_->filled = used_;
-        --pool_.depth;
+        --pool_->depth;
     }
 
     // The slots of a call of `argc` arguments (at most sixteen): every slot
@@ -182,14 +183,15 @@ private:
         pool.capacity = static_cast<int32_t>(table_.size());
     }
 
-    static constinit thread_local Pool pool_;
+    static constinit thread_local Pool threadPool_;
     static thread_local std::vector<std::unique_ptr<Depth>> owned_;
     static thread_local std::vector<Depth*> table_;
+    Pool* const pool_;  // this thread's, found once
     Depth* depth_;
     int32_t used_ = 0;
 };
 
-constinit thread_local ArgumentFrame::Pool ArgumentFrame::pool_;
+constinit thread_local ArgumentFrame::Pool ArgumentFrame::threadPool_;
 thread_local std::vector<std::unique_ptr<ArgumentFrame::Depth>> ArgumentFrame::owned_;
 thread_local std::vector<ArgumentFrame::Depth*> ArgumentFrame::table_;
 
@@ -397,6 +399,30 @@ private:
     }
     [[gnu::noinline]] int32_t ifStatement(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t ifGeneral(const RTOKEN& node, RVALUE& result);
+    // The if and the while of each form of test the compiler notes (see
+    // CODE_TEST_FORM): the operands read as their forms say, the general
+    // statement where one is not a plain number.
+    template <int32_t Comparison, int32_t Left, int32_t Right>
+    [[gnu::noinline]] int32_t ifForm(const RTOKEN& node, RVALUE& result);
+    template <int32_t Comparison, int32_t Left, int32_t Right>
+    [[gnu::noinline]] int32_t whileForm(const RTOKEN& node, RVALUE& result);
+    template <int32_t Form>
+    [[gnu::always_inline]] bool formOperand(const RTOKEN& node, double& out) {
+        if constexpr (Form == CODE_OPERAND_CONSTANT) {
+            out = node.value.real;  // a plain number: the compiler saw to that
+            return true;
+        } else if constexpr (Form == CODE_OPERAND_LOCAL) {
+            return plainNumber(locals_.Peek(CODE_LOCAL_SLOT(node), 0), out);
+        } else if constexpr (Form == CODE_OPERAND_ARGUMENT) {
+            return plainNumber(&ARGUMENT[static_cast<size_t>(CODE_ARGUMENT_SLOT(node))], out);
+        } else if constexpr (Form == CODE_OPERAND_INSTANCE) {
+            return plainNumber(stored<false>(node, node.index, 0), out);
+        } else {
+            const Number n = numberBinary(node);
+            out = n.value;
+            return n.ok;
+        }
+    }
     [[gnu::noinline]] int32_t branch(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline, gnu::cold]] int32_t notAnExpression(const RTOKEN& node);
     [[gnu::noinline]] int32_t returnStatement(const RTOKEN& node, RVALUE& result) {
@@ -426,6 +452,7 @@ private:
         return r == RESULT_ERROR ? RESULT_ERROR : RESULT_EXIT;
     }
     [[gnu::noinline]] int32_t whileStatement(const RTOKEN& node, RVALUE& result);
+    [[gnu::noinline]] int32_t whileGeneral(const RTOKEN& node, RVALUE& result, LoopTurns& turns);
     [[gnu::noinline]] int32_t doStatement(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t forStatement(const RTOKEN& node, RVALUE& result);
     template <bool Local>
@@ -722,8 +749,49 @@ int32_t Execution::conditionGeneral(const RTOKEN& node, double& value, bool& isS
     return RESULT_OK;
 }
 
+// The cases of a switch on a test's form, one for each form the compiler
+// notes: `CALL` of the member template for that form.
+#define ZDR_FORM_CASE(CALL, COMPARISON, LEFT, RIGHT) \
+    case CODE_TEST_FORM_OF(COMPARISON, LEFT, RIGHT): return CALL<COMPARISON, LEFT, RIGHT>(node, result);
+#define ZDR_FORM_LEFT(CALL, COMPARISON, LEFT)                        \
+    ZDR_FORM_CASE(CALL, COMPARISON, LEFT, CODE_OPERAND_CONSTANT)     \
+    ZDR_FORM_CASE(CALL, COMPARISON, LEFT, CODE_OPERAND_LOCAL)        \
+    ZDR_FORM_CASE(CALL, COMPARISON, LEFT, CODE_OPERAND_ARGUMENT)     \
+    ZDR_FORM_CASE(CALL, COMPARISON, LEFT, CODE_OPERAND_INSTANCE)
+#define ZDR_FORM_COMPARISON(CALL, COMPARISON)                        \
+    ZDR_FORM_LEFT(CALL, COMPARISON, CODE_OPERAND_LOCAL)              \
+    ZDR_FORM_LEFT(CALL, COMPARISON, CODE_OPERAND_ARGUMENT)           \
+    ZDR_FORM_LEFT(CALL, COMPARISON, CODE_OPERAND_OPERATOR)           \
+    ZDR_FORM_LEFT(CALL, COMPARISON, CODE_OPERAND_INSTANCE)
+#define ZDR_FORM_CASES(CALL)                                         \
+    ZDR_FORM_COMPARISON(CALL, TK_LESS)                               \
+    ZDR_FORM_COMPARISON(CALL, TK_LESSEQUAL)                          \
+    ZDR_FORM_COMPARISON(CALL, TK_EQUAL)                              \
+    ZDR_FORM_COMPARISON(CALL, TK_NOTEQUAL)                           \
+    ZDR_FORM_COMPARISON(CALL, TK_GREATEREQUAL)                       \
+    ZDR_FORM_COMPARISON(CALL, TK_GREATER)
+
+template <int32_t Comparison, int32_t Left, int32_t Right>
+int32_t Execution::ifForm(const RTOKEN& node, RVALUE& result) {
+    const RTOKEN* const parts = node.children.data();
+    const RTOKEN* const operands = parts[0].children.data();
+    double left = 0.0, right = 0.0;
+    if (!formOperand<Left>(operands[0], left) || !formOperand<Right>(operands[1], right))
+        return ifGeneral(node, result);
+    // A branch that is a return statement, as in most short scripts, goes
+    // there at once.
+    if (comparisonHolds(Comparison, left - right))
+        return parts[1].kind == TK_RETURN ? returnStatement(parts[1], result) : branch(parts[1], result);
+    if (node.children.end() > node.children.begin() + 2) return branch(parts[2], result);
+    return RESULT_OK;
+}
+
 int32_t Execution::ifStatement(const RTOKEN& node, RVALUE& result) {
-    // Most tests compare two plain numbers held by constants, locals or
+    switch (CODE_TEST_FORM(node)) {
+        ZDR_FORM_CASES(ifForm)
+    default: break;
+    }
+    // Most other tests compare two plain numbers held by constants, locals or
     // arguments: decided here, in a function short enough to need no frame
     // where the test fails; the branches and every other test out of line.
     const RTOKEN& test = node.children[0];
@@ -766,10 +834,40 @@ int32_t Execution::notAnExpression(const RTOKEN& node) { return report(node.posi
 // In every loop a body result of break ends the loop normally, continue goes
 // on, and an error or exit ends the loop and is passed up. A loop condition
 // is true at 0.5 and above (an if needs more than 0.5: see ifGeneral).
-int32_t Execution::whileStatement(const RTOKEN& node, RVALUE& result) {
+template <int32_t Comparison, int32_t Left, int32_t Right>
+int32_t Execution::whileForm(const RTOKEN& node, RVALUE& result) {
+    const RTOKEN* const operands = node.children[0].children.data();
+    const RTOKEN& loopBody = node.children[1];
     LoopTurns turns;
     for (;;) {
         if (turns.Stop()) return RESULT_EXIT;
+        double left = 0.0, right = 0.0;
+        // The rest of the loop in the general form, from this turn's test.
+        if (!formOperand<Left>(operands[0], left) || !formOperand<Right>(operands[1], right)) [[unlikely]]
+            return whileGeneral(node, result, turns);
+        if (!comparisonHolds(Comparison, left - right)) return RESULT_OK;
+        const int32_t r = body(loopBody, result);
+        if (r != RESULT_OK) [[unlikely]] {
+            if (r == RESULT_BREAK) return RESULT_OK;
+            if (r != RESULT_CONTINUE) return r;
+        }
+    }
+}
+
+int32_t Execution::whileStatement(const RTOKEN& node, RVALUE& result) {
+    switch (CODE_TEST_FORM(node)) {
+        ZDR_FORM_CASES(whileForm)
+    default: break;
+    }
+    LoopTurns turns;
+    if (turns.Stop()) return RESULT_EXIT;
+    return whileGeneral(node, result, turns);
+}
+
+// A while loop from the test of a turn whose stop test was made.
+int32_t Execution::whileGeneral(const RTOKEN& node, RVALUE& result, LoopTurns& turns) {
+    for (bool first = true;; first = false) {
+        if (!first && turns.Stop()) return RESULT_EXIT;
         bool holds = false;
         if (!compared(node.children[0], holds)) {
             double c = 0;
@@ -1320,7 +1418,8 @@ int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
             if (!hooks.scriptCode(id - FUNCTION_SCRIPT_BASE, code)) return RESULT_ERROR;
             if (!code) return RESULT_OK;
             CARGUMENTADOPTION call(argc, slots);
-            if (execute(env_.self, env_.other, code, result)) return RESULT_OK;
+            // An execution's instances are never none (execute refuses those).
+            if (execute<false>(env_.self, env_.other, code, result)) return RESULT_OK;
             return failedScript(result);
         }
         if (!hooks.scriptPerform) {
@@ -1495,6 +1594,7 @@ namespace {
     return false;
 }
 
+template <bool CheckInstances>
 [[gnu::always_inline]] inline bool execute(CINSTANCE* self, CINSTANCE* other, const CCODE* code, RVALUE& result) {
     G_CODE_ERROR_OCCURED = false;
     if (!code->compiled) return refuse(code, "Internal Error: Executing non-compiled code.");
@@ -1502,7 +1602,7 @@ namespace {
         result = code->value;
         return true;
     }
-    if (!self || !other) return refuse(code, "Internal Error: Executing code for nil instance.");
+    if (CheckInstances && (!self || !other)) return refuse(code, "Internal Error: Executing code for nil instance.");
     if (!nestingEnter()) return refuse(code, "Script recursion too deep.");
     Execution execution(self, other, code);
     int32_t r = code->kind == CODE_KIND_EXPRESSION ? execution.expression(code->tree, result)

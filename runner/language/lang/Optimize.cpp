@@ -124,6 +124,28 @@ void NOTE_ASSIGNED_LOCAL(RTOKEN& node) {
     CODE_SET_ASSIGNED_LOCAL(node, CODE_LOCAL_SLOT(target));
 }
 
+// The form of one operand of a noted test (see CODE_TEST_FORM), or -1.
+int32_t OPERAND_FORM(const RTOKEN& node, bool left) {
+    if (node.kind == NODE_CONSTANT)
+        return !left && node.value.kind == VALUE_REAL && node.value.str.empty() ? CODE_OPERAND_CONSTANT : -1;
+    if (node.kind == NODE_BINARY) return left && !CODE_HOLDS_CALL(node) ? CODE_OPERAND_OPERATOR : -1;
+    if (node.kind != NODE_SIMPLEVARIABLE) return -1;
+    if (CODE_LOCAL_SLOT(node) >= 0) return node.index == SEL_LOCAL ? CODE_OPERAND_LOCAL : CODE_OPERAND_ARGUMENT;
+    const bool named = node.index == SEL_NONE_WRITTEN || node.index == SEL_SELF || node.index == SEL_OTHER ||
+                       node.index == SEL_GLOBAL;
+    return named && node.id >= VARIABLE_BUILTIN_LIMIT ? CODE_OPERAND_INSTANCE : -1;
+}
+
+// An if or a while whose test compares two such operands notes its form.
+void NOTE_TEST_FORM(RTOKEN& node) {
+    CODE_SET_TEST_FORM(node, 0);
+    const RTOKEN& test = node.children[0];
+    if (test.kind != NODE_BINARY || test.id < TK_LESS || test.id > TK_GREATER || CODE_HOLDS_CALL(test)) return;
+    const int32_t left = OPERAND_FORM(test.children[0], true);
+    const int32_t right = OPERAND_FORM(test.children[1], false);
+    if (left >= 0 && right >= 0) CODE_SET_TEST_FORM(node, CODE_TEST_FORM_OF(test.id, left, right));
+}
+
 void OPTIMIZE_TOKEN(CompileState& state, RTOKEN& node) {
     for (RTOKEN& child : node.children) {
         OPTIMIZE_TOKEN(state, child);
@@ -145,6 +167,10 @@ void OPTIMIZE_TOKEN(CompileState& state, RTOKEN& node) {
     case NODE_UNARY: OPTIMIZE_UNARY(state, node); break;
     case NODE_BINARY: OPTIMIZE_BINARY(state, node); break;
     case NODE_ASSIGNMENT: NOTE_ASSIGNED_LOCAL(node); break;
+    case TK_IF:
+    case TK_WHILE:
+        if (!node.children.empty()) NOTE_TEST_FORM(node);
+        break;
     default: break;
     }
     NOTE_CALLS(node);

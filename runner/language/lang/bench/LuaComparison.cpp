@@ -1,6 +1,7 @@
 // zdr-lua-bench [PROGRAMS_FOLDER [PACKAGE]]
 // Runs each pair of programs in the folder (name.zdr and its twin name.lua)
-// through the ZDR interpreter and through Lua 5.2 and Lua 5.4, checks that
+// through the ZDR interpreter and through Lua 5.2, Lua 5.4 and LuaJIT with its
+// compiler off (the plain interpreter, as `luajit -joff`), checks that
 // all give the same value, and prints the median time of five runs of each
 // (another count with ZDR_LUA_BENCH_RUNS), the ratios of ZDR's median to
 // each Lua's, and the medians of the ratios of the runs taken in turn. The
@@ -67,7 +68,8 @@ int main(int argc, char** argv) {
     // ZDR_LUA_BENCH_RUNS=N: runs of each side (default 5, at most 100).
     int runs = kRuns;
     if (const char* text = std::getenv("ZDR_LUA_BENCH_RUNS")) runs = std::clamp(std::atoi(text), 1, 100);
-    const zdrbench::LuaPeer* const peers[] = {&zdrbench::kLua52, &zdrbench::kLua54};
+    const zdrbench::LuaPeer* const peers[] = {&zdrbench::kLua52, &zdrbench::kLua54, &zdrbench::kLuaJitOff};
+    constexpr size_t kPeers = std::size(peers);
     for (const zdrbench::LuaPeer* peer : peers) {
         std::string why;
         if (!peer->open(why)) {
@@ -78,8 +80,8 @@ int main(int argc, char** argv) {
     zdrrun::PrepareHeadlessRunner();
     // "ratio" compares the medians; "paired" is the median of the ratios of
     // the runs taken in turn, which drifts less on a loaded machine.
-    std::printf("%-13s %9s %9s %9s %8s %8s %8s %8s\n", "program", "ZDR (s)", "5.2 (s)", "5.4 (s)", "/5.2", "paired",
-                "/5.4", "paired");
+    std::printf("%-13s %9s %9s %9s %9s %8s %8s %8s %8s %8s %8s\n", "program", "ZDR (s)", "5.2 (s)", "5.4 (s)",
+                "JIT (s)", "/5.2", "paired", "/5.4", "paired", "/JIT", "paired");
     int status = 0;
     bool loaded = false;
     for (const Pair& pair : kPairs) {
@@ -98,22 +100,23 @@ int main(int argc, char** argv) {
             return 2;
         }
         // Per side: the times of the runs; per Lua: the ratios of the runs.
-        std::vector<double> zdrTimes, luaTimes[2], ratios[2];
-        std::string zdrValue, luaValue[2];
+        std::vector<double> zdrTimes, luaTimes[kPeers], ratios[kPeers];
+        std::string zdrValue, luaValue[kPeers];
         for (int k = 0; k < runs; ++k) {
             double t = 0;
             zdrValue = runZdr(zdr, t);
             zdrTimes.push_back(t);
-            for (size_t p = 0; p < 2; ++p) {
+            for (size_t p = 0; p < kPeers; ++p) {
                 luaValue[p] = peers[p]->run(lua, t);
                 luaTimes[p].push_back(t);
                 ratios[p].push_back(zdrTimes.back() / t);
             }
         }
-        const double z = median(zdrTimes), l2 = median(luaTimes[0]), l4 = median(luaTimes[1]);
-        std::printf("%-13s %9.3f %9.3f %9.3f %8.2f %8.2f %8.2f %8.2f\n", name, z, l2, l4, z / l2, median(ratios[0]),
-                    z / l4, median(ratios[1]));
-        for (size_t p = 0; p < 2; ++p) {
+        const double z = median(zdrTimes), l2 = median(luaTimes[0]), l4 = median(luaTimes[1]),
+                     lj = median(luaTimes[2]);
+        std::printf("%-13s %9.3f %9.3f %9.3f %9.3f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f\n", name, z, l2, l4, lj, z / l2,
+                    median(ratios[0]), z / l4, median(ratios[1]), z / lj, median(ratios[2]));
+        for (size_t p = 0; p < kPeers; ++p) {
             if (zdrValue == luaValue[p]) continue;
             std::fprintf(stderr, "zdr-lua-bench: %s gives different values:\n  ZDR: %.80s\n  %s: %.80s\n", name,
                          zdrValue.c_str(), peers[p]->name, luaValue[p].c_str());

@@ -17,5 +17,6 @@ struct LuaPeer {
 
 extern const LuaPeer kLua52;
 extern const LuaPeer kLua54;
+extern const LuaPeer kLuaJitOff;  // LuaJIT with its compiler off
 
 }  // namespace zdrbench

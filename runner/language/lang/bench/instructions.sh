@@ -1,10 +1,11 @@
 #!/bin/sh
 # instructions.sh ZDR_RUN PACKAGE
 # Counts the instructions of each ZDR program of bench/programs and of its
-# Lua twin under Lua 5.2 and Lua 5.4 with valgrind (callgrind), the pass
-# counts cut a hundredfold, and prints them and the ratios. The ZDR figure is
-# what zdr-run spends compiling and running the program; a Lua figure is the
-# whole lua5.2 or lua5.4 process less that of an empty file. Unlike times,
+# Lua twin under Lua 5.2, Lua 5.4 and LuaJIT with its compiler off (`luajit
+# -joff`) with valgrind (callgrind), the pass counts cut a hundredfold, and
+# prints them and the ratios. The ZDR figure is what zdr-run spends compiling
+# and running the program; a Lua figure is the whole lua5.2, lua5.4 or
+# luajit process less that of an empty file. Unlike times,
 # these figures do not drift with the machine's load. INSTRUCTIONS_PAIRS
 # names other pairs (by default the local ones and those of the bench game;
 # `array` takes a few minutes under valgrind).
@@ -31,7 +32,9 @@ collected() {
 : > "$work/empty.lua"
 empty52=$(collected lua5.2 "$work/empty.lua")
 empty54=$(collected lua5.4 "$work/empty.lua")
-printf '%-13s %13s %13s %13s %6s %6s\n' program "ZDR (instr)" "5.2 (instr)" "5.4 (instr)" /5.2 /5.4
+emptyjit=$(collected luajit -joff "$work/empty.lua")
+printf '%-13s %13s %13s %13s %13s %6s %6s %6s\n' program "ZDR (instr)" "5.2 (instr)" "5.4 (instr)" "JIT (instr)" \
+    /5.2 /5.4 /JIT
 for name in ${INSTRUCTIONS_PAIRS:-local-loop local-while local-array local-assign call fib with fields}; do
     cut "$here/programs/$name.zdr" "$work/$name.zdr"
     cut "$here/programs/$name.lua" "$work/$name.lua"
@@ -42,6 +45,7 @@ for name in ${INSTRUCTIONS_PAIRS:-local-loop local-while local-array local-assig
     z=$(collected --toggle-collect='zdrrun::RunZdr*' "$@" "$work/$name.zdr")
     a=$(($(collected lua5.2 "$work/$name.lua") - empty52))
     b=$(($(collected lua5.4 "$work/$name.lua") - empty54))
-    awk -v n="$name" -v z="$z" -v a="$a" -v b="$b" \
-        'BEGIN { printf "%-13s %13.0f %13.0f %13.0f %6.2f %6.2f\n", n, z, a, b, z / a, z / b }'
+    j=$(($(collected luajit -joff "$work/$name.lua") - emptyjit))
+    awk -v n="$name" -v z="$z" -v a="$a" -v b="$b" -v j="$j" \
+        'BEGIN { printf "%-13s %13.0f %13.0f %13.0f %13.0f %6.2f %6.2f %6.2f\n", n, z, a, b, j, z / a, z / b, z / j }'
 done

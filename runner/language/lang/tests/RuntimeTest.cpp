@@ -167,6 +167,15 @@ protected:
         room_.ADD(extra_.back().get());
         return extra_.back().get();
     }
+    // Runs a case: its value, or an error whose message holds `expected`.
+    void expectOutcome(const char* code, const char* expected) {
+        SCOPED_TRACE(code);
+        const std::string got = run(code);
+        if (got.rfind("real ", 0) == 0 || got.rfind("string ", 0) == 0)
+            EXPECT_EQ(got, expected);
+        else
+            EXPECT_NE(message(got).find(expected), std::string::npos) << message(got);
+    }
     double userVar(CINSTANCE* i, const std::string& name) {
         RVALUE v = R(-999);
         i->variables.GETVAR(CODE_VARIABLE_FIND(name), 0, v);
@@ -595,14 +604,48 @@ TEST_F(RuntimeTest, ForLoopsOverLocalsInEveryForm) {
         std::snprintf(buffer, sizeof buffer, "%g", a[0].real);
         return RVALUE::String(buffer);
     }, 1);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.code);
-        std::string got = run(c.code);
-        if (got.rfind("real ", 0) == 0 || got.rfind("string ", 0) == 0)
-            EXPECT_EQ(got, c.expected);
-        else
-            EXPECT_NE(message(got).find(c.expected), std::string::npos) << message(got);
-    }
+    for (const auto& c : cases) expectOutcome(c.code, c.expected);
+}
+
+// While loops (and ifs) whose test compares locals, instance and global
+// variables, constants and an operator over them, and where an operand
+// leaves the plain-number case midway: the loop goes on from that turn's
+// test, as one walk would.
+TEST_F(RuntimeTest, WhileLoopsInEveryFormOfTest) {
+    const struct {
+        const char* code;
+        const char* expected;
+    } cases[] = {
+        {"var n, s; n = 0; s = 0; while (n < 5) { n += 1; if (n == 2) continue; if (n == 4) break; s += n } "
+         "return s * 10 + n",
+         "real 44"},
+        {"var n; n = 0; while (n < 3) { n += 1; if (n == 2) return n * 100 } return -1", "real 200"},
+        {"var n, m; n = 0; m = 3; while (n * 2 <= m) n += 1; return n", "real 2"},
+        {"var n, m; n = 5; m = 2; while (m < n) { m += 1 } return m", "real 5"},
+        {"var n, m; n = 'a'; m = 'aaa'; while (n != m) n += 'a'; return n", "string aaa"},
+        // The operands turn into strings after the first turn: the second
+        // turn is the general loop's, and the loop ends by its test.
+        {"var a, b, k; a = 1; b = 1; k = 0; while (a == b) { k += 1; if (k == 1) { a = 'x'; b = 'x' } else b = 'y' } "
+         "return k",
+         "real 2"},
+        {"var n, w; n = 0; w = 0; while (n < 3) { w += 1; n += 1; if (n == 2) n = 'a' } return w",
+         "Cannot compare arguments"},
+        {"var n, m; n = 0; m = 2; while (n < m) { n += 1; m = 'x' } return n", "Cannot compare arguments"},
+        {"var n; while (n < 3) { n = 5 } return 1", "Unknown variable n"},
+        {"var n, m; n = 0; while (n < m) { n = 5 } return 1", "Unknown variable m"},
+        // Variables of the instance and the globals.
+        {"u = 0; w = 3; while (u < w) u += 1; return u * 10 + w", "real 33"},
+        {"var n; n = 1; u = 4; while (n <= u) { n += 1; u -= 1 } return n * 10 + u", "real 32"},
+        {"global.gv = 0; while (global.gv != 4) global.gv += 1; return global.gv", "real 4"},
+        {"self.sv = 2; other.ov = 2; if (self.sv == other.ov) return 1 else return 0", "real 1"},
+        {"u = 'b'; w = 'a'; if (u > w) return 1 else return 0", "real 1"},
+        {"u = 0; while (u < 3) { u += 1; if (u == 2) u = 'a' } return u", "Cannot compare arguments"},
+        {"while (never < 3) never = 5; return 1", "Unknown variable never"},
+        // A branch that is a return: its value, or its error.
+        {"var a, b; a = 1; b = 2; if (a < b) return b * 10; return 0", "real 20"},
+        {"var a, b; a = 1; b = 2; if (a < b) return a + 'x'; return 0", "Wrong type of arguments to +"},
+    };
+    for (const auto& c : cases) expectOutcome(c.code, c.expected);
 }
 
 // An if, a while and a do decide as their test's own value says (an if with
@@ -685,7 +728,8 @@ TEST_F(RuntimeTest, TheWindowsEventsAreLookedAtEvery2To20TurnsOfAllLoops) {
     } restore;
     int looks = 0;
     ZDR_HOST().windowQuitWaiting = [&] { return ++looks == 3; };
-    for (const char* loop : {"while (true) { x += 1 }", "while (true) { for (i = 0; i < 9; i += 1) { x += 1 } }",
+    for (const char* loop : {"while (true) { x += 1 }", "var k; k = 0; while (k < 1) { x += 1 }",
+                             "while (true) { for (i = 0; i < 9; i += 1) { x += 1 } }",
                              "var k; for (k = 0; k < 1; k += 0) { for (i = 0; i < 9; i += 1) { x += 1 } }",
                              "do { repeat (9) { x += 1 } } until (false)"}) {
         SCOPED_TRACE(loop);

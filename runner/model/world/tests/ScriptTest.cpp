@@ -1,6 +1,7 @@
 // Scripts: compiling the list, the failing script named in its error, and
 // running with argument slots saved and restored.
 #include <array>
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,43 @@ TEST_F(Scripts, ArgumentSlotsAndResult) {
     EXPECT_EQ(result.str, "untouched");
     EXPECT_EQ(SCRIPT_NAME(5), "<undefined>");
     EXPECT_EQ(SCRIPT_DATA(0)->GETTEXT(), SCRIPT_DATA(0)->GETTEXT());
+}
+
+// Ifs and whiles whose tests compare argument variables with each other,
+// with locals and with constants decide as the comparison says, also on
+// strings, and a test that cannot compare fails the script.
+TEST_F(Scripts, IfsAndWhilesOnArgumentsDecideAsTheirComparisons) {
+    load({"if (argument0 < argument2) return 1; if (argument0 > 5) return 2; return 3;",
+          "var n; n = 0; while (argument0 > n) n += 1; return n;",
+          "var n; n = 0; while (argument0 * 2 > n) n += 1; return n;"});
+    ASSERT_TRUE(SCRIPT_PREPARE());
+    CINSTANCE self(0, 0, 100001, -1);
+    const RVALUE a = RVALUE::String("a"), b = RVALUE::String("b"), x = RVALUE::String("x");
+    const struct {
+        int32_t script;
+        RVALUE first, third;
+        double expected;  // NaN: the script fails
+    } cases[] = {
+        {0, RVALUE::Real(1), RVALUE::Real(2), 1}, {0, RVALUE::Real(7), RVALUE::Real(9), 1},
+        {0, RVALUE::Real(7), RVALUE::Real(2), 2}, {0, RVALUE::Real(3), RVALUE::Real(1), 3},
+        {0, a, b, 1},                             {0, a, RVALUE::Real(1), std::nan("")},
+        {1, RVALUE::Real(4), RVALUE::Real(0), 4}, {1, x, RVALUE::Real(0), std::nan("")},
+        {2, RVALUE::Real(3), RVALUE::Real(0), 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "script " << c.script << " expecting " << c.expected);
+        RVALUE args[3] = {c.first, RVALUE::Real(0), c.third};
+        RVALUE result;
+        const bool ran = SCRIPT_PERFORM(c.script, &self, &self, 3, args, result);
+        RESET_ERROR_STATE();
+        if (std::isnan(c.expected)) {
+            EXPECT_FALSE(ran);
+            continue;
+        }
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(result.kind, VALUE_REAL);
+        EXPECT_EQ(result.real, c.expected);
+    }
 }
 
 // The sixteen argument slots as scripts see them, with the runner's own
