@@ -6,6 +6,8 @@
 // after the third probe.
 #include "PlayerStep.h"
 
+#include <initializer_list>
+
 #include "vgame/CreationCode.h"
 #include "vgame/Scripts.h"
 #include "vgame/Templates.h"
@@ -47,6 +49,8 @@ void Sparks(Self self) {
              Object<849>());
 }
 
+}  // namespace
+
 void ReleaseAnimation(Self self) {
     if (!Equal(Var(self, vrt::kVarSpriteIndex), Sprite<1154>()) || vrt::Builtin_mouse_check_button(0)) return;
     if (GtReal(Var(self, vrt::kVarImageIndex), 0.2)) {
@@ -56,6 +60,8 @@ void ReleaseAnimation(Self self) {
         Set(Var(self, vrt::kVarSpriteIndex), Sprite<1156>());
     }
 }
+
+namespace {
 
 // --------------------------------------------------------- room-clear flag
 
@@ -69,10 +75,11 @@ bool FirstShows(const ConstantRef& object, const ConstantRef& a, const ConstantR
     return Equal(sprite, a) || Equal(sprite, b);
 }
 
-void ClearCheck(Self self) {
+}  // namespace
+
+void ClearCheck(Self self, std::initializer_list<ConstantRef> hostiles) {
     int32_t n = 0;
-    for (const ConstantRef& hostile : {Object<6>(), Object<22>(), Object<470>(), Object<217>(), Object<658>(), Object<25>()})
-        n += vrt::Builtin_instance_number(hostile.value().ToObjectTable());
+    for (const ConstantRef& hostile : hostiles) n += vrt::Builtin_instance_number(hostile.value().ToObjectTable());
     if (n != 0) {
         SetInt(Var(self, 207), 0);
         return;
@@ -94,6 +101,8 @@ void ClearCheck(Self self) {
     }
 }
 
+namespace {
+
 // ------------------------------------------------ aim input and proximity
 
 void AimInput(Self self, Self other) {
@@ -105,17 +114,27 @@ void AimInput(Self self, Self other) {
     Set(Var(self, kAimHeld), held);
 }
 
-void ProximityCode(Self self) {
+}  // namespace
+
+void ProximityFlag(Self self) {
     SetInt(Global(56), 0);
     const double px = Field44(vrt::kVarX), py = Field44(vrt::kVarY);
     WithObject(Object<7>(), self, [&](Self item, Self) {
         if (vrt::Builtin_point_distance(X(item), Y(item), px, py) < 32) SetInt(Global(56), 2);
     });
     if (PlaceMeeting(self, self, X(self), Y(self), Object<22>().handle())) SetInt(Global(56), 1);
+}
+
+namespace {
+
+void ProximityCode(Self self) {
+    ProximityFlag(self);
     WithObject(Object<1>(), self, [&](Self level, Self) { Set(Var(level, 238), Global(56)); });
 }
 
 // --------------------------------------------------------- aim and camera
+
+}  // namespace
 
 void CameraMove(Self self, double tx, double ty) {
     vrt::BuiltinGlobals& g = vrt::Builtins();
@@ -132,6 +151,8 @@ void CameraMove(Self self, double tx, double ty) {
     Tmp angle = View0(g.view_angle);
     SetReal(angle, vrt::Builtin_lengthdir_y(Var(self, 59).ToReal() * 0.00625, Var(self, 60).ToReal() * 2));
 }
+
+namespace {
 
 void AimAndCamera(Self self, Self other) {
     if (Truth(Var(self, kAimHeld))) {
@@ -161,6 +182,8 @@ void AimAndCamera(Self self, Self other) {
 }
 
 // True when the drift ran and the step ends.
+}  // namespace
+
 bool FadeOutDrift(Self self, Self other) {
     if (!EqInt(Var(self, vrt::kVarPersistent), 1)) return false;
     Tmp fading = Field(Object<1>(), 67);
@@ -171,6 +194,8 @@ bool FadeOutDrift(Self self, Self other) {
     AddReal(Var(self, 99), 0.4);
     return true;
 }
+
+namespace {
 
 // ------------------------------------------------------- window breaking
 
@@ -195,29 +220,37 @@ void BreakWindows(Self player, bool horizontal, int32_t shake) {
 
 // ----------------------------------------------------------- the probes
 
+}  // namespace
+
 void Save(Self self) {
     Set(Var(self, 139), Var(self, vrt::kVarX));
     Set(Var(self, 135), Var(self, vrt::kVarY));
 }
+
 void ProbeStep(Self self) {
     SetReal(Global(603), vrt::Builtin_lengthdir_x(12, Var(self, 43).ToReal()));
     SetReal(Global(604), vrt::Builtin_lengthdir_y(12, Var(self, 43).ToReal()));
     Add(Var(self, vrt::kVarX), Global(603));
     Add(Var(self, vrt::kVarY), Global(604));
 }
+
 void Mark(Self self) { Set(Global(42), Var(self, vrt::kVarId)); }
 void WindowTest(Self self, int32_t shake) {
     BreakWindows(self, true, shake);
     BreakWindows(self, false, shake);
 }
+
 void SecondStep(Self self) {
     AddReal(Var(self, vrt::kVarX), vrt::Builtin_lengthdir_x(12, Var(self, 43).ToReal()));
     AddReal(Var(self, vrt::kVarY), vrt::Builtin_lengthdir_y(12, Var(self, 43).ToReal()));
 }
+
 void Restore(Self self) {
     Set(Var(self, vrt::kVarX), Var(self, 139));
     Set(Var(self, vrt::kVarY), Var(self, 135));
 }
+
+namespace {
 
 bool ProbeOneSprite(ScriptValueInterface& s) {
     return IsSprite<4, 5, 18, 87, 134, 167, 303, 304, 321, 641, 1129, 1282, 1283, 1284, 1295>(s);
@@ -267,7 +300,7 @@ void Object0_Step(Self self, Self other) {
     Sparks(self);
     ReleaseAnimation(self);
     SpecialRoomsClear(self);
-    ClearCheck(self);
+    ClearCheck(self, {Object<6>(), Object<22>(), Object<470>(), Object<217>(), Object<658>(), Object<25>()});
     AimInput(self, other);
     ProximityCode(self);
     AimAndCamera(self, other);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "vgame/Constants.h"
 #include "vgame/HitBurst.h"
@@ -23,6 +24,49 @@ bool IsSprite(ScriptValueInterface& sprite) {
 // E (the hit burst's piece, vgame/HitBurst.h).
 using Burst = burst::Shape;
 inline void BurstPass(Self e, const Burst& b) { burst::Throw(e, 47, b); }
+
+// Blocks the step handlers of the player figures share (PlayerStep.cpp).
+// The pose 1154 plays backwards by 0.2 a step, then turns to 1156 (mouse
+// button 0 pauses it).
+void ReleaseAnimation(Self self);
+// With no instance of the hostile objects left: the level-clear marker once
+// (variables 207 and 56, rooms 118 and 119, global 69); else 207 := 0.
+void ClearCheck(Self self, std::initializer_list<ConstantRef> hostiles);
+// Global 56 := 1 touching object 22, else 2 with an object-7 instance below
+// 32 pixels from object 44, else 0.
+void ProximityFlag(Self self);
+// One easing step of view 0 toward (tx, ty) (variables 80, 81) and its tilt
+// by self's place in the room (variables 59, 60).
+void CameraMove(Self self, double tx, double ty);
+// The drift while held (persistent and object 1's variable 67); true when it
+// ran and the step ends.
+bool FadeOutDrift(Self self, Self other);
+// The strike frame: saved position (139, 135), the first 12-pixel step into
+// globals 603 and 604, global 42 := id, the second step, the restore.
+void Save(Self self);
+void ProbeStep(Self self);
+void Mark(Self self);
+void SecondStep(Self self);
+void Restore(Self self);
+
+// The kill's three debris bursts thrown from E along its variable 47 (the
+// second with a bound drawn before every test, the failing one included),
+// then the body (object 12) into E's variable 42.
+void DebrisBurstsAndDecal(Self e);
+// The thrown piece (object 62) of a body by its frame 0, 1 or 2, into E's
+// variable 120.
+void ThrowBodyPiece(Self e, Self decal);
+// The body's motion, global 635's sprite, the split into object 201, the
+// item drop and E's removal. `late` adds the later figures' rules: the
+// marked body of sprite 494 and no item for an actor showing sprite 1408.
+void KillFinish(Self e, Self p, bool late);
+
+// The knocked body of the knock-down walks (object 22 flying from the
+// striker's saved position, set back toward it), the actor's sprite picked
+// anew and its variable 96 (1: no reward).
+void KnockedBody(Self e, Self p);
+// The item (object 29) a knocked actor drops, along its own direction.
+void DropKnockedItem(Self e, Self p);
 
 // The strike of probe 1 over every instance of object 6 and its
 // descendants; the player stands 24 pixels ahead of its saved position.

@@ -1,0 +1,330 @@
+// The step handler of player figure 694: pose timer, room flag, level-clear
+// marker, room 61 sparkles, proximity flag and cooldown, view following and
+// tilt, the drift while held, keyboard movement and the two strikes. The
+// drift ends the step; so does a strike's enemy loop when an obstacle stands
+// on the line between a touched enemy and the striker's saved position.
+// M is the visited enemy (self of the walk), P the striker (other).
+#include "HitSprays.h"
+#include "PlayerStep.h"
+
+#include "vgame/KillRules.h"
+#include "vgame/Scripts.h"
+#include "vgame/Templates.h"
+#include "vrt/BuiltinsInput.h"
+#include "vrt/BuiltinsMaths.h"
+#include "vrt/BuiltinsSound.h"
+#include "vrt/BuiltinsViews.h"
+
+namespace vgame {
+namespace handlers {
+void Object694_Step(Self self, Self other);
+}  // namespace handlers
+
+namespace player_step {
+namespace {
+
+double Field44(int32_t n) {
+    Tmp v = Field(Object<44>(), n);
+    return v->ToReal();
+}
+Tmp Sprite44() { return Field(Object<44>(), vrt::kVarSpriteIndex); }
+bool Pose44(const ConstantRef& sprite) {
+    Tmp pose = Sprite44();
+    return Equal(pose, sprite);
+}
+// Variable n of object 44's first instance := value (no instance: nothing).
+void Set44(int32_t n, ScriptValueInterface& value) {
+    Tmp v = Field(Object<44>(), n);
+    Set(v, value);
+}
+
+void PlaySound(const ConstantRef& sound) { vrt::Builtin_sound_play(sound.value().GetSound()); }
+void PlayChosen(const ConstantRef& a, const ConstantRef& b) { PlaySound(Choose(2) == 0 ? a : b); }
+Self Held(Self owner, int32_t n) { return InstanceOf(Var(owner, n)); }
+
+// ------------------------------------------------------- opening blocks
+
+void RoomFlag(Self self) {
+    if (InRoom(Room<15>()) || InRoom(Room<56>()) || Exists(Object<481>())) SetInt(Var(self, 207), 1);
+}
+
+int32_t Count(std::initializer_list<ConstantRef> objects) {
+    int32_t n = 0;
+    for (const ConstantRef& o : objects) n += vrt::Builtin_instance_number(o.value().ToObjectTable());
+    return n;
+}
+
+void Sparkles(Self self) {
+    if (!InRoom(Room<61>()) || Count({Object<6>(), Object<22>(), Object<201>(), Object<470>()}) != 0) return;
+    const double py = Y(self) - 5 + Random(10);
+    const double px = X(self) - 5 + Random(10);
+    Tmp sparkle = CreateAt(px, py, Object<676>());
+    Set(Var(self, 42), sparkle);
+    Self s = InstanceOf(sparkle);
+    const double direction = Random(360);
+    if (s != nullptr) SetReal(Var(s, vrt::kVarDirection), direction);
+    const double speed = Random(3);
+    if (s != nullptr) SetReal(Var(s, vrt::kVarSpeed), speed);
+}
+
+void Proximity(Self self) {
+    ProximityFlag(self);
+    Tmp handedOver = Field(Object<1>(), 238);
+    Set(handedOver, Global(56));
+}
+
+void Cooldown(Self self) {
+    if (GtInt(Var(self, 242), 0)) SubInt(Var(self, 242), 1);
+}
+
+// The view eases toward a point offset from object 44 by the pointer's
+// offset from the window centre (shift held), else 24 pixels ahead of self.
+void ViewFollow(Self self) {
+    if (vrt::Builtin_keyboard_check_direct(16)) {
+        SetInt(Var(self, 48), EqInt(Global(58), 7) ? 2 : 1);
+        Tmp vw = View0(vrt::Builtins().view_wview), vh = View0(vrt::Builtins().view_hview);
+        {
+            const double mx = vrt::Builtin_window_mouse_get_x();
+            const double ww = vrt::Builtin_window_get_width();
+            const double scale = vw->ToReal() / vrt::Builtin_window_get_width();
+            Tmp offset = Box(vrt::MultiplyRealByValue((mx + ww * -0.5) * scale, Var(self, 48)));
+            Tmp x44 = Field(Object<44>(), vrt::kVarX);
+            Tmp target = Box(vrt::AddValues(x44, offset));
+            Set(Var(self, 115), target);
+        }
+        {
+            const double my = vrt::Builtin_window_mouse_get_y();
+            const double wh = vrt::Builtin_window_get_height();
+            const double scale = vh->ToReal() / vrt::Builtin_window_get_height();
+            Tmp offset = Box(vrt::MultiplyRealByValue((my + wh * -0.5) * scale, Var(self, 48)));
+            Tmp y44 = Field(Object<44>(), vrt::kVarY);
+            Tmp target = Box(vrt::AddValues(y44, offset));
+            Set(Var(self, 116), target);
+        }
+        CameraMove(self, Var(self, 115).ToReal(), Var(self, 116).ToReal());
+    } else {
+        const double facing = Var(self, 43).ToReal();
+        CameraMove(self, X(self) + vrt::Builtin_lengthdir_x(24, facing), Y(self) + vrt::Builtin_lengthdir_y(24, facing));
+    }
+    Tmp vx = View0(vrt::Builtins().view_xview), vy = View0(vrt::Builtins().view_yview);
+    Set(Var(self, 205), vx);
+    Set(Var(self, 206), vy);
+}
+
+// -------------------------------------------------------------- strikes
+
+// Every touched instance of object 55 (pieces up or down) or 57 (left or
+// right) bursts into 24 pieces, shakes the view by `shake` and plays sounds
+// 22, 23 and 11.
+void Sweep(Self striker, bool horizontal, int32_t shake) {
+    ScriptValueInterface& object = horizontal ? Object<55>().value() : Object<57>().value();
+    WithObject(object, striker, [&](Self n, Self) {
+        if (!PlaceMeeting(n, striker, X(n), Y(n), GlobalHandle(42))) return;
+        Tmp from = Field(Global(42), horizontal ? 135 : 139);
+        Tmp edge = Real((horizontal ? Y(n) : X(n)) + 2);
+        SetInt(Var(n, 93), Less(from, edge) ? -1 : 1);
+        ThrowWindowShards(n, horizontal ? WindowAxis::X : WindowAxis::Y);
+        SetInt(Global(70), shake);
+        Destroy(n);
+        PlaySound(Sound<22>());
+        PlaySound(Sound<23>());
+        PlaySound(Sound<11>());
+    });
+}
+
+bool Touches44(Self m, Self p) {
+    if (PlaceMeeting(m, p, X(m), Y(m), Object<44>().handle())) return true;
+    return PlaceMeeting(m, p, X(m) + Global(603).ToReal(), Y(m) + Global(604).ToReal(), Object<44>().handle());
+}
+
+// TraceLineForObjects from M to the saved position in steps of 4, against
+// objects 9, 21 and 39 (arguments evaluated last to first), under mask 101.
+bool LineBlocked(Self m, Self p) {
+    Tmp c = Share(Object<39>().handle());
+    Tmp b = Share(Object<21>().handle());
+    Tmp a = Share(Object<9>().handle());
+    Tmp step = Int(4);
+    Tmp y2 = Field(Object<44>(), 135);
+    Tmp x2 = Field(Object<44>(), 139);
+    Tmp y1 = Box(Var(m, vrt::kVarY));
+    Tmp x1 = Box(Var(m, vrt::kVarX));
+    Tmp hit = CallScript(scripts::TraceLineForObjects, m, p, x1, y1, x2, y2, step, a, b, c);
+    return Truth(hit);
+}
+
+// The line-blocked exit: object 44's first instance back on its saved place.
+Flow BackToSavedPlace() {
+    {
+        Tmp sx = Field(Object<44>(), 139);
+        Set44(vrt::kVarX, sx);
+    }
+    Tmp sy = Field(Object<44>(), 135);
+    Set44(vrt::kVarY, sy);
+    return Flow::Exit;
+}
+
+// The first strike's chain: object 44's pose 18, 87, 5 or 303, or the
+// enemy's own sprite 1129 or 133 (tested in the order of the rule).
+bool StrikeChain(Self m) {
+    return Pose44(Sprite<18>()) || Pose44(Sprite<87>()) || Equal(Var(m, vrt::kVarSpriteIndex), Sprite<1129>()) ||
+           Pose44(Sprite<5>()) || Pose44(Sprite<303>()) || Equal(Var(m, vrt::kVarSpriteIndex), Sprite<133>());
+}
+
+void SetFrame(Self body, int32_t frame) {
+    if (body != nullptr) SetInt(Var(body, vrt::kVarImageIndex), frame);
+}
+void SetSprite(Self body, const ConstantRef& sprite) {
+    if (body != nullptr) Set(Var(body, vrt::kVarSpriteIndex), sprite);
+}
+
+// The body's look by M's kind and object 44's pose, each test reading the
+// pose afresh.
+void BodyLook(Self m) {
+    Self body = Held(m, 42);
+    if (Equal(Var(m, vrt::kVarObjectIndex), Object<41>())) {
+        if (StrikeChain(m)) {
+            PlaySound(Sound<6>());
+            SetSprite(body, Sprite<130>());
+            SetFrame(body, vrt::Builtin_floor(Random(3)) + 3);
+        } else {
+            SetSprite(body, Sprite<132>());
+            PlayChosen(Sound<7>(), Sound<8>());
+            SetFrame(body, vrt::Builtin_floor(Random(3)) + 4);
+        }
+        return;
+    }
+    if (StrikeChain(m)) {
+        PlaySound(Sound<6>());
+        SetSprite(body, Choose(3) == 2 ? Sprite<12>() : Sprite<10>());
+        SetFrame(body, vrt::Builtin_floor(Random(11)) + 4);
+        if (Pose44(Sprite<303>())) Set44(vrt::kVarSpriteIndex, Sprite<302>().value());
+    }
+    if (Pose44(Sprite<641>())) {
+        Tmp shard = CreateAt(X(m), Y(m), Object<399>());
+        Set(Var(m, 213), shard);
+        Self s = InstanceOf(shard);
+        const double turn = Random(20);
+        if (s != nullptr) SetReal(Var(s, vrt::kVarDirection), Var(m, 47).ToReal() - 10 + turn);
+        const double speed = Random(2) + 1;
+        if (s != nullptr) SetReal(Var(s, vrt::kVarSpeed), speed);
+        PlaySound(Sound<6>());
+        SetSprite(body, Choose(3) == 2 ? Sprite<636>() : Sprite<635>());
+        SetFrame(body, vrt::Builtin_floor(Random(13)));
+    }
+    if (Pose44(Sprite<4>())) {
+        SetSprite(body, Sprite<63>());
+        PlayChosen(Sound<7>(), Sound<8>());
+        SetFrame(body, vrt::Builtin_floor(Random(3)) + 2);
+    }
+    if (Pose44(Sprite<304>())) {
+        SetSprite(body, Choose(3) == 2 ? Sprite<317>() : Sprite<316>());
+        PlayChosen(Sound<7>(), Sound<8>());
+        const double frame = Random(2);
+        if (body != nullptr) SetReal(Var(body, vrt::kVarImageIndex), frame);
+        Set44(vrt::kVarSpriteIndex, Sprite<1>().value());
+        Tmp still = Int(0);
+        Set44(vrt::kVarImageSpeed, still);
+    }
+    if (Pose44(Sprite<167>()) || Pose44(Sprite<321>())) {
+        SetSprite(body, Sprite<169>());
+        PlayChosen(Sound<7>(), Sound<8>());
+        PlaySound(Sound<6>());
+        SetFrame(body, vrt::Builtin_floor(Random(4)));
+        if (body != nullptr) ThrowBodyPiece(m, body);
+    }
+}
+
+Flow FirstStrikeOn(Self m, Self p) {
+    if (!Touches44(m, p)) return Flow::Next;
+    Set(Var(m, vrt::kVarMaskIndex), Sprite<101>());
+    bool blocked = LineBlocked(m, p);
+    if (!blocked) blocked = Equal(Var(m, vrt::kVarObjectIndex), Object<162>());
+    Set(Var(m, vrt::kVarMaskIndex), Sprite<71>());
+    if (blocked) return BackToSavedPlace();
+    SetInt(Global(70), 7);
+    {
+        Tmp popup = CreateAt(X(m), Y(m) - 12, Object<24>());
+        Set(Var(m, 42), popup);
+    }
+    if (hits::ChildOf166(m)) {
+        if (InRoom(Room<14>())) Set(Var(m, vrt::kVarSpriteIndex), Sprite<60>());
+        else Set(Var(m, vrt::kVarSpriteIndex), Choose(2) == 0 ? Sprite<114>() : Sprite<43>());
+    }
+    ScoreStrikeKill(m);
+    SetReal(Var(m, 47), vrt::Builtin_point_direction(Field44(139), Field44(135), X(m), Y(m)));
+    DebrisBurstsAndDecal(m);
+    BodyLook(m);
+    KillFinish(m, p, false);
+    return Flow::Next;
+}
+
+Flow SecondStrikeOn(Self m, Self p) {
+    const bool spared =
+        Equal(Var(m, vrt::kVarObjectIndex), Object<41>()) || Equal(Var(m, vrt::kVarObjectIndex), Object<162>());
+    SetInt(Var(m, 82), spared ? 0 : 1);
+    if (!Touches44(m, p) || !EqInt(Var(m, 82), 1)) return Flow::Next;
+    Set(Var(m, vrt::kVarMaskIndex), Sprite<101>());
+    const bool blocked = LineBlocked(m, p);
+    Set(Var(m, vrt::kVarMaskIndex), Sprite<71>());
+    if (blocked) return BackToSavedPlace();
+    KnockedBody(m, p);
+    if (EqInt(Var(m, 96), 0)) {
+        SetInt(Global(56), 0);
+        WithObject(Object<6>(), m, [&](Self j, Self) {
+            if (EqInt(Var(j, 51), 1)) AddInt(Global(56), 1);
+        });
+        Tmp points = Box(PlusInt(Box(TimesInt(Global(48), 400)), 200));
+        hits::ScorePopup(m, points);
+        Add(Global(105), points);
+        Add(Global(578), points);
+        AddInt(Global(576), 100);
+        RecordKillPosition(m);
+        DropKnockedItem(m, p);
+    }
+    Destroy(m);
+    return Flow::Next;
+}
+
+// One strike block: two steps of 12 pixels with the sweeps between them,
+// the enemy loop, the restore (not after a line-blocked exit).
+template <typename EnemyRule>
+Flow Strike(Self self, int32_t shake, EnemyRule rule) {
+    Save(self);
+    ProbeStep(self);
+    Mark(self);
+    Sweep(self, true, shake);
+    Sweep(self, false, shake);
+    SecondStep(self);
+    if (WithObject(Object<6>(), self, rule) == Flow::Exit) return Flow::Exit;
+    Restore(self);
+    return Flow::Next;
+}
+
+bool FirstStrikePose(Self self) {
+    if (IsSprite<4, 87, 1129, 641, 5, 18, 167, 321, 303, 304>(Var(self, vrt::kVarSpriteIndex))) return true;
+    return EqInt(Global(58), 2) && Equal(Var(self, vrt::kVarSpriteIndex), Sprite<133>());
+}
+
+}  // namespace
+}  // namespace player_step
+
+namespace handlers {
+
+void Object694_Step(Self self, Self other) {
+    using namespace player_step;
+    ReleaseAnimation(self);
+    RoomFlag(self);
+    ClearCheck(self, {Object<6>(), Object<22>(), Object<201>(), Object<470>(), Object<217>()});
+    Sparkles(self);
+    Proximity(self);
+    Cooldown(self);
+    ViewFollow(self);
+    if (FadeOutDrift(self, other)) return;
+    RunScript(scripts::UpdateKeyboardMovement, self, other);
+    if (FirstStrikePose(self) && Strike(self, 4, FirstStrikeOn) == Flow::Exit) return;
+    if (IsSprite<133, 281, 1101>(Var(self, vrt::kVarSpriteIndex)) && Strike(self, 2, SecondStrikeOn) == Flow::Exit)
+        return;
+}
+
+}  // namespace handlers
+}  // namespace vgame
