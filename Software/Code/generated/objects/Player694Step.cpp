@@ -9,7 +9,6 @@
 
 #include "vgame/KillRules.h"
 #include "vgame/Scripts.h"
-#include "vgame/Templates.h"
 #include "vrt/BuiltinsInput.h"
 #include "vrt/BuiltinsMaths.h"
 #include "vrt/BuiltinsSound.h"
@@ -103,12 +102,9 @@ void ViewFollow(Self self) {
         }
         CameraMove(self, Var(self, 115).ToReal(), Var(self, 116).ToReal());
     } else {
-        const double facing = Var(self, 43).ToReal();
-        CameraMove(self, X(self) + vrt::Builtin_lengthdir_x(24, facing), Y(self) + vrt::Builtin_lengthdir_y(24, facing));
+        FollowFacing(self);
     }
-    Tmp vx = View0(vrt::Builtins().view_xview), vy = View0(vrt::Builtins().view_yview);
-    Set(Var(self, 205), vx);
-    Set(Var(self, 206), vy);
+    RecordViewCorner(self);
 }
 
 // -------------------------------------------------------------- strikes
@@ -120,36 +116,11 @@ void Sweep(Self striker, bool horizontal, int32_t shake) {
     ScriptValueInterface& object = horizontal ? Object<55>().value() : Object<57>().value();
     WithObject(object, striker, [&](Self n, Self) {
         if (!PlaceMeeting(n, striker, X(n), Y(n), GlobalHandle(42))) return;
-        Tmp from = Field(Global(42), horizontal ? 135 : 139);
-        Tmp edge = Real((horizontal ? Y(n) : X(n)) + 2);
-        SetInt(Var(n, 93), Less(from, edge) ? -1 : 1);
-        ThrowWindowShards(n, horizontal ? WindowAxis::X : WindowAxis::Y);
-        SetInt(Global(70), shake);
-        Destroy(n);
+        BurstWindow(n, horizontal, shake);
         PlaySound(Sound<22>());
         PlaySound(Sound<23>());
         PlaySound(Sound<11>());
     });
-}
-
-bool Touches44(Self m, Self p) {
-    if (PlaceMeeting(m, p, X(m), Y(m), Object<44>().handle())) return true;
-    return PlaceMeeting(m, p, X(m) + Global(603).ToReal(), Y(m) + Global(604).ToReal(), Object<44>().handle());
-}
-
-// TraceLineForObjects from M to the saved position in steps of 4, against
-// objects 9, 21 and 39 (arguments evaluated last to first), under mask 101.
-bool LineBlocked(Self m, Self p) {
-    Tmp c = Share(Object<39>().handle());
-    Tmp b = Share(Object<21>().handle());
-    Tmp a = Share(Object<9>().handle());
-    Tmp step = Int(4);
-    Tmp y2 = Field(Object<44>(), 135);
-    Tmp x2 = Field(Object<44>(), 139);
-    Tmp y1 = Box(Var(m, vrt::kVarY));
-    Tmp x1 = Box(Var(m, vrt::kVarX));
-    Tmp hit = CallScript(scripts::TraceLineForObjects, m, p, x1, y1, x2, y2, step, a, b, c);
-    return Truth(hit);
 }
 
 // The line-blocked exit: object 44's first instance back on its saved place.
@@ -235,9 +206,9 @@ void BodyLook(Self m) {
 }
 
 Flow FirstStrikeOn(Self m, Self p) {
-    if (!Touches44(m, p)) return Flow::Next;
+    if (!Reached(m, p)) return Flow::Next;
     Set(Var(m, vrt::kVarMaskIndex), Sprite<101>());
-    bool blocked = LineBlocked(m, p);
+    bool blocked = Shielded(m, p);
     if (!blocked) blocked = Equal(Var(m, vrt::kVarObjectIndex), Object<162>());
     Set(Var(m, vrt::kVarMaskIndex), Sprite<71>());
     if (blocked) return BackToSavedPlace();
@@ -262,9 +233,9 @@ Flow SecondStrikeOn(Self m, Self p) {
     const bool spared =
         Equal(Var(m, vrt::kVarObjectIndex), Object<41>()) || Equal(Var(m, vrt::kVarObjectIndex), Object<162>());
     SetInt(Var(m, 82), spared ? 0 : 1);
-    if (!Touches44(m, p) || !EqInt(Var(m, 82), 1)) return Flow::Next;
+    if (!Reached(m, p) || !EqInt(Var(m, 82), 1)) return Flow::Next;
     Set(Var(m, vrt::kVarMaskIndex), Sprite<101>());
-    const bool blocked = LineBlocked(m, p);
+    const bool blocked = Shielded(m, p);
     Set(Var(m, vrt::kVarMaskIndex), Sprite<71>());
     if (blocked) return BackToSavedPlace();
     KnockedBody(m, p);

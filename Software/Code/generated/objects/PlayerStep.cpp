@@ -152,6 +152,17 @@ void CameraMove(Self self, double tx, double ty) {
     SetReal(angle, vrt::Builtin_lengthdir_y(Var(self, 59).ToReal() * 0.00625, Var(self, 60).ToReal() * 2));
 }
 
+void FollowFacing(Self self) {
+    const double facing = Var(self, 43).ToReal();
+    CameraMove(self, X(self) + vrt::Builtin_lengthdir_x(24, facing), Y(self) + vrt::Builtin_lengthdir_y(24, facing));
+}
+
+void RecordViewCorner(Self self) {
+    Tmp vx = View0(vrt::Builtins().view_xview), vy = View0(vrt::Builtins().view_yview);
+    Set(Var(self, 205), vx);
+    Set(Var(self, 206), vy);
+}
+
 namespace {
 
 void AimAndCamera(Self self, Self other) {
@@ -173,17 +184,14 @@ void AimAndCamera(Self self, Self other) {
         }
         CameraMove(self, Var(self, 115).ToReal(), Var(self, 116).ToReal());
     } else {
-        const double facing = Var(self, 43).ToReal();
-        CameraMove(self, X(self) + vrt::Builtin_lengthdir_x(24, facing), Y(self) + vrt::Builtin_lengthdir_y(24, facing));
+        FollowFacing(self);
     }
-    Tmp vx = View0(vrt::Builtins().view_xview), vy = View0(vrt::Builtins().view_yview);
-    Set(Var(self, 205), vx);
-    Set(Var(self, 206), vy);
+    RecordViewCorner(self);
 }
 
-// True when the drift ran and the step ends.
 }  // namespace
 
+// True when the drift ran and the step ends.
 bool FadeOutDrift(Self self, Self other) {
     if (!EqInt(Var(self, vrt::kVarPersistent), 1)) return false;
     Tmp fading = Field(Object<1>(), 67);
@@ -193,6 +201,19 @@ bool FadeOutDrift(Self self, Self other) {
     if (EqInt(Var(self, vrt::kVarImageSpeed), 0)) AddReal(Var(self, vrt::kVarImageIndex), 0.15);
     AddReal(Var(self, 99), 0.4);
     return true;
+}
+
+namespace {
+
+}  // namespace
+
+void BurstWindow(Self window, bool horizontal, int32_t shake) {
+    Tmp from = Field(Global(42), horizontal ? 135 : 139);
+    const double edge = (horizontal ? Y(window) : X(window)) + 2;
+    SetInt(Var(window, 93), LtReal(from, edge) ? -1 : 1);
+    ThrowWindowShards(window, horizontal ? WindowAxis::X : WindowAxis::Y);
+    SetInt(Global(70), shake);
+    Destroy(window);
 }
 
 namespace {
@@ -208,12 +229,7 @@ void BreakWindows(Self player, bool horizontal, int32_t shake) {
             Tmp name = Text(U"Windows");
             RunScript(scripts::AddAchievementProgress, window, player, name, count);
         }
-        Tmp from = Field(Global(42), horizontal ? 135 : 139);
-        const double edge = (horizontal ? Y(window) : X(window)) + 2;
-        SetInt(Var(window, 93), LtReal(from, edge) ? -1 : 1);
-        ThrowWindowShards(window, horizontal ? WindowAxis::X : WindowAxis::Y);
-        SetInt(Global(70), shake);
-        Destroy(window);
+        BurstWindow(window, horizontal, shake);
         PlayGlassSound();
     });
 }

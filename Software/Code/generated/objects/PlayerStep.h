@@ -38,6 +38,15 @@ void ProximityFlag(Self self);
 // One easing step of view 0 toward (tx, ty) (variables 80, 81) and its tilt
 // by self's place in the room (variables 59, 60).
 void CameraMove(Self self, double tx, double ty);
+// The facing form of the view's follow: 24 pixels ahead along variable 43.
+void FollowFacing(Self self);
+// Variables 205, 206 := view 0's corner.
+void RecordViewCorner(Self self);
+// A window (object 55, or 57 when not `horizontal`) touched by a strike
+// bursts: the sense of its pieces from the striker's saved place (global
+// 42's variables 135, 139), 24 pieces and its frame piece, global 70 :=
+// `shake`, and it is destroyed.
+void BurstWindow(Self window, bool horizontal, int32_t shake);
 // The drift while held (persistent and object 1's variable 67); true when it
 // ran and the step ends.
 bool FadeOutDrift(Self self, Self other);
@@ -49,6 +58,12 @@ void Mark(Self self);
 void SecondStep(Self self);
 void Restore(Self self);
 
+// An actor reaches object 44 at its place or shifted by the first strike
+// step (globals 603, 604).
+bool Reached(Self e, Self p);
+// The line from the actor to the saved position (object 44's variables 139,
+// 135) meets object 9, 21 or 39 (TraceLineForObjects, steps of 4).
+bool Shielded(Self e, Self p);
 // The kill's three debris bursts thrown from E along its variable 47 (the
 // second with a bound drawn before every test, the failing one included),
 // then the body (object 12) into E's variable 42.

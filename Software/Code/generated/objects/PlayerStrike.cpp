@@ -29,26 +29,6 @@ void PlayChosen(const ConstantRef& a, const ConstantRef& b) { PlaySound(Choose(2
 // The instance that a variable designates (the decal, a piece), or null.
 Self Held(Self owner, int32_t n) { return InstanceOf(Var(owner, n)); }
 
-bool Reached(Self e, Self p) {
-    if (PlaceMeeting(e, p, X(e), Y(e), Object<44>().handle())) return true;
-    return PlaceMeeting(e, p, X(e) + Global(603).ToReal(), Y(e) + Global(604).ToReal(), Object<44>().handle());
-}
-
-// TraceLineForObjects from E to the player's saved position in steps of 4,
-// against objects 9, 21 and 39 (arguments evaluated last to first).
-bool Shielded(Self e, Self p) {
-    Tmp c = Share(Object<39>().handle());
-    Tmp b = Share(Object<21>().handle());
-    Tmp a = Share(Object<9>().handle());
-    Tmp step = Int(4);
-    Tmp y2 = Field(Object<44>(), 135);
-    Tmp x2 = Field(Object<44>(), 139);
-    Tmp y1 = Box(Var(e, vrt::kVarY));
-    Tmp x1 = Box(Var(e, vrt::kVarX));
-    Tmp hit = CallScript(scripts::TraceLineForObjects, e, p, x1, y1, x2, y2, step, a, b, c);
-    return Truth(hit);
-}
-
 void AddAchievement(Self self, Self other, const char32_t* name) {
     Tmp count = Int(1);
     Tmp text = Text(name);
@@ -244,6 +224,26 @@ void KillActor(Self e, Self p) {
 }
 
 }  // namespace
+
+bool Reached(Self e, Self p) {
+    if (PlaceMeeting(e, p, X(e), Y(e), Object<44>().handle())) return true;
+    return PlaceMeeting(e, p, X(e) + Global(603).ToReal(), Y(e) + Global(604).ToReal(), Object<44>().handle());
+}
+
+// TraceLineForObjects from E to the player's saved position in steps of 4,
+// against objects 9, 21 and 39 (arguments evaluated last to first).
+bool Shielded(Self e, Self p) {
+    Tmp c = Share(Object<39>().handle());
+    Tmp b = Share(Object<21>().handle());
+    Tmp a = Share(Object<9>().handle());
+    Tmp step = Int(4);
+    Tmp y2 = Field(Object<44>(), 135);
+    Tmp x2 = Field(Object<44>(), 139);
+    Tmp y1 = Box(Var(e, vrt::kVarY));
+    Tmp x1 = Box(Var(e, vrt::kVarX));
+    Tmp hit = CallScript(scripts::TraceLineForObjects, e, p, x1, y1, x2, y2, step, a, b, c);
+    return Truth(hit);
+}
 
 void ThrowBodyPiece(Self e, Self decal) {
     for (const ShardRow& row : {ShardRow{0, 22, 18, false}, ShardRow{1, 12, 8, true}, ShardRow{2, 16, 12, true}})
