@@ -22,11 +22,6 @@ void Object694_Step(Self self, Self other);
 namespace player_step {
 namespace {
 
-double Field44(int32_t n) {
-    Tmp v = Field(Object<44>(), n);
-    return v->ToReal();
-}
-Tmp Sprite44() { return Field(Object<44>(), vrt::kVarSpriteIndex); }
 bool Pose44(const ConstantRef& sprite) {
     Tmp pose = Sprite44();
     return Equal(pose, sprite);
@@ -37,9 +32,6 @@ void Set44(int32_t n, ScriptValueInterface& value) {
     Set(v, value);
 }
 
-void PlaySound(const ConstantRef& sound) { vrt::Builtin_sound_play(sound.value().GetSound()); }
-void PlayChosen(const ConstantRef& a, const ConstantRef& b) { PlaySound(Choose(2) == 0 ? a : b); }
-Self Held(Self owner, int32_t n) { return InstanceOf(Var(owner, n)); }
 
 // ------------------------------------------------------- opening blocks
 

@@ -27,10 +27,6 @@ namespace {
 constexpr int32_t kControlScheme = 19;
 constexpr int32_t kAimHeld = 250;
 
-double Field44(int32_t n) {
-    Tmp v = Field(Object<44>(), n);
-    return v->ToReal();
-}
 
 
 // ---------------------------------------------------------- opening rules

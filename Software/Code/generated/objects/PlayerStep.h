@@ -10,6 +10,7 @@
 #include "vgame/Constants.h"
 #include "vgame/HitBurst.h"
 #include "vgame/PlayerHelpers.h"
+#include "vrt/BuiltinsSound.h"
 
 namespace vgame {
 namespace player_step {
@@ -19,6 +20,19 @@ template <int... N>
 bool IsSprite(ScriptValueInterface& sprite) {
     return (Equal(sprite, Sprite<N>()) || ...);
 }
+
+// Variable n of object 44's first instance as a real (none: 0), its pose.
+inline double Field44(int32_t n) {
+    Tmp v = Field(Object<44>(), n);
+    return v->ToReal();
+}
+inline Tmp Sprite44() { return Field(Object<44>(), vrt::kVarSpriteIndex); }
+
+inline void PlaySound(const ConstantRef& sound) { vrt::Builtin_sound_play(sound.value().GetSound()); }
+inline void PlayChosen(const ConstantRef& a, const ConstantRef& b) { PlaySound(Choose(2) == 0 ? a : b); }
+
+// The instance that a variable designates (the decal, a piece), or null.
+inline Self Held(Self owner, int32_t n) { return InstanceOf(Var(owner, n)); }
 
 // One pass of a debris spray thrown in the direction held in variable 47 of
 // E (the hit burst's piece, vgame/HitBurst.h).

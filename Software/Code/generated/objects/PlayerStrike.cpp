@@ -17,18 +17,6 @@ namespace player_step {
 
 namespace {
 
-double Field44(int32_t n) {
-    Tmp v = Field(Object<44>(), n);
-    return v->ToReal();
-}
-Tmp Sprite44() { return Field(Object<44>(), vrt::kVarSpriteIndex); }
-
-void PlaySound(const ConstantRef& sound) { vrt::Builtin_sound_play(sound.value().GetSound()); }
-void PlayChosen(const ConstantRef& a, const ConstantRef& b) { PlaySound(Choose(2) == 0 ? a : b); }
-
-// The instance that a variable designates (the decal, a piece), or null.
-Self Held(Self owner, int32_t n) { return InstanceOf(Var(owner, n)); }
-
 void AddAchievement(Self self, Self other, const char32_t* name) {
     Tmp count = Int(1);
     Tmp text = Text(name);
