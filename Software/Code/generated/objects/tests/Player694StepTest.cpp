@@ -5,6 +5,7 @@
 // and 57, and both strikes' enemy loops (touch, line test, score, bodies,
 // split, item, removal).
 #include "ObjectsZeroWorld.h"
+#include "ScenarioTraces.h"
 
 #include <gtest/gtest.h>
 
@@ -661,5 +662,9 @@ TEST_F(Player694, SecondStrikeBlockedLineEndsTheStep) {
     EXPECT_EQ(Show(later, 82), "undefined");  // not looked at
     EXPECT_EQ(X(self), 100);                  // self is object 44's first instance
 }
+
+// On the content pack: the view eases 24 pixels ahead of a still figure at
+// the room centre (2.4, 2.16, 1.944 pixels), untilted.
+TEST(Player694Scenarios, TracesOnThePack) { vgame_test::ExpectScenarioTrace(VGAME_SCENARIOS, "p694-view"); }
 
 }  // namespace
