@@ -68,30 +68,28 @@ void Cooldown(Self self) {
     if (GtInt(Var(self, 242), 0)) SubInt(Var(self, 242), 1);
 }
 
+// One axis of the look-ahead target: object 44's coordinate plus the
+// pointer's offset from the window centre, scaled to the view, times
+// variable 48 (the three built-ins called in this order).
+void LookAheadAxis(Self self, double (*pointer)(), double (*windowSize)(), ScriptValueInterface& view, int32_t axis,
+                   int32_t target) {
+    const double at = pointer();
+    const double size = windowSize();
+    const double scale = view.ToReal() / windowSize();
+    Tmp offset = Box(vrt::MultiplyRealByValue((at + size * -0.5) * scale, Var(self, 48)));
+    Tmp from = Field(Object<44>(), axis);
+    Tmp point = Box(vrt::AddValues(from, offset));
+    Set(Var(self, target), point);
+}
+
 // The view eases toward a point offset from object 44 by the pointer's
 // offset from the window centre (shift held), else 24 pixels ahead of self.
 void ViewFollow(Self self) {
     if (vrt::Builtin_keyboard_check_direct(16)) {
         SetInt(Var(self, 48), EqInt(Global(58), 7) ? 2 : 1);
         Tmp vw = View0(vrt::Builtins().view_wview), vh = View0(vrt::Builtins().view_hview);
-        {
-            const double mx = vrt::Builtin_window_mouse_get_x();
-            const double ww = vrt::Builtin_window_get_width();
-            const double scale = vw->ToReal() / vrt::Builtin_window_get_width();
-            Tmp offset = Box(vrt::MultiplyRealByValue((mx + ww * -0.5) * scale, Var(self, 48)));
-            Tmp x44 = Field(Object<44>(), vrt::kVarX);
-            Tmp target = Box(vrt::AddValues(x44, offset));
-            Set(Var(self, 115), target);
-        }
-        {
-            const double my = vrt::Builtin_window_mouse_get_y();
-            const double wh = vrt::Builtin_window_get_height();
-            const double scale = vh->ToReal() / vrt::Builtin_window_get_height();
-            Tmp offset = Box(vrt::MultiplyRealByValue((my + wh * -0.5) * scale, Var(self, 48)));
-            Tmp y44 = Field(Object<44>(), vrt::kVarY);
-            Tmp target = Box(vrt::AddValues(y44, offset));
-            Set(Var(self, 116), target);
-        }
+        LookAheadAxis(self, vrt::Builtin_window_mouse_get_x, vrt::Builtin_window_get_width, vw, vrt::kVarX, 115);
+        LookAheadAxis(self, vrt::Builtin_window_mouse_get_y, vrt::Builtin_window_get_height, vh, vrt::kVarY, 116);
         CameraMove(self, Var(self, 115).ToReal(), Var(self, 116).ToReal());
     } else {
         FollowFacing(self);
@@ -232,10 +230,7 @@ Flow SecondStrikeOn(Self m, Self p) {
     if (blocked) return BackToSavedPlace();
     KnockedBody(m, p);
     if (EqInt(Var(m, 96), 0)) {
-        SetInt(Global(56), 0);
-        WithObject(Object<6>(), m, [&](Self j, Self) {
-            if (EqInt(Var(j, 51), 1)) AddInt(Global(56), 1);
-        });
+        CountCombo(m);
         Tmp points = Box(PlusInt(Box(TimesInt(Global(48), 400)), 200));
         hits::ScorePopup(m, points);
         Add(Global(105), points);

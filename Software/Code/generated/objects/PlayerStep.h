@@ -94,6 +94,9 @@ void KillFinish(Self e, Self p, bool late);
 // striker's saved position, set back toward it), the actor's sprite picked
 // anew and its variable 96 (1: no reward).
 void KnockedBody(Self e, Self p);
+// Global 56 := the instances of object 6 and its descendants whose variable
+// 51 is 1 (a fresh copy of the list: the ones destroyed before are gone).
+void CountCombo(Self e);
 // The item (object 29) a knocked actor drops, along its own direction.
 void DropKnockedItem(Self e, Self p);
 

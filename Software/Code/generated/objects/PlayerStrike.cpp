@@ -329,6 +329,13 @@ void KnockedBody(Self e, Self p) {
     SetInt(Var(e, 96), IsSprite<34, 627>(Var(e, vrt::kVarSpriteIndex)) ? 1 : 0);
 }
 
+void CountCombo(Self e) {
+    SetInt(Global(56), 0);
+    WithObject(Object<6>(), e, [&](Self member, Self) {
+        if (EqInt(Var(member, 51), 1)) AddInt(Global(56), 1);
+    });
+}
+
 void DropKnockedItem(Self e, Self p) {
     Tmp weapon = CreateAt(X(e), Y(e), Object<29>());
     Set(Var(e, 42), weapon);
@@ -413,10 +420,7 @@ Flow KnockDownGridPathFamily(Self player) {
         Set(Var(e, vrt::kVarMaskIndex), Sprite<71>());
         KnockedBody(e, p);
         if (EqInt(Var(e, 96), 0)) {
-            SetInt(Global(56), 0);
-            WithObject(Object<6>(), e, [&](Self member, Self) {
-                if (EqInt(Var(member, 51), 1)) AddInt(Global(56), 1);
-            });
+            CountCombo(e);
             {
                 Tmp bonus = Box(PlusInt(Box(TimesInt(Global(48), 400)), 200));
                 StrikeBonusRule(Held(e, 42), e, 684, bonus);
