@@ -2,6 +2,7 @@
 # Installs what is missing, builds the programs into the application bundle
 # and starts the launcher from it.
 #   KX_BUILD_DIR=dir ./run.sh     another build folder (default: build)
+#   KX_JOBS=n ./run.sh            n compile jobs (default: the processors)
 #   ./run.sh -skip                start the program chosen in velmora.cfg at once
 #   ./run.sh --runner-smoke [ARGS] start the runner Tarvo70_Original on the smoke package
 #                                 (build/runner/program/smoke.qrb) instead of the bundle's demo
@@ -18,7 +19,7 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 
 build_dir="${KX_BUILD_DIR:-build}"
-jobs="$(nproc)"
+jobs="${KX_JOBS:-$(nproc)}"
 
 ./scripts/configure.sh "$build_dir"
 

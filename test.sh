@@ -3,6 +3,7 @@
 # test suite through CTest.
 #   KX_SANITIZE=address|thread ./test.sh   sanitizer build (in build-<sanitizer>/)
 #   KX_BUILD_DIR=dir ./test.sh             another build folder
+#   KX_JOBS=n ./test.sh                    n compile jobs and n tests at once (default: the processors)
 #   extra arguments are passed to ctest (for example -L runtime)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -11,7 +12,7 @@ cd "$(dirname "$0")"
 
 sanitize="${KX_SANITIZE:-}"
 build_dir="${KX_BUILD_DIR:-build${sanitize:+-$sanitize}}"
-jobs="$(nproc)"
+jobs="${KX_JOBS:-$(nproc)}"
 
 ./scripts/configure.sh "$build_dir" "$sanitize"  # as ./run.sh configures it
 cmake --build "$build_dir" -j "$jobs"

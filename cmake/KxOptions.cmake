@@ -7,13 +7,56 @@ option(KX_FUZZ "Build fuzz targets with libFuzzer (needs clang)" OFF)
 option(KX_BENCHMARKS "Build benchmarks" ON)
 option(KX_CCACHE "Compile through ccache when it is installed" ON)
 
+set(KX_DEBUG_INFO "lines" CACHE STRING "Debug information of RelWithDebInfo: 'lines' (-g1, line tables) or 'full' (-g)")
+set_property(CACHE KX_DEBUG_INFO PROPERTY STRINGS lines full)
+set(KX_LINKER "auto" CACHE STRING "Linker: 'auto' (lld, else gold, else the compiler's), lld, gold, bfd or 'default'")
+set_property(CACHE KX_LINKER PROPERTY STRINGS auto lld gold bfd default)
+set(KX_TEST_OPTIMIZE "-O1" CACHE STRING "Optimisation of the test programs' own sources (empty: that of the build type)")
+
 # Several checkouts of the tree (work trees, a clean clone for CI) share one
-# compiler cache; set CCACHE_BASEDIR to their common parent to let them hit.
-if(KX_CCACHE)
+# compiler cache. ccache rewrites the paths under the checkout's root to
+# relative ones and leaves the build folder out of the hash, so the same
+# file in another clone hits; the launcher sets both, so no ccache
+# configuration file is needed. The sloppiness lets ccache keep the files
+# that use a precompiled header (their .gch was written just before).
+if(KX_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   find_program(KX_CCACHE_PROGRAM ccache)
   if(KX_CCACHE_PROGRAM)
-    set(CMAKE_C_COMPILER_LAUNCHER ${KX_CCACHE_PROGRAM})
-    set(CMAKE_CXX_COMPILER_LAUNCHER ${KX_CCACHE_PROGRAM})
+    find_program(KX_ENV_PROGRAM env REQUIRED)
+    set(_kx_launcher ${KX_ENV_PROGRAM} CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${KX_CCACHE_PROGRAM})
+    set(CMAKE_C_COMPILER_LAUNCHER ${_kx_launcher})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${_kx_launcher})
+  endif()
+endif()
+
+# Line tables are what stack traces, sanitizer reports and profilers use:
+# the object files are about a fifth the size and the links far cheaper.
+# (After the build type's -g, so it wins.)
+if(KX_DEBUG_INFO STREQUAL "lines")
+  add_compile_options("$<$<CONFIG:RelWithDebInfo>:-g1>")
+elseif(NOT KX_DEBUG_INFO STREQUAL "full")
+  message(FATAL_ERROR "KX_DEBUG_INFO must be 'lines' or 'full' (got '${KX_DEBUG_INFO}')")
+endif()
+
+# The fastest linker that is installed, with a fallback to the next.
+if(NOT KX_LINKER STREQUAL "default")
+  include(CheckLinkerFlag)
+  if(KX_LINKER STREQUAL "auto")
+    set(_kx_linkers lld gold)
+  else()
+    set(_kx_linkers ${KX_LINKER})
+  endif()
+  foreach(_kx_ld ${_kx_linkers})
+    check_linker_flag(CXX -fuse-ld=${_kx_ld} KX_HAVE_LD_${_kx_ld})
+    if(KX_HAVE_LD_${_kx_ld})
+      add_link_options(-fuse-ld=${_kx_ld})
+      set(KX_LINKER_USED ${_kx_ld})
+      break()
+    endif()
+  endforeach()
+  if(NOT KX_LINKER_USED AND NOT KX_LINKER STREQUAL "auto")
+    message(FATAL_ERROR "KX_LINKER=${KX_LINKER}: the compiler cannot link with it")
   endif()
 endif()
 

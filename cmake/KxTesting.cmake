@@ -25,9 +25,58 @@
 
 set(KX_TEST_RUNNER ${PROJECT_SOURCE_DIR}/tests/harness/run-test.sh)
 
+# The test, fuzz and benchmark programs by kind, one "kind target" a line
+# (read by scripts/build-cost.sh).
+set(KX_TEST_TARGETS_FILE ${PROJECT_BINARY_DIR}/kx-test-targets.txt)
+file(WRITE ${KX_TEST_TARGETS_FILE} "")
+
 # Helpers shared by tests of several modules (tests/harness/include/kxtest/).
 add_library(kx_test_support INTERFACE)
 target_include_directories(kx_test_support INTERFACE ${PROJECT_SOURCE_DIR}/tests/harness/include)
+
+# A test program's own sources (files in a tests/ or harness folder, or
+# named *Test.cpp, *_test.cpp, *Tests.cpp) are compiled with
+# KX_TEST_OPTIMIZE: they are about half the build and run briefly. The
+# code under test, in the libraries and in sources a test compiles from the
+# program's folders, keeps the build type's optimisation.
+#
+# Kept at the build type's optimisation: ClusterRoundTripTest.cpp's
+# RoundTrip.LiveTriggersWithReceiversLoadBack loads back one receiver of
+# three when the file is compiled with -O1 (the engine's inline trigger and
+# array code in it too), every run; it passes at -O2. Something there
+# depends on undefined behaviour; until that is found the file stays at -O2.
+set(KX_TEST_OPTIMIZE_EXCEPT
+  ${PROJECT_SOURCE_DIR}/KavexEngine/Gameplay/tests/ClusterRoundTripTest.cpp)
+function(_kx_test_sources_optimize)
+  if(KX_TEST_OPTIMIZE STREQUAL "")
+    return()
+  endif()
+  foreach(src ${ARGN})
+    if(src MATCHES "\\$<")
+      continue()
+    endif()
+    get_filename_component(path "${src}" ABSOLUTE)
+    if(path IN_LIST KX_TEST_OPTIMIZE_EXCEPT)
+      continue()
+    endif()
+    get_filename_component(file "${path}" NAME_WE)
+    if(path MATCHES "/(tests|harness|testkit)/" OR file MATCHES "(Test|Tests|_test)$")
+      get_source_file_property(done "${src}" KX_TEST_OPTIMIZED)
+      if(NOT done)
+        set_property(SOURCE "${src}" APPEND PROPERTY COMPILE_OPTIONS ${KX_TEST_OPTIMIZE})
+        set_property(SOURCE "${src}" PROPERTY KX_TEST_OPTIMIZED TRUE)
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+# The fuzz targets' replay driver and their unflushed atomic writes, compiled
+# once for all of them (object libraries: every target links the objects
+# themselves, so the writes' static initialiser stays in).
+if(NOT KX_FUZZ)
+  add_library(kx_fuzz_replay_main OBJECT ${PROJECT_SOURCE_DIR}/tests/harness/fuzz_replay_main.cpp)
+  _kx_test_sources_optimize(${PROJECT_SOURCE_DIR}/tests/harness/fuzz_replay_main.cpp)
+endif()
 
 function(_kx_register_test name label timeout display sound)
   set(cmd ${ARGN})
@@ -62,6 +111,8 @@ function(kx_add_test name)
     set(T_TIMEOUT 300)
   endif()
   add_executable(${name} ${T_SOURCES})
+  file(APPEND ${KX_TEST_TARGETS_FILE} "test ${name}\n")
+  _kx_test_sources_optimize(${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} kx_test_support GTest::gtest GTest::gmock GTest::gtest_main
     Threads::Threads)
   target_compile_definitions(${name} PRIVATE KX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KX_BINARY_DIR="${PROJECT_BINARY_DIR}")
@@ -82,9 +133,16 @@ endfunction()
 function(kx_add_fuzzer name)
   cmake_parse_arguments(F "" "CORPUS;LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
+  file(APPEND ${KX_TEST_TARGETS_FILE} "fuzz ${name}\n")
+  _kx_test_sources_optimize(${F_SOURCES})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   # Atomic writes without the flush to disk (tests/harness/fuzz_writes.cpp).
-  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/harness/fuzz_writes.cpp)
+  if(NOT TARGET kx_fuzz_writes)
+    add_library(kx_fuzz_writes OBJECT ${PROJECT_SOURCE_DIR}/tests/harness/fuzz_writes.cpp)
+    target_link_libraries(kx_fuzz_writes PRIVATE kx_platform)
+    _kx_test_sources_optimize(${PROJECT_SOURCE_DIR}/tests/harness/fuzz_writes.cpp)
+  endif()
+  target_link_libraries(${name} PRIVATE kx_fuzz_writes)
   # The quiet log sink (QuietLog.h).
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/harness/fuzz)
   target_link_libraries(${name} PRIVATE kx_platform)
@@ -92,7 +150,7 @@ function(kx_add_fuzzer name)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
-    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/harness/fuzz_replay_main.cpp)
+    target_link_libraries(${name} PRIVATE kx_fuzz_replay_main)
     if(F_CORPUS)
       if(NOT F_LABEL)
         set(F_LABEL fuzz)
@@ -108,5 +166,6 @@ function(kx_add_benchmark name)
     return()
   endif()
   add_executable(${name} ${B_SOURCES})
+  file(APPEND ${KX_TEST_TARGETS_FILE} "benchmark ${name}\n")
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
 endfunction()

@@ -4,9 +4,10 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config git ccache
+  build-essential cmake pkg-config git ccache ninja-build
   liblua5.2-dev lua5.2
   liblua5.4-dev lua5.4
+  luajit
   libtinyxml-dev
   libsdl2-dev
   libsdl1.2-dev libsdl-image1.2-dev

@@ -344,6 +344,7 @@ struct SkipCase {
     std::string expectedRun;     // empty: nothing started
     bool window;
     int status = kExitOk;
+    bool usage = false;  // the usage on standard output
 };
 
 class SkipTest : public testing::TestWithParam<SkipCase> {};
@@ -367,10 +368,13 @@ TEST_P(SkipTest, StartsTheChosenProgram) {
     FakeModes modes;
     AppDelegate app(&modes);
     bool windowShown = false;
+    testing::internal::CaptureStdout();
     int rc = LauncherMain(static_cast<int>(argv.size()), argv.data(), app, [&](AppDelegate&) {
         windowShown = true;
         return 0;
     });
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("Usage: launcher [-skip]\n", 0) == 0, c.usage) << out;
     EXPECT_EQ(rc, c.status);
     EXPECT_EQ(windowShown, c.window);
     if (app.LastLaunch().spawn.started) {
@@ -398,7 +402,9 @@ INSTANTIATE_TEST_SUITE_P(
         SkipCase{"UnreadableFileStartsNothing", "loop", kBoth, {"launcher", "-skip"}, "", false,
                  kExitNothingStarted},
         SkipCase{"NearMissShowsWindow", "1", kBoth, {"launcher", "--skip", "-Skip", "-skip=1"}, "", true},
-        SkipCase{"NoArgumentShowsWindow", "1", kBoth, {"launcher"}, "", true}),
+        SkipCase{"NoArgumentShowsWindow", "1", kBoth, {"launcher"}, "", true},
+        SkipCase{"HelpPrintsTheUsageWithoutAWindow", "1", kBoth, {"launcher", "--help"}, "", false, kExitOk, true},
+        SkipCase{"HelpBeforeSkipStartsNothing", "1", kBoth, {"launcher", "-h", "-skip"}, "", false, kExitOk, true}),
     [](const testing::TestParamInfo<SkipCase>& info) { return std::string(info.param.name); });
 
 #ifdef KX_LAUNCHER_BINARY

@@ -21,9 +21,15 @@ const fs::path kReferences = KX_SOURCE_DIR "/tests/game-slice/references";
 const fs::path kDifferences = KX_BINARY_DIR "/tests/game-slice/differences";
 const fs::path kLeakSuppressions = KX_SOURCE_DIR "/tests/harness/lsan.supp";
 
-Outcome Play(const fs::path& folder, bool headless) {
+// `window`, when given, is the player's saved window ("velmora.cfg": width,
+// height, windowed); `script` the key script played.
+Outcome Play(const fs::path& folder, bool headless, const fs::path& script = kScript, const std::string& window = "") {
     fs::remove_all(folder);
     fs::create_directories(folder / "home");
+    if (!window.empty()) {
+        fs::create_directories(folder / "home" / "data" / "Velmora Dunmere");
+        std::ofstream(folder / "home" / "data" / "Velmora Dunmere" / "velmora.cfg", std::ios::binary) << window;
+    }
     std::map<std::string, std::string> env = {
         {"HOME", (folder / "home").string()},
         {"XDG_DATA_HOME", (folder / "home" / "data").string()},
@@ -31,7 +37,7 @@ Outcome Play(const fs::path& folder, bool headless) {
         {"KXGAME_HEADLESS", headless ? "1" : ""},
         {"KXGAME_TEST_CLOCK", "fake"},
         {"KXGAME_TEST_SEED", "1"},
-        {"KXGAME_TEST_SCRIPT", kScript.string()},
+        {"KXGAME_TEST_SCRIPT", script.string()},
         {"KXGAME_TEST_SHOTS", "shots"},
         {"KXGAME_TEST_TRACE", "slice.trace"},
     };
@@ -113,6 +119,48 @@ TEST(GameSliceRun, PlaysTheSliceInAWindowAndWithout) {
     EXPECT_EQ(road, FramesUpTo(readFile(sim), 57));
     EXPECT_NE(trace.find("\n78 room 131 g105 600 g130 1 g48 1 g76 1 "), std::string::npos) << trace;
     EXPECT_EQ(WithoutOpeningFacing(trace), WithoutOpeningFacing(readFile(sim)));
+}
+
+// The facing (variable 43) of the player a frame after each click in room
+// 131, in windows that are not 16:9: window points are mapped over the
+// picture (1024 x 576 at y = 96; 1066 2/3 wide at x = 266 2/3), points on the
+// bars at the picture's edge. Mapped over the whole window the 1024 x 768
+// clicks gave 156.93 and 337.34, the 1600 x 600 one 153.43.
+TEST(GameSliceRun, AimsThroughThePictureInLetterboxedWindows) {
+    const struct {
+        const char* name;
+        int width, height;
+        int x, y;
+        double facing;
+    } rows[] = {
+        {"narrower, upper left", 1024, 768, 100, 150, 150.4},
+        {"narrower, lower right", 1024, 768, 900, 600, 330.9},
+        {"wider", 1600, 600, 500, 200, 161.57},
+        {"wider, on the left bar", 1600, 600, 100, 150, 164.29},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path folder = KX_BINARY_DIR "/tests/game-slice/aim";
+        fs::create_directories(folder);
+        const fs::path script = KX_BINARY_DIR "/tests/game-slice/aim.script";
+        const std::string at = std::to_string(row.x) + " " + std::to_string(row.y);
+        std::ofstream(script) << "20 keydown return\n21 keyup return\n60 mousedown 1 " << at << "\n61 mouseup 1 " << at
+                              << "\n70 quit\n";
+        const std::string window = "4\r\nwidth=" + std::to_string(row.width) + "\r\nheight=" +
+                                   std::to_string(row.height) + "\r\nwindowed=1\r\n";
+        const Outcome o = Play(folder, false, script, window);
+        ASSERT_EQ(o.status, 0) << o.out << o.err;
+        const std::string trace = readFile(folder / "slice.trace");
+        std::stringstream in(trace);
+        double facing = -1;
+        for (std::string line; std::getline(in, line);) {
+            std::stringstream fields(line);
+            std::vector<std::string> f;
+            for (std::string w; fields >> w;) f.push_back(w);
+            if (f.size() > 16 && std::stoi(f[0]) <= 62 && f[2] == "131") facing = std::stod(f[16]);
+        }
+        EXPECT_NEAR(facing, row.facing, 0.06) << trace;
+    }
 }
 
 }  // namespace

@@ -118,16 +118,19 @@ void PrintUsage(const char* argv0) {
   PTTYCallback::Printf(PLOG_INFO, "\n");
 }
 
-bool AsksForUsageOnStandardOutput(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (argv[i] != nullptr && (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-help") == 0))
-      return true;
-  return false;
+std::string UsageClosingLine() {
+  std::string names;
+  for (const Resolution* row = kResolutions; row->name != nullptr; ++row) {
+    if (!names.empty()) names += (row + 1)->name != nullptr ? ", " : " or ";
+    names += row->name;
+  }
+  return "-resolution= takes " + names + " (in any case); any other argument is ignored\n";
 }
 
 void PrintUsageOnStandardOutput(const char* argv0) {
   std::fputs(UsageFirstLine(argv0).c_str(), stdout);
   std::fputs("-? -help\n", stdout);
+  std::fputs(UsageClosingLine().c_str(), stdout);
   std::fflush(stdout);
 }
 

@@ -30,15 +30,18 @@ constexpr int32_t kScrambleSeed = 0x5A3C91E7;
 struct ScrambleMaps {
     scramble::Table map1{};
     scramble::Table map2{};
-    bool ready = false;
 };
 
+// The seed's tables, made when compiling (ten thousand swaps at every start
+// were a twentieth of an empty program's run).
+constexpr ScrambleMaps kSeedMaps = [] {
+    ScrambleMaps m;
+    scramble::BuildTables(kScrambleSeed, m.map1, m.map2);
+    return m;
+}();
+
 ScrambleMaps& maps() {
-    static ScrambleMaps m;
-    if (!m.ready) {
-        m.ready = true;
-        STR_SETKEY(kScrambleSeed);
-    }
+    static constinit ScrambleMaps m = kSeedMaps;
     return m;
 }
 

@@ -1,7 +1,6 @@
 #include "lang/Constants.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include <kxplat/Dialogs.h>
 
@@ -9,6 +8,7 @@
 #include "core/RunnerLog.h"
 #include "instances/Instance.h"
 #include "lang/Code.h"
+#include "lang/NameIndex.h"
 #include "lang/Interpreter.h"
 #include "core/ZdrHost.h"
 
@@ -19,11 +19,25 @@ namespace {
 struct ConstantTable {
     std::vector<std::string> names;
     std::vector<RVALUE> values;
-    std::unordered_map<std::string, int32_t> newest;  // name -> last entry with it
+    NameIndex newest;  // the last entry with each name
+
+    auto nameOf() const {
+        return [this](size_t k) -> const std::string& { return names[k]; };
+    }
 };
 
+// Room for the built-in constants made at once; lives for the whole process
+// and is never destroyed (as the function table, NameTables.cpp).
+constexpr size_t kExpectedConstants = 1024;
+
 ConstantTable& table() {
-    static ConstantTable t;
+    static ConstantTable& t = *[] {
+        auto* table = new ConstantTable;
+        table->names.reserve(kExpectedConstants);
+        table->values.reserve(kExpectedConstants);
+        table->newest.Reserve(kExpectedConstants);
+        return table;
+    }();
     return t;
 }
 
@@ -40,9 +54,9 @@ std::string trim(const std::string& s) {
 
 void ADDCONSTANT(const std::string& name, const RVALUE& value) {
     ConstantTable& t = table();
-    t.newest[name] = static_cast<int32_t>(t.names.size());
     t.names.push_back(name);
     t.values.push_back(value);
+    t.newest.Enter(t.names.size() - 1, true, t.nameOf());
 }
 
 void ADDREALCONSTANT(const std::string& name, double value) { ADDCONSTANT(name, RVALUE::Real(value)); }
@@ -102,14 +116,18 @@ bool CODE_CONSTANT_FIND(const std::string& name, RVALUE& value) {
         }
     }
     const ConstantTable& t = table();
-    auto it = t.newest.find(name);
-    if (it == t.newest.end()) return false;
-    value = t.values[static_cast<size_t>(it->second)];
+    const int32_t k = t.newest.Find(name, t.nameOf());
+    if (k < 0) return false;
+    value = t.values[static_cast<size_t>(k)];
     return true;
 }
 
 void CODE_CONSTANT_INIT() {
-    table() = ConstantTable{};
+    // Emptied, keeping its room.
+    ConstantTable& t = table();
+    t.names.clear();
+    t.values.clear();
+    t.newest.Clear();
     struct Item {
         const char* name;
         double value;

@@ -3,19 +3,32 @@
 #include <unordered_map>
 
 #include "core/ZdrHost.h"
+#include "lang/NameIndex.h"
 #include "lang/VariableAccess.h"
 
 namespace tarvo {
 
 namespace {
 
+// The built-ins and the index of their names (the first entry with each).
+// The table lives for the whole process and is never destroyed, so a run
+// does not spend its exit freeing it; its room for the built-ins registered
+// at start-up is made at once.
 struct FunctionTable {
     std::vector<RFUNCTION> entries;
-    std::unordered_map<std::string, int32_t> first;  // name -> first entry with it
+    NameIndex index;
+
+    const std::string& nameOf(size_t k) const { return entries[k].name; }
+    static constexpr size_t kExpected = 2048;
 };
 
 FunctionTable& functions() {
-    static FunctionTable t;
+    static FunctionTable& t = *[] {
+        auto* table = new FunctionTable;
+        table->entries.reserve(FunctionTable::kExpected);
+        table->index.Reserve(FunctionTable::kExpected);
+        return table;
+    }();
     return t;
 }
 
@@ -32,7 +45,7 @@ struct VariableNames {
 };
 
 VariableNames& variables() {
-    static VariableNames v;
+    static VariableNames& v = *new VariableNames;
     return v;
 }
 
@@ -44,8 +57,8 @@ void FUNCTION_ADD(const std::string& name, TROUTINE routine, int32_t argumentCou
     f.name = name.substr(0, 64);
     f.routine = routine;
     f.argument_count = argumentCount;
-    t.first.emplace(f.name, static_cast<int32_t>(t.entries.size()));
     t.entries.push_back(std::move(f));
+    t.index.Enter(t.entries.size() - 1, false, [&t](size_t k) -> const std::string& { return t.nameOf(k); });
     FUNCTION_ROUTINES.push_back(routine);
 }
 
@@ -81,9 +94,9 @@ bool CODE_FUNCTION_FIND(const std::string& name, int32_t& id) {
     }
     id = -1;
     const FunctionTable& t = functions();
-    auto it = t.first.find(name);
-    if (it == t.first.end()) return false;
-    id = it->second;
+    const int32_t k = t.index.Find(name, [&t](size_t j) -> const std::string& { return t.nameOf(j); });
+    if (k < 0) return false;
+    id = k;
     return true;
 }
 
@@ -118,7 +131,10 @@ std::string CODE_VARIABLE_FIND_NAME(int32_t id) {
 }
 
 void RESET_FUNCTION_TABLE() {
-    functions() = FunctionTable{};
+    // Emptied, keeping its room.
+    FunctionTable& t = functions();
+    t.entries.clear();
+    t.index.Clear();
     FUNCTION_ROUTINES.clear();
 }
 void RESET_VARIABLE_NAMES() { variables() = VariableNames{}; }

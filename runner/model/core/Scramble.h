@@ -26,7 +26,7 @@ using Table = std::array<uint8_t, 256>;
 // Builds MAP1 (the permutation) and MAP2 (its inverse) from a seed. Any seed
 // is accepted: the swap index is taken as a non-negative remainder, so a
 // negative seed can never index outside the table.
-inline void BuildTables(int32_t seed, Table& map1, Table& map2) {
+constexpr void BuildTables(int32_t seed, Table& map1, Table& map2) {
     int64_t a = static_cast<int64_t>(seed % kDivisor) + kAddend;
     if (a < 0) a += 256;
     int64_t b = seed / kDivisor;

@@ -47,7 +47,8 @@ const Event kEvents[] = {
 // index, s a script of the registry, a an axis (x, y, or t: the y axis turned a quarter), c a colour (white or
 // blend: image_blend), f a font constant's index, * the rest of the
 // row as assignment steps (at least one), + the rest of the row as integers
-// (at least two), handed over as one array after the other parameters. `extra` is passed after the row's parameters.
+// (at least two), handed over as one array after the other parameters, m a
+// finishing-move member row by its object index (the constant kFinishingMoveN). `extra` is passed after the row's parameters.
 struct TemplateSpec {
     const char* word;
     const char* enumName;
@@ -104,6 +105,7 @@ const TemplateSpec kTemplates[] = {
     {"smash", "Template::ObstacleSmash", "ObstacleSmashHandler", "ii"},
     {"burst", "Template::LeftPressBurst", "LeftPressBurstHandler", "ii+"},
     {"burstmask", "Template::LeftPressBurst", "LeftPressBurstHandler", "ii+", ", BurstTop::MaskJumpAndPuffs"},
+    {"finishing", "Template::FinishingMoveStep", "FinishingMoveStepHandler", "m"},
     // A body written by hand (generated/objects/ ...): only declared here.
     {"written", "Template::Written", "", ""},
 };
@@ -406,6 +408,9 @@ void ReadEvents(const char* path, Data& d) {
                 } else if (*sig == 'a') {
                     ok = w[i] == "x" || w[i] == "y" || w[i] == "t";
                     parameters.push_back(w[i] == "x" ? "36" : w[i] == "y" ? "37" : "38");
+                } else if (*sig == 'm') {
+                    ok = ParseInt(w[i], n) && n >= 0;
+                    parameters.push_back("kFinishingMove" + w[i]);
                 } else if (*sig == 'f') {
                     ok = ParseInt(w[i], n) && n >= 0;
                     parameters.push_back("Font<" + w[i] + ">()");

@@ -8,6 +8,7 @@
 #include "HitSequence.h"
 #include "HitSprays.h"
 #include "PlayerStep.h"
+#include "StepProcedures.h"
 
 #include <cmath>
 
@@ -128,12 +129,7 @@ void BookKill(Self s, ScriptValueInterface& points, ScriptValueInterface& base, 
 }
 
 void AwardKill(Self s, int32_t b, int32_t m, int32_t c, int32_t textId) {
-    Tmp scaled = Box(TimesInt(Global(48), m));
-    Tmp points = Box(PlusInt(scaled, b));
-    Tmp base = Int(c);
-    Tmp bonus = Box(MinusInt(points, c));
-    BookKill(s, points, base, bonus);
-    PushMessage(textId);
+    steps::AwardPoints(s, steps::AwardRow{{b}, {m}, {c}, textId});
 }
 
 // Block 12: an armed actor drops its item (object 29) with its ammunition.

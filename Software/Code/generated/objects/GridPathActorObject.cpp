@@ -3,6 +3,8 @@
 // the follow-up sprite at an animation's end, the step (room bounds, score
 // multiplier, wall look-ahead, walking animation, behaviour) and the draw
 // (glow, under-body sprite, shaking body with its shadow).
+#include "FamilyStep.h"
+
 #include "vgame/Constants.h"
 #include "vgame/DrawBlocks.h"
 #include "vgame/Scripts.h"
@@ -56,6 +58,60 @@ Pair Handles(Self self, Self other) {
 }
 
 }  // namespace
+
+namespace family {
+
+void ReflectAtRoomEdges(Self self) {
+    const double width = vrt::Builtins().room_width.value->ToReal();
+    const double height = vrt::Builtins().room_height.value->ToReal();
+    ScriptValueInterface& hspeed = Var(self, vrt::kVarHSpeed);
+    ScriptValueInterface& vspeed = Var(self, vrt::kVarVSpeed);
+    if (LtInt(Var(self, vrt::kVarX), 0)) SetReal(hspeed, vrt::Builtin_abs(hspeed.ToReal()));
+    if (GtReal(Var(self, vrt::kVarX), width)) SetReal(hspeed, -vrt::Builtin_abs(hspeed.ToReal()));
+    if (LtInt(Var(self, vrt::kVarY), 0)) SetReal(vspeed, vrt::Builtin_abs(vspeed.ToReal()));
+    if (GtReal(Var(self, vrt::kVarY), height)) SetReal(vspeed, -vrt::Builtin_abs(vspeed.ToReal()));
+}
+
+void Tally(Self self, bool bySprite) {
+    if (bySprite && Equal(Var(self, vrt::kVarSpriteIndex), Sprite<34>())) {
+        SetInt(Var(self, 87), 0);
+    } else {
+        AddInt(Global(48), vrt::Builtin_sign(Var(self, 51).ToReal()));
+    }
+}
+
+void LookAheadStep(Self self, Self other, StatementScript behaviour, WithoutPlayer without) {
+    Pair h = Handles(self, other);
+    ScriptValueInterface& hspeed = Var(self, vrt::kVarHSpeed);
+    ScriptValueInterface& vspeed = Var(self, vrt::kVarVSpeed);
+    Tally(self, true);
+    vrt::SetBlockersSolid(&h.self.handle(), &h.other.handle());
+    if (Equal(Var(self, vrt::kVarSpriteIndex), Sprite<34>())) RunScript(scripts::UpdateFamilyBehaviour, self, other);
+    const double x = Var(self, vrt::kVarX).ToReal();
+    const double y = Var(self, vrt::kVarY).ToReal();
+    const double ahead = 3 * hspeed.ToReal();
+    const double below = 3 * vspeed.ToReal();
+    if (!vrt::Builtin_place_free(&h.self.handle(), &h.other.handle(), x + ahead, y + below)) {
+        if (!vrt::Builtin_place_free(&h.self.handle(), &h.other.handle(), x + ahead, y)) Set(hspeed, Negate(hspeed));
+        if (!vrt::Builtin_place_free(&h.self.handle(), &h.other.handle(), x, y + below)) Set(vspeed, Negate(vspeed));
+    }
+    if (GtInt(Var(self, vrt::kVarPathIndex), 0)) {
+        SetReal(Var(self, vrt::kVarImageSpeed), 0.2);
+        if (EqInt(Var(self, vrt::kVarPathPosition), 1)) vrt::Builtin_path_end(&h.self.handle(), &h.other.handle());
+    } else {
+        Set(Var(self, vrt::kVarImageSpeed), TimesReal(Var(self, vrt::kVarSpeed), 0.1));
+    }
+    vrt::SetBlockersNonSolid(&h.self.handle(), &h.other.handle());
+    ValueHandle player = Object<44>().handle();
+    if (vrt::Builtin_instance_exists(&player)) {
+        RunScript(behaviour, self, other);
+    } else {
+        SetInt(Var(self, 51), 0);
+        if (without == WithoutPlayer::Stop) SetInt(Var(self, vrt::kVarSpeed), 0);
+    }
+}
+
+}  // namespace family
 
 namespace handlers {
 
@@ -133,43 +189,8 @@ void Object6_AnimationEnd(Self self, Self other) {
 }
 
 void Object6_Step(Self self, Self other) {
-    Pair h = Handles(self, other);
-    const double width = vrt::Builtins().room_width.value->ToReal();
-    const double height = vrt::Builtins().room_height.value->ToReal();
-    ScriptValueInterface& hspeed = Var(self, vrt::kVarHSpeed);
-    ScriptValueInterface& vspeed = Var(self, vrt::kVarVSpeed);
-    if (LtInt(Var(self, vrt::kVarX), 0)) SetReal(hspeed, vrt::Builtin_abs(hspeed.ToReal()));
-    if (GtReal(Var(self, vrt::kVarX), width)) SetReal(hspeed, -vrt::Builtin_abs(hspeed.ToReal()));
-    if (LtInt(Var(self, vrt::kVarY), 0)) SetReal(vspeed, vrt::Builtin_abs(vspeed.ToReal()));
-    if (GtReal(Var(self, vrt::kVarY), height)) SetReal(vspeed, -vrt::Builtin_abs(vspeed.ToReal()));
-    if (Equal(Var(self, vrt::kVarSpriteIndex), Sprite<34>())) {
-        SetInt(Var(self, 87), 0);
-    } else {
-        AddInt(Global(48), vrt::Builtin_sign(Var(self, 51).ToReal()));
-    }
-    vrt::SetBlockersSolid(&h.self.handle(), &h.other.handle());
-    if (Equal(Var(self, vrt::kVarSpriteIndex), Sprite<34>())) RunScript(scripts::UpdateFamilyBehaviour, self, other);
-    const double x = Var(self, vrt::kVarX).ToReal();
-    const double y = Var(self, vrt::kVarY).ToReal();
-    const double ahead = 3 * hspeed.ToReal();
-    const double below = 3 * vspeed.ToReal();
-    if (!vrt::Builtin_place_free(&h.self.handle(), &h.other.handle(), x + ahead, y + below)) {
-        if (!vrt::Builtin_place_free(&h.self.handle(), &h.other.handle(), x + ahead, y)) Set(hspeed, Negate(hspeed));
-        if (!vrt::Builtin_place_free(&h.self.handle(), &h.other.handle(), x, y + below)) Set(vspeed, Negate(vspeed));
-    }
-    if (GtInt(Var(self, vrt::kVarPathIndex), 0)) {
-        SetReal(Var(self, vrt::kVarImageSpeed), 0.2);
-        if (EqInt(Var(self, vrt::kVarPathPosition), 1)) vrt::Builtin_path_end(&h.self.handle(), &h.other.handle());
-    } else {
-        Set(Var(self, vrt::kVarImageSpeed), TimesReal(Var(self, vrt::kVarSpeed), 0.1));
-    }
-    vrt::SetBlockersNonSolid(&h.self.handle(), &h.other.handle());
-    ValueHandle player = Object<44>().handle();
-    if (vrt::Builtin_instance_exists(&player)) {
-        RunScript(scripts::StepFamilyMember6, self, other);
-    } else {
-        SetInt(Var(self, 51), 0);
-    }
+    family::ReflectAtRoomEdges(self);
+    family::LookAheadStep(self, other, scripts::StepFamilyMember6, family::WithoutPlayer::KeepSpeed);
 }
 
 void Object6_Draw(Self self, Self other) {

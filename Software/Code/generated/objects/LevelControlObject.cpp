@@ -112,22 +112,7 @@ void RestoreSetUp(Self self, Self other) {
         }
     }
     RunScript(scripts::LoadStatsFile, self, other);
-    WithObject(Object<5>(), self, [](Self keeper, Self control) {
-        RunScript(scripts::ResetLayerSurface, keeper, control);
-    });
-    // Every lying item is made anew where it lies, but object 156's.
-    WithObject(Object<7>(), self, [](Self item, Self control) {
-        if (Equal(Var(item, 5), Object<156>())) {
-            SetInt(Var(item, 87), 1);
-            return;
-        }
-        Tmp made;
-        vrt::CreateInstanceAt(made.handle(), Var(item, vrt::kVarX).ToReal(), Var(item, vrt::kVarY).ToReal(),
-                              Object<7>().value().ToObjectTable());
-        Tmp it = InstanceRef(item);
-        vrt::Builtin_instance_destroy(it.handle());
-        (void)control;
-    });
+    RebuildLayersAndItems(self);
     SetText(Var(self, 174), U"");
     SetInt(Var(self, 269), 120);
     SetInt(Global(584), 0);
@@ -202,6 +187,24 @@ void ScreenShake(Self self, Self other) {
 }
 
 }  // namespace
+
+void RebuildLayersAndItems(Self control) {
+    WithObject(Object<5>(), control, [](Self keeper, Self caller) {
+        RunScript(scripts::ResetLayerSurface, keeper, caller);
+    });
+    // Every lying item is made anew where it lies, but object 156's.
+    WithObject(Object<7>(), control, [](Self item, Self) {
+        if (Equal(Var(item, 5), Object<156>())) {
+            SetInt(Var(item, 87), 1);
+            return;
+        }
+        Tmp made;
+        vrt::CreateInstanceAt(made.handle(), Var(item, vrt::kVarX).ToReal(), Var(item, vrt::kVarY).ToReal(),
+                              Object<7>().value().ToObjectTable());
+        Tmp it = InstanceRef(item);
+        vrt::Builtin_instance_destroy(it.handle());
+    });
+}
 
 namespace handlers {
 

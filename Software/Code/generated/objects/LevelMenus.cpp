@@ -413,16 +413,7 @@ void Object137_Create(Self self, Self other) {
 }
 
 void Object137_Alarm0(Self self, Self /*other*/) {
-    {
-        Tmp persistent = Field(Object<44>(), vrt::kVarPersistent);
-        Set(Var(self, 56), persistent);
-        SetInt(persistent, 0);
-    }
-    WriteCheckpoint();
-    {
-        Tmp persistent = Field(Object<44>(), vrt::kVarPersistent);
-        Set(persistent, Var(self, 56));
-    }
+    WriteCheckpointHoldingPlayer(self);
     SetInt(Global(656), 0);
 }
 

@@ -97,8 +97,6 @@ void ClearCheck(Self self, std::initializer_list<ConstantRef> hostiles) {
     }
 }
 
-namespace {
-
 // ------------------------------------------------ aim input and proximity
 
 void AimInput(Self self, Self other) {
@@ -109,8 +107,6 @@ void AimInput(Self self, Self other) {
     Tmp held = CallScript(scripts::IsControllerLeftShoulderHeld, self, other);
     Set(Var(self, kAimHeld), held);
 }
-
-}  // namespace
 
 void ProximityFlag(Self self) {
     SetInt(Global(56), 0);
@@ -146,6 +142,17 @@ void CameraMove(Self self, double tx, double ty) {
     SetReal(Var(self, 60), vrt::Builtin_point_direction(w, h, X(self), Y(self)));
     Tmp angle = View0(g.view_angle);
     SetReal(angle, vrt::Builtin_lengthdir_y(Var(self, 59).ToReal() * 0.00625, Var(self, 60).ToReal() * 2));
+}
+
+void CameraTowardCentre(Self self) {
+    vrt::BuiltinGlobals& g = vrt::Builtins();
+    const double cx = g.room_width.value->ToReal() / 2, cy = g.room_height.value->ToReal() / 2;
+    const double d = vrt::Builtin_point_distance(X(self), Y(self), cx, cy);
+    const double a = vrt::Builtin_point_direction(cx, cy, X(self), Y(self));
+    SetReal(Var(self, 59), d);
+    SetReal(Var(self, 60), a);
+    CameraMove(self, X(self) + vrt::Builtin_lengthdir_x(d * 0.2, a - 180),
+               Y(self) + vrt::Builtin_lengthdir_y(d * 0.2, a - 180));
 }
 
 void FollowFacing(Self self) {

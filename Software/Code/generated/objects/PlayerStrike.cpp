@@ -119,32 +119,6 @@ void HitSpriteRules(Self e, Self p) {
     }
 }
 
-struct ShardRow {
-    int32_t frame, dx, dy;
-    bool extra;
-};
-
-void KillShard(Self e, Self decal, const ShardRow& row) {
-    if (!EqInt(Var(decal, vrt::kVarImageIndex), row.frame)) return;
-    const double hit = Var(e, 47).ToReal();
-    const double sy = Y(decal) + vrt::Builtin_lengthdir_y(row.dy, hit);
-    const double sx = X(decal) + vrt::Builtin_lengthdir_x(row.dx, hit);
-    Tmp created = CreateAt(sx, sy, Object<62>());
-    Set(Var(e, 120), created);
-    const double turn = Random(20);
-    Self shard = InstanceOf(created);
-    if (shard != nullptr) {
-        SetReal(Var(shard, vrt::kVarImageAngle), hit - 10 + turn);
-        Set(Var(shard, vrt::kVarDirection), Var(shard, vrt::kVarImageAngle));
-    }
-    const double speed = Random(1) + 3;
-    if (shard == nullptr) return;
-    SetReal(Var(shard, vrt::kVarSpeed), speed);
-    if (!row.extra) return;
-    SetInt(Var(shard, vrt::kVarImageIndex), row.frame);
-    Set(Var(shard, vrt::kVarImageYScale), Var(decal, vrt::kVarImageYScale));
-}
-
 void FrameEffectRules(Self e, Self p) {
     Self decal = Held(e, 42);
     DecalFrameEffect<10, 6, 12, 14>(e, p, decal);
@@ -231,6 +205,27 @@ bool Shielded(Self e, Self p) {
     Tmp x1 = Box(Var(e, vrt::kVarX));
     Tmp hit = CallScript(scripts::TraceLineForObjects, e, p, x1, y1, x2, y2, step, a, b, c);
     return Truth(hit);
+}
+
+void KillShard(Self e, Self decal, const ShardRow& row) {
+    if (!EqInt(Var(decal, vrt::kVarImageIndex), row.frame)) return;
+    const double hit = Var(e, 47).ToReal();
+    const double sy = Y(decal) + vrt::Builtin_lengthdir_y(row.dy, hit);
+    const double sx = X(decal) + vrt::Builtin_lengthdir_x(row.dx, hit);
+    Tmp created = CreateAt(sx, sy, Object<62>());
+    Set(Var(e, 120), created);
+    const double turn = Random(20);
+    Self shard = InstanceOf(created);
+    if (shard != nullptr) {
+        SetReal(Var(shard, vrt::kVarImageAngle), hit - 10 + turn);
+        Set(Var(shard, vrt::kVarDirection), Var(shard, vrt::kVarImageAngle));
+    }
+    const double speed = Random(1) + 3;
+    if (shard == nullptr) return;
+    SetReal(Var(shard, vrt::kVarSpeed), speed);
+    if (!row.extra) return;
+    SetInt(Var(shard, vrt::kVarImageIndex), row.frame);
+    Set(Var(shard, vrt::kVarImageYScale), Var(decal, vrt::kVarImageYScale));
 }
 
 void ThrowBodyPiece(Self e, Self decal) {
@@ -352,10 +347,11 @@ void DropKnockedItem(Self e, Self p) {
     }
 }
 
-void ScoreStrikeKill(Self e) {
+void ScoreStrikeKill(Self e, KillRows rows) {
     Tmp m = Box(Global(48));
     Self popup = Held(e, 42);
-    const bool low = Equal(Var(e, vrt::kVarSpriteIndex), Sprite<34>()) || Equal(Var(e, vrt::kVarSpriteIndex), Sprite<627>());
+    const bool low = rows == KillRows::Low || Equal(Var(e, vrt::kVarSpriteIndex), Sprite<34>()) ||
+                     Equal(Var(e, vrt::kVarSpriteIndex), Sprite<627>());
     const int32_t base = low ? 100 : 200;
     Tmp scaled = Box(TimesInt(m, base));
     Tmp points = Box(PlusInt(scaled, base));

@@ -20,6 +20,8 @@ void Object8_Collision9(Self self, Self other);
 void Object25_Collision9(Self self, Self other);
 void Object8_Collision59(Self self, Self other);
 void Object25_Collision59(Self self, Self other);
+void Object8_Step(Self self, Self other);
+void Object25_Step(Self self, Self other);
 
 }  // namespace handlers
 
@@ -114,12 +116,18 @@ void HitGlassFamily(Self self, Self other, bool player) {
     }
 }
 
-// Created with a half animation speed and a blend between white and yellow.
-void StartShot(Self self) {
-    SetReal(Var(self, vrt::kVarImageSpeed), 0.5);
+// image_blend := merge_color(c_white, c_yellow, random(1)): the shot's tint
+// at creation and every step.
+void Flicker(Self self) {
     const double amount = Random(1);
     vrt::BuiltinGlobals& b = vrt::Builtins();
     Var(self, vrt::kVarImageBlend).AssignColor(vrt::Builtin_merge_color(slice::Colour(b.c_white), slice::Colour(b.c_yellow), amount));
+}
+
+// Created with a half animation speed and a blend between white and yellow.
+void StartShot(Self self) {
+    SetReal(Var(self, vrt::kVarImageSpeed), 0.5);
+    Flicker(self);
 }
 
 }  // namespace
@@ -203,6 +211,11 @@ void Object8_Collision59(Self self, Self other) {
 void Object25_Collision59(Self self, Self other) {
     if (self != nullptr) HitGlassFamily(self, other, false);
 }
+
+// The projectiles' flicker: a fresh tint between white and yellow every
+// step.
+void Object8_Step(Self self, Self /*other*/) { Flicker(self); }
+void Object25_Step(Self self, Self /*other*/) { Flicker(self); }
 
 }  // namespace handlers
 }  // namespace vgame

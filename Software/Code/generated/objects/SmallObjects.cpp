@@ -5,6 +5,8 @@
 // whole life, and the spray's step sheds drops.
 #include "vgame/Constants.h"
 #include "vgame/CreationCode.h"
+#include "vgame/ControllerActions.h"
+#include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsColours.h"
 #include "vrt/BuiltinsDrawing.h"
@@ -24,11 +26,15 @@ void Object11_Create(Self self, Self other);
 void Object12_Create(Self self, Self other);
 void Object13_Create(Self self, Self other);
 void Object14_Create(Self self, Self other);
+void Object14_Step(Self self, Self other);
 void Object15_Create(Self self, Self other);
+void Object15_Step(Self self, Self other);
 void Object16_Create(Self self, Self other);
 void Object16_AnimationEnd(Self self, Self other);
 void Object17_Create(Self self, Self other);
+void Object17_Step(Self self, Self other);
 void Object18_Create(Self self, Self other);
+void Object18_Step(Self self, Self other);
 void Object23_Create(Self self, Self other);
 void Object24_Create(Self self, Self other);
 void Object24_Step(Self self, Self other);
@@ -38,15 +44,19 @@ void Object26_AnimationEnd(Self self, Self other);
 void Object32_Create(Self self, Self other);
 void Object32_Step(Self self, Self other);
 void Object35_Create(Self self, Self other);
+void Object35_Step(Self self, Self other);
 void Object36_Create(Self self, Self other);
 void Object51_Create(Self self, Self other);
 void Object52_Create(Self self, Self other);
 void Object54_Create(Self self, Self other);
+void Object54_Step(Self self, Self other);
 void Object56_Create(Self self, Self other);
 void Object58_Create(Self self, Self other);
 void Object60_Create(Self self, Self other);
 void Object61_Create(Self self, Self other);
+void Object61_Step(Self self, Self other);
 void Object62_Create(Self self, Self other);
+void Object62_Step(Self self, Self other);
 
 }  // namespace handlers
 
@@ -103,6 +113,27 @@ void MarkOnMotionGrid(Self self) {
     ValueHandle id = VarHandle(self, vrt::kVarId);  // borrowed
     vrt::Builtin_mp_grid_add_instances(Global(585).GetMotionGrid(), &id, 1);
 }
+
+// A warm tint between white, yellow and orange: the outer amount is drawn
+// before the inner one.
+void WarmTint(Self self) {
+    const double outer = Random(1);
+    const double inner = Random(1);
+    const ColorValue warm =
+        vrt::Builtin_merge_color(Colour(vrt::Builtins().c_yellow), Colour(vrt::Builtins().c_orange), inner);
+    Var(self, vrt::kVarImageBlend).AssignColor(vrt::Builtin_merge_color(Colour(vrt::Builtins().c_white), warm, outer));
+}
+
+bool StainLayerExists() { return vrt::Builtin_surface_exists(Global(128).GetSurface()); }
+
+// StampOntoSurfaceAndRemove into the stain layer (global 128).
+void StampIntoStainLayer(Self self, Self other, int32_t shadow) {
+    Tmp flag = Int(shadow);
+    Tmp surface = Share(GlobalHandle(128));
+    RunScript(scripts::StampOntoSurfaceAndRemove, self, other, surface, flag);
+}
+
+bool AtRest(Self self) { return EqInt(Var(self, vrt::kVarSpeed), 0); }
 
 }  // namespace
 
@@ -178,11 +209,7 @@ void Object16_AnimationEnd(Self self, Self other) {
 }
 
 void Object17_Create(Self self, Self /*other*/) {
-    const double outer = Random(1);
-    const double inner = Random(1);
-    const ColorValue warm =
-        vrt::Builtin_merge_color(Colour(vrt::Builtins().c_yellow), Colour(vrt::Builtins().c_orange), inner);
-    Var(self, vrt::kVarImageBlend).AssignColor(vrt::Builtin_merge_color(Colour(vrt::Builtins().c_white), warm, outer));
+    WarmTint(self);
     SetReal(Var(self, vrt::kVarImageXScale), Random(0.1) + 1);
     Set(Var(self, vrt::kVarImageYScale), Var(self, vrt::kVarImageXScale));
     SetReal(Var(self, vrt::kVarImageSpeed), 1 - Random(0.3));
@@ -346,6 +373,111 @@ void Object62_Create(Self self, Self /*other*/) {
     LieDown(self);
     SetInt(Var(self, 217), RandomSign());
     SetInt(Var(self, 61), 100);
+}
+
+void Object14_Step(Self self, Self other) {
+    ScriptValueInterface& frame = Var(self, vrt::kVarImageIndex);
+    if (LtInt(frame, 4)) {
+        Add(frame, Var(self, 526));
+    } else {
+        SetInt(Var(self, vrt::kVarImageSpeed), 0);
+        if (StainLayerExists()) StampIntoStainLayer(self, other, 0);
+    }
+}
+
+void Object15_Step(Self self, Self /*other*/) {
+    Set(Var(self, vrt::kVarImageIndex), TimesInt(Var(self, vrt::kVarSpeed), 2));
+    if (!LeInt(Var(self, vrt::kVarSpeed), 0)) return;
+    Self splat = MakeInto42(self, X(self), Y(self), Object<14>());
+    if (splat != nullptr) {
+        Set(Var(splat, vrt::kVarImageXScale), Var(self, vrt::kVarImageXScale));
+        Set(Var(splat, vrt::kVarImageYScale), Var(self, vrt::kVarImageYScale));
+    }
+    Destroy(self);
+}
+
+void Object17_Step(Self self, Self /*other*/) { WarmTint(self); }
+
+void Object18_Step(Self self, Self /*other*/) {
+    if (GtReal(Var(self, vrt::kVarImageIndex), 7.7)) Destroy(self);
+}
+
+void Object35_Step(Self self, Self other) {
+    ScriptValueInterface& launch = Var(self, 234);
+    ScriptValueInterface& speed = Var(self, vrt::kVarSpeed);
+    if (EqReal(launch, 0.1) && GtInt(speed, 0)) Set(launch, speed);
+    Tmp one = Int(1);
+    Tmp share = Box(Over(one, launch));
+    Tmp amount = Box(Times(speed, share));
+    Var(self, vrt::kVarImageBlend)
+        .AssignColor(vrt::Builtin_merge_color(Colour(vrt::Builtins().c_ltgray), Colour(vrt::Builtins().c_white),
+                                              amount->ToReal()));
+    Add(Var(self, vrt::kVarImageAngle), Var(self, 217));
+    if (AtRest(self) && StainLayerExists()) StampIntoStainLayer(self, other, 1);
+}
+
+void Object54_Step(Self self, Self other) {
+    if (EqInt(Var(self, 234), 0)) Set(Var(self, 234), Var(self, vrt::kVarSpeed));
+    Add(Var(self, vrt::kVarImageAngle), Var(self, 217));
+    if (AtRest(self) && StainLayerExists()) {
+        SetReal(Var(self, vrt::kVarImageAlpha), 0.85);
+        StampIntoStainLayer(self, other, 1);
+    }
+}
+
+void Object61_Step(Self self, Self /*other*/) {
+    MulReal(Var(self, 64), 1.01);
+    MulReal(Var(self, 476), 1.0125);
+    if (GtInt(Var(self, 64), 240)) Destroy(self);
+}
+
+void Object62_Step(Self self, Self other) {
+    Tmp turn = Box(Times(Var(self, vrt::kVarSpeed), Var(self, 217)));
+    Add(Var(self, vrt::kVarImageAngle), turn);
+    if (Equal(Var(self, vrt::kVarSpriteIndex), Sprite<1385>())) {
+        SetInt(Var(self, 87), 1);
+    } else {
+        controls::Blockers(self, other, true);
+        if (!PlaceFree(self, other, X(self), Y(self))) {
+            Set(Var(self, 139), Minus(Var(self, vrt::kVarX), Var(self, vrt::kVarHSpeed)));
+            Set(Var(self, 135), Minus(Var(self, vrt::kVarY), Var(self, vrt::kVarVSpeed)));
+            Tmp me = InstanceRef(self);
+            Tmp them = other != nullptr ? InstanceRef(other) : Undefined();
+            vrt::Builtin_move_bounce_solid(&me.handle(), &them.handle(), 0);
+            Set(Var(self, vrt::kVarX), Var(self, 139));
+            Set(Var(self, vrt::kVarY), Var(self, 135));
+            MulReal(Var(self, vrt::kVarSpeed), 0.5);
+        }
+        controls::Blockers(self, other, false);
+    }
+    if (AtRest(self) && EqInt(Var(self, 112), 0)) {
+        SetInt(Var(self, 112), 1);
+        if (Self mark = MakeInto42(self, X(self), Y(self), Object<16>())) {
+            SetReal(Var(mark, vrt::kVarImageXScale), 0.5);
+            SetReal(Var(mark, vrt::kVarImageYScale), 0.5);
+        }
+    }
+    if (!EqInt(Var(self, 112), 1)) return;
+    if (GtInt(Var(self, 61), 0)) {
+        SubInt(Var(self, 61), 1);
+        return;
+    }
+    if (PlaceMeeting(self, other, X(self), Y(self), Object<16>().handle())) return;
+    // Any object 16 instance holds the piece, not only the one it made.
+    SetInt(Var(self, vrt::kVarImageSpeed), 0);
+    vrt::Builtin_surface_set_target(Global(128).GetSurface());
+    const vrt::SpriteHandle* sprite = Var(self, vrt::kVarSpriteIndex).ToSpriteHandle();
+    const int32_t frame = static_cast<int32_t>(Var(self, vrt::kVarImageIndex).ToReal());
+    const double x = X(self), y = Y(self);
+    const double xscale = Var(self, vrt::kVarImageXScale).ToReal();
+    const double yscale = Var(self, vrt::kVarImageYScale).ToReal();
+    const double angle = Var(self, vrt::kVarImageAngle).ToReal();
+    vrt::Builtin_draw_sprite_ext(sprite, frame, x + 3, y + 3, xscale, yscale, angle, Colour(vrt::Builtins().c_black),
+                                 0.5);
+    vrt::Builtin_draw_sprite_ext(sprite, frame, x, y, xscale, yscale, angle, *Var(self, vrt::kVarImageBlend).GetColor(),
+                                 Var(self, vrt::kVarImageAlpha).ToReal());
+    vrt::Builtin_surface_reset_target();
+    Destroy(self);
 }
 
 }  // namespace handlers

@@ -3,6 +3,7 @@
 // (a body, object 22 or 12, in the actor's place, its item, the score); the
 // quarter-turned leaf (object 173) on the same bodies by its own axis rule.
 #include "SwingStrike.h"
+#include "SwingingStep.h"
 
 #include "vgame/KillRules.h"
 #include "vgame/PlayerHelpers.h"
@@ -15,6 +16,8 @@
 namespace vgame {
 namespace handlers {
 
+void Object21_Step(Self self, Self other);
+void Object31_Step(Self self, Self other);
 void Object21_Create(Self self, Self other);
 void Object31_Create(Self self, Self other);
 void Object173_Create(Self self, Self other);
@@ -291,6 +294,10 @@ void Object21_Create(Self self, Self) {
 }
 
 void Object31_Create(Self self, Self) { RestingLeafShiftedDown(self); }
+
+// The two leaves swing by the family's one step body.
+void Object21_Step(Self self, Self other) { SwingingStep(self, other); }
+void Object31_Step(Self self, Self other) { SwingingStep(self, other); }
 
 void Object173_Create(Self self, Self) { RestingLeafShiftedDown(self); }
 

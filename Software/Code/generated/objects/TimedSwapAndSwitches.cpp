@@ -113,14 +113,7 @@ void Object302_RoomStart(Self self, Self) {
         Tmp tilt = slice::View0(B().view_angle);
         SetReal(tilt, vrt::Builtin_lengthdir_y(Var(it, 59).ToReal() * 0.00625, Var(it, 60).ToReal() * 2));
     });
-    {
-        Tmp hold = Field(Object<44>(), 35);
-        Set(Var(self, 56), hold);
-        SetInt(hold, 0);
-    }
-    WriteCheckpoint();
-    Tmp hold = Field(Object<44>(), 35);
-    Set(hold, Var(self, 56));
+    WriteCheckpointHoldingPlayer(self);
 }
 
 void Object302_Alarm0(Self self, Self) {

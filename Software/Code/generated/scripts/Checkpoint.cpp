@@ -24,6 +24,18 @@ bool WriteCheckpoint(const ScriptString& file) {
     return saved;
 }
 
+bool WriteCheckpointHoldingPlayer(Self holder) {
+    {
+        Tmp persistent = Field(Object<44>(), vrt::kVarPersistent);
+        Set(Var(holder, 56), persistent);
+        SetInt(persistent, 0);
+    }
+    const bool saved = WriteCheckpoint();
+    Tmp restored = Field(Object<44>(), vrt::kVarPersistent);
+    Set(restored, Var(holder, 56));
+    return saved;
+}
+
 }  // namespace vgame
 
 namespace vgame::scripts {
@@ -52,12 +64,7 @@ void SaveCheckpointState(Self self, Self /*other*/, const Args& /*args*/) {
         Tmp angle = View0(b.view_angle);
         SetReal(angle, vrt::Builtin_lengthdir_y(distance * 0.00625, direction * 2));
     });
-    Tmp persistent = Field(Object<44>(), vrt::kVarPersistent);
-    Set(Var(self, 56), persistent);
-    SetInt(persistent, 0);
-    WriteCheckpoint();
-    Tmp restored = Field(Object<44>(), vrt::kVarPersistent);
-    Set(restored, Var(self, 56));
+    WriteCheckpointHoldingPlayer(self);
 }
 
 }  // namespace vgame::scripts

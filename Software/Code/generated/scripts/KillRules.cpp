@@ -45,11 +45,11 @@ void PushMessage(int32_t textId) {
     vrt::ValueList::PushBack(list, text.handle());
 }
 
-void StrikeBonusRule(Self carrier, Self actor, int32_t bit, ScriptValueInterface& points) {
-    if (carrier == nullptr) return;
+bool StrikeBonusRule(Self carrier, Self actor, int32_t bit, ScriptValueInterface& points) {
+    if (carrier == nullptr) return false;
     const int32_t bits = Var(carrier, 92).ToInt();
     const int32_t mask = Global(bit).ToInt();
-    if ((bits & mask) != 0) return;
+    if ((bits & mask) != 0) return false;
     SetInt(Var(carrier, 92), bits | mask);
     Tmp popup = CreateAt(X(actor), Y(actor) - 12, Object<24>());
     Set(Var(actor, 42), popup);
@@ -58,6 +58,7 @@ void StrikeBonusRule(Self carrier, Self actor, int32_t bit, ScriptValueInterface
     Add(Global(578), points);
     AddInt(Global(576), 100);
     RecordKillPosition(actor);
+    return true;
 }
 
 }  // namespace vgame

@@ -326,6 +326,30 @@ TEST_F(TreeTest, ScriptsAndExtensionsHideBuiltins) {
     EXPECT_EQ(result.real, 9);
 }
 
+// Names in any number, past the room the tables make at start: a function's
+// name finds its first entry, a constant's its last, a name cut to 64
+// characters only its cut form.
+TEST_F(TreeTest, NameTablesInAnyNumber) {
+    const int32_t first = THE_NUMB();
+    for (int k = 0; k < 6000; ++k) FUNCTION_ADD("probe_fn" + std::to_string(k % 3000), countCalls, -1);
+    for (int k = 0; k < 6000; ++k) ADDREALCONSTANT("probe_c" + std::to_string(k % 3000), k);
+    int32_t id = 0;
+    RVALUE v;
+    for (int k = 0; k < 3000; k += 7) {
+        ASSERT_TRUE(CODE_FUNCTION_FIND("probe_fn" + std::to_string(k), id)) << k;
+        EXPECT_EQ(id, first + k);
+        ASSERT_TRUE(CODE_CONSTANT_FIND("probe_c" + std::to_string(k), v)) << k;
+        EXPECT_EQ(v.real, 3000 + k);
+    }
+    EXPECT_FALSE(CODE_FUNCTION_FIND("probe_fn3000", id));
+    EXPECT_FALSE(CODE_CONSTANT_FIND("probe_c3000", v));
+    const std::string longName(70, 'n');
+    FUNCTION_ADD(longName, countCalls, -1);
+    EXPECT_FALSE(CODE_FUNCTION_FIND(longName, id));
+    ASSERT_TRUE(CODE_FUNCTION_FIND(longName.substr(0, 64), id));
+    EXPECT_EQ(id, THE_NUMB() - 1);
+}
+
 // Constants.
 
 TEST_F(TreeTest, BuiltinConstants) {

@@ -10,6 +10,8 @@
 //   vsync=<n>            vertical sync := (n != 1): 1 turns it off
 //
 // Messages go to the engine log at level 2. Anything else is ignored.
+#include <string>
+
 #include "Kavex/Framework/PDisplayInfo.h"
 
 // Examines one argument.
@@ -23,10 +25,12 @@ bool ParseCommandLine(int argc, char** argv, PDisplayInfo& display);
 // '/' or '\', to the engine log.
 void PrintUsage(const char* argv0);
 
-// Whether an argument after the program path is "--help" or "-help": what a
-// person types at a terminal, who is shown the usage on standard output too.
-bool AsksForUsageOnStandardOutput(int argc, char** argv);
+// The usage on standard output, for whoever asked for it at a terminal (the
+// log alone showed nothing there): the usage text's two lines, then one line
+// naming the resolutions "-resolution=" takes and that other arguments are
+// ignored.
 void PrintUsageOnStandardOutput(const char* argv0);
+std::string UsageClosingLine();
 
 // The path behind the last "script=" option, or null.
 const char* GetTestScriptPath();

@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <string>
+
+#include "kxplat/UserPaths.h"
 #include "velmora/UserPaths.h"
 
 namespace {
@@ -65,6 +68,11 @@ DebugLogSink* g_sink = nullptr;
 
 void InstallDebugLog() {
   if (g_sink != nullptr) return;
+  // On a first start nothing has made the game folder yet (the saves' writer
+  // makes it on the first save): without it the open fails and the whole
+  // first run's log is lost.
+  const std::string folder = kxplat::GameFolder();
+  if (!folder.empty()) kxplat::EnsureFolder(folder);
   char path[kPathBufferSize];
   GetUserDataPath("debug.log", path, sizeof path);
   const char* trace = std::getenv("KXLOG_TRACE");

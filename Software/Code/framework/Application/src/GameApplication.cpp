@@ -1,4 +1,5 @@
 #include "velmora/GameApplication.h"
+#include "velmora/Presentation.h"
 
 #include <SDL.h>
 #include <sys/time.h>
@@ -149,23 +150,7 @@ void GameApplication::UpdateViewSize() {
   m_viewWidth = static_cast<int32_t>(displayWidth);
   m_viewHeight = static_cast<int32_t>(static_cast<float>(m_viewWidth) / 1.7777778f + 0.5f);
   m_viewScale = 1.0f;
-  const float d = displayHeight ? static_cast<float>(displayWidth) / static_cast<float>(displayHeight) : 1.0f;
-  const float v = m_viewHeight ? static_cast<float>(m_viewWidth) / static_cast<float>(m_viewHeight) : 1.0f;
-  float x = static_cast<float>(m_viewWidth / 2), y = static_cast<float>(m_viewHeight / 2);
-  float width, height;
-  if (d > v) {
-    width = v / d * static_cast<float>(m_viewWidth);
-    height = static_cast<float>(m_viewHeight);
-    x -= (static_cast<float>(m_viewWidth) - width) / 2.0f;
-  } else {
-    height = d / v * static_cast<float>(m_viewHeight);
-    width = static_cast<float>(m_viewWidth);
-    y -= (static_cast<float>(m_viewHeight) - height) / 2.0f;
-  }
-  m_letterBox[0] = x;
-  m_letterBox[1] = y;
-  m_letterBox[2] = width;
-  m_letterBox[3] = height;
+  ComputeLetterBox(displayWidth, displayHeight, m_letterBox);
   if (m_gameSurface && m_viewWidth > 0 && m_viewHeight > 0)
     m_gameSurface->resize(static_cast<uint32_t>(m_viewWidth), static_cast<uint32_t>(m_viewHeight));
   if (m_viewWidth > 0 && m_viewHeight > 0) {

@@ -1,4 +1,5 @@
 #include "velmora/InputManager.h"
+#include "velmora/Presentation.h"
 
 #include <cmath>
 
@@ -113,8 +114,31 @@ float InputManager::GetLeftThumbY(int32_t j) const { return -m_application.m_inp
 float InputManager::GetRightThumbX(int32_t) const { return m_application.m_inputMapper.getJoypadAxis(2, 0); }
 float InputManager::GetRightThumbY(int32_t) const { return -m_application.m_inputMapper.getJoypadAxis(3, 0); }
 
-int32_t InputManager::GetPointerX() const { return m_application.m_inputMapper.m_pointerX; }
-int32_t InputManager::GetPointerY() const { return m_application.m_inputMapper.m_pointerY; }
+// The pointer in window pixels as the game reads it: a window point mapped
+// over the picture (the rectangle the game surface is drawn into) and scaled
+// back to the window's size, so the game's own "pointer over window size"
+// aims where the picture shows; points on the bars are the picture's edge.
+// In a 16:9 window this is the input mapper's pointer.
+void InputManager::pointerOverPicture(float& u, float& v) const {
+  const PDisplayInfo& display = m_application.getDisplayInfo();
+  WindowPointToPicture(display.m_width, display.m_height, static_cast<float>(m_application.m_inputMapper.m_pointerX),
+                       static_cast<float>(m_application.m_inputMapper.m_pointerY), u, v);
+}
+
+int32_t InputManager::GetPointerX() const {
+  const PDisplayInfo& display = m_application.getDisplayInfo();
+  if (display.m_width == 0 || display.m_height == 0) return m_application.m_inputMapper.m_pointerX;
+  float u = 0, v = 0;
+  pointerOverPicture(u, v);
+  return static_cast<int32_t>(std::lround(u * static_cast<float>(display.m_width)));
+}
+int32_t InputManager::GetPointerY() const {
+  const PDisplayInfo& display = m_application.getDisplayInfo();
+  if (display.m_width == 0 || display.m_height == 0) return m_application.m_inputMapper.m_pointerY;
+  float u = 0, v = 0;
+  pointerOverPicture(u, v);
+  return static_cast<int32_t>(std::lround(v * static_cast<float>(display.m_height)));
+}
 
 PInputJoypadDevice* InputManager::joypadDevice(int32_t j) const {
   return static_cast<PInputJoypadDevice*>(FindInputDevice(InputDeviceJoypad, j));
@@ -201,12 +225,13 @@ void InputManager::DispatchInputEvents() {
   const InputSimulation::View view = m_simulation.GetView0();
   const PDisplayInfo& display = m_application.getDisplayInfo();
   if (display.m_width > 0 && display.m_height > 0) {
-    const float mx = static_cast<float>(view.x) + static_cast<float>(view.width) *
-                                                      static_cast<float>(m_application.m_inputMapper.m_pointerX) /
-                                                      static_cast<float>(display.m_width);
-    const float my = static_cast<float>(view.y) + static_cast<float>(view.height) *
-                                                      static_cast<float>(m_application.m_inputMapper.m_pointerY) /
-                                                      static_cast<float>(display.m_height);
+    // Window points are mapped over the picture (the rectangle it is drawn
+    // into), not over the whole window: in a window that is not 16:9 the
+    // bars are no part of the view.
+    float u = 0, v = 0;
+    pointerOverPicture(u, v);
+    const float mx = static_cast<float>(view.x) + static_cast<float>(view.width) * u;
+    const float my = static_cast<float>(view.y) + static_cast<float>(view.height) * v;
     // A view the integers cannot hold leaves the position as it was.
     if (std::isfinite(mx) && std::isfinite(my) && std::fabs(mx) < 2.0e9f && std::fabs(my) < 2.0e9f)
       m_simulation.SetMousePosition(static_cast<int32_t>(mx), static_cast<int32_t>(my));

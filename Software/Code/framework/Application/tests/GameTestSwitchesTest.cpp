@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -141,9 +142,25 @@ TEST(GameTestSwitches, AHeadlessRunEndsAfterItsFramesAndWritesItsShots) {
     EXPECT_EQ(shot.substr(0, 2), "BM");
 }
 
-// A long headless run holds a flat resident size: over 20,000 frames the
-// resident size of the run's last quarter stays less than 5 MB above its
-// lowest in the second quarter (after loading, whose memory goes again).
+// How much the resident size grew over a stretch of samples: the median of
+// its last eighth less the median of its first eighth (medians, so neither
+// a passing peak nor the program's exit, a sample or two, counts).
+long Median(std::vector<long> values) {
+    std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+long GrowthKilobytes(std::vector<long>::const_iterator begin, std::vector<long>::const_iterator end) {
+    const long eighth = std::max(1L, static_cast<long>(end - begin) / 8);
+    return Median({end - eighth, end}) - Median({begin, begin + eighth});
+}
+
+// A long headless run leaks nothing per frame. The first quarter of the run
+// loads and settles; the rest is split in two halves. A leak grows the
+// resident size at the same rate in both halves; the allocator's and the
+// software renderer's pools grow in steps that come once (more of them on a
+// loaded machine, when the renderer's threads fall behind), so the check
+// fails only when both halves grow by more than 1 % of the run's settled
+// size (about 2 MB of 210 MB over some 7,500 frames each, 280 bytes a frame).
 // The compiled game's stubs once kept a line per call, about 1.5 KB a frame.
 // A 32 x 18 window keeps the drawing cheap: the frames are what is measured.
 TEST(GameTestSwitches, TwentyThousandHeadlessFramesHoldAFlatResidentSize) {
@@ -154,12 +171,19 @@ TEST(GameTestSwitches, TwentyThousandHeadlessFramesHoldAFlatResidentSize) {
                                       900);
     ASSERT_EQ(run.status, 0) << run.out;
     const std::vector<long>& rss = run.residentKilobytes;
-    ASSERT_GE(rss.size(), 8u) << "the run took under a second";
-    const size_t quarter = rss.size() / 4;
-    const long settled = *std::min_element(rss.begin() + static_cast<long>(quarter), rss.begin() + static_cast<long>(2 * quarter));
-    const long late = *std::max_element(rss.end() - static_cast<long>(quarter), rss.end());
-    EXPECT_LT(late - settled, 5 * 1024) << "settled at " << settled << " KB, " << late << " KB late in the run ("
-                                        << rss.size() << " samples)";
+    ASSERT_GE(rss.size(), 32u) << "the run took under three seconds";
+    const auto settledBegin = rss.begin() + static_cast<long>(rss.size() / 4);
+    const auto middle = settledBegin + (rss.end() - settledBegin) / 2;
+    const long settled = *std::min_element(settledBegin, settledBegin + (rss.end() - settledBegin) / 16 + 1);
+    const long first = GrowthKilobytes(settledBegin, middle);
+    const long second = GrowthKilobytes(middle, rss.end());
+    const long bound = settled / 100;
+    const std::string figures = std::to_string(first) + " KB and " + std::to_string(second) + " KB over " +
+                                std::to_string(rss.end() - middle) + " samples each (bound " + std::to_string(bound) +
+                                " KB, settled at " + std::to_string(settled) + " KB, " + std::to_string(rss.size()) +
+                                " samples)";
+    std::printf("the halves grew %s\n", figures.c_str());
+    EXPECT_FALSE(first > bound && second > bound) << "both halves grew: " << figures;
 }
 
 TEST(GameTestSwitches, ABadScriptStopsTheRunBeforeItStarts) {

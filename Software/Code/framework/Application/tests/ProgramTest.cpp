@@ -91,24 +91,21 @@ TEST(Program, HelpWritesTheUsageToTheLogWithoutAWindow) {
   const std::string usage =
       "Usage: VelmoraDunmere -resolution=<resolution> -msaa=<msaa> -vsync=<vsync> -host=<host> "
       "-script=<C:\\script.txt>\n-? -help\n";
-  // "-help" and "--help" (which started the game) as a person types them: the
-  // usage in the log and on standard output; "/?" in the log alone.
-  const struct {
-    const char* option;
-    bool onStandardOutput;
-  } rows[] = {{"-help", true}, {"--help", true}, {"/?", false}};
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.option);
+  // Every help spelling (and "--help", which started the game): the usage in
+  // the log, and on standard output with a last line naming the resolutions
+  // and that other arguments are ignored (those spellings printed nothing on
+  // the terminal). Unknown arguments beside them change nothing.
+  const std::string terminal =
+      usage + "-resolution= takes 480i, 480p, 576i, 576p, 720i, 720p, 1080i or 1080p (in any case); any other "
+              "argument is ignored\n";
+  for (const char* option : {"-h", "-help", "-?", "/h", "/help", "/?", "--help"}) {
+    SCOPED_TRACE(option);
     kxtest::WriteWholeFile(kxplat::GameFolder() + "/debug.log", "from an earlier run\n");
-    const ProgramRun run = runProgram({row.option}, nullptr);
+    const ProgramRun run = runProgram({"-no-such-option", option, "stray"}, nullptr);
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(debugLog().find("from an earlier run"), std::string::npos);
     EXPECT_NE(debugLog().find(usage + "\n"), std::string::npos) << debugLog();
-    if (row.onStandardOutput) {
-      EXPECT_EQ(run.out, usage);
-    } else {
-      EXPECT_EQ(run.out.find("Usage"), std::string::npos) << run.out;
-    }
+    EXPECT_EQ(run.out, terminal);
   }
 }
 
@@ -126,12 +123,20 @@ TEST(Program, WithoutADisplayTheProgramSaysSoAndEnds) {
   EXPECT_EQ(run.out.find("Initializing ZDR Simulation"), std::string::npos) << run.out;
 }
 
-TEST(Program, WithoutAUserFolderTheLogIsDroppedAndTheFolderNotCreated) {
+// A first start on an empty user library root: the game folder is made
+// before the log is opened, so the first run's log exists while it runs
+// (the open failed for want of the folder and the whole first log was lost).
+TEST(Program, AFirstStartMakesTheGameFolderAndWritesItsLog) {
+  const char* display = std::getenv("DISPLAY");
+  ASSERT_NE(display, nullptr);
   const std::string saved = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
   setenv("XDG_DATA_HOME", (std::string(std::getenv("HOME")) + "/fresh-root").c_str(), 1);
-  const ProgramRun run = runProgram({"/?"}, nullptr);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_NE(access(kxplat::GameFolder().c_str(), F_OK), 0);
+  ASSERT_NE(access(kxplat::GameFolder().c_str(), F_OK), 0);
+  std::string logWhileRunning;
+  const ProgramRun run = runProgram({"-resolution=720p"}, display, "Initializing Room Manager\n", nullptr,
+                                    [&] { logWhileRunning = debugLog(); });
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(logWhileRunning.find("CSplashScreen::Initialize\n"), std::string::npos) << logWhileRunning;
   setenv("XDG_DATA_HOME", saved.c_str(), 1);
 }
 

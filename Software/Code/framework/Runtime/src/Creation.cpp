@@ -27,6 +27,7 @@ bool IsPending(const InstanceVariableTable* table) {
 }  // namespace
 
 size_t PendingDestroyCount() { return Pending().size(); }
+bool IsPendingDestroy(const InstanceVariableTable* table) { return IsPending(table); }
 
 void CreateInstanceAt(ValueHandle& result, double x, double y, ObjectVariableTable* object) {
     ReleaseHandle(result);

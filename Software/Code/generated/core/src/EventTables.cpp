@@ -53,6 +53,7 @@ const char* TemplateName(Template t) {
         case Template::SwingingObjectKnockOff: return "SwingingObjectKnockOffHandler";
         case Template::ObstacleSmash: return "ObstacleSmashHandler";
         case Template::LeftPressBurst: return "LeftPressBurstHandler";
+        case Template::FinishingMoveStep: return "FinishingMoveStepHandler";
         case Template::Written: break;
         case Template::None: break;
     }

@@ -224,6 +224,47 @@ TEST_F(Support, WithObjectWalksTheListTakenAtLoopStart) {
     EXPECT_EQ(runs, 0);
 }
 
+// The first visited instance destroys the others before their turn: pending
+// destroy they are still visited; freed by a flush they are not, even when a
+// new instance of the object took a freed table in the body.
+TEST_F(Support, WithObjectVisitsAPendingDestroyAndSkipsAFreedInstance) {
+    struct Case {
+        const char* what;
+        bool flush;
+        bool makeAfterFlush;
+        int visits;
+    };
+    const Case cases[] = {{"pending destroy", false, false, 3},
+                          {"freed", true, false, 1},
+                          {"freed, table handed on", true, true, 1}};
+    for (const Case& c : cases) {
+        Self a = Make(1);
+        Self b = Make(1);
+        Self d = Make(2);
+        Self caller = Make(3);
+        Tmp object = ObjectValue(1);
+        std::vector<int> visited;
+        WithObject(object, caller, [&](Self self, Self) {
+            visited.push_back(self->GetId());
+            if (self != a) return;
+            Destroy(b);
+            Destroy(d);
+            if (c.flush) vrt::FlushPendingDestroys();
+            if (c.makeAfterFlush) {
+                Make(1);
+                Make(2);
+            }
+        });
+        EXPECT_EQ(static_cast<int>(visited.size()), c.visits) << c.what;
+        EXPECT_EQ(visited.front(), a->GetId()) << c.what;
+        Destroy(a);
+        vrt::FlushPendingDestroys();
+        WithObject(object, caller, [&](Self self, Self) { Destroy(self); });
+        vrt::FlushPendingDestroys();
+        EXPECT_EQ(game.GetObjectVariableTable(1)->Instances().Size(), 0) << c.what;
+    }
+}
+
 TEST_F(Support, ExitInsideAWithLoopEndsTheWholeHandler) {
     Make(1);
     Make(1);

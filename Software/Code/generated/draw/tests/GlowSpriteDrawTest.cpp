@@ -119,14 +119,20 @@ TEST_F(GlowSpriteDraw, MasksFollowTheirSwitches) {
         world.Frames(1);
         Draw(name);
         EXPECT_EQ(MaskOverlays(), c.mask ? 1 : 0) << name;
-        // 169 and 203 look at the pointer (straight down: 270); 300 does not.
-        // The worn mask's reset then sets variable 43 to image_angle.
+        // 169 and 203 look at the pointer; 300 does not. The worn mask's
+        // reset then sets variable 43 to image_angle. The finisher's step
+        // (169) moves and tilts view 0, so the pointer's place in the room
+        // is read back rather than taken as straight below (270).
         if (c.mask) {
             EXPECT_DOUBLE_EQ(Real(name, 43), Real(name, vrt::kVarImageAngle)) << name;
         } else if (c.object == 300) {
             EXPECT_EQ(world.ShowVariable(name, 43), "int 7");
         } else {
-            EXPECT_NEAR(Real(name, 43), 270, 1e-9) << name;
+            // The steps of 169 and 203 move view 0 after themselves, so the
+            // pointer lies elsewhere in the room: they still look straight at it.
+            const double mx = vrt::Builtins().mouse_x.value->ToReal(), my = vrt::Builtins().mouse_y.value->ToReal();
+            EXPECT_NEAR(Real(name, 43), vrt::Builtin_point_direction(Real(name, 36), Real(name, 37), mx, my), 1e-9)
+                << name;
         }
     }
 }

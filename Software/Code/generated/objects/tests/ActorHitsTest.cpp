@@ -4,6 +4,8 @@
 // object 41's own score and corpse.
 #include "ObjectsZeroWorld.h"
 
+#include "../HitSprays.h"
+
 #include "vrt/ValueList.h"
 
 namespace vgame::handlers {

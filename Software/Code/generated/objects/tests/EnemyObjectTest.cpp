@@ -443,9 +443,10 @@ TEST_F(EnemyObject, DrawShowsGlowUnderBodyAndShakingBodyThenRemembersTheSprite) 
 
 // A walk over the actors that destroys every one of them in its first pass
 // (as a strike does): the destroyed actors leave the object's lists at once,
-// so the walk visits no more of them, yet each stays readable through the
-// references held to it until the flush. The walk never touches a released
-// record (run under the address sanitizer too).
+// yet the walk over its copy still visits each of them, pending destroy, and
+// each stays readable until the flush. Freed by a flush inside the walk, the
+// later ones are skipped: the walk never touches a released record (run
+// under the address sanitizer too).
 TEST_F(EnemyObject, AWalkThatDestroysActorsReadsThemUntilTheFlush) {
     std::vector<Self> actors;
     for (int i = 0; i < 4; ++i) actors.push_back(world.Create("a" + std::to_string(i), 6, 100 + 40 * i, 100));
@@ -457,7 +458,7 @@ TEST_F(EnemyObject, AWalkThatDestroysActorsReadsThemUntilTheFlush) {
             vrt::Builtin_instance_destroy(me.handle());
         });
     });
-    EXPECT_EQ(walked, 1);
+    EXPECT_EQ(walked, 4);
     for (Self a : actors) {
         EXPECT_EQ(Show(Var(a, 49)), "int 24");
         EXPECT_EQ(Var(a, vrt::kVarY).ToReal(), 100.0);
@@ -469,7 +470,7 @@ TEST_F(EnemyObject, AWalkThatDestroysActorsReadsThemUntilTheFlush) {
     int visits = 0;
     WithObject(Object<6>(), nullptr, [&](Self, Self) { ++visits; });
     EXPECT_EQ(visits, 0);
-    // Removed at once inside the walk: the later ones are skipped, not read.
+    // Freed inside the walk: the later ones are skipped, not read.
     for (int i = 0; i < 3; ++i) world.Create("b" + std::to_string(i), 6, 100, 200 + 40 * i);
     visits = 0;
     WithObject(Object<6>(), nullptr, [&](Self actor, Self) {

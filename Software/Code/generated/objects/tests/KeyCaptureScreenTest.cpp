@@ -40,9 +40,10 @@ protected:
             ASSERT_TRUE(world.SetElement("screen", 143, page, "\"T" + std::to_string(kTitles[page]) + "\""));
         }
     }
-    // A key pressed for one frame through the input manager; the screen's
-    // step (which counts the delay down) is a stub here, so the delay is
-    // cleared before each key as the steps between two presses would.
+    // A key pressed for one frame through the input manager; the delay is
+    // cleared before each key as the steps between two presses would, and
+    // the screen's step counts the delay a press sets down once in the
+    // release frame.
     void Key(int key) {
         SetInt(Var(screen, 61), 0);
         world.Press(key);
@@ -92,7 +93,7 @@ TEST_F(KeyCapture, PagesTurnAndWrap) {
         Key(c.key);
         EXPECT_EQ(Page(), "int " + std::to_string(c.to));
         EXPECT_EQ(Show(screen, vrt::kVarSpriteIndex), "sprite " + std::to_string(300 + c.to));
-        EXPECT_EQ(Show(screen, 61), "int 3");
+        EXPECT_EQ(Show(screen, 61), "int 2");  // 3, counted down once
     }
 }
 
@@ -155,7 +156,7 @@ TEST_F(KeyCapture, APageKeyIsRefused) {
 TEST_F(KeyCapture, PageZeroCapturesFourKeys) {
     Key(13);
     EXPECT_EQ(Show(screen, 297), "int 1");
-    EXPECT_EQ(Show(screen, 61), "int 10");
+    EXPECT_EQ(Show(screen, 61), "int 9");  // 10, counted down once
     EXPECT_EQ(G(14), "string \"-\"");  // Enter is never captured itself
     struct Step {
         int key;
@@ -196,7 +197,7 @@ TEST_F(KeyCapture, PageSixteenCapturesOneKey) {
     OnPage(5);
     Key(13);
     EXPECT_EQ(Show(screen, 297), "int 0");
-    EXPECT_EQ(Show(screen, 61), "int 3");
+    EXPECT_EQ(Show(screen, 61), "int 2");
 }
 
 TEST_F(KeyCapture, EscapeLeaves) {

@@ -34,7 +34,7 @@ bool Contains(const std::vector<std::string>& trace, const std::string& line) {
 // A short scenario: two instances, input held over frames, one fired event.
 std::vector<std::string> Scenario() {
     TestWorld world;
-    world.Create("p", 741, 100, 100);  // its step still records
+    world.Create("p", 741, 100, 100);  // its room start places object 656, whose step still records
     world.Create("d", 4, 10, 20);
     world.SetVariable("d", 7, "sprite 3");
     world.KeyDown(65);
@@ -57,7 +57,11 @@ TEST(World, TwoRunsGiveTheSameTrace) {
     // alpha, then the sprite.
     EXPECT_TRUE(Contains(first, "draw sprite 3 frame 0 at 12 23 colour 000000 alpha 0.5"));
     EXPECT_TRUE(Contains(first, "draw sprite 3 frame 0 at 10 20"));
-    EXPECT_TRUE(Contains(first, "script Object741_Step self=120001 other=120001"));
+    // Object 741's step and that of the player character its room start
+    // placed (object 656) are written: neither records its calls.
+    EXPECT_FALSE(Contains(first, "script Object741_Step self=120001 other=120001"));
+    EXPECT_FALSE(std::any_of(first.begin(), first.end(),
+                             [](const std::string& l) { return l.rfind("script Object656_Step self=", 0) == 0; }));
 }
 
 // Each world keeps its own frame clock: `current_time` counts from its first
@@ -83,18 +87,23 @@ TEST(World, InputReachesTheHandlersAsTheInputManagerSendsIt) {
     world.Create("press", 171, 200, 100);   // key press 'S': arms the menu's repeat delay (61)
     world.Create("mouse", 68, 300, 100);    // left press (53) turns a page, right held (51) counts, release (57) clears
     ASSERT_TRUE(world.SetGlobal(19, "0"));
+    // The player character's and the menu's steps forward the re-bound
+    // movement keys (globals 14-17) as their own key events: bound to a key
+    // no frame holds, only the runtime's own events reach the handlers.
+    for (int slot : {14, 15, 16, 17}) ASSERT_TRUE(world.SetGlobal(slot, "\"~\""));
     ASSERT_TRUE(world.SetVariable("mouse", 73, "9"));
     for (auto [slot, value] : {std::pair<int, const char*>{7, "sprite 327"}, {49, "100"}, {13, "0"}, {43, "0"}})
         ASSERT_TRUE(world.SetVariable("keys", slot, value));
     // The written handlers show their calls by their effects: the pause
-    // menu's accepted 'S' (its delay reset before each step), the box's page
+    // menu's accepted 'S' (its delay reset before each frame run), the box's page
     // (its cooldown cleared), its right-button count and the release's reset.
     auto var = [&](const char* name, int slot) { return std::stoi(world.ShowVariable(name, slot).substr(4)); };
     // The held left button runs the firing script every frame: each frame's
     // call takes one of the carrier's shots (the draw counts the cooldown of
     // 1 down, and the firing sprite's animation ends back on the weapon).
     auto fired = [&] { return 100 - var("keys", 49); };
-    auto pressS = [&] { return var("press", 61) == 3 ? 1 : 0; };
+    // The accepted press sets the delay to 3; the menu's step lowers it by 1 a step.
+    auto pressS = [&] { return var("press", 61) > 0 ? 1 : 0; };
     auto page = [&] { return var("mouse", 98); };
     auto held = [&] { return var("mouse", 218); };
     auto released = [&] { return var("mouse", 218) == 0 ? 1 : 0; };

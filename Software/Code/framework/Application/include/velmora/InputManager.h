@@ -72,7 +72,8 @@ class InputManager {
   float GetRightThumbY(int32_t joypad) const;
   float GetJoypadAnalogValue(int32_t joypad, int32_t channel) const;
   void SetJoypadVibration(int32_t joypad, float left, float right);
-  // The pointer in window pixels, as the window last reported it.
+  // The pointer in window pixels mapped over the picture (the letter-boxed
+  // game surface): a 16:9 window gives the pointer as the window reported it.
   int32_t GetPointerX() const;
   int32_t GetPointerY() const;
   void ResetPointer() {}
@@ -86,6 +87,7 @@ class InputManager {
   bool joypadActive() const;
   PInputJoypadDevice* joypadDevice(int32_t joypad) const;
 
+  void pointerOverPicture(float& u, float& v) const;
   PApplication& m_application;
   InputSimulation& m_simulation;
   vgm::FileHandleTable* m_files;

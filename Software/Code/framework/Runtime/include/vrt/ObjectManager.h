@@ -147,6 +147,9 @@ void Builtin_instance_destroy(const ValueHandle& value);
 void DestroyInstancesOfValue(const ValueHandle& value);
 void FlushPendingDestroys();
 size_t PendingDestroyCount();
+// Whether the table's instance was destroyed and waits for the flush: off its
+// object's lists, its table still alive.
+bool IsPendingDestroy(const InstanceVariableTable* table);
 // Drops a pending destroy of the instance without releasing it (its room is
 // released as a whole).
 void ForgetPendingDestroy(InstanceVariableTable* table);

@@ -61,6 +61,7 @@ enum class Template : uint8_t {
     SwingingObjectKnockOff,
     ObstacleSmash,
     LeftPressBurst,
+    FinishingMoveStep,
     Written,  // a body written by hand, not a template
 };
 const char* TemplateName(Template t);

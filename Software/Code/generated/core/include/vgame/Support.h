@@ -223,18 +223,33 @@ Flow RunBody(Body& body, A&&... args) {
 
 // with (object constant): walks a copy of the object's instance list taken at
 // loop start (instances created by the body are not visited); self is the
-// visited instance, other the caller's self. An instance that has left its
-// object's list at once (not by the deferred destroy) is skipped rather than
-// touched. Gives Exit when the body asked to leave the handler.
+// visited instance, other the caller's self. An instance the body destroyed
+// before its turn is still visited while it is only pending destroy (the
+// destroy takes it off the lists at once); one already freed (a flush in the
+// body) is skipped, and so is a table freed and handed to a newer instance,
+// which its id tells apart. Gives Exit when the body asked to leave the handler.
+namespace detail {
+struct WithVisit {
+    Self table;
+    int32_t id;
+};
+// Only pointer tests until the table is known alive: a freed one is not read.
+inline bool StillVisitable(const vrt::ObjectVariableTable& object, const WithVisit& v) {
+    return (object.HasInstance(v.table) || vrt::IsPendingDestroy(v.table)) && v.table->GetId() == v.id;
+}
+}  // namespace detail
+
 template <typename Body>
 Flow WithObject(ScriptValueInterface& object, Self caller, Body&& body) {
     vrt::ObjectVariableTable* table = object.ToObjectTable();
     if (table == nullptr) return Flow::Next;
-    vrt::InstanceList copy;
-    vrt::CopyInstanceList(copy, table->Instances());
-    for (vrt::InstanceList::Node* n = copy.Begin(); n != copy.End(); n = n->next) {
-        if (!table->HasInstance(n->table)) continue;
-        if (detail::RunBody(body, n->table, caller) == Flow::Exit) return Flow::Exit;
+    std::vector<detail::WithVisit> copy;
+    const vrt::InstanceList& list = table->Instances();
+    for (const vrt::InstanceList::Node* n = list.Begin(); n != list.End(); n = n->next)
+        copy.push_back({n->table, n->table->GetId()});
+    for (const detail::WithVisit& v : copy) {
+        if (!detail::StillVisitable(*table, v)) continue;
+        if (detail::RunBody(body, v.table, caller) == Flow::Exit) return Flow::Exit;
     }
     return Flow::Next;
 }

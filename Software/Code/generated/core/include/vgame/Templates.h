@@ -422,10 +422,11 @@ inline void ExtrudedCaptionDrawHandler(Self self, Self, const ConstantRef& font,
 }
 
 // Stamps the instance into the layer surface of global 111 (with a shadow when
-// `shadow` is 1) and removes it: its first step is its last.
-inline void SurfaceStampStepHandler(Self self, Self other, int32_t shadow) {
+// `shadow` is 1) and removes it: its first step is its last. Object 422's
+// spinning variant stamps into global 128's surface instead.
+inline void SurfaceStampStepHandler(Self self, Self other, int32_t shadow, int32_t surfaceGlobal = 111) {
     Tmp flag = Int(shadow);
-    Tmp surface = Share(GlobalHandle(111));
+    Tmp surface = Share(GlobalHandle(surfaceGlobal));
     RunScript(scripts::StampOntoSurfaceAndRemove, self, other, surface, flag);
 }
 
@@ -612,5 +613,88 @@ inline void LeftPressBurstHandler(Self self, Self other, int32_t guard19, int32_
 // heading away from self at a random angle and a speed below 1.
 void BurstPuffs(Self self);
 void CloseRangePuffs(Self self);
+
+// ------------------------------------------------------- finishing moves
+// The step of the finishing-move objects that stand in for the player while
+// a move plays (one body, each member a row of parameters): while
+// image_index is below the end frame it advances by the member's speed and
+// runs the member's blocks (the body frame that follows the move, the hit
+// blocks in order, the smoke); the first step that begins at or past the end
+// leaves a splat, the corpse and a new player character (always object 0,
+// pushed back at most 16 pixels against the move's facing), destroys the
+// member and then books the kill from the member's x and y (points A + M x
+// global 48 with base C, text 1517). Written in objects/FinishingMoveStep.cpp.
+
+// One action of a hit block, in the block's order. P(L, A) is the hit point
+// (x + ldx(L, image_angle + A) - 1 + random(2), y + ldy(...) - 1 + random(2)),
+// y drawn first; S(20) the plain point 20 pixels ahead.
+struct FinishingAction {
+    enum class Kind : uint8_t {
+        BodyFrames,    // variable 101 := 1, variable 95 := 3
+        BodyStop,      // variable 95 := 3 only (the body already follows the move)
+        StrikeSounds,  // sound 7 or 8 (one choose), then sound 6
+        Sound,         // the sound of `sound`
+        Shake,         // global 70 := count
+        Burst,         // object 32 at P(length, offset) while i < random(range) + count (range 0: count times, no draw)
+        TurnedBurst,   // the same, each piece into created_instance and turned to
+                       // (image_angle when fromFacing, else 0) + turn + random(spread)
+        Spray,         // count instances of object 13 at P(length, offset) into created_instance: direction
+                       // random(360), speed random(3), image_angle := that direction
+        Piece,         // object 62 at P(15, 0) into created_instance, heading along image_angle at speed 2
+        Splash,        // object 16 at S(20) into created_instance: alpha 0.5, frame 19, blend c_aqua
+        Puffs,         // count instances of object 849 at S(20) into created_instance: image_speed 0.15, a
+                       // random image_angle, alpha 0.15
+    };
+    Kind kind;
+    int32_t count = 0;
+    int32_t range = 0;
+    double length = 0;
+    double offset = 0;
+    bool fromFacing = false;
+    double turn = 0;
+    double spread = 0;
+    ConstantRef (*sound)() = nullptr;
+};
+
+// A hit block: once image_index >= threshold while variable 112 holds the
+// block's position in the member's list (0 for the first), 112 := position +
+// 1 and the actions run.
+struct FinishingHit {
+    double threshold;
+    const FinishingAction* actions;
+    size_t count;
+};
+
+// A member's row.
+struct FinishingMove {
+    double end;    // E: the first step that begins with image_index >= E ends the move
+    double speed;  // added to image_index per step
+    const FinishingHit* hits;
+    size_t hitCount;
+    double bodyFollowsUpTo = -1;  // >= 0: after the advance, 101 := image_index while image_index <= it
+    double smokeFrom = -1;        // >= 0: the smoke block after the hits once image_index >= it
+    bool splat = true;            // object 16 24 pixels ahead at the end
+    ConstantRef (*corpseSprite)() = nullptr;
+    const AssignmentStep* corpseSteps = nullptr;  // on the corpse after its angle and sprite
+    size_t corpseStepCount = 0;
+    ConstantRef (*playerSprite)() = nullptr;
+    int32_t playerVariant = -1;     // the new player's variable 178 (-1: left as created)
+    bool copiesModeAndMask = true;  // its 72 := global 72, 58 := global 58
+    bool copiesAmmunition = false;  // its 49 := the member's 49
+    int32_t cooldown = 30;          // its variable 13
+    int32_t points = 600;           // A
+    int32_t multiplier = 400;       // M
+    int32_t base = 600;             // C, into global 582; the rest of the points into 578
+};
+
+void FinishingMoveStepHandler(Self self, Self other, const FinishingMove& move);
+// One action on its own (the finishing animations written by hand use them).
+void RunFinishingAction(Self self, const FinishingAction& action);
+
+// The member rows, written with their members.
+extern const FinishingMove kFinishingMove205, kFinishingMove206, kFinishingMove207, kFinishingMove208,
+    kFinishingMove209, kFinishingMove210;
+extern const FinishingMove kFinishingMove773, kFinishingMove774, kFinishingMove775, kFinishingMove776,
+    kFinishingMove777, kFinishingMove839;
 
 }  // namespace vgame

@@ -18,4 +18,10 @@ ScriptString CheckpointFileName();
 bool WriteCheckpoint(const ScriptString& file);
 inline bool WriteCheckpoint() { return WriteCheckpoint(CheckpointFileName()); }
 
+// The checkpoint with the player kept out of the carried instances: the
+// player's `persistent` (object 44's first instance) into variable 56 of
+// `holder` and cleared, the checkpoint written, the flag put back from
+// variable 56, whether the save went through or was refused.
+bool WriteCheckpointHoldingPlayer(Self holder);
+
 }  // namespace vgame

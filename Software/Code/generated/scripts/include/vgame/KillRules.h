@@ -19,6 +19,7 @@ void RecordKillPosition(Self actor);
 void PushMessage(int32_t textId);
 
 // Unless carrier.92 holds global `bit`'s bit: sets it, pops `points` up over the actor, scores them, records the kill.
-void StrikeBonusRule(Self carrier, Self actor, int32_t bit, ScriptValueInterface& points);
+// True when it scored (the bit was not yet held).
+bool StrikeBonusRule(Self carrier, Self actor, int32_t bit, ScriptValueInterface& points);
 
 }  // namespace vgame

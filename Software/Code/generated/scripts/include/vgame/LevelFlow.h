@@ -53,6 +53,12 @@ void EnterPauseRoom();
 // Element `index` of a global array := value, unless the index, a value read
 // from saved state, is negative or not whole: then nothing is written and
 // the first such refusal is logged under `what`.
+// After a saved state came back: every instance of object 5 rebuilds its
+// layer surfaces, and every instance of object 7 (and its descendants) is
+// made anew at its place, but object 156's, which is marked (variable 87 :=
+// 1). `control` is the caller, other of every visit.
+void RebuildLayersAndItems(Self control);
+
 void SetGlobalElementChecked(int32_t global, ScriptValueInterface& index, ScriptValueInterface& value,
                              const char* what);
 

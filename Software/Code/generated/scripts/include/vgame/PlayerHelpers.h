@@ -19,6 +19,15 @@ namespace vgame {
 inline double X(Self s) { return Var(s, vrt::kVarX).ToReal(); }
 inline double Y(Self s) { return Var(s, vrt::kVarY).ToReal(); }
 
+// Variable n of the player (object 44's first instance) as a real; 0 when
+// there is none.
+inline double PlayerValue(int32_t n) {
+    Tmp v = Field(Object<44>(), n);
+    return v->ToReal();
+}
+inline double PlayerX() { return PlayerValue(vrt::kVarX); }
+inline double PlayerY() { return PlayerValue(vrt::kVarY); }
+
 // CreateInstanceAt: the new instance's value (its create event has run).
 inline Tmp CreateAt(double x, double y, const ConstantRef& object) {
     Tmp created;
