@@ -22,17 +22,6 @@ void Object694_Step(Self self, Self other);
 namespace player_step {
 namespace {
 
-bool Pose44(const ConstantRef& sprite) {
-    Tmp pose = Sprite44();
-    return Equal(pose, sprite);
-}
-// Variable n of object 44's first instance := value (no instance: nothing).
-void Set44(int32_t n, ScriptValueInterface& value) {
-    Tmp v = Field(Object<44>(), n);
-    Set(v, value);
-}
-
-
 // ------------------------------------------------------- opening blocks
 
 void RoomFlag(Self self) {
@@ -56,16 +45,6 @@ void Sparkles(Self self) {
     if (s != nullptr) SetReal(Var(s, vrt::kVarDirection), direction);
     const double speed = Random(3);
     if (s != nullptr) SetReal(Var(s, vrt::kVarSpeed), speed);
-}
-
-void Proximity(Self self) {
-    ProximityFlag(self);
-    Tmp handedOver = Field(Object<1>(), 238);
-    Set(handedOver, Global(56));
-}
-
-void Cooldown(Self self) {
-    if (GtInt(Var(self, 242), 0)) SubInt(Var(self, 242), 1);
 }
 
 // One axis of the look-ahead target: object 44's coordinate plus the
@@ -99,43 +78,11 @@ void ViewFollow(Self self) {
 
 // -------------------------------------------------------------- strikes
 
-// Every touched instance of object 55 (pieces up or down) or 57 (left or
-// right) bursts into 24 pieces, shakes the view by `shake` and plays sounds
-// 22, 23 and 11.
-void Sweep(Self striker, bool horizontal, int32_t shake) {
-    ScriptValueInterface& object = horizontal ? Object<55>().value() : Object<57>().value();
-    WithObject(object, striker, [&](Self n, Self) {
-        if (!PlaceMeeting(n, striker, X(n), Y(n), GlobalHandle(42))) return;
-        BurstWindow(n, horizontal, shake);
-        PlaySound(Sound<22>());
-        PlaySound(Sound<23>());
-        PlaySound(Sound<11>());
-    });
-}
-
-// The line-blocked exit: object 44's first instance back on its saved place.
-Flow BackToSavedPlace() {
-    {
-        Tmp sx = Field(Object<44>(), 139);
-        Set44(vrt::kVarX, sx);
-    }
-    Tmp sy = Field(Object<44>(), 135);
-    Set44(vrt::kVarY, sy);
-    return Flow::Exit;
-}
-
 // The first strike's chain: object 44's pose 18, 87, 5 or 303, or the
 // enemy's own sprite 1129 or 133 (tested in the order of the rule).
 bool StrikeChain(Self m) {
     return Pose44(Sprite<18>()) || Pose44(Sprite<87>()) || Equal(Var(m, vrt::kVarSpriteIndex), Sprite<1129>()) ||
            Pose44(Sprite<5>()) || Pose44(Sprite<303>()) || Equal(Var(m, vrt::kVarSpriteIndex), Sprite<133>());
-}
-
-void SetFrame(Self body, int32_t frame) {
-    if (body != nullptr) SetInt(Var(body, vrt::kVarImageIndex), frame);
-}
-void SetSprite(Self body, const ConstantRef& sprite) {
-    if (body != nullptr) Set(Var(body, vrt::kVarSpriteIndex), sprite);
 }
 
 // The body's look by M's kind and object 44's pose, each test reading the
@@ -250,8 +197,8 @@ Flow Strike(Self self, int32_t shake, EnemyRule rule) {
     Save(self);
     ProbeStep(self);
     Mark(self);
-    Sweep(self, true, shake);
-    Sweep(self, false, shake);
+    SweepWindows(self, true, shake);
+    SweepWindows(self, false, shake);
     SecondStep(self);
     if (WithObject(Object<6>(), self, rule) == Flow::Exit) return Flow::Exit;
     Restore(self);
@@ -274,7 +221,7 @@ void Object694_Step(Self self, Self other) {
     RoomFlag(self);
     ClearCheck(self, {Object<6>(), Object<22>(), Object<201>(), Object<470>(), Object<217>()});
     Sparkles(self);
-    Proximity(self);
+    ProximityToLevel(self);
     Cooldown(self);
     ViewFollow(self);
     if (FadeOutDrift(self, other)) return;

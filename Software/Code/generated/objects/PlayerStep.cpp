@@ -117,6 +117,16 @@ void ProximityFlag(Self self) {
     if (PlaceMeeting(self, self, X(self), Y(self), Object<22>().handle())) SetInt(Global(56), 1);
 }
 
+void ProximityToLevel(Self self) {
+    ProximityFlag(self);
+    Tmp handedOver = Field(Object<1>(), 238);
+    Set(handedOver, Global(56));
+}
+
+void Cooldown(Self self) {
+    if (GtInt(Var(self, 242), 0)) SubInt(Var(self, 242), 1);
+}
+
 namespace {
 
 void ProximityCode(Self self) {
@@ -166,25 +176,29 @@ void RecordViewCorner(Self self) {
     Set(Var(self, 206), vy);
 }
 
+void LookAheadPoint(Self self, Self other) {
+    const double reach = Var(self, 48).ToReal();
+    if (EqInt(Global(kControlScheme), 1)) {
+        Tmp pad = Int(0);
+        Tmp sx = CallScript(scripts::ControllerRightThumbX, self, other, pad);
+        Tmp sy = CallScript(scripts::ControllerRightThumbY, self, other, pad);
+        SetReal(Var(self, 115), Field44(vrt::kVarX) + (sx->ToReal() * 0.006) * reach);
+        SetReal(Var(self, 116), Field44(vrt::kVarY) - (sy->ToReal() * 0.004) * reach);
+    } else {
+        const double mx = vrt::Builtin_window_mouse_get_x(), my = vrt::Builtin_window_mouse_get_y();
+        const double ww = vrt::Builtin_window_get_width(), wh = vrt::Builtin_window_get_height();
+        Tmp vw = View0(vrt::Builtins().view_wview), vh = View0(vrt::Builtins().view_hview);
+        SetReal(Var(self, 115), Field44(vrt::kVarX) + ((mx - ww * 0.5) * (vw->ToReal() / ww)) * reach);
+        SetReal(Var(self, 116), Field44(vrt::kVarY) + ((my - wh * 0.5) * (vh->ToReal() / wh)) * reach);
+    }
+}
+
 namespace {
 
 void AimAndCamera(Self self, Self other) {
     if (Truth(Var(self, kAimHeld))) {
         SetInt(Var(self, 48), EqInt(Global(58), 7) ? 2 : 1);
-        const double reach = Var(self, 48).ToReal();
-        if (EqInt(Global(kControlScheme), 1)) {
-            Tmp pad = Int(0);
-            Tmp sx = CallScript(scripts::ControllerRightThumbX, self, other, pad);
-            Tmp sy = CallScript(scripts::ControllerRightThumbY, self, other, pad);
-            SetReal(Var(self, 115), Field44(vrt::kVarX) + (sx->ToReal() * 0.006) * reach);
-            SetReal(Var(self, 116), Field44(vrt::kVarY) - (sy->ToReal() * 0.004) * reach);
-        } else {
-            const double mx = vrt::Builtin_window_mouse_get_x(), my = vrt::Builtin_window_mouse_get_y();
-            const double ww = vrt::Builtin_window_get_width(), wh = vrt::Builtin_window_get_height();
-            Tmp vw = View0(vrt::Builtins().view_wview), vh = View0(vrt::Builtins().view_hview);
-            SetReal(Var(self, 115), Field44(vrt::kVarX) + ((mx - ww * 0.5) * (vw->ToReal() / ww)) * reach);
-            SetReal(Var(self, 116), Field44(vrt::kVarY) + ((my - wh * 0.5) * (vh->ToReal() / wh)) * reach);
-        }
+        LookAheadPoint(self, other);
         CameraMove(self, Var(self, 115).ToReal(), Var(self, 116).ToReal());
     } else {
         FollowFacing(self);
@@ -210,13 +224,34 @@ namespace {
 
 }  // namespace
 
-void BurstWindow(Self window, bool horizontal, int32_t shake) {
+void BurstWindow(Self window, bool horizontal) {
     Tmp from = Field(Global(42), horizontal ? 135 : 139);
     const double edge = (horizontal ? Y(window) : X(window)) + 2;
     SetInt(Var(window, 93), LtReal(from, edge) ? -1 : 1);
     ThrowWindowShards(window, horizontal ? WindowAxis::X : WindowAxis::Y);
-    SetInt(Global(70), shake);
     Destroy(window);
+}
+
+void SweepWindows(Self striker, bool horizontal, int32_t shake) {
+    ScriptValueInterface& object = horizontal ? Object<55>().value() : Object<57>().value();
+    WithObject(object, striker, [&](Self n, Self) {
+        if (!PlaceMeeting(n, striker, X(n), Y(n), GlobalHandle(42))) return;
+        BurstWindow(n, horizontal);
+        if (shake != kNoShake) SetInt(Global(70), shake);
+        PlaySound(Sound<22>());
+        PlaySound(Sound<23>());
+        PlaySound(Sound<11>());
+    });
+}
+
+Flow BackToSavedPlace() {
+    {
+        Tmp sx = Field(Object<44>(), 139);
+        Set44(vrt::kVarX, sx);
+    }
+    Tmp sy = Field(Object<44>(), 135);
+    Set44(vrt::kVarY, sy);
+    return Flow::Exit;
 }
 
 namespace {
@@ -232,7 +267,8 @@ void BreakWindows(Self player, bool horizontal, int32_t shake) {
             Tmp name = Text(U"Windows");
             RunScript(scripts::AddAchievementProgress, window, player, name, count);
         }
-        BurstWindow(window, horizontal, shake);
+        BurstWindow(window, horizontal);
+        SetInt(Global(70), shake);
         PlayGlassSound();
     });
 }

@@ -34,6 +34,24 @@ inline void PlayChosen(const ConstantRef& a, const ConstantRef& b) { PlaySound(C
 // The instance that a variable designates (the decal, a piece), or null.
 inline Self Held(Self owner, int32_t n) { return InstanceOf(Var(owner, n)); }
 
+// Object 44's first instance shows `sprite` (read afresh).
+inline bool Pose44(const ConstantRef& sprite) {
+    Tmp pose = Sprite44();
+    return Equal(pose, sprite);
+}
+// Variable n of object 44's first instance := value (no instance: nothing).
+inline void Set44(int32_t n, ScriptValueInterface& value) {
+    Tmp v = Field(Object<44>(), n);
+    Set(v, value);
+}
+// A body's frame or sprite (no body: nothing).
+inline void SetFrame(Self body, int32_t frame) {
+    if (body != nullptr) SetInt(Var(body, vrt::kVarImageIndex), frame);
+}
+inline void SetSprite(Self body, const ConstantRef& sprite) {
+    if (body != nullptr) Set(Var(body, vrt::kVarSpriteIndex), sprite);
+}
+
 // One pass of a debris spray thrown in the direction held in variable 47 of
 // E (the hit burst's piece, vgame/HitBurst.h).
 using Burst = burst::Shape;
@@ -55,9 +73,26 @@ void FollowFacing(Self self);
 void RecordViewCorner(Self self);
 // A window (object 55, or 57 when not `horizontal`) touched by a strike
 // bursts: the sense of its pieces from the striker's saved place (global
-// 42's variables 135, 139), 24 pieces and its frame piece, global 70 :=
-// `shake`, and it is destroyed.
-void BurstWindow(Self window, bool horizontal, int32_t shake);
+// 42's variables 135, 139), 24 pieces and its frame piece, and it is
+// destroyed.
+void BurstWindow(Self window, bool horizontal);
+// The strikes' sweep: every instance of object 55 (or 57) touching the
+// striker held in global 42 bursts, global 70 := `shake` (kNoShake: left
+// alone), and sounds 22, 23 and 11 play.
+constexpr int32_t kNoShake = -1;
+void SweepWindows(Self striker, bool horizontal, int32_t shake);
+// A strike's line-blocked exit: object 44's first instance back on its
+// saved place (variables 139, 135); the step ends.
+Flow BackToSavedPlace();
+// Global 56 := the proximity flag (ProximityFlag), handed to object 1's
+// first instance (variable 238).
+void ProximityToLevel(Self self);
+// Variable 242 counts down by 1 while above 0.
+void Cooldown(Self self);
+// Variables 115, 116 := the look-ahead point: object 44's place plus the
+// right stick (global 19 = 1: x 0.006 and -0.004) or the pointer's offset
+// from the window's centre scaled to view 0, times variable 48.
+void LookAheadPoint(Self self, Self other);
 // The kill's three debris bursts thrown from E along its variable 47 (the
 // second with a bound drawn before every test, the failing one included),
 // then the body (object 12) into E's variable 42.
@@ -65,11 +100,25 @@ void DebrisBurstsAndDecal(Self e);
 // The thrown piece (object 62) of a body by its frame 0, 1 or 2, into E's
 // variable 120.
 void ThrowBodyPiece(Self e, Self decal);
+// The body slides along the blow (E's variable 47) at 1.5 to 2.5, turned to
+// face it (no body: nothing).
+void SlideBody(Self e, Self body);
+// The item (object 29) of a struck actor into E's variable 42, thrown along
+// the striker's direction - 70 to - 30, its frame the item code of E's
+// sprite, its variable 49 E's.
+void DropStruckItem(Self e, Self p);
 // The body's motion, global 635's sprite, the split into object 201, the
 // item drop and E's removal. `late` adds the later figures' rules: the
 // marked body of sprite 494 and no item for an actor showing sprite 1408.
 void KillFinish(Self e, Self p, bool late);
 
+// The knocked body (object 22, of E's object: variable 119) at E, into E's
+// variable 42, or null.
+Self MakeKnockedBody(Self e);
+// Its flight: within 10 degrees of E's variable 47 (variable 30 := it),
+// variables 92 and 106 of E, set back toward the blow at most 16 pixels
+// short of a solid, speed 3.
+void LaunchKnockedBody(Self e, Self d);
 // The knocked body of the knock-down walks (object 22 flying from the
 // striker's saved position, set back toward it), the actor's sprite picked
 // anew and its variable 96 (1: no reward).

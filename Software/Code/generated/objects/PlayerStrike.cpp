@@ -248,12 +248,8 @@ void DebrisBurstsAndDecal(Self e) {
 
 void KillFinish(Self e, Self p, bool late) {
     Self d0 = Held(e, 42);
-    if (d0 != nullptr) {
-        Set(Var(d0, vrt::kVarDirection), Var(e, 47));
-        SetReal(Var(d0, vrt::kVarSpeed), Random(1) + 1.5);
-        Set(Var(d0, vrt::kVarImageAngle), Var(d0, vrt::kVarDirection));
-        if (EqInt(Global(635), 1)) Set(Var(d0, vrt::kVarSpriteIndex), Sprite<1131>());
-    }
+    SlideBody(e, d0);
+    if (d0 != nullptr && EqInt(Global(635), 1)) Set(Var(d0, vrt::kVarSpriteIndex), Sprite<1131>());
     SetInt(Global(635), 0);
     if (d0 != nullptr && Equal(Var(d0, vrt::kVarSpriteIndex), Sprite<10>()) && vrt::Builtin_round(Random(11)) == 2) {
         Tmp created = CreateAt(X(d0), Y(d0), Object<201>());
@@ -280,48 +276,65 @@ void KillFinish(Self e, Self p, bool late) {
                         Equal(Var(e, vrt::kVarObjectIndex), Object<41>());
     SetInt(Var(e, 96), noDrop ? 1 : 0);
     RunScript(scripts::SelectSpriteByObjectAndRoom, e, p);
-    if (EqInt(Var(e, 96), 0)) {
-        Tmp item = CreateAt(X(e), Y(e), Object<29>());
-        Set(Var(e, 42), item);
-        Self n = InstanceOf(item);
-        const double turn = Random(40);
-        if (n != nullptr) SetReal(Var(n, vrt::kVarDirection), Var(p, vrt::kVarDirection).ToReal() - 70 + turn);
-        const double speed = Random(2) + 2;
-        if (n != nullptr) SetReal(Var(n, vrt::kVarSpeed), speed);
-        Tmp sprite = Box(Var(e, vrt::kVarSpriteIndex));
-        Tmp code = CallScript(scripts::GetItemCodeForSprite, e, p, sprite);
-        if (n != nullptr) {
-            Set(Var(n, vrt::kVarImageIndex), code);
-            Set(Var(n, 49), Var(e, 49));
-        }
-    }
+    if (EqInt(Var(e, 96), 0)) DropStruckItem(e, p);
     Destroy(e);
+}
+
+void SlideBody(Self e, Self body) {
+    if (body == nullptr) return;
+    Set(Var(body, vrt::kVarDirection), Var(e, 47));
+    SetReal(Var(body, vrt::kVarSpeed), Random(1) + 1.5);
+    Set(Var(body, vrt::kVarImageAngle), Var(body, vrt::kVarDirection));
+}
+
+void DropStruckItem(Self e, Self p) {
+    Tmp item = CreateAt(X(e), Y(e), Object<29>());
+    Set(Var(e, 42), item);
+    Self n = InstanceOf(item);
+    const double turn = Random(40);
+    if (n != nullptr) SetReal(Var(n, vrt::kVarDirection), Var(p, vrt::kVarDirection).ToReal() - 70 + turn);
+    const double speed = Random(2) + 2;
+    if (n != nullptr) SetReal(Var(n, vrt::kVarSpeed), speed);
+    Tmp sprite = Box(Var(e, vrt::kVarSpriteIndex));
+    Tmp code = CallScript(scripts::GetItemCodeForSprite, e, p, sprite);
+    if (n != nullptr) {
+        Set(Var(n, vrt::kVarImageIndex), code);
+        Set(Var(n, 49), Var(e, 49));
+    }
 }
 
 void KnockedBody(Self e, Self p) {
     SetReal(Var(e, 47), vrt::Builtin_point_direction(Field44(139), Field44(135), X(e), Y(e)));
     PlaySound(Sound<12>());
     SetInt(Global(70), 3);
-    Tmp downed = CreateAt(X(e), Y(e), Object<22>());
-    Set(Var(e, 42), downed);
-    Self d = InstanceOf(downed);
-    if (d != nullptr) Set(Var(d, 119), Var(e, vrt::kVarObjectIndex));
+    Self d = MakeKnockedBody(e);
     {
         Tmp object = Share(VarHandle(e, vrt::kVarObjectIndex));
         Tmp inSet = CallScript(scripts::IsInConstantSetA, e, p, object);
         if (Truth(inSet) && d != nullptr) Set(Var(d, vrt::kVarSpriteIndex), Sprite<628>());
     }
-    const double r = Random(20);
-    if (d != nullptr) {
-        SetReal(Var(d, vrt::kVarDirection), Var(e, 47).ToReal() - 10 + r);
-        Set(Var(d, 30), Var(d, vrt::kVarDirection));
-        Set(Var(d, 92), Var(e, 92));
-        Set(Var(d, 106), Var(e, 106));
-        MoveContactSolid(d, e, Var(d, 30).ToReal() - 180, 16);
-        SetInt(Var(d, vrt::kVarSpeed), 3);
-    }
+    LaunchKnockedBody(e, d);
     RunScript(scripts::SelectSpriteByObjectAndRoom, e, p);
     SetInt(Var(e, 96), IsSprite<34, 627>(Var(e, vrt::kVarSpriteIndex)) ? 1 : 0);
+}
+
+Self MakeKnockedBody(Self e) {
+    Tmp downed = CreateAt(X(e), Y(e), Object<22>());
+    Set(Var(e, 42), downed);
+    Self d = InstanceOf(downed);
+    if (d != nullptr) Set(Var(d, 119), Var(e, vrt::kVarObjectIndex));
+    return d;
+}
+
+void LaunchKnockedBody(Self e, Self d) {
+    const double r = Random(20);
+    if (d == nullptr) return;
+    SetReal(Var(d, vrt::kVarDirection), Var(e, 47).ToReal() - 10 + r);
+    Set(Var(d, 30), Var(d, vrt::kVarDirection));
+    Set(Var(d, 92), Var(e, 92));
+    Set(Var(d, 106), Var(e, 106));
+    MoveContactSolid(d, e, Var(d, 30).ToReal() - 180, 16);
+    SetInt(Var(d, vrt::kVarSpeed), 3);
 }
 
 void CountCombo(Self e) {
