@@ -5,6 +5,7 @@
 // with their guards, the default follow, the carried walk, and both strikes
 // (sweep, touch and line test, score, sprays, body, piece, item, removal).
 #include "ObjectsZeroWorld.h"
+#include "ScenarioTraces.h"
 
 #include <gtest/gtest.h>
 
@@ -772,5 +773,9 @@ TEST_F(Player67, KnockBackSpares41) {
     EXPECT_EQ(Count(Object<41>()), 1);
     EXPECT_EQ(Count(Object<22>()), 0);
 }
+
+// On the content pack: one actor struck under multiplier 2, then one whose
+// line back to the saved place meets a wall (the step ends there).
+TEST(Player67Scenarios, StrikeOnThePack) { vgame_test::ExpectScenarioTrace(VGAME_SCENARIOS, "p67-strike"); }
 
 }  // namespace
