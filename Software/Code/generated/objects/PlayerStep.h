@@ -126,8 +126,14 @@ void KnockedBody(Self e, Self p);
 // Global 56 := the instances of object 6 and its descendants whose variable
 // 51 is 1 (a fresh copy of the list: the ones destroyed before are gone).
 void CountCombo(Self e);
-// The item (object 29) a knocked actor drops, along its own direction.
+// The item (object 29) a knocked actor drops, along its own direction (its
+// speed drawn after its code).
 void DropKnockedItem(Self e, Self p);
+// The item (object 29) into E's variable 42: along `along`'s direction - 70
+// to - 30, its frame the item code of E's sprite (GetItemCodeForSprite, with
+// E and P), its speed 2 to 4 (drawn before the code when `speedFirst`), its
+// variable 49 E's.
+void DropItem(Self e, Self p, Self along, bool speedFirst);
 
 // The strike of probe 1 over every instance of object 6 and its
 // descendants; the player stands 24 pixels ahead of its saved position.

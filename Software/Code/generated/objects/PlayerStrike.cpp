@@ -287,20 +287,24 @@ void SlideBody(Self e, Self body) {
     Set(Var(body, vrt::kVarImageAngle), Var(body, vrt::kVarDirection));
 }
 
-void DropStruckItem(Self e, Self p) {
+void DropStruckItem(Self e, Self p) { DropItem(e, p, p, true); }
+
+void DropItem(Self e, Self p, Self along, bool speedFirst) {
     Tmp item = CreateAt(X(e), Y(e), Object<29>());
     Set(Var(e, 42), item);
     Self n = InstanceOf(item);
     const double turn = Random(40);
-    if (n != nullptr) SetReal(Var(n, vrt::kVarDirection), Var(p, vrt::kVarDirection).ToReal() - 70 + turn);
-    const double speed = Random(2) + 2;
-    if (n != nullptr) SetReal(Var(n, vrt::kVarSpeed), speed);
+    if (n != nullptr) SetReal(Var(n, vrt::kVarDirection), Var(along, vrt::kVarDirection).ToReal() - 70 + turn);
+    const auto speed = [&] {
+        const double v = Random(2) + 2;
+        if (n != nullptr) SetReal(Var(n, vrt::kVarSpeed), v);
+    };
+    if (speedFirst) speed();
     Tmp sprite = Box(Var(e, vrt::kVarSpriteIndex));
     Tmp code = CallScript(scripts::GetItemCodeForSprite, e, p, sprite);
-    if (n != nullptr) {
-        Set(Var(n, vrt::kVarImageIndex), code);
-        Set(Var(n, 49), Var(e, 49));
-    }
+    if (n != nullptr) Set(Var(n, vrt::kVarImageIndex), code);
+    if (!speedFirst) speed();
+    if (n != nullptr) Set(Var(n, 49), Var(e, 49));
 }
 
 void KnockedBody(Self e, Self p) {
@@ -344,21 +348,7 @@ void CountCombo(Self e) {
     });
 }
 
-void DropKnockedItem(Self e, Self p) {
-    Tmp weapon = CreateAt(X(e), Y(e), Object<29>());
-    Set(Var(e, 42), weapon);
-    Self n = InstanceOf(weapon);
-    const double turn = Random(40);
-    if (n != nullptr) SetReal(Var(n, vrt::kVarDirection), Var(e, vrt::kVarDirection).ToReal() - 70 + turn);
-    Tmp sprite = Box(Var(e, vrt::kVarSpriteIndex));
-    Tmp code = CallScript(scripts::GetItemCodeForSprite, e, p, sprite);
-    if (n != nullptr) Set(Var(n, vrt::kVarImageIndex), code);
-    const double speed = Random(2) + 2;
-    if (n != nullptr) {
-        SetReal(Var(n, vrt::kVarSpeed), speed);
-        Set(Var(n, 49), Var(e, 49));
-    }
-}
+void DropKnockedItem(Self e, Self p) { DropItem(e, p, e, false); }
 
 void ScoreStrikeKill(Self e, KillRows rows) {
     Tmp m = Box(Global(48));

@@ -199,6 +199,17 @@ TEST_F(Player67, ProximityCountdownAndTextBoxFlags) {
     EXPECT_EQ(Show(self, 82), "int 0");
 }
 
+// The interaction input's latch (variable 338) is kept only in controller
+// mode: the script runs there alone.
+TEST_F(Player67, InteractionInControllerModeOnly) {
+    for (const char* scheme : {"0", "1"}) {
+        ASSERT_TRUE(world.SetGlobal(19, scheme));
+        SetInt(Var(self, 338), 7);
+        Step();
+        EXPECT_EQ(Show(self, 338), std::string(scheme) == "1" ? "int 0" : "int 7") << scheme;
+    }
+}
+
 // ------------------------------------------------------------ the view
 
 // Shift held, no text box: the look-ahead point from object 44 (self) by the
