@@ -312,19 +312,15 @@ Flow KnockBackOn(Self m, Self p) {
     return Flow::Next;
 }
 
-// A strike block: the striker `reach` pixels forward along variable 43,
-// the sweep of object 55, the enemy loop, the restore (not after a
-// line-blocked exit).
-template <typename EnemyRule>
-Flow StrikeBlock(Self self, double reach, EnemyRule rule) {
-    Save(self);
-    AddReal(Var(self, vrt::kVarX), vrt::Builtin_lengthdir_x(reach, Var(self, 43).ToReal()));
-    AddReal(Var(self, vrt::kVarY), vrt::Builtin_lengthdir_y(reach, Var(self, 43).ToReal()));
-    Mark(self);
-    SweepWindows(self, true, kNoShake);
-    if (WithObject(Object<6>(), self, rule) == Flow::Exit) return Flow::Exit;
-    Restore(self);
-    return Flow::Next;
+// The advance of a strike block: `reach` pixels along variable 43, global
+// 42 := id, the sweep of object 55 (no shake).
+auto Forward(Self self, double reach) {
+    return [self, reach] {
+        AddReal(Var(self, vrt::kVarX), vrt::Builtin_lengthdir_x(reach, Var(self, 43).ToReal()));
+        AddReal(Var(self, vrt::kVarY), vrt::Builtin_lengthdir_y(reach, Var(self, 43).ToReal()));
+        Mark(self);
+        SweepWindows(self, true, kNoShake);
+    };
 }
 
 }  // namespace
@@ -340,9 +336,10 @@ void Object67_Step(Self self, Self other) {
     OpeningRules(self, other);
     ViewHandling(self, other);
     if (ClosingRules(self, other) == Flow::Exit) return;
-    if (IsSprite<4, 87, 5, 18, 167>(Var(self, vrt::kVarSpriteIndex)) && StrikeBlock(self, 24, StrikeOn) == Flow::Exit)
+    if (IsSprite<4, 87, 5, 18, 167>(Var(self, vrt::kVarSpriteIndex)) &&
+        StrikeFrame(self, Forward(self, 24), StrikeOn) == Flow::Exit)
         return;
-    if (Equal(Var(self, vrt::kVarSpriteIndex), Sprite<133>())) StrikeBlock(self, 12, KnockBackOn);
+    if (Equal(Var(self, vrt::kVarSpriteIndex), Sprite<133>())) StrikeFrame(self, Forward(self, 12), KnockBackOn);
 }
 
 }  // namespace handlers

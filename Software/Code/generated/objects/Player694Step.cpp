@@ -190,19 +190,16 @@ Flow SecondStrikeOn(Self m, Self p) {
     return Flow::Next;
 }
 
-// One strike block: two steps of 12 pixels with the sweeps between them,
-// the enemy loop, the restore (not after a line-blocked exit).
-template <typename EnemyRule>
-Flow Strike(Self self, int32_t shake, EnemyRule rule) {
-    Save(self);
-    ProbeStep(self);
-    Mark(self);
-    SweepWindows(self, true, shake);
-    SweepWindows(self, false, shake);
-    SecondStep(self);
-    if (WithObject(Object<6>(), self, rule) == Flow::Exit) return Flow::Exit;
-    Restore(self);
-    return Flow::Next;
+// The advance of a strike: two steps of 12 pixels with the sweeps of
+// objects 55 and 57 (shake `shake`) between them.
+auto TwoSteps(Self self, int32_t shake) {
+    return [self, shake] {
+        ProbeStep(self);
+        Mark(self);
+        SweepWindows(self, true, shake);
+        SweepWindows(self, false, shake);
+        SecondStep(self);
+    };
 }
 
 bool FirstStrikePose(Self self) {
@@ -226,8 +223,9 @@ void Object694_Step(Self self, Self other) {
     ViewFollow(self);
     if (FadeOutDrift(self, other)) return;
     RunScript(scripts::UpdateKeyboardMovement, self, other);
-    if (FirstStrikePose(self) && Strike(self, 4, FirstStrikeOn) == Flow::Exit) return;
-    if (IsSprite<133, 281, 1101>(Var(self, vrt::kVarSpriteIndex)) && Strike(self, 2, SecondStrikeOn) == Flow::Exit)
+    if (FirstStrikePose(self) && StrikeFrame(self, TwoSteps(self, 4), FirstStrikeOn) == Flow::Exit) return;
+    if (IsSprite<133, 281, 1101>(Var(self, vrt::kVarSpriteIndex)) &&
+        StrikeFrame(self, TwoSteps(self, 2), SecondStrikeOn) == Flow::Exit)
         return;
 }
 

@@ -155,6 +155,19 @@ void ProbeStep(Self self);
 void Mark(Self self);
 void SecondStep(Self self);
 void Restore(Self self);
+// A strike block's frame: the saved place (Save), `advance` (the striker
+// moved forward, global 42 := id, the windows swept), the walk of object 6
+// and its descendants with `rule`, the restore (not after a line-blocked
+// exit, which gives Exit).
+template <typename Advance, typename EnemyRule>
+Flow StrikeFrame(Self self, Advance&& advance, EnemyRule rule) {
+    Save(self);
+    advance();
+    if (WithObject(Object<6>(), self, rule) == Flow::Exit) return Flow::Exit;
+    Restore(self);
+    return Flow::Next;
+}
+
 // E touches object 44 where it stands or one probe step (globals 603, 604) on.
 bool Reached(Self e, Self p);
 // TraceLineForObjects from E to object 44's saved position (variables 139,
