@@ -225,15 +225,7 @@ void BodyLook(Self m) {
     Self body = Held(m, 42);
     const auto heavyPose = [] { return Pose44(Sprite<18>()) || Pose44(Sprite<87>()) || Pose44(Sprite<5>()); };
     if (Equal(Var(m, vrt::kVarObjectIndex), Object<41>())) {
-        if (heavyPose()) {
-            PlaySound(Sound<6>());
-            SetSprite(body, Sprite<130>());
-            SetFrame(body, vrt::Builtin_floor(Random(3)) + 3);
-        } else {
-            SetSprite(body, Sprite<132>());
-            PlayChosen(Sound<7>(), Sound<8>());
-            SetFrame(body, vrt::Builtin_floor(Random(3)) + 4);
-        }
+        BodyOf41(body, heavyPose());
         return;
     }
     if (heavyPose()) {

@@ -90,15 +90,7 @@ bool StrikeChain(Self m) {
 void BodyLook(Self m) {
     Self body = Held(m, 42);
     if (Equal(Var(m, vrt::kVarObjectIndex), Object<41>())) {
-        if (StrikeChain(m)) {
-            PlaySound(Sound<6>());
-            SetSprite(body, Sprite<130>());
-            SetFrame(body, vrt::Builtin_floor(Random(3)) + 3);
-        } else {
-            SetSprite(body, Sprite<132>());
-            PlayChosen(Sound<7>(), Sound<8>());
-            SetFrame(body, vrt::Builtin_floor(Random(3)) + 4);
-        }
+        BodyOf41(body, StrikeChain(m));
         return;
     }
     if (StrikeChain(m)) {

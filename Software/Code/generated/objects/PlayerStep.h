@@ -100,6 +100,10 @@ void DebrisBurstsAndDecal(Self e);
 // The thrown piece (object 62) of a body by its frame 0, 1 or 2, into E's
 // variable 120.
 void ThrowBodyPiece(Self e, Self decal);
+// The body of a struck actor of object 41: sprite 130 at frame 3 to 5 with
+// sound 6 after a `heavy` blow, else sprite 132 at frame 4 to 6 with sound 7
+// or 8 (no body: no look, the draws and sounds the same).
+void BodyOf41(Self body, bool heavy);
 // The body slides along the blow (E's variable 47) at 1.5 to 2.5, turned to
 // face it (no body: nothing).
 void SlideBody(Self e, Self body);

@@ -280,6 +280,18 @@ void KillFinish(Self e, Self p, bool late) {
     Destroy(e);
 }
 
+void BodyOf41(Self body, bool heavy) {
+    if (heavy) {
+        PlaySound(Sound<6>());
+        SetSprite(body, Sprite<130>());
+        SetFrame(body, vrt::Builtin_floor(Random(3)) + 3);
+    } else {
+        SetSprite(body, Sprite<132>());
+        PlayChosen(Sound<7>(), Sound<8>());
+        SetFrame(body, vrt::Builtin_floor(Random(3)) + 4);
+    }
+}
+
 void SlideBody(Self e, Self body) {
     if (body == nullptr) return;
     Set(Var(body, vrt::kVarDirection), Var(e, 47));
