@@ -6,6 +6,8 @@
 // after the third probe.
 #include "PlayerStep.h"
 
+#include <initializer_list>
+
 #include "vgame/CreationCode.h"
 #include "vgame/Scripts.h"
 #include "vgame/Templates.h"
@@ -25,10 +27,6 @@ namespace {
 constexpr int32_t kControlScheme = 19;
 constexpr int32_t kAimHeld = 250;
 
-double Field44(int32_t n) {
-    Tmp v = Field(Object<44>(), n);
-    return v->ToReal();
-}
 
 
 // ---------------------------------------------------------- opening rules
@@ -47,6 +45,8 @@ void Sparks(Self self) {
              Object<849>());
 }
 
+}  // namespace
+
 void ReleaseAnimation(Self self) {
     if (!Equal(Var(self, vrt::kVarSpriteIndex), Sprite<1154>()) || vrt::Builtin_mouse_check_button(0)) return;
     if (GtReal(Var(self, vrt::kVarImageIndex), 0.2)) {
@@ -56,6 +56,8 @@ void ReleaseAnimation(Self self) {
         Set(Var(self, vrt::kVarSpriteIndex), Sprite<1156>());
     }
 }
+
+namespace {
 
 // --------------------------------------------------------- room-clear flag
 
@@ -69,10 +71,11 @@ bool FirstShows(const ConstantRef& object, const ConstantRef& a, const ConstantR
     return Equal(sprite, a) || Equal(sprite, b);
 }
 
-void ClearCheck(Self self) {
+}  // namespace
+
+void ClearCheck(Self self, std::initializer_list<ConstantRef> hostiles) {
     int32_t n = 0;
-    for (const ConstantRef& hostile : {Object<6>(), Object<22>(), Object<470>(), Object<217>(), Object<658>(), Object<25>()})
-        n += vrt::Builtin_instance_number(hostile.value().ToObjectTable());
+    for (const ConstantRef& hostile : hostiles) n += vrt::Builtin_instance_number(hostile.value().ToObjectTable());
     if (n != 0) {
         SetInt(Var(self, 207), 0);
         return;
@@ -96,13 +99,38 @@ void ClearCheck(Self self) {
 
 // ------------------------------------------------ aim input and proximity
 
-void ProximityCode(Self self) {
+void AimInput(Self self, Self other) {
+    if (EqInt(Global(kControlScheme), 0)) {
+        SetInt(Var(self, kAimHeld), vrt::Builtin_keyboard_check_direct(16) ? 1 : 0);
+        return;
+    }
+    Tmp held = CallScript(scripts::IsControllerLeftShoulderHeld, self, other);
+    Set(Var(self, kAimHeld), held);
+}
+
+void ProximityFlag(Self self) {
     SetInt(Global(56), 0);
     const double px = Field44(vrt::kVarX), py = Field44(vrt::kVarY);
     WithObject(Object<7>(), self, [&](Self item, Self) {
         if (vrt::Builtin_point_distance(X(item), Y(item), px, py) < 32) SetInt(Global(56), 2);
     });
     if (PlaceMeeting(self, self, X(self), Y(self), Object<22>().handle())) SetInt(Global(56), 1);
+}
+
+void ProximityToLevel(Self self) {
+    ProximityFlag(self);
+    Tmp handedOver = Field(Object<1>(), 238);
+    Set(handedOver, Global(56));
+}
+
+void Cooldown(Self self) {
+    if (GtInt(Var(self, 242), 0)) SubInt(Var(self, 242), 1);
+}
+
+namespace {
+
+void ProximityCode(Self self) {
+    ProximityFlag(self);
     WithObject(Object<1>(), self, [&](Self level, Self) { Set(Var(level, 238), Global(56)); });
 }
 
@@ -137,34 +165,96 @@ void CameraTowardCentre(Self self) {
                Y(self) + vrt::Builtin_lengthdir_y(d * 0.2, a - 180));
 }
 
+void FollowFacing(Self self) {
+    const double facing = Var(self, 43).ToReal();
+    CameraMove(self, X(self) + vrt::Builtin_lengthdir_x(24, facing), Y(self) + vrt::Builtin_lengthdir_y(24, facing));
+}
+
+void RecordViewCorner(Self self) {
+    Tmp vx = View0(vrt::Builtins().view_xview), vy = View0(vrt::Builtins().view_yview);
+    Set(Var(self, 205), vx);
+    Set(Var(self, 206), vy);
+}
+
+void LookAheadPoint(Self self, Self other) {
+    const double reach = Var(self, 48).ToReal();
+    if (EqInt(Global(kControlScheme), 1)) {
+        Tmp pad = Int(0);
+        Tmp sx = CallScript(scripts::ControllerRightThumbX, self, other, pad);
+        Tmp sy = CallScript(scripts::ControllerRightThumbY, self, other, pad);
+        SetReal(Var(self, 115), Field44(vrt::kVarX) + (sx->ToReal() * 0.006) * reach);
+        SetReal(Var(self, 116), Field44(vrt::kVarY) - (sy->ToReal() * 0.004) * reach);
+    } else {
+        const double mx = vrt::Builtin_window_mouse_get_x(), my = vrt::Builtin_window_mouse_get_y();
+        const double ww = vrt::Builtin_window_get_width(), wh = vrt::Builtin_window_get_height();
+        Tmp vw = View0(vrt::Builtins().view_wview), vh = View0(vrt::Builtins().view_hview);
+        SetReal(Var(self, 115), Field44(vrt::kVarX) + ((mx - ww * 0.5) * (vw->ToReal() / ww)) * reach);
+        SetReal(Var(self, 116), Field44(vrt::kVarY) + ((my - wh * 0.5) * (vh->ToReal() / wh)) * reach);
+    }
+}
+
 namespace {
 
 void AimAndCamera(Self self, Self other) {
     if (Truth(Var(self, kAimHeld))) {
         SetInt(Var(self, 48), EqInt(Global(58), 7) ? 2 : 1);
-        const double reach = Var(self, 48).ToReal();
-        if (EqInt(Global(kControlScheme), 1)) {
-            Tmp pad = Int(0);
-            Tmp sx = CallScript(scripts::ControllerRightThumbX, self, other, pad);
-            Tmp sy = CallScript(scripts::ControllerRightThumbY, self, other, pad);
-            SetReal(Var(self, 115), Field44(vrt::kVarX) + (sx->ToReal() * 0.006) * reach);
-            SetReal(Var(self, 116), Field44(vrt::kVarY) - (sy->ToReal() * 0.004) * reach);
-        } else {
-            const double mx = vrt::Builtin_window_mouse_get_x(), my = vrt::Builtin_window_mouse_get_y();
-            const double ww = vrt::Builtin_window_get_width(), wh = vrt::Builtin_window_get_height();
-            Tmp vw = View0(vrt::Builtins().view_wview), vh = View0(vrt::Builtins().view_hview);
-            SetReal(Var(self, 115), Field44(vrt::kVarX) + ((mx - ww * 0.5) * (vw->ToReal() / ww)) * reach);
-            SetReal(Var(self, 116), Field44(vrt::kVarY) + ((my - wh * 0.5) * (vh->ToReal() / wh)) * reach);
-        }
+        LookAheadPoint(self, other);
         CameraMove(self, Var(self, 115).ToReal(), Var(self, 116).ToReal());
     } else {
-        const double facing = Var(self, 43).ToReal();
-        CameraMove(self, X(self) + vrt::Builtin_lengthdir_x(24, facing), Y(self) + vrt::Builtin_lengthdir_y(24, facing));
+        FollowFacing(self);
     }
-    Tmp vx = View0(vrt::Builtins().view_xview), vy = View0(vrt::Builtins().view_yview);
-    Set(Var(self, 205), vx);
-    Set(Var(self, 206), vy);
+    RecordViewCorner(self);
 }
+
+}  // namespace
+
+// True when the drift ran and the step ends.
+bool FadeOutDrift(Self self, Self other) {
+    if (!EqInt(Var(self, vrt::kVarPersistent), 1)) return false;
+    Tmp fading = Field(Object<1>(), 67);
+    if (!EqInt(fading, 1)) return false;
+    if (PlaceFree(self, other, X(self) + Var(self, 74).ToReal(), Y(self))) Add(Var(self, vrt::kVarX), Var(self, 74));
+    if (PlaceFree(self, other, X(self), Y(self) + Var(self, 91).ToReal())) Add(Var(self, vrt::kVarY), Var(self, 91));
+    if (EqInt(Var(self, vrt::kVarImageSpeed), 0)) AddReal(Var(self, vrt::kVarImageIndex), 0.15);
+    AddReal(Var(self, 99), 0.4);
+    return true;
+}
+
+namespace {
+
+}  // namespace
+
+void BurstWindow(Self window, bool horizontal) {
+    Tmp from = Field(Global(42), horizontal ? 135 : 139);
+    const double edge = (horizontal ? Y(window) : X(window)) + 2;
+    SetInt(Var(window, 93), LtReal(from, edge) ? -1 : 1);
+    ThrowWindowShards(window, horizontal ? WindowAxis::X : WindowAxis::Y);
+    Destroy(window);
+}
+
+void SweepWindows(Self striker, bool horizontal, int32_t shake) {
+    ScriptValueInterface& object = horizontal ? Object<55>().value() : Object<57>().value();
+    WithObject(object, striker, [&](Self n, Self) {
+        if (!PlaceMeeting(n, striker, X(n), Y(n), GlobalHandle(42))) return;
+        BurstWindow(n, horizontal);
+        if (shake != kNoShake) SetInt(Global(70), shake);
+        PlaySound(Sound<22>());
+        PlaySound(Sound<23>());
+        PlaySound(Sound<11>());
+    });
+}
+
+Flow BackToSavedPlace() {
+    {
+        Tmp sx = Field(Object<44>(), 139);
+        Set44(vrt::kVarX, sx);
+    }
+    Tmp sy = Field(Object<44>(), 135);
+    Set44(vrt::kVarY, sy);
+    return Flow::Exit;
+}
+
+namespace {
 
 // ------------------------------------------------------- window breaking
 
@@ -177,12 +267,8 @@ void BreakWindows(Self player, bool horizontal, int32_t shake) {
             Tmp name = Text(U"Windows");
             RunScript(scripts::AddAchievementProgress, window, player, name, count);
         }
-        Tmp from = Field(Global(42), horizontal ? 135 : 139);
-        const double edge = (horizontal ? Y(window) : X(window)) + 2;
-        SetInt(Var(window, 93), LtReal(from, edge) ? -1 : 1);
-        ThrowWindowShards(window, horizontal ? WindowAxis::X : WindowAxis::Y);
+        BurstWindow(window, horizontal);
         SetInt(Global(70), shake);
-        Destroy(window);
         PlayGlassSound();
     });
 }
@@ -191,12 +277,36 @@ void BreakWindows(Self player, bool horizontal, int32_t shake) {
 
 }  // namespace
 
+void Save(Self self) {
+    Set(Var(self, 139), Var(self, vrt::kVarX));
+    Set(Var(self, 135), Var(self, vrt::kVarY));
+}
+
+void ProbeStep(Self self) {
+    SetReal(Global(603), vrt::Builtin_lengthdir_x(12, Var(self, 43).ToReal()));
+    SetReal(Global(604), vrt::Builtin_lengthdir_y(12, Var(self, 43).ToReal()));
+    Add(Var(self, vrt::kVarX), Global(603));
+    Add(Var(self, vrt::kVarY), Global(604));
+}
+
+void Mark(Self self) { Set(Global(42), Var(self, vrt::kVarId)); }
 void WindowTest(Self self, int32_t shake) {
     BreakWindows(self, true, shake);
     BreakWindows(self, false, shake);
 }
 
+void SecondStep(Self self) {
+    AddReal(Var(self, vrt::kVarX), vrt::Builtin_lengthdir_x(12, Var(self, 43).ToReal()));
+    AddReal(Var(self, vrt::kVarY), vrt::Builtin_lengthdir_y(12, Var(self, 43).ToReal()));
+}
+
+void Restore(Self self) {
+    Set(Var(self, vrt::kVarX), Var(self, 139));
+    Set(Var(self, vrt::kVarY), Var(self, 135));
+}
+
 namespace {
+
 bool ProbeOneSprite(ScriptValueInterface& s) {
     return IsSprite<4, 5, 18, 87, 134, 167, 303, 304, 321, 641, 1129, 1282, 1283, 1284, 1295>(s);
 }
@@ -235,48 +345,6 @@ void ForwardProbes(Self self) {
 }
 
 }  // namespace
-
-void AimInput(Self self, Self other) {
-    if (EqInt(Global(kControlScheme), 0)) {
-        SetInt(Var(self, kAimHeld), vrt::Builtin_keyboard_check_direct(16) ? 1 : 0);
-        return;
-    }
-    Tmp held = CallScript(scripts::IsControllerLeftShoulderHeld, self, other);
-    Set(Var(self, kAimHeld), held);
-}
-
-// True when the drift ran and the step ends.
-bool FadeOutDrift(Self self, Self other) {
-    if (!EqInt(Var(self, vrt::kVarPersistent), 1)) return false;
-    Tmp fading = Field(Object<1>(), 67);
-    if (!EqInt(fading, 1)) return false;
-    if (PlaceFree(self, other, X(self) + Var(self, 74).ToReal(), Y(self))) Add(Var(self, vrt::kVarX), Var(self, 74));
-    if (PlaceFree(self, other, X(self), Y(self) + Var(self, 91).ToReal())) Add(Var(self, vrt::kVarY), Var(self, 91));
-    if (EqInt(Var(self, vrt::kVarImageSpeed), 0)) AddReal(Var(self, vrt::kVarImageIndex), 0.15);
-    AddReal(Var(self, 99), 0.4);
-    return true;
-}
-
-void Save(Self self) {
-    Set(Var(self, 139), Var(self, vrt::kVarX));
-    Set(Var(self, 135), Var(self, vrt::kVarY));
-}
-void ProbeStep(Self self) {
-    SetReal(Global(603), vrt::Builtin_lengthdir_x(12, Var(self, 43).ToReal()));
-    SetReal(Global(604), vrt::Builtin_lengthdir_y(12, Var(self, 43).ToReal()));
-    Add(Var(self, vrt::kVarX), Global(603));
-    Add(Var(self, vrt::kVarY), Global(604));
-}
-void Mark(Self self) { Set(Global(42), Var(self, vrt::kVarId)); }
-void SecondStep(Self self) {
-    AddReal(Var(self, vrt::kVarX), vrt::Builtin_lengthdir_x(12, Var(self, 43).ToReal()));
-    AddReal(Var(self, vrt::kVarY), vrt::Builtin_lengthdir_y(12, Var(self, 43).ToReal()));
-}
-void Restore(Self self) {
-    Set(Var(self, vrt::kVarX), Var(self, 139));
-    Set(Var(self, vrt::kVarY), Var(self, 135));
-}
-
 }  // namespace player_step
 
 namespace handlers {
@@ -287,7 +355,7 @@ void Object0_Step(Self self, Self other) {
     Sparks(self);
     ReleaseAnimation(self);
     SpecialRoomsClear(self);
-    ClearCheck(self);
+    ClearCheck(self, {Object<6>(), Object<22>(), Object<470>(), Object<217>(), Object<658>(), Object<25>()});
     AimInput(self, other);
     ProximityCode(self);
     AimAndCamera(self, other);

@@ -17,18 +17,6 @@ namespace player_step {
 
 namespace {
 
-double Field44(int32_t n) {
-    Tmp v = Field(Object<44>(), n);
-    return v->ToReal();
-}
-Tmp Sprite44() { return Field(Object<44>(), vrt::kVarSpriteIndex); }
-
-void PlaySound(const ConstantRef& sound) { vrt::Builtin_sound_play(sound.value().GetSound()); }
-void PlayChosen(const ConstantRef& a, const ConstantRef& b) { PlaySound(Choose(2) == 0 ? a : b); }
-
-// The instance that a variable designates (the decal, a piece), or null.
-Self Held(Self owner, int32_t n) { return InstanceOf(Var(owner, n)); }
-
 void AddAchievement(Self self, Self other, const char32_t* name) {
     Tmp count = Int(1);
     Tmp text = Text(name);
@@ -36,18 +24,6 @@ void AddAchievement(Self self, Self other, const char32_t* name) {
 }
 
 // ------------------------------------------------------ debris and decal
-
-void DebrisBurstsAndDecal(Self e) {
-    const ConstantRef small = Object<15>(), large = Object<13>();
-    const Burst first{&small, 8, 1.0, 2, 4, 1}, second{&small, 8, 1.0, 1, 5, 2}, third{&large, 16, 1.2, 2, 1, 3};
-    for (int k = 0; k < 8; ++k) BurstPass(e, first);
-    // A fresh random(3) before every pass: pass k runs while 2 + draw > k,
-    // so at most five passes.
-    for (int k = 0; k < 5 && 2 + Random(3) > k; ++k) BurstPass(e, second);
-    for (int k = 0; k < 4; ++k) BurstPass(e, third);
-    Tmp decal = CreateAt(X(e), Y(e), Object<12>());
-    Set(Var(e, 42), decal);
-}
 
 // ------------------------------------------------------------ kill rules
 
@@ -176,63 +152,9 @@ void FrameEffectRules(Self e, Self p) {
             PlaySound(Sound<6>());
             SetInt(Var(decal, vrt::kVarImageIndex), vrt::Builtin_floor(Random(4)));
             AimedDebris(e, p, FrameIs<1>(decal) ? 1 : 0);
-            for (const ShardRow& row : {ShardRow{0, 22, 18, false}, ShardRow{1, 12, 8, true}, ShardRow{2, 16, 12, true}})
-                KillShard(e, decal, row);
+            ThrowBodyPiece(e, decal);
         }
     }
-}
-
-// Decal motion, marked decal, exchange for object 201, sprite 494, the item
-// drop and the removal of E.
-void KillFinish(Self e, Self p) {
-    Self d0 = Held(e, 42);
-    if (d0 != nullptr) {
-        Set(Var(d0, vrt::kVarDirection), Var(e, 47));
-        SetReal(Var(d0, vrt::kVarSpeed), Random(1) + 1.5);
-        Set(Var(d0, vrt::kVarImageAngle), Var(d0, vrt::kVarDirection));
-        if (EqInt(Global(635), 1)) Set(Var(d0, vrt::kVarSpriteIndex), Sprite<1131>());
-    }
-    SetInt(Global(635), 0);
-    if (d0 != nullptr && Equal(Var(d0, vrt::kVarSpriteIndex), Sprite<10>()) && vrt::Builtin_round(Random(11)) == 2) {
-        Tmp created = CreateAt(X(d0), Y(d0), Object<201>());
-        Set(Var(d0, 42), created);
-        Self r = InstanceOf(created);
-        if (r != nullptr) {
-            Set(Var(r, vrt::kVarDirection), Var(d0, vrt::kVarDirection));
-            Set(Var(r, vrt::kVarImageAngle), Var(d0, vrt::kVarDirection));
-        }
-        SetInt(Global(56), 0);
-        if (r != nullptr && !PlaceFree(r, d0, X(r), Y(r))) {
-            SetInt(Global(56), 1);
-            Destroy(r);
-        }
-        if (EqInt(Global(56), 0)) Destroy(d0);
-    }
-    if (d0 != nullptr && Exists(VarHandle(e, 42)) && Equal(Var(d0, vrt::kVarSpriteIndex), Sprite<10>()) &&
-        vrt::Builtin_round(Random(24)) == 2) {
-        Set(Var(d0, vrt::kVarSpriteIndex), Sprite<494>());
-        SetInt(Var(d0, vrt::kVarImageIndex), 0);
-    }
-    const bool noDrop = IsSprite<34, 627, 1408>(Var(e, vrt::kVarSpriteIndex)) ||
-                        Equal(Var(e, vrt::kVarObjectIndex), Object<41>());
-    SetInt(Var(e, 96), noDrop ? 1 : 0);
-    RunScript(scripts::SelectSpriteByObjectAndRoom, e, p);
-    if (EqInt(Var(e, 96), 0)) {
-        Tmp item = CreateAt(X(e), Y(e), Object<29>());
-        Set(Var(e, 42), item);
-        Self n = InstanceOf(item);
-        const double turn = Random(40);
-        if (n != nullptr) SetReal(Var(n, vrt::kVarDirection), Var(p, vrt::kVarDirection).ToReal() - 70 + turn);
-        const double speed = Random(2) + 2;
-        if (n != nullptr) SetReal(Var(n, vrt::kVarSpeed), speed);
-        Tmp sprite = Box(Var(e, vrt::kVarSpriteIndex));
-        Tmp code = CallScript(scripts::GetItemCodeForSprite, e, p, sprite);
-        if (n != nullptr) {
-            Set(Var(n, vrt::kVarImageIndex), code);
-            Set(Var(n, 49), Var(e, 49));
-        }
-    }
-    Destroy(e);
 }
 
 void KillActor(Self e, Self p) {
@@ -260,7 +182,7 @@ void KillActor(Self e, Self p) {
         HitSpriteRules(e, p);
         FrameEffectRules(e, p);
     }
-    KillFinish(e, p);
+    KillFinish(e, p, true);
 }
 
 }  // namespace
@@ -305,6 +227,140 @@ void KillShard(Self e, Self decal, const ShardRow& row) {
     SetInt(Var(shard, vrt::kVarImageIndex), row.frame);
     Set(Var(shard, vrt::kVarImageYScale), Var(decal, vrt::kVarImageYScale));
 }
+
+void ThrowBodyPiece(Self e, Self decal) {
+    for (const ShardRow& row : {ShardRow{0, 22, 18, false}, ShardRow{1, 12, 8, true}, ShardRow{2, 16, 12, true}})
+        KillShard(e, decal, row);
+}
+
+void DebrisBurstsAndDecal(Self e) {
+    const ConstantRef small = Object<15>(), large = Object<13>();
+    const Burst first{&small, 8, 1.0, 2, 4, 1}, second{&small, 8, 1.0, 1, 5, 2}, third{&large, 16, 1.2, 2, 1, 3};
+    for (int k = 0; k < 8; ++k) BurstPass(e, first);
+    // A fresh random(3) before every test: pass k runs while 2 + draw > k.
+    // The test after a fifth pass still draws (and always fails: 2 + draw
+    // stays below 5), so the loop ends there.
+    for (int k = 0; 2 + Random(3) > k; ++k) BurstPass(e, second);
+    for (int k = 0; k < 4; ++k) BurstPass(e, third);
+    Tmp decal = CreateAt(X(e), Y(e), Object<12>());
+    Set(Var(e, 42), decal);
+}
+
+void KillFinish(Self e, Self p, bool late) {
+    Self d0 = Held(e, 42);
+    SlideBody(e, d0);
+    if (d0 != nullptr && EqInt(Global(635), 1)) Set(Var(d0, vrt::kVarSpriteIndex), Sprite<1131>());
+    SetInt(Global(635), 0);
+    if (d0 != nullptr && Equal(Var(d0, vrt::kVarSpriteIndex), Sprite<10>()) && vrt::Builtin_round(Random(11)) == 2) {
+        Tmp created = CreateAt(X(d0), Y(d0), Object<201>());
+        Set(Var(d0, 42), created);
+        Self r = InstanceOf(created);
+        if (r != nullptr) {
+            Set(Var(r, vrt::kVarDirection), Var(d0, vrt::kVarDirection));
+            Set(Var(r, vrt::kVarImageAngle), Var(d0, vrt::kVarDirection));
+        }
+        SetInt(Global(56), 0);
+        if (r != nullptr && !PlaceFree(r, d0, X(r), Y(r))) {
+            SetInt(Global(56), 1);
+            Destroy(r);
+        }
+        if (EqInt(Global(56), 0)) Destroy(d0);
+    }
+    if (late && d0 != nullptr && Exists(VarHandle(e, 42)) && Equal(Var(d0, vrt::kVarSpriteIndex), Sprite<10>()) &&
+        vrt::Builtin_round(Random(24)) == 2) {
+        Set(Var(d0, vrt::kVarSpriteIndex), Sprite<494>());
+        SetInt(Var(d0, vrt::kVarImageIndex), 0);
+    }
+    const bool noDrop = (late ? IsSprite<34, 627, 1408>(Var(e, vrt::kVarSpriteIndex))
+                              : IsSprite<34, 627>(Var(e, vrt::kVarSpriteIndex))) ||
+                        Equal(Var(e, vrt::kVarObjectIndex), Object<41>());
+    SetInt(Var(e, 96), noDrop ? 1 : 0);
+    RunScript(scripts::SelectSpriteByObjectAndRoom, e, p);
+    if (EqInt(Var(e, 96), 0)) DropStruckItem(e, p);
+    Destroy(e);
+}
+
+void BodyOf41(Self body, bool heavy) {
+    if (heavy) {
+        PlaySound(Sound<6>());
+        SetSprite(body, Sprite<130>());
+        SetFrame(body, vrt::Builtin_floor(Random(3)) + 3);
+    } else {
+        SetSprite(body, Sprite<132>());
+        PlayChosen(Sound<7>(), Sound<8>());
+        SetFrame(body, vrt::Builtin_floor(Random(3)) + 4);
+    }
+}
+
+void SlideBody(Self e, Self body) {
+    if (body == nullptr) return;
+    Set(Var(body, vrt::kVarDirection), Var(e, 47));
+    SetReal(Var(body, vrt::kVarSpeed), Random(1) + 1.5);
+    Set(Var(body, vrt::kVarImageAngle), Var(body, vrt::kVarDirection));
+}
+
+void DropStruckItem(Self e, Self p) { DropItem(e, p, p, true); }
+
+void DropItem(Self e, Self p, Self along, bool speedFirst) {
+    Tmp item = CreateAt(X(e), Y(e), Object<29>());
+    Set(Var(e, 42), item);
+    Self n = InstanceOf(item);
+    const double turn = Random(40);
+    if (n != nullptr) SetReal(Var(n, vrt::kVarDirection), Var(along, vrt::kVarDirection).ToReal() - 70 + turn);
+    const auto speed = [&] {
+        const double v = Random(2) + 2;
+        if (n != nullptr) SetReal(Var(n, vrt::kVarSpeed), v);
+    };
+    if (speedFirst) speed();
+    Tmp sprite = Box(Var(e, vrt::kVarSpriteIndex));
+    Tmp code = CallScript(scripts::GetItemCodeForSprite, e, p, sprite);
+    if (n != nullptr) Set(Var(n, vrt::kVarImageIndex), code);
+    if (!speedFirst) speed();
+    if (n != nullptr) Set(Var(n, 49), Var(e, 49));
+}
+
+void KnockedBody(Self e, Self p) {
+    SetReal(Var(e, 47), vrt::Builtin_point_direction(Field44(139), Field44(135), X(e), Y(e)));
+    PlaySound(Sound<12>());
+    SetInt(Global(70), 3);
+    Self d = MakeKnockedBody(e);
+    {
+        Tmp object = Share(VarHandle(e, vrt::kVarObjectIndex));
+        Tmp inSet = CallScript(scripts::IsInConstantSetA, e, p, object);
+        if (Truth(inSet) && d != nullptr) Set(Var(d, vrt::kVarSpriteIndex), Sprite<628>());
+    }
+    LaunchKnockedBody(e, d);
+    RunScript(scripts::SelectSpriteByObjectAndRoom, e, p);
+    SetInt(Var(e, 96), IsSprite<34, 627>(Var(e, vrt::kVarSpriteIndex)) ? 1 : 0);
+}
+
+Self MakeKnockedBody(Self e) {
+    Tmp downed = CreateAt(X(e), Y(e), Object<22>());
+    Set(Var(e, 42), downed);
+    Self d = InstanceOf(downed);
+    if (d != nullptr) Set(Var(d, 119), Var(e, vrt::kVarObjectIndex));
+    return d;
+}
+
+void LaunchKnockedBody(Self e, Self d) {
+    const double r = Random(20);
+    if (d == nullptr) return;
+    SetReal(Var(d, vrt::kVarDirection), Var(e, 47).ToReal() - 10 + r);
+    Set(Var(d, 30), Var(d, vrt::kVarDirection));
+    Set(Var(d, 92), Var(e, 92));
+    Set(Var(d, 106), Var(e, 106));
+    MoveContactSolid(d, e, Var(d, 30).ToReal() - 180, 16);
+    SetInt(Var(d, vrt::kVarSpeed), 3);
+}
+
+void CountCombo(Self e) {
+    SetInt(Global(56), 0);
+    WithObject(Object<6>(), e, [&](Self member, Self) {
+        if (EqInt(Var(member, 51), 1)) AddInt(Global(56), 1);
+    });
+}
+
+void DropKnockedItem(Self e, Self p) { DropItem(e, p, e, false); }
 
 void ScoreStrikeKill(Self e, KillRows rows) {
     Tmp m = Box(Global(48));
@@ -373,51 +429,14 @@ Flow KnockDownGridPathFamily(Self player) {
             return Flow::Exit;
         }
         Set(Var(e, vrt::kVarMaskIndex), Sprite<71>());
-        SetReal(Var(e, 47), vrt::Builtin_point_direction(Field44(139), Field44(135), X(e), Y(e)));
-        PlaySound(Sound<12>());
-        SetInt(Global(70), 3);
-        Tmp downed = CreateAt(X(e), Y(e), Object<22>());
-        Set(Var(e, 42), downed);
-        Self d = InstanceOf(downed);
-        if (d != nullptr) Set(Var(d, 119), Var(e, vrt::kVarObjectIndex));
-        {
-            Tmp object = Share(VarHandle(e, vrt::kVarObjectIndex));
-            Tmp inSet = CallScript(scripts::IsInConstantSetA, e, p, object);
-            if (Truth(inSet) && d != nullptr) Set(Var(d, vrt::kVarSpriteIndex), Sprite<628>());
-        }
-        const double r = Random(20);
-        if (d != nullptr) {
-            SetReal(Var(d, vrt::kVarDirection), Var(e, 47).ToReal() - 10 + r);
-            Set(Var(d, 30), Var(d, vrt::kVarDirection));
-            Set(Var(d, 92), Var(e, 92));
-            Set(Var(d, 106), Var(e, 106));
-            MoveContactSolid(d, e, Var(d, 30).ToReal() - 180, 16);
-            SetInt(Var(d, vrt::kVarSpeed), 3);
-        }
-        RunScript(scripts::SelectSpriteByObjectAndRoom, e, p);
-        SetInt(Var(e, 96), IsSprite<34, 627>(Var(e, vrt::kVarSpriteIndex)) ? 1 : 0);
+        KnockedBody(e, p);
         if (EqInt(Var(e, 96), 0)) {
-            SetInt(Global(56), 0);
-            WithObject(Object<6>(), e, [&](Self member, Self) {
-                if (EqInt(Var(member, 51), 1)) AddInt(Global(56), 1);
-            });
+            CountCombo(e);
             {
                 Tmp bonus = Box(PlusInt(Box(TimesInt(Global(48), 400)), 200));
                 StrikeBonusRule(Held(e, 42), e, 684, bonus);
             }
-            Tmp weapon = CreateAt(X(e), Y(e), Object<29>());
-            Set(Var(e, 42), weapon);
-            Self n = InstanceOf(weapon);
-            const double turn = Random(40);
-            if (n != nullptr) SetReal(Var(n, vrt::kVarDirection), Var(e, vrt::kVarDirection).ToReal() - 70 + turn);
-            Tmp sprite = Box(Var(e, vrt::kVarSpriteIndex));
-            Tmp code = CallScript(scripts::GetItemCodeForSprite, e, p, sprite);
-            if (n != nullptr) Set(Var(n, vrt::kVarImageIndex), code);
-            const double speed = Random(2) + 2;
-            if (n != nullptr) {
-                SetReal(Var(n, vrt::kVarSpeed), speed);
-                Set(Var(n, 49), Var(e, 49));
-            }
+            DropKnockedItem(e, p);
         }
         Destroy(e);
         return Flow::Next;

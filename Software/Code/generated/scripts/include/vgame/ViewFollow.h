@@ -18,4 +18,13 @@ namespace vgame {
 // pixels right of the target. A null figure changes nothing.
 void FollowWithView0(Self figure, double offset);
 
+// The same rule with its constants open: the target lies `pull` of the way
+// from the figure to c, then `lift` pixels higher, and the view's centre
+// covers `rate` of its distance to it (FollowWithView0: pull 0.2, lift 0,
+// rate 0.1).
+struct View0Focus {
+    double offset, pull, lift, rate;
+};
+void FocusView0(Self figure, const View0Focus& focus);
+
 }  // namespace vgame
