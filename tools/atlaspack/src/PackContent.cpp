@@ -66,6 +66,32 @@ bool ReadFrameCounts(const fs::path& path, std::map<int32_t, uint32_t>& frames, 
     return true;
 }
 
+// "SPRITE LOOK" lines (LookNamed's words); a sprite without a line (or a
+// folder without the file) is numbered.
+bool ReadLooks(const fs::path& path, std::map<int32_t, Look>& looks, std::string& error) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return true;
+    std::ifstream in(path);
+    if (!in) {
+        error = path.string() + ": cannot be read";
+        return false;
+    }
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        std::istringstream words(line);
+        long sprite = 0;
+        std::string word, rest;
+        Look look = Look::Numbered;
+        if (line.empty()) continue;
+        if (!(words >> sprite >> word) || (words >> rest) || sprite < 0 || !LookNamed(word, look)) {
+            error = path.string() + ":" + std::to_string(n) + ": not \"SPRITE LOOK\"";
+            return false;
+        }
+        looks[int32_t(sprite)] = look;
+    }
+    return true;
+}
+
 // A name that becomes a file name under the folder: letters, digits, '_'
 // and '-' only (never a path that leaves the folder).
 bool PlainName(const std::string& name) {
@@ -150,8 +176,8 @@ bool PackContent(const std::string& dir, const PictureSource& pictures, uint32_t
     census = {};
     entries.clear();
 
-    // Sprites: the records of the sprite table, each frame a numbered
-    // picture of the record's size.
+    // Sprites: the records of the sprite table, each frame a picture of the
+    // record's size in the sprite's look.
     std::vector<uint8_t> bytes;
     vgm::ZPXDataManager tables;
     if (!ReadBytes(data / vgm::kSpritesFile, bytes, error)) return false;
@@ -161,6 +187,8 @@ bool PackContent(const std::string& dir, const PictureSource& pictures, uint32_t
     }
     std::map<int32_t, uint32_t> frameCounts;
     if (!ReadFrameCounts(data / "velmora_frames.txt", frameCounts, error)) return false;
+    std::map<int32_t, Look> looks;
+    if (!ReadLooks(data / "velmora_looks.txt", looks, error)) return false;
     std::vector<SpriteSource> sprites;
     std::vector<int32_t> indices;
     int32_t highest = -1;
@@ -172,7 +200,9 @@ bool PackContent(const std::string& dir, const PictureSource& pictures, uint32_t
         SpriteSource s;
         s.name.assign(r->name, strnlen(r->name, sizeof r->name));
         s.frames = frames;
-        s.strip = NumberedFrames(uint32_t(r->width), uint32_t(r->height), frames, uint32_t(r->spriteIndex));
+        const auto look = looks.find(r->spriteIndex);
+        s.strip = LookFrames(uint32_t(r->width), uint32_t(r->height), frames, uint32_t(r->spriteIndex),
+                             look == looks.end() ? Look::Numbered : look->second);
         sprites.push_back(std::move(s));
         indices.push_back(r->spriteIndex);
         highest = std::max(highest, r->spriteIndex);

@@ -41,6 +41,17 @@ grep -qx '    1474 " points"' "$work/list.txt" || fail "the popup's suffix"
 own_texts=$(grep -c '^text ' "$source")
 [ "$(grep -c '^    [0-9]* "T[0-9]*"$' "$work/list.txt")" = $((2001 - own_texts)) ] || fail "not $((2001 - own_texts)) English T<id> texts"
 
+# The placeholder looks atlaspack draws: a sprite's own look line holds (the
+# player's strike 5, the downed actor's pose 216), else its objects' family
+# (object 0 under the players' parent 44), a solid object
+# a block (the wall 1507), one with the collision flag an item (the shot, 49);
+# sprites no object or line names have no line.
+looks=$content/GL/velmora_looks.txt
+for line in "15 figure" "5 figure" "43 actor" "216 actor" "1507 block" "49 item" "74 backdrop"; do
+  grep -qx "$line" "$looks" || fail "no look line \"$line\""
+done
+grep -q '^2 ' "$looks" && fail "sprite 2, which nothing shows, has a look"
+
 # A damaged pack: the rooms table cut short.
 cp -r "$content" "$work/pack" || exit 1
 head -c 40 "$content/GL/velmora_rooms.bin" > "$work/pack/GL/velmora_rooms.bin"
