@@ -342,14 +342,21 @@ void DrawFigure(const Frame& f, uint32_t fill) {
     }
 }
 
-}  // namespace
-
-Image NumberedFrames(uint32_t width, uint32_t height, uint32_t frames, uint32_t seed) {
+// A clear strip of `frames` frames of width x height; empty when any is 0.
+Image ClearStrip(uint32_t width, uint32_t height, uint32_t frames) {
     Image image;
     if (width == 0 || height == 0 || frames == 0) return image;
     image.width = width * frames;
     image.height = height;
     image.pixels.assign(size_t(image.width) * height, 0);
+    return image;
+}
+
+}  // namespace
+
+Image NumberedFrames(uint32_t width, uint32_t height, uint32_t frames, uint32_t seed) {
+    Image image = ClearStrip(width, height, frames);
+    if (image.pixels.empty()) return image;
     // A colour of the seed's own: three channels from a mixed hash, kept
     // between 96 and 223 so dark digits show on it.
     const uint32_t h = Mix(seed);
@@ -407,11 +414,8 @@ bool LookNamed(const std::string& name, Look& look) {
 
 Image LookFrames(uint32_t width, uint32_t height, uint32_t frames, uint32_t sprite, Look look) {
     if (look == Look::Numbered) return NumberedFrames(width, height, frames, sprite);
-    Image image;
-    if (width == 0 || height == 0 || frames == 0) return image;
-    image.width = width * frames;
-    image.height = height;
-    image.pixels.assign(size_t(image.width) * height, 0);
+    Image image = ClearStrip(width, height, frames);
+    if (image.pixels.empty()) return image;
     const uint32_t h = Mix(sprite);
     // Figures: hues away from red (green, cyan, blue, yellow, violet ...),
     // light enough to show on dark floors.

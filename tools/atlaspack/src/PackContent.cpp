@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -41,34 +42,11 @@ bool Save(const fs::path& path, const void* data, size_t size, std::string& erro
     return false;
 }
 
-// "SPRITE FRAMES" lines; a sprite without a line (or a folder without the
-// file) has one frame.
-bool ReadFrameCounts(const fs::path& path, std::map<int32_t, uint32_t>& frames, std::string& error) {
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return true;
-    std::ifstream in(path);
-    if (!in) {
-        error = path.string() + ": cannot be read";
-        return false;
-    }
-    std::string line;
-    for (int n = 1; std::getline(in, line); ++n) {
-        std::istringstream words(line);
-        long sprite = 0, count = 0;
-        std::string rest;
-        if (line.empty()) continue;
-        if (!(words >> sprite >> count) || (words >> rest) || sprite < 0 || count < 1 || count > 1000) {
-            error = path.string() + ":" + std::to_string(n) + ": not \"SPRITE FRAMES\"";
-            return false;
-        }
-        frames[int32_t(sprite)] = uint32_t(count);
-    }
-    return true;
-}
-
-// "SPRITE LOOK" lines (LookNamed's words); a sprite without a line (or a
-// folder without the file) is numbered.
-bool ReadLooks(const fs::path& path, std::map<int32_t, Look>& looks, std::string& error) {
+// Lines "SPRITE VALUE" of a folder's file, each VALUE read by `take`
+// (false for a value out of range); a folder without the file has none.
+// False with "FILE:LINE: not "SPRITE <what>"" for a malformed line.
+template <typename Take>
+bool ReadSpriteLines(const fs::path& path, const char* what, Take&& take, std::string& error) {
     std::error_code ec;
     if (!fs::exists(path, ec)) return true;
     std::ifstream in(path);
@@ -80,16 +58,34 @@ bool ReadLooks(const fs::path& path, std::map<int32_t, Look>& looks, std::string
     for (int n = 1; std::getline(in, line); ++n) {
         std::istringstream words(line);
         long sprite = 0;
-        std::string word, rest;
-        Look look = Look::Numbered;
+        std::string value, rest;
         if (line.empty()) continue;
-        if (!(words >> sprite >> word) || (words >> rest) || sprite < 0 || !LookNamed(word, look)) {
-            error = path.string() + ":" + std::to_string(n) + ": not \"SPRITE LOOK\"";
+        if (!(words >> sprite >> value) || (words >> rest) || sprite < 0 || !take(int32_t(sprite), value)) {
+            error = path.string() + ":" + std::to_string(n) + ": not \"SPRITE " + what + "\"";
             return false;
         }
-        looks[int32_t(sprite)] = look;
     }
     return true;
+}
+
+// "SPRITE FRAMES" lines; a sprite without a line (or a folder without the
+// file) has one frame.
+bool ReadFrameCounts(const fs::path& path, std::map<int32_t, uint32_t>& frames, std::string& error) {
+    auto take = [&](int32_t sprite, const std::string& value) {
+        char* end = nullptr;
+        const long count = std::strtol(value.c_str(), &end, 10);
+        if (end == value.c_str() || *end != '\0' || count < 1 || count > 1000) return false;
+        frames[sprite] = uint32_t(count);
+        return true;
+    };
+    return ReadSpriteLines(path, "FRAMES", take, error);
+}
+
+// "SPRITE LOOK" lines (LookNamed's words); a sprite without a line (or a
+// folder without the file) is numbered.
+bool ReadLooks(const fs::path& path, std::map<int32_t, Look>& looks, std::string& error) {
+    auto take = [&](int32_t sprite, const std::string& value) { return LookNamed(value, looks[sprite]); };
+    return ReadSpriteLines(path, "LOOK", take, error);
 }
 
 // A name that becomes a file name under the folder: letters, digits, '_'
