@@ -141,7 +141,10 @@ void AppDelegate::UpdatedSelected() { config_.version = 0; }
 
 void AppDelegate::OnStartClick() {
     SaveConfig();
-    LaunchGame();
+    const LaunchResult launched = LaunchGame();
+    // Said in the window before it closes: a player who clicked Start would
+    // otherwise see it vanish.
+    if (!launched.spawn.started && view_ != nullptr) view_->ShowLaunchFailure(launched.spawn.error);
     WindowWillClose();
 }
 

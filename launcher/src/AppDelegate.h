@@ -47,6 +47,10 @@ public:
     // returns once the player dismissed it.
     virtual void ShowSaveFailure(const std::string& reason) = 0;
 
+    // The modal alert saying the chosen program could not be started, with
+    // the reason; returns once the player dismissed it.
+    virtual void ShowLaunchFailure(const std::string& reason) = 0;
+
     // Ends the application (closes the window, leaves the event loop).
     virtual void Terminate() = 0;
 };
@@ -64,6 +68,7 @@ inline constexpr const char* kSaveWarningMessage = "Save warning";
 inline constexpr const char* kSaveWarningInformation =
     "The original version does not support the save game from the updated version.";
 inline constexpr const char* kSaveFailedMessage = "The choices could not be saved";
+inline constexpr const char* kLaunchFailedMessage = "The game could not be started";
 
 // Exit statuses of the launcher program.
 inline constexpr int kExitOk = 0;              // started the chosen program, or the player chose Exit

@@ -179,13 +179,24 @@ void LauncherWindow::ShowProblem(const std::string& text) {
     gtk_widget_show(c_.problem);
 }
 
-void LauncherWindow::ShowSaveFailure(const std::string& reason) {
-    GtkWidget* alert = gtk_message_dialog_new(GTK_WINDOW(c_.window), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
-                                              GTK_BUTTONS_OK, "%s", kSaveFailedMessage);
+namespace {
+// A modal error alert over the window: the message, the reason under it.
+void ShowErrorAlert(GtkWidget* window, const char* message, const std::string& reason, const char* name) {
+    GtkWidget* alert = gtk_message_dialog_new(window != nullptr ? GTK_WINDOW(window) : nullptr, GTK_DIALOG_MODAL,
+                                              GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", message);
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(alert), "%s", reason.c_str());
-    gtk_widget_set_name(alert, "saveFailure");
+    gtk_widget_set_name(alert, name);
     gtk_dialog_run(GTK_DIALOG(alert));
     gtk_widget_destroy(alert);
+}
+}  // namespace
+
+void LauncherWindow::ShowSaveFailure(const std::string& reason) {
+    ShowErrorAlert(c_.window, kSaveFailedMessage, reason, "saveFailure");
+}
+
+void LauncherWindow::ShowLaunchFailure(const std::string& reason) {
+    ShowErrorAlert(c_.window, kLaunchFailedMessage, reason, "launchFailure");
 }
 
 void LauncherWindow::Terminate() {

@@ -35,6 +35,7 @@ public:
     void ShowSaveWarning() override;
     void ShowProblem(const std::string& text) override;
     void ShowSaveFailure(const std::string& reason) override;
+    void ShowLaunchFailure(const std::string& reason) override;
     void Terminate() override;
 
     // The controls, for tests that drive the window.

@@ -40,6 +40,7 @@ public:
     int terminations = 0;
     std::string problem;
     std::vector<std::string> saveFailures;
+    std::vector<std::string> launchFailures;
 
     void SetResolutionItems(const std::vector<std::string>& items) override {
         resolutions = items;
@@ -62,6 +63,7 @@ public:
     void ShowSaveWarning() override { ++warnings; }
     void ShowProblem(const std::string& text) override { problem = text; }
     void ShowSaveFailure(const std::string& reason) override { saveFailures.push_back(reason); }
+    void ShowLaunchFailure(const std::string& reason) override { launchFailures.push_back(reason); }
     void Terminate() override { ++terminations; }
 };
 
@@ -318,6 +320,8 @@ TEST_F(AppDelegateTest, MissingProgramStartsNothingAndStillQuits) {
     // The message names the missing file (it said "VelmoraDunmere.app is not in the bundle").
     EXPECT_EQ(app_.LastLaunch().spawn.error, "the program " + bundle.macos() + "/VelmoraDunmere is missing");
     EXPECT_FALSE(bundle.ran("Tarvo70_Original"));
+    // The window says why before it closes.
+    EXPECT_EQ(view_.launchFailures, std::vector<std::string>{app_.LastLaunch().spawn.error});
     EXPECT_EQ(view_.terminations, 1);
     EXPECT_EQ(app_.ExitStatus(), kExitNothingStarted);
 }

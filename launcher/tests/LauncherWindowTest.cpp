@@ -191,6 +191,23 @@ TEST_F(LauncherWindowTest, TellsWhenTheFileCannotBeReadOrSaved) {
     ::rmdir(configPath().c_str());
 }
 
+// Start with the chosen program missing from the bundle: an alert in the
+// window says why before it closes, and nothing starts (status 2).
+TEST_F(LauncherWindowTest, TellsInTheWindowWhenTheProgramIsMissing) {
+    FakeBundle bundle("missing-window-bundle");
+    bundle.addProgram("Tarvo70_Original");  // the updated game, the default choice, is missing
+    bundle.enter();
+    ShownWindow shown;
+    AlertAnswerer answerer;
+    gtk_button_clicked(GTK_BUTTON(shown.window->controls().startButton));
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    EXPECT_EQ(answerer.seen[0].first, "The game could not be started");
+    EXPECT_EQ(answerer.seen[0].second, "the program " + bundle.macos() + "/VelmoraDunmere is missing");
+    EXPECT_FALSE(shown.app.LastLaunch().spawn.started);
+    EXPECT_FALSE(bundle.ran("Tarvo70_Original"));
+    EXPECT_EQ(shown.app.ExitStatus(), kExitNothingStarted);
+}
+
 TEST_F(LauncherWindowTest, RunLoopEndsWithTheExitButton) {
     FixedModes modes;
     AppDelegate app(&modes);

@@ -108,15 +108,25 @@ std::string keepLog(const std::string& logPath) {
     return kxplat::WriteFileAtomically(kept, text.str()) ? kept : std::string();
 }
 
-// The end of a run that could not start or broke off: the error in a window
-// (or, without one, on standard error through the dialog's headless form)
-// and on standard error, with where the log was kept.
+// What a player is told when the run could not start, in place of the log's
+// last error (a cancelled open dialog: "no game chosen"); empty for the
+// log's own.
+std::string& failedRunReason() {
+    static std::string reason;
+    return reason;
+}
+
+// The end of a run that could not start or broke off: the error on standard
+// error, with where the log was kept, and in a window; without a desktop
+// (the dialogs' headless form would print it on standard error again) the
+// standard error line alone.
 void reportFailedRun(const std::string& error) {
     std::string text = error.empty() ? std::string("The game could not be run.") : error;
     text += keptLog().path.empty() ? "\nThe log of this run could not be kept."
                                    : "\nThe log of this run is kept in " + keptLog().path;
     std::fprintf(stderr, "%s: %s\n", FILENAME_NAME(kxplat::ExecutablePath()).c_str(), text.c_str());
     std::fflush(stderr);
+    if (kxplat::DialogsAreHeadless()) return;
     // The dialog's title says "Error" already (its text began "Error: Error: ").
     const std::string_view prefix = "Error: ";
     if (text.starts_with(prefix)) text.erase(0, prefix.size());
@@ -274,6 +284,7 @@ bool DOTHEWORK(const ProgramArguments& arguments) {
         const std::string package = PROGRAM_FIND_PACKAGE();
         if (package.empty()) {
             LOG_ERROR("Error: Game File does not exist.", kDoTheWork);
+            failedRunReason() = "Error: no game chosen";
             return false;
         }
         // The current folder is the executable's folder (where saved games
@@ -305,9 +316,11 @@ int MAINPROGRAM(const ProgramArguments& arguments) {
     PROGRAM_UNITS_START();
     KXSound_SetConfigDir();
     keptLog() = KeptLog {};
+    failedRunReason().clear();
     const bool ran = DOTHEWORK(arguments);
     keptLog().wanted = !ran;
-    const std::string error = ran ? std::string() : RunnerLog::Instance().LastError();
+    const std::string error =
+        ran ? std::string() : !failedRunReason().empty() ? failedRunReason() : RunnerLog::Instance().LastError();
     PROGRAM_UNITS_END();
     if (ran) return 0;
     reportFailedRun(error);

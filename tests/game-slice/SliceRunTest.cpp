@@ -121,6 +121,57 @@ TEST(GameSliceRun, PlaysTheSliceInAWindowAndWithout) {
     EXPECT_EQ(WithoutOpeningFacing(trace), WithoutOpeningFacing(readFile(sim)));
 }
 
+std::unique_ptr<tarvo::TBITMAP> ReadShot(const fs::path& path, std::string& error) {
+    const std::string bytes = readFile(path);
+    return tarvo::DecodeBmp(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &error);
+}
+
+// The mean colour of the 5 x 5 box around (x, y) of a shot, channels 0-255.
+struct Mean {
+    int r = 0, g = 0, b = 0;
+};
+Mean MeanAround(const tarvo::TBITMAP& shot, int x, int y) {
+    long sum[3] = {0, 0, 0};
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const uint32_t p = shot.Pixel(x + dx, y + dy);
+            for (int c = 0; c < 3; ++c) sum[c] += p >> (8 * c) & 0xFF;
+        }
+    return {int(sum[0] / 25), int(sum[1] / 25), int(sum[2] / 25)};
+}
+
+// The pack's placeholder sprites say what they are: in the slice's shots the
+// player is a figure of a colour of its own (never red or grey), the actor a
+// red figure and the wall block ahead of them solid grey. Frame 77 (the room
+// still lit dimly) holds the player and the actor side by side; on frame 95
+// the actor is down and the light is up over the player and the block. The
+// points are where the fake clock and the fixed seed put them on the screen.
+TEST(GameSliceRun, ThePlayerTheActorAndAWallShowInDistinctColours) {
+    const fs::path folder = KX_BINARY_DIR "/tests/game-slice/looks";
+    const Outcome o = Play(folder, false);
+    ASSERT_EQ(o.status, 0) << o.out << o.err;
+    const fs::path shots = folder / "shots";
+    std::string error;
+    const auto meet = ReadShot(shots / "meet.bmp", error);
+    const auto strike = ReadShot(shots / "strike.bmp", error);
+    ASSERT_TRUE(meet && strike) << error;
+    auto dominant = [](const Mean& m, int Mean::*channel) {
+        int others = 0;
+        for (int Mean::*c : {&Mean::r, &Mean::g, &Mean::b})
+            if (c != channel) others = std::max(others, m.*c);
+        return m.*channel >= 12 && m.*channel > 2 * others;
+    };
+    const Mean player = MeanAround(*meet, 620, 362), actor = MeanAround(*meet, 650, 360);
+    EXPECT_TRUE(dominant(player, &Mean::b)) << "player " << player.r << " " << player.g << " " << player.b;
+    EXPECT_TRUE(dominant(actor, &Mean::r)) << "actor " << actor.r << " " << actor.g << " " << actor.b;
+    const Mean lit = MeanAround(*strike, 620, 362), wall = MeanAround(*strike, 660, 365);
+    const int wallLow = std::min({wall.r, wall.g, wall.b}), wallHigh = std::max({wall.r, wall.g, wall.b});
+    EXPECT_TRUE(wallLow >= 48 && wallHigh - wallLow <= 40) << "wall " << wall.r << " " << wall.g << " " << wall.b;
+    const int litLow = std::min({lit.r, lit.g, lit.b}), litHigh = std::max({lit.r, lit.g, lit.b});
+    EXPECT_GT(litHigh - litLow, 80) << "player " << lit.r << " " << lit.g << " " << lit.b << " is no grey";
+    EXPECT_GT(lit.b, lit.r) << "player " << lit.r << " " << lit.g << " " << lit.b << " is no red";
+}
+
 // The facing (variable 43) of the player a frame after each click in room
 // 131, in windows that are not 16:9: window points are mapped over the
 // picture (1024 x 576 at y = 96; 1066 2/3 wide at x = 266 2/3), points on the

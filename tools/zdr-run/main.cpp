@@ -3,6 +3,9 @@
 // headless runner; prints "real <%.17g>" or "string <bytes>" and exits 0, or
 // prints the recorded error text and exits 1. Usage and file errors exit 2;
 // --help prints the usage and exits 0.
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +90,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zdr-run: out of memory\n");
         return 2;
     }
+    // An error's text keeps the runner's single CR bytes between its parts;
+    // on a terminal each is shown as a line break, so that the parts do not
+    // print over each other (piped, the bytes stay exactly as recorded).
+    if (outcome.exitCode != 0 && ::isatty(STDOUT_FILENO) == 1)
+        std::replace(outcome.output.begin(), outcome.output.end(), '\r', '\n');
     std::fwrite(outcome.output.data(), 1, outcome.output.size(), stdout);
     std::fflush(stdout);
     return outcome.exitCode;

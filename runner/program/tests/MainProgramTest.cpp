@@ -65,7 +65,7 @@ TEST(MainProgramTest, UnitsAroundTheMainProgramAndTheLogFromFirstToLastLine) {
     EXPECT_FALSE(fs::exists(fs::path(logPath).parent_path()));
 
     // The error, and the kept log from its first line to its last.
-    const std::string error = "Tarvo70_Original: Error: Game File does not exist.\nThe log of this run is kept in ";
+    const std::string error = "Tarvo70_Original: Error: no game chosen\nThe log of this run is kept in ";
     const size_t at = err.find(error);
     ASSERT_NE(at, std::string::npos) << err;
     const std::string kept = err.substr(at + error.size(), err.find('\n', at + error.size()) - at - error.size());

@@ -2,6 +2,8 @@
 // with the test switches.
 #include "ProgramProcess.h"
 
+#include <sstream>
+
 using namespace programtest;
 
 namespace {
@@ -39,7 +41,14 @@ TEST_F(ProgramProcessTest, StepLimitRunsFromFirstToLastLogLine) {
     EXPECT_EQ(countOf(lines, "Test step limit of 60 steps reached"), 1u) << o.out;
     EXPECT_EQ(countOf(lines, "About to call EndGame"), 1u);
     EXPECT_EQ(errorLines(o.out), std::vector<std::string> {});
-    EXPECT_NE(o.err.find("XDG_CONFIG_HOME="), std::string::npos);
+    // The configuration folder's three lines, each once (the sound library's
+    // own setting of the same folders prints nothing again).
+    for (const char* start : {"configHome = ", "XDG_CONFIG_HOME=", "temp="}) {
+        size_t count = 0;
+        std::stringstream err(o.err);
+        for (std::string line; std::getline(err, line);) count += line.rfind(start, 0) == 0;
+        EXPECT_EQ(count, 1u) << start << "\n" << o.err;
+    }
 }
 
 TEST_F(ProgramProcessTest, ScriptedKeyTakesTheRealRoad) {
@@ -123,10 +132,13 @@ TEST_F(ProgramProcessTest, StatusTellsWhetherTheGameCouldStart) {
         std::map<std::string, std::string> env;
         int status;
         const char* error;  // on standard error and in the kept log
+        const char* logged = nullptr;  // in the kept log, when it is not `error`
     };
     const Case cases[] = {
+        // A cancelled open dialog: the player is told no game was chosen;
+        // the log keeps the runner's own line.
         {"no package chosen", {{"KXRUN_TEST_PACKAGE", "dialog"}, {"KX_DIALOG_OPEN_FILE", ""}}, 1,
-         "Error: Game File does not exist."},
+         "Error: no game chosen", "Error: Game File does not exist."},
         {"missing package", {{"KXRUN_TEST_PACKAGE", (folder_ / "none.qrb").string()}}, 1, "none.qrb"},
         {"damaged package", {{"KXRUN_TEST_PACKAGE", (folder_ / "damaged.qrb").string()}}, 1, "game"},
         // The reason is the cause, after one prefix and a separator (it read
@@ -165,12 +177,19 @@ TEST_F(ProgramProcessTest, StatusTellsWhetherTheGameCouldStart) {
         EXPECT_NE(o.err.find(where), std::string::npos) << o.err;
         const std::string kept = readFile(keptLog);
         EXPECT_NE(kept.find("*** ERROR ***"), std::string::npos) << kept;
-        EXPECT_NE(kept.find(c.error), std::string::npos) << kept;
+        EXPECT_NE(kept.find(c.logged != nullptr ? c.logged : c.error), std::string::npos) << kept;
         EXPECT_NE(kept.find("Terminating Application"), std::string::npos) << kept;
         const size_t errorLine = o.err.find("Tarvo70_Original: ");
         ASSERT_NE(errorLine, std::string::npos);
         EXPECT_NE(o.err.find(c.error, errorLine), std::string::npos) << o.err;
         EXPECT_EQ(o.err.find("Error: Error:"), std::string::npos) << o.err;
+        // Said once: without a desktop no dialog repeats it.
+        const std::string_view prefix = "Error: ";
+        if (std::string_view(c.error).starts_with(prefix)) {
+            const std::string reason = std::string(c.error).substr(prefix.size());
+            EXPECT_EQ(o.err.find(reason, o.err.find(reason) + 1), std::string::npos) << o.err;
+        }
+        EXPECT_EQ(o.err.find("[dialog error]"), std::string::npos) << o.err;
     }
 }
 

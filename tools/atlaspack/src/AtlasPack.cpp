@@ -268,22 +268,98 @@ bool PackImage(const Image& image, std::vector<uint8_t>& cluster, std::string& e
     return Write({{texture, PTexture2D::GetClassDescriptor()}}, image, cluster, error);
 }
 
-Image NumberedFrames(uint32_t width, uint32_t height, uint32_t frames, uint32_t seed) {
-    // Digits 3 x 5, one row of three bits each, top row first.
-    static const uint8_t kDigits[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7},
-                                           {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1},
-                                           {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
+namespace {
+
+constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | b << 16 | g << 8 | r; }
+
+// Digits 3 x 5, one row of three bits each, top row first.
+constexpr uint8_t kSmallDigits[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7},
+                                         {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1},
+                                         {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
+
+// A frame of the strip being drawn: pixels by the frame's own coordinates.
+struct Frame {
+    Image& image;
+    uint32_t left, width, height;
+    void Put(int64_t x, int64_t y, uint32_t pixel) const {
+        if (x < 0 || y < 0 || x >= int64_t(width) || y >= int64_t(height)) return;
+        image.pixels[size_t(y) * image.width + left + size_t(x)] = pixel;
+    }
+};
+
+// The sprite's number at one pixel a stroke from (1, 1), each digit on a
+// one-pixel backing of `back` so that it reads on any fill; digits that do
+// not fit are left out.
+void SmallNumber(const Frame& f, uint32_t number, uint32_t ink, uint32_t back) {
+    const std::string text = std::to_string(number);
+    if (f.height < 7) return;
+    for (size_t d = 0; d < text.size() && 1 + 4 * (d + 1) <= f.width; ++d) {
+        const uint8_t* rows = kSmallDigits[text[d] - '0'];
+        const int64_t x0 = 1 + 4 * int64_t(d);
+        for (int64_t y = 0; y < 7; ++y)
+            for (int64_t x = 0; x < 5; ++x) f.Put(x0 - 1 + x, y, back);
+        for (int64_t row = 0; row < 5; ++row)
+            for (int64_t col = 0; col < 3; ++col)
+                if (rows[row] >> (2 - col) & 1) f.Put(x0 + col, 1 + row, ink);
+    }
+}
+
+// A hash of the sprite's number, mixed.
+uint32_t Mix(uint32_t seed) {
+    uint32_t h = seed * 2654435761u ^ 0x9E3779B9u;
+    h ^= h >> 15;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    return h;
+}
+
+// A figure: a round head over a body, outlined in black, the facing mark on
+// its right.
+void DrawFigure(const Frame& f, uint32_t fill) {
+    const double w = f.width, h = f.height;
+    const double cx = w / 2, headY = h * 0.28, headR = std::max(1.0, std::min(w, h) * 0.2);
+    const double bodyTop = h * 0.42, bodyBottom = h * 0.92, bodyHalf = w * 0.3;
+    auto inside = [&](double x, double y) {
+        const double dx = x - cx, dy = y - headY;
+        if (dx * dx + dy * dy <= headR * headR) return true;
+        return y >= bodyTop && y <= bodyBottom && std::abs(x - cx) <= bodyHalf;
+    };
+    for (uint32_t y = 0; y < f.height; ++y)
+        for (uint32_t x = 0; x < f.width; ++x) {
+            const double px = x + 0.5, py = y + 0.5;
+            if (inside(px, py)) {
+                f.Put(x, y, fill);
+            } else if (inside(px - 1, py) || inside(px + 1, py) || inside(px, py - 1) || inside(px, py + 1)) {
+                f.Put(x, y, Rgb(0, 0, 0));
+            }
+        }
+    // The facing mark: a white wedge from the body's middle to its right.
+    const int64_t midY = int64_t((bodyTop + bodyBottom) / 2), tip = int64_t(w) - 1;
+    const int64_t base = int64_t(cx + bodyHalf * 0.2), half = std::max<int64_t>(1, int64_t(h * 0.08));
+    for (int64_t x = base; x <= tip; ++x) {
+        const int64_t reach = half - (x - base) * half / std::max<int64_t>(1, tip - base);
+        for (int64_t y = midY - reach; y <= midY + reach; ++y) f.Put(x, y, Rgb(255, 255, 255));
+    }
+}
+
+// A clear strip of `frames` frames of width x height; empty when any is 0.
+Image ClearStrip(uint32_t width, uint32_t height, uint32_t frames) {
     Image image;
     if (width == 0 || height == 0 || frames == 0) return image;
     image.width = width * frames;
     image.height = height;
     image.pixels.assign(size_t(image.width) * height, 0);
+    return image;
+}
+
+}  // namespace
+
+Image NumberedFrames(uint32_t width, uint32_t height, uint32_t frames, uint32_t seed) {
+    Image image = ClearStrip(width, height, frames);
+    if (image.pixels.empty()) return image;
     // A colour of the seed's own: three channels from a mixed hash, kept
     // between 96 and 223 so dark digits show on it.
-    uint32_t h = seed * 2654435761u ^ 0x9E3779B9u;
-    h ^= h >> 15;
-    h *= 0x85EBCA6Bu;
-    h ^= h >> 13;
+    const uint32_t h = Mix(seed);
     const uint32_t r = 96 + (h & 127), g = 96 + ((h >> 8) & 127), b = 96 + ((h >> 16) & 127);
     const uint32_t border = 0xFF202020u, ink = 0xFF101010u;
     for (uint32_t f = 0; f < frames; ++f) {
@@ -310,7 +386,7 @@ Image NumberedFrames(uint32_t width, uint32_t height, uint32_t frames, uint32_t 
         const uint32_t textWidth = shown ? (4 * shown - 1) * scale : 0;
         const uint32_t x0 = left + (width - textWidth) / 2, y0 = (height - 5 * scale) / 2;
         for (uint32_t d = 0; d < shown; ++d) {
-            const uint8_t* rows = kDigits[number[d] - '0'];
+            const uint8_t* rows = kSmallDigits[number[d] - '0'];
             for (uint32_t row = 0; row < 5; ++row)
                 for (uint32_t col = 0; col < 3; ++col) {
                     if (!(rows[row] >> (2 - col) & 1)) continue;
@@ -320,6 +396,77 @@ Image NumberedFrames(uint32_t width, uint32_t height, uint32_t frames, uint32_t 
                                 ink;
                 }
         }
+    }
+    return image;
+}
+
+bool LookNamed(const std::string& name, Look& look) {
+    static const std::pair<const char*, Look> kNames[] = {
+        {"numbered", Look::Numbered}, {"figure", Look::Figure}, {"actor", Look::Actor},      {"block", Look::Block},
+        {"item", Look::Item},         {"panel", Look::Panel},   {"backdrop", Look::Backdrop}};
+    for (const auto& [word, value] : kNames)
+        if (name == word) {
+            look = value;
+            return true;
+        }
+    return false;
+}
+
+Image LookFrames(uint32_t width, uint32_t height, uint32_t frames, uint32_t sprite, Look look) {
+    if (look == Look::Numbered) return NumberedFrames(width, height, frames, sprite);
+    Image image = ClearStrip(width, height, frames);
+    if (image.pixels.empty()) return image;
+    const uint32_t h = Mix(sprite);
+    // Figures: hues away from red (green, cyan, blue, yellow, violet ...),
+    // light enough to show on dark floors.
+    static const uint32_t kFigureColours[] = {Rgb(64, 160, 255), Rgb(64, 220, 96),  Rgb(240, 220, 64),
+                                              Rgb(64, 224, 224), Rgb(176, 112, 255), Rgb(255, 160, 32)};
+    static const uint32_t kItemColours[] = {Rgb(255, 255, 0), Rgb(0, 255, 255), Rgb(255, 0, 255), Rgb(0, 255, 0)};
+    for (uint32_t n = 0; n < frames; ++n) {
+        const Frame f{image, n * width, width, height};
+        uint32_t ink = Rgb(255, 255, 255), back = Rgb(0, 0, 0);
+        switch (look) {
+            case Look::Figure:
+                DrawFigure(f, kFigureColours[h % (sizeof kFigureColours / sizeof kFigureColours[0])]);
+                break;
+            case Look::Actor: DrawFigure(f, Rgb(200 + (h & 55), h >> 8 & 31, h >> 16 & 31)); break;
+            case Look::Block:
+                for (uint32_t y = 0; y < height; ++y)
+                    for (uint32_t x = 0; x < width; ++x) {
+                        const bool lit = x == 0 || y == 0, shaded = x + 1 == width || y + 1 == height;
+                        f.Put(x, y, lit ? Rgb(176, 176, 176) : shaded ? Rgb(80, 80, 80) : Rgb(128, 128, 128));
+                    }
+                ink = Rgb(32, 32, 32), back = Rgb(128, 128, 128);
+                break;
+            case Look::Item: {
+                const uint32_t colour = kItemColours[h % (sizeof kItemColours / sizeof kItemColours[0])];
+                const double cx = width / 2.0, cy = height / 2.0, r = std::max(1.0, std::min(width, height) / 4.0);
+                for (uint32_t y = 0; y < height; ++y)
+                    for (uint32_t x = 0; x < width; ++x)
+                        if (std::abs(x + 0.5 - cx) + std::abs(y + 0.5 - cy) <= r) f.Put(x, y, colour);
+                break;
+            }
+            case Look::Panel:
+                for (uint32_t y = 0; y < height; ++y)
+                    for (uint32_t x = 0; x < width; ++x) {
+                        const bool frame = x < 2 || y < 2 || x + 2 >= width || y + 2 >= height;
+                        f.Put(x, y, frame ? Rgb(208, 208, 224) : Rgb(32, 40, 64));
+                    }
+                back = Rgb(32, 40, 64);
+                break;
+            case Look::Backdrop: {
+                const uint32_t base = Rgb(24 + (h & 15), 28 + (h >> 8 & 15), 36 + (h >> 16 & 15));
+                const uint32_t line = Rgb(40 + (h & 15), 44 + (h >> 8 & 15), 52 + (h >> 16 & 15));
+                for (uint32_t y = 0; y < height; ++y)
+                    for (uint32_t x = 0; x < width; ++x) f.Put(x, y, (x + y) % 8 == 0 ? line : base);
+                ink = Rgb(72, 76, 88), back = base;
+                break;
+            }
+            case Look::Numbered: break;
+        }
+        SmallNumber(f, sprite, ink, back);
+        // The frame's mark along the bottom row: frame n at x = n (wrapping).
+        if (frames > 1) f.Put(n % width, height - 1, ink);
     }
     return image;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -41,9 +42,11 @@ bool Save(const fs::path& path, const void* data, size_t size, std::string& erro
     return false;
 }
 
-// "SPRITE FRAMES" lines; a sprite without a line (or a folder without the
-// file) has one frame.
-bool ReadFrameCounts(const fs::path& path, std::map<int32_t, uint32_t>& frames, std::string& error) {
+// Lines "SPRITE VALUE" of a folder's file, each VALUE read by `take`
+// (false for a value out of range); a folder without the file has none.
+// False with "FILE:LINE: not "SPRITE <what>"" for a malformed line.
+template <typename Take>
+bool ReadSpriteLines(const fs::path& path, const char* what, Take&& take, std::string& error) {
     std::error_code ec;
     if (!fs::exists(path, ec)) return true;
     std::ifstream in(path);
@@ -54,16 +57,35 @@ bool ReadFrameCounts(const fs::path& path, std::map<int32_t, uint32_t>& frames, 
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
         std::istringstream words(line);
-        long sprite = 0, count = 0;
-        std::string rest;
+        long sprite = 0;
+        std::string value, rest;
         if (line.empty()) continue;
-        if (!(words >> sprite >> count) || (words >> rest) || sprite < 0 || count < 1 || count > 1000) {
-            error = path.string() + ":" + std::to_string(n) + ": not \"SPRITE FRAMES\"";
+        if (!(words >> sprite >> value) || (words >> rest) || sprite < 0 || !take(int32_t(sprite), value)) {
+            error = path.string() + ":" + std::to_string(n) + ": not \"SPRITE " + what + "\"";
             return false;
         }
-        frames[int32_t(sprite)] = uint32_t(count);
     }
     return true;
+}
+
+// "SPRITE FRAMES" lines; a sprite without a line (or a folder without the
+// file) has one frame.
+bool ReadFrameCounts(const fs::path& path, std::map<int32_t, uint32_t>& frames, std::string& error) {
+    auto take = [&](int32_t sprite, const std::string& value) {
+        char* end = nullptr;
+        const long count = std::strtol(value.c_str(), &end, 10);
+        if (end == value.c_str() || *end != '\0' || count < 1 || count > 1000) return false;
+        frames[sprite] = uint32_t(count);
+        return true;
+    };
+    return ReadSpriteLines(path, "FRAMES", take, error);
+}
+
+// "SPRITE LOOK" lines (LookNamed's words); a sprite without a line (or a
+// folder without the file) is numbered.
+bool ReadLooks(const fs::path& path, std::map<int32_t, Look>& looks, std::string& error) {
+    auto take = [&](int32_t sprite, const std::string& value) { return LookNamed(value, looks[sprite]); };
+    return ReadSpriteLines(path, "LOOK", take, error);
 }
 
 // A name that becomes a file name under the folder: letters, digits, '_'
@@ -150,8 +172,8 @@ bool PackContent(const std::string& dir, const PictureSource& pictures, uint32_t
     census = {};
     entries.clear();
 
-    // Sprites: the records of the sprite table, each frame a numbered
-    // picture of the record's size.
+    // Sprites: the records of the sprite table, each frame a picture of the
+    // record's size in the sprite's look.
     std::vector<uint8_t> bytes;
     vgm::ZPXDataManager tables;
     if (!ReadBytes(data / vgm::kSpritesFile, bytes, error)) return false;
@@ -161,6 +183,8 @@ bool PackContent(const std::string& dir, const PictureSource& pictures, uint32_t
     }
     std::map<int32_t, uint32_t> frameCounts;
     if (!ReadFrameCounts(data / "velmora_frames.txt", frameCounts, error)) return false;
+    std::map<int32_t, Look> looks;
+    if (!ReadLooks(data / "velmora_looks.txt", looks, error)) return false;
     std::vector<SpriteSource> sprites;
     std::vector<int32_t> indices;
     int32_t highest = -1;
@@ -172,7 +196,9 @@ bool PackContent(const std::string& dir, const PictureSource& pictures, uint32_t
         SpriteSource s;
         s.name.assign(r->name, strnlen(r->name, sizeof r->name));
         s.frames = frames;
-        s.strip = NumberedFrames(uint32_t(r->width), uint32_t(r->height), frames, uint32_t(r->spriteIndex));
+        const auto look = looks.find(r->spriteIndex);
+        s.strip = LookFrames(uint32_t(r->width), uint32_t(r->height), frames, uint32_t(r->spriteIndex),
+                             look == looks.end() ? Look::Numbered : look->second);
         sprites.push_back(std::move(s));
         indices.push_back(r->spriteIndex);
         highest = std::max(highest, r->spriteIndex);

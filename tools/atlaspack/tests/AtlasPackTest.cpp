@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -177,6 +179,68 @@ TEST_F(Packer, NumberedFramesDrawEachFrameItsNumber) {
     const atlaspack::Image tiny = atlaspack::NumberedFrames(4, 4, 2, 1);
     EXPECT_EQ(std::count(tiny.pixels.begin(), tiny.pixels.end(), ink), 0);
     EXPECT_TRUE(atlaspack::NumberedFrames(0, 4, 2, 1).pixels.empty());
+}
+
+TEST_F(Packer, LookFramesSayWhatTheSpriteIs) {
+    // 32 x 32 frames of sprite 15: its number small in the top-left corner
+    // ("1" from (1, 1): rows 010 110 010 010 111), each look's own pixels.
+    auto rgb = [](uint32_t p) { return std::array<uint32_t, 3>{p & 0xFF, p >> 8 & 0xFF, p >> 16 & 0xFF}; };
+    auto alpha = [](uint32_t p) { return p >> 24; };
+    auto brightest = [&](uint32_t p) {
+        const auto c = rgb(p);
+        return std::max({c[0], c[1], c[2]});
+    };
+    auto grey = [&](uint32_t p) {
+        const auto c = rgb(p);
+        return c[0] == c[1] && c[1] == c[2];
+    };
+    auto red = [&](uint32_t p) {
+        const auto c = rgb(p);
+        return c[0] >= 200 && c[1] < 64 && c[2] < 64;
+    };
+    struct Case {
+        atlaspack::Look look;
+        bool clearCorner;  // (31, 31): clear around a figure or an item
+        std::function<bool(uint32_t)> middle;  // the pixel at (16, 18)
+        const char* what;
+    } cases[] = {
+        {atlaspack::Look::Figure, true, [&](uint32_t p) { return alpha(p) == 255 && !grey(p) && !red(p); },
+         "a figure of a colour of its own, never red or grey"},
+        {atlaspack::Look::Actor, true, [&](uint32_t p) { return red(p); }, "an actor in red"},
+        {atlaspack::Look::Block, false, [&](uint32_t p) { return grey(p) && rgb(p)[0] >= 96; }, "a grey block"},
+        {atlaspack::Look::Item, true, [&](uint32_t p) { return alpha(p) == 255 && brightest(p) == 255; },
+         "a small bright item"},
+        {atlaspack::Look::Panel, false, [&](uint32_t p) { return rgb(p)[2] < 96; }, "a dark box inside the frame"},
+        {atlaspack::Look::Backdrop, false, [&](uint32_t p) { return brightest(p) < 96; },
+         "a quiet dark pattern"},
+    };
+    for (const Case& c : cases) {
+        const atlaspack::Image strip = atlaspack::LookFrames(32, 32, 3, 15, c.look);
+        ASSERT_EQ(strip.width, 96u) << c.what;
+        ASSERT_EQ(strip.height, 32u) << c.what;
+        auto at = [&](uint32_t frame, uint32_t x, uint32_t y) { return strip.pixels[y * 96 + frame * 32 + x]; };
+        EXPECT_TRUE(c.middle(at(0, 16, 18))) << c.what << ": " << std::hex << at(0, 16, 18);
+        EXPECT_EQ(alpha(at(0, 31, 31)) == 0, c.clearCorner) << c.what;
+        // The "1" of 15: its stem at x = 2, its foot from x = 1 to 3; the
+        // digit's left column is bare in its top row.
+        EXPECT_EQ(at(0, 2, 1), at(0, 2, 5)) << c.what;
+        EXPECT_EQ(at(0, 1, 5), at(0, 3, 5)) << c.what;
+        EXPECT_NE(at(0, 1, 1), at(0, 2, 1)) << c.what;
+        EXPECT_NE(at(0, 0, 31), at(1, 0, 31)) << c.what << ": frames 0 and 1 differ";
+    }
+    // A figure faces angle 0: a white mark on its right, none on its left.
+    const atlaspack::Image figure = atlaspack::LookFrames(32, 32, 1, 15, atlaspack::Look::Figure);
+    EXPECT_EQ(figure.pixels[21 * 32 + 28], 0xFFFFFFFFu);
+    EXPECT_NE(figure.pixels[21 * 32 + 3], 0xFFFFFFFFu);
+    // Another figure sprite, another colour; numbered sprites as before.
+    EXPECT_NE(atlaspack::LookFrames(32, 32, 1, 16, atlaspack::Look::Figure).pixels[18 * 32 + 16],
+              figure.pixels[18 * 32 + 16]);
+    EXPECT_EQ(atlaspack::LookFrames(16, 16, 2, 7, atlaspack::Look::Numbered).pixels,
+              atlaspack::NumberedFrames(16, 16, 2, 7).pixels);
+    atlaspack::Look look{};
+    EXPECT_TRUE(atlaspack::LookNamed("block", look));
+    EXPECT_EQ(look, atlaspack::Look::Block);
+    EXPECT_FALSE(atlaspack::LookNamed("wall", look));
 }
 
 TEST_F(Packer, ManySpritesGoIntoAsManyAtlasesAsTheyNeed) {

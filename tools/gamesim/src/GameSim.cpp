@@ -242,22 +242,36 @@ private:
 
 }  // namespace
 
-// Frames of the soak room under random input. Now and then the input
-// confirms a menu or restarts and the game asks to leave the room (the title
-// menu's confirm goes to room 131, which holds nothing here): the soak room
-// is then entered again, untimed, so every timed frame runs in it. The
-// instance count printed is the mean over the timed frames.
+// Frames of the soak room under random input, the game held in the room.
+// Left alone it leaves the room in its first frames: object 375's create asks
+// for room 1 whenever the room is entered, object 778's draw (the weapon
+// unlock screen) calls `room_goto_next` in every frame once it has faded out,
+// handlers assign `room` (the pause road asks for room 68), and the random
+// input confirms menus and restarts the game. Every timed frame was then the
+// first after a rebuild of the room. So the room changes asked for are held
+// (forgotten after each frame and after each entry), and so are restarts and
+// ends: a served restart releases every instance of the room at once and
+// resets the globals, which holding its request for room 1 cannot undo (the
+// room ran on empty). Both are counted, the game unchanged. A frame that left
+// the room anyway (a saved game loaded) enters it again, untimed, and is
+// counted as rebuilt; most frames must be steady ones. The instance count
+// printed is the mean over the timed frames.
 int Bench() {
     constexpr int kRoom = 175;
     constexpr unsigned kSeed = 12345u;
     vgame::TestWorld world;
-    if (!world.EnterSoakRoom(kRoom, kSeed)) return 2;
-    int entries = 0;
+    world.HoldRestartAndEnd();
+    int rebuilt = 0, held = 0;
     auto keepRoom = [&] {
+        if (world.CurrentRoom() == kRoom && world.HoldRoomChange()) ++held;
         if (world.CurrentRoom() == kRoom && world.PendingRoom() < 0) return true;
-        ++entries;
-        return world.EnterSoakRoom(kRoom, kSeed);
+        ++rebuilt;
+        if (!world.EnterSoakRoom(kRoom, kSeed)) return false;
+        if (world.HoldRoomChange()) ++held;
+        return true;
     };
+    if (!world.EnterSoakRoom(kRoom, kSeed)) return 2;
+    if (world.HoldRoomChange()) ++held;
     unsigned input = 777u;
     for (int i = 0; i < 20; ++i) {  // warm-up
         world.RandomInput(input);
@@ -265,7 +279,8 @@ int Bench() {
         world.ClearTrace();
         if (!keepRoom()) return 2;
     }
-    entries = 0;
+    rebuilt = held = 0;
+    const int restartsBefore = world.HeldRestarts();
     constexpr int kFrames = 300;
     double total = 0, best = 1e9, instances = 0;
     for (int i = 0; i < kFrames; ++i) {
@@ -279,8 +294,10 @@ int Bench() {
         world.ClearTrace();
         if (!keepRoom()) return 2;
     }
-    std::printf("soak room: %.0f instances, %.3f ms a frame (mean of %d frames), best %.3f ms, entered again %d times\n",
-                instances / kFrames, total / kFrames, kFrames, best, entries);
+    std::printf("soak room: %.0f instances, %.3f ms a frame (mean of %d frames), best %.3f ms, "
+                "room changes held %d, restarts and ends held %d, frames rebuilt %d\n",
+                instances / kFrames, total / kFrames, kFrames, best, held, world.HeldRestarts() - restartsBefore,
+                rebuilt);
     return 0;
 }
 

@@ -64,7 +64,16 @@ struct Source {
     std::vector<ViewLine> views;
     std::vector<InstanceLine> instances;
     std::map<int, std::string> texts;  // readable placeholder texts by id (the others read "T<id>")
+    std::map<int, std::string> spriteLooks;  // `look WORD sprite N...`
+    std::map<int, std::string> familyLooks;  // `look WORD object N`: the object and its descendants
 };
+
+// The looks the pack's picture writer draws (atlaspack's looks file).
+bool IsLook(const std::string& word) {
+    for (const char* look : {"figure", "actor", "block", "item", "panel", "backdrop", "numbered"})
+        if (word == look) return true;
+    return false;
+}
 
 bool InRange(int v, int low, int high) { return v >= low && v <= high; }
 
@@ -90,6 +99,20 @@ bool ReadLine(std::istringstream& words, const std::string& key, Source& s) {
         if (!QuotedTexts(rest, 0, quoted) || quoted.size() != 1 || quoted[0].empty()) return false;
         s.texts[id] = quoted[0];
         return true;
+    }
+    if (key == "look") {
+        std::string look, kind;
+        int index = 0;
+        if (!(words >> look >> kind) || !IsLook(look) || (kind != "sprite" && kind != "object")) return false;
+        bool any = false;
+        while (words >> index) {
+            if (kind == "sprite" ? !InRange(index, 0, s.sprites - 1) || s.spriteLooks.count(index) != 0
+                                 : !InRange(index, 0, vgame::kTableSize - 1) || s.familyLooks.count(index) != 0)
+                return false;
+            (kind == "sprite" ? s.spriteLooks : s.familyLooks)[index] = look;
+            any = true;
+        }
+        return any && words.eof();
     }
     if (key == "language") {
         std::string name, suffix;
@@ -434,6 +457,37 @@ int main(int argc, char** argv) {
     std::string frameLines;
     for (int i = 0; i < s.sprites; ++i)
         frameLines += std::to_string(i) + " " + std::to_string(frames[static_cast<size_t>(i)]) + "\n";
+    // Looks, one line per sprite an object or a `look` line names, "SPRITE
+    // LOOK": atlaspack draws each such sprite as what it is. A sprite's own
+    // line holds; else the objects that show it decide, the first of: a
+    // family's look (the nearest ancestor, the object itself included, with
+    // a `look ... object` line), "block" for a solid object, "item" for one
+    // with the collision flag. Figures and actors outrank blocks, blocks
+    // items. The other sprites stay numbered.
+    std::map<int, std::string> looks;
+    auto rank = [](const std::string& look) {
+        return look == "figure" ? 4 : look == "actor" ? 3 : look == "block" ? 2 : look == "item" ? 1 : 0;
+    };
+    for (const vgm::ObjectRecord& o : objects) {
+        if (o.spriteIndex < 0 || o.spriteIndex >= s.sprites) continue;
+        std::string look;
+        std::set<int> seen;
+        for (int a = o.objectIndex; a >= 0 && a < vgame::kTableSize && seen.insert(a).second;
+             a = vgame::kObjectParent[a]) {
+            const auto family = s.familyLooks.find(a);
+            if (family != s.familyLooks.end()) {
+                look = family->second;
+                break;
+            }
+        }
+        if (look.empty()) look = o.solid != 0 ? "block" : o.collision != 0 ? "item" : "";
+        std::string& kept = looks[o.spriteIndex];
+        if (rank(look) > rank(kept)) kept = look;
+    }
+    for (const auto& [sprite, look] : s.spriteLooks) looks[sprite] = look;
+    std::string lookLines;
+    for (const auto& [sprite, look] : looks)
+        if (!look.empty()) lookLines += std::to_string(sprite) + " " + look + "\n";
     // Fonts: the font manager holds 42 slots and loads the first 42 records,
     // so the fonts the game names (its 42 font constants) come first, in
     // ascending index; the others follow.
@@ -473,6 +527,7 @@ int main(int argc, char** argv) {
         {vgm::kLocalizationFile,
          tablewriter::WriteLocalization(static_cast<uint32_t>(s.lastText + 1), languages)},
         {"velmora_frames.txt", tablewriter::Bytes(frameLines.begin(), frameLines.end())},
+        {"velmora_looks.txt", tablewriter::Bytes(lookLines.begin(), lookLines.end())},
         {"velmora_collision_events.bin", collisiondata::EncodeEvents(collisions)},
         {"velmora_collision_masks.bin", collisiondata::EncodeMasks({})},
     };

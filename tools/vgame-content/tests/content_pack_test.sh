@@ -38,8 +38,21 @@ grep -qx '    1292 "T1292 (fr)"' "$work/list.txt" || fail "French text 1292"
 grep -qx '    1497 "Start"' "$work/list.txt" || fail "English text 1497 is not the source's \"Start\""
 grep -qx '    1497 "Start (fr)"' "$work/list.txt" || fail "French text 1497"
 grep -qx '    1474 " points"' "$work/list.txt" || fail "the popup's suffix"
+grep -qx '    1476 "Level clear"' "$work/list.txt" || fail "the level's end text"
+grep -qx '    1729 "Save file created (fr)"' "$work/list.txt" || fail "the first start's save notice in French"
 own_texts=$(grep -c '^text ' "$source")
 [ "$(grep -c '^    [0-9]* "T[0-9]*"$' "$work/list.txt")" = $((2001 - own_texts)) ] || fail "not $((2001 - own_texts)) English T<id> texts"
+
+# The placeholder looks atlaspack draws: a sprite's own look line holds (the
+# player's strike 5, the downed actor's pose 216), else its objects' family
+# (object 0 under the players' parent 44), a solid object
+# a block (the wall 1507), one with the collision flag an item (the shot, 49);
+# sprites no object or line names have no line.
+looks=$content/GL/velmora_looks.txt
+for line in "15 figure" "5 figure" "43 actor" "216 actor" "1507 block" "49 item" "74 backdrop"; do
+  grep -qx "$line" "$looks" || fail "no look line \"$line\""
+done
+grep -q '^2 ' "$looks" && fail "sprite 2, which nothing shows, has a look"
 
 # A damaged pack: the rooms table cut short.
 cp -r "$content" "$work/pack" || exit 1

@@ -1,8 +1,8 @@
 #!/bin/sh
-# The source's `text ID "TEXT"` lines: a line without one quoted, non-empty
-# text, an id stated twice or an id outside the source's texts stops the
-# pack (status 1, the line or the id named, nothing written). Argument:
-# VGAME-CONTENT.
+# The source's `text ID "TEXT"` and `look` lines: a line without one quoted,
+# non-empty text, an id stated twice or an id outside the source's texts, a
+# malformed look line, stops the pack (status 1, the line or the id named,
+# nothing written). Argument: VGAME-CONTENT.
 set -u
 tool=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/text-lines.XXXXXX")
@@ -23,4 +23,11 @@ refused outside 'text 20 "Late"' "text 20 lies outside the texts 0-10"
 printf 'rooms 2 64 64\ntexts 0 10\nlanguage English -\ntext 3 "A"\ntext 3 "B"\n' > "$work/twice.txt"
 "$tool" "$work/twice.txt" "$work/out-twice" 2> "$work/twice.err" && fail "an id stated twice was accepted"
 grep -q ':5: malformed' "$work/twice.err" || fail "twice: $(cat "$work/twice.err")"
+# A look line with an unknown look, neither `sprite` nor `object`, no index,
+# an index out of range or named twice.
+refused look-word "look wall sprite 3" ":4: malformed"
+refused look-kind "look block room 3" ":4: malformed"
+refused look-none "look block sprite" ":4: malformed"
+refused look-range "look actor object 876" ":4: malformed"
+refused look-twice "look item sprite 3 3" ":4: malformed"
 echo "text lines: ok"

@@ -38,6 +38,15 @@ printf 'a = 1\nb = (' > "$DIR/p3.zdr"
 printf 'Error in code at line 2:\r   b = (\r\rat position 5: Unexpected symbol in expression.\n' > "$DIR/w5"
 check "compile error without final newline" 1 "$DIR/w5" "$DIR/p3.zdr"
 
+# On a terminal (script's pseudo-terminal, which ends each line with CR LF)
+# the error's parts stand on lines of their own.
+if command -v script > /dev/null 2>&1; then
+    script -qc "'$ZDR' '$DIR/p3.zdr'" /dev/null < /dev/null | tr -d '\r' > "$DIR/tty"
+    printf 'Error in code at line 2:\n   b = (\n\nat position 5: Unexpected symbol in expression.\n' > "$DIR/w7"
+    if cmp -s "$DIR/tty" "$DIR/w7"; then passes=$((passes + 1)); else
+        echo "FAIL error parts on a terminal"; od -c "$DIR/tty" | head -5; failures=$((failures + 1)); fi
+fi
+
 export KXLOG_TRACE=1
 check "log trace stays off standard output" 1 "$DIR/w5" "$DIR/p3.zdr"
 unset KXLOG_TRACE

@@ -68,6 +68,26 @@ bool PackAtlases(const std::vector<SpriteSource>& sprites, uint32_t maxSide, std
 // fit are left out).
 Image NumberedFrames(uint32_t width, uint32_t height, uint32_t frames, uint32_t seed);
 
+// What a placeholder sprite shows, named by the objects that show it.
+enum class Look { Numbered, Figure, Actor, Block, Item, Panel, Backdrop };
+// The look's name in a looks file ("figure", "actor", "block", "item",
+// "panel", "backdrop", "numbered"); false for another word.
+bool LookNamed(const std::string& name, Look& look);
+
+// A placeholder strip that says what the sprite is: `frames` frames of
+// width x height side by side, each with the sprite's number small in its
+// top-left corner (where it fits):
+//   - Figure: an outlined figure of a colour of the sprite's own (never red
+//     or grey) with a white facing mark on its right (angle 0), clear around;
+//   - Actor: the same figure in a red of the sprite's own;
+//   - Block: a solid grey block, lit on its top and left edges;
+//   - Item: a small bright diamond in the middle, clear around;
+//   - Panel: a dark box in a light frame;
+//   - Backdrop: a quiet dark pattern of faint diagonals;
+//   - Numbered: NumberedFrames.
+// Frames differ by a mark that moves one step a frame along the bottom row.
+Image LookFrames(uint32_t width, uint32_t height, uint32_t frames, uint32_t sprite, Look look);
+
 // A cluster of one texture.
 bool PackImage(const Image& image, std::vector<uint8_t>& cluster, std::string& error);
 

@@ -48,8 +48,10 @@ struct ContentCensus {
 
 // Reads DIR/GL/velmora_sprites.bin, DIR/GL/velmora_frames.txt ("SPRITE
 // FRAMES" lines; without a line, or without the file, a sprite has one
-// frame) and DIR/GL/velmora_fonts.bin and writes, each atomically, the sprites'
-// numbered pictures in atlases of at most `maxSide` a side
+// frame), DIR/GL/velmora_looks.txt ("SPRITE LOOK" lines, LookNamed's words;
+// without a line, or without the file, a sprite is numbered) and
+// DIR/GL/velmora_fonts.bin and writes, each atomically, the sprites'
+// pictures (LookFrames) in atlases of at most `maxSide` a side
 // ("GL/AssetScripts/atlas_<n>.kvs.kavex"), the atlas table
 // ("GL/velmora_atlases.bin"), every font's page and description
 // ("GL/Fonts/<name>_0.png.kavex", "Fonts/<name>.fnt") and each icon's

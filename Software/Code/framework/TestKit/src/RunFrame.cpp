@@ -8,10 +8,19 @@ using namespace vrt;
 
 namespace {
 int g_frame = 0;
+bool g_holdRestartAndQuit = false;
 
 // True when the frame ends here (quit requested).
 bool ServeRestartAndQuit(RoomManager& rooms, FrameResult& result) {
     BuiltinGlobals& g = Builtins();
+    if (g_holdRestartAndQuit) {
+        for (ValueHandle* request : {&g.quit_request, &g.restart_request}) {
+            if (request->value == nullptr || request->value->ToInt() == 0) continue;
+            request->value->AssignInt(0);
+            ++result.requestsHeld;
+        }
+        return false;
+    }
     if (g.quit_request.value != nullptr && g.quit_request.value->ToInt() != 0) {
         result.quitRequested = true;
         return true;
@@ -32,6 +41,8 @@ bool RoomIsSteady(RoomManager& rooms, bool switched) {
     return g.room.value != nullptr && g.room.value->ToInt() == rooms.CurrentRoomIndex();
 }
 }  // namespace
+
+void HoldRestartAndQuit(bool on) { g_holdRestartAndQuit = on; }
 
 FrameResult RunFrame() { return RunFrame(g_frame++); }
 

@@ -709,6 +709,7 @@ TestWorld::TestWorld(std::unique_ptr<Pack> pack, const std::vector<std::pair<int
 TestWorld::~TestWorld() {
     ClearStubResults();  // values of the pools: given back before the pools go
     vrt::ShutdownSimulation();
+    vrtkit::HoldRestartAndQuit(false);
     SetRandomSource(nullptr);
     SetTextSource(nullptr);
     StubTrace().clear();
@@ -982,7 +983,7 @@ void TestWorld::DrawPass() {
 void TestWorld::Frames(int count) {
     for (int i = 0; i < count; ++i) {
         Add("frame " + std::to_string(++frame_));
-        vrtkit::RunFrame(frame_ - 1);
+        heldRestarts_ += vrtkit::RunFrame(frame_ - 1).requestsHeld;
         Collect();
         for (int key : kit_->pressedOnly) kit_->devices.app.setKeyState(EngineKey(key), 0);
         kit_->pressedOnly.clear();
@@ -1142,6 +1143,24 @@ int TestWorld::PendingRoom() const {
     const int asked = names ? room->ToInt() : -1;
     return asked != rooms->CurrentRoomIndex() ? asked : -1;
 }
+
+bool TestWorld::HoldRoomChange() {
+    vrt::RoomManager* rooms = kit_->game.RoomManager();
+    if (rooms == nullptr || PendingRoom() < 0) return false;
+    rooms->CancelRoomChange();
+    // An assignment to `room` naming another room is refused: it names the
+    // current room again (as a value of the room's own kind, which an integer
+    // assignment would leave as it was).
+    if (PendingRoom() >= 0) {
+        ScriptValueInterface* room = vrt::Builtins().room.value;
+        vrt::RoomHandle* handle = GetRoomIndexValue(rooms->CurrentRoomIndex());
+        if (handle != nullptr) room->AssignRoom(handle);
+        else room->AssignInt(rooms->CurrentRoomIndex());
+    }
+    return true;
+}
+
+void TestWorld::HoldRestartAndEnd() { vrtkit::HoldRestartAndQuit(true); }
 
 std::string TestWorld::Show(ScriptValueInterface& value) {
     switch (value.GetType()) {

@@ -92,6 +92,8 @@ public:
     int BlocksInUse() const;
 
     void RequestRoomChange(int32_t room);
+    // Forgets a requested room change (a bench holds the game in one room).
+    void CancelRoomChange() { pending_ = -1; }
     bool RoomExists(int32_t room) const;
     void GotoNextRoom();
     void GotoPreviousRoom();

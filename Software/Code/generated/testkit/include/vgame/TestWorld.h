@@ -171,6 +171,16 @@ public:
     // `room` naming another room: the next frame switches to it), or -1.
     int CurrentRoom() const;
     int PendingRoom() const;
+    // Holds the game in its room (a bench): a game restart or end asked for
+    // in a frame is forgotten instead of served, counted in HeldRestarts().
+    // A served restart releases every instance of the room at once and
+    // resets the globals, which holding the room change after it cannot undo.
+    void HoldRestartAndEnd();
+    int HeldRestarts() const { return heldRestarts_; }
+    // Forgets a room change, a next or previous room or a room restart asked
+    // for, and refuses an assignment to `room` naming another room (it names
+    // the current one again); true when there was one.
+    bool HoldRoomChange();
 
     // The trace so far (drawing calls are turned into text here, when read).
     std::vector<std::string>& Trace();
@@ -237,6 +247,7 @@ private:
     bool dropUnread_ = false;
     bool dropKitRecords_ = false;
     bool traceDraws_ = true;
+    int heldRestarts_ = 0;
     std::vector<SpriteShape> shapes_;
 };
 
