@@ -68,6 +68,18 @@ TEST(Census, TheGamesListIsAsLongAsItsScriptStubCount) {
     EXPECT_EQ(stubs.names, expected);
 }
 
+// Every handler and every script of the game has a body: both stub counts
+// read 0 and both lists are empty (the table generator refuses a stub).
+TEST(Census, TheGameHasNoStubLeft) {
+    const std::string census = vgametables::CensusText(vgame::kScriptInfo, vgame::kScriptInfoCount);
+    EXPECT_NE(census.find("\nstubs             0\n"), std::string::npos) << census;
+    EXPECT_NE(census.find("\n  stubs           0\n"), std::string::npos) << census;
+    EXPECT_NE(census.find("stubbed handlers:\n\nstubbed scripts:\n"), std::string::npos) << census;
+    const size_t scripts = census.find("stubbed scripts:\n");
+    ASSERT_NE(scripts, std::string::npos);
+    EXPECT_EQ(census.substr(scripts), "stubbed scripts:\n") << census;
+}
+
 // A call that cannot be made runs nothing: no stub record, no result.
 TEST(Call, RefusedCallsRunNothing) {
     struct Case {

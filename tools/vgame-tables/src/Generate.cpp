@@ -646,6 +646,15 @@ int WriteScripts(const char* input, const char* header, const char* source) {
     auto stub = [&](const Script& sc) {
         return sc.copyOf.empty() ? !sc.written : !scripts[names.at(sc.copyOf)].written;
     };
+    // Every script has a body: the game no longer has recording stubs.
+    for (const Script& sc : scripts)
+        if (stub(sc))
+            Fail(input, "script " + sc.name + " has no body: " +
+                            (sc.copyOf.empty() ? "its line is not marked written" : "its original is not written"));
+    if (errors > 0) {
+        std::fprintf(stderr, "%d fault(s); nothing written\n", errors);
+        return 1;
+    }
     std::ostringstream h, c;
     h << "// Written by vgame-tablegen from data/scripts.txt; do not edit.\n#pragma once\n\n"
          "#include \"vgame/Support.h\"\n\nnamespace vgame {\n\nnamespace scripts {\n";
@@ -1101,6 +1110,10 @@ int main(int argc, char** argv) {
                 Fail(argv[1], "object " + std::to_string(o) + " inherits " +
                                   d.handlers[static_cast<size_t>(direct[s][o])].name + " from no ancestor");
     }
+    // Every handler has a body: a template's or one written by hand. A row
+    // with neither would make a recording stub, which the game no longer has.
+    for (const Handler& h : d.handlers)
+        if (h.tmpl < 0) Fail(h.where, h.name + " has no body: its row names neither a template nor written");
     if (errors > 0) {
         std::fprintf(stderr, "%d fault(s); nothing written\n", errors);
         return 1;

@@ -666,6 +666,14 @@ protected:
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    int RunScripts(const std::string& scripts) {
+        std::ofstream(dir / "scripts.txt") << scripts;
+        const std::string command = std::string(VGAME_TABLEGEN) + " --scripts " + (dir / "scripts.txt").string() +
+                                    " " + (dir / "out.h").string() + " " + (dir / "out.cpp").string() + " 2>" +
+                                    (dir / "err.txt").string() + " >/dev/null";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
     std::string Errors() {
         std::ifstream in(dir / "err.txt");
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -702,6 +710,10 @@ TEST_F(Generator, RefusesInconsistentDataAndWritesNothing) {
         {"a parent whose chain misses a stated ancestor", "", "parent 5 1\ndescendant 5 2\n",
          "descends from 2, but its parent 1 does not"},
         {"descendant statements that loop", "", "descendant 1 2\ndescendant 2 1\n", "loop"},
+        {"a row with neither a template nor written", "1 create written\n2 step\n", "",
+         "Object2_Step has no body: its row names neither a template nor written"},
+        {"a shared handler without a body", "3 draw = Object3_Draw\n4 draw = Object3_Draw\n", "parent 4 3\n",
+         "Object3_Draw has no body"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(dir / "out.cpp");
@@ -710,7 +722,30 @@ TEST_F(Generator, RefusesInconsistentDataAndWritesNothing) {
         EXPECT_FALSE(std::filesystem::exists(dir / "out.cpp")) << c.what;
     }
     // Two blocks that agree on a row are accepted.
-    EXPECT_EQ(Run("3 draw = Object3_Draw\n3 draw = Object3_Draw\n", ""), 0) << Errors();
+    EXPECT_EQ(Run("3 draw = Object3_Draw written\n3 draw = Object3_Draw written\n", ""), 0) << Errors();
+}
+
+// The game has no recording stubs: a script line not marked written, or a
+// copy of such a script, stops the registry's generation.
+TEST_F(Generator, RefusesScriptsWithoutABody) {
+    struct Case {
+        const char* scripts;
+        const char* message;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"Alpha value 1 written\nBeta statement 0 written\ncopies Alpha 2\n", ""},
+        {"Alpha value 1 written\nBeta statement 0\n", "script Beta has no body: its line is not marked written"},
+        {"Alpha value 1\ncopies Alpha 1\n", "script AlphaCopy1 has no body: its original is not written"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir / "out.cpp");
+        const bool accepted = c.message[0] == '\0';
+        EXPECT_EQ(RunScripts(c.scripts), accepted ? 0 : 1) << c.scripts << Errors();
+        if (!accepted) {
+            EXPECT_NE(Errors().find(c.message), std::string::npos) << c.scripts << ": " << Errors();
+        }
+        EXPECT_EQ(std::filesystem::exists(dir / "out.cpp"), accepted) << c.scripts;
+    }
 }
 
 // An object stated only as a descendant gets the nearest stated ancestor as
@@ -734,7 +769,7 @@ TEST_F(Generator, GivesDescendantsTheNearestStatedAncestor) {
 }
 
 TEST_F(Generator, InheritsDirectEntriesOnlyWhereTheRangeSaysSo) {
-    ASSERT_EQ(Run("range 0 9 inherit\nrange 10 19 own\n1 create\n", "parent 2 1\nparent 12 1\n"), 0) << Errors();
+    ASSERT_EQ(Run("range 0 9 inherit\nrange 10 19 own\n1 create written\n", "parent 2 1\nparent 12 1\n"), 0) << Errors();
     std::ifstream in(dir / "out.cpp");
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     const size_t table = text.find("kCreateTable");
