@@ -11,7 +11,7 @@ set(KX_DEBUG_INFO "lines" CACHE STRING "Debug information of RelWithDebInfo: 'li
 set_property(CACHE KX_DEBUG_INFO PROPERTY STRINGS lines full)
 set(KX_LINKER "auto" CACHE STRING "Linker: 'auto' (lld, else gold, else the compiler's), lld, gold, bfd or 'default'")
 set_property(CACHE KX_LINKER PROPERTY STRINGS auto lld gold bfd default)
-set(KX_TEST_OPTIMIZE "-O1" CACHE STRING "Optimisation of the test programs' own sources (empty: that of the build type)")
+set(KX_TEST_OPTIMIZE "-Og" CACHE STRING "Optimisation of the test programs' own sources (empty: that of the build type)")
 
 # Several checkouts of the tree (work trees, a clean clone for CI) share one
 # compiler cache. ccache rewrites the paths under the checkout's root to

@@ -40,35 +40,70 @@ target_include_directories(kx_test_support INTERFACE ${PROJECT_SOURCE_DIR}/tests
 # code under test, in the libraries and in sources a test compiles from the
 # program's folders, keeps the build type's optimisation.
 #
-# Kept at the build type's optimisation: ClusterRoundTripTest.cpp's
-# RoundTrip.LiveTriggersWithReceiversLoadBack loads back one receiver of
-# three when the file is compiled with -O1 (the engine's inline trigger and
-# array code in it too), every run; it passes at -O2. Something there
-# depends on undefined behaviour; until that is found the file stays at -O2.
-set(KX_TEST_OPTIMIZE_EXCEPT
-  ${PROJECT_SOURCE_DIR}/KavexEngine/Gameplay/tests/ClusterRoundTripTest.cpp)
+# KX_TEST_OPTIMIZE_EXCEPT lists test sources that keep the build type's
+# optimisation all the same (none now).
+#
+# With PCH, a source compiled at the build type's optimisation in a program
+# that uses the test programs' precompiled header (kx_test_pch, compiled
+# with KX_TEST_OPTIMIZE) is compiled without it: GCC 12 crashes on a
+# precompiled header made at another -O level. A test program's sources are
+# sorted when its folder's CMakeLists.txt has been read, so a source added
+# with target_sources in that file is sorted too (one added from another
+# folder is not).
+set(KX_TEST_OPTIMIZE_EXCEPT)
 function(_kx_test_sources_optimize)
-  if(KX_TEST_OPTIMIZE STREQUAL "")
-    return()
-  endif()
-  foreach(src ${ARGN})
+  cmake_parse_arguments(O "PCH" "" "" ${ARGN})
+  foreach(src ${O_UNPARSED_ARGUMENTS})
     if(src MATCHES "\\$<")
       continue()
     endif()
     get_filename_component(path "${src}" ABSOLUTE)
-    if(path IN_LIST KX_TEST_OPTIMIZE_EXCEPT)
-      continue()
-    endif()
     get_filename_component(file "${path}" NAME_WE)
-    if(path MATCHES "/(tests|harness|testkit)/" OR file MATCHES "(Test|Tests|_test)$")
+    if(O_PCH AND NOT path MATCHES "\\.(cpp|cc|cxx)$")
+      set_property(SOURCE "${src}" PROPERTY SKIP_PRECOMPILE_HEADERS ON)  # a C file, a header
+      continue()
+    elseif(KX_TEST_OPTIMIZE STREQUAL "")
+      continue()
+    elseif(NOT path IN_LIST KX_TEST_OPTIMIZE_EXCEPT AND
+       (path MATCHES "/(tests|harness|testkit)/" OR file MATCHES "(Test|Tests|_test)$"))
       get_source_file_property(done "${src}" KX_TEST_OPTIMIZED)
       if(NOT done)
         set_property(SOURCE "${src}" APPEND PROPERTY COMPILE_OPTIONS ${KX_TEST_OPTIMIZE})
         set_property(SOURCE "${src}" PROPERTY KX_TEST_OPTIMIZED TRUE)
       endif()
+    elseif(O_PCH)
+      set_property(SOURCE "${src}" PROPERTY SKIP_PRECOMPILE_HEADERS ON)
     endif()
   endforeach()
 endfunction()
+
+function(_kx_test_target_sources name)
+  get_target_property(sources ${name} SOURCES)
+  _kx_test_sources_optimize(PCH ${sources})
+endfunction()
+
+# The test programs' precompiled header: GoogleTest and the standard headers
+# most tests include, parsed once for all of them (each test file spent
+# about a third of its time on them). The programs reuse it, so they are
+# all compiled with its flags: -pthread (which some libraries' flags add),
+# an executable's -fPIE and KX_TEST_OPTIMIZE. A program whose flags differ
+# all the same gets a warning (not an error) and GCC's fallback: the headers
+# parsed as before.
+add_library(kx_test_pch OBJECT ${PROJECT_SOURCE_DIR}/tests/harness/test_pch.cpp)
+set_target_properties(kx_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+target_link_libraries(kx_test_pch PRIVATE kx_test_support GTest::gtest GTest::gmock)
+target_compile_options(kx_test_pch PRIVATE -fPIE -pthread ${KX_TEST_OPTIMIZE})
+target_precompile_headers(kx_test_pch PRIVATE
+  <gtest/gtest.h> <gmock/gmock.h>
+  <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream>
+  <functional> <limits> <map> <memory> <set> <sstream> <string> <thread> <utility> <vector>)
+# GCC 12 with the header precompiled reports std::string's own inlined copy
+# in `std::string(a) + b` as out of bounds or overlapping (-Warray-bounds,
+# -Wstringop-overflow, -Wrestrict: known false reports of that version);
+# the test programs leave those warnings out there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  set(KX_TEST_PCH_WARNINGS -Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
+endif()
 
 # The fuzz targets' replay driver and their unflushed atomic writes, compiled
 # once for all of them (object libraries: every target links the objects
@@ -112,7 +147,11 @@ function(kx_add_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   file(APPEND ${KX_TEST_TARGETS_FILE} "test ${name}\n")
-  _kx_test_sources_optimize(${T_SOURCES})
+  # At the end of the folder's CMakeLists.txt, so sources added later with
+  # target_sources are sorted too.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _kx_test_target_sources [[${name}]])")
+  target_precompile_headers(${name} REUSE_FROM kx_test_pch)
+  target_compile_options(${name} PRIVATE -pthread -Wno-error=invalid-pch ${KX_TEST_PCH_WARNINGS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} kx_test_support GTest::gtest GTest::gmock GTest::gtest_main
     Threads::Threads)
   target_compile_definitions(${name} PRIVATE KX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KX_BINARY_DIR="${PROJECT_BINARY_DIR}")
