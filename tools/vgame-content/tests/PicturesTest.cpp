@@ -278,8 +278,11 @@ TEST(BuiltPack, SpriteDrawsOfTheRoadResolveToTheirSubTextures) {
         EXPECT_EQ(item->vSize, sub.m_textureSizeY);
         m.sprites->EndItem();
     }
-    // The player's weapon, the actor and the walls at least.
-    for (int sprite : {15, 43, 1507}) EXPECT_EQ(drawn.count(sprite), 1u) << sprite;
+    // The player's weapon, the actor and the walls at least. The actor shows
+    // one of its three looks, drawn at random once the room's creates have
+    // drawn theirs.
+    for (int sprite : {15, 1507}) EXPECT_EQ(drawn.count(sprite), 1u) << sprite;
+    EXPECT_EQ(drawn.count(43) + drawn.count(114) + drawn.count(94), 1u) << "the actor's look";
 }
 
 // The font indices the game names (its 42 font constants).
