@@ -82,8 +82,9 @@ LauncherWindow::LauncherWindow(AppDelegate& app) : app_(app) {
     gtk_button_box_set_layout(GTK_BUTTON_BOX(buttons), GTK_BUTTONBOX_END);
     gtk_box_set_spacing(GTK_BOX(buttons), 8);
     gtk_box_pack_end(GTK_BOX(box), buttons, FALSE, FALSE, 0);
-    c_.exitButton = named(gtk_button_new_with_label("Exit"), "exitButton");
-    c_.startButton = named(gtk_button_new_with_label("Start"), "startButton");
+    // Alt+E and Alt+S press them from the keyboard, wherever the focus is.
+    c_.exitButton = named(gtk_button_new_with_mnemonic("_Exit"), "exitButton");
+    c_.startButton = named(gtk_button_new_with_mnemonic("_Start"), "startButton");
     gtk_container_add(GTK_CONTAINER(buttons), c_.exitButton);
     gtk_container_add(GTK_CONTAINER(buttons), c_.startButton);
     gtk_widget_set_can_default(c_.startButton, TRUE);
@@ -170,6 +171,7 @@ void LauncherWindow::ShowSaveWarning() {
                                               GTK_BUTTONS_OK, "%s", kSaveWarningMessage);
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(alert), "%s", kSaveWarningInformation);
     gtk_widget_set_name(alert, "saveWarning");
+    gtk_window_set_role(GTK_WINDOW(alert), "saveWarning");
     gtk_dialog_run(GTK_DIALOG(alert));
     gtk_widget_destroy(alert);
 }
@@ -181,11 +183,14 @@ void LauncherWindow::ShowProblem(const std::string& text) {
 
 namespace {
 // A modal error alert over the window: the message, the reason under it.
+// Its name is also its window role on the display, where other programs
+// (a test driving the launcher from outside) can tell the alerts apart.
 void ShowErrorAlert(GtkWidget* window, const char* message, const std::string& reason, const char* name) {
     GtkWidget* alert = gtk_message_dialog_new(window != nullptr ? GTK_WINDOW(window) : nullptr, GTK_DIALOG_MODAL,
                                               GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", message);
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(alert), "%s", reason.c_str());
     gtk_widget_set_name(alert, name);
+    gtk_window_set_role(GTK_WINDOW(alert), name);
     gtk_dialog_run(GTK_DIALOG(alert));
     gtk_widget_destroy(alert);
 }
