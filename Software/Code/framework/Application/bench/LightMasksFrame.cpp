@@ -12,6 +12,7 @@
 // For every frame after a block's first two: the wall time from one frame's
 // start to the next, and the main thread's time in the step pass. Printed:
 // the medians of each kind of block and their differences.
+// The run's data folder is a temporary one.
 //   light-masks-frame [--blocks N] [--frames N]   (under a display)
 #include <dlfcn.h>
 
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -206,6 +208,19 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--blocks") == 0) blocks = std::max(2, std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--frames") == 0) frames = std::max(kUntimedFrames + 1, std::atoi(argv[i + 1]));
   }
+  // The run's data folder (its log, the save image) is a fresh one, removed
+  // afterwards: a player's own folder is never touched.
+  const char* tmp = std::getenv("TMPDIR");
+  std::string sandbox = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/light-masks-frame.XXXXXX";
+  if (::mkdtemp(sandbox.data()) == nullptr) {
+    std::fprintf(stderr, "light-masks-frame: no temporary folder\n");
+    return 1;
+  }
+  ::setenv("HOME", (sandbox + "/home").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (sandbox + "/data").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (sandbox + "/config").c_str(), 1);
+  ::setenv("ALSOFT_DRIVERS", "null", 0);  // no sound is measured
+  kxplat::EnsureFolder(sandbox + "/home");
   if (!kxplat::EnsureFolder(kxplat::GameFolder())) {
     std::fprintf(stderr, "light-masks-frame: no game folder\n");
     return 1;
@@ -232,5 +247,7 @@ int main(int argc, char** argv) {
   const bool measured = managers->Report();
   managers.reset();
   application.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(sandbox, ignored);
   return status == 0 && measured ? 0 : 1;
 }
