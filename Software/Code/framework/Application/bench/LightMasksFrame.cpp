@@ -11,8 +11,8 @@
 //
 // For every frame after a block's first two: the wall time from one frame's
 // start to the next, and the main thread's time in the step pass. Printed:
-// the medians of each kind of block and their differences.
-// The run's data folder is a temporary one.
+// the medians of each kind of block and their differences. The run's data
+// folder is a temporary one.
 //   light-masks-frame [--blocks N] [--frames N]   (under a display)
 #include <dlfcn.h>
 
@@ -130,13 +130,13 @@ class MaskFrames : public GameManagers {
   bool Report() const {
     if (!sceneMade_ || withFrame_.empty() || withoutFrame_.empty()) {
       std::fprintf(stderr, "light-masks-frame: the scene was %s; nothing measured\n",
-                   sceneMade_ ? "made but no block ran" : "not made (room 76 never became current)");
+                   sceneMade_ ? "made but no block ran" : "not made (room 76 was not current in time)");
       return false;
     }
     const double frameWith = Median(withFrame_), frameWithout = Median(withoutFrame_);
     const double stepWith = Median(withStep_), stepWithout = Median(withoutStep_);
-    std::printf("room %d, view %d x %d, %d blocks of %d frames (%zu and %zu timed)\n", room_, viewWidth_, viewHeight_, blocks_,
-                framesPerBlock_, withFrame_.size(), withoutFrame_.size());
+    std::printf("room %d, view %d x %d, %d blocks of %d frames (%zu and %zu timed)\n", room_, viewWidth_,
+                viewHeight_, blocks_, framesPerBlock_, withFrame_.size(), withoutFrame_.size());
     std::printf("frame, median: %.3f ms with the masks, %.3f ms without: %.3f ms\n", frameWith, frameWithout,
                 frameWith - frameWithout);
     std::printf("step pass, median: %.3f ms with the masks, %.3f ms without: %.3f ms\n", stepWith, stepWithout,
@@ -150,6 +150,7 @@ class MaskFrames : public GameManagers {
   void makeScene() {
     const vrt::ValueHandle& room = vrt::Builtins().room;
     room_ = room.value != nullptr ? room.value->ToInt() : -1;
+    if (room_ != kRoom) return;
     for (int i = 0; i < 20; ++i) {
       Self light = Make(153, 40 + i * 60, 200 + (i % 4) * 100);
       if (light == nullptr) return;
@@ -220,9 +221,10 @@ int main(int argc, char** argv) {
   ::setenv("XDG_DATA_HOME", (sandbox + "/data").c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", (sandbox + "/config").c_str(), 1);
   ::setenv("ALSOFT_DRIVERS", "null", 0);  // no sound is measured
-  kxplat::EnsureFolder(sandbox + "/home");
-  if (!kxplat::EnsureFolder(kxplat::GameFolder())) {
+  std::error_code ignored;
+  if (!kxplat::EnsureFolder(sandbox + "/home") || !kxplat::EnsureFolder(kxplat::GameFolder())) {
     std::fprintf(stderr, "light-masks-frame: no game folder\n");
+    std::filesystem::remove_all(sandbox, ignored);
     return 1;
   }
   kxplat::SetExecutablePathForTesting(KX_GAME_BINARY);  // the bundle's content pack
@@ -232,7 +234,10 @@ int main(int argc, char** argv) {
   ::setenv("KXGAME_TEST_CLOCK", "fake", 1);
   ::setenv("KXGAME_TEST_SEED", "1", 1);
   ::setenv("KXGAME_TEST_FRAMES", limit.c_str(), 1);
-  if (!InstallGameTestSwitches()) return 1;
+  if (!InstallGameTestSwitches()) {
+    std::filesystem::remove_all(sandbox, ignored);
+    return 1;
+  }
 
   auto application = MakeGameApplication();
   auto managers = std::make_unique<MaskFrames>(*application, blocks, frames);
@@ -247,7 +252,6 @@ int main(int argc, char** argv) {
   const bool measured = managers->Report();
   managers.reset();
   application.reset();
-  std::error_code ignored;
   std::filesystem::remove_all(sandbox, ignored);
   return status == 0 && measured ? 0 : 1;
 }
