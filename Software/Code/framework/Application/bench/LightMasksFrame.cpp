@@ -14,8 +14,6 @@
 // the medians of each kind of block and their differences. The run's data
 // folder is a temporary one.
 //   light-masks-frame [--blocks N] [--frames N]   (under a display)
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -45,15 +43,6 @@
 #include "vrt/Simulation.h"
 
 namespace {
-
-// Mesa's GL libraries stay loaded until the process ends (as the read-pixels
-// test keeps them).
-const bool kKeepGlLoaded = [] {
-  for (const char* library :
-       {"libGLX_mesa.so.0", "libGL.so.1", "libglapi.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-    dlopen(library, RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
-  return true;
-}();
 
 using Clock = std::chrono::steady_clock;
 using vgame::Self;
