@@ -167,14 +167,15 @@ int ObjectsStillPlaced(const TestWorld& world) {
 constexpr int kSoakRoom = 175;
 constexpr int kEmptyRoom = 174;  // a room without instances or creation code
 constexpr int kFrames = 600;
-// The room is built again when it has lost a tenth of the objects that
-// outlived its first frame (a restart served releases them all), and when
-// the game has asked for another room once it has run this many frames:
+// The room is built again when the game left it or emptied it (a restart
+// served), when it has lost a tenth of the objects that outlived its first
+// frame, and when the game has asked for another room once it has run this many frames:
 // the game's requests for another room are held otherwise (object 375's
 // create asks for room 1 whenever the room is built, so serving every
 // request ran each instance for one frame only).
 constexpr int kFramesBeforeAServedRequest = 100;
 
+// Fresh builds, each left after a frame, once the run is over.
 constexpr int kFreshEntries = 2;
 
 // Tables (false kit, true pack), input scheme (0 keyboard and mouse, 1
@@ -239,9 +240,14 @@ TEST_P(Soak, EveryObjectUnderRandomInputForSixHundredFrames) {
         framesInScheme += world.ShowGlobal(19) == "int " + std::to_string(scheme) ? 1 : 0;
         if (frame == 200) residentAt200 = ResidentKb();
         ASSERT_LE(world.InstanceCount(), 4 * vgame::kTableSize) << "frame " << frame;
-        const int placed = ObjectsStillPlaced(world);
-            if (++sinceEntry == 1) placedAfterFirstFrame = placed;
-        enter = world.CurrentRoom() != kSoakRoom || placed * 10 < placedAfterFirstFrame * 9 ||
+        // The placed instances are counted after the first frame and every
+        // tenth (each is looked up by its id among up to 2,048).
+        ++sinceEntry;
+        int placed = placedAfterFirstFrame;
+        if (sinceEntry == 1 || sinceEntry % 10 == 0) placed = ObjectsStillPlaced(world);
+        if (sinceEntry == 1) placedAfterFirstFrame = placed;
+        enter = world.CurrentRoom() != kSoakRoom || world.InstanceCount() == 0 ||
+                placed * 10 < placedAfterFirstFrame * 9 ||
                 (world.PendingRoom() >= 0 && sinceEntry >= kFramesBeforeAServedRequest);
         if (!enter && world.HoldRoomChange()) ++heldRequests;
     }
