@@ -291,6 +291,7 @@ TEST_P(Soak, EveryObjectUnderRandomInputForSixHundredFrames) {
         ASSERT_TRUE(world.EnterRoom(kEmptyRoom));
         world.Frames(1);
     }
+    EXPECT_EQ(world.StubCallsSeen(), 0) << world.FirstStubCall();
     vrt::ResetGlobalVariableTable(vrt::Globals());
     EXPECT_EQ(vrtkit::PoolLevels::Now(), baseline);
 }
