@@ -8,21 +8,32 @@
 // K is the number of instance creation-code keys the room has, `code` whether
 // it has room code, I the live instances once it is built, F the frames run
 // in it: 120, unless the room was left before (its code or the input asked
-// for another room), when the line ends with the room it went to. After a
-// room that is not persistent, the instance tables in use are those of the
-// live instances (none kept by the room left): a room that keeps one gets a
-// line "pools: room N keeps T instance tables". The last line sums up:
+// for another room), when the line ends with the room it went to.
 //
-//   tour: R rooms, K keys in Q rooms, P pool faults
+// Each room is left for an empty room (no instances, no code) before the
+// next is entered. After a room that is not persistent, the pools' live
+// counts there (values and their counts, holders, instance tables; the
+// game's globals set aside while they are counted, as they carry the game's
+// state from room to room) are those the tour began with: a room that keeps
+// any gets a line "pools: room N keeps V values, H holders, T instance
+// tables". A recording stub reached in a room gets "stub: room N reached
+// NAME ...". The last line sums up:
 //
-// Exit status: 0 when every room was entered and no pool fault was seen, 1
-// otherwise.
+//   tour: R rooms, K keys in Q rooms, P pool faults, S stubs reached
+//
+// Exit status: 0 when every room was entered, no pool fault was seen and no
+// stub was reached, 1 otherwise.
 #include "RoomTour.h"
 
 #include <cstdio>
 
+#include "vgame/Constants.h"
 #include "vgame/CreationCode.h"
+#include "vrt/ByteStream.h"
+#include "vrt/Globals.h"
 #include "vrt/Neighbours.h"
+#include "vrt/Rooms.h"
+#include "vrt/Simulation.h"
 #include "vrtkit/FakeGame.h"
 
 namespace gamesim {
@@ -30,6 +41,8 @@ namespace gamesim {
 namespace {
 
 constexpr int kTourFrames = 120;
+// The room a room is left for: no instances, no creation code, not persistent.
+constexpr int kEmptyRoom = 174;
 
 int CreationKeys(int room) {
     int keys = 0;
@@ -43,30 +56,49 @@ bool Persistent(int room) {
     return record != nullptr && record->header.persistent != 0;
 }
 
+// The pools' live counts with the game's globals set aside: written out,
+// emptied for the count, read back as they were.
+vrtkit::PoolLevels LevelsBesideTheGlobals() {
+    vrt::ByteBuffer buffer;
+    vrt::ByteStream out(buffer);
+    vrt::Globals().Write(out);
+    vrt::ResetGlobalVariableTable(vrt::Globals());
+    const vrtkit::PoolLevels levels = vrtkit::PoolLevels::Now();
+    vrt::ByteStream in(buffer.Data(), buffer.Size());
+    vrt::Globals().Read(in);
+    return levels;
+}
+
+// Enters the room as the runtime does: through room_goto, or, for the room
+// that call refuses (the one at table position 0, which no room change
+// reaches), through an assignment to `room`, which the room switch serves.
+bool Enter(vgame::TestWorld& world, int room) {
+    vrt::RoomHandle* handle = vgame::GetRoomIndexValue(room);
+    if (handle != nullptr && !vrt::Rooms()->RoomExists(room)) vrt::Builtins().room.value->AssignRoom(handle);
+    return world.EnterRoom(room);
+}
+
 }  // namespace
 
 int RoomTour(vgame::TestWorld& world, unsigned seed) {
     unsigned input = seed;
-    int rooms = 0, keyedRooms = 0, keys = 0, poolFaults = 0;
+    int rooms = 0, keyedRooms = 0, keys = 0, poolFaults = 0, stubRooms = 0;
     bool missing = false;
     const int order = vrt::Tables().GetRoomOrderCount();
-    int left = -1;  // the room left last, when it was not persistent
+    if (!Enter(world, kEmptyRoom)) {
+        std::printf("room %d not entered\n", kEmptyRoom);
+        return 1;
+    }
+    vrtkit::PoolLevels baseline = LevelsBesideTheGlobals();
     for (int position = 0; position < order; ++position) {
         const int room = vrt::Tables().GetRoomAtOrderPosition(position);
         if (room < 0) continue;
-        if (!world.EnterRoom(room)) {
+        // A change the room left before asked for is the tour's to make.
+        world.HoldRoomChange();
+        if (!Enter(world, room) || world.CurrentRoom() != room) {
             std::printf("room %d not entered\n", room);
             missing = true;
             continue;
-        }
-        // The room left before this one gave back every table it held but
-        // those of instances still alive (persistent ones, this room's).
-        if (left >= 0) {
-            const int tables = vrtkit::PoolLevels::Now().tables;
-            if (tables != world.InstanceCount()) {
-                std::printf("pools: room %d keeps %d instance tables\n", left, tables - world.InstanceCount());
-                ++poolFaults;
-            }
         }
         const int k = CreationKeys(room);
         keys += k;
@@ -74,6 +106,7 @@ int RoomTour(vgame::TestWorld& world, unsigned seed) {
         ++rooms;
         const bool code = static_cast<bool>(vgame::GetRoomCreationCode(room));
         const int instances = world.InstanceCount();
+        const int stubsBefore = world.StubCallsSeen();
         int frames = 0, went = -1;
         for (; frames < kTourFrames; ++frames) {
             if (world.PendingRoom() >= 0 && world.PendingRoom() != room) {
@@ -91,11 +124,30 @@ int RoomTour(vgame::TestWorld& world, unsigned seed) {
         std::printf("room %d keys %d code %s instances %d frames %d", room, k, code ? "yes" : "no", instances, frames);
         if (went >= 0) std::printf(" went %d", went);
         std::printf("\n");
+        // Left for the empty room: a room that is not persistent (by its
+        // record, or by the game's flag when it is left) gives back all it
+        // held; a persistent one keeps its state, which is the new baseline.
+        const bool persistent = Persistent(room) || vrt::Builtins().room_persistent.value->ToBool();
+        world.HoldRoomChange();
+        Enter(world, kEmptyRoom);
+        // Stubs reached in the room, its end events included.
+        if (world.StubCallsSeen() > stubsBefore) {
+            std::printf("stub: room %d reached %s\n", room, world.FirstStubCall().c_str());
+            ++stubRooms;
+        }
+        const vrtkit::PoolLevels levels = LevelsBesideTheGlobals();
+        if (!persistent && !(levels == baseline)) {
+            std::printf("pools: room %d keeps %d values, %d holders, %d instance tables\n", room,
+                        levels.values - baseline.values, levels.holders - baseline.holders,
+                        levels.tables - baseline.tables);
+            ++poolFaults;
+        }
+        baseline = levels;
         std::fflush(stdout);
-        left = Persistent(room) ? -1 : room;
     }
-    std::printf("tour: %d rooms, %d keys in %d rooms, %d pool faults\n", rooms, keys, keyedRooms, poolFaults);
-    return missing || poolFaults > 0 ? 1 : 0;
+    std::printf("tour: %d rooms, %d keys in %d rooms, %d pool faults, %d stubs reached\n", rooms, keys, keyedRooms,
+                poolFaults, stubRooms);
+    return missing || poolFaults > 0 || stubRooms > 0 ? 1 : 0;
 }
 
 }  // namespace gamesim

@@ -1,7 +1,8 @@
 #!/bin/sh
 # gamesim --room-tour enters every one of the 176 rooms once, with the
 # creation-code keys the game's tables hold (2,287 in 121 rooms), gives back
-# every room's instance tables, and tours alike twice with one seed.
+# every value, holder and instance table a room that is not persistent held,
+# reaches no recording stub, and tours alike twice with one seed.
 # Arguments: GAMESIM.
 set -u
 gamesim=$1
@@ -10,7 +11,7 @@ out=$("$gamesim" --room-tour) || fail "the tour failed: $(printf '%s\n' "$out" |
 again=$("$gamesim" --room-tour --seed 1) || fail "the second tour failed"
 [ "$out" = "$again" ] || fail "two tours with seed 1 differ"
 last=$(printf '%s\n' "$out" | tail -n 1)
-[ "$last" = "tour: 176 rooms, 2287 keys in 121 rooms, 0 pool faults" ] || fail "summary: $last"
+[ "$last" = "tour: 176 rooms, 2287 keys in 121 rooms, 0 pool faults, 0 stubs reached" ] || fail "summary: $last"
 n=$(printf '%s\n' "$out" | grep -c -E '^room [0-9]+ keys [0-9]+ code (yes|no) instances [0-9]+ frames ([0-9]|[1-9][0-9]|1[01][0-9]|120)( went [0-9]+)?$')
 [ "$n" = 176 ] || fail "$n well-formed room lines, not 176"
 rooms=$(printf '%s\n' "$out" | sed -n 's/^room \([0-9]*\) .*/\1/p' | sort -n | uniq | wc -l)

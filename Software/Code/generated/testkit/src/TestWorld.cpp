@@ -1296,7 +1296,10 @@ std::string TestWorld::ShowFile(const std::string& name) const {
 void TestWorld::Add(std::string line) { pending_.push_back(Pending{std::move(line), 0, 0}); }
 
 void TestWorld::Collect() {
-    for (std::string& line : StubTrace()) Add("script " + line);
+    for (std::string& line : StubTrace()) {
+        if (stubCalls_++ == 0) firstStubCall_ = line;
+        Add("script " + line);
+    }
     StubTrace().clear();
     const size_t drawn = kit_->recorder.Count();
     if (!traceDraws_) {

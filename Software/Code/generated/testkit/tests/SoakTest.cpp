@@ -1,11 +1,14 @@
 // The soak: every object of the game in one room, 600 frames of seeded
-// random input. A watchdog fails a frame that runs over 2 s (naming the last
-// call the trace saw); the instance count stays bounded; the process's
-// resident size stays flat over the last 400 frames and, after the room
-// ends, the pools' live counts are back where they were; no table entry is a
-// handler the tables cannot describe.
+// random input, for five seeds, in the keyboard-and-mouse scheme and in the
+// controller scheme (global 19 0 and 1), on the kit's tables and on the
+// content pack. A watchdog fails a frame that runs over 2 s (naming the last
+// call the trace saw); no recording stub is reached; the instance count stays
+// bounded; the process's resident size stays flat over the last 400 frames
+// and, after the room ends, the pools' live counts are back where they were.
+// Every entry of the event tables is a written handler the tables describe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -21,6 +25,7 @@
 #include "vgame/TestWorld.h"
 #include "vrt/Events.h"
 #include "vrt/Globals.h"
+#include "vrt/Simulation.h"
 #include "vrtkit/FakeGame.h"
 
 namespace {
@@ -98,30 +103,104 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-// The soak runs on the kit's stand-in tables and on the content pack.
-class Soak : public ::testing::TestWithParam<bool> {};
+// Every entry of the event tables, as the runtime's lookup finds it (the
+// create, step and draw tables and every event number of the dispatchers),
+// is a handler the tables describe, and none is a recording stub.
+TEST(SoakTables, EveryEntryIsAWrittenHandler) {
+    TestWorld world;  // installs the tables the lookup reads
+    int entries = 0;
+    for (int object = 0; object < vgame::kTableSize; ++object)
+        for (int kind = 0; kind < vgame::kEventKinds; ++kind)
+            for (int number = 0; number < std::max(1, vgame::kEventSpan[kind]); ++number) {
+                const vrt::EventHandler h = vrt::FindEventHandler(object, kind, number);
+                if (!h) continue;
+                ++entries;
+                const vgame::HandlerInfo* info = vgame::DescribeHandler(h);
+                ASSERT_NE(info, nullptr) << "object " << object << " event " << kind << " " << number;
+                EXPECT_FALSE(info->stub) << info->name << " (object " << object << " event " << kind << " "
+                                         << number << ") is a recording stub";
+            }
+    RecordProperty("table_entries", entries);
+    EXPECT_GT(entries, vgame::kTableSize);  // the lookup was reached at all
+}
+
+// A generator of the soak's own, so the runs repeat on every platform.
+unsigned Next(unsigned& state) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) & 0xFFFFFFu;
+}
+
+// One frame of keyboard-and-mouse input: a key held, released or pressed,
+// the pointer moved, a mouse button down or up; never the pad.
+void KeyboardAndMouseInput(TestWorld& world, unsigned& state) {
+    static const int kKeys[] = {13, 27, 32, 37, 38, 39, 40, 65, 68, 69, 80, 82, 83, 87, 49, 67};
+    const int key = kKeys[Next(state) % (sizeof kKeys / sizeof kKeys[0])];
+    switch (Next(state) % 4) {
+        case 0: world.KeyDown(key); break;
+        case 1: world.KeyUp(key); break;
+        case 2: world.Press(key); break;
+        default: break;
+    }
+    world.Mouse(Next(state) % 1280, Next(state) % 720);
+    world.Button(static_cast<int>(Next(state) % 3), Next(state) % 2 == 0);
+}
+
+// One frame of controller input: a button of pad 0 down or up, a stick or a
+// trigger moved; never a key or a mouse button (which would switch the game
+// to the keyboard scheme).
+void ControllerInput(TestWorld& world, unsigned& state) {
+    static const int kMasks[] = {1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 4096, 8192, 16384, 32768};
+    world.Pad(kMasks[Next(state) % (sizeof kMasks / sizeof kMasks[0])], Next(state) % 2 == 0);
+    static const char* const kAxes[] = {"lx", "ly", "rx", "ry", "lt", "rt"};
+    world.Axis(kAxes[Next(state) % 6], static_cast<double>(Next(state) % 201) / 100.0 - 1.0);
+}
+
+// The placed instance of every object still alive (the soak room names it
+// "oN").
+int ObjectsStillPlaced(const TestWorld& world) {
+    int alive = 0;
+    for (int object = 0; object < vgame::kTableSize; ++object)
+        alive += world.Named("o" + std::to_string(object)) != nullptr ? 1 : 0;
+    return alive;
+}
+
+constexpr int kSoakRoom = 175;
+constexpr int kEmptyRoom = 174;  // a room without instances or creation code
+constexpr int kFrames = 600;
+// The room is built again when the game left it or emptied it (a restart
+// served), when it has lost a tenth of the objects that outlived its first
+// frame, and when the game has asked for another room once it has run this many frames:
+// the game's requests for another room are held otherwise (object 375's
+// create asks for room 1 whenever the room is built, so serving every
+// request ran each instance for one frame only).
+constexpr int kFramesBeforeAServedRequest = 100;
+
+// Fresh builds, each left after a frame, once the run is over.
+constexpr int kFreshEntries = 2;
+
+// Tables (false kit, true pack), input scheme (0 keyboard and mouse, 1
+// controller), seed.
+using SoakRun = std::tuple<bool, int, unsigned>;
+class Soak : public ::testing::TestWithParam<SoakRun> {};
 
 TEST_P(Soak, EveryObjectUnderRandomInputForSixHundredFrames) {
-    // No entry of the tables is a handler they cannot describe.
-    for (int object = 0; object < vgame::kTableSize; ++object)
-        for (int kind = 0; kind <= 10; ++kind)
-            for (int number : {0, 1, 2, 4, 5, 7, 8, 13, 25, 27, 32, 50, 53, 65, 82}) {
-                const vrt::EventHandler h = vrt::FindEventHandler(object, kind, number);
-                if (h) {
-                    ASSERT_NE(vgame::DescribeHandler(h), nullptr) << object << " " << kind << " " << number;
-                }
-            }
-
+    const auto [pack, scheme, seed] = GetParam();
     std::string error;
     std::unique_ptr<TestWorld> owned =
-        GetParam() ? TestWorld::OnPack(VGAME_CONTENT_WAD, error) : std::make_unique<TestWorld>();
+        pack ? TestWorld::OnPack(VGAME_CONTENT_WAD, error) : std::make_unique<TestWorld>();
     ASSERT_NE(owned, nullptr) << error;
     TestWorld& world = *owned;
+    // The controller scheme as the game keeps it between runs: the input
+    // manager's marker file, which the title menu's create reads.
+    if (scheme == 1) {
+        ASSERT_TRUE(world.WriteFile("xbox", ""));
+    }
+    const unsigned roomSeed = 12345u + seed;
     // A first visit makes what lives on after a room (object tables, cached
     // handles, the globals the creates write); the baseline is taken after it.
-    ASSERT_TRUE(world.EnterSoakRoom(175, 12345u));
+    ASSERT_TRUE(world.EnterSoakRoom(kSoakRoom, roomSeed));
     world.Frames(1);
-    ASSERT_TRUE(world.EnterRoom(174));  // a room without creation code
+    ASSERT_TRUE(world.EnterRoom(kEmptyRoom));
     world.Frames(1);
     world.Trace().clear();
     world.DropUnreadRecords();
@@ -130,30 +209,54 @@ TEST_P(Soak, EveryObjectUnderRandomInputForSixHundredFrames) {
     // before both counts, so what is compared is every value held elsewhere.
     vrt::ResetGlobalVariableTable(vrt::Globals());
     const vrtkit::PoolLevels baseline = vrtkit::PoolLevels::Now();
-    ASSERT_TRUE(world.EnterSoakRoom(175, 12345u));
-    ASSERT_GE(world.InstanceCount(), vgame::kTableSize);
     Watchdog watchdog;
-    unsigned input = 777u;
+    unsigned input = seed;
     long residentAt200 = 0;
-    int entries = 0;
-    for (int frame = 1; frame <= 600; ++frame) {
-        world.RandomInput(input);
+    int entries = 0, heldRequests = 0, framesInScheme = 0, sinceEntry = 0, placedAfterFirstFrame = 0;
+    bool enter = true;
+    for (int frame = 1; frame <= kFrames; ++frame) {
+        if (enter) {
+            ++entries;
+            sinceEntry = 0;
+            // From another room: the soak room built again over itself would
+            // need new instance tables while the old room still holds its
+            // own. A handler may have made the room persistent (the pause
+            // screens do, to come back to it): the soak builds it afresh.
+            if (world.CurrentRoom() == kSoakRoom) {
+                vrt::Builtins().room_persistent.value->AssignInt(0);
+                ASSERT_TRUE(world.EnterRoom(kEmptyRoom)) << "frame " << frame;
+            }
+            ASSERT_TRUE(world.EnterSoakRoom(kSoakRoom, roomSeed)) << "frame " << frame;
+            if (world.HoldRoomChange()) ++heldRequests;
+            ASSERT_GE(world.InstanceCount(), vgame::kTableSize) << "frame " << frame;
+        }
+        if (scheme == 1) ControllerInput(world, input);
+        else KeyboardAndMouseInput(world, input);
         watchdog.Start(frame, world.Trace().empty() ? std::string("none") : world.Trace().back());
         world.Frames(1);
         watchdog.Stop();
+        ASSERT_EQ(world.StubCallsSeen(), 0) << "frame " << frame << ": a recording stub was reached: "
+                                            << world.FirstStubCall();
+        framesInScheme += world.ShowGlobal(19) == "int " + std::to_string(scheme) ? 1 : 0;
         if (frame == 200) residentAt200 = ResidentKb();
         ASSERT_LE(world.InstanceCount(), 4 * vgame::kTableSize) << "frame " << frame;
-        if (world.Trace().size() > 100000) world.Trace().clear();
-        // The input confirms menus and restarts too, and the game asks for
-        // another room (the title's confirm goes to room 131): the soak room
-        // is entered again, so every frame runs with every object in it.
-        if (world.CurrentRoom() != 175 || world.PendingRoom() >= 0) {
-            ++entries;
-            ASSERT_TRUE(world.EnterSoakRoom(175, 12345u)) << "frame " << frame;
-        }
-        ASSERT_GE(world.InstanceCount(), vgame::kTableSize / 2) << "frame " << frame;
+        // The placed instances are counted after the first frame and every
+        // tenth (each is looked up by its id among up to 2,048).
+        ++sinceEntry;
+        int placed = placedAfterFirstFrame;
+        if (sinceEntry == 1 || sinceEntry % 10 == 0) placed = ObjectsStillPlaced(world);
+        if (sinceEntry == 1) placedAfterFirstFrame = placed;
+        enter = world.CurrentRoom() != kSoakRoom || world.InstanceCount() == 0 ||
+                placed * 10 < placedAfterFirstFrame * 9 ||
+                (world.PendingRoom() >= 0 && sinceEntry >= kFramesBeforeAServedRequest);
+        if (!enter && world.HoldRoomChange()) ++heldRequests;
     }
     RecordProperty("soak_room_entries", entries);
+    RecordProperty("soak_frames_in_scheme", framesInScheme);
+    // The game switches the scheme itself too (the options screen writes the
+    // controller marker), but the run's input keeps it in its scheme.
+    EXPECT_GE(framesInScheme, kFrames / 2);
+    RecordProperty("soak_room_requests_held", heldRequests);
     // The records nobody reads are dropped each frame, so what the process
     // holds stays flat over the last 400 frames (a leak of a couple of KB a
     // frame shows as most of a megabyte).
@@ -163,15 +266,43 @@ TEST_P(Soak, EveryObjectUnderRandomInputForSixHundredFrames) {
         EXPECT_LE(residentAt600 - residentAt200, 256) << "resident size " << residentAt200 << " KB at frame 200, "
                                                       << residentAt600 << " KB at frame 600";
     }
-    // The room ends: its instances go, and with them every value they held.
-    ASSERT_TRUE(world.EnterRoom(174));
+    // The room ends: its instances go, and with them their instance tables
+    // and holders.
+    vrt::Builtins().room_persistent.value->AssignInt(0);
+    ASSERT_TRUE(world.EnterRoom(kEmptyRoom));
     world.Frames(1);
     EXPECT_EQ(world.InstanceCount(), 0);
+    EXPECT_EQ(world.StubCallsSeen(), 0) << world.FirstStubCall();
+    vrt::ResetGlobalVariableTable(vrt::Globals());
+    const vrtkit::PoolLevels after = vrtkit::PoolLevels::Now();
+    EXPECT_EQ(after.tables, baseline.tables);
+    EXPECT_EQ(after.holders, baseline.holders);
+    RecordProperty("soak_values_kept_after_the_room", after.values - baseline.values);
+    // What the instances left in the game's own keeping (hundreds to
+    // thousands of values after a long run) is given back once the room is
+    // built afresh and left after a frame (as the game's every request for
+    // another room did): then every value is back.
+    for (int i = 0; i < kFreshEntries; ++i) {
+        ASSERT_TRUE(world.EnterSoakRoom(kSoakRoom, roomSeed));
+        if (scheme == 1) ControllerInput(world, input);
+        else KeyboardAndMouseInput(world, input);
+        world.Frames(1);
+        vrt::Builtins().room_persistent.value->AssignInt(0);
+        ASSERT_TRUE(world.EnterRoom(kEmptyRoom));
+        world.Frames(1);
+    }
+    EXPECT_EQ(world.StubCallsSeen(), 0) << world.FirstStubCall();
     vrt::ResetGlobalVariableTable(vrt::Globals());
     EXPECT_EQ(vrtkit::PoolLevels::Now(), baseline);
 }
 
-INSTANTIATE_TEST_SUITE_P(KitAndPack, Soak, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Pack" : "Kit"; });
+INSTANTIATE_TEST_SUITE_P(KitAndPack, Soak,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(0, 1),
+                                            ::testing::Values(777u, 1u, 2u, 3u, 4u)),
+                         [](const ::testing::TestParamInfo<SoakRun>& info) {
+                             return std::string(std::get<0>(info.param) ? "Pack" : "Kit") +
+                                    (std::get<1>(info.param) == 1 ? "_Controller" : "_KeyboardAndMouse") +
+                                    "_Seed" + std::to_string(std::get<2>(info.param));
+                         });
 
 }  // namespace

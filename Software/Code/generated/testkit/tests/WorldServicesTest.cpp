@@ -248,4 +248,20 @@ TEST(WorldStubs, OnlyValueScriptsOfTheRegistryTakeAFunction) {
     EXPECT_FALSE(world.StubComputes(stub->name, nullptr));
 }
 
+// Stub calls are counted as they are collected, the first one's record
+// kept, also when every frame drops what nobody reads (as the soak runs).
+TEST(WorldStubs, CallsAreCountedWhenTheRecordsAreDropped) {
+    TestWorld world;
+    world.DropUnreadRecords();
+    EXPECT_EQ(world.StubCallsSeen(), 0);
+    EXPECT_EQ(world.FirstStubCall(), "");
+    RecordScriptStub("FirstStubbedScript", nullptr, nullptr, Args());
+    RecordHandlerStub("Object9_Step", nullptr, nullptr);
+    world.Frames(2);
+    RecordScriptStub("ThirdStubbedScript", nullptr, nullptr, Args());
+    world.Frames(1);
+    EXPECT_EQ(world.StubCallsSeen(), 3);
+    EXPECT_EQ(world.FirstStubCall(), "FirstStubbedScript self=-1 other=-1 ()");
+}
+
 }  // namespace

@@ -189,6 +189,13 @@ public:
     // the current one again); true when there was one.
     bool HoldRoomChange();
 
+    // Calls of recording stubs (scripts and handlers not written, and the
+    // test kit's doubles) since the world began, counted when collected into
+    // the trace whether the trace is read or dropped; the first one's record
+    // ("Name self=.. other=.. (args)"), empty while there is none.
+    int StubCallsSeen() const { return stubCalls_; }
+    const std::string& FirstStubCall() const { return firstStubCall_; }
+
     // The trace so far (drawing calls are turned into text here, when read).
     std::vector<std::string>& Trace();
     // Every sprite drawn from the first call on (a test clears the list as it
@@ -255,6 +262,8 @@ private:
     bool dropKitRecords_ = false;
     bool traceDraws_ = true;
     int heldRestarts_ = 0;
+    int stubCalls_ = 0;
+    std::string firstStubCall_;
     std::vector<SpriteShape> shapes_;
 };
 
