@@ -6,8 +6,12 @@
 //                        plays a key script on the content pack (the build's
 //                        pack unless --pack names one), frame by frame
 //   gamesim --bench      times frames of the soak room (878 instances, draws
-//                        recorded)
+//                        recorded): the room held over 300 frames, then its
+//                        first frames after entry, the room built afresh
 //   gamesim --bench-level  times one level frame (room 131, 200 actors)
+//   gamesim [--pack WAD] --bench-room N
+//                        times frames of room N as the runtime enters it, on
+//                        the build's pack unless --pack names one
 //   gamesim [--pack WAD] --room-tour [--seed N]
 //                        enters every room once, 120 frames of seeded random
 //                        input in each (RoomTour.cpp), on the build's pack
@@ -16,6 +20,7 @@
 // Exit status: 0 done, 1 a malformed scenario line (FILE:LINE: message on
 // stderr; what ran before it is printed), 2 wrong arguments or an unreadable
 // file.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -242,6 +247,69 @@ private:
 
 }  // namespace
 
+// The time one call of `run` takes, in milliseconds.
+template <typename Run>
+double TimeMs(Run run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The soak room as it is built: its 878 placed instances and what their
+// creates make, before the steps fill the instance table. Each of 20 entries
+// is a world of its own (the same room, the same input, so the same frames):
+// the soak room entered, untimed, then its first 10 frames timed one by one
+// under random input, room changes, restarts and ends held as in the steady
+// bench. Printed: the mean instance count over the timed frames, the median
+// and mean frame, the median of each of the first three frames (the ones the
+// creates' alarms and saves make heavy) and of frames 4-10, and the median
+// entry (the room built, with its creates).
+int BenchEntered(int room, unsigned seed) {
+    constexpr int kEntries = 20;
+    constexpr int kFramesAfter = 10;
+    std::vector<double> all, entries, steady, first[3];
+    double instances = 0;
+    int left = 0;
+    for (int e = 0; e < kEntries; ++e) {
+        vgame::TestWorld world;
+        world.HoldRestartAndEnd();
+        bool entered = false;
+        entries.push_back(TimeMs([&] { entered = world.EnterSoakRoom(room, seed); }));
+        if (!entered) return 2;
+        world.HoldRoomChange();
+        unsigned input = 777u;
+        for (int f = 0; f < kFramesAfter; ++f) {
+            world.RandomInput(input);
+            instances += world.InstanceCount();
+            const double ms = TimeMs([&] { world.Frames(1); });
+            all.push_back(ms);
+            (f < 3 ? first[f] : steady).push_back(ms);
+            world.ClearTrace();
+            world.HoldRoomChange();
+            if (world.CurrentRoom() != room || world.PendingRoom() >= 0) {
+                ++left;  // a saved game loaded: the rest of this entry is not the soak room's
+                break;
+            }
+        }
+    }
+    double total = 0;
+    for (double ms : all) total += ms;
+    std::printf("soak room entered: 878 placed, %.0f instances, frames 1-%d after entry: median %.3f ms, "
+                "mean %.3f ms; frame 1 %.3f ms, frame 2 %.3f ms, frame 3 %.3f ms, frames 4-%d %.3f ms "
+                "(medians of %d entries), entry %.3f ms, entries left %d\n",
+                all.empty() ? 0.0 : instances / static_cast<double>(all.size()), kFramesAfter, Median(all),
+                all.empty() ? 0.0 : total / static_cast<double>(all.size()), Median(first[0]), Median(first[1]),
+                Median(first[2]), kFramesAfter, Median(steady), kEntries, Median(entries), left);
+    return 0;
+}
+
 // Frames of the soak room under random input, the game held in the room.
 // Left alone it leaves the room in its first frames: object 375's create asks
 // for room 1 whenever the room is entered, object 778's draw (the weapon
@@ -283,12 +351,12 @@ int Bench() {
     const int restartsBefore = world.HeldRestarts();
     constexpr int kFrames = 300;
     double total = 0, best = 1e9, instances = 0;
+    std::vector<double> times;
     for (int i = 0; i < kFrames; ++i) {
         world.RandomInput(input);
         instances += world.InstanceCount();
-        const auto start = std::chrono::steady_clock::now();
-        world.Frames(1);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms = TimeMs([&] { world.Frames(1); });
+        times.push_back(ms);
         total += ms;
         best = ms < best ? ms : best;
         world.ClearTrace();
@@ -298,6 +366,8 @@ int Bench() {
                 "room changes held %d, restarts and ends held %d, frames rebuilt %d\n",
                 instances / kFrames, total / kFrames, kFrames, best, held, world.HeldRestarts() - restartsBefore,
                 rebuilt);
+    std::printf("soak room: median %.3f ms a frame\n", Median(times));
+    std::fflush(stdout);
     return 0;
 }
 
@@ -380,14 +450,60 @@ int BenchLevel() {
     return 0;
 }
 
+// Frames of one room as the runtime enters it (placed instances, creation
+// code, creates, room code, room start) under random input, held in the room
+// as the soak bench holds it: the entry and each of its first three frames
+// timed once, then 20 frames untimed and 300 timed. Printed: the room, its
+// mean instance count, the median, mean and worst of the 300 frames, the
+// first three frames and the entry, and the room changes and restarts held.
+int BenchRoom(vgame::TestWorld& world, int room) {
+    world.HoldRestartAndEnd();
+    bool entered = false;
+    const double entry = TimeMs([&] { entered = world.EnterRoom(room); });
+    if (!entered) {
+        std::fprintf(stderr, "gamesim: no room %d\n", room);
+        return 2;
+    }
+    int held = world.HoldRoomChange() ? 1 : 0;
+    unsigned input = 777u;
+    double first[3] = {0, 0, 0};
+    auto frame = [&] {
+        world.RandomInput(input);
+        const double ms = TimeMs([&] { world.Frames(1); });
+        world.ClearTrace();
+        held += world.HoldRoomChange() ? 1 : 0;
+        return ms;
+    };
+    for (int i = 0; i < 3; ++i) first[i] = frame();
+    for (int i = 0; i < 20; ++i) frame();  // warm-up
+    constexpr int kFrames = 300;
+    std::vector<double> times;
+    double total = 0, worst = 0, instances = 0;
+    for (int i = 0; i < kFrames && world.CurrentRoom() == room; ++i) {
+        instances += world.InstanceCount();
+        const double ms = frame();
+        times.push_back(ms);
+        total += ms;
+        worst = std::max(worst, ms);
+    }
+    const double n = static_cast<double>(times.size());
+    std::printf("room %d: %.0f instances, median %.3f ms a frame, mean %.3f ms, worst %.3f ms (%zu frames); "
+                "frame 1 %.3f ms, frame 2 %.3f ms, frame 3 %.3f ms, entry %.3f ms; room changes held %d, "
+                "restarts and ends held %d\n",
+                room, n > 0 ? instances / n : 0.0, Median(times), n > 0 ? total / n : 0.0, worst, times.size(),
+                first[0], first[1], first[2], entry, held, world.HeldRestarts());
+    return world.CurrentRoom() == room ? 0 : 1;
+}
+
 constexpr const char* kUsage =
     "usage: gamesim [--pack WAD] SCENARIO | [--pack WAD] --keys SCRIPT [--trace] | --bench | --bench-level\n"
-    "       gamesim [--pack WAD] --room-tour [--seed N]\n";
+    "       gamesim [--pack WAD] --room-tour [--seed N] | [--pack WAD] --bench-room N\n";
 
 int main(int argc, char** argv) {
     if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 1 && args[0] == "--bench") return Bench();
+    // The held room's world is gone before the entered room's worlds begin.
+    if (args.size() == 1 && args[0] == "--bench") return Bench() != 0 ? 2 : BenchEntered(175, 12345u);
     if (args.size() == 1 && args[0] == "--bench-level") return BenchLevel();
     std::string pack, keys;
     bool summary = false;
@@ -399,18 +515,23 @@ int main(int argc, char** argv) {
         summary = true;
         args.clear();
     }
-    bool tour = false;
-    int seed = 1;
+    bool tour = false, benchRoom = false;
+    int seed = 1, room = -1;
+    if (keys.empty() && args.size() == 2 && args[0] == "--bench-room") {
+        if (!ToInt(args[1], room) || room < 0) return kxtool::WrongCall(kUsage);
+        benchRoom = true;
+        args.clear();
+    }
     if (keys.empty() && !args.empty() && args[0] == "--room-tour") {
         if (!(args.size() == 1 || (args.size() == 3 && args[1] == "--seed" && ToInt(args[2], seed) && seed >= 0)))
             return kxtool::WrongCall(kUsage);
         tour = true;
         args.clear();
     }
-    if (tour ? !args.empty() : keys.empty() ? args.size() != 1 || args[0][0] == '-' : !args.empty())
+    if (tour || benchRoom ? !args.empty() : keys.empty() ? args.size() != 1 || args[0][0] == '-' : !args.empty())
         return kxtool::WrongCall(kUsage);
 #ifdef GAMESIM_DEFAULT_PACK
-    if ((tour || !keys.empty()) && pack.empty()) pack = GAMESIM_DEFAULT_PACK;
+    if ((tour || benchRoom || !keys.empty()) && pack.empty()) pack = GAMESIM_DEFAULT_PACK;
 #endif
     std::unique_ptr<vgame::TestWorld> world;
     if (!pack.empty()) {
@@ -426,6 +547,7 @@ int main(int argc, char** argv) {
     // Nothing here reads the kit's own records: a long run holds a flat size.
     world->DropKitRecordsEveryFrame();
     if (tour) return gamesim::RoomTour(*world, static_cast<unsigned>(seed));
+    if (benchRoom) return BenchRoom(*world, room);
     if (!keys.empty()) return PlayKeys(keys.c_str(), std::move(world), summary);
 
     const char* scenario = args[0].c_str();

@@ -157,18 +157,18 @@ void InputManager::SetJoypadVibration(int32_t j, float left, float right) {
   }
 }
 
-void InputManager::sendToAll(Event event, int32_t code) {
-  const int32_t count = m_simulation.InstanceCount();
+void InputSimulation::SendToAll(Send send, int32_t code) {
+  const int32_t count = InstanceCount();
   for (int32_t i = 0; i < count; ++i) {
-    void* instance = m_simulation.LiveInstanceAt(i);
+    void* instance = LiveInstanceAt(i);
     if (!instance) continue;
-    switch (event) {
-      case Event::KeyHeld: m_simulation.PerformKeyboardEvent(instance, code); break;
-      case Event::KeyPress: m_simulation.PerformKeyPressEvent(instance, code); break;
-      case Event::KeyRelease: m_simulation.PerformKeyReleaseEvent(instance, code); break;
-      case Event::MouseHeld: m_simulation.PerformGlobalMouseButtonEvent(instance, code); break;
-      case Event::MousePress: m_simulation.PerformGlobalMousePressEvent(instance, code); break;
-      case Event::MouseRelease: m_simulation.PerformGlobalMouseReleaseEvent(instance, code); break;
+    switch (send) {
+      case Send::KeyHeld: PerformKeyboardEvent(instance, code); break;
+      case Send::KeyPress: PerformKeyPressEvent(instance, code); break;
+      case Send::KeyRelease: PerformKeyReleaseEvent(instance, code); break;
+      case Send::MouseHeld: PerformGlobalMouseButtonEvent(instance, code); break;
+      case Send::MousePress: PerformGlobalMousePressEvent(instance, code); break;
+      case Send::MouseRelease: PerformGlobalMouseReleaseEvent(instance, code); break;
     }
   }
 }
@@ -195,12 +195,12 @@ void InputManager::DispatchInputEvents() {
       if (!was) {
         m_simulation.SetLastKey(k);
         m_keyWentDown[v] = 1;
-        sendToAll(Event::KeyPress, k);
+        m_simulation.SendToAll(InputSimulation::Send::KeyPress, k);
         wentDown = true;
       }
-      sendToAll(Event::KeyHeld, k);
+      m_simulation.SendToAll(InputSimulation::Send::KeyHeld, k);
     } else if (was) {
-      sendToAll(Event::KeyRelease, k);
+      m_simulation.SendToAll(InputSimulation::Send::KeyRelease, k);
     }
   }
   PInputMouseDevice* mouse = m_application.m_inputMapper.mouse();
@@ -214,12 +214,12 @@ void InputManager::DispatchInputEvents() {
     if (now) {
       if (!was) {
         m_mouseWentDown[b] = 1;
-        sendToAll(Event::MousePress, b);
+        m_simulation.SendToAll(InputSimulation::Send::MousePress, b);
         wentDown = true;
       }
-      sendToAll(Event::MouseHeld, b);
+      m_simulation.SendToAll(InputSimulation::Send::MouseHeld, b);
     } else if (was) {
-      sendToAll(Event::MouseRelease, b);
+      m_simulation.SendToAll(InputSimulation::Send::MouseRelease, b);
     }
   }
   const InputSimulation::View view = m_simulation.GetView0();

@@ -42,6 +42,17 @@ void RuntimeInputSimulation::PerformGlobalMouseReleaseEvent(void* instance, int3
   vrt::Instance::PerformGlobalMouseReleaseEvent(rec(instance), button);
 }
 
+void RuntimeInputSimulation::SendToAll(Send send, int32_t code) {
+  switch (send) {
+    case Send::KeyHeld: vrt::SendEventToAll(vrt::ev_keyboard, code, true); break;
+    case Send::KeyPress: vrt::SendEventToAll(vrt::ev_keypress, code, true); break;
+    case Send::KeyRelease: vrt::SendEventToAll(vrt::ev_keyrelease, code, true); break;
+    case Send::MouseHeld: vrt::SendEventToAll(vrt::ev_mouse, vrt::ev_global_left_button + code, false); break;
+    case Send::MousePress: vrt::SendEventToAll(vrt::ev_mouse, vrt::ev_global_left_press + code, false); break;
+    case Send::MouseRelease: vrt::SendEventToAll(vrt::ev_mouse, vrt::ev_global_left_release + code, false); break;
+  }
+}
+
 void RuntimeInputSimulation::SetMousePosition(int32_t x, int32_t y) {
   assignInt(vrt::Builtins().mouse_x, x);
   assignInt(vrt::Builtins().mouse_y, y);

@@ -1,5 +1,7 @@
 #include "vrt/Events.h"
 
+#include <vector>
+
 #include "vrt/Handles.h"
 #include "vrt/Host.h"
 #include "vrt/InstanceTable.h"
@@ -16,6 +18,40 @@ EventHandler FindEventHandler(int32_t objectIndex, int32_t kind, int32_t number)
     if (kind == ev_draw) return game.GetDrawHandler(objectIndex);
     if (kind == ev_step && number == ev_step_normal) return game.GetStepHandler(objectIndex);
     return game.Dispatch(objectIndex, kind, number);
+}
+
+void SendEventToAll(int32_t kind, int32_t number, bool anyKey) {
+    if (Objects() == nullptr) return;
+    // An object's two handlers for this send, looked up on its first instance
+    // (a handler may send again: each send has its own).
+    struct Found {
+        bool known = false;
+        EventHandler own, any;
+    };
+    std::vector<Found> found(static_cast<size_t>(kObjectCount));
+    auto handlers = [&](int32_t objectIndex) -> const Found* {
+        if (objectIndex < 0 || objectIndex >= kObjectCount) return nullptr;  // none: FindEventHandler finds none
+        Found& f = found[static_cast<size_t>(objectIndex)];
+        if (!f.known) {
+            f.known = true;
+            f.own = FindEventHandler(objectIndex, kind, number);
+            if (anyKey) f.any = FindEventHandler(objectIndex, kind, vk_anykey);
+        }
+        return &f;
+    };
+    const int32_t count = Objects()->GetInstanceCount();
+    for (int32_t i = 0; i < count; ++i) {
+        ObjectManager* objects = Objects();
+        InstanceRecord* record = objects != nullptr ? objects->GetInstanceAt(i) : nullptr;
+        if (record == nullptr || record->destroyed != 0) continue;
+        // As PerformEvent: a record without a table runs nothing, and the
+        // any-key handler is looked up for the object the record has then.
+        const Found* f = record->table != nullptr ? handlers(record->objectIndex) : nullptr;
+        if (f != nullptr && f->own) f->own(record->table, record->table);
+        if (!anyKey || record->table == nullptr) continue;
+        f = handlers(record->objectIndex);
+        if (f != nullptr && f->any) f->any(record->table, record->table);
+    }
 }
 
 namespace Instance {

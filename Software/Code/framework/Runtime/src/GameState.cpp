@@ -91,10 +91,13 @@ private:
         int32_t tableObject = 0;
         if (!stream_.ReadI32(id) || !stream_.ReadI32(tableObject)) return Fail("an instance ends early");
         if (id != fields[1] || tableObject != objectIndex) return Fail("an instance's table is not its own");
-        // A scratch table outside the pools: checking takes no instance away.
-        auto table = std::make_unique<InstanceVariableTable>();
-        table->InitEmpty();
-        const bool ok = table->ReadContents(stream_, id, objectIndex);
+        // A scratch table outside the pools, one for the whole check: checking
+        // takes no instance away. What an instance's values took from the
+        // pools goes back once it is read, as when each had a table of its own.
+        if (scratch_ == nullptr) scratch_ = std::make_unique<InstanceVariableTable>();
+        scratch_->InitEmpty();
+        const bool ok = scratch_->ReadContents(stream_, id, objectIndex);
+        scratch_->Teardown();
         return ok ? true : Fail("an instance's variables are malformed");
     }
 
@@ -157,6 +160,7 @@ private:
 
     ByteStream stream_;
     const char* why_ = nullptr;
+    std::unique_ptr<InstanceVariableTable> scratch_;
 };
 
 }  // namespace
@@ -350,7 +354,13 @@ bool SaveGameState(const std::u32string& name) {
     std::u32string trimmed = name;
     if (!trimmed.empty() && trimmed[0] == U'\\') trimmed.erase(0, 1);
     const std::string file = Narrow(trimmed);
+    // A save writes hundreds of kilobytes: the buffer starts with the room
+    // the thread's last save took, instead of growing into it copy by copy
+    // (it is given back after each save, so what the process holds does not
+    // follow the largest save).
+    thread_local size_t lastSize = 0;
     ByteBuffer buffer;
+    buffer.Bytes().reserve(lastSize);
     buffer.SetLimit(kGameStateCapacity);
     ByteStream stream(buffer);
     Globals().Write(stream);
@@ -362,6 +372,7 @@ bool SaveGameState(const std::u32string& name) {
         stream.WriteI32(-1);
         stream.WriteU32(kEndMarker);
     }
+    lastSize = stream.GetPosition();
     if (stream.Failed()) {
         // The store file would be emptied before a write that cannot fit:
         // the older state stays instead.

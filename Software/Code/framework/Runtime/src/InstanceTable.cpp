@@ -1,5 +1,6 @@
 #include "vrt/InstanceTable.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -149,6 +150,7 @@ void InstanceVariableTable::InitEmpty() {
         }
     }
     for (ValueHandle*& h : holders_) h = nullptr;
+    for (uint64_t& word : held_) word = 0;
 }
 
 void InstanceVariableTable::Init(ObjectVariableTable* object, int32_t id) {
@@ -170,12 +172,18 @@ void InstanceVariableTable::BindObject(int32_t objectIndex, int32_t id) {
     for (int slot = 0; slot < kMirroredCount; ++slot) {
         const int32_t n = kMirroredNumbers[slot];
         ValueHandle*& holder = holders_[n];
-        if (holder == nullptr) holder = NewHolder();
+        if (holder == nullptr) {
+            holder = NewHolder();
+            MarkHeld(n);
+        }
         holder->Reset(new (TakeValueBlock()) BuiltinVariableRef(this, n));
     }
     auto ordinary = [this](int32_t n) -> ValueHandle& {
         ValueHandle*& holder = holders_[n];
-        if (holder == nullptr) holder = NewHolder();
+        if (holder == nullptr) {
+            holder = NewHolder();
+            MarkHeld(n);
+        }
         ReleaseHandle(*holder);
         return *holder;
     };
@@ -230,7 +238,14 @@ void InstanceVariableTable::SetInstanceId(int32_t id) {
 void InstanceVariableTable::Teardown() {
     delete alarms_;
     alarms_ = nullptr;
-    for (ValueHandle*& holder : holders_) FreeHolder(holder);
+    // Lowest held variable first, as a walk over every holder frees them.
+    for (int w = 0; w < kHeldWords; ++w) {
+        while (held_[w] != 0) {
+            const int bit = std::countr_zero(held_[w]);
+            held_[w] &= held_[w] - 1;
+            FreeHolder(holders_[w * 64 + bit]);
+        }
+    }
     record_ = nullptr;
     for (int slot = kMirroredCount - 1; slot >= 0; --slot) ReleaseHandle(mirrored_[slot]);
     self_.Clear();
@@ -247,6 +262,7 @@ ValueHandle* InstanceVariableTable::CreateHolder(int32_t variable) {
     ValueHandle*& holder = holders_[variable];
     if (holder == nullptr) {
         holder = NewHolder();
+        MarkHeld(variable);
         MakeEmptyValue(*holder, kUndefined);
     }
     return holder;
@@ -455,18 +471,21 @@ void InstanceVariableTable::Write(ByteStream& stream) {
     stack.push_back(this);
     stream.WriteI32(id_);
     stream.WriteI32(GetObjectIndex());
-    for (int32_t n = 0; n < kInstanceVariableCount; ++n) {
-        ValueHandle* holder = holders_[n];
-        if (holder == nullptr || holder->value == nullptr) continue;
-        ScriptValueInterface& v = *holder->value;
-        const int32_t type = v.GetType();
-        if (type == kUndefined) continue;
-        if (type == kInstance) {
-            InstanceVariableTable* other = v.ToInstance();
-            if (other != nullptr && other->GetId() == id_) continue;
+    for (int w = 0; w < kHeldWords; ++w) {
+        for (uint64_t bits = held_[w]; bits != 0; bits &= bits - 1) {
+            const int32_t n = w * 64 + std::countr_zero(bits);
+            ValueHandle* holder = holders_[n];
+            if (holder == nullptr || holder->value == nullptr) continue;
+            ScriptValueInterface& v = *holder->value;
+            const int32_t type = v.GetType();
+            if (type == kUndefined) continue;
+            if (type == kInstance) {
+                InstanceVariableTable* other = v.ToInstance();
+                if (other != nullptr && other->GetId() == id_) continue;
+            }
+            stream.WriteI32(n);
+            v.Write(stream);  // a mirrored variable writes its raw form through its reference
         }
-        stream.WriteI32(n);
-        v.Write(stream);  // a mirrored variable writes its raw form through its reference
     }
     stream.WriteU32(kEndMarker);
     stack.pop_back();

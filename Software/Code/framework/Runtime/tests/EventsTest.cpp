@@ -90,6 +90,36 @@ TEST_F(Events, MouseEventsUseTheGlobalCodes) {
     EXPECT_EQ(Lines(), (std::vector<std::string>{"held right 120001", "pressed left 120001", "released middle 120001"}));
 }
 
+TEST_F(Events, SendToAllWalksThePositionsOnce) {
+    // a (object 4) destroys c, which stands after it, and makes d; b (object
+    // 1) has no handler. Neither c, destroyed before its turn, nor d, made
+    // during the send, is reached; a's any-key handler follows its own.
+    InstanceRecord* a = Make(4);
+    Make(1);
+    InstanceRecord* c = Make(4);
+    const int32_t cId = c->instanceId;
+    Code().SetDispatched(4, ev_keypress, 65, [&](InstanceVariableTable* self, InstanceVariableTable*) {
+        Trace().push_back("key " + std::to_string(self->GetId()));
+        if (self->GetId() == a->instanceId) {
+            InstanceRecord* doomed = Objects().FindInstanceById(cId);
+            if (doomed != nullptr) Destroy(doomed);
+            Make(4);
+        }
+    });
+    Code().SetDispatched(4, ev_keypress, vk_anykey, Code().Tracer("any"));
+    Code().SetDispatched(4, ev_mouse, ev_global_right_press, Code().Tracer("right press"));
+    Code().SetDispatched(4, ev_mouse, vk_anykey, Code().Tracer("mouse any"));
+    Trace().clear();
+    SendEventToAll(ev_keypress, 65, true);
+    const std::string aId = std::to_string(a->instanceId);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"key " + aId, "any " + aId}));
+    // A mouse send runs no any-key handler; the instances are a, b and the
+    // one a made.
+    Trace().clear();
+    SendEventToAll(ev_mouse, ev_global_right_press, false);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"right press " + aId, "right press " + std::to_string(cId + 1)}));
+}
+
 TEST_F(Events, CollisionClimbsTheOtherObjectsAncestors) {
     // Handlers of object 4 for colliding with C, B or A; the nearest wins.
     struct Case {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "vrtkit/FakeGame.h"
 
@@ -158,6 +159,41 @@ TEST_F(Tables, VariablesAreMadeOnFirstUse) {
     EXPECT_TRUE(game.Logged("variable 573 does not exist"));
     EXPECT_EQ(InstanceObjectIndex(t), 1);
     EXPECT_EQ(InstanceObjectIndex(nullptr), -1);
+}
+
+TEST_F(Tables, AnInstanceSavesAndGivesBackEveryVariableItHolds) {
+    // Variables on both sides of the 64-number steps and the last one, made
+    // in two orders by instances of one id: the save names them in ascending
+    // order either way, each reads back, and the table's end gives every value
+    // back to the pools.
+    const int numbers[] = {572, 140, 255, 191, 256, 192};
+    auto saved = [&](bool reversed) {
+        InstanceVariableTable* t = game.Create(1, 0, 0, 130001);
+        for (int i = 0; i < 6; ++i) {
+            const int n = numbers[reversed ? 5 - i : i];
+            Var(t, n).value->AssignInt(n);
+        }
+        ByteBuffer buffer;
+        ByteStream out(buffer);
+        t->Write(out);
+        out.Finish();
+        game.Destroy(t);
+        return std::vector<uint8_t>(buffer.Bytes().begin() + 4, buffer.Bytes().end());  // after the id
+    };
+    game.Destroy(game.Create(1));
+    const PoolLevels before = PoolLevels::Now();
+    const std::vector<uint8_t> forward = saved(false);
+    EXPECT_EQ(PoolLevels::Now(), before);
+    EXPECT_EQ(Hex(saved(true)), Hex(forward));
+    EXPECT_EQ(PoolLevels::Now(), before);
+
+    auto table = std::make_unique<InstanceVariableTable>();
+    table->InitEmpty();
+    ByteStream in(forward.data(), forward.size());
+    int32_t object = 0;
+    ASSERT_TRUE(in.ReadI32(object));
+    ASSERT_TRUE(table->ReadContents(in, 130001, object));
+    for (int n : numbers) EXPECT_EQ(Var(table.get(), n).value->ToInt(), n) << n;
 }
 
 TEST_F(Tables, MotionComponentsFollowEachOther) {

@@ -37,6 +37,11 @@ class InputSimulation {
   virtual void PerformGlobalMouseButtonEvent(void* instance, int32_t button) = 0;
   virtual void PerformGlobalMousePressEvent(void* instance, int32_t button) = 0;
   virtual void PerformGlobalMouseReleaseEvent(void* instance, int32_t button) = 0;
+  // The frame's input events, each sent to every instance.
+  enum class Send { KeyHeld, KeyPress, KeyRelease, MouseHeld, MousePress, MouseRelease };
+  // Sends one: by default a walk over the positions up to the count read
+  // once, performing it on each live instance.
+  virtual void SendToAll(Send send, int32_t code);
   virtual void SetMousePosition(int32_t x, int32_t y) = 0;  // mouse_x, mouse_y
   virtual void SetLastKey(int32_t key) = 0;                 // keyboard_lastkey
   virtual View GetView0() = 0;
@@ -82,8 +87,6 @@ class InputManager {
   void DispatchInputEvents();
 
  private:
-  enum class Event { KeyHeld, KeyPress, KeyRelease, MouseHeld, MousePress, MouseRelease };
-  void sendToAll(Event event, int32_t code);
   bool joypadActive() const;
   PInputJoypadDevice* joypadDevice(int32_t joypad) const;
 

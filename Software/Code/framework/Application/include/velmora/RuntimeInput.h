@@ -19,6 +19,9 @@ class RuntimeInputSimulation : public InputSimulation {
   void PerformGlobalMouseButtonEvent(void* instance, int32_t button) override;
   void PerformGlobalMousePressEvent(void* instance, int32_t button) override;
   void PerformGlobalMouseReleaseEvent(void* instance, int32_t button) override;
+  // The runtime's send to every instance (vrt::SendEventToAll): the same
+  // walk, each object's handlers looked up once.
+  void SendToAll(Send send, int32_t code) override;
   void SetMousePosition(int32_t x, int32_t y) override;  // mouse_x, mouse_y
   void SetLastKey(int32_t key) override;                 // keyboard_lastkey
   View GetView0() override;

@@ -50,6 +50,14 @@ enum EventNumber : int32_t {
 // kinds outside 0..10 have none.
 EventHandler FindEventHandler(int32_t objectIndex, int32_t kind, int32_t number);
 
+// Sends (kind, number) to every live instance of the object manager, as a
+// walk over its positions performing the event on each does: the count read
+// once (instances the handlers create are not reached), an instance destroyed
+// before its turn skipped; with `anyKey` an instance's handler of (kind,
+// vk_anykey) runs after its own. Each object's handlers are looked up once a
+// send, not once an instance.
+void SendEventToAll(int32_t kind, int32_t number, bool anyKey);
+
 // Runs the parent object's handler of the pair for self; the parent is taken
 // from self's own object.
 void Builtin_event_inherited(InstanceVariableTable* self, InstanceVariableTable* other, int32_t kind,

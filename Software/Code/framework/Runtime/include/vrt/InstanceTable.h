@@ -149,11 +149,17 @@ private:
     void SetBuiltinInt(int32_t variable, int32_t value);
     void AssignMirroredSprite(int slot, SpriteHandle* handle);
 
+    // A held variable's bit in held_ (the holders that exist): the walks
+    // over every variable (teardown, the save) visit only those, in order.
+    void MarkHeld(int32_t variable) { held_[variable >> 6] |= uint64_t{1} << (variable & 63); }
+
     uint8_t bound_ = 0;
     int32_t id_ = -1;
     InstanceRecord* record_ = nullptr;
     ObjectVariableTable* object_ = nullptr;
     ValueHandle* holders_[kInstanceVariableCount] = {};
+    static constexpr int kHeldWords = (kInstanceVariableCount + 63) / 64;
+    uint64_t held_[kHeldWords] = {};
     ScriptValue self_;
     AlarmArray* alarms_ = nullptr;
     ValueHandle mirrored_[kMirroredCount] = {};
