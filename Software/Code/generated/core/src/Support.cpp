@@ -83,13 +83,15 @@ std::vector<std::string>& StubTrace() {
 
 void SetStubsRecorded(bool recorded) { g_stubsRecorded.store(recorded, std::memory_order_relaxed); }
 
-// GCC 12 at -O3 reports -Wrestrict for the literal put before a temporary
-// string (a copy of impossible length at negative offsets): a false report,
-// a literal and a new string cannot overlap.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
+// A label and a number, appended to one string: GCC 12 at -O3 reports false
+// -Wrestrict and -Wstringop-overflow warnings for a literal put before a
+// temporary string.
+static std::string Labelled(const char* label, long long number) {
+    std::string text(label);
+    text += std::to_string(number);
+    return text;
+}
+
 std::string Describe(ScriptValueInterface& value) {
     char buffer[64];
     switch (value.GetType()) {
@@ -100,29 +102,33 @@ std::string Describe(ScriptValueInterface& value) {
         case vrt::kReal:
             std::snprintf(buffer, sizeof buffer, "%.17g", value.ToReal());
             return buffer;
-        case vrt::kString:
-            return "\"" + vrt::ToUtf8(vrt::StringOf(value)) + "\"";
+        case vrt::kString: {
+            std::string text("\"");
+            text += vrt::ToUtf8(vrt::StringOf(value));
+            text += '"';
+            return text;
+        }
         case vrt::kInstance:
-            return "instance " + std::to_string(IdOf(value.ToInstance()));
+            return Labelled("instance ", IdOf(value.ToInstance()));
         case vrt::kObject: {
             vrt::ObjectVariableTable* t = value.ToObjectTable();
-            return "object " + std::to_string(t != nullptr ? t->ObjectIndex() : -1);
+            return Labelled("object ", t != nullptr ? t->ObjectIndex() : -1);
         }
         case vrt::kSprite: {
             vrt::SpriteHandle* s = value.ToSpriteHandle();
-            return "sprite " + std::to_string(s != nullptr ? s->GetIndex() : -1);
+            return Labelled("sprite ", s != nullptr ? s->GetIndex() : -1);
         }
         case vrt::kRoom: {
             vrt::RoomHandle* r = value.GetRoom();
-            return "room " + std::to_string(r != nullptr ? r->Get() : -1);
+            return Labelled("room ", r != nullptr ? r->Get() : -1);
         }
-        default:
-            return "<kind " + std::to_string(value.GetType()) + ">";
+        default: {
+            std::string text = Labelled("<kind ", value.GetType());
+            text += '>';
+            return text;
+        }
     }
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 void RecordScriptStub(const char* name, Self self, Self other, const Args& args) {
     if (!g_stubsRecorded.load(std::memory_order_relaxed)) return;
