@@ -317,10 +317,13 @@ TEST(ContentPack, EveryObjectWhoseHandlersTestPlacesHasABody) {
     }
     // The scan finds the handlers it must: the player's step (its walk's
     // contact tests), the room-exit door's (its touch of the player), the
-    // level exit's (its place test against the player object 589).
+    // level exit's (its place test against the player object 589) and a talk
+    // trigger's (a template member whose script tests its touch); the title
+    // menu's draw tests nothing.
     for (const char* name : {"Object0_Step", "Object164_Step", "Object633_Step", "Object801_Step"}) {
         EXPECT_FALSE(sources.Reached(name, true).empty()) << name;
     }
+    EXPECT_TRUE(sources.Reached("Object20_Draw", false).empty());
     EXPECT_GT(touching, 100);
 }
 
