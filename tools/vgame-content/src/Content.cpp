@@ -8,6 +8,8 @@
 //                                       checks the literal dialogue texts and
 //                                       the listing's fixed rows and prints
 //                                       their census
+//   vgame-content --census SOURCE.txt   prints the placeholder counts of the
+//                                       pack SOURCE.txt writes
 //
 // Exit status: 0 written, 1 a malformed source (FILE:LINE: message) or a
 // file that could not be written, 2 wrong arguments.
@@ -362,25 +364,15 @@ int CheckTexts(const char* dialoguePath, const char* listingPath) {
     return 0;
 }
 
-}  // namespace
-
-constexpr const char* kUsage = "usage: vgame-content SOURCE.txt OUT-DIR | --texts DIALOGUE.txt LISTING.txt\n";
-
-int main(int argc, char** argv) {
-    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
-    if (argc == 4 && std::string(argv[1]) == "--texts") return CheckTexts(argv[2], argv[3]);
-    if (argc != 3 || argv[1][0] == '-') return kxtool::WrongCall(kUsage);
-    Source s;
-    if (!ReadSource(argv[1], s)) return 1;
-
+// The object records: parents from the compiled game's parent table, the
+// collision flag on both sides of every collision event (an object tests the
+// objects it has a collision handler for, its own or inherited; no precise
+// masks), then the source's object lines (sprites, masks and the other
+// flags; an instance gets a collision body when its object has the flag and
+// names a sprite or a mask).
+std::vector<vgm::ObjectRecord> BuildObjects(const Source& s, std::vector<collisiondata::EventEntry>* collisions) {
     std::vector<vgm::ObjectRecord> objects;
     for (int o = 0; o < vgame::kTableSize; ++o) objects.push_back(tablewriter::MakeObject(o, vgame::kObjectParent[o]));
-    // Collision events: an object tests the objects it has a collision handler
-    // for (its own or inherited); no precise masks. Both sides of every such
-    // event carry the collision flag; their instances get collision bodies
-    // when the object also names a sprite or a mask (the source's object
-    // lines give those, and add the other flags).
-    std::vector<collisiondata::EventEntry> collisions;
     for (int o = 0; o < vgame::kTableSize; ++o) {
         collisiondata::EventEntry entry;
         entry.object = o;
@@ -390,7 +382,7 @@ int main(int argc, char** argv) {
                 objects[static_cast<size_t>(o)].collision = 1;
                 objects[static_cast<size_t>(other)].collision = 1;
             }
-        if (!entry.others.empty()) collisions.push_back(entry);
+        if (!entry.others.empty() && collisions != nullptr) collisions->push_back(entry);
     }
     for (const ObjectLine& l : s.objectLines) {
         vgm::ObjectRecord& o = objects[static_cast<size_t>(l.index)];
@@ -406,6 +398,74 @@ int main(int argc, char** argv) {
             *field = value;
         }
     }
+    return objects;
+}
+
+// The placeholder counts of a source (Software/Content/README.md lists
+// them): what the pack writes from it and from the compiled game's tables.
+int PrintCensus(const Source& s) {
+    const std::vector<vgm::ObjectRecord> objects = BuildObjects(s, nullptr);
+    std::set<int> byEvents;
+    for (int o = 0; o < vgame::kTableSize; ++o)
+        for (int other = 0; other < vgame::kTableSize; ++other)
+            if (vgame::DispatchOf(o, vrt::ev_collision, other)) byEvents.insert({o, other});
+    std::set<int> stated;
+    for (const ObjectLine& l : s.objectLines) stated.insert(l.index);
+    int flagged = 0, byLines = 0, bodies = 0;
+    for (const vgm::ObjectRecord& o : objects) {
+        if (o.collision == 0) continue;
+        ++flagged;
+        byLines += byEvents.count(o.objectIndex) == 0;
+        bodies += o.spriteIndex >= 0 || o.maskIndex >= 0;
+    }
+    std::set<int> laidOut, viewed;
+    for (const InstanceLine& l : s.instances) laidOut.insert(l.room);
+    for (const ViewLine& l : s.views) viewed.insert(l.room);
+    int keys = 0, keyRooms = 0, placeholders = 0;
+    for (int i = 0; i < vgame::kCreationEntryCount; ++i) {
+        const vgame::CreationEntry& e = vgame::kCreationEntries[i];
+        if (e.room >= s.rooms) continue;
+        ++keys;
+        placeholders += e.placeholder;
+        if (i == 0 || e.room != vgame::kCreationEntries[i - 1].room) ++keyRooms;
+    }
+    std::map<int, int> frames;  // the last line of a sprite holds
+    for (const SpriteLine& l : s.spriteLines) frames[l.index] = l.frames;
+    int allFrames = s.sprites - static_cast<int>(frames.size());
+    for (const auto& [sprite, count] : frames) allFrames += count;
+    std::printf("objects: %zu records, %zu with object lines, %d with the collision flag (%zu by collision events, "
+                "%d by lines only), %d with a body\n",
+                objects.size(), stated.size(), flagged, byEvents.size(), byLines, bodies);
+    std::printf("rooms: %d records, %zu at the order's head, %zu with a view line, %zu laid out by instance lines "
+                "(%zu instances)\n",
+                s.rooms, s.order.size(), viewed.size(), laidOut.size(), s.instances.size());
+    std::printf("creation code: %d keys placed in %d rooms, %d entries with placeholder values\n", keys, keyRooms,
+                placeholders);
+    std::printf("sprites: %d records, %zu with sprite lines, %d frames\n", s.sprites, frames.size(), allFrames);
+    std::printf("fonts: %d, sounds: %d\n", s.fonts, s.sounds);
+    std::printf("texts: %d ids in %zu language%s, %zu readable\n", s.lastText - s.firstText + 1, s.languages.size(),
+                s.languages.size() == 1 ? "" : "s", s.texts.size());
+    return 0;
+}
+
+}  // namespace
+
+constexpr const char* kUsage =
+    "usage: vgame-content SOURCE.txt OUT-DIR | --texts DIALOGUE.txt LISTING.txt | --census SOURCE.txt\n";
+
+int main(int argc, char** argv) {
+    if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
+    if (argc == 4 && std::string(argv[1]) == "--texts") return CheckTexts(argv[2], argv[3]);
+    if (argc == 3 && std::string(argv[1]) == "--census") {
+        Source census;
+        return ReadSource(argv[2], census) ? PrintCensus(census) : 1;
+    }
+    if (argc != 3 || argv[1][0] == '-') return kxtool::WrongCall(kUsage);
+    Source s;
+    if (!ReadSource(argv[1], s)) return 1;
+
+    std::vector<collisiondata::EventEntry> collisions;
+    std::vector<vgm::ObjectRecord> objects = BuildObjects(s, &collisions);
 
     std::vector<tablewriter::RoomSource> rooms;
     for (int r = 0; r < s.rooms; ++r) {
