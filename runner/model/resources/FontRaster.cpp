@@ -1,5 +1,6 @@
 #include "resources/FontRaster.h"
 
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -8,15 +9,85 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/RunnerLog.h"
+
 namespace tarvo {
 
 namespace {
+
+// The entry points of fontconfig and FreeType this file calls. The two
+// libraries (and the image and compression libraries they load) are opened
+// with the first system font made, so that a run that makes none (a tool's
+// script, an empty program) never loads them.
+#define TARVO_FONTCONFIG_CALLS(X)                                                                            \
+    X(FcInit) X(FcPatternCreate) X(FcPatternAddString) X(FcPatternAddInteger) X(FcPatternAddBool)             \
+    X(FcConfigSubstitute) X(FcDefaultSubstitute) X(FcFontMatch) X(FcPatternDestroy) X(FcPatternGetString)     \
+    X(FcPatternGetInteger)
+#define TARVO_FREETYPE_CALLS(X)                                                                              \
+    X(FT_Init_FreeType) X(FT_New_Face) X(FT_Select_Charmap) X(FT_Set_Pixel_Sizes) X(FT_Done_Face)             \
+    X(FT_Get_Char_Index) X(FT_Load_Glyph) X(FT_GlyphSlot_Embolden) X(FT_GlyphSlot_Oblique) X(FT_Render_Glyph)
+
+struct FontCalls {
+#define TARVO_FONT_CALL_MEMBER(name) decltype(&::name) name = nullptr;
+    TARVO_FONTCONFIG_CALLS(TARVO_FONT_CALL_MEMBER)
+    TARVO_FREETYPE_CALLS(TARVO_FONT_CALL_MEMBER)
+#undef TARVO_FONT_CALL_MEMBER
+    bool ok = false;
+};
+
+// The libraries by the names they are linked by (their ABIs have kept these
+// names for many years); never closed.
+constexpr const char* kFontconfigLibrary = "libfontconfig.so.1";
+constexpr const char* kFreeTypeLibrary = "libfreetype.so.6";
+
+template <typename Function>
+bool findCall(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+// Without the libraries no face can be had (every TSYSTEMFONT is not Ok, as
+// when no face matches), and the log says why once.
+FontCalls loadFontCalls() {
+    FontCalls calls;
+    void* fontconfig = dlopen(kFontconfigLibrary, RTLD_NOW | RTLD_LOCAL);
+    void* freetype = fontconfig ? dlopen(kFreeTypeLibrary, RTLD_NOW | RTLD_LOCAL) : nullptr;
+    if (!fontconfig || !freetype) {
+        const char* error = dlerror();
+        LOG_WARNING(std::string("The font libraries could not be loaded (") +
+                        (error ? error : fontconfig ? kFreeTypeLibrary : kFontconfigLibrary) +
+                        "): system fonts are not drawn.",
+                    "TSYSTEMFONT");
+        return calls;
+    }
+    bool found = true;
+#define TARVO_FONT_CALL_FIND_IN(library, name) found = findCall(library, #name, calls.name) && found;
+#define TARVO_FONTCONFIG_CALL_FIND(name) TARVO_FONT_CALL_FIND_IN(fontconfig, name)
+#define TARVO_FREETYPE_CALL_FIND(name) TARVO_FONT_CALL_FIND_IN(freetype, name)
+    TARVO_FONTCONFIG_CALLS(TARVO_FONTCONFIG_CALL_FIND)
+    TARVO_FREETYPE_CALLS(TARVO_FREETYPE_CALL_FIND)
+#undef TARVO_FREETYPE_CALL_FIND
+#undef TARVO_FONTCONFIG_CALL_FIND
+#undef TARVO_FONT_CALL_FIND_IN
+    if (!found) {
+        LOG_WARNING("The font libraries lack an entry point: system fonts are not drawn.", "TSYSTEMFONT");
+        return FontCalls{};
+    }
+    calls.ok = true;
+    return calls;
+}
+
+// Loaded on the first use (once, whatever the thread).
+const FontCalls& Fonts() {
+    static const FontCalls calls = loadFontCalls();
+    return calls;
+}
 
 // One FreeType library for the process (the runner has one thread).
 FT_Library Library() {
     static FT_Library lib = [] {
         FT_Library l = nullptr;
-        if (FT_Init_FreeType(&l) != 0) l = nullptr;
+        if (!Fonts().ok || Fonts().FT_Init_FreeType(&l) != 0) l = nullptr;
         return l;
     }();
     return lib;
@@ -31,31 +102,31 @@ struct TMatch {
 };
 
 bool MatchFace(const std::string& name, bool bold, bool italic, TMatch& out) {
-    if (FcInit() == FcFalse) return false;
-    FcPattern* pat = FcPatternCreate();
+    if (Fonts().FcInit() == FcFalse) return false;
+    FcPattern* pat = Fonts().FcPatternCreate();
     if (pat == nullptr) return false;
-    if (!name.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
-    FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
+    if (!name.empty()) Fonts().FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    Fonts().FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    Fonts().FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    Fonts().FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+    Fonts().FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    Fonts().FcDefaultSubstitute(pat);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pat, &result);
-    FcPatternDestroy(pat);
+    FcPattern* match = Fonts().FcFontMatch(nullptr, pat, &result);
+    Fonts().FcPatternDestroy(pat);
     if (match == nullptr) return false;
     FcChar8* file = nullptr;
-    bool ok = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr;
+    bool ok = Fonts().FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr;
     if (ok) {
         out.file = reinterpret_cast<const char*>(file);
-        if (FcPatternGetInteger(match, FC_INDEX, 0, &out.index) != FcResultMatch) out.index = 0;
+        if (Fonts().FcPatternGetInteger(match, FC_INDEX, 0, &out.index) != FcResultMatch) out.index = 0;
         int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-        FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-        FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+        Fonts().FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+        Fonts().FcPatternGetInteger(match, FC_SLANT, 0, &slant);
         out.bold = weight >= FC_WEIGHT_DEMIBOLD;
         out.italic = slant != FC_SLANT_ROMAN;
     }
-    FcPatternDestroy(match);
+    Fonts().FcPatternDestroy(match);
     return ok;
 }
 
@@ -72,11 +143,11 @@ struct TSYSTEMFONT::Impl {
     // Loads (and synthesises the style of) the glyph of a character; false
     // when the face lacks it.
     bool Load(uint8_t c) {
-        const FT_UInt glyph = FT_Get_Char_Index(face, c);
+        const FT_UInt glyph = Fonts().FT_Get_Char_Index(face, c);
         if (glyph == 0) return false;
-        if (FT_Load_Glyph(face, glyph, FT_LOAD_TARGET_MONO) != 0) return false;
-        if (embolden) FT_GlyphSlot_Embolden(face->glyph);
-        if (slant) FT_GlyphSlot_Oblique(face->glyph);
+        if (Fonts().FT_Load_Glyph(face, glyph, FT_LOAD_TARGET_MONO) != 0) return false;
+        if (embolden) Fonts().FT_GlyphSlot_Embolden(face->glyph);
+        if (slant) Fonts().FT_GlyphSlot_Oblique(face->glyph);
         return true;
     }
 };
@@ -84,15 +155,15 @@ struct TSYSTEMFONT::Impl {
 TSYSTEMFONT::TSYSTEMFONT(const std::string& name, int32_t size, bool bold, bool italic) : impl_(new Impl) {
     TMatch m;
     if (Library() == nullptr || !MatchFace(name, bold, italic, m)) return;
-    if (FT_New_Face(Library(), m.file.c_str(), m.index, &impl_->face) != 0) {
+    if (Fonts().FT_New_Face(Library(), m.file.c_str(), m.index, &impl_->face) != 0) {
         impl_->face = nullptr;
         return;
     }
-    FT_Select_Charmap(impl_->face, FT_ENCODING_UNICODE);
+    Fonts().FT_Select_Charmap(impl_->face, FT_ENCODING_UNICODE);
     // FreeType takes ems of 1 to 65535 pixels; a size outside that has no face.
     const int64_t em = std::llabs(static_cast<long long>(size));
-    if (em < 1 || em > 0xFFFF || FT_Set_Pixel_Sizes(impl_->face, 0, static_cast<FT_UInt>(em)) != 0) {
-        FT_Done_Face(impl_->face);
+    if (em < 1 || em > 0xFFFF || Fonts().FT_Set_Pixel_Sizes(impl_->face, 0, static_cast<FT_UInt>(em)) != 0) {
+        Fonts().FT_Done_Face(impl_->face);
         impl_->face = nullptr;
         return;
     }
@@ -105,7 +176,7 @@ TSYSTEMFONT::TSYSTEMFONT(const std::string& name, int32_t size, bool bold, bool 
 }
 
 TSYSTEMFONT::~TSYSTEMFONT() {
-    if (impl_->face != nullptr) FT_Done_Face(impl_->face);
+    if (impl_->face != nullptr) Fonts().FT_Done_Face(impl_->face);
 }
 
 bool TSYSTEMFONT::Ok() const { return impl_->face != nullptr; }
@@ -121,7 +192,7 @@ int32_t TSYSTEMFONT::Advance(uint8_t c) {
 void TSYSTEMFONT::Render(uint8_t c, int32_t x, int32_t baseline, uint8_t* atlas, int32_t width, int32_t height) {
     if (!Ok() || !impl_->Load(c)) return;
     FT_GlyphSlot slot = impl_->face->glyph;
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && Fonts().FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return;
     const FT_Bitmap& b = slot->bitmap;
     const int64_t left = int64_t(x) + slot->bitmap_left, top = int64_t(baseline) - slot->bitmap_top;
     for (unsigned row = 0; row < b.rows; ++row) {
