@@ -1,6 +1,7 @@
 #include "lang/Interpreter.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <new>
 #include <vector>
@@ -595,22 +596,39 @@ private:
         const int32_t id = node.id;
         switch (selector) {
         case SEL_NONE_WRITTEN:
-            if (globalDeclared(id)) return globals_.list.PEEK(id, index);
+            if (globalDeclared(id)) return peekAt(globals_.list, node, index);
             [[fallthrough]];
         case SEL_SELF:
-            return id < VARIABLE_BUILTIN_LIMIT ? VARIABLE_BUILTIN_ARGUMENT(id) : env_.self->variables.PEEK(id, index);
+            return id < VARIABLE_BUILTIN_LIMIT ? VARIABLE_BUILTIN_ARGUMENT(id) : peekAt(env_.self->variables, node, index);
         case SEL_OTHER:
-            return id < VARIABLE_BUILTIN_LIMIT ? VARIABLE_BUILTIN_ARGUMENT(id) : env_.other->variables.PEEK(id, index);
-        case SEL_GLOBAL: return globals_.list.PEEK(id, index);
-        default: return ById && selector >= VARIABLE_USER_BASE ? storedByInstanceId(id, selector, index) : nullptr;
+            return id < VARIABLE_BUILTIN_LIMIT ? VARIABLE_BUILTIN_ARGUMENT(id)
+                                               : peekAt(env_.other->variables, node, index);
+        case SEL_GLOBAL: return peekAt(globals_.list, node, index);
+        default: return ById && selector >= VARIABLE_USER_BASE ? storedByInstanceId(node, selector, index) : nullptr;
         }
     }
     // stored() for a selector that is an instance id: a user variable of that
     // instance, unless it is marked or missing.
-    [[gnu::noinline]] static RVALUE* storedByInstanceId(int32_t id, int32_t instanceId, int32_t index) {
-        if (id < VARIABLE_BUILTIN_LIMIT) return nullptr;
+    [[gnu::noinline]] static RVALUE* storedByInstanceId(const RTOKEN& node, int32_t instanceId, int32_t index) {
+        if (node.id < VARIABLE_BUILTIN_LIMIT) return nullptr;
         CINSTANCE* instance = VARIABLE_FIND_INSTANCE(instanceId);
-        return instance && !instance->marked ? instance->variables.PEEK(id, index) : nullptr;
+        return instance && !instance->marked ? peekAt(instance->variables, node, index) : nullptr;
+    }
+    // A user variable of `list` named by a variable node that is not a local
+    // nor an argument variable: found at the position in its list where the
+    // node found it last, which the node remembers (see CODE_LIST_HINT), so
+    // the variables of one instance, or of the instances of one object, are
+    // not searched for at every access.
+    [[gnu::always_inline]] static RVALUE* peekAt(CVARIABLELIST& list, const RTOKEN& node, int32_t index) {
+        std::atomic_ref<int32_t> hint(CODE_LIST_HINT(node));
+        const int32_t remembered = hint.load(std::memory_order_relaxed);
+        if (remembered > 0) [[unlikely]]  // a slot number (no node with one comes here)
+            return list.PEEK(node.id, index);
+        uint32_t at = static_cast<uint32_t>(-static_cast<int64_t>(remembered) - 1);
+        RVALUE* value = list.PEEK_AT(node.id, index, at);
+        const int32_t found = -static_cast<int32_t>(at) - 1;
+        if (value && found != remembered) hint.store(found, std::memory_order_relaxed);
+        return value;
     }
     // VARIABLE_GLOBAL_DECLARED on the globals held by this execution.
     bool globalDeclared(int32_t id) const {
@@ -1270,10 +1288,12 @@ int32_t Execution::assignValue(const RTOKEN& node, int32_t instance, int32_t id,
                 result.SetReal(next);
                 return RESULT_OK;
             }
+            // Any other operand in place too, as the operator leaves its left
+            // operand as it was where it fails: a string grows where it is
+            // stored, instead of being copied out, grown and copied back.
+            const bool done = PERFORMBINARYOPERATION(env_.code, node.position, op, *slot, value);
             result = *slot;
-            if (!PERFORMBINARYOPERATION(env_.code, node.position, op, result, value)) return RESULT_ERROR;
-            *slot = result;
-            return RESULT_OK;
+            return done ? RESULT_OK : RESULT_ERROR;
         }
     }
     if (node.id == TK_ASSIGN) {
@@ -1499,7 +1519,9 @@ Execution::Number Execution::numberTree(const RTOKEN& node) {
     if (node.kind != NODE_BINARY) {
         // An element of a local array by one index, in place.
         const int32_t slot = CODE_LOCAL_SLOT(node);
-        if (node.kind != NODE_VARIABLE || slot < 0 || node.count() != 2) return numberOther(node);
+        // (Two children by their end: their count would need a division.)
+        if (node.kind != NODE_VARIABLE || slot < 0 || node.children.end() != node.children.begin() + 2)
+            return numberOther(node);
         const Number at = numberOf(node.children[1]);
         if (!at.ok) return at;
         const int64_t index = ROUND_INT64(at.value);

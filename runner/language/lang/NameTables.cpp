@@ -13,12 +13,20 @@ namespace {
 // The built-ins and the index of their names (the first entry with each).
 // The table lives for the whole process and is never destroyed, so a run
 // does not spend its exit freeing it; its room for the built-ins registered
-// at start-up is made at once.
+// at start-up is made at once. The names are indexed by the first look-up
+// after entries were added (a run that looks up no name, as a program
+// calling no function, never hashes them).
 struct FunctionTable {
     std::vector<RFUNCTION> entries;
     NameIndex index;
+    size_t indexed = 0;  // the entries entered in the index
 
     const std::string& nameOf(size_t k) const { return entries[k].name; }
+    const NameIndex& Index() {
+        for (; indexed < entries.size(); ++indexed)
+            index.Enter(indexed, false, [this](size_t k) -> const std::string& { return nameOf(k); });
+        return index;
+    }
     static constexpr size_t kExpected = 2048;
 };
 
@@ -54,11 +62,10 @@ VariableNames& variables() {
 void FUNCTION_ADD(const std::string& name, TROUTINE routine, int32_t argumentCount) {
     FunctionTable& t = functions();
     RFUNCTION f;
-    f.name = name.substr(0, 64);
+    f.name.assign(name, 0, 64);  // (no temporary copy)
     f.routine = routine;
     f.argument_count = argumentCount;
     t.entries.push_back(std::move(f));
-    t.index.Enter(t.entries.size() - 1, false, [&t](size_t k) -> const std::string& { return t.nameOf(k); });
     FUNCTION_ROUTINES.push_back(routine);
 }
 
@@ -93,8 +100,8 @@ bool CODE_FUNCTION_FIND(const std::string& name, int32_t& id) {
         }
     }
     id = -1;
-    const FunctionTable& t = functions();
-    const int32_t k = t.index.Find(name, [&t](size_t j) -> const std::string& { return t.nameOf(j); });
+    FunctionTable& t = functions();
+    const int32_t k = t.Index().Find(name, [&t](size_t j) -> const std::string& { return t.nameOf(j); });
     if (k < 0) return false;
     id = k;
     return true;
@@ -135,6 +142,7 @@ void RESET_FUNCTION_TABLE() {
     FunctionTable& t = functions();
     t.entries.clear();
     t.index.Clear();
+    t.indexed = 0;
     FUNCTION_ROUTINES.clear();
 }
 void RESET_VARIABLE_NAMES() { variables() = VariableNames{}; }

@@ -78,7 +78,7 @@ void VARIABLE_BUILTIN_ADD(const std::string& name, TGETVARROUTINE getter, TSETVA
         return;
     }
     RBUILTINVAR v;
-    v.name = name.substr(0, 64);
+    v.name.assign(name, 0, 64);  // (no temporary copy)
     v.getter = getter;
     v.setter = setter;
     v.can_set = canSet;

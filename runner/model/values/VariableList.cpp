@@ -1,5 +1,6 @@
 #include "values/VariableList.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/Stream.h"
@@ -80,12 +81,14 @@ constexpr size_t kMinValueBytes = 16;  // kind, real, empty string
 
 void CVARIABLELIST::CLEAR() {
     entries_.clear();
+    repeatedIds_ = false;
     moved();
 }
 
 void CVARIABLELIST::ASSIGN(const CVARIABLELIST& source) {
     if (&source == this) return;
     entries_ = source.entries_;
+    repeatedIds_ = source.repeatedIds_;
     moved();
 }
 
@@ -178,6 +181,11 @@ bool CVARIABLELIST::LOADFROMBYTES(const uint8_t* data, size_t size, size_t& cons
         }
     }
     entries_ = std::move(loaded);
+    std::vector<int32_t> ids;
+    ids.reserve(entries_.size());
+    for (const RVARIABLE& v : entries_) ids.push_back(v.id);
+    std::sort(ids.begin(), ids.end());
+    repeatedIds_ = std::adjacent_find(ids.begin(), ids.end()) != ids.end();
     moved();
     consumed = r.pos;
     return true;

@@ -29,9 +29,12 @@ public:
     static constexpr int32_t VERSION = 440;
 
     CVARIABLELIST() : generation_(NewGeneration()) {}
-    CVARIABLELIST(const CVARIABLELIST& other) : entries_(other.entries_), generation_(NewGeneration()) {}
-    CVARIABLELIST(CVARIABLELIST&& other) noexcept : entries_(std::move(other.entries_)), generation_(NewGeneration()) {
+    CVARIABLELIST(const CVARIABLELIST& other)
+        : entries_(other.entries_), generation_(NewGeneration()), repeatedIds_(other.repeatedIds_) {}
+    CVARIABLELIST(CVARIABLELIST&& other) noexcept
+        : entries_(std::move(other.entries_)), generation_(NewGeneration()), repeatedIds_(other.repeatedIds_) {
         other.generation_ = NewGeneration();
+        other.repeatedIds_ = false;
     }
     CVARIABLELIST& operator=(const CVARIABLELIST& other) {
         ASSIGN(other);
@@ -40,7 +43,9 @@ public:
     CVARIABLELIST& operator=(CVARIABLELIST&& other) noexcept {
         entries_ = std::move(other.entries_);
         generation_ = NewGeneration();
+        repeatedIds_ = other.repeatedIds_;
         other.generation_ = NewGeneration();
+        other.repeatedIds_ = false;
         return *this;
     }
 
@@ -63,6 +68,27 @@ public:
         return ELEMENT(*v, index);
     }
     const RVALUE* PEEK(int32_t id, int32_t index) const { return const_cast<CVARIABLELIST*>(this)->PEEK(id, index); }
+    // PEEK for a caller that remembers where it found the variable last, in
+    // this list or in another whose variables were made in the same order
+    // (as those of the instances of one object mostly are): `at` is that
+    // position (any number for none) and gets the position found. It gives
+    // what PEEK gives: the remembered position is taken only where it holds
+    // the variable and no other entry can have its id.
+    RVALUE* PEEK_AT(int32_t id, int32_t index, uint32_t& at) {
+        RVARIABLE* v = entries_.data();
+        // (In bytes: the count of entries would need a division.)
+        const size_t bytes = static_cast<size_t>(reinterpret_cast<const char*>(entries_.data() + entries_.size()) -
+                                                 reinterpret_cast<const char*>(v));
+        if (static_cast<size_t>(at) * sizeof(RVARIABLE) < bytes && v[at].id == id && !repeatedIds_) [[likely]] {
+            v += at;
+        } else {
+            v = find(id);
+            if (!v) return nullptr;
+            at = static_cast<uint32_t>(v - entries_.data());
+        }
+        if (index == 0) return &v->value;
+        return ELEMENT(*v, index);
+    }
 
     int32_t count() const { return static_cast<int32_t>(entries_.size()); }
 
@@ -71,7 +97,12 @@ public:
     static RVALUE* ELEMENT(RVARIABLE& v, int32_t index) {
         if (index <= 0) return index == 0 ? &v.value : nullptr;
         if (index < ARRAY_INDEX_LIMIT) {  // the first row: one index
-            if (v.rows.empty() || static_cast<size_t>(index) >= v.rows.front().size()) return nullptr;
+            if (v.rows.empty()) return nullptr;
+            // (In bytes: the count of elements would need a division.)
+            const std::vector<RVALUE>& row = v.rows.front();
+            const size_t bytes = static_cast<size_t>(reinterpret_cast<const char*>(row.data() + row.size()) -
+                                                     reinterpret_cast<const char*>(row.data()));
+            if (static_cast<size_t>(index) * sizeof(RVALUE) >= bytes) return nullptr;
             return &v.rows.front()[static_cast<size_t>(index)];
         }
         const size_t row = static_cast<size_t>(index / ARRAY_INDEX_LIMIT);
@@ -123,6 +154,9 @@ private:
 
     std::vector<RVARIABLE> entries_;
     uint64_t generation_;
+    // Whether two entries may share an id (only a loaded list can have
+    // that; PEEK then gives the newest).
+    bool repeatedIds_ = false;
 };
 
 }  // namespace tarvo

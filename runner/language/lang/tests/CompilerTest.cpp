@@ -350,6 +350,27 @@ TEST_F(TreeTest, NameTablesInAnyNumber) {
     EXPECT_EQ(id, THE_NUMB() - 1);
 }
 
+// Functions added after a look-up are found too, and a name added again
+// still finds its first entry.
+TEST_F(TreeTest, FunctionsAddedAfterALookUp) {
+    FUNCTION_ADD("early", countCalls, -1);
+    int32_t id = -1;
+    ASSERT_TRUE(CODE_FUNCTION_FIND("early", id));
+    EXPECT_EQ(id, 0);
+    EXPECT_FALSE(CODE_FUNCTION_FIND("late", id));
+    FUNCTION_ADD("late", countCalls, -1);
+    FUNCTION_ADD("early", countCalls, -1);
+    ASSERT_TRUE(CODE_FUNCTION_FIND("late", id));
+    EXPECT_EQ(id, 1);
+    ASSERT_TRUE(CODE_FUNCTION_FIND("early", id));
+    EXPECT_EQ(id, 0);
+    RESET_FUNCTION_TABLE();
+    EXPECT_FALSE(CODE_FUNCTION_FIND("early", id));
+    FUNCTION_ADD("late", countCalls, -1);
+    ASSERT_TRUE(CODE_FUNCTION_FIND("late", id));
+    EXPECT_EQ(id, 0);
+}
+
 // Constants.
 
 TEST_F(TreeTest, BuiltinConstants) {

@@ -151,6 +151,47 @@ TEST(VariableList, OnTheRunnersStream) {
     EXPECT_EQ(loaded.count(), 0);
 }
 
+// A remembered position gives what PEEK gives: in the list it came from, in
+// a list whose variables were made in another order, past the end, and in a
+// loaded list where two entries share an id (the newest is the variable).
+TEST(VariableList, RememberedPositionsFindWhatPeekFinds) {
+    CVARIABLELIST first, other;
+    for (int32_t id : {100000, 100001, 100002}) first.SETVAR(id, 0, R(id - 100000));
+    for (int32_t id : {100002, 100000}) other.SETVAR(id, 0, R(10 + id - 100000));
+    other.SETVAR(100000, 3, R(13));
+    uint32_t at = 0xFFFFFFFFu;  // none
+    ASSERT_NE(first.PEEK_AT(100002, 0, at), nullptr);
+    EXPECT_EQ(at, 2u);
+    EXPECT_EQ(first.PEEK_AT(100002, 0, at)->real, 2);
+    EXPECT_EQ(other.PEEK_AT(100002, 0, at)->real, 12);  // the other order
+    EXPECT_EQ(at, 0u);
+    EXPECT_EQ(other.PEEK_AT(100000, 3, at)->real, 13);
+    EXPECT_EQ(at, 1u);
+    at = 7;
+    EXPECT_EQ(first.PEEK_AT(100001, 0, at)->real, 1);
+    EXPECT_EQ(other.PEEK_AT(100001, 0, at), nullptr);
+    EXPECT_EQ(other.PEEK_AT(100000, 4, at), nullptr);  // an element not stored
+
+    // Two entries with one id, as only a loaded list can have them.
+    CVARIABLELIST pair;
+    pair.SETVAR(100005, 0, R(1));
+    pair.SETVAR(100006, 0, R(2));
+    std::string bytes;
+    pair.SAVETOBYTES(bytes);
+    const std::string six("\xa6\x86\x01\x00", 4), five("\xa5\x86\x01\x00", 4);
+    ASSERT_NE(bytes.find(six), std::string::npos);
+    bytes.replace(bytes.find(six), 4, five);
+    CVARIABLELIST loaded;
+    size_t used = 0;
+    ASSERT_TRUE(loaded.LOADFROMBYTES(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), used));
+    at = 0;  // the older of the two
+    EXPECT_EQ(loaded.PEEK_AT(100005, 0, at)->real, 2);
+    EXPECT_EQ(loaded.PEEK(100005, 0)->real, 2);
+    CVARIABLELIST copy(loaded);
+    at = 0;
+    EXPECT_EQ(copy.PEEK_AT(100005, 0, at)->real, 2);
+}
+
 class RuntimeTest : public LangTest {
 protected:
     void SetUp() override {
@@ -277,6 +318,26 @@ TEST_F(RuntimeTest, DescendantsThroughTheObjectHook) {
     EXPECT_EQ(userVar(child, "n"), 1);
 }
 
+// One variable node reaching the variables of instances that made them in
+// different orders, and an instance that lacks one.
+TEST_F(RuntimeTest, InstanceVariablesMadeInAnyOrder) {
+    CINSTANCE* b = addInstance(100002, 1);
+    CINSTANCE* c = addInstance(100003, 1);
+    CINSTANCE* d = addInstance(100004, 1);
+    EXPECT_EQ(run("with 100002 { p = 1; q = 2 } with 100003 { q = 3; p = 4; r = 0 } with 100004 { r = 1; q = 5; p = 6 }"
+                  "return 0"),
+              "real 0");
+    EXPECT_EQ(run("global.s = 0; with 1 { p += q * 10; global.s += p } return global.s"), "real 111");
+    EXPECT_EQ(userVar(b, "p"), 21);
+    EXPECT_EQ(userVar(c, "p"), 34);
+    EXPECT_EQ(userVar(d, "p"), 56);
+    // The first (b) lacks it: the error ends the with there.
+    EXPECT_EQ(message(run("with 1 { r += 1 } return 0")), "Unknown variable r");
+    EXPECT_EQ(userVar(c, "r"), 0);
+    EXPECT_EQ(userVar(d, "r"), 1);
+    EXPECT_EQ(run("with 100004 { r += 1 } with 100003 { r += 1 } return (100004).r * 10 + (100003).r"), "real 21");
+}
+
 TEST_F(RuntimeTest, WithSwapsSelfAndOther) {
     CINSTANCE* b = addInstance(100002, 1);
     EXPECT_EQ(run("mark = 'outer'; with 100002 { mark = 'inner'; got = other.mark } return (100002).got"),
@@ -288,6 +349,9 @@ TEST_F(RuntimeTest, WithSwapsSelfAndOther) {
 TEST_F(RuntimeTest, CompoundAssignmentLeavesTheTargetOnError) {
     EXPECT_EQ(message(run("x = 5; x += 's'")), "Wrong type of arguments to +.");
     EXPECT_EQ(userVar(self_.get(), "x"), 5);
+    EXPECT_EQ(message(run("t = 'ab'; t += 'c'; t -= 1")), "Wrong type of arguments to -.");
+    EXPECT_EQ(run("return t"), "string abc");
+    EXPECT_EQ(run("var u; u = 'a'; u += 'b'; u += u"), "string abab");
     EXPECT_EQ(run("s = 'a'; s += 'b'; s *= 1"), CODE_ERROR_STRING);
     EXPECT_EQ(message(CODE_ERROR_STRING), "Wrong type of arguments to *.");
 }
