@@ -1,0 +1,153 @@
+// The road through the compiled game as a player's copy runs it: the
+// bundle's program plays tests/game-complete/play.script under the test
+// switches (fake clock, fixed seed) in a window, then without one. Checked
+// from the outside: the script's shots against small references made by our
+// own run (the demo test's reduction and tolerance), the frame summary
+// against the committed one, the headless run's summary against the
+// window's byte for byte, and gamesim's summary of the same script on the
+// same pack. Then the saves: they go to the run's own data folder, whole, and
+// a data folder that refuses writes leaves the road as it was, said on
+// standard error.
+#include "ReferenceImage.h"
+#include "ScriptedGameRun.h"
+
+#include <set>
+
+using namespace programtest;
+
+namespace {
+
+const fs::path kScript = KX_SOURCE_DIR "/tests/game-complete/play.script";
+const fs::path kReferences = KX_SOURCE_DIR "/tests/game-complete/references";
+const fs::path kDifferences = KX_BINARY_DIR "/tests/game-complete/differences";
+const fs::path kRuns = KX_BINARY_DIR "/tests/game-complete";
+constexpr const char* kTrace = "road.trace";
+
+gamerun::Run Road(const std::string& name, bool headless) {
+    gamerun::Run run;
+    run.folder = kRuns / name;
+    run.script = kScript;
+    run.headless = headless;
+    run.trace = kTrace;
+    return run;
+}
+
+// The names of the script's `shot` lines, in order.
+std::vector<std::string> ShotNames(const fs::path& script) {
+    std::vector<std::string> names;
+    std::stringstream in(readFile(script));
+    for (std::string line; std::getline(in, line);) {
+        const std::vector<std::string> f = gamerun::Fields(line);
+        if (f.size() == 3 && f[0][0] != '#' && f[1] == "shot") names.push_back(f[2]);
+    }
+    return names;
+}
+
+// The frame after the first one that names `room`: the player's first frame
+// there, aimed from the display's size.
+int OpeningFrame(const std::string& trace, const std::string& room) {
+    std::stringstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        const std::vector<std::string> f = gamerun::Fields(line);
+        if (f.size() > 2 && f[2] == room) return std::stoi(f[0]) + 1;
+    }
+    return -1;
+}
+
+TEST(GameCompleteRun, PlaysTheRoadInAWindowAndWithout) {
+    const gamerun::Run window = Road("window", false);
+    const Outcome o = gamerun::Play(window);
+    ASSERT_EQ(o.status, 0) << o.out << o.err;
+    const bool rewrite = demotest::RewriteReferencesRequested();
+    fs::create_directories(kDifferences);
+    const std::vector<std::string> shots = ShotNames(kScript);
+    EXPECT_GE(shots.size(), 2u);
+    for (const std::string& name : shots) {
+        EXPECT_EQ(demotest::CheckShot({window.folder / "shots" / (name + ".bmp"), kReferences / (name + ".bmp"),
+                                       kDifferences, rewrite}),
+                  "")
+            << name;
+    }
+    const std::string trace = readFile(window.folder / kTrace);
+    ASSERT_FALSE(trace.empty()) << o.out << o.err;
+    if (rewrite) {
+        std::ofstream(kReferences / kTrace, std::ios::binary) << trace;
+    } else {
+        EXPECT_EQ(trace, readFile(kReferences / kTrace));
+    }
+
+    // Without a window (SDL's off-screen driver): the same frames.
+    const gamerun::Run headless = Road("headless", true);
+    const Outcome h = gamerun::Play(headless);
+    ASSERT_EQ(h.status, 0) << h.out << h.err;
+    EXPECT_EQ(readFile(headless.folder / kTrace), trace);
+
+    // gamesim on the same pack: the same summary over the whole script but
+    // for the facing of the first frame in room 131.
+    const std::string sim = gamerun::GamesimTrace(kScript, kRuns / "gamesim.trace");
+    ASSERT_FALSE(sim.empty());
+    const int opening = OpeningFrame(trace, "131");
+    EXPECT_EQ(opening, 58) << trace;
+    EXPECT_EQ(gamerun::WithoutOpeningFacing(trace, opening), gamerun::WithoutOpeningFacing(sim, opening));
+}
+
+// Every file under `folder`, by its path there.
+std::set<std::string> FilesUnder(const fs::path& folder) {
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (!entry.is_directory()) files.insert(fs::relative(entry.path(), folder).string());
+    return files;
+}
+
+// The shell line that runs the program ("$1") with the data folder ("$0")
+// refusing writes: a read-only bind mount in a mount namespace of its own
+// (an owner's mode does not bind root), else the folder's mode for another
+// user. 77 when this machine can do neither.
+constexpr const char* kReadOnlyData =
+    "if [ \"$(id -u)\" != 0 ]; then chmod -R a-w \"$0\" || exit 77; exec \"$1\"; fi; "
+    "exec unshare -m sh -c 'mount --make-rprivate / && mount --bind \"$0\" \"$0\" && "
+    "mount -o remount,bind,ro \"$0\" || exit 77; exec \"$1\"' \"$0\" \"$1\"";
+
+// The saves the road writes (the settings, the save file made at the first
+// start, written again at every start and at the exit) go to the run's own
+// data folder and nowhere else, whole: the save file at its full size and no
+// temporary file left beside it. A second run with that folder refusing
+// writes plays the same road, says once on standard error that the game
+// could not be saved (naming the folder and the system's reason), and leaves
+// the earlier save as it was.
+TEST(GameCompleteRun, SavesGoToTheRunsOwnFolderAndARefusedSavePlaysOn) {
+    const gamerun::Run first = Road("saves", true);
+    const Outcome o = gamerun::Play(first);
+    ASSERT_EQ(o.status, 0) << o.out << o.err;
+    const fs::path game = gamerun::GameFolder(first.folder);
+    EXPECT_EQ(FilesUnder(first.folder / "home"),
+              (std::set<std::string>{"data/Velmora Dunmere/SaveData.sav", "data/Velmora Dunmere/debug.log"}));
+    EXPECT_EQ(fs::file_size(game / "SaveData.sav"), 0x40000u);
+    const std::string trace = readFile(first.folder / kTrace);
+    ASSERT_FALSE(trace.empty());
+
+    gamerun::Run refused = Road("saves-refused", true);
+    refused.earlierData = game;
+    refused.wrapper = kReadOnlyData;
+    const Outcome r = gamerun::Play(refused);
+    if (r.status == 77) GTEST_SKIP() << "this machine cannot make a folder refuse writes: " << r.err;
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(readFile(refused.folder / kTrace), trace);
+    const fs::path refusedGame = gamerun::GameFolder(refused.folder);
+    std::stringstream err(r.err);
+    int said = 0;
+    for (std::string line; std::getline(err, line);) {
+        if (line.rfind("The game could not be saved: ", 0) != 0) continue;
+        ++said;
+        EXPECT_NE(line.find(refusedGame.string() + ": Read-only file system"), std::string::npos) << line;
+    }
+    EXPECT_EQ(said, 1) << r.err;
+    EXPECT_EQ(FilesUnder(refused.folder / "home"),
+              (std::set<std::string>{"data/Velmora Dunmere/SaveData.sav", "data/Velmora Dunmere/debug.log"}));
+    EXPECT_EQ(readFile(refusedGame / "SaveData.sav"), readFile(game / "SaveData.sav"));
+    EXPECT_EQ(readFile(refusedGame / "debug.log"), readFile(game / "debug.log"));
+    fs::permissions(gamerun::DataFolder(refused.folder), fs::perms::owner_all, fs::perm_options::add);
+    fs::permissions(refusedGame, fs::perms::owner_all, fs::perm_options::add);
+}
+
+}  // namespace
