@@ -11,6 +11,7 @@
 #include "ReferenceImage.h"
 #include "ScriptedGameRun.h"
 
+#include <cstring>
 #include <set>
 
 using namespace programtest;
@@ -18,6 +19,7 @@ using namespace programtest;
 namespace {
 
 const fs::path kScript = KX_SOURCE_DIR "/tests/game-complete/play.script";
+const fs::path kAgainScript = KX_SOURCE_DIR "/tests/game-complete/again.script";
 const fs::path kReferences = KX_SOURCE_DIR "/tests/game-complete/references";
 const fs::path kDifferences = KX_BINARY_DIR "/tests/game-complete/differences";
 const fs::path kRuns = KX_BINARY_DIR "/tests/game-complete";
@@ -54,27 +56,36 @@ int OpeningFrame(const std::string& trace, const std::string& room) {
     return -1;
 }
 
+// Each shot of the script against its reference; an empty text when all match.
+void CheckShots(const fs::path& script, const fs::path& shots) {
+    const bool rewrite = demotest::RewriteReferencesRequested();
+    fs::create_directories(kDifferences);
+    const std::vector<std::string> names = ShotNames(script);
+    EXPECT_GE(names.size(), 2u) << script;
+    for (const std::string& name : names) {
+        EXPECT_EQ(demotest::CheckShot({shots / (name + ".bmp"), kReferences / (name + ".bmp"), kDifferences, rewrite}),
+                  "")
+            << name;
+    }
+}
+
+// The summary against its committed reference (rewritten when asked).
+void CheckTrace(const std::string& trace, const std::string& reference) {
+    if (demotest::RewriteReferencesRequested()) {
+        std::ofstream(kReferences / reference, std::ios::binary) << trace;
+    } else {
+        EXPECT_EQ(trace, readFile(kReferences / reference));
+    }
+}
+
 TEST(GameCompleteRun, PlaysTheRoadInAWindowAndWithout) {
     const gamerun::Run window = Road("window", false);
     const Outcome o = gamerun::Play(window);
     ASSERT_EQ(o.status, 0) << o.out << o.err;
-    const bool rewrite = demotest::RewriteReferencesRequested();
-    fs::create_directories(kDifferences);
-    const std::vector<std::string> shots = ShotNames(kScript);
-    EXPECT_GE(shots.size(), 2u);
-    for (const std::string& name : shots) {
-        EXPECT_EQ(demotest::CheckShot({window.folder / "shots" / (name + ".bmp"), kReferences / (name + ".bmp"),
-                                       kDifferences, rewrite}),
-                  "")
-            << name;
-    }
+    CheckShots(kScript, window.folder / "shots");
     const std::string trace = readFile(window.folder / kTrace);
     ASSERT_FALSE(trace.empty()) << o.out << o.err;
-    if (rewrite) {
-        std::ofstream(kReferences / kTrace, std::ios::binary) << trace;
-    } else {
-        EXPECT_EQ(trace, readFile(kReferences / kTrace));
-    }
+    CheckTrace(trace, kTrace);
 
     // Without a window (SDL's off-screen driver): the same frames.
     const gamerun::Run headless = Road("headless", true);
@@ -148,6 +159,69 @@ TEST(GameCompleteRun, SavesGoToTheRunsOwnFolderAndARefusedSavePlaysOn) {
     EXPECT_EQ(readFile(refusedGame / "debug.log"), readFile(game / "debug.log"));
     fs::permissions(gamerun::DataFolder(refused.folder), fs::perms::owner_all, fs::perm_options::add);
     fs::permissions(refusedGame, fs::perms::owner_all, fs::perm_options::add);
+}
+
+// The files of a save (SaveData.sav: a flag byte, then records of a 32-bit
+// name length, the name, a 32-bit size and the bytes, up to the end marker
+// 0xDEADBEEF), by name; empty when it does not read so.
+std::map<std::string, std::string> SavedFiles(const fs::path& save) {
+    const std::string bytes = readFile(save);
+    std::map<std::string, std::string> files;
+    size_t at = 1;
+    const auto word = [&](uint32_t& value) {
+        if (at + 4 > bytes.size()) return false;
+        std::memcpy(&value, bytes.data() + at, 4);
+        at += 4;
+        return true;
+    };
+    for (uint32_t length = 0; word(length) && length != 0xDEADBEEFu;) {
+        if (at + length > bytes.size()) return {};
+        const std::string name = bytes.substr(at, length);
+        at += length;
+        uint32_t size = 0;
+        if (!word(size) || at + size > bytes.size()) return {};
+        files[name] = bytes.substr(at, size);
+        at += size;
+    }
+    return files;
+}
+
+// A second start on the first run's data folder: the title's first page, the
+// options page's volume row and the level select, in shots against
+// references and in the summary against its committed one. What the first
+// run saved is still saved after the second (the levels unlocked, the
+// settings, the achievement flags), but for the level's message list
+// ("stats.sav"), which the title empties and each room start writes again;
+// and the volume row writes the volumes the first run left.
+TEST(GameCompleteRun, ASecondStartKeepsWhatTheFirstRunSaved) {
+    const gamerun::Run first = Road("first", true);
+    const Outcome o = gamerun::Play(first);
+    ASSERT_EQ(o.status, 0) << o.out << o.err;
+    const fs::path firstGame = gamerun::GameFolder(first.folder);
+    std::map<std::string, std::string> saved = SavedFiles(firstGame / "SaveData.sav");
+    EXPECT_TRUE(saved.count("saves.dat")) << o.out;
+
+    gamerun::Run again = Road("again", true);
+    again.script = kAgainScript;
+    again.trace = "again.trace";
+    again.earlierData = firstGame;
+    const Outcome a = gamerun::Play(again);
+    ASSERT_EQ(a.status, 0) << a.out << a.err;
+    CheckShots(kAgainScript, again.folder / "shots");
+    const std::string trace = readFile(again.folder / again.trace);
+    ASSERT_FALSE(trace.empty()) << a.out << a.err;
+    CheckTrace(trace, again.trace);
+    EXPECT_NE(trace.find(" room 76 "), std::string::npos) << trace;
+
+    const std::map<std::string, std::string> kept = SavedFiles(gamerun::GameFolder(again.folder) / "SaveData.sav");
+    saved.erase("stats.sav");
+    for (const auto& [name, bytes] : saved) {
+        const auto it = kept.find(name);
+        EXPECT_TRUE(it != kept.end() && it->second == bytes) << name;
+    }
+    // Leaving the volume row saves the volumes it shows, in hundredths: the
+    // defaults the first run left (100 %, and the second volume's 100 %).
+    EXPECT_EQ(kept.count("volume.dat") != 0 ? kept.at("volume.dat") : "none", "100\n100");
 }
 
 }  // namespace
