@@ -94,8 +94,8 @@ public:
         const std::string& c = w[0];
         int a = 0, b = -1, h = 0, f = 0;
         double x = 0, y = 0;
-        if (c == "room" && w.size() == 2 && ToInt(w[1], a)) {
-            if (!world_.EnterRoom(a)) return Fail(error, "no room " + w[1]);
+        if (c == "room" && (w.size() == 2 || (w.size() == 3 && w[2] == "bare")) && ToInt(w[1], a)) {
+            if (!world_.EnterRoom(a, w.size() == 2)) return Fail(error, "no room " + w[1]);
         } else if (c == "create" && w.size() == 5 && ToInt(w[2], a) && ToReal(w[3], x) && ToReal(w[4], y)) {
             if (world_.Create(w[1], a, x, y) == nullptr) return Fail(error, "no object " + w[2]);
         } else if (c == "sprite" && w.size() == 5 && ToInt(w[1], a) && ToInt(w[2], b) && ToInt(w[3], h) &&

@@ -50,6 +50,9 @@ struct ViewLine {
 struct InstanceLine {
     int room, id, object, x, y;
 };
+// `key ROOM ID OBJECT X Y`: the instance of a creation-code key placed as
+// another object than the grid's, at its own place.
+using KeyLine = InstanceLine;
 
 struct Source {
     int rooms = 176, roomWidth = 1280, roomHeight = 720;
@@ -63,6 +66,7 @@ struct Source {
     std::vector<ObjectLine> objectLines;
     std::vector<ViewLine> views;
     std::vector<InstanceLine> instances;
+    std::map<int, KeyLine> keys;  // by key id
     std::map<int, std::string> texts;  // readable placeholder texts by id (the others read "T<id>")
     std::map<int, std::string> spriteLooks;  // `look WORD sprite N...`
     std::map<int, std::string> familyLooks;  // `look WORD object N`: the object and its descendants
@@ -173,6 +177,18 @@ bool ReadLine(std::istringstream& words, const std::string& key, Source& s) {
             if (!(words >> w) || w < 0) return false;
         s.views.push_back(l);
         return InRange(l.room, 0, s.rooms - 1);
+    }
+    if (key == "key") {
+        KeyLine l{};
+        if (!(words >> l.room >> l.id >> l.object >> l.x >> l.y) || !InRange(l.room, 0, s.rooms - 1) ||
+            !InRange(l.object, 0, vgame::kTableSize - 1) || s.keys.count(l.id) != 0)
+            return false;
+        bool ofTheRoom = false;
+        for (int i = 0; i < vgame::kCreationEntryCount; ++i)
+            ofTheRoom = ofTheRoom || (vgame::kCreationEntries[i].id == l.id && vgame::kCreationEntries[i].room == l.room);
+        if (!ofTheRoom) return false;
+        s.keys[l.id] = l;
+        return true;
     }
     if (key == "instance" || key == "row") {
         InstanceLine l{};
@@ -417,7 +433,8 @@ int main(int argc, char** argv) {
         v.portWidth = Unscaled(l.words[6]);
         v.portHeight = l.words[7];
     }
-    // A placed instance for every creation-code key, on a grid of the room.
+    // A placed instance for every creation-code key, on a grid of the room,
+    // unless a key line places it as another object at its own place.
     int column = 0;
     std::set<int> ids;
     for (int i = 0; i < vgame::kCreationEntryCount; ++i) {
@@ -426,7 +443,12 @@ int main(int argc, char** argv) {
         if (i == 0 || e.room != vgame::kCreationEntries[i - 1].room) column = 0;
         const int32_t x = 32 * (column % (s.roomWidth / 32));
         const int32_t y = 32 * (column / (s.roomWidth / 32));
-        rooms[static_cast<size_t>(e.room)].instances.push_back({e.id, s.placed, x, y, 0});
+        const auto keyed = s.keys.find(e.id);
+        if (keyed != s.keys.end())
+            rooms[static_cast<size_t>(e.room)].instances.push_back(
+                {e.id, keyed->second.object, keyed->second.x, keyed->second.y, 0});
+        else
+            rooms[static_cast<size_t>(e.room)].instances.push_back({e.id, s.placed, x, y, 0});
         ids.insert(e.id);
         ++column;
     }

@@ -1,5 +1,5 @@
 #!/bin/sh
-# The source's `text ID "TEXT"` and `look` lines: a line without one quoted,
+# The source's `text ID "TEXT"`, `look` and `key` lines: a line without one quoted,
 # non-empty text, an id stated twice or an id outside the source's texts, a
 # malformed look line, stops the pack (status 1, the line or the id named,
 # nothing written). Argument: VGAME-CONTENT.
@@ -30,4 +30,23 @@ refused look-kind "look block room 3" ":4: malformed"
 refused look-none "look block sprite" ":4: malformed"
 refused look-range "look actor object 876" ":4: malformed"
 refused look-twice "look item sprite 3 3" ":4: malformed"
+# A key line (`key ROOM ID OBJECT X Y`) places a creation-code key's instance
+# as another object: one for a key of that room builds; a key of another
+# room, an id that is no key, an object outside the tables, a missing word, a
+# room outside the source's rooms or a key stated twice stops the pack.
+keyed() {  # NAME LINES...
+  name=$1
+  shift
+  { printf 'rooms 13 64 64\ntexts 0 10\nlanguage English -\n'; printf '%s\n' "$@"; } > "$work/$name.txt"
+  "$tool" "$work/$name.txt" "$work/out-$name" > "$work/$name.out" 2> "$work/$name.err"
+}
+keyed key-good "key 12 101488 164 560 400" || fail "a key line of room 12 was refused: $(cat "$work/key-good.err")"
+for bad in "key 12 101580 164 0 0" "key 12 190001 164 0 0" "key 12 101488 876 0 0" "key 12 101488 164 0" \
+           "key 13 101580 95 0 0"; do
+  keyed key-bad "$bad" && fail "\"$bad\" was accepted"
+  grep -q 'key-bad.txt:4: malformed' "$work/key-bad.err" || fail "$bad: $(cat "$work/key-bad.err")"
+  [ -e "$work/out-key-bad" ] && fail "$bad: wrote a pack"
+done
+keyed key-twice "key 12 101488 164 0 0" "key 12 101488 9 0 0" && fail "a key stated twice was accepted"
+grep -q ':5: malformed' "$work/key-twice.err" || fail "twice: $(cat "$work/key-twice.err")"
 echo "text lines: ok"

@@ -27,7 +27,7 @@ TEST(Steps184Scenarios, TheBossCheckpointHoldsTheMarker) {
     std::string error;
     std::unique_ptr<TestWorld> world = TestWorld::OnPack(VGAME_CONTENT_WAD, error);
     ASSERT_NE(world, nullptr) << error;
-    ASSERT_TRUE(world->EnterRoom(12));
+    ASSERT_TRUE(world->EnterRoom(12, false));
     ASSERT_TRUE(world->SetGlobal(584, "0"));
     ASSERT_NE(world->Create("level", 1, 0, 0), nullptr);
     ASSERT_NE(world->Create("player", 0, 300, 300), nullptr);
@@ -55,7 +55,7 @@ TEST(Steps184Scenarios, TheNewPlayerIsPushedBack16AgainstTheFacing) {
         std::string error;
         std::unique_ptr<TestWorld> world = TestWorld::OnPack(VGAME_CONTENT_WAD, error);
         ASSERT_NE(world, nullptr) << error;
-        ASSERT_TRUE(world->EnterRoom(12));
+        ASSERT_TRUE(world->EnterRoom(12, false));
         ASSERT_TRUE(world->DefineSprite(1400, 32, 32, 40));
         Self m = world->Create("m", 209, 400, 300);
         ASSERT_NE(m, nullptr);

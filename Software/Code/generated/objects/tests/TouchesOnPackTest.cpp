@@ -42,7 +42,7 @@ TEST(TouchesOnPack, TheLastHandOversPlayerIsPushedBackOutOfAWall) {
         std::string error;
         std::unique_ptr<TestWorld> world = TestWorld::OnPack(VGAME_CONTENT_WAD, error);
         ASSERT_NE(world, nullptr) << error;
-        ASSERT_TRUE(world->EnterRoom(12));
+        ASSERT_TRUE(world->EnterRoom(12, false));
         ASSERT_TRUE(world->DefineSprite(5, 16, 16, 60));
         // A player made inside a solid goes to the place of globals 612 and
         // 613 at once: that place is the animation's own here.

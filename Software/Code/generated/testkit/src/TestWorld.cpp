@@ -413,6 +413,37 @@ private:
 
 }  // namespace
 
+// The pack's tables as the runtime reads them; a room entered without its
+// layout reads a copy of its record that holds its creation-code keys'
+// instances alone, each as the object the pack places for a key.
+class PackTables : public vgm::TablesService {
+public:
+    using vgm::TablesService::TablesService;
+    const vrt::RoomRecord* GetRoomRecord(int room) override {
+        const auto bare = withoutLayout_.find(room);
+        return bare != withoutLayout_.end() ? &bare->second : vgm::TablesService::GetRoomRecord(room);
+    }
+    void Layout(int room, bool placed) {
+        withoutLayout_.erase(room);
+        const vrt::RoomRecord* record = vgm::TablesService::GetRoomRecord(room);
+        if (placed || record == nullptr) return;
+        vrt::RoomRecord bare = *record;
+        bare.instances.clear();
+        for (vrt::InstanceEntry e : record->instances) {
+            if (FindCreationEntry(room, e.instanceId) == nullptr) continue;
+            e.objectIndex = kKeyObject;
+            bare.instances.push_back(e);
+        }
+        withoutLayout_[room] = std::move(bare);
+    }
+
+private:
+    // The object without events the pack places for every creation-code key
+    // (content.txt's `placed` line).
+    static constexpr int32_t kKeyObject = 2;
+    std::map<int, vrt::RoomRecord> withoutLayout_;
+};
+
 // A content pack's tables as the managers load them.
 struct TestWorld::Pack {
     vgm::WadArchive archive;
@@ -582,7 +613,7 @@ int32_t EngineKey(int key) {
 struct TestWorld::Kit {
     explicit Kit(std::unique_ptr<Pack> p) : pack(std::move(p)) {
         if (pack != nullptr) {
-            service = std::make_unique<vgm::TablesService>(pack->tables);
+            service = std::make_unique<PackTables>(pack->tables);
             previousTables = vrt::Install(service.get());
             // The program's collision service, its tables read from the pack.
             for (const auto& [name, bytes] : pack->collisionFiles) game.files.assets[name] = bytes;
@@ -626,7 +657,7 @@ struct TestWorld::Kit {
     AchievementService* previousAchievements = nullptr;
     std::deque<double> fractions;
     std::unique_ptr<Pack> pack;
-    std::unique_ptr<vgm::TablesService> service;
+    std::unique_ptr<PackTables> service;
     vrt::DataTablesService* previousTables = nullptr;
     // On a pack: the collision manager the program installs (the kit's
     // worlds keep the recording stand-in of the collision service).
@@ -743,9 +774,10 @@ bool TestWorld::DefineSprite(int sprite, int width, int height, int frames, int 
     return true;
 }
 
-bool TestWorld::EnterRoom(int room) {
+bool TestWorld::EnterRoom(int room, bool layout) {
     vrt::RoomHandle* handle = GetRoomIndexValue(room);
     if (handle == nullptr) return false;
+    if (kit_->service != nullptr) kit_->service->Layout(room, layout);
     vrt::Builtin_room_goto(handle);
     const bool switched = kit_->game.RoomManager()->UpdateRoomSwitch();
     Collect();

@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "vgame/CreationCode.h"
 #include "vgame/Scripts.h"
 #include "vrt/BuiltinsInput.h"
 #include "vgame/TestWorld.h"
 #include "vrt/Host.h"
+#include "vrt/InstanceTable.h"
 #include "vrt/DrawingServices.h"
 #include "vrt/Neighbours.h"
 #include "vrt/Services.h"
@@ -370,15 +372,46 @@ TEST(World, RunsOnTheContentPack) {
     const vrt::RoomRecord* room = vrt::Tables().GetRoomRecord(12);
     ASSERT_NE(room, nullptr);
     ASSERT_FALSE(room->instances.empty());
+    int keys = 0;
+    for (const vrt::InstanceEntry& e : room->instances) keys += vgame::FindCreationEntry(12, e.instanceId) != nullptr;
     // The world starts in the first room of the order (the title room); what
-    // it held is gone once room 12 is built.
-    ASSERT_TRUE(world->EnterRoom(12));
-    EXPECT_EQ(world->InstanceCount(), static_cast<int>(room->instances.size()));
+    // it held is gone once room 12 is built. Entered without its layout, the
+    // room holds one instance of object 2 for each creation-code key, the
+    // first level's player, actor, walls and door left out.
+    ASSERT_TRUE(world->EnterRoom(12, false));
+    EXPECT_EQ(keys, 22);
+    EXPECT_EQ(world->InstanceCount(), keys);
+    EXPECT_EQ(world->CountInstances(2), keys);
     // The placed instance of key 101488 ran its creation code (a stretch
     // loop, then variable 74 := -1).
     vrt::InstanceVariableTable* placed = vrt::Host().FindInstanceTable(101488);
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(TestWorld::Show(vgame::Var(placed, 74)), "int -1");
+}
+
+// The first level on the pack: the instance of creation-code key 101488 is
+// the room-exit door (object 164) at its layout's place (560, 400), its code
+// giving it room_next of room 12, room 13; the player and the actor stand
+// 40 px apart. Entered without the layout once, the room is so until it is
+// entered with it again.
+TEST(World, ThePackLaysOutTheFirstLevel) {
+    std::string error;
+    std::unique_ptr<TestWorld> world = TestWorld::OnPack(VGAME_CONTENT_WAD, error);
+    ASSERT_NE(world, nullptr) << error;
+    ASSERT_TRUE(world->EnterRoom(12, false));
+    EXPECT_EQ(world->CountInstances(164), 0);
+    ASSERT_TRUE(world->EnterRoom(12));
+    vrt::InstanceVariableTable* door = vrt::Host().FindInstanceTable(101488);
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(vrt::InstanceObjectIndex(door), 164);
+    EXPECT_EQ(TestWorld::Show(vgame::Var(door, 36)), "real 560");
+    EXPECT_EQ(TestWorld::Show(vgame::Var(door, 37)), "real 400");
+    EXPECT_EQ(TestWorld::Show(vgame::Var(door, 78)), "room 13");
+    EXPECT_EQ(world->CountInstances(164), 1);
+    EXPECT_EQ(world->CountInstances(0), 1);
+    EXPECT_EQ(world->CountInstances(6), 1);
+    EXPECT_GT(world->CountInstances(9), 0);
+    EXPECT_EQ(world->CountInstances(2), 21);
 }
 
 // The first road of the pack: the title room heads the room order with one

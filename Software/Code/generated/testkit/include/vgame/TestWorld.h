@@ -62,7 +62,14 @@ public:
     bool SetObjectSprite(int object, int sprite);
     // Goes to the room and builds it (placed instances, creation code, create
     // events, room code, room start); false when there is no such room.
-    bool EnterRoom(int room);
+    // Without `layout`, a content pack's room is built from its creation-code
+    // keys alone: the pack's other placed instances (the road's layouts) are
+    // left out and each key's instance is the object the pack places for a
+    // key (object 2, which has no events), so that a test of a plain level
+    // room keeps its counts when a layout is added; the room stays so,
+    // restarts and returns included, until it is entered with its layout.
+    // The kit's rooms are built as they are either way.
+    bool EnterRoom(int room, bool layout = true);
 
     // An instance of an object at (x, y), known by name from then on; null
     // when the object has no table.
