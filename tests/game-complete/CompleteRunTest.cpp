@@ -45,17 +45,6 @@ std::vector<std::string> ShotNames(const fs::path& script) {
     return names;
 }
 
-// The frame after the first one that names `room`: the player's first frame
-// there, aimed from the display's size.
-int OpeningFrame(const std::string& trace, const std::string& room) {
-    std::stringstream in(trace);
-    for (std::string line; std::getline(in, line);) {
-        const std::vector<std::string> f = gamerun::Fields(line);
-        if (f.size() > 2 && f[2] == room) return std::stoi(f[0]) + 1;
-    }
-    return -1;
-}
-
 // Each shot of the script against its reference; an empty text when all match.
 void CheckShots(const fs::path& script, const fs::path& shots) {
     const bool rewrite = demotest::RewriteReferencesRequested();
@@ -94,11 +83,13 @@ TEST(GameCompleteRun, PlaysTheRoadInAWindowAndWithout) {
     EXPECT_EQ(readFile(headless.folder / kTrace), trace);
 
     // gamesim on the same pack: the same summary over the whole script but
-    // for the facing of the first frame in room 131.
+    // for the facing of the player's first frame in each room (room 131's
+    // frame 58 the first).
     const std::string sim = gamerun::GamesimTrace(kScript, kRuns / "gamesim.trace");
     ASSERT_FALSE(sim.empty());
-    const int opening = OpeningFrame(trace, "131");
-    EXPECT_EQ(opening, 58) << trace;
+    const std::vector<int> opening = gamerun::OpeningFrames(trace);
+    ASSERT_FALSE(opening.empty()) << trace;
+    EXPECT_EQ(opening[0], 58) << trace;
     EXPECT_EQ(gamerun::WithoutOpeningFacing(trace, opening), gamerun::WithoutOpeningFacing(sim, opening));
 }
 
