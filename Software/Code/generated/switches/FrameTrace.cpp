@@ -55,7 +55,7 @@ std::string FrameTrace::Next(int frame) {
     // A kill leaves its body as object 12 or, when the kill exchanges it,
     // as object 201: both are bodies.
     state += " actors " + std::to_string(Count(6)) + " bodies " + std::to_string(Count(12) + Count(201)) +
-             " popups " + std::to_string(Count(24));
+             " popups " + std::to_string(Count(24)) + " results " + std::to_string(Count(545));
     if (state == last_) return std::string();
     last_ = state;
     return std::to_string(frame) + " " + state;

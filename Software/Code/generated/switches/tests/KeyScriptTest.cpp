@@ -106,7 +106,7 @@ TEST(FrameTrace, SpeaksWhenTheRoadChanges) {
     vgame::FrameTrace trace;
     ASSERT_TRUE(world.EnterRoom(131));
     EXPECT_EQ(trace.Next(1), "1 room 131 g105 undefined g130 undefined g48 undefined g76 undefined player none actors 0 "
-                             "bodies 0 popups 0");
+                             "bodies 0 popups 0 results 0");
     EXPECT_EQ(trace.Next(2), "");
     world.SetGlobal(105, "200");
     world.Create("p", 0, 100, 50);
@@ -116,6 +116,11 @@ TEST(FrameTrace, SpeaksWhenTheRoadChanges) {
     EXPECT_NE(line.find(" player 100 50 "), std::string::npos) << line;
     EXPECT_NE(line.find(" 90.5 "), std::string::npos) << line;
     EXPECT_EQ(trace.Next(4), "");
+    // The last pair counts the results screens (object 545).
+    ASSERT_NE(world.Create("r", 545, 0, 0), nullptr);
+    const std::string shown = trace.Next(5);
+    ASSERT_GE(shown.size(), 10u);
+    EXPECT_EQ(shown.substr(shown.size() - 10), " results 1") << shown;
 }
 
 }  // namespace

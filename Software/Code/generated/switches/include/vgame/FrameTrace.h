@@ -1,7 +1,7 @@
 // The one-line summary of a frame of the first road, written by the
 // program's test switches and by gamesim so the two runs can be compared:
 //
-//   FRAME room N g105 V g130 V g48 V g76 V player X Y SPRITE V43 V13 actors N bodies N popups N
+//   FRAME room N g105 V g130 V g48 V g76 V player X Y SPRITE V43 V13 actors N bodies N popups N results N
 //
 // N is the current room (the room value); g105, g130, g48 and g76 the values of
 // those globals (score, combo count, multiplier, recorded kills); the player
@@ -9,7 +9,8 @@
 // sprite index and variables 43 (facing) and 13 (action cooldown); actors
 // counts the instances of object 6 and its descendants, bodies those of
 // objects 12 and 201 (the body a kill leaves, and the one it may be exchanged
-// for), popups those of object 24. Numbers are written with up to 10
+// for), popups those of object 24, results those of object 545 (the results
+// screen a finished level shows). Numbers are written with up to 10
 // significant digits, an undefined value as "undefined".
 #pragma once
 
