@@ -177,10 +177,11 @@ std::map<std::string, std::string> SavedFiles(const fs::path& save) {
     return files;
 }
 
-// A second start on the first run's data folder: the title's first page, the
-// options page's volume row and the level select, in shots against
-// references and in the summary against its committed one. What the first
-// run saved is still saved after the second (the levels unlocked, the
+// A second start on the data folder of a first run of the whole road: the
+// title's first page, the options page's volume row and the level select, in
+// shots against references and in the summary against its committed one. The
+// first run saved the next level unlocked; what it saved is still saved after
+// the second (the levels unlocked, the
 // settings, the achievement flags), but for the level's message list
 // ("stats.sav"), which the title empties and each room start writes again;
 // and the volume row writes the volumes the first run left.
@@ -190,7 +191,14 @@ TEST(GameCompleteRun, ASecondStartKeepsWhatTheFirstRunSaved) {
     ASSERT_EQ(o.status, 0) << o.out << o.err;
     const fs::path firstGame = gamerun::GameFolder(first.folder);
     std::map<std::string, std::string> saved = SavedFiles(firstGame / "SaveData.sav");
-    EXPECT_TRUE(saved.count("saves.dat")) << o.out;
+    // The road took the first level's results into the next level: the
+    // unlocked-level flags (global 197, one character a level, the second
+    // line of "saves.dat") hold the first level and the next.
+    std::stringstream progress(saved["saves.dat"]);
+    std::string flags;
+    std::getline(progress, flags);
+    std::getline(progress, flags);
+    EXPECT_EQ(flags, "11000000000000000000") << saved["saves.dat"];
 
     gamerun::Run again = Road("again", true);
     again.script = kAgainScript;
