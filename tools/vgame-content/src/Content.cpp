@@ -183,10 +183,7 @@ bool ReadLine(std::istringstream& words, const std::string& key, Source& s) {
         if (!(words >> l.room >> l.id >> l.object >> l.x >> l.y) || !InRange(l.room, 0, s.rooms - 1) ||
             !InRange(l.object, 0, vgame::kTableSize - 1) || s.keys.count(l.id) != 0)
             return false;
-        bool ofTheRoom = false;
-        for (int i = 0; i < vgame::kCreationEntryCount; ++i)
-            ofTheRoom = ofTheRoom || (vgame::kCreationEntries[i].id == l.id && vgame::kCreationEntries[i].room == l.room);
-        if (!ofTheRoom) return false;
+        if (vgame::FindCreationEntry(l.room, l.id) == nullptr) return false;  // no key of that room
         s.keys[l.id] = l;
         return true;
     }
