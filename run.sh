@@ -11,6 +11,9 @@
 #                                 (tests/game-slice/slice.script, scripts/play-slice.sh); without a
 #                                 display it runs headless; with its own data folder and the default
 #                                 configuration; shots, trace and log in build/game-slice/
+#   ./run.sh --game-complete [ARGS] the same for the road (tests/game-complete/play.script,
+#                                 scripts/play-complete.sh, docs/game-road.md): the title, room 131
+#                                 and on as far as the road leads; its files in build/game-complete/
 # The build folder is configured as ./test.sh configures it (scripts/configure.sh), so either script
 # reuses what the other built.
 set -euo pipefail
@@ -23,11 +26,12 @@ jobs="${KX_JOBS:-$(nproc)}"
 
 ./scripts/configure.sh "$build_dir"
 
-if [ "${1:-}" = "--game-slice" ]; then
+if [ "${1:-}" = "--game-slice" ] || [ "${1:-}" = "--game-complete" ]; then
+  play="./scripts/play-${1#--game-}.sh"
   shift
   # The program and the bundle's content pack only.
   cmake --build "$build_dir" --target VelmoraDunmere managers_demo_bundle -j "$jobs"
-  exec ./scripts/play-slice.sh "$build_dir" "$@"
+  exec "$play" "$build_dir" "$@"
 fi
 
 cmake --build "$build_dir" --target bundle -j "$jobs"

@@ -6,11 +6,8 @@
 // against the committed one, the headless run's summary against the
 // window's, and gamesim's summary of the same script on the same pack (the
 // same over the whole script, the kill and the wall included).
-#include "ProgramProcess.h"
 #include "ReferenceImage.h"
-
-#include <chrono>
-#include <thread>
+#include "ScriptedGameRun.h"
 
 using namespace programtest;
 
@@ -19,66 +16,22 @@ namespace {
 const fs::path kScript = KX_SOURCE_DIR "/tests/game-slice/slice.script";
 const fs::path kReferences = KX_SOURCE_DIR "/tests/game-slice/references";
 const fs::path kDifferences = KX_BINARY_DIR "/tests/game-slice/differences";
-const fs::path kLeakSuppressions = KX_SOURCE_DIR "/tests/harness/lsan.supp";
 
 // `window`, when given, is the player's saved window ("velmora.cfg": width,
 // height, windowed); `script` the key script played.
 Outcome Play(const fs::path& folder, bool headless, const fs::path& script = kScript, const std::string& window = "") {
-    fs::remove_all(folder);
-    fs::create_directories(folder / "home");
-    if (!window.empty()) {
-        fs::create_directories(folder / "home" / "data" / "Velmora Dunmere");
-        std::ofstream(folder / "home" / "data" / "Velmora Dunmere" / "velmora.cfg", std::ios::binary) << window;
-    }
-    std::map<std::string, std::string> env = {
-        {"HOME", (folder / "home").string()},
-        {"XDG_DATA_HOME", (folder / "home" / "data").string()},
-        {"ALSOFT_DRIVERS", "null"},
-        {"KXGAME_HEADLESS", headless ? "1" : ""},
-        {"KXGAME_TEST_CLOCK", "fake"},
-        {"KXGAME_TEST_SEED", "1"},
-        {"KXGAME_TEST_SCRIPT", script.string()},
-        {"KXGAME_TEST_SHOTS", "shots"},
-        {"KXGAME_TEST_TRACE", "slice.trace"},
-    };
-    const char* lsan = std::getenv("LSAN_OPTIONS");
-    if (lsan == nullptr || std::string(lsan).find("suppressions=") == std::string::npos)
-        env["LSAN_OPTIONS"] = std::string(lsan != nullptr ? lsan : "") + ":suppressions=" + kLeakSuppressions.string();
-    Outcome o = runProgram(env, {}, folder, KX_GAME_PROGRAM);
-    // A display still coming up on a loaded machine gets more tries.
-    for (int attempt = 0; attempt < 30 && o.status != 0 && o.out.find("Couldn't open") != std::string::npos;
-         ++attempt) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        o = runProgram(env, {}, folder, KX_GAME_PROGRAM);
-    }
-    return o;
+    gamerun::Run run;
+    run.folder = folder;
+    run.script = script;
+    run.headless = headless;
+    run.window = window;
+    return gamerun::Play(run);
 }
 
-// The lines of frames up to `last`.
-std::string FramesUpTo(const std::string& trace, int last) {
-    std::stringstream in(trace);
-    std::string out;
-    for (std::string line; std::getline(in, line);)
-        if (std::stoi(line) <= last) out += line + "\n";
-    return out;
-}
+using gamerun::FramesUpTo;
 
-// The summary without frame 58's facing (the 17th field): until the level
-// control's first draw the player aims at the point its create takes from the
-// display's size, the monitor's in the program and a fixed one in gamesim.
-std::string WithoutOpeningFacing(const std::string& trace) {
-    std::stringstream in(trace);
-    std::string out;
-    for (std::string line; std::getline(in, line);) {
-        std::stringstream fields(line);
-        std::vector<std::string> f;
-        for (std::string w; fields >> w;) f.push_back(w);
-        if (f.size() > 16 && f[0] == "58") f[16] = "-";
-        for (size_t i = 0; i < f.size(); ++i) out += (i == 0 ? "" : " ") + f[i];
-        out += "\n";
-    }
-    return out;
-}
+// The summary without frame 58's facing: the first frame in room 131.
+std::string WithoutOpeningFacing(const std::string& trace) { return gamerun::WithoutOpeningFacing(trace, 58); }
 
 TEST(GameSliceRun, PlaysTheSliceInAWindowAndWithout) {
     const fs::path window = KX_BINARY_DIR "/tests/game-slice/window";
@@ -111,9 +64,7 @@ TEST(GameSliceRun, PlaysTheSliceInAWindowAndWithout) {
     // the actor chasing the player) and the
     // wall block, but for the display-sized aim of frame 58.
     const fs::path sim = KX_BINARY_DIR "/tests/game-slice/gamesim.trace";
-    const std::string command = std::string(KX_GAMESIM) + " --keys '" + kScript.string() + "' --trace > '" +
-                                sim.string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_FALSE(gamerun::GamesimTrace(kScript, sim).empty());
     const std::string road = FramesUpTo(trace, 57);
     EXPECT_NE(road.find("\n57 room 131 "), std::string::npos) << road;
     EXPECT_EQ(road, FramesUpTo(readFile(sim), 57));

@@ -19,16 +19,8 @@ for script in run.sh test.sh; do
   grep -q 'cmake -S' "$source/$script" && fail "$script configures on its own"
 done
 
-player="$work/player"
-mkdir -p "$player/Velmora Dunmere"
-printf '4\r\nwidth=1600\r\nheight=900\r\nwindowed=1\r\nlanguage=0\r\nalienware=0\r\nrumble=0\r\nvsync=1\r\ntriggerswap=0\r\njoystick=0\r\nversion=0\r\n' \
-  > "$player/Velmora Dunmere/velmora.cfg"
-cp "$player/Velmora Dunmere/velmora.cfg" "$work/saved.cfg"
-(unset DISPLAY WAYLAND_DISPLAY; cd "$work" && HOME="$work" XDG_DATA_HOME="$player" ALSOFT_DRIVERS=null \
-  KX_SLICE_OUT="$work/out" "$source/scripts/play-slice.sh" "$build" > play.out 2> play.err) ||
-  fail "the slice run failed: $(tail -5 "$work/play.err")"
-grep -q "^play-slice: shots in $work/out/shots, frame summary in $work/out/slice.trace, the game's log in $work/out/data/Velmora Dunmere/debug.log\$" "$work/play.err" ||
-  fail "the run does not say where its files went: $(tail -3 "$work/play.err")"
+. "$source/tests/game-slice/play_as_player.sh"
+play_as_player "$work" "$source" "$build" slice slice.trace
 for shot in title level strike kill; do
   [ -s "$work/out/shots/$shot.bmp" ] || fail "no shot $shot in $work/out/shots"
 done

@@ -1,0 +1,226 @@
+// The road through the compiled game as a player's copy runs it: the
+// bundle's program plays tests/game-complete/play.script under the test
+// switches (fake clock, fixed seed) in a window, then without one. Checked
+// from the outside: the script's shots against small references made by our
+// own run (the demo test's reduction and tolerance), the frame summary
+// against the committed one, the headless run's summary against the
+// window's byte for byte, and gamesim's summary of the same script on the
+// same pack. Then the saves: they go to the run's own data folder, whole, and
+// a data folder that refuses writes leaves the road as it was, said on
+// standard error.
+#include "ReferenceImage.h"
+#include "ScriptedGameRun.h"
+
+#include <cstring>
+#include <set>
+
+using namespace programtest;
+
+namespace {
+
+const fs::path kScript = KX_SOURCE_DIR "/tests/game-complete/play.script";
+const fs::path kAgainScript = KX_SOURCE_DIR "/tests/game-complete/again.script";
+const fs::path kReferences = KX_SOURCE_DIR "/tests/game-complete/references";
+const fs::path kDifferences = KX_BINARY_DIR "/tests/game-complete/differences";
+const fs::path kRuns = KX_BINARY_DIR "/tests/game-complete";
+constexpr const char* kTrace = "road.trace";
+
+gamerun::Run Road(const std::string& name, bool headless) {
+    gamerun::Run run;
+    run.folder = kRuns / name;
+    run.script = kScript;
+    run.headless = headless;
+    run.trace = kTrace;
+    return run;
+}
+
+// The names of the script's `shot` lines, in order.
+std::vector<std::string> ShotNames(const fs::path& script) {
+    std::vector<std::string> names;
+    std::stringstream in(readFile(script));
+    for (std::string line; std::getline(in, line);) {
+        const std::vector<std::string> f = gamerun::Fields(line);
+        if (f.size() == 3 && f[0][0] != '#' && f[1] == "shot") names.push_back(f[2]);
+    }
+    return names;
+}
+
+// Each shot of the script against its reference; an empty text when all match.
+void CheckShots(const fs::path& script, const fs::path& shots) {
+    const bool rewrite = demotest::RewriteReferencesRequested();
+    fs::create_directories(kDifferences);
+    const std::vector<std::string> names = ShotNames(script);
+    EXPECT_GE(names.size(), 2u) << script;
+    for (const std::string& name : names) {
+        EXPECT_EQ(demotest::CheckShot({shots / (name + ".bmp"), kReferences / (name + ".bmp"), kDifferences, rewrite}),
+                  "")
+            << name;
+    }
+}
+
+// The summary against its committed reference (rewritten when asked).
+void CheckTrace(const std::string& trace, const std::string& reference) {
+    if (demotest::RewriteReferencesRequested()) {
+        std::ofstream(kReferences / reference, std::ios::binary) << trace;
+    } else {
+        EXPECT_EQ(trace, readFile(kReferences / reference));
+    }
+}
+
+TEST(GameCompleteRun, PlaysTheRoadInAWindowAndWithout) {
+    const gamerun::Run window = Road("window", false);
+    const Outcome o = gamerun::Play(window);
+    ASSERT_EQ(o.status, 0) << o.out << o.err;
+    CheckShots(kScript, window.folder / "shots");
+    const std::string trace = readFile(window.folder / kTrace);
+    ASSERT_FALSE(trace.empty()) << o.out << o.err;
+    CheckTrace(trace, kTrace);
+
+    // Without a window (SDL's off-screen driver): the same frames.
+    const gamerun::Run headless = Road("headless", true);
+    const Outcome h = gamerun::Play(headless);
+    ASSERT_EQ(h.status, 0) << h.out << h.err;
+    EXPECT_EQ(readFile(headless.folder / kTrace), trace);
+
+    // gamesim on the same pack: the same summary over the whole script but
+    // for the facing of the player's first frame in each room (room 131's
+    // frame 58 the first).
+    const std::string sim = gamerun::GamesimTrace(kScript, kRuns / "gamesim.trace");
+    ASSERT_FALSE(sim.empty());
+    const std::vector<int> opening = gamerun::OpeningFrames(trace);
+    ASSERT_FALSE(opening.empty()) << trace;
+    EXPECT_EQ(opening[0], 58) << trace;
+    EXPECT_EQ(gamerun::WithoutOpeningFacing(trace, opening), gamerun::WithoutOpeningFacing(sim, opening));
+}
+
+// Every file under `folder`, by its path there.
+std::set<std::string> FilesUnder(const fs::path& folder) {
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (!entry.is_directory()) files.insert(fs::relative(entry.path(), folder).string());
+    return files;
+}
+
+// The shell line that runs the program ("$1") with the data folder ("$0")
+// refusing writes: a read-only bind mount in a mount namespace of its own
+// (an owner's mode does not bind root), else the folder's mode for another
+// user. 77 when this machine can do neither.
+constexpr const char* kReadOnlyData =
+    "if [ \"$(id -u)\" != 0 ]; then chmod -R a-w \"$0\" || exit 77; exec \"$1\"; fi; "
+    "exec unshare -m sh -c 'mount --make-rprivate / && mount --bind \"$0\" \"$0\" && "
+    "mount -o remount,bind,ro \"$0\" || exit 77; exec \"$1\"' \"$0\" \"$1\"";
+
+// The saves the road writes (the settings, the save file made at the first
+// start, written again at every start and at the exit) go to the run's own
+// data folder and nowhere else, whole: the save file at its full size and no
+// temporary file left beside it. A second run with that folder refusing
+// writes plays the same road, says once on standard error that the game
+// could not be saved (naming the folder and the system's reason), and leaves
+// the earlier save as it was.
+TEST(GameCompleteRun, SavesGoToTheRunsOwnFolderAndARefusedSavePlaysOn) {
+    const gamerun::Run first = Road("saves", true);
+    const Outcome o = gamerun::Play(first);
+    ASSERT_EQ(o.status, 0) << o.out << o.err;
+    const fs::path game = gamerun::GameFolder(first.folder);
+    EXPECT_EQ(FilesUnder(first.folder / "home"),
+              (std::set<std::string>{"data/Velmora Dunmere/SaveData.sav", "data/Velmora Dunmere/debug.log"}));
+    EXPECT_EQ(fs::file_size(game / "SaveData.sav"), 0x40000u);
+    const std::string trace = readFile(first.folder / kTrace);
+    ASSERT_FALSE(trace.empty());
+
+    gamerun::Run refused = Road("saves-refused", true);
+    refused.earlierData = game;
+    refused.wrapper = kReadOnlyData;
+    const Outcome r = gamerun::Play(refused);
+    if (r.status == 77) GTEST_SKIP() << "this machine cannot make a folder refuse writes: " << r.err;
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(readFile(refused.folder / kTrace), trace);
+    const fs::path refusedGame = gamerun::GameFolder(refused.folder);
+    std::stringstream err(r.err);
+    int said = 0;
+    for (std::string line; std::getline(err, line);) {
+        if (line.rfind("The game could not be saved: ", 0) != 0) continue;
+        ++said;
+        EXPECT_NE(line.find(refusedGame.string() + ": Read-only file system"), std::string::npos) << line;
+    }
+    EXPECT_EQ(said, 1) << r.err;
+    EXPECT_EQ(FilesUnder(refused.folder / "home"),
+              (std::set<std::string>{"data/Velmora Dunmere/SaveData.sav", "data/Velmora Dunmere/debug.log"}));
+    EXPECT_EQ(readFile(refusedGame / "SaveData.sav"), readFile(game / "SaveData.sav"));
+    EXPECT_EQ(readFile(refusedGame / "debug.log"), readFile(game / "debug.log"));
+    fs::permissions(gamerun::DataFolder(refused.folder), fs::perms::owner_all, fs::perm_options::add);
+    fs::permissions(refusedGame, fs::perms::owner_all, fs::perm_options::add);
+}
+
+// The files of a save (SaveData.sav: a flag byte, then records of a 32-bit
+// name length, the name, a 32-bit size and the bytes, up to the end marker
+// 0xDEADBEEF), by name; empty when it does not read so.
+std::map<std::string, std::string> SavedFiles(const fs::path& save) {
+    const std::string bytes = readFile(save);
+    std::map<std::string, std::string> files;
+    size_t at = 1;
+    const auto word = [&](uint32_t& value) {
+        if (at + 4 > bytes.size()) return false;
+        std::memcpy(&value, bytes.data() + at, 4);
+        at += 4;
+        return true;
+    };
+    for (uint32_t length = 0; word(length) && length != 0xDEADBEEFu;) {
+        if (at + length > bytes.size()) return {};
+        const std::string name = bytes.substr(at, length);
+        at += length;
+        uint32_t size = 0;
+        if (!word(size) || at + size > bytes.size()) return {};
+        files[name] = bytes.substr(at, size);
+        at += size;
+    }
+    return files;
+}
+
+// A second start on the data folder of a first run of the whole road: the
+// title's first page, the options page's volume row and the level select, in
+// shots against references and in the summary against its committed one. The
+// first run saved the next level unlocked; what it saved is still saved after
+// the second (the levels unlocked, the
+// settings, the achievement flags), but for the level's message list
+// ("stats.sav"), which the title empties and each room start writes again;
+// and the volume row writes the volumes the first run left.
+TEST(GameCompleteRun, ASecondStartKeepsWhatTheFirstRunSaved) {
+    const gamerun::Run first = Road("first", true);
+    const Outcome o = gamerun::Play(first);
+    ASSERT_EQ(o.status, 0) << o.out << o.err;
+    const fs::path firstGame = gamerun::GameFolder(first.folder);
+    std::map<std::string, std::string> saved = SavedFiles(firstGame / "SaveData.sav");
+    // The road took the first level's results into the next level: the
+    // unlocked-level flags (global 197, one character a level, the second
+    // line of "saves.dat") hold the first level and the next.
+    std::stringstream progress(saved["saves.dat"]);
+    std::string flags;
+    std::getline(progress, flags);
+    std::getline(progress, flags);
+    EXPECT_EQ(flags, "11000000000000000000") << saved["saves.dat"];
+
+    gamerun::Run again = Road("again", true);
+    again.script = kAgainScript;
+    again.trace = "again.trace";
+    again.earlierData = firstGame;
+    const Outcome a = gamerun::Play(again);
+    ASSERT_EQ(a.status, 0) << a.out << a.err;
+    CheckShots(kAgainScript, again.folder / "shots");
+    const std::string trace = readFile(again.folder / again.trace);
+    ASSERT_FALSE(trace.empty()) << a.out << a.err;
+    CheckTrace(trace, again.trace);
+    EXPECT_NE(trace.find(" room 76 "), std::string::npos) << trace;
+
+    const std::map<std::string, std::string> kept = SavedFiles(gamerun::GameFolder(again.folder) / "SaveData.sav");
+    saved.erase("stats.sav");
+    for (const auto& [name, bytes] : saved) {
+        const auto it = kept.find(name);
+        EXPECT_TRUE(it != kept.end() && it->second == bytes) << name;
+    }
+    // Leaving the volume row saves the volumes it shows, in hundredths: the
+    // defaults the first run left (100 %, and the second volume's 100 %).
+    EXPECT_EQ(kept.count("volume.dat") != 0 ? kept.at("volume.dat") : "none", "100\n100");
+}
+
+}  // namespace
