@@ -93,10 +93,11 @@ add_library(kx_test_pch OBJECT ${PROJECT_SOURCE_DIR}/tests/harness/test_pch.cpp)
 set_target_properties(kx_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
 target_link_libraries(kx_test_pch PRIVATE kx_test_support GTest::gtest GTest::gmock)
 target_compile_options(kx_test_pch PRIVATE -fPIE -pthread ${KX_TEST_OPTIMIZE})
-target_precompile_headers(kx_test_pch PRIVATE
+set(KX_TEST_PCH_HEADERS
   <gtest/gtest.h> <gmock/gmock.h>
   <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream>
   <functional> <limits> <map> <memory> <set> <sstream> <string> <thread> <utility> <vector>)
+target_precompile_headers(kx_test_pch PRIVATE ${KX_TEST_PCH_HEADERS})
 # GCC 12 with the header precompiled reports std::string's own inlined copy
 # in `std::string(a) + b` as out of bounds or overlapping (-Warray-bounds,
 # -Wstringop-overflow, -Wrestrict: known false reports of that version);
@@ -104,6 +105,42 @@ target_precompile_headers(kx_test_pch PRIVATE
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   set(KX_TEST_PCH_WARNINGS -Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
 endif()
+
+#   kx_test_kit_pch(<kit library> HEADERS <headers...>)
+#
+# A test kit's own precompiled header: the test programs' headers and the
+# kit's headers its tests include most (a game test spent about half its
+# compile on the kit's headers). Every test program that links the kit
+# directly (kx_add_test's LIBS or target_link_libraries, in any folder)
+# reuses it instead of kx_test_pch; a program linking two kits takes the
+# first registered. Made with the same flags as kx_test_pch.
+function(kx_test_kit_pch kit)
+  cmake_parse_arguments(K "" "" "HEADERS" ${ARGN})
+  set(pch kx_test_pch_${kit})
+  add_library(${pch} OBJECT ${PROJECT_SOURCE_DIR}/tests/harness/test_pch.cpp)
+  set_target_properties(${pch} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_link_libraries(${pch} PRIVATE kx_test_support GTest::gtest GTest::gmock ${kit})
+  target_compile_options(${pch} PRIVATE -fPIE -pthread ${KX_TEST_OPTIMIZE} ${KX_TEST_PCH_WARNINGS})
+  target_precompile_headers(${pch} PRIVATE ${KX_TEST_PCH_HEADERS} ${K_HEADERS})
+  set_property(GLOBAL APPEND PROPERTY KX_TEST_KITS ${kit})
+endfunction()
+
+# At the end of the top folder, when every kit and every link is known: a
+# test program linking a kit reuses the kit's header.
+function(_kx_test_kit_pch name)
+  if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
+    return()
+  endif()
+  get_property(kits GLOBAL PROPERTY KX_TEST_KITS)
+  get_target_property(libs ${name} LINK_LIBRARIES)
+  foreach(kit ${kits})
+    if(kit IN_LIST libs)
+      set_property(TARGET ${name} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM kx_test_pch_${kit})
+      add_dependencies(${name} kx_test_pch_${kit})
+      return()
+    endif()
+  endforeach()
+endfunction()
 
 # The fuzz targets' replay driver and their unflushed atomic writes, compiled
 # once for all of them (object libraries: every target links the objects
@@ -151,6 +188,8 @@ function(kx_add_test name)
   # target_sources are sorted too.
   cmake_language(EVAL CODE "cmake_language(DEFER CALL _kx_test_target_sources [[${name}]])")
   target_precompile_headers(${name} REUSE_FROM kx_test_pch)
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _kx_test_kit_pch [[${name}]])")
   target_compile_options(${name} PRIVATE -pthread -Wno-error=invalid-pch ${KX_TEST_PCH_WARNINGS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} kx_test_support GTest::gtest GTest::gmock GTest::gtest_main
     Threads::Threads)

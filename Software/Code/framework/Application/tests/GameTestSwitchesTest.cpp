@@ -163,11 +163,15 @@ long GrowthKilobytes(std::vector<long>::const_iterator begin, std::vector<long>:
 // size (about 2 MB of 210 MB over some 7,500 frames each, 280 bytes a frame).
 // The compiled game's stubs once kept a line per call, about 1.5 KB a frame.
 // A 32 x 18 window keeps the drawing cheap: the frames are what is measured.
+// The software renderer draws on the program's own thread
+// (LP_NUM_THREADS=0): its worker threads' hand-offs were half of a frame's
+// CPU time, and their falling behind one of the pools' causes of growth.
 TEST(GameTestSwitches, TwentyThousandHeadlessFramesHoldAFlatResidentSize) {
     ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
     kxtest::WriteWholeFile(kxplat::GameFolder() + "/velmora.cfg", "1\r\nwidth=32\r\nheight=18\r\nwindowed=1\r\n");
     const ProgramRun run = RunProgram({{"KXGAME_HEADLESS", "1"}, {"KXGAME_TEST_FRAMES", "20000"},
-                                       {"KXGAME_TEST_CLOCK", "fake"}, {"ALSOFT_DRIVERS", "null"}},
+                                       {"KXGAME_TEST_CLOCK", "fake"}, {"ALSOFT_DRIVERS", "null"},
+                                       {"LP_NUM_THREADS", "0"}},
                                       900);
     ASSERT_EQ(run.status, 0) << run.out;
     const std::vector<long>& rss = run.residentKilobytes;
