@@ -6,32 +6,24 @@
 # Usage: headless-test.sh [--no-video] [--no-sound] [--no-fonts] [--no-cxx-runtime] <program>...
 pattern='libgtk|libgdk|libwebkit|libjavascriptcore'
 what='a window toolkit'
-if [ "$1" = "--no-video" ]; then
-    pattern="$pattern|libSDL"
-    what='a window toolkit or a video library'
+# Each option forbids one more kind of library at start: --no-video a video
+# library (the window belongs to the display layer), --no-sound a sound
+# library (the sound calls load it with the first sound made), --no-fonts a
+# font library (system fonts load fontconfig and FreeType with the first one
+# made), --no-cxx-runtime a shared C++ runtime (the program and the libraries
+# it loads at start have theirs linked in).
+while :; do
+    case "$1" in
+    --no-video) more='libSDL' kind='a video library' ;;
+    --no-sound) more='libTarvoSound|libopenal' kind='a sound library' ;;
+    --no-fonts) more='libfontconfig|libfreetype' kind='a font library' ;;
+    --no-cxx-runtime) more='libstdc\+\+|libgcc_s' kind='a shared C++ runtime' ;;
+    *) break ;;
+    esac
+    pattern="$pattern|$more"
+    what="$what, or $kind"
     shift
-fi
-# With --no-sound (after --no-video) no sound library either: the sound calls
-# load it with the first sound made.
-if [ "$1" = "--no-sound" ]; then
-    pattern="$pattern|libTarvoSound|libopenal"
-    what="$what, or a sound library"
-    shift
-fi
-# With --no-fonts (after those) no font library either: system fonts load
-# fontconfig and FreeType with the first one made.
-if [ "$1" = "--no-fonts" ]; then
-    pattern="$pattern|libfontconfig|libfreetype"
-    what="$what, or a font library"
-    shift
-fi
-# With --no-cxx-runtime (last) no shared C++ runtime either: the program and
-# the libraries it loads at start have theirs linked in.
-if [ "$1" = "--no-cxx-runtime" ]; then
-    pattern="$pattern|libstdc\+\+|libgcc_s"
-    what="$what, or a shared C++ runtime"
-    shift
-fi
+done
 status=0
 for program in "$@"; do
     if ! libraries=$(ldd "$program"); then
