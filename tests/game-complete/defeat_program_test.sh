@@ -1,0 +1,34 @@
+#!/bin/sh
+# The defeat script played by the bundle's program headless (the test
+# switches, its own data folder): its frame summary is gamesim's but for the
+# player's facing where the player first aims (the frame after it is made,
+# after the checkpoint's load too), which the program takes from the
+# display's size; every shot of the script is written.
+# Arguments: PROGRAM GAMESIM SCRIPT.
+set -u
+program=$1 gamesim=$2 script=$3
+work=$(mktemp -d "${TMPDIR:-/tmp}/game-defeat-program.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+mkdir -p "$work/data"
+(unset DISPLAY WAYLAND_DISPLAY; cd "$work" && HOME="$work" XDG_DATA_HOME="$work/data" ALSOFT_DRIVERS=null \
+  KXGAME_HEADLESS=1 KXGAME_TEST_CLOCK=fake KXGAME_TEST_SEED=1 KXGAME_TEST_SHOTS="$work/shots" \
+  KXGAME_TEST_SCRIPT="$script" KXGAME_TEST_TRACE="$work/program.trace" "$program" > out.txt 2> err.txt) ||
+  fail "the program failed: $(tail -3 "$work/err.txt")"
+"$gamesim" --keys "$script" --trace > "$work/gamesim.trace" || fail "gamesim failed"
+# Field 13 the player's x or "none", 17 its facing.
+awk 'NR == FNR { line[FNR] = $0; lines = FNR; next }
+     { n = split(line[FNR], g, " ")
+       if (n != NF) { print "line " FNR ": \"" $0 "\" against \"" line[FNR] "\""; bad = 1; exit }
+       for (i = 1; i <= NF; ++i)
+         if ($i != g[i] && !(i == 17 && (prev == "none" || prevFacing == "0"))) {
+           print "line " FNR ": \"" $0 "\" against \"" line[FNR] "\""; bad = 1; exit
+         }
+       prev = g[13]; prevFacing = g[17] }
+     END { if (!bad && FNR != lines) print "the program traced " FNR " lines, gamesim " lines }' \
+  "$work/gamesim.trace" "$work/program.trace" > "$work/diff"
+[ -s "$work/diff" ] && fail "the program's summary is not gamesim's: $(cat "$work/diff")"
+for shot in $(awk '$2 == "shot" { print $3 }' "$script"); do
+  [ -s "$work/shots/$shot.bmp" ] || fail "no shot $shot"
+done
+echo "defeat program: gamesim's summary ($(wc -l < "$work/program.trace") lines), every shot written"
