@@ -51,6 +51,17 @@ void EnterFull(TestWorld& world, int room) {
     ASSERT_EQ(world.InstanceCount(), kPlaced + kCreated) << "room " << room;
 }
 
+// Rooms A and B with their placed instances; room B, when stored, entered
+// and made persistent first (the next room change stores it).
+void PlaceBothRooms(TestWorld& world, bool storeB) {
+    PlaceInert(world, kRoomA, kPlaced, 300000);
+    PlaceInert(world, kRoomB, kPlaced, 310000);
+    if (storeB) {
+        ASSERT_TRUE(world.EnterRoom(kRoomB));
+        SetPersistent(true);
+    }
+}
+
 struct Visit {
     const char* what;
     bool fullA;        // room A gets its created instances too (else its placed ones only)
@@ -64,12 +75,7 @@ class FullRoomChange : public ::testing::TestWithParam<Visit> {};
 TEST_P(FullRoomChange, EveryInstanceComesBack) {
     const Visit v = GetParam();
     TestWorld world;
-    PlaceInert(world, kRoomA, kPlaced, 300000);
-    PlaceInert(world, kRoomB, kPlaced, 310000);
-    if (v.persistentB) {
-        ASSERT_TRUE(world.EnterRoom(kRoomB));
-        SetPersistent(true);
-    }
+    PlaceBothRooms(world, v.persistentB);
     if (v.fullA) {
         EnterFull(world, kRoomA);
     } else {
@@ -114,12 +120,7 @@ class FullPools : public ::testing::TestWithParam<bool> {};
 TEST_P(FullPools, TheRoomSaysWhatItCouldNotHold) {
     const bool stored = GetParam();
     TestWorld world;
-    PlaceInert(world, kRoomA, kPlaced, 300000);
-    PlaceInert(world, kRoomB, kPlaced, 310000);
-    if (stored) {
-        ASSERT_TRUE(world.EnterRoom(kRoomB));
-        SetPersistent(true);
-    }
+    PlaceBothRooms(world, stored);
     EnterFull(world, kRoomA);
     vrt::ObjectManager* objects = vrt::Objects();
     ASSERT_NE(objects, nullptr);
