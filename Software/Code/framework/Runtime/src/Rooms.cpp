@@ -529,6 +529,10 @@ bool RoomManager::UpdateRoomSwitch() {
         // the new room's are made or restored: a room built again over itself
         // (or left full for another) would otherwise need the pools twice.
         if (!oldKept) old->ReleaseParked();
+        // Draws the old room's instances queued for a depth its next pass
+        // never reached belong to that room: they are not drawn over the new
+        // one (nor held until a room that deep comes).
+        if (Objects() != nullptr) Objects()->DropQueuedSpriteDraws();
         CarryPersistentInstances(old, next);
     }
     // A stored room whose instances cannot all be restored is built afresh

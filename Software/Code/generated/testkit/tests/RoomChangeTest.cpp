@@ -11,6 +11,8 @@
 #include "vrt/DataRecords.h"
 #include "vrt/ObjectManager.h"
 #include "vrt/Simulation.h"
+#include "vrt/Value.h"
+#include "vrtkit/FakeGame.h"
 
 namespace {
 
@@ -137,5 +139,30 @@ INSTANTIATE_TEST_SUITE_P(Rooms, FullPools, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "StoredRoom" : "NewRoom");
                          });
+
+// A sprite draw queued for the depth the room's next pass did not reach
+// belongs to the room it was queued in: the room change drops it, and with
+// it every value it held.
+TEST(RoomChange, DropsTheOldRoomsQueuedSpriteDraws) {
+    TestWorld world;
+    PlaceInert(world, kRoomA, 1, 300000);
+    // One visit first: what the visit leaves behind is in the baseline.
+    auto visit = [&world](int queued) {
+        ASSERT_TRUE(world.EnterRoom(kRoomA));
+        world.Frames(1);
+        vrt::ValueHandle v[9];
+        for (int i = 0; i < 9; ++i) vrt::MakeRealValue(v[i], 1.5 * i);
+        for (int n = 0; n < queued; ++n)
+            vrt::Objects()->QueueSpriteDraw(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
+        for (int i = 8; i >= 0; --i) vrt::ReleaseHandle(v[i]);
+        ASSERT_EQ(vrt::Objects()->QueuedDrawCount(), static_cast<size_t>(queued));
+        ASSERT_TRUE(world.EnterRoom(kRoomB));
+    };
+    visit(0);
+    const vrtkit::PoolLevels baseline = vrtkit::PoolLevels::Now();
+    visit(2);
+    EXPECT_EQ(vrt::Objects()->QueuedDrawCount(), 0u);
+    EXPECT_EQ(vrtkit::PoolLevels::Now(), baseline);
+}
 
 }  // namespace
