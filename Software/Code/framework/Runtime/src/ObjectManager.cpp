@@ -142,9 +142,7 @@ ObjectManager::~ObjectManager() {
         ReleaseRecord(record);
         record = nullptr;
     }
-    for (QueuedSpriteDraw& q : queue_)
-        for (int i = 8; i >= 0; --i) ReleaseHandle(q.values[i]);
-    queue_.clear();
+    DropQueuedSpriteDraws();
     stepList_.clear();
     drawList_.clear();
     if (g_objects == this) g_objects = nullptr;

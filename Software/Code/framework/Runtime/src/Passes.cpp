@@ -211,13 +211,16 @@ void ObjectManager::DrawAll(int32_t view) {
     // already waited through a pass that never reached it is dropped, so a
     // room without instances that deep cannot pile the queue up frame after
     // frame (nor draw a heap of stale markers once one comes).
-    if (!reached) {
-        const size_t stale = std::min(waiting_, queue_.size());
-        for (size_t i = 0; i < stale; ++i)
-            for (int v = 8; v >= 0; --v) ReleaseHandle(queue_[i].values[v]);
-        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(stale));
-    }
+    if (!reached) DropQueuedSpriteDraws(waiting_);
     waiting_ = queue_.size();
+}
+
+void ObjectManager::DropQueuedSpriteDraws(size_t count) {
+    const size_t dropped = std::min(count, queue_.size());
+    for (size_t i = 0; i < dropped; ++i)
+        for (int v = 8; v >= 0; --v) ReleaseHandle(queue_[i].values[v]);
+    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(dropped));
+    waiting_ = std::min(waiting_, queue_.size());
 }
 
 void ObjectManager::ReleaseAll() {
@@ -227,9 +230,7 @@ void ObjectManager::ReleaseAll() {
     for (InstanceRecord* r : all) {
         if (r != nullptr) ReleaseRecord(r);
     }
-    for (QueuedSpriteDraw& q : queue_)
-        for (int i = 8; i >= 0; --i) ReleaseHandle(q.values[i]);
-    queue_.clear();
+    DropQueuedSpriteDraws();
 }
 
 }  // namespace vrt

@@ -116,6 +116,9 @@ void RoomState::CreateInstances(const RoomRecord& record) {
         InstanceRecord* r = objects->CreateRoomInstance(entry.objectIndex, &entry);
         if (r != nullptr) created.push_back(r->instanceId);
     }
+    if (created.size() < count)
+        RuntimeLog(kLogWarning, "Room %i: %zu of its %zu instances could not be created\n", room_,
+                   count - created.size(), count);
     // By id: a creation code may destroy (flag) other instances, never free them.
     for (int32_t id : created) {
         InstanceRecord* r = objects->FindInstanceById(id);
@@ -488,9 +491,9 @@ bool RoomManager::UpdateRoomSwitch() {
     }
 
     RoomState* next = StoredState(target);
-    if (next != nullptr) {
+    const bool stored = next != nullptr;
+    if (stored) {
         slots_[static_cast<size_t>(target)] = nullptr;  // it becomes current
-        if (!next->LoadParkedInstances()) next->ReleaseParked();
     } else {
         next = CreateRoomState(target);
         if (next == nullptr) {
@@ -522,7 +525,22 @@ bool RoomManager::UpdateRoomSwitch() {
                 old->persistent = false;  // released as a room that keeps nothing
             }
         }
+        // The old room's instances give back their tables and records before
+        // the new room's are made or restored: a room built again over itself
+        // (or left full for another) would otherwise need the pools twice.
+        if (!oldKept) old->ReleaseParked();
+        // Draws the old room's instances queued for a depth its next pass
+        // never reached belong to that room: they are not drawn over the new
+        // one (nor held until a room that deep comes).
+        if (Objects() != nullptr) Objects()->DropQueuedSpriteDraws();
         CarryPersistentInstances(old, next);
+    }
+    // A stored room whose instances cannot all be restored is built afresh
+    // from its record, as on its first entry, rather than entered empty.
+    if (stored && !next->LoadParkedInstances()) {
+        RuntimeLog(kLogWarning, "Room %i: its stored instances are lost; the room is built afresh\n", target);
+        next->ReleaseParked();
+        next->notYetLoaded = true;
     }
 
     const int32_t t = target;

@@ -115,6 +115,9 @@ public:
                          const ValueHandle& angle, const ValueHandle& colour, const ValueHandle& alpha);
     void DrawQueuedSprites();
     size_t QueuedDrawCount() const { return queue_.size(); }
+    // Releases the first `count` queued draws (all of them by default) without
+    // drawing them.
+    void DropQueuedSpriteDraws(size_t count = SIZE_MAX);
 
     void StepAll();
     void DrawAll(int32_t view);
