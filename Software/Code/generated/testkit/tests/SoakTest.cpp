@@ -266,8 +266,9 @@ TEST_P(Soak, EveryObjectUnderRandomInputForSixHundredFrames) {
         EXPECT_LE(residentAt600 - residentAt200, 256) << "resident size " << residentAt200 << " KB at frame 200, "
                                                       << residentAt600 << " KB at frame 600";
     }
-    // The room ends: its instances go, and with them their instance tables
-    // and holders.
+    // The room ends: its instances go, and with them their instance tables,
+    // holders and every value they held (a room change drops the draws still
+    // queued for a later depth, which held values of the old room).
     vrt::Builtins().room_persistent.value->AssignInt(0);
     ASSERT_TRUE(world.EnterRoom(kEmptyRoom));
     world.Frames(1);
@@ -278,10 +279,8 @@ TEST_P(Soak, EveryObjectUnderRandomInputForSixHundredFrames) {
     EXPECT_EQ(after.tables, baseline.tables);
     EXPECT_EQ(after.holders, baseline.holders);
     RecordProperty("soak_values_kept_after_the_room", after.values - baseline.values);
-    // What the instances left in the game's own keeping (hundreds to
-    // thousands of values after a long run) is given back once the room is
-    // built afresh and left after a frame (as the game's every request for
-    // another room did): then every value is back.
+    EXPECT_EQ(after.values, baseline.values) << "values kept after the room ended";
+    // Fresh builds of the room, each left after a frame, keep nothing either.
     for (int i = 0; i < kFreshEntries; ++i) {
         ASSERT_TRUE(world.EnterSoakRoom(kSoakRoom, roomSeed));
         if (scheme == 1) ControllerInput(world, input);
