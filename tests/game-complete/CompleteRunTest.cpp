@@ -58,6 +58,23 @@ void CheckShots(const fs::path& script, const fs::path& shots) {
     }
 }
 
+// The road played once without a window (SDL's off-screen driver) on a fresh
+// data folder, shared by the tests below: its summary, the saves it left and
+// the data folder a second start begins with come from the one run.
+struct HeadlessRoad {
+    gamerun::Run run;
+    Outcome outcome;
+};
+
+const HeadlessRoad& PlayedHeadless() {
+    static const HeadlessRoad road = [] {
+        HeadlessRoad played{Road("headless", true), {}};
+        played.outcome = gamerun::Play(played.run);
+        return played;
+    }();
+    return road;
+}
+
 // The summary against its committed reference (rewritten when asked).
 void CheckTrace(const std::string& trace, const std::string& reference) {
     if (demotest::RewriteReferencesRequested()) {
@@ -76,11 +93,10 @@ TEST(GameCompleteRun, PlaysTheRoadInAWindowAndWithout) {
     ASSERT_FALSE(trace.empty()) << o.out << o.err;
     CheckTrace(trace, kTrace);
 
-    // Without a window (SDL's off-screen driver): the same frames.
-    const gamerun::Run headless = Road("headless", true);
-    const Outcome h = gamerun::Play(headless);
-    ASSERT_EQ(h.status, 0) << h.out << h.err;
-    EXPECT_EQ(readFile(headless.folder / kTrace), trace);
+    // Without a window: the same frames.
+    const HeadlessRoad& headless = PlayedHeadless();
+    ASSERT_EQ(headless.outcome.status, 0) << headless.outcome.out << headless.outcome.err;
+    EXPECT_EQ(readFile(headless.run.folder / kTrace), trace);
 
     // gamesim on the same pack: the same summary over the whole script but
     // for the facing of the player's first frame in each room (room 131's
@@ -118,8 +134,8 @@ constexpr const char* kReadOnlyData =
 // could not be saved (naming the folder and the system's reason), and leaves
 // the earlier save as it was.
 TEST(GameCompleteRun, SavesGoToTheRunsOwnFolderAndARefusedSavePlaysOn) {
-    const gamerun::Run first = Road("saves", true);
-    const Outcome o = gamerun::Play(first);
+    const gamerun::Run& first = PlayedHeadless().run;
+    const Outcome& o = PlayedHeadless().outcome;
     ASSERT_EQ(o.status, 0) << o.out << o.err;
     const fs::path game = gamerun::GameFolder(first.folder);
     EXPECT_EQ(FilesUnder(first.folder / "home"),
@@ -186,8 +202,8 @@ std::map<std::string, std::string> SavedFiles(const fs::path& save) {
 // ("stats.sav"), which the title empties and each room start writes again;
 // and the volume row writes the volumes the first run left.
 TEST(GameCompleteRun, ASecondStartKeepsWhatTheFirstRunSaved) {
-    const gamerun::Run first = Road("first", true);
-    const Outcome o = gamerun::Play(first);
+    const gamerun::Run& first = PlayedHeadless().run;
+    const Outcome& o = PlayedHeadless().outcome;
     ASSERT_EQ(o.status, 0) << o.out << o.err;
     const fs::path firstGame = gamerun::GameFolder(first.folder);
     std::map<std::string, std::string> saved = SavedFiles(firstGame / "SaveData.sav");
