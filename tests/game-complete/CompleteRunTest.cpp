@@ -109,6 +109,19 @@ TEST(GameCompleteRun, PlaysTheRoadInAWindowAndWithout) {
     EXPECT_EQ(gamerun::WithoutOpeningFacing(trace, opening), gamerun::WithoutOpeningFacing(sim, opening));
 }
 
+// The rooms a frame summary passes, in order, each once per visit.
+std::vector<int> RoomsInOrder(const std::string& trace) {
+    std::vector<int> rooms;
+    std::stringstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        const std::vector<std::string> f = gamerun::Fields(line);
+        if (f.size() < 3 || f[1] != "room") continue;
+        const int room = std::stoi(f[2]);
+        if (rooms.empty() || rooms.back() != room) rooms.push_back(room);
+    }
+    return rooms;
+}
+
 // Every file under `folder`, by its path there.
 std::set<std::string> FilesUnder(const fs::path& folder) {
     std::set<std::string> files;
@@ -194,8 +207,10 @@ std::map<std::string, std::string> SavedFiles(const fs::path& save) {
 }
 
 // A second start on the data folder of a first run of the whole road: the
-// title's first page, the options page's volume row and the level select, in
-// shots against references and in the summary against its committed one. The
+// title's first page, the options page's volume row and the level select
+// (the next level under the cursor and open, the one after it locked, the
+// play modes), in shots against references and in the summary against its
+// committed one; Return there starts the next level. The
 // first run saved the next level unlocked; what it saved is still saved after
 // the second (the levels unlocked, the
 // settings, the achievement flags), but for the level's message list
@@ -227,6 +242,9 @@ TEST(GameCompleteRun, ASecondStartKeepsWhatTheFirstRunSaved) {
     ASSERT_FALSE(trace.empty()) << a.out << a.err;
     CheckTrace(trace, again.trace);
     EXPECT_NE(trace.find(" room 76 "), std::string::npos) << trace;
+    // The title, the level select, and room 18, which the menu leaves for
+    // once Return has started the next level (unlocked, under the cursor).
+    EXPECT_EQ(RoomsInOrder(trace), (std::vector<int>{1, 76, 18})) << trace;
 
     const std::map<std::string, std::string> kept = SavedFiles(gamerun::GameFolder(again.folder) / "SaveData.sav");
     saved.erase("stats.sav");

@@ -111,8 +111,10 @@ public:
             const bool set = b < 0 ? world_.SetVariable(w[1], a, ValueFrom(w, 3))
                                    : world_.SetElement(w[1], a, static_cast<uint32_t>(b), ValueFrom(w, 3));
             if (!set) return Fail(error, "cannot set that");
-        } else if (c == "global" && w.size() >= 3 && ToInt(w[1], a)) {
-            if (!world_.SetGlobal(a, ValueFrom(w, 2))) return Fail(error, "cannot set that");
+        } else if (c == "global" && w.size() >= 3 && ToSlot(w[1], a, b)) {
+            const bool set = b < 0 ? world_.SetGlobal(a, ValueFrom(w, 2))
+                                   : world_.SetGlobalElement(a, static_cast<uint32_t>(b), ValueFrom(w, 2));
+            if (!set) return Fail(error, "cannot set that");
         } else if (c == "random" && w.size() >= 2) {
             std::vector<double> fractions;
             for (size_t k = 1; k < w.size(); ++k) {
@@ -167,6 +169,8 @@ public:
             const int n = world_.CountInstances(a);
             if (n < 0) return Fail(error, "no object " + w[1]);
             world_.Trace().push_back("count " + w[1] + " = " + std::to_string(n));
+        } else if (c == "name" && w.size() == 4 && w[2] == "object" && ToInt(w[3], a)) {
+            if (!world_.NameFirstInstance(w[1], a)) return Fail(error, "no instance of object " + w[3]);
         } else if (c == "name" && w.size() == 4 && ToInt(w[3], a)) {
             if (world_.Named(w[2]) == nullptr) return Fail(error, "no instance " + w[2]);
             if (!world_.NameHeldInstance(w[1], w[2], a))

@@ -867,6 +867,14 @@ bool TestWorld::SetGlobal(int slot, const std::string& value) {
     return true;
 }
 
+bool TestWorld::SetGlobalElement(int slot, uint32_t index, const std::string& value) {
+    Tmp v;
+    if (slot < 0 || slot > 784 || !MakeValue(value, v.handle())) return false;
+    Tmp element = Element(Global(slot), index);
+    element->Assign(v.value());
+    return true;
+}
+
 void TestWorld::QueueRandom(const std::vector<double>& fractions) {
     for (double f : fractions) kit_->fractions.push_back(f);
 }
@@ -939,6 +947,17 @@ bool TestWorld::NameHeldInstance(const std::string& newName, const std::string& 
     const vrt::InstanceRecord* record = held != nullptr ? held->GetRecord() : nullptr;
     if (held == nullptr || (record != nullptr && record->destroyed != 0)) return false;
     names_[newName] = held->GetId();
+    return true;
+}
+
+bool TestWorld::NameFirstInstance(const std::string& newName, int object) {
+    vrt::ObjectVariableTable* table = vrt::Host().GetObjectVariableTable(object);
+    if (table == nullptr) return false;
+    Tmp found;
+    vrt::Builtin_instance_find(found.handle(), table, 0);
+    Self first = found.handle().value != nullptr ? found->ToInstance() : nullptr;
+    if (first == nullptr) return false;
+    names_[newName] = first->GetId();
     return true;
 }
 

@@ -86,6 +86,9 @@ public:
     // Element `index` of a variable := the value (an undefined variable
     // becomes an array and grows, as a game write does).
     bool SetElement(const std::string& name, int slot, uint32_t index, const std::string& value);
+    // Element `index` of a global := the value (as SetElement does for a
+    // variable: a global that holds no array becomes one and grows).
+    bool SetGlobalElement(int slot, uint32_t index, const std::string& value);
 
     // The next draws of the game's random source give these fractions.
     void QueueRandom(const std::vector<double>& fractions);
@@ -140,6 +143,10 @@ public:
     // variable holds (an instance value or a live instance's id); false when
     // it holds none.
     bool NameHeldInstance(const std::string& newName, const std::string& name, int slot);
+    // From then on `newName` names the first instance of the object (the one
+    // a read through the object reaches, an instance the room placed
+    // included); false when it has none.
+    bool NameFirstInstance(const std::string& newName, int object);
 
     // "int 5", "real 10", "string \"T1292\"", "room 12", "sprite 589",
     // "object 3", "instance 100001", "undefined".
