@@ -245,6 +245,9 @@ function(kx_add_test name)
     set(T_TIMEOUT 300)
   endif()
   add_executable(${name} ${T_SOURCES})
+  # Unity units only as KX_TEST_UNITY decides (_kx_test_target_sources),
+  # whatever CMAKE_UNITY_BUILD says for the libraries.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   file(APPEND ${KX_TEST_TARGETS_FILE} "test ${name}\n")
   # At the end of the folder's CMakeLists.txt, so sources added later with
   # target_sources are sorted too.
