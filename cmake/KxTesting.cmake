@@ -51,6 +51,16 @@ target_include_directories(kx_test_support INTERFACE ${PROJECT_SOURCE_DIR}/tests
 # with target_sources in that file is sorted too (one added from another
 # folder is not).
 set(KX_TEST_OPTIMIZE_EXCEPT)
+function(_kx_is_test_source path out)
+  get_filename_component(file "${path}" NAME_WE)
+  if(NOT path IN_LIST KX_TEST_OPTIMIZE_EXCEPT AND
+     (path MATCHES "/(tests|harness|testkit)/" OR file MATCHES "(Test|Tests|_test)$"))
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(_kx_test_sources_optimize)
   cmake_parse_arguments(O "PCH" "" "" ${ARGN})
   foreach(src ${O_UNPARSED_ARGUMENTS})
@@ -58,14 +68,14 @@ function(_kx_test_sources_optimize)
       continue()
     endif()
     get_filename_component(path "${src}" ABSOLUTE)
-    get_filename_component(file "${path}" NAME_WE)
     if(O_PCH AND NOT path MATCHES "\\.(cpp|cc|cxx)$")
       set_property(SOURCE "${src}" PROPERTY SKIP_PRECOMPILE_HEADERS ON)  # a C file, a header
       continue()
     elseif(KX_TEST_OPTIMIZE STREQUAL "")
       continue()
-    elseif(NOT path IN_LIST KX_TEST_OPTIMIZE_EXCEPT AND
-       (path MATCHES "/(tests|harness|testkit)/" OR file MATCHES "(Test|Tests|_test)$"))
+    endif()
+    _kx_is_test_source("${path}" test)
+    if(test)
       get_source_file_property(done "${src}" KX_TEST_OPTIMIZED)
       if(NOT done)
         set_property(SOURCE "${src}" APPEND PROPERTY COMPILE_OPTIONS ${KX_TEST_OPTIMIZE})
@@ -77,8 +87,60 @@ function(_kx_test_sources_optimize)
   endforeach()
 endfunction()
 
+# KX_TEST_UNITY: a test program of two or more C++ files, all of them test
+# sources, is compiled as unity units of up to KX_TEST_UNITY_BATCH files
+# each (CMake's UNITY_BUILD): the precompiled header is loaded, and the
+# headers it leaves out parsed, once a unit instead of once a file, and the
+# inline code they share is generated once. Its files then take
+# KX_TEST_OPTIMIZE from the program, not each its own (CMake compiles a
+# file with options of its own alone). The files of one unit share one
+# translation unit: a name local to a file (in an anonymous namespace, a
+# static function, a macro) must not clash with another file's, and a
+# `using namespace` at the top of a file reaches the files after it. A file
+# whose names clash gets a namespace of its own around its anonymous one
+# (namespace vgame_test::mask_menu_step); one that cannot share a unit is
+# marked SKIP_UNITY_BUILD_INCLUSION in its folder. A program that holds a
+# source of the code under test is compiled file by file.
+# -DKX_TEST_UNITY=OFF compiles every test file alone, as before.
+option(KX_TEST_UNITY "Compile the test programs' sources as unity units" ON)
+set(KX_TEST_UNITY_BATCH 8 CACHE STRING "Test sources in one unity unit (KX_TEST_UNITY)")
+
 function(_kx_test_target_sources name)
   get_target_property(sources ${name} SOURCES)
+  if(KX_TEST_UNITY)
+    set(unity TRUE)
+    set(files 0)
+    foreach(src ${sources})
+      if(src MATCHES "\\$<")
+        continue()
+      endif()
+      get_filename_component(path "${src}" ABSOLUTE)
+      if(NOT path MATCHES "\\.(cpp|cc|cxx)$")
+        continue()
+      endif()
+      _kx_is_test_source("${path}" test)
+      if(NOT test)
+        set(unity FALSE)
+      endif()
+      math(EXPR files "${files} + 1")
+    endforeach()
+    if(unity AND files GREATER 1)
+      set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KX_TEST_UNITY_BATCH})
+      target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${KX_TEST_OPTIMIZE}>)
+      # GCC takes an included file for a header and reports a fixture in an
+      # anonymous namespace under a test's class (-Wsubobject-linkage): in
+      # a unit of test files that is what a single test file does.
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+      endif()
+      foreach(src ${sources})
+        if(NOT src MATCHES "\\$<" AND NOT src MATCHES "\\.(cpp|cc|cxx)$")
+          set_property(SOURCE "${src}" PROPERTY SKIP_PRECOMPILE_HEADERS ON)  # a C file, a header
+        endif()
+      endforeach()
+      return()
+    endif()
+  endif()
   _kx_test_sources_optimize(PCH ${sources})
 endfunction()
 
@@ -183,6 +245,9 @@ function(kx_add_test name)
     set(T_TIMEOUT 300)
   endif()
   add_executable(${name} ${T_SOURCES})
+  # Unity units only as KX_TEST_UNITY decides (_kx_test_target_sources),
+  # whatever CMAKE_UNITY_BUILD says for the libraries.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   file(APPEND ${KX_TEST_TARGETS_FILE} "test ${name}\n")
   # At the end of the folder's CMakeLists.txt, so sources added later with
   # target_sources are sorted too.

@@ -13,6 +13,13 @@ def folder_of(src):
     if not src:
         return "(none)"
     path = os.path.normpath(os.path.join(build, src))
+    if "/Unity/unity_" in path and os.path.exists(path):
+        # A unity unit: the folder of the first file it includes.
+        for line in open(path):
+            m = re.match(r'#include "(.+)"', line)
+            if m:
+                path = os.path.normpath(m.group(1))
+                break
     if path.startswith(build + os.sep):
         return "(generated in the build folder)"
     rel = os.path.relpath(path, root)

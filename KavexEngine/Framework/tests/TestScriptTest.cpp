@@ -17,6 +17,7 @@
 #include "Kavex/Framework/PTestScript.h"
 #include "Kavex/Framework/Testing/RecordingHosts.h"
 
+namespace test_script {
 namespace {
 
 using Commands = std::vector<std::pair<std::string, std::string>>;
@@ -280,3 +281,4 @@ TEST(TestScriptApplication, TheLastScriptOptionCounts) {
 }
 
 }  // namespace
+}  // namespace test_script

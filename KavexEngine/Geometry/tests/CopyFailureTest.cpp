@@ -11,6 +11,7 @@
 #include "Kavex/Geometry/PRenderDataType.h"
 #include "Kavex/Geometry/PShape.h"
 
+namespace copy_failure {
 namespace {
 
 PMaterial* Fake(uintptr_t n) { return reinterpret_cast<PMaterial*>(n * 16); }
@@ -203,3 +204,4 @@ TEST(CopyUnderFailingAllocator, DynamicBlocksNeverCountElementsTheyHaveNoBytesFo
 }
 
 }  // namespace
+}  // namespace copy_failure

@@ -9,6 +9,7 @@
 #include "Kavex/Rendering/PWorldMatrix.h"
 #include "RenderTestSupport.h"
 
+namespace bounds {
 namespace {
 
 PMeshMatrix4 Translation(float x, float y, float z) {
@@ -133,3 +134,4 @@ TEST_F(BoundsDrawing, TheDebugBoxIsTwelveRedLines) {
 }
 
 }  // namespace
+}  // namespace bounds

@@ -20,6 +20,7 @@
 #include "lang/Errors.h"
 #include "resources/ExternalCalls.h"
 
+namespace other_functions {
 namespace {
 
 using namespace tarvo;
@@ -295,3 +296,4 @@ TEST_F(OtherFunctions, DebugMessagesGoToTheDebugFormOnly) {
 }
 
 }  // namespace
+}  // namespace other_functions

@@ -9,7 +9,7 @@
 #include "core/Random.h"
 #include "support/DataStructures.h"
 
-namespace tarvo {
+namespace tarvo::data_structure_grid {
 namespace {
 
 RVALUE R(double v) { return RVALUE::Real(v); }
@@ -221,4 +221,4 @@ TEST_F(GridTest, ShuffleDrawsFourNumbersPerExchange) {
 }
 
 }  // namespace
-}  // namespace tarvo
+}  // namespace tarvo::data_structure_grid

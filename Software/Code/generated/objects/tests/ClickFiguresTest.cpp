@@ -12,7 +12,7 @@ void Object360_Collision44(Self self, Self other);
 void Object360_Mouse53(Self self, Self other);
 }  // namespace vgame::handlers
 
-namespace vgame_test {
+namespace vgame_test::click_figures {
 namespace {
 
 using namespace vgame::handlers;
@@ -433,4 +433,4 @@ TEST_F(Swing360, TheOpeningClick) {
 }
 
 }  // namespace
-}  // namespace vgame_test
+}  // namespace vgame_test::click_figures

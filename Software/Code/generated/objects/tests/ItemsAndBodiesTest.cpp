@@ -6,7 +6,7 @@ void Object29_Collision9(Self self, Self other);
 void Object29_Collision59(Self self, Self other);
 }  // namespace vgame::handlers
 
-namespace vgame_test {
+namespace vgame_test::items_and_bodies {
 namespace {
 
 using namespace vgame::handlers;
@@ -131,4 +131,4 @@ TEST_F(ItemsAndBodies, ObjectFortyTwoGetsUpAsFortyOne) {
 }
 
 }  // namespace
-}  // namespace vgame_test
+}  // namespace vgame_test::items_and_bodies

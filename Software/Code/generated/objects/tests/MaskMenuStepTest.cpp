@@ -6,7 +6,7 @@ namespace vgame::handlers {
 void Object137_Step(Self self, Self other);
 }  // namespace vgame::handlers
 
-namespace vgame_test {
+namespace vgame_test::mask_menu_step {
 namespace {
 
 using namespace vgame::handlers;
@@ -100,4 +100,4 @@ TEST_F(MaskMenuStep, UpMovesOncePerPushBeyondTheDeadZone) {
 }
 
 }  // namespace
-}  // namespace vgame_test
+}  // namespace vgame_test::mask_menu_step

@@ -7,7 +7,7 @@ namespace vgame::handlers {
 void Object163_Step(Self self, Self other);
 }  // namespace vgame::handlers
 
-namespace vgame_test {
+namespace vgame_test::mask_unlock_step {
 namespace {
 
 constexpr int kStart = 16;     // button 5's mask
@@ -79,4 +79,4 @@ TEST_F(MaskUnlockStep, TheCaptionIsDrawnInAsManyLayersAsVariable391Asks) {
 }
 
 }  // namespace
-}  // namespace vgame_test
+}  // namespace vgame_test::mask_unlock_step

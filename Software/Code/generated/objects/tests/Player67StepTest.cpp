@@ -20,6 +20,7 @@
 #include "vrt/Runtime.h"
 #include "vrtkit/FakeGame.h"
 
+namespace player67_step {
 namespace {
 
 using namespace vgame;
@@ -790,3 +791,4 @@ TEST_F(Player67, KnockBackSpares41) {
 TEST(Player67Scenarios, StrikeOnThePack) { vgame_test::ExpectScenarioTrace(VGAME_SCENARIOS, "p67-strike"); }
 
 }  // namespace
+}  // namespace player67_step

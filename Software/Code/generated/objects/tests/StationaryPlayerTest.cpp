@@ -3,7 +3,7 @@
 
 #include "vrt/Simulation.h"
 
-namespace vgame_test {
+namespace vgame_test::stationary_player {
 namespace {
 
 constexpr int kOther = 7, kRoomStart = 4, kKeyPress = 9;
@@ -91,4 +91,4 @@ TEST_F(StationaryPlayer, ControlShootsFromEverySwingAndBDropsObject32) {
 }
 
 }  // namespace
-}  // namespace vgame_test
+}  // namespace vgame_test::stationary_player
