@@ -29,8 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     game->Log().clear();
     const bool accepted = CheckGameState(data, size, nullptr);
-    // The scan that makes no values accepts nothing the reading refuses.
-    if (ScanGameState(data, size) && !ReadGameStateBack(data, size, nullptr)) std::abort();
+    // The scan that makes no values accepts nothing the reading refuses, and
+    // refuses only for the reading's own reason.
+    std::string scanReason, readingReason;
+    const bool scanned = ScanGameState(data, size, &scanReason);
+    const bool read = ReadGameStateBack(data, size, &readingReason);
+    if (scanned && !read) std::abort();
+    if (!scanReason.empty() && (read || scanReason != readingReason)) std::abort();
     const int32_t before = Objects()->GetInstanceCount();
     game->files.files["fuzz.sav"].assign(data, data + size);
     Builtins().load_request.value->AssignString(U"fuzz.sav");

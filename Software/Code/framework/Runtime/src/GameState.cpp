@@ -41,6 +41,9 @@ std::string Narrow(const std::u32string& name) {
 // Smallest instance: five i32 fields, id, object index and the end marker.
 constexpr size_t kMinInstanceBytes = 5 * 4 + 3 * 4;
 
+// The refusal of a room too large to load again, which the scan gives too.
+constexpr const char* kRoomOutgrowsItsBlock = "a room's instances exceed its block";
+
 // ------------------------------------------------------------------- scan
 
 // The check without making anything: the bytes are walked as the checker
@@ -50,8 +53,10 @@ constexpr size_t kMinInstanceBytes = 5 * 4 + 3 * 4;
 // next, so each of those is compared with what the pools have free; the
 // count leaves out what a value gives back when it is read again, so it is
 // never less than what the reading takes at any point. Yes means the checker
-// would accept the bytes; no means it would refuse them, and the checker
-// decides (with its reasons and log lines). The scan logs nothing and makes
+// would accept the bytes. A room whose instances, all of them readable,
+// outgrow its block is refused as the checker refuses it, for the same
+// reason (the checker would have read every instance before it). Any other
+// no means the checker decides (with its reasons and log lines). The scan logs nothing and makes
 // the same look-ups of objects, sprites, rooms and sounds as the reading, in
 // the same order. A surface value's reading makes a surface and lets it go
 // (logged): once the whole scan has accepted the bytes, each global, view
@@ -61,10 +66,13 @@ public:
     StateScan(const uint8_t* data, size_t size) : at_(data), end_(data + size) {}
 
     bool Run() {
-        if (!(Globals() && Builtins() && Rooms() && Tail())) return false;
-        for (const Piece& p : withSurfaces_) ReadBack(p);
-        return true;
+        const bool accepted = Globals() && Builtins() && Rooms() && Tail();
+        if (accepted || refusal_ != nullptr)
+            for (const Piece& p : withSurfaces_) ReadBack(p);
+        return accepted;
     }
+    // After a no: the checker's reason when the scan is sure of it, else null.
+    const char* Refusal() const { return refusal_; }
 
 private:
     // A global, view value or instance's variables (objectIndex >= 0).
@@ -347,7 +355,9 @@ private:
         if (static_cast<size_t>(count) * kMinInstanceBytes > Remaining()) return false;
         for (int32_t i = 0; i < count; ++i)
             if (!Instance()) return false;
-        return static_cast<size_t>(at_ - start) <= limit;
+        if (static_cast<size_t>(at_ - start) <= limit) return true;
+        refusal_ = kRoomOutgrowsItsBlock;
+        return false;
     }
 
     bool Rooms() {
@@ -391,6 +401,7 @@ private:
     Taken taken_;
     bool surface_ = false;
     std::vector<Piece> withSurfaces_;
+    const char* refusal_ = nullptr;
 };
 
 // ----------------------------------------------------------------- checker
@@ -465,7 +476,7 @@ private:
             return Fail("more instances than bytes");
         for (int32_t i = 0; i < count; ++i)
             if (!Instance()) return false;
-        if (stream_.GetPosition() - start > limit) return Fail("a room's instances exceed its block");
+        if (stream_.GetPosition() - start > limit) return Fail(kRoomOutgrowsItsBlock);
         return true;
     }
 
@@ -520,14 +531,23 @@ private:
 
 }  // namespace
 
-bool ScanGameState(const uint8_t* data, size_t size) { return StateScan(data, size).Run(); }
+bool ScanGameState(const uint8_t* data, size_t size, std::string* reason) {
+    StateScan scan(data, size);
+    if (scan.Run()) return true;
+    if (reason != nullptr) *reason = scan.Refusal() != nullptr ? scan.Refusal() : "";
+    return false;
+}
 
 bool ReadGameStateBack(const uint8_t* data, size_t size, std::string* reason) {
     return Checker(data, size).Run(reason);
 }
 
 bool CheckGameState(const uint8_t* data, size_t size, std::string* reason) {
-    return ScanGameState(data, size) || ReadGameStateBack(data, size, reason);
+    std::string refusal;
+    if (ScanGameState(data, size, &refusal)) return true;
+    if (refusal.empty()) return ReadGameStateBack(data, size, reason);
+    if (reason != nullptr) *reason = refusal;
+    return false;
 }
 
 // -------------------------------------------------------------- instances

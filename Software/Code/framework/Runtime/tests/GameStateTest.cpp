@@ -97,7 +97,9 @@ protected:
     }
     std::vector<uint8_t>& Saved() { return game.files.files["tempsave.sav"]; }
     // Length of sections 1 to 3 of the current simulation.
-    size_t RoomsSectionOffset() {
+    size_t RoomsSectionOffset() { return StateBytes(false).size(); }
+    // The state as a save writes it (without the rooms: sections 1 to 3).
+    std::vector<uint8_t> StateBytes(bool rooms = true) {
         ByteBuffer buffer;
         ByteStream out(buffer);
         Globals().Write(out);
@@ -107,7 +109,9 @@ protected:
                                &g.working_directory, &g.room, &g.room_persistent, &g.restart_request,
                                &g.quit_request})
             WriteHandleValue(*v, out);
-        return out.GetPosition();
+        if (rooms) Rooms().WriteRoomStates(out);
+        out.Finish();
+        return buffer.Bytes();
     }
 };
 
@@ -195,8 +199,15 @@ TEST_F(GameState, RoomTooLargeToLoadAgainIsNotSaved) {
     // 280,000 bytes of text in one instance: more than a room's block holds.
     Var(Objects().FindInstanceById(100001), 301).value->AssignString(std::u32string(70000, U'x'));
     EXPECT_FALSE(SaveGameState(U"tempsave.sav"));
-    EXPECT_TRUE(game.Logged("could not be loaded again"));
+    EXPECT_TRUE(game.Logged("could not be loaded again (a room's instances exceed its block)"));
     EXPECT_EQ(Saved(), older);
+    // The scan refuses it for the reading's reason, without reading it.
+    const std::vector<uint8_t> bytes = StateBytes();
+    std::string scanned, read;
+    EXPECT_FALSE(ScanGameState(bytes.data(), bytes.size(), &scanned));
+    EXPECT_FALSE(ReadGameStateBack(bytes.data(), bytes.size(), &read));
+    EXPECT_EQ(scanned, "a room's instances exceed its block");
+    EXPECT_EQ(read, scanned);
 }
 
 TEST_F(GameState, DamagedFilesAreRefusedWhole) {
@@ -273,7 +284,7 @@ TEST_F(GameState, CheckAnswersAsTheReadingWhenThePoolsAreNearlyFull) {
     const std::vector<uint8_t> bytes = SaveEveryKind();
     const uint8_t* data = bytes.data();
     // The save's own bytes are accepted without being read back.
-    EXPECT_TRUE(ScanGameState(data, bytes.size()));
+    EXPECT_TRUE(ScanGameState(data, bytes.size(), nullptr));
     // The fewest free value blocks with which reading the state back accepts it.
     ValuePool& values = ValueObjectPool();
     uint32_t refused = 0;
@@ -291,7 +302,7 @@ TEST_F(GameState, CheckAnswersAsTheReadingWhenThePoolsAreNearlyFull) {
         EXPECT_EQ(reading, free >= accepted) << free;
         EXPECT_EQ(CheckGameState(data, bytes.size(), nullptr), reading) << free;
         if (!reading) {
-            EXPECT_FALSE(ScanGameState(data, bytes.size())) << free;
+            EXPECT_FALSE(ScanGameState(data, bytes.size(), nullptr)) << free;
         }
     }
     // A save refused for want of blocks keeps the older file; one block more
@@ -313,7 +324,7 @@ TEST_F(GameState, CheckAnswersAsTheReadingWhenThePoolsAreNearlyFull) {
     }
     // No instance table left for the nested instance: refused by both.
     PoolHold noTables(InstanceTablePool(), 0);
-    EXPECT_FALSE(ScanGameState(data, bytes.size()));
+    EXPECT_FALSE(ScanGameState(data, bytes.size(), nullptr));
     EXPECT_FALSE(CheckGameState(data, bytes.size(), nullptr));
 }
 
@@ -322,12 +333,17 @@ TEST_F(GameState, ScanAcceptsNoDamagedStateTheReadingRefuses) {
     int scanned = 0;
     int read = 0;
     auto compare = [&](const std::vector<uint8_t>& bad, const std::string& what) {
-        const bool scan = ScanGameState(bad.data(), bad.size());
-        const bool reading = ReadGameStateBack(bad.data(), bad.size(), nullptr);
+        std::string scanReason, readingReason;
+        const bool scan = ScanGameState(bad.data(), bad.size(), &scanReason);
+        const bool reading = ReadGameStateBack(bad.data(), bad.size(), &readingReason);
         scanned += scan ? 1 : 0;
         read += reading ? 1 : 0;
         if (scan) {
             EXPECT_TRUE(reading) << what;
+        }
+        if (!scanReason.empty()) {
+            EXPECT_FALSE(reading) << what;
+            EXPECT_EQ(scanReason, readingReason) << what;
         }
     };
     for (size_t at = 0; at < bytes.size(); ++at) {
@@ -353,7 +369,7 @@ TEST_F(GameState, SurfacesOfTheStateAreMadeAndLetGoAsTheReadingDoes) {
     Globals().Slot(501).value->AssignSurface(new SurfaceHandle(-1));
     ASSERT_TRUE(SaveGameState(U"tempsave.sav"));
     const std::vector<uint8_t> bytes = Saved();
-    EXPECT_TRUE(ScanGameState(bytes.data(), bytes.size()));
+    EXPECT_TRUE(ScanGameState(bytes.data(), bytes.size(), nullptr));
     // The log, the surfaces let go and the next surface's slot after a check.
     auto effects = [&](const std::function<bool()>& check) {
         game.Log().clear();
