@@ -152,6 +152,15 @@ private:
         scratch->Teardown();
     }
 
+    // An index of an object or a room: -1 (none), or one below `count` that
+    // the look-up finds.
+    template <class Finds>
+    bool Named(int32_t count, Finds finds) {
+        int32_t index = 0;
+        if (!I32(index)) return false;
+        return index == -1 || (index >= 0 && index < count && finds(index));
+    }
+
     // A value record (ScriptValue::Read).
     bool Record() {
         int32_t type = 0;
@@ -193,12 +202,7 @@ private:
                 ++taken_.tables;
                 return Contents(objectIndex);
             }
-            case kObject: {
-                int32_t index = 0;
-                if (!I32(index)) return false;
-                return index == -1 ||
-                       (index >= 0 && index < kObjectCount && Host().GetObjectVariableTable(index) != nullptr);
-            }
+            case kObject: return Named(kObjectCount, [](int32_t i) { return Host().GetObjectVariableTable(i) != nullptr; });
             case kSprite: {
                 int32_t index = 0;
                 if (!I32(index)) return false;
@@ -215,12 +219,7 @@ private:
                 }
             }
             case kColor: return Skip(24);
-            case kRoom: {
-                int32_t index = 0;
-                if (!I32(index)) return false;
-                return index == -1 ||
-                       (index >= 0 && index < kRoomCount && Host().GetRoomIndexValue(index) != nullptr);
-            }
+            case kRoom: return Named(kRoomCount, [](int32_t i) { return Host().GetRoomIndexValue(i) != nullptr; });
             case kSound: {
                 int32_t index = 0;
                 if (!I32(index)) return false;
