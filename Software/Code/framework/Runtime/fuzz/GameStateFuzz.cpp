@@ -1,5 +1,6 @@
 // Fuzz target of the game-state reader: any input is checked; an input the
-// checker accepts must load, and the loaded simulation must save again into
+// scan accepts must be accepted by the reading, an input the checker accepts
+// must load, and the loaded simulation must save again into
 // a file the checker accepts. A refused input must change nothing.
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     game->Log().clear();
     const bool accepted = CheckGameState(data, size, nullptr);
+    // The scan that makes no values accepts nothing the reading refuses, and
+    // refuses only for the reading's own reason.
+    std::string scanReason, readingReason;
+    const bool scanned = ScanGameState(data, size, &scanReason);
+    const bool read = ReadGameStateBack(data, size, &readingReason);
+    if (scanned && !read) std::abort();
+    if (!scanReason.empty() && (read || scanReason != readingReason)) std::abort();
     const int32_t before = Objects()->GetInstanceCount();
     game->files.files["fuzz.sav"].assign(data, data + size);
     Builtins().load_request.value->AssignString(U"fuzz.sav");

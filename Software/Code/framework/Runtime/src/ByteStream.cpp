@@ -35,6 +35,7 @@ bool ByteStream::Write(const void* source, size_t count) {
     position_ = end;
     data_ = bytes.data();
     size_ = bytes.size();
+    SetRoom();
     return true;
 }
 
@@ -78,9 +79,7 @@ bool ByteStream::ReadF64(double& value) {
 
 bool ByteStream::ReadU8(uint8_t& value) { return Read(&value, 1); }
 
-void ByteStream::WriteI32(int32_t value) { WriteU32(static_cast<uint32_t>(value)); }
-
-void ByteStream::WriteU32(uint32_t value) {
+void ByteStream::AppendU32(uint32_t value) {
     const uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
                           static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
     Write(b, 4);
@@ -91,14 +90,18 @@ void ByteStream::WriteF64(double value) {
     std::memcpy(&bits, &value, 8);
     uint8_t b[8];
     for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(bits >> (8 * i));
+    if (position_ + 8 <= room_) {
+        std::memcpy(Place(), b, 8);
+        position_ += 8;
+        return;
+    }
     Write(b, 8);
 }
-
-void ByteStream::WriteU8(uint8_t value) { Write(&value, 1); }
 
 void ByteStream::Fail(const char* reason) {
     if (!failed_) {
         failed_ = true;
+        room_ = 0;
         reason_ = reason;
         RuntimeLog(kLogWarning, "ByteStream - %s at byte %zu\n", reason, position_);
     }
@@ -109,6 +112,7 @@ void ByteStream::Finish() {
         buffer_->Bytes().resize(position_);
         data_ = buffer_->Data();
         size_ = buffer_->Size();
+        SetRoom();
     }
 }
 

@@ -3,10 +3,13 @@
 // A file is checked whole before anything changes; only then is it loaded.
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "vrt/ByteStream.h"
 #include "vrt/Globals.h"
+#include "vrt/Handles.h"
 #include "vrt/Host.h"
+#include "vrt/InstanceTable.h"
 #include "vrt/Neighbours.h"
 #include "vrt/ObjectManager.h"
 #include "vrt/ObjectTable.h"
@@ -37,6 +40,368 @@ std::string Narrow(const std::u32string& name) {
 
 // Smallest instance: five i32 fields, id, object index and the end marker.
 constexpr size_t kMinInstanceBytes = 5 * 4 + 3 * 4;
+
+// The refusal of a room too large to load again, which the scan gives too.
+constexpr const char* kRoomOutgrowsItsBlock = "a room's instances exceed its block";
+
+// ------------------------------------------------------------------- scan
+
+// The check without making anything: the bytes are walked as the checker
+// below reads them, with its tests of every field, and what its reading would
+// take from each pool is counted instead of taken. The checker gives back
+// what one instance (or one global, one view value) took before it reads the
+// next, so each of those is compared with what the pools have free; the
+// count leaves out what a value gives back when it is read again, so it is
+// never less than what the reading takes at any point. Yes means the checker
+// would accept the bytes. A room whose instances, all of them readable,
+// outgrow its block is refused as the checker refuses it, for the same
+// reason (the checker would have read every instance before it). Any other
+// no means the checker decides (with its reasons and log lines). The scan logs nothing and makes
+// the same look-ups of objects, sprites, rooms and sounds as the reading, in
+// the same order. A surface value's reading makes a surface and lets it go
+// (logged): once the whole scan has accepted the bytes, each global, view
+// value or instance that holds one is read back as the checker reads it.
+class StateScan {
+public:
+    StateScan(const uint8_t* data, size_t size) : at_(data), end_(data + size) {}
+
+    bool Run() {
+        const bool accepted = Globals() && Builtins() && Rooms() && Tail();
+        if (accepted || refusal_ != nullptr)
+            for (const Piece& p : withSurfaces_) ReadBack(p);
+        return accepted;
+    }
+    // After a no: the checker's reason when the scan is sure of it, else null.
+    const char* Refusal() const { return refusal_; }
+
+private:
+    // A global, view value or instance's variables (objectIndex >= 0).
+    struct Piece {
+        const uint8_t* begin;
+        const uint8_t* end;
+        int32_t id;
+        int32_t objectIndex;
+    };
+
+    // What one instance or value would take: count cells and value blocks
+    // (always as many of each), holders, instance tables.
+    struct Taken {
+        uint64_t values = 0;
+        uint64_t holders = 0;
+        uint64_t tables = 0;
+    };
+
+    size_t Remaining() const { return static_cast<size_t>(end_ - at_); }
+    bool Skip(size_t n) {
+        if (n > Remaining()) return false;
+        at_ += n;
+        return true;
+    }
+    bool U32(uint32_t& v) {
+        if (Remaining() < 4) return false;
+        v = static_cast<uint32_t>(at_[0]) | (static_cast<uint32_t>(at_[1]) << 8) |
+            (static_cast<uint32_t>(at_[2]) << 16) | (static_cast<uint32_t>(at_[3]) << 24);
+        at_ += 4;
+        return true;
+    }
+    bool I32(int32_t& v) {
+        uint32_t raw = 0;
+        const bool ok = U32(raw);
+        v = static_cast<int32_t>(raw);
+        return ok;
+    }
+    bool U8(uint8_t& v) {
+        if (Remaining() < 1) return false;
+        v = *at_++;
+        return true;
+    }
+    // A count of items of `bytesPerItem` bytes each that the bytes can hold.
+    bool Count(int32_t& n, size_t bytesPerItem) {
+        return I32(n) && !(n > 0 && static_cast<uint64_t>(n) * bytesPerItem > Remaining());
+    }
+
+    // The pools hold what the reading of one piece took (its count cells and
+    // values with the reserve and the one more each variable asks for).
+    bool PoolsHold() const {
+        const uint64_t need = taken_.values + 1 + kPoolReserve;
+        return CountPool().FreeCount() >= need && ValueObjectPool().FreeCount() >= need &&
+               HolderPool().FreeCount() >= taken_.holders && InstanceTablePool().FreeCount() >= taken_.tables;
+    }
+    // One value read into a value of its own, as Value() below.
+    bool Value() {
+        taken_ = Taken{};
+        taken_.values = 1;
+        surface_ = false;
+        const uint8_t* begin = at_;
+        if (!Record() || !PoolsHold()) return false;
+        if (surface_) withSurfaces_.push_back({begin, at_, -1, -1});
+        return true;
+    }
+
+    // What the checker does with a piece.
+    static void ReadBack(const Piece& p) {
+        ByteStream stream(p.begin, static_cast<size_t>(p.end - p.begin));
+        if (p.objectIndex < 0) {
+            ScopedHandle v(NewEmptyValue(kUndefined));
+            ReadHandleValue(v.get(), stream);
+            return;
+        }
+        auto scratch = std::make_unique<InstanceVariableTable>();
+        scratch->InitEmpty();
+        scratch->ReadContents(stream, p.id, p.objectIndex);
+        scratch->Teardown();
+    }
+
+    // An index of an object or a room: -1 (none), or one below `count` that
+    // the look-up finds.
+    template <class Finds>
+    bool Named(int32_t count, Finds finds) {
+        int32_t index = 0;
+        if (!I32(index)) return false;
+        return index == -1 || (index >= 0 && index < count && finds(index));
+    }
+
+    // A value record (ScriptValue::Read).
+    bool Record() {
+        int32_t type = 0;
+        if (!I32(type) || type < 0 || type > kMaxValueType) return false;
+        if (depth_ >= ByteStream::kMaxDepth) return false;
+        ++depth_;
+        const bool ok = Body(type);
+        --depth_;
+        return ok;
+    }
+
+    bool Body(int32_t type) {
+        switch (type) {
+            case kUndefined: case kExternal: case kAlarmRef: return true;
+            case kInteger: case kFile: case kFont: return Skip(4);
+            case kReal: return Skip(8);
+            case kString: {
+                int32_t n = 0;
+                if (!I32(n)) return false;
+                const uint64_t units = (static_cast<uint64_t>(n) + 1) * 4;  // and the terminator
+                return n <= 0 || (units <= Remaining() && Skip(static_cast<size_t>(units)));
+            }
+            case kArray: case kList: {
+                int32_t n = 0;
+                if (!Count(n, 4)) return false;
+                if (n > 0) taken_.values += static_cast<uint64_t>(n);
+                for (int32_t i = 0; i < n; ++i)
+                    if (!Record()) return false;
+                return true;
+            }
+            case kInstance: {
+                int32_t id = 0;
+                int32_t objectIndex = 0;
+                if (!I32(id) || !I32(objectIndex)) return false;
+                if (objectIndex == -1) {
+                    uint32_t marker = 0;
+                    return U32(marker) && marker == kEndMarker;
+                }
+                ++taken_.tables;
+                return Contents(objectIndex);
+            }
+            case kObject: return Named(kObjectCount, [](int32_t i) { return Host().GetObjectVariableTable(i) != nullptr; });
+            case kSprite: {
+                int32_t index = 0;
+                if (!I32(index)) return false;
+                if (index >= 0 && index < kDataSpriteCount) Host().GetSpriteHandle(index);
+                return true;
+            }
+            case kVariableTable: {
+                taken_.values += kValueTableSize;
+                for (;;) {
+                    uint32_t slot = 0;
+                    if (!U32(slot)) return false;
+                    if (slot == kEndMarker) return true;
+                    if (slot >= static_cast<uint32_t>(kValueTableSize) || !Record()) return false;
+                }
+            }
+            case kColor: return Skip(24);
+            case kRoom: return Named(kRoomCount, [](int32_t i) { return Host().GetRoomIndexValue(i) != nullptr; });
+            case kSound: {
+                int32_t index = 0;
+                if (!I32(index)) return false;
+                StreamSoundHandle(index);
+                return true;
+            }
+            case kPath: {
+                uint8_t present = 0;
+                if (!U8(present)) return false;
+                if (present == 0) return true;
+                int32_t n = 0;
+                if (!Skip(8) || !Count(n, 24)) return false;
+                return n <= 0 || Skip(static_cast<size_t>(n) * 24);
+            }
+            case kMotionGrid: {
+                int32_t left = 0, top = 0, columns = 0, rows = 0, width = 0, height = 0;
+                if (!I32(left) || !I32(top) || !I32(columns) || !I32(rows) || !I32(width) || !I32(height))
+                    return false;
+                if (columns < 0 || rows < 0) return false;
+                const uint64_t cells = static_cast<uint64_t>(columns) * static_cast<uint64_t>(rows);
+                return cells <= Remaining() && Skip(static_cast<size_t>(cells));
+            }
+            case kSurface: {
+                int32_t flag = 0;
+                if (!I32(flag)) return false;
+                surface_ = true;
+                return flag == 0 || Skip(8);  // its width and height
+            }
+            case kSurfaceSprite: return Skip(8);
+            case kAlarmArray: {
+                if (!Skip(4)) return false;
+                for (;;) {
+                    uint32_t number = 0;
+                    if (!U32(number)) return false;
+                    if (number == kEndMarker) return true;
+                    if (number >= AlarmArray::kMaxAlarmNumber || !Skip(4)) return false;
+                }
+            }
+            default: return false;
+        }
+    }
+
+    // An instance's variables after its id and object index
+    // (InstanceVariableTable::ReadContents on an empty table).
+    bool Contents(int32_t objectIndex) {
+        if (objectIndex < 0 || objectIndex >= kObjectCount || Host().GetObjectVariableTable(objectIndex) == nullptr)
+            return false;
+        Bind(objectIndex);
+        for (;;) {
+            uint32_t n = 0;
+            if (!U32(n)) return false;
+            if (n == kEndMarker) return true;
+            if (n >= static_cast<uint32_t>(kInstanceVariableCount)) return false;
+            const int slot = MirroredSlot(static_cast<int32_t>(n));
+            if (slot >= 0) {
+                if (!Mirrored(slot)) return false;
+                continue;
+            }
+            if (!BoundTableHolds(static_cast<int32_t>(n))) {
+                ++taken_.holders;
+                ++taken_.values;
+            }
+            if (!Record()) return false;
+        }
+    }
+
+    // What InitEmpty and BindObject take, and the look-ups BindObject makes.
+    void Bind(int32_t objectIndex) {
+        taken_.values += kBoundTableValues;
+        taken_.holders += kBoundTableHolders;
+        ObjectVariableTable* object = Host().GetObjectVariableTable(objectIndex);
+        const ObjectRecord* record = Host().GetObjectRecord(object != nullptr ? object->ObjectIndex() : objectIndex);
+        if (record == nullptr) return;
+        if (record->spriteIndex >= 0 && record->spriteIndex < kDataSpriteCount)
+            Host().GetSpriteHandle(record->spriteIndex);
+        if (record->maskIndex >= 0 && record->maskIndex < kDataSpriteCount) Host().GetSpriteHandle(record->maskIndex);
+    }
+
+    // A mirrored variable's raw form (InstanceVariableTable::ReadBuiltin).
+    bool Mirrored(int slot) {
+        switch (MirroredStreamForm(slot)) {
+            case MirroredForm::kReal: return Skip(8);
+            case MirroredForm::kInt: return Skip(4);
+            case MirroredForm::kSprite: {
+                int32_t index = 0;
+                if (!I32(index)) return false;
+                if (index >= 0 && index < kDataSpriteCount) Host().GetSpriteHandle(index);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool Globals() {
+        for (;;) {
+            uint32_t slot = 0;
+            if (!U32(slot)) return false;
+            if (slot == kEndMarker) return true;
+            if (slot >= static_cast<uint32_t>(kValueTableSize) || !Value()) return false;
+        }
+    }
+
+    bool Builtins() {
+        for (int i = 0; i < 15; ++i)
+            if (!Value()) return false;
+        return true;
+    }
+
+    bool Instance() {
+        int32_t fields[5];
+        for (int32_t& f : fields)
+            if (!I32(f)) return false;
+        const int32_t objectIndex = fields[0];
+        if (objectIndex < 0 || objectIndex >= kObjectCount || Tables().GetObjectRecord(objectIndex) == nullptr ||
+            Host().GetObjectVariableTable(objectIndex) == nullptr)
+            return false;
+        int32_t id = 0;
+        int32_t tableObject = 0;
+        if (!I32(id) || !I32(tableObject) || id != fields[1] || tableObject != objectIndex) return false;
+        taken_ = Taken{};
+        surface_ = false;
+        const uint8_t* begin = at_;
+        if (!Contents(objectIndex) || !PoolsHold()) return false;
+        if (surface_) withSurfaces_.push_back({begin, at_, id, objectIndex});
+        return true;
+    }
+
+    bool Instances(size_t limit) {
+        const uint8_t* start = at_;
+        int32_t count = 0;
+        if (!I32(count) || count < 0 || count > kMaxInstances) return false;
+        if (static_cast<size_t>(count) * kMinInstanceBytes > Remaining()) return false;
+        for (int32_t i = 0; i < count; ++i)
+            if (!Instance()) return false;
+        if (static_cast<size_t>(at_ - start) <= limit) return true;
+        refusal_ = kRoomOutgrowsItsBlock;
+        return false;
+    }
+
+    bool Rooms() {
+        int32_t current = 0;
+        if (!I32(current) || current < -1 || current >= kRoomCount) return false;
+        int32_t last = -1;
+        int states = 0;
+        for (;;) {
+            uint32_t index = 0;
+            if (!U32(index)) return false;
+            if (index == kEndMarker) return true;
+            const int32_t room = static_cast<int32_t>(index);
+            if (room < 0 || room >= kRoomCount || room <= last) return false;
+            last = room;
+            if (++states > kRoomStateBlockCount) return false;
+            int32_t recordRoom = 0;
+            uint8_t persistent = 0;
+            uint8_t notYetLoaded = 0;
+            int32_t viewBytes = 0;
+            if (!I32(recordRoom) || !U8(persistent) || !U8(notYetLoaded) || !I32(viewBytes)) return false;
+            if (recordRoom != room || persistent > 1 || notYetLoaded > 1) return false;
+            if (viewBytes < 0 || static_cast<size_t>(viewBytes) > kRoomViewBufferSize ||
+                static_cast<size_t>(viewBytes) > Remaining())
+                return false;
+            const uint8_t* viewEnd = at_ + viewBytes;
+            for (int i = 0; i < 8; ++i)
+                if (!Value()) return false;
+            if (at_ != viewEnd || !Instances(kRoomInstanceBufferSize)) return false;
+        }
+    }
+
+    bool Tail() {
+        for (; at_ != end_; ++at_)
+            if (*at_ != 0) return false;
+        return true;
+    }
+
+    const uint8_t* at_;
+    const uint8_t* end_;
+    int depth_ = 0;
+    Taken taken_;
+    bool surface_ = false;
+    std::vector<Piece> withSurfaces_;
+    const char* refusal_ = nullptr;
+};
 
 // ----------------------------------------------------------------- checker
 
@@ -110,7 +475,7 @@ private:
             return Fail("more instances than bytes");
         for (int32_t i = 0; i < count; ++i)
             if (!Instance()) return false;
-        if (stream_.GetPosition() - start > limit) return Fail("a room's instances exceed its block");
+        if (stream_.GetPosition() - start > limit) return Fail(kRoomOutgrowsItsBlock);
         return true;
     }
 
@@ -165,8 +530,23 @@ private:
 
 }  // namespace
 
-bool CheckGameState(const uint8_t* data, size_t size, std::string* reason) {
+bool ScanGameState(const uint8_t* data, size_t size, std::string* reason) {
+    StateScan scan(data, size);
+    if (scan.Run()) return true;
+    if (reason != nullptr) *reason = scan.Refusal() != nullptr ? scan.Refusal() : "";
+    return false;
+}
+
+bool ReadGameStateBack(const uint8_t* data, size_t size, std::string* reason) {
     return Checker(data, size).Run(reason);
+}
+
+bool CheckGameState(const uint8_t* data, size_t size, std::string* reason) {
+    std::string refusal;
+    if (ScanGameState(data, size, &refusal)) return true;
+    if (refusal.empty()) return ReadGameStateBack(data, size, reason);
+    if (reason != nullptr) *reason = refusal;
+    return false;
 }
 
 // -------------------------------------------------------------- instances
@@ -354,13 +734,14 @@ bool SaveGameState(const std::u32string& name) {
     std::u32string trimmed = name;
     if (!trimmed.empty() && trimmed[0] == U'\\') trimmed.erase(0, 1);
     const std::string file = Narrow(trimmed);
-    // A save writes hundreds of kilobytes: the buffer starts with the room
-    // the thread's last save took, instead of growing into it copy by copy
-    // (it is given back after each save, so what the process holds does not
-    // follow the largest save).
+    // A save writes hundreds of kilobytes: the buffer starts as long as the
+    // thread's last save, so that the numbers are stored in place instead of
+    // growing it four bytes at a time (the written part is the stream's
+    // position; the buffer is given back after each save, so what the
+    // process holds does not follow the largest save).
     thread_local size_t lastSize = 0;
     ByteBuffer buffer;
-    buffer.Bytes().reserve(lastSize);
+    buffer.Bytes().resize(lastSize);
     buffer.SetLimit(kGameStateCapacity);
     ByteStream stream(buffer);
     Globals().Write(stream);

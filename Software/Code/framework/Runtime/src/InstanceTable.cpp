@@ -87,6 +87,25 @@ int MirroredSlot(int32_t variable) {
 
 int32_t MirroredVariable(int slot) { return (slot >= 0 && slot < kMirroredCount) ? kMirroredNumbers[slot] : -1; }
 
+MirroredForm MirroredStreamForm(int slot) {
+    if (slot == kSlotImageIndex) return MirroredForm::kInt;
+    switch (KindOf(slot)) {
+        case MirrorKind::kInt: return MirroredForm::kInt;
+        case MirrorKind::kSprite: return MirroredForm::kSprite;
+        default: return MirroredForm::kReal;
+    }
+}
+
+// The presets of BindObject below.
+bool BoundTableHolds(int32_t variable) {
+    switch (variable) {
+        case kVarId: case kVarObjectIndex: case kVarAlarm: case kVarImageBlend: case kVar13: case kVarPathIndex:
+        case kVarImageSpeed:
+            return true;
+        default: return MirroredSlot(variable) >= 0;
+    }
+}
+
 void ResetInstanceRecord(InstanceRecord* r) {
     std::memset(static_cast<void*>(r), 0, sizeof(InstanceRecord));
     r->collisionBody = nullptr;
@@ -187,6 +206,7 @@ void InstanceVariableTable::BindObject(int32_t objectIndex, int32_t id) {
         ReleaseHandle(*holder);
         return *holder;
     };
+    // The presets (BoundTableHolds, kPresetVariableCount).
     MakeInstanceRefValue(ordinary(kVarId), this);
     MakeObjectValue(ordinary(kVarObjectIndex), object_);
     MakeAlarmArrayValue(ordinary(kVarAlarm), alarms_);
@@ -430,8 +450,8 @@ void InstanceVariableTable::WriteBuiltin(int32_t variable, ByteStream& stream) {
     const int slot = MirroredSlot(variable);
     if (slot < 0 || mirrored_[slot].value == nullptr) return;
     ScriptValueInterface& v = *mirrored_[slot].value;
-    if (slot == kSlotImageIndex || KindOf(slot) != MirrorKind::kReal) stream.WriteI32(v.ToInt());
-    else stream.WriteF64(v.ToReal());
+    if (MirroredStreamForm(slot) == MirroredForm::kReal) stream.WriteF64(v.ToReal());
+    else stream.WriteI32(v.ToInt());
 }
 
 bool InstanceVariableTable::ReadBuiltin(int32_t variable, ByteStream& stream) {

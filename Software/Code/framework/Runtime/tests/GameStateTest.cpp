@@ -1,5 +1,6 @@
 // Game-state save and load: round trips, persistent rooms, the temporary
 // slot, the size limit and damaged files.
+#include <algorithm>
 #include <cstring>
 
 #include "World.h"
@@ -29,9 +30,76 @@ protected:
         ASSERT_EQ(Rooms().CurrentRoomIndex(), room);
     }
     void RequestLoad(const char32_t* name) { Builtins().load_request.value->AssignString(name); }
+    static void Put(ValueHandle& holder, ValueHandle value) {
+        ReleaseHandle(holder);
+        holder = value;
+    }
+    // Values of every kind but surfaces in a global and in the placed
+    // instance, another instance nested in it (an instance value writes its
+    // whole table), alarms set; the state saved, its bytes returned.
+    std::vector<uint8_t> SaveEveryKind() {
+        InstanceRecord* r = Objects().FindInstanceById(100001);
+        InstanceRecord* other = Make(1, 3, 4);
+        SetReal(other, 300, 2.5);
+        other->table->GetAlarms()->GetOrCreate(2)->Set(9);
+        r->table->GetAlarms()->GetOrCreate(0)->Set(5);
+        ValueHandle array = NewEmptyValue(kUndefined);
+        { ScopedHandle e(array.value->ArrayElement(0)); e->AssignInt(5); }
+        { ScopedHandle e(array.value->ArrayElement(1)); e->AssignString(U"x"); }
+        { ScopedHandle e(array.value->ArrayElement(3)); e->AssignReal(0.5); }
+        Put(Var(r, 300), array);
+        ValueHandle list = NewEmptyValue(kUndefined);
+        ValueList* items = ValueList::Create();
+        list.value->AssignList(items);
+        ScopedHandle one(NewIntValue(1)), two(NewStringValue(U"two"));
+        ValueList::PushBack(items, one.get());
+        ValueList::PushBack(items, two.get());
+        Put(Var(r, 301), list);
+        ValueHandle nested;
+        MakeInstanceRefValue(nested, other->table);
+        Put(Var(r, 302), nested);
+        ValueHandle table = NewEmptyValue(kVariableTable);
+        { ScopedHandle f(table.value->Field(3)); f->AssignString(U"in a table"); }
+        Put(Var(r, 303), table);
+        ValueHandle colour;
+        MakeColorValue(colour, ColorValue(0.25, 0.5, 1.0));
+        Put(Var(r, 304), colour);
+        Put(Var(r, 305), NewEmptyValue(kUndefined));
+        Var(r, 305).value->AssignRoom(game.GetRoomIndexValue(2));
+        Put(Var(r, 306), NewEmptyValue(kUndefined));
+        Var(r, 306).value->AssignSprite(game.GetSpriteHandle(3));
+        ValueHandle object;
+        MakeObjectValue(object, game.GetObjectVariableTable(1));
+        Put(Var(r, 307), object);
+        ValueHandle sound;
+        MakeSoundValue(sound, StreamSoundHandle(4));
+        Put(Var(r, 308), sound);
+        PathValue* path = new PathValue();
+        path->totalLength = 12.5;
+        path->points = {{1, 2, 0.25}, {3, 4, 0.75}};
+        ScriptValue pathSource(path);
+        Put(Var(r, 309), NewEmptyValue(kUndefined));
+        Var(r, 309).value->Assign(pathSource);
+        MotionGrid* grid = new MotionGrid();
+        grid->columns = 3;
+        grid->rows = 2;
+        grid->cells = {0, 1, 0, 1, 1, 0};
+        ScriptValue gridSource(grid);
+        Put(Var(r, 310), NewEmptyValue(kUndefined));
+        Var(r, 310).value->Assign(gridSource);
+        Put(Var(r, 311), NewEmptyValue(kUndefined));
+        Var(r, 311).value->AssignSurfaceSprite(new SurfaceSpriteHandle(3, 1));
+        Put(Var(r, 312), NewEmptyValue(kUndefined));
+        Var(r, 312).value->AssignFont(new FontHandle(6));
+        Globals().Slot(500).value->AssignString(U"saved");
+        EXPECT_TRUE(SaveGameState(U"tempsave.sav"));
+        return Saved();
+    }
     std::vector<uint8_t>& Saved() { return game.files.files["tempsave.sav"]; }
     // Length of sections 1 to 3 of the current simulation.
-    size_t RoomsSectionOffset() {
+    size_t RoomsSectionOffset() { return StateBytes(false).size(); }
+    // The state as a save writes it (without the rooms: sections 1 to 3).
+    std::vector<uint8_t> StateBytes(bool rooms = true) {
         ByteBuffer buffer;
         ByteStream out(buffer);
         Globals().Write(out);
@@ -41,7 +109,9 @@ protected:
                                &g.working_directory, &g.room, &g.room_persistent, &g.restart_request,
                                &g.quit_request})
             WriteHandleValue(*v, out);
-        return out.GetPosition();
+        if (rooms) Rooms().WriteRoomStates(out);
+        out.Finish();
+        return buffer.Bytes();
     }
 };
 
@@ -129,8 +199,15 @@ TEST_F(GameState, RoomTooLargeToLoadAgainIsNotSaved) {
     // 280,000 bytes of text in one instance: more than a room's block holds.
     Var(Objects().FindInstanceById(100001), 301).value->AssignString(std::u32string(70000, U'x'));
     EXPECT_FALSE(SaveGameState(U"tempsave.sav"));
-    EXPECT_TRUE(game.Logged("could not be loaded again"));
+    EXPECT_TRUE(game.Logged("could not be loaded again (a room's instances exceed its block)"));
     EXPECT_EQ(Saved(), older);
+    // The scan refuses it for the reading's reason, without reading it.
+    const std::vector<uint8_t> bytes = StateBytes();
+    std::string scanned, read;
+    EXPECT_FALSE(ScanGameState(bytes.data(), bytes.size(), &scanned));
+    EXPECT_FALSE(ReadGameStateBack(bytes.data(), bytes.size(), &read));
+    EXPECT_EQ(scanned, "a room's instances exceed its block");
+    EXPECT_EQ(read, scanned);
 }
 
 TEST_F(GameState, DamagedFilesAreRefusedWhole) {
@@ -186,6 +263,129 @@ TEST_F(GameState, DamagedFilesAreRefusedWhole) {
     RequestLoad(U"tempsave.sav");
     EXPECT_TRUE(LoadGameState());
     EXPECT_EQ(Globals().Slot(500).value->ToInt(), 1);
+}
+
+// Holds blocks of a pool until it has `free` left, and gives them back.
+class PoolHold {
+public:
+    PoolHold(ValuePool& pool, uint32_t free) : pool_(pool) {
+        while (pool.FreeCount() > free) held_.push_back(pool.Take());
+    }
+    ~PoolHold() {
+        for (void* b : held_) pool_.GiveBack(b);
+    }
+
+private:
+    ValuePool& pool_;
+    std::vector<void*> held_;
+};
+
+TEST_F(GameState, CheckAnswersAsTheReadingWhenThePoolsAreNearlyFull) {
+    const std::vector<uint8_t> bytes = SaveEveryKind();
+    const uint8_t* data = bytes.data();
+    // The save's own bytes are accepted without being read back.
+    EXPECT_TRUE(ScanGameState(data, bytes.size(), nullptr));
+    // The fewest free value blocks with which reading the state back accepts it.
+    ValuePool& values = ValueObjectPool();
+    uint32_t refused = 0;
+    uint32_t accepted = values.FreeCount();
+    ASSERT_TRUE(ReadGameStateBack(data, bytes.size(), nullptr));
+    while (accepted - refused > 1) {
+        const uint32_t middle = refused + (accepted - refused) / 2;
+        PoolHold hold(values, middle);
+        (ReadGameStateBack(data, bytes.size(), nullptr) ? accepted : refused) = middle;
+    }
+    ASSERT_GT(accepted, kPoolReserve);
+    for (uint32_t free = accepted - 40; free <= accepted + 40; ++free) {
+        PoolHold hold(values, free);
+        const bool reading = ReadGameStateBack(data, bytes.size(), nullptr);
+        EXPECT_EQ(reading, free >= accepted) << free;
+        EXPECT_EQ(CheckGameState(data, bytes.size(), nullptr), reading) << free;
+        if (!reading) {
+            EXPECT_FALSE(ScanGameState(data, bytes.size(), nullptr)) << free;
+        }
+    }
+    // A save refused for want of blocks keeps the older file; one block more
+    // and it is written.
+    const std::vector<uint8_t> older = Saved();
+    Globals().Slot(500).value->AssignString(U"later");
+    const int writes = game.files.writes;
+    {
+        PoolHold hold(values, accepted - 1);
+        EXPECT_FALSE(SaveGameState(U"tempsave.sav"));
+        EXPECT_TRUE(game.Logged("could not be loaded again"));
+        EXPECT_EQ(game.files.writes, writes);
+        EXPECT_EQ(Saved(), older);
+    }
+    {
+        PoolHold hold(values, accepted);
+        EXPECT_TRUE(SaveGameState(U"tempsave.sav"));
+        EXPECT_NE(Saved(), older);
+    }
+    // No instance table left for the nested instance: refused by both.
+    PoolHold noTables(InstanceTablePool(), 0);
+    EXPECT_FALSE(ScanGameState(data, bytes.size(), nullptr));
+    EXPECT_FALSE(CheckGameState(data, bytes.size(), nullptr));
+}
+
+TEST_F(GameState, ScanAcceptsNoDamagedStateTheReadingRefuses) {
+    const std::vector<uint8_t> bytes = SaveEveryKind();
+    int scanned = 0;
+    int read = 0;
+    auto compare = [&](const std::vector<uint8_t>& bad, const std::string& what) {
+        std::string scanReason, readingReason;
+        const bool scan = ScanGameState(bad.data(), bad.size(), &scanReason);
+        const bool reading = ReadGameStateBack(bad.data(), bad.size(), &readingReason);
+        scanned += scan ? 1 : 0;
+        read += reading ? 1 : 0;
+        if (scan) {
+            EXPECT_TRUE(reading) << what;
+        }
+        if (!scanReason.empty()) {
+            EXPECT_FALSE(reading) << what;
+            EXPECT_EQ(scanReason, readingReason) << what;
+        }
+    };
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        for (uint8_t flip : {0x01, 0x10, 0x80, 0xFF}) {
+            std::vector<uint8_t> bad = bytes;
+            bad[at] ^= flip;
+            compare(bad, "byte " + std::to_string(at) + " ^ " + std::to_string(flip));
+        }
+        compare(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(at)),
+                "cut at " + std::to_string(at));
+    }
+    // Most damage the reading still takes (a number changed) the scan takes too.
+    EXPECT_GT(read, 0);
+    EXPECT_GT(scanned, read * 9 / 10);
+}
+
+TEST_F(GameState, SurfacesOfTheStateAreMadeAndLetGoAsTheReadingDoes) {
+    const int id = game.CreateSurface(64, 32);
+    InstanceRecord* r = Objects().FindInstanceById(100001);
+    Put(Var(r, 300), NewEmptyValue(kUndefined));
+    Var(r, 300).value->AssignSurface(new SurfaceHandle(id));
+    Put(Globals().Slot(501), NewEmptyValue(kUndefined));
+    Globals().Slot(501).value->AssignSurface(new SurfaceHandle(-1));
+    ASSERT_TRUE(SaveGameState(U"tempsave.sav"));
+    const std::vector<uint8_t> bytes = Saved();
+    EXPECT_TRUE(ScanGameState(bytes.data(), bytes.size(), nullptr));
+    // The log, the surfaces let go and the next surface's slot after a check.
+    auto effects = [&](const std::function<bool()>& check) {
+        game.Log().clear();
+        game.QueuedSurfaceRemovals().clear();
+        EXPECT_TRUE(check());
+        std::vector<std::string> seen;
+        for (const auto& line : game.Log()) seen.push_back(line.text);
+        for (int removed : game.QueuedSurfaceRemovals()) seen.push_back("removed " + std::to_string(removed));
+        const int next = game.CreateSurface(1, 1);
+        seen.push_back("next " + std::to_string(next));
+        game.QueueRemoveSurface(next);
+        return seen;
+    };
+    const std::vector<std::string> reading = effects([&] { return ReadGameStateBack(bytes.data(), bytes.size(), nullptr); });
+    EXPECT_EQ(std::count(reading.begin(), reading.end(), "removed " + std::to_string(id + 1)), 1);
+    EXPECT_EQ(effects([&] { return CheckGameState(bytes.data(), bytes.size(), nullptr); }), reading);
 }
 
 TEST_F(GameState, LoadRequestServedByTheFrame) {

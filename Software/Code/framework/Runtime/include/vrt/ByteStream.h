@@ -32,8 +32,11 @@ private:
 
 class ByteStream {
 public:
-    // Reader and writer over a buffer, at position 0.
-    explicit ByteStream(ByteBuffer& buffer) : buffer_(&buffer), data_(buffer.Data()), size_(buffer.Size()) {}
+    // Reader and writer over a buffer, at position 0. The buffer's bytes are
+    // changed only through the stream while it writes.
+    explicit ByteStream(ByteBuffer& buffer) : buffer_(&buffer), data_(buffer.Data()), size_(buffer.Size()) {
+        SetRoom();
+    }
     // Reader over bytes owned elsewhere.
     ByteStream(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
@@ -50,10 +53,28 @@ public:
     bool ReadU32(uint32_t& value);
     bool ReadF64(double& value);
     bool ReadU8(uint8_t& value);
-    void WriteI32(int32_t value);
-    void WriteU32(uint32_t value);
+    // Over bytes the buffer has already (a writer over a buffer sized
+    // beforehand), a number is stored in place; past them it grows the
+    // buffer through Write.
+    void WriteI32(int32_t value) { WriteU32(static_cast<uint32_t>(value)); }
+    void WriteU32(uint32_t value) {
+        if (position_ + 4 <= room_) {
+            uint8_t* at = Place();
+            for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+            position_ += 4;
+            return;
+        }
+        AppendU32(value);
+    }
     void WriteF64(double value);
-    void WriteU8(uint8_t value);
+    void WriteU8(uint8_t value) {
+        if (position_ + 1 <= room_) {
+            *Place() = value;
+            position_ += 1;
+            return;
+        }
+        Write(&value, 1);
+    }
 
     size_t GetPosition() const { return position_; }
     size_t Remaining() const { return position_ < size_ ? size_ - position_ : 0; }
@@ -79,10 +100,21 @@ public:
     std::vector<const void*>& WritingStack() { return writing_; }
 
 private:
+    void AppendU32(uint32_t value);
+    // The writer's own bytes (data_ is the buffer's).
+    uint8_t* Place() { return const_cast<uint8_t*>(data_) + position_; }
+    // room_: the end of the bytes a write may store in place (the buffer's
+    // size, its limit if lower); 0 for a reader or a failed stream.
+    void SetRoom() {
+        const size_t limit = buffer_ != nullptr ? buffer_->Limit() : 0;
+        room_ = (buffer_ == nullptr || failed_) ? 0 : (limit != 0 && limit < size_ ? limit : size_);
+    }
+
     ByteBuffer* buffer_ = nullptr;
     const uint8_t* data_ = nullptr;
     size_t size_ = 0;
     size_t position_ = 0;
+    size_t room_ = 0;
     bool failed_ = false;
     const char* reason_ = nullptr;
     int depth_ = 0;

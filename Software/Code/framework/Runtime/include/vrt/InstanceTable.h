@@ -52,6 +52,21 @@ inline constexpr int kMirroredCount = 20;
 int MirroredSlot(int32_t variable);
 // Variable number of a mirrored slot.
 int32_t MirroredVariable(int slot);
+// How a mirrored variable goes into a stream after its number, without a type
+// code: a real in 8 bytes, or an integer or a sprite index in 4 (image_index
+// goes as an integer).
+enum class MirroredForm : uint8_t { kReal, kInt, kSprite };
+MirroredForm MirroredStreamForm(int slot);
+
+// What InitEmpty and BindObject take from the pools for one table: a holder
+// for each mirrored variable and for each of the seven that BindObject
+// presets, and a count cell and a value block for each mirrored value, each
+// mirrored reference and each preset value.
+inline constexpr int kPresetVariableCount = 7;
+inline constexpr int kBoundTableHolders = kMirroredCount + kPresetVariableCount;
+inline constexpr int kBoundTableValues = 2 * kMirroredCount + kPresetVariableCount;
+// Whether a table that BindObject bound holds variable N already.
+bool BoundTableHolds(int32_t variable);
 
 // The native half of an instance, read by the passes as plain numbers.
 struct InstanceRecord {

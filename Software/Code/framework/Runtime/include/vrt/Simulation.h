@@ -61,5 +61,12 @@ bool LoadGameState();
 // Checks a whole game-state file without changing anything; false (with the
 // reason) when it is malformed.
 bool CheckGameState(const uint8_t* data, size_t size, std::string* reason);
+// Its two halves. The scan makes no values: true when the reading would
+// accept the file with the pools as they are; false with the reading's
+// reason when it is sure the reading refuses it, false with an empty reason
+// when it cannot tell. The reading reads every instance and value back, one
+// at a time, and gives back what each took; it decides what the scan leaves.
+bool ScanGameState(const uint8_t* data, size_t size, std::string* reason);
+bool ReadGameStateBack(const uint8_t* data, size_t size, std::string* reason);
 
 }  // namespace vrt
