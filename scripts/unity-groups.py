@@ -28,9 +28,10 @@ links:
 The files with the most clashes are placed first, each in the first unit it
 fits (at most N files, default 8). Files not in the table (new ones) are
 compiled alone, so the table can only be out of date on the safe side,
-except when a file gains a name that another file of its unit uses: run this
-again after adding helpers to a listed file (a redefinition fails to compile;
-a new overload another file would call could not). The test kits are not
+except when a file gains a name that another file of its unit uses or an
+object built at start-up: run this again after adding such to a listed file
+(a redefinition fails to compile; a new overload another file would call or
+a new static constructor could not). The test kits are not
 given: their classes hold types of their own anonymous namespaces, which GCC
 warns about in any unit but a file's own.
 """
