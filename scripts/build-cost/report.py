@@ -14,12 +14,10 @@ def folder_of(src):
         return "(none)"
     path = os.path.normpath(os.path.join(build, src))
     if "/Unity/unity_" in path and os.path.exists(path):
-        # A unity unit: the folder of the first file it includes.
-        for line in open(path):
-            m = re.match(r'#include "(.+)"', line)
-            if m:
-                path = os.path.normpath(m.group(1))
-                break
+        # A unity unit (cmake/KxUnity.cmake): the folder of its first file.
+        m = re.search(r'#include "([^"]+)"', open(path).read())
+        if m:
+            path = os.path.normpath(m.group(1))
     if path.startswith(build + os.sep):
         return "(generated in the build folder)"
     rel = os.path.relpath(path, root)
