@@ -109,6 +109,20 @@ void CVARIABLELIST::SETVAR(int32_t id, int32_t index, const RVALUE& value) {
     if (SETELEMENT(*v, index, value)) moved();
 }
 
+void RARRAYROW::GENERALISE() {
+    if (general) return;
+    values.resize(numbers.size());
+    for (size_t k = 0; k < numbers.size(); ++k) values[k].real = numbers[k];
+    std::vector<double>().swap(numbers);
+    general = true;
+}
+
+RVALUE* CVARIABLELIST::generalElement(RVARIABLE& v, int32_t index) {
+    const size_t row = index < kRowLength ? 0 : static_cast<size_t>(index / kRowLength);
+    v.rows[row].GENERALISE();
+    return PLACE(v, index).value;
+}
+
 bool CVARIABLELIST::SETELEMENT(RVARIABLE& v, int32_t index, const RVALUE& value) {
     if (index == 0) {
         v.value = value;
@@ -122,21 +136,30 @@ bool CVARIABLELIST::SETELEMENT(RVARIABLE& v, int32_t index, const RVALUE& value)
         v.rows.resize(row + 1);
         grew = true;
     }
-    std::vector<RVALUE>& r = v.rows[row];
-    if (r.size() <= column) {
-        r.resize(column + 1);
+    RARRAYROW& r = v.rows[row];
+    if (!r.general) {
+        if (VALUE_PLAIN(value)) {
+            if (r.numbers.size() <= column) {
+                r.numbers.resize(column + 1);
+                grew = true;
+            }
+            r.numbers[column] = value.real;
+            return grew;
+        }
+        r.GENERALISE();
         grew = true;
     }
-    r[column] = value;
+    if (r.values.size() <= column) {
+        r.values.resize(column + 1);
+        grew = true;
+    }
+    r.values[column] = value;
     return grew;
 }
 
 bool CVARIABLELIST::GETVAR(int32_t id, int32_t index, RVALUE& value) const {
-    if (const RVALUE* stored = PEEK(id, index)) {
-        value = *stored;
-        return true;
-    }
-    return false;
+    RVARIABLE* v = const_cast<CVARIABLELIST*>(this)->find(id);
+    return v && COPYELEMENT(*v, index, value);
 }
 
 void CVARIABLELIST::SAVETOBYTES(std::string& out) const {
@@ -146,9 +169,18 @@ void CVARIABLELIST::SAVETOBYTES(std::string& out) const {
         putInt(out, v.id);
         putValue(out, v.value);
         putInt(out, static_cast<int32_t>(v.rows.size()));
-        for (const auto& row : v.rows) {
+        for (const RARRAYROW& row : v.rows) {
             putInt(out, static_cast<int32_t>(row.size()));
-            for (const RVALUE& cell : row) putValue(out, cell);
+            if (row.general) {
+                for (const RVALUE& cell : row.values) putValue(out, cell);
+            } else {
+                // As the value of a plain number is written.
+                for (double cell : row.numbers) {
+                    putInt(out, VALUE_REAL);
+                    putReal(out, cell);
+                    putInt(out, 0);
+                }
+            }
         }
     }
 }
@@ -172,12 +204,22 @@ bool CVARIABLELIST::LOADFROMBYTES(const uint8_t* data, size_t size, size_t& cons
         int32_t rows = 0;
         if (!r.getInt(v.id) || !r.getValue(v.value) || !r.getCount(rows, 4)) return false;
         v.rows.resize(static_cast<size_t>(rows));
-        for (auto& row : v.rows) {
+        for (RARRAYROW& row : v.rows) {
             int32_t m = 0;
             if (!r.getCount(m, kMinValueBytes)) return false;
-            row.resize(static_cast<size_t>(m));
-            for (RVALUE& cell : row)
+            row.values.resize(static_cast<size_t>(m));
+            bool plain = true;
+            for (RVALUE& cell : row.values) {
                 if (!r.getValue(cell)) return false;
+                plain = plain && VALUE_PLAIN(cell);
+            }
+            row.general = true;
+            if (plain) {  // dense, as a row of plain numbers stored one by one is
+                row.numbers.resize(row.values.size());
+                for (size_t k = 0; k < row.values.size(); ++k) row.numbers[k] = row.values[k].real;
+                std::vector<RVALUE>().swap(row.values);
+                row.general = false;
+            }
         }
     }
     entries_ = std::move(loaded);
