@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -678,25 +679,37 @@ private:
         }
     }
     // A user variable of `list` named by a variable node that is not a local
-    // nor an argument variable: found at the position in its list where the
-    // node found it last, which the node remembers (see CODE_LIST_HINT), so
-    // the variables of one instance, or of the instances of one object, are
-    // not searched for at every access.
+    // nor an argument variable. The node remembers the list's layout and the
+    // position where it found its variable last (see CODE_LIST_CACHE): in a
+    // list of that layout, the instance's or that of another instance of
+    // its object, the variable is at that position, taken without a look.
+    // Elsewhere the position is tried first, then the list searched.
     [[gnu::always_inline]] static RVARIABLE* findAt(CVARIABLELIST& list, const RTOKEN& node) {
-        std::atomic_ref<int32_t> hint(CODE_LIST_HINT(node));
-        const int32_t remembered = hint.load(std::memory_order_relaxed);
-        if (remembered > 0) [[unlikely]]  // a slot number (no node with one comes here)
-            return list.FIND(node.id);
-        uint32_t at = static_cast<uint32_t>(-static_cast<int64_t>(remembered) - 1);
+        const uint64_t cache = std::bit_cast<uint64_t>(
+            std::atomic_ref<double>(CODE_LIST_CACHE(node)).load(std::memory_order_relaxed));
+        if (static_cast<uint32_t>(cache >> 32) == list.LAYOUT()) [[likely]]
+            return list.AT(static_cast<uint32_t>(cache));
+        return findAtAndRemember(list, node, static_cast<uint32_t>(cache));
+    }
+    [[gnu::noinline]] static RVARIABLE* findAtAndRemember(CVARIABLELIST& list, const RTOKEN& node, uint32_t at) {
         RVARIABLE* v = list.FIND_AT(node.id, at);
-        const int32_t found = -static_cast<int32_t>(at) - 1;
-        if (v && found != remembered) hint.store(found, std::memory_order_relaxed);
+        if (!v) return nullptr;
+        // (A list without a layout keeps the position alone: 0 is no layout.)
+        const uint64_t layout = list.LAYOUT() == CVARIABLELIST::NO_LAYOUT ? 0 : list.LAYOUT();
+        std::atomic_ref<double>(CODE_LIST_CACHE(node))
+            .store(std::bit_cast<double>((layout << 32) | at), std::memory_order_relaxed);
         return v;
     }
     // VARIABLE_GLOBAL_DECLARED on the globals held by this execution.
-    bool globalDeclared(int32_t id) const {
+    // (Most runs declare none: that asked first, on its own.)
+    [[gnu::always_inline]] bool globalDeclared(int32_t id) const {
+        if (!globals_.anyDeclared) [[likely]]
+            return false;
+        return declaredAmongGlobals(id);
+    }
+    static bool declaredAmongGlobals(int32_t id) {
         const int64_t k = static_cast<int64_t>(id) - VARIABLE_USER_BASE;
-        return globals_.anyDeclared && k >= 0 && static_cast<uint64_t>(k) < globals_.declared.size() &&
+        return k >= 0 && static_cast<uint64_t>(k) < globals_.declared.size() &&
                globals_.declared[static_cast<size_t>(k)] != 0;
     }
 

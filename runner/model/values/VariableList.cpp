@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 #include "core/Stream.h"
 
@@ -79,8 +81,36 @@ constexpr size_t kMinValueBytes = 16;  // kind, real, empty string
 
 }  // namespace
 
+uint32_t CVARIABLELIST::NextLayout(uint32_t layout, int32_t id) {
+    if (layout == NO_LAYOUT) return NO_LAYOUT;
+    // Each layout made once, as the step from the layout before it: a run
+    // makes a few per object. The table is bounded: past it, lists go
+    // without (their variables are still found, only not by their layout).
+    constexpr uint32_t kMaxLayouts = 1u << 20;
+    static std::mutex guard;
+    static std::unordered_map<uint64_t, uint32_t> steps;
+    const uint64_t key = (static_cast<uint64_t>(layout) << 32) | static_cast<uint32_t>(id);
+    std::lock_guard<std::mutex> lock(guard);
+    const auto found = steps.find(key);
+    if (found != steps.end()) return found->second;
+    if (steps.size() >= kMaxLayouts) return NO_LAYOUT;
+    const uint32_t next = EMPTY_LAYOUT + 1 + static_cast<uint32_t>(steps.size());
+    steps.emplace(key, next);
+    return next;
+}
+
+void CVARIABLELIST::relayout() {
+    layout_ = EMPTY_LAYOUT;
+    if (repeatedIds_) {
+        layout_ = NO_LAYOUT;
+        return;
+    }
+    for (const RVARIABLE& v : entries_) layout_ = NextLayout(layout_, v.id);
+}
+
 void CVARIABLELIST::CLEAR() {
     entries_.clear();
+    layout_ = EMPTY_LAYOUT;
     repeatedIds_ = false;
     moved();
 }
@@ -88,6 +118,7 @@ void CVARIABLELIST::CLEAR() {
 void CVARIABLELIST::ASSIGN(const CVARIABLELIST& source) {
     if (&source == this) return;
     entries_ = source.entries_;
+    layout_ = source.layout_;
     repeatedIds_ = source.repeatedIds_;
     moved();
 }
@@ -97,6 +128,7 @@ void CVARIABLELIST::INIT(int32_t id) {
     RVARIABLE v;
     v.id = id;
     entries_.push_back(std::move(v));
+    layout_ = NextLayout(layout_, id);
     moved();
 }
 
@@ -228,6 +260,7 @@ bool CVARIABLELIST::LOADFROMBYTES(const uint8_t* data, size_t size, size_t& cons
     for (const RVARIABLE& v : entries_) ids.push_back(v.id);
     std::sort(ids.begin(), ids.end());
     repeatedIds_ = std::adjacent_find(ids.begin(), ids.end()) != ids.end();
+    relayout();
     moved();
     consumed = r.pos;
     return true;

@@ -63,10 +63,17 @@ public:
 
     CVARIABLELIST() : generation_(NewGeneration()) {}
     CVARIABLELIST(const CVARIABLELIST& other)
-        : entries_(other.entries_), generation_(NewGeneration()), repeatedIds_(other.repeatedIds_) {}
+        : entries_(other.entries_),
+          generation_(NewGeneration()),
+          layout_(other.layout_),
+          repeatedIds_(other.repeatedIds_) {}
     CVARIABLELIST(CVARIABLELIST&& other) noexcept
-        : entries_(std::move(other.entries_)), generation_(NewGeneration()), repeatedIds_(other.repeatedIds_) {
+        : entries_(std::move(other.entries_)),
+          generation_(NewGeneration()),
+          layout_(other.layout_),
+          repeatedIds_(other.repeatedIds_) {
         other.generation_ = NewGeneration();
+        other.layout_ = EMPTY_LAYOUT;
         other.repeatedIds_ = false;
     }
     CVARIABLELIST& operator=(const CVARIABLELIST& other) {
@@ -76,8 +83,10 @@ public:
     CVARIABLELIST& operator=(CVARIABLELIST&& other) noexcept {
         entries_ = std::move(other.entries_);
         generation_ = NewGeneration();
+        layout_ = other.layout_;
         repeatedIds_ = other.repeatedIds_;
         other.generation_ = NewGeneration();
+        other.layout_ = EMPTY_LAYOUT;
         other.repeatedIds_ = false;
         return *this;
     }
@@ -134,6 +143,20 @@ public:
     }
 
     int32_t count() const { return static_cast<int32_t>(entries_.size()); }
+
+    // The order in which the list's variables were made, as a number: every
+    // list whose variables were made in one order of the same ids has the
+    // same layout, so a variable found at a position of one list is at that
+    // position in every list of its layout (the instances of one object
+    // mostly share one). EMPTY_LAYOUT for no variables, NO_LAYOUT for a list
+    // in which two entries share an id (only a loaded one) or once the run
+    // has made more layouts than it keeps; no list has layout 0.
+    static constexpr uint32_t EMPTY_LAYOUT = 1;
+    static constexpr uint32_t NO_LAYOUT = UINT32_MAX;
+    uint32_t LAYOUT() const { return layout_; }
+    // The variable at `position`, for a caller that found it there in a
+    // list of the same layout.
+    [[gnu::returns_nonnull]] RVARIABLE* AT(uint32_t position) { return entries_.data() + position; }
 
     // Element `index` of one variable (0: its plain value) as a value, or
     // none outside what was stored: what PEEK gives once the variable is
@@ -235,6 +258,10 @@ private:
     }
     const RVARIABLE* find(int32_t id) const { return const_cast<CVARIABLELIST*>(this)->find(id); }
 
+    // The layout of a list of layout `layout` with variable `id` made next.
+    static uint32_t NextLayout(uint32_t layout, int32_t id);
+    void relayout();  // from the entries
+
     static uint64_t NewGeneration() {
         static uint64_t counter = 0;
         return ++counter;
@@ -243,6 +270,7 @@ private:
 
     std::vector<RVARIABLE> entries_;
     uint64_t generation_;
+    uint32_t layout_ = EMPTY_LAYOUT;
     // Whether two entries may share an id (only a loaded list can have
     // that; PEEK then gives the newest).
     bool repeatedIds_ = false;

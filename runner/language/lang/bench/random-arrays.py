@@ -8,8 +8,10 @@ instance variables, globals), numbers and strings mixed in one array,
 elements never stored, indices out of range, negative, fractional and of
 the wrong type, compound assignments, values from built-in calls, counting
 loops over elements, plain copies of an array variable, and ends returning
-what it read; many stop at an error on the way. Run both binaries on every
-file and compare their outputs byte for byte (compare-runs.sh).
+what it read; many stop at an error on the way. Three in ten make instances
+whose variables are made in random orders and reach them through with
+blocks and dot access. Run both binaries on every file and compare their
+outputs byte for byte (compare-runs.sh).
 """
 import os
 import random
@@ -123,6 +125,42 @@ def program(rng):
     return "\n".join(lines) + "\n"
 
 
+def instance_program(rng):
+    """Instances of object 0 whose variables are made in random orders,
+    reached through with blocks, dot access and with over all of them."""
+    names = ["p", "q", "r", "u", "w"]
+    n = rng.randint(2, 5)
+    lines = ["var o, j, t;", "acc = \"\";", "t = 0;",
+             "for (j = 0; j < %d; j += 1) o[j] = instance_create(j, 0, 0);" % n]
+    for j in range(n):
+        order = names[:]
+        rng.shuffle(order)
+        made = " ".join("%s = %d;" % (v, rng.randint(0, 9)) for v in order[:rng.choice([1, 3, 5, 5, 5])])
+        lines.append("with (o[%d]) { %s }" % (j, made))
+    if rng.random() < 0.7:
+        lines.append(" ".join("%s = 1;" % v for v in names))
+    for _ in range(rng.randint(4, 16)):
+        r = rng.random()
+        v, w = rng.choice(names), rng.choice(names)
+        j = n if rng.random() < 0.05 else rng.randint(0, n - 1)
+        if r < 0.3:
+            lines.append("with (o[%d]) { %s += %s; }" % (j, v, w))
+        elif r < 0.45:
+            lines.append("o[%d].%s = o[%d].%s * 2;" % (j, v, rng.randint(0, n - 1), w))
+        elif r < 0.55:
+            lines.append("with (0) { %s += 1; }" % v)
+        elif r < 0.7:
+            lines.append("acc += string(o[%d].%s) + \",\";" % (j, v))
+        elif r < 0.8:
+            lines.append("with (o[%d]) { %s[%d] = %s; %s[1] += 1; }" % (j, v, rng.randint(1, 3), w, v))
+        elif r < 0.9:
+            lines.append("for (j = 0; j < %d; j += 1) { with (o[j]) t += %s; }" % (n, v))
+        else:
+            lines.append("with (o[%d]) { %s = %s; }" % (j, rng.choice(names + ["zz", "yy"]), rng.choice(names)))
+    lines.append("return acc + \"|\" + string(t);")
+    return "\n".join(lines) + "\n"
+
+
 def main():
     out, count = sys.argv[1], int(sys.argv[2])
     seed = int(sys.argv[3]) if len(sys.argv) > 3 else 1
@@ -130,7 +168,7 @@ def main():
     rng = random.Random(seed)
     for n in range(count):
         with open(os.path.join(out, "p%04d.zdr" % n), "w") as f:
-            f.write(program(rng))
+            f.write(instance_program(rng) if rng.random() < 0.3 else program(rng))
 
 
 if __name__ == "__main__":

@@ -268,6 +268,50 @@ TEST(VariableList, RememberedPositionsFindWhatPeekFinds) {
     EXPECT_EQ(copy.PEEK_AT(100005, 0, at)->real, 2);
 }
 
+// Lists whose variables were made in one order share a layout; another
+// order, one more variable, a list emptied or loaded with two entries of
+// one id do not; elements stored, copies and loads keep it.
+TEST(VariableList, LayoutsFollowTheOrderOfMaking) {
+    CVARIABLELIST a, b, c, empty;
+    for (int32_t id : {100000, 100001}) a.SETVAR(id, 0, R(1));
+    for (int32_t id : {100000, 100001}) b.SETVAR(id, 0, R(2));
+    for (int32_t id : {100001, 100000}) c.SETVAR(id, 0, R(3));
+    EXPECT_EQ(empty.LAYOUT(), CVARIABLELIST::EMPTY_LAYOUT);
+    EXPECT_EQ(a.LAYOUT(), b.LAYOUT());
+    EXPECT_NE(a.LAYOUT(), c.LAYOUT());
+    EXPECT_NE(a.LAYOUT(), CVARIABLELIST::EMPTY_LAYOUT);
+    const uint32_t two = a.LAYOUT();
+    a.SETVAR(100000, 7, RVALUE::String("e"));
+    a.INIT(100001);
+    EXPECT_EQ(a.LAYOUT(), two);
+    a.SETVAR(100002, 0, R(4));
+    EXPECT_NE(a.LAYOUT(), two);
+    b.SETVAR(100002, 0, R(5));
+    EXPECT_EQ(a.LAYOUT(), b.LAYOUT());
+    CVARIABLELIST copy(a), assigned;
+    assigned.ASSIGN(c);
+    EXPECT_EQ(copy.LAYOUT(), a.LAYOUT());
+    EXPECT_EQ(assigned.LAYOUT(), c.LAYOUT());
+    CVARIABLELIST moved(std::move(copy));
+    EXPECT_EQ(moved.LAYOUT(), a.LAYOUT());
+    b.CLEAR();
+    EXPECT_EQ(b.LAYOUT(), CVARIABLELIST::EMPTY_LAYOUT);
+
+    std::string bytes;
+    a.SAVETOBYTES(bytes);
+    CVARIABLELIST loaded;
+    size_t used = 0;
+    ASSERT_TRUE(loaded.LOADFROMBYTES(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), used));
+    EXPECT_EQ(loaded.LAYOUT(), a.LAYOUT());
+    // Two entries with one id (100001 saved as 100000).
+    const std::string one("\xa1\x86\x01\x00", 4), zero("\xa0\x86\x01\x00", 4);
+    ASSERT_NE(bytes.find(one), std::string::npos);
+    bytes.replace(bytes.find(one), 4, zero);
+    ASSERT_TRUE(loaded.LOADFROMBYTES(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), used));
+    EXPECT_EQ(loaded.LAYOUT(), CVARIABLELIST::NO_LAYOUT);
+    EXPECT_EQ(loaded.PEEK(100000, 0)->real, 1);  // the newer of the two
+}
+
 class RuntimeTest : public LangTest {
 protected:
     void SetUp() override {
@@ -412,6 +456,20 @@ TEST_F(RuntimeTest, InstanceVariablesMadeInAnyOrder) {
     EXPECT_EQ(userVar(c, "r"), 0);
     EXPECT_EQ(userVar(d, "r"), 1);
     EXPECT_EQ(run("with 100004 { r += 1 } with 100003 { r += 1 } return (100004).r * 10 + (100003).r"), "real 21");
+}
+
+// One node over instances of one order of making, one of which makes a
+// variable more midway, and one made in another order.
+TEST_F(RuntimeTest, InstanceVariablesWhoseOrderChanges) {
+    CINSTANCE* b = addInstance(100002, 2);
+    addInstance(100003, 2);
+    EXPECT_EQ(run("with 2 { p = 1; q = 2 } (100003).p = 3; return 0"), "real 0");
+    EXPECT_EQ(run("with 2 { if (p == 3) z = 1; q += p } with 2 q += p; return (100002).q * 100 + (100003).q"),
+              "real 408");
+    addInstance(100004, 2);
+    EXPECT_EQ(run("with 100004 { q = 7; p = 8 } return 0"), "real 0");
+    EXPECT_EQ(run("with 2 q += p; return (100002).q * 10000 + (100003).q * 100 + (100004).q"), "real 51115");
+    EXPECT_EQ(userVar(b, "z"), -999);
 }
 
 TEST_F(RuntimeTest, WithSwapsSelfAndOther) {
