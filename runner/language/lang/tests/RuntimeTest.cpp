@@ -472,6 +472,36 @@ TEST_F(RuntimeTest, InstanceVariablesWhoseOrderChanges) {
     EXPECT_EQ(userVar(b, "z"), -999);
 }
 
+// Arrays of numbers with strings arriving among them, compound assignments
+// on elements, both indices, rounded indices and the index errors, through
+// locals and instance variables (the plain-number walk and the general one).
+TEST_F(RuntimeTest, ArraysOfNumbersAndStrings) {
+    const struct {
+        const char* code;
+        const char* expected;
+    } cases[] = {
+        {"var a, i, s; for (i = 0; i < 5; i += 1) a[i] = i * 3; a[2] = 'x'; s = 0;"
+         "for (i = 0; i < 5; i += 1) if (i != 2) s += a[i]; return s",
+         "real 24"},
+        {"var a; a[1] = 2; a[3] = 'x'; a[1] += 5; return a[1] * 10 + a[2]", "real 70"},
+        {"var a; a[1] = 2; a[3] = 'x'; a[3] += 'y'; return a[3]", "string xy"},
+        {"e1[4] = 1; e1[2] += 3; e1[4] *= e1[2]; return e1[4] + e1", "real 3"},
+        {"e2[1] = 'p'; e2[1] = 6; e2[2] = e2[1] / 4; return e2[2]", "real 1.5"},
+        {"var a; a[0, 3] = 4; a[3] += 1; return a[3]", "real 5"},
+        {"var a; a[2, 1] = 5; a[2, 1] -= 1; return a[2, 1] + a[2, 0]", "real 4"},
+        {"var a; a[2, 1] = 5; return a[1, 0]", "Unknown variable a or array index out of bounds"},
+        {"var a; a[1.5] = 7; a[2.5] += 1; return a[2]", "real 8"},
+        {"var a; a[1] = 1; return a[2]", "Unknown variable a or array index out of bounds"},
+        {"var a; a[1] = 1; return a[-1]", "Negative array index"},
+        {"var a; a[1] = 1; return a[32000]", "Array index >= 32000"},
+        {"var a; a[1] = 1; return a['1']", "Wrong type of array index"},
+        {"var a; a[1] = 2; a[1] /= 0; return 0", "Division by 0."},
+        {"var a, b; a[1] = 2; b = a; return b", "real 0"},
+        {"var a, b; a[1] = 2; b = a; return b[1]", "Unknown variable b or array index out of bounds"},
+    };
+    for (const auto& c : cases) expectOutcome(c.code, c.expected);
+}
+
 TEST_F(RuntimeTest, WithSwapsSelfAndOther) {
     CINSTANCE* b = addInstance(100002, 1);
     EXPECT_EQ(run("mark = 'outer'; with 100002 { mark = 'inner'; got = other.mark } return (100002).got"),
@@ -747,36 +777,6 @@ TEST_F(RuntimeTest, LocalsByEveryNameAndInNestedExecutions) {
     };
     EXPECT_EQ(run("var t; t = 5; global.n = 4; return scr() * 10 + t"), "real 1235");
     EXPECT_EQ(message(run("var t; t = 5; return fresh()")), "Unknown variable t");
-}
-
-// Arrays of numbers with strings arriving among them, compound assignments
-// on elements, both indices, rounded indices and the index errors, through
-// locals and instance variables (the plain-number walk and the general one).
-TEST_F(RuntimeTest, ArraysOfNumbersAndStrings) {
-    const struct {
-        const char* code;
-        const char* expected;
-    } cases[] = {
-        {"var a, i, s; for (i = 0; i < 5; i += 1) a[i] = i * 3; a[2] = 'x'; s = 0;"
-         "for (i = 0; i < 5; i += 1) if (i != 2) s += a[i]; return s",
-         "real 24"},
-        {"var a; a[1] = 2; a[3] = 'x'; a[1] += 5; return a[1] * 10 + a[2]", "real 70"},
-        {"var a; a[1] = 2; a[3] = 'x'; a[3] += 'y'; return a[3]", "string xy"},
-        {"e1[4] = 1; e1[2] += 3; e1[4] *= e1[2]; return e1[4] + e1", "real 3"},
-        {"e2[1] = 'p'; e2[1] = 6; e2[2] = e2[1] / 4; return e2[2]", "real 1.5"},
-        {"var a; a[0, 3] = 4; a[3] += 1; return a[3]", "real 5"},
-        {"var a; a[2, 1] = 5; a[2, 1] -= 1; return a[2, 1] + a[2, 0]", "real 4"},
-        {"var a; a[2, 1] = 5; return a[1, 0]", "Unknown variable a or array index out of bounds"},
-        {"var a; a[1.5] = 7; a[2.5] += 1; return a[2]", "real 8"},
-        {"var a; a[1] = 1; return a[2]", "Unknown variable a or array index out of bounds"},
-        {"var a; a[1] = 1; return a[-1]", "Negative array index"},
-        {"var a; a[1] = 1; return a[32000]", "Array index >= 32000"},
-        {"var a; a[1] = 1; return a['1']", "Wrong type of array index"},
-        {"var a; a[1] = 2; a[1] /= 0; return 0", "Division by 0."},
-        {"var a, b; a[1] = 2; b = a; return b", "real 0"},
-        {"var a, b; a[1] = 2; b = a; return b[1]", "Unknown variable b or array index out of bounds"},
-    };
-    for (const auto& c : cases) expectOutcome(c.code, c.expected);
 }
 
 // For loops over a local counter, by every comparison and step, and where
