@@ -48,11 +48,13 @@ inline int32_t CODE_LOCAL_SLOT(const RTOKEN& node) { return node.value.kind - 1;
 inline void CODE_SET_LOCAL_SLOT(RTOKEN& node, int32_t slot) { node.value.kind = slot + 1; }
 inline int32_t CODE_ARGUMENT_SLOT(const RTOKEN& node) { return node.value.kind - 1; }
 inline void CODE_SET_ARGUMENT_SLOT(RTOKEN& node, int32_t slot) { node.value.kind = slot + 1; }
-// Variable nodes of neither kind keep there, while running, where in its
-// variable list they found their variable last: -(position + 1), 0 before
-// the first access (the interpreter writes it, a relaxed atomic, on a
-// tree it otherwise only reads; either slot number above is then below 0).
-inline int32_t& CODE_LIST_HINT(const RTOKEN& node) { return const_cast<int32_t&>(node.value.kind); }
+// Variable nodes of neither kind keep, while running, where they found their
+// variable last, in their value's real field (unused otherwise, 0 on every
+// variable node the compiler leaves): the layout of the variable list (see
+// CVARIABLELIST::LAYOUT) in the high 32 bits of its bytes and the position
+// in the list in the low 32, all 0 before the first access. The interpreter
+// writes it, a relaxed atomic, on a tree it otherwise only reads.
+inline double& CODE_LIST_CACHE(const RTOKEN& node) { return const_cast<double&>(node.value.real); }
 
 // Operator nodes (unary and binary) note in their index field, which they do
 // not use otherwise, whether a function call sits anywhere below them: the

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "core/RunGlobals.h"
@@ -69,6 +71,15 @@ int32_t compoundOperator(int32_t assignment) {
     if (assignment != TK_ASSIGN && !(plainNumber(stored, current) && compoundReal(assignment, current, value, next)))
         return false;
     stored->SetReal(next);
+    return true;
+}
+
+// assignPlain on an element of a dense row (a plain number), `next` the
+// number stored.
+[[gnu::always_inline]] inline bool assignDense(double* stored, int32_t assignment, double value, double& next) {
+    next = value;
+    if (assignment != TK_ASSIGN && !compoundReal(assignment, *stored, value, next)) return false;
+    *stored = next;
     return true;
 }
 
@@ -239,6 +250,21 @@ public:
         const int32_t slot = slotOf(id);
         if (slot >= 0) return Peek(slot, index);
         return others_ ? others_->PEEK(id, index) : nullptr;
+    }
+    // Where an element of a local is stored, the form of its row kept (see
+    // CVARIABLELIST::PLACE): by slot, or for a local node by its slot or id.
+    [[gnu::always_inline]] RELEMENT Place(int32_t slot, int32_t index) {
+        if (!values_[slot]) return {};
+        return CVARIABLELIST::PLACE(variables_[slot], index);
+    }
+    [[gnu::always_inline]] RELEMENT Place(const RTOKEN& node, int32_t index) {
+        const int32_t slot = CODE_LOCAL_SLOT(node);
+        return slot >= 0 ? Place(slot, index) : PlaceId(node.id, index);
+    }
+    RELEMENT PlaceId(int32_t id, int32_t index) {
+        const int32_t slot = slotOf(id);
+        if (slot >= 0) return Place(slot, index);
+        return others_ ? others_->PLACE(id, index) : RELEMENT {};
     }
     // Whether any local was stored yet.
     bool AnyStored() const { return anyStored_; }
@@ -528,6 +554,11 @@ private:
         const bool ok = plainNumber(value, v);
         return {v, ok};
     }
+    // The same for an element's place.
+    [[gnu::always_inline]] static Number placeNumber(RELEMENT at) {
+        if (at.number) return {*at.number, true};
+        return plainOf(at.value);
+    }
     [[gnu::always_inline]] Number numberOf(const RTOKEN& node) {
         if (node.kind == NODE_CONSTANT) return plainOf(&node.value);
         if (node.kind == NODE_SIMPLEVARIABLE) return plainOf(simple(node));
@@ -591,49 +622,94 @@ private:
     // element not stored yet.
     template <bool ById = true>
     [[gnu::always_inline]] RVALUE* stored(const RTOKEN& node, int32_t selector, int32_t index) {
+        return storedAs<ById, false>(node, selector, index);
+    }
+    // stored() as the place of an element, its row's form kept (see
+    // CVARIABLELIST::PLACE): for the number form and plain stores.
+    template <bool ById = true>
+    [[gnu::always_inline]] RELEMENT storedPlace(const RTOKEN& node, int32_t selector, int32_t index) {
+        return storedAs<ById, true>(node, selector, index);
+    }
+    template <bool Place>
+    using Stored = std::conditional_t<Place, RELEMENT, RVALUE*>;
+    template <bool ById, bool Place>
+    [[gnu::always_inline]] Stored<Place> storedAs(const RTOKEN& node, int32_t selector, int32_t index) {
         // Locals first: the variables of most loops.
-        if (selector == SEL_LOCAL) return locals_.Peek(node, index);
+        if (selector == SEL_LOCAL) {
+            if constexpr (Place) return locals_.Place(node, index);
+            else return locals_.Peek(node, index);
+        }
         const int32_t id = node.id;
         switch (selector) {
         case SEL_NONE_WRITTEN:
-            if (globalDeclared(id)) return peekAt(globals_.list, node, index);
+            if (globalDeclared(id)) return inList<Place>(globals_.list, node, index);
             [[fallthrough]];
         case SEL_SELF:
-            return id < VARIABLE_BUILTIN_LIMIT ? VARIABLE_BUILTIN_ARGUMENT(id) : peekAt(env_.self->variables, node, index);
+            return id < VARIABLE_BUILTIN_LIMIT ? builtin<Place>(id) : inList<Place>(env_.self->variables, node, index);
         case SEL_OTHER:
-            return id < VARIABLE_BUILTIN_LIMIT ? VARIABLE_BUILTIN_ARGUMENT(id)
-                                               : peekAt(env_.other->variables, node, index);
-        case SEL_GLOBAL: return peekAt(globals_.list, node, index);
-        default: return ById && selector >= VARIABLE_USER_BASE ? storedByInstanceId(node, selector, index) : nullptr;
+            return id < VARIABLE_BUILTIN_LIMIT ? builtin<Place>(id) : inList<Place>(env_.other->variables, node, index);
+        case SEL_GLOBAL: return inList<Place>(globals_.list, node, index);
+        default:
+            if (ById && selector >= VARIABLE_USER_BASE) return storedByInstanceId<Place>(node, selector, index);
+            return Stored<Place> {};
         }
+    }
+    // The argument slot a built-in variable reads, or none.
+    template <bool Place>
+    [[gnu::always_inline]] static Stored<Place> builtin(int32_t id) {
+        if constexpr (Place) return RELEMENT {nullptr, VARIABLE_BUILTIN_ARGUMENT(id)};
+        else return VARIABLE_BUILTIN_ARGUMENT(id);
     }
     // stored() for a selector that is an instance id: a user variable of that
     // instance, unless it is marked or missing.
-    [[gnu::noinline]] static RVALUE* storedByInstanceId(const RTOKEN& node, int32_t instanceId, int32_t index) {
-        if (node.id < VARIABLE_BUILTIN_LIMIT) return nullptr;
+    template <bool Place>
+    [[gnu::noinline]] static Stored<Place> storedByInstanceId(const RTOKEN& node, int32_t instanceId, int32_t index) {
+        if (node.id < VARIABLE_BUILTIN_LIMIT) return Stored<Place> {};
         CINSTANCE* instance = VARIABLE_FIND_INSTANCE(instanceId);
-        return instance && !instance->marked ? peekAt(instance->variables, node, index) : nullptr;
+        return instance && !instance->marked ? inList<Place>(instance->variables, node, index) : Stored<Place> {};
+    }
+    template <bool Place>
+    [[gnu::always_inline]] static Stored<Place> inList(CVARIABLELIST& list, const RTOKEN& node, int32_t index) {
+        RVARIABLE* v = findAt(list, node);
+        if constexpr (Place) {
+            return v ? CVARIABLELIST::PLACE(*v, index) : RELEMENT {};
+        } else {
+            if (!v) return nullptr;
+            return index == 0 ? &v->value : CVARIABLELIST::ELEMENT(*v, index);
+        }
     }
     // A user variable of `list` named by a variable node that is not a local
-    // nor an argument variable: found at the position in its list where the
-    // node found it last, which the node remembers (see CODE_LIST_HINT), so
-    // the variables of one instance, or of the instances of one object, are
-    // not searched for at every access.
-    [[gnu::always_inline]] static RVALUE* peekAt(CVARIABLELIST& list, const RTOKEN& node, int32_t index) {
-        std::atomic_ref<int32_t> hint(CODE_LIST_HINT(node));
-        const int32_t remembered = hint.load(std::memory_order_relaxed);
-        if (remembered > 0) [[unlikely]]  // a slot number (no node with one comes here)
-            return list.PEEK(node.id, index);
-        uint32_t at = static_cast<uint32_t>(-static_cast<int64_t>(remembered) - 1);
-        RVALUE* value = list.PEEK_AT(node.id, index, at);
-        const int32_t found = -static_cast<int32_t>(at) - 1;
-        if (value && found != remembered) hint.store(found, std::memory_order_relaxed);
-        return value;
+    // nor an argument variable. The node remembers the list's layout and the
+    // position where it found its variable last (see CODE_LIST_CACHE): in a
+    // list of that layout, the instance's or that of another instance of
+    // its object, the variable is at that position, taken without a look.
+    // Elsewhere the position is tried first, then the list searched.
+    [[gnu::always_inline]] static RVARIABLE* findAt(CVARIABLELIST& list, const RTOKEN& node) {
+        const uint64_t cache = std::bit_cast<uint64_t>(
+            std::atomic_ref<double>(CODE_LIST_CACHE(node)).load(std::memory_order_relaxed));
+        if (static_cast<uint32_t>(cache >> 32) == list.LAYOUT()) [[likely]]
+            return list.AT(static_cast<uint32_t>(cache));
+        return findAtAndRemember(list, node, static_cast<uint32_t>(cache));
+    }
+    [[gnu::noinline]] static RVARIABLE* findAtAndRemember(CVARIABLELIST& list, const RTOKEN& node, uint32_t at) {
+        RVARIABLE* v = list.FIND_AT(node.id, at);
+        if (!v) return nullptr;
+        // (A list without a layout keeps the position alone: 0 is no layout.)
+        const uint64_t layout = list.LAYOUT() == CVARIABLELIST::NO_LAYOUT ? 0 : list.LAYOUT();
+        std::atomic_ref<double>(CODE_LIST_CACHE(node))
+            .store(std::bit_cast<double>((layout << 32) | at), std::memory_order_relaxed);
+        return v;
     }
     // VARIABLE_GLOBAL_DECLARED on the globals held by this execution.
-    bool globalDeclared(int32_t id) const {
+    // (Most runs declare none: that asked first, on its own.)
+    [[gnu::always_inline]] bool globalDeclared(int32_t id) const {
+        if (!globals_.anyDeclared) [[likely]]
+            return false;
+        return declaredAmongGlobals(id);
+    }
+    static bool declaredAmongGlobals(int32_t id) {
         const int64_t k = static_cast<int64_t>(id) - VARIABLE_USER_BASE;
-        return globals_.anyDeclared && k >= 0 && static_cast<uint64_t>(k) < globals_.declared.size() &&
+        return k >= 0 && static_cast<uint64_t>(k) < globals_.declared.size() &&
                globals_.declared[static_cast<size_t>(k)] != 0;
     }
 
@@ -1162,9 +1238,15 @@ int32_t Execution::globalvar(const RTOKEN& node) {
 bool Execution::readVariable(const RTOKEN& node, int32_t instance, int32_t index, RVALUE& value) {
     const int32_t id = node.id;
     switch (instance) {
-    case SEL_LOCAL:
-        if (const RVALUE* local = locals_.Peek(node, index)) {
-            value = *local;
+    case SEL_LOCAL: {
+        // (A copy: an element of a dense row stays where it is.)
+        const RELEMENT local = locals_.Place(node, index);
+        if (local.number) {
+            value.SetReal(*local.number);
+            return true;
+        }
+        if (local.value) {
+            value = *local.value;
             return true;
         }
         // As a variable list of the locals made on the first store: before
@@ -1174,6 +1256,7 @@ bool Execution::readVariable(const RTOKEN& node, int32_t instance, int32_t index
         value.kind = VALUE_REAL;
         value.real = 0.0;
         return true;
+    }
     case SEL_NONE_WRITTEN:
         if (globalDeclared(id)) return VARIABLE_GLOBAL_GETVAR(id, index, value);
         return VARIABLE_GETVALUE_DIRECT(env_.self, id, index, value);
@@ -1272,6 +1355,17 @@ int32_t Execution::assignValue(const RTOKEN& node, int32_t instance, int32_t id,
     // A user variable stored already (looked up after the value, which may
     // have stored it) is read and written in place.
     if (id >= VARIABLE_BUILTIN_LIMIT) {
+        // A plain number into an element of a dense row, where it stays.
+        const RELEMENT at = index != 0 ? storedPlace(target, instance, index) : RELEMENT {};
+        if (at.number && VALUE_PLAIN(value)) {
+            double next = 0.0;
+            if (node.id == TK_ASSIGN || compoundOperator(node.id) != 0) {
+                if (assignDense(at.number, node.id, value.real, next)) {
+                    result.SetReal(next);
+                    return RESULT_OK;
+                }
+            }
+        }
         if (RVALUE* slot = stored(target, instance, index)) {
             if (node.id == TK_ASSIGN) {
                 *slot = value;
@@ -1331,7 +1425,14 @@ inline bool Execution::assignNumber(const RTOKEN& node, RVALUE& result) {
     } else {
         int32_t selector = 0, index = 0;
         if (!numberLocation(target, selector, index) || !number(node.children[1], value)) return false;
-        slot = stored(target, selector, index);
+        const RELEMENT at = storedPlace(target, selector, index);
+        if (at.number) {
+            double next = 0.0;
+            if (!assignDense(at.number, node.id, value, next)) return false;
+            result.SetReal(next);
+            return true;
+        }
+        slot = at.value;
     }
     if (!slot || !assignPlain(slot, node.id, value)) return false;
     result.SetReal(slot->real);
@@ -1526,7 +1627,7 @@ Execution::Number Execution::numberTree(const RTOKEN& node) {
         if (!at.ok) return at;
         const int64_t index = ROUND_INT64(at.value);
         if (index < 0 || index >= ARRAY_INDEX_LIMIT) return {0.0, false};
-        return plainOf(locals_.Peek(slot, static_cast<int32_t>(index)));
+        return placeNumber(locals_.Place(slot, static_cast<int32_t>(index)));
     }
     return numberBinary(node);
 }
@@ -1541,11 +1642,11 @@ Execution::Number Execution::numberOther(const RTOKEN& node) {
         if (slot >= 0) {
             int32_t index = 0;
             if (!numberElement(node, index)) return {0.0, false};
-            return plainOf(locals_.Peek(slot, index));
+            return placeNumber(locals_.Place(slot, index));
         }
         int32_t selector = 0, index = 0;
         if (!numberLocation(node, selector, index)) return {0.0, false};
-        return plainOf(stored(node, selector, index));
+        return placeNumber(storedPlace(node, selector, index));
     }
     case NODE_UNARY: {
         if (CODE_HOLDS_CALL(node)) return {0.0, false};

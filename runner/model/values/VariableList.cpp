@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 #include "core/Stream.h"
 
@@ -79,8 +81,36 @@ constexpr size_t kMinValueBytes = 16;  // kind, real, empty string
 
 }  // namespace
 
+uint32_t CVARIABLELIST::NextLayout(uint32_t layout, int32_t id) {
+    if (layout == NO_LAYOUT) return NO_LAYOUT;
+    // Each layout made once, as the step from the layout before it: a run
+    // makes a few per object. The table is bounded: past it, lists go
+    // without (their variables are still found, only not by their layout).
+    constexpr uint32_t kMaxLayouts = 1u << 20;
+    static std::mutex guard;
+    static std::unordered_map<uint64_t, uint32_t> steps;
+    const uint64_t key = (static_cast<uint64_t>(layout) << 32) | static_cast<uint32_t>(id);
+    std::lock_guard<std::mutex> lock(guard);
+    const auto found = steps.find(key);
+    if (found != steps.end()) return found->second;
+    if (steps.size() >= kMaxLayouts) return NO_LAYOUT;
+    const uint32_t next = EMPTY_LAYOUT + 1 + static_cast<uint32_t>(steps.size());
+    steps.emplace(key, next);
+    return next;
+}
+
+void CVARIABLELIST::relayout() {
+    layout_ = EMPTY_LAYOUT;
+    if (repeatedIds_) {
+        layout_ = NO_LAYOUT;
+        return;
+    }
+    for (const RVARIABLE& v : entries_) layout_ = NextLayout(layout_, v.id);
+}
+
 void CVARIABLELIST::CLEAR() {
     entries_.clear();
+    layout_ = EMPTY_LAYOUT;
     repeatedIds_ = false;
     moved();
 }
@@ -88,6 +118,7 @@ void CVARIABLELIST::CLEAR() {
 void CVARIABLELIST::ASSIGN(const CVARIABLELIST& source) {
     if (&source == this) return;
     entries_ = source.entries_;
+    layout_ = source.layout_;
     repeatedIds_ = source.repeatedIds_;
     moved();
 }
@@ -97,6 +128,7 @@ void CVARIABLELIST::INIT(int32_t id) {
     RVARIABLE v;
     v.id = id;
     entries_.push_back(std::move(v));
+    layout_ = NextLayout(layout_, id);
     moved();
 }
 
@@ -107,6 +139,20 @@ void CVARIABLELIST::SETVAR(int32_t id, int32_t index, const RVALUE& value) {
         v = &entries_.back();
     }
     if (SETELEMENT(*v, index, value)) moved();
+}
+
+void RARRAYROW::GENERALISE() {
+    if (general) return;
+    values.resize(numbers.size());
+    for (size_t k = 0; k < numbers.size(); ++k) values[k].real = numbers[k];
+    std::vector<double>().swap(numbers);
+    general = true;
+}
+
+RVALUE* CVARIABLELIST::generalElement(RVARIABLE& v, int32_t index) {
+    const size_t row = index < kRowLength ? 0 : static_cast<size_t>(index / kRowLength);
+    v.rows[row].GENERALISE();
+    return PLACE(v, index).value;
 }
 
 bool CVARIABLELIST::SETELEMENT(RVARIABLE& v, int32_t index, const RVALUE& value) {
@@ -122,21 +168,30 @@ bool CVARIABLELIST::SETELEMENT(RVARIABLE& v, int32_t index, const RVALUE& value)
         v.rows.resize(row + 1);
         grew = true;
     }
-    std::vector<RVALUE>& r = v.rows[row];
-    if (r.size() <= column) {
-        r.resize(column + 1);
+    RARRAYROW& r = v.rows[row];
+    if (!r.general) {
+        if (VALUE_PLAIN(value)) {
+            if (r.numbers.size() <= column) {
+                r.numbers.resize(column + 1);
+                grew = true;
+            }
+            r.numbers[column] = value.real;
+            return grew;
+        }
+        r.GENERALISE();
         grew = true;
     }
-    r[column] = value;
+    if (r.values.size() <= column) {
+        r.values.resize(column + 1);
+        grew = true;
+    }
+    r.values[column] = value;
     return grew;
 }
 
 bool CVARIABLELIST::GETVAR(int32_t id, int32_t index, RVALUE& value) const {
-    if (const RVALUE* stored = PEEK(id, index)) {
-        value = *stored;
-        return true;
-    }
-    return false;
+    RVARIABLE* v = const_cast<CVARIABLELIST*>(this)->find(id);
+    return v && COPYELEMENT(*v, index, value);
 }
 
 void CVARIABLELIST::SAVETOBYTES(std::string& out) const {
@@ -146,9 +201,18 @@ void CVARIABLELIST::SAVETOBYTES(std::string& out) const {
         putInt(out, v.id);
         putValue(out, v.value);
         putInt(out, static_cast<int32_t>(v.rows.size()));
-        for (const auto& row : v.rows) {
+        for (const RARRAYROW& row : v.rows) {
             putInt(out, static_cast<int32_t>(row.size()));
-            for (const RVALUE& cell : row) putValue(out, cell);
+            if (row.general) {
+                for (const RVALUE& cell : row.values) putValue(out, cell);
+            } else {
+                // As the value of a plain number is written.
+                for (double cell : row.numbers) {
+                    putInt(out, VALUE_REAL);
+                    putReal(out, cell);
+                    putInt(out, 0);
+                }
+            }
         }
     }
 }
@@ -172,12 +236,22 @@ bool CVARIABLELIST::LOADFROMBYTES(const uint8_t* data, size_t size, size_t& cons
         int32_t rows = 0;
         if (!r.getInt(v.id) || !r.getValue(v.value) || !r.getCount(rows, 4)) return false;
         v.rows.resize(static_cast<size_t>(rows));
-        for (auto& row : v.rows) {
+        for (RARRAYROW& row : v.rows) {
             int32_t m = 0;
             if (!r.getCount(m, kMinValueBytes)) return false;
-            row.resize(static_cast<size_t>(m));
-            for (RVALUE& cell : row)
+            row.values.resize(static_cast<size_t>(m));
+            bool plain = true;
+            for (RVALUE& cell : row.values) {
                 if (!r.getValue(cell)) return false;
+                plain = plain && VALUE_PLAIN(cell);
+            }
+            row.general = true;
+            if (plain) {  // dense, as a row of plain numbers stored one by one is
+                row.numbers.resize(row.values.size());
+                for (size_t k = 0; k < row.values.size(); ++k) row.numbers[k] = row.values[k].real;
+                std::vector<RVALUE>().swap(row.values);
+                row.general = false;
+            }
         }
     }
     entries_ = std::move(loaded);
@@ -186,6 +260,7 @@ bool CVARIABLELIST::LOADFROMBYTES(const uint8_t* data, size_t size, size_t& cons
     for (const RVARIABLE& v : entries_) ids.push_back(v.id);
     std::sort(ids.begin(), ids.end());
     repeatedIds_ = std::adjacent_find(ids.begin(), ids.end()) != ids.end();
+    relayout();
     moved();
     consumed = r.pos;
     return true;

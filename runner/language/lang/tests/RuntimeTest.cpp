@@ -54,6 +54,82 @@ TEST(VariableList, ElementsGrowAndMiss) {
     EXPECT_EQ(list.count(), 1);
 }
 
+// A row of plain numbers is kept as numbers alone until an element that is
+// not one arrives; every element keeps its value through the change, a
+// saved row reads the same bytes either way (each element a value of kind,
+// real and string) and a loaded row of numbers is kept as numbers again.
+TEST(VariableList, RowsOfNumbersAndOfValues) {
+    CVARIABLELIST list;
+    list.SETVAR(100000, 2, R(5));
+    list.SETVAR(100000, 4, R(-1.5));
+    ASSERT_EQ(list.entries()[0].rows.size(), 1u);
+    EXPECT_FALSE(list.entries()[0].rows[0].general);
+    RVALUE withString = R(3);
+    withString.str = "s";  // a real with a string part is not a plain number
+    list.SETVAR(100000, 6, withString);
+    EXPECT_TRUE(list.entries()[0].rows[0].general);
+    list.SETVAR(100000, 3, RVALUE::String("t"));
+    const struct {
+        int32_t index;
+        int32_t kind;
+        double real;
+        const char* str;
+    } expected[] = {{1, VALUE_REAL, 0, ""}, {2, VALUE_REAL, 5, ""},  {3, VALUE_STRING, 0, "t"},
+                    {4, VALUE_REAL, -1.5, ""}, {5, VALUE_REAL, 0, ""}, {6, VALUE_REAL, 3, "s"}};
+    for (const auto& e : expected) {
+        RVALUE v = RVALUE::String("old");
+        ASSERT_TRUE(list.GETVAR(100000, e.index, v)) << e.index;
+        EXPECT_EQ(v.kind, e.kind) << e.index;
+        EXPECT_EQ(v.real, e.real) << e.index;
+        EXPECT_EQ(v.str, e.str) << e.index;
+    }
+
+    // The bytes of a row of numbers: count, then kind 0, the real, an empty string.
+    CVARIABLELIST numbers;
+    numbers.SETVAR(100001, 1, R(2));
+    std::string bytes;
+    numbers.SAVETOBYTES(bytes);
+    std::string row;
+    auto word = [&row](uint32_t w) { row.append(reinterpret_cast<const char*>(&w), 4); };
+    auto real = [&row](double r) { row.append(reinterpret_cast<const char*>(&r), 8); };
+    word(1);  // one row
+    word(2);  // of two elements
+    word(VALUE_REAL), real(0), word(0);
+    word(VALUE_REAL), real(2), word(0);
+    ASSERT_GE(bytes.size(), row.size());
+    EXPECT_EQ(bytes.substr(bytes.size() - row.size()), row);
+    // The same elements stored as values (a string in between, then the
+    // number again) give the same bytes.
+    CVARIABLELIST values;
+    values.SETVAR(100001, 1, RVALUE::String("x"));
+    values.SETVAR(100001, 1, R(2));
+    std::string valueBytes;
+    values.SAVETOBYTES(valueBytes);
+    EXPECT_TRUE(values.entries()[0].rows[0].general);
+    EXPECT_EQ(valueBytes, bytes);
+
+    CVARIABLELIST loaded;
+    size_t used = 0;
+    ASSERT_TRUE(loaded.LOADFROMBYTES(reinterpret_cast<const uint8_t*>(valueBytes.data()), valueBytes.size(), used));
+    EXPECT_FALSE(loaded.entries()[0].rows[0].general);
+    RVALUE v;
+    ASSERT_TRUE(loaded.GETVAR(100001, 1, v));
+    EXPECT_EQ(v.real, 2);
+    std::string mixed;
+    list.SAVETOBYTES(mixed);
+    ASSERT_TRUE(loaded.LOADFROMBYTES(reinterpret_cast<const uint8_t*>(mixed.data()), mixed.size(), used));
+    EXPECT_TRUE(loaded.entries()[0].rows[0].general);
+    ASSERT_TRUE(loaded.GETVAR(100000, 6, v));
+    EXPECT_EQ(v.str, "s");
+
+    // An element asked for as a value: the row becomes values, nothing moves.
+    RVALUE* element = numbers.PEEK(100001, 1);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->real, 2);
+    EXPECT_TRUE(numbers.entries()[0].rows[0].general);
+    EXPECT_EQ(numbers.PEEK(100001, 2), nullptr);
+}
+
 TEST(VariableList, AssignIsADeepCopy) {
     CVARIABLELIST a, b;
     a.SETVAR(100000, 3, R(1));
@@ -190,6 +266,50 @@ TEST(VariableList, RememberedPositionsFindWhatPeekFinds) {
     CVARIABLELIST copy(loaded);
     at = 0;
     EXPECT_EQ(copy.PEEK_AT(100005, 0, at)->real, 2);
+}
+
+// Lists whose variables were made in one order share a layout; another
+// order, one more variable, a list emptied or loaded with two entries of
+// one id do not; elements stored, copies and loads keep it.
+TEST(VariableList, LayoutsFollowTheOrderOfMaking) {
+    CVARIABLELIST a, b, c, empty;
+    for (int32_t id : {100000, 100001}) a.SETVAR(id, 0, R(1));
+    for (int32_t id : {100000, 100001}) b.SETVAR(id, 0, R(2));
+    for (int32_t id : {100001, 100000}) c.SETVAR(id, 0, R(3));
+    EXPECT_EQ(empty.LAYOUT(), CVARIABLELIST::EMPTY_LAYOUT);
+    EXPECT_EQ(a.LAYOUT(), b.LAYOUT());
+    EXPECT_NE(a.LAYOUT(), c.LAYOUT());
+    EXPECT_NE(a.LAYOUT(), CVARIABLELIST::EMPTY_LAYOUT);
+    const uint32_t two = a.LAYOUT();
+    a.SETVAR(100000, 7, RVALUE::String("e"));
+    a.INIT(100001);
+    EXPECT_EQ(a.LAYOUT(), two);
+    a.SETVAR(100002, 0, R(4));
+    EXPECT_NE(a.LAYOUT(), two);
+    b.SETVAR(100002, 0, R(5));
+    EXPECT_EQ(a.LAYOUT(), b.LAYOUT());
+    CVARIABLELIST copy(a), assigned;
+    assigned.ASSIGN(c);
+    EXPECT_EQ(copy.LAYOUT(), a.LAYOUT());
+    EXPECT_EQ(assigned.LAYOUT(), c.LAYOUT());
+    CVARIABLELIST moved(std::move(copy));
+    EXPECT_EQ(moved.LAYOUT(), a.LAYOUT());
+    b.CLEAR();
+    EXPECT_EQ(b.LAYOUT(), CVARIABLELIST::EMPTY_LAYOUT);
+
+    std::string bytes;
+    a.SAVETOBYTES(bytes);
+    CVARIABLELIST loaded;
+    size_t used = 0;
+    ASSERT_TRUE(loaded.LOADFROMBYTES(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), used));
+    EXPECT_EQ(loaded.LAYOUT(), a.LAYOUT());
+    // Two entries with one id (100001 saved as 100000).
+    const std::string one("\xa1\x86\x01\x00", 4), zero("\xa0\x86\x01\x00", 4);
+    ASSERT_NE(bytes.find(one), std::string::npos);
+    bytes.replace(bytes.find(one), 4, zero);
+    ASSERT_TRUE(loaded.LOADFROMBYTES(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), used));
+    EXPECT_EQ(loaded.LAYOUT(), CVARIABLELIST::NO_LAYOUT);
+    EXPECT_EQ(loaded.PEEK(100000, 0)->real, 1);  // the newer of the two
 }
 
 class RuntimeTest : public LangTest {
@@ -336,6 +456,50 @@ TEST_F(RuntimeTest, InstanceVariablesMadeInAnyOrder) {
     EXPECT_EQ(userVar(c, "r"), 0);
     EXPECT_EQ(userVar(d, "r"), 1);
     EXPECT_EQ(run("with 100004 { r += 1 } with 100003 { r += 1 } return (100004).r * 10 + (100003).r"), "real 21");
+}
+
+// One node over instances of one order of making, one of which makes a
+// variable more midway, and one made in another order.
+TEST_F(RuntimeTest, InstanceVariablesWhoseOrderChanges) {
+    CINSTANCE* b = addInstance(100002, 2);
+    addInstance(100003, 2);
+    EXPECT_EQ(run("with 2 { p = 1; q = 2 } (100003).p = 3; return 0"), "real 0");
+    EXPECT_EQ(run("with 2 { if (p == 3) z = 1; q += p } with 2 q += p; return (100002).q * 100 + (100003).q"),
+              "real 408");
+    addInstance(100004, 2);
+    EXPECT_EQ(run("with 100004 { q = 7; p = 8 } return 0"), "real 0");
+    EXPECT_EQ(run("with 2 q += p; return (100002).q * 10000 + (100003).q * 100 + (100004).q"), "real 51115");
+    EXPECT_EQ(userVar(b, "z"), -999);
+}
+
+// Arrays of numbers with strings arriving among them, compound assignments
+// on elements, both indices, rounded indices and the index errors, through
+// locals and instance variables (the plain-number walk and the general one).
+TEST_F(RuntimeTest, ArraysOfNumbersAndStrings) {
+    const struct {
+        const char* code;
+        const char* expected;
+    } cases[] = {
+        {"var a, i, s; for (i = 0; i < 5; i += 1) a[i] = i * 3; a[2] = 'x'; s = 0;"
+         "for (i = 0; i < 5; i += 1) if (i != 2) s += a[i]; return s",
+         "real 24"},
+        {"var a; a[1] = 2; a[3] = 'x'; a[1] += 5; return a[1] * 10 + a[2]", "real 70"},
+        {"var a; a[1] = 2; a[3] = 'x'; a[3] += 'y'; return a[3]", "string xy"},
+        {"e1[4] = 1; e1[2] += 3; e1[4] *= e1[2]; return e1[4] + e1", "real 3"},
+        {"e2[1] = 'p'; e2[1] = 6; e2[2] = e2[1] / 4; return e2[2]", "real 1.5"},
+        {"var a; a[0, 3] = 4; a[3] += 1; return a[3]", "real 5"},
+        {"var a; a[2, 1] = 5; a[2, 1] -= 1; return a[2, 1] + a[2, 0]", "real 4"},
+        {"var a; a[2, 1] = 5; return a[1, 0]", "Unknown variable a or array index out of bounds"},
+        {"var a; a[1.5] = 7; a[2.5] += 1; return a[2]", "real 8"},
+        {"var a; a[1] = 1; return a[2]", "Unknown variable a or array index out of bounds"},
+        {"var a; a[1] = 1; return a[-1]", "Negative array index"},
+        {"var a; a[1] = 1; return a[32000]", "Array index >= 32000"},
+        {"var a; a[1] = 1; return a['1']", "Wrong type of array index"},
+        {"var a; a[1] = 2; a[1] /= 0; return 0", "Division by 0."},
+        {"var a, b; a[1] = 2; b = a; return b", "real 0"},
+        {"var a, b; a[1] = 2; b = a; return b[1]", "Unknown variable b or array index out of bounds"},
+    };
+    for (const auto& c : cases) expectOutcome(c.code, c.expected);
 }
 
 TEST_F(RuntimeTest, WithSwapsSelfAndOther) {
