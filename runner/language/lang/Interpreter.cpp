@@ -8,6 +8,7 @@
 
 #include "core/RunGlobals.h"
 #include "core/RunnerLog.h"
+#include "core/Stream.h"
 #include "instances/Instance.h"
 #include "instances/InstanceList.h"
 #include "lang/Errors.h"
@@ -23,6 +24,57 @@ namespace {
 int32_t g_nesting = 0;
 // The host's hooks (one object for the whole run: a reset assigns to it).
 ZdrHost& g_host = ZDR_HOST();
+
+// The code of each script as the host's scriptCode gave it, kept for the
+// rest of the outermost execution that asked first, so that a script call
+// does not ask the host again. The scripts and the hooks change only between
+// executions (a game is loaded and prepared, a test sets up its host, with
+// no execution running), never while one runs: each outermost execution
+// begins a new generation, and an entry of an older one is asked for anew.
+class ScriptCodes {
+public:
+    // What scriptCode gives for a script: whether there is one (false: the
+    // call fails), and its code (none: it runs as an empty program).
+    struct Found {
+        bool exists;
+        const CCODE* code;
+    };
+    // A new outermost execution begins.
+    static void NextGeneration() { ++generation_; }
+    [[gnu::always_inline]] static Found Find(int32_t index) {
+        const auto at = static_cast<uint32_t>(index);
+        if (at < count_ && entries_[at].generation == generation_) [[likely]]
+            return {true, entries_[at].code};
+        return ask(index);
+    }
+
+private:
+    struct Entry {
+        uint32_t generation = 0;  // never one of the executions' (they count from 1)
+        const CCODE* code = nullptr;
+    };
+    [[gnu::noinline]] static Found ask(int32_t index) {
+        const CCODE* code = nullptr;
+        if (!g_host.scriptCode(index, code)) return {false, nullptr};
+        // Only a slot a script list can have is remembered (any other index
+        // is asked for at every call).
+        if (index >= 0 && index < RESOURCE_LIST_LIMIT) {
+            const auto at = static_cast<size_t>(index);
+            if (at >= owned_.size()) {
+                owned_.resize(at + 1);
+                entries_ = owned_.data();
+                count_ = static_cast<uint32_t>(owned_.size());
+            }
+            entries_[at] = {generation_, code};
+        }
+        return {true, code};
+    }
+
+    static inline uint32_t generation_ = 1;
+    static inline std::vector<Entry> owned_;
+    static inline Entry* entries_ = nullptr;
+    static inline uint32_t count_ = 0;
+};
 
 // The arithmetic operator of a compound assignment (0 for none).
 int32_t compoundOperator(int32_t assignment) {
@@ -1434,8 +1486,8 @@ int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
         if (hooks.scriptCode) {
             // As the script list's scriptPerform does, with the frame's slots
             // as the script's argument slots.
-            const CCODE* code = nullptr;
-            if (!hooks.scriptCode(id - FUNCTION_SCRIPT_BASE, code)) return RESULT_ERROR;
+            const auto [exists, code] = ScriptCodes::Find(id - FUNCTION_SCRIPT_BASE);
+            if (!exists) return RESULT_ERROR;
             if (!code) return RESULT_OK;
             CARGUMENTADOPTION call(argc, slots);
             // An execution's instances are never none (execute refuses those).
@@ -1601,6 +1653,7 @@ namespace {
 // compiler inlines none of them).
 [[gnu::always_inline]] inline bool nestingEnter() {
     if (g_nesting >= EXECUTE_MAX_NESTING) return false;
+    if (g_nesting == 0) ScriptCodes::NextGeneration();
     ++g_nesting;
     return true;
 }

@@ -615,6 +615,32 @@ TEST_F(RuntimeTest, LocalsByEveryNameAndInNestedExecutions) {
     EXPECT_EQ(message(run("var t; t = 5; return fresh()")), "Unknown variable t");
 }
 
+// A script call runs the code the host's scriptCode gives for the script in
+// the execution that makes the call: code that changed, or a script that went
+// away, between two executions is called as it is in the second.
+TEST_F(RuntimeTest, ScriptCallsRunTheCodeTheHostGivesInTheirExecution) {
+    static const CCODE* s_code = nullptr;
+    static bool s_exists = true;
+    ZDR_HOST().scriptFind = [](const std::string& n) { return n == "scr" ? 0 : -1; };
+    ZDR_HOST().scriptCode = [](int32_t index, const CCODE*& code) {
+        code = s_code;
+        return index == 0 && s_exists;
+    };
+    CCODE four("return 4", false);
+    CCODE seven("return 7", false);
+    ASSERT_TRUE(four.COMPILE());
+    ASSERT_TRUE(seven.COMPILE());
+    const std::string calls = "return scr() * 10 + scr()";
+    s_code = &four;
+    EXPECT_EQ(run(calls), "real 44");
+    s_code = &seven;
+    EXPECT_EQ(run(calls), "real 77");
+    s_exists = false;
+    EXPECT_EQ(run(calls).rfind("real ", 0), std::string::npos);
+    s_exists = true;
+    EXPECT_EQ(run(calls), "real 77");
+}
+
 // For loops over a local counter, by every comparison and step, and where
 // the counter, its bound or the loop's flow leave the plain-number case
 // midway: the loop goes on from where it was, as one walk would.
