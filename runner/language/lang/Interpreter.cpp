@@ -484,17 +484,23 @@ private:
         // function short enough to need no frame.
         const RTOKEN& value = node.children[0];
         if (value.kind == NODE_SIMPLEVARIABLE) {
-            if (const RVALUE* stored = simple(value)) {
+            if (RVALUE* stored = simple(value)) {
                 double v = 0.0;
-                if (!plainNumber(stored, v)) return returnStored(*stored, result);
+                if (!plainNumber(stored, v)) return returnStored(value, *stored, result);
                 result.SetReal(v);
                 return RESULT_EXIT;
             }
         }
         return returnGeneral(value, result);
     }
-    [[gnu::noinline]] static int32_t returnStored(const RVALUE& stored, RVALUE& result) {
-        result = stored;
+    // A stored value other than a plain number (a string): a local's is
+    // moved out, since the return ends the execution and its locals with
+    // it; any other variable's is copied.
+    [[gnu::noinline]] static int32_t returnStored(const RTOKEN& variable, RVALUE& stored, RVALUE& result) {
+        if (variable.index == SEL_LOCAL && CODE_LOCAL_SLOT(variable) >= 0 && &stored != &result)
+            result.Take(stored);
+        else
+            result = stored;
         return RESULT_EXIT;
     }
     [[gnu::noinline]] int32_t returnGeneral(const RTOKEN& value, RVALUE& result) {

@@ -35,6 +35,7 @@ SCRIPTS = {
     "scr_loop": "var i, s; s = 0; for (i = 0; i < argument0; i += 1) { s += scr_sum(i, 1, 2); } return s;\n",
     "scr_with": "var t; t = 0; with (obj_unit) { t += 1; n += argument0; } return t;\n",
     "scr_outer": "var a; a = 7; b = scr_locals(argument0); return a * 100 + b;\n",
+    "scr_strlocal": "var s; s = string(argument0); s += 'y'; return s;\n",
 }
 
 MANIFEST_HEAD = '<game id="4602" debug="false">\n'
@@ -111,13 +112,16 @@ FIXED = [
     "var i; for (i = 0; i < 10; i += 1) { if (scr_clamp(i, 3, 6) == 6) break; } return i",
     "var i, s; s = 0; for (i = 0; i < 10; i += 1) { if (scr_clamp(i, 3, 6) == 3) continue; s += i; } return s",
     "return scr_sum(1, 2, 3) + unknown_var",
+    "var s; s = scr_strlocal(1); return scr_strlocal(s) + s + scr_strlocal('a')",
+    "var s; s = 'ab'; return s",
+    "t = 'kept'; var s; s = scr_strlocal(t); return s + t",
 ]
 
 OPS = ["+", "-", "*", "/", "div", "mod", "<", ">", "<=", ">=", "==", "!=", "&&", "||", "^^", "|", "&", "^"]
 SCRIPT_CALLS = [("scr_clamp", 3), ("scr_fib", 1), ("scr_sum", 3), ("scr_str", 1), ("scr_slots", 2),
                 ("scr_rec", 1), ("scr_err", 1), ("scr_locals", 1), ("scr_empty", 0), ("scr_noret", 1),
                 ("scr_inst", 1), ("scr_nested", 2), ("scr_all", 16), ("scr_loop", 1), ("scr_with", 1),
-                ("scr_outer", 1), ("scr_exit", 0)]
+                ("scr_outer", 1), ("scr_exit", 0), ("scr_strlocal", 1)]
 BUILTINS = [("abs", 1), ("sqrt", 1), ("floor", 1), ("max", 2), ("min", 2), ("string", 1), ("real", 1),
             ("string_length", 1), ("is_string", 1), ("sign", 1)]
 LOCALS = ["a", "b", "c"]

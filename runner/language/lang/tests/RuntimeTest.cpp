@@ -641,6 +641,39 @@ TEST_F(RuntimeTest, ScriptCallsRunTheCodeTheHostGivesInTheirExecution) {
     EXPECT_EQ(run(calls), "real 77");
 }
 
+// A string returned reaches the caller whole, and a variable that outlives
+// the execution (an instance's, a global, an argument slot) still holds it.
+TEST_F(RuntimeTest, ReturnedStringsReachTheCallerWhole) {
+    const struct {
+        const char* code;
+        const char* expected;
+    } cases[] = {
+        {"var s; s = 'ab'; s += 'cd'; return s", "string abcd"},
+        {"var s, i; s = 'x'; for (i = 0; i < 3; i += 1) { s += 'y'; if (i == 1) return s } return 0", "string xyy"},
+        {"t = 'kept'; var s; s = t; return s", "string kept"},
+        {"return t", "string kept"},
+        {"return t", "string kept"},
+        {"global.u = 'g'; return global.u", "string g"},
+        {"return global.u", "string g"},
+        {"argument1 = 'arg'; return argument1", "string arg"},
+        {"return argument1", "string arg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(run(c.code), c.expected);
+    }
+    static const CCODE* s_code = nullptr;
+    ZDR_HOST().scriptFind = [](const std::string& n) { return n == "scr" ? 0 : -1; };
+    ZDR_HOST().scriptCode = [](int32_t, const CCODE*& code) {
+        code = s_code;
+        return true;
+    };
+    CCODE built("var s; s = 'ab'; s += 'c'; return s", false);
+    ASSERT_TRUE(built.COMPILE());
+    s_code = &built;
+    EXPECT_EQ(run("var a; a = scr(); return scr() + a + scr()"), "string abcabcabc");
+}
+
 // For loops over a local counter, by every comparison and step, and where
 // the counter, its bound or the loop's flow leave the plain-number case
 // midway: the loop goes on from where it was, as one walk would.
