@@ -615,29 +615,38 @@ TEST_F(RuntimeTest, LocalsByEveryNameAndInNestedExecutions) {
     EXPECT_EQ(message(run("var t; t = 5; return fresh()")), "Unknown variable t");
 }
 
+// The script "scr" (index 0) through the host's scriptCode, as a script
+// list serves it: g_servedCode is its code while g_served, else there is no
+// such script.
+const CCODE* g_servedCode = nullptr;
+bool g_served = true;
+void serveScript() {
+    g_servedCode = nullptr;
+    g_served = true;
+    ZDR_HOST().scriptFind = [](const std::string& n) { return n == "scr" ? 0 : -1; };
+    ZDR_HOST().scriptCode = [](int32_t index, const CCODE*& code) {
+        code = g_servedCode;
+        return index == 0 && g_served;
+    };
+}
+
 // A script call runs the code the host's scriptCode gives for the script in
 // the execution that makes the call: code that changed, or a script that went
 // away, between two executions is called as it is in the second.
 TEST_F(RuntimeTest, ScriptCallsRunTheCodeTheHostGivesInTheirExecution) {
-    static const CCODE* s_code = nullptr;
-    static bool s_exists = true;
-    ZDR_HOST().scriptFind = [](const std::string& n) { return n == "scr" ? 0 : -1; };
-    ZDR_HOST().scriptCode = [](int32_t index, const CCODE*& code) {
-        code = s_code;
-        return index == 0 && s_exists;
-    };
+    serveScript();
     CCODE four("return 4", false);
     CCODE seven("return 7", false);
     ASSERT_TRUE(four.COMPILE());
     ASSERT_TRUE(seven.COMPILE());
     const std::string calls = "return scr() * 10 + scr()";
-    s_code = &four;
+    g_servedCode = &four;
     EXPECT_EQ(run(calls), "real 44");
-    s_code = &seven;
+    g_servedCode = &seven;
     EXPECT_EQ(run(calls), "real 77");
-    s_exists = false;
+    g_served = false;
     EXPECT_EQ(run(calls).rfind("real ", 0), std::string::npos);
-    s_exists = true;
+    g_served = true;
     EXPECT_EQ(run(calls), "real 77");
 }
 
@@ -662,15 +671,10 @@ TEST_F(RuntimeTest, ReturnedStringsReachTheCallerWhole) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(run(c.code), c.expected);
     }
-    static const CCODE* s_code = nullptr;
-    ZDR_HOST().scriptFind = [](const std::string& n) { return n == "scr" ? 0 : -1; };
-    ZDR_HOST().scriptCode = [](int32_t, const CCODE*& code) {
-        code = s_code;
-        return true;
-    };
+    serveScript();
     CCODE built("var s; s = 'ab'; s += 'c'; return s", false);
     ASSERT_TRUE(built.COMPILE());
-    s_code = &built;
+    g_servedCode = &built;
     EXPECT_EQ(run("var a; a = scr(); return scr() + a + scr()"), "string abcabcabc");
 }
 
