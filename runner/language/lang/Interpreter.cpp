@@ -50,7 +50,7 @@ public:
 
 private:
     struct Entry {
-        uint32_t generation = 0;  // never one of the executions' (they count from 1)
+        uint64_t generation = 0;  // never one of the executions' (they count from 1)
         const CCODE* code = nullptr;
     };
     [[gnu::noinline]] static Found ask(int32_t index) {
@@ -70,7 +70,7 @@ private:
         return {true, code};
     }
 
-    static inline uint32_t generation_ = 1;
+    static inline uint64_t generation_ = 1;  // 64 bits: never comes round again
     static inline std::vector<Entry> owned_;
     static inline Entry* entries_ = nullptr;
     static inline uint32_t count_ = 0;
@@ -1655,8 +1655,8 @@ inline bool Execution::numberIndex(const RTOKEN& node, int64_t& index) {
 namespace {
 
 // The nesting count's entry and exit, and EXECUTEIT, inlined into each entry
-// point of this file (the exported functions may be interposed, so the
-// compiler inlines none of them).
+// point of this file (whatever the compiler makes of the exported functions
+// themselves).
 [[gnu::always_inline]] inline bool nestingEnter() {
     if (g_nesting >= EXECUTE_MAX_NESTING) return false;
     if (g_nesting == 0) ScriptCodes::NextGeneration();
