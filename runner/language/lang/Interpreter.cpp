@@ -10,6 +10,7 @@
 
 #include "core/RunGlobals.h"
 #include "core/RunnerLog.h"
+#include "core/Stream.h"
 #include "instances/Instance.h"
 #include "instances/InstanceList.h"
 #include "lang/Errors.h"
@@ -25,6 +26,57 @@ namespace {
 int32_t g_nesting = 0;
 // The host's hooks (one object for the whole run: a reset assigns to it).
 ZdrHost& g_host = ZDR_HOST();
+
+// The code of each script as the host's scriptCode gave it, kept for the
+// rest of the outermost execution that asked first, so that a script call
+// does not ask the host again. The scripts and the hooks change only between
+// executions (a game is loaded and prepared, a test sets up its host, with
+// no execution running), never while one runs: each outermost execution
+// begins a new generation, and an entry of an older one is asked for anew.
+class ScriptCodes {
+public:
+    // What scriptCode gives for a script: whether there is one (false: the
+    // call fails), and its code (none: it runs as an empty program).
+    struct Found {
+        bool exists;
+        const CCODE* code;
+    };
+    // A new outermost execution begins.
+    static void NextGeneration() { ++generation_; }
+    [[gnu::always_inline]] static Found Find(int32_t index) {
+        const auto at = static_cast<uint32_t>(index);
+        if (at < count_ && entries_[at].generation == generation_) [[likely]]
+            return {true, entries_[at].code};
+        return ask(index);
+    }
+
+private:
+    struct Entry {
+        uint64_t generation = 0;  // never one of the executions' (they count from 1)
+        const CCODE* code = nullptr;
+    };
+    [[gnu::noinline]] static Found ask(int32_t index) {
+        const CCODE* code = nullptr;
+        if (!g_host.scriptCode(index, code)) return {false, nullptr};
+        // Only a slot a script list can have is remembered (any other index
+        // is asked for at every call).
+        if (index >= 0 && index < RESOURCE_LIST_LIMIT) {
+            const auto at = static_cast<size_t>(index);
+            if (at >= owned_.size()) {
+                owned_.resize(at + 1);
+                entries_ = owned_.data();
+                count_ = static_cast<uint32_t>(owned_.size());
+            }
+            entries_[at] = {generation_, code};
+        }
+        return {true, code};
+    }
+
+    static inline uint64_t generation_ = 1;  // 64 bits: never comes round again
+    static inline std::vector<Entry> owned_;
+    static inline Entry* entries_ = nullptr;
+    static inline uint32_t count_ = 0;
+};
 
 // The arithmetic operator of a compound assignment (0 for none).
 int32_t compoundOperator(int32_t assignment) {
@@ -458,17 +510,23 @@ private:
         // function short enough to need no frame.
         const RTOKEN& value = node.children[0];
         if (value.kind == NODE_SIMPLEVARIABLE) {
-            if (const RVALUE* stored = simple(value)) {
+            if (RVALUE* stored = simple(value)) {
                 double v = 0.0;
-                if (!plainNumber(stored, v)) return returnStored(*stored, result);
+                if (!plainNumber(stored, v)) return returnStored(value, *stored, result);
                 result.SetReal(v);
                 return RESULT_EXIT;
             }
         }
         return returnGeneral(value, result);
     }
-    [[gnu::noinline]] static int32_t returnStored(const RVALUE& stored, RVALUE& result) {
-        result = stored;
+    // A stored value other than a plain number (a string): a local's is
+    // moved out, since the return ends the execution and its locals with
+    // it; any other variable's is copied.
+    [[gnu::noinline]] static int32_t returnStored(const RTOKEN& variable, RVALUE& stored, RVALUE& result) {
+        if (variable.index == SEL_LOCAL && CODE_LOCAL_SLOT(variable) >= 0 && &stored != &result)
+            result.Take(stored);
+        else
+            result = stored;
         return RESULT_EXIT;
     }
     [[gnu::noinline]] int32_t returnGeneral(const RTOKEN& value, RVALUE& result) {
@@ -1535,8 +1593,8 @@ int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
         if (hooks.scriptCode) {
             // As the script list's scriptPerform does, with the frame's slots
             // as the script's argument slots.
-            const CCODE* code = nullptr;
-            if (!hooks.scriptCode(id - FUNCTION_SCRIPT_BASE, code)) return RESULT_ERROR;
+            const auto [exists, code] = ScriptCodes::Find(id - FUNCTION_SCRIPT_BASE);
+            if (!exists) return RESULT_ERROR;
             if (!code) return RESULT_OK;
             CARGUMENTADOPTION call(argc, slots);
             // An execution's instances are never none (execute refuses those).
@@ -1698,10 +1756,11 @@ inline bool Execution::numberIndex(const RTOKEN& node, int64_t& index) {
 namespace {
 
 // The nesting count's entry and exit, and EXECUTEIT, inlined into each entry
-// point of this file (the exported functions may be interposed, so the
-// compiler inlines none of them).
+// point of this file (whatever the compiler makes of the exported functions
+// themselves).
 [[gnu::always_inline]] inline bool nestingEnter() {
     if (g_nesting >= EXECUTE_MAX_NESTING) return false;
+    if (g_nesting == 0) ScriptCodes::NextGeneration();
     ++g_nesting;
     return true;
 }

@@ -779,6 +779,69 @@ TEST_F(RuntimeTest, LocalsByEveryNameAndInNestedExecutions) {
     EXPECT_EQ(message(run("var t; t = 5; return fresh()")), "Unknown variable t");
 }
 
+// The script "scr" (index 0) through the host's scriptCode, as a script
+// list serves it: g_servedCode is its code while g_served, else there is no
+// such script.
+const CCODE* g_servedCode = nullptr;
+bool g_served = true;
+void serveScript() {
+    g_servedCode = nullptr;
+    g_served = true;
+    ZDR_HOST().scriptFind = [](const std::string& n) { return n == "scr" ? 0 : -1; };
+    ZDR_HOST().scriptCode = [](int32_t index, const CCODE*& code) {
+        code = g_servedCode;
+        return index == 0 && g_served;
+    };
+}
+
+// A script call runs the code the host's scriptCode gives for the script in
+// the execution that makes the call: code that changed, or a script that went
+// away, between two executions is called as it is in the second.
+TEST_F(RuntimeTest, ScriptCallsRunTheCodeTheHostGivesInTheirExecution) {
+    serveScript();
+    CCODE four("return 4", false);
+    CCODE seven("return 7", false);
+    ASSERT_TRUE(four.COMPILE());
+    ASSERT_TRUE(seven.COMPILE());
+    const std::string calls = "return scr() * 10 + scr()";
+    g_servedCode = &four;
+    EXPECT_EQ(run(calls), "real 44");
+    g_servedCode = &seven;
+    EXPECT_EQ(run(calls), "real 77");
+    g_served = false;
+    EXPECT_EQ(run(calls).rfind("real ", 0), std::string::npos);
+    g_served = true;
+    EXPECT_EQ(run(calls), "real 77");
+}
+
+// A string returned reaches the caller whole, and a variable that outlives
+// the execution (an instance's, a global, an argument slot) still holds it.
+TEST_F(RuntimeTest, ReturnedStringsReachTheCallerWhole) {
+    const struct {
+        const char* code;
+        const char* expected;
+    } cases[] = {
+        {"var s; s = 'ab'; s += 'cd'; return s", "string abcd"},
+        {"var s, i; s = 'x'; for (i = 0; i < 3; i += 1) { s += 'y'; if (i == 1) return s } return 0", "string xyy"},
+        {"t = 'kept'; var s; s = t; return s", "string kept"},
+        {"return t", "string kept"},
+        {"return t", "string kept"},
+        {"global.u = 'g'; return global.u", "string g"},
+        {"return global.u", "string g"},
+        {"argument1 = 'arg'; return argument1", "string arg"},
+        {"return argument1", "string arg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(run(c.code), c.expected);
+    }
+    serveScript();
+    CCODE built("var s; s = 'ab'; s += 'c'; return s", false);
+    ASSERT_TRUE(built.COMPILE());
+    g_servedCode = &built;
+    EXPECT_EQ(run("var a; a = scr(); return scr() + a + scr()"), "string abcabcabc");
+}
+
 // For loops over a local counter, by every comparison and step, and where
 // the counter, its bound or the loop's flow leave the plain-number case
 // midway: the loop goes on from where it was, as one walk would.

@@ -1,0 +1,270 @@
+#!/usr/bin/env python3
+"""compare-runs.py OLD_ZDR_RUN NEW_ZDR_RUN QRBPACK [COUNT [SEED]]
+
+Runs the same programs under two zdr-run binaries and compares what they
+print and their exit status, byte for byte: a list of fixed programs (script
+calls with 0 to 16 arguments, nested and recursive calls, recursion past the
+limit, errors and exit inside scripts, strings returned, argument slots
+written beyond the arguments, `with`, locals of caller and callee) and COUNT
+random programs (default 2200) over locals, instance variables, globals,
+arrays, strings, built-ins and the calls of a small game of scripts, packed
+here with qrbpack. Prints each difference and a count; exit status 1 when
+any program differs.
+"""
+import os
+import random
+import subprocess
+import sys
+import tempfile
+
+SCRIPTS = {
+    "scr_clamp": "if (argument0 < argument1) return argument1;\nif (argument0 > argument2) return argument2;\nreturn argument0;\n",
+    "scr_fib": "if (argument0 < 2) return argument0;\nreturn scr_fib(argument0 - 1) + scr_fib(argument0 - 2);\n",
+    "scr_sum": "return argument0 + argument1 + argument2;\n",
+    "scr_str": "return string(argument0) + 'x';\n",
+    "scr_slots": "argument5 = 3; argument[15] += 2;\nreturn argument0 * 10 + argument5 + argument[15] + argument1;\n",
+    "scr_rec": "if (argument0 <= 0) return 0;\nreturn 1 + scr_rec(argument0 - 1);\n",
+    "scr_err": "return argument0 + 'a';\n",
+    "scr_exit": "n += 1; exit; n += 100;\n",
+    "scr_locals": "var a, b; a = argument0; b = a * 2; return a + b;\n",
+    "scr_empty": "",
+    "scr_noret": "q = argument0 * 3;\n",
+    "scr_inst": "n += argument0; return n;\n",
+    "scr_nested": "return scr_clamp(argument0, 0, 10) + scr_locals(argument1);\n",
+    "scr_all": "return argument0 + argument1 * 2 + argument2 * 3 + argument3 * 4 + argument4 * 5 + argument5 * 6 + argument6 * 7 + argument7 * 8 + argument8 + argument9 + argument10 + argument11 + argument12 + argument13 + argument14 + argument15;\n",
+    "scr_loop": "var i, s; s = 0; for (i = 0; i < argument0; i += 1) { s += scr_sum(i, 1, 2); } return s;\n",
+    "scr_with": "var t; t = 0; with (obj_unit) { t += 1; n += argument0; } return t;\n",
+    "scr_outer": "var a; a = 7; b = scr_locals(argument0); return a * 100 + b;\n",
+    "scr_strlocal": "var s; s = string(argument0); s += 'y'; return s;\n",
+}
+
+MANIFEST_HEAD = '<game id="4602" debug="false">\n'
+
+
+def write_game(folder):
+    os.makedirs(os.path.join(folder, "scripts"), exist_ok=True)
+    lines = [MANIFEST_HEAD]
+    for name, text in SCRIPTS.items():
+        with open(os.path.join(folder, "scripts", name + ".zdr"), "w") as f:
+            f.write(text)
+        lines.append('  <script name="%s" file="scripts/%s.zdr"/>\n' % (name, name))
+    lines.append('  <object name="obj_unit"/>\n')
+    lines.append('  <room name="rm_compare" width="640" height="480" speed="30">\n')
+    for k in range(3):
+        lines.append('    <instance object="obj_unit" x="%d" y="0"/>\n' % (k * 64))
+    lines.append("  </room>\n</game>\n")
+    with open(os.path.join(folder, "manifest.xml"), "w") as f:
+        f.write("".join(lines))
+
+
+FIXED = [
+    "return scr_clamp(5, 10, 90) * 1000 + scr_clamp(95, 10, 90) * 10 + scr_clamp(50, 10, 90)",
+    "return scr_fib(15)",
+    "var i, s; s = 0; for (i = 0; i < 300; i += 1) { s += scr_clamp(i mod 100, 10, 90); } return s",
+    "return scr_sum(1, 2)",
+    "return scr_sum()",
+    "return scr_sum(1, 2, 3, 4, 5)",
+    "return scr_str(12)",
+    "return scr_str('ab') + scr_str(scr_str(1))",
+    "return scr_slots(1, 2) + scr_slots(3)",
+    "var a; a = scr_slots(1); return a + scr_slots(1, 1)",
+    "argument5 = 9; return scr_slots(1) + argument5",
+    "return scr_rec(10)",
+    "return scr_rec(398)",
+    "return scr_rec(399)",
+    "return scr_rec(400)",
+    "return scr_rec(1000)",
+    "return scr_rec(100000)",
+    "x = 1; return scr_rec(5000) + x",
+    "return scr_err(1)",
+    "return 1 + scr_err(scr_clamp(1, 2, 3))",
+    "n = 0; scr_exit(); return n",
+    "n = 0; x = scr_exit() + 1; return x * 10 + n",
+    "var a, b; a = 1; b = 2; return scr_locals(5) * 100 + a * 10 + b",
+    "return scr_empty()",
+    "x = 4; x = scr_empty(); return x",
+    "var v; v = scr_empty(1, 2); return v",
+    "return scr_noret(3)",
+    "q = 0; scr_noret(2); return q",
+    "n = 5; return scr_inst(2) + scr_inst(3)",
+    "return scr_nested(50, 3)",
+    "return scr_all(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16)",
+    "return scr_all(1, 2, 3)",
+    "return scr_all()",
+    "return scr_loop(20)",
+    "n = 0; return scr_with(2) * 100 + n",
+    "var a; a = 3; b = 0; return scr_outer(2) + a",
+    "var i; i = 0; while (scr_clamp(i, 0, 5) < 5) { i += 1; } return i",
+    "var i; i = 0; do { i += 1; } until (scr_sum(i, 0, 0) >= 7) return i",
+    "if (scr_clamp(1, 2, 3) == 2) return 'yes'; else return 'no'",
+    "switch (scr_clamp(7, 0, 5)) { case 5: return 'five'; default: return 'other'; }",
+    "var s; s = ''; repeat (scr_sum(1, 1, 1)) { s += scr_str(1); } return s",
+    "with (obj_unit) { n = scr_clamp(x, 10, 100); } return (100001).n + (100002).n * 1000",
+    "return argument0 + scr_sum(argument1, argument2, 1)",
+    "var a; a[3] = scr_sum(1, 2, 3); return a[3] + scr_fib(a[3])",
+    "global.g = scr_sum(1, 2, 3); return global.g",
+    "return scr_clamp(scr_clamp(50, 0, 10), scr_clamp(-5, 0, 10), scr_clamp(3, 1, 2))",
+    "return scr_clamp('a', 'b', 'c')",
+    "return scr_clamp(1, 'b', 3)",
+    "return string(scr_fib(10)) + scr_str(scr_fib(5))",
+    "return scr_fib(scr_sum(2, 3, 4))",
+    "exit; return scr_sum(1, 2, 3)",
+    "var i; for (i = 0; i < 10; i += 1) { if (scr_clamp(i, 3, 6) == 6) break; } return i",
+    "var i, s; s = 0; for (i = 0; i < 10; i += 1) { if (scr_clamp(i, 3, 6) == 3) continue; s += i; } return s",
+    "return scr_sum(1, 2, 3) + unknown_var",
+    "var s; s = scr_strlocal(1); return scr_strlocal(s) + s + scr_strlocal('a')",
+    "var s; s = 'ab'; return s",
+    "t = 'kept'; var s; s = scr_strlocal(t); return s + t",
+]
+
+OPS = ["+", "-", "*", "/", "div", "mod", "<", ">", "<=", ">=", "==", "!=", "&&", "||", "^^", "|", "&", "^"]
+SCRIPT_CALLS = [("scr_clamp", 3), ("scr_fib", 1), ("scr_sum", 3), ("scr_str", 1), ("scr_slots", 2),
+                ("scr_rec", 1), ("scr_err", 1), ("scr_locals", 1), ("scr_empty", 0), ("scr_noret", 1),
+                ("scr_inst", 1), ("scr_nested", 2), ("scr_all", 16), ("scr_loop", 1), ("scr_with", 1),
+                ("scr_outer", 1), ("scr_exit", 0), ("scr_strlocal", 1)]
+BUILTINS = [("abs", 1), ("sqrt", 1), ("floor", 1), ("max", 2), ("min", 2), ("string", 1), ("real", 1),
+            ("string_length", 1), ("is_string", 1), ("sign", 1)]
+LOCALS = ["a", "b", "c"]
+COUNTERS = ["i", "j", "m"]  # only the for loops write them
+INSTANCE = ["n", "x", "q", "global.g", "self.n", "other.q"]
+
+
+class Gen:
+    def __init__(self, rng):
+        self.r = rng
+        self.loops = 0
+
+    def leaf(self):
+        r = self.r.random()
+        if r < 0.3:
+            return str(self.r.choice([0, 1, 2, 3, 5, 7, 10, 100, -1, -4, 0.5, 2.5]))
+        if r < 0.55:
+            return self.r.choice(LOCALS + COUNTERS)
+        if r < 0.7:
+            return self.r.choice(INSTANCE)
+        if r < 0.8:
+            return "argument%d" % self.r.randrange(4)
+        if r < 0.83:
+            return self.r.choice(["'s'", "'ab'", "''"])
+        if r < 0.93:
+            return "arr[%d]" % self.r.randrange(3)
+        return "argument[%d]" % self.r.randrange(16)
+
+    def call(self, depth):
+        if self.r.random() < 0.75:
+            name, n = self.r.choice(SCRIPT_CALLS)
+            if name in ("scr_err", "scr_str") and self.r.random() < 0.7:
+                name, n = "scr_clamp", 3
+            if self.r.random() < 0.15:
+                n = self.r.randrange(0, 17)
+        else:
+            name, n = self.r.choice(BUILTINS)
+        args = []
+        for _ in range(n):
+            a = self.expr(depth + 1)
+            if name == "scr_rec":
+                a = "min(abs(real(%s)), %d)" % (a, self.r.choice([3, 12, 500]))
+            elif name in ("scr_loop", "scr_fib"):
+                a = "min(abs(real(%s)), %d)" % (a, self.r.choice([3, 8, 12]))
+            args.append(a)
+        return "%s(%s)" % (name, ", ".join(args))
+
+    def expr(self, depth=0):
+        r = self.r.random()
+        if depth > 2 or r < 0.35:
+            return self.leaf()
+        if r < 0.7:
+            return self.call(depth)
+        if r < 0.92:
+            return "(%s %s %s)" % (self.expr(depth + 1), self.r.choice(OPS), self.expr(depth + 1))
+        return "%s%s" % (self.r.choice(["-", "!", "~"]), self.expr(depth + 1))
+
+    def target(self):
+        r = self.r.random()
+        if r < 0.5:
+            return self.r.choice(LOCALS)
+        if r < 0.8:
+            return self.r.choice(INSTANCE)
+        if r < 0.9:
+            return "arr[%d]" % self.r.randrange(3)
+        return "argument%d" % self.r.randrange(4)
+
+    def statement(self, depth=0):
+        r = self.r.random()
+        if depth > 2 or r < 0.4:
+            return "%s %s %s;" % (self.target(), self.r.choice(["=", "=", "+=", "-=", "*="]), self.expr())
+        if r < 0.5:
+            return "%s;" % self.call(0)
+        if r < 0.62:
+            body = self.block(depth + 1)
+            if self.r.random() < 0.5:
+                return "if (%s) %s else %s" % (self.expr(), body, self.block(depth + 1))
+            return "if (%s) %s" % (self.expr(), body)
+        if r < 0.72:
+            v = COUNTERS[min(depth, 2)]
+            return "for (%s = 0; %s < %d; %s += 1) %s" % (v, v, self.r.randrange(1, 6), v, self.block(depth + 1))
+        if r < 0.78:
+            return "repeat (%d) %s" % (self.r.randrange(0, 4), self.block(depth + 1))
+        if r < 0.84:
+            return "with (obj_unit) %s" % self.block(depth + 1)
+        if r < 0.88:
+            return "return %s;" % self.expr()
+        if r < 0.91:
+            return self.r.choice(["break;", "continue;", "exit;"])
+        if r < 0.95:
+            return "var k; k = %s; b = k;" % self.expr()
+        return "switch (%s) { case 0: a = 1; break; case 1: a = %s; default: b = 2; }" % (self.expr(), self.expr())
+
+    def block(self, depth):
+        return "{ %s }" % " ".join(self.statement(depth) for _ in range(self.r.randrange(1, 4)))
+
+    def program(self):
+        head = "var a, b, c, i, j, m; a = %s; b = %s; c = 0; i = 0; j = 0; m = 0; arr[0] = 1; arr[1] = 2; arr[2] = 'z'; " % (
+            self.r.choice(["0", "1", "2.5", "'s'"]), self.r.choice(["0", "3", "-1"]))
+        inst = "n = %s; x = 3; q = 0; global.g = 1; " % self.r.choice(["0", "1", "'t'"])
+        body = " ".join(self.statement() for _ in range(self.r.randrange(2, 8)))
+        return head + inst + body + " return string(a) + '|' + string(b) + '|' + string(c) + '|' + string(n) + '|' + string(q);"
+
+
+def run(binary, package, path):
+    try:
+        p = subprocess.run([binary, "--package", package, path], capture_output=True, timeout=20,
+                           env=dict(os.environ, ALSOFT_DRIVERS="null"))
+        return p.returncode, p.stdout, p.stderr
+    except subprocess.TimeoutExpired:
+        return "timeout", b"", b""
+
+
+def main():
+    old, new, qrbpack = sys.argv[1:4]
+    count = int(sys.argv[4]) if len(sys.argv) > 4 else 2200
+    seed = int(sys.argv[5]) if len(sys.argv) > 5 else 102
+    work = tempfile.mkdtemp(prefix="compare-runs-")
+    write_game(os.path.join(work, "game"))
+    package = os.path.join(work, "compare.qrb")
+    subprocess.run([qrbpack, os.path.join(work, "game"), package], check=True, stdout=subprocess.DEVNULL)
+    gen = Gen(random.Random(seed))
+    programs = FIXED + [gen.program() for _ in range(count)]
+    differ = 0
+    errors = 0
+    succeeded = 0
+    for k, text in enumerate(programs):
+        path = os.path.join(work, "p%d.zdr" % k)
+        with open(path, "w") as f:
+            f.write(text)
+        a = run(old, package, path)
+        b = run(new, package, path)
+        if a[0] not in (0, 1):
+            errors += 1
+        if a[0] == 0:
+            succeeded += 1
+        if a[:2] != b[:2]:
+            differ += 1
+            print("DIFFERS: %s\n  old: %r\n  new: %r" % (text, a[:2], b[:2]))
+    print("%d fixed and %d random programs, %d differ; %d ran to their end, %d ended other than with status 0 or 1"
+          % (len(FIXED), count, differ, succeeded, errors))
+    sys.exit(1 if differ else 0)
+
+
+if __name__ == "__main__":
+    main()
