@@ -122,6 +122,17 @@ std::vector<int> RoomsInOrder(const std::string& trace) {
     return rooms;
 }
 
+// The fields of the summary's lines in `room`, in order.
+std::vector<std::vector<std::string>> LinesIn(const std::string& trace, int room) {
+    std::vector<std::vector<std::string>> lines;
+    std::stringstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> f = gamerun::Fields(line);
+        if (f.size() >= 3 && f[1] == "room" && std::stoi(f[2]) == room) lines.push_back(std::move(f));
+    }
+    return lines;
+}
+
 // Every file under `folder`, by its path there.
 std::set<std::string> FilesUnder(const fs::path& folder) {
     std::set<std::string> files;
@@ -242,9 +253,20 @@ TEST(GameCompleteRun, ASecondStartKeepsWhatTheFirstRunSaved) {
     ASSERT_FALSE(trace.empty()) << a.out << a.err;
     CheckTrace(trace, again.trace);
     EXPECT_NE(trace.find(" room 76 "), std::string::npos) << trace;
-    // The title, the level select, and room 18, which the menu leaves for
-    // once Return has started the next level (unlocked, under the cursor).
-    EXPECT_EQ(RoomsInOrder(trace), (std::vector<int>{1, 76, 18})) << trace;
+    // The title, the level select, room 18, the level's title card, which the
+    // menu leaves for once Return has started the next level (unlocked, under
+    // the cursor), and room 16, where the card goes: its alarm's 300 frames,
+    // 36 of fade-out and the frame that asks for the room.
+    EXPECT_EQ(RoomsInOrder(trace), (std::vector<int>{1, 76, 18, 16})) << trace;
+    const auto card = LinesIn(trace, 18), level = LinesIn(trace, 16);
+    ASSERT_FALSE(card.empty() || level.empty()) << trace;
+    EXPECT_EQ(std::stoi(level.front()[0]) - std::stoi(card.front()[0]), 337) << trace;
+    // The level started so has its player (x, y: fields 12 and 13), who walks
+    // right from its start.
+    ASSERT_TRUE(level.front().size() > 13 && level.back().size() > 13) << trace;
+    EXPECT_EQ(level.front()[12] + " " + level.front()[13], "400 400") << trace;
+    EXPECT_GT(std::stod(level.back()[12]), 400) << trace;
+    EXPECT_EQ(level.back()[13], "400") << trace;
 
     const std::map<std::string, std::string> kept = SavedFiles(gamerun::GameFolder(again.folder) / "SaveData.sav");
     saved.erase("stats.sav");
