@@ -1,5 +1,6 @@
 #include "lang/NameTables.h"
 
+#include <deque>
 #include <unordered_map>
 
 #include "core/ZdrHost.h"
@@ -8,23 +9,34 @@
 
 namespace tarvo {
 
+// Constant-initialised, so a call reads it without a guard.
+std::vector<TROUTINE> FUNCTION_ROUTINES;
+
 namespace {
 
 // The built-ins and the index of their names (the first entry with each).
 // The table lives for the whole process and is never destroyed, so a run
 // does not spend its exit freeing it; its room for the built-ins registered
-// at start-up is made at once. The names are indexed by the first look-up
-// after entries were added (a run that looks up no name, as a program
-// calling no function, never hashes them).
+// at start-up is made at once. An entry refers to its name where it was
+// written (the registration tables' rows); a name given as a string is
+// copied into `owned` first. The names are indexed by the first look-up
+// after entries were added, the index's room made then (a run that looks up
+// no name, as a program calling no function, never hashes them).
 struct FunctionTable {
     std::vector<RFUNCTION> entries;
+    std::deque<std::string> owned;  // the copied names (never moved)
     NameIndex index;
     size_t indexed = 0;  // the entries entered in the index
+    bool indexRoom = false;
 
-    const std::string& nameOf(size_t k) const { return entries[k].name; }
+    std::string_view nameOf(size_t k) const { return entries[k].name; }
     const NameIndex& Index() {
+        if (!indexRoom && indexed < entries.size()) {
+            index.Reserve(std::max(kExpected, entries.size()));
+            indexRoom = true;
+        }
         for (; indexed < entries.size(); ++indexed)
-            index.Enter(indexed, false, [this](size_t k) -> const std::string& { return nameOf(k); });
+            index.Enter(indexed, false, [this](size_t k) { return nameOf(k); });
         return index;
     }
     static constexpr size_t kExpected = 2048;
@@ -34,18 +46,11 @@ FunctionTable& functions() {
     static FunctionTable& t = *[] {
         auto* table = new FunctionTable;
         table->entries.reserve(FunctionTable::kExpected);
-        table->index.Reserve(FunctionTable::kExpected);
+        FUNCTION_ROUTINES.reserve(FunctionTable::kExpected);
         return table;
     }();
     return t;
 }
-
-}  // namespace
-
-// Constant-initialised, so a call reads it without a guard.
-std::vector<TROUTINE> FUNCTION_ROUTINES;
-
-namespace {
 
 struct VariableNames {
     std::vector<std::string> names;
@@ -59,14 +64,19 @@ VariableNames& variables() {
 
 }  // namespace
 
-void FUNCTION_ADD(const std::string& name, TROUTINE routine, int32_t argumentCount) {
-    FunctionTable& t = functions();
+void FUNCTION_ADD_FIXED(std::string_view name, TROUTINE routine, int32_t argumentCount) {
     RFUNCTION f;
-    f.name.assign(name, 0, 64);  // (no temporary copy)
+    f.name = name.substr(0, 64);
     f.routine = routine;
     f.argument_count = argumentCount;
-    t.entries.push_back(std::move(f));
+    functions().entries.push_back(f);
     FUNCTION_ROUTINES.push_back(routine);
+}
+
+void FUNCTION_ADD(const std::string& name, TROUTINE routine, int32_t argumentCount) {
+    FunctionTable& t = functions();
+    t.owned.emplace_back(name, 0, 64);
+    FUNCTION_ADD_FIXED(t.owned.back(), routine, argumentCount);
 }
 
 int32_t THE_NUMB() { return static_cast<int32_t>(functions().entries.size()); }
@@ -101,7 +111,7 @@ bool CODE_FUNCTION_FIND(const std::string& name, int32_t& id) {
     }
     id = -1;
     FunctionTable& t = functions();
-    const int32_t k = t.Index().Find(name, [&t](size_t j) -> const std::string& { return t.nameOf(j); });
+    const int32_t k = t.Index().Find(name, [&t](size_t j) { return t.nameOf(j); });
     if (k < 0) return false;
     id = k;
     return true;
@@ -141,6 +151,7 @@ void RESET_FUNCTION_TABLE() {
     // Emptied, keeping its room.
     FunctionTable& t = functions();
     t.entries.clear();
+    t.owned.clear();
     t.index.Clear();
     t.indexed = 0;
     FUNCTION_ROUTINES.clear();

@@ -214,7 +214,7 @@ void INITFILEFUNCTIONS() {
     INITBINFILES();
     INITTEXTFILES();
     for (const auto* group : {&FILE_HANDLE_ROWS(), &FILE_SYSTEM_ROWS(), &FILE_ENVIRONMENT_ROWS()})
-        for (const FileFunctionRow& row : *group) FUNCTION_ADD(row.name, row.routine, row.arguments);
+        for (const FileFunctionRow& row : *group) FUNCTION_ADD_FIXED(row.name, row.routine, row.arguments);
     FUNCTION_ADD_ROWS(kRows);
 }
 

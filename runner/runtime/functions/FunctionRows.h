@@ -1,6 +1,7 @@
 #pragma once
 // A built-in library's registration table: one row per built-in, in the
-// order that fixes the ids, registered with FUNCTION_ADD.
+// order that fixes the ids, registered with FUNCTION_ADD_FIXED (the table
+// refers to the rows' names).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,7 +25,7 @@ inline RVALUE text(std::string s) { return RVALUE::String(std::move(s)); }
 
 template <size_t N>
 void FUNCTION_ADD_ROWS(const FunctionRow (&rows)[N]) {
-    for (const FunctionRow& row : rows) FUNCTION_ADD(row.name, row.routine, row.arguments);
+    for (const FunctionRow& row : rows) FUNCTION_ADD_FIXED(row.name, row.routine, row.arguments);
 }
 
 }  // namespace tarvo
