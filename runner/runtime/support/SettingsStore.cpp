@@ -205,9 +205,14 @@ bool parse(const std::string& text, Contents& c) {
 class StoreLock {
 public:
     explicit StoreLock(const std::string& path) {
+        const std::string lock = path + ".lock";
+        fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        // The store's folder is made when it is missing (a start usually
+        // finds it, and then makes no call for each of its parents).
         const size_t slash = path.rfind('/');
-        if (slash != std::string::npos) kxplat::EnsureFolder(path.substr(0, slash), 0700);
-        fd_ = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0 && errno == ENOENT && slash != std::string::npos &&
+            kxplat::EnsureFolder(path.substr(0, slash), 0700))
+            fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd_ >= 0) ::flock(fd_, LOCK_EX);
     }
     ~StoreLock() {
