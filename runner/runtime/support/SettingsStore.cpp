@@ -4,12 +4,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <sstream>
 #include <vector>
 
 #include "core/RunGlobals.h"
@@ -142,12 +142,32 @@ std::string serialise(const Contents& c) {
     return out;
 }
 
+// The lines of a text as a line-by-line read gives them: split at each
+// '\n', a last line without one included, none after a final '\n'. (A
+// string stream would set up the stream library's locale at the start of
+// every run that finds a store.)
+class Lines {
+public:
+    explicit Lines(const std::string& text) : text_(text) {}
+    bool Next(std::string& line) {
+        if (at_ >= text_.size()) return false;
+        const size_t end = std::min(text_.find('\n', at_), text_.size());
+        line.assign(text_, at_, end - at_);
+        at_ = end + 1;
+        return true;
+    }
+
+private:
+    const std::string& text_;
+    size_t at_ = 0;
+};
+
 bool parse(const std::string& text, Contents& c) {
-    std::istringstream in(text);
+    Lines in(text);
     std::string line;
-    if (!std::getline(in, line) || line != kHeader) return false;
+    if (!in.Next(line) || line != kHeader) return false;
     Key* current = nullptr;
-    while (std::getline(in, line)) {
+    while (in.Next(line)) {
         if (line.empty()) continue;
         if (line.front() == '[') {
             if (line.back() != ']') return false;
