@@ -1,16 +1,19 @@
 #!/bin/sh
-# startup.sh ZDR_RUN [SAMPLES] [RUNS]
+# startup.sh ZDR_RUN [SAMPLES] [RUNS] [BEFORE_ZDR_RUN]
 # What an empty program costs zdr-run against lua5.2 on an empty file, whole
 # process: SAMPLES samples (default 5) of RUNS runs each (default 20), the two
 # in turn, and the median wall time of a run, the ratio of the medians and the
 # median of the ratios of the samples taken in turn ("paired", which drifts
 # less on a loaded machine); then the instructions of one run of each
 # (valgrind's callgrind, exact), the dynamic loader's share and the shared
-# libraries loaded.
+# libraries loaded, and the page faults of a run (perf stat, mean of 100).
+# With BEFORE_ZDR_RUN, that binary and ZDR_RUN in turn as well (after /
+# before, paired) and its instructions and page faults.
 set -eu
 zdr=$1
 samples=${2:-5}
 runs=${3:-20}
+before=${4:-}
 empty=$(mktemp)
 trap 'rm -f "$empty" "$empty.cg"' EXIT
 export ALSOFT_DRIVERS=null
@@ -40,6 +43,23 @@ while [ $i -lt "$samples" ]; do
     rt="$rt $(awk -v z="$z" -v l="$l" 'BEGIN { print z / l }')"
     i=$((i + 1))
 done
+if [ -n "$before" ]; then
+    bt="" at="" qt=""
+    i=0
+    while [ $i -lt "$samples" ]; do
+        b=$(sample "$before")
+        a=$(sample "$zdr")
+        bt="$bt $b" at="$at $a"
+        qt="$qt $(awk -v a="$a" -v b="$b" 'BEGIN { print a / b }')"
+        i=$((i + 1))
+    done
+    b=$(printf '%s\n' $bt | median)
+    a=$(printf '%s\n' $at | median)
+    q=$(printf '%s\n' $qt | median)
+    awk -v a="$a" -v b="$b" -v q="$q" 'BEGIN {
+        printf "wall, the two binaries in turn: before %.2f ms, after %.2f ms, after / before %.2fx, paired %.2fx\n",
+            b / 1e6, a / 1e6, a / b, q }'
+fi
 z=$(printf '%s\n' $zt | median)
 l=$(printf '%s\n' $lt | median)
 p=$(printf '%s\n' $rt | median)
@@ -58,6 +78,10 @@ instructions() {
 }
 set -- $(instructions "$zdr")
 zi=$1 zl=$2
+if [ -n "$before" ]; then
+    set -- $(instructions "$before")
+    echo "instructions of the binary before: $1 (loader $2)"
+fi
 set -- $(instructions lua5.2)
 li=$1 ll=$2
 zlib=$(ldd "$zdr" | wc -l)
@@ -65,3 +89,14 @@ llib=$(ldd "$(command -v lua5.2)" | wc -l)
 awk -v z="$zi" -v zl="$zl" -v l="$li" -v ll="$ll" -v zn="$zlib" -v ln="$llib" 'BEGIN {
     printf "instructions: zdr-run %d (loader %d), lua5.2 %d (loader %d), %.2fx; shared libraries: %d and %d\n",
         z, zl, l, ll, z / l, zn, ln }'
+
+# Page faults of a run, mean of 100 (the kernel's side of a start: every page
+# of code or data first touched, copied or zeroed).
+faults() {
+    perf stat -r 100 -x, -e page-faults "$@" "$empty" 2>&1 >/dev/null | awk -F, '/page-faults/ { printf "%d", $1 + 0.5 }'
+}
+if command -v perf >/dev/null 2>&1; then
+    line="page faults: zdr-run $(faults "$zdr"), lua5.2 $(faults lua5.2)"
+    [ -n "$before" ] && line="$line, the binary before $(faults "$before")"
+    echo "$line"
+fi
