@@ -34,36 +34,29 @@ median() {
     sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
 
-zt="" lt="" rt=""
-i=0
-while [ $i -lt "$samples" ]; do
-    z=$(sample "$zdr")
-    l=$(sample lua5.2)
-    zt="$zt $z" lt="$lt $l"
-    rt="$rt $(awk -v z="$z" -v l="$l" 'BEGIN { print z / l }')"
-    i=$((i + 1))
-done
-if [ -n "$before" ]; then
-    bt="" at="" qt=""
-    i=0
-    while [ $i -lt "$samples" ]; do
-        b=$(sample "$before")
-        a=$(sample "$zdr")
-        bt="$bt $b" at="$at $a"
-        qt="$qt $(awk -v a="$a" -v b="$b" 'BEGIN { print a / b }')"
-        i=$((i + 1))
+# SAMPLES samples of the first command and of the second in turn: the median
+# wall time of a run of each and the median of the ratios second / first.
+in_turn() {
+    ft="" st="" qt=""
+    k=0
+    while [ $k -lt "$samples" ]; do
+        f=$(sample "$1")
+        s=$(sample "$2")
+        ft="$ft $f" st="$st $s"
+        qt="$qt $(awk -v f="$f" -v s="$s" 'BEGIN { print s / f }')"
+        k=$((k + 1))
     done
-    b=$(printf '%s\n' $bt | median)
-    a=$(printf '%s\n' $at | median)
-    q=$(printf '%s\n' $qt | median)
-    awk -v a="$a" -v b="$b" -v q="$q" 'BEGIN {
+    echo "$(printf '%s\n' $ft | median) $(printf '%s\n' $st | median) $(printf '%s\n' $qt | median)"
+}
+
+if [ -n "$before" ]; then
+    set -- $(in_turn "$before" "$zdr")
+    awk -v b="$1" -v a="$2" -v q="$3" 'BEGIN {
         printf "wall, the two binaries in turn: before %.2f ms, after %.2f ms, after / before %.2fx, paired %.2fx\n",
             b / 1e6, a / 1e6, a / b, q }'
 fi
-z=$(printf '%s\n' $zt | median)
-l=$(printf '%s\n' $lt | median)
-p=$(printf '%s\n' $rt | median)
-awk -v z="$z" -v l="$l" -v p="$p" -v n="$samples" -v r="$runs" 'BEGIN {
+set -- $(in_turn lua5.2 "$zdr")
+awk -v l="$1" -v z="$2" -v p="$3" -v n="$samples" -v r="$runs" 'BEGIN {
     printf "wall, median of %d samples of %d runs: zdr-run %.2f ms, lua5.2 %.2f ms, %.2fx, paired %.2fx\n",
         n, r, z / 1e6, l / 1e6, z / l, p }'
 
