@@ -17,19 +17,21 @@ namespace {
 // The built-ins and the index of their names (the first entry with each).
 // The table lives for the whole process and is never destroyed, so a run
 // does not spend its exit freeing it; its room for the built-ins registered
-// at start-up is made at once. An entry refers to its name where it was
-// written (the registration tables' rows); a name given as a string is
-// copied into `owned` first. The names are indexed by the first look-up
+// at start-up is made at once. An entry refers to the registration table's
+// row where it was written; an entry given by its parts is kept in `owned`
+// (a name given as a string copied into `ownedNames` first). The names are
+// indexed by the first look-up
 // after entries were added, the index's room made then (a run that looks up
 // no name, as a program calling no function, never hashes them).
 struct FunctionTable {
-    std::vector<RFUNCTION> entries;
-    std::deque<std::string> owned;  // the copied names (never moved)
+    std::vector<const RFUNCTION*> entries;
+    std::deque<RFUNCTION> owned;  // never moved, as the two below
+    std::deque<std::string> ownedNames;
     NameIndex index;
     size_t indexed = 0;  // the entries entered in the index
     bool indexRoom = false;
 
-    std::string_view nameOf(size_t k) const { return entries[k].name; }
+    std::string_view nameOf(size_t k) const { return entries[k]->name; }
     const NameIndex& Index() {
         if (!indexRoom && indexed < entries.size()) {
             index.Reserve(std::max(kExpected, entries.size()));
@@ -64,24 +66,34 @@ VariableNames& variables() {
 
 }  // namespace
 
+void FUNCTION_ADD_ROW(const RFUNCTION& row) {
+    if (row.name.size() > 64) {
+        FUNCTION_ADD_FIXED(row.name, row.routine, row.argument_count);
+        return;
+    }
+    functions().entries.push_back(&row);
+    FUNCTION_ROUTINES.push_back(row.routine);
+}
+
 void FUNCTION_ADD_FIXED(std::string_view name, TROUTINE routine, int32_t argumentCount) {
-    RFUNCTION f;
+    FunctionTable& t = functions();
+    RFUNCTION& f = t.owned.emplace_back();
     f.name = name.substr(0, 64);
     f.routine = routine;
     f.argument_count = argumentCount;
-    functions().entries.push_back(f);
+    t.entries.push_back(&f);
     FUNCTION_ROUTINES.push_back(routine);
 }
 
 void FUNCTION_ADD(const std::string& name, TROUTINE routine, int32_t argumentCount) {
     FunctionTable& t = functions();
-    t.owned.emplace_back(name, 0, 64);
-    FUNCTION_ADD_FIXED(t.owned.back(), routine, argumentCount);
+    t.ownedNames.emplace_back(name, 0, 64);
+    FUNCTION_ADD_FIXED(t.ownedNames.back(), routine, argumentCount);
 }
 
 int32_t THE_NUMB() { return static_cast<int32_t>(functions().entries.size()); }
 
-const RFUNCTION& FUNCTION_ENTRY(int32_t id) { return functions().entries.at(static_cast<size_t>(id)); }
+const RFUNCTION& FUNCTION_ENTRY(int32_t id) { return *functions().entries.at(static_cast<size_t>(id)); }
 
 int32_t FUNCTION_GETARGUMENTS(int32_t id) {
     if (id >= FUNCTION_EXTENSION_BASE) {
@@ -90,7 +102,7 @@ int32_t FUNCTION_GETARGUMENTS(int32_t id) {
     }
     if (id >= FUNCTION_SCRIPT_BASE) return -1;
     if (id < 0 || id >= THE_NUMB()) return -100;
-    return functions().entries[static_cast<size_t>(id)].argument_count;
+    return functions().entries[static_cast<size_t>(id)]->argument_count;
 }
 
 bool CODE_FUNCTION_FIND(const std::string& name, int32_t& id) {
@@ -152,6 +164,7 @@ void RESET_FUNCTION_TABLE() {
     FunctionTable& t = functions();
     t.entries.clear();
     t.owned.clear();
+    t.ownedNames.clear();
     t.index.Clear();
     t.indexed = 0;
     FUNCTION_ROUTINES.clear();

@@ -33,9 +33,12 @@ struct RFUNCTION {
 // Appends a built-in (no duplicate check; lookups find the first). The table
 // keeps a copy of the name.
 void FUNCTION_ADD(const std::string& name, TROUTINE routine, int32_t argumentCount);
-// The same for a name that lives as long as the process (a literal, a row of
-// a registration table): the table refers to it, no copy.
+// The same for a name that lives as long as the process (a literal): the
+// table refers to it, no copy.
 void FUNCTION_ADD_FIXED(std::string_view name, TROUTINE routine, int32_t argumentCount);
+// The same for a row that lives as long as the process (a registration
+// table's constant row): the table refers to the row itself.
+void FUNCTION_ADD_ROW(const RFUNCTION& row);
 int32_t FUNCTION_GETARGUMENTS(int32_t id);
 bool CODE_FUNCTION_FIND(const std::string& name, int32_t& id);
 int32_t THE_NUMB();
