@@ -20,9 +20,9 @@ namespace {
 // at start-up is made at once. An entry refers to the registration table's
 // row where it was written; an entry given by its parts is kept in `owned`
 // (a name given as a string copied into `ownedNames` first). The names are
-// indexed by the first look-up
-// after entries were added, the index's room made then (a run that looks up
-// no name, as a program calling no function, never hashes them).
+// indexed by the first look-up after entries were added, the index's room
+// made then (a run that looks up no name, as a program calling no function,
+// never hashes them).
 struct FunctionTable {
     std::vector<const RFUNCTION*> entries;
     std::deque<RFUNCTION> owned;  // never moved, as the two below
