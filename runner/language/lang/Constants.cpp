@@ -1,6 +1,8 @@
 #include "lang/Constants.h"
 
 #include <algorithm>
+#include <deque>
+#include <string_view>
 
 #include <kxplat/Dialogs.h>
 
@@ -16,29 +18,52 @@ namespace tarvo {
 
 namespace {
 
+// An entry refers to its name where it was written (the built-in items
+// below); a name given as a string is copied into `owned` first. The names
+// are indexed by the first look-up after entries were added, the index's
+// room made then (a run that looks up no name never hashes them).
 struct ConstantTable {
-    std::vector<std::string> names;
+    std::vector<std::string_view> names;
+    std::deque<std::string> owned;  // the copied names (never moved)
     std::vector<RVALUE> values;
     NameIndex newest;  // the last entry with each name
+    size_t indexed = 0;  // the entries entered in the index
+    bool indexRoom = false;
 
     auto nameOf() const {
-        return [this](size_t k) -> const std::string& { return names[k]; };
+        return [this](size_t k) { return names[k]; };
     }
+    const NameIndex& Index();
 };
 
 // Room for the built-in constants made at once; lives for the whole process
 // and is never destroyed (as the function table, NameTables.cpp).
 constexpr size_t kExpectedConstants = 1024;
 
+const NameIndex& ConstantTable::Index() {
+    if (!indexRoom && indexed < names.size()) {
+        newest.Reserve(std::max(kExpectedConstants, names.size()));
+        indexRoom = true;
+    }
+    for (; indexed < names.size(); ++indexed) newest.Enter(indexed, true, nameOf());
+    return newest;
+}
+
 ConstantTable& table() {
     static ConstantTable& t = *[] {
         auto* table = new ConstantTable;
         table->names.reserve(kExpectedConstants);
         table->values.reserve(kExpectedConstants);
-        table->newest.Reserve(kExpectedConstants);
         return table;
     }();
     return t;
+}
+
+// A constant whose name lives as long as the process (a literal).
+void addFixed(std::string_view name, const RVALUE& value) {
+    ConstantTable& t = table();
+    t.names.push_back(name);
+    t.values.push_back(value);
 }
 
 bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
@@ -54,9 +79,8 @@ std::string trim(const std::string& s) {
 
 void ADDCONSTANT(const std::string& name, const RVALUE& value) {
     ConstantTable& t = table();
-    t.names.push_back(name);
-    t.values.push_back(value);
-    t.newest.Enter(t.names.size() - 1, true, t.nameOf());
+    t.owned.push_back(name);
+    addFixed(t.owned.back(), value);
 }
 
 void ADDREALCONSTANT(const std::string& name, double value) { ADDCONSTANT(name, RVALUE::Real(value)); }
@@ -115,8 +139,8 @@ bool CODE_CONSTANT_FIND(const std::string& name, RVALUE& value) {
             return true;
         }
     }
-    const ConstantTable& t = table();
-    const int32_t k = t.newest.Find(name, t.nameOf());
+    ConstantTable& t = table();
+    const int32_t k = t.Index().Find(name, t.nameOf());
     if (k < 0) return false;
     value = t.values[static_cast<size_t>(k)];
     return true;
@@ -126,8 +150,10 @@ void CODE_CONSTANT_INIT() {
     // Emptied, keeping its room.
     ConstantTable& t = table();
     t.names.clear();
+    t.owned.clear();
     t.values.clear();
     t.newest.Clear();
+    t.indexed = 0;
     struct Item {
         const char* name;
         double value;
@@ -158,7 +184,7 @@ void CODE_CONSTANT_INIT() {
         {"vk_up", 38}, {"vk_down", 40}, {"vk_home", 36}, {"vk_end", 35}, {"vk_delete", 46},
         {"vk_insert", 45}, {"vk_pageup", 33}, {"vk_pagedown", 34},
     };
-    for (const Item& i : kItems) ADDREALCONSTANT(i.name, i.value);
+    for (const Item& i : kItems) addFixed(i.name, RVALUE::Real(i.value));
     for (int k = 1; k <= 12; ++k) ADDREALCONSTANT("vk_f" + std::to_string(k), 111 + k);
     for (int k = 0; k <= 9; ++k) ADDREALCONSTANT("vk_numpad" + std::to_string(k), 96 + k);
     static const Item kItems2[] = {
@@ -174,12 +200,12 @@ void CODE_CONSTANT_INIT() {
         {"ev_global_press", 12}, {"ev_global_release", 13}, {"ev_joystick1_left", 16},
         {"ev_joystick1_right", 17}, {"ev_joystick1_up", 18}, {"ev_joystick1_down", 19},
     };
-    for (const Item& i : kItems2) ADDREALCONSTANT(i.name, i.value);
+    for (const Item& i : kItems2) addFixed(i.name, RVALUE::Real(i.value));
     for (int k = 1; k <= 8; ++k) ADDREALCONSTANT("ev_joystick1_button" + std::to_string(k), 20 + k);
     static const Item kItems3[] = {
         {"ev_joystick2_left", 31}, {"ev_joystick2_right", 32}, {"ev_joystick2_up", 33}, {"ev_joystick2_down", 34},
     };
-    for (const Item& i : kItems3) ADDREALCONSTANT(i.name, i.value);
+    for (const Item& i : kItems3) addFixed(i.name, RVALUE::Real(i.value));
     for (int k = 1; k <= 8; ++k) ADDREALCONSTANT("ev_joystick2_button" + std::to_string(k), 35 + k);
     static const Item kItems4[] = {
         {"ev_global_left_button", 50}, {"ev_global_right_button", 51}, {"ev_global_middle_button", 52},
@@ -190,7 +216,7 @@ void CODE_CONSTANT_INIT() {
         {"ev_room_end", 5}, {"ev_no_more_lives", 6}, {"ev_animation_end", 7}, {"ev_end_of_path", 8},
         {"ev_no_more_health", 9},
     };
-    for (const Item& i : kItems4) ADDREALCONSTANT(i.name, i.value);
+    for (const Item& i : kItems4) addFixed(i.name, RVALUE::Real(i.value));
     for (int k = 0; k <= 15; ++k) ADDREALCONSTANT("ev_user" + std::to_string(k), 10 + k);
     static const Item kItems5[] = {
         {"ev_close_button", 30},
@@ -216,7 +242,7 @@ void CODE_CONSTANT_INIT() {
         {"ef_smokeup", 5}, {"ef_star", 6}, {"ef_spark", 7}, {"ef_flare", 8}, {"ef_cloud", 9}, {"ef_rain", 10},
         {"ef_snow", 11},
     };
-    for (const Item& i : kItems5) ADDREALCONSTANT(i.name, i.value);
+    for (const Item& i : kItems5) addFixed(i.name, RVALUE::Real(i.value));
 }
 
 }  // namespace tarvo

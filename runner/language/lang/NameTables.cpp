@@ -1,5 +1,6 @@
 #include "lang/NameTables.h"
 
+#include <deque>
 #include <unordered_map>
 
 #include "core/ZdrHost.h"
@@ -8,23 +9,36 @@
 
 namespace tarvo {
 
+// Constant-initialised, so a call reads it without a guard.
+std::vector<TROUTINE> FUNCTION_ROUTINES;
+
 namespace {
 
 // The built-ins and the index of their names (the first entry with each).
 // The table lives for the whole process and is never destroyed, so a run
 // does not spend its exit freeing it; its room for the built-ins registered
-// at start-up is made at once. The names are indexed by the first look-up
-// after entries were added (a run that looks up no name, as a program
-// calling no function, never hashes them).
+// at start-up is made at once. An entry refers to the registration table's
+// row where it was written; an entry given by its parts is kept in `owned`
+// (a name given as a string copied into `ownedNames` first). The names are
+// indexed by the first look-up after entries were added, the index's room
+// made then (a run that looks up no name, as a program calling no function,
+// never hashes them).
 struct FunctionTable {
-    std::vector<RFUNCTION> entries;
+    std::vector<const RFUNCTION*> entries;
+    std::deque<RFUNCTION> owned;  // never moved, as the two below
+    std::deque<std::string> ownedNames;
     NameIndex index;
     size_t indexed = 0;  // the entries entered in the index
+    bool indexRoom = false;
 
-    const std::string& nameOf(size_t k) const { return entries[k].name; }
+    std::string_view nameOf(size_t k) const { return entries[k]->name; }
     const NameIndex& Index() {
+        if (!indexRoom && indexed < entries.size()) {
+            index.Reserve(std::max(kExpected, entries.size()));
+            indexRoom = true;
+        }
         for (; indexed < entries.size(); ++indexed)
-            index.Enter(indexed, false, [this](size_t k) -> const std::string& { return nameOf(k); });
+            index.Enter(indexed, false, [this](size_t k) { return nameOf(k); });
         return index;
     }
     static constexpr size_t kExpected = 2048;
@@ -34,18 +48,11 @@ FunctionTable& functions() {
     static FunctionTable& t = *[] {
         auto* table = new FunctionTable;
         table->entries.reserve(FunctionTable::kExpected);
-        table->index.Reserve(FunctionTable::kExpected);
+        FUNCTION_ROUTINES.reserve(FunctionTable::kExpected);
         return table;
     }();
     return t;
 }
-
-}  // namespace
-
-// Constant-initialised, so a call reads it without a guard.
-std::vector<TROUTINE> FUNCTION_ROUTINES;
-
-namespace {
 
 struct VariableNames {
     std::vector<std::string> names;
@@ -59,19 +66,34 @@ VariableNames& variables() {
 
 }  // namespace
 
-void FUNCTION_ADD(const std::string& name, TROUTINE routine, int32_t argumentCount) {
+void FUNCTION_ADD_ROW(const RFUNCTION& row) {
+    if (row.name.size() > 64) {
+        FUNCTION_ADD_FIXED(row.name, row.routine, row.argument_count);
+        return;
+    }
+    functions().entries.push_back(&row);
+    FUNCTION_ROUTINES.push_back(row.routine);
+}
+
+void FUNCTION_ADD_FIXED(std::string_view name, TROUTINE routine, int32_t argumentCount) {
     FunctionTable& t = functions();
-    RFUNCTION f;
-    f.name.assign(name, 0, 64);  // (no temporary copy)
+    RFUNCTION& f = t.owned.emplace_back();
+    f.name = name.substr(0, 64);
     f.routine = routine;
     f.argument_count = argumentCount;
-    t.entries.push_back(std::move(f));
+    t.entries.push_back(&f);
     FUNCTION_ROUTINES.push_back(routine);
+}
+
+void FUNCTION_ADD(const std::string& name, TROUTINE routine, int32_t argumentCount) {
+    FunctionTable& t = functions();
+    t.ownedNames.emplace_back(name, 0, 64);
+    FUNCTION_ADD_FIXED(t.ownedNames.back(), routine, argumentCount);
 }
 
 int32_t THE_NUMB() { return static_cast<int32_t>(functions().entries.size()); }
 
-const RFUNCTION& FUNCTION_ENTRY(int32_t id) { return functions().entries.at(static_cast<size_t>(id)); }
+const RFUNCTION& FUNCTION_ENTRY(int32_t id) { return *functions().entries.at(static_cast<size_t>(id)); }
 
 int32_t FUNCTION_GETARGUMENTS(int32_t id) {
     if (id >= FUNCTION_EXTENSION_BASE) {
@@ -80,7 +102,7 @@ int32_t FUNCTION_GETARGUMENTS(int32_t id) {
     }
     if (id >= FUNCTION_SCRIPT_BASE) return -1;
     if (id < 0 || id >= THE_NUMB()) return -100;
-    return functions().entries[static_cast<size_t>(id)].argument_count;
+    return functions().entries[static_cast<size_t>(id)]->argument_count;
 }
 
 bool CODE_FUNCTION_FIND(const std::string& name, int32_t& id) {
@@ -101,7 +123,7 @@ bool CODE_FUNCTION_FIND(const std::string& name, int32_t& id) {
     }
     id = -1;
     FunctionTable& t = functions();
-    const int32_t k = t.Index().Find(name, [&t](size_t j) -> const std::string& { return t.nameOf(j); });
+    const int32_t k = t.Index().Find(name, [&t](size_t j) { return t.nameOf(j); });
     if (k < 0) return false;
     id = k;
     return true;
@@ -141,6 +163,8 @@ void RESET_FUNCTION_TABLE() {
     // Emptied, keeping its room.
     FunctionTable& t = functions();
     t.entries.clear();
+    t.owned.clear();
+    t.ownedNames.clear();
     t.index.Clear();
     t.indexed = 0;
     FUNCTION_ROUTINES.clear();

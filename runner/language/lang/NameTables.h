@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lang/Value.h"
@@ -24,13 +25,20 @@ inline constexpr int32_t VARIABLE_USER_BASE = 100000;
 using TROUTINE = RVALUE (*)(CINSTANCE* self, CINSTANCE* other, int32_t argc, RVALUE* args);
 
 struct RFUNCTION {
-    std::string name;  // at most 64 bytes
+    std::string_view name;  // at most 64 bytes; lives as long as the table
     TROUTINE routine = nullptr;
     int32_t argument_count = -1;  // -1: any number up to 16
 };
 
-// Appends a built-in (no duplicate check; lookups find the first).
+// Appends a built-in (no duplicate check; lookups find the first). The table
+// keeps a copy of the name.
 void FUNCTION_ADD(const std::string& name, TROUTINE routine, int32_t argumentCount);
+// The same for a name that lives as long as the process (a literal): the
+// table refers to it, no copy.
+void FUNCTION_ADD_FIXED(std::string_view name, TROUTINE routine, int32_t argumentCount);
+// The same for a row that lives as long as the process (a registration
+// table's constant row): the table refers to the row itself.
+void FUNCTION_ADD_ROW(const RFUNCTION& row);
 int32_t FUNCTION_GETARGUMENTS(int32_t id);
 bool CODE_FUNCTION_FIND(const std::string& name, int32_t& id);
 int32_t THE_NUMB();

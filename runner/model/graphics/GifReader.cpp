@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <memory>
 
 namespace tarvo {
 
@@ -72,13 +73,21 @@ struct PaletteIterator {
 // LZW as GIF uses it: codes of up to 12 bits, 4096 table entries. Writes at
 // most `outSize` indices and returns how many were written; stops at the end
 // code, at the end of the data or at a code the table does not hold yet.
+// The tables (28 KB) are made by a thread's first decode: as thread-local
+// arrays, every thread, the program's first included, was given them zeroed
+// at its start, pictures or none.
 size_t DecodeLzw(const std::vector<uint8_t>& in, int32_t minCodeSize, uint8_t* out, size_t outSize) {
     constexpr int32_t kTable = 4096;
-    static thread_local uint16_t prefix[kTable];
-    static thread_local uint8_t suffix[kTable];
-    static thread_local uint8_t first[kTable];
-    static thread_local uint8_t stack[kTable + 1];
-    static thread_local uint16_t length[kTable];
+    struct Tables {
+        uint16_t prefix[kTable];
+        uint8_t suffix[kTable];
+        uint8_t first[kTable];
+        uint8_t stack[kTable + 1];
+        uint16_t length[kTable];
+    };
+    static thread_local std::unique_ptr<Tables> made;
+    if (!made) made = std::make_unique<Tables>();
+    auto& [prefix, suffix, first, stack, length] = *made;
     const int32_t clear = 1 << minCodeSize, end = clear + 1;
     for (int32_t i = 0; i < clear; ++i) {
         prefix[i] = 0;

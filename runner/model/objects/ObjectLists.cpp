@@ -5,7 +5,20 @@
 namespace tarvo {
 
 std::array<std::array<int32_t, OBJ_EVENT_NUMBERS>, EVENT_TYPE_COUNT> OBJ_NUMB_EVENT {};
-std::array<std::array<std::vector<int32_t>, OBJ_EVENT_NUMBERS>, EVENT_TYPE_COUNT> OBJ_HAS_EVENT;
+namespace {
+
+// The lists are not destroyed at exit: that visited each of their 2,816
+// vectors (67 KB), which a run that never filled them had not touched yet.
+union KeptEventLists {
+    constexpr KeptEventLists() : lists() {}
+    ~KeptEventLists() {}
+    ObjectEventLists lists;
+};
+constinit KeptEventLists g_eventLists;
+
+}  // namespace
+
+ObjectEventLists& OBJ_HAS_EVENT = g_eventLists.lists;
 std::vector<std::pair<int32_t, int32_t>> OBJ_COL_PAIRS;
 int32_t OBJ_COL_NUMB = 0;
 

@@ -14,9 +14,10 @@ namespace tarvo {
 inline constexpr int32_t OBJ_EVENT_NUMBERS = 256;
 
 // Per (type, number): how many objects have the event, and their indices in
-// increasing order.
+// increasing order (kept to the process's end, never destroyed).
 extern std::array<std::array<int32_t, OBJ_EVENT_NUMBERS>, EVENT_TYPE_COUNT> OBJ_NUMB_EVENT;
-extern std::array<std::array<std::vector<int32_t>, OBJ_EVENT_NUMBERS>, EVENT_TYPE_COUNT> OBJ_HAS_EVENT;
+using ObjectEventLists = std::array<std::array<std::vector<int32_t>, OBJ_EVENT_NUMBERS>, EVENT_TYPE_COUNT>;
+extern ObjectEventLists& OBJ_HAS_EVENT;
 // (object, other object) pairs with a collision event, own or inherited on
 // either side.
 extern std::vector<std::pair<int32_t, int32_t>> OBJ_COL_PAIRS;

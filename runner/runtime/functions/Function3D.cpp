@@ -295,7 +295,7 @@ RVALUE F_D3DMODELFLOOR(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     return none();
 }
 
-const FunctionRow kRows[] = {
+constexpr FunctionRow kRows[] = {
     {"d3d_start", F_D3DSTART, 0},
     {"d3d_end", F_D3DEND, 0},
     {"d3d_set_perspective", F_D3DSETPERSPECTIVE, 1},

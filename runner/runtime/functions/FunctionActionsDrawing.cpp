@@ -312,7 +312,7 @@ RVALUE F_ACTIONUNKNOWN(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) {
     return none();
 }
 
-const FunctionRow kRows[] = {
+constexpr FunctionRow kRows[] = {
     {"action_draw_sprite", F_ACTIONDRAWSPRITE, 4},
     {"action_draw_background", F_ACTIONDRAWBACKGROUND, 4},
     {"action_draw_text", F_ACTIONDRAWTEXT, 3},

@@ -432,7 +432,7 @@ RVALUE F_ACTIONWEBPAGE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     return ACTION_NONE();
 }
 
-const FunctionRow kRows[] = {
+constexpr FunctionRow kRows[] = {
     {"action_move", F_ACTIONMOVE, 2},
     {"action_set_motion", F_ACTIONSETMOTION, 2},
     {"action_set_hspeed", F_ACTIONSETHSPEED, 1},

@@ -233,7 +233,7 @@ RVALUE F_ACTIONSETCAPTION(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     return none();
 }
 
-const FunctionRow kRows[] = {
+constexpr FunctionRow kRows[] = {
     {"action_if_sound", F_ACTIONIFSOUND, 1},
     {"action_if_previous_room", F_ACTIONIFPREVIOUSROOM, 0},
     {"action_if_next_room", F_ACTIONIFNEXTROOM, 0},

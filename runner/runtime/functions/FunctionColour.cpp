@@ -222,7 +222,7 @@ RVALUE F_DRAWVERTEXTEXTURECOLOR(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     return None();
 }
 
-const FunctionRow kRows[] = {
+constexpr FunctionRow kRows[] = {
     {"draw_getpixel", F_DRAWGETPIXEL, 2},
     {"draw_set_color", F_DRAWSETCOLOR, 1},
     {"draw_set_alpha", F_DRAWSETALPHA, 1},

@@ -256,7 +256,7 @@ template <DiskSearch Q> RVALUE dsGridDiskSearch(RVALUE* a) {
 // ---- Registration ------------------------------------------------------------
 
 // clang-format off
-const FunctionRow kRows[] = {
+constexpr FunctionRow kRows[] = {
     {"ds_set_precision", routine<F_DSSETPRECISION>, 1},
 
     {"ds_stack_create", routine<dsCreate<CDS_STACK>>, 0},

@@ -376,7 +376,7 @@ RVALUE F_DRAWHIGHSCORE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
 RVALUE F_NOTHING(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return none(); }
 RVALUE F_CLEARINPUT(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return cleared(none()); }
 
-const FunctionRow kRows[] = {
+constexpr FunctionRow kRows[] = {
     {"show_message", F_SHOWMESSAGE, 1},
     {"show_message_ext", F_SHOWMESSAGEEXT, 4},
     {"show_question", F_SHOWQUESTION, 1},

@@ -238,7 +238,7 @@ RVALUE F_SCREENSAVEPART(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     return None();
 }
 
-const FunctionRow kRows[] = {
+constexpr FunctionRow kRows[] = {
     {"display_get_width", F_DISPLAYGETWIDTH, 0},
     {"display_get_height", F_DISPLAYGETHEIGHT, 0},
     {"display_get_colordepth", F_DISPLAYGETCOLORDEPTH, 0},

@@ -291,7 +291,7 @@ RVALUE F_DRAWBACKGROUNDTILEDEXT(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     return None();
 }
 
-const FunctionRow kRows[] = {
+constexpr FunctionRow kRows[] = {
     {"sprite_get_texture", F_SPRITEGETTEXTURE, 2},
     {"background_get_texture", F_BACKGROUNDGETTEXTURE, 1},
     {"texture_exists", F_TEXTUREEXISTS, 1},

@@ -180,7 +180,7 @@ RVALUE F_INISECTIONDELETE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
 }
 
 // clang-format off
-const FunctionRow kRows[] = {
+constexpr FunctionRow kRows[] = {
     // Registry.
     {"registry_write_string", F_REGISTRYWRITESTRING, 2},
     {"registry_write_real", F_REGISTRYWRITEREAL, 2},
@@ -214,7 +214,7 @@ void INITFILEFUNCTIONS() {
     INITBINFILES();
     INITTEXTFILES();
     for (const auto* group : {&FILE_HANDLE_ROWS(), &FILE_SYSTEM_ROWS(), &FILE_ENVIRONMENT_ROWS()})
-        for (const FileFunctionRow& row : *group) FUNCTION_ADD(row.name, row.routine, row.arguments);
+        for (const FileFunctionRow& row : *group) FUNCTION_ADD_FIXED(row.name, row.routine, row.argument_count);
     FUNCTION_ADD_ROWS(kRows);
 }
 

@@ -541,7 +541,7 @@ RVALUE F_SLEEP(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     return none();
 }
 
-const FunctionRow kRows[] = {
+constexpr FunctionRow kRows[] = {
     {"place_free", F_PLACEFREE, 2},
     {"place_empty", F_PLACEEMPTY, 2},
     {"place_meeting", F_PLACEMEETING, 3},

@@ -132,7 +132,7 @@ RVALUE F_JOYSTICKNAME(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return RVALUE:
 RVALUE F_JOYSTICKDIRECTION(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return real(101); }
 RVALUE F_JOYSTICKPOV(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return real(-1); }
 
-const FunctionRow kRows[] = {
+constexpr FunctionRow kRows[] = {
     {"keyboard_check", F_KEYBOARDCHECK, 1},
     {"keyboard_check_direct", F_KEYBOARDCHECK, 1},
     {"keyboard_check_pressed", F_KEYBOARDCHECKPRESSED, 1},

@@ -449,7 +449,7 @@ RVALUE F_LENGTHDIRY(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     return real(snapped(-a[0].real * std::sin(a[1].real * kPi / 180)));
 }
 
-const FunctionRow kRows[] = {
+constexpr FunctionRow kRows[] = {
     {"is_real", F_ISREAL, 1},
     {"is_string", F_ISSTRING, 1},
     {"random", F_RANDOM, 1},

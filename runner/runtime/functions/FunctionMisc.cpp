@@ -220,7 +220,7 @@ RVALUE F_VARIABLELOCALARRAY2SET(CINSTANCE* self, CINSTANCE*, int32_t, RVALUE* a)
     return none();
 }
 
-const FunctionRow kRows[] = {
+constexpr FunctionRow kRows[] = {
     {"event_perform", F_EVENTPERFORM, 2},
     {"event_user", F_EVENTUSER, 1},
     {"event_perform_object", F_EVENTPERFORMOBJECT, 3},

@@ -264,7 +264,7 @@ RVALUE F_DATEISTODAY(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     return truth(since >= 0 && since < 1);
 }
 
-const FunctionRow kRows[] = {
+constexpr FunctionRow kRows[] = {
     {"external_define", F_EXTERNALDEFINE, -1},
     {"external_define0", F_EXTERNALDEFINEN<0>, 3},
     {"external_define1", F_EXTERNALDEFINEN<1>, 4},

@@ -236,7 +236,7 @@ RVALUE F_ROOMTILEADD(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     return real(r->ADDTILE(t));
 }
 
-const FunctionRow kRows[] = {
+constexpr FunctionRow kRows[] = {
     {"object_exists", F_OBJECTEXISTS, 1},
     {"object_name", F_OBJECTNAME, 1},
     {"object_get_name", F_OBJECTNAME, 1},

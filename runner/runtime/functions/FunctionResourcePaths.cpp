@@ -92,7 +92,7 @@ RVALUE F_PATHDELETE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     return real(PATH_DELETE(ind) ? 1 : 0);
 }
 
-const FunctionRow kRows[] = {
+constexpr FunctionRow kRows[] = {
     {"path_exists", F_PATHEXISTS, 1},
     {"path_name", F_PATHNAME, 1},
     {"path_get_name", F_PATHNAME, 1},

@@ -216,7 +216,7 @@ RVALUE F_TIMELINEMOMENTADD(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     return none();
 }
 
-const FunctionRow kSoundRows[] = {
+constexpr FunctionRow kSoundRows[] = {
     {"sound_exists", F_SOUNDEXISTS, 1},
     {"font_exists", F_FONTEXISTS, 1},
     {"script_exists", F_SCRIPTEXISTS, 1},

@@ -375,7 +375,7 @@ RVALUE F_BACKGROUNDSAVE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     return none();
 }
 
-const FunctionRow kSpriteRows[] = {
+constexpr FunctionRow kSpriteRows[] = {
     {"sprite_exists", F_SPRITEEXISTS, 1},
     {"sprite_name", F_SPRITENAME, 1},
     {"sprite_get_name", F_SPRITENAME, 1},

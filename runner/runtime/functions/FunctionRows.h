@@ -1,6 +1,7 @@
 #pragma once
 // A built-in library's registration table: one row per built-in, in the
-// order that fixes the ids, registered with FUNCTION_ADD.
+// order that fixes the ids, registered with FUNCTION_ADD_ROW (the table
+// refers to the rows, which are constant data at namespace scope).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,11 +11,8 @@
 
 namespace tarvo {
 
-struct FunctionRow {
-    const char* name;
-    TROUTINE routine;
-    int32_t arguments;  // -1: any number
-};
+// { name, routine, arguments (-1: any number) }
+using FunctionRow = RFUNCTION;
 
 // The results the built-ins give; a built-in without one gives real 0.
 inline RVALUE none() { return RVALUE{}; }
@@ -24,7 +22,7 @@ inline RVALUE text(std::string s) { return RVALUE::String(std::move(s)); }
 
 template <size_t N>
 void FUNCTION_ADD_ROWS(const FunctionRow (&rows)[N]) {
-    for (const FunctionRow& row : rows) FUNCTION_ADD(row.name, row.routine, row.arguments);
+    for (const FunctionRow& row : rows) FUNCTION_ADD_ROW(row);
 }
 
 }  // namespace tarvo

@@ -120,7 +120,7 @@ RVALUE F_CDCLOSEDOOR(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) {
 // The raw command is neither sent nor looked at.
 RVALUE F_MCICOMMAND(CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return RVALUE::String(""); }
 
-const FunctionRow kRows[] = {
+constexpr FunctionRow kRows[] = {
     {"sound_play", F_SOUNDPLAY, 1},
     {"sound_loop", F_SOUNDLOOP, 1},
     {"sound_stop", F_SOUNDSTOP, 1},

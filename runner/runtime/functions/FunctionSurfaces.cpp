@@ -156,7 +156,7 @@ RVALUE F_SURFACECOPYPART(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     return None();
 }
 
-const FunctionRow kRows[] = {
+constexpr FunctionRow kRows[] = {
     {"surface_create", F_SURFACECREATE, 2},
     {"surface_free", F_SURFACEFREE, 1},
     {"surface_exists", F_SURFACEEXISTS, 1},

@@ -214,7 +214,7 @@ RVALUE F_TILELAYERDEPTH(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     return None();
 }
 
-const FunctionRow kRows[] = {
+constexpr FunctionRow kRows[] = {
     {"tile_get_x", F_TILEGETX, 1},
     {"tile_get_y", F_TILEGETY, 1},
     {"tile_get_left", F_TILEGETLEFT, 1},

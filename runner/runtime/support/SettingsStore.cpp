@@ -4,12 +4,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <sstream>
 #include <vector>
 
 #include "core/RunGlobals.h"
@@ -142,12 +142,32 @@ std::string serialise(const Contents& c) {
     return out;
 }
 
+// The lines of a text as a line-by-line read gives them: split at each
+// '\n', a last line without one included, none after a final '\n'. (A
+// string stream would set up the stream library's locale at the start of
+// every run that finds a store.)
+class Lines {
+public:
+    explicit Lines(const std::string& text) : text_(text) {}
+    bool Next(std::string& line) {
+        if (at_ >= text_.size()) return false;
+        const size_t end = std::min(text_.find('\n', at_), text_.size());
+        line.assign(text_, at_, end - at_);
+        at_ = end + 1;
+        return true;
+    }
+
+private:
+    const std::string& text_;
+    size_t at_ = 0;
+};
+
 bool parse(const std::string& text, Contents& c) {
-    std::istringstream in(text);
+    Lines in(text);
     std::string line;
-    if (!std::getline(in, line) || line != kHeader) return false;
+    if (!in.Next(line) || line != kHeader) return false;
     Key* current = nullptr;
-    while (std::getline(in, line)) {
+    while (in.Next(line)) {
         if (line.empty()) continue;
         if (line.front() == '[') {
             if (line.back() != ']') return false;
@@ -205,9 +225,14 @@ bool parse(const std::string& text, Contents& c) {
 class StoreLock {
 public:
     explicit StoreLock(const std::string& path) {
+        const std::string lock = path + ".lock";
+        fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        // The store's folder is made when it is missing (a start usually
+        // finds it, and then makes no call for each of its parents).
         const size_t slash = path.rfind('/');
-        if (slash != std::string::npos) kxplat::EnsureFolder(path.substr(0, slash), 0700);
-        fd_ = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0 && errno == ENOENT && slash != std::string::npos &&
+            kxplat::EnsureFolder(path.substr(0, slash), 0700))
+            fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd_ >= 0) ::flock(fd_, LOCK_EX);
     }
     ~StoreLock() {

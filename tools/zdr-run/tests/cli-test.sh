@@ -77,6 +77,11 @@ if grep -q "could not be loaded" "$DIR/err"; then passes=$((passes + 1)); else e
 if [ $? = 0 ] && grep -q "16 MiB" "$DIR/help"; then passes=$((passes + 1)); else echo "FAIL help"; failures=$((failures + 1)); fi
 truncate -s 17M "$DIR/huge.zdr"
 check "over the size limit" 2 "$DIR/empty" "$DIR/huge.zdr"
+# A pipe has no end to seek to: refused as well, and not read.
+mkfifo "$DIR/pipe.zdr"
+timeout 10 sh -c "printf 'a = 1' > '$DIR/pipe.zdr'" &
+check "a pipe" 2 "$DIR/empty" "$DIR/pipe.zdr"
+wait
 
 echo "$passes passed, $failures failed"
 [ "$failures" = 0 ]

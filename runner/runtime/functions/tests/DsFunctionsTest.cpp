@@ -66,7 +66,7 @@ const char* const kRegistration =
 TEST_F(DsFunctionsTest, RegistersEveryBuiltInInOrder) {
     std::string table;
     for (int32_t id = 0; id < THE_NUMB(); ++id)
-        table += FUNCTION_ENTRY(id).name + " " + std::to_string(FUNCTION_ENTRY(id).argument_count) + "\n";
+        table += std::string(FUNCTION_ENTRY(id).name) + " " + std::to_string(FUNCTION_ENTRY(id).argument_count) + "\n";
     EXPECT_EQ(table, kRegistration);
     EXPECT_EQ(THE_NUMB(), 110);
     EXPECT_EQ(message(run("ds_list_add(ds_list_create())")), "Wrong number of arguments to function or script.");

@@ -9,7 +9,7 @@ using test::FileFunctionsTest;
 TEST_F(FileFunctionsTest, RegistersTheFileUnitInOrder) {
     std::string names;
     for (int32_t id = 0; id < THE_NUMB(); ++id)
-        names += FUNCTION_ENTRY(id).name + "/" + std::to_string(FUNCTION_ENTRY(id).argument_count) + " ";
+        names += std::string(FUNCTION_ENTRY(id).name) + "/" + std::to_string(FUNCTION_ENTRY(id).argument_count) + " ";
     EXPECT_EQ(names,
               "file_bin_open/2 file_bin_rewrite/1 file_bin_close/1 file_bin_position/1 file_bin_size/1 "
               "file_bin_seek/2 file_bin_read_byte/1 file_bin_write_byte/2 "

@@ -55,14 +55,14 @@ TEST_F(ParticleFunctionsTest, RegistrationRowsAreConsecutiveAndUnique) {
     ASSERT_TRUE(CODE_FUNCTION_FIND("part_type_create", first));
     std::string table;
     for (int32_t id = first; id < first + 82 && id < THE_NUMB(); ++id)
-        table += FUNCTION_ENTRY(id).name + " " + std::to_string(FUNCTION_ENTRY(id).argument_count) + "\n";
+        table += std::string(FUNCTION_ENTRY(id).name) + " " + std::to_string(FUNCTION_ENTRY(id).argument_count) + "\n";
     EXPECT_EQ(table, kRows);
     // No name twice in the whole table, and each name finds its own row.
     std::set<std::string> names;
     for (int32_t id = 0; id < THE_NUMB(); ++id) {
-        EXPECT_TRUE(names.insert(FUNCTION_ENTRY(id).name).second) << FUNCTION_ENTRY(id).name;
+        EXPECT_TRUE(names.emplace(FUNCTION_ENTRY(id).name).second) << FUNCTION_ENTRY(id).name;
         int32_t found = -1;
-        EXPECT_TRUE(CODE_FUNCTION_FIND(FUNCTION_ENTRY(id).name, found));
+        EXPECT_TRUE(CODE_FUNCTION_FIND(std::string(FUNCTION_ENTRY(id).name), found));
         EXPECT_EQ(found, id);
     }
     // The two shared routines.

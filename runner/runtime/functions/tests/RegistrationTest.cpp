@@ -73,7 +73,7 @@ std::string goldenOf(const Unit& unit) {
 std::string tableFrom(int32_t first, int32_t count) {
     std::string table;
     for (int32_t id = first; id < first + count; ++id)
-        table += FUNCTION_ENTRY(id).name + " " + std::to_string(FUNCTION_ENTRY(id).argument_count) + "\n";
+        table += std::string(FUNCTION_ENTRY(id).name) + " " + std::to_string(FUNCTION_ENTRY(id).argument_count) + "\n";
     return table;
 }
 
@@ -82,7 +82,7 @@ TEST(RegistrationTest, ZdrRunSeesEachListAtConsecutiveIdsWithNoNameTwice) {
     zdrrun::PrepareHeadlessRunner();  // the runner's one registration
     std::set<std::string> names;
     for (int32_t id = 0; id < THE_NUMB(); ++id)
-        EXPECT_TRUE(names.insert(FUNCTION_ENTRY(id).name).second) << "twice: " << FUNCTION_ENTRY(id).name;
+        EXPECT_TRUE(names.emplace(FUNCTION_ENTRY(id).name).second) << "twice: " << FUNCTION_ENTRY(id).name;
     for (const Unit& unit : kUnits) {
         const std::string golden = goldenOf(unit);
         if (golden.empty()) continue;

@@ -98,6 +98,36 @@ TEST_F(SettingsStoreTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(said, line);
 }
 
+// A store is read line by line: blank lines are skipped, the last line
+// needs no line break, and a header alone is an empty store, not a damaged one.
+TEST_F(SettingsStoreTest, AStoreReadsLineByLine) {
+    SettingsStore store(path_);
+    ASSERT_TRUE(store.Write(kUser, "\\K", "v", SettingsValue::Text("x")));  // makes the folder
+    const struct {
+        const char* text;
+        const char* value;  // v under \K, or null for none
+    } cases[] = {
+        {"KXSETTINGS 1\n[HKEY_CURRENT_USER\\K]\ns v=last", "last"},
+        {"KXSETTINGS 1\n\n[HKEY_CURRENT_USER\\K]\n\ns v=b\n\n", "b"},
+        {"KXSETTINGS 1\n[HKEY_CURRENT_USER\\K]\ns w=1\ns v=2\n", "2"},
+        {"KXSETTINGS 1", nullptr},
+        {"KXSETTINGS 1\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::remove((path_ + ".damaged").c_str());
+        ASSERT_TRUE(WRITE_FILE_ATOMICALLY(path_, c.text));
+        const auto v = store.Read(kUser, "\\K", "v");
+        if (c.value) {
+            ASSERT_TRUE(v) << c.text;
+            EXPECT_EQ(v->text, c.value) << c.text;
+        } else {
+            EXPECT_FALSE(v) << c.text;
+        }
+        std::string aside;
+        EXPECT_FALSE(READ_WHOLE_FILE(path_ + ".damaged", aside)) << c.text;
+    }
+}
+
 TEST_F(SettingsStoreTest, AFifoOrDeviceInTheStoresPlaceNeitherHangsNorFillsMemory) {
     ::mkdir(folder_.c_str(), 0700);
     ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
