@@ -49,12 +49,14 @@ public:
             return {true, entries_[at].code};
         return ask(index);
     }
-    // The code of a script this execution asked for already, when it has
-    // some (none for any other: Find tells).
-    [[gnu::always_inline]] static const CCODE* Known(int32_t index) {
+    // The code of a script this execution asked for already, when it is a
+    // compiled program of statements (none for any other: Find tells). A
+    // code compiled stays compiled, its kind and tree as they are, for as
+    // long as the host gives it.
+    [[gnu::always_inline]] static const CCODE* Program(int32_t index) {
         const auto at = static_cast<uint32_t>(index);
         if (at < kSlots && entries_[at].generation == generation_) [[likely]]
-            return entries_[at].code;
+            return entries_[at].program;
         return nullptr;
     }
 
@@ -62,13 +64,18 @@ private:
     struct Entry {
         uint64_t generation = 0;  // never one of the executions' (they count from 1)
         const CCODE* code = nullptr;
+        const CCODE* program = nullptr;  // the code, when a compiled program of statements
     };
     [[gnu::noinline]] static Found ask(int32_t index) {
         const CCODE* code = nullptr;
         if (!g_host.scriptCode(index, code)) return {false, nullptr};
         // Only a slot a script list can have is remembered (any other index
         // is asked for at every call).
-        if (index >= 0 && index < RESOURCE_LIST_LIMIT) entries_[static_cast<size_t>(index)] = {generation_, code};
+        if (index >= 0 && index < RESOURCE_LIST_LIMIT) {
+            const bool program =
+                code && code->compiled && code->kind == CODE_KIND_PROGRAM && code->tree.kind == NODE_BLOCK;
+            entries_[static_cast<size_t>(index)] = {generation_, code, program ? code : nullptr};
+        }
         return {true, code};
     }
 
@@ -193,7 +200,8 @@ private:
 template <bool CheckInstances = true>
 [[gnu::always_inline]] inline bool execute(CINSTANCE* self, CINSTANCE* other, const CCODE* code, RVALUE& result);
 // execute for a script called from a running execution (whose instances are
-// there, and which holds the nesting count above 0).
+// there, and which holds the nesting count above 0), whose code is a
+// compiled program of statements.
 [[gnu::always_inline]] inline bool executeNested(CINSTANCE* self, CINSTANCE* other, const CCODE* code,
                                                  RVALUE& result);
 
@@ -450,6 +458,8 @@ public:
         if (node.kind == NODE_EMPTYPROGRAM) return RESULT_OK;
         return notAProgram(node);
     }
+    // The statements of a program's block.
+    [[gnu::always_inline]] int32_t statements(const RTOKEN& block, RVALUE& result) { return body(block, result); }
     [[gnu::noinline, gnu::cold]] int32_t notAProgram(const RTOKEN& node) {
         return report(node.position, "This is not a program.");
     }
@@ -1585,7 +1595,7 @@ int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
     // A script this execution called already, the most common call in code
     // that calls scripts, is run at once: as below, with the frame's slots as
     // the script's argument slots.
-    if (const CCODE* code = ScriptCodes::Known(id - FUNCTION_SCRIPT_BASE)) [[likely]] {
+    if (const CCODE* code = ScriptCodes::Program(id - FUNCTION_SCRIPT_BASE)) [[likely]] {
         CARGUMENTADOPTION call(argc, slots);
         if (executeNested(env_.self, env_.other, code, result)) return RESULT_OK;
         return failedScript(result);
@@ -1814,19 +1824,15 @@ template <bool CheckInstances>
     return r != RESULT_ERROR;
 }
 
-// As execute<false>, where the count is above 0: no new generation begins and
-// the count comes back to where it was.
+// As execute<false> on such a code, where the count is above 0: no new
+// generation begins and the count comes back to where it was.
 [[gnu::always_inline]] inline bool executeNested(CINSTANCE* self, CINSTANCE* other, const CCODE* code,
                                                  RVALUE& result) {
     G_CODE_ERROR_OCCURED = false;
-    if (!code->compiled) return refuse(code, "Internal Error: Executing non-compiled code.");
-    if (code->kind == CODE_KIND_CONSTANT) {
-        result = code->value;
-        return true;
-    }
     if (g_nesting >= EXECUTE_MAX_NESTING) return refuse(code, "Script recursion too deep.");
     ++g_nesting;
-    const int32_t r = walk(self, other, code, result);
+    Execution execution(self, other, code);
+    const int32_t r = execution.statements(code->tree, result);
     --g_nesting;
     return r != RESULT_ERROR;
 }
