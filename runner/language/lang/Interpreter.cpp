@@ -1564,7 +1564,7 @@ int32_t Execution::assignmentOther(const RTOKEN& node, RVALUE& result) {
 int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
     if (STOP_GAME_CODE()) return RESULT_EXIT;
     ArgumentFrame args;
-    const int32_t argc = node.count() < 16 ? node.count() : 16;
+    const int32_t argc = CODE_CALL_ARGC(node);
     RVALUE* const slots = args.Fill(argc);
     const RTOKEN* const arguments = node.children.data();
     for (int32_t k = 0; k < argc; ++k) {
