@@ -62,6 +62,12 @@ inline double& CODE_LIST_CACHE(const RTOKEN& node) { return const_cast<double&>(
 inline bool CODE_HOLDS_CALL(const RTOKEN& node) { return node.index != 0; }
 inline void CODE_SET_HOLDS_CALL(RTOKEN& node) { node.index = 1; }
 
+// Function nodes note in their index field, which they do not use
+// otherwise, the number of their arguments (at most sixteen: the parser
+// refuses more).
+inline int32_t CODE_CALL_ARGC(const RTOKEN& node) { return node.index; }
+inline void CODE_SET_CALL_ARGC(RTOKEN& node) { node.index = node.count() < 16 ? node.count() : 16; }
+
 // Assignment nodes note in their index field the local slot of their target
 // + 1 when the target is a user variable among the locals by a constant
 // selector and the value holds no call: the assignments the number form

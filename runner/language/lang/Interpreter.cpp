@@ -45,15 +45,26 @@ public:
     static void NextGeneration() { ++generation_; }
     [[gnu::always_inline]] static Found Find(int32_t index) {
         const auto at = static_cast<uint32_t>(index);
-        if (at < count_ && entries_[at].generation == generation_) [[likely]]
+        if (at < kSlots && entries_[at].generation == generation_) [[likely]]
             return {true, entries_[at].code};
         return ask(index);
+    }
+    // The code of a script this execution asked for already, when it is a
+    // compiled program of statements (none for any other: Find tells). A
+    // code compiled stays compiled, its kind and tree as they are, for as
+    // long as the host gives it.
+    [[gnu::always_inline]] static const CCODE* Program(int32_t index) {
+        const auto at = static_cast<uint32_t>(index);
+        if (at < kSlots && entries_[at].generation == generation_) [[likely]]
+            return entries_[at].program;
+        return nullptr;
     }
 
 private:
     struct Entry {
         uint64_t generation = 0;  // never one of the executions' (they count from 1)
         const CCODE* code = nullptr;
+        const CCODE* program = nullptr;  // the code, when a compiled program of statements
     };
     [[gnu::noinline]] static Found ask(int32_t index) {
         const CCODE* code = nullptr;
@@ -61,22 +72,21 @@ private:
         // Only a slot a script list can have is remembered (any other index
         // is asked for at every call).
         if (index >= 0 && index < RESOURCE_LIST_LIMIT) {
-            const auto at = static_cast<size_t>(index);
-            if (at >= owned_.size()) {
-                owned_.resize(at + 1);
-                entries_ = owned_.data();
-                count_ = static_cast<uint32_t>(owned_.size());
-            }
-            entries_[at] = {generation_, code};
+            const bool program =
+                code && code->compiled && code->kind == CODE_KIND_PROGRAM && code->tree.kind == NODE_BLOCK;
+            entries_[static_cast<size_t>(index)] = {generation_, code, program ? code : nullptr};
         }
         return {true, code};
     }
 
+    static constexpr uint32_t kSlots = RESOURCE_LIST_LIMIT;
     static inline uint64_t generation_ = 1;  // 64 bits: never comes round again
-    static inline std::vector<Entry> owned_;
-    static inline Entry* entries_ = nullptr;
-    static inline uint32_t count_ = 0;
+    // One entry for each slot a list can have, at a fixed place: zero pages
+    // until a script's slot is first written, and no bound but kSlots to load.
+    static Entry entries_[kSlots];
 };
+
+constinit ScriptCodes::Entry ScriptCodes::entries_[ScriptCodes::kSlots];
 
 // The arithmetic operator of a compound assignment (0 for none).
 int32_t compoundOperator(int32_t assignment) {
@@ -189,6 +199,11 @@ private:
 // for callers whose instances are known to be there.
 template <bool CheckInstances = true>
 [[gnu::always_inline]] inline bool execute(CINSTANCE* self, CINSTANCE* other, const CCODE* code, RVALUE& result);
+// execute for a script called from a running execution (whose instances are
+// there, and which holds the nesting count above 0), whose code is a
+// compiled program of statements.
+[[gnu::always_inline]] inline bool executeNested(CINSTANCE* self, CINSTANCE* other, const CCODE* code,
+                                                 RVALUE& result);
 
 // The argument slots of one call. A routine always sees sixteen slots, the
 // first argc holding its arguments and the rest real 0. Building and freeing
@@ -443,6 +458,8 @@ public:
         if (node.kind == NODE_EMPTYPROGRAM) return RESULT_OK;
         return notAProgram(node);
     }
+    // The statements of a program's block.
+    [[gnu::always_inline]] int32_t statements(const RTOKEN& block, RVALUE& result) { return body(block, result); }
     [[gnu::noinline, gnu::cold]] int32_t notAProgram(const RTOKEN& node) {
         return report(node.position, "This is not a program.");
     }
@@ -1547,7 +1564,7 @@ int32_t Execution::assignmentOther(const RTOKEN& node, RVALUE& result) {
 int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
     if (STOP_GAME_CODE()) return RESULT_EXIT;
     ArgumentFrame args;
-    const int32_t argc = node.count() < 16 ? node.count() : 16;
+    const int32_t argc = CODE_CALL_ARGC(node);
     RVALUE* const slots = args.Fill(argc);
     const RTOKEN* const arguments = node.children.data();
     for (int32_t k = 0; k < argc; ++k) {
@@ -1575,6 +1592,14 @@ int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
         if (r != RESULT_OK) return r;
     }
     const int32_t id = node.id;
+    // A script this execution called already, the most common call in code
+    // that calls scripts, is run at once: as below, with the frame's slots as
+    // the script's argument slots.
+    if (const CCODE* code = ScriptCodes::Program(id - FUNCTION_SCRIPT_BASE)) [[likely]] {
+        CARGUMENTADOPTION call(argc, slots);
+        if (executeNested(env_.self, env_.other, code, result)) return RESULT_OK;
+        return failedScript(result);
+    }
     if (id < 0) {
         LOG_ERROR("Call of a function with the invalid id " + std::to_string(id) + " ignored.", "Interpret_Function");
         return RESULT_OK;
@@ -1776,6 +1801,14 @@ namespace {
     return false;
 }
 
+// The walk of a code's tree by a new execution, the nesting count taken
+// already.
+[[gnu::always_inline]] inline int32_t walk(CINSTANCE* self, CINSTANCE* other, const CCODE* code, RVALUE& result) {
+    Execution execution(self, other, code);
+    return code->kind == CODE_KIND_EXPRESSION ? execution.expression(code->tree, result)
+                                              : execution.program(code->tree, result);
+}
+
 template <bool CheckInstances>
 [[gnu::always_inline]] inline bool execute(CINSTANCE* self, CINSTANCE* other, const CCODE* code, RVALUE& result) {
     G_CODE_ERROR_OCCURED = false;
@@ -1786,10 +1819,21 @@ template <bool CheckInstances>
     }
     if (CheckInstances && (!self || !other)) return refuse(code, "Internal Error: Executing code for nil instance.");
     if (!nestingEnter()) return refuse(code, "Script recursion too deep.");
-    Execution execution(self, other, code);
-    int32_t r = code->kind == CODE_KIND_EXPRESSION ? execution.expression(code->tree, result)
-                                                    : execution.program(code->tree, result);
+    const int32_t r = walk(self, other, code, result);
     nestingLeave();
+    return r != RESULT_ERROR;
+}
+
+// As execute<false> on such a code, where the count is above 0: no new
+// generation begins and the count comes back to where it was.
+[[gnu::always_inline]] inline bool executeNested(CINSTANCE* self, CINSTANCE* other, const CCODE* code,
+                                                 RVALUE& result) {
+    G_CODE_ERROR_OCCURED = false;
+    if (g_nesting >= EXECUTE_MAX_NESTING) return refuse(code, "Script recursion too deep.");
+    ++g_nesting;
+    Execution execution(self, other, code);
+    const int32_t r = execution.statements(code->tree, result);
+    --g_nesting;
     return r != RESULT_ERROR;
 }
 

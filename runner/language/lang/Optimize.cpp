@@ -167,6 +167,7 @@ void OPTIMIZE_TOKEN(CompileState& state, RTOKEN& node) {
     case NODE_UNARY: OPTIMIZE_UNARY(state, node); break;
     case NODE_BINARY: OPTIMIZE_BINARY(state, node); break;
     case NODE_ASSIGNMENT: NOTE_ASSIGNED_LOCAL(node); break;
+    case NODE_FUNCTION: CODE_SET_CALL_ARGC(node); break;
     case TK_IF:
     case TK_WHILE:
         if (!node.children.empty()) NOTE_TEST_FORM(node);

@@ -814,6 +814,44 @@ TEST_F(RuntimeTest, ScriptCallsRunTheCodeTheHostGivesInTheirExecution) {
     EXPECT_EQ(run(calls), "real 77");
 }
 
+// The host may give a script's slot code of every form from one execution to
+// the next: each call runs the code as it is in its own execution, the
+// second call of an execution as the first.
+TEST_F(RuntimeTest, ScriptCallsRunEachFormOfCodeTheHostGives) {
+    serveScript();
+    CCODE program("return 4", false);
+    CCODE other("var a; a = 2; return a + 1", false);
+    CCODE notCompiled("return 5", false);
+    CCODE empty("", false);
+    CCODE expression("n + 6", true);
+    CCODE constant("6", true);
+    ASSERT_TRUE(program.COMPILE());
+    ASSERT_TRUE(other.COMPILE());
+    ASSERT_TRUE(empty.COMPILE());
+    ASSERT_TRUE(expression.COMPILE());
+    ASSERT_TRUE(constant.COMPILE());
+    const struct {
+        const CCODE* code;
+        const char* expected;
+    } cases[] = {
+        {&program, "real 44"},
+        {&notCompiled, "Internal Error: Executing non-compiled code."},
+        {&program, "real 44"},
+        {&empty, "real 0"},
+        {&other, "real 33"},
+        {&expression, "real 77"},
+        {&program, "real 44"},
+        {&constant, "real 66"},
+        {&other, "real 33"},
+    };
+    ASSERT_EQ(run("n = 1; return n"), "real 1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        g_servedCode = c.code;
+        EXPECT_EQ(message(run("return scr() * 10 + scr()")), c.expected);
+    }
+}
+
 // A string returned reaches the caller whole, and a variable that outlives
 // the execution (an instance's, a global, an argument slot) still holds it.
 TEST_F(RuntimeTest, ReturnedStringsReachTheCallerWhole) {
