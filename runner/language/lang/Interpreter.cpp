@@ -318,6 +318,17 @@ public:
         if (slot >= 0) return Place(slot, index);
         return others_ ? others_->PLACE(id, index) : RELEMENT {};
     }
+    // Element `column` (1 ... ARRAY_INDEX_LIMIT - 1) of the first row of the
+    // local in `slot` where that row is dense and holds it, or none.
+    [[gnu::always_inline]] bool DenseElement(int32_t slot, uint32_t column, double& out) const {
+        if (!values_[slot]) return false;
+        const std::vector<RARRAYROW>& rows = variables_[slot].rows;
+        if (rows.empty()) return false;
+        const RARRAYROW& row = rows.front();
+        if (row.general || column >= row.numbers.size()) return false;
+        out = row.numbers[column];
+        return true;
+    }
     // Whether any local was stored yet.
     bool AnyStored() const { return anyStored_; }
     void Set(const RTOKEN& node, int32_t index, const RVALUE& value) {
@@ -620,6 +631,24 @@ private:
     [[gnu::always_inline]] Number numberOf(const RTOKEN& node) {
         if (node.kind == NODE_CONSTANT) return plainOf(&node.value);
         if (node.kind == NODE_SIMPLEVARIABLE) return plainOf(simple(node));
+        if (node.kind == NODE_VARIABLE && CODE_LOCAL_ELEMENT(node) == CODE_ELEMENT_BY_LOCAL)
+            return numberLocalElement(node);
+        return numberTree(node);
+    }
+    // An element of a local array by a local index (see CODE_LOCAL_ELEMENT):
+    // a whole index from 1 on into a dense first row that holds it, read
+    // there; anything else (index 0, a fractional, negative or too large
+    // index, a string, an element never stored, a row of values) as
+    // numberTree reads it.
+    [[gnu::noinline]] Number numberLocalElement(const RTOKEN& node) {
+        double at = 0.0;
+        if (plainNumber(locals_.Peek(CODE_LOCAL_SLOT(node.children[1]), 0), at) && at >= 1.0 &&
+            at < ARRAY_INDEX_LIMIT) {
+            const auto column = static_cast<uint32_t>(at);
+            double element = 0.0;
+            if (static_cast<double>(column) == at && locals_.DenseElement(CODE_LOCAL_SLOT(node), column, element))
+                return {element, true};
+        }
         return numberTree(node);
     }
     // numberOf with an operator at the top taken in place, for the places
@@ -771,6 +800,12 @@ private:
                globals_.declared[static_cast<size_t>(k)] != 0;
     }
 
+    // Whether writeVariable stores every user variable of this selector
+    // (it cannot fail there): the locals, self, other and the globals.
+    static bool writtenDirectly(int32_t selector) {
+        return selector == SEL_LOCAL || selector == SEL_NONE_WRITTEN || selector == SEL_SELF ||
+               selector == SEL_OTHER || selector == SEL_GLOBAL;
+    }
     bool readVariable(const RTOKEN& node, int32_t instance, int32_t index, RVALUE& value);
     bool writeVariable(const RTOKEN& node, int32_t instance, int32_t index, const RVALUE& value);
     int32_t unknownVariable(const RTOKEN& node, int32_t id, int32_t index) {
@@ -1491,6 +1526,14 @@ inline bool Execution::assignNumber(const RTOKEN& node, RVALUE& result) {
             return true;
         }
         slot = at.value;
+        // A plain number into an element (or a variable) not stored yet, of
+        // a scope written directly: stored as the general walk stores it
+        // there, a dense row grown in place.
+        if (!slot && node.id == TK_ASSIGN && writtenDirectly(selector)) {
+            writeVariable(target, selector, index, RVALUE::Real(value));
+            result.SetReal(value);
+            return true;
+        }
     }
     if (!slot || !assignPlain(slot, node.id, value)) return false;
     result.SetReal(slot->real);

@@ -502,6 +502,37 @@ TEST_F(RuntimeTest, ArraysOfNumbersAndStrings) {
     for (const auto& c : cases) expectOutcome(c.code, c.expected);
 }
 
+// Elements of a local array read through a local index, and elements stored
+// where none was: every index, row and element the read in place does not
+// take gives what the general walk gives.
+TEST_F(RuntimeTest, LocalElementsByALocalIndex) {
+    const struct {
+        const char* code;
+        const char* expected;
+    } cases[] = {
+        {"var a, i, s; for (i = 1; i < 4; i += 1) a[i] = i * 2; s = 0;"
+         "for (i = 0; i < 4; i += 1) s += a[i] * 10; return s",
+         "real 120"},
+        {"var a, i; i = 5; a[i] = 7; i = 3; return a[i] * 10 + a[5]", "real 7"},
+        {"var a, i; a = 4; a[1] = 6; i = 0; return a[i] * 10 + a[1]", "real 46"},
+        {"var a, i, s; a[1] = 1; a[2] = 2; a[3] = 3; i = 2.5; s = a[i]; i = 1.5; return s * 10 + a[i]", "real 22"},
+        {"var a, i; a[1] = 1; i = 2; return a[i]", "Unknown variable a or array index out of bounds"},
+        {"var a, i; a[1] = 1; i = -1; return a[i]", "Negative array index"},
+        {"var a, i; a[1] = 1; i = 32000; return a[i]", "Array index >= 32000"},
+        {"var a, i; a[1] = 1; i = '1'; return a[i]", "Wrong type of array index"},
+        {"var a, i; a[1] = 1; a[2] = 'x'; i = 2; return a[i]", "string x"},
+        {"var a, i; a[1] = 1; a[2] = 'x'; i = 1; return a[i] + 1", "real 2"},
+        {"var a, i; a[1] = 1; return a[i]", "Unknown variable i"},
+        {"var a, i; i = 1; return a[i]", "Unknown variable a or array index out of bounds"},
+        {"var a, i; i = 2; a[i, 1] = 5; return a[i, 1] + a[i, 0]", "real 5"},
+        {"var a, i; a[1] = 1; i = 3; a[i] += 1; return 0", "Unknown variable a or array index out of bounds"},
+        {"var a, i; a[2] = 'x'; a[4] = 3; i = 3; return a[i] + a[4]", "real 3"},
+        {"e3[2] = 4; e3[4] = e3[2] + 1; return e3[3] * 100 + e3[4] * 10 + e3[2]", "real 54"},
+        {"global.g1[3] = 2; return global.g1[3] + global.g1[1]", "real 2"},
+    };
+    for (const auto& c : cases) expectOutcome(c.code, c.expected);
+}
+
 TEST_F(RuntimeTest, WithSwapsSelfAndOther) {
     CINSTANCE* b = addInstance(100002, 1);
     EXPECT_EQ(run("mark = 'outer'; with 100002 { mark = 'inner'; got = other.mark } return (100002).got"),
