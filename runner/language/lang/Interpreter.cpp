@@ -631,15 +631,13 @@ private:
     [[gnu::always_inline]] Number numberOf(const RTOKEN& node) {
         if (node.kind == NODE_CONSTANT) return plainOf(&node.value);
         if (node.kind == NODE_SIMPLEVARIABLE) return plainOf(simple(node));
-        if (node.kind == NODE_VARIABLE && CODE_LOCAL_ELEMENT(node) == CODE_ELEMENT_BY_LOCAL)
-            return numberLocalElement(node);
         return numberTree(node);
     }
     // An element of a local array by a local index (see CODE_LOCAL_ELEMENT):
     // a whole index from 1 on into a dense first row that holds it, read
     // there; anything else (index 0, a fractional, negative or too large
     // index, a string, an element never stored, a row of values) as
-    // numberTree reads it.
+    // numberOther reads it.
     [[gnu::noinline]] Number numberLocalElement(const RTOKEN& node) {
         double at = 0.0;
         if (plainNumber(locals_.Peek(CODE_LOCAL_SLOT(node.children[1]), 0), at) && at >= 1.0 &&
@@ -649,7 +647,7 @@ private:
             if (static_cast<double>(column) == at && locals_.DenseElement(CODE_LOCAL_SLOT(node), column, element))
                 return {element, true};
         }
-        return numberTree(node);
+        return numberOther(node);
     }
     // numberOf with an operator at the top taken in place, for the places
     // whose expression is mostly one (assignments, conditions).
@@ -700,6 +698,8 @@ private:
     [[gnu::always_inline]] bool numberElement(const RTOKEN& node, int32_t& index);
     [[gnu::always_inline]] bool numberIndex(const RTOKEN& node, int64_t& index);
     bool assignNumber(const RTOKEN& node, RVALUE& result);
+    [[gnu::noinline]] bool assignNew(const RTOKEN& node, int32_t selector, int32_t index, double value,
+                                     RVALUE& result);
 
     // Where a variable of this execution is stored, for reading, for the
     // selectors that name one scope directly (and, ById, an instance by its
@@ -1526,17 +1526,21 @@ inline bool Execution::assignNumber(const RTOKEN& node, RVALUE& result) {
             return true;
         }
         slot = at.value;
-        // A plain number into an element (or a variable) not stored yet, of
-        // a scope written directly: stored as the general walk stores it
-        // there, a dense row grown in place.
-        if (!slot && node.id == TK_ASSIGN && writtenDirectly(selector)) {
-            writeVariable(target, selector, index, RVALUE::Real(value));
-            result.SetReal(value);
-            return true;
-        }
+        if (!slot) [[unlikely]]
+            return assignNew(node, selector, index, value, result);
     }
     if (!slot || !assignPlain(slot, node.id, value)) return false;
     result.SetReal(slot->real);
+    return true;
+}
+
+// A plain number into an element (or a variable) not stored yet, of a scope
+// written directly: stored as the general walk stores it there, a dense row
+// grown in place. False, having changed nothing, for any other assignment.
+bool Execution::assignNew(const RTOKEN& node, int32_t selector, int32_t index, double value, RVALUE& result) {
+    if (node.id != TK_ASSIGN || !writtenDirectly(selector)) return false;
+    writeVariable(node.children[0], selector, index, RVALUE::Real(value));
+    result.SetReal(value);
     return true;
 }
 
@@ -1719,6 +1723,8 @@ int32_t Execution::binaryGeneral(const RTOKEN& node, RVALUE& result) {
 // The number form of the inner nodes: see the class comment.
 Execution::Number Execution::numberTree(const RTOKEN& node) {
     if (node.kind != NODE_BINARY) {
+        if (node.kind == NODE_VARIABLE && CODE_LOCAL_ELEMENT(node) == CODE_ELEMENT_BY_LOCAL)
+            return numberLocalElement(node);
         // An element of a local array by one index, in place.
         const int32_t slot = CODE_LOCAL_SLOT(node);
         // (Two children by their end: their count would need a division.)
