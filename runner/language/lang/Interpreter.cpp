@@ -135,6 +135,28 @@ int32_t compoundOperator(int32_t assignment) {
     return true;
 }
 
+// ROUND_INT64 for the number form's selectors and indices: for a number
+// less than 2^51 from 0 its sum with 1.5 * 2^52 holds the nearest integer (halves
+// to the even neighbour: the default rounding, which the runner never
+// changes) in its low bits, taken there without the round trip through an
+// integer and back that tests for a whole number, and without a branch.
+[[gnu::always_inline]] inline int64_t roundWithin(double v) {
+    constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52
+    return static_cast<int64_t>(std::bit_cast<uint64_t>(v + kShift) - std::bit_cast<uint64_t>(kShift));
+}
+[[gnu::always_inline]] inline int64_t roundNumber(double v) {
+    if (v > -2251799813685248.0 && v < 2251799813685248.0) [[likely]]
+        return roundWithin(v);
+    return ROUND_INT64(v);
+}
+// The same for an array index: the index from a number from 0 to
+// ARRAY_INDEX_LIMIT taken by the sum alone (NaN is not one).
+[[gnu::always_inline]] inline int64_t roundIndex(double v) {
+    if (v >= 0.0 && v < ARRAY_INDEX_LIMIT) [[likely]]
+        return roundWithin(v);
+    return ROUND_INT64(v);
+}
+
 class Execution;
 
 // Whether a comparison (TK_LESS ... TK_GREATER) of two plain numbers holds:
@@ -634,17 +656,18 @@ private:
         return numberTree(node);
     }
     // An element of a local array by a local index (see CODE_LOCAL_ELEMENT):
-    // a whole index from 1 on into a dense first row that holds it, read
-    // there; anything else (index 0, a fractional, negative or too large
-    // index, a string, an element never stored, a row of values) as
-    // numberOther reads it.
+    // an index from 1 on (rounded) into a dense first row that holds it,
+    // read there; anything else (index 0, a negative or too large index, a
+    // string, an element never stored, a row of values) as numberOther
+    // reads it.
     [[gnu::noinline]] Number numberLocalElement(const RTOKEN& node) {
         double at = 0.0;
         if (plainNumber(locals_.Peek(CODE_LOCAL_SLOT(node.children[1]), 0), at) && at >= 1.0 &&
             at < ARRAY_INDEX_LIMIT) {
-            const auto column = static_cast<uint32_t>(at);
+            const auto column = static_cast<uint64_t>(roundWithin(at));
             double element = 0.0;
-            if (static_cast<double>(column) == at && locals_.DenseElement(CODE_LOCAL_SLOT(node), column, element))
+            if (column < ARRAY_INDEX_LIMIT &&
+                locals_.DenseElement(CODE_LOCAL_SLOT(node), static_cast<uint32_t>(column), element))
                 return {element, true};
         }
         return numberOther(node);
@@ -1732,7 +1755,7 @@ Execution::Number Execution::numberTree(const RTOKEN& node) {
             return numberOther(node);
         const Number at = numberOf(node.children[1]);
         if (!at.ok) return at;
-        const int64_t index = ROUND_INT64(at.value);
+        const int64_t index = roundIndex(at.value);
         if (index < 0 || index >= ARRAY_INDEX_LIMIT) return {0.0, false};
         return placeNumber(locals_.Place(slot, static_cast<int32_t>(index)));
     }
@@ -1771,7 +1794,7 @@ Execution::Number Execution::numberOther(const RTOKEN& node) {
 inline bool Execution::numberLocation(const RTOKEN& node, int32_t& selector, int32_t& index) {
     double instance = 0.0;
     if (!number(node.children[0], instance)) return false;
-    selector = ROUND_INT32(instance);
+    selector = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(roundNumber(instance))));
     return numberElement(node, index);
 }
 
@@ -1796,7 +1819,7 @@ inline bool Execution::numberElement(const RTOKEN& node, int32_t& index) {
 inline bool Execution::numberIndex(const RTOKEN& node, int64_t& index) {
     double v = 0.0;
     if (!number(node, v)) return false;
-    index = ROUND_INT64(v);
+    index = roundIndex(v);
     return index >= 0 && index < ARRAY_INDEX_LIMIT;
 }
 

@@ -533,6 +533,26 @@ TEST_F(RuntimeTest, LocalElementsByALocalIndex) {
     for (const auto& c : cases) expectOutcome(c.code, c.expected);
 }
 
+// Indices and instance selectors that are not whole numbers go to the
+// nearest whole number, halves to the even one, in the number form as in
+// the general walk.
+TEST_F(RuntimeTest, FractionalIndicesAndSelectorsRoundHalfToEven) {
+    const struct {
+        const char* code;
+        const char* expected;
+    } cases[] = {
+        {"var a, i; a = 9; a[1] = 1; i = 0.5; return a[i]", "real 9"},
+        {"var a, i; a = 9; a[1] = 1; i = -0.4; return a[i] * 10 + a[0.5]", "real 99"},
+        {"var a, i; a[1] = 1; a[2] = 2; i = 1.5; a[i] += 10; return a[2] * 10 + a[1.4]", "real 121"},
+        {"var a, i; a[1] = 1; i = 31999.5; return a[i]", "Array index >= 32000"},
+        {"var a; a[1] = 1; return a[-0.6]", "Negative array index"},
+        {"v1 = 3; return (100001.4).v1 + (100000.6).v1", "real 6"},
+        {"v1 = 3; return (100000.5).v1", "Unknown variable v1"},
+        {"v1 = 3; return (100001.5).v1", "Unknown variable v1"},
+    };
+    for (const auto& c : cases) expectOutcome(c.code, c.expected);
+}
+
 TEST_F(RuntimeTest, WithSwapsSelfAndOther) {
     CINSTANCE* b = addInstance(100002, 1);
     EXPECT_EQ(run("mark = 'outer'; with 100002 { mark = 'inner'; got = other.mark } return (100002).got"),
