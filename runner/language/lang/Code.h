@@ -57,12 +57,10 @@ inline void CODE_SET_ARGUMENT_SLOT(RTOKEN& node, int32_t slot) { node.value.kind
 inline double& CODE_LIST_CACHE(const RTOKEN& node) { return const_cast<double&>(node.value.real); }
 
 // Variable nodes of an element of a local by a constant selector and one
-// index, read by a form of their own, note in their index field (unused on
-// variable nodes otherwise) how the index is read: CODE_ELEMENT_BY_LOCAL for
-// a local by its slot, CODE_ELEMENT_BY_ANY for any other index; 0 on every
-// other variable node.
+// index that is a local by its slot, read by a form of their own, note
+// CODE_ELEMENT_BY_LOCAL in their index field (unused on variable nodes
+// otherwise); 0 on every other variable node.
 inline constexpr int32_t CODE_ELEMENT_BY_LOCAL = 1;
-inline constexpr int32_t CODE_ELEMENT_BY_ANY = 2;
 inline int32_t CODE_LOCAL_ELEMENT(const RTOKEN& node) { return node.index; }
 inline void CODE_SET_LOCAL_ELEMENT(RTOKEN& node, int32_t form) { node.index = form; }
 
