@@ -56,6 +56,14 @@ inline void CODE_SET_ARGUMENT_SLOT(RTOKEN& node, int32_t slot) { node.value.kind
 // writes it, a relaxed atomic, on a tree it otherwise only reads.
 inline double& CODE_LIST_CACHE(const RTOKEN& node) { return const_cast<double&>(node.value.real); }
 
+// Variable nodes of an element of a local by a constant selector and one
+// index that is a local by its slot, read by a form of their own, note
+// CODE_ELEMENT_BY_LOCAL in their index field (unused on variable nodes
+// otherwise); 0 on every other variable node.
+inline constexpr int32_t CODE_ELEMENT_BY_LOCAL = 1;
+inline int32_t CODE_LOCAL_ELEMENT(const RTOKEN& node) { return node.index; }
+inline void CODE_SET_LOCAL_ELEMENT(RTOKEN& node, int32_t form) { node.index = form; }
+
 // Operator nodes (unary and binary) note in their index field, which they do
 // not use otherwise, whether a function call sits anywhere below them: the
 // interpreter's number form can never take such a tree, so it is not tried.

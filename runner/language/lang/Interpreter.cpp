@@ -145,6 +145,28 @@ int32_t compoundOperator(int32_t assignment) {
     return true;
 }
 
+// ROUND_INT64 for the number form's selectors and indices: for a number
+// less than 2^51 from 0 its sum with 1.5 * 2^52 holds the nearest integer (halves
+// to the even neighbour: the default rounding, which the runner never
+// changes) in its low bits, taken there without the round trip through an
+// integer and back that tests for a whole number, and without a branch.
+[[gnu::always_inline]] inline int64_t roundWithin(double v) {
+    constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52
+    return static_cast<int64_t>(std::bit_cast<uint64_t>(v + kShift) - std::bit_cast<uint64_t>(kShift));
+}
+[[gnu::always_inline]] inline int64_t roundNumber(double v) {
+    if (v > -2251799813685248.0 && v < 2251799813685248.0) [[likely]]
+        return roundWithin(v);
+    return ROUND_INT64(v);
+}
+// The same for an array index: the index from a number from 0 to
+// ARRAY_INDEX_LIMIT taken by the sum alone (NaN is not one).
+[[gnu::always_inline]] inline int64_t roundIndex(double v) {
+    if (v >= 0.0 && v < ARRAY_INDEX_LIMIT) [[likely]]
+        return roundWithin(v);
+    return ROUND_INT64(v);
+}
+
 class Execution;
 
 // Whether a comparison (TK_LESS ... TK_GREATER) of two plain numbers holds:
@@ -332,6 +354,17 @@ public:
         const int32_t slot = slotOf(id);
         if (slot >= 0) return Place(slot, index);
         return others_ ? others_->PLACE(id, index) : RELEMENT {};
+    }
+    // Element `column` (1 ... ARRAY_INDEX_LIMIT - 1) of the first row of the
+    // local in `slot` where that row is dense and holds it, or none.
+    [[gnu::always_inline]] bool DenseElement(int32_t slot, uint32_t column, double& out) const {
+        if (!values_[slot]) return false;
+        const std::vector<RARRAYROW>& rows = variables_[slot].rows;
+        if (rows.empty()) return false;
+        const RARRAYROW& row = rows.front();
+        if (row.general || column >= row.numbers.size()) return false;
+        out = row.numbers[column];
+        return true;
     }
     // Whether any local was stored yet.
     bool AnyStored() const { return anyStored_; }
@@ -639,6 +672,23 @@ private:
         if (node.kind == NODE_SIMPLEVARIABLE) return plainOf(simple(node));
         return numberTree(node);
     }
+    // An element of a local array by a local index (see CODE_LOCAL_ELEMENT):
+    // an index from 1 on (rounded) into a dense first row that holds it,
+    // read there; anything else (index 0, a negative or too large index, a
+    // string, an element never stored, a row of values) as numberOther
+    // reads it.
+    [[gnu::noinline]] Number numberLocalElement(const RTOKEN& node) {
+        double at = 0.0;
+        if (plainNumber(locals_.Peek(CODE_LOCAL_SLOT(node.children[1]), 0), at) && at >= 1.0 &&
+            at < ARRAY_INDEX_LIMIT) {
+            const auto column = static_cast<uint64_t>(roundWithin(at));
+            double element = 0.0;
+            if (column < ARRAY_INDEX_LIMIT &&
+                locals_.DenseElement(CODE_LOCAL_SLOT(node), static_cast<uint32_t>(column), element))
+                return {element, true};
+        }
+        return numberOther(node);
+    }
     // numberOf with an operator at the top taken in place, for the places
     // whose expression is mostly one (assignments, conditions).
     [[gnu::always_inline]] Number numberInline(const RTOKEN& node) {
@@ -688,6 +738,8 @@ private:
     [[gnu::always_inline]] bool numberElement(const RTOKEN& node, int32_t& index);
     [[gnu::always_inline]] bool numberIndex(const RTOKEN& node, int64_t& index);
     bool assignNumber(const RTOKEN& node, RVALUE& result);
+    [[gnu::noinline]] bool assignNew(const RTOKEN& node, int32_t selector, int32_t index, double value,
+                                     RVALUE& result);
 
     // Where a variable of this execution is stored, for reading, for the
     // selectors that name one scope directly (and, ById, an instance by its
@@ -788,6 +840,12 @@ private:
                globals_.declared[static_cast<size_t>(k)] != 0;
     }
 
+    // Whether writeVariable stores every user variable of this selector
+    // (it cannot fail there): the locals, self, other and the globals.
+    static bool writtenDirectly(int32_t selector) {
+        return selector == SEL_LOCAL || selector == SEL_NONE_WRITTEN || selector == SEL_SELF ||
+               selector == SEL_OTHER || selector == SEL_GLOBAL;
+    }
     bool readVariable(const RTOKEN& node, int32_t instance, int32_t index, RVALUE& value);
     bool writeVariable(const RTOKEN& node, int32_t instance, int32_t index, const RVALUE& value);
     int32_t unknownVariable(const RTOKEN& node, int32_t id, int32_t index) {
@@ -1508,9 +1566,21 @@ inline bool Execution::assignNumber(const RTOKEN& node, RVALUE& result) {
             return true;
         }
         slot = at.value;
+        if (!slot) [[unlikely]]
+            return assignNew(node, selector, index, value, result);
     }
     if (!slot || !assignPlain(slot, node.id, value)) return false;
     result.SetReal(slot->real);
+    return true;
+}
+
+// A plain number into an element (or a variable) not stored yet, of a scope
+// written directly: stored as the general walk stores it there, a dense row
+// grown in place. False, having changed nothing, for any other assignment.
+bool Execution::assignNew(const RTOKEN& node, int32_t selector, int32_t index, double value, RVALUE& result) {
+    if (node.id != TK_ASSIGN || !writtenDirectly(selector)) return false;
+    writeVariable(node.children[0], selector, index, RVALUE::Real(value));
+    result.SetReal(value);
     return true;
 }
 
@@ -1701,6 +1771,8 @@ int32_t Execution::binaryGeneral(const RTOKEN& node, RVALUE& result) {
 // The number form of the inner nodes: see the class comment.
 Execution::Number Execution::numberTree(const RTOKEN& node) {
     if (node.kind != NODE_BINARY) {
+        if (node.kind == NODE_VARIABLE && CODE_LOCAL_ELEMENT(node) == CODE_ELEMENT_BY_LOCAL)
+            return numberLocalElement(node);
         // An element of a local array by one index, in place.
         const int32_t slot = CODE_LOCAL_SLOT(node);
         // (Two children by their end: their count would need a division.)
@@ -1708,7 +1780,7 @@ Execution::Number Execution::numberTree(const RTOKEN& node) {
             return numberOther(node);
         const Number at = numberOf(node.children[1]);
         if (!at.ok) return at;
-        const int64_t index = ROUND_INT64(at.value);
+        const int64_t index = roundIndex(at.value);
         if (index < 0 || index >= ARRAY_INDEX_LIMIT) return {0.0, false};
         return placeNumber(locals_.Place(slot, static_cast<int32_t>(index)));
     }
@@ -1747,7 +1819,7 @@ Execution::Number Execution::numberOther(const RTOKEN& node) {
 inline bool Execution::numberLocation(const RTOKEN& node, int32_t& selector, int32_t& index) {
     double instance = 0.0;
     if (!number(node.children[0], instance)) return false;
-    selector = ROUND_INT32(instance);
+    selector = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(roundNumber(instance))));
     return numberElement(node, index);
 }
 
@@ -1772,7 +1844,7 @@ inline bool Execution::numberElement(const RTOKEN& node, int32_t& index) {
 inline bool Execution::numberIndex(const RTOKEN& node, int64_t& index) {
     double v = 0.0;
     if (!number(node, v)) return false;
-    index = ROUND_INT64(v);
+    index = roundIndex(v);
     return index >= 0 && index < ARRAY_INDEX_LIMIT;
 }
 

@@ -65,6 +65,17 @@ void NUMBER_LOCAL(CompileState& state, RTOKEN& node) {
     CODE_SET_LOCAL_SLOT(node, static_cast<int32_t>(slot));
 }
 
+// An element of a local by a constant selector and one index that is a
+// local by its slot notes it (see CODE_LOCAL_ELEMENT).
+void NOTE_LOCAL_ELEMENT(RTOKEN& node) {
+    if (node.kind != NODE_VARIABLE) return;  // (a simple variable's index is its selector)
+    CODE_SET_LOCAL_ELEMENT(node, 0);
+    if (CODE_LOCAL_SLOT(node) < 0 || node.count() != 2) return;
+    const RTOKEN& at = node.children[1];
+    if (at.kind == NODE_SIMPLEVARIABLE && at.index == SEL_LOCAL && CODE_LOCAL_SLOT(at) >= 0)
+        CODE_SET_LOCAL_ELEMENT(node, CODE_ELEMENT_BY_LOCAL);
+}
+
 // An operator on constants becomes their result, computed by the run-time
 // operators; an operator error fails the compilation.
 void OPTIMIZE_UNARY(CompileState& state, RTOKEN& node) {
@@ -163,6 +174,7 @@ void OPTIMIZE_TOKEN(CompileState& state, RTOKEN& node) {
         node.value = RVALUE();
         NUMBER_LOCAL(state, node);
         NUMBER_ARGUMENT(node);
+        NOTE_LOCAL_ELEMENT(node);
         break;
     case NODE_UNARY: OPTIMIZE_UNARY(state, node); break;
     case NODE_BINARY: OPTIMIZE_BINARY(state, node); break;

@@ -7,7 +7,9 @@ Each program stores and reads arrays of one and two indices (locals,
 instance variables, globals), numbers and strings mixed in one array,
 elements never stored, indices out of range, negative, fractional and of
 the wrong type, compound assignments, values from built-in calls, counting
-loops over elements, plain copies of an array variable, and ends returning
+loops over elements (by instance variables and by a local index, the
+local set to whole, fractional, negative, too large and string values too),
+plain copies of an array variable, and ends returning
 what it read; many stop at an error on the way. Three in ten make instances
 whose variables are made in random orders and reach them through with
 blocks and dot access. Run both binaries on every file and compare their
@@ -30,7 +32,7 @@ RISK = [1.0]
 def index(rng):
     r = rng.random()
     if r < 1.0 - 0.10 * RISK[0]:
-        return rng.choice(["0", "1", "2", "3", "4", "5", "k", "k mod 4", "n div 2"])
+        return rng.choice(["0", "1", "2", "3", "4", "5", "k", "k mod 4", "n div 2", "li", "li"])
     if r < 1.0 - 0.06 * RISK[0]:
         return rng.choice(["1.5", "2.5", "0.49", "3.5000001", "-0.4"])
     if r < 1.0 - 0.03 * RISK[0]:
@@ -103,13 +105,26 @@ def statement(rng, depth=0):
         return "t = %s;" % element(rng)
     if r < 0.95:
         return "w = 0; while (w < 6) { %s w += 1; }" % statement(rng, 2)
+    if r < 0.97:
+        # Elements of local arrays through a local index: counted, and set
+        # to values the element read in place must leave to the general walk.
+        if rng.random() < 0.6:
+            name = rng.choice(["la", "lb"])
+            body = rng.choice(["%s[li] = li * %s;" % (name, rng.choice(NUMBERS)), "s += %s[li];" % name,
+                               "s += %s[li] * 2 - la[li];" % name, "%s[li] += 1;" % name,
+                               "%s[li] = %s;" % (name, value(rng)), "acc += string(%s[li]);" % name])
+            return "for (li = %s; li < %s; li += 1) { %s }" % (rng.choice(["0", "1", "3"]),
+                                                               rng.choice(["3", "5", "n", "12", "14"]), body)
+        return "li = %s;" % rng.choice(["0", "1", "2", "2.5", "0.5", "-0.4", "-1", "31999", "32000", '"1"', "k"])
     return "%s = %s;" % (target, value(rng))
 
 
 def program(rng):
     RISK[0] = rng.choice([1.0, 0.1])
-    lines = ["var la, lb, t;", "acc = \"\";", "s = 0;", "k = 0;", "n = %d;" % rng.randint(1, 8),
+    lines = ["var la, lb, t, li;", "acc = \"\";", "s = 0;", "k = 0;", "n = %d;" % rng.randint(1, 8),
              "i = 0;"]
+    if rng.random() < 0.9:
+        lines.append("li = %d;" % rng.randint(0, 4))
     for name in ARRAYS:
         r = rng.random()
         if r < 0.6:

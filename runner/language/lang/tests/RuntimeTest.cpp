@@ -5,6 +5,7 @@
 #include <thread>
 #include <chrono>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -337,6 +338,14 @@ protected:
         else
             EXPECT_NE(message(got).find(expected), std::string::npos) << message(got);
     }
+    // expectOutcome for each of a table of cases.
+    struct Outcome {
+        const char* code;
+        const char* expected;
+    };
+    void expectOutcomes(std::initializer_list<Outcome> cases) {
+        for (const Outcome& c : cases) expectOutcome(c.code, c.expected);
+    }
     double userVar(CINSTANCE* i, const std::string& name) {
         RVALUE v = R(-999);
         i->variables.GETVAR(CODE_VARIABLE_FIND(name), 0, v);
@@ -500,6 +509,49 @@ TEST_F(RuntimeTest, ArraysOfNumbersAndStrings) {
         {"var a, b; a[1] = 2; b = a; return b[1]", "Unknown variable b or array index out of bounds"},
     };
     for (const auto& c : cases) expectOutcome(c.code, c.expected);
+}
+
+// Elements of a local array read through a local index, and elements stored
+// where none was: every index, row and element the read in place does not
+// take gives what the general walk gives.
+TEST_F(RuntimeTest, LocalElementsByALocalIndex) {
+    expectOutcomes({
+        {"var a, i, s; for (i = 1; i < 4; i += 1) a[i] = i * 2; s = 0;"
+         "for (i = 0; i < 4; i += 1) s += a[i] * 10; return s",
+         "real 120"},
+        {"var a, i; i = 5; a[i] = 7; i = 3; return a[i] * 10 + a[5]", "real 7"},
+        {"var a, i; a = 4; a[1] = 6; i = 0; return a[i] * 10 + a[1]", "real 46"},
+        {"var a, i, s; a[1] = 1; a[2] = 2; a[3] = 3; i = 2.5; s = a[i]; i = 1.5; return s * 10 + a[i]", "real 22"},
+        {"var a, i; a[1] = 1; i = 2; return a[i]", "Unknown variable a or array index out of bounds"},
+        {"var a, i; a[1] = 1; i = -1; return a[i]", "Negative array index"},
+        {"var a, i; a[1] = 1; i = 32000; return a[i]", "Array index >= 32000"},
+        {"var a, i; a[1] = 1; i = '1'; return a[i]", "Wrong type of array index"},
+        {"var a, i; a[1] = 1; a[2] = 'x'; i = 2; return a[i]", "string x"},
+        {"var a, i; a[1] = 1; a[2] = 'x'; i = 1; return a[i] + 1", "real 2"},
+        {"var a, i; a[1] = 1; return a[i]", "Unknown variable i"},
+        {"var a, i; i = 1; return a[i]", "Unknown variable a or array index out of bounds"},
+        {"var a, i; i = 2; a[i, 1] = 5; return a[i, 1] + a[i, 0]", "real 5"},
+        {"var a, i; a[1] = 1; i = 3; a[i] += 1; return 0", "Unknown variable a or array index out of bounds"},
+        {"var a, i; a[2] = 'x'; a[4] = 3; i = 3; return a[i] + a[4]", "real 3"},
+        {"e3[2] = 4; e3[4] = e3[2] + 1; return e3[3] * 100 + e3[4] * 10 + e3[2]", "real 54"},
+        {"global.g1[3] = 2; return global.g1[3] + global.g1[1]", "real 2"},
+    });
+}
+
+// Indices and instance selectors that are not whole numbers go to the
+// nearest whole number, halves to the even one, in the number form as in
+// the general walk.
+TEST_F(RuntimeTest, FractionalIndicesAndSelectorsRoundHalfToEven) {
+    expectOutcomes({
+        {"var a, i; a = 9; a[1] = 1; i = 0.5; return a[i]", "real 9"},
+        {"var a, i; a = 9; a[1] = 1; i = -0.4; return a[i] * 10 + a[0.5]", "real 99"},
+        {"var a, i; a[1] = 1; a[2] = 2; i = 1.5; a[i] += 10; return a[2] * 10 + a[1.4]", "real 121"},
+        {"var a, i; a[1] = 1; i = 31999.5; return a[i]", "Array index >= 32000"},
+        {"var a; a[1] = 1; return a[-0.6]", "Negative array index"},
+        {"v1 = 3; return (100001.4).v1 + (100000.6).v1", "real 6"},
+        {"v1 = 3; return (100000.5).v1", "Unknown variable v1"},
+        {"v1 = 3; return (100001.5).v1", "Unknown variable v1"},
+    });
 }
 
 TEST_F(RuntimeTest, WithSwapsSelfAndOther) {
