@@ -22,6 +22,7 @@
 #include "objects/Object.h"
 #include "run/RunClock.h"
 #include "run/RunLoop.h"
+#include "sound/SoundLibrary.h"
 #include "sound/SoundUnit.h"
 #include "sound/TarvoSoundBinding.h"
 #include "variables/BuiltinVariables.h"
@@ -53,6 +54,44 @@ std::string formatValue(const RVALUE& v) {
 // A package was loaded: its game runs, started in its first room.
 bool g_packageStarted = false;
 
+// The support library's calls as the binding gives them. The audio opens with
+// the game's first sound call instead of at the package's start (the unit's
+// start only asks for it), so a package whose game makes no sound call never
+// loads the audio libraries nor opens a device: most of a short run's start.
+// Every call but stopping all sounds opens it first, so each sees the library
+// as it would have been; stopping all before any sound was made stops nothing.
+KXSOUNDCALLS g_sound{};
+bool g_soundWanted = false;
+bool g_soundOpen = false;
+
+void openSound() {
+    if (g_soundWanted && !g_soundOpen) {
+        g_soundOpen = true;
+        g_sound.Init();
+    }
+}
+
+void openSoundOnFirstCall() {
+    KXSOUNDCALLS& c = KXSOUND();
+    g_sound = c;
+    c.Init = [] { g_soundWanted = true; };
+    c.Quit = [] {
+        if (g_soundOpen) g_sound.Quit();
+        g_soundOpen = g_soundWanted = false;
+    };
+    c.Create = [](const char* path) { return openSound(), g_sound.Create(path); };
+    c.Discard = [](int32_t slot) { openSound(), g_sound.Discard(slot); };
+    c.Play = [](int32_t slot, int32_t loop) { openSound(), g_sound.Play(slot, loop); };
+    c.Stop = [](int32_t slot) { openSound(), g_sound.Stop(slot); };
+    c.StopAll = [] {
+        if (g_soundOpen || !g_soundWanted) g_sound.StopAll();
+    };
+    c.IsPlaying = [](int32_t slot) { return openSound(), g_sound.IsPlaying(slot); };
+    c.setVolume = [](int32_t slot, int32_t volume) { return openSound(), g_sound.setVolume(slot, volume); };
+    c.setPanning = [](int32_t slot, int32_t pan) { return openSound(), g_sound.setPanning(slot, pan); };
+    c.setGlobalVolume = [](int32_t volume) { return openSound(), g_sound.setGlobalVolume(volume); };
+}
+
 }  // namespace
 
 void PrepareHeadlessRunner() {
@@ -62,9 +101,10 @@ void PrepareHeadlessRunner() {
     // The runner's start-up order: language, function libraries, built-in
     // variables, input. Every game option stays at its default.
     LANG_UNIT_START();
-    // The sound built-ins reach the real support library; without a package
-    // there is no sound, so its audio context is never opened.
+    // The sound built-ins reach the real support library; its audio opens
+    // with the first sound call (without a package there is none).
     SOUND_USE_TARVOSOUND();
+    openSoundOnFirstCall();
     REGISTER_RUNNER_FUNCTIONS();
     VARIABLE_BUILTIN_INIT();
     IO_UNIT_START();
