@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace vrt {
@@ -66,7 +67,17 @@ public:
         }
         AppendU32(value);
     }
-    void WriteF64(double value);
+    void WriteF64(double value) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &value, 8);
+        if (position_ + 8 <= room_) {
+            uint8_t* at = Place();
+            for (int i = 0; i < 8; ++i) at[i] = static_cast<uint8_t>(bits >> (8 * i));
+            position_ += 8;
+            return;
+        }
+        AppendU64(bits);
+    }
     void WriteU8(uint8_t value) {
         if (position_ + 1 <= room_) {
             *Place() = value;
@@ -101,6 +112,7 @@ public:
 
 private:
     void AppendU32(uint32_t value);
+    void AppendU64(uint64_t bits);
     // The writer's own bytes (data_ is the buffer's).
     uint8_t* Place() { return const_cast<uint8_t*>(data_) + position_; }
     // room_: the end of the bytes a write may store in place (the buffer's
