@@ -266,6 +266,14 @@ double Median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// Frames 1, 2 and 3 after the soak room's entry, each through a function of
+// its own, so that a profiler can take them alone (docs/benchmarks.md:
+// `valgrind --tool=callgrind --toggle-collect='FirstFrameAfterEntry*'`).
+[[gnu::noinline]] void FirstFrameAfterEntry(vgame::TestWorld& world) { world.Frames(1); }
+[[gnu::noinline]] void SecondFrameAfterEntry(vgame::TestWorld& world) { world.Frames(1); }
+[[gnu::noinline]] void ThirdFrameAfterEntry(vgame::TestWorld& world) { world.Frames(1); }
+[[gnu::noinline]] void LaterFrameAfterEntry(vgame::TestWorld& world) { world.Frames(1); }
+
 // The soak room as it is built: its 878 placed instances and what their
 // creates make, before the steps fill the instance table. Each of 20 entries
 // is a world of its own (the same room, the same input, so the same frames):
@@ -292,7 +300,12 @@ int BenchEntered(int room, unsigned seed) {
         for (int f = 0; f < kFramesAfter; ++f) {
             world.RandomInput(input);
             instances += world.InstanceCount();
-            const double ms = TimeMs([&] { world.Frames(1); });
+            const double ms = TimeMs([&] {
+                if (f == 0) FirstFrameAfterEntry(world);
+                else if (f == 1) SecondFrameAfterEntry(world);
+                else if (f == 2) ThirdFrameAfterEntry(world);
+                else LaterFrameAfterEntry(world);
+            });
             all.push_back(ms);
             (f < 3 ? first[f] : steady).push_back(ms);
             world.ClearTrace();

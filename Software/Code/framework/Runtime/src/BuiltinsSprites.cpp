@@ -50,17 +50,22 @@ void DrawTiled(const SpriteHandle* sprite, int32_t frame, double x, double y, do
     const double areaHeight = room->header.height * scale + th;
     const double x0 = FirstTileOffset(x, tw);
     const double y0 = FirstTileOffset(y, th);
-    for (double ty = y0; ty < areaHeight; ty += th) {
-        for (double tx = x0; tx < areaWidth; tx += tw) {
-            DrawSpriteFrame(sprite, frame, tx, ty, false, 0, [&](const SpriteSlot& s, SpriteItem& item) {
-                item.width = tw;
-                item.height = th;
-                item.originX = s.record.originX;
-                item.originY = s.record.originY;
-                FillColours(item, colour, alpha);
-            });
-        }
-    }
+    struct Tile {
+        double tw, th;
+        const ColorValue& colour;
+        double alpha;
+    } const tile{tw, th, colour, alpha};
+    auto fill = [](const void* context, const SpriteSlot& s, SpriteItem& item) {
+        const Tile& t = *static_cast<const Tile*>(context);
+        item.width = t.tw;
+        item.height = t.th;
+        item.originX = s.record.originX;
+        item.originY = s.record.originY;
+        FillColours(item, t.colour, t.alpha);
+    };
+    // Every tile is the slot found above (a look-up per tile found it again).
+    for (double ty = y0; ty < areaHeight; ty += th)
+        for (double tx = x0; tx < areaWidth; tx += tw) DrawSpriteSlotWith(*slot, frame, tx, ty, false, 0, fill, &tile);
 }
 
 }  // namespace

@@ -85,16 +85,9 @@ void ByteStream::AppendU32(uint32_t value) {
     Write(b, 4);
 }
 
-void ByteStream::WriteF64(double value) {
-    uint64_t bits = 0;
-    std::memcpy(&bits, &value, 8);
+void ByteStream::AppendU64(uint64_t bits) {
     uint8_t b[8];
     for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(bits >> (8 * i));
-    if (position_ + 8 <= room_) {
-        std::memcpy(Place(), b, 8);
-        position_ += 8;
-        return;
-    }
     Write(b, 8);
 }
 

@@ -1,6 +1,7 @@
 // The saved simulation: global variables, the runtime's room globals, the
 // current room with its live instances and every stored persistent room.
 // A file is checked whole before anything changes; only then is it loaded.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -735,13 +736,14 @@ bool SaveGameState(const std::u32string& name) {
     if (!trimmed.empty() && trimmed[0] == U'\\') trimmed.erase(0, 1);
     const std::string file = Narrow(trimmed);
     // A save writes hundreds of kilobytes: the buffer starts as long as the
-    // thread's last save, so that the numbers are stored in place instead of
+    // thread's last save and an eighth more (a room's saves grow while its
+    // instances are made), so that the numbers are stored in place instead of
     // growing it four bytes at a time (the written part is the stream's
     // position; the buffer is given back after each save, so what the
     // process holds does not follow the largest save).
     thread_local size_t lastSize = 0;
     ByteBuffer buffer;
-    buffer.Bytes().resize(lastSize);
+    buffer.Bytes().resize(std::min(lastSize + lastSize / 8, kGameStateCapacity));
     buffer.SetLimit(kGameStateCapacity);
     ByteStream stream(buffer);
     Globals().Write(stream);

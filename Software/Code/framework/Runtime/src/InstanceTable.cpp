@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <typeinfo>
 
 #include "vrt/ByteStream.h"
 #include "vrt/Color.h"
@@ -32,7 +33,7 @@ enum MirrorSlot {
 
 enum class MirrorKind { kReal, kInt, kSprite };
 
-MirrorKind KindOf(int slot) {
+constexpr MirrorKind KindOf(int slot) {
     switch (slot) {
         case kSlotSolid: case kSlotDepth: case kSlotPersistent: case kSlotVisible: return MirrorKind::kInt;
         case kSlotSpriteIndex: case kSlotMaskIndex: return MirrorKind::kSprite;
@@ -70,24 +71,8 @@ SpriteHandle* SpriteForIndex(int32_t index) {
 }  // namespace
 
 namespace {
-// Variable number -> mirrored slot, for the numbers up to the largest one.
-struct SlotLookup {
-    int8_t slot[kVarMaskIndex + 1];
-    constexpr SlotLookup() : slot() {
-        for (int n = 0; n <= kVarMaskIndex; ++n) slot[n] = -1;
-        for (int i = 0; i < kMirroredCount; ++i) slot[kMirroredNumbers[i]] = static_cast<int8_t>(i);
-    }
-};
-constexpr SlotLookup kSlotLookup;
-}  // namespace
-
-int MirroredSlot(int32_t variable) {
-    return (variable >= 0 && variable <= kVarMaskIndex) ? kSlotLookup.slot[variable] : -1;
-}
-
-int32_t MirroredVariable(int slot) { return (slot >= 0 && slot < kMirroredCount) ? kMirroredNumbers[slot] : -1; }
-
-MirroredForm MirroredStreamForm(int slot) {
+// The stream form of a slot (image_index goes as an integer).
+constexpr MirroredForm FormOfSlot(int slot) {
     if (slot == kSlotImageIndex) return MirroredForm::kInt;
     switch (KindOf(slot)) {
         case MirrorKind::kInt: return MirroredForm::kInt;
@@ -95,16 +80,32 @@ MirroredForm MirroredStreamForm(int slot) {
         default: return MirroredForm::kReal;
     }
 }
-
 // The presets of BindObject below.
-bool BoundTableHolds(int32_t variable) {
+constexpr bool Preset(int32_t variable) {
     switch (variable) {
         case kVarId: case kVarObjectIndex: case kVarAlarm: case kVarImageBlend: case kVar13: case kVarPathIndex:
         case kVarImageSpeed:
             return true;
-        default: return MirroredSlot(variable) >= 0;
+        default: return false;
     }
 }
+}  // namespace
+
+namespace mirrors {
+namespace {
+constexpr Lookups MakeLookups() {
+    Lookups l{};
+    for (int n = 0; n <= kVarMaskIndex; ++n) l.slotOf[n] = -1;
+    for (int i = 0; i < kMirroredCount; ++i) l.slotOf[kMirroredNumbers[i]] = static_cast<int8_t>(i);
+    for (int i = 0; i < kMirroredCount; ++i) l.formOf[i] = FormOfSlot(i);
+    for (int n = 0; n <= kVarMaskIndex; ++n) l.boundHolds[n] = Preset(n) || l.slotOf[n] >= 0;
+    return l;
+}
+}  // namespace
+constinit const Lookups kLookups = MakeLookups();
+}  // namespace mirrors
+
+int32_t MirroredVariable(int slot) { return (slot >= 0 && slot < kMirroredCount) ? kMirroredNumbers[slot] : -1; }
 
 void ResetInstanceRecord(InstanceRecord* r) {
     std::memset(static_cast<void*>(r), 0, sizeof(InstanceRecord));
@@ -486,6 +487,16 @@ bool InstanceVariableTable::ReadBuiltin(int32_t variable, ByteStream& stream) {
     return true;
 }
 
+// Whether `v` is this table's own reference to its mirrored variable N (what
+// BindObject puts in the holder), so that writing N may skip the reference.
+// The type is told by its type record's address (one in the program; were
+// there two, the test would only answer no and the reference write).
+inline bool InstanceVariableTable::IsOwnReference(ScriptValueInterface& v, int32_t n) const {
+    if (&typeid(v) != &typeid(BuiltinVariableRef)) return false;
+    const auto& ref = static_cast<const BuiltinVariableRef&>(v);
+    return ref.Table() == this && ref.Variable() == n;
+}
+
 void InstanceVariableTable::Write(ByteStream& stream) {
     std::vector<const void*>& stack = stream.WritingStack();
     stack.push_back(this);
@@ -497,6 +508,24 @@ void InstanceVariableTable::Write(ByteStream& stream) {
             ValueHandle* holder = holders_[n];
             if (holder == nullptr || holder->value == nullptr) continue;
             ScriptValueInterface& v = *holder->value;
+            const int slot = MirroredSlot(n);
+            if (slot >= 0 && IsOwnReference(v, n)) {
+                // What the reference would give (GetBuiltinType, WriteBuiltin),
+                // read straight from the mirrored value: nothing while it is
+                // missing or undefined, else its raw form.
+                ScriptValueInterface* m = mirrored_[slot].value;
+                if (m == nullptr) continue;
+                const int32_t type = m->GetType();
+                if (type == kUndefined) continue;
+                if (type == kInstance) {
+                    InstanceVariableTable* other = m->ToInstance();
+                    if (other != nullptr && other->GetId() == id_) continue;
+                }
+                stream.WriteI32(n);
+                if (MirroredStreamForm(slot) == MirroredForm::kReal) stream.WriteF64(m->ToReal());
+                else stream.WriteI32(m->ToInt());
+                continue;
+            }
             const int32_t type = v.GetType();
             if (type == kUndefined) continue;
             if (type == kInstance) {

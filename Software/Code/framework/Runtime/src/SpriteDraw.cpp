@@ -23,18 +23,24 @@ void DrawSpriteFrameWith(const SpriteHandle* sprite, int32_t frame, double x, do
     if (sprite == nullptr || sprite->GetIndex() < 0) return;
     const SpriteSlot* slot = Sprites().GetSprite(sprite->GetIndex(), false);
     if (slot == nullptr) return;
+    DrawSpriteSlotWith(*slot, frame, x, y, rotate, angle, fill, context);
+}
+
+void DrawSpriteSlotWith(const SpriteSlot& slot, int32_t frame, double x, double y, bool rotate, double angle,
+                        void (*fill)(const void* context, const SpriteSlot& slot, SpriteItem& item),
+                        const void* context) {
     SpriteItem item;
     item.x = x;
     item.y = y;
     const int64_t f = std::llabs(static_cast<int64_t>(frame));
-    item.frame = slot->frameCount > 0 ? static_cast<int32_t>(f % slot->frameCount) : 0;
-    item.width = slot->record.width;
-    item.height = slot->record.height;
-    item.originX = slot->record.originX;
-    item.originY = slot->record.originY;
+    item.frame = slot.frameCount > 0 ? static_cast<int32_t>(f % slot.frameCount) : 0;
+    item.width = slot.record.width;
+    item.height = slot.record.height;
+    item.originX = slot.record.originX;
+    item.originY = slot.record.originY;
     if (rotate) item.angle = SpriteItemRotation(angle, item.sine, item.cosine);
-    fill(context, *slot, item);
-    Sprites().DrawItem(*slot, item);
+    fill(context, slot, item);
+    Sprites().DrawItem(slot, item);
 }
 
 void Builtin_draw_sprite_ext(const SpriteHandle* sprite, int32_t frame, double x, double y, double xscale,

@@ -193,6 +193,26 @@ TEST_F(ValueStream, InstanceRecordIsByteExactAndReadsBackDetached) {
     EXPECT_EQ(PoolLevels::Now(), before);  // the detached table went back to its pool
 }
 
+// A mirrored variable goes in its raw form only while its holder keeps the
+// table's own reference; a holder given a value of its own writes that value
+// as any variable does, with its type.
+TEST_F(ValueStream, AMirroredVariableOverwrittenInItsHolderWritesTheHoldersValue) {
+    InstanceVariableTable* inst = game.Create(2, 10.0, 20.0);
+    ValueHandle* x = GetInstanceVariable(inst, kVarX);
+    ReleaseHandle(*x);
+    MakeRealValue(*x, 5.0);
+    ValueHandle* depth = GetInstanceVariable(inst, kVarDepth);
+    ReleaseHandle(*depth);
+    MakeEmptyValue(*depth, kUndefined);
+    ValueHandle h;
+    MakeInstanceRefValue(h, inst);
+    ScopedHandle value(h);
+    const std::string bytes = Hex(WriteValueBytes(*value));
+    EXPECT_NE(bytes.find(Hex(Bytes().i32(36).i32(kReal).f64(5).i32(37).f64(20).b)), std::string::npos) << bytes;
+    // depth (24), undefined, is left out: the path (21) comes right before hspeed (25).
+    EXPECT_NE(bytes.find(Hex(Bytes().i32(21).i32(kPath).u8(0).i32(25).f64(0).b)), std::string::npos) << bytes;
+}
+
 TEST_F(ValueStream, InstanceCyclesTerminate) {
     InstanceVariableTable* a = game.Create(1);
     InstanceVariableTable* b = game.Create(1);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 #include <sstream>
+#include <type_traits>
 
 #include "Kavex/Framework/PApplication.h"
 #include "Kavex/Framework/PInputDevice.h"
@@ -126,7 +127,8 @@ public:
 
     void Line(std::string line) {
         Entry& e = Push();
-        e.text = std::move(line);
+        e.text = textBase_ + texts_.size();
+        texts_.push_back(std::move(line));
     }
     // A coloured circle, its line written when read.
     void Circle(float x, float y, float radius, const vrt::Rgba& centre, const vrt::Rgba& edge) {
@@ -175,6 +177,10 @@ public:
     void Drop(size_t count, bool unread) {
         if (count == 0) return;
         if (unread) last_ = StateText(entries_[count - 1]);
+        size_t texts = 0;
+        for (size_t i = 0; i < count; ++i) texts += entries_[i].kind == Kind::kText ? 1 : 0;
+        texts_.erase(texts_.begin(), texts_.begin() + static_cast<std::ptrdiff_t>(texts));
+        textBase_ += texts;
         entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(count));
     }
     static std::string Hex(const vrt::Rgba& c) {
@@ -192,14 +198,17 @@ private:
         const char* blend = "normal";
         vrt::Rgba colour{};
         // A sprite's or a circle's numbers (a circle's centre colour in
-        // spriteColour), or the call's text.
+        // spriteColour), or the number of the call's text (texts_). Plain
+        // numbers only: a frame of the soak room's first draws makes
+        // hundreds of thousands, and the list grows by copying its bytes.
         Kind kind = Kind::kText;
         int32_t spriteIndex = 0, frame = 0;
         double x = 0, y = 0;
         float radius = 0;
         vrt::Rgba spriteColour{}, edgeColour{};
-        std::string text;
+        size_t text = 0;
     };
+    static_assert(std::is_trivially_copyable_v<Entry>);
     Entry& Push() {
         Entry& e = entries_.emplace_back();
         vrt::RoomManager* rooms = vrt::Rooms();
@@ -219,7 +228,7 @@ private:
                       e.halign, e.valign);
         return state;
     }
-    static std::string EntryText(const Entry& e) {
+    std::string EntryText(const Entry& e) const {
         switch (e.kind) {
             case Kind::kSprite: return SpriteText(e);
             case Kind::kCircle:
@@ -228,7 +237,7 @@ private:
                                                                             e.spriteColour, e.edgeColour);
             case Kind::kText: break;
         }
-        return e.text;
+        return texts_[e.text - textBase_];
     }
     static std::string SpriteText(const Entry& e) {
         std::string line = "draw sprite " + std::to_string(e.spriteIndex) + " frame " + std::to_string(e.frame) +
@@ -242,6 +251,9 @@ private:
         return line;
     }
     std::vector<Entry> entries_;
+    // The texts of the text entries, in order; the first is number textBase_.
+    std::vector<std::string> texts_;
+    size_t textBase_ = 0;
     std::string last_;
 };
 

@@ -246,6 +246,26 @@ TEST(World, ATraceDroppedUnreadLeavesTheSameStateBehind) {
     EXPECT_EQ(run(false), expected);
 }
 
+// A text drawn after the frame, before the trace is read, is not part of that
+// read: it is the next frame's, with its own words, however many texts the
+// read before it took away.
+TEST(World, ATextDrawnBeforeAReadComesWithTheNextFrame) {
+    TestWorld world;
+    vrt::Fonts().DrawText(1, 2, U"a");
+    vrt::Fonts().DrawText(3, 4, U"b");
+    world.Frames(1);
+    vrt::Fonts().DrawText(5, 6, U"c");
+    EXPECT_TRUE(Contains(world.Trace(), "draw text 3 4 b"));
+    EXPECT_FALSE(Contains(world.Trace(), "draw text 5 6 c"));
+    world.Trace().clear();
+    vrt::Fonts().DrawText(7, 8, U"d");
+    world.Frames(1);
+    std::vector<std::string> draws;
+    for (const std::string& l : world.Trace())
+        if (l.rfind("draw ", 0) == 0) draws.push_back(l);
+    EXPECT_EQ(draws, (std::vector<std::string>{"draw text 5 6 c", "draw text 7 8 d"}));
+}
+
 // A world that drops what nobody reads forgets each frame's records (draws,
 // sounds, leaderboard and dialog calls) but the last line that is no draw;
 // the drawing state carries on as it would have.

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace vrt {
@@ -58,22 +59,15 @@ public:
     // buffer through Write.
     void WriteI32(int32_t value) { WriteU32(static_cast<uint32_t>(value)); }
     void WriteU32(uint32_t value) {
-        if (position_ + 4 <= room_) {
-            uint8_t* at = Place();
-            for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-            position_ += 4;
-            return;
-        }
-        AppendU32(value);
+        if (!StoreInPlace<4>(value)) AppendU32(value);
     }
-    void WriteF64(double value);
+    void WriteF64(double value) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &value, 8);
+        if (!StoreInPlace<8>(bits)) AppendU64(bits);
+    }
     void WriteU8(uint8_t value) {
-        if (position_ + 1 <= room_) {
-            *Place() = value;
-            position_ += 1;
-            return;
-        }
-        Write(&value, 1);
+        if (!StoreInPlace<1>(value)) Write(&value, 1);
     }
 
     size_t GetPosition() const { return position_; }
@@ -100,7 +94,18 @@ public:
     std::vector<const void*>& WritingStack() { return writing_; }
 
 private:
+    // The low N bytes of `bits`, lowest first, over bytes the buffer has;
+    // false (nothing stored) past them.
+    template <int N>
+    bool StoreInPlace(uint64_t bits) {
+        if (position_ + N > room_) return false;
+        uint8_t* at = Place();
+        for (int i = 0; i < N; ++i) at[i] = static_cast<uint8_t>(bits >> (8 * i));
+        position_ += N;
+        return true;
+    }
     void AppendU32(uint32_t value);
+    void AppendU64(uint64_t bits);
     // The writer's own bytes (data_ is the buffer's).
     uint8_t* Place() { return const_cast<uint8_t*>(data_) + position_; }
     // room_: the end of the bytes a write may store in place (the buffer's

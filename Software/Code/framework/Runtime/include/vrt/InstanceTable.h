@@ -48,15 +48,30 @@ enum BuiltinVariable : int32_t {
 };
 
 inline constexpr int kMirroredCount = 20;
-// Mirrored slot of a variable number (0..19), or -1.
-int MirroredSlot(int32_t variable);
-// Variable number of a mirrored slot.
-int32_t MirroredVariable(int slot);
 // How a mirrored variable goes into a stream after its number, without a type
 // code: a real in 8 bytes, or an integer or a sprite index in 4 (image_index
 // goes as an integer).
 enum class MirroredForm : uint8_t { kReal, kInt, kSprite };
-MirroredForm MirroredStreamForm(int slot);
+
+// The look-ups below are read for every variable a save writes or checks:
+// their tables (InstanceTable.cpp) are read inline.
+namespace mirrors {
+struct Lookups {
+    int8_t slotOf[kVarMaskIndex + 1];       // variable number -> mirrored slot, or -1
+    MirroredForm formOf[kMirroredCount];    // mirrored slot -> its stream form
+    bool boundHolds[kVarMaskIndex + 1];     // variable number -> BoundTableHolds
+};
+extern const Lookups kLookups;
+}  // namespace mirrors
+
+// Mirrored slot of a variable number (0..19), or -1.
+inline int MirroredSlot(int32_t variable) {
+    return (variable >= 0 && variable <= kVarMaskIndex) ? mirrors::kLookups.slotOf[variable] : -1;
+}
+// Variable number of a mirrored slot.
+int32_t MirroredVariable(int slot);
+// The stream form of mirrored slot `slot` (0..19).
+inline MirroredForm MirroredStreamForm(int slot) { return mirrors::kLookups.formOf[slot]; }
 
 // What InitEmpty and BindObject take from the pools for one table: a holder
 // for each mirrored variable and for each of the seven that BindObject
@@ -66,7 +81,9 @@ inline constexpr int kPresetVariableCount = 7;
 inline constexpr int kBoundTableHolders = kMirroredCount + kPresetVariableCount;
 inline constexpr int kBoundTableValues = 2 * kMirroredCount + kPresetVariableCount;
 // Whether a table that BindObject bound holds variable N already.
-bool BoundTableHolds(int32_t variable);
+inline bool BoundTableHolds(int32_t variable) {
+    return variable >= 0 && variable <= kVarMaskIndex && mirrors::kLookups.boundHolds[variable];
+}
 
 // The native half of an instance, read by the passes as plain numbers.
 struct InstanceRecord {
@@ -163,6 +180,7 @@ private:
     void SetBuiltinReal(int32_t variable, double value);
     void SetBuiltinInt(int32_t variable, int32_t value);
     void AssignMirroredSprite(int slot, SpriteHandle* handle);
+    bool IsOwnReference(ScriptValueInterface& v, int32_t n) const;
 
     // A held variable's bit in held_ (the holders that exist): the walks
     // over every variable (teardown, the save) visit only those, in order.

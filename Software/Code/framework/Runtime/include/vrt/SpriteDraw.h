@@ -24,6 +24,11 @@ void DrawSpriteFrame(const SpriteHandle* sprite, int32_t frame, double x, double
 void DrawSpriteFrameWith(const SpriteHandle* sprite, int32_t frame, double x, double y, bool rotate, double angle,
                          void (*fill)(const void* context, const SpriteSlot& slot, SpriteItem& item),
                          const void* context);
+// The same steps once the sprite's slot is found (a tiled draw finds it once
+// for all its tiles).
+void DrawSpriteSlotWith(const SpriteSlot& slot, int32_t frame, double x, double y, bool rotate, double angle,
+                        void (*fill)(const void* context, const SpriteSlot& slot, SpriteItem& item),
+                        const void* context);
 template <class Fill>
 void DrawSpriteFrame(const SpriteHandle* sprite, int32_t frame, double x, double y, bool rotate, double angle,
                      Fill fill) {
