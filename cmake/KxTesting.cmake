@@ -4,9 +4,9 @@
 #               [DISPLAY] [SOUND] [TIMEOUT <seconds>] [ARGS <args...>])
 #
 # builds a GoogleTest executable (gtest_main is linked) and registers it with
-# CTest under the label <area>. With KX_TEST_MERGE the programs of one label
-# are built as one (see below); the CTest tests stay as they are. Every test runs through
-# tests/harness/run-test.sh, which gives it a fresh temporary HOME and
+# CTest under the label <area> (with KX_TEST_MERGE, below, the programs of
+# one label are built as one; the tests stay as they are). Every test runs
+# through tests/harness/run-test.sh, which gives it a fresh temporary HOME and
 # XDG_DATA_HOME (removed afterwards); DISPLAY runs it under xvfb-run with
 # Mesa's llvmpipe, SOUND sets ALSOFT_DRIVERS=null.
 #
@@ -224,8 +224,9 @@ endif()
 # that program with --kx_sources (tests/harness/run-test.sh --sources,
 # tests/harness/test_main.cpp): only the cases of its own program's files,
 # and none fails the test. A merged program keeps its own target, no longer
-# built by default (`cmake --build build --target <program>` builds it
-# alone, as the docs' commands do). A program stays alone when it
+# built by default: `cmake --build build --target <program>` builds it (for
+# the docs' commands that run it) and the program its tests run. A program
+# stays alone when it
 #   - holds a source that is not a test source, has options of its own, is
 #     generated or kept out of unity units;
 #   - has its own main, a global test environment, death tests or reads its
@@ -401,6 +402,8 @@ function(_kx_test_merge_group first)
     get_target_property(relative ${name} KX_TEST_RELATIVE_FILES)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON KX_TEST_PROGRAM ${merged}
       KX_TEST_SOURCES "${relative}")
+    # Building the program by its name builds the one its tests run too.
+    add_dependencies(${name} ${merged})
   endforeach()
   string(REPLACE ";" " " members "${members}")
   file(APPEND ${KX_TEST_MERGED_FILE} "${merged} ${members}\n")
