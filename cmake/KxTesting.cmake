@@ -4,8 +4,9 @@
 #               [DISPLAY] [SOUND] [TIMEOUT <seconds>] [ARGS <args...>])
 #
 # builds a GoogleTest executable (gtest_main is linked) and registers it with
-# CTest under the label <area>. Every test runs through
-# tests/harness/run-test.sh, which gives it a fresh temporary HOME and
+# CTest under the label <area> (with KX_TEST_MERGE, below, the programs of
+# one label are built as one; the tests stay as they are). Every test runs
+# through tests/harness/run-test.sh, which gives it a fresh temporary HOME and
 # XDG_DATA_HOME (removed afterwards); DISPLAY runs it under xvfb-run with
 # Mesa's llvmpipe, SOUND sets ALSOFT_DRIVERS=null.
 #
@@ -106,6 +107,7 @@ option(KX_TEST_UNITY "Compile the test programs' sources as unity units" ON)
 set(KX_TEST_UNITY_BATCH 8 CACHE STRING "Test sources in one unity unit (KX_TEST_UNITY)")
 
 function(_kx_test_target_sources name)
+  _kx_test_merge_check(${name})
   get_target_property(sources ${name} SOURCES)
   if(KX_TEST_UNITY)
     set(unity TRUE)
@@ -212,6 +214,201 @@ if(NOT KX_FUZZ)
   _kx_test_sources_optimize(${PROJECT_SOURCE_DIR}/tests/harness/fuzz_replay_main.cpp)
 endif()
 
+# KX_TEST_MERGE: the test programs of one label are built as one program
+# (tests_<label>) when they also share their folder, display and sound, link
+# set, definitions, options, include folders and precompiled header: its
+# files are those of all of them, in unity units as KX_TEST_UNITY decides
+# (a clash of names local to a file is mended as for a program's own files,
+# above), linked once instead of once a program (most link the whole game).
+# Each CTest test keeps its name, label, properties and arguments and runs
+# that program with --kx_sources (tests/harness/run-test.sh --sources,
+# tests/harness/test_main.cpp): only the cases of its own program's files,
+# and none fails the test. A merged program keeps its own target, no longer
+# built by default: `cmake --build build --target <program>` builds it (for
+# the docs' commands that run it) and the program its tests run. A program
+# stays alone when it
+#   - holds a source that is not a test source, has options of its own, is
+#     generated or kept out of unity units;
+#   - has its own main, a global test environment, death tests or reads its
+#     own executable's path or name (text found in its files);
+#   - sets its output folder or name, or has KX_TEST_ALONE set (another test
+#     runs it by its target's file: set it beside that use).
+# The folder is part of the key since the program's folder is where the
+# platform looks for the bundle's resources (BundlePaths). -DKX_TEST_MERGE=OFF
+# builds every program of its own, as before.
+option(KX_TEST_MERGE "Build the test programs of one label as one program" ON)
+# The merged programs, one "program member..." a line.
+set(KX_TEST_MERGED_FILE ${PROJECT_BINARY_DIR}/kx-test-merged.txt)
+file(WRITE ${KX_TEST_MERGED_FILE} "")
+
+# The main of a merged program (tests/harness/test_main.cpp), compiled once.
+add_library(kx_test_main OBJECT ${PROJECT_SOURCE_DIR}/tests/harness/test_main.cpp)
+target_link_libraries(kx_test_main PRIVATE kx_test_support GTest::gtest)
+_kx_test_sources_optimize(${PROJECT_SOURCE_DIR}/tests/harness/test_main.cpp)
+
+# At the end of the program's folder, before its sources are sorted: whether
+# it can be merged, its files and its own options.
+function(_kx_test_merge_check name)
+  get_target_property(options ${name} COMPILE_OPTIONS)
+  set_property(TARGET ${name} PROPERTY KX_TEST_OPTIONS "${options}")
+  set(why "")
+  set(files)
+  set(relative)
+  get_target_property(sources ${name} SOURCES)
+  foreach(src ${sources})
+    if(src MATCHES "\\$<")
+      set(why "sources by a generator expression")
+      break()
+    endif()
+    get_filename_component(path "${src}" ABSOLUTE)
+    _kx_is_test_source("${path}" test)
+    if(NOT path MATCHES "\\.(cpp|cc|cxx)$" OR NOT test)
+      set(why "${src} is not a test source")
+      break()
+    endif()
+    foreach(prop COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES OBJECT_DEPENDS GENERATED
+                 SKIP_UNITY_BUILD_INCLUSION UNITY_GROUP SKIP_PRECOMPILE_HEADERS)
+      get_source_file_property(value "${src}" ${prop})
+      if(value)
+        set(why "${src} has ${prop}")
+        break()
+      endif()
+    endforeach()
+    if(why)
+      break()
+    endif()
+    file(READ "${path}" text)
+    if(text MATCHES "AddGlobalTestEnvironment")
+      set(why "${src} adds a global test environment")
+    elseif(text MATCHES "int[ \t\r\n]+main[ \t]*\\(")
+      set(why "${src} has a main")
+    elseif(text MATCHES "(EXPECT|ASSERT)_(DEBUG_)?(DEATH|EXIT)|death_test_style")
+      set(why "${src} has death tests")
+    elseif(text MATCHES "/proc/self/exe|argv\\[0\\]|GetArgvs|program_invocation")
+      set(why "${src} reads its executable's path or name")
+    endif()
+    file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${path}")
+    if(rel MATCHES "^\\.\\./")
+      set(why "${src} is outside the checkout")
+    endif()
+    if(why)
+      break()
+    endif()
+    list(APPEND files "${path}")
+    list(APPEND relative "${rel}")
+  endforeach()
+  set_target_properties(${name} PROPERTIES KX_TEST_ALONE_WHY "${why}" KX_TEST_FILES "${files}")
+  string(REPLACE ";" "," relative "${relative}")
+  set_property(TARGET ${name} PROPERTY KX_TEST_RELATIVE_FILES "${relative}")
+endfunction()
+
+# At the end of the top folder: the programs grouped and merged.
+function(_kx_test_merge)
+  if(NOT KX_TEST_MERGE)
+    return()
+  endif()
+  get_property(programs GLOBAL PROPERTY KX_TEST_PROGRAMS)
+  set(hashes)
+  foreach(name ${programs})
+    get_target_property(why ${name} KX_TEST_ALONE_WHY)
+    get_target_property(alone ${name} KX_TEST_ALONE)
+    get_target_property(files ${name} KX_TEST_FILES)
+    if(why OR alone OR NOT files)
+      continue()
+    endif()
+    set(own FALSE)
+    foreach(prop RUNTIME_OUTPUT_DIRECTORY OUTPUT_NAME RUNTIME_OUTPUT_NAME SUFFIX)
+      get_target_property(value ${name} ${prop})
+      if(value)
+        set(own TRUE)
+      endif()
+    endforeach()
+    if(own)
+      continue()
+    endif()
+    set(key)
+    foreach(prop KX_TEST_KEY BINARY_DIR LINK_LIBRARIES COMPILE_DEFINITIONS KX_TEST_OPTIONS INCLUDE_DIRECTORIES
+                 LINK_OPTIONS LINK_DIRECTORIES PRECOMPILE_HEADERS_REUSE_FROM CXX_STANDARD COMPILE_FEATURES)
+      get_target_property(value ${name} ${prop})
+      string(APPEND key "${prop}=${value}|")
+    endforeach()
+    string(MD5 hash "${key}")
+    list(APPEND hashes ${hash})
+    list(APPEND group_${hash} ${name})
+  endforeach()
+  list(REMOVE_DUPLICATES hashes)
+  foreach(hash ${hashes})
+    list(LENGTH group_${hash} count)
+    if(count GREATER 1)
+      _kx_test_merge_group(${group_${hash}})
+    endif()
+  endforeach()
+endfunction()
+
+function(_kx_test_merge_group first)
+  set(members ${first} ${ARGN})
+  get_target_property(key ${first} KX_TEST_KEY)
+  string(REGEX REPLACE "\\|.*" "" label "${key}")
+  string(MAKE_C_IDENTIFIER "tests_${label}" merged)
+  set(n 1)
+  set(base ${merged})
+  while(TARGET ${merged})
+    math(EXPR n "${n} + 1")
+    set(merged ${base}_${n})
+  endwhile()
+  set(files)
+  set(depends)
+  foreach(name ${members})
+    get_target_property(own ${name} KX_TEST_FILES)
+    list(APPEND files ${own})
+    get_target_property(deps ${name} MANUALLY_ADDED_DEPENDENCIES)
+    if(deps)
+      list(APPEND depends ${deps})
+    endif()
+  endforeach()
+  add_executable(${merged} ${files})
+  file(APPEND ${KX_TEST_TARGETS_FILE} "test ${merged}\n")
+  foreach(prop LINK_LIBRARIES COMPILE_DEFINITIONS INCLUDE_DIRECTORIES LINK_OPTIONS LINK_DIRECTORIES)
+    get_target_property(value ${first} ${prop})
+    if(value)
+      set_property(TARGET ${merged} PROPERTY ${prop} "${value}")
+    else()
+      set_property(TARGET ${merged} PROPERTY ${prop} "")
+    endif()
+  endforeach()
+  get_target_property(options ${first} KX_TEST_OPTIONS)
+  set_property(TARGET ${merged} PROPERTY COMPILE_OPTIONS "${options}")
+  get_target_property(libs ${first} LINK_LIBRARIES)
+  list(REMOVE_ITEM libs GTest::gtest_main)
+  set_property(TARGET ${merged} PROPERTY LINK_LIBRARIES "${libs};kx_test_main")
+  get_target_property(reuse ${first} PRECOMPILE_HEADERS_REUSE_FROM)
+  target_precompile_headers(${merged} REUSE_FROM ${reuse})
+  get_target_property(dir ${first} BINARY_DIR)
+  set_target_properties(${merged} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${dir}" UNITY_BUILD OFF)
+  if(depends)
+    list(REMOVE_DUPLICATES depends)
+    add_dependencies(${merged} ${depends})
+  endif()
+  # Every file is a test source: the program takes KX_TEST_OPTIMIZE itself.
+  target_compile_options(${merged} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${KX_TEST_OPTIMIZE}>)
+  list(LENGTH files count)
+  if(KX_TEST_UNITY AND count GREATER 1)
+    set_target_properties(${merged} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KX_TEST_UNITY_BATCH})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${merged} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+    endif()
+  endif()
+  foreach(name ${members})
+    get_target_property(relative ${name} KX_TEST_RELATIVE_FILES)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON KX_TEST_PROGRAM ${merged}
+      KX_TEST_SOURCES "${relative}")
+    # Building the program by its name builds the one its tests run too.
+    add_dependencies(${name} ${merged})
+  endforeach()
+  string(REPLACE ";" " " members "${members}")
+  file(APPEND ${KX_TEST_MERGED_FILE} "${merged} ${members}\n")
+endfunction()
+
 function(_kx_register_test name label timeout display sound)
   set(cmd ${ARGN})
   set(flags)
@@ -221,6 +418,7 @@ function(_kx_register_test name label timeout display sound)
   if(sound)
     list(APPEND flags --sound)
   endif()
+  list(APPEND flags ${_kx_run_flags})
   # Sanitizer builds run several times slower (ThreadSanitizer most): the
   # same test gets proportionally longer before CTest stops it.
   if(KX_SANITIZE STREQUAL "thread")
@@ -259,7 +457,17 @@ function(kx_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} kx_test_support GTest::gtest GTest::gmock GTest::gtest_main
     Threads::Threads)
   target_compile_definitions(${name} PRIVATE KX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KX_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  _kx_register_test(${name} ${T_LABEL} ${T_TIMEOUT} "${T_DISPLAY}" "${T_SOUND}" $<TARGET_FILE:${name}> ${T_ARGS})
+  # The program that runs the test and the files whose cases it runs there:
+  # the program itself and all of them, unless it is merged (_kx_test_merge).
+  set_target_properties(${name} PROPERTIES KX_TEST_PROGRAM ${name} KX_TEST_SOURCES ""
+    KX_TEST_KEY "${T_LABEL}|${T_DISPLAY}|${T_SOUND}")
+  set_property(GLOBAL APPEND PROPERTY KX_TEST_PROGRAMS ${name})
+  set(_kx_run_flags "--sources=$<TARGET_PROPERTY:${name},KX_TEST_SOURCES>")
+  _kx_register_test(${name} ${T_LABEL} ${T_TIMEOUT} "${T_DISPLAY}" "${T_SOUND}"
+    $<TARGET_FILE:$<TARGET_PROPERTY:${name},KX_TEST_PROGRAM>> ${T_ARGS})
+  # Last at the end of the top folder, after every kit's header is chosen.
+  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CANCEL_CALL _kx_test_merge)
+  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} ID _kx_test_merge CALL _kx_test_merge)
 endfunction()
 
 function(kx_add_test_command name)

@@ -7,18 +7,28 @@
 #   - --sound:   OpenAL Soft with its null output;
 #   - sanitizer builds: the system libraries' suppressions (tsan.supp,
 #     lsan.supp) unless the caller names its own.
-# Usage: run-test.sh [--display] [--sound] -- command [args...]
+#   - --sources=FILE[,FILE...]: the command is a test program that holds the
+#     files of several (cmake/KxTesting.cmake); it runs the cases of these
+#     files only (--kx_sources, tests/harness/test_main.cpp). Empty: all.
+# Usage: run-test.sh [--display] [--sound] [--sources=FILES] -- command [args...]
 set -u
 display=0
 sound=0
+sources=
 while [ $# -gt 0 ]; do
   case "$1" in
     --display) display=1; shift ;;
     --sound) sound=1; shift ;;
+    --sources=*) sources=${1#--sources=}; shift ;;
     --) shift; break ;;
     *) break ;;
   esac
 done
+if [ -n "$sources" ]; then
+  program=$1
+  shift
+  set -- "$program" "--kx_sources=$sources" "$@"
+fi
 
 sandbox=$(mktemp -d "${TMPDIR:-/tmp}/kxtest.XXXXXX") || exit 1
 xvfb=""

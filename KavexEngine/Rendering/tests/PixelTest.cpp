@@ -10,6 +10,7 @@
 #include "Kavex/Rendering/PGL.h"
 #include "kxrendertest/WindowFixture.h"
 
+namespace kx_rendering_test::window_pixels {
 namespace {
 
 constexpr int kSize = 64;
@@ -134,3 +135,4 @@ TEST_F(Pixels, AMappedWriteReadsBackThroughAPackBuffer) {
 }
 
 }  // namespace
+}  // namespace kx_rendering_test::window_pixels

@@ -24,6 +24,7 @@
 #include "clusterwriter/EffectBuilder.h"
 #include "kxrendertest/WindowFixture.h"
 
+namespace kx_rendering_test::debug_pixels {
 namespace {
 
 constexpr int kSize = 64;
@@ -249,3 +250,4 @@ TEST_F(DebugPixels, AMultisampledTargetResolvesPartlyCoveredEdges) {
 }
 
 }  // namespace
+}  // namespace kx_rendering_test::debug_pixels

@@ -9,6 +9,7 @@
 
 #include "ZdrCase.h"
 
+namespace tarvo_test::language_edge {
 namespace {
 
 using Row = zdrtest::ZdrCase;
@@ -358,3 +359,4 @@ TEST_P(LanguageEdge, OutputAndExitCode) { zdrtest::ExpectZdrOutcome(GetParam());
 INSTANTIATE_TEST_SUITE_P(Table, LanguageEdge, ::testing::ValuesIn(rows()), zdrtest::ZdrCaseName);
 
 }  // namespace
+}  // namespace tarvo_test::language_edge

@@ -11,6 +11,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+namespace tarvo_test::gl_3d {
 namespace {
 using namespace tarvo;
 
@@ -115,3 +116,4 @@ TEST_F(Gl3D, ShapesRepeatTheirTextureAndLeaveTheSettingAsItWas) {
 }
 
 }  // namespace
+}  // namespace tarvo_test::gl_3d

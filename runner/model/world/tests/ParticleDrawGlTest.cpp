@@ -4,6 +4,7 @@
 #include "world/tests/ParticleTestSupport.h"
 
 namespace tarvo {
+namespace particle_draw_gl {
 namespace {
 
 constexpr TGRAPHICSCOLOR kBack = 0x202020;
@@ -64,4 +65,5 @@ TEST_F(ParticleDrawGl, DiskBurstTintedThenAdditive) {
 }
 
 }  // namespace
+}  // namespace particle_draw_gl
 }  // namespace tarvo

@@ -19,6 +19,7 @@
 #include "vrt/Neighbours.h"
 #include "vrt/Simulation.h"
 
+namespace vgame_test::enemy_object {
 namespace {
 
 using namespace vgame;
@@ -489,3 +490,4 @@ TEST_F(EnemyObject, AWalkThatDestroysActorsReadsThemUntilTheFlush) {
 }
 
 }  // namespace
+}  // namespace vgame_test::enemy_object

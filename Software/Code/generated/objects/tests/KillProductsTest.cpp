@@ -18,6 +18,7 @@
 #include "vrt/InstanceTable.h"
 #include "vrtkit/FakeServices.h"
 
+namespace vgame_test::kill_products {
 namespace {
 
 using namespace vgame;
@@ -392,3 +393,4 @@ TEST_F(KillProducts, BodyWaitsForItsPoolAndStopsOnSolidThings) {
 }
 
 }  // namespace
+}  // namespace vgame_test::kill_products

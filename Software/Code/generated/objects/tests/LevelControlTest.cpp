@@ -12,6 +12,7 @@
 #include "vrt/BuiltinsRooms.h"
 #include "vrt/Simulation.h"
 
+namespace vgame_test::level_control {
 namespace {
 
 using namespace vgame;
@@ -404,3 +405,4 @@ TEST_F(LevelControl, BackdropFlashCountsDownAndCallsTheHooksAtItsEnds) {
 }
 
 }  // namespace
+}  // namespace vgame_test::level_control

@@ -10,6 +10,7 @@
 #include "vgame/TestWorld.h"
 #include "vrt/Handles.h"
 
+namespace vgame_test::player_character_object {
 namespace {
 
 using namespace vgame;
@@ -207,3 +208,4 @@ TEST_F(PlayerEvents, AlarmTwoLeavesABodyOutsideObject95) {
 }
 
 }  // namespace
+}  // namespace vgame_test::player_character_object

@@ -18,6 +18,7 @@
 #include "vrt/Neighbours.h"
 #include "vrt/ValueList.h"
 
+namespace vgame_test::player_step {
 namespace {
 
 using namespace vgame;
@@ -550,3 +551,4 @@ TEST_F(PlayerStep, AimPointFollowsTheMouse) {
 }
 
 }  // namespace
+}  // namespace vgame_test::player_step

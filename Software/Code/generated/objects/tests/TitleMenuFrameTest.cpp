@@ -13,6 +13,7 @@
 #include "vrt/Services.h"
 #include "vrt/Simulation.h"
 
+namespace vgame_test::title_menu_frame {
 namespace {
 
 using namespace vgame;
@@ -192,3 +193,4 @@ TEST_F(TitleFrame, TitleHaloCopiesGrowAfterTheIntro) {
 }
 
 }  // namespace
+}  // namespace vgame_test::title_menu_frame

@@ -10,6 +10,7 @@
 #include "vgame/Scripts.h"
 #include "vgame/TestWorld.h"
 
+namespace vgame_test::animation_end_action {
 namespace {
 
 using namespace vgame;
@@ -131,3 +132,4 @@ TEST_F(AnimationEnd, SpriteSixSixSevenTurnsBackIntoThePlayer) {
 }
 
 }  // namespace
+}  // namespace vgame_test::animation_end_action
