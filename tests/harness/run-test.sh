@@ -64,6 +64,16 @@ case "${LSAN_OPTIONS-unset}" in
   *) export LSAN_OPTIONS="$LSAN_OPTIONS:suppressions=$harness/lsan.supp" ;;
 esac
 
+# The software renderer (Mesa's llvmpipe) rasterises on a worker thread a
+# processor by default, and the workers' hand-offs cost CPU: on two
+# processors one worker draws the same pictures for a tenth less CPU in the
+# same time. Half the processors, at least one, unless the caller chose;
+# several tests run side by side, so none needs them all.
+if [ -z "${LP_NUM_THREADS+set}" ]; then
+  processors=$(nproc 2>/dev/null || echo 2)
+  export LP_NUM_THREADS=$((processors > 3 ? processors / 2 : 1))
+fi
+
 if [ "$sound" = 1 ]; then
   export ALSOFT_DRIVERS=null
 fi
