@@ -61,6 +61,12 @@ inline double& CODE_LIST_CACHE(const RTOKEN& node) { return const_cast<double&>(
 // CODE_ELEMENT_BY_LOCAL in their index field (unused on variable nodes
 // otherwise); 0 on every other variable node.
 inline constexpr int32_t CODE_ELEMENT_BY_LOCAL = 1;
+// Variable nodes of an element of a user variable of self, other, the
+// globals or no instance written, by a constant selector that is a plain
+// number and one index without a call below it, note
+// CODE_ELEMENT_OF_INSTANCE there: the number form reads and stores an
+// element of a dense first row of such a variable in a form of its own.
+inline constexpr int32_t CODE_ELEMENT_OF_INSTANCE = 2;
 inline int32_t CODE_LOCAL_ELEMENT(const RTOKEN& node) { return node.index; }
 inline void CODE_SET_LOCAL_ELEMENT(RTOKEN& node, int32_t form) { node.index = form; }
 

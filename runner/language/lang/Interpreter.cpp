@@ -689,6 +689,32 @@ private:
         }
         return numberOther(node);
     }
+    // An element of an instance's or the globals' user variable by one index
+    // (see CODE_ELEMENT_OF_INSTANCE): the variable found as stored() finds
+    // it, an index from 1 on (rounded) into a dense first row that holds it,
+    // read there; anything else (no such variable, index 0, a negative or
+    // too large index, a string, an element never stored, a row of values)
+    // as numberOther reads it.
+    [[gnu::noinline]] Number numberInstanceElement(const RTOKEN& node) {
+        if (const double* element = instanceElement(node)) return {*element, true};
+        return numberOther(node);
+    }
+    // Where such an element is stored as a plain number of a dense first
+    // row, or none. (The number form has no effects: the variable's place
+    // stays where it is while the index is read.)
+    [[gnu::always_inline]] double* instanceElement(const RTOKEN& node) {
+        CVARIABLELIST* list = listOf(static_cast<int32_t>(node.children[0].value.real), node.id);
+        if (!list) return nullptr;
+        RVARIABLE* v = findAt(*list, node);
+        if (!v || v->rows.empty()) return nullptr;
+        const RTOKEN& index = node.children[1];
+        const Number at = index.kind == NODE_SIMPLEVARIABLE ? plainOf(simpleInline(index)) : numberOf(index);
+        if (!at.ok || !(at.value >= 1.0 && at.value < ARRAY_INDEX_LIMIT)) return nullptr;
+        const auto column = static_cast<uint64_t>(roundWithin(at.value));
+        RARRAYROW& row = v->rows.front();
+        if (row.general || column >= row.numbers.size()) return nullptr;
+        return &row.numbers[column];
+    }
     // numberOf with an operator at the top taken in place, for the places
     // whose expression is mostly one (assignments, conditions).
     [[gnu::always_inline]] Number numberInline(const RTOKEN& node) {
@@ -1556,6 +1582,16 @@ inline bool Execution::assignNumber(const RTOKEN& node, RVALUE& result) {
         if (!number(node.children[1], value)) return false;
         slot = simpleInline(target);
     } else {
+        // An element of a dense first row of an instance's or the globals'
+        // variable, in place.
+        if (CODE_LOCAL_ELEMENT(target) == CODE_ELEMENT_OF_INSTANCE) {
+            if (double* element = instanceElement(target)) {
+                double next = 0.0;
+                if (!number(node.children[1], value) || !assignDense(element, node.id, value, next)) return false;
+                result.SetReal(next);
+                return true;
+            }
+        }
         int32_t selector = 0, index = 0;
         if (!numberLocation(target, selector, index) || !number(node.children[1], value)) return false;
         const RELEMENT at = storedPlace(target, selector, index);
@@ -1771,8 +1807,9 @@ int32_t Execution::binaryGeneral(const RTOKEN& node, RVALUE& result) {
 // The number form of the inner nodes: see the class comment.
 Execution::Number Execution::numberTree(const RTOKEN& node) {
     if (node.kind != NODE_BINARY) {
-        if (node.kind == NODE_VARIABLE && CODE_LOCAL_ELEMENT(node) == CODE_ELEMENT_BY_LOCAL)
-            return numberLocalElement(node);
+        if (node.kind == NODE_VARIABLE && CODE_LOCAL_ELEMENT(node) != 0)
+            return CODE_LOCAL_ELEMENT(node) == CODE_ELEMENT_BY_LOCAL ? numberLocalElement(node)
+                                                                      : numberInstanceElement(node);
         // An element of a local array by one index, in place.
         const int32_t slot = CODE_LOCAL_SLOT(node);
         // (Two children by their end: their count would need a division.)

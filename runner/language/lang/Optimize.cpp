@@ -65,15 +65,28 @@ void NUMBER_LOCAL(CompileState& state, RTOKEN& node) {
     CODE_SET_LOCAL_SLOT(node, static_cast<int32_t>(slot));
 }
 
+bool HOLDS_CALL(const RTOKEN& node);
+
 // An element of a local by a constant selector and one index that is a
-// local by its slot notes it (see CODE_LOCAL_ELEMENT).
+// local by its slot notes it (see CODE_LOCAL_ELEMENT); so does an element of
+// an instance's or the globals' user variable by one index (see
+// CODE_ELEMENT_OF_INSTANCE).
 void NOTE_LOCAL_ELEMENT(RTOKEN& node) {
     if (node.kind != NODE_VARIABLE) return;  // (a simple variable's index is its selector)
     CODE_SET_LOCAL_ELEMENT(node, 0);
-    if (CODE_LOCAL_SLOT(node) < 0 || node.count() != 2) return;
+    if (node.count() != 2) return;
     const RTOKEN& at = node.children[1];
-    if (at.kind == NODE_SIMPLEVARIABLE && at.index == SEL_LOCAL && CODE_LOCAL_SLOT(at) >= 0)
-        CODE_SET_LOCAL_ELEMENT(node, CODE_ELEMENT_BY_LOCAL);
+    if (CODE_LOCAL_SLOT(node) >= 0) {
+        if (at.kind == NODE_SIMPLEVARIABLE && at.index == SEL_LOCAL && CODE_LOCAL_SLOT(at) >= 0)
+            CODE_SET_LOCAL_ELEMENT(node, CODE_ELEMENT_BY_LOCAL);
+        return;
+    }
+    const RTOKEN& instance = node.children[0];
+    if (instance.kind != NODE_CONSTANT || !VALUE_PLAIN(instance.value) || node.id < VARIABLE_BUILTIN_LIMIT ||
+        HOLDS_CALL(at))
+        return;
+    for (const int32_t named : {SEL_SELF, SEL_OTHER, SEL_GLOBAL, SEL_NONE_WRITTEN})
+        if (instance.value.real == named) CODE_SET_LOCAL_ELEMENT(node, CODE_ELEMENT_OF_INSTANCE);
 }
 
 // An operator on constants becomes their result, computed by the run-time

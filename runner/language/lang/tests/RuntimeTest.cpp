@@ -538,6 +538,50 @@ TEST_F(RuntimeTest, LocalElementsByALocalIndex) {
     });
 }
 
+// Elements of instance variables and globals by one index, read and
+// stored: every variable, index, row and element the dense first row does
+// not hold gives what the general walk gives. (Each case has names of its
+// own: the instance keeps its variables from one case to the next.)
+TEST_F(RuntimeTest, InstanceElementsByOneIndex) {
+    addInstance(100002, 1);
+    expectOutcomes({
+        {"for (i1 = 1; i1 < 4; i1 += 1) p1[i1] = i1 * 2; s1 = 0; for (i1 = 0; i1 < 4; i1 += 1) s1 += p1[i1] * 10;"
+         "return s1",
+         "real 120"},
+        {"var k; p2[1] = 5; p2[2] = 6; k = 2; return p2[k] * 10 + p2[1]", "real 65"},
+        {"p3[1] = 1; p3[2] = 2; p3[3] = 3; j3 = 1; return p3[j3 + 1] * 10 + p3[j3 * 3]", "real 23"},
+        {"p4 = 4; p4[1] = 6; j4 = 0; return p4[j4] * 10 + p4[1]", "real 46"},
+        {"p5[1] = 1; p5[2] = 2; j5 = 2.5; s5 = p5[j5]; j5 = 1.5; return s5 * 10 + p5[j5]", "real 22"},
+        {"p6 = 9; p6[1] = 1; j6 = 0.5; return p6[j6]", "real 9"},
+        {"p7[1] = 1; j7 = 2; return p7[j7]", "Unknown variable p7 or array index out of bounds"},
+        {"p8[1] = 1; j8 = -1; return p8[j8]", "Negative array index"},
+        {"p9[1] = 1; j9 = 32000; return p9[j9]", "Array index >= 32000"},
+        {"q0[1] = 1; j0 = 31999.5; return q0[j0]", "Array index >= 32000"},
+        {"q1[1] = 1; j1 = '1'; return q1[j1]", "Wrong type of array index"},
+        {"q2[1] = 1; q2[2] = 'x'; j2 = 2; return q2[j2]", "string x"},
+        {"q3[1] = 1; q3[2] = 'x'; j3 = 1; return q3[j3] + 1", "real 2"},
+        {"j4 = 1; return q4[j4]", "Unknown variable q4"},
+        {"j5 = 2; q5[j5, 1] = 5; return q5[j5, 1] + q5[j5, 0]", "real 5"},
+        {"q6[1] = 2; q6[2] = 3; j6 = 2; q6[j6] += 4; q6[j6 - 1] *= q6[j6]; return q6[1] * 100 + q6[2]", "real 1407"},
+        {"q7[1] = 1; q7[2] = 2; j7 = 2; q7[j7] = 'y'; return q7[j7]", "string y"},
+        {"q8[1] = 1; q8[2] = 2; j8 = 2; q8[j8] = 'y'; j8 = 1; q8[j8] += 5; return q8[j8]", "real 6"},
+        {"q9[1] = 1; j9 = 3; q9[j9] = 4; return q9[2] * 10 + q9[j9]", "real 4"},
+        {"r1[1] = 1; j1 = 3; r1[j1] += 1; return 0", "Unknown variable r1 or array index out of bounds"},
+        {"r2[1] = 2; j2 = 1; r2[j2] /= 0; return 0", "Division by 0."},
+        {"r3[1] = 2; j3 = 1; r3[j3] = 1 / 0; return 0", "Division by 0."},
+        {"r4[1] = 2; j4 = 1; r4[j4] += 's'; return 0", "Wrong type of arguments to +."},
+        {"global.r5[1] = 1; global.r5[2] = 2; j5 = 2; return global.r5[j5] * 10 + global.r5[1]", "real 21"},
+        {"globalvar r6; r6[1] = 5; r6[2] = 6; j6 = 2; r6[j6] += 1; return global.r6[2] * 10 + r6[j6]", "real 77"},
+        {"other.r7[1] = 3; j7 = 1; other.r7[j7] += 1; return other.r7[j7] + r7[j7]", "real 8"},
+        {"self.r8[2] = 8; j8 = 2; return r8[j8] + self.r8[j8]", "real 16"},
+        {"with 100002 { zz = 1; w1[1] = 7 } w0 = 1; w1[1] = 3; w1[2] = 4; j9 = 2; t9 = w1[j9];"
+         "with 100002 { j9 = 1; t9 = w1[j9] } return t9 * 10 + (100002).t9",
+         "real 47"},
+    });
+    // The element an error stops at keeps its value.
+    EXPECT_EQ(run("return r2[1] * 10 + r4[1]"), "real 22");
+}
+
 // Indices and instance selectors that are not whole numbers go to the
 // nearest whole number, halves to the even one, in the number form as in
 // the general walk.
