@@ -1807,9 +1807,10 @@ int32_t Execution::binaryGeneral(const RTOKEN& node, RVALUE& result) {
 // The number form of the inner nodes: see the class comment.
 Execution::Number Execution::numberTree(const RTOKEN& node) {
     if (node.kind != NODE_BINARY) {
-        if (node.kind == NODE_VARIABLE && CODE_LOCAL_ELEMENT(node) != 0)
-            return CODE_LOCAL_ELEMENT(node) == CODE_ELEMENT_BY_LOCAL ? numberLocalElement(node)
-                                                                      : numberInstanceElement(node);
+        if (node.kind == NODE_VARIABLE) {
+            if (CODE_LOCAL_ELEMENT(node) == CODE_ELEMENT_BY_LOCAL) return numberLocalElement(node);
+            if (CODE_LOCAL_ELEMENT(node) == CODE_ELEMENT_OF_INSTANCE) return numberInstanceElement(node);
+        }
         // An element of a local array by one index, in place.
         const int32_t slot = CODE_LOCAL_SLOT(node);
         // (Two children by their end: their count would need a division.)
