@@ -694,6 +694,23 @@ private:
     [[gnu::always_inline]] Number numberInline(const RTOKEN& node) {
         return node.kind == NODE_BINARY ? numberBinary(node) : numberOf(node);
     }
+    // numberInline for a call's argument: the operators most arguments hold
+    // (n - 1, i + 1, i mod n) taken by tests of their own, ahead of the
+    // jump through REALOPERATION's table of operators.
+    [[gnu::always_inline]] Number argumentNumber(const RTOKEN& node) {
+        if (node.kind != NODE_BINARY) return numberOf(node);
+        if (CODE_HOLDS_CALL(node)) return {0.0, false};
+        const Number left = numberOf(node.children[0]);
+        if (!left.ok) return left;
+        const Number right = numberOf(node.children[1]);
+        if (!right.ok) return right;
+        const int32_t op = node.id;
+        if (op == TK_MINUS) return {left.value - right.value, true};
+        if (op == TK_PLUS) return {left.value + right.value, true};
+        double out = 0.0;
+        const bool ok = REALOPERATION(op, left.value, right.value, out) == RealOutcome::Ok;
+        return {out, ok};
+    }
     // A binary operator of the number form.
     [[gnu::always_inline]] Number numberBinary(const RTOKEN& node) {
         if (CODE_HOLDS_CALL(node)) return {0.0, false};
@@ -1649,7 +1666,7 @@ int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
                 continue;
             }
         } else if (argument.kind != NODE_FUNCTION && argument.kind != NODE_SIMPLEVARIABLE) {
-            const Number n = numberInline(argument);
+            const Number n = argumentNumber(argument);
             if (n.ok) {
                 slots[k].SetReal(n.value);
                 continue;
