@@ -136,6 +136,23 @@ int32_t compoundOperator(int32_t assignment) {
     return true;
 }
 
+// `left mod right` as REALOPERATION gives it, for two whole numbers below
+// 2^31 in magnitude, the left one not 0, taken as integers: false, having
+// done nothing, for any other pair (and a right 0, which is an error). There
+// left - right * trunc(left / right) is the exact remainder (below 2^53 the
+// rounded quotient truncates to the exact one's whole part), with the sign of
+// `left`, and +0 where it is 0 (as x - x is): what a % b gives. A left 0
+// stays with the formula, which keeps the sign of -0 (-0 mod 5 is -0).
+[[gnu::always_inline]] inline bool wholeRemainder(double left, double right, double& out) {
+    constexpr double kLimit = 2147483648.0;  // 2^31
+    if (!(std::fabs(left) < kLimit && std::fabs(right) < kLimit)) return false;
+    const auto a = static_cast<int32_t>(left);
+    const auto b = static_cast<int32_t>(right);
+    if (a == 0 || b == 0 || static_cast<double>(a) != left || static_cast<double>(b) != right) return false;
+    out = static_cast<double>(a % b);
+    return true;
+}
+
 // assignPlain on an element of a dense row (a plain number), `next` the
 // number stored.
 [[gnu::always_inline]] inline bool assignDense(double* stored, int32_t assignment, double value, double& next) {
@@ -708,6 +725,7 @@ private:
         if (op == TK_MINUS) return {left.value - right.value, true};
         if (op == TK_PLUS) return {left.value + right.value, true};
         double out = 0.0;
+        if (op == TK_MOD && wholeRemainder(left.value, right.value, out)) return {out, true};
         const bool ok = REALOPERATION(op, left.value, right.value, out) == RealOutcome::Ok;
         return {out, ok};
     }
