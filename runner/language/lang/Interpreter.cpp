@@ -1792,12 +1792,19 @@ int32_t Execution::binaryGeneral(const RTOKEN& node, RVALUE& result) {
     const RTOKEN& second = node.children[1];
     r = second.kind == NODE_FUNCTION ? function(second, right) : expression(second, right);
     if (r != RESULT_OK) return r;
-    // Two reals (as two calls give) without the call of the general operator.
+    // Two reals (as two calls give) without the call of the general operator,
+    // a sum (as in a recursion's f(n - 1) + f(n - 2)) ahead of the jump
+    // through REALOPERATION's table of operators.
     double out = 0.0;
-    if (result.kind == VALUE_REAL && right.kind == VALUE_REAL &&
-        REALOPERATION(node.id, result.real, right.real, out) == RealOutcome::Ok) {
-        result.real = out;
-        return RESULT_OK;
+    if (result.kind == VALUE_REAL && right.kind == VALUE_REAL) {
+        if (node.id == TK_PLUS) {
+            result.real += right.real;
+            return RESULT_OK;
+        }
+        if (REALOPERATION(node.id, result.real, right.real, out) == RealOutcome::Ok) {
+            result.real = out;
+            return RESULT_OK;
+        }
     }
     return PERFORMBINARYOPERATION(env_.code, node.children[1].position, node.id, result, right) ? RESULT_OK
                                                                                                : RESULT_ERROR;
