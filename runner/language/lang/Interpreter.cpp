@@ -136,6 +136,23 @@ int32_t compoundOperator(int32_t assignment) {
     return true;
 }
 
+// `left mod right` as REALOPERATION gives it, for two whole numbers below
+// 2^31 in magnitude, the left one not 0, taken as integers: false, having
+// done nothing, for any other pair (and a right 0, which is an error). There
+// left - right * trunc(left / right) is the exact remainder (below 2^53 the
+// rounded quotient truncates to the exact one's whole part), with the sign of
+// `left`, and +0 where it is 0 (as x - x is): what a % b gives. A left 0
+// stays with the formula, which keeps the sign of -0 (-0 mod 5 is -0).
+[[gnu::always_inline]] inline bool wholeRemainder(double left, double right, double& out) {
+    constexpr double kLimit = 2147483648.0;  // 2^31
+    if (!(std::fabs(left) < kLimit && std::fabs(right) < kLimit)) return false;
+    const auto a = static_cast<int32_t>(left);
+    const auto b = static_cast<int32_t>(right);
+    if (a == 0 || b == 0 || static_cast<double>(a) != left || static_cast<double>(b) != right) return false;
+    out = static_cast<double>(a % b);
+    return true;
+}
+
 // assignPlain on an element of a dense row (a plain number), `next` the
 // number stored.
 [[gnu::always_inline]] inline bool assignDense(double* stored, int32_t assignment, double value, double& next) {
@@ -719,6 +736,24 @@ private:
     // whose expression is mostly one (assignments, conditions).
     [[gnu::always_inline]] Number numberInline(const RTOKEN& node) {
         return node.kind == NODE_BINARY ? numberBinary(node) : numberOf(node);
+    }
+    // numberInline for a call's argument: the operators most arguments hold
+    // (n - 1, i + 1, i mod n) taken by tests of their own, ahead of the
+    // jump through REALOPERATION's table of operators.
+    [[gnu::always_inline]] Number argumentNumber(const RTOKEN& node) {
+        if (node.kind != NODE_BINARY) return numberOf(node);
+        if (CODE_HOLDS_CALL(node)) return {0.0, false};
+        const Number left = numberOf(node.children[0]);
+        if (!left.ok) return left;
+        const Number right = numberOf(node.children[1]);
+        if (!right.ok) return right;
+        const int32_t op = node.id;
+        if (op == TK_MINUS) return {left.value - right.value, true};
+        if (op == TK_PLUS) return {left.value + right.value, true};
+        double out = 0.0;
+        if (op == TK_MOD && wholeRemainder(left.value, right.value, out)) return {out, true};
+        const bool ok = REALOPERATION(op, left.value, right.value, out) == RealOutcome::Ok;
+        return {out, ok};
     }
     // A binary operator of the number form.
     [[gnu::always_inline]] Number numberBinary(const RTOKEN& node) {
@@ -1685,7 +1720,7 @@ int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
                 continue;
             }
         } else if (argument.kind != NODE_FUNCTION && argument.kind != NODE_SIMPLEVARIABLE) {
-            const Number n = numberInline(argument);
+            const Number n = argumentNumber(argument);
             if (n.ok) {
                 slots[k].SetReal(n.value);
                 continue;
@@ -1793,12 +1828,19 @@ int32_t Execution::binaryGeneral(const RTOKEN& node, RVALUE& result) {
     const RTOKEN& second = node.children[1];
     r = second.kind == NODE_FUNCTION ? function(second, right) : expression(second, right);
     if (r != RESULT_OK) return r;
-    // Two reals (as two calls give) without the call of the general operator.
+    // Two reals (as two calls give) without the call of the general operator,
+    // a sum (as in a recursion's f(n - 1) + f(n - 2)) ahead of the jump
+    // through REALOPERATION's table of operators.
     double out = 0.0;
-    if (result.kind == VALUE_REAL && right.kind == VALUE_REAL &&
-        REALOPERATION(node.id, result.real, right.real, out) == RealOutcome::Ok) {
-        result.real = out;
-        return RESULT_OK;
+    if (result.kind == VALUE_REAL && right.kind == VALUE_REAL) {
+        if (node.id == TK_PLUS) {
+            result.real += right.real;
+            return RESULT_OK;
+        }
+        if (REALOPERATION(node.id, result.real, right.real, out) == RealOutcome::Ok) {
+            result.real = out;
+            return RESULT_OK;
+        }
     }
     return PERFORMBINARYOPERATION(env_.code, node.children[1].position, node.id, result, right) ? RESULT_OK
                                                                                                : RESULT_ERROR;

@@ -1038,6 +1038,54 @@ TEST_F(RuntimeTest, ForLoopsOverLocalsInEveryForm) {
     for (const auto& c : cases) expectOutcome(c.code, c.expected);
 }
 
+// mod is the remainder of the quotient truncated toward 0: the sign of the
+// left operand, fractions kept, -0 kept where the left one is -0 and the
+// right one positive, an error for a right 0. The same in every place it is
+// computed: folded from constants, in the number form over locals, and as a
+// call's argument (where two whole numbers take their own way).
+TEST_F(RuntimeTest, ModInEveryPlaceItIsComputed) {
+    const struct {
+        const char* left;
+        const char* right;
+        const char* expected;
+    } cases[] = {
+        {"7", "3", "real 1"},
+        {"-7", "3", "real -1"},
+        {"7", "-3", "real 1"},
+        {"-7", "-3", "real -1"},
+        {"-6", "3", "real 0"},
+        {"6", "-3", "real 0"},
+        {"7.5", "2", "real 1.5"},
+        {"-7.5", "2", "real -1.5"},
+        {"7", "2.5", "real 2"},
+        {"5", "0.5", "real 0"},
+        {"0", "5", "real 0"},
+        {"-0", "5", "real -0"},
+        {"-0", "-5", "real 0"},
+        {"3", "7", "real 3"},
+        {"-3", "7", "real -3"},
+        {"2147483647", "10", "real 7"},
+        {"-2147483647", "10", "real -7"},
+        {"2147483648", "10", "real 8"},
+        {"-2147483648", "-1", "real 0"},
+        {"-2147483648", "7", "real -2"},
+        {"5", "2147483647", "real 5"},
+        {"5", "-2147483648", "real 5"},
+        {"10000000000", "3", "real 1"},
+        {"-10000000000", "3", "real -1"},
+        {"5", "0", "Modulo by 0."},
+        {"-0", "0", "Modulo by 0."},
+        {"5", "-0", "Modulo by 0."},
+    };
+    FUNCTION_ADD("first", [](CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return a[0]; }, 1);
+    for (const auto& c : cases) {
+        const std::string operands = std::string("var a, b; a = ") + c.left + "; b = " + c.right + "; ";
+        expectOutcome((std::string("return ") + c.left + " mod " + c.right).c_str(), c.expected);
+        expectOutcome((operands + "return a mod b").c_str(), c.expected);
+        expectOutcome((operands + "return first(a mod b)").c_str(), c.expected);
+    }
+}
+
 // While loops (and ifs) whose test compares locals, instance and global
 // variables, constants and an operator over them, and where an operand
 // leaves the plain-number case midway: the loop goes on from that turn's
