@@ -1248,7 +1248,7 @@ int32_t Execution::countedLoop(Counter& counter, RVALUE* local, double fixedLimi
         if (!FixedBound && !number(bound, limit)) return kGiveUpAtTest;
         if (!comparisonHolds(Comparison, current - limit)) return RESULT_OK;
         if (assigned && assignInto(assigned, body)) {
-            held = assigned != place;
+            held = !Local && assigned != place;
         } else {
             const int32_t r = this->body(body, result);
             if (r != RESULT_OK) [[unlikely]] {
