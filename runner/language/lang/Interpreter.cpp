@@ -607,7 +607,7 @@ private:
     [[gnu::noinline]] int32_t globalvar(const RTOKEN& node);
     [[gnu::always_inline]] bool assignLocal(const RTOKEN& node, RVALUE& result);
     [[gnu::always_inline]] bool assignInto(RVALUE* stored, const RTOKEN& node);
-    RVALUE* assignedPlace(const RTOKEN& node);
+    static bool assignsInList(const RTOKEN& node);
     [[gnu::noinline]] int32_t assignmentOther(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t assignmentGeneral(const RTOKEN& node, RVALUE& result);
     int32_t assignValue(const RTOKEN& node, int32_t instance, int32_t id, int32_t index, RVALUE& value,
@@ -1227,11 +1227,14 @@ int32_t Execution::countedLoop(Counter& counter, RVALUE* local, double fixedLimi
     // only after a turn of the general walk, and after the window's events
     // were looked at. The assignment's own result is not kept: the step after
     // it gives the loop's.
+    // (A local's value stays where it is: a local target is found once.)
+    const int32_t assignedSlot = body.kind == NODE_ASSIGNMENT ? CODE_ASSIGNED_LOCAL(body) : -1;
+    const bool listTarget = assignedSlot < 0 && assignsInList(body);
     RVALUE* place = local;
-    RVALUE* assigned = nullptr;
+    RVALUE* assigned = assignedSlot >= 0 ? locals_.Peek(assignedSlot, 0) : nullptr;
     auto find = [&] {
         if constexpr (!Local) place = counter.Place(*this);
-        assigned = assignedPlace(body);
+        if (listTarget) assigned = stored<false>(body.children[0], body.children[0].index, 0);
     };
     find();
     LoopTurns turns;
@@ -1628,20 +1631,14 @@ inline bool Execution::assignInto(RVALUE* stored, const RTOKEN& node) {
     return n.ok && assignPlain(stored, node.id, n.value);
 }
 
-// Where the statement `node` assigns when it is an assignment that
-// assignLocal or assignNumber may take to a simple variable stored already:
-// a local by its slot, or a user variable of the instance, other or the
-// globals; none for any other statement or target, and for a value that is
-// a call.
-RVALUE* Execution::assignedPlace(const RTOKEN& node) {
-    if (node.kind != NODE_ASSIGNMENT) return nullptr;
-    const int32_t slot = CODE_ASSIGNED_LOCAL(node);
-    if (slot >= 0) return locals_.Peek(slot, 0);
+// Whether the statement `node` is an assignment that assignNumber may take
+// to a simple user variable of the instance, other or the globals: not a
+// local, not a built-in variable, and a value that is not a call.
+bool Execution::assignsInList(const RTOKEN& node) {
+    if (node.kind != NODE_ASSIGNMENT) return false;
     const RTOKEN& target = node.children[0];
-    if (target.kind != NODE_SIMPLEVARIABLE || target.id < VARIABLE_BUILTIN_LIMIT || target.index == SEL_LOCAL ||
-        CODE_ARGUMENT_SLOT(target) >= 0 || !writtenDirectly(target.index) || node.children[1].kind == NODE_FUNCTION)
-        return nullptr;
-    return stored<false>(target, target.index, 0);
+    return target.kind == NODE_SIMPLEVARIABLE && target.id >= VARIABLE_BUILTIN_LIMIT && target.index != SEL_LOCAL &&
+           CODE_ARGUMENT_SLOT(target) < 0 && writtenDirectly(target.index) && node.children[1].kind != NODE_FUNCTION;
 }
 
 int32_t Execution::assignmentOther(const RTOKEN& node, RVALUE& result) {
