@@ -1222,12 +1222,12 @@ int32_t Execution::countedLoop(Counter& counter, RVALUE* local, double fixedLimi
     // one, with its target found once. A turn whose body is that assignment
     // of the number form moves no variable (the number form has no effects,
     // and the assignment and the step write in place), so the counter and
-    // the target stay where they were found, and the counter holds the value
-    // it was stepped to unless the assignment wrote it: both are found again
-    // only after a turn of the general walk, and after the window's events
-    // were looked at. The assignment's own result is not kept: the step after
-    // it gives the loop's.
-    // (A local's value stays where it is: a local target is found once.)
+    // the target stay where they were found, and a counter of a list keeps
+    // the value it was stepped to unless the assignment wrote it (a local
+    // counter is read from its slot): both are found again only after a turn
+    // of the general walk, and after the window's events were looked at (a
+    // local's value stays where it is: a local target is found once). The
+    // assignment's own result is not kept: the step after it gives the loop's.
     const int32_t assignedSlot = body.kind == NODE_ASSIGNMENT ? CODE_ASSIGNED_LOCAL(body) : -1;
     const bool listTarget = assignedSlot < 0 && assignsInList(body);
     RVALUE* place = local;
