@@ -220,6 +220,9 @@ public:
         pending_ = 0;
         return add(1024);
     }
+    // Whether the last Stop added the turns to the shared count (and may
+    // have looked at the window's events).
+    [[gnu::always_inline]] bool Counted() const { return pending_ == 0; }
 
 private:
     // Adds turns to the shared count; true when that passed a multiple of
@@ -621,6 +624,7 @@ private:
     [[gnu::noinline]] int32_t globalvar(const RTOKEN& node);
     [[gnu::always_inline]] bool assignLocal(const RTOKEN& node, RVALUE& result);
     [[gnu::always_inline]] bool assignInto(RVALUE* stored, const RTOKEN& node);
+    static bool assignsInList(const RTOKEN& node);
     [[gnu::noinline]] int32_t assignmentOther(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t assignmentGeneral(const RTOKEN& node, RVALUE& result);
     int32_t assignValue(const RTOKEN& node, int32_t instance, int32_t id, int32_t index, RVALUE& value,
@@ -1274,30 +1278,55 @@ int32_t Execution::countedLoop(Counter& counter, RVALUE* local, double fixedLimi
     const double increment = counter.increment();
     // The one statement of a block body, the same from turn to turn.
     const RTOKEN& body = loopBody.kind == NODE_BLOCK && loopBody.count() == 1 ? loopBody.children[0] : loopBody;
-    // A body of one assignment to a local stored already, the most common
-    // one, with its target found once (a local's value stays where it is).
-    // Its own result is not kept: the step after it gives the loop's.
+    // A body of one assignment to a variable stored already (a local, or a
+    // simple variable of the instance, other or the globals), the most common
+    // one, with its target found once. A turn whose body is that assignment
+    // of the number form moves no variable (the number form has no effects,
+    // and the assignment and the step write in place), so the counter and
+    // the target stay where they were found, and a counter of a list keeps
+    // the value it was stepped to unless the assignment wrote it (a local
+    // counter is read from its slot): both are found again only after a turn
+    // of the general walk, and after the window's events were looked at (a
+    // local's value stays where it is: a local target is found once). The
+    // assignment's own result is not kept: the step after it gives the loop's.
     const int32_t assignedSlot = body.kind == NODE_ASSIGNMENT ? CODE_ASSIGNED_LOCAL(body) : -1;
-    RVALUE* const assigned = assignedSlot >= 0 ? locals_.Peek(assignedSlot, 0) : nullptr;
+    const bool listTarget = assignedSlot < 0 && assignsInList(body);
+    RVALUE* place = local;
+    RVALUE* assigned = assignedSlot >= 0 ? locals_.Peek(assignedSlot, 0) : nullptr;
+    auto find = [&] {
+        if constexpr (!Local) place = counter.Place(*this);
+        if (listTarget) assigned = stored<false>(body.children[0], body.children[0].index, 0);
+    };
+    find();
     LoopTurns turns;
+    double current = 0.0;
+    bool held = false;  // whether `current` is the counter's value, a plain number
     for (;;) {
         if (turns.Stop()) return RESULT_EXIT;
-        double current = 0.0, limit = fixedLimit;
-        if (!plainNumber(Local ? local : counter.Place(*this), current)) return kGiveUpAtTest;
+        if (turns.Counted()) [[unlikely]] {
+            find();
+            held = false;
+        }
+        double limit = fixedLimit;
+        if (!held && !plainNumber(place, current)) return kGiveUpAtTest;
         if (!FixedBound && !number(bound, limit)) return kGiveUpAtTest;
         if (!comparisonHolds(Comparison, current - limit)) return RESULT_OK;
-        if (!(assigned && assignInto(assigned, body))) {
+        if (assigned && assignInto(assigned, body)) {
+            held = !Local && assigned != place;
+        } else {
             const int32_t r = this->body(body, result);
             if (r != RESULT_OK) [[unlikely]] {
                 if (r == RESULT_BREAK) return RESULT_OK;
                 if (r != RESULT_CONTINUE) return r;
             }
+            find();
+            held = false;
         }
-        RVALUE* place = Local ? local : counter.Place(*this);
-        if (!plainNumber(place, current)) return kGiveUpAtStep;
-        const double next = current + increment;
-        place->SetReal(next);
-        result.SetReal(next);
+        if (!held && !plainNumber(place, current)) return kGiveUpAtStep;
+        current += increment;
+        place->SetReal(current);
+        result.SetReal(current);
+        held = true;
     }
 }
 
@@ -1671,6 +1700,16 @@ inline bool Execution::assignLocal(const RTOKEN& node, RVALUE& result) {
 inline bool Execution::assignInto(RVALUE* stored, const RTOKEN& node) {
     const Number n = numberInline(node.children[1]);
     return n.ok && assignPlain(stored, node.id, n.value);
+}
+
+// Whether the statement `node` is an assignment that assignNumber may take
+// to a simple user variable of the instance, other or the globals: not a
+// local, not a built-in variable, and a value that is not a call.
+bool Execution::assignsInList(const RTOKEN& node) {
+    if (node.kind != NODE_ASSIGNMENT) return false;
+    const RTOKEN& target = node.children[0];
+    return target.kind == NODE_SIMPLEVARIABLE && target.id >= VARIABLE_BUILTIN_LIMIT && target.index != SEL_LOCAL &&
+           CODE_ARGUMENT_SLOT(target) < 0 && writtenDirectly(target.index) && node.children[1].kind != NODE_FUNCTION;
 }
 
 int32_t Execution::assignmentOther(const RTOKEN& node, RVALUE& result) {

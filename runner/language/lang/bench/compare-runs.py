@@ -126,6 +126,10 @@ BUILTINS = [("abs", 1), ("sqrt", 1), ("floor", 1), ("max", 2), ("min", 2), ("str
             ("string_length", 1), ("is_string", 1), ("sign", 1)]
 LOCALS = ["a", "b", "c"]
 COUNTERS = ["i", "j", "m"]  # only the for loops write them
+# Counters of instance and global variables, by depth: the for loops write
+# them, and their bodies now and then (forward, or into a string).
+INSTANCE_COUNTERS = ["p", "global.h", "self.u"]
+COUNTER_WRITES = ["%s += 1;", "%s -= 0.5;", "%s = 'w';", "%s *= 2;", "%s = %s + 2;"]
 INSTANCE = ["n", "x", "q", "global.g", "self.n", "other.q"]
 
 
@@ -141,7 +145,7 @@ class Gen:
         if r < 0.55:
             return self.r.choice(LOCALS + COUNTERS)
         if r < 0.7:
-            return self.r.choice(INSTANCE)
+            return self.r.choice(INSTANCE + INSTANCE_COUNTERS)
         if r < 0.8:
             return "argument%d" % self.r.randrange(4)
         if r < 0.83:
@@ -201,8 +205,23 @@ class Gen:
                 return "if (%s) %s else %s" % (self.expr(), body, self.block(depth + 1))
             return "if (%s) %s" % (self.expr(), body)
         if r < 0.72:
-            v = COUNTERS[min(depth, 2)]
-            return "for (%s = 0; %s < %d; %s += 1) %s" % (v, v, self.r.randrange(1, 6), v, self.block(depth + 1))
+            if self.r.random() < 0.5:
+                v = INSTANCE_COUNTERS[min(depth, 2)]
+            else:
+                v = COUNTERS[min(depth, 2)]
+            r = self.r.random()
+            if r < 0.25:
+                # One assignment, as most counted loops' bodies are.
+                body = "{ %s %s %s; }" % (self.target(), self.r.choice(["=", "+=", "-="]), self.expr())
+            else:
+                body = self.block(depth + 1)
+            if r > 0.85:
+                write = self.r.choice(COUNTER_WRITES)
+                body = "{ %s }" % (write % ((v,) * write.count("%s")))
+            elif r > 0.75:
+                write = self.r.choice(COUNTER_WRITES)
+                body = "{ %s %s }" % (body, write % ((v,) * write.count("%s")))
+            return "for (%s = 0; %s < %d; %s += 1) %s" % (v, v, self.r.randrange(1, 6), v, body)
         if r < 0.78:
             return "repeat (%d) %s" % (self.r.randrange(0, 4), self.block(depth + 1))
         if r < 0.84:
@@ -221,9 +240,9 @@ class Gen:
     def program(self):
         head = "var a, b, c, i, j, m; a = %s; b = %s; c = 0; i = 0; j = 0; m = 0; arr[0] = 1; arr[1] = 2; arr[2] = 'z'; " % (
             self.r.choice(["0", "1", "2.5", "'s'"]), self.r.choice(["0", "3", "-1"]))
-        inst = "n = %s; x = 3; q = 0; global.g = 1; " % self.r.choice(["0", "1", "'t'"])
+        inst = "n = %s; x = 3; q = 0; global.g = 1; p = 0; global.h = 0; u = 0; " % self.r.choice(["0", "1", "'t'"])
         body = " ".join(self.statement() for _ in range(self.r.randrange(2, 8)))
-        return head + inst + body + " return string(a) + '|' + string(b) + '|' + string(c) + '|' + string(n) + '|' + string(q);"
+        return head + inst + body + " return string(a) + '|' + string(b) + '|' + string(c) + '|' + string(n) + '|' + string(q) + '|' + string(p) + '|' + string(global.h) + '|' + string(u);"
 
 
 def run(binary, package, path):

@@ -1086,6 +1086,87 @@ TEST_F(RuntimeTest, ModInEveryPlaceItIsComputed) {
     }
 }
 
+// For loops over instance and global variables whose body is one
+// assignment, and the ways the counter, the assigned variable, their list
+// and the loop's flow change under the loop: every case as one walk of the
+// loop gives it.
+TEST_F(RuntimeTest, ForLoopsOverInstanceVariablesInEveryForm) {
+    // Calls that make forty variables in the instance (their list grows and
+    // moves), that empty its list, and that destroy it (mark it).
+    FUNCTION_ADD("grow", [](CINSTANCE* self, CINSTANCE*, int32_t, RVALUE*) {
+        for (int32_t k = 0; k < 40; ++k) self->variables.SETVAR(VARIABLE_USER_BASE + 5000 + k, 0, RVALUE::Real(k));
+        return RVALUE::Real(0.0);
+    }, 0);
+    FUNCTION_ADD("wipe", [](CINSTANCE* self, CINSTANCE*, int32_t, RVALUE*) {
+        self->variables.CLEAR();
+        return RVALUE::Real(1.0);
+    }, 0);
+    FUNCTION_ADD("destroy", [](CINSTANCE* self, CINSTANCE*, int32_t, RVALUE*) {
+        self->marked = true;
+        return RVALUE::Real(0.0);
+    }, 0);
+    const Outcome cases[] = {
+        {"s = 0; for (i = 0; i < 5; i += 1) s += i * 2 - 1; return s * 100 + i", "real 1505"},
+        {"s = 0; for (i = 5; i > 0; i -= 1) s += i; return s * 100 + i", "real 1500"},
+        {"s = 0; n = 4; for (i = 0; i <= n; i += 2) s -= i; return s * 100 + i", "real -594"},
+        {"global.s = 0; for (global.i = 0; global.i < 4; global.i += 1) global.s += global.i;"
+         "return global.s * 100 + global.i",
+         "real 604"},
+        {"s = 0; for (i = 0; i < 3; i += 1) global.t = i * 10; return global.t", "real 20"},
+        // The loop's value is the step's.
+        {"r = 0; for (i = 0; i < 3; i += 1) { r = i * 10 }", "real 3"},
+        // The body writes the counter, by its name and by others.
+        {"for (i = 0; i < 10; i += 1) i *= 2; return i", "real 15"},
+        {"for (i = 1; i < 100; i += 1) self.i *= 3; return i", "real 121"},
+        {"globalvar g; for (g = 1; g < 100; g += 1) global.g *= 3; return g", "real 121"},
+        // A string counter, from the start or written by the body.
+        {"for (i = 'x'; i < 3; i += 1) s = 1; return i", "Cannot compare arguments"},
+        {"for (i = 0; i < 3; i += 1) i = 'x'; return i", "Wrong type of arguments"},
+        // The assigned variable holds a string, or turns into one.
+        {"r = 5; for (i = 0; i < 3; i += 1) r = 'x'; return r", "string x"},
+        {"r = 'a'; for (i = 0; i < 3; i += 1) r += 'b'; return r", "string abbb"},
+        {"r = 'a'; for (i = 0; i < 3; i += 1) r += 1; return r", "Wrong type of arguments"},
+        // The bound moves, and turns into a string.
+        {"n = 3; for (i = 0; i < n; i += 1) n += 0.5; return i", "real 6"},
+        {"n = 3; for (i = 0; i < n; i += 1) n = 'x'; return i", "Cannot compare arguments"},
+        // The assigned variable made by the loop's first turn, the list
+        // moved by the body, emptied by it, and the instance destroyed.
+        {"a = 0; for (i = 0; i < 3; i += 1) q = i; return q * 100 + i", "real 203"},
+        {"s = 0; for (i = 0; i < 4; i += 1) s += i + grow(); return s * 100 + i", "real 604"},
+        {"s = 0; for (i = 0; i < 4; i += 1) s = wipe() + i; return s", "Unknown variable i"},
+        {"s = 0; for (i = 0; i < 4; i += 1) s += wipe(); return s", "Unknown variable s"},
+        {"s = 0; for (i = 0; i < 4; i += 1) s += i + destroy(); return s * 100 + i", "real 604"},
+        // Break and continue in a longer body.
+        {"s = 0; for (i = 0; i < 10; i += 1) { if (i == 4) break; s += i } return s * 100 + i", "real 604"},
+        {"s = 0; for (i = 0; i < 5; i += 1) { if (i mod 2) continue; s += i } return s * 100 + i", "real 605"},
+    };
+    for (const Outcome& c : cases) {
+        self_->variables.CLEAR();
+        self_->marked = false;
+        expectOutcome(c.code, c.expected);
+    }
+    // An exit ends the loop with the variables as that turn left them.
+    self_->variables.CLEAR();
+    run("s = 0; for (i = 0; i < 5; i += 1) { s += i; if (i == 2) exit } s = -1");
+    EXPECT_EQ(userVar(self_.get(), "s"), 3);
+    EXPECT_EQ(userVar(self_.get(), "i"), 2);
+}
+
+// The window's events looked at in a loop may move the instance's variables
+// (here the hook copies them to new storage each time, the old storage kept
+// as it was): the loop goes on with them where they are now.
+TEST_F(RuntimeTest, ALoopOverInstanceVariablesGoesOnWhereTheWindowsEventsMovedThem) {
+    std::vector<CVARIABLELIST> old;
+    ZDR_HOST().windowQuitWaiting = [&] {
+        old.push_back(std::move(self_->variables));
+        self_->variables = old.back();
+        return false;
+    };
+    EXPECT_EQ(run("s = 0; for (i = 0; i < 2200000; i += 1) s += 2; return s + i"), "real 6600000");
+    EXPECT_GE(old.size(), 2u);
+    EXPECT_EQ(userVar(self_.get(), "s"), 4400000);
+}
+
 // While loops (and ifs) whose test compares locals, instance and global
 // variables, constants and an operator over them, and where an operand
 // leaves the plain-number case midway: the loop goes on from that turn's
