@@ -869,6 +869,25 @@ private:
     }
 
     friend class Counter;
+    friend class HeldValue;
+
+    // A compound assignment's value left where it is stored (see HeldValue):
+    // the node whose value is held, the place of the value it last held, and
+    // the mark it leaves in the statement's value instead of a copy.
+    static constexpr int32_t kHeldKind = -1;
+    [[gnu::noinline]] int32_t holdValue(RVALUE* slot, RVALUE& result) {
+        held_ = slot;
+        result.kind = kHeldKind;
+        return RESULT_OK;
+    }
+    // The held value copied into the statement's value, where it is handed
+    // on after all.
+    [[gnu::always_inline]] void unhold(RVALUE& result) {
+        if (result.kind == kHeldKind) [[unlikely]]
+            result = *held_;
+    }
+    const RTOKEN* hold_ = nullptr;
+    RVALUE* held_;  // read only where the mark says it was written
 
     RENV env_;
     LocalFrame locals_;
@@ -934,6 +953,31 @@ bool Counter::Step(Execution& execution, RVALUE& result) {
     result.SetReal(next);
     return true;
 }
+
+// The value of a for loop's body is followed by the step's, which replaces
+// it: a body that ends in a compound assignment (`s += "ab"`) would copy a
+// grown string out of its variable at every turn for nothing. While the loop
+// runs, that assignment leaves its value where it is stored and marks the
+// statement's value (Execution::holdValue); the step replaces the mark as it
+// replaced the copy, and where the loop goes to a step that may not (the
+// general walk's), the value is copied then (Execution::unhold), before
+// anything else runs: every value handed on is the one the copy gave. A
+// failed assignment copies as before.
+class HeldValue {
+public:
+    HeldValue(Execution& execution, const RTOKEN& body) : execution_(execution), saved_(execution.hold_) {
+        const RTOKEN* last = &body;
+        while (last->kind == NODE_BLOCK && last->count() > 0) last = &last->children.back();
+        execution.hold_ = last->kind == NODE_ASSIGNMENT && compoundOperator(last->id) != 0 ? last : nullptr;
+    }
+    HeldValue(const HeldValue&) = delete;
+    HeldValue& operator=(const HeldValue&) = delete;
+    ~HeldValue() { execution_.hold_ = saved_; }
+
+private:
+    Execution& execution_;
+    const RTOKEN* saved_;  // an enclosing loop's
+};
 
 int32_t Execution::block(const RTOKEN& node, RVALUE& result) {
     for (const RTOKEN& child : node.children) {
@@ -1137,6 +1181,7 @@ int32_t Execution::forStatement(const RTOKEN& node, RVALUE& result) {
     const RTOKEN& loopBody = node.children[3];
     int32_t r = statement(node.children[0], result);
     if (r != RESULT_OK) return r;
+    const HeldValue held(*this, loopBody);
     Counter counter(test, step);
     // A local counter runs in the counted loop while it can; where that
     // gives up, the loop below goes on from the same point.
@@ -1167,6 +1212,7 @@ int32_t Execution::forStatement(const RTOKEN& node, RVALUE& result) {
         }
         atStep = false;
         if (counter.Step(*this, result)) continue;
+        unhold(result);
         r = statement(step, result);
         if (r != RESULT_OK) return r;
     }
@@ -1218,6 +1264,7 @@ int32_t Execution::countedLoop(Counter& counter, RVALUE* local, double fixedLimi
     // Its own result is not kept: the step after it gives the loop's.
     const int32_t assignedSlot = body.kind == NODE_ASSIGNMENT ? CODE_ASSIGNED_LOCAL(body) : -1;
     RVALUE* const assigned = assignedSlot >= 0 ? locals_.Peek(assignedSlot, 0) : nullptr;
+    const HeldValue held(*this, body);
     LoopTurns turns;
     for (;;) {
         if (turns.Stop()) return RESULT_EXIT;
@@ -1233,7 +1280,10 @@ int32_t Execution::countedLoop(Counter& counter, RVALUE* local, double fixedLimi
             }
         }
         RVALUE* place = Local ? local : counter.Place(*this);
-        if (!plainNumber(place, current)) return kGiveUpAtStep;
+        if (!plainNumber(place, current)) {
+            unhold(result);
+            return kGiveUpAtStep;
+        }
         const double next = current + increment;
         place->SetReal(next);
         result.SetReal(next);
@@ -1519,6 +1569,10 @@ int32_t Execution::assignValue(const RTOKEN& node, int32_t instance, int32_t id,
             // operand as it was where it fails: a string grows where it is
             // stored, instead of being copied out, grown and copied back.
             const bool done = PERFORMBINARYOPERATION(env_.code, node.position, op, *slot, value);
+            // The last statement of a for loop's body (see HeldValue) leaves
+            // its value where it is stored, unless it failed.
+            if (&node == hold_ && done) [[unlikely]]
+                return holdValue(slot, result);
             result = *slot;
             return done ? RESULT_OK : RESULT_ERROR;
         }
