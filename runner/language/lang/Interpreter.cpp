@@ -873,7 +873,11 @@ private:
 
     // A compound assignment's value left where it is stored (see HeldValue):
     // the node whose value is held, the place of the value it last held, and
-    // the mark it leaves in the statement's value instead of a copy.
+    // the mark it leaves in the statement's value instead of a copy. The two
+    // are kept for the thread, not for each execution (which would cost a
+    // call a store): a held node is run only by the loop that holds it, in
+    // any execution, and the loops set and restore the node in the order
+    // they nest.
     static constexpr int32_t kHeldKind = -1;
     [[gnu::noinline]] int32_t holdValue(RVALUE* slot, RVALUE& result) {
         held_ = slot;
@@ -886,8 +890,14 @@ private:
         if (result.kind == kHeldKind) [[unlikely]]
             result = *held_;
     }
-    const RTOKEN* hold_ = nullptr;
-    RVALUE* held_;  // read only where the mark says it was written
+    // The counted loop's step given up (the body's value held by the loop's
+    // HeldValue, in forStatement, is handed to the general walk's step).
+    [[gnu::noinline, gnu::cold]] int32_t giveUpAtStep(RVALUE& result) {
+        unhold(result);
+        return kGiveUpAtStep;
+    }
+    static constinit thread_local const RTOKEN* hold_;
+    static constinit thread_local RVALUE* held_;  // read only where the mark says it was written
 
     RENV env_;
     LocalFrame locals_;
@@ -896,6 +906,8 @@ private:
 
 // One object for the whole run.
 RGLOBALVARIABLES& Execution::globals_ = VARIABLE_GLOBALS();
+constinit thread_local const RTOKEN* Execution::hold_ = nullptr;
+constinit thread_local RVALUE* Execution::held_ = nullptr;
 
 Counter::Counter(const RTOKEN& test, const RTOKEN& step) : test_(&test) {
     if (test.kind != NODE_BINARY || step.kind != NODE_ASSIGNMENT) return;
@@ -957,25 +969,24 @@ bool Counter::Step(Execution& execution, RVALUE& result) {
 // The value of a for loop's body is followed by the step's, which replaces
 // it: a body that ends in a compound assignment (`s += "ab"`) would copy a
 // grown string out of its variable at every turn for nothing. While the loop
-// runs, that assignment leaves its value where it is stored and marks the
-// statement's value (Execution::holdValue); the step replaces the mark as it
-// replaced the copy, and where the loop goes to a step that may not (the
-// general walk's), the value is copied then (Execution::unhold), before
-// anything else runs: every value handed on is the one the copy gave. A
-// failed assignment copies as before.
+// runs (the counted loop's turns included), that assignment leaves its value
+// where it is stored and marks the statement's value (Execution::holdValue);
+// the step replaces the mark as it replaced the copy, and where the loop
+// goes to a step that may not (the general walk's), the value is copied then
+// (Execution::unhold), before anything else runs: every value handed on is
+// the one the copy gave. A failed assignment copies as before.
 class HeldValue {
 public:
-    HeldValue(Execution& execution, const RTOKEN& body) : execution_(execution), saved_(execution.hold_) {
+    explicit HeldValue(const RTOKEN& body) : saved_(Execution::hold_) {
         const RTOKEN* last = &body;
         while (last->kind == NODE_BLOCK && last->count() > 0) last = &last->children.back();
-        execution.hold_ = last->kind == NODE_ASSIGNMENT && compoundOperator(last->id) != 0 ? last : nullptr;
+        Execution::hold_ = last->kind == NODE_ASSIGNMENT && compoundOperator(last->id) != 0 ? last : nullptr;
     }
     HeldValue(const HeldValue&) = delete;
     HeldValue& operator=(const HeldValue&) = delete;
-    ~HeldValue() { execution_.hold_ = saved_; }
+    ~HeldValue() { Execution::hold_ = saved_; }
 
 private:
-    Execution& execution_;
     const RTOKEN* saved_;  // an enclosing loop's
 };
 
@@ -1181,7 +1192,7 @@ int32_t Execution::forStatement(const RTOKEN& node, RVALUE& result) {
     const RTOKEN& loopBody = node.children[3];
     int32_t r = statement(node.children[0], result);
     if (r != RESULT_OK) return r;
-    const HeldValue held(*this, loopBody);
+    const HeldValue held(loopBody);
     Counter counter(test, step);
     // A local counter runs in the counted loop while it can; where that
     // gives up, the loop below goes on from the same point.
@@ -1264,7 +1275,6 @@ int32_t Execution::countedLoop(Counter& counter, RVALUE* local, double fixedLimi
     // Its own result is not kept: the step after it gives the loop's.
     const int32_t assignedSlot = body.kind == NODE_ASSIGNMENT ? CODE_ASSIGNED_LOCAL(body) : -1;
     RVALUE* const assigned = assignedSlot >= 0 ? locals_.Peek(assignedSlot, 0) : nullptr;
-    const HeldValue held(*this, body);
     LoopTurns turns;
     for (;;) {
         if (turns.Stop()) return RESULT_EXIT;
@@ -1280,10 +1290,7 @@ int32_t Execution::countedLoop(Counter& counter, RVALUE* local, double fixedLimi
             }
         }
         RVALUE* place = Local ? local : counter.Place(*this);
-        if (!plainNumber(place, current)) {
-            unhold(result);
-            return kGiveUpAtStep;
-        }
+        if (!plainNumber(place, current)) return giveUpAtStep(result);
         const double next = current + increment;
         place->SetReal(next);
         result.SetReal(next);
