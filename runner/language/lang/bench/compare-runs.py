@@ -253,7 +253,9 @@ class TailGen(Gen):
         return "%s += %s;" % (self.r.choice(self.STRINGS), value)
 
     def counter(self, depth):
-        return self.r.choice([COUNTERS[min(depth, 2)], "k2"])
+        # k2 only in the outermost loop: a loop inside one on the same
+        # counter would start it again at every turn, for ever.
+        return self.r.choice([COUNTERS[0], "k2"]) if depth == 0 else COUNTERS[min(depth, 2)]
 
     def tail(self, depth=0):
         """A statement whose last part run is a compound string assignment."""
