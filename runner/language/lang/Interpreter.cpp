@@ -934,6 +934,35 @@ private:
     }
 
     friend class Counter;
+    friend class HeldValue;
+
+    // A compound assignment's value left where it is stored (see HeldValue):
+    // the node whose value is held, the place of the value it last held, and
+    // the mark it leaves in the statement's value instead of a copy. The two
+    // are kept for the thread, not for each execution (which would cost a
+    // call a store): a held node is run only by the loop that holds it, in
+    // any execution, and the loops set and restore the node in the order
+    // they nest.
+    static constexpr int32_t kHeldKind = -1;
+    [[gnu::noinline]] int32_t holdValue(RVALUE* slot, RVALUE& result) {
+        held_ = slot;
+        result.kind = kHeldKind;
+        return RESULT_OK;
+    }
+    // The held value copied into the statement's value, where it is handed
+    // on after all.
+    [[gnu::always_inline]] void unhold(RVALUE& result) {
+        if (result.kind == kHeldKind) [[unlikely]]
+            result = *held_;
+    }
+    // The counted loop's step given up (the body's value held by the loop's
+    // HeldValue, in forStatement, is handed to the general walk's step).
+    [[gnu::noinline, gnu::cold]] int32_t giveUpAtStep(RVALUE& result) {
+        unhold(result);
+        return kGiveUpAtStep;
+    }
+    static constinit thread_local const RTOKEN* hold_;
+    static constinit thread_local RVALUE* held_;  // read only where the mark says it was written
 
     RENV env_;
     LocalFrame locals_;
@@ -942,6 +971,8 @@ private:
 
 // One object for the whole run.
 RGLOBALVARIABLES& Execution::globals_ = VARIABLE_GLOBALS();
+constinit thread_local const RTOKEN* Execution::hold_ = nullptr;
+constinit thread_local RVALUE* Execution::held_ = nullptr;
 
 Counter::Counter(const RTOKEN& test, const RTOKEN& step) : test_(&test) {
     if (test.kind != NODE_BINARY || step.kind != NODE_ASSIGNMENT) return;
@@ -999,6 +1030,30 @@ bool Counter::Step(Execution& execution, RVALUE& result) {
     result.SetReal(next);
     return true;
 }
+
+// The value of a for loop's body is followed by the step's, which replaces
+// it: a body that ends in a compound assignment (`s += "ab"`) would copy a
+// grown string out of its variable at every turn for nothing. While the loop
+// runs (the counted loop's turns included), that assignment leaves its value
+// where it is stored and marks the statement's value (Execution::holdValue);
+// the step replaces the mark as it replaced the copy, and where the loop
+// goes to a step that may not (the general walk's), the value is copied then
+// (Execution::unhold), before anything else runs: every value handed on is
+// the one the copy gave. A failed assignment copies as before.
+class HeldValue {
+public:
+    explicit HeldValue(const RTOKEN& body) : saved_(Execution::hold_) {
+        const RTOKEN* last = &body;
+        while (last->kind == NODE_BLOCK && last->count() > 0) last = &last->children.back();
+        Execution::hold_ = last->kind == NODE_ASSIGNMENT && compoundOperator(last->id) != 0 ? last : nullptr;
+    }
+    HeldValue(const HeldValue&) = delete;
+    HeldValue& operator=(const HeldValue&) = delete;
+    ~HeldValue() { Execution::hold_ = saved_; }
+
+private:
+    const RTOKEN* saved_;  // an enclosing loop's
+};
 
 int32_t Execution::block(const RTOKEN& node, RVALUE& result) {
     for (const RTOKEN& child : node.children) {
@@ -1202,6 +1257,7 @@ int32_t Execution::forStatement(const RTOKEN& node, RVALUE& result) {
     const RTOKEN& loopBody = node.children[3];
     int32_t r = statement(node.children[0], result);
     if (r != RESULT_OK) return r;
+    const HeldValue held(loopBody);
     Counter counter(test, step);
     // A local counter runs in the counted loop while it can; where that
     // gives up, the loop below goes on from the same point.
@@ -1232,6 +1288,7 @@ int32_t Execution::forStatement(const RTOKEN& node, RVALUE& result) {
         }
         atStep = false;
         if (counter.Step(*this, result)) continue;
+        unhold(result);
         r = statement(step, result);
         if (r != RESULT_OK) return r;
     }
@@ -1322,7 +1379,7 @@ int32_t Execution::countedLoop(Counter& counter, RVALUE* local, double fixedLimi
             find();
             held = false;
         }
-        if (!held && !plainNumber(place, current)) return kGiveUpAtStep;
+        if (!held && !plainNumber(place, current)) return giveUpAtStep(result);
         current += increment;
         place->SetReal(current);
         result.SetReal(current);
@@ -1609,6 +1666,10 @@ int32_t Execution::assignValue(const RTOKEN& node, int32_t instance, int32_t id,
             // operand as it was where it fails: a string grows where it is
             // stored, instead of being copied out, grown and copied back.
             const bool done = PERFORMBINARYOPERATION(env_.code, node.position, op, *slot, value);
+            // The last statement of a for loop's body (see HeldValue) leaves
+            // its value where it is stored, unless it failed.
+            if (&node == hold_ && done) [[unlikely]]
+                return holdValue(slot, result);
             result = *slot;
             return done ? RESULT_OK : RESULT_ERROR;
         }

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""compare-runs.py OLD_ZDR_RUN NEW_ZDR_RUN QRBPACK [COUNT [SEED]]
+"""compare-runs.py OLD_ZDR_RUN NEW_ZDR_RUN QRBPACK [COUNT [SEED [TAIL_COUNT]]]
 
 Runs the same programs under two zdr-run binaries and compares what they
 print and their exit status, byte for byte: a list of fixed programs (script
@@ -8,8 +8,13 @@ limit, errors and exit inside scripts, strings returned, argument slots
 written beyond the arguments, `with`, locals of caller and callee) and COUNT
 random programs (default 2200) over locals, instance variables, globals,
 arrays, strings, built-ins and the calls of a small game of scripts, packed
-here with qrbpack. Prints each difference and a count; exit status 1 when
-any program differs.
+here with qrbpack; and TAIL_COUNT random programs (default 800) without a
+return, whose value is what their last statement hands on: a compound string
+assignment alone, in a block, an if, a with, a switch, a for loop (its step
+counted, general or failing), a repeat, while or do loop, a script's last
+statement, and the same inside execute_string, whose value a failed run
+leaves. Prints each difference and a count; exit status 1 when any program
+differs.
 """
 import os
 import random
@@ -36,6 +41,11 @@ SCRIPTS = {
     "scr_with": "var t; t = 0; with (obj_unit) { t += 1; n += argument0; } return t;\n",
     "scr_outer": "var a; a = 7; b = scr_locals(argument0); return a * 100 + b;\n",
     "scr_strlocal": "var s; s = string(argument0); s += 'y'; return s;\n",
+    # Scripts without a return: their last statement's value is handed on.
+    "scr_growif": "var s; s = string(argument0); if (argument0 > 1) { s += 'ab'; } else s += 'c';\n",
+    "scr_growwith": "with (obj_unit) { w = string(argument0); w += 'w'; }\n",
+    "scr_growfor": "var s, i; s = 'g'; for (i = 0; i < min(abs(real(argument0)), 4); i += 1) { s += string(i); }\n",
+    "scr_growlast": "w = 'l'; repeat (2) w += string(argument0);\n",
 }
 
 MANIFEST_HEAD = '<game id="4602" debug="false">\n'
@@ -245,6 +255,79 @@ class Gen:
         return head + inst + body + " return string(a) + '|' + string(b) + '|' + string(c) + '|' + string(n) + '|' + string(q) + '|' + string(p) + '|' + string(global.h) + '|' + string(u);"
 
 
+class TailGen(Gen):
+    """Programs whose value is their last statement's: see the module's text."""
+
+    STRINGS = ["s", "u", "w", "global.h", "self.w", "sa[1]"]
+    HOLDERS = [("scr_growif", 1), ("scr_growwith", 1), ("scr_growfor", 1), ("scr_growlast", 1)]
+
+    def grow(self):
+        r = self.r.random()
+        if r < 0.6:
+            value = self.r.choice(["'ab'", "'x'", "''", "'cd'"])
+        elif r < 0.85:
+            value = "string(%s)" % self.expr(1)
+        else:
+            value = self.expr(1)
+        return "%s += %s;" % (self.r.choice(self.STRINGS), value)
+
+    def counter(self, depth):
+        # k2 only in the outermost loop: a loop inside one on the same
+        # counter would start it again at every turn, for ever.
+        return self.r.choice([COUNTERS[0], "k2"]) if depth == 0 else COUNTERS[min(depth, 2)]
+
+    def tail(self, depth=0):
+        """A statement whose last part run is a compound string assignment."""
+        r = self.r.random()
+        inner = self.grow if depth > 1 else (lambda: self.tail(depth + 1))
+        n = self.r.randrange(0, 5)
+        v = self.counter(depth)
+        if r < 0.12:
+            return self.grow()
+        if r < 0.2:
+            return "{ %s %s }" % (self.statement(2), inner())
+        if r < 0.3:
+            if self.r.random() < 0.5:
+                return "if (%s) { %s } else %s" % (self.expr(), inner(), self.grow())
+            return "if (%s) %s" % (self.expr(), inner())
+        if r < 0.38:
+            return "with (%s) { %s }" % (self.r.choice(["obj_unit", "self", "noone", "other"]), inner())
+        if r < 0.58:
+            start, step = self.r.choice([("0", "%s += 1"), ("0", "%s -= -1"), ("1", "%s *= 2"),
+                                         ("0", "%s = %s + 1"), ("0", "%s += zz"), ("0", "%s += 0.5")])
+            step = step.replace("%s", v)
+            body = inner()
+            if self.r.random() < 0.3:
+                body = "if (%s == %d) %s; %s" % (v, self.r.randrange(0, 4),
+                                                   self.r.choice(["break", "continue", "%s = 'z'" % v]), body)
+            if self.r.random() < 0.2:
+                body = "for (m = 0; m < 2; m += 1) %s %s" % (self.grow(), body)
+            return "for (%s = %s; %s < %d; %s) { %s }" % (v, start, v, n, step, body)
+        if r < 0.64:
+            return "repeat (%d) { %s }" % (n, inner())
+        if r < 0.7:
+            return "%s = 0; while (%s < %d) { %s += 1; %s }" % (v, v, n, v, inner())
+        if r < 0.75:
+            return "%s = 0; do { %s += 1; %s } until (%s >= %d)" % (v, v, inner(), v, n)
+        if r < 0.8:
+            return "switch (%s) { case 0: %s break; case 's': %s default: %s }" % (
+                self.expr(), inner(), self.grow(), self.grow())
+        if r < 0.92 or depth > 0:
+            name, k = self.r.choice(self.HOLDERS)
+            return "%s(%s);" % (name, ", ".join(self.expr(1) for _ in range(k)))
+        text = "w = 'e'; k2 = 0; " + self.tail(1)
+        return "a = execute_string(\"%s\"); %s" % (text.replace('"', "'"), self.grow())
+
+    def program(self):
+        head = "var a, b, c, i, j, m, s, u; a = %s; b = %s; c = 0; i = 0; j = 0; m = 0; s = %s; u = ''; " % (
+            self.r.choice(["0", "1", "'s'"]), self.r.choice(["0", "3"]), self.r.choice(["'p'", "''", "1"]))
+        inst = "n = 0; x = 3; q = 0; global.g = 1; global.h = 'h'; w = %s; k2 = 0; sa[1] = 'e'; arr[0] = 1; " % (
+            self.r.choice(["'w'", "''", "2"]))
+        body = " ".join(self.statement(1) for _ in range(self.r.randrange(0, 3)))
+        after = self.r.choice(["", "", "if (0) a = 1;", "var k;", "with (noone) a = 2;", "repeat (0) a = 3;"])
+        return head + inst + body + " " + self.tail() + " " + after
+
+
 def run(binary, package, path):
     try:
         p = subprocess.run([binary, "--package", package, path], capture_output=True, timeout=20,
@@ -258,12 +341,15 @@ def main():
     old, new, qrbpack = sys.argv[1:4]
     count = int(sys.argv[4]) if len(sys.argv) > 4 else 2200
     seed = int(sys.argv[5]) if len(sys.argv) > 5 else 102
+    tails = int(sys.argv[6]) if len(sys.argv) > 6 else 800
     work = tempfile.mkdtemp(prefix="compare-runs-")
     write_game(os.path.join(work, "game"))
     package = os.path.join(work, "compare.qrb")
     subprocess.run([qrbpack, os.path.join(work, "game"), package], check=True, stdout=subprocess.DEVNULL)
     gen = Gen(random.Random(seed))
     programs = FIXED + [gen.program() for _ in range(count)]
+    tail = TailGen(random.Random(seed + 1))
+    programs += [tail.program() for _ in range(tails)]
     differ = 0
     errors = 0
     succeeded = 0
@@ -280,8 +366,8 @@ def main():
         if a[:2] != b[:2]:
             differ += 1
             print("DIFFERS: %s\n  old: %r\n  new: %r" % (text, a[:2], b[:2]))
-    print("%d fixed and %d random programs, %d differ; %d ran to their end, %d ended other than with status 0 or 1"
-          % (len(FIXED), count, differ, succeeded, errors))
+    print("%d fixed, %d random and %d last-statement programs, %d differ; %d ran to their end, "
+          "%d ended other than with status 0 or 1" % (len(FIXED), count, tails, differ, succeeded, errors))
     sys.exit(1 if differ else 0)
 
 

@@ -1,6 +1,8 @@
 // Fuzz target: compiles arbitrary text and runs it for one instance in a room
-// of three. Code with loops is compiled only (a loop may never end); any other
-// code must end with a value or a recorded error, never crash.
+// of three. Loops run too: every run is stopped after a few thousand loop
+// turns, as a quit request stops the game's code (a loop may never end); code
+// with with-statements nested over several instances is compiled only. Any
+// code must end with a value, a stop or a recorded error, never crash.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "instances/Instance.h"
+#include "core/ZdrHost.h"
 #include "instances/InstanceList.h"
 #include "lang/Code.h"
 #include "lang/Constants.h"
@@ -25,25 +28,35 @@ RVALUE firstArgument(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* args) { return arg
 
 bool prepare() {
     VALUE_MAX_STRING_LENGTH = 1 << 20;
+    // The loops' stop test asks this every 2^20 turns of all loops (see
+    // stopSoon).
+    ZDR_HOST().windowQuitWaiting = [] { return true; };
     CODE_CONSTANT_INIT();
     FUNCTION_ADD("f", firstArgument, -1);
     FUNCTION_ADD("g", firstArgument, 2);
     return true;
 }
 
-// Loops, and with-statements nested over several instances, may run for
-// ever or for very long.
-bool hasLoop(const RTOKEN& root) {
+// With-statements nested over several instances may run for very long.
+bool tooLong(const RTOKEN& root) {
     std::vector<const RTOKEN*> stack{&root};
     int withs = 0;
     while (!stack.empty()) {
         const RTOKEN* n = stack.back();
         stack.pop_back();
-        if (n->kind == TK_WHILE || n->kind == TK_DO || n->kind == TK_FOR || n->kind == TK_REPEAT) return true;
         if (n->kind == TK_WITH && ++withs > 4) return true;
         for (const RTOKEN& c : n->children) stack.push_back(&c);
     }
     return false;
+}
+
+// The shared count of loop turns put 8,192 turns short of its next multiple
+// of 2^20, where the stop test asks windowQuitWaiting, which requests the
+// stop: the run's loops end within about that many turns (each loop adds its
+// turns to the count every 1,024).
+void stopSoon() {
+    errors_detail::g_turns = (errors_detail::g_turns | 0xFFFFFu) - 8191u;
+    CLEAR_TERMINATION_REQUEST();
 }
 
 }  // namespace
@@ -62,11 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SET_CURRENT_INSTANCES(&room);
     for (bool expression : {false, true}) {
         CCODE code(text, expression);
-        if (code.COMPILE() && !hasLoop(code.tree)) {
+        if (code.COMPILE() && !tooLong(code.tree)) {
+            stopSoon();
             RVALUE result;
             if (!EXECUTEIT(&a, &b, &code, result) && CODE_ERROR_STRING.empty()) __builtin_trap();
         }
         RESET_ERROR_STATE();
+        CLEAR_TERMINATION_REQUEST();
     }
     SET_CURRENT_INSTANCES(nullptr);
     if (VARNUMB() > 100000) RESET_VARIABLE_NAMES();

@@ -982,6 +982,83 @@ TEST_F(RuntimeTest, ReturnedStringsReachTheCallerWhole) {
     EXPECT_EQ(run("var a; a = scr(); return scr() + a + scr()"), "string abcabcabc");
 }
 
+// A program without a return hands on the value of the last assignment,
+// call or return that ran, at any depth; a loop's start and steps are
+// assignments too. Compound string assignments last in a block, an if, a
+// with, a switch and the loops, of locals and of instance variables, and the
+// value a failed run leaves, which is that of the last one that ran before
+// the error.
+TEST_F(RuntimeTest, CompoundStringAssignmentsHandOnTheirValue) {
+    addInstance(100002, 1);
+    expectOutcomes({
+        {"var s; s = 'a'; s += 'b'", "string ab"},
+        {"s = 'a'; s += 'b'", "string ab"},
+        {"var s; s = 'a'; { s += 'b'; { s += 'c' } }", "string abc"},
+        {"var s; s = 'a'; if (s == 'a') s += 'b'", "string ab"},
+        {"var s; s = 'a'; s += 'b'; if (0) s += 'c'", "string ab"},
+        {"var s; s = 'a'; if (0) s = 1; else { s += 'b' }", "string ab"},
+        {"s = 'a'; with (self) { s += 'b' }", "string ab"},
+        {"with (all) { t = 'c'; t += 'd' }", "string cd"},
+        {"s = 'a'; s += 'b'; with (noone) s = 1", "string ab"},
+        {"var s; s = 'a'; switch (1) { case 1: s += 'b'; }", "string ab"},
+        {"var s; s = ''; repeat (3) s += 'ab'", "string ababab"},
+        {"var n, s; n = 0; s = ''; while (n < 2) { n += 1; s += 'x' }", "string xx"},
+        {"var n, s; n = 0; s = ''; do { n += 1; s += 'x' } until (n >= 3)", "string xxx"},
+        // A for loop's value is its last step's, whatever its body ends in.
+        {"var i, s; s = ''; for (i = 0; i < 3; i += 1) { s += 'ab' }", "real 3"},
+        {"s = ''; for (i = 0; i < 3; i += 1) s += 'ab'", "real 3"},
+        {"var i, s; s = ''; for (i = 1; i < 5; i *= 2) { s += 'ab' }", "real 8"},
+        {"var i, s; s = ''; for (i = 0; i < 3; i = i + 1) { s += 'a'; { s += 'b' } }", "real 3"},
+        {"var i, s; s = ''; for (i = 0; i < 5; i += 1) { if (i == 2) break; s += 'ab' }", "real 2"},
+        {"var i, s; s = 'a'; s += 'b'; for (i = 5; i < 0; i += 1) s += 'c'", "real 5"},
+        {"var i, j, s; s = ''; for (i = 0; i < 2; i += 1) { for (j = 0; j < 2; j += 1) s += 'a'; s += 'b' }",
+         "real 2"},
+        // ... and the string its body grew is whole.
+        {"var i, s; s = ''; for (i = 0; i < 2; i += 1) { s += 'a'; { s += 'b' } } return s", "string abab"},
+        {"var i, j, s; s = ''; for (i = 0; i < 2; i += 1) { for (j = 0; j < 2; j += 1) s += 'a'; s += 'b' } "
+         "return s",
+         "string aabaab"},
+        {"s = ''; for (i = 0; i < 3; i += 1) { s += 'ab' } return s", "string ababab"},
+        {"var i, s; s = 'q'; for (i = 0; i < 3; i += 1) { i = 'x'; s += 'ab' }", "Wrong type of arguments to +."},
+    });
+    // A script's value is handed on the same way.
+    serveScript();
+    const struct {
+        const char* script;
+        const char* expected;
+    } scripts[] = {
+        {"var s; s = 'a'; if (1) { s += 'b' }", "string ab"},
+        {"s = 'c'; with (self) s += 'd'", "string cd"},
+        {"var i, s; s = ''; for (i = 0; i < 2; i += 1) s += 'x'", "real 2"},
+    };
+    for (const auto& c : scripts) {
+        SCOPED_TRACE(c.script);
+        CCODE script(c.script, false);
+        ASSERT_TRUE(script.COMPILE());
+        g_servedCode = &script;
+        EXPECT_EQ(run("var a; a = scr(); return a"), c.expected);
+        EXPECT_EQ(run("a = 0; scr()"), c.expected);
+    }
+    // A step that fails before it assigns: the value left is the body's.
+    const struct {
+        const char* code;
+        const char* left;
+    } failing[] = {
+        {"var i, s; s = 'q'; for (i = 0; i < 3; j += 1) { s += 'ab' }", "qab"},
+        {"s = 'q'; for (i = 0; i < 3; i = i + zz) { s += 'ab'; { s += 'c' } }", "qabc"},
+        {"var i, s; s = 'q'; for (i = 0; i < 3; i += zz) s += 'ab'", "qab"},
+    };
+    for (const auto& c : failing) {
+        SCOPED_TRACE(c.code);
+        CCODE code(c.code, false);
+        ASSERT_TRUE(code.COMPILE());
+        RVALUE result = RVALUE::Real(-1);
+        EXPECT_FALSE(EXECUTEIT(self_.get(), self_.get(), &code, result));
+        EXPECT_EQ(result.kind, VALUE_STRING);
+        EXPECT_EQ(result.str, c.left);
+    }
+}
+
 // For loops over a local counter, by every comparison and step, and where
 // the counter, its bound or the loop's flow leave the plain-number case
 // midway: the loop goes on from where it was, as one walk would.
