@@ -23,12 +23,15 @@ set(KX_TEST_OPTIMIZE "-Og" CACHE STRING "Optimisation of the test programs' own 
 # The inode cache keeps the hash of a file that has not changed since, so
 # the test programs' 124 MB header is hashed once, not for each of the 600
 # files that use it (a cold cache cost 11 % more than compiling without it,
-# 6 % with the inode cache; docs/benchmarks.md).
+# 6 % with the inode cache; docs/benchmarks.md). The depend mode takes the
+# included files from the compiler's own dependency file (-MD, which CMake's
+# generators pass) instead of running the preprocessor once more for every
+# miss; a file that uses a precompiled header is keyed on the .gch itself.
 if(KX_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   find_program(KX_CCACHE_PROGRAM ccache)
   if(KX_CCACHE_PROGRAM)
     find_program(KX_ENV_PROGRAM env REQUIRED)
-    set(_kx_launcher ${KX_ENV_PROGRAM} CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true CCACHE_INODECACHE=true
+    set(_kx_launcher ${KX_ENV_PROGRAM} CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true CCACHE_INODECACHE=true CCACHE_DEPEND=true
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       sh ${PROJECT_SOURCE_DIR}/cmake/kx-compile-launcher.sh ${KX_CCACHE_PROGRAM})
     set(CMAKE_C_COMPILER_LAUNCHER ${_kx_launcher})
