@@ -67,6 +67,15 @@ if(NOT KX_LINKER STREQUAL "default")
   if(NOT KX_LINKER_USED AND NOT KX_LINKER STREQUAL "auto")
     message(FATAL_ERROR "KX_LINKER=${KX_LINKER}: the compiler cannot link with it")
   endif()
+  # lld links on one thread: a link of the whole game took 12 % less CPU
+  # and no longer on two processors than with a thread a processor, and make
+  # runs several links at once anyway (docs/benchmarks.md).
+  if(KX_LINKER_USED STREQUAL "lld")
+    check_linker_flag(CXX "-fuse-ld=lld;-Wl,--threads=1" KX_HAVE_LLD_ONE_THREAD)
+    if(KX_HAVE_LLD_ONE_THREAD)
+      add_link_options(-Wl,--threads=1)
+    endif()
+  endif()
 endif()
 
 set(KX_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
