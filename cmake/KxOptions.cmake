@@ -6,6 +6,7 @@ set_property(CACHE KX_SANITIZE PROPERTY STRINGS "" address thread)
 option(KX_FUZZ "Build fuzz targets with libFuzzer (needs clang)" OFF)
 option(KX_BENCHMARKS "Build benchmarks" ON)
 option(KX_CCACHE "Compile through ccache when it is installed" ON)
+option(KX_CCACHE_DEPEND "ccache in its depend mode: no preprocessor run on a miss, no preprocessed-mode hits" ON)
 
 set(KX_DEBUG_INFO "lines" CACHE STRING "Debug information of RelWithDebInfo: 'lines' (-g1, line tables) or 'full' (-g)")
 set_property(CACHE KX_DEBUG_INFO PROPERTY STRINGS lines full)
@@ -27,11 +28,19 @@ set(KX_TEST_OPTIMIZE "-Og" CACHE STRING "Optimisation of the test programs' own 
 # included files from the compiler's own dependency file (-MD, which CMake's
 # generators pass) instead of running the preprocessor once more for every
 # miss; a file that uses a precompiled header is keyed on the .gch itself.
+# It also gives up the preprocessed mode's second look-up, which found some
+# of a second clone's units (-DKX_CCACHE_DEPEND=OFF where checkouts share a
+# cache more than they start from an empty one; docs/benchmarks.md).
 if(KX_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   find_program(KX_CCACHE_PROGRAM ccache)
   if(KX_CCACHE_PROGRAM)
     find_program(KX_ENV_PROGRAM env REQUIRED)
-    set(_kx_launcher ${KX_ENV_PROGRAM} CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true CCACHE_INODECACHE=true CCACHE_DEPEND=true
+    if(KX_CCACHE_DEPEND)
+      set(_kx_depend CCACHE_DEPEND=true)
+    else()
+      set(_kx_depend CCACHE_NODEPEND=true)
+    endif()
+    set(_kx_launcher ${KX_ENV_PROGRAM} CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true CCACHE_INODECACHE=true ${_kx_depend}
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       sh ${PROJECT_SOURCE_DIR}/cmake/kx-compile-launcher.sh ${KX_CCACHE_PROGRAM})
     set(CMAKE_C_COMPILER_LAUNCHER ${_kx_launcher})
