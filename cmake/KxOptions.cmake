@@ -6,6 +6,7 @@ set_property(CACHE KX_SANITIZE PROPERTY STRINGS "" address thread)
 option(KX_FUZZ "Build fuzz targets with libFuzzer (needs clang)" OFF)
 option(KX_BENCHMARKS "Build benchmarks" ON)
 option(KX_CCACHE "Compile through ccache when it is installed" ON)
+option(KX_CCACHE_DEPEND "ccache in its depend mode: no preprocessor run on a miss, no preprocessed-mode hits" ON)
 
 set(KX_DEBUG_INFO "lines" CACHE STRING "Debug information of RelWithDebInfo: 'lines' (-g1, line tables) or 'full' (-g)")
 set_property(CACHE KX_DEBUG_INFO PROPERTY STRINGS lines full)
@@ -23,12 +24,23 @@ set(KX_TEST_OPTIMIZE "-Og" CACHE STRING "Optimisation of the test programs' own 
 # The inode cache keeps the hash of a file that has not changed since, so
 # the test programs' 124 MB header is hashed once, not for each of the 600
 # files that use it (a cold cache cost 11 % more than compiling without it,
-# 6 % with the inode cache; docs/benchmarks.md).
+# 6 % with the inode cache; docs/benchmarks.md). The depend mode takes the
+# included files from the compiler's own dependency file (-MD, which CMake's
+# generators pass) instead of running the preprocessor once more for every
+# miss; a file that uses a precompiled header is keyed on the .gch itself.
+# It also gives up the preprocessed mode's second look-up, which found some
+# of a second clone's units (-DKX_CCACHE_DEPEND=OFF where checkouts share a
+# cache more than they start from an empty one; docs/benchmarks.md).
 if(KX_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   find_program(KX_CCACHE_PROGRAM ccache)
   if(KX_CCACHE_PROGRAM)
     find_program(KX_ENV_PROGRAM env REQUIRED)
-    set(_kx_launcher ${KX_ENV_PROGRAM} CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true CCACHE_INODECACHE=true
+    if(KX_CCACHE_DEPEND)
+      set(_kx_depend CCACHE_DEPEND=true)
+    else()
+      set(_kx_depend CCACHE_NODEPEND=true)
+    endif()
+    set(_kx_launcher ${KX_ENV_PROGRAM} CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true CCACHE_INODECACHE=true ${_kx_depend}
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       sh ${PROJECT_SOURCE_DIR}/cmake/kx-compile-launcher.sh ${KX_CCACHE_PROGRAM})
     set(CMAKE_C_COMPILER_LAUNCHER ${_kx_launcher})
@@ -63,6 +75,15 @@ if(NOT KX_LINKER STREQUAL "default")
   endforeach()
   if(NOT KX_LINKER_USED AND NOT KX_LINKER STREQUAL "auto")
     message(FATAL_ERROR "KX_LINKER=${KX_LINKER}: the compiler cannot link with it")
+  endif()
+  # lld links on one thread: a link of the whole game took 12 % less CPU
+  # and no longer on two processors than with a thread a processor, and make
+  # runs several links at once anyway (docs/benchmarks.md).
+  if(KX_LINKER_USED STREQUAL "lld")
+    check_linker_flag(CXX "-fuse-ld=lld;-Wl,--threads=1" KX_HAVE_LLD_ONE_THREAD)
+    if(KX_HAVE_LLD_ONE_THREAD)
+      add_link_options(-Wl,--threads=1)
+    endif()
   endif()
 endif()
 

@@ -28,14 +28,30 @@ Outcome Play(const fs::path& folder, bool headless, const fs::path& script = kSc
     return gamerun::Play(run);
 }
 
+// The slice played once in a window, shared by the tests below: its shots
+// and its summary come from the one run.
+struct WindowRun {
+    fs::path folder;
+    Outcome outcome;
+};
+
+const WindowRun& PlayedInAWindow() {
+    static const WindowRun run = [] {
+        WindowRun played{KX_BINARY_DIR "/tests/game-slice/window", {}};
+        played.outcome = Play(played.folder, false);
+        return played;
+    }();
+    return run;
+}
+
 using gamerun::FramesUpTo;
 
 // The summary without frame 58's facing: the first frame in room 131.
 std::string WithoutOpeningFacing(const std::string& trace) { return gamerun::WithoutOpeningFacing(trace, 58); }
 
 TEST(GameSliceRun, PlaysTheSliceInAWindowAndWithout) {
-    const fs::path window = KX_BINARY_DIR "/tests/game-slice/window";
-    const Outcome o = Play(window, false);
+    const fs::path& window = PlayedInAWindow().folder;
+    const Outcome& o = PlayedInAWindow().outcome;
     ASSERT_EQ(o.status, 0) << o.out << o.err;
     const bool rewrite = demotest::RewriteReferencesRequested();
     fs::create_directories(kDifferences);
@@ -97,9 +113,10 @@ Mean MeanAround(const tarvo::TBITMAP& shot, int x, int y) {
 // still lit dimly) holds the player and the actor side by side; on frame 95
 // the actor is down and the light is up over the player and the block. The
 // points are where the fake clock and the fixed seed put them on the screen.
+// The shots are those of the window run above.
 TEST(GameSliceRun, ThePlayerTheActorAndAWallShowInDistinctColours) {
-    const fs::path folder = KX_BINARY_DIR "/tests/game-slice/looks";
-    const Outcome o = Play(folder, false);
+    const fs::path& folder = PlayedInAWindow().folder;
+    const Outcome& o = PlayedInAWindow().outcome;
     ASSERT_EQ(o.status, 0) << o.out << o.err;
     const fs::path shots = folder / "shots";
     std::string error;

@@ -308,21 +308,41 @@ TEST(Program, PlaysTheCompiledGameIntoTheTitleRoom) {
   EXPECT_EQ(log.find("does not exist; the room stays"), std::string::npos);
 }
 
+// The title room played for 360 frames at 720p in the window, its last
+// frame written to a screenshot: one run, shared by the two tests below (the
+// log is read right after it, before another test's run writes its own).
+// The frames count from start-up, while the loading thread still reads the
+// pack (its 42 fonts included): 360 leave room on a loaded machine.
+struct TitleRun {
+  ProgramRun run;
+  std::string log;   // the debug log the run left
+  std::string shot;  // the path of its screenshot
+};
+
+const TitleRun& PlayedTitle() {
+  static const TitleRun title = [] {
+    TitleRun played;
+    if (!kxplat::EnsureFolder(kxplat::GameFolder()) || std::getenv("DISPLAY") == nullptr) return played;
+    const std::string home = std::getenv("HOME");
+    played.shot = home + "/title.bmp";
+    kxtest::WriteWholeFile(home + "/title-shot.txt", "Frames(360)\nRenderFrame(" + played.shot + ")\nQuit()\n");
+    played.run = runProgram({"-resolution=720p", "-script=" + home + "/title-shot.txt"}, std::getenv("DISPLAY"));
+    played.log = debugLog();
+    return played;
+  }();
+  return title;
+}
+
 // The title room's effects and surfaces in the program: every effect
 // cluster loads (the cluster reader is started with the engine), and the
 // surfaces the title's handlers ask for are made by the drawing managers, not
 // refused (a refused surface was retried and dropped every step).
 TEST(Program, TheTitleRoomLoadsItsEffectsAndMakesItsSurfaces) {
   ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
-  const char* display = std::getenv("DISPLAY");
-  ASSERT_NE(display, nullptr);
-  const std::string script = std::string(std::getenv("HOME")) + "/title.txt";
-  // The frames count from start-up, while the loading thread still reads the
-  // pack (its 42 fonts included): 360 leave room on a loaded machine.
-  kxtest::WriteWholeFile(script, "Frames(360)\nQuit()\n");
-  const ProgramRun run = runProgram({"-resolution=720p", "-script=" + script}, display);
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+  const ProgramRun& run = PlayedTitle().run;
   EXPECT_EQ(run.status, 0) << run.out;
-  const std::string log = debugLog();
+  const std::string& log = PlayedTitle().log;
   ASSERT_NE(log.find("Loaded Room 1\n"), std::string::npos) << log;
   for (const char* effect : {"Sprite", "Surface", "Circle", "Quad", "Font"})
     EXPECT_EQ(log.find(std::string("GL/Shaders/") + effect + ".cgfx.kavex could not be loaded"), std::string::npos)
@@ -397,16 +417,12 @@ TEST(Program, TheSplashPictureShowsWhileThePackLoads) {
 // the pack's atlases and its menu's rows of text.
 TEST(Program, TheTitleRoomShowsInTheWindow) {
   ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
-  const char* display = std::getenv("DISPLAY");
-  ASSERT_NE(display, nullptr);
-  const std::string home = std::getenv("HOME");
-  const std::string shot = home + "/title.bmp";
-  kxtest::WriteWholeFile(home + "/title-shot.txt", "Frames(360)\nRenderFrame(" + shot + ")\nQuit()\n");
-  const ProgramRun run = runProgram({"-resolution=720p", "-script=" + home + "/title-shot.txt"}, display);
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+  const ProgramRun& run = PlayedTitle().run;
   EXPECT_EQ(run.status, 0) << run.out;
-  ASSERT_NE(debugLog().find("Loaded Room 1\n"), std::string::npos) << debugLog();
+  ASSERT_NE(PlayedTitle().log.find("Loaded Room 1\n"), std::string::npos) << PlayedTitle().log;
   Screenshot image;
-  ASSERT_TRUE(image.load(shot));
+  ASSERT_TRUE(image.load(PlayedTitle().shot));
   ASSERT_EQ(image.width, 1280);
   ASSERT_EQ(image.height, 720);
 
