@@ -508,23 +508,8 @@ public:
         if (node.kind == NODE_EMPTYPROGRAM) return RESULT_OK;
         return notAProgram(node);
     }
-    // The statements of a called script's block, as body walks them, the
-    // dispatch taking tests and returns first: most of a short script's
-    // statements.
-    [[gnu::always_inline]] int32_t statements(const RTOKEN& block, RVALUE& result) {
-        if (block.kind != NODE_BLOCK) return statement(block, result);
-        for (const RTOKEN& child : block.children) {
-            int32_t r;
-            if (child.kind == TK_IF)
-                r = ifStatement(child, result);
-            else if (child.kind == TK_RETURN)
-                r = returnStatement(child, result);
-            else
-                r = statement(child, result);
-            if (r != RESULT_OK) return r;
-        }
-        return RESULT_OK;
-    }
+    // The statements of a program's block.
+    [[gnu::always_inline]] int32_t statements(const RTOKEN& block, RVALUE& result) { return body(block, result); }
     [[gnu::noinline, gnu::cold]] int32_t notAProgram(const RTOKEN& node) {
         return report(node.position, "This is not a program.");
     }
