@@ -954,6 +954,38 @@ TEST_F(RuntimeTest, ScriptCallsRunEachFormOfCodeTheHostGives) {
     }
 }
 
+// A called script's statements of every kind, tests and returns among the
+// others, in blocks, loops and branches (over the caller's instance
+// variables v = 3 and w = 'x'): each script is called twice in one execution
+// (the second call runs at once), both calls as one walk would.
+TEST_F(RuntimeTest, ScriptStatementsOfEveryKind) {
+    serveScript();
+    const struct {
+        const char* script;
+        const char* expected;
+    } cases[] = {
+        {"if (v < 2) return 1; if (v > 2) return 2; return 3", "real 202"},
+        {"if (v < 2) return 1; if (v < 3) return 2; return 3", "real 303"},
+        {"var a; a = v * 2; if (a > 5) return a; return 0", "real 606"},
+        {"var b; b = v; { if (b == 3) return 7; } return 8", "real 707"},
+        {"if (v == 4) return 1; else n = 5; return n + v", "real 808"},
+        {"if (v == 3) {} return 1", "real 101"},
+        {"if (w == 'x') return 1; return 2", "real 101"},
+        {"var i, s; s = 0; for (i = 0; i < v; i += 1) s += i; return s", "real 303"},
+        {"return v + 1; return 0", "real 404"},
+        {"while (v > 0) { return 5; } return 6", "real 505"},
+        {"switch (v) { case 3: return 30; } return 0", "real 3030"},
+        {"repeat (v) n += 1; return n", "real 306"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        CCODE code(c.script, false);
+        ASSERT_TRUE(code.COMPILE());
+        g_servedCode = &code;
+        EXPECT_EQ(run("v = 3; w = 'x'; n = 0; return scr() * 100 + scr()"), c.expected);
+    }
+}
+
 // A string returned reaches the caller whole, and a variable that outlives
 // the execution (an instance's, a global, an argument slot) still holds it.
 TEST_F(RuntimeTest, ReturnedStringsReachTheCallerWhole) {
