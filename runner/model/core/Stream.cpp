@@ -20,8 +20,7 @@
 namespace tarvo {
 
 namespace {
-scramble::Table MAP1;
-scramble::Table MAP2;
+scramble::Tables MAPS;  // the tables of the last SETKEY
 
 // One piece of compressed input: where it is and how many bytes.
 using Piece = std::pair<const uint8_t*, size_t>;
@@ -300,7 +299,7 @@ void CSTREAM::inflateBlock(size_t size, std::vector<uint8_t>* out, size_t maxInf
     pos_ = start + size;
 }
 
-void CSTREAM::SETKEY(int32_t seed) { scramble::BuildTables(seed, MAP1, MAP2); }
+void CSTREAM::SETKEY(int32_t seed) { scramble::BuildTables(seed, MAPS.map1, MAPS.map2); }
 
 bool CSTREAM::clampRange(int32_t start, int32_t length, size_t& from, size_t& to) const {
     const int64_t size = static_cast<int64_t>(data_.size());
@@ -315,16 +314,20 @@ bool CSTREAM::clampRange(int32_t start, int32_t length, size_t& from, size_t& to
 
 void CSTREAM::DECRYPT(int32_t seed, int32_t start, int32_t length) {
     SETKEY(seed);
+    DECRYPT(MAPS, start, length);
+}
+
+void CSTREAM::DECRYPT(const scramble::Tables& tables, int32_t start, int32_t length) {
     size_t from, to;
     if (!clampRange(start, length, from, to)) return;
-    for (size_t i = from; i < to; ++i) data_[i] = MAP2[data_[i]];
+    for (size_t i = from; i < to; ++i) data_[i] = tables.map2[data_[i]];
 }
 
 void CSTREAM::DECRYPT2(int32_t seed, int32_t start, int32_t length) {
     SETKEY(seed);
     size_t from, to;
     if (!clampRange(start, length, from, to)) return;
-    for (size_t i = from; i < to; ++i) data_[i] = static_cast<uint8_t>(MAP2[data_[i]] - (i & 0xFF));
+    for (size_t i = from; i < to; ++i) data_[i] = static_cast<uint8_t>(MAPS.map2[data_[i]] - (i & 0xFF));
 }
 
 std::string CSTREAM::CONVERTTOSTRING() const {

@@ -144,6 +144,8 @@ public:
     // Descrambling (see core/Scramble.h). The range is clamped to the stream.
     void SETKEY(int32_t seed);
     void DECRYPT(int32_t seed, int32_t start, int32_t length);
+    // DECRYPT with a seed's tables made beforehand (scramble::MakeTables).
+    void DECRYPT(const scramble::Tables& tables, int32_t start, int32_t length);
     void DECRYPT2(int32_t seed, int32_t start, int32_t length);
 
     std::string CONVERTTOSTRING() const;

@@ -11,11 +11,14 @@ namespace tarvo {
 TResourceList<CSCRIPT> SCRIPT_LIST(SCRIPT_LIST_VERSION, "");
 
 namespace {
+// The tables of the one seed of every script text, made when compiling.
+constexpr scramble::Tables kScriptTables = scramble::MakeTables(scramble::kScriptSeed);
+
 // Descrambles a copy of the block and reads its string; throws on damage.
 std::string readText(const CSTREAM& block) {
     CSTREAM copy;
     copy.CopyFrom(block);
-    copy.DECRYPT(scramble::kScriptSeed, 0, 0);
+    copy.DECRYPT(kScriptTables, 0, 0);
     copy.Seek(0);
     return copy.READSTRING();
 }

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <vector>
+
 namespace {
 
 uint32_t checksum(const tarvo::scramble::Table& t) {
@@ -33,6 +36,44 @@ TEST(ScrambleGolden, TableChecksumsForTwoSeeds) {
         EXPECT_EQ(checksum(m1), r.map1) << "seed " << r.seed;
         EXPECT_EQ(checksum(m2), r.map2) << "seed " << r.seed;
     }
+}
+
+// The rule as the package format states it: kSwaps swaps, one by one.
+void swapsOneByOne(int32_t seed, tarvo::scramble::Table& map1, tarvo::scramble::Table& map2) {
+    using namespace tarvo::scramble;
+    int64_t a = static_cast<int64_t>(seed % kDivisor) + kAddend;
+    if (a < 0) a += 256;
+    int64_t b = seed / kDivisor;
+    if (b < 0) b += 256;
+    for (int i = 0; i < 256; ++i) map1[i] = static_cast<uint8_t>(i);
+    for (int64_t i = 1; i <= kSwaps; ++i) {
+        int64_t r = (a * i + b) % kModulus;
+        if (r < 0) r += kModulus;
+        std::swap(map1[r + 1], map1[r + 2]);
+    }
+    map2[0] = 0;
+    for (int i = 1; i < 256; ++i) map2[map1[i]] = static_cast<uint8_t>(i);
+}
+
+TEST(ScrambleGolden, TablesAreThoseOfTheSwapsOneByOne) {
+    // Every remainder of the seed by kDivisor, both signs, with quotients
+    // spread over all residues mod kModulus, and the ends of the range.
+    std::vector<int32_t> seeds = {INT_MIN, INT_MIN + 1, INT_MAX, INT_MAX - 1, tarvo::scramble::kScriptSeed, 0};
+    for (int32_t s = -4000; s <= 4000; s += 1) seeds.push_back(s);
+    for (int32_t q = -600; q <= 600; ++q)
+        for (int32_t r : {0, 1, 59, 119}) seeds.push_back(q * 120 * 251 + q * 120 + r);
+    for (int32_t s : seeds) {
+        tarvo::scramble::Table want1, want2, got1, got2;
+        swapsOneByOne(s, want1, want2);
+        tarvo::scramble::BuildTables(s, got1, got2);
+        ASSERT_EQ(got1, want1) << "seed " << s;
+        ASSERT_EQ(got2, want2) << "seed " << s;
+    }
+    constexpr tarvo::scramble::Tables made = tarvo::scramble::MakeTables(tarvo::scramble::kScriptSeed);
+    tarvo::scramble::Table want1, want2;
+    swapsOneByOne(tarvo::scramble::kScriptSeed, want1, want2);
+    EXPECT_EQ(made.map1, want1);
+    EXPECT_EQ(made.map2, want2);
 }
 
 TEST(ScrambleGolden, HandMadeBytes) {
