@@ -180,15 +180,25 @@ RunOutcome RunZdr(const std::string& text, bool expression) {
 // The error lines the runner logged so far, on standard error (the loader
 // reports through the log).
 void copyLoggedErrors() {
+    auto copy = [](std::string text) {
+        if (text.find("*** ERROR ***") == std::string::npos) return;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        std::fprintf(stderr, "%s\n", text.c_str());
+    };
+    const std::string kept = RunnerLog::Instance().Text();
+    if (!kept.empty()) {
+        for (size_t from = 0; from < kept.size();) {
+            const size_t end = kept.find('\n', from);
+            const size_t next = end == std::string::npos ? kept.size() : end + 1;
+            copy(kept.substr(from, next - from));
+            from = next;
+        }
+        return;
+    }
     std::FILE* log = std::fopen(RunnerLog::Instance().Path().c_str(), "rb");
     if (log == nullptr) return;
     char line[4096];
-    while (std::fgets(line, sizeof line, log) != nullptr)
-        if (std::strstr(line, "*** ERROR ***") != nullptr) {
-            std::string text(line);
-            while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-            std::fprintf(stderr, "%s\n", text.c_str());
-        }
+    while (std::fgets(line, sizeof line, log) != nullptr) copy(line);
     std::fclose(log);
 }
 
@@ -196,9 +206,12 @@ bool LoadPackage(const std::string& path) {
     PrepareHeadlessRunner();
     GAME_MODEL_UNIT_START();
     g_packageStarted = true;
-    MAKETEMPDIR();
-    if (!RunnerLog::Instance().IsOpen() && !FILE_TEMPDIR().empty())
-        RunnerLog::Instance().Open(FILE_TEMPDIR() + "/zdr-run.log", false);
+    // The temporary folder is made when the game first needs it (its help
+    // text, included files, extensions and sounds are written there then):
+    // a game that needs none makes none. The log is read back only for the
+    // errors of a load that fails, so it stays in memory.
+    MAKETEMPDIR_ON_FIRST_USE();
+    if (!RunnerLog::Instance().IsOpen()) RunnerLog::Instance().OpenInMemory();
     SOUND_UNIT_START();
     // The runner's own preparation (included files, extensions, constants,
     // scripts, time lines, objects, sounds), without its window and input.

@@ -61,6 +61,8 @@ bool RunnerLog::Open(const std::string& path, bool announce) {
         if (file_ != nullptr) std::fclose(file_);
         path_ = path;
         lastError_.clear();
+        inMemory_ = false;
+        text_.clear();
         file_ = std::fopen(path.c_str(), "wb");
         if (announce) {
             std::printf("Logging filename - %s\n", path.c_str());
@@ -71,17 +73,36 @@ bool RunnerLog::Open(const std::string& path, bool announce) {
     return IsOpen();
 }
 
+void RunnerLog::OpenInMemory() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (file_ != nullptr) std::fclose(file_);
+        file_ = nullptr;
+        path_.clear();
+        lastError_.clear();
+        text_.clear();
+        inMemory_ = true;
+    }
+    Write(LogLevel::Status, "Starting Application", "Initialization");
+}
+
 void RunnerLog::Close() {
     if (!IsOpen()) return;
     Write(LogLevel::Status, "Terminating Application", "Finalization");
     std::lock_guard<std::mutex> lock(mutex_);
-    std::fclose(file_);
+    if (file_ != nullptr) std::fclose(file_);
     file_ = nullptr;
+    inMemory_ = false;
 }
 
 bool RunnerLog::IsOpen() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return file_ != nullptr;
+    return file_ != nullptr || inMemory_;
+}
+
+std::string RunnerLog::Text() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return text_;
 }
 
 std::string RunnerLog::LastError() const {
@@ -103,6 +124,9 @@ void RunnerLog::writeLine(const std::string& line) {
         std::fwrite(line.data(), 1, line.size(), file_);
         std::fwrite("\r\n", 1, 2, file_);
         std::fflush(file_);
+    } else if (inMemory_) {
+        text_ += line;
+        text_ += "\r\n";
     }
     if (traceEnabled()) {
         std::fwrite(line.data(), 1, line.size(), stdout);

@@ -26,6 +26,9 @@ public:
     // the trace output. Tools that use the runner's units pass announce =
     // false to keep the "Logging filename" line off their output.
     bool Open(const std::string& path, bool announce = true);
+    // Opens the log without a file: its lines (each CR LF ended) are kept
+    // in memory for Text(), for a tool that only reads its own log back.
+    void OpenInMemory();
 
     // Writes the last line, "Terminating Application" from "Finalization",
     // and closes the file. Does nothing when not open.
@@ -35,6 +38,9 @@ public:
 
     bool IsOpen() const;
     const std::string& Path() const { return path_; }
+    // The lines written since OpenInMemory (kept after Close); empty for a
+    // log with a file.
+    std::string Text() const;
     // The message of the last error line since the log was opened; empty
     // when there was none.
     std::string LastError() const;
@@ -53,6 +59,8 @@ private:
 
     mutable std::mutex mutex_;
     std::FILE* file_ = nullptr;
+    bool inMemory_ = false;
+    std::string text_;
     std::string path_;
     std::string lastError_;
 };

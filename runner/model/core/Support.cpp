@@ -79,6 +79,14 @@ int& runningLock() {
     return fd;
 }
 
+// The folder waits for its first use (MAKETEMPDIR_ON_FIRST_USE), and what is
+// to be written into it then.
+bool g_tempDirPending = false;
+std::vector<std::function<void()>>& pendingWrites() {
+    static std::vector<std::function<void()>> writes;
+    return writes;
+}
+
 // Marks `folder` as in use for as long as this process lives: a lock on a
 // file inside it, which the system releases however the process ends. The
 // file gets its name only once locked, so no other runner sees it unlocked.
@@ -160,6 +168,8 @@ void DESTROYDIR(const std::string& root, const std::string& folder) {
 }
 
 void DESTROYTEMPDIR() {
+    g_tempDirPending = false;
+    pendingWrites().clear();
     DESTROYDIR(TEMPDIR, TEMPDIR);
     if (runningLock() >= 0) ::close(runningLock());
     runningLock() = -1;
@@ -167,12 +177,34 @@ void DESTROYTEMPDIR() {
     TEMPMAIN.clear();
 }
 
-const std::string& FILE_TEMPDIR() { return TEMPDIR; }
+const std::string& FILE_TEMPDIR() {
+    if (g_tempDirPending) {
+        g_tempDirPending = false;
+        MAKETEMPDIR();
+        std::vector<std::function<void()>> writes;
+        writes.swap(pendingWrites());
+        for (const std::function<void()>& write : writes) write();
+    }
+    return TEMPDIR;
+}
+
+void MAKETEMPDIR_ON_FIRST_USE() {
+    if (TEMPDIR.empty()) g_tempDirPending = true;
+}
+
+bool TEMPDIR_PENDING() { return g_tempDirPending; }
+
+void WHEN_TEMPDIR_MADE(std::function<void()> write) {
+    if (g_tempDirPending)
+        pendingWrites().push_back(std::move(write));
+    else
+        write();
+}
 
 std::string FILE_TEMPFILEWITHBASE(const std::string& base, const std::string& extension) {
     // Without a temporary folder there is no such name: the caller's write
     // then fails instead of landing in the root folder.
-    if (TEMPDIR.empty()) return std::string();
+    if (FILE_TEMPDIR().empty()) return std::string();
     // The base and extension come from package data (a sound's file name and
     // type): a slash in them must not lead the name out of the folder.
     auto flat = [](std::string text) {

@@ -3,6 +3,7 @@
 // and temporary file names, files shipped beside the runner, starting
 // programs and web pages, the microsecond clock, and two text services.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,20 @@ bool CREATETEMPDIR(const std::string& base);
 // removed, never followed; nothing outside the folder is touched.
 void DESTROYTEMPDIR();
 void DESTROYDIR(const std::string& root, const std::string& folder);
+// The temporary folder of this run; made here (MAKETEMPDIR) the first time
+// it is asked for after MAKETEMPDIR_ON_FIRST_USE.
 const std::string& FILE_TEMPDIR();
+// MAKETEMPDIR deferred to the first FILE_TEMPDIR() (or temporary file name):
+// a run that never asks for the folder makes none, nor scans the base for
+// abandoned ones. DESTROYTEMPDIR ends the wait as it removes a made folder.
+void MAKETEMPDIR_ON_FIRST_USE();
+// True while the folder waits for its first use.
+bool TEMPDIR_PENDING();
+// Runs `write` once the temporary folder has been made (or failed to be):
+// now, unless the folder waits for its first use; then just after it is
+// made, in the order given. The files a package puts into the folder are
+// written this way, so they are there whenever someone looks.
+void WHEN_TEMPDIR_MADE(std::function<void()> write);
 
 // A name in the temporary folder that does not exist yet (not created). A
 // slash in the base or extension becomes "_"; empty without a temporary folder.

@@ -49,9 +49,13 @@ bool HELP_LOAD(CSTREAM& stream) {
     HELPOPT_SIZEABLE = stream.READBOOLEAN();
     HELPOPT_ONTOP = stream.READBOOLEAN();
     HELPOPT_MODAL = stream.READBOOLEAN();
-    std::unique_ptr<CSTREAM> text = stream.READSTREAMC();
-    if (FILE_TEMPDIR().empty() || !text->SaveToTemporaryFile(HELP_FILEPATH()))
-        LOG_ERROR("Could not write " + HELP_FILEPATH(), "Help_Load");
+    // Written when the temporary folder is there (at once, unless it waits
+    // for its first use).
+    std::shared_ptr<const CSTREAM> text = stream.READSTREAMC();
+    WHEN_TEMPDIR_MADE([text] {
+        if (FILE_TEMPDIR().empty() || !text->SaveToTemporaryFile(HELP_FILEPATH()))
+            LOG_ERROR("Could not write " + HELP_FILEPATH(), "Help_Load");
+    });
     return true;
 }
 

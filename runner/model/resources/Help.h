@@ -21,7 +21,8 @@ extern bool HELPOPT_ONTOP;
 extern bool HELPOPT_MODAL;
 
 void HELP_INIT();
-// Reads the section and writes the text file; false for a wrong version.
+// Reads the section and writes the text file (when the temporary folder is
+// made, where it waits for its first use); false for a wrong version.
 // A text file that cannot be written is logged; the section still loads.
 bool HELP_LOAD(CSTREAM& stream);
 bool HELP_LOADFILE(const std::string& name);

@@ -52,6 +52,36 @@ TEST(RunnerLog, FileHasFirstAndLastLinesAndCrLf) {
     EXPECT_NE(out.find("MSG : Game File does not exist. IN : DoTheWork\r\n"), std::string::npos);
 }
 
+TEST(RunnerLog, InMemoryKeepsTheLinesUntilTheNextOpen) {
+    ::unsetenv("KXLOG_TRACE");
+    auto& log = tarvo::RunnerLog::Instance();
+    log.OpenInMemory();
+    EXPECT_TRUE(log.IsOpen());
+    EXPECT_TRUE(log.Path().empty());
+    tarvo::LOG_ERROR("Could not Load Image : x", "Option_Load");
+    log.Close();
+    EXPECT_FALSE(log.IsOpen());
+    const std::string text = log.Text();
+    std::regex line(R"((STATUS INFO : @ |\*\*\* ERROR \*\*\* : @ )\d\d:\d\d:\d\d\.\d\d\d MSG : (.*) IN : (\w+)\r\n)");
+    std::string messages;
+    size_t covered = 0;
+    for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it) {
+        messages += (*it)[2].str() + "|";
+        covered += (*it)[0].length();
+    }
+    EXPECT_EQ(messages, "Starting Application|Could not Load Image : x|Terminating Application|");
+    EXPECT_EQ(covered, text.size()) << text;
+    EXPECT_EQ(log.LastError(), "Could not Load Image : x");
+
+    // A log with a file keeps nothing in memory.
+    const std::string path = std::string(std::getenv("TMPDIR")) + "/in-memory-then-file.log";
+    ASSERT_TRUE(log.Open(path, false));
+    tarvo::LOG_STATUS("to the file", "Test");
+    log.Close();
+    EXPECT_EQ(log.Text(), "");
+    EXPECT_NE(readAll(path).find("MSG : to the file IN : Test\r\n"), std::string::npos);
+}
+
 TEST(RunnerLog, WithoutTraceNothingGoesToStdout) {
     ::unsetenv("KXLOG_TRACE");
     testing::internal::CaptureStdout();

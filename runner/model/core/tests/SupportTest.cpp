@@ -153,6 +153,57 @@ TEST(TemporaryFolder, TempFileNamesAreFreeAndNotCreated) {
     DESTROYTEMPDIR();
 }
 
+std::vector<std::string> entriesOf(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(TemporaryFolder, OnFirstUseMadeByTheFirstAskWithWhatWaitedForIt) {
+    const std::string base = scratch() + "/lazy-base";
+    ::setenv("temp", base.c_str(), 1);
+    MAKETEMPDIR_ON_FIRST_USE();
+    std::vector<std::string> order;
+    WHEN_TEMPDIR_MADE([&] {
+        order.push_back("first");
+        touch(FILE_TEMPDIR() + "/Help.rtf", "help");
+    });
+    WHEN_TEMPDIR_MADE([&] { order.push_back("second"); });
+    EXPECT_TRUE(TEMPDIR_PENDING());
+    EXPECT_TRUE(order.empty());
+    EXPECT_FALSE(exists(base));  // nothing made, nothing scanned
+
+    // The first ask makes the folder (private, marked) and writes what waited.
+    const std::string dir = FILE_TEMPDIR();
+    ASSERT_EQ(dir.rfind(base + "/zq_ttt_", 0), 0u) << dir;
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(entriesOf(dir), (std::vector<std::string>{".running", "Help.rtf"}));
+    EXPECT_FALSE(TEMPDIR_PENDING());
+    EXPECT_EQ(FILE_TEMPDIR(), dir);  // asked again: the same folder
+    WHEN_TEMPDIR_MADE([&] { order.push_back("now"); });  // the folder is there: at once
+    EXPECT_EQ(order.back(), "now");
+    DESTROYTEMPDIR();
+    EXPECT_TRUE(entriesOf(base).empty());
+
+    // Never asked for: the end of the run makes nothing and drops what waited.
+    MAKETEMPDIR_ON_FIRST_USE();
+    WHEN_TEMPDIR_MADE([&] { order.push_back("never"); });
+    DESTROYTEMPDIR();
+    EXPECT_FALSE(TEMPDIR_PENDING());
+    EXPECT_TRUE(FILE_TEMPDIR().empty());
+    EXPECT_EQ(order.back(), "now");
+    EXPECT_TRUE(entriesOf(base).empty());
+    ::unsetenv("temp");
+}
+
 TEST(ShellExecute, WebAddressesGoToTheOpenerAsOneArgument) {
     const std::string record = scratch() + "/opened.txt";
     const std::string script = scratch() + "/opener.sh";
