@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <sys/time.h>
 
@@ -17,16 +18,24 @@ const char* levelPrefix(LogLevel level) {
     return "STATUS INFO : @ ";
 }
 
+// The time of day of now, "HH:MM:SS.mmm", in the local zone (written out
+// digit by digit: formatting it took longer than the rest of a line).
 std::string timeOfDayNow() {
     timeval tv {};
     ::gettimeofday(&tv, nullptr);
     std::tm local {};
     time_t secs = tv.tv_sec;
     ::localtime_r(&secs, &local);
-    char buffer[32];
-    std::snprintf(buffer, sizeof(buffer), "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec,
-                  static_cast<int>(tv.tv_usec / 1000));
-    return buffer;
+    const int ms = static_cast<int>(tv.tv_usec / 1000);
+    auto digits = [](char* at, int value, int count) {
+        for (int k = count - 1; k >= 0; --k, value /= 10) at[k] = static_cast<char>('0' + value % 10);
+    };
+    char text[12] = {0, 0, ':', 0, 0, ':', 0, 0, '.', 0, 0, 0};
+    digits(text, local.tm_hour, 2);
+    digits(text + 3, local.tm_min, 2);
+    digits(text + 6, local.tm_sec, 2);
+    digits(text + 9, ms, 3);
+    return std::string(text, sizeof text);
 }
 
 bool traceEnabled() {
@@ -46,7 +55,12 @@ RunnerLog::~RunnerLog() {
 
 std::string RunnerLog::FormatLine(LogLevel level, const std::string& timeOfDay, const std::string& message,
                                   const std::string& source) {
-    return std::string(levelPrefix(level)) + timeOfDay + " MSG : " + message + " IN : " + source;
+    const char* prefix = levelPrefix(level);
+    const size_t prefixSize = std::strlen(prefix);
+    std::string line;
+    line.reserve(prefixSize + timeOfDay.size() + message.size() + source.size() + 12);
+    line.append(prefix, prefixSize).append(timeOfDay).append(" MSG : ").append(message).append(" IN : ").append(source);
+    return line;
 }
 
 std::string RunnerLog::FileNameFor(const std::string& executablePath) {

@@ -1,6 +1,7 @@
 #include "core/RunnerLog.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
@@ -80,6 +81,34 @@ TEST(RunnerLog, InMemoryKeepsTheLinesUntilTheNextOpen) {
     log.Close();
     EXPECT_EQ(log.Text(), "");
     EXPECT_NE(readAll(path).find("MSG : to the file IN : Test\r\n"), std::string::npos);
+}
+
+TEST(RunnerLog, LinesCarryTheLocalTimeOfDay) {
+    // A zone 5 h 30 min east of UTC: a line in UTC, or with the minutes
+    // lost, would show.
+    ::setenv("TZ", "XST-5:30", 1);
+    ::tzset();
+    auto hhmmss = [] {
+        const time_t now = ::time(nullptr);
+        std::tm local {};
+        ::localtime_r(&now, &local);
+        char text[16];
+        std::strftime(text, sizeof text, "%H:%M:%S", &local);
+        return std::string(text);
+    };
+    auto& log = tarvo::RunnerLog::Instance();
+    const std::string before = hhmmss();
+    log.OpenInMemory();
+    const std::string after = hhmmss();
+    const std::string text = log.Text();
+    log.Close();
+    const size_t at = text.find(" : @ ");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string shown = text.substr(at + 5, 12);
+    EXPECT_TRUE(shown.substr(0, 8) == before || shown.substr(0, 8) == after) << shown << " " << before;
+    EXPECT_TRUE(std::regex_match(shown, std::regex(R"(\d\d:\d\d:\d\d\.\d\d\d)"))) << shown;
+    ::unsetenv("TZ");
+    ::tzset();
 }
 
 TEST(RunnerLog, WithoutTraceNothingGoesToStdout) {
