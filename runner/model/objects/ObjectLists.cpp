@@ -27,10 +27,17 @@ void CREATELIST(int32_t type, int32_t lastNumber) {
     const auto t = static_cast<size_t>(type);
     OBJ_NUMB_EVENT[t].fill(0);
     for (auto& list : OBJ_HAS_EVENT[t]) list.clear();
+    if (lastNumber < 0) return;
+    // Only an object whose chain holds some event of the type can find one
+    // of its numbers (the walk of HASEVENTRECURSIVE covers that of
+    // GETEVENTRECURSIVE): the others are not asked number by number.
+    std::vector<int32_t> holders;
+    for (int32_t o = 0; o < OBJECT_NUMBER(); ++o)
+        if (OBJECT_EXISTS(o) && OBJECT_DATA(o)->HASEVENTRECURSIVE(type)) holders.push_back(o);
     for (int32_t n = 0; n <= lastNumber && n < OBJ_EVENT_NUMBERS; ++n) {
         auto& list = OBJ_HAS_EVENT[t][static_cast<size_t>(n)];
-        for (int32_t o = 0; o < OBJECT_NUMBER(); ++o)
-            if (OBJECT_EXISTS(o) && OBJECT_DATA(o)->GETEVENTRECURSIVE(type, n) != nullptr) list.push_back(o);
+        for (const int32_t o : holders)
+            if (OBJECT_DATA(o)->GETEVENTRECURSIVE(type, n) != nullptr) list.push_back(o);
         OBJ_NUMB_EVENT[t][static_cast<size_t>(n)] = static_cast<int32_t>(list.size());
     }
 }
@@ -38,7 +45,7 @@ void CREATELIST(int32_t type, int32_t lastNumber) {
 void CREATECOLPAIRS() {
     OBJ_COL_PAIRS.clear();
     for (int32_t i = 0; i < OBJECT_NUMBER(); ++i) {
-        if (!OBJECT_EXISTS(i)) continue;
+        if (!OBJECT_EXISTS(i) || !OBJECT_DATA(i)->HASEVENTRECURSIVE(4)) continue;
         for (int32_t j = 0; j < OBJECT_NUMBER(); ++j)
             if (OBJECT_DATA(i)->GETEVENTRECURSIVE(4, j) != nullptr) OBJ_COL_PAIRS.emplace_back(i, j);
     }
