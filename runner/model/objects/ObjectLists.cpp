@@ -16,6 +16,11 @@ union KeptEventLists {
 };
 constinit KeptEventLists g_eventLists;
 
+// Per type, one more than the highest number whose list was filled: the
+// lists and counts from there on are empty (the 67 KB of lists and 11 KB of
+// counts are left untouched, not cleared, by a game that fills none).
+constinit std::array<int32_t, EVENT_TYPE_COUNT> g_listsUsed {};
+
 }  // namespace
 
 ObjectEventLists& OBJ_HAS_EVENT = g_eventLists.lists;
@@ -25,20 +30,25 @@ int32_t OBJ_COL_NUMB = 0;
 void CREATELIST(int32_t type, int32_t lastNumber) {
     if (type < 0 || type >= EVENT_TYPE_COUNT) return;
     const auto t = static_cast<size_t>(type);
-    OBJ_NUMB_EVENT[t].fill(0);
-    for (auto& list : OBJ_HAS_EVENT[t]) list.clear();
-    if (lastNumber < 0) return;
+    for (size_t n = 0; n < static_cast<size_t>(g_listsUsed[t]); ++n) {
+        OBJ_NUMB_EVENT[t][n] = 0;
+        OBJ_HAS_EVENT[t][n].clear();
+    }
+    g_listsUsed[t] = 0;
     // Only an object whose chain holds some event of the type can find one
     // of its numbers (the walk of HASEVENTRECURSIVE covers that of
     // GETEVENTRECURSIVE): the others are not asked number by number.
     std::vector<int32_t> holders;
     for (int32_t o = 0; o < OBJECT_NUMBER(); ++o)
         if (OBJECT_EXISTS(o) && OBJECT_DATA(o)->HASEVENTRECURSIVE(type)) holders.push_back(o);
+    if (holders.empty()) return;
     for (int32_t n = 0; n <= lastNumber && n < OBJ_EVENT_NUMBERS; ++n) {
         auto& list = OBJ_HAS_EVENT[t][static_cast<size_t>(n)];
         for (const int32_t o : holders)
             if (OBJECT_DATA(o)->GETEVENTRECURSIVE(type, n) != nullptr) list.push_back(o);
+        if (list.empty()) continue;
         OBJ_NUMB_EVENT[t][static_cast<size_t>(n)] = static_cast<int32_t>(list.size());
+        g_listsUsed[t] = n + 1;
     }
 }
 

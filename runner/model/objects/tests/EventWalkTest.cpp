@@ -273,6 +273,15 @@ TEST_F(GameModel, InheritedEventsAndObjectLists) {
     event(target, 5, 200, list(call("trace", {"'k'"})));
     CREATE_OBJECT_LISTS();
     EXPECT_EQ(OBJ_NUMB_EVENT[5][200], 0);
+    // A list filled once is emptied by the next build that finds none.
+    event(target, 5, 100, list(call("trace", {"'k'"})));
+    CREATE_OBJECT_LISTS();
+    EXPECT_EQ(OBJ_HAS_EVENT[5][100], (std::vector<int32_t> {target}));
+    EXPECT_EQ(OBJ_NUMB_EVENT[5][100], 1);
+    OBJECT_DATA(target)->events[5].clear();
+    CREATE_OBJECT_LISTS();
+    EXPECT_TRUE(OBJ_HAS_EVENT[5][100].empty());
+    EXPECT_EQ(OBJ_NUMB_EVENT[5][100], 0);
 
     // A loop of parents ends every walk.
     OBJECT_DATA(grand)->parent = child;
