@@ -94,14 +94,20 @@ struct CSTREAM::FileSource {
     // Reads exactly `count` bytes at `offset`; a file that ends early (it
     // changed since it was opened) or fails is a read error.
     void ReadAt(size_t offset, uint8_t* out, size_t count) const {
-        while (count > 0) {
-            const ssize_t n = ::pread(fd, out, count, static_cast<off_t>(offset));
+        if (ReadUpTo(offset, out, count) < count)
+            throw StreamReadError("Stream read error: the file could not be read");
+    }
+    // Reads up to `count` bytes at `offset`, fewer where the file ends
+    // early or fails; the number read.
+    size_t ReadUpTo(size_t offset, uint8_t* out, size_t count) const {
+        size_t done = 0;
+        while (done < count) {
+            const ssize_t n = ::pread(fd, out + done, count - done, static_cast<off_t>(offset + done));
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) throw StreamReadError("Stream read error: the file could not be read");
-            out += n;
-            offset += static_cast<size_t>(n);
-            count -= static_cast<size_t>(n);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
         }
+        return done;
     }
 };
 
@@ -112,10 +118,23 @@ void CSTREAM::need(size_t count) const {
 void CSTREAM::ReadBytes(void* out, size_t count) {
     need(count);
     if (count == 0) return;
-    if (file_)
-        file_->ReadAt(pos_, static_cast<uint8_t*>(out), count);
-    else
+    if (!file_) {
         std::memcpy(out, data_.data() + pos_, count);
+    } else if (pos_ >= windowAt_ && pos_ + count <= windowAt_ + window_.size()) {
+        std::memcpy(out, window_.data() + (pos_ - windowAt_), count);
+    } else if (count < kFileWindow) {
+        // A short read outside the window reads the window anew from here:
+        // one system call for the next reads too.
+        // The read fails as it would alone: only when the file no longer
+        // holds the bytes asked for.
+        window_.resize(std::min(kFileWindow, fileSize_ - pos_));
+        windowAt_ = pos_;
+        window_.resize(file_->ReadUpTo(pos_, window_.data(), window_.size()));
+        if (window_.size() < count) throw StreamReadError("Stream read error: the file could not be read");
+        std::memcpy(out, window_.data(), count);
+    } else {
+        file_->ReadAt(pos_, static_cast<uint8_t*>(out), count);
+    }
     pos_ += count;
 }
 
@@ -132,6 +151,8 @@ void CSTREAM::CopyFrom(const CSTREAM& other) {
     file_ = other.file_;
     fileSize_ = other.fileSize_;
     pos_ = 0;
+    window_ = other.window_;
+    windowAt_ = other.windowAt_;
 }
 
 bool CSTREAM::LoadFromFile(const std::string& path) {

@@ -86,6 +86,7 @@ public:
         file_.reset();
         fileSize_ = 0;
         pos_ = 0;
+        window_.clear();
     }
     void ReadBytes(void* out, size_t count);
     void WriteBytes(const void* in, size_t count);
@@ -177,6 +178,11 @@ private:
     std::shared_ptr<const FileSource> file_;  // shared by copies; reads never move it
     size_t fileSize_ = 0;
     size_t pos_ = 0;
+    // A file stream's bytes from windowAt_ on, read ahead by a short read
+    // (the loader reads a package's header four bytes at a time).
+    static constexpr size_t kFileWindow = 4096;
+    std::vector<uint8_t> window_;
+    size_t windowAt_ = 0;
 };
 
 // Inflates one zlib stream; throws StreamReadError when the data is damaged,

@@ -1,5 +1,6 @@
 #include "core/Stream.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 using tarvo::CSTREAM;
@@ -149,6 +151,42 @@ TEST(Stream, FileStreamsReadInPlaceAsMemoryStreamsDo) {
     EXPECT_THROW(g.SkipStreamC(), StreamReadError);
     g.Seek(4 + z.size() / 2);
     EXPECT_THROW(g.READSTREAMC(), StreamReadError);
+}
+
+TEST(Stream, FileReadsAnywhereGiveTheFilesBytes) {
+    // Short reads come from a window read ahead; reads inside it, across its
+    // end, before it, long ones and the last bytes all give the file's bytes.
+    CSTREAM m;
+    for (int i = 0; i < 12000; ++i) m.WRITEINTEGER(i * 2654435761u);
+    CSTREAM f = fileOf(m, "window.bin");
+    struct Read {
+        size_t at, count;
+    } reads[] = {{0, 4},     {4, 4},    {4090, 12}, {100, 8},    {8000, 4100}, {8004, 4},
+                 {20000, 1}, {4096, 1}, {0, 48000}, {47990, 10}, {47999, 1},   {30000, 4095}};
+    for (const Read& r : reads) {
+        f.Seek(r.at);
+        std::vector<uint8_t> got(r.count);
+        f.ReadBytes(got.data(), r.count);
+        ASSERT_TRUE(std::equal(got.begin(), got.end(), m.Memory() + r.at)) << r.at << " " << r.count;
+        EXPECT_EQ(f.Position(), r.at + r.count);
+    }
+    // A copy reads the same bytes from its own position.
+    CSTREAM copy;
+    copy.CopyFrom(f);
+    copy.Seek(4);
+    EXPECT_EQ(copy.READINTEGER(), static_cast<int32_t>(1 * 2654435761u));
+
+    // A file cut short after it was opened: what it still holds reads as
+    // before, what it lost is a read error.
+    const std::string path = std::string(std::getenv("TMPDIR")) + "/window.bin";
+    CSTREAM cut;
+    ASSERT_TRUE(cut.OpenFile(path));
+    ASSERT_EQ(::truncate(path.c_str(), 100), 0);
+    cut.Seek(88);
+    EXPECT_EQ(cut.READINTEGER(), static_cast<int32_t>(22 * 2654435761u));
+    cut.Seek(96);
+    EXPECT_EQ(cut.READINTEGER(), static_cast<int32_t>(24 * 2654435761u));
+    EXPECT_THROW(cut.READINTEGER(), StreamReadError);
 }
 
 TEST(Stream, OnlyRegularFilesOpenInPlace) {
