@@ -209,16 +209,18 @@ bool LoadPackage(const std::string& path) {
     // The temporary folder is made when the game first needs it (its help
     // text, included files, extensions and sounds are written there then):
     // a game that needs none makes none. The log is read back only for the
-    // errors of a load that fails, so it stays in memory.
+    // errors of a load that fails, so it stays in memory, and only for the
+    // load: nothing reads what a long run would pile up there after it.
     MAKETEMPDIR_ON_FIRST_USE();
-    if (!RunnerLog::Instance().IsOpen()) RunnerLog::Instance().OpenInMemory();
+    const bool logInMemory = !RunnerLog::Instance().IsOpen();
+    if (logInMemory) RunnerLog::Instance().OpenInMemory();
     SOUND_UNIT_START();
     // The runner's own preparation (included files, extensions, constants,
     // scripts, time lines, objects, sounds), without its window and input.
-    if (!TARVO70_LOADGAME(path) || !GAME_PREPARE(GamePrepareSteps {})) {
-        copyLoggedErrors();
-        return false;
-    }
+    const bool loaded = TARVO70_LOADGAME(path) && GAME_PREPARE(GamePrepareSteps {});
+    if (!loaded) copyLoggedErrors();
+    if (logInMemory) RunnerLog::Instance().Close();
+    if (!loaded) return false;
     // The game starts as in the runner: its first room, with the instances'
     // creation codes, create events, game start and room start events.
     NEW_ROOM = NEW_ROOM_NONE;

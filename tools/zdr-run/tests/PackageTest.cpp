@@ -14,6 +14,7 @@
 #include "QrbWriter.h"
 #include "SoundFixtures.h"
 #include "ZdrRun.h"
+#include "core/RunnerLog.h"
 #include "core/Stream.h"
 
 namespace {
@@ -125,6 +126,17 @@ TEST_F(PackageTest, CodeRunsInTheFirstRoomForItsFirstInstance) {
     // and inherits user event 0 from its parent.
     EXPECT_EQ(run("global.heard = ''; event_user(1); event_user(0); event_user(2); return global.heard"),
               "string child user 1;parent user 0;\n");
+}
+
+TEST_F(PackageTest, TheLogIsKeptForTheLoadAlone) {
+    ASSERT_TRUE(loaded);
+    // The load's lines were kept (for its errors, had it failed); what the
+    // run logs after it is not.
+    auto& log = tarvo::RunnerLog::Instance();
+    EXPECT_NE(log.Text().find("MSG : Finished IN : Tarvo70.LoadGameData"), std::string::npos) << log.Text();
+    EXPECT_FALSE(log.IsOpen());
+    tarvo::LOG_ERROR("logged by the run", "PackageTest");
+    EXPECT_EQ(log.Text().find("logged by the run"), std::string::npos);
 }
 
 TEST_F(PackageTest, GameStartsWithItsConstantsAndStartCode) {
