@@ -623,9 +623,11 @@ private:
     [[gnu::noinline]] int32_t forStatement(const RTOKEN& node, RVALUE& result);
     template <bool Local>
     int32_t countedLoopBy(Counter& counter, RVALUE* local, const RTOKEN& loopBody, RVALUE& result);
+    // (Each counted loop starts on a cache line of its own: where the code
+    // before it ended moved the time of the loops over locals by a tenth.)
     template <int32_t Comparison, bool Local, bool FixedBound>
-    [[gnu::noinline]] int32_t countedLoop(Counter& counter, RVALUE* local, double fixedLimit, const RTOKEN& loopBody,
-                                          RVALUE& result);
+    [[gnu::noinline, gnu::aligned(64)]] int32_t countedLoop(Counter& counter, RVALUE* local, double fixedLimit,
+                                                           const RTOKEN& loopBody, RVALUE& result);
     static constexpr int32_t kGiveUpAtTest = -100;
     static constexpr int32_t kGiveUpAtStep = -101;
     [[gnu::noinline]] int32_t repeatStatement(const RTOKEN& node, RVALUE& result);
