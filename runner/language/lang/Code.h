@@ -2,6 +2,7 @@
 // Code objects: a piece of ZDR text, compiled once into a syntax tree and
 // then run any number of times by the interpreter.
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -81,6 +82,31 @@ inline void CODE_SET_HOLDS_CALL(RTOKEN& node) { node.index = 1; }
 // refuses more).
 inline int32_t CODE_CALL_ARGC(const RTOKEN& node) { return node.index; }
 inline void CODE_SET_CALL_ARGC(RTOKEN& node) { node.index = node.count() < 16 ? node.count() : 16; }
+// They note in their value's real field, unused on function nodes otherwise,
+// the form of each argument, four bits for each (argument k in bits 4k to
+// 4k + 3, and 0 after the last), so that a call fills its argument slots
+// without testing each argument's kind (see CODE_ARGUMENT_*).
+inline uint64_t CODE_CALL_FORMS(const RTOKEN& node) { return std::bit_cast<uint64_t>(node.value.real); }
+inline void CODE_SET_CALL_FORMS(RTOKEN& node, uint64_t forms) { node.value.real = std::bit_cast<double>(forms); }
+// The forms of an argument: any expression the number form may take (not a
+// call, nor a simple variable); a call, a simple variable not by its slot or
+// an operator over a call; a constant plain number; a simple variable by its
+// local or argument slot (see CODE_LOCAL_SLOT); a binary operator without a
+// call below it; and such an operator of one of a few kinds on a simple
+// variable by its slot (left) and a constant plain number (right): + and -,
+// and mod by a whole number below 2^31 in magnitude other than 0.
+inline constexpr uint32_t CODE_ARGUMENT_OTHER = 1;
+inline constexpr uint32_t CODE_ARGUMENT_GENERAL = 2;
+inline constexpr uint32_t CODE_ARGUMENT_CONSTANT = 3;
+inline constexpr uint32_t CODE_ARGUMENT_LOCAL = 4;
+inline constexpr uint32_t CODE_ARGUMENT_ARGUMENT = 5;
+inline constexpr uint32_t CODE_ARGUMENT_OPERATOR = 6;
+inline constexpr uint32_t CODE_ARGUMENT_LOCAL_PLUS = 7;
+inline constexpr uint32_t CODE_ARGUMENT_LOCAL_MINUS = 8;
+inline constexpr uint32_t CODE_ARGUMENT_LOCAL_MOD = 9;
+inline constexpr uint32_t CODE_ARGUMENT_ARGUMENT_PLUS = 10;
+inline constexpr uint32_t CODE_ARGUMENT_ARGUMENT_MINUS = 11;
+inline constexpr uint32_t CODE_ARGUMENT_ARGUMENT_MOD = 12;
 
 // Assignment nodes note in their index field the local slot of their target
 // + 1 when the target is a user variable among the locals by a constant

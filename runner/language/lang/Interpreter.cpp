@@ -153,6 +153,17 @@ int32_t compoundOperator(int32_t assignment) {
     return true;
 }
 
+// `left mod right` as REALOPERATION gives it for a right that is a whole
+// number below 2^31 in magnitude other than 0: as wholeRemainder where that
+// takes the pair, by the formula otherwise.
+[[gnu::always_inline]] inline double remainderByWhole(double left, double right) {
+    if (std::fabs(left) < 2147483648.0) {
+        const auto a = static_cast<int32_t>(left);
+        if (a != 0 && static_cast<double>(a) == left) return static_cast<double>(a % static_cast<int32_t>(right));
+    }
+    return left - right * value_detail::truncQuotient(left / right);
+}
+
 // assignPlain on an element of a dense row (a plain number), `next` the
 // number stored.
 [[gnu::always_inline]] inline bool assignDense(double* stored, int32_t assignment, double value, double& next) {
@@ -612,9 +623,11 @@ private:
     [[gnu::noinline]] int32_t forStatement(const RTOKEN& node, RVALUE& result);
     template <bool Local>
     int32_t countedLoopBy(Counter& counter, RVALUE* local, const RTOKEN& loopBody, RVALUE& result);
+    // (Each counted loop starts on a cache line of its own: where the code
+    // before it ended moved the time of the loops over locals by a tenth.)
     template <int32_t Comparison, bool Local, bool FixedBound>
-    [[gnu::noinline]] int32_t countedLoop(Counter& counter, RVALUE* local, double fixedLimit, const RTOKEN& loopBody,
-                                          RVALUE& result);
+    [[gnu::noinline, gnu::aligned(64)]] int32_t countedLoop(Counter& counter, RVALUE* local, double fixedLimit,
+                                                           const RTOKEN& loopBody, RVALUE& result);
     static constexpr int32_t kGiveUpAtTest = -100;
     static constexpr int32_t kGiveUpAtStep = -101;
     [[gnu::noinline]] int32_t repeatStatement(const RTOKEN& node, RVALUE& result);
@@ -661,6 +674,7 @@ private:
     [[gnu::noinline]] int32_t unaryGeneral(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t binaryGeneral(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t function(const RTOKEN& node, RVALUE& result);
+    [[gnu::noinline]] int32_t functionOther(int32_t id, int32_t argc, RVALUE* slots, RVALUE& result);
     int32_t variable(const RTOKEN& node, RVALUE& result);
     int32_t variableInfo(const RTOKEN& node, int32_t& instance, int32_t& id, int32_t& index);
     int32_t arrayIndex(const RTOKEN& node, int64_t& index);
@@ -747,6 +761,10 @@ private:
     [[gnu::always_inline]] Number argumentNumber(const RTOKEN& node) {
         if (node.kind != NODE_BINARY) return numberOf(node);
         if (CODE_HOLDS_CALL(node)) return {0.0, false};
+        return operatorNumber(node);
+    }
+    // The same for a binary operator without a call below it.
+    [[gnu::always_inline]] Number operatorNumber(const RTOKEN& node) {
         const Number left = numberOf(node.children[0]);
         if (!left.ok) return left;
         const Number right = numberOf(node.children[1]);
@@ -758,6 +776,62 @@ private:
         if (op == TK_MOD && wholeRemainder(left.value, right.value, out)) return {out, true};
         const bool ok = REALOPERATION(op, left.value, right.value, out) == RealOutcome::Ok;
         return {out, ok};
+    }
+    // A call's argument of the form `form` (see CODE_ARGUMENT_*) written
+    // into its slot where that form takes it; false, having changed nothing,
+    // where the general walk is needed.
+    [[gnu::always_inline]] bool argumentInPlace(uint32_t form, const RTOKEN& argument, RVALUE& slot) {
+        double v = 0.0;
+        switch (form) {
+        case CODE_ARGUMENT_CONSTANT: v = argument.value.real; break;
+        case CODE_ARGUMENT_LOCAL:
+            if (const RVALUE* value = locals_.Peek(CODE_LOCAL_SLOT(argument), 0)) {
+                slot = *value;
+                return true;
+            }
+            return false;
+        case CODE_ARGUMENT_ARGUMENT: slot = ARGUMENT[static_cast<size_t>(CODE_ARGUMENT_SLOT(argument))]; return true;
+        case CODE_ARGUMENT_LOCAL_PLUS: return slotOperator<true, TK_PLUS>(argument, slot);
+        case CODE_ARGUMENT_LOCAL_MINUS: return slotOperator<true, TK_MINUS>(argument, slot);
+        case CODE_ARGUMENT_LOCAL_MOD: return slotOperator<true, TK_MOD>(argument, slot);
+        case CODE_ARGUMENT_ARGUMENT_PLUS: return slotOperator<false, TK_PLUS>(argument, slot);
+        case CODE_ARGUMENT_ARGUMENT_MINUS: return slotOperator<false, TK_MINUS>(argument, slot);
+        case CODE_ARGUMENT_ARGUMENT_MOD: return slotOperator<false, TK_MOD>(argument, slot);
+        case CODE_ARGUMENT_OPERATOR: {
+            const Number n = operatorNumber(argument);
+            if (!n.ok) return false;
+            v = n.value;
+            break;
+        }
+        case CODE_ARGUMENT_OTHER: {
+            const Number n = argumentNumber(argument);
+            if (!n.ok) return false;
+            v = n.value;
+            break;
+        }
+        case 0:
+        case CODE_ARGUMENT_GENERAL:
+        case 13:
+        case 14:
+        case 15: return false;
+        default: __builtin_unreachable();  // four bits
+        }
+        slot.SetReal(v);
+        return true;
+    }
+    // An operator argument of the forms CODE_ARGUMENT_LOCAL_PLUS ...
+    // CODE_ARGUMENT_ARGUMENT_MOD.
+    template <bool Local, int32_t Operator>
+    [[gnu::always_inline]] bool slotOperator(const RTOKEN& argument, RVALUE& slot) {
+        const int32_t at = CODE_LOCAL_SLOT(argument.children[0]);
+        double v = 0.0;
+        if (!plainNumber(Local ? locals_.Peek(at, 0) : &ARGUMENT[static_cast<size_t>(at)], v)) return false;
+        const double right = argument.children[1].value.real;  // a plain number: the compiler saw to that
+        if constexpr (Operator == TK_PLUS) v += right;
+        else if constexpr (Operator == TK_MINUS) v -= right;
+        else v = remainderByWhole(v, right);
+        slot.SetReal(v);
+        return true;
     }
     // A binary operator of the number form.
     [[gnu::always_inline]] Number numberBinary(const RTOKEN& node) {
@@ -1807,29 +1881,23 @@ int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
     ArgumentFrame args;
     const int32_t argc = CODE_CALL_ARGC(node);
     RVALUE* const slots = args.Fill(argc);
-    const RTOKEN* const arguments = node.children.data();
-    for (int32_t k = 0; k < argc; ++k) {
-        // Most arguments are plain numbers: constants and the inner nodes
-        // of the number form give them without the general walk's copies (a
-        // call never is one; a simple variable is read as cheaply either
-        // way).
-        const RTOKEN& argument = arguments[k];
-        if (argument.kind == NODE_CONSTANT) {
-            if (argument.value.kind == VALUE_REAL && argument.value.str.empty()) {
-                slots[k].SetReal(argument.value.real);
-                continue;
-            }
-        } else if (argument.kind != NODE_FUNCTION && argument.kind != NODE_SIMPLEVARIABLE) {
-            const Number n = argumentNumber(argument);
-            if (n.ok) {
-                slots[k].SetReal(n.value);
-                continue;
-            }
+    // Most arguments are plain numbers: constants and the inner nodes of the
+    // number form give them without the general walk's copies (a call never
+    // is one), each by the form the compiler noted.
+    const RTOKEN* argument = node.children.data();
+    RVALUE* slot = slots;
+    for (uint64_t forms = CODE_CALL_FORMS(node); forms != 0; forms >>= 4, ++argument, ++slot) {
+        const auto form = static_cast<uint32_t>(forms & 15u);
+        if (form == CODE_ARGUMENT_CONSTANT) {
+            slot->SetReal(argument->value.real);
+            continue;
         }
+        if (argumentInPlace(form, *argument, *slot)) [[likely]]
+            continue;
         // The general walk may leave its result as it finds it (a script
         // that returns nothing): from real 0, as a fresh value.
-        slots[k].SetReal(0.0);
-        int32_t r = expression(argument, slots[k]);
+        slot->SetReal(0.0);
+        const int32_t r = expression(*argument, *slot);
         if (r != RESULT_OK) return r;
     }
     const int32_t id = node.id;
@@ -1841,17 +1909,25 @@ int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
         if (executeNested(env_.self, env_.other, code, result)) return RESULT_OK;
         return failedScript(result);
     }
+    if (id >= 0 && id < FUNCTION_SCRIPT_BASE) {
+        if (const TROUTINE routine = FUNCTION_ROUTINE(id)) [[likely]] {
+            result = routine(env_.self, env_.other, argc, slots);
+            return RESULT_OK;
+        }
+    }
+    return functionOther(id, argc, slots, result);
+}
+
+// The rest of function: calls of invalid ids and unknown built-in
+// functions, scripts through the host's hooks, and extension functions, out
+// of the way of the calls run at once and the built-in ones.
+int32_t Execution::functionOther(int32_t id, int32_t argc, RVALUE* slots, RVALUE& result) {
     if (id < 0) {
         LOG_ERROR("Call of a function with the invalid id " + std::to_string(id) + " ignored.", "Interpret_Function");
         return RESULT_OK;
     }
     if (id < FUNCTION_SCRIPT_BASE) {
-        const TROUTINE routine = FUNCTION_ROUTINE(id);
-        if (!routine) {
-            LOG_ERROR("Call of the unknown built-in function " + std::to_string(id) + " ignored.", "Interpret_Function");
-            return RESULT_OK;
-        }
-        result = routine(env_.self, env_.other, argc, slots);
+        LOG_ERROR("Call of the unknown built-in function " + std::to_string(id) + " ignored.", "Interpret_Function");
         return RESULT_OK;
     }
     auto& hooks = g_host;

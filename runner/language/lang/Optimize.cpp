@@ -1,5 +1,7 @@
 #include "lang/Optimize.h"
 
+#include <cmath>
+
 #include "lang/Tokens.h"
 #include "lang/VariableAccess.h"
 
@@ -148,6 +150,42 @@ void NOTE_ASSIGNED_LOCAL(RTOKEN& node) {
     CODE_SET_ASSIGNED_LOCAL(node, CODE_LOCAL_SLOT(target));
 }
 
+// The form of a call's argument (see CODE_ARGUMENT_*).
+uint32_t ARGUMENT_FORM(const RTOKEN& argument) {
+    const auto bySlot = [](const RTOKEN& node) {
+        return node.kind == NODE_SIMPLEVARIABLE && CODE_LOCAL_SLOT(node) >= 0;
+    };
+    const auto plain = [](const RTOKEN& node) { return node.kind == NODE_CONSTANT && VALUE_PLAIN(node.value); };
+    if (plain(argument)) return CODE_ARGUMENT_CONSTANT;
+    if (bySlot(argument)) return argument.index == SEL_LOCAL ? CODE_ARGUMENT_LOCAL : CODE_ARGUMENT_ARGUMENT;
+    if (argument.kind == NODE_FUNCTION || argument.kind == NODE_SIMPLEVARIABLE) return CODE_ARGUMENT_GENERAL;
+    if (argument.kind != NODE_BINARY) return CODE_ARGUMENT_OTHER;
+    if (CODE_HOLDS_CALL(argument)) return CODE_ARGUMENT_GENERAL;
+    const RTOKEN& left = argument.children[0];
+    const RTOKEN& right = argument.children[1];
+    if (!bySlot(left) || !plain(right)) return CODE_ARGUMENT_OPERATOR;
+    const bool local = left.index == SEL_LOCAL;
+    const double divisor = right.value.real;
+    switch (argument.id) {
+    case TK_PLUS: return local ? CODE_ARGUMENT_LOCAL_PLUS : CODE_ARGUMENT_ARGUMENT_PLUS;
+    case TK_MINUS: return local ? CODE_ARGUMENT_LOCAL_MINUS : CODE_ARGUMENT_ARGUMENT_MINUS;
+    case TK_MOD:
+        if (std::fabs(divisor) < 2147483648.0 && divisor != 0.0 &&
+            static_cast<double>(static_cast<int32_t>(divisor)) == divisor)
+            return local ? CODE_ARGUMENT_LOCAL_MOD : CODE_ARGUMENT_ARGUMENT_MOD;
+        return CODE_ARGUMENT_OPERATOR;
+    default: return CODE_ARGUMENT_OPERATOR;
+    }
+}
+
+// A call notes the form of each argument (see CODE_CALL_FORMS).
+void NOTE_ARGUMENT_FORMS(RTOKEN& node) {
+    uint64_t forms = 0;
+    for (int32_t k = 0; k < CODE_CALL_ARGC(node); ++k)
+        forms |= static_cast<uint64_t>(ARGUMENT_FORM(node.children[static_cast<size_t>(k)])) << (4 * k);
+    CODE_SET_CALL_FORMS(node, forms);
+}
+
 // The form of one operand of a noted test (see CODE_TEST_FORM), or -1.
 int32_t OPERAND_FORM(const RTOKEN& node, bool left) {
     if (node.kind == NODE_CONSTANT)
@@ -192,7 +230,10 @@ void OPTIMIZE_TOKEN(CompileState& state, RTOKEN& node) {
     case NODE_UNARY: OPTIMIZE_UNARY(state, node); break;
     case NODE_BINARY: OPTIMIZE_BINARY(state, node); break;
     case NODE_ASSIGNMENT: NOTE_ASSIGNED_LOCAL(node); break;
-    case NODE_FUNCTION: CODE_SET_CALL_ARGC(node); break;
+    case NODE_FUNCTION:
+        CODE_SET_CALL_ARGC(node);
+        NOTE_ARGUMENT_FORMS(node);
+        break;
     case TK_IF:
     case TK_WHILE:
         if (!node.children.empty()) NOTE_TEST_FORM(node);

@@ -1,6 +1,8 @@
 // Variable lists, variable access through selectors, built-in variables, the
 // interpreter's stores, and error reporting.
+#include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <chrono>
@@ -8,6 +10,7 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "LangTestSupport.h"
@@ -1192,6 +1195,111 @@ TEST_F(RuntimeTest, ModInEveryPlaceItIsComputed) {
         expectOutcome((std::string("return ") + c.left + " mod " + c.right).c_str(), c.expected);
         expectOutcome((operands + "return a mod b").c_str(), c.expected);
         expectOutcome((operands + "return first(a mod b)").c_str(), c.expected);
+    }
+}
+
+// A call's arguments of every form the compiler notes (constants, locals and
+// argument variables by their slots, + - and mod of those by a constant,
+// other operators, any other expression), each as the general walk gives
+// it: plain numbers, -0, NaN, strings, values an operator refuses, in calls
+// of 0 to 16 arguments of a built-in function and of a script (its second
+// call run at once), a script that writes its argument variables and calls
+// itself. The built-in `show` gives its argument count and its arguments
+// (rN a real, sX a string), and a ! for any of its sixteen slots beyond them
+// that is not real +0.
+RVALUE showArguments(CINSTANCE*, CINSTANCE*, int32_t argc, RVALUE* slots) {
+    std::string out = std::to_string(argc) + ":";
+    for (int32_t k = 0; k < 16; ++k) {
+        const RVALUE& v = slots[k];
+        if (k >= argc) {
+            if (v.kind != VALUE_REAL || !v.str.empty() || v.real != 0.0 || std::signbit(v.real)) out += "!";
+            continue;
+        }
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.17g", v.real);
+        out += (k == 0 ? "" : ",") + (v.kind == VALUE_STRING ? "s" + v.str : "r" + std::string(buffer));
+    }
+    return RVALUE::String(out);
+}
+
+template <size_t K>
+bool getArgument(CINSTANCE*, int32_t, RVALUE& value) {
+    value = ARGUMENT[K];
+    return true;
+}
+template <size_t K>
+bool setArgument(CINSTANCE*, int32_t, const RVALUE& value) {
+    ARGUMENT[K] = value;
+    return true;
+}
+// The argument variables argument0 ... argument15, as the runner has them.
+template <size_t... K>
+void addArgumentVariables(std::index_sequence<K...>) {
+    (VARIABLE_BUILTIN_ADD("argument" + std::to_string(K), getArgument<K>, setArgument<K>, true), ...);
+}
+
+TEST_F(RuntimeTest, CallArgumentsInEveryForm) {
+    addArgumentVariables(std::make_index_sequence<16>());
+    FUNCTION_ADD("show", showArguments, -1);
+    FUNCTION_ADD("nan", [](CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return R(std::nan("")); }, 0);
+    const std::string locals = "var a, s, z, n, b, l, u; a = 7; s = 'ab'; z = -0; n = nan(); b = 2147483648; l[1] = 4; v = 3; ";
+    const struct {
+        const char* code;
+        const char* expected;
+    } cases[] = {
+        {"return show()", "string 0:"},
+        {"return show(1, -0, 'x', 2.5)", "string 4:r1,r-0,sx,r2.5"},
+        {"return show(a, s, z, n)", "string 4:r7,sab,r-0,rnan"},
+        {"return show(a + 1, a - 1, a + 0.5, s + 'c', z + 0, z - 0, n + 1, n - 1)",
+         "string 8:r8,r6,r7.5,sabc,r0,r-0,rnan,rnan"},
+        {"return show(a mod 4, a mod -4, z mod 5, a mod 2.5, b mod 10, -b mod 10, n mod 3, 10000000000 mod 3)",
+         "string 8:r3,r3,r-0,r2,r8,r-8,rnan,r1"},
+        {"return show(a * 2, a / 2, a mod a, -a, !a, l[1], a < 8)", "string 7:r14,r3.5,r0,r-7,r0,r4,r1"},
+        {"return show(show(1), v, show() + 'y', v + 1)", "string 4:s1:r1,r3,s0:y,r4"},
+        {"return show(a mod 0)", "Modulo by 0."},
+        {"return show(a / 0)", "Division by 0."},
+        {"return show(1, s + 1)", "Wrong type of arguments to +."},
+        {"return show(s - 1)", "Wrong type of arguments"},
+        {"return show(s mod 3)", "Wrong type of arguments"},
+        {"return show(u)", "Unknown variable u"},
+        {"return show(u + 1)", "Unknown variable u"},
+        {"return show(1, a, s, z, a + 1, a - 1, a mod 3, a * 2, -a, v, show(), 'k', z mod 5, a - 0.5, s + 'd', 16)",
+         "string 16:r1,r7,sab,r-0,r8,r6,r1,r14,r-7,r3,s0:,sk,r-0,r6.5,sabd,r16"},
+        {"var r; r = show(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 'x'); return show(a)", "string 1:r7"},
+    };
+    for (const auto& c : cases) expectOutcome((locals + c.code).c_str(), c.expected);
+
+    serveScript();
+    const struct {
+        const char* script;
+        const char* call;
+        const char* expected;
+    } scripts[] = {
+        {"return show(argument0, argument1 + 1, argument1 - 1, argument1 mod 4, argument2, argument2 + 'y')",
+         "scr(z, 7, 'w')", "string 6:r-0,r8,r6,r3,sw,swy"},
+        {"return show(argument0 + 1, argument0 - 1, argument0 mod 4)", "scr(n)", "string 3:rnan,rnan,rnan"},
+        {"return show(argument0 + 1)", "scr(s)", "Wrong type of arguments to +."},
+        {"return show(argument0 mod 4)", "scr('ab')", "Wrong type of arguments"},
+        {"argument0 -= 1; argument3 = 'q'; if (argument0 <= 0) return show(argument0, argument1, argument2, argument3, "
+         "argument4); return scr(argument0, argument1 + argument0, argument2 - 1)",
+         "scr(3, 0, 10)", "string 5:r0,r3,r8,sq,r0"},
+        {"return show(argument15, argument0 - 1, argument14 mod 5)",
+         "scr(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 + 2, 16 + a)", "string 3:r23,r0,r2"},
+    };
+    for (const auto& c : scripts) {
+        SCOPED_TRACE(c.script);
+        CCODE code(c.script, false);
+        ASSERT_TRUE(code.COMPILE());
+        g_servedCode = &code;
+        // Twice in one execution (the second call runs at once), and the
+        // caller's own argument slot beyond the first one's after them.
+        const std::string twice = std::string("return show(") + c.call + ", " + c.call + ", argument3)";
+        const std::string expected = std::string(c.expected);
+        if (expected.rfind("string ", 0) == 0)
+            expectOutcome((locals + twice).c_str(),
+                          ("string 3:s" + expected.substr(7) + ",s" + expected.substr(7) + ",r0").c_str());
+        else
+            expectOutcome((locals + twice).c_str(), c.expected);
     }
 }
 
