@@ -202,6 +202,7 @@ bool CCODE::COMPILE() {
         return false;
     }
     localIds = std::move(state.localSlots);
+    guards = std::move(state.guards);
     if (kind == CODE_KIND_EXPRESSION && tree.kind == NODE_CONSTANT) {
         value = tree.value;
         kind = CODE_KIND_CONSTANT;

@@ -131,6 +131,52 @@ constexpr int32_t CODE_TEST_FORM_OF(int32_t comparison, int32_t left, int32_t ri
 inline int32_t CODE_TEST_FORM(const RTOKEN& node) { return node.index; }
 inline void CODE_SET_TEST_FORM(RTOKEN& node, int32_t form) { node.index = form; }
 
+// A program's block whose first statements are guarded returns, each
+// `if (<left> <comparison> <right>) return <value>;` (or `exit;`, the branch
+// alone or alone in a block) whose operands are constant plain numbers or
+// argument variables by their slots, perhaps followed by a `return
+// <value>;`, has them noted in order in CCODE::guards: statement k of the
+// block is guard k, and one entry more stands for the statements after the
+// guards. The interpreter walks them in a loop of its own, the operands and
+// values of those forms read in place, and takes the general walk from the
+// first statement whose operands are not both plain numbers and for the
+// statements after the guards. (A local is never stored before the first
+// statement that is not a guard: no guard reads one.)
+inline constexpr int32_t CODE_GUARD_CONSTANT = 0;
+inline constexpr int32_t CODE_GUARD_ARGUMENT = 1;
+// A value's only: the branch is `exit`; a return of a simple variable of
+// another kind (the return statement's own walk); a return of any other
+// expression (the general walk of its value).
+inline constexpr int32_t CODE_GUARD_EXIT = 2;
+inline constexpr int32_t CODE_GUARD_RETURN = 3;
+inline constexpr int32_t CODE_GUARD_EXPRESSION = 4;
+struct CODE_GUARD_OPERAND {
+    int32_t form = CODE_GUARD_CONSTANT;
+    // A constant or an argument is read in place at `at + (ARGUMENT.data() &
+    // base)`: an argument's offset in bytes among the slots and a base of
+    // all ones, or a constant's own value (the node's, in the code's tree)
+    // and a base of 0.
+    uintptr_t base = 0;
+    uintptr_t at = 0;
+    // A value's of the other forms: the return statement (CODE_GUARD_RETURN)
+    // or its value (CODE_GUARD_EXPRESSION), in the code's tree.
+    const RTOKEN* node = nullptr;
+};
+// The kinds of entries: a guard whose test holds where `left - right` is
+// below 0, at most 0, equal to 0 or not equal to 0 (a > or >= is the < or <=
+// of its operands swapped, whose difference is exactly the other's
+// negated); a return with no test; the statements after the guards.
+inline constexpr int32_t CODE_GUARD_BELOW = 0;
+inline constexpr int32_t CODE_GUARD_AT_MOST = 1;
+inline constexpr int32_t CODE_GUARD_EQUAL = 2;
+inline constexpr int32_t CODE_GUARD_NOT_EQUAL = 3;
+inline constexpr int32_t CODE_GUARD_RETURNS = 4;
+inline constexpr int32_t CODE_GUARD_REST = 5;
+struct CODE_GUARD {
+    int32_t kind = CODE_GUARD_REST;
+    CODE_GUARD_OPERAND left, right, value;
+};
+
 // Resets a node to "initialised, not filled": kind -1, no children.
 void CODE_TOKEN_INIT(RTOKEN& node, int32_t position);
 // Frees a subtree: no children, kind -1, value real (its real part kept) with
@@ -157,6 +203,8 @@ public:
     // The id of the variable in each local slot: every variable the code
     // names with a constant local selector has one, numbered when compiling.
     std::vector<int32_t> localIds;
+    // The guarded returns its block begins with (see CODE_GUARD), in order.
+    std::vector<CODE_GUARD> guards;
 };
 
 // The sixteen argument slots of the running script call, or outside any

@@ -35,6 +35,8 @@ struct CompileState {
     std::unordered_set<int32_t> localSet;
     // The local slots numbered so far (CCODE::localIds).
     std::vector<int32_t> localSlots;
+    // The guarded returns the program's block begins with (CCODE::guards).
+    std::vector<CODE_GUARD> guards;
 
     // Starts a phase: no error recorded yet.
     void BeginPhase();

@@ -518,12 +518,16 @@ public:
     // A program's tree: its block's statements are walked here, without a
     // call of block.
     [[gnu::always_inline]] int32_t program(const RTOKEN& node, RVALUE& result) {
-        if (node.kind == NODE_BLOCK) return body(node, result);
+        if (node.kind == NODE_BLOCK) return statements(node, result);
         if (node.kind == NODE_EMPTYPROGRAM) return RESULT_OK;
         return notAProgram(node);
     }
-    // The statements of a program's block.
-    [[gnu::always_inline]] int32_t statements(const RTOKEN& block, RVALUE& result) { return body(block, result); }
+    // The statements of a program's block: those it begins with that are
+    // guarded returns (see CODE_GUARD) in a walk of their own.
+    [[gnu::always_inline]] int32_t statements(const RTOKEN& block, RVALUE& result) {
+        if (!env_.code->guards.empty()) return guarded(block, result);
+        return body(block, result);
+    }
     [[gnu::noinline, gnu::cold]] int32_t notAProgram(const RTOKEN& node) {
         return report(node.position, "This is not a program.");
     }
@@ -559,6 +563,23 @@ private:
     }
     [[gnu::noinline]] int32_t ifStatement(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t ifGeneral(const RTOKEN& node, RVALUE& result);
+    // The guarded returns a program's block begins with, and the general
+    // walk of its statements from the first that is not one or whose
+    // operands are not all plain numbers.
+    [[gnu::noinline]] int32_t guarded(const RTOKEN& block, RVALUE& result);
+    [[gnu::noinline]] int32_t statementsFrom(const RTOKEN& block, size_t first, RVALUE& result);
+    [[gnu::noinline]] int32_t guardedValue(const RTOKEN& statement, RVALUE& result);
+    [[gnu::always_inline]] static const RVALUE& guardInPlace(const CODE_GUARD_OPERAND& operand, uintptr_t slots) {
+        return *reinterpret_cast<const RVALUE*>(operand.at + (slots & operand.base));
+    }
+    // A guard's comparison on the difference of its operands (see
+    // CODE_GUARD), as comparisonHolds decides it.
+    [[gnu::always_inline]] static bool guardHolds(int32_t test, double difference) {
+        if (test == CODE_GUARD_BELOW) return difference < 0.0;
+        if (test == CODE_GUARD_AT_MOST) return difference <= 0.0;
+        if (test == CODE_GUARD_EQUAL) return difference == 0.0;
+        return !(difference == 0.0);
+    }
     // The if and the while of each form of test the compiler notes (see
     // CODE_TEST_FORM): the operands read as their forms say, the general
     // statement where one is not a plain number.
@@ -1230,6 +1251,54 @@ int32_t Execution::ifStatement(const RTOKEN& node, RVALUE& result) {
 }
 
 int32_t Execution::branch(const RTOKEN& node, RVALUE& result) { return body(node, result); }
+
+int32_t Execution::guarded(const RTOKEN& block, RVALUE& result) {
+    const CODE_GUARD* const first = env_.code->guards.data();
+    const auto slots = reinterpret_cast<uintptr_t>(ARGUMENT.data());
+    for (const CODE_GUARD* guard = first;; ++guard) {
+        const int32_t kind = guard->kind;
+        if (kind < CODE_GUARD_RETURNS) {
+            const RVALUE& left = guardInPlace(guard->left, slots);
+            const RVALUE& right = guardInPlace(guard->right, slots);
+            static_assert(VALUE_REAL == 0);
+            if ((static_cast<size_t>(static_cast<uint32_t>(left.kind) | static_cast<uint32_t>(right.kind)) |
+                 left.str.size() | right.str.size()) != 0)
+                return statementsFrom(block, static_cast<size_t>(guard - first), result);
+            if (!guardHolds(kind, left.real - right.real)) continue;
+        } else if (kind != CODE_GUARD_RETURNS) {
+            return statementsFrom(block, static_cast<size_t>(guard - first), result);
+        }
+        const int32_t form = guard->value.form;
+        if (form > CODE_GUARD_ARGUMENT) {
+            if (form == CODE_GUARD_EXPRESSION) return returnGeneral(*guard->value.node, result);
+            if (form == CODE_GUARD_RETURN) return returnStatement(*guard->value.node, result);
+            return RESULT_EXIT;
+        }
+        double value = 0.0;
+        if (!plainNumber(&guardInPlace(guard->value, slots), value))
+            return guardedValue(block.children[static_cast<size_t>(guard - first)], result);
+        result.SetReal(value);
+        return RESULT_EXIT;
+    }
+}
+
+int32_t Execution::statementsFrom(const RTOKEN& block, size_t first, RVALUE& result) {
+    const RTOKEN* const children = block.children.data();
+    const size_t n = block.children.size();
+    for (size_t k = first; k < n; ++k) {
+        const int32_t r = statement(children[k], result);
+        if (r != RESULT_OK) return r;
+    }
+    return RESULT_OK;
+}
+
+// A guard's value that is not a plain number (a string, a local not stored
+// yet), returned as the if's branch or the return statement returns it.
+int32_t Execution::guardedValue(const RTOKEN& statement, RVALUE& result) {
+    if (statement.kind == TK_RETURN) return returnStatement(statement, result);
+    const RTOKEN& taken = statement.children[1];
+    return taken.kind == TK_RETURN ? returnStatement(taken, result) : branch(taken, result);
+}
 
 int32_t Execution::ifGeneral(const RTOKEN& node, RVALUE& result) {
     const RTOKEN& test = node.children[0];

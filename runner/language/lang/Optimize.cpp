@@ -243,6 +243,82 @@ void OPTIMIZE_TOKEN(CompileState& state, RTOKEN& node) {
     NOTE_CALLS(node);
 }
 
+// A guard's operand (see CODE_GUARD): false for any other node.
+bool GUARD_OPERAND(const RTOKEN& node, CODE_GUARD_OPERAND& operand) {
+    operand = CODE_GUARD_OPERAND {};
+    if (node.kind == NODE_CONSTANT) {
+        if (node.value.kind != VALUE_REAL || !node.value.str.empty()) return false;
+        operand.at = reinterpret_cast<uintptr_t>(&node.value);
+        return true;
+    }
+    // As the number form reads an argument variable by its slot.
+    const int32_t slot = CODE_ARGUMENT_SLOT(node);
+    if (node.kind != NODE_SIMPLEVARIABLE || node.index == SEL_LOCAL || slot < 0) return false;
+    operand.form = CODE_GUARD_ARGUMENT;
+    operand.base = ~uintptr_t {0};
+    operand.at = static_cast<uintptr_t>(slot) * sizeof(RVALUE);
+    return true;
+}
+
+// A return or an exit: the value of a guard.
+bool GUARD_VALUE(const RTOKEN& node, CODE_GUARD_OPERAND& value) {
+    value = CODE_GUARD_OPERAND {};
+    if (node.kind == TK_EXIT) {
+        value.form = CODE_GUARD_EXIT;
+        return true;
+    }
+    if (node.kind != TK_RETURN || node.count() != 1) return false;
+    const RTOKEN& returned = node.children[0];
+    if (GUARD_OPERAND(returned, value)) return true;
+    // (The return statement takes a simple variable in a path of its own.)
+    value = CODE_GUARD_OPERAND {};
+    value.form = returned.kind == NODE_SIMPLEVARIABLE ? CODE_GUARD_RETURN : CODE_GUARD_EXPRESSION;
+    value.node = returned.kind == NODE_SIMPLEVARIABLE ? &node : &returned;
+    return true;
+}
+
+// A statement that is a guarded return or a return (see CODE_GUARD).
+bool GUARD_OF(const RTOKEN& node, CODE_GUARD& guard) {
+    guard = CODE_GUARD {};
+    if (node.kind == TK_RETURN) {
+        guard.kind = CODE_GUARD_RETURNS;
+        return GUARD_VALUE(node, guard.value);
+    }
+    if (node.kind != TK_IF || node.count() != 2) return false;
+    const RTOKEN& test = node.children[0];
+    // (`=` in a test is the comparison ==.)
+    if (test.kind != NODE_BINARY || ((test.id < TK_LESS || test.id > TK_GREATER) && test.id != TK_ASSIGN)) return false;
+    const bool swap = test.id == TK_GREATER || test.id == TK_GREATEREQUAL;
+    if (!GUARD_OPERAND(test.children[swap ? 1 : 0], guard.left) ||
+        !GUARD_OPERAND(test.children[swap ? 0 : 1], guard.right))
+        return false;
+    const RTOKEN& branch = node.children[1];
+    if (!GUARD_VALUE(branch.kind == NODE_BLOCK && branch.count() == 1 ? branch.children[0] : branch, guard.value))
+        return false;
+    switch (test.id) {
+    case TK_LESS:
+    case TK_GREATER: guard.kind = CODE_GUARD_BELOW; break;
+    case TK_LESSEQUAL:
+    case TK_GREATEREQUAL: guard.kind = CODE_GUARD_AT_MOST; break;
+    case TK_ASSIGN:
+    case TK_EQUAL: guard.kind = CODE_GUARD_EQUAL; break;
+    default: guard.kind = CODE_GUARD_NOT_EQUAL; break;
+    }
+    return true;
+}
+
+// The guarded returns a program's block begins with, up to the first
+// statement of any other kind and no further than a return, and the rest.
+void NOTE_GUARDS(const RTOKEN& block, std::vector<CODE_GUARD>& guards) {
+    for (const RTOKEN& statement : block.children) {
+        CODE_GUARD guard;
+        if (!GUARD_OF(statement, guard)) break;
+        guards.push_back(guard);
+        if (guard.kind == CODE_GUARD_RETURNS) break;
+    }
+    if (!guards.empty()) guards.emplace_back();
+}
+
 }  // namespace
 
 bool CODE_OPTIMIZE(CompileState& state, RTOKEN& tree) {
@@ -250,6 +326,8 @@ bool CODE_OPTIMIZE(CompileState& state, RTOKEN& tree) {
     INIT_LOCAL(state);
     state.localSlots.clear();
     OPTIMIZE_TOKEN(state, tree);
+    state.guards.clear();
+    if (!state.failed && tree.kind == NODE_BLOCK) NOTE_GUARDS(tree, state.guards);
     return !state.failed;
 }
 

@@ -13,8 +13,11 @@ return, whose value is what their last statement hands on: a compound string
 assignment alone, in a block, an if, a with, a switch, a for loop (its step
 counted, general or failing), a repeat, while or do loop, a script's last
 statement, and the same inside execute_string, whose value a failed run
-leaves. Prints each difference and a count; exit status 1 when any program
-differs.
+leaves. The scripts the random programs call include a few random ones
+that begin with guarded returns (`if (argument0 < 2) return argument1;`,
+comparisons of arguments, constants, strings and other variables, values
+of every kind, exit), made anew from the seed. Prints each difference and
+a count; exit status 1 when any program differs.
 """
 import os
 import random
@@ -141,6 +144,43 @@ COUNTERS = ["i", "j", "m"]  # only the for loops write them
 INSTANCE_COUNTERS = ["p", "global.h", "self.u"]
 COUNTER_WRITES = ["%s += 1;", "%s -= 0.5;", "%s = 'w';", "%s *= 2;", "%s = %s + 2;"]
 INSTANCE = ["n", "x", "q", "global.g", "self.n", "other.q"]
+
+
+def guard_script(r):
+    """A script that begins with guarded returns, perhaps followed by a
+    return or by other statements."""
+    def operand():
+        x = r.random()
+        if x < 0.6:
+            return "argument%d" % r.randrange(4)
+        if x < 0.85:
+            return str(r.choice([0, 1, 2, -1, 0.5, 10, 100]))
+        if x < 0.92:
+            return r.choice(["'a'", "'b'"])
+        return r.choice(["n", "self.argument1", "other.argument2", "argument[1]"])
+
+    def value():
+        x = r.random()
+        if x < 0.4:
+            return "return %s;" % operand()
+        if x < 0.55:
+            return "return %s %s %s;" % (operand(), r.choice(["+", "-", "*"]), operand())
+        if x < 0.65:
+            return "exit;"
+        if x < 0.75:
+            return "{ return %s; }" % operand()
+        if x < 0.85:
+            return "return scr_clamp(%s, 0, 5);" % operand()
+        return "return %s;" % r.choice(["'s'", "n", "undefined_g"])
+
+    lines = ["if (%s %s %s) %s" % (operand(), r.choice(["<", "<=", "==", "=", "!=", ">=", ">"]), operand(), value())
+             for _ in range(r.randrange(1, 5))]
+    x = r.random()
+    if x < 0.6:
+        lines.append(value())
+    elif x < 0.8:
+        lines.append("n += 1; return n;")
+    return "\n".join(lines) + "\n"
 
 
 class Gen:
@@ -342,6 +382,10 @@ def main():
     count = int(sys.argv[4]) if len(sys.argv) > 4 else 2200
     seed = int(sys.argv[5]) if len(sys.argv) > 5 else 102
     tails = int(sys.argv[6]) if len(sys.argv) > 6 else 800
+    guards = random.Random(seed + 2)
+    for k in range(6):
+        SCRIPTS["scr_guard%d" % k] = guard_script(guards)
+        SCRIPT_CALLS.append(("scr_guard%d" % k, 3))
     work = tempfile.mkdtemp(prefix="compare-runs-")
     write_game(os.path.join(work, "game"))
     package = os.path.join(work, "compare.qrb")

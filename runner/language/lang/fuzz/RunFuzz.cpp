@@ -26,6 +26,14 @@ using namespace tarvo;
 
 RVALUE firstArgument(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* args) { return args[0]; }
 
+// The argument variables the runner's built-ins add (argument0 ... argument3
+// here), read by the interpreter through their slots.
+template <size_t Slot>
+bool argumentVariable(CINSTANCE*, int32_t, RVALUE& value) {
+    value = ARGUMENT[Slot];
+    return true;
+}
+
 bool prepare() {
     VALUE_MAX_STRING_LENGTH = 1 << 20;
     // The loops' stop test asks this every 2^20 turns of all loops (see
@@ -34,6 +42,10 @@ bool prepare() {
     CODE_CONSTANT_INIT();
     FUNCTION_ADD("f", firstArgument, -1);
     FUNCTION_ADD("g", firstArgument, 2);
+    VARIABLE_BUILTIN_ADD("argument0", argumentVariable<0>, nullptr, false);
+    VARIABLE_BUILTIN_ADD("argument1", argumentVariable<1>, nullptr, false);
+    VARIABLE_BUILTIN_ADD("argument2", argumentVariable<2>, nullptr, false);
+    VARIABLE_BUILTIN_ADD("argument3", argumentVariable<3>, nullptr, false);
     return true;
 }
 

@@ -989,6 +989,113 @@ TEST_F(RuntimeTest, ScriptStatementsOfEveryKind) {
     }
 }
 
+// A called script that begins with guarded returns (`if (a < b) return c;`
+// on arguments and constants, then a return) gives what the language's rules
+// give, and what the general walk of its statements gives: each script runs
+// as it is and behind a declaration, which the guards' walk does not take,
+// for the value or the error and its place (7 characters further on there).
+// The caller's `h` is infinite and `nan` not a number; each script is called
+// twice, the second call run at once.
+TEST_F(RuntimeTest, GuardedReturnsGiveWhatTheGeneralWalkGives) {
+    serveScript();
+    // The argument variables these scripts name, as the runner's built-ins
+    // add them.
+    VARIABLE_BUILTIN_ADD("argument0", [](CINSTANCE*, int32_t, RVALUE& v) { v = ARGUMENT[0]; return true; }, nullptr, false);
+    VARIABLE_BUILTIN_ADD("argument1", [](CINSTANCE*, int32_t, RVALUE& v) { v = ARGUMENT[1]; return true; }, nullptr, false);
+    VARIABLE_BUILTIN_ADD("argument2", [](CINSTANCE*, int32_t, RVALUE& v) { v = ARGUMENT[2]; return true; }, nullptr, false);
+    VARIABLE_BUILTIN_ADD("argument15", [](CINSTANCE*, int32_t, RVALUE& v) { v = ARGUMENT[15]; return true; }, nullptr,
+                         false);
+    const std::string clamp =
+        "if (argument0 < argument1) return argument1; if (argument0 > argument2) return argument2; return argument0";
+    struct Case {
+        std::string script, call, expected;
+    };
+    std::vector<Case> cases = {
+        {clamp, "5, 10, 90", "real 10"},
+        {clamp, "95, 10, 90", "real 90"},
+        {clamp, "50, 10, 90", "real 50"},
+        {clamp, "10, 10, 90", "real 10"},
+        {clamp, "-0.5, 0, 1", "real 0"},
+        {clamp, "'a', 'b', 'c'", "string b"},
+        {clamp, "'m', 'b', 'c'", "string c"},
+        {clamp, "'a', 2, 3", "Cannot compare arguments"},
+        {clamp, "1, 'b', 3", "Cannot compare arguments"},
+        {clamp, "5, 2, 'c'", "Cannot compare arguments"},
+        {clamp, "", "real 0"},
+        {clamp, "h, 0, 1", "real 1"},
+        {clamp, "nan, 0, 1", "real -nan"},
+        // A constant on either side, the arguments not given (real 0), the
+        // argument variables of self and other.
+        {"if (2 > argument0) return 'low'; return 'high'", "1", "string low"},
+        {"if (argument0 >= 2) return 'high'; return 'low'", "2", "string high"},
+        {"if (argument0 == argument1) return 'eq'; return 'ne'", "", "string eq"},
+        {"if (argument15 != 0) return 1; return 2", "", "real 2"},
+        {"if (self.argument0 < other.argument1) return argument1; return 0", "1, 2", "real 2"},
+        // Values of every kind: a string argument, constants, an expression, an
+        // instance variable, an unknown variable, an error, exit (the call's
+        // value left real 0), in a block.
+        {"if (argument0 == 1) return argument1; return 0", "1, 'ab'", "string ab"},
+        {"if (argument0 == 1) return 'yes'; return 'no'", "2", "string no"},
+        {"if (argument0 < 2) return argument0 * 10; return argument0 + 1", "1", "real 10"},
+        {"if (argument0 < 2) return argument0 * 10; return argument0 + 1", "5", "real 6"},
+        {"if (argument0 == 0) return v; return argument0", "0", "real 3"},
+        {"if (argument0 == 0) return nothere; return 1", "0", "Unknown variable nothere"},
+        {"if (argument0 < 2) return argument0 + 'x'; return 0", "1", "Wrong type of arguments to +"},
+        {"if (argument0 > 0) exit; return 5", "1", "real 0"},
+        {"if (argument0 > 0) { exit; } return 5", "0", "real 5"},
+        {"if (argument0 > 0) { return 7; } return 5", "1", "real 7"},
+        {"return argument0", "'s'", "string s"},
+        // Guards followed by other statements, a guard on an instance
+        // variable, an if with an else, recursion.
+        {"if (argument0 > 0) return 1; n = 4; return n", "0", "real 4"},
+        {"if (argument0 < 0) return -1; if (v > argument0) return v; return argument0", "2", "real 3"},
+        {"if (argument0 < 0) return -1; if (v > argument0) return v; return argument0", "-2", "real -1"},
+        {"if (argument0 < 0) return -1 else return 1", "0", "real 1"},
+        {"if (argument0 < 1) return 0; return argument0 + scr(argument0 - 1)", "4", "real 10"},
+        {"if (argument0 < 1) return 0; if (argument0 == 2) return 'two'; return scr(argument0 - 1)", "5",
+         "string two"},
+    };
+    const std::string numbers = "var h, nan; h = 1000000000; h = h * h * h * h; h = h * h * h * h * h * h * h * h * h; "
+                                "nan = h - h; ";
+    // Every comparison (and `=` for ==) of numbers, infinities and NaN, each
+    // decided as the comparison's own value is.
+    const char* const comparisons[] = {"<", "<=", "==", "=", "!=", ">=", ">"};
+    const char* const pairs[][2] = {{"1", "2"}, {"2", "2"}, {"3", "2"}, {"h", "h"}, {"nan", "1"}, {"nan", "nan"}};
+    for (const char* op : comparisons)
+        for (const auto& pair : pairs) {
+            const std::string args = std::string(pair[0]) + ", " + pair[1];
+            cases.push_back({std::string("if (argument0 ") + op + " argument1) return 1; return 0", args,
+                             run(numbers + "return " + pair[0] + " " + op + " " + pair[1])});
+        }
+    const std::string caller = "v = 3; " + numbers + "first = scr(";
+    const auto position = [](const std::string& error) {
+        const size_t at = error.rfind("position ");
+        return at == std::string::npos ? -1 : std::atoi(error.c_str() + at + 9);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script + " with " + c.call);
+        const std::string program = caller + c.call + "); return scr(" + c.call + ")";
+        CCODE guarded(c.script, false);
+        CCODE general("var _; " + c.script, false);
+        ASSERT_TRUE(guarded.COMPILE());
+        ASSERT_TRUE(general.COMPILE());
+        EXPECT_EQ(guarded.guards.empty(), c.script.rfind("if (argument0 < 0) return -1 else", 0) == 0);
+        EXPECT_TRUE(general.guards.empty());
+        g_servedCode = &guarded;
+        const std::string got = run(program);
+        g_servedCode = &general;
+        const std::string walked = run(program);
+        if (got.rfind("real ", 0) == 0 || got.rfind("string ", 0) == 0) {
+            EXPECT_EQ(got, c.expected);
+            EXPECT_EQ(walked, c.expected);
+        } else {
+            EXPECT_EQ(message(got).rfind(c.expected, 0), 0u) << message(got);
+            EXPECT_EQ(message(walked), message(got));
+            EXPECT_EQ(position(walked), position(got) + 7);
+        }
+    }
+}
+
 // A string returned reaches the caller whole, and a variable that outlives
 // the execution (an instance's, a global, an argument slot) still holds it.
 TEST_F(RuntimeTest, ReturnedStringsReachTheCallerWhole) {
