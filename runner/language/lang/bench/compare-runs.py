@@ -159,12 +159,21 @@ def guard_script(r):
             return r.choice(["'a'", "'b'"])
         return r.choice(["n", "self.argument1", "other.argument2", "argument[1]"])
 
+    def pair():
+        # Two constants that are not both numbers would stop the package at
+        # its compile ("Cannot compare arguments."), and every program with it.
+        while True:
+            a, b = operand(), operand()
+            if not (a[0] in "-0123456789'" and b[0] in "-0123456789'" and "'" in a + b):
+                return a, b
+
     def value():
         x = r.random()
         if x < 0.4:
             return "return %s;" % operand()
         if x < 0.55:
-            return "return %s %s %s;" % (operand(), r.choice(["+", "-", "*"]), operand())
+            a, b = pair()
+            return "return %s %s %s;" % (a, r.choice(["+", "-", "*"]), b)
         if x < 0.65:
             return "exit;"
         if x < 0.75:
@@ -173,8 +182,10 @@ def guard_script(r):
             return "return scr_clamp(%s, 0, 5);" % operand()
         return "return %s;" % r.choice(["'s'", "n", "undefined_g"])
 
-    lines = ["if (%s %s %s) %s" % (operand(), r.choice(["<", "<=", "==", "=", "!=", ">=", ">"]), operand(), value())
-             for _ in range(r.randrange(1, 5))]
+    lines = []
+    for _ in range(r.randrange(1, 5)):
+        a, b = pair()
+        lines.append("if (%s %s %s) %s" % (a, r.choice(["<", "<=", "==", "=", "!=", ">=", ">"]), b, value()))
     x = r.random()
     if x < 0.6:
         lines.append(value())
@@ -390,6 +401,13 @@ def main():
     write_game(os.path.join(work, "game"))
     package = os.path.join(work, "compare.qrb")
     subprocess.run([qrbpack, os.path.join(work, "game"), package], check=True, stdout=subprocess.DEVNULL)
+    probe = os.path.join(work, "probe.zdr")
+    with open(probe, "w") as f:
+        f.write("return 0;")
+    status, _, err = run(old, package, probe)
+    if status != 0:
+        sys.exit("compare-runs: the package does not load under %s (status %s):\n%s" % (
+            old, status, err.decode(errors="replace")[-2000:]))
     gen = Gen(random.Random(seed))
     programs = FIXED + [gen.program() for _ in range(count)]
     tail = TailGen(random.Random(seed + 1))
