@@ -132,6 +132,7 @@ PResult PApplication::initializeApplicationFramework(char** argv, int argc) {
     PTTYCallback::Printf(PLOG_INFO, "Error initializing Kavex Render Interface with error: \"%s\"\n", lastError());
     return result;
   }
+  if ((result = m_world.initializeGroups()) != PE_NOERROR) return result;
   if ((result = renderer.startRenderThread()) != PE_NOERROR) {
     PTTYCallback::Printf(PLOG_INFO, "Error initializing Kavex Render Thread with error: \"%s\"\n", lastError());
     return result;
@@ -265,6 +266,7 @@ PResult PApplication::terminateApplicationFramework() {
     PTTYCallback::Printf(PLOG_ERROR, "App failed during exitApplication with error: \"%s\"\n", lastError());
     return result;
   }
+  m_world.releaseGroups();
   renderer.stopRenderThread();
   releaseFrameMemory();
   m_rendererGroup.release();

@@ -13,6 +13,7 @@
 #include "Kavex/Core/PThreadPool.h"
 #include "Kavex/Framework/PApplication.h"
 #include "Kavex/Framework/Testing/RecordingHosts.h"
+#include "Kavex/Rendering/PWorldMatrix.h"
 
 namespace {
 
@@ -317,6 +318,47 @@ TEST(Screenshot, RowsArePaddedToFourBytes) {
   EXPECT_EQ(bmp[62], 6);
   EXPECT_EQ(bmp[64], 4);
 }
+// The application's world: its per-class groups are sized right after the
+// render interface, before the render thread starts (so every hook sees
+// them), and released at shut-down before the render thread stops.
+TEST(Application, TheWorldsGroupsLiveFromStartUpToShutDown) {
+  PClassDescriptor* matrices = PWorldMatrix::GetClassDescriptor();  // an id below the count at start-up
+  struct WorldHost : kxtest::RecordingRenderHost {
+    PResult startRenderThread() override {
+      groupsAtStart = app && app->getWorld().getInstanceListGroup(PBase::GetClassDescriptor()) != nullptr;
+      return kxtest::RecordingRenderHost::startRenderThread();
+    }
+    PResult stopRenderThread() override {
+      groupsAtStop = app && app->getWorld().getInstanceListGroup(PBase::GetClassDescriptor()) != nullptr;
+      return kxtest::RecordingRenderHost::stopRenderThread();
+    }
+    PApplication* app = nullptr;
+    bool groupsAtStart = false, groupsAtStop = true;
+  } renderer;
+  kxtest::FakeClock clock;
+  TestApplication app;
+  renderer.app = &app;
+  PWorld& world = app.getWorld();
+  EXPECT_EQ(world.getInstanceListGroup(matrices), nullptr);
+  ASSERT_EQ(app.initializeApplicationFramework(nullptr, 0), PE_NOERROR);
+  EXPECT_TRUE(renderer.groupsAtStart);
+  ASSERT_NE(world.getInstanceListGroup(matrices), nullptr);
+
+  // A cluster in the application's world is counted under its class and
+  // every ancestor.
+  PCluster cluster;
+  ASSERT_NE(cluster.allocateInstanceList(3, matrices), nullptr);
+  world.addCluster(&cluster);
+  EXPECT_EQ(world.getInstanceListCount(matrices), 1u);
+  EXPECT_EQ(world.getObjectCount(matrices), 3u);
+  EXPECT_EQ(world.getInstanceListCount(PBase::GetClassDescriptor()), 1u);
+  world.removeCluster(&cluster);
+
+  EXPECT_EQ(app.terminateApplicationFramework(), PE_NOERROR);
+  EXPECT_FALSE(renderer.groupsAtStop);
+  EXPECT_EQ(world.getInstanceListGroup(matrices), nullptr);
+}
+
 
 }  // namespace
 

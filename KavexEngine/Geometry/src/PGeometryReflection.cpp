@@ -6,6 +6,7 @@
 #include "Kavex/Geometry/PMesh.h"
 #include "Kavex/Geometry/PRenderDataType.h"
 #include "Kavex/Geometry/PShape.h"
+#include "Kavex/Rendering/PEffect.h"
 
 // Mesh matrices reflect as PMatrix4.
 template <>
@@ -171,11 +172,13 @@ void PMeshSegment::BindClassDescriptor() {
   GetClassDescriptor()->setBound();
 }
 
-// The material pointers join the reflection once the material class is
-// reflected; until then a set is bound without members.
+// The materials are pointers into their clusters; scripts do not see them.
 void PMaterialSet::BindClassDescriptor() {
-  PType::registerType(GetClassDescriptor());
-  GetClassDescriptor()->setBound();
+  PClassDescriptor* d = GetClassDescriptor();
+  PType::registerType(d);
+  static PClassDataMemberKavexSharray<PMaterial*> materials(d, "m_materials", KX_OFFSETOF(PMaterialSet, m_materials),
+                                                            kHidden, "PSharray<PMaterial *>");
+  d->setBound();
 }
 
 void PSkeletonJointBounds::BindClassDescriptor() {

@@ -86,6 +86,7 @@ TEST(GeometryModule, BindsEachClassOnce) {
       {PMeshSegmentBase::GetClassDescriptor(), {"m_materialIndex", "m_matrixIndex", "m_skinBones", "m_primitiveType"}},
       {PMeshSegmentGL::GetClassDescriptor(), {"m_vertexData", "m_indexData"}},
       {PMeshSegment::GetClassDescriptor(), {}},
+      {PMaterialSet::GetClassDescriptor(), {"m_materials"}},
       {PMesh::GetClassDescriptor(),
        {"m_meshSegments", "m_skeletonMatrices", "m_skeletonBounds", "m_defaultPose", "m_matrixNames",
         "m_matrixParents", "m_defaultMaterials"}},
@@ -98,6 +99,11 @@ TEST(GeometryModule, BindsEachClassOnce) {
     EXPECT_EQ(MemberNames(row.cls), row.members) << row.cls->m_name;
   }
   EXPECT_EQ(PMeshSegment::GetClassDescriptor()->m_parent, PMeshSegmentGL::GetClassDescriptor());
+  // The materials' container class is declared by the bind and registered.
+  PClassDataMember* materials = PMaterialSet::GetClassDescriptor()->findOwnDataMember("m_materials");
+  ASSERT_NE(materials, nullptr);
+  EXPECT_EQ(materials->m_type, PType::FindType("PSharray<PMaterial *>"));
+  EXPECT_EQ(MemberNames(materials->m_type->asClassDescriptor()), (std::vector<std::string>{"m_count", "m_u"}));
   module.terminate();
 }
 

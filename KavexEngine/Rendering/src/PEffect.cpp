@@ -290,9 +290,7 @@ PParameterBuffer* PMaterial::CreateParameterBufferInCluster(PEffectVariant* vari
   std::memset(static_cast<void*>(buffer), 0, size > classSize ? size : classSize);
   buffer->m_parameterBufferSize = size;
   buffer->m_effectVariant = variant;
-  buffer->m_tweakableShaderParameterDefinitions.m_els = variant->m_tweakableShaderParameterDefinitions.m_els;
-  buffer->m_tweakableShaderParameterDefinitions.m_count =
-      variant->m_tweakableShaderParameterDefinitions.getCount() | 0x80000000u;
+  PParameterBuffer::ViewVariantDefinitions(*buffer, *variant);
   return buffer;
 }
 

@@ -2,6 +2,8 @@
 #include "Kavex/Rendering/PLight.h"
 
 #include "Kavex/Core/PTypes.h"
+#include "Kavex/Rendering/PShadowCaster.h"
+#include "Kavex/Rendering/PWorldMatrix.h"
 
 PLightType PLightType::s_pointLight("PointLight", 0);
 PLightType PLightType::s_directionalLight("DirectionalLight", 1);
@@ -30,14 +32,18 @@ PClassDescriptor* PLight::GetClassDescriptor() {
   return &descriptor;
 }
 
-// m_localToWorldMatrix and m_shadowCaster are declared once world matrices
-// and shadow casters are reflected.
+// The members in the order of the cluster layout; the world matrix and the
+// shadow caster are other objects, not owned.
 void PLight::BindClassDescriptor() {
   PClassDescriptor* d = GetClassDescriptor();
   PType::registerType(d);
   PType* f = PTypeDefault<float>::GetType();
   static PClassDataMember members[] = {
       {d, PReflectedClass<Vector4>::Get(), "m_color", KX_OFFSETOF(PLight, m_color), 0},
+      {d, PWorldMatrix::GetClassDescriptor(), "m_localToWorldMatrix", KX_OFFSETOF(PLight, m_localToWorldMatrix),
+       PClassMember::FlagPointer},
+      {d, PShadowCaster::GetClassDescriptor(), "m_shadowCaster", KX_OFFSETOF(PLight, m_shadowCaster),
+       PClassMember::FlagPointer},
       {d, PLightType::GetType(), "m_lightType", KX_OFFSETOF(PLight, m_lightType), PClassMember::FlagPointer},
       {d, f, "m_innerConeAngle", KX_OFFSETOF(PLight, m_innerConeAngle), 0},
       {d, f, "m_outerConeAngle", KX_OFFSETOF(PLight, m_outerConeAngle), 0},

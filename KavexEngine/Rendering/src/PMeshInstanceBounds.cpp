@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Kavex/Core/PMemory.h"
+#include "Kavex/Core/PTypes.h"
 #include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PMeshInstance.h"
 #include "Kavex/Rendering/PRenderInterface.h"
@@ -68,6 +69,34 @@ PResult PMeshInstanceAttachPoint::update() {
   MultiplyAffine(world, model, placed);
   m_destination->setMatrix(placed);
   return PE_NOERROR;
+}
+
+PClassDescriptor* PMeshInstanceAttachPoint::GetClassDescriptor() {
+  static PClassDescriptorWithoutDefaultConstructor<PMeshInstanceAttachPoint> descriptor(
+      "PMeshInstanceAttachPoint", PBase::GetClassDescriptor());
+  return &descriptor;
+}
+
+bool PMeshInstanceAttachPoint::ConstructDefaultInstance(void* memory) {
+  PBase* destination = PWorldMatrix::GetClassDescriptor()->getFallbackObject();
+  PBase* source = PMeshInstance::GetClassDescriptor()->getFallbackObject();
+  if (!destination || !source) return false;
+  new (memory) PMeshInstanceAttachPoint(PFromBase<PWorldMatrix>(destination), PFromBase<PMeshInstance>(source), 0);
+  return true;
+}
+
+void PMeshInstanceAttachPoint::BindClassDescriptor() {
+  typedef PMeshInstanceAttachPoint C;
+  PClassDescriptor* d = GetClassDescriptor();
+  PType::registerType(d);
+  static PClassDataMember members[] = {
+      {d, PWorldMatrix::GetClassDescriptor(), "m_destination", KX_OFFSETOF(C, m_destination),
+       PClassMember::FlagPointer},
+      {d, PMeshInstance::GetClassDescriptor(), "m_source", KX_OFFSETOF(C, m_source), PClassMember::FlagPointer},
+      {d, PTypeDefault<PUInt32>::GetType(), "m_sourceMatrixIndex", KX_OFFSETOF(C, m_sourceMatrixIndex), 0},
+  };
+  (void)members;
+  d->setBound();
 }
 
 // ---- bounds

@@ -2,7 +2,9 @@
 #include "Kavex/Rendering/PParameterBuffer.h"
 
 #include "Kavex/Core/PClassBinding.h"
+#include "Kavex/Core/PCluster.h"
 #include "Kavex/Core/PTypes.h"
+#include "Kavex/Rendering/PEffect.h"
 
 // ---------------------------------------------------------------------------
 // Node contexts
@@ -82,16 +84,42 @@ PClassDescriptor* PParameterBuffer::GetClassDescriptor() {
 void PParameterBuffer::BindClassDescriptor() {
   PClassDescriptor* d = GetClassDescriptor();
   PType::registerType(d);
+  static PClassDataMember variant(d, PEffectVariant::GetClassDescriptor(), "m_effectVariant",
+                                  KX_OFFSETOF(PParameterBuffer, m_effectVariant), PClassMember::FlagPointer);
   static PClassDataMemberKavexArray<PShaderParameterDefinition> definitions(
       d, "m_tweakableShaderParameterDefinitions", KX_OFFSETOF(PParameterBuffer, m_tweakableShaderParameterDefinitions),
       0, "PArray<PShaderParameterDefinition>");
   d->setBound();
 }
 
-bool PParameterBuffer::ConstructDefaultInstance(void*) {
-  // Effect variants are not registered yet, so there is no fallback variant
-  // to build the default buffer from.
-  return false;
+bool PParameterBuffer::ConstructDefaultInstance(void* memory) {
+  auto* variant = static_cast<PEffectVariant*>(PEffectVariant::GetClassDescriptor()->getFallbackObject());
+  if (!variant) return false;
+  // The header only: the values behind it are left as they are.
+  PParameterBuffer* buffer = new (memory) PParameterBuffer();
+  buffer->m_parameterBufferSize = variant->m_tweakableParameterBufferSize;
+  buffer->m_effectVariant = variant;
+  ViewVariantDefinitions(*buffer, *variant);
+  return true;
+}
+
+void PParameterBuffer::ViewVariantDefinitions(PParameterBuffer& buffer, const PEffectVariant& variant) {
+  buffer.m_tweakableShaderParameterDefinitions.m_els = variant.m_tweakableShaderParameterDefinitions.m_els;
+  buffer.m_tweakableShaderParameterDefinitions.m_count =
+      variant.m_tweakableShaderParameterDefinitions.getCount() | 0x80000000u;
+}
+
+PResult PParameterBuffer::FixObjectsAfterLoading(PInstanceList* list) {
+  if (!list) return PE_NOERROR;
+  // The storage came from the cluster's fixups; the count is the variant's,
+  // and the array is the cluster's, never freed by the buffer.
+  for (uint32_t i = 0; i < list->getObjectCount(); ++i) {
+    auto* buffer = PFromBase<PParameterBuffer>(list->getObject(i));
+    if (!buffer || !buffer->m_effectVariant) continue;
+    buffer->m_tweakableShaderParameterDefinitions.m_count =
+        buffer->m_effectVariant->m_tweakableShaderParameterDefinitions.getCount() | 0x80000000u;
+  }
+  return PE_NOERROR;
 }
 
 bool PParameterBuffer::GetParameterElementType(const PShaderParameterDefinition& definition, PType** outType,

@@ -64,7 +64,8 @@ PResult PUtilityRendering::initialize() {
   BindEffectClassDescriptors();
   for (auto bind : {&PMeshSegmentContext::BindClassDescriptor, &PMeshInstanceSegmentStreamBinding::BindClassDescriptor,
                     &PMeshInstanceSegmentContext::BindClassDescriptor, &PDynamicMeshInstance::BindClassDescriptor,
-                    &PMeshInstanceBounds::BindClassDescriptor, &PMeshInstance::BindClassDescriptor})
+                    &PMeshInstanceBounds::BindClassDescriptor, &PMeshInstance::BindClassDescriptor,
+                    &PMeshInstanceAttachPoint::BindClassDescriptor})
     bind();
   // Formats first: a second initialize stops at their taken names (18)
   // before it could replace the scene-wide ring the renderer is using.

@@ -41,6 +41,44 @@ KX_DESCRIPTOR(PClassDescriptorConcrete, PShaderStreamDefinition, PBase)
 
 #undef KX_DESCRIPTOR
 
+namespace {
+const PShaderParameterTypeName kParameterTypeNames[] = {
+    {"constant", 64}, {"color", 65}, {"texture", 66}, {"texture3d", 67}, {"textureCube", 68}, {"lightColor", 192},
+    {"lightIntensity", 193}, {"lightColorIntensity", 194}, {"lightAttenuation", 195}, {"lightInnerConeAngle", 196},
+    {"lightOuterConeAngle", 197}, {"lightCosInnerConeAngle", 198}, {"lightCosOuterConeAngle", 199},
+    {"lightSpotAngles", 200}, {"lightDirectionOS", 201}, {"lightPositionOS", 202}, {"lightDirectionWS", 203},
+    {"lightPositionWS", 204}, {"lightDirectionCS", 205}, {"lightPositionCS", 206}, {"globalAmbientColor", 16},
+    {"combinedlightattenuationcoeff0", 207}, {"combinedlightattenuationcoeff1", 208},
+    {"combinedlightspotcoeff0", 209}, {"combinedlightspotcoeff1", 210}, {"shadowTransformSplit0", 211},
+    {"shadowTransformSplit1", 212}, {"shadowTransformSplit2", 213}, {"shadowTransformSplit3", 214},
+    {"shadowTransformArray", 215}, {"shadowTransform", 211}, {"shadowSplitDistances", 216}, {"shadowMapSplit0", 217},
+    {"shadowMapSplit1", 218}, {"shadowMapSplit2", 219}, {"shadowMapSplit3", 220}, {"shadowMap", 217},
+    {"ditherNoiseTexture", 17}, {"lodBlendValue", 222}, {"eyeDirectionOS", 128}, {"eyePositionOS", 129},
+    {"eyeDirectionWS", 0}, {"eyePositionWS", 1}, {"model", 130}, {"modelview", 131}, {"modelviewproj", 132},
+    {"modeli", 133}, {"modelviewi", 134}, {"modelviewproji", 135}, {"modelit", 136}, {"modelviewit", 137},
+    {"modelviewprojit", 138}, {"modelt", 139}, {"modelviewt", 140}, {"modelviewprojt", 141}, {"projection", 2},
+    {"view", 3}, {"viewi", 4}, {"viewit", 5}, {"viewprojection", 6}, {"cameraNearFar", 7}, {"cameraNearTimesFar", 8},
+    {"cameraFarMinusNear", 9}, {"cameraFarMinusNearI", 10}, {"cameraAspectRatio", 11}, {"viewportWidthHeight", 12},
+    {"viewportWidthHeightInv", 13}, {"screenWidthHeight", 14}, {"screenWidthHeightInv", 15}, {"boneCount", 142},
+    {"boneTransforms", 143}, {"custom", 69}, {"unknown", 70}, {nullptr, 70},
+};
+}  // namespace
+
+const PShaderParameterTypeName* GetShaderParameterTypeNames() { return kParameterTypeNames; }
+
+uint8_t FindShaderParameterType(const char* name) {
+  // The walk ends at the name or at the closing pair (70).
+  const PShaderParameterTypeName* entry = kParameterTypeNames;
+  while (entry->m_name && !(name && std::strcmp(entry->m_name, name) == 0)) ++entry;
+  return entry->m_parameterType;
+}
+
+const char* GetShaderParameterTypeName(uint32_t code) {
+  for (const PShaderParameterTypeName* entry = kParameterTypeNames; entry->m_name; ++entry)
+    if (entry->m_parameterType == code) return entry->m_name;
+  return nullptr;
+}
+
 int32_t PShaderParameterDefinition::findInArray(const PShaderParameterDefinition& definition,
                                                 const PArray<PShaderParameterDefinition>& array) {
   const char* name = definition.m_name.c_str();

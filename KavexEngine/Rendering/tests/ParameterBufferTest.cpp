@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Kavex/Core/PClassBinding.h"
+#include "Kavex/Rendering/PEffect.h"
 #include "Kavex/Rendering/PParameterBuffer.h"
 
 namespace {
@@ -176,7 +177,10 @@ TEST(ParameterBufferTest, WalksValuesRecordsAndSkipsBadLocations) {
 
   // Destroying through the reflection leaves the borrowed definitions alone.
   PParameterBuffer::BindClassDescriptor();
-  EXPECT_FALSE(PParameterBuffer::GetClassDescriptor()->constructInstance(block + 256));
+  // (A descriptor-made buffer is a header over the fallback effect variant.)
+  ASSERT_TRUE(PParameterBuffer::GetClassDescriptor()->constructInstance(block + 256));
+  EXPECT_EQ(static_cast<PBase*>(reinterpret_cast<PParameterBuffer*>(block + 256)->m_effectVariant),
+            PEffectVariant::GetClassDescriptor()->getFallbackObject());
   ASSERT_TRUE(PParameterBuffer::GetClassDescriptor()->destroyInstance(buffer));
   buffer->~PParameterBuffer();
   EXPECT_STREQ(defs[0].m_name.c_str(), "bones");

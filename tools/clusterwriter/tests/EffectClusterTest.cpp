@@ -318,6 +318,11 @@ TEST(EffectCluster, AMaterialLoadsWithItsParameterValues) {
   const PParameterBuffer& buffer = *loaded->m_parameterBuffer;
   EXPECT_EQ(buffer.m_parameterBufferSize, built->variants[0]->m_tweakableParameterBufferSize);
   EXPECT_EQ(buffer.m_tweakableShaderParameterDefinitions.getCount(), 3u);
+  // The buffer names the material's variant and views its definitions.
+  EXPECT_EQ(buffer.m_effectVariant, loaded->m_effectVariant);
+  EXPECT_FALSE(buffer.m_tweakableShaderParameterDefinitions.isOwned());
+  EXPECT_EQ(buffer.m_tweakableShaderParameterDefinitions.m_els,
+            loaded->m_effectVariant->m_tweakableShaderParameterDefinitions.m_els);
   const PShaderParameterDefinition* place = kxcw::FindMaterialParameter(*loaded->m_effectVariant, "tint");
   ASSERT_NE(place, nullptr);
   const auto* base = reinterpret_cast<const unsigned char*>(&buffer);

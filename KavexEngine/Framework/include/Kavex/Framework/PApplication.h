@@ -21,6 +21,7 @@
 #include "Kavex/Framework/PRenderHost.h"
 #include "Kavex/Framework/PRendererGroup.h"
 #include "Kavex/Rendering/PRenderer.h"
+#include "Kavex/Rendering/PWorld.h"
 
 class PApplication;
 class PTestScript;
@@ -160,6 +161,11 @@ class PApplication : public PBase {
   // made at start-up; mesh instances are recorded on the workers through it.
   PRendererGroup<PRendererForJobs>& getRendererGroup() { return m_rendererGroup; }
 
+  // The application's world: made with the application, its per-class
+  // groups sized at start-up (after the render interface, before the render
+  // thread) for the classes bound by then, released at shut-down.
+  PWorld& getWorld() { return m_world; }
+
  protected:
   bool m_resizePending = true;
   double m_time = 0.0;
@@ -179,6 +185,7 @@ class PApplication : public PBase {
   friend struct PTestScriptAccess;
   PTestScript* m_testScript = nullptr;
   PRendererGroup<PRendererForJobs> m_rendererGroup;
+  PWorld m_world;
   // The renderer's command memory and the preprocess ring's storage, from
   // start-up to termination.
   unsigned char* m_commandMemory = nullptr;

@@ -15,6 +15,13 @@ class PCamera;
 
 class PMeshInstanceAttachPoint : public PBase {
  public:
+  // Reflected: m_destination, m_source (pointers, not owned) and
+  // m_sourceMatrixIndex. The descriptor builds an attach point over the
+  // fallback objects of the world-matrix and mesh-instance classes, index 0.
+  static PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+  static bool ConstructDefaultInstance(void* memory);
+
   PMeshInstanceAttachPoint(PWorldMatrix* destination, PMeshInstance* source, uint32_t matrixIndex)
       : m_destination(destination), m_source(source), m_sourceMatrixIndex(matrixIndex) {}
   void setDestination(PWorldMatrix* destination) { m_destination = destination; }

@@ -10,6 +10,7 @@
 #include "Kavex/Rendering/PShaderParameter.h"
 
 class PEffectVariant;
+class PInstanceList;
 
 // A child visitor that also takes arrays of plain values (floats, integers).
 // Parameter buffers report their plain parameter values only to visitors of
@@ -53,8 +54,15 @@ class PParameterBuffer : public PParameterBufferBase {
   static PClassDescriptor* GetClassDescriptor();
   static void BindClassDescriptor();
   // The default instance is built from the effect variant class's fallback
-  // object; without one it cannot be built.
+  // object (its size, the variant, a view of its tweakable definitions);
+  // without one it cannot be built.
   static bool ConstructDefaultInstance(void* memory);
+  // Loaded buffers: the definition count becomes the variant's, marked as
+  // storage the buffer does not own. Buffers without a variant are left.
+  static PResult FixObjectsAfterLoading(PInstanceList* list);
+  // The definitions become a view of the variant's tweakable ones (same
+  // storage, not owned).
+  static void ViewVariantDefinitions(PParameterBuffer& buffer, const PEffectVariant& variant);
   static void VisitChildren(PParameterBuffer* buffer, PIChildClassVisitor& visitor);
 
   // Element type and count with which a parameter's value is reported to

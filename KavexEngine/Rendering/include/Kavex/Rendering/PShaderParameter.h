@@ -167,6 +167,22 @@ class PShaderParameterDefinition : public PBase {
   uint32_t m_constantBufferLocation = 0;
 };
 
+// The parameter type codes by name, in the engine's order: "constant" 64,
+// "color" 65, "texture" 66, ... "custom" 69, "unknown" 70. Two names share
+// 211 ("shadowTransformSplit0", "shadowTransform") and two 217
+// ("shadowMapSplit0", "shadowMap"); 71-73 and 221 have none. The table ends
+// with a pair without a name and the code 70.
+struct PShaderParameterTypeName {
+  const char* m_name;
+  uint8_t m_parameterType;
+};
+const PShaderParameterTypeName* GetShaderParameterTypeNames();
+// The code of a name (compared exactly); 70 for a null name or one the table
+// lacks.
+uint8_t FindShaderParameterType(const char* name);
+// The first name of a code in table order; null for a code without one.
+const char* GetShaderParameterTypeName(uint32_t code);
+
 class PShaderStreamDefinition : public PBase {
  public:
   static PClassDescriptor* GetClassDescriptor();
