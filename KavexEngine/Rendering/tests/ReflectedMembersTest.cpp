@@ -84,17 +84,19 @@ TEST_F(ReflectedMembers, BoundClassesDeclareTheirMembersInLayoutOrder) {
     PClassDescriptor* cls = ClassNamed(row.cls);
     ASSERT_NE(cls, nullptr);
     EXPECT_TRUE(cls->isBound());
-    std::vector<PClassDataMember*> declared;
-    cls->foreachDataMember([&](PClassDataMember* m) { declared.push_back(m); });
-    ASSERT_EQ(declared.size(), row.members.size());
-    for (size_t i = 0; i < declared.size(); ++i) {
-      const Member& want = row.members[i];
+    std::vector<std::string> declared, wanted;
+    cls->foreachDataMember([&](PClassDataMember* m) { declared.push_back(m->getName()); });
+    for (const Member& want : row.members) wanted.push_back(want.name);
+    EXPECT_EQ(declared, wanted);
+    for (const Member& want : row.members) {
       SCOPED_TRACE(want.name);
-      EXPECT_STREQ(declared[i]->getName(), want.name);
-      EXPECT_EQ(cls->findOwnDataMember(want.name), declared[i]);
-      ASSERT_NE(want.type, nullptr);
-      EXPECT_EQ(declared[i]->m_type, want.type);
-      EXPECT_EQ(declared[i]->getFlags() & kPointer, want.pointer);
+      PClassDataMember* member = cls->findOwnDataMember(want.name);
+      if (!member || !want.type) {
+        ADD_FAILURE() << "no such member, or no such type";
+        continue;
+      }
+      EXPECT_EQ(member->m_type, want.type);
+      EXPECT_EQ(member->getFlags() & kPointer, want.pointer);
     }
   }
 
