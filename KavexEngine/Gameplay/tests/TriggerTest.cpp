@@ -189,8 +189,8 @@ TEST(Trigger, TypesCopiesAndReflection) {
 
 namespace {
 // The receiver list has a container class of its own: binding the
-// level-of-detail classes, whose mesh-instance list holds plain object
-// pointers, neither renames it nor takes its name.
+// level-of-detail classes, whose mesh-instance list is another shared array
+// of pointers, neither renames it nor takes its name.
 TEST(Trigger, TheReceiverListKeepsItsOwnContainerClass) {
   PLODLevel::BindClassDescriptor();
   const PClassDataMember* receivers = PTrigger::GetClassDescriptor()->findDataMember("m_triggerReceivers");

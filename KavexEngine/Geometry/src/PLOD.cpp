@@ -7,6 +7,7 @@
 #include "Kavex/Core/PCluster.h"
 #include "Kavex/Core/PPlatform.h"
 #include "Kavex/Rendering/PCamera.h"
+#include "Kavex/Rendering/PMeshInstance.h"
 #include "Kavex/Rendering/PTexture.h"
 #include "Kavex/Rendering/PWorldMatrix.h"
 
@@ -307,16 +308,13 @@ PClassDescriptor* PLODGroup::GetClassDescriptor() {
   return &descriptor;
 }
 
-// Mesh instances are held as plain object pointers until their class is
-// reflected with them.
 void PLODLevel::BindClassDescriptor() {
   PClassDescriptor* d = GetClassDescriptor();
   PType::registerType(d);
   static PClassDataMember group(d, PLODGroup::GetClassDescriptor(), "m_lodGroup", KX_OFFSETOF(PLODLevel, m_lodGroup),
                                 PClassMember::FlagPointer);
-  static_assert(sizeof(PSharray<PMeshInstance*>) == sizeof(PSharray<PBase*>));
-  static PClassDataMemberKavexSharray<PBase*> instances(d, "m_meshInstances", KX_OFFSETOF(PLODLevel, m_meshInstances),
-                                                        0, "PSharray<PMeshInstance *>");
+  static PClassDataMemberKavexSharray<PMeshInstance*> instances(
+      d, "m_meshInstances", KX_OFFSETOF(PLODLevel, m_meshInstances), 0, "PSharray<PMeshInstance *>");
   static PClassDataMember minimum(d, PTypeDefault<float>::GetType(), "m_minimumThreshold",
                                   KX_OFFSETOF(PLODLevel, m_minimumThreshold), 0);
   static PClassDataMember maximum(d, PTypeDefault<float>::GetType(), "m_maximumThreshold",

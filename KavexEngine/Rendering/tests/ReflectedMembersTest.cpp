@@ -11,6 +11,7 @@
 
 #include "Kavex/Core/PCluster.h"
 #include "Kavex/Geometry/PGeometryModule.h"
+#include "Kavex/Geometry/PLOD.h"
 #include "Kavex/Geometry/PMesh.h"
 #include "Kavex/Rendering/PEffect.h"
 #include "Kavex/Rendering/PLight.h"
@@ -100,19 +101,39 @@ TEST_F(ReflectedMembers, BoundClassesDeclareTheirMembersInLayoutOrder) {
     }
   }
 
-  // The materials: a shared array of material pointers, hidden from scripts,
-  // over its own container class.
-  PClassDataMember* materials = PMaterialSet::GetClassDescriptor()->findOwnDataMember("m_materials");
-  ASSERT_NE(materials, nullptr);
-  EXPECT_EQ(materials->getArrayKind(), uint32_t(PArrayKindKavexSharray));
-  EXPECT_NE(materials->getFlags() & PClassMember::FlagHidden, 0u);
-  ASSERT_NE(materials->asArray(), nullptr);
-  EXPECT_EQ(materials->asArray()->getArrayElementType(), PMaterial::GetClassDescriptor());
-  EXPECT_TRUE(materials->asArray()->isPointerArray());
-  PClassDescriptor* container = ClassNamed("PSharray<PMaterial *>");
-  ASSERT_NE(container, nullptr);
-  EXPECT_NE(container->findOwnDataMember("m_count"), nullptr);
-  EXPECT_NE(container->findOwnDataMember("m_u"), nullptr);
+  // Shared arrays of pointers, hidden from scripts where noted, each over a
+  // container class of its own whose elements point to the right class.
+  struct Pointers {
+    PClassDescriptor* cls;
+    const char* member;
+    const char* container;
+    PClassDescriptor* element;
+    bool hidden;
+  };
+  PLODLevel::BindClassDescriptor();
+  const Pointers arrays[] = {
+      {PMaterialSet::GetClassDescriptor(), "m_materials", "PSharray<PMaterial *>", PMaterial::GetClassDescriptor(),
+       true},
+      {PLODLevel::GetClassDescriptor(), "m_meshInstances", "PSharray<PMeshInstance *>",
+       PMeshInstance::GetClassDescriptor(), false},
+  };
+  for (const Pointers& a : arrays) {
+    SCOPED_TRACE(a.member);
+    PClassDataMember* member = a.cls->findOwnDataMember(a.member);
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->getArrayKind(), uint32_t(PArrayKindKavexSharray));
+    EXPECT_EQ((member->getFlags() & PClassMember::FlagHidden) != 0, a.hidden);
+    ASSERT_NE(member->asArray(), nullptr);
+    EXPECT_EQ(member->asArray()->getArrayElementType(), a.element);
+    EXPECT_TRUE(member->asArray()->isPointerArray());
+    PClassDescriptor* container = ClassNamed(a.container);
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(member->m_type, container);
+    EXPECT_NE(container->findOwnDataMember("m_count"), nullptr);
+    PClassDataMember* elements = container->findOwnDataMember("m_u");
+    ASSERT_NE(elements, nullptr);
+    EXPECT_EQ(elements->m_type, a.element);
+  }
 }
 
 TEST_F(ReflectedMembers, DescriptorsBuildParameterBuffersAndAttachPoints) {
