@@ -88,13 +88,7 @@ void Cube(PShape& shape) {
 }
 
 // The trigger and its receivers in the 32-bit layout.
-constexpr const char* kTriggerClasses32 = R"(
-class PMatrix4x3 size=48 align=4
-  member m_elements float offset=0 fixed=12
-end
-class PWorldMatrix size=48 align=4
-  member m_matrix PMatrix4x3 offset=0
-end
+const std::string kTriggerClasses32 = std::string(kxcw::kWorldMatrixClasses32) + R"(
 class PComponent size=12 align=4
   member m_entity PEntity offset=4 pointer
   member m_next PComponent offset=0 pointer

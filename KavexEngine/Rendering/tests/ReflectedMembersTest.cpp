@@ -213,16 +213,10 @@ TEST_F(ReflectedMembers, ParameterTypeCodesByName) {
 
 // Two materials, a world matrix, a shadow caster, a light and a material set
 // in the 32-bit layout; the light's type is stored by name.
-const char* kMaterialsAndLight = R"(
+const std::string kMaterialsAndLight = std::string(kxcw::kWorldMatrixClasses32) + R"(
 class PMaterial size=16 align=4
   member m_effectVariant PEffectVariant offset=0 pointer
   member m_parameterBuffer PParameterBuffer offset=4 pointer
-end
-class PMatrix4x3 size=48 align=4
-  member m_elements float offset=0 fixed=12
-end
-class PWorldMatrix size=48 align=4
-  member m_matrix PMatrix4x3 offset=0
 end
 class PShadowCaster size=8 align=4
   member m_light PLight offset=0 pointer

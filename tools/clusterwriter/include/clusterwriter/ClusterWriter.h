@@ -116,6 +116,18 @@ bool SetValue(ClusterDesc& desc, uint32_t list, uint32_t object, const std::stri
 // Parses the text description (see README.md); false with "line N: message".
 bool ParseDescription(const std::string& text, ClusterDesc& desc, std::string& error);
 
+// Description lines of the engine's world matrices in the 32-bit layout, for
+// fixtures that place objects: "PMatrix4x3" (12 floats) and "PWorldMatrix"
+// (one PMatrix4x3), 48 bytes each.
+inline constexpr const char kWorldMatrixClasses32[] = R"(
+class PMatrix4x3 size=48 align=4
+  member m_elements float offset=0 fixed=12
+end
+class PWorldMatrix size=48 align=4
+  member m_matrix PMatrix4x3 offset=0
+end
+)";
+
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes);
 // Writes the whole file atomically (a temporary file in the same folder,
 // then renamed over it): on failure the file keeps its old contents and
