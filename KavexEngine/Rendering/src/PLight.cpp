@@ -32,8 +32,8 @@ PClassDescriptor* PLight::GetClassDescriptor() {
   return &descriptor;
 }
 
-// The members in the order of the cluster layout; the world matrix and the
-// shadow caster are other objects, not owned.
+// The members in the order of the cluster layout (the world matrix and the
+// shadow caster are other objects, not owned), then the script methods.
 void PLight::BindClassDescriptor() {
   PClassDescriptor* d = GetClassDescriptor();
   PType::registerType(d);
@@ -52,5 +52,14 @@ void PLight::BindClassDescriptor() {
       {d, f, "m_outerRange", KX_OFFSETOF(PLight, m_outerRange), 0},
   };
   (void)members;
+  KX_BIND_METHOD(d, PLight, "getLocalToWorldMatrix", getLocalToWorldMatrix);
+  KX_BIND_METHOD(d, PLight, "setColorRGBA", setColorRGBA);
+  KX_BIND_METHOD(d, PLight, "setInnerConeAngle", setInnerConeAngle);
+  KX_BIND_METHOD(d, PLight, "setOuterConeAngle", setOuterConeAngle);
+  KX_BIND_METHOD(d, PLight, "setConeAnglesFromFalloffAndPenumbra", setConeAnglesFromFalloffAndPenumbra);
+  KX_BIND_METHOD(d, PLight, "setIntensity", setIntensity);
+  KX_BIND_METHOD(d, PLight, "setRange", setRange);
+  KX_BIND_METHOD(d, PLight, "setConeAnglesFromFalloffAndPenumbraFromAnimation",
+                 setConeAnglesFromFalloffAndPenumbraFromAnimation);
   d->setBound();
 }

@@ -7,6 +7,7 @@
 
 #include "Kavex/Rendering/PScene.h"
 #include "Kavex/Rendering/PCamera.h"
+#include "Kavex/Rendering/PLight.h"
 #include "Kavex/Scripting/PScheduler.h"
 #include "Kavex/Scripting/PScript.h"
 #include "Kavex/Scripting/PUtilityScripting.h"
@@ -196,6 +197,40 @@ TEST_F(SceneScript, CameraScriptAccess) {
   EXPECT_EQ(camera.m_aspect, 1.0f);
   EXPECT_FLOAT_EQ(camera.m_projectionMatrix.m_elements[5], 1 / 3.0f);
   EXPECT_NE(Run("cam.m_height = 2"), "") << "read-only for scripts";
+}
+
+// Lights from scripts: the members and the eight methods.
+TEST_F(SceneScript, LightScriptAccess) {
+  PLight::BindClassDescriptor();
+  PLight light;
+  PWorldMatrix placement;
+  light.m_localToWorldMatrix = &placement;
+  qmt::Vectormath::Scalar::Aos::Vector4 animated(2.0f, 0.4f, 0, 0);
+  Set("light", &light, PLight::GetClassDescriptor());
+  Set("v", PToBase(&animated), PReflectedClass<qmt::Vectormath::Scalar::Aos::Vector4>::Get());
+  Set("placement", &placement, PWorldMatrix::GetClassDescriptor());
+  ASSERT_EQ(Run(R"(
+    assert(light:getLocalToWorldMatrix() == placement, "the method answers the world matrix")
+    assert(light.m_localToWorldMatrix == placement, "so does the member")
+    assert(light.m_shadowCaster == nil, "no shadow caster")
+    light:setColorRGBA(0.25, 0.5, 0.75, 1)
+    light:setIntensity(3)
+    light:setRange(1, 9)
+    light:setConeAnglesFromFalloffAndPenumbra(1.0, -0.2)
+    local inner, outer = light.m_innerConeAngle, light.m_outerConeAngle
+    assert(inner > 0.39999 and inner < 0.40001 and outer > 0.49999 and outer < 0.50001, "cones")
+    light:setInnerConeAngle(0.125)
+    light:setOuterConeAngle(0.375)
+  )"), "");
+  EXPECT_EQ(light.m_color.m_elements[2], 0.75f);
+  EXPECT_EQ(light.m_intensity, 3.0f);
+  EXPECT_EQ(light.m_innerRange, 1.0f);
+  EXPECT_EQ(light.m_outerRange, 9.0f);
+  EXPECT_EQ(light.m_innerConeAngle, 0.125f);
+  EXPECT_EQ(light.m_outerConeAngle, 0.375f);
+  ASSERT_EQ(Run("light:setConeAnglesFromFalloffAndPenumbraFromAnimation(v)"), "");
+  EXPECT_FLOAT_EQ(light.m_innerConeAngle, 1.0f);  // falloff 2, penumbra 0.4
+  EXPECT_FLOAT_EQ(light.m_outerConeAngle, 1.2f);
 }
 
 }  // namespace
