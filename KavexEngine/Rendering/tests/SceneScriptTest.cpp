@@ -231,6 +231,8 @@ TEST_F(SceneScript, LightScriptAccess) {
   ASSERT_EQ(Run("light:setConeAnglesFromFalloffAndPenumbraFromAnimation(v)"), "");
   EXPECT_FLOAT_EQ(light.m_innerConeAngle, 1.0f);  // falloff 2, penumbra 0.4
   EXPECT_FLOAT_EQ(light.m_outerConeAngle, 1.2f);
+  ASSERT_EQ(Run("light:setConeAnglesFromFalloffAndPenumbraFromAnimation(nil)"), "");
+  EXPECT_FLOAT_EQ(light.m_outerConeAngle, 1.2f);  // nothing for nil
 }
 
 }  // namespace
