@@ -86,12 +86,13 @@ void PMeshInstanceBounds::BindClassDescriptor() {
   PClassDescriptor* d = GetClassDescriptor();
   PType::registerType(d);
   PType* f = PTypeDefault<float>::GetType();
+  // In the order of the cluster layout.
+  static PClassDataMember instance(d, PMeshInstance::GetClassDescriptor(), "m_meshInstance",
+                                   KX_OFFSETOF(PMeshInstanceBounds, m_meshInstance), PClassMember::FlagPointer);
   static PClassDataMember world(d, PWorldMatrix::GetClassDescriptor(), "m_worldMatrix",
                                 KX_OFFSETOF(PMeshInstanceBounds, m_worldMatrix), PClassMember::FlagPointer);
   static PClassDataMemberArrayFixedSize min(d, f, "m_min", KX_OFFSETOF(PMeshInstanceBounds, m_min), 0, 3);
   static PClassDataMemberArrayFixedSize size(d, f, "m_size", KX_OFFSETOF(PMeshInstanceBounds, m_size), 0, 3);
-  static PClassDataMember instance(d, PMeshInstance::GetClassDescriptor(), "m_meshInstance",
-                                   KX_OFFSETOF(PMeshInstanceBounds, m_meshInstance), PClassMember::FlagPointer);
   d->setBound();
 }
 

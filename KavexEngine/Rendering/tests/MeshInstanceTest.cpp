@@ -167,7 +167,7 @@ TEST(MeshInstances, ValidationFindsStreamsTheShadersNeed) {
 }  // namespace
 
 // Clusters hold mesh instances, their bounds and dynamic instances: the
-// pointers between them are reflected in declaration order.
+// pointers between them are reflected in the order of the cluster layout.
 TEST(MeshInstanceReflection, MembersInOrderWithTheirFlags) {
   PMeshSegmentContext::BindClassDescriptor();
   PMeshInstanceSegmentStreamBinding::BindClassDescriptor();
@@ -187,7 +187,7 @@ TEST(MeshInstanceReflection, MembersInOrderWithTheirFlags) {
       {PMeshInstanceSegmentContext::GetClassDescriptor(), "m_streamBindings:8,"},
       {PMeshInstanceSegmentStreamBinding::GetClassDescriptor(),
        "m_renderDataType:10,m_name:8,m_nameHash:8,m_index:8,m_inputSet:8,"},
-      {PMeshInstanceBounds::GetClassDescriptor(), "m_worldMatrix:2,m_min:0,m_size:0,m_meshInstance:2,"},
+      {PMeshInstanceBounds::GetClassDescriptor(), "m_meshInstance:2,m_worldMatrix:2,m_min:0,m_size:0,"},
       {PDynamicMeshInstance::GetClassDescriptor(), "m_dynamicMesh:2,"},
   };
   for (const Row& row : rows) {
