@@ -342,7 +342,8 @@ class GameManagers::Leaderboards : public vrt::LeaderboardService {
     list->count = count > 0 ? count : 0;
     list->entries.assign(static_cast<size_t>(list->count), 0);
     // The runtime asks nothing of a range download's answer.
-    queue->DownloadScoreRange(board, firstRow, list.get(), [list](int, vgm::ScoreRequestList*, int32_t) { (void)list; });
+    queue->DownloadScoreRange(board, firstRow, list.get(),
+                              [list](int, vgm::ScoreRequestList*, int32_t) { (void)list; });
   }
   void DownloadNamedScore(int32_t board, vrt::ScoreRange* range, Completion done) override {
     vgm::LeaderboardQueue* queue = m_owner.m_leaderboardQueue.get();

@@ -606,7 +606,8 @@ std::vector<std::string> QueueLines(vgm::LeaderboardQueue& queue) {
     else if (e.operation == vgm::LeaderboardQueue::kNamedDownload)
       line = "named " + board + " " + std::to_string(e.range != nullptr ? e.range->count : -1);
     else
-      line = "range " + board + " " + std::to_string(e.word0) + " " + std::to_string(e.list != nullptr ? e.list->count : -1);
+      line = "range " + board + " " + std::to_string(e.word0) + " " +
+             std::to_string(e.list != nullptr ? e.list->count : -1);
     if (e.cancelled) line += " cancelled";
     lines.push_back(line);
   }
@@ -638,55 +639,56 @@ TEST(GameOnline, LeaderboardBuiltinsReachTheQueueAndGetTheHooksAnswers) {
     vrt::GetInstanceVariable(display, variable)->value->AssignInt(value);
   };
   const auto get = [display](int32_t variable) { return vrt::GetInstanceVariable(display, variable)->value->ToInt(); };
-  vrt::ScopedHandle displayValue;
-  vrt::MakeInstanceRefValue(displayValue.get(), display);
-  set(vrt::kLbvBoard, 2);
-  set(vrt::kLbvRowsPerPage, 10);
-  vgm::LeaderboardQueue& queue = *game.managers->GetLeaderboardQueue();
-  ASSERT_EQ(queue.Size(), 0u);
+  {  // the display's value goes before the value pools
+    vrt::ScopedHandle displayValue;
+    vrt::MakeInstanceRefValue(displayValue.get(), display);
+    set(vrt::kLbvBoard, 2);
+    set(vrt::kLbvRowsPerPage, 10);
+    vgm::LeaderboardQueue& queue = *game.managers->GetLeaderboardQueue();
+    ASSERT_EQ(queue.Size(), 0u);
 
-  // Opening asks for the player's own score: the rank is not known yet.
-  EXPECT_TRUE(vrt::Online().IsAvailable());
-  vrt::Builtin_SetLeaderboardIndex(&displayValue.get());
-  vrt::Builtin_OpenLeaderboard(1);
-  EXPECT_EQ(get(vrt::kLbvNoService), 0);
-  EXPECT_EQ(get(vrt::kLbvOpen), 1);
-  EXPECT_EQ(get(vrt::kLbvWaiting), 1);
-  EXPECT_EQ(QueueLines(queue), std::vector<std::string>{"named 3 1"});
-  // A page of the whole table: the head download is marked cancelled, the
-  // new one queued behind it.
-  set(vrt::kLbvMode, 1);
-  set(vrt::kLbvPage, 2);
-  vrt::Builtin_RequestLeaderboardScores(&displayValue.get(), nullptr);
-  EXPECT_EQ(QueueLines(queue), (std::vector<std::string>{"named 3 1 cancelled", "range 3 21 10"}));
-  // Friends: the sign-in answers at once with no friends; the next built-in
-  // asks for the scores of that list plus the player, replacing the waiting
-  // download.
-  set(vrt::kLbvMode, 2);
-  vrt::Builtin_RequestLeaderboardScores(&displayValue.get(), nullptr);
-  vrt::Builtin_SetLeaderboardIndex(&displayValue.get());
-  const vrt::LeaderboardState friends = vrt::GetLeaderboardState();
-  EXPECT_FALSE(friends.signingIn);
-  EXPECT_FALSE(friends.needsSignIn);
-  EXPECT_EQ(friends.friendCount, 0);
-  EXPECT_TRUE(friends.friendsInFlight);
-  EXPECT_EQ(QueueLines(queue), (std::vector<std::string>{"named 3 1 cancelled", "named 3 1"}));
-  // The level's score goes behind them and into the queue's file.
-  vrt::Globals().Slot(620).value->AssignInt(3);
-  { vrt::ScopedHandle e(vrt::Globals().Slot(272).value->ArrayElement(2)); e->AssignReal(5e9); }
-  { vrt::ScopedHandle e(vrt::Globals().Slot(182).value->ArrayElement(2)); e->AssignInt(9); }
-  vrt::Globals().Slot(58).value->AssignInt(7);
-  vrt::Builtin_UploadLevelScore();
-  EXPECT_EQ(QueueLines(queue),
-            (std::vector<std::string>{"named 3 1 cancelled", "named 3 1", "upload 3 5000000000 7 9"}));
-  EXPECT_TRUE(app.GetFileHandleTable()->Exists(vgm::kLeaderboardQueueFile));
-  // Cancelling takes the waiting download out (its answer frees the friends'
-  // range) and asks for a new sign-in.
-  vrt::Builtin_CancelLeaderboardRequest(nullptr, nullptr);
-  EXPECT_EQ(QueueLines(queue), (std::vector<std::string>{"named 3 1 cancelled", "upload 3 5000000000 7 9"}));
-  EXPECT_FALSE(vrt::GetLeaderboardState().friendsInFlight);
-  EXPECT_TRUE(vrt::GetLeaderboardState().needsSignIn);
-
+    // Opening asks for the player's own score: the rank is not known yet.
+    EXPECT_TRUE(vrt::Online().IsAvailable());
+    vrt::Builtin_SetLeaderboardIndex(&displayValue.get());
+    vrt::Builtin_OpenLeaderboard(1);
+    EXPECT_EQ(get(vrt::kLbvNoService), 0);
+    EXPECT_EQ(get(vrt::kLbvOpen), 1);
+    EXPECT_EQ(get(vrt::kLbvWaiting), 1);
+    EXPECT_EQ(QueueLines(queue), std::vector<std::string>{"named 3 1"});
+    // A page of the whole table: the head download is marked cancelled, the
+    // new one queued behind it.
+    set(vrt::kLbvMode, 1);
+    set(vrt::kLbvPage, 2);
+    vrt::Builtin_RequestLeaderboardScores(&displayValue.get(), nullptr);
+    EXPECT_EQ(QueueLines(queue), (std::vector<std::string>{"named 3 1 cancelled", "range 3 21 10"}));
+    // Friends: the sign-in answers at once with no friends; the next built-in
+    // asks for the scores of that list plus the player, replacing the waiting
+    // download.
+    set(vrt::kLbvMode, 2);
+    vrt::Builtin_RequestLeaderboardScores(&displayValue.get(), nullptr);
+    vrt::Builtin_SetLeaderboardIndex(&displayValue.get());
+    const vrt::LeaderboardState friends = vrt::GetLeaderboardState();
+    EXPECT_FALSE(friends.signingIn);
+    EXPECT_FALSE(friends.needsSignIn);
+    EXPECT_EQ(friends.friendCount, 0);
+    EXPECT_TRUE(friends.friendsInFlight);
+    EXPECT_EQ(QueueLines(queue), (std::vector<std::string>{"named 3 1 cancelled", "named 3 1"}));
+    // The level's score goes behind them and into the queue's file.
+    vrt::Globals().Slot(620).value->AssignInt(3);
+    { vrt::ScopedHandle e(vrt::Globals().Slot(272).value->ArrayElement(2)); e->AssignReal(5e9); }
+    { vrt::ScopedHandle e(vrt::Globals().Slot(182).value->ArrayElement(2)); e->AssignInt(9); }
+    vrt::Globals().Slot(58).value->AssignInt(7);
+    vrt::Builtin_UploadLevelScore();
+    EXPECT_EQ(QueueLines(queue),
+              (std::vector<std::string>{"named 3 1 cancelled", "named 3 1", "upload 3 5000000000 7 9"}));
+    EXPECT_TRUE(app.GetFileHandleTable()->Exists(vgm::kLeaderboardQueueFile));
+    // Cancelling takes the waiting download out (its answer frees the friends'
+    // range) and asks for a new sign-in.
+    vrt::Builtin_CancelLeaderboardRequest(nullptr, nullptr);
+    EXPECT_EQ(QueueLines(queue), (std::vector<std::string>{"named 3 1 cancelled", "upload 3 5000000000 7 9"}));
+    EXPECT_FALSE(vrt::GetLeaderboardState().friendsInFlight);
+    EXPECT_TRUE(vrt::GetLeaderboardState().needsSignIn);
+  }
   for (int slot : {620, 272, 182, 58}) vrt::Globals().Slot(slot).value->AssignInt(0);
   vrt::ResetLeaderboardState();
   game.finish();
