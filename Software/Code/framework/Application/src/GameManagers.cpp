@@ -161,6 +161,10 @@ void GameManagers::RunService(const char* name) {
     if (m_leaderboardService) m_leaderboardService->Update();
     return;
   }
+  if (is(name, "OnlineService::Update")) {
+    vgm::OnlineService::GetInstance().Update();
+    return;
+  }
 
   if (is(name, "SaveDataManager::Load")) {
     if (!m_saves) return;
@@ -211,6 +215,14 @@ void GameManagers::RunService(const char* name) {
     vgm::CAchievementService::Initialize();
   } else if (is(name, "CAchievementService::Terminate")) {
     vgm::CAchievementService::Terminate();
+  } else if (is(name, "OnlineService::Initialize")) {
+    vgm::OnlineService::GetInstance().Initialize();
+  } else if (is(name, "OnlineService::Start")) {
+    vgm::OnlineService::GetInstance().Start();
+  } else if (is(name, "OnlineService::Stop")) {
+    vgm::OnlineService::GetInstance().Stop();
+  } else if (is(name, "OnlineService::Terminate")) {
+    vgm::OnlineService::GetInstance().Terminate();
   } else {
     return;
   }
@@ -311,20 +323,118 @@ class GameManagers::Sounds : public vrt::SoundService {
   GameManagers& m_owner;
 };
 
-// Uploads and cancels go to the leaderboard queue; downloads keep the
-// runtime's default (the platform's leaderboards answer nothing here).
+// The runtime's leaderboard requests go to the leaderboard queue, whose
+// callbacks answer them. The queue holds plain pointers to a download's
+// result: each one is owned by the callback that goes with it, so it lives
+// as long as the queue keeps the request. A named download whose callback
+// the queue drops without calling it (the queue goes, or a cancelled head is
+// never completed) is answered then, so the runtime's own range is freed.
 class GameManagers::Leaderboards : public vrt::LeaderboardService {
  public:
   explicit Leaderboards(GameManagers& owner) : m_owner(owner) {}
   void CancelPending() override {
-    if (m_owner.m_leaderboardQueue) m_owner.m_leaderboardQueue->CancelPending();
+    if (vgm::LeaderboardQueue* queue = m_owner.m_leaderboardQueue.get()) queue->CancelPending();
+  }
+  void DownloadScoreRange(int32_t board, int32_t firstRow, int32_t count) override {
+    vgm::LeaderboardQueue* queue = m_owner.m_leaderboardQueue.get();
+    if (queue == nullptr) return;
+    auto list = std::make_shared<vgm::ScoreRequestList>();
+    list->count = count > 0 ? count : 0;
+    list->entries.assign(static_cast<size_t>(list->count), 0);
+    // The runtime asks nothing of a range download's answer.
+    queue->DownloadScoreRange(board, firstRow, list.get(),
+                              [list](int, vgm::ScoreRequestList*, int32_t) { (void)list; });
+  }
+  void DownloadNamedScore(int32_t board, vrt::ScoreRange* range, Completion done) override {
+    vgm::LeaderboardQueue* queue = m_owner.m_leaderboardQueue.get();
+    if (queue == nullptr) {
+      if (done) done();  // no queue: the request ends at once
+      return;
+    }
+    auto names = std::make_shared<vgm::ScoreRange>();
+    if (range != nullptr) {
+      names->names = range->names;
+      names->count = static_cast<int32_t>(names->names.size());
+      names->scores.assign(names->names.size(), 0);
+    }
+    auto answer = std::make_shared<Answer>(std::move(done));
+    queue->DownloadNamedScore(board, names.get(), [names, answer](int, vgm::ScoreRange*) {
+      (void)names;
+      answer->Give();
+    });
   }
   void UploadScore(int32_t board, int64_t score, int32_t detail0, int32_t detail1) override {
-    if (m_owner.m_leaderboardQueue)
-      m_owner.m_leaderboardQueue->UploadScore(board, static_cast<uint64_t>(score), detail0, detail1, nullptr);
+    if (vgm::LeaderboardQueue* queue = m_owner.m_leaderboardQueue.get())
+      queue->UploadScore(board, static_cast<uint64_t>(score), detail0, detail1, nullptr);
   }
 
  private:
+  // Runs the runtime's completion once: when the queue answers, or else
+  // when the queue lets the request go.
+  class Answer {
+   public:
+    explicit Answer(Completion done) : m_done(std::move(done)) {}
+    ~Answer() { Give(); }
+    Answer(const Answer&) = delete;
+    Answer& operator=(const Answer&) = delete;
+    void Give() {
+      if (!m_given.exchange(true) && m_done) m_done();
+    }
+
+   private:
+    Completion m_done;
+    std::atomic<bool> m_given{false};
+  };
+  GameManagers& m_owner;
+};
+
+// The platform's online service as the runtime sees it: available, its
+// request pump empty (the queue's handler is handed over and never called),
+// and the friends sign-in answered at once with an empty list, as the
+// platform's hook reports it.
+class GameManagers::Online : public vrt::OnlineService {
+ public:
+  explicit Online(GameManagers& owner) : m_owner(owner) {}
+  ~Online() override {
+    std::lock_guard<std::mutex> hold(signInLock());
+    pendingSignIn() = nullptr;
+  }
+  bool IsAvailable() override {
+    return vgm::OnlineService::GetInstance().IsAvailable(vgm::OnlineService::kLeaderboardFeature);
+  }
+  void ProcessRequests() override {
+    vgm::LeaderboardQueue* queue = m_owner.m_leaderboardQueue.get();
+    vgm::OnlineService::GetInstance().ProcessRequests([queue](int event) {
+      if (queue != nullptr) queue->OnServiceEvent(event);
+    });
+  }
+  void SignInFriends(FriendsCompletion done) override {
+    {
+      std::lock_guard<std::mutex> hold(signInLock());
+      pendingSignIn() = std::move(done);
+    }
+    vgm::OnlineService::GetInstance().SignInFriends(&Online::signedIn, 0);
+  }
+
+ private:
+  // The platform calls back with (friend count, friend list); its list is
+  // a null pointer here, so no names come.
+  static void signedIn(int count, int) {
+    FriendsCompletion done;
+    {
+      std::lock_guard<std::mutex> hold(signInLock());
+      done.swap(pendingSignIn());
+    }
+    if (done) done(count, {});
+  }
+  static std::mutex& signInLock() {
+    static std::mutex lock;
+    return lock;
+  }
+  static FriendsCompletion& pendingSignIn() {
+    static FriendsCompletion pending;
+    return pending;
+  }
   GameManagers& m_owner;
 };
 
@@ -379,6 +489,8 @@ void GameManagers::initSimulation() {
   }
   m_leaderboards = std::make_unique<Leaderboards>(*this);
   m_previousLeaderboards = vrt::SetLeaderboardService(m_leaderboards.get());
+  m_online = std::make_unique<Online>(*this);
+  m_previousOnline = vrt::SetOnlineService(m_online.get());
   m_dialogs = std::make_unique<Dialogs>();
   m_previousDialogs = vrt::SetMessageDialog(m_dialogs.get());
   m_soundService = std::make_unique<Sounds>(*this);
@@ -431,6 +543,10 @@ void GameManagers::shutdownSimulation() {
   if (m_leaderboards) {
     vrt::SetLeaderboardService(m_previousLeaderboards);
     m_leaderboards.reset();
+  }
+  if (m_online) {
+    vrt::SetOnlineService(m_previousOnline);
+    m_online.reset();
   }
   if (m_dialogs) {
     vrt::SetMessageDialog(m_previousDialogs);

@@ -2,6 +2,7 @@
 // leaderboard queue, sound) and the managers' view of the application.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@
 #include "vrt/Globals.h"
 #include "vrt/Rooms.h"
 #include "vrt/BuiltinsInput.h"
+#include "vrt/BuiltinsLeaderboard.h"
+#include "vrt/Services.h"
 #include "vgame/Install.h"
 #include "vrt/InstanceTable.h"
 #include "vrt/Runtime.h"
@@ -108,10 +111,11 @@ TEST(GameManagers, AreMadeInStartUpOrderAndDestroyedInExitOrder) {
   EXPECT_EQ(vrt::Objects(), nullptr);
   const std::vector<std::string> expected = {
       // start-up (main thread)
-      "create ClusterManager", "create LeaderboardService", "create LeaderboardQueue",
+      "run OnlineService::Initialize", "create ClusterManager", "create LeaderboardService", "create LeaderboardQueue",
       "run CAchievementService::Initialize", "create SaveImage", "create SurfaceManager",
       // loading thread
-      "run SaveDataManager::Load", "run CAchievement::Initialize", "run LoadAchievementProgress",
+      "run SaveDataManager::Load", "run CAchievement::Initialize", "run OnlineService::Start",
+      "run LoadAchievementProgress",
       "create RoomManager", "create SpriteManager", "create ObjectManager", "create InputManager",
       "create ShapeDrawingManager", "create FontManager", "create SoundManager", "load velmora_atlases.bin",
       "run FontManager::InitializeFonts", "run SoundManager::LoadSounds", "run InitSimulation",
@@ -119,10 +123,11 @@ TEST(GameManagers, AreMadeInStartUpOrderAndDestroyedInExitOrder) {
       // main thread: the splash ends
       "run CSplashImage::Release",
       // exit
-      "run MessageDialog::Close", "destroy RoomManager", "destroy ShapeDrawingManager", "destroy FontManager",
+      "run MessageDialog::Close", "run OnlineService::Terminate", "destroy RoomManager", "destroy ShapeDrawingManager", "destroy FontManager",
       "destroy ObjectManager", "run ShutdownSimulation", "destroy SoundManager", "run SaveImage::SaveOnExit",
       "destroy SaveDataManager", "destroy LeaderboardService", "destroy LeaderboardQueue",
-      "run CAchievement::Release", "run CAchievementService::Terminate", "destroy SpriteManager",
+      "run CAchievement::Release", "run CAchievementService::Terminate", "run OnlineService::Stop",
+      "destroy SpriteManager",
       "destroy SurfaceManager", "destroy ClusterManager"};
   EXPECT_EQ(managers.Trace(), expected);
   // The exit's save (the game had loaded) leaves a whole save image.
@@ -584,6 +589,111 @@ TEST(GameManagerHost, FindsInstancesSetsVariablesAndRunsTheSaveFileLoader) {
   host.RunSaveFileLoader(menu);
   EXPECT_EQ(s_loaded, menu);
   game.finish();
+  vrt::Install(previousGame);
+}
+
+// The queue's entries in order: "upload <board> <score> <detail> <detail>",
+// "named <board> <entries>" and "range <board> <first row> <entries>", with
+// " cancelled" after a download marked so.
+std::vector<std::string> QueueLines(vgm::LeaderboardQueue& queue) {
+  std::vector<std::string> lines;
+  for (const vgm::LeaderboardQueue::Entry& e : queue.Snapshot()) {
+    std::string line;
+    const std::string board = std::to_string(e.leaderboard);
+    if (e.operation == vgm::LeaderboardQueue::kUpload)
+      line = "upload " + board + " " + std::to_string(e.score) + " " + std::to_string(e.word0) + " " +
+             std::to_string(e.word1);
+    else if (e.operation == vgm::LeaderboardQueue::kNamedDownload)
+      line = "named " + board + " " + std::to_string(e.range != nullptr ? e.range->count : -1);
+    else
+      line = "range " + board + " " + std::to_string(e.word0) + " " +
+             std::to_string(e.list != nullptr ? e.list->count : -1);
+    if (e.cancelled) line += " cancelled";
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The runtime's leaderboard built-ins in the program: uploads, downloads and
+// the friends' scores reach the leaderboard queue, and the online hooks
+// answer as the platform's do (available; the friends sign-in answers at
+// once, with no friends).
+TEST(GameOnline, LeaderboardBuiltinsReachTheQueueAndGetTheHooksAnswers) {
+  std::filesystem::remove(kxplat::GameFolder() + "/" + vgm::kSaveFileName);  // no uploads of an earlier run
+  vrt::CompiledGameService* previousGame = vrt::Install(&vgame::Service());
+  ManagedGame game;
+  game.runUntilGame();
+  GameApplication& app = *game.app;
+  const tablewriter::Bytes objects = tablewriter::WriteObjects({tablewriter::MakeObject(850)});
+  ASSERT_EQ(app.GetDataManager()->ParseObjects(objects.data(), objects.size()), PE_NOERROR);
+  tablewriter::RoomSource room = tablewriter::MakeRoom(2, 320, 240);
+  room.instances = {{190001, 850, 10, 10, 0}};
+  const tablewriter::Bytes rooms = tablewriter::WriteRooms({tablewriter::MakeRoom(1), room}, {1, 2});
+  ASSERT_EQ(app.GetDataManager()->ParseRooms(rooms.data(), rooms.size()), PE_NOERROR);
+  vrt::Rooms()->RequestRoomChange(2);
+  ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
+  vrt::InstanceVariableTable* display = vrt::FindInstanceTable(190001);
+  ASSERT_NE(display, nullptr);
+  vrt::ResetLeaderboardState();
+  const auto set = [display](int32_t variable, int32_t value) {
+    vrt::GetInstanceVariable(display, variable)->value->AssignInt(value);
+  };
+  const auto get = [display](int32_t variable) { return vrt::GetInstanceVariable(display, variable)->value->ToInt(); };
+  {  // the display's value goes before the value pools
+    vrt::ScopedHandle displayValue;
+    vrt::MakeInstanceRefValue(displayValue.get(), display);
+    set(vrt::kLbvBoard, 2);
+    set(vrt::kLbvRowsPerPage, 10);
+    vgm::LeaderboardQueue& queue = *game.managers->GetLeaderboardQueue();
+    ASSERT_EQ(queue.Size(), 0u);
+
+    // Opening asks for the player's own score: the rank is not known yet.
+    EXPECT_TRUE(vrt::Online().IsAvailable());
+    vrt::Builtin_SetLeaderboardIndex(&displayValue.get());
+    vrt::Builtin_OpenLeaderboard(1);
+    EXPECT_EQ(get(vrt::kLbvNoService), 0);
+    EXPECT_EQ(get(vrt::kLbvOpen), 1);
+    EXPECT_EQ(get(vrt::kLbvWaiting), 1);
+    EXPECT_EQ(QueueLines(queue), std::vector<std::string>{"named 3 1"});
+    // A page of the whole table: the head download is marked cancelled, the
+    // new one queued behind it.
+    set(vrt::kLbvMode, 1);
+    set(vrt::kLbvPage, 2);
+    vrt::Builtin_RequestLeaderboardScores(&displayValue.get(), nullptr);
+    EXPECT_EQ(QueueLines(queue), (std::vector<std::string>{"named 3 1 cancelled", "range 3 21 10"}));
+    // Friends: the sign-in answers at once with no friends; the next built-in
+    // asks for the scores of that list plus the player, replacing the waiting
+    // download.
+    set(vrt::kLbvMode, 2);
+    vrt::Builtin_RequestLeaderboardScores(&displayValue.get(), nullptr);
+    vrt::Builtin_SetLeaderboardIndex(&displayValue.get());
+    const vrt::LeaderboardState friends = vrt::GetLeaderboardState();
+    EXPECT_FALSE(friends.signingIn);
+    EXPECT_FALSE(friends.needsSignIn);
+    EXPECT_EQ(friends.friendCount, 0);
+    EXPECT_TRUE(friends.friendsInFlight);
+    EXPECT_EQ(QueueLines(queue), (std::vector<std::string>{"named 3 1 cancelled", "named 3 1"}));
+    // The level's score goes behind them and into the queue's file.
+    vrt::Globals().Slot(620).value->AssignInt(3);
+    { vrt::ScopedHandle e(vrt::Globals().Slot(272).value->ArrayElement(2)); e->AssignReal(5e9); }
+    { vrt::ScopedHandle e(vrt::Globals().Slot(182).value->ArrayElement(2)); e->AssignInt(9); }
+    vrt::Globals().Slot(58).value->AssignInt(7);
+    vrt::Builtin_UploadLevelScore();
+    EXPECT_EQ(QueueLines(queue),
+              (std::vector<std::string>{"named 3 1 cancelled", "named 3 1", "upload 3 5000000000 7 9"}));
+    EXPECT_TRUE(app.GetFileHandleTable()->Exists(vgm::kLeaderboardQueueFile));
+    // Cancelling takes the waiting download out (its answer frees the friends'
+    // range) and asks for a new sign-in.
+    vrt::Builtin_CancelLeaderboardRequest(nullptr, nullptr);
+    EXPECT_EQ(QueueLines(queue), (std::vector<std::string>{"named 3 1 cancelled", "upload 3 5000000000 7 9"}));
+    EXPECT_FALSE(vrt::GetLeaderboardState().friendsInFlight);
+    EXPECT_TRUE(vrt::GetLeaderboardState().needsSignIn);
+  }
+  for (int slot : {620, 272, 182, 58}) vrt::Globals().Slot(slot).value->AssignInt(0);
+  vrt::ResetLeaderboardState();
+  game.finish();
+  // The runtime's online service is the default again: not available.
+  EXPECT_FALSE(vrt::Online().IsAvailable());
   vrt::Install(previousGame);
 }
 

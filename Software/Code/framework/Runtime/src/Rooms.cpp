@@ -126,9 +126,12 @@ void RoomState::CreateInstances(const RoomRecord& record) {
         const EventHandler code = Game().GetInstanceCreationCode(room_, id);
         if (code) code(r->table, r->table);
     }
+    // Every created instance gets its create event, in order, even one that
+    // an earlier creation code flagged destroyed: it is still listed until
+    // the pending destroys are flushed.
     for (int32_t id : created) {
         InstanceRecord* r = objects->FindInstanceById(id);
-        if (r != nullptr && r->destroyed == 0) Instance::PerformCreateEvent(r);
+        if (r != nullptr) Instance::PerformCreateEvent(r);
     }
 }
 

@@ -62,6 +62,20 @@ TEST_F(Rooms_, FirstFrameEntersTheFirstRoomInOrder) {
     EXPECT_EQ(Builtins().room_width.value->ToInt(), 640);
 }
 
+// Every placed instance gets its create event once all creation codes have
+// run, even one that an earlier creation code destroyed; it is gone after
+// the room is entered.
+TEST_F(Rooms_, InstanceDestroyedByAnEarlierCreationCodeStillGetsItsCreateEvent) {
+    Code().SetInstanceCreationCode(0, 100001, [this](InstanceVariableTable*, InstanceVariableTable*) {
+        Trace().push_back("code 100001");
+        Destroy(Objects().FindInstanceById(100002));
+    });
+    Frame();
+    EXPECT_EQ(EventLines(), (std::vector<std::string>{"code 100001", "code 100002", "create 100001", "create 100002",
+                                                      "first 100001", "room code", "start 100001"}));
+    EXPECT_EQ(StepIds(), std::vector<int32_t>{100001});
+}
+
 TEST_F(Rooms_, AssigningRoomSwitchesAtTheNextFrame) {
     Frame();
     Builtins().room.value->AssignRoom(game.GetRoomIndexValue(3));
@@ -168,6 +182,32 @@ TEST_F(Rooms_, PersistentRoomComesBackAsItWasLeft) {
     ASSERT_NE(Objects().FindInstanceById(madeId), nullptr);
     EXPECT_EQ(ViewElementInt(Builtins().view_xview, 0), 77);
     EXPECT_EQ(ViewElementInt(Builtins().view_wview, 0), 640);  // from the room record
+}
+
+// Restarting a persistent room builds it afresh and lets its old state go.
+// Stored in the room's slot while a new state is current, the old state would
+// be overwritten when the room is left and its memory block never freed.
+TEST_F(Rooms_, RestartingAPersistentRoomBuildsItAfreshAndKeepsOneState) {
+    Frame();
+    GoTo(2);
+    const int32_t madeBefore = Make(1, 1, 2)->instanceId;
+    for (int restart = 0; restart < 12; ++restart) {  // more restarts than the ten blocks
+        Trace().clear();
+        Rooms().RestartRoom();
+        Frame();
+        ASSERT_EQ(Rooms().CurrentRoomIndex(), 2) << restart;
+        EXPECT_EQ(Lines("create"), std::vector<std::string>{"create 100200"}) << restart;
+        EXPECT_EQ(Rooms().StoredState(2), nullptr) << restart;
+        EXPECT_EQ(Rooms().BlocksInUse(), 1) << restart;
+    }
+    EXPECT_EQ(Objects().FindInstanceById(madeBefore), nullptr);
+    SetReal(Objects().FindInstanceById(100200), 300, 6);
+    GoTo(3);
+    EXPECT_EQ(Rooms().BlocksInUse(), 2);
+    GoTo(2);  // as the last restart left it
+    ASSERT_NE(Objects().FindInstanceById(100200), nullptr);
+    EXPECT_EQ(Real(Objects().FindInstanceById(100200), 300), 6);
+    EXPECT_EQ(Rooms().BlocksInUse(), 1);
 }
 
 TEST_F(Rooms_, OverlayRoomAssets) {

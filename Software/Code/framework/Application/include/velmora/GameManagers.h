@@ -6,9 +6,10 @@
 // sync, the input manager and the sound manager.
 //
 // It also runs the simulation: the room and object managers, and the
-// runtime's data-tables, file-store, text-file, sound, leaderboard, message
-// dialog and application services over the application's data tables,
-// file-handle table, sound manager, leaderboard queue, message dialog,
+// runtime's data-tables, file-store, text-file, sound, leaderboard, online,
+// message dialog and application services over the application's data
+// tables, file-handle table, sound manager, leaderboard queue, the
+// platform's online hooks, message dialog,
 // configuration and sizes (installed at "InitSimulation", removed
 // at "ShutdownSimulation"), and the frame's simulation steps. Drawing
 // managers do not exist yet: their operations keep GameFrameHost's harmless
@@ -56,6 +57,7 @@ class ApplicationService;
 class SoundService;
 class TextFileService;
 class LeaderboardService;
+class OnlineService;
 class MessageDialog;
 class InputService;
 class CompiledGameService;
@@ -179,6 +181,9 @@ class GameManagers : public GameFrameHost {
   class Leaderboards;
   std::unique_ptr<Leaderboards> m_leaderboards;
   vrt::LeaderboardService* m_previousLeaderboards = nullptr;
+  class Online;
+  std::unique_ptr<Online> m_online;
+  vrt::OnlineService* m_previousOnline = nullptr;
   class Dialogs;
   std::unique_ptr<Dialogs> m_dialogs;
   vrt::MessageDialog* m_previousDialogs = nullptr;

@@ -48,6 +48,26 @@ private:
 
 }  // namespace
 
+WavFile::WavFile(size_t sampleBytes) : samples(sampleBytes, 0) {}
+
+WavFile::WavFile(FileReader& reader, size_t sampleBytes) {
+    // Never more than the reader holds: a wrong count allocates nothing huge.
+    const size_t left = reader.GetPosition() < reader.GetSize() ? reader.GetSize() - reader.GetPosition() : 0;
+    const uint32_t wanted = static_cast<uint32_t>(sampleBytes < left ? sampleBytes : left);
+    samples.resize(wanted);
+    const uint32_t got = wanted > 0 ? reader.Read(samples.data(), wanted) : 0;
+    samples.resize(got);
+    hasData_ = got == sampleBytes;
+}
+
+void WavFile::CopyFormat(const WavFile& other) {
+    formatTag = other.formatTag;
+    channels = other.channels;
+    sampleRate = other.sampleRate;
+    bitsPerSample = other.bitsPerSample;
+    hasFormat_ = other.hasFormat_;
+}
+
 bool WavFile::Parse(const uint8_t* bytes, size_t size) {
     *this = WavFile{};
     Cursor in(bytes, size);

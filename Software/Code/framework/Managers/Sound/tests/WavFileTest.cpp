@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "SoundWriter.h"
+#include "kxtest/Files.h"
+#include "vgm/FileReader.h"
 #include "vgm/WavFile.h"
 
 namespace {
@@ -87,6 +92,67 @@ TEST(WavFileTest, DamagedFilesStayInsideTheirBytes) {
         EXPECT_EQ(ParseText(wav, c.bytes), c.ok);
         EXPECT_EQ(wav.samples.size(), c.samples);
     }
+}
+
+// The members for building a sound by hand: a zeroed buffer of a size, raw
+// sample bytes read from a reader's position, and the format of another file.
+TEST(WavFileTest, BuildsFromASizeFromReaderBytesAndCopiesAFormat) {
+    const vgm::WavFile sized(64);
+    EXPECT_EQ(sized.samples, std::vector<uint8_t>(64, 0));
+    EXPECT_FALSE(sized.HasData());
+    EXPECT_FALSE(sized.HasFormat());
+    EXPECT_EQ(sized.sampleRate, 0u);
+
+    std::string folder = (std::filesystem::temp_directory_path() / "wavfile.XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    WavLayout layout;
+    layout.channels = 2;
+    layout.sampleRate = 44100;
+    const std::string file = soundwriter::MakeWav(layout);
+    const std::string samples = soundwriter::WavSamples(layout);  // 8,820 bytes
+    const size_t dataAt = file.find("data") + 8;
+    const std::string path = folder + "/tone.wav";
+    kxtest::WriteWholeFile(path, file);
+    struct Case {
+        size_t skip, count;  // from the first sample byte
+        size_t expected;
+        bool whole;
+    } cases[] = {
+        {0, samples.size(), samples.size(), true},
+        {100, 10, 10, true},
+        {0, 0, 0, true},
+        {samples.size() - 4, 10, 4, false},  // the file ends first
+        {0, size_t{1} << 40, samples.size(), false},
+    };
+    // Read into storage of the file's size: the reader then holds exactly the
+    // file (its own block would add a closing zero byte).
+    std::vector<char> storage(file.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.skip) + " " + std::to_string(c.count));
+        vgm::FileReader reader(path.c_str(), false, false, storage.data(), static_cast<uint32_t>(storage.size()), false);
+        ASSERT_TRUE(reader.Skip(static_cast<int32_t>(dataAt + c.skip)));
+        const vgm::WavFile raw(reader, c.count);
+        EXPECT_EQ(raw.HasData(), c.whole);
+        EXPECT_EQ(raw.samples.size(), c.expected);
+        EXPECT_EQ(std::string(raw.samples.begin(), raw.samples.end()), samples.substr(c.skip, c.expected));
+        EXPECT_EQ(reader.GetPosition(), dataAt + c.skip + c.expected);
+        EXPECT_EQ(raw.channels, 0u);  // no header was read
+    }
+
+    vgm::WavFile parsed;
+    ASSERT_TRUE(parsed.Parse(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
+    vgm::FileReader reader(path.c_str(), false, false, storage.data(), static_cast<uint32_t>(storage.size()), false);
+    ASSERT_TRUE(reader.Skip(static_cast<int32_t>(dataAt)));
+    vgm::WavFile copy(reader, 6);
+    copy.CopyFormat(parsed);
+    EXPECT_EQ(copy.formatTag, 1u);
+    EXPECT_EQ(copy.channels, 2u);
+    EXPECT_EQ(copy.sampleRate, 44100u);
+    EXPECT_EQ(copy.bitsPerSample, 16u);
+    EXPECT_TRUE(copy.HasFormat());
+    EXPECT_EQ(std::string(copy.samples.begin(), copy.samples.end()), samples.substr(0, 6));  // its own samples stay
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 }  // namespace

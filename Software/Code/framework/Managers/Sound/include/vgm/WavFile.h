@@ -23,6 +23,19 @@ public:
     uint16_t bitsPerSample = 0;
     std::vector<uint8_t> samples;
 
+    WavFile() = default;
+    // A sample buffer of `sampleBytes` zero bytes, with no format yet (to be
+    // filled by the caller; HasData() stays false).
+    explicit WavFile(size_t sampleBytes);
+    // `sampleBytes` raw sample bytes read from the reader's position (no
+    // header). A reader with fewer bytes left gives what it has and HasData()
+    // is false; the format stays empty (see CopyFormat).
+    WavFile(FileReader& reader, size_t sampleBytes);
+
+    // Takes the format fields (tag, channels, rate, bits) of another file;
+    // the samples stay.
+    void CopyFormat(const WavFile& other);
+
     // Reads the file's bytes; false when it has no format chunk or no data
     // chunk (the fields then hold what was found).
     bool Parse(const uint8_t* bytes, size_t size);
