@@ -51,9 +51,22 @@ void AtExitTerminate() { PEngine::Terminate(); }
 PUtility* PUtility::s_utilityList = nullptr;
 const uint8_t PUtility::s_moduleFlag = 1;
 
-PUtility::PUtility(const char* name, uint32_t order) : m_name(name), m_order(order) {
+const char* const PUtility::kConstructionOrder[kEngineModuleCount] = {
+    "DynamicGeometry", "Geometry", "LOD", "Rendering", "Scene", "Scripting", "Serialization", "Sprite", "Text"};
+
+uint32_t PUtility::ConstructionRank(const char* name) {
+  if (!name) return kEngineModuleCount;
+  for (uint32_t i = 0; i < kEngineModuleCount; ++i)
+    if (strcmp(kConstructionOrder[i], name) == 0) return i;
+  return kEngineModuleCount;
+}
+
+PUtility::PUtility(const char* name, uint32_t order) : m_name(name), m_order(order), m_rank(ConstructionRank(name)) {
+  // Equal orders: behind every module constructed later in the fixed order
+  // (whenever its static initialiser ran), in front of the rest.
   PUtility** link = &s_utilityList;
-  while (*link && (*link)->m_order < order) link = &(*link)->m_next;
+  while (*link && ((*link)->m_order < order || ((*link)->m_order == order && (*link)->m_rank > m_rank)))
+    link = &(*link)->m_next;
   m_next = *link;
   *link = this;
 }

@@ -55,6 +55,42 @@ TEST(Array, ResizeAssignAndExternalStorage) {
   EXPECT_TRUE(names[1].isOwned());
 }
 
+namespace {
+struct CountedElement {
+  static int s_destroyed;
+  uint32_t value = 0;
+  ~CountedElement() { ++s_destroyed; }
+};
+int CountedElement::s_destroyed = 0;
+}  // namespace
+
+// Given other storage, the owned elements are destroyed and their block freed;
+// given its own storage, nothing is destroyed or freed and the elements stay.
+TEST(Array, ExternalWrapperOverItsOwnOrOtherStorage) {
+  CountedElement outside[3];
+  for (bool own : {false, true}) {
+    PArray<CountedElement> a;
+    ASSERT_EQ(a.resize(3), 0);
+    for (uint32_t i = 0; i < 3; ++i) a[i].value = 10 + i;
+    CountedElement* block = a.m_els;
+    CountedElement::s_destroyed = 0;
+    ASSERT_EQ(a.setToExternalArrayWrapper(own ? block : outside, 3), 0);
+    EXPECT_EQ(CountedElement::s_destroyed, own ? 0 : 3) << own;
+    EXPECT_FALSE(a.isOwned());
+    EXPECT_EQ(a.getCount(), 3u);
+    EXPECT_EQ(a.m_els, own ? block : outside);
+    if (own) {
+      for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(a[i].value, 10 + i);
+      // The block is the caller's now.
+      for (uint32_t i = 0; i < 3; ++i) block[i].~CountedElement();
+      PMemory::Free(block);
+    }
+    CountedElement::s_destroyed = 0;
+    a.destroy();  // external: nothing destroyed
+    EXPECT_EQ(CountedElement::s_destroyed, 0);
+  }
+}
+
 TEST(Sharray, SingleElementInPlaceAndOwnership) {
   PSharray<PString> s;
   ASSERT_EQ(s.add("only"), 0);

@@ -2,7 +2,9 @@
 // that fails, the global pool, the clock and the random numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,4 +141,41 @@ TEST(Engine, ClassBinderRegistration) {
   EXPECT_EQ(PEngine::RegisterClassBinder("PInstancesComponent", nullptr), 0);
   EXPECT_EQ(PEngine::RegisterClassBinder("NoSuchClass", nullptr), 19);
   EXPECT_EQ(PEngine::RegisterClassBinder(nullptr, nullptr), 1);
+}
+
+// The engine's nine modules list in one order whatever order they are
+// constructed in (their units' static initialisers run in no fixed order);
+// a module of another name goes in front of the modules of its order.
+TEST(Modules, ListOrderDoesNotDependOnConstructionOrder) {
+  const std::vector<std::string> listOrder = {"Text",      "Sprite", "Serialization", "Scripting",      "Scene",
+                                              "Rendering", "LOD",    "Geometry",      "DynamicGeometry"};
+  const std::vector<std::vector<const char*>> constructionOrders = {
+      {"DynamicGeometry", "Geometry", "LOD", "Rendering", "Scene", "Scripting", "Serialization", "Sprite", "Text"},
+      {"Text", "Sprite", "Serialization", "Scripting", "Scene", "Rendering", "LOD", "Geometry", "DynamicGeometry"},
+      {"Scene", "Text", "Geometry", "Serialization", "DynamicGeometry", "Sprite", "LOD", "Scripting", "Rendering"},
+      {"Rendering", "LOD", "Other", "Scripting", "Text", "DynamicGeometry", "Scene", "Sprite", "Geometry",
+       "Serialization"},
+  };
+  for (const auto& order : constructionOrders) {
+    std::vector<std::unique_ptr<RecordingModule>> made;
+    for (const char* name : order) made.push_back(std::make_unique<RecordingModule>(name));
+    std::vector<std::string> listed;
+    for (PUtility* m = PUtility::s_utilityList; m; m = m->m_next)
+      for (const auto& mine : made)
+        if (mine.get() == m) listed.push_back(m->m_name);
+    std::vector<std::string> expected = listOrder;
+    if (std::find(order.begin(), order.end(), std::string("Other")) != order.end())
+      expected.insert(expected.begin(), "Other");
+    EXPECT_EQ(listed, expected) << order[0];
+    struct Low : PUtility {
+      Low() : PUtility("Text", 254) {}
+    } low;
+    struct High : PUtility {
+      High() : PUtility("Other", 256) {}
+    } high;
+    EXPECT_EQ(PUtility::s_utilityList, &low);
+    PUtility* last = PUtility::s_utilityList;
+    while (last->m_next) last = last->m_next;
+    EXPECT_EQ(last, &high);
+  }
 }

@@ -26,3 +26,5 @@ PResult PUtilityDynamicGeometry::terminate() {
 }
 
 }  // namespace PDynamicGeometry
+
+KX_REGISTER_ENGINE_MODULE(DynamicGeometry, PDynamicGeometry::PUtilityDynamicGeometry::GetModule())

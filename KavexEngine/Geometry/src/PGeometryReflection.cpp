@@ -309,3 +309,5 @@ PResult PUtilityGeometry::terminate() {
 }
 
 }  // namespace PGeometry
+
+KX_REGISTER_ENGINE_MODULE(Geometry, PGeometry::PUtilityGeometry::GetModule())

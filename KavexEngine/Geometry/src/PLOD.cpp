@@ -402,3 +402,5 @@ PResult PLOD::InitializeNoiseTexture(PTexture2D& texture, uint32_t size) {
   }
   return result;
 }
+
+KX_REGISTER_ENGINE_MODULE(LOD, PUtilityLOD::GetModule())

@@ -384,6 +384,10 @@ PUtilityText::PUtilityText() : PUtility("Text", 255) {
 
 PUtilityText& PUtilityText::GetModule() {
   RegisterTextTechniques();
+  return Instance();
+}
+
+PUtilityText& PUtilityText::Instance() {
   static PUtilityText module;
   return module;
 }
@@ -395,3 +399,5 @@ PResult PUtilityText::initialize() {
 }
 
 }  // namespace PText
+
+KX_REGISTER_ENGINE_MODULE(Text, PText::PUtilityText::Instance())

@@ -24,6 +24,10 @@
 PUtilityRendering& PUtilityRendering::GetModule() {
   // The engine's pass types come after the host's and before the text module's.
   PSceneRenderPassType::RegisterBuiltInTypes();
+  return Instance();
+}
+
+PUtilityRendering& PUtilityRendering::Instance() {
   static PUtilityRendering s_module;
   return s_module;
 }
@@ -108,3 +112,5 @@ void Install() {
 }
 
 }  // namespace PRendering
+
+KX_REGISTER_ENGINE_MODULE(Rendering, PUtilityRendering::Instance())

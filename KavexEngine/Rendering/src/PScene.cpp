@@ -202,14 +202,18 @@ PResult PUtilityScene::initialize() {
   return PE_NOERROR;
 }
 
-PUtilityScene& PUtilityScene::GetModule() {
+PUtilityScene& PUtilityScene::Instance() {
   static PUtilityScene module;
+  return module;
+}
+
+PUtilityScene& PUtilityScene::GetModule() {
   static bool registered = false;
   if (!registered) {
     registered = true;
     RegisterClassBinders();
   }
-  return module;
+  return Instance();
 }
 
 namespace {
@@ -313,3 +317,5 @@ void PInstancesComponent::BindClassDescriptor() {
   KX_BIND_METHOD(d, PInstancesComponent, "getInstanceOfType", getInstanceOfType);
   d->setBound();
 }
+
+KX_REGISTER_ENGINE_MODULE(Scene, PScene::PUtilityScene::Instance())

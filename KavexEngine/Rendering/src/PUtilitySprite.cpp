@@ -90,3 +90,5 @@ void PUtilitySprite::ClearUnitQuadMesh() {
 }
 
 }  // namespace PSprite
+
+KX_REGISTER_ENGINE_MODULE(Sprite, PSprite::PUtilitySprite::GetModule())

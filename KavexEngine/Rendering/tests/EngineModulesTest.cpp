@@ -1,5 +1,5 @@
-// The engine's own module objects, constructed in the start-up order, form
-// the module list in reverse and start and stop with the engine.
+// The engine's own module objects, listed by linking their libraries in the
+// engine's fixed order, start and stop with the engine.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,14 +24,17 @@ std::vector<std::string> ModuleNames() {
 }
 
 TEST(EngineModules, StartUpOrderListAndRepeatedInitialize) {
-  // The start-up order of docs/core-startup.md for the modules that exist.
+  // Linked, the libraries have listed their modules already (in the order of
+  // docs/core-startup.md); asking for them again adds nothing.
+  const std::vector<std::string> listed = {"Text",      "Sprite", "Serialization", "Scripting",      "Scene",
+                                           "Rendering", "LOD",    "Geometry",      "DynamicGeometry"};
+  EXPECT_EQ(ModuleNames(), listed);
   PDynamicGeometry::PUtilityDynamicGeometry::GetModule();
   PRendering::Install();
   PScene::PUtilityScene::GetModule();
   PScripting::PUtilityScripting::GetModule();
   Kavex::PSerialization::PUtilitySerialization::GetModule();
-  EXPECT_EQ(ModuleNames(),
-            (std::vector<std::string>{"Serialization", "Scripting", "Scene", "Rendering", "DynamicGeometry"}));
+  EXPECT_EQ(ModuleNames(), listed);
 
   PEngine::SetWorkerThreadCount(0);
   ASSERT_EQ(PEngine::Initialize(), PE_NOERROR);

@@ -82,3 +82,5 @@ lua_CFunction PUtilityScripting::FindLibrary(const char* name) {
 uint32_t PUtilityScripting::GetLibraryCount() { return s_libraryCount; }
 
 }  // namespace PScripting
+
+KX_REGISTER_ENGINE_MODULE(Scripting, PScripting::PUtilityScripting::GetModule())

@@ -127,3 +127,5 @@ PResult PUtilitySerialization::terminate() {
 bool PUtilitySerialization::IsInitialized() { return g_initialised; }
 
 }  // namespace Kavex::PSerialization
+
+KX_REGISTER_ENGINE_MODULE(Serialization, Kavex::PSerialization::PUtilitySerialization::GetModule())

@@ -92,11 +92,13 @@ class PArray : public PArrayBase {
     m_count = n + 1;
     return PE_NOERROR;
   }
-  // A count with bit 31 set changes nothing; otherwise owned storage is
-  // released and the array uses `storage` without owning it.
+  // A count with bit 31 set changes nothing; otherwise owned storage other
+  // than `storage` is released and the array uses `storage` without owning
+  // it. Given its own storage, the array destroys and frees nothing: the
+  // elements stay as they are and the block passes to the caller.
   PResult setToExternalArrayWrapper(T* storage, uint32_t count) {
     if (count & 0x80000000u) return PE_NOERROR;
-    destroy();
+    if (storage != m_els) destroy();
     m_els = storage;
     m_count = count | 0x80000000u;
     return PE_NOERROR;

@@ -17,11 +17,16 @@
 #include "Kavex/Core/PResult.h"
 
 // An engine module. Its constructor links it into the module list in front
-// of the first module whose order is not below its own, so modules of equal
-// order run in the reverse order of construction. Construct module objects
-// through explicit calls (function-local statics) in a fixed order; the
-// engine's list is: Text, Sprite, Serialization, Scripting, Scene, Rendering,
-// LOD, Geometry, DynamicGeometry (constructed in the reverse order).
+// of the first module whose order is above its own, or equal to it and not
+// later in the engine's construction order (kConstructionOrder), so that the
+// list of the engine's modules does not depend on the order in which the
+// static initialisers of their units run: it is always Text, Sprite,
+// Serialization, Scripting, Scene, Rendering, LOD, Geometry, DynamicGeometry.
+// A module of another name counts as constructed after all of them (equal
+// orders: the newest first). Each engine module's unit constructs its module
+// object from a static initialiser (KX_REGISTER_ENGINE_MODULE), and its
+// library's link options keep that unit in every program that links the
+// library (docs/core-startup.md).
 class PUtility {
  public:
   PUtility(const char* name, uint32_t order = 255);
@@ -38,7 +43,28 @@ class PUtility {
   // Read by module initialize functions; while clear, a module initialises
   // the modules it depends on first. Its value is 1 and nothing writes it.
   static const uint8_t s_moduleFlag;
+
+  static constexpr uint32_t kEngineModuleCount = 9;
+  // The engine's modules by name, in their construction order.
+  static const char* const kConstructionOrder[kEngineModuleCount];
+  // Position of `name` in kConstructionOrder; kEngineModuleCount for any
+  // other name (and for null).
+  static uint32_t ConstructionRank(const char* name);
+
+ private:
+  uint32_t m_rank;
 };
+
+// In an engine module's unit, at global scope: defines the symbol
+// kx_engine_module_<tag> (named in the library's link options, so the linker
+// keeps the unit) and constructs the module with the unit's static objects
+// by evaluating `module` (an expression giving the module object).
+#define KX_REGISTER_ENGINE_MODULE(tag, module)                      \
+  extern "C" const char kx_engine_module_##tag;                     \
+  extern "C" const char kx_engine_module_##tag = 0;                 \
+  namespace {                                                       \
+  [[maybe_unused]] PUtility& kx_registered_engine_module_##tag = (module); \
+  }
 
 class PEngine {
  public:

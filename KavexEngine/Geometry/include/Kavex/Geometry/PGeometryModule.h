@@ -1,8 +1,8 @@
 #pragma once
 // The "Geometry" engine module: binds the geometry classes and registers the
 // 32 render data types when the engine starts; unregisters the types when it
-// stops (the classes stay bound). GetModule makes the module object on its
-// first call (construct it in the order of the engine's module list).
+// stops (the classes stay bound). Its unit's static initialiser makes the
+// module object, so linking the library registers it; GetModule returns it.
 #include "Kavex/Core/PEngine.h"
 
 namespace PGeometry {

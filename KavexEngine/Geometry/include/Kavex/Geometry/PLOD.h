@@ -183,7 +183,8 @@ class PLODGroup : public PBase {
 };
 
 // The "LOD" module: registers the two named-semantic types and binds the
-// level and group classes (a second initialize changes nothing).
+// level and group classes (a second initialize changes nothing). Its unit's
+// static initialiser makes the module object; GetModule returns it.
 class PUtilityLOD : public PUtility {
  public:
   static PUtilityLOD& GetModule();

@@ -142,9 +142,13 @@ class PBitmapFontText {
 // PBitmapFont and PBitmapFontCharInfo at start-up.
 class PUtilityText : public PUtility {
  public:
-  // Registers the techniques (after the engine's pass types), then makes
-  // the module object and links it into the module list.
+  // Registers the techniques (after the engine's pass types) and returns the
+  // module object.
   static PUtilityText& GetModule();
+  // The module object alone, made and linked into the module list on the
+  // first call (the unit's static initialiser makes that call, before the
+  // techniques exist: their table entries are then found on first use).
+  static PUtilityText& Instance();
   PResult initialize() override;
   PResult terminate() override { return PE_NOERROR; }
 

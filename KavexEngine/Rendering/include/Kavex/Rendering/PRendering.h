@@ -1,8 +1,8 @@
 #pragma once
 // Start-up of the rendering module, in two steps: the module object
-// "Rendering" (GetModule, made on first call; call it before
-// PEngine::Initialize) registers the texture formats and initialises the
-// render interface's critical section from the module loop; then
+// "Rendering" (made by its unit's static initialiser, so linking the library
+// registers it) registers the texture formats and initialises the render
+// interface's critical section from the module loop; then
 // PRendering::Initialize (installed with PEngine::SetRenderingInitializer by
 // PRendering::Install) adds the one shader compiler option the system uses.
 #include <cstdint>
@@ -12,7 +12,12 @@
 class PUtilityRendering : public PUtility {
  public:
   static constexpr uint32_t kPriority = 255;
+  // Registers the engine's built-in pass types (after the host's) and
+  // returns the module object.
   static PUtilityRendering& GetModule();
+  // The module object alone, made and linked into the module list on the
+  // first call (the unit's static initialiser makes that call).
+  static PUtilityRendering& Instance();
   PResult initialize() override;
   PResult terminate() override;
 
@@ -23,8 +28,9 @@ class PUtilityRendering : public PUtility {
 namespace PRendering {
 // 0 always; a second call adds nothing.
 PResult Initialize();
-// Makes the module object and installs Initialize as the engine's
-// rendering initializer (explicit, never through static initialisation).
+// Registers the built-in pass types (GetModule) and installs Initialize as
+// the engine's rendering initializer (explicit, never through static
+// initialisation).
 void Install();
 }  // namespace PRendering
 

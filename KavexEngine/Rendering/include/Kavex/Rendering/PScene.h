@@ -145,9 +145,12 @@ class PNode : public PBase {
 // The scene module ("Scene"): binds PNode at start-up.
 class PUtilityScene : public PUtility {
  public:
-  // Constructs the module object (once), links it into the module list and
-  // hands the engine the binders of the scene classes (RegisterClassBinders).
+  // Returns the module object and hands the engine the binders of the scene
+  // classes (RegisterClassBinders, once).
   static PUtilityScene& GetModule();
+  // The module object alone, made and linked into the module list on the
+  // first call (the unit's static initialiser makes that call).
+  static PUtilityScene& Instance();
   // PEntity, PComponent, PWorldMatrix, the three cameras and
   // PInstancesComponent, bound at their fixed place in the start-up.
   static void RegisterClassBinders();

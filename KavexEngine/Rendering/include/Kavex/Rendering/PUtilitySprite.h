@@ -11,7 +11,8 @@ namespace PSprite {
 class PUtilitySprite : public PUtility {
  public:
   // The module object, made and linked into the module list on the first
-  // call (start-up code calls it in the documented module order).
+  // call; the unit's static initialiser makes that call, so linking the
+  // library registers the module.
   static PUtilitySprite& GetModule();
 
   // Binds PSpriteCollection, PSpriteAttributes, PSubTextureInfo,

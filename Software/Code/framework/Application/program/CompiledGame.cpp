@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "EngineModules.h"
 #include "Kavex/Framework/PFrameworkClasses.h"
 #include "Kavex/Framework/PInputSemantics.h"
 #include "Kavex/Gameplay/PTrigger.h"
@@ -106,7 +105,6 @@ void InstallCompiledGame(GameManagers& managers) {
 }
 
 std::unique_ptr<GameApplication> MakeGameApplication() {
-  MakeEngineModules();
   RegisterScenePassTypes();
   PRendering::Install();
   RegisterInputSemantics();

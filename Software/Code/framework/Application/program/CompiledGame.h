@@ -7,15 +7,16 @@
 #include "velmora/GameManagers.h"
 
 // What other builds do in static initialisers, in one fixed order: the
-// engine modules, the scene pass names, the rendering module (the engine's
-// pass types after the game's), the input semantics, the game application,
-// the framework's class descriptors (made, not bound) and the gameplay
-// module. The engine modules the cluster manager relies on join the module
-// list first: a module made after PEngine::Initialize is never initialised,
-// and without the serialization module no cluster (the effects among them)
-// loads; the dynamic-geometry module lets clusters hold modifier networks.
-// Triggers, receivers and quarries are bound at their place by the engine's
-// start-up (PEngine::Initialize, inside the program run).
+// scene pass names, the rendering module's start-up (the engine's pass types
+// after the game's), the input semantics, the game application, the
+// framework's class descriptors (made, not bound) and the gameplay module.
+// The nine engine modules are in the module list already: the program links
+// their libraries, whose units construct them before main (in the list's
+// fixed order whatever order those initialisers run in, docs/core-startup.md),
+// and the engine's start-up (PEngine::Initialize, inside the program run)
+// initialises them: Text, Sprite, Serialization, Scripting, Scene, Rendering,
+// LOD, Geometry, DynamicGeometry. Triggers, receivers and quarries are bound
+// at their place by the same start-up.
 std::unique_ptr<GameApplication> MakeGameApplication();
 
 void InstallCompiledGame(GameManagers& managers);

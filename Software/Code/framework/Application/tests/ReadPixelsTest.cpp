@@ -16,7 +16,6 @@
 
 #include "GameDrawing.h"
 #include "CompiledGame.h"
-#include "EngineModules.h"
 #include "Kavex/Framework/PFrameworkClasses.h"
 #include "Kavex/Framework/PInputSemantics.h"
 #include "Kavex/Framework/PProgram.h"

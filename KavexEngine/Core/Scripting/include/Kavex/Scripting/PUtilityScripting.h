@@ -11,7 +11,8 @@ namespace PScripting {
 class PUtilityScripting : public PUtility {
  public:
   // The module object, made and linked into the module list on the first
-  // call (start-up code calls it in the documented module order).
+  // call; the unit's static initialiser makes that call, so linking the
+  // library registers the module.
   static PUtilityScripting& GetModule();
 
   // Binds PScript, PScheduler, PAsyncProcessHeader and

@@ -14,8 +14,8 @@ public:
     static constexpr uint32_t kPriority = 255;
 
     // The module object "Serialization" (priority 255); made and linked into
-    // the engine's module list on the first call, so start-up code registers
-    // it explicitly before PEngine::Initialize.
+    // the engine's module list on the first call; the unit's static
+    // initialiser makes that call, so linking the library registers it.
     static PUtilitySerialization& GetModule();
 
     // Binds PClusterHeaderBase, PClusterHeaderGL, PClusterHeader and
