@@ -420,9 +420,7 @@ int Bench() {
 // frame runs; the run ends after the last line's frame, or before the frame
 // of a "quit". With `summary`, one frame summary line per frame in which the
 // road changed; else the world's trace.
-int PlayKeys(const char* file, std::unique_ptr<vgame::TestWorld> world, bool summary) {
-    std::string text;
-    if (!kxtool::ReadInput("gamesim", file, text, kMaxInputBytes)) return kxtool::kUnreadableStatus;
+int PlayKeys(const char* file, const std::string& text, std::unique_ptr<vgame::TestWorld> world, bool summary) {
     std::vector<vgame::KeyScriptLine> lines;
     std::string error;
     if (!vgame::ParseKeyScript(text, lines, error)) {
@@ -573,10 +571,15 @@ int main(int argc, char** argv) {
 #ifdef GAMESIM_DEFAULT_PACK
     if ((tour || benchRoom || !keys.empty()) && pack.empty()) pack = GAMESIM_DEFAULT_PACK;
 #endif
-    std::unique_ptr<vgame::TestWorld> world;
     // The archive is read piece by piece: a FIFO, a device or a folder is
     // refused before it is opened.
     if (!pack.empty() && !kxtool::CheckInput("gamesim", pack)) return kxtool::kUnreadableStatus;
+    // The scenario or key script is read before any world is built; a FIFO,
+    // a device, a folder or a file over the bound is refused at once.
+    std::string text;
+    const std::string& input = keys.empty() ? (tour || benchRoom ? std::string() : args[0]) : keys;
+    if (!input.empty() && !kxtool::ReadInput("gamesim", input, text, kMaxInputBytes)) return kxtool::kUnreadableStatus;
+    std::unique_ptr<vgame::TestWorld> world;
     if (!pack.empty()) {
         std::string error;
         world = vgame::TestWorld::OnPack(pack, error);
@@ -591,11 +594,9 @@ int main(int argc, char** argv) {
     world->DropKitRecordsEveryFrame();
     if (tour) return gamesim::RoomTour(*world, static_cast<unsigned>(seed));
     if (benchRoom) return BenchRoom(*world, room);
-    if (!keys.empty()) return PlayKeys(keys.c_str(), std::move(world), summary);
+    if (!keys.empty()) return PlayKeys(keys.c_str(), text, std::move(world), summary);
 
     const char* scenario = args[0].c_str();
-    std::string text;
-    if (!kxtool::ReadInput("gamesim", scenario, text, kMaxInputBytes)) return kxtool::kUnreadableStatus;
     std::istringstream in(text);
     text = std::string();
     Runner runner(scenario, std::move(world));
