@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "kxplat/RegularFile.h"
@@ -25,6 +26,17 @@ inline bool ReadInput(const char* tool, const std::string& path, std::string& by
     if (kxplat::ReadRegularFile(path, bytes, maxBytes, &error)) return true;
     std::fprintf(stderr, "%s: %s\n", tool, error.c_str());
     return false;
+}
+
+// The text of `path` as a stream of lines, read as ReadInput reads it but
+// without the message (the caller says it its own way; *why, when given,
+// holds the reason).
+inline bool OpenInputText(const std::string& path, std::istringstream& in, size_t maxBytes,
+                          std::string* why = nullptr) {
+    std::string text;
+    if (!kxplat::ReadRegularFile(path, text, maxBytes, why)) return false;
+    in.str(std::move(text));
+    return true;
 }
 
 // The same check for a file the tool opens itself afterwards (an archive read
