@@ -116,25 +116,7 @@ std::optional<DecodedSound> decodeOgg(const char* path) {
 std::optional<DecodedSound> decodeWithAlut(const char* path) {
     const std::optional<std::vector<unsigned char>> image = ReadAlutImage(path);
     if (!image) return std::nullopt;
-    ALenum format = 0;
-    ALsizei size = 0;
-    ALfloat frequency = 0.0f;
-    void* data = alutLoadMemoryFromFileImage(image->data(), static_cast<ALsizei>(image->size()), &format, &size,
-                                             &frequency);
-    if (data == nullptr) {
-        alutGetError();  // clear the complaint; the caller traces its own errors
-        return std::nullopt;
-    }
-    std::optional<DecodedSound> result;
-    if (size > 0 && frequency >= 1.0f && frequency <= 384000.0f && static_cast<size_t>(size) <= kMaxDecodedBytes) {
-        DecodedSound sound;
-        sound.format = format;
-        sound.frequency = static_cast<ALsizei>(frequency);
-        sound.pcm.assign(static_cast<char*>(data), static_cast<char*>(data) + size);
-        result = std::move(sound);
-    }
-    std::free(data);
-    return result;
+    return DecodeAlutImage(*image);
 }
 
 }  // namespace
@@ -178,7 +160,12 @@ std::optional<std::vector<unsigned char>> ReadAlutImage(const char* path, std::s
     }
     ::close(fd);
     bytes.resize(done);  // a file that shrank while being read is checked as it is
-    if (const char* problem = CheckAlutImage(bytes.data(), bytes.size())) return refuse(problem);
+    if (const char* problem = PrepareAlutImage(bytes)) return refuse(problem);
+    return bytes;
+}
+
+const char* PrepareAlutImage(std::vector<unsigned char>& bytes) {
+    if (const char* problem = CheckAlutImage(bytes.data(), bytes.size())) return problem;
     // An AU file may leave its data size unknown (all ones): the data then
     // runs to the end of the file. ALUT takes the field as it is and asks for
     // 4 GiB, so the image it gets states the size the file holds.
@@ -186,7 +173,29 @@ std::optional<std::vector<unsigned char>> ReadAlutImage(const char* path, std::s
         const uint32_t length = static_cast<uint32_t>(bytes.size() - be32(bytes.data() + 4));
         for (int i = 0; i < 4; ++i) bytes[8 + static_cast<size_t>(i)] = static_cast<unsigned char>(length >> (24 - 8 * i));
     }
-    return bytes;
+    return nullptr;
+}
+
+std::optional<DecodedSound> DecodeAlutImage(const std::vector<unsigned char>& image) {
+    ALenum format = 0;
+    ALsizei size = 0;
+    ALfloat frequency = 0.0f;
+    void* data = alutLoadMemoryFromFileImage(image.data(), static_cast<ALsizei>(image.size()), &format, &size,
+                                             &frequency);
+    if (data == nullptr) {
+        alutGetError();  // clear the complaint; the caller traces its own errors
+        return std::nullopt;
+    }
+    std::optional<DecodedSound> result;
+    if (size > 0 && frequency >= 1.0f && frequency <= 384000.0f && static_cast<size_t>(size) <= kMaxDecodedBytes) {
+        DecodedSound sound;
+        sound.format = format;
+        sound.frequency = static_cast<ALsizei>(frequency);
+        sound.pcm.assign(static_cast<char*>(data), static_cast<char*>(data) + size);
+        result = std::move(sound);
+    }
+    std::free(data);
+    return result;
 }
 
 std::optional<DecodedSound> DecodeFallbackFile(const char* path) {

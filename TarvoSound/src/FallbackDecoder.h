@@ -45,6 +45,16 @@ const char* CheckAlutImage(const unsigned char* bytes, size_t size);
 // comes back with the size its file holds in that field.
 std::optional<std::vector<unsigned char>> ReadAlutImage(const char* path, std::string* why = nullptr);
 
+// What ReadAlutImage does to an image once read: checks it with
+// CheckAlutImage (the reason when refused, else nullptr) and states an AU
+// image's unknown data size as the size the image holds.
+const char* PrepareAlutImage(std::vector<unsigned char>& bytes);
+
+// Decodes an image PrepareAlutImage accepted through ALUT's memory loader;
+// nothing when ALUT refuses it or gives more than kMaxDecodedBytes or a rate
+// outside 1-384000 Hz.
+std::optional<DecodedSound> DecodeAlutImage(const std::vector<unsigned char>& image);
+
 // Decodes a file; nothing when it cannot be decoded at all.
 std::optional<DecodedSound> DecodeFallbackFile(const char* path);
 

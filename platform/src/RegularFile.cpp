@@ -61,6 +61,22 @@ bool ReadRegularFileStart(const std::string& path, std::string& bytes, size_t ma
     return readRegular(path, bytes, maxBytes, false, error);
 }
 
+bool IsRegularFile(const std::string& path, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error != nullptr) *error = path + ": " + why;
+        return false;
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail(std::strerror(errno));
+    struct stat st {};
+    const bool known = ::fstat(fd, &st) == 0;
+    const int statError = errno;
+    ::close(fd);
+    if (!known) return fail(std::strerror(statError));
+    if (!S_ISREG(st.st_mode)) return fail("not a regular file");
+    return true;
+}
+
 bool ReadRegularFileNoFollow(const std::string& path, std::string& bytes, size_t maxBytes, std::string* error) {
     return readRegular(path, bytes, maxBytes, true, error, false);
 }

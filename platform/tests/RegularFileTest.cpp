@@ -42,6 +42,17 @@ TEST(RegularFile, ReadsRegularFilesWithinTheBoundAndRefusesEverythingElse) {
     std::string bytes;
     ASSERT_TRUE(kxplat::ReadRegularFile(file, bytes));
     EXPECT_EQ(bytes, "0123456789");
+    // The check alone, for a reader that opens the file itself: the same
+    // answers, without reading or waiting.
+    for (const Row& r : rows) {
+        std::string error;
+        const bool regular = r.reads || r.why == std::string("larger than 9 bytes");
+        EXPECT_EQ(kxplat::IsRegularFile(r.path, &error), regular) << r.path;
+        if (!regular) {
+            EXPECT_EQ(error.find(r.path + ": "), 0u) << error;
+            EXPECT_NE(error.find(r.why), std::string::npos) << error;
+        }
+    }
 }
 
 TEST(RegularFile, TheStartOfALongerFileIsReadAndOtherFilesAreStillRefused) {

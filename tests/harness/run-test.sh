@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs one test command in a sealed environment:
-#   - HOME, XDG_DATA_HOME, XDG_CONFIG_HOME, TMPDIR point into a fresh folder,
-#     removed afterwards, so no test touches a real user folder;
+#   - HOME, XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_STATE_HOME,
+#     TMPDIR point into a fresh folder, removed afterwards, so no test touches
+#     a real user folder (Mesa's shader cache, which ignores HOME, goes under
+#     XDG_CACHE_HOME: a caller's own cache folder for it is dropped);
 #   - --display: on its own Xvfb server (a free display chosen by the server)
 #     with Mesa's software rasteriser;
 #   - --sound:   OpenAL Soft with its null output;
@@ -39,10 +41,13 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT
 
-mkdir -p "$sandbox/home" "$sandbox/data" "$sandbox/config" "$sandbox/tmp"
+mkdir -p "$sandbox/home" "$sandbox/data" "$sandbox/config" "$sandbox/cache" "$sandbox/state" "$sandbox/tmp"
 export HOME="$sandbox/home"
 export XDG_DATA_HOME="$sandbox/data"
 export XDG_CONFIG_HOME="$sandbox/config"
+export XDG_CACHE_HOME="$sandbox/cache"
+export XDG_STATE_HOME="$sandbox/state"
+unset MESA_SHADER_CACHE_DIR MESA_GLSL_CACHE_DIR
 export TMPDIR="$sandbox/tmp"
 export KX_TEST_SANDBOX="$sandbox"
 # Dialogs never block a test: they answer from the environment.

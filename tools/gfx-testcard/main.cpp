@@ -16,12 +16,15 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include "kxtool/Input.h"
 #include "kxtool/Usage.h"
 
 namespace {
 int check(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A shot of the test card is some megabytes.
+    std::string file;
+    if (!kxtool::ReadInput("gfx-testcard", path, file, size_t{64} << 20)) return kxtool::kUnreadableStatus;
+    const std::vector<uint8_t> bytes(file.begin(), file.end());
     std::string error;
     auto card = tarvo::DecodeBmp(bytes.data(), bytes.size(), &error);
     if (!card) {

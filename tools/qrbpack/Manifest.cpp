@@ -4,6 +4,8 @@
 
 #include <tinyxml.h>
 
+#include "kxplat/RegularFile.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -57,10 +59,13 @@ bool boolAttr(const TiXmlElement* e, const char* name, bool fallback) {
     throw ManifestError(where(e) + ": " + name + "=\"" + s + "\" is not true or false");
 }
 
+// A FIFO, a device or a folder is refused (not waited on, nor read), as is a
+// file over the platform's bound.
 std::vector<uint8_t> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ManifestError("cannot read " + path);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes, why;
+    if (!kxplat::ReadRegularFile(path, bytes, kxplat::kMaxRegularFileBytes, &why))
+        throw ManifestError("cannot read " + why);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 std::string baseName(const std::string& path) {
@@ -581,15 +586,31 @@ bool LoadImageFile(const std::string& path, Image& image, std::string& error) {
     return true;
 }
 
+// A manifest names the game's pieces: some megabytes at most.
+constexpr size_t kMaxManifestBytes = size_t{16} << 20;
+
 bool LoadSourceFolder(const std::string& folder, Game& game, std::string& error) {
     const std::string manifest = folder + "/manifest.xml";
+    // Read here, not by the parser: a FIFO, a device or a folder is refused.
+    std::string text;
+    if (!kxplat::ReadRegularFile(manifest, text, kMaxManifestBytes, &error)) return false;
+    // Line ends as the parser's own file loading gives them: CR LF and a
+    // lone CR become LF.
+    std::string lines;
+    lines.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') lines += text[i];
+        else if (i + 1 >= text.size() || text[i + 1] != '\n') lines += '\n';
+    }
+    text = std::move(lines);
     TiXmlDocument doc(manifest.c_str());
     // Code is element text: its line breaks must survive, or a "//" comment
     // would swallow every line after it (and error lines would be wrong).
     // The parser's setting is global; it is put back afterwards.
     const bool condensed = TiXmlBase::IsWhiteSpaceCondensed();
     TiXmlBase::SetCondenseWhiteSpace(false);
-    const bool loaded = doc.LoadFile();
+    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+    const bool loaded = !doc.Error();
     TiXmlBase::SetCondenseWhiteSpace(condensed);
     if (!loaded) {
         error = manifest + ": " + doc.ErrorDesc() + " (line " + std::to_string(doc.ErrorRow()) + ")";

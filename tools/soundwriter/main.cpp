@@ -10,6 +10,7 @@
 #include "SoundWriter.h"
 #include "kxplat/AtomicFile.h"
 #include "vgm/DataTables.h"
+#include "kxtool/Input.h"
 #include "kxtool/Usage.h"
 
 namespace {
@@ -20,15 +21,8 @@ constexpr const char* kUsage =
 
 int usage() { return kxtool::WrongCall(kUsage); }
 
-bool readFile(const char* path, std::string& out) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) return false;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-    std::fclose(f);
-    return true;
-}
+// A sound table is some kilobytes.
+constexpr size_t kMaxTableBytes = size_t{16} << 20;
 
 bool write(const std::string& path, const std::string& bytes) {
     std::string error;
@@ -39,10 +33,7 @@ bool write(const std::string& path, const std::string& bytes) {
 
 int wavs(const char* table, const std::string& outDir) {
     std::string bytes;
-    if (!readFile(table, bytes)) {
-        std::fprintf(stderr, "soundwriter: %s cannot be read\n", table);
-        return 1;
-    }
+    if (!kxtool::ReadInput("soundwriter", table, bytes, kMaxTableBytes)) return kxtool::kUnreadableStatus;
     vgm::ZPXDataManager tables;
     const PResult result = tables.ParseSounds(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     if (result != PE_NOERROR) {

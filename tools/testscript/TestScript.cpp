@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "kxplat/QuotedInput.h"
+
 namespace kxtest {
 
 bool ParseNumber(const std::string& text, int64_t& out) {
@@ -84,15 +86,15 @@ bool parseLine(const std::vector<std::string>& w, const KeySpace& keys, ScriptLi
             return false;
         }
         if (!parseKey(w[2], keys, line.sym)) {
-            reason = "unknown key \"" + w[2] + "\"";
+            reason = "unknown key \"" + kxplat::QuotedInput(w[2]) + "\"";
             return false;
         }
         if (n >= 2 && !parseMod(w[3], line.mod)) {
-            reason = "unknown modifier \"" + w[3] + "\"";
+            reason = "unknown modifier \"" + kxplat::QuotedInput(w[3]) + "\"";
             return false;
         }
         if (n >= 3 && !parseChar(w[4], line.character)) {
-            reason = "bad character \"" + w[4] + "\"";
+            reason = "bad character \"" + kxplat::QuotedInput(w[4]) + "\"";
             return false;
         }
         return true;
@@ -123,7 +125,7 @@ bool parseLine(const std::vector<std::string>& w, const KeySpace& keys, ScriptLi
         }
         return true;
     }
-    reason = "unknown command \"" + command + "\"";
+    reason = "unknown command \"" + kxplat::QuotedInput(command) + "\"";
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include "WadWriter.h"
 #include "kxplat/AtomicFile.h"
 #include "vgm/WadArchive.h"
+#include "kxtool/Input.h"
 #include "kxtool/Usage.h"
 
 namespace {
@@ -20,19 +21,13 @@ constexpr const char* kUsage =
 
 int usage() { return kxtool::WrongCall(kUsage); }
 
-bool readFile(const std::string& path, std::string& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    out.clear();
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
+// A list file names some hundreds of entries; an entry is one file of the
+// game's data (the archive's offsets are 32-bit words).
+constexpr size_t kMaxListBytes = size_t{16} << 20;
+constexpr size_t kMaxEntryBytes = kxplat::kMaxRegularFileBytes;
 
 int list(const char* path) {
+    if (!kxtool::CheckInput("wadpack", path)) return kxtool::kUnreadableStatus;
     vgm::WadArchive archive;
     const PResult result = archive.Open(path);
     if (result == PE_NAME_EXISTS) {
@@ -69,10 +64,7 @@ int main(int argc, char** argv) {
             continue;
         }
         std::string text;
-        if (!readFile(arg.substr(1), text)) {
-            std::cerr << "wadpack: cannot read " << arg.substr(1) << "\n";
-            return 1;
-        }
+        if (!kxtool::ReadInput("wadpack", arg.substr(1), text, kMaxListBytes)) return kxtool::kUnreadableStatus;
         size_t start = 0;
         while (start < text.size()) {
             size_t end = text.find('\n', start);
@@ -93,10 +85,7 @@ int main(int argc, char** argv) {
         }
         std::string bytes;
         std::string error;
-        if (!readFile(file, bytes)) {
-            std::cerr << "wadpack: cannot read " << file << "\n";
-            return 1;
-        }
+        if (!kxtool::ReadInput("wadpack", file, bytes, kMaxEntryBytes)) return kxtool::kUnreadableStatus;
         if (!writer.Add(name, bytes, &error)) {
             std::cerr << "wadpack: " << error << "\n";
             return 1;

@@ -3,17 +3,16 @@
 // headless runner; prints "real <%.17g>" or "string <bytes>" and exits 0, or
 // prints the recorded error text and exits 1. Usage and file errors exit 2;
 // --help prints the usage and exits 0.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "ZdrRun.h"
+#include "kxtool/Input.h"
 #include "kxtool/Usage.h"
 
 namespace {
@@ -22,7 +21,7 @@ namespace {
 // source and up to about 185 for the densest (short statements such as
 // "a=1;"), so a 16 MiB text compiles within about 3 GB; a larger one is
 // refused before it is read.
-constexpr off_t kMaxCodeBytes = off_t(16) << 20;
+constexpr size_t kMaxCodeBytes = size_t(16) << 20;
 
 constexpr const char* kUsage =
     "usage: zdr-run [--package PKG.qrb] [--expression] FILE\n"
@@ -36,37 +35,6 @@ constexpr const char* kUsage =
     "exits 2.\n";
 
 int usage() { return kxtool::WrongCall(kUsage); }
-
-enum class ReadResult { Read, CannotRead, NotAFileOfTheSize };
-
-// The whole text of `path` into `code`, read with the system's calls (a C++
-// file stream would set up the stream library's locale at every start): a
-// file whose end cannot be sought (a pipe) or lies beyond the limit is
-// refused before it is read, and the text is read to its end.
-ReadResult readCode(const char* path, std::string& code) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return ReadResult::CannotRead;
-    const off_t size = ::lseek(fd, 0, SEEK_END);
-    if (size < 0 || size > kMaxCodeBytes) {
-        ::close(fd);
-        return ReadResult::NotAFileOfTheSize;
-    }
-    ReadResult result = ReadResult::Read;
-    if (::lseek(fd, 0, SEEK_SET) != 0) result = ReadResult::CannotRead;
-    code.reserve(static_cast<size_t>(size));
-    char buffer[8192];
-    while (result == ReadResult::Read) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0)
-            code.append(buffer, static_cast<size_t>(n));
-        else if (n == 0)
-            break;
-        else if (errno != EINTR)
-            result = ReadResult::CannotRead;
-    }
-    ::close(fd);
-    return result;
-}
 
 }  // namespace
 
@@ -90,17 +58,11 @@ int main(int argc, char** argv) {
     }
     if (!path) return usage();
 
+    // Read with the system's calls (a C++ file stream would set up the stream
+    // library's locale at every start); a FIFO, a device, a folder or a text
+    // over the limit is refused before anything is compiled.
     std::string code;
-    switch (readCode(path, code)) {
-    case ReadResult::Read:
-        break;
-    case ReadResult::CannotRead:
-        std::fprintf(stderr, "zdr-run: cannot read %s\n", path);
-        return 2;
-    case ReadResult::NotAFileOfTheSize:
-        std::fprintf(stderr, "zdr-run: %s is not a readable file of at most 16 MiB\n", path);
-        return 2;
-    }
+    if (!kxtool::ReadInput("zdr-run", path, code, kMaxCodeBytes)) return kxtool::kUnreadableStatus;
 
     zdrrun::RunOutcome outcome;
     try {

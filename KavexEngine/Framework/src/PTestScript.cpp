@@ -11,6 +11,7 @@
 #include "Kavex/Framework/PFrameClock.h"
 #include "Kavex/Framework/PInputDevice.h"
 #include "Kavex/Framework/PInputJoypad.h"
+#include "kxplat/QuotedInput.h"
 #include "kxplat/RegularFile.h"
 
 // What the commands change inside the application.
@@ -116,7 +117,8 @@ uint8_t* buttonState(PApplication* app, const char* argument) {
   if (!pad) return nullptr;
   int32_t index = PTestScript::ButtonIndexForName(argument);
   if (index < 0) {
-    PTTYCallback::Printf(2, "Unrecognised argument '%s' passed to Buttonpress()\n", argument ? argument : "");
+    PTTYCallback::Printf(2, "Unrecognised argument '%s' passed to Buttonpress()\n",
+                         kxplat::QuotedInput(argument ? argument : "").c_str());
     return nullptr;
   }
   return &pad->m_buttons[index];
@@ -270,7 +272,7 @@ bool PTestScript::nextCommand(char*& name, char*& argument) {
   while (after < m_end && !isSpace(*after)) ++after;
   m_cursor = after;
   if (open == start || close < open) {
-    PTTYCallback::Printf(2, "Badly formed command %s\n", start);
+    PTTYCallback::Printf(2, "Badly formed command %s\n", kxplat::QuotedInput(std::string_view(start, span)).c_str());
     m_cursor = m_end;
     return false;
   }
@@ -297,7 +299,8 @@ PResult PTestScript::runNextStep() {
   }
   for (const Command& c : m_commands)
     if (strcasecmp(c.name, name) == 0) return c.function(m_application, argument);
-  PTTYCallback::Printf(2, "Unrecognised command %s(%s)\n", name, argument);
+  PTTYCallback::Printf(2, "Unrecognised command %s(%s)\n", kxplat::QuotedInput(name).c_str(),
+                       kxplat::QuotedInput(argument).c_str());
   return PE_INSUFFICIENT_DATA;
 }
 

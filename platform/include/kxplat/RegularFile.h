@@ -29,4 +29,10 @@ bool ReadRegularFileStart(const std::string& path, std::string& bytes, size_t ma
 bool ReadRegularFileNoFollow(const std::string& path, std::string& bytes, size_t maxBytes = kMaxRegularFileBytes,
                              std::string* error = nullptr);
 
+// True when `path` names a regular file, checked without waiting (the open
+// does not block on a FIFO, nor reads a device); else false and *error (when
+// given) saying why, as the reads above say it. For a reader that opens the
+// file itself afterwards (an archive read piece by piece).
+bool IsRegularFile(const std::string& path, std::string* error = nullptr);
+
 }  // namespace kxplat

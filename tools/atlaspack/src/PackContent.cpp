@@ -13,6 +13,7 @@
 
 #include "atlaspack/AtlasPack.h"
 #include "kxplat/AtomicFile.h"
+#include "kxplat/RegularFile.h"
 #include "tablewriter/TableWriter.h"
 #include "vgm/DataFiles.h"
 #include "vgm/DataTables.h"
@@ -23,13 +24,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A table, a list or a picture source of the content folder: a FIFO, a
+// device or a folder is refused (not waited on, nor read), as is a file over
+// the platform's bound.
+bool ReadText(const fs::path& path, std::string& text, std::string& error) {
+    return kxplat::ReadRegularFile(path.string(), text, kxplat::kMaxRegularFileBytes, &error);
+}
+
 bool ReadBytes(const fs::path& path, std::vector<uint8_t>& bytes, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path.string() + ": cannot be read";
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string text;
+    if (!ReadText(path, text, error)) return false;
+    bytes.assign(text.begin(), text.end());
     return true;
 }
 
@@ -49,11 +54,9 @@ template <typename Take>
 bool ReadSpriteLines(const fs::path& path, const char* what, Take&& take, std::string& error) {
     std::error_code ec;
     if (!fs::exists(path, ec)) return true;
-    std::ifstream in(path);
-    if (!in) {
-        error = path.string() + ": cannot be read";
-        return false;
-    }
+    std::string text;
+    if (!ReadText(path, text, error)) return false;
+    std::istringstream in(text);
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
         std::istringstream words(line);
@@ -108,11 +111,9 @@ std::string Rest(std::istringstream& words) {
 }  // namespace
 
 bool ReadPictureSource(const std::string& path, PictureSource& pictures, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
+    std::string text;
+    if (!ReadText(path, text, error)) return false;
+    std::istringstream in(text);
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
         std::istringstream words(line.substr(0, line.find('#')));

@@ -21,6 +21,7 @@
 #include "Kavex/Serialization/PUtilitySerialization.h"
 #include "atlaspack/AtlasPack.h"
 #include "kxplat/AtomicFile.h"
+#include "kxtool/Input.h"
 #include "kxtool/Usage.h"
 
 namespace {
@@ -89,6 +90,9 @@ int main(int argc, char** argv) {
         } else if (argc != 4) {
             return Usage();
         }
+        // The picture source the user names: a FIFO, a device or a folder
+        // is refused at once.
+        if (!kxtool::CheckInput("atlaspack", argv[3])) return kxtool::kUnreadableStatus;
         atlaspack::PictureSource pictures;
         atlaspack::ContentCensus census;
         std::vector<std::string> entries;

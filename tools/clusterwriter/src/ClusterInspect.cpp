@@ -5,12 +5,15 @@
 #include "Kavex/Serialization/PClusterFile.h"
 #include "Kavex/Serialization/PSerializationLog.h"
 #include "clusterwriter/ClusterWriter.h"
+#include "kxplat/RegularFile.h"
 
 namespace kxcw {
 
 using namespace Kavex::PSerialization;
 
 bool InspectCluster(const std::string& path, Inspection what, std::string& out, std::string& error) {
+    // A FIFO would block the open, a device never end.
+    if (!kxplat::IsRegularFile(path, &error)) return false;
     PStreamReaderFile stream(path.c_str());
     if (!stream.isOpen()) {
         error = "cannot open " + path;

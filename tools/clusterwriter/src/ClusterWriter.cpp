@@ -12,6 +12,7 @@
 #include "Kavex/Serialization/PElementConverter.h"
 #include "Kavex/Serialization/PFixupCodec.h"
 #include "kxplat/AtomicFile.h"
+#include "kxplat/RegularFile.h"
 
 namespace kxcw {
 
@@ -738,9 +739,9 @@ bool WriteCluster(const ClusterDesc& desc, std::vector<uint8_t>& out, std::strin
 }
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string text;
+    if (!kxplat::ReadRegularFile(path, text)) return false;
+    bytes.assign(text.begin(), text.end());
     return true;
 }
 

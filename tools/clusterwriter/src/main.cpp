@@ -5,6 +5,7 @@
 #include <string>
 
 #include "clusterwriter/ClusterWriter.h"
+#include "kxtool/Input.h"
 #include "kxtool/Usage.h"
 
 namespace {
@@ -14,6 +15,9 @@ constexpr const char* kUsage =
                  "       clusterwriter check CLUSTER\n";
 
 int usage() { return kxtool::WrongCall(kUsage); }
+
+// A cluster description is a text of some kilobytes.
+constexpr size_t kMaxDescriptionBytes = size_t{16} << 20;
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -21,15 +25,12 @@ int main(int argc, char** argv) {
     if (argc < 3) return usage();
     std::string command = argv[1];
     if (command == "write" && argc == 4) {
-        std::vector<uint8_t> text;
-        if (!kxcw::ReadFile(argv[2], text)) {
-            std::fprintf(stderr, "clusterwriter: cannot read %s\n", argv[2]);
-            return 1;
-        }
+        std::string text;
+        if (!kxtool::ReadInput("clusterwriter", argv[2], text, kMaxDescriptionBytes)) return kxtool::kUnreadableStatus;
         kxcw::ClusterDesc desc;
         std::string error;
         std::vector<uint8_t> bytes;
-        if (!kxcw::ParseDescription(std::string(text.begin(), text.end()), desc, error) ||
+        if (!kxcw::ParseDescription(text, desc, error) ||
             !kxcw::WriteCluster(desc, bytes, error)) {
             std::fprintf(stderr, "clusterwriter: %s: %s\n", argv[2], error.c_str());
             return 1;
@@ -41,6 +42,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if ((command == "analyze" || command == "check") && argc == 3) {
+        // The cluster is read piece by piece: a FIFO, a device or a folder is
+        // refused before it is opened.
+        if (!kxtool::CheckInput("clusterwriter", argv[2])) return kxtool::kUnreadableStatus;
         std::string out, error;
         const bool ok = kxcw::InspectCluster(argv[2], command == "analyze" ? kxcw::Inspection::Analyze
                                                                           : kxcw::Inspection::Check,

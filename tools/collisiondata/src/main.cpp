@@ -2,12 +2,11 @@
 // lists a file through the runtime's own readers.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "collisiondata/CollisionDataWriter.h"
 #include "vrt/CollisionData.h"
+#include "kxtool/Input.h"
 #include "kxtool/Usage.h"
 
 namespace {
@@ -20,25 +19,17 @@ constexpr const char* kUsage =
 
 int Usage() { return kxtool::WrongCall(kUsage); }
 
-bool ReadAll(const char* path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return !in.bad();
-}
+// A collision table or its text is some kilobytes to a few megabytes.
+constexpr size_t kMaxInputBytes = size_t{64} << 20;
 
+bool ReadAll(const char* path, std::string& out) { return kxtool::ReadInput("collisiondata", path, out, kMaxInputBytes); }
 }  // namespace
 
 int main(int argc, char** argv) {
     if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
     if (argc == 3 && std::strcmp(argv[1], "--list") == 0) {
         std::string bytes;
-        if (!ReadAll(argv[2], bytes)) {
-            std::fprintf(stderr, "collisiondata: cannot read %s\n", argv[2]);
-            return 1;
-        }
+        if (!ReadAll(argv[2], bytes)) return kxtool::kUnreadableStatus;
         const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
         std::string error;
         const bool masks = std::strstr(argv[2], "mask") != nullptr;
@@ -69,10 +60,7 @@ int main(int argc, char** argv) {
     }
     if (argc != 4 || (std::strcmp(argv[1], "events") != 0 && std::strcmp(argv[1], "masks") != 0)) return Usage();
     std::string text;
-    if (!ReadAll(argv[2], text)) {
-        std::fprintf(stderr, "collisiondata: cannot read %s\n", argv[2]);
-        return 1;
-    }
+    if (!ReadAll(argv[2], text)) return kxtool::kUnreadableStatus;
     std::string error;
     collisiondata::Bytes bytes;
     if (std::strcmp(argv[1], "events") == 0) {

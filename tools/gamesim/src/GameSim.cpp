@@ -24,7 +24,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <memory>
 #include <string>
@@ -35,10 +34,24 @@
 #include "vgame/Scripts.h"
 #include "vgame/TestWorld.h"
 #include "vrt/BuiltinsInstances.h"
+#include "vrt/Host.h"
+#include "kxplat/QuotedInput.h"
+#include "kxtool/Input.h"
 #include "kxtool/Usage.h"
 #include "RoomTour.h"
 
 namespace {
+
+// A scenario or key script is a few thousand lines; a larger file is refused
+// before it is read.
+constexpr size_t kMaxInputBytes = size_t{16} << 20;
+
+// The window the pointer lies in, in pixels.
+constexpr double kWindowWidth = 1280, kWindowHeight = 720;
+constexpr const char* kNoKey = "keys are the game's key codes of the keyboard (65 for A, 37-40 the arrows, ...)";
+
+// A word of the user's line as a message quotes it.
+std::string Quoted(const std::string& word) { return kxplat::QuotedInput(word); }
 
 bool ToInt(const std::string& text, int& out) {
     char* end = nullptr;
@@ -102,7 +115,9 @@ public:
         if (c == "room" && (w.size() == 2 || (w.size() == 3 && w[2] == "bare")) && ToInt(w[1], a)) {
             if (!world_.EnterRoom(a, w.size() == 2)) return Fail(error, "no room " + w[1]);
         } else if (c == "create" && w.size() == 5 && ToInt(w[2], a) && ToReal(w[3], x) && ToReal(w[4], y)) {
-            if (world_.Create(w[1], a, x, y) == nullptr) return Fail(error, "no object " + w[2]);
+            if (vrt::Host().GetObjectVariableTable(a) == nullptr) return Fail(error, "no object " + w[2]);
+            if (world_.Create(w[1], a, x, y) == nullptr)
+                return Fail(error, "no instance of object " + w[2] + " made: the instances are exhausted");
         } else if (c == "sprite" && w.size() == 5 && ToInt(w[1], a) && ToInt(w[2], b) && ToInt(w[3], h) &&
                    ToInt(w[4], f)) {
             if (!world_.DefineSprite(a, b, h, f))
@@ -118,23 +133,36 @@ public:
         } else if (c == "random" && w.size() >= 2) {
             std::vector<double> fractions;
             for (size_t k = 1; k < w.size(); ++k) {
-                if (!ToReal(w[k], x) || x < 0 || x >= 1) return Fail(error, "fractions lie in [0, 1)");
+                if (!ToReal(w[k], x) || !(x >= 0 && x < 1)) return Fail(error, "fractions lie in [0, 1)");
                 fractions.push_back(x);
             }
             world_.QueueRandom(fractions);
         } else if (c == "key" && w.size() == 3 && ToInt(w[1], a) && (w[2] == "down" || w[2] == "up")) {
+            if (!vgame::TestWorld::HasKey(a)) return Fail(error, kNoKey);
             if (w[2] == "down") world_.KeyDown(a);
             else world_.KeyUp(a);
         } else if (c == "press" && w.size() == 2 && ToInt(w[1], a)) {
+            if (!vgame::TestWorld::HasKey(a)) return Fail(error, kNoKey);
             world_.Press(a);
         } else if (c == "mouse" && w.size() == 3 && ToReal(w[1], x) && ToReal(w[2], y)) {
+            // NaN fails every comparison: it never passes.
+            if (!(x >= 0 && x < kWindowWidth && y >= 0 && y < kWindowHeight))
+                return Fail(error, "the pointer lies in the window: X in [0, 1280), Y in [0, 720)");
             world_.Mouse(x, y);
         } else if (c == "button" && w.size() == 3 && ToInt(w[1], a) && (w[2] == "down" || w[2] == "up")) {
+            if (a < 0 || a > 2) return Fail(error, "buttons are 0 (left), 1 (right), 2 (middle)");
             world_.Button(a, w[2] == "down");
         } else if (c == "pad" && w.size() == 3 && ToInt(w[1], a) && (w[2] == "down" || w[2] == "up")) {
+            if (!vgame::TestWorld::HasPadButton(a))
+                return Fail(error, "pad buttons are the masks 1, 2, 4, ... 512 and 4096 ... 32768");
             world_.Pad(a, w[2] == "down");
         } else if (c == "axis" && w.size() == 3 && ToReal(w[2], x)) {
-            if (!world_.Axis(w[1], x)) return Fail(error, "axes are lx, ly, rx, ry, lt, rt");
+            const bool trigger = w[1] == "lt" || w[1] == "rt";
+            const bool stick = w[1] == "lx" || w[1] == "ly" || w[1] == "rx" || w[1] == "ry";
+            if (!trigger && !stick) return Fail(error, "axes are lx, ly, rx, ry, lt, rt");
+            if (!(x >= (trigger ? 0 : -1) && x <= 1))
+                return Fail(error, "sticks lie in [-1, 1], triggers in [0, 1]");
+            world_.Axis(w[1], x);
         } else if (c == "draws" && w.size() == 2 && (w[1] == "on" || w[1] == "off")) {
             world_.TraceDraws(w[1] == "on");
         } else if (c == "frames" && w.size() == 2 && ToInt(w[1], a) && a >= 0) {
@@ -152,17 +180,17 @@ public:
             world_.Trace().push_back("skipped " + std::to_string(a) + " frames");
         } else if (c == "destroy" && w.size() == 2) {
             vgame::Self instance = world_.Named(w[1]);
-            if (instance == nullptr) return Fail(error, "no instance " + w[1]);
+            if (instance == nullptr) return Fail(error, "no instance " + Quoted(w[1]));
             vgame::Tmp me = vgame::InstanceRef(instance);
             vrt::Builtin_instance_destroy(me.handle());
         } else if (c == "event" && w.size() == 4 && ToInt(w[2], a) && ToInt(w[3], b)) {
-            if (world_.Named(w[1]) == nullptr) return Fail(error, "no instance " + w[1]);
+            if (world_.Named(w[1]) == nullptr) return Fail(error, "no instance " + Quoted(w[1]));
             world_.FireEvent(w[1], a, b);
         } else if (c == "stub" && w.size() >= 4 && w[2] == "returns") {
             // A result set for a written script would change nothing: the
             // line would test nothing while reading as if it did.
-            if (IsWrittenScript(w[1])) return Fail(error, w[1] + " is written, not a stub");
-            if (!world_.StubReturns(w[1], ValueFrom(w, 3))) return Fail(error, "no value script stub " + w[1]);
+            if (IsWrittenScript(w[1])) return Fail(error, Quoted(w[1]) + " is written, not a stub");
+            if (!world_.StubReturns(w[1], ValueFrom(w, 3))) return Fail(error, "no value script stub " + Quoted(w[1]));
         } else if (c == "call" && w.size() >= 3) {
             return Call(w, error);
         } else if (c == "count" && w.size() == 2 && ToInt(w[1], a)) {
@@ -172,9 +200,9 @@ public:
         } else if (c == "name" && w.size() == 4 && w[2] == "object" && ToInt(w[3], a)) {
             if (!world_.NameFirstInstance(w[1], a)) return Fail(error, "no instance of object " + w[3]);
         } else if (c == "name" && w.size() == 4 && ToInt(w[3], a)) {
-            if (world_.Named(w[2]) == nullptr) return Fail(error, "no instance " + w[2]);
+            if (world_.Named(w[2]) == nullptr) return Fail(error, "no instance " + Quoted(w[2]));
             if (!world_.NameHeldInstance(w[1], w[2], a))
-                return Fail(error, "variable " + w[3] + " of " + w[2] + " holds no instance");
+                return Fail(error, "variable " + w[3] + " of " + Quoted(w[2]) + " holds no instance");
         } else if (c == "print" && w.size() == 2 && w[1] == "room") {
             world_.Trace().push_back("room = " + std::to_string(world_.CurrentRoom()) + " pending " +
                                      std::to_string(world_.PendingRoom()));
@@ -222,7 +250,7 @@ private:
     // print NAME|global SLOT... : each SLOT a number or SLOT[I], an element.
     bool Print(const std::vector<std::string>& w, std::string& error) {
         const bool global = w[1] == "global";
-        if (!global && world_.Named(w[1]) == nullptr) return Fail(error, "no instance " + w[1]);
+        if (!global && world_.Named(w[1]) == nullptr) return Fail(error, "no instance " + Quoted(w[1]));
         for (size_t k = 2; k < w.size(); ++k) {
             int slot = 0, index = -1;
             if (!ToSlot(w[k], slot, index)) return Fail(error, "slots are numbers, elements SLOT[I]");
@@ -392,17 +420,10 @@ int Bench() {
 // frame runs; the run ends after the last line's frame, or before the frame
 // of a "quit". With `summary`, one frame summary line per frame in which the
 // road changed; else the world's trace.
-int PlayKeys(const char* file, std::unique_ptr<vgame::TestWorld> world, bool summary) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "gamesim: %s: cannot be read\n", file);
-        return 2;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
+int PlayKeys(const char* file, const std::string& text, std::unique_ptr<vgame::TestWorld> world, bool summary) {
     std::vector<vgame::KeyScriptLine> lines;
     std::string error;
-    if (!vgame::ParseKeyScript(text.str(), lines, error)) {
+    if (!vgame::ParseKeyScript(text, lines, error)) {
         std::fprintf(stderr, "gamesim: %s: %s\n", file, error.c_str());
         return 1;
     }
@@ -550,6 +571,14 @@ int main(int argc, char** argv) {
 #ifdef GAMESIM_DEFAULT_PACK
     if ((tour || benchRoom || !keys.empty()) && pack.empty()) pack = GAMESIM_DEFAULT_PACK;
 #endif
+    // The archive is read piece by piece: a FIFO, a device or a folder is
+    // refused before it is opened.
+    if (!pack.empty() && !kxtool::CheckInput("gamesim", pack)) return kxtool::kUnreadableStatus;
+    // The scenario or key script is read before any world is built; a FIFO,
+    // a device, a folder or a file over the bound is refused at once.
+    std::string text;
+    const std::string& input = keys.empty() ? (tour || benchRoom ? std::string() : args[0]) : keys;
+    if (!input.empty() && !kxtool::ReadInput("gamesim", input, text, kMaxInputBytes)) return kxtool::kUnreadableStatus;
     std::unique_ptr<vgame::TestWorld> world;
     if (!pack.empty()) {
         std::string error;
@@ -565,14 +594,11 @@ int main(int argc, char** argv) {
     world->DropKitRecordsEveryFrame();
     if (tour) return gamesim::RoomTour(*world, static_cast<unsigned>(seed));
     if (benchRoom) return BenchRoom(*world, room);
-    if (!keys.empty()) return PlayKeys(keys.c_str(), std::move(world), summary);
+    if (!keys.empty()) return PlayKeys(keys.c_str(), text, std::move(world), summary);
 
     const char* scenario = args[0].c_str();
-    std::ifstream in(scenario);
-    if (!in) {
-        std::fprintf(stderr, "gamesim: %s: cannot be read\n", scenario);
-        return 2;
-    }
+    std::istringstream in(text);
+    text = std::string();
     Runner runner(scenario, std::move(world));
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -214,6 +215,7 @@ TEST(Manifest, BadFoldersAreRefusedWithTheElement) {
          "</action></event></object></game>",
          "kind=\"word\" is not expression or string"},
         {"<game><script name=\"s\" file=\"none.zdr\"/></game>", "cannot read"},
+        {"<game><script name=\"s\" file=\".\"/></game>", "not a regular file"},  // the folder itself
         {"<notgame/>", "the root element must be <game>"},
         {"<game>", "manifest.xml"},
     };
@@ -228,6 +230,12 @@ TEST(Manifest, BadFoldersAreRefusedWithTheElement) {
     qrb::Game g;
     std::string error;
     EXPECT_FALSE(qrb::LoadSourceFolder(scratch() + "/no-such-folder", g, error));
+    // A manifest that is a FIFO is refused at once, not waited on.
+    const std::string fifoFolder = scratch() + "/src_fifo";
+    std::filesystem::create_directories(fifoFolder);
+    ASSERT_EQ(::mkfifo((fifoFolder + "/manifest.xml").c_str(), 0600), 0);
+    EXPECT_FALSE(qrb::LoadSourceFolder(fifoFolder, g, error));
+    EXPECT_NE(error.find("manifest.xml: not a regular file"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -27,6 +27,14 @@ TEST(SharedTestScript, KeysComeFromTheCallersSpace) {
         {"1 keyup 256", false, 0, "line 1: unknown key \"256\""},  // beyond the caller's numbers
         {"# comment\n\n3 keydown f1", false, 0, "line 3: unknown key \"f1\""},
         {"0 quit", false, 0, "line 1: the step must be a whole number of 1 or more"},
+        // A quoted word: its first 48 bytes, a mark when cut, escapes for
+        // bytes outside printable ASCII.
+        {"1 keydown " + std::string(1 << 20, 'k'), false, 0,
+         "line 1: unknown key \"" + std::string(48, 'k') + "...\""},
+        {"1 keydown \x01\x7f\xff", false, 0, "line 1: unknown key \"\\x01\\x7f\\xff\""},
+        {"2 \x1b[2Jboom", false, 0, "line 1: unknown command \"\\x1b[2Jboom\""},
+        {"2 keydown d " + std::string(60, '+'), false, 0,
+         "line 1: unknown modifier \"" + std::string(48, '+') + "...\""},
     };
     for (const Case& c : cases) {
         std::vector<kxtest::ScriptLine> lines;

@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -34,6 +33,7 @@
 #include "vgm/DataFiles.h"
 #include "vgm/DataTables.h"
 #include "vgm/LocalizationTable.h"
+#include "kxtool/Input.h"
 #include "kxtool/Usage.h"
 
 namespace {
@@ -204,12 +204,26 @@ bool ReadLine(std::istringstream& words, const std::string& key, Source& s) {
     return false;
 }
 
-bool ReadSource(const char* path, Source& s) {
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "vgame-content: %s: cannot be read\n", path);
-        return false;
-    }
+// A source, a dialogue text or a listing is some thousands of lines: a
+// larger file is refused before it is read.
+constexpr size_t kMaxSourceBytes = size_t{16} << 20;
+
+// The whole text of `path`, or kxtool::kUnreadableStatus in `status` (a
+// FIFO, a device, a folder, a file over the bound: one line on stderr).
+bool ReadText(const char* path, std::string& text, int& status) {
+    if (kxtool::ReadInput("vgame-content", path, text, kMaxSourceBytes)) return true;
+    status = kxtool::kUnreadableStatus;
+    return false;
+}
+
+// The source's lines into `s`; false, with the lines named on stderr, when
+// one is malformed (status 1) or the file cannot be read (status 2).
+bool ReadSource(const char* path, Source& s, int& status) {
+    status = 1;
+    std::string text;
+    if (!ReadText(path, text, status)) return false;
+    std::istringstream in(text);
+    text = std::string();
     std::string line;
     bool ok = true;
     for (int n = 1; std::getline(in, line); ++n) {
@@ -275,11 +289,10 @@ int CheckTexts(const char* dialoguePath, const char* listingPath) {
     int rows = 0, pages = 0, lines = 0;
     size_t longest = 0;
     {
-        std::ifstream in(dialoguePath);
-        if (!in) {
-            std::fprintf(stderr, "vgame-content: %s: cannot be read\n", dialoguePath);
-            return 1;
-        }
+        int status = 0;
+        std::string text;
+        if (!ReadText(dialoguePath, text, status)) return status;
+        std::istringstream in(text);
         std::string line, rowName;
         size_t rowLongest = 0, stated = 0;
         auto rowDone = [&](int n) {
@@ -325,11 +338,10 @@ int CheckTexts(const char* dialoguePath, const char* listingPath) {
     std::set<std::string> listingTexts;
     int listingPages = 0, listingRows = 0;
     {
-        std::ifstream in(listingPath);
-        if (!in) {
-            std::fprintf(stderr, "vgame-content: %s: cannot be read\n", listingPath);
-            return 1;
-        }
+        int status = 0;
+        std::string text;
+        if (!ReadText(listingPath, text, status)) return status;
+        std::istringstream in(text);
         std::string line;
         for (int n = 1; std::getline(in, line); ++n) {
             if (line.empty() || line[0] == '#') continue;
@@ -458,11 +470,13 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--texts") return CheckTexts(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "--census") {
         Source census;
-        return ReadSource(argv[2], census) ? PrintCensus(census) : 1;
+        int status = 0;
+        return ReadSource(argv[2], census, status) ? PrintCensus(census) : status;
     }
     if (argc != 3 || argv[1][0] == '-') return kxtool::WrongCall(kUsage);
     Source s;
-    if (!ReadSource(argv[1], s)) return 1;
+    int status = 0;
+    if (!ReadSource(argv[1], s, status)) return status;
 
     std::vector<collisiondata::EventEntry> collisions;
     std::vector<vgm::ObjectRecord> objects = BuildObjects(s, &collisions);

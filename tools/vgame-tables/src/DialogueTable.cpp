@@ -8,6 +8,7 @@
 #include "DialogueTable.h"
 
 #include "RowFiles.h"
+#include "kxtool/Input.h"
 
 #include <cstdio>
 #include <fstream>
@@ -112,8 +113,8 @@ std::string Constant(const char* kind, int index) {
 }  // namespace
 
 int WriteDialogueTable(const char* input, const char* output) {
-    std::ifstream file(input);
-    if (!file) {
+    std::istringstream file;
+    if (!kxtool::OpenInputText(input, file, kMaxTextBytes)) {
         std::fprintf(stderr, "%s: cannot be read\n", input);
         return 1;
     }

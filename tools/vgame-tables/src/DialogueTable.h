@@ -1,6 +1,13 @@
 // The localised dialogue rows' generator (vgame-tablegen --dialogue).
 #pragma once
 
+#include <cstddef>
+
+// A source text of the generator (rows, texts, a listing, the parents, the
+// events, the scripts): a FIFO, a device, a folder or a file over this bound
+// "cannot be read".
+constexpr size_t kMaxTextBytes = size_t{16} << 20;
+
 // Reads the row file and writes the rows' initialisers; 1 with the faults on
 // standard error when the file is refused.
 int WriteDialogueTable(const char* input, const char* output);

@@ -22,6 +22,7 @@
 #include <tuple>
 #include <vector>
 #include "kxtool/Usage.h"
+#include "kxtool/Input.h"
 
 namespace {
 
@@ -254,8 +255,8 @@ int DirectSlot(int kind, int number) {
 }
 
 void ReadParents(const char* path, Data& d) {
-    std::ifstream in(path);
-    if (!in) {
+    std::istringstream in;
+    if (!kxtool::OpenInputText(path, in, kMaxTextBytes)) {
         Fail(path, "cannot be read");
         return;
     }
@@ -292,8 +293,8 @@ void ReadParents(const char* path, Data& d) {
 }
 
 void ReadEvents(const char* path, Data& d) {
-    std::ifstream in(path);
-    if (!in) {
+    std::istringstream in;
+    if (!kxtool::OpenInputText(path, in, kMaxTextBytes)) {
         Fail(path, "cannot be read");
         return;
     }
@@ -581,8 +582,8 @@ int WriteScripts(const char* input, const char* header, const char* source) {
     };
     std::vector<Script> scripts;
     std::map<std::string, size_t> names;
-    std::ifstream in(input);
-    if (!in) Fail(input, "cannot be read");
+    std::istringstream in;
+    if (!kxtool::OpenInputText(input, in, kMaxTextBytes)) Fail(input, "cannot be read");
     std::string line;
     auto add = [&](const Script& sc, const std::string& where) {
         if (!names.emplace(sc.name, scripts.size()).second) {
@@ -905,8 +906,8 @@ bool ParseCreationStatement(const std::string& text, bool roomCode, int serial, 
 }
 
 int WriteCreationCode(const char* input, const char* output) {
-    std::ifstream in(input);
-    if (!in) Fail(input, "cannot be read");
+    std::istringstream in;
+    if (!kxtool::OpenInputText(input, in, kMaxTextBytes)) Fail(input, "cannot be read");
     struct Entry {
         int room, id;
         size_t first, count;

@@ -10,6 +10,7 @@
 #include "DialogueTable.h"
 
 #include "RowFiles.h"
+#include "kxtool/Input.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -67,8 +68,8 @@ std::string WideLiteral(const std::string& t) {
 
 std::vector<TextRow> ReadTexts(const char* path) {
     std::vector<TextRow> rows;
-    std::ifstream file(path);
-    if (!file) {
+    std::istringstream file;
+    if (!kxtool::OpenInputText(path, file, kMaxTextBytes)) {
         Refuse(path, "cannot be read");
         return rows;
     }
@@ -179,8 +180,8 @@ std::string Accessor(const char* kind, int index) {
 int WriteLiteralDialogue(const char* rowsPath, const char* textsPath, const char* output) {
     std::vector<TextRow> texts = ReadTexts(textsPath);
     std::vector<Row> rows;
-    std::ifstream file(rowsPath);
-    if (!file) Refuse(rowsPath, "cannot be read");
+    std::istringstream file;
+    if (!kxtool::OpenInputText(rowsPath, file, kMaxTextBytes)) Refuse(rowsPath, "cannot be read");
     std::string line, previousRoom;
     std::set<std::string> rooms;
     int blocks = 0;
@@ -266,8 +267,8 @@ int WriteLiteralDialogue(const char* rowsPath, const char* textsPath, const char
 }
 
 int WriteListing(const char* input, const char* output) {
-    std::ifstream file(input);
-    if (!file) {
+    std::istringstream file;
+    if (!kxtool::OpenInputText(input, file, kMaxTextBytes)) {
         Refuse(input, "cannot be read");
         return 1;
     }

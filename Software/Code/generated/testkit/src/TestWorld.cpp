@@ -40,6 +40,7 @@
 #include "vgm/DataTables.h"
 #include "vgm/FileHandleTable.h"
 #include "vgm/FileReader.h"
+#include "kxplat/QuotedInput.h"
 #include "vgm/StoreFileService.h"
 #include "vgm/TablesService.h"
 #include "vgm/TextFileServiceAdapter.h"
@@ -912,19 +913,19 @@ bool TestWorld::CallScript(const std::string& self, const std::string& script, c
     for (int i = 0; i < kScriptInfoCount && info == nullptr; ++i)
         if (script == kScriptInfo[i].name) info = &kScriptInfo[i];
     if (info == nullptr) {
-        error = "no script " + script;
+        error = "no script " + kxplat::QuotedInput(script);
         return false;
     }
     Self instance = self == "none" ? nullptr : Named(self);
     if (self != "none" && instance == nullptr) {
-        error = "no instance " + self;
+        error = "no instance " + kxplat::QuotedInput(self);
         return false;
     }
     // Made last to first, as a game call evaluates its arguments.
     std::vector<Tmp> values(args.size());
     for (size_t k = args.size(); k-- > 0;) {
         if (!MakeValue(args[k], values[k].handle())) {
-            error = "no value or instance " + args[k];
+            error = "no value or instance " + kxplat::QuotedInput(args[k]);
             return false;
         }
     }
@@ -1006,6 +1007,9 @@ void TestWorld::Button(int button, bool down) {
     if (button < 0 || button > 2 || mouse == nullptr) return;
     mouse->m_buttons[kDeviceButton[button]] = down ? 1 : 0;
 }
+
+bool TestWorld::HasKey(int key) { return EngineKey(key) != 0; }
+bool TestWorld::HasPadButton(int mask) { return JoypadButtonForMask(mask, false) != 0; }
 
 void TestWorld::Pad(int mask, bool down) {
     kit_->devices.app.setJoypadButtonState(JoypadButtonForMask(mask, false), down ? 1 : 0, 0);

@@ -111,6 +111,10 @@ public:
     void Mouse(double x, double y);
     void Button(int button, bool down);  // 0 left, 1 right, 2 middle
     void Pad(int mask, bool down);  // a button of pad 0 by its mask
+    // Whether a game key code is a key of the engine's keyboard, and a mask
+    // a button of the pad (the others would change nothing).
+    static bool HasKey(int key);
+    static bool HasPadButton(int mask);
     // An axis of pad 0: "lx", "ly", "rx", "ry" (sticks), "lt", "rt" (triggers);
     // false for another name.
     bool Axis(const std::string& axis, double value);

@@ -1,0 +1,51 @@
+// How every tool in tools/ reads a file the user names:
+//
+//   std::string text;
+//   if (!kxtool::ReadInput("gamesim", path, text, kMaxScenarioBytes)) return kxtool::kUnreadableStatus;
+//
+// Only a regular file is read, and only up to the tool's bound: a FIFO is
+// refused without waiting for a writer, a device ("/dev/zero") or a folder is
+// refused without reading it, and a longer file before it is read. A refusal
+// writes one line to standard error, "TOOL: PATH: why".
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "kxplat/RegularFile.h"
+
+namespace kxtool {
+
+// The exit status of an input that cannot be read (as that of a wrong call).
+constexpr int kUnreadableStatus = 2;
+
+inline bool ReadInput(const char* tool, const std::string& path, std::string& bytes, size_t maxBytes) {
+    std::string error;
+    if (kxplat::ReadRegularFile(path, bytes, maxBytes, &error)) return true;
+    std::fprintf(stderr, "%s: %s\n", tool, error.c_str());
+    return false;
+}
+
+// The text of `path` as a stream of lines, read as ReadInput reads it but
+// without the message (the caller says it its own way; *why, when given,
+// holds the reason).
+inline bool OpenInputText(const std::string& path, std::istringstream& in, size_t maxBytes,
+                          std::string* why = nullptr) {
+    std::string text;
+    if (!kxplat::ReadRegularFile(path, text, maxBytes, why)) return false;
+    in.str(std::move(text));
+    return true;
+}
+
+// The same check for a file the tool opens itself afterwards (an archive read
+// piece by piece), with no bound on its size.
+inline bool CheckInput(const char* tool, const std::string& path) {
+    std::string error;
+    if (kxplat::IsRegularFile(path, &error)) return true;
+    std::fprintf(stderr, "%s: %s\n", tool, error.c_str());
+    return false;
+}
+
+}  // namespace kxtool
