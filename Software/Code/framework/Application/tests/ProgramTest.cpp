@@ -572,4 +572,42 @@ TEST(Program, TheGamePictureFillsTheViewAtEveryWindowShape) {
   }
 }
 
+// A configuration asking for a window no display can show, in the text form
+// or as garbage in the old binary one, does not stop the program: it plays
+// in a window of the display's largest mode (Xvfb's 1280 x 1024) and says so
+// once on standard error and once in its log.
+TEST(Program, AWindowLargerThanAnyDisplayFallsBackToTheDisplaysLargestMode) {
+  ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
+  const char* display = std::getenv("DISPLAY");
+  ASSERT_NE(display, nullptr);
+  const std::string home = std::getenv("HOME");
+  kxtest::WriteWholeFile(home + "/large.script", "19 shot title\n20 quit\n");
+  const std::string garbage = std::string("\0\0\0\0", 4) + std::string(24, '\x7e');
+  for (const std::string& config : {std::string("4\r\nwidth=100000\r\nheight=720\r\nwindowed=1\r\n"), garbage}) {
+    SCOPED_TRACE(config.size());
+    kxtest::WriteWholeFile(kxplat::GameFolder() + "/velmora.cfg", config);
+    std::remove((home + "/shots/title.bmp").c_str());
+    setenv("KXGAME_TEST_SCRIPT", (home + "/large.script").c_str(), 1);
+    setenv("KXGAME_TEST_SHOTS", (home + "/shots").c_str(), 1);
+    setenv("KXGAME_TEST_CLOCK", "fake", 1);
+    const ProgramRun run = runProgram({}, display);
+    unsetenv("KXGAME_TEST_SCRIPT");
+    unsetenv("KXGAME_TEST_SHOTS");
+    unsetenv("KXGAME_TEST_CLOCK");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out.find("Cannot create the window"), std::string::npos) << run.out;
+    auto count = [](const std::string& text, const std::string& what) {
+      size_t n = 0;
+      for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+      return n;
+    };
+    EXPECT_EQ(count(run.out, "cannot be made (Window is too large.); the window is 1280 x 1024\n"), 1u) << run.out;
+    EXPECT_EQ(count(debugLog(), "cannot be made (Window is too large.); the window is 1280 x 1024\n"), 1u);
+    Screenshot image;
+    ASSERT_TRUE(image.load(home + "/shots/title.bmp")) << run.out;
+    EXPECT_EQ(image.width, 1280);
+    EXPECT_EQ(image.height, 1024);
+  }
+}
+
 }  // namespace
