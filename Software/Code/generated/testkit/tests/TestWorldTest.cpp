@@ -462,8 +462,13 @@ TEST(World, ThePackHoldsTheFirstRoad) {
     }
     ASSERT_NE(player, nullptr);
     ASSERT_NE(actor, nullptr);
-    EXPECT_EQ(actor->x - player->x, 40);
+    // The actor 272 px ahead, behind a column of two wall blocks at x 592.
+    EXPECT_EQ(actor->x - player->x, 272);
     EXPECT_EQ(actor->y, player->y);
+    int column = 0;
+    for (const vrt::InstanceEntry& e : level->instances)
+        column += e.objectIndex == 9 && e.x == 592 && (e.y == 400 || e.y == 432);
+    EXPECT_EQ(column, 2);
     EXPECT_GT(walls, 0);
     EXPECT_EQ(tables.GetObjectRecord(9)->solid, 1);
     const vrt::RoomView& view = level->header.views[0];
