@@ -490,6 +490,20 @@ TEST(Program, TheTitleRoomShowsInTheWindow) {
   }
 }
 
+// Runs the program on `display` under the test switches (the fake clock, the
+// script, its shots into `shots`), the title shot of an earlier run removed.
+ProgramRun runScriptWithShots(const std::string& script, const std::string& shots, const char* display) {
+  std::remove((shots + "/title.bmp").c_str());
+  setenv("KXGAME_TEST_SCRIPT", script.c_str(), 1);
+  setenv("KXGAME_TEST_SHOTS", shots.c_str(), 1);
+  setenv("KXGAME_TEST_CLOCK", "fake", 1);
+  const ProgramRun run = runProgram({}, display);
+  unsetenv("KXGAME_TEST_SCRIPT");
+  unsetenv("KXGAME_TEST_SHOTS");
+  unsetenv("KXGAME_TEST_CLOCK");
+  return run;
+}
+
 // The game's picture fills the window's view at every window shape: a 16:9
 // window shows the game surface whole, edge to edge; a wider one between
 // black bars left and right, a narrower one between bars above and below
@@ -520,14 +534,7 @@ TEST(Program, TheGamePictureFillsTheViewAtEveryWindowShape) {
     kxtest::WriteWholeFile(kxplat::GameFolder() + "/velmora.cfg",
                            "4\r\nwidth=" + std::to_string(w.width) + "\r\nheight=" + std::to_string(w.height) +
                                "\r\nwindowed=1\r\nlanguage=0\r\nalienware=0\r\nrumble=0\r\nvsync=0\r\n");
-    std::remove((home + "/shots/title.bmp").c_str());
-    setenv("KXGAME_TEST_SCRIPT", (home + "/edges.script").c_str(), 1);
-    setenv("KXGAME_TEST_SHOTS", (home + "/shots").c_str(), 1);
-    setenv("KXGAME_TEST_CLOCK", "fake", 1);
-    const ProgramRun run = runProgram({}, display);
-    unsetenv("KXGAME_TEST_SCRIPT");
-    unsetenv("KXGAME_TEST_SHOTS");
-    unsetenv("KXGAME_TEST_CLOCK");
+    const ProgramRun run = runScriptWithShots(home + "/edges.script", home + "/shots", display);
     EXPECT_EQ(run.status, 0) << run.out;
     Screenshot image;
     ASSERT_TRUE(image.load(home + "/shots/title.bmp")) << run.out;
@@ -586,14 +593,7 @@ TEST(Program, AWindowLargerThanAnyDisplayFallsBackToTheDisplaysLargestMode) {
   for (const std::string& config : {std::string("4\r\nwidth=100000\r\nheight=720\r\nwindowed=1\r\n"), garbage}) {
     SCOPED_TRACE(config.size());
     kxtest::WriteWholeFile(kxplat::GameFolder() + "/velmora.cfg", config);
-    std::remove((home + "/shots/title.bmp").c_str());
-    setenv("KXGAME_TEST_SCRIPT", (home + "/large.script").c_str(), 1);
-    setenv("KXGAME_TEST_SHOTS", (home + "/shots").c_str(), 1);
-    setenv("KXGAME_TEST_CLOCK", "fake", 1);
-    const ProgramRun run = runProgram({}, display);
-    unsetenv("KXGAME_TEST_SCRIPT");
-    unsetenv("KXGAME_TEST_SHOTS");
-    unsetenv("KXGAME_TEST_CLOCK");
+    const ProgramRun run = runScriptWithShots(home + "/large.script", home + "/shots", display);
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(run.out.find("Cannot create the window"), std::string::npos) << run.out;
     auto count = [](const std::string& text, const std::string& what) {
