@@ -23,9 +23,9 @@ out=$work/a
 # its y, 17 and 18 its facing and cooldown; then the counts.
 rooms=$(awk '$3 != last { printf "%s%s", sep, $3; sep = " "; last = $3 }' "$out")
 [ "$rooms" = "1 131 42 12" ] || fail "the rooms come as \"$rooms\", not \"1 131 42 12\""
-# The road's first input in the level is at step 226.
-awk '$1 < 226' "$out" > "$work/start"
-awk '$1 < 226' "$work/road" > "$work/road-start"
+# The road's first input in the level is at step 296.
+awk '$1 < 296' "$out" > "$work/start"
+awk '$1 < 296' "$work/road" > "$work/road-start"
 cmp -s "$work/start" "$work/road-start" ||
   fail "the run leaves the road before the level: $(diff "$work/start" "$work/road-start" | head -3)"
 press=$(awk '$2 == "keydown" && $3 == "r" { print $1; exit }' "$script")

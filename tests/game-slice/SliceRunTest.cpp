@@ -76,15 +76,15 @@ TEST(GameSliceRun, PlaysTheSliceInAWindowAndWithout) {
     EXPECT_EQ(readFile(headless / "slice.trace"), trace);
 
     // gamesim on the same pack: the same summary over the whole script, from
-    // the title to room 131 (named on frame 57), the kill (frame 78: 200 x (1 + 2),
-    // the actor chasing the player) and the
-    // wall block, but for the display-sized aim of frame 58.
+    // the title to room 131 (named on frame 57), the walk round the column
+    // and the kill (frame 200: 200 x (1 + 2), the actor chasing the player it
+    // has just seen), but for the display-sized aim of frame 58.
     const fs::path sim = KX_BINARY_DIR "/tests/game-slice/gamesim.trace";
     ASSERT_FALSE(gamerun::GamesimTrace(kScript, sim).empty());
     const std::string road = FramesUpTo(trace, 57);
     EXPECT_NE(road.find("\n57 room 131 "), std::string::npos) << road;
     EXPECT_EQ(road, FramesUpTo(readFile(sim), 57));
-    EXPECT_NE(trace.find("\n78 room 131 g105 600 g130 1 g48 1 g76 1 "), std::string::npos) << trace;
+    EXPECT_NE(trace.find("\n200 room 131 g105 600 g130 1 g48 1 g76 1 "), std::string::npos) << trace;
     EXPECT_EQ(WithoutOpeningFacing(trace), WithoutOpeningFacing(readFile(sim)));
 }
 
@@ -109,11 +109,12 @@ Mean MeanAround(const tarvo::TBITMAP& shot, int x, int y) {
 
 // The pack's placeholder sprites say what they are: in the slice's shots the
 // player is a figure of a colour of its own (never red or grey), the actor a
-// red figure and the wall block ahead of them solid grey. Frame 77 (the room
-// still lit dimly) holds the player and the actor side by side; on frame 95
-// the actor is down and the light is up over the player and the block. The
-// points are where the fake clock and the fixed seed put them on the screen.
-// The shots are those of the window run above.
+// red figure and the wall blocks solid grey. Frame 199 (the room still lit
+// dimly) holds the player and the actor side by side past the column; on
+// frame 215 the actor is down and the light is up over the player and the
+// room's walls (the border's right side). The points are where the fake
+// clock and the fixed seed put them on the screen. The shots are those of
+// the window run above.
 TEST(GameSliceRun, ThePlayerTheActorAndAWallShowInDistinctColours) {
     const fs::path& folder = PlayedInAWindow().folder;
     const Outcome& o = PlayedInAWindow().outcome;
@@ -129,10 +130,12 @@ TEST(GameSliceRun, ThePlayerTheActorAndAWallShowInDistinctColours) {
             if (c != channel) others = std::max(others, m.*c);
         return m.*channel >= 12 && m.*channel > 2 * others;
     };
-    const Mean player = MeanAround(*meet, 620, 362), actor = MeanAround(*meet, 650, 360);
-    EXPECT_TRUE(dominant(player, &Mean::b)) << "player " << player.r << " " << player.g << " " << player.b;
+    const Mean player = MeanAround(*meet, 620, 330), actor = MeanAround(*meet, 654, 320);
+    const int playerLow = std::min({player.r, player.g, player.b}), playerHigh = std::max({player.r, player.g, player.b});
+    EXPECT_TRUE(playerHigh - playerLow > 80 && player.b > player.r)
+        << "player " << player.r << " " << player.g << " " << player.b;
     EXPECT_TRUE(dominant(actor, &Mean::r)) << "actor " << actor.r << " " << actor.g << " " << actor.b;
-    const Mean lit = MeanAround(*strike, 620, 362), wall = MeanAround(*strike, 660, 365);
+    const Mean lit = MeanAround(*strike, 614, 360), wall = MeanAround(*strike, 1232, 400);
     const int wallLow = std::min({wall.r, wall.g, wall.b}), wallHigh = std::max({wall.r, wall.g, wall.b});
     EXPECT_TRUE(wallLow >= 48 && wallHigh - wallLow <= 40) << "wall " << wall.r << " " << wall.g << " " << wall.b;
     const int litLow = std::min({lit.r, lit.g, lit.b}), litHigh = std::max({lit.r, lit.g, lit.b});

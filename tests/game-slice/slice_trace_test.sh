@@ -4,8 +4,8 @@
 # gamesim plays the same script on the same content pack. The two read the
 # same, line for line, over the whole script: the road from the title to room
 # 131 (Return at step 20, the 36 fade frames, room 131 named on frame 57), the
-# walk, the strike and the kill (frame 78), the wall block that stops the
-# player at x 448 and the strikes that follow. One field is left out: the
+# walk to the column that hides the actor, around it, the strike and the kill
+# (frame 200) and the strikes that follow. One field is left out: the
 # facing on frame 58, aimed at the point the level control's create takes
 # from the display's size (the monitor's in the program, a fixed one in
 # gamesim) until its first draw.
@@ -22,11 +22,12 @@ mkdir -p "$work/home"
 "$gamesim" --keys "$script" --trace > "$work/gamesim.trace" || fail "gamesim failed"
 grep -q '^57 room 131 ' "$work/program.trace" || fail "the program does not name room 131 on frame 57: $(head -5 "$work/program.trace")"
 # Fields: 1 frame, 5 g105, 11 g76, 13 x, 17 facing, 20 actors, 24 popups.
-# The kill scores 200 x (1 + 2) with the multiplier at 2. (An exit in the main
+# The kill scores 200 x (1 + 2) with the multiplier at 2 (the actor has
+# just seen the player). (An exit in the main
 # rule still runs END, whose own exit decides the status: the check is kept in
 # a variable.)
-awk '$1 == 78 { ok = ($5 == 600 && $11 == 1 && $20 == 0 && $24 == 1); exit } END { exit !ok }' \
-  "$work/program.trace" || fail "the program's frame 78 is not the kill of 600 (one kill, no actor, one popup): $(grep '^7[789] ' "$work/program.trace")"
+awk '$1 == 200 { ok = ($5 == 600 && $11 == 1 && $20 == 0 && $24 == 1); exit } END { exit !ok }' \
+  "$work/program.trace" || fail "the program's frame 200 is not the kill of 600 (one kill, no actor, one popup): $(grep -E '^(199|200|201) ' "$work/program.trace")"
 comparable() { awk '$1 == 58 { $17 = "-" } { print }' "$1"; }
 comparable "$work/program.trace" > "$work/program.cmp"
 comparable "$work/gamesim.trace" > "$work/gamesim.cmp"

@@ -36,6 +36,44 @@ PResult PWindow::close() {
   return PE_NOERROR;
 }
 
+WindowPosition PlaceWindow(const SDL_Rect& display, WindowSize size) {
+  // Along each side: centred where the window fits, at the display's edge
+  // where it is larger (SDL's centring put it partly off the screen).
+  auto along = [](int start, int length, uint32_t side) {
+    return static_cast<int64_t>(side) >= length ? start : start + (length - static_cast<int>(side)) / 2;
+  };
+  return WindowPosition{along(display.x, display.w, size.width), along(display.y, display.h, size.height)};
+}
+
+WindowSize LargestDisplayMode() {
+  WindowSize largest{0, 0};
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_DisplayMode mode{};
+    // The first mode of a display is its largest.
+    if (SDL_GetDisplayMode(i, 0, &mode) != 0 && SDL_GetDesktopDisplayMode(i, &mode) != 0) continue;
+    if (static_cast<uint64_t>(mode.w) * static_cast<uint32_t>(mode.h) >
+        static_cast<uint64_t>(largest.width) * largest.height) {
+      largest = WindowSize{static_cast<uint32_t>(mode.w), static_cast<uint32_t>(mode.h)};
+    }
+  }
+  return largest;
+}
+
+SDL_Window* PWindow::openWindow(uint32_t width, uint32_t height, Uint32 flags) {
+  // SDL takes sizes as int: one past that would turn negative and be made a
+  // window one pixel wide.
+  if (width > kLargestWindowSide || height > kLargestWindowSide) {
+    SDL_SetError("Window is too large.");
+    return nullptr;
+  }
+  SDL_Rect bounds{0, 0, 0, 0};
+  const int shown = SDL_GetNumVideoDisplays() > 0 ? 0 : -1;
+  if (shown < 0 || SDL_GetDisplayBounds(shown, &bounds) != 0) bounds = SDL_Rect{0, 0, 0, 0};
+  const WindowPosition at = PlaceWindow(bounds, WindowSize{width, height});
+  return SDL_CreateWindow(m_application.getTitle().c_str(), at.x, at.y, static_cast<int>(width),
+                          static_cast<int>(height), flags);
+}
+
 int PWindow::createWindow() {
   PDisplayInfo& display = m_application.getDisplayInfo();
   auto fail = [this](const char* what) {
@@ -70,8 +108,22 @@ int PWindow::createWindow() {
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   Uint32 flags = SDL_WINDOW_OPENGL;
   if (display.m_fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  m_window = SDL_CreateWindow(m_application.getTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              static_cast<int>(display.m_width), static_cast<int>(display.m_height), flags);
+  m_window = openWindow(display.m_width, display.m_height, flags);
+  if (m_window == nullptr) {
+    // A size no display has (a configuration of width 100000, or garbage
+    // read as a size) is not worth stopping for: the largest mode the
+    // display has, else the default size, told once in the log and once to
+    // the person starting the program.
+    const WindowSize largest = LargestDisplayMode();
+    if (display.m_width > largest.width || display.m_height > largest.height) {
+      const WindowSize fallback = largest.width > 0 && largest.height > 0 ? largest : WindowSize{1280, 720};
+      PTTYCallback::Printf(PLOG_WARNING, "A window of %u x %u cannot be made (%s); the window is %u x %u\n",
+                           display.m_width, display.m_height, SDL_GetError(), fallback.width, fallback.height);
+      std::fprintf(stderr, "A window of %u x %u cannot be made (%s); the window is %u x %u\n", display.m_width,
+                   display.m_height, SDL_GetError(), fallback.width, fallback.height);
+      m_window = openWindow(fallback.width, fallback.height, flags);
+    }
+  }
   if (m_window == nullptr) return fail("Cannot create the window");
   m_context = SDL_GL_CreateContext(m_window);
   if (m_context == nullptr) return fail("Cannot create the OpenGL context");

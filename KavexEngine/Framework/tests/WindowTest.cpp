@@ -44,9 +44,9 @@ class CountingApplication : public PApplication {
 struct OpenWindow {
   CountingApplication app;
   std::unique_ptr<PWindow> window;
-  explicit OpenWindow(bool fullScreen = false) {
+  explicit OpenWindow(bool fullScreen = false, uint32_t width = 1280, uint32_t height = 720) {
     ResetPlatformInputState();
-    app.setWindowSize(1280, 720);
+    app.setWindowSize(width, height);
     app.getDisplayInfo().m_fullScreen = fullScreen;
     window = std::make_unique<PWindow>(app);
     EXPECT_EQ(window->start(nullptr, 0), PE_NOERROR);
@@ -131,6 +131,50 @@ TEST(Window, FullScreenTakesTheDesktopSize) {
   EXPECT_NE(SDL_GetWindowFlags(w.window->sdlWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
   EXPECT_EQ(w.app.getDisplayInfo().m_width, static_cast<uint32_t>(desktop.w));
   EXPECT_EQ(w.app.getDisplayInfo().m_height, static_cast<uint32_t>(desktop.h));
+}
+
+// Xvfb's screen is 1280 x 1024, its one mode. A window that fits is centred
+// on it; one larger than it starts at its origin and keeps its size; one no
+// display can show (a width of 100000, or a size read from garbage) becomes
+// the display's largest mode, with one line on standard error.
+TEST(Window, PlacedOnTheDisplayAndNeverLargerThanAnyDisplayCanBe) {
+  struct Case {
+    const char* name;
+    uint32_t width, height;
+    int x, y, shownWidth, shownHeight;
+    bool told;
+  };
+  const Case cases[] = {
+      {"fits", 1024, 576, 128, 224, 1024, 576, false},
+      {"1080p on a smaller screen", 1920, 1080, 0, 0, 1920, 1080, false},
+      {"wider only", 1600, 600, 0, 212, 1600, 600, false},
+      {"width 100000", 100000, 720, 0, 0, 1280, 1024, true},
+      {"garbage", 0x41414141u, 0x41414141u, 0, 0, 1280, 1024, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::internal::CaptureStderr();
+    std::string said;
+    {
+      OpenWindow w(false, c.width, c.height);
+      said = testing::internal::GetCapturedStderr();
+      ASSERT_NE(w.window->sdlWindow(), nullptr);
+      int x = -1, y = -1, width = 0, height = 0;
+      SDL_GetWindowPosition(w.window->sdlWindow(), &x, &y);
+      SDL_GetWindowSize(w.window->sdlWindow(), &width, &height);
+      EXPECT_EQ(x, c.x);
+      EXPECT_EQ(y, c.y);
+      EXPECT_EQ(width, c.shownWidth);
+      EXPECT_EQ(height, c.shownHeight);
+      EXPECT_EQ(w.app.getDisplayInfo().m_width, static_cast<uint32_t>(c.shownWidth));
+    }
+    if (c.told) {
+      EXPECT_EQ(said, "A window of " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+                          " cannot be made (Window is too large.); the window is 1280 x 1024\n");
+    } else {
+      EXPECT_EQ(said, "");
+    }
+  }
 }
 
 TEST(Window, CloseButtonQuitEventAndCtrlQEndTheMainLoop) {

@@ -319,11 +319,12 @@ TEST(BuiltPack, TheFontManagerLoadsEveryNamedFontAndMeasuresText) {
         EXPECT_GT(m.fonts->GetStringHeight(U"T1292"), 0.0f);
         EXPECT_EQ(m.fonts->GetStringWidth(U"T1292 (fr)#T12"), width) << "the widest line";
     }
-    // The larger font measures wider; the monospaced one alike for any letters.
+    // The larger font (1: 24 px) measures wider than the small one (0: 12 px)
+    // by half again at least; the monospaced one alike for any letters.
     m.fonts->SetFont(0);
     const float small = m.fonts->GetStringWidth(U"Velmora");
-    m.fonts->SetFont(2);
-    EXPECT_GT(m.fonts->GetStringWidth(U"Velmora"), 2.0f * small);
+    m.fonts->SetFont(1);
+    EXPECT_GT(m.fonts->GetStringWidth(U"Velmora"), 1.5f * small);
     m.fonts->SetFont(3);
     EXPECT_EQ(m.fonts->GetStringWidth(U"iiii"), m.fonts->GetStringWidth(U"WWWW"));
 

@@ -31,8 +31,8 @@ placed=$(grep '^  room [0-9]' "$work/list.txt" | sed 's/.* tiles, \([0-9]*\) ins
 own=$(awk '$1 == "instance" {n += 1} $1 == "row" {n += $9} END {print n + 0}' "$source")
 [ "$placed" = $((2287 + own)) ] || fail "placed instances: $placed, not 2287 + $own"
 grep -q '^  room order: 1 0 2 3 ' "$work/list.txt" || fail "the title room does not head the room order"
-grep -qx '    1292 "T1292"' "$work/list.txt" || fail "English text 1292"
-grep -qx '    1292 "T1292 (fr)"' "$work/list.txt" || fail "French text 1292"
+grep -qx '    1800 "T1800"' "$work/list.txt" || fail "English text 1800"
+grep -qx '    1800 "T1800 (fr)"' "$work/list.txt" || fail "French text 1800"
 # The readable placeholders of the source's text lines (the title's entries,
 # the popup's suffix), in both languages; the others stay "T<id>".
 grep -qx '    1497 "Start"' "$work/list.txt" || fail "English text 1497 is not the source's \"Start\""

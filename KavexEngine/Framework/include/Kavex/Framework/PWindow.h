@@ -1,7 +1,9 @@
 #pragma once
 // The application's window: SDL 2 with an OpenGL compatibility context
 // (double buffer, depth 24, colour 24, alpha 8, stencil 8), titled with the
-// application's title, centred, its content of the display size, not
+// application's title, its content of the display size (one larger than
+// any display can be falls back to the display's largest mode), placed by
+// PlaceWindow on the first display, not
 // resizable; desktop full screen when the display settings say so; swap
 // interval 1 with vertical sync. The GL context belongs to the
 // render-interface lock: the window installs itself as the lock's context
@@ -24,6 +26,18 @@
 
 class PApplication;
 class PRenderHost;
+
+struct WindowSize {
+  uint32_t width, height;
+};
+struct WindowPosition {
+  int x, y;
+};
+// Where a window of `size` goes on a display of `bounds`: along each side
+// centred where it fits, at the display's origin where it is larger.
+WindowPosition PlaceWindow(const SDL_Rect& bounds, WindowSize size);
+// The largest mode of the displays SDL knows (0 x 0 with none).
+WindowSize LargestDisplayMode();
 
 class PWindow : private PRenderContextOwner {
  public:
@@ -53,9 +67,14 @@ class PWindow : private PRenderContextOwner {
   static int32_t KeyValueForSym(SDL_Keycode sym);
 
   static constexpr int32_t kShiftKeyValue = 117;
+  // The longest side SDL makes a window of.
+  static constexpr uint32_t kLargestWindowSide = 16384;
 
  private:
   int createWindow();
+  // The window at `width` x `height`, placed by PlaceWindow; null with SDL's
+  // error set when it cannot be made.
+  SDL_Window* openWindow(uint32_t width, uint32_t height, Uint32 flags);
   void destroyWindow();
   void updatePosition(int32_t x, int32_t y);
   void acquireContext() override;

@@ -490,6 +490,20 @@ TEST(Program, TheTitleRoomShowsInTheWindow) {
   }
 }
 
+// Runs the program on `display` under the test switches (the fake clock, the
+// script, its shots into `shots`), the title shot of an earlier run removed.
+ProgramRun runScriptWithShots(const std::string& script, const std::string& shots, const char* display) {
+  std::remove((shots + "/title.bmp").c_str());
+  setenv("KXGAME_TEST_SCRIPT", script.c_str(), 1);
+  setenv("KXGAME_TEST_SHOTS", shots.c_str(), 1);
+  setenv("KXGAME_TEST_CLOCK", "fake", 1);
+  const ProgramRun run = runProgram({}, display);
+  unsetenv("KXGAME_TEST_SCRIPT");
+  unsetenv("KXGAME_TEST_SHOTS");
+  unsetenv("KXGAME_TEST_CLOCK");
+  return run;
+}
+
 // The game's picture fills the window's view at every window shape: a 16:9
 // window shows the game surface whole, edge to edge; a wider one between
 // black bars left and right, a narrower one between bars above and below
@@ -520,14 +534,7 @@ TEST(Program, TheGamePictureFillsTheViewAtEveryWindowShape) {
     kxtest::WriteWholeFile(kxplat::GameFolder() + "/velmora.cfg",
                            "4\r\nwidth=" + std::to_string(w.width) + "\r\nheight=" + std::to_string(w.height) +
                                "\r\nwindowed=1\r\nlanguage=0\r\nalienware=0\r\nrumble=0\r\nvsync=0\r\n");
-    std::remove((home + "/shots/title.bmp").c_str());
-    setenv("KXGAME_TEST_SCRIPT", (home + "/edges.script").c_str(), 1);
-    setenv("KXGAME_TEST_SHOTS", (home + "/shots").c_str(), 1);
-    setenv("KXGAME_TEST_CLOCK", "fake", 1);
-    const ProgramRun run = runProgram({}, display);
-    unsetenv("KXGAME_TEST_SCRIPT");
-    unsetenv("KXGAME_TEST_SHOTS");
-    unsetenv("KXGAME_TEST_CLOCK");
+    const ProgramRun run = runScriptWithShots(home + "/edges.script", home + "/shots", display);
     EXPECT_EQ(run.status, 0) << run.out;
     Screenshot image;
     ASSERT_TRUE(image.load(home + "/shots/title.bmp")) << run.out;
@@ -569,6 +576,37 @@ TEST(Program, TheGamePictureFillsTheViewAtEveryWindowShape) {
       // backdrop in the bar above.
       EXPECT_GT(row(y0, 0, w.width - 1), 40) << "the picture's top at y " << top;
     }
+  }
+}
+
+// A configuration asking for a window no display can show, in the text form
+// or as garbage in the old binary one, does not stop the program: it plays
+// in a window of the display's largest mode (Xvfb's 1280 x 1024) and says so
+// once on standard error and once in its log.
+TEST(Program, AWindowLargerThanAnyDisplayFallsBackToTheDisplaysLargestMode) {
+  ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
+  const char* display = std::getenv("DISPLAY");
+  ASSERT_NE(display, nullptr);
+  const std::string home = std::getenv("HOME");
+  kxtest::WriteWholeFile(home + "/large.script", "19 shot title\n20 quit\n");
+  const std::string garbage = std::string("\0\0\0\0", 4) + std::string(24, '\x7e');
+  for (const std::string& config : {std::string("4\r\nwidth=100000\r\nheight=720\r\nwindowed=1\r\n"), garbage}) {
+    SCOPED_TRACE(config.size());
+    kxtest::WriteWholeFile(kxplat::GameFolder() + "/velmora.cfg", config);
+    const ProgramRun run = runScriptWithShots(home + "/large.script", home + "/shots", display);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out.find("Cannot create the window"), std::string::npos) << run.out;
+    auto count = [](const std::string& text, const std::string& what) {
+      size_t n = 0;
+      for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+      return n;
+    };
+    EXPECT_EQ(count(run.out, "cannot be made (Window is too large.); the window is 1280 x 1024\n"), 1u) << run.out;
+    EXPECT_EQ(count(debugLog(), "cannot be made (Window is too large.); the window is 1280 x 1024\n"), 1u);
+    Screenshot image;
+    ASSERT_TRUE(image.load(home + "/shots/title.bmp")) << run.out;
+    EXPECT_EQ(image.width, 1280);
+    EXPECT_EQ(image.height, 1024);
   }
 }
 

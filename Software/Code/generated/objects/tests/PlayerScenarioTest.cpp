@@ -39,6 +39,10 @@ protected:
         // The pack's collision flags give the road's instances their bodies.
         for (const ConstantRef& object : {Object<0>(), Object<6>(), Object<9>()})
             WithObject(object, nullptr, [&](Self s, Self) { ASSERT_NE(s->GetRecord()->collisionBody, nullptr); });
+        // The pack hides the actor behind a column, out of reach; these cases
+        // are about one strike, so it stands 40 px ahead of the player (at
+        // 400, 400), within the strike's reach.
+        WithObject(Object<6>(), nullptr, [&](Self s, Self) { SetReal(Var(s, vrt::kVarX), 440); });
         // The pointer right of the window's centre at its height: the level
         // control object's draw turns it into the aim point (globals 118 and
         // 113) straight right of the player, where the actor stands.

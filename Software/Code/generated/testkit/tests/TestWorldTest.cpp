@@ -434,9 +434,29 @@ TEST(World, ThePackLaysOutTheFirstLevel) {
     EXPECT_EQ(world->CountInstances(2), 21);
 }
 
+// Every room the pack lays out is entered without a stretch loop of its
+// creation code running into its bound: a door whose code stretches it
+// until it meets something solid stands as the door (object 164, with a box)
+// above a wall, as the game's doors do, and its loop ends there.
+TEST(World, TheLaidOutRoomsStretchTheirDoorsOntoAWall) {
+    std::string error;
+    std::unique_ptr<TestWorld> world = TestWorld::OnPack(VGAME_CONTENT_WAD, error);
+    ASSERT_NE(world, nullptr) << error;
+    size_t seen = 0;  // the log lines of the rooms before
+    for (int room : {1, 131, 42, 12, 13, 30, 81, 85, 24, 76, 68, 18, 16, 14}) {
+        SCOPED_TRACE("room " + std::to_string(room));
+        ASSERT_TRUE(world->EnterRoom(room));
+        world->Frames(1);
+        const std::vector<std::string> lines = world->LogLines();
+        for (size_t i = seen; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i].find("stretch loop stopped"), std::string::npos) << lines[i];
+        seen = lines.size();
+    }
+}
+
 // The first road of the pack: the title room heads the room order with one
-// title menu instance; room 131 holds the player, one actor 40 px ahead of
-// it, a closed ring of solid walls and a view over the room; the road's
+// title menu instance; room 131 holds the player, one actor behind a column
+// ahead of it, a closed ring of solid walls and a view over the room; the road's
 // sprites carry their frame counts into the sprite back end.
 TEST(World, ThePackHoldsTheFirstRoad) {
     std::string error;
@@ -462,8 +482,13 @@ TEST(World, ThePackHoldsTheFirstRoad) {
     }
     ASSERT_NE(player, nullptr);
     ASSERT_NE(actor, nullptr);
-    EXPECT_EQ(actor->x - player->x, 40);
+    // The actor 272 px ahead, behind a column of two wall blocks at x 592.
+    EXPECT_EQ(actor->x - player->x, 272);
     EXPECT_EQ(actor->y, player->y);
+    int column = 0;
+    for (const vrt::InstanceEntry& e : level->instances)
+        column += e.objectIndex == 9 && e.x == 592 && (e.y == 400 || e.y == 432);
+    EXPECT_EQ(column, 2);
     EXPECT_GT(walls, 0);
     EXPECT_EQ(tables.GetObjectRecord(9)->solid, 1);
     const vrt::RoomView& view = level->header.views[0];
