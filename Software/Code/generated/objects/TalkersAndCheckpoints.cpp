@@ -109,8 +109,7 @@ void DropHeldItems(Self clicked) {
             Tmp item = CreateAt(X(p), Y(p), Object<29>());
             Set(Var(p, 42), item);
         }
-        Tmp made = Box(Var(p, 42));
-        Self n = InstanceOf(made);
+        Self n = InstanceOf(Var(p, 42));
         Tmp direction = Real(Random(360));
         Tmp pace = Real(Random(1));
         Tmp speed = Box(PlusInt(pace, 2));
