@@ -109,7 +109,8 @@ void DropHeldItems(Self clicked) {
             Tmp item = CreateAt(X(p), Y(p), Object<29>());
             Set(Var(p, 42), item);
         }
-        Self n = InstanceOf(Var(p, 42));
+        Tmp made = Box(Var(p, 42));
+        Self n = InstanceOf(made);
         Tmp direction = Real(Random(360));
         Tmp pace = Real(Random(1));
         Tmp speed = Box(PlusInt(pace, 2));

@@ -278,7 +278,8 @@ TEST_F(LevelExit, TheAnimationRunsToFrame15AndHandsTheEndToObject1) {
 
 // The music the exit hands on is the one the music table gives for the room
 // it stands in: rows matched by their room (a cleared level's row while the
-// exit is armed, the plain rows otherwise).
+// exit is armed, the plain rows otherwise), after the store prefix (empty
+// in the kit).
 TEST_F(Small, TheExitHandsOnTheMusicOfItsRoom) {
     struct Case {
         int room;
@@ -286,9 +287,9 @@ TEST_F(Small, TheExitHandsOnTheMusicOfItsRoom) {
         const char* music;  // object 1's variable 114
     };
     const std::vector<Case> cases = {
-        {139, "0", "string \"C:\\Track12.mp3\""},
-        {145, "0", "string \"C:\\Track24.mp3\""},
-        {18, "1", "string \"C:\\Track10.mp3\""},
+        {139, "0", "string \"\\Track12.mp3\""},
+        {145, "0", "string \"\\Track24.mp3\""},
+        {18, "1", "string \"\\Track10.mp3\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.room);

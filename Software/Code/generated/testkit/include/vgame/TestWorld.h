@@ -212,6 +212,7 @@ public:
         int sprite, frame;
         double x, y, width, height, angle;
         float alpha;
+        std::string colour;  // "RRGGBB", as the trace writes it
     };
     std::vector<SpriteShape>& SpriteShapes();
     // Drops the trace without turning it into text (a run nobody reads).
