@@ -94,7 +94,8 @@ bool LevelIndex(uint32_t& index) {
 
 // Text 1866 with the level's name (global 100) and its points (global 105).
 ScriptString NewBestText() {
-    const ScriptString named = vrt::Builtin_string_replace_all(TextOf(1866), U"%LEVEL_NAME%", vrt::StringOf(Global(100)));
+    const ScriptString named =
+        vrt::Builtin_string_replace_all(TextOf(1866), U"%LEVEL_NAME%", vrt::StringOf(Global(100)));
     Tmp points = Share(GlobalHandle(105));
     return vrt::Builtin_string_replace_all(named, U"%POINTS%", vrt::Builtin_string(&points.handle()));
 }
