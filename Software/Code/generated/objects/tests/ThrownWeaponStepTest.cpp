@@ -61,6 +61,15 @@ protected:
         for (Self o : Of(s->GetObjectIndex())) if (o == s) return true;
         return false;
     }
+    // An actor of `object` just ahead of a weapon at speed 10, its variable
+    // `slot` := `value`, after the weapon's step.
+    Self StruckActor(int object, int slot, int value) {
+        Self w = Weapon(300, 300, 10);
+        Self a = Make("struck" + std::to_string(++made), object, 305, 300);
+        SetInt(Var(a, slot), value);
+        Object29_Step(w, w);
+        return a;
+    }
     std::vector<Self> NewWeapons(Self except) {
         std::vector<Self> out;
         for (Self s : All(Object<29>())) if (s != except) out.push_back(s);
@@ -198,21 +207,17 @@ TEST_F(ThrownWeaponStep, AWalkOverTwoActorsSeesTheWeaponComeBack) {
     EXPECT_EQ(NewWeapons(w).size(), 2u);
 }
 
-
 // Actors of objects 41 and 826 are shielded from the weapon: marked in
 // variable 87 and left standing.
 TEST_F(ThrownWeaponStep, AShieldedActorIsMarkedAndLeftStanding) {
     world.QueueRandom(std::vector<double>(500, 0.5));
     for (int object : {41, 826}) {
         SCOPED_TRACE(object);
-        Self w = Weapon(300, 300, 10);
-        Self a = Make("shielded" + std::to_string(object), object, 305, 300);
-        SetInt(Var(a, 87), 0);
-        Object29_Step(w, w);
+        Self a = StruckActor(object, 87, 0);
         EXPECT_TRUE(Alive(a));
         EXPECT_EQ(Show(a, 87), "int 1");
         EXPECT_EQ(Count(Object<22>()), 0);
-        for (Self s : {a, w}) Destroy(s);
+        for (int o : {29, object}) for (Self s : Of(o)) Destroy(s);
         world.Frames(1);
     }
 }
@@ -229,10 +234,7 @@ TEST_F(ThrownWeaponOnFamily347, TheDownedActorOfTheFamilyShowsSprite628) {
     world.QueueRandom(std::vector<double>(1000, 0.5));
     for (int object : {346, 6}) {
         SCOPED_TRACE(object);
-        Self w = Weapon(300, 300, 10);
-        Self a = Make("actor" + std::to_string(object), object, 305, 300);
-        SetInt(Var(a, 92), 0);
-        Object29_Step(w, w);
+        Self a = StruckActor(object, 92, 0);
         EXPECT_FALSE(Alive(a));
         const std::vector<Self> downed = All(Object<22>());
         ASSERT_EQ(downed.size(), 1u);
