@@ -24,7 +24,11 @@ const std::map<std::string, int32_t>& keyNames() {
             {"lalt", SDLK_LALT},           {"rmeta", SDLK_RMETA},   {"lmeta", SDLK_LMETA},
         };
         for (char c = 'a'; c <= 'z'; ++c) m[std::string(1, c)] = c;
-        for (int f = 1; f <= 15; ++f) m["f" + std::to_string(f)] = SDLK_F1 + f - 1;
+        for (int f = 1; f <= 15; ++f) {
+            std::string name = "f";  // appended: "f" + a temporary draws a false -Wrestrict at -O3
+            name += std::to_string(f);
+            m[name] = SDLK_F1 + f - 1;
+        }
         return m;
     }();
     return names;

@@ -23,7 +23,13 @@ struct ManifestError : std::runtime_error {
 };
 
 std::string where(const TiXmlElement* e) {
-    return "<" + std::string(e->Value()) + "> at line " + std::to_string(e->Row());
+    // Appended piece by piece: a literal put before a temporary string draws
+    // false -Wrestrict reports from GCC 12 at -O3.
+    std::string text = "<";
+    text += e->Value();
+    text += "> at line ";
+    text += std::to_string(e->Row());
+    return text;
 }
 
 std::string attr(const TiXmlElement* e, const char* name, const std::string& fallback = "") {

@@ -25,19 +25,34 @@ std::string real(double v) {
 
 void dump(const RTOKEN& node, std::string& out, bool declared = false) {
     if (node.kind == NODE_CONSTANT && node.children.empty()) {
-        if (node.value.kind == VALUE_STRING)
+        if (node.value.kind == VALUE_STRING) {
             out += "s(\"" + node.value.str + "\")";
-        else
-            out += "r(" + real(node.value.real) + ")";
-        if (declared) out += "#" + std::to_string(node.id);
+        } else {
+            out += "r(";
+            out += real(node.value.real);
+            out += ')';
+        }
+        if (declared) {
+            out += '#';
+            out += std::to_string(node.id);
+        }
         return;
     }
-    out += "(" + std::to_string(node.kind);
+    // Appended piece by piece: a literal put before a temporary string draws
+    // false -Wrestrict reports from GCC 12 at -O3.
+    out += '(';
+    out += std::to_string(node.kind);
     const bool hasId = node.kind == NODE_FUNCTION || node.kind == NODE_VARIABLE ||
                        node.kind == NODE_SIMPLEVARIABLE || node.kind == NODE_ASSIGNMENT ||
                        node.kind == NODE_UNARY || node.kind == NODE_BINARY;
-    if (hasId) out += "#" + std::to_string(node.id);
-    if (node.kind == NODE_SIMPLEVARIABLE) out += "@" + std::to_string(node.index);
+    if (hasId) {
+        out += '#';
+        out += std::to_string(node.id);
+    }
+    if (node.kind == NODE_SIMPLEVARIABLE) {
+        out += '@';
+        out += std::to_string(node.index);
+    }
     for (const RTOKEN& c : node.children) {
         out += ' ';
         dump(c, out, node.kind == TK_VAR || node.kind == TK_GLOBALVAR);

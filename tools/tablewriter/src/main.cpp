@@ -119,7 +119,8 @@ int list(const std::string& source) {
              for (uint32_t i = 0; i < tables.GetRoomCount(); ++i) {
                  const auto* r = tables.GetRoomRecordAt(static_cast<int32_t>(i));
                  for (uint32_t c = 0; c < r->GetClusterNameCount(); ++c) {
-                     std::printf("  room %d cluster \"%s\"\n", r->header.roomIndex, r->GetClusterName(c));
+                     const char* name = r->GetClusterName(c);
+                     std::printf("  room %d cluster \"%s\"\n", r->header.roomIndex, name != nullptr ? name : "");
                  }
              }
          }},

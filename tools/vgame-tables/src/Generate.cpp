@@ -1089,7 +1089,10 @@ int main(int argc, char** argv) {
             for (const auto& [key, entry] : d.own[a]) effective[o].emplace(key, entry.handler);
     }
     // Every inherited entry's owner is the object or one of its ancestors
-    // (by parent or descendant statement).
+    // (by parent or descendant statement). A create, step or draw entry is
+    // the nearest ancestor's, whatever handler that ancestor's row names (a
+    // shared one too: "59 draw = Object39_Draw" hands it on to 59's
+    // children).
     auto isAncestor = [&](int object, int owner) {
         if (object == owner) return true;
         bool loop = false;
@@ -1105,11 +1108,6 @@ int main(int argc, char** argv) {
             if (!isAncestor(o, h.owner))
                 Fail(entry.where, "object " + std::to_string(o) + " takes " + h.name + " from no ancestor");
         }
-        for (int s = 0; s < 3; ++s)
-            if (direct[s][o] >= 0 && !isAncestor(o, d.handlers[static_cast<size_t>(direct[s][o])].owner) &&
-                d.direct[s][o].handler < 0)
-                Fail(argv[1], "object " + std::to_string(o) + " inherits " +
-                                  d.handlers[static_cast<size_t>(direct[s][o])].name + " from no ancestor");
     }
     // Every handler has a body: a template's or one written by hand. A row
     // with neither would make a recording stub, which the game no longer has.

@@ -75,7 +75,7 @@ bool NearOrMask(Self self, double distance) {
 void QueueTalkMarker(Self self) {
     Tmp selector = Undefined();
     Tmp alpha = Box(Var(self, vrt::kVarImageAlpha));
-    Tmp colour = Box(Var(self, vrt::kVarImageBlend));
+    Tmp colour = Share(VarHandle(self, vrt::kVarImageBlend));
     Tmp angle = Int(-90);
     Tmp yscale = Box(Var(self, vrt::kVarImageYScale));
     Tmp xscale = Box(Var(self, vrt::kVarImageXScale));

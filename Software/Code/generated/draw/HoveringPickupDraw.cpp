@@ -66,7 +66,7 @@ void Object654_Draw(Self self, Self other) {
     const double d = draw::RealVar(self, vrt::kVarImageAngle) - 90;
     Tmp selector = Undefined();
     Tmp alpha = Box(Var(self, vrt::kVarImageAlpha));
-    Tmp colour = Box(Var(self, vrt::kVarImageBlend));
+    Tmp colour = Share(VarHandle(self, vrt::kVarImageBlend));
     Tmp angle = Real(draw::RealVar(self, vrt::kVarImageAngle) + 180);
     Tmp y = Real(draw::RealVar(self, vrt::kVarY) + Builtin_lengthdir_y(r, d));
     Tmp x = Real(draw::RealVar(self, vrt::kVarX) + Builtin_lengthdir_x(r, d));

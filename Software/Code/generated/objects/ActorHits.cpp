@@ -123,8 +123,8 @@ void BookKill(Self s, ScriptValueInterface& points, ScriptValueInterface& base, 
     Add(Global(105), points);
     Add(Global(582), base);
     Add(Global(578), bonus);
-    AddInt(Global(130), 1);
     SetInt(Global(576), 240);
+    AddInt(Global(130), 1);
     RecordKillPosition(s);
 }
 

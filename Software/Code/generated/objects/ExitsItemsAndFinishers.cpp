@@ -217,7 +217,7 @@ void Object641_Step(Self self, Self other) {
     AddInt(Var(self, 56), 1);
     if (!EqInt(Var(self, 56), 2)) return;
     Tmp shadow = Int(0);
-    Tmp surface = Box(Global(111));
+    Tmp surface = Share(GlobalHandle(111));
     RunScript(scripts::StampOntoSurfaceAndRemove, self, other, surface, shadow);
 }
 
@@ -249,8 +249,7 @@ void Object633_Step(Self self, Self other) {
     Tmp room = CallScript(scripts::ExitDestinationForCurrentRoom, self, other);
     Set(Field(Object<1>(), 78), room);
     SetInt(Field(Object<1>(), 168), 1);
-    Tmp none;
-    Tmp current = Box(CurrentRoom(none));
+    Tmp current = CurrentRoomShared();
     Tmp music = CallScript(scripts::GetMusicTrackFile, self, other, current);
     Set(Field(Object<1>(), 114), music);
     SetInt(Field(Object<1>(), 67), 1);

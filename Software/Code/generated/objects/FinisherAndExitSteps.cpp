@@ -201,8 +201,7 @@ void ExitSequence(Self self, Self other) {
         Tmp changing = Field(Object<1>(), 67);
         SetInt(changing, 1);
     }
-    // The room value itself (a boxed copy would lose the room kind).
-    Tmp room = vrt::Builtins().room.value != nullptr ? Share(vrt::Builtins().room) : Undefined();
+    Tmp room = CurrentRoomShared();
     Tmp target = Field(Object<1>(), 78);
     Tmp music = Field(Object<1>(), 168);
     Tmp file = Field(Object<1>(), 114);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "vgame/AchievementServices.h"
 #include "vgame/CreationCode.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
@@ -91,6 +92,14 @@ bool LevelIndex(uint32_t& index) {
     return true;
 }
 
+// Text 1866 with the level's name (global 100) and its points (global 105).
+ScriptString NewBestText() {
+    const ScriptString named =
+        vrt::Builtin_string_replace_all(TextOf(1866), U"%LEVEL_NAME%", vrt::StringOf(Global(100)));
+    Tmp points = Share(GlobalHandle(105));
+    return vrt::Builtin_string_replace_all(named, U"%POINTS%", vrt::Builtin_string(&points.handle()));
+}
+
 // Steps 14-16: the best grade, the best score and the upload.
 void BestGradeAndScore(Self self, Self other) {
     uint32_t index = 0;
@@ -106,6 +115,7 @@ void BestGradeAndScore(Self self, Self other) {
     Tmp best = Element(Global(272), index);
     if (Greater(Global(105), best)) {
         Set(best, Global(105));
+        PostAchievementServiceText(NewBestText());
         vrt::Builtin_UploadLevelScore();
     } else if (!Truth(Global(581)) && !Truth(Global(617))) {
         Tmp keep = Box(best);
@@ -209,6 +219,7 @@ void Object545_Create(Self self, Self other) {
     Title(self);
     Heap(self);
     SetInt(Var(self, 270), 0);
+    PostOnlineServiceText(U"");
     SetReal(Var(self, 43), Random(360));
     for (int32_t v : {48, 67, 66}) SetInt(Var(self, v), 0);
 }

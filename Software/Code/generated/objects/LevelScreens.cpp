@@ -256,7 +256,8 @@ void Object138_Create(Self self, Self other) {
         Tmp rounded = Int(vrt::Builtin_round(scaled->ToReal()) * 500);
         Tmp word;
         MakeText(word.handle(), 1474);
-        ScriptString text = U"/" + vrt::Builtin_string(&rounded.handle());
+        ScriptString text = U"/";
+        text += vrt::Builtin_string(&rounded.handle());
         text += vrt::StringOf(word);
         SetString(Var(self, 386), text);
     }

@@ -220,11 +220,11 @@ void Object481_Create(Self self, Self) {
         SetInt(persistent, 0);
     }
     SetInt(Var(self, 371), 0);
-    {
+    // Object 69's variable 64 goes to 0 once global 584 is 1.
+    WriteCheckpoint(CheckpointFileName(), [] {
         Tmp held = Field(Object<69>(), 64);
         SetInt(held, 0);
-    }
-    WriteCheckpoint();
+    });
     {
         Tmp held = Field(Object<69>(), 64);
         SetInt(held, 180);

@@ -89,7 +89,7 @@ void LevelEnd() {
 void RefreshText(Self self) {
     if (!Differ(Var(self, kMode), Global(19)) || !TextBoxUp()) return;
     WithObject(Object<68>(), self, [](Self box, Self speaker) {
-        Tmp id = Box(Var(box, vrt::kVarId));
+        Tmp id = Share(VarHandle(box, vrt::kVarId));
         Tmp number = Box(Var(box, 63));
         RunScript(scripts::FillTextBoxLines, box, speaker, number, id);
     });

@@ -62,7 +62,7 @@ void KnockDownRule(Self a, Self w, const KnockDownRow& row) {
         Set(Var(d, 92), Var(a, 92));
         Set(Var(d, 106), Var(a, 106));
         if (row.thrownWeapon) {
-            Tmp kind = Box(Var(a, vrt::kVarObjectIndex));
+            Tmp kind = Share(VarHandle(a, vrt::kVarObjectIndex));
             Tmp inSet = CallScript(scripts::IsInConstantSetA, a, w, kind);
             if (Truth(inSet)) Set(Var(d, vrt::kVarSpriteIndex), Sprite<628>());
         }
@@ -100,7 +100,7 @@ void KnockDownRule(Self a, Self w, const KnockDownRow& row) {
 // The first two tests of a strike on A: an immune actor is marked and
 // skipped; one that does not touch the striker (global 42) is skipped.
 bool Touches(Self a, Self w) {
-    Tmp kind = Box(Var(a, vrt::kVarObjectIndex));
+    Tmp kind = Share(VarHandle(a, vrt::kVarObjectIndex));
     Tmp immune = CallScript(scripts::GetDirectionForTarget, a, w, kind);
     if (Truth(immune)) {
         SetInt(Var(a, 87), 1);

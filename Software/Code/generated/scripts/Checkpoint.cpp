@@ -17,8 +17,9 @@ ScriptString CheckpointFileName() {
     return name + U"\\tempsave.sav";
 }
 
-bool WriteCheckpoint(const ScriptString& file) {
+bool WriteCheckpoint(const ScriptString& file, void (*afterFlag)()) {
     SetInt(Global(584), 1);
+    if (afterFlag != nullptr) afterFlag();
     const bool saved = vrt::SaveGameState(file);
     SetInt(Global(584), 0);
     return saved;

@@ -116,6 +116,13 @@ void WriteVersionFile(Self self) {
 }
 
 ScriptString Digits(int32_t count, char32_t digit) { return ScriptString(static_cast<size_t>(count), digit); }
+// "1" followed by count - 1 zeros, made in place (a literal put before a
+// temporary string draws a false -Wstringop-overflow from GCC 12 at -O3).
+ScriptString OneThenZeros(int32_t count) {
+    ScriptString row = Digits(count, U'0');
+    if (!row.empty()) row[0] = U'1';
+    return row;
+}
 
 // The default store written when there is no "\saves.dat".
 void WriteDefaultStore(Self self) {
@@ -124,9 +131,9 @@ void WriteDefaultStore(Self self) {
     OpenWrite(self, U"\\saves.dat");
     const bool unlocked = Truth(Global(633));
     const int32_t masks = TwentySevenMasks() ? 27 : 26;
-    Write(self, unlocked ? Digits(masks, U'1') : U"1" + Digits(masks - 1, U'0'));
+    Write(self, unlocked ? Digits(masks, U'1') : OneThenZeros(masks));
     Newline(self);
-    Write(self, unlocked ? Digits(20, U'1') : U"1" + Digits(19, U'0'));
+    Write(self, unlocked ? Digits(20, U'1') : OneThenZeros(20));
     Newline(self);
     for (int line = 0; line < 2; ++line) {
         Write(self, Digits(16, unlocked ? U'1' : U'0'));

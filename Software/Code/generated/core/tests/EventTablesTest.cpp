@@ -66,6 +66,7 @@ TEST_F(Tables, LookupFollowsTheRowsOfObjectsUpTo62) {
         {28, 0, 0, "Object28_Create"},
         {44, 0, 0, "none"},
         {55, 8, 0, "Object39_Draw"},
+        {38, 8, 0, "Object39_Draw"},  // its parent 59's shared draw
         {50, 8, 0, "Object3_Draw"},  // the shadowed default draw of 3, 4, 9-11 too
         {8, 7, 0, "Object8_Outside"},
         {0, 1, 0, "none"},
@@ -287,7 +288,7 @@ TEST_F(Tables, EveryInheritedEntryComesFromAnAncestor) {
     // The parent statements of the first table.
     for (const auto& [child, parent] : std::vector<std::pair<int, int>>{
              {28, 6}, {30, 6}, {37, 6}, {40, 6}, {41, 6}, {31, 21}, {0, 44}, {43, 44}, {53, 44}, {1, 175},
-             {69, 1}, {98, 1}, {311, 1}, {656, 589}, {671, 465}})
+             {69, 1}, {98, 1}, {311, 1}, {38, 59}, {39, 59}, {55, 59}, {57, 59}, {656, 589}, {671, 465}})
         EXPECT_EQ(kObjectParent[child], parent) << child;
     EXPECT_EQ(kObjectParent[2], -1);
     EXPECT_TRUE(IsAncestorOf(175, 69));  // through object 1
@@ -721,6 +722,9 @@ TEST_F(Generator, RefusesInconsistentDataAndWritesNothing) {
         EXPECT_NE(Errors().find(c.message), std::string::npos) << c.what << ": " << Errors();
         EXPECT_FALSE(std::filesystem::exists(dir / "out.cpp")) << c.what;
     }
+    // A child takes its parent's shared draw row over.
+    EXPECT_EQ(Run("range 0 10 inherit\n2 draw = Object2_Draw written\n3 draw = Object2_Draw\n", "parent 4 3\n"), 0)
+        << Errors();
     // Two blocks that agree on a row are accepted.
     EXPECT_EQ(Run("3 draw = Object3_Draw written\n3 draw = Object3_Draw written\n", ""), 0) << Errors();
 }

@@ -17,7 +17,7 @@ void DrawPass347(benchmark::State& state) {
     world.EnterRoom(12);
     const int objects[] = {390, 404, 494, 354, 592, 593, 595, 535, 536, 537, 588, 603, 347, 348, 349, 350};
     for (int i = 0; i < 300; ++i) {
-        const std::string name = "i" + std::to_string(i);
+        const std::string name = NumberedName("i", i);
         const int object = i < 20 ? 589 : objects[i % 16];
         world.Create(name, object, 40 + (i % 25) * 48, 40 + (i / 25) * 52);
         world.SetVariable(name, 7, "sprite 22");

@@ -107,4 +107,13 @@ TEST_F(ApproachBobDraw, TalkMarkerOf801) {
     EXPECT_EQ(Real("t", 43), 8);
 }
 
+// The talk marker is drawn in the figure's own blend colour.
+TEST_F(ApproachBobDraw, TheTalkMarkerTakesTheFiguresColour) {
+    Figure("t", 801);
+    world.Create("pl", 44, 300, 300);
+    SetColour(world.Named("t"), 8, draw::B().c_red);
+    Draw("t");
+    EXPECT_EQ(QueuedColours(), List(2, "ff0000"));
+}
+
 }  // namespace

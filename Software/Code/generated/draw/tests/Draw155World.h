@@ -38,6 +38,15 @@ protected:
             if (l.rfind("draw sprite ", 0) == 0) out.push_back(l.substr(12));
         return out;
     }
+    // Draws the queue and gives the colour ("RRGGBB") of each sprite drawn.
+    std::vector<std::string> QueuedColours() {
+        Clear();
+        vrt::Objects()->DrawQueuedSprites();
+        std::vector<std::string> out;
+        for (const TestWorld::SpriteShape& s : world.SpriteShapes()) out.push_back(s.colour);
+        world.SpriteShapes().clear();
+        return out;
+    }
     // Draws the queue (markers and underlays) and gives its sprite lines.
     // Read from the sprite shapes ("S frame F at X Y", " alpha A" when not opaque).
     std::vector<std::string> Queued() {

@@ -87,6 +87,15 @@ TEST_F(HoveringPickupDraw, TalkFigureMarksItsSideThenHandsOver) {
     EXPECT_EQ(world.ShowVariable("p", 85), "int 1");
 }
 
+// The talk marker is drawn in the figure's own blend colour.
+TEST_F(HoveringPickupDraw, TheTalkMarkerTakesTheFiguresColour) {
+    Item("t", 654);
+    ASSERT_TRUE(world.SetVariable("t", 107, "0"));
+    SetColour(world.Named("t"), 8, draw::B().c_red);
+    Draw("t");
+    EXPECT_EQ(QueuedColours(), List(2, "ff0000"));
+}
+
 TEST_F(HoveringPickupDraw, MarkerAboveTheInheritedDrawingWhileUsable) {
     Item("u", 749);
     ASSERT_TRUE(world.SetVariable("u", 85, "1"));

@@ -37,14 +37,14 @@ void GridPathMembersStep(benchmark::State& state) {
     world->EnterRoom(131);
     const int blockers[] = {38, 39, 55, 56, 57, 58};
     for (int i = 0; i < 200; ++i)
-        world->Create("b" + std::to_string(i), blockers[i % 6], 40 + (i % 25) * 48, 40 + (i / 25) * 80);
+        world->Create(NumberedName("b", i), blockers[i % 6], 40 + (i % 25) * 48, 40 + (i / 25) * 80);
     const std::pair<int, Handler> members[] = {{240, handlers::Object240_Step}, {346, handlers::Object346_Step},
                                                {347, handlers::Object347_Step}, {348, handlers::Object348_Step},
                                                {349, handlers::Object349_Step}, {350, handlers::Object350_Step}};
     std::vector<std::pair<Self, Handler>> actors;
     for (int i = 0; i < 100; ++i) {
         const auto& [object, step] = members[i % 6];
-        Self a = world->Create("m" + std::to_string(i), object, 64 + (i % 20) * 56, 60 + (i / 20) * 120);
+        Self a = world->Create(NumberedName("m", i), object, 64 + (i % 20) * 56, 60 + (i / 20) * 120);
         if (a == nullptr) continue;
         SetInt(Var(a, 51), i % 2);
         SetInt(Var(a, 97), 1000);  // no sight check to dominate the step

@@ -24,7 +24,7 @@ void LevelFrame(benchmark::State& state) {
     // pack's collision flags give the instances their bodies.
     world->EnterRoom(131);
     // 199 more actors on a grid away from the player (one stands 40 px ahead).
-    for (int i = 0; i < 199; ++i) world->Create("a" + std::to_string(i), 6, 120 + (i % 20) * 52, 80 + (i / 20) * 56);
+    for (int i = 0; i < 199; ++i) world->Create(NumberedName("a", i), 6, 120 + (i % 20) * 52, 80 + (i / 20) * 56);
     world->SetGlobal(118, "900");
     world->SetGlobal(113, "416");
     world->Mouse(900, 400);

@@ -28,7 +28,7 @@ void LightLayer(benchmark::State& state, int layer, int light, void (*step)(Self
     }
     Global(75).AssignSurface(vrt::Builtin_surface_create(1280, 720));
     for (int i = 0; i < 20; ++i) {
-        const std::string name = "l" + std::to_string(i);
+        const std::string name = NumberedName("l", i);
         world.Create(name, light, 40 + i * 60, 200 + (i % 4) * 100);
         world.SetVariable(name, 314, "1");
         world.SetVariable(name, 252, "20");

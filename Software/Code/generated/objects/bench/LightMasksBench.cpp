@@ -28,11 +28,11 @@ void LightMaskSteps(benchmark::State& state) {
     Var(beams, 237).AssignSurface(vrt::Builtin_surface_create(640, 360));
     SetInt(Var(beams, 413), 0);
     for (int i = 0; i < 20; ++i) {
-        Self light = world.Create("l" + std::to_string(i), 153, 40 + i * 30, 200);
+        Self light = world.Create(NumberedName("l", i), 153, 40 + i * 30, 200);
         SetReal(Var(light, 314), 0.8);
         SetInt(Var(light, 252), 40);
     }
-    for (int i = 0; i < 5; ++i) world.Create("b" + std::to_string(i), 500, 100 + i * 100, 100);
+    for (int i = 0; i < 5; ++i) world.Create(NumberedName("b", i), 500, 100 + i * 100, 100);
     for (auto _ : state) {
         handlers::Object496_Step(motes, motes);
         handlers::Object499_Step(beams, beams);

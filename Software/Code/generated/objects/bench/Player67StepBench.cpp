@@ -45,7 +45,7 @@ void FigureStepWithTextBox(benchmark::State& state) {
     int made = 0;
     for (int i = 0; i < 200; ++i) {
         const Looped& l = kLooped[i % 20];
-        const std::string name = "t" + std::to_string(i);
+        const std::string name = NumberedName("t", i);
         Self t = world.Create(name, l.object, 100 + (i % 20) * 55, 100 + (i / 20) * 50);
         if (t == nullptr) continue;
         ++made;

@@ -19,13 +19,13 @@ void ActorSteps(benchmark::State& state) {
     world.EnterRoom(12);
     const int blockers[] = {38, 39, 55, 57};
     for (int i = 0; i < 200; ++i)
-        world.Create("b" + std::to_string(i), blockers[i % 4], 40 + (i % 25) * 48, 40 + (i / 25) * 80);
+        world.Create(NumberedName("b", i), blockers[i % 4], 40 + (i % 25) * 48, 40 + (i / 25) * 80);
     world.Create("player", 0, 1200, 700);
     world.SetGlobal(48, "1");
     std::vector<std::pair<Self, vrt::EventHandler>> actors;
     for (int i = 0; i < 100; ++i) {
         const int object = 234 + i % 6;
-        Self a = world.Create("a" + std::to_string(i), object, 64 + (i % 20) * 56, 64 + (i / 20) * 120);
+        Self a = world.Create(NumberedName("a", i), object, 64 + (i % 20) * 56, 64 + (i / 20) * 120);
         actors.emplace_back(a, StepHandlerOf(object));
     }
     for (auto _ : state) {

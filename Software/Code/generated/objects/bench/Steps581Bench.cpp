@@ -35,9 +35,9 @@ void PlayerStepAndLightRepaint(benchmark::State& state) {
     }
     world->SetGlobal(19, "0");
     world->SetVariable("player", 7, "sprite 375");  // the strike probe walks every opponent
-    for (int i = 0; i < 200; ++i) world->Create("a" + std::to_string(i), 6, 200 + (i % 20) * 52, 200 + (i / 20) * 56);
+    for (int i = 0; i < 200; ++i) world->Create(NumberedName("a", i), 6, 200 + (i % 20) * 52, 200 + (i / 20) * 56);
     for (int i = 0; i < 20; ++i) {
-        Self lamp = world->Create("l" + std::to_string(i), 153, 100 + i * 40, 120);
+        Self lamp = world->Create(NumberedName("l", i), 153, 100 + i * 40, 120);
         if (lamp == nullptr) continue;
         SetInt(Var(lamp, 314), 1);
         SetInt(Var(lamp, 252), 48);

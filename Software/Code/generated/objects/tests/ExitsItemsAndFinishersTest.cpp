@@ -276,6 +276,37 @@ TEST_F(LevelExit, TheAnimationRunsToFrame15AndHandsTheEndToObject1) {
     EXPECT_EQ(Show(level2, 67), "int 5") << "the first instance only";
 }
 
+// The music the exit hands on is the one the music table gives for the room
+// it stands in: rows matched by their room (a cleared level's row while the
+// exit is armed, the plain rows otherwise), after the store prefix (empty
+// in the kit).
+TEST_F(Small, TheExitHandsOnTheMusicOfItsRoom) {
+    struct Case {
+        int room;
+        const char* armed;  // global 69
+        const char* music;  // object 1's variable 114
+    };
+    const std::vector<Case> cases = {
+        {139, "0", "string \"\\Track12.mp3\""},
+        {145, "0", "string \"\\Track24.mp3\""},
+        {18, "1", "string \"\\Track10.mp3\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        ASSERT_TRUE(world.EnterRoom(c.room));
+        ASSERT_TRUE(world.SetGlobal(69, c.armed));
+        const std::string name = "exit" + std::to_string(c.room);
+        Self exit = New(name, 633, 100, 100);
+        ASSERT_TRUE(world.SetVariable(name, 7, "sprite 1081"));
+        SetInt(Var(exit, vrt::kVarImageIndex), 15);
+        Self level = New("level" + std::to_string(c.room), 1, 0, 0);
+        SetInt(Var(level, 67), 0);
+        Object633_Step(exit, exit);
+        EXPECT_EQ(Show(level, 168), "int 1");
+        EXPECT_EQ(Show(level, 114), c.music);
+    }
+}
+
 // ---------------------------------------------------------- finishing moves
 
 class Finisher : public Small {

@@ -12,6 +12,10 @@
 #include "vrt/Simulation.h"
 #include "vrt/ValueList.h"
 
+namespace vgame::handlers {
+void Object641_Step(Self self, Self other);
+}  // namespace vgame::handlers
+
 namespace {
 
 using namespace vgame;
@@ -93,6 +97,28 @@ TEST_F(LayerSurfaces, StampDrawsTheInstanceIntoTheLayerAndRemovesIt) {
         world.Frames(1);
         ++n;
     }
+}
+
+// The delayed stamp (641) stamps itself into the layer of global 111 in the
+// second step with global 72 at 1.
+TEST_F(LayerSurfaces, TheDelayedStampGoesIntoTheLayer) {
+    MakeLayers();
+    ASSERT_TRUE(world.SetGlobal(72, "1"));
+    Self stamp = world.Create("stamp", 641, 100, 50);
+    ASSERT_NE(stamp, nullptr);
+    ASSERT_TRUE(world.SetVariable("stamp", 7, "sprite 589"));
+    SetInt(Var(stamp, 56), 0);
+    const std::string target = " target " + std::to_string(Global(111).GetSurface()->Get()) + " ";
+    world.Trace().clear();
+    handlers::Object641_Step(stamp, stamp);
+    handlers::Object641_Step(stamp, stamp);
+    world.Frames(1);
+    EXPECT_EQ(Draws(), (std::vector<std::string>{"draw sprite 589 frame 0 at 100 50"}));
+    bool intoLayer = false;
+    for (const std::string& line : world.Trace())
+        intoLayer |= line.rfind("state ", 0) == 0 && line.find(target) != std::string::npos;
+    EXPECT_TRUE(intoLayer);
+    EXPECT_EQ(world.Named("stamp"), nullptr);
 }
 
 TEST_F(LayerSurfaces, CompositesFillTheSpriteListAndFreeingEmptiesIt) {

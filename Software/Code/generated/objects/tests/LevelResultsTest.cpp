@@ -3,6 +3,7 @@
 // and the left button.
 #include "Objects361aWorld.h"
 
+#include "vgame/CreationCode.h"
 #include "vgame/KillRules.h"
 
 namespace vgame::handlers {
@@ -104,6 +105,48 @@ TEST_F(LevelResults, BestGradeAndBestScore) {
         EXPECT_EQ(world.ShowGlobalElement(272, 0), c.best);
         EXPECT_EQ(Show(s, 272), c.best);
         EXPECT_EQ(Uploads().size(), static_cast<size_t>(c.uploads));
+        Clear({545, 546});
+    }
+}
+
+// Text 1866 names the level and its points where its two placeholders stand;
+// the other texts keep the kit's shape.
+void NewBestTexts(ValueHandle& out, int32_t id) {
+    const std::string t = id == 1866 ? "Best in %LEVEL_NAME%: %POINTS% (%POINTS%)" : "T" + std::to_string(id);
+    vrt::MakeStringValueFromChars(out, std::u32string(t.begin(), t.end()).c_str());
+}
+
+// What the screen hands to the online services and the leaderboard, in the
+// order of the calls: a new best score is posted, text 1866 filled in, just
+// before its upload; every screen ends by posting an empty online text.
+TEST_F(LevelResults, TheNewBestTextAndTheOnlineTextArePostedInTurn) {
+    SetTextSource(NewBestTexts);
+    struct Case {
+        const char* name;
+        int storedBest, points, flag581;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {"a new best", 100, 16800, 0,
+         {"achievement post Best in T1270: 16800 (16800)", "leaderboard upload", "online post"}},
+        {"not a new best: the upload alone", 25000, 16800, 0, {"leaderboard upload", "online post"}},
+        {"not a new best with a flag: no upload", 25000, 16800, 1, {"online post"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh(581, c.flag581);
+        {
+            Tmp best = Element(Global(272), 0u);
+            SetInt(best, c.storedBest);
+        }
+        Record({});
+        world.ClearTrace();
+        Screen(c.points);
+        std::vector<std::string> calls;
+        for (const std::string& l : world.Trace())
+            for (const char* head : {"achievement", "leaderboard", "online"})
+                if (l.rfind(head, 0) == 0) calls.push_back(l.rfind("leaderboard", 0) == 0 ? "leaderboard upload" : l);
+        EXPECT_EQ(calls, c.calls);
         Clear({545, 546});
     }
 }

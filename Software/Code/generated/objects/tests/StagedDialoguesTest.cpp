@@ -167,9 +167,15 @@ TEST_F(StagedDialogues, ANewInputModeRemakesTheTextOnce) {
     ASSERT_TRUE(world.SetGlobal(629, "3"));
     Step();
     EXPECT_EQ(Show(speaker, 175), "int 0");  // no box: the old mode stays
-    Make(Name(), 68, 10, 10);
+    Self box = Make(Name(), 68, 10, 10);
+    SetInt(Var(box, 63), 2);
+    SetInt(Var(box, 65), 9);
     Step();
     EXPECT_EQ(Show(speaker, 175), "int 1");
+    // The box itself refilled: the controller set of case 2, seven pages,
+    // its counter reset.
+    EXPECT_EQ(Show(box, 73), "int 6");
+    EXPECT_EQ(Show(box, 65), "int 0");
 }
 
 }  // namespace

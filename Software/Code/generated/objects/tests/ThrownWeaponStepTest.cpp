@@ -22,6 +22,8 @@ using namespace vgame::handlers;
 
 class ThrownWeaponStep : public ObjectsZeroWorld {
 protected:
+    ThrownWeaponStep() = default;
+    explicit ThrownWeaponStep(const std::vector<std::pair<int, int>>& parents) : ObjectsZeroWorld(parents) {}
     void SetUp() override {
         ObjectsZeroWorld::SetUp();
         ItemsKeepTheirFrame();
@@ -58,6 +60,15 @@ protected:
     bool Alive(Self s) {
         for (Self o : Of(s->GetObjectIndex())) if (o == s) return true;
         return false;
+    }
+    // An actor of `object` just ahead of a weapon at speed 10, its variable
+    // `slot` := `value`, after the weapon's step.
+    Self StruckActor(int object, int slot, int value) {
+        Self w = Weapon(300, 300, 10);
+        Self a = Make("struck" + std::to_string(++made), object, 305, 300);
+        SetInt(Var(a, slot), value);
+        Object29_Step(w, w);
+        return a;
     }
     std::vector<Self> NewWeapons(Self except) {
         std::vector<Self> out;
@@ -196,6 +207,42 @@ TEST_F(ThrownWeaponStep, AWalkOverTwoActorsSeesTheWeaponComeBack) {
     EXPECT_EQ(NewWeapons(w).size(), 2u);
 }
 
+// Actors of objects 41 and 826 are shielded from the weapon: marked in
+// variable 87 and left standing.
+TEST_F(ThrownWeaponStep, AShieldedActorIsMarkedAndLeftStanding) {
+    world.QueueRandom(std::vector<double>(500, 0.5));
+    for (int object : {41, 826}) {
+        SCOPED_TRACE(object);
+        Self a = StruckActor(object, 87, 0);
+        EXPECT_TRUE(Alive(a));
+        EXPECT_EQ(Show(a, 87), "int 1");
+        EXPECT_EQ(Count(Object<22>()), 0);
+        for (int o : {29, object}) for (Self s : Of(o)) Destroy(s);
+        world.Frames(1);
+    }
+}
+
+// With object 347's family under object 6 (a parent the object data may
+// give), a knocked-down actor of that family lies as sprite 628; another
+// actor does not.
+class ThrownWeaponOnFamily347 : public ThrownWeaponStep {
+protected:
+    ThrownWeaponOnFamily347() : ThrownWeaponStep({{347, 6}}) {}
+};
+
+TEST_F(ThrownWeaponOnFamily347, TheDownedActorOfTheFamilyShowsSprite628) {
+    world.QueueRandom(std::vector<double>(1000, 0.5));
+    for (int object : {346, 6}) {
+        SCOPED_TRACE(object);
+        Self a = StruckActor(object, 92, 0);
+        EXPECT_FALSE(Alive(a));
+        const std::vector<Self> downed = All(Object<22>());
+        ASSERT_EQ(downed.size(), 1u);
+        EXPECT_EQ(Show(downed[0], vrt::kVarSpriteIndex) == "sprite 628", object == 346);
+        for (int o : {22, 24, 29, 7}) for (Self s : Of(o)) Destroy(s);
+        world.Frames(1);
+    }
+}
 
 class ThrownItemStep : public ThrownWeaponStep {
 protected:

@@ -33,13 +33,13 @@ void Search(benchmark::State& state, bool walled, bool spread) {
     {
         TestCollisions collisions(world);
         for (int i = 0; i < 50; ++i)
-            members.push_back(collisions.Solid("m" + std::to_string(i), 3, 40 + 20 * (i % 10), 40 + 40 * (i / 10)));
+            members.push_back(collisions.Solid(NumberedName("m", i), 3, 40 + 20 * (i % 10), 40 + 40 * (i / 10)));
         for (int i = 0; i < 30; ++i) {
-            Self item = collisions.Solid("i" + std::to_string(i), 7, 700 + 30 * (i % 6), 40 + 40 * (i / 6));
+            Self item = collisions.Solid(NumberedName("i", i), 7, 700 + 30 * (i % 6), 40 + 40 * (i / 6));
             SetInt(Var(item, vrt::kVarImageIndex), 2);
         }
         if (walled) {
-            for (int row = 0; row < 20; ++row) collisions.Solid("w" + std::to_string(row), 9, 500, 16 * row);
+            for (int row = 0; row < 20; ++row) collisions.Solid(NumberedName("w", row), 9, 500, 16 * row);
         }
         for (size_t i = 0; i < members.size(); ++i) SetInt(Var(members[i], 97), static_cast<int32_t>(i % 11));
         int64_t found = 0;

@@ -152,7 +152,7 @@ public:
         if (shapes != nullptr)
             shapes->push_back(TestWorld::SpriteShape{slot.spriteIndex, item.frame, item.x, item.y, item.width,
                                                      item.height, item.angle * 180.0 / 3.141592653589793,
-                                                     item.colors[0][3]});
+                                                     item.colors[0][3], Hex(e.spriteColour)});
     }
     // Moves the lines a kit recorder appended since the last call.
     void Take(std::vector<std::string>& calls) {

@@ -50,6 +50,25 @@ TEST(WorldCheckpoint, OnlyTheStoredStateCarriesTheSavingFlag) {
     EXPECT_EQ(Global(584).ToReal(), 1);
 }
 
+// The writes a checkpoint makes once the flag is up see global 584 at 1 and
+// reach the stored state.
+TEST(WorldCheckpoint, WritesAfterTheFlagSeeItAndAreStored) {
+    TestWorld world;
+    ASSERT_TRUE(world.SetGlobal(584, "0"));
+    ASSERT_TRUE(world.SetGlobal(700, "5"));
+    static std::string seen;
+    seen.clear();
+    ASSERT_TRUE(WriteCheckpoint(CheckpointFileName(), [] {
+        seen = TestWorld::Show(Global(584));
+        SetInt(Global(700), 0);
+    }));
+    EXPECT_EQ(seen, "int 1");
+    ASSERT_TRUE(world.SetGlobal(700, "5"));
+    vrt::Builtin_game_load(CheckpointFileName());
+    ASSERT_TRUE(vrt::LoadGameState());
+    EXPECT_EQ(Global(700).ToReal(), 0);
+}
+
 // ------------------------------------------------------------------ files
 
 // A text file written through the runtime's file built-ins lands in the

@@ -12,10 +12,11 @@ namespace vgame {
 // followed by "\tempsave.sav".
 ScriptString CheckpointFileName();
 
-// Global 584 := 1; the game state saved under `file`; global 584 := 0.
+// Global 584 := 1; `afterFlag` (when given: the writes a checkpoint makes
+// once the flag is up); the game state saved under `file`; global 584 := 0.
 // False when the state could not be saved (logged by the runtime; the older
 // file stays).
-bool WriteCheckpoint(const ScriptString& file);
+bool WriteCheckpoint(const ScriptString& file, void (*afterFlag)() = nullptr);
 inline bool WriteCheckpoint() { return WriteCheckpoint(CheckpointFileName()); }
 
 // The checkpoint with the player kept out of the carried instances: the

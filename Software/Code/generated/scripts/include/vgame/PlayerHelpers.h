@@ -84,6 +84,12 @@ inline ScriptValueInterface& CurrentRoom(Tmp& fallback) {
     fallback = Undefined();
     return fallback;
 }
+// The current room value itself, to hand on (a boxed copy would lose the
+// room kind); undefined before any room.
+inline Tmp CurrentRoomShared() {
+    ValueHandle& room = vrt::Builtins().room;
+    return room.value != nullptr ? Share(room) : Undefined();
+}
 inline bool InRoom(const ConstantRef& room) {
     Tmp none;
     return Equal(CurrentRoom(none), room);

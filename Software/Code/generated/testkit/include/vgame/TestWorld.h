@@ -30,6 +30,15 @@
 
 namespace vgame {
 
+// `prefix` followed by the decimal `n` ("a12"), appended in place: a literal
+// put before a temporary string draws false -Wrestrict reports from GCC 12
+// at -O3.
+inline std::string NumberedName(const char* prefix, long long n) {
+    std::string name(prefix);
+    name += std::to_string(n);
+    return name;
+}
+
 class TestWorld {
 public:
     TestWorld();
@@ -216,6 +225,7 @@ public:
         int sprite, frame;
         double x, y, width, height, angle;
         float alpha;
+        std::string colour;  // "RRGGBB", as the trace writes it
     };
     std::vector<SpriteShape>& SpriteShapes();
     // Drops the trace without turning it into text (a run nobody reads).
