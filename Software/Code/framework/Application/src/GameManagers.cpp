@@ -343,12 +343,16 @@ class GameManagers::Dialogs : public vrt::MessageDialog {
 // The game state and text files live in the file-handle table; data files
 // ("GL/<name>") come from the application's archive first, then from disk.
 // The game's own saves serialise the store into the save image, which the
-// save thread writes on the next frame, as at the exit.
+// save thread writes as at the exit: handed to it at once on the frames'
+// thread (a room change often follows in the same frame, and a crash during
+// its loading must not lose the save), else on the next frame.
 class GameManagers::AssetFiles : public vgm::StoreFileService {
  public:
   AssetFiles(vgm::FileHandleTable& table, GameManagers& owner) : vgm::StoreFileService(table), m_owner(owner) {}
   void SerializeSaveImage() override {
-    if (m_owner.m_saves) m_owner.m_saves->GetImage().Serialize();
+    vgm::SaveDataManager* saves = m_owner.m_saves.get();
+    if (saves == nullptr || !saves->GetImage().Serialize()) return;
+    if (m_owner.m_application.IsLoadingDone() && saves->IsLoaded()) saves->Update();
   }
   bool ReadAssetFile(const std::string& path, std::vector<uint8_t>& bytes) override {
     const std::string prefix = std::string(vgm::kDataFolderName) + "/";
