@@ -7,7 +7,8 @@
 // window's byte for byte, and gamesim's summary of the same script on the
 // same pack. Then the saves: they go to the run's own data folder, whole, and
 // a data folder that refuses writes leaves the road as it was, said on
-// standard error.
+// standard error; the results' save is on disk before the next level, so a
+// kill there keeps it, and a folder that fills up on the way says so then.
 #include "ReferenceImage.h"
 #include "ScriptedGameRun.h"
 
