@@ -229,8 +229,10 @@ endif()
 # stays alone when it
 #   - holds a source that is not a test source, has options of its own, is
 #     generated or kept out of unity units;
-#   - has its own main, a global test environment, death tests or reads its
-#     own executable's path or name (text found in its files);
+#   - has its own main, a global test environment, death tests, reads its
+#     own executable's path or name, or replaces a global allocation
+#     function (operator new or delete, malloc and its kin): text found in
+#     its files;
 #   - sets its output folder or name, or has KX_TEST_ALONE set (another test
 #     runs it by its target's file: set it beside that use).
 # The folder is part of the key since the program's folder is where the
@@ -286,6 +288,10 @@ function(_kx_test_merge_check name)
       set(why "${src} has death tests")
     elseif(text MATCHES "/proc/self/exe|argv\\[0\\]|GetArgvs|program_invocation")
       set(why "${src} reads its executable's path or name")
+    elseif(text MATCHES "void[ \t]*\\*?[ \t]*operator[ \t]+(new|delete)"
+           OR text MATCHES "extern \"C\"[^;{(]*[ \t*](malloc|calloc|realloc|free|aligned_alloc|posix_memalign)[ \t]*\\(")
+      # Every test of a merged program would run on its replacement.
+      set(why "${src} replaces a global allocation function")
     endif()
     file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${path}")
     if(rel MATCHES "^\\.\\./")

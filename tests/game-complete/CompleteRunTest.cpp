@@ -7,7 +7,8 @@
 // window's byte for byte, and gamesim's summary of the same script on the
 // same pack. Then the saves: they go to the run's own data folder, whole, and
 // a data folder that refuses writes leaves the road as it was, said on
-// standard error.
+// standard error; the results' save is on disk before the next level, so a
+// kill there keeps it, and a folder that fills up on the way says so then.
 #include "ReferenceImage.h"
 #include "ScriptedGameRun.h"
 
@@ -277,6 +278,89 @@ TEST(GameCompleteRun, ASecondStartKeepsWhatTheFirstRunSaved) {
     // Leaving the volume row saves the volumes it shows, in hundredths: the
     // defaults the first run left (100 %, and the second volume's 100 %).
     EXPECT_EQ(kept.count("volume.dat") != 0 ? kept.at("volume.dat") : "none", "100\n100");
+}
+
+// The road's next level: the results of the first level lead there through
+// rooms 81 and 85 (the script's comments).
+constexpr int kNextLevelRoom = 24;
+
+// The shell lines that start the program ("$1") in the background and wait
+// until its frame summary enters a room: `wait_room N`, status 3 when the
+// program ended first.
+constexpr const char* kWaitRoom =
+    "\"$1\" & pid=$!\n"
+    "wait_room() {\n"
+    "  until grep -q \"^[0-9]* room $1 \" road.trace 2>/dev/null; do\n"
+    "    kill -0 $pid 2>/dev/null || { wait $pid; exit 3; }\n"
+    "    sleep 0.05\n"
+    "  done\n"
+    "}\n";
+
+// The unlocked-level flags (the second line of "saves.dat") of a save file;
+// "none" when it holds no progress file.
+std::string LevelFlags(const fs::path& save) {
+    const std::map<std::string, std::string> files = SavedFiles(save);
+    const auto it = files.find("saves.dat");
+    if (it == files.end()) return "none";
+    std::stringstream progress(it->second);
+    std::string flags;
+    std::getline(progress, flags);
+    std::getline(progress, flags);
+    return flags;
+}
+
+// The results' save reaches the disk while the game plays: killed (SIGKILL,
+// no exit save) once the next level's room is entered, the save file holds
+// the finished level; a start on that folder reads it whole (nothing set
+// aside) and keeps it.
+TEST(GameCompleteRun, AKillInTheNextLevelKeepsTheFinishedLevel) {
+    gamerun::Run killed = Road("killed", true);
+    killed.wrapper = std::string(kWaitRoom) + "wait_room " + std::to_string(kNextLevelRoom) +
+                     "\nkill -9 $pid; wait $pid; exit 0\n";
+    const Outcome k = gamerun::Play(killed);
+    ASSERT_EQ(k.status, 0) << k.out << k.err;
+    const fs::path game = gamerun::GameFolder(killed.folder);
+    EXPECT_EQ(LevelFlags(game / "SaveData.sav"), "11000000000000000000");
+
+    gamerun::Run again = Road("killed-again", true);
+    again.script = killed.folder / "quit.script";
+    std::ofstream(again.script) << "30 quit\n";
+    again.trace = "again.trace";
+    again.earlierData = game;
+    const Outcome a = gamerun::Play(again);
+    ASSERT_EQ(a.status, 0) << a.out << a.err;
+    const fs::path restarted = gamerun::GameFolder(again.folder);
+    EXPECT_FALSE(fs::exists(restarted / "SaveData.sav.bad"));
+    EXPECT_EQ(LevelFlags(restarted / "SaveData.sav"), "11000000000000000000");
+}
+
+// A data folder that fills up during the first level: the results' save
+// fails and that is said on standard error at once, once, with the system's
+// reason (the program is killed in the next level, before any exit save).
+// The folder is a small file system of a mount namespace of its own, filled
+// once the first level's room is entered.
+TEST(GameCompleteRun, AFolderFullMidRoadIsSaidWhenTheResultsSaveFails) {
+    gamerun::Run full = Road("full", true);
+    full.wrapper = std::string("[ \"$(id -u)\" = 0 ] || exit 77\n") +
+                   "exec unshare -m sh -c '"
+                   "mount --make-rprivate / && mkdir -p \"$0\" && mount -t tmpfs -o size=4m tmpfs \"$0\" || exit 77\n" +
+                   kWaitRoom +
+                   "wait_room 12\n"
+                   "cat /dev/zero > \"$0/filler\" 2>/dev/null\n"
+                   "wait_room " + std::to_string(kNextLevelRoom) + "\n"
+                   "kill -9 $pid; wait $pid; exit 0' \"$0\" \"$1\"\n";
+    const Outcome o = gamerun::Play(full);
+    if (o.status == 77) GTEST_SKIP() << "this machine cannot mount a small file system: " << o.err;
+    ASSERT_EQ(o.status, 0) << o.out << o.err;
+    std::stringstream err(o.err);
+    int said = 0;
+    for (std::string line; std::getline(err, line);) {
+        if (line.rfind("The game could not be saved: ", 0) != 0) continue;
+        ++said;
+        EXPECT_NE(line.find(gamerun::GameFolder(full.folder).string()), std::string::npos) << line;
+        EXPECT_NE(line.find("No space left on device"), std::string::npos) << line;
+    }
+    EXPECT_EQ(said, 1) << o.err;
 }
 
 }  // namespace

@@ -452,9 +452,18 @@ class GameManagers::Dialogs : public vrt::MessageDialog {
 
 // The game state and text files live in the file-handle table; data files
 // ("GL/<name>") come from the application's archive first, then from disk.
+// The game's own saves serialise the store into the save image, which the
+// save thread writes as at the exit: handed to it at once on the frames'
+// thread (a room change often follows in the same frame, and a crash during
+// its loading must not lose the save), else on the next frame.
 class GameManagers::AssetFiles : public vgm::StoreFileService {
  public:
-  using vgm::StoreFileService::StoreFileService;
+  AssetFiles(vgm::FileHandleTable& table, GameManagers& owner) : vgm::StoreFileService(table), m_owner(owner) {}
+  void SerializeSaveImage() override {
+    vgm::SaveDataManager* saves = m_owner.m_saves.get();
+    if (saves == nullptr || !saves->GetImage().Serialize()) return;
+    if (m_owner.m_application.IsLoadingDone() && saves->IsLoaded()) saves->Update();
+  }
   bool ReadAssetFile(const std::string& path, std::vector<uint8_t>& bytes) override {
     const std::string prefix = std::string(vgm::kDataFolderName) + "/";
     if (path.compare(0, prefix.size(), prefix) != 0) return false;
@@ -464,6 +473,9 @@ class GameManagers::AssetFiles : public vgm::StoreFileService {
     });
     return r == PE_NOERROR;
   }
+
+ private:
+  GameManagers& m_owner;
 };
 
 // The input manager's simulation and the runtime's input built-ins
@@ -482,7 +494,7 @@ void GameManagers::initSimulation() {
     m_previousTables = vrt::Install(m_tablesService.get());
   }
   if (vgm::FileHandleTable* files = m_application.GetFileHandleTable()) {
-    m_fileService = std::make_unique<AssetFiles>(*files);
+    m_fileService = std::make_unique<AssetFiles>(*files, *this);
     m_previousFiles = vrt::Install(m_fileService.get());
     m_textFiles = std::make_unique<vgm::TextFileServiceAdapter>(*files);
     m_previousTextFiles = vrt::SetTextFileService(m_textFiles.get());

@@ -1,10 +1,10 @@
 // The soak: every object of the game in one room, 600 frames of seeded
 // random input, for five seeds, in the keyboard-and-mouse scheme and in the
 // controller scheme (global 19 0 and 1), on the kit's tables and on the
-// content pack. A watchdog fails a frame that runs over 2 s (naming the last
-// call the trace saw); no recording stub is reached; the instance count stays
-// bounded; the process's resident size stays flat over the last 400 frames
-// and, after the room ends, the pools' live counts are back where they were.
+// content pack. A watchdog fails a frame that runs over 2 s of CPU time
+// (naming the last call the trace saw); no recording stub is reached; the
+// instance count stays bounded; the process's resident size stays flat over
+// the last 400 frames and, after the room ends, the pools' live counts are back where they were.
 // Every entry of the event tables is a written handler the tables describe.
 #include <gtest/gtest.h>
 
@@ -19,6 +19,8 @@
 #include <thread>
 #include <tuple>
 
+#include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "vgame/EventTables.h"
@@ -32,8 +34,26 @@ namespace {
 
 using vgame::TestWorld;
 
+// Sanitized builds: a sanitizer's quarantine and shadow memory hold memory
+// for a while, so the resident size says nothing there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // Aborts the process, naming the frame and the last traced call, when a
-// frame does not finish within the limit (a handler that never returns).
+// frame does not finish within the limit (a handler that never returns). The
+// limit is CPU time of the thread that runs the frame, so a loaded machine
+// does not stretch it; a sanitizer's checks slow the code down tenfold.
+constexpr std::chrono::seconds kFrameLimit(kSanitized ? 20 : 2);
+
 class Watchdog {
 public:
     Watchdog() : thread_([this] { Watch(); }) {}
@@ -45,12 +65,14 @@ public:
         wake_.notify_all();
         thread_.join();
     }
+    // On the thread that runs the frame.
     void Start(int frame, const std::string& last) {
         std::lock_guard<std::mutex> lock(mutex_);
         frame_ = frame;
         last_ = last;
+        if (!running_ && ::pthread_getcpuclockid(::pthread_self(), &clock_) != 0) clock_ = CLOCK_MONOTONIC;
         running_ = true;
-        started_ = std::chrono::steady_clock::now();
+        started_ = Now();
         wake_.notify_all();
     }
     void Stop() {
@@ -59,13 +81,18 @@ public:
     }
 
 private:
+    std::chrono::nanoseconds Now() const {
+        timespec now{};
+        ::clock_gettime(clock_, &now);
+        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    }
     void Watch() {
         std::unique_lock<std::mutex> lock(mutex_);
         while (!done_) {
             wake_.wait_for(lock, std::chrono::milliseconds(100));
-            if (running_ && std::chrono::steady_clock::now() - started_ > std::chrono::seconds(2)) {
-                std::fprintf(stderr, "soak: frame %d did not finish within 2 s (last call: %s)\n", frame_,
-                             last_.c_str());
+            if (running_ && Now() - started_ > kFrameLimit) {
+                std::fprintf(stderr, "soak: frame %d did not finish within %lld s of CPU time (last call: %s)\n",
+                             frame_, static_cast<long long>(kFrameLimit.count()), last_.c_str());
                 std::abort();
             }
         }
@@ -75,7 +102,8 @@ private:
     bool done_ = false, running_ = false;
     int frame_ = 0;
     std::string last_;
-    std::chrono::steady_clock::time_point started_;
+    clockid_t clock_ = CLOCK_MONOTONIC;
+    std::chrono::nanoseconds started_{0};
     std::thread thread_;
 };
 
@@ -88,20 +116,6 @@ long ResidentKb() {
     std::fclose(f);
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
-
-// A sanitizer's quarantine and shadow memory hold memory for a while: the
-// resident size says nothing there.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // Every entry of the event tables, as the runtime's lookup finds it (the
 // create, step and draw tables and every event number of the dispatchers),

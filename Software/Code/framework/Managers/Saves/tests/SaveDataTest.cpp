@@ -316,36 +316,42 @@ TEST_F(SaveDataTest, ASaveThatCannotBeWrittenIsSaidOncePerRunOfFailures) {
         const pid_t child = ::fork();
         if (child == 0) {
             std::freopen(errors.c_str(), "w", stderr);
-            vgm::MessageDialog& dialog = vgm::MessageDialog::GetInstance();
-            dialog.Close();
-            vgm::MemoryFileStore live;
-            vgm::SaveDataManager manager(&live);
-            manager.Load();  // reads the save whole
-            Flush(manager);
-            if (manager.IsFailing() || dialog.IsOpen()) ::_exit(10);
-            const int blocked = block.on(host.gameFolder);
-            if (blocked != 0) ::_exit(blocked);
-            PutFile(live, "b.dat", "beta");
-            manager.GetImage().Serialize();
-            Flush(manager);
-            if (!manager.IsFailing()) ::_exit(11);
-            if (!dialog.IsOpen() || dialog.GetLastText() != U"text 1731") ::_exit(12);
-            dialog.Close();
-            manager.GetImage().Serialize();  // still failing: said once only
-            Flush(manager);
-            if (dialog.IsOpen() || FileText(live, "b.dat") != "beta") ::_exit(13);
-            block.off(host.gameFolder);
-            manager.GetImage().Serialize();
-            Flush(manager);
-            if (manager.IsFailing() || dialog.IsOpen()) ::_exit(14);
-            if (kxtest::ReadWholeFile(host.gameFolder + "/" + vgm::kSaveFileName).find("beta") == std::string::npos)
-                ::_exit(15);
-            if (block.on(host.gameFolder) != 0) ::_exit(16);
-            manager.GetImage().Serialize();  // a new run of failures is said again
-            Flush(manager);
-            if (!dialog.IsOpen()) ::_exit(17);
-            block.off(host.gameFolder);
-            ::_exit(0);
+            // The manager ends (its save thread joined) before the child
+            // does: a thread sanitizer says a thread left running at the
+            // exit, and the status becomes its own.
+            const auto checks = [&]() -> int {
+                vgm::MessageDialog& dialog = vgm::MessageDialog::GetInstance();
+                dialog.Close();
+                vgm::MemoryFileStore live;
+                vgm::SaveDataManager manager(&live);
+                manager.Load();  // reads the save whole
+                Flush(manager);
+                if (manager.IsFailing() || dialog.IsOpen()) return 10;
+                const int blocked = block.on(host.gameFolder);
+                if (blocked != 0) return blocked;
+                PutFile(live, "b.dat", "beta");
+                manager.GetImage().Serialize();
+                Flush(manager);
+                if (!manager.IsFailing()) return 11;
+                if (!dialog.IsOpen() || dialog.GetLastText() != U"text 1731") return 12;
+                dialog.Close();
+                manager.GetImage().Serialize();  // still failing: said once only
+                Flush(manager);
+                if (dialog.IsOpen() || FileText(live, "b.dat") != "beta") return 13;
+                block.off(host.gameFolder);
+                manager.GetImage().Serialize();
+                Flush(manager);
+                if (manager.IsFailing() || dialog.IsOpen()) return 14;
+                if (kxtest::ReadWholeFile(host.gameFolder + "/" + vgm::kSaveFileName).find("beta") == std::string::npos)
+                    return 15;
+                if (block.on(host.gameFolder) != 0) return 16;
+                manager.GetImage().Serialize();  // a new run of failures is said again
+                Flush(manager);
+                if (!dialog.IsOpen()) return 17;
+                block.off(host.gameFolder);
+                return 0;
+            };
+            ::_exit(checks());
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
