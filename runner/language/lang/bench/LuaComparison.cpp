@@ -31,13 +31,14 @@ struct Pair {
 };
 
 // The first four keep their variables in the instance (Lua: globals); the
-// "local-" ones use `var` locals (Lua: locals), as do the last four.
+// "local-" ones use `var` locals (Lua: locals), as do the others.
 constexpr Pair kPairs[] = {
     {"loop", false},         {"while", false},        {"array", false},
     {"concat", false},       {"local-loop", false},   {"local-while", false},
     {"local-array", false},  {"local-concat", false}, {"local-assign", false},
     {"call", true},          {"fib", true},           {"with", true},
-    {"fields", true},
+    {"fields", true},        {"var-recursion", true}, {"var-call", true},
+    {"nested-index", false}, {"with-fields", true},   {"number-string", false},
 };
 constexpr int kRuns = 5;
 
