@@ -1,6 +1,6 @@
--- 300,000 strings each built from two numbers, their lengths summed.
+-- 400,000 strings each built from two numbers, their lengths summed.
 local n = 0
-for i = 0, 300000 - 1 do
+for i = 0, 400000 - 1 do
     local s = tostring(i) .. ":" .. tostring(i % 97)
     n = n + #s
 end
