@@ -397,6 +397,15 @@ public:
         out = row.numbers[column];
         return true;
     }
+    // The value of the local in `slot` for its first store, which exists from
+    // now on (real 0 with no string part, as a depth's slots are left): what
+    // Set makes there, without the variable list's copy.
+    [[gnu::always_inline]] RVALUE* Begin(int32_t slot) {
+        anyStored_ = true;
+        RVARIABLE& variable = variables_[slot];
+        variable.id = (*ids_)[static_cast<size_t>(slot)];
+        return values_[slot] = &variable.value;
+    }
     // Whether any local was stored yet.
     bool AnyStored() const { return anyStored_; }
     void Set(const RTOKEN& node, int32_t index, const RVALUE& value) {
@@ -658,6 +667,7 @@ private:
     [[gnu::noinline]] int32_t globalvar(const RTOKEN& node);
     [[gnu::always_inline]] bool assignLocal(const RTOKEN& node, RVALUE& result);
     [[gnu::always_inline]] bool assignInto(RVALUE* stored, const RTOKEN& node);
+    [[gnu::noinline]] bool assignFirst(int32_t slot, const RTOKEN& node, RVALUE& result);
     static bool assignsInList(const RTOKEN& node);
     [[gnu::noinline]] int32_t assignmentOther(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t assignmentGeneral(const RTOKEN& node, RVALUE& result);
@@ -1895,8 +1905,23 @@ inline bool Execution::assignLocal(const RTOKEN& node, RVALUE& result) {
     const int32_t slot = CODE_ASSIGNED_LOCAL(node);
     if (slot < 0) return false;
     RVALUE* stored = locals_.Peek(slot, 0);
-    if (!stored || !assignInto(stored, node)) return false;
+    if (!stored) [[unlikely]]
+        return assignFirst(slot, node, result);
+    if (!assignInto(stored, node)) return false;
     result.SetReal(stored->real);
+    return true;
+}
+
+// The first store of a plain number into a local by its slot (a plain `=`;
+// a compound one reads the local, which does not exist yet): the local made
+// with the number, as the general walk stores it. False, having changed
+// nothing, for any other.
+bool Execution::assignFirst(int32_t slot, const RTOKEN& node, RVALUE& result) {
+    if (node.id != TK_ASSIGN) return false;
+    const Number n = numberInline(node.children[1]);
+    if (!n.ok) return false;
+    locals_.Begin(slot)->SetReal(n.value);
+    result.SetReal(n.value);
     return true;
 }
 
@@ -1932,6 +1957,14 @@ int32_t Execution::assignmentOther(const RTOKEN& node, RVALUE& result) {
                 result.SetReal(stored->real);
                 return RESULT_OK;
             }
+        }
+        // Any value into a local not stored yet, its first store (as
+        // assignValue does it, without the variable list's copy).
+        if (target.index == SEL_LOCAL && target.id >= VARIABLE_BUILTIN_LIMIT && CODE_LOCAL_SLOT(target) >= 0 &&
+            node.id == TK_ASSIGN && !locals_.Peek(CODE_LOCAL_SLOT(target), 0)) {
+            *locals_.Begin(CODE_LOCAL_SLOT(target)) = value;
+            result.Take(value);
+            return RESULT_OK;
         }
         return assignValue(node, target.index, target.id, 0, value, result);
     }

@@ -1345,6 +1345,55 @@ void addArgumentVariables(std::index_sequence<K...>) {
     (VARIABLE_BUILTIN_ADD("argument" + std::to_string(K), getArgument<K>, setArgument<K>, true), ...);
 }
 
+// A local exists from its first store on, whatever the value stored and
+// wherever the store is: before it a read or a compound assignment finds no
+// such variable, and a call's locals begin with none, those of the call
+// before it on the same depth gone. Each script is called as scr(4) then as
+// scr(0) in one execution (scr(4) * 100 + scr(0) for a number, scr(4) + '|'
+// + scr(0) for a string); with the option for unset variables, a local not
+// stored reads as 0, and a compound assignment to it stores nothing.
+TEST_F(RuntimeTest, LocalsExistFromTheirFirstStore) {
+    serveScript();
+    addArgumentVariables(std::make_index_sequence<16>());
+    // A call's value of each kind: "p" for a positive argument, else "z";
+    // half the argument.
+    FUNCTION_ADD("tag", [](CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return RVALUE::String(a[0].real > 0 ? "p" : "z"); }, 1);
+    FUNCTION_ADD("half", [](CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return R(a[0].real / 2); }, 1);
+    const struct {
+        const char* script;
+        bool strings;
+        const char* expected;
+        const char* optionExpected;  // with the option for unset variables
+    } cases[] = {
+        {"var a; a = argument0 + 1; return a", false, "real 501", "real 501"},
+        {"var a, b, c; a = argument0; b = 2; c = a * b; return a + b + c", false, "real 1402", "real 1402"},
+        {"var a; if (argument0 > 0) a = 5; return a", false, "Unknown variable a", "real 500"},
+        {"var a, b; if (argument0 > 0) a = 5; b = 1; return a + b", false, "Unknown variable a", "real 601"},
+        {"var a; a += 1; return a", false, "Unknown variable a", "real 0"},
+        {"var a, b; b = a; return b", false, "Unknown variable a", "real 0"},
+        {"var a; a = a + 1; return a", false, "Unknown variable a", "real 101"},
+        {"var s; s = tag(argument0); s += 'y'; return s", true, "string py|zy", "string py|zy"},
+        {"var s; s = 'x' + tag(argument0); return s", true, "string xp|xz", "string xp|xz"},
+        {"var n; n = argument0; if (n < 1) return 0; return n + scr(n - 1)", false, "real 1000", "real 1000"},
+        {"a = 3; var a; a = argument0; return a * 10 + self.a", false, "real 4303", "real 4303"},
+        {"var a; a = half(argument0); return a * 3", false, "real 600", "real 600"},
+    };
+    for (const bool option : {false, true}) {
+        g_variableErrors = option;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.script) + (option ? " (option)" : ""));
+            CCODE code(c.script, false);
+            ASSERT_TRUE(code.COMPILE());
+            g_servedCode = &code;
+            const std::string got =
+                run(c.strings ? "return scr(4) + '|' + scr(0)" : "return scr(4) * 100 + scr(0)");
+            const char* expected = option ? c.optionExpected : c.expected;
+            EXPECT_EQ(got.rfind("real ", 0) == 0 || got.rfind("string ", 0) == 0 ? got : message(got), expected);
+        }
+    }
+    g_variableErrors = false;
+}
+
 TEST_F(RuntimeTest, CallArgumentsInEveryForm) {
     addArgumentVariables(std::make_index_sequence<16>());
     FUNCTION_ADD("show", showArguments, -1);
