@@ -774,12 +774,41 @@ private:
         RVARIABLE* v = findAt(*list, node);
         if (!v || v->rows.empty()) return nullptr;
         const RTOKEN& index = node.children[1];
-        const Number at = index.kind == NODE_SIMPLEVARIABLE ? plainOf(simpleInline(index)) : numberOf(index);
+        const Number at = index.kind == NODE_SIMPLEVARIABLE ? plainOf(simpleInline(index)) : indexNumber(index);
         if (!at.ok || !(at.value >= 1.0 && at.value < ARRAY_INDEX_LIMIT)) return nullptr;
         const auto column = static_cast<uint64_t>(roundWithin(at.value));
         RARRAYROW& row = v->rows.front();
         if (row.general || column >= row.numbers.size()) return nullptr;
         return &row.numbers[column];
+    }
+    // numberOf for an element's index, which is mostly a sum, difference or
+    // product of locals and constants (`i * n + k`): two levels of those
+    // operators taken here in place, their operands by numberOf; any other
+    // node (a call below it, another operator) as numberOf takes it.
+    [[gnu::always_inline]] Number indexNumber(const RTOKEN& node) {
+        if (node.kind != NODE_BINARY || CODE_HOLDS_CALL(node) || !sumOrProduct(node.id)) return numberOf(node);
+        const Number left = indexTerm(node.children[0]);
+        if (!left.ok) return left;
+        const Number right = indexTerm(node.children[1]);
+        if (!right.ok) return right;
+        return {sumOrProduct(node.id, left.value, right.value), true};
+    }
+    [[gnu::always_inline]] Number indexTerm(const RTOKEN& node) {
+        if (node.kind != NODE_BINARY || CODE_HOLDS_CALL(node) || !sumOrProduct(node.id)) return numberOf(node);
+        const Number left = numberOf(node.children[0]);
+        if (!left.ok) return left;
+        const Number right = numberOf(node.children[1]);
+        if (!right.ok) return right;
+        return {sumOrProduct(node.id, left.value, right.value), true};
+    }
+    [[gnu::always_inline]] static bool sumOrProduct(int32_t op) {
+        return op == TK_PLUS || op == TK_MINUS || op == TK_TIMES;
+    }
+    // The three as REALOPERATION gives them.
+    [[gnu::always_inline]] static double sumOrProduct(int32_t op, double left, double right) {
+        if (op == TK_PLUS) return left + right;
+        if (op == TK_MINUS) return left - right;
+        return left * right;
     }
     // numberOf with an operator at the top taken in place, for the places
     // whose expression is mostly one (assignments, conditions).
@@ -903,6 +932,7 @@ private:
         return stored(node, node.index, 0);
     }
     [[gnu::noinline]] Number numberTree(const RTOKEN& node);
+    [[gnu::noinline]] Number numberLocalIndexed(const RTOKEN& node);
     [[gnu::noinline]] Number numberOther(const RTOKEN& node);
     [[gnu::always_inline]] bool numberLocation(const RTOKEN& node, int32_t& selector, int32_t& index);
     [[gnu::always_inline]] bool numberElement(const RTOKEN& node, int32_t& index);
@@ -2132,17 +2162,22 @@ Execution::Number Execution::numberTree(const RTOKEN& node) {
             if (CODE_LOCAL_ELEMENT(node) == CODE_ELEMENT_OF_INSTANCE) return numberInstanceElement(node);
         }
         // An element of a local array by one index, in place.
-        const int32_t slot = CODE_LOCAL_SLOT(node);
         // (Two children by their end: their count would need a division.)
-        if (node.kind != NODE_VARIABLE || slot < 0 || node.children.end() != node.children.begin() + 2)
+        if (node.kind != NODE_VARIABLE || CODE_LOCAL_SLOT(node) < 0 || node.children.end() != node.children.begin() + 2)
             return numberOther(node);
-        const Number at = numberOf(node.children[1]);
-        if (!at.ok) return at;
-        const int64_t index = roundIndex(at.value);
-        if (index < 0 || index >= ARRAY_INDEX_LIMIT) return {0.0, false};
-        return placeNumber(locals_.Place(slot, static_cast<int32_t>(index)));
+        return numberLocalIndexed(node);
     }
     return numberBinary(node);
+}
+
+// numberTree's element of a local array by one index, out of the way of its
+// other nodes.
+Execution::Number Execution::numberLocalIndexed(const RTOKEN& node) {
+    const Number at = indexNumber(node.children[1]);
+    if (!at.ok) return at;
+    const int64_t index = roundIndex(at.value);
+    if (index < 0 || index >= ARRAY_INDEX_LIMIT) return {0.0, false};
+    return placeNumber(locals_.Place(CODE_LOCAL_SLOT(node), static_cast<int32_t>(index)));
 }
 
 // The variables and unary operators of the number form.
@@ -2200,9 +2235,9 @@ inline bool Execution::numberElement(const RTOKEN& node, int32_t& index) {
 }
 
 inline bool Execution::numberIndex(const RTOKEN& node, int64_t& index) {
-    double v = 0.0;
-    if (!number(node, v)) return false;
-    index = roundIndex(v);
+    const Number n = indexNumber(node);
+    if (!n.ok) return false;
+    index = roundIndex(n.value);
     return index >= 0 && index < ARRAY_INDEX_LIMIT;
 }
 

@@ -541,6 +541,32 @@ TEST_F(RuntimeTest, LocalElementsByALocalIndex) {
     });
 }
 
+// Elements by an index computed from locals and constants (sums,
+// differences and products, as nested loops over rows compute them), read,
+// stored and compounded, of locals and of instance variables: the index
+// rounded half to even, every index out of range or of the wrong type and
+// every element not stored as with any other index.
+TEST_F(RuntimeTest, ElementsByComputedIndices) {
+    expectOutcomes({
+        {"var a, i, n, k; a[7] = 3; i = 2; n = 3; k = 1; return a[i * n + k]", "real 3"},
+        {"var a, i; a[6] = 5; i = 2.5; return a[i * 2 + 1]", "real 5"},
+        {"var a, i; a[6] = 5; a[7] = 9; i = 3.25; return a[i * 2]", "real 5"},
+        {"var a, i; a[6] = 5; a[7] = 9; i = 3.75; return a[i * 2]", "Unknown variable a or array index out of bounds"},
+        {"var a, i; a[0] = 1; i = 1; return a[i - 2 * i]", "Negative array index"},
+        {"var a, i; a[0] = 1; i = 'x'; return a[i * 2]", "Wrong type of arguments to *."},
+        {"var a, i; a[0] = 1; i = 'x'; return a[i + 'y']", "Wrong type of array index"},
+        {"var a, i; a[0] = 1; i = 8000; return a[i * 4]", "Array index >= 32000"},
+        {"var a, i; a[1] = 1; i = 1; return a[i + 1]", "Unknown variable a or array index out of bounds"},
+        {"var a, i; a[3] = 'str'; i = 1; return a[i + 2]", "string str"},
+        {"var a, i, j; a[4] = 2; i = 1; j = 3; a[i + j] += 5; return a[j + i] * 10 + a[i * j + 1]", "real 77"},
+        {"var e, i, j; for (i = 0; i < 3; i += 1) for (j = 0; j < 3; j += 1) e[i * 3 + j] = i * 10 + j;"
+         "return e[2 * 3 + 1] * 100 + e[1 * 3 + 2]",
+         "real 2112"},
+        {"var i, n; b4[5] = 4; i = 2; n = 2; return b4[i * n + 1] + b4[n * 2 + i - 1]", "real 8"},
+        {"var i; c4[2] = 1; i = 1; c4[i * 2 + 1] = 6; return c4[3 * i] * 10 + c4[i + i]", "real 61"},
+    });
+}
+
 // Elements of instance variables and globals by one index, read and
 // stored: every variable, index, row and element the dense first row does
 // not hold gives what the general walk gives. (Each case has names of its
