@@ -131,12 +131,15 @@ constexpr int32_t CODE_TEST_FORM_OF(int32_t comparison, int32_t left, int32_t ri
 inline int32_t CODE_TEST_FORM(const RTOKEN& node) { return node.index; }
 inline void CODE_SET_TEST_FORM(RTOKEN& node, int32_t form) { node.index = form; }
 
-// A program's block whose first statements are guarded returns, each
+// A program's block whose first statements (after the var statements it
+// begins with, which do nothing when run: CCODE::declarations) are guarded
+// returns, each
 // `if (<left> <comparison> <right>) return <value>;` (or `exit;`, the branch
 // alone or alone in a block) whose operands are constant plain numbers or
 // argument variables by their slots, perhaps followed by a `return
-// <value>;`, has them noted in order in CCODE::guards: statement k of the
-// block is guard k, and one entry more stands for the statements after the
+// <value>;`, has them noted in order in CCODE::guards: statement
+// declarations + k of the block is guard k, and one entry more stands for the
+// statements after the
 // guards. The interpreter walks them in a loop of its own, the operands and
 // values of those forms read in place, and takes the general walk from the
 // first statement whose operands are not both plain numbers and for the
@@ -203,8 +206,11 @@ public:
     // The id of the variable in each local slot: every variable the code
     // names with a constant local selector has one, numbered when compiling.
     std::vector<int32_t> localIds;
-    // The guarded returns its block begins with (see CODE_GUARD), in order.
+    // The guarded returns its block begins with (see CODE_GUARD), in order,
+    // after the var statements it begins with: the walk of a program's block
+    // starts after those.
     std::vector<CODE_GUARD> guards;
+    uint32_t declarations = 0;
 };
 
 // The sixteen argument slots of the running script call, or outside any

@@ -531,10 +531,12 @@ public:
         if (node.kind == NODE_EMPTYPROGRAM) return RESULT_OK;
         return notAProgram(node);
     }
-    // The statements of a program's block: those it begins with that are
-    // guarded returns (see CODE_GUARD) in a walk of their own.
+    // The statements of a program's block: the var statements it begins
+    // with passed over (they do nothing), the guarded returns after them
+    // (see CODE_GUARD) in a walk of their own.
     [[gnu::always_inline]] int32_t statements(const RTOKEN& block, RVALUE& result) {
         if (!env_.code->guards.empty()) return guarded(block, result);
+        if (env_.code->declarations != 0) return statementsFrom(block, env_.code->declarations, result);
         return body(block, result);
     }
     [[gnu::noinline, gnu::cold]] int32_t notAProgram(const RTOKEN& node) {
@@ -1294,6 +1296,8 @@ int32_t Execution::branch(const RTOKEN& node, RVALUE& result) { return body(node
 
 int32_t Execution::guarded(const RTOKEN& block, RVALUE& result) {
     const CODE_GUARD* const first = env_.code->guards.data();
+    // Statement declarations + k of the block is guard k.
+    const size_t declarations = env_.code->declarations;
     const auto slots = reinterpret_cast<uintptr_t>(ARGUMENT.data());
     for (const CODE_GUARD* guard = first;; ++guard) {
         const int32_t kind = guard->kind;
@@ -1303,10 +1307,10 @@ int32_t Execution::guarded(const RTOKEN& block, RVALUE& result) {
             static_assert(VALUE_REAL == 0);
             if ((static_cast<size_t>(static_cast<uint32_t>(left.kind) | static_cast<uint32_t>(right.kind)) |
                  left.str.size() | right.str.size()) != 0)
-                return statementsFrom(block, static_cast<size_t>(guard - first), result);
+                return statementsFrom(block, declarations + static_cast<size_t>(guard - first), result);
             if (!guardHolds(kind, left.real - right.real)) continue;
         } else if (kind != CODE_GUARD_RETURNS) {
-            return statementsFrom(block, static_cast<size_t>(guard - first), result);
+            return statementsFrom(block, declarations + static_cast<size_t>(guard - first), result);
         }
         const int32_t form = guard->value.form;
         if (form > CODE_GUARD_ARGUMENT) {
@@ -1316,7 +1320,7 @@ int32_t Execution::guarded(const RTOKEN& block, RVALUE& result) {
         }
         double value = 0.0;
         if (!plainNumber(&guardInPlace(guard->value, slots), value))
-            return guardedValue(block.children[static_cast<size_t>(guard - first)], result);
+            return guardedValue(block.children[declarations + static_cast<size_t>(guard - first)], result);
         result.SetReal(value);
         return RESULT_EXIT;
     }

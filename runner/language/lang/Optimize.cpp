@@ -307,10 +307,14 @@ bool GUARD_OF(const RTOKEN& node, CODE_GUARD& guard) {
     return true;
 }
 
-// The guarded returns a program's block begins with, up to the first
-// statement of any other kind and no further than a return, and the rest.
-void NOTE_GUARDS(const RTOKEN& block, std::vector<CODE_GUARD>& guards) {
-    for (const RTOKEN& statement : block.children) {
+// The var statements a program's block begins with, then the guarded returns
+// after them, up to the first statement of any other kind and no further
+// than a return, and the rest.
+void NOTE_GUARDS(const RTOKEN& block, uint32_t& declarations, std::vector<CODE_GUARD>& guards) {
+    declarations = 0;
+    while (declarations < block.children.size() && block.children[declarations].kind == TK_VAR) ++declarations;
+    for (size_t k = declarations; k < block.children.size(); ++k) {
+        const RTOKEN& statement = block.children[k];
         CODE_GUARD guard;
         if (!GUARD_OF(statement, guard)) break;
         guards.push_back(guard);
@@ -327,7 +331,8 @@ bool CODE_OPTIMIZE(CompileState& state, RTOKEN& tree) {
     state.localSlots.clear();
     OPTIMIZE_TOKEN(state, tree);
     state.guards.clear();
-    if (!state.failed && tree.kind == NODE_BLOCK) NOTE_GUARDS(tree, state.guards);
+    state.declarations = 0;
+    if (!state.failed && tree.kind == NODE_BLOCK) NOTE_GUARDS(tree, state.declarations, state.guards);
     return !state.failed;
 }
 

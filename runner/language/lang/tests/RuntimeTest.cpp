@@ -1018,8 +1018,9 @@ TEST_F(RuntimeTest, ScriptStatementsOfEveryKind) {
 // A called script that begins with guarded returns (`if (a < b) return c;`
 // on arguments and constants, then a return) gives what the language's rules
 // give, and what the general walk of its statements gives: each script runs
-// as it is and behind a declaration, which the guards' walk does not take,
-// for the value or the error and its place (7 characters further on there).
+// as it is, behind a declaration (which the guards' walk passes over) and
+// behind an assignment (which the guards' walk does not take), for the
+// value or the error and its place (7 characters further on behind either).
 // The caller's `h` is infinite and `nan` not a number; each script is called
 // twice, the second call run at once.
 TEST_F(RuntimeTest, GuardedReturnsGiveWhatTheGeneralWalkGives) {
@@ -1102,21 +1103,29 @@ TEST_F(RuntimeTest, GuardedReturnsGiveWhatTheGeneralWalkGives) {
         SCOPED_TRACE(c.script + " with " + c.call);
         const std::string program = caller + c.call + "); return scr(" + c.call + ")";
         CCODE guarded(c.script, false);
-        CCODE general("var _; " + c.script, false);
+        CCODE declared("var _; " + c.script, false);
+        CCODE general("_ = 0; " + c.script, false);
         ASSERT_TRUE(guarded.COMPILE());
+        ASSERT_TRUE(declared.COMPILE());
         ASSERT_TRUE(general.COMPILE());
         EXPECT_EQ(guarded.guards.empty(), c.script.rfind("if (argument0 < 0) return -1 else", 0) == 0);
+        EXPECT_EQ(declared.guards.size(), guarded.guards.size());
         EXPECT_TRUE(general.guards.empty());
         g_servedCode = &guarded;
         const std::string got = run(program);
+        g_servedCode = &declared;
+        const std::string passed = run(program);
         g_servedCode = &general;
         const std::string walked = run(program);
         if (got.rfind("real ", 0) == 0 || got.rfind("string ", 0) == 0) {
             EXPECT_EQ(got, c.expected);
+            EXPECT_EQ(passed, c.expected);
             EXPECT_EQ(walked, c.expected);
         } else {
             EXPECT_EQ(message(got).rfind(c.expected, 0), 0u) << message(got);
+            EXPECT_EQ(message(passed), message(got));
             EXPECT_EQ(message(walked), message(got));
+            EXPECT_EQ(position(passed), position(got) + 7);
             EXPECT_EQ(position(walked), position(got) + 7);
         }
     }
@@ -1377,7 +1386,8 @@ void addArgumentVariables(std::index_sequence<K...>) {
 // before it on the same depth gone. Each script is called as scr(4) then as
 // scr(0) in one execution (scr(4) * 100 + scr(0) for a number, scr(4) + '|'
 // + scr(0) for a string); with the option for unset variables, a local not
-// stored reads as 0, and a compound assignment to it stores nothing.
+// stored reads as 0, and a compound assignment to it stores nothing. The
+// var statements a script begins with do nothing, before guarded returns too.
 TEST_F(RuntimeTest, LocalsExistFromTheirFirstStore) {
     serveScript();
     addArgumentVariables(std::make_index_sequence<16>());
@@ -1403,6 +1413,9 @@ TEST_F(RuntimeTest, LocalsExistFromTheirFirstStore) {
         {"var n; n = argument0; if (n < 1) return 0; return n + scr(n - 1)", false, "real 1000", "real 1000"},
         {"a = 3; var a; a = argument0; return a * 10 + self.a", false, "real 4303", "real 4303"},
         {"var a; a = half(argument0); return a * 3", false, "real 600", "real 600"},
+        {"var a; var b; if (argument0 < 2) return 7; a = argument0; return a", false, "real 407", "real 407"},
+        {"var a; if (argument0 > 2) return argument0; var b; b = 1; return b", false, "real 401", "real 401"},
+        {"var a, b; var c;", false, "real 0", "real 0"},
     };
     for (const bool option : {false, true}) {
         g_variableErrors = option;
