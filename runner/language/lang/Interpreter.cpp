@@ -345,11 +345,20 @@ public:
     LocalFrame& operator=(const LocalFrame&) = delete;
     ~LocalFrame() {
         if (count_ == 0) return;
-        for (int32_t k = 0; k < count_; ++k) {
-            if (!values_[k]) continue;
-            values_[k] = nullptr;
-            variables_[k].value = RVALUE();
-            variables_[k].rows.clear();
+        // Each local stored left real 0 with no string part and no rows (the
+        // string's and the rows' room kept for the next execution here).
+        if (anyStored_) {
+            for (int32_t k = 0; k < count_; ++k) {
+                if (!values_[k]) continue;
+                values_[k] = nullptr;
+                RVARIABLE& variable = variables_[k];
+                variable.value.kind = VALUE_REAL;
+                variable.value.real = 0.0;
+                if (!variable.value.str.empty()) [[unlikely]]
+                    variable.value.str.clear();
+                if (!variable.rows.empty()) [[unlikely]]
+                    variable.rows.clear();
+            }
         }
         --depth_;
     }
@@ -433,8 +442,21 @@ private:
         std::vector<RVALUE*> values;
     };
 
-    // Takes the slots of the next depth, at least count_ of them.
-    [[gnu::noinline]] void enterDepth() {
+    // Takes the slots of the next depth, at least count_ of them: those kept
+    // from the execution before at once.
+    [[gnu::always_inline]] void enterDepth() {
+        if (depth_ < pool_.size()) {
+            Depth& depth = *pool_[depth_];
+            if (depth.values.size() >= static_cast<size_t>(count_)) [[likely]] {
+                ++depth_;
+                values_ = depth.values.data();
+                variables_ = depth.variables.data();
+                return;
+            }
+        }
+        growDepth();
+    }
+    [[gnu::noinline]] void growDepth() {
         if (depth_ == pool_.size()) pool_.push_back(std::make_unique<Depth>());
         Depth& depth = *pool_[depth_++];
         if (depth.values.size() < static_cast<size_t>(count_)) {
