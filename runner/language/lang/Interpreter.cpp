@@ -809,21 +809,18 @@ private:
     // product of locals and constants (`i * n + k`): two levels of those
     // operators taken here in place, their operands by numberOf; any other
     // node (a call below it, another operator) as numberOf takes it.
+    template <int32_t Levels = 2>
     [[gnu::always_inline]] Number indexNumber(const RTOKEN& node) {
-        if (node.kind != NODE_BINARY || CODE_HOLDS_CALL(node) || !sumOrProduct(node.id)) return numberOf(node);
-        const Number left = indexTerm(node.children[0]);
-        if (!left.ok) return left;
-        const Number right = indexTerm(node.children[1]);
-        if (!right.ok) return right;
-        return {sumOrProduct(node.id, left.value, right.value), true};
-    }
-    [[gnu::always_inline]] Number indexTerm(const RTOKEN& node) {
-        if (node.kind != NODE_BINARY || CODE_HOLDS_CALL(node) || !sumOrProduct(node.id)) return numberOf(node);
-        const Number left = numberOf(node.children[0]);
-        if (!left.ok) return left;
-        const Number right = numberOf(node.children[1]);
-        if (!right.ok) return right;
-        return {sumOrProduct(node.id, left.value, right.value), true};
+        if constexpr (Levels == 0) {
+            return numberOf(node);
+        } else {
+            if (node.kind != NODE_BINARY || CODE_HOLDS_CALL(node) || !sumOrProduct(node.id)) return numberOf(node);
+            const Number left = indexNumber<Levels - 1>(node.children[0]);
+            if (!left.ok) return left;
+            const Number right = indexNumber<Levels - 1>(node.children[1]);
+            if (!right.ok) return right;
+            return {sumOrProduct(node.id, left.value, right.value), true};
+        }
     }
     [[gnu::always_inline]] static bool sumOrProduct(int32_t op) {
         return op == TK_PLUS || op == TK_MINUS || op == TK_TIMES;
