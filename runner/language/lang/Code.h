@@ -180,6 +180,15 @@ struct CODE_GUARD {
     CODE_GUARD_OPERAND left, right, value;
 };
 
+// One of a program's first stores (CCODE::firstStores): the local's slot, the
+// value's argument slot where it is an argument variable by its slot (-1 for
+// any other value) and the value, in the code's tree.
+struct CODE_FIRST_STORE {
+    int32_t slot = 0;
+    int32_t argument = -1;
+    const RTOKEN* value = nullptr;
+};
+
 // Resets a node to "initialised, not filled": kind -1, no children.
 void CODE_TOKEN_INIT(RTOKEN& node, int32_t position);
 // Frees a subtree: no children, kind -1, value real (its real part kept) with
@@ -211,6 +220,12 @@ public:
     // starts after those.
     std::vector<CODE_GUARD> guards;
     uint32_t declarations = 0;
+    // The statements after those var statements that are plain `=` stores of
+    // a value without a call into locals by their slots, each into a local of
+    // its own (so each is that local's first store in any execution; none
+    // where the block begins with guarded returns), in order: the walk of a
+    // program's block stores their number values in a loop of its own.
+    std::vector<CODE_FIRST_STORE> firstStores;
 };
 
 // The sixteen argument slots of the running script call, or outside any

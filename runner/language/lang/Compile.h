@@ -39,6 +39,8 @@ struct CompileState {
     // and the var statements before them (CCODE::declarations).
     std::vector<CODE_GUARD> guards;
     uint32_t declarations = 0;
+    // The first stores after those var statements (CCODE::firstStores).
+    std::vector<CODE_FIRST_STORE> firstStores;
 
     // Starts a phase: no error recorded yet.
     void BeginPhase();

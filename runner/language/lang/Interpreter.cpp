@@ -558,6 +558,7 @@ public:
     // (see CODE_GUARD) in a walk of their own.
     [[gnu::always_inline]] int32_t statements(const RTOKEN& block, RVALUE& result) {
         if (!env_.code->guards.empty()) return guarded(block, result);
+        if (!env_.code->firstStores.empty()) return firstStores(block, result);
         if (env_.code->declarations != 0) return statementsFrom(block, env_.code->declarations, result);
         return body(block, result);
     }
@@ -601,6 +602,7 @@ private:
     // operands are not all plain numbers.
     [[gnu::noinline]] int32_t guarded(const RTOKEN& block, RVALUE& result);
     [[gnu::noinline]] int32_t statementsFrom(const RTOKEN& block, size_t first, RVALUE& result);
+    [[gnu::noinline]] int32_t firstStores(const RTOKEN& block, RVALUE& result);
     [[gnu::noinline]] int32_t guardedValue(const RTOKEN& statement, RVALUE& result);
     [[gnu::always_inline]] static const RVALUE& guardInPlace(const CODE_GUARD_OPERAND& operand, uintptr_t slots) {
         return *reinterpret_cast<const RVALUE*>(operand.at + (slots & operand.base));
@@ -1353,6 +1355,32 @@ int32_t Execution::statementsFrom(const RTOKEN& block, size_t first, RVALUE& res
         if (r != RESULT_OK) return r;
     }
     return RESULT_OK;
+}
+
+// The first stores a program's block begins with (CCODE::firstStores), in an
+// execution where no local is stored yet: what assignFirst makes of each, up
+// to the first whose value is not a plain number, from which the general walk
+// goes on (the result the last store's value, as the stores leave it).
+int32_t Execution::firstStores(const RTOKEN& block, RVALUE& result) {
+    const std::vector<CODE_FIRST_STORE>& stores = env_.code->firstStores;
+    const CODE_FIRST_STORE* const first = stores.data();
+    const CODE_FIRST_STORE* const end = first + stores.size();
+    const CODE_FIRST_STORE* store = first;
+    double last = 0.0;
+    for (; store != end; ++store) {
+        Number n;
+        if (store->argument >= 0) {
+            const RVALUE& value = ARGUMENT[static_cast<size_t>(store->argument)];
+            n = {value.real, (static_cast<size_t>(static_cast<uint32_t>(value.kind)) | value.str.size()) == 0};
+        } else {
+            n = numberInline(*store->value);
+        }
+        if (!n.ok) break;
+        // Begin's value is real 0 with no string part already.
+        locals_.Begin(store->slot)->real = last = n.value;
+    }
+    if (store != first) result.SetReal(last);
+    return statementsFrom(block, env_.code->declarations + static_cast<size_t>(store - first), result);
 }
 
 // A guard's value that is not a plain number (a string, a local not stored

@@ -323,6 +323,25 @@ void NOTE_GUARDS(const RTOKEN& block, uint32_t& declarations, std::vector<CODE_G
     if (!guards.empty()) guards.emplace_back();
 }
 
+// The statements after the var statements a program's block begins with that
+// are plain `=` stores of a value without a call into locals by their slots,
+// each into a local of its own (see CCODE::firstStores).
+void NOTE_FIRST_STORES(const RTOKEN& block, uint32_t declarations, size_t slots,
+                       std::vector<CODE_FIRST_STORE>& stores) {
+    std::vector<bool> stored(slots, false);
+    for (size_t k = declarations; k < block.children.size(); ++k) {
+        const RTOKEN& statement = block.children[k];
+        if (statement.kind != NODE_ASSIGNMENT || statement.id != TK_ASSIGN) break;
+        const int32_t slot = CODE_ASSIGNED_LOCAL(statement);
+        if (slot < 0 || static_cast<size_t>(slot) >= slots || stored[static_cast<size_t>(slot)]) break;
+        stored[static_cast<size_t>(slot)] = true;
+        const RTOKEN& value = statement.children[1];
+        const bool argument =
+            value.kind == NODE_SIMPLEVARIABLE && value.index != SEL_LOCAL && CODE_ARGUMENT_SLOT(value) >= 0;
+        stores.push_back({slot, argument ? CODE_ARGUMENT_SLOT(value) : -1, &value});
+    }
+}
+
 }  // namespace
 
 bool CODE_OPTIMIZE(CompileState& state, RTOKEN& tree) {
@@ -332,7 +351,11 @@ bool CODE_OPTIMIZE(CompileState& state, RTOKEN& tree) {
     OPTIMIZE_TOKEN(state, tree);
     state.guards.clear();
     state.declarations = 0;
-    if (!state.failed && tree.kind == NODE_BLOCK) NOTE_GUARDS(tree, state.declarations, state.guards);
+    state.firstStores.clear();
+    if (!state.failed && tree.kind == NODE_BLOCK) {
+        NOTE_GUARDS(tree, state.declarations, state.guards);
+        NOTE_FIRST_STORES(tree, state.declarations, state.localSlots.size(), state.firstStores);
+    }
     return !state.failed;
 }
 

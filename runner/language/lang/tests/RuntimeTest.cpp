@@ -1416,6 +1416,10 @@ TEST_F(RuntimeTest, LocalsExistFromTheirFirstStore) {
         {"var a; var b; if (argument0 < 2) return 7; a = argument0; return a", false, "real 407", "real 407"},
         {"var a; if (argument0 > 2) return argument0; var b; b = 1; return b", false, "real 401", "real 401"},
         {"var a, b; var c;", false, "real 0", "real 0"},
+        {"var a, b, c; a = argument0; b = 'x'; c = a + 1; return c * 10 + (b == 'x')", false, "real 5111", "real 5111"},
+        {"var a, b; a = argument0; a = a * 2; b = a + 1; return b", false, "real 901", "real 901"},
+        {"var a, b, c; a = argument0; b = c; c = 1; return a", false, "Unknown variable c", "real 400"},
+        {"var a, b; a = argument0; b = argument5; return a - b", false, "real 400", "real 400"},
     };
     for (const bool option : {false, true}) {
         g_variableErrors = option;
@@ -1480,6 +1484,10 @@ TEST_F(RuntimeTest, CallArgumentsInEveryForm) {
          "scr(3, 0, 10)", "string 5:r0,r3,r8,sq,r0"},
         {"return show(argument15, argument0 - 1, argument14 mod 5)",
          "scr(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 + 2, 16 + a)", "string 3:r23,r0,r2"},
+        {"var p, q, r; p = argument0; q = argument1; r = argument2; return show(p, q, r, argument3)", "scr(a, s, n)",
+         "string 4:r7,sab,rnan,r0"},
+        {"var p, q, r; p = argument0 * 2; q = argument1; r = p + 1; q += 'c'; return show(p, q, r)", "scr(a, s)",
+         "string 3:r14,sabc,r15"},
     };
     for (const auto& c : scripts) {
         SCOPED_TRACE(c.script);
