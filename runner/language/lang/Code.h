@@ -177,6 +177,8 @@ inline constexpr int32_t CODE_GUARD_RETURNS = 4;
 inline constexpr int32_t CODE_GUARD_REST = 5;
 struct CODE_GUARD {
     int32_t kind = CODE_GUARD_REST;
+    // The statement of the block it stands for (declarations + k for guard k).
+    uint32_t statement = 0;
     CODE_GUARD_OPERAND left, right, value;
 };
 

@@ -1316,11 +1316,8 @@ int32_t Execution::ifStatement(const RTOKEN& node, RVALUE& result) {
 int32_t Execution::branch(const RTOKEN& node, RVALUE& result) { return body(node, result); }
 
 int32_t Execution::guarded(const RTOKEN& block, RVALUE& result) {
-    const CODE_GUARD* const first = env_.code->guards.data();
-    // Statement declarations + k of the block is guard k.
-    const size_t declarations = env_.code->declarations;
     const auto slots = reinterpret_cast<uintptr_t>(ARGUMENT.data());
-    for (const CODE_GUARD* guard = first;; ++guard) {
+    for (const CODE_GUARD* guard = env_.code->guards.data();; ++guard) {
         const int32_t kind = guard->kind;
         if (kind < CODE_GUARD_RETURNS) {
             const RVALUE& left = guardInPlace(guard->left, slots);
@@ -1328,10 +1325,10 @@ int32_t Execution::guarded(const RTOKEN& block, RVALUE& result) {
             static_assert(VALUE_REAL == 0);
             if ((static_cast<size_t>(static_cast<uint32_t>(left.kind) | static_cast<uint32_t>(right.kind)) |
                  left.str.size() | right.str.size()) != 0)
-                return statementsFrom(block, declarations + static_cast<size_t>(guard - first), result);
+                return statementsFrom(block, guard->statement, result);
             if (!guardHolds(kind, left.real - right.real)) continue;
         } else if (kind != CODE_GUARD_RETURNS) {
-            return statementsFrom(block, declarations + static_cast<size_t>(guard - first), result);
+            return statementsFrom(block, guard->statement, result);
         }
         const int32_t form = guard->value.form;
         if (form > CODE_GUARD_ARGUMENT) {
@@ -1341,7 +1338,7 @@ int32_t Execution::guarded(const RTOKEN& block, RVALUE& result) {
         }
         double value = 0.0;
         if (!plainNumber(&guardInPlace(guard->value, slots), value))
-            return guardedValue(block.children[declarations + static_cast<size_t>(guard - first)], result);
+            return guardedValue(block.children[guard->statement], result);
         result.SetReal(value);
         return RESULT_EXIT;
     }

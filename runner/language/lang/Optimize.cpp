@@ -317,10 +317,14 @@ void NOTE_GUARDS(const RTOKEN& block, uint32_t& declarations, std::vector<CODE_G
         const RTOKEN& statement = block.children[k];
         CODE_GUARD guard;
         if (!GUARD_OF(statement, guard)) break;
+        guard.statement = static_cast<uint32_t>(k);
         guards.push_back(guard);
         if (guard.kind == CODE_GUARD_RETURNS) break;
     }
-    if (!guards.empty()) guards.emplace_back();
+    if (guards.empty()) return;
+    CODE_GUARD rest;
+    rest.statement = declarations + static_cast<uint32_t>(guards.size());
+    guards.push_back(rest);
 }
 
 // The statements after the var statements a program's block begins with that
