@@ -348,10 +348,16 @@ public:
         // Each local stored left real 0 with no string part and no rows (the
         // string's and the rows' room kept for the next execution here).
         if (anyStored_) {
-            for (int32_t k = 0; k < count_; ++k) {
-                if (!values_[k]) continue;
-                values_[k] = nullptr;
-                RVARIABLE& variable = variables_[k];
+            // The frame's fields in registers: the stores below may reach
+            // them as far as the compiler knows, which would read them again
+            // for each slot.
+            RVALUE** const values = values_;
+            RVARIABLE* const variables = variables_;
+            const int32_t count = count_;
+            for (int32_t k = 0; k < count; ++k) {
+                if (!values[k]) continue;
+                values[k] = nullptr;
+                RVARIABLE& variable = variables[k];
                 variable.value.kind = VALUE_REAL;
                 variable.value.real = 0.0;
                 if (!variable.value.str.empty()) [[unlikely]]
