@@ -806,7 +806,7 @@ private:
         RVARIABLE* v = findAt(*list, node);
         if (!v || v->rows.empty()) return nullptr;
         const RTOKEN& index = node.children[1];
-        const Number at = index.kind == NODE_SIMPLEVARIABLE ? plainOf(simpleInline(index)) : indexNumber(index);
+        const Number at = index.kind == NODE_SIMPLEVARIABLE ? plainOf(simpleInline(index)) : indexComputed(index);
         if (!at.ok || !(at.value >= 1.0 && at.value < ARRAY_INDEX_LIMIT)) return nullptr;
         const auto column = static_cast<uint64_t>(roundWithin(at.value));
         RARRAYROW& row = v->rows.front();
@@ -830,6 +830,9 @@ private:
             return {sumOrProduct(node.id, left.value, right.value), true};
         }
     }
+    // indexNumber out of line, for the places whose index is mostly a
+    // variable: they keep fewer registers without its operators inline.
+    [[gnu::noinline]] Number indexComputed(const RTOKEN& node) { return indexNumber(node); }
     [[gnu::always_inline]] static bool sumOrProduct(int32_t op) {
         return op == TK_PLUS || op == TK_MINUS || op == TK_TIMES;
     }
@@ -2289,7 +2292,7 @@ inline bool Execution::numberElement(const RTOKEN& node, int32_t& index) {
 }
 
 inline bool Execution::numberIndex(const RTOKEN& node, int64_t& index) {
-    const Number n = indexNumber(node);
+    const Number n = node.kind == NODE_BINARY ? indexComputed(node) : numberOf(node);
     if (!n.ok) return false;
     index = roundIndex(n.value);
     return index >= 0 && index < ARRAY_INDEX_LIMIT;
