@@ -203,6 +203,8 @@ bool CCODE::COMPILE() {
     }
     localIds = std::move(state.localSlots);
     guards = std::move(state.guards);
+    declarations = state.declarations;
+    firstStores = std::move(state.firstStores);
     if (kind == CODE_KIND_EXPRESSION && tree.kind == NODE_CONSTANT) {
         value = tree.value;
         kind = CODE_KIND_CONSTANT;

@@ -131,12 +131,15 @@ constexpr int32_t CODE_TEST_FORM_OF(int32_t comparison, int32_t left, int32_t ri
 inline int32_t CODE_TEST_FORM(const RTOKEN& node) { return node.index; }
 inline void CODE_SET_TEST_FORM(RTOKEN& node, int32_t form) { node.index = form; }
 
-// A program's block whose first statements are guarded returns, each
+// A program's block whose first statements (after the var statements it
+// begins with, which do nothing when run: CCODE::declarations) are guarded
+// returns, each
 // `if (<left> <comparison> <right>) return <value>;` (or `exit;`, the branch
 // alone or alone in a block) whose operands are constant plain numbers or
 // argument variables by their slots, perhaps followed by a `return
-// <value>;`, has them noted in order in CCODE::guards: statement k of the
-// block is guard k, and one entry more stands for the statements after the
+// <value>;`, has them noted in order in CCODE::guards: statement
+// declarations + k of the block is guard k, and one entry more stands for the
+// statements after the
 // guards. The interpreter walks them in a loop of its own, the operands and
 // values of those forms read in place, and takes the general walk from the
 // first statement whose operands are not both plain numbers and for the
@@ -174,7 +177,18 @@ inline constexpr int32_t CODE_GUARD_RETURNS = 4;
 inline constexpr int32_t CODE_GUARD_REST = 5;
 struct CODE_GUARD {
     int32_t kind = CODE_GUARD_REST;
+    // The statement of the block it stands for (declarations + k for guard k).
+    uint32_t statement = 0;
     CODE_GUARD_OPERAND left, right, value;
+};
+
+// One of a program's first stores (CCODE::firstStores): the local's slot, the
+// value's argument slot where it is an argument variable by its slot (-1 for
+// any other value) and the value, in the code's tree.
+struct CODE_FIRST_STORE {
+    int32_t slot = 0;
+    int32_t argument = -1;
+    const RTOKEN* value = nullptr;
 };
 
 // Resets a node to "initialised, not filled": kind -1, no children.
@@ -203,8 +217,17 @@ public:
     // The id of the variable in each local slot: every variable the code
     // names with a constant local selector has one, numbered when compiling.
     std::vector<int32_t> localIds;
-    // The guarded returns its block begins with (see CODE_GUARD), in order.
+    // The guarded returns its block begins with (see CODE_GUARD), in order,
+    // after the var statements it begins with: the walk of a program's block
+    // starts after those.
     std::vector<CODE_GUARD> guards;
+    uint32_t declarations = 0;
+    // The statements after those var statements that are plain `=` stores of
+    // a value without a call into locals by their slots, each into a local of
+    // its own (so each is that local's first store in any execution; none
+    // where the block begins with guarded returns), in order: the walk of a
+    // program's block stores their number values in a loop of its own.
+    std::vector<CODE_FIRST_STORE> firstStores;
 };
 
 // The sixteen argument slots of the running script call, or outside any

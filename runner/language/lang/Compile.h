@@ -35,8 +35,12 @@ struct CompileState {
     std::unordered_set<int32_t> localSet;
     // The local slots numbered so far (CCODE::localIds).
     std::vector<int32_t> localSlots;
-    // The guarded returns the program's block begins with (CCODE::guards).
+    // The guarded returns the program's block begins with (CCODE::guards),
+    // and the var statements before them (CCODE::declarations).
     std::vector<CODE_GUARD> guards;
+    uint32_t declarations = 0;
+    // The first stores after those var statements (CCODE::firstStores).
+    std::vector<CODE_FIRST_STORE> firstStores;
 
     // Starts a phase: no error recorded yet.
     void BeginPhase();

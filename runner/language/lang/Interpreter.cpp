@@ -345,11 +345,26 @@ public:
     LocalFrame& operator=(const LocalFrame&) = delete;
     ~LocalFrame() {
         if (count_ == 0) return;
-        for (int32_t k = 0; k < count_; ++k) {
-            if (!values_[k]) continue;
-            values_[k] = nullptr;
-            variables_[k].value = RVALUE();
-            variables_[k].rows.clear();
+        // Each local stored left real 0 with no string part and no rows (the
+        // string's and the rows' room kept for the next execution here).
+        if (anyStored_) {
+            // The frame's fields in registers: the stores below may reach
+            // them as far as the compiler knows, which would read them again
+            // for each slot.
+            RVALUE** const values = values_;
+            RVARIABLE* const variables = variables_;
+            const int32_t count = count_;
+            for (int32_t k = 0; k < count; ++k) {
+                if (!values[k]) continue;
+                values[k] = nullptr;
+                RVARIABLE& variable = variables[k];
+                variable.value.kind = VALUE_REAL;
+                variable.value.real = 0.0;
+                if (!variable.value.str.empty()) [[unlikely]]
+                    variable.value.str.clear();
+                if (!variable.rows.empty()) [[unlikely]]
+                    variable.rows.clear();
+            }
         }
         --depth_;
     }
@@ -397,6 +412,15 @@ public:
         out = row.numbers[column];
         return true;
     }
+    // The value of the local in `slot` for its first store, which exists from
+    // now on (real 0 with no string part, as a depth's slots are left): what
+    // Set makes there, without the variable list's copy.
+    [[gnu::always_inline]] RVALUE* Begin(int32_t slot) {
+        anyStored_ = true;
+        RVARIABLE& variable = variables_[slot];
+        variable.id = (*ids_)[static_cast<size_t>(slot)];
+        return values_[slot] = &variable.value;
+    }
     // Whether any local was stored yet.
     bool AnyStored() const { return anyStored_; }
     void Set(const RTOKEN& node, int32_t index, const RVALUE& value) {
@@ -424,8 +448,21 @@ private:
         std::vector<RVALUE*> values;
     };
 
-    // Takes the slots of the next depth, at least count_ of them.
-    [[gnu::noinline]] void enterDepth() {
+    // Takes the slots of the next depth, at least count_ of them: those kept
+    // from the execution before at once.
+    [[gnu::always_inline]] void enterDepth() {
+        if (depth_ < pool_.size()) {
+            Depth& depth = *pool_[depth_];
+            if (depth.values.size() >= static_cast<size_t>(count_)) [[likely]] {
+                ++depth_;
+                values_ = depth.values.data();
+                variables_ = depth.variables.data();
+                return;
+            }
+        }
+        growDepth();
+    }
+    [[gnu::noinline]] void growDepth() {
         if (depth_ == pool_.size()) pool_.push_back(std::make_unique<Depth>());
         Depth& depth = *pool_[depth_++];
         if (depth.values.size() < static_cast<size_t>(count_)) {
@@ -522,10 +559,13 @@ public:
         if (node.kind == NODE_EMPTYPROGRAM) return RESULT_OK;
         return notAProgram(node);
     }
-    // The statements of a program's block: those it begins with that are
-    // guarded returns (see CODE_GUARD) in a walk of their own.
+    // The statements of a program's block: the var statements it begins
+    // with passed over (they do nothing), the guarded returns after them
+    // (see CODE_GUARD) in a walk of their own.
     [[gnu::always_inline]] int32_t statements(const RTOKEN& block, RVALUE& result) {
         if (!env_.code->guards.empty()) return guarded(block, result);
+        if (!env_.code->firstStores.empty()) return firstStores(block, result);
+        if (env_.code->declarations != 0) return statementsFrom(block, env_.code->declarations, result);
         return body(block, result);
     }
     [[gnu::noinline, gnu::cold]] int32_t notAProgram(const RTOKEN& node) {
@@ -568,6 +608,7 @@ private:
     // operands are not all plain numbers.
     [[gnu::noinline]] int32_t guarded(const RTOKEN& block, RVALUE& result);
     [[gnu::noinline]] int32_t statementsFrom(const RTOKEN& block, size_t first, RVALUE& result);
+    [[gnu::noinline]] int32_t firstStores(const RTOKEN& block, RVALUE& result);
     [[gnu::noinline]] int32_t guardedValue(const RTOKEN& statement, RVALUE& result);
     [[gnu::always_inline]] static const RVALUE& guardInPlace(const CODE_GUARD_OPERAND& operand, uintptr_t slots) {
         return *reinterpret_cast<const RVALUE*>(operand.at + (slots & operand.base));
@@ -658,6 +699,7 @@ private:
     [[gnu::noinline]] int32_t globalvar(const RTOKEN& node);
     [[gnu::always_inline]] bool assignLocal(const RTOKEN& node, RVALUE& result);
     [[gnu::always_inline]] bool assignInto(RVALUE* stored, const RTOKEN& node);
+    [[gnu::noinline]] bool assignFirst(int32_t slot, const RTOKEN& node, RVALUE& result);
     static bool assignsInList(const RTOKEN& node);
     [[gnu::noinline]] int32_t assignmentOther(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t assignmentGeneral(const RTOKEN& node, RVALUE& result);
@@ -764,12 +806,41 @@ private:
         RVARIABLE* v = findAt(*list, node);
         if (!v || v->rows.empty()) return nullptr;
         const RTOKEN& index = node.children[1];
-        const Number at = index.kind == NODE_SIMPLEVARIABLE ? plainOf(simpleInline(index)) : numberOf(index);
+        const Number at = index.kind == NODE_SIMPLEVARIABLE ? plainOf(simpleInline(index)) : indexComputed(index);
         if (!at.ok || !(at.value >= 1.0 && at.value < ARRAY_INDEX_LIMIT)) return nullptr;
         const auto column = static_cast<uint64_t>(roundWithin(at.value));
         RARRAYROW& row = v->rows.front();
         if (row.general || column >= row.numbers.size()) return nullptr;
         return &row.numbers[column];
+    }
+    // numberOf for an element's index, which is mostly a sum, difference or
+    // product of locals and constants (`i * n + k`): two levels of those
+    // operators taken here in place, their operands by numberOf; any other
+    // node (a call below it, another operator) as numberOf takes it.
+    template <int32_t Levels = 2>
+    [[gnu::always_inline]] Number indexNumber(const RTOKEN& node) {
+        if constexpr (Levels == 0) {
+            return numberOf(node);
+        } else {
+            if (node.kind != NODE_BINARY || CODE_HOLDS_CALL(node) || !sumOrProduct(node.id)) return numberOf(node);
+            const Number left = indexNumber<Levels - 1>(node.children[0]);
+            if (!left.ok) return left;
+            const Number right = indexNumber<Levels - 1>(node.children[1]);
+            if (!right.ok) return right;
+            return {sumOrProduct(node.id, left.value, right.value), true};
+        }
+    }
+    // indexNumber out of line, for the places whose index is mostly a
+    // variable: they keep fewer registers without its operators inline.
+    [[gnu::noinline]] Number indexComputed(const RTOKEN& node) { return indexNumber(node); }
+    [[gnu::always_inline]] static bool sumOrProduct(int32_t op) {
+        return op == TK_PLUS || op == TK_MINUS || op == TK_TIMES;
+    }
+    // The three as REALOPERATION gives them.
+    [[gnu::always_inline]] static double sumOrProduct(int32_t op, double left, double right) {
+        if (op == TK_PLUS) return left + right;
+        if (op == TK_MINUS) return left - right;
+        return left * right;
     }
     // numberOf with an operator at the top taken in place, for the places
     // whose expression is mostly one (assignments, conditions).
@@ -893,6 +964,7 @@ private:
         return stored(node, node.index, 0);
     }
     [[gnu::noinline]] Number numberTree(const RTOKEN& node);
+    [[gnu::noinline]] Number numberLocalIndexed(const RTOKEN& node);
     [[gnu::noinline]] Number numberOther(const RTOKEN& node);
     [[gnu::always_inline]] bool numberLocation(const RTOKEN& node, int32_t& selector, int32_t& index);
     [[gnu::always_inline]] bool numberElement(const RTOKEN& node, int32_t& index);
@@ -1253,9 +1325,8 @@ int32_t Execution::ifStatement(const RTOKEN& node, RVALUE& result) {
 int32_t Execution::branch(const RTOKEN& node, RVALUE& result) { return body(node, result); }
 
 int32_t Execution::guarded(const RTOKEN& block, RVALUE& result) {
-    const CODE_GUARD* const first = env_.code->guards.data();
     const auto slots = reinterpret_cast<uintptr_t>(ARGUMENT.data());
-    for (const CODE_GUARD* guard = first;; ++guard) {
+    for (const CODE_GUARD* guard = env_.code->guards.data();; ++guard) {
         const int32_t kind = guard->kind;
         if (kind < CODE_GUARD_RETURNS) {
             const RVALUE& left = guardInPlace(guard->left, slots);
@@ -1263,10 +1334,10 @@ int32_t Execution::guarded(const RTOKEN& block, RVALUE& result) {
             static_assert(VALUE_REAL == 0);
             if ((static_cast<size_t>(static_cast<uint32_t>(left.kind) | static_cast<uint32_t>(right.kind)) |
                  left.str.size() | right.str.size()) != 0)
-                return statementsFrom(block, static_cast<size_t>(guard - first), result);
+                return statementsFrom(block, guard->statement, result);
             if (!guardHolds(kind, left.real - right.real)) continue;
         } else if (kind != CODE_GUARD_RETURNS) {
-            return statementsFrom(block, static_cast<size_t>(guard - first), result);
+            return statementsFrom(block, guard->statement, result);
         }
         const int32_t form = guard->value.form;
         if (form > CODE_GUARD_ARGUMENT) {
@@ -1276,7 +1347,7 @@ int32_t Execution::guarded(const RTOKEN& block, RVALUE& result) {
         }
         double value = 0.0;
         if (!plainNumber(&guardInPlace(guard->value, slots), value))
-            return guardedValue(block.children[static_cast<size_t>(guard - first)], result);
+            return guardedValue(block.children[guard->statement], result);
         result.SetReal(value);
         return RESULT_EXIT;
     }
@@ -1290,6 +1361,32 @@ int32_t Execution::statementsFrom(const RTOKEN& block, size_t first, RVALUE& res
         if (r != RESULT_OK) return r;
     }
     return RESULT_OK;
+}
+
+// The first stores a program's block begins with (CCODE::firstStores), in an
+// execution where no local is stored yet: what assignFirst makes of each, up
+// to the first whose value is not a plain number, from which the general walk
+// goes on (the result the last store's value, as the stores leave it).
+int32_t Execution::firstStores(const RTOKEN& block, RVALUE& result) {
+    const std::vector<CODE_FIRST_STORE>& stores = env_.code->firstStores;
+    const CODE_FIRST_STORE* const first = stores.data();
+    const CODE_FIRST_STORE* const end = first + stores.size();
+    const CODE_FIRST_STORE* store = first;
+    double last = 0.0;
+    for (; store != end; ++store) {
+        Number n;
+        if (store->argument >= 0) {
+            const RVALUE& value = ARGUMENT[static_cast<size_t>(store->argument)];
+            n = {value.real, (static_cast<size_t>(static_cast<uint32_t>(value.kind)) | value.str.size()) == 0};
+        } else {
+            n = numberInline(*store->value);
+        }
+        if (!n.ok) break;
+        // Begin's value is real 0 with no string part already.
+        locals_.Begin(store->slot)->real = last = n.value;
+    }
+    if (store != first) result.SetReal(last);
+    return statementsFrom(block, env_.code->declarations + static_cast<size_t>(store - first), result);
 }
 
 // A guard's value that is not a plain number (a string, a local not stored
@@ -1895,8 +1992,23 @@ inline bool Execution::assignLocal(const RTOKEN& node, RVALUE& result) {
     const int32_t slot = CODE_ASSIGNED_LOCAL(node);
     if (slot < 0) return false;
     RVALUE* stored = locals_.Peek(slot, 0);
-    if (!stored || !assignInto(stored, node)) return false;
+    if (!stored) [[unlikely]]
+        return assignFirst(slot, node, result);
+    if (!assignInto(stored, node)) return false;
     result.SetReal(stored->real);
+    return true;
+}
+
+// The first store of a plain number into a local by its slot (a plain `=`;
+// a compound one reads the local, which does not exist yet): the local made
+// with the number, as the general walk stores it. False, having changed
+// nothing, for any other.
+bool Execution::assignFirst(int32_t slot, const RTOKEN& node, RVALUE& result) {
+    if (node.id != TK_ASSIGN) return false;
+    const Number n = numberInline(node.children[1]);
+    if (!n.ok) return false;
+    locals_.Begin(slot)->SetReal(n.value);
+    result.SetReal(n.value);
     return true;
 }
 
@@ -1932,6 +2044,14 @@ int32_t Execution::assignmentOther(const RTOKEN& node, RVALUE& result) {
                 result.SetReal(stored->real);
                 return RESULT_OK;
             }
+        }
+        // Any value into a local not stored yet, its first store (as
+        // assignValue does it, without the variable list's copy).
+        if (target.index == SEL_LOCAL && target.id >= VARIABLE_BUILTIN_LIMIT && CODE_LOCAL_SLOT(target) >= 0 &&
+            node.id == TK_ASSIGN && !locals_.Peek(CODE_LOCAL_SLOT(target), 0)) {
+            *locals_.Begin(CODE_LOCAL_SLOT(target)) = value;
+            result.Take(value);
+            return RESULT_OK;
         }
         return assignValue(node, target.index, target.id, 0, value, result);
     }
@@ -2099,17 +2219,22 @@ Execution::Number Execution::numberTree(const RTOKEN& node) {
             if (CODE_LOCAL_ELEMENT(node) == CODE_ELEMENT_OF_INSTANCE) return numberInstanceElement(node);
         }
         // An element of a local array by one index, in place.
-        const int32_t slot = CODE_LOCAL_SLOT(node);
         // (Two children by their end: their count would need a division.)
-        if (node.kind != NODE_VARIABLE || slot < 0 || node.children.end() != node.children.begin() + 2)
+        if (node.kind != NODE_VARIABLE || CODE_LOCAL_SLOT(node) < 0 || node.children.end() != node.children.begin() + 2)
             return numberOther(node);
-        const Number at = numberOf(node.children[1]);
-        if (!at.ok) return at;
-        const int64_t index = roundIndex(at.value);
-        if (index < 0 || index >= ARRAY_INDEX_LIMIT) return {0.0, false};
-        return placeNumber(locals_.Place(slot, static_cast<int32_t>(index)));
+        return numberLocalIndexed(node);
     }
     return numberBinary(node);
+}
+
+// numberTree's element of a local array by one index, out of the way of its
+// other nodes.
+Execution::Number Execution::numberLocalIndexed(const RTOKEN& node) {
+    const Number at = indexNumber(node.children[1]);
+    if (!at.ok) return at;
+    const int64_t index = roundIndex(at.value);
+    if (index < 0 || index >= ARRAY_INDEX_LIMIT) return {0.0, false};
+    return placeNumber(locals_.Place(CODE_LOCAL_SLOT(node), static_cast<int32_t>(index)));
 }
 
 // The variables and unary operators of the number form.
@@ -2167,9 +2292,9 @@ inline bool Execution::numberElement(const RTOKEN& node, int32_t& index) {
 }
 
 inline bool Execution::numberIndex(const RTOKEN& node, int64_t& index) {
-    double v = 0.0;
-    if (!number(node, v)) return false;
-    index = roundIndex(v);
+    const Number n = node.kind == NODE_BINARY ? indexComputed(node) : numberOf(node);
+    if (!n.ok) return false;
+    index = roundIndex(n.value);
     return index >= 0 && index < ARRAY_INDEX_LIMIT;
 }
 

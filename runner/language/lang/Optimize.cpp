@@ -307,16 +307,43 @@ bool GUARD_OF(const RTOKEN& node, CODE_GUARD& guard) {
     return true;
 }
 
-// The guarded returns a program's block begins with, up to the first
-// statement of any other kind and no further than a return, and the rest.
-void NOTE_GUARDS(const RTOKEN& block, std::vector<CODE_GUARD>& guards) {
-    for (const RTOKEN& statement : block.children) {
+// The var statements a program's block begins with, then the guarded returns
+// after them, up to the first statement of any other kind and no further
+// than a return, and the rest.
+void NOTE_GUARDS(const RTOKEN& block, uint32_t& declarations, std::vector<CODE_GUARD>& guards) {
+    declarations = 0;
+    while (declarations < block.children.size() && block.children[declarations].kind == TK_VAR) ++declarations;
+    for (size_t k = declarations; k < block.children.size(); ++k) {
+        const RTOKEN& statement = block.children[k];
         CODE_GUARD guard;
         if (!GUARD_OF(statement, guard)) break;
+        guard.statement = static_cast<uint32_t>(k);
         guards.push_back(guard);
         if (guard.kind == CODE_GUARD_RETURNS) break;
     }
-    if (!guards.empty()) guards.emplace_back();
+    if (guards.empty()) return;
+    CODE_GUARD rest;
+    rest.statement = declarations + static_cast<uint32_t>(guards.size());
+    guards.push_back(rest);
+}
+
+// The statements after the var statements a program's block begins with that
+// are plain `=` stores of a value without a call into locals by their slots,
+// each into a local of its own (see CCODE::firstStores).
+void NOTE_FIRST_STORES(const RTOKEN& block, uint32_t declarations, size_t slots,
+                       std::vector<CODE_FIRST_STORE>& stores) {
+    std::vector<bool> stored(slots, false);
+    for (size_t k = declarations; k < block.children.size(); ++k) {
+        const RTOKEN& statement = block.children[k];
+        if (statement.kind != NODE_ASSIGNMENT || statement.id != TK_ASSIGN) break;
+        const int32_t slot = CODE_ASSIGNED_LOCAL(statement);
+        if (slot < 0 || static_cast<size_t>(slot) >= slots || stored[static_cast<size_t>(slot)]) break;
+        stored[static_cast<size_t>(slot)] = true;
+        const RTOKEN& value = statement.children[1];
+        const bool argument =
+            value.kind == NODE_SIMPLEVARIABLE && value.index != SEL_LOCAL && CODE_ARGUMENT_SLOT(value) >= 0;
+        stores.push_back({slot, argument ? CODE_ARGUMENT_SLOT(value) : -1, &value});
+    }
 }
 
 }  // namespace
@@ -327,7 +354,12 @@ bool CODE_OPTIMIZE(CompileState& state, RTOKEN& tree) {
     state.localSlots.clear();
     OPTIMIZE_TOKEN(state, tree);
     state.guards.clear();
-    if (!state.failed && tree.kind == NODE_BLOCK) NOTE_GUARDS(tree, state.guards);
+    state.declarations = 0;
+    state.firstStores.clear();
+    if (!state.failed && tree.kind == NODE_BLOCK) {
+        NOTE_GUARDS(tree, state.declarations, state.guards);
+        NOTE_FIRST_STORES(tree, state.declarations, state.localSlots.size(), state.firstStores);
+    }
     return !state.failed;
 }
 

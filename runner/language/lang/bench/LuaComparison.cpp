@@ -31,13 +31,16 @@ struct Pair {
 };
 
 // The first four keep their variables in the instance (Lua: globals); the
-// "local-" ones use `var` locals (Lua: locals), as do the last four.
+// "local-" ones use `var` locals (Lua: locals), as do the others. `fields`
+// makes instances that stay for the pairs after it: those that walk every
+// instance of the room come before it.
 constexpr Pair kPairs[] = {
-    {"loop", false},         {"while", false},        {"array", false},
-    {"concat", false},       {"local-loop", false},   {"local-while", false},
-    {"local-array", false},  {"local-concat", false}, {"local-assign", false},
-    {"call", true},          {"fib", true},           {"with", true},
-    {"fields", true},
+    {"loop", false},          {"while", false},         {"array", false},
+    {"concat", false},        {"local-loop", false},    {"local-while", false},
+    {"local-array", false},   {"local-concat", false},  {"local-assign", false},
+    {"call", true},           {"fib", true},            {"with", true},
+    {"with-fields", true},    {"fields", true},         {"var-recursion", true},
+    {"var-call", true},       {"nested-index", false},  {"number-string", false},
 };
 constexpr int kRuns = 5;
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""compare-runs.py OLD_ZDR_RUN NEW_ZDR_RUN QRBPACK [COUNT [SEED [TAIL_COUNT]]]
+"""compare-runs.py OLD_ZDR_RUN NEW_ZDR_RUN QRBPACK [COUNT [SEED [TAIL_COUNT [LOCAL_COUNT]]]]
 
 Runs the same programs under two zdr-run binaries and compares what they
 print and their exit status, byte for byte: a list of fixed programs (script
@@ -16,8 +16,13 @@ statement, and the same inside execute_string, whose value a failed run
 leaves. The scripts the random programs call include a few random ones
 that begin with guarded returns (`if (argument0 < 2) return argument1;`,
 comparisons of arguments, constants, strings and other variables, values
-of every kind, exit), made anew from the seed. Prints each difference and
-a count; exit status 1 when any program differs.
+of every kind, exit), made anew from the seed, and a few that store `var`
+locals before and after their guarded returns (first stores of numbers,
+strings and calls' values, compound first stores, reads of locals not
+stored yet, locals declared after their first use) and walk nested loops
+over a local array with computed indices; LOCAL_COUNT programs (default
+600) of the same kind run by themselves. Prints each difference and a
+count; exit status 1 when any program differs.
 """
 import os
 import random
@@ -192,6 +197,61 @@ def guard_script(r):
     elif x < 0.8:
         lines.append("n += 1; return n;")
     return "\n".join(lines) + "\n"
+
+
+def local_script(r):
+    """A script (or a program) that stores var locals around guarded returns
+    and walks nested loops over a local array with computed indices."""
+    names = ["p", "q", "t"]
+
+    def value():
+        x = r.random()
+        if x < 0.3:
+            return "argument%d" % r.randrange(4)
+        if x < 0.5:
+            return str(r.choice([0, 1, 2, -1, 0.5, 7]))
+        if x < 0.6:
+            return r.choice(["'s'", "string(argument1)", "''"])
+        if x < 0.7:
+            return "scr_clamp(argument0, 0, %d)" % r.randrange(1, 9)
+        if x < 0.9:
+            return "%s %s %s" % (r.choice(names + ["argument2"]), r.choice(["+", "-", "*", "mod"]),
+                                 r.choice(names + ["2", "3", "argument0"]))
+        return r.choice(["n", "undefined_l"])
+
+    def stores():
+        return " ".join("%s %s %s;" % (r.choice(names), r.choice(["=", "=", "=", "+=", "*="]), value())
+                        for _ in range(r.randrange(0, 4)))
+
+    def guards():
+        out = []
+        for _ in range(r.randrange(0, 3)):
+            out.append("if (%s %s %s) return %s;" % (
+                r.choice(["argument0", "argument1", "p", "2"]), r.choice(["<", "<=", "==", ">"]),
+                r.choice(["2", "argument2", "q", "0.5"]), r.choice(["argument1", "p", "q + 1", "3", "'g'"])))
+        return " ".join(out)
+
+    def loops():
+        rows, columns = r.randrange(0, 5), r.randrange(1, 5)
+        index = r.choice(["i * %d + j" % columns, "j * %d + i" % rows, "i * %d + j - 1" % columns,
+                          "(i + 1) * (j + 1)", "i * j + argument0"])
+        kind = r.choice(["+=", "=", "-="])
+        return ("var e, i, j; e[0] = 0; for (i = 0; i < %d; i += 1) { for (j = 0; j < %d; j += 1) { e[i * %d + j] = i - j + %s; } } "
+                "t = 0; for (i = 0; i < %d; i += 1) { for (j = 0; j < %d; j += 1) { t %s e[%s] * %s; } }") % (
+            rows, columns, columns, r.choice(["argument0", "1", "0.5"]), rows, columns, kind, index,
+            r.choice(["2", "p", "e[j]", "argument1"]))
+
+    x = r.random()
+    declare = "var p, q, t;"
+    if x < 0.4:
+        text = "%s %s %s %s" % (declare, stores(), guards(), stores())
+    elif x < 0.7:
+        text = "%s %s %s" % (guards(), declare, stores())
+    else:
+        text = "%s %s %s" % (stores(), declare, stores())
+    if r.random() < 0.5:
+        text += " " + loops()
+    return text + " return %s;\n" % r.choice(["p", "q + t", "string(p) + string(t)", "t", "p + q + t"])
 
 
 class Gen:
@@ -397,6 +457,11 @@ def main():
     for k in range(6):
         SCRIPTS["scr_guard%d" % k] = guard_script(guards)
         SCRIPT_CALLS.append(("scr_guard%d" % k, 3))
+    local_count = int(sys.argv[7]) if len(sys.argv) > 7 else 600
+    local = random.Random(seed + 3)
+    for k in range(6):
+        SCRIPTS["scr_local%d" % k] = local_script(local)
+        SCRIPT_CALLS.append(("scr_local%d" % k, 3))
     work = tempfile.mkdtemp(prefix="compare-runs-")
     write_game(os.path.join(work, "game"))
     package = os.path.join(work, "compare.qrb")
@@ -412,6 +477,7 @@ def main():
     programs = FIXED + [gen.program() for _ in range(count)]
     tail = TailGen(random.Random(seed + 1))
     programs += [tail.program() for _ in range(tails)]
+    programs += [local_script(local) for _ in range(local_count)]
     differ = 0
     errors = 0
     succeeded = 0
@@ -428,8 +494,9 @@ def main():
         if a[:2] != b[:2]:
             differ += 1
             print("DIFFERS: %s\n  old: %r\n  new: %r" % (text, a[:2], b[:2]))
-    print("%d fixed, %d random and %d last-statement programs, %d differ; %d ran to their end, "
-          "%d ended other than with status 0 or 1" % (len(FIXED), count, tails, differ, succeeded, errors))
+    print("%d fixed, %d random, %d last-statement and %d local programs, %d differ; %d ran to their end, "
+          "%d ended other than with status 0 or 1" % (len(FIXED), count, tails, local_count, differ, succeeded,
+                                                       errors))
     sys.exit(1 if differ else 0)
 
 

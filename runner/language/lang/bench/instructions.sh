@@ -22,7 +22,9 @@ cut() {
     sed -e 's/30000000/300000/g; s/20000000/200000/g; s/2000000/20000/g' \
         -e 's/scr_fib(30)/scr_fib(20)/; s/k < 3000;/k < 30;/; s/k = 1, 3000 do/k = 1, 30 do/' \
         -e 's/k < 100000;/k < 1000;/; s/k = 1, 100000 do/k = 1, 1000 do/' \
-        -e 's/k < 10000;/k < 100;/; s/k = 1, 10000 do/k = 1, 100 do/' "$1" > "$2"
+        -e 's/k < 10000;/k < 100;/; s/k = 1, 10000 do/k = 1, 100 do/' \
+        -e 's/scr_walk(30, 0, 0)/scr_walk(20, 0, 0)/; s/m < 100;/m < 1;/; s/m = 1, 100 do/m = 1, 1 do/' \
+        -e 's/i < 400000;/i < 4000;/; s/400000 - 1/4000 - 1/' "$1" > "$2"
 }
 
 collected() {
@@ -35,11 +37,11 @@ empty54=$(collected lua5.4 "$work/empty.lua")
 emptyjit=$(collected luajit -joff "$work/empty.lua")
 printf '%-13s %13s %13s %13s %13s %6s %6s %6s\n' program "ZDR (instr)" "5.2 (instr)" "5.4 (instr)" "JIT (instr)" \
     /5.2 /5.4 /JIT
-for name in ${INSTRUCTIONS_PAIRS:-local-loop local-while local-array local-assign call fib with fields}; do
+for name in ${INSTRUCTIONS_PAIRS:-local-loop local-while local-array local-assign call fib with fields var-recursion var-call nested-index with-fields number-string}; do
     cut "$here/programs/$name.zdr" "$work/$name.zdr"
     cut "$here/programs/$name.lua" "$work/$name.lua"
     case $name in
-    call | fib | with | fields) set -- "$zdr" --package "$package" ;;
+    call | fib | with | fields | var-recursion | var-call | with-fields) set -- "$zdr" --package "$package" ;;
     *) set -- "$zdr" ;;
     esac
     z=$(collected --toggle-collect='zdrrun::RunZdr*' "$@" "$work/$name.zdr")

@@ -541,6 +541,32 @@ TEST_F(RuntimeTest, LocalElementsByALocalIndex) {
     });
 }
 
+// Elements by an index computed from locals and constants (sums,
+// differences and products, as nested loops over rows compute them), read,
+// stored and compounded, of locals and of instance variables: the index
+// rounded half to even, every index out of range or of the wrong type and
+// every element not stored as with any other index.
+TEST_F(RuntimeTest, ElementsByComputedIndices) {
+    expectOutcomes({
+        {"var a, i, n, k; a[7] = 3; i = 2; n = 3; k = 1; return a[i * n + k]", "real 3"},
+        {"var a, i; a[6] = 5; i = 2.5; return a[i * 2 + 1]", "real 5"},
+        {"var a, i; a[6] = 5; a[7] = 9; i = 3.25; return a[i * 2]", "real 5"},
+        {"var a, i; a[6] = 5; a[7] = 9; i = 3.75; return a[i * 2]", "Unknown variable a or array index out of bounds"},
+        {"var a, i; a[0] = 1; i = 1; return a[i - 2 * i]", "Negative array index"},
+        {"var a, i; a[0] = 1; i = 'x'; return a[i * 2]", "Wrong type of arguments to *."},
+        {"var a, i; a[0] = 1; i = 'x'; return a[i + 'y']", "Wrong type of array index"},
+        {"var a, i; a[0] = 1; i = 8000; return a[i * 4]", "Array index >= 32000"},
+        {"var a, i; a[1] = 1; i = 1; return a[i + 1]", "Unknown variable a or array index out of bounds"},
+        {"var a, i; a[3] = 'str'; i = 1; return a[i + 2]", "string str"},
+        {"var a, i, j; a[4] = 2; i = 1; j = 3; a[i + j] += 5; return a[j + i] * 10 + a[i * j + 1]", "real 77"},
+        {"var e, i, j; for (i = 0; i < 3; i += 1) for (j = 0; j < 3; j += 1) e[i * 3 + j] = i * 10 + j;"
+         "return e[2 * 3 + 1] * 100 + e[1 * 3 + 2]",
+         "real 2112"},
+        {"var i, n; b4[5] = 4; i = 2; n = 2; return b4[i * n + 1] + b4[n * 2 + i - 1]", "real 8"},
+        {"var i; c4[2] = 1; i = 1; c4[i * 2 + 1] = 6; return c4[3 * i] * 10 + c4[i + i]", "real 61"},
+    });
+}
+
 // Elements of instance variables and globals by one index, read and
 // stored: every variable, index, row and element the dense first row does
 // not hold gives what the general walk gives. (Each case has names of its
@@ -992,8 +1018,9 @@ TEST_F(RuntimeTest, ScriptStatementsOfEveryKind) {
 // A called script that begins with guarded returns (`if (a < b) return c;`
 // on arguments and constants, then a return) gives what the language's rules
 // give, and what the general walk of its statements gives: each script runs
-// as it is and behind a declaration, which the guards' walk does not take,
-// for the value or the error and its place (7 characters further on there).
+// as it is, behind a declaration (which the guards' walk passes over) and
+// behind an assignment (which the guards' walk does not take), for the
+// value or the error and its place (7 characters further on behind either).
 // The caller's `h` is infinite and `nan` not a number; each script is called
 // twice, the second call run at once.
 TEST_F(RuntimeTest, GuardedReturnsGiveWhatTheGeneralWalkGives) {
@@ -1076,21 +1103,29 @@ TEST_F(RuntimeTest, GuardedReturnsGiveWhatTheGeneralWalkGives) {
         SCOPED_TRACE(c.script + " with " + c.call);
         const std::string program = caller + c.call + "); return scr(" + c.call + ")";
         CCODE guarded(c.script, false);
-        CCODE general("var _; " + c.script, false);
+        CCODE declared("var _; " + c.script, false);
+        CCODE general("_ = 0; " + c.script, false);
         ASSERT_TRUE(guarded.COMPILE());
+        ASSERT_TRUE(declared.COMPILE());
         ASSERT_TRUE(general.COMPILE());
         EXPECT_EQ(guarded.guards.empty(), c.script.rfind("if (argument0 < 0) return -1 else", 0) == 0);
+        EXPECT_EQ(declared.guards.size(), guarded.guards.size());
         EXPECT_TRUE(general.guards.empty());
         g_servedCode = &guarded;
         const std::string got = run(program);
+        g_servedCode = &declared;
+        const std::string passed = run(program);
         g_servedCode = &general;
         const std::string walked = run(program);
         if (got.rfind("real ", 0) == 0 || got.rfind("string ", 0) == 0) {
             EXPECT_EQ(got, c.expected);
+            EXPECT_EQ(passed, c.expected);
             EXPECT_EQ(walked, c.expected);
         } else {
             EXPECT_EQ(message(got).rfind(c.expected, 0), 0u) << message(got);
+            EXPECT_EQ(message(passed), message(got));
             EXPECT_EQ(message(walked), message(got));
+            EXPECT_EQ(position(passed), position(got) + 7);
             EXPECT_EQ(position(walked), position(got) + 7);
         }
     }
@@ -1345,6 +1380,63 @@ void addArgumentVariables(std::index_sequence<K...>) {
     (VARIABLE_BUILTIN_ADD("argument" + std::to_string(K), getArgument<K>, setArgument<K>, true), ...);
 }
 
+// A local exists from its first store on, whatever the value stored and
+// wherever the store is: before it a read or a compound assignment finds no
+// such variable, and a call's locals begin with none, those of the call
+// before it on the same depth gone. Each script is called as scr(4) then as
+// scr(0) in one execution (scr(4) * 100 + scr(0) for a number, scr(4) + '|'
+// + scr(0) for a string); with the option for unset variables, a local not
+// stored reads as 0, and a compound assignment to it stores nothing. The
+// var statements a script begins with do nothing, before guarded returns too.
+TEST_F(RuntimeTest, LocalsExistFromTheirFirstStore) {
+    serveScript();
+    addArgumentVariables(std::make_index_sequence<16>());
+    // A call's value of each kind: "p" for a positive argument, else "z";
+    // half the argument.
+    FUNCTION_ADD("tag", [](CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return RVALUE::String(a[0].real > 0 ? "p" : "z"); }, 1);
+    FUNCTION_ADD("half", [](CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return R(a[0].real / 2); }, 1);
+    const struct {
+        const char* script;
+        bool strings;
+        const char* expected;
+        const char* optionExpected;  // with the option for unset variables
+    } cases[] = {
+        {"var a; a = argument0 + 1; return a", false, "real 501", "real 501"},
+        {"var a, b, c; a = argument0; b = 2; c = a * b; return a + b + c", false, "real 1402", "real 1402"},
+        {"var a; if (argument0 > 0) a = 5; return a", false, "Unknown variable a", "real 500"},
+        {"var a, b; if (argument0 > 0) a = 5; b = 1; return a + b", false, "Unknown variable a", "real 601"},
+        {"var a; a += 1; return a", false, "Unknown variable a", "real 0"},
+        {"var a, b; b = a; return b", false, "Unknown variable a", "real 0"},
+        {"var a; a = a + 1; return a", false, "Unknown variable a", "real 101"},
+        {"var s; s = tag(argument0); s += 'y'; return s", true, "string py|zy", "string py|zy"},
+        {"var s; s = 'x' + tag(argument0); return s", true, "string xp|xz", "string xp|xz"},
+        {"var n; n = argument0; if (n < 1) return 0; return n + scr(n - 1)", false, "real 1000", "real 1000"},
+        {"a = 3; var a; a = argument0; return a * 10 + self.a", false, "real 4303", "real 4303"},
+        {"var a; a = half(argument0); return a * 3", false, "real 600", "real 600"},
+        {"var a; var b; if (argument0 < 2) return 7; a = argument0; return a", false, "real 407", "real 407"},
+        {"var a; if (argument0 > 2) return argument0; var b; b = 1; return b", false, "real 401", "real 401"},
+        {"var a, b; var c;", false, "real 0", "real 0"},
+        {"var a, b, c; a = argument0; b = 'x'; c = a + 1; return c * 10 + (b == 'x')", false, "real 5111", "real 5111"},
+        {"var a, b; a = argument0; a = a * 2; b = a + 1; return b", false, "real 901", "real 901"},
+        {"var a, b, c; a = argument0; b = c; c = 1; return a", false, "Unknown variable c", "real 400"},
+        {"var a, b; a = argument0; b = argument5; return a - b", false, "real 400", "real 400"},
+    };
+    for (const bool option : {false, true}) {
+        g_variableErrors = option;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.script) + (option ? " (option)" : ""));
+            CCODE code(c.script, false);
+            ASSERT_TRUE(code.COMPILE());
+            g_servedCode = &code;
+            const std::string got =
+                run(c.strings ? "return scr(4) + '|' + scr(0)" : "return scr(4) * 100 + scr(0)");
+            const char* expected = option ? c.optionExpected : c.expected;
+            EXPECT_EQ(got.rfind("real ", 0) == 0 || got.rfind("string ", 0) == 0 ? got : message(got), expected);
+        }
+    }
+    g_variableErrors = false;
+}
+
 TEST_F(RuntimeTest, CallArgumentsInEveryForm) {
     addArgumentVariables(std::make_index_sequence<16>());
     FUNCTION_ADD("show", showArguments, -1);
@@ -1392,6 +1484,10 @@ TEST_F(RuntimeTest, CallArgumentsInEveryForm) {
          "scr(3, 0, 10)", "string 5:r0,r3,r8,sq,r0"},
         {"return show(argument15, argument0 - 1, argument14 mod 5)",
          "scr(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 + 2, 16 + a)", "string 3:r23,r0,r2"},
+        {"var p, q, r; p = argument0; q = argument1; r = argument2; return show(p, q, r, argument3)", "scr(a, s, n)",
+         "string 4:r7,sab,rnan,r0"},
+        {"var p, q, r; p = argument0 * 2; q = argument1; r = p + 1; q += 'c'; return show(p, q, r)", "scr(a, s)",
+         "string 3:r14,sabc,r15"},
     };
     for (const auto& c : scripts) {
         SCOPED_TRACE(c.script);
