@@ -410,10 +410,10 @@ TEST(World, RunsOnTheContentPack) {
 }
 
 // The first level on the pack: the instance of creation-code key 101488 is
-// the room-exit door (object 164) at its layout's place (560, 400), its code
-// giving it room_next of room 12, room 13; the player and the actor stand
-// 40 px apart. Entered without the layout once, the room is so until it is
-// entered with it again.
+// the room-exit door (object 164) at its layout's place (900, 400), beyond
+// the column of walls that hides the actor, its code giving it room_next of
+// room 12, room 13. Entered without the layout once, the room is so until it
+// is entered with it again.
 TEST(World, ThePackLaysOutTheFirstLevel) {
     std::string error;
     std::unique_ptr<TestWorld> world = TestWorld::OnPack(VGAME_CONTENT_WAD, error);
@@ -424,7 +424,7 @@ TEST(World, ThePackLaysOutTheFirstLevel) {
     vrt::InstanceVariableTable* door = vrt::Host().FindInstanceTable(101488);
     ASSERT_NE(door, nullptr);
     EXPECT_EQ(vrt::InstanceObjectIndex(door), 164);
-    EXPECT_EQ(TestWorld::Show(vgame::Var(door, 36)), "real 560");
+    EXPECT_EQ(TestWorld::Show(vgame::Var(door, 36)), "real 900");
     EXPECT_EQ(TestWorld::Show(vgame::Var(door, 37)), "real 400");
     EXPECT_EQ(TestWorld::Show(vgame::Var(door, 78)), "room 13");
     EXPECT_EQ(world->CountInstances(164), 1);
