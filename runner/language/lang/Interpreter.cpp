@@ -869,6 +869,31 @@ private:
         const bool ok = REALOPERATION(op, left.value, right.value, out) == RealOutcome::Ok;
         return {out, ok};
     }
+    // numberOf for a first store's value (see firstStores), mostly an
+    // operator on locals, arguments and constants, or two levels of them
+    // (`a * 2 + b`, `q * c - p / 4`): two levels of binary operators taken
+    // here in place, each as operatorNumber takes it, their operands by
+    // numberOf; any other node as numberOf takes it.
+    template <int32_t Levels = 2>
+    [[gnu::always_inline]] Number storeNumber(const RTOKEN& node) {
+        if constexpr (Levels == 0) {
+            return numberOf(node);
+        } else {
+            if (node.kind != NODE_BINARY) return numberOf(node);
+            if (CODE_HOLDS_CALL(node)) return {0.0, false};
+            const Number left = storeNumber<Levels - 1>(node.children[0]);
+            if (!left.ok) return left;
+            const Number right = storeNumber<Levels - 1>(node.children[1]);
+            if (!right.ok) return right;
+            const int32_t op = node.id;
+            if (op == TK_MINUS) return {left.value - right.value, true};
+            if (op == TK_PLUS) return {left.value + right.value, true};
+            double out = 0.0;
+            if (op == TK_MOD && wholeRemainder(left.value, right.value, out)) return {out, true};
+            const bool ok = REALOPERATION(op, left.value, right.value, out) == RealOutcome::Ok;
+            return {out, ok};
+        }
+    }
     // A call's argument of the form `form` (see CODE_ARGUMENT_*) written
     // into its slot where that form takes it; false, having changed nothing,
     // where the general walk is needed.
@@ -1379,7 +1404,7 @@ int32_t Execution::firstStores(const RTOKEN& block, RVALUE& result) {
             const RVALUE& value = ARGUMENT[static_cast<size_t>(store->argument)];
             n = {value.real, (static_cast<size_t>(static_cast<uint32_t>(value.kind)) | value.str.size()) == 0};
         } else {
-            n = numberInline(*store->value);
+            n = storeNumber(*store->value);
         }
         if (!n.ok) break;
         // Begin's value is real 0 with no string part already.

@@ -1420,6 +1420,13 @@ TEST_F(RuntimeTest, LocalsExistFromTheirFirstStore) {
         {"var a, b; a = argument0; a = a * 2; b = a + 1; return b", false, "real 901", "real 901"},
         {"var a, b, c; a = argument0; b = c; c = 1; return a", false, "Unknown variable c", "real 400"},
         {"var a, b; a = argument0; b = argument5; return a - b", false, "real 400", "real 400"},
+        // Two levels of operators in first stores, and their errors.
+        {"var p, q, r; p = argument0 * 2 + 1; q = p mod 4; r = q * argument0 - p / 2; return r", false, "real -50.5",
+         "real -50.5"},
+        {"var p, q; p = argument0 - 6.5; q = p mod 2 + p div 2; return q", false, "real -153.5", "real -153.5"},
+        {"var a, t; a = argument0 + 1; t = (a > 2) + a * a; return t", false, "real 2601", "real 2601"},
+        {"var s, t; s = 'x'; t = s + s + 'y'; return t", true, "string xxy|xxy", "string xxy|xxy"},
+        {"var a, p; a = argument0; p = 1 + 2 / (a - a); return p", false, "Division by 0.", "Division by 0."},
     };
     for (const bool option : {false, true}) {
         g_variableErrors = option;
