@@ -2242,6 +2242,7 @@ Execution::Number Execution::numberTree(const RTOKEN& node) {
         if (node.kind == NODE_VARIABLE) {
             if (CODE_LOCAL_ELEMENT(node) == CODE_ELEMENT_BY_LOCAL) return numberLocalElement(node);
             if (CODE_LOCAL_ELEMENT(node) == CODE_ELEMENT_OF_INSTANCE) return numberInstanceElement(node);
+            if (CODE_LOCAL_ELEMENT(node) == CODE_ELEMENT_COMPUTED) return numberLocalIndexed(node);
         }
         // An element of a local array by one index, in place.
         // (Two children by their end: their count would need a division.)

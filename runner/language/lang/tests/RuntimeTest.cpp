@@ -564,6 +564,14 @@ TEST_F(RuntimeTest, ElementsByComputedIndices) {
          "real 2112"},
         {"var i, n; b4[5] = 4; i = 2; n = 2; return b4[i * n + 1] + b4[n * 2 + i - 1]", "real 8"},
         {"var i; c4[2] = 1; i = 1; c4[i * 2 + 1] = 6; return c4[3 * i] * 10 + c4[i + i]", "real 61"},
+        // Such elements as an operator's operands.
+        {"var a, i; a[6] = 5; i = 3.25; return a[i * 2] * 3 + a[i * 2 - 0.5]", "real 20"},
+        {"var a, i; a[6] = 5; a[7] = 9; i = 3.75; return a[i * 2] + 1", "Unknown variable a or array index out of bounds"},
+        {"var a, i; a[0] = 1; i = 1; return 1 + a[i - 2 * i]", "Negative array index"},
+        {"var a, i; a[0] = 1; i = 8000; return a[i * 4] - 1", "Array index >= 32000"},
+        {"var a, i; a[3] = 'str'; i = 1; return a[i + 2] + 'y'", "string stry"},
+        {"var a, i; a[2] = 'x'; a[4] = 3; i = 3; return a[i + 1] - a[i - 1]", "Wrong type of arguments to -."},
+        {"var a, i; a[1] = 1; i = 'x'; return 2 * a[i + 'y']", "Wrong type of array index"},
     });
 }
 
