@@ -855,11 +855,13 @@ private:
         if (CODE_HOLDS_CALL(node)) return {0.0, false};
         return operatorNumber(node);
     }
-    // The same for a binary operator without a call below it.
+    // The same for a binary operator without a call below it, its operands by
+    // storeNumber<Levels> (numberOf for 0).
+    template <int32_t Levels = 0>
     [[gnu::always_inline]] Number operatorNumber(const RTOKEN& node) {
-        const Number left = numberOf(node.children[0]);
+        const Number left = storeNumber<Levels>(node.children[0]);
         if (!left.ok) return left;
-        const Number right = numberOf(node.children[1]);
+        const Number right = storeNumber<Levels>(node.children[1]);
         if (!right.ok) return right;
         const int32_t op = node.id;
         if (op == TK_MINUS) return {left.value - right.value, true};
@@ -881,17 +883,7 @@ private:
         } else {
             if (node.kind != NODE_BINARY) return numberOf(node);
             if (CODE_HOLDS_CALL(node)) return {0.0, false};
-            const Number left = storeNumber<Levels - 1>(node.children[0]);
-            if (!left.ok) return left;
-            const Number right = storeNumber<Levels - 1>(node.children[1]);
-            if (!right.ok) return right;
-            const int32_t op = node.id;
-            if (op == TK_MINUS) return {left.value - right.value, true};
-            if (op == TK_PLUS) return {left.value + right.value, true};
-            double out = 0.0;
-            if (op == TK_MOD && wholeRemainder(left.value, right.value, out)) return {out, true};
-            const bool ok = REALOPERATION(op, left.value, right.value, out) == RealOutcome::Ok;
-            return {out, ok};
+            return operatorNumber<Levels - 1>(node);
         }
     }
     // A call's argument of the form `form` (see CODE_ARGUMENT_*) written
