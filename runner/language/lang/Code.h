@@ -68,6 +68,11 @@ inline constexpr int32_t CODE_ELEMENT_BY_LOCAL = 1;
 // CODE_ELEMENT_OF_INSTANCE there: the number form reads and stores an
 // element of a dense first row of such a variable in a form of its own.
 inline constexpr int32_t CODE_ELEMENT_OF_INSTANCE = 2;
+// Variable nodes of an element of a local by a constant selector and one
+// index that is a binary operator (`a[i * n + k]`) note
+// CODE_ELEMENT_COMPUTED there: the number form reads such an element by that
+// form, without the tests of its other variable nodes.
+inline constexpr int32_t CODE_ELEMENT_COMPUTED = 3;
 inline int32_t CODE_LOCAL_ELEMENT(const RTOKEN& node) { return node.index; }
 inline void CODE_SET_LOCAL_ELEMENT(RTOKEN& node, int32_t form) { node.index = form; }
 

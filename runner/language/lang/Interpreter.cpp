@@ -855,11 +855,13 @@ private:
         if (CODE_HOLDS_CALL(node)) return {0.0, false};
         return operatorNumber(node);
     }
-    // The same for a binary operator without a call below it.
+    // The same for a binary operator without a call below it, its operands by
+    // storeNumber<Levels> (numberOf for 0).
+    template <int32_t Levels = 0>
     [[gnu::always_inline]] Number operatorNumber(const RTOKEN& node) {
-        const Number left = numberOf(node.children[0]);
+        const Number left = storeNumber<Levels>(node.children[0]);
         if (!left.ok) return left;
-        const Number right = numberOf(node.children[1]);
+        const Number right = storeNumber<Levels>(node.children[1]);
         if (!right.ok) return right;
         const int32_t op = node.id;
         if (op == TK_MINUS) return {left.value - right.value, true};
@@ -868,6 +870,21 @@ private:
         if (op == TK_MOD && wholeRemainder(left.value, right.value, out)) return {out, true};
         const bool ok = REALOPERATION(op, left.value, right.value, out) == RealOutcome::Ok;
         return {out, ok};
+    }
+    // numberOf for a first store's value (see firstStores), mostly an
+    // operator on locals, arguments and constants, or two levels of them
+    // (`a * 2 + b`, `q * c - p / 4`): two levels of binary operators taken
+    // here in place, each as operatorNumber takes it, their operands by
+    // numberOf; any other node as numberOf takes it.
+    template <int32_t Levels = 2>
+    [[gnu::always_inline]] Number storeNumber(const RTOKEN& node) {
+        if constexpr (Levels == 0) {
+            return numberOf(node);
+        } else {
+            if (node.kind != NODE_BINARY) return numberOf(node);
+            if (CODE_HOLDS_CALL(node)) return {0.0, false};
+            return operatorNumber<Levels - 1>(node);
+        }
     }
     // A call's argument of the form `form` (see CODE_ARGUMENT_*) written
     // into its slot where that form takes it; false, having changed nothing,
@@ -1379,7 +1396,7 @@ int32_t Execution::firstStores(const RTOKEN& block, RVALUE& result) {
             const RVALUE& value = ARGUMENT[static_cast<size_t>(store->argument)];
             n = {value.real, (static_cast<size_t>(static_cast<uint32_t>(value.kind)) | value.str.size()) == 0};
         } else {
-            n = numberInline(*store->value);
+            n = storeNumber(*store->value);
         }
         if (!n.ok) break;
         // Begin's value is real 0 with no string part already.
@@ -2217,6 +2234,7 @@ Execution::Number Execution::numberTree(const RTOKEN& node) {
         if (node.kind == NODE_VARIABLE) {
             if (CODE_LOCAL_ELEMENT(node) == CODE_ELEMENT_BY_LOCAL) return numberLocalElement(node);
             if (CODE_LOCAL_ELEMENT(node) == CODE_ELEMENT_OF_INSTANCE) return numberInstanceElement(node);
+            if (CODE_LOCAL_ELEMENT(node) == CODE_ELEMENT_COMPUTED) return numberLocalIndexed(node);
         }
         // An element of a local array by one index, in place.
         // (Two children by their end: their count would need a division.)

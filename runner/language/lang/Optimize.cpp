@@ -70,7 +70,8 @@ void NUMBER_LOCAL(CompileState& state, RTOKEN& node) {
 bool HOLDS_CALL(const RTOKEN& node);
 
 // An element of a local by a constant selector and one index that is a
-// local by its slot notes it (see CODE_LOCAL_ELEMENT); so does an element of
+// local by its slot or a binary operator notes it (see CODE_LOCAL_ELEMENT,
+// CODE_ELEMENT_COMPUTED); so does an element of
 // an instance's or the globals' user variable by one index (see
 // CODE_ELEMENT_OF_INSTANCE).
 void NOTE_LOCAL_ELEMENT(RTOKEN& node) {
@@ -81,6 +82,8 @@ void NOTE_LOCAL_ELEMENT(RTOKEN& node) {
     if (CODE_LOCAL_SLOT(node) >= 0) {
         if (at.kind == NODE_SIMPLEVARIABLE && at.index == SEL_LOCAL && CODE_LOCAL_SLOT(at) >= 0)
             CODE_SET_LOCAL_ELEMENT(node, CODE_ELEMENT_BY_LOCAL);
+        else if (at.kind == NODE_BINARY)
+            CODE_SET_LOCAL_ELEMENT(node, CODE_ELEMENT_COMPUTED);
         return;
     }
     const RTOKEN& instance = node.children[0];

@@ -564,6 +564,14 @@ TEST_F(RuntimeTest, ElementsByComputedIndices) {
          "real 2112"},
         {"var i, n; b4[5] = 4; i = 2; n = 2; return b4[i * n + 1] + b4[n * 2 + i - 1]", "real 8"},
         {"var i; c4[2] = 1; i = 1; c4[i * 2 + 1] = 6; return c4[3 * i] * 10 + c4[i + i]", "real 61"},
+        // Such elements as an operator's operands.
+        {"var a, i; a[6] = 5; i = 3.25; return a[i * 2] * 3 + a[i * 2 - 0.5]", "real 20"},
+        {"var a, i; a[6] = 5; a[7] = 9; i = 3.75; return a[i * 2] + 1", "Unknown variable a or array index out of bounds"},
+        {"var a, i; a[0] = 1; i = 1; return 1 + a[i - 2 * i]", "Negative array index"},
+        {"var a, i; a[0] = 1; i = 8000; return a[i * 4] - 1", "Array index >= 32000"},
+        {"var a, i; a[3] = 'str'; i = 1; return a[i + 2] + 'y'", "string stry"},
+        {"var a, i; a[2] = 'x'; a[4] = 3; i = 3; return a[i + 1] - a[i - 1]", "Wrong type of arguments to -."},
+        {"var a, i; a[1] = 1; i = 'x'; return 2 * a[i + 'y']", "Wrong type of array index"},
     });
 }
 
@@ -1420,6 +1428,13 @@ TEST_F(RuntimeTest, LocalsExistFromTheirFirstStore) {
         {"var a, b; a = argument0; a = a * 2; b = a + 1; return b", false, "real 901", "real 901"},
         {"var a, b, c; a = argument0; b = c; c = 1; return a", false, "Unknown variable c", "real 400"},
         {"var a, b; a = argument0; b = argument5; return a - b", false, "real 400", "real 400"},
+        // Two levels of operators in first stores, and their errors.
+        {"var p, q, r; p = argument0 * 2 + 1; q = p mod 4; r = q * argument0 - p / 2; return r", false, "real -50.5",
+         "real -50.5"},
+        {"var p, q; p = argument0 - 6.5; q = p mod 2 + p div 2; return q", false, "real -153.5", "real -153.5"},
+        {"var a, t; a = argument0 + 1; t = (a > 2) + a * a; return t", false, "real 2601", "real 2601"},
+        {"var s, t; s = 'x'; t = s + s + 'y'; return t", true, "string xxy|xxy", "string xxy|xxy"},
+        {"var a, p; a = argument0; p = 1 + 2 / (a - a); return p", false, "Division by 0.", "Division by 0."},
     };
     for (const bool option : {false, true}) {
         g_variableErrors = option;
