@@ -1,10 +1,13 @@
 #!/bin/sh
 # The README's figures of the test suite against the suite itself: its list
 # of CTest labels is `ctest --print-labels`'s, and the number of tests a full
-# run runs ("runs its N tests") is `ctest -N`'s total.
-# Arguments: SOURCE-DIR CTEST BUILD-DIR
+# run runs ("runs its N tests") is `ctest -N`'s total in the plain build (a
+# sanitizer build has a few tests of its own and lacks others: its count is
+# not checked).
+# Arguments: SOURCE-DIR CTEST BUILD-DIR [sanitizer=NAME]
 set -u
-source=$1 ctest=$2 build=$3
+source=$1 ctest=$2 build=$3 sanitizer=${4:-}
+sanitizer=${sanitizer#sanitizer=}
 fail() { echo "FAIL: $*"; exit 1; }
 readme=$source/README.md
 [ -f "$readme" ] || fail "no README.md in $source"
@@ -16,5 +19,9 @@ labels=$("$ctest" --test-dir "$build" --print-labels | sed -n 's/^  *//p' | grep
 count=$(tr '\n' ' ' < "$readme" | sed -n 's/.*then runs its \([0-9][0-9,]*\) tests.*/\1/p' | tr -d ,)
 [ -n "$count" ] || fail "the README gives no number of tests (\"then runs its N tests\")"
 total=$("$ctest" --test-dir "$build" -N | sed -n 's/^Total Tests: //p')
+if [ -n "$sanitizer" ]; then
+  echo "docs figures: $(printf '%s\n' "$labels" | wc -l) labels as the README says; the count of tests is the plain build's ($sanitizer build: $total)"
+  exit 0
+fi
 [ "$count" = "$total" ] || fail "the README says $count tests, ctest counts $total"
 echo "docs figures: $(printf '%s\n' "$labels" | wc -l) labels and $total tests, as the README says"
