@@ -3,7 +3,8 @@
 # script plays (the title, the rooms of the first level, the results, the
 # next level) and while the road's scenarios on the pack play with their
 # draws on (the level select with its play modes, the title card, the pause
-# menu) has a readable placeholder in the content pack, never a bare text id.
+# menu, room 125's placeholder screen) has a readable placeholder in the
+# content pack, never a bare text id.
 # gamesim's world draws each text as its id ("T1293"), so its trace names
 # the ids drawn: whole, inside a line ("+400T1474"), or one character a draw
 # (a text swept in letter by letter), joined again here.

@@ -3,7 +3,9 @@
 // content.txt and the compiled game's own tables (object parents, creation
 // code keys).
 //
-//   vgame-content SOURCE.txt OUT-DIR    writes OUT-DIR/GL/velmora_*.bin
+//   vgame-content SOURCE.txt OUT-DIR    writes OUT-DIR/GL/velmora_*.bin (and
+//                                       the frame, look and placeholder
+//                                       screen lists, velmora_*.txt)
 //   vgame-content --texts DIALOGUE.txt LISTING.txt
 //                                       checks the literal dialogue texts and
 //                                       the listing's fixed rows and prints
@@ -33,6 +35,7 @@
 #include "vgm/DataFiles.h"
 #include "vgm/DataTables.h"
 #include "vgm/LocalizationTable.h"
+#include "vgm/PlaceholderScreens.h"
 #include "kxtool/Input.h"
 #include "kxtool/Usage.h"
 
@@ -72,6 +75,7 @@ struct Source {
     std::map<int, std::string> texts;  // readable placeholder texts by id (the others read "T<id>")
     std::map<int, std::string> spriteLooks;  // `look WORD sprite N...`
     std::map<int, std::string> familyLooks;  // `look WORD object N`: the object and its descendants
+    std::vector<vgm::PlaceholderScreen> placeholders;  // `placeholder ROOM NAME-TEXT NAME-FONT HINT-TEXT HINT-FONT`
 };
 
 // The looks the pack's picture writer draws (atlaspack's looks file).
@@ -119,6 +123,17 @@ bool ReadLine(std::istringstream& words, const std::string& key, Source& s) {
             any = true;
         }
         return any && words.eof();
+    }
+    if (key == "placeholder") {
+        vgm::PlaceholderScreen p;
+        if (!(words >> p.room >> p.nameText >> p.nameFont >> p.hintText >> p.hintFont) ||
+            !InRange(p.room, 0, s.rooms - 1) || !InRange(p.nameFont, 0, s.fonts - 1) ||
+            !InRange(p.hintFont, 0, s.fonts - 1) || p.nameText < 0 || p.hintText < 0)
+            return false;
+        for (const vgm::PlaceholderScreen& other : s.placeholders)
+            if (other.room == p.room) return false;
+        s.placeholders.push_back(p);
+        return true;
     }
     if (key == "language") {
         std::string name, suffix;
@@ -238,6 +253,24 @@ bool ReadSource(const char* path, Source& s, int& status) {
     if (ok && s.languages.empty()) {
         std::fprintf(stderr, "vgame-content: %s: no language\n", path);
         ok = false;
+    }
+    // A placeholder screen shows readable texts, in a room that holds nothing
+    // else: no creation-code key and no placed instance of the source.
+    for (const vgm::PlaceholderScreen& p : s.placeholders) {
+        for (int id : {p.nameText, p.hintText})
+            if (ok && s.texts.count(id) == 0) {
+                std::fprintf(stderr, "vgame-content: %s: the placeholder screen of room %d shows text %d, which has no text line\n",
+                             path, p.room, id);
+                ok = false;
+            }
+        bool holds = false;
+        for (int i = 0; i < vgame::kCreationEntryCount; ++i) holds = holds || vgame::kCreationEntries[i].room == p.room;
+        for (const InstanceLine& l : s.instances) holds = holds || l.room == p.room;
+        if (ok && holds) {
+            std::fprintf(stderr, "vgame-content: %s: room %d has a placeholder screen but holds instances\n", path,
+                         p.room);
+            ok = false;
+        }
     }
     for (const auto& [id, text] : s.texts)
         if (ok && !InRange(id, s.firstText, s.lastText)) {
@@ -457,6 +490,10 @@ int PrintCensus(const Source& s) {
     std::printf("fonts: %d, sounds: %d\n", s.fonts, s.sounds);
     std::printf("texts: %d ids in %zu language%s, %zu readable\n", s.lastText - s.firstText + 1, s.languages.size(),
                 s.languages.size() == 1 ? "" : "s", s.texts.size());
+    std::string screenRooms;
+    for (const vgm::PlaceholderScreen& p : s.placeholders) screenRooms += " " + std::to_string(p.room);
+    std::printf("placeholder screens: %zu%s%s\n", s.placeholders.size(), screenRooms.empty() ? "" : ", rooms",
+                screenRooms.c_str());
     return 0;
 }
 
@@ -578,6 +615,11 @@ int main(int argc, char** argv) {
         if (rank(look) > rank(kept)) kept = look;
     }
     for (const auto& [sprite, look] : s.spriteLooks) looks[sprite] = look;
+    // Placeholder screens, one line per room, as the managers read them.
+    std::string screenLines;
+    for (const vgm::PlaceholderScreen& p : s.placeholders)
+        screenLines += std::to_string(p.room) + " " + std::to_string(p.nameText) + " " + std::to_string(p.nameFont) +
+                       " " + std::to_string(p.hintText) + " " + std::to_string(p.hintFont) + "\n";
     std::string lookLines;
     for (const auto& [sprite, look] : looks)
         if (!look.empty()) lookLines += std::to_string(sprite) + " " + look + "\n";
@@ -621,6 +663,7 @@ int main(int argc, char** argv) {
          tablewriter::WriteLocalization(static_cast<uint32_t>(s.lastText + 1), languages)},
         {"velmora_frames.txt", tablewriter::Bytes(frameLines.begin(), frameLines.end())},
         {"velmora_looks.txt", tablewriter::Bytes(lookLines.begin(), lookLines.end())},
+        {vgm::kPlaceholderScreensFile, tablewriter::Bytes(screenLines.begin(), screenLines.end())},
         {"velmora_collision_events.bin", collisiondata::EncodeEvents(collisions)},
         {"velmora_collision_masks.bin", collisiondata::EncodeMasks({})},
     };

@@ -1,8 +1,8 @@
 #!/bin/sh
-# The source's `text ID "TEXT"`, `look` and `key` lines: a line without one quoted,
-# non-empty text, an id stated twice or an id outside the source's texts, a
-# malformed look line, stops the pack (status 1, the line or the id named,
-# nothing written). Argument: VGAME-CONTENT.
+# The source's `text ID "TEXT"`, `look`, `key` and `placeholder` lines: a
+# line without one quoted, non-empty text, an id stated twice or an id
+# outside the source's texts, a malformed look line, stops the pack (status
+# 1, the line or the id named, nothing written). Argument: VGAME-CONTENT.
 set -u
 tool=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/text-lines.XXXXXX")
@@ -49,4 +49,27 @@ for bad in "key 12 101580 164 0 0" "key 12 190001 164 0 0" "key 12 101488 876 0 
 done
 keyed key-twice "key 12 101488 164 0 0" "key 12 101488 9 0 0" && fail "a key stated twice was accepted"
 grep -q ':5: malformed' "$work/key-twice.err" || fail "twice: $(cat "$work/key-twice.err")"
+# A placeholder line (`placeholder ROOM NAME-TEXT NAME-FONT HINT-TEXT
+# HINT-FONT`) gives a room that holds nothing a screen: a good one is written
+# as its line of velmora_placeholders.txt; a text without a text line, a font
+# or room outside the source's, a missing word, a room with creation-code
+# keys (room 12) or with a placed instance, or a room stated twice stops the
+# pack.
+keyed screen-good 'text 3 "Room 7"' 'text 4 "Leave"' "placeholder 7 3 1 4 4" ||
+  fail "a placeholder line was refused: $(cat "$work/screen-good.err")"
+[ "$(cat "$work/out-screen-good/GL/velmora_placeholders.txt")" = "7 3 1 4 4" ] ||
+  fail "placeholder screens written: $(cat "$work/out-screen-good/GL/velmora_placeholders.txt")"
+for bad in "placeholder 7 3 1 9 4|shows text 9, which has no text line" "placeholder 7 3 56 4 4|:6: malformed" \
+           "placeholder 13 3 1 4 4|:6: malformed" "placeholder 7 3 1 4|:6: malformed" \
+           "placeholder 12 3 1 4 4|room 12 has a placeholder screen but holds instances" \
+           "instance 7 190001 6 0 0|room 7 has a placeholder screen but holds instances" \
+           "placeholder 7 4 1 3 1|:7: malformed"; do
+  line=${bad%%|*} want=${bad#*|}
+  case $line in
+    instance*|"placeholder 7 4"*) keyed screen-bad 'text 3 "Room 7"' 'text 4 "Leave"' "placeholder 7 3 1 4 4" "$line" ;;
+    *) keyed screen-bad 'text 3 "Room 7"' 'text 4 "Leave"' "$line" ;;
+  esac && fail "\"$line\" was accepted"
+  grep -q "$want" "$work/screen-bad.err" || fail "$line: $(cat "$work/screen-bad.err")"
+  [ -e "$work/out-screen-bad" ] && fail "$line: wrote a pack"
+done
 echo "text lines: ok"

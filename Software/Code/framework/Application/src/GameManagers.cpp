@@ -21,6 +21,7 @@
 #include "vgm/TextFileServiceAdapter.h"
 #include "vgm/TablesService.h"
 #include "vgm/DataFiles.h"
+#include "vgm/PlaceholderScreens.h"
 #include "vrt/Runtime.h"
 
 namespace {
@@ -524,6 +525,15 @@ void GameManagers::initSimulation() {
   // Optional: without them no collision event fires, the game still plays.
   if (!m_collision->EventsLoaded()) m_application.NoteDataFault(vgm::DataFilePath(vrt::kCollisionEventsFile), false);
   if (!m_collision->MasksLoaded()) m_application.NoteDataFault(vgm::DataFilePath(vrt::kCollisionMasksFile), false);
+  // The pack's placeholder screens, in the configured language's texts.
+  // Optional too: without them those rooms stay black.
+  std::string refused;
+  m_placeholders = vgm::PlaceholderScreens::FromDataFile(
+      [this](int32_t textId) { return GameManagerHost(m_application).GetLocalizedText(textId); }, refused);
+  if (!refused.empty()) {
+    vrt::RuntimeLog(vrt::kLogWarning, "%s\n", refused.c_str());
+    m_application.NoteDataFault(vgm::DataFilePath(vgm::kPlaceholderScreensFile), false);
+  }
   m_simulationRunning = true;
 }
 
@@ -535,6 +545,7 @@ void GameManagers::shutdownSimulation() {
     m_gameInstalled = false;
   }
   m_drawing->RemoveRuntimeServices();
+  m_placeholders.reset();
   m_collision.reset();
   if (m_tablesService) {
     vrt::Install(m_previousTables);

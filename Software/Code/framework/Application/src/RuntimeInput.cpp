@@ -45,7 +45,10 @@ void RuntimeInputSimulation::PerformGlobalMouseReleaseEvent(void* instance, int3
 void RuntimeInputSimulation::SendToAll(Send send, int32_t code) {
   switch (send) {
     case Send::KeyHeld: vrt::SendEventToAll(vrt::ev_keyboard, code, true); break;
-    case Send::KeyPress: vrt::SendEventToAll(vrt::ev_keypress, code, true); break;
+    case Send::KeyPress:
+      vrt::SendEventToAll(vrt::ev_keypress, code, true);
+      vrt::RoomScreens().KeyPressed(code);
+      break;
     case Send::KeyRelease: vrt::SendEventToAll(vrt::ev_keyrelease, code, true); break;
     case Send::MouseHeld: vrt::SendEventToAll(vrt::ev_mouse, vrt::ev_global_left_button + code, false); break;
     case Send::MousePress: vrt::SendEventToAll(vrt::ev_mouse, vrt::ev_global_left_press + code, false); break;

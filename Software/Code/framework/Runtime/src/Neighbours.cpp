@@ -155,6 +155,10 @@ int32_t CollisionService::CastCollisionLine(InstanceVariableTable*, InstanceVari
 }
 bool CollisionService::PlaceFree(InstanceVariableTable*, double, double) { return true; }
 
+RoomScreenService::~RoomScreenService() = default;
+void RoomScreenService::DrawRoomScreen(int) {}
+void RoomScreenService::KeyPressed(int) {}
+
 // ------------------------------------------------------------- installing
 
 namespace {
@@ -192,6 +196,7 @@ VRT_NEIGHBOUR(InputService, Input)
 VRT_NEIGHBOUR(FileStoreService, FileStore)
 VRT_NEIGHBOUR(ApplicationService, App)
 VRT_NEIGHBOUR(CollisionService, Collision)
+VRT_NEIGHBOUR(RoomScreenService, RoomScreens)
 
 #undef VRT_NEIGHBOUR
 

@@ -213,6 +213,7 @@ void ObjectManager::DrawAll(int32_t view) {
     // frame (nor draw a heap of stale markers once one comes).
     if (!reached) DropQueuedSpriteDraws(waiting_);
     waiting_ = queue_.size();
+    RoomScreens().DrawRoomScreen(view);
 }
 
 void ObjectManager::DropQueuedSpriteDraws(size_t count) {

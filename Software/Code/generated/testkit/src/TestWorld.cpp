@@ -40,6 +40,7 @@
 #include "vgm/DataTables.h"
 #include "vgm/FileHandleTable.h"
 #include "vgm/FileReader.h"
+#include "vgm/PlaceholderScreens.h"
 #include "kxplat/QuotedInput.h"
 #include "vgm/StoreFileService.h"
 #include "vgm/TablesService.h"
@@ -98,10 +99,13 @@ private:
     vrt::CompiledGameService* previousGame_ = nullptr;
 };
 
-void TextOfId(ValueHandle& out, int32_t id) {
+// Every text of the world reads as its id: "T1292".
+vrt::ScriptString IdText(int32_t id) {
     const std::string t = "T" + std::to_string(id);
-    vrt::MakeStringValueFromChars(out, std::u32string(t.begin(), t.end()).c_str());
+    return vrt::ScriptString(t.begin(), t.end());
 }
+
+void TextOfId(ValueHandle& out, int32_t id) { vrt::MakeStringValueFromChars(out, IdText(id).c_str()); }
 
 std::string Number(double v) {
     char buffer[64];
@@ -464,6 +468,8 @@ struct TestWorld::Pack {
     std::map<int, int> frames;  // sprite -> frame count
     // The collision files, as the program's file store gives them.
     std::map<std::string, std::vector<uint8_t>> collisionFiles;
+    // The placeholder screens, as the program's managers read them.
+    std::vector<vgm::PlaceholderScreen> screens;
 };
 
 namespace {
@@ -525,6 +531,17 @@ std::unique_ptr<TestWorld> TestWorld::OnPack(const std::string& path, std::strin
         if (entry.empty()) continue;  // the manager logs the missing table as the program's does
         pack->collisionFiles[name].assign(entry.data, entry.data + entry.size);
         pack->archive.ReleaseEntry(entry);
+    }
+    const std::string screensFile = vgm::DataFilePath(vgm::kPlaceholderScreensFile);
+    const vgm::WadEntryRef screens = pack->archive.GetEntryByName(screensFile.c_str(), true);
+    if (!screens.empty()) {
+        const std::string text(reinterpret_cast<const char*>(screens.data), screens.size);
+        pack->archive.ReleaseEntry(screens);
+        std::string refused;
+        if (!vgm::ParsePlaceholderScreens(text, pack->screens, refused)) {
+            error = path + ": " + screensFile + ": " + refused;
+            return nullptr;
+        }
     }
     return std::unique_ptr<TestWorld>(new TestWorld(std::move(pack), {}));
 }
@@ -631,6 +648,7 @@ struct TestWorld::Kit {
             // The program's collision service, its tables read from the pack.
             for (const auto& [name, bytes] : pack->collisionFiles) game.files.assets[name] = bytes;
             collisions = std::make_unique<vrt::InstalledCollisionManager>();
+            screens = std::make_unique<vgm::PlaceholderScreens>(pack->screens, IdText);
         }
         previousFiles = vrt::Install(&fileService);
         previousTextFiles = vrt::SetTextFileService(&textFiles);
@@ -644,6 +662,7 @@ struct TestWorld::Kit {
         previousSprites = vrt::Install(&sprites);
     }
     ~Kit() {
+        screens.reset();
         collisions.reset();
         vrt::Install(previousSprites);
         vrt::SetSurfaceService(previousSurfaces);
@@ -675,6 +694,7 @@ struct TestWorld::Kit {
     // On a pack: the collision manager the program installs (the kit's
     // worlds keep the recording stand-in of the collision service).
     std::unique_ptr<vrt::InstalledCollisionManager> collisions;
+    std::unique_ptr<vgm::PlaceholderScreens> screens;
     // Input: the engine's devices, read by the program's input manager.
     Devices devices;
     RuntimeInputSimulation simulation;

@@ -10,8 +10,9 @@
 // message dialog and application services over the application's data
 // tables, file-handle table, sound manager, leaderboard queue, the
 // platform's online hooks, message dialog,
-// configuration and sizes (installed at "InitSimulation", removed
-// at "ShutdownSimulation"), and the frame's simulation steps. Drawing
+// configuration and sizes, and the content pack's placeholder screens
+// (installed at "InitSimulation", removed at "ShutdownSimulation"), and the
+// frame's simulation steps. Drawing
 // managers do not exist yet: their operations keep GameFrameHost's harmless
 // defaults and the runtime's drawing services keep the runtime's. Without a
 // compiled game installed the simulation runs empty. `main` installs one
@@ -45,6 +46,7 @@ class LeaderboardService;
 class LeaderboardQueue;
 class SoundManager;
 class TablesService;
+class PlaceholderScreens;
 class StoreFileService;
 class TextFileServiceAdapter;
 }  // namespace vgm
@@ -193,6 +195,8 @@ class GameManagers : public GameFrameHost {
   // the data files when the simulation starts.
   class AssetFiles;
   std::unique_ptr<vrt::InstalledCollisionManager> m_collision;
+  // The content pack's placeholder screens (the runtime's room screens).
+  std::unique_ptr<vgm::PlaceholderScreens> m_placeholders;
   // The input manager reaches the simulation through the runtime and serves
   // the runtime's input built-ins while the simulation runs.
   class RuntimeInput;

@@ -20,7 +20,8 @@ class RuntimeInputSimulation : public InputSimulation {
   void PerformGlobalMousePressEvent(void* instance, int32_t button) override;
   void PerformGlobalMouseReleaseEvent(void* instance, int32_t button) override;
   // The runtime's send to every instance (vrt::SendEventToAll): the same
-  // walk, each object's handlers looked up once.
+  // walk, each object's handlers looked up once. A key press then reaches
+  // the runtime's room screen too.
   void SendToAll(Send send, int32_t code) override;
   void SetMousePosition(int32_t x, int32_t y) override;  // mouse_x, mouse_y
   void SetLastKey(int32_t key) override;                 // keyboard_lastkey

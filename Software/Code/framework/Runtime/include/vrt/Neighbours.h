@@ -1,7 +1,7 @@
 // The simulation's neighbours, one interface each: the data tables, the
 // compiled game, the sprite manager, the room's tile layers and backgrounds,
 // the cluster manager, the render target and camera, input, the memory file
-// store, the application and the collision manager. The runtime never links
+// store, the application, the collision manager and the room screens. The runtime never links
 // against the areas behind them. Whoever assembles the program installs one
 // implementation per neighbour with vrt::Install (explicitly, at start-up);
 // until then every operation has a harmless default (no record, no handler,
@@ -354,6 +354,19 @@ public:
     virtual bool PlaceFree(InstanceVariableTable* self, double x, double y);
 };
 
+// ------------------------------------------------------------ room screens
+
+// A screen shown in a room that holds nothing of the game's (a placeholder
+// screen of the content pack): drawn after the room's instances in each of
+// its views; it takes the frame's key presses (game key codes) as they are
+// sent to every instance.
+class RoomScreenService {
+public:
+    virtual ~RoomScreenService();
+    virtual void DrawRoomScreen(int view);
+    virtual void KeyPressed(int key);
+};
+
 // -------------------------------------------------------------- installing
 
 // Installs an implementation (null restores the default); returns the
@@ -368,6 +381,7 @@ InputService* Install(InputService* service);
 FileStoreService* Install(FileStoreService* service);
 ApplicationService* Install(ApplicationService* service);
 CollisionService* Install(CollisionService* service);
+RoomScreenService* Install(RoomScreenService* service);
 
 DataTablesService& Tables();
 CompiledGameService& Game();
@@ -379,5 +393,6 @@ InputService& Input();
 FileStoreService& FileStore();
 ApplicationService& App();
 CollisionService& Collision();
+RoomScreenService& RoomScreens();
 
 }  // namespace vrt

@@ -120,6 +120,8 @@ public:
     void DropQueuedSpriteDraws(size_t count = SIZE_MAX);
 
     void StepAll();
+    // The view's draw pass: the instances by depth, then the room screen
+    // (RoomScreens()).
     void DrawAll(int32_t view);
 
 private:
