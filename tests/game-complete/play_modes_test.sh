@@ -35,18 +35,7 @@ while read -r id y font; do
   fnt=$fonts/fnt_$font.fnt
   [ -f "$fnt" ] || fail "no font description $fnt"
   printf '%s\n' "$text" | od -An -tu1 -v | tr -s ' ' '\n' | grep -v '^$' | grep -v '^32$' > "$work/codes"
-  awk -v y="$y" -v id="$id" '
-    NR == FNR { want[$1] = 1; next }
-    /<char / {
-      c = $0; sub(/.* id="/, "", c); sub(/".*/, "", c)
-      if (!(c in want)) next
-      o = $0; sub(/.* yoffset="/, "", o); sub(/".*/, "", o)
-      h = $0; sub(/.* height="/, "", h); sub(/".*/, "", h)
-      if (h == 0) next
-      if (top == "" || o < top) top = o
-      if (o + h > bottom) bottom = o + h
-    }
-    END { print id, y + top, y + bottom }' "$work/codes" "$fnt" >> "$work/ink"
+  awk -v y="$y" -v id="$id" -f "$(dirname "$0")/text_ink.awk" "$work/codes" "$fnt" >> "$work/ink"
 done < "$work/lines"
 sort -k2 -n "$work/ink" > "$work/sorted"
 awk 'NR > 1 && $2 < last { printf "text %s (ink %s-%s) overlaps text %s (ink from %s to %s)\n", $1, $2, $3, lastid, lasttop, last; bad = 1 }
