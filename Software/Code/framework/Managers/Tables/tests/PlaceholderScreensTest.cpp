@@ -2,10 +2,13 @@
 // or refused whole, the bad line named.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "vgm/PlaceholderScreens.h"
+#include "vrtkit/FakeNeighbours.h"
 
 using namespace vgm;
 
@@ -62,6 +65,33 @@ TEST(PlaceholderScreens, InstalledWhileTheyLive) {
         EXPECT_EQ(screens.Find(124), nullptr);
     }
     EXPECT_EQ(&vrt::RoomScreens(), before);
+}
+
+// The pack's file through the runtime's file store: read whole; missing, no
+// screens and no complaint; refused, no screens and the file and line named.
+TEST(PlaceholderScreens, FromThePacksFile) {
+    struct Case {
+        const char* file;  // null: not in the store
+        size_t screens;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"125 1869 1 2000 4\n", 1, ""},
+        {nullptr, 0, ""},
+        {"125 1869 1 2000 4\n126 1 1\n", 0, "GL/velmora_placeholders.txt: line 2: malformed"},
+    };
+    for (const Case& c : cases) {
+        vrtkit::FakeFileStore store;
+        if (c.file != nullptr)
+            store.assets["GL/velmora_placeholders.txt"] = std::vector<uint8_t>(c.file, c.file + std::strlen(c.file));
+        vrt::FileStoreService* previous = vrt::Install(&store);
+        std::string error = "stale";
+        const std::unique_ptr<PlaceholderScreens> screens = PlaceholderScreens::FromDataFile(nullptr, error);
+        vrt::Install(previous);
+        ASSERT_NE(screens, nullptr);
+        EXPECT_EQ(screens->Count(), c.screens) << (c.file ? c.file : "no file");
+        EXPECT_EQ(error, c.error) << (c.file ? c.file : "no file");
+    }
 }
 
 }  // namespace
