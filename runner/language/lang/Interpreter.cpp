@@ -674,10 +674,20 @@ private:
     }
     [[gnu::noinline]] int32_t returnGeneral(const RTOKEN& value, RVALUE& result) {
         // An operator over calls, as in a recursion, to the general form at
-        // once (as operation sends it).
-        const int32_t r = value.kind == NODE_BINARY && CODE_HOLDS_CALL(value) ? binaryGeneral(value, result)
-                                                                             : expression(value, result);
+        // once (as operation sends it); one without, as in a recursion's last
+        // level (`return h + v`), by returnOperator.
+        if (value.kind == NODE_BINARY && !CODE_HOLDS_CALL(value)) return returnOperator(value, result);
+        const int32_t r = value.kind == NODE_BINARY ? binaryGeneral(value, result) : expression(value, result);
         return r == RESULT_ERROR ? RESULT_ERROR : RESULT_EXIT;
+    }
+    // A binary operator without a call below it returned: by the number form
+    // in place, as a call's operator argument is taken (without the calls of
+    // expression and numberTree), the general walk where that gives up.
+    [[gnu::noinline]] int32_t returnOperator(const RTOKEN& value, RVALUE& result) {
+        const Number n = operatorNumber(value);
+        if (!n.ok) return expression(value, result) == RESULT_ERROR ? RESULT_ERROR : RESULT_EXIT;
+        result.SetReal(n.value);
+        return RESULT_EXIT;
     }
     [[gnu::noinline]] int32_t whileStatement(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t whileGeneral(const RTOKEN& node, RVALUE& result, LoopTurns& turns);

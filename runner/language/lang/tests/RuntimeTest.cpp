@@ -1452,6 +1452,56 @@ TEST_F(RuntimeTest, LocalsExistFromTheirFirstStore) {
     g_variableErrors = false;
 }
 
+// A return of a binary operator without a call below it gives the operator's
+// value by the language's rules, whatever its operands hold: numbers of
+// locals, arguments, constants and an instance variable, -0, nested
+// operators, strings, a local not stored, an operator's error; at the top of a program and in a called script, called
+// twice in one execution (the second call run at once).
+TEST_F(RuntimeTest, ReturnedOperatorsGiveTheirValue) {
+    serveScript();
+    addArgumentVariables(std::make_index_sequence<16>());
+    const std::string locals = "var a, b, s, z, u; a = 7; b = 2; s = 'ab'; z = -0; ";
+    const struct {
+        const char* value;
+        const char* expected;
+    } cases[] = {
+        {"a + b", "real 9"},
+        {"a - b", "real 5"},
+        {"a * b", "real 14"},
+        {"a / b", "real 3.5"},
+        {"a mod b", "real 1"},
+        {"-a mod 4", "real -3"},
+        {"a div b", "real 3"},
+        {"a & 6", "real 6"},
+        {"a < b", "real 0"},
+        {"a >= b", "real 1"},
+        {"z - 0", "real -0"},
+        {"z + 0", "real 0"},
+        {"a * 2 + b", "real 16"},
+        {"a - b * (a - 1)", "real -5"},
+        {"v - a", "real -4"},
+        {"argument1 - a", "real -7"},
+        {"s + 'c'", "string abc"},
+        {"s + s", "string abab"},
+        {"s == 'ab'", "real 1"},
+        {"s + a", "Wrong type of arguments to +."},
+        {"a - s", "Wrong type of arguments"},
+        {"a / (b - 2)", "Division by 0."},
+        {"a mod 0", "Modulo by 0."},
+        {"u + 1", "Unknown variable u"},
+        {"a + u", "Unknown variable u"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string script = locals + "return " + c.value;
+        expectOutcome(("v = 3; " + script).c_str(), c.expected);
+        CCODE code(script, false);
+        ASSERT_TRUE(code.COMPILE());
+        g_servedCode = &code;
+        expectOutcome("v = 3; first = scr(); return scr()", c.expected);
+    }
+}
+
 TEST_F(RuntimeTest, CallArgumentsInEveryForm) {
     addArgumentVariables(std::make_index_sequence<16>());
     FUNCTION_ADD("show", showArguments, -1);
