@@ -366,7 +366,7 @@ public:
                     variable.rows.clear();
             }
         }
-        --depth_;
+        --stack_.depth;
     }
 
     // The stored element of the local in `slot`, or none.
@@ -447,28 +447,51 @@ private:
         std::vector<RVARIABLE> variables;
         std::vector<RVALUE*> values;
     };
+    // Where the slots of each depth are, and how many (one entry for each
+    // depth made), and the depths entered: plain data of the thread, read
+    // without the checks of a thread's vector made on first use.
+    struct Entry {
+        RVALUE** values;
+        RVARIABLE* variables;
+        size_t size;
+    };
+    struct Stack {
+        const Entry* entries = nullptr;
+        uint32_t depth = 0;
+        uint32_t capacity = 0;
+    };
 
     // Takes the slots of the next depth, at least count_ of them: those kept
     // from the execution before at once.
     [[gnu::always_inline]] void enterDepth() {
-        if (depth_ < pool_.size()) {
-            Depth& depth = *pool_[depth_];
-            if (depth.values.size() >= static_cast<size_t>(count_)) [[likely]] {
-                ++depth_;
-                values_ = depth.values.data();
-                variables_ = depth.variables.data();
+        Stack& stack = stack_;
+        const uint32_t depth = stack.depth;
+        if (depth < stack.capacity) [[likely]] {
+            const Entry& entry = stack.entries[depth];
+            if (entry.size >= static_cast<size_t>(count_)) [[likely]] {
+                values_ = entry.values;
+                variables_ = entry.variables;
+                stack.depth = depth + 1;
                 return;
             }
         }
         growDepth();
     }
     [[gnu::noinline]] void growDepth() {
-        if (depth_ == pool_.size()) pool_.push_back(std::make_unique<Depth>());
-        Depth& depth = *pool_[depth_++];
+        const size_t at = stack_.depth;
+        if (at == pool_.size()) {
+            pool_.push_back(std::make_unique<Depth>());
+            entries_.push_back({nullptr, nullptr, 0});
+        }
+        Depth& depth = *pool_[at];
         if (depth.values.size() < static_cast<size_t>(count_)) {
             depth.values.resize(static_cast<size_t>(count_), nullptr);
             depth.variables.resize(static_cast<size_t>(count_));
         }
+        entries_[at] = {depth.values.data(), depth.variables.data(), depth.values.size()};
+        stack_.entries = entries_.data();
+        stack_.capacity = static_cast<uint32_t>(entries_.size());
+        stack_.depth = static_cast<uint32_t>(at + 1);
         values_ = depth.values.data();
         variables_ = depth.variables.data();
     }
@@ -487,11 +510,13 @@ private:
     std::unique_ptr<CVARIABLELIST> others_;  // made on the first store of one
 
     static thread_local std::vector<std::unique_ptr<Depth>> pool_;
-    static thread_local size_t depth_;
+    static thread_local std::vector<Entry> entries_;
+    static constinit thread_local Stack stack_;
 };
 
 thread_local std::vector<std::unique_ptr<LocalFrame::Depth>> LocalFrame::pool_;
-thread_local size_t LocalFrame::depth_ = 0;
+thread_local std::vector<LocalFrame::Entry> LocalFrame::entries_;
+constinit thread_local LocalFrame::Stack LocalFrame::stack_;
 
 // The counter of a for loop whose test compares a simple variable with
 // something and whose step adds a constant to that same variable, as in

@@ -904,18 +904,27 @@ TEST_F(RuntimeTest, LocalsByEveryNameAndInNestedExecutions) {
         EXPECT_EQ(got.rfind("real ", 0) == 0 || got.rfind("string ", 0) == 0 ? got : message(got), c.expected);
     }
 
-    ZDR_HOST().scriptFind = [](const std::string& n) { return n == "scr" ? 0 : n == "fresh" ? 1 : -1; };
+    ZDR_HOST().scriptFind = [](const std::string& n) {
+        return n == "scr" ? 0 : n == "fresh" ? 1 : n == "narrow" ? 2 : n == "wide" ? 3 : -1;
+    };
     CCODE scr("var t, u; t = 0; global.n -= 1; u = global.n; if u > 0 { t = scr() } return t * 10 + u", false);
     CCODE fresh("var t; return t", false);
-    ASSERT_TRUE(scr.COMPILE());
-    ASSERT_TRUE(fresh.COMPILE());
+    // A depth's slots taken by a script of one local, then by one of nine
+    // (which calls the first one a depth further).
+    CCODE narrow("var t; t = 2; return t", false);
+    CCODE wide("var a, b, c, d, e, f, g, h, i; a = 1; b = 2; c = 3; d = 4; e = 5; f = 6; g = 7; h = 8; i = narrow(); "
+               "return a + b * c + d * e + f * g + h + i",
+               false);
+    const CCODE* const codes[] = {&scr, &fresh, &narrow, &wide};
+    for (CCODE* code : {&scr, &fresh, &narrow, &wide}) ASSERT_TRUE(code->COMPILE());
     ZDR_HOST().scriptPerform = [&](int32_t index, CINSTANCE* self, CINSTANCE* other, int32_t argc, RVALUE* args,
                                    RVALUE& result) {
         CARGUMENTCALL call(argc, args);
-        return EXECUTEIT(self, other, index == 0 ? &scr : &fresh, result);
+        return EXECUTEIT(self, other, codes[index], result);
     };
     EXPECT_EQ(run("var t; t = 5; global.n = 4; return scr() * 10 + t"), "real 1235");
     EXPECT_EQ(message(run("var t; t = 5; return fresh()")), "Unknown variable t");
+    EXPECT_EQ(run("var t; t = narrow() + wide() * 10; return t + narrow() * 1000"), "real 2792");
 }
 
 // The script "scr" (index 0) through the host's scriptCode, as a script
