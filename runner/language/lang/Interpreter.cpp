@@ -414,12 +414,11 @@ public:
     }
     // The value of the local in `slot` for its first store, which exists from
     // now on (real 0 with no string part, as a depth's slots are left): what
-    // Set makes there, without the variable list's copy.
+    // Set makes there, without the variable list's copy (and without the
+    // variable's id, which nothing reads in a slot: the code's ids are).
     [[gnu::always_inline]] RVALUE* Begin(int32_t slot) {
         anyStored_ = true;
-        RVARIABLE& variable = variables_[slot];
-        variable.id = (*ids_)[static_cast<size_t>(slot)];
-        return values_[slot] = &variable.value;
+        return values_[slot] = &variables_[slot].value;
     }
     // Whether any local was stored yet.
     bool AnyStored() const { return anyStored_; }
