@@ -952,12 +952,10 @@ private:
             v = n.value;
             break;
         }
-        case 0:
-        case CODE_ARGUMENT_GENERAL:
-        case 13:
-        case 14:
-        case 15: return false;
-        default: __builtin_unreachable();  // four bits
+        case CODE_ARGUMENT_GENERAL: return false;
+        // (No argument has the form 0, nor 13 to 15: the compiler notes
+        // none, so the jump needs no test of its range.)
+        default: __builtin_unreachable();
         }
         slot.SetReal(v);
         return true;
