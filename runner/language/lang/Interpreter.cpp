@@ -345,8 +345,9 @@ public:
     LocalFrame& operator=(const LocalFrame&) = delete;
     ~LocalFrame() {
         if (count_ == 0) return;
-        // Each local stored left real 0 with no string part and no rows (the
-        // string's and the rows' room kept for the next execution here).
+        // Each local stored left with no string part and no rows (the
+        // string's and the rows' room kept for the next execution here), its
+        // kind and number for its next first store to write.
         if (anyStored_) {
             // The frame's fields in registers: the stores below may reach
             // them as far as the compiler knows, which would read them again
@@ -358,8 +359,6 @@ public:
                 if (!values[k]) continue;
                 values[k] = nullptr;
                 RVARIABLE& variable = variables[k];
-                variable.value.kind = VALUE_REAL;
-                variable.value.real = 0.0;
                 if (!variable.value.str.empty()) [[unlikely]]
                     variable.value.str.clear();
                 if (!variable.rows.empty()) [[unlikely]]
@@ -413,12 +412,15 @@ public:
         return true;
     }
     // The value of the local in `slot` for its first store, which exists from
-    // now on (real 0 with no string part, as a depth's slots are left): what
-    // Set makes there, without the variable list's copy (and without the
-    // variable's id, which nothing reads in a slot: the code's ids are).
+    // now on: a real with no string part (as a depth's slots are left), its
+    // number for the caller to write; what Set makes there, without the
+    // variable list's copy (and without the variable's id, which nothing
+    // reads in a slot: the code's ids are).
     [[gnu::always_inline]] RVALUE* Begin(int32_t slot) {
         anyStored_ = true;
-        return values_[slot] = &variables_[slot].value;
+        RVALUE& value = variables_[slot].value;
+        value.kind = VALUE_REAL;
+        return values_[slot] = &value;
     }
     // Whether any local was stored yet.
     bool AnyStored() const { return anyStored_; }
@@ -433,7 +435,11 @@ public:
         }
         RVARIABLE& variable = variables_[slot];
         if (!values_[slot]) {
+            // Real 0 (an element's first store leaves it so), as a list
+            // makes a new variable.
             variable.id = node.id;
+            variable.value.kind = VALUE_REAL;
+            variable.value.real = 0.0;
             values_[slot] = &variable.value;
         }
         CVARIABLELIST::SETELEMENT(variable, index, value);
@@ -1431,7 +1437,7 @@ int32_t Execution::firstStores(const RTOKEN& block, RVALUE& result) {
             n = storeNumber(*store->value);
         }
         if (!n.ok) break;
-        // Begin's value is real 0 with no string part already.
+        // Begin's value is a real with no string part already.
         locals_.Begin(store->slot)->real = last = n.value;
     }
     if (store != first) result.SetReal(last);

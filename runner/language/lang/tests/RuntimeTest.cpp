@@ -1459,6 +1459,12 @@ TEST_F(RuntimeTest, LocalsExistFromTheirFirstStore) {
         }
     }
     g_variableErrors = false;
+    // A local's slot that held a string in one call holds the number of its
+    // first store in the next call on the same depth.
+    CCODE copy("var a; a = argument0; return a", false);
+    ASSERT_TRUE(copy.COMPILE());
+    g_servedCode = &copy;
+    EXPECT_EQ(run("var t; t = scr('ab'); return scr(4) + (t == 'ab')"), "real 5");
 }
 
 // A return of a binary operator without a call below it gives the operator's
