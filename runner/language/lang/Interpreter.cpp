@@ -355,14 +355,26 @@ public:
             RVALUE** const values = values_;
             RVARIABLE* const variables = variables_;
             const int32_t count = count_;
-            for (int32_t k = 0; k < count; ++k) {
-                if (!values[k]) continue;
-                values[k] = nullptr;
-                RVARIABLE& variable = variables[k];
-                if (!variable.value.str.empty()) [[unlikely]]
-                    variable.value.str.clear();
-                if (!variable.rows.empty()) [[unlikely]]
-                    variable.rows.clear();
+            // (Only Set makes an array's rows: the slots of a frame without
+            // it are left without a look at theirs.)
+            if (!listed_) [[likely]] {
+                for (int32_t k = 0; k < count; ++k) {
+                    if (!values[k]) continue;
+                    values[k] = nullptr;
+                    RVALUE& value = variables[k].value;
+                    if (!value.str.empty()) [[unlikely]]
+                        value.str.clear();
+                }
+            } else {
+                for (int32_t k = 0; k < count; ++k) {
+                    if (!values[k]) continue;
+                    values[k] = nullptr;
+                    RVARIABLE& variable = variables[k];
+                    if (!variable.value.str.empty()) [[unlikely]]
+                        variable.value.str.clear();
+                    if (!variable.rows.empty()) [[unlikely]]
+                        variable.rows.clear();
+                }
             }
         }
         --stack_.depth;
@@ -426,6 +438,7 @@ public:
     bool AnyStored() const { return anyStored_; }
     void Set(const RTOKEN& node, int32_t index, const RVALUE& value) {
         anyStored_ = true;
+        listed_ = true;
         int32_t slot = CODE_LOCAL_SLOT(node);
         if (slot < 0) slot = slotOf(node.id);
         if (slot < 0) {
@@ -510,6 +523,7 @@ private:
     const std::vector<int32_t>* ids_;
     int32_t count_ = 0;
     bool anyStored_ = false;
+    bool listed_ = false;  // whether Set stored a local (the only store that makes rows)
     RVALUE** values_ = nullptr;
     RVARIABLE* variables_ = nullptr;
     std::unique_ptr<CVARIABLELIST> others_;  // made on the first store of one

@@ -1444,6 +1444,9 @@ TEST_F(RuntimeTest, LocalsExistFromTheirFirstStore) {
         {"var a, t; a = argument0 + 1; t = (a > 2) + a * a; return t", false, "real 2601", "real 2601"},
         {"var s, t; s = 'x'; t = s + s + 'y'; return t", true, "string xxy|xxy", "string xxy|xxy"},
         {"var a, p; a = argument0; p = 1 + 2 / (a - a); return p", false, "Division by 0.", "Division by 0."},
+        // An array's rows gone with the call that made them.
+        {"var a; if (argument0 > 0) a[2] = argument0; a = 1; return a + a[2]", false,
+         "Unknown variable a or array index out of bounds", "real 501"},
     };
     for (const bool option : {false, true}) {
         g_variableErrors = option;
