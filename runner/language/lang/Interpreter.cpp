@@ -354,11 +354,12 @@ public:
             // for each slot.
             RVALUE** const values = values_;
             RVARIABLE* const variables = variables_;
-            const int32_t count = count_;
+            // (Above 0, as tested: a loop without a test before its first turn.)
+            const auto count = static_cast<uint32_t>(count_);
             // (Only Set makes an array's rows: the slots of a frame without
             // it are left without a look at theirs.)
             if (!listed_) [[likely]] {
-                for (int32_t k = 0; k < count; ++k) {
+                for (uint32_t k = 0; k < count; ++k) {
                     if (!values[k]) continue;
                     values[k] = nullptr;
                     RVALUE& value = variables[k].value;
@@ -366,7 +367,7 @@ public:
                         value.str.clear();
                 }
             } else {
-                for (int32_t k = 0; k < count; ++k) {
+                for (uint32_t k = 0; k < count; ++k) {
                     if (!values[k]) continue;
                     values[k] = nullptr;
                     RVARIABLE& variable = variables[k];
