@@ -279,18 +279,15 @@ public:
     }
     ArgumentFrame(const ArgumentFrame&) = delete;
     ArgumentFrame& operator=(const ArgumentFrame&) = delete;
-    ~ArgumentFrame() {
-        depth_->filled = used_;
-        --pool_->depth;
-    }
+    ~ArgumentFrame() { --pool_->depth; }
 
     // The slots of a call of `argc` arguments (at most sixteen): every slot
     // from argc on is real 0; each of the first argc may hold anything until
-    // written.
+    // written (and is counted as filled from now on).
     RVALUE* Fill(int32_t argc) {
         RVALUE* const slots = depth_->slots.data();
         for (int32_t k = argc; k < depth_->filled; ++k) slots[k].SetReal(0.0);
-        used_ = argc;
+        depth_->filled = argc;
         return slots;
     }
 
@@ -320,7 +317,6 @@ private:
     static thread_local std::vector<Depth*> table_;
     Pool* const pool_;  // this thread's, found once
     Depth* depth_;
-    int32_t used_ = 0;
 };
 
 constinit thread_local ArgumentFrame::Pool ArgumentFrame::threadPool_;
