@@ -1473,16 +1473,15 @@ TEST_F(RuntimeTest, LocalsExistFromTheirFirstStore) {
 // A return of a binary operator without a call below it gives the operator's
 // value by the language's rules, whatever its operands hold: numbers of
 // locals, arguments, constants and an instance variable, -0, nested
-// operators, strings, a local not stored, an operator's error; at the top of a program and in a called script, called
-// twice in one execution (the second call run at once).
+// operators, strings, a local not stored, an operator's error; at the top of
+// a program and in a called script, called twice in one execution (the
+// second call run at once).
 TEST_F(RuntimeTest, ReturnedOperatorsGiveTheirValue) {
     serveScript();
     addArgumentVariables(std::make_index_sequence<16>());
     const std::string locals = "var a, b, s, z, u; a = 7; b = 2; s = 'ab'; z = -0; ";
-    const struct {
-        const char* value;
-        const char* expected;
-    } cases[] = {
+    // (Each case's code is the value returned.)
+    const Outcome cases[] = {
         {"a + b", "real 9"},
         {"a - b", "real 5"},
         {"a * b", "real 14"},
@@ -1510,8 +1509,8 @@ TEST_F(RuntimeTest, ReturnedOperatorsGiveTheirValue) {
         {"a + u", "Unknown variable u"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.value);
-        const std::string script = locals + "return " + c.value;
+        SCOPED_TRACE(c.code);
+        const std::string script = locals + "return " + c.code;
         expectOutcome(("v = 3; " + script).c_str(), c.expected);
         CCODE code(script, false);
         ASSERT_TRUE(code.COMPILE());
