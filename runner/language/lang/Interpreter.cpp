@@ -279,18 +279,15 @@ public:
     }
     ArgumentFrame(const ArgumentFrame&) = delete;
     ArgumentFrame& operator=(const ArgumentFrame&) = delete;
-    ~ArgumentFrame() {
-        depth_->filled = used_;
-        --pool_->depth;
-    }
+    ~ArgumentFrame() { --pool_->depth; }
 
     // The slots of a call of `argc` arguments (at most sixteen): every slot
     // from argc on is real 0; each of the first argc may hold anything until
-    // written.
+    // written (and is counted as filled from now on).
     RVALUE* Fill(int32_t argc) {
         RVALUE* const slots = depth_->slots.data();
         for (int32_t k = argc; k < depth_->filled; ++k) slots[k].SetReal(0.0);
-        used_ = argc;
+        depth_->filled = argc;
         return slots;
     }
 
@@ -320,7 +317,6 @@ private:
     static thread_local std::vector<Depth*> table_;
     Pool* const pool_;  // this thread's, found once
     Depth* depth_;
-    int32_t used_ = 0;
 };
 
 constinit thread_local ArgumentFrame::Pool ArgumentFrame::threadPool_;
@@ -345,28 +341,40 @@ public:
     LocalFrame& operator=(const LocalFrame&) = delete;
     ~LocalFrame() {
         if (count_ == 0) return;
-        // Each local stored left real 0 with no string part and no rows (the
-        // string's and the rows' room kept for the next execution here).
+        // Each local stored left with no string part and no rows (the
+        // string's and the rows' room kept for the next execution here), its
+        // kind and number for its next first store to write.
         if (anyStored_) {
             // The frame's fields in registers: the stores below may reach
             // them as far as the compiler knows, which would read them again
             // for each slot.
             RVALUE** const values = values_;
             RVARIABLE* const variables = variables_;
-            const int32_t count = count_;
-            for (int32_t k = 0; k < count; ++k) {
-                if (!values[k]) continue;
-                values[k] = nullptr;
-                RVARIABLE& variable = variables[k];
-                variable.value.kind = VALUE_REAL;
-                variable.value.real = 0.0;
-                if (!variable.value.str.empty()) [[unlikely]]
-                    variable.value.str.clear();
-                if (!variable.rows.empty()) [[unlikely]]
-                    variable.rows.clear();
+            // (Above 0, as tested: a loop without a test before its first turn.)
+            const auto count = static_cast<uint32_t>(count_);
+            // (Only Set makes an array's rows: the slots of a frame without
+            // it are left without a look at theirs.)
+            if (!listed_) [[likely]] {
+                for (uint32_t k = 0; k < count; ++k) {
+                    if (!values[k]) continue;
+                    values[k] = nullptr;
+                    RVALUE& value = variables[k].value;
+                    if (!value.str.empty()) [[unlikely]]
+                        value.str.clear();
+                }
+            } else {
+                for (uint32_t k = 0; k < count; ++k) {
+                    if (!values[k]) continue;
+                    values[k] = nullptr;
+                    RVARIABLE& variable = variables[k];
+                    if (!variable.value.str.empty()) [[unlikely]]
+                        variable.value.str.clear();
+                    if (!variable.rows.empty()) [[unlikely]]
+                        variable.rows.clear();
+                }
             }
         }
-        --depth_;
+        --stack_.depth;
     }
 
     // The stored element of the local in `slot`, or none.
@@ -413,18 +421,21 @@ public:
         return true;
     }
     // The value of the local in `slot` for its first store, which exists from
-    // now on (real 0 with no string part, as a depth's slots are left): what
-    // Set makes there, without the variable list's copy.
+    // now on: a real with no string part (as a depth's slots are left), its
+    // number for the caller to write; what Set makes there, without the
+    // variable list's copy (and without the variable's id, which nothing
+    // reads in a slot: the code's ids are).
     [[gnu::always_inline]] RVALUE* Begin(int32_t slot) {
         anyStored_ = true;
-        RVARIABLE& variable = variables_[slot];
-        variable.id = (*ids_)[static_cast<size_t>(slot)];
-        return values_[slot] = &variable.value;
+        RVALUE& value = variables_[slot].value;
+        value.kind = VALUE_REAL;
+        return values_[slot] = &value;
     }
     // Whether any local was stored yet.
     bool AnyStored() const { return anyStored_; }
     void Set(const RTOKEN& node, int32_t index, const RVALUE& value) {
         anyStored_ = true;
+        listed_ = true;
         int32_t slot = CODE_LOCAL_SLOT(node);
         if (slot < 0) slot = slotOf(node.id);
         if (slot < 0) {
@@ -434,7 +445,11 @@ public:
         }
         RVARIABLE& variable = variables_[slot];
         if (!values_[slot]) {
+            // Real 0 (an element's first store leaves it so), as a list
+            // makes a new variable.
             variable.id = node.id;
+            variable.value.kind = VALUE_REAL;
+            variable.value.real = 0.0;
             values_[slot] = &variable.value;
         }
         CVARIABLELIST::SETELEMENT(variable, index, value);
@@ -447,28 +462,51 @@ private:
         std::vector<RVARIABLE> variables;
         std::vector<RVALUE*> values;
     };
+    // Where the slots of each depth are, and how many (one entry for each
+    // depth made), and the depths entered: plain data of the thread, read
+    // without the checks of a thread's vector made on first use.
+    struct Entry {
+        RVALUE** values;
+        RVARIABLE* variables;
+        size_t size;
+    };
+    struct Stack {
+        const Entry* entries = nullptr;
+        uint32_t depth = 0;
+        uint32_t capacity = 0;
+    };
 
     // Takes the slots of the next depth, at least count_ of them: those kept
     // from the execution before at once.
     [[gnu::always_inline]] void enterDepth() {
-        if (depth_ < pool_.size()) {
-            Depth& depth = *pool_[depth_];
-            if (depth.values.size() >= static_cast<size_t>(count_)) [[likely]] {
-                ++depth_;
-                values_ = depth.values.data();
-                variables_ = depth.variables.data();
+        Stack& stack = stack_;
+        const uint32_t depth = stack.depth;
+        if (depth < stack.capacity) [[likely]] {
+            const Entry& entry = stack.entries[depth];
+            if (entry.size >= static_cast<size_t>(count_)) [[likely]] {
+                values_ = entry.values;
+                variables_ = entry.variables;
+                stack.depth = depth + 1;
                 return;
             }
         }
         growDepth();
     }
     [[gnu::noinline]] void growDepth() {
-        if (depth_ == pool_.size()) pool_.push_back(std::make_unique<Depth>());
-        Depth& depth = *pool_[depth_++];
+        const size_t at = stack_.depth;
+        if (at == pool_.size()) {
+            pool_.push_back(std::make_unique<Depth>());
+            entries_.push_back({nullptr, nullptr, 0});
+        }
+        Depth& depth = *pool_[at];
         if (depth.values.size() < static_cast<size_t>(count_)) {
             depth.values.resize(static_cast<size_t>(count_), nullptr);
             depth.variables.resize(static_cast<size_t>(count_));
         }
+        entries_[at] = {depth.values.data(), depth.variables.data(), depth.values.size()};
+        stack_.entries = entries_.data();
+        stack_.capacity = static_cast<uint32_t>(entries_.size());
+        stack_.depth = static_cast<uint32_t>(at + 1);
         values_ = depth.values.data();
         variables_ = depth.variables.data();
     }
@@ -482,16 +520,19 @@ private:
     const std::vector<int32_t>* ids_;
     int32_t count_ = 0;
     bool anyStored_ = false;
+    bool listed_ = false;  // whether Set stored a local (the only store that makes rows)
     RVALUE** values_ = nullptr;
     RVARIABLE* variables_ = nullptr;
     std::unique_ptr<CVARIABLELIST> others_;  // made on the first store of one
 
     static thread_local std::vector<std::unique_ptr<Depth>> pool_;
-    static thread_local size_t depth_;
+    static thread_local std::vector<Entry> entries_;
+    static constinit thread_local Stack stack_;
 };
 
 thread_local std::vector<std::unique_ptr<LocalFrame::Depth>> LocalFrame::pool_;
-thread_local size_t LocalFrame::depth_ = 0;
+thread_local std::vector<LocalFrame::Entry> LocalFrame::entries_;
+constinit thread_local LocalFrame::Stack LocalFrame::stack_;
 
 // The counter of a for loop whose test compares a simple variable with
 // something and whose step adds a constant to that same variable, as in
@@ -674,10 +715,20 @@ private:
     }
     [[gnu::noinline]] int32_t returnGeneral(const RTOKEN& value, RVALUE& result) {
         // An operator over calls, as in a recursion, to the general form at
-        // once (as operation sends it).
-        const int32_t r = value.kind == NODE_BINARY && CODE_HOLDS_CALL(value) ? binaryGeneral(value, result)
-                                                                             : expression(value, result);
+        // once (as operation sends it); one without, as in a recursion's last
+        // level (`return h + v`), by returnOperator.
+        if (value.kind == NODE_BINARY && !CODE_HOLDS_CALL(value)) return returnOperator(value, result);
+        const int32_t r = value.kind == NODE_BINARY ? binaryGeneral(value, result) : expression(value, result);
         return r == RESULT_ERROR ? RESULT_ERROR : RESULT_EXIT;
+    }
+    // A binary operator without a call below it returned: by the number form
+    // in place, as a call's operator argument is taken (without the calls of
+    // expression and numberTree), the general walk where that gives up.
+    [[gnu::noinline]] int32_t returnOperator(const RTOKEN& value, RVALUE& result) {
+        const Number n = operatorNumber(value);
+        if (!n.ok) return expression(value, result) == RESULT_ERROR ? RESULT_ERROR : RESULT_EXIT;
+        result.SetReal(n.value);
+        return RESULT_EXIT;
     }
     [[gnu::noinline]] int32_t whileStatement(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t whileGeneral(const RTOKEN& node, RVALUE& result, LoopTurns& turns);
@@ -918,12 +969,10 @@ private:
             v = n.value;
             break;
         }
-        case 0:
-        case CODE_ARGUMENT_GENERAL:
-        case 13:
-        case 14:
-        case 15: return false;
-        default: __builtin_unreachable();  // four bits
+        case CODE_ARGUMENT_GENERAL: return false;
+        // (No argument has the form 0, nor 13 to 15: the compiler notes
+        // none, so the jump needs no test of its range.)
+        default: __builtin_unreachable();
         }
         slot.SetReal(v);
         return true;
@@ -1399,7 +1448,7 @@ int32_t Execution::firstStores(const RTOKEN& block, RVALUE& result) {
             n = storeNumber(*store->value);
         }
         if (!n.ok) break;
-        // Begin's value is real 0 with no string part already.
+        // Begin's value is a real with no string part already.
         locals_.Begin(store->slot)->real = last = n.value;
     }
     if (store != first) result.SetReal(last);

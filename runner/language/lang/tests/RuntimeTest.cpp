@@ -904,18 +904,27 @@ TEST_F(RuntimeTest, LocalsByEveryNameAndInNestedExecutions) {
         EXPECT_EQ(got.rfind("real ", 0) == 0 || got.rfind("string ", 0) == 0 ? got : message(got), c.expected);
     }
 
-    ZDR_HOST().scriptFind = [](const std::string& n) { return n == "scr" ? 0 : n == "fresh" ? 1 : -1; };
+    ZDR_HOST().scriptFind = [](const std::string& n) {
+        return n == "scr" ? 0 : n == "fresh" ? 1 : n == "narrow" ? 2 : n == "wide" ? 3 : -1;
+    };
     CCODE scr("var t, u; t = 0; global.n -= 1; u = global.n; if u > 0 { t = scr() } return t * 10 + u", false);
     CCODE fresh("var t; return t", false);
-    ASSERT_TRUE(scr.COMPILE());
-    ASSERT_TRUE(fresh.COMPILE());
+    // A depth's slots taken by a script of one local, then by one of nine
+    // (which calls the first one a depth further).
+    CCODE narrow("var t; t = 2; return t", false);
+    CCODE wide("var a, b, c, d, e, f, g, h, i; a = 1; b = 2; c = 3; d = 4; e = 5; f = 6; g = 7; h = 8; i = narrow(); "
+               "return a + b * c + d * e + f * g + h + i",
+               false);
+    const CCODE* const codes[] = {&scr, &fresh, &narrow, &wide};
+    for (CCODE* code : {&scr, &fresh, &narrow, &wide}) ASSERT_TRUE(code->COMPILE());
     ZDR_HOST().scriptPerform = [&](int32_t index, CINSTANCE* self, CINSTANCE* other, int32_t argc, RVALUE* args,
                                    RVALUE& result) {
         CARGUMENTCALL call(argc, args);
-        return EXECUTEIT(self, other, index == 0 ? &scr : &fresh, result);
+        return EXECUTEIT(self, other, codes[index], result);
     };
     EXPECT_EQ(run("var t; t = 5; global.n = 4; return scr() * 10 + t"), "real 1235");
     EXPECT_EQ(message(run("var t; t = 5; return fresh()")), "Unknown variable t");
+    EXPECT_EQ(run("var t; t = narrow() + wide() * 10; return t + narrow() * 1000"), "real 2792");
 }
 
 // The script "scr" (index 0) through the host's scriptCode, as a script
@@ -1435,6 +1444,9 @@ TEST_F(RuntimeTest, LocalsExistFromTheirFirstStore) {
         {"var a, t; a = argument0 + 1; t = (a > 2) + a * a; return t", false, "real 2601", "real 2601"},
         {"var s, t; s = 'x'; t = s + s + 'y'; return t", true, "string xxy|xxy", "string xxy|xxy"},
         {"var a, p; a = argument0; p = 1 + 2 / (a - a); return p", false, "Division by 0.", "Division by 0."},
+        // An array's rows gone with the call that made them.
+        {"var a; if (argument0 > 0) a[2] = argument0; a = 1; return a + a[2]", false,
+         "Unknown variable a or array index out of bounds", "real 501"},
     };
     for (const bool option : {false, true}) {
         g_variableErrors = option;
@@ -1450,6 +1462,61 @@ TEST_F(RuntimeTest, LocalsExistFromTheirFirstStore) {
         }
     }
     g_variableErrors = false;
+    // A local's slot that held a string in one call holds the number of its
+    // first store in the next call on the same depth.
+    CCODE copy("var a; a = argument0; return a", false);
+    ASSERT_TRUE(copy.COMPILE());
+    g_servedCode = &copy;
+    EXPECT_EQ(run("var t; t = scr('ab'); return scr(4) + (t == 'ab')"), "real 5");
+}
+
+// A return of a binary operator without a call below it gives the operator's
+// value by the language's rules, whatever its operands hold: numbers of
+// locals, arguments, constants and an instance variable, -0, nested
+// operators, strings, a local not stored, an operator's error; at the top of
+// a program and in a called script, called twice in one execution (the
+// second call run at once).
+TEST_F(RuntimeTest, ReturnedOperatorsGiveTheirValue) {
+    serveScript();
+    addArgumentVariables(std::make_index_sequence<16>());
+    const std::string locals = "var a, b, s, z, u; a = 7; b = 2; s = 'ab'; z = -0; ";
+    // (Each case's code is the value returned.)
+    const Outcome cases[] = {
+        {"a + b", "real 9"},
+        {"a - b", "real 5"},
+        {"a * b", "real 14"},
+        {"a / b", "real 3.5"},
+        {"a mod b", "real 1"},
+        {"-a mod 4", "real -3"},
+        {"a div b", "real 3"},
+        {"a & 6", "real 6"},
+        {"a < b", "real 0"},
+        {"a >= b", "real 1"},
+        {"z - 0", "real -0"},
+        {"z + 0", "real 0"},
+        {"a * 2 + b", "real 16"},
+        {"a - b * (a - 1)", "real -5"},
+        {"v - a", "real -4"},
+        {"argument1 - a", "real -7"},
+        {"s + 'c'", "string abc"},
+        {"s + s", "string abab"},
+        {"s == 'ab'", "real 1"},
+        {"s + a", "Wrong type of arguments to +."},
+        {"a - s", "Wrong type of arguments"},
+        {"a / (b - 2)", "Division by 0."},
+        {"a mod 0", "Modulo by 0."},
+        {"u + 1", "Unknown variable u"},
+        {"a + u", "Unknown variable u"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const std::string script = locals + "return " + c.code;
+        expectOutcome(("v = 3; " + script).c_str(), c.expected);
+        CCODE code(script, false);
+        ASSERT_TRUE(code.COMPILE());
+        g_servedCode = &code;
+        expectOutcome("v = 3; first = scr(); return scr()", c.expected);
+    }
 }
 
 TEST_F(RuntimeTest, CallArgumentsInEveryForm) {
