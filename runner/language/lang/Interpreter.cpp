@@ -830,6 +830,59 @@ private:
             return {sumOrProduct(node.id, left.value, right.value), true};
         }
     }
+    // The number form of an expression of a noted form (see
+    // CODE_FORM_PRESENT): its operands read as their kinds say, without
+    // their nodes, and its operators applied as operatorNumber applies them
+    // (which gives what REALOPERATION gives); no value where an operand is
+    // not a plain number or an operator fails, as the walk of its nodes.
+    [[gnu::always_inline]] Number formNumber(uint64_t form) {
+        switch ((form >> 1) & 3u) {
+        case 0: return formShape<false, false>(form);
+        case 1: return formShape<true, false>(form);
+        case 2: return formShape<false, true>(form);
+        default: return formShape<true, true>(form);
+        }
+    }
+    template <bool LeftOperator, bool RightOperator>
+    [[gnu::always_inline]] Number formShape(uint64_t form) {
+        constexpr uint32_t kRight = LeftOperator ? 2 : 1;
+        Number left = formOperand(CODE_FORM_OPERAND(form, 0));
+        if (!left.ok) return left;
+        if constexpr (LeftOperator) {
+            const Number second = formOperand(CODE_FORM_OPERAND(form, 1));
+            if (!second.ok) return second;
+            left = formOperator(CODE_FORM_OPERATOR(form, CODE_FORM_LEFT), left.value, second.value);
+            if (!left.ok) return left;
+        }
+        Number right = formOperand(CODE_FORM_OPERAND(form, kRight));
+        if (!right.ok) return right;
+        if constexpr (RightOperator) {
+            const Number second = formOperand(CODE_FORM_OPERAND(form, kRight + 1));
+            if (!second.ok) return second;
+            right = formOperator(CODE_FORM_OPERATOR(form, CODE_FORM_RIGHT), right.value, second.value);
+            if (!right.ok) return right;
+        }
+        return formOperator(CODE_FORM_OPERATOR(form, CODE_FORM_TOP), left.value, right.value);
+    }
+    [[gnu::always_inline]] Number formOperand(uint32_t operand) {
+        const uint32_t at = operand >> 2;
+        switch (operand & 3u) {
+        case CODE_FORM_OPERAND_LOCAL: return plainOf(locals_.Peek(static_cast<int32_t>(at), 0));
+        case CODE_FORM_OPERAND_ARGUMENT: return plainOf(&ARGUMENT[at]);
+        default: return {static_cast<double>(static_cast<int32_t>(at) - CODE_FORM_CONSTANT_BIAS), true};
+        }
+    }
+    // An operator of a form (its token less TK_PLUS): +, - and * here, mod
+    // of whole numbers by wholeRemainder, the rest by REALOPERATION.
+    [[gnu::always_inline]] static Number formOperator(uint32_t code, double left, double right) {
+        if (code == TK_PLUS - TK_PLUS) return {left + right, true};
+        if (code == TK_MINUS - TK_PLUS) return {left - right, true};
+        if (code == TK_TIMES - TK_PLUS) return {left * right, true};
+        double out = 0.0;
+        if (code == TK_MOD - TK_PLUS && wholeRemainder(left, right, out)) return {out, true};
+        const bool ok = REALOPERATION(TK_PLUS + static_cast<int32_t>(code), left, right, out) == RealOutcome::Ok;
+        return {out, ok};
+    }
     // indexNumber out of line, for the places whose index is mostly a
     // variable: they keep fewer registers without its operators inline.
     [[gnu::noinline]] Number indexComputed(const RTOKEN& node) { return indexNumber(node); }
@@ -2248,7 +2301,8 @@ Execution::Number Execution::numberTree(const RTOKEN& node) {
 // numberTree's element of a local array by one index, out of the way of its
 // other nodes.
 Execution::Number Execution::numberLocalIndexed(const RTOKEN& node) {
-    const Number at = indexNumber(node.children[1]);
+    const uint64_t form = CODE_INDEX_FORM(node);
+    const Number at = form != 0 ? formNumber(form) : indexNumber(node.children[1]);
     if (!at.ok) return at;
     const int64_t index = roundIndex(at.value);
     if (index < 0 || index >= ARRAY_INDEX_LIMIT) return {0.0, false};
