@@ -220,10 +220,13 @@ struct CODE_GUARD {
 
 // One of a program's first stores (CCODE::firstStores): the local's slot, the
 // value's argument slot where it is an argument variable by its slot (-1 for
-// any other value) and the value, in the code's tree.
-struct CODE_FIRST_STORE {
+// any other value), the value's number form (see CODE_FORM_PRESENT; 0 for
+// none) and the value, in the code's tree. (32 bytes: the walk counts the
+// stores it made by their distance in the array, a shift at that size.)
+struct alignas(32) CODE_FIRST_STORE {
     int32_t slot = 0;
     int32_t argument = -1;
+    uint64_t form = 0;
     const RTOKEN* value = nullptr;
 };
 

@@ -1436,7 +1436,8 @@ int32_t Execution::statementsFrom(const RTOKEN& block, size_t first, RVALUE& res
 // The first stores a program's block begins with (CCODE::firstStores), in an
 // execution where no local is stored yet: what assignFirst makes of each, up
 // to the first whose value is not a plain number, from which the general walk
-// goes on (the result the last store's value, as the stores leave it).
+// goes on (the result the last store's value, as the stores leave it). A value
+// of a noted form (see CODE_FORM_PRESENT) is read by it, without its nodes.
 int32_t Execution::firstStores(const RTOKEN& block, RVALUE& result) {
     const std::vector<CODE_FIRST_STORE>& stores = env_.code->firstStores;
     const CODE_FIRST_STORE* const first = stores.data();
@@ -1449,7 +1450,7 @@ int32_t Execution::firstStores(const RTOKEN& block, RVALUE& result) {
             const RVALUE& value = ARGUMENT[static_cast<size_t>(store->argument)];
             n = {value.real, (static_cast<size_t>(static_cast<uint32_t>(value.kind)) | value.str.size()) == 0};
         } else {
-            n = storeNumber(*store->value);
+            n = store->form != 0 ? formNumber(store->form) : storeNumber(*store->value);
         }
         if (!n.ok) break;
         // Begin's value is real 0 with no string part already.

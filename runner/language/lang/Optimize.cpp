@@ -405,7 +405,7 @@ void NOTE_FIRST_STORES(const RTOKEN& block, uint32_t declarations, size_t slots,
         const RTOKEN& value = statement.children[1];
         const bool argument =
             value.kind == NODE_SIMPLEVARIABLE && value.index != SEL_LOCAL && CODE_ARGUMENT_SLOT(value) >= 0;
-        stores.push_back({slot, argument ? CODE_ARGUMENT_SLOT(value) : -1, &value});
+        stores.push_back({slot, argument ? CODE_ARGUMENT_SLOT(value) : -1, NUMBER_FORM(value), &value});
     }
 }
 

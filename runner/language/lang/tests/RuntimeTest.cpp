@@ -1462,6 +1462,20 @@ TEST_F(RuntimeTest, LocalsExistFromTheirFirstStore) {
         {"var a, t; a = argument0 + 1; t = (a > 2) + a * a; return t", false, "real 2601", "real 2601"},
         {"var s, t; s = 'x'; t = s + s + 'y'; return t", true, "string xxy|xxy", "string xxy|xxy"},
         {"var a, p; a = argument0; p = 1 + 2 / (a - a); return p", false, "Division by 0.", "Division by 0."},
+        // Values of the form the compiler notes (locals, arguments and whole
+        // constants from -1024 to 1023 under one or two levels of operators),
+        // and next to it.
+        {"var p; p = (argument0 + 1) * (argument0 - 1); return p", false, "real 1499", "real 1499"},
+        {"var p, q; p = 10 - argument0 * 2; q = argument0 div 3 + argument0 mod 3; return p * 10 + q", false,
+         "real 2300", "real 2300"},
+        {"var p, q; p = argument0 * 1023 - -1024; q = argument0 * 1024 + p; return q", false, "real 922224",
+         "real 922224"},
+        {"var p; p = argument0 * 0.5 + 1; return p", false, "real 301", "real 301"},
+        {"var p, q; p = argument0 / 2 - 1; q = p * p - argument0 / 8; return q", false, "real 51", "real 51"},
+        {"var p, q; p = argument0 - 9; q = p mod 4 * 10 + p div 4; return q", false, "real -1112", "real -1112"},
+        {"var p; p = argument7 * 2 + argument0; return p", false, "real 400", "real 400"},
+        {"var a, b, c; a = argument0; b = c * 2 + a; c = 1; return b", false, "Unknown variable c", "real 400"},
+        {"var p; p = argument0 mod (argument0 - argument0); return p", false, "Modulo by 0.", "Modulo by 0."},
     };
     for (const bool option : {false, true}) {
         g_variableErrors = option;
