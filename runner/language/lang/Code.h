@@ -50,8 +50,9 @@ inline void CODE_SET_LOCAL_SLOT(RTOKEN& node, int32_t slot) { node.value.kind = 
 inline int32_t CODE_ARGUMENT_SLOT(const RTOKEN& node) { return node.value.kind - 1; }
 inline void CODE_SET_ARGUMENT_SLOT(RTOKEN& node, int32_t slot) { node.value.kind = slot + 1; }
 // Variable nodes of neither kind keep, while running, where they found their
-// variable last, in their value's real field (unused otherwise, 0 on every
-// variable node the compiler leaves): the layout of the variable list (see
+// variable last, in their value's real field (0 on every such node the
+// compiler leaves; a local's element notes its index's form there, see
+// CODE_INDEX_FORM): the layout of the variable list (see
 // CVARIABLELIST::LAYOUT) in the high 32 bits of its bytes and the position
 // in the list in the low 32, all 0 before the first access. The interpreter
 // writes it, a relaxed atomic, on a tree it otherwise only reads.
