@@ -623,11 +623,14 @@ private:
     }
     // The if and the while of each form of test the compiler notes (see
     // CODE_TEST_FORM): the operands read as their forms say, the general
-    // statement where one is not a plain number.
+    // statement where one is not a plain number. (These two and branch each
+    // start on a cache line of its own: where the code before them ended
+    // moved the time of a while loop over locals with an if by a tenth, its
+    // instructions the same.)
     template <int32_t Comparison, int32_t Left, int32_t Right>
-    [[gnu::noinline]] int32_t ifForm(const RTOKEN& node, RVALUE& result);
+    [[gnu::noinline, gnu::aligned(64)]] int32_t ifForm(const RTOKEN& node, RVALUE& result);
     template <int32_t Comparison, int32_t Left, int32_t Right>
-    [[gnu::noinline]] int32_t whileForm(const RTOKEN& node, RVALUE& result);
+    [[gnu::noinline, gnu::aligned(64)]] int32_t whileForm(const RTOKEN& node, RVALUE& result);
     template <int32_t Form>
     [[gnu::always_inline]] bool formOperand(const RTOKEN& node, double& out) {
         if constexpr (Form == CODE_OPERAND_CONSTANT) {
@@ -645,7 +648,7 @@ private:
             return n.ok;
         }
     }
-    [[gnu::noinline]] int32_t branch(const RTOKEN& node, RVALUE& result);
+    [[gnu::noinline, gnu::aligned(64)]] int32_t branch(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline, gnu::cold]] int32_t notAnExpression(const RTOKEN& node);
     [[gnu::noinline]] int32_t returnStatement(const RTOKEN& node, RVALUE& result) {
         // A variable stored already, the most common value returned, is
