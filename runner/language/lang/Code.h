@@ -50,8 +50,9 @@ inline void CODE_SET_LOCAL_SLOT(RTOKEN& node, int32_t slot) { node.value.kind = 
 inline int32_t CODE_ARGUMENT_SLOT(const RTOKEN& node) { return node.value.kind - 1; }
 inline void CODE_SET_ARGUMENT_SLOT(RTOKEN& node, int32_t slot) { node.value.kind = slot + 1; }
 // Variable nodes of neither kind keep, while running, where they found their
-// variable last, in their value's real field (unused otherwise, 0 on every
-// variable node the compiler leaves): the layout of the variable list (see
+// variable last, in their value's real field (0 on every such node the
+// compiler leaves; a local's element notes its index's form there, see
+// CODE_INDEX_FORM): the layout of the variable list (see
 // CVARIABLELIST::LAYOUT) in the high 32 bits of its bytes and the position
 // in the list in the low 32, all 0 before the first access. The interpreter
 // writes it, a relaxed atomic, on a tree it otherwise only reads.
@@ -75,6 +76,37 @@ inline constexpr int32_t CODE_ELEMENT_OF_INSTANCE = 2;
 inline constexpr int32_t CODE_ELEMENT_COMPUTED = 3;
 inline int32_t CODE_LOCAL_ELEMENT(const RTOKEN& node) { return node.index; }
 inline void CODE_SET_LOCAL_ELEMENT(RTOKEN& node, int32_t form) { node.index = form; }
+
+// An operator of the number form on locals and argument variables by their
+// slots and small whole constants, or two levels of them (`i * n + k`,
+// `q * argument2 - p / 4`), packed into 64 bits by the compiler so that the
+// interpreter reads its operands without walking their nodes (0: none). Bit
+// 0 is set for every form; bits 1 and 2 where the left and the right operand
+// of the top operator are operators themselves; bits 3 to 5, 6 to 8 and 9 to
+// 11 the top operator, the left one's and the right one's, each as its token
+// less TK_PLUS (+, -, *, /, div, mod); from bit 12 on, 13 bits for each
+// operand that is not an operator, left to right: its kind
+// (CODE_FORM_OPERAND_*) in the low two bits and above them a local's or an
+// argument's slot, or a constant whole number from -1024 to 1023 plus 1024.
+inline constexpr uint64_t CODE_FORM_PRESENT = 1;
+inline constexpr uint64_t CODE_FORM_LEFT_OPERATOR = 2;
+inline constexpr uint64_t CODE_FORM_RIGHT_OPERATOR = 4;
+inline constexpr uint32_t CODE_FORM_OPERAND_LOCAL = 0;
+inline constexpr uint32_t CODE_FORM_OPERAND_ARGUMENT = 1;
+inline constexpr uint32_t CODE_FORM_OPERAND_CONSTANT = 2;
+inline constexpr int32_t CODE_FORM_CONSTANT_BIAS = 1024;
+inline constexpr uint32_t CODE_FORM_TOP = 3;
+inline constexpr uint32_t CODE_FORM_LEFT = 6;
+inline constexpr uint32_t CODE_FORM_RIGHT = 9;
+constexpr uint32_t CODE_FORM_OPERATOR(uint64_t form, uint32_t at) { return static_cast<uint32_t>(form >> at) & 7u; }
+constexpr uint32_t CODE_FORM_OPERAND(uint64_t form, uint32_t k) {
+    return static_cast<uint32_t>(form >> (12 + 13 * k)) & 0x1fffu;
+}
+// Variable nodes of the form CODE_ELEMENT_COMPUTED whose index has a number
+// form note it in their value's real field (its bytes; 0 for none), which no
+// local's node uses otherwise.
+inline uint64_t CODE_INDEX_FORM(const RTOKEN& node) { return std::bit_cast<uint64_t>(node.value.real); }
+inline void CODE_SET_INDEX_FORM(RTOKEN& node, uint64_t form) { node.value.real = std::bit_cast<double>(form); }
 
 // Operator nodes (unary and binary) note in their index field, which they do
 // not use otherwise, whether a function call sits anywhere below them: the
@@ -189,10 +221,13 @@ struct CODE_GUARD {
 
 // One of a program's first stores (CCODE::firstStores): the local's slot, the
 // value's argument slot where it is an argument variable by its slot (-1 for
-// any other value) and the value, in the code's tree.
-struct CODE_FIRST_STORE {
+// any other value), the value's number form (see CODE_FORM_PRESENT; 0 for
+// none) and the value, in the code's tree. (32 bytes: the walk counts the
+// stores it made by their distance in the array, a shift at that size.)
+struct alignas(32) CODE_FIRST_STORE {
     int32_t slot = 0;
     int32_t argument = -1;
+    uint64_t form = 0;
     const RTOKEN* value = nullptr;
 };
 

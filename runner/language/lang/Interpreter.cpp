@@ -664,11 +664,14 @@ private:
     }
     // The if and the while of each form of test the compiler notes (see
     // CODE_TEST_FORM): the operands read as their forms say, the general
-    // statement where one is not a plain number.
+    // statement where one is not a plain number. (These two and branch each
+    // start on a cache line of its own: where the code before them ended
+    // moved the time of a while loop over locals with an if by a tenth, its
+    // instructions the same.)
     template <int32_t Comparison, int32_t Left, int32_t Right>
-    [[gnu::noinline]] int32_t ifForm(const RTOKEN& node, RVALUE& result);
+    [[gnu::noinline, gnu::aligned(64)]] int32_t ifForm(const RTOKEN& node, RVALUE& result);
     template <int32_t Comparison, int32_t Left, int32_t Right>
-    [[gnu::noinline]] int32_t whileForm(const RTOKEN& node, RVALUE& result);
+    [[gnu::noinline, gnu::aligned(64)]] int32_t whileForm(const RTOKEN& node, RVALUE& result);
     template <int32_t Form>
     [[gnu::always_inline]] bool formOperand(const RTOKEN& node, double& out) {
         if constexpr (Form == CODE_OPERAND_CONSTANT) {
@@ -686,7 +689,7 @@ private:
             return n.ok;
         }
     }
-    [[gnu::noinline]] int32_t branch(const RTOKEN& node, RVALUE& result);
+    [[gnu::noinline, gnu::aligned(64)]] int32_t branch(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline, gnu::cold]] int32_t notAnExpression(const RTOKEN& node);
     [[gnu::noinline]] int32_t returnStatement(const RTOKEN& node, RVALUE& result) {
         // A variable stored already, the most common value returned, is
@@ -880,6 +883,59 @@ private:
             if (!right.ok) return right;
             return {sumOrProduct(node.id, left.value, right.value), true};
         }
+    }
+    // The number form of an expression of a noted form (see
+    // CODE_FORM_PRESENT): its operands read as their kinds say, without
+    // their nodes, and its operators applied as operatorNumber applies them
+    // (which gives what REALOPERATION gives); no value where an operand is
+    // not a plain number or an operator fails, as the walk of its nodes.
+    [[gnu::always_inline]] Number formNumber(uint64_t form) {
+        switch ((form >> 1) & 3u) {
+        case 0: return formShape<false, false>(form);
+        case 1: return formShape<true, false>(form);
+        case 2: return formShape<false, true>(form);
+        default: return formShape<true, true>(form);
+        }
+    }
+    template <bool LeftOperator, bool RightOperator>
+    [[gnu::always_inline]] Number formShape(uint64_t form) {
+        constexpr uint32_t kRight = LeftOperator ? 2 : 1;
+        Number left = formOperand(CODE_FORM_OPERAND(form, 0));
+        if (!left.ok) return left;
+        if constexpr (LeftOperator) {
+            const Number second = formOperand(CODE_FORM_OPERAND(form, 1));
+            if (!second.ok) return second;
+            left = formOperator(CODE_FORM_OPERATOR(form, CODE_FORM_LEFT), left.value, second.value);
+            if (!left.ok) return left;
+        }
+        Number right = formOperand(CODE_FORM_OPERAND(form, kRight));
+        if (!right.ok) return right;
+        if constexpr (RightOperator) {
+            const Number second = formOperand(CODE_FORM_OPERAND(form, kRight + 1));
+            if (!second.ok) return second;
+            right = formOperator(CODE_FORM_OPERATOR(form, CODE_FORM_RIGHT), right.value, second.value);
+            if (!right.ok) return right;
+        }
+        return formOperator(CODE_FORM_OPERATOR(form, CODE_FORM_TOP), left.value, right.value);
+    }
+    [[gnu::always_inline]] Number formOperand(uint32_t operand) {
+        const uint32_t at = operand >> 2;
+        switch (operand & 3u) {
+        case CODE_FORM_OPERAND_LOCAL: return plainOf(locals_.Peek(static_cast<int32_t>(at), 0));
+        case CODE_FORM_OPERAND_ARGUMENT: return plainOf(&ARGUMENT[at]);
+        default: return {static_cast<double>(static_cast<int32_t>(at) - CODE_FORM_CONSTANT_BIAS), true};
+        }
+    }
+    // An operator of a form (its token less TK_PLUS): +, - and * here, mod
+    // of whole numbers by wholeRemainder, the rest by REALOPERATION.
+    [[gnu::always_inline]] static Number formOperator(uint32_t code, double left, double right) {
+        if (code == TK_PLUS - TK_PLUS) return {left + right, true};
+        if (code == TK_MINUS - TK_PLUS) return {left - right, true};
+        if (code == TK_TIMES - TK_PLUS) return {left * right, true};
+        double out = 0.0;
+        if (code == TK_MOD - TK_PLUS && wholeRemainder(left, right, out)) return {out, true};
+        const bool ok = REALOPERATION(TK_PLUS + static_cast<int32_t>(code), left, right, out) == RealOutcome::Ok;
+        return {out, ok};
     }
     // indexNumber out of line, for the places whose index is mostly a
     // variable: they keep fewer registers without its operators inline.
@@ -1432,7 +1488,8 @@ int32_t Execution::statementsFrom(const RTOKEN& block, size_t first, RVALUE& res
 // The first stores a program's block begins with (CCODE::firstStores), in an
 // execution where no local is stored yet: what assignFirst makes of each, up
 // to the first whose value is not a plain number, from which the general walk
-// goes on (the result the last store's value, as the stores leave it).
+// goes on (the result the last store's value, as the stores leave it). A value
+// of a noted form (see CODE_FORM_PRESENT) is read by it, without its nodes.
 int32_t Execution::firstStores(const RTOKEN& block, RVALUE& result) {
     const std::vector<CODE_FIRST_STORE>& stores = env_.code->firstStores;
     const CODE_FIRST_STORE* const first = stores.data();
@@ -1445,7 +1502,7 @@ int32_t Execution::firstStores(const RTOKEN& block, RVALUE& result) {
             const RVALUE& value = ARGUMENT[static_cast<size_t>(store->argument)];
             n = {value.real, (static_cast<size_t>(static_cast<uint32_t>(value.kind)) | value.str.size()) == 0};
         } else {
-            n = storeNumber(*store->value);
+            n = store->form != 0 ? formNumber(store->form) : storeNumber(*store->value);
         }
         if (!n.ok) break;
         // Begin's value is a real with no string part already.
@@ -2297,7 +2354,8 @@ Execution::Number Execution::numberTree(const RTOKEN& node) {
 // numberTree's element of a local array by one index, out of the way of its
 // other nodes.
 Execution::Number Execution::numberLocalIndexed(const RTOKEN& node) {
-    const Number at = indexNumber(node.children[1]);
+    const uint64_t form = CODE_INDEX_FORM(node);
+    const Number at = form != 0 ? formNumber(form) : indexNumber(node.children[1]);
     if (!at.ok) return at;
     const int64_t index = roundIndex(at.value);
     if (index < 0 || index >= ARRAY_INDEX_LIMIT) return {0.0, false};

@@ -69,6 +69,64 @@ void NUMBER_LOCAL(CompileState& state, RTOKEN& node) {
 
 bool HOLDS_CALL(const RTOKEN& node);
 
+// The 13 bits of an operand of a number form (see CODE_FORM_PRESENT): a local
+// or an argument variable by its slot, or a constant plain whole number in
+// range (not -0, whose sign the packed form would lose); false for any other.
+bool FORM_OPERAND(const RTOKEN& node, uint64_t& bits) {
+    constexpr int32_t kSlots = 1 << 11;
+    if (node.kind == NODE_CONSTANT) {
+        const double v = node.value.real;
+        if (!VALUE_PLAIN(node.value) || !(v >= -CODE_FORM_CONSTANT_BIAS && v < CODE_FORM_CONSTANT_BIAS) ||
+            v != std::floor(v) || (v == 0.0 && std::signbit(v)))
+            return false;
+        bits = CODE_FORM_OPERAND_CONSTANT | static_cast<uint64_t>(static_cast<int32_t>(v) + CODE_FORM_CONSTANT_BIAS) << 2;
+        return true;
+    }
+    const int32_t slot = CODE_LOCAL_SLOT(node);
+    if (node.kind != NODE_SIMPLEVARIABLE || slot < 0 || slot >= kSlots) return false;
+    if (node.index == SEL_LOCAL) {
+        if (node.id < VARIABLE_BUILTIN_LIMIT) return false;
+        bits = CODE_FORM_OPERAND_LOCAL | static_cast<uint64_t>(slot) << 2;
+    } else {
+        bits = CODE_FORM_OPERAND_ARGUMENT | static_cast<uint64_t>(slot) << 2;
+    }
+    return true;
+}
+
+// The operator code of a number form (its token less TK_PLUS), or -1.
+int32_t FORM_OPERATOR(const RTOKEN& node) {
+    if (node.kind != NODE_BINARY || node.id < TK_PLUS || node.id > TK_MOD || node.count() != 2) return -1;
+    return node.id - TK_PLUS;
+}
+
+// The number form of an expression (see CODE_FORM_PRESENT), or 0.
+uint64_t NUMBER_FORM(const RTOKEN& node) {
+    const int32_t top = FORM_OPERATOR(node);
+    if (top < 0) return 0;
+    uint64_t form = CODE_FORM_PRESENT | static_cast<uint64_t>(top) << CODE_FORM_TOP;
+    uint32_t operands = 0;
+    // One side: an operand, or an operator on two operands.
+    const auto side = [&](const RTOKEN& part, uint64_t flag, uint32_t at) {
+        uint64_t bits = 0;
+        if (FORM_OPERAND(part, bits)) {
+            form |= bits << (12 + 13 * operands++);
+            return true;
+        }
+        const int32_t op = FORM_OPERATOR(part);
+        if (op < 0) return false;
+        form |= flag | static_cast<uint64_t>(op) << at;
+        for (const RTOKEN& operand : part.children) {
+            if (!FORM_OPERAND(operand, bits)) return false;
+            form |= bits << (12 + 13 * operands++);
+        }
+        return true;
+    };
+    if (!side(node.children[0], CODE_FORM_LEFT_OPERATOR, CODE_FORM_LEFT) ||
+        !side(node.children[1], CODE_FORM_RIGHT_OPERATOR, CODE_FORM_RIGHT))
+        return 0;
+    return form;
+}
+
 // An element of a local by a constant selector and one index that is a
 // local by its slot or a binary operator notes it (see CODE_LOCAL_ELEMENT,
 // CODE_ELEMENT_COMPUTED); so does an element of
@@ -82,8 +140,10 @@ void NOTE_LOCAL_ELEMENT(RTOKEN& node) {
     if (CODE_LOCAL_SLOT(node) >= 0) {
         if (at.kind == NODE_SIMPLEVARIABLE && at.index == SEL_LOCAL && CODE_LOCAL_SLOT(at) >= 0)
             CODE_SET_LOCAL_ELEMENT(node, CODE_ELEMENT_BY_LOCAL);
-        else if (at.kind == NODE_BINARY)
+        else if (at.kind == NODE_BINARY) {
             CODE_SET_LOCAL_ELEMENT(node, CODE_ELEMENT_COMPUTED);
+            CODE_SET_INDEX_FORM(node, NUMBER_FORM(at));
+        }
         return;
     }
     const RTOKEN& instance = node.children[0];
@@ -345,7 +405,7 @@ void NOTE_FIRST_STORES(const RTOKEN& block, uint32_t declarations, size_t slots,
         const RTOKEN& value = statement.children[1];
         const bool argument =
             value.kind == NODE_SIMPLEVARIABLE && value.index != SEL_LOCAL && CODE_ARGUMENT_SLOT(value) >= 0;
-        stores.push_back({slot, argument ? CODE_ARGUMENT_SLOT(value) : -1, &value});
+        stores.push_back({slot, argument ? CODE_ARGUMENT_SLOT(value) : -1, NUMBER_FORM(value), &value});
     }
 }
 

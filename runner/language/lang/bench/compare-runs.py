@@ -214,9 +214,24 @@ def local_script(r):
             return r.choice(["'s'", "string(argument1)", "''"])
         if x < 0.7:
             return "scr_clamp(argument0, 0, %d)" % r.randrange(1, 9)
-        if x < 0.9:
+        if x < 0.8:
             return "%s %s %s" % (r.choice(names + ["argument2"]), r.choice(["+", "-", "*", "mod"]),
                                  r.choice(names + ["2", "3", "argument0"]))
+        if x < 0.9:
+            # Two levels of operators on locals, arguments and constants in
+            # and out of the range of whole numbers the compiler packs.
+            def operand():
+                return r.choice(names + ["argument0", "argument3", "0", "-0", "1023", "1024", "-1024", "-1025",
+                                         "2.5", "17"])
+
+            # (A variable on the left of each: an operator on two constants is
+            # computed when compiling, where a division by 0 fails the script.)
+            def side(first):
+                variable = r.choice(names + ["argument0", "argument3"])
+                if r.random() < 0.5:
+                    return variable if first else operand()
+                return "(%s %s %s)" % (variable, r.choice(["+", "-", "*", "/", "div", "mod"]), operand())
+            return "%s %s %s" % (side(True), r.choice(["+", "-", "*", "/", "div", "mod"]), side(False))
         return r.choice(["n", "undefined_l"])
 
     def stores():
@@ -234,7 +249,10 @@ def local_script(r):
     def loops():
         rows, columns = r.randrange(0, 5), r.randrange(1, 5)
         index = r.choice(["i * %d + j" % columns, "j * %d + i" % rows, "i * %d + j - 1" % columns,
-                          "(i + 1) * (j + 1)", "i * j + argument0"])
+                          "(i + 1) * (j + 1)", "i * j + argument0", "j + i * %d" % columns,
+                          "i * %d + j * 1" % columns, "(i + 1024) * %d - 1024 * %d + j" % (columns, columns),
+                          "i div 1 * %d + j mod %d" % (columns, columns), "i * %d + j / 2" % columns,
+                          "(i - -0) * %d + j" % columns])
         kind = r.choice(["+=", "=", "-="])
         return ("var e, i, j; e[0] = 0; for (i = 0; i < %d; i += 1) { for (j = 0; j < %d; j += 1) { e[i * %d + j] = i - j + %s; } } "
                 "t = 0; for (i = 0; i < %d; i += 1) { for (j = 0; j < %d; j += 1) { t %s e[%s] * %s; } }") % (

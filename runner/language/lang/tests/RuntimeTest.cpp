@@ -572,7 +572,34 @@ TEST_F(RuntimeTest, ElementsByComputedIndices) {
         {"var a, i; a[3] = 'str'; i = 1; return a[i + 2] + 'y'", "string stry"},
         {"var a, i; a[2] = 'x'; a[4] = 3; i = 3; return a[i + 1] - a[i - 1]", "Wrong type of arguments to -."},
         {"var a, i; a[1] = 1; i = 'x'; return 2 * a[i + 'y']", "Wrong type of array index"},
+        // Indices of the form the compiler notes (locals, arguments and whole
+        // constants from -1024 to 1023 under one or two levels of operators)
+        // that fail, and -0, which the form leaves to the walk.
+        {"var a, i; a = 8; a[1] = 1; i = 3; return a[i * -0]", "real 8"},
+        {"var a, i; a[1] = 1; i = 3; return a[i / 0 + 1]", "Division by 0."},
+        {"var a, i; a[1] = 1; i = 3; return a[i mod 0]", "Modulo by 0."},
+        {"var a, i, j; a[1] = 1; i = 'x'; j = 1; return a[j * 1 + i]", "Wrong type of arguments to +."},
+        {"var a, i, j; a[1] = 1; i = 1; return a[i + j]", "Unknown variable j"},
+        {"var a, i, j; a[2] = 'w'; i = 1; j = 1; return a[(i + j) * 1] + a[i - 1 + j]", "Wrong type of arguments to +."},
     });
+    // The same forms read from an array whose element k holds k + 100, so
+    // that each value shows the index computed: +, -, *, /, div and mod on
+    // either side, the constants at the ends of the form's range and beyond
+    // them, fractions rounded half to even, argument variables.
+    const std::string filled = "var a, i, j, k; for (k = 0; k < 64; k += 1) a[k] = k + 100; i = 7; j = 3; ";
+    for (const Outcome& c : std::initializer_list<Outcome> {
+             {"return a[i - j] * 1000 + a[j - i + 10]", "real 104106"},
+             {"return a[i * j - 1] + a[i + j * 2] * 1000", "real 113120"},
+             {"return a[i div 2 + j mod 2] * 1000 + a[i / 2 - 0.5]", "real 104103"},
+             {"return a[(i - j) * (i + j)] * 1000 + a[i mod 4 * j]", "real 140109"},
+             {"i = -7; return a[i mod 4 + 5]", "real 102"},
+             {"return a[i + 1023 - 1000] * 1000 + a[i - -1]", "real 130108"},
+             {"return a[i * 1024 - 7150] * 1000 + a[j + -1025 + 1050]", "real 118128"},
+             {"return a[i + 2.4] * 1000 + a[i * 0.5 + 0.5]", "real 109104"},
+             {"return a[i / 2 + j] * 1000 + a[j / 2 + 1]", "real 106102"},
+             {"argument1 = 2; return a[argument1 * j + i] * 1000 + a[i - argument1]", "real 113105"},
+         })
+        expectOutcome((filled + c.code).c_str(), c.expected);
 }
 
 // Elements of instance variables and globals by one index, read and
@@ -1447,6 +1474,20 @@ TEST_F(RuntimeTest, LocalsExistFromTheirFirstStore) {
         // An array's rows gone with the call that made them.
         {"var a; if (argument0 > 0) a[2] = argument0; a = 1; return a + a[2]", false,
          "Unknown variable a or array index out of bounds", "real 501"},
+        // Values of the form the compiler notes (locals, arguments and whole
+        // constants from -1024 to 1023 under one or two levels of operators),
+        // and next to it.
+        {"var p; p = (argument0 + 1) * (argument0 - 1); return p", false, "real 1499", "real 1499"},
+        {"var p, q; p = 10 - argument0 * 2; q = argument0 div 3 + argument0 mod 3; return p * 10 + q", false,
+         "real 2300", "real 2300"},
+        {"var p, q; p = argument0 * 1023 - -1024; q = argument0 * 1024 + p; return q", false, "real 922224",
+         "real 922224"},
+        {"var p; p = argument0 * 0.5 + 1; return p", false, "real 301", "real 301"},
+        {"var p, q; p = argument0 / 2 - 1; q = p * p - argument0 / 8; return q", false, "real 51", "real 51"},
+        {"var p, q; p = argument0 - 9; q = p mod 4 * 10 + p div 4; return q", false, "real -1112", "real -1112"},
+        {"var p; p = argument7 * 2 + argument0; return p", false, "real 400", "real 400"},
+        {"var a, b, c; a = argument0; b = c * 2 + a; c = 1; return b", false, "Unknown variable c", "real 400"},
+        {"var p; p = argument0 mod (argument0 - argument0); return p", false, "Modulo by 0.", "Modulo by 0."},
     };
     for (const bool option : {false, true}) {
         g_variableErrors = option;
