@@ -151,6 +151,11 @@ inline constexpr uint32_t CODE_ARGUMENT_ARGUMENT_MOD = 12;
 // mostly takes. 0 otherwise.
 inline int32_t CODE_ASSIGNED_LOCAL(const RTOKEN& node) { return node.index - 1; }
 inline void CODE_SET_ASSIGNED_LOCAL(RTOKEN& node, int32_t slot) { node.index = slot + 1; }
+// An assignment to such a local whose value is a call (`s += f(i)`) notes the
+// slot there as -(slot + 2) instead, which leaves CODE_ASSIGNED_LOCAL below 0;
+// CODE_CALL_STORED_LOCAL is below 0 for every other node.
+inline int32_t CODE_CALL_STORED_LOCAL(const RTOKEN& node) { return -node.index - 2; }
+inline void CODE_SET_CALL_STORED_LOCAL(RTOKEN& node, int32_t slot) { node.index = -(slot + 2); }
 
 // If and while nodes note in their index field the form of their test when
 // it compares two operands without a call below them (the statements the

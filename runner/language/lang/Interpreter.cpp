@@ -2159,22 +2159,23 @@ int32_t Execution::assignmentOther(const RTOKEN& node, RVALUE& result) {
         RVALUE value;
         const int32_t r = function(node.children[1], value);
         if (r != RESULT_OK) return r;
-        // A real into a local stored already, in place (as assignValue does).
-        if (target.index == SEL_LOCAL && target.id >= VARIABLE_BUILTIN_LIMIT && CODE_LOCAL_SLOT(target) >= 0 &&
-            value.kind == VALUE_REAL && value.str.empty()) {
-            RVALUE* stored = locals_.Peek(CODE_LOCAL_SLOT(target), 0);
-            if (stored && assignPlain(stored, node.id, value.real)) {
-                result.SetReal(stored->real);
+        // A local by its slot, as the compiler noted it (see
+        // CODE_CALL_STORED_LOCAL).
+        if (const int32_t slot = CODE_CALL_STORED_LOCAL(node); slot >= 0) {
+            // A real into a local stored already, in place (as assignValue
+            // does).
+            if (RVALUE* stored = locals_.Peek(slot, 0)) {
+                if (value.kind == VALUE_REAL && value.str.empty() && assignPlain(stored, node.id, value.real)) {
+                    result.SetReal(stored->real);
+                    return RESULT_OK;
+                }
+            } else if (node.id == TK_ASSIGN) {
+                // Any value into a local not stored yet, its first store (as
+                // assignValue does it, without the variable list's copy).
+                *locals_.Begin(slot) = value;
+                result.Take(value);
                 return RESULT_OK;
             }
-        }
-        // Any value into a local not stored yet, its first store (as
-        // assignValue does it, without the variable list's copy).
-        if (target.index == SEL_LOCAL && target.id >= VARIABLE_BUILTIN_LIMIT && CODE_LOCAL_SLOT(target) >= 0 &&
-            node.id == TK_ASSIGN && !locals_.Peek(CODE_LOCAL_SLOT(target), 0)) {
-            *locals_.Begin(CODE_LOCAL_SLOT(target)) = value;
-            result.Take(value);
-            return RESULT_OK;
         }
         return assignValue(node, target.index, target.id, 0, value, result);
     }

@@ -208,8 +208,13 @@ void NOTE_ASSIGNED_LOCAL(RTOKEN& node) {
     const RTOKEN& target = node.children[0];
     const RTOKEN& value = node.children[1];
     if (target.kind != NODE_SIMPLEVARIABLE || target.index != SEL_LOCAL || CODE_LOCAL_SLOT(target) < 0 ||
-        target.id < VARIABLE_BUILTIN_LIMIT || HOLDS_CALL(value))
+        target.id < VARIABLE_BUILTIN_LIMIT)
         return;
+    if (value.kind == NODE_FUNCTION) {
+        CODE_SET_CALL_STORED_LOCAL(node, CODE_LOCAL_SLOT(target));
+        return;
+    }
+    if (HOLDS_CALL(value)) return;
     CODE_SET_ASSIGNED_LOCAL(node, CODE_LOCAL_SLOT(target));
 }
 

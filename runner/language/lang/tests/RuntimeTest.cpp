@@ -1629,6 +1629,53 @@ TEST_F(RuntimeTest, CallArgumentsInEveryForm) {
     }
 }
 
+// A call's value stored into a local, plain and compound, into a local
+// stored already or not yet, with a number, a string or an error: as the
+// general walk of the assignment stores it.
+TEST_F(RuntimeTest, CallValuesStoredIntoLocals) {
+    FUNCTION_ADD("two", [](CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return R(2); }, 0);
+    FUNCTION_ADD("word", [](CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return RVALUE::String("w"); }, 0);
+    FUNCTION_ADD("zero", [](CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return R(0); }, 0);
+    expectOutcomes({
+        {"var s; s = 1; s += two(); return s", "real 3"},
+        {"var s; s = 5; s -= two()", "real 3"},
+        {"var s; s = two(); s *= two(); s += two(); return s", "real 6"},
+        {"var s; s = 'a'; s += word(); return s", "string aw"},
+        {"var s; s = 'a'; s = two(); return s + 1", "real 3"},
+        {"var s; s = 1; s = word(); return s", "string w"},
+        {"var s; s = word(); s += word()", "string ww"},
+        {"var s; s = 1; s += word()", "Wrong type of arguments to +."},
+        {"var s; s = 'a'; s -= two()", "Wrong type of arguments"},
+        {"var s; s = 4; s /= zero()", "Division by 0."},
+        {"var s; s += two()", "Unknown variable s"},
+        {"var s, t; t = 1; s = t + two(); s += two(); return s", "real 5"},
+        {"var i, s; s = 0; for (i = 0; i < 4; i += 1) s += two(); return s", "real 8"},
+        {"var i, s; s = ''; for (i = 0; i < 3; i += 1) { s += word() } return s", "string www"},
+    });
+    // A script's value, the call run at once from the second on.
+    addArgumentVariables(std::make_index_sequence<16>());
+    serveScript();
+    const struct {
+        const char* script;
+        const char* code;
+        const char* expected;
+    } scripts[] = {
+        {"return argument0 * 2", "var i, s; s = 1; for (i = 0; i < 3; i += 1) s += scr(i); return s", "real 7"},
+        {"if (argument0 > 0) return 'y'; return 'x'",
+         "var i, s; s = ''; for (i = 0; i < 3; i += 1) s += scr(i); return s", "string xyy"},
+        // A script that returns nothing gives its last statement's value.
+        {"var p; p = argument0", "var s; s = 5; s += scr(1); return s", "real 6"},
+        {"return 'x'", "var s; s = 5; s += scr()", "Wrong type of arguments to +."},
+    };
+    for (const auto& c : scripts) {
+        SCOPED_TRACE(c.script);
+        CCODE script(c.script, false);
+        ASSERT_TRUE(script.COMPILE());
+        g_servedCode = &script;
+        expectOutcome(c.code, c.expected);
+    }
+}
+
 // For loops over instance and global variables whose body is one
 // assignment, and the ways the counter, the assigned variable, their list
 // and the loop's flow change under the loop: every case as one walk of the
