@@ -1088,6 +1088,7 @@ private:
     [[gnu::noinline]] Number numberTree(const RTOKEN& node);
     [[gnu::noinline]] Number numberLocalIndexed(const RTOKEN& node);
     [[gnu::noinline]] Number numberOther(const RTOKEN& node);
+    [[gnu::noinline]] Number numberUnary(const RTOKEN& node);
     [[gnu::always_inline]] bool numberLocation(const RTOKEN& node, int32_t& selector, int32_t& index);
     [[gnu::always_inline]] bool numberElement(const RTOKEN& node, int32_t& index);
     [[gnu::always_inline]] bool numberIndex(const RTOKEN& node, int64_t& index);
@@ -2343,6 +2344,7 @@ Execution::Number Execution::numberTree(const RTOKEN& node) {
             if (CODE_LOCAL_ELEMENT(node) == CODE_ELEMENT_OF_INSTANCE) return numberInstanceElement(node);
             if (CODE_LOCAL_ELEMENT(node) == CODE_ELEMENT_COMPUTED) return numberLocalIndexed(node);
         }
+        if (node.kind == NODE_UNARY) return numberUnary(node);
         // An element of a local array by one index, in place.
         // (Two children by their end: their count would need a division.)
         if (node.kind != NODE_VARIABLE || CODE_LOCAL_SLOT(node) < 0 || node.children.end() != node.children.begin() + 2)
@@ -2363,9 +2365,20 @@ Execution::Number Execution::numberLocalIndexed(const RTOKEN& node) {
     return placeNumber(locals_.Place(CODE_LOCAL_SLOT(node), static_cast<int32_t>(index)));
 }
 
-// The variables and unary operators of the number form.
-Execution::Number Execution::numberOther(const RTOKEN& node) {
+// The unary operators of the number form (`-r` mostly), in a function of
+// their own: without the registers numberOther's variables need.
+Execution::Number Execution::numberUnary(const RTOKEN& node) {
+    if (CODE_HOLDS_CALL(node)) return {0.0, false};
+    const Number operand = numberOf(node.children[0]);
+    if (!operand.ok) return operand;
+    if (node.id == TK_MINUS) return {-operand.value, true};
     double out = 0.0;
+    const bool ok = REALUNARYOPERATION(node.id, operand.value, out);
+    return {out, ok};
+}
+
+// The variables of the number form that numberTree does not take in place.
+Execution::Number Execution::numberOther(const RTOKEN& node) {
     switch (node.kind) {
     case NODE_VARIABLE: {
         // An element of a local by a constant selector: its slot is known.
@@ -2378,13 +2391,6 @@ Execution::Number Execution::numberOther(const RTOKEN& node) {
         int32_t selector = 0, index = 0;
         if (!numberLocation(node, selector, index)) return {0.0, false};
         return placeNumber(storedPlace(node, selector, index));
-    }
-    case NODE_UNARY: {
-        if (CODE_HOLDS_CALL(node)) return {0.0, false};
-        const Number operand = numberOf(node.children[0]);
-        if (!operand.ok) return operand;
-        const bool ok = REALUNARYOPERATION(node.id, operand.value, out);
-        return {out, ok};
     }
     default: return {0.0, false};
     }

@@ -1676,6 +1676,40 @@ TEST_F(RuntimeTest, CallValuesStoredIntoLocals) {
     }
 }
 
+// Unary operators where the number form takes them (a local's store, an
+// operand, a test) and where it gives up (a string, an unknown variable, a
+// call below): each as the general walk gives it, the sign of 0 and of a
+// value that is not a number included.
+TEST_F(RuntimeTest, UnaryOperatorsGiveWhatTheGeneralWalkGives) {
+    FUNCTION_ADD("two", [](CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return R(2); }, 0);
+    const std::string locals = "var a, z, h, n, s, r, u; a = 7; z = 0; h = 1000000000; h = h * h * h * h; "
+                               "h = h * h * h * h * h * h * h * h * h; n = h - h; s = 'ab'; ";
+    const struct {
+        const char* code;
+        const char* expected;
+    } cases[] = {
+        {"r = -a; return r", "real -7"},
+        {"r = a; if (r < 10) r = -r; return r", "real -7"},
+        {"r = -a; r = -r; return r", "real 7"},
+        {"r = -z; return r", "real -0"},
+        {"r = -(-z); return r", "real 0"},
+        {"r = -n; return r", "real nan"},
+        {"r = -h; return r", "real -inf"},
+        {"r = !a; return r", "real 0"},
+        {"r = !z; return r", "real 1"},
+        {"r = ~a; return r", "real -8"},
+        {"r = 1 + -a; return r", "real -6"},
+        {"r = -a * -a; return r", "real 49"},
+        {"r = 0; if (-a < 0) r = 1; return r", "real 1"},
+        {"r = -(a + 1); return r", "real -8"},
+        {"r = -two(); return r", "real -2"},
+        {"r = -s", "Wrong type of arguments to unary operator."},
+        {"r = -u", "Unknown variable u"},
+        {"r = 1 + -s", "Wrong type of arguments"},
+    };
+    for (const auto& c : cases) expectOutcome((locals + c.code).c_str(), c.expected);
+}
+
 // For loops over instance and global variables whose body is one
 // assignment, and the ways the counter, the assigned variable, their list
 // and the loop's flow change under the loop: every case as one walk of the
