@@ -2156,7 +2156,10 @@ int32_t Execution::assignmentOther(const RTOKEN& node, RVALUE& result) {
     // A call's value into a simple variable, which the number form never
     // takes: as the general walk does it, without finding the target's place.
     const RTOKEN& target = node.children[0];
-    if (node.children[1].kind == NODE_FUNCTION && target.kind == NODE_SIMPLEVARIABLE) {
+    // (Out of the way of the number form's path below: laid out in line, the
+    // call's path moved the time of a while loop over instance variables by a
+    // twentieth, its instructions the same.)
+    if (node.children[1].kind == NODE_FUNCTION && target.kind == NODE_SIMPLEVARIABLE) [[unlikely]] {
         RVALUE value;
         const int32_t r = function(node.children[1], value);
         if (r != RESULT_OK) return r;
