@@ -85,6 +85,32 @@ TEST(RenderInterfaceLock, SecondThreadBlocksUntilTheOutermostLockEnds) {
   EXPECT_FALSE(owner.m_overlap.load());
 }
 
+// A holder that releases the lock and at once asks again (the render thread
+// going from one command list to the next) comes after a thread that was
+// already waiting (the loading thread), which used to wait through every
+// one of the holder's turns.
+TEST(RenderInterfaceLock, AWaitingThreadComesBeforeAHolderThatAsksAgain) {
+  FakeContextOwner owner;
+  std::atomic<int> turn{0};
+  std::atomic<int> enteredAtTurn{-1};
+  auto held = std::make_unique<PRenderInterfaceLock>();
+  std::thread waiter([&] {
+    PRenderInterfaceLock lock;
+    enteredAtTurn = turn.load();
+  });
+  while (PRenderInterfaceLock::GetWaitingCount() == 0) PThread::Sleep(1);
+  held.reset();
+  for (int i = 1; i <= 50; ++i) {
+    PRenderInterfaceLock again;
+    turn = i;
+  }
+  waiter.join();
+  EXPECT_EQ(enteredAtTurn.load(), 0) << "the waiting thread came only after the holder's turn " << enteredAtTurn.load();
+  EXPECT_EQ(PRenderInterfaceLock::GetWaitingCount(), 0u);
+  EXPECT_FALSE(owner.m_overlap.load());
+  EXPECT_EQ(owner.m_acquires.load(), owner.m_releases.load());
+}
+
 // Many threads nesting locks: the shared counter shows mutual exclusion,
 // with and without a context owner; with one the context never has two
 // holders and every acquisition is matched by a release.

@@ -7,6 +7,8 @@
 // clears it again before the section is released, so no two threads ever
 // have the context current at once and nested locks cost only the recursive
 // lock. Locks are released on the thread that took them, in reverse order.
+// Threads are served in the order they asked for the lock (outermost
+// level), never a holder that asks again before one that waits.
 //
 // Who owns the context is installed once: the render interface installs
 // itself (PRenderContextOwner) when it is constructed, or the application's
@@ -39,6 +41,10 @@ class PRenderInterfaceLock {
   // Install and remove it while no thread holds the lock.
   static PRenderContextOwner* SetContextOwner(PRenderContextOwner* owner);
   static PRenderContextOwner* GetContextOwner();
+  // Threads waiting for their turn to take the lock. Outermost locks are
+  // served in the order they were asked for, so a thread that releases the
+  // lock and asks again comes after those already waiting.
+  static uint32_t GetWaitingCount();
 
  private:
   PCriticalSection* m_criticalSection;
