@@ -4,7 +4,12 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <fstream>
 
 #include "Kavex/Core/PPlatform.h"
 
@@ -24,6 +29,9 @@ TEST(Platform, SleepAndClock) {
 
 namespace {
 void* Echo(void* arg) { return arg; }
+void* WaitForGood(void*) {
+  for (;;) pause();
+}
 }  // namespace
 
 TEST(Platform, ThreadsRunAndJoinWithAnyPriority) {
@@ -45,6 +53,50 @@ TEST(Platform, ThreadsRunAndJoinWithAnyPriority) {
     EXPECT_FALSE(t.isStarted());
   }
   EXPECT_NE(PThread::GetCurrentThreadID(), 0u);
+}
+
+// A thread whose stack cannot be mapped (the address space is used up)
+// answers "out of memory" and says so in the report the caller quotes.
+TEST(Platform, AThreadWithoutRoomForItsStackSaysOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's own reservations do not fit under an address-space limit";
+#else
+  int channel[2];
+  ASSERT_EQ(pipe(channel), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(channel[0]);
+    long sizeKb = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("VmSize:", 0) == 0) sizeKb = std::atol(line.c_str() + 7);
+    // Room for a few threads' stacks: threads that wait for good are made
+    // until one finds none (the first may reuse stacks the library keeps).
+    const rlimit limit{rlim_t(sizeKb + 32768) * 1024, rlim_t(sizeKb + 32768) * 1024};
+    if (sizeKb == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+    PThreadCreateInfo info(WaitForGood);
+    info.m_name = "StacklessThread";
+    PResult result = PE_NOERROR;
+    static PThread threads[256];
+    for (PThread& t : threads)
+      if ((result = t.create(info)) != PE_NOERROR) break;
+    char text[512];
+    const int n = snprintf(text, sizeof text, "%d|%s", static_cast<int>(result), PError::getReportBuffer());
+    if (write(channel[1], text, static_cast<size_t>(n)) != n) _exit(4);
+    _exit(0);
+  }
+  close(channel[1]);
+  std::string said;
+  char buffer[256];
+  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(said.substr(0, said.find('|')), std::to_string(PE_OUT_OF_MEMORY)) << said;
+  EXPECT_NE(said.find("\"StacklessThread\" could not be started: out of memory"), std::string::npos) << said;
+#endif
 }
 
 TEST(Platform, SemaphoreCounts) {

@@ -1,6 +1,7 @@
 #include "Kavex/Framework/PApplication.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "Kavex/Core/PMemory.h"
@@ -18,7 +19,26 @@ namespace {
 PApplication* g_instance = nullptr;
 
 const char* lastError() { return PError::getReportBuffer(); }
+
+// Why a start-up step failed: the engine's last report, or the failure's own
+// words where the step reported nothing (a thread that could not be made, a
+// driver that gave no text), so the message never quotes an empty reason.
+std::string FailureReason(PResult result) {
+  const char* reported = lastError();
+  if (reported != nullptr && reported[0] != '\0') return reported;
+  if (result == PE_OUT_OF_MEMORY) return "out of memory";
+  return PError::getErrorString(result);
+}
 }  // namespace
+
+void PApplication::reportStartupFailure(int level, const char* what, PResult result, const char* reason) {
+  m_startupFailure = std::string(what) + " with error: \"" + (reason ? reason : FailureReason(result)) + "\"";
+  PTTYCallback::Printf(level, "%s\n", m_startupFailure.c_str());
+  // The log may be a file the user never sees: the reason reaches standard
+  // error too, as the window's own start-up failures do.
+  std::fprintf(stderr, "%s\n", m_startupFailure.c_str());
+  std::fflush(stderr);
+}
 
 // ---------------------------------------------------------------------------
 // Viewports
@@ -111,6 +131,7 @@ void PApplication::updateTimer() {
 
 PResult PApplication::initializeApplicationFramework(char** argv, int argc) {
   m_initializeBegun = true;
+  m_startupFailure.clear();
   m_quitRequested = false;
   m_frameCount = 0;
   m_time = 0.0;
@@ -129,32 +150,38 @@ PResult PApplication::initializeApplicationFramework(char** argv, int argc) {
     result = renderer.initializeRenderInterface(m_displayInfo);
   }
   if (result != PE_NOERROR) {
-    PTTYCallback::Printf(PLOG_INFO, "Error initializing Kavex Render Interface with error: \"%s\"\n", lastError());
+    reportStartupFailure(PLOG_INFO, "Error initializing Kavex Render Interface", result);
     return result;
   }
   if ((result = m_world.initializeGroups()) != PE_NOERROR) return result;
   if ((result = renderer.startRenderThread()) != PE_NOERROR) {
-    PTTYCallback::Printf(PLOG_INFO, "Error initializing Kavex Render Thread with error: \"%s\"\n", lastError());
+    reportStartupFailure(PLOG_INFO, "Error initializing Kavex Render Thread", result);
     return result;
   }
   InputHost().startDevices();
   if ((result = initApplication(argv, argc)) != PE_NOERROR) {
-    PTTYCallback::Printf(PLOG_INFO, "App failed during initApplication with error: \"%s\"\n", lastError());
+    reportStartupFailure(PLOG_INFO, "App failed during initApplication", result);
     return result;
   }
   m_commandMemory = static_cast<unsigned char*>(PMemory::Allocate(kCommandArgumentBytes + kCommandRecordBytes, 16));
-  if (!m_commandMemory) return PE_OUT_OF_MEMORY;
+  if (!m_commandMemory) {
+    reportStartupFailure(PLOG_ERROR, "Error allocating the render commands' memory", PE_OUT_OF_MEMORY, "out of memory");
+    return PE_OUT_OF_MEMORY;
+  }
   if ((result = renderer.initializeCommandMemory(m_commandMemory, kCommandArgumentBytes, kCommandRecordBytes)) !=
       PE_NOERROR)
     return result;
   m_preprocessMemory = static_cast<unsigned char*>(PMemory::Allocate(kPreprocessBytes, 16));
-  if (!m_preprocessMemory) return PE_OUT_OF_MEMORY;
+  if (!m_preprocessMemory) {
+    reportStartupFailure(PLOG_ERROR, "Error allocating the preprocess memory", PE_OUT_OF_MEMORY, "out of memory");
+    return PE_OUT_OF_MEMORY;
+  }
   PPreprocessRingBuffer::GetInstance().setStorage(m_preprocessMemory, kPreprocessBytes);
   // One recording context per engine worker thread.
   uint32_t workers = PThreadPool::GetWorkerThreadCount();
   if ((result = m_rendererGroup.setWorkerCount(workers == 0 ? 1 : workers)) != PE_NOERROR) return result;
   if ((result = initScene()) != PE_NOERROR) {
-    PTTYCallback::Printf(PLOG_ERROR, "App failed during initScene with error: \"%s\"\n", lastError());
+    reportStartupFailure(PLOG_ERROR, "App failed during initScene", result);
     return result;
   }
   // Start-up does not count as running time.

@@ -1,12 +1,56 @@
 #include "Kavex/Framework/PProgram.h"
 
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <new>
+
 #include "Kavex/Framework/PApplication.h"
 #include "Kavex/Framework/PCommandLine.h"
 #include "Kavex/Framework/PInputDeviceHost.h"
 #include "Kavex/Framework/PInputJoypad.h"
 #include "Kavex/Framework/PWindow.h"
 
+namespace {
+
+// The C library gives each thread that allocates a heap arena of its own,
+// 64 MiB of address space reserved apiece, up to eight a processor: with the
+// engine's workers and the software GL driver's threads (one a processor)
+// that was 2 GiB of the program's 3 GiB address space on a 15-processor
+// machine, for about 220 MB in use, and a program under a 2 GiB limit could
+// not start its threads. A few arenas serve every thread; a user's own
+// MALLOC_ARENA_MAX stays.
+constexpr int kHeapArenas = 4;
+
+std::terminate_handler g_previousTerminate = nullptr;
+
+// An allocation that fails where nothing catches it ends the program: say
+// why on standard error before the usual report.
+[[noreturn]] void TerminateSayingWhy() {
+  if (std::exception_ptr current = std::current_exception()) {
+    try {
+      std::rethrow_exception(current);
+    } catch (const std::bad_alloc&) {
+      std::fputs("The program ran out of memory and cannot go on\n", stderr);
+    } catch (...) {
+    }
+  }
+  if (g_previousTerminate != nullptr) g_previousTerminate();
+  std::abort();
+}
+
+void PrepareProcess() {
+  const char* arenas = std::getenv("MALLOC_ARENA_MAX");
+  if (arenas == nullptr || arenas[0] == '\0') mallopt(M_ARENA_MAX, kHeapArenas);
+  if (g_previousTerminate == nullptr) g_previousTerminate = std::set_terminate(TerminateSayingWhy);
+}
+
+}  // namespace
+
 int RunApplicationProgram(int argc, char** argv, PApplication& application) {
+  PrepareProcess();
   application.preKavexInit();
   if (ParseCommandLine(argc, argv, application.getDisplayInfo())) {
     PrintUsage(argc > 0 ? argv[0] : "");

@@ -148,6 +148,36 @@ TEST(Application, EachStartUpFailureReportsItsMessageAndCode) {
   }
 }
 
+// A step that fails without a report of its own (a thread whose stack
+// cannot be mapped) still says why, in the log and on standard error.
+TEST(Application, AStartUpFailureWithoutAReportSaysWhyOnStandardError) {
+  const struct {
+    PResult code;
+    const char* line;
+  } rows[] = {
+      {PE_OUT_OF_MEMORY, "Error initializing Kavex Render Thread with error: \"out of memory\""},
+      {PE_RESOURCE_UNAVAILABLE, "Error initializing Kavex Render Thread with error: \""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.line);
+    kxtest::RecordingRenderHost renderer;
+    kxtest::FakeClock clock;
+    PError::report("%s", "");  // nothing reported before the step
+    RecordingSink sink;
+    TestApplication app;
+    renderer.failCall = "startRenderThread";
+    renderer.failResult = row.code;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app.initializeApplicationFramework(nullptr, 0), row.code);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(app.getStartupFailure().rfind(row.line, 0), 0u) << app.getStartupFailure();
+    EXPECT_EQ(app.getStartupFailure().find("\"\""), std::string::npos) << "an empty reason";
+    EXPECT_EQ(err, app.getStartupFailure() + "\n");
+    EXPECT_EQ(sink.count(app.getStartupFailure()), 1u);
+    app.terminateApplicationFramework();
+  }
+}
+
 TEST(Application, TerminateActsOnceAndOnlyAfterStartUpBegan) {
   kxtest::RecordingRenderHost renderer;
   kxtest::FakeClock clock;

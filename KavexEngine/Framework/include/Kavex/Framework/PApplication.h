@@ -103,6 +103,10 @@ class PApplication : public PBase {
   static constexpr uint32_t kPreprocessBytes = 524288;
 
   PResult initializeApplicationFramework(char** argv, int argc);
+  // The message of the step that stopped the last start-up ("Error
+  // initializing Kavex Render Thread with error: \"out of memory\""), empty
+  // while none failed. Also in the log and on standard error.
+  const std::string& getStartupFailure() const { return m_startupFailure; }
   PResult runApplicationFrame();
   // 9 when quit was requested, else one frame.
   PResult runFrameEntry();
@@ -191,6 +195,11 @@ class PApplication : public PBase {
   unsigned char* m_commandMemory = nullptr;
   unsigned char* m_preprocessMemory = nullptr;
   void releaseFrameMemory();
+  // Logs a failed start-up step as "WHAT with error: \"REASON\"", keeps it
+  // and writes it to standard error; REASON null: the engine's last report or
+  // the code's own words.
+  void reportStartupFailure(int level, const char* what, PResult result, const char* reason = nullptr);
+  std::string m_startupFailure;
   // Frame-rate measurement: frames and seconds since the last report.
   int32_t m_rateFrames = 0;
   float m_rateSeconds = 0.0f;

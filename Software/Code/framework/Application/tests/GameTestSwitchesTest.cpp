@@ -2,6 +2,7 @@
 // good and bad values), then the program itself run headless with a script.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 
 #include "kxplat/UserPaths.h"
 #include "kxtest/Files.h"
+#include "kxtest/TimeLimits.h"
 #include "velmora/GameTestSwitches.h"
 
 namespace {
@@ -95,7 +97,7 @@ long ResidentKilobytes(pid_t pid) {
 
 // The program in a child process with the switches in its environment; a
 // run still going after `seconds` is killed.
-ProgramRun RunProgram(const std::map<std::string, std::string>& env, int seconds = 60) {
+ProgramRun RunProgram(const std::map<std::string, std::string>& env, int seconds = 60, rlim_t addressSpace = 0) {
     const std::string home = std::getenv("HOME");
     const std::string outPath = home + "/switches.out";
     const pid_t pid = fork();
@@ -105,6 +107,8 @@ ProgramRun RunProgram(const std::map<std::string, std::string>& env, int seconds
         dup2(fd, 2);
         if (chdir(home.c_str()) != 0) _exit(126);
         for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+        const rlimit limit{addressSpace, addressSpace};
+        if (addressSpace != 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
         char* argv[] = {const_cast<char*>(KX_GAME_BINARY), nullptr};
         execv(KX_GAME_BINARY, argv);
         _exit(127);
@@ -112,7 +116,7 @@ ProgramRun RunProgram(const std::map<std::string, std::string>& env, int seconds
     ProgramRun run;
     int status = 0;
     for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 10) {
-        if (waited >= seconds * 1000) {
+        if (waited >= kxtest::ScaledSeconds(seconds) * 1000) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             break;
