@@ -17,13 +17,8 @@ jobs="${KX_JOBS:-$(nproc)}"
 ./scripts/configure.sh "$build_dir" "$sanitize"  # as ./run.sh configures it
 cmake --build "$build_dir" -j "$jobs"
 
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
-export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/harness/lsan.supp:print_suppressions=0}"
-export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:suppressions=$PWD/tests/harness/tsan.supp}"
-# Under AddressSanitizer the software renderer draws on the test's own thread:
-# LeakSanitizer's exit check now and then crashed while stopping its worker
-# threads (signal 11 in the sanitizer's tracer, after every test had passed).
-if [ "$sanitize" = address ]; then export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"; fi
+# The sanitizers' options, their suppressions and the software renderer's
+# threads are set by the test harness (tests/harness/run-test.sh) for each
+# test, so a plain ctest in the build folder runs as this script does.
 cd "$build_dir"
 ctest --output-on-failure -j "$jobs" "$@"

@@ -453,18 +453,25 @@ function(_kx_register_test name label timeout display sound)
   endif()
   list(APPEND flags ${_kx_run_flags})
   # Sanitizer builds run several times slower (ThreadSanitizer most): the
-  # same test gets proportionally longer before CTest stops it.
+  # same test gets proportionally longer before CTest stops it, and the
+  # test's own limits grow alike (KX_TEST_TIME_FACTOR, read through
+  # kxtest::ScaledSeconds). The harness takes the build's sanitizer from
+  # KX_TEST_SANITIZER, so a plain ctest in the build folder runs with the
+  # settings ./test.sh gives.
+  set(factor 1)
   if(KX_SANITIZE STREQUAL "thread")
-    math(EXPR timeout "${timeout} * 4")
+    set(factor 4)
   elseif(KX_SANITIZE STREQUAL "address")
-    math(EXPR timeout "${timeout} * 2")
+    set(factor 2)
   endif()
+  math(EXPR timeout "${timeout} * ${factor}")
   add_test(NAME ${name} COMMAND ${KX_TEST_RUNNER} ${flags} -- ${cmd})
   set(labels ${label})
   if(display)
     list(APPEND labels display)
   endif()
-  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${timeout})
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${timeout}
+    ENVIRONMENT "KX_TEST_TIME_FACTOR=${factor};KX_TEST_SANITIZER=${KX_SANITIZE}")
 endfunction()
 
 function(kx_add_test name)

@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include "kxtest/TimeLimits.h"
 
 namespace kxlauncher {
 namespace {
@@ -99,7 +100,7 @@ Window FindShownWindow(Display* display, const std::function<bool(Window)>& matc
 // Waits for such a window while the launcher runs; None once it ended or
 // after a minute (a loaded machine).
 Window WaitForShownWindow(Display* display, LauncherProcess& launcher, const std::function<bool(Window)>& match) {
-    const auto until = Clock::now() + std::chrono::seconds(60);
+    const auto until = Clock::now() + kxtest::ScaledSeconds(std::chrono::seconds(60));
     while (Clock::now() < until && !launcher.Ended()) {
         if (Window w = FindShownWindow(display, match); w != None) return w;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -168,7 +169,8 @@ TEST(LauncherAlert, StartWithTheProgramMissingShowsTheAlertThenEndsWithStatusTwo
     EXPECT_FALSE(launcher.Ended(std::chrono::milliseconds(300))) << "the launcher ended with the alert on screen";
 
     AskToClose(display, alert);
-    ASSERT_TRUE(launcher.Ended(std::chrono::seconds(60))) << "the launcher did not end once the alert was closed";
+    ASSERT_TRUE(launcher.Ended(kxtest::ScaledSeconds(std::chrono::seconds(60))))
+        << "the launcher did not end once the alert was closed";
     EXPECT_EQ(launcher.status, 2);
     EXPECT_NE(readFile(errors).find("launcher: the program " + bundle.macos() + "/VelmoraDunmere is missing"),
               std::string::npos)

@@ -54,10 +54,16 @@ export KX_TEST_SANDBOX="$sandbox"
 export KX_DIALOG_MODE=headless
 export NO_AT_BRIDGE=1
 
-# Sanitizer builds: the suppressions for system libraries apply also when
-# ctest runs without ./test.sh (its defaults); a caller's own suppressions
-# stay as given. Other builds ignore these variables.
+# Sanitizer builds: the options and suppressions for system libraries are
+# set here, so a plain ctest in the build folder runs as ./test.sh does; a
+# caller's own options stay as given and its suppressions are kept beside
+# ours. Other builds ignore these variables. KX_TEST_SANITIZER and
+# KX_TEST_TIME_FACTOR come from the test's CTest properties
+# (cmake/KxTesting.cmake).
 harness=$(cd "$(dirname "$0")" && pwd)
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export KX_TEST_TIME_FACTOR="${KX_TEST_TIME_FACTOR:-1}"
 case "${TSAN_OPTIONS-unset}" in
   unset) export TSAN_OPTIONS="halt_on_error=1:suppressions=$harness/tsan.supp" ;;
   *suppressions=*) ;;
@@ -74,9 +80,15 @@ esac
 # processors one worker draws the same pictures for a tenth less CPU in the
 # same time. Half the processors, at least one, unless the caller chose;
 # several tests run side by side, so none needs them all.
+# Under AddressSanitizer it draws on the test's own thread
+# (docs/testing.md says why).
 if [ -z "${LP_NUM_THREADS+set}" ]; then
   processors=$(nproc 2>/dev/null || echo 2)
-  export LP_NUM_THREADS=$((processors > 3 ? processors / 2 : 1))
+  if [ "${KX_TEST_SANITIZER:-}" = address ]; then
+    export LP_NUM_THREADS=0
+  else
+    export LP_NUM_THREADS=$((processors > 3 ? processors / 2 : 1))
+  fi
 fi
 
 if [ "$sound" = 1 ]; then

@@ -33,7 +33,7 @@ for row in "$@"; do
       args="$args $a"
     done
     # shellcheck disable=SC2086
-    timeout 60 $args > "$work/out" 2> "$work/err" < /dev/null
+    timeout $((60 * ${KX_TEST_TIME_FACTOR:-1})) $args > "$work/out" 2> "$work/err" < /dev/null
     status=$?
     why="not a regular file"
     [ "$input" = "$work/big" ] && why="larger than $limit bytes"

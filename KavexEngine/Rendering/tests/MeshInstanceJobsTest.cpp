@@ -205,6 +205,7 @@ TEST_F(MeshInstanceJobs, BatchesMakeRoomForTheInstanceSet) {
 
 #include "Kavex/Geometry/PLOD.h"
 #include "Kavex/Rendering/PContextSwitch.h"
+#include "kxtest/TimeLimits.h"
 
 namespace {
 
@@ -246,7 +247,7 @@ TEST_F(MeshInstanceJobs, WindowMovesGiveTheirCompletionCountsBack) {
     EXPECT_EQ(m_renderer->submitCommands(), PE_NOERROR);
     EXPECT_EQ(WaitForRenderThread(), PE_NOERROR);
   });
-  if (frame.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+  if (frame.wait_for(kxtest::ScaledSeconds(std::chrono::seconds(60))) != std::future_status::ready) {
     std::fprintf(stderr, "the renderer waits for completion counts that never come back\n");
     std::abort();
   }
@@ -380,7 +381,7 @@ TEST_F(MeshInstanceJobs, ManyBatchesAndAnIdlePoolComplete) {
       auto frame = std::async(std::launch::async, [&] {
         return direction.record(*m_renderer, many.data(), many.data() + many.size(), contextArray, kWorkers);
       });
-      if (frame.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      if (frame.wait_for(kxtest::ScaledSeconds(std::chrono::seconds(60))) != std::future_status::ready) {
         std::fprintf(stderr, "the batches never reach the render thread\n");
         std::abort();
       }

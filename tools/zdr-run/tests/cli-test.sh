@@ -79,7 +79,7 @@ truncate -s 17M "$DIR/huge.zdr"
 check "over the size limit" 2 "$DIR/empty" "$DIR/huge.zdr"
 # A pipe has no end to seek to: refused as well, and not read.
 mkfifo "$DIR/pipe.zdr"
-timeout 10 sh -c "printf 'a = 1' > '$DIR/pipe.zdr'" &
+timeout $((10 * ${KX_TEST_TIME_FACTOR:-1})) sh -c "printf 'a = 1' > '$DIR/pipe.zdr'" &
 check "a pipe" 2 "$DIR/empty" "$DIR/pipe.zdr"
 wait
 

@@ -146,6 +146,25 @@ TEST(GameTestSwitches, AHeadlessRunEndsAfterItsFramesAndWritesItsShots) {
     EXPECT_EQ(shot.substr(0, 2), "BM");
 }
 
+// The program runs in a 2 GiB address space on a machine with many
+// processors (the software renderer then starts a thread for each). Each
+// thread that allocates used to get a heap arena of its own, 64 MiB of
+// address space apiece: with 15 renderer threads the program reserved 3 GiB
+// for about 220 MB in use, and under the limit it ended at start-up, saying
+// nothing, or crashed in the GL driver.
+TEST(GameTestSwitches, AHeadlessRunStartsInTwoGibibytesOfAddressSpace) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's own reservations do not fit under an address-space limit";
+#else
+    const ProgramRun run = RunProgram({{"KXGAME_HEADLESS", "1"}, {"KXGAME_TEST_FRAMES", "20"},
+                                       {"KXGAME_TEST_CLOCK", "fake"}, {"ALSOFT_DRIVERS", "null"},
+                                       {"LP_NUM_THREADS", "15"}},
+                                      60, rlim_t(2) << 30);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("Initializing Room Manager"), std::string::npos) << run.out;
+#endif
+}
+
 // How much the resident size grew over a stretch of samples: the median of
 // its last eighth less the median of its first eighth (medians, so neither
 // a passing peak nor the program's exit, a sample or two, counts).

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "kxtest/TimeLimits.h"
 
 namespace fs = std::filesystem;
 
@@ -101,7 +102,7 @@ bool Poll(RoadRun& run) {
   int status = 0;
   const pid_t done = waitpid(run.pid, &status, WNOHANG);
   if (done == 0) {
-    if (std::chrono::steady_clock::now() - run.started < kRunLimit) return false;
+    if (std::chrono::steady_clock::now() - run.started < kxtest::ScaledSeconds(kRunLimit)) return false;
     run.hung = true;
     kill(run.pid, SIGKILL);
     waitpid(run.pid, &status, 0);
@@ -152,7 +153,7 @@ TEST(MenuRoads, EveryRunPinnedToOneCpuEndsByItselfInItsRoom) {
   }
   for (const RoadRun& run : runs) {
     SCOPED_TRACE(std::string(run.road->script) + " run " + std::to_string(run.number));
-    EXPECT_FALSE(run.hung) << "still running after " << kRunLimit.count() << " s; its log ends:\n"
+    EXPECT_FALSE(run.hung) << "still running after " << kxtest::ScaledSeconds(kRunLimit).count() << " s; its log ends:\n"
                            << ReadFile(run.folder / "data" / "Velmora Dunmere" / "debug.log");
     EXPECT_EQ(run.status, 0) << ReadFile(run.folder / "out");
     EXPECT_EQ(LastRoom(run.folder / "trace"), run.road->room);

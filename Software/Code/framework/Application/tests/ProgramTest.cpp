@@ -20,6 +20,7 @@
 #include "WadWriter.h"
 #include "kxplat/UserPaths.h"
 #include "kxtest/Files.h"
+#include "kxtest/TimeLimits.h"
 #include "vgm/WadArchive.h"
 
 namespace {
@@ -70,7 +71,7 @@ ProgramRun runProgram(const std::vector<std::string>& args, const char* display,
       kill(pid, SIGTERM);
       signalled = true;
     }
-    if (waited >= 60000) {
+    if (waited >= kxtest::ScaledSeconds(60) * 1000) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
       break;
