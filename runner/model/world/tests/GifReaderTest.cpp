@@ -143,6 +143,15 @@ TEST(GifReader, ComposesFramesAndDisposes) {
     }
 }
 
+// A file of w x h with the test colours as its global table, no image yet.
+GifFile Screen(int w, int h) {
+    GifFile gif;
+    gif.width = w;
+    gif.height = h;
+    gif.global = kColours;
+    return gif;
+}
+
 // Each image takes the graphic control extension written before it and no
 // other, with a looping block or without (where the first read reads on to
 // the second descriptor): the square's transparent pixel and its disposal
@@ -150,10 +159,7 @@ TEST(GifReader, ComposesFramesAndDisposes) {
 TEST(GifReader, EachImageTakesOnlyItsOwnControlExtension) {
     for (bool netscape : {false, true}) {
         SCOPED_TRACE(netscape ? "looping block" : "no looping block");
-        GifFile gif;
-        gif.width = 40;
-        gif.height = 40;
-        gif.global = kColours;
+        GifFile gif = Screen(40, 40);
         gif.netscapeLoop = netscape;
         gif.frames.push_back(Filled(0, 0, 40, 40, 1));  // no extension
         GifFrame square = Filled(20, 20, 10, 10, 2);
@@ -189,10 +195,7 @@ TEST(GifReader, DisposalIsThePackedByteShiftedRightByTwo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.packedDisposal);
-        GifFile gif;
-        gif.width = 40;
-        gif.height = 40;
-        gif.global = kColours;
+        GifFile gif = Screen(40, 40);
         gif.frames.push_back(Filled(0, 0, 40, 40, 1));
         GifFrame square = Filled(20, 20, 10, 10, 2);
         square.control = true;
@@ -223,10 +226,7 @@ TEST(GifReader, LoopingBlockIsFoundInAnyIdentifierSubBlock) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GifFile gif;
-        gif.width = 2;
-        gif.height = 2;
-        gif.global = kColours;
+        GifFile gif = Screen(2, 2);
         gif.application = c.blocks;
         gif.frames = {Filled(0, 0, 2, 2, 1), Filled(0, 0, 1, 1, 2)};
         const std::vector<uint8_t> file = test::WriteGif(gif);
