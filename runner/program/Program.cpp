@@ -207,7 +207,12 @@ const std::vector<ProgramUnit>& PROGRAM_UNITS() {
          },
          SOUND_UNIT_END},
         {"language", [] { startOnce(langStarted, LANG_UNIT_START); }, nullptr},
-        {"game model", [] { startOnce(modelStarted, GAME_MODEL_UNIT_START); }, nullptr},
+        {"game model",
+         [] {
+             startOnce(modelStarted, GAME_MODEL_UNIT_START);
+             GAME_INFORMATION_UNIT_START();
+         },
+         nullptr},
         {"room drawing", ROOM_DRAW_UNIT_START, nullptr},
         {"particles", PARTICLE_UNIT_START, nullptr},
         {"extensions", EXTENSION_UNIT_START, EXTENSION_UNIT_FINISH},

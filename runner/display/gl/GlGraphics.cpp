@@ -26,6 +26,22 @@
 
 namespace tarvo {
 
+const char* FRAMEBUFFER_STATUS_REASON(uint32_t status) {
+    // The duplicate-attachment status left the extension's later headers.
+    constexpr uint32_t kIncompleteDuplicateAttachment = 0x8CD8;
+    switch (status) {
+        case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT: return "Incomplete Attachment";
+        case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT_EXT: return "Missing Attachment";
+        case kIncompleteDuplicateAttachment: return "Duplicate Attachment";
+        case GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS_EXT: return "Dimensions Invalid";
+        case GL_FRAMEBUFFER_INCOMPLETE_FORMATS_EXT: return "Fromat Invalid";  // the text the log has always had
+        case GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER_EXT: return "Incomplete Draw Buffer";
+        case GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER_EXT: return "Incomplete Read buffer";
+        case GL_INVALID_FRAMEBUFFER_OPERATION_EXT: return "Invalid buffer Operation";
+        default: return "";
+    }
+}
+
 namespace {
 
 std::string sdlError() {
@@ -807,20 +823,9 @@ bool SdlGlGraphicsLayer::makeGlTexture(size_t index, int32_t width, int32_t heig
         glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, t.GLNAME, 0);
         glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, t.DEPTHBUFFER);
         const GLenum status = glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
-        if (status != GL_FRAMEBUFFER_COMPLETE_EXT) {
-            const char* reason = "";
-            switch (status) {
-                case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_EXT: reason = "Incomplete Attachment"; break;
-                case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT_EXT: reason = "Missing Attachment"; break;
-                case GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS_EXT: reason = "Dimensions Invalid"; break;
-                case GL_FRAMEBUFFER_INCOMPLETE_FORMATS_EXT: reason = "Fromat Invalid"; break;
-                case GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER_EXT: reason = "Incomplete Draw Buffer"; break;
-                case GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER_EXT: reason = "Incomplete Read buffer"; break;
-                case GL_INVALID_FRAMEBUFFER_OPERATION_EXT: reason = "Invalid buffer Operation"; break;
-                default: break;
-            }
-            LOG_WARNING(std::string("Framebuffer setup not complete") + reason, "InitRenderTarget");
-        }
+        if (status != GL_FRAMEBUFFER_COMPLETE_EXT)
+            LOG_WARNING(std::string("Framebuffer setup not complete") + FRAMEBUFFER_STATUS_REASON(status),
+                        "InitRenderTarget");
         // The new framebuffer is cleared and the current target bound again.
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0, 0, 0, 0);

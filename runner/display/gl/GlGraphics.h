@@ -14,6 +14,11 @@
 
 namespace tarvo {
 
+// The reason a drawing target's framebuffer status gives for not being
+// complete, as the warning "Framebuffer setup not complete" appends it;
+// empty for a status without one.
+const char* FRAMEBUFFER_STATUS_REASON(uint32_t status);
+
 struct RTEXTURE {
     uint32_t GLNAME = 0xFFFFFFFFu;
     bool ISTARGET = false;

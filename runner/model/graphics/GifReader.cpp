@@ -213,32 +213,44 @@ uint8_t TFPReaderGif::SKIPBLOCK() {
         SkipSubBlocks();
         break;
     case 0xFF: {
-        const uint8_t size = Byte();
-        if (size == 11 && data_->size() - pos_ >= 11 && std::memcmp(data_->data() + pos_, "NETSCAPE2.0", 11) == 0) {
-            pos_ += 11;
-            looping = true;
-            const uint8_t sub = Byte();
-            if (sub == 3) {
-                if (Byte() == 1) {
-                    stop_after_first_ = true;
-                    const uint16_t count = Word();
-                    loop_count = count == 65535 ? 0 : count;
-                } else {
-                    Word();
+        // Sub-blocks up to a size of 0; one of size 11 is read as an
+        // identifier (the first or any later one), and "NETSCAPE2.0" is
+        // followed by its looping sub-block when that has size 3.
+        uint8_t size = Byte();
+        while (size != 0) {
+            if (size == 11) {
+                Skip(11);
+                if (std::memcmp(data_->data() + pos_ - 11, "NETSCAPE2.0", 11) == 0) {
+                    looping = true;
+                    size = Byte();
+                    if (size == 3) {
+                        if (Byte() == 1) {
+                            stop_after_first_ = true;
+                            const uint16_t count = Word();
+                            loop_count = count == 65535 ? 0 : count;
+                        } else {
+                            Word();
+                        }
+                        size = Byte();
+                    }
+                    continue;
                 }
             } else {
-                Skip(sub);
+                Skip(size);
             }
-        } else {
-            Skip(size);
+            size = Byte();
         }
-        SkipSubBlocks();
         break;
     }
     default:
         break;  // an unknown label: nothing more is consumed
     }
     return introducer;
+}
+
+void TFPReaderGif::ForgetControlExtension() {
+    std::fill(std::begin(gce_), std::end(gce_), uint8_t(0));
+    gce_met_ = false;
 }
 
 void TFPReaderGif::READPALETTE(int32_t packed) {
@@ -292,7 +304,9 @@ TFPReaderGif::DecodedImage TFPReaderGif::DecodeImage() {
     d.top = top;
     d.width = width;
     d.height = height;
-    d.disposal = gce_met_ ? (gce_[1] >> 2) & 7 : 0;
+    // The packed byte shifted right by 2, reserved bits included: a file
+    // that sets them asks for a method above 7, which leaves the canvas.
+    d.disposal = gce_[1] >> 2;
     const size_t total = size_t(width) * size_t(height);
     // Written by the decoder before anything reads it: not filled first.
     d.indices.reset(new uint8_t[total == 0 ? 1 : total]);
@@ -306,8 +320,6 @@ TFPReaderGif::DecodedImage TFPReaderGif::DecodeImage() {
                                    (rows > 0 ? size_t((rows + kInterlaceStep[pass - 1] - 1) / kInterlaceStep[pass - 1]) : 0);
         }
     }
-    // The extension belongs to this image only.
-    gce_met_ = false;
     return d;
 }
 
@@ -367,11 +379,12 @@ std::unique_ptr<TGifImage> TFPReaderGif::INTERNALREAD(const std::vector<uint8_t>
     stop_after_first_ = false;
     loop_count = 1;
     looping = false;
-    gce_met_ = false;
+    ForgetControlExtension();
     transparent_ = false;
     palette_.CLEAR();
     error_.clear();
     std::unique_ptr<TGifImage> image;
+    size_t afterImage = 0;
     try {
         for (uint8_t& b : header_) b = Byte();
         if (header_[10] & 0x80) READPALETTE(header_[10]);
@@ -383,11 +396,15 @@ std::unique_ptr<TGifImage> TFPReaderGif::INTERNALREAD(const std::vector<uint8_t>
             }
             if (b != 0x2C) continue;
             if (image) {
+                // The next read starts right after this image, so that it
+                // meets the next image's own extensions (the ones read here
+                // since are read again), not only its descriptor.
                 stop_after_first_ = true;
-                --pos_;
+                pos_ = afterImage;
                 break;
             }
             image = ReadImage();
+            afterImage = pos_;
             if (stop_after_first_) break;
         }
     } catch (const TGifError& e) {
@@ -403,6 +420,10 @@ std::unique_ptr<TGifImage> TFPReaderGif::READNEXT(TGifImage& canvas) {
     if (transparent_ && transparent_index_ < palette_.count)
         palette_.colours[transparent_index_] = saved_colour_;
     transparent_ = false;
+    // An extension the first read met after its image (a file without a
+    // looping block reads on to the next descriptor) is forgotten here: the
+    // next image has one only when it follows from here on.
+    ForgetControlExtension();
     try {
         for (;;) {
             const uint8_t b = SKIPBLOCK();
@@ -426,6 +447,16 @@ std::unique_ptr<TGifImage> TFPReaderGif::READNEXT(TGifImage& canvas) {
         error_ = e.what();
         return nullptr;
     }
+}
+
+int64_t GifDataCapacity(int64_t bytes, int32_t minCodeSize) {
+    // Every code takes at least minCodeSize + 1 bits; the k-th code after a
+    // clear adds one entry to the table, so it stands for at most k indices,
+    // and no entry is longer than the table's 4096.
+    constexpr int64_t kLongest = 4096;
+    const int64_t codes = bytes * 8 / std::clamp<int64_t>(minCodeSize + 1, 2, 13);
+    if (codes <= kLongest) return codes * (codes + 1) / 2;
+    return kLongest * (kLongest + 1) / 2 + (codes - kLongest) * kLongest;
 }
 
 bool MeasureGif(const std::vector<uint8_t>& data, TGifCost& cost) {
@@ -459,13 +490,33 @@ bool MeasureGif(const std::vector<uint8_t>& data, TGifCost& cost) {
             }
         } else if (b == 0x2C) {
             if (data.size() - at < 9) break;
+            const int32_t w = data[at + 4] | (data[at + 5] << 8), h = data[at + 6] | (data[at + 7] << 8);
             if (cost.images == 0) {
-                cost.width = data[at + 4] | (data[at + 5] << 8);
-                cost.height = data[at + 6] | (data[at + 7] << 8);
+                cost.width = w;
+                cost.height = h;
             }
             ++cost.images;
-            at += 9 + table(data[at + 8]) + 1;  // descriptor, local table, LZW code size
-            if (at > data.size() || !skipSubBlocks()) break;
+            at += 9 + table(data[at + 8]);  // descriptor, local table
+            if (at >= data.size()) break;
+            const int32_t minCodeSize = data[at++];
+            // The image data's bytes, up to the terminator or the end.
+            int64_t bytes = 0;
+            bool ended = false;
+            while (at < data.size()) {
+                const size_t n = data[at++];
+                if (n == 0) {
+                    ended = true;
+                    break;
+                }
+                bytes += int64_t(std::min(n, data.size() - at));
+                at += n;
+            }
+            const int64_t declared = int64_t(w) * h;
+            if (cost.unbacked.width == 0 && declared > kGifPixelsWithoutData &&
+                declared > GifDataCapacity(bytes, minCodeSize)) {
+                cost.unbacked = {int32_t(cost.images - 1), w, h, GifDataCapacity(bytes, minCodeSize)};
+            }
+            if (!ended) break;
         }
         // Any other byte is skipped, as the reader does.
     }
@@ -482,10 +533,20 @@ std::vector<std::unique_ptr<TGifImage>> ReadGifFrames(const std::vector<uint8_t>
     // Every composed frame is a copy of the whole canvas: refuse what the
     // frames together would cost before making any of them.
     TGifCost cost;
-    if (MeasureGif(data, cost) && cost.Pixels(allFrames) > maxPixels) {
+    const bool measured = MeasureGif(data, cost);
+    if (measured && cost.Pixels(allFrames) > maxPixels) {
         if (error)
             *error = "the picture is larger than the pixel limit (" + std::to_string(allFrames ? cost.images : 1) +
                      " frames of " + std::to_string(cost.width) + " x " + std::to_string(cost.height) + ")";
+        return frames;
+    }
+    // A large image whose data could never fill it is refused before its
+    // pixels are made: a few bytes cannot ask for hundreds of megabytes.
+    if (measured && cost.unbacked.width > 0 && (allFrames || cost.unbacked.image == 0)) {
+        if (error)
+            *error = "image " + std::to_string(cost.unbacked.image + 1) + " declares " +
+                     std::to_string(cost.unbacked.width) + " x " + std::to_string(cost.unbacked.height) +
+                     " pixels, more than its data can hold (at most " + std::to_string(cost.unbacked.capacity) + ")";
         return frames;
     }
     TFPReaderGif reader;

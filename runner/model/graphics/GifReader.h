@@ -87,6 +87,8 @@ private:
     void SkipSubBlocks();
     uint8_t SKIPBLOCK();
     void READPALETTE(int32_t packed);
+    // The last graphic control extension and its flag, cleared.
+    void ForgetControlExtension();
     // One image's descriptor and decoded indices (`written` of them).
     struct DecodedImage {
         int32_t left = 0, top = 0, width = 0, height = 0, disposal = 0;
@@ -115,20 +117,37 @@ private:
     std::string error_;
 };
 
+// Images up to this many pixels are read whatever their data holds (data
+// that ends early leaves the rest transparent); a larger one must hold data
+// that could fill it.
+inline constexpr int64_t kGifPixelsWithoutData = int64_t(1) << 20;
+
+// The most indices `bytes` of LZW data with the given minimum code size can
+// decode to: a bound, reached by no real picture.
+int64_t GifDataCapacity(int64_t bytes, int32_t minCodeSize);
+
 // What reading a GIF file's frames would cost, from its blocks alone (no
 // image data decoded): how many images it holds and the first image's size,
-// which every composed frame has. False when the blocks end before a first
-// image.
+// which every composed frame has, and the first image larger than
+// kGifPixelsWithoutData whose data could not fill it (width 0: none). False
+// when the blocks end before a first image.
 struct TGifCost {
     int64_t images = 0;
     int32_t width = 0, height = 0;
+    struct Unbacked {
+        int32_t image = -1;  // 0 for the first
+        int32_t width = 0, height = 0;
+        int64_t capacity = 0;
+    } unbacked;
     int64_t Pixels(bool allFrames) const { return (allFrames ? images : std::min<int64_t>(images, 1)) * width * height; }
 };
 bool MeasureGif(const std::vector<uint8_t>& data, TGifCost& cost);
 
 // Every frame of a GIF file's bytes (the first image, then each next one);
 // empty when the bytes are not a GIF or hold no image, and (before any
-// image is decoded) when the frames together would exceed `maxPixels`.
+// image is decoded) when the frames together would exceed `maxPixels` or
+// an image read declares more pixels than its data can fill (above
+// kGifPixelsWithoutData).
 std::vector<std::unique_ptr<TGifImage>> ReadGifFrames(const std::vector<uint8_t>& data, bool allFrames,
                                                       std::string* error = nullptr,
                                                       int64_t maxPixels = int64_t(1) << 26 /* kMaxPicturePixels */);

@@ -52,6 +52,12 @@ bool CBACKGROUND::LOADFROMFILE(const std::string& name, bool transparent_, bool 
     const std::string path = RESOURCE_FILE_PATH(name);
     if (!RESOURCE_FILE_EXISTS(path)) return false;
     if (IsGifFileName(path)) {
+        // A GIF clears the background first: one that cannot be read leaves
+        // it empty.
+        CLEAR();
+        transparent = transparent_;
+        smooth = smooth_;
+        preload = preload_;
         if (!LOADGIFFROMFILE(path, transparent_, smooth_)) return false;
     } else {
         std::string error;
@@ -74,7 +80,7 @@ bool CBACKGROUND::LOADGIFFROMFILE(const std::string& path, bool transparent_, bo
     const std::vector<std::unique_ptr<TGifImage>> images = ReadGifFrames(bytes, false, &error);
     if (images.empty()) {
         LOG_WARNING("Could not read \"" + path + "\": " + error, "CBackground.LoadGifFromFile");
-        return false;  // the background is unchanged
+        return false;
     }
     Take(CBITMAP32::CREATEFROMGIF(images[0].get(), transparent_, smooth_), transparent_, smooth_);
     return true;
@@ -188,12 +194,14 @@ int32_t BACKGROUND_ADD(const std::string& name, bool transparent, bool smooth, b
 int32_t BACKGROUND_ADD_ALPHA(const std::string& name, bool preload) {
     return BACKGROUND_LIST.AddLoaded([&](CBACKGROUND& b) { return b.LOADFROMFILE(name, true, false, preload, true); });
 }
+// The replacements load into a deleted slot too: it comes alive with an
+// empty name (and stays so when the load fails).
 bool BACKGROUND_REPLACE(int32_t index, const std::string& name, bool transparent, bool smooth, bool preload) {
-    CBACKGROUND* b = BACKGROUND_DATA(index);
+    CBACKGROUND* b = BACKGROUND_LIST.Revive(index);
     return b != nullptr && b->LOADFROMFILE(name, transparent, smooth, preload, false);
 }
 bool BACKGROUND_REPLACE_ALPHA(int32_t index, const std::string& name, bool preload) {
-    CBACKGROUND* b = BACKGROUND_DATA(index);
+    CBACKGROUND* b = BACKGROUND_LIST.Revive(index);
     return b != nullptr && b->LOADFROMFILE(name, true, false, preload, true);
 }
 void BACKGROUND_FREETEXTURES() { BACKGROUND_LIST.ForEach([](CBACKGROUND& b) { b.FREETEXTURE(); }); }

@@ -153,6 +153,16 @@ void CPATH::GETPOSITION(double t, double& x, double& y, double& speed) const {
         return;
     }
     t = std::isnan(t) ? 0.0 : std::clamp(t, 0.0, 1.0);
+    // The ends are the end points themselves, not interpolated: a first leg
+    // of length 0 would give its second point at t = 0, and t = 1 a last
+    // point off by rounding.
+    if (t == 0 || t == 1) {
+        const RINTPOINT& end = t == 0 ? internal.front() : internal.back();
+        x = end.x;
+        y = end.y;
+        speed = end.speed;
+        return;
+    }
     const double d = t * length;
     size_t i = 0;
     while (i + 2 < internal.size() && internal[i + 1].l <= d) ++i;

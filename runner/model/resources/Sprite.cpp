@@ -142,13 +142,23 @@ bool CSPRITE::LOADSTRIPFROMFILE(const std::string& path, int32_t frames_, bool t
 }
 
 bool CSPRITE::LOADGIFFROMFILE(const std::string& path, bool transparent_, bool smooth_) {
+    transparent = transparent_;
+    smooth = smooth_;
     std::vector<uint8_t> bytes;
     if (!ReadFileBytes(path, bytes) || !TFPReaderGif::INTERNALCHECK(bytes)) return false;
     std::string error;
     std::vector<std::unique_ptr<TGifImage>> images = ReadGifFrames(bytes, true, &error);
     if (images.empty()) {
         LOG_WARNING("Could not read \"" + path + "\": " + error, "CSprite.LoadGifFromFile");
-        return false;  // the sprite is unchanged
+        // A GIF that cannot be read leaves a sprite of no frames (its size
+        // and origin stay); its old frames, textures and masks are released.
+        FREETEXTURE();
+        textures.clear();
+        frames.clear();
+        FREEMASK();
+        frame_count = 0;
+        COMPUTEBOUNDINGBOX();
+        return false;
     }
     CLEAR();
     transparent = transparent_;
@@ -405,14 +415,16 @@ int32_t SPRITE_ADD_ALPHA(const std::string& name, int32_t frames, bool precise, 
         return s.LOADFROMFILE(name, frames, precise, true, false, preload, xorigin, yorigin, true);
     });
 }
+// The replacements load into a deleted slot too: it comes alive with an
+// empty name (and stays so when the load fails).
 bool SPRITE_REPLACE(int32_t index, const std::string& name, int32_t frames, bool precise, bool transparent,
                     bool smooth, bool preload, int32_t xorigin, int32_t yorigin) {
-    CSPRITE* s = SPRITE_DATA(index);
+    CSPRITE* s = SPRITE_LIST.Revive(index);
     return s != nullptr && s->LOADFROMFILE(name, frames, precise, transparent, smooth, preload, xorigin, yorigin, false);
 }
 bool SPRITE_REPLACE_ALPHA(int32_t index, const std::string& name, int32_t frames, bool precise, bool preload,
                           int32_t xorigin, int32_t yorigin) {
-    CSPRITE* s = SPRITE_DATA(index);
+    CSPRITE* s = SPRITE_LIST.Revive(index);
     return s != nullptr && s->LOADFROMFILE(name, frames, precise, true, false, preload, xorigin, yorigin, true);
 }
 void SPRITE_FREETEXTURES() { SPRITE_LIST.ForEach([](CSPRITE& s) { s.FREETEXTURE(); }); }

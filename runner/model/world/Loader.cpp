@@ -94,13 +94,22 @@ void LOAD_SHOWFORM(bool) {
 
 void LOAD_DISPLAYPROGRESS(int32_t percent, const std::string& text) {
     LOG_STATUS(text, "Tarvo70.Load_DisplayProgress");
-    if (G_IMGLOAD != nullptr && G_SCREEN != nullptr) {
-        const int32_t x = (G_SCREEN->w - G_IMGLOAD->w) / 2;
-        const int32_t y = (G_SCREEN->h - G_IMGLOAD->h) / 2;
-        const int32_t full = G_IMGLOAD->w - 20;
-        GR_TEXTURE_DRAW_SIMPLE(G_IMGLOAD, x, y);
+    // The bar's place: inside the loading image; without one, centred on
+    // the screen at the back image's own width (the front's when there is
+    // no back image).
+    const SDL_Surface* bar = G_IMGBACK != nullptr ? G_IMGBACK : G_IMGFRONT;
+    if (G_SCREEN != nullptr && (G_IMGLOAD != nullptr || bar != nullptr)) {
+        int32_t left, top, full;
+        if (G_IMGLOAD != nullptr) {
+            const int32_t x = (G_SCREEN->w - G_IMGLOAD->w) / 2;
+            const int32_t y = (G_SCREEN->h - G_IMGLOAD->h) / 2;
+            GR_TEXTURE_DRAW_SIMPLE(G_IMGLOAD, x, y);
+            left = x + 8, top = y + G_IMGLOAD->h - 32, full = G_IMGLOAD->w - 20;
+        } else {
+            full = bar->w;
+            left = (G_SCREEN->w - full) / 2, top = (G_SCREEN->h - bar->h) / 2;
+        }
         if (OPTION_SHOWPROGRESS) {
-            const double left = x + 8, top = y + G_IMGLOAD->h - 32;
             if (G_IMGBACK != nullptr)
                 GR_TEXTURE_DRAW_STRETCHED(G_IMGBACK, left, top, full, G_IMGBACK->h, 0xFFFFFF, 0);
             if (G_IMGFRONT != nullptr)

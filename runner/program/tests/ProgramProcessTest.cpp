@@ -23,6 +23,16 @@ protected:
         std::ofstream(p) << text;
         return p;
     }
+    // A package made by the project's packer from `manifest` (a game's XML).
+    fs::path pack(const std::string& name, const std::string& manifest) const {
+        const fs::path source = folder_ / (name + "-src");
+        fs::create_directories(source);
+        std::ofstream(source / "manifest.xml") << manifest;
+        const fs::path package = folder_ / (name + ".qrb");
+        const std::string command = "'" KX_QRBPACK "' '" + source.string() + "' '" + package.string() + "' > /dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << manifest;
+        return package;
+    }
     fs::path folder_;
     static inline int counter_ = 0;
 };
@@ -242,6 +252,58 @@ TEST_F(ProgramProcessTest, TerminationSignalEndsAnEndlessLoopInRoomCreationCode)
     ASSERT_FALSE(lines.empty()) << o.out;
     EXPECT_EQ(countOf(lines, "About to call EndGame"), 1u) << o.out;
     EXPECT_EQ(lines.back(), "Terminating Application IN : Finalization");
+}
+
+// F1 opens the package's game information with the desktop's opener (a
+// recording stand-in here): once per press, the document the package holds.
+TEST_F(ProgramProcessTest, ScriptedF1OpensTheGameInformation) {
+    const std::string info = "{\\rtf1 How to play: press nothing.}";
+    const fs::path package = pack("info", "<game id=\"9\"><options helpkey=\"true\"/>"
+                                          "<gameinfo caption=\"About\">" + info + "</gameinfo>"
+                                          "<object name=\"o\"/><room name=\"r\" width=\"64\" height=\"64\">"
+                                          "<instance object=\"o\" x=\"0\" y=\"0\"/></room>"
+                                          "<roomorder><room name=\"r\"/></roomorder></game>");
+    const fs::path opener = folder_ / "opener.sh";
+    std::ofstream(opener) << "#!/bin/sh\ncat \"$1\" >> '" << (folder_ / "opened.txt").string() << "'\necho >> '"
+                          << (folder_ / "opened.txt").string() << "'\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    auto env = headless();
+    env["KXRUN_TEST_PACKAGE"] = package.string();
+    env["KXRUN_TEST_STEPS"] = "12";
+    env["KX_OPEN_COMMAND"] = opener.string();
+    env["KXRUN_TEST_SCRIPT"] = script("3 keydown f1\n4 keyup f1\n7 keydown f1\n8 keyup f1\n").string();
+    const Outcome o = runProgram(env, {}, folder_);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(countOf(errorLines(o.out), "Help"), 0u) << o.out;
+    EXPECT_EQ(readFile(folder_ / "opened.txt"), "{\\rtf1 How to play: press nothing.}\n"
+                                                "{\\rtf1 How to play: press nothing.}\n");
+    EXPECT_EQ(countOf(logMessages(o.out), "Test step limit of 12 steps reached"), 1u) << o.out;
+}
+
+// An error shown while the game is in full screen switches the window to a
+// window first, and it stays one: the game, which ignores the error, reads
+// the state before and after (through the debug messages of -KXDebug).
+TEST_F(ProgramProcessTest, AnErrorInFullScreenLeavesFullScreen) {
+    const fs::path package = pack(
+        "fullscreen",
+        "<game id=\"11\"><options displayerrors=\"true\"/><object name=\"o\">"
+        "<event type=\"create\">n = 0; window_set_fullscreen(true);</event>"
+        "<event type=\"step\">n += 1;"
+        " if (n == 2) { show_debug_message(\"before \" + string(window_get_fullscreen())); n = no_such_variable; n = 2; }"
+        " if (n == 3) show_debug_message(\"after \" + string(window_get_fullscreen()));</event></object>"
+        "<room name=\"r\" width=\"64\" height=\"64\"><instance object=\"o\" x=\"0\" y=\"0\"/></room>"
+        "<roomorder><room name=\"r\"/></roomorder></game>");
+    auto env = headless();
+    env["KXRUN_TEST_PACKAGE"] = package.string();
+    env["KXRUN_TEST_STEPS"] = "6";
+    env["KX_DIALOG_ANSWER"] = "1";  // Ignore
+    const Outcome o = runProgram(env, {"-KXDebug"}, folder_);
+    EXPECT_EQ(o.status, 0) << o.err;
+    const auto lines = logMessages(o.out);
+    EXPECT_EQ(countOf(lines, "before 1 IN : show_debug_message"), 1u) << o.out;
+    EXPECT_NE(o.out.find("Unknown variable no_such_variable"), std::string::npos) << o.out;
+    EXPECT_EQ(countOf(lines, "after 0 IN : show_debug_message"), 1u) << o.out;
+    EXPECT_EQ(countOf(lines, "Test step limit of 6 steps reached"), 1u) << o.out;
 }
 
 }  // namespace

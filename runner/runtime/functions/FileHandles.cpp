@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "functions/FunctionRows.h"
@@ -160,11 +162,22 @@ RVALUE F_FILEBINWRITEBYTE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
 // ---- Text files ------------------------------------------------------------
 
 enum TextState { kClosed = 0, kReading = 1, kWriting = 2 };
+// Each file reads and writes through its own 256-byte buffer: what another
+// handle on the same file sees of the writes is what left the buffer.
+constexpr size_t kTextBuffer = 256;
 struct TextFile {
     std::FILE* file = nullptr;
     int state = kClosed;
+    char buffer[kTextBuffer];
 };
 std::array<TextFile, kHandles + 1> g_text;  // index 0: the unnumbered file
+
+// A write or end-of-file test that fails is no message of the built-in: it
+// abandons the processing under way, as the run loop's step handling does
+// with any failure it catches.
+[[noreturn]] void textFileFailed(const char* what) {
+    throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
 
 enum class OpenMode { Read, Write, Append };
 
@@ -188,13 +201,23 @@ bool openText(int32_t h, const std::string& name, OpenMode mode) {
                                          : "Error opening file for appending.");
         return false;
     }
-    g_text[static_cast<size_t>(h)] = TextFile{file, mode == OpenMode::Read ? kReading : kWriting};
+    TextFile& slot = g_text[static_cast<size_t>(h)];
+    slot.file = file;
+    slot.state = mode == OpenMode::Read ? kReading : kWriting;
+    std::setvbuf(file, slot.buffer, _IOFBF, kTextBuffer);
     return true;
 }
 
+// Closes the file and frees its index; false when closing failed.
+bool closeFile(TextFile& f) {
+    const bool closed = f.file == nullptr || std::fclose(f.file) == 0;
+    f.file = nullptr;
+    f.state = kClosed;
+    return closed;
+}
+
 void closeText(TextFile& f) {
-    if (f.file && std::fclose(f.file) != 0) report("Error closing file.");
-    f = TextFile{};
+    if (!closeFile(f)) report("Error closing file.");
 }
 
 template <OpenMode M> RVALUE openNumbered(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
@@ -208,7 +231,7 @@ template <OpenMode M> RVALUE openNumbered(CINSTANCE*, CINSTANCE*, int32_t, RVALU
 }
 
 template <OpenMode M> RVALUE openUnnumbered(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    closeText(g_text[0]);
+    if (!closeFile(g_text[0])) textFileFailed("Cannot close the text file");
     openText(0, a[0].str, M);
     return none();
 }
@@ -289,6 +312,10 @@ void readLine(std::FILE* f) {
 
 bool atEnd(std::FILE* f) {
     const int c = std::getc(f);
+    if (c == EOF && std::ferror(f)) {
+        std::clearerr(f);
+        textFileFailed("Cannot read the text file");
+    }
     if (c == EOF) return true;
     std::ungetc(c, f);
     return false;
@@ -334,22 +361,29 @@ template <bool Numbered> RVALUE eofRoutine(CINSTANCE*, CINSTANCE*, int32_t, RVAL
     return f ? real(atEnd(f) ? 1 : 0) : none();
 }
 
+[[noreturn]] void writeFailed(std::FILE* f) {
+    std::clearerr(f);
+    textFileFailed("Cannot write the text file");
+}
+
 // The text argument: the second for the numbered built-ins, the first for the unnumbered.
 template <bool Numbered> RVALUE writeStringRoutine(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     if (std::FILE* f = textFile(a, Numbered, kWriting, kNotWriting)) {
         const std::string& text = a[Numbered ? 1 : 0].str;
-        std::fwrite(text.data(), 1, text.size(), f);
+        if (std::fwrite(text.data(), 1, text.size(), f) != text.size()) writeFailed(f);
     }
     return none();
 }
 
 template <bool Numbered> RVALUE writeRealRoutine(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    if (std::FILE* f = textFile(a, Numbered, kWriting, kNotWriting)) std::fprintf(f, " %.4f", a[Numbered ? 1 : 0].real);
+    if (std::FILE* f = textFile(a, Numbered, kWriting, kNotWriting))
+        if (std::fprintf(f, " %.4f", a[Numbered ? 1 : 0].real) < 0) writeFailed(f);
     return none();
 }
 
 template <bool Numbered> RVALUE writeLineRoutine(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
-    if (std::FILE* f = textFile(a, Numbered, kWriting, kNotWriting)) std::fputc('\n', f);
+    if (std::FILE* f = textFile(a, Numbered, kWriting, kNotWriting))
+        if (std::fputc('\n', f) == EOF) writeFailed(f);
     return none();
 }
 
@@ -416,9 +450,7 @@ void INITBINFILES() {
 }
 
 void INITTEXTFILES() {
-    for (auto& f : g_text)
-        if (f.file) std::fclose(f.file);
-    g_text.fill(TextFile{});
+    for (auto& f : g_text) closeFile(f);
 }
 
 }  // namespace tarvo

@@ -167,6 +167,10 @@ void IO_UNIT_START() {
     // window's queue through the graphics layer.
     host.windowQuitWaiting = [] { return GRAPHICS().EventQuitWaiting(); };
     host.windowPostQuit = [] { GRAPHICS().EventPush(WindowEvent::Quit()); };
+    // The error window opens over a game in full screen only after the
+    // window left it (and it stays a window).
+    host.windowIsFullScreen = [] { return GRAPHICS().WindowGetFullscreen(); };
+    host.windowLeaveFullScreen = [] { GRAPHICS().WindowSetFullscreen(false); };
 }
 
 void IO_UNIT_END() {

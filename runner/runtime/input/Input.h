@@ -71,7 +71,8 @@ private:
 // Made by IO_UNIT_START, freed by IO_UNIT_END; null outside.
 extern CINPUTMANAGER* G_INPUTMANAGER;
 
-// Unit start: the input manager, and the language's input clearing hook.
+// Unit start: the input manager, and the language's input clearing and
+// window hooks (quit requests, the error window's full-screen switch).
 // Unit end: the manager freed, the keyboard string emptied.
 void IO_UNIT_START();
 void IO_UNIT_END();

@@ -7,6 +7,8 @@
 #include "objects/TimeLine.h"
 #include "run/GameCode.h"
 #include "run/ResourceHooks.h"
+#include "run/RunHooks.h"
+#include "resources/Help.h"
 #include "resources/Script.h"
 #include "resources/Sprite.h"
 
@@ -26,5 +28,7 @@ void GAME_MODEL_UNIT_START() {
         return object == ancestor || (OBJECT_EXISTS(object) && OBJECT_DATA(object)->ISDECENDENTOF(ancestor));
     };
 }
+
+void GAME_INFORMATION_UNIT_START() { RUN_HOOKS().showGameInformation = HELP_SHOW; }
 
 }  // namespace tarvo

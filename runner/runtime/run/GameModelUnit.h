@@ -8,4 +8,9 @@ namespace tarvo {
 
 void GAME_MODEL_UNIT_START();
 
+// The game information unit's run hook: F1 (when the game's help key is on)
+// opens the package's game information as show_info does. Installed at
+// every start of the runner's units (the run hooks may have been reset).
+void GAME_INFORMATION_UNIT_START();
+
 }  // namespace tarvo

@@ -5,8 +5,12 @@
 #include "graphics/GraphicsLayer.h"
 #include "graphics/Transition.h"
 #include "instances/Instance.h"
+#include "lang/Errors.h"
+#include "lang/NameTables.h"
 #include "objects/Object.h"
 #include "run/EventWalk.h"
+#include "run/ExtensionCalls.h"
+#include "run/GameCode.h"
 #include "resources/Background.h"
 #include "resources/Font.h"
 #include "world/Room.h"
@@ -265,17 +269,37 @@ void DRAW_ROOM_SETSIZE() {
     g.D3DSetRegion(w, h);
 }
 
+bool CALL_TRANSITION_FUNCTION(int32_t callable, double surf1, double surf2, double w, double h, double f) {
+    // A temporary instance (object 0, id 0, at the origin) is self and other.
+    CINSTANCE temporary(0, 0, 0, 0);
+    const RVALUE args[5] = {RVALUE::Real(surf1), RVALUE::Real(surf2), RVALUE::Real(w), RVALUE::Real(h),
+                            RVALUE::Real(f)};
+    RVALUE result;
+    if (callable >= FUNCTION_EXTENSION_BASE)
+        return EXTENSION_FUNCTION_PERFORM(callable - FUNCTION_EXTENSION_BASE, &temporary, &temporary, 5, args, result);
+    if (callable >= FUNCTION_SCRIPT_BASE)
+        return SCRIPT_PERFORM(callable - FUNCTION_SCRIPT_BASE, &temporary, &temporary, 5, args, result);
+    return true;  // a built-in function is not called
+}
+
 void ROOM_DRAW_UNIT_START() {
     RUN_HOOKS().drawRoom = [] { DRAW_ROOM(); };
     RUN_HOOKS().drawRoomSetSize = [] { DRAW_ROOM_SETSIZE(); };
     // A transition draws the rooms on either side of a change that is still
     // pending: draw events must run, so the request waits meanwhile.
-    TRANSITION_HOOKS().drawRoom = [] {
+    TransitionHooks& transition = TRANSITION_HOOKS();
+    transition.drawRoom = [] {
         const int32_t pending = NEW_ROOM;
         NEW_ROOM = NEW_ROOM_NONE;
         DRAW_ROOM();
         NEW_ROOM = pending;
     };
+    // A user kind is drawn by a script or an extension function, found by
+    // name as game code finds its calls.
+    transition.functionFind = [](const std::string& name, int32_t& id) { return CODE_FUNCTION_FIND(name, id); };
+    transition.callFunction = CALL_TRANSITION_FUNCTION;
+    transition.errorShow = [](const std::string& message) { ERROR_SHOW(message, false); };
+    transition.errorText = [] { return CODE_ERROR_STRING; };
     FONT_INSTALL_TEXT_HOOKS();
 }
 

@@ -8,9 +8,11 @@
 
 namespace tarvo {
 
-// Installs DRAW_ROOM and DRAW_ROOM_SETSIZE into the run hooks, the room
-// drawing of the transitions (with a pending room change held back) and the
-// fonts' string drawing into the text layer; once at start-up.
+// Installs DRAW_ROOM and DRAW_ROOM_SETSIZE into the run hooks, the
+// transitions' services (the room drawing with a pending room change held
+// back, the lookup and call of a user kind's function, the non-fatal error
+// display and the error text) and the fonts' string drawing into the text
+// layer; once at start-up.
 void ROOM_DRAW_UNIT_START();
 
 // Moves the views that follow an instance and hands every view rectangle to
@@ -24,6 +26,13 @@ void DRAWTHEROOM(int32_t left, int32_t top, int32_t right, int32_t bottom);
 // Sizes the drawing region to the room, or to the union of the visible
 // view ports (at least 8 x 8), limited to the display.
 void DRAW_ROOM_SETSIZE();
+
+// Draws one frame of a user-defined transition kind: runs the script
+// (callable >= 100000) or extension function (>= 500000) with the five
+// arguments (surface 1, surface 2, width, height, fraction) for a temporary
+// instance as self and other; a built-in function is not called. False when
+// the call failed.
+bool CALL_TRANSITION_FUNCTION(int32_t callable, double surf1, double surf2, double w, double h, double f);
 
 // Depths handed to the layer for the fixed layers; tiles, instances and
 // particles draw at min(depth, ROOM_DEPTH_LIMIT).

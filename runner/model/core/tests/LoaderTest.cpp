@@ -20,6 +20,7 @@
 #include <SDL.h>
 #include <cstring>
 #include <fstream>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -360,6 +361,23 @@ TEST_F(PackageTest, LoadingScreenDrawsTheImageAndTheBar) {
     EXPECT_EQ(stretched[5].args, "surface, 268, 238, 33, 4, 16777215, 0");
     EXPECT_EQ(graphics_.CallsNamed("GRAPHICS_FLIP_SDL").size(), 3u);
     EXPECT_EQ(Progress(), (std::vector<std::string> {"Loading", "Ready", "Part"}));
+
+    // Without a loading image the bar is centred on the screen at the back
+    // image's width ((640 - 10) / 2, (480 - 6) / 2); with the front image
+    // alone, at its own.
+    SDL_FreeSurface(G_IMGLOAD);
+    G_IMGLOAD = nullptr;
+    graphics_.calls.clear();
+    LOAD_DISPLAYPROGRESS(50, "Half");
+    SDL_Surface* const back = std::exchange(G_IMGBACK, nullptr);  // the front image alone
+    LOAD_DISPLAYPROGRESS(50, "Front");
+    G_IMGBACK = back;
+    const auto centred = graphics_.CallsNamed("GR_TEXTURE_DRAW_STRETCHED");
+    EXPECT_TRUE(graphics_.CallsNamed("GR_TEXTURE_DRAW_SIMPLE").empty());
+    ASSERT_EQ(centred.size(), 3u);
+    EXPECT_EQ(centred[0].args, "surface, 315, 237, 10, 6, 16777215, 0");
+    EXPECT_EQ(centred[1].args, "surface, 315, 237, 5, 4, 16777215, 0");
+    EXPECT_EQ(centred[2].args, "surface, 315, 238, 5, 4, 16777215, 0");
     // Made here, not by the layer: freed here.
     for (SDL_Surface** s : {&G_IMGLOAD, &G_IMGBACK, &G_IMGFRONT}) {
         SDL_FreeSurface(*s);

@@ -625,3 +625,19 @@ TEST_F(GlLayer, ModeChangeKeepsEveryTextureId) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every incomplete status the framebuffer check can give has its reason.
+TEST(FramebufferStatus, EachIncompleteStatusHasItsReason) {
+    const std::pair<uint32_t, const char*> rows[] = {
+        {0x8CD6, "Incomplete Attachment"},   {0x8CD7, "Missing Attachment"},
+        {0x8CD8, "Duplicate Attachment"},    {0x8CD9, "Dimensions Invalid"},
+        {0x8CDA, "Fromat Invalid"},          {0x8CDB, "Incomplete Draw Buffer"},
+        {0x8CDC, "Incomplete Read buffer"},  {0x0506, "Invalid buffer Operation"},
+        {0x8CDD, ""},                        {0x8CD5, ""},
+    };
+    for (const auto& [status, reason] : rows) EXPECT_STREQ(tarvo::FRAMEBUFFER_STATUS_REASON(status), reason) << status;
+}
+
+}  // namespace

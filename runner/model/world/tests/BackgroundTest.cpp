@@ -94,6 +94,32 @@ TEST_F(Backgrounds, FilesAndListRoutines) {
     EXPECT_EQ(BACKGROUND_DATA(a)->width, 6);
     EXPECT_TRUE(BACKGROUND_ASSIGN(a, a));
     EXPECT_EQ(BACKGROUND_DATA(a)->width, 6);
+
+    // A GIF clears the background before it is read: one that cannot be
+    // read leaves it empty (its texture released).
+    Write("damaged.gif", {'G', 'I', 'F', '8', '9', 'a', 6, 0});
+    EXPECT_FALSE(BACKGROUND_REPLACE(a, "damaged.gif", true, true, true));
+    EXPECT_EQ(BACKGROUND_DATA(a)->width, 0);
+    EXPECT_FALSE(BACKGROUND_DATA(a)->bitmap);
+    EXPECT_EQ(BACKGROUND_DATA(a)->texture, -1);
+
+    // A deleted slot comes alive with an empty name, even when the load
+    // fails; each replacement revives it.
+    using Replace = bool (*)(int32_t, const char*);
+    const Replace replacements[] = {
+        [](int32_t i, const char* f) { return BACKGROUND_REPLACE(i, f, false, false, false); },
+        [](int32_t i, const char* f) { return BACKGROUND_REPLACE_ALPHA(i, f, false); },
+    };
+    for (const Replace replace : replacements) {
+        for (const char* file : {"pic.bmp", "broken.png"}) {
+            SCOPED_TRACE(file);
+            ASSERT_TRUE(BACKGROUND_DELETE(alpha));
+            EXPECT_EQ(replace(alpha, file), std::string(file) == "pic.bmp");
+            EXPECT_TRUE(BACKGROUND_EXISTS(alpha));
+            EXPECT_EQ(BACKGROUND_NAME(alpha), "");
+            EXPECT_EQ(BACKGROUND_FIND(""), alpha);
+        }
+    }
 }
 
 TEST_F(Backgrounds, BuiltImagesAndDrawing) {

@@ -143,6 +143,105 @@ TEST(GifReader, ComposesFramesAndDisposes) {
     }
 }
 
+// A file of w x h with the test colours as its global table, no image yet.
+GifFile Screen(int w, int h) {
+    GifFile gif;
+    gif.width = w;
+    gif.height = h;
+    gif.global = kColours;
+    return gif;
+}
+
+// Each image takes the graphic control extension written before it and no
+// other, with a looping block or without (where the first read reads on to
+// the second descriptor): the square's transparent pixel and its disposal
+// are its own, and the images after it, which have none, inherit neither.
+TEST(GifReader, EachImageTakesOnlyItsOwnControlExtension) {
+    for (bool netscape : {false, true}) {
+        SCOPED_TRACE(netscape ? "looping block" : "no looping block");
+        GifFile gif = Screen(40, 40);
+        gif.netscapeLoop = netscape;
+        gif.frames.push_back(Filled(0, 0, 40, 40, 1));  // no extension
+        GifFrame square = Filled(20, 20, 10, 10, 2);
+        square.control = true;
+        square.disposal = 2;
+        square.indices[0] = 4;
+        square.transparentIndex = 4;
+        gif.frames.push_back(square);
+        gif.frames.push_back(Filled(0, 0, 1, 1, 4));  // no extension: index 4 is opaque
+        gif.frames.push_back(Filled(5, 5, 1, 1, 3));
+        const auto frames = ReadGifFrames(test::WriteGif(gif), true);
+        ASSERT_EQ(frames.size(), 4u);
+        EXPECT_EQ(frames[1]->At(20, 20), Opaque(1));  // transparent: the canvas shows
+        EXPECT_EQ(frames[1]->At(21, 20), Opaque(2));
+        EXPECT_EQ(frames[2]->At(25, 25), CLA_TRANSPARENT);  // the square was disposed
+        EXPECT_EQ(frames[2]->At(0, 0), Opaque(4));
+        EXPECT_EQ(frames[3]->At(0, 0), Opaque(4));  // the pixel before was not disposed
+        EXPECT_EQ(frames[3]->At(5, 5), Opaque(3));
+    }
+}
+
+// The disposal method is the packed byte shifted right by 2: reserved bits
+// set above it make a method of 8 or more, which leaves the canvas.
+TEST(GifReader, DisposalIsThePackedByteShiftedRightByTwo) {
+    struct Case {
+        int packedDisposal;  // bits 2 to 7 of the packed byte
+        TGifPixel inSquare, outside;
+    } cases[] = {
+        {2, CLA_TRANSPARENT, Opaque(1)},
+        {3, CLA_TRANSPARENT, CLA_TRANSPARENT},
+        {2 + 8, Opaque(2), Opaque(1)},
+        {3 + 32, Opaque(2), Opaque(1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.packedDisposal);
+        GifFile gif = Screen(40, 40);
+        gif.frames.push_back(Filled(0, 0, 40, 40, 1));
+        GifFrame square = Filled(20, 20, 10, 10, 2);
+        square.control = true;
+        square.disposal = c.packedDisposal;
+        gif.frames.push_back(square);
+        gif.frames.push_back(Filled(0, 0, 1, 1, 3));
+        const auto frames = ReadGifFrames(test::WriteGif(gif), true);
+        ASSERT_EQ(frames.size(), 3u);
+        EXPECT_EQ(frames[2]->At(25, 25), c.inSquare);
+        EXPECT_EQ(frames[2]->At(10, 10), c.outside);
+    }
+}
+
+// An application extension's sub-blocks of size 11 are each read as an
+// identifier: a looping block after another application's identifier still
+// counts.
+TEST(GifReader, LoopingBlockIsFoundInAnyIdentifierSubBlock) {
+    const auto bytes = [](std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); };
+    struct Case {
+        const char* what;
+        std::vector<std::vector<uint8_t>> blocks;
+        bool looping;
+        int32_t loopCount;
+    } cases[] = {
+        {"after another identifier", {bytes("XMP DataXMP"), bytes("NETSCAPE2.0"), {1, 5, 0}}, true, 5},
+        {"after a data sub-block", {bytes("XMP DataXMP"), {7, 7}, bytes("NETSCAPE2.0"), {1, 255, 255}}, true, 0},
+        {"another identifier only", {bytes("XMP DataXMP"), {1, 5, 0}}, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GifFile gif = Screen(2, 2);
+        gif.application = c.blocks;
+        gif.frames = {Filled(0, 0, 2, 2, 1), Filled(0, 0, 1, 1, 2)};
+        const std::vector<uint8_t> file = test::WriteGif(gif);
+        TFPReaderGif reader;
+        auto first = reader.INTERNALREAD(file);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(reader.looping, c.looping);
+        EXPECT_EQ(reader.loop_count, c.loopCount);
+        auto next = reader.READNEXT(*first);
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->At(0, 0), Opaque(2));
+        EXPECT_FALSE(reader.READNEXT(*first));
+    }
+}
+
 // A later image composes onto the canvas exactly as that image, read first
 // on its own, draws there: interlaced or not, its data cut short, reaching
 // past the canvas, with a transparent index.
@@ -389,6 +488,52 @@ TEST(PictureLimit, AnimationsAreRefusedByWhatAllTheirFramesCost) {
     EXPECT_EQ(cost.images, 41);
     EXPECT_EQ(cost.width, 65535);
     EXPECT_EQ(cost.height, 2048);
+}
+
+// A large image must hold data that could fill it: what its declared size
+// costs is refused before any pixel is made (a 61-byte file asked for
+// 65535 x 1024). Small images still load with what their data reaches.
+TEST(PictureLimit, LargeImagesMustHoldDataThatCouldFillThem) {
+    GifFile filled;
+    filled.width = 1100;
+    filled.height = 1000;
+    filled.global = kColours;
+    filled.frames.push_back(Filled(0, 0, 1100, 1000, 3));  // one colour: LZW's best case
+    filled.frames[0].minCodeSize = 3;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool allFrames;
+        size_t frames;            // 0: refused
+        const char* refusal = nullptr;
+    } cases[] = {
+        {"65535 x 1024 without data", DeclaredGif(65535, 1024, 1), true, 0,
+         "image 1 declares 65535 x 1024 pixels, more than its data can hold (at most "},
+        {"1025 x 1024 without data", DeclaredGif(1025, 1024, 1), true, 0, "image 1 declares 1025 x 1024"},
+        {"1024 x 1024 without data", DeclaredGif(1024, 1024, 1), true, 1},
+        {"1100 x 1000 of one colour", test::WriteGif(filled), true, 1},
+        {"a later 2000 x 2000 image without data", DeclaredGif(10, 10, 2, 2000, 2000), true, 0,
+         "image 2 declares 2000 x 2000"},
+        {"the same, first image only", DeclaredGif(10, 10, 2, 2000, 2000), false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LT(c.bytes.size(), 3000u);
+        std::string error;
+        const auto frames = ReadGifFrames(c.bytes, c.allFrames, &error);
+        EXPECT_EQ(frames.size(), c.frames) << error;
+        if (c.refusal) {
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+        }
+    }
+    const auto frames = ReadGifFrames(test::WriteGif(filled), true);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0]->At(1099, 999), Opaque(3));
+    // The bound: k codes after a clear stand for at most 1 + 2 + ... + k
+    // indices, and no code for more than 4096.
+    EXPECT_EQ(GifDataCapacity(0, 8), 0);
+    EXPECT_EQ(GifDataCapacity(9, 8), 8 * 9 / 2);
+    EXPECT_EQ(GifDataCapacity(3 * 4096, 2), 4096 * 4097 / 2 + 4096 * 4096 * 7);
 }
 
 // Other picture files are checked by what their header declares before the

@@ -88,6 +88,9 @@ struct GifFile {
     int background = 0;
     bool netscapeLoop = false;
     int loopCount = 0;
+    // An application extension with these sub-blocks (when not empty),
+    // written before the first frame.
+    std::vector<std::vector<uint8_t>> application;
     std::vector<GifFrame> frames;
     bool trailer = true;
 };
@@ -133,6 +136,14 @@ inline std::vector<uint8_t> WriteGif(const GifFile& gif) {
         for (char c : std::string_view("NETSCAPE2.0")) out.push_back(uint8_t(c));
         out.insert(out.end(), {3, 1});
         PutWord(out, gif.loopCount);
+        out.push_back(0);
+    }
+    if (!gif.application.empty()) {
+        out.insert(out.end(), {0x21, 0xFF});
+        for (const std::vector<uint8_t>& block : gif.application) {
+            out.push_back(uint8_t(block.size()));
+            out.insert(out.end(), block.begin(), block.end());
+        }
         out.push_back(0);
     }
     for (const GifFrame& f : gif.frames) {

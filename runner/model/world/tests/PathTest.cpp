@@ -69,6 +69,24 @@ TEST(Path, PositionsAndClamps) {
     speeds.ADDPOINT(10, 0, 150);
     EXPECT_DOUBLE_EQ(speeds.SPEED(0.5), 100);
 
+    // t = 0 and t = 1 are the first and the last internal point exactly:
+    // past a first leg of length 0, and without rounding at the end.
+    CPATH ends;
+    ends.SETCLOSED(false);
+    ends.ADDPOINT(0, 0, 100);
+    ends.ADDPOINT(0, 0, 50);
+    ends.ADDPOINT(0, 0.3, 70);
+    ends.ADDPOINT(0, 0.9, 30);
+    double x, y, speed;
+    ends.GETPOSITION(0, x, y, speed);
+    EXPECT_EQ(speed, 100);
+    EXPECT_EQ(y, 0);
+    ends.GETPOSITION(1, x, y, speed);
+    EXPECT_EQ(y, 0.9);
+    EXPECT_EQ(speed, 30);
+    ends.GETPOSITION(0.5, x, y, speed);
+    EXPECT_DOUBLE_EQ(y, 0.45);
+
     CPATH empty;
     EXPECT_EQ(empty.XPOSITION(0.5), 0);
     EXPECT_EQ(empty.SPEED(0.5), 100);

@@ -119,9 +119,15 @@ TEST_F(SpriteFiles, GifLoadingTakesEveryFrameWhateverTheCase) {
     EXPECT_EQ(s.frames[0]->pixels[0], 0xFFC86432u);
     EXPECT_EQ(s.frames[1]->pixels[3], 0xFF000000u);
     EXPECT_EQ(s.frames[1]->pixels[2], 0xFFC86432u);
-    EXPECT_FALSE(s.LOADFROMFILE("bad.gif", 1, true, false, false, true, 0, 0, false));
+    // Contents that are not a GIF leave the sprite as it was; a GIF that
+    // cannot be read leaves it without frames.
     EXPECT_FALSE(s.LOADFROMFILE("notgif.gif", 1, true, false, false, true, 0, 0, false));
     EXPECT_EQ(s.frame_count, 2);
+    EXPECT_FALSE(s.LOADFROMFILE("bad.gif", 1, true, false, false, true, 0, 0, false));
+    EXPECT_EQ(s.frame_count, 0);
+    EXPECT_TRUE(s.frames.empty());
+    EXPECT_EQ(s.GETTEXTURE(0), -1);
+    EXPECT_EQ(s.width, 8);
 
     // The list routines: add, add with alpha (transparent and unsmoothed
     // whatever is asked), replace.
@@ -139,6 +145,23 @@ TEST_F(SpriteFiles, GifLoadingTakesEveryFrameWhateverTheCase) {
     EXPECT_FALSE(SPRITE_REPLACE(b + 5, "anim.GIF", 1, true, true, true, true, 0, 0));
     EXPECT_TRUE(SPRITE_ASSIGN(a, a));
     EXPECT_EQ(SPRITE_DATA(a)->frame_count, 2);
+    // A deleted slot comes alive with an empty name, even when the load
+    // fails; each replacement revives it.
+    using Replace = bool (*)(int32_t, const char*);
+    const Replace replacements[] = {
+        [](int32_t i, const char* f) { return SPRITE_REPLACE(i, f, 1, true, true, false, true, 0, 0); },
+        [](int32_t i, const char* f) { return SPRITE_REPLACE_ALPHA(i, f, 1, true, true, 0, 0); },
+    };
+    for (const Replace replace : replacements) {
+        for (const char* file : {"anim.GIF", "bad.gif"}) {
+            SCOPED_TRACE(file);
+            ASSERT_TRUE(SPRITE_DELETE(b));
+            EXPECT_EQ(replace(b, file), std::string(file) == "anim.GIF");
+            EXPECT_TRUE(SPRITE_EXISTS(b));
+            EXPECT_EQ(SPRITE_NAME(b), "");
+            EXPECT_EQ(SPRITE_FIND(""), b);
+        }
+    }
     SPRITE_INIT();
 }
 

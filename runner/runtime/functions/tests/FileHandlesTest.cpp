@@ -1,6 +1,8 @@
 // Binary and text files through compiled ZDR code, in a fresh current folder.
 #include "functions/tests/FileTestSupport.h"
 
+#include <stdexcept>
+
 namespace tarvo {
 namespace {
 
@@ -109,6 +111,41 @@ TEST_F(FileHandlesTest, WritingAndModes) {
     EXPECT_EQ(run("a = file_text_open_read('d\\\\f.txt'); b = file_text_open_read('./d/../d/f.txt');"
                   "file_text_readln(a); return file_text_read_string(a) + file_text_read_string(b)"),
               "string twoone");
+}
+
+// Each text file writes through a 256-byte buffer: a second handle on the
+// same file sees what left the buffer (the first 256 of 300 characters),
+// the rest reaches the file when it is closed.
+TEST_F(FileHandlesTest, WritesGoThroughA256ByteBuffer) {
+    EXPECT_EQ(run("s = ''; repeat (300) s += 'x'; h = file_text_open_write('b.txt'); file_text_write_string(h, s);"
+                  "r = file_text_open_read('b.txt'); seen = file_text_read_string(r); file_text_close(r);"
+                  "file_text_close(h); r = file_text_open_read('b.txt');"
+                  "return seen + '|' + file_text_read_string(r)"),
+              "string " + std::string(256, 'x') + "|" + std::string(300, 'x'));
+}
+
+// A write that fails is no message: it abandons the code under way, as the
+// run loop's step handling abandons a step (the statement after it never
+// runs). A device that is full fails the write of more than the buffer.
+TEST_F(FileHandlesTest, AFailedWriteAbandonsTheCodeUnderWay) {
+    for (const char* write : {"file_text_write_string(h, s)", "file_write_string(s)"}) {
+        SCOPED_TRACE(write);
+        const std::string open = std::string(write).rfind("file_text", 0) == 0 ? "h = file_text_open_write('/dev/full');"
+                                                                                 : "file_open_write('/dev/full');";
+        ERROR_MEMO_CLEAR();
+        run("reached = 0");
+        try {
+            run("s = ''; repeat (300) s += 'x'; " + open + write + "; reached = 1");
+            ADD_FAILURE() << "the write did not fail";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("Cannot write the text file: No space left on device"),
+                      std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(run("return reached"), "real 0");
+        EXPECT_EQ(ERROR_MEMO_TEXT(), "");
+        FILE_FUNCTIONS_RESET();
+    }
 }
 
 TEST_F(FileHandlesTest, OpenFilesAreFlushedAtTheEnd) {
