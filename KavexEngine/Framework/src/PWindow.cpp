@@ -91,7 +91,12 @@ SDL_Window* PWindow::openWindow(uint32_t width, uint32_t height, Uint32 flags) {
   if (shown < 0 || (SDL_GetDisplayUsableBounds(shown, &bounds) != 0 && SDL_GetDisplayBounds(shown, &bounds) != 0))
     bounds = SDL_Rect{0, 0, 0, 0};
   WindowSize size{width, height};
-  if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+  // A driver that shows nothing (the headless runs') cuts nothing off: its
+  // window keeps the size asked for, as the same run in a window has it.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool unseen =
+      driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 && !unseen) {
     // A window larger than that area would be cut off: the largest of its
     // shape that fits, the picture letterboxed in it as in any window.
     const WindowSize fitted = FitWindowToArea(bounds, size);

@@ -208,6 +208,25 @@ TEST(Window, PlacedOnTheDisplayAndNeverLargerThanAnyDisplayCanBe) {
   }
 }
 
+// The off-screen driver (the headless runs') shows nothing and cuts nothing
+// off: a window larger than its display keeps its size, so a headless run
+// plays as the same run in a window.
+TEST(Window, AnUnseenWindowKeepsItsSize) {
+  ASSERT_EQ(setenv("SDL_VIDEODRIVER", "offscreen", 1), 0);
+  LogLines log;
+  {
+    OpenWindow w(false, 1920, 1080);
+    ASSERT_NE(w.window->sdlWindow(), nullptr);
+    EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "offscreen");
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w.window->sdlWindow(), &width, &height);
+    EXPECT_EQ(width, 1920);
+    EXPECT_EQ(height, 1080);
+  }
+  unsetenv("SDL_VIDEODRIVER");
+  EXPECT_EQ(log.count("does not fit"), 0);
+}
+
 TEST(Window, CloseButtonQuitEventAndCtrlQEndTheMainLoop) {
   const struct {
     const char* name;
