@@ -212,6 +212,8 @@ endfunction()
 if(NOT KX_FUZZ)
   add_library(kx_fuzz_replay_main OBJECT ${PROJECT_SOURCE_DIR}/tests/harness/fuzz_replay_main.cpp)
   _kx_test_sources_optimize(${PROJECT_SOURCE_DIR}/tests/harness/fuzz_replay_main.cpp)
+  # Its --help and wrong calls answer as every tool's do (kxtool/Usage.h).
+  target_include_directories(kx_fuzz_replay_main PRIVATE ${PROJECT_SOURCE_DIR}/tools/toolusage/include)
 endif()
 
 # KX_TEST_MERGE: the test programs of one label are built as one program

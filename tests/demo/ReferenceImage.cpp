@@ -92,6 +92,18 @@ Comparison Compare(const tarvo::TBITMAP& actual, const tarvo::TBITMAP& reference
     return result;
 }
 
+bool OfOneColour(const tarvo::TBITMAP& picture, int tolerance) {
+    for (int c = 0; c < 3; ++c) {
+        int least = 255, most = 0;
+        for (uint32_t pixel : picture.pixels) {
+            least = std::min(least, Channel(pixel, c));
+            most = std::max(most, Channel(pixel, c));
+        }
+        if (most - least > 2 * tolerance) return false;
+    }
+    return true;
+}
+
 tarvo::TBITMAP Difference(const tarvo::TBITMAP& a, const tarvo::TBITMAP& b) {
     tarvo::TBITMAP out;
     out.width = std::min(a.width, b.width);
@@ -114,6 +126,13 @@ std::string CheckShot(const ShotCheck& check) {
     const auto shot = ReadBmp(check.shot, &error);
     if (!shot) return "the shot: " + error;
     const tarvo::TBITMAP actual = Reduce(*shot);
+    if (OfOneColour(actual)) {
+        const uint32_t p = actual.pixels.empty() ? 0 : actual.pixels.front();
+        std::ostringstream why;
+        why << check.shot.filename().string() << " is of one colour (about " << Channel(p, 0) << ", " << Channel(p, 1)
+            << ", " << Channel(p, 2) << "): it shows nothing to check; take it at a frame where something is drawn";
+        return why.str();
+    }
     if (check.rewrite) return WriteBmp(check.reference, actual, &error) ? std::string() : error;
 
     const auto reference = ReadBmp(check.reference, &error);

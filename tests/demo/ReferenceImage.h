@@ -39,6 +39,12 @@ Comparison Compare(const tarvo::TBITMAP& actual, const tarvo::TBITMAP& reference
 // small differences show when the picture is looked at. Both the same size.
 tarvo::TBITMAP Difference(const tarvo::TBITMAP& a, const tarvo::TBITMAP& b);
 
+// True when the picture is of one colour: each channel of every pixel lies
+// within `tolerance` of one colour's (its values span at most twice the
+// tolerance). Such a shot, reduced, is a black or blank screen, which checks
+// nothing.
+bool OfOneColour(const tarvo::TBITMAP& picture, int tolerance = kChannelTolerance);
+
 struct ShotCheck {
     std::filesystem::path shot;           // the screenshot (BMP)
     std::filesystem::path reference;      // the committed reduced reference (BMP)
@@ -48,7 +54,8 @@ struct ShotCheck {
 
 // Reduces the shot and compares it with the reference. Returns an empty text
 // when they match (or, when rewriting, once the reference is written), and
-// otherwise what went wrong. On a mismatch NAME.actual.bmp, NAME.reference.bmp
+// otherwise what went wrong; a shot whose reduction is of one colour is
+// refused (and never written as a reference). On a mismatch NAME.actual.bmp, NAME.reference.bmp
 // and NAME.difference.bmp (NAME: the reference's stem) are written to the
 // differences folder.
 std::string CheckShot(const ShotCheck& check);

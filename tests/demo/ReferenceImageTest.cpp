@@ -171,6 +171,32 @@ TEST_F(ReferenceImageCheckTest, RewritesThenComparesAndLeavesTheDifference) {
     EXPECT_EQ(Read(dir_ / "references" / "play.bmp").pixels, stored.pixels);
 }
 
+// A black screen, or one with a few pixels of something, checks nothing:
+// refused when comparing and never written as a reference; a picture with
+// one box of another colour is not of one colour.
+TEST_F(ReferenceImageCheckTest, AShotOfOneColourIsRefused) {
+    tarvo::TBITMAP black = Filled(640, 480, Rgb(0, 0, 0));
+    tarvo::TBITMAP nearlyBlack = black;
+    FillBox(nearlyBlack, 100, 100, 2, 2, Rgb(255, 255, 255));
+    FillBox(nearlyBlack, 500, 300, 2, 2, Rgb(0, 0, 255));
+    for (const tarvo::TBITMAP* shot : {&black, &nearlyBlack}) {
+        WriteShot(*shot);
+        for (bool rewrite : {true, false}) {
+            const std::string message = demotest::CheckShot(Check(rewrite));
+            EXPECT_NE(message.find("play.bmp is of one colour (about 0, 0, 0)"), std::string::npos) << message;
+            EXPECT_FALSE(fs::exists(dir_ / "references"));
+        }
+    }
+    EXPECT_TRUE(demotest::OfOneColour(Filled(80, 60, Rgb(120, 60, 200))));
+    EXPECT_TRUE(demotest::OfOneColour(Reduce(nearlyBlack)));
+    EXPECT_FALSE(demotest::OfOneColour(Reduce(shot_)));
+    tarvo::TBITMAP twoShades = Filled(80, 60, Rgb(100, 100, 100));
+    FillBox(twoShades, 0, 0, 1, 1, Rgb(100, 100, 133));
+    EXPECT_FALSE(demotest::OfOneColour(twoShades)) << "one channel 33 apart";
+    FillBox(twoShades, 0, 0, 1, 1, Rgb(100, 100, 132));
+    EXPECT_TRUE(demotest::OfOneColour(twoShades)) << "32 apart: both within 16 of one colour";
+}
+
 TEST_F(ReferenceImageCheckTest, MissingFilesAreReportedNotMade) {
     WriteShot(shot_);
     const std::string noReference = demotest::CheckShot(Check());

@@ -1,14 +1,19 @@
 // The road through the compiled game as a player's copy runs it: the
 // bundle's program plays tests/game-complete/play.script under the test
-// switches (fake clock, fixed seed) in a window, then without one. Checked
+// switches (fake clock, fixed seed) in a window, and without one. Checked
 // from the outside: the script's shots against small references made by our
-// own run (the demo test's reduction and tolerance), the frame summary
-// against the committed one, the headless run's summary against the
-// window's byte for byte, and gamesim's summary of the same script on the
+// own run (the demo test's reduction and tolerance), the frame summary of
+// each run against the committed one (so the headless run's is the
+// window's, byte for byte), and gamesim's summary of the same script on the
 // same pack. Then the saves: they go to the run's own data folder, whole, and
 // a data folder that refuses writes leaves the road as it was, said on
 // standard error; the results' save is on disk before the next level, so a
 // kill there keeps it, and a folder that fills up on the way says so then.
+//
+// Each road played is its own CTest entry (a test suite of its own, chosen
+// by --gtest_filter; CMakeLists.txt): the window's, the headless one that
+// the checks of its saves share, the one on a folder that refuses writes and
+// the one whose folder fills up.
 #include "ReferenceImage.h"
 #include "ScriptedGameRun.h"
 
@@ -59,9 +64,31 @@ void CheckShots(const fs::path& script, const fs::path& shots) {
     }
 }
 
+// The road's next level: the results of the first level lead there through
+// rooms 81 and 85 (the script's comments).
+constexpr int kNextLevelRoom = 24;
+
+// The shell lines that start the program ("$1") in the background and wait
+// until its frame summary enters a room: `wait_room N`, status 3 when the
+// program ended first.
+constexpr const char* kWaitRoom =
+    "\"$1\" & pid=$!\n"
+    "wait_room() {\n"
+    "  until grep -q \"^[0-9]* room $1 \" road.trace 2>/dev/null; do\n"
+    "    kill -0 $pid 2>/dev/null || { wait $pid; exit 3; }\n"
+    "    sleep 0.05\n"
+    "  done\n"
+    "}\n";
+
+// Where the headless road leaves a copy of its game folder as it was when
+// the next level's room was entered: what a kill (SIGKILL, no exit save)
+// there would have left on disk.
+fs::path AtNextLevel(const fs::path& folder) { return folder / "at-next-level"; }
+
 // The road played once without a window (SDL's off-screen driver) on a fresh
-// data folder, shared by the tests below: its summary, the saves it left and
-// the data folder a second start begins with come from the one run.
+// data folder, shared by the tests of its suite: its summary, the saves it
+// left, the data folder a second start begins with and the copy of its
+// folder at the next level come from the one run.
 struct HeadlessRoad {
     gamerun::Run run;
     Outcome outcome;
@@ -70,6 +97,9 @@ struct HeadlessRoad {
 const HeadlessRoad& PlayedHeadless() {
     static const HeadlessRoad road = [] {
         HeadlessRoad played{Road("headless", true), {}};
+        played.run.wrapper = std::string(kWaitRoom) + "wait_room " + std::to_string(kNextLevelRoom) +
+                             "\ncp -R \"$0/Velmora Dunmere\" \"" + AtNextLevel(played.run.folder).string() +
+                             "\" || { kill -9 $pid; exit 4; }\nwait $pid\n";
         played.outcome = gamerun::Play(played.run);
         return played;
     }();
@@ -85,7 +115,7 @@ void CheckTrace(const std::string& trace, const std::string& reference) {
     }
 }
 
-TEST(GameCompleteRun, PlaysTheRoadInAWindowAndWithout) {
+TEST(GameCompleteRun, PlaysTheRoadInAWindow) {
     const gamerun::Run window = Road("window", false);
     const Outcome o = gamerun::Play(window);
     ASSERT_EQ(o.status, 0) << o.out << o.err;
@@ -93,11 +123,6 @@ TEST(GameCompleteRun, PlaysTheRoadInAWindowAndWithout) {
     const std::string trace = readFile(window.folder / kTrace);
     ASSERT_FALSE(trace.empty()) << o.out << o.err;
     CheckTrace(trace, kTrace);
-
-    // Without a window: the same frames.
-    const HeadlessRoad& headless = PlayedHeadless();
-    ASSERT_EQ(headless.outcome.status, 0) << headless.outcome.out << headless.outcome.err;
-    EXPECT_EQ(readFile(headless.run.folder / kTrace), trace);
 
     // gamesim on the same pack: the same summary over the whole script but
     // for the facing of the player's first frame in each room (room 131's
@@ -108,6 +133,16 @@ TEST(GameCompleteRun, PlaysTheRoadInAWindowAndWithout) {
     ASSERT_FALSE(opening.empty()) << trace;
     EXPECT_EQ(opening[0], 58) << trace;
     EXPECT_EQ(gamerun::WithoutOpeningFacing(trace, opening), gamerun::WithoutOpeningFacing(sim, opening));
+}
+
+// Without a window: the same frames as the window's run, whose summary is
+// the committed one.
+TEST(GameCompleteHeadless, PlaysTheRoadWithoutAWindow) {
+    const HeadlessRoad& headless = PlayedHeadless();
+    ASSERT_EQ(headless.outcome.status, 0) << headless.outcome.out << headless.outcome.err;
+    const std::string trace = readFile(headless.run.folder / kTrace);
+    ASSERT_FALSE(trace.empty()) << headless.outcome.out << headless.outcome.err;
+    CheckTrace(trace, kTrace);
 }
 
 // The rooms a frame summary passes, in order, each once per visit.
@@ -154,11 +189,8 @@ constexpr const char* kReadOnlyData =
 // The saves the road writes (the settings, the save file made at the first
 // start, written again at every start and at the exit) go to the run's own
 // data folder and nowhere else, whole: the save file at its full size and no
-// temporary file left beside it. A second run with that folder refusing
-// writes plays the same road, says once on standard error that the game
-// could not be saved (naming the folder and the system's reason), and leaves
-// the earlier save as it was.
-TEST(GameCompleteRun, SavesGoToTheRunsOwnFolderAndARefusedSavePlaysOn) {
+// temporary file left beside it.
+TEST(GameCompleteHeadless, SavesGoToTheRunsOwnFolder) {
     const gamerun::Run& first = PlayedHeadless().run;
     const Outcome& o = PlayedHeadless().outcome;
     ASSERT_EQ(o.status, 0) << o.out << o.err;
@@ -166,8 +198,21 @@ TEST(GameCompleteRun, SavesGoToTheRunsOwnFolderAndARefusedSavePlaysOn) {
     EXPECT_EQ(FilesUnder(first.folder / "home"),
               (std::set<std::string>{"data/Velmora Dunmere/SaveData.sav", "data/Velmora Dunmere/debug.log"}));
     EXPECT_EQ(fs::file_size(game / "SaveData.sav"), 0x40000u);
-    const std::string trace = readFile(first.folder / kTrace);
-    ASSERT_FALSE(trace.empty());
+}
+
+// A run with its data folder refusing writes plays the same road (the
+// committed summary), says once on standard error that the game could not
+// be saved (naming the folder and the system's reason), and leaves the
+// earlier save (of a short first run) as it was.
+TEST(GameCompleteRefused, ARefusedSavePlaysOn) {
+    gamerun::Run first = Road("saves-first", true);
+    first.script = kRuns / "saves-first.script";
+    std::ofstream(first.script) << "30 quit\n";
+    first.trace = "first.trace";
+    const Outcome o = gamerun::Play(first);
+    ASSERT_EQ(o.status, 0) << o.out << o.err;
+    const fs::path game = gamerun::GameFolder(first.folder);
+    ASSERT_TRUE(fs::exists(game / "SaveData.sav")) << o.out << o.err;
 
     gamerun::Run refused = Road("saves-refused", true);
     refused.earlierData = game;
@@ -175,7 +220,9 @@ TEST(GameCompleteRun, SavesGoToTheRunsOwnFolderAndARefusedSavePlaysOn) {
     const Outcome r = gamerun::Play(refused);
     if (r.status == 77) GTEST_SKIP() << "this machine cannot make a folder refuse writes: " << r.err;
     ASSERT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_EQ(readFile(refused.folder / kTrace), trace);
+    const std::string trace = readFile(refused.folder / kTrace);
+    ASSERT_FALSE(trace.empty()) << r.out << r.err;
+    EXPECT_EQ(trace, readFile(kReferences / kTrace));
     const fs::path refusedGame = gamerun::GameFolder(refused.folder);
     std::stringstream err(r.err);
     int said = 0;
@@ -228,7 +275,7 @@ std::map<std::string, std::string> SavedFiles(const fs::path& save) {
 // settings, the achievement flags), but for the level's message list
 // ("stats.sav"), which the title empties and each room start writes again;
 // and the volume row writes the volumes the first run left.
-TEST(GameCompleteRun, ASecondStartKeepsWhatTheFirstRunSaved) {
+TEST(GameCompleteHeadless, ASecondStartKeepsWhatTheFirstRunSaved) {
     const gamerun::Run& first = PlayedHeadless().run;
     const Outcome& o = PlayedHeadless().outcome;
     ASSERT_EQ(o.status, 0) << o.out << o.err;
@@ -280,22 +327,6 @@ TEST(GameCompleteRun, ASecondStartKeepsWhatTheFirstRunSaved) {
     EXPECT_EQ(kept.count("volume.dat") != 0 ? kept.at("volume.dat") : "none", "100\n100");
 }
 
-// The road's next level: the results of the first level lead there through
-// rooms 81 and 85 (the script's comments).
-constexpr int kNextLevelRoom = 24;
-
-// The shell lines that start the program ("$1") in the background and wait
-// until its frame summary enters a room: `wait_room N`, status 3 when the
-// program ended first.
-constexpr const char* kWaitRoom =
-    "\"$1\" & pid=$!\n"
-    "wait_room() {\n"
-    "  until grep -q \"^[0-9]* room $1 \" road.trace 2>/dev/null; do\n"
-    "    kill -0 $pid 2>/dev/null || { wait $pid; exit 3; }\n"
-    "    sleep 0.05\n"
-    "  done\n"
-    "}\n";
-
 // The unlocked-level flags (the second line of "saves.dat") of a save file;
 // "none" when it holds no progress file.
 std::string LevelFlags(const fs::path& save) {
@@ -309,21 +340,19 @@ std::string LevelFlags(const fs::path& save) {
     return flags;
 }
 
-// The results' save reaches the disk while the game plays: killed (SIGKILL,
-// no exit save) once the next level's room is entered, the save file holds
-// the finished level; a start on that folder reads it whole (nothing set
-// aside) and keeps it.
-TEST(GameCompleteRun, AKillInTheNextLevelKeepsTheFinishedLevel) {
-    gamerun::Run killed = Road("killed", true);
-    killed.wrapper = std::string(kWaitRoom) + "wait_room " + std::to_string(kNextLevelRoom) +
-                     "\nkill -9 $pid; wait $pid; exit 0\n";
-    const Outcome k = gamerun::Play(killed);
-    ASSERT_EQ(k.status, 0) << k.out << k.err;
-    const fs::path game = gamerun::GameFolder(killed.folder);
+// The results' save reaches the disk while the game plays: as the save
+// file was when the headless road entered the next level's room (what a
+// kill, SIGKILL with no exit save, there leaves), it holds the finished
+// level; a start on that folder reads it whole (nothing set aside) and keeps
+// it.
+TEST(GameCompleteHeadless, AKillInTheNextLevelKeepsTheFinishedLevel) {
+    const HeadlessRoad& road = PlayedHeadless();
+    ASSERT_EQ(road.outcome.status, 0) << road.outcome.out << road.outcome.err;
+    const fs::path game = AtNextLevel(road.run.folder);
     EXPECT_EQ(LevelFlags(game / "SaveData.sav"), "11000000000000000000");
 
     gamerun::Run again = Road("killed-again", true);
-    again.script = killed.folder / "quit.script";
+    again.script = kRuns / "quit.script";
     std::ofstream(again.script) << "30 quit\n";
     again.trace = "again.trace";
     again.earlierData = game;
@@ -339,7 +368,7 @@ TEST(GameCompleteRun, AKillInTheNextLevelKeepsTheFinishedLevel) {
 // reason (the program is killed in the next level, before any exit save).
 // The folder is a small file system of a mount namespace of its own, filled
 // once the first level's room is entered.
-TEST(GameCompleteRun, AFolderFullMidRoadIsSaidWhenTheResultsSaveFails) {
+TEST(GameCompleteFull, AFolderFullMidRoadIsSaidWhenTheResultsSaveFails) {
     gamerun::Run full = Road("full", true);
     full.wrapper = std::string("[ \"$(id -u)\" = 0 ] || exit 77\n") +
                    "exec unshare -m sh -c '"

@@ -1,13 +1,16 @@
 #!/bin/sh
 # The words the road shows: every text the game draws while the road's key
-# script plays (the title, the rooms of the first level, the results, the
-# next level) and while the road's scenarios on the pack play with their
-# draws on (the level select with its play modes, the title card, the pause
-# menu, room 125's placeholder screen) has a readable placeholder in the
-# content pack, never a bare text id.
+# script plays (the title, the rooms of the first level and the HUD after
+# its kills, the results, the next level) and while the road's scenarios
+# on the pack play with their draws on (the level select with its play
+# modes, the title card, the pause menu, every page of the controls screen,
+# room 125's placeholder screen) has a readable placeholder in the content
+# pack, never a bare text id.
 # gamesim's world draws each text as its id ("T1293"), so its trace names
 # the ids drawn: whole, inside a line ("+400T1474"), or one character a draw
-# (a text swept in letter by letter), joined again here.
+# (a text swept in letter by letter, or outlined letter by letter), joined
+# again here. (No interval expressions such as "{5}" in the patterns: mawk
+# has none.)
 # Arguments: GAMESIM PACK CONTENT FILE... (a key script, or a NAME.sim
 # scenario)
 set -u
@@ -28,34 +31,37 @@ for script in "$@"; do
     *) "$gamesim" --pack "$pack" --keys "$script" > "$work/trace" || fail "gamesim failed on $name" ;;
   esac
   # Each drawn text (the words after the call's numbers), runs of
-  # one-character draws joined into one text: a swept text draws each letter
-  # in as many layers, so each group of one letter counts its size over the
-  # smallest group's ("TTT111222999333" is "T1293").
+  # one-character draws joined into one text. A swept text draws each letter
+  # in one or more layers (copies at small offsets, an outline's four, a
+  # pulse's drifting stack), each layer at another height: a letter's layers
+  # are one block, and the next letter's block starts where the letter
+  # changes or where a layer is drawn at the height of the block's first
+  # again (the next letter's first layer, beside it or in its place). A text
+  # revealed letter by letter shows its beginnings too ("T16" of "T1604"):
+  # an id that begins another id drawn is that one's beginning.
   awk '
-    function flush(   n, i, c, size, groups, least, out, k) {
-      if (run == "") return
-      n = 0
-      for (i = 1; i <= length(run); i++) {
-        c = substr(run, i, 1)
-        if (n > 0 && c == letter[n]) { size[n]++ } else { n++; letter[n] = c; size[n] = 1 }
-      }
-      least = size[1]
-      for (i = 2; i <= n; i++) if (size[i] < least) least = size[i]
-      out = ""
-      for (i = 1; i <= n; i++) for (k = 0; k < int(size[i] / least); k++) out = out letter[i]
-      print out
-      run = ""
+    function flush() {
+      if (run != "") print run
+      run = ""; blocks = 0
     }
-    $1 == "draw" && $2 == "text" { t = $0; sub(/^draw text [^ ]+ [^ ]+ /, "", t) }
-    $1 == "draw" && $2 == "text_transformed" { t = $0; sub(/^draw text_transformed( [^ ]+){5} /, "", t) }
+    $1 == "draw" && $2 == "text" { t = $0; sub(/^draw text [^ ]+ [^ ]+ /, "", t); y = $4 }
+    $1 == "draw" && $2 == "text_transformed" {
+      t = $0; sub(/^draw text_transformed [^ ]+ [^ ]+ [^ ]+ [^ ]+ [^ ]+ /, "", t); y = $4
+    }
     $1 == "draw" && ($2 == "text" || $2 == "text_transformed") {
-      if (length(t) == 1) { run = run t } else { flush(); print t }
+      if (length(t) != 1) { flush(); print t; next }
+      if (blocks == 0 || t != letter || y == firsty) {
+        run = run t; blocks++; letter = t; firsty = y
+      }
       next
     }
     $1 == "frame" { flush() }
     END { flush() }' "$work/trace" > "$work/texts"
   [ -s "$work/texts" ] || fail "$name draws no text"
-  grep -oE 'T[0-9]+' "$work/texts" | sed 's/^T//' | sort -u > "$work/ids"
+  grep -oE 'T[0-9]+' "$work/texts" | sed 's/^T//' | sort -u > "$work/drawn"
+  awk 'NR == FNR { id[++n] = $1; next }
+       { for (i = 1; i <= n; i++) if (id[i] != $1 && index(id[i], $1) == 1) next; print }' \
+    "$work/drawn" "$work/drawn" > "$work/ids"
   [ -s "$work/ids" ] || fail "$name draws no text of the pack"
   echo "  ids: $(tr "\n" " " < "$work/ids")"
   bare=$(comm -23 "$work/ids" "$work/readable" | tr '\n' ' ')

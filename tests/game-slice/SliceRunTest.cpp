@@ -145,9 +145,11 @@ TEST(GameSliceRun, ThePlayerTheActorAndAWallShowInDistinctColours) {
 
 // The facing (variable 43) of the player a frame after each click in room
 // 131, in windows that are not 16:9: window points are mapped over the
-// picture (1024 x 576 at y = 96; 1066 2/3 wide at x = 266 2/3), points on the
-// bars at the picture's edge. Mapped over the whole window the 1024 x 768
-// clicks gave 156.93 and 337.34, the 1600 x 600 one 153.43.
+// picture (1024 x 576 at y = 96; in the 8:3 window of 1280 x 480, 853 1/3
+// wide at x = 213 1/3), points on the bars at the picture's edge. Mapped over
+// the whole window the 1024 x 768 clicks gave 156.93 and 337.34, the 8:3
+// one 153.43. (A saved 1600 x 600 window opens so on Xvfb's 1280 x 1024
+// screen, the largest of its shape that fits: the same picture points.)
 TEST(GameSliceRun, AimsThroughThePictureInLetterboxedWindows) {
     const struct {
         const char* name;
@@ -157,8 +159,8 @@ TEST(GameSliceRun, AimsThroughThePictureInLetterboxedWindows) {
     } rows[] = {
         {"narrower, upper left", 1024, 768, 100, 150, 150.4},
         {"narrower, lower right", 1024, 768, 900, 600, 330.9},
-        {"wider", 1600, 600, 500, 200, 161.57},
-        {"wider, on the left bar", 1600, 600, 100, 150, 164.29},
+        {"wider", 1280, 480, 400, 160, 161.57},
+        {"wider, on the left bar", 1280, 480, 80, 120, 164.29},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

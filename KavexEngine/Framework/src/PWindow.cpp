@@ -45,6 +45,24 @@ WindowPosition PlaceWindow(const SDL_Rect& display, WindowSize size) {
   return WindowPosition{along(display.x, display.w, size.width), along(display.y, display.h, size.height)};
 }
 
+WindowSize FitWindowToArea(const SDL_Rect& area, WindowSize size) {
+  if (area.w <= 0 || area.h <= 0 || size.width == 0 || size.height == 0) return size;
+  const uint64_t w = static_cast<uint64_t>(area.w), h = static_cast<uint64_t>(area.h);
+  if (size.width <= w && size.height <= h) return size;
+  // The side that limits the scale keeps the area's length; the other is
+  // scaled by the same ratio (w / width against h / height, compared
+  // without rounding).
+  WindowSize fitted{};
+  if (w * size.height <= h * size.width) {
+    fitted = WindowSize{static_cast<uint32_t>(w), static_cast<uint32_t>(w * size.height / size.width)};
+  } else {
+    fitted = WindowSize{static_cast<uint32_t>(h * size.width / size.height), static_cast<uint32_t>(h)};
+  }
+  fitted.width = fitted.width > 0 ? fitted.width : 1;
+  fitted.height = fitted.height > 0 ? fitted.height : 1;
+  return fitted;
+}
+
 WindowSize LargestDisplayMode() {
   WindowSize largest{0, 0};
   for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
@@ -66,12 +84,33 @@ SDL_Window* PWindow::openWindow(uint32_t width, uint32_t height, Uint32 flags) {
     SDL_SetError("Window is too large.");
     return nullptr;
   }
+  // The area the window goes in: the first display's, less its panels and
+  // docks.
   SDL_Rect bounds{0, 0, 0, 0};
   const int shown = SDL_GetNumVideoDisplays() > 0 ? 0 : -1;
-  if (shown < 0 || SDL_GetDisplayBounds(shown, &bounds) != 0) bounds = SDL_Rect{0, 0, 0, 0};
-  const WindowPosition at = PlaceWindow(bounds, WindowSize{width, height});
-  return SDL_CreateWindow(m_application.getTitle().c_str(), at.x, at.y, static_cast<int>(width),
-                          static_cast<int>(height), flags);
+  if (shown < 0 || (SDL_GetDisplayUsableBounds(shown, &bounds) != 0 && SDL_GetDisplayBounds(shown, &bounds) != 0))
+    bounds = SDL_Rect{0, 0, 0, 0};
+  WindowSize size{width, height};
+  // A driver that shows nothing (the headless runs') cuts nothing off: its
+  // window keeps the size asked for, as the same run in a window has it.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool unseen =
+      driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 && !unseen) {
+    // A window larger than that area would be cut off: the largest of its
+    // shape that fits, the picture letterboxed in it as in any window.
+    const WindowSize fitted = FitWindowToArea(bounds, size);
+    if (fitted.width != size.width || fitted.height != size.height) {
+      PTTYCallback::Printf(PLOG_WARNING,
+                           "A window of %u x %u does not fit the display's usable area of %d x %d; the window is "
+                           "%u x %u\n",
+                           size.width, size.height, bounds.w, bounds.h, fitted.width, fitted.height);
+      size = fitted;
+    }
+  }
+  const WindowPosition at = PlaceWindow(bounds, size);
+  return SDL_CreateWindow(m_application.getTitle().c_str(), at.x, at.y, static_cast<int>(size.width),
+                          static_cast<int>(size.height), flags);
 }
 
 int PWindow::createWindow() {
@@ -271,6 +310,10 @@ void PWindow::handleEvent(const SDL_Event& event) {
 void PWindow::pumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    // A held key's repeats (the window system's, some 25 a second) change no
+    // key state: dropped, they neither take the turn's one input event nor
+    // pile up behind a slow frame ahead of the key's release.
+    if (event.type == SDL_KEYDOWN && event.key.repeat != 0) continue;
     handleEvent(event);
     const bool input = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_MOUSEBUTTONDOWN ||
                        event.type == SDL_MOUSEBUTTONUP;

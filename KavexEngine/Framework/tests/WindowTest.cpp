@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Kavex/Framework/PApplication.h"
 #include "Kavex/Framework/PInputPlatformState.h"
@@ -133,28 +134,52 @@ TEST(Window, FullScreenTakesTheDesktopSize) {
   EXPECT_EQ(w.app.getDisplayInfo().m_height, static_cast<uint32_t>(desktop.h));
 }
 
-// Xvfb's screen is 1280 x 1024, its one mode. A window that fits is centred
-// on it; one larger than it starts at its origin and keeps its size; one no
-// display can show (a width of 100000, or a size read from garbage) becomes
-// the display's largest mode, with one line on standard error.
+// The log's lines while a window opens.
+class LogLines : public PTTYCallback {
+ public:
+  LogLines() : m_previous(PTTYCallback::SetCurrent(this)) {}
+  ~LogLines() override { PTTYCallback::SetCurrent(m_previous); }
+  int output(int, const char* text) override {
+    lines.emplace_back(text);
+    return 0;
+  }
+  int count(const std::string& needle) const {
+    int n = 0;
+    for (const std::string& l : lines) n += l.find(needle) != std::string::npos ? 1 : 0;
+    return n;
+  }
+  std::vector<std::string> lines;
+
+ private:
+  PTTYCallback* m_previous;
+};
+
+// Xvfb's screen is 1280 x 1024, its one mode, all of it usable. A window that
+// fits is centred on it; one larger than it opens at the largest size of its
+// shape that fits, centred, said once in the log; one no display can show (a
+// width of 100000, or a size read from garbage) becomes the display's
+// largest mode, with one line on standard error.
 TEST(Window, PlacedOnTheDisplayAndNeverLargerThanAnyDisplayCanBe) {
   struct Case {
     const char* name;
     uint32_t width, height;
     int x, y, shownWidth, shownHeight;
-    bool told;
+    bool told, fitted;
   };
   const Case cases[] = {
-      {"fits", 1024, 576, 128, 224, 1024, 576, false},
-      {"1080p on a smaller screen", 1920, 1080, 0, 0, 1920, 1080, false},
-      {"wider only", 1600, 600, 0, 212, 1600, 600, false},
-      {"width 100000", 100000, 720, 0, 0, 1280, 1024, true},
-      {"garbage", 0x41414141u, 0x41414141u, 0, 0, 1280, 1024, true},
+      {"fits", 1024, 576, 128, 224, 1024, 576, false, false},
+      {"exactly the screen", 1280, 1024, 0, 0, 1280, 1024, false, false},
+      {"1080p on a smaller screen", 1920, 1080, 0, 152, 1280, 720, false, true},
+      {"wider only", 1600, 600, 0, 272, 1280, 480, false, true},
+      {"taller only", 800, 2048, 440, 0, 400, 1024, false, true},
+      {"width 100000", 100000, 720, 0, 0, 1280, 1024, true, false},
+      {"garbage", 0x41414141u, 0x41414141u, 0, 0, 1280, 1024, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::internal::CaptureStderr();
     std::string said;
+    LogLines log;
     {
       OpenWindow w(false, c.width, c.height);
       said = testing::internal::GetCapturedStderr();
@@ -167,6 +192,7 @@ TEST(Window, PlacedOnTheDisplayAndNeverLargerThanAnyDisplayCanBe) {
       EXPECT_EQ(width, c.shownWidth);
       EXPECT_EQ(height, c.shownHeight);
       EXPECT_EQ(w.app.getDisplayInfo().m_width, static_cast<uint32_t>(c.shownWidth));
+      EXPECT_EQ(w.app.getDisplayInfo().m_height, static_cast<uint32_t>(c.shownHeight));
     }
     if (c.told) {
       EXPECT_EQ(said, "A window of " + std::to_string(c.width) + " x " + std::to_string(c.height) +
@@ -174,7 +200,31 @@ TEST(Window, PlacedOnTheDisplayAndNeverLargerThanAnyDisplayCanBe) {
     } else {
       EXPECT_EQ(said, "");
     }
+    EXPECT_EQ(log.count("A window of " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+                        " does not fit the display's usable area of 1280 x 1024; the window is " +
+                        std::to_string(c.shownWidth) + " x " + std::to_string(c.shownHeight) + "\n"),
+              c.fitted ? 1 : 0);
+    EXPECT_EQ(log.count("does not fit"), c.fitted ? 1 : 0);
   }
+}
+
+// The off-screen driver (the headless runs') shows nothing and cuts nothing
+// off: a window larger than its display keeps its size, so a headless run
+// plays as the same run in a window.
+TEST(Window, AnUnseenWindowKeepsItsSize) {
+  ASSERT_EQ(setenv("SDL_VIDEODRIVER", "offscreen", 1), 0);
+  LogLines log;
+  {
+    OpenWindow w(false, 1920, 1080);
+    ASSERT_NE(w.window->sdlWindow(), nullptr);
+    EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "offscreen");
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w.window->sdlWindow(), &width, &height);
+    EXPECT_EQ(width, 1920);
+    EXPECT_EQ(height, 1080);
+  }
+  unsetenv("SDL_VIDEODRIVER");
+  EXPECT_EQ(log.count("does not fit"), 0);
 }
 
 TEST(Window, CloseButtonQuitEventAndCtrlQEndTheMainLoop) {
@@ -249,6 +299,40 @@ TEST(Window, OneTurnHandlesEventsUpToTheFirstPressAndCoalescesMotion) {
   EXPECT_EQ(GetPlatformKeyState(letter('a')), 1);  // the release waits for the next turn
   w.window->pumpEvents();
   EXPECT_EQ(GetPlatformKeyState(letter('a')), 0);
+}
+
+// A held key repeats some 25 times a second; a loop at 14 frames a second
+// pumps once a frame. The repeats change nothing and take no turn: the key's
+// release, pushed after three seconds of holding, arrives within two frames
+// (counted as input events, the repeats delayed it by a backlog of about 30).
+TEST(Window, KeyRepeatsAreDroppedSoAReleaseIsNotDelayedAtALowFrameRate) {
+  OpenWindow w;
+  auto repeat = [&w](SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.repeat = 1;
+    w.push(e);
+  };
+  constexpr int kFrameMs = 1000 / 14, kRepeatMs = 1000 / 25, kHeldMs = 3000;  // 42 frames, 75 repeats
+  w.key(SDL_KEYDOWN, SDLK_a);
+  int next = kRepeatMs;
+  for (int now = 0; now < kHeldMs; now += kFrameMs) {
+    for (; next < now + kFrameMs; next += kRepeatMs) repeat(SDLK_a);
+    w.window->pumpEvents();
+    EXPECT_EQ(GetPlatformKeyState(letter('a')), 1);
+  }
+  w.key(SDL_KEYUP, SDLK_a);
+  int frames = 0;
+  while (frames < 100 && GetPlatformKeyState(letter('a')) != 0) {
+    w.window->pumpEvents();
+    ++frames;
+  }
+  EXPECT_LE(frames, 2);
+  // A repeat is no press of its own: with the key up, one changes nothing.
+  repeat(SDLK_d);
+  w.drain();
+  EXPECT_EQ(GetPlatformKeyState(letter('d')), 0);
 }
 
 TEST(Window, MouseButtonsAndTheInsideTest) {

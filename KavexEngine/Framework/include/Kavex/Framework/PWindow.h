@@ -2,8 +2,9 @@
 // The application's window: SDL 2 with an OpenGL compatibility context
 // (double buffer, depth 24, colour 24, alpha 8, stencil 8), titled with the
 // application's title, its content of the display size (one larger than
-// any display can be falls back to the display's largest mode), placed by
-// PlaceWindow on the first display, not
+// any display can be falls back to the display's largest mode; one larger
+// than the first display's usable area opens at the largest size of its shape
+// that fits, said once in the log), placed by PlaceWindow in that area, not
 // resizable; desktop full screen when the display settings say so; swap
 // interval 1 with vertical sync. The GL context belongs to the
 // render-interface lock: the window installs itself as the lock's context
@@ -36,6 +37,10 @@ struct WindowPosition {
 // Where a window of `size` goes on a display of `bounds`: along each side
 // centred where it fits, at the display's origin where it is larger.
 WindowPosition PlaceWindow(const SDL_Rect& bounds, WindowSize size);
+// The largest window of the same shape as `size` that fits in `area` (its
+// sides rounded down, at least 1); `size` itself when it already fits or the
+// area is empty.
+WindowSize FitWindowToArea(const SDL_Rect& area, WindowSize size);
 // The largest mode of the displays SDL knows (0 x 0 with none).
 WindowSize LargestDisplayMode();
 
@@ -54,7 +59,8 @@ class PWindow : private PRenderContextOwner {
   // The application's shut-down and the engine core's: 0, or 9.
   PResult close();
   // Handles pending events until the queue is empty or a key or mouse
-  // button event was handled (motion is coalesced, no press is lost).
+  // button event was handled (motion is coalesced, no press is lost); a held
+  // key's repeats are dropped.
   void pumpEvents();
   // One event (public for tests that push their own).
   void handleEvent(const SDL_Event& event);
