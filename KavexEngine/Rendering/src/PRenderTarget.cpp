@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "Kavex/Core/PClassBinding.h"
+#include "Kavex/Core/PTypes.h"
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Rendering/PGL.h"
 #include "Kavex/Rendering/PRenderInterface.h"
@@ -55,6 +57,54 @@ PRenderTargetGL::~PRenderTargetGL() {
   if (m_renderbuffer == 0) return;
   PGL::Get().DeleteRenderbuffersEXT(1, &m_renderbuffer);
   m_renderbuffer = 0;
+}
+
+// ---- reflection
+
+PClassDescriptor* PRenderTargetBase::GetClassDescriptor() {
+  static PClassDescriptorAbstract<PRenderTargetBase> descriptor("PRenderTargetBase", PBase::GetClassDescriptor());
+  return &descriptor;
+}
+
+void PRenderTargetBase::BindClassDescriptor() {
+  PClassDescriptor* d = GetClassDescriptor();
+  PType::registerType(d);
+  static PClassDataMember msaa(d, PTypeDefault<PUInt8>::GetType(), "m_msaaType",
+                               KX_OFFSETOF(PRenderTargetBase, m_msaaType), 0);
+  static PClassDataMember flags(d, PTypeDefault<PInt32>::GetType(), "m_renderTargetFlags",
+                                KX_OFFSETOF(PRenderTargetBase, m_renderTargetFlags), 0);
+  d->setBound();
+}
+
+PClassDescriptor* PRenderTargetGL::GetClassDescriptor() {
+  static PClassDescriptorAbstract<PRenderTargetGL> descriptor("PRenderTargetGL",
+                                                              PRenderTargetBase::GetClassDescriptor());
+  return &descriptor;
+}
+
+void PRenderTargetGL::BindClassDescriptor() {
+  PClassDescriptor* d = GetClassDescriptor();
+  PType::registerType(d);
+  d->setBound();
+}
+
+PClassDescriptor* PRenderTarget::GetClassDescriptor() {
+  static PClassDescriptorWithoutDefaultConstructor<PRenderTarget> descriptor("PRenderTarget",
+                                                                             PRenderTargetGL::GetClassDescriptor());
+  return &descriptor;
+}
+
+void PRenderTarget::BindClassDescriptor() {
+  PClassDescriptor* d = GetClassDescriptor();
+  PType::registerType(d);
+  d->setBound();
+}
+
+bool PRenderTarget::ConstructDefaultInstance(void* memory) {
+  PBase* fallback = PTexture2D::GetClassDescriptor()->getFallbackObject();
+  if (!memory || !fallback) return false;
+  new (memory) PRenderTarget(static_cast<PTexture2D*>(fallback));
+  return true;
 }
 
 // ---- validation
