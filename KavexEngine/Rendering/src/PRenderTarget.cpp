@@ -82,11 +82,15 @@ PClassDescriptor* PRenderTargetGL::GetClassDescriptor() {
   return &descriptor;
 }
 
-void PRenderTargetGL::BindClassDescriptor() {
-  PClassDescriptor* d = GetClassDescriptor();
+// The two classes without members of their own.
+namespace {
+void RegisterBound(PClassDescriptor* d) {
   PType::registerType(d);
   d->setBound();
 }
+}  // namespace
+
+void PRenderTargetGL::BindClassDescriptor() { RegisterBound(GetClassDescriptor()); }
 
 PClassDescriptor* PRenderTarget::GetClassDescriptor() {
   static PClassDescriptorWithoutDefaultConstructor<PRenderTarget> descriptor("PRenderTarget",
@@ -94,11 +98,7 @@ PClassDescriptor* PRenderTarget::GetClassDescriptor() {
   return &descriptor;
 }
 
-void PRenderTarget::BindClassDescriptor() {
-  PClassDescriptor* d = GetClassDescriptor();
-  PType::registerType(d);
-  d->setBound();
-}
+void PRenderTarget::BindClassDescriptor() { RegisterBound(GetClassDescriptor()); }
 
 bool PRenderTarget::ConstructDefaultInstance(void* memory) {
   PBase* fallback = PTexture2D::GetClassDescriptor()->getFallbackObject();
