@@ -49,7 +49,14 @@ PResult PRenderTargetBase::getSize(uint32_t& width, uint32_t& height) const {
 }
 
 PRenderTargetGL::~PRenderTargetGL() {
-  PRenderInterface& ri = PRenderInterface::GetInstance();
+  // Without a render interface no slot names this target and it has no
+  // renderbuffer: the reflection's start-up copy of a target (its default
+  // object, built and destroyed in the engine's start-up, before the window)
+  // must not make the render interface, which would take the context
+  // ownership the window installs later.
+  PRenderInterface* made = PRenderInterface::GetInstanceIfMade();
+  if (made == nullptr) return;
+  PRenderInterface& ri = *made;
   PRenderInterfaceLock lock;
   // A slot still naming this target would be read (resolved, mip-mapped) by
   // the next bind: it forgets the target instead.
