@@ -245,7 +245,9 @@ PClassDescriptor* PMeshInstance::GetClassDescriptor() {
 }
 
 bool PMeshInstance::ConstructDefaultInstance(void* memory) {
-  new (memory) PMeshInstance(nullptr);
+  PBase* fallback = PMesh::GetClassDescriptor()->getFallbackObject();
+  if (!memory || !fallback) return false;
+  new (memory) PMeshInstance(static_cast<PMesh*>(fallback));
   return true;
 }
 
@@ -272,5 +274,9 @@ void PMeshInstance::BindClassDescriptor() {
                               hiddenPointer);
   static PClassDataMemberKavexArray<PMeshInstanceSegmentContext> contexts(
       d, "m_segmentContext", KX_OFFSETOF(PMeshInstance, m_segmentContext), hidden, "PArray<PMeshInstanceSegmentContext>");
+  KX_BIND_METHOD(d, PMeshInstance, "setVisibilityFromAnimation", setVisibilityFromAnimation);
+  KX_BIND_METHOD(d, PMeshInstance, "getLocalToWorldMatrix", getLocalToWorldMatrix);
+  KX_BIND_METHOD(d, PMeshInstance, "getBounds", getBounds);
+  KX_BIND_METHOD(d, PMeshInstance, "getMesh", getMesh);
   d->setBound();
 }

@@ -29,10 +29,22 @@
 #include "Kavex/Rendering/PShader.h"
 #include "Kavex/Rendering/PShadowCaster.h"
 #include "Kavex/Rendering/PShaderParameter.h"
+#include "Kavex/Rendering/PShaderUsage.h"
 #include "Kavex/Rendering/PTexture.h"
 #include "Kavex/Rendering/PWorldMatrix.h"
 
 namespace {
+
+// The shader of a draw: the material's pass for the (remapped) type, the
+// shader of the context variant; while a shader-usage map is active the
+// choice is counted (atomically: workers select too).
+const PShader* SelectShader(const PMaterial& material, const PSceneRenderPassType* type, int32_t index) {
+  if (!type || !material.m_effectVariant) return nullptr;
+  const PSceneRenderPass* pass = material.m_effectVariant->getSceneRenderPass(material.remap(type));
+  const PShader* shader = pass ? pass->getShader(index) : nullptr;
+  if (shader) PSceneRenderPassUsageStats::CountUse(pass, shader);
+  return shader;
+}
 constexpr uint32_t RoundUp16(uint32_t n) { return (n + 15u) & ~15u; }
 constexpr uint32_t kStackMatrices = 128;
 
@@ -637,7 +649,7 @@ PResult PRendererBase::selectBatchEntries(PMeshInstance& instance, PMeshInstance
     } else if (variant && variant->m_effect) {
       index = variant->m_effect->findContextVariantIndex(&instance, m_renderContext, &entry.m_lights, &context);
     }
-    entry.m_shader = passType ? entry.m_material->findShader(passType, index) : nullptr;
+    entry.m_shader = SelectShader(*entry.m_material, passType, index);
     if (!entry.m_shader) continue;
     records += entry.m_shader->m_passes.getCount();
     bytes += ComputeBlockSizes(*entry.m_shader, *entry.m_material, variant, dynamicMesh, i).total();
@@ -728,7 +740,7 @@ PResult PRendererBase::recordInstance(PMeshInstance& instance, const PMaterialSe
         scratchLights = PContextSwitchLightOutput();
         index = variant->m_effect->findContextVariantIndex(&instance, m_renderContext, &scratchLights, &context);
       }
-      shader = material->findShader(passType, index);
+      shader = SelectShader(*material, passType, index);
     }
     if (!shader) continue;  // no pass or variant for this draw: nothing recorded
     context.m_shader = shader;

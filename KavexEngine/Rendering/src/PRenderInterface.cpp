@@ -1,6 +1,7 @@
 // The render interface: context, buffers, scene commands and render state.
 #include "Kavex/Rendering/PRenderInterface.h"
 
+#include <atomic>
 #include <algorithm>
 
 #include "Kavex/Rendering/PGL.h"
@@ -35,14 +36,23 @@ void SetFlag(uint32_t bit, bool on) {
 float Clamp(float value, const float range[2]) { return std::max(range[0], std::min(value, range[1])); }
 }  // namespace
 
+namespace {
+std::atomic<PRenderInterface*> s_madeRenderInterface{nullptr};
+}  // namespace
+
 PRenderInterface& PRenderInterface::GetInstance() {
   static PRenderInterface* s_renderInterface = [] {
     // Never destroyed: the lock may be taken while other statics end.
     auto* created = new PRenderInterface();
     PRenderInterfaceLock::SetContextOwner(created);
+    s_madeRenderInterface.store(created, std::memory_order_release);
     return created;
   }();
   return *s_renderInterface;
+}
+
+PRenderInterface* PRenderInterface::GetInstanceIfMade() {
+  return s_madeRenderInterface.load(std::memory_order_acquire);
 }
 
 void PRenderInterface::resetForTesting() {

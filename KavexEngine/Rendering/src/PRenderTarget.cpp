@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "Kavex/Core/PClassBinding.h"
+#include "Kavex/Core/PTypes.h"
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Rendering/PGL.h"
 #include "Kavex/Rendering/PRenderInterface.h"
@@ -47,7 +49,14 @@ PResult PRenderTargetBase::getSize(uint32_t& width, uint32_t& height) const {
 }
 
 PRenderTargetGL::~PRenderTargetGL() {
-  PRenderInterface& ri = PRenderInterface::GetInstance();
+  // Without a render interface no slot names this target and it has no
+  // renderbuffer: the reflection's start-up copy of a target (its default
+  // object, built and destroyed in the engine's start-up, before the window)
+  // must not make the render interface, which would take the context
+  // ownership the window installs later.
+  PRenderInterface* made = PRenderInterface::GetInstanceIfMade();
+  if (made == nullptr) return;
+  PRenderInterface& ri = *made;
   PRenderInterfaceLock lock;
   // A slot still naming this target would be read (resolved, mip-mapped) by
   // the next bind: it forgets the target instead.
@@ -55,6 +64,54 @@ PRenderTargetGL::~PRenderTargetGL() {
   if (m_renderbuffer == 0) return;
   PGL::Get().DeleteRenderbuffersEXT(1, &m_renderbuffer);
   m_renderbuffer = 0;
+}
+
+// ---- reflection
+
+PClassDescriptor* PRenderTargetBase::GetClassDescriptor() {
+  static PClassDescriptorAbstract<PRenderTargetBase> descriptor("PRenderTargetBase", PBase::GetClassDescriptor());
+  return &descriptor;
+}
+
+void PRenderTargetBase::BindClassDescriptor() {
+  PClassDescriptor* d = GetClassDescriptor();
+  PType::registerType(d);
+  static PClassDataMember msaa(d, PTypeDefault<PUInt8>::GetType(), "m_msaaType",
+                               KX_OFFSETOF(PRenderTargetBase, m_msaaType), 0);
+  static PClassDataMember flags(d, PTypeDefault<PInt32>::GetType(), "m_renderTargetFlags",
+                                KX_OFFSETOF(PRenderTargetBase, m_renderTargetFlags), 0);
+  d->setBound();
+}
+
+PClassDescriptor* PRenderTargetGL::GetClassDescriptor() {
+  static PClassDescriptorAbstract<PRenderTargetGL> descriptor("PRenderTargetGL",
+                                                              PRenderTargetBase::GetClassDescriptor());
+  return &descriptor;
+}
+
+// The two classes without members of their own.
+namespace {
+void RegisterBound(PClassDescriptor* d) {
+  PType::registerType(d);
+  d->setBound();
+}
+}  // namespace
+
+void PRenderTargetGL::BindClassDescriptor() { RegisterBound(GetClassDescriptor()); }
+
+PClassDescriptor* PRenderTarget::GetClassDescriptor() {
+  static PClassDescriptorWithoutDefaultConstructor<PRenderTarget> descriptor("PRenderTarget",
+                                                                             PRenderTargetGL::GetClassDescriptor());
+  return &descriptor;
+}
+
+void PRenderTarget::BindClassDescriptor() { RegisterBound(GetClassDescriptor()); }
+
+bool PRenderTarget::ConstructDefaultInstance(void* memory) {
+  PBase* fallback = PTexture2D::GetClassDescriptor()->getFallbackObject();
+  if (!memory || !fallback) return false;
+  new (memory) PRenderTarget(static_cast<PTexture2D*>(fallback));
+  return true;
 }
 
 // ---- validation

@@ -2,6 +2,8 @@
 #include "Kavex/Rendering/PRendering.h"
 
 #include "Kavex/Geometry/PDataBlockGL.h"
+#include "Kavex/Rendering/PBitmapFontText.h"
+#include "Kavex/Rendering/PScene.h"
 #include "Kavex/Occluders/POccluderGeometry.h"
 #include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PCgProgramGL.h"
@@ -14,6 +16,7 @@
 #include "Kavex/Rendering/PMeshInstanceBounds.h"
 #include "Kavex/Rendering/PParameterBuffer.h"
 #include "Kavex/Rendering/PRenderInterface.h"
+#include "Kavex/Rendering/PRenderTarget.h"
 #include "Kavex/Rendering/PSceneWideParameters.h"
 #include "Kavex/Rendering/PSamplerState.h"
 #include "Kavex/Rendering/PShadowCaster.h"
@@ -69,7 +72,8 @@ PResult PUtilityRendering::initialize() {
   for (auto bind : {&PMeshSegmentContext::BindClassDescriptor, &PMeshInstanceSegmentStreamBinding::BindClassDescriptor,
                     &PMeshInstanceSegmentContext::BindClassDescriptor, &PDynamicMeshInstance::BindClassDescriptor,
                     &PMeshInstanceBounds::BindClassDescriptor, &PMeshInstance::BindClassDescriptor,
-                    &PMeshInstanceAttachPoint::BindClassDescriptor})
+                    &PMeshInstanceAttachPoint::BindClassDescriptor, &PRenderTargetBase::BindClassDescriptor,
+                    &PRenderTarget::BindClassDescriptor})
     bind();
   // Formats first: a second initialize stops at their taken names (18)
   // before it could replace the scene-wide ring the renderer is using.
@@ -99,6 +103,7 @@ PResult Initialize() {
   // Only arbvp1 programs get it, as a profile option.
   static PCgCompilerOption s_maxLocalParams{nullptr, "MaxLocalParams=256", 1, 1};
   addCgCompilerOption(CG_PROFILE_ARBVP1, &s_maxLocalParams);
+  PRenderTargetGL::BindClassDescriptor();
   // Numbering the pass types is the last step; once a cluster with effect
   // variants has loaded it can no longer change.
   PResult result = PEffectVariant::InitializeSceneRenderPassLookup();
@@ -106,7 +111,13 @@ PResult Initialize() {
 }
 
 void Install() {
+  // The pass types in their fixed order: the host's were registered before
+  // this call, then the engine's seven, then the text module's seven (the
+  // list walks them newest first).
   PUtilityRendering::GetModule();
+  PText::PUtilityText::GetModule();
+  // The scene's classes, bound at their place in the engine's start-up.
+  PScene::PUtilityScene::GetModule();
   POccluderGeometry::Install();
   PEngine::SetRenderingInitializer(&Initialize);
 }

@@ -52,15 +52,15 @@ void Apply(const PSamplerStateBase& s, I i, F f) {
     return PE_NOERROR;                          \
   }
 
-KX_SAMPLER_SETTER(setMinFilter, uint32_t, if (value > LinearMipmapLinear) return PE_INVALID_ARGUMENT;
+KX_SAMPLER_SETTER(setMinFilter, PSamplerStateFilterFormatType, if (value > LinearMipmapLinear) return PE_INVALID_ARGUMENT;
                   m_minFilter = static_cast<uint8_t>(value))
-KX_SAMPLER_SETTER(setMagFilter, uint32_t, if (value > Linear) return PE_INVALID_ARGUMENT;
+KX_SAMPLER_SETTER(setMagFilter, PSamplerStateFilterFormatType, if (value > Linear) return PE_INVALID_ARGUMENT;
                   m_magFilter = static_cast<uint8_t>(value))
-KX_SAMPLER_SETTER(setWrapS, uint32_t, if (value > MirroredRepeat) return PE_INVALID_ARGUMENT;
+KX_SAMPLER_SETTER(setWrapS, PSamplerStateWrapFormatType, if (value > MirroredRepeat) return PE_INVALID_ARGUMENT;
                   m_wrapS = static_cast<uint8_t>(value))
-KX_SAMPLER_SETTER(setWrapT, uint32_t, if (value > MirroredRepeat) return PE_INVALID_ARGUMENT;
+KX_SAMPLER_SETTER(setWrapT, PSamplerStateWrapFormatType, if (value > MirroredRepeat) return PE_INVALID_ARGUMENT;
                   m_wrapT = static_cast<uint8_t>(value))
-KX_SAMPLER_SETTER(setWrapR, uint32_t, if (value > MirroredRepeat) return PE_INVALID_ARGUMENT;
+KX_SAMPLER_SETTER(setWrapR, PSamplerStateWrapFormatType, if (value > MirroredRepeat) return PE_INVALID_ARGUMENT;
                   m_wrapR = static_cast<uint8_t>(value))
 KX_SAMPLER_SETTER(setLodBias, float, m_lodBias = value)
 KX_SAMPLER_SETTER(setMaxAnisotropy, float, m_maxAnisotropy = value)
@@ -184,6 +184,23 @@ void PSamplerStateBase::BindClassDescriptor() {
       {d, u32, "m_flags", KX_OFFSETOF(PSamplerStateBase, m_flags), 0},
   };
   (void)members;
+  // The setters' argument types, under their full names.
+  PUniqueTypeIDGenerator<PSamplerStateFilterFormatType>::GetTypeID(
+      "Kavex::PRendering::PSamplerStateBase::PSamplerStateFilterFormatType");
+  PUniqueTypeIDGenerator<PSamplerStateWrapFormatType>::GetTypeID(
+      "Kavex::PRendering::PSamplerStateBase::PSamplerStateWrapFormatType");
+  typedef PSamplerStateBase C;
+  KX_BIND_METHOD(d, C, "setMinFilter", setMinFilter);
+  KX_BIND_METHOD(d, C, "setMagFilter", setMagFilter);
+  KX_BIND_METHOD(d, C, "setWrapS", setWrapS);
+  KX_BIND_METHOD(d, C, "setWrapT", setWrapT);
+  KX_BIND_METHOD(d, C, "setWrapR", setWrapR);
+  KX_BIND_METHOD(d, C, "setLodBias", setLodBias);
+  KX_BIND_METHOD(d, C, "setMaxAnisotropy", setMaxAnisotropy);
+  KX_BIND_METHOD(d, C, "setBorderColor", setBorderColor);
+  KX_BIND_METHOD(d, C, "setBaseLevel", setBaseLevel);
+  KX_BIND_METHOD(d, C, "setMaxLevel", setMaxLevel);
+  KX_BIND_METHOD(d, C, "setEnableCompare", setEnableCompare);
   d->setBound();
 }
 

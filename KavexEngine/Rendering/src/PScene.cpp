@@ -312,8 +312,9 @@ void PInstancesComponent::BindClassDescriptor() {
   static PClassDataMemberKavexArray<PTypedObject, 4> instances(d, "m_instances",
                                                                KX_OFFSETOF(PInstancesComponent, m_instances), 0,
                                                                "PArray<PTypedObject>");
-  KX_BIND_METHOD(d, PInstancesComponent, "getInstanceCount", getInstanceCount);
+  KX_BIND_METHOD(d, PInstancesComponent, "getInstances", getInstancesForScript);
   KX_BIND_METHOD(d, PInstancesComponent, "getInstance", getInstanceForScript);
+  KX_BIND_METHOD(d, PInstancesComponent, "getInstanceCount", getInstanceCount);
   KX_BIND_METHOD(d, PInstancesComponent, "getInstanceOfType", getInstanceOfType);
   d->setBound();
 }

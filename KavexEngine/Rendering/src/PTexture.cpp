@@ -8,6 +8,7 @@
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 #include "Kavex/Rendering/PGL.h"
 #include "Kavex/Rendering/PRenderInterface.h"
+#include "Kavex/Rendering/PRenderTarget.h"
 
 namespace {
 
@@ -63,6 +64,10 @@ PTextureCommonBase::PTextureCommonBase() : m_format(GetUnknownTextureFormat()) {
 
 PTextureCommonBase::~PTextureCommonBase() {
   if (m_mapState != 0) PTTYCallback::Printf(3, "A PTextureCommonBase object is being destroyed whilst still mapped");
+  // The target stops naming this texture (and clears its render-target bit).
+  // A copy of a texture carries the original's target pointer: only the
+  // texture the target names detaches it.
+  if (m_renderTarget && m_renderTarget->m_texture == this) m_renderTarget->unsetTexture();
 }
 
 PResult PTexture2DBase::setDimensions(uint32_t width, uint32_t height, const PTextureFormatBase* format,

@@ -53,6 +53,7 @@ void PTextureCommonBase::BindClassDescriptor() {
       {d, I32(), "m_textureFlags", KX_OFFSETOF(C, m_textureFlags), 0},
   };
   (void)members;
+  KX_BIND_METHOD(d, PTextureCommonBase, "getFormatName", getFormatName);
   d->setBound();
 }
 

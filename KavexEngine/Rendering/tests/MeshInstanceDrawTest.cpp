@@ -9,6 +9,7 @@
 #include "Kavex/Rendering/PSceneRenderPassType.h"
 #include "Kavex/Rendering/PShader.h"
 #include "Kavex/Rendering/PShaderParameter.h"
+#include "Kavex/Rendering/PShaderUsage.h"
 #include "Kavex/Rendering/PTypeID.h"
 #include "RenderTestSupport.h"
 #include "clusterwriter/EffectBuilder.h"
@@ -94,6 +95,27 @@ TEST_F(MeshInstanceDraws, ResultsOfTheDrawRecording) {
   mesh.m_defaultMaterials.m_materials[0] = nullptr;
   EXPECT_EQ(record(), PE_INSUFFICIENT_INFORMATION);
   ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+}
+
+// While a shader-usage map is installed every chosen shader is counted in
+// its pass's entry; without one nothing is.
+TEST_F(MeshInstanceDraws, TheChosenShaderIsCountedWhileAUsageMapIsActive) {
+  PEffectVariant* variant = effect->variants[0].get();
+  PSceneRenderPass& chosen = variant->m_sceneRenderPasses[0];
+  PSceneRenderPass& other = variant->m_sceneRenderPasses[1];
+  PSceneRenderPassUsageStats::Map map;
+  ASSERT_EQ(PSceneRenderPassUsageStats::addSceneRenderPass(map, variant, &chosen), PE_NOERROR);
+  ASSERT_EQ(PSceneRenderPassUsageStats::addSceneRenderPass(map, variant, &other), PE_NOERROR);
+  ASSERT_EQ(m_renderer->beginScene(0), PE_NOERROR);
+  m_renderer->setCurrentSceneRenderPassType(PSceneRenderPassType::Find("Opaque"));
+  ASSERT_EQ(record(), PE_NOERROR);  // no map: not counted
+  PSceneRenderPassUsageStats::SetActiveMap(&map);
+  ASSERT_EQ(record(), PE_NOERROR);
+  ASSERT_EQ(record(), PE_NOERROR);
+  PSceneRenderPassUsageStats::SetActiveMap(nullptr);
+  ASSERT_EQ(m_renderer->endScene(), PE_NOERROR);
+  EXPECT_EQ(*PSceneRenderPassUsageStats::findCounter(map, &chosen, &chosen.m_shaders[0]), 2);
+  EXPECT_EQ(*PSceneRenderPassUsageStats::findCounter(map, &other, &other.m_shaders[0]), 0);
 }
 
 }  // namespace

@@ -209,8 +209,8 @@ TEST(MeshInstanceReflection, MembersInOrderWithTheirFlags) {
       {PMeshInstanceBounds::GetClassDescriptor(), "m_meshInstance", PMeshInstance::GetClassDescriptor()},
   };
   for (const Target& t : targets) EXPECT_EQ(t.owner->findDataMember(t.member)->getType(), t.type) << t.member;
-  // The default object of a mesh instance names no mesh.
+  // The default object of a mesh instance stands on PMesh's fallback object.
   PBase* fallback = PMeshInstance::GetClassDescriptor()->getDefaultObject();
   ASSERT_NE(fallback, nullptr);
-  EXPECT_EQ(PFromBase<PMeshInstance>(fallback)->m_mesh, nullptr);
+  EXPECT_EQ(PFromBase<PMeshInstance>(fallback)->m_mesh, PMesh::GetClassDescriptor()->getFallbackObject());
 }

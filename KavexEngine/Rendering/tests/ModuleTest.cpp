@@ -74,9 +74,18 @@ TEST(RenderingModule, StartsWithTheEngineAndAddsTheCompilerOptionOnce) {
   PClassDataMember* entry = PShaderParameterCaptureBufferTexture2D::GetClassDescriptor()->findDataMember("m_texture");
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->m_type, texture);
-  EXPECT_EQ(PSceneRenderPassType::Find("NULL")->m_lookupIndex, 0);
-  EXPECT_EQ(PSceneRenderPassType::Find("Opaque")->m_lookupIndex, 6);
-  EXPECT_EQ(PEffectVariant::GetSceneRenderPassLookupCount(), 7u);
+  // The text module's seven come first (newest), then the engine's seven.
+  EXPECT_EQ(PSceneRenderPassType::Find("RenderText_SoftEdgesAndGlow")->m_lookupIndex, 0);
+  EXPECT_EQ(PSceneRenderPassType::Find("NULL")->m_lookupIndex, 7);
+  EXPECT_EQ(PSceneRenderPassType::Find("Opaque")->m_lookupIndex, 13);
+  EXPECT_EQ(PEffectVariant::GetSceneRenderPassLookupCount(), 14u);
+  // The render-target classes: the two neutral ones with the module, the GL
+  // part with the back end.
+  for (const char* name : {"PRenderTargetBase", "PRenderTargetGL", "PRenderTarget"}) {
+    auto* cls = static_cast<PClassDescriptor*>(PType::FindType(name));
+    ASSERT_NE(cls, nullptr) << name;
+    EXPECT_TRUE(cls->isBound()) << name;
+  }
   EXPECT_EQ(PSceneWideParameters::Get().m_bufferCount, 16u);
   // A second initialize finds the format names taken: 18 at once, the
   // scene-wide ring in use left as it was.

@@ -271,3 +271,29 @@ TEST_F(Targets, TheRenderThreadKeepsItsOwnConfigurationAndValidatesAtSceneBegin)
 }
 
 }  // namespace
+
+namespace {
+
+// A texture that goes before its target detaches it: the target names no
+// texture afterwards (it would otherwise write into the freed texture when
+// it goes itself). A copy of the texture carries the target pointer but does
+// not detach the original's target.
+TEST_F(Targets, ADestroyedTextureLeavesItsTarget) {
+  auto texture = std::make_unique<PTexture2D>();
+  texture->setDimensions(16, 16, PTextureFormatBase::FindByName("RGBA8"), 0);
+  PRenderTarget target(texture.get());
+  ASSERT_EQ(texture->m_renderTarget, &target);
+  ASSERT_NE(texture->m_textureFlags & kTextureRenderTarget, 0);
+  {
+    PTexture2D copy(*texture);
+    EXPECT_EQ(copy.m_renderTarget, &target);
+  }
+  EXPECT_EQ(target.m_texture, texture.get());
+  EXPECT_EQ(texture->m_renderTarget, &target);
+  texture.reset();
+  EXPECT_EQ(target.m_texture, nullptr);
+  uint32_t w = 0, h = 0;
+  EXPECT_EQ(target.getSize(w, h), PE_NOT_INITIALIZED);
+}
+
+}  // namespace

@@ -8,6 +8,13 @@
 
 namespace {
 
+PSamplerStateBase::PSamplerStateFilterFormatType Filter(uint32_t v) {
+  return static_cast<PSamplerStateBase::PSamplerStateFilterFormatType>(v);
+}
+PSamplerStateBase::PSamplerStateWrapFormatType Wrap(uint32_t v) {
+  return static_cast<PSamplerStateBase::PSamplerStateWrapFormatType>(v);
+}
+
 class Samplers : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -28,11 +35,11 @@ TEST_F(Samplers, SettersRefuseOutOfTableModesAndAnythingOnceCreated) {
     PResult open;
   };
   const Case cases[] = {
-      {"min filter 5", [](PSamplerState& s) { return s.setMinFilter(5); }, PE_NOERROR},
-      {"min filter 6", [](PSamplerState& s) { return s.setMinFilter(6); }, PE_INVALID_ARGUMENT},
-      {"mag filter 2", [](PSamplerState& s) { return s.setMagFilter(2); }, PE_INVALID_ARGUMENT},
-      {"wrap 4", [](PSamplerState& s) { return s.setWrapS(4); }, PE_NOERROR},
-      {"wrap 5", [](PSamplerState& s) { return s.setWrapR(5); }, PE_INVALID_ARGUMENT},
+      {"min filter 5", [](PSamplerState& s) { return s.setMinFilter(Filter(5)); }, PE_NOERROR},
+      {"min filter 6", [](PSamplerState& s) { return s.setMinFilter(Filter(6)); }, PE_INVALID_ARGUMENT},
+      {"mag filter 2", [](PSamplerState& s) { return s.setMagFilter(Filter(2)); }, PE_INVALID_ARGUMENT},
+      {"wrap 4", [](PSamplerState& s) { return s.setWrapS(Wrap(4)); }, PE_NOERROR},
+      {"wrap 5", [](PSamplerState& s) { return s.setWrapR(Wrap(5)); }, PE_INVALID_ARGUMENT},
       {"compare", [](PSamplerState& s) { return s.setEnableCompare(true); }, PE_NOERROR},
       {"bias", [](PSamplerState& s) { return s.setLodBias(2.0f); }, PE_NOERROR},
   };
@@ -42,7 +49,7 @@ TEST_F(Samplers, SettersRefuseOutOfTableModesAndAnythingOnceCreated) {
   for (const Case& c : cases) EXPECT_EQ(c.set(state), PE_SET_ONCE) << c.name;
   EXPECT_EQ(state.create(), PE_NOERROR);
   state.release();
-  EXPECT_EQ(state.setMinFilter(0), PE_NOERROR);
+  EXPECT_EQ(state.setMinFilter(PSamplerStateBase::Nearest), PE_NOERROR);
 
   PSamplerState loaded;
   loaded.m_wrapT = 9;  // as a damaged cluster could hold it

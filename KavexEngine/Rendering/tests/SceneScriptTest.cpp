@@ -8,6 +8,12 @@
 #include "Kavex/Rendering/PScene.h"
 #include "Kavex/Rendering/PCamera.h"
 #include "Kavex/Rendering/PLight.h"
+#include "Kavex/Rendering/PMeshInstance.h"
+#include "Kavex/Rendering/PMeshInstanceBounds.h"
+#include "Kavex/Rendering/PRenderTarget.h"
+#include "Kavex/Rendering/PSamplerState.h"
+#include "Kavex/Rendering/PTexture.h"
+#include "Kavex/Rendering/PWorldMatrix.h"
 #include "Kavex/Scripting/PScheduler.h"
 #include "Kavex/Scripting/PScript.h"
 #include "Kavex/Scripting/PUtilityScripting.h"
@@ -109,6 +115,107 @@ TEST_F(SceneScript, InstancesPastTheEndAreNil) {
   lua_getglobal(L, "far");
   EXPECT_TRUE(lua_toboolean(L, -1));
   lua_pop(L, 3);
+}
+
+// The script methods of the instances component, the mesh instance, the
+// texture and the sampler state, called from Lua.
+TEST_F(SceneScript, RenderingClassesScriptMethods) {
+  PInstancesComponent ic;
+  PScene::PNode a, b;
+  ASSERT_EQ(ic.addInstance({&a, PScene::PNode::GetClassDescriptor()}), PE_NOERROR);
+  ASSERT_EQ(ic.addInstance({&b, PScene::PNode::GetClassDescriptor()}), PE_NOERROR);
+  PMesh mesh;
+  PMeshInstance instance(&mesh);
+  PMeshInstanceBounds bounds;
+  PWorldMatrix world;
+  instance.m_bounds = &bounds;
+  instance.m_localToWorldMatrix = &world;
+  bounds.m_meshInstance = &instance;
+  qmt::Vectormath::Scalar::Aos::Vector4 hide(0.0f, 0, 0, 0), show(0.5f, 0, 0, 0);
+  PTexture2D texture;
+  PSamplerState sampler;
+  Set("ic", &ic, PInstancesComponent::GetClassDescriptor());
+  Set("mi", &instance, PMeshInstance::GetClassDescriptor());
+  Set("mesh", &mesh, PMesh::GetClassDescriptor());
+  Set("world", &world, PWorldMatrix::GetClassDescriptor());
+  Set("bounds", &bounds, PMeshInstanceBounds::GetClassDescriptor());
+  Set("hide", PToBase(&hide), PReflectedClass<qmt::Vectormath::Scalar::Aos::Vector4>::Get());
+  Set("tex", &texture, PTexture2D::GetClassDescriptor());
+  Set("s", &sampler, PSamplerState::GetClassDescriptor());
+  ASSERT_EQ(Run(R"(
+    count = ic:getInstances().m_count
+    mi:setVisibilityFromAnimation(hide)
+    world_ok = (mi:getLocalToWorldMatrix() == world)
+    bounds_ok = (mi:getBounds() == bounds)
+    mesh_ok = (mi:getMesh() == mesh)
+    format = tex:getFormatName()
+    min = s:setMinFilter(0)
+    mag = s:setMagFilter(2)
+    wrap = s:setWrapT(2)
+    s:setLodBias(0.5)
+    s:setMaxAnisotropy(4)
+    s:setBorderColor(7)
+    s:setBaseLevel(1)
+    s:setMaxLevel(3)
+    s:setEnableCompare(true)
+  )"), "");
+  EXPECT_EQ(Global("count"), "2");
+  EXPECT_EQ(bounds.m_meshInstance, nullptr);
+  instance.setVisibilityFromAnimation(&show);
+  EXPECT_EQ(bounds.m_meshInstance, &instance);
+  for (const char* name : {"world_ok", "bounds_ok", "mesh_ok"}) {
+    lua_getglobal(L, name);
+    EXPECT_TRUE(lua_toboolean(L, -1)) << name;
+    lua_pop(L, 1);
+  }
+  EXPECT_EQ(Global("format"), "UNKNOWN");
+  EXPECT_EQ(Global("min"), "0");
+  EXPECT_EQ(Global("mag"), "5");  // magnification takes Nearest and Linear only
+  EXPECT_EQ(Global("wrap"), "0");
+  EXPECT_EQ(sampler.m_minFilter, PSamplerStateBase::Nearest);
+  EXPECT_EQ(sampler.m_magFilter, PSamplerStateBase::Linear);
+  EXPECT_EQ(sampler.m_wrapT, PSamplerStateBase::ClampToEdge);
+  EXPECT_EQ(sampler.m_lodBias, 0.5f);
+  EXPECT_EQ(sampler.m_maxAnisotropy, 4.0f);
+  EXPECT_EQ(sampler.m_borderColor, 7u);
+  EXPECT_EQ(sampler.m_baseLevel, 1u);
+  EXPECT_EQ(sampler.m_maxLevel, 3u);
+  EXPECT_EQ(sampler.m_flags, PSamplerStateBase::kFlagCompare);
+  // The setters' enumerations are types of their own, found by their names.
+  PClassMember* setter = PSamplerStateBase::GetClassDescriptor()->findMethod("setWrapS");
+  ASSERT_NE(setter, nullptr);
+  EXPECT_NE(PType::FindType("Kavex::PRendering::PSamplerStateBase::PSamplerStateFilterFormatType"), nullptr);
+  EXPECT_NE(PType::FindType("Kavex::PRendering::PSamplerStateBase::PSamplerStateWrapFormatType"), nullptr);
+}
+
+// Reflected construction of the classes built over another class's
+// fallback object: the mesh instance over PMesh's, the render target over
+// PTexture2D's; the render-target classes carry their two members.
+TEST_F(SceneScript, DefaultObjectsStandOnTheirFallbackObjects) {
+  PClassDescriptor* instanceClass = PMeshInstance::GetClassDescriptor();
+  alignas(16) unsigned char place[sizeof(PMeshInstance)];
+  ASSERT_TRUE(instanceClass->constructInstance(place));
+  auto* instance = reinterpret_cast<PMeshInstance*>(place);
+  EXPECT_EQ(&instance->getMesh(), static_cast<PMesh*>(PMesh::GetClassDescriptor()->getFallbackObject()));
+  instanceClass->destroyInstance(instance);
+
+  PClassDescriptor* target = PRenderTarget::GetClassDescriptor();
+  alignas(16) unsigned char targetPlace[sizeof(PRenderTarget)];
+  ASSERT_TRUE(target->constructInstance(targetPlace));
+  auto* built = reinterpret_cast<PRenderTarget*>(targetPlace);
+  EXPECT_EQ(built->m_texture, PTexture2D::GetClassDescriptor()->getFallbackObject());
+  target->destroyInstance(built);
+
+  PType* base = PType::FindType("PRenderTargetBase");
+  ASSERT_NE(base, nullptr);
+  PClassDescriptor* baseClass = base->asClassDescriptor();
+  ASSERT_NE(baseClass, nullptr);
+  EXPECT_TRUE(baseClass->isAbstract());
+  EXPECT_EQ(baseClass->m_alignment, 16u);
+  EXPECT_NE(baseClass->findDataMember("m_msaaType"), nullptr);
+  EXPECT_NE(baseClass->findDataMember("m_renderTargetFlags"), nullptr);
+  EXPECT_EQ(target->m_parent, PRenderTargetGL::GetClassDescriptor());
+  EXPECT_TRUE(PRenderTargetGL::GetClassDescriptor()->isAbstract());
 }
 
 TEST_F(SceneScript, NodeAndWorldMatrixMethods) {

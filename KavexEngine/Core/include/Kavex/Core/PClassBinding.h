@@ -267,6 +267,25 @@ struct PScriptValue<float> : PScriptValueFloat<float> {};
 template <>
 struct PScriptValue<double> : PScriptValueFloat<double> {};
 
+template <class T>
+struct PUniqueTypeIDGenerator;
+
+// An enumeration: its own type (registered on first use, under the name its
+// binder gives first) and the script number of its value.
+template <class T>
+struct PScriptValue<T, std::enable_if_t<std::is_enum_v<T>>> {
+  typedef std::underlying_type_t<T> U;
+  static PTypeWord Type() { return PMakeTypeWord(PUniqueTypeIDGenerator<T>::GetTypeID(), false); }
+  static T Get(lua_State* L) { return static_cast<T>(PScriptValueInteger<U>::Get(L)); }
+  static void Push(lua_State* L, T v) { PScriptValueInteger<U>::Push(L, static_cast<U>(v)); }
+  static bool FromCursor(PArgumentCursor& c, T* out) {
+    U v{};
+    if (!PScriptValueInteger<U>::FromCursor(c, &v)) return false;
+    *out = static_cast<T>(v);
+    return true;
+  }
+};
+
 template <>
 struct PScriptValue<const char*> {
   static PTypeWord Type();

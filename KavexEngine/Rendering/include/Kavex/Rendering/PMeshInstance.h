@@ -75,7 +75,8 @@ class PMeshInstance : public PBase {
 
   static PClassDescriptor* GetClassDescriptor();
   static void BindClassDescriptor();
-  // The default object: an instance of no mesh.
+  // The default object: an instance over PMesh's fallback object; false
+  // when that class has none.
   static bool ConstructDefaultInstance(void* memory);
 
   // Binds the instance to a mesh: contexts remade when the segment count

@@ -73,6 +73,8 @@ class PRenderInterface : public PRenderContextOwner {
  public:
   // ---- singleton and context
   static PRenderInterface& GetInstance();
+  // The render interface when it has been made, else null (makes nothing).
+  static PRenderInterface* GetInstanceIfMade();
   // The section PRenderInterfaceLock takes (one for the whole program).
   static PCriticalSection& GetCriticalSection() { return PRenderInterfaceLock::GetCriticalSection(); }
   // Makes the context current on the calling thread (retrying a bounded

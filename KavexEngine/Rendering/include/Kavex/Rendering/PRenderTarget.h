@@ -9,9 +9,14 @@
 #include "Kavex/Core/PResult.h"
 #include "Kavex/Rendering/PTexture.h"
 
-class PRenderTargetBase : public PBase {
+// Reflected: "PRenderTargetBase" (abstract, alignment 16; m_msaaType,
+// m_renderTargetFlags), "PRenderTargetGL" (abstract, bound with the GL
+// classes), "PRenderTarget" (built over PTexture2D's fallback object).
+class alignas(16) PRenderTargetBase : public PBase {
  public:
   enum Kind : uint8_t { kKind2D = 0, kKindVolume = 1, kKindCube = 2 };
+  static class PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   explicit PRenderTargetBase(PTexture2D* texture) { attach(texture, kKind2D); }
   explicit PRenderTargetBase(PTexture3D* texture) { attach(texture, kKindVolume); }
   explicit PRenderTargetBase(PTextureCubeMap* texture) { attach(texture, kKindCube); }
@@ -36,6 +41,8 @@ class PRenderTargetBase : public PBase {
 class PRenderTargetGL : public PRenderTargetBase {
  public:
   using PRenderTargetBase::PRenderTargetBase;
+  static class PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
   // The renderbuffer goes with its target (under the render-interface lock).
   ~PRenderTargetGL();
   uint32_t m_renderbuffer = 0;
@@ -44,6 +51,10 @@ class PRenderTargetGL : public PRenderTargetBase {
 class PRenderTarget : public PRenderTargetGL {
  public:
   using PRenderTargetGL::PRenderTargetGL;
+  static class PClassDescriptor* GetClassDescriptor();
+  static void BindClassDescriptor();
+  // A 2D target over PTexture2D's fallback object; false when there is none.
+  static bool ConstructDefaultInstance(void* memory);
 };
 
 struct PRenderTargetAttachment {

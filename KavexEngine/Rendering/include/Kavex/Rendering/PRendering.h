@@ -28,9 +28,10 @@ class PUtilityRendering : public PUtility {
 namespace PRendering {
 // 0 always; a second call adds nothing.
 PResult Initialize();
-// Registers the built-in pass types (GetModule) and installs Initialize as
-// the engine's rendering initializer (explicit, never through static
-// initialisation).
+// Registers the built-in pass types (GetModule), then the text module's
+// (PUtilityText::GetModule), hands the engine the scene's class binders
+// (PUtilityScene::GetModule) and installs Initialize as the engine's
+// rendering initializer (explicit, never through static initialisation).
 void Install();
 }  // namespace PRendering
 

@@ -33,11 +33,13 @@ class PSamplerStateBase : public PBase {
   static constexpr uint32_t kFlagCompare = 0x40;
   static constexpr uint32_t kFlagCreated = 0x80;
 
-  PResult setMinFilter(uint32_t filter);
-  PResult setMagFilter(uint32_t filter);
-  PResult setWrapS(uint32_t wrap);
-  PResult setWrapT(uint32_t wrap);
-  PResult setWrapR(uint32_t wrap);
+  // Script-callable, bound in this order (the enumerations are registered
+  // under their full names at bind time).
+  PResult setMinFilter(PSamplerStateFilterFormatType filter);
+  PResult setMagFilter(PSamplerStateFilterFormatType filter);
+  PResult setWrapS(PSamplerStateWrapFormatType wrap);
+  PResult setWrapT(PSamplerStateWrapFormatType wrap);
+  PResult setWrapR(PSamplerStateWrapFormatType wrap);
   PResult setLodBias(float bias);
   PResult setMaxAnisotropy(float anisotropy);
   PResult setBorderColor(uint32_t color);

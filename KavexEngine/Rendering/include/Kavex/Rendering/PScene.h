@@ -79,6 +79,9 @@ class PInstancesComponent : public PComponent {
   ~PInstancesComponent();
 
   const PTypedObjectList& getInstances() const { return m_instances; }
+  // The script form: the list as the reflected array "PArray<PTypedObject>"
+  // (by reference, so a script reads the component's own elements).
+  const PArray<PTypedObject, 4>& getInstancesForScript() const { return m_instances; }
   uint32_t getInstanceCount() const { return m_instances.getCount(); }
   // Null (with a log line) for an index at or past the count.
   const PTypedObject* getInstance(uint32_t index) const;

@@ -108,11 +108,12 @@ bool BindTexture(PMaterial* material, const PShaderParameterDefinition* definiti
 PResult SetUpSampler(PSamplerState& sampler, uint32_t minFilter, uint32_t magFilter, uint32_t wrap,
                      uint32_t maxLevel) {
     if (!sampler.isCreated()) {
-        sampler.setMinFilter(minFilter);
-        sampler.setMagFilter(magFilter);
-        sampler.setWrapS(wrap);
-        sampler.setWrapT(wrap);
-        sampler.setWrapR(wrap);
+        typedef PSamplerStateBase S;
+        sampler.setMinFilter(static_cast<S::PSamplerStateFilterFormatType>(minFilter));
+        sampler.setMagFilter(static_cast<S::PSamplerStateFilterFormatType>(magFilter));
+        sampler.setWrapS(static_cast<S::PSamplerStateWrapFormatType>(wrap));
+        sampler.setWrapT(static_cast<S::PSamplerStateWrapFormatType>(wrap));
+        sampler.setWrapR(static_cast<S::PSamplerStateWrapFormatType>(wrap));
         sampler.setMaxLevel(maxLevel);
     }
     return sampler.create();
