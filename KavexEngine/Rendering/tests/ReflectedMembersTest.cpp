@@ -101,6 +101,20 @@ TEST_F(ReflectedMembers, BoundClassesDeclareTheirMembersInLayoutOrder) {
     }
   }
 
+  // The pass state's constant blend colour is one embedded "Vector4", the
+  // first member of the class's own (the cluster layout matches it by type).
+  PClassDescriptor* passState = ClassNamed("PShaderPassStateGL");
+  ASSERT_NE(passState, nullptr);
+  PClassDataMember* firstOwn = nullptr;
+  passState->foreachDataMember([&](PClassDataMember* m) {
+    if (!firstOwn) firstOwn = m;
+  });
+  ASSERT_NE(firstOwn, nullptr);
+  EXPECT_STREQ(firstOwn->getName(), "m_blendColor");
+  EXPECT_EQ(firstOwn->m_type, PReflectedClass<Vector4>::Get());
+  EXPECT_EQ(firstOwn->getArrayKind(), uint32_t(PArrayKindNone));
+  EXPECT_EQ(firstOwn->getStorageSize(), 16u);
+
   // Shared arrays of pointers, hidden from scripts where noted, each over a
   // container class of its own whose elements point to the right class.
   struct Pointers {
