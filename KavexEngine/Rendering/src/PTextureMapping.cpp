@@ -290,30 +290,17 @@ PResult PTextureCubeMapGL::unmapRead(uint32_t, PTextureCubeMapInfo& info) {
 
 // ---- read-write mappings of the three kinds
 
-PResult PTexture2DGL::mapReadWrite(uint32_t readIndex, PTextureMapInfo& readInfo, uint32_t writeIndex,
-                                   PTextureMapInfo& writeInfo) {
-  return MapReadWrite(*this, readIndex, readInfo, writeIndex, writeInfo);
-}
-PResult PTexture2DGL::unmapReadWrite(uint32_t readIndex, PTextureMapInfo& readInfo, uint32_t writeIndex,
-                                     PTextureMapInfo& writeInfo) {
-  return UnmapReadWrite(*this, readIndex, readInfo, writeIndex, writeInfo);
-}
-PResult PTexture3DGL::mapReadWrite(uint32_t readIndex, PTexture3DMapInfo& readInfo, uint32_t writeIndex,
-                                   PTexture3DMapInfo& writeInfo) {
-  return MapReadWrite(*this, readIndex, readInfo, writeIndex, writeInfo);
-}
-PResult PTexture3DGL::unmapReadWrite(uint32_t readIndex, PTexture3DMapInfo& readInfo, uint32_t writeIndex,
-                                     PTexture3DMapInfo& writeInfo) {
-  return UnmapReadWrite(*this, readIndex, readInfo, writeIndex, writeInfo);
-}
-PResult PTextureCubeMapGL::mapReadWrite(uint32_t readIndex, PTextureCubeMapInfo& readInfo, uint32_t writeIndex,
-                                        PTextureCubeMapInfo& writeInfo) {
-  return MapReadWrite(*this, readIndex, readInfo, writeIndex, writeInfo);
-}
-PResult PTextureCubeMapGL::unmapReadWrite(uint32_t readIndex, PTextureCubeMapInfo& readInfo, uint32_t writeIndex,
-                                          PTextureCubeMapInfo& writeInfo) {
-  return UnmapReadWrite(*this, readIndex, readInfo, writeIndex, writeInfo);
-}
+#define KX_READ_WRITE_MAPPING(Texture, Info)                                                                    \
+  PResult Texture::mapReadWrite(uint32_t readIndex, Info& readInfo, uint32_t writeIndex, Info& writeInfo) {   \
+    return MapReadWrite(*this, readIndex, readInfo, writeIndex, writeInfo);                                   \
+  }                                                                                                           \
+  PResult Texture::unmapReadWrite(uint32_t readIndex, Info& readInfo, uint32_t writeIndex, Info& writeInfo) { \
+    return UnmapReadWrite(*this, readIndex, readInfo, writeIndex, writeInfo);                                 \
+  }
+KX_READ_WRITE_MAPPING(PTexture2DGL, PTextureMapInfo)
+KX_READ_WRITE_MAPPING(PTexture3DGL, PTexture3DMapInfo)
+KX_READ_WRITE_MAPPING(PTextureCubeMapGL, PTextureCubeMapInfo)
+#undef KX_READ_WRITE_MAPPING
 
 // ---- software mipmaps
 
