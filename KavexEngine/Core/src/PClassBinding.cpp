@@ -250,8 +250,13 @@ void PNamespace::BindClassDescriptor() {
 }
 
 PClassDescriptor* PTypedObject::GetClassDescriptor() {
-  static PClassDescriptorConcrete<PTypedObject> descriptor("PTypedObject", PBase::GetClassDescriptor());
+  static PClassDescriptorWithoutDefaultConstructor<PTypedObject> descriptor("PTypedObject", PBase::GetClassDescriptor());
   return &descriptor;
+}
+
+bool PTypedObject::ConstructDefaultInstance(void* memory) {
+  new (memory) PTypedObject();
+  return true;
 }
 
 void PTypedObject::BindClassDescriptor() {

@@ -29,9 +29,11 @@ struct ScriptBase : PBase {
     static PClassDataMember v(d, PTypeDefault<PUInt32>::GetType(), "value", KX_OFFSETOF(ScriptBase, value), 0);
     static PClassDataMember p(d, PTypeDefault<double>::GetType(), "precise", KX_OFFSETOF(ScriptBase, precise), 0);
     KX_BIND_METHOD(d, ScriptBase, "twice", twice);
+    KX_BIND_METHOD(d, ScriptBase, "bump", bump);
     d->setBound();
   }
   PUInt32 twice(PUInt32 x) { return 2 * x + value; }
+  void bump() { ++value; }
 };
 
 struct ScriptDerived : ScriptBase {
@@ -109,6 +111,13 @@ TEST(ScriptAccess, PointersReferencesAndClassChecks) {
   PArgumentCursor empty(nullptr, 0);
   EXPECT_FALSE(twice->m_caller->vcall(&base, 0, &out, empty));  // a missing argument
   EXPECT_FALSE(twice->m_caller->vcall(nullptr, 0, &out, cursor));
+  // A void method runs and answers false: it has no result to give.
+  PClassMethod* bump = static_cast<PClassMethod*>(ScriptBase::GetClassDescriptor()->findMethod("bump"));
+  ASSERT_NE(bump, nullptr);
+  const PUInt32 before = base.value;
+  PArgumentCursor none(nullptr, 0);
+  EXPECT_FALSE(bump->m_caller->vcall(&base, 0, &out, none));
+  EXPECT_EQ(base.value, before + 1);
 
   // A run-time entry with a declared name stays unlinked.
   size_t methods = ScriptBase::GetClassDescriptor()->m_methods.count();
@@ -235,6 +244,27 @@ TEST(VectorMath, DescriptorsAndSetters) {
   const Vector3* fallback = PFromBase<Vector3>(v3->getFallbackObject());
   ASSERT_NE(fallback, nullptr);
   EXPECT_EQ(0, memcmp(&transform.m_elements[8], &fallback->m_elements[0], 3 * sizeof(float)));
+}
+
+// A typed object's descriptor has no default constructor: it builds
+// {null, PBase} and takes no value from a script.
+TEST(TypedObject, DescriptorBuildsTheDefaultAndIgnoresScriptValues) {
+  PClassDescriptor* d = PTypedObject::GetClassDescriptor();
+  EXPECT_NE(d->getFlags() & PClassDescriptor::FlagNoDefaultConstructor, 0u);
+  EXPECT_EQ(d->getFlags() & PClassDescriptor::FlagAbstract, 0u);
+  alignas(PTypedObject) unsigned char memory[sizeof(PTypedObject)];
+  std::memset(memory, 0xA5, sizeof memory);
+  ASSERT_TRUE(d->constructInstance(memory));
+  auto* made = reinterpret_cast<PTypedObject*>(memory);
+  EXPECT_EQ(made->m_object, nullptr);
+  EXPECT_EQ(made->m_classDescriptor, PBase::GetClassDescriptor());
+  ScriptBase object;
+  PTypedObject destination{&object, ScriptBase::GetClassDescriptor()};
+  Lua lua;
+  PScriptAccessors::PBaseHelper<ScriptBase>::Put(lua.L, &object);
+  d->getValueFromScriptContext(lua.L, &destination);
+  EXPECT_EQ(destination.m_object, &object);
+  EXPECT_EQ(destination.m_classDescriptor, ScriptBase::GetClassDescriptor());
 }
 
 TEST(TypedObjectList, AddFindRemove) {

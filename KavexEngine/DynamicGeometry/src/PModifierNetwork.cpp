@@ -1,5 +1,7 @@
 #include "Kavex/DynamicGeometry/PModifierNetwork.h"
 
+#include "Kavex/Core/PCluster.h"
+
 #include <atomic>
 #include <cstring>
 
@@ -137,7 +139,7 @@ PResult PModifierNetwork::connectInputByType(uint32_t t, uint32_t s, const PRend
   return connectInput(t, static_cast<uint32_t>(i), static_cast<int32_t>(s), o);
 }
 
-PResult PModifierNetwork::compile() {
+PResult PModifierNetwork::compile(PCluster* cluster) {
   uint32_t n = m_modifiers.getCount();
   if (n == 0) return PE_NOERROR;
   for (uint32_t k = 0; k < n; ++k) {
@@ -257,11 +259,21 @@ PResult PModifierNetwork::compile() {
   }
 
   const uint32_t size = 32 + 32 * (codeCount + n) + 2 * (inputs + outputs);
-  auto* raw = static_cast<unsigned char*>(PMemory::Allocate(size + 16, 16));
-  if (!raw) return PE_OUT_OF_MEMORY;
-  memset(raw, 0, size + 16);
-  new (raw) std::atomic<uint32_t>(0);
-  auto* packet = reinterpret_cast<PModifierNetworkInfoPacket*>(raw + 16);
+  PModifierNetworkInfoPacket* packet = nullptr;
+  bool engineAllocated = false;
+  if (cluster) {
+    PClassDescriptor* cls = PModifierNetworkInfoPacket::GetClassDescriptor();
+    if (PInstanceList* list = cluster->allocateInstanceList(1, cls, size - cls->getSize()))
+      packet = PFromBase<PModifierNetworkInfoPacket>(list->getFirstObject());
+  }
+  if (!packet) {
+    auto* raw = static_cast<unsigned char*>(PMemory::Allocate(size + 16, 16));
+    if (!raw) return PE_OUT_OF_MEMORY;
+    new (raw) std::atomic<uint32_t>(0);
+    packet = reinterpret_cast<PModifierNetworkInfoPacket*>(raw + 16);
+    engineAllocated = true;
+  }
+  memset(static_cast<void*>(packet), 0, size);
   packet->m_size = size;
   packet->m_modifierCodeCount = codeCount;
   packet->m_modifierInstanceCount = n;
@@ -304,7 +316,7 @@ PResult PModifierNetwork::compile() {
   for (uint32_t q = 0; q < inputs; ++q) sizes[q] = static_cast<uint16_t>(m_inputs[q].m_elementSize);
   for (uint32_t q = 0; q < outputs; ++q) sizes[inputs + q] = static_cast<uint16_t>(m_outputs[q].m_elementSize);
 
-  setPacket(packet, true);
+  setPacket(packet, engineAllocated);
   m_isCompiled = true;
   return PE_NOERROR;
 }

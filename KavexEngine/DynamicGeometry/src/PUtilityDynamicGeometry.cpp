@@ -19,9 +19,10 @@ PResult PUtilityDynamicGeometry::initialize() {
   return RegisterBuiltInModifiers();
 }
 
+// Withdraws the modifiers only: the type stays in the type table, as the
+// bound classes whose members name it do, until reflection shuts down.
 PResult PUtilityDynamicGeometry::terminate() {
   UnregisterBuiltInModifiers();
-  PType::unregisterType(PModifier::GetType());
   return PE_NOERROR;
 }
 

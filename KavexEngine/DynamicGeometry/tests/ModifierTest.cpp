@@ -371,7 +371,9 @@ TEST(DynamicGeometryModule, InitializeRegistersAndTerminateRemoves) {
   EXPECT_NE(PType::FindType("PMorphModifierWeightsUserDataObject"), nullptr);
   ASSERT_EQ(module.terminate(), PE_NOERROR);
   EXPECT_EQ(PModifier::GetFirstRegistered(), nullptr);
-  EXPECT_EQ(PType::FindType("PModifier"), nullptr);
+  // The type stays known, as the bound members that name it do.
+  EXPECT_EQ(PType::FindType("PModifier"), PModifier::GetType());
+  EXPECT_EQ(slot->findDataMember("m_modifier")->m_type, PModifier::GetType());
 }
 }  // namespace
 

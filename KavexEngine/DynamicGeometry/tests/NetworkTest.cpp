@@ -5,6 +5,7 @@
 
 #include "../../Core/tests/TestSink.h"
 #include "DynamicGeometryTestKit.h"
+#include "Kavex/Core/PCluster.h"
 
 using namespace kit;
 
@@ -94,6 +95,48 @@ TEST_F(Editing, CountChangesOnOwnedAndClusterLists) {
   ASSERT_EQ(net.setModifierCount(1), PE_NOERROR);
   EXPECT_EQ(net.m_modifiers.m_els, cluster);
   EXPECT_EQ(net.m_modifiers.getCount(), 1u);
+}
+
+// With a cluster the packet is the one object of a new instance list of
+// the cluster, its records the list's extra bytes: the same bytes as a
+// packet from the engine allocator, without a reference count, and left to
+// the cluster when the network goes.
+TEST_F(Compile, WithAClusterThePacketLivesInTheClustersList) {
+  PCluster cluster;
+  std::vector<unsigned char> fromHeap;
+  const PModifierNetworkInfoPacket* kept = nullptr;
+  {
+    PModifierNetwork net;
+    ASSERT_EQ(net.setModifierCount(2), PE_NOERROR);
+    net.setModifier(0, &addOne);
+    net.setModifier(1, &addOne);
+    ASSERT_EQ(net.connectInput(1, 0, 0, 0), PE_NOERROR);
+    ASSERT_EQ(net.compile(), PE_NOERROR);
+    ASSERT_TRUE(net.m_packetIsEngineAllocated);
+    EXPECT_EQ(EnginePacketReferenceCount(net.m_infoPacket), 1u);
+    EXPECT_EQ(cluster.findListContaining(net.m_infoPacket), nullptr);
+    const auto* heapBytes = reinterpret_cast<const unsigned char*>(net.m_infoPacket);
+    fromHeap.assign(heapBytes, heapBytes + net.m_infoPacket->m_size);
+
+    ASSERT_EQ(net.compile(&cluster), PE_NOERROR);
+    PModifierNetworkInfoPacket* packet = net.m_infoPacket;
+    ASSERT_NE(packet, nullptr);
+    EXPECT_FALSE(net.m_packetIsEngineAllocated);
+    EXPECT_TRUE(net.m_isCompiled);
+    PInstanceList* list = cluster.findListContaining(packet);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getClass(), PModifierNetworkInfoPacket::GetClassDescriptor());
+    EXPECT_EQ(list->getObjectCount(), 1u);
+    EXPECT_EQ(list->getFirstObject(), static_cast<PBase*>(packet));
+    ASSERT_EQ(packet->m_size, fromHeap.size());
+    EXPECT_EQ(std::vector<unsigned char>(reinterpret_cast<unsigned char*>(packet),
+                                         reinterpret_cast<unsigned char*>(packet) + packet->m_size),
+              fromHeap);
+    EXPECT_EQ(PacketInstances(packet)[1].m_inputOutputIndices[0], 1u);  // slot 1 reads slot 0's output
+    kept = packet;
+  }  // the network lets go of the cluster's packet without freeing it (the address sanitizer watches)
+  ASSERT_NE(cluster.findListContaining(kept), nullptr);
+  EXPECT_EQ(kept->m_modifierInstanceCount, 2u);
 }
 
 TEST_F(Compile, ChainedSlotsGetCodesBuffersAndIndices) {

@@ -1,5 +1,7 @@
 #include "Kavex/Framework/PApplication.h"
 
+#include "Kavex/Rendering/PVisibility.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -144,6 +146,7 @@ PResult PApplication::initializeApplicationFramework(char** argv, int argc) {
   }
 
   PRenderHost& renderer = RenderHost();
+  renderer.setRenderContext(&m_renderContext);
   PResult result;
   {
     PRenderInterfaceLock lock;
@@ -179,7 +182,8 @@ PResult PApplication::initializeApplicationFramework(char** argv, int argc) {
   PPreprocessRingBuffer::GetInstance().setStorage(m_preprocessMemory, kPreprocessBytes);
   // One recording context per engine worker thread.
   uint32_t workers = PThreadPool::GetWorkerThreadCount();
-  if ((result = m_rendererGroup.setWorkerCount(workers == 0 ? 1 : workers)) != PE_NOERROR) return result;
+  if ((result = m_rendererGroup.setWorkerCount(workers == 0 ? 1 : workers, &m_renderContext)) != PE_NOERROR)
+    return result;
   if ((result = initScene()) != PE_NOERROR) {
     reportStartupFailure(PLOG_ERROR, "App failed during initScene", result);
     return result;
@@ -190,6 +194,15 @@ PResult PApplication::initializeApplicationFramework(char** argv, int argc) {
   m_time = 0.0;
   InputHost().bindMapper();
   return PE_NOERROR;
+}
+
+PResult PApplication::renderWorldForView(const PWorld& world, const PCamera& camera, int32_t order) {
+  return PRendering::RenderWorldForView(
+      [](void* application, PMeshInstance* const* first, PMeshInstance* const* last, void*) {
+        PRendererGroup<PRendererForJobs>& group = static_cast<PApplication*>(application)->m_rendererGroup;
+        RenderHost().renderMeshInstances(first, last, group.getWorker(0), group.getWorkerCount());
+      },
+      this, world, camera, m_rendererGroup.getWorker(0), order);
 }
 
 PResult PApplication::runApplicationFrame() {

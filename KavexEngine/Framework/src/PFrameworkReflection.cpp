@@ -1,5 +1,6 @@
 // Class descriptors of the application and its viewports, and the order in
 // which the framework's descriptors are made and bound.
+#include <algorithm>
 #include <new>
 
 #include "Kavex/Core/PClassBinding.h"
@@ -29,6 +30,9 @@ class ViewportDescriptor : public PClassDescriptorWithoutDefaultConstructor<PApp
 
 PClassDescriptor* PApplication::GetClassDescriptor() {
   static PClassDescriptorAbstract<PApplication> descriptor("PApplication", PBase::GetClassDescriptor());
+  // Declared 16-byte aligned (never less than the type's own alignment).
+  static const bool aligned = (descriptor.m_alignment = std::max<uint32_t>(descriptor.m_alignment, 16), true);
+  (void)aligned;
   return &descriptor;
 }
 

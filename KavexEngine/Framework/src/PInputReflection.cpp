@@ -1,5 +1,6 @@
 // Class descriptors of the input sources, actions and mapper, and the two
 // pointer-array classes through which their arrays are reflected.
+#include <algorithm>
 #include <new>
 
 #include "Kavex/Core/PArray.h"
@@ -52,6 +53,9 @@ void bindPlain(PClassDescriptor* d) {
 
 PClassDescriptor* PInputSource::GetClassDescriptor() {
   static PClassDescriptorAbstract<PInputSource> descriptor("PInputSource", PBase::GetClassDescriptor());
+  // Declared 16-byte aligned (never less than the type's own alignment).
+  static const bool aligned = (descriptor.m_alignment = std::max<uint32_t>(descriptor.m_alignment, 16), true);
+  (void)aligned;
   return &descriptor;
 }
 

@@ -21,6 +21,10 @@ void PRenderHost::setClearColor(float, float, float, float) {}
 PResult PRenderHost::beginScene(bool) { return PE_NOERROR; }
 PResult PRenderHost::endScene() { return PE_NOERROR; }
 void PRenderHost::setScenePass(const char*) {}
+void PRenderHost::setRenderContext(void*) {}
+PResult PRenderHost::renderMeshInstances(PMeshInstance* const*, PMeshInstance* const*, PRendererForJobs*, uint32_t) {
+  return PE_NOERROR;
+}
 PResult PRenderHost::swapBuffers() { return PE_NOERROR; }
 PResult PRenderHost::submitCommands() { return PE_NOERROR; }
 void PRenderHost::waitForRenderThread() {}

@@ -13,6 +13,8 @@
 #include "Kavex/Core/PThreadPool.h"
 #include "Kavex/Framework/PApplication.h"
 #include "Kavex/Framework/Testing/RecordingHosts.h"
+#include "Kavex/Rendering/PCamera.h"
+#include "Kavex/Rendering/PMeshInstanceBounds.h"
 #include "Kavex/Rendering/PWorldMatrix.h"
 
 namespace {
@@ -407,10 +409,66 @@ TEST(Application, TheRendererGroupHasOneContextPerWorker) {
     PRendererGroup<PRendererForJobs>& group = app.getRendererGroup();
     EXPECT_EQ(group.getWorkerCount(), workers == 0 ? 1u : workers);
     EXPECT_EQ(static_cast<void*>(group.getWorker(0)), group.storage().m_els);
+    // Every context reads the application's render context, as the main
+    // renderer does (its view index reaches the worker-side recording).
+    for (uint32_t i = 0; i < group.getWorkerCount(); ++i)
+      EXPECT_EQ(group.getWorker(i)->getRenderContext(), &app.getRenderContext()) << i;
+    EXPECT_EQ(renderer.renderContext, &app.getRenderContext());
     EXPECT_EQ(app.terminateApplicationFramework(), PE_NOERROR);
     EXPECT_EQ(group.getWorkerCount(), 0u);
     EXPECT_EQ(group.storage().m_els, nullptr);
   }
   PThreadPool::SetWorkerThreadCount(previous);
+}
+}  // namespace
+
+namespace {
+// The application's wrapper culls its world for a camera and hands the
+// visible instances, nearest first (or farthest first for a negative
+// order), to the render host with the per-worker contexts.
+TEST(Application, RenderWorldForViewDrawsTheVisibleInstancesThroughTheHost) {
+  struct DrawingHost : kxtest::RecordingRenderHost {
+    PResult renderMeshInstances(PMeshInstance* const* first, PMeshInstance* const* last, PRendererForJobs* contexts,
+                                uint32_t contextCount) override {
+      drawn.assign(first, last);
+      givenContexts = contexts;
+      givenCount = contextCount;
+      return PE_NOERROR;
+    }
+    std::vector<PMeshInstance*> drawn;
+    PRendererForJobs* givenContexts = nullptr;
+    uint32_t givenCount = 0;
+  } renderer;
+  kxtest::FakeClock clock;
+  TestApplication app;
+  PMeshInstanceBounds::BindClassDescriptor();
+  ASSERT_EQ(app.initializeApplicationFramework(nullptr, 0), PE_NOERROR);
+  PCluster cluster;
+  auto* bounds = PFromBase<PMeshInstanceBounds>(cluster.create(3, PMeshInstanceBounds::GetClassDescriptor()));
+  PMeshInstance* instances[3];
+  for (uint32_t i = 0; i < 3; ++i) {
+    instances[i] = reinterpret_cast<PMeshInstance*>(0x1000 + 16 * uintptr_t(i));
+    const float minimum[3] = {-0.5f, -0.5f, -2.5f - float(i)}, size[3] = {1, 1, 1};
+    bounds[i].setMinAndSize(minimum, size);
+    bounds[i].m_meshInstance = instances[i];
+  }
+  const float behind[3] = {-0.5f, -0.5f, 5.0f}, size[3] = {1, 1, 1};
+  bounds[1].setMinAndSize(behind, size);  // behind the camera: culled
+  app.getWorld().addCluster(&cluster);
+  PCameraPerspective camera;  // at the origin looking down -Z
+  camera.m_nearPlane = 0.5f;
+  camera.m_farPlane = 1000.0f;
+  camera.perspectiveProjection(camera.m_projectionMatrix);
+  camera.m_viewProjectionMatrix = camera.m_projectionMatrix;
+
+  EXPECT_EQ(app.renderWorldForView(app.getWorld(), camera, 0), PE_NOERROR);
+  EXPECT_EQ(renderer.drawn, (std::vector<PMeshInstance*>{instances[0], instances[2]}));
+  EXPECT_EQ(renderer.givenContexts, app.getRendererGroup().getWorker(0));
+  EXPECT_EQ(renderer.givenCount, app.getRendererGroup().getWorkerCount());
+  EXPECT_EQ(app.renderWorldForView(app.getWorld(), camera, -1), PE_NOERROR);
+  EXPECT_EQ(renderer.drawn, (std::vector<PMeshInstance*>{instances[2], instances[0]}));
+
+  app.getWorld().removeCluster(&cluster);
+  EXPECT_EQ(app.terminateApplicationFramework(), PE_NOERROR);
 }
 }  // namespace

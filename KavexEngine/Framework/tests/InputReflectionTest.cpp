@@ -119,6 +119,11 @@ TEST(InputReflection, DescriptorsAreMadeInTheirOrderAndNothingIsBound) {
       EXPECT_LT(made[i - 1]->getClassId(), d->getClassId());
     }
   }
+  // The two abstract bases are declared 16-byte aligned; the others keep
+  // their type's own alignment (at least a pointer's on this build).
+  EXPECT_EQ(made[0]->getAlignment(), 16u);
+  EXPECT_EQ(made[2]->getAlignment(), 16u);
+  EXPECT_EQ(made[3]->getAlignment(), uint32_t(alignof(PInputSourceKey)));
   // A second call makes nothing new.
   RegisterFrameworkClasses();
   EXPECT_EQ(FrameworkClassDescriptors(nullptr), made);

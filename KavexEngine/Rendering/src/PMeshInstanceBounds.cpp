@@ -209,6 +209,24 @@ void PBoundsAggregator::addBounds(const PMeshInstanceBounds& bounds) {
   addPoint(maximum);
 }
 
+void PBoundsAggregator::aggregateBoundsForIterator(PCluster::PConstObjectIteratorOfType<PMeshInstanceBounds>& iterator) {
+  for (; !iterator.isDone(); iterator.gotoNextObject()) addBounds(*iterator.get());
+}
+
+void PBoundsAggregator::aggregateBoundsForIterator(PWorld::PConstObjectIteratorOfType<PMeshInstanceBounds>& iterator) {
+  for (; !iterator.isDone(); iterator.gotoNextObject()) addBounds(*iterator.get());
+}
+
+void PBoundsAggregator::aggregateBoundsForCluster(const PCluster& cluster) {
+  PCluster::PConstObjectIteratorOfType<PMeshInstanceBounds> iterator(cluster);
+  aggregateBoundsForIterator(iterator);
+}
+
+void PBoundsAggregator::aggregateBoundsForWorld(const PWorld& world) {
+  PWorld::PConstObjectIteratorOfType<PMeshInstanceBounds> iterator(world);
+  aggregateBoundsForIterator(iterator);
+}
+
 // ---- the instance's bounds from its skeleton
 
 PResult PMeshInstance::updateBounds() {

@@ -6,6 +6,7 @@
 
 #include "Kavex/Rendering/PGL.h"
 #include "Kavex/Rendering/PSamplerState.h"
+#include "Kavex/Rendering/PTextureFormat.h"
 
 float PRenderInterface::s_maxAnisotropy = 0.0f;
 float PRenderInterface::s_pointSizeRange[2] = {1.0f, 1.0f};
@@ -135,8 +136,7 @@ PResult PRenderInterface::initialize(PGLWindowRecord* window) {
   if (!m_cgContext) m_cgContext = cgCreateContext();
   cgSetParameterSettingMode(m_cgContext, CG_DEFERRED_PARAMETER_SETTING);
 
-  m_backBufferWidth = static_cast<uint32_t>(m_viewport[2]);
-  m_backBufferHeight = static_cast<uint32_t>(m_viewport[3]);
+  setBackBufferSize(static_cast<uint32_t>(m_viewport[2]), static_cast<uint32_t>(m_viewport[3]));
   return PE_NOERROR;
 }
 
@@ -164,9 +164,13 @@ PResult PRenderInterface::terminate() {
 
 // ---- back buffer
 
+const PTextureFormatBase* PBackBufferDescriptor::getFormat() const {
+  return m_format ? m_format : PTextureFormatBase::FindByName("UNKNOWN");
+}
+
 void PRenderInterface::setBackBufferSize(uint32_t width, uint32_t height) {
-  m_backBufferWidth = width;
-  m_backBufferHeight = height;
+  m_backBufferColor = {width, height, PTextureFormatBase::FindByName("RGBA8")};
+  m_backBufferDepth = {width, height, PTextureFormatBase::FindByName("DEPTH24S8")};
 }
 
 PResult PRenderInterface::getBackBufferSize(uint32_t& width, uint32_t& height, uint32_t& pitch) const {
@@ -252,6 +256,33 @@ void PRenderInterface::deleteTextureUploadBuffer(uint32_t name) {
   if (name == m_pixelUnpackBufferBinding) m_pixelUnpackBufferBinding = 0;
   GLuint names[1] = {name};
   PGL::Get().DeleteBuffers(1, names);
+}
+
+void* PRenderInterface::mapVertexBufferRange(uint32_t name, intptr_t offset, intptr_t length, uint32_t access) {
+  bindVertexBuffer(name);
+  return m_mapBufferRange ? m_mapBufferRange(GL_ARRAY_BUFFER, offset, length, access) : nullptr;
+}
+
+void* PRenderInterface::mapIndexBufferRange(uint32_t name, intptr_t offset, intptr_t length, uint32_t access) {
+  bindIndexBuffer(name);
+  return m_mapBufferRange ? m_mapBufferRange(GL_ELEMENT_ARRAY_BUFFER, offset, length, access) : nullptr;
+}
+
+void* PRenderInterface::mapTextureUploadBufferRange(uint32_t name, intptr_t offset, intptr_t size) {
+  constexpr uint32_t kWriteInvalidateUnsynchronized = 0x2A;
+  bindTextureUploadBuffer(name);
+  PGL::Get().BufferData(GL_PIXEL_UNPACK_BUFFER, size, nullptr, GL_STREAM_DRAW);
+  return m_mapBufferRange ? m_mapBufferRange(GL_PIXEL_UNPACK_BUFFER, offset, size, kWriteInvalidateUnsynchronized)
+                          : nullptr;
+}
+
+void PRenderInterface::releaseTextureReadBuffer(uint32_t& name) {
+  const PGLDispatch& gl = PGL::Get();
+  gl.BindBuffer(GL_PIXEL_PACK_BUFFER, name);
+  gl.UnmapBuffer(GL_PIXEL_PACK_BUFFER);
+  GLuint names[1] = {name};
+  gl.DeleteBuffers(1, names);
+  name = 0;
 }
 
 // ---- scene, clears, viewport, read-back
@@ -396,7 +427,7 @@ PResult PRenderInterface::setBlendFuncSeparate(bool enable, uint32_t sourceColor
 PResult PRenderInterface::setBlendColor(float red, float green, float blue, float alpha) {
   PGL::Get().BlendColor(red, green, blue, alpha);
   const float color[4] = {red, green, blue, alpha};
-  std::copy(color, color + 4, s_currentStateGL.m_blendColor);
+  std::copy(color, color + 4, s_currentStateGL.m_blendColor.m_elements);
   return PE_NOERROR;
 }
 

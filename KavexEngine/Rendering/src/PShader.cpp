@@ -263,8 +263,9 @@ void PStencilSideStateGL::BindClassDescriptor() {
 void PShaderPassStateGL::BindClassDescriptor() {
   typedef PShaderPassStateGL C;
   PClassDescriptor* d = Register(GetClassDescriptor());
-  static PClassDataMemberArrayFixedSize blendColor(d, F32(), "m_blendColor", KX_OFFSETOF(C, m_blendColor), 0, 4);
   static PClassDataMember members[] = {
+      {d, PReflectedClass<qmt::Vectormath::Scalar::Aos::Vector4>::Get(), "m_blendColor", KX_OFFSETOF(C, m_blendColor),
+       0},
       {d, U16(), "m_blendSourceColor", KX_OFFSETOF(C, m_blendSourceColor), 0},
       {d, U16(), "m_blendDestinationColor", KX_OFFSETOF(C, m_blendDestinationColor), 0},
       {d, U16(), "m_blendSourceAlpha", KX_OFFSETOF(C, m_blendSourceAlpha), 0},

@@ -24,7 +24,7 @@ KX_DESCRIPTOR(PClassDescriptorConcrete, PShaderParameterCaptureBufferLocationTyp
 KX_DESCRIPTOR(PClassDescriptorConcrete, PShaderParameterCaptureBufferLocationTypeConstantBuffer,
               PShaderParameterCaptureBufferLocation)
 KX_DESCRIPTOR(PClassDescriptorConcrete, PShaderParameterCaptureBufferStream, PBase)
-KX_DESCRIPTOR(PClassDescriptorAbstract, PShaderParameterCaptureBufferTextureBase, PBase)
+KX_DESCRIPTOR(PClassDescriptorWithoutDefaultConstructor, PShaderParameterCaptureBufferTextureBase, PBase)
 KX_DESCRIPTOR(PClassDescriptorConcrete, PShaderParameterCaptureBufferTexture2D,
               PShaderParameterCaptureBufferTextureBase)
 KX_DESCRIPTOR(PClassDescriptorConcrete, PShaderParameterCaptureBufferTexture3D,
@@ -203,14 +203,15 @@ void PShaderStreamDefinition::BindClassDescriptor() {
   typedef PShaderStreamDefinition C;
   PClassDescriptor* d = Register(GetClassDescriptor());
   PType::registerType(PRenderDataType::GetDescriptor());
+  // Declared in this order (not the field order); clusters match members by name.
   static PClassDataMember members[] = {
+      {d, PString::GetClassDescriptor(), "m_name", KX_OFFSETOF(C, m_name), kReadOnly},
+      {d, U8(), "m_dataType", KX_OFFSETOF(C, m_dataType), kReadOnly},
       {d, PRenderDataType::GetDescriptor(), "m_renderType", KX_OFFSETOF(C, m_renderType),
        kReadOnly | PClassMember::FlagPointer},
-      {d, PString::GetClassDescriptor(), "m_name", KX_OFFSETOF(C, m_name), kReadOnly},
       {d, PShaderParameterCaptureBufferLocationSize::GetClassDescriptor(), "m_bufferLoc", KX_OFFSETOF(C, m_bufferLoc),
        kReadOnly},
       {d, U16(), "m_nameHash", KX_OFFSETOF(C, m_nameHash), kReadOnly},
-      {d, U8(), "m_dataType", KX_OFFSETOF(C, m_dataType), kReadOnly},
       {d, U8(), "m_index", KX_OFFSETOF(C, m_index), kReadOnly},
   };
   (void)members;

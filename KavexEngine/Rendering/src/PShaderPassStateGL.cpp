@@ -93,7 +93,8 @@ void PShaderPassStateGL::apply(uint32_t groups) const {
                              m_blendDestinationAlpha);
     }
   }
-  if (groups & kStateBlendColor) gl.BlendColor(m_blendColor[0], m_blendColor[1], m_blendColor[2], m_blendColor[3]);
+  if (groups & kStateBlendColor) gl.BlendColor(m_blendColor.m_elements[0], m_blendColor.m_elements[1], m_blendColor.m_elements[2],
+                                                 m_blendColor.m_elements[3]);
   if (groups & kStateBlendEquation)
     gl.BlendEquationSeparate(GL_FUNC_ADD + m_blendEquationColor, GL_FUNC_ADD + m_blendEquationAlpha);
   if (groups & kStateAlphaTest) {

@@ -528,7 +528,7 @@ PResult PTexture2DGL::unmap(uint32_t ringIndex, PTextureMapInfo& info) {
   return PE_NOERROR;
 }
 
-PResult PTexture2DGL::mapForRead(uint32_t ringIndex, PTextureMapInfo& info) {
+PResult PTexture2DGL::mapForRead(uint32_t ringIndex, PTextureMapInfo& info, uint32_t access) {
   PRenderInterface::GetInstance();
   PRenderInterfaceLock lock;
   const PGLDispatch& gl = PGL::Get();
@@ -549,7 +549,7 @@ PResult PTexture2DGL::mapForRead(uint32_t ringIndex, PTextureMapInfo& info) {
     else
       gl.GetTexImage(m_glTarget, i, f.m_glFormat, f.m_glType, offset);
   }
-  auto* base = static_cast<unsigned char*>(gl.MapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY));
+  auto* base = static_cast<unsigned char*>(gl.MapBuffer(GL_PIXEL_PACK_BUFFER, access));
   if (!base) return PE_UNKNOWN;
   OffsetsToAddresses(info, levels, base);
   gl.BindBuffer(GL_PIXEL_PACK_BUFFER, 0);
@@ -557,12 +557,8 @@ PResult PTexture2DGL::mapForRead(uint32_t ringIndex, PTextureMapInfo& info) {
 }
 
 PResult PTexture2DGL::unmapRead(uint32_t, PTextureMapInfo& info) {
-  PRenderInterface::GetInstance();
+  PRenderInterface& renderInterface = PRenderInterface::GetInstance();
   PRenderInterfaceLock lock;
-  const PGLDispatch& gl = PGL::Get();
-  gl.BindBuffer(GL_PIXEL_PACK_BUFFER, info.m_buffer);
-  gl.UnmapBuffer(GL_PIXEL_PACK_BUFFER);
-  gl.DeleteBuffers(1, &info.m_buffer);
-  info.m_buffer = 0;
+  renderInterface.releaseTextureReadBuffer(info.m_buffer);
   return PE_NOERROR;
 }

@@ -32,13 +32,54 @@ PResult CreateAndMap(uint32_t target, uint32_t size, uint32_t access, uint32_t& 
 }
 
 template <class Info>
-void ReleaseBuffer(uint32_t target, Info& info, bool unmapFirst) {
+void ReleaseReadBuffer(Info& info) {
+  PRenderInterface& renderInterface = PRenderInterface::GetInstance();
+  PRenderInterfaceLock lock;
+  renderInterface.releaseTextureReadBuffer(info.m_buffer);
+}
+
+// A write mapping given up without uploading anything.
+template <class Info>
+void DiscardWriteBuffer(Info& info) {
+  if (info.m_buffer == 0) return;
+  PRenderInterface& renderInterface = PRenderInterface::GetInstance();
+  PRenderInterfaceLock lock;
   const PGLDispatch& gl = PGL::Get();
-  gl.BindBuffer(target, info.m_buffer);
-  if (unmapFirst) gl.UnmapBuffer(target);
+  gl.BindBuffer(GL_PIXEL_UNPACK_BUFFER, info.m_buffer);
+  gl.UnmapBuffer(GL_PIXEL_UNPACK_BUFFER);
   gl.DeleteBuffers(1, &info.m_buffer);
   info.m_buffer = 0;
-  PRenderInterface::GetInstance().forgetTextureUploadBinding();
+  renderInterface.forgetTextureUploadBinding();
+}
+
+template <class Texture, class Info>
+PResult MapReadWrite(Texture& texture, uint32_t readIndex, Info& readInfo, uint32_t writeIndex, Info& writeInfo) {
+  readInfo.m_word = 0;
+  writeInfo.m_word = 0;
+  if (texture.m_buffers.getCount() > 1) {
+    const PResult read = texture.mapForRead(readIndex, readInfo);
+    const PResult write = texture.map(writeIndex, writeInfo);
+    if (read == PE_NOERROR && write == PE_NOERROR) return PE_NOERROR;
+    if (readInfo.m_buffer) ReleaseReadBuffer(readInfo);
+    DiscardWriteBuffer(writeInfo);
+    return read != PE_NOERROR ? read : write;
+  }
+  if (PResult result = texture.mapForRead(readIndex, readInfo, kTextureMapReadWrite)) {
+    // unmapReadWrite never releases the read record of a one-entry ring.
+    if (readInfo.m_buffer) ReleaseReadBuffer(readInfo);
+    return result;
+  }
+  writeInfo.m_buffer = readInfo.m_buffer;
+  readInfo.m_buffer = 0;
+  std::copy(readInfo.m_levels, readInfo.m_levels + Info::kMaxLevels, writeInfo.m_levels);
+  return PE_NOERROR;
+}
+
+template <class Texture, class Info>
+PResult UnmapReadWrite(Texture& texture, uint32_t readIndex, Info& readInfo, uint32_t writeIndex, Info& writeInfo) {
+  texture.unmap(writeIndex, writeInfo);
+  if (texture.m_buffers.getCount() > 1) texture.unmapRead(readIndex, readInfo);
+  return PE_NOERROR;
 }
 
 template <class Texture>
@@ -113,7 +154,7 @@ PResult PTexture3DGL::unmap(uint32_t ringIndex, PTexture3DMapInfo& info) {
   return PE_NOERROR;
 }
 
-PResult PTexture3DGL::mapForRead(uint32_t ringIndex, PTexture3DMapInfo& info) {
+PResult PTexture3DGL::mapForRead(uint32_t ringIndex, PTexture3DMapInfo& info, uint32_t access) {
   PRenderInterface::GetInstance();
   PRenderInterfaceLock lock;
   const PGLDispatch& gl = PGL::Get();
@@ -129,7 +170,7 @@ PResult PTexture3DGL::mapForRead(uint32_t ringIndex, PTexture3DMapInfo& info) {
     else
       gl.GetTexImage(GL_TEXTURE_3D, i, f.m_glFormat, f.m_glType, info.m_levels[i].m_address);
   }
-  auto* base = static_cast<unsigned char*>(gl.MapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY));
+  auto* base = static_cast<unsigned char*>(gl.MapBuffer(GL_PIXEL_PACK_BUFFER, access));
   if (!base) return PE_UNKNOWN;
   for (uint32_t i = 0; i < levels; ++i)
     info.m_levels[i].m_address = base + reinterpret_cast<uintptr_t>(info.m_levels[i].m_address);
@@ -138,9 +179,7 @@ PResult PTexture3DGL::mapForRead(uint32_t ringIndex, PTexture3DMapInfo& info) {
 }
 
 PResult PTexture3DGL::unmapRead(uint32_t, PTexture3DMapInfo& info) {
-  PRenderInterface::GetInstance();
-  PRenderInterfaceLock lock;
-  ReleaseBuffer(GL_PIXEL_PACK_BUFFER, info, true);
+  ReleaseReadBuffer(info);
   return PE_NOERROR;
 }
 
@@ -218,7 +257,7 @@ PResult PTextureCubeMapGL::unmap(uint32_t ringIndex, PTextureCubeMapInfo& info) 
   return PE_NOERROR;
 }
 
-PResult PTextureCubeMapGL::mapForRead(uint32_t ringIndex, PTextureCubeMapInfo& info) {
+PResult PTextureCubeMapGL::mapForRead(uint32_t ringIndex, PTextureCubeMapInfo& info, uint32_t access) {
   PRenderInterface::GetInstance();
   PRenderInterfaceLock lock;
   const PGLDispatch& gl = PGL::Get();
@@ -237,7 +276,7 @@ PResult PTextureCubeMapGL::mapForRead(uint32_t ringIndex, PTextureCubeMapInfo& i
         gl.GetTexImage(target, i, f.m_glFormat, f.m_glType, info.m_levels[i].m_faces[face]);
     }
   }
-  auto* base = static_cast<unsigned char*>(gl.MapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY));
+  auto* base = static_cast<unsigned char*>(gl.MapBuffer(GL_PIXEL_PACK_BUFFER, access));
   if (!base) return PE_UNKNOWN;
   CubeOffsetsToAddresses(info, levels, base);
   gl.BindBuffer(GL_PIXEL_PACK_BUFFER, 0);
@@ -245,11 +284,23 @@ PResult PTextureCubeMapGL::mapForRead(uint32_t ringIndex, PTextureCubeMapInfo& i
 }
 
 PResult PTextureCubeMapGL::unmapRead(uint32_t, PTextureCubeMapInfo& info) {
-  PRenderInterface::GetInstance();
-  PRenderInterfaceLock lock;
-  ReleaseBuffer(GL_PIXEL_PACK_BUFFER, info, true);
+  ReleaseReadBuffer(info);
   return PE_NOERROR;
 }
+
+// ---- read-write mappings of the three kinds
+
+#define KX_READ_WRITE_MAPPING(Texture, Info)                                                                    \
+  PResult Texture::mapReadWrite(uint32_t readIndex, Info& readInfo, uint32_t writeIndex, Info& writeInfo) {   \
+    return MapReadWrite(*this, readIndex, readInfo, writeIndex, writeInfo);                                   \
+  }                                                                                                           \
+  PResult Texture::unmapReadWrite(uint32_t readIndex, Info& readInfo, uint32_t writeIndex, Info& writeInfo) { \
+    return UnmapReadWrite(*this, readIndex, readInfo, writeIndex, writeInfo);                                 \
+  }
+KX_READ_WRITE_MAPPING(PTexture2DGL, PTextureMapInfo)
+KX_READ_WRITE_MAPPING(PTexture3DGL, PTexture3DMapInfo)
+KX_READ_WRITE_MAPPING(PTextureCubeMapGL, PTextureCubeMapInfo)
+#undef KX_READ_WRITE_MAPPING
 
 // ---- software mipmaps
 

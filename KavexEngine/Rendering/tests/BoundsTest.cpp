@@ -117,6 +117,61 @@ TEST(Bounds, SkeletonBoxesFollowTheirHierarchyMatrix) {
   EXPECT_EQ(std::vector<float>(bounds.m_size, bounds.m_size + 3), (std::vector<float>{1, 1, 1}));
 }
 
+// Bounds of one list: box k at x = base + k (unit size), no world matrix.
+PMeshInstanceBounds* MakeBounds(PCluster& cluster, uint32_t count, float base) {
+  auto* bounds = PFromBase<PMeshInstanceBounds>(cluster.create(count, PMeshInstanceBounds::GetClassDescriptor()));
+  for (uint32_t k = 0; k < count; ++k) {
+    const float minimum[3] = {base + float(k), 0, 0}, size[3] = {1, 1, 1};
+    bounds[k].setMinAndSize(minimum, size);
+  }
+  return bounds;
+}
+
+TEST(Bounds, AggregateOverClustersAndWorlds) {
+  PWorld world;
+  ASSERT_EQ(world.initializeGroups(), PE_NOERROR);
+  PBoundsAggregator empty;
+  empty.aggregateBoundsForWorld(world);  // a world without clusters yields nothing
+  EXPECT_EQ(empty.getCount(), 0u);
+  EXPECT_EQ(empty.getMax()[0], 0.0f);
+
+  PCluster withBounds, without;
+  PMeshInstanceBounds* bounds = MakeBounds(withBounds, 4, 10);
+  ASSERT_EQ(withBounds.deleteObject(&bounds[0]), PE_NOERROR);  // the walk starts at the first live slot
+  ASSERT_EQ(withBounds.deleteObject(&bounds[1]), PE_NOERROR);
+  bounds[3].m_meshInstance = nullptr;  // hidden bounds are aggregated all the same
+  PWorldMatrix::GetClassDescriptor();
+  without.create(2, PWorldMatrix::GetClassDescriptor());
+  world.addCluster(&withBounds);
+  world.addCluster(&without);  // first in the world's list, with no bounds list
+
+  PBoundsAggregator one;
+  one.aggregateBoundsForCluster(withBounds);
+  EXPECT_EQ(one.getCount(), 2u);
+  EXPECT_EQ(std::vector<float>(one.getMin(), one.getMin() + 3), (std::vector<float>{12, 0, 0}));
+  EXPECT_EQ(std::vector<float>(one.getMax(), one.getMax() + 3), (std::vector<float>{14, 1, 1}));
+
+  PBoundsAggregator all;
+  all.aggregateBoundsForWorld(world);
+  EXPECT_EQ(all.getCount(), 2u);
+  EXPECT_EQ(all.getMin()[0], 12.0f);
+  EXPECT_EQ(all.getMax()[0], 14.0f);
+
+  PCluster more;
+  MakeBounds(more, 1, -5);
+  world.addCluster(&more);
+  PWorld::PConstObjectIteratorOfType<PMeshInstanceBounds> walk(world);
+  PBoundsAggregator iterated;
+  iterated.aggregateBoundsForIterator(walk);
+  EXPECT_TRUE(walk.isDone());
+  EXPECT_EQ(iterated.getCount(), 3u);
+  EXPECT_EQ(iterated.getMin()[0], -5.0f);
+  EXPECT_EQ(iterated.getMax()[0], 14.0f);
+  PBoundsAggregator none;
+  none.aggregateBoundsForCluster(without);
+  EXPECT_EQ(none.getCount(), 0u);
+}
+
 class BoundsDrawing : public RendererFixture {};
 
 TEST_F(BoundsDrawing, TheDebugBoxIsTwelveRedLines) {

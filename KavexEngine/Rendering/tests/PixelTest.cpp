@@ -134,5 +134,50 @@ TEST_F(Pixels, AMappedWriteReadsBackThroughAPackBuffer) {
   texture.releaseGLTextures();
 }
 
+// Reading and writing one image: with one ring entry the read-back image is
+// edited in place and uploaded again; with two the write goes to the other
+// entry, which then holds the edited image while the first keeps its own.
+TEST_F(Pixels, AReadWriteMappingEditsTheImageItReadBack) {
+  const unsigned char original[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  for (uint32_t entries : {1u, 2u}) {
+    SCOPED_TRACE(entries);
+    PTexture2D texture;
+    texture.m_textureFlags = 0;
+    ASSERT_EQ(texture.setDimensions(2, 2, PTextureFormatBase::FindByName("RGBA8"), 0), PE_NOERROR);
+    ASSERT_EQ(texture.setBufferCount(entries), PE_NOERROR);
+    ASSERT_EQ(texture.createGLTextures(), PE_NOERROR);
+    PTextureMapInfo write;
+    ASSERT_EQ(texture.map(0, write), PE_NOERROR);
+    std::memcpy(write.m_levels[0].m_address, original, sizeof original);
+    ASSERT_EQ(texture.unmap(0, write), PE_NOERROR);
+
+    const uint32_t target = entries - 1;
+    PTextureMapInfo read, edit;
+    ASSERT_EQ(texture.mapReadWrite(0, read, target, edit), PE_NOERROR);
+    ASSERT_NE(edit.m_buffer, 0u);
+    EXPECT_EQ(read.m_buffer == 0, entries == 1);
+    auto* pixels = static_cast<unsigned char*>(entries == 1 ? edit.m_levels[0].m_address : read.m_levels[0].m_address);
+    EXPECT_EQ(std::memcmp(pixels, original, sizeof original), 0);
+    unsigned char edited[16];
+    std::memcpy(edited, original, sizeof edited);
+    edited[1] = 128;  // the first pixel's green
+    std::memcpy(edit.m_levels[0].m_address, edited, sizeof edited);
+    ASSERT_EQ(texture.unmapReadWrite(0, read, target, edit), PE_NOERROR);
+    EXPECT_EQ(read.m_buffer, 0u);
+    EXPECT_EQ(edit.m_buffer, 0u);
+
+    PTextureMapInfo check;
+    ASSERT_EQ(texture.mapForRead(target, check), PE_NOERROR);
+    EXPECT_EQ(std::memcmp(check.m_levels[0].m_address, edited, sizeof edited), 0);
+    ASSERT_EQ(texture.unmapRead(target, check), PE_NOERROR);
+    if (entries == 2) {
+      ASSERT_EQ(texture.mapForRead(0, check), PE_NOERROR);
+      EXPECT_EQ(std::memcmp(check.m_levels[0].m_address, original, sizeof original), 0);
+      ASSERT_EQ(texture.unmapRead(0, check), PE_NOERROR);
+    }
+    texture.releaseGLTextures();
+  }
+}
+
 }  // namespace
 }  // namespace kx_rendering_test::window_pixels

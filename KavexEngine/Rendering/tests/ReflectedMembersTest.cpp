@@ -13,12 +13,14 @@
 #include "Kavex/Geometry/PGeometryModule.h"
 #include "Kavex/Geometry/PLOD.h"
 #include "Kavex/Geometry/PMesh.h"
+#include "Kavex/Geometry/PRenderDataType.h"
 #include "Kavex/Rendering/PEffect.h"
 #include "Kavex/Rendering/PLight.h"
 #include "Kavex/Rendering/PMeshInstance.h"
 #include "Kavex/Rendering/PMeshInstanceBounds.h"
 #include "Kavex/Rendering/PParameterBuffer.h"
 #include "Kavex/Rendering/PRendering.h"
+#include "Kavex/Rendering/PShaderParameter.h"
 #include "Kavex/Rendering/PShadowCaster.h"
 #include "Kavex/Rendering/PWorldMatrix.h"
 #include "Kavex/Serialization/PClusterReader.h"
@@ -75,6 +77,13 @@ TEST_F(ReflectedMembers, BoundClassesDeclareTheirMembersInLayoutOrder) {
       {"PParameterBuffer",
        {{"m_effectVariant", PEffectVariant::GetClassDescriptor(), kPointer},
         {"m_tweakableShaderParameterDefinitions", ClassNamed("PArray<PShaderParameterDefinition>"), 0}}},
+      {"PShaderStreamDefinition",
+       {{"m_name", PString::GetClassDescriptor(), 0},
+        {"m_dataType", PTypeDefault<PUInt8>::GetType(), 0},
+        {"m_renderType", PRenderDataType::GetDescriptor(), kPointer},
+        {"m_bufferLoc", ClassNamed("PShaderParameterCaptureBufferLocationSize"), 0},
+        {"m_nameHash", PTypeDefault<PUInt16>::GetType(), 0},
+        {"m_index", PTypeDefault<PUInt8>::GetType(), 0}}},
       {"PMeshInstanceAttachPoint",
        {{"m_destination", PWorldMatrix::GetClassDescriptor(), kPointer},
         {"m_source", PMeshInstance::GetClassDescriptor(), kPointer},
@@ -100,6 +109,38 @@ TEST_F(ReflectedMembers, BoundClassesDeclareTheirMembersInLayoutOrder) {
       EXPECT_EQ(member->getFlags() & kPointer, want.pointer);
     }
   }
+
+  // The pass state's constant blend colour is one embedded "Vector4", the
+  // first member of the class's own (the cluster layout matches it by type).
+  PClassDescriptor* passState = ClassNamed("PShaderPassStateGL");
+  ASSERT_NE(passState, nullptr);
+  PClassDataMember* firstOwn = nullptr;
+  passState->foreachDataMember([&](PClassDataMember* m) {
+    if (!firstOwn) firstOwn = m;
+  });
+  ASSERT_NE(firstOwn, nullptr);
+  EXPECT_STREQ(firstOwn->getName(), "m_blendColor");
+  EXPECT_EQ(firstOwn->m_type, PReflectedClass<Vector4>::Get());
+  EXPECT_EQ(firstOwn->getArrayKind(), uint32_t(PArrayKindNone));
+  EXPECT_EQ(firstOwn->getStorageSize(), 16u);
+
+  // The base of the capture-buffer resource entries: a descriptor without
+  // default constructor that still builds an unset entry and takes no
+  // script value.
+  PClassDescriptor* entryBase = ClassNamed("PShaderParameterCaptureBufferTextureBase");
+  ASSERT_NE(entryBase, nullptr);
+  EXPECT_NE(entryBase->getFlags() & PClassDescriptor::FlagNoDefaultConstructor, 0u);
+  EXPECT_EQ(entryBase->getFlags() & PClassDescriptor::FlagAbstract, 0u);
+  alignas(PShaderParameterCaptureBufferTextureBase) unsigned char entry[sizeof(PShaderParameterCaptureBufferTextureBase)];
+  std::memset(entry, 0x5A, sizeof entry);
+  ASSERT_TRUE(entryBase->constructInstance(entry));
+  auto* made = reinterpret_cast<PShaderParameterCaptureBufferTextureBase*>(entry);
+  EXPECT_EQ(made->m_parameterType, 255u);
+  EXPECT_EQ(made->m_textureBufferIndex, 0u);
+  EXPECT_EQ(made->m_samplerState, nullptr);
+  made->m_textureBufferIndex = 3;
+  entryBase->getValueFromScriptContext(nullptr, entry);  // nothing read, nothing written
+  EXPECT_EQ(made->m_textureBufferIndex, 3u);
 
   // Shared arrays of pointers, hidden from scripts where noted, each over a
   // container class of its own whose elements point to the right class.

@@ -10,6 +10,7 @@
 
 #include "Kavex/Rendering/PGL.h"
 #include "Kavex/Rendering/PRenderInterface.h"
+#include "Kavex/Rendering/PTextureFormat.h"
 #include "Kavex/Framework/PRenderInterfaceLock.h"
 
 namespace {
@@ -122,6 +123,57 @@ TEST_F(GLCalls, BackBufferSizeAnswersTheViewportWithAPaddedPitch) {
     EXPECT_EQ(height, 2u);
     EXPECT_EQ(pitch, c.pitch) << c.width;
   }
+}
+
+// The window's buffers are described as colour "RGBA8" and depth
+// "DEPTH24S8" of the size set last; before that their format is "UNKNOWN".
+TEST_F(GLCalls, BackBufferDescriptorsCarryTheirFormats) {
+  ASSERT_EQ(RegisterTextureFormats(), PE_NOERROR);
+  EXPECT_EQ(ri.getBackBufferColorDescriptor().getFormat(), PTextureFormatBase::FindByName("UNKNOWN"));
+  EXPECT_EQ(ri.getBackBufferDepthDescriptor().m_width, 0u);
+  ri.setBackBufferSize(640, 360);
+  const PBackBufferDescriptor& color = ri.getBackBufferColorDescriptor();
+  const PBackBufferDescriptor& depth = ri.getBackBufferDepthDescriptor();
+  EXPECT_EQ(color.m_width, 640u);
+  EXPECT_EQ(color.m_height, 360u);
+  ASSERT_NE(color.getFormat(), nullptr);
+  EXPECT_STREQ(color.getFormat()->m_name, "RGBA8");
+  EXPECT_EQ(depth.m_width, 640u);
+  EXPECT_EQ(depth.m_height, 360u);
+  ASSERT_NE(depth.getFormat(), nullptr);
+  EXPECT_STREQ(depth.getFormat()->m_name, "DEPTH24S8");
+  EXPECT_EQ(ri.getBackBufferWidth(), 640u);
+  UnregisterTextureFormats();
+}
+
+// Range mappings bind through the caches and go to the installed entry
+// point with the caller's access bits; without one they answer null. The
+// upload range orphans the buffer first and asks for 0x2A.
+TEST_F(GLCalls, RangeMappingsUseTheInstalledEntryPoint) {
+  EXPECT_EQ(ri.mapVertexBufferRange(3, 16, 32, 0x2A), nullptr);
+  EXPECT_EQ(gl.callsStartingWith("BindBuffer"), (Calls{"BindBuffer(34962,3)"}));
+  static std::vector<std::string> s_ranges;
+  static unsigned char s_block[64];
+  s_ranges.clear();
+  ri.setMapBufferRangeEntry([](uint32_t target, intptr_t offset, intptr_t length, uint32_t access) -> void* {
+    s_ranges.push_back(std::to_string(target) + "," + std::to_string(offset) + "," + std::to_string(length) + "," +
+                       std::to_string(access));
+    return s_block;
+  });
+  EXPECT_EQ(ri.mapVertexBufferRange(3, 16, 32, 0x29), s_block);
+  EXPECT_EQ(ri.mapIndexBufferRange(4, 0, 8, 0x2B), s_block);
+  gl.clear();
+  EXPECT_EQ(ri.mapTextureUploadBufferRange(5, 64, 128), s_block);
+  EXPECT_EQ(gl.calls(), (Calls{"BindBuffer(35052,5)", "BufferData(35052,128,null,35040)"}));
+  EXPECT_EQ(s_ranges, (std::vector<std::string>{"34962,16,32,41", "34963,0,8,43", "35052,64,128,42"}));
+  ri.setMapBufferRangeEntry(nullptr);
+
+  // Ending a read mapping binds the pack buffer without the caches.
+  gl.clear();
+  uint32_t name = 6;
+  ri.releaseTextureReadBuffer(name);
+  EXPECT_EQ(name, 0u);
+  EXPECT_EQ(gl.calls(), (Calls{"BindBuffer(35051,6)", "UnmapBuffer(35051)", "DeleteBuffers(1,ptr)"}));
 }
 
 TEST_F(GLCalls, ClearsForceAndRestoreTheWriteMasks) {

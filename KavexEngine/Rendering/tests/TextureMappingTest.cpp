@@ -5,6 +5,7 @@
 #include "Kavex/Rendering/PGL.h"
 #include "Kavex/Rendering/PRenderInterface.h"
 #include "Kavex/Rendering/PTexture.h"
+#include "Kavex/Rendering/PTextureMapping.h"
 
 namespace {
 
@@ -84,6 +85,49 @@ TEST_F(Mapping, AWriteMappingUploadsEveryLevelIntoTheChosenEntry) {
   EXPECT_EQ(gl.count("TexImage2D(3553,1,32856,2,2,0,6408,5121,ptr)"), 1u);   // level 1 at offset 64
   EXPECT_EQ(gl.count("UnmapBuffer(35052)"), 1u);
   EXPECT_EQ(gl.count("DeleteBuffers(1"), 1u);
+}
+
+// A cube map of one ring entry is read back read-write and the write record
+// takes over that buffer: no second buffer, one delete at the end, the six
+// faces uploaded from it. With two entries each record has its own buffer.
+TEST_F(Mapping, ReadWriteMappingsShareTheBufferOnlyWithOneEntry) {
+  PTextureCubeMap cube;
+  cube.m_textureFlags = 0;
+  ASSERT_EQ(cube.setDimensions(8, PTextureFormatBase::FindByName("RGBA8"), 0), PE_NOERROR);
+  ASSERT_EQ(cube.setBufferCount(1), PE_NOERROR);
+  PTextureCubeMapInfo read, write;
+  gl.clear();
+  ASSERT_EQ(cube.mapReadWrite(0, read, 0, write), PE_NOERROR);
+  EXPECT_EQ(read.m_buffer, 0u);
+  ASSERT_NE(write.m_buffer, 0u);
+  EXPECT_EQ(gl.count("GenBuffers"), 1u);
+  EXPECT_EQ(gl.count("MapBuffer(35051,35002)"), 1u);  // pack buffer, read-write
+  EXPECT_NE(write.m_levels[0].m_faces[5], nullptr);
+  gl.clear();
+  ASSERT_EQ(cube.unmapReadWrite(0, read, 0, write), PE_NOERROR);
+  EXPECT_EQ(write.m_buffer, 0u);
+  EXPECT_EQ(gl.count("TexImage2D(34074,0,"), 1u);  // the sixth face, +X + 5
+  EXPECT_EQ(gl.count("TexImage2D(34069,0,"), 1u);  // the first face, +X
+  EXPECT_EQ(gl.count("DeleteBuffers(1"), 1u);
+
+  PTexture3D volume;
+  volume.m_textureFlags = 0;
+  ASSERT_EQ(volume.setDimensions(4, 4, 4, PTextureFormatBase::FindByName("RGBA8"), 0), PE_NOERROR);
+  ASSERT_EQ(volume.setBufferCount(2), PE_NOERROR);
+  PTexture3DMapInfo volumeRead, volumeWrite;
+  gl.clear();
+  ASSERT_EQ(volume.mapReadWrite(0, volumeRead, 1, volumeWrite), PE_NOERROR);
+  EXPECT_NE(volumeRead.m_buffer, 0u);
+  EXPECT_NE(volumeWrite.m_buffer, 0u);
+  EXPECT_NE(volumeRead.m_buffer, volumeWrite.m_buffer);
+  EXPECT_EQ(gl.count("MapBuffer(35051,35000)"), 1u);  // pack buffer, read-only
+  EXPECT_EQ(gl.count("MapBuffer(35052,35001)"), 1u);  // unpack buffer, write-only
+  gl.clear();
+  ASSERT_EQ(volume.unmapReadWrite(0, volumeRead, 1, volumeWrite), PE_NOERROR);
+  EXPECT_EQ(volumeRead.m_buffer, 0u);
+  EXPECT_EQ(volumeWrite.m_buffer, 0u);
+  EXPECT_EQ(gl.count("BindTexture(32879," + std::to_string(volume.m_buffers[1].m_glTexture) + ")"), 1u);
+  EXPECT_EQ(gl.count("DeleteBuffers(1"), 2u);
 }
 
 }  // namespace

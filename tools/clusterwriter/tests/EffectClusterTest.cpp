@@ -61,6 +61,7 @@ kxcw::EffectPassDesc Pass(const char* type) {
                      {"image", 66, 52, 0, 1, kxcw::Stage::Fragment}};
   pass.state.m_importantState = 1;
   pass.state.m_blendSourceColor = 0x302;
+  pass.state.m_blendColor = qmt::Vectormath::Scalar::Aos::Vector4(0.25f, 0.5f, 0.75f, 1.0f);
   return pass;
 }
 
@@ -208,6 +209,9 @@ TEST(EffectCluster, AWrittenEffectLoadsBackEqual) {
   EXPECT_STREQ(shaderPass.m_vertexProgram->m_source.m_code->c_str(), kVertex);
   EXPECT_STREQ(shaderPass.m_fragmentProgram->m_paramsAndStreams.m_parameterDefinitions[1].m_name.c_str(), "image");
   EXPECT_EQ(shaderPass.m_state.m_blendSourceColor, 0x302);
+  // The blend colour travels as one Vector4 member.
+  EXPECT_EQ(std::vector<float>(shaderPass.m_state.m_blendColor.m_elements, shaderPass.m_state.m_blendColor.m_elements + 4),
+            (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
   EXPECT_EQ(pass->m_shaders[0].m_streamDefinitionsForPasses[0].m_renderType, &PRenderDataType::s_vertex);
   EXPECT_EQ(pass->m_shaders[0].m_streamDefinitionsForPasses[1].m_renderType, &PRenderDataType::s_colorMask);
   // Loaded storage belongs to the cluster.

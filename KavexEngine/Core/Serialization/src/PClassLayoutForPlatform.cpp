@@ -1,6 +1,8 @@
 // Registry of other platforms' class layouts.
 #include "Kavex/Serialization/PClassLayoutForPlatform.h"
 
+#include "Kavex/Serialization/PGathering.h"
+
 #include <cstring>
 #include <new>
 
@@ -127,6 +129,26 @@ uint32_t PSerializedClassLayoutInterface::remapOffsetA(uint32_t offset, uint32_t
 
 uint32_t PSerializedClassLayoutInterface::remapOffsetB(uint32_t offset, uint32_t* outOffset, PType** outType) const {
     return remapOffsetA(offset, outOffset, outType);
+}
+
+void PSerializedClassLayoutInterface::getAdjustmentA(const void* address, const void** outAddress,
+                                                     PClassDescriptor** outClass) const {
+    if (outAddress) *outAddress = address;
+    if (outClass) *outClass = nullptr;
+    if (!m_conversionList) return;
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    for (const PInstanceListConversion& r : *m_conversionList) {
+        if (!r.source || !r.converted || !r.converted->getFirstObject() || !r.source->getFirstObject()) continue;
+        const uintptr_t first = reinterpret_cast<uintptr_t>(r.source->getFirstObject());
+        const uint32_t size = r.source->getClass()->getSize();
+        if (at < first || at > first + uint64_t(size) * r.source->getObjectCount()) continue;
+        const uint64_t index = size ? (at - first) / size : 0;
+        if (outClass) *outClass = r.converted->getClass();
+        if (outAddress)
+            *outAddress = reinterpret_cast<const uint8_t*>(r.converted->getFirstObject()) +
+                          index * r.converted->getClass()->getSize();
+        return;
+    }
 }
 
 }  // namespace Kavex::PSerialization::PBinary::PInternal

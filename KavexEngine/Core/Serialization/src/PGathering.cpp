@@ -64,6 +64,12 @@ PType* PInstanceListConvert::mapClassToType(PClassDescriptor* cls) {
     return e && e->replacement ? e->replacement : cls;
 }
 
+void PInstanceListConvert::addPreserveConversions(const std::vector<PBinary::POutputInstanceList>& gathered,
+                                                  PInstanceListConversionList& list) {
+    for (const PBinary::POutputInstanceList& l : gathered)
+        list.push_back({PInstanceListConversion::PRESERVE, l.view.get(), nullptr});
+}
+
 uint32_t PInstanceListConvert::countSourceObjects(const PInstanceListConversionList& list, const PClassDescriptor* cls) {
     uint32_t n = 0;
     for (const auto& r : list)
@@ -138,7 +144,7 @@ PResult PInstanceListConvert::convertInstanceLists(PInstanceListConversionList& 
         // The default image's list heads point into the buffer it was made
         // in; they must be emptied before the class object is used.
         fresh->resetLinksAfterByteCopy();
-        fresh->initializeFromDescriptor(old, nullptr);
+        fresh->initializeFromDescriptor(old, l.getLayoutInterface());
         fresh->foreachDataMember([&](PClassDataMember* m) {
             auto* memberList = new (std::nothrow) PInstanceList(PClassDataMemberDynamic::GetClassDescriptor());
             if (!memberList) return;
@@ -371,33 +377,21 @@ void PGatherState::gatherReferencedObjects(PBase* address, uint32_t count, PClas
     gatherObjects(reinterpret_cast<PBase*>(a), count, cls, source, member);
 }
 
-namespace {
-class HeaderChildVisitor : public PIChildClassVisitor {
-public:
-    HeaderChildVisitor(PGatherState& state, PGatherState* exclusion, int32_t source)
-        : m_state(state), m_exclusion(exclusion), m_source(source) {}
-    void visitChildArray(void* objects, uint32_t count, PClassDescriptor* cls, uint32_t flags) override {
-        if (!objects || !cls) return;
-        if (!(flags & kChildFlagIgnore)) {
-            auto* first = static_cast<uint8_t*>(objects) + cls->m_offsetToBaseInAllocatedBlock;
-            for (uint32_t i = 0; i < count; ++i)
-                m_state.walkObject(reinterpret_cast<PBase*>(first + uint64_t(i) * cls->getSize()), cls, m_exclusion,
-                                   m_source);
-            if (m_depth++ < kMaxDepth) cls->visitChildren(reinterpret_cast<PBase*>(first), *this);
-            return;
-        }
-        PBase* pointee = *static_cast<PBase**>(objects);
-        if (pointee && !(m_exclusion && m_exclusion->findOutputList(pointee)))
-            m_state.gatherReferencedObjects(pointee, 1, cls, m_source, nullptr);
+void PGatherHeaderClassObjectsVisitor::visitChildArray(void* objects, uint32_t count, PClassDescriptor* cls,
+                                                       uint32_t flags) {
+    if (!objects || !cls) return;
+    if (!(flags & kChildFlagIgnore)) {
+        auto* first = static_cast<uint8_t*>(objects) + cls->m_offsetToBaseInAllocatedBlock;
+        for (uint32_t i = 0; i < count; ++i)
+            m_state.walkObject(reinterpret_cast<PBase*>(first + uint64_t(i) * cls->getSize()), cls, m_exclusion,
+                               m_source);
+        if (m_depth++ < kMaxDepth) cls->visitChildren(reinterpret_cast<PBase*>(first), *this);
+        return;
     }
-
-private:
-    PGatherState& m_state;
-    PGatherState* m_exclusion;
-    int32_t m_source;
-    int m_depth = 0;
-};
-}  // namespace
+    PBase* pointee = *static_cast<PBase**>(objects);
+    if (pointee && !(m_exclusion && m_exclusion->findOutputList(pointee)))
+        m_state.gatherReferencedObjects(pointee, 1, cls, m_source, nullptr);
+}
 
 void PGatherState::walkObject(PBase* object, PClassDescriptor* cls, PGatherState* exclusion, int32_t source,
                               int depth) {
@@ -454,7 +448,7 @@ void PGatherState::walkObject(PBase* object, PClassDescriptor* cls, PGatherState
 }
 
 void PGatherState::visitChildrenOf(PBase* object, PClassDescriptor* cls, PGatherState* exclusion, int32_t source) {
-    HeaderChildVisitor visitor(*this, exclusion, source);
+    PGatherHeaderClassObjectsVisitor visitor(m_visitorWord, *this, exclusion, source);
     cls->visitChildren(object, visitor);
 }
 
@@ -490,6 +484,16 @@ uint32_t PGatherState::CountAssetClassPairs(const PReferencedAssetMap& assets) {
     uint32_t n = 0;
     for (const auto& [object, asset] : assets) n += uint32_t(asset.classes.size());
     return n;
+}
+
+uint32_t PGatherState::RekeyReferencedAssets(PReferencedAssetMap& assets) {
+    std::vector<std::pair<PBase*, const PReferencedAsset*>> moved;
+    for (const auto& [object, asset] : assets)
+        if (asset.reference && asset.reference->m_asset && asset.reference->m_asset != object)
+            moved.emplace_back(asset.reference->m_asset, &asset);
+    uint32_t added = 0;
+    for (const auto& [object, asset] : moved) added += assets.emplace(object, *asset).second ? 1 : 0;
+    return added;
 }
 
 PResult PGatherState::buildAssetImports(PReferencedAssetMap& assets, PInstanceList& imports) {

@@ -9,6 +9,7 @@
 
 #include "Kavex/Core/PClassDescriptorDynamic.h"
 #include "Kavex/Core/PCluster.h"
+#include "Kavex/Serialization/PClassLayoutForPlatform.h"
 #include "Kavex/Serialization/PClusterReader.h"
 #include "Kavex/Serialization/PGathering.h"
 #include "Kavex/Serialization/PSerializationLog.h"
@@ -280,4 +281,78 @@ TEST_F(ConversionPass, TriggersAndQuarryComponentsKeepTheirWorldMatrix) {
         EXPECT_EQ(oldA->m_previousLocalToWorldMatrix[0], 0u);  // the source list is untouched
         list[0].destroyNewInstanceList();
     }
+}
+
+// Answers as a platform whose strings take 16 bytes at 16-byte alignment.
+struct WideStrings : PClassLayoutInterface {
+    uint32_t getSizeOfType(const PType* type) const override {
+        return type == PString::GetClassDescriptor() ? 16 : PClassLayoutInterface::getSizeOfType(type);
+    }
+    uint32_t getAlignmentOfType(const PType* type) const override {
+        return type == PString::GetClassDescriptor() ? 16 : PClassLayoutInterface::getAlignmentOfType(type);
+    }
+};
+
+// A stored class whose second member is a string ("CLabel": m_count, then
+// m_label, behind CPlain's four bytes). The conversion pass lays the copy
+// out with the conversion list's layout interface: the string moves to the
+// next 16-byte boundary of the object (offset 16, 12 behind the parent).
+TEST_F(ConversionPass, RebuiltClassesUseTheListsLayoutInterface) {
+    std::string text = kStoredClass;
+    const auto swap = [&](const std::string& from, const std::string& to) {
+        ASSERT_NE(text.find(from), std::string::npos) << from;
+        text.replace(text.find(from), from.size(), to);
+    };
+    swap("43 53 74 6f 72 65 64 00", "43 4c 61 62 65 6c 00 00");  // "CLabel"
+    swap("6d 5f 73 63 61 6c 65 00", "6d 5f 6c 61 62 65 6c 00");  // "m_label"
+    swap("user PType text=float", "user PType text=PString");
+    PCluster cluster;
+    LogCapture log;
+    ASSERT_EQ(loadDescription(text, cluster), 0) << log.text;
+    PClassDescriptor* loaded = cluster.getNamespace().getClassDescriptor("CLabel");
+    ASSERT_NE(loaded, nullptr) << log.text;
+    ASSERT_NE(loaded->findOwnDataMember("m_label"), nullptr);
+    EXPECT_EQ(loaded->findOwnDataMember("m_label")->m_offset, 4u);  // native: 8 bytes at 8
+
+    // The gathered lists become PRESERVE records, in order.
+    PGatherState gathered(&cluster, 0);
+    for (PInstanceList* l : PListRange<PInstanceList>(cluster.getInstanceLists())) gathered.addRootList(l);
+    PInstanceListConversionList list;
+    PInstanceListConvert::addPreserveConversions(gathered.outputLists(), list);
+    ASSERT_EQ(list.size(), 2u);
+    for (uint32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(list[i].kind, PInstanceListConversion::PRESERVE);
+        EXPECT_EQ(list[i].source, gathered.outputLists()[i].view.get());
+        EXPECT_EQ(list[i].converted, nullptr);
+    }
+
+    WideStrings wide;
+    list.setLayoutInterface(&wide);
+    PInstanceListConvert convert;
+    ASSERT_EQ(convert.convertInstanceLists(list, nullptr), 0) << log.text;
+    ASSERT_EQ(list[0].kind, PInstanceListConversion::REPLACE);
+    auto* copy = PFromBase<PClassDescriptorDynamic>(list[0].converted->getObject(0));
+    ASSERT_NE(copy->findOwnDataMember("m_label"), nullptr);
+    EXPECT_EQ(copy->findOwnDataMember("m_label")->m_offset, 12u);
+    EXPECT_EQ(copy->findOwnDataMember("m_count")->m_offset, 0u);
+
+    // The layout interface over these records moves an address inside the
+    // source list to the converted list's object of the same index.
+    PInternal::PSerializedClassLayoutInterface adjusted(nullptr);
+    const void* out = nullptr;
+    PClassDescriptor* outClass = loaded;
+    adjusted.getAdjustmentA(list[0].source->getFirstObject(), &out, &outClass);
+    EXPECT_EQ(out, list[0].source->getFirstObject());  // no list attached yet
+    EXPECT_EQ(outClass, nullptr);
+    adjusted.setConversionList(&list);
+    adjusted.getAdjustmentB(list[0].source->getFirstObject(), &out, &outClass);
+    EXPECT_EQ(out, list[0].converted->getFirstObject());
+    EXPECT_EQ(outClass, PClassDescriptorDynamic::GetClassDescriptor());
+    int elsewhere = 0;
+    adjusted.getAdjustmentA(&elsewhere, &out, &outClass);
+    EXPECT_EQ(out, &elsewhere);
+    EXPECT_EQ(outClass, nullptr);
+
+    for (size_t i = list.size(); i-- > 0;)
+        if (list[i].kind != PInstanceListConversion::DELETE) list[i].destroyNewInstanceList();
 }

@@ -60,6 +60,27 @@ struct GBag : PBase {
     }
 };
 
+// A header class: its one child, a leaf stored behind it, is visited
+// through the gathering's child visitor, which records the word it carries.
+struct GHeader : PBase {
+    GLeaf m_child;
+    static uint32_t s_seenWord;
+    static void VisitChildren(GHeader* h, PIChildClassVisitor& visitor) {
+        if (auto* gather = dynamic_cast<PGatherHeaderClassObjectsVisitor*>(&visitor))
+            s_seenWord = gather->getVisitorWord();
+        visitor.visitChildArray(&h->m_child, 1, GLeaf::GetClassDescriptor(), 0);
+    }
+    static PClassDescriptor* GetClassDescriptor() {
+        static PClassDescriptorHeader<GHeader> d("GHeader", PBase::GetClassDescriptor());
+        return &d;
+    }
+    static void BindClassDescriptor() {
+        PType::registerType(GetClassDescriptor());
+        GetClassDescriptor()->setBound();
+    }
+};
+uint32_t GHeader::s_seenWord = 0;
+
 using LogCapture = PLogCapture;
 
 class Gathering : public ::testing::Test {
@@ -69,6 +90,7 @@ protected:
         GLeaf::GetClassDescriptor()->bind();
         GRoot::GetClassDescriptor()->bind();
         GBag::GetClassDescriptor()->bind();
+        GHeader::GetClassDescriptor()->bind();
     }
 };
 
@@ -303,4 +325,46 @@ TEST_F(Gathering, OutputCheckAndConversionResults) {
     EXPECT_EQ(dropped.outputLists().size(), 1u);
     PInstanceListConvert::deleteConversionsOfClass(records, GLeaf::GetClassDescriptor());
     EXPECT_EQ(records[0].kind, uint32_t(PInstanceListConversion::DELETE));
+}
+
+TEST_F(Gathering, HeaderChildrenSeeTheVisitorWord) {
+    PCluster cluster;
+    cluster.create(1, GHeader::GetClassDescriptor());
+    PInstanceList* headers = nullptr;
+    for (PInstanceList* l : PListRange<PInstanceList>(cluster.getInstanceLists())) headers = l;
+    ASSERT_NE(headers, nullptr);
+    for (uint32_t word : {0x5A17u, 7u}) {
+        GHeader::s_seenWord = 0;
+        PGatherState state(&cluster, word);
+        state.addRootList(headers);
+        state.gatherFromLists(nullptr, nullptr);
+        EXPECT_EQ(GHeader::s_seenWord, word);
+    }
+}
+
+// An asset whose reference was pointed at another object is found under
+// both objects afterwards; entries already right are left alone.
+TEST_F(Gathering, ReferencedAssetsAreRekeyedToTheirCurrentObject) {
+    PCluster other;
+    auto* leaves = static_cast<GLeaf*>(other.create(3, GLeaf::GetClassDescriptor()));
+    PAssetReference::GetClassDescriptor()->bind();
+    PAssetReference* moved = PAssetReference::CreateInCluster("rekey/moved", &leaves[0], GLeaf::GetClassDescriptor(), &other);
+    PAssetReference* still = PAssetReference::CreateInCluster("rekey/still", &leaves[2], GLeaf::GetClassDescriptor(), &other);
+    ASSERT_NE(moved, nullptr);
+    ASSERT_NE(still, nullptr);
+    PReferencedAssetMap assets;
+    assets[&leaves[0]].reference = moved;
+    assets[&leaves[0]].classes.emplace(GLeaf::GetClassDescriptor(), nullptr);
+    assets[&leaves[2]].reference = still;
+    moved->m_asset = &leaves[1];
+    EXPECT_EQ(PGatherState::RekeyReferencedAssets(assets), 1u);
+    ASSERT_EQ(assets.size(), 3u);
+    ASSERT_EQ(assets.count(&leaves[1]), 1u);
+    EXPECT_EQ(assets[&leaves[1]].reference, moved);
+    EXPECT_EQ(assets[&leaves[1]].classes.size(), 1u);
+    EXPECT_EQ(assets[&leaves[0]].reference, moved);  // the old key stays
+    EXPECT_EQ(PGatherState::RekeyReferencedAssets(assets), 0u);
+    EXPECT_EQ(assets.size(), 3u);
+    moved->removeFromRegistry();
+    still->removeFromRegistry();
 }

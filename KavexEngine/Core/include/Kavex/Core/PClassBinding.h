@@ -494,7 +494,7 @@ class PMethodCallerConcrete : public PCaller {
                        typename PCallerDetail::Arguments<A...>::Tuple& args, std::index_sequence<I...>) {
     if constexpr (std::is_void_v<R>) {
       (object->*m_method)(PCallerDetail::Holder<A>::Pass(std::get<I>(args))...);
-      return result && expected == 0;
+      return false;  // a void method has run but gives no result
     } else {
       decltype(auto) r = (object->*m_method)(PCallerDetail::Holder<A>::Pass(std::get<I>(args))...);
       if (!result || expected != getReturnType()) return false;
@@ -551,7 +551,7 @@ class PFunctionCallerConcrete : public PCaller {
                        typename PCallerDetail::Arguments<A...>::Tuple& args, std::index_sequence<I...>) {
     if constexpr (std::is_void_v<R>) {
       m_function(PCallerDetail::Holder<A>::Pass(std::get<I>(args))...);
-      return result && expected == 0;
+      return false;  // a void function has run but gives no result
     } else {
       decltype(auto) r = m_function(PCallerDetail::Holder<A>::Pass(std::get<I>(args))...);
       if (!result || expected != getReturnType()) return false;

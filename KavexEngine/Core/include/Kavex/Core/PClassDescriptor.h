@@ -254,11 +254,15 @@ class PDeleteChildrenVisitor : public PIChildClassVisitor {
 };
 
 // An object and the class it is taken as; a default one is {null, PBase}.
+// Its descriptor has no default constructor: a typed object lives only as a
+// member or array element, made as {null, PBase}; a value read from a
+// script leaves the destination as it was.
 struct PTypedObject {
   PBase* m_object = nullptr;
   PClassDescriptor* m_classDescriptor = PBase::GetClassDescriptor();
   static PClassDescriptor* GetClassDescriptor();
   static void BindClassDescriptor();
+  static bool ConstructDefaultInstance(void* memory);
 };
 
 class PClassDescriptor : public PType {

@@ -21,6 +21,8 @@
 
 class PCluster;
 class PWorld;
+template <class T>
+class PClusterTypedIterator;
 
 class PInstanceList {
  public:
@@ -125,6 +127,9 @@ class PCluster : public PClusterBase {
 
   static PClassDescriptor* GetClassDescriptor();
   static void BindClassDescriptor();
+  // The live objects of T (or a class derived from it) in one cluster.
+  template <class T>
+  using PConstObjectIteratorOfType = PClusterTypedIterator<T>;
   static void SetWorldHooks(const PClusterWorldHooks& hooks);
   static void SetFileLoader(PClusterFileLoader loader);
 

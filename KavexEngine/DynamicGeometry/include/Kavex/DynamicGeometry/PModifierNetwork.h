@@ -13,6 +13,8 @@
 
 struct PPreprocessRingBufferBlock;
 
+class PCluster;
+
 namespace PDynamicGeometry {
 
 // Reflected record classes: GetClassDescriptor / BindClassDescriptor (bound by
@@ -96,8 +98,10 @@ inline uint16_t* PacketBufferSizes(PModifierNetworkInfoPacket* p) {
   return reinterpret_cast<uint16_t*>(PacketInstances(p) + p->m_modifierInstanceCount);
 }
 
-// Packets compile allocates carry a reference count in a 16-byte prefix;
-// the network tracks which of its packets are of that kind.
+// Packets compile allocates from the engine allocator carry a reference
+// count in a 16-byte prefix; the network tracks which of its packets are of
+// that kind. A packet allocated in a cluster's instance list has no prefix
+// and belongs to the cluster.
 void RetainEnginePacket(PModifierNetworkInfoPacket* packet);
 void ReleaseEnginePacket(PModifierNetworkInfoPacket* packet);
 uint32_t EnginePacketReferenceCount(const PModifierNetworkInfoPacket* packet);
@@ -133,7 +137,10 @@ class PModifierNetwork : public PBase {
   PResult connectInputByType(uint32_t target, uint32_t source, const PRenderDataType* type);
   // 0; 17 first slot empty; 13 out of memory; 5 when the network exceeds what
   // a packet can express (256 buffers, 23 indices, 16 inputs or outputs).
-  PResult compile();
+  // The packet is one object of a new instance list of `cluster` (its
+  // records as the list's extra bytes), or from the engine allocator without
+  // a cluster or when the cluster gives no list.
+  PResult compile(PCluster* cluster = nullptr);
 
   // The render data type of network output `output`, followed back through
   // pass-through (untyped) outputs: 0 with the type, or 0 with a null type and

@@ -20,6 +20,7 @@
 #include "Kavex/Framework/PInputMapper.h"
 #include "Kavex/Framework/PRenderHost.h"
 #include "Kavex/Framework/PRendererGroup.h"
+#include "Kavex/Rendering/PContextSwitch.h"
 #include "Kavex/Rendering/PRenderer.h"
 #include "Kavex/Rendering/PWorld.h"
 
@@ -170,6 +171,16 @@ class PApplication : public PBase {
   // thread) for the classes bound by then, released at shut-down.
   PWorld& getWorld() { return m_world; }
 
+  // The render context the main renderer and every per-worker context read
+  // (an empty light array, LOD-blend flag and view index 0: nothing in the
+  // system writes them).
+  PApplicationRenderContext& getRenderContext() { return m_renderContext; }
+
+  // Culls and draws the world's mesh instances for the camera through the
+  // render host's renderer and the per-worker contexts (order >= 0: near to
+  // far, below 0: far to near). Always 0. The game's frame does not use it.
+  PResult renderWorldForView(const PWorld& world, const PCamera& camera, int32_t order);
+
  protected:
   bool m_resizePending = true;
   double m_time = 0.0;
@@ -188,6 +199,7 @@ class PApplication : public PBase {
  private:
   friend struct PTestScriptAccess;
   PTestScript* m_testScript = nullptr;
+  PApplicationRenderContext m_renderContext;
   PRendererGroup<PRendererForJobs> m_rendererGroup;
   PWorld m_world;
   // The renderer's command memory and the preprocess ring's storage, from

@@ -41,6 +41,11 @@ class PEngineRenderHost : public PRenderHost {
   // The scene render pass type of that name (exact); an unknown name leaves
   // the renderer without a pass type (mesh instances then record nothing).
   void setScenePass(const char* passName) override;
+  void setRenderContext(void* renderContext) override { m_renderer.setRenderContext(renderContext); }
+  PResult renderMeshInstances(PMeshInstance* const* first, PMeshInstance* const* last, PRendererForJobs* contexts,
+                              uint32_t contextCount) override {
+    return PRendererForJobs::renderMeshInstances(m_renderer, first, last, contexts, contextCount);
+  }
   PResult swapBuffers() override;
   PResult submitCommands() override;
   void waitForRenderThread() override;

@@ -12,6 +12,8 @@
 #include "Kavex/Framework/PDisplayInfo.h"
 
 class PCamera;
+class PMeshInstance;
+class PRendererForJobs;
 
 struct PViewportRect {
   int32_t x = 0;
@@ -50,6 +52,13 @@ class PRenderHost {
   virtual PResult beginScene(bool clear);
   virtual PResult endScene();
   virtual void setScenePass(const char* passName);
+  // The render context the main renderer reads (the application's); the
+  // default keeps nothing.
+  virtual void setRenderContext(void* renderContext);
+  // Records the instances through the main renderer and the per-worker
+  // contexts (the engine renderer's job-based recording). Default: nothing, 0.
+  virtual PResult renderMeshInstances(PMeshInstance* const* first, PMeshInstance* const* last,
+                                      PRendererForJobs* contexts, uint32_t contextCount);
   virtual PResult swapBuffers();
   virtual PResult submitCommands();
   virtual void waitForRenderThread();

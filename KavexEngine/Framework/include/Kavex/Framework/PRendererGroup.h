@@ -11,6 +11,7 @@
 // storage block, so they are not destroyed one by one and the block is
 // freed once. The worker type comes from the renderer.
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "Kavex/Core/PMemory.h"
@@ -35,31 +36,39 @@ class PRendererGroup {
   PRendererGroup& operator=(const PRendererGroup&) = delete;
   ~PRendererGroup() { release(); }
 
-  // One renderer per worker (at least one), constructed in the storage block.
-  PResult setWorkerCount(uint32_t count) {
-    release();
-    if (count == 0) count = 1;
+  // `count` renderers over `renderContext`, constructed in the storage
+  // block: 0 at once when the group already holds that many. The block is
+  // kept when its size in 16-byte units stays the same, else a new
+  // zero-filled one replaces it (13, and the group unchanged, when it cannot
+  // be had). The previous renderers are not destroyed (they live in the block).
+  PResult setWorkerCount(uint32_t count, void* renderContext) {
+    if (m_workers.m_els != nullptr && getWorkerCount() == count) return PE_NOERROR;
     const uint64_t bytes = static_cast<uint64_t>(count) * sizeof(Worker);
     const uint64_t units = (bytes + 15) / 16;
     if (units * 16 > UINT32_MAX) return PE_OUT_OF_MEMORY;
-    void* block = PMemory::Allocate(static_cast<uint32_t>(units * 16), 16);
-    if (block == nullptr) return PE_OUT_OF_MEMORY;
-    m_storage.m_els = block;
-    m_storage.m_count = static_cast<uint32_t>(units);
-    auto* workers = static_cast<Worker*>(block);
-    for (uint32_t i = 0; i < count; ++i) new (workers + i) Worker();
+    if (units != (m_storage.m_count & ~kNotOwned)) {
+      void* block = nullptr;
+      if (units != 0) {
+        block = PMemory::Allocate(static_cast<uint32_t>(units * 16), 16);
+        if (block == nullptr) return PE_OUT_OF_MEMORY;
+        std::memset(block, 0, static_cast<size_t>(units * 16));
+      }
+      releaseWorkers();
+      if ((m_storage.m_count & kNotOwned) == 0 && m_storage.m_els != nullptr) PMemory::Free(m_storage.m_els);
+      m_storage.m_els = block;
+      m_storage.m_count = static_cast<uint32_t>(units);
+    } else {
+      releaseWorkers();
+    }
+    auto* workers = static_cast<Worker*>(m_storage.m_els);
+    for (uint32_t i = 0; i < count; ++i) new (workers + i) Worker(renderContext);
     m_workers.m_els = workers;
     m_workers.m_count = count | kNotOwned;
     return PE_NOERROR;
   }
 
   void release() {
-    if ((m_workers.m_count & kNotOwned) == 0 && m_workers.m_els != nullptr) {
-      const uint32_t n = m_workers.m_count & ~kNotOwned;
-      for (uint32_t i = 0; i < n; ++i) m_workers.m_els[i].~Worker();
-      PMemory::Free(m_workers.m_els);
-    }
-    m_workers = Workers{};
+    releaseWorkers();
     if ((m_storage.m_count & kNotOwned) == 0 && m_storage.m_els != nullptr) PMemory::Free(m_storage.m_els);
     m_storage = Units{};
   }
@@ -76,6 +85,17 @@ class PRendererGroup {
   }
 
  private:
+  // An owned worker array destroys its workers and frees its block; a view
+  // into the storage is only forgotten.
+  void releaseWorkers() {
+    if ((m_workers.m_count & kNotOwned) == 0 && m_workers.m_els != nullptr) {
+      const uint32_t n = m_workers.m_count & ~kNotOwned;
+      for (uint32_t i = 0; i < n; ++i) m_workers.m_els[i].~Worker();
+      PMemory::Free(m_workers.m_els);
+    }
+    m_workers = Workers{};
+  }
+
   Units m_storage;
   Workers m_workers;
 };

@@ -7,6 +7,7 @@
 #include "Kavex/Core/PClassBinding.h"
 #include "Kavex/Core/PResult.h"
 #include "Kavex/Core/PVectorMath.h"
+#include "Kavex/Rendering/PWorld.h"
 
 class PMeshInstance;
 class PWorldMatrix;
@@ -84,6 +85,12 @@ class PBoundsAggregator {
  public:
   void addPoint(const float point[3]);
   void addBounds(const PMeshInstanceBounds& bounds);
+  // addBounds for every bounds the walk visits, in its order; hidden bounds
+  // (null m_meshInstance) count too.
+  void aggregateBoundsForIterator(PCluster::PConstObjectIteratorOfType<PMeshInstanceBounds>& iterator);
+  void aggregateBoundsForIterator(PWorld::PConstObjectIteratorOfType<PMeshInstanceBounds>& iterator);
+  void aggregateBoundsForCluster(const PCluster& cluster);
+  void aggregateBoundsForWorld(const PWorld& world);
   uint32_t getCount() const { return m_count; }
   const float* getMin() const { return m_min; }
   const float* getMax() const { return m_max; }

@@ -29,6 +29,21 @@ class PShaderParameterCaptureBufferStream;
 class PSamplerState;
 class PTextureCubeMap;
 class PVertexStream;
+class PTextureFormatBase;
+
+// Size and format of one of the window's buffers ("UNKNOWN" until the
+// interface is initialised or the size is set).
+struct PBackBufferDescriptor {
+  uint32_t m_width = 0;
+  uint32_t m_height = 0;
+  const PTextureFormatBase* m_format = nullptr;  // null reads as "UNKNOWN"
+  const PTextureFormatBase* getFormat() const;
+};
+
+// The optional map-buffer-range entry point (target, offset, length, access
+// bits) -> address. Not installed on this back end; the range operations
+// answer null without it.
+using PMapBufferRangeEntry = void* (*)(uint32_t target, intptr_t offset, intptr_t length, uint32_t access);
 
 // One per-instance stream turned into per-draw constants: instanced draws
 // set `m_parameter` from four floats at the cursor before each instance and
@@ -88,11 +103,14 @@ class PRenderInterface : public PRenderContextOwner {
   PResult terminate();
 
   // ---- back buffer
+  // Colour descriptor (width, height, "RGBA8"), depth (width, height, "DEPTH24S8").
   void setBackBufferSize(uint32_t width, uint32_t height);
   // Width and height of the current viewport; pitch = RGB row rounded to 4.
   PResult getBackBufferSize(uint32_t& width, uint32_t& height, uint32_t& pitch) const;
-  uint32_t getBackBufferWidth() const { return m_backBufferWidth; }
-  uint32_t getBackBufferHeight() const { return m_backBufferHeight; }
+  uint32_t getBackBufferWidth() const { return m_backBufferColor.m_width; }
+  uint32_t getBackBufferHeight() const { return m_backBufferColor.m_height; }
+  const PBackBufferDescriptor& getBackBufferColorDescriptor() const { return m_backBufferColor; }
+  const PBackBufferDescriptor& getBackBufferDepthDescriptor() const { return m_backBufferDepth; }
 
   // ---- buffer objects (cached binds)
   void bindVertexBuffer(uint32_t name);
@@ -108,6 +126,17 @@ class PRenderInterface : public PRenderContextOwner {
   void unmapIndexBuffer(uint32_t name);
   void unmapTextureUploadBuffer(uint32_t name);
   void deleteTextureUploadBuffer(uint32_t name);
+  // Cached bind, then the map-buffer-range entry; null when none is installed.
+  void* mapVertexBufferRange(uint32_t name, intptr_t offset, intptr_t length, uint32_t access);
+  void* mapIndexBufferRange(uint32_t name, intptr_t offset, intptr_t length, uint32_t access);
+  // Cached bind, orphaning (size, GL_STREAM_DRAW), then the range offset to
+  // offset + size mapped for writing, invalidated and unsynchronized.
+  void* mapTextureUploadBufferRange(uint32_t name, intptr_t offset, intptr_t size);
+  void setMapBufferRangeEntry(PMapBufferRangeEntry entry) { m_mapBufferRange = entry; }
+  PMapBufferRangeEntry getMapBufferRangeEntry() const { return m_mapBufferRange; }
+  // Ends a texture read mapping: binds the pack buffer (no cache), unmaps
+  // and deletes it; name = 0.
+  void releaseTextureReadBuffer(uint32_t& name);
   // For code that bound unpack buffer 0 directly: the cache follows.
   void forgetTextureUploadBinding() { m_pixelUnpackBufferBinding = 0; }
   PResult checkRenderTarget() const { return PE_NOERROR; }
@@ -292,7 +321,8 @@ class PRenderInterface : public PRenderContextOwner {
   void* m_mappedVertexPointer = nullptr;
   void* m_mappedIndexPointer = nullptr;
   uint32_t m_mappedPair = 0;
-  uint32_t m_backBufferWidth = 0;
-  uint32_t m_backBufferHeight = 0;
+  PBackBufferDescriptor m_backBufferColor;
+  PBackBufferDescriptor m_backBufferDepth;
+  PMapBufferRangeEntry m_mapBufferRange = nullptr;
   PCgInstancingInfoGLList m_instancing;
 };

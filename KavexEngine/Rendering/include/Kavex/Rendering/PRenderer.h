@@ -195,6 +195,8 @@ class PRendererBase {
   const PRenderCommandRegion& getRecordRegion() const { return m_recordRegion; }
   void getViewport(int32_t out[4]) const;
   void* getRenderContext() const { return m_renderContext; }
+  // The application hands its render context over before anything is recorded.
+  void setRenderContext(void* renderContext) { m_renderContext = renderContext; }
 
  protected:
   PResult recordInstance(class PMeshInstance& instance, const class PMaterialSet* materials,

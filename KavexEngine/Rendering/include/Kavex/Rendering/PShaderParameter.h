@@ -88,6 +88,12 @@ class PShaderParameterCaptureBufferTextureBase : public PBase {
  public:
   static PClassDescriptor* GetClassDescriptor();
   static void BindClassDescriptor();
+  // The descriptor (no default constructor) still builds a base entry:
+  // type 255 (unset), index 0, no sampler. Script values are not taken.
+  static bool ConstructDefaultInstance(void* memory) {
+    new (memory) PShaderParameterCaptureBufferTextureBase(PSPT_UNSET);
+    return true;
+  }
   uint32_t m_parameterType = PSPT_UNSET;
   uint32_t m_textureBufferIndex = 0;
   PSamplerState* m_samplerState = nullptr;

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "Kavex/Core/PType.h"
+#include "Kavex/Core/PVectorMath.h"
 
 class PClassDescriptor;
 
@@ -74,7 +75,7 @@ class PShaderPassStateGL : public PShaderPassStateBase {
  public:
   static PClassDescriptor* GetClassDescriptor();
   static void BindClassDescriptor();
-  float m_blendColor[4] = {0, 0, 0, 0};
+  qmt::Vectormath::Scalar::Aos::Vector4 m_blendColor{0, 0, 0, 0};  // reflected as "Vector4"
   uint16_t m_blendSourceColor = 1;  // GL_ONE
   uint16_t m_blendDestinationColor = 0;
   uint16_t m_blendSourceAlpha = 1;

@@ -126,6 +126,11 @@ class PTextureRingGL : public Base {
   PResult resizeRing(uint32_t count);
 };
 
+// Access of a read mapping (GL_READ_ONLY, or GL_READ_WRITE when the image is
+// edited in place and uploaded again).
+constexpr uint32_t kTextureMapReadOnly = 0x88B8;
+constexpr uint32_t kTextureMapReadWrite = 0x88BA;
+
 // A mapping of a 2D texture's mipmap chain in one pixel buffer.
 struct PTextureMapInfo {
   static constexpr uint32_t kMaxLevels = 12;
@@ -167,8 +172,16 @@ class PTexture2DGL : public PTextureRingGL<PTexture2DBase, PTexture2DGL> {
   PResult map(uint32_t ringIndex, PTextureMapInfo& info);
   // Uploads the levels into ring entry ringIndex and deletes the buffer.
   PResult unmap(uint32_t ringIndex, PTextureMapInfo& info);
-  PResult mapForRead(uint32_t ringIndex, PTextureMapInfo& info);
+  PResult mapForRead(uint32_t ringIndex, PTextureMapInfo& info, uint32_t access = kTextureMapReadOnly);
   PResult unmapRead(uint32_t ringIndex, PTextureMapInfo& info);
+  // A read mapping of entry readIndex and a write mapping for entry
+  // writeIndex; with a ring of one entry the write record takes over the
+  // read-back buffer (mapped read-write), so the image is edited in place.
+  // When one of the two fails, both buffers are released: the read failure
+  // is answered first.
+  PResult mapReadWrite(uint32_t readIndex, PTextureMapInfo& readInfo, uint32_t writeIndex, PTextureMapInfo& writeInfo);
+  // Uploads the write mapping, then releases the read mapping (ring of more than one).
+  PResult unmapReadWrite(uint32_t readIndex, PTextureMapInfo& readInfo, uint32_t writeIndex, PTextureMapInfo& writeInfo);
   uint32_t mappedLevelCount() const { return (hasAutoMip() ? 0 : m_mipmapCount) + 1; }
 
   uint32_t m_glTarget = 0;
@@ -194,8 +207,16 @@ class PTexture3DGL : public PTextureRingGL<PTexture3DBase, PTexture3DGL> {
   PResult layOutLevels(PTexture3DMapInfo& info, uint32_t* bufferSize) const;
   PResult map(uint32_t ringIndex, PTexture3DMapInfo& info);
   PResult unmap(uint32_t ringIndex, PTexture3DMapInfo& info);
-  PResult mapForRead(uint32_t ringIndex, PTexture3DMapInfo& info);
+  PResult mapForRead(uint32_t ringIndex, PTexture3DMapInfo& info, uint32_t access = kTextureMapReadOnly);
   PResult unmapRead(uint32_t ringIndex, PTexture3DMapInfo& info);
+  // A read mapping of entry readIndex and a write mapping for entry
+  // writeIndex; with a ring of one entry the write record takes over the
+  // read-back buffer (mapped read-write), so the image is edited in place.
+  // When one of the two fails, both buffers are released: the read failure
+  // is answered first.
+  PResult mapReadWrite(uint32_t readIndex, PTexture3DMapInfo& readInfo, uint32_t writeIndex, PTexture3DMapInfo& writeInfo);
+  // Uploads the write mapping, then releases the read mapping (ring of more than one).
+  PResult unmapReadWrite(uint32_t readIndex, PTexture3DMapInfo& readInfo, uint32_t writeIndex, PTexture3DMapInfo& writeInfo);
   uint32_t mappedLevelCount() const { return (hasAutoMip() ? 0 : m_mipmapCount) + 1; }
 
   void allocateLevels(uint32_t target);
@@ -215,8 +236,16 @@ class PTextureCubeMapGL : public PTextureRingGL<PTextureCubeMapBase, PTextureCub
   PResult layOutLevels(PTextureCubeMapInfo& info, uint32_t* bufferSize) const;
   PResult map(uint32_t ringIndex, PTextureCubeMapInfo& info);
   PResult unmap(uint32_t ringIndex, PTextureCubeMapInfo& info);
-  PResult mapForRead(uint32_t ringIndex, PTextureCubeMapInfo& info);
+  PResult mapForRead(uint32_t ringIndex, PTextureCubeMapInfo& info, uint32_t access = kTextureMapReadOnly);
   PResult unmapRead(uint32_t ringIndex, PTextureCubeMapInfo& info);
+  // A read mapping of entry readIndex and a write mapping for entry
+  // writeIndex; with a ring of one entry the write record takes over the
+  // read-back buffer (mapped read-write), so the image is edited in place.
+  // When one of the two fails, both buffers are released: the read failure
+  // is answered first.
+  PResult mapReadWrite(uint32_t readIndex, PTextureCubeMapInfo& readInfo, uint32_t writeIndex, PTextureCubeMapInfo& writeInfo);
+  // Uploads the write mapping, then releases the read mapping (ring of more than one).
+  PResult unmapReadWrite(uint32_t readIndex, PTextureCubeMapInfo& readInfo, uint32_t writeIndex, PTextureCubeMapInfo& writeInfo);
   uint32_t mappedLevelCount() const { return (hasAutoMip() ? 0 : m_mipmapCount) + 1; }
 
   void allocateLevels(uint32_t target);

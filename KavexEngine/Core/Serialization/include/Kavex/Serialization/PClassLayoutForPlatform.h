@@ -9,6 +9,10 @@
 
 #include "Kavex/Serialization/PNamespaceMapping.h"
 
+namespace Kavex::PSerialization {
+struct PInstanceListConversionList;
+}
+
 namespace Kavex::PSerialization::PBinary::PInternal {
 
 // An owned copy of packed-namespace bytes, in native order.
@@ -71,12 +75,26 @@ public:
     uint32_t getPointerSize() const override;
     uint32_t getSizeOfType(const PType* type) const override;
     uint32_t getAlignmentOfType(const PType* type) const override;
-    // No conversion list is ever attached: offsets stay as they are.
+    // Offsets inside an object stay as they are.
     uint32_t remapOffsetA(uint32_t offset, uint32_t* outOffset, PType** outType) const override;
     uint32_t remapOffsetB(uint32_t offset, uint32_t* outOffset, PType** outType) const override;
 
+    // The conversion records whose converted lists stand for their source
+    // lists (null: none; not owned).
+    void setConversionList(const PInstanceListConversionList* list) { m_conversionList = list; }
+    const PInstanceListConversionList* getConversionList() const { return m_conversionList; }
+    // Where an object address lands after conversion: the same address and
+    // no class, unless a record's source list holds it (first object to one
+    // past the last, inclusive) and its converted list has objects; then the
+    // converted list's object of the same index, and that list's class.
+    void getAdjustmentA(const void* address, const void** outAddress, PClassDescriptor** outClass) const;
+    void getAdjustmentB(const void* address, const void** outAddress, PClassDescriptor** outClass) const {
+        getAdjustmentA(address, outAddress, outClass);
+    }
+
 private:
     PClassLayoutForPlatform* m_platform;
+    const PInstanceListConversionList* m_conversionList = nullptr;
 };
 
 }  // namespace Kavex::PSerialization::PBinary::PInternal

@@ -26,7 +26,18 @@ struct PInstanceListConversion {
     // too for a DELETE record; the converted pointer is cleared in any case.
     void destroyNewInstanceList();
 };
-using PInstanceListConversionList = std::vector<PInstanceListConversion>;
+// Conversion records in order of creation, with the layout interface the
+// conversion pass lays rebuilt dynamic classes out with (null: native).
+struct PInstanceListConversionList : std::vector<PInstanceListConversion> {
+    using std::vector<PInstanceListConversion>::vector;
+    const PClassLayoutInterface* m_layoutInterface = nullptr;
+    void setLayoutInterface(const PClassLayoutInterface* layout) { m_layoutInterface = layout; }
+    const PClassLayoutInterface* getLayoutInterface() const { return m_layoutInterface; }
+};
+
+namespace PBinary {
+struct POutputInstanceList;
+}
 
 struct PClassMappingEntry {
     PClassDescriptor* source;
@@ -55,6 +66,9 @@ public:
     // The conversion pass: the hook, then dynamic classes (and their
     // members), triggers and quarry components rebuilt. 0 or the hook's result.
     PResult convertInstanceLists(PInstanceListConversionList& list, void* argument);
+    // One PRESERVE record per gathered output list, in order.
+    static void addPreserveConversions(const std::vector<PBinary::POutputInstanceList>& gathered,
+                                       PInstanceListConversionList& list);
     static uint32_t countSourceObjects(const PInstanceListConversionList& list, const PClassDescriptor* cls);
     static void deleteConversionsOfClass(PInstanceListConversionList& list, const PClassDescriptor* cls);
     static bool checkConvertible(const PInstanceListConversionList& list, uint32_t index, const PClassDescriptor* from,
@@ -129,6 +143,10 @@ public:
     void gatherFromLists(PGatherState* exclusion, PInstanceListConvert* converter);
     static PResult buildAssetImports(PReferencedAssetMap& assets, PInstanceList& imports);
     static uint32_t CountAssetClassPairs(const PReferencedAssetMap& assets);
+    // Every entry whose reference now names another object than its key is
+    // entered under that object as well (an existing entry there stays);
+    // answers how many were added.
+    static uint32_t RekeyReferencedAssets(PReferencedAssetMap& assets);
 
     void addInstanceList(PInstanceList* list, int32_t source, PClassDataMember* member);
     uint32_t gatherObjects(PBase* objects, uint32_t count, PClassDescriptor* cls, int32_t source,
@@ -151,6 +169,26 @@ private:
     PInstanceListConvert* m_converter = nullptr;
     uint32_t m_visitorWord;
     const char* m_gatherName = "Initialization";
+};
+
+// The child visitor of header classes during a gathering: embedded children
+// are walked (and their own children visited), pointer children gathered.
+// Carries the gathering's visitor word to every header class it visits.
+class PGatherHeaderClassObjectsVisitor : public PIChildClassVisitor {
+public:
+    PGatherHeaderClassObjectsVisitor(uint32_t visitorWord, PGatherState& state, PGatherState* exclusion,
+                                     int32_t source)
+        : m_visitorWord(visitorWord), m_state(state), m_exclusion(exclusion), m_source(source) {}
+    void visitChildArray(void* objects, uint32_t count, PClassDescriptor* cls, uint32_t flags) override;
+    uint32_t getVisitorWord() const { return m_visitorWord; }
+    int32_t getSourceIndex() const { return m_source; }
+
+private:
+    uint32_t m_visitorWord;
+    PGatherState& m_state;
+    PGatherState* m_exclusion;
+    int32_t m_source;
+    int m_depth = 0;
 };
 
 }  // namespace PBinary

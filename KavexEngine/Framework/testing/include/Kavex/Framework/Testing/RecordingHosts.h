@@ -36,6 +36,8 @@ class RecordingRenderHost : public PRenderHost {
   }
   unsigned char* commandMemory = nullptr;
   void setCamera(const PCamera* camera) override { note(camera ? "setCamera" : "setCamera none"); }
+  void* renderContext = nullptr;
+  void setRenderContext(void* context) override { renderContext = context; }
   PResult setViewport(const PViewportRect& r) override {
     PRenderHost::setViewport(r);
     return note("setViewport " + rect(r));
