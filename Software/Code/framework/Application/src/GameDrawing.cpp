@@ -18,6 +18,8 @@
 #include "Kavex/Rendering/PTexture.h"
 #include "Kavex/Rendering/PWorldMatrix.h"
 #include "velmora/GameApplication.h"
+#include "velmora/GameManagers.h"
+#include "vrt/ObjectManager.h"
 
 namespace {
 
@@ -165,6 +167,22 @@ PCamera* GameDrawing::GetTopCamera() {
 
 void GameDrawing::UpdateCameraViewProjection(PCamera& camera) { ::UpdateCameraViewProjection(camera); }
 
+namespace {
+constexpr int kRedrawnLayerObject = 9;
+constexpr int kRedrawnLayerVariable = 69;
+}  // namespace
+
+void GameDrawing::OnTileLayersRedrawn() {
+  const vrt::ObjectManager* objects = vrt::Objects();
+  if (objects == nullptr) return;
+  // A copy: setting a variable runs no game code, but the list is the
+  // runtime's own.
+  const std::vector<vrt::InstanceRecord*> records(objects->StepList().begin(), objects->StepList().end());
+  for (const vrt::InstanceRecord* record : records)
+    if (IsLiveInstanceOf(record, kRedrawnLayerObject))
+      vgm::GetManagerHost().SetInstanceVariable(record->table, kRedrawnLayerVariable, 0);
+}
+
 // ===========================================================================
 // Managers
 
@@ -239,6 +257,7 @@ bool GameDrawing::Destroy(const char* name) {
   } else if (is(name, "ClusterManager")) {
     if (!m_clusters) return false;
     m_splashImages.clear();  // they hold their clusters
+    m_splashIcon.reset();
     m_roomLayers.Release();
     m_surfaces.reset();
     m_fonts.reset();
@@ -284,6 +303,27 @@ void GameDrawing::DrawSplashImage(const char* name) {
   vgm::GetManagerHost().GetViewSize(viewWidth, viewHeight);
   found->second->SetPosition(float(viewWidth) / 2.0f, float(viewHeight) / 2.0f);
   found->second->Draw();
+}
+
+void GameDrawing::CreateSplashIcon() {
+  if (!m_clusters || m_splashIcon) return;
+  PRenderInterfaceLock lock;
+  m_splashIcon = std::make_unique<vgm::CIconAnimation>(*m_clusters, m_port, *this, "savingAnimation", 10.0f, false);
+}
+
+void GameDrawing::DrawSplashIcon(float scaleX, float scaleY, float x, float y) {
+  if (!m_splashIcon) return;
+  m_splashIcon->SetScale(scaleX, scaleY);
+  m_splashIcon->ScreenQuad::SetPosition(x, y);  // pixels, not rounded
+  m_splashIcon->Draw();
+}
+
+void GameDrawing::ReleaseSplashIcon() {
+  if (!m_splashIcon) return;
+  // The render thread may still be drawing the last splash frame.
+  QuiesceRenderThread();
+  PRenderInterfaceLock lock;
+  m_splashIcon.reset();
 }
 
 void GameDrawing::QuiesceRenderThread() {

@@ -52,6 +52,14 @@ class GameDrawing final : public vgm::DrawingServices {
   // the cluster manager goes); a missing image draws nothing.
   void DrawSplashImage(const char* name);
   void ReleaseSplashImages();
+  // The splash's saving icon: "savingAnimation" at 10 frames a second, its
+  // cluster not owned (the cluster manager keeps it), made once the cluster
+  // manager exists and kept until ReleaseSplashIcon (or the cluster manager
+  // goes). Each draw places it at the scale and position given.
+  void CreateSplashIcon();
+  void DrawSplashIcon(float scaleX, float scaleY, float x, float y);
+  void ReleaseSplashIcon();
+  const vgm::CIconAnimation* GetSplashIcon() const { return m_splashIcon.get(); }
 
   void BeginFrame();
   void FlushDynamicSpriteRemovals();
@@ -86,6 +94,9 @@ class GameDrawing final : public vgm::DrawingServices {
   void RequestClear() override;
   PCamera* GetTopCamera() override;
   void UpdateCameraViewProjection(PCamera& camera) override;
+  // The tile layers were drawn again: every instance of object 9 (and of its
+  // descendants) gets its variable 69 := the integer 0.
+  void OnTileLayersRedrawn() override;
 
  private:
   // Before anything that may free a texture or a data block under the
@@ -262,6 +273,7 @@ class GameDrawing final : public vgm::DrawingServices {
   std::unique_ptr<vgm::SurfaceManager> m_surfaces;
   bool m_surfacesRequested = false;
   std::map<std::string, std::unique_ptr<vgm::CSplashImage>> m_splashImages;
+  std::unique_ptr<vgm::CIconAnimation> m_splashIcon;
   // Queued commits, addresses stable until the frame's end.
   std::deque<Commit> m_commits;
   Shapes m_shapeService{*this};
