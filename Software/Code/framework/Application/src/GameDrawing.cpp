@@ -504,11 +504,12 @@ void PlaceCameraAtView(PCamera& camera, const vrt::ViewCamera& view) {
   p[10] = n != f ? static_cast<float>(2.0 / (n - f)) : 0.0f;
   p[14] = n != f ? static_cast<float>((n + f) / (n - f)) : 0.0f;
   p[15] = 1.0f;
-  const double r = std::fmod(view.angleDegrees, 360.0) * 0.017453292519943295;
+  // Sine and cosine straight in single precision (not from the sine table).
+  const float r = static_cast<float>(std::fmod(view.angleDegrees, 360.0)) * (3.14159265358979323846f / 180.0f);
   PMatrix4 place;
   SetMatrix4Identity(place);
-  place.m_elements[0] = static_cast<float>(std::cos(r));
-  place.m_elements[1] = static_cast<float>(std::sin(r));
+  place.m_elements[0] = std::cos(r);
+  place.m_elements[1] = std::sin(r);
   place.m_elements[4] = -place.m_elements[1];
   place.m_elements[5] = place.m_elements[0];
   place.m_elements[12] = static_cast<float>(view.centreX);
@@ -521,13 +522,29 @@ void PlaceCameraAtView(PCamera& camera, const vrt::ViewCamera& view) {
   if (world == &own) camera.m_localToWorldMatrix = nullptr;
 }
 
+void PlaceCameraAtView(PCameraOrthographic& camera, const vrt::ViewCamera& view) {
+  camera.m_height = static_cast<float>(view.height) / 2.0f;
+  camera.m_aspect = static_cast<float>(view.width) / static_cast<float>(view.height);
+  PlaceCameraAtView(static_cast<PCamera&>(camera), view);
+}
+
 void GameDrawing::Render::ActivateTopTarget() { m_owner.ActivateRenderTarget(); }
 
 void GameDrawing::Render::SetCamera(const vrt::ViewCamera& view) {
   const auto& targets = m_owner.m_application.renderTargets();
   if (targets.empty() || targets.back().camera == nullptr) return;
   PCamera& camera = *targets.back().camera;
-  PlaceCameraAtView(camera, view);
+  // The cameras the stack holds are the application's two and the surfaces'
+  // (all orthographic, which keep the view's half height and aspect).
+  GameApplication& app = m_owner.m_application;
+  PCameraOrthographic* orthographic = nullptr;
+  for (PCameraOrthographic* known : {&app.GetWorldCamera(), &app.GetScreenCamera(),
+                                     m_owner.m_surfaces ? &m_owner.m_surfaces->GetCamera() : nullptr})
+    if (known == &camera) orthographic = known;
+  if (orthographic != nullptr)
+    PlaceCameraAtView(*orthographic, view);
+  else
+    PlaceCameraAtView(camera, view);
   // The renderer keeps the camera's matrices from when it was set: an
   // active target takes the placed camera again for the draws that follow.
   if (targets.back().active) RenderHost().setCamera(&camera);

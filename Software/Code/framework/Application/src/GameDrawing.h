@@ -21,6 +21,7 @@
 
 class GameApplication;
 class PCamera;
+class PCameraOrthographic;
 
 // Places an engine camera as the runtime's view camera: an orthographic
 // projection of the view's width and height between the camera's own near
@@ -29,6 +30,9 @@ class PCamera;
 // camera's world matrix takes the placement when it has one; otherwise its
 // view matrix is set directly.
 void PlaceCameraAtView(PCamera& camera, const vrt::ViewCamera& view);
+// The same, and the orthographic camera keeps the view's half height and
+// aspect (single precision).
+void PlaceCameraAtView(PCameraOrthographic& camera, const vrt::ViewCamera& view);
 
 class GameDrawing final : public vgm::DrawingServices {
  public:

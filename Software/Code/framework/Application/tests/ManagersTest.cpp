@@ -791,7 +791,7 @@ TEST(GameDrawing, PlacesEngineCamerasAsTheRuntimesViews) {
   PWorldMatrix own;
   for (bool withMatrix : {false, true}) {
     for (const View& v : {View{0, 0, 1280, 720, 0}, View{100, 50, 640, 480, 30}, View{-20, 10, 320, 240, -90},
-                          View{0, 0, 1280, 720, 723}}) {
+                          View{0, 0, 1280, 720, 723}, View{0, 0, 1366, 768, 3}}) {
       SCOPED_TRACE(testing::Message() << v.x << "," << v.y << " " << v.width << "x" << v.height << " at " << v.angle
                                       << (withMatrix ? " (own matrix)" : ""));
       PCameraOrthographic camera;
@@ -801,6 +801,17 @@ TEST(GameDrawing, PlacesEngineCamerasAsTheRuntimesViews) {
       const vrt::ViewCamera view = vrt::MakeViewCamera(v.x, v.y, v.width, v.height, v.angle);
       PlaceCameraAtView(camera, view);
       EXPECT_EQ(camera.m_localToWorldMatrix, withMatrix ? &own : nullptr);
+      // The half height and aspect are kept; the turn's sine and cosine are
+      // single-precision ones (for 3 degrees the sine differs from a double
+      // one rounded).
+      EXPECT_EQ(camera.m_height, float(v.height) / 2.0f);
+      EXPECT_EQ(camera.m_aspect, float(v.width) / float(v.height));
+      const float turn = std::fmod(float(v.angle), 360.0f) * (3.14159265358979323846f / 180.0f);
+      PMatrix4 world;
+      PWorldMatrix placed;
+      if (withMatrix) own.toMatrix4(world);
+      EXPECT_EQ(!withMatrix || world.m_elements[1] == std::sin(turn), true);
+      EXPECT_EQ(!withMatrix || world.m_elements[0] == std::cos(turn), true);
       const float* m = camera.m_viewProjectionMatrix.m_elements;  // column-major
       for (const auto& [x, y] : {std::pair{0.0, 0.0}, std::pair{v.x + 7, v.y + 3}, std::pair{900.0, -250.0}}) {
         for (float z : {-1.25f, -4.0f, -150.0f, -399.0f}) {
