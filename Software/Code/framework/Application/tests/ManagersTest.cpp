@@ -334,7 +334,11 @@ TEST(GameDrawing, EverySplashFrameDrawsTheSplashsSavingIcon) {
   EXPECT_EQ(icon->GetHeight(), 45);
   EXPECT_NEAR(icon->GetTranslation()[0], 598.4f - 640.0f, 1e-3);
   EXPECT_NEAR(icon->GetTranslation()[1], 360.0f - 474.375f, 1e-3);
-  game.runUntilGame();
+  for (int frame = 0; frame < 5000 && !(CSplashScreen::IsFinished() && game.app->IsLoadingDone()); ++frame) {
+    ASSERT_EQ(game.app->runFrameEntry(), PE_NOERROR);
+    PThread::Sleep(1);
+  }
+  ASSERT_TRUE(CSplashScreen::IsFinished());
   EXPECT_EQ(drawing.GetSplashIcon(), nullptr);
   // Its cluster stays: the save manager's icon plays the same one.
   EXPECT_NE(drawing.GetClusterManager()->GetCluster("AssetScripts/savingAnimation.kvs", false), nullptr);
