@@ -1,10 +1,11 @@
 #include "Kavex/Framework/PApplication.h"
 
-#include "Kavex/Rendering/PVisibility.h"
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Kavex/Core/PMemory.h"
 #include "Kavex/Core/PPlatform.h"
@@ -15,6 +16,7 @@
 #include "Kavex/Framework/PInputHost.h"
 #include "Kavex/Framework/PTestScript.h"
 #include "Kavex/Framework/PRenderInterfaceLock.h"
+#include "Kavex/Rendering/PVisibility.h"
 #include "kxplat/AtomicFile.h"
 
 namespace {
@@ -355,6 +357,25 @@ std::string EncodeScreenshotBitmap(const uint8_t* rgbRows, uint32_t width, uint3
   return file;
 }
 
+namespace {
+// A screenshot that could not be written answers as the engine's file stream
+// does: 12 for a file that is there but cannot be opened for writing, 10 for
+// one that cannot be made (its folder missing or closed), 9 when it could be
+// opened and the write failed. The file is written atomically (a temporary
+// file beside it, then renamed), so the case is told apart afterwards.
+PResult ScreenshotWriteFailure(const char* path) {
+  const std::string name = path;
+  const size_t slash = name.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : name.substr(0, slash));
+  if (::access(folder.c_str(), W_OK) == 0) return PE_UNKNOWN;
+  if (std::FILE* probe = std::fopen(path, "rb")) {
+    std::fclose(probe);
+    return PE_FILE_WRITE_PROTECTED;
+  }
+  return PE_FILE_MISSING;
+}
+}  // namespace
+
 PResult PApplication::screenshot(const char* path) {
   PTTYCallback::Printf(PLOG_INFO, "PApplication::screenshot: %s \n", path ? path : "(null)");
   if (path == nullptr) return PE_NULL_POINTER;
@@ -381,7 +402,7 @@ PResult PApplication::screenshot(const char* path) {
     std::string error;
     if (!kxplat::WriteFileAtomically(path, file, &error)) {
       PTTYCallback::Printf(PLOG_ERROR, "PApplication::screenshot: %s\n", error.c_str());
-      result = PE_UNKNOWN;
+      result = ScreenshotWriteFailure(path);
     }
   }
   PMemory::Free(rows);

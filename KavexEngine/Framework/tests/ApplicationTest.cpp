@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -329,8 +332,23 @@ TEST(Screenshot, BitmapOfTheBackBuffer) {
   EXPECT_EQ(static_cast<uint8_t>(file[56]), 10);
   EXPECT_EQ(static_cast<uint8_t>(file[file.size() - 1]), 10);
   EXPECT_EQ(app.screenshot(nullptr), PE_NULL_POINTER);
-  // A folder that does not exist: an error, no file.
-  EXPECT_NE(app.screenshot((std::string(getenv("HOME")) + "/missing/shot.bmp").c_str()), PE_NOERROR);
+  // A file that cannot be opened answers as the file stream does: a folder
+  // that does not exist gives "file missing" (10), no file.
+  const std::string missing = std::string(getenv("HOME")) + "/missing/shot.bmp";
+  EXPECT_EQ(app.screenshot(missing.c_str()), PE_FILE_MISSING);
+  EXPECT_NE(::access(missing.c_str(), F_OK), 0);
+  // A file in a folder closed for writing: "write protected" (12). (The
+  // superuser writes anywhere.)
+  if (::geteuid() != 0) {
+    const std::string closed = std::string(getenv("HOME")) + "/closed";
+    ASSERT_EQ(::mkdir(closed.c_str(), 0700), 0);
+    std::FILE* f = std::fopen((closed + "/shot.bmp").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    ASSERT_EQ(::chmod(closed.c_str(), 0500), 0);
+    EXPECT_EQ(app.screenshot((closed + "/shot.bmp").c_str()), PE_FILE_WRITE_PROTECTED);
+    ::chmod(closed.c_str(), 0700);
+  }
 }
 
 TEST(Screenshot, RowsArePaddedToFourBytes) {

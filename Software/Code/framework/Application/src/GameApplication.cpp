@@ -207,6 +207,11 @@ void ResizeTexture(PTexture2D& texture, uint32_t width, uint32_t height, const c
 }
 }  // namespace
 
+void GameSurface::releaseTextures() {
+  for (PTexture2D* texture : {&color, &depth})
+    if (texture->hasGLTexture()) texture->releaseGLTextures();
+}
+
 void GameSurface::resize(uint32_t width, uint32_t height) {
   ResizeTexture(color, width, height, "RGBA8");
   ResizeTexture(depth, width, height, "DEPTH32");
@@ -441,6 +446,7 @@ PResult GameApplication::render() {
     m_renderTargets.back().active = true;
     renderer.setScenePass("Opaque");
     CSplashScreen::Draw();
+    host.DrawSavingIcon();
     PResult result = renderer.endScene();
     if (result != PE_NOERROR) return result;
     m_renderTargets.back().active = false;
@@ -502,19 +508,17 @@ PResult GameApplication::render() {
   PopRenderTarget();
   PopViewport();
 
-  float icon[4];
-  CSplashScreen::IconLayout(m_viewWidth, m_viewHeight, icon);
   if (!roomSettled || isQuitRequested()) {
     if (!m_renderTargets.back().active) ActivateRenderTarget();
     renderer.setScenePass("Opaque");
-    host.DrawSavingIcon(icon[0], icon[1], icon[2], icon[3]);
+    host.DrawSavingIcon();
   } else {
     PushViewport({0, 0, displayWidth, displayHeight});
     RequestClear();
     if (!m_renderTargets.back().active) ActivateRenderTarget();
     renderer.setScenePass("Opaque");
     host.DrawGameSurface(-m_letterBox[0], m_letterBox[1], m_letterBox[2], m_letterBox[3]);
-    host.DrawSavingIcon(icon[0], icon[1], icon[2], icon[3]);
+    host.DrawSavingIcon();
     PopViewport();
   }
   if (m_renderTargets.back().active) {
@@ -676,6 +680,13 @@ PResult GameApplication::exitApplication() {
   CommitQueuedDataBlocks();
   while (CSplashScreen::IsLoading() && !IsLoadingDone()) PThread::Sleep(100);
   CSplashScreen::JoinLoadingThread();
+  // The application's cluster: the game surface's textures give their GL
+  // textures back while the render interface still exists.
+  if (m_gameSurface) {
+    RenderHost().waitForRenderThread();
+    PRenderInterfaceLock lock;
+    m_gameSurface->releaseTextures();
+  }
 
   for (const char* name : {"RoomManager", "ShapeDrawingManager", "FontManager", "CollisionManager", "ObjectManager"})
     host.DestroyManager(name);
@@ -694,6 +705,11 @@ PResult GameApplication::exitApplication() {
   host.RunService("OnlineService::Stop");
   for (const char* name : {"SpriteManager", "SurfaceManager", "ClusterManager"}) host.DestroyManager(name);
   vrt::DestroyValuePools();
+  // The colour target's attachment, with the rest of the game surface.
+  {
+    PRenderInterfaceLock lock;
+    m_gameSurface.reset();
+  }
   m_exitComplete.store(true, std::memory_order_release);
   m_scratch.reset();
   return PE_NOERROR;

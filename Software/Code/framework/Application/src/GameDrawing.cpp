@@ -18,6 +18,8 @@
 #include "Kavex/Rendering/PTexture.h"
 #include "Kavex/Rendering/PWorldMatrix.h"
 #include "velmora/GameApplication.h"
+#include "velmora/GameManagers.h"
+#include "vrt/ObjectManager.h"
 
 namespace {
 
@@ -165,6 +167,22 @@ PCamera* GameDrawing::GetTopCamera() {
 
 void GameDrawing::UpdateCameraViewProjection(PCamera& camera) { ::UpdateCameraViewProjection(camera); }
 
+namespace {
+constexpr int kRedrawnLayerObject = 9;
+constexpr int kRedrawnLayerVariable = 69;
+}  // namespace
+
+void GameDrawing::OnTileLayersRedrawn() {
+  const vrt::ObjectManager* objects = vrt::Objects();
+  if (objects == nullptr) return;
+  // A copy: setting a variable runs no game code, but the list is the
+  // runtime's own.
+  const std::vector<vrt::InstanceRecord*> records(objects->StepList().begin(), objects->StepList().end());
+  for (const vrt::InstanceRecord* record : records)
+    if (IsLiveInstanceOf(record, kRedrawnLayerObject))
+      vgm::GetManagerHost().SetInstanceVariable(record->table, kRedrawnLayerVariable, 0);
+}
+
 // ===========================================================================
 // Managers
 
@@ -239,6 +257,7 @@ bool GameDrawing::Destroy(const char* name) {
   } else if (is(name, "ClusterManager")) {
     if (!m_clusters) return false;
     m_splashImages.clear();  // they hold their clusters
+    m_splashIcon.reset();
     m_roomLayers.Release();
     m_surfaces.reset();
     m_fonts.reset();
@@ -284,6 +303,27 @@ void GameDrawing::DrawSplashImage(const char* name) {
   vgm::GetManagerHost().GetViewSize(viewWidth, viewHeight);
   found->second->SetPosition(float(viewWidth) / 2.0f, float(viewHeight) / 2.0f);
   found->second->Draw();
+}
+
+void GameDrawing::CreateSplashIcon() {
+  if (!m_clusters || m_splashIcon) return;
+  PRenderInterfaceLock lock;
+  m_splashIcon = std::make_unique<vgm::CIconAnimation>(*m_clusters, m_port, *this, "savingAnimation", 10.0f, false);
+}
+
+void GameDrawing::DrawSplashIcon(float scaleX, float scaleY, float x, float y) {
+  if (!m_splashIcon) return;
+  m_splashIcon->SetScale(scaleX, scaleY);
+  m_splashIcon->ScreenQuad::SetPosition(x, y);  // pixels, not rounded
+  m_splashIcon->Draw();
+}
+
+void GameDrawing::ReleaseSplashIcon() {
+  if (!m_splashIcon) return;
+  // The render thread may still be drawing the last splash frame.
+  QuiesceRenderThread();
+  PRenderInterfaceLock lock;
+  m_splashIcon.reset();
 }
 
 void GameDrawing::QuiesceRenderThread() {
@@ -464,11 +504,12 @@ void PlaceCameraAtView(PCamera& camera, const vrt::ViewCamera& view) {
   p[10] = n != f ? static_cast<float>(2.0 / (n - f)) : 0.0f;
   p[14] = n != f ? static_cast<float>((n + f) / (n - f)) : 0.0f;
   p[15] = 1.0f;
-  const double r = std::fmod(view.angleDegrees, 360.0) * 0.017453292519943295;
+  // Sine and cosine straight in single precision (not from the sine table).
+  const float r = static_cast<float>(std::fmod(view.angleDegrees, 360.0)) * (3.14159265358979323846f / 180.0f);
   PMatrix4 place;
   SetMatrix4Identity(place);
-  place.m_elements[0] = static_cast<float>(std::cos(r));
-  place.m_elements[1] = static_cast<float>(std::sin(r));
+  place.m_elements[0] = std::cos(r);
+  place.m_elements[1] = std::sin(r);
   place.m_elements[4] = -place.m_elements[1];
   place.m_elements[5] = place.m_elements[0];
   place.m_elements[12] = static_cast<float>(view.centreX);
@@ -481,13 +522,29 @@ void PlaceCameraAtView(PCamera& camera, const vrt::ViewCamera& view) {
   if (world == &own) camera.m_localToWorldMatrix = nullptr;
 }
 
+void PlaceCameraAtView(PCameraOrthographic& camera, const vrt::ViewCamera& view) {
+  camera.m_height = static_cast<float>(view.height) / 2.0f;
+  camera.m_aspect = static_cast<float>(view.width) / static_cast<float>(view.height);
+  PlaceCameraAtView(static_cast<PCamera&>(camera), view);
+}
+
 void GameDrawing::Render::ActivateTopTarget() { m_owner.ActivateRenderTarget(); }
 
 void GameDrawing::Render::SetCamera(const vrt::ViewCamera& view) {
   const auto& targets = m_owner.m_application.renderTargets();
   if (targets.empty() || targets.back().camera == nullptr) return;
   PCamera& camera = *targets.back().camera;
-  PlaceCameraAtView(camera, view);
+  // The cameras the stack holds are the application's two and the surfaces'
+  // (all orthographic, which keep the view's half height and aspect).
+  GameApplication& app = m_owner.m_application;
+  PCameraOrthographic* orthographic = nullptr;
+  for (PCameraOrthographic* known : {&app.GetWorldCamera(), &app.GetScreenCamera(),
+                                     m_owner.m_surfaces ? &m_owner.m_surfaces->GetCamera() : nullptr})
+    if (known == &camera) orthographic = known;
+  if (orthographic != nullptr)
+    PlaceCameraAtView(*orthographic, view);
+  else
+    PlaceCameraAtView(camera, view);
   // The renderer keeps the camera's matrices from when it was set: an
   // active target takes the placed camera again for the draws that follow.
   if (targets.back().active) RenderHost().setCamera(&camera);

@@ -21,6 +21,7 @@
 
 class GameApplication;
 class PCamera;
+class PCameraOrthographic;
 
 // Places an engine camera as the runtime's view camera: an orthographic
 // projection of the view's width and height between the camera's own near
@@ -29,6 +30,9 @@ class PCamera;
 // camera's world matrix takes the placement when it has one; otherwise its
 // view matrix is set directly.
 void PlaceCameraAtView(PCamera& camera, const vrt::ViewCamera& view);
+// The same, and the orthographic camera keeps the view's half height and
+// aspect (single precision).
+void PlaceCameraAtView(PCameraOrthographic& camera, const vrt::ViewCamera& view);
 
 class GameDrawing final : public vgm::DrawingServices {
  public:
@@ -52,6 +56,14 @@ class GameDrawing final : public vgm::DrawingServices {
   // the cluster manager goes); a missing image draws nothing.
   void DrawSplashImage(const char* name);
   void ReleaseSplashImages();
+  // The splash's saving icon: "savingAnimation" at 10 frames a second, its
+  // cluster not owned (the cluster manager keeps it), made once the cluster
+  // manager exists and kept until ReleaseSplashIcon (or the cluster manager
+  // goes). Each draw places it at the scale and position given.
+  void CreateSplashIcon();
+  void DrawSplashIcon(float scaleX, float scaleY, float x, float y);
+  void ReleaseSplashIcon();
+  const vgm::CIconAnimation* GetSplashIcon() const { return m_splashIcon.get(); }
 
   void BeginFrame();
   void FlushDynamicSpriteRemovals();
@@ -86,6 +98,9 @@ class GameDrawing final : public vgm::DrawingServices {
   void RequestClear() override;
   PCamera* GetTopCamera() override;
   void UpdateCameraViewProjection(PCamera& camera) override;
+  // The tile layers were drawn again: every instance of object 9 (and of its
+  // descendants) gets its variable 69 := the integer 0.
+  void OnTileLayersRedrawn() override;
 
  private:
   // Before anything that may free a texture or a data block under the
@@ -262,6 +277,7 @@ class GameDrawing final : public vgm::DrawingServices {
   std::unique_ptr<vgm::SurfaceManager> m_surfaces;
   bool m_surfacesRequested = false;
   std::map<std::string, std::unique_ptr<vgm::CSplashImage>> m_splashImages;
+  std::unique_ptr<vgm::CIconAnimation> m_splashIcon;
   // Queued commits, addresses stable until the frame's end.
   std::deque<Commit> m_commits;
   Shapes m_shapeService{*this};

@@ -13,7 +13,8 @@ bool GameFrameHost::IsSaveDataLoaded() { return true; }
 void GameFrameHost::BeginFrame() {}
 void GameFrameHost::FlushDynamicSpriteRemovals() {}
 void GameFrameHost::DrawSplashImage(const char*) {}
-void GameFrameHost::DrawSavingIcon(float, float, float, float) {}
+void GameFrameHost::DrawSavingIcon() {}
+void GameFrameHost::DrawSplashIcon(float, float, float, float) {}
 void GameFrameHost::FlushSprites() {}
 void GameFrameHost::DrawGameSurface(float, float, float, float) {}
 void GameFrameHost::EndFrame() {}

@@ -37,6 +37,7 @@ GameManagers::~GameManagers() {
   // An application that never ran its exit still saves nothing twice and
   // leaves no thread behind: the same order as the exit.
   DestroyManager("RoomManager");
+  DestroyManager("CollisionManager");
   DestroyManager("ObjectManager");
   shutdownSimulation();
   m_input.reset();
@@ -95,6 +96,11 @@ void GameManagers::CreateManager(const char* name) {
   } else if (is(name, "ObjectManager")) {
     m_objects = std::make_unique<vrt::ObjectManager>();
     vrt::SetObjectManager(m_objects.get());
+  } else if (is(name, "CollisionManager")) {
+    if (m_collision) return;
+    // The runtime's collision service from here on; its two tables are read
+    // at their own loading steps (LoadData).
+    m_collision = std::make_unique<vrt::InstalledCollisionManager>(false);
   } else {
     return;  // a manager that does not exist yet
   }
@@ -116,6 +122,11 @@ void GameManagers::DestroyManager(const char* name) {
     m_objects->ReleaseAll();
     if (vrt::Objects() == m_objects.get()) vrt::SetObjectManager(nullptr);
     m_objects.reset();
+  } else if (is(name, "CollisionManager")) {
+    if (!m_collision) return;
+    // Frees the bodies of instances still listed: their records forget them,
+    // and releasing those instances later reaches the runtime's default.
+    m_collision.reset();
   } else if (is(name, "SoundManager")) {
     if (!m_sound) return;
     m_sound.reset();
@@ -212,6 +223,10 @@ void GameManagers::RunService(const char* name) {
     m_achievements.reset();
   } else if (is(name, "CSplashImage::Release")) {
     m_drawing->ReleaseSplashImages();
+  } else if (is(name, "CIconAnimation::Create")) {
+    m_drawing->CreateSplashIcon();
+  } else if (is(name, "CIconAnimation::Release")) {
+    m_drawing->ReleaseSplashIcon();
   } else if (is(name, "CAchievementService::Initialize")) {
     vgm::CAchievementService::Initialize();
   } else if (is(name, "CAchievementService::Terminate")) {
@@ -231,7 +246,32 @@ void GameManagers::RunService(const char* name) {
 }
 
 void GameManagers::LoadData(const char* step, const char* fileName) {
+  const bool events = is(step, "CollisionManager::LoadEvents");
+  if (events || is(step, "CollisionManager::LoadMasks")) {
+    if (!m_collision) return;
+    loadCollisionTable(events, fileName);
+    trace("load", fileName);
+    return;
+  }
   if (m_drawing->Run(step, fileName, false)) trace("load", fileName);
+}
+
+// The collision manager's tables are read as the other data tables are (the
+// archive first, then the loose file). Optional: without them no collision
+// event fires, and the game still plays.
+void GameManagers::loadCollisionTable(bool events, const char* fileName) {
+  vrt::CollisionManager& manager = m_collision->Manager();
+  auto load = [&](const uint8_t* data, size_t size) {
+    return events ? manager.LoadCollisionEvents(fileName, data, size) : manager.LoadCollisionMasks(fileName, data, size);
+  };
+  static const uint8_t kEmpty = 0;
+  bool loaded = false;
+  const PResult read = vgm::ParseDataFile(fileName, [&](const uint8_t* data, size_t size) {
+    loaded = load(data != nullptr ? data : &kEmpty, size);
+    return PE_NOERROR;
+  });
+  if (read != PE_NOERROR) loaded = load(nullptr, 0);
+  if (!loaded) m_application.NoteDataFault(vgm::DataFilePath(fileName), false);
 }
 
 void GameManagers::BeginFrame() { m_drawing->BeginFrame(); }
@@ -253,7 +293,11 @@ bool GameManagers::IsSaveDataLoaded() { return m_saves == nullptr || m_saves->Is
 
 void GameManagers::DrawSplashImage(const char* imageName) { m_drawing->DrawSplashImage(imageName); }
 
-void GameManagers::DrawSavingIcon(float, float, float, float) {
+void GameManagers::DrawSplashIcon(float scaleX, float scaleY, float x, float y) {
+  m_drawing->DrawSplashIcon(scaleX, scaleY, x, y);
+}
+
+void GameManagers::DrawSavingIcon() {
   // The splash draws while the loading thread makes the icon in Load: the
   // icon is the main thread's only once the save file has loaded.
   if (m_saves && m_saves->IsLoaded()) m_saves->DrawSavingIcon();
@@ -521,10 +565,6 @@ void GameManagers::initSimulation() {
     m_gameInstalled = true;
   }
   vrt::InitSimulation();
-  m_collision = std::make_unique<vrt::InstalledCollisionManager>();
-  // Optional: without them no collision event fires, the game still plays.
-  if (!m_collision->EventsLoaded()) m_application.NoteDataFault(vgm::DataFilePath(vrt::kCollisionEventsFile), false);
-  if (!m_collision->MasksLoaded()) m_application.NoteDataFault(vgm::DataFilePath(vrt::kCollisionMasksFile), false);
   // The pack's placeholder screens, in the configured language's texts.
   // Optional too: without them those rooms stay black.
   std::string refused;
@@ -546,7 +586,6 @@ void GameManagers::shutdownSimulation() {
   }
   m_drawing->RemoveRuntimeServices();
   m_placeholders.reset();
-  m_collision.reset();
   if (m_tablesService) {
     vrt::Install(m_previousTables);
     m_tablesService.reset();
@@ -673,11 +712,7 @@ bool GameManagers::TakeRestartRequest() { return simulating() && takeRequest(vrt
 bool GameManagers::TakeQuitRequest() { return simulating() && takeRequest(vrt::Builtins().quit_request); }
 
 void GameManagers::RestartGame() {
-  if (!simulating() || !m_rooms) return;
-  vrt::ResetGlobalVariableTable(vrt::Globals());
-  vrt::SetBuiltinGlobalDefaults();
-  m_rooms->ResetRooms();
-  m_rooms->RequestRoomChange(1);
+  if (simulating() && m_rooms) vrt::RestartGame(*m_rooms);
 }
 
 void GameManagers::ProcessCollisions(double) {
@@ -723,19 +758,29 @@ void GameManagerHost::SetInstanceVariable(vrt::InstanceVariableTable* instance, 
     handle->value->AssignInt(value);
 }
 
+bool IsLiveInstanceOf(const vrt::InstanceRecord* record, int objectIndex) {
+  if (record == nullptr || record->destroyed || record->table == nullptr) return false;
+  if (objectIndex < 0 || objectIndex >= vrt::kObjectCount) return false;
+  const int own = record->objectIndex;
+  if (own == objectIndex) return true;
+  const uint8_t* ancestry = vrt::Tables().GetAncestryMatrix();
+  return ancestry != nullptr && own >= 0 && own < vrt::kObjectCount &&
+         ancestry[static_cast<size_t>(own) * vrt::kObjectCount + static_cast<size_t>(objectIndex)] != 0;
+}
+
 vrt::InstanceVariableTable* GameManagerHost::FindFirstInstance(int objectIndex) {
   const vrt::ObjectManager* objects = vrt::Objects();
-  if (objects == nullptr || objectIndex < 0 || objectIndex >= vrt::kObjectCount) return nullptr;
-  const uint8_t* ancestry = vrt::Tables().GetAncestryMatrix();
-  for (const vrt::InstanceRecord* record : objects->StepList()) {
-    if (record == nullptr || record->destroyed || record->table == nullptr) continue;
-    const int own = record->objectIndex;
-    const bool matches = own == objectIndex ||
-                         (ancestry != nullptr && own >= 0 && own < vrt::kObjectCount &&
-                          ancestry[static_cast<size_t>(own) * vrt::kObjectCount + static_cast<size_t>(objectIndex)] != 0);
-    if (matches) return record->table;
-  }
+  if (objects == nullptr) return nullptr;
+  for (const vrt::InstanceRecord* record : objects->StepList())
+    if (IsLiveInstanceOf(record, objectIndex)) return record->table;
   return nullptr;
+}
+
+// Asked by the queue's listener, which the platform's online service would
+// call on the game thread (it never does here).
+vrt::InstanceVariableTable* GameManagerHost::GetLeaderboardInstance() {
+  if (vrt::Objects() == nullptr) return nullptr;
+  return vrt::FindInstanceTable(vrt::GetLeaderboardState().display);
 }
 
 void GameManagerHost::ReportDataFault(const std::string& file, bool needed) {

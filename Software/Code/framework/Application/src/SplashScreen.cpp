@@ -14,6 +14,7 @@ std::atomic<int32_t> CSplashScreen::s_frameCount{0};
 int32_t CSplashScreen::s_currentScreen = 0;
 char CSplashScreen::s_imagePath[64] = "";
 bool CSplashScreen::s_hasImage = false;
+bool CSplashScreen::s_hasIcon = false;
 bool CSplashScreen::s_threadStarted = false;
 PThread CSplashScreen::s_thread;
 
@@ -58,6 +59,7 @@ void CSplashScreen::Initialize() {
   GameHost().RunService("CSplashImage::Create");
   s_hasImage = true;
   GameHost().RunService("CIconAnimation::Create");
+  s_hasIcon = true;
   s_currentScreen = 0;
   s_frameCount.store(0, std::memory_order_release);
 }
@@ -116,13 +118,15 @@ void CSplashScreen::Draw() {
   GameApplication* app = GameApplication::Get();
   float layout[4];
   IconLayout(app ? app->GetViewWidth() : 0, app ? app->GetViewHeight() : 0, layout);
-  host.DrawSavingIcon(layout[0], layout[1], layout[2], layout[3]);
+  host.DrawSplashIcon(layout[0], layout[1], layout[2], layout[3]);
 }
 
 void CSplashScreen::Release() {
   PTTYCallback::Printf(PLOG_INFO, "CSplashScreen::Release\n");
   if (s_hasImage) GameHost().RunService("CSplashImage::Release");
+  if (s_hasIcon) GameHost().RunService("CIconAnimation::Release");
   s_hasImage = false;
+  s_hasIcon = false;
 }
 
 void CSplashScreen::JoinLoadingThread() {
@@ -139,4 +143,5 @@ void CSplashScreen::Reset() {
   s_frameCount.store(0);
   s_currentScreen = 0;
   s_hasImage = false;
+  s_hasIcon = false;
 }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <string>
 #include <vector>
 
@@ -24,7 +23,10 @@ TEST(Frame, SplashPhaseClearsTheDisplayThenDrawsTheSplashCentred) {
   const struct {
     uint32_t width, height;
     const char* centred;
-  } rows[] = {{1280, 720, "0 0 1280 720"}, {1280, 1024, "0 152 1280 720"}, {2560, 1080, "0 -180 2560 1440"}};
+    const char* icon;  // the splash's icon: scale and position of a 1200 x 768 layout on the view
+  } rows[] = {{1280, 720, "0 0 1280 720", "DrawSplashIcon 3.2 2.8125 598.4 474.375"},
+              {1280, 1024, "0 152 1280 720", "DrawSplashIcon 3.2 2.8125 598.4 474.375"},
+              {2560, 1080, "0 -180 2560 1440", "DrawSplashIcon 6.4 5.625 1196.8 948.75"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.centred);
     GameFixture game(row.width, row.height);
@@ -38,8 +40,11 @@ TEST(Frame, SplashPhaseClearsTheDisplayThenDrawsTheSplashCentred) {
         std::string("setScissor ") + row.centred, "setClearColor 0 0 0 0", "beginScene clear", "pass Opaque",
         "endScene"};
     EXPECT_EQ(game.renderer.calls, expected);
-    EXPECT_EQ(game.host.count("DrawSplashImage Assets/GL/splash"), 1u);
-    EXPECT_EQ(game.host.count("DrawSavingIcon"), 1u);
+    // The splash's picture and icon, then the save manager's icon.
+    const std::vector<std::string> drawn = {"DrawSplashImage Assets/GL/splash", row.icon, "DrawSavingIcon"};
+    std::vector<std::string> calls = game.host.calls();
+    calls.erase(calls.begin(), std::find(calls.begin(), calls.end(), drawn[0]));
+    EXPECT_EQ(calls, drawn);
     EXPECT_EQ(game.app->GetOpenRenderTargetCount(), 0);
     EXPECT_FALSE(game.app->renderTargets().back().active);
   }

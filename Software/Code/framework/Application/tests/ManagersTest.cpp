@@ -2,6 +2,7 @@
 // leaderboard queue, sound) and the managers' view of the application.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "vgm/FileHandleTable.h"
 #include "vgm/LeaderboardQueue.h"
 #include "vgm/LocalizationTable.h"
+#include "vgm/OnlineService.h"
 #include "vgm/SaveData.h"
 #include "vgm/SoundManager.h"
 #include "vrt/Globals.h"
@@ -112,19 +114,21 @@ TEST(GameManagers, AreMadeInStartUpOrderAndDestroyedInExitOrder) {
   const std::vector<std::string> expected = {
       // start-up (main thread)
       "run OnlineService::Initialize", "create ClusterManager", "create LeaderboardService", "create LeaderboardQueue",
-      "run CAchievementService::Initialize", "create SaveImage", "create SurfaceManager",
+      "run CAchievementService::Initialize", "create SaveImage", "run CIconAnimation::Create",
+      "create SurfaceManager",
       // loading thread
       "run SaveDataManager::Load", "run CAchievement::Initialize", "run OnlineService::Start",
       "run LoadAchievementProgress",
       "create RoomManager", "create SpriteManager", "create ObjectManager", "create InputManager",
-      "create ShapeDrawingManager", "create FontManager", "create SoundManager", "load velmora_atlases.bin",
+      "create CollisionManager", "create ShapeDrawingManager", "create FontManager", "create SoundManager",
+      "load velmora_atlases.bin", "load velmora_collision_events.bin", "load velmora_collision_masks.bin",
       "run FontManager::InitializeFonts", "run SoundManager::LoadSounds", "run InitSimulation",
       "run RoomManager::SwitchRoomAssets",
       // main thread: the splash ends
-      "run CSplashImage::Release",
+      "run CSplashImage::Release", "run CIconAnimation::Release",
       // exit
       "run MessageDialog::Close", "run OnlineService::Terminate", "destroy RoomManager", "destroy ShapeDrawingManager", "destroy FontManager",
-      "destroy ObjectManager", "run ShutdownSimulation", "destroy SoundManager", "run SaveImage::SaveOnExit",
+      "destroy CollisionManager", "destroy ObjectManager", "run ShutdownSimulation", "destroy SoundManager", "run SaveImage::SaveOnExit",
       "destroy SaveDataManager", "destroy LeaderboardService", "destroy LeaderboardQueue",
       "run CAchievement::Release", "run CAchievementService::Terminate", "run OnlineService::Stop",
       "destroy SpriteManager",
@@ -301,6 +305,45 @@ TEST(GameDrawing, ServesTheRuntimesSpritesRoomLayersAndClusters) {
   EXPECT_FALSE(vrt::Clusters().IsClusterLoaded("AssetScripts/background.kvs"));
 }
 
+// The splash's saving icon: made at start-up from "savingAnimation" (its
+// cluster left to the cluster manager), placed by the splash's layout and
+// advanced 1/6 of a frame (10 frames a second) by every splash frame, and
+// freed when the splash ends.
+TEST(GameDrawing, EverySplashFrameDrawsTheSplashsSavingIcon) {
+  ManagedGame game;
+  PType::RegisterBasicTypes();
+  BindTextureClassDescriptors();
+  RegisterTextureFormats();
+  PSprite::PUtilitySprite::GetModule().initialize();
+  GameDrawing& drawing = game.managers->GetDrawing();
+  game.managers->CreateManager("ClusterManager");  // early, to hold the animation
+  const std::vector<std::vector<float>> rects = {{0, 0, 0.25f, 1}, {0.25f, 0, 0.25f, 1}};
+  ASSERT_TRUE(drawing.GetClusterManager()->AdoptCluster(
+      "AssetScripts/savingAnimation.kvs", MakeAtlasCluster(64, 16, rects, "saving", {0, 1, 0, 1})));
+  ASSERT_EQ(game.app->initializeApplicationFramework(nullptr, 0), PE_NOERROR);
+  const vgm::CIconAnimation* icon = drawing.GetSplashIcon();
+  ASSERT_NE(icon, nullptr);
+  for (int frame = 1; frame <= 30; ++frame) {
+    ASSERT_FALSE(CSplashScreen::IsFinished());
+    ASSERT_EQ(game.app->render(), PE_NOERROR);
+    EXPECT_NEAR(icon->GetFrame(), std::fmod(frame / 6.0, 4.0), 1e-4) << frame;
+  }
+  // The view is 1280 x 720: scale (3.2, 2.8125) of the first frame's 16 x 16,
+  // placed at (598.4, 474.375) from the top-left corner.
+  EXPECT_EQ(icon->GetWidth(), 51);
+  EXPECT_EQ(icon->GetHeight(), 45);
+  EXPECT_NEAR(icon->GetTranslation()[0], 598.4f - 640.0f, 1e-3);
+  EXPECT_NEAR(icon->GetTranslation()[1], 360.0f - 474.375f, 1e-3);
+  for (int frame = 0; frame < 5000 && !(CSplashScreen::IsFinished() && game.app->IsLoadingDone()); ++frame) {
+    ASSERT_EQ(game.app->runFrameEntry(), PE_NOERROR);
+    PThread::Sleep(1);
+  }
+  ASSERT_TRUE(CSplashScreen::IsFinished());
+  EXPECT_EQ(drawing.GetSplashIcon(), nullptr);
+  // Its cluster stays: the save manager's icon plays the same one.
+  EXPECT_NE(drawing.GetClusterManager()->GetCluster("AssetScripts/savingAnimation.kvs", false), nullptr);
+}
+
 TEST(GameSimulation, RunsRoomsFromTheApplicationsTablesAndServesRequests) {
   ManagedGame game;
   game.runUntilGame();
@@ -365,10 +408,19 @@ TEST(GameSimulation, RunsRoomsFromTheApplicationsTablesAndServesRequests) {
   EXPECT_EQ(app.viewportStack().size(), viewports);  // each view's port pushed and popped
   EXPECT_GT(vrt::Builtins().current_time.value->ToInt(), -1);
 
-  // A restart goes to room 1 and clears its request; a quit ends the application.
-  vrt::Builtins().restart_request.value->AssignInt(1);
+  // The game's restart goes to room 1 and clears its request, the title's
+  // visit flag and the dynamic sprites, and plays the title music; a quit
+  // ends the application.
+  const int dynamicSprite = vrt::Sprites().CreateDynamicSprite(8, 8, 0);
+  ASSERT_GE(dynamicSprite, vrt::kDataSpriteCount);
+  ASSERT_TRUE(vrt::Sprites().IsSpriteLoaded(dynamicSprite));
+  vrt::Globals().Slot(vrt::kGlobalTitleVisited).value->AssignInt(1);
+  vrt::Builtin_game_restart();
   ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
-  ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
+  EXPECT_EQ(vrt::Globals().Slot(vrt::kGlobalTitleVisited).value->ToInt(), 0);
+  EXPECT_EQ(vrt::Builtin_CurrentMusicName(), U"\\Track01.mp3");
+  ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);  // removed at the next frame's start
+  EXPECT_FALSE(vrt::Sprites().IsSpriteLoaded(dynamicSprite));
   EXPECT_EQ(vrt::Builtins().restart_request.value->ToInt(), 0);
   EXPECT_EQ(vrt::Rooms()->CurrentRoomIndex(), 1);
   EXPECT_FALSE(app.isQuitRequested());
@@ -547,12 +599,14 @@ TEST(GameManagerHost, FindsInstancesSetsVariablesAndRunsTheSaveFileLoader) {
   ManagedGame game;
   game.runUntilGame();
   GameApplication& app = *game.app;
-  // Object 851's parent is 850; room 2 places object 852, then object 851.
+  // Object 851's parent is 850, 10's is 9; room 2 places object 852, then
+  // objects 851, 9 and 10.
   const tablewriter::Bytes objects = tablewriter::WriteObjects(
-      {tablewriter::MakeObject(850), tablewriter::MakeObject(851, 850), tablewriter::MakeObject(852)});
+      {tablewriter::MakeObject(9), tablewriter::MakeObject(10, 9), tablewriter::MakeObject(850),
+       tablewriter::MakeObject(851, 850), tablewriter::MakeObject(852)});
   ASSERT_EQ(app.GetDataManager()->ParseObjects(objects.data(), objects.size()), PE_NOERROR);
   tablewriter::RoomSource room = tablewriter::MakeRoom(2, 320, 240);
-  room.instances = {{190001, 852, 10, 10, 0}, {190002, 851, 20, 20, 0}};
+  room.instances = {{190001, 852, 10, 10, 0}, {190002, 851, 20, 20, 0}, {190003, 9, 30, 30, 0}, {190004, 10, 40, 40, 0}};
   const tablewriter::Bytes rooms = tablewriter::WriteRooms({tablewriter::MakeRoom(1), room}, {1, 2});
   ASSERT_EQ(app.GetDataManager()->ParseRooms(rooms.data(), rooms.size()), PE_NOERROR);
   vrt::Rooms()->RequestRoomChange(2);
@@ -560,7 +614,7 @@ TEST(GameManagerHost, FindsInstancesSetsVariablesAndRunsTheSaveFileLoader) {
   ASSERT_EQ(vrt::Rooms()->CurrentRoomIndex(), 2);
 
   vgm::ManagerHost& host = vgm::GetManagerHost();
-  ASSERT_EQ(vrt::Objects()->GetInstanceCount(), 2);
+  ASSERT_EQ(vrt::Objects()->GetInstanceCount(), 4);
   // The placed instance of an object (by object index; -1: none).
   const auto placed = [](int object) -> vrt::InstanceVariableTable* {
     for (const vrt::InstanceRecord* record : vrt::Objects()->StepList())
@@ -581,6 +635,30 @@ TEST(GameManagerHost, FindsInstancesSetsVariablesAndRunsTheSaveFileLoader) {
   host.SetInstanceVariable(menu, 424, 1);
   EXPECT_EQ(vrt::GetInstanceVariable(menu, 424)->value->ToInt(), 1);
   host.SetInstanceVariable(nullptr, 424, 1);  // nothing
+
+  // The tile layers drawn again: variable 69 of every instance of object 9
+  // (or of a descendant) := 0, no other instance's.
+  const auto variable = [](vrt::InstanceVariableTable* instance, int n) {
+    return vrt::GetInstanceVariable(instance, n)->value->ToInt();
+  };
+  for (int object : {9, 10, 852}) host.SetInstanceVariable(placed(object), 69, 5);
+  game.managers->GetDrawing().OnTileLayersRedrawn();
+  EXPECT_EQ(variable(placed(9), 69), 0);
+  EXPECT_EQ(variable(placed(10), 69), 0);
+  EXPECT_EQ(variable(placed(852), 69), 5);
+
+  // The leaderboard queue's listener reaches the display instance the
+  // built-ins were last given: a service that is not connected sets its
+  // variable 543.
+  EXPECT_EQ(host.GetLeaderboardInstance(), nullptr);
+  vrt::ValueHandle display{};
+  vrt::MakeIntValue(display, menu->GetId());
+  vrt::Builtin_SetLeaderboardIndex(&display);
+  vrt::ReleaseHandle(display);
+  EXPECT_EQ(host.GetLeaderboardInstance(), menu);
+  vgm::OnlineService::GetInstance().NotifyListeners(2, 0);
+  EXPECT_EQ(variable(menu, 543), 1);
+  vrt::ResetLeaderboardState();
 
   static vrt::InstanceVariableTable* s_loaded = nullptr;
   host.RunSaveFileLoader(menu);  // no compiled game: nothing
@@ -717,7 +795,7 @@ TEST(GameDrawing, PlacesEngineCamerasAsTheRuntimesViews) {
   PWorldMatrix own;
   for (bool withMatrix : {false, true}) {
     for (const View& v : {View{0, 0, 1280, 720, 0}, View{100, 50, 640, 480, 30}, View{-20, 10, 320, 240, -90},
-                          View{0, 0, 1280, 720, 723}}) {
+                          View{0, 0, 1280, 720, 723}, View{0, 0, 1366, 768, 3}}) {
       SCOPED_TRACE(testing::Message() << v.x << "," << v.y << " " << v.width << "x" << v.height << " at " << v.angle
                                       << (withMatrix ? " (own matrix)" : ""));
       PCameraOrthographic camera;
@@ -727,6 +805,17 @@ TEST(GameDrawing, PlacesEngineCamerasAsTheRuntimesViews) {
       const vrt::ViewCamera view = vrt::MakeViewCamera(v.x, v.y, v.width, v.height, v.angle);
       PlaceCameraAtView(camera, view);
       EXPECT_EQ(camera.m_localToWorldMatrix, withMatrix ? &own : nullptr);
+      // The half height and aspect are kept; the turn's sine and cosine are
+      // single-precision ones (for 3 degrees the sine differs from a double
+      // one rounded).
+      EXPECT_EQ(camera.m_height, float(v.height) / 2.0f);
+      EXPECT_EQ(camera.m_aspect, float(v.width) / float(v.height));
+      const float turn = std::fmod(float(v.angle), 360.0f) * (3.14159265358979323846f / 180.0f);
+      PMatrix4 world;
+      PWorldMatrix placed;
+      if (withMatrix) own.toMatrix4(world);
+      EXPECT_EQ(!withMatrix || world.m_elements[1] == std::sin(turn), true);
+      EXPECT_EQ(!withMatrix || world.m_elements[0] == std::cos(turn), true);
       const float* m = camera.m_viewProjectionMatrix.m_elements;  // column-major
       for (const auto& [x, y] : {std::pair{0.0, 0.0}, std::pair{v.x + 7, v.y + 3}, std::pair{900.0, -250.0}}) {
         for (float z : {-1.25f, -4.0f, -150.0f, -399.0f}) {

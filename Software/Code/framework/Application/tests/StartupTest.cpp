@@ -170,7 +170,17 @@ TEST(GameStartup, ExitApplicationDestroysInOrder) {
   game.start();
   game.app->LoadGameData();
   game.host.clear();
+  // The game surface (the colour target's attachment) outlives the managers
+  // and goes with the exit, not with the application.
+  ASSERT_NE(game.app->GetGameSurface(), nullptr);
+  bool surfaceWhileManagersGo = false;
+  game.host.onCall = [&](const std::string& call) {
+    if (call == "destroy ClusterManager") surfaceWhileManagersGo = game.app->GetGameSurface() != nullptr;
+  };
   EXPECT_EQ(game.app->exitApplication(), PE_NOERROR);
+  game.host.onCall = nullptr;
+  EXPECT_TRUE(surfaceWhileManagersGo);
+  EXPECT_EQ(game.app->GetGameSurface(), nullptr);
   const std::vector<std::string> expected = {
       "MessageDialog::Close",     "OnlineService::Terminate",      "destroy RoomManager",
       "destroy ShapeDrawingManager", "destroy FontManager",        "destroy CollisionManager",
@@ -311,6 +321,27 @@ TEST(Splash, EndsOnTheFirstUpdateAfterLoadingNotAfterSixSeconds) {
     EXPECT_TRUE(CSplashScreen::IsFinished());
     EXPECT_TRUE(loading.game.app->IsLoadingDone());
   }
+}
+
+// Every frame of the splash draws its icon (and the save manager's), however
+// long loading takes; the splash's end frees the icon with the picture.
+TEST(Splash, EveryFrameDrawsTheIconUntilTheSplashEnds) {
+  GatedLoading loading;
+  kxtest::RecordingGameHost& host = loading.game.host;
+  EXPECT_EQ(host.count("CIconAnimation::Create"), 1u);
+  const std::string icon = "DrawSplashIcon 3.2 2.8125 598.4 474.375";
+  for (int frame = 1; frame <= 5; ++frame) {
+    ASSERT_EQ(loading.game.app->runFrameEntry(), PE_NOERROR);
+    ASSERT_FALSE(CSplashScreen::IsFinished());
+    EXPECT_EQ(host.count(icon), static_cast<size_t>(frame));
+    EXPECT_EQ(host.count("DrawSavingIcon"), static_cast<size_t>(frame));
+  }
+  EXPECT_EQ(host.count("CIconAnimation::Release"), 0u);
+  loading.finishLoading();
+  ASSERT_EQ(loading.game.app->runFrameEntry(), PE_NOERROR);
+  EXPECT_TRUE(CSplashScreen::IsFinished());
+  EXPECT_EQ(host.count("CIconAnimation::Release"), 1u);
+  EXPECT_EQ(host.count(icon), 5u);
 }
 
 TEST(Splash, AThreadThatCannotBeCreatedLoadsOnTheMainThread) {

@@ -185,6 +185,22 @@ void CollisionGrid::RefreshBody(CollisionBody& body) {
     }
 }
 
+namespace {
+// trunc(scaled) as a cell number, within -1 .. count (either bound already
+// out of the grid, so no out-of-range conversion happens); not a number
+// gives -1.
+int32_t TruncatedCell(float scaled, int32_t count) {
+    if (!(scaled > -1.0f)) return -1;
+    if (scaled >= static_cast<float>(count)) return count;
+    return static_cast<int32_t>(scaled);  // towards zero: -0.5 is cell 0
+}
+}  // namespace
+
+void CollisionGrid::SweptSpan(float lo, float hi, float inverse, int32_t count, int32_t& first, int32_t& last) {
+    first = std::max(0, TruncatedCell(lo * inverse, count));
+    last = std::min(count - 1, TruncatedCell(hi * inverse, count));
+}
+
 void CollisionGrid::SweptCells(const CollisionBody& body, std::vector<CollisionGridCell*>& out) {
     out.clear();
     if (cells_.empty() || body.owner == nullptr) return;
@@ -197,8 +213,8 @@ void CollisionGrid::SweptCells(const CollisionBody& body, std::vector<CollisionG
     const float fy = ToFloat(cy), fy2 = ToFloat(cy + dy);
     const float r = ToFloat(body.radius);
     int32_t a0, a1, b0, b1;
-    Span(std::min(fx, fx2) - r, std::max(fx, fx2) + r, inverseWidth_, columns_, a0, a1);
-    Span(std::min(fy, fy2) - r, std::max(fy, fy2) + r, inverseHeight_, rows_, b0, b1);
+    SweptSpan(std::min(fx, fx2) - r, std::max(fx, fx2) + r, inverseWidth_, columns_, a0, a1);
+    SweptSpan(std::min(fy, fy2) - r, std::max(fy, fy2) + r, inverseHeight_, rows_, b0, b1);
     for (int32_t row = b0; row <= b1; ++row) {
         for (int32_t column = a0; column <= a1; ++column) out.push_back(&Cell(column, row));
     }

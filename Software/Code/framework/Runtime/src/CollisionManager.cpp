@@ -53,9 +53,11 @@ CollisionManager* SetCollisionManager(CollisionManager* manager) {
 
 CollisionManager* ActiveCollisionManager() { return g_manager; }
 
-InstalledCollisionManager::InstalledCollisionManager() : manager_(std::make_unique<CollisionManager>()) {
+InstalledCollisionManager::InstalledCollisionManager(bool loadTables)
+    : manager_(std::make_unique<CollisionManager>()) {
     previousService_ = Install(static_cast<CollisionService*>(manager_.get()));
     previousManager_ = SetCollisionManager(manager_.get());
+    if (!loadTables) return;
     eventsLoaded_ = manager_->LoadCollisionEvents(kCollisionEventsFile);
     masksLoaded_ = manager_->LoadCollisionMasks(kCollisionMasksFile);
 }
@@ -161,32 +163,45 @@ CollisionManager::~CollisionManager() {
     if (g_manager == this) g_manager = nullptr;
 }
 
-bool CollisionManager::LoadCollisionEvents(const char* fileName) {
+namespace {
+// A data file's bytes through the installed file store: their start, or
+// null when there is no such file (an empty file read whole is not null).
+const uint8_t* ReadDataFile(const char* fileName, std::vector<uint8_t>& bytes) {
+    static const uint8_t kEmpty = 0;
+    if (!FileStore().ReadAssetFile(std::string(kDataFolder) + "/" + fileName, bytes)) return nullptr;
+    return bytes.empty() ? &kEmpty : bytes.data();
+}
+
+template <class Table, class Parse>
+bool LoadTable(const char* fileName, const uint8_t* data, size_t size, Table& table, Parse parse) {
     std::string error = "file not found";
-    bool ok = false;
-    std::vector<uint8_t> bytes;
-    if (FileStore().ReadAssetFile(std::string(kDataFolder) + "/" + fileName, bytes)) {
-        ok = ParseCollisionEvents(bytes.data(), bytes.size(), events_, &error);
-    }
+    const bool ok = data != nullptr && parse(data, size, table, &error);
     if (!ok) {
-        events_.Clear();
+        table.Clear();
         RuntimeLog(kLogFailure, "CollisionManager - \"GL/%s\" not loaded: %s\n", fileName, error.c_str());
     }
     return ok;
 }
+}  // namespace
+
+bool CollisionManager::LoadCollisionEvents(const char* fileName) {
+    std::vector<uint8_t> bytes;
+    const uint8_t* data = ReadDataFile(fileName, bytes);
+    return LoadCollisionEvents(fileName, data, bytes.size());
+}
 
 bool CollisionManager::LoadCollisionMasks(const char* fileName) {
-    std::string error = "file not found";
-    bool ok = false;
     std::vector<uint8_t> bytes;
-    if (FileStore().ReadAssetFile(std::string(kDataFolder) + "/" + fileName, bytes)) {
-        ok = ParseCollisionMasks(bytes.data(), bytes.size(), masks_, &error);
-    }
-    if (!ok) {
-        masks_.Clear();
-        RuntimeLog(kLogFailure, "CollisionManager - \"GL/%s\" not loaded: %s\n", fileName, error.c_str());
-    }
-    return ok;
+    const uint8_t* data = ReadDataFile(fileName, bytes);
+    return LoadCollisionMasks(fileName, data, bytes.size());
+}
+
+bool CollisionManager::LoadCollisionEvents(const char* fileName, const uint8_t* data, size_t size) {
+    return LoadTable(fileName, data, size, events_, ParseCollisionEvents);
+}
+
+bool CollisionManager::LoadCollisionMasks(const char* fileName, const uint8_t* data, size_t size) {
+    return LoadTable(fileName, data, size, masks_, ParseCollisionMasks);
 }
 
 const std::vector<int32_t>& CollisionManager::EventEntry(int objectIndex) const {

@@ -1,11 +1,13 @@
 #include "vrt/Simulation.h"
 
+#include "vrt/BuiltinsSound.h"
 #include "vrt/Color.h"
 #include "vrt/Globals.h"
 #include "vrt/Handles.h"
 #include "vrt/Host.h"
 #include "vrt/Neighbours.h"
 #include "vrt/ObjectManager.h"
+#include "vrt/Services.h"
 #include "vrt/Rooms.h"
 #include "vrt/ValuePool.h"
 #include "vrt/ViewGlobals.h"
@@ -195,6 +197,22 @@ void ShutdownSimulation() {
     for (int i = 0; i < kBuiltinGlobalCount; ++i) ReleaseHandle(all[i]);
     DestroyValuePools();
     SimulationInitialized = false;
+}
+
+void RestartGame(RoomManager& rooms) {
+    ResetGlobalVariableTable(Globals());
+    SetBuiltinGlobalDefaults();
+    rooms.ResetRooms();
+    rooms.RequestRoomChange(1);
+    ValueHandle& visited = Globals().Slot(kGlobalTitleVisited);
+    if (visited.value == nullptr)
+        MakeIntValue(visited, 0);
+    else
+        visited.value->AssignInt(0);
+    const ValueHandle& prefix = Builtins().working_directory;
+    Builtin_PlayMusic((prefix.value != nullptr ? StringOf(*prefix.value) : ScriptString()) + U"\\Track01.mp3");
+    Sprites().ClearDynamicSprites();
+    Sound().StopAll();
 }
 
 bool Builtin_IsNonEnglishLanguage() { return App().GetLanguage() != 0; }

@@ -184,6 +184,43 @@ TEST(CollisionGrid, PlaceFreeLeavesTheBodyFiledAtTheProbe) {
     EXPECT_FALSE(FiledIn(w.manager, B(self), 3, 0));
 }
 
+// The swept box of the pass is not pulled into the grid as the filing is: a
+// mover wholly right of or below the room, or more than a cell left of or
+// above it, has no cells (and so no candidates).
+TEST(CollisionGrid, SweptCellsOfBoxesInsideAndOutsideTheRoom) {
+    CollisionWorld w;
+    w.manager.BuildGrid(640, 480);  // 10 x 8 cells
+    w.Sprite(0, 0, 0, 15, 15);      // radius ~ 21.2 around the position
+    const double nan = std::nan("");
+    struct Case {
+        const char* name;
+        double x, y, speed, direction;
+        std::vector<std::pair<int, int>> cells;  // (column, row) in order
+    } cases[] = {
+        {"inside", 96, 96, 0, 0, {{1, 1}}},
+        {"right of the room", 700, 96, 0, 0, {}},
+        {"below the room", 96, 560, 0, 0, {}},
+        {"more than a cell left", -100, 96, 0, 0, {}},
+        {"more than a cell above", 96, -100, 0, 0, {}},
+        {"less than a cell left", -40, 96, 0, 0, {{0, 1}}},
+        {"moving in from the right", 700, 96, 100, 180, {{9, 1}}},
+        {"crossing a corner", 60, 60, 0, 0, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+        {"not a number", nan, 96, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstanceRecord* r = w.Spawn(1, 0, c.x, c.y);
+        CollisionWorld::SetReal(r, kVarSpeed, c.speed);
+        CollisionWorld::SetReal(r, kVarDirection, c.direction);
+        std::vector<CollisionGridCell*> out;
+        w.manager.Grid().SweptCells(*B(r), out);
+        std::vector<std::pair<int, int>> got;
+        for (const CollisionGridCell* cell : out) got.emplace_back(cell->index % 10, cell->index / 10);
+        EXPECT_EQ(got, c.cells);
+        w.Kill(r);
+    }
+}
+
 TEST(CollisionPass, OverlappingPairsGetEventsBothWaysAndUnflushedPairsAreMissed) {
     CollisionWorld w;
     w.manager.BuildGrid(640, 480);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "World.h"
+#include "vrtkit/FakeServices.h"
 
 namespace worldtest {
 namespace {
@@ -287,15 +288,29 @@ TEST_F(Rooms_, PersistentRoomTooLargeToStoreIsReleased) {
     EXPECT_EQ(Lines("create"), std::vector<std::string>{"create 100200"});
 }
 
+// The restart also clears the title's visit flag (628), plays the title
+// music with the directory prefix, and leaves no dynamic sprite and no sound
+// effect, in that order after the defaults.
 TEST_F(Rooms_, RestartRequestRestoresDefaultsAndGoesToRoomOne) {
+    vrtkit::FakeServices services;
     Frame();
     Globals().Slot(14).value->AssignString(U"Q");
     Globals().Slot(594).value->AssignInt(7);
+    Globals().Slot(kGlobalTitleVisited).value->AssignInt(1);
     Builtins().restart_request.value->AssignInt(1);
+    services.sound.calls.clear();
+    Trace().clear();
     Frame();
     EXPECT_EQ(*Globals().Slot(14).value->GetString(), U"W");
     EXPECT_EQ(*Globals().Slot(18).value->GetString(), U"R");
     EXPECT_EQ(Globals().Slot(594).value->ToInt(), 1);
+    ASSERT_NE(Globals().Slot(kGlobalTitleVisited).value, nullptr);
+    EXPECT_EQ(Globals().Slot(kGlobalTitleVisited).value->GetType(), kInteger);
+    EXPECT_EQ(Globals().Slot(kGlobalTitleVisited).value->ToInt(), 0);
+    EXPECT_EQ(Builtin_CurrentMusicName(), U"\\Track01.mp3");
+    const std::vector<std::string> sound = {"gain 0", "music Music/Track01.ogg", "stop all"};
+    EXPECT_EQ(services.sound.calls, sound);
+    EXPECT_EQ(Lines("clear dynamic sprites").size(), 1u);
     Frame();
     EXPECT_EQ(Rooms().CurrentRoomIndex(), 1);
     EXPECT_GE(game.input.rumbleStops, 1);

@@ -27,10 +27,7 @@ bool ServeRestartAndQuit(RoomManager& rooms, FrameResult& result) {
     }
     if (g.restart_request.value != nullptr && g.restart_request.value->ToInt() != 0) {
         g.restart_request.value->AssignInt(0);
-        ResetGlobalVariableTable(Globals());
-        SetBuiltinGlobalDefaults();
-        rooms.ResetRooms();
-        rooms.RequestRoomChange(1);
+        RestartGame(rooms);
     }
     return false;
 }

@@ -59,6 +59,9 @@ struct GameSurface {
   PRenderTargetAttachment depthAttachment{&depthTarget, 0};
   // Releases GL textures they have and sets both to the size.
   void resize(uint32_t width, uint32_t height);
+  // Releases the GL textures they have (the exit, before the render
+  // interface goes).
+  void releaseTextures();
 };
 
 struct RenderTargetEntry {

@@ -33,8 +33,11 @@ class GameFrameHost {
   virtual void BeginFrame();  // shape drawer and sprite manager
   virtual void FlushDynamicSpriteRemovals();
   virtual void DrawSplashImage(const char* imageName);
-  // The saving icon at a scale and position (the icon advances on each draw).
-  virtual void DrawSavingIcon(float scaleX, float scaleY, float x, float y);
+  // The save manager's saving icon (drawn while a save is written).
+  virtual void DrawSavingIcon();
+  // The splash's own saving icon at a scale and position (pixels from the
+  // view's top-left corner); it advances its animation on each draw.
+  virtual void DrawSplashIcon(float scaleX, float scaleY, float x, float y);
   virtual void FlushSprites();  // the view's sprite batch
   // The game surface's colour texture as a quad (texture rectangle 0,0,1,1, white).
   virtual void DrawGameSurface(float x, float y, float width, float height);

@@ -3,7 +3,8 @@
 // application asks for them (GameFrameHost's CreateManager, DestroyManager
 // and RunService, by name): the save-data manager with its save image and
 // save thread, the achievements, the leaderboard service and queue, cloud
-// sync, the input manager and the sound manager.
+// sync, the input manager, the collision manager (the runtime's collision
+// service from its loading step to its exit step) and the sound manager.
 //
 // It also runs the simulation: the room and object managers, and the
 // runtime's data-tables, file-store, text-file, sound, leaderboard, online,
@@ -19,8 +20,8 @@
 // with SetGameFrameHost.
 //
 // Which thread: the save-data manager and the leaderboard queue are made on
-// the main thread (start-up); the achievements, the room, object and sound
-// managers and the simulation on the loading thread; per-frame services of a manager the loading thread makes
+// the main thread (start-up); the achievements, the room, object, collision
+// and sound managers and the simulation on the loading thread; per-frame services of a manager the loading thread makes
 // run only once loading is done, so the two threads never share a manager
 // while it is being built.
 #include <atomic>
@@ -64,6 +65,7 @@ class MessageDialog;
 class InputService;
 class CompiledGameService;
 class InstanceVariableTable;
+struct InstanceRecord;
 }  // namespace vrt
 
 class GameManagers : public GameFrameHost {
@@ -79,7 +81,8 @@ class GameManagers : public GameFrameHost {
   void RunService(const char* name) override;
   bool IsMessageDialogOpen() override;
   bool IsSaveDataLoaded() override;
-  void DrawSavingIcon(float scaleX, float scaleY, float x, float y) override;
+  void DrawSavingIcon() override;
+  void DrawSplashIcon(float scaleX, float scaleY, float x, float y) override;
   // The splash's picture through the drawing managers ("CSplashImage::Release"
   // lets them go).
   void DrawSplashImage(const char* imageName) override;
@@ -156,6 +159,7 @@ class GameManagers : public GameFrameHost {
   void snapshotSizes();
   void initSimulation();
   void shutdownSimulation();
+  void loadCollisionTable(bool events, const char* fileName);
   bool simulating() const;
 
   GameApplication& m_application;
@@ -191,8 +195,8 @@ class GameManagers : public GameFrameHost {
   vrt::MessageDialog* m_previousDialogs = nullptr;
   std::unique_ptr<vgm::TextFileServiceAdapter> m_textFiles;
   vrt::TextFileService* m_previousTextFiles = nullptr;
-  // Collision bodies, grid and pass, with the event and mask tables read from
-  // the data files when the simulation starts.
+  // Collision bodies, grid and pass ("CollisionManager"), with the event and
+  // mask tables read at their loading steps.
   class AssetFiles;
   std::unique_ptr<vrt::InstalledCollisionManager> m_collision;
   // The content pack's placeholder screens (the runtime's room screens).
@@ -216,6 +220,10 @@ class GameManagers : public GameFrameHost {
   std::vector<std::string> m_trace;
 };
 
+// Whether a record is a live instance (not destroyed, with its variables)
+// of the object or of one of its descendants (the data tables' ancestry).
+bool IsLiveInstanceOf(const vrt::InstanceRecord* record, int objectIndex);
+
 // The managers' view of the game application (vgm::ManagerHost): the user
 // folder, the exit and quit flags, whether the splash has finished, the
 // view size, the localised texts and the saving icon (the drawing managers'
@@ -236,6 +244,9 @@ class GameManagerHost : public vgm::ManagerHost {
   // of a descendant), the compiled game's save-file loading script.
   void SetInstanceVariable(vrt::InstanceVariableTable* instance, int variable, int value) override;
   vrt::InstanceVariableTable* FindFirstInstance(int objectIndex) override;
+  // The display instance the leaderboard built-ins were last given (by its
+  // id), while it lives.
+  vrt::InstanceVariableTable* GetLeaderboardInstance() override;
   void RunSaveFileLoader(vrt::InstanceVariableTable* self) override;
   void ReportDataFault(const std::string& file, bool needed) override;
 

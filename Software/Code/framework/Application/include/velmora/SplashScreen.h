@@ -50,6 +50,7 @@ class CSplashScreen {
   static int32_t s_currentScreen;
   static char s_imagePath[64];  // "Assets/GL/<image name>"
   static bool s_hasImage;
+  static bool s_hasIcon;
   static bool s_threadStarted;
   static PThread s_thread;
 };

@@ -333,34 +333,120 @@ void MergeScoreRecords(ScoreRecord& local, const ScoreRecord& other) {
     local.total = static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
 }
 
+namespace {
+
+void AppendNumber(std::string& text, long long value) { text += std::to_string(value) + "\n"; }
+
+// The lines of a text form, read front to back.
+class TextLines {
+public:
+    explicit TextLines(const std::string& text) : text_(text) {}
+    bool Line(std::string& line) {
+        if (at_ >= text_.size()) return false;
+        const size_t lineEnd = text_.find('\n', at_);
+        line = text_.substr(at_, lineEnd == std::string::npos ? std::string::npos : lineEnd - at_);
+        at_ = lineEnd == std::string::npos ? text_.size() : lineEnd + 1;
+        return true;
+    }
+    // A "%i" line within 32 bits.
+    bool Number(int32_t& value) {
+        std::string line;
+        if (!Line(line)) return false;
+        char* stop = nullptr;
+        const long long v = std::strtoll(line.c_str(), &stop, 0);
+        if (stop == line.c_str() || v < INT32_MIN || v > INT32_MAX) return false;
+        value = static_cast<int32_t>(v);
+        return true;
+    }
+    bool Count(size_t limit, size_t& count) {
+        int32_t n = 0;
+        if (!Number(n) || n < 0 || static_cast<size_t>(n) > limit) return false;
+        count = static_cast<size_t>(n);
+        return true;
+    }
+    bool Flags(size_t limit, std::vector<uint8_t>& flags) {
+        size_t count = 0;
+        if (!Count(limit, count)) return false;
+        std::vector<uint8_t> read;
+        read.reserve(count);
+        std::string line;
+        while (read.size() < count) {
+            if (!Line(line) || line.empty() || read.size() + line.size() > count) return false;
+            for (char c : line) {
+                if (c != '0' && c != '1') return false;
+                read.push_back(c == '1' ? 1 : 0);
+            }
+        }
+        flags = std::move(read);
+        return true;
+    }
+
+private:
+    const std::string& text_;
+    size_t at_ = 0;
+};
+
+void AppendFlags(std::string& text, const std::vector<uint8_t>& flags) {
+    AppendNumber(text, static_cast<long long>(flags.size()));
+    for (size_t i = 0; i < flags.size(); ++i) {
+        text += flags[i] != 0 ? '1' : '0';
+        if ((i + 1) % kFlagsPerLine == 0 || i + 1 == flags.size()) text += '\n';
+    }
+}
+
+}  // namespace
+
 std::string WriteProgressText(const std::vector<ProgressEntry>& entries) {
-    std::string text = std::to_string(entries.size()) + "\n";
-    for (const ProgressEntry& e : entries) text += std::to_string(e.entry) + "\n" + std::to_string(e.count) + "\n";
+    std::string text;
+    AppendNumber(text, static_cast<long long>(entries.size()));
+    for (const ProgressEntry& e : entries) {
+        AppendNumber(text, e.entry);
+        AppendNumber(text, e.count);
+    }
     return text;
 }
 
 bool ReadProgressText(const std::string& text, std::vector<ProgressEntry>& entries, size_t maxEntries) {
-    size_t at = 0;
-    auto next = [&](long long& value) {
-        if (at >= text.size()) return false;
-        const size_t lineEnd = text.find('\n', at);
-        const std::string line = text.substr(at, lineEnd == std::string::npos ? std::string::npos : lineEnd - at);
-        at = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
-        char* stop = nullptr;
-        value = std::strtoll(line.c_str(), &stop, 0);
-        return stop != line.c_str() && value >= INT32_MIN && value <= INT32_MAX;
-    };
-    long long count = 0;
-    if (!next(count) || count < 0 || static_cast<unsigned long long>(count) > maxEntries) return false;
-    std::vector<ProgressEntry> read;
-    read.reserve(static_cast<size_t>(count));
-    for (long long i = 0; i < count; ++i) {
-        long long entry = 0;
-        long long value = 0;
-        if (!next(entry) || !next(value)) return false;
-        read.push_back({static_cast<int32_t>(entry), static_cast<int32_t>(value)});
-    }
+    TextLines lines(text);
+    size_t count = 0;
+    if (!lines.Count(maxEntries, count)) return false;
+    std::vector<ProgressEntry> read(count);
+    for (ProgressEntry& e : read)
+        if (!lines.Number(e.entry) || !lines.Number(e.count)) return false;
     entries = std::move(read);
+    return true;
+}
+
+std::string WriteFlagSetText(const std::vector<uint8_t>& flags) {
+    std::string text;
+    AppendFlags(text, flags);
+    return text;
+}
+
+bool ReadFlagSetText(const std::string& text, std::vector<uint8_t>& flags, size_t maxFlags) {
+    TextLines lines(text);
+    return lines.Flags(maxFlags, flags);
+}
+
+std::string WriteScoreRecordText(const ScoreRecord& record) {
+    std::string text;
+    AppendFlags(text, record.flags);
+    for (int i = 0; i < ScoreRecord::kEntries; ++i) {
+        AppendNumber(text, record.scores[i]);
+        AppendNumber(text, record.paired[i]);
+    }
+    AppendNumber(text, record.total);
+    return text;
+}
+
+bool ReadScoreRecordText(const std::string& text, ScoreRecord& record, size_t maxFlags) {
+    TextLines lines(text);
+    ScoreRecord read;
+    if (!lines.Flags(maxFlags, read.flags)) return false;
+    for (int i = 0; i < ScoreRecord::kEntries; ++i)
+        if (!lines.Number(read.scores[i]) || !lines.Number(read.paired[i])) return false;
+    if (!lines.Number(read.total)) return false;
+    record = std::move(read);
     return true;
 }
 

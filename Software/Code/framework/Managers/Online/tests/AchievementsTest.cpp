@@ -215,4 +215,55 @@ TEST(ProgressMergeTest, MergesListsFlagsAndScores) {
     }
 }
 
+// Flag sets and score records as text: "%i" numbers, the flags as "0" and
+// "1" characters in groups of ten, each group on its own line.
+TEST(ProgressMergeTest, FlagSetsAndScoreRecordsRoundTripAsText) {
+    std::vector<uint8_t> flags(23, 0);
+    flags[0] = flags[9] = flags[10] = flags[22] = 1;
+    const std::string flagText = vgm::WriteFlagSetText(flags);
+    EXPECT_EQ(flagText, "23\n1000000001\n1000000000\n001\n");
+    std::vector<uint8_t> flagsBack;
+    ASSERT_TRUE(vgm::ReadFlagSetText(flagText, flagsBack));
+    EXPECT_EQ(flagsBack, flags);
+    EXPECT_TRUE(vgm::ReadFlagSetText("0\n", flagsBack));
+    EXPECT_TRUE(flagsBack.empty());
+    ASSERT_TRUE(vgm::ReadFlagSetText("3\n1\n01\n", flagsBack));  // any grouping is read
+    EXPECT_EQ(flagsBack, (std::vector<uint8_t>{1, 0, 1}));
+    const std::vector<uint8_t> kept = flagsBack;
+    for (const char* bad : {"", "3\n10\n", "3\n1021\n", "2\n1\n\n1\n", "2\n111\n", "-1\n", "5000\n", "x\n"}) {
+        EXPECT_FALSE(vgm::ReadFlagSetText(bad, flagsBack)) << bad;
+        EXPECT_EQ(flagsBack, kept) << bad;
+    }
+
+    vgm::ScoreRecord record;
+    record.flags.assign(78, 0);
+    record.flags[77] = 1;
+    for (int i = 0; i < vgm::ScoreRecord::kEntries; ++i) {
+        record.scores[i] = 1000 * i - 3;
+        record.paired[i] = -i;
+    }
+    record.total = 2147483647;
+    const std::string recordText = vgm::WriteScoreRecordText(record);
+    const std::string flagLines = "78\n0000000000\n0000000000\n0000000000\n0000000000\n0000000000\n"
+                                  "0000000000\n0000000000\n00000001\n";
+    EXPECT_EQ(recordText.substr(0, flagLines.size()), flagLines);
+    EXPECT_EQ(recordText.substr(flagLines.size(), 7), "-3\n0\n99");  // entry 0, then entry 1's score
+    const std::string last = "18997\n-19\n2147483647\n";
+    EXPECT_EQ(recordText.substr(recordText.size() - last.size()), last);
+    vgm::ScoreRecord back;
+    ASSERT_TRUE(vgm::ReadScoreRecordText(recordText, back));
+    EXPECT_EQ(back.flags, record.flags);
+    EXPECT_EQ(std::vector<int32_t>(back.scores, back.scores + 20), std::vector<int32_t>(record.scores, record.scores + 20));
+    EXPECT_EQ(std::vector<int32_t>(back.paired, back.paired + 20), std::vector<int32_t>(record.paired, record.paired + 20));
+    EXPECT_EQ(back.total, record.total);
+    // Cut short before the total, or a score beyond 32 bits: refused, nothing changed.
+    vgm::ScoreRecord untouched;
+    EXPECT_FALSE(vgm::ReadScoreRecordText(recordText.substr(0, recordText.size() - 11), untouched));
+    std::string wide = recordText;
+    wide.replace(wide.find("-3\n"), 3, "4294967296\n");
+    EXPECT_FALSE(vgm::ReadScoreRecordText(wide, untouched));
+    EXPECT_TRUE(untouched.flags.empty());
+    EXPECT_EQ(untouched.scores[0], 0);
+}
+
 }  // namespace

@@ -51,6 +51,10 @@ public:
     // order, and last in each of them (re-filing it there changes nothing).
     bool FiledLastIn(const CollisionBody& body, const CellRange& range) const;
     // Cells of the box covering the body's circle now and one motion step on.
+    // Unlike the filing, the box is not pulled into the grid: each end is
+    // truncated to a cell number and only the lower end raised to the first
+    // cell, the upper lowered to the last, so a box wholly right of or below
+    // the room, or more than a cell left of or above it, has no cells.
     void SweptCells(const CollisionBody& body, std::vector<CollisionGridCell*>& out);
 
     int32_t Columns() const { return columns_; }
@@ -62,6 +66,8 @@ public:
 
 private:
     void Span(float lo, float hi, float inverse, int32_t count, int32_t& first, int32_t& last) const;
+    // The swept box's cells along one axis: first > last when none.
+    static void SweptSpan(float lo, float hi, float inverse, int32_t count, int32_t& first, int32_t& last);
 
     float width_ = 0, height_ = 0;
     float cellWidth_ = 0, cellHeight_ = 0;

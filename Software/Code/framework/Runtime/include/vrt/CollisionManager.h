@@ -39,10 +39,16 @@ public:
     CollisionManager(const CollisionManager&) = delete;
     CollisionManager& operator=(const CollisionManager&) = delete;
 
-    // Data files, read once at start-up; a missing or damaged file logs one
-    // line naming it and leaves its table empty. True when loaded.
+    // Data files, read once at start-up through the installed file store; a
+    // missing or damaged file logs one line naming it and leaves its table
+    // empty. True when loaded.
     bool LoadCollisionEvents(const char* fileName);
     bool LoadCollisionMasks(const char* fileName);
+    // The same over the file's bytes as the caller read them (null: the file
+    // is not there), for a caller that reads data files before the runtime's
+    // file store is installed.
+    bool LoadCollisionEvents(const char* fileName, const uint8_t* data, size_t size);
+    bool LoadCollisionMasks(const char* fileName, const uint8_t* data, size_t size);
     const CollisionMask* GetMask(int spriteIndex) const { return masks_.Get(spriteIndex); }
     const std::vector<int32_t>& EventEntry(int objectIndex) const;
     CollisionEventTable& Events() { return events_; }
@@ -183,12 +189,13 @@ CollisionManager* ActiveCollisionManager();
 // The program's collision service: one manager installed as the runtime's
 // collision service and as its active manager, with the event and mask
 // tables read from the data files (GL/velmora_collision_events.bin and
-// GL/velmora_collision_masks.bin) through the installed file store. What was
-// installed before comes back when it goes. The program and the test world
-// both run the game on this.
+// GL/velmora_collision_masks.bin) through the installed file store, or left
+// to the owner (`loadTables` false: the program reads them at its own
+// loading steps, through the manager). What was installed before comes back
+// when it goes. The program and the test world both run the game on this.
 class InstalledCollisionManager {
 public:
-    InstalledCollisionManager();
+    explicit InstalledCollisionManager(bool loadTables = true);
     ~InstalledCollisionManager();
     InstalledCollisionManager(const InstalledCollisionManager&) = delete;
     InstalledCollisionManager& operator=(const InstalledCollisionManager&) = delete;

@@ -49,6 +49,16 @@ extern bool SimulationInitialized;
 void InitSimulation();
 void SetBuiltinGlobalDefaults();
 void ShutdownSimulation();
+
+class RoomManager;
+// The title's later-visit flag, which a restart clears.
+inline constexpr int32_t kGlobalTitleVisited = 628;
+// The game's restart, once its request was taken: the global variables
+// rebuilt and the built-in globals at their defaults, the rooms reset and
+// room 1 asked for, global 628 := the integer 0, the title music (the
+// directory prefix followed by "\Track01.mp3"), no dynamic sprite and no
+// sound effect, in that order.
+void RestartGame(RoomManager& rooms);
 bool Builtin_IsNonEnglishLanguage();
 
 // Game state.

@@ -132,9 +132,23 @@ struct ScoreRecord {
 // value; the total is the sum of the merged scores.
 void MergeScoreRecords(ScoreRecord& local, const ScoreRecord& other);
 
-// Text form of a pair list: the count, then entry and count, one "%i" per line.
+// Text forms, every line ended by byte 10. The readers give false, and leave
+// their output as it was, when the text is cut short, a number is not one or
+// leaves 32 bits, or a count is negative or above its limit.
+//
+// A pair list: the count, then entry and count, one "%i" per line.
 std::string WriteProgressText(const std::vector<ProgressEntry>& entries);
-// False when the text is cut short or a count is negative or above `maxEntries`.
 bool ReadProgressText(const std::string& text, std::vector<ProgressEntry>& entries, size_t maxEntries = 4096);
+// A flag set: the flag count ("%i"), then the flags as "0" and "1"
+// characters in groups of kFlagsPerLine, each group on its own line (the
+// last one shorter). The reader takes the flags in lines of any length and
+// refuses any other character.
+inline constexpr size_t kFlagsPerLine = 10;
+std::string WriteFlagSetText(const std::vector<uint8_t>& flags);
+bool ReadFlagSetText(const std::string& text, std::vector<uint8_t>& flags, size_t maxFlags = 4096);
+// A score record: its flags as a flag set, then for each of the 20 entries
+// its score and its paired value, then the total, one "%i" per line.
+std::string WriteScoreRecordText(const ScoreRecord& record);
+bool ReadScoreRecordText(const std::string& text, ScoreRecord& record, size_t maxFlags = 4096);
 
 }  // namespace vgm

@@ -60,7 +60,10 @@ class RecordingGameHost : public GameFrameHost {
   void BeginFrame() override { note("BeginFrame"); }
   void FlushDynamicSpriteRemovals() override { note("FlushDynamicSpriteRemovals"); }
   void DrawSplashImage(const char* path) override { note(std::string("DrawSplashImage ") + path); }
-  void DrawSavingIcon(float, float, float, float) override { note("DrawSavingIcon"); }
+  void DrawSavingIcon() override { note("DrawSavingIcon"); }
+  void DrawSplashIcon(float scaleX, float scaleY, float x, float y) override {
+    note("DrawSplashIcon " + num(scaleX) + " " + num(scaleY) + " " + num(x) + " " + num(y));
+  }
   void FlushSprites() override { note("FlushSprites"); }
   void DrawGameSurface(float x, float y, float w, float h) override {
     note("DrawGameSurface " + num(x) + " " + num(y) + " " + num(w) + " " + num(h));
