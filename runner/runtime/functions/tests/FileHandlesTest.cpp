@@ -1,5 +1,6 @@
 // Binary and text files through compiled ZDR code, in a fresh current folder.
 #include "functions/tests/FileTestSupport.h"
+#include "lang/Value.h"
 
 namespace tarvo {
 namespace {
@@ -109,6 +110,23 @@ TEST_F(FileHandlesTest, WritingAndModes) {
     EXPECT_EQ(run("a = file_text_open_read('d\\\\f.txt'); b = file_text_open_read('./d/../d/f.txt');"
                   "file_text_readln(a); return file_text_read_string(a) + file_text_read_string(b)"),
               "string twoone");
+}
+
+// A line longer than a string may be is refused when it reaches the limit,
+// not read to its end: /dev/zero has no line end at all.
+TEST_F(FileHandlesTest, ALineLongerThanAStringIsRefusedAtTheLimit) {
+    const int64_t limit = VALUE_MAX_STRING_LENGTH;
+    VALUE_MAX_STRING_LENGTH = 8;
+    ASSERT_TRUE(WRITE_FILE_ATOMICALLY(folder_ + "/long.txt", "12345678\n123456789\n"));
+    EXPECT_EQ(run("h = file_text_open_read('long.txt'); a = file_text_read_string(h); file_text_readln(h);"
+                  "b = file_text_read_string(h); if (a != '12345678') return -1;"
+                  "return string_length(a) * 10 + string_length(b)"),
+              "real 80");
+    EXPECT_EQ(shown("String too long."), 1);
+    VALUE_MAX_STRING_LENGTH = 1 << 16;
+    EXPECT_EQ(run("h = file_text_open_read('/dev/zero'); return string_length(file_text_read_string(h))"), "real 0");
+    EXPECT_EQ(shown("String too long."), 2);
+    VALUE_MAX_STRING_LENGTH = limit;
 }
 
 TEST_F(FileHandlesTest, OpenFilesAreFlushedAtTheEnd) {
