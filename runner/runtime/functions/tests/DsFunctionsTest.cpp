@@ -208,6 +208,12 @@ TEST_F(DsFunctionsTest, AnAddPastTheStringLimitIsRefusedAndChangesNothing) {
               "string abcdefgh");
     EXPECT_EQ(run("return ds_grid_get(0, 1, 0)"), "string xy");
     EXPECT_EQ(shown("String too long."), 2);
+    // A structure's text longer than a string may be is refused before it
+    // is made: the empty string.
+    VALUE_MAX_STRING_LENGTH = 64;
+    EXPECT_EQ(run("l = ds_list_create(); ds_list_add(l, 'a'); return ds_list_write(l) != ''"), "real 1");
+    EXPECT_EQ(run("ds_list_add(0, '" + std::string(30, 'b') + "'); return ds_list_write(0)"), "string ");
+    EXPECT_EQ(shown("String too long."), 3);
     VALUE_MAX_STRING_LENGTH = limit;
 }
 
