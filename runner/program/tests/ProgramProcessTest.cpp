@@ -27,6 +27,22 @@ protected:
         std::ofstream(p) << text;
         return p;
     }
+    // The smoke package with `code` as its room's creation code, packed as
+    // NAME.qrb in the test's folder; empty when it could not be made.
+    fs::path smokeWithRoomCode(const std::string& name, const std::string& code) const {
+        const fs::path source = folder_ / name;
+        fs::create_directories(source);
+        std::string manifest = readFile(KX_SOURCE_DIR "/runner/program/smoke/manifest.xml");
+        const std::string room = "<instance object=\"obj_counter\" x=\"16\" y=\"16\"/>";
+        const size_t at = manifest.find(room);
+        if (at == std::string::npos) return {};
+        manifest.insert(at + room.size(), "\n    <code>" + code + "</code>");
+        std::ofstream(source / "manifest.xml") << manifest;
+        fs::copy_file(KX_BINARY_DIR "/runner/program/smoke-src/loading.bmp", source / "loading.bmp");
+        const fs::path package = folder_ / (name + ".qrb");
+        const std::string pack = "'" KX_QRBPACK "' '" + source.string() + "' '" + package.string() + "' > /dev/null";
+        return std::system(pack.c_str()) == 0 ? package : fs::path();
+    }
     fs::path folder_;
     static inline int counter_ = 0;
 };
@@ -258,18 +274,8 @@ TEST_F(ProgramProcessTest, NoSoundDeviceIsOneLineOnStandardErrorAndOneInTheLog) 
 // An endless loop in room creation code ends on SIGTERM as a close request
 // does: the game ends its normal way, with status 0.
 TEST_F(ProgramProcessTest, TerminationSignalEndsAnEndlessLoopInRoomCreationCode) {
-    const fs::path source = folder_ / "endless";
-    fs::create_directories(source);
-    std::string manifest = readFile(KX_SOURCE_DIR "/runner/program/smoke/manifest.xml");
-    const std::string room = "<instance object=\"obj_counter\" x=\"16\" y=\"16\"/>";
-    const size_t at = manifest.find(room);
-    ASSERT_NE(at, std::string::npos);
-    manifest.insert(at + room.size(), "\n    <code>looped = 0; while (true) { looped += 1 }</code>");
-    std::ofstream(source / "manifest.xml") << manifest;
-    fs::copy_file(KX_BINARY_DIR "/runner/program/smoke-src/loading.bmp", source / "loading.bmp");
-    const fs::path package = folder_ / "endless.qrb";
-    ASSERT_EQ(std::system(("'" KX_QRBPACK "' '" + source.string() + "' '" + package.string() + "' > /dev/null").c_str()),
-              0);
+    const fs::path package = smokeWithRoomCode("endless", "looped = 0; while (true) { looped += 1 }");
+    ASSERT_FALSE(package.empty());
 
     auto env = headless();
     env["KXRUN_TEST_PACKAGE"] = package.string();
@@ -288,18 +294,8 @@ TEST_F(ProgramProcessTest, TerminationSignalEndsAnEndlessLoopInRoomCreationCode)
 TEST_F(ProgramProcessTest, TerminationSignalEndsAWaitOnAFifo) {
     const fs::path fifo = folder_ / "wait.fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const fs::path source = folder_ / "waiting";
-    fs::create_directories(source);
-    std::string manifest = readFile(KX_SOURCE_DIR "/runner/program/smoke/manifest.xml");
-    const std::string room = "<instance object=\"obj_counter\" x=\"16\" y=\"16\"/>";
-    const size_t at = manifest.find(room);
-    ASSERT_NE(at, std::string::npos);
-    manifest.insert(at + room.size(), "\n    <code>h = file_text_open_read('" + fifo.string() + "')</code>");
-    std::ofstream(source / "manifest.xml") << manifest;
-    fs::copy_file(KX_BINARY_DIR "/runner/program/smoke-src/loading.bmp", source / "loading.bmp");
-    const fs::path package = folder_ / "waiting.qrb";
-    ASSERT_EQ(std::system(("'" KX_QRBPACK "' '" + source.string() + "' '" + package.string() + "' > /dev/null").c_str()),
-              0);
+    const fs::path package = smokeWithRoomCode("waiting", "h = file_text_open_read('" + fifo.string() + "')");
+    ASSERT_FALSE(package.empty());
 
     auto env = headless();
     env["KXRUN_TEST_PACKAGE"] = package.string();
