@@ -23,6 +23,7 @@
 #include "Kavex/Serialization/PUtilitySerialization.h"
 #include "atlaspack/AtlasPack.h"
 #include "kxplat/AtomicFile.h"
+#include "kxplat/QuotedInput.h"
 #include "kxtool/Input.h"
 #include "kxtool/Usage.h"
 
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
         std::string list;
         for (const std::string& e : entries) list += e + "=" + (std::filesystem::path(out) / e).string() + "\n";
         const std::string listPath = (std::filesystem::path(out) / "pictures.list").string();
-        if (!Save(listPath, list.data(), list.size(), error)) return Refused("cannot write " + listPath + ": " + error);
+        if (!Save(listPath, list.data(), list.size(), error)) return Refused("cannot write " + kxplat::QuotedName(listPath) + ": " + error);
         std::printf("%u sprites, %u frames in %zu atlases (", census.sprites, census.frames, census.atlasSides.size());
         for (size_t i = 0; i < census.atlasSides.size(); ++i)
             std::printf("%s%u x %u", i ? ", " : "", census.atlasSides[i].first, census.atlasSides[i].second);
@@ -165,12 +166,12 @@ int main(int argc, char** argv) {
         atlaspack::PackedFont font;
         if (!atlaspack::PackFont(source, font, error)) return Refused(error);
         if (!Save(description, font.description.data(), font.description.size(), error))
-            return Refused("cannot write " + description + ": " + error);
+            return Refused("cannot write " + kxplat::QuotedName(description) + ": " + error);
         std::printf("%s\n", font.faceFile.c_str());
         cluster = std::move(font.pageCluster);
     } else {
         return Usage();
     }
-    if (!Save(out, cluster.data(), cluster.size(), error)) return Refused("cannot write " + out + ": " + error);
+    if (!Save(out, cluster.data(), cluster.size(), error)) return Refused("cannot write " + kxplat::QuotedName(out) + ": " + error);
     return 0;
 }
