@@ -119,12 +119,11 @@ TEST_F(FileHandlesTest, ALineLongerThanAStringIsRefusedAtTheLimit) {
     VALUE_MAX_STRING_LENGTH = 8;
     ASSERT_TRUE(WRITE_FILE_ATOMICALLY(folder_ + "/long.txt", "12345678\n123456789\n"));
     EXPECT_EQ(run("h = file_text_open_read('long.txt'); a = file_text_read_string(h); file_text_readln(h);"
-                  "b = file_text_read_string(h); if (a != '12345678') return -1;"
-                  "return string_length(a) * 10 + string_length(b)"),
-              "real 80");
+                  "b = file_text_read_string(h); if (a != '12345678') return -1; return b == ''"),
+              "real 1");
     EXPECT_EQ(shown("String too long."), 1);
     VALUE_MAX_STRING_LENGTH = 1 << 16;
-    EXPECT_EQ(run("h = file_text_open_read('/dev/zero'); return string_length(file_text_read_string(h))"), "real 0");
+    EXPECT_EQ(run("h = file_text_open_read('/dev/zero'); return file_text_read_string(h) == ''"), "real 1");
     EXPECT_EQ(shown("String too long."), 2);
     VALUE_MAX_STRING_LENGTH = limit;
 }
