@@ -1,5 +1,7 @@
 #include "kxplat/AtomicFile.h"
 
+#include "kxplat/QuotedInput.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -101,7 +103,7 @@ void SetAtomicWritesDurable(bool on) { durable = on; }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error, LinkAtPath link) {
     auto fail = [&](const char* what, const std::string& which, int code) {
-        if (error != nullptr) *error = std::string(what) + " " + which + ": " + std::strerror(code);
+        if (error != nullptr) *error = std::string(what) + " " + QuotedName(which) + ": " + std::strerror(code);
         return false;
     };
     if (path.empty()) {
@@ -117,7 +119,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     // asked to, or one that leads nowhere): a device, FIFO or socket, at the
     // path or where a link leads, stays what it is.
     if (hadFile && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) {
-        if (error != nullptr) *error = "cannot replace " + target + ": not a regular file";
+        if (error != nullptr) *error = "cannot replace " + QuotedName(target) + ": not a regular file";
         return false;
     }
 

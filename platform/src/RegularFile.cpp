@@ -1,5 +1,7 @@
 #include "kxplat/RegularFile.h"
 
+#include "kxplat/QuotedInput.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -16,7 +18,7 @@ namespace {
 bool readRegular(const std::string& path, std::string& bytes, size_t maxBytes, bool whole, std::string* error,
                  bool followLinks = true) {
     auto fail = [&](const std::string& why) {
-        if (error != nullptr) *error = path + ": " + why;
+        if (error != nullptr) *error = QuotedName(path) + ": " + why;
         return false;
     };
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW));
@@ -61,9 +63,9 @@ bool ReadRegularFileStart(const std::string& path, std::string& bytes, size_t ma
     return readRegular(path, bytes, maxBytes, false, error);
 }
 
-bool IsRegularFile(const std::string& path, std::string* error) {
+bool IsRegularFile(const std::string& path, std::string* error, size_t maxBytes) {
     auto fail = [&](const std::string& why) {
-        if (error != nullptr) *error = path + ": " + why;
+        if (error != nullptr) *error = QuotedName(path) + ": " + why;
         return false;
     };
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -74,6 +76,8 @@ bool IsRegularFile(const std::string& path, std::string* error) {
     ::close(fd);
     if (!known) return fail(std::strerror(statError));
     if (!S_ISREG(st.st_mode)) return fail("not a regular file");
+    if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes)
+        return fail("larger than " + std::to_string(maxBytes) + " bytes");
     return true;
 }
 

@@ -135,6 +135,8 @@ void reportFailedRun(const std::string& error) {
 
 }  // namespace
 
+void PROGRAM_REFUSE_RUN(const std::string& reason) { failedRunReason() = reason; }
+
 ProgramArguments PROGRAM_ARGUMENTS(int argc, const char* const* argv) {
     std::vector<std::string> args;
     for (int i = 0; i < argc; ++i) args.emplace_back(argv[i] != nullptr ? argv[i] : "");
@@ -304,10 +306,11 @@ bool DOTHEWORK(const ProgramArguments& arguments) {
         if (RUN_HOOKS().debugForm) RUN_HOOKS().debugForm(showDebug);
 
         LOG_STATUS("About to call Run_Start", kDoTheWork);
+        failedRunReason().clear();
         if (PROGRAM_RUN_HOOK()) PROGRAM_RUN_HOOK()();
         LOG_STATUS("About to call EndGame", kDoTheWork);
         TARVO70_ENDGAME();
-        return true;
+        return failedRunReason().empty();
     } catch (const std::exception& e) {
         reportUnexpected(e);
         return false;

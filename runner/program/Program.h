@@ -65,6 +65,10 @@ int MAINPROGRAM(const std::vector<std::string>& args);
 bool DOTHEWORK(const ProgramArguments& arguments);
 // The same for a list not read yet (PROGRAM_ARGUMENTS reads it).
 bool DOTHEWORK(const std::vector<std::string>& args);
+// Called by the run (the run hook) when it refuses to start the game (a test
+// switch that cannot be read): the game ends, DOTHEWORK answers false and
+// `reason` is what the player is told.
+void PROGRAM_REFUSE_RUN(const std::string& reason);
 
 // The package of the bundle: the first "*.qrb" entry of the resources
 // folder (the folder of "0.bmp"), by name in byte order; else the one the

@@ -1,17 +1,18 @@
 #include "program/TestSwitches.h"
 
 #include "core/RunnerLog.h"
+#include "program/Program.h"
 #include "run/RoomCommands.h"
 #include "run/RunClock.h"
 #include "run/RunLoop.h"
 
 #include <SDL.h>
+#include <kxplat/QuotedInput.h>
+#include <kxplat/RegularFile.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iostream>
 #include <memory>
 #include <sstream>
 
@@ -20,6 +21,9 @@ namespace tarvo {
 namespace {
 
 const char* const kSource = "TestSwitches";
+
+// A script of a million steps' events fits many times over.
+constexpr size_t kMaxTestScriptBytes = size_t{64} << 20;
 
 struct SwitchState {
     int64_t stepLimit = 0;
@@ -60,9 +64,11 @@ const char* env(const char* name) {
     return v != nullptr && *v != '\0' ? v : nullptr;
 }
 
+// The run is refused: the message goes to the log, and to standard error
+// with the program's status 1 at its end.
 bool fail(const std::string& message) {
-    std::cerr << message << std::endl;
     LOG_ERROR(message, kSource);
+    PROGRAM_REFUSE_RUN(message);
     return false;
 }
 
@@ -76,13 +82,12 @@ bool TEST_SWITCHES_INSTALL() {
     }
     if (const char* named = env("KXRUN_TEST_SCRIPT")) {
         const std::string path = fromStartFolder(named);
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return fail("KXRUN_TEST_SCRIPT: cannot read " + path);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string error;
-        if (!PARSE_TEST_SCRIPT(text.str(), state->script, error))
-            return fail("KXRUN_TEST_SCRIPT: " + path + ": " + error);
+        // Never waits on a FIFO, reads regular files only, and within a bound.
+        std::string text, error;
+        if (!kxplat::ReadRegularFile(path, text, kMaxTestScriptBytes, &error))
+            return fail("KXRUN_TEST_SCRIPT: cannot be read (" + error + ")");
+        if (!PARSE_TEST_SCRIPT(text, state->script, error))
+            return fail("KXRUN_TEST_SCRIPT: " + kxplat::QuotedName(path) + ": " + error);
     }
     if (const char* shots = env("KXRUN_TEST_SHOTS")) state->shots = fromStartFolder(shots);
     if (RUN_CLOCK_FROM_ENVIRONMENT()) LOG_STATUS("Test clock: time advances only by what is slept", kSource);

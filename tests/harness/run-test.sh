@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one test command in a sealed environment:
 #   - HOME, XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_STATE_HOME,
-#     TMPDIR point into a fresh folder, removed afterwards, so no test touches
+#     TMPDIR point into a fresh folder, removed afterwards (on CTest's time
+#     limit too), so no test touches
 #     a real user folder (Mesa's shader cache, which ignores HOME, goes under
 #     XDG_CACHE_HOME: a caller's own cache folder for it is dropped);
 #   - --display: on its own Xvfb server (a free display chosen by the server)
@@ -40,6 +41,12 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 143' TERM INT
+# CTest ends a test past its time limit with SIGKILL, harness included: no
+# trap runs then. A watcher outside the harness's process tree (its own
+# session, its parent gone at once) removes the folder once the harness has
+# ended, however it ended.
+( setsid sh -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done; rm -rf -- "$2"' watcher $$ "$sandbox" \
+    < /dev/null > /dev/null 2>&1 & )
 
 mkdir -p "$sandbox/home" "$sandbox/data" "$sandbox/config" "$sandbox/cache" "$sandbox/state" "$sandbox/tmp"
 export HOME="$sandbox/home"

@@ -28,4 +28,17 @@ cat "$out"
 sandbox=$(tail -n 1 "$out")
 [ $status -eq 0 ] || exit 1
 [ -n "$sandbox" ] && [ ! -e "$sandbox" ] || { echo "FAIL $sandbox is left behind"; exit 1; }
-echo "every user folder lies in the test's own folder"
+
+# A harness killed as CTest kills a test past its time limit (SIGKILL, no
+# trap runs) leaves no folder either.
+: > "$out"
+"$run" -- sh -c 'echo "$KX_TEST_SANDBOX $$" > "$1"; exec sleep 60' sh "$out" > /dev/null 2>&1 &
+harness=$!
+for _ in $(seq 1 100); do [ -s "$out" ] && break; sleep 0.1; done
+read -r killed sleeper < "$out"
+[ -n "$killed" ] && [ -d "$killed" ] || { echo "FAIL the killed run's folder was not made"; exit 1; }
+kill -KILL "$harness"
+kill -KILL "$sleeper" 2>/dev/null
+for _ in $(seq 1 100); do [ -e "$killed" ] || break; sleep 0.1; done
+[ ! -e "$killed" ] || { echo "FAIL $killed is left behind by a killed run"; exit 1; }
+echo "every user folder lies in the test's own folder, removed on a kill too"

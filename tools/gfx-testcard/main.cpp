@@ -16,6 +16,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include "kxplat/QuotedInput.h"
 #include "kxtool/Input.h"
 #include "kxtool/Usage.h"
 
@@ -28,7 +29,7 @@ int check(const std::string& path) {
     std::string error;
     auto card = tarvo::DecodeBmp(bytes.data(), bytes.size(), &error);
     if (!card) {
-        std::cerr << "gfx-testcard: cannot read " << path << ": " << error << "\n";
+        std::cerr << "gfx-testcard: cannot read " << kxplat::QuotedName(path) << ": " << error << "\n";
         return 1;
     }
     const std::vector<std::string> wrong = testcard::Check(*card);
@@ -71,13 +72,13 @@ int draw(const std::string& path) {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
         if (!out) {
-            std::cerr << "gfx-testcard: cannot write " << partial << "\n";
+            std::cerr << "gfx-testcard: cannot write " << kxplat::QuotedName(partial) << "\n";
             std::remove(partial.c_str());
             return 1;
         }
     }
     if (std::rename(partial.c_str(), path.c_str()) != 0) {
-        std::cerr << "gfx-testcard: cannot write " << path << "\n";
+        std::cerr << "gfx-testcard: cannot write " << kxplat::QuotedName(path) << "\n";
         std::remove(partial.c_str());
         return 1;
     }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "IncludeGraph.h"
+#include "kxplat/QuotedInput.h"
 #include "kxtool/Usage.h"
 
 constexpr const char* kUsage = "usage: include-cycles ROOT... [--pending FILE] [--skip FOLDER]...\n";
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
         std::ostringstream text;
         text << in.rdbuf();
         if (!in || !ReadEdgeList(text.str(), pending, error)) {
-            std::fprintf(stderr, "include-cycles: %s: %s\n", pendingFile.c_str(),
+            std::fprintf(stderr, "include-cycles: %s: %s\n", kxplat::QuotedName(pendingFile).c_str(),
                          error.empty() ? "cannot read" : error.c_str());
             return 2;
         }

@@ -14,6 +14,7 @@
 #include "Kavex/Scripting/PScheduler.h"
 #include "Kavex/Scripting/PUtilityScripting.h"
 #include "Kavex/Serialization/PUtilitySerialization.h"
+#include "kxplat/QuotedInput.h"
 #include "kxtool/Usage.h"
 
 using namespace PScripting;
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
   script.m_sourceName = name.c_str();
   const PResult compiled = CompileScriptFile(folder.c_str(), script);
   if (compiled != PE_NOERROR) {
-    fprintf(stderr, "kxlua: %s: %s\n", path.c_str(), PError::getErrorString(compiled));
+    fprintf(stderr, "kxlua: %s: %s\n", kxplat::QuotedName(path).c_str(), PError::getErrorString(compiled));
     PEngine::Terminate();
     return 1;
   }
@@ -91,24 +92,26 @@ int main(int argc, char** argv) {
       cls = nodeClass;
     }
   }
+  // Every way out frees the node and ends the scheduler and the engine.
+  auto finish = [&](int status) {
+    scheduler.terminate();
+    if (nodeMemory) {
+      if (object != &scheduler) cls->destroyInstance(object);
+      PMemory::Free(nodeMemory);
+    }
+    PEngine::Terminate();
+    PTTYCallback::ResetToDefault();
+    return status;
+  };
   if (r == PE_NOERROR) r = scheduler.addScript(&script, object, cls, "main");
   if (r != PE_NOERROR) {
-    fprintf(stderr, "kxlua: %s: %s\n", path.c_str(),
+    fprintf(stderr, "kxlua: %s: %s\n", kxplat::QuotedName(path).c_str(),
             r == PE_NOT_FOUND ? "the script has no global function \"main\"" : PError::getErrorString(r));
-    scheduler.terminate();
-    PEngine::Terminate();
-    return 1;
+    return finish(1);
   }
   sink.m_running = true;
   for (long i = 0; i < updates && r == PE_NOERROR; ++i) r = scheduler.update();
   sink.m_running = false;
   fflush(stdout);
-  scheduler.terminate();
-  if (nodeMemory) {
-    cls->destroyInstance(object);
-    PMemory::Free(nodeMemory);
-  }
-  PEngine::Terminate();
-  PTTYCallback::ResetToDefault();
-  return r == PE_NOERROR && sink.m_errors == 0 ? 0 : 1;
+  return finish(r == PE_NOERROR && sink.m_errors == 0 ? 0 : 1);
 }

@@ -1,52 +1,74 @@
 #!/bin/sh
-# check-inputs.sh ROW...: each ROW is "LIMIT TOOL ARG..." with one ARG "@IN@"
-# ("@@IN@": a list file argument, @ and the input)
+# check-inputs.sh ROW...: each ROW is "LIMIT TOOL ARG..." with one ARG holding
+# "@IN@" ("@@IN@": a list file argument, @ and the input; "NAME=@IN@": a
+# named input)
 # (and maybe "@OUT@", a folder to write in that must stay empty).
 # The tool is run with @IN@ standing for a FIFO (no writer), /dev/zero, a
 # folder and (unless LIMIT is "-") a sparse file of LIMIT + 1 bytes: each must
 # end by itself with status 2 and one line on standard error naming the input
-# and why ("not a regular file", "larger than LIMIT bytes"). A guard of 60 s
+# and why ("not a regular file", "larger than LIMIT bytes"); so must a FIFO
+# whose name holds a line break and an escape byte, named escaped. A guard of 60 s
 # turns a hang into a failure instead of stopping the whole run.
 set -u
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkfifo "$work/fifo"
 mkdir "$work/folder"
+# A FIFO whose name holds a line break and an escape byte: the refusal names
+# it escaped, on one line.
+odd=$(printf '%s/odd\n\033name' "$work")
+mkfifo "$odd"
+oddShown=$(printf '%s/odd\\n\\x1bname' "$work")
 failed=0
+
+# run INPUT TOOL ARG...: the tool with @IN@ (and @OUT@) put in its arguments.
+run() {
+  input=$1
+  shift
+  n=$#
+  while [ "$n" -gt 0 ]; do
+    a=$1
+    shift
+    case $a in
+      *@IN@*) a="${a%%@IN@*}$input${a#*@IN@}" ;;
+    esac
+    [ "$a" = "@OUT@" ] && a=$work/written
+    set -- "$@" "$a"
+    n=$((n - 1))
+  done
+  timeout $((60 * ${KX_TEST_TIME_FACTOR:-1})) "$@" > "$work/out" 2> "$work/err" < /dev/null
+}
+
 for row in "$@"; do
   # shellcheck disable=SC2086
   set -- $row
   limit=$1
   shift
   name="$(basename "$1") $(echo "$*" | sed 's/^[^ ]* //')"
-  inputs="$work/fifo /dev/zero $work/folder"
-  if [ "$limit" != "-" ]; then
-    truncate -s $((limit + 1)) "$work/big"
-    inputs="$inputs $work/big"
-  fi
-  for input in $inputs; do
-    args=""
-    for a in "$@"; do
-      [ "$a" = "@IN@" ] && a=$input
-      [ "$a" = "@@IN@" ] && a=@$input
-      [ "$a" = "@OUT@" ] && a=$work/written
-      args="$args $a"
-    done
-    # shellcheck disable=SC2086
-    timeout $((60 * ${KX_TEST_TIME_FACTOR:-1})) $args > "$work/out" 2> "$work/err" < /dev/null
-    status=$?
+  for kind in fifo zero folder big odd; do
     why="not a regular file"
-    [ "$input" = "$work/big" ] && why="larger than $limit bytes"
+    case $kind in
+      fifo) input=$work/fifo shown=$input ;;
+      zero) input=/dev/zero shown=$input ;;
+      folder) input=$work/folder shown=$input ;;
+      big)
+        [ "$limit" = "-" ] && continue
+        truncate -s $((limit + 1)) "$work/big"
+        input=$work/big shown=$input why="larger than $limit bytes" ;;
+      odd) input=$odd shown=$oddShown ;;
+    esac
+    run "$input" "$@"
+    status=$?
     lines=$(wc -l < "$work/err")
-    if [ "$status" -ne 2 ] || [ "$lines" -ne 1 ] || ! grep -qF "$input: $why" "$work/err"; then
-      echo "FAIL $name on $input: status $status, $lines lines on stderr:"
+    if [ "$status" -ne 2 ] || [ "$lines" -ne 1 ] || ! grep -qF "$shown: $why" "$work/err"; then
+      printf 'FAIL %s on %s: status %s, %s lines on stderr:\n' "$name" "$shown" "$status" "$lines"
       head -c 400 "$work/err"
       failed=1
     elif [ -e "$work/written" ]; then
-      echo "FAIL $name on $input: wrote $work/written"
+      printf 'FAIL %s on %s: wrote %s\n' "$name" "$shown" "$work/written"
       failed=1
     else
-      echo "ok $name on $input"
+      printf 'ok %s on %s\n' "$name" "$shown"
     fi
   done
   rm -f "$work/big"

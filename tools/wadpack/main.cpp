@@ -2,12 +2,15 @@
 //   wadpack OUT.wad FILE...     (FILE, NAME=FILE, or @LIST: one such argument a line)
 //   wadpack --list IN.wad
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "WadWriter.h"
 #include "kxplat/AtomicFile.h"
+#include "kxplat/QuotedInput.h"
 #include "vgm/WadArchive.h"
 #include "kxtool/Input.h"
 #include "kxtool/Usage.h"
@@ -31,9 +34,25 @@ int list(const char* path) {
     vgm::WadArchive archive;
     const PResult result = archive.Open(path);
     if (result == PE_NAME_EXISTS) {
-        std::cerr << "wadpack: warning: " << path << " holds a name more than once; lookups see the first\n";
+        std::cerr << "wadpack: warning: " << kxplat::QuotedName(path) << " holds a name more than once; lookups see the first\n";
     } else if (result != PE_NOERROR) {
-        std::cerr << "wadpack: " << path << ": refused: " << PError::getErrorString(result) << "\n";
+        std::cerr << "wadpack: " << kxplat::QuotedName(path) << ": refused: " << PError::getErrorString(result) << "\n";
+        return 1;
+    }
+    // The header holds no mark: a file whose index does not lead to its data
+    // (a file of zeros reads as "no entries, data at byte 0") is no archive.
+    uint64_t indexEnd = 8;
+    bool dataInIndex = false;
+    for (uint32_t i = 0; i < archive.GetEntryCount(); ++i) indexEnd += 12 + std::strlen(archive.GetEntryInfo(int32_t(i))->name);
+    for (uint32_t i = 0; i < archive.GetEntryCount(); ++i) {
+        const vgm::WadEntry* e = archive.GetEntryInfo(int32_t(i));
+        dataInIndex = dataInIndex || (e->size > 0 && uint64_t(archive.GetBase()) + e->offset < indexEnd);
+    }
+    std::error_code ec;
+    const uint64_t fileSize = std::filesystem::file_size(path, ec);
+    if (dataInIndex || (archive.GetEntryCount() == 0 && (archive.GetBase() < indexEnd || archive.GetBase() > fileSize))) {
+        std::cerr << "wadpack: " << kxplat::QuotedName(path)
+                  << ": refused: no valid archive header (its data would begin inside its index or past its end)\n";
         return 1;
     }
     std::cout << "base " << archive.GetBase() << ", " << archive.GetEntryCount() << " entries\n";

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ZdrRun.h"
+#include "kxplat/QuotedInput.h"
 #include "kxtool/Input.h"
 #include "kxtool/Usage.h"
 
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
     try {
         if (package && !zdrrun::LoadPackage(package)) {
             zdrrun::FinishHeadlessRunner();
-            std::fprintf(stderr, "zdr-run: the package %s could not be loaded\n", package);
+            std::fprintf(stderr, "zdr-run: the package %s could not be loaded\n", kxplat::QuotedName(package).c_str());
             return 2;
         }
         outcome = zdrrun::RunZdr(code, expression);

@@ -20,4 +20,9 @@ constexpr const char* kQuotedInputCut = "...";
 // digits), followed by the cut mark when `text` is longer.
 std::string QuotedInput(std::string_view text, size_t most = kQuotedInputBytes);
 
+// A file name in a message: the whole name, its bytes escaped as QuotedInput
+// escapes them (an escape byte or a line break in a name neither reaches the
+// terminal nor splits the line).
+inline std::string QuotedName(std::string_view name) { return QuotedInput(name, name.size()); }
+
 }  // namespace kxplat

@@ -5,6 +5,7 @@
 // leads to an endless source ("/dev/zero") is refused instead of read until
 // memory runs out.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace kxplat {
@@ -32,7 +33,8 @@ bool ReadRegularFileNoFollow(const std::string& path, std::string& bytes, size_t
 // True when `path` names a regular file, checked without waiting (the open
 // does not block on a FIFO, nor reads a device); else false and *error (when
 // given) saying why, as the reads above say it. For a reader that opens the
-// file itself afterwards (an archive read piece by piece).
-bool IsRegularFile(const std::string& path, std::string* error = nullptr);
+// file itself afterwards (an archive read piece by piece). A file over
+// `maxBytes`, when given, is refused too ("larger than N bytes").
+bool IsRegularFile(const std::string& path, std::string* error = nullptr, size_t maxBytes = SIZE_MAX);
 
 }  // namespace kxplat

@@ -1,8 +1,10 @@
 #include "lang/Errors.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <signal.h>
+#include <unistd.h>
 #include <kxplat/Dialogs.h>
 
 #include "core/RunGlobals.h"
@@ -24,8 +26,23 @@ constinit thread_local uint32_t g_turns = 0;
 using errors_detail::g_terminate;
 
 namespace {
-extern "C" void onTerminationSignal(int) { g_terminate.store(true, std::memory_order_relaxed); }
+std::atomic<int> g_fileWaits {0};
+static_assert(std::atomic<int>::is_always_lock_free, "read in a signal handler");
+
+extern "C" void onTerminationSignal(int sig) {
+    if (g_fileWaits.load(std::memory_order_relaxed) > 0) {
+        static const char kLine[] = "ended by a signal while waiting on a file\n";
+        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+        ::signal(sig, SIG_DFL);
+        ::raise(sig);
+        return;
+    }
+    g_terminate.store(true, std::memory_order_relaxed);
+}
 }  // namespace
+
+FILE_WAIT::FILE_WAIT() { g_fileWaits.fetch_add(1, std::memory_order_relaxed); }
+FILE_WAIT::~FILE_WAIT() { g_fileWaits.fetch_sub(1, std::memory_order_relaxed); }
 
 void REQUEST_TERMINATION() { g_terminate.store(true, std::memory_order_relaxed); }
 bool TERMINATION_REQUESTED() { return g_terminate.load(std::memory_order_relaxed); }
@@ -58,6 +75,10 @@ void postQuit() {
 }
 }  // namespace
 
+std::string CODE_QUOTE(const std::string& text, size_t most) {
+    return text.size() <= most ? text : text.substr(0, most) + "...";
+}
+
 std::string CODE_ERROR_TEXT(const std::string& text, bool program, int32_t position, const std::string& message) {
     const int64_t length = static_cast<int64_t>(text.size());
     int64_t p = position;
@@ -85,14 +106,16 @@ std::string CODE_ERROR_TEXT(const std::string& text, bool program, int32_t posit
         while (start > 1 && !isLineBreak(text[static_cast<size_t>(start - 2)])) --start;
         int64_t end = start;
         while (end <= length && !isLineBreak(text[static_cast<size_t>(end - 1)])) ++end;
-        lineText = text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(end - start));
+        lineText = text.substr(static_cast<size_t>(start - 1),
+                               std::min(static_cast<size_t>(end - start), kCodeLineQuoteBytes + 1));
     }
+    lineText = CODE_QUOTE(lineText, kCodeLineQuoteBytes);
 
     if (program) {
         return "Error in code at line " + std::to_string(line) + ":\r   " + lineText + "\r\rat position " +
                std::to_string(column) + ": " + message;
     }
-    return "Error in expression:" + text + "\r position " + std::to_string(column) + ": " + message;
+    return "Error in expression:" + CODE_QUOTE(text, kCodeLineQuoteBytes) + "\r position " + std::to_string(column) + ": " + message;
 }
 
 void CODE_REPORT_ERROR(const CCODE* code, int32_t position, const std::string& message) {

@@ -3,6 +3,7 @@
 // compilation or execution wins) with their line and position; errors the
 // player is to see go through the error window and the log.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -28,6 +29,18 @@ void CLEAR_TERMINATION_REQUEST();
 // it replaces the handlers SDL installs, whose quit event code in an endless
 // loop never reads).
 void INSTALL_TERMINATION_SIGNALS();
+// Held while the program may wait on a file without end (opening or reading
+// a file game code or a switch names: a FIFO without a writer blocks there).
+// A termination signal that comes meanwhile ends the program at once, by the
+// signal, with one line on standard error: the run loop that would end the
+// game its normal way cannot run before the wait ends.
+class FILE_WAIT {
+public:
+    FILE_WAIT();
+    ~FILE_WAIT();
+    FILE_WAIT(const FILE_WAIT&) = delete;
+    FILE_WAIT& operator=(const FILE_WAIT&) = delete;
+};
 // What the interpreter asks on each loop turn and call: the flag, and now
 // and then whether the window was asked to close.
 namespace errors_detail {
@@ -47,8 +60,16 @@ inline bool STOP_GAME_CODE() {
 // unless one is already recorded (G_CODE_ERROR_OCCURED). Writes it to the log.
 void CODE_REPORT_ERROR(const CCODE* code, int32_t position, const std::string& message);
 
+// A piece of code quoted in an error text (a line, an identifier): at most
+// `most` bytes, then "..." when it is cut, so that a huge line or name does
+// not give a message of its size.
+constexpr size_t kCodeLineQuoteBytes = 256;
+constexpr size_t kCodeNameQuoteBytes = 128;
+std::string CODE_QUOTE(const std::string& text, size_t most);
+
 // Builds the recorded text without touching any state: the line and column
-// of `position` in `text`, and the program or expression layout.
+// of `position` in `text`, and the program or expression layout (the line,
+// or the expression's text, quoted by CODE_QUOTE).
 std::string CODE_ERROR_TEXT(const std::string& text, bool program, int32_t position, const std::string& message);
 
 // Shows (when the option is on) and logs an error; a fatal error, or one the

@@ -1204,7 +1204,7 @@ private:
     bool readVariable(const RTOKEN& node, int32_t instance, int32_t index, RVALUE& value);
     bool writeVariable(const RTOKEN& node, int32_t instance, int32_t index, const RVALUE& value);
     int32_t unknownVariable(const RTOKEN& node, int32_t id, int32_t index) {
-        std::string message = "Unknown variable " + CODE_VARIABLE_FIND_NAME(id);
+        std::string message = "Unknown variable " + CODE_QUOTE(CODE_VARIABLE_FIND_NAME(id), kCodeNameQuoteBytes);
         if (index != 0) message += " or array index out of bounds";
         return report(node.position, message);
     }

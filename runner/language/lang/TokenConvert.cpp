@@ -2,6 +2,7 @@
 
 #include "lang/Compile.h"
 #include "lang/Constants.h"
+#include "lang/Errors.h"
 #include "lang/NameTables.h"
 #include "lang/Tokens.h"
 
@@ -40,7 +41,7 @@ RTOKEN2 CREATEFUNCTIONTOKEN(CompileState& state, const RTOKEN1& raw, const std::
         t.kind = TK_FUNCTION;
         t.id = id;
     } else {
-        state.report(raw.position, "Unknown function or script: " + text + " :: CreateFunctionToken");
+        state.report(raw.position, "Unknown function or script: " + CODE_QUOTE(text, kCodeNameQuoteBytes) + " :: CreateFunctionToken");
         t.kind = -1;
     }
     return t;

@@ -2,6 +2,7 @@
 
 #include "graphics/Primitives3D.h"
 #include "kxplat/AtomicFile.h"
+#include "kxplat/RegularFile.h"
 #include "core/FileNames.h"
 
 #include <cerrno>
@@ -172,12 +173,10 @@ bool C3D_MODEL::LOADFROMTEXT(std::string_view text) {
 
 bool C3D_MODEL::LOADFROMFILE(const std::string& name) {
     CLEAR();
-    std::ifstream file(FILE_RESOLVE_NAME(name), std::ios::binary);
-    if (!file) return false;
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) return false;
-    return LOADFROMTEXT(text.str());
+    // A FIFO is not waited on, nor a device read without end.
+    std::string text;
+    if (!kxplat::ReadRegularFile(FILE_RESOLVE_NAME(name), text)) return false;
+    return LOADFROMTEXT(text);
 }
 
 void MODELS_RESET() {

@@ -1,5 +1,7 @@
 #include "resources/Picture.h"
 
+#include <kxplat/RegularFile.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -18,10 +20,11 @@ bool IsGifFileName(const std::string& path) {
 }
 
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    // A FIFO is not waited on, nor a device read without end.
+    std::string text;
+    if (!kxplat::ReadRegularFile(path, text)) return false;
+    bytes.assign(text.begin(), text.end());
+    return true;
 }
 
 std::unique_ptr<TBITMAP> LoadPictureFile(const std::string& path, std::string* error) {

@@ -2,6 +2,10 @@
 // with the test switches.
 #include "ProgramProcess.h"
 
+#include <sys/stat.h>
+
+#include <csignal>
+
 #include <sstream>
 
 using namespace programtest;
@@ -32,6 +36,22 @@ protected:
         const std::string command = "'" KX_QRBPACK "' '" + source.string() + "' '" + package.string() + "' > /dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0) << manifest;
         return package;
+    }
+    // The smoke package with `code` as its room's creation code, packed as
+    // NAME.qrb in the test's folder; empty when it could not be made.
+    fs::path smokeWithRoomCode(const std::string& name, const std::string& code) const {
+        const fs::path source = folder_ / name;
+        fs::create_directories(source);
+        std::string manifest = readFile(KX_SOURCE_DIR "/runner/program/smoke/manifest.xml");
+        const std::string room = "<instance object=\"obj_counter\" x=\"16\" y=\"16\"/>";
+        const size_t at = manifest.find(room);
+        if (at == std::string::npos) return {};
+        manifest.insert(at + room.size(), "\n    <code>" + code + "</code>");
+        std::ofstream(source / "manifest.xml") << manifest;
+        fs::copy_file(KX_BINARY_DIR "/runner/program/smoke-src/loading.bmp", source / "loading.bmp");
+        const fs::path package = folder_ / (name + ".qrb");
+        const std::string pack = "'" KX_QRBPACK "' '" + source.string() + "' '" + package.string() + "' > /dev/null";
+        return std::system(pack.c_str()) == 0 ? package : fs::path();
     }
     fs::path folder_;
     static inline int counter_ = 0;
@@ -101,11 +121,46 @@ TEST_F(ProgramProcessTest, BadScriptLineStopsTheRunWithItsNumber) {
     env["KXRUN_TEST_STEPS"] = "5";
     env["KXRUN_TEST_SCRIPT"] = script("1 keydown a\n\n3 keydown nosuchkey\n").string();
     const Outcome o = runProgram(env, {}, folder_);
-    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.status, 1);
     EXPECT_NE(o.err.find("line 3: unknown key \"nosuchkey\""), std::string::npos) << o.err;
     const auto lines = logMessages(o.out);
     EXPECT_EQ(countOf(lines, "Test step limit"), 0u);
     EXPECT_EQ(lines.back(), "Terminating Application IN : Finalization");
+}
+
+// A test script that is not a regular file, or is over its bound, is
+// refused at once (never waited on, nor read without end): one clear line,
+// the game not run, status 1.
+TEST_F(ProgramProcessTest, AScriptThatIsNoRegularFileIsRefusedAtOnce) {
+    const fs::path fifo = folder_ / "script.fifo", big = folder_ / "big.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(folder_ / "folder");
+    std::ofstream(big).close();
+    fs::resize_file(big, (size_t{64} << 20) + 1);  // sparse
+    struct Case {
+        fs::path path;
+        const char* why;
+    };
+    const Case cases[] = {{fifo, "not a regular file"},
+                          {"/dev/zero", "not a regular file"},
+                          {folder_ / "folder", "not a regular file"},
+                          {big, "larger than 67108864 bytes"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        auto env = headless();
+        env["KXRUN_TEST_STEPS"] = "5";
+        env["KXRUN_TEST_SCRIPT"] = c.path.string();
+        // A hang would be ended here, after 30 s, as a failure.
+        const Outcome o = runProgram(env, {"-k", "5", "30", kProgram}, folder_, "/usr/bin/timeout");
+        EXPECT_EQ(o.status, 1) << o.err;
+        const std::string line = "KXRUN_TEST_SCRIPT: cannot be read (" + c.path.string() + ": " + c.why + ")";
+        EXPECT_NE(o.err.find(line), std::string::npos) << o.err;
+        EXPECT_EQ(o.err.find(line, o.err.find(line) + 1), std::string::npos) << "said twice: " << o.err;
+        const auto lines = logMessages(o.out);
+        EXPECT_EQ(countOf(lines, "Test step limit"), 0u) << o.out;
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "Terminating Application IN : Finalization");
+    }
 }
 
 TEST_F(ProgramProcessTest, NoPackageAndNoAnswerEndsWithCodeOne) {
@@ -229,18 +284,8 @@ TEST_F(ProgramProcessTest, NoSoundDeviceIsOneLineOnStandardErrorAndOneInTheLog) 
 // An endless loop in room creation code ends on SIGTERM as a close request
 // does: the game ends its normal way, with status 0.
 TEST_F(ProgramProcessTest, TerminationSignalEndsAnEndlessLoopInRoomCreationCode) {
-    const fs::path source = folder_ / "endless";
-    fs::create_directories(source);
-    std::string manifest = readFile(KX_SOURCE_DIR "/runner/program/smoke/manifest.xml");
-    const std::string room = "<instance object=\"obj_counter\" x=\"16\" y=\"16\"/>";
-    const size_t at = manifest.find(room);
-    ASSERT_NE(at, std::string::npos);
-    manifest.insert(at + room.size(), "\n    <code>looped = 0; while (true) { looped += 1 }</code>");
-    std::ofstream(source / "manifest.xml") << manifest;
-    fs::copy_file(KX_BINARY_DIR "/runner/program/smoke-src/loading.bmp", source / "loading.bmp");
-    const fs::path package = folder_ / "endless.qrb";
-    ASSERT_EQ(std::system(("'" KX_QRBPACK "' '" + source.string() + "' '" + package.string() + "' > /dev/null").c_str()),
-              0);
+    const fs::path package = smokeWithRoomCode("endless", "looped = 0; while (true) { looped += 1 }");
+    ASSERT_FALSE(package.empty());
 
     auto env = headless();
     env["KXRUN_TEST_PACKAGE"] = package.string();
@@ -304,6 +349,23 @@ TEST_F(ProgramProcessTest, AnErrorInFullScreenLeavesFullScreen) {
     EXPECT_NE(o.out.find("Unknown variable no_such_variable"), std::string::npos) << o.out;
     EXPECT_EQ(countOf(lines, "after 0 IN : show_debug_message"), 1u) << o.out;
     EXPECT_EQ(countOf(lines, "Test step limit of 6 steps reached"), 1u) << o.out;
+}
+
+// SIGTERM while game code waits on a file (a FIFO without a writer, in its
+// open) ends the program at once, by the signal: the wait would never end.
+TEST_F(ProgramProcessTest, TerminationSignalEndsAWaitOnAFifo) {
+    const fs::path fifo = folder_ / "wait.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path package = smokeWithRoomCode("waiting", "h = file_text_open_read('" + fifo.string() + "')");
+    ASSERT_FALSE(package.empty());
+
+    auto env = headless();
+    env["KXRUN_TEST_PACKAGE"] = package.string();
+    // SIGTERM after 3 s; a program that goes on waiting is killed 10 s later.
+    const Outcome o =
+        runProgram(env, {"--preserve-status", "-k", "10", "-s", "TERM", "3", kProgram}, folder_, "/usr/bin/timeout");
+    EXPECT_EQ(o.status, 128 + SIGTERM) << o.err;
+    EXPECT_NE(o.err.find("ended by a signal while waiting on a file"), std::string::npos) << o.err;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "instances/Instance.h"
 #include "instances/InstanceList.h"
 #include "kxplat/AtomicFile.h"
+#include "kxplat/RegularFile.h"
 #include "kxplat/Dialogs.h"
 #include "lang/NameTables.h"
 #include "lang/VariableAccess.h"
@@ -209,13 +210,13 @@ void CDEBUGMODEL::WatchSave() {
 }
 
 bool CDEBUGMODEL::WatchLoadFrom(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    if (in) content << in.rdbuf();
-    if (!in || in.bad()) {
+    // A FIFO is not waited on, nor a device read without end.
+    std::string bytes;
+    if (!kxplat::ReadRegularFile(path, bytes)) {
         if (error != nullptr) *error = "Cannot read the file " + path;
         return false;
     }
+    std::istringstream content(bytes);
     std::string line;
     while (std::getline(content, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -15,6 +15,7 @@
 #include "functions/FunctionRows.h"
 #include "core/RunGlobals.h"
 #include "lang/Errors.h"
+#include "lang/Value.h"
 #include "core/FileNames.h"
 
 namespace tarvo {
@@ -72,6 +73,7 @@ RVALUE F_FILEBINOPEN(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     // then opens existing files only.
     const bool create = !exists(path) && !(SECURE_MODE && mode == 0);
     const int flags = create ? O_RDWR | O_CREAT : mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR;
+    FILE_WAIT wait;  // a FIFO blocks the open until its other end opens
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
     struct stat st;
     if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -139,6 +141,7 @@ RVALUE F_FILEBINREADBYTE(CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
     BinFile* f = bin(a[0], kNotOpened);
     if (!f) return none();
     unsigned char byte = 0;
+    FILE_WAIT wait;
     if (::pread(f->fd, &byte, 1, f->position) != 1) {
         report("Error reading byte.");
         return none();
@@ -193,6 +196,7 @@ bool openText(int32_t h, const std::string& name, OpenMode mode) {
     if (mode == OpenMode::Read && !exists(path)) return false;
     std::FILE* file = nullptr;
     struct stat st;
+    FILE_WAIT wait;  // a FIFO blocks the open until its other end opens
     if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         file = std::fopen(path.c_str(), mode == OpenMode::Read ? "rbe" : mode == OpenMode::Write ? "wbe" : "abe");
     if (!file) {
@@ -247,13 +251,22 @@ std::FILE* textFile(const RVALUE* a, bool numbered, int state, const char* messa
     return g_text[static_cast<size_t>(h)].file;
 }
 
-// The characters up to, not including, the next line end.
+// The characters up to, not including, the next line end. A line longer
+// than the language's strings may be (a device without line ends, such as
+// /dev/zero) is refused when it reaches the limit: "String too long." and
+// the empty string, instead of reading until memory runs out.
 std::string readString(std::FILE* f) {
+    FILE_WAIT wait;
     std::string s;
+    const size_t most = static_cast<size_t>(VALUE_MAX_STRING_LENGTH);
     for (int c = std::getc(f); c != EOF; c = std::getc(f)) {
         if (c == '\r' || c == '\n') {
             std::ungetc(c, f);
             break;
+        }
+        if (s.size() == most) {
+            report("String too long.");
+            return {};
         }
         s += static_cast<char>(c);
     }
@@ -283,6 +296,7 @@ bool isNumber(const std::string& s) {
 // The next number; false for a failed read (nothing left at the call, or a
 // run that is not a number).
 bool readReal(std::FILE* f, double& value) {
+    FILE_WAIT wait;
     value = 0;
     int c = std::getc(f);
     if (c == EOF) return false;
@@ -300,6 +314,7 @@ bool readReal(std::FILE* f, double& value) {
 }
 
 void readLine(std::FILE* f) {
+    FILE_WAIT wait;
     for (int c = std::getc(f); c != EOF; c = std::getc(f)) {
         if (c == '\n') return;
         if (c == '\r') {
@@ -311,6 +326,7 @@ void readLine(std::FILE* f) {
 }
 
 bool atEnd(std::FILE* f) {
+    FILE_WAIT wait;
     const int c = std::getc(f);
     if (c == EOF && std::ferror(f)) {
         std::clearerr(f);

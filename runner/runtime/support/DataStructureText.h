@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/Stream.h"
+#include "lang/Errors.h"
+#include "lang/Value.h"
 #include "support/DataStructures.h"
 
 namespace tarvo::ds_detail {
@@ -70,10 +72,16 @@ bool readText(T& target, const std::string& text, int32_t type, ReadBody readBod
     return true;
 }
 
+// The text is two hexadecimal digits a byte: one longer than a string may be
+// is refused before it is made ("String too long.", the empty string).
 template <class WriteBody> std::string writeText(int32_t type, WriteBody writeBody) {
     CSTREAM stream;
     stream.WRITEINTEGER(type);
     writeBody(stream);
+    if (static_cast<uint64_t>(stream.Size()) * 2 > static_cast<uint64_t>(VALUE_MAX_STRING_LENGTH)) {
+        ERROR_SHOW_ACTION("String too long.", false);
+        return {};
+    }
     return stream.CONVERTTOSTRING();
 }
 

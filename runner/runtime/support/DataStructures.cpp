@@ -8,6 +8,8 @@
 
 #include "core/Random.h"
 #include "core/Stream.h"
+#include "lang/Errors.h"
+#include "lang/Value.h"
 #include "support/DataStructureText.h"
 
 namespace tarvo {
@@ -49,6 +51,10 @@ void DOOPERATION(int32_t operation, RVALUE& target, const RVALUE& value) {
         if (sameKind) {
             if (bothReals)
                 target.real = value.real + target.real;
+            else if (static_cast<uint64_t>(target.str.size()) + value.str.size() >
+                     static_cast<uint64_t>(VALUE_MAX_STRING_LENGTH))
+                // Checked before the string is made, as the language's "+".
+                ERROR_SHOW_ACTION("String too long.", false);
             else
                 target.str += value.str;
             return;

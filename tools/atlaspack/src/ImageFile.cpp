@@ -2,15 +2,41 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include "kxplat/QuotedInput.h"
+#include "kxplat/RegularFile.h"
+
 namespace atlaspack {
 
-bool ReadImageFile(const std::string& path, Image& image, std::string& error) {
+namespace {
+
+// The picture the loader makes of `bytes` (a new reference), or null with
+// the loader's message.
+GdkPixbuf* Decode(const std::string& bytes, std::string& why) {
     GError* failure = nullptr;
-    GdkPixbuf* picture = gdk_pixbuf_new_from_file(path.c_str(), &failure);
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    const bool written =
+        gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &failure);
+    const bool closed = gdk_pixbuf_loader_close(loader, written ? &failure : nullptr);
+    GdkPixbuf* picture = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    if (picture) g_object_ref(picture);
+    if (!picture) why = failure ? failure->message : "not a picture";
+    if (failure) g_error_free(failure);
+    g_object_unref(loader);
+    return picture;
+}
+
+}  // namespace
+
+ImageRead ReadImageFile(const std::string& path, Image& image, std::string& error) {
+    // Checked and read first: the picture reader itself would wait on a FIFO
+    // and read a device without end.
+    std::string bytes;
+    if (!kxplat::ReadRegularFile(path, bytes, kMaxImageFileBytes, &error)) return ImageRead::Unreadable;
+    std::string why;
+    GdkPixbuf* picture = Decode(bytes, why);
     if (!picture) {
-        error = path + ": " + (failure ? failure->message : "cannot be read");
-        if (failure) g_error_free(failure);
-        return false;
+        error = kxplat::QuotedName(path) + ": " + why;
+        return ImageRead::Refused;
     }
     const int width = gdk_pixbuf_get_width(picture), height = gdk_pixbuf_get_height(picture);
     const int channels = gdk_pixbuf_get_n_channels(picture), stride = gdk_pixbuf_get_rowstride(picture);
@@ -28,10 +54,10 @@ bool ReadImageFile(const std::string& path, Image& image, std::string& error) {
                 image.pixels[size_t(y) * width + x] = a << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
             }
     } else {
-        error = path + ": not an 8-bit RGB picture";
+        error = kxplat::QuotedName(path) + ": not an 8-bit RGB picture";
     }
     g_object_unref(picture);
-    return usable;
+    return usable ? ImageRead::Done : ImageRead::Refused;
 }
 
 }  // namespace atlaspack

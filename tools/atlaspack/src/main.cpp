@@ -4,8 +4,10 @@
 //   atlaspack font OUT.kavex OUT.fnt PATTERN SIZE [CHARACTERS]
 //   atlaspack sample DIR
 //   atlaspack content DIR PICTURES.txt [--side N]
-// Exit status: 0 done, 1 refused (unreadable picture, no font, a picture
-// the packer cannot take, a file that cannot be written), 2 wrong arguments.
+// Exit status: 0 done, 1 refused (a picture that does not decode, no font, a
+// picture the packer cannot take, a file that cannot be written), 2 wrong
+// arguments or an input that cannot be read (a FIFO, a device, a folder, a
+// file over its bound).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +23,7 @@
 #include "Kavex/Serialization/PUtilitySerialization.h"
 #include "atlaspack/AtlasPack.h"
 #include "kxplat/AtomicFile.h"
+#include "kxplat/QuotedInput.h"
 #include "kxtool/Input.h"
 #include "kxtool/Usage.h"
 
@@ -38,6 +41,19 @@ int Usage() { return kxtool::WrongCall(kUsage); }
 int Refused(const std::string& message) {
     std::fprintf(stderr, "atlaspack: %s\n", message.c_str());
     return 1;
+}
+
+// 0 with the picture read; else the status after the refusal line (2 for
+// a file that cannot be read, as for every tool; 1 for one that is not a
+// picture the packer takes).
+int ReadPicture(const std::string& path, atlaspack::Image& image) {
+    std::string error;
+    switch (atlaspack::ReadImageFile(path, image, error)) {
+    case atlaspack::ImageRead::Done: return 0;
+    case atlaspack::ImageRead::Unreadable: return Refused(error), kxtool::kUnreadableStatus;
+    case atlaspack::ImageRead::Refused: break;
+    }
+    return Refused(error);
 }
 
 bool Save(const std::string& path, const void* bytes, size_t size, std::string& error) {
@@ -90,9 +106,10 @@ int main(int argc, char** argv) {
         } else if (argc != 4) {
             return Usage();
         }
-        // The picture source the user names: a FIFO, a device or a folder
-        // is refused at once.
-        if (!kxtool::CheckInput("atlaspack", argv[3])) return kxtool::kUnreadableStatus;
+        // The picture source the user names: a FIFO, a device, a folder or
+        // a file over the bound it is read within is refused at once.
+        if (!kxtool::CheckInput("atlaspack", argv[3], kxplat::kMaxRegularFileBytes))
+            return kxtool::kUnreadableStatus;
         atlaspack::PictureSource pictures;
         atlaspack::ContentCensus census;
         std::vector<std::string> entries;
@@ -103,7 +120,7 @@ int main(int argc, char** argv) {
         std::string list;
         for (const std::string& e : entries) list += e + "=" + (std::filesystem::path(out) / e).string() + "\n";
         const std::string listPath = (std::filesystem::path(out) / "pictures.list").string();
-        if (!Save(listPath, list.data(), list.size(), error)) return Refused("cannot write " + listPath + ": " + error);
+        if (!Save(listPath, list.data(), list.size(), error)) return Refused("cannot write " + kxplat::QuotedName(listPath) + ": " + error);
         std::printf("%u sprites, %u frames in %zu atlases (", census.sprites, census.frames, census.atlasSides.size());
         for (size_t i = 0; i < census.atlasSides.size(); ++i)
             std::printf("%s%u x %u", i ? ", " : "", census.atlasSides[i].first, census.atlasSides[i].second);
@@ -126,15 +143,15 @@ int main(int argc, char** argv) {
                 sprite.frames = uint32_t(std::strtoul(picture.c_str() + colon + 1, nullptr, 10));
                 picture.resize(colon);
             }
-            if (!atlaspack::ReadImageFile(picture, sprite.strip, error)) return Refused(error);
+            if (const int status = ReadPicture(picture, sprite.strip)) return status;
             sprites.push_back(std::move(sprite));
         }
         if (!atlaspack::PackAtlas(sprites, cluster, error)) return Refused(error);
     } else if (mode == "image") {
         if (argc != 4) return Usage();
         atlaspack::Image image;
-        if (!atlaspack::ReadImageFile(argv[3], image, error) || !atlaspack::PackImage(image, cluster, error))
-            return Refused(error);
+        if (const int status = ReadPicture(argv[3], image)) return status;
+        if (!atlaspack::PackImage(image, cluster, error)) return Refused(error);
     } else if (mode == "font") {
         if (argc != 6 && argc != 7) return Usage();
         const std::string description = argv[3];
@@ -149,12 +166,12 @@ int main(int argc, char** argv) {
         atlaspack::PackedFont font;
         if (!atlaspack::PackFont(source, font, error)) return Refused(error);
         if (!Save(description, font.description.data(), font.description.size(), error))
-            return Refused("cannot write " + description + ": " + error);
+            return Refused("cannot write " + kxplat::QuotedName(description) + ": " + error);
         std::printf("%s\n", font.faceFile.c_str());
         cluster = std::move(font.pageCluster);
     } else {
         return Usage();
     }
-    if (!Save(out, cluster.data(), cluster.size(), error)) return Refused("cannot write " + out + ": " + error);
+    if (!Save(out, cluster.data(), cluster.size(), error)) return Refused("cannot write " + kxplat::QuotedName(out) + ": " + error);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "clusterwriter/ClusterWriter.h"
+#include "kxplat/QuotedInput.h"
 #include "kxtool/Input.h"
 #include "kxtool/Usage.h"
 
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
         std::vector<uint8_t> bytes;
         if (!kxcw::ParseDescription(text, desc, error) ||
             !kxcw::WriteCluster(desc, bytes, error)) {
-            std::fprintf(stderr, "clusterwriter: %s: %s\n", argv[2], error.c_str());
+            std::fprintf(stderr, "clusterwriter: %s: %s\n", kxplat::QuotedName(argv[2]).c_str(), error.c_str());
             return 1;
         }
         if (!kxcw::WriteFile(argv[3], bytes, error)) {

@@ -6,6 +6,7 @@
 
 #include "collisiondata/CollisionDataWriter.h"
 #include "vrt/CollisionData.h"
+#include "kxplat/QuotedInput.h"
 #include "kxtool/Input.h"
 #include "kxtool/Usage.h"
 
@@ -36,14 +37,14 @@ int main(int argc, char** argv) {
         if (masks) {
             vrt::CollisionMaskSet set;
             if (!vrt::ParseCollisionMasks(data, bytes.size(), set, &error)) {
-                std::fprintf(stderr, "collisiondata: %s: %s\n", argv[2], error.c_str());
+                std::fprintf(stderr, "collisiondata: %s: %s\n", kxplat::QuotedName(argv[2]).c_str(), error.c_str());
                 return 1;
             }
             std::printf("; %d masks\n%s", set.Count(), collisiondata::MasksToText(set).c_str());
         } else {
             vrt::CollisionEventTable table;
             if (!vrt::ParseCollisionEvents(data, bytes.size(), table, &error)) {
-                std::fprintf(stderr, "collisiondata: %s: %s\n", argv[2], error.c_str());
+                std::fprintf(stderr, "collisiondata: %s: %s\n", kxplat::QuotedName(argv[2]).c_str(), error.c_str());
                 return 1;
             }
             std::printf("%s", collisiondata::EventsToText(table).c_str());
@@ -66,25 +67,25 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "events") == 0) {
         std::vector<collisiondata::EventEntry> entries;
         if (!collisiondata::ParseEventsText(text, entries, &error)) {
-            std::fprintf(stderr, "collisiondata: %s: %s\n", argv[2], error.c_str());
+            std::fprintf(stderr, "collisiondata: %s: %s\n", kxplat::QuotedName(argv[2]).c_str(), error.c_str());
             return 1;
         }
         bytes = collisiondata::EncodeEvents(entries);
         vrt::CollisionEventTable check;
         if (!vrt::ParseCollisionEvents(bytes.data(), bytes.size(), check, &error)) {
-            std::fprintf(stderr, "collisiondata: %s: the game would refuse it: %s\n", argv[2], error.c_str());
+            std::fprintf(stderr, "collisiondata: %s: the game would refuse it: %s\n", kxplat::QuotedName(argv[2]).c_str(), error.c_str());
             return 1;
         }
     } else {
         std::vector<collisiondata::MaskRecord> masks;
         if (!collisiondata::ParseMasksText(text, masks, &error)) {
-            std::fprintf(stderr, "collisiondata: %s: %s\n", argv[2], error.c_str());
+            std::fprintf(stderr, "collisiondata: %s: %s\n", kxplat::QuotedName(argv[2]).c_str(), error.c_str());
             return 1;
         }
         bytes = collisiondata::EncodeMasks(masks);
         vrt::CollisionMaskSet check;
         if (!vrt::ParseCollisionMasks(bytes.data(), bytes.size(), check, &error)) {
-            std::fprintf(stderr, "collisiondata: %s: the game would refuse it: %s\n", argv[2], error.c_str());
+            std::fprintf(stderr, "collisiondata: %s: the game would refuse it: %s\n", kxplat::QuotedName(argv[2]).c_str(), error.c_str());
             return 1;
         }
     }

@@ -10,6 +10,7 @@
 #include "Kavex/Rendering/PRendering.h"
 #include "Kavex/Serialization/PUtilitySerialization.h"
 #include "gameeffects/GameEffects.h"
+#include "kxplat/QuotedInput.h"
 #include "kxplat/AtomicFile.h"
 #include "kxtool/Usage.h"
 
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), made);
         if (!gamefx::WriteEffect(name, bytes, error) ||
             !kxplat::WriteFileAtomically(path, bytes.data(), bytes.size(), &error)) {
-            std::fprintf(stderr, "gameeffects: %s: %s\n", path.c_str(), error.c_str());
+            std::fprintf(stderr, "gameeffects: %s: %s\n", kxplat::QuotedName(path).c_str(), error.c_str());
             status = 1;
             break;
         }

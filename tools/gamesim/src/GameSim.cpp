@@ -22,6 +22,7 @@
 // file.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -48,6 +49,10 @@ constexpr size_t kMaxInputBytes = size_t{16} << 20;
 
 // The window the pointer lies in, in pixels.
 constexpr double kWindowWidth = 1280, kWindowHeight = 720;
+// A day of play at 60 frames a second: a longer run is a mistyped count,
+// refused instead of running silently for days.
+constexpr int kMaxFrames = 60 * 60 * 60 * 24;
+constexpr const char* kFrameRange = "frame counts lie in [0, 5184000] (a day of play)";
 constexpr const char* kNoKey = "keys are the game's key codes of the keyboard (65 for A, 37-40 the arrows, ...)";
 
 // A word of the user's line as a message quotes it.
@@ -115,6 +120,7 @@ public:
         if (c == "room" && (w.size() == 2 || (w.size() == 3 && w[2] == "bare")) && ToInt(w[1], a)) {
             if (!world_.EnterRoom(a, w.size() == 2)) return Fail(error, "no room " + w[1]);
         } else if (c == "create" && w.size() == 5 && ToInt(w[2], a) && ToReal(w[3], x) && ToReal(w[4], y)) {
+            if (!std::isfinite(x) || !std::isfinite(y)) return Fail(error, "positions are finite numbers");
             if (vrt::Host().GetObjectVariableTable(a) == nullptr) return Fail(error, "no object " + w[2]);
             if (world_.Create(w[1], a, x, y) == nullptr)
                 return Fail(error, "no instance of object " + w[2] + " made: the instances are exhausted");
@@ -123,10 +129,14 @@ public:
             if (!world_.DefineSprite(a, b, h, f))
                 return Fail(error, "sprites are 0-1507, sizes and frame counts 1 or more");
         } else if (c == "set" && w.size() >= 4 && ToSlot(w[2], a, b)) {
+            if (const std::string fault = vgame::TestWorld::ValueFault(ValueFrom(w, 3)); !fault.empty())
+                return Fail(error, fault);
             const bool set = b < 0 ? world_.SetVariable(w[1], a, ValueFrom(w, 3))
                                    : world_.SetElement(w[1], a, static_cast<uint32_t>(b), ValueFrom(w, 3));
             if (!set) return Fail(error, "cannot set that");
         } else if (c == "global" && w.size() >= 3 && ToSlot(w[1], a, b)) {
+            if (const std::string fault = vgame::TestWorld::ValueFault(ValueFrom(w, 2)); !fault.empty())
+                return Fail(error, fault);
             const bool set = b < 0 ? world_.SetGlobal(a, ValueFrom(w, 2))
                                    : world_.SetGlobalElement(a, static_cast<uint32_t>(b), ValueFrom(w, 2));
             if (!set) return Fail(error, "cannot set that");
@@ -165,9 +175,11 @@ public:
             world_.Axis(w[1], x);
         } else if (c == "draws" && w.size() == 2 && (w[1] == "on" || w[1] == "off")) {
             world_.TraceDraws(w[1] == "on");
-        } else if (c == "frames" && w.size() == 2 && ToInt(w[1], a) && a >= 0) {
+        } else if (c == "frames" && w.size() == 2 && ToInt(w[1], a)) {
+            if (a < 0 || a > kMaxFrames) return Fail(error, kFrameRange);
             world_.Frames(a);
-        } else if (c == "skip" && w.size() == 2 && ToInt(w[1], a) && a >= 0) {
+        } else if (c == "skip" && w.size() == 2 && ToInt(w[1], a)) {
+            if (a < 0 || a > kMaxFrames) return Fail(error, kFrameRange);
             // Frames whose lines nobody reads (a long scene's middle): the
             // lines so far are printed, the frames' own are dropped unread.
             // Frame by frame, so that a long skip holds no more than a frame's
@@ -190,6 +202,8 @@ public:
             // A result set for a written script would change nothing: the
             // line would test nothing while reading as if it did.
             if (IsWrittenScript(w[1])) return Fail(error, Quoted(w[1]) + " is written, not a stub");
+            if (const std::string fault = vgame::TestWorld::ValueFault(ValueFrom(w, 3)); !fault.empty())
+                return Fail(error, fault);
             if (!world_.StubReturns(w[1], ValueFrom(w, 3))) return Fail(error, "no value script stub " + Quoted(w[1]));
         } else if (c == "call" && w.size() >= 3) {
             return Call(w, error);
@@ -241,6 +255,8 @@ private:
                 args.push_back(w[k]);
             }
         }
+        for (const std::string& arg : args)
+            if (const std::string fault = vgame::TestWorld::ValueFault(arg); !fault.empty()) return Fail(error, fault);
         std::string shown;
         if (!world_.CallScript(w[1], w[2], args, shown, error)) return false;
         if (!shown.empty()) world_.Trace().push_back("result " + w[2] + " = " + shown);
@@ -424,12 +440,17 @@ int PlayKeys(const char* file, const std::string& text, std::unique_ptr<vgame::T
     std::vector<vgame::KeyScriptLine> lines;
     std::string error;
     if (!vgame::ParseKeyScript(text, lines, error)) {
-        std::fprintf(stderr, "gamesim: %s: %s\n", file, error.c_str());
+        std::fprintf(stderr, "gamesim: %s: %s\n", kxplat::QuotedName(file).c_str(), error.c_str());
+        return 1;
+    }
+    const int64_t last = lines.empty() ? 0 : lines.back().step;
+    if (last > kMaxFrames) {
+        std::fprintf(stderr, "gamesim: %s: step %lld: %s\n", kxplat::QuotedName(file).c_str(),
+                     static_cast<long long>(last), kFrameRange);
         return 1;
     }
     vgame::FrameTrace trace;
     size_t next = 0;
-    const int64_t last = lines.empty() ? 0 : lines.back().step;
     for (int64_t step = 1; step <= last; ++step) {
         bool quit = false;
         for (; next < lines.size() && lines[next].step == step; ++next) {
@@ -607,7 +628,7 @@ int main(int argc, char** argv) {
         std::string error;
         if (!runner.Line(w, error)) {
             runner.Flush();
-            std::fprintf(stderr, "gamesim: %s:%d: %s\n", scenario, n, error.c_str());
+            std::fprintf(stderr, "gamesim: %s:%d: %s\n", kxplat::QuotedName(scenario).c_str(), n, error.c_str());
             return 1;
         }
         runner.Flush();

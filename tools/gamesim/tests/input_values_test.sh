@@ -15,6 +15,9 @@ pointer="the pointer lies in the window: X in [0, 1280), Y in [0, 720)"
 keys="keys are the game's key codes of the keyboard (65 for A, 37-40 the arrows, ...)"
 buttons="buttons are 0 (left), 1 (right), 2 (middle)"
 pads="pad buttons are the masks 1, 2, 4, ... 512 and 4096 ... 32768"
+values="numbers are finite, whole numbers and indices lie in [-2147483648, 2147483647]"
+positions="positions are finite numbers"
+frames="frame counts lie in [0, 5184000] (a day of play)"
 # LINE|MESSAGE (empty: accepted)
 while IFS='|' read -r line message; do
   printf '%s\n' "$line" > "$work/one.sim"
@@ -61,6 +64,28 @@ button 2 down|
 pad 3 down|$pads
 pad 0 up|$pads
 pad 4096 down|
+set p 3 nan|$values
+set p 3 -inf|$values
+set p 3 1e400|$values
+set p 3 2147483648|$values
+set p 3[2] -2147483649|$values
+set p 3 sprite 4294967296|$values
+global 3 nan|$values
+global 3[0] infinity|$values
+global 3 object 1e10|$values
+global 3 room -99999999999|$values
+call none scr_anything nan|$values
+create p 741 nan 0|$positions
+create p 741 0 inf|$positions
+create p 741 -inf -inf|$positions
+frames 5184001|$frames
+frames -1|$frames
+skip 2000000000|$frames
+global 3 2147483647|
+global 3 -2147483648|
+global 3 1e300|
+global 3 "nan"|
+frames 0|
 ROWS
 # The instance table fills: the create that finds no room says so.
 { echo "room 12"; i=0; while [ $i -lt 2100 ]; do echo "create p$i 741 100 200"; i=$((i + 1)); done; } > "$work/many.sim"

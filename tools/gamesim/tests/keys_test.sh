@@ -17,4 +17,10 @@ printf '1 keydown return\n2 jump\n' > "$work/bad.keys"
 "$gamesim" --keys "$work/bad.keys" > /dev/null 2> "$work/err.txt"
 [ $? = 1 ] || fail "a bad script did not give status 1"
 grep -q 'bad.keys: line 2: unknown command "jump"' "$work/err.txt" || fail "the error: $(cat "$work/err.txt")"
+# A step past a day of play is refused before any frame runs.
+printf '2000000000 quit\n' > "$work/long.keys"
+"$gamesim" --keys "$work/long.keys" > /dev/null 2> "$work/err.txt"
+[ $? = 1 ] || fail "a step past a day of play did not give status 1"
+grep -qF 'long.keys: step 2000000000: frame counts lie in [0, 5184000] (a day of play)' "$work/err.txt" ||
+  fail "the long step's error: $(cat "$work/err.txt")"
 echo "gamesim keys: ok"

@@ -22,10 +22,12 @@ n=$("$KXLUA" "$DIR/print.lua" 5 2>/dev/null | wc -l)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 printf 'function other() end\n' > "$tmp/nomain.lua"
-"$KXLUA" "$tmp/nomain.lua" >/dev/null 2>"$tmp/err" && fail "no main accepted"
+# Each refusal is status 1, as the tool documents (a leak found at exit
+# would make it another).
+"$KXLUA" "$tmp/nomain.lua" >/dev/null 2>"$tmp/err"; [ $? -eq 1 ] || fail "no main: status not 1"
 grep -q 'no global function "main"' "$tmp/err" || fail "no main message"
 printf 'function main(node) print("before") node.nothing = 1 end\n' > "$tmp/raises.lua"
-"$KXLUA" "$tmp/raises.lua" >"$tmp/out" 2>"$tmp/err" && fail "script error gave status 0"
+"$KXLUA" "$tmp/raises.lua" >"$tmp/out" 2>"$tmp/err"; [ $? -eq 1 ] || fail "script error: status not 1"
 grep -q '^before$' "$tmp/out" || fail "print before the error"
 grep -q "Cannot access member 'nothing'" "$tmp/err" || fail "script error message"
 # The node's script methods: name, links and a refused cycle.
@@ -33,8 +35,8 @@ printf 'function main(node) node:setName("hero") print(node:getName():c_str()) p
 "$KXLUA" "$tmp/node.lua" >"$tmp/out" 2>/dev/null || fail "node methods did not run"
 [ "$(cat "$tmp/out")" = "$(printf 'hero\nnil\tnil\n5')" ] || fail "node methods: $(cat "$tmp/out")"
 printf 'function main(\n' > "$tmp/broken.lua"
-"$KXLUA" "$tmp/broken.lua" >/dev/null 2>&1 && fail "broken script accepted"
-"$KXLUA" "$tmp/missing.lua" >/dev/null 2>&1 && fail "missing file accepted"
+"$KXLUA" "$tmp/broken.lua" >/dev/null 2>&1; [ $? -eq 1 ] || fail "broken script: status not 1"
+"$KXLUA" "$tmp/missing.lua" >/dev/null 2>&1; [ $? -eq 1 ] || fail "missing file: status not 1"
 "$KXLUA" >/dev/null 2>&1; [ $? -eq 2 ] || fail "usage status"
 "$KXLUA" "$DIR/print.lua" x >/dev/null 2>&1; [ $? -eq 2 ] || fail "bad count status"
 echo "kxlua: all passed"

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "kxplat/QuotedInput.h"
 #include "kxplat/AtomicFile.h"
 #include "scene2d/Scene2D.h"
 #include "kxtool/Usage.h"
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!kxplat::WriteFileAtomically(out, kxscene::EncodePPM(image), &error)) {
-        std::fprintf(stderr, "scene2d: cannot write %s: %s\n", out, error.c_str());
+        std::fprintf(stderr, "scene2d: cannot write %s: %s\n", kxplat::QuotedName(out).c_str(), error.c_str());
         return 1;
     }
     const auto& points = demo ? kxscene::DemoScenePoints() : kxscene::ScenePoints();

@@ -21,6 +21,7 @@
 #include "vgm/LocalizationTable.h"
 #include "vgm/WadArchive.h"
 #include "vrt/Utf8.h"
+#include "kxplat/QuotedInput.h"
 #include "kxtool/Usage.h"
 
 namespace {
@@ -56,20 +57,20 @@ std::string Field(const char* text, size_t size) { return std::string(text, strn
 int list(const std::string& source) {
     struct stat info {};
     if (stat(source.c_str(), &info) != 0) {
-        std::fprintf(stderr, "tablewriter: %s: not found\n", source.c_str());
+        std::fprintf(stderr, "tablewriter: %s: not found\n", kxplat::QuotedName(source).c_str());
         return 1;
     }
     vgm::WadArchive archive;
     if (S_ISDIR(info.st_mode)) {
         // Loose files are read as "GL/<name>" from the working folder.
         if (chdir(source.c_str()) != 0) {
-            std::fprintf(stderr, "tablewriter: %s: cannot enter\n", source.c_str());
+            std::fprintf(stderr, "tablewriter: %s: cannot enter\n", kxplat::QuotedName(source).c_str());
             return 1;
         }
     } else {
         const PResult opened = archive.Open(source.c_str());
         if (opened != PE_NOERROR && opened != PE_NAME_EXISTS) {
-            std::fprintf(stderr, "tablewriter: %s: archive refused (%d)\n", source.c_str(), static_cast<int>(opened));
+            std::fprintf(stderr, "tablewriter: %s: archive refused (%d)\n", kxplat::QuotedName(source).c_str(), static_cast<int>(opened));
             return 1;
         }
         vgm::SetApplicationArchive(&archive);

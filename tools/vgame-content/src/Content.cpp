@@ -36,6 +36,7 @@
 #include "vgm/DataTables.h"
 #include "vgm/LocalizationTable.h"
 #include "vgm/PlaceholderScreens.h"
+#include "kxplat/QuotedInput.h"
 #include "kxtool/Input.h"
 #include "kxtool/Usage.h"
 
@@ -246,12 +247,12 @@ bool ReadSource(const char* path, Source& s, int& status) {
         std::string key, rest;
         if (!(words >> key)) continue;
         if (!ReadLine(words, key, s) || (words >> rest)) {
-            std::fprintf(stderr, "vgame-content: %s:%d: malformed or out of range\n", path, n);
+            std::fprintf(stderr, "vgame-content: %s:%d: malformed or out of range\n", kxplat::QuotedName(path).c_str(), n);
             ok = false;
         }
     }
     if (ok && s.languages.empty()) {
-        std::fprintf(stderr, "vgame-content: %s: no language\n", path);
+        std::fprintf(stderr, "vgame-content: %s: no language\n", kxplat::QuotedName(path).c_str());
         ok = false;
     }
     // A placeholder screen shows readable texts, in a room that holds nothing
@@ -260,21 +261,21 @@ bool ReadSource(const char* path, Source& s, int& status) {
         for (int id : {p.nameText, p.hintText})
             if (ok && s.texts.count(id) == 0) {
                 std::fprintf(stderr, "vgame-content: %s: the placeholder screen of room %d shows text %d, which has no text line\n",
-                             path, p.room, id);
+                             kxplat::QuotedName(path).c_str(), p.room, id);
                 ok = false;
             }
         bool holds = false;
         for (int i = 0; i < vgame::kCreationEntryCount; ++i) holds = holds || vgame::kCreationEntries[i].room == p.room;
         for (const InstanceLine& l : s.instances) holds = holds || l.room == p.room;
         if (ok && holds) {
-            std::fprintf(stderr, "vgame-content: %s: room %d has a placeholder screen but holds instances\n", path,
+            std::fprintf(stderr, "vgame-content: %s: room %d has a placeholder screen but holds instances\n", kxplat::QuotedName(path).c_str(),
                          p.room);
             ok = false;
         }
     }
     for (const auto& [id, text] : s.texts)
         if (ok && !InRange(id, s.firstText, s.lastText)) {
-            std::fprintf(stderr, "vgame-content: %s: text %d lies outside the texts %d-%d\n", path, id, s.firstText,
+            std::fprintf(stderr, "vgame-content: %s: text %d lies outside the texts %d-%d\n", kxplat::QuotedName(path).c_str(), id, s.firstText,
                          s.lastText);
             ok = false;
         }
@@ -331,7 +332,7 @@ int CheckTexts(const char* dialoguePath, const char* listingPath) {
         auto rowDone = [&](int n) {
             if (rows > 0 && rowLongest != stated) {
                 std::fprintf(stderr, "vgame-content: %s:%d: row %s: its longest line has %zu characters, not %zu\n",
-                             dialoguePath, n, rowName.c_str(), rowLongest, stated);
+                             kxplat::QuotedName(dialoguePath).c_str(), n, rowName.c_str(), rowLongest, stated);
                 return false;
             }
             return true;
@@ -347,7 +348,7 @@ int CheckTexts(const char* dialoguePath, const char* listingPath) {
                 long statedLongest = 0;
                 if (!(words >> key >> rowName >> language >> statedLongest) || (words >> rest) ||
                     (language != "English" && language != "French" && language != "none") || statedLongest < 0) {
-                    std::fprintf(stderr, "vgame-content: %s:%d: malformed row\n", dialoguePath, n);
+                    std::fprintf(stderr, "vgame-content: %s:%d: malformed row\n", kxplat::QuotedName(dialoguePath).c_str(), n);
                     return 1;
                 }
                 ++rows;
@@ -362,7 +363,7 @@ int CheckTexts(const char* dialoguePath, const char* listingPath) {
                     longest = std::max(longest, t.size());
                 }
             } else {
-                std::fprintf(stderr, "vgame-content: %s:%d: malformed page\n", dialoguePath, n);
+                std::fprintf(stderr, "vgame-content: %s:%d: malformed page\n", kxplat::QuotedName(dialoguePath).c_str(), n);
                 return 1;
             }
         }
@@ -385,7 +386,7 @@ int CheckTexts(const char* dialoguePath, const char* listingPath) {
                               QuotedTexts(line, space, texts) && texts.size() == 2;
             if (!good) {
                 std::fprintf(stderr, "vgame-content: %s:%d: malformed page (pages run from 531 in order)\n",
-                             listingPath, n);
+                             kxplat::QuotedName(listingPath).c_str(), n);
                 return 1;
             }
             ++listingPages;
@@ -564,7 +565,7 @@ int main(int argc, char** argv) {
     // every room.
     for (const InstanceLine& l : s.instances) {
         if (!ids.insert(l.id).second) {
-            std::fprintf(stderr, "vgame-content: %s: instance id %d placed twice\n", argv[1], l.id);
+            std::fprintf(stderr, "vgame-content: %s: instance id %d placed twice\n", kxplat::QuotedName(argv[1]).c_str(), l.id);
             return 1;
         }
         rooms[static_cast<size_t>(l.room)].instances.push_back({l.id, l.object, l.x, l.y, 0});
@@ -670,7 +671,7 @@ int main(int argc, char** argv) {
     for (const auto& [name, bytes] : files) {
         std::string error;
         if (!kxplat::WriteFileAtomically((folder / name).string(), bytes.data(), bytes.size(), &error)) {
-            std::fprintf(stderr, "vgame-content: %s: %s\n", (folder / name).string().c_str(), error.c_str());
+            std::fprintf(stderr, "vgame-content: %s: %s\n", kxplat::QuotedName((folder / name).string()).c_str(), error.c_str());
             return 1;
         }
     }

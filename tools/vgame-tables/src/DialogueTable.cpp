@@ -114,8 +114,9 @@ std::string Constant(const char* kind, int index) {
 
 int WriteDialogueTable(const char* input, const char* output) {
     std::istringstream file;
-    if (!kxtool::OpenInputText(input, file, kMaxTextBytes)) {
-        std::fprintf(stderr, "%s: cannot be read\n", input);
+    if (std::string why; !kxtool::OpenInputText(input, file, kMaxTextBytes, &why)) {
+        std::fprintf(stderr, "%s: cannot be read (%s)\n", kxplat::QuotedName(input).c_str(),
+                     kxtool::UnreadableReason(input, why).c_str());
         return 1;
     }
     std::vector<Row> rows;

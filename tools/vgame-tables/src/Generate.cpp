@@ -22,6 +22,7 @@
 #include <tuple>
 #include <vector>
 #include "kxtool/Usage.h"
+#include "kxplat/QuotedInput.h"
 #include "kxtool/Input.h"
 
 namespace {
@@ -129,10 +130,21 @@ struct Entry {
 
 using Key = std::pair<int, int>;  // (kind, number)
 
+// Faults are counted; the first is kept for the one line that refuses the
+// input (a bad file gives one line, not one a fault).
 int errors = 0;
+std::string firstFault;
 void Fail(const std::string& where, const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", where.c_str(), message.c_str());
-    ++errors;
+    if (errors++ == 0) firstFault = kxplat::QuotedName(where) + ": " + message;
+}
+int Refused() {
+    std::fprintf(stderr, "%s (%d fault%s in all); nothing written\n", firstFault.c_str(), errors,
+                 errors == 1 ? "" : "s");
+    return 1;
+}
+// An input that cannot be read, with the reason.
+void FailUnreadable(const char* path, const std::string& why) {
+    Fail(path, "cannot be read (" + kxtool::UnreadableReason(path, why) + ")");
 }
 
 bool ParseInt(const std::string& s, int& out) {
@@ -256,8 +268,8 @@ int DirectSlot(int kind, int number) {
 
 void ReadParents(const char* path, Data& d) {
     std::istringstream in;
-    if (!kxtool::OpenInputText(path, in, kMaxTextBytes)) {
-        Fail(path, "cannot be read");
+    if (std::string why; !kxtool::OpenInputText(path, in, kMaxTextBytes, &why)) {
+        FailUnreadable(path, why);
         return;
     }
     std::string line;
@@ -294,8 +306,8 @@ void ReadParents(const char* path, Data& d) {
 
 void ReadEvents(const char* path, Data& d) {
     std::istringstream in;
-    if (!kxtool::OpenInputText(path, in, kMaxTextBytes)) {
-        Fail(path, "cannot be read");
+    if (std::string why; !kxtool::OpenInputText(path, in, kMaxTextBytes, &why)) {
+        FailUnreadable(path, why);
         return;
     }
     std::string line;
@@ -583,7 +595,7 @@ int WriteScripts(const char* input, const char* header, const char* source) {
     std::vector<Script> scripts;
     std::map<std::string, size_t> names;
     std::istringstream in;
-    if (!kxtool::OpenInputText(input, in, kMaxTextBytes)) Fail(input, "cannot be read");
+    if (std::string why; !kxtool::OpenInputText(input, in, kMaxTextBytes, &why)) FailUnreadable(input, why);
     std::string line;
     auto add = [&](const Script& sc, const std::string& where) {
         if (!names.emplace(sc.name, scripts.size()).second) {
@@ -639,10 +651,7 @@ int WriteScripts(const char* input, const char* header, const char* source) {
         }
         add(sc, where);
     }
-    if (errors > 0) {
-        std::fprintf(stderr, "%d fault(s); nothing written\n", errors);
-        return 1;
-    }
+    if (errors > 0) return Refused();
     // A copy is a stub until its original is written.
     auto stub = [&](const Script& sc) {
         return sc.copyOf.empty() ? !sc.written : !scripts[names.at(sc.copyOf)].written;
@@ -652,10 +661,7 @@ int WriteScripts(const char* input, const char* header, const char* source) {
         if (stub(sc))
             Fail(input, "script " + sc.name + " has no body: " +
                             (sc.copyOf.empty() ? "its line is not marked written" : "its original is not written"));
-    if (errors > 0) {
-        std::fprintf(stderr, "%d fault(s); nothing written\n", errors);
-        return 1;
-    }
+    if (errors > 0) return Refused();
     std::ostringstream h, c;
     h << "// Written by vgame-tablegen from data/scripts.txt; do not edit.\n#pragma once\n\n"
          "#include \"vgame/Support.h\"\n\nnamespace vgame {\n\nnamespace scripts {\n";
@@ -907,7 +913,7 @@ bool ParseCreationStatement(const std::string& text, bool roomCode, int serial, 
 
 int WriteCreationCode(const char* input, const char* output) {
     std::istringstream in;
-    if (!kxtool::OpenInputText(input, in, kMaxTextBytes)) Fail(input, "cannot be read");
+    if (std::string why; !kxtool::OpenInputText(input, in, kMaxTextBytes, &why)) FailUnreadable(input, why);
     struct Entry {
         int room, id;
         size_t first, count;
@@ -1005,10 +1011,7 @@ int WriteCreationCode(const char* input, const char* output) {
         entries.push_back(e);
     }
     if (statements.size() > 65535) Fail(input, "too many statements");
-    if (errors > 0) {
-        std::fprintf(stderr, "%d fault(s); nothing written\n", errors);
-        return 1;
-    }
+    if (errors > 0) return Refused();
     std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return a.room != b.room ? a.room < b.room : a.id < b.id; });
     std::ostringstream c;
@@ -1113,10 +1116,7 @@ int main(int argc, char** argv) {
     // with neither would make a recording stub, which the game no longer has.
     for (const Handler& h : d.handlers)
         if (h.tmpl < 0) Fail(h.where, h.name + " has no body: its row names neither a template nor written");
-    if (errors > 0) {
-        std::fprintf(stderr, "%d fault(s); nothing written\n", errors);
-        return 1;
-    }
+    if (errors > 0) return Refused();
 
     std::ostringstream out;
     out << "// Written by vgame-tablegen from data/events.txt and data/parents.txt; do not edit.\n"
@@ -1183,7 +1183,7 @@ int main(int argc, char** argv) {
         for (const auto& [key, h] : effective[o]) {
             if (key.first < 0 || key.first >= kKinds || key.second < 0) {
                 Fail(argv[1], "object " + std::to_string(o) + " answers an event outside the kinds");
-                return 1;
+                return Refused();
             }
             span[key.first] = std::max(span[key.first], key.second + 1);
             column.emplace(key, 0);

@@ -69,8 +69,8 @@ std::string WideLiteral(const std::string& t) {
 std::vector<TextRow> ReadTexts(const char* path) {
     std::vector<TextRow> rows;
     std::istringstream file;
-    if (!kxtool::OpenInputText(path, file, kMaxTextBytes)) {
-        Refuse(path, "cannot be read");
+    if (std::string why; !kxtool::OpenInputText(path, file, kMaxTextBytes, &why)) {
+        Refuse(path, "cannot be read (" + kxtool::UnreadableReason(path, why) + ")");
         return rows;
     }
     std::string line;
@@ -181,7 +181,8 @@ int WriteLiteralDialogue(const char* rowsPath, const char* textsPath, const char
     std::vector<TextRow> texts = ReadTexts(textsPath);
     std::vector<Row> rows;
     std::istringstream file;
-    if (!kxtool::OpenInputText(rowsPath, file, kMaxTextBytes)) Refuse(rowsPath, "cannot be read");
+    if (std::string why; !kxtool::OpenInputText(rowsPath, file, kMaxTextBytes, &why))
+        Refuse(rowsPath, "cannot be read (" + kxtool::UnreadableReason(rowsPath, why) + ")");
     std::string line, previousRoom;
     std::set<std::string> rooms;
     int blocks = 0;
@@ -268,8 +269,8 @@ int WriteLiteralDialogue(const char* rowsPath, const char* textsPath, const char
 
 int WriteListing(const char* input, const char* output) {
     std::istringstream file;
-    if (!kxtool::OpenInputText(input, file, kMaxTextBytes)) {
-        Refuse(input, "cannot be read");
+    if (std::string why; !kxtool::OpenInputText(input, file, kMaxTextBytes, &why)) {
+        Refuse(input, "cannot be read (" + kxtool::UnreadableReason(input, why) + ")");
         return 1;
     }
     std::map<std::string, size_t> index;

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "kxplat/QuotedInput.h"
+
 namespace rowfiles {
 
 inline int& Faults() {
@@ -14,7 +16,7 @@ inline int& Faults() {
     return faults;
 }
 inline void Refuse(const std::string& where, const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", where.c_str(), message.c_str());
+    std::fprintf(stderr, "%s: %s\n", kxplat::QuotedName(where).c_str(), message.c_str());
     ++Faults();
 }
 

@@ -37,6 +37,25 @@ set -e
 test "$status" -eq 1
 grep -q 'refused' "$dir/err.txt"
 
+# A file with no valid header is refused with status 1, not listed as an
+# empty archive: zeros (no entries, data at byte 0), an empty archive whose
+# data would begin past the file's end, an entry whose bytes lie in the index.
+head -c 65536 /dev/zero > "$dir/zeros.wad"
+printf '\377\000\000\000\000\000\000\000' > "$dir/past.wad"
+printf '\010\000\000\000\001\000\000\000\001\000\000\000x\001\000\000\000\000\000\000\000' > "$dir/inside.wad"
+for bad in zeros past inside; do
+  set +e
+  "$tool" --list "$dir/$bad.wad" > "$dir/out.txt" 2> "$dir/err.txt"
+  status=$?
+  set -e
+  test "$status" -eq 1 || { echo "FAIL $bad.wad: status $status"; exit 1; }
+  grep -q 'no valid archive header' "$dir/err.txt" || { echo "FAIL $bad.wad: $(cat "$dir/err.txt")"; exit 1; }
+  test ! -s "$dir/out.txt"
+done
+# An empty archive as the tool writes it lists.
+printf '\010\000\000\000\000\000\000\000' > "$dir/empty.wad"
+"$tool" --list "$dir/empty.wad" | grep -q '^base 8, 0 entries$'
+
 # Wrong arguments: status 2.
 set +e
 "$tool" --list > /dev/null 2>&1

@@ -254,6 +254,9 @@ TEST_F(TreeTest, BuiltinFunctions) {
     EXPECT_EQ(run(std::string(64, 'n') + "()"), "real 0");
     EXPECT_EQ(message(run(std::string(64, 'n') + "tail()")),
               "Unknown function or script: " + std::string(64, 'n') + "tail :: CreateFunctionToken");
+    // A huge name is quoted by its start and a mark.
+    EXPECT_EQ(message(run(std::string(5000, 'z') + "()")),
+              "Unknown function or script: " + std::string(128, 'z') + "... :: CreateFunctionToken");
     EXPECT_EQ(message(run("two(1, 2, 3)")), "Wrong number of arguments to function or script.");
     EXPECT_EQ(message(run("count(1 2)")), "Symbol , or ) expected.");
     EXPECT_EQ(message(run("count(1,")), "Symbol ) expected.");

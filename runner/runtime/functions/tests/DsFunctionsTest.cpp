@@ -10,6 +10,7 @@
 #include "functions/tests/ShownErrors.h"
 #include "lang/tests/LangTestSupport.h"
 #include "support/DataStructures.h"
+#include "lang/Value.h"
 
 namespace tarvo {
 namespace {
@@ -195,6 +196,26 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, DsCases, ::testing::ValuesIn(kCases));
+
+// A cell's string grows by an add only up to the language's limit: the
+// longer result is refused before it is made, and the cell keeps its text.
+TEST_F(DsFunctionsTest, AnAddPastTheStringLimitIsRefusedAndChangesNothing) {
+    const int64_t limit = VALUE_MAX_STRING_LENGTH;
+    VALUE_MAX_STRING_LENGTH = 8;
+    EXPECT_EQ(run("g = ds_grid_create(2, 1); ds_grid_set(g, 0, 0, 'abcde'); ds_grid_add(g, 0, 0, 'fgh');"
+                  "ds_grid_add(g, 0, 0, 'i'); ds_grid_set(g, 1, 0, 'xy');"
+                  "ds_grid_add_grid_region(g, g, 0, 0, 0, 0, 1, 0); return ds_grid_get(g, 0, 0) + '' "),
+              "string abcdefgh");
+    EXPECT_EQ(run("return ds_grid_get(0, 1, 0)"), "string xy");
+    EXPECT_EQ(shown("String too long."), 2);
+    // A structure's text longer than a string may be is refused before it
+    // is made: the empty string.
+    VALUE_MAX_STRING_LENGTH = 64;
+    EXPECT_EQ(run("l = ds_list_create(); ds_list_add(l, 'a'); return ds_list_write(l) != ''"), "real 1");
+    EXPECT_EQ(run("ds_list_add(0, '" + std::string(30, 'b') + "'); return ds_list_write(0)"), "string ");
+    EXPECT_EQ(shown("String too long."), 3);
+    VALUE_MAX_STRING_LENGTH = limit;
+}
 
 TEST_F(DsFunctionsTest, DamagedTextIsAnErrorOfTheActionAndChangesNothing) {
     EXPECT_EQ(run("q = ds_queue_create(); ds_queue_enqueue(q, 1); ds_queue_read(q, 'C900zz'); return ds_queue_size(q)"),

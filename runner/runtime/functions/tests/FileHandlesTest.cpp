@@ -1,5 +1,6 @@
 // Binary and text files through compiled ZDR code, in a fresh current folder.
 #include "functions/tests/FileTestSupport.h"
+#include "lang/Value.h"
 
 #include <stdexcept>
 
@@ -146,6 +147,22 @@ TEST_F(FileHandlesTest, AFailedWriteAbandonsTheCodeUnderWay) {
         EXPECT_EQ(ERROR_MEMO_TEXT(), "");
         FILE_FUNCTIONS_RESET();
     }
+}
+
+// A line longer than a string may be is refused when it reaches the limit,
+// not read to its end: /dev/zero has no line end at all.
+TEST_F(FileHandlesTest, ALineLongerThanAStringIsRefusedAtTheLimit) {
+    const int64_t limit = VALUE_MAX_STRING_LENGTH;
+    VALUE_MAX_STRING_LENGTH = 8;
+    ASSERT_TRUE(WRITE_FILE_ATOMICALLY(folder_ + "/long.txt", "12345678\n123456789\n"));
+    EXPECT_EQ(run("h = file_text_open_read('long.txt'); a = file_text_read_string(h); file_text_readln(h);"
+                  "b = file_text_read_string(h); if (a != '12345678') return -1; return b == ''"),
+              "real 1");
+    EXPECT_EQ(shown("String too long."), 1);
+    VALUE_MAX_STRING_LENGTH = 1 << 16;
+    EXPECT_EQ(run("h = file_text_open_read('/dev/zero'); return file_text_read_string(h) == ''"), "real 1");
+    EXPECT_EQ(shown("String too long."), 2);
+    VALUE_MAX_STRING_LENGTH = limit;
 }
 
 TEST_F(FileHandlesTest, OpenFilesAreFlushedAtTheEnd) {

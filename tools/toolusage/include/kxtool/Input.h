@@ -10,10 +10,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
 
+#include "kxplat/QuotedInput.h"
 #include "kxplat/RegularFile.h"
 
 namespace kxtool {
@@ -39,11 +41,18 @@ inline bool OpenInputText(const std::string& path, std::istringstream& in, size_
     return true;
 }
 
+// The reason alone of OpenInputText's *why ("not a regular file"), for a
+// caller that names the file itself.
+inline std::string UnreadableReason(const std::string& path, const std::string& why) {
+    const std::string name = kxplat::QuotedName(path) + ": ";
+    return why.rfind(name, 0) == 0 ? why.substr(name.size()) : why;
+}
+
 // The same check for a file the tool opens itself afterwards (an archive read
-// piece by piece), with no bound on its size.
-inline bool CheckInput(const char* tool, const std::string& path) {
+// piece by piece), with a bound on its size when one is given.
+inline bool CheckInput(const char* tool, const std::string& path, size_t maxBytes = SIZE_MAX) {
     std::string error;
-    if (kxplat::IsRegularFile(path, &error)) return true;
+    if (kxplat::IsRegularFile(path, &error, maxBytes)) return true;
     std::fprintf(stderr, "%s: %s\n", tool, error.c_str());
     return false;
 }

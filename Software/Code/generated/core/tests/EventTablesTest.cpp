@@ -692,7 +692,8 @@ TEST_F(Generator, RefusesInconsistentDataAndWritesNothing) {
     const Case cases[] = {
         {"a row set twice by two blocks that disagree", "3 draw = Object3_Draw\n3 draw = Object4_Draw\n", "",
          "entry set twice"},
-        {"a parent loop", "1 create\n", "parent 1 2\nparent 2 1\n", "loops"},
+        // A bad file is refused by its first fault and the count of them all.
+        {"a parent loop", "1 create\n", "parent 1 2\nparent 2 1\n", "the ancestors of object 1 loop (4 faults in all)"},
         {"an unknown event", "1 jump\n", "", "unknown event"},
         {"a number missing", "1 collision\n", "", "needs a number"},
         {"an object out of range", "876 create\n", "", "bad object index"},
@@ -739,7 +740,8 @@ TEST_F(Generator, RefusesScriptsWithoutABody) {
     const Case cases[] = {
         {"Alpha value 1 written\nBeta statement 0 written\ncopies Alpha 2\n", ""},
         {"Alpha value 1 written\nBeta statement 0\n", "script Beta has no body: its line is not marked written"},
-        {"Alpha value 1\ncopies Alpha 1\n", "script AlphaCopy1 has no body: its original is not written"},
+        // The copy's fault counts after its original's, the first shown.
+        {"Alpha value 1\ncopies Alpha 1\n", "script Alpha has no body: its line is not marked written (2 faults in all)"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(dir / "out.cpp");

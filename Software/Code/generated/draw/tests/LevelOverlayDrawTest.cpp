@@ -79,7 +79,7 @@ TEST_F(LevelOverlayDraw, TextLinesOnlyAtFullBars) {
     // A page far past the lines draws nothing.
     ASSERT_TRUE(world.SetVariable("w", 104, "45.0"));
     ASSERT_TRUE(world.SetVariable("m", 104, "45.0"));
-    ASSERT_TRUE(world.SetVariable("box", 98, "4000000000"));
+    ASSERT_TRUE(world.SetVariable("box", 98, "2147483647"));  // a whole value is 32 bits
     Draw("b");
     EXPECT_FALSE(Has("draw text 17 663 FIRST"));
 }

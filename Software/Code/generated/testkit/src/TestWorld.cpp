@@ -833,13 +833,41 @@ Self TestWorld::Named(const std::string& name) const {
     return it != names_.end() ? vrt::Host().FindInstanceTable(it->second) : nullptr;
 }
 
+namespace {
+
+// A number text: strtod's whole text; `real` when it is written with a point
+// or an exponent.
+bool NumberText(const std::string& t, bool& real, double& v) {
+    if (t.empty()) return false;
+    char* end = nullptr;
+    v = std::strtod(t.c_str(), &end);
+    real = t.find_first_of(".eE") != std::string::npos;
+    return end != t.c_str() && *end == '\0';
+}
+
+// A number a value may hold: finite, and a whole one within 32 bits.
+bool NumberInRange(bool real, double v) {
+    if (!std::isfinite(v)) return false;
+    return real || (v >= -2147483648.0 && v <= 2147483647.0);
+}
+
+}  // namespace
+
+std::string TestWorld::ValueFault(const std::string& text) {
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return {};
+    bool real = false;
+    double v = 0;
+    const size_t space = text.find(' ');
+    const std::string number = space == std::string::npos ? text : text.substr(space + 1);
+    if (!NumberText(number, real, v)) return {};
+    // An index ("sprite N") is a whole number.
+    const bool inRange = space == std::string::npos ? NumberInRange(real, v) : NumberInRange(false, v);
+    return inRange ? std::string() : kValueRange;
+}
+
 bool TestWorld::MakeValue(const std::string& text, ValueHandle& out) const {
     auto number = [](const std::string& t, bool& real, double& v) {
-        if (t.empty()) return false;
-        char* end = nullptr;
-        v = std::strtod(t.c_str(), &end);
-        real = t.find_first_of(".eE") != std::string::npos;
-        return end != t.c_str() && *end == '\0';
+        return NumberText(t, real, v) && NumberInRange(real, v);
     };
     bool real = false;
     double v = 0;

@@ -89,7 +89,15 @@ public:
     // object N, room N, or the name of a created instance (its instance
     // value; a variable or global it is assigned to holds the id); false
     // when the text is none of these.
+    // NaN, an infinity and a whole number (or an index of sprite N, ...)
+    // outside 32 bits are none of these: see ValueFault.
     bool MakeValue(const std::string& text, ValueHandle& out) const;
+    // What a number in a value text must be (kValueRange) when the text has
+    // one that is not: NaN, an infinity, a whole number or an index outside
+    // 32 bits; empty when the text holds no such number.
+    static std::string ValueFault(const std::string& text);
+    static constexpr const char* kValueRange =
+        "numbers are finite, whole numbers and indices lie in [-2147483648, 2147483647]";
     bool SetVariable(const std::string& name, int slot, const std::string& value);
     bool SetGlobal(int slot, const std::string& value);
     // Element `index` of a variable := the value (an undefined variable

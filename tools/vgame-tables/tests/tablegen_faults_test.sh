@@ -1,0 +1,30 @@
+#!/bin/sh
+# vgame-tablegen on bad inputs: a parents file with many faults is refused
+# with one line (its first fault and the count), an input that cannot be
+# read with its reason; nothing is written. Arguments: VGAME-TABLEGEN EVENTS
+# PARENTS (the game's tables).
+set -u
+tool=$1 events=$2 parents=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# The game's parents after 52 bad lines.
+{ echo "parent 1"; echo "nonsense here"; i=0; while [ $i -lt 50 ]; do echo "parent x y"; i=$((i + 1)); done
+  cat "$parents"; } > "$work/parents.txt"
+"$tool" "$events" "$work/parents.txt" "$work/out.cpp" > /dev/null 2> "$work/err"
+status=$?
+[ $status -eq 1 ] || fail "a bad parents file: status $status"
+[ "$(wc -l < "$work/err")" -eq 1 ] || fail "a bad parents file gives $(wc -l < "$work/err") lines: $(head -3 "$work/err")"
+grep -qxF "$work/parents.txt:1: malformed line (52 faults in all); nothing written" "$work/err" ||
+  fail "the line: $(cat "$work/err")"
+[ ! -e "$work/out.cpp" ] || fail "a refused run wrote its output"
+
+mkdir "$work/folder"
+"$tool" "$events" "$work/folder" "$work/out.cpp" > /dev/null 2> "$work/err"
+[ $? -eq 1 ] || fail "a folder for the parents file: not status 1"
+grep -qF "$work/folder: cannot be read (not a regular file)" "$work/err" || fail "the folder's line: $(cat "$work/err")"
+"$tool" --scripts "$work/missing.txt" "$work/s.h" "$work/s.cpp" > /dev/null 2> "$work/err"
+grep -qF "$work/missing.txt: cannot be read (No such file or directory)" "$work/err" ||
+  fail "a missing scripts file: $(cat "$work/err")"
+echo "vgame-tablegen faults: ok"
