@@ -276,6 +276,31 @@ void NOTE_TEST_FORM(RTOKEN& node) {
     if (left >= 0 && right >= 0) CODE_SET_TEST_FORM(node, CODE_TEST_FORM_OF(test.id, left, right));
 }
 
+// A switch notes its labels (see CODE_SWITCH).
+void NOTE_SWITCH(CompileState& state, RTOKEN& node) {
+    CODE_SWITCH entry;
+    for (size_t k = 1; k < node.children.size(); ++k) {
+        const RTOKEN& child = node.children[k];
+        if (child.kind != TK_CASE && child.kind != TK_DEFAULT) continue;
+        CODE_SWITCH_LABEL label;
+        label.child = static_cast<uint32_t>(k);
+        if (child.kind == TK_CASE) {
+            const RTOKEN& value = child.children[0];
+            if (value.kind != NODE_CONSTANT) {
+                label.kind = CODE_LABEL_GENERAL;
+            } else if (value.value.kind == VALUE_REAL) {
+                label.kind = CODE_LABEL_REAL;
+                label.real = value.value.real;
+            } else {
+                label.kind = CODE_LABEL_STRING;
+            }
+        }
+        entry.labels.push_back(label);
+    }
+    state.switches.push_back(std::move(entry));
+    CODE_SET_SWITCH_ENTRY(node, static_cast<int32_t>(state.switches.size()) - 1);
+}
+
 void OPTIMIZE_TOKEN(CompileState& state, RTOKEN& node) {
     for (RTOKEN& child : node.children) {
         OPTIMIZE_TOKEN(state, child);
@@ -306,6 +331,7 @@ void OPTIMIZE_TOKEN(CompileState& state, RTOKEN& node) {
     case TK_WHILE:
         if (!node.children.empty()) NOTE_TEST_FORM(node);
         break;
+    case TK_SWITCH: NOTE_SWITCH(state, node); break;
     default: break;
     }
     NOTE_CALLS(node);
@@ -420,6 +446,7 @@ bool CODE_OPTIMIZE(CompileState& state, RTOKEN& tree) {
     state.BeginPhase();
     INIT_LOCAL(state);
     state.localSlots.clear();
+    state.switches.clear();
     OPTIMIZE_TOKEN(state, tree);
     state.guards.clear();
     state.declarations = 0;

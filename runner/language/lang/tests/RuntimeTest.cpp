@@ -1710,6 +1710,65 @@ TEST_F(RuntimeTest, UnaryOperatorsGiveWhatTheGeneralWalkGives) {
     for (const auto& c : cases) expectOutcome((locals + c.code).c_str(), c.expected);
 }
 
+// Switches whose labels are constants, expressions and calls, on values of
+// every kind: the first default or the first matching case starts, labels
+// are evaluated in order only until then (`tick` counts its calls), the
+// statements after the start fall through later labels, a break ends the
+// switch (in a block too), a continue reaches the loop.
+TEST_F(RuntimeTest, SwitchesSearchTheirLabelsInOrder) {
+    static int ticks = 0;
+    ticks = 0;
+    FUNCTION_ADD("tick", [](CINSTANCE*, CINSTANCE*, int32_t argc, RVALUE* args) {
+        ++ticks;
+        return argc > 0 ? args[0] : R(ticks);
+    }, -1);
+    FUNCTION_ADD("ticks", [](CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return R(ticks); }, 0);
+    const std::string locals = "var a, z, n, s, e, r, k; a = 2; z = 0; n = 1000000000; n = n * n * n * n; n = n * n * n * n * n * n * n * n * n; n = n - n; s = 'ab'; e = ''; r = 0; ";
+    const struct {
+        const char* code;
+        const char* expected;
+    } cases[] = {
+        {"switch (a) { case 1: r = 1; break; case 2: r = 2; break; case 3: r = 3; } return r", "real 2"},
+        {"switch (a) { case 1: r = 1; default: r += 10; case 2: r += 2; } return r", "real 12"},
+        {"switch (a) { case 2: r += 1; case 9: r += 2; default: r += 4; } return r", "real 7"},
+        {"switch (a) { case 2: { r = 1; break; } r = 5; } return r", "real 1"},
+        {"switch (a) { case 2: if (a > 1) break; r = 5; } return r", "real 0"},
+        {"switch (a) { case 7: r = 1; } return r", "real 0"},
+        {"switch (a + 0.5) { case 2.5: r = 1; } return r", "real 1"},
+        {"switch (-z) { case 0: r = 1; } return r", "real 1"},
+        {"switch (z) { case -0: r = 1; } return r", "real 1"},
+        {"switch (n) { case n: r = 1; break; default: r = 2; } return r", "real 2"},
+        {"switch (a) { case '2': r = 1; break; case 2: r = 2; } return r", "real 2"},
+        {"switch (s) { case 'a': r = 1; break; case 'ab': r = 2; break; default: r = 3; } return r", "real 2"},
+        {"switch (s) { case 1: r = 1; break; default: r = 3; } return r", "real 3"},
+        {"switch (e) { case 1: r = 1; break; default: r = 3; } return r", "real 1"},
+        {"switch (s + 'c') { case 'abc': r = 1; } return r", "real 1"},
+        {"switch (tick(2)) { case 1: r = 1; break; case tick(2): r = 20 + ticks(); } return r", "real 22"},
+        {"switch (a) { case 2: r = 1; break; case tick(): r = 2; } return r + ticks()", "real 1"},
+        {"switch (a) { case tick(): r = 1; break; case tick(): r = 2; break; case 3: r = 3; } return r + 10 * ticks()",
+         "real 22"},
+        {"switch (a) { case 1: r = 1; break; default: r = 5; break; case tick(): r = 2; } return r + 10 * ticks()",
+         "real 5"},
+        {"switch (a) { case tick(5): r = 1; break; case 2: r = 2; case tick(9): r += 3; } return r + 10 * ticks()",
+         "real 15"},
+        {"switch (a) { case z + 2: r = 1; } return r", "real 1"},
+        {"switch (s) { case tick('ab'): r = 1; } return r + ticks()", "real 2"},
+        {"switch (a) { case 1: r = 1; case zz: r = 2; } return r", "Unknown variable zz"},
+        {"switch (a) { case 2: r = 1; break; case zz: r = 2; } return r", "real 1"},
+        {"switch (uu) { case 2: r = 1; }", "Unknown variable uu"},
+        {"for (k = 0; k < 5; k += 1) { switch (k mod 3) { case 0: continue; case 1: r += 1; break; default: r += 10; } "
+         "r += 100; } return r",
+         "real 312"},
+        {"switch (a) { case 2: return 'x'; } return 'y'", "string x"},
+        {"switch (a) { r = 9; case 2: r += 1; } return r", "real 1"},
+        {"switch (a) { case 2: r = 1; case 3: } return r", "real 1"},
+    };
+    for (const auto& c : cases) {
+        ticks = 0;
+        expectOutcome((locals + c.code).c_str(), c.expected);
+    }
+}
+
 // For loops over instance and global variables whose body is one
 // assignment, and the ways the counter, the assigned variable, their list
 // and the loop's flow change under the loop: every case as one walk of the
