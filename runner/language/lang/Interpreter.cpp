@@ -1871,6 +1871,17 @@ int32_t Execution::switchStatement(const RTOKEN& node, RVALUE& result) {
 // to it, each label evaluated when it is reached (a constant's real part in
 // place).
 inline int32_t Execution::switchOnReal(const RTOKEN& node, const CODE_SWITCH& labels, double value) {
+    // A switch of constant labels by its table: a whole value in its range,
+    // any other real.
+    if (!labels.starts.empty()) {
+        const double at = value - labels.low;
+        if (at >= 0.0 && at < static_cast<double>(labels.starts.size())) {
+            const auto k = static_cast<uint32_t>(at);
+            if (static_cast<double>(static_cast<int32_t>(k) + labels.low) == value)
+                return static_cast<int32_t>(labels.starts[k]);
+        }
+        return static_cast<int32_t>(labels.otherStart);
+    }
     for (const CODE_SWITCH_LABEL& label : labels.labels) {
         if (label.kind == CODE_LABEL_REAL) {
             if (label.real == value) return static_cast<int32_t>(label.child);

@@ -1,5 +1,6 @@
 #include "lang/Optimize.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "lang/Tokens.h"
@@ -276,6 +277,37 @@ void NOTE_TEST_FORM(RTOKEN& node) {
     if (left >= 0 && right >= 0) CODE_SET_TEST_FORM(node, CODE_TEST_FORM_OF(test.id, left, right));
 }
 
+// The table of a switch whose labels allow one (see CODE_SWITCH).
+void NOTE_SWITCH_TABLE(CODE_SWITCH& entry) {
+    double low = 0.0, high = 0.0;
+    bool any = false;
+    for (const CODE_SWITCH_LABEL& label : entry.labels) {
+        if (label.kind == CODE_LABEL_GENERAL) return;
+        if (label.kind != CODE_LABEL_REAL) continue;
+        const double v = label.real;
+        if (!(std::fabs(v) < CODE_SWITCH_TABLE_LIMIT) || v != std::floor(v)) return;
+        low = any ? std::min(low, v) : v;
+        high = any ? std::max(high, v) : v;
+        any = true;
+    }
+    if (!any || high - low >= CODE_SWITCH_TABLE_LIMIT) return;
+    // The first default, or the first real label equal to `value`.
+    const auto start = [&entry](const double* value) -> uint32_t {
+        for (const CODE_SWITCH_LABEL& label : entry.labels) {
+            if (label.kind == CODE_LABEL_DEFAULT) return label.child;
+            if (value && label.kind == CODE_LABEL_REAL && label.real == *value) return label.child;
+        }
+        return 0;
+    };
+    entry.low = static_cast<int32_t>(low);
+    entry.otherStart = start(nullptr);
+    entry.starts.resize(static_cast<size_t>(high - low) + 1);
+    for (size_t k = 0; k < entry.starts.size(); ++k) {
+        const double value = low + static_cast<double>(k);
+        entry.starts[k] = start(&value);
+    }
+}
+
 // A switch notes its labels (see CODE_SWITCH).
 void NOTE_SWITCH(CompileState& state, RTOKEN& node) {
     CODE_SWITCH entry;
@@ -297,6 +329,7 @@ void NOTE_SWITCH(CompileState& state, RTOKEN& node) {
         }
         entry.labels.push_back(label);
     }
+    NOTE_SWITCH_TABLE(entry);
     state.switches.push_back(std::move(entry));
     CODE_SET_SWITCH_ENTRY(node, static_cast<int32_t>(state.switches.size()) - 1);
 }

@@ -1762,6 +1762,19 @@ TEST_F(RuntimeTest, SwitchesSearchTheirLabelsInOrder) {
         {"switch (a) { case 2: return 'x'; } return 'y'", "string x"},
         {"switch (a) { r = 9; case 2: r += 1; } return r", "real 1"},
         {"switch (a) { case 2: r = 1; case 3: } return r", "real 1"},
+        {"switch (a + 0.5) { case 2: r = 1; break; case 3: r = 2; break; default: r = 3; } return r", "real 3"},
+        {"switch (-a) { case -3: r = 1; break; case -2: r = 2; break; case 0: r = 3; } return r", "real 2"},
+        {"switch (a * 1000) { case 1: r = 1; break; default: r = 9; } return r", "real 9"},
+        {"switch (a - 1000) { case 1: r = 1; break; case -998: r = 9; } return r", "real 9"},
+        {"switch (a) { case 1: r = 1; case 2: r += 2; default: r += 4; case 2: r += 8; } return r", "real 14"},
+        {"switch (a) { case 0: r = 1; break; case 300: r = 2; break; default: r = 3; } return r", "real 3"},
+        {"switch (300) { case 0: r = 1; break; case 300: r = 2; break; default: r = 3; } return r", "real 2"},
+        {"switch (1 / 1073741824 / 1073741824) { case -5: r = 5; break; case 0: r = 1; break; default: r = 2; } "
+         "return r",
+         "real 2"},
+        {"switch (n) { case 1: r = 1; break; case 2: r = 2; } return r", "real 0"},
+        {"switch (a) { case 'x': r = 1; break; default: r = 4; break; case 2: r = 2; } return r", "real 4"},
+        {"switch ('x') { case 2: r = 1; break; case 'x': r = 2; } return r", "real 2"},
     };
     for (const auto& c : cases) {
         ticks = 0;
