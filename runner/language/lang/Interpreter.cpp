@@ -773,6 +773,12 @@ private:
         return n.ok ? RESULT_OK : conditionGeneral(node, value, isString);
     }
     [[gnu::noinline]] int32_t conditionGeneral(const RTOKEN& node, double& value, bool& isString);
+    // Whether a test is a comparison of a call's value.
+    static bool callComparison(const RTOKEN& test) {
+        return test.kind == NODE_BINARY && test.id >= TK_LESS && test.id <= TK_GREATER &&
+               test.children[0].kind == NODE_FUNCTION;
+    }
+    [[gnu::noinline]] int32_t callCompared(const RTOKEN& test, bool& holds);
     // Whether a test is a comparison without a call below it.
     static bool numberComparison(const RTOKEN& test) {
         return test.kind == NODE_BINARY && test.id >= TK_LESS && test.id <= TK_GREATER && !CODE_HOLDS_CALL(test);
@@ -1528,7 +1534,10 @@ int32_t Execution::guardedValue(const RTOKEN& statement, RVALUE& result) {
 int32_t Execution::ifGeneral(const RTOKEN& node, RVALUE& result) {
     const RTOKEN& test = node.children[0];
     bool holds = false;
-    if (!compared(test, holds)) {
+    if (callComparison(test)) {
+        const int32_t r = callCompared(test, holds);
+        if (r != RESULT_OK) return r;
+    } else if (!compared(test, holds)) {
         double c = 0;
         bool isString = false;
         int32_t r = condition(test, c, isString);
@@ -1545,6 +1554,39 @@ int32_t Execution::ifGeneral(const RTOKEN& node, RVALUE& result) {
 }
 
 int32_t Execution::notAnExpression(const RTOKEN& node) { return report(node.position, "Expression expected"); }
+
+// A comparison of a call's value (`scr(d) < 50`), as binaryGeneral gives it
+// and an if takes it: the call, then the right operand by the number form
+// where it takes it (it has no effects), a real value compared with it in
+// place; anything else as binaryGeneral does it.
+int32_t Execution::callCompared(const RTOKEN& test, bool& holds) {
+    RVALUE left;
+    int32_t r = function(test.children[0], left);
+    if (r != RESULT_OK) return r;
+    const RTOKEN& second = test.children[1];
+    const Number right = numberOf(second);
+    if (right.ok && left.kind == VALUE_REAL) {
+        holds = comparisonHolds(test.id, left.real - right.value);
+        return RESULT_OK;
+    }
+    RVALUE other;
+    if (right.ok) {
+        other.SetReal(right.value);
+    } else {
+        r = second.kind == NODE_FUNCTION ? function(second, other) : expression(second, other);
+        if (r != RESULT_OK) return r;
+    }
+    double out = 0.0;
+    if (left.kind == VALUE_REAL && other.kind == VALUE_REAL) {
+        REALOPERATION(test.id, left.real, other.real, out);
+        left.real = out;
+    } else if (!PERFORMBINARYOPERATION(env_.code, second.position, test.id, left, other)) {
+        return RESULT_ERROR;
+    }
+    if (left.kind != VALUE_REAL) return notAnExpression(test);
+    holds = left.real > 0.5;
+    return RESULT_OK;
+}
 
 // In every loop a body result of break ends the loop normally, continue goes
 // on, and an error or exit ends the loop and is passed up. A loop condition

@@ -1908,6 +1908,55 @@ TEST_F(RuntimeTest, WhileLoopsInEveryFormOfTest) {
 // and without else), for every comparison, whatever its operands are
 // (constants and locals, which the interpreter decides in place, strings and
 // other expressions).
+// An if whose test compares a call's value decides as the comparison's
+// value, which the general walk of the same comparison stored in `c` gives;
+// the call comes first, its right operand after it (`tick` counts calls in
+// order), and the errors are the general walk's.
+TEST_F(RuntimeTest, CallsComparedInConditionsDecideAsTheirValue) {
+    static std::string order;
+    order.clear();
+    FUNCTION_ADD("first", [](CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
+        order += 'f';
+        return a[0];
+    }, 1);
+    FUNCTION_ADD("second", [](CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
+        order += 's';
+        return a[0];
+    }, 1);
+    const char* const comparisons[] = {"<", "<=", "==", "!=", ">=", ">"};
+    const char* const pairs[][2] = {{"1", "2"}, {"2", "2"}, {"3", "2"}, {"-0.5", "0"}, {"'a'", "'b'"}, {"'b'", "'b'"}};
+    for (const char* op : comparisons) {
+        for (const auto& pair : pairs) {
+            const std::string l = pair[0], r = pair[1], o = std::string(" ") + op + " ";
+            for (const std::string& right : {std::string("b"), r, std::string("second(b)"), std::string("(b + 0)")}) {
+                const std::string test = "first(a)" + o + right;
+                const std::string code = "var a, b, c, r; a = " + l + "; b = " + r + "; c = " + test +
+                                         "; if (" + test + ") r = 1 else r = 0; return r * 10 + c";
+                SCOPED_TRACE(code);
+                const std::string got = run(code);
+                const bool strings = l[0] == '\'';
+                if (strings && right == "(b + 0)")
+                    EXPECT_NE(message(got).find("Wrong type of arguments"), std::string::npos) << got;
+                else
+                    EXPECT_TRUE(got == "real 11" || got == "real 0") << got;
+            }
+        }
+    }
+    expectOutcomes({
+        {"var r; r = 0; if (first(2) < 3) r = 1; return r", "real 1"},
+        {"var r; r = 0; if (first(3) < 3) r = 1; return r", "real 0"},
+        {"var r; r = 0; if (first(3) <= 3) r = 1; return r", "real 1"},
+        {"var r; r = 0; if (first('a') < 'b') r = 1; return r", "real 1"},
+        {"var r; r = 0; if (first('a') < 3) r = 1; return r", "Cannot compare arguments."},
+        {"var r; r = 0; if (first(1) < 'a') r = 1; return r", "Cannot compare arguments."},
+        {"var r; r = 0; if (first(1) < zz) r = 1; return r", "Unknown variable zz"},
+        {"var r; r = 0; if (first(zz) < 1) r = 1; return r", "Unknown variable zz"},
+    });
+    order.clear();
+    EXPECT_EQ(run("var r; r = 0; if (first(1) < second(2)) r = 1; return r"), "real 1");
+    EXPECT_EQ(order, "fs");
+}
+
 TEST_F(RuntimeTest, IfWhileAndDoDecideAsTheirComparisonsValue) {
     const char* const comparisons[] = {"<", "<=", "==", "!=", ">=", ">", "="};
     const char* const pairs[][2] = {{"1", "2"}, {"2", "2"}, {"3", "2"}, {"-0.5", "0"}, {"'a'", "'b'"}, {"'b'", "'b'"}};
