@@ -205,6 +205,7 @@ bool CCODE::COMPILE() {
     guards = std::move(state.guards);
     declarations = state.declarations;
     firstStores = std::move(state.firstStores);
+    switches = std::move(state.switches);
     if (kind == CODE_KIND_EXPRESSION && tree.kind == NODE_CONSTANT) {
         value = tree.value;
         kind = CODE_KIND_CONSTANT;

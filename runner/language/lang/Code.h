@@ -236,6 +236,37 @@ struct alignas(32) CODE_FIRST_STORE {
     const RTOKEN* value = nullptr;
 };
 
+// A switch statement's labels in order, noted when compiling
+// (CCODE::switches; the switch node's index field holds its entry's number +
+// 1, 0 for none): each label's child of the switch node and its kind, a
+// constant's real part where it is a real. The search then compares the
+// switch's value with the constants in place, without a walk of its children
+// or a copy of each label's value, and evaluates only the other labels, each
+// when it is reached.
+inline constexpr uint32_t CODE_LABEL_DEFAULT = 0;
+inline constexpr uint32_t CODE_LABEL_REAL = 1;     // a constant real: `real`
+inline constexpr uint32_t CODE_LABEL_STRING = 2;   // a constant of another kind, which no real value matches
+inline constexpr uint32_t CODE_LABEL_GENERAL = 3;  // any other expression
+struct CODE_SWITCH_LABEL {
+    double real = 0.0;
+    uint32_t kind = CODE_LABEL_DEFAULT;
+    uint32_t child = 0;
+};
+// A switch whose labels are all constants or defaults, its real labels whole
+// numbers less than CODE_SWITCH_TABLE_LIMIT apart, also notes the label each
+// whole value from `low` on starts at, as the search finds it (0 for none: a
+// switch's child 0 is its value, never a label), and the label any other
+// real value starts at (its first default, or none).
+inline constexpr int32_t CODE_SWITCH_TABLE_LIMIT = 256;
+struct CODE_SWITCH {
+    std::vector<CODE_SWITCH_LABEL> labels;
+    int32_t low = 0;
+    uint32_t otherStart = 0;
+    std::vector<uint32_t> starts;  // empty: no table
+};
+inline int32_t CODE_SWITCH_ENTRY(const RTOKEN& node) { return node.index - 1; }
+inline void CODE_SET_SWITCH_ENTRY(RTOKEN& node, int32_t entry) { node.index = entry + 1; }
+
 // Resets a node to "initialised, not filled": kind -1, no children.
 void CODE_TOKEN_INIT(RTOKEN& node, int32_t position);
 // Frees a subtree: no children, kind -1, value real (its real part kept) with
@@ -273,6 +304,8 @@ public:
     // where the block begins with guarded returns), in order: the walk of a
     // program's block stores their number values in a loop of its own.
     std::vector<CODE_FIRST_STORE> firstStores;
+    // The labels of each switch statement (see CODE_SWITCH).
+    std::vector<CODE_SWITCH> switches;
 };
 
 // The sixteen argument slots of the running script call, or outside any

@@ -41,6 +41,8 @@ struct CompileState {
     uint32_t declarations = 0;
     // The first stores after those var statements (CCODE::firstStores).
     std::vector<CODE_FIRST_STORE> firstStores;
+    // The labels of the switch statements (CCODE::switches).
+    std::vector<CODE_SWITCH> switches;
 
     // Starts a phase: no error recorded yet.
     void BeginPhase();

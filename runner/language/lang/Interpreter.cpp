@@ -750,6 +750,10 @@ private:
     [[gnu::noinline]] int32_t withStatement(const RTOKEN& node, RVALUE& result);
     [[gnu::always_inline]] int32_t doWith(CINSTANCE* instance, const RTOKEN& body, RVALUE& result);
     [[gnu::noinline]] int32_t switchStatement(const RTOKEN& node, RVALUE& result);
+    [[gnu::always_inline]] int32_t switchOnReal(const RTOKEN& node, const CODE_SWITCH& labels, double value);
+    [[gnu::noinline]] int32_t switchOnString(const RTOKEN& node, const RVALUE& value);
+    [[gnu::always_inline]] int32_t switchFrom(const RTOKEN& node, int32_t start, RVALUE& result);
+    [[gnu::noinline, gnu::cold]] int32_t switchGeneral(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t globalvar(const RTOKEN& node);
     [[gnu::always_inline]] bool assignLocal(const RTOKEN& node, RVALUE& result);
     [[gnu::always_inline]] bool assignInto(RVALUE* stored, const RTOKEN& node);
@@ -769,6 +773,12 @@ private:
         return n.ok ? RESULT_OK : conditionGeneral(node, value, isString);
     }
     [[gnu::noinline]] int32_t conditionGeneral(const RTOKEN& node, double& value, bool& isString);
+    // Whether a test is a comparison of a call's value.
+    static bool callComparison(const RTOKEN& test) {
+        return test.kind == NODE_BINARY && test.id >= TK_LESS && test.id <= TK_GREATER &&
+               test.children[0].kind == NODE_FUNCTION;
+    }
+    [[gnu::noinline]] int32_t callCompared(const RTOKEN& test, bool& holds);
     // Whether a test is a comparison without a call below it.
     static bool numberComparison(const RTOKEN& test) {
         return test.kind == NODE_BINARY && test.id >= TK_LESS && test.id <= TK_GREATER && !CODE_HOLDS_CALL(test);
@@ -1524,7 +1534,10 @@ int32_t Execution::guardedValue(const RTOKEN& statement, RVALUE& result) {
 int32_t Execution::ifGeneral(const RTOKEN& node, RVALUE& result) {
     const RTOKEN& test = node.children[0];
     bool holds = false;
-    if (!compared(test, holds)) {
+    if (callComparison(test)) {
+        const int32_t r = callCompared(test, holds);
+        if (r != RESULT_OK) return r;
+    } else if (!compared(test, holds)) {
         double c = 0;
         bool isString = false;
         int32_t r = condition(test, c, isString);
@@ -1541,6 +1554,39 @@ int32_t Execution::ifGeneral(const RTOKEN& node, RVALUE& result) {
 }
 
 int32_t Execution::notAnExpression(const RTOKEN& node) { return report(node.position, "Expression expected"); }
+
+// A comparison of a call's value (`scr(d) < 50`), as binaryGeneral gives it
+// and an if takes it: the call, then the right operand by the number form
+// where it takes it (it has no effects), a real value compared with it in
+// place; anything else as binaryGeneral does it.
+int32_t Execution::callCompared(const RTOKEN& test, bool& holds) {
+    RVALUE left;
+    int32_t r = function(test.children[0], left);
+    if (r != RESULT_OK) return r;
+    const RTOKEN& second = test.children[1];
+    const Number right = numberOf(second);
+    if (right.ok && left.kind == VALUE_REAL) {
+        holds = comparisonHolds(test.id, left.real - right.value);
+        return RESULT_OK;
+    }
+    RVALUE other;
+    if (right.ok) {
+        other.SetReal(right.value);
+    } else {
+        r = second.kind == NODE_FUNCTION ? function(second, other) : expression(second, other);
+        if (r != RESULT_OK) return r;
+    }
+    double out = 0.0;
+    if (left.kind == VALUE_REAL && other.kind == VALUE_REAL) {
+        REALOPERATION(test.id, left.real, other.real, out);
+        left.real = out;
+    } else if (!PERFORMBINARYOPERATION(env_.code, second.position, test.id, left, other)) {
+        return RESULT_ERROR;
+    }
+    if (left.kind != VALUE_REAL) return notAnExpression(test);
+    holds = left.real > 0.5;
+    return RESULT_OK;
+}
 
 // In every loop a body result of break ends the loop normally, continue goes
 // on, and an error or exit ends the loop and is passed up. A loop condition
@@ -1846,6 +1892,92 @@ int32_t Execution::withStatement(const RTOKEN& node, RVALUE& result) {
 }
 
 int32_t Execution::switchStatement(const RTOKEN& node, RVALUE& result) {
+    const auto entry = static_cast<size_t>(static_cast<uint32_t>(CODE_SWITCH_ENTRY(node)));
+    if (entry >= env_.code->switches.size()) [[unlikely]]
+        return switchGeneral(node, result);
+    const CODE_SWITCH& labels = env_.code->switches[entry];
+    // Most values switched on are plain numbers (a state held in a
+    // variable): taken by the number form, without a value made.
+    const Number plain = numberOf(node.children[0]);
+    if (plain.ok) return switchFrom(node, switchOnReal(node, labels, plain.value), result);
+    RVALUE value;
+    const int32_t r = expression(node.children[0], value);
+    if (r != RESULT_OK) return r;
+    if (value.kind == VALUE_REAL) return switchFrom(node, switchOnReal(node, labels, value.real), result);
+    return switchFrom(node, switchOnString(node, value), result);
+}
+
+// The label a real value starts at (its child of the switch node), 0 where
+// none matches and there is no default before, or -1 where a label's value
+// failed: the first default, or the first case whose value is a real equal
+// to it, each label evaluated when it is reached (a constant's real part in
+// place).
+inline int32_t Execution::switchOnReal(const RTOKEN& node, const CODE_SWITCH& labels, double value) {
+    // A switch of constant labels by its table: a whole value in its range,
+    // any other real.
+    if (!labels.starts.empty()) {
+        const double at = value - labels.low;
+        if (at >= 0.0 && at < static_cast<double>(labels.starts.size())) {
+            const auto k = static_cast<uint32_t>(at);
+            if (static_cast<double>(static_cast<int32_t>(k) + labels.low) == value)
+                return static_cast<int32_t>(labels.starts[k]);
+        }
+        return static_cast<int32_t>(labels.otherStart);
+    }
+    for (const CODE_SWITCH_LABEL& label : labels.labels) {
+        if (label.kind == CODE_LABEL_REAL) {
+            if (label.real == value) return static_cast<int32_t>(label.child);
+            continue;
+        }
+        if (label.kind == CODE_LABEL_DEFAULT) return static_cast<int32_t>(label.child);
+        if (label.kind == CODE_LABEL_STRING) continue;
+        RVALUE c;
+        if (expression(node.children[label.child].children[0], c) != RESULT_OK) return -1;
+        if (c.kind == VALUE_REAL && c.real == value) return static_cast<int32_t>(label.child);
+    }
+    return 0;
+}
+
+// The same for a value that is not a real: the first default, or, for a
+// string, the first case whose value's string part is equal to it.
+int32_t Execution::switchOnString(const RTOKEN& node, const RVALUE& value) {
+    const bool isString = value.kind == VALUE_STRING;
+    const int32_t n = node.count();
+    for (int32_t k = 1; k < n; ++k) {
+        const RTOKEN& label = node.children[static_cast<size_t>(k)];
+        if (label.kind == TK_DEFAULT) return k;
+        if (label.kind != TK_CASE) continue;
+        const RTOKEN& c = label.children[0];
+        if (c.kind == NODE_CONSTANT) {
+            if (isString && value.str == c.value.str) return k;
+            continue;
+        }
+        RVALUE v;
+        if (expression(c, v) != RESULT_OK) return -1;
+        if (isString && value.str == v.str) return k;
+    }
+    return 0;
+}
+
+// The statements after the label `start` (see switchOnReal), in order, every
+// later label passed over (execution falls through them); a break ends the
+// switch.
+inline int32_t Execution::switchFrom(const RTOKEN& node, int32_t start, RVALUE& result) {
+    if (start <= 0) return start < 0 ? RESULT_ERROR : RESULT_OK;
+    const RTOKEN* const end = node.children.data() + node.children.size();
+    for (const RTOKEN* child = node.children.data() + start + 1; child != end; ++child) {
+        const int32_t kind = child->kind;
+        if (kind == TK_BREAK) return RESULT_OK;
+        if (kind == TK_CASE || kind == TK_DEFAULT) continue;
+        const int32_t r = statement(*child, result);
+        if (r != RESULT_OK) return r == RESULT_BREAK ? RESULT_OK : r;
+    }
+    return RESULT_OK;
+}
+
+// A switch without noted labels (a tree the compiler did not note): its
+// children searched and walked as they are.
+int32_t Execution::switchGeneral(const RTOKEN& node, RVALUE& result) {
     RVALUE value;
     int32_t r = expression(node.children[0], value);
     if (r != RESULT_OK) return r;

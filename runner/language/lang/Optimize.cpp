@@ -1,5 +1,6 @@
 #include "lang/Optimize.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "lang/Tokens.h"
@@ -276,6 +277,63 @@ void NOTE_TEST_FORM(RTOKEN& node) {
     if (left >= 0 && right >= 0) CODE_SET_TEST_FORM(node, CODE_TEST_FORM_OF(test.id, left, right));
 }
 
+// The table of a switch whose labels allow one (see CODE_SWITCH).
+void NOTE_SWITCH_TABLE(CODE_SWITCH& entry) {
+    double low = 0.0, high = 0.0;
+    bool any = false;
+    for (const CODE_SWITCH_LABEL& label : entry.labels) {
+        if (label.kind == CODE_LABEL_GENERAL) return;
+        if (label.kind != CODE_LABEL_REAL) continue;
+        const double v = label.real;
+        if (!(std::fabs(v) < CODE_SWITCH_TABLE_LIMIT) || v != std::floor(v)) return;
+        low = any ? std::min(low, v) : v;
+        high = any ? std::max(high, v) : v;
+        any = true;
+    }
+    if (!any || high - low >= CODE_SWITCH_TABLE_LIMIT) return;
+    // The first default, or the first real label equal to `value`.
+    const auto start = [&entry](const double* value) -> uint32_t {
+        for (const CODE_SWITCH_LABEL& label : entry.labels) {
+            if (label.kind == CODE_LABEL_DEFAULT) return label.child;
+            if (value && label.kind == CODE_LABEL_REAL && label.real == *value) return label.child;
+        }
+        return 0;
+    };
+    entry.low = static_cast<int32_t>(low);
+    entry.otherStart = start(nullptr);
+    entry.starts.resize(static_cast<size_t>(high - low) + 1);
+    for (size_t k = 0; k < entry.starts.size(); ++k) {
+        const double value = low + static_cast<double>(k);
+        entry.starts[k] = start(&value);
+    }
+}
+
+// A switch notes its labels (see CODE_SWITCH).
+void NOTE_SWITCH(CompileState& state, RTOKEN& node) {
+    CODE_SWITCH entry;
+    for (size_t k = 1; k < node.children.size(); ++k) {
+        const RTOKEN& child = node.children[k];
+        if (child.kind != TK_CASE && child.kind != TK_DEFAULT) continue;
+        CODE_SWITCH_LABEL label;
+        label.child = static_cast<uint32_t>(k);
+        if (child.kind == TK_CASE) {
+            const RTOKEN& value = child.children[0];
+            if (value.kind != NODE_CONSTANT) {
+                label.kind = CODE_LABEL_GENERAL;
+            } else if (value.value.kind == VALUE_REAL) {
+                label.kind = CODE_LABEL_REAL;
+                label.real = value.value.real;
+            } else {
+                label.kind = CODE_LABEL_STRING;
+            }
+        }
+        entry.labels.push_back(label);
+    }
+    NOTE_SWITCH_TABLE(entry);
+    state.switches.push_back(std::move(entry));
+    CODE_SET_SWITCH_ENTRY(node, static_cast<int32_t>(state.switches.size()) - 1);
+}
+
 void OPTIMIZE_TOKEN(CompileState& state, RTOKEN& node) {
     for (RTOKEN& child : node.children) {
         OPTIMIZE_TOKEN(state, child);
@@ -306,6 +364,7 @@ void OPTIMIZE_TOKEN(CompileState& state, RTOKEN& node) {
     case TK_WHILE:
         if (!node.children.empty()) NOTE_TEST_FORM(node);
         break;
+    case TK_SWITCH: NOTE_SWITCH(state, node); break;
     default: break;
     }
     NOTE_CALLS(node);
@@ -420,6 +479,7 @@ bool CODE_OPTIMIZE(CompileState& state, RTOKEN& tree) {
     state.BeginPhase();
     INIT_LOCAL(state);
     state.localSlots.clear();
+    state.switches.clear();
     OPTIMIZE_TOKEN(state, tree);
     state.guards.clear();
     state.declarations = 0;

@@ -39,8 +39,9 @@ constexpr Pair kPairs[] = {
     {"concat", false},        {"local-loop", false},    {"local-while", false},
     {"local-array", false},   {"local-concat", false},  {"local-assign", false},
     {"call", true},           {"fib", true},            {"with", true},
-    {"with-fields", true},    {"fields", true},         {"var-recursion", true},
-    {"var-call", true},       {"nested-index", false},  {"number-string", false},
+    {"with-fields", true},    {"with-call", true},      {"fields", true},
+    {"var-recursion", true},  {"var-call", true},       {"nested-index", false},
+    {"number-string", false}, {"switch", false},
 };
 constexpr int kRuns = 5;
 

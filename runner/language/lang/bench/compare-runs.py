@@ -7,7 +7,8 @@ calls with 0 to 16 arguments, nested and recursive calls, recursion past the
 limit, errors and exit inside scripts, strings returned, argument slots
 written beyond the arguments, `with`, locals of caller and callee) and COUNT
 random programs (default 2200) over locals, instance variables, globals,
-arrays, strings, built-ins and the calls of a small game of scripts, packed
+arrays, strings, built-ins, switches (constant labels and computed ones,
+defaults anywhere, falling through or not) and the calls of a small game of scripts, packed
 here with qrbpack; and TAIL_COUNT random programs (default 800) without a
 return, whose value is what their last statement hands on: a compound string
 assignment alone, in a block, an if, a with, a switch, a for loop (its step
@@ -371,7 +372,29 @@ class Gen:
             return self.r.choice(["break;", "continue;", "exit;"])
         if r < 0.95:
             return "var k; k = %s; b = k;" % self.expr()
-        return "switch (%s) { case 0: a = 1; break; case 1: a = %s; default: b = 2; }" % (self.expr(), self.expr())
+        return self.switch(depth)
+
+    def switch(self, depth):
+        """A switch of one to five labels: constants (whole numbers near each
+        other and not, -0, strings) and expressions, defaults anywhere, each
+        followed by statements or not and by a break or not."""
+        parts = []
+        for _ in range(self.r.randrange(1, 6)):
+            r = self.r.random()
+            if r < 0.15:
+                parts.append("default:")
+            elif r < 0.6:
+                parts.append("case %s:" % self.r.choice(["0", "1", "2", "-1", "3", "2.5", "-0", "300"]))
+            elif r < 0.75:
+                parts.append("case %s:" % self.r.choice(["'s'", "''", "'t'"]))
+            else:
+                parts.append("case %s:" % self.expr(2))
+            if self.r.random() < 0.7:
+                parts.append(self.statement(depth + 1))
+            if self.r.random() < 0.5:
+                parts.append("break;")
+        value = self.r.choice([self.expr(), self.r.choice(LOCALS), "a", "b", "n"])
+        return "switch (%s) { %s }" % (value, " ".join(parts))
 
     def block(self, depth):
         return "{ %s }" % " ".join(self.statement(depth) for _ in range(self.r.randrange(1, 4)))

@@ -19,7 +19,7 @@ export ALSOFT_DRIVERS=null
 
 # The cut-down copy of a program: every count named below a hundredth.
 cut() {
-    sed -e 's/30000000/300000/g; s/20000000/200000/g; s/2000000/20000/g' \
+    sed -e 's/30000000/300000/g; s/20000000/200000/g; s/3000000/30000/g; s/2000000/20000/g' \
         -e 's/scr_fib(30)/scr_fib(20)/; s/k < 3000;/k < 30;/; s/k = 1, 3000 do/k = 1, 30 do/' \
         -e 's/k < 100000;/k < 1000;/; s/k = 1, 100000 do/k = 1, 1000 do/' \
         -e 's/k < 10000;/k < 100;/; s/k = 1, 10000 do/k = 1, 100 do/' \
@@ -37,11 +37,11 @@ empty54=$(collected lua5.4 "$work/empty.lua")
 emptyjit=$(collected luajit -joff "$work/empty.lua")
 printf '%-13s %13s %13s %13s %13s %6s %6s %6s\n' program "ZDR (instr)" "5.2 (instr)" "5.4 (instr)" "JIT (instr)" \
     /5.2 /5.4 /JIT
-for name in ${INSTRUCTIONS_PAIRS:-local-loop local-while local-array local-assign call fib with fields var-recursion var-call nested-index with-fields number-string}; do
+for name in ${INSTRUCTIONS_PAIRS:-local-loop local-while local-array local-assign call fib with fields var-recursion var-call nested-index with-fields number-string switch with-call}; do
     cut "$here/programs/$name.zdr" "$work/$name.zdr"
     cut "$here/programs/$name.lua" "$work/$name.lua"
     case $name in
-    call | fib | with | fields | var-recursion | var-call | with-fields) set -- "$zdr" --package "$package" ;;
+    call | fib | with | fields | var-recursion | var-call | with-fields | with-call) set -- "$zdr" --package "$package" ;;
     *) set -- "$zdr" ;;
     esac
     z=$(collected --toggle-collect='zdrrun::RunZdr*' "$@" "$work/$name.zdr")

@@ -30,9 +30,9 @@ median() {
 printf '%-13s %9s %9s %9s %9s %7s %7s %7s %7s %7s %7s\n' program "ZDR (s)" "5.2 (s)" "5.4 (s)" "JIT (s)" \
     /5.2 paired /5.4 paired /JIT paired
 for name in loop while array concat local-loop local-while local-array local-concat local-assign call fib with fields var-recursion var-call nested-index \
-    with-fields number-string; do
+    with-fields number-string switch with-call; do
     case $name in
-    call | fib | with | fields | var-recursion | var-call | with-fields) set -- "$zdr" --package "$package" ;;
+    call | fib | with | fields | var-recursion | var-call | with-fields | with-call) set -- "$zdr" --package "$package" ;;
     *) set -- "$zdr" ;;
     esac
     zt="" l2="" l4="" lj="" r2="" r4="" rj=""

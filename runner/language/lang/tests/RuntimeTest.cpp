@@ -1717,6 +1717,78 @@ TEST_F(RuntimeTest, UnaryOperatorsGiveWhatTheGeneralWalkGives) {
     for (const auto& c : cases) expectOutcome((locals + c.code).c_str(), c.expected);
 }
 
+// Switches whose labels are constants, expressions and calls, on values of
+// every kind: the first default or the first matching case starts, labels
+// are evaluated in order only until then (`tick` counts its calls), the
+// statements after the start fall through later labels, a break ends the
+// switch (in a block too), a continue reaches the loop.
+TEST_F(RuntimeTest, SwitchesSearchTheirLabelsInOrder) {
+    static int ticks = 0;
+    ticks = 0;
+    FUNCTION_ADD("tick", [](CINSTANCE*, CINSTANCE*, int32_t argc, RVALUE* args) {
+        ++ticks;
+        return argc > 0 ? args[0] : R(ticks);
+    }, -1);
+    FUNCTION_ADD("ticks", [](CINSTANCE*, CINSTANCE*, int32_t, RVALUE*) { return R(ticks); }, 0);
+    const std::string locals = "var a, z, n, s, e, r, k; a = 2; z = 0; n = 1000000000; n = n * n * n * n; n = n * n * n * n * n * n * n * n * n; n = n - n; s = 'ab'; e = ''; r = 0; ";
+    const struct {
+        const char* code;
+        const char* expected;
+    } cases[] = {
+        {"switch (a) { case 1: r = 1; break; case 2: r = 2; break; case 3: r = 3; } return r", "real 2"},
+        {"switch (a) { case 1: r = 1; default: r += 10; case 2: r += 2; } return r", "real 12"},
+        {"switch (a) { case 2: r += 1; case 9: r += 2; default: r += 4; } return r", "real 7"},
+        {"switch (a) { case 2: { r = 1; break; } r = 5; } return r", "real 1"},
+        {"switch (a) { case 2: if (a > 1) break; r = 5; } return r", "real 0"},
+        {"switch (a) { case 7: r = 1; } return r", "real 0"},
+        {"switch (a + 0.5) { case 2.5: r = 1; } return r", "real 1"},
+        {"switch (-z) { case 0: r = 1; } return r", "real 1"},
+        {"switch (z) { case -0: r = 1; } return r", "real 1"},
+        {"switch (n) { case n: r = 1; break; default: r = 2; } return r", "real 2"},
+        {"switch (a) { case '2': r = 1; break; case 2: r = 2; } return r", "real 2"},
+        {"switch (s) { case 'a': r = 1; break; case 'ab': r = 2; break; default: r = 3; } return r", "real 2"},
+        {"switch (s) { case 1: r = 1; break; default: r = 3; } return r", "real 3"},
+        {"switch (e) { case 1: r = 1; break; default: r = 3; } return r", "real 1"},
+        {"switch (s + 'c') { case 'abc': r = 1; } return r", "real 1"},
+        {"switch (tick(2)) { case 1: r = 1; break; case tick(2): r = 20 + ticks(); } return r", "real 22"},
+        {"switch (a) { case 2: r = 1; break; case tick(): r = 2; } return r + ticks()", "real 1"},
+        {"switch (a) { case tick(): r = 1; break; case tick(): r = 2; break; case 3: r = 3; } return r + 10 * ticks()",
+         "real 22"},
+        {"switch (a) { case 1: r = 1; break; default: r = 5; break; case tick(): r = 2; } return r + 10 * ticks()",
+         "real 5"},
+        {"switch (a) { case tick(5): r = 1; break; case 2: r = 2; case tick(9): r += 3; } return r + 10 * ticks()",
+         "real 15"},
+        {"switch (a) { case z + 2: r = 1; } return r", "real 1"},
+        {"switch (s) { case tick('ab'): r = 1; } return r + ticks()", "real 2"},
+        {"switch (a) { case 1: r = 1; case zz: r = 2; } return r", "Unknown variable zz"},
+        {"switch (a) { case 2: r = 1; break; case zz: r = 2; } return r", "real 1"},
+        {"switch (uu) { case 2: r = 1; }", "Unknown variable uu"},
+        {"for (k = 0; k < 5; k += 1) { switch (k mod 3) { case 0: continue; case 1: r += 1; break; default: r += 10; } "
+         "r += 100; } return r",
+         "real 312"},
+        {"switch (a) { case 2: return 'x'; } return 'y'", "string x"},
+        {"switch (a) { r = 9; case 2: r += 1; } return r", "real 1"},
+        {"switch (a) { case 2: r = 1; case 3: } return r", "real 1"},
+        {"switch (a + 0.5) { case 2: r = 1; break; case 3: r = 2; break; default: r = 3; } return r", "real 3"},
+        {"switch (-a) { case -3: r = 1; break; case -2: r = 2; break; case 0: r = 3; } return r", "real 2"},
+        {"switch (a * 1000) { case 1: r = 1; break; default: r = 9; } return r", "real 9"},
+        {"switch (a - 1000) { case 1: r = 1; break; case -998: r = 9; } return r", "real 9"},
+        {"switch (a) { case 1: r = 1; case 2: r += 2; default: r += 4; case 2: r += 8; } return r", "real 14"},
+        {"switch (a) { case 0: r = 1; break; case 300: r = 2; break; default: r = 3; } return r", "real 3"},
+        {"switch (300) { case 0: r = 1; break; case 300: r = 2; break; default: r = 3; } return r", "real 2"},
+        {"switch (1 / 1073741824 / 1073741824) { case -5: r = 5; break; case 0: r = 1; break; default: r = 2; } "
+         "return r",
+         "real 2"},
+        {"switch (n) { case 1: r = 1; break; case 2: r = 2; } return r", "real 0"},
+        {"switch (a) { case 'x': r = 1; break; default: r = 4; break; case 2: r = 2; } return r", "real 4"},
+        {"switch ('x') { case 2: r = 1; break; case 'x': r = 2; } return r", "real 2"},
+    };
+    for (const auto& c : cases) {
+        ticks = 0;
+        expectOutcome((locals + c.code).c_str(), c.expected);
+    }
+}
+
 // For loops over instance and global variables whose body is one
 // assignment, and the ways the counter, the assigned variable, their list
 // and the loop's flow change under the loop: every case as one walk of the
@@ -1843,6 +1915,55 @@ TEST_F(RuntimeTest, WhileLoopsInEveryFormOfTest) {
 // and without else), for every comparison, whatever its operands are
 // (constants and locals, which the interpreter decides in place, strings and
 // other expressions).
+// An if whose test compares a call's value decides as the comparison's
+// value, which the general walk of the same comparison stored in `c` gives;
+// the call comes first, its right operand after it (`tick` counts calls in
+// order), and the errors are the general walk's.
+TEST_F(RuntimeTest, CallsComparedInConditionsDecideAsTheirValue) {
+    static std::string order;
+    order.clear();
+    FUNCTION_ADD("first", [](CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
+        order += 'f';
+        return a[0];
+    }, 1);
+    FUNCTION_ADD("second", [](CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) {
+        order += 's';
+        return a[0];
+    }, 1);
+    const char* const comparisons[] = {"<", "<=", "==", "!=", ">=", ">"};
+    const char* const pairs[][2] = {{"1", "2"}, {"2", "2"}, {"3", "2"}, {"-0.5", "0"}, {"'a'", "'b'"}, {"'b'", "'b'"}};
+    for (const char* op : comparisons) {
+        for (const auto& pair : pairs) {
+            const std::string l = pair[0], r = pair[1], o = std::string(" ") + op + " ";
+            for (const std::string& right : {std::string("b"), r, std::string("second(b)"), std::string("(b + 0)")}) {
+                const std::string test = "first(a)" + o + right;
+                const std::string code = "var a, b, c, r; a = " + l + "; b = " + r + "; c = " + test +
+                                         "; if (" + test + ") r = 1 else r = 0; return r * 10 + c";
+                SCOPED_TRACE(code);
+                const std::string got = run(code);
+                const bool strings = l[0] == '\'';
+                if (strings && right == "(b + 0)")
+                    EXPECT_NE(message(got).find("Wrong type of arguments"), std::string::npos) << got;
+                else
+                    EXPECT_TRUE(got == "real 11" || got == "real 0") << got;
+            }
+        }
+    }
+    expectOutcomes({
+        {"var r; r = 0; if (first(2) < 3) r = 1; return r", "real 1"},
+        {"var r; r = 0; if (first(3) < 3) r = 1; return r", "real 0"},
+        {"var r; r = 0; if (first(3) <= 3) r = 1; return r", "real 1"},
+        {"var r; r = 0; if (first('a') < 'b') r = 1; return r", "real 1"},
+        {"var r; r = 0; if (first('a') < 3) r = 1; return r", "Cannot compare arguments."},
+        {"var r; r = 0; if (first(1) < 'a') r = 1; return r", "Cannot compare arguments."},
+        {"var r; r = 0; if (first(1) < zz) r = 1; return r", "Unknown variable zz"},
+        {"var r; r = 0; if (first(zz) < 1) r = 1; return r", "Unknown variable zz"},
+    });
+    order.clear();
+    EXPECT_EQ(run("var r; r = 0; if (first(1) < second(2)) r = 1; return r"), "real 1");
+    EXPECT_EQ(order, "fs");
+}
+
 TEST_F(RuntimeTest, IfWhileAndDoDecideAsTheirComparisonsValue) {
     const char* const comparisons[] = {"<", "<=", "==", "!=", ">=", ">", "="};
     const char* const pairs[][2] = {{"1", "2"}, {"2", "2"}, {"3", "2"}, {"-0.5", "0"}, {"'a'", "'b'"}, {"'b'", "'b'"}};

@@ -735,15 +735,18 @@ bool SaveGameState(const std::u32string& name) {
     std::u32string trimmed = name;
     if (!trimmed.empty() && trimmed[0] == U'\\') trimmed.erase(0, 1);
     const std::string file = Narrow(trimmed);
-    // A save writes hundreds of kilobytes: the buffer starts as long as the
-    // thread's last save and an eighth more (a room's saves grow while its
-    // instances are made), so that the numbers are stored in place instead of
-    // growing it four bytes at a time (the written part is the stream's
-    // position; the buffer is given back after each save, so what the
-    // process holds does not follow the largest save).
+    // A save writes hundreds of kilobytes: the buffer is at least as long as
+    // the thread's last save and an eighth more (a room's saves grow while
+    // its instances are made), so that the numbers are stored in place
+    // instead of growing it four bytes at a time (the written part is the
+    // stream's position). It is kept from one save of the thread to the next,
+    // never longer than a game state may be: a room's first frames save
+    // several times, and a buffer made anew for each was zero-filled and its
+    // pages faulted in every time.
     thread_local size_t lastSize = 0;
-    ByteBuffer buffer;
-    buffer.Bytes().resize(std::min(lastSize + lastSize / 8, kGameStateCapacity));
+    thread_local ByteBuffer buffer;
+    const size_t wanted = std::min(lastSize + lastSize / 8, kGameStateCapacity);
+    if (buffer.Size() < wanted) buffer.Bytes().resize(wanted);
     buffer.SetLimit(kGameStateCapacity);
     ByteStream stream(buffer);
     Globals().Write(stream);

@@ -193,6 +193,18 @@ TEST_F(GameState, StateBeyondTwoMebibytesStoresNothing) {
     EXPECT_TRUE(game.Logged("does not fit"));
 }
 
+// The saves' buffer is kept from one save to the next: a save after a longer
+// one writes its own bytes alone, as a save into a new buffer writes them.
+TEST_F(GameState, ASaveAfterALongerOneWritesItsOwnBytesAlone) {
+    Globals().Slot(600).value->AssignString(std::u32string(20000, U'x'));
+    ASSERT_TRUE(SaveGameState(U"tempsave.sav"));
+    const size_t longer = Saved().size();
+    Globals().Slot(600).value->AssignString(U"y");
+    ASSERT_TRUE(SaveGameState(U"tempsave.sav"));
+    EXPECT_LT(Saved().size(), longer);
+    EXPECT_EQ(Saved(), StateBytes());
+}
+
 TEST_F(GameState, RoomTooLargeToLoadAgainIsNotSaved) {
     ASSERT_TRUE(SaveGameState(U"tempsave.sav"));
     const std::vector<uint8_t> older = Saved();

@@ -5,6 +5,7 @@
 // which stays set. Writes grow the buffer up to an optional size limit.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -96,18 +97,24 @@ public:
 private:
     // The low N bytes of `bits`, lowest first, over bytes the buffer has;
     // false (nothing stored) past them.
+    // (On a little-endian machine the number's own bytes, copied at once:
+    // stored byte by byte, each byte's store may reach the stream's fields as
+    // far as the compiler knows, which read them again after each.)
     template <int N>
     bool StoreInPlace(uint64_t bits) {
-        if (position_ + N > room_) return false;
-        uint8_t* at = Place();
-        for (int i = 0; i < N; ++i) at[i] = static_cast<uint8_t>(bits >> (8 * i));
-        position_ += N;
+        const size_t position = position_;
+        if (position + N > room_) return false;
+        uint8_t* at = const_cast<uint8_t*>(data_) + position;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(at, &bits, N);
+        } else {
+            for (int i = 0; i < N; ++i) at[i] = static_cast<uint8_t>(bits >> (8 * i));
+        }
+        position_ = position + N;
         return true;
     }
     void AppendU32(uint32_t value);
     void AppendU64(uint64_t bits);
-    // The writer's own bytes (data_ is the buffer's).
-    uint8_t* Place() { return const_cast<uint8_t*>(data_) + position_; }
     // room_: the end of the bytes a write may store in place (the buffer's
     // size, its limit if lower); 0 for a reader or a failed stream.
     void SetRoom() {
