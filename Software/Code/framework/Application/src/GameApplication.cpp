@@ -29,6 +29,7 @@
 #include "vgm/LocalizationTable.h"
 #include "vgm/WadArchive.h"
 #include "vrt/Host.h"
+#include "vrt/Neighbours.h"
 #include "vrt/ValuePool.h"
 
 namespace {
@@ -385,6 +386,12 @@ void GameApplication::ApplyCursorRule() {
 
 PResult GameApplication::onFocus() {
   ApplyCursorRule();
+  return PE_NOERROR;
+}
+
+PResult GameApplication::onFocusLost() {
+  GameFrameHost& host = GameHost();
+  if (host.HasCurrentRoom() && !host.IsCurrentRoomPurgeRoom()) vrt::Game().PauseGameOnFocusLost();
   return PE_NOERROR;
 }
 

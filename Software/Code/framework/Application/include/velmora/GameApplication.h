@@ -90,6 +90,9 @@ class GameApplication : public PApplication {
 
   // ---- Hooks
   PResult onFocus() override;
+  // The window lost the focus: while a room runs that is not a purge room
+  // (the title rooms, the pause room), the game pauses itself.
+  PResult onFocusLost() override;
   PResult preKavexInit() override { return PE_NOERROR; }  // binds nothing
   PResult initApplication(char** argv, int argc) override;
   PResult initScene() override;
