@@ -1,5 +1,5 @@
 // The watcher (object 320): its sight cone (120 pixels, not behind its
-// heading, a clear or see-through line through the runtime's stepped line
+// heading, a clear or see-through line through the runtime's line-of-sight
 // test), the alert with its one dialogue per level, and the alerted steps.
 #include "../../../objects/tests/ObjectsZeroWorld.h"
 
@@ -79,6 +79,19 @@ TEST_F(Watcher, AWallBetweenHidesTheTarget) {
     Step(w);
     EXPECT_FALSE(Alerted(w));
     EXPECT_EQ(Show(w, 56), "int 1");
+}
+
+// A window (object 55) on the line is see-through: the target is spotted
+// with sight result 2.
+TEST_F(Watcher, ThroughAWindowTheTargetIsSpotted) {
+    Make("window", 55, 350, 300);
+    ASSERT_TRUE(world.SetGlobal(107, "0"));
+    Self w = Watch("w", 0);
+    TargetAt(100, 0);
+    Step(w);
+    EXPECT_EQ(Show(w, 56), "int 2");
+    EXPECT_TRUE(Alerted(w));
+    EXPECT_EQ(Var(w, vrt::kVarSpeed).ToReal(), 0);
 }
 
 TEST_F(Watcher, OnlyTheFirstWatcherSpeaks) {
