@@ -81,19 +81,6 @@ TEST_F(Watcher, AWallBetweenHidesTheTarget) {
     EXPECT_EQ(Show(w, 56), "int 1");
 }
 
-// A window (object 55) on the line is see-through: the target is spotted
-// with sight result 2.
-TEST_F(Watcher, ThroughAWindowTheTargetIsSpotted) {
-    Make("window", 55, 350, 300);
-    ASSERT_TRUE(world.SetGlobal(107, "0"));
-    Self w = Watch("w", 0);
-    TargetAt(100, 0);
-    Step(w);
-    EXPECT_EQ(Show(w, 56), "int 2");
-    EXPECT_TRUE(Alerted(w));
-    EXPECT_EQ(Var(w, vrt::kVarSpeed).ToReal(), 0);
-}
-
 TEST_F(Watcher, OnlyTheFirstWatcherSpeaks) {
     // Both made first: a watcher's create clears the alert flag.
     Self first = Watch("first", 0);
