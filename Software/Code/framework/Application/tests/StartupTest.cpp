@@ -368,7 +368,8 @@ TEST(GameStartup, CursorRuleOnlyWhileTheWindowIsMain) {
 }
 
 // The window's focus loss pauses the game through the compiled game's
-// service, only while a room runs that is not a purge room.
+// service, only while a room runs that is not a purge room, once, in the
+// game frame after it.
 TEST(GameStartup, FocusLossPausesOnlyOutsidePurgeRooms) {
   struct PauseCounter : vrt::CompiledGameService {
     int pauses = 0;
@@ -386,8 +387,11 @@ TEST(GameStartup, FocusLossPausesOnlyOutsidePurgeRooms) {
     game.host.hasRoom = row.room;
     game.host.purgeRoom = row.purge;
     EXPECT_EQ(game.app->onFocusLost(), PE_NOERROR);
+    EXPECT_EQ(counter.pauses, 0) << "not before the game frame";
+    game.app->RunPendingFocusLoss();
+    game.app->RunPendingFocusLoss();
     vrt::Install(previous);
-    EXPECT_EQ(counter.pauses, row.pauses);
+    EXPECT_EQ(counter.pauses, row.pauses) << "once";
   }
 }
 
