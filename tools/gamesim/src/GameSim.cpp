@@ -36,6 +36,8 @@
 #include "vgame/TestWorld.h"
 #include "vrt/BuiltinsInstances.h"
 #include "vrt/Host.h"
+#include "vrt/Neighbours.h"
+#include "vrt/Rooms.h"
 #include "kxplat/QuotedInput.h"
 #include "kxtool/Input.h"
 #include "kxtool/Usage.h"
@@ -190,6 +192,11 @@ public:
                 world_.ClearTrace();
             }
             world_.Trace().push_back("skipped " + std::to_string(a) + " frames");
+        } else if (c == "focus" && w.size() == 2 && w[1] == "lost") {
+            // As the program's focus-lost hook: only in a room that runs and
+            // is not a purge room does the game's service pause.
+            const int room = world_.CurrentRoom();
+            if (room >= 0 && !vrt::RoomManager::IsPurgeRoom(room)) vrt::Game().PauseGameOnFocusLost();
         } else if (c == "destroy" && w.size() == 2) {
             vgame::Self instance = world_.Named(w[1]);
             if (instance == nullptr) return Fail(error, "no instance " + Quoted(w[1]));

@@ -911,7 +911,127 @@ bool ParseCreationStatement(const std::string& text, bool roomCode, int serial, 
     return false;
 }
 
-int WriteCreationCode(const char* input, const char* output) {
+// ------------------------------------------------------ creation-code shapes
+// data/creation-shapes.txt: the statement-shape tables of room ranges and
+// the census of the single-statement entries that creation-code.txt meets.
+
+// A value's kind in a shape: integer, real, colour, sprite constant, room
+// constant, room order, random expression, choose (else the value itself).
+std::string ValueKind(const std::string& v) {
+    static const std::regex integer("-?[0-9]+"), real("-?[0-9]+\\.[0-9]+");
+    if (v.find("random(") != std::string::npos) return "random expression";
+    if (v.rfind("choose(", 0) == 0) return "choose";
+    if (v.rfind("sprite ", 0) == 0) return "sprite constant";
+    if (v.rfind("room_next", 0) == 0 || v.rfind("room_previous", 0) == 0) return "room order";
+    if (v.rfind("room ", 0) == 0) return "room constant";
+    if (v.rfind("c_", 0) == 0) return "colour";
+    if (std::regex_match(v, integer)) return "integer";
+    if (std::regex_match(v, real)) return "real";
+    return v;
+}
+
+// The entry's statement shape, statement by statement in its order.
+std::string EntryShape(const std::vector<std::string>& list) {
+    for (const std::string& st : list) {
+        if (st.rfind("while ", 0) != 0) continue;
+        const size_t colon = st.find("): ");
+        const std::string step = colon == std::string::npos ? st : Trim(st.substr(colon + 3));
+        return "stretch loop on " + step.substr(0, step.find(' ')) + ", then exit variables";
+    }
+    std::string shape;
+    for (const std::string& st : list) {
+        if (!shape.empty()) shape += "; ";
+        const size_t assign = st.find(" := ");
+        if (assign != std::string::npos) {
+            shape += st.substr(0, assign) + " := " + ValueKind(Trim(st.substr(assign + 4)));
+            continue;
+        }
+        const size_t step = st.find("= ");
+        shape += step != std::string::npos && step >= 2 ? st.substr(0, step + 1) + " integer" : st;
+    }
+    return shape;
+}
+
+// A single statement's form in the census.
+std::string CensusForm(const std::string& st) {
+    static const std::regex bare("random\\([0-9.]+\\)"), plus("random\\([0-9.]+\\) [-+] [0-9.]+"),
+        minus("-?[0-9.]+ - random\\([0-9.]+\\)"), integer("-?[0-9]+");
+    const size_t assign = st.find(" := ");
+    if (assign == std::string::npos) return st;
+    const std::string target = st.substr(0, assign), value = Trim(st.substr(assign + 4));
+    if (std::regex_match(value, bare)) return target + " := random(n)";
+    if (std::regex_match(value, plus)) return target + " := random(n) + c";
+    if (std::regex_match(value, minus)) return target + " := c - random(n)";
+    if (value.rfind("sprite ", 0) == 0) return target + " := sprite constant";
+    if (target == "variable 199" && (value == "1" || value == "-1")) return "variable 199 := 1 or -1";
+    if (target == "variable 79" && (value == "0" || value == "-1")) return "variable 79 := 0 or -1";
+    static const std::set<std::string> counted = {"image_index", "image_angle", "direction", "variable 123",
+                                                   "variable 109", "variable 43", "variable 85"};
+    if (counted.count(target) != 0 && std::regex_match(value, integer)) return target + " := integer";
+    return st;
+}
+
+// Compares the entries (room, statement list) with the tables; every
+// difference is a fault.
+void CheckCreationShapes(const char* path, const std::vector<std::pair<int, std::vector<std::string>>>& entries) {
+    std::istringstream in;
+    if (std::string why; !kxtool::OpenInputText(path, in, kMaxTextBytes, &why)) {
+        FailUnreadable(path, why);
+        return;
+    }
+    struct Table {
+        std::string name;
+        int lo = 0, hi = 0;
+        bool census = false;
+        std::map<std::string, int> rows;
+    };
+    std::vector<Table> tables;
+    int multi = -1;
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        const std::string where = std::string(path) + ":" + std::to_string(n);
+        const std::string text = Trim(line.substr(0, line.find('#')));
+        if (text.empty()) continue;
+        int lo = 0, hi = 0, count = 0;
+        if (std::sscanf(text.c_str(), "shapes %d-%d", &lo, &hi) == 2) {
+            tables.push_back(Table{"rooms " + std::to_string(lo) + "-" + std::to_string(hi), lo, hi, false, {}});
+        } else if (text == "census") {
+            tables.push_back(Table{"census", 0, 0, true, {}});
+        } else if (std::sscanf(text.c_str(), "multi %d", &count) == 1) {
+            multi = count;
+        } else {
+            const size_t space = text.find(' ');
+            if (tables.empty() || space == std::string::npos || !ParseInt(text.substr(0, space), count) ||
+                !tables.back().rows.emplace(Trim(text.substr(space + 1)), count).second)
+                Fail(where, "expected 'COUNT SHAPE' (once each) under 'shapes LO-HI' or 'census'");
+        }
+    }
+    int multiCount = 0;
+    for (const auto& [room, list] : entries) multiCount += list.size() > 1 ? 1 : 0;
+    if (multi >= 0 && multi != multiCount)
+        Fail(path, "the census has " + std::to_string(multi) + " entries of more than one statement; the creation code " +
+                       std::to_string(multiCount));
+    for (const Table& t : tables) {
+        std::map<std::string, int> counted;
+        for (const auto& [room, list] : entries) {
+            if (t.census ? list.size() == 1 : room >= t.lo && room <= t.hi)
+                ++counted[t.census ? CensusForm(list[0]) : EntryShape(list)];
+        }
+        std::set<std::string> shapes;
+        for (const auto& row : t.rows) shapes.insert(row.first);
+        for (const auto& row : counted) shapes.insert(row.first);
+        for (const std::string& shape : shapes) {
+            const auto want = t.rows.find(shape);
+            const auto got = counted.find(shape);
+            const int w = want == t.rows.end() ? 0 : want->second, g = got == counted.end() ? 0 : got->second;
+            if (w != g)
+                Fail(path, t.name + ": '" + shape + "': the table has " + std::to_string(w) +
+                               " entries, the creation code " + std::to_string(g));
+        }
+    }
+}
+
+int WriteCreationCode(const char* input, const char* output, const char* shapes) {
     std::istringstream in;
     if (std::string why; !kxtool::OpenInputText(input, in, kMaxTextBytes, &why)) FailUnreadable(input, why);
     struct Entry {
@@ -930,6 +1050,7 @@ int WriteCreationCode(const char* input, const char* output) {
     std::vector<Entry> entries;
     std::vector<RoomCode> roomCode(175);
     std::set<std::pair<int, int>> keys;
+    std::vector<std::pair<int, std::vector<std::string>>> texts;  // each entry's room and statements
     int room = -1;
     std::string line;
     auto parseList = [&](const std::string& body, bool isRoomCode, const std::string& where, size_t& first,
@@ -1007,10 +1128,17 @@ int WriteCreationCode(const char* input, const char* output) {
         }
         Entry e{room, id, 0, 0, placeholder};
         parseList(text.substr(colon + 1), false, where, e.first, e.count, nullptr);
+        {
+            std::istringstream parts(text.substr(colon + 1));
+            std::vector<std::string> list;
+            for (std::string part; std::getline(parts, part, ';');) list.push_back(Trim(part));
+            texts.emplace_back(room, std::move(list));
+        }
         if (e.count == 0) Fail(where, "an entry without statements");
         entries.push_back(e);
     }
     if (statements.size() > 65535) Fail(input, "too many statements");
+    if (shapes != nullptr && errors == 0) CheckCreationShapes(shapes, texts);
     if (errors > 0) return Refused();
     std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return a.room != b.room ? a.room < b.room : a.id < b.id; });
@@ -1049,14 +1177,15 @@ std::string Function(const Data& d, int h) { return "handlers::" + d.handlers[st
 }  // namespace
 
 constexpr const char* kUsage =
-    "usage: vgame-tablegen EVENTS PARENTS OUT.cpp | --scripts SCRIPTS OUT.h OUT.cpp | --creation CREATION-CODE OUT.cpp |\n"
+    "usage: vgame-tablegen EVENTS PARENTS OUT.cpp | --scripts SCRIPTS OUT.h OUT.cpp | --creation CREATION-CODE OUT.cpp [SHAPES] |\n"
     "       --dialogue DIALOGUE-ROWS OUT.inc | --literal LITERAL-ROWS DIALOGUE-TEXTS OUT.inc |\n"
     "       --listing LISTING-TEXTS OUT.inc\n";
 
 int main(int argc, char** argv) {
     if (kxtool::AnswerHelp(argc, argv, kUsage)) return 0;
     if (argc == 5 && std::string(argv[1]) == "--scripts") return WriteScripts(argv[2], argv[3], argv[4]);
-    if (argc == 4 && std::string(argv[1]) == "--creation") return WriteCreationCode(argv[2], argv[3]);
+    if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--creation")
+        return WriteCreationCode(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
     if (argc == 4 && std::string(argv[1]) == "--dialogue") return WriteDialogueTable(argv[2], argv[3]);
     if (argc == 4 && std::string(argv[1]) == "--listing") return WriteListing(argv[2], argv[3]);
     if (argc == 5 && std::string(argv[1]) == "--literal") return WriteLiteralDialogue(argv[2], argv[3], argv[4]);

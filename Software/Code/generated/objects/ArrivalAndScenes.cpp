@@ -103,8 +103,9 @@ void DropHeldItem(Self d, Self point) {
 void TakePlayer(Self self) {
     WithObject(Object<44>(), self, [](Self d, Self point) { DropHeldItem(d, point); });
     for (int k = 0; k < 3; ++k) {
-        const double ex = X(self) - 32 + Random(64);
+        // Right to left: the y coordinate's number is drawn first.
         const double ey = Y(self) - 32 + Random(64);
+        const double ex = X(self) - 32 + Random(64);
         Self effect = MakeInto42(self, ex, ey, Object<156>());
         if (effect != nullptr) SetInt(Var(effect, vrt::kVarImageIndex), 34);
     }

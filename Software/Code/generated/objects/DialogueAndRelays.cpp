@@ -151,7 +151,9 @@ void Object814_Step(Self self, Self other) {
     if (self == nullptr) return;
     if (EqInt(Global(19), 1)) {
         const bool held = controls::ButtonDown(self, other, 5) || controls::BoundButtonDown(self, other, 600);
-        if (controls::LatchPress(self, 153, held)) RunScript(scripts::AdvanceTextBoxPage, self, other);
+        // The box's own page turn (page delay, picture change, finished
+        // mark), not the dialogue text box's, which would destroy it.
+        if (controls::LatchPress(self, 153, held)) RunScript(scripts::AdvancePageObjectPage, self, other);
     }
     if (!EqInt(Var(self, 271), 1)) return;
     if (GtInt(Var(self, 104), 15)) {

@@ -2,7 +2,8 @@
 // without a text box after its talk: objects 771 and 772 marked, 840, 842,
 // 843 and 845 removed, 844 in sprite 1443) and 292 (its sprite-1277
 // animation once, object 770 beside it from frame 21); both run their talk
-// script afterwards while the controller is the scheme.
+// script afterwards while the controller is the scheme (271's talks from
+// above, 292's from below).
 #include "vgame/Constants.h"
 #include "vgame/PlayerHelpers.h"
 #include "vgame/Scripts.h"
@@ -45,7 +46,8 @@ void Object271_Step(Self self, Self other) {
             vrt::EmptyBuiltin09();  // called with 1001; it does nothing
         });
     }
-    if (EqInt(Global(19), 1)) RunScript(scripts::StartDialogueOnButtonF, self, other);
+    // Talks from above (its mouse events' side), as its own talk script.
+    if (EqInt(Global(19), 1)) RunScript(scripts::StartDialogueOnButtonG, self, other);
 }
 
 void Object292_Step(Self self, Self other) {
@@ -59,7 +61,8 @@ void Object292_Step(Self self, Self other) {
         Tmp made = CreateAt(X(self) - 10, Y(self) + 14, Object<770>());  // not kept
         SetInt(Var(self, kConsequence), 2);
     }
-    if (EqInt(Global(19), 1)) RunScript(scripts::StartDialogueOnButtonE, self, other);
+    // Talks from below; object 654's talk (E) alone sets global 107.
+    if (EqInt(Global(19), 1)) RunScript(scripts::StartDialogueOnButtonF, self, other);
 }
 
 }  // namespace handlers

@@ -3,7 +3,8 @@
 // action per press), the player's own left and right keys routed to the page
 // keys, the key names written into pages 0 and 16, and the current page
 // drawn into the layer surface of global 75 (a pulsing extruded title over
-// the main and second texts). Without a surface there the drawing is skipped.
+// the main and second texts). Without a surface there only the drawing calls
+// are skipped.
 #include <atomic>
 
 #include "vgame/CreationCode.h"
@@ -63,19 +64,25 @@ ScriptString PageText(Self self, int32_t array) {
 void DrawPage(Self self) {
     vrt::BuiltinGlobals& g = vrt::Builtins();
     vrt::SurfaceHandle* surface = Global(75).GetSurface();
-    if (surface == nullptr || !vrt::Builtin_surface_exists(surface)) {
+    // Without a surface only the drawing calls are skipped: the counters the
+    // draw handler reads (266, the layer count 172, the layer 46) still move.
+    const bool drawing = surface != nullptr && vrt::Builtin_surface_exists(surface);
+    if (!drawing) {
         static std::atomic<bool> warned{false};
         if (!warned.exchange(true))
             vrt::RuntimeLog(vrt::kLogWarning, "Instruction screen: global 75 holds no surface; the page is not drawn\n");
-        return;
     }
     const double w = View0(g.view_wview)->ToReal(), h = View0(g.view_hview)->ToReal();
-    vrt::Builtin_surface_set_target(surface);
-    vrt::Builtin_draw_clear_alpha(Colour(g.c_black), 0);
+    if (drawing) {
+        vrt::Builtin_surface_set_target(surface);
+        vrt::Builtin_draw_clear_alpha(Colour(g.c_black), 0);
+    }
     AddReal(Var(self, 266), 0.5);
-    vrt::Builtin_draw_set_font(Font<3>().value().GetFont());
-    vrt::Builtin_draw_set_halign(1);
-    vrt::Builtin_draw_set_valign(1);
+    if (drawing) {
+        vrt::Builtin_draw_set_font(Font<3>().value().GetFont());
+        vrt::Builtin_draw_set_halign(1);
+        vrt::Builtin_draw_set_valign(1);
+    }
     const double phase = Var(self, kPhase).ToReal();
     SetReal(Var(self, kLayers), 7 + vrt::Builtin_lengthdir_x(15, phase * 15));
     if (LtInt(Var(self, kLayers), 1)) SetInt(Var(self, kLayers), 1);
@@ -84,12 +91,16 @@ void DrawPage(Self self) {
     const ScriptString title = PageText(self, kTitles);
     for (int32_t k = 0; IntLt(k, Var(self, kLayers)); ++k) {
         const double layer = Var(self, kLayer).ToReal();
-        const vrt::ColorValue tint = vrt::Builtin_merge_color(
-            Colour(g.c_lime), Colour(g.c_yellow), 0.5 + vrt::Builtin_lengthdir_x(0.5, phase * 3.232));
-        vrt::Builtin_draw_set_color(vrt::Builtin_merge_color(tint, Colour(g.c_white), layer * (1.0 / 22)));
-        vrt::Builtin_draw_text_transformed(w / 2, h * 0.28 - layer * 0.5, title, 1 + layer * 0.01, 1 + layer * 0.01, 0);
+        if (drawing) {
+            const vrt::ColorValue tint = vrt::Builtin_merge_color(
+                Colour(g.c_lime), Colour(g.c_yellow), 0.5 + vrt::Builtin_lengthdir_x(0.5, phase * 3.232));
+            vrt::Builtin_draw_set_color(vrt::Builtin_merge_color(tint, Colour(g.c_white), layer * (1.0 / 22)));
+            vrt::Builtin_draw_text_transformed(w / 2, h * 0.28 - layer * 0.5, title, 1 + layer * 0.01, 1 + layer * 0.01,
+                                               0);
+        }
         AddInt(Var(self, kLayer), 1);
     }
+    if (!drawing) return;
     const double pulse = vrt::Builtin_lengthdir_x(0.5, phase * 16);
     const ScriptString main = PageText(self, kMainTexts);
     const bool smaller = EqInt(Global(19), 1) && main != Text(1698) && main != Text(1692);

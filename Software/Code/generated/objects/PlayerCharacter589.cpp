@@ -184,7 +184,9 @@ void HitOpponent(Self e, Self striker) {
                           Equal(Var(e, vrt::kVarObjectIndex), Object<41>());
     SetInt(Var(e, 96), noWeapon ? 1 : 0);
     RunScript(scripts::SelectSpriteByObjectAndRoom, e, striker);
-    hits::DropItem(e, striker);
+    // The dropped weapon draws its direction, then its speed, then its item
+    // code (which draws for some sprites).
+    if (EqInt(Var(e, 96), 0)) player_step::DropStruckItem(e, striker);
     Destroy(e);
 }
 

@@ -1,6 +1,7 @@
 // The title menu object's create handler: settings, key bindings, save and
 // achievement files, the first menu page, the defaults of the setting slots,
 // the three surfaces and the first ten streaks.
+#include "vgame/AchievementServices.h"
 #include "vgame/SliceDrawing.h"
 #include "vgame/CreationCode.h"
 #include "vgame/Scripts.h"
@@ -148,7 +149,8 @@ void Object20_Create(Self self, Self other) {
         });
         AddInt(Global(46), 1);
     }
-    // The online text post has no effect on this platform.
+    // The online service's text, emptied.
+    PostOnlineServiceText(U"");
     SetInt(Global(644), 0);
     SetInt(Global(586), 0);
     SetInt(Global(663), 0);

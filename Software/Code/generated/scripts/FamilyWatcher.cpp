@@ -19,11 +19,15 @@ double Target(int32_t n) {
     return v->ToReal();
 }
 
-// The runtime's stepped line test from self to the target, 4 pixels a step.
+// The runtime's line-of-sight test from self to the target, 4 pixels a step
+// (0 clear, 1 blocked, 2 only see-through instances on the line); the
+// arguments are made last to first.
 void LookAtTarget(Self self, Self other) {
-    Tmp x = Real(Target(vrt::kVarX)), y = Real(Target(vrt::kVarY)), step = Int(4);
+    Tmp step = Int(4);
+    Tmp y = Real(Target(vrt::kVarY));
+    Tmp x = Real(Target(vrt::kVarX));
     Tmp result;
-    vrt::StepLineOfSight(result.handle(), self, other, &x.handle(), &y.handle(), &step.handle());
+    vrt::LineOfSightCheck(result.handle(), self, other, &x.handle(), &y.handle(), &step.handle());
     if (result.handle().value != nullptr) {
         Set(Var(self, kSeen), result);
     } else {

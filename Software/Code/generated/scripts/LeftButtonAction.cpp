@@ -50,8 +50,10 @@ void SetSpeed(Self self, const MeleeRow& row) {
     else SetReal(Var(self, vrt::kVarImageSpeed), row.speed);
 }
 
+// Every pass draws its test, the one that ends the spray included: after a
+// fifth fragment the sixth pass's draw (which never passes) is still made.
 void FragmentSpray(Self self) {
-    for (int i = 0; i < kMostFragments; ++i) {
+    for (int i = 0; i <= kMostFragments; ++i) {
         const double r = Random(2);
         if (!(r + 3 > i)) break;
         const double facing = Var(self, kFacing).ToReal();

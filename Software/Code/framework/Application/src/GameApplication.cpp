@@ -29,6 +29,7 @@
 #include "vgm/LocalizationTable.h"
 #include "vgm/WadArchive.h"
 #include "vrt/Host.h"
+#include "vrt/Neighbours.h"
 #include "vrt/ValuePool.h"
 
 namespace {
@@ -393,6 +394,21 @@ PResult GameApplication::onFocus() {
   return PE_NOERROR;
 }
 
+// The room is judged when the focus goes; the pause itself (which takes the
+// screen's picture) runs in the next game frame, where the game's key
+// presses are dispatched, with the game surface as the frame's target.
+PResult GameApplication::onFocusLost() {
+  GameFrameHost& host = GameHost();
+  if (host.HasCurrentRoom() && !host.IsCurrentRoomPurgeRoom()) m_pauseOnFocusLost = true;
+  return PE_NOERROR;
+}
+
+void GameApplication::RunPendingFocusLoss() {
+  if (!m_pauseOnFocusLost) return;
+  m_pauseOnFocusLost = false;
+  vrt::Game().PauseGameOnFocusLost();
+}
+
 void GameApplication::HandleRestartAndQuitRequests() {
   GameFrameHost& host = GameHost();
   if (host.TakeRestartRequest()) host.RestartGame();
@@ -501,6 +517,7 @@ PResult GameApplication::render() {
   const bool roomSettled = !roomChanged && !host.IsRoomChangePending() && host.HasCurrentRoom() &&
                            host.RoomVariableNamesCurrentRoom();
   if (roomSettled) host.ProcessCollisions(elapsed);
+  RunPendingFocusLoss();
   host.DispatchInputEvents();
   host.FlushPendingDestroys();
 

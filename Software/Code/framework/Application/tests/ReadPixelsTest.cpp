@@ -3,9 +3,10 @@
 // engine renderer on a window, as the program makes them. Once the title
 // room draws, a surface is cleared to a known colour and made the target,
 // and the screen save reads it into a dynamic sprite; the sprite's texture
-// is read back from GL.
+// is read back from GL. And the window's focus loss on the same pieces.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <dlfcn.h>
 
 #include <cstdint>
@@ -27,6 +28,7 @@
 #include "kxtest/Files.h"
 #include "velmora/GameApplication.h"
 #include "velmora/GameManagers.h"
+#include "vgame/Install.h"
 #include "vrt/BuiltinsColours.h"
 #include "vrt/Handles.h"
 #include "vrt/BuiltinsSprites.h"
@@ -90,21 +92,27 @@ class ProbingManagers : public GameManagers {
   std::vector<uint8_t> pixels;
 };
 
-TEST(ReadPixels, TheScreenSaveReadsTheSurfaceIntoTheSpritesTexture) {
-  ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
-  kxplat::SetExecutablePathForTesting(KX_GAME_BINARY);  // the bundle's content pack
-  const std::string script = std::string(std::getenv("HOME")) + "/probe.txt";
+// Runs the program on the managers with a script of 3,000 frames (the
+// managers end the run earlier); the program's status.
+int RunProgram(GameApplication& application, GameManagers& managers, const char* scriptName) {
+  const std::string script = std::string(std::getenv("HOME")) + "/" + scriptName;
   kxtest::WriteWholeFile(script, "Frames(3000)\nQuit()\n");
-
-  auto application = MakeGameApplication();
-  auto managers = std::make_unique<ProbingManagers>(*application);
-  InstallCompiledGame(*managers);
-  GameFrameHost* previous = SetGameFrameHost(managers.get());
+  GameFrameHost* previous = SetGameFrameHost(&managers);
   std::string option = "-script=" + script, resolution = "-resolution=720p";
   char name[] = "VelmoraDunmere";
   char* argv[] = {name, resolution.data(), option.data(), nullptr};
-  const int status = RunApplicationProgram(3, argv, *application);
+  const int status = RunApplicationProgram(3, argv, application);
   SetGameFrameHost(previous);
+  return status;
+}
+
+TEST(ReadPixels, TheScreenSaveReadsTheSurfaceIntoTheSpritesTexture) {
+  ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
+  kxplat::SetExecutablePathForTesting(KX_GAME_BINARY);  // the bundle's content pack
+  auto application = MakeGameApplication();
+  auto managers = std::make_unique<ProbingManagers>(*application);
+  InstallCompiledGame(*managers);
+  const int status = RunProgram(*application, *managers, "probe.txt");
   kxplat::SetExecutablePathForTesting("");
 
   EXPECT_EQ(status, 0);
@@ -122,6 +130,63 @@ TEST(ReadPixels, TheScreenSaveReadsTheSurfaceIntoTheSpritesTexture) {
   EXPECT_EQ(managers->At(kSurfaceWidth, 0), none);
   EXPECT_EQ(managers->At(0, kSurfaceHeight), none);
   EXPECT_EQ(managers->At(640, 360), none);
+  managers.reset();
+  application.reset();
+}
+
+// The window's focus loss in the program's own pieces: an SDL focus-lost
+// event reaches the application through the window, and, in a room that is
+// not a purge room (the title room is one; here the managers report it as a
+// level room once the title draws), the compiled game's service pauses.
+class FocusProbe : public GameManagers {
+ public:
+  using GameManagers::GameManagers;
+  void DrawAll() override {
+    GameManagers::DrawAll();
+    ++draws;
+    if (draws == 1) {
+      SDL_Event event{};
+      event.type = SDL_WINDOWEVENT;
+      event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+      SDL_PushEvent(&event);
+    } else if (draws == 3) {
+      levelRoom = true;
+      SDL_Event event{};
+      event.type = SDL_WINDOWEVENT;
+      event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+      SDL_PushEvent(&event);
+    } else if (draws == 5) {
+      GetDrawing().RequestQuit();
+    }
+  }
+  bool IsCurrentRoomPurgeRoom() override { return levelRoom ? false : GameManagers::IsCurrentRoomPurgeRoom(); }
+  int draws = 0;
+  bool levelRoom = false;
+};
+
+struct CountingService : vgame::GameService {
+  int pauses = 0;
+  void PauseGameOnFocusLost() override {
+    ++pauses;
+    vgame::GameService::PauseGameOnFocusLost();
+  }
+};
+
+TEST(FocusLoss, TheWindowsFocusLossPausesThroughTheGamesServiceOutsidePurgeRooms) {
+  ASSERT_TRUE(kxplat::EnsureFolder(kxplat::GameFolder()));
+  kxplat::SetExecutablePathForTesting(KX_GAME_BINARY);
+  auto application = MakeGameApplication();
+  auto managers = std::make_unique<FocusProbe>(*application);
+  InstallCompiledGame(*managers);
+  CountingService service;
+  GameManagers::CompiledGame game = managers->GetCompiledGame();
+  game.service = &service;
+  managers->SetCompiledGame(game);
+  const int status = RunProgram(*application, *managers, "focus.txt");
+  kxplat::SetExecutablePathForTesting("");
+  EXPECT_EQ(status, 0);
+  ASSERT_GE(managers->draws, 5) << "the title did not draw";
+  EXPECT_EQ(service.pauses, 1) << "the title room's loss does nothing, the level room's pauses";
   managers.reset();
   application.reset();
 }

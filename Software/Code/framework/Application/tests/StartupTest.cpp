@@ -398,4 +398,32 @@ TEST(GameStartup, CursorRuleOnlyWhileTheWindowIsMain) {
   SetPlatformWindowIsMain(false);
 }
 
+// The window's focus loss pauses the game through the compiled game's
+// service, only while a room runs that is not a purge room, once, in the
+// game frame after it.
+TEST(GameStartup, FocusLossPausesOnlyOutsidePurgeRooms) {
+  struct PauseCounter : vrt::CompiledGameService {
+    int pauses = 0;
+    void PauseGameOnFocusLost() override { ++pauses; }
+  };
+  const struct {
+    bool room, purge;
+    int pauses;
+  } rows[] = {{true, false, 1}, {true, true, 0}, {false, false, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.room) + " " + std::to_string(row.purge));
+    GameFixture game;
+    PauseCounter counter;
+    vrt::CompiledGameService* previous = vrt::Install(&counter);
+    game.host.hasRoom = row.room;
+    game.host.purgeRoom = row.purge;
+    EXPECT_EQ(game.app->onFocusLost(), PE_NOERROR);
+    EXPECT_EQ(counter.pauses, 0) << "not before the game frame";
+    game.app->RunPendingFocusLoss();
+    game.app->RunPendingFocusLoss();
+    vrt::Install(previous);
+    EXPECT_EQ(counter.pauses, row.pauses) << "once";
+  }
+}
+
 }  // namespace

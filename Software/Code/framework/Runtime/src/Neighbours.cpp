@@ -44,6 +44,7 @@ bool CompiledGameService::IsSightPointBlocked(InstanceVariableTable*, InstanceVa
 }
 void CompiledGameService::ResetGameStateFlags(InstanceVariableTable*, InstanceVariableTable*) {}
 SpriteHandle* CompiledGameService::GetMarkerSprite() { return GetSpriteHandle(184); }
+void CompiledGameService::PauseGameOnFocusLost() {}
 
 SpriteService::~SpriteService() = default;
 void SpriteService::BeginFrame() {}

@@ -40,6 +40,7 @@ bool GameService::IsSightPointBlocked(vrt::InstanceVariableTable* self, vrt::Ins
 void GameService::ResetGameStateFlags(vrt::InstanceVariableTable* self, vrt::InstanceVariableTable* other) {
     RunScript(scripts::ResetGameStateFlags, self, other);
 }
+void GameService::PauseGameOnFocusLost() { RunScript(scripts::PauseGameOnFocusLost, nullptr, nullptr); }
 
 GameService& Service() {
     static GameService service;

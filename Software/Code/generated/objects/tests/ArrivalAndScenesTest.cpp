@@ -176,6 +176,28 @@ TEST_F(Scenes, DeparturePointTakesThePlayerOnlyAsObject0AfterItsDelay) {
     }
 }
 
+// Each effect's y coordinate draws its number before its x coordinate.
+TEST_F(Scenes, DepartureEffectsDrawTheirYBeforeTheirX) {
+    Self point = New(835, 300, 300);
+    SetReal(Var(point, vrt::kVarImageIndex), 4);
+    SetInt(Var(point, 61), 1);
+    Self player = New(0, 305, 300);
+    SetSprite(player, 1);
+    Object835_Step(point, point);  // the delay runs down first
+    // Draw k gives k / 64 of its bound: random(64) = k, so each coordinate
+    // names its draw.
+    std::vector<double> fractions;
+    for (int k = 0; k < 64; ++k) fractions.push_back(k / 64.0);
+    ScriptedRandom draws(fractions);
+    Object835_Step(point, point);
+    const std::vector<Self> effects = Of(156);
+    ASSERT_EQ(effects.size(), 3u);
+    for (Self e : effects) {
+        const double yDraw = Y(e) - (300 - 32), xDraw = X(e) - (300 - 32);
+        EXPECT_EQ(xDraw, yDraw + 1) << "the y number first, then the x number";
+    }
+}
+
 TEST_F(Scenes, DeparturePointNeverTakesAnotherFirstFigure) {
     Self point = New(835, 300, 300);
     SetReal(Var(point, vrt::kVarImageIndex), 4);

@@ -4,6 +4,8 @@
 // spray, body and weapon.
 #include "ObjectsZeroWorld.h"
 
+#include <cmath>
+
 #include "vrt/BuiltinsViews.h"
 
 namespace vgame::handlers {
@@ -344,6 +346,33 @@ TEST_F(Player589, TheSprayTrailAndTheBodysExtraPiece) {
             for (Self s : Of(object)) Destroy(s);
         }
     }
+}
+
+// The dropped weapon draws its direction, then its speed, then its item
+// code: an opponent whose sprite draws its code (283) throws its weapon with
+// the same draws as one whose code is fixed (1). Draw k gives k / 1000.
+TEST_F(Player589, TheDroppedWeaponDrawsItsDirectionAndSpeedBeforeItsCode) {
+    std::vector<double> fractions;
+    for (int k = 0; k < 400; ++k) fractions.push_back(k / 1000.0);
+    std::vector<int> directionDraws;
+    for (int sprite : {1, 283}) {
+        SCOPED_TRACE(sprite);
+        Make("e", 6, 124, 100, sprite);
+        Strike(375);
+        SetInt(Var(player, vrt::kVarDirection), 90);
+        ScriptedRandom random(fractions);
+        Step();
+        const std::vector<Self> items = Of(29);
+        ASSERT_EQ(items.size(), 1u);
+        const double directionDraw = (Var(items[0], vrt::kVarDirection).ToReal() - 90 + 70) / 40 * 1000;
+        const double speedDraw = (Var(items[0], vrt::kVarSpeed).ToReal() - 2) / 2 * 1000;
+        EXPECT_NEAR(speedDraw, directionDraw + 1, 1e-6) << "the speed right after the direction";
+        directionDraws.push_back(static_cast<int>(std::lround(directionDraw)));
+        for (int object : {24, 29, 12, 13, 15, 62}) {
+            for (Self s : Of(object)) Destroy(s);
+        }
+    }
+    EXPECT_EQ(directionDraws[1], directionDraws[0]) << "no code drawn before the direction";
 }
 
 TEST_F(Player589, AnObject41OpponentLeavesItsOwnBodyAndNoWeapon) {

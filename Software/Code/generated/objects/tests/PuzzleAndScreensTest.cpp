@@ -482,6 +482,47 @@ TEST_F(Screens, PagedTextBoxTurnsOnePagePerPressAndClosesFrom20InTwoSteps) {
     (void)child;
 }
 
+// The pad's confirm on the last page marks the box finished and keeps it
+// (its own page turn, not the dialogue text box's); the hand-over follows
+// once the size has run down; a second confirm within the page delay
+// (no draw has lowered it) is ignored.
+TEST_F(Screens, PagedTextBoxPadConfirmOnTheLastPageFinishesThenHandsOver) {
+    Self control = New(1, 0, 0);
+    Self box = New(814, 50, 50);
+    SetInt(Var(box, 98), 38);
+    SetInt(Var(box, 73), 39);
+    SetInt(Var(box, 13), 0);
+    SetInt(Var(box, 271), 0);
+    SetInt(Var(box, 104), 20);
+    world.Pad(kA, true);
+    Object814_Step(box, box);
+    EXPECT_EQ(Num(box, 98), 39);
+    EXPECT_EQ(Show(box, 13), "int 2");
+    world.Pad(kA, false);
+    Object814_Step(box, box);
+    world.Pad(kA, true);
+    Object814_Step(box, box);
+    EXPECT_EQ(Show(box, 271), "int 0") << "a second confirm within the page delay";
+    world.Pad(kA, false);
+    SetInt(Var(box, 13), 0);
+    Object814_Step(box, box);
+    world.Pad(kA, true);
+    Object814_Step(box, box);
+    EXPECT_EQ(Show(box, 271), "int 1");
+    EXPECT_EQ(Num(box, 98), 39) << "the last page stays";
+    EXPECT_EQ(Num(box, 104), 17.5) << "the finishing step already runs the size down";
+    EXPECT_EQ(CountOf(814), 1);
+    EXPECT_EQ(CountOf(182), 0);
+    world.Pad(kA, false);
+    Object814_Step(box, box);
+    EXPECT_EQ(CountOf(814), 1);
+    Object814_Step(box, box);
+    EXPECT_EQ(CountOf(814), 0);
+    EXPECT_EQ(CountOf(182), 1);
+    EXPECT_EQ(G(69), "int 1");
+    EXPECT_EQ(Num(control, 104), 15);
+}
+
 TEST_F(Screens, ArrowKeyRelayMapsPadLeftToDownAndRightToUpOncePerPress) {
     Self relay = New(873, 0, 0);
     SetReal(Global(631), 0.95);

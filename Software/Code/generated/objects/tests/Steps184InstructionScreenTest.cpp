@@ -1,7 +1,8 @@
 // Object 198, the instruction screen: the key names (arrows by their texts)
 // and the keyboard scheme's texts of pages 0 and 16, the title's layer count
 // (7 + ldx(15, 43 x 15) clamped to 1-22, a fraction giving one layer more),
-// and the drawing skipped without a surface in global 75, the rules still run.
+// and only the drawing calls skipped without a surface in global 75: the
+// rules and the page's counters still run.
 #include "Objects182World.h"
 
 #include "vrt/BuiltinsSurfaces.h"
@@ -80,8 +81,16 @@ TEST_F(InstructionScreen, WithoutASurfaceTheDrawingIsSkippedAndTheRulesRun) {
     vrt::Builtin_surface_free(Global(75).GetSurface());
     ASSERT_FALSE(vrt::Builtin_surface_exists(Global(75).GetSurface()));
     SetInt(Var(screen, 266), 0);
+    SetInt(Var(screen, 43), 0);  // 7 + 15 layers
+    SetInt(Var(screen, 46), -5);
+    world.ClearTrace();
     Object198_Step(screen, screen);
-    EXPECT_EQ(Show(screen, 266), "int 0") << "the drawing block did not run";
+    EXPECT_EQ(TitleLayers(), 0) << "nothing is drawn";
+    // Only the drawing calls are skipped: the counters the draw handler
+    // reads still move.
+    EXPECT_EQ(Show(screen, 266), "real 0.5");
+    EXPECT_EQ(Show(screen, 172), "real 22");
+    EXPECT_EQ(Show(screen, 46), "int 22");
     EXPECT_EQ(Show(screen, 14), "string \"T1619\"") << "the key names are still written";
 }
 

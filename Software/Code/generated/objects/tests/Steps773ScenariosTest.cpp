@@ -17,7 +17,7 @@ namespace {
 using namespace vgame;
 
 TEST(Steps773Scenarios, TracesOnThePack) {
-    for (const char* scenario : {"finish-773", "puzzle-799"}) vgame_test::ExpectScenarioTrace(VGAME_SCENARIOS, scenario);
+    for (const char* scenario : {"finish-773", "puzzle-799", "paged-box-pad"}) vgame_test::ExpectScenarioTrace(VGAME_SCENARIOS, scenario);
 }
 
 // With nothing solid behind it the new player slides the full 16 pixels

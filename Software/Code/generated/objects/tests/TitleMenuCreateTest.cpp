@@ -2,6 +2,8 @@
 // first page, the defaults of the setting slots, surfaces and streaks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <map>
 #include <set>
@@ -149,6 +151,16 @@ TEST_F(TitleCreate, OpenOptionsMarkerBuildsTheSecondPageOnce) {
     EXPECT_EQ(world.ShowVariable("first", 94), "int 1");
     MakeMenu("second");
     EXPECT_EQ(world.ShowVariable("second", 94), "int 0");
+}
+
+// The create empties the online service's text once (after the ten
+// streaks, before global 644 is cleared).
+TEST_F(TitleCreate, PostsTheEmptyOnlineTextOnce) {
+    ASSERT_TRUE(world.SetGlobal(644, "5"));
+    MakeMenu();
+    const std::vector<std::string>& trace = world.Trace();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), std::string("online post")), 1);
+    EXPECT_EQ(world.ShowGlobal(644), "int 0");
 }
 
 TEST_F(TitleCreate, AchievementChecksRunOnlyWhenTheSlotIsTrue) {

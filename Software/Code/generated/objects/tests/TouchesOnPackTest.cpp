@@ -1,6 +1,6 @@
 // The touches of these steps on the content pack's bodies: the collapse
 // trigger over frames through gamesim (its box, by its object line, meets
-// the player inside it), and the last hand-over animation's player pushed
+// the player inside it), the talk of figures 271 and 292 by their sides, and the last hand-over animation's player pushed
 // out of a wall backwards from the animation's facing, at most 16 pixels
 // (where its own create event leaves it inside the wall).
 #include "ScenarioTraces.h"
@@ -20,6 +20,10 @@ using namespace vgame;
 TEST(TouchesOnPack, TheCollapseThrowsOutOnlyThePlayerInsideTheTrigger) {
     vgame_test::ExpectScenarioTrace(VGAME_SCENARIOS, "collapse-on-pack");
 }
+
+// Figure 271 talks to a player above it, 292 to one below it, and 292's talk
+// leaves the alert flag alone.
+TEST(TouchesOnPack, TheFiguresTalkFromTheirOwnSides) { vgame_test::ExpectScenarioTrace(VGAME_SCENARIOS, "talk-sides"); }
 
 TEST(TouchesOnPack, TheLastHandOversPlayerIsPushedBackOutOfAWall) {
     struct Wall {

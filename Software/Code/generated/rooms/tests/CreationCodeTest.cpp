@@ -534,4 +534,52 @@ TEST(CreationCodeNotation, MalformedEntriesFailTheGeneratorAndWriteNothing) {
     std::filesystem::remove_all(dir);
 }
 
+// The build compares the entries with the shape tables and the census: a
+// count that differs fails the generator, which then writes nothing.
+TEST(CreationCodeNotation, ShapeTablesAndTheCensusHoldOrTheGeneratorFails) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vgame-shapes-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const char* code =
+        "room 3\n1: solid := 1\n2: image_angle := 90; depth := 1  # placeholder\n3: image_angle := random(20) + 170\n"
+        "room 40\n4: solid := 0\n";
+    struct Case {
+        const char* what;
+        const char* shapes;
+        const char* message;  // none: the code is written
+    };
+    const Case cases[] = {
+        {"every count holds",
+         "shapes 3-31\n1 solid := integer\n1 image_angle := integer; depth := integer\n1 image_angle := random expression\n"
+         "census\n1 solid := 1\n1 solid := 0\n1 image_angle := random(n) + c\nmulti 1\n",
+         nullptr},
+        {"a shape the table lacks",
+         "shapes 3-31\n1 solid := integer\n1 image_angle := random expression\n",
+         "rooms 3-31: 'image_angle := integer; depth := integer': the table has 0 entries, the creation code 1"},
+        {"a count that differs", "shapes 3-31\n2 solid := integer\n",
+         "rooms 3-31: 'solid := integer': the table has 2 entries, the creation code 1"},
+        {"a census value that differs", "census\n2 solid := 1\n1 image_angle := random(n) + c\n",
+         "census: 'solid := 0': the table has 0 entries, the creation code 1"},
+        {"the entries of more than one statement", "multi 2\n", "2 entries of more than one statement"},
+    };
+    std::ofstream(dir / "in.txt") << code;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(dir / "shapes.txt") << c.shapes;
+        std::filesystem::remove(dir / "out.cpp");
+        const std::string command = std::string(VGAME_TABLEGEN) + " --creation " + (dir / "in.txt").string() + " " +
+                                    (dir / "out.cpp").string() + " " + (dir / "shapes.txt").string() + " 2>" +
+                                    (dir / "err.txt").string() + " >/dev/null";
+        const int status = std::system(command.c_str());
+        std::ifstream err(dir / "err.txt");
+        const std::string errors(std::istreambuf_iterator<char>(err), {});
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.message == nullptr ? 0 : 1) << errors;
+        EXPECT_EQ(std::filesystem::exists(dir / "out.cpp"), c.message == nullptr);
+        if (c.message != nullptr) {
+            EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace

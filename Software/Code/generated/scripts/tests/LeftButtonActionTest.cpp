@@ -126,12 +126,19 @@ TEST_F(LeftButton, FragmentSprayMakesFourOrFive) {
     for (const Case& c : std::vector<Case>{{0.4, 4}, {0.6, 5}}) {
         const int before = Count(Object<848>());
         Hold("1285", "0");
-        // sound; passes 0-3: the pass draw (above 0), y and x jitter; pass 4's draw.
-        std::vector<double> draws = {0, 0.5, 0, 0, 0.5, 0, 0, 0.5, 0, 0, 0.5, 0, 0, c.lastDraw};
-        if (c.fragments == 5) draws.insert(draws.end(), {0, 0});
+        // The sound; passes 0-3: the pass draw (above 0), the y and x jitter
+        // and the fragment's create (frame and variable 129); pass 4's draw.
+        // After a fifth fragment the sixth pass still draws its test (which
+        // fails); the draw after the spray is the marker 0.25.
+        std::vector<double> draws = {0};
+        for (int pass = 0; pass < 4; ++pass) draws.insert(draws.end(), {0.5, 0, 0, 0, 0});
+        draws.push_back(c.lastDraw);
+        if (c.fragments == 5) draws.insert(draws.end(), {0, 0, 0, 0, 0.95});
+        draws.push_back(0.25);
         world.QueueRandom(draws);
         Act();
         EXPECT_EQ(Count(Object<848>()) - before, c.fragments);
+        EXPECT_DOUBLE_EQ(Random(1), 0.25) << "the draws the spray made";
         EXPECT_EQ(world.ShowVariable("p", 13), "int 25");
         EXPECT_EQ(world.ShowVariable("p", 7), "sprite 1281");
         Self last = InstanceOf(Var(p, 42));

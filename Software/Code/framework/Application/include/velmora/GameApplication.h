@@ -93,6 +93,10 @@ class GameApplication : public PApplication {
 
   // ---- Hooks
   PResult onFocus() override;
+  // The window lost the focus: while a room runs that is not a purge room
+  // (the title rooms, the pause room), the game pauses itself in the next
+  // game frame (RunPendingFocusLoss, before the frame's input dispatch).
+  PResult onFocusLost() override;
   PResult preKavexInit() override { return PE_NOERROR; }  // binds nothing
   PResult initApplication(char** argv, int argc) override;
   PResult initScene() override;
@@ -158,6 +162,8 @@ class GameApplication : public PApplication {
 
   // ---- Per-frame pieces
   void HandleRestartAndQuitRequests();
+  // Runs the game's pause for a focus loss in a level room, once.
+  void RunPendingFocusLoss();
   void LimitFrameRate(int framesPerSecond);
 
   // ---- Render-target and viewport stacks
@@ -228,6 +234,7 @@ class GameApplication : public PApplication {
   bool m_limiterStarted = false;
   double m_limiterMark = 0.0;
   bool m_splashRendered = false;
+  bool m_pauseOnFocusLost = false;  // a focus loss in a room that is not a purge room, not yet served
 };
 
 // True when the configured language is not English.

@@ -128,6 +128,9 @@ public:
     virtual bool IsSightPointBlocked(InstanceVariableTable* self, InstanceVariableTable* other, double x, double y);
     virtual void ResetGameStateFlags(InstanceVariableTable* self, InstanceVariableTable* other);
     virtual SpriteHandle* GetMarkerSprite();
+    // The game window lost the focus while a room that is not a purge room
+    // runs: the game's pause on focus loss, with no self and no other.
+    virtual void PauseGameOnFocusLost();
 };
 
 // ----------------------------------------------------------- sprite manager

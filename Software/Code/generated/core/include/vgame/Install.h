@@ -33,6 +33,8 @@ public:
     bool IsSightPointBlocked(vrt::InstanceVariableTable* self, vrt::InstanceVariableTable* other, double x,
                              double y) override;
     void ResetGameStateFlags(vrt::InstanceVariableTable* self, vrt::InstanceVariableTable* other) override;
+    // The application's focus-lost hook: PauseGameOnFocusLost.
+    void PauseGameOnFocusLost() override;
 };
 
 // The program's one service.

@@ -4,6 +4,7 @@
 // menu's confirm by row; and the level target scores by name.
 #include "../block1/ScriptBlock.h"
 #include "vrt/BuiltinsSprites.h"
+#include "vrt/Neighbours.h"
 #include "vrt/Simulation.h"
 
 namespace block2b {
@@ -96,7 +97,8 @@ TEST_F(Pause, FocusLossCapturesForEveryLevelControllerWithNoSelf) {
     EXPECT_EQ(world.PendingRoom(), -1);
     Self level = world.Create("level", 1, 0, 0);
     Ready(level);
-    RunScript(scripts::PauseGameOnFocusLost, nullptr, nullptr);
+    // As the application's focus-lost hook runs it: the game's service.
+    vrt::Game().PauseGameOnFocusLost();
     EXPECT_EQ(world.PendingRoom(), 68);
     EXPECT_EQ(ShowGlobal(634), "room 12");
     EXPECT_TRUE(PictureLive());

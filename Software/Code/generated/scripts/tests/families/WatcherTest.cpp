@@ -1,5 +1,5 @@
 // The watcher (object 320): its sight cone (120 pixels, not behind its
-// heading, a clear or see-through line through the runtime's stepped line
+// heading, a clear or see-through line through the runtime's line-of-sight
 // test), the alert with its one dialogue per level, and the alerted steps.
 #include "../../../objects/tests/ObjectsZeroWorld.h"
 
