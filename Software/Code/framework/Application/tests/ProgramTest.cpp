@@ -71,7 +71,10 @@ ProgramRun runProgram(const std::vector<std::string>& args, const char* display,
       kill(pid, SIGTERM);
       signalled = true;
     }
-    if (waited >= kxtest::ScaledSeconds(60) * 1000) {
+    // A hang guard, not a measure: the title's 360 frames at 720p take about
+    // 40 s of processor time in the software renderer, and a loaded machine
+    // stretched them past a minute.
+    if (waited >= kxtest::ScaledSeconds(150) * 1000) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
       break;
