@@ -36,7 +36,7 @@ struct ProgramRun {
 // unset) and `videoDriver`, when given, SDL_VIDEODRIVER; once its output
 // holds `terminateAfter` (when given) runs `beforeTerminate` (when given) and
 // sends SIGTERM; `binary` is the program to start. A program still running
-// after 60 s is killed (status 128 + 9).
+// after 150 s is killed (status 128 + 9).
 ProgramRun runProgram(const std::vector<std::string>& args, const char* display,
                       const char* terminateAfter = nullptr, const char* videoDriver = nullptr,
                       const std::function<void()>& beforeTerminate = {},
