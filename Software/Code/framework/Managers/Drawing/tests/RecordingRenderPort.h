@@ -106,20 +106,8 @@ class RecordingServices : public vgm::DrawingServices {
 public:
     explicit RecordingServices(uint32_t scratchBytes = 1u << 20) : scratch(scratchBytes) {}
     void ActivateRenderTarget() override { ++activations; }
-    void QueueVertexDataCommit(PDataBlockGL& block, uint32_t entry) override {
-        ++queued;
-        if (holdCommits)
-            m_held.push_back([&block, entry] { block.endWrite(entry); });
-        else
-            block.endWrite(entry);
-    }
-    void QueueIndexDataCommit(PIndexDataBlockGL& block, uint32_t entry) override {
-        ++queued;
-        if (holdCommits)
-            m_held.push_back([&block, entry] { block.endWrite(entry); });
-        else
-            block.endWrite(entry);
-    }
+    void QueueVertexDataCommit(PDataBlockGL& block, uint32_t entry) override { Queue(block, entry); }
+    void QueueIndexDataCommit(PIndexDataBlockGL& block, uint32_t entry) override { Queue(block, entry); }
     void CommitQueued() {
         for (auto& commit : m_held) commit();
         m_held.clear();
@@ -146,6 +134,14 @@ public:
     PCamera* lastCamera = nullptr;
 
 private:
+    template <class Block>
+    void Queue(Block& block, uint32_t entry) {
+        ++queued;
+        if (holdCommits)
+            m_held.push_back([&block, entry] { block.endWrite(entry); });
+        else
+            block.endWrite(entry);
+    }
     std::vector<std::function<void()>> m_held;
 };
 
