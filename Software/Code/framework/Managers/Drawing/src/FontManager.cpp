@@ -214,10 +214,14 @@ PMeshSegment* FontSlot::BuildTextMesh(const std::u32string& text, int32_t hAlign
     }
     std::memcpy(vertexAt, vertices.data(), vertices.size() * sizeof(float));
     std::memcpy(indexAt, indices, size_t(6) * n * sizeof(uint16_t));
-    if (m_context.services) {
-        vertexWrite.Queue(*m_context.services);
-        indexWrite.Queue(*m_context.services);
-    }
+    // Committed at once, not queued for the frame's end: a draw records the
+    // ring entry that is current when it is recorded, so a mesh built and
+    // drawn in the same frame would draw the entry before the one written,
+    // which in a new mesh holds nothing (a score counting up changes its
+    // text every frame and never showed). No draw can be pending on the
+    // blocks of a mesh just made, so nothing waits on this commit.
+    vertexWrite.Commit();
+    indexWrite.Commit();
     return segment;
 }
 

@@ -167,6 +167,25 @@ TEST_F(Fonts, CacheKeysAgeingAndTheHalfPixelRule) {
     EXPECT_EQ(fonts->GetSlot(0)->GetCacheSize(), 0u) << "A B goes one frame later";
 }
 
+// As in the program: queued blocks are committed only at the frame's end,
+// after the frame's draws were recorded. A score that counts up changes its
+// text every frame, so each frame draws a mesh built in that frame.
+TEST_F(Fonts, ATextThatChangesEveryFrameIsDrawnInEveryFrame) {
+    services.holdCommits = true;
+    Body();
+    for (int frame = 0; frame < 4; ++frame) {
+        const std::u32string score = U"A" + std::u32string(size_t(frame) + 1, U'B');
+        const size_t before = port.draws.size();
+        fonts->DrawText(0, 0, score);
+        fonts->DrawText(0, 20, U"AB");  // a text that stays the same
+        ASSERT_EQ(port.draws.size(), before + 2);
+        EXPECT_FALSE(port.draws[before].waitingWrite) << "frame " << frame << ": the changed text drew an unwritten entry";
+        EXPECT_FALSE(port.draws[before + 1].waitingWrite) << "frame " << frame;
+        services.CommitQueued();
+        fonts->EndFrame();
+    }
+}
+
 TEST_F(Fonts, LanguageVariants) {
     {
         drawtest::LogLines log;

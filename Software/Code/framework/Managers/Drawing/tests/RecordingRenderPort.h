@@ -3,6 +3,7 @@
 // pass, the segment, the bytes last uploaded into the segment's blocks, the
 // material's parameter values by name and its "TextureSampler" binding.
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ struct RecordedDraw {
     std::map<std::string, std::vector<unsigned char>> parameters;
     const PTexture2D* texture = nullptr;
     const PSamplerState* sampler = nullptr;
+    // A block of the segment still mapped for a write not yet committed: the
+    // draw takes the ring entry before the one written.
+    bool waitingWrite = false;
 
     template <class T>
     std::vector<T> As(const std::vector<unsigned char>& bytes) const {
@@ -48,6 +52,8 @@ public:
         if (mesh.m_meshSegments.getCount()) {
             const PMeshSegment& segment = mesh.m_meshSegments[0];
             draw.segment = &segment;
+            draw.waitingWrite = segment.m_indexData.m_mapState == 2 ||
+                                (segment.m_vertexData.getCount() && segment.m_vertexData[0].m_mapState == 2);
             if (segment.m_vertexData.getCount()) draw.vertices = m_uploads[&segment.m_vertexData[0]];
             draw.indices = m_uploads[&segment.m_indexData];
         }
@@ -93,18 +99,18 @@ private:
 };
 
 // Application services over a frame scratch of its own; activations,
-// queued commits and quit requests are counted.
+// queued commits and quit requests are counted. A queued commit is made at
+// once, or, with holdCommits, only at CommitQueued (the application's frame
+// end).
 class RecordingServices : public vgm::DrawingServices {
 public:
     explicit RecordingServices(uint32_t scratchBytes = 1u << 20) : scratch(scratchBytes) {}
     void ActivateRenderTarget() override { ++activations; }
-    void QueueVertexDataCommit(PDataBlockGL& block, uint32_t entry) override {
-        ++queued;
-        block.endWrite(entry);
-    }
-    void QueueIndexDataCommit(PIndexDataBlockGL& block, uint32_t entry) override {
-        ++queued;
-        block.endWrite(entry);
+    void QueueVertexDataCommit(PDataBlockGL& block, uint32_t entry) override { Queue(block, entry); }
+    void QueueIndexDataCommit(PIndexDataBlockGL& block, uint32_t entry) override { Queue(block, entry); }
+    void CommitQueued() {
+        for (auto& commit : m_held) commit();
+        m_held.clear();
     }
     void* TakeFrameScratch(uint32_t bytes) override { return scratch.Take(bytes); }
     void RequestQuit() override { ++quitRequests; }
@@ -122,9 +128,21 @@ public:
 
     vgm::FrameScratch scratch;
     int activations = 0, queued = 0, quitRequests = 0, pops = 0, clears = 0, redrawn = 0;
+    bool holdCommits = false;
     std::vector<PRenderTargetAttachment*> stack;
     std::vector<std::vector<int32_t>> pushes;
     PCamera* lastCamera = nullptr;
+
+private:
+    template <class Block>
+    void Queue(Block& block, uint32_t entry) {
+        ++queued;
+        if (holdCommits)
+            m_held.push_back([&block, entry] { block.endWrite(entry); });
+        else
+            block.endWrite(entry);
+    }
+    std::vector<std::function<void()>> m_held;
 };
 
 }  // namespace drawtest
