@@ -548,6 +548,7 @@ TEST(CreationCodeNotation, ShapeTablesAndTheCensusHoldOrTheGeneratorFails) {
         const char* shapes;
         const char* message;  // none: the code is written
     };
+    // The refusal names the first fault and the count: each case holds one.
     const Case cases[] = {
         {"every count holds",
          "shapes 3-31\n1 solid := integer\n1 image_angle := integer; depth := integer\n1 image_angle := random expression\n"
@@ -556,9 +557,11 @@ TEST(CreationCodeNotation, ShapeTablesAndTheCensusHoldOrTheGeneratorFails) {
         {"a shape the table lacks",
          "shapes 3-31\n1 solid := integer\n1 image_angle := random expression\n",
          "rooms 3-31: 'image_angle := integer; depth := integer': the table has 0 entries, the creation code 1"},
-        {"a count that differs", "shapes 3-31\n2 solid := integer\n",
+        {"a count that differs",
+         "shapes 3-31\n2 solid := integer\n1 image_angle := integer; depth := integer\n"
+         "1 image_angle := random expression\n",
          "rooms 3-31: 'solid := integer': the table has 2 entries, the creation code 1"},
-        {"a census value that differs", "census\n2 solid := 1\n1 image_angle := random(n) + c\n",
+        {"a census value that differs", "census\n1 solid := 1\n1 image_angle := random(n) + c\n",
          "census: 'solid := 0': the table has 0 entries, the creation code 1"},
         {"the entries of more than one statement", "multi 2\n", "2 entries of more than one statement"},
     };
