@@ -36,7 +36,13 @@ fi
 sandbox=$(mktemp -d "${TMPDIR:-/tmp}/kxtest.XXXXXX") || exit 1
 xvfb=""
 cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  if [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; then
+    # A server that does not end on the request is ended at once: left
+    # behind, it kept a display and, until its output went to its log,
+    # CTest's pipe, so CTest waited for the test long after it had passed.
+    for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$xvfb" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$xvfb" 2>/dev/null
+  fi
   rm -rf -- "$sandbox"
 }
 trap cleanup EXIT
@@ -109,7 +115,7 @@ if [ "$display" = 1 ]; then
   # it accepts connections, so parallel tests never race for one number.
   # -noreset: a test that closes its last connection and opens a new one
   # (SDL_Quit, then SDL_Init) must not meet the server while it resets.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$sandbox/display" 2>"$sandbox/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$sandbox/display" >"$sandbox/xvfb.log" 2>&1 &
   xvfb=$!
   for _ in $(seq 1 1200); do  # up to a minute on a loaded machine
     [ -s "$sandbox/display" ] && break
