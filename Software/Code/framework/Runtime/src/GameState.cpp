@@ -2,6 +2,7 @@
 // current room with its live instances and every stored persistent room.
 // A file is checked whole before anything changes; only then is it loaded.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -14,9 +15,13 @@
 #include "vrt/Neighbours.h"
 #include "vrt/ObjectManager.h"
 #include "vrt/ObjectTable.h"
+#include "vrt/PathGrid.h"
 #include "vrt/Rooms.h"
 #include "vrt/Simulation.h"
+#include "vrt/ValueList.h"
 #include "vrt/ValuePool.h"
+
+#include "InstanceWrite.h"
 
 namespace vrt {
 
@@ -45,6 +50,46 @@ constexpr size_t kMinInstanceBytes = 5 * 4 + 3 * 4;
 // The refusal of a room too large to load again, which the scan gives too.
 constexpr const char* kRoomOutgrowsItsBlock = "a room's instances exceed its block";
 
+// What the reading of one instance or value would take from the pools:
+// count cells and value blocks (always as many of each), holders, instance
+// tables.
+struct Taken {
+    uint64_t values = 0;
+    uint64_t holders = 0;
+    uint64_t tables = 0;
+};
+
+// The pools hold what the reading of one piece takes (its count cells and
+// values with the reserve and the one more each variable asks for).
+bool PoolsHoldWhatItTakes(const Taken& taken) {
+    const uint64_t need = taken.values + 1 + kPoolReserve;
+    return CountPool().FreeCount() >= need && ValueObjectPool().FreeCount() >= need &&
+           HolderPool().FreeCount() >= taken.holders && InstanceTablePool().FreeCount() >= taken.tables;
+}
+
+// A global, view value or instance's variables (objectIndex >= 0) as written.
+struct Piece {
+    const uint8_t* begin;
+    const uint8_t* end;
+    int32_t id;
+    int32_t objectIndex;
+};
+
+// What the checker does with a piece that holds a surface: reads it back
+// (the surfaces made and let go, logged) and lets what it made go.
+void ReadBack(const Piece& p) {
+    ByteStream stream(p.begin, static_cast<size_t>(p.end - p.begin));
+    if (p.objectIndex < 0) {
+        ScopedHandle v(NewEmptyValue(kUndefined));
+        ReadHandleValue(v.get(), stream);
+        return;
+    }
+    auto scratch = std::make_unique<InstanceVariableTable>();
+    scratch->InitEmpty();
+    scratch->ReadContents(stream, p.id, p.objectIndex);
+    scratch->Teardown();
+}
+
 // ------------------------------------------------------------------- scan
 
 // The check without making anything: the bytes are walked as the checker
@@ -64,7 +109,7 @@ constexpr const char* kRoomOutgrowsItsBlock = "a room's instances exceed its blo
 // value or instance that holds one is read back as the checker reads it.
 class StateScan {
 public:
-    StateScan(const uint8_t* data, size_t size) : at_(data), end_(data + size) {}
+    StateScan(const uint8_t* data, size_t size) : start_(data), at_(data), end_(data + size) {}
 
     bool Run() {
         const bool accepted = Globals() && Builtins() && Rooms() && Tail();
@@ -75,22 +120,25 @@ public:
     // After a no: the checker's reason when the scan is sure of it, else null.
     const char* Refusal() const { return refusal_; }
 
-private:
-    // A global, view value or instance's variables (objectIndex >= 0).
-    struct Piece {
-        const uint8_t* begin;
-        const uint8_t* end;
-        int32_t id;
-        int32_t objectIndex;
-    };
+    // The bytes up to the current room's instance count and the count, at
+    // `countAt` (the data ends after it), the instances counted instead of
+    // written (InstanceCount below), `after` bytes of the whole state
+    // following the count: true when the scan of the whole state would reach
+    // the room's first instance with every byte before it accepted and
+    // `unchanged()` (the pools as the count found them) holds. The
+    // pieces before it that hold a surface are then read back, as Run reads
+    // them back once it has its answer.
+    template <class Unchanged>
+    bool RunToInstances(size_t countAt, size_t after, Unchanged unchanged) {
+        stop_ = start_ + countAt;
+        after_ = after;
+        const bool whole = Globals() && Builtins() && Rooms();
+        if (whole || !reached_ || !unchanged()) return false;
+        for (const Piece& p : withSurfaces_) ReadBack(p);
+        return true;
+    }
 
-    // What one instance or value would take: count cells and value blocks
-    // (always as many of each), holders, instance tables.
-    struct Taken {
-        uint64_t values = 0;
-        uint64_t holders = 0;
-        uint64_t tables = 0;
-    };
+private:
 
     size_t Remaining() const { return static_cast<size_t>(end_ - at_); }
     bool Skip(size_t n) {
@@ -121,13 +169,7 @@ private:
         return I32(n) && !(n > 0 && static_cast<uint64_t>(n) * bytesPerItem > Remaining());
     }
 
-    // The pools hold what the reading of one piece took (its count cells and
-    // values with the reserve and the one more each variable asks for).
-    bool PoolsHold() const {
-        const uint64_t need = taken_.values + 1 + kPoolReserve;
-        return CountPool().FreeCount() >= need && ValueObjectPool().FreeCount() >= need &&
-               HolderPool().FreeCount() >= taken_.holders && InstanceTablePool().FreeCount() >= taken_.tables;
-    }
+    bool PoolsHold() const { return PoolsHoldWhatItTakes(taken_); }
     // One value read into a value of its own, as Value() below.
     bool Value() {
         taken_ = Taken{};
@@ -137,20 +179,6 @@ private:
         if (!Record() || !PoolsHold()) return false;
         if (surface_) withSurfaces_.push_back({begin, at_, -1, -1});
         return true;
-    }
-
-    // What the checker does with a piece.
-    static void ReadBack(const Piece& p) {
-        ByteStream stream(p.begin, static_cast<size_t>(p.end - p.begin));
-        if (p.objectIndex < 0) {
-            ScopedHandle v(NewEmptyValue(kUndefined));
-            ReadHandleValue(v.get(), stream);
-            return;
-        }
-        auto scratch = std::make_unique<InstanceVariableTable>();
-        scratch->InitEmpty();
-        scratch->ReadContents(stream, p.id, p.objectIndex);
-        scratch->Teardown();
     }
 
     // An index of an object or a room: -1 (none), or one below `count` that
@@ -351,6 +379,13 @@ private:
     bool Instances(size_t limit) {
         const uint8_t* start = at_;
         int32_t count = 0;
+        if (start == stop_) {
+            // The current room's count, its instances not written: the
+            // tests of the count against the whole state.
+            reached_ = I32(count) && count >= 0 && count <= kMaxInstances &&
+                       static_cast<size_t>(count) * kMinInstanceBytes <= after_;
+            return false;
+        }
         if (!I32(count) || count < 0 || count > kMaxInstances) return false;
         if (static_cast<size_t>(count) * kMinInstanceBytes > Remaining()) return false;
         for (int32_t i = 0; i < count; ++i)
@@ -395,13 +430,366 @@ private:
         return true;
     }
 
+    const uint8_t* start_;
     const uint8_t* at_;
     const uint8_t* end_;
+    const uint8_t* stop_ = nullptr;  // RunToInstances: the current room's count
+    size_t after_ = 0;
+    bool reached_ = false;
     int depth_ = 0;
     Taken taken_;
     bool surface_ = false;
     std::vector<Piece> withSurfaces_;
     const char* refusal_ = nullptr;
+};
+
+// ------------------------------------------------------------------ count
+
+// The current room's live instances counted instead of written: what the
+// save's write of them would take (the count and every instance's record, in
+// bytes) and what the scan above would answer for each record so written,
+// found from the values themselves. It walks the variables the table's
+// writer walks (InstanceVariableTable::VisitWritten), follows each value as
+// ScriptValue::Write would write it (cycles, missing payloads and all), and
+// tests and counts it as the scan tests and counts the written record: the
+// same look-ups of objects, sprites, rooms and sounds, the same depth, the
+// pools' free counts against what the reading of each instance would take.
+// Run answers true only when it is sure of both for every instance; anything
+// it does not follow exactly (a value of another class than ScriptValue
+// where a record goes, a mirrored variable whose holder holds something
+// else, a missing element, a record the scan would refuse) answers false,
+// and the save goes the written way. The instances that hold a surface are
+// noted: the check reads them back once it has its answer.
+class InstanceCount {
+public:
+    // Gives up (false) once the instances counted so far, as many again for
+    // the rest, would fill less than half the room's block: a room that fits
+    // is written and checked as before, and the count of its first
+    // instances is all it cost.
+    bool Run(const std::vector<InstanceRecord*>& steps) {
+        int32_t count = 0;
+        for (InstanceRecord* r : steps) count += (r != nullptr && r->destroyed == 0) ? 1 : 0;
+        if (count > kMaxInstances) return false;
+        ReadFreeCounts();
+        bytes_ = 4;
+        int32_t done = 0;
+        for (InstanceRecord* r : steps) {
+            if (r == nullptr || r->destroyed != 0) continue;
+            if (!Instance(r)) return false;
+            ++done;
+            if ((done & 63) == 0 && bytes_ / static_cast<size_t>(done) * static_cast<size_t>(count) <
+                                        kRoomInstanceBufferSize / 2)
+                return false;
+        }
+        return true;
+    }
+    // The bytes of the room's instances as written: their count and records.
+    size_t Bytes() const { return bytes_; }
+    const std::vector<InstanceRecord*>& WithSurfaces() const { return withSurfaces_; }
+
+    // The visits of InstanceVariableTable::VisitWritten: a variable's number
+    // and what follows it.
+    bool Mirrored(int32_t, int slot, ScriptValueInterface& m) {
+        switch (MirroredStreamForm(slot)) {
+            case MirroredForm::kReal: bytes_ += 12; return true;
+            case MirroredForm::kInt: bytes_ += 8; return true;
+            case MirroredForm::kSprite: {
+                bytes_ += 8;
+                LookUpSprite(static_cast<ScriptValue&>(m).ToInt());  // a mirrored value is a ScriptValue
+                return true;
+            }
+        }
+        return false;
+    }
+    bool Value(int32_t n, ScriptValueInterface& v) {
+        // Read back as a raw form, or a reference that writes one: not followed.
+        if (MirroredSlot(n) >= 0) return false;
+        if (!BoundTableHolds(n)) {
+            ++taken_.holders;
+            ++taken_.values;
+        }
+        bytes_ += 4;
+        return Record(v);
+    }
+
+private:
+    // Instance::Write and the scan's Instance.
+    bool Instance(InstanceRecord* r) {
+        bytes_ += 5 * 4 + 2 * 4;
+        const int32_t objectIndex = r->objectIndex;
+        if (objectIndex < 0 || objectIndex >= kObjectCount || !HasRecord(objectIndex) || !HasTable(objectIndex))
+            return false;
+        InstanceVariableTable* table = r->table;
+        const int32_t id = table != nullptr ? table->GetId() : r->instanceId;
+        const int32_t tableObject = table != nullptr ? table->GetObjectIndex() : r->objectIndex;
+        if (id != r->instanceId || tableObject != objectIndex) return false;
+        taken_ = Taken{};
+        surface_ = false;
+        if (!Contents(objectIndex, table) || !PoolsHold()) return false;
+        if (surface_) withSurfaces_.push_back(r);
+        return true;
+    }
+
+    // A table's variables and end marker (the scan's Contents), its id and
+    // object index counted by the caller; a missing table writes the marker
+    // alone.
+    bool Contents(int32_t objectIndex, InstanceVariableTable* table) {
+        if (objectIndex < 0 || objectIndex >= kObjectCount || !HasTable(objectIndex)) return false;
+        Bind(objectIndex);
+        bool ok = true;
+        if (table != nullptr) {
+            stack_.push_back(table);
+            ok = table->VisitWritten(*this);
+            stack_.pop_back();
+        }
+        bytes_ += 4;
+        return ok;
+    }
+
+    // The scan's Bind (its look-ups made once an object for the count: a
+    // second look-up of the same index answers the same and does nothing).
+    void Bind(int32_t objectIndex) {
+        taken_.values += kBoundTableValues;
+        taken_.holders += kBoundTableHolders;
+        if (bound_[objectIndex]) return;
+        bound_[objectIndex] = true;
+        ObjectVariableTable* object = HasTable(objectIndex) ? Host().GetObjectVariableTable(objectIndex) : nullptr;
+        const ObjectRecord* record = Host().GetObjectRecord(object != nullptr ? object->ObjectIndex() : objectIndex);
+        if (record == nullptr) return;
+        LookUpSprite(record->spriteIndex);
+        LookUpSprite(record->maskIndex);
+    }
+
+    // The look-ups of the scan, each index's first one made (the host's
+    // answer is the same every time; a first look-up may make what it
+    // answers, such as an object's table, whose values come from the pools:
+    // their free counts are read again after it).
+    bool HasTable(int32_t objectIndex) {
+        int8_t& known = tables_[objectIndex];
+        if (known == 0) {
+            known = Host().GetObjectVariableTable(objectIndex) != nullptr ? 1 : -1;
+            ReadFreeCounts();
+        }
+        return known > 0;
+    }
+    bool HasRecord(int32_t objectIndex) {
+        int8_t& known = records_[objectIndex];
+        if (known == 0) known = Tables().GetObjectRecord(objectIndex) != nullptr ? 1 : -1;
+        return known > 0;
+    }
+    void LookUpSprite(int32_t index) {
+        if (index < 0 || index >= kDataSpriteCount || sprites_[index]) return;
+        sprites_[index] = true;
+        Host().GetSpriteHandle(index);
+    }
+
+    // The pools' free counts: the count takes nothing from them.
+    void ReadFreeCounts() {
+        freeCounts_ = CountPool().FreeCount();
+        freeValues_ = ValueObjectPool().FreeCount();
+        freeHolders_ = HolderPool().FreeCount();
+        freeTables_ = InstanceTablePool().FreeCount();
+    }
+    // PoolsHoldWhatItTakes against them.
+    bool PoolsHold() const {
+        const uint64_t need = taken_.values + 1 + kPoolReserve;
+        return freeCounts_ >= need && freeValues_ >= need && freeHolders_ >= taken_.holders &&
+               freeTables_ >= taken_.tables;
+    }
+
+    bool Written(const void* container) const {
+        return std::find(stack_.begin(), stack_.end(), container) != stack_.end();
+    }
+
+    // A value's record (ScriptValue::Write; the scan's Record).
+    bool Record(ScriptValueInterface& v) {
+        if (&typeid(v) != &typeid(ScriptValue)) return false;
+        auto& value = static_cast<ScriptValue&>(v);
+        if (depth_ >= ByteStream::kMaxDepth) return false;
+        const int32_t type = value.GetType();
+        switch (type) {
+            // Records of a number alone, as Body gives them.
+            case kUndefined: case kExternal: case kAlarmRef: bytes_ += 4; return true;
+            case kInteger: bytes_ += 8; return true;
+            case kReal: bytes_ += 12; return true;
+            case kInstance: case kArray: case kList: case kVariableTable: {
+                // An instance being written already goes as its id, a
+                // container inside itself as undefined.
+                void* payload = value.RawPointer();
+                if (payload != nullptr && Written(payload)) {
+                    bytes_ += type == kInstance ? 8 : 4;
+                    return true;
+                }
+                break;
+            }
+            default:
+                if (type < 0 || type > kMaxValueType) return false;
+                break;
+        }
+        bytes_ += 4;
+        ++depth_;
+        const bool ok = Body(value);
+        --depth_;
+        return ok;
+    }
+
+    // A handle's value as an element: the writer writes nothing for a
+    // missing one, where the scan reads a record.
+    bool Element(const ValueHandle& h) { return h.value != nullptr && Record(*h.value); }
+
+    static int32_t IndexOr(const IndexHandle* handle) { return handle != nullptr ? handle->Get() : -1; }
+
+    bool Body(ScriptValue& value) {
+        void* p = value.RawPointer();
+        switch (value.GetType()) {
+            case kUndefined: case kExternal: case kAlarmRef: return true;
+            case kInteger: case kFile: case kFont: bytes_ += 4; return true;
+            case kReal: bytes_ += 8; return true;
+            case kString: {
+                const auto* s = static_cast<const ScriptString*>(p);
+                if (s == nullptr) return false;
+                bytes_ += 4;
+                if (!s->empty()) bytes_ += (s->size() + 1) * 4;
+                return true;
+            }
+            case kArray: {
+                const ValueArray* array = value.ArrayPayload();
+                if (array == nullptr) return false;
+                stack_.push_back(array);
+                bytes_ += 4;
+                taken_.values += array->elements.size();
+                bool ok = true;
+                for (const ValueHandle& h : array->elements)
+                    if (!(ok = Element(h))) break;
+                stack_.pop_back();
+                return ok;
+            }
+            case kList: {
+                ValueList* list = static_cast<ValueList*>(p);
+                if (list == nullptr) return false;
+                // The scan reads as many records as the written size says.
+                const int32_t size = ValueList::Size(list);
+                stack_.push_back(list);
+                bytes_ += 4;
+                if (size > 0) taken_.values += static_cast<uint64_t>(size);
+                int32_t nodes = 0;
+                bool ok = true;
+                for (ValueListNode* n = list->head.next; ok && n != &list->head; n = n->next, ++nodes)
+                    ok = Element(n->handle);
+                stack_.pop_back();
+                return ok && nodes == size;
+            }
+            case kInstance: {
+                auto* table = static_cast<InstanceVariableTable*>(p);
+                bytes_ += 8;
+                if (table == nullptr) {
+                    bytes_ += 4;
+                    return true;
+                }
+                const int32_t objectIndex = table->GetObjectIndex();
+                if (objectIndex == -1) {
+                    // Read back as a record without a table: the end marker
+                    // must follow at once.
+                    struct None {
+                        bool Mirrored(int32_t, int, ScriptValueInterface&) { return false; }
+                        bool Value(int32_t, ScriptValueInterface&) { return false; }
+                    } none;
+                    bytes_ += 4;
+                    return table->VisitWritten(none);
+                }
+                ++taken_.tables;
+                return Contents(objectIndex, table);
+            }
+            case kObject: {
+                bytes_ += 4;
+                const int32_t index = value.ToInt();
+                return index == -1 || (index >= 0 && index < kObjectCount && HasTable(index));
+            }
+            case kSprite: {
+                bytes_ += 4;
+                LookUpSprite(value.ToInt());
+                return true;
+            }
+            case kVariableTable: {
+                auto* table = static_cast<ValueTable*>(p);
+                if (table == nullptr) return false;
+                stack_.push_back(table);
+                taken_.values += kValueTableSize;
+                bool ok = true;
+                for (int32_t i = 0; ok && i < kValueTableSize; ++i) {
+                    const ValueHandle& h = table->handles[i];
+                    if (h.value == nullptr || h.value->GetType() == kUndefined) continue;
+                    bytes_ += 4;
+                    ok = Record(*h.value);
+                }
+                bytes_ += 4;
+                stack_.pop_back();
+                return ok;
+            }
+            case kColor: bytes_ += 24; return true;
+            case kRoom: {
+                bytes_ += 4;
+                const int32_t index = IndexOr(static_cast<RoomHandle*>(p));
+                return index == -1 || (index >= 0 && index < kRoomCount && Host().GetRoomIndexValue(index) != nullptr);
+            }
+            case kSound: {
+                bytes_ += 4;
+                StreamSoundHandle(IndexOr(static_cast<SoundHandle*>(p)));
+                return true;
+            }
+            case kPath: {
+                const auto* path = static_cast<const PathValue*>(p);
+                bytes_ += 1;
+                if (path != nullptr) bytes_ += 8 + 4 + path->points.size() * 24;
+                return true;
+            }
+            case kMotionGrid: {
+                static const MotionGrid empty;
+                const MotionGrid* grid = p != nullptr ? static_cast<const MotionGrid*>(p) : &empty;
+                if (grid->columns < 0 || grid->rows < 0) return false;
+                bytes_ += 6 * 4 + static_cast<size_t>(grid->columns) * static_cast<size_t>(grid->rows);
+                return true;
+            }
+            case kSurface: {
+                const auto* h = static_cast<const SurfaceHandle*>(p);
+                int width = 0;
+                int height = 0;
+                surface_ = true;
+                bytes_ += 4;
+                if (h != nullptr && h->Get() != -1 && Host().GetSurfaceSize(h->Get(), width, height)) bytes_ += 8;
+                return true;
+            }
+            case kSurfaceSprite: bytes_ += 8; return true;
+            case kAlarmArray: {
+                const auto* alarms = static_cast<const AlarmArray*>(p);
+                bytes_ += 8;
+                if (alarms == nullptr) return true;
+                for (size_t i = 0; i < alarms->Length(); ++i) {
+                    const AlarmCounter* c = alarms->Find(static_cast<uint32_t>(i));
+                    if (c == nullptr) continue;
+                    if (static_cast<uint32_t>(c->Number()) >= AlarmArray::kMaxAlarmNumber) return false;
+                    bytes_ += 8;
+                }
+                return true;
+            }
+            default: return false;
+        }
+    }
+
+    size_t bytes_ = 0;
+    int depth_ = 0;
+    Taken taken_;
+    bool surface_ = false;
+    std::vector<const void*> stack_;
+    std::vector<InstanceRecord*> withSurfaces_;
+    uint64_t freeCounts_ = 0;
+    uint64_t freeValues_ = 0;
+    uint64_t freeHolders_ = 0;
+    uint64_t freeTables_ = 0;
+    int8_t tables_[kObjectCount] = {};   // 0 not looked up, 1 a table, -1 none
+    int8_t records_[kObjectCount] = {};
+    bool bound_[kObjectCount] = {};
+    bool sprites_[kDataSpriteCount] = {};
 };
 
 // ----------------------------------------------------------------- checker
@@ -610,7 +998,7 @@ InstanceRecord* Read(ByteStream& stream) {
 
 // ------------------------------------------------------------- room states
 
-bool RoomState::Write(ByteStream& stream, bool current) {
+bool RoomState::Write(ByteStream& stream, bool current, size_t* countAt) {
     stream.WriteI32(room_);
     stream.WriteU8(persistent ? 1 : 0);
     stream.WriteU8(notYetLoaded ? 1 : 0);
@@ -632,6 +1020,12 @@ bool RoomState::Write(ByteStream& stream, bool current) {
         int32_t count = 0;
         if (objects != nullptr)
             for (InstanceRecord* r : objects->StepList()) count += (r != nullptr && r->destroyed == 0) ? 1 : 0;
+        if (countAt != nullptr) {
+            // Their count alone: the save counted them instead.
+            *countAt = stream.GetPosition();
+            stream.WriteI32(count);
+            return !stream.Failed();
+        }
         stream.WriteI32(count);
         if (objects != nullptr)
             for (InstanceRecord* r : objects->StepList())
@@ -666,14 +1060,14 @@ bool RoomState::Read(ByteStream& stream) {
     return StoreParkedInstances();
 }
 
-void RoomManager::WriteRoomStates(ByteStream& stream) {
+void RoomManager::WriteRoomStates(ByteStream& stream, size_t* currentCountAt) {
     stream.WriteI32(CurrentRoomIndex());
     for (int32_t room = 0; room < kRoomCount; ++room) {
         RoomState* state = slots_[static_cast<size_t>(room)];
         if (state == nullptr && current_ != nullptr && current_->Room() == room) state = current_;
         if (state == nullptr) continue;
         stream.WriteI32(room);
-        state->Write(stream, state == current_);
+        state->Write(stream, state == current_, state == current_ ? currentCountAt : nullptr);
     }
     stream.WriteU32(kEndMarker);
 }
@@ -731,6 +1125,73 @@ void RoomManager::LoadRoomStates(ByteStream& stream) {
 
 // ------------------------------------------------------------- save, load
 
+namespace {
+
+// Sections 1 to 4; with `currentCountAt`, the current room's instances left
+// out but for their count, whose position it receives.
+void WriteState(ByteStream& stream, size_t* currentCountAt) {
+    Globals().Write(stream);
+    ValueHandle* const* order = SavedBuiltins();
+    for (int i = 0; i < 15; ++i) WriteHandleValue(*order[i], stream);
+    if (RoomManager* rooms = Rooms()) {
+        rooms->WriteRoomStates(stream, currentCountAt);
+    } else {
+        stream.WriteI32(-1);
+        stream.WriteU32(kEndMarker);
+    }
+}
+
+// A save whose current room's instances outgrow the room's block, refused
+// without writing them. The instances are counted (InstanceCount); when the
+// count is sure of every one and their bytes exceed the block, the rest of
+// the state is written with their count alone and scanned up to it. When
+// that scan accepts every byte before them and the whole state would fit its
+// 2 MiB, the check of the written state would answer "a room's instances
+// exceed its block" at the room's end: the pieces that hold a surface are
+// read back in the order the check reads them back (the scanned ones, then
+// the room's instances, each written alone for it), the refusal is logged as
+// the check's, `lastSize` is the whole state's size, and the answer is true.
+// Else false, nothing logged: the state is to be written and checked.
+bool RefusedUnwritten(ByteBuffer& buffer, const std::string& file, size_t& lastSize) {
+    ObjectManager* objects = Objects();
+    if (Rooms() == nullptr || objects == nullptr) return false;
+    // The pools' free counts, which the scan of the written state would read
+    // after the look-ups of the bytes before the room's instances: were a
+    // look-up of the count or of that scan to take blocks (a first look-up
+    // of an object makes its table), the count would have run on other
+    // counts than the scan, and the state is written.
+    const uint32_t free[4] = {CountPool().FreeCount(), ValueObjectPool().FreeCount(), HolderPool().FreeCount(),
+                              InstanceTablePool().FreeCount()};
+    auto freeAsBefore = [&free] {
+        return CountPool().FreeCount() == free[0] && ValueObjectPool().FreeCount() == free[1] &&
+               HolderPool().FreeCount() == free[2] && InstanceTablePool().FreeCount() == free[3];
+    };
+    auto count = std::make_unique<InstanceCount>();
+    if (!count->Run(objects->StepList()) || count->Bytes() <= kRoomInstanceBufferSize) return false;
+    ByteStream stream(buffer);
+    size_t countAt = SIZE_MAX;
+    WriteState(stream, &countAt);
+    if (stream.Failed() || countAt == SIZE_MAX) return false;
+    const size_t total = stream.GetPosition() - 4 + count->Bytes();
+    if (total > kGameStateCapacity) return false;
+    StateScan scan(buffer.Data(), countAt + 4);
+    if (!freeAsBefore() || !scan.RunToInstances(countAt, total - countAt - 4, freeAsBefore)) return false;
+    for (InstanceRecord* r : count->WithSurfaces()) {
+        ByteBuffer alone;
+        ByteStream out(alone);
+        Instance::Write(r, out);
+        const uint8_t* data = alone.Data();
+        ReadBack(Piece{data + 7 * 4, data + out.GetPosition(), r->instanceId, r->objectIndex});
+    }
+    lastSize = total;
+    RuntimeLog(kLogWarning,
+               "SaveGameState - the game state could not be loaded again (%s); \"%s\" is kept as it was\n",
+               kRoomOutgrowsItsBlock, file.c_str());
+    return true;
+}
+
+}  // namespace
+
 bool SaveGameState(const std::u32string& name) {
     std::u32string trimmed = name;
     if (!trimmed.empty() && trimmed[0] == U'\\') trimmed.erase(0, 1);
@@ -748,16 +1209,9 @@ bool SaveGameState(const std::u32string& name) {
     const size_t wanted = std::min(lastSize + lastSize / 8, kGameStateCapacity);
     if (buffer.Size() < wanted) buffer.Bytes().resize(wanted);
     buffer.SetLimit(kGameStateCapacity);
+    if (RefusedUnwritten(buffer, file, lastSize)) return false;
     ByteStream stream(buffer);
-    Globals().Write(stream);
-    ValueHandle* const* order = SavedBuiltins();
-    for (int i = 0; i < 15; ++i) WriteHandleValue(*order[i], stream);
-    if (RoomManager* rooms = Rooms()) {
-        rooms->WriteRoomStates(stream);
-    } else {
-        stream.WriteI32(-1);
-        stream.WriteU32(kEndMarker);
-    }
+    WriteState(stream, nullptr);
     lastSize = stream.GetPosition();
     if (stream.Failed()) {
         // The store file would be emptied before a write that cannot fit:

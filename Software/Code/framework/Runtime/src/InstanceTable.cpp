@@ -15,6 +15,8 @@
 #include "vrt/ObjectTable.h"
 #include "vrt/VariableRefs.h"
 
+#include "InstanceWrite.h"
+
 namespace vrt {
 
 namespace {
@@ -487,55 +489,35 @@ bool InstanceVariableTable::ReadBuiltin(int32_t variable, ByteStream& stream) {
     return true;
 }
 
-// Whether `v` is this table's own reference to its mirrored variable N (what
-// BindObject puts in the holder), so that writing N may skip the reference.
-// The type is told by its type record's address (one in the program; were
-// there two, the test would only answer no and the reference write).
-inline bool InstanceVariableTable::IsOwnReference(ScriptValueInterface& v, int32_t n) const {
-    if (&typeid(v) != &typeid(BuiltinVariableRef)) return false;
-    const auto& ref = static_cast<const BuiltinVariableRef&>(v);
-    return ref.Table() == this && ref.Variable() == n;
-}
+namespace {
+thread_local uint64_t gTablesWritten = 0;
+}  // namespace
+
+uint64_t InstanceTablesWritten() { return gTablesWritten; }
 
 void InstanceVariableTable::Write(ByteStream& stream) {
+    ++gTablesWritten;
     std::vector<const void*>& stack = stream.WritingStack();
     stack.push_back(this);
     stream.WriteI32(id_);
     stream.WriteI32(GetObjectIndex());
-    for (int w = 0; w < kHeldWords; ++w) {
-        for (uint64_t bits = held_[w]; bits != 0; bits &= bits - 1) {
-            const int32_t n = w * 64 + std::countr_zero(bits);
-            ValueHandle* holder = holders_[n];
-            if (holder == nullptr || holder->value == nullptr) continue;
-            ScriptValueInterface& v = *holder->value;
-            const int slot = MirroredSlot(n);
-            if (slot >= 0 && IsOwnReference(v, n)) {
-                // What the reference would give (GetBuiltinType, WriteBuiltin),
-                // read straight from the mirrored value: nothing while it is
-                // missing or undefined, else its raw form.
-                ScriptValueInterface* m = mirrored_[slot].value;
-                if (m == nullptr) continue;
-                const int32_t type = m->GetType();
-                if (type == kUndefined) continue;
-                if (type == kInstance) {
-                    InstanceVariableTable* other = m->ToInstance();
-                    if (other != nullptr && other->GetId() == id_) continue;
-                }
-                stream.WriteI32(n);
-                if (MirroredStreamForm(slot) == MirroredForm::kReal) stream.WriteF64(m->ToReal());
-                else stream.WriteI32(m->ToInt());
-                continue;
-            }
-            const int32_t type = v.GetType();
-            if (type == kUndefined) continue;
-            if (type == kInstance) {
-                InstanceVariableTable* other = v.ToInstance();
-                if (other != nullptr && other->GetId() == id_) continue;
-            }
+    struct Writer {
+        ByteStream& stream;
+        // What the reference would give (GetBuiltinType, WriteBuiltin), read
+        // straight from the mirrored value: its raw form.
+        bool Mirrored(int32_t n, int slot, ScriptValueInterface& m) {
+            stream.WriteI32(n);
+            if (MirroredStreamForm(slot) == MirroredForm::kReal) stream.WriteF64(m.ToReal());
+            else stream.WriteI32(m.ToInt());
+            return true;
+        }
+        bool Value(int32_t n, ScriptValueInterface& v) {
             stream.WriteI32(n);
             v.Write(stream);  // a mirrored variable writes its raw form through its reference
+            return true;
         }
-    }
+    } writer{stream};
+    VisitWritten(writer);
     stream.WriteU32(kEndMarker);
     stack.pop_back();
 }

@@ -210,7 +210,9 @@ TEST_F(GameState, RoomTooLargeToLoadAgainIsNotSaved) {
     const std::vector<uint8_t> older = Saved();
     // 280,000 bytes of text in one instance: more than a room's block holds.
     Var(Objects().FindInstanceById(100001), 301).value->AssignString(std::u32string(70000, U'x'));
+    const uint64_t written = InstanceTablesWritten();
     EXPECT_FALSE(SaveGameState(U"tempsave.sav"));
+    EXPECT_EQ(InstanceTablesWritten(), written);  // refused without writing the room's instances
     EXPECT_TRUE(game.Logged("could not be loaded again (a room's instances exceed its block)"));
     EXPECT_EQ(Saved(), older);
     // The scan refuses it for the reading's reason, without reading it.
@@ -220,6 +222,127 @@ TEST_F(GameState, RoomTooLargeToLoadAgainIsNotSaved) {
     EXPECT_FALSE(ReadGameStateBack(bytes.data(), bytes.size(), &read));
     EXPECT_EQ(scanned, "a room's instances exceed its block");
     EXPECT_EQ(read, scanned);
+}
+
+// Holds blocks of a pool until it has `free` left, and gives them back.
+class PoolHold {
+public:
+    PoolHold(ValuePool& pool, uint32_t free) : pool_(pool) {
+        while (pool.FreeCount() > free) held_.push_back(pool.Take());
+    }
+    ~PoolHold() {
+        for (void* b : held_) pool_.GiveBack(b);
+    }
+
+private:
+    ValuePool& pool_;
+    std::vector<void*> held_;
+};
+
+// The bytes of the current room's instances (their count and records) in a
+// state as a save writes it, room 0 its only room.
+size_t RoomInstanceBytes(const std::vector<uint8_t>& bytes, size_t roomsAt) {
+    int32_t viewBytes = 0;
+    std::memcpy(&viewBytes, bytes.data() + roomsAt + 14, 4);
+    return bytes.size() - (roomsAt + 18 + static_cast<size_t>(viewBytes)) - 4;  // the end marker after them
+}
+
+// The save's line of a refusal, as the check of the state's written bytes
+// would give it.
+std::string RefusalLine(const std::string& reason) {
+    return "SaveGameState - the game state could not be loaded again (" + reason +
+           "); \"tempsave.sav\" is kept as it was\n";
+}
+
+// A room's instances are counted, not written, when they outgrow its block:
+// at the block's last byte the state is saved as written; one byte more and
+// it is refused for the written state's reason with none of the instances
+// written. Values of every kind but surfaces, an instance nested in another
+// both ways round (a cycle), make the count's sum.
+TEST_F(GameState, AtItsBlocksEndARoomIsSavedAndOneByteOverRefusedUnwritten) {
+    SaveEveryKind();
+    InstanceRecord* r = Objects().FindInstanceById(100001);
+    InstanceRecord* other = Objects().FindInstanceById(Var(r, 302).value->ToInstance()->GetId());
+    MakeInstanceRefValue(Var(other, 301), r->table);
+    InstanceRecord* padded = Make(1, 5, 6);  // named by no other value: written once
+    auto pad = [&](size_t chars, int32_t cells) {
+        Var(padded, 320).value->AssignString(std::u32string(chars, U'p'));
+        MotionGrid* grid = new MotionGrid();
+        grid->columns = cells;
+        grid->rows = 1;
+        grid->cells.assign(static_cast<size_t>(cells), 1);
+        ScriptValue source(grid);
+        Put(Var(padded, 321), NewEmptyValue(kUndefined));
+        Var(padded, 321).value->Assign(source);
+        return RoomInstanceBytes(StateBytes(), RoomsSectionOffset());
+    };
+    const size_t base = pad(1, 0);
+    ASSERT_LT(base, kRoomInstanceBufferSize);
+    const size_t extra = kRoomInstanceBufferSize - base;
+    const size_t chars = 1 + extra / 4;
+    const int32_t cells = static_cast<int32_t>(extra % 4);
+    ASSERT_EQ(pad(chars, cells), kRoomInstanceBufferSize);
+    ASSERT_TRUE(SaveGameState(U"tempsave.sav"));
+    EXPECT_EQ(Saved(), StateBytes());
+    const std::vector<uint8_t> older = Saved();
+
+    ASSERT_EQ(pad(chars, cells + 1), kRoomInstanceBufferSize + 1);
+    const std::vector<uint8_t> bytes = StateBytes();
+    std::string reason;
+    EXPECT_FALSE(CheckGameState(bytes.data(), bytes.size(), &reason));
+    EXPECT_EQ(reason, "a room's instances exceed its block");
+    game.Log().clear();
+    const uint64_t written = InstanceTablesWritten();
+    EXPECT_FALSE(SaveGameState(U"tempsave.sav"));
+    EXPECT_EQ(InstanceTablesWritten(), written);
+    ASSERT_EQ(game.Log().size(), 1u);
+    EXPECT_EQ(game.Log()[0].text, RefusalLine(reason));
+    EXPECT_EQ(Saved(), older);
+}
+
+// A room past its block whose state the check refuses for another reason
+// first (its 2 MiB, the pools, values nested deeper than the reader goes) is
+// refused for that reason, as the check of its written bytes gives it.
+TEST_F(GameState, ARoomPastItsBlockIsRefusedForTheReasonTheCheckOfItsBytesGives) {
+    struct Case {
+        const char* what;
+        size_t chars;
+        int nesting;
+        uint32_t freeValues;  // 0: the pools as they are
+    } cases[] = {
+        {"the block alone", 70000, 0, 0},
+        {"a state past 2 MiB", 600000, 0, 0},
+        {"the value pools at their reserve", 70000, 0, kPoolReserve + 20},
+        {"arrays 250 deep", 70000, 250, 0},
+    };
+    InstanceRecord* r = Objects().FindInstanceById(100001);
+    for (const Case& c : cases) {
+        Var(r, 301).value->AssignString(std::u32string(c.chars, U'x'));
+        ValueHandle nested = NewIntValue(1);
+        for (int i = 0; i < c.nesting; ++i) {  // an array whose one element is the value before
+            ValueHandle array = NewEmptyValue(kArray);
+            const ValueArray* payload = static_cast<ScriptValue*>(array.value)->ArrayPayload();
+            ASSERT_NE(payload, nullptr);
+            const_cast<ValueArray*>(payload)->elements.push_back(nested);
+            nested = array;
+        }
+        Put(Var(r, 302), nested);
+        const std::vector<uint8_t> bytes = StateBytes();
+        PoolHold hold(ValueObjectPool(), c.freeValues != 0 ? c.freeValues : ValueObjectPool().FreeCount());
+        std::string reason;
+        if (bytes.size() <= kGameStateCapacity) {
+            EXPECT_FALSE(CheckGameState(bytes.data(), bytes.size(), &reason)) << c.what;
+        }
+        game.Log().clear();
+        EXPECT_FALSE(SaveGameState(U"tempsave.sav")) << c.what;
+        ASSERT_FALSE(game.Log().empty()) << c.what;
+        const std::string& line = game.Log().back().text;
+        if (bytes.size() > kGameStateCapacity) {
+            EXPECT_NE(line.find("does not fit"), std::string::npos) << c.what << ": " << line;
+        } else {
+            EXPECT_EQ(line, RefusalLine(reason)) << c.what;
+        }
+    }
 }
 
 TEST_F(GameState, DamagedFilesAreRefusedWhole) {
@@ -276,21 +399,6 @@ TEST_F(GameState, DamagedFilesAreRefusedWhole) {
     EXPECT_TRUE(LoadGameState());
     EXPECT_EQ(Globals().Slot(500).value->ToInt(), 1);
 }
-
-// Holds blocks of a pool until it has `free` left, and gives them back.
-class PoolHold {
-public:
-    PoolHold(ValuePool& pool, uint32_t free) : pool_(pool) {
-        while (pool.FreeCount() > free) held_.push_back(pool.Take());
-    }
-    ~PoolHold() {
-        for (void* b : held_) pool_.GiveBack(b);
-    }
-
-private:
-    ValuePool& pool_;
-    std::vector<void*> held_;
-};
 
 TEST_F(GameState, CheckAnswersAsTheReadingWhenThePoolsAreNearlyFull) {
     const std::vector<uint8_t> bytes = SaveEveryKind();
@@ -398,6 +506,20 @@ TEST_F(GameState, SurfacesOfTheStateAreMadeAndLetGoAsTheReadingDoes) {
     const std::vector<std::string> reading = effects([&] { return ReadGameStateBack(bytes.data(), bytes.size(), nullptr); });
     EXPECT_EQ(std::count(reading.begin(), reading.end(), "removed " + std::to_string(id + 1)), 1);
     EXPECT_EQ(effects([&] { return CheckGameState(bytes.data(), bytes.size(), nullptr); }), reading);
+
+    // A save refused unwritten (the room past its block) makes and lets go
+    // the same surfaces, logged the same, as the check of its written bytes,
+    // and then logs its refusal.
+    Var(r, 301).value->AssignString(std::u32string(70000, U'x'));
+    const std::vector<uint8_t> outgrown = StateBytes();
+    std::vector<std::string> checked = effects([&] { return !CheckGameState(outgrown.data(), outgrown.size(), nullptr); });
+    EXPECT_EQ(std::count_if(checked.begin(), checked.end(), [](const std::string& e) { return e.rfind("removed ", 0) == 0; }),
+              1);  // the instance's surface, made and let go
+    std::vector<std::string> saved = effects([&] { return !SaveGameState(U"tempsave.sav"); });
+    const auto refusal = std::find(saved.begin(), saved.end(), RefusalLine("a room's instances exceed its block"));
+    ASSERT_NE(refusal, saved.end());
+    saved.erase(refusal);
+    EXPECT_EQ(saved, checked);
 }
 
 TEST_F(GameState, LoadRequestServedByTheFrame) {

@@ -155,6 +155,10 @@ public:
     void WriteBuiltin(int32_t variable, ByteStream& stream);
     bool ReadBuiltin(int32_t variable, ByteStream& stream);
     void Write(ByteStream& stream);
+    // Visits what Write writes after the id and object index, variable by
+    // variable (src/InstanceWrite.h, for the writer and the save's count).
+    template <class Visitor>
+    bool VisitWritten(Visitor& visit);
     bool Read(ByteStream& stream);
     // Read after the id and object index have been read.
     bool ReadContents(ByteStream& stream, int32_t id, int32_t objectIndex);
@@ -197,6 +201,10 @@ private:
     AlarmArray* alarms_ = nullptr;
     ValueHandle mirrored_[kMirroredCount] = {};
 };
+
+// Instance tables written into a stream by this thread so far (InstanceVariableTable::Write): the
+// count a test reads to tell which instances a save wrote.
+uint64_t InstanceTablesWritten();
 
 // The holder of variable N (0..572), made undefined on first use. A number
 // outside 0..572 gives a scratch holder that belongs to no instance (logged).

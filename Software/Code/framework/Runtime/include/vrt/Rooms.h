@@ -65,7 +65,9 @@ public:
     void ReleaseParked();
 
     // Game-state records.
-    bool Write(ByteStream& stream, bool current);
+    // The current room's instances are those of the step list; with
+    // `countAt` only their count is written, at that position.
+    bool Write(ByteStream& stream, bool current, size_t* countAt = nullptr);
     bool Read(ByteStream& stream);
 
 private:
@@ -128,7 +130,9 @@ public:
     const ViewportRect& Viewport() const { return viewport_; }
 
     // Game state: section 4.
-    void WriteRoomStates(ByteStream& stream);
+    // With `currentCountAt`, the current room's instances are left out but
+    // for their count, whose position it receives.
+    void WriteRoomStates(ByteStream& stream, size_t* currentCountAt = nullptr);
     // Reads a section already checked by the game-state reader.
     void LoadRoomStates(ByteStream& stream);
 
