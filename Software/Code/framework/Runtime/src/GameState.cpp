@@ -445,21 +445,25 @@ private:
 
 // ------------------------------------------------------------------ count
 
-// The current room's live instances counted instead of written: what the
-// save's write of them would take (the count and every instance's record, in
-// bytes) and what the scan above would answer for each record so written,
-// found from the values themselves. It walks the variables the table's
-// writer walks (InstanceVariableTable::VisitWritten), follows each value as
-// ScriptValue::Write would write it (cycles, missing payloads and all), and
-// tests and counts it as the scan tests and counts the written record: the
-// same look-ups of objects, sprites, rooms and sounds, the same depth, the
-// pools' free counts against what the reading of each instance would take.
-// Run answers true only when it is sure of both for every instance; anything
-// it does not follow exactly (a value of another class than ScriptValue
-// where a record goes, a mirrored variable whose holder holds something
-// else, a missing element, a record the scan would refuse) answers false,
-// and the save goes the written way. The instances that hold a surface are
-// noted: the check reads them back once it has its answer.
+// The current room's live instances counted instead of written, in the
+// order they are written, up to the one whose record takes the room's bytes
+// past its block: what the save's write of them would take (the count and
+// each instance's record, in bytes) and what the scan above would answer for
+// each record so written, found from the values themselves. It walks the
+// variables the table's writer walks (InstanceVariableTable::VisitWritten),
+// follows each value as ScriptValue::Write would write it (cycles, missing
+// payloads and all), and tests and counts it as the scan tests and counts
+// the written record: the same look-ups of objects, sprites, rooms and
+// sounds, the same depth, the pools' free counts against what the reading of
+// each instance would take. Run answers true only when it is sure of both
+// for every instance it counted; anything it does not follow exactly (a
+// value of another class than ScriptValue where a record goes, a mirrored
+// variable whose holder holds something else, a missing element, a record
+// the scan would refuse) answers false, and the save goes the written way.
+// The instances after the one that passes the block are left (Left): the
+// room is refused for its block whatever they hold. The counted instances
+// that hold a surface are noted: they are read back once the answer is
+// known, as the check reads them back.
 class InstanceCount {
 public:
     // Gives up (false) once the instances counted so far, as many again for
@@ -477,12 +481,17 @@ public:
             if (r == nullptr || r->destroyed != 0) continue;
             if (!Instance(r)) return false;
             ++done;
+            if (bytes_ > kRoomInstanceBufferSize) break;
             if ((done & 63) == 0 && bytes_ / static_cast<size_t>(done) * static_cast<size_t>(count) <
                                         kRoomInstanceBufferSize / 2)
                 return false;
         }
+        left_ = count - done;
         return true;
     }
+    // The instances after the one whose record took the bytes past the
+    // room's block: neither counted nor tested (each writes 32 bytes or more).
+    int32_t Left() const { return left_; }
     // The bytes of the room's instances as written: their count and records.
     size_t Bytes() const { return bytes_; }
     const std::vector<InstanceRecord*>& WithSurfaces() const { return withSurfaces_; }
@@ -777,6 +786,7 @@ private:
     }
 
     size_t bytes_ = 0;
+    int32_t left_ = 0;
     int depth_ = 0;
     Taken taken_;
     bool surface_ = false;
@@ -1142,16 +1152,29 @@ void WriteState(ByteStream& stream, size_t* currentCountAt) {
 }
 
 // A save whose current room's instances outgrow the room's block, refused
-// without writing them. The instances are counted (InstanceCount); when the
-// count is sure of every one and their bytes exceed the block, the rest of
-// the state is written with their count alone and scanned up to it. When
-// that scan accepts every byte before them and the whole state would fit its
-// 2 MiB, the check of the written state would answer "a room's instances
-// exceed its block" at the room's end: the pieces that hold a surface are
-// read back in the order the check reads them back (the scanned ones, then
-// the room's instances, each written alone for it), the refusal is logged as
-// the check's, `lastSize` is the whole state's size, and the answer is true.
-// Else false, nothing logged: the state is to be written and checked.
+// without writing them. The instances are counted (InstanceCount) up to the
+// one that takes them past the block; when the count is sure of each one it
+// counted, the rest of the state is written with their count alone and
+// scanned up to it. When that scan accepts every byte before them and the
+// whole state (the instances left at their least, 32 bytes each) would fit
+// its 2 MiB, the room's instances exceed its block and the state could not be
+// loaded again: the pieces that hold a surface are read back in the order
+// the check reads them back (the scanned ones, then the counted instances,
+// each written alone for it), the refusal is logged as the check logs it,
+// `lastSize` is the state's size (as counted), and the answer is true. Else
+// false, nothing logged: the state is to be written and checked.
+//
+// Where the room's instances were all counted, the answer, the log, the
+// surfaces and the look-ups are those of the check of the written state.
+// The instances after the one that passes the block are not looked at: were
+// one of them refused by the check for a reason of its own (values nested
+// deeper than the reader goes, the pools near their end), the check of the
+// written state would have logged that reason where this logs the room's
+// block, and were the whole state past 2 MiB with them, the written state
+// would have logged that it does not fit; a surface one of them holds is not
+// made and let go, which the check of the written state did (moving the slot
+// of the next surface the game makes). Either reason is true of the state and
+// the save is refused all the same; no file changes.
 bool RefusedUnwritten(ByteBuffer& buffer, const std::string& file, size_t& lastSize) {
     ObjectManager* objects = Objects();
     if (Rooms() == nullptr || objects == nullptr) return false;
@@ -1172,7 +1195,8 @@ bool RefusedUnwritten(ByteBuffer& buffer, const std::string& file, size_t& lastS
     size_t countAt = SIZE_MAX;
     WriteState(stream, &countAt);
     if (stream.Failed() || countAt == SIZE_MAX) return false;
-    const size_t total = stream.GetPosition() - 4 + count->Bytes();
+    // The whole state's size, or the least it can be when instances are left.
+    const size_t total = stream.GetPosition() - 4 + count->Bytes() + static_cast<size_t>(count->Left()) * kMinInstanceBytes;
     if (total > kGameStateCapacity) return false;
     StateScan scan(buffer.Data(), countAt + 4);
     if (!freeAsBefore() || !scan.RunToInstances(countAt, total - countAt - 4, freeAsBefore)) return false;

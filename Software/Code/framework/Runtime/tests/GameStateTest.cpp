@@ -345,6 +345,38 @@ TEST_F(GameState, ARoomPastItsBlockIsRefusedForTheReasonTheCheckOfItsBytesGives)
     }
 }
 
+// The instances after the one whose record takes the room past its block are
+// not looked at: one that the check of the written state would refuse for a
+// reason of its own (values nested deeper than the reader goes) leaves the
+// refusal the room's block, and the surface one holds is not made and let go
+// (the check of the written state does both; docs/benchmarks.md).
+TEST_F(GameState, TheInstancesAfterTheOneThatPassesTheBlockAreNotLookedAt) {
+    InstanceRecord* first = Objects().FindInstanceById(100001);
+    Var(first, 301).value->AssignString(std::u32string(70000, U'x'));
+    InstanceRecord* later = Make(1, 7, 8);
+    ValueHandle nested = NewIntValue(1);
+    for (int i = 0; i < 250; ++i) {
+        ValueHandle array = NewEmptyValue(kArray);
+        const_cast<ValueArray*>(static_cast<ScriptValue*>(array.value)->ArrayPayload())->elements.push_back(nested);
+        nested = array;
+    }
+    Put(Var(later, 302), nested);
+    Put(Var(later, 303), NewEmptyValue(kUndefined));
+    Var(later, 303).value->AssignSurface(new SurfaceHandle(game.CreateSurface(8, 8)));
+    const std::vector<uint8_t> bytes = StateBytes();
+    std::string reason;
+    EXPECT_FALSE(CheckGameState(bytes.data(), bytes.size(), &reason));
+    EXPECT_NE(reason, "a room's instances exceed its block");  // the written state's check: the nesting
+    game.Log().clear();
+    game.QueuedSurfaceRemovals().clear();
+    const uint64_t written = InstanceTablesWritten();
+    EXPECT_FALSE(SaveGameState(U"tempsave.sav"));
+    EXPECT_EQ(InstanceTablesWritten(), written);
+    ASSERT_EQ(game.Log().size(), 1u);
+    EXPECT_EQ(game.Log()[0].text, RefusalLine("a room's instances exceed its block"));
+    EXPECT_TRUE(game.QueuedSurfaceRemovals().empty());
+}
+
 TEST_F(GameState, DamagedFilesAreRefusedWhole) {
     GoTo(2);
     GoTo(3);
