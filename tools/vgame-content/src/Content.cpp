@@ -492,7 +492,10 @@ int PrintCensus(const Source& s) {
     std::printf("texts: %d ids in %zu language%s, %zu readable\n", s.lastText - s.firstText + 1, s.languages.size(),
                 s.languages.size() == 1 ? "" : "s", s.texts.size());
     std::string screenRooms;
-    for (const vgm::PlaceholderScreen& p : s.placeholders) screenRooms += " " + std::to_string(p.room);
+    for (const vgm::PlaceholderScreen& p : s.placeholders) {
+        screenRooms += ' ';  // appended in two steps: a literal joined to a temporary warns falsely at -O3
+        screenRooms += std::to_string(p.room);
+    }
     std::printf("placeholder screens: %zu%s%s\n", s.placeholders.size(), screenRooms.empty() ? "" : ", rooms",
                 screenRooms.c_str());
     return 0;
