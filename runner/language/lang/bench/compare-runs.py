@@ -77,6 +77,30 @@ def write_game(folder):
 
 
 FIXED = [
+    # Strings grown from variables read where they are stored: sums and
+    # compound assignments of every kind of variable, itself too, and their
+    # errors.
+    "var s, t; s = 'ab'; t = s + s; s += t; s += s; t = t + 'c'; return s + '|' + t",
+    "s = 'ab'; s += s; s = s + s; global.g = s + 'q'; global.g += global.g; return s + '|' + global.g",
+    "sa[1] = 'x'; sa[1] += sa[1]; sa[2] = sa[1] + sa[1]; sa[1] = sa[1] + sa[2]; return sa[1] + '|' + sa[2]",
+    "var s; s = 'a'; s = s + zz; return s",
+    "var s; s = 'a'; s += zz; return s",
+    "s = 'a'; s = s + 1; return s",
+    "s = 1; s = s + 'a'; return s",
+    "s = 'a'; s = zz + s; return s",
+    "sa[1] = 'q'; sa[1] = sa[1] + sa[5]; return sa[1]",
+    "sa[1] = 'q'; sa[1] += sa[5]; return sa[1]",
+    "x = 2; x += x; x = x + x; y = 'e'; y += y; return string(x) + y",
+    "argument0 = 'a'; argument0 += argument0; argument0 = argument0 + argument0; return argument0",
+    "s = 'a'; t = 2; s += t; return s",
+    "var s; s = 'ab'; s -= s; return s",
+    "var s; s = 3; s *= s; s = s + s; s -= s; return s",
+    "s = 'ab'; s = s + s",
+    "s = 'ab'; s += s",
+    "var s; s = 'ab'; repeat (3) s = s + s",
+    "s = 'ab'; with (obj_unit) { s = other.s + other.s; } return s",
+    "s = 'ab'; a = execute_string(\"s = s + zz;\"); return a",
+    "s = 'ab'; a = execute_string(\"s += s; s = s + 1;\"); return a",
     "return scr_clamp(5, 10, 90) * 1000 + scr_clamp(95, 10, 90) * 10 + scr_clamp(50, 10, 90)",
     "return scr_fib(15)",
     "var i, s; s = 0; for (i = 0; i < 300; i += 1) { s += scr_clamp(i mod 100, 10, 90); } return s",
@@ -415,13 +439,20 @@ class TailGen(Gen):
 
     def grow(self):
         r = self.r.random()
-        if r < 0.6:
+        if r < 0.5:
             value = self.r.choice(["'ab'", "'x'", "''", "'cd'"])
+        elif r < 0.65:
+            # A string variable, the target itself too, or a number's.
+            value = self.r.choice(self.STRINGS + ["arr[0]", "sa[2]", "x", "argument0", "zz"])
         elif r < 0.85:
             value = "string(%s)" % self.expr(1)
         else:
             value = self.expr(1)
-        return "%s += %s;" % (self.r.choice(self.STRINGS), value)
+        target = self.r.choice(self.STRINGS)
+        if self.r.random() < 0.3:
+            # The same growth written as a sum: of a variable and the value.
+            return "%s = %s + %s;" % (target, self.r.choice(self.STRINGS + [target, "arr[0]"]), value)
+        return "%s += %s;" % (target, value)
 
     def counter(self, depth):
         # k2 only in the outermost loop: a loop inside one on the same
