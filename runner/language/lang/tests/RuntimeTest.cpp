@@ -696,9 +696,10 @@ TEST_F(RuntimeTest, CompoundAssignmentLeavesTheTargetOnError) {
 // variable: the last doubling is refused before anything is made, and at no
 // time is more held than the string and the statement's value, its copy.
 // Each program runs in a process of its own whose address space is bounded
-// to twice the limit and a half over what it held before (large blocks
-// mapped on their own, so that what is freed is given back at once); holding
-// a third copy there fails to allocate.
+// to three times the limit over what it held before (large blocks mapped on
+// their own, so that what is freed is given back at once): the two copies
+// fit, with room to spare; a third copy beside them, or the room of nearly
+// twice the limit that a string's own growth takes, fails to allocate.
 TEST_F(RuntimeTest, StringsDoubledToTheLimitHoldTheStringAndItsValueOnly) {
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "a sanitizer's shadow memory fills the bounded address space";
@@ -732,7 +733,7 @@ TEST_F(RuntimeTest, StringsDoubledToTheLimitHoldTheStringAndItsValueOnly) {
                 long pages = 0;
                 std::ifstream("/proc/self/statm") >> pages;
                 const rlim_t bound = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) +
-                                     static_cast<rlim_t>(kLimit) * 5 / 2;
+                                     static_cast<rlim_t>(kLimit) * 3;
                 const struct rlimit limit = {bound, bound};
                 if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(5);
                 RVALUE result;
