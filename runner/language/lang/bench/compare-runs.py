@@ -5,13 +5,16 @@ Runs the same programs under two zdr-run binaries and compares what they
 print and their exit status, byte for byte: a list of fixed programs (script
 calls with 0 to 16 arguments, nested and recursive calls, recursion past the
 limit, errors and exit inside scripts, strings returned, argument slots
-written beyond the arguments, `with`, locals of caller and callee) and COUNT
+written beyond the arguments, `with`, locals of caller and callee, strings
+grown from variables of every kind by sums and compound assignments, their
+errors too) and COUNT
 random programs (default 2200) over locals, instance variables, globals,
 arrays, strings, built-ins, switches (constant labels and computed ones,
 defaults anywhere, falling through or not) and the calls of a small game of scripts, packed
 here with qrbpack; and TAIL_COUNT random programs (default 800) without a
 return, whose value is what their last statement hands on: a compound string
-assignment alone, in a block, an if, a with, a switch, a for loop (its step
+assignment (or a sum of a string variable and a value) alone, in a block, an
+if, a with, a switch, a for loop (its step
 counted, general or failing), a repeat, while or do loop, a script's last
 statement, and the same inside execute_string, whose value a failed run
 leaves. The scripts the random programs call include a few random ones
