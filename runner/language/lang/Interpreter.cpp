@@ -763,6 +763,30 @@ private:
     [[gnu::noinline]] int32_t assignmentGeneral(const RTOKEN& node, RVALUE& result);
     int32_t assignValue(const RTOKEN& node, int32_t instance, int32_t id, int32_t index, RVALUE& value,
                         RVALUE& result);
+    [[gnu::always_inline]] int32_t assignCompound(const RTOKEN& node, int32_t instance, int32_t id, int32_t index,
+                                                  const RVALUE& value, RVALUE& result);
+    // assignCompound out of line, for assignValue (whose plain stores keep
+    // writeVariable in line then).
+    [[gnu::noinline]] int32_t assignCompoundApart(const RTOKEN& node, int32_t instance, int32_t id, int32_t index,
+                                                  const RVALUE& value, RVALUE& result) {
+        return assignCompound(node, instance, id, index, value, result);
+    }
+    [[gnu::noinline]] static int32_t storeString(RVALUE* slot, RVALUE& value, RVALUE& result);
+    // Strings kept where they are stored (see assignmentGeneral).
+    [[gnu::noinline]] int32_t operandInPlace(const RTOKEN& node, RVALUE& scratch, const RVALUE*& operand);
+    [[gnu::noinline]] int32_t sumInPlace(const RTOKEN& node, RVALUE& value);
+    static bool variableNode(const RTOKEN& node) {
+        return node.kind == NODE_SIMPLEVARIABLE || node.kind == NODE_VARIABLE;
+    }
+    // Whether reading `node` runs no code: a constant, a simple variable, or
+    // a variable whose selector and indices are one of those.
+    static bool readsWithoutCode(const RTOKEN& node) {
+        if (node.kind == NODE_CONSTANT || node.kind == NODE_SIMPLEVARIABLE) return true;
+        if (node.kind != NODE_VARIABLE) return false;
+        for (const RTOKEN& child : node.children)
+            if (child.kind != NODE_CONSTANT && child.kind != NODE_SIMPLEVARIABLE) return false;
+        return true;
+    }
     // Evaluates a condition; `isString` set when it is a string.
     [[gnu::always_inline]] int32_t condition(const RTOKEN& node, double& value, bool& isString) {
         isString = false;
@@ -797,7 +821,7 @@ private:
     }
 
     // Expressions.
-    int32_t operation(const RTOKEN& node, RVALUE& result);
+    [[gnu::always_inline]] int32_t operation(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t unaryGeneral(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t binaryGeneral(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t function(const RTOKEN& node, RVALUE& result);
@@ -1213,6 +1237,12 @@ private:
     }
     bool readVariable(const RTOKEN& node, int32_t instance, int32_t index, RVALUE& value);
     bool writeVariable(const RTOKEN& node, int32_t instance, int32_t index, const RVALUE& value);
+    // writeVariable out of line, for the rare stores that need it where it
+    // would be inlined once more.
+    [[gnu::noinline]] bool writeVariableApart(const RTOKEN& node, int32_t instance, int32_t index,
+                                              const RVALUE& value) {
+        return writeVariable(node, instance, index, value);
+    }
     int32_t unknownVariable(const RTOKEN& node, int32_t id, int32_t index) {
         std::string message = "Unknown variable " + CODE_QUOTE(CODE_VARIABLE_FIND_NAME(id), kCodeNameQuoteBytes);
         if (index != 0) message += " or array index out of bounds";
@@ -2113,20 +2143,156 @@ int32_t Execution::variable(const RTOKEN& node, RVALUE& result) {
     return unknownVariable(node, id, index);
 }
 
+// A string's storage given back (clear() keeps it).
+void releaseString(std::string& str) { std::string().swap(str); }
+
+// The length from which a string stored is not held twice beside a third
+// copy (see storeString): shorter ones are copied where they are, their
+// storage kept for the next.
+constexpr size_t kLongString = 4096;
+
 int32_t Execution::assignmentGeneral(const RTOKEN& node, RVALUE& result) {
     const RTOKEN& target = node.children[0];
     int32_t instance = 0, id = 0, index = 0;
     int32_t r = variableInfo(target, instance, id, index);
     if (r != RESULT_OK) return r;
+    const RTOKEN& source = node.children[1];
     RVALUE value;
-    r = expression(node.children[1], value);
+    if (node.id != TK_ASSIGN) {
+        // A compound assignment of a variable (`s += s`, `s += t`) reads it
+        // where it is stored: a string is not copied to be appended, and its
+        // length is checked before anything is made.
+        const RVALUE* operand = &value;
+        r = variableNode(source) ? operandInPlace(source, value, operand) : expression(source, value);
+        if (r != RESULT_OK) return r;
+        return assignCompound(node, instance, id, index, *operand, result);
+    }
+    // A sum of a variable and a variable or a constant (`s = s + s`), which
+    // holds no call, made from where they are stored (see sumInPlace).
+    if (source.kind == NODE_BINARY)
+        r = CODE_HOLDS_CALL(source) || source.id != TK_PLUS || !variableNode(source.children[0]) ||
+                    !readsWithoutCode(source.children[1])
+                ? operation(source, value)
+                : sumInPlace(source, value);
+    else
+        r = expression(source, value);
     if (r != RESULT_OK) return r;
     return assignValue(node, instance, id, index, value, result);
 }
 
-// The rest of an assignment once its target's place and its value are known.
+// The value of the operand `node`: a user variable stored already where it
+// is stored, without a copy; any other operand evaluated into `scratch`, as
+// expression() evaluates it.
+int32_t Execution::operandInPlace(const RTOKEN& node, RVALUE& scratch, const RVALUE*& operand) {
+    if (node.kind == NODE_SIMPLEVARIABLE) {
+        if (const RVALUE* v = simple(node)) {
+            operand = v;
+            return RESULT_OK;
+        }
+    }
+    operand = &scratch;
+    if (!variableNode(node)) return expression(node, scratch);
+    int32_t instance = 0, id = 0, index = 0;
+    const int32_t r = variableInfo(node, instance, id, index);
+    if (r != RESULT_OK) return r;
+    if (id >= VARIABLE_BUILTIN_LIMIT) {
+        if (const RVALUE* v = stored(node, instance, index)) {
+            operand = v;
+            return RESULT_OK;
+        }
+    }
+    if (readVariable(node, instance, index, scratch)) return RESULT_OK;
+    if (OPTION_VARIABLEERRORS_SET()) {
+        scratch.kind = VALUE_REAL;
+        scratch.real = 0.0;
+        return RESULT_OK;
+    }
+    return unknownVariable(node, id, index);
+}
+
+// The sum `node` of a variable and an operand read without code, into
+// `value`, as expression() makes it: the operands are read where they are
+// stored (reading the right one runs no code, so the left one stays where it
+// was found), and two strings are joined into a string made at its length
+// once that is known to be within the limit, without a copy of either. On
+// an error `value` is left as it was: the assignment drops it.
+int32_t Execution::sumInPlace(const RTOKEN& node, RVALUE& value) {
+    RVALUE leftCopy, rightCopy;
+    const RVALUE* left = nullptr;
+    const RVALUE* right = &node.children[1].value;
+    int32_t r = operandInPlace(node.children[0], leftCopy, left);
+    if (r != RESULT_OK) return r;
+    if (node.children[1].kind != NODE_CONSTANT) {
+        r = operandInPlace(node.children[1], rightCopy, right);
+        if (r != RESULT_OK) return r;
+    }
+    if (left->kind == VALUE_STRING && right->kind == VALUE_STRING) {
+        const size_t length = left->str.size() + right->str.size();
+        if (static_cast<int64_t>(length) > VALUE_MAX_STRING_LENGTH)
+            return report(node.children[1].position, "String too long.");
+        std::string joined;
+        joined.reserve(length);
+        joined += left->str;
+        joined += right->str;
+        value.kind = VALUE_STRING;
+        value.real = left->real;
+        value.str = std::move(joined);
+        return RESULT_OK;
+    }
+    value = *left;
+    if (value.kind == VALUE_REAL && right->kind == VALUE_REAL) {
+        value.real += right->real;
+        return RESULT_OK;
+    }
+    return PERFORMBINARYOPERATION(env_.code, node.children[1].position, TK_PLUS, value, *right) ? RESULT_OK
+                                                                                                : RESULT_ERROR;
+}
+
+// The rest of a plain assignment (=) once its target's place and its value
+// are known.
 int32_t Execution::assignValue(const RTOKEN& node, int32_t instance, int32_t id, int32_t index, RVALUE& value,
                                RVALUE& result) {
+    const RTOKEN& target = node.children[0];
+    // A user variable stored already (looked up after the value, which may
+    // have stored it) is written in place.
+    if (id >= VARIABLE_BUILTIN_LIMIT) {
+        // A plain number into an element of a dense row, where it stays.
+        const RELEMENT at = index != 0 ? storedPlace(target, instance, index) : RELEMENT {};
+        if (at.number && VALUE_PLAIN(value)) {
+            double next = 0.0;
+            if (assignDense(at.number, TK_ASSIGN, value.real, next)) {
+                result.SetReal(next);
+                return RESULT_OK;
+            }
+        }
+        if (RVALUE* slot = stored(target, instance, index)) {
+            if (value.str.size() >= kLongString) [[unlikely]]
+                return storeString(slot, value, result);
+            *slot = value;
+            result.Take(value);
+            return RESULT_OK;
+        }
+    }
+    result = std::move(value);
+    if (!writeVariable(target, instance, index, result)) return report(node.position, "Cannot assign to the variable");
+    return RESULT_OK;
+}
+
+// A long string stored into a variable stored already, and the statement's
+// value its copy: the value moved into its place (the variable's old string
+// and the statement's last value given back first), so that the string is
+// held twice and no more.
+int32_t Execution::storeString(RVALUE* slot, RVALUE& value, RVALUE& result) {
+    releaseString(result.str);
+    slot->Take(value);
+    releaseString(value.str);
+    result = *slot;
+    return RESULT_OK;
+}
+
+// assignValue for a compound operator.
+inline int32_t Execution::assignCompound(const RTOKEN& node, int32_t instance, int32_t id, int32_t index,
+                                  const RVALUE& value, RVALUE& result) {
     const RTOKEN& target = node.children[0];
     // A user variable stored already (looked up after the value, which may
     // have stored it) is read and written in place.
@@ -2135,7 +2301,7 @@ int32_t Execution::assignValue(const RTOKEN& node, int32_t instance, int32_t id,
         const RELEMENT at = index != 0 ? storedPlace(target, instance, index) : RELEMENT {};
         if (at.number && VALUE_PLAIN(value)) {
             double next = 0.0;
-            if (node.id == TK_ASSIGN || compoundOperator(node.id) != 0) {
+            if (compoundOperator(node.id) != 0) {
                 if (assignDense(at.number, node.id, value.real, next)) {
                     result.SetReal(next);
                     return RESULT_OK;
@@ -2143,11 +2309,6 @@ int32_t Execution::assignValue(const RTOKEN& node, int32_t instance, int32_t id,
             }
         }
         if (RVALUE* slot = stored(target, instance, index)) {
-            if (node.id == TK_ASSIGN) {
-                *slot = value;
-                result.Take(value);
-                return RESULT_OK;
-            }
             const int32_t op = compoundOperator(node.id);
             if (op == 0) return report(node.position, "Internal error: unknown binary operator.");
             // A plain number and a real value (as a call gives) in place.
@@ -2166,26 +2327,28 @@ int32_t Execution::assignValue(const RTOKEN& node, int32_t instance, int32_t id,
             // its value where it is stored, unless it failed.
             if (&node == hold_ && done) [[unlikely]]
                 return holdValue(slot, result);
+            // The statement's last value (a copy of a string grown here
+            // before, often) given back before a long string is copied into
+            // it: its copy is made in new room of its length, with the old
+            // room gone first.
+            if (slot->str.size() >= kLongString) [[unlikely]]
+                releaseString(result.str);
             result = *slot;
             return done ? RESULT_OK : RESULT_ERROR;
         }
     }
-    if (node.id == TK_ASSIGN) {
-        result = std::move(value);
-    } else {
-        if (!readVariable(target, instance, index, result)) {
-            if (OPTION_VARIABLEERRORS_SET()) {
-                result.kind = VALUE_REAL;
-                result.real = 0.0;
-                return RESULT_OK;
-            }
-            return unknownVariable(target, id, index);
+    if (!readVariable(target, instance, index, result)) {
+        if (OPTION_VARIABLEERRORS_SET()) {
+            result.kind = VALUE_REAL;
+            result.real = 0.0;
+            return RESULT_OK;
         }
-        const int32_t op = compoundOperator(node.id);
-        if (op == 0) return report(node.position, "Internal error: unknown binary operator.");
-        if (!PERFORMBINARYOPERATION(env_.code, node.position, op, result, value)) return RESULT_ERROR;
+        return unknownVariable(target, id, index);
     }
-    if (!writeVariable(target, instance, index, result)) return report(node.position, "Cannot assign to the variable");
+    const int32_t op = compoundOperator(node.id);
+    if (op == 0) return report(node.position, "Internal error: unknown binary operator.");
+    if (!PERFORMBINARYOPERATION(env_.code, node.position, op, result, value)) return RESULT_ERROR;
+    if (!writeVariableApart(target, instance, index, result)) return report(node.position, "Cannot assign to the variable");
     return RESULT_OK;
 }
 
@@ -2313,7 +2476,8 @@ int32_t Execution::assignmentOther(const RTOKEN& node, RVALUE& result) {
                 return RESULT_OK;
             }
         }
-        return assignValue(node, target.index, target.id, 0, value, result);
+        return node.id == TK_ASSIGN ? assignValue(node, target.index, target.id, 0, value, result)
+                                    : assignCompoundApart(node, target.index, target.id, 0, value, result);
     }
     return assignNumber(node, result) ? RESULT_OK : assignmentGeneral(node, result);
 }
@@ -2435,7 +2599,7 @@ int32_t Execution::unaryGeneral(const RTOKEN& node, RVALUE& result) {
 }
 
 // A unary or binary operator: in the number form where it applies.
-int32_t Execution::operation(const RTOKEN& node, RVALUE& result) {
+inline int32_t Execution::operation(const RTOKEN& node, RVALUE& result) {
     double v = 0.0;
     // An operator over a call goes to the general form at once.
     if (CODE_HOLDS_CALL(node) || !number(node, v))

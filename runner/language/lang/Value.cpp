@@ -2,6 +2,7 @@
 // shared by the interpreter, compound assignments and constant folding.
 #include "lang/Value.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "lang/Errors.h"
@@ -84,8 +85,22 @@ bool PERFORMBINARYOPERATION(const CCODE* code, int32_t position, int32_t op, RVA
     }
     case TK_PLUS:
         if (left.kind == VALUE_STRING && right.kind == VALUE_STRING) {
-            if (static_cast<int64_t>(left.str.size() + right.str.size()) > VALUE_MAX_STRING_LENGTH)
-                return fail(code, position, "String too long.");
+            const size_t length = left.str.size() + right.str.size();
+            if (static_cast<int64_t>(length) > VALUE_MAX_STRING_LENGTH) return fail(code, position, "String too long.");
+            // Grown as the string grows itself (twice its room), but never
+            // beyond the limit: a string doubling towards the limit does not
+            // take nearly twice of it. (A reserve doubles the room in its
+            // turn; a new string's room is what it is asked for. `right` may
+            // be `left` itself, whole until the swap.)
+            if (length > left.str.capacity()) [[unlikely]] {
+                std::string grown;
+                grown.reserve(std::max(length, std::min(2 * left.str.capacity(),
+                                                        static_cast<size_t>(VALUE_MAX_STRING_LENGTH))));
+                grown += left.str;
+                grown += right.str;
+                left.str.swap(grown);
+                return true;
+            }
             left.str += right.str;
             return true;
         }

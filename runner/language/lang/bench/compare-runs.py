@@ -5,13 +5,16 @@ Runs the same programs under two zdr-run binaries and compares what they
 print and their exit status, byte for byte: a list of fixed programs (script
 calls with 0 to 16 arguments, nested and recursive calls, recursion past the
 limit, errors and exit inside scripts, strings returned, argument slots
-written beyond the arguments, `with`, locals of caller and callee) and COUNT
+written beyond the arguments, `with`, locals of caller and callee, strings
+grown from variables of every kind by sums and compound assignments, their
+errors too) and COUNT
 random programs (default 2200) over locals, instance variables, globals,
 arrays, strings, built-ins, switches (constant labels and computed ones,
 defaults anywhere, falling through or not) and the calls of a small game of scripts, packed
 here with qrbpack; and TAIL_COUNT random programs (default 800) without a
 return, whose value is what their last statement hands on: a compound string
-assignment alone, in a block, an if, a with, a switch, a for loop (its step
+assignment (or a sum of a string variable and a value) alone, in a block, an
+if, a with, a switch, a for loop (its step
 counted, general or failing), a repeat, while or do loop, a script's last
 statement, and the same inside execute_string, whose value a failed run
 leaves. The scripts the random programs call include a few random ones
@@ -77,6 +80,30 @@ def write_game(folder):
 
 
 FIXED = [
+    # Strings grown from variables read where they are stored: sums and
+    # compound assignments of every kind of variable, itself too, and their
+    # errors.
+    "var s, t; s = 'ab'; t = s + s; s += t; s += s; t = t + 'c'; return s + '|' + t",
+    "s = 'ab'; s += s; s = s + s; global.g = s + 'q'; global.g += global.g; return s + '|' + global.g",
+    "sa[1] = 'x'; sa[1] += sa[1]; sa[2] = sa[1] + sa[1]; sa[1] = sa[1] + sa[2]; return sa[1] + '|' + sa[2]",
+    "var s; s = 'a'; s = s + zz; return s",
+    "var s; s = 'a'; s += zz; return s",
+    "s = 'a'; s = s + 1; return s",
+    "s = 1; s = s + 'a'; return s",
+    "s = 'a'; s = zz + s; return s",
+    "sa[1] = 'q'; sa[1] = sa[1] + sa[5]; return sa[1]",
+    "sa[1] = 'q'; sa[1] += sa[5]; return sa[1]",
+    "x = 2; x += x; x = x + x; y = 'e'; y += y; return string(x) + y",
+    "argument0 = 'a'; argument0 += argument0; argument0 = argument0 + argument0; return argument0",
+    "s = 'a'; t = 2; s += t; return s",
+    "var s; s = 'ab'; s -= s; return s",
+    "var s; s = 3; s *= s; s = s + s; s -= s; return s",
+    "s = 'ab'; s = s + s",
+    "s = 'ab'; s += s",
+    "var s; s = 'ab'; repeat (3) s = s + s",
+    "s = 'ab'; with (obj_unit) { s = other.s + other.s; } return s",
+    "s = 'ab'; a = execute_string(\"s = s + zz;\"); return a",
+    "s = 'ab'; a = execute_string(\"s += s; s = s + 1;\"); return a",
     "return scr_clamp(5, 10, 90) * 1000 + scr_clamp(95, 10, 90) * 10 + scr_clamp(50, 10, 90)",
     "return scr_fib(15)",
     "var i, s; s = 0; for (i = 0; i < 300; i += 1) { s += scr_clamp(i mod 100, 10, 90); } return s",
@@ -415,13 +442,20 @@ class TailGen(Gen):
 
     def grow(self):
         r = self.r.random()
-        if r < 0.6:
+        if r < 0.5:
             value = self.r.choice(["'ab'", "'x'", "''", "'cd'"])
+        elif r < 0.65:
+            # A string variable, the target itself too, or a number's.
+            value = self.r.choice(self.STRINGS + ["arr[0]", "sa[2]", "x", "argument0", "zz"])
         elif r < 0.85:
             value = "string(%s)" % self.expr(1)
         else:
             value = self.expr(1)
-        return "%s += %s;" % (self.r.choice(self.STRINGS), value)
+        target = self.r.choice(self.STRINGS)
+        if self.r.random() < 0.3:
+            # The same growth written as a sum: of a variable and the value.
+            return "%s = %s + %s;" % (target, self.r.choice(self.STRINGS + [target, "arr[0]"]), value)
+        return "%s += %s;" % (target, value)
 
     def counter(self, depth):
         # k2 only in the outermost loop: a loop inside one on the same

@@ -1,5 +1,10 @@
 // Variable lists, variable access through selectors, built-in variables, the
 // interpreter's stores, and error reporting.
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -684,6 +689,72 @@ TEST_F(RuntimeTest, CompoundAssignmentLeavesTheTargetOnError) {
     EXPECT_EQ(run("var u; u = 'a'; u += 'b'; u += u"), "string abab");
     EXPECT_EQ(run("s = 'a'; s += 'b'; s *= 1"), CODE_ERROR_STRING);
     EXPECT_EQ(message(CODE_ERROR_STRING), "Wrong type of arguments to *.");
+}
+
+// A string doubled until it passes the limit (VALUE_MAX_STRING_LENGTH, see
+// docs/lang-limits.md), by `s += s` and by `s = s + s` into every kind of
+// variable: the last doubling is refused before anything is made, and at no
+// time is more held than the string and the statement's value, its copy.
+// Each program runs in a process of its own whose address space is bounded
+// to three times the limit over what it held before (large blocks mapped on
+// their own, so that what is freed is given back at once): the two copies
+// fit, with room to spare; a third copy beside them, or the room of nearly
+// twice the limit that a string's own growth takes, fails to allocate.
+TEST_F(RuntimeTest, StringsDoubledToTheLimitHoldTheStringAndItsValueOnly) {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitizer's shadow memory fills the bounded address space";
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+    GTEST_SKIP() << "a sanitizer's shadow memory fills the bounded address space";
+#endif
+#endif
+    constexpr int64_t kLimit = int64_t(32) << 20;  // "x" doubled 25 times
+    const char* programs[] = {
+        "var s; s = 'x'; repeat (40) s += s",
+        "var s; s = 'x'; repeat (40) s = s + s",
+        "s = 'x'; repeat (40) s += s",
+        "s = 'x'; repeat (40) s = s + s",
+        "global.s = 'x'; repeat (40) global.s += global.s",
+        "global.s = 'x'; repeat (40) global.s = global.s + global.s",
+        "a[1] = 'x'; repeat (40) a[1] += a[1]",
+        "a[1] = 'x'; repeat (40) a[1] = a[1] + a[1]",
+    };
+    for (const char* program : programs) {
+        SCOPED_TRACE(program);
+        CCODE code(program, false);
+        ASSERT_TRUE(code.COMPILE());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int outcome = 4;
+            try {
+                VALUE_MAX_STRING_LENGTH = kLimit;
+                ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
+                long pages = 0;
+                std::ifstream("/proc/self/statm") >> pages;
+                const rlim_t bound = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) +
+                                     static_cast<rlim_t>(kLimit) * 3;
+                const struct rlimit limit = {bound, bound};
+                if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(5);
+                RVALUE result;
+                const bool ran = EXECUTEIT(self_.get(), self_.get(), &code, result);
+                // The error, and the value the string had before the refused doubling.
+                outcome = !ran && message(CODE_ERROR_STRING) == "String too long." &&
+                                  result.kind == VALUE_STRING &&
+                                  result.str.size() == static_cast<size_t>(kLimit) &&
+                                  result.str.find_first_not_of('x') == std::string::npos
+                              ? 0
+                              : 1;
+            } catch (const std::bad_alloc&) {
+                outcome = 3;
+            }
+            ::_exit(outcome);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another outcome, 3: out of memory, 5: no bound";
+    }
 }
 
 TEST_F(RuntimeTest, GlobalDeclarations) {
