@@ -34,8 +34,26 @@ bool argumentVariable(CINSTANCE*, int32_t, RVALUE& value) {
     return true;
 }
 
+// The script `scr`, served as a script list serves it: a switch on its
+// argument and a comparison of a call's value, the forms a state kept in a
+// variable is run by (`if (scr(state) < 2)`). It calls no script itself.
+constexpr const char* kScript =
+    "switch (argument0) { case 0: return 1; case 1: return 'a'; case 'b': return f(argument1); "
+    "case 2: case 3: if (f(argument1) < 3) return -argument0; break; default: return argument0 * 2; } "
+    "return argument1";
+CCODE* g_script = nullptr;
+
+bool serveScript(int32_t index, const CCODE*& code) {
+    code = g_script;
+    return index == 0;
+}
+
 bool prepare() {
-    VALUE_MAX_STRING_LENGTH = 1 << 20;
+    // Strings of at most 64 KiB: a run's loops stop within some ten thousand
+    // turns, and code that keeps a string of each turn in an element of its
+    // own (`a[i] = i * 'text'`) then holds under a gigabyte, within the
+    // fuzzer's memory limit (with 1 MiB, 1.3 GB for 3,700 turns).
+    VALUE_MAX_STRING_LENGTH = 1 << 16;
     // The loops' stop test asks this every 2^20 turns of all loops (see
     // stopSoon).
     ZDR_HOST().windowQuitWaiting = [] { return true; };
@@ -46,6 +64,11 @@ bool prepare() {
     VARIABLE_BUILTIN_ADD("argument1", argumentVariable<1>, nullptr, false);
     VARIABLE_BUILTIN_ADD("argument2", argumentVariable<2>, nullptr, false);
     VARIABLE_BUILTIN_ADD("argument3", argumentVariable<3>, nullptr, false);
+    static CCODE script(kScript, false);
+    if (!script.COMPILE()) __builtin_trap();
+    g_script = &script;
+    ZDR_HOST().scriptFind = [](const std::string& name) { return name == "scr" ? 0 : -1; };
+    ZDR_HOST().scriptCode = serveScript;
     return true;
 }
 
