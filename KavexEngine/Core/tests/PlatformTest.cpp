@@ -29,7 +29,8 @@ TEST(Platform, SleepAndClock) {
 
 namespace {
 void* Echo(void* arg) { return arg; }
-void* WaitForGood(void*) {
+// Unused in the sanitizer builds, where the test that needs it is skipped.
+[[maybe_unused]] void* WaitForGood(void*) {
   for (;;) pause();
 }
 }  // namespace

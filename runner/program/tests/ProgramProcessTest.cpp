@@ -354,6 +354,13 @@ TEST_F(ProgramProcessTest, AnErrorInFullScreenLeavesFullScreen) {
 // SIGTERM while game code waits on a file (a FIFO without a writer, in its
 // open) ends the program at once, by the signal: the wait would never end.
 TEST_F(ProgramProcessTest, TerminationSignalEndsAWaitOnAFifo) {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer runs a handler only once the call the signal came in
+    // has returned (or in a call it knows to block, such as read); open is
+    // not one, and the handler's SA_RESTART restarts it: a wait on a FIFO
+    // never ends there (docs/testing.md).
+    GTEST_SKIP() << "ThreadSanitizer holds the signal back until the open returns";
+#endif
     const fs::path fifo = folder_ / "wait.fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const fs::path package = smokeWithRoomCode("waiting", "h = file_text_open_read('" + fifo.string() + "')");
