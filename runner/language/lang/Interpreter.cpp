@@ -983,7 +983,7 @@ private:
         if constexpr (LeftOperator) {
             const Number second = firstOperand(store.operands[1]);
             if (!second.ok) return second;
-            left = formOperator(CODE_FORM_OPERATOR(form, CODE_FORM_LEFT), left.value, second.value);
+            left = firstOperator(CODE_FORM_OPERATOR(form, CODE_FORM_LEFT), left.value, second.value);
             if (!left.ok) return left;
         }
         Number right = firstOperand(store.operands[kRight]);
@@ -991,10 +991,22 @@ private:
         if constexpr (RightOperator) {
             const Number second = firstOperand(store.operands[kRight + 1]);
             if (!second.ok) return second;
-            right = formOperator(CODE_FORM_OPERATOR(form, CODE_FORM_RIGHT), right.value, second.value);
+            right = firstOperator(CODE_FORM_OPERATOR(form, CODE_FORM_RIGHT), right.value, second.value);
             if (!right.ok) return right;
         }
-        return formOperator(CODE_FORM_OPERATOR(form, CODE_FORM_TOP), left.value, right.value);
+        return firstOperator(CODE_FORM_OPERATOR(form, CODE_FORM_TOP), left.value, right.value);
+    }
+    // formOperator for a first store, a division by anything but 0 taken in
+    // place too (as REALOPERATION gives it).
+    [[gnu::always_inline]] static Number firstOperator(uint32_t code, double left, double right) {
+        if (code == TK_PLUS - TK_PLUS) return {left + right, true};
+        if (code == TK_MINUS - TK_PLUS) return {left - right, true};
+        if (code == TK_TIMES - TK_PLUS) return {left * right, true};
+        if (code == TK_DIVIDE - TK_PLUS && right != 0.0) return {left / right, true};
+        double out = 0.0;
+        if (code == TK_MOD - TK_PLUS && wholeRemainder(left, right, out)) return {out, true};
+        const bool ok = REALOPERATION(TK_PLUS + static_cast<int32_t>(code), left, right, out) == RealOutcome::Ok;
+        return {out, ok};
     }
     [[gnu::always_inline]] Number firstOperand(const CODE_FIRST_OPERAND& operand) {
         const int32_t at = operand.at;
