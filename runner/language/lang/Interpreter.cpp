@@ -1574,10 +1574,11 @@ int32_t Execution::guarded(const RTOKEN& block, RVALUE& result) {
 }
 
 int32_t Execution::statementsFrom(const RTOKEN& block, size_t first, RVALUE& result) {
-    const RTOKEN* const children = block.children.data();
-    const size_t n = block.children.size();
-    for (size_t k = first; k < n; ++k) {
-        const int32_t r = statement(children[k], result);
+    // By their end (their count would need a division); `first` is at most
+    // their count.
+    const RTOKEN* const end = std::to_address(block.children.end());
+    for (const RTOKEN* child = block.children.data() + first; child < end; ++child) {
+        const int32_t r = statement(*child, result);
         if (r != RESULT_OK) return r;
     }
     return RESULT_OK;
