@@ -224,16 +224,28 @@ struct CODE_GUARD {
     CODE_GUARD_OPERAND left, right, value;
 };
 
+// An operand of a first store's number form, read out of the packed form when
+// compiling: its kind (CODE_FORM_OPERAND_*, or CODE_FIRST_STORED for a local
+// that an earlier first store of the same block made, which is then a real
+// with no string part) and a local's or an argument's slot, or the constant
+// whole number itself.
+inline constexpr uint32_t CODE_FIRST_STORED = 3;
+struct CODE_FIRST_OPERAND {
+    uint32_t kind = CODE_FORM_OPERAND_CONSTANT;
+    int32_t at = 0;
+};
 // One of a program's first stores (CCODE::firstStores): the local's slot, the
 // value's argument slot where it is an argument variable by its slot (-1 for
 // any other value), the value's number form (see CODE_FORM_PRESENT; 0 for
-// none) and the value, in the code's tree. (32 bytes: the walk counts the
-// stores it made by their distance in the array, a shift at that size.)
-struct alignas(32) CODE_FIRST_STORE {
+// none) with its operands left to right, and the value, in the code's tree.
+// (64 bytes: the walk counts the stores it made by their distance in the
+// array, a shift at that size.)
+struct alignas(64) CODE_FIRST_STORE {
     int32_t slot = 0;
     int32_t argument = -1;
     uint64_t form = 0;
     const RTOKEN* value = nullptr;
+    CODE_FIRST_OPERAND operands[4];
 };
 
 // A switch statement's labels in order, noted when compiling

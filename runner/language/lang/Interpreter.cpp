@@ -425,6 +425,8 @@ public:
     // number for the caller to write; what Set makes there, without the
     // variable list's copy (and without the variable's id, which nothing
     // reads in a slot: the code's ids are).
+    // A local known to be stored, by its slot.
+    [[gnu::always_inline]] const RVALUE* Stored(int32_t slot) const { return values_[slot]; }
     [[gnu::always_inline]] RVALUE* Begin(int32_t slot) {
         anyStored_ = true;
         RVALUE& value = variables_[slot].value;
@@ -958,6 +960,61 @@ private:
         case CODE_FORM_OPERAND_LOCAL: return plainOf(locals_.Peek(static_cast<int32_t>(at), 0));
         case CODE_FORM_OPERAND_ARGUMENT: return plainOf(&ARGUMENT[at]);
         default: return {static_cast<double>(static_cast<int32_t>(at) - CODE_FORM_CONSTANT_BIAS), true};
+        }
+    }
+    // formNumber for a first store's value, its operands as the compiler
+    // read them out of the packed form (see CODE_FIRST_OPERAND): a local an
+    // earlier first store made read without a test.
+    [[gnu::always_inline]] Number firstNumber(const CODE_FIRST_STORE& store) {
+        const uint64_t form = store.form;
+        switch ((form >> 1) & 3u) {
+        case 0: return firstShape<false, false>(store);
+        case 1: return firstShape<true, false>(store);
+        case 2: return firstShape<false, true>(store);
+        default: return firstShape<true, true>(store);
+        }
+    }
+    template <bool LeftOperator, bool RightOperator>
+    [[gnu::always_inline]] Number firstShape(const CODE_FIRST_STORE& store) {
+        constexpr uint32_t kRight = LeftOperator ? 2 : 1;
+        const uint64_t form = store.form;
+        Number left = firstOperand(store.operands[0]);
+        if (!left.ok) return left;
+        if constexpr (LeftOperator) {
+            const Number second = firstOperand(store.operands[1]);
+            if (!second.ok) return second;
+            left = firstOperator(CODE_FORM_OPERATOR(form, CODE_FORM_LEFT), left.value, second.value);
+            if (!left.ok) return left;
+        }
+        Number right = firstOperand(store.operands[kRight]);
+        if (!right.ok) return right;
+        if constexpr (RightOperator) {
+            const Number second = firstOperand(store.operands[kRight + 1]);
+            if (!second.ok) return second;
+            right = firstOperator(CODE_FORM_OPERATOR(form, CODE_FORM_RIGHT), right.value, second.value);
+            if (!right.ok) return right;
+        }
+        return firstOperator(CODE_FORM_OPERATOR(form, CODE_FORM_TOP), left.value, right.value);
+    }
+    // formOperator for a first store, a division by anything but 0 taken in
+    // place too (as REALOPERATION gives it).
+    [[gnu::always_inline]] static Number firstOperator(uint32_t code, double left, double right) {
+        if (code == TK_PLUS - TK_PLUS) return {left + right, true};
+        if (code == TK_MINUS - TK_PLUS) return {left - right, true};
+        if (code == TK_TIMES - TK_PLUS) return {left * right, true};
+        if (code == TK_DIVIDE - TK_PLUS && right != 0.0) return {left / right, true};
+        double out = 0.0;
+        if (code == TK_MOD - TK_PLUS && wholeRemainder(left, right, out)) return {out, true};
+        const bool ok = REALOPERATION(TK_PLUS + static_cast<int32_t>(code), left, right, out) == RealOutcome::Ok;
+        return {out, ok};
+    }
+    [[gnu::always_inline]] Number firstOperand(const CODE_FIRST_OPERAND& operand) {
+        const int32_t at = operand.at;
+        switch (operand.kind) {
+        case CODE_FIRST_STORED: return {locals_.Stored(at)->real, true};
+        case CODE_FORM_OPERAND_LOCAL: return plainOf(locals_.Peek(at, 0));
+        case CODE_FORM_OPERAND_ARGUMENT: return plainOf(&ARGUMENT[static_cast<size_t>(at)]);
+        default: return {static_cast<double>(at), true};
         }
     }
     // An operator of a form (its token less TK_PLUS): +, - and * here, mod
@@ -1517,10 +1574,11 @@ int32_t Execution::guarded(const RTOKEN& block, RVALUE& result) {
 }
 
 int32_t Execution::statementsFrom(const RTOKEN& block, size_t first, RVALUE& result) {
-    const RTOKEN* const children = block.children.data();
-    const size_t n = block.children.size();
-    for (size_t k = first; k < n; ++k) {
-        const int32_t r = statement(children[k], result);
+    // By their end (their count would need a division); `first` is at most
+    // their count.
+    const RTOKEN* const end = std::to_address(block.children.end());
+    for (const RTOKEN* child = block.children.data() + first; child < end; ++child) {
+        const int32_t r = statement(*child, result);
         if (r != RESULT_OK) return r;
     }
     return RESULT_OK;
@@ -1543,7 +1601,7 @@ int32_t Execution::firstStores(const RTOKEN& block, RVALUE& result) {
             const RVALUE& value = ARGUMENT[static_cast<size_t>(store->argument)];
             n = {value.real, (static_cast<size_t>(static_cast<uint32_t>(value.kind)) | value.str.size()) == 0};
         } else {
-            n = store->form != 0 ? formNumber(store->form) : storeNumber(*store->value);
+            n = store->form != 0 ? firstNumber(*store) : storeNumber(*store->value);
         }
         if (!n.ok) break;
         // Begin's value is a real with no string part already.

@@ -465,11 +465,32 @@ void NOTE_FIRST_STORES(const RTOKEN& block, uint32_t declarations, size_t slots,
         if (statement.kind != NODE_ASSIGNMENT || statement.id != TK_ASSIGN) break;
         const int32_t slot = CODE_ASSIGNED_LOCAL(statement);
         if (slot < 0 || static_cast<size_t>(slot) >= slots || stored[static_cast<size_t>(slot)]) break;
-        stored[static_cast<size_t>(slot)] = true;
         const RTOKEN& value = statement.children[1];
         const bool argument =
             value.kind == NODE_SIMPLEVARIABLE && value.index != SEL_LOCAL && CODE_ARGUMENT_SLOT(value) >= 0;
-        stores.push_back({slot, argument ? CODE_ARGUMENT_SLOT(value) : -1, NUMBER_FORM(value), &value});
+        CODE_FIRST_STORE store;
+        store.slot = slot;
+        store.argument = argument ? CODE_ARGUMENT_SLOT(value) : -1;
+        store.form = NUMBER_FORM(value);
+        store.value = &value;
+        if (store.form != 0) {
+            const uint32_t count = 2 + ((store.form & CODE_FORM_LEFT_OPERATOR) != 0 ? 1 : 0) +
+                                   ((store.form & CODE_FORM_RIGHT_OPERATOR) != 0 ? 1 : 0);
+            for (uint32_t k = 0; k < count; ++k) {
+                const uint32_t bits = CODE_FORM_OPERAND(store.form, k);
+                CODE_FIRST_OPERAND& operand = store.operands[k];
+                operand.kind = bits & 3u;
+                operand.at = static_cast<int32_t>(bits >> 2);
+                if (operand.kind == CODE_FORM_OPERAND_CONSTANT) operand.at -= CODE_FORM_CONSTANT_BIAS;
+                // A local an earlier first store made (not this one's own,
+                // which is not stored yet while its value is read).
+                if (operand.kind == CODE_FORM_OPERAND_LOCAL && static_cast<size_t>(operand.at) < slots &&
+                    stored[static_cast<size_t>(operand.at)])
+                    operand.kind = CODE_FIRST_STORED;
+            }
+        }
+        stored[static_cast<size_t>(slot)] = true;
+        stores.push_back(store);
     }
 }
 

@@ -1566,6 +1566,14 @@ TEST_F(RuntimeTest, LocalsExistFromTheirFirstStore) {
         {"var p; p = argument7 * 2 + argument0; return p", false, "real 400", "real 400"},
         {"var a, b, c; a = argument0; b = c * 2 + a; c = 1; return b", false, "Unknown variable c", "real 400"},
         {"var p; p = argument0 mod (argument0 - argument0); return p", false, "Modulo by 0.", "Modulo by 0."},
+        // Forms whose operands are locals earlier first stores made, a local
+        // read in its own first store, a division by 0 of such locals.
+        {"var a, b, c; a = argument0 + 1; b = a * a - a; c = b / a + a mod 3; return c", false, "real 601",
+         "real 601"},
+        {"var a, b; b = 2; a = argument0 - b * b; return a * b", false, "real -8", "real -8"},
+        {"var p; p = p * 2 + 1; return p", false, "Unknown variable p", "real 101"},
+        {"var a, b, c; a = argument0; c = a + b; b = 1; return c", false, "Unknown variable b", "real 400"},
+        {"var a, b; a = argument0 * 2; b = a / (a - 8); return b", false, "Division by 0.", "Division by 0."},
     };
     for (const bool option : {false, true}) {
         g_variableErrors = option;
