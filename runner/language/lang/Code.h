@@ -266,15 +266,16 @@ struct CODE_SWITCH_LABEL {
 };
 // A switch whose labels are all constants or defaults, its real labels whole
 // numbers less than CODE_SWITCH_TABLE_LIMIT apart, also notes the label each
-// whole value from `low` on starts at, as the search finds it (0 for none: a
-// switch's child 0 is its value, never a label), and the label any other
-// real value starts at (its first default, or none).
+// whole value from `lowest` to `highest` starts at, as the search finds it (0
+// for none: a switch's child 0 is its value, never a label), and the label
+// any other real value starts at (its first default, or none).
 inline constexpr int32_t CODE_SWITCH_TABLE_LIMIT = 256;
 struct CODE_SWITCH {
     std::vector<CODE_SWITCH_LABEL> labels;
     int32_t low = 0;
     uint32_t otherStart = 0;
     std::vector<uint32_t> starts;  // empty: no table
+    double lowest = 0.0, highest = 0.0;  // the first entry's value and the last's
 };
 inline int32_t CODE_SWITCH_ENTRY(const RTOKEN& node) { return node.index - 1; }
 inline void CODE_SET_SWITCH_ENTRY(RTOKEN& node, int32_t entry) { node.index = entry + 1; }

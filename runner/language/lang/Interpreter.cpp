@@ -2001,14 +2001,13 @@ int32_t Execution::switchStatement(const RTOKEN& node, RVALUE& result) {
 // to it, each label evaluated when it is reached (a constant's real part in
 // place).
 inline int32_t Execution::switchOnReal(const RTOKEN& node, const CODE_SWITCH& labels, double value) {
-    // A switch of constant labels by its table: a whole value in its range,
-    // any other real.
+    // A switch of constant labels by its table: a whole value in its range
+    // (-0 is 0), any other real (NaN too).
     if (!labels.starts.empty()) {
-        const double at = value - labels.low;
-        if (at >= 0.0 && at < static_cast<double>(labels.starts.size())) {
-            const auto k = static_cast<uint32_t>(at);
-            if (static_cast<double>(static_cast<int32_t>(k) + labels.low) == value)
-                return static_cast<int32_t>(labels.starts[k]);
+        if (value >= labels.lowest && value <= labels.highest) {
+            const auto whole = static_cast<int32_t>(value);
+            if (static_cast<double>(whole) == value)
+                return static_cast<int32_t>(labels.starts[static_cast<uint32_t>(whole - labels.low)]);
         }
         return static_cast<int32_t>(labels.otherStart);
     }

@@ -300,6 +300,8 @@ void NOTE_SWITCH_TABLE(CODE_SWITCH& entry) {
         return 0;
     };
     entry.low = static_cast<int32_t>(low);
+    entry.lowest = low;
+    entry.highest = high;
     entry.otherStart = start(nullptr);
     entry.starts.resize(static_cast<size_t>(high - low) + 1);
     for (size_t k = 0; k < entry.starts.size(); ++k) {
