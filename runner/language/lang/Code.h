@@ -264,18 +264,68 @@ struct CODE_SWITCH_LABEL {
     uint32_t kind = CODE_LABEL_DEFAULT;
     uint32_t child = 0;
 };
+// A switch's statements after its labels, in order, the labels left out
+// (execution falls through them), noted when compiling as steps
+// (CODE_SWITCH::steps): a break and the switch's end are each a step that
+// ends the switch, and the statements after a label start at the step
+// CODE_SWITCH::stepAt notes for the label's child. A step is the statement's
+// node, walked by the statement dispatch (CODE_STEP_STATEMENT), or, for the
+// statements a state machine's cases mostly hold, one of the forms below,
+// taken in place as the dispatch takes it where the local and the operands
+// hold plain numbers, and by the dispatch otherwise: an assignment to a local
+// by its slot (see CODE_ASSIGNED_LOCAL) of a constant plain number or of a
+// value with a number form (see CODE_FORM_PRESENT); an if whose test compares
+// two operands that number forms read (see CODE_FORM_OPERAND) and whose
+// branches are single statements (alone or alone in a block), each a step of
+// its own after the steps of the statements, the first at `branch`, the
+// second (a CODE_STEP_NONE for no else) after it.
+inline constexpr uint32_t CODE_STEP_END = 0;
+inline constexpr uint32_t CODE_STEP_STATEMENT = 1;
+inline constexpr uint32_t CODE_STEP_SET = 2;       // local = constant
+inline constexpr uint32_t CODE_STEP_ADD = 3;       // local += constant
+inline constexpr uint32_t CODE_STEP_SUBTRACT = 4;  // local -= constant
+inline constexpr uint32_t CODE_STEP_CONSTANT = 5;  // local (any other assignment) constant
+inline constexpr uint32_t CODE_STEP_OPERATOR = 6;  // local (any assignment) one operator on two operands
+inline constexpr uint32_t CODE_STEP_FORM = 7;      // local (any assignment) any other number form
+inline constexpr uint32_t CODE_STEP_IF = 8;
+inline constexpr uint32_t CODE_STEP_NONE = 9;  // an if's missing else: nothing
+struct CODE_SWITCH_STEP {
+    uint32_t kind = CODE_STEP_END;
+    // An assignment's token; an if's comparison: the test holds where the
+    // difference of its operands is below 0, at most 0, equal to 0 or not
+    // (CODE_GUARD_BELOW ... CODE_GUARD_NOT_EQUAL, a > or a >= the < or <= of
+    // its operands swapped, as a guard's).
+    int32_t id = 0;
+    int32_t slot = 0;     // an assignment's local
+    uint32_t branch = 0;  // an if's
+    uint32_t code = 0;    // an operator's: its token less TK_PLUS
+    double constant = 0.0;
+    uint64_t form = 0;
+    // An operator's two operands or an if's, read out of their number form's
+    // bits (CODE_FIRST_OPERAND, never CODE_FIRST_STORED).
+    CODE_FIRST_OPERAND operands[2];
+    const RTOKEN* node = nullptr;  // the statement, in the code's tree (none for an end)
+};
 // A switch whose labels are all constants or defaults, its real labels whole
-// numbers less than CODE_SWITCH_TABLE_LIMIT apart, also notes the label each
-// whole value from `low` on starts at, as the search finds it (0 for none: a
-// switch's child 0 is its value, never a label), and the label any other
-// real value starts at (its first default, or none).
+// numbers less than CODE_SWITCH_TABLE_LIMIT apart, also notes the step that
+// the statements of each whole value from `lowest` to `highest` start at, as
+// the search finds its label (the switch's last end for none), and the step
+// any other real value starts at (its first default's, or the last end). A
+// switch on a local by its slot notes the slot (-1 for any other value).
+// (128 bytes: the walk finds an entry by its number with a shift.)
 inline constexpr int32_t CODE_SWITCH_TABLE_LIMIT = 256;
-struct CODE_SWITCH {
+struct alignas(64) CODE_SWITCH {
     std::vector<CODE_SWITCH_LABEL> labels;
     int32_t low = 0;
     uint32_t otherStart = 0;
     std::vector<uint32_t> starts;  // empty: no table
+    double lowest = 0.0, highest = 0.0;  // the first entry's value and the last's
+    int32_t local = -1;
+    uint32_t end = 0;  // the step of the switch's end
+    std::vector<CODE_SWITCH_STEP> steps;
+    std::vector<uint32_t> stepAt;  // for each child of the switch node
 };
+static_assert(sizeof(CODE_SWITCH) == 128);
 inline int32_t CODE_SWITCH_ENTRY(const RTOKEN& node) { return node.index - 1; }
 inline void CODE_SET_SWITCH_ENTRY(RTOKEN& node, int32_t entry) { node.index = entry + 1; }
 

@@ -752,9 +752,20 @@ private:
     [[gnu::noinline]] int32_t withStatement(const RTOKEN& node, RVALUE& result);
     [[gnu::always_inline]] int32_t doWith(CINSTANCE* instance, const RTOKEN& body, RVALUE& result);
     [[gnu::noinline]] int32_t switchStatement(const RTOKEN& node, RVALUE& result);
-    [[gnu::always_inline]] int32_t switchOnReal(const RTOKEN& node, const CODE_SWITCH& labels, double value);
     [[gnu::noinline]] int32_t switchOnString(const RTOKEN& node, const RVALUE& value);
-    [[gnu::always_inline]] int32_t switchFrom(const RTOKEN& node, int32_t start, RVALUE& result);
+    [[gnu::noinline]] int32_t switchOnValue(const RTOKEN& node, const CODE_SWITCH& labels, RVALUE& result);
+    [[gnu::always_inline]] int32_t switchStart(const RTOKEN& node, const CODE_SWITCH& labels, double value);
+    [[gnu::noinline]] int32_t switchOnLabels(const RTOKEN& node, const CODE_SWITCH& labels, double value);
+    [[gnu::always_inline]] int32_t switchFrom(const CODE_SWITCH& labels, int32_t first, RVALUE& result);
+    // An operand of a step (see CODE_SWITCH_STEP): false where it is not a
+    // plain number.
+    [[gnu::always_inline]] bool stepOperand(const CODE_FIRST_OPERAND& operand, double& out) {
+        const int32_t at = operand.at;
+        if (operand.kind == CODE_FORM_OPERAND_LOCAL) return plainNumber(locals_.Peek(at, 0), out);
+        if (operand.kind == CODE_FORM_OPERAND_ARGUMENT) return plainNumber(&ARGUMENT[static_cast<size_t>(at)], out);
+        out = static_cast<double>(at);
+        return true;
+    }
     [[gnu::noinline, gnu::cold]] int32_t switchGeneral(const RTOKEN& node, RVALUE& result);
     [[gnu::noinline]] int32_t globalvar(const RTOKEN& node);
     [[gnu::always_inline]] bool assignLocal(const RTOKEN& node, RVALUE& result);
@@ -1985,14 +1996,41 @@ int32_t Execution::switchStatement(const RTOKEN& node, RVALUE& result) {
         return switchGeneral(node, result);
     const CODE_SWITCH& labels = env_.code->switches[entry];
     // Most values switched on are plain numbers (a state held in a
-    // variable): taken by the number form, without a value made.
-    const Number plain = numberOf(node.children[0]);
-    if (plain.ok) return switchFrom(node, switchOnReal(node, labels, plain.value), result);
+    // variable, mostly a local): taken by the number form, without a value
+    // made.
+    const Number plain = labels.local >= 0 ? plainOf(locals_.Peek(labels.local, 0)) : numberOf(node.children[0]);
+    if (!plain.ok) return switchOnValue(node, labels, result);
+    return switchFrom(labels, switchStart(node, labels, plain.value), result);
+}
+
+// A switch on any other value: the value made by the general walk.
+int32_t Execution::switchOnValue(const RTOKEN& node, const CODE_SWITCH& labels, RVALUE& result) {
     RVALUE value;
     const int32_t r = expression(node.children[0], value);
     if (r != RESULT_OK) return r;
-    if (value.kind == VALUE_REAL) return switchFrom(node, switchOnReal(node, labels, value.real), result);
-    return switchFrom(node, switchOnString(node, value), result);
+    if (value.kind == VALUE_REAL) return switchFrom(labels, switchStart(node, labels, value.real), result);
+    const int32_t start = switchOnString(node, value);
+    if (start <= 0) return start < 0 ? RESULT_ERROR : RESULT_OK;
+    return switchFrom(labels, static_cast<int32_t>(labels.stepAt[static_cast<size_t>(start)]), result);
+}
+
+// The step a real value's statements start at (see CODE_SWITCH_STEP), the
+// end where no label matches, or -1 where a label's value failed: as the
+// search finds the label (switchOnLabels), or by the switch's table.
+inline int32_t Execution::switchStart(const RTOKEN& node, const CODE_SWITCH& labels, double value) {
+    // The table: a whole value in its range (-0 is 0), any other real (NaN
+    // too).
+    if (!labels.starts.empty()) {
+        if (value >= labels.lowest && value <= labels.highest) {
+            const auto whole = static_cast<int32_t>(value);
+            if (static_cast<double>(whole) == value)
+                return static_cast<int32_t>(labels.starts[static_cast<uint32_t>(whole - labels.low)]);
+        }
+        return static_cast<int32_t>(labels.otherStart);
+    }
+    const int32_t start = switchOnLabels(node, labels, value);
+    if (start <= 0) return start < 0 ? -1 : static_cast<int32_t>(labels.end);
+    return static_cast<int32_t>(labels.stepAt[static_cast<size_t>(start)]);
 }
 
 // The label a real value starts at (its child of the switch node), 0 where
@@ -2000,18 +2038,7 @@ int32_t Execution::switchStatement(const RTOKEN& node, RVALUE& result) {
 // failed: the first default, or the first case whose value is a real equal
 // to it, each label evaluated when it is reached (a constant's real part in
 // place).
-inline int32_t Execution::switchOnReal(const RTOKEN& node, const CODE_SWITCH& labels, double value) {
-    // A switch of constant labels by its table: a whole value in its range,
-    // any other real.
-    if (!labels.starts.empty()) {
-        const double at = value - labels.low;
-        if (at >= 0.0 && at < static_cast<double>(labels.starts.size())) {
-            const auto k = static_cast<uint32_t>(at);
-            if (static_cast<double>(static_cast<int32_t>(k) + labels.low) == value)
-                return static_cast<int32_t>(labels.starts[k]);
-        }
-        return static_cast<int32_t>(labels.otherStart);
-    }
+int32_t Execution::switchOnLabels(const RTOKEN& node, const CODE_SWITCH& labels, double value) {
     for (const CODE_SWITCH_LABEL& label : labels.labels) {
         if (label.kind == CODE_LABEL_REAL) {
             if (label.real == value) return static_cast<int32_t>(label.child);
@@ -2047,20 +2074,75 @@ int32_t Execution::switchOnString(const RTOKEN& node, const RVALUE& value) {
     return 0;
 }
 
-// The statements after the label `start` (see switchOnReal), in order, every
-// later label passed over (execution falls through them); a break ends the
-// switch.
-inline int32_t Execution::switchFrom(const RTOKEN& node, int32_t start, RVALUE& result) {
-    if (start <= 0) return start < 0 ? RESULT_ERROR : RESULT_OK;
-    const RTOKEN* const end = node.children.data() + node.children.size();
-    for (const RTOKEN* child = node.children.data() + start + 1; child != end; ++child) {
-        const int32_t kind = child->kind;
-        if (kind == TK_BREAK) return RESULT_OK;
-        if (kind == TK_CASE || kind == TK_DEFAULT) continue;
-        const int32_t r = statement(*child, result);
+// The statements from the step `first` (see switchStart; -1 for a failed
+// label), in order, every later label passed over (execution falls through
+// them), up to the first end; a break among them ends the switch too. Each
+// step of a store's form is taken here where the local is stored already and
+// the store takes a plain number (as assignLocal stores it), an if step
+// decided here where both its operands are plain numbers (as ifStatement
+// decides it) and its branch's step taken then; any other statement, and
+// those otherwise, by the statement dispatch.
+inline int32_t Execution::switchFrom(const CODE_SWITCH& labels, int32_t first, RVALUE& result) {
+    if (first < 0) [[unlikely]]
+        return RESULT_ERROR;
+    const CODE_SWITCH_STEP* const steps = labels.steps.data();
+    for (const CODE_SWITCH_STEP* step = steps + first;; ++step) {
+        const CODE_SWITCH_STEP* taken = step;
+    branch:
+        switch (taken->kind) {
+        case CODE_STEP_END: return RESULT_OK;
+        case CODE_STEP_IF: {
+            double left = 0.0, right = 0.0;
+            if (!stepOperand(taken->operands[0], left) || !stepOperand(taken->operands[1], right)) break;
+            taken = steps + taken->branch + (guardHolds(taken->id, left - right) ? 0 : 1);
+            goto branch;
+        }
+        case CODE_STEP_SET:
+            if (RVALUE* stored = locals_.Peek(taken->slot, 0)) {
+                stored->SetReal(taken->constant);
+                result.SetReal(taken->constant);
+                continue;
+            }
+            break;
+        case CODE_STEP_ADD:
+        case CODE_STEP_SUBTRACT: {
+            RVALUE* stored = locals_.Peek(taken->slot, 0);
+            double current = 0.0;
+            if (!plainNumber(stored, current)) break;
+            const double next =
+                taken->kind == CODE_STEP_ADD ? current + taken->constant : current - taken->constant;
+            stored->real = next;  // (a plain number already)
+            result.SetReal(next);
+            continue;
+        }
+        case CODE_STEP_CONSTANT:
+        case CODE_STEP_OPERATOR:
+        case CODE_STEP_FORM:
+            if (RVALUE* stored = locals_.Peek(taken->slot, 0)) {
+                Number n {taken->constant, true};
+                if (taken->kind == CODE_STEP_OPERATOR) {
+                    double left = 0.0, right = 0.0;
+                    n = stepOperand(taken->operands[0], left) && stepOperand(taken->operands[1], right)
+                            ? formOperator(taken->code, left, right)
+                            : Number {0.0, false};
+                } else if (taken->kind == CODE_STEP_FORM) {
+                    n = formNumber(taken->form);
+                }
+                if (n.ok && assignPlain(stored, taken->id, n.value)) {
+                    result.SetReal(stored->real);
+                    continue;
+                }
+            }
+            break;
+        case CODE_STEP_NONE: continue;
+        case CODE_STEP_STATEMENT: break;
+        // (No step has another kind: the compiler notes none, so the jump
+        // needs no test of its range.)
+        default: __builtin_unreachable();
+        }
+        const int32_t r = statement(*taken->node, result);
         if (r != RESULT_OK) return r == RESULT_BREAK ? RESULT_OK : r;
     }
-    return RESULT_OK;
 }
 
 // A switch without noted labels (a tree the compiler did not note): its

@@ -299,12 +299,117 @@ void NOTE_SWITCH_TABLE(CODE_SWITCH& entry) {
         }
         return 0;
     };
+    // The step of a label's statements, or the end for none.
+    const auto step = [&entry](uint32_t child) { return child == 0 ? entry.end : entry.stepAt[child]; };
     entry.low = static_cast<int32_t>(low);
-    entry.otherStart = start(nullptr);
+    entry.lowest = low;
+    entry.highest = high;
+    entry.otherStart = step(start(nullptr));
     entry.starts.resize(static_cast<size_t>(high - low) + 1);
     for (size_t k = 0; k < entry.starts.size(); ++k) {
         const double value = low + static_cast<double>(k);
-        entry.starts[k] = start(&value);
+        entry.starts[k] = step(start(&value));
+    }
+}
+
+// An operand of a switch's step, read out of its 13 bits of a number form
+// (see FORM_OPERAND).
+CODE_FIRST_OPERAND STEP_OPERAND(uint64_t bits) {
+    CODE_FIRST_OPERAND operand;
+    operand.kind = static_cast<uint32_t>(bits & 3u);
+    operand.at = static_cast<int32_t>(bits >> 2);
+    if (operand.kind == CODE_FORM_OPERAND_CONSTANT) operand.at -= CODE_FORM_CONSTANT_BIAS;
+    return operand;
+}
+
+// The step of a switch's statement (see CODE_SWITCH_STEP), an if's branches
+// left for the caller.
+CODE_SWITCH_STEP SWITCH_STEP(const RTOKEN& statement) {
+    CODE_SWITCH_STEP step;
+    if (statement.kind == TK_BREAK) return step;
+    step.kind = CODE_STEP_STATEMENT;
+    step.node = &statement;
+    if (statement.kind == NODE_ASSIGNMENT && CODE_ASSIGNED_LOCAL(statement) >= 0) {
+        const RTOKEN& value = statement.children[1];
+        step.id = statement.id;
+        step.slot = CODE_ASSIGNED_LOCAL(statement);
+        if (value.kind == NODE_CONSTANT && VALUE_PLAIN(value.value)) {
+            step.constant = value.value.real;
+            step.kind = statement.id == TK_ASSIGN      ? CODE_STEP_SET
+                        : statement.id == TK_ADDASSIGN ? CODE_STEP_ADD
+                        : statement.id == TK_SUBASSIGN ? CODE_STEP_SUBTRACT
+                                                       : CODE_STEP_CONSTANT;
+        } else if (const uint64_t form = NUMBER_FORM(value); form != 0) {
+            step.form = form;
+            step.kind = CODE_STEP_FORM;
+            if ((form & (CODE_FORM_LEFT_OPERATOR | CODE_FORM_RIGHT_OPERATOR)) == 0) {
+                step.kind = CODE_STEP_OPERATOR;
+                step.code = CODE_FORM_OPERATOR(form, CODE_FORM_TOP);
+                step.operands[0] = STEP_OPERAND(CODE_FORM_OPERAND(form, 0));
+                step.operands[1] = STEP_OPERAND(CODE_FORM_OPERAND(form, 1));
+            }
+        }
+        return step;
+    }
+    if (statement.kind != TK_IF || statement.count() < 2) return step;
+    const RTOKEN& test = statement.children[0];
+    uint64_t left = 0, right = 0;
+    if (test.kind != NODE_BINARY || test.id < TK_LESS || test.id > TK_GREATER || test.count() != 2 ||
+        !FORM_OPERAND(test.children[0], left) || !FORM_OPERAND(test.children[1], right))
+        return step;
+    // As a guard's test (see CODE_GUARD).
+    const bool swap = test.id == TK_GREATER || test.id == TK_GREATEREQUAL;
+    step.kind = CODE_STEP_IF;
+    switch (test.id) {
+    case TK_LESS:
+    case TK_GREATER: step.id = CODE_GUARD_BELOW; break;
+    case TK_LESSEQUAL:
+    case TK_GREATEREQUAL: step.id = CODE_GUARD_AT_MOST; break;
+    case TK_EQUAL: step.id = CODE_GUARD_EQUAL; break;
+    default: step.id = CODE_GUARD_NOT_EQUAL; break;
+    }
+    step.operands[0] = STEP_OPERAND(swap ? right : left);
+    step.operands[1] = STEP_OPERAND(swap ? left : right);
+    return step;
+}
+
+// A branch of an if step: its statement alone, or alone in a block.
+const RTOKEN& SWITCH_BRANCH(const RTOKEN& branch) {
+    return branch.kind == NODE_BLOCK && branch.count() == 1 ? branch.children[0] : branch;
+}
+
+// A switch notes its statements as steps (see CODE_SWITCH_STEP).
+void NOTE_SWITCH_STEPS(CODE_SWITCH& entry, const RTOKEN& node) {
+    entry.stepAt.assign(node.children.size(), 0);
+    for (size_t k = 1; k < node.children.size(); ++k) {
+        const RTOKEN& child = node.children[k];
+        if (child.kind == TK_CASE || child.kind == TK_DEFAULT)
+            entry.stepAt[k] = static_cast<uint32_t>(entry.steps.size());
+        else
+            entry.steps.push_back(SWITCH_STEP(child));
+    }
+    entry.end = static_cast<uint32_t>(entry.steps.size());
+    entry.steps.emplace_back();
+    // Each if's two branches after the end; a branch that is an if itself
+    // by the dispatch.
+    for (size_t k = 0; k < entry.end; ++k) {
+        if (entry.steps[k].kind != CODE_STEP_IF) continue;
+        const RTOKEN& statement = *entry.steps[k].node;
+        entry.steps[k].branch = static_cast<uint32_t>(entry.steps.size());
+        for (size_t b = 1; b < 3; ++b) {
+            CODE_SWITCH_STEP step;
+            step.kind = CODE_STEP_NONE;
+            if (b < statement.children.size()) {
+                const RTOKEN& branch = SWITCH_BRANCH(statement.children[b]);
+                step = SWITCH_STEP(branch);
+                if (step.kind == CODE_STEP_IF) {
+                    step = CODE_SWITCH_STEP {};
+                    step.kind = CODE_STEP_STATEMENT;
+                    step.node = &branch;
+                }
+            }
+            entry.steps.push_back(step);
+        }
     }
 }
 
@@ -329,7 +434,11 @@ void NOTE_SWITCH(CompileState& state, RTOKEN& node) {
         }
         entry.labels.push_back(label);
     }
+    NOTE_SWITCH_STEPS(entry, node);
     NOTE_SWITCH_TABLE(entry);
+    const RTOKEN& value = node.children[0];
+    if (value.kind == NODE_SIMPLEVARIABLE && value.index == SEL_LOCAL && CODE_LOCAL_SLOT(value) >= 0)
+        entry.local = CODE_LOCAL_SLOT(value);
     state.switches.push_back(std::move(entry));
     CODE_SET_SWITCH_ENTRY(node, static_cast<int32_t>(state.switches.size()) - 1);
 }

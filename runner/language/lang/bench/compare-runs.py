@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""compare-runs.py OLD_ZDR_RUN NEW_ZDR_RUN QRBPACK [COUNT [SEED [TAIL_COUNT [LOCAL_COUNT]]]]
+"""compare-runs.py OLD_ZDR_RUN NEW_ZDR_RUN QRBPACK [COUNT [SEED [TAIL_COUNT [LOCAL_COUNT [MACHINE_COUNT]]]]]
 
 Runs the same programs under two zdr-run binaries and compares what they
 print and their exit status, byte for byte: a list of fixed programs (script
@@ -25,8 +25,9 @@ locals before and after their guarded returns (first stores of numbers,
 strings and calls' values, compound first stores, reads of locals not
 stored yet, locals declared after their first use) and walk nested loops
 over a local array with computed indices; LOCAL_COUNT programs (default
-600) of the same kind run by themselves. Prints each difference and a
-count; exit status 1 when any program differs.
+600) of the same kind run by themselves; and MACHINE_COUNT programs
+(default 800) of state machines under a switch in a loop (see MachineGen).
+Prints each difference and a count; exit status 1 when any program differs.
 """
 import os
 import random
@@ -514,6 +515,96 @@ class TailGen(Gen):
         return head + inst + body + " " + self.tail() + " " + after
 
 
+class MachineGen:
+    """Programs of state machines: a for loop over a switch on a local (its
+    labels whole numbers close together, far apart, -0 and 2.5, strings,
+    computed ones, defaults anywhere), whose cases store constants and
+    operators on locals, arguments and constants into locals (every
+    assignment, one and two levels of operators, constants in and out of the
+    range the compiler packs, a division by 0), and test them with ifs whose
+    branches store, break, continue, exit, return or nest; the locals start
+    as numbers, strings or not stored at all."""
+
+    NAMES = ["st", "s", "t"]
+
+    def __init__(self, rng):
+        self.r = rng
+
+    def operand(self):
+        if self.r.random() < 0.05:
+            return self.r.choice(["'s'", "''"])
+        return self.r.choice(self.NAMES + ["argument0", "k", "0", "1", "2", "7", "-0", "2.5", "1023", "1024",
+                                           "-1025"])
+
+    def value(self):
+        x = self.r.random()
+        if x < 0.35:
+            return self.r.choice(["0", "1", "2", "3", "4", "-1", "2.5", "-0", "300", "1000", "'s'"])
+        if x < 0.75:
+            return "%s %s %s" % (self.r.choice(self.NAMES + ["k", "argument0"]),
+                                 self.r.choice(["+", "-", "*", "/", "div", "mod"]), self.operand())
+        if x < 0.9:
+            return "(%s %s %s) %s %s" % (self.r.choice(self.NAMES), self.r.choice(["+", "-", "*", "mod"]),
+                                         self.operand(), self.r.choice(["+", "-", "*", "/"]), self.operand())
+        return self.r.choice(["string(st)", "scr_clamp(s, 0, 5)", "arr[1]", "n", "real('3')"])
+
+    def store(self):
+        return "%s %s %s;" % (self.r.choice(self.NAMES), self.r.choice(["=", "=", "+=", "+=", "-=", "*=", "/=", "|="]),
+                              self.value())
+
+    def branch(self, depth):
+        x = self.r.random()
+        if x < 0.5 or depth > 1:
+            return self.store()
+        if x < 0.6:
+            return "{ %s }" % self.store()
+        if x < 0.7:
+            return self.r.choice(["break;", "continue;", "exit;", "return s;", "{ }", "{ break; }"])
+        if x < 0.8:
+            return "{ %s %s }" % (self.store(), self.store())
+        return self.test(depth + 1)
+
+    def test(self, depth=0):
+        text = "if (%s %s %s) %s" % (self.r.choice(self.NAMES + ["argument0", "k", "3"]),
+                                     self.r.choice(["<", "<=", "==", "!=", ">=", ">", "="]), self.operand(),
+                                     self.branch(depth))
+        if self.r.random() < 0.6:
+            text += " else " + self.branch(depth)
+        return text
+
+    def statement(self, labels):
+        x = self.r.random()
+        if x < 0.25:
+            return "st = %s;" % self.r.choice(labels)
+        if x < 0.6:
+            return self.store()
+        if x < 0.85:
+            return self.test()
+        return self.r.choice(["break;", "continue;", "k += 1;", "n += 1;", "st = 'q';", "{ s += 1; t = 2; }"])
+
+    def program(self):
+        labels = self.r.choice([["0", "1", "2", "3", "4"], ["0", "1", "2", "3", "4"], ["0", "300", "2", "-1"],
+                                ["1", "-0", "2.5", "'s'", "3"], ["0", "1", "k", "2"], ["''", "'s'", "0", "1"]])
+        parts = []
+        for label in labels:
+            if self.r.random() < 0.15:
+                parts.append("default:")
+            parts.append("case %s:" % label)
+            for _ in range(self.r.randrange(0, 4)):
+                parts.append(self.statement(labels))
+            if self.r.random() < 0.7:
+                parts.append("break;")
+        if self.r.random() < 0.3:
+            parts.append("default: st = 0;")
+        start = self.r.choice(["st = 0; s = 0; t = 1;", "st = 0; s = 0; t = 1;", "st = 0; s = 0; t = 1;",
+                               "st = 0; s = 0;", "st = 's'; s = 0; t = 0;", "st = 2.5; s = 'x'; t = 0;",
+                               "st = 1; s = 0; t = -0;", "st = 3; s = 1; t = 2;", "st = 4; s = 0; t = 0;",
+                               "s = 0; t = 0;"])
+        return ("var st, s, t, k; %s k = 0; for (k = 0; k < %d; k += 1) { switch (%s) { %s } } "
+                "return string(st) + '|' + string(s) + '|' + string(t) + '|' + string(k);") % (
+            start, self.r.randrange(1, 40), self.r.choice(["st", "st", "st", "s", "st mod 5"]), " ".join(parts))
+
+
 def run(binary, package, path):
     try:
         p = subprocess.run([binary, "--package", package, path], capture_output=True, timeout=20,
@@ -533,6 +624,7 @@ def main():
         SCRIPTS["scr_guard%d" % k] = guard_script(guards)
         SCRIPT_CALLS.append(("scr_guard%d" % k, 3))
     local_count = int(sys.argv[7]) if len(sys.argv) > 7 else 600
+    machine_count = int(sys.argv[8]) if len(sys.argv) > 8 else 800
     local = random.Random(seed + 3)
     for k in range(6):
         SCRIPTS["scr_local%d" % k] = local_script(local)
@@ -553,6 +645,8 @@ def main():
     tail = TailGen(random.Random(seed + 1))
     programs += [tail.program() for _ in range(tails)]
     programs += [local_script(local) for _ in range(local_count)]
+    machine = MachineGen(random.Random(seed + 4))
+    programs += [machine.program() for _ in range(machine_count)]
     differ = 0
     errors = 0
     succeeded = 0
@@ -569,9 +663,9 @@ def main():
         if a[:2] != b[:2]:
             differ += 1
             print("DIFFERS: %s\n  old: %r\n  new: %r" % (text, a[:2], b[:2]))
-    print("%d fixed, %d random, %d last-statement and %d local programs, %d differ; %d ran to their end, "
-          "%d ended other than with status 0 or 1" % (len(FIXED), count, tails, local_count, differ, succeeded,
-                                                       errors))
+    print("%d fixed, %d random, %d last-statement, %d local and %d machine programs, %d differ; %d ran to their "
+          "end, %d ended other than with status 0 or 1" % (len(FIXED), count, tails, local_count, machine_count,
+                                                           differ, succeeded, errors))
     sys.exit(1 if differ else 0)
 
 

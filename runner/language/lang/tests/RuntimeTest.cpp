@@ -1868,6 +1868,66 @@ TEST_F(RuntimeTest, SwitchesSearchTheirLabelsInOrder) {
     }
 }
 
+// The statements of a switch's cases that are taken in place (stores of
+// constants and operators into locals, ifs comparing locals, arguments and
+// constants) and their other forms: every case as the same statements give
+// it outside a switch, a local holding a string or not stored yet, an
+// operand that is not a plain number, each comparison (NaN too), the
+// branches' breaks, continues, returns and nested ifs, and the value the
+// last statement hands on.
+TEST_F(RuntimeTest, SwitchCasesRunTheirStoresAndTestsAsStatements) {
+    const std::string locals = "var a, z, n, s, e, r, k, w; a = 2; z = 0; n = 1000000000; n = n * n * n * n; n = n * n * n * n * n * n * n * n * n; n = n - n; s = 'ab'; e = ''; r = 0; k = 0; ";
+    const Outcome cases[] = {
+        {"switch (a) { case 2: r = 5; k = 7; break; case 3: r = 1; } return r * 10 + k", "real 57"},
+        {"r = 10; switch (a) { case 2: r += 3; r -= 1; } return r", "real 12"},
+        {"r = 3; switch (a) { case 2: r *= 4; r /= 4; r |= 4; } return r", "real 7"},
+        {"switch (a) { case 2: r = a mod 7; r += a * 3; r -= a / 4; } return r", "real 7.5"},
+        {"switch (a) { case 2: r = (a + 1) * (a - 5); k = a * 2 + (a mod 3); } return r * 100 + k", "real -894"},
+        {"switch (a) { case 2: r = a + 5000; k = a * -0; } return r + k", "real 5002"},
+        {"argument0 = 3; switch (a) { case 2: r = argument0 * 2; if (argument0 > 2) r += 1; } return r", "real 7"},
+        // A local holding a string, not a number; a local not stored yet.
+        {"switch (a) { case 2: s = 3; s += 1; } return s", "real 4"},
+        {"switch (a) { case 2: s -= 1; } return s", "Wrong type of arguments to -."},
+        {"switch (a) { case 2: s *= 2; } return s", "Wrong type of arguments to *."},
+        {"switch (a) { case 2: r = s + 1; } return r", "Wrong type of arguments to +."},
+        {"switch (a) { case 2: e += 'c'; e = e + 'd'; } return e", "string cd"},
+        {"var v; switch (a) { case 2: v = 4; v += 1; } return v", "real 5"},
+        {"var v; switch (a) { case 2: v += 1; } return v", "Unknown variable v"},
+        {"var v; switch (a) { case 2: r = v * 2; } return r", "Unknown variable v"},
+        {"switch (a) { case 2: r = a / z; } return r", "Division by 0."},
+        {"switch (a) { case 2: r = a mod z; } return r", "Modulo by 0."},
+        // Each comparison, its operands swapped, and NaN.
+        {"switch (a) { case 2: if (a < 3) r += 1; if (a <= 2) r += 2; if (a == 2) r += 4; if (a != 2) r += 8; "
+         "if (a >= 3) r += 16; if (a > 1) r += 32; if (3 > a) r += 64; if (2 >= a) r += 128; } return r",
+         "real 231"},
+        {"switch (a) { case 2: if (n < 1) r += 1; if (n >= 1) r += 2; if (n != 1) r += 4; if (n == n) r += 8; "
+         "if (1 > n) r += 16; if (n > 1) r += 32; } return r",
+         "real 4"},
+        {"switch (a) { case 2: if (a > 1) r = 1; else r = 2; if (a > 5) k = 1; else k = 2; } return r * 10 + k",
+         "real 12"},
+        {"switch (a) { case 2: if (s > 1) r = 1; } return r", "Cannot compare arguments."},
+        {"switch (a) { case 2: if (a > 1) r = s; } return r", "string ab"},
+        {"switch (a) { case 2: if (a > 1) { r = 1; r += 2; } else { } if (a > 5) { } else { k = 4; } } "
+         "return r * 10 + k",
+         "real 34"},
+        {"switch (a) { case 2: if (a > 1) if (a < 2) r = 1; else r = 2; } return r", "real 2"},
+        {"switch (a) { case 2: if (a > 5) r = 1; else break; r = 5; } return r", "real 0"},
+        {"switch (a) { case 2: if (a > 1) { break; } r = 5; } return r", "real 0"},
+        {"switch (a) { case 2: if (a == 2) return 'x'; r = 1; } return r", "string x"},
+        {"for (k = 0; k < 3; k += 1) { switch (a) { case 2: if (k == 1) continue; r += 1; } r += 10; } return r",
+         "real 22"},
+        // Falling through the labels, and the value the last statement hands on.
+        {"switch (a) { case 2: r += 1; case 3: r += 2; break; case 4: r += 4; } return r", "real 3"},
+        {"switch (a) { case 0: r = 1; case 1: r = 2; case 2: r = 3; case 3: r = 4; case 4: r = 5; } return r",
+         "real 5"},
+        {"switch (a) { case 2: r = 5; k += 7; }", "real 7"},
+        {"switch (a) { case 2: r = 5; if (a > 5) r = 9; }", "real 5"},
+        {"switch (a) { case 2: r = a mod 7; }", "real 2"},
+        {"switch (a) { case 2: r = 5; break; }", "real 5"},
+    };
+    for (const auto& c : cases) expectOutcome((locals + c.code).c_str(), c.expected);
+}
+
 // For loops over instance and global variables whose body is one
 // assignment, and the ways the counter, the assigned variable, their list
 // and the loop's flow change under the loop: every case as one walk of the
