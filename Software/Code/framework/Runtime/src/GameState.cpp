@@ -565,21 +565,24 @@ private:
     // The kept count of a table not reached since it was counted.
     bool CountedBefore(InstanceVariableTable& table) {
         const KeptCount& kept = table.Kept();
-        if (!kept.valid || kept.stamp != table.Reached()) return false;
+        if (kept.stamp == 0 || kept.stamp != table.Reached()) return false;
         const AlarmArray* alarms = table.GetAlarms();
         if ((alarms != nullptr ? alarms->Made() : 0) != kept.alarmsMade) return false;
         bytes_ += kept.bytes;
-        taken_ = Taken{kept.values, kept.holders, kept.tables};
+        taken_ = Taken{kept.values, kept.holders, 0};
         return true;
     }
     // Kept when nothing still running has reached the table (no reference
     // to its values can be written after this save); its values are its own
     // (plain_, Held).
     void Keep(InstanceVariableTable& table, size_t bytes) {
-        if (table.Reached() >= ReachBarrier()) return;
         const AlarmArray* alarms = table.GetAlarms();
-        table.Kept() = KeptCount{true, table.Reached(), bytes, taken_.values, taken_.holders, taken_.tables,
-                                 alarms != nullptr ? alarms->Made() : 0};
+        const uint32_t made = alarms != nullptr ? alarms->Made() : 0;
+        if (table.Reached() == 0 || table.Reached() >= ReachBarrier() || bytes > kRoomInstanceBufferSize ||
+            taken_.values > UINT16_MAX || taken_.holders > UINT16_MAX || taken_.tables != 0 || made > UINT16_MAX)
+            return;
+        table.Kept() = KeptCount{table.Reached(), static_cast<uint32_t>(bytes), static_cast<uint16_t>(taken_.values),
+                                 static_cast<uint16_t>(taken_.holders), static_cast<uint16_t>(made)};
     }
 
     // A table's variables and end marker (the scan's Contents), its id and

@@ -153,7 +153,7 @@ void InstanceVariableTable::GiveBackToPool(InstanceVariableTable* table) {
 void InstanceVariableTable::InitEmpty() {
     Teardown();
     Reach();
-    kept_.valid = false;
+    kept_.stamp = 0;
     bound_ = 0;
     id_ = -1;
     record_ = nullptr;
@@ -265,7 +265,7 @@ void InstanceVariableTable::SetInstanceId(int32_t id) {
 
 void InstanceVariableTable::Teardown() {
     Reach();
-    kept_.valid = false;
+    kept_.stamp = 0;
     delete alarms_;
     alarms_ = nullptr;
     // Lowest held variable first, as a walk over every holder frees them.

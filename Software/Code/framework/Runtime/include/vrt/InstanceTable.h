@@ -130,14 +130,13 @@ void MarkInstanceMoved(InstanceRecord* record);
 // not reached again (vrt/Reach.h) and its alarms are the same: the bytes of
 // its variables and end marker as written, and what reading them would take
 // from the pools.
+// (Such a table takes no instance table from the pools: it holds none.)
 struct KeptCount {
-    bool valid = false;
-    uint64_t stamp = 0;  // the table's stamp (Reached) when counted
-    uint64_t bytes = 0;
-    uint64_t values = 0;
-    uint64_t holders = 0;
-    uint64_t tables = 0;
-    uint32_t alarmsMade = 0;
+    uint64_t stamp = 0;  // the table's stamp (Reached) when counted; 0: nothing kept
+    uint32_t bytes = 0;  // under a room's block
+    uint16_t values = 0;
+    uint16_t holders = 0;
+    uint16_t alarmsMade = 0;
 };
 
 class InstanceVariableTable {
