@@ -1,5 +1,6 @@
 #include "vgame/TestWorld.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <sstream>
 #include <type_traits>
@@ -185,6 +187,29 @@ public:
                                                      item.height, item.angle * 180.0 / 3.141592653589793,
                                                      item.colors[0][3], Hex(colour)});
     }
+    // A kit recorder's drawing call kept as its numbers, its line written
+    // when read by a kit recorder of its own (the same words and numbers).
+    struct Call {
+        enum What : uint8_t {
+            kRect, kRectColored, kTriangle, kLine, kLineWidth, kTextTransformed, kSurface, kSurfaceExt, kSurfacePart
+        };
+        Call(What w, std::initializer_list<float> numbers, std::initializer_list<vrt::Rgba> colours, int32_t surface = 0,
+             vrt::ScriptString drawn = {})
+            : what(w), id(surface), text(std::move(drawn)) {
+            std::copy(numbers.begin(), numbers.end(), f);
+            std::copy(colours.begin(), colours.end(), c);
+        }
+        What what;
+        float f[9] = {};
+        vrt::Rgba c[4] = {};
+        int32_t id = 0;
+        vrt::ScriptString text;
+    };
+    void Draw(Call call) {
+        Entry& e = Push(Kind::kCall);
+        e.index = static_cast<uint32_t>(calls_.size());
+        calls_.push_back(std::move(call));
+    }
     // Moves the lines a kit recorder appended since the last call.
     void Take(std::vector<std::string>& calls) {
         for (std::string& call : calls) Line("draw " + call);
@@ -218,13 +243,15 @@ public:
     void Drop(size_t count, bool unread) {
         if (count == 0) return;
         if (unread) last_ = StateText(states_[entries_[count - 1].state]);
-        size_t texts = 0, circles = 0;
+        size_t texts = 0, circles = 0, calls = 0;
         for (size_t i = 0; i < count; ++i) {
             texts += entries_[i].kind == Kind::kText ? 1 : 0;
             circles += entries_[i].kind == Kind::kCircle ? 1 : 0;
+            calls += entries_[i].kind == Kind::kCall ? 1 : 0;
         }
         texts_.erase(texts_.begin(), texts_.begin() + static_cast<std::ptrdiff_t>(texts));
         circles_.erase(circles_.begin(), circles_.begin() + static_cast<std::ptrdiff_t>(circles));
+        calls_.erase(calls_.begin(), calls_.begin() + static_cast<std::ptrdiff_t>(calls));
         entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(count));
         sealed_ = sealed_ > count ? sealed_ - count : 0;
         // The states before the first entry left go; the last one stays, for
@@ -235,6 +262,7 @@ public:
             e.state -= firstState;
             if (e.kind == Kind::kText) e.index -= static_cast<uint32_t>(texts);
             if (e.kind == Kind::kCircle) e.index -= static_cast<uint32_t>(circles);
+            if (e.kind == Kind::kCall) e.index -= static_cast<uint32_t>(calls);
         }
     }
     static std::string Hex(const vrt::Rgba& c) {
@@ -245,7 +273,7 @@ public:
     }
 
 private:
-    enum class Kind : uint8_t { kText, kSprite, kCircle };
+    enum class Kind : uint8_t { kText, kSprite, kCircle, kCall };
     // The drawing state when a call was made.
     struct State {
         int32_t view = 0, target = -1, font = -1, halign = 0, valign = 0;
@@ -336,9 +364,38 @@ private:
                                                                             static_cast<float>(e.y), c.radius,
                                                                             e.colour, c.edge);
             }
+            case Kind::kCall: return "draw " + CallText(calls_[e.index]);
             case Kind::kText: break;
         }
         return texts_[e.index];
+    }
+    static std::string CallText(const Call& c) {
+        const float* f = c.f;
+        vrtkit::RecordingShapes shapes;
+        vrtkit::RecordingFonts fonts;
+        vrtkit::RecordingSurfaces surfaces;
+        switch (c.what) {
+            case Call::kRect:
+                shapes.SetColor(c.c[0].red, c.c[0].green, c.c[0].blue);
+                shapes.SetAlpha(c.c[0].alpha);
+                shapes.DrawRectangle(f[0], f[1], f[2], f[3]);
+                break;
+            case Call::kRectColored: shapes.DrawRectangleColored(f[0], f[1], f[2], f[3], c.c); break;
+            case Call::kTriangle: shapes.DrawTriangle(f[0], f[1], f[2], f[3], f[4], f[5], c.c); break;
+            case Call::kLine: shapes.DrawLineColored(f[0], f[1], f[2], f[3], c.c[0], c.c[1]); break;
+            case Call::kLineWidth: shapes.DrawLineWidthColored(f[0], f[1], f[2], f[3], f[4], c.c[0], c.c[1]); break;
+            case Call::kTextTransformed:
+                fonts.DrawTextTransformed(f[0], f[1], c.text, f[2], f[3], f[4]);
+                return fonts.calls.back();
+            case Call::kSurface: surfaces.DrawSurface(c.id, f[0], f[1]); return surfaces.calls.back();
+            case Call::kSurfaceExt:
+                surfaces.DrawSurfaceExt(c.id, f[0], f[1], f[2], f[3], c.c[0]);
+                return surfaces.calls.back();
+            case Call::kSurfacePart:
+                surfaces.DrawSurfacePart(c.id, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], c.c[0]);
+                return surfaces.calls.back();
+        }
+        return shapes.calls.back();
     }
     static std::string SpriteText(const Entry& e, double x) {
         std::string line = "draw sprite " + std::to_string(static_cast<int32_t>(e.index)) + " frame " +
@@ -356,6 +413,7 @@ private:
     // The texts of the text entries and the rest of the circles, in order.
     std::vector<std::string> texts_;
     std::vector<CircleRest> circles_;
+    std::vector<Call> calls_;
     size_t sealed_ = 0;  // entries before this one are counted in a range: none grows
     std::string last_;
 };
@@ -379,12 +437,10 @@ public:
     void SetBlendAdditive() override { Blend("additive", &vrt::ShapeService::SetBlendAdditive); }
     void SetBlendSubtractive() override { Blend("subtractive", &vrt::ShapeService::SetBlendSubtractive); }
     void DrawRectangle(float x, float y, float w, float h) override {
-        inner_.DrawRectangle(x, y, w, h);
-        rec_.Take(inner_.calls);
+        rec_.Draw(DrawRecorder::Call(DrawRecorder::Call::kRect, {x, y, w, h}, {inner_.GetColor()}));
     }
     void DrawRectangleColored(float x, float y, float w, float h, const vrt::Rgba c[4]) override {
-        inner_.DrawRectangleColored(x, y, w, h, c);
-        rec_.Take(inner_.calls);
+        rec_.Draw(DrawRecorder::Call(DrawRecorder::Call::kRectColored, {x, y, w, h}, {c[0], c[1], c[2], c[3]}));
     }
     void DrawCircle(float x, float y, float r) override {
         inner_.DrawCircle(x, y, r);
@@ -396,17 +452,14 @@ public:
         rec_.Circle(x, y, r, centre, edge);
     }
     void DrawTriangle(float x1, float y1, float x2, float y2, float x3, float y3, const vrt::Rgba c[3]) override {
-        inner_.DrawTriangle(x1, y1, x2, y2, x3, y3, c);
-        rec_.Take(inner_.calls);
+        rec_.Draw(DrawRecorder::Call(DrawRecorder::Call::kTriangle, {x1, y1, x2, y2, x3, y3}, {c[0], c[1], c[2]}));
     }
     void DrawLineColored(float x1, float y1, float x2, float y2, const vrt::Rgba& a, const vrt::Rgba& b) override {
-        inner_.DrawLineColored(x1, y1, x2, y2, a, b);
-        rec_.Take(inner_.calls);
+        rec_.Draw(DrawRecorder::Call(DrawRecorder::Call::kLine, {x1, y1, x2, y2}, {a, b}));
     }
     void DrawLineWidthColored(float x1, float y1, float x2, float y2, float w, const vrt::Rgba& a,
                               const vrt::Rgba& b) override {
-        inner_.DrawLineWidthColored(x1, y1, x2, y2, w, a, b);
-        rec_.Take(inner_.calls);
+        rec_.Draw(DrawRecorder::Call(DrawRecorder::Call::kLineWidth, {x1, y1, x2, y2, w}, {a, b}));
     }
 
 private:
@@ -442,8 +495,7 @@ public:
         rec_.Take(inner_.calls);
     }
     void DrawTextTransformed(float x, float y, const vrt::ScriptString& text, float xs, float ys, float a) override {
-        inner_.DrawTextTransformed(x, y, text, xs, ys, a);
-        rec_.Take(inner_.calls);
+        rec_.Draw(DrawRecorder::Call(DrawRecorder::Call::kTextTransformed, {x, y, xs, ys, a}, {}, 0, text));
     }
     double GetStringWidth(const vrt::ScriptString& t) override { return inner_.GetStringWidth(t); }
     double GetStringHeight(const vrt::ScriptString& t) override { return inner_.GetStringHeight(t); }
@@ -458,17 +510,14 @@ public:
     RecordedSurfaces(vrtkit::RecordingSurfaces& inner, DrawRecorder& rec) : inner_(inner), rec_(rec) {}
     bool SurfaceExists(int32_t id) override { return inner_.SurfaceExists(id); }
     void DrawSurface(int32_t id, float x, float y) override {
-        inner_.DrawSurface(id, x, y);
-        rec_.Take(inner_.calls);
+        rec_.Draw(DrawRecorder::Call(DrawRecorder::Call::kSurface, {x, y}, {}, id));
     }
     void DrawSurfaceExt(int32_t id, float x, float y, float xs, float ys, const vrt::Rgba& c) override {
-        inner_.DrawSurfaceExt(id, x, y, xs, ys, c);
-        rec_.Take(inner_.calls);
+        rec_.Draw(DrawRecorder::Call(DrawRecorder::Call::kSurfaceExt, {x, y, xs, ys}, {c}, id));
     }
     void DrawSurfacePart(int32_t id, float l, float t, float w, float h, float x, float y, float xs, float ys,
                          const vrt::Rgba& c) override {
-        inner_.DrawSurfacePart(id, l, t, w, h, x, y, xs, ys, c);
-        rec_.Take(inner_.calls);
+        rec_.Draw(DrawRecorder::Call(DrawRecorder::Call::kSurfacePart, {l, t, w, h, x, y, xs, ys}, {c}, id));
     }
     void SetTarget(int32_t id) override {
         inner_.SetTarget(id);
