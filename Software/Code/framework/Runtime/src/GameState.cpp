@@ -445,6 +445,8 @@ private:
 
 // ------------------------------------------------------------------ count
 
+thread_local uint64_t gTablesCounted = 0;
+
 // The current room's live instances counted instead of written, in the
 // order they are written, up to the one whose record takes the room's bytes
 // past its block: what the save's write of them would take (the count and
@@ -464,6 +466,16 @@ private:
 // room is refused for its block whatever they hold. The counted instances
 // that hold a surface are noted: they are read back once the answer is
 // known, as the check reads them back.
+//
+// What it finds of a table whose values it follows from the table alone
+// (KeptCount: numbers, strings, object, sprite and room indices, colours,
+// paths, the table's own alarms; each value held by its holder alone) is kept
+// in the table when nothing still running has reached the table
+// (vrt/Reach.h), and stands for the table's walk in a later count while the
+// table has not been reached since and its alarms are the same: those values
+// can change only through the table, the look-ups they make were made when
+// they were counted (a second one answers the same and does nothing), and
+// what reading them would take is tested against the pools as they are.
 class InstanceCount {
 public:
     // Gives up (false) once the instances counted so far, as many again for
@@ -496,8 +508,13 @@ public:
     size_t Bytes() const { return bytes_; }
     const std::vector<InstanceRecord*>& WithSurfaces() const { return withSurfaces_; }
 
-    // The visits of InstanceVariableTable::VisitWritten: a variable's number
-    // and what follows it.
+    // The visits of InstanceVariableTable::VisitWritten: every held
+    // variable's holder (and a mirrored one's value), then a variable's
+    // number and what follows it. A value that another handle shares might
+    // be written through that one, without the table: not kept.
+    void Held(const ValueHandle& h) {
+        if (h.count != nullptr && *h.count != 1) plain_ = false;
+    }
     bool Mirrored(int32_t, int slot, ScriptValueInterface& m) {
         switch (MirroredStreamForm(slot)) {
             case MirroredForm::kReal: bytes_ += 12; return true;
@@ -534,9 +551,38 @@ private:
         if (id != r->instanceId || tableObject != objectIndex) return false;
         taken_ = Taken{};
         surface_ = false;
+        if (table != nullptr && CountedBefore(*table)) return PoolsHold();
+        const size_t before = bytes_;
+        plain_ = true;
+        counting_ = table;
+        if (table != nullptr) ++gTablesCounted;
         if (!Contents(objectIndex, table) || !PoolsHold()) return false;
         if (surface_) withSurfaces_.push_back(r);
+        else if (table != nullptr && plain_) Keep(*table, bytes_ - before);
         return true;
+    }
+
+    // The kept count of a table not reached since it was counted.
+    bool CountedBefore(InstanceVariableTable& table) {
+        const KeptCount& kept = table.Kept();
+        if (kept.stamp == 0 || kept.stamp != table.Reached()) return false;
+        const AlarmArray* alarms = table.GetAlarms();
+        if ((alarms != nullptr ? alarms->Made() : 0) != kept.alarmsMade) return false;
+        bytes_ += kept.bytes;
+        taken_ = Taken{kept.values, kept.holders, 0};
+        return true;
+    }
+    // Kept when nothing still running has reached the table (no reference
+    // to its values can be written after this save); its values are its own
+    // (plain_, Held).
+    void Keep(InstanceVariableTable& table, size_t bytes) {
+        const AlarmArray* alarms = table.GetAlarms();
+        const uint32_t made = alarms != nullptr ? alarms->Made() : 0;
+        if (table.Reached() == 0 || table.Reached() >= ReachBarrier() || bytes > kRoomInstanceBufferSize ||
+            taken_.values > UINT16_MAX || taken_.holders > UINT16_MAX || taken_.tables != 0 || made > UINT16_MAX)
+            return;
+        table.Kept() = KeptCount{table.Reached(), static_cast<uint32_t>(bytes), static_cast<uint16_t>(taken_.values),
+                                 static_cast<uint16_t>(taken_.holders), static_cast<uint16_t>(made)};
     }
 
     // A table's variables and end marker (the scan's Contents), its id and
@@ -624,6 +670,7 @@ private:
             case kInstance: case kArray: case kList: case kVariableTable: {
                 // An instance being written already goes as its id, a
                 // container inside itself as undefined.
+                plain_ = false;
                 void* payload = value.RawPointer();
                 if (payload != nullptr && Written(payload)) {
                     bytes_ += type == kInstance ? 8 : 4;
@@ -742,6 +789,7 @@ private:
                 return index == -1 || (index >= 0 && index < kRoomCount && Host().GetRoomIndexValue(index) != nullptr);
             }
             case kSound: {
+                plain_ = false;
                 bytes_ += 4;
                 StreamSoundHandle(IndexOr(static_cast<SoundHandle*>(p)));
                 return true;
@@ -753,6 +801,7 @@ private:
                 return true;
             }
             case kMotionGrid: {
+                plain_ = false;
                 static const MotionGrid empty;
                 const MotionGrid* grid = p != nullptr ? static_cast<const MotionGrid*>(p) : &empty;
                 if (grid->columns < 0 || grid->rows < 0) return false;
@@ -771,6 +820,7 @@ private:
             case kSurfaceSprite: bytes_ += 8; return true;
             case kAlarmArray: {
                 const auto* alarms = static_cast<const AlarmArray*>(p);
+                if (counting_ == nullptr || alarms != counting_->GetAlarms()) plain_ = false;
                 bytes_ += 8;
                 if (alarms == nullptr) return true;
                 for (size_t i = 0; i < alarms->Length(); ++i) {
@@ -790,6 +840,8 @@ private:
     int depth_ = 0;
     Taken taken_;
     bool surface_ = false;
+    bool plain_ = true;                          // the instance's values kept as counted (KeptCount)
+    InstanceVariableTable* counting_ = nullptr;  // the table of the instance counted
     std::vector<const void*> stack_;
     std::vector<InstanceRecord*> withSurfaces_;
     uint64_t freeCounts_ = 0;
@@ -928,6 +980,8 @@ private:
 };
 
 }  // namespace
+
+uint64_t InstanceTablesCounted() { return gTablesCounted; }
 
 bool ScanGameState(const uint8_t* data, size_t size, std::string* reason) {
     StateScan scan(data, size);

@@ -67,6 +67,7 @@ AlarmCounter* AlarmArray::GetOrCreate(uint32_t number) {
     }
     if (number >= counters_.size()) counters_.resize(number + 1, nullptr);
     counters_[number] = new AlarmCounter(this, static_cast<int32_t>(number));
+    ++made_;
     return counters_[number];
 }
 

@@ -152,6 +152,8 @@ void InstanceVariableTable::GiveBackToPool(InstanceVariableTable* table) {
 
 void InstanceVariableTable::InitEmpty() {
     Teardown();
+    Reach();
+    kept_.stamp = 0;
     bound_ = 0;
     id_ = -1;
     record_ = nullptr;
@@ -181,6 +183,7 @@ void InstanceVariableTable::Init(ObjectVariableTable* object, int32_t id) {
 }
 
 void InstanceVariableTable::BindObject(int32_t objectIndex, int32_t id) {
+    Reach();
     bound_ = 1;
     id_ = id;
     object_ = (objectIndex >= 0 && objectIndex < kObjectCount) ? Host().GetObjectVariableTable(objectIndex) : nullptr;
@@ -247,6 +250,7 @@ void InstanceVariableTable::BindObject(int32_t objectIndex, int32_t id) {
 }
 
 void InstanceVariableTable::BindRecord(InstanceRecord* record) {
+    Reach();
     record_ = record;
     if (record == nullptr) return;
     for (int slot = 0; slot < kMirroredCount; ++slot) CopyMirroredToRecord(slot);
@@ -254,11 +258,14 @@ void InstanceVariableTable::BindRecord(InstanceRecord* record) {
 }
 
 void InstanceVariableTable::SetInstanceId(int32_t id) {
+    Reach();
     id_ = id;
     if (alarms_ != nullptr) alarms_->SetOwner(id);
 }
 
 void InstanceVariableTable::Teardown() {
+    Reach();
+    kept_.stamp = 0;
     delete alarms_;
     alarms_ = nullptr;
     // Lowest held variable first, as a walk over every holder frees them.
@@ -277,10 +284,12 @@ void InstanceVariableTable::Teardown() {
 int32_t InstanceVariableTable::GetObjectIndex() const { return object_ != nullptr ? object_->ObjectIndex() : -1; }
 
 ValueHandle* InstanceVariableTable::PeekHolder(int32_t variable) const {
+    Reach();
     return (variable >= 0 && variable < kInstanceVariableCount) ? holders_[variable] : nullptr;
 }
 
 ValueHandle* InstanceVariableTable::CreateHolder(int32_t variable) {
+    Reach();
     if (variable < 0 || variable >= kInstanceVariableCount) return nullptr;
     ValueHandle*& holder = holders_[variable];
     if (holder == nullptr) {
@@ -303,6 +312,7 @@ ValueHandle* GetInstanceVariable(InstanceVariableTable* table, int32_t variable)
 // --------------------------------------------------------- mirrored values
 
 ValueHandle* InstanceVariableTable::GetBuiltinHandle(int32_t variable) {
+    Reach();
     const int slot = MirroredSlot(variable);
     return (slot >= 0 && mirrored_[slot].value != nullptr) ? &mirrored_[slot] : nullptr;
 }
@@ -360,6 +370,7 @@ void InstanceVariableTable::SetBuiltinInt(int32_t variable, int32_t value) {
 }
 
 void InstanceVariableTable::SetBuiltinSolid(int32_t value) {
+    Reach();
     ValueHandle& h = mirrored_[kSlotSolid];
     if (h.value == nullptr) return;
     MirrorValue(h).StoreInt(value);
@@ -367,6 +378,7 @@ void InstanceVariableTable::SetBuiltinSolid(int32_t value) {
 }
 
 void InstanceVariableTable::SetBuiltin(int32_t variable, ScriptValueInterface& value) {
+    Reach();
     const int slot = MirroredSlot(variable);
     if (slot < 0 || mirrored_[slot].value == nullptr) return;
     switch (slot) {
@@ -421,6 +433,7 @@ void InstanceVariableTable::SetBuiltin(int32_t variable, ScriptValueInterface& v
 }
 
 void InstanceVariableTable::SetDirection(double direction) {
+    Reach();
     double d = std::fmod(direction, 360.0);
     if (d < 0) d += 360.0;
     StoreMirroredReal(kSlotDirection, d);
@@ -438,6 +451,7 @@ void InstanceVariableTable::SetDirectionUnwrapped(double direction) {
     CopyMirroredToRecord(kSlotDirection);
 }
 void InstanceVariableTable::SetSpeed(double speed) {
+    Reach();
     StoreMirroredReal(kSlotSpeed, speed);
     const double d = MirroredReal(kSlotDirection);
     StoreMirroredReal(kSlotHSpeed, Builtin_lengthdir_x(speed, d));
@@ -458,6 +472,7 @@ void InstanceVariableTable::WriteBuiltin(int32_t variable, ByteStream& stream) {
 }
 
 bool InstanceVariableTable::ReadBuiltin(int32_t variable, ByteStream& stream) {
+    Reach();
     const int slot = MirroredSlot(variable);
     if (slot < 0 || mirrored_[slot].value == nullptr) return true;
     if (slot == kSlotImageIndex) {

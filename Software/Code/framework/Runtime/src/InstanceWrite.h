@@ -28,17 +28,22 @@ inline bool InstanceVariableTable::IsOwnReference(ScriptValueInterface& v, int32
 // holder's value goes as a record of its own (visit.Value(n, value)):
 // nothing while it is undefined. An instance value that names the table's
 // own id goes as nothing either way. A visit that answers false ends the walk
-// (false).
+// (false). A visitor that has Held(handle) is shown every held variable's
+// holder first, and the mirrored value's handle of each held by the table's
+// own reference, written or not.
 template <class Visitor>
 bool InstanceVariableTable::VisitWritten(Visitor& visit) {
     for (int w = 0; w < kHeldWords; ++w) {
         for (uint64_t bits = held_[w]; bits != 0; bits &= bits - 1) {
             const int32_t n = w * 64 + std::countr_zero(bits);
             ValueHandle* holder = holders_[n];
+            if constexpr (requires { visit.Held(*holder); })
+                if (holder != nullptr) visit.Held(*holder);
             if (holder == nullptr || holder->value == nullptr) continue;
             ScriptValueInterface& v = *holder->value;
             const int slot = MirroredSlot(n);
             if (slot >= 0 && IsOwnReference(v, n)) {
+                if constexpr (requires { visit.Held(mirrored_[slot]); }) visit.Held(mirrored_[slot]);
                 // A mirrored value is a ScriptValue (MirrorValue).
                 ScriptValue* m = static_cast<ScriptValue*>(mirrored_[slot].value);
                 if (m == nullptr) continue;

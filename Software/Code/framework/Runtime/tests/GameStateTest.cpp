@@ -2,6 +2,7 @@
 // slot, the size limit and damaged files.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "World.h"
 
@@ -375,6 +376,144 @@ TEST_F(GameState, TheInstancesAfterTheOneThatPassesTheBlockAreNotLookedAt) {
     ASSERT_EQ(game.Log().size(), 1u);
     EXPECT_EQ(game.Log()[0].text, RefusalLine("a room's instances exceed its block"));
     EXPECT_TRUE(game.QueuedSurfaceRemovals().empty());
+}
+
+// Runs `run` as the game runs a save: inside a handler.
+void InHandler(const std::function<void()>& run) {
+    EventHandler handler([](const void* context, InstanceVariableTable*, InstanceVariableTable*) {
+        (*static_cast<const std::function<void()>*>(context))();
+    }, &run);
+    handler(nullptr, nullptr);
+}
+
+// What a save's count found of an instance whose values are the table's
+// own stands for the instance's walk in the next save while nothing reaches
+// the table, and not after: between two saves made from handlers (the first
+// refused, the room a few bytes past its block in three instances' texts),
+// a change decides the second as its data says, refused unwritten with the
+// written state's reason or saved as written. Nothing changed, the second
+// walks no table.
+TEST_F(GameState, ARefusedSaveIsRememberedUntilItsInstancesChange) {
+    struct Case {
+        const char* what;
+        std::function<void(InstanceRecord* a, InstanceRecord* b, InstanceRecord* c)> during;  // after the first save, in its handler
+        std::function<void(InstanceRecord* a, InstanceRecord* b, InstanceRecord* c)> between;
+        bool saved;
+    };
+    ValueHandle* held = nullptr;
+    const Case cases[] = {
+        {"nothing", nullptr, nullptr, false},
+        {"a text written one character shorter", nullptr,
+         [&](InstanceRecord*, InstanceRecord*, InstanceRecord* c) {
+             ScriptString* text = Var(c, 301).value->GetString();
+             text->pop_back();
+         },
+         true},
+        {"a text shortened through its holder, taken before the first save in its handler",
+         [&](InstanceRecord*, InstanceRecord*, InstanceRecord*) { held->value->GetString()->pop_back(); }, nullptr,
+         true},
+        {"an instance destroyed", nullptr, [&](InstanceRecord* a, InstanceRecord*, InstanceRecord*) {
+             Destroy(a);
+             FlushPendingDestroys();
+         },
+         true},
+        {"an instance destroyed and its table taken by a small one", nullptr,
+         [&](InstanceRecord* a, InstanceRecord*, InstanceRecord*) {
+             Destroy(a);
+             FlushPendingDestroys();
+             Var(Make(1, 9, 9), 301).value->AssignString(U"small");
+         },
+         true},
+        {"the room left for an empty one (the last case: the room stays)", nullptr,
+         [&](InstanceRecord*, InstanceRecord*, InstanceRecord*) { GoTo(3); }, true},
+    };
+    const std::vector<uint8_t> older = [&] {
+        EXPECT_TRUE(SaveGameState(U"tempsave.sav"));
+        return Saved();
+    }();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstanceRecord* a = Make(1, 1, 1);
+        InstanceRecord* b = Make(1, 2, 2);
+        InstanceRecord* p = Make(1, 3, 3);
+        Var(a, 301).value->AssignString(std::u32string(25000, U'a'));
+        Var(b, 301).value->AssignString(std::u32string(25000, U'b'));
+        Var(p, 301).value->AssignString(U"p");
+        const size_t base = RoomInstanceBytes(StateBytes(), RoomsSectionOffset());
+        ASSERT_LT(base, kRoomInstanceBufferSize);
+        Var(p, 301).value->AssignString(std::u32string(2 + (kRoomInstanceBufferSize - base) / 4, U'p'));
+        ASSERT_GT(RoomInstanceBytes(StateBytes(), RoomsSectionOffset()), kRoomInstanceBufferSize);
+        ASSERT_LE(RoomInstanceBytes(StateBytes(), RoomsSectionOffset()), kRoomInstanceBufferSize + 4);
+        game.Log().clear();
+        const uint64_t written = InstanceTablesWritten();
+        InHandler([&] {
+            if (c.during) held = &Var(p, 301);
+            EXPECT_FALSE(SaveGameState(U"tempsave.sav"));
+            if (c.during) c.during(a, b, p);
+        });
+        if (c.between) c.between(a, b, p);
+        const uint64_t counted = InstanceTablesCounted();
+        bool saved = false;
+        InHandler([&] { saved = SaveGameState(U"tempsave.sav"); });
+        EXPECT_EQ(saved, c.saved);
+        if (c.saved) {
+            EXPECT_EQ(Saved(), StateBytes());
+        } else {
+            EXPECT_EQ(InstanceTablesWritten(), written);  // both refused unwritten
+            EXPECT_EQ(InstanceTablesCounted(), counted);  // the second walked no table
+            ASSERT_EQ(game.Log().size(), 2u);
+            EXPECT_EQ(game.Log()[0].text, RefusalLine("a room's instances exceed its block"));
+            EXPECT_EQ(game.Log()[1].text, game.Log()[0].text);
+            EXPECT_EQ(Saved(), older);
+        }
+        for (InstanceRecord* r : std::vector<InstanceRecord*>(Objects().StepList().begin(), Objects().StepList().end()))
+            if (r->instanceId != 100001 && r->destroyed == 0) Destroy(r);
+        FlushPendingDestroys();
+        ASSERT_TRUE(SaveGameState(U"tempsave.sav"));
+    }
+}
+
+// The other way: the room 5 to 8 bytes within its block and saved, an alarm
+// made for one of its instances (its table not reached) or a text written
+// two characters longer takes it past the block, and the next save is
+// refused without writing any instance.
+TEST_F(GameState, ASavedRoomGrownPastItsBlockIsRefusedUnwritten) {
+    struct Case {
+        const char* what;
+        std::function<void(InstanceRecord*)> grow;
+    } cases[] = {
+        {"an alarm made", [](InstanceRecord* r) { r->table->GetAlarms()->GetOrCreate(4)->Set(30); }},
+        {"a text written two characters longer", [&](InstanceRecord* r) { Var(r, 301).value->GetString()->append(U"qq"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstanceRecord* a = Make(1, 1, 1);
+        InstanceRecord* p = Make(1, 3, 3);
+        Var(a, 301).value->AssignString(std::u32string(50000, U'a'));
+        Var(p, 301).value->AssignString(U"p");
+        const size_t base = RoomInstanceBytes(StateBytes(), RoomsSectionOffset());
+        ASSERT_LT(base, kRoomInstanceBufferSize);
+        Var(p, 301).value->AssignString(std::u32string(1 + (kRoomInstanceBufferSize - 5 - base) / 4, U'p'));
+        ASSERT_LE(RoomInstanceBytes(StateBytes(), RoomsSectionOffset()), kRoomInstanceBufferSize - 5);
+        ASSERT_GE(RoomInstanceBytes(StateBytes(), RoomsSectionOffset()), kRoomInstanceBufferSize - 8);
+        bool saved = false;
+        InHandler([&] { saved = SaveGameState(U"tempsave.sav"); });
+        ASSERT_TRUE(saved);
+        const std::vector<uint8_t> older = Saved();
+        c.grow(p);
+        ASSERT_GT(RoomInstanceBytes(StateBytes(), RoomsSectionOffset()), kRoomInstanceBufferSize);
+        game.Log().clear();
+        const uint64_t written = InstanceTablesWritten();
+        InHandler([&] { saved = SaveGameState(U"tempsave.sav"); });
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(InstanceTablesWritten(), written);
+        ASSERT_EQ(game.Log().size(), 1u);
+        EXPECT_EQ(game.Log()[0].text, RefusalLine("a room's instances exceed its block"));
+        EXPECT_EQ(Saved(), older);
+        Destroy(a);
+        Destroy(p);
+        FlushPendingDestroys();
+    }
 }
 
 TEST_F(GameState, DamagedFilesAreRefusedWhole) {

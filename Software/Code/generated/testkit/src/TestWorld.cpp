@@ -1,10 +1,14 @@
 #include "vgame/TestWorld.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <sstream>
 #include <type_traits>
@@ -122,58 +126,115 @@ std::string Number(double v) {
 //
 // Calls are kept compact (the drawing state and the sprite's numbers) and
 // turned into text only when the trace is read: a frame whose trace nobody
-// reads costs no formatting.
+// reads costs no formatting. The drawing state is kept once for the calls
+// that follow it until it changes, and an entry is the numbers of a sprite:
+// a frame of the soak room's first draws makes hundreds of thousands of them,
+// each written once and read by nobody, so the fewer bytes the better. A row
+// of tiles (the same sprite, frame, colour, row and state, each x the one
+// before plus the same step, bit for bit) is one entry, its lines written
+// from the first x by the same additions.
 class DrawRecorder {
 public:
+    DrawRecorder() {
+        // The list of the world made before on this thread, emptied: its
+        // room is reused, not faulted in again while it grows.
+        entries_.swap(Spare());
+        entries_.clear();
+    }
+    ~DrawRecorder() {
+        entries_.clear();
+        if (entries_.capacity() > Spare().capacity()) entries_.swap(Spare());
+    }
+    DrawRecorder(const DrawRecorder&) = delete;
+    DrawRecorder& operator=(const DrawRecorder&) = delete;
+
     const char* blend = "normal";
     int32_t font = -1, halign = 0, valign = 0;
     std::vector<int32_t> targets;
     std::vector<TestWorld::SpriteShape>* shapes = nullptr;  // kept only while asked for
+    // The world's shape service and its colour, which only its SetColor and
+    // SetAlpha change (RecordedShapes): read here instead of asked for.
+    const vrt::ShapeService* shapeService = nullptr;
+    vrt::Rgba shapeColour{};
 
     void Line(std::string line) {
-        Entry& e = Push();
-        e.text = textBase_ + texts_.size();
+        Entry& e = Push(Kind::kText);
+        e.index = static_cast<uint32_t>(texts_.size());
         texts_.push_back(std::move(line));
     }
     // A coloured circle, its line written when read.
     void Circle(float x, float y, float radius, const vrt::Rgba& centre, const vrt::Rgba& edge) {
-        Entry& e = Push();
-        e.kind = Kind::kCircle;
+        Entry& e = Push(Kind::kCircle);
+        e.index = static_cast<uint32_t>(circles_.size());
         e.x = x;
         e.y = y;
-        e.radius = radius;
-        e.spriteColour = centre;
-        e.edgeColour = edge;
+        e.colour = centre;
+        circles_.push_back(CircleRest{radius, edge});
     }
     void Sprite(const vrt::SpriteSlot& slot, const vrt::SpriteItem& item) {
-        Entry& e = Push();
-        e.kind = Kind::kSprite;
-        e.spriteIndex = slot.spriteIndex;
-        e.frame = item.frame;
-        e.x = item.x;
-        e.y = item.y;
-        e.spriteColour = vrt::Rgba{item.colors[0][0], item.colors[0][1], item.colors[0][2], item.colors[0][3]};
+        const vrt::Rgba colour{item.colors[0][0], item.colors[0][1], item.colors[0][2], item.colors[0][3]};
+        if (!Extends(slot.spriteIndex, item, colour)) {
+            Entry& e = Push(Kind::kSprite);
+            e.index = static_cast<uint32_t>(slot.spriteIndex);
+            e.frame = item.frame;
+            e.x = item.x;
+            e.y = item.y;
+            e.colour = colour;
+            e.lastX = item.x;
+        }
         if (shapes != nullptr)
             shapes->push_back(TestWorld::SpriteShape{slot.spriteIndex, item.frame, item.x, item.y, item.width,
                                                      item.height, item.angle * 180.0 / 3.141592653589793,
-                                                     item.colors[0][3], Hex(e.spriteColour)});
+                                                     item.colors[0][3], Hex(colour)});
+    }
+    // A kit recorder's drawing call kept as its numbers, its line written
+    // when read by a kit recorder of its own (the same words and numbers).
+    struct Call {
+        enum What : uint8_t {
+            kRect, kRectColored, kTriangle, kLine, kLineWidth, kTextTransformed, kSurface, kSurfaceExt, kSurfacePart
+        };
+        Call(What w, std::initializer_list<float> numbers, std::initializer_list<vrt::Rgba> colours, int32_t surface = 0,
+             vrt::ScriptString drawn = {})
+            : what(w), id(surface), text(std::move(drawn)) {
+            std::copy(numbers.begin(), numbers.end(), f);
+            std::copy(colours.begin(), colours.end(), c);
+        }
+        What what;
+        float f[9] = {};
+        vrt::Rgba c[4] = {};
+        int32_t id = 0;
+        vrt::ScriptString text;
+    };
+    void Draw(Call call) {
+        Entry& e = Push(Kind::kCall);
+        e.index = static_cast<uint32_t>(calls_.size());
+        calls_.push_back(std::move(call));
     }
     // Moves the lines a kit recorder appended since the last call.
     void Take(std::vector<std::string>& calls) {
         for (std::string& call : calls) Line("draw " + call);
         calls.clear();
     }
-    size_t Count() const { return entries_.size(); }
+    // The entries so far; the calls after this go into entries of their own.
+    size_t Count() {
+        sealed_ = entries_.size();
+        return entries_.size();
+    }
     // The next line read starts with its state line (after a gap in the trace).
     void ForgetState() { last_.clear(); }
     // The lines of entries [begin, end), state lines included.
     void Format(size_t begin, size_t end, std::vector<std::string>& out) {
         for (size_t i = begin; i < end; ++i) {
             const Entry& e = entries_[i];
-            std::string state = StateText(e);
+            std::string state = StateText(states_[e.state]);
             if (state != last_) out.push_back(state);
             last_ = std::move(state);
-            out.push_back(EntryText(e));
+            if (e.kind != Kind::kSprite) {
+                out.push_back(EntryText(e));
+                continue;
+            }
+            double x = e.x;
+            for (uint32_t k = 0; k < e.count; ++k, x += e.step) out.push_back(SpriteText(e, x));
         }
     }
     // Drops the first `count` entries (formatted, or read by nobody: then the
@@ -181,12 +242,28 @@ public:
     // would have).
     void Drop(size_t count, bool unread) {
         if (count == 0) return;
-        if (unread) last_ = StateText(entries_[count - 1]);
-        size_t texts = 0;
-        for (size_t i = 0; i < count; ++i) texts += entries_[i].kind == Kind::kText ? 1 : 0;
+        if (unread) last_ = StateText(states_[entries_[count - 1].state]);
+        size_t texts = 0, circles = 0, calls = 0;
+        for (size_t i = 0; i < count; ++i) {
+            texts += entries_[i].kind == Kind::kText ? 1 : 0;
+            circles += entries_[i].kind == Kind::kCircle ? 1 : 0;
+            calls += entries_[i].kind == Kind::kCall ? 1 : 0;
+        }
         texts_.erase(texts_.begin(), texts_.begin() + static_cast<std::ptrdiff_t>(texts));
-        textBase_ += texts;
+        circles_.erase(circles_.begin(), circles_.begin() + static_cast<std::ptrdiff_t>(circles));
+        calls_.erase(calls_.begin(), calls_.begin() + static_cast<std::ptrdiff_t>(calls));
         entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(count));
+        sealed_ = sealed_ > count ? sealed_ - count : 0;
+        // The states before the first entry left go; the last one stays, for
+        // the next call made in it.
+        const uint32_t firstState = entries_.empty() ? static_cast<uint32_t>(states_.size() - 1) : entries_.front().state;
+        states_.erase(states_.begin(), states_.begin() + firstState);
+        for (Entry& e : entries_) {
+            e.state -= firstState;
+            if (e.kind == Kind::kText) e.index -= static_cast<uint32_t>(texts);
+            if (e.kind == Kind::kCircle) e.index -= static_cast<uint32_t>(circles);
+            if (e.kind == Kind::kCall) e.index -= static_cast<uint32_t>(calls);
+        }
     }
     static std::string Hex(const vrt::Rgba& c) {
         auto byte = [](float v) { return static_cast<int>(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
@@ -196,88 +273,174 @@ public:
     }
 
 private:
-    enum class Kind { kText, kSprite, kCircle };
-    struct Entry {
-        // The drawing state when the call was made.
+    enum class Kind : uint8_t { kText, kSprite, kCircle, kCall };
+    // The drawing state when a call was made.
+    struct State {
         int32_t view = 0, target = -1, font = -1, halign = 0, valign = 0;
         const char* blend = "normal";
         vrt::Rgba colour{};
-        // A sprite's or a circle's numbers (a circle's centre colour in
-        // spriteColour), or the number of the call's text (texts_). Plain
-        // numbers only: a frame of the soak room's first draws makes
-        // hundreds of thousands, and the list grows by copying its bytes.
+        bool operator==(const State& o) const {
+            return view == o.view && target == o.target && font == o.font && halign == o.halign &&
+                   valign == o.valign && blend == o.blend && Same(colour, o.colour);
+        }
+    };
+    // A call: its state (states_), and a sprite's numbers, or the number of
+    // its text (texts_) or of a circle's radius and edge colour (circles_),
+    // a circle's centre and centre colour here. Plain numbers only: the list
+    // grows by copying its bytes.
+    // A sprite entry is a row of `count` calls at x, x + step, ... (lastX the
+    // last one's).
+    struct Entry {
+        uint32_t state = 0;
         Kind kind = Kind::kText;
-        int32_t spriteIndex = 0, frame = 0;
-        double x = 0, y = 0;
-        float radius = 0;
-        vrt::Rgba spriteColour{}, edgeColour{};
-        size_t text = 0;
+        uint32_t index = 0;  // the sprite's, or the text's or the circle's
+        int32_t frame = 0;
+        uint32_t count = 1;
+        double x = 0, y = 0, step = 0, lastX = 0;
+        vrt::Rgba colour{};
+    };
+    // Equal bit for bit (a -0 prints apart from a 0).
+    static bool Same(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+    static bool Same(const vrt::Rgba& a, const vrt::Rgba& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+    // The call made the next of the last entry's row: the same sprite, frame,
+    // row, colour and state, its x the last one's plus the row's step.
+    bool Extends(int32_t spriteIndex, const vrt::SpriteItem& item, const vrt::Rgba& colour) {
+        if (entries_.size() <= sealed_) return false;
+        Entry& last = entries_.back();
+        if (last.kind != Kind::kSprite || last.index != static_cast<uint32_t>(spriteIndex) ||
+            last.frame != item.frame || !Same(last.y, item.y) || !Same(last.colour, colour) ||
+            last.state + 1 != states_.size() || !(states_.back() == Current()))
+            return false;
+        const double step = last.count == 1 ? item.x - last.x : last.step;
+        if (!Same(last.lastX + step, item.x)) return false;
+        last.step = step;
+        last.lastX = item.x;
+        ++last.count;
+        return true;
+    }
+    State Current() const {
+        vrt::RoomManager* rooms = vrt::Rooms();
+        State s;
+        s.view = rooms != nullptr ? rooms->LastView() : 0;
+        s.target = targets.empty() ? -1 : targets.back();
+        s.blend = blend;
+        vrt::ShapeService& service = vrt::Shapes();
+        s.colour = &service == shapeService ? shapeColour : service.GetColor();
+        s.font = font;
+        s.halign = halign;
+        s.valign = valign;
+        return s;
+    }
+    struct CircleRest {
+        float radius;
+        vrt::Rgba edge;
     };
     static_assert(std::is_trivially_copyable_v<Entry>);
-    Entry& Push() {
+    static std::vector<Entry>& Spare() {
+        thread_local std::vector<Entry> spare;
+        return spare;
+    }
+    Entry& Push(Kind kind) {
+        const State s = Current();
+        if (states_.empty() || !(states_.back() == s)) states_.push_back(s);
         Entry& e = entries_.emplace_back();
-        vrt::RoomManager* rooms = vrt::Rooms();
-        e.view = rooms != nullptr ? rooms->LastView() : 0;
-        e.target = targets.empty() ? -1 : targets.back();
-        e.blend = blend;
-        e.colour = vrt::Shapes().GetColor();
-        e.font = font;
-        e.halign = halign;
-        e.valign = valign;
+        e.kind = kind;
+        e.state = static_cast<uint32_t>(states_.size() - 1);
         return e;
     }
-    static std::string StateText(const Entry& e) {
+    static std::string StateText(const State& s) {
         char state[160];
         std::snprintf(state, sizeof state, "state view %d target %d blend %s colour %s alpha %g font %d halign %d valign %d",
-                      e.view, e.target, e.blend, Hex(e.colour).c_str(), static_cast<double>(e.colour.alpha), e.font,
-                      e.halign, e.valign);
+                      s.view, s.target, s.blend, Hex(s.colour).c_str(), static_cast<double>(s.colour.alpha), s.font,
+                      s.halign, s.valign);
         return state;
     }
     std::string EntryText(const Entry& e) const {
         switch (e.kind) {
-            case Kind::kSprite: return SpriteText(e);
-            case Kind::kCircle:
+            case Kind::kSprite: return SpriteText(e, e.x);
+            case Kind::kCircle: {
+                const CircleRest& c = circles_[e.index];
                 return "draw " + vrtkit::RecordingShapes::CircleColoredLine(static_cast<float>(e.x),
-                                                                            static_cast<float>(e.y), e.radius,
-                                                                            e.spriteColour, e.edgeColour);
+                                                                            static_cast<float>(e.y), c.radius,
+                                                                            e.colour, c.edge);
+            }
+            case Kind::kCall: return "draw " + CallText(calls_[e.index]);
             case Kind::kText: break;
         }
-        return texts_[e.text - textBase_];
+        return texts_[e.index];
     }
-    static std::string SpriteText(const Entry& e) {
-        std::string line = "draw sprite " + std::to_string(e.spriteIndex) + " frame " + std::to_string(e.frame) +
-                           " at " + Number(e.x) + " " + Number(e.y);
-        if (!(e.spriteColour == vrt::Rgba{})) {
+    static std::string CallText(const Call& c) {
+        const float* f = c.f;
+        vrtkit::RecordingShapes shapes;
+        vrtkit::RecordingFonts fonts;
+        vrtkit::RecordingSurfaces surfaces;
+        switch (c.what) {
+            case Call::kRect:
+                shapes.SetColor(c.c[0].red, c.c[0].green, c.c[0].blue);
+                shapes.SetAlpha(c.c[0].alpha);
+                shapes.DrawRectangle(f[0], f[1], f[2], f[3]);
+                break;
+            case Call::kRectColored: shapes.DrawRectangleColored(f[0], f[1], f[2], f[3], c.c); break;
+            case Call::kTriangle: shapes.DrawTriangle(f[0], f[1], f[2], f[3], f[4], f[5], c.c); break;
+            case Call::kLine: shapes.DrawLineColored(f[0], f[1], f[2], f[3], c.c[0], c.c[1]); break;
+            case Call::kLineWidth: shapes.DrawLineWidthColored(f[0], f[1], f[2], f[3], f[4], c.c[0], c.c[1]); break;
+            case Call::kTextTransformed:
+                fonts.DrawTextTransformed(f[0], f[1], c.text, f[2], f[3], f[4]);
+                return fonts.calls.back();
+            case Call::kSurface: surfaces.DrawSurface(c.id, f[0], f[1]); return surfaces.calls.back();
+            case Call::kSurfaceExt:
+                surfaces.DrawSurfaceExt(c.id, f[0], f[1], f[2], f[3], c.c[0]);
+                return surfaces.calls.back();
+            case Call::kSurfacePart:
+                surfaces.DrawSurfacePart(c.id, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], c.c[0]);
+                return surfaces.calls.back();
+        }
+        return shapes.calls.back();
+    }
+    static std::string SpriteText(const Entry& e, double x) {
+        std::string line = "draw sprite " + std::to_string(static_cast<int32_t>(e.index)) + " frame " +
+                           std::to_string(e.frame) + " at " + Number(x) + " " + Number(e.y);
+        if (!(e.colour == vrt::Rgba{})) {
             char extra[48];
-            std::snprintf(extra, sizeof extra, " colour %s alpha %g", Hex(e.spriteColour).c_str(),
-                          static_cast<double>(e.spriteColour.alpha));
+            std::snprintf(extra, sizeof extra, " colour %s alpha %g", Hex(e.colour).c_str(),
+                          static_cast<double>(e.colour.alpha));
             line += extra;
         }
         return line;
     }
     std::vector<Entry> entries_;
-    // The texts of the text entries, in order; the first is number textBase_.
+    std::vector<State> states_;
+    // The texts of the text entries and the rest of the circles, in order.
     std::vector<std::string> texts_;
-    size_t textBase_ = 0;
+    std::vector<CircleRest> circles_;
+    std::vector<Call> calls_;
+    size_t sealed_ = 0;  // entries before this one are counted in a range: none grows
     std::string last_;
 };
 
 class RecordedShapes : public vrt::ShapeService {
 public:
-    RecordedShapes(vrtkit::RecordingShapes& inner, DrawRecorder& rec) : inner_(inner), rec_(rec) {}
-    void SetColor(float r, float g, float b) override { inner_.SetColor(r, g, b); }
-    void SetAlpha(float a) override { inner_.SetAlpha(a); }
+    RecordedShapes(vrtkit::RecordingShapes& inner, DrawRecorder& rec) : inner_(inner), rec_(rec) {
+        rec.shapeService = this;
+        rec.shapeColour = inner.GetColor();
+    }
+    void SetColor(float r, float g, float b) override {
+        inner_.SetColor(r, g, b);
+        rec_.shapeColour = inner_.GetColor();
+    }
+    void SetAlpha(float a) override {
+        inner_.SetAlpha(a);
+        rec_.shapeColour = inner_.GetColor();
+    }
     vrt::Rgba GetColor() override { return inner_.GetColor(); }
     void SetBlendNormal() override { Blend("normal", &vrt::ShapeService::SetBlendNormal); }
     void SetBlendAdditive() override { Blend("additive", &vrt::ShapeService::SetBlendAdditive); }
     void SetBlendSubtractive() override { Blend("subtractive", &vrt::ShapeService::SetBlendSubtractive); }
     void DrawRectangle(float x, float y, float w, float h) override {
-        inner_.DrawRectangle(x, y, w, h);
-        rec_.Take(inner_.calls);
+        rec_.Draw(DrawRecorder::Call(DrawRecorder::Call::kRect, {x, y, w, h}, {inner_.GetColor()}));
     }
     void DrawRectangleColored(float x, float y, float w, float h, const vrt::Rgba c[4]) override {
-        inner_.DrawRectangleColored(x, y, w, h, c);
-        rec_.Take(inner_.calls);
+        rec_.Draw(DrawRecorder::Call(DrawRecorder::Call::kRectColored, {x, y, w, h}, {c[0], c[1], c[2], c[3]}));
     }
     void DrawCircle(float x, float y, float r) override {
         inner_.DrawCircle(x, y, r);
@@ -289,17 +452,14 @@ public:
         rec_.Circle(x, y, r, centre, edge);
     }
     void DrawTriangle(float x1, float y1, float x2, float y2, float x3, float y3, const vrt::Rgba c[3]) override {
-        inner_.DrawTriangle(x1, y1, x2, y2, x3, y3, c);
-        rec_.Take(inner_.calls);
+        rec_.Draw(DrawRecorder::Call(DrawRecorder::Call::kTriangle, {x1, y1, x2, y2, x3, y3}, {c[0], c[1], c[2]}));
     }
     void DrawLineColored(float x1, float y1, float x2, float y2, const vrt::Rgba& a, const vrt::Rgba& b) override {
-        inner_.DrawLineColored(x1, y1, x2, y2, a, b);
-        rec_.Take(inner_.calls);
+        rec_.Draw(DrawRecorder::Call(DrawRecorder::Call::kLine, {x1, y1, x2, y2}, {a, b}));
     }
     void DrawLineWidthColored(float x1, float y1, float x2, float y2, float w, const vrt::Rgba& a,
                               const vrt::Rgba& b) override {
-        inner_.DrawLineWidthColored(x1, y1, x2, y2, w, a, b);
-        rec_.Take(inner_.calls);
+        rec_.Draw(DrawRecorder::Call(DrawRecorder::Call::kLineWidth, {x1, y1, x2, y2, w}, {a, b}));
     }
 
 private:
@@ -335,8 +495,7 @@ public:
         rec_.Take(inner_.calls);
     }
     void DrawTextTransformed(float x, float y, const vrt::ScriptString& text, float xs, float ys, float a) override {
-        inner_.DrawTextTransformed(x, y, text, xs, ys, a);
-        rec_.Take(inner_.calls);
+        rec_.Draw(DrawRecorder::Call(DrawRecorder::Call::kTextTransformed, {x, y, xs, ys, a}, {}, 0, text));
     }
     double GetStringWidth(const vrt::ScriptString& t) override { return inner_.GetStringWidth(t); }
     double GetStringHeight(const vrt::ScriptString& t) override { return inner_.GetStringHeight(t); }
@@ -351,17 +510,14 @@ public:
     RecordedSurfaces(vrtkit::RecordingSurfaces& inner, DrawRecorder& rec) : inner_(inner), rec_(rec) {}
     bool SurfaceExists(int32_t id) override { return inner_.SurfaceExists(id); }
     void DrawSurface(int32_t id, float x, float y) override {
-        inner_.DrawSurface(id, x, y);
-        rec_.Take(inner_.calls);
+        rec_.Draw(DrawRecorder::Call(DrawRecorder::Call::kSurface, {x, y}, {}, id));
     }
     void DrawSurfaceExt(int32_t id, float x, float y, float xs, float ys, const vrt::Rgba& c) override {
-        inner_.DrawSurfaceExt(id, x, y, xs, ys, c);
-        rec_.Take(inner_.calls);
+        rec_.Draw(DrawRecorder::Call(DrawRecorder::Call::kSurfaceExt, {x, y, xs, ys}, {c}, id));
     }
     void DrawSurfacePart(int32_t id, float l, float t, float w, float h, float x, float y, float xs, float ys,
                          const vrt::Rgba& c) override {
-        inner_.DrawSurfacePart(id, l, t, w, h, x, y, xs, ys, c);
-        rec_.Take(inner_.calls);
+        rec_.Draw(DrawRecorder::Call(DrawRecorder::Call::kSurfacePart, {l, t, w, h, x, y, xs, ys}, {c}, id));
     }
     void SetTarget(int32_t id) override {
         inner_.SetTarget(id);

@@ -273,11 +273,14 @@ TEST_P(Soak, EveryObjectUnderRandomInputForSixHundredFrames) {
     RecordProperty("soak_room_requests_held", heldRequests);
     // The records nobody reads are dropped each frame, so what the process
     // holds stays flat over the last 400 frames (a leak of a couple of KB a
-    // frame shows as most of a megabyte).
+    // frame shows as most of a megabyte). Without a leak the pages first
+    // touched after frame 200 still move with the program's layout: 252 to
+    // 276 KB on the pack's keyboard run of seed 777 across builds of the same
+    // records.
     const long residentAt600 = ResidentKb();
     if (!kSanitized && residentAt200 > 0 && residentAt600 > 0) {
         RecordProperty("soak_resident_growth_kb", static_cast<int>(residentAt600 - residentAt200));
-        EXPECT_LE(residentAt600 - residentAt200, 256) << "resident size " << residentAt200 << " KB at frame 200, "
+        EXPECT_LE(residentAt600 - residentAt200, 320) << "resident size " << residentAt200 << " KB at frame 200, "
                                                       << residentAt600 << " KB at frame 600";
     }
     // The room ends: its instances go, and with them their instance tables,

@@ -106,6 +106,9 @@ public:
     AlarmCounter* GetOrCreate(uint32_t number);
     AlarmCounter* Find(uint32_t number) const;
     size_t Length() const { return counters_.size(); }
+    // How many counters were made: none is ever taken away, so the same
+    // number means the same counters.
+    uint32_t Made() const { return made_; }
     void TickAll();
     void Write(ByteStream& stream) const;
     bool Read(ByteStream& stream);
@@ -115,6 +118,7 @@ public:
 private:
     int32_t owner_ = -1;
     std::vector<AlarmCounter*> counters_;
+    uint32_t made_ = 0;
 };
 
 // Runs the alarm event of the instance with that id, when it exists.

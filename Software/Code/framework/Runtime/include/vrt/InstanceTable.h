@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "vrt/Reach.h"
 #include "vrt/Value.h"
 
 namespace vrt {
@@ -122,6 +123,22 @@ void ResetInstanceRecord(InstanceRecord* record);
 // Marks the record's collision body as moved (through the object manager).
 void MarkInstanceMoved(InstanceRecord* record);
 
+// What the save's count of the current room's instances (GameState.cpp)
+// found of a table whose values it follows exactly from the table alone
+// (numbers, strings, object, sprite and room indices, colours, paths, the
+// table's own alarms; each held by its holder alone), kept while the table is
+// not reached again (vrt/Reach.h) and its alarms are the same: the bytes of
+// its variables and end marker as written, and what reading them would take
+// from the pools.
+// (Such a table takes no instance table from the pools: it holds none.)
+struct KeptCount {
+    uint64_t stamp = 0;  // the table's stamp (Reached) when counted; 0: nothing kept
+    uint32_t bytes = 0;  // under a room's block
+    uint16_t values = 0;
+    uint16_t holders = 0;
+    uint16_t alarmsMade = 0;
+};
+
 class InstanceVariableTable {
 public:
     InstanceVariableTable();
@@ -176,6 +193,13 @@ public:
     ValueHandle* PeekHolder(int32_t variable) const;
     ValueHandle* CreateHolder(int32_t variable);
 
+    // The clock (vrt/Reach.h) when the table's variables were last reached:
+    // a holder looked up or made, a mirrored value's handle, a setter, a
+    // binding, a read, the teardown. The save's count reads it without
+    // reaching the table.
+    uint64_t Reached() const { return reached_; }
+    KeptCount& Kept() { return kept_; }
+
 private:
     void StoreMirroredReal(int slot, double value);
     void StoreMirroredInt(int slot, int32_t value);
@@ -189,6 +213,7 @@ private:
     // A held variable's bit in held_ (the holders that exist): the walks
     // over every variable (teardown, the save) visit only those, in order.
     void MarkHeld(int32_t variable) { held_[variable >> 6] |= uint64_t{1} << (variable & 63); }
+    void Reach() const { reached_ = reach::clock; }
 
     uint8_t bound_ = 0;
     int32_t id_ = -1;
@@ -200,6 +225,8 @@ private:
     ScriptValue self_;
     AlarmArray* alarms_ = nullptr;
     ValueHandle mirrored_[kMirroredCount] = {};
+    mutable uint64_t reached_ = 0;
+    KeptCount kept_;
 };
 
 // Instance tables written into a stream by this thread so far (InstanceVariableTable::Write): the

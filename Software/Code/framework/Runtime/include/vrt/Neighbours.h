@@ -16,6 +16,7 @@
 
 #include "vrt/DataRecords.h"
 #include "vrt/Host.h"
+#include "vrt/Reach.h"
 
 namespace vrt {
 
@@ -38,6 +39,7 @@ public:
 
     explicit operator bool() const { return function_ != nullptr || bound_ != nullptr; }
     void operator()(InstanceVariableTable* self, InstanceVariableTable* other) const {
+        HandlerReach running;
         if (bound_ != nullptr) bound_(context_, self, other);
         else if (function_ != nullptr) function_(self, other);
     }

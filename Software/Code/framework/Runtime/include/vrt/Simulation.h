@@ -78,5 +78,9 @@ bool CheckGameState(const uint8_t* data, size_t size, std::string* reason);
 // at a time, and gives back what each took; it decides what the scan leaves.
 bool ScanGameState(const uint8_t* data, size_t size, std::string* reason);
 bool ReadGameStateBack(const uint8_t* data, size_t size, std::string* reason);
+// Instance tables whose variables this thread's saves walked to count them
+// (a table whose kept count stood for its walk is not one): the count a test
+// reads to tell which instances a save looked at again.
+uint64_t InstanceTablesCounted();
 
 }  // namespace vrt
