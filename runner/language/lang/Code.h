@@ -279,6 +279,60 @@ struct CODE_SWITCH {
 inline int32_t CODE_SWITCH_ENTRY(const RTOKEN& node) { return node.index - 1; }
 inline void CODE_SET_SWITCH_ENTRY(RTOKEN& node, int32_t entry) { node.index = entry + 1; }
 
+// A leaf script of numbers (CCODE::leaf): a program whose block holds only
+// var statements, stores (`=` and the compound ones) into locals by their
+// slots, ifs (with or without an else) of such statements and returns of an
+// expression, its last statement a return; whose expressions are only
+// constant plain numbers, argument variables by their slots, locals by their
+// slots stored on every path to the read, and unary and binary operators
+// without a call below them. The compiler writes it as a short linear code of
+// three-address operations over a file of registers of doubles, which a
+// script call runs without an execution of its own (see the interpreter's
+// runLeaf); the code gives up (and the call runs the script the usual way)
+// where an argument it reads is not a plain number or an operator fails.
+// Registers: argument slot k in register k, the constants from
+// CODE_LEAF_CONSTANTS on, then the locals by their slots, then the
+// temporaries, CODE_LEAF_REGISTERS at most.
+inline constexpr uint32_t CODE_LEAF_CONSTANTS = 16;
+inline constexpr uint32_t CODE_LEAF_REGISTERS = 64;
+inline constexpr uint32_t CODE_LEAF_OPERATIONS = 256;
+// The operations: `dst = a op b` (+, -, *, / by a divisor other than 0, mod,
+// any other binary operator `token` by REALOPERATION); `dst = -a`, any other
+// unary operator `token` by REALUNARYOPERATION; `dst = a`; a jump to
+// operation `token`; a jump there unless the comparison of a and b holds
+// (as comparisonHolds decides it on a - b), or unless a is above 0.5 (an if's
+// other tests); the return of a.
+enum CODE_LEAF_CODE : uint8_t {
+    CODE_LEAF_ADD,
+    CODE_LEAF_SUBTRACT,
+    CODE_LEAF_MULTIPLY,
+    CODE_LEAF_DIVIDE,
+    CODE_LEAF_MOD,
+    CODE_LEAF_BINARY,
+    CODE_LEAF_NEGATE,
+    CODE_LEAF_UNARY,
+    CODE_LEAF_MOVE,
+    CODE_LEAF_JUMP,
+    CODE_LEAF_UNLESS_LESS,
+    CODE_LEAF_UNLESS_LESSEQUAL,
+    CODE_LEAF_UNLESS_EQUAL,
+    CODE_LEAF_UNLESS_NOTEQUAL,
+    CODE_LEAF_UNLESS_GREATEREQUAL,
+    CODE_LEAF_UNLESS_GREATER,
+    CODE_LEAF_UNLESS_TRUE,
+    CODE_LEAF_RETURN,
+};
+struct CODE_LEAF_OPERATION {
+    uint8_t code = CODE_LEAF_RETURN;
+    uint8_t dst = 0, a = 0, b = 0;
+    int32_t token = 0;  // an operator's token, or a jump's target
+};
+struct CODE_LEAF {
+    std::vector<CODE_LEAF_OPERATION> operations;  // empty: not a leaf script
+    std::vector<double> constants;                // the registers from CODE_LEAF_CONSTANTS on
+    uint32_t arguments = 0;                       // bit k: argument slot k is read
+};
+
 // Resets a node to "initialised, not filled": kind -1, no children.
 void CODE_TOKEN_INIT(RTOKEN& node, int32_t position);
 // Frees a subtree: no children, kind -1, value real (its real part kept) with
@@ -318,6 +372,8 @@ public:
     std::vector<CODE_FIRST_STORE> firstStores;
     // The labels of each switch statement (see CODE_SWITCH).
     std::vector<CODE_SWITCH> switches;
+    // The code of a leaf script of numbers (see CODE_LEAF).
+    CODE_LEAF leaf;
 };
 
 // The sixteen argument slots of the running script call, or outside any

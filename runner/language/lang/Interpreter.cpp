@@ -50,13 +50,23 @@ public:
         return ask(index);
     }
     // The code of a script this execution asked for already, when it is a
-    // compiled program of statements (none for any other: Find tells). A
-    // code compiled stays compiled, its kind and tree as they are, for as
-    // long as the host gives it.
+    // compiled program of statements (none for any other: Find tells) and not
+    // a leaf script of numbers (see CODE_LEAF). A code compiled stays
+    // compiled, its kind, tree and leaf code as they are, for as long as the
+    // host gives it.
     [[gnu::always_inline]] static const CCODE* Program(int32_t index) {
         const auto at = static_cast<uint32_t>(index);
         if (at < kSlots && entries_[at].generation == generation_) [[likely]]
             return entries_[at].program;
+        return nullptr;
+    }
+    // The same for a compiled program that is a leaf script of numbers (apart
+    // from Program's, so that the calls of the other scripts test nothing
+    // more).
+    [[gnu::always_inline]] static const CCODE* Leaf(int32_t index) {
+        const auto at = static_cast<uint32_t>(index);
+        if (at < kSlots && entries_[at].generation == generation_) [[likely]]
+            return entries_[at].leaf;
         return nullptr;
     }
 
@@ -64,7 +74,8 @@ private:
     struct Entry {
         uint64_t generation = 0;  // never one of the executions' (they count from 1)
         const CCODE* code = nullptr;
-        const CCODE* program = nullptr;  // the code, when a compiled program of statements
+        const CCODE* program = nullptr;  // the code, when a compiled program of statements but a leaf
+        const CCODE* leaf = nullptr;     // the code, when a compiled program that is a leaf
     };
     [[gnu::noinline]] static Found ask(int32_t index) {
         const CCODE* code = nullptr;
@@ -74,7 +85,9 @@ private:
         if (index >= 0 && index < RESOURCE_LIST_LIMIT) {
             const bool program =
                 code && code->compiled && code->kind == CODE_KIND_PROGRAM && code->tree.kind == NODE_BLOCK;
-            entries_[static_cast<size_t>(index)] = {generation_, code, program ? code : nullptr};
+            const bool leaf = program && !code->leaf.operations.empty();
+            entries_[static_cast<size_t>(index)] = {generation_, code, program && !leaf ? code : nullptr,
+                                                    leaf ? code : nullptr};
         }
         return {true, code};
     }
@@ -208,6 +221,88 @@ class Execution;
     case TK_GREATEREQUAL: return difference >= 0.0;
     default: return difference > 0.0;
     }
+}
+
+// The run of a leaf script of numbers (see CODE_LEAF) called with the slots
+// `slots` (sixteen: the first argc its arguments, every other real 0): true
+// with the value it returns in `out`; false where it gives up, an argument
+// it reads not being a plain number or an operator failing (a division by 0
+// and the like). Each operator gives what the number form gives for plain
+// numbers: +, -, * and / (by anything but 0) in place, mod by wholeRemainder
+// where that takes the pair, the rest by REALOPERATION and
+// REALUNARYOPERATION, and an if's test as ifForm and ifGeneral decide it.
+// Why giving up anywhere is safe: a leaf run has no effect outside its own
+// registers (it writes no variable but its locals, which live in the
+// registers, calls nothing, turns no loop and records no error), so running
+// the script the usual way from its start after a leaf run gave up gives
+// exactly the values, errors, positions and log lines that way always gives.
+[[gnu::noinline]] bool runLeaf(const CODE_LEAF& leaf, const RVALUE* slots, double& out) {
+    double r[CODE_LEAF_REGISTERS];
+    for (uint32_t rest = leaf.arguments; rest != 0; rest &= rest - 1) {
+        const int k = __builtin_ctz(rest);
+        if (!plainNumber(&slots[k], r[k])) return false;
+    }
+    const double* constants = leaf.constants.data();
+    for (size_t k = 0, n = leaf.constants.size(); k < n; ++k) r[CODE_LEAF_CONSTANTS + k] = constants[k];
+    const CODE_LEAF_OPERATION* const code = leaf.operations.data();
+    for (const CODE_LEAF_OPERATION* op = code;; ++op) {
+        const double a = r[op->a], b = r[op->b];
+        switch (op->code) {
+        case CODE_LEAF_ADD: r[op->dst] = a + b; break;
+        case CODE_LEAF_SUBTRACT: r[op->dst] = a - b; break;
+        case CODE_LEAF_MULTIPLY: r[op->dst] = a * b; break;
+        case CODE_LEAF_DIVIDE:
+            if (b == 0.0) return false;
+            r[op->dst] = a / b;
+            break;
+        case CODE_LEAF_MOD:
+            if (!wholeRemainder(a, b, r[op->dst]) && REALOPERATION(TK_MOD, a, b, r[op->dst]) != RealOutcome::Ok)
+                return false;
+            break;
+        case CODE_LEAF_BINARY:
+            if (REALOPERATION(op->token, a, b, r[op->dst]) != RealOutcome::Ok) return false;
+            break;
+        case CODE_LEAF_NEGATE: r[op->dst] = -a; break;
+        case CODE_LEAF_UNARY:
+            if (!REALUNARYOPERATION(op->token, a, r[op->dst])) return false;
+            break;
+        case CODE_LEAF_MOVE: r[op->dst] = a; break;
+        case CODE_LEAF_JUMP: op = code + op->token - 1; break;
+        case CODE_LEAF_UNLESS_LESS:
+            if (!comparisonHolds(TK_LESS, a - b)) op = code + op->token - 1;
+            break;
+        case CODE_LEAF_UNLESS_LESSEQUAL:
+            if (!comparisonHolds(TK_LESSEQUAL, a - b)) op = code + op->token - 1;
+            break;
+        case CODE_LEAF_UNLESS_EQUAL:
+            if (!comparisonHolds(TK_EQUAL, a - b)) op = code + op->token - 1;
+            break;
+        case CODE_LEAF_UNLESS_NOTEQUAL:
+            if (!comparisonHolds(TK_NOTEQUAL, a - b)) op = code + op->token - 1;
+            break;
+        case CODE_LEAF_UNLESS_GREATEREQUAL:
+            if (!comparisonHolds(TK_GREATEREQUAL, a - b)) op = code + op->token - 1;
+            break;
+        case CODE_LEAF_UNLESS_GREATER:
+            if (!comparisonHolds(TK_GREATER, a - b)) op = code + op->token - 1;
+            break;
+        case CODE_LEAF_UNLESS_TRUE:
+            if (!(a > 0.5)) op = code + op->token - 1;
+            break;
+        default: out = a; return true;  // CODE_LEAF_RETURN
+        }
+    }
+}
+
+// A call of a leaf script run by runLeaf, as executeNested would run it: no
+// value where it gives up, and where the general walk would refuse the call
+// (the nesting at its limit), which then runs the script as always.
+[[gnu::always_inline]] inline bool leafCall(const CCODE* code, const RVALUE* slots, RVALUE& result) {
+    double v = 0.0;
+    if (g_nesting >= EXECUTE_MAX_NESTING || !runLeaf(code->leaf, slots, v)) return false;
+    G_CODE_ERROR_OCCURED = false;
+    result.SetReal(v);
+    return true;
 }
 
 // The stop test of each loop turn: a termination request every turn, and the
@@ -2585,6 +2680,16 @@ int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
             result = routine(env_.self, env_.other, argc, slots);
             return RESULT_OK;
         }
+    }
+    // A leaf script of numbers this execution called already, run without an
+    // execution (see runLeaf), or where that gives up as the other scripts
+    // called already are run above. (Tested after those and the built-in
+    // functions, which so test nothing more.)
+    if (const CCODE* leaf = ScriptCodes::Leaf(id - FUNCTION_SCRIPT_BASE)) {
+        if (leafCall(leaf, slots, result)) return RESULT_OK;
+        CARGUMENTADOPTION call(argc, slots);
+        if (executeNested(env_.self, env_.other, leaf, result)) return RESULT_OK;
+        return failedScript(result);
     }
     return functionOther(id, argc, slots, result);
 }
