@@ -290,18 +290,20 @@ inline void CODE_SET_SWITCH_ENTRY(RTOKEN& node, int32_t entry) { node.index = en
 // script call runs without an execution of its own (see the interpreter's
 // runLeaf); the code gives up (and the call runs the script the usual way)
 // where an argument it reads is not a plain number or an operator fails.
-// Registers: argument slot k in register k, the constants from
-// CODE_LEAF_CONSTANTS on, then the locals by their slots, then the
-// temporaries, CODE_LEAF_REGISTERS at most.
-inline constexpr uint32_t CODE_LEAF_CONSTANTS = 16;
+// Registers: argument slot k in register k, then the locals by their slots,
+// then the temporaries, CODE_LEAF_REGISTERS at most; a constant operand is an
+// immediate of its operation.
+inline constexpr uint32_t CODE_LEAF_LOCALS = 16;
 inline constexpr uint32_t CODE_LEAF_REGISTERS = 64;
 inline constexpr uint32_t CODE_LEAF_OPERATIONS = 256;
 // The operations: `dst = a op b` (+, -, *, / by a divisor other than 0, mod,
-// any other binary operator `token` by REALOPERATION); `dst = -a`, any other
-// unary operator `token` by REALUNARYOPERATION; `dst = a`; a jump to
-// operation `token`; a jump there unless the comparison of a and b holds
-// (as comparisonHolds decides it on a - b), or unless a is above 0.5 (an if's
-// other tests); the return of a.
+// any other binary operator `token` by REALOPERATION), and each with the
+// immediate `k` for b (a division by an immediate other than 0 without a
+// test); `dst = -a`, any other unary operator `token` by REALUNARYOPERATION;
+// `dst = a` and `dst = k`; a jump to operation `token`; a jump there unless
+// the comparison of a and b (or k) holds (as comparisonHolds decides it on
+// their difference), or unless a is above 0.5 (an if's other tests); the
+// return of a or of k.
 enum CODE_LEAF_CODE : uint8_t {
     CODE_LEAF_ADD,
     CODE_LEAF_SUBTRACT,
@@ -309,9 +311,16 @@ enum CODE_LEAF_CODE : uint8_t {
     CODE_LEAF_DIVIDE,
     CODE_LEAF_MOD,
     CODE_LEAF_BINARY,
+    CODE_LEAF_ADD_K,
+    CODE_LEAF_SUBTRACT_K,
+    CODE_LEAF_MULTIPLY_K,
+    CODE_LEAF_DIVIDE_K,
+    CODE_LEAF_MOD_K,
+    CODE_LEAF_BINARY_K,
     CODE_LEAF_NEGATE,
     CODE_LEAF_UNARY,
     CODE_LEAF_MOVE,
+    CODE_LEAF_MOVE_K,
     CODE_LEAF_JUMP,
     CODE_LEAF_UNLESS_LESS,
     CODE_LEAF_UNLESS_LESSEQUAL,
@@ -319,17 +328,28 @@ enum CODE_LEAF_CODE : uint8_t {
     CODE_LEAF_UNLESS_NOTEQUAL,
     CODE_LEAF_UNLESS_GREATEREQUAL,
     CODE_LEAF_UNLESS_GREATER,
+    CODE_LEAF_UNLESS_LESS_K,
+    CODE_LEAF_UNLESS_LESSEQUAL_K,
+    CODE_LEAF_UNLESS_EQUAL_K,
+    CODE_LEAF_UNLESS_NOTEQUAL_K,
+    CODE_LEAF_UNLESS_GREATEREQUAL_K,
+    CODE_LEAF_UNLESS_GREATER_K,
     CODE_LEAF_UNLESS_TRUE,
     CODE_LEAF_RETURN,
+    CODE_LEAF_RETURN_K,
+    CODE_LEAF_CODES
 };
+// The immediate forms are the register forms' codes plus these.
+inline constexpr uint8_t CODE_LEAF_IMMEDIATE = CODE_LEAF_ADD_K - CODE_LEAF_ADD;
+inline constexpr uint8_t CODE_LEAF_UNLESS_IMMEDIATE = CODE_LEAF_UNLESS_LESS_K - CODE_LEAF_UNLESS_LESS;
 struct CODE_LEAF_OPERATION {
     uint8_t code = CODE_LEAF_RETURN;
     uint8_t dst = 0, a = 0, b = 0;
     int32_t token = 0;  // an operator's token, or a jump's target
+    double k = 0.0;     // the immediate
 };
 struct CODE_LEAF {
     std::vector<CODE_LEAF_OPERATION> operations;  // empty: not a leaf script
-    std::vector<double> constants;                // the registers from CODE_LEAF_CONSTANTS on
     uint32_t arguments = 0;                       // bit k: argument slot k is read
 };
 

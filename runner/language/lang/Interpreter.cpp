@@ -236,62 +236,133 @@ class Execution;
 // registers, calls nothing, turns no loop and records no error), so running
 // the script the usual way from its start after a leaf run gave up gives
 // exactly the values, errors, positions and log lines that way always gives.
+//
+// The operations are threaded: each ends in the jump to the next one's
+// code through a table of their labels, without a loop's test and its
+// shared jump.
 [[gnu::noinline]] bool runLeaf(const CODE_LEAF& leaf, const RVALUE* slots, double& out) {
     double r[CODE_LEAF_REGISTERS];
     for (uint32_t rest = leaf.arguments; rest != 0; rest &= rest - 1) {
         const int k = __builtin_ctz(rest);
-        if (!plainNumber(&slots[k], r[k])) return false;
+        static_assert(VALUE_REAL == 0);
+        const RVALUE& slot = slots[k];
+        if ((static_cast<size_t>(static_cast<uint32_t>(slot.kind)) | slot.str.size()) != 0) return false;
+        r[k] = slot.real;
     }
-    const double* constants = leaf.constants.data();
-    for (size_t k = 0, n = leaf.constants.size(); k < n; ++k) r[CODE_LEAF_CONSTANTS + k] = constants[k];
+    static const void* const labels[] = {
+        &&add, &&subtract, &&multiply, &&divide, &&mod, &&binary,
+        &&addK, &&subtractK, &&multiplyK, &&divideK, &&modK, &&binaryK,
+        &&negate, &&unary, &&move, &&moveK, &&jump,
+        &&unlessLess, &&unlessLessEqual, &&unlessEqual, &&unlessNotEqual, &&unlessGreaterEqual, &&unlessGreater,
+        &&unlessLessK, &&unlessLessEqualK, &&unlessEqualK, &&unlessNotEqualK, &&unlessGreaterEqualK,
+        &&unlessGreaterK, &&unlessTrue, &&returned, &&returnedK,
+    };
+    static_assert(sizeof labels / sizeof labels[0] == CODE_LEAF_CODES);
     const CODE_LEAF_OPERATION* const code = leaf.operations.data();
-    for (const CODE_LEAF_OPERATION* op = code;; ++op) {
-        const double a = r[op->a], b = r[op->b];
-        switch (op->code) {
-        case CODE_LEAF_ADD: r[op->dst] = a + b; break;
-        case CODE_LEAF_SUBTRACT: r[op->dst] = a - b; break;
-        case CODE_LEAF_MULTIPLY: r[op->dst] = a * b; break;
-        case CODE_LEAF_DIVIDE:
-            if (b == 0.0) return false;
-            r[op->dst] = a / b;
-            break;
-        case CODE_LEAF_MOD:
-            if (!wholeRemainder(a, b, r[op->dst]) && REALOPERATION(TK_MOD, a, b, r[op->dst]) != RealOutcome::Ok)
-                return false;
-            break;
-        case CODE_LEAF_BINARY:
-            if (REALOPERATION(op->token, a, b, r[op->dst]) != RealOutcome::Ok) return false;
-            break;
-        case CODE_LEAF_NEGATE: r[op->dst] = -a; break;
-        case CODE_LEAF_UNARY:
-            if (!REALUNARYOPERATION(op->token, a, r[op->dst])) return false;
-            break;
-        case CODE_LEAF_MOVE: r[op->dst] = a; break;
-        case CODE_LEAF_JUMP: op = code + op->token - 1; break;
-        case CODE_LEAF_UNLESS_LESS:
-            if (!comparisonHolds(TK_LESS, a - b)) op = code + op->token - 1;
-            break;
-        case CODE_LEAF_UNLESS_LESSEQUAL:
-            if (!comparisonHolds(TK_LESSEQUAL, a - b)) op = code + op->token - 1;
-            break;
-        case CODE_LEAF_UNLESS_EQUAL:
-            if (!comparisonHolds(TK_EQUAL, a - b)) op = code + op->token - 1;
-            break;
-        case CODE_LEAF_UNLESS_NOTEQUAL:
-            if (!comparisonHolds(TK_NOTEQUAL, a - b)) op = code + op->token - 1;
-            break;
-        case CODE_LEAF_UNLESS_GREATEREQUAL:
-            if (!comparisonHolds(TK_GREATEREQUAL, a - b)) op = code + op->token - 1;
-            break;
-        case CODE_LEAF_UNLESS_GREATER:
-            if (!comparisonHolds(TK_GREATER, a - b)) op = code + op->token - 1;
-            break;
-        case CODE_LEAF_UNLESS_TRUE:
-            if (!(a > 0.5)) op = code + op->token - 1;
-            break;
-        default: out = a; return true;  // CODE_LEAF_RETURN
-        }
-    }
+    const CODE_LEAF_OPERATION* op = code;
+#define ZDR_LEAF_NEXT goto* labels[op->code]
+#define ZDR_LEAF_STEP \
+    ++op;             \
+    ZDR_LEAF_NEXT
+#define ZDR_LEAF_UNLESS(HOLDS)    \
+    if (HOLDS) {                  \
+        ++op;                     \
+        ZDR_LEAF_NEXT;            \
+    }                             \
+    op = code + op->token;        \
+    ZDR_LEAF_NEXT
+    ZDR_LEAF_NEXT;
+add:
+    r[op->dst] = r[op->a] + r[op->b];
+    ZDR_LEAF_STEP;
+subtract:
+    r[op->dst] = r[op->a] - r[op->b];
+    ZDR_LEAF_STEP;
+multiply:
+    r[op->dst] = r[op->a] * r[op->b];
+    ZDR_LEAF_STEP;
+divide:
+    if (r[op->b] == 0.0) return false;
+    r[op->dst] = r[op->a] / r[op->b];
+    ZDR_LEAF_STEP;
+mod:
+    if (!wholeRemainder(r[op->a], r[op->b], r[op->dst]) &&
+        REALOPERATION(TK_MOD, r[op->a], r[op->b], r[op->dst]) != RealOutcome::Ok)
+        return false;
+    ZDR_LEAF_STEP;
+binary:
+    if (REALOPERATION(op->token, r[op->a], r[op->b], r[op->dst]) != RealOutcome::Ok) return false;
+    ZDR_LEAF_STEP;
+addK:
+    r[op->dst] = r[op->a] + op->k;
+    ZDR_LEAF_STEP;
+subtractK:
+    r[op->dst] = r[op->a] - op->k;
+    ZDR_LEAF_STEP;
+multiplyK:
+    r[op->dst] = r[op->a] * op->k;
+    ZDR_LEAF_STEP;
+divideK:  // (by an immediate other than 0: the compiler saw to that)
+    r[op->dst] = r[op->a] / op->k;
+    ZDR_LEAF_STEP;
+modK:
+    if (!wholeRemainder(r[op->a], op->k, r[op->dst]) &&
+        REALOPERATION(TK_MOD, r[op->a], op->k, r[op->dst]) != RealOutcome::Ok)
+        return false;
+    ZDR_LEAF_STEP;
+binaryK:
+    if (REALOPERATION(op->token, r[op->a], op->k, r[op->dst]) != RealOutcome::Ok) return false;
+    ZDR_LEAF_STEP;
+negate:
+    r[op->dst] = -r[op->a];
+    ZDR_LEAF_STEP;
+unary:
+    if (!REALUNARYOPERATION(op->token, r[op->a], r[op->dst])) return false;
+    ZDR_LEAF_STEP;
+move:
+    r[op->dst] = r[op->a];
+    ZDR_LEAF_STEP;
+moveK:
+    r[op->dst] = op->k;
+    ZDR_LEAF_STEP;
+jump:
+    op = code + op->token;
+    ZDR_LEAF_NEXT;
+unlessLess:
+    ZDR_LEAF_UNLESS(comparisonHolds(TK_LESS, r[op->a] - r[op->b]));
+unlessLessEqual:
+    ZDR_LEAF_UNLESS(comparisonHolds(TK_LESSEQUAL, r[op->a] - r[op->b]));
+unlessEqual:
+    ZDR_LEAF_UNLESS(comparisonHolds(TK_EQUAL, r[op->a] - r[op->b]));
+unlessNotEqual:
+    ZDR_LEAF_UNLESS(comparisonHolds(TK_NOTEQUAL, r[op->a] - r[op->b]));
+unlessGreaterEqual:
+    ZDR_LEAF_UNLESS(comparisonHolds(TK_GREATEREQUAL, r[op->a] - r[op->b]));
+unlessGreater:
+    ZDR_LEAF_UNLESS(comparisonHolds(TK_GREATER, r[op->a] - r[op->b]));
+unlessLessK:
+    ZDR_LEAF_UNLESS(comparisonHolds(TK_LESS, r[op->a] - op->k));
+unlessLessEqualK:
+    ZDR_LEAF_UNLESS(comparisonHolds(TK_LESSEQUAL, r[op->a] - op->k));
+unlessEqualK:
+    ZDR_LEAF_UNLESS(comparisonHolds(TK_EQUAL, r[op->a] - op->k));
+unlessNotEqualK:
+    ZDR_LEAF_UNLESS(comparisonHolds(TK_NOTEQUAL, r[op->a] - op->k));
+unlessGreaterEqualK:
+    ZDR_LEAF_UNLESS(comparisonHolds(TK_GREATEREQUAL, r[op->a] - op->k));
+unlessGreaterK:
+    ZDR_LEAF_UNLESS(comparisonHolds(TK_GREATER, r[op->a] - op->k));
+unlessTrue:
+    ZDR_LEAF_UNLESS(r[op->a] > 0.5);
+returned:
+    out = r[op->a];
+    return true;
+returnedK:
+    out = op->k;
+    return true;
+#undef ZDR_LEAF_UNLESS
+#undef ZDR_LEAF_STEP
+#undef ZDR_LEAF_NEXT
 }
 
 // A call of a leaf script run by runLeaf, as executeNested would run it: no

@@ -1,7 +1,6 @@
 #include "lang/Optimize.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "lang/Tokens.h"
@@ -496,9 +495,10 @@ void NOTE_FIRST_STORES(const RTOKEN& block, uint32_t declarations, size_t slots,
 }
 
 // The compiler of a leaf script of numbers (see CODE_LEAF). Its registers
-// are named by class while compiling (an argument slot, a constant, a local
-// slot, a temporary) and numbered in the file at the end, when the number of
-// constants is known. A local is read only where a forward walk of the
+// are named by class while compiling (an argument slot, a local slot, a
+// temporary) and numbered in the file at the end, when the number of locals
+// is known; a constant is an operand of its own, the immediate of the
+// operation that reads it. A local is read only where a forward walk of the
 // statements finds it stored on every path that reaches the read (the paths
 // of an if joined by their intersection, a path that returned left out), so
 // a leaf run never reads a local that the general walk would find missing.
@@ -513,16 +513,14 @@ public:
             return false;
         State state;
         if (!statements(block, state) || state.reaches) return false;
-        const size_t constants = constants_.size();
-        const size_t registers = CODE_LEAF_CONSTANTS + constants + locals_ + maxTemps_;
+        const size_t registers = CODE_LEAF_LOCALS + locals_ + maxTemps_;
         if (registers > CODE_LEAF_REGISTERS || operations_.size() > CODE_LEAF_OPERATIONS) return false;
         const auto number = [&](uint32_t named) -> uint8_t {
             const uint32_t k = named & 0xffffu;
             switch (named >> 16) {
             case kArgument: return static_cast<uint8_t>(k);
-            case kConstant: return static_cast<uint8_t>(CODE_LEAF_CONSTANTS + k);
-            case kLocal: return static_cast<uint8_t>(CODE_LEAF_CONSTANTS + constants + k);
-            default: return static_cast<uint8_t>(CODE_LEAF_CONSTANTS + constants + locals_ + k);
+            case kLocal: return static_cast<uint8_t>(CODE_LEAF_LOCALS + k);
+            default: return static_cast<uint8_t>(CODE_LEAF_LOCALS + locals_ + k);
             }
         };
         leaf = CODE_LEAF {};
@@ -533,21 +531,28 @@ public:
             out.a = number(op.a);
             out.b = number(op.b);
             out.token = op.token;
+            out.k = op.k;
             leaf.operations.push_back(out);
         }
-        leaf.constants = constants_;
         leaf.arguments = arguments_;
         return true;
     }
 
 private:
-    static constexpr size_t kMaxLocals = 48;
-    static constexpr uint32_t kArgument = 0, kConstant = 1, kLocal = 2, kTemporary = 3;
+    static constexpr size_t kMaxLocals = 40;
+    static constexpr uint32_t kArgument = 0, kLocal = 2, kTemporary = 3;
     static constexpr uint32_t named(uint32_t kind, uint32_t k) { return kind << 16 | k; }
     struct Named {
         uint8_t code;
         uint32_t dst, a, b;
         int32_t token;
+        double k;
+    };
+    // A value: a register, or a constant.
+    struct Operand {
+        bool constant = false;
+        uint32_t at = 0;
+        double k = 0.0;
     };
     // The locals stored on every path that reaches a statement, and whether
     // any path reaches it (one that does not: every local counts as stored).
@@ -561,8 +566,8 @@ private:
         return {x.stored & y.stored, true};
     }
 
-    void emit(uint8_t code, uint32_t dst, uint32_t a, uint32_t b, int32_t token = 0) {
-        operations_.push_back({code, dst, a, b, token});
+    void emit(uint8_t code, uint32_t dst, uint32_t a, uint32_t b, int32_t token = 0, double k = 0.0) {
+        operations_.push_back({code, dst, a, b, token, k});
     }
     bool localOf(const RTOKEN& node, uint32_t& slot) const {
         const int32_t k = CODE_LOCAL_SLOT(node);
@@ -594,53 +599,67 @@ private:
         if (temps_ > maxTemps_) maxTemps_ = temps_;
         return named(kTemporary, t);
     }
-    uint32_t constant(double v) {
-        for (size_t k = 0; k < constants_.size(); ++k)
-            if (std::bit_cast<uint64_t>(constants_[k]) == std::bit_cast<uint64_t>(v))
-                return named(kConstant, static_cast<uint32_t>(k));
-        constants_.push_back(v);
-        return named(kConstant, static_cast<uint32_t>(constants_.size() - 1));
+    // An operand in a register: a constant moved into a temporary.
+    uint32_t inRegister(const Operand& operand) {
+        if (!operand.constant) return operand.at;
+        const uint32_t t = temporary();
+        emit(CODE_LEAF_MOVE_K, t, t, t, 0, operand.k);
+        return t;
+    }
+    // `dst = a op b`, an immediate b in the operation (a division by a
+    // constant 0 by REALOPERATION, which fails there).
+    void binary(int32_t op, uint32_t dst, uint32_t a, const Operand& b) {
+        uint8_t code = binaryCode(op);
+        if (!b.constant) {
+            emit(code, dst, a, b.at, op);
+            return;
+        }
+        if (code == CODE_LEAF_DIVIDE && b.k == 0.0) code = CODE_LEAF_BINARY;
+        emit(static_cast<uint8_t>(code + CODE_LEAF_IMMEDIATE), dst, a, a, op, b.k);
     }
 
-    // The register that holds the value of `node` (`into`, where given, for
-    // an operator's); false for a node a leaf cannot hold.
-    bool expression(const RTOKEN& node, const State& state, uint32_t& out, const uint32_t* into = nullptr) {
+    // The value of `node` (in `into`, where given, for an operator's); false
+    // for a node a leaf cannot hold.
+    bool expression(const RTOKEN& node, const State& state, Operand& out, const uint32_t* into = nullptr) {
         uint32_t slot = 0;
         switch (node.kind) {
         case NODE_CONSTANT:
             if (!VALUE_PLAIN(node.value)) return false;
-            out = constant(node.value.real);
+            out = {true, 0, node.value.real};
             return true;
         case NODE_SIMPLEVARIABLE:
             if (localOf(node, slot)) {
                 if ((state.stored >> slot & 1u) == 0) return false;
-                out = named(kLocal, slot);
+                out = {false, named(kLocal, slot), 0.0};
                 return true;
             }
             if (node.index == SEL_LOCAL || CODE_ARGUMENT_SLOT(node) < 0 ||
                 CODE_ARGUMENT_SLOT(node) >= static_cast<int32_t>(CARGUMENTS::kSlots))
                 return false;
             arguments_ |= 1u << CODE_ARGUMENT_SLOT(node);
-            out = named(kArgument, static_cast<uint32_t>(CODE_ARGUMENT_SLOT(node)));
+            out = {false, named(kArgument, static_cast<uint32_t>(CODE_ARGUMENT_SLOT(node))), 0.0};
             return true;
         case NODE_UNARY: {
             if (CODE_HOLDS_CALL(node) || node.count() != 1 || !unaryOperator(node.id)) return false;
             const uint32_t mark = temps_;
-            uint32_t a = 0;
+            Operand a;
             if (!expression(node.children[0], state, a)) return false;
+            const uint32_t at = inRegister(a);
             temps_ = mark;
-            out = into ? *into : temporary();
-            emit(node.id == TK_MINUS ? CODE_LEAF_NEGATE : CODE_LEAF_UNARY, out, a, a, node.id);
+            out = {false, into ? *into : temporary(), 0.0};
+            emit(node.id == TK_MINUS ? CODE_LEAF_NEGATE : CODE_LEAF_UNARY, out.at, at, at, node.id);
             return true;
         }
         case NODE_BINARY: {
             if (CODE_HOLDS_CALL(node) || node.count() != 2 || !binaryOperator(node.id)) return false;
             const uint32_t mark = temps_;
-            uint32_t a = 0, b = 0;
-            if (!expression(node.children[0], state, a) || !expression(node.children[1], state, b)) return false;
+            Operand a, b;
+            if (!expression(node.children[0], state, a)) return false;
+            const uint32_t left = inRegister(a);
+            if (!expression(node.children[1], state, b)) return false;
             temps_ = mark;
-            out = into ? *into : temporary();
-            emit(binaryCode(node.id), out, a, b, node.id);
+            out = {false, into ? *into : temporary(), 0.0};
+            binary(node.id, out.at, left, b);
             return true;
         }
         default: return false;
@@ -648,10 +667,11 @@ private:
     }
     // The value of `node` into `target`.
     bool expressionInto(const RTOKEN& node, const State& state, uint32_t target) {
-        uint32_t r = 0;
+        Operand r;
         if (node.kind == NODE_UNARY || node.kind == NODE_BINARY) return expression(node, state, r, &target);
         if (!expression(node, state, r)) return false;
-        if (r != target) emit(CODE_LEAF_MOVE, target, r, r);
+        if (r.constant) emit(CODE_LEAF_MOVE_K, target, target, target, 0, r.k);
+        else if (r.at != target) emit(CODE_LEAF_MOVE, target, r.at, r.at);
         return true;
     }
 
@@ -668,9 +688,10 @@ private:
         case TK_IF: return ifStatement(node, state);
         case TK_RETURN: {
             if (node.count() != 1) return false;
-            uint32_t r = 0;
+            Operand r;
             if (!expression(node.children[0], state, r)) return false;
-            emit(CODE_LEAF_RETURN, r, r, r);
+            if (r.constant) emit(CODE_LEAF_RETURN_K, 0, 0, 0, 0, r.k);
+            else emit(CODE_LEAF_RETURN, r.at, r.at, r.at);
             state = {~uint64_t {0}, false};
             return true;
         }
@@ -703,23 +724,28 @@ private:
         }
         if ((state.stored >> slot & 1u) == 0) return false;
         const uint32_t mark = temps_;
-        uint32_t value = 0;
+        Operand value;
         if (!expression(node.children[1], state, value)) return false;
         temps_ = mark;
-        emit(binaryCode(op), target, target, value, op);
+        binary(op, target, target, value);
         return true;
     }
     bool ifStatement(const RTOKEN& node, State& state) {
         if (node.count() != 2 && node.count() != 3) return false;
         const RTOKEN& test = node.children[0];
         const uint32_t mark = temps_;
-        uint32_t a = 0, b = 0;
+        Operand a, b;
         if (test.kind == NODE_BINARY && test.id >= TK_LESS && test.id <= TK_GREATER && !CODE_HOLDS_CALL(test)) {
-            if (!expression(test.children[0], state, a) || !expression(test.children[1], state, b)) return false;
-            emit(static_cast<uint8_t>(CODE_LEAF_UNLESS_LESS + (test.id - TK_LESS)), a, a, b);
+            if (!expression(test.children[0], state, a)) return false;
+            const uint32_t left = inRegister(a);
+            if (!expression(test.children[1], state, b)) return false;
+            const auto code = static_cast<uint8_t>(CODE_LEAF_UNLESS_LESS + (test.id - TK_LESS));
+            if (b.constant) emit(static_cast<uint8_t>(code + CODE_LEAF_UNLESS_IMMEDIATE), left, left, left, 0, b.k);
+            else emit(code, left, left, b.at);
         } else {
             if (!expression(test, state, a)) return false;
-            emit(CODE_LEAF_UNLESS_TRUE, a, a, a);
+            const uint32_t at = inRegister(a);
+            emit(CODE_LEAF_UNLESS_TRUE, at, at, at);
         }
         temps_ = mark;
         const size_t unless = operations_.size() - 1;
@@ -745,7 +771,6 @@ private:
 
     size_t locals_;
     std::vector<Named> operations_;
-    std::vector<double> constants_;
     uint32_t arguments_ = 0;
     uint32_t temps_ = 0, maxTemps_ = 0;
 };
