@@ -240,7 +240,17 @@ class Execution;
 // The operations are threaded: each ends in the jump to the next one's
 // code through a table of their labels, without a loop's test and its
 // shared jump.
-[[gnu::noinline]] bool runLeaf(const CODE_LEAF& leaf, const RVALUE* slots, double& out) {
+//
+// Each operation keeps its own jumps to the next one (GCC's cross-jumping
+// would make one jump of the taken branches of every comparison, whose
+// target then changes from one operation to the next: `with-call` 4 % slower
+// in time for it, its instructions about the same).
+#if defined(__GNUC__) && !defined(__clang__)
+#define ZDR_LEAF_OWN_JUMPS gnu::optimize("no-crossjumping")
+#else
+#define ZDR_LEAF_OWN_JUMPS
+#endif
+[[gnu::noinline, ZDR_LEAF_OWN_JUMPS]] bool runLeaf(const CODE_LEAF& leaf, const RVALUE* slots, double& out) {
     double r[CODE_LEAF_REGISTERS];
     for (uint32_t rest = leaf.arguments; rest != 0; rest &= rest - 1) {
         const int k = __builtin_ctz(rest);
@@ -364,6 +374,7 @@ returnedK:
 #undef ZDR_LEAF_STEP
 #undef ZDR_LEAF_NEXT
 }
+#undef ZDR_LEAF_OWN_JUMPS
 
 // A call of a leaf script run by runLeaf, as executeNested would run it: no
 // value where it gives up, and where the general walk would refuse the call
