@@ -324,8 +324,10 @@ def leaf_script(r):
 
     def operand(stored):
         x = r.random()
-        if x < 0.4 and stored:
-            return r.choice(sorted(stored))
+        if x < 0.4:
+            if stored:
+                return r.choice(sorted(stored))
+            x = 0.42 + r.random() * 0.58
         if x < 0.42:
             return r.choice(names)  # perhaps not stored on every path
         if x < 0.72:
@@ -367,6 +369,8 @@ def leaf_script(r):
         if depth > 2 or x < 0.55:
             kind = r.choice(LEAF_COMPOUND)
             # (A compound store into a local not stored yet, now and then.)
+            if kind != "=" and not stored and r.random() < 0.9:
+                kind = "="
             target = r.choice(sorted(stored)) if kind != "=" and stored and r.random() < 0.95 else r.choice(names)
             text = "%s %s %s;" % (target, kind, expr(stored))
             if kind == "=":
