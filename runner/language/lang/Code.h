@@ -289,7 +289,8 @@ inline void CODE_SET_SWITCH_ENTRY(RTOKEN& node, int32_t entry) { node.index = en
 // three-address operations over a file of registers of doubles, which a
 // script call runs without an execution of its own (see the interpreter's
 // runLeaf); the code gives up (and the call runs the script the usual way)
-// where an argument it reads is not a plain number or an operator fails.
+// where an argument it reads is not a plain number, an operator fails or a
+// binary operator's value is NaN.
 // Registers: argument slot k in register k, then the locals by their slots,
 // then the temporaries, CODE_LEAF_REGISTERS at most; a constant operand is an
 // immediate of its operation.

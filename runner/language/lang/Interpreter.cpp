@@ -226,8 +226,8 @@ class Execution;
 // The run of a leaf script of numbers (see CODE_LEAF) called with the slots
 // `slots` (sixteen: the first argc its arguments, every other real 0): true
 // with the value it returns in `out`; false where it gives up, an argument
-// it reads not being a plain number or an operator failing (a division by 0
-// and the like). Each operator gives what the number form gives for plain
+// it reads not being a plain number, an operator failing (a division by 0
+// and the like) or a binary operator's value being NaN. Each operator gives what the number form gives for plain
 // numbers: +, -, * and / (by anything but 0) in place, mod by wholeRemainder
 // where that takes the pair, the rest by REALOPERATION and
 // REALUNARYOPERATION, and an if's test as ifForm and ifGeneral decide it.
@@ -274,6 +274,18 @@ class Execution;
 #define ZDR_LEAF_STEP \
     ++op;             \
     ZDR_LEAF_NEXT
+// A binary operator's value stored, the next operation's code taken; a NaN
+// gives up: where both operands are NaN, which of the two the value is (its
+// sign, which a program prints) is the machine code's choice of their order,
+// which the walk of the same operator may make the other way.
+#define ZDR_LEAF_NUMBER(VALUE)                \
+    do {                                      \
+        const double value_ = (VALUE);        \
+        if (value_ != value_) return false;   \
+        r[op->dst] = value_;                  \
+        ++op;                                 \
+        ZDR_LEAF_NEXT;                        \
+    } while (false)
 #define ZDR_LEAF_UNLESS(HOLDS)    \
     if (HOLDS) {                  \
         ++op;                     \
@@ -283,46 +295,44 @@ class Execution;
     ZDR_LEAF_NEXT
     ZDR_LEAF_NEXT;
 add:
-    r[op->dst] = r[op->a] + r[op->b];
-    ZDR_LEAF_STEP;
+    ZDR_LEAF_NUMBER(r[op->a] + r[op->b]);
 subtract:
-    r[op->dst] = r[op->a] - r[op->b];
-    ZDR_LEAF_STEP;
+    ZDR_LEAF_NUMBER(r[op->a] - r[op->b]);
 multiply:
-    r[op->dst] = r[op->a] * r[op->b];
-    ZDR_LEAF_STEP;
+    ZDR_LEAF_NUMBER(r[op->a] * r[op->b]);
 divide:
     if (r[op->b] == 0.0) return false;
-    r[op->dst] = r[op->a] / r[op->b];
-    ZDR_LEAF_STEP;
-mod:
-    if (!wholeRemainder(r[op->a], r[op->b], r[op->dst]) &&
-        REALOPERATION(TK_MOD, r[op->a], r[op->b], r[op->dst]) != RealOutcome::Ok)
+    ZDR_LEAF_NUMBER(r[op->a] / r[op->b]);
+mod: {
+    double v = 0.0;
+    if (!wholeRemainder(r[op->a], r[op->b], v) && REALOPERATION(TK_MOD, r[op->a], r[op->b], v) != RealOutcome::Ok)
         return false;
-    ZDR_LEAF_STEP;
-binary:
-    if (REALOPERATION(op->token, r[op->a], r[op->b], r[op->dst]) != RealOutcome::Ok) return false;
-    ZDR_LEAF_STEP;
+    ZDR_LEAF_NUMBER(v);
+}
+binary: {
+    double v = 0.0;
+    if (REALOPERATION(op->token, r[op->a], r[op->b], v) != RealOutcome::Ok) return false;
+    ZDR_LEAF_NUMBER(v);
+}
 addK:
-    r[op->dst] = r[op->a] + op->k;
-    ZDR_LEAF_STEP;
+    ZDR_LEAF_NUMBER(r[op->a] + op->k);
 subtractK:
-    r[op->dst] = r[op->a] - op->k;
-    ZDR_LEAF_STEP;
+    ZDR_LEAF_NUMBER(r[op->a] - op->k);
 multiplyK:
-    r[op->dst] = r[op->a] * op->k;
-    ZDR_LEAF_STEP;
+    ZDR_LEAF_NUMBER(r[op->a] * op->k);
 divideK:  // (by an immediate other than 0: the compiler saw to that)
-    r[op->dst] = r[op->a] / op->k;
-    ZDR_LEAF_STEP;
-modK:
-    if (!wholeRemainder(r[op->a], op->k, r[op->dst]) &&
-        REALOPERATION(TK_MOD, r[op->a], op->k, r[op->dst]) != RealOutcome::Ok)
+    ZDR_LEAF_NUMBER(r[op->a] / op->k);
+modK: {
+    double v = 0.0;
+    if (!wholeRemainder(r[op->a], op->k, v) && REALOPERATION(TK_MOD, r[op->a], op->k, v) != RealOutcome::Ok)
         return false;
-    ZDR_LEAF_STEP;
-binaryK:
-    if (REALOPERATION(op->token, r[op->a], op->k, r[op->dst]) != RealOutcome::Ok) return false;
-    ZDR_LEAF_STEP;
+    ZDR_LEAF_NUMBER(v);
+}
+binaryK: {
+    double v = 0.0;
+    if (REALOPERATION(op->token, r[op->a], op->k, v) != RealOutcome::Ok) return false;
+    ZDR_LEAF_NUMBER(v);
+}
 negate:
     r[op->dst] = -r[op->a];
     ZDR_LEAF_STEP;
@@ -371,6 +381,7 @@ returnedK:
     out = op->k;
     return true;
 #undef ZDR_LEAF_UNLESS
+#undef ZDR_LEAF_NUMBER
 #undef ZDR_LEAF_STEP
 #undef ZDR_LEAF_NEXT
 }

@@ -2258,6 +2258,34 @@ TEST_F(RuntimeTest, LeafScriptsOfNumbersGiveWhatTheLanguagesRulesGive) {
         const int position = at == std::string::npos ? -1 : std::atoi(got.c_str() + at + 9);
         return message(got) + " at " + std::to_string(position);
     };
+    // Where both operands of an operator are NaN, the language leaves open
+    // which of the two the value is (its sign prints; the walk itself gives
+    // one sign in a first store and the other in a later store): a leaf call
+    // gives what the walk of the same script gives in the first call of an
+    // execution (made through the host's hooks, which walks the script).
+    const struct {
+        const char* script;
+        const char* call;
+    } openCases[] = {
+        {"var r; r = argument0; r *= argument1 / -r; return r", "nan, 1"},
+        {"var r; r = argument0 * argument1; return r", "nan, -nan"},
+        {"var r; r = argument0 * argument1; return r", "-nan, nan"},
+        {"return argument0 + argument1", "-nan, nan"},
+        {"return argument0 - argument1", "nan, -nan"},
+        {"return argument0 / argument1", "-nan, nan"},
+        {"return argument0 mod argument1", "nan, -nan"},
+        {"return argument0 div argument1", "-nan, nan"},
+    };
+    for (const auto& c : openCases) {
+        SCOPED_TRACE(std::string(c.script) + " with " + c.call);
+        CCODE leaf(c.script, false);
+        ASSERT_TRUE(leaf.COMPILE());
+        EXPECT_FALSE(leaf.leaf.operations.empty());
+        g_scriptCodes[1] = &leaf;
+        const std::string got = run(caller + c.call + "); return leaf(" + c.call + ")");
+        EXPECT_EQ(got, run(caller.substr(0, caller.rfind("first")) + "return leaf(" + c.call + ")"));
+        EXPECT_NE(got.find("nan"), std::string::npos) << got;
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script + " with " + c.call);
         CCODE leaf(c.script, false);
