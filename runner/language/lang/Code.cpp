@@ -206,6 +206,7 @@ bool CCODE::COMPILE() {
     declarations = state.declarations;
     firstStores = std::move(state.firstStores);
     switches = std::move(state.switches);
+    leaf = std::move(state.leaf);
     if (kind == CODE_KIND_EXPRESSION && tree.kind == NODE_CONSTANT) {
         value = tree.value;
         kind = CODE_KIND_CONSTANT;

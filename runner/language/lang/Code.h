@@ -329,6 +329,81 @@ static_assert(sizeof(CODE_SWITCH) == 128);
 inline int32_t CODE_SWITCH_ENTRY(const RTOKEN& node) { return node.index - 1; }
 inline void CODE_SET_SWITCH_ENTRY(RTOKEN& node, int32_t entry) { node.index = entry + 1; }
 
+// A leaf script of numbers (CCODE::leaf): a program whose block holds only
+// var statements, stores (`=` and the compound ones) into locals by their
+// slots, ifs (with or without an else) of such statements and returns of an
+// expression, its last statement a return; whose expressions are only
+// constant plain numbers, argument variables by their slots, locals by their
+// slots stored on every path to the read, and unary and binary operators
+// without a call below them. The compiler writes it as a short linear code of
+// three-address operations over a file of registers of doubles, which a
+// script call runs without an execution of its own (see the interpreter's
+// runLeaf); the code gives up (and the call runs the script the usual way)
+// where an argument it reads is not a plain number, an operator fails or a
+// binary operator's value is NaN.
+// Registers: argument slot k in register k, then the locals by their slots,
+// then the temporaries, CODE_LEAF_REGISTERS at most; a constant operand is an
+// immediate of its operation.
+inline constexpr uint32_t CODE_LEAF_LOCALS = 16;
+inline constexpr uint32_t CODE_LEAF_REGISTERS = 64;
+inline constexpr uint32_t CODE_LEAF_OPERATIONS = 256;
+// The operations: `dst = a op b` (+, -, *, / by a divisor other than 0, mod,
+// any other binary operator `token` by REALOPERATION), and each with the
+// immediate `k` for b (a division by an immediate other than 0 without a
+// test); `dst = -a`, any other unary operator `token` by REALUNARYOPERATION;
+// `dst = a` and `dst = k`; a jump to operation `token`; a jump there unless
+// the comparison of a and b (or k) holds (as comparisonHolds decides it on
+// their difference), or unless a is above 0.5 (an if's other tests); the
+// return of a or of k.
+enum CODE_LEAF_CODE : uint8_t {
+    CODE_LEAF_ADD,
+    CODE_LEAF_SUBTRACT,
+    CODE_LEAF_MULTIPLY,
+    CODE_LEAF_DIVIDE,
+    CODE_LEAF_MOD,
+    CODE_LEAF_BINARY,
+    CODE_LEAF_ADD_K,
+    CODE_LEAF_SUBTRACT_K,
+    CODE_LEAF_MULTIPLY_K,
+    CODE_LEAF_DIVIDE_K,
+    CODE_LEAF_MOD_K,
+    CODE_LEAF_BINARY_K,
+    CODE_LEAF_NEGATE,
+    CODE_LEAF_UNARY,
+    CODE_LEAF_MOVE,
+    CODE_LEAF_MOVE_K,
+    CODE_LEAF_JUMP,
+    CODE_LEAF_UNLESS_LESS,
+    CODE_LEAF_UNLESS_LESSEQUAL,
+    CODE_LEAF_UNLESS_EQUAL,
+    CODE_LEAF_UNLESS_NOTEQUAL,
+    CODE_LEAF_UNLESS_GREATEREQUAL,
+    CODE_LEAF_UNLESS_GREATER,
+    CODE_LEAF_UNLESS_LESS_K,
+    CODE_LEAF_UNLESS_LESSEQUAL_K,
+    CODE_LEAF_UNLESS_EQUAL_K,
+    CODE_LEAF_UNLESS_NOTEQUAL_K,
+    CODE_LEAF_UNLESS_GREATEREQUAL_K,
+    CODE_LEAF_UNLESS_GREATER_K,
+    CODE_LEAF_UNLESS_TRUE,
+    CODE_LEAF_RETURN,
+    CODE_LEAF_RETURN_K,
+    CODE_LEAF_CODES
+};
+// The immediate forms are the register forms' codes plus these.
+inline constexpr uint8_t CODE_LEAF_IMMEDIATE = CODE_LEAF_ADD_K - CODE_LEAF_ADD;
+inline constexpr uint8_t CODE_LEAF_UNLESS_IMMEDIATE = CODE_LEAF_UNLESS_LESS_K - CODE_LEAF_UNLESS_LESS;
+struct CODE_LEAF_OPERATION {
+    uint8_t code = CODE_LEAF_RETURN;
+    uint8_t dst = 0, a = 0, b = 0;
+    int32_t token = 0;  // an operator's token, or a jump's target
+    double k = 0.0;     // the immediate
+};
+struct CODE_LEAF {
+    std::vector<CODE_LEAF_OPERATION> operations;  // empty: not a leaf script
+    uint32_t arguments = 0;                       // bit k: argument slot k is read
+};
+
 // Resets a node to "initialised, not filled": kind -1, no children.
 void CODE_TOKEN_INIT(RTOKEN& node, int32_t position);
 // Frees a subtree: no children, kind -1, value real (its real part kept) with
@@ -368,6 +443,8 @@ public:
     std::vector<CODE_FIRST_STORE> firstStores;
     // The labels of each switch statement (see CODE_SWITCH).
     std::vector<CODE_SWITCH> switches;
+    // The code of a leaf script of numbers (see CODE_LEAF).
+    CODE_LEAF leaf;
 };
 
 // The sixteen argument slots of the running script call, or outside any

@@ -43,6 +43,8 @@ struct CompileState {
     std::vector<CODE_FIRST_STORE> firstStores;
     // The labels of the switch statements (CCODE::switches).
     std::vector<CODE_SWITCH> switches;
+    // The code of a leaf script of numbers (CCODE::leaf).
+    CODE_LEAF leaf;
 
     // Starts a phase: no error recorded yet.
     void BeginPhase();

@@ -50,13 +50,23 @@ public:
         return ask(index);
     }
     // The code of a script this execution asked for already, when it is a
-    // compiled program of statements (none for any other: Find tells). A
-    // code compiled stays compiled, its kind and tree as they are, for as
-    // long as the host gives it.
+    // compiled program of statements (none for any other: Find tells) and not
+    // a leaf script of numbers (see CODE_LEAF). A code compiled stays
+    // compiled, its kind, tree and leaf code as they are, for as long as the
+    // host gives it.
     [[gnu::always_inline]] static const CCODE* Program(int32_t index) {
         const auto at = static_cast<uint32_t>(index);
         if (at < kSlots && entries_[at].generation == generation_) [[likely]]
             return entries_[at].program;
+        return nullptr;
+    }
+    // The same for a compiled program that is a leaf script of numbers (apart
+    // from Program's, so that the calls of the other scripts test nothing
+    // more).
+    [[gnu::always_inline]] static const CCODE* Leaf(int32_t index) {
+        const auto at = static_cast<uint32_t>(index);
+        if (at < kSlots && entries_[at].generation == generation_) [[likely]]
+            return entries_[at].leaf;
         return nullptr;
     }
 
@@ -64,7 +74,8 @@ private:
     struct Entry {
         uint64_t generation = 0;  // never one of the executions' (they count from 1)
         const CCODE* code = nullptr;
-        const CCODE* program = nullptr;  // the code, when a compiled program of statements
+        const CCODE* program = nullptr;  // the code, when a compiled program of statements but a leaf
+        const CCODE* leaf = nullptr;     // the code, when a compiled program that is a leaf
     };
     [[gnu::noinline]] static Found ask(int32_t index) {
         const CCODE* code = nullptr;
@@ -74,7 +85,9 @@ private:
         if (index >= 0 && index < RESOURCE_LIST_LIMIT) {
             const bool program =
                 code && code->compiled && code->kind == CODE_KIND_PROGRAM && code->tree.kind == NODE_BLOCK;
-            entries_[static_cast<size_t>(index)] = {generation_, code, program ? code : nullptr};
+            const bool leaf = program && !code->leaf.operations.empty();
+            entries_[static_cast<size_t>(index)] = {generation_, code, program && !leaf ? code : nullptr,
+                                                    leaf ? code : nullptr};
         }
         return {true, code};
     }
@@ -208,6 +221,181 @@ class Execution;
     case TK_GREATEREQUAL: return difference >= 0.0;
     default: return difference > 0.0;
     }
+}
+
+// The run of a leaf script of numbers (see CODE_LEAF) called with the slots
+// `slots` (sixteen: the first argc its arguments, every other real 0): true
+// with the value it returns in `out`; false where it gives up, an argument
+// it reads not being a plain number, an operator failing (a division by 0
+// and the like) or a binary operator's value being NaN. Each operator gives what the number form gives for plain
+// numbers: +, -, * and / (by anything but 0) in place, mod by wholeRemainder
+// where that takes the pair, the rest by REALOPERATION and
+// REALUNARYOPERATION, and an if's test as ifForm and ifGeneral decide it.
+// Why giving up anywhere is safe: a leaf run has no effect outside its own
+// registers (it writes no variable but its locals, which live in the
+// registers, calls nothing, turns no loop and records no error), so running
+// the script the usual way from its start after a leaf run gave up gives
+// exactly the values, errors, positions and log lines that way always gives.
+//
+// The operations are threaded: each ends in the jump to the next one's
+// code through a table of their labels, without a loop's test and its
+// shared jump.
+//
+// Each operation keeps its own jumps to the next one (GCC's cross-jumping
+// would make one jump of the taken branches of every comparison, whose
+// target then changes from one operation to the next: `with-call` 4 % slower
+// in time for it, its instructions about the same).
+#if defined(__GNUC__) && !defined(__clang__)
+#define ZDR_LEAF_OWN_JUMPS gnu::optimize("no-crossjumping")
+#else
+#define ZDR_LEAF_OWN_JUMPS
+#endif
+[[gnu::noinline, ZDR_LEAF_OWN_JUMPS]] bool runLeaf(const CODE_LEAF& leaf, const RVALUE* slots, double& out) {
+    double r[CODE_LEAF_REGISTERS];
+    for (uint32_t rest = leaf.arguments; rest != 0; rest &= rest - 1) {
+        const int k = __builtin_ctz(rest);
+        static_assert(VALUE_REAL == 0);
+        const RVALUE& slot = slots[k];
+        if ((static_cast<size_t>(static_cast<uint32_t>(slot.kind)) | slot.str.size()) != 0) return false;
+        r[k] = slot.real;
+    }
+    static const void* const labels[] = {
+        &&add, &&subtract, &&multiply, &&divide, &&mod, &&binary,
+        &&addK, &&subtractK, &&multiplyK, &&divideK, &&modK, &&binaryK,
+        &&negate, &&unary, &&move, &&moveK, &&jump,
+        &&unlessLess, &&unlessLessEqual, &&unlessEqual, &&unlessNotEqual, &&unlessGreaterEqual, &&unlessGreater,
+        &&unlessLessK, &&unlessLessEqualK, &&unlessEqualK, &&unlessNotEqualK, &&unlessGreaterEqualK,
+        &&unlessGreaterK, &&unlessTrue, &&returned, &&returnedK,
+    };
+    static_assert(sizeof labels / sizeof labels[0] == CODE_LEAF_CODES);
+    const CODE_LEAF_OPERATION* const code = leaf.operations.data();
+    const CODE_LEAF_OPERATION* op = code;
+#define ZDR_LEAF_NEXT goto* labels[op->code]
+#define ZDR_LEAF_STEP \
+    ++op;             \
+    ZDR_LEAF_NEXT
+// A binary operator's value stored, the next operation's code taken; a NaN
+// gives up: where both operands are NaN, which of the two the value is (its
+// sign, which a program prints) is the machine code's choice of their order,
+// which the walk of the same operator may make the other way.
+#define ZDR_LEAF_NUMBER(VALUE)                \
+    do {                                      \
+        const double value_ = (VALUE);        \
+        if (value_ != value_) return false;   \
+        r[op->dst] = value_;                  \
+        ++op;                                 \
+        ZDR_LEAF_NEXT;                        \
+    } while (false)
+#define ZDR_LEAF_UNLESS(HOLDS)    \
+    if (HOLDS) {                  \
+        ++op;                     \
+        ZDR_LEAF_NEXT;            \
+    }                             \
+    op = code + op->token;        \
+    ZDR_LEAF_NEXT
+    ZDR_LEAF_NEXT;
+add:
+    ZDR_LEAF_NUMBER(r[op->a] + r[op->b]);
+subtract:
+    ZDR_LEAF_NUMBER(r[op->a] - r[op->b]);
+multiply:
+    ZDR_LEAF_NUMBER(r[op->a] * r[op->b]);
+divide:
+    if (r[op->b] == 0.0) return false;
+    ZDR_LEAF_NUMBER(r[op->a] / r[op->b]);
+mod: {
+    double v = 0.0;
+    if (!wholeRemainder(r[op->a], r[op->b], v) && REALOPERATION(TK_MOD, r[op->a], r[op->b], v) != RealOutcome::Ok)
+        return false;
+    ZDR_LEAF_NUMBER(v);
+}
+binary: {
+    double v = 0.0;
+    if (REALOPERATION(op->token, r[op->a], r[op->b], v) != RealOutcome::Ok) return false;
+    ZDR_LEAF_NUMBER(v);
+}
+addK:
+    ZDR_LEAF_NUMBER(r[op->a] + op->k);
+subtractK:
+    ZDR_LEAF_NUMBER(r[op->a] - op->k);
+multiplyK:
+    ZDR_LEAF_NUMBER(r[op->a] * op->k);
+divideK:  // (by an immediate other than 0: the compiler saw to that)
+    ZDR_LEAF_NUMBER(r[op->a] / op->k);
+modK: {
+    double v = 0.0;
+    if (!wholeRemainder(r[op->a], op->k, v) && REALOPERATION(TK_MOD, r[op->a], op->k, v) != RealOutcome::Ok)
+        return false;
+    ZDR_LEAF_NUMBER(v);
+}
+binaryK: {
+    double v = 0.0;
+    if (REALOPERATION(op->token, r[op->a], op->k, v) != RealOutcome::Ok) return false;
+    ZDR_LEAF_NUMBER(v);
+}
+negate:
+    r[op->dst] = -r[op->a];
+    ZDR_LEAF_STEP;
+unary:
+    if (!REALUNARYOPERATION(op->token, r[op->a], r[op->dst])) return false;
+    ZDR_LEAF_STEP;
+move:
+    r[op->dst] = r[op->a];
+    ZDR_LEAF_STEP;
+moveK:
+    r[op->dst] = op->k;
+    ZDR_LEAF_STEP;
+jump:
+    op = code + op->token;
+    ZDR_LEAF_NEXT;
+unlessLess:
+    ZDR_LEAF_UNLESS(comparisonHolds(TK_LESS, r[op->a] - r[op->b]));
+unlessLessEqual:
+    ZDR_LEAF_UNLESS(comparisonHolds(TK_LESSEQUAL, r[op->a] - r[op->b]));
+unlessEqual:
+    ZDR_LEAF_UNLESS(comparisonHolds(TK_EQUAL, r[op->a] - r[op->b]));
+unlessNotEqual:
+    ZDR_LEAF_UNLESS(comparisonHolds(TK_NOTEQUAL, r[op->a] - r[op->b]));
+unlessGreaterEqual:
+    ZDR_LEAF_UNLESS(comparisonHolds(TK_GREATEREQUAL, r[op->a] - r[op->b]));
+unlessGreater:
+    ZDR_LEAF_UNLESS(comparisonHolds(TK_GREATER, r[op->a] - r[op->b]));
+unlessLessK:
+    ZDR_LEAF_UNLESS(comparisonHolds(TK_LESS, r[op->a] - op->k));
+unlessLessEqualK:
+    ZDR_LEAF_UNLESS(comparisonHolds(TK_LESSEQUAL, r[op->a] - op->k));
+unlessEqualK:
+    ZDR_LEAF_UNLESS(comparisonHolds(TK_EQUAL, r[op->a] - op->k));
+unlessNotEqualK:
+    ZDR_LEAF_UNLESS(comparisonHolds(TK_NOTEQUAL, r[op->a] - op->k));
+unlessGreaterEqualK:
+    ZDR_LEAF_UNLESS(comparisonHolds(TK_GREATEREQUAL, r[op->a] - op->k));
+unlessGreaterK:
+    ZDR_LEAF_UNLESS(comparisonHolds(TK_GREATER, r[op->a] - op->k));
+unlessTrue:
+    ZDR_LEAF_UNLESS(r[op->a] > 0.5);
+returned:
+    out = r[op->a];
+    return true;
+returnedK:
+    out = op->k;
+    return true;
+#undef ZDR_LEAF_UNLESS
+#undef ZDR_LEAF_NUMBER
+#undef ZDR_LEAF_STEP
+#undef ZDR_LEAF_NEXT
+}
+#undef ZDR_LEAF_OWN_JUMPS
+
+// A call of a leaf script run by runLeaf, as executeNested would run it: no
+// value where it gives up, and where the general walk would refuse the call
+// (the nesting at its limit), which then runs the script as always.
+[[gnu::always_inline]] inline bool leafCall(const CCODE* code, const RVALUE* slots, RVALUE& result) {
+    double v = 0.0;
+    if (g_nesting >= EXECUTE_MAX_NESTING || !runLeaf(code->leaf, slots, v)) return false;
+    G_CODE_ERROR_OCCURED = false;
+    result.SetReal(v);
+    return true;
 }
 
 // The stop test of each loop turn: a termination request every turn, and the
@@ -2667,6 +2855,16 @@ int32_t Execution::function(const RTOKEN& node, RVALUE& result) {
             result = routine(env_.self, env_.other, argc, slots);
             return RESULT_OK;
         }
+    }
+    // A leaf script of numbers this execution called already, run without an
+    // execution (see runLeaf), or where that gives up as the other scripts
+    // called already are run above. (Tested after those and the built-in
+    // functions, which so test nothing more.)
+    if (const CCODE* leaf = ScriptCodes::Leaf(id - FUNCTION_SCRIPT_BASE)) {
+        if (leafCall(leaf, slots, result)) return RESULT_OK;
+        CARGUMENTADOPTION call(argc, slots);
+        if (executeNested(env_.self, env_.other, leaf, result)) return RESULT_OK;
+        return failedScript(result);
     }
     return functionOther(id, argc, slots, result);
 }

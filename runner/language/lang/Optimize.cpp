@@ -603,6 +603,295 @@ void NOTE_FIRST_STORES(const RTOKEN& block, uint32_t declarations, size_t slots,
     }
 }
 
+// The compiler of a leaf script of numbers (see CODE_LEAF). Its registers
+// are named by class while compiling (an argument slot, a local slot, a
+// temporary) and numbered in the file at the end, when the number of locals
+// is known; a constant is an operand of its own, the immediate of the
+// operation that reads it. A local is read only where a forward walk of the
+// statements finds it stored on every path that reaches the read (the paths
+// of an if joined by their intersection, a path that returned left out), so
+// a leaf run never reads a local that the general walk would find missing.
+class LeafCompiler {
+public:
+    explicit LeafCompiler(size_t locals) : locals_(locals) {}
+
+    // The leaf code of a program's block, or false.
+    bool Compile(const RTOKEN& block, CODE_LEAF& leaf) {
+        if (block.kind != NODE_BLOCK || block.children.empty() || block.children.back().kind != TK_RETURN ||
+            locals_ > kMaxLocals)
+            return false;
+        State state;
+        if (!statements(block, state) || state.reaches) return false;
+        const size_t registers = CODE_LEAF_LOCALS + locals_ + maxTemps_;
+        if (registers > CODE_LEAF_REGISTERS || operations_.size() > CODE_LEAF_OPERATIONS) return false;
+        const auto number = [&](uint32_t named) -> uint8_t {
+            const uint32_t k = named & 0xffffu;
+            switch (named >> 16) {
+            case kArgument: return static_cast<uint8_t>(k);
+            case kLocal: return static_cast<uint8_t>(CODE_LEAF_LOCALS + k);
+            default: return static_cast<uint8_t>(CODE_LEAF_LOCALS + locals_ + k);
+            }
+        };
+        leaf = CODE_LEAF {};
+        for (const Named& op : operations_) {
+            CODE_LEAF_OPERATION out;
+            out.code = op.code;
+            out.dst = number(op.dst);
+            out.a = number(op.a);
+            out.b = number(op.b);
+            out.token = op.token;
+            out.k = op.k;
+            leaf.operations.push_back(out);
+        }
+        leaf.arguments = arguments_;
+        return true;
+    }
+
+private:
+    static constexpr size_t kMaxLocals = 40;
+    static constexpr uint32_t kArgument = 0, kLocal = 2, kTemporary = 3;
+    static constexpr uint32_t named(uint32_t kind, uint32_t k) { return kind << 16 | k; }
+    struct Named {
+        uint8_t code;
+        uint32_t dst, a, b;
+        int32_t token;
+        double k;
+    };
+    // A value: a register, or a constant.
+    struct Operand {
+        bool constant = false;
+        uint32_t at = 0;
+        double k = 0.0;
+    };
+    // The locals stored on every path that reaches a statement, and whether
+    // any path reaches it (one that does not: every local counts as stored).
+    struct State {
+        uint64_t stored = 0;
+        bool reaches = true;
+    };
+    static State join(const State& x, const State& y) {
+        if (!x.reaches) return y;
+        if (!y.reaches) return x;
+        return {x.stored & y.stored, true};
+    }
+
+    void emit(uint8_t code, uint32_t dst, uint32_t a, uint32_t b, int32_t token = 0, double k = 0.0) {
+        operations_.push_back({code, dst, a, b, token, k});
+    }
+    bool localOf(const RTOKEN& node, uint32_t& slot) const {
+        const int32_t k = CODE_LOCAL_SLOT(node);
+        if (node.kind != NODE_SIMPLEVARIABLE || node.index != SEL_LOCAL || k < 0 ||
+            static_cast<size_t>(k) >= locals_ || node.id < VARIABLE_BUILTIN_LIMIT)
+            return false;
+        slot = static_cast<uint32_t>(k);
+        return true;
+    }
+    static bool binaryOperator(int32_t op) {
+        return (op >= TK_AND && op <= TK_BITXOR && op != TK_NOT) || op == TK_SHIFTLEFT || op == TK_SHIFTRIGHT ||
+               op == TK_ASSIGN;
+    }
+    static bool unaryOperator(int32_t op) {
+        return op == TK_NOT || op == TK_PLUS || op == TK_MINUS || op == TK_BITNOT;
+    }
+    static uint8_t binaryCode(int32_t op) {
+        switch (op) {
+        case TK_PLUS: return CODE_LEAF_ADD;
+        case TK_MINUS: return CODE_LEAF_SUBTRACT;
+        case TK_TIMES: return CODE_LEAF_MULTIPLY;
+        case TK_DIVIDE: return CODE_LEAF_DIVIDE;
+        case TK_MOD: return CODE_LEAF_MOD;
+        default: return CODE_LEAF_BINARY;
+        }
+    }
+    uint32_t temporary() {
+        const uint32_t t = temps_++;
+        if (temps_ > maxTemps_) maxTemps_ = temps_;
+        return named(kTemporary, t);
+    }
+    // An operand in a register: a constant moved into a temporary.
+    uint32_t inRegister(const Operand& operand) {
+        if (!operand.constant) return operand.at;
+        const uint32_t t = temporary();
+        emit(CODE_LEAF_MOVE_K, t, t, t, 0, operand.k);
+        return t;
+    }
+    // `dst = a op b`, an immediate b in the operation (a division by a
+    // constant 0 by REALOPERATION, which fails there).
+    void binary(int32_t op, uint32_t dst, uint32_t a, const Operand& b) {
+        uint8_t code = binaryCode(op);
+        if (!b.constant) {
+            emit(code, dst, a, b.at, op);
+            return;
+        }
+        if (code == CODE_LEAF_DIVIDE && b.k == 0.0) code = CODE_LEAF_BINARY;
+        emit(static_cast<uint8_t>(code + CODE_LEAF_IMMEDIATE), dst, a, a, op, b.k);
+    }
+
+    // The value of `node` (in `into`, where given, for an operator's); false
+    // for a node a leaf cannot hold.
+    bool expression(const RTOKEN& node, const State& state, Operand& out, const uint32_t* into = nullptr) {
+        uint32_t slot = 0;
+        switch (node.kind) {
+        case NODE_CONSTANT:
+            if (!VALUE_PLAIN(node.value)) return false;
+            out = {true, 0, node.value.real};
+            return true;
+        case NODE_SIMPLEVARIABLE:
+            if (localOf(node, slot)) {
+                if ((state.stored >> slot & 1u) == 0) return false;
+                out = {false, named(kLocal, slot), 0.0};
+                return true;
+            }
+            if (node.index == SEL_LOCAL || CODE_ARGUMENT_SLOT(node) < 0 ||
+                CODE_ARGUMENT_SLOT(node) >= static_cast<int32_t>(CARGUMENTS::kSlots))
+                return false;
+            arguments_ |= 1u << CODE_ARGUMENT_SLOT(node);
+            out = {false, named(kArgument, static_cast<uint32_t>(CODE_ARGUMENT_SLOT(node))), 0.0};
+            return true;
+        case NODE_UNARY: {
+            if (CODE_HOLDS_CALL(node) || node.count() != 1 || !unaryOperator(node.id)) return false;
+            const uint32_t mark = temps_;
+            Operand a;
+            if (!expression(node.children[0], state, a)) return false;
+            const uint32_t at = inRegister(a);
+            temps_ = mark;
+            out = {false, into ? *into : temporary(), 0.0};
+            emit(node.id == TK_MINUS ? CODE_LEAF_NEGATE : CODE_LEAF_UNARY, out.at, at, at, node.id);
+            return true;
+        }
+        case NODE_BINARY: {
+            if (CODE_HOLDS_CALL(node) || node.count() != 2 || !binaryOperator(node.id)) return false;
+            const uint32_t mark = temps_;
+            Operand a, b;
+            if (!expression(node.children[0], state, a)) return false;
+            const uint32_t left = inRegister(a);
+            if (!expression(node.children[1], state, b)) return false;
+            temps_ = mark;
+            out = {false, into ? *into : temporary(), 0.0};
+            binary(node.id, out.at, left, b);
+            return true;
+        }
+        default: return false;
+        }
+    }
+    // The value of `node` into `target`.
+    bool expressionInto(const RTOKEN& node, const State& state, uint32_t target) {
+        Operand r;
+        if (node.kind == NODE_UNARY || node.kind == NODE_BINARY) return expression(node, state, r, &target);
+        if (!expression(node, state, r)) return false;
+        if (r.constant) emit(CODE_LEAF_MOVE_K, target, target, target, 0, r.k);
+        else if (r.at != target) emit(CODE_LEAF_MOVE, target, r.at, r.at);
+        return true;
+    }
+
+    bool statements(const RTOKEN& block, State& state) {
+        for (const RTOKEN& child : block.children)
+            if (!statement(child, state)) return false;
+        return true;
+    }
+    bool statement(const RTOKEN& node, State& state) {
+        switch (node.kind) {
+        case TK_VAR: return true;
+        case NODE_BLOCK: return statements(node, state);
+        case NODE_ASSIGNMENT: return assignment(node, state);
+        case TK_IF: return ifStatement(node, state);
+        case TK_RETURN: {
+            if (node.count() != 1) return false;
+            Operand r;
+            if (!expression(node.children[0], state, r)) return false;
+            if (r.constant) emit(CODE_LEAF_RETURN_K, 0, 0, 0, 0, r.k);
+            else emit(CODE_LEAF_RETURN, r.at, r.at, r.at);
+            state = {~uint64_t {0}, false};
+            return true;
+        }
+        default: return false;
+        }
+    }
+    bool assignment(const RTOKEN& node, State& state) {
+        uint32_t slot = 0;
+        if (node.count() != 2 || CODE_ASSIGNED_LOCAL(node) < 0 || !localOf(node.children[0], slot) ||
+            static_cast<uint32_t>(CODE_ASSIGNED_LOCAL(node)) != slot)
+            return false;
+        const uint32_t target = named(kLocal, slot);
+        if (node.id == TK_ASSIGN) {
+            if (!expressionInto(node.children[1], state, target)) return false;
+            state.stored |= uint64_t {1} << slot;
+            return true;
+        }
+        // A compound store: as compoundReal takes it, on the local (which
+        // must be stored already) and the value.
+        int32_t op = 0;
+        switch (node.id) {
+        case TK_ADDASSIGN: op = TK_PLUS; break;
+        case TK_SUBASSIGN: op = TK_MINUS; break;
+        case TK_MULASSIGN: op = TK_TIMES; break;
+        case TK_DIVASSIGN: op = TK_DIVIDE; break;
+        case TK_ORASSIGN: op = TK_BITOR; break;
+        case TK_ANDASSIGN: op = TK_BITAND; break;
+        case TK_XORASSIGN: op = TK_BITXOR; break;
+        default: return false;
+        }
+        if ((state.stored >> slot & 1u) == 0) return false;
+        const uint32_t mark = temps_;
+        Operand value;
+        if (!expression(node.children[1], state, value)) return false;
+        temps_ = mark;
+        binary(op, target, target, value);
+        return true;
+    }
+    bool ifStatement(const RTOKEN& node, State& state) {
+        if (node.count() != 2 && node.count() != 3) return false;
+        const RTOKEN& test = node.children[0];
+        const uint32_t mark = temps_;
+        Operand a, b;
+        if (test.kind == NODE_BINARY && test.id >= TK_LESS && test.id <= TK_GREATER && !CODE_HOLDS_CALL(test)) {
+            if (!expression(test.children[0], state, a)) return false;
+            const uint32_t left = inRegister(a);
+            if (!expression(test.children[1], state, b)) return false;
+            const auto code = static_cast<uint8_t>(CODE_LEAF_UNLESS_LESS + (test.id - TK_LESS));
+            if (b.constant) emit(static_cast<uint8_t>(code + CODE_LEAF_UNLESS_IMMEDIATE), left, left, left, 0, b.k);
+            else emit(code, left, left, b.at);
+        } else {
+            if (!expression(test, state, a)) return false;
+            const uint32_t at = inRegister(a);
+            emit(CODE_LEAF_UNLESS_TRUE, at, at, at);
+        }
+        temps_ = mark;
+        const size_t unless = operations_.size() - 1;
+        State taken = state;
+        if (!statement(node.children[1], taken)) return false;
+        if (node.count() == 2) {
+            operations_[unless].token = static_cast<int32_t>(operations_.size());
+            state = join(taken, state);
+            return true;
+        }
+        size_t jump = 0;
+        if (taken.reaches) {
+            jump = operations_.size();
+            emit(CODE_LEAF_JUMP, 0, 0, 0);
+        }
+        operations_[unless].token = static_cast<int32_t>(operations_.size());
+        State other = state;
+        if (!statement(node.children[2], other)) return false;
+        if (taken.reaches) operations_[jump].token = static_cast<int32_t>(operations_.size());
+        state = join(taken, other);
+        return true;
+    }
+
+    size_t locals_;
+    std::vector<Named> operations_;
+    uint32_t arguments_ = 0;
+    uint32_t temps_ = 0, maxTemps_ = 0;
+};
+
+// The leaf code of a program's block where it is a leaf script of numbers
+// (see CODE_LEAF); none otherwise.
+void NOTE_LEAF(const RTOKEN& block, size_t locals, CODE_LEAF& leaf) {
+    leaf = CODE_LEAF {};
+    CODE_LEAF compiled;
+    if (LeafCompiler(locals).Compile(block, compiled)) leaf = std::move(compiled);
+}
+
 }  // namespace
 
 bool CODE_OPTIMIZE(CompileState& state, RTOKEN& tree) {
@@ -614,9 +903,11 @@ bool CODE_OPTIMIZE(CompileState& state, RTOKEN& tree) {
     state.guards.clear();
     state.declarations = 0;
     state.firstStores.clear();
+    state.leaf = CODE_LEAF {};
     if (!state.failed && tree.kind == NODE_BLOCK) {
         NOTE_GUARDS(tree, state.declarations, state.guards);
         NOTE_FIRST_STORES(tree, state.declarations, state.localSlots.size(), state.firstStores);
+        NOTE_LEAF(tree, state.localSlots.size(), state.leaf);
     }
     return !state.failed;
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""compare-runs.py OLD_ZDR_RUN NEW_ZDR_RUN QRBPACK [COUNT [SEED [TAIL_COUNT [LOCAL_COUNT [MACHINE_COUNT]]]]]
+"""compare-runs.py OLD_ZDR_RUN NEW_ZDR_RUN QRBPACK [COUNT [SEED [TAIL_COUNT [LOCAL_COUNT [MACHINE_COUNT [LEAF_COUNT]]]]]]
 
 Runs the same programs under two zdr-run binaries and compares what they
 print and their exit status, byte for byte: a list of fixed programs (script
@@ -25,9 +25,16 @@ locals before and after their guarded returns (first stores of numbers,
 strings and calls' values, compound first stores, reads of locals not
 stored yet, locals declared after their first use) and walk nested loops
 over a local array with computed indices; LOCAL_COUNT programs (default
-600) of the same kind run by themselves; and MACHINE_COUNT programs
-(default 800) of state machines under a switch in a loop (see MachineGen).
-Prints each difference and a count; exit status 1 when any program differs.
+600) of the same kind run by themselves; MACHINE_COUNT programs (default
+800) of state machines under a switch in a loop (see MachineGen); and a few
+scripts of numbers of the shape the interpreter runs without an execution
+(var locals, stores, ifs, if-else chains and returns over arguments,
+constants and locals, every operator, divisions and mod by 0; now and then a
+local stored on one branch only, a last statement that is not a return, a
+string constant), which the random programs call too, and LEAF_COUNT
+programs (default 600) that call them with arguments of every kind (negative
+zero, infinities, NaN, strings, too few). Prints each difference and a count; exit status 1 when any
+program differs.
 """
 import os
 import random
@@ -299,6 +306,139 @@ def local_script(r):
     if r.random() < 0.5:
         text += " " + loops()
     return text + " return %s;\n" % r.choice(["p", "q + t", "string(p) + string(t)", "t", "p + q + t"])
+
+
+LEAF_BINARY = ["+", "-", "*", "/", "div", "mod", "<", ">", "<=", ">=", "==", "!=", "&&", "||", "^^", "|", "&",
+               "^", "<<", ">>"]
+LEAF_TESTS = ["<", ">", "<=", ">=", "==", "!=", "="]
+LEAF_COMPOUND = ["=", "=", "=", "+=", "-=", "*=", "/=", "|=", "&=", "^="]
+
+
+def leaf_script(r):
+    """A script of numbers of the shape the interpreter runs without an
+    execution of its own (var locals, stores into them, ifs, if-else chains
+    and returns over arguments, constants and stored locals, its last
+    statement a return), with now and then what makes a script not one: a
+    local stored on one branch only or read before its store, a last
+    statement that is not a return, a string constant, a call."""
+    names = ["p", "q", "t", "u"]
+
+    def operand(stored):
+        x = r.random()
+        if x < 0.4:
+            if stored:
+                return r.choice(sorted(stored))
+            x = 0.42 + r.random() * 0.58
+        if x < 0.42:
+            return r.choice(names)  # perhaps not stored on every path
+        if x < 0.72:
+            return "argument%d" % r.choice([0, 0, 1, 1, 2, 2, 3, 5, 15])
+        if x < 0.99:
+            return r.choice(["0", "-0", "1", "2", "-1", "0.5", "3", "17", "2.5", "1023", "-7", "1000000000", "64"])
+        return r.choice(["'s'", "abs(argument0)"])
+
+    def variable(stored):
+        if stored and r.random() < 0.5:
+            return r.choice(sorted(stored))
+        return "argument%d" % r.choice([0, 1, 2, 3])
+
+    def expr(stored, depth=0):
+        x = r.random()
+        if depth > 2 or x < 0.3:
+            return operand(stored)
+        # (An operator on two constants is computed when compiling, where a
+        # division by 0 fails the script: a variable on the left of each.)
+        left = variable(stored) if r.random() < 0.6 else "(%s %s %s)" % (
+            variable(stored), r.choice(LEAF_BINARY), operand(stored))
+        if x < 0.85:
+            return "(%s %s %s)" % (left, r.choice(LEAF_BINARY), expr(stored, depth + 1))
+        return "%s%s" % (r.choice(["-", "-", "!", "~"]), left)
+
+    def test(stored):
+        if r.random() < 0.8:
+            return "%s %s %s" % (variable(stored), r.choice(LEAF_TESTS), expr(stored, 1))
+        return expr(stored, 1)
+
+    def statements(stored, depth, count):
+        out = []
+        for _ in range(count):
+            out.append(statement(stored, depth))
+        return " ".join(out)
+
+    def statement(stored, depth):
+        x = r.random()
+        if depth > 2 or x < 0.55:
+            kind = r.choice(LEAF_COMPOUND)
+            # (A compound store into a local not stored yet, now and then.)
+            if kind != "=" and not stored and r.random() < 0.9:
+                kind = "="
+            target = r.choice(sorted(stored)) if kind != "=" and stored and r.random() < 0.95 else r.choice(names)
+            text = "%s %s %s;" % (target, kind, expr(stored))
+            if kind == "=":
+                stored.add(target)
+            return text
+        if x < 0.85:
+            then = set(stored)
+            body = statements(then, depth + 1, r.randrange(1, 3))
+            if r.random() < 0.3:
+                body += " return %s;" % expr(then)
+                then = None
+            if r.random() < 0.5:
+                other = set(stored)
+                if r.random() < 0.4:
+                    rest = statement(other, depth + 1)  # an else-if chain
+                else:
+                    rest = "{ %s }" % statements(other, depth + 1, r.randrange(1, 3))
+                text = "if (%s) { %s } else %s" % (test(stored), body, rest)
+                joined = other if then is None else then & other
+            else:
+                text = "if (%s) { %s }" % (test(stored), body)
+                joined = stored if then is None else then & stored
+            stored.clear()
+            stored |= joined
+            return text
+        if x < 0.93:
+            return "return %s;" % expr(stored)
+        return "var %s;" % r.choice(names)
+
+    stored = set()
+    head = "var p, q, t, u; " if r.random() < 0.9 else ""
+    for name in r.sample(names, r.randrange(0, 4)):
+        head += "%s = %s; " % (name, expr(stored))
+        stored.add(name)
+    text = head + statements(stored, 0, r.randrange(1, 6))
+    if r.random() < 0.93:
+        text += " return %s;" % expr(stored)
+    return text + "\n"
+
+
+# The arguments the leaf scripts are called with: numbers of every kind
+# (negative zero, fractions, whole numbers beyond 2^31, an infinity and NaN
+# made by the caller, see leaf_program), strings, and too few of them.
+LEAF_ARGUMENTS = ["0", "-0", "1", "2", "-1", "0.5", "3", "17", "-7.5", "2.5", "4294967296", "-2147483648",
+                  "H", "-H", "N", "'a'", "''"]
+
+
+def leaf_program(r, names):
+    """A program that calls one or two of the leaf scripts with arguments of
+    every kind, after a first call of each (made through the host's hooks,
+    so that the calls after it are the ones made at once, without an
+    execution for a leaf)."""
+    called = r.sample(names, r.choice([1, 1, 2]))
+
+    def call():
+        args = [r.choice(LEAF_ARGUMENTS) if r.random() < 0.95 else "i" for _ in range(r.choice([0, 1, 2, 3, 3, 3, 4]))]
+        return "%s(%s)" % (r.choice(called), ", ".join(args))
+    head = "var H, N, i, s; H = 1000000000; H = H * H * H * H; H = H * H * H * H * H * H * H * H * H; N = H - H; "
+    head += " ".join("s = %s(%s);" % (name, r.choice(["3, 5, 7, 11", "1, 2, 3", "-4, 0.5, 9, 2", "0, 0, 0"]))
+                     for name in called) + " "
+    x = r.random()
+    if x < 0.7:
+        return head + "return %s;" % call()
+    if x < 0.85:
+        return head + "i = 3; return %s %s %s;" % (call(), r.choice(["+", "*", "-"]), call())
+    # A loop of calls, the counter among the arguments.
+    return head + "s = 0; for (i = -3; i < 4; i += 0.5) { s += %s; } return s;" % call()
 
 
 class Gen:
@@ -629,6 +769,13 @@ def main():
     for k in range(6):
         SCRIPTS["scr_local%d" % k] = local_script(local)
         SCRIPT_CALLS.append(("scr_local%d" % k, 3))
+    leaf_count = int(sys.argv[9]) if len(sys.argv) > 9 else 600
+    leaves = random.Random(seed + 5)
+    leaf_names = []
+    for k in range(8):
+        SCRIPTS["scr_leaf%d" % k] = leaf_script(leaves)
+        SCRIPT_CALLS.append(("scr_leaf%d" % k, 3))
+        leaf_names.append("scr_leaf%d" % k)
     work = tempfile.mkdtemp(prefix="compare-runs-")
     write_game(os.path.join(work, "game"))
     package = os.path.join(work, "compare.qrb")
@@ -647,6 +794,7 @@ def main():
     programs += [local_script(local) for _ in range(local_count)]
     machine = MachineGen(random.Random(seed + 4))
     programs += [machine.program() for _ in range(machine_count)]
+    programs += [leaf_program(leaves, leaf_names) for _ in range(leaf_count)]
     differ = 0
     errors = 0
     succeeded = 0
@@ -663,9 +811,10 @@ def main():
         if a[:2] != b[:2]:
             differ += 1
             print("DIFFERS: %s\n  old: %r\n  new: %r" % (text, a[:2], b[:2]))
-    print("%d fixed, %d random, %d last-statement, %d local and %d machine programs, %d differ; %d ran to their "
-          "end, %d ended other than with status 0 or 1" % (len(FIXED), count, tails, local_count, machine_count,
-                                                           differ, succeeded, errors))
+    print("%d fixed, %d random, %d last-statement, %d local, %d machine and %d leaf programs, %d differ; %d ran "
+          "to their end, %d ended other than with status 0 or 1" % (len(FIXED), count, tails, local_count,
+                                                                    machine_count, leaf_count, differ, succeeded,
+                                                                    errors))
     sys.exit(1 if differ else 0)
 
 

@@ -2197,5 +2197,205 @@ TEST_F(RuntimeTest, TheWindowsEventsAreLookedAtEvery2To20TurnsOfAllLoops) {
     }
 }
 
+// The scripts "scr" (index 0) and "leaf" (index 1) through the host's
+// scriptCode: g_scriptCodes[k] is script k's code.
+const CCODE* g_scriptCodes[2] = {nullptr, nullptr};
+void serveTwoScripts() {
+    ZDR_HOST().scriptFind = [](const std::string& n) { return n == "scr" ? 0 : n == "leaf" ? 1 : -1; };
+    ZDR_HOST().scriptCode = [](int32_t index, const CCODE*& code) {
+        if (index < 0 || index > 1) return false;
+        code = g_scriptCodes[index];
+        return true;
+    };
+}
+
+// A leaf script of numbers (var statements, stores into var locals, ifs and
+// returns over numbers, arguments and locals stored on every path, its last
+// statement a return) gives what the language's rules give, its operators
+// of every kind on numbers, negative zero, infinities and NaN among them
+// (the caller's `h` is infinite, `nan` not a number); and where one of its
+// arguments is a string, an operator fails or a local is read that one path
+// leaves unstored, the call gives the value or the error, at its place, that
+// the statements walked one by one give. Each script is called twice in one
+// execution (the second call made at once), and also as a script that is
+// not a leaf (behind a store into an instance variable, its positions 7
+// characters further on).
+TEST_F(RuntimeTest, LeafScriptsOfNumbersGiveWhatTheLanguagesRulesGive) {
+    serveTwoScripts();
+    addArgumentVariables(std::make_index_sequence<16>());
+    FUNCTION_ADD("twice", [](CINSTANCE*, CINSTANCE*, int32_t, RVALUE* a) { return R(a[0].real * 2); }, 1);
+    const std::string mix =
+        "var p, q, r; p = argument0 * 2 + argument1; q = p mod 17; r = q * argument2 - p / 4; if (r < 0) r = -r; "
+        "return r";
+    struct Case {
+        std::string script, call, expected;
+        bool leaf;
+    };
+    const std::vector<Case> cases = {
+        // The bench game's scr_mix: p = 2i + 3, q = p mod 17, r = |5q - p/4|.
+        {mix, "0, 3, 5", "real 14.25", true},      // p 3, q 3, r 15 - 0.75
+        {mix, "10, 3, 5", "real 24.25", true},     // p 23, q 6, r 30 - 5.75
+        {mix, "7, 0, 0", "real 3.5", true},        // p 14, q 14, r |0 - 3.5|
+        {mix, "-7, 0, 1", "real 10.5", true},      // p -14, q -14, r |-14 + 3.5|
+        {mix, "", "real 0", true},                 // arguments not given are 0: p 0, q 0, r 0
+        {mix, "0.25, 0, 2", "real 0.875", true},   // p 0.5, q 0.5 (not whole), r 1 - 0.125
+        // Each operator on numbers.
+        {"return argument0 div argument1", "7, -2", "real -3", true},
+        {"return argument0 div argument1", "-7, 2", "real -3", true},
+        {"return argument0 mod argument1", "-7, 3", "real -1", true},
+        {"return argument0 mod argument1", "7.5, 2", "real 1.5", true},
+        {"return argument0 mod argument1", "-0, 5", "real -0", true},
+        {"return argument0 mod argument1", "6, -3", "real 0", true},
+        {"return argument0 / argument1", "1, 8", "real 0.125", true},
+        {"return argument0 - argument1", "-0, 0", "real -0", true},
+        {"return argument0 + argument1", "-0, 0", "real 0", true},
+        {"return -argument0", "0", "real -0", true},
+        {"return !argument0", "0.5", "real 0", true},
+        {"return !argument0", "0.4", "real 1", true},
+        {"return ~argument0", "5", "real -6", true},
+        {"return argument0 << argument1", "5, 2", "real 20", true},
+        {"return argument0 >> argument1", "-1, 60", "real 15", true},
+        {"return argument0 << argument1", "1, 64", "real 0", true},
+        {"return argument0 | argument1", "5, 2.4", "real 7", true},
+        {"return argument0 & argument1", "6, 3", "real 2", true},
+        {"return argument0 ^ argument1", "6, 3", "real 5", true},
+        {"return argument0 && argument1", "2, 0.4", "real 0", true},
+        {"return argument0 || argument1", "0, 0.6", "real 1", true},
+        {"return argument0 ^^ argument1", "1, 1", "real 0", true},
+        {"return (argument0 < argument1) * 10 + (argument0 == argument1)", "1, 1", "real 1", true},
+        {"return argument0 * argument1", "h, 0", "real -nan", true},
+        {"return argument0 - argument1", "h, h", "real -nan", true},
+        {"return argument0 / argument1", "-1, h", "real -0", true},
+        {"return argument0 * 2", "h", "real inf", true},
+        {"var a; a = argument0; if (a != a) return 1; return 2", "nan", "real 1", true},
+        {"var a; a = argument0; if (a < 1) return 1; if (a >= 1) return 2; return 3", "nan", "real 3", true},
+        // Compound stores, ifs with and without an else, chains of them, a
+        // test that is not a comparison (true only above 0.5), blocks,
+        // locals stored on both branches, the argument slots beyond the call's.
+        {"var a; a = argument0; a += 2; a *= 3; a -= 1; a /= 2; return a", "1", "real 4", true},
+        {"var a; a = argument0; a |= 8; a &= 12; a ^= 1; return a", "5", "real 13", true},
+        {"var a; if (argument0 > 0) a = 1; else a = 2; return a * 10", "-1", "real 20", true},
+        {"var a; if (argument0 > 0) { a = 1; } else { a = 2; } return a * 10", "1", "real 10", true},
+        {"var a; if (argument0 < 0) a = -1 else if (argument0 == 0) a = 0 else a = 1; return a", "0", "real 0", true},
+        {"var a; if (argument0 < 0) a = -1 else if (argument0 == 0) a = 0 else a = 1; return a", "3", "real 1", true},
+        {"if (argument0) return 1; return 0", "0.5", "real 0", true},
+        {"if (argument0) return 1; return 0", "0.6", "real 1", true},
+        {"if (argument0 = argument1) return 'never'; return 0", "2, 3", "real 0", false},
+        {"if (argument0 = argument1) return 1; return 0", "2, 2", "real 1", true},
+        {"var a, b; a = 1; if (argument0 > 0) { b = 2; return a + b; } b = 3; return a + b", "1", "real 3", true},
+        {"var a; if (argument0 > 0) return 5; a = 4; return a", "0", "real 4", true},
+        {"return argument15 + argument3", "1", "real 0", true},
+        {"var a; var b; a = argument1; b = a; { a = b * a; } return a", "0, 3", "real 9", true},
+        // Where a leaf gives up: string arguments (a value, or an error),
+        // failing operators, the slots of self and other.
+        {"return argument0 + argument1", "'a', 'b'", "string ab", true},
+        {"var p; p = argument0 + 1; return p", "'a'", "Wrong type of arguments to +. at 24", true},
+        {"return -argument0", "'a'", "Wrong type of arguments to unary operator. at 9", true},
+        {"var p; p = argument0 / argument1; return p", "1, 0", "Division by 0. at 24", true},
+        {"var p; p = argument0 div argument1; return p", "1, 0", "Division by 0. at 26", true},
+        {"var p; p = argument0 mod argument1; return p", "1, 0", "Modulo by 0. at 26", true},
+        {"var p; p = argument0; p /= argument1; return p", "1, 0", "Division by 0.", true},
+        {"var p; p = argument0; p /= argument1; return p", "1, 4", "real 0.25", true},
+        {"return self.argument0 + other.argument1", "1, 2", "real 3", true},
+        // Scripts that are not leaves: a local stored on one branch only, read
+        // before its store, a last statement that is not a return, a store
+        // into an instance variable, a string constant, a call, a loop.
+        {"var a; if (argument0 > 0) a = 1; return a", "1", "real 1", false},
+        {"var a; if (argument0 > 0) a = 1; return a", "0", "Unknown variable a at 41", false},
+        {"var a; a += 1; return a", "0", "Unknown variable a", false},
+        {"var a; a = argument0 * 2", "4", "real 8", false},
+        {"var a; a = argument0 * 2; if (a > 2) return a", "4", "real 8", false},
+        {"n = argument0; return n", "4", "real 4", false},
+        {"if (argument0 > 0) return 'p'; return 0", "1", "string p", false},
+        {"return twice(argument0)", "-2", "real -4", false},
+        {"var i, s; s = 0; for (i = 0; i < argument0; i += 1) s += i; return s", "4", "real 6", false},
+    };
+    const std::string caller = "var h, nan; h = 1000000000; h = h * h * h * h; h = h * h * h * h * h * h * h * h * h; "
+                               "nan = h - h; first = leaf(";
+    const auto outcome = [this](const std::string& got) {
+        if (got.rfind("real ", 0) == 0 || got.rfind("string ", 0) == 0) return got;
+        const size_t at = got.rfind("position ");
+        const int position = at == std::string::npos ? -1 : std::atoi(got.c_str() + at + 9);
+        return message(got) + " at " + std::to_string(position);
+    };
+    // Where both operands of an operator are NaN, the language leaves open
+    // which of the two the value is (its sign prints; the walk itself gives
+    // one sign in a first store and the other in a later store): a leaf call
+    // gives what the walk of the same script gives in the first call of an
+    // execution (made through the host's hooks, which walks the script).
+    const struct {
+        const char* script;
+        const char* call;
+    } openCases[] = {
+        {"var r; r = argument0; r *= argument1 / -r; return r", "nan, 1"},
+        {"var r; r = argument0 * argument1; return r", "nan, -nan"},
+        {"var r; r = argument0 * argument1; return r", "-nan, nan"},
+        {"return argument0 + argument1", "-nan, nan"},
+        {"return argument0 - argument1", "nan, -nan"},
+        {"return argument0 / argument1", "-nan, nan"},
+        {"return argument0 mod argument1", "nan, -nan"},
+        {"return argument0 div argument1", "-nan, nan"},
+    };
+    for (const auto& c : openCases) {
+        SCOPED_TRACE(std::string(c.script) + " with " + c.call);
+        CCODE leaf(c.script, false);
+        ASSERT_TRUE(leaf.COMPILE());
+        EXPECT_FALSE(leaf.leaf.operations.empty());
+        g_scriptCodes[1] = &leaf;
+        const std::string got = run(caller + c.call + "); return leaf(" + c.call + ")");
+        EXPECT_EQ(got, run(caller.substr(0, caller.rfind("first")) + "return leaf(" + c.call + ")"));
+        EXPECT_NE(got.find("nan"), std::string::npos) << got;
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script + " with " + c.call);
+        CCODE leaf(c.script, false);
+        CCODE walked("n = 0; " + c.script, false);
+        ASSERT_TRUE(leaf.COMPILE());
+        ASSERT_TRUE(walked.COMPILE());
+        EXPECT_EQ(!leaf.leaf.operations.empty(), c.leaf);
+        EXPECT_TRUE(walked.leaf.operations.empty());
+        const std::string program = caller + c.call + "); return leaf(" + c.call + ")";
+        g_scriptCodes[1] = &leaf;
+        const std::string got = outcome(run(program));
+        g_scriptCodes[1] = &walked;
+        const std::string other = outcome(run(program));
+        if (c.expected.rfind("real ", 0) == 0 || c.expected.rfind("string ", 0) == 0) {
+            EXPECT_EQ(got, c.expected);
+            EXPECT_EQ(other, c.expected);
+        } else {
+            // An error: its message, and its place where the case gives one.
+            const size_t at = c.expected.rfind(" at ");
+            const std::string text = at == std::string::npos ? c.expected : c.expected.substr(0, at);
+            EXPECT_EQ(got.rfind(text + " at ", 0), 0u) << got;
+            if (at != std::string::npos) {
+                EXPECT_EQ(got, c.expected);
+            }
+            const int position = std::atoi(got.c_str() + got.rfind(" at ") + 4);
+            EXPECT_EQ(other, text + " at " + std::to_string(position + 7));
+        }
+    }
+}
+
+// A leaf script called where the nesting of executions is at its limit (400:
+// the outermost execution, each call of scr and the leaf's own) is refused
+// as any script call there is, with the error of a recursion too deep; one
+// level less runs it.
+TEST_F(RuntimeTest, LeafScriptsReachTheLimitOfNesting) {
+    serveTwoScripts();
+    addArgumentVariables(std::make_index_sequence<16>());
+    CCODE recursion("if (argument0 > 0) return scr(argument0 - 1); return leaf(2, 3)", false);
+    CCODE leaf("var p; p = argument0 * argument1; return p + 1", false);
+    ASSERT_TRUE(recursion.COMPILE());
+    ASSERT_TRUE(leaf.COMPILE());
+    ASSERT_FALSE(leaf.leaf.operations.empty());
+    g_scriptCodes[0] = &recursion;
+    g_scriptCodes[1] = &leaf;
+    // scr(k) makes k + 1 nested calls of scr inside the outermost execution,
+    // and the leaf's call one more: k + 3 executions in all.
+    EXPECT_EQ(run("return scr(397)"), "real 7");
+    EXPECT_EQ(message(run("return scr(398)")), "Script recursion too deep.");
+    EXPECT_EQ(run("return leaf(4, 5)"), "real 21");
+}
+
 }  // namespace
 }  // namespace tarvo::test
