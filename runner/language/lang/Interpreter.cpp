@@ -348,30 +348,18 @@ moveK:
 jump:
     op = code + op->token;
     ZDR_LEAF_NEXT;
-unlessLess:
-    ZDR_LEAF_UNLESS(comparisonHolds(TK_LESS, r[op->a] - r[op->b]));
-unlessLessEqual:
-    ZDR_LEAF_UNLESS(comparisonHolds(TK_LESSEQUAL, r[op->a] - r[op->b]));
-unlessEqual:
-    ZDR_LEAF_UNLESS(comparisonHolds(TK_EQUAL, r[op->a] - r[op->b]));
-unlessNotEqual:
-    ZDR_LEAF_UNLESS(comparisonHolds(TK_NOTEQUAL, r[op->a] - r[op->b]));
-unlessGreaterEqual:
-    ZDR_LEAF_UNLESS(comparisonHolds(TK_GREATEREQUAL, r[op->a] - r[op->b]));
-unlessGreater:
-    ZDR_LEAF_UNLESS(comparisonHolds(TK_GREATER, r[op->a] - r[op->b]));
-unlessLessK:
-    ZDR_LEAF_UNLESS(comparisonHolds(TK_LESS, r[op->a] - op->k));
-unlessLessEqualK:
-    ZDR_LEAF_UNLESS(comparisonHolds(TK_LESSEQUAL, r[op->a] - op->k));
-unlessEqualK:
-    ZDR_LEAF_UNLESS(comparisonHolds(TK_EQUAL, r[op->a] - op->k));
-unlessNotEqualK:
-    ZDR_LEAF_UNLESS(comparisonHolds(TK_NOTEQUAL, r[op->a] - op->k));
-unlessGreaterEqualK:
-    ZDR_LEAF_UNLESS(comparisonHolds(TK_GREATEREQUAL, r[op->a] - op->k));
-unlessGreaterK:
-    ZDR_LEAF_UNLESS(comparisonHolds(TK_GREATER, r[op->a] - op->k));
+// The six comparisons' jumps, the right operand a register's or the
+// operation's immediate (the labels' suffix K).
+#define ZDR_LEAF_COMPARISONS(K, RIGHT)                                       \
+    unlessLess##K : ZDR_LEAF_UNLESS(comparisonHolds(TK_LESS, r[op->a] - (RIGHT)));             \
+    unlessLessEqual##K : ZDR_LEAF_UNLESS(comparisonHolds(TK_LESSEQUAL, r[op->a] - (RIGHT)));   \
+    unlessEqual##K : ZDR_LEAF_UNLESS(comparisonHolds(TK_EQUAL, r[op->a] - (RIGHT)));           \
+    unlessNotEqual##K : ZDR_LEAF_UNLESS(comparisonHolds(TK_NOTEQUAL, r[op->a] - (RIGHT)));     \
+    unlessGreaterEqual##K : ZDR_LEAF_UNLESS(comparisonHolds(TK_GREATEREQUAL, r[op->a] - (RIGHT))); \
+    unlessGreater##K : ZDR_LEAF_UNLESS(comparisonHolds(TK_GREATER, r[op->a] - (RIGHT)));
+    ZDR_LEAF_COMPARISONS(, r[op->b])
+    ZDR_LEAF_COMPARISONS(K, op->k)
+#undef ZDR_LEAF_COMPARISONS
 unlessTrue:
     ZDR_LEAF_UNLESS(r[op->a] > 0.5);
 returned:
