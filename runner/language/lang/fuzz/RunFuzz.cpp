@@ -41,11 +41,20 @@ constexpr const char* kScript =
     "switch (argument0) { case 0: return 1; case 1: return 'a'; case 'b': return f(argument1); "
     "case 2: case 3: if (f(argument1) < 3) return -argument0; break; default: return argument0 * 2; } "
     "return argument1";
+// The script `lf`, a leaf script of numbers (var locals, stores, ifs and
+// returns over its arguments, constants and locals): the interpreter runs its
+// calls after the first of an execution without an execution of their own,
+// and the usual way wherever that gives up (an argument that is not a plain
+// number, a division or mod by 0).
+constexpr const char* kLeaf =
+    "var p, q; p = argument0 * 2 + argument1; q = p mod 3; if (q < 1) q = -q; "
+    "else if (argument2 != 0) q = q / argument2; else return p div 2; return q - (p & 7) + argument2 mod p";
 CCODE* g_script = nullptr;
+CCODE* g_leaf = nullptr;
 
 bool serveScript(int32_t index, const CCODE*& code) {
-    code = g_script;
-    return index == 0;
+    code = index == 0 ? g_script : g_leaf;
+    return index == 0 || index == 1;
 }
 
 bool prepare() {
@@ -67,7 +76,11 @@ bool prepare() {
     static CCODE script(kScript, false);
     if (!script.COMPILE()) __builtin_trap();
     g_script = &script;
-    ZDR_HOST().scriptFind = [](const std::string& name) { return name == "scr" ? 0 : -1; };
+    static CCODE leaf(kLeaf, false);
+    // (A leaf it must be, or the target no longer reaches the leaf runs.)
+    if (!leaf.COMPILE() || leaf.leaf.operations.empty()) __builtin_trap();
+    g_leaf = &leaf;
+    ZDR_HOST().scriptFind = [](const std::string& name) { return name == "scr" ? 0 : name == "lf" ? 1 : -1; };
     ZDR_HOST().scriptCode = serveScript;
     return true;
 }
