@@ -754,8 +754,8 @@ std::unique_ptr<vgm::SavingIcon> GameManagerHost::CreateSavingIcon(const char* n
 
 void GameManagerHost::SetInstanceVariable(vrt::InstanceVariableTable* instance, int variable, int value) {
   if (instance == nullptr) return;
-  if (vrt::ValueHandle* handle = vrt::GetInstanceVariable(instance, variable); handle && handle->value)
-    handle->value->AssignInt(value);
+  if (const vrt::ValueHandle& handle = vrt::InstanceVariableHolder(instance, variable); handle.value)
+    handle.value->AssignInt(value);
 }
 
 bool IsLiveInstanceOf(const vrt::InstanceRecord* record, int objectIndex) {

@@ -17,8 +17,8 @@ bool IsLive(InstanceVariableTable* table) {
 }
 
 double RealVariable(InstanceVariableTable* table, int32_t variable) {
-    ValueHandle* h = GetInstanceVariable(table, variable);
-    return h != nullptr && h->value != nullptr ? h->value->ToReal() : 0.0;
+    const ValueHandle& h = InstanceVariableHolder(table, variable);
+    return h.value != nullptr ? h.value->ToReal() : 0.0;
 }
 }  // namespace
 

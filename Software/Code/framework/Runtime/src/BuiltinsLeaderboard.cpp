@@ -67,21 +67,21 @@ Browser& State() {
 InstanceVariableTable* DisplayTable() { return FindInstanceTable(State().display); }
 
 int32_t ReadInt(InstanceVariableTable* t, int32_t variable) {
-    ValueHandle* h = GetInstanceVariable(t, variable);
-    return h != nullptr && h->value != nullptr ? h->value->ToInt() : 0;
+    const ValueHandle& h = InstanceVariableHolder(t, variable);
+    return h.value != nullptr ? h.value->ToInt() : 0;
 }
 
 void WriteInt(InstanceVariableTable* t, int32_t variable, int32_t value) {
     if (t == nullptr) return;
-    ValueHandle* h = GetInstanceVariable(t, variable);
-    if (h != nullptr && h->value != nullptr) h->value->AssignInt(value);
+    const ValueHandle& h = InstanceVariableHolder(t, variable);
+    if (h.value != nullptr) h.value->AssignInt(value);
 }
 
 template <class Assign>
 void WriteElement(InstanceVariableTable* t, int32_t variable, uint32_t index, Assign assign) {
-    ValueHandle* h = GetInstanceVariable(t, variable);
-    if (h == nullptr || h->value == nullptr) return;
-    ScopedHandle element(h->value->ArrayElement(index));
+    const ValueHandle& h = InstanceVariableHolder(t, variable);
+    if (h.value == nullptr) return;
+    ScopedHandle element(h.value->ArrayElement(index));
     if (element.get().value != nullptr) assign(*element);
 }
 

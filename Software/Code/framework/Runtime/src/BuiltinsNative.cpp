@@ -58,13 +58,13 @@ std::vector<InstanceVariableTable*> InstancesOf(int32_t objectIndex) {
     return out;
 }
 
-ScriptValueInterface& Var(InstanceVariableTable* t, int32_t variable) { return *GetInstanceVariable(t, variable)->value; }
+ScriptValueInterface& Var(InstanceVariableTable* t, int32_t variable) { return *InstanceVariableHolder(t, variable).value; }
 double RealVar(InstanceVariableTable* t, int32_t variable) { return Var(t, variable).ToReal(); }
 // A built-in variable as RealVar reads it: a bound table's variable is a
 // reference to its mirrored value, read here straight from that value (a
 // table without one reads through its holder).
 double MirroredRealVar(InstanceVariableTable* t, int32_t variable) {
-    ValueHandle* h = t->GetBuiltinHandle(variable);
+    const ValueHandle* h = t->MirroredValueHandle(variable);
     return h != nullptr ? h->value->ToReal() : RealVar(t, variable);
 }
 ScriptValueInterface& Global(int32_t slot) { return *Globals().Slot(slot).value; }

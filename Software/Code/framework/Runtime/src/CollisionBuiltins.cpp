@@ -62,8 +62,8 @@ void Bounce(ValueHandle* self, uint8_t advanced, bool solidOnly) {
     CollisionBody* body = BodyOf(t);
     CollisionManager* m = ActiveCollisionManager();
     if (body == nullptr || m == nullptr) return;
-    const double direction = GetInstanceVariable(t, kVarDirection)->value->ToReal();
-    const double speed = GetInstanceVariable(t, kVarSpeed)->value->ToReal();
+    const double direction = InstanceVariableHolder(t, kVarDirection).value->ToReal();
+    const double speed = InstanceVariableHolder(t, kVarSpeed).value->ToReal();
     m->MoveBody(body, direction, speed, advanced ? kMoveBounceAdvanced : kMoveBounce, solidOnly);
 }
 
@@ -195,14 +195,14 @@ void CastCollisionLine(ValueHandle* result, InstanceVariableTable* self, Instanc
     CollisionManager* m = ActiveCollisionManager();
     if (me == nullptr || m == nullptr || me->owner == nullptr) return finish(0);
     InstanceRecord* o = me->owner;
-    const double x1 = GetInstanceVariable(self, kVarX)->value->ToReal();
-    const double y1 = GetInstanceVariable(self, kVarY)->value->ToReal();
+    const double x1 = InstanceVariableHolder(self, kVarX).value->ToReal();
+    const double y1 = InstanceVariableHolder(self, kVarY).value->ToReal();
     const double x2 = (x2v != nullptr && x2v->value != nullptr) ? x2v->value->ToReal() : 0.0;
     const double y2 = (y2v != nullptr && y2v->value != nullptr) ? y2v->value->ToReal() : 0.0;
     const double step = (stepv != nullptr && stepv->value != nullptr) ? stepv->value->ToReal() : 1.0;
     const Vector2D d(x2 - x1, y2 - y1);
     const double len = std::sqrt(d.x * d.x + d.y * d.y);
-    GetInstanceVariable(self, 108)->value->AssignInt(0);
+    InstanceVariableHolder(self, 108).value->AssignInt(0);
     // A line to the own position crosses nothing.
     if (!(len > 0.0) || !std::isfinite(len)) return finish(0);
     const Vector2D u(d.x / len, d.y / len);

@@ -1205,6 +1205,43 @@ void WriteState(ByteStream& stream, size_t* currentCountAt) {
     }
 }
 
+// The refusal of a save whose room's instances exceed its block, as the
+// check of the written state logs it.
+void LogRefusedForTheBlock(const std::string& file) {
+    RuntimeLog(kLogWarning, "SaveGameState - the game state could not be loaded again (%s); \"%s\" is kept as it was\n",
+               kRoomOutgrowsItsBlock, file.c_str());
+}
+
+// A save whose current room's instances write more than the room's block
+// holds at their least, refused before anything is counted or written: each
+// instance writes its five fields and the least its table writes
+// (InstanceVariableTable::LeastWrittenBytes: the mirrored variables' raw
+// forms where all of them are the table's own), whatever its other values
+// hold. The room's instances exceed its block and the state could not be
+// loaded again; the refusal is logged as the check of the written state logs
+// that reason, and true is answered. Else false, nothing logged.
+//
+// The state is neither written nor checked: were it refused by the check for
+// another reason first (a value nested deeper than the reader goes, the pools
+// near their end, the whole state past 2 MiB), that reason is not logged but
+// this one, true of the state all the same; the look-ups of the check are not
+// made, and a surface the state holds is not made and let go by the check
+// (which moves the slot of the next surface the game makes). No file changes.
+bool RefusedAtTheLeast(const std::string& file) {
+    ObjectManager* objects = Objects();
+    if (Rooms() == nullptr || objects == nullptr) return false;
+    size_t least = 4;  // the count
+    for (InstanceRecord* r : objects->StepList()) {
+        if (r == nullptr || r->destroyed != 0) continue;
+        least += r->table != nullptr ? 5 * 4 + r->table->LeastWrittenBytes() : kMinInstanceBytes;
+        if (least > kRoomInstanceBufferSize) {
+            LogRefusedForTheBlock(file);
+            return true;
+        }
+    }
+    return false;
+}
+
 // A save whose current room's instances outgrow the room's block, refused
 // without writing them. The instances are counted (InstanceCount) up to the
 // one that takes them past the block; when the count is sure of each one it
@@ -1262,9 +1299,7 @@ bool RefusedUnwritten(ByteBuffer& buffer, const std::string& file, size_t& lastS
         ReadBack(Piece{data + 7 * 4, data + out.GetPosition(), r->instanceId, r->objectIndex});
     }
     lastSize = total;
-    RuntimeLog(kLogWarning,
-               "SaveGameState - the game state could not be loaded again (%s); \"%s\" is kept as it was\n",
-               kRoomOutgrowsItsBlock, file.c_str());
+    LogRefusedForTheBlock(file);
     return true;
 }
 
@@ -1287,7 +1322,7 @@ bool SaveGameState(const std::u32string& name) {
     const size_t wanted = std::min(lastSize + lastSize / 8, kGameStateCapacity);
     if (buffer.Size() < wanted) buffer.Bytes().resize(wanted);
     buffer.SetLimit(kGameStateCapacity);
-    if (RefusedUnwritten(buffer, file, lastSize)) return false;
+    if (RefusedAtTheLeast(file) || RefusedUnwritten(buffer, file, lastSize)) return false;
     ByteStream stream(buffer);
     WriteState(stream, nullptr);
     lastSize = stream.GetPosition();

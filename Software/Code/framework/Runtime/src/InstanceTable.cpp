@@ -154,6 +154,7 @@ void InstanceVariableTable::InitEmpty() {
     Teardown();
     Reach();
     kept_.stamp = 0;
+    mirroredKept_ = 0;
     bound_ = 0;
     id_ = -1;
     record_ = nullptr;
@@ -184,6 +185,7 @@ void InstanceVariableTable::Init(ObjectVariableTable* object, int32_t id) {
 
 void InstanceVariableTable::BindObject(int32_t objectIndex, int32_t id) {
     Reach();
+    mirroredKept_ = 0;
     bound_ = 1;
     id_ = id;
     object_ = (objectIndex >= 0 && objectIndex < kObjectCount) ? Host().GetObjectVariableTable(objectIndex) : nullptr;
@@ -266,6 +268,7 @@ void InstanceVariableTable::SetInstanceId(int32_t id) {
 void InstanceVariableTable::Teardown() {
     Reach();
     kept_.stamp = 0;
+    mirroredKept_ = 0;
     delete alarms_;
     alarms_ = nullptr;
     // Lowest held variable first, as a walk over every holder frees them.
@@ -285,10 +288,16 @@ int32_t InstanceVariableTable::GetObjectIndex() const { return object_ != nullpt
 
 ValueHandle* InstanceVariableTable::PeekHolder(int32_t variable) const {
     Reach();
+    HandOut(variable);
     return (variable >= 0 && variable < kInstanceVariableCount) ? holders_[variable] : nullptr;
 }
 
 ValueHandle* InstanceVariableTable::CreateHolder(int32_t variable) {
+    HandOut(variable);
+    return const_cast<ValueHandle*>(SharedHolder(variable));
+}
+
+const ValueHandle* InstanceVariableTable::SharedHolder(int32_t variable) {
     Reach();
     if (variable < 0 || variable >= kInstanceVariableCount) return nullptr;
     ValueHandle*& holder = holders_[variable];
@@ -300,25 +309,72 @@ ValueHandle* InstanceVariableTable::CreateHolder(int32_t variable) {
     return holder;
 }
 
+namespace {
+ValueHandle* MissingVariable(int32_t variable) {
+    RuntimeLog(kLogWarning, "GetInstanceVariable - variable %d does not exist\n", variable);
+    return ScratchHolder();
+}
+}  // namespace
+
 ValueHandle* GetInstanceVariable(InstanceVariableTable* table, int32_t variable) {
     ValueHandle* holder = table != nullptr ? table->CreateHolder(variable) : nullptr;
-    if (holder == nullptr) {
-        RuntimeLog(kLogWarning, "GetInstanceVariable - variable %d does not exist\n", variable);
-        return ScratchHolder();
+    return holder != nullptr ? holder : MissingVariable(variable);
+}
+
+const ValueHandle& InstanceVariableHolder(InstanceVariableTable* table, int32_t variable) {
+    const ValueHandle* holder = table != nullptr ? table->SharedHolder(variable) : nullptr;
+    return holder != nullptr ? *holder : *MissingVariable(variable);
+}
+
+// ------------------------------------------------------ the least written
+
+namespace {
+// The raw forms of the 20 mirrored variables after their numbers.
+constexpr uint32_t MirroredRawBytes() {
+    uint32_t bytes = 0;
+    for (int slot = 0; slot < kMirroredCount; ++slot) bytes += 4 + (FormOfSlot(slot) == MirroredForm::kReal ? 8 : 4);
+    return bytes;
+}
+static_assert(InstanceVariableTable::kMirroredRawBytes == MirroredRawBytes());
+}  // namespace
+
+// What VisitWritten visits of a mirrored variable held by the table's own
+// reference: the mirrored value's raw form unless it is missing, undefined
+// or an instance value naming the table's own id.
+bool InstanceVariableTable::WritesEveryMirroredVariable() {
+    for (int slot = 0; slot < kMirroredCount; ++slot) {
+        const int32_t n = kMirroredNumbers[slot];
+        const ValueHandle* holder = holders_[n];
+        if (holder == nullptr || holder->value == nullptr || !IsOwnReference(*holder->value, n)) return false;
+        ScriptValue* m = static_cast<ScriptValue*>(mirrored_[slot].value);  // MirrorValue
+        if (m == nullptr) return false;
+        const int32_t type = m->GetType();
+        if (type == kUndefined || type == kInstance) return false;
     }
-    return holder;
+    return true;
+}
+
+uint32_t InstanceVariableTable::LeastWrittenBytesWalked() {
+    if (!WritesEveryMirroredVariable()) return kLeastFrameBytes;
+    if (reached_ != 0 && reached_ < ReachBarrier()) mirroredKept_ = 1;
+    return kLeastFrameBytes + kMirroredRawBytes;
 }
 
 // --------------------------------------------------------- mirrored values
 
 ValueHandle* InstanceVariableTable::GetBuiltinHandle(int32_t variable) {
+    HandOut(variable);
+    return const_cast<ValueHandle*>(MirroredValueHandle(variable));
+}
+
+const ValueHandle* InstanceVariableTable::MirroredValueHandle(int32_t variable) {
     Reach();
     const int slot = MirroredSlot(variable);
     return (slot >= 0 && mirrored_[slot].value != nullptr) ? &mirrored_[slot] : nullptr;
 }
 
 int32_t InstanceVariableTable::GetBuiltinType(int32_t variable) {
-    ValueHandle* h = GetBuiltinHandle(variable);
+    const ValueHandle* h = MirroredValueHandle(variable);
     return h != nullptr ? h->value->GetType() : kUndefined;
 }
 

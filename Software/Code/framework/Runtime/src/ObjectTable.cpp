@@ -87,8 +87,8 @@ ValueHandle* ObjectVariableTable::OwnHandle(int32_t variable) {
     return &variables_[variable];
 }
 
-ValueHandle* ObjectVariableTable::VariableHandle(int32_t variable) {
-    if (!instances_.Empty()) return GetInstanceVariable(instances_.First(), variable);
+const ValueHandle* ObjectVariableTable::VariableHandle(int32_t variable) {
+    if (!instances_.Empty()) return &InstanceVariableHolder(instances_.First(), variable);
     return OwnHandle(variable);
 }
 

@@ -29,13 +29,13 @@ bool IsFramePassAborted() {
 
 namespace {
 double Real(InstanceVariableTable* table, int32_t variable) {
-    ValueHandle* h = GetInstanceVariable(table, variable);
-    return h->value != nullptr ? h->value->ToReal() : 0.0;
+    const ValueHandle& h = InstanceVariableHolder(table, variable);
+    return h.value != nullptr ? h.value->ToReal() : 0.0;
 }
 
 void AssignRealVar(InstanceVariableTable* table, int32_t variable, double value) {
-    ValueHandle* h = GetInstanceVariable(table, variable);
-    if (h->value != nullptr) h->value->AssignReal(value);
+    const ValueHandle& h = InstanceVariableHolder(table, variable);
+    if (h.value != nullptr) h.value->AssignReal(value);
 }
 
 int Sign(double v) { return (v > 0) - (v < 0); }
@@ -92,8 +92,8 @@ void Animate(InstanceRecord* record) {
             Instance::PerformEvent(record, ev_other, ev_animation_end);
         }
     } else if (image < 0) {
-        ValueHandle* h = GetInstanceVariable(table, kVarImageIndex);
-        if (h->value != nullptr) h->value->AssignInt(0);
+        const ValueHandle& h = InstanceVariableHolder(table, kVarImageIndex);
+        if (h.value != nullptr) h.value->AssignInt(0);
     }
 }
 
@@ -145,8 +145,8 @@ void DrawSelf(InstanceRecord* record) {
     SyncSprite(record);
     if (record->visible != 0 && !PerformEvent(record, ev_draw, 0) && record->table != nullptr) {
         // sprite_index, image_index and image_alpha are mirrored in the record.
-        ValueHandle* blend = GetInstanceVariable(record->table, kVarImageBlend);
-        const ColorValue* colour = blend->value != nullptr ? blend->value->GetColor() : nullptr;
+        const ValueHandle& blend = InstanceVariableHolder(record->table, kVarImageBlend);
+        const ColorValue* colour = blend.value != nullptr ? blend.value->GetColor() : nullptr;
         const SpriteHandle sprite(record->sprite_index);
         Builtin_draw_sprite_ext(&sprite, RealToInt32(record->image_index), record->x, record->y,
                                 record->image_xscale, record->image_yscale, record->image_angle,

@@ -28,18 +28,18 @@ void Builtin_path_add(ValueHandle* result) {
 void Builtin_path_start(ValueHandle* self, ValueHandle*, ValueHandle* path, double speed, double, uint8_t) {
     InstanceVariableTable* t = InstanceOf(self);
     if (t == nullptr) return;
-    if (path != nullptr && path->value != nullptr) GetInstanceVariable(t, kVarPathIndex)->value->Assign(*path->value);
-    GetInstanceVariable(t, kVarPathSpeed)->value->AssignReal(speed);
-    GetInstanceVariable(t, kVarPathPosition)->value->AssignInt(0);
+    if (path != nullptr && path->value != nullptr) InstanceVariableHolder(t, kVarPathIndex).value->Assign(*path->value);
+    InstanceVariableHolder(t, kVarPathSpeed).value->AssignReal(speed);
+    InstanceVariableHolder(t, kVarPathPosition).value->AssignInt(0);
 }
 
 void Builtin_path_end(ValueHandle* self, ValueHandle*) {
     InstanceVariableTable* t = InstanceOf(self);
     if (t == nullptr) return;
     ScriptValue none(static_cast<PathValue*>(nullptr));
-    GetInstanceVariable(t, kVarPathIndex)->value->Assign(none);
-    GetInstanceVariable(t, kVarPathSpeed)->value->AssignInt(0);
-    GetInstanceVariable(t, kVarPathPosition)->value->AssignInt(0);
+    InstanceVariableHolder(t, kVarPathIndex).value->Assign(none);
+    InstanceVariableHolder(t, kVarPathSpeed).value->AssignInt(0);
+    InstanceVariableHolder(t, kVarPathPosition).value->AssignInt(0);
 }
 
 bool Builtin_path_exists(PathValue* path) { return path != nullptr; }

@@ -491,12 +491,12 @@ ValueHandle ScriptValue::Field(int32_t variable) {
         case kInteger: {
             InstanceVariableTable* table = ToInstance();
             if (table == nullptr) return DetachedZero();
-            return CopyHandle(*GetInstanceVariable(table, variable));
+            return CopyHandle(InstanceVariableHolder(table, variable));
         }
         case kInstance: {
             InstanceVariableTable* table = static_cast<InstanceVariableTable*>(payload_.p);
             if (table == nullptr) return DetachedZero();
-            return CopyHandle(*GetInstanceVariable(table, variable));
+            return CopyHandle(InstanceVariableHolder(table, variable));
         }
         case kObject: {
             ObjectVariableTable* object = static_cast<ObjectVariableTable*>(payload_.p);

@@ -143,7 +143,7 @@ ScriptValueInterface& ObjectVariableRef::AssignForward(ScriptValueInterface& sou
 // ===================================================== BuiltinVariableRef
 
 ScriptValueInterface& BuiltinVariableRef::Mirrored() {
-    ValueHandle* h = table_ != nullptr ? table_->GetBuiltinHandle(variable_) : nullptr;
+    const ValueHandle* h = table_ != nullptr ? table_->MirroredValueHandle(variable_) : nullptr;
     if (h != nullptr) return *h->value;
     static ScriptValue none;  // a torn-down table: reads see an undefined value
     none.Clear();

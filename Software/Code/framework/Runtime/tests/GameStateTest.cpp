@@ -516,6 +516,142 @@ TEST_F(GameState, ASavedRoomGrownPastItsBlockIsRefusedUnwritten) {
     }
 }
 
+// A room of instances at their least: each writes its five fields, its
+// table's id, object index and end marker, and the raw forms of its 20
+// mirrored variables (13 reals of 12 bytes with their numbers, 7 integers and
+// sprites of 8): 244 bytes. A room's block holds 261,120 bytes of instances
+// (their count and records): 1,070 such instances fit, 1,071 do not.
+class LeastRoom : public GameState {
+protected:
+    static constexpr size_t kLeastInstanceBytes = 20 + 12 + 13 * 12 + 7 * 8;
+    // Its presets made undefined: the instance writes nothing but the above.
+    void AtItsLeast(InstanceRecord* r) {
+        for (int n : {kVarObjectIndex, kVarAlarm, kVarImageBlend, kVar13, kVarPathIndex, kVarImageSpeed}) {
+            ScriptValue none;
+            Var(r, n).value->Assign(none);
+        }
+    }
+    // And its mirrored variables held by undefined values in place of the
+    // table's own references: five fields, id, object index, end marker.
+    void Bare(InstanceRecord* r) {
+        for (int slot = 0; slot < 20; ++slot) Put(Var(r, MirroredVariable(slot)), NewEmptyValue(kUndefined));
+    }
+    // `least` instances at their least and `bare` bare ones (the placed one
+    // among the first), checked against the room's bytes as a save writes them.
+    void Fill(int least, int bare) {
+        AtItsLeast(Objects().FindInstanceById(100001));
+        for (int i = 1; i < least + bare; ++i) AtItsLeast(Make(1, i, i));
+        int made = 0;
+        for (InstanceRecord* r : Objects().StepList())
+            if (r->instanceId != 100001 && made < bare) {
+                Bare(r);
+                ++made;
+            }
+        ASSERT_EQ(RoomInstanceBytes(StateBytes(), RoomsSectionOffset()),
+                  4 + kLeastInstanceBytes * static_cast<size_t>(least) + kMinBare * static_cast<size_t>(bare));
+    }
+    static constexpr size_t kMinBare = 32;
+};
+
+// At their least, 1,070 instances are saved as written; 1,071 are refused
+// for the room's block before any instance is counted or written.
+TEST_F(LeastRoom, InstancesPastTheBlockAtTheirLeastAreRefusedBeforeTheirCount) {
+    Fill(1070, 0);
+    ASSERT_EQ(RoomInstanceBytes(StateBytes(), RoomsSectionOffset()), kRoomInstanceBufferSize - 36);
+    bool saved = false;
+    InHandler([&] { saved = SaveGameState(U"tempsave.sav"); });
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(Saved(), StateBytes());
+    const std::vector<uint8_t> older = Saved();
+
+    AtItsLeast(Make(1, 5, 5));
+    ASSERT_EQ(RoomInstanceBytes(StateBytes(), RoomsSectionOffset()), kRoomInstanceBufferSize + 208);
+    game.Log().clear();
+    const uint64_t counted = InstanceTablesCounted();
+    const uint64_t written = InstanceTablesWritten();
+    InHandler([&] { saved = SaveGameState(U"tempsave.sav"); });
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(InstanceTablesCounted(), counted);
+    EXPECT_EQ(InstanceTablesWritten(), written);
+    ASSERT_EQ(game.Log().size(), 1u);
+    EXPECT_EQ(game.Log()[0].text, RefusalLine("a room's instances exceed its block"));
+    EXPECT_EQ(Saved(), older);
+}
+
+// What a save tells of a table's least is kept from one save to the next
+// until one of its mirrored variables' holders or mirrored values is handed
+// out to be given another value. The room 8 bytes past its block (1,069
+// instances at their least, 9 bare): refused before the count; one of its
+// mirrored variables written as nothing takes it to its block or under, and
+// the next save is taken as written. Work on a variable's value through its
+// shared holder changes nothing: refused again, nothing counted.
+TEST_F(LeastRoom, TheLeastOfATableIsToldAgainOnceAMirroredHolderIsHandedOut) {
+    struct Case {
+        const char* what;
+        std::function<void(InstanceRecord*)> during;   // in the first save's handler, after it
+        std::function<void(InstanceRecord*)> between;  // after that handler
+        bool saved;
+    };
+    ValueHandle* held = nullptr;
+    auto none = [] { return NewEmptyValue(kUndefined); };
+    const Case cases[] = {
+        {"nothing", nullptr, nullptr, false},
+        {"x and y worked on through their shared holders, x read through a field", nullptr,
+         [](InstanceRecord* r) {
+             InstanceVariableHolder(r->table, kVarX).value->AssignReal(3.5);
+             InstanceVariableHolder(r->table, kVarY).value->AddAssignInt(2);
+             ScriptValue self(r->table);
+             ScopedHandle x(self.Field(kVarX));
+             EXPECT_EQ(x->ToReal(), 3.5);
+         },
+         false},
+        {"x's holder given an undefined value", nullptr, [&](InstanceRecord* r) { Put(Var(r, kVarX), none()); }, true},
+        {"solid's holder given an undefined value (the block's last byte)", nullptr,
+         [&](InstanceRecord* r) { Put(Var(r, kVarSolid), none()); }, true},
+        {"image_alpha's holder given an undefined value", nullptr,
+         [&](InstanceRecord* r) { Put(Var(r, kVarImageAlpha), none()); }, true},
+        {"mask_index's mirrored value made undefined through its handle", nullptr,
+         [](InstanceRecord* r) {
+             ScriptValue undefined;
+             r->table->GetBuiltinHandle(kVarMaskIndex)->value->Assign(undefined);
+         },
+         true},
+        {"x's holder taken before the first save in its handler, given an undefined value after it",
+         [&](InstanceRecord*) { Put(*held, none()); }, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fill(1069, 9);
+        ASSERT_EQ(RoomInstanceBytes(StateBytes(), RoomsSectionOffset()), kRoomInstanceBufferSize + 8);
+        InstanceRecord* last = Objects().StepList().back();
+        game.Log().clear();
+        const std::vector<uint8_t> older = Saved();
+        const uint64_t counted = InstanceTablesCounted();
+        bool saved = true;
+        InHandler([&] {
+            if (c.during) held = GetInstanceVariable(last->table, kVarX);
+            saved = SaveGameState(U"tempsave.sav");
+            if (c.during) c.during(last);
+        });
+        EXPECT_FALSE(saved);
+        if (c.between) c.between(last);
+        InHandler([&] { saved = SaveGameState(U"tempsave.sav"); });
+        EXPECT_EQ(saved, c.saved);
+        if (c.saved) {
+            EXPECT_LE(RoomInstanceBytes(StateBytes(), RoomsSectionOffset()), kRoomInstanceBufferSize);
+            EXPECT_EQ(Saved(), StateBytes());
+        } else {
+            EXPECT_EQ(InstanceTablesCounted(), counted);
+            ASSERT_EQ(game.Log().size(), 2u);
+            EXPECT_EQ(game.Log()[1].text, RefusalLine("a room's instances exceed its block"));
+            EXPECT_EQ(Saved(), older);
+        }
+        for (InstanceRecord* r : std::vector<InstanceRecord*>(Objects().StepList().begin(), Objects().StepList().end()))
+            if (r->instanceId != 100001) Destroy(r);
+        FlushPendingDestroys();
+    }
+}
+
 TEST_F(GameState, DamagedFilesAreRefusedWhole) {
     GoTo(2);
     GoTo(3);

@@ -385,7 +385,7 @@ TEST_F(Tables, InstancesJoinTheListsOfTheirAncestors) {
 
 TEST_F(Tables, ObjectVariablesGoToTheFirstInstanceOnceThereIsOne) {
     ObjectVariableTable* A = game.GetObjectVariableTable(1);
-    ValueHandle* own = A->VariableHandle(70);
+    const ValueHandle* own = A->VariableHandle(70);
     EXPECT_EQ(own->value->GetType(), kUndefined);
     EXPECT_NE(dynamic_cast<ObjectVariableRef*>(own->value), nullptr);
     InstanceVariableTable* t = game.Create(1);

@@ -156,7 +156,12 @@ public:
     void BindObject(int32_t objectIndex, int32_t id);
     void BindRecord(InstanceRecord* record);
 
+    // The mirrored value's handle of a mirrored variable (null for any other
+    // variable, or before the table is made). Whoever may put another value
+    // into that handle takes it here; a caller that only reads the value
+    // takes MirroredValueHandle.
     ValueHandle* GetBuiltinHandle(int32_t variable);
+    const ValueHandle* MirroredValueHandle(int32_t variable);
     int32_t GetBuiltinType(int32_t variable);
     void SetBuiltin(int32_t variable, ScriptValueInterface& value);
     void SetBuiltin(int32_t variable, const ValueHandle& value) { if (value.value) SetBuiltin(variable, *value.value); }
@@ -191,7 +196,32 @@ public:
     bool IsBound() const { return bound_ != 0; }
     // The holder of variable N if it exists (no creation).
     ValueHandle* PeekHolder(int32_t variable) const;
+    // The holder of variable N, made undefined on first use (null outside
+    // 0..572). Whoever may put another value into the holder takes it here;
+    // a caller that works on the holder's value or shares it, and never puts
+    // another value in, takes SharedHolder.
     ValueHandle* CreateHolder(int32_t variable);
+    const ValueHandle* SharedHolder(int32_t variable);
+
+    // The least that Write writes of the table (what a save can tell without
+    // walking its values): its id, object index and end marker, and, when
+    // every mirrored variable is held by the table's own reference to a
+    // mirrored value that is there, each of those in its raw form (a number
+    // of a fixed size whatever it holds). The walk over the 20 holders that
+    // tells it is kept until a mirrored variable's holder or mirrored value
+    // is handed out to be put another value into (CreateHolder, PeekHolder,
+    // GetBuiltinHandle), or the table is made, bound, read or torn down; it
+    // is not kept while something still running has reached the table
+    // (vrt/Reach.h), which may hold such a handle. Nothing else can change
+    // what those variables write: the table's own references write through
+    // SetBuiltin, which keeps each mirrored value a number.
+    uint32_t LeastWrittenBytes() {
+        return mirroredKept_ != 0 ? kLeastFrameBytes + kMirroredRawBytes : LeastWrittenBytesWalked();
+    }
+    // The id, object index and end marker; the raw forms of the 20 mirrored
+    // variables after their numbers (13 reals, 7 integers and sprites).
+    static constexpr uint32_t kLeastFrameBytes = 3 * 4;
+    static constexpr uint32_t kMirroredRawBytes = 13 * (4 + 8) + 7 * (4 + 4);
 
     // The clock (vrt/Reach.h) when the table's variables were last reached:
     // a holder looked up or made, a mirrored value's handle, a setter, a
@@ -214,8 +244,18 @@ private:
     // over every variable (teardown, the save) visit only those, in order.
     void MarkHeld(int32_t variable) { held_[variable >> 6] |= uint64_t{1} << (variable & 63); }
     void Reach() const { reached_ = reach::clock; }
+    // A mirrored variable's holder or value handed out to be put another
+    // value into: the least written (LeastWrittenBytes) is walked again.
+    void HandOut(int32_t variable) const {
+        if (MirroredSlot(variable) >= 0) mirroredKept_ = 0;
+    }
+    bool WritesEveryMirroredVariable();
+    uint32_t LeastWrittenBytesWalked();
 
     uint8_t bound_ = 0;
+    // Every mirrored variable found held by the table's own reference to a
+    // value that is there, and nothing handed out since (LeastWrittenBytes).
+    mutable uint8_t mirroredKept_ = 0;
     int32_t id_ = -1;
     InstanceRecord* record_ = nullptr;
     ObjectVariableTable* object_ = nullptr;
@@ -235,7 +275,11 @@ uint64_t InstanceTablesWritten();
 
 // The holder of variable N (0..572), made undefined on first use. A number
 // outside 0..572 gives a scratch holder that belongs to no instance (logged).
+// A caller that works on the holder's value or shares the holder, and never
+// puts another value into it, takes InstanceVariableHolder (the same holder,
+// InstanceVariableTable::SharedHolder).
 ValueHandle* GetInstanceVariable(InstanceVariableTable* table, int32_t variable);
+const ValueHandle& InstanceVariableHolder(InstanceVariableTable* table, int32_t variable);
 // The object index of the table's object, -1 without one.
 int32_t InstanceObjectIndex(const InstanceVariableTable* table);
 // The instance with that id, or null (through the object manager).

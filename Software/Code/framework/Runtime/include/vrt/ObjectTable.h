@@ -26,7 +26,7 @@ public:
     void AddToLists(InstanceVariableTable* table);
     void RemoveFromLists(InstanceVariableTable* table);
     bool HasInstance(const InstanceVariableTable* table) const { return instances_.Contains(table); }
-    ValueHandle* VariableHandle(int32_t variable);
+    const ValueHandle* VariableHandle(int32_t variable);
     ValueHandle* OwnHandle(int32_t variable);
 
     InstanceList& Instances() { return instances_; }

@@ -113,8 +113,9 @@ inline Tmp Box(ScriptValueInterface& value) {
 
 // --------------------------------------------------------------- variables
 
-// Variable n of an instance (built-in or the game's own), worked on in place.
-inline ScriptValueInterface& Var(Self self, int32_t n) { return *vrt::GetInstanceVariable(self, n)->value; }
+// Variable n of an instance (built-in or the game's own), worked on in place,
+// and its holder (which may be given another value).
+inline ScriptValueInterface& Var(Self self, int32_t n) { return *vrt::InstanceVariableHolder(self, n).value; }
 inline ValueHandle& VarHandle(Self self, int32_t n) { return *vrt::GetInstanceVariable(self, n); }
 // Global slot n (0..784).
 inline ScriptValueInterface& Global(int32_t n) { return *vrt::Globals().Slot(n).value; }
