@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
+#include <sys/time.h>
 
 namespace {
 
@@ -89,7 +90,11 @@ TEST(RunnerLog, LinesCarryTheLocalTimeOfDay) {
     ::setenv("TZ", "XST-5:30", 1);
     ::tzset();
     auto hhmmss = [] {
-        const time_t now = ::time(nullptr);
+        // The log's own clock: time() may read a coarser one, a tick behind
+        // it at the turn of a second.
+        timeval tv {};
+        ::gettimeofday(&tv, nullptr);
+        const time_t now = tv.tv_sec;
         std::tm local {};
         ::localtime_r(&now, &local);
         char text[16];
