@@ -338,9 +338,10 @@ constexpr uint32_t MirroredRawBytes() {
 static_assert(InstanceVariableTable::kMirroredRawBytes == MirroredRawBytes());
 }  // namespace
 
-// What VisitWritten visits of a mirrored variable held by the table's own
-// reference: the mirrored value's raw form unless it is missing, undefined
-// or an instance value naming the table's own id.
+// Whether VisitWritten writes every mirrored variable as its raw form: each
+// held by the table's own reference to a mirrored value that is there and
+// neither undefined nor an instance value (one naming the table's own id
+// would be written as nothing; a mirrored value is never one).
 bool InstanceVariableTable::WritesEveryMirroredVariable() {
     for (int slot = 0; slot < kMirroredCount; ++slot) {
         const int32_t n = kMirroredNumbers[slot];
