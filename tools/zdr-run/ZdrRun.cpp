@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 
+#include <kxplat/QuotedInput.h>
+
 #include "core/RunGlobals.h"
 #include "run/RunHooks.h"
 #include "core/RunnerLog.h"
@@ -31,6 +33,7 @@
 #include "run/ResourceHooks.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"
+#include "resources/Picture.h"
 #include "resources/Script.h"
 #include "resources/Sound.h"
 
@@ -114,6 +117,14 @@ void PrepareHeadlessRunner() {
     // show_debug_message: its text and a newline on standard error.
     DEBUG_MESSAGE_FALLBACK() = [](const std::string& message) {
         std::fprintf(stderr, "%s\n", message.c_str());
+        std::fflush(stderr);
+    };
+    // A picture file a sprite or background call refuses (the call answers
+    // -1 or false): the runner logs why; here, with no log, standard error
+    // says it.
+    PICTURE_REFUSED_NOTE() = [](const std::string& path, const std::string& reason) {
+        std::fprintf(stderr, "zdr-run: %s: %s\n", kxplat::QuotedName(path).c_str(),
+                     kxplat::QuotedInput(reason, reason.size()).c_str());
         std::fflush(stderr);
     };
 }

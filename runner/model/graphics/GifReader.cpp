@@ -248,6 +248,11 @@ uint8_t TFPReaderGif::SKIPBLOCK() {
     return introducer;
 }
 
+uint8_t TFPReaderGif::NextIntroducer() {
+    if (pos_ >= data_->size()) throw TGifError("the file ends without its trailer");
+    return SKIPBLOCK();
+}
+
 void TFPReaderGif::ForgetControlExtension() {
     std::fill(std::begin(gce_), std::end(gce_), uint8_t(0));
     gce_met_ = false;
@@ -286,18 +291,19 @@ TFPReaderGif::DecodedImage TFPReaderGif::DecodeImage() {
         palette_.colours[transparent_index_].a = 0;
     }
 
-    // The image data: a code size and sub-blocks. Sub-blocks cut short by
-    // the end of the file keep the bytes present.
+    // The image data: a code size and sub-blocks up to a block size of 0.
+    // A file that ends before that terminator fails, whatever it holds.
     const int32_t minCodeSize = Byte();
     if (minCodeSize < 1 || minCodeSize > 8) throw TGifError("bad LZW code size");
     std::vector<uint8_t> packedData;
-    while (pos_ < data_->size()) {
+    for (;;) {
+        if (pos_ >= data_->size()) throw TGifError("the file ends inside the image data");
         const size_t size = (*data_)[pos_++];
         if (size == 0) break;
-        const size_t take = std::min(size, data_->size() - pos_);
+        if (size > data_->size() - pos_) throw TGifError("the file ends inside the image data");
         packedData.insert(packedData.end(), data_->begin() + std::ptrdiff_t(pos_),
-                          data_->begin() + std::ptrdiff_t(pos_ + take));
-        pos_ += take;
+                          data_->begin() + std::ptrdiff_t(pos_ + size));
+        pos_ += size;
     }
     DecodedImage d;
     d.left = left;
@@ -389,7 +395,7 @@ std::unique_ptr<TGifImage> TFPReaderGif::INTERNALREAD(const std::vector<uint8_t>
         for (uint8_t& b : header_) b = Byte();
         if (header_[10] & 0x80) READPALETTE(header_[10]);
         for (;;) {
-            const uint8_t b = SKIPBLOCK();
+            const uint8_t b = NextIntroducer();
             if (b == 0x3B) {
                 --pos_;
                 break;
@@ -408,8 +414,10 @@ std::unique_ptr<TGifImage> TFPReaderGif::INTERNALREAD(const std::vector<uint8_t>
             if (stop_after_first_) break;
         }
     } catch (const TGifError& e) {
-        // Damage after the first image leaves that image whole.
+        // Damage anywhere the read went, after the first image too, fails
+        // the read: there is no image.
         error_ = e.what();
+        image.reset();
     }
     if (!image && error_.empty()) error_ = "the file holds no image";
     return image;
@@ -426,7 +434,7 @@ std::unique_ptr<TGifImage> TFPReaderGif::READNEXT(TGifImage& canvas) {
     ForgetControlExtension();
     try {
         for (;;) {
-            const uint8_t b = SKIPBLOCK();
+            const uint8_t b = NextIntroducer();
             if (b == 0x3B) {
                 --pos_;
                 return nullptr;
@@ -570,8 +578,14 @@ std::vector<std::unique_ptr<TGifImage>> ReadGifFrames(const std::vector<uint8_t>
         if (int64_t(frames.size()) * framePixels > maxPixels) {
             if (error) *error = "the picture is larger than the pixel limit";
             frames.clear();
-            break;
+            return frames;
         }
+    }
+    // A next read that failed (rather than meeting the trailer) fails the
+    // whole file: no frame is kept.
+    if (reader.Failed()) {
+        if (error) *error = "after image " + std::to_string(frames.size()) + ": " + reader.LastError();
+        frames.clear();
     }
     return frames;
 }

@@ -5,8 +5,10 @@
 // The reader works on the whole file in memory. Every size, table and code
 // comes from the file and is checked: an image above the pixel limit is
 // refused, a file without a colour table gives transparent pixels, and
-// image data that ends early (or holds a code the table does not know)
-// leaves the rest of the image transparent.
+// LZW data that stops before the image is full (an end code, its last
+// sub-block, or a code the table does not know) leaves the rest of the
+// image transparent. A file that ends early (inside a block or an image's
+// sub-blocks, or before its trailer) fails the read.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -64,16 +66,18 @@ class TFPReaderGif {
 public:
     // True when the bytes start with "GIF87a" or "GIF89a".
     static bool INTERNALCHECK(const std::vector<uint8_t>& data);
-    // The first image, or none when the file holds none or is damaged before
-    // its first image is complete (`LastError` tells why). The reader keeps
-    // a reference to `data` for the next reads: it must outlive them.
+    // The first image, or none when the file holds none or fails anywhere the
+    // read goes (up to the trailer, or to the first image of a file with a
+    // looping block; `LastError` tells why). The reader keeps a reference
+    // to `data` for the next reads: it must outlive them.
     std::unique_ptr<TGifImage> INTERNALREAD(const std::vector<uint8_t>& data);
     // The next image composed onto `canvas` (the first read's image); a copy
-    // of the composed canvas, or none at the trailer, the end of the data or
-    // damaged data. The canvas is then disposed as the image asks.
+    // of the composed canvas, or none at the trailer and when the read fails
+    // (`Failed` then holds). The canvas is then disposed as the image asks.
     std::unique_ptr<TGifImage> READNEXT(TGifImage& canvas);
 
     const std::string& LastError() const { return error_; }
+    bool Failed() const { return !error_.empty(); }
 
     // Largest width x height of one image (the bitmap limit by default).
     int64_t max_pixels = int64_t(1) << 27;
@@ -86,6 +90,9 @@ private:
     void Skip(size_t n);
     void SkipSubBlocks();
     uint8_t SKIPBLOCK();
+    // SKIPBLOCK where a block introducer must follow: the end of the data
+    // there is a file without its trailer.
+    uint8_t NextIntroducer();
     void READPALETTE(int32_t packed);
     // The last graphic control extension and its flag, cleared.
     void ForgetControlExtension();
@@ -144,8 +151,8 @@ struct TGifCost {
 bool MeasureGif(const std::vector<uint8_t>& data, TGifCost& cost);
 
 // Every frame of a GIF file's bytes (the first image, then each next one);
-// empty when the bytes are not a GIF or hold no image, and (before any
-// image is decoded) when the frames together would exceed `maxPixels` or
+// empty when the bytes are not a GIF or hold no image, when any read fails
+// (a later image too: no frame is kept), and (before any image is decoded) when the frames together would exceed `maxPixels` or
 // an image read declares more pixels than its data can fill (above
 // kGifPixelsWithoutData).
 std::vector<std::unique_ptr<TGifImage>> ReadGifFrames(const std::vector<uint8_t>& data, bool allFrames,

@@ -63,7 +63,7 @@ bool CBACKGROUND::LOADFROMFILE(const std::string& name, bool transparent_, bool 
         std::string error;
         std::unique_ptr<CBITMAP32> image = LoadPictureBitmap(path, transparent_, smooth_, alpha, &error);
         if (!image) {
-            LOG_WARNING("Could not read \"" + path + "\": " + error, "CBackground.LoadFromFile");
+            REPORT_PICTURE_REFUSED(path, error, "CBackground.LoadFromFile");
             return false;
         }
         Take(std::move(image), transparent_, smooth_);
@@ -75,11 +75,11 @@ bool CBACKGROUND::LOADFROMFILE(const std::string& name, bool transparent_, bool 
 
 bool CBACKGROUND::LOADGIFFROMFILE(const std::string& path, bool transparent_, bool smooth_) {
     std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(path, bytes) || !TFPReaderGif::INTERNALCHECK(bytes)) return false;
+    if (!ReadGifBytes(path, bytes, "CBackground.LoadGifFromFile")) return false;
     std::string error;
     const std::vector<std::unique_ptr<TGifImage>> images = ReadGifFrames(bytes, false, &error);
     if (images.empty()) {
-        LOG_WARNING("Could not read \"" + path + "\": " + error, "CBackground.LoadGifFromFile");
+        REPORT_PICTURE_REFUSED(path, error, "CBackground.LoadGifFromFile");
         return false;
     }
     Take(CBITMAP32::CREATEFROMGIF(images[0].get(), transparent_, smooth_), transparent_, smooth_);

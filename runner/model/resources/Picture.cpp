@@ -1,5 +1,8 @@
 #include "resources/Picture.h"
 
+#include "core/RunnerLog.h"
+#include "graphics/GifReader.h"
+
 #include <kxplat/RegularFile.h>
 
 #include <algorithm>
@@ -17,6 +20,28 @@ bool IsGifFileName(const std::string& path) {
     std::string lower;
     for (char c : ext) lower.push_back(char(std::tolower(static_cast<unsigned char>(c))));
     return lower == ".gif";
+}
+
+std::function<void(const std::string& path, const std::string& reason)>& PICTURE_REFUSED_NOTE() {
+    static std::function<void(const std::string&, const std::string&)> note;
+    return note;
+}
+
+void REPORT_PICTURE_REFUSED(const std::string& path, const std::string& reason, const std::string& source) {
+    LOG_WARNING("Could not read \"" + path + "\": " + reason, source);
+    if (PICTURE_REFUSED_NOTE()) PICTURE_REFUSED_NOTE()(path, reason);
+}
+
+bool ReadGifBytes(const std::string& path, std::vector<uint8_t>& bytes, const std::string& source) {
+    if (!ReadFileBytes(path, bytes)) {
+        REPORT_PICTURE_REFUSED(path, "the file cannot be read", source);
+        return false;
+    }
+    if (!TFPReaderGif::INTERNALCHECK(bytes)) {
+        REPORT_PICTURE_REFUSED(path, "not a GIF file", source);
+        return false;
+    }
+    return true;
 }
 
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {

@@ -6,6 +6,7 @@
 #include "core/PlatformBitmap.h"
 #include "graphics/Bitmap32.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,16 @@ std::unique_ptr<TBITMAP> LoadPictureBytes(const uint8_t* data, size_t size, std:
                                           const char* type = nullptr);
 
 // DeclaredPictureSize and CheckDeclaredPicture: core/PlatformBitmap.h.
+
+// A picture file the sprite or background loaders refused, and why: a
+// warning in the runner's log ("Could not read "PATH": REASON" from the
+// loader's source tag), and the same path and reason to the note a tool
+// without a log installs (zdr-run says them on standard error).
+void REPORT_PICTURE_REFUSED(const std::string& path, const std::string& reason, const std::string& source);
+std::function<void(const std::string& path, const std::string& reason)>& PICTURE_REFUSED_NOTE();
+// The bytes of a GIF file for the loaders: false, reported as refused, when
+// the file cannot be read or its contents are not a GIF.
+bool ReadGifBytes(const std::string& path, std::vector<uint8_t>& bytes, const std::string& source);
 
 // A picture file as one 32-bit bitmap: with `alpha` keeping the picture's
 // own alpha channel (no transparent or smooth step), otherwise from its

@@ -120,14 +120,14 @@ bool CSPRITE::LOADSTRIPFROMFILE(const std::string& path, int32_t frames_, bool t
     std::string error;
     std::unique_ptr<CBITMAP32> whole = LoadPictureBitmap(path, transparent_, smooth_, alpha, &error);
     if (!whole) {
-        LOG_WARNING("Could not read \"" + path + "\": " + error, "CSprite.LoadStripFromFile");
+        REPORT_PICTURE_REFUSED(path, error, "CSprite.LoadStripFromFile");
         return false;
     }
     const int32_t n = frames_ <= 0 ? 1 : frames_;
     // More frames than columns would make frames of no width by the million.
     if (n > whole->width) {
-        LOG_WARNING("\"" + path + "\" is narrower than its " + std::to_string(n) + " frames",
-                    "CSprite.LoadStripFromFile");
+        REPORT_PICTURE_REFUSED(path, "it is narrower than its " + std::to_string(n) + " frames",
+                               "CSprite.LoadStripFromFile");
         return false;
     }
     CLEAR();
@@ -145,11 +145,11 @@ bool CSPRITE::LOADGIFFROMFILE(const std::string& path, bool transparent_, bool s
     transparent = transparent_;
     smooth = smooth_;
     std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(path, bytes) || !TFPReaderGif::INTERNALCHECK(bytes)) return false;
+    if (!ReadGifBytes(path, bytes, "CSprite.LoadGifFromFile")) return false;
     std::string error;
     std::vector<std::unique_ptr<TGifImage>> images = ReadGifFrames(bytes, true, &error);
     if (images.empty()) {
-        LOG_WARNING("Could not read \"" + path + "\": " + error, "CSprite.LoadGifFromFile");
+        REPORT_PICTURE_REFUSED(path, error, "CSprite.LoadGifFromFile");
         // A GIF that cannot be read leaves a sprite of no frames (its size
         // and origin stay); its old frames, textures and masks are released.
         FREETEXTURE();

@@ -90,5 +90,16 @@ timeout $((10 * ${KX_TEST_TIME_FACTOR:-1})) sh -c "printf 'a = 1' > '$DIR/pipe.z
 check "a pipe" 2 "$DIR/empty" "$DIR/pipe.zdr"
 wait
 
+# A picture a sprite call refuses: the call answers -1 and standard error
+# says why, the file name quoted (here a GIF of one 1 x 1 image cut after
+# its code size, under a name holding a tab).
+printf 'GIF89a\001\000\001\000\000\000\000\054\000\000\000\000\001\000\001\000\000\002' > "$DIR/cut	name.gif"
+printf 'return sprite_add("%s", 1, 0, 0, 0, 0, 0, 0)' "$DIR/cut	name.gif" > "$DIR/p7.zdr"
+printf 'real -1\n' > "$DIR/w8"
+check "a refused GIF" 0 "$DIR/w8" "$DIR/p7.zdr"
+printf 'zdr-run: %s: the file ends inside the image data\n' "$DIR/cut\\tname.gif" > "$DIR/w9"
+if cmp -s "$DIR/err" "$DIR/w9"; then passes=$((passes + 1)); else
+    echo "FAIL the refused GIF's reason on standard error"; cat "$DIR/err"; failures=$((failures + 1)); fi
+
 echo "$passes passed, $failures failed"
 [ "$failures" = 0 ]

@@ -102,6 +102,13 @@ TEST_F(Backgrounds, FilesAndListRoutines) {
     EXPECT_EQ(BACKGROUND_DATA(a)->width, 0);
     EXPECT_FALSE(BACKGROUND_DATA(a)->bitmap);
     EXPECT_EQ(BACKGROUND_DATA(a)->texture, -1);
+    // Nor is a GIF of one image loaded that ends without its trailer (the
+    // first read reads on to the trailer or the next image).
+    test::GifFile untrailed = gif;
+    untrailed.frames = {first};
+    untrailed.trailer = false;
+    Write("untrailed.gif", test::WriteGif(untrailed));
+    EXPECT_EQ(BACKGROUND_ADD("untrailed.gif", false, false, false), -1);
 
     // A deleted slot comes alive with an empty name, even when the load
     // fails; each replacement revives it.

@@ -362,7 +362,6 @@ TEST(GifReader, DamagedDataLeavesTheRestTransparent) {
         std::vector<uint8_t> bytes;
     };
     std::vector<Case> cases;
-    cases.push_back({"cut in the image data", std::vector<uint8_t>(bytes.begin(), bytes.end() - 60)});
     // Clear, one literal, then a code far beyond the table.
     GifFile bad = gif;
     bad.frames[0].rawData = test::PackCodes({{8, 4}, {0, 4}, {2, 4}, {15, 4}, {1, 4}, {9, 4}});
@@ -375,6 +374,68 @@ TEST(GifReader, DamagedDataLeavesTheRestTransparent) {
         EXPECT_EQ(image.At(0, 0), Opaque(gif.frames[0].indices[0]));
         EXPECT_EQ(image.At(19, 19), CLA_TRANSPARENT);
     }
+}
+
+// A stream that ends early fails wherever it ends, and so does a later
+// image that cannot be read: no frame is kept, the first neither. The first
+// image alone (a background's read) stops after it only in a file with a
+// looping block.
+TEST(GifReader, StreamsThatEndEarlyOrFailLaterGiveNoFrame) {
+    GifFile three = Screen(4, 4);
+    three.frames = {Filled(0, 0, 4, 4, 1), Filled(1, 1, 2, 2, 2), Filled(0, 0, 1, 1, 3)};
+    three.frames[2].minCodeSize = 2;
+    three.frames[2].rawData = test::PackCodes({{4, 3}, {3, 3}, {5, 3}});  // clear, index 3, end
+    three.trailer = false;
+    std::vector<uint8_t> cutAfterCodeSize = test::WriteGif(three);
+    // The third image's sub-block (size, data) and its terminator go.
+    cutAfterCodeSize.resize(cutAfterCodeSize.size() - (1 + three.frames[2].rawData.size() + 1));
+
+    GifFile one = Screen(20, 20);
+    one.frames = {Filled(0, 0, 20, 20, 0)};
+    one.frames[0].indices = Pattern(20, 20);
+    one.frames[0].minCodeSize = 3;
+    const std::vector<uint8_t> whole = test::WriteGif(one);
+    one.trailer = false;
+    const std::vector<uint8_t> untrailed = test::WriteGif(one);
+    one.netscapeLoop = true;
+    const std::vector<uint8_t> loopingUntrailed = test::WriteGif(one);
+
+    GifFile badLater = three;
+    badLater.trailer = true;
+    badLater.frames[1].minCodeSize = 9;
+    badLater.frames[1].rawData = {0};
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool allFrames;
+        size_t frames;  // 0: refused
+        const char* error;
+    } cases[] = {
+        {"cut after image 3's code size", cutAfterCodeSize, true, 0, "after image 2: the file ends inside the image data"},
+        {"one image, then the end of the file", untrailed, true, 0, "the file ends without its trailer"},
+        {"the same, first image only", untrailed, false, 0, "the file ends without its trailer"},
+        {"cut inside its only image's data", std::vector<uint8_t>(whole.begin(), whole.end() - 60), true, 0,
+         "the file ends inside the image data"},
+        {"cut before the data's terminator", std::vector<uint8_t>(whole.begin(), whole.end() - 2), false, 0,
+         "the file ends inside the image data"},
+        {"a later image with a bad code size", test::WriteGif(badLater), true, 0, "after image 1: bad LZW code size"},
+        {"looping, one image, then the end", loopingUntrailed, true, 0, "after image 1: the file ends without its trailer"},
+        {"the same, first image only", loopingUntrailed, false, 1, ""},
+        {"whole", whole, true, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        const auto frames = ReadGifFrames(c.bytes, c.allFrames, &error);
+        EXPECT_EQ(frames.size(), c.frames);
+        EXPECT_EQ(error, c.error);
+    }
+    // The reader itself: the first read of a file without its trailer gives
+    // no image.
+    TFPReaderGif reader;
+    EXPECT_FALSE(reader.INTERNALREAD(untrailed));
+    EXPECT_EQ(reader.LastError(), "the file ends without its trailer");
 }
 
 // Images 0 pixels wide (or tall) are valid: composing onto them, drawing
@@ -472,7 +533,7 @@ TEST(PictureLimit, AnimationsAreRefusedByWhatAllTheirFramesCost) {
         {"10 x 10, five frames, limit 400", DeclaredGif(10, 10, 5), true, 400, 0},
         {"10 x 10, four frames, limit 400", DeclaredGif(10, 10, 4), true, 400, 4},
         {"10 x 10, five frames, the first only", DeclaredGif(10, 10, 5), false, 400, 1},
-        {"a later image above the limit", DeclaredGif(10, 10, 2, 30, 30), true, 400, 1},
+        {"a later image above the limit", DeclaredGif(10, 10, 2, 30, 30), true, 400, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -165,6 +165,47 @@ TEST_F(SpriteFiles, GifLoadingTakesEveryFrameWhateverTheCase) {
     SPRITE_INIT();
 }
 
+// A GIF that cannot be read to its end is not loaded: sprite_add gives -1,
+// and a replacement gives false and leaves the sprite without frames,
+// whether the file ends early or a later image fails.
+TEST_F(SpriteFiles, GifsThatFailAnywhereLoadNoFrame) {
+    test::GifFile gif;
+    gif.width = gif.height = 4;
+    gif.global = {{0, 0, 0}, {200, 100, 50}};
+    test::GifFrame frame;
+    frame.width = frame.height = 4;
+    frame.indices.assign(16, 1);
+    frame.minCodeSize = 2;
+    gif.frames = {frame, frame, frame};
+    WriteBytes(dir_ / "three.gif", test::WriteGif(gif));
+    test::GifFile untrailed = gif;
+    untrailed.trailer = false;
+    std::vector<uint8_t> cut = test::WriteGif(untrailed);
+    // Up to the third image's code size: its data's sub-blocks are cut off.
+    const size_t dataBytes = test::PackCodes(test::LzwCodes(frame.indices, 2)).size();
+    cut.resize(cut.size() - (1 + dataBytes + 1));
+    WriteBytes(dir_ / "cut.gif", cut);
+    untrailed.frames = {frame};
+    WriteBytes(dir_ / "untrailed.gif", test::WriteGif(untrailed));
+    test::GifFile badLater = gif;
+    badLater.frames[1].minCodeSize = 0;
+    badLater.frames[1].rawData = {0};
+    WriteBytes(dir_ / "bad-later.gif", test::WriteGif(badLater));
+
+    SPRITE_INIT();
+    const int32_t live = SPRITE_ADD("three.gif", 1, true, false, false, true, 0, 0);
+    ASSERT_GE(live, 0);
+    EXPECT_EQ(SPRITE_DATA(live)->frame_count, 3);
+    for (const char* file : {"cut.gif", "untrailed.gif", "bad-later.gif"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(SPRITE_ADD(file, 1, true, false, false, true, 0, 0), -1);
+        ASSERT_TRUE(SPRITE_REPLACE(live, "three.gif", 1, true, false, false, true, 0, 0));
+        EXPECT_FALSE(SPRITE_REPLACE(live, file, 1, true, false, false, true, 0, 0));
+        EXPECT_EQ(SPRITE_DATA(live)->frame_count, 0);
+    }
+    SPRITE_INIT();
+}
+
 std::unique_ptr<CSPRITE> Dots(int32_t size, std::vector<std::pair<int32_t, int32_t>> dots) {
     auto s = std::make_unique<CSPRITE>();
     s->width = s->height = size;
