@@ -171,12 +171,14 @@ void CPATH::GETPOSITION(double t, double& x, double& y, double& speed) const {
     x = p.x;
     y = p.y;
     speed = p.speed;
+    // (next - point) x (d - l) / s, multiplied before it is divided: the
+    // fraction (d - l) / s taken first differs in the last bit.
     const double s = q.l - p.l;
     if (s != 0) {
-        const double f = (d - p.l) / s;
-        x += (q.x - p.x) * f;
-        y += (q.y - p.y) * f;
-        speed += (q.speed - p.speed) * f;
+        const double along = d - p.l;
+        x += (q.x - p.x) * along / s;
+        y += (q.y - p.y) * along / s;
+        speed += (q.speed - p.speed) * along / s;
     }
 }
 

@@ -87,6 +87,23 @@ TEST(Path, PositionsAndClamps) {
     ends.GETPOSITION(0.5, x, y, speed);
     EXPECT_DOUBLE_EQ(y, 0.45);
 
+    // The step along a leg is (next - point) x (d - l) / s, multiplied
+    // first: on (0, 0) -> (0.9, 4), t = 0.3 gives x = 0.9 x 1.23 / 4.1.
+    CPATH leg;
+    leg.SETCLOSED(false);
+    leg.ADDPOINT(0, 0, 100);
+    leg.ADDPOINT(0.9, 4, 100);
+    EXPECT_EQ(leg.length, 4.1);
+    EXPECT_EQ(leg.XPOSITION(0.3), 0.26999999999999996);
+    EXPECT_EQ(leg.YPOSITION(0.3), 1.2);
+    // A leg's length is its Euclidean length without overflow: the squares
+    // of a leg from (0, 0) to (3e200, 4e200) are beyond a double.
+    CPATH far;
+    far.SETCLOSED(false);
+    far.ADDPOINT(0, 0, 100);
+    far.ADDPOINT(3e200, 4e200, 100);
+    EXPECT_DOUBLE_EQ(far.length, 5e200);
+
     CPATH empty;
     EXPECT_EQ(empty.XPOSITION(0.5), 0);
     EXPECT_EQ(empty.SPEED(0.5), 100);
