@@ -25,8 +25,8 @@ std::vector<std::unique_ptr<CGRID>> g_grids;
 CGRID::CGRID(int32_t l, int32_t t, int32_t c, int32_t r, int32_t cw, int32_t ch)
     : left(l),
       top(t),
-      cellwidth(std::max(cw, 1)),
-      cellheight(std::max(ch, 1)),
+      cellwidth(cw),
+      cellheight(ch),
       columns(std::max(c, 0)),
       rows(std::max(r, 0)),
       cells(static_cast<size_t>(columns) * static_cast<size_t>(rows), kFree) {}
@@ -53,6 +53,9 @@ void CGRID::ADDCELL(int32_t column, int32_t row) {
 
 bool CGRID::cellRange(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int32_t& c1, int32_t& r1, int32_t& c2,
                       int32_t& r2) const {
+    // Cells of no width or height cover nothing of the room: no rectangle
+    // touches one (and no column or row is divided out of a size of 0).
+    if (cellwidth == 0 || cellheight == 0) return false;
     const int64_t firstC = std::max<int64_t>(COLUMNOF(std::min(x1, x2)), 0);
     const int64_t lastC = std::min<int64_t>(COLUMNOF(std::max(x1, x2)), int64_t {columns} - 1);
     const int64_t firstR = std::max<int64_t>(ROWOF(std::min(y1, y2)), 0);

@@ -17,7 +17,9 @@ inline constexpr int64_t MOTION_GRID_MAXCELLS = 16777216;
 
 class CGRID {
 public:
-    // Cell sizes below 1 become 1, negative counts 0.
+    // The cell sizes as given (with a size of 0 or below the grid covers
+    // no point of the room: every search fails and no rectangle or instance
+    // marks a cell); negative counts become 0.
     CGRID(int32_t left, int32_t top, int32_t columns, int32_t rows, int32_t cellWidth, int32_t cellHeight);
 
     void CLEARALL();
@@ -40,7 +42,8 @@ public:
 
     // The value of a cell (0 free, -1 forbidden); -1 outside the grid.
     int32_t CELL(int32_t column, int32_t row) const;
-    // Column and row of a room coordinate (truncating towards zero).
+    // Column and row of a room coordinate (truncating towards zero); only
+    // for cells of a size other than 0.
     int64_t COLUMNOF(int64_t x) const;
     int64_t ROWOF(int64_t y) const;
 

@@ -141,13 +141,37 @@ TEST_F(Grids, CellsRectanglesAndTheTable) {
 }
 
 TEST_F(Grids, SizesThatCannotBeAGrid) {
-    // A cell size of 0 would divide by zero: sizes below 1 become 1.
-    const int32_t id = MOTION_GRID_CREATE(0, 0, 5, 5, 0, -3);
-    ASSERT_GE(id, 0);
-    EXPECT_EQ(MOTION_GRID_DATA(id)->cellwidth, 1);
-    MOTION_GRID_ADDRECTANGLE(id, 1, 1, 2, 2);
+    // Cells of no size (or a negative one) are kept as given: the grid
+    // covers no point, so every search starts outside it and fails, and
+    // rectangles and instances mark nothing (nothing divides by 0).
+    struct Case {
+        int32_t cellWidth, cellHeight;
+    };
+    for (const Case& c : {Case {0, 0}, Case {0, 32}, Case {32, 0}, Case {-3, 8}, Case {8, -3}}) {
+        SCOPED_TRACE(testing::Message() << c.cellWidth << " x " << c.cellHeight);
+        const int32_t id = MOTION_GRID_CREATE(0, 0, 3, 3, c.cellWidth, c.cellHeight);
+        ASSERT_GE(id, 0);
+        EXPECT_EQ(MOTION_GRID_DATA(id)->cellwidth, c.cellWidth);
+        EXPECT_EQ(MOTION_GRID_DATA(id)->cellheight, c.cellHeight);
+        CPATH path;
+        path.ADDPOINT(1, 2, 3);
+        for (auto [x, y] : std::vector<std::pair<int32_t, int32_t>> {{0, 0}, {1, 1}, {-1, -1}}) {
+            EXPECT_FALSE(MOTION_GRID_PATH(id, &path, x, y, x, y, false)) << x << "," << y;
+            EXPECT_FALSE(MOTION_GRID_PATH(id, &path, 0, 0, 40, 40, true));
+        }
+        EXPECT_EQ(Points(path), (Pts {{1, 2}}));
+        if (c.cellWidth == 0 || c.cellHeight == 0) {
+            CINSTANCE wide(0, 0, 100001, -1);
+            wide.bbox_left = wide.bbox_top = -100;
+            wide.bbox_right = wide.bbox_bottom = 100;
+            MOTION_GRID_ADDRECTANGLE(id, -100, -100, 100, 100);
+            MOTION_GRID_ADDINSTANCE(id, &wide, false);
+            EXPECT_EQ(std::count(MOTION_GRID_DATA(id)->cells.begin(), MOTION_GRID_DATA(id)->cells.end(), -1), 0);
+        }
+        MOTION_GRID_DRAW(id);
+        MOTION_GRID_DESTROY(id);
+    }
     CPATH path;
-    EXPECT_TRUE(MOTION_GRID_PATH(id, &path, 0, 0, 4, 4, false));
     // Negative counts give an empty grid where every search fails.
     const int32_t none = MOTION_GRID_CREATE(0, 0, -4, 7, 8, 8);
     EXPECT_EQ(MOTION_GRID_DATA(none)->cells.size(), 0u);

@@ -229,6 +229,10 @@ std::vector<Row> rows() {
          "g = mp_grid_create(0, 0, 20, 15, 32, 32); a = mp_grid_path(g, pth_line, 16, 16, 304, 112, 0); "
          "mp_grid_add_instances(g, obj_parent, 0); return a * 10 + mp_grid_path(g, pth_line, 16, 16, 208, 108, 1)",
          "real 10", ""},
+        {"mp_grid_path on cells of no size starts outside the grid",
+         "g = mp_grid_create(0, 0, 3, 3, 0, 0); "
+         "return mp_grid_path(g, pth_line, 0, 0, 0, 0, 0) * 10 + mp_grid_path(g, pth_line, 1, 1, 2, 2, 1)",
+         "real 0", ""},
         {"instance_change", "instance_change(obj_point, 0); return instance_number(obj_point) * 10 + "
                             "instance_number(obj_child)",
          "real 40", ""},
