@@ -46,9 +46,10 @@ SoundSlotRecord g_sounds[kSlotCount];
 int32_t g_volume = 128;
 bool g_fTrace = false;
 
-// ALUT between KXSound_Init and KXSound_Quit: started once, whatever the
-// number of calls (a second alutInit is refused, a second alutExit finds no
-// context).
+// ALUT between KXSound_Init and KXSound_Quit. Every Init asks ALUT to start
+// and every Quit asks it to end; a second alutInit in a row is refused and a
+// second alutExit finds nothing to end, and their complaints are only
+// traced (CheckALError).
 enum class Library { Idle, Started, NoDevice };
 Library g_library = Library::Idle;
 
@@ -69,12 +70,14 @@ void trace(const char* format, ...) {
 const char* traceName(const SoundSlotRecord& s) { return s.name ? s.name->c_str() : kFreeSlotName; }
 
 // Reads and clears the pending OpenAL and ALUT errors, printing them while
-// tracing. Returns true when OpenAL had an error.
-bool CheckALError() {
+// tracing. Returns true when OpenAL had an error; the ALUT error read goes
+// to `alutError` when asked for.
+bool CheckALError(ALenum* alutError = nullptr) {
     const ALenum al = alGetError();
     if (al != AL_NO_ERROR) trace("KXSound :: AL Error : %08x(%d)\n", static_cast<unsigned>(al), static_cast<int>(al));
     const ALenum alut = alutGetError();
     if (alut != ALUT_ERROR_NO_ERROR) trace("KXSound :: ALUT Error : %s\n", alutGetErrorString(alut));
+    if (alutError != nullptr) *alutError = alut;
     return al != AL_NO_ERROR;
 }
 
@@ -212,14 +215,15 @@ void KXSound_Init(void) {
         }
         s = SoundSlotRecord{};
     }
-    g_fTrace = std::getenv("KXSOUND_TRACE") != nullptr;
-    if (g_library != Library::Idle) return;
-    // No command line is handed over (ALUT wants both the count and the
-    // vector null in that case). Without a device the sound system writes
-    // several lines of its own; they stay off standard error (unless traced)
-    // and one line says what happened.
+    // ALUT is asked to start at every call: once it runs, it refuses, and
+    // that complaint is traced (with the trace flag of the earlier call: the
+    // flag is read last). No command line is handed over (ALUT wants both
+    // the count and the vector null in that case). Without a device the
+    // sound system writes several lines of its own; they stay off standard
+    // error (unless traced) and one line says what happened.
+    const bool traceWanted = std::getenv("KXSOUND_TRACE") != nullptr;
     std::fflush(stderr);
-    const int saved = g_fTrace ? -1 : ::dup(STDERR_FILENO);
+    const int saved = traceWanted ? -1 : ::dup(STDERR_FILENO);
     if (saved >= 0) {
         const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (null >= 0) {
@@ -228,17 +232,23 @@ void KXSound_Init(void) {
         }
     }
     const bool started = alutInit(nullptr, nullptr) == AL_TRUE;
-    const ALenum error = alutGetError();
     if (saved >= 0) {
         std::fflush(stderr);
         ::dup2(saved, STDERR_FILENO);
         ::close(saved);
     }
-    alGetError();
-    g_library = started ? Library::Started : Library::NoDevice;
-    if (!started)
+    ALenum error = ALUT_ERROR_NO_ERROR;
+    CheckALError(&error);
+    const Library before = g_library;
+    if (started)
+        g_library = Library::Started;
+    else if (before != Library::Started)
+        g_library = Library::NoDevice;
+    // Said once, by the call that found no device (not by each repeat).
+    if (!started && before == Library::Idle)
         std::fprintf(stderr, "KXSound: no sound device could be opened (%s); sounds stay silent\n",
                      alutGetErrorString(error));
+    g_fTrace = traceWanted;
 }
 
 int32_t KXSound_HasDevice(void) { return g_library == Library::Started ? 1 : 0; }
@@ -254,10 +264,10 @@ void KXSound_Quit(void) {
         s.name.reset();
         deleteSlotSound(s);
     }
-    if (g_library == Library::Started) {
-        alutExit();
-        CheckALError();
-    }
+    // Asked at every call: a second Quit in a row finds ALUT ended, and its
+    // complaint is only traced.
+    alutExit();
+    CheckALError();
     g_library = Library::Idle;
 }
 
@@ -310,7 +320,9 @@ void KXSound_Play(int32_t slot, int32_t loop) {
 }
 
 void KXSound_Stop(int32_t slot) {
-    if (!validSlot(slot) || !g_sounds[slot].name) return;
+    // A slot not in use has no voice (Init and Discard leave none): its
+    // trace line, and nothing to stop.
+    if (!validSlot(slot)) return;
     const SoundSlotRecord& s = g_sounds[slot];
     trace("KXSound :: Stop sound %s\n", traceName(s));
     stopSlot(s);
@@ -324,7 +336,7 @@ void KXSound_StopAll(void) {
 }
 
 int32_t KXSound_IsPlaying(int32_t slot) {
-    if (!validSlot(slot) || !g_sounds[slot].name) return 0;
+    if (!validSlot(slot)) return 0;
     const SoundSlotRecord& s = g_sounds[slot];
     const int32_t result = slotIsPlaying(s) ? 1 : 0;
     trace("KXSound :: IsPlaying on sound %s - %d\n", traceName(s), result);

@@ -5,6 +5,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alut.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -355,13 +356,19 @@ TEST_F(SoundSlots, TraceLines) {
     KXSound_Discard(0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no trace without KXSOUND_TRACE";
 
+    // Every Init starts ALUT again; once it runs, ALUT refuses, and the
+    // refusal is traced by the call that finds tracing on from the call
+    // before (the flag is read last).
+    const std::string alutRefusal = std::string("KXSound :: ALUT Error : ") +
+                                    alutGetErrorString(ALUT_ERROR_INVALID_OPERATION);
     testing::internal::CaptureStdout();
     TraceOn();   // turns tracing on at its end: no line yet
-    KXSound_Init();  // now tracing was on before: the line; ALUT runs already and is not started again
+    KXSound_Init();  // now tracing was on before: its line and ALUT's refusal
     std::string out = testing::internal::GetCapturedStdout();
     std::vector<std::string> lines = Lines(out);
-    ASSERT_EQ(lines.size(), 1u) << out;
+    ASSERT_EQ(lines.size(), 2u) << out;
     EXPECT_EQ(lines[0], "KXSound :: Init called");
+    EXPECT_EQ(lines[1], alutRefusal);
 
     const std::string& w = g_longWav;
     testing::internal::CaptureStdout();
@@ -379,11 +386,13 @@ TEST_F(SoundSlots, TraceLines) {
     KXSound_Stop(0);
     KXSound_setPanning(9, 1);  // a free slot
     KXSound_getVolume(9);
+    KXSound_Stop(9);
+    EXPECT_EQ(KXSound_IsPlaying(9), 0);
     KXSound_Discard(1);
     KXSound_StopAll();
     out = testing::internal::GetCapturedStdout();
     lines = Lines(out);
-    ASSERT_EQ(lines.size(), 14u + 512u) << out.substr(0, 2000);
+    ASSERT_EQ(lines.size(), 16u + 512u) << out.substr(0, 2000);
     EXPECT_TRUE(std::regex_match(lines[0], std::regex("KXSound :: Creating OpenAL sound from filename - " + w +
                                                       " - [1-9][0-9]*")))
         << lines[0];
@@ -401,6 +410,8 @@ TEST_F(SoundSlots, TraceLines) {
         "KXSound :: Stop sound " + w,
         "KXSound :: setPanning on sound (free),1 = 0",
         "KXSound :: getVolume on sound (free) = 0",
+        "KXSound :: Stop sound (free)",
+        "KXSound :: IsPlaying on sound (free) - 0",
         "KXSound :: StopAll sound " + w,
         "KXSound :: StopAll sound (free)",
     };
@@ -412,12 +423,15 @@ TEST_F(SoundSlots, TraceLines) {
     KXSound_Quit();
     out = testing::internal::GetCapturedStdout();
     lines = Lines(out);
-    ASSERT_GE(lines.size(), 2u) << out;
+    ASSERT_GE(lines.size(), 3u) << out;
     EXPECT_EQ(lines[0], "KXSound :: Quit called");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "KXSound :: Quit called"), 2) << out;
-    EXPECT_EQ(out.find("KXSound :: ALUT Error : "), std::string::npos) << "ALUT ends once: the second Quit leaves it";
+    // The second Quit ends ALUT again, which has ended already: its
+    // complaint is the last line.
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), alutRefusal), 1) << out;
+    EXPECT_EQ(lines.back(), alutRefusal) << out;
     for (const std::string& line : lines) {
-        EXPECT_TRUE(line == "KXSound :: Quit called" ||
+        EXPECT_TRUE(line == "KXSound :: Quit called" || line == alutRefusal ||
                     std::regex_match(line, std::regex("KXSound :: AL Error : [0-9a-f]{8}\\([0-9]+\\)")))
             << line;
     }
