@@ -95,14 +95,21 @@ TEST_F(SpriteFiles, StripLoading) {
     EXPECT_EQ(kept.bbox, (TRECT {0, 0, 49, 3}));
 }
 
-TEST_F(SpriteFiles, GifLoadingTakesEveryFrameWhateverTheCase) {
+// A screen of size x size with the colours black and (200, 100, 50), and an
+// image filling it with the second colour (the caller adds it as frames).
+test::GifFile TwoColourScreen(int size, test::GifFrame& image) {
     test::GifFile gif;
-    gif.width = gif.height = 8;
+    gif.width = gif.height = size;
     gif.global = {{0, 0, 0}, {200, 100, 50}};
+    image.width = image.height = size;
+    image.indices.assign(size_t(size) * size_t(size), 1);
+    image.minCodeSize = 2;
+    return gif;
+}
+
+TEST_F(SpriteFiles, GifLoadingTakesEveryFrameWhateverTheCase) {
     test::GifFrame first;
-    first.width = first.height = 8;
-    first.indices.assign(64, 1);
-    first.minCodeSize = 2;
+    test::GifFile gif = TwoColourScreen(8, first);
     test::GifFrame second = first;
     second.width = second.height = 2;
     second.left = 3;
@@ -169,13 +176,8 @@ TEST_F(SpriteFiles, GifLoadingTakesEveryFrameWhateverTheCase) {
 // and a replacement gives false and leaves the sprite without frames,
 // whether the file ends early or a later image fails.
 TEST_F(SpriteFiles, GifsThatFailAnywhereLoadNoFrame) {
-    test::GifFile gif;
-    gif.width = gif.height = 4;
-    gif.global = {{0, 0, 0}, {200, 100, 50}};
     test::GifFrame frame;
-    frame.width = frame.height = 4;
-    frame.indices.assign(16, 1);
-    frame.minCodeSize = 2;
+    test::GifFile gif = TwoColourScreen(4, frame);
     gif.frames = {frame, frame, frame};
     WriteBytes(dir_ / "three.gif", test::WriteGif(gif));
     test::GifFile untrailed = gif;
