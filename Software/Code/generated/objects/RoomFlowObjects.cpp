@@ -71,6 +71,15 @@ void PassDirection(Self marker) {
     });
 }
 
+// Variable n of every instance of object 44's family := value, or := an
+// integer (the family is carried on as a whole).
+void SetOnFamily44(Self marker, int32_t n, ScriptValueInterface& value) {
+    WithObject(Object<44>(), marker, [&](Self player, Self) { Set(Var(player, n), value); });
+}
+void SetIntOnFamily44(Self marker, int32_t n, int32_t value) {
+    WithObject(Object<44>(), marker, [&](Self player, Self) { SetInt(Var(player, n), value); });
+}
+
 void HandDestination(Self marker) {
     SetIntOnObject(Object<1>(), 151, 1);
     SetIntOnObject(Object<1>(), 67, 1);
@@ -132,7 +141,7 @@ void Object81_Collision44(Self self, Self other) {
     if (EqInt(Var(self, vrt::kVarSolid), 1)) return;
     if (!IsPlayerCharacter(other)) return;
     Set(Var(self, 50), Sprite<411>());
-    SetIntOnObject(Object<44>(), vrt::kVarPersistent, 1);
+    SetIntOnFamily44(self, vrt::kVarPersistent, 1);
     PassDirection(self);
     HandDestination(self);
     MarkSameDestination(self);
@@ -146,11 +155,11 @@ void Object170_Collision44(Self self, Self other) {
         if (NeInt(leaving, 0)) return;
     }
     PassDirection(self);
-    SetOnObject(Object<44>(), 137, Var(self, 137));
-    SetOnObject(Object<44>(), 138, Var(self, 138));
-    SetIntOnObject(Object<44>(), 143, 1);
+    SetOnFamily44(self, 137, Var(self, 137));
+    SetOnFamily44(self, 138, Var(self, 138));
+    SetIntOnFamily44(self, 143, 1);
     HandDestination(self);
-    SetIntOnObject(Object<44>(), vrt::kVarPersistent, 1);
+    SetIntOnFamily44(self, vrt::kVarPersistent, 1);
     Set(Var(self, 50), Sprite<411>());
     MarkSameDestination(self);
     SetInt(Var(self, vrt::kVarVisible), 0);
