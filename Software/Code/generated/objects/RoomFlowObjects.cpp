@@ -61,23 +61,21 @@ bool IsPlayerCharacter(Self other) {
            Equal(object, Object<656>());
 }
 
-// The marker's direction, tripled, to every instance of object 44's family.
-void PassDirection(Self marker) {
-    Tmp dx = Box(TimesInt(Var(marker, 74), 3));
-    Tmp dy = Box(TimesInt(Var(marker, 91), 3));
-    WithObject(Object<44>(), marker, [&](Self player, Self) {
-        Set(Var(player, 74), dx);
-        Set(Var(player, 91), dy);
-    });
-}
-
 // Variable n of every instance of object 44's family := value, or := an
-// integer (the family is carried on as a whole).
+// integer: the markers carry the family on as a whole.
 void SetOnFamily44(Self marker, int32_t n, ScriptValueInterface& value) {
     WithObject(Object<44>(), marker, [&](Self player, Self) { Set(Var(player, n), value); });
 }
 void SetIntOnFamily44(Self marker, int32_t n, int32_t value) {
     WithObject(Object<44>(), marker, [&](Self player, Self) { SetInt(Var(player, n), value); });
+}
+
+// The marker's direction, tripled, to every instance of object 44's family.
+void PassDirection(Self marker) {
+    Tmp dx = Box(TimesInt(Var(marker, 74), 3));
+    SetOnFamily44(marker, 74, dx);
+    Tmp dy = Box(TimesInt(Var(marker, 91), 3));
+    SetOnFamily44(marker, 91, dy);
 }
 
 void HandDestination(Self marker) {
