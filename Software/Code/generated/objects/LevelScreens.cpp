@@ -143,7 +143,9 @@ void Object69_RoomStart(Self self, Self other) {
 
 void Object69_KeyPress27(Self self, Self /*other*/) {
     if (!(EqInt(Var(self, 67), 0) && EqInt(Var(self, 64), 180))) return;
-    EnterPauseRoom();
+    SavePauseScreen();
+    // A switch asked for: `room` keeps the current room until it is made.
+    vrt::Builtin_room_goto(Room<68>().value().GetRoom());
 }
 
 void Object98_Create(Self self, Self /*other*/) {

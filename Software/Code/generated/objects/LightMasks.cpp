@@ -7,7 +7,8 @@
 //
 // A mask whose surface does not exist gets nothing drawn that step (warned
 // once): setting a missing surface as the target would leave the drawing on
-// the screen, which the clear would fill with the darkening colour.
+// the screen, which the clear would fill with the darkening colour. The beam
+// mask's lamps still turn and change colour on such a step.
 #include "StepKit.h"
 #include "vrt/BuiltinsDrawing.h"
 #include "vrt/BuiltinsMaths.h"
@@ -156,7 +157,11 @@ void Object499_Step(Self self, Self) {
     if (EqInt(Var(self, 413), 1)) SetInt(Global(639), Truth(Global(639)) ? 0 : 1);
     else SetInt(Global(639), 1);
     vrt::SurfaceHandle* mask = MaskSurface(Var(self, 237), warned, "The beam mask (object 499)");
-    if (mask == nullptr) return;
+    if (mask == nullptr) {
+        // Nothing drawn, but the beams turn and change colour as on every step.
+        WithObject(Object<500>(), self, [](Self lamp, Self) { Beams(lamp, false); });
+        return;
+    }
     vrt::Builtin_surface_set_target(mask);
     vrt::Builtin_SetViewArea(ViewX(), ViewY(), ViewW(), ViewH(), slice::View0Real(B().view_angle));
     vrt::Builtin_draw_clear(Colour(B().c_gray));

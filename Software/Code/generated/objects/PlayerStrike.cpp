@@ -422,11 +422,7 @@ Flow KnockDownGridPathFamily(Self player) {
                 vrt::SetBlockersNonSolid(&me.handle(), &them.handle());
             }
             Set(Var(e, vrt::kVarMaskIndex), Sprite<71>());
-            Tmp sx = Field(Object<44>(), 139);
-            WithObject(Object<44>(), e, [&](Self f, Self) { Set(Var(f, vrt::kVarX), sx); });
-            Tmp sy = Field(Object<44>(), 135);
-            WithObject(Object<44>(), e, [&](Self f, Self) { Set(Var(f, vrt::kVarY), sy); });
-            return Flow::Exit;
+            return BackToSavedPlace();
         }
         Set(Var(e, vrt::kVarMaskIndex), Sprite<71>());
         KnockedBody(e, p);

@@ -61,14 +61,21 @@ bool IsPlayerCharacter(Self other) {
            Equal(object, Object<656>());
 }
 
+// Variable n of every instance of object 44's family := value, or := an
+// integer: the markers carry the family on as a whole.
+void SetOnFamily44(Self marker, int32_t n, ScriptValueInterface& value) {
+    WithObject(Object<44>(), marker, [&](Self player, Self) { Set(Var(player, n), value); });
+}
+void SetIntOnFamily44(Self marker, int32_t n, int32_t value) {
+    WithObject(Object<44>(), marker, [&](Self player, Self) { SetInt(Var(player, n), value); });
+}
+
 // The marker's direction, tripled, to every instance of object 44's family.
 void PassDirection(Self marker) {
     Tmp dx = Box(TimesInt(Var(marker, 74), 3));
+    SetOnFamily44(marker, 74, dx);
     Tmp dy = Box(TimesInt(Var(marker, 91), 3));
-    WithObject(Object<44>(), marker, [&](Self player, Self) {
-        Set(Var(player, 74), dx);
-        Set(Var(player, 91), dy);
-    });
+    SetOnFamily44(marker, 91, dy);
 }
 
 void HandDestination(Self marker) {
@@ -132,7 +139,7 @@ void Object81_Collision44(Self self, Self other) {
     if (EqInt(Var(self, vrt::kVarSolid), 1)) return;
     if (!IsPlayerCharacter(other)) return;
     Set(Var(self, 50), Sprite<411>());
-    SetIntOnObject(Object<44>(), vrt::kVarPersistent, 1);
+    SetIntOnFamily44(self, vrt::kVarPersistent, 1);
     PassDirection(self);
     HandDestination(self);
     MarkSameDestination(self);
@@ -146,11 +153,11 @@ void Object170_Collision44(Self self, Self other) {
         if (NeInt(leaving, 0)) return;
     }
     PassDirection(self);
-    SetOnObject(Object<44>(), 137, Var(self, 137));
-    SetOnObject(Object<44>(), 138, Var(self, 138));
-    SetIntOnObject(Object<44>(), 143, 1);
+    SetOnFamily44(self, 137, Var(self, 137));
+    SetOnFamily44(self, 138, Var(self, 138));
+    SetIntOnFamily44(self, 143, 1);
     HandDestination(self);
-    SetIntOnObject(Object<44>(), vrt::kVarPersistent, 1);
+    SetIntOnFamily44(self, vrt::kVarPersistent, 1);
     Set(Var(self, 50), Sprite<411>());
     MarkSameDestination(self);
     SetInt(Var(self, vrt::kVarVisible), 0);

@@ -81,7 +81,7 @@ void ClearSurfaceTransparent(int32_t global) {
     vrt::Builtin_surface_reset_target();
 }
 
-void EnterPauseRoom() {
+void SavePauseScreen() {
     vrt::BuiltinGlobals& g = vrt::Builtins();
     if (Exists(Object<44>())) {
         Tmp persistent = Field(Object<44>(), vrt::kVarPersistent);
@@ -96,7 +96,11 @@ void EnterPauseRoom() {
     if (vrt::Builtin_sprite_exists(previous)) vrt::Builtin_sprite_delete(previous);
     vrt::Builtin_screen_save(picture);
     Global(50).AssignSprite(vrt::Builtin_SpriteFromName(picture, nullptr, nullptr));
-    Set(*g.room.value, Room<68>());
+}
+
+void EnterPauseRoom() {
+    SavePauseScreen();
+    Set(*vrt::Builtins().room.value, Room<68>());
 }
 
 void SetGlobalElementChecked(int32_t global, ScriptValueInterface& index, ScriptValueInterface& value,

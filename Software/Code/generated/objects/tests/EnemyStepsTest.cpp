@@ -293,6 +293,13 @@ TEST_F(EnemySteps, WoundedChaserStuckInASolidSearchesOutwardsWithinItsBound) {
             for (int dy = -16; dy <= 16; dy += 16)
                 if (c.surrounded || (dx == 0 && dy == 0)) Make(Name(), 9, 400 + dx + (c.surrounded ? 0 : 10), 300 + dy);
         WithObject(Object<9>(), nullptr, [](Self b, Self) { SetInt(Var(b, vrt::kVarSolid), 1); });
+        // A move up to contact from inside a solid does not start, whatever
+        // the direction: the search must move the chaser out of the solid.
+        for (double away : {180.0, 90.0}) {
+            MoveContactSolid(w, w, away, 9);
+            EXPECT_DOUBLE_EQ(X(w), 400);
+            EXPECT_DOUBLE_EQ(Y(w), 300);
+        }
         Object162_Step(w, w);
         if (c.surrounded) {
             EXPECT_EQ(Show(w, 46), "int 100");  // the 99 candidates all blocked
@@ -301,6 +308,10 @@ TEST_F(EnemySteps, WoundedChaserStuckInASolidSearchesOutwardsWithinItsBound) {
         } else {
             EXPECT_LT(Var(w, 46).ToReal(), 100);  // a candidate 4 to 9 pixels out to the left is free
             EXPECT_LT(X(w), 400);                  // and it moves out of the wall along it
+            EXPECT_GE(X(w), 400 - 9);
+            // Free of the wall again, the blockers made solid once more.
+            WithObject(Object<9>(), nullptr, [](Self b, Self) { SetInt(Var(b, vrt::kVarSolid), 1); });
+            EXPECT_TRUE(PlaceFree(w, w, X(w), Y(w)));
         }
         Clear({9});
     }

@@ -1,6 +1,7 @@
 // The level controls of objects 69 and 98, the title card (96), the score
 // tally (138) and the mask reveal (163).
 #include "LevelFlowWorld.h"
+#include "vgame/Scripts.h"
 #include "vrt/ValueList.h"
 
 namespace vgame::handlers {
@@ -136,18 +137,20 @@ TEST_F(LevelScreens, ControlRoomStart) {
 TEST_F(LevelScreens, ControlPause) {
     struct Case {
         const char* name;
-        int fade, leaving, persistent;
+        int room, fade, leaving, persistent;
         bool pauses;
+        const char* linked;  // LinkedRoomForCurrentRoom after the key, before the switch
     };
     const Case cases[] = {
-        {"fading in", 179, 0, 1, false},
-        {"leaving", 180, 1, 1, false},
-        {"shown, persistent player", 180, 0, 1, true},
-        {"shown, player not persistent", 180, 0, 0, true},
+        {"fading in", 131, 179, 0, 1, false, "undefined"},
+        {"leaving", 131, 180, 1, 1, false, "undefined"},
+        {"shown, persistent player", 131, 180, 0, 1, true, "undefined"},
+        {"shown, player not persistent", 13, 180, 0, 0, true, "room 81"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Self control = In(131, "control", 69);
+        const std::string here = "room " + std::to_string(c.room);
+        Self control = In(c.room, "control", 69);
         Self player = Make("player", 0, 400, 400);
         SetInt(Var(player, vrt::kVarPersistent), c.persistent);
         SetInt(Var(control, 64), c.fade);
@@ -156,7 +159,11 @@ TEST_F(LevelScreens, ControlPause) {
         SetInt(Global(50), 0);
         Fire("control", kKeyPress, 27);
         EXPECT_EQ(world.PendingRoom(), c.pauses ? 68 : -1);
-        EXPECT_EQ(G(634), c.pauses ? "room 131" : "int 0");
+        EXPECT_EQ(G(634), c.pauses ? here : "int 0");
+        // The switch is asked for: the current room reads on until it is made.
+        EXPECT_EQ(TestWorld::Show(*vrt::Builtins().room.value), here);
+        Tmp linked = CallScript(scripts::LinkedRoomForCurrentRoom, control, control);
+        EXPECT_EQ(TestWorld::Show(linked), c.linked);
         EXPECT_EQ(Show(player, vrt::kVarPersistent), c.pauses ? "int 0" : "int " + std::to_string(c.persistent));
         EXPECT_EQ(Global(50).GetType() == vrt::kSprite, c.pauses);
         Destroy(player);  // a persistent player would follow into the next case's room

@@ -207,7 +207,15 @@ TEST_F(LightMasks, WithoutItsSurfaceAMaskDrawsNothingAndKeepsTheTargetBalanced) 
     EXPECT_TRUE(Calls().empty());
     EXPECT_DOUBLE_EQ(ElementOf(Global(31), 0), 400);  // the motes wait
     EXPECT_EQ(Show(m, 46), index);
-    EXPECT_EQ(Var(lamp, 43).ToReal(), 7);
+    // The beams turn and change colour though nothing is drawn: +4 a step,
+    // the last beam of the second step coloured by its turn of 11.
+    EXPECT_EQ(Var(lamp, 43).ToReal(), 15);
+    EXPECT_EQ(Show(lamp, 46), "int 4");
+    const vrt::ColorValue last = vrt::Builtin_merge_color(*vrt::Builtins().c_yellow.value->GetColor(),
+                                                          *vrt::Builtins().c_orange.value->GetColor(),
+                                                          0.5 + vrt::Builtin_lengthdir_x(0.5, 11 * 0.71 + 270));
+    ASSERT_NE(Var(lamp, 102).GetColor(), nullptr);
+    EXPECT_EQ(Var(lamp, 102).GetColor()->Pack(), last.Pack());
     EXPECT_EQ(G(639), "int 1");  // the flicker flag is still kept
     int warnings = 0;
     for (const std::string& l : world.LogLines()) warnings += l.find("mask surface does not exist") != std::string::npos;

@@ -306,8 +306,10 @@ TEST_F(PlayerStep, KnockDownRows) {
 }
 
 // A shielded actor ends the step: the one before it in the list stays
-// knocked down, the player is put back, the later probe does not run.
+// knocked down, the player is put back, the later probe does not run. Only
+// object 44's first instance is put back: another of its family stays.
 TEST_F(PlayerStep, KnockDownAbortEndsTheStep) {
+    Self twin = Make("twin", 67, 300, 340, 50);  // its create resets object 0's animation: made first
     world.SetVariable("player", 7, "sprite 281");
     Make("first", 6, 130, 88, 43);    // a clear line to (100, 100)
     Self second = Make("second", 6, 130, 112, 43);
@@ -318,6 +320,8 @@ TEST_F(PlayerStep, KnockDownAbortEndsTheStep) {
     EXPECT_EQ(TestWorld::Show(Var(second, vrt::kVarMaskIndex)), "sprite 71");
     EXPECT_EQ(X(player), 100);
     EXPECT_EQ(Y(player), 100);
+    EXPECT_EQ(X(twin), 300);
+    EXPECT_EQ(Y(twin), 340);
 }
 
 // Windows touched by a probe break once: 24 shards away from the player's

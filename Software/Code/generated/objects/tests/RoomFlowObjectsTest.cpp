@@ -1,6 +1,8 @@
 // The exit markers, the paired-room keeper, the scatter sets with the
 // right-button exit, the activation fixture and the video capture.
 #include <filesystem>
+#include <map>
+#include <vector>
 
 #include "LevelFlowWorld.h"
 
@@ -57,13 +59,20 @@ TEST_F(ExitMarkers, TakingAMarkerHandsOnTheRoomAndTheDirection) {
         Self elsewhere = Marker(81, 15, "elsewhere");
         EXPECT_EQ(Show(taken, 50), "sprite 420");
         EXPECT_EQ(Show(taken, 43), "int 0");
-        const std::string before143 = Show(first, 143), before137 = Show(first, 137);
+        std::map<Self, std::vector<std::string>> before;  // 137, 138, 143 of each
+        for (Self p : {first, second}) before[p] = {Show(p, 137), Show(p, 138), Show(p, 143)};
         c.collide(taken, second);
+        // Every instance of object 44's family, not only its first, is carried
+        // on: the one that took the exit is the second here.
         for (Self p : {first, second}) {
+            SCOPED_TRACE(p == first ? "first of the family" : "the one that took it");
             EXPECT_EQ(Show(p, 74), "int 3");
             EXPECT_EQ(Show(p, 91), "int -3");
+            EXPECT_EQ(Show(p, vrt::kVarPersistent), "int 1");
+            EXPECT_EQ(Show(p, 137), c.object == 170 ? "int 7" : before[p][0]);
+            EXPECT_EQ(Show(p, 138), c.object == 170 ? "int 8" : before[p][1]);
+            EXPECT_EQ(Show(p, 143), c.object == 170 ? "int 1" : before[p][2]);
         }
-        EXPECT_EQ(Show(first, vrt::kVarPersistent), "int 1");  // object 44's first instance
         EXPECT_EQ(Show(control, 151), "int 1");
         EXPECT_EQ(Show(control, 67), "int 1");
         EXPECT_EQ(Show(control, 78), "room 14");
@@ -71,11 +80,9 @@ TEST_F(ExitMarkers, TakingAMarkerHandsOnTheRoomAndTheDirection) {
         EXPECT_EQ(Show(elsewhere, 50), "sprite 420");
         EXPECT_EQ(Show(taken, vrt::kVarVisible), "int 0");
         EXPECT_EQ(Show(same81, vrt::kVarVisible), "int 1");
-        EXPECT_EQ(Show(first, 143), c.object == 170 ? "int 1" : before143);
-        EXPECT_EQ(Show(first, 137), c.object == 170 ? "int 7" : before137);
         for (Self m : {taken, same81, same170, elsewhere}) Destroy(m);
         Instances(81);
-        SetInt(Var(first, vrt::kVarPersistent), 0);
+        for (Self p : {first, second}) SetInt(Var(p, vrt::kVarPersistent), 0);
     }
 }
 

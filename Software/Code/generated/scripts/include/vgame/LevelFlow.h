@@ -44,10 +44,13 @@ void SetUpTitleCard(Self self, int32_t firstHint, int32_t hints);
 // alpha 0, the target reset.
 void ClearSurfaceTransparent(int32_t global);
 
-// The pause: object 44's first instance no longer persistent (when it was),
-// global 634 := the room, the room persistent, the screen saved as the
-// sprite "\pause.bmp" into global 50 (a picture still there from an earlier
-// pause freed first), then room 68.
+// The pause's preparation: object 44's first instance no longer persistent
+// (when it was), global 634 := the room, the room persistent, the screen
+// saved as the sprite "\pause.bmp" into global 50 (a picture still there from
+// an earlier pause freed first).
+void SavePauseScreen();
+// The pause of object 1 (and of the scripts that share it): the preparation,
+// then `room` := room 68, so `room` reads room 68 from then on.
 void EnterPauseRoom();
 
 // Element `index` of a global array := value, unless the index, a value read
