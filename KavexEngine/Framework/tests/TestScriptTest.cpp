@@ -294,6 +294,16 @@ TEST(TestScriptReader, OnlyRegularFilesAreRead) {
     EXPECT_EQ(sink.count("Unable to get open reader stream to file '" + path + "' (" + path + ": not a regular file)"),
               1u);
   }
+  {  // A name's escape byte and line break are written as escapes.
+    RecordingSink sink;
+    const std::string odd = dir + "/odd\x1b[2J\nname";
+    PTestScript script(nullptr, odd.c_str());
+    EXPECT_FALSE(script.isLoaded());
+    const std::string quoted = dir + "/odd\\x1b[2J\\nname";
+    EXPECT_EQ(sink.count("Unable to get open reader stream to file '" + quoted + "' (" + quoted +
+                         ": No such file or directory)\n"),
+              1u);
+  }
   // A file of bytes that are no commands is read, and says why it stops.
   const std::string noise = dir + "/noise.bin";
   {
