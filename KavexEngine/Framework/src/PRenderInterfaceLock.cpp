@@ -30,8 +30,8 @@ Turns& GetTurns() {
 
 PCriticalSection& PRenderInterfaceLock::GetCriticalSection() {
   static PCriticalSection* section = [] {
-    // Never destroyed: threads may still take the lock while static objects
-    // of other files are torn down at exit.
+    // Never destroyed nor ended, not even by the rendering module's
+    // terminate (docs/rendering-core.md).
     auto* created = new PCriticalSection();
     created->initialize();
     return created;

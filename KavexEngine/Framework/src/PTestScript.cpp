@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -54,6 +55,13 @@ PResult timestep(PApplication* app, const char* argument) {
   if (!app) return PE_NOERROR;
   float step = 0.0f;
   if (!argument || sscanf(argument, "%f", &step) != 1) step = 0.0f;
+  // A step that is no finite number (inf, nan, or beyond a float, as 1e308)
+  // would make every later time and rate inf or nan: refused, the run ends.
+  if (std::isnan(step) || std::isinf(step)) {
+    PTTYCallback::Printf(2, "Timestep(%s) refused: the step is not a finite number of seconds\n",
+                         kxplat::QuotedInput(argument ? argument : "").c_str());
+    return PE_INSUFFICIENT_DATA;
+  }
   PTestScriptAccess::setTimestep(*app, step);
   return PE_NOERROR;
 }
@@ -175,11 +183,12 @@ PTestScriptReader::PTestScriptReader(const char* path) {
   // within the bound is read (not a folder, nor "/dev/zero" until memory ends).
   std::string text, error;
   if (!path || !kxplat::ReadRegularFile(path, text, kxplat::kMaxRegularFileBytes, &error)) {
-    PTTYCallback::Printf(1, "Unable to get open reader stream to file '%s' (%s)\n", path ? path : "",
-                         path ? error.c_str() : "no file named");
+    PTTYCallback::Printf(1, "Unable to get open reader stream to file '%s' (%s)\n",
+                         kxplat::QuotedName(path ? path : "").c_str(), path ? error.c_str() : "no file named");
     return;
   }
-  if (!text.empty()) take(text.data(), static_cast<uint32_t>(text.size()));
+  // An empty file is a script too: its first step finds no command.
+  take(text.data(), static_cast<uint32_t>(text.size()));
 }
 
 PTestScriptReader::PTestScriptReader(const char* text, uint32_t length) { take(text, length); }

@@ -153,6 +153,18 @@ TEST_F(TestScriptRun, EndsWith17) {
   // A negative count runs no frames.
   EXPECT_EQ(run("Frames(-5)", 2), (std::vector<PResult>{0, 17}));
   EXPECT_EQ(app.renders, 0);
+  // A time step that is no finite number is refused, saying so, and ends the
+  // run; the step in force stays.
+  ASSERT_EQ(run("Timestep(0.5)", 1), (std::vector<PResult>{0}));
+  for (const char* step : {"inf", "1e308", "nan", "-inf"}) {
+    const std::string text = std::string("Timestep(") + step + ") Quit()";
+    EXPECT_EQ(run(text, 1), (std::vector<PResult>{17})) << step;
+    EXPECT_EQ(sink.count(std::string("Timestep(") + step +
+                         ") refused: the step is not a finite number of seconds\n"),
+              1u);
+    EXPECT_EQ(app.getFixedTimeStep(), 0.5f) << step;
+  }
+  EXPECT_FALSE(app.isQuitRequested());
 }
 
 TEST_F(TestScriptRun, KeysAndButtons) {
@@ -247,6 +259,26 @@ TEST(TestScriptApplication, MissingFileKeepsTheNormalFrame) {
   SetTestScriptPath(nullptr);
 }
 
+// A file that holds no command (nothing at all, blanks, a comment) is still
+// a script: the scripted frame runs, and its first step ends the run.
+TEST(TestScriptApplication, AFileWithoutCommandsEndsTheRunOnItsFirstStep) {
+  kxtest::RecordingRenderHost renderer;
+  kxtest::FakeClock clock;
+  const std::string path = std::string(std::getenv("TMPDIR")) + "/nothing.txt";
+  for (const std::string text : {"", "  \n\t\n", "# only a comment\n"}) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    SetTestScriptPath(path.c_str());
+    ScriptedApplication app;
+    ASSERT_EQ(app.initializeApplicationFramework(nullptr, 0), PE_NOERROR);
+    ASSERT_NE(app.getTestScript(), nullptr);
+    EXPECT_TRUE(app.getTestScript()->isLoaded()) << text.size() << " bytes";
+    EXPECT_EQ(app.runFrameEntry(), PE_INSUFFICIENT_DATA) << text.size() << " bytes";
+    EXPECT_EQ(app.renders, 0);
+    app.terminateApplicationFramework();
+  }
+  SetTestScriptPath(nullptr);
+}
+
 // A script's name that leads to something other than a regular file is
 // refused at once, saying why: a FIFO would block the open, "/dev/zero" would
 // be read until memory runs out, and a folder reads as nothing.
@@ -260,6 +292,16 @@ TEST(TestScriptReader, OnlyRegularFilesAreRead) {
     PTestScript script(nullptr, path.c_str());
     EXPECT_FALSE(script.isLoaded()) << path;
     EXPECT_EQ(sink.count("Unable to get open reader stream to file '" + path + "' (" + path + ": not a regular file)"),
+              1u);
+  }
+  {  // A name's escape byte and line break are written as escapes.
+    RecordingSink sink;
+    const std::string odd = dir + "/odd\x1b[2J\nname";
+    PTestScript script(nullptr, odd.c_str());
+    EXPECT_FALSE(script.isLoaded());
+    const std::string quoted = dir + "/odd\\x1b[2J\\nname";
+    EXPECT_EQ(sink.count("Unable to get open reader stream to file '" + quoted + "' (" + quoted +
+                         ": No such file or directory)\n"),
               1u);
   }
   // A file of bytes that are no commands is read, and says why it stops.

@@ -142,6 +142,30 @@ TEST(Trigger, ScriptsRunThroughTheSchedulerOrFallBack) {
   scheduler.terminate();
 }
 
+// A script function called with a component gets it typed by the
+// component's own type, whatever pointer type the caller holds it by.
+TEST(Trigger, ScriptFunctionsTakeAComponentByItsOwnType) {
+  lua_State* L = PScripting::CreateScriptState(&PScripting::ScriptHeapAllocator);
+  ASSERT_NE(L, nullptr);
+  ASSERT_TRUE(PScripting::ExecuteScriptString(
+      L,
+      "function seen(c) if c == nil then print('seen nil') else print('seen', Kavex.GetTypeOf(c) == Kavex.PQuarryComponent) end end\n"
+      "function broken(c) error('refused ' .. tostring(c == nil)) end\n",
+      "component.lua"));
+  PQuarryComponent quarry;
+  PComponent* component = &quarry;
+  RecordingSink sink;
+  EXPECT_EQ(PScripting::CallScriptFunctionWithComponent(L, "seen", component), 0);
+  EXPECT_EQ(sink.count("seen\ttrue\n"), 1u);
+  EXPECT_EQ(PScripting::CallScriptFunctionWithComponent(L, "seen", static_cast<PComponent*>(nullptr)), 0);
+  EXPECT_EQ(sink.count("seen nil\n"), 1u) << "no component: nil";
+  EXPECT_EQ(PScripting::CallScriptFunctionWithComponent(L, "broken", &quarry), 9);
+  EXPECT_EQ(sink.count("execute: lua_pcall failed - error code: 2\n"), 1u);
+  EXPECT_EQ(sink.count("refused false\n"), 1u);
+  EXPECT_EQ(lua_gettop(L), 0);
+  PScripting::DestroyScriptState(L);
+}
+
 TEST(Trigger, StartUpBindsTheClasses) {
   for (const char* name : {"PQuarryComponent", "PTriggerReceiverComponent", "PTriggerReceiverTypeCallbackData", "PTrigger"})
     EXPECT_NE(PType::FindType(name), nullptr) << name;

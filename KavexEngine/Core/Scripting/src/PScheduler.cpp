@@ -216,11 +216,16 @@ int PScheduler::removeMatching(F match) {
   int removed = 0;
   for (PScheduledScript** link = &m_periodic; *link;) {
     PScheduledScript* e = *link;
-    if (e->m_removed || !match(e)) {
+    if (!match(e)) {
       link = &e->m_next;
       continue;
     }
     ++removed;
+    // Removed already in this run: it counts, but its load went then.
+    if (e->m_removed) {
+      link = &e->m_next;
+      continue;
+    }
     changeLoad(e, -1);
     if (s_current) {
       e->m_removed = 1;
@@ -247,11 +252,13 @@ PResult PScheduler::setScriptPeriod(const PScript* script, const PBase* object, 
                                     uint32_t period) {
   bool found = false;
   for (PScheduledScript* e = m_periodic; e; e = e->m_next) {
-    if (e->m_removed || !matches(e, script, object, function)) continue;
+    if (!matches(e, script, object, function)) continue;
     found = true;
-    changeLoad(e, -1);
+    // A removed entry holds no load any more and gets none: it goes at the
+    // end of the pass (docs/scripting-bridge.md).
+    if (!e->m_removed) changeLoad(e, -1);
     e->m_period = static_cast<uint16_t>(period);
-    changeLoad(e, +1);
+    if (!e->m_removed) changeLoad(e, +1);
   }
   return found ? PE_NOERROR : PE_NOT_FOUND;
 }
@@ -259,7 +266,7 @@ PResult PScheduler::setScriptPeriod(const PScript* script, const PBase* object, 
 PResult PScheduler::getScriptPeriod(const PScript* script, const PBase* object, const char* function,
                                     uint32_t* period) {
   for (PScheduledScript* e = m_periodic; e; e = e->m_next) {
-    if (e->m_removed || !matches(e, script, object, function)) continue;
+    if (!matches(e, script, object, function)) continue;
     if (period) *period = e->m_period;
     return PE_NOERROR;
   }

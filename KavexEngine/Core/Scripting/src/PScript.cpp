@@ -68,7 +68,8 @@ bool IsSafeRelativeName(const char* name) {
 PResult CompileText(const char* text, PScript& script) {
   lua_State* L = CreateScriptState(&ScriptHeapAllocator);
   if (!L) return PE_OUT_OF_MEMORY;
-  if (!LoadScriptString(L, text, script.getSourceName())) {
+  // No chunk name: the compiled chunk's own name is the loader's "?".
+  if (!LoadScriptString(L, text, nullptr)) {
     DestroyScriptState(L);
     return PE_CORRUPT_DATA;
   }

@@ -2,6 +2,8 @@
 // images and own states.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Kavex/Scripting/PScheduler.h"
 #include "ScriptingFixture.h"
 
@@ -28,6 +30,7 @@ const char kTicks[] = R"(
     PScheduler.GetCurrentScheduler():addScript(PScheduler.GetCurrentScript(), o, 'tick', 2)
   end
   function nested(o) print('nested', TestBridgeThing.UpdateCurrent()) end
+  function hook(o) print('hook', TestBridgeThing.RunHook()) end
 )";
 
 struct SchedulerTest : ::testing::Test {
@@ -139,6 +142,36 @@ TEST_F(SchedulerTest, RemovalAndAddingDuringARun) {
   scheduler.update();
   EXPECT_EQ(o.value, 6u);
   EXPECT_EQ(q.value, 6u);
+}
+
+// An entry removed during a run still matches remove, set period and get
+// period until the pass ends (only "has" leaves it out); its load is
+// released once, and a new period gives it none.
+TEST_F(SchedulerTest, RemovedEntriesMatchUntilThePassEnds) {
+  RecordingSink sink;
+  BridgeThing o, p;
+  ASSERT_EQ(scheduler.addPeriodicScript(&script, &o, cls, "tick", 4, nullptr), 0);
+  ASSERT_EQ(scheduler.addScript(&script, &p, cls, "hook"), 0);
+  ASSERT_EQ(scheduler.getPhaseLoad(0), 1u);
+  std::vector<PResult> answers;
+  uint32_t period = 99;
+  BridgeThing::s_hook = [&] {
+    answers.push_back(scheduler.removeScript(script, o, "tick"));
+    answers.push_back(scheduler.removeScript(script, o, "tick"));
+    answers.push_back(scheduler.getScriptPeriod(&script, &o, "tick", &period));
+    answers.push_back(scheduler.setScriptPeriod(&script, &o, "tick", 2));
+    answers.push_back(scheduler.hasScript(&script, &o, "tick") ? 1 : 0);
+    return 0;
+  };
+  ASSERT_EQ(scheduler.update(), 0);
+  BridgeThing::s_hook = nullptr;
+  EXPECT_EQ(sink.count("hook\t0\n"), 1u);
+  EXPECT_EQ(answers, (std::vector<PResult>{0, 0, 0, 0, 0}));
+  EXPECT_EQ(period, 4u);
+  for (uint32_t position : {0u, 2u, 4u, 254u}) EXPECT_EQ(scheduler.getPhaseLoad(position), 0u) << position;
+  // Purged with the pass.
+  EXPECT_EQ(scheduler.getScriptPeriod(&script, &o, "tick", &period), 19);
+  EXPECT_EQ(scheduler.removeScript(script, o, "tick"), 19);
 }
 
 TEST_F(SchedulerTest, ErrorsNestingAndMissingImages) {

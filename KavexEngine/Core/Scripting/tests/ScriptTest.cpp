@@ -81,6 +81,20 @@ TEST(Scripts, FailureMessages) {
   EXPECT_NE(lines[4].text.find("is read only"), std::string::npos);
 }
 
+// Compiling gives the loader no chunk name: errors of a compiled script
+// name its chunk "?", whatever its source name.
+TEST(Scripts, CompiledChunksCarryNoName) {
+  PScript script;
+  CompileOrFail(script, "function f(o)\n  error('boom')\nend\n", "named.lua");
+  RecordingSink sink;
+  ScriptState s;
+  ASSERT_EQ(LoadAndPrepareScript(s.L, script), 0);
+  BridgeThing object;
+  EXPECT_EQ(CallScriptFunctionWithObject(s.L, "f", &object, BridgeThing::GetClassDescriptor()), 9);
+  EXPECT_EQ(sink.count("execute: lua_pcall failed - error code: 2\n[string \"?\"]:2: boom\n"), 1u)
+      << LinesWith(sink, "");
+}
+
 TEST(Scripts, CompileFromFileRefusesNamesOutsideTheFolder) {
   namespace fs = std::filesystem;
   fs::path folder = fs::temp_directory_path() / "kx_scripts_test";

@@ -15,6 +15,10 @@ PInt32 BridgeThing::UpdateCurrent() {
   return s ? s->update() : -1;
 }
 
+std::function<PInt32()> BridgeThing::s_hook;
+
+PInt32 BridgeThing::RunHook() { return s_hook ? s_hook() : -1; }
+
 PClassDescriptor* BridgeThing::GetClassDescriptor() {
   static PClassDescriptorConcrete<BridgeThing> d("TestBridgeThing", PBase::GetClassDescriptor());
   return &d;
@@ -34,6 +38,7 @@ void BridgeThing::BindClassDescriptor() {
   KX_BIND_METHOD(d, BridgeThing, "twice", twice);
   KX_BIND_STATIC_FUNCTION(d, "Seven", &BridgeThing::Seven);
   KX_BIND_STATIC_FUNCTION(d, "UpdateCurrent", &BridgeThing::UpdateCurrent);
+  KX_BIND_STATIC_FUNCTION(d, "RunHook", &BridgeThing::RunHook);
   static PClassStaticData counter(d, "s_counter", PTypeDefault<PUInt32>::GetType(), &BridgeThing::s_counter);
   d->setBound();
 }

@@ -3,6 +3,7 @@
 // scripting module), two reflected test classes and a few helpers.
 #include <lua.hpp>
 
+#include <functional>
 #include <string>
 
 #include "Kavex/Core/PClassBinding.h"
@@ -20,6 +21,9 @@ struct BridgeThing : PBase {
   static PUInt32 Seven() { return 7; }
   // Starts an update of the running scheduler (answers its result).
   static PInt32 UpdateCurrent();
+  // Runs s_hook (native code called from inside a script run); -1 without one.
+  static PInt32 RunHook();
+  static std::function<PInt32()> s_hook;
   static PUInt32 s_counter;
   static PClassDescriptor* GetClassDescriptor();
   static void BindClassDescriptor();

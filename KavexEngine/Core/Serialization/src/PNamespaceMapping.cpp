@@ -494,8 +494,7 @@ void PNamespaceMapping::convertObjects(PClassDescriptorMapping& cls, const PMemb
         PClassDescriptorMapping* sup = cur->superMapping;
         if (!sup) break;
         // The file side follows the file's chain; the run-time side is placed
-        // from the top class, and only classes of the top class's own chain
-        // are converted (a changed hierarchy skips the others).
+        // from the top class (a changed hierarchy: docs/serialization-loading.md).
         fileBase += int32_t(cur->word(4));
         int32_t ancestorOffset = 0;
         convertThis = sup->runtime && top && sup->runtime->getAncestorOffset(top, &ancestorOffset);

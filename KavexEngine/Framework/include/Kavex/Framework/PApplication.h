@@ -133,6 +133,7 @@ class PApplication : public PBase {
   bool isFramerateValid() const { return m_framerateValid; }
   bool isResizePending() const { return m_resizePending; }
   void setFixedTimeStep(float step) { m_fixedTimeStep = step; }
+  float getFixedTimeStep() const { return m_fixedTimeStep; }
 
   // The input mapper's queries and writes (keyboard 0 and joypad 0 unless
   // given).

@@ -189,7 +189,6 @@ void GameManagers::RunService(const char* name) {
     vgm::FileHandleTable* files = m_application.GetFileHandleTable();
     if (!m_achievements || files == nullptr) return;
     vgm::LoadAchievementProgress(*files, *m_achievements);
-    if (m_leaderboardQueue) m_leaderboardQueue->Load();
   } else if (is(name, "SoundManager::LoadSounds")) {
     const vgm::ZPXDataManager* tables = m_application.GetDataManager();
     if (!m_sound || tables == nullptr) return;

@@ -15,6 +15,7 @@
 #include "Kavex/Framework/PApplication.h"
 #include "Kavex/Framework/PFrameClock.h"
 #include "Kavex/Framework/PWindow.h"
+#include "kxplat/QuotedInput.h"
 #include "kxplat/RegularFile.h"
 #include "kxplat/UserPaths.h"
 
@@ -40,11 +41,11 @@ bool ReadGameTestSwitches(const std::function<const char*(const char*)>& lookup,
         const std::string path = FromFolder(folder, script);
         // Never waits on a FIFO, reads regular files only, and within a bound.
         if (!kxplat::ReadRegularFile(path, text, kxplat::kMaxRegularFileBytes, &reason)) {
-            error = "KXGAME_TEST_SCRIPT: " + script + ": cannot be read (" + reason + ")";
+            error = "KXGAME_TEST_SCRIPT: " + kxplat::QuotedName(script) + ": cannot be read (" + reason + ")";
             return false;
         }
         if (!kxtest::ParseTestScript(text, GameTestKeySpace(), out.script, reason)) {
-            error = "KXGAME_TEST_SCRIPT: " + script + ": " + reason;
+            error = "KXGAME_TEST_SCRIPT: " + kxplat::QuotedName(script) + ": " + reason;
             return false;
         }
     }
@@ -77,7 +78,7 @@ bool ReadGameTestSwitches(const std::function<const char*(const char*)>& lookup,
         out.trace = FromFolder(folder, trace);
         struct stat st {};
         if (::stat(out.trace.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-            error = "KXGAME_TEST_TRACE: " + trace + ": " + (S_ISDIR(st.st_mode) ? "is a folder" : "is not a regular file");
+            error = "KXGAME_TEST_TRACE: " + kxplat::QuotedName(trace) + ": " + (S_ISDIR(st.st_mode) ? "is a folder" : "is not a regular file");
             return false;
         }
     }

@@ -32,6 +32,7 @@ TEST(GameTestSwitches, ReadFromTheEnvironment) {
     }
     ASSERT_EQ(mkfifo((folder + "/script.fifo").c_str(), 0600), 0);
     ASSERT_EQ(mkdir((folder + "/scripts").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((folder + "/odd\x1b\nfolder").c_str(), 0700), 0);
     struct Case {
         std::map<std::string, std::string> env;
         bool ok;
@@ -54,6 +55,12 @@ TEST(GameTestSwitches, ReadFromTheEnvironment) {
         {{{"KXGAME_TEST_SCRIPT", "scripts"}},
          false,
          "KXGAME_TEST_SCRIPT: scripts: cannot be read (" + folder + "/scripts: not a regular file)"},
+        // A name's escape byte and line break are written as escapes, never raw.
+        {{{"KXGAME_TEST_SCRIPT", "odd\x1b[2J\nname"}},
+         false,
+         "KXGAME_TEST_SCRIPT: odd\\x1b[2J\\nname: cannot be read (" + folder +
+             "/odd\\x1b[2J\\nname: No such file or directory)"},
+        {{{"KXGAME_TEST_TRACE", "odd\x1b\nfolder"}}, false, "KXGAME_TEST_TRACE: odd\\x1b\\nfolder: is a folder"},
         {{{"KXGAME_TEST_TRACE", "scripts"}}, false, "KXGAME_TEST_TRACE: scripts: is a folder"},
         {{{"KXGAME_TEST_TRACE", "script.fifo"}}, false, "KXGAME_TEST_TRACE: script.fifo: is not a regular file"},
         {{{"KXGAME_TEST_FRAMES", "-1"}}, false, "KXGAME_TEST_FRAMES: \"-1\" is not a whole number of 0 or more"},

@@ -775,6 +775,26 @@ TEST(GameOnline, LeaderboardBuiltinsReachTheQueueAndGetTheHooksAnswers) {
   vrt::Install(previousGame);
 }
 
+// The queue's store file goes into the save image, but a start never reads
+// it back: each run queues (and stores) its own uploads only.
+TEST(GameOnline, EachRunsQueueHoldsOnlyItsOwnUploads) {
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    ManagedGame game;
+    game.runUntilGame();
+    vgm::FileHandleTable& files = *game.app->GetFileHandleTable();
+    if (run > 0) {
+      EXPECT_TRUE(files.Exists(vgm::kLeaderboardQueueFile)) << "kept by the run before";
+    }
+    EXPECT_EQ(game.managers->GetLeaderboardQueue()->Size(), 0u);
+    vrt::Leaderboards().UploadScore(3, 1200 + run, 1, 2);
+    EXPECT_EQ(game.managers->GetLeaderboardQueue()->Size(), 1u);
+    vgm::MemoryFile* stored = files.GetStore().OpenForRead(vgm::kLeaderboardQueueFile);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetSize(), 15u) << "one block: \"3\", 8 score bytes, \"1\", \"2\", each with its line end";
+  }
+}
+
 TEST(GameManagerHost, IsInstalledWhileTheApplicationLives) {
   vgm::ManagerHost& before = vgm::GetManagerHost();
   {

@@ -170,9 +170,8 @@ int32_t IntersectSegmentWithRect(double x1, double y1, double x2, double y2, dou
     const double bottom = top + height;
     // Top edge: counts only from at or below it.
     if (Builtin_SegmentIntersection(x1, y1, x2, y2, left, top, right, top, point) == 1 && y1 >= top) return 1;
-    // Right edge: its hit is written but only counts from at or left of it;
-    // the answer then still comes from the bottom or left edge.
-    Builtin_SegmentIntersection(x1, y1, x2, y2, right, top, right, bottom, point);
+    // Right edge: counts only from at or left of it.
+    if (Builtin_SegmentIntersection(x1, y1, x2, y2, right, top, right, bottom, point) == 1 && x1 <= right) return 1;
     if (Builtin_SegmentIntersection(x1, y1, x2, y2, left, bottom, right, bottom, point) == 1) return 1;
     return Builtin_SegmentIntersection(x1, y1, x2, y2, left, top, left, bottom, point);
 }

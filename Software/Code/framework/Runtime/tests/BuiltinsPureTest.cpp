@@ -164,7 +164,9 @@ TEST(BuiltinsMaths, RectangleCrossingCountsHitsByEdge) {
     } rows[] = {
         {50, 25, 50, -25, 1, 50, 0},    // out through the top from inside
         {50, -25, 50, 25, 0, 50, 0},    // from above: the top hit does not count; its point is kept
-        {50, 25, 150, 25, 0, 100, 25},  // the right edge's hit never decides
+        {50, 25, 150, 25, 1, 100, 25},   // out through the right edge from inside
+        {150, 25, 50, 25, 0, 100, 25},   // from the right: the right hit does not count; its point is kept
+        {150, 25, -50, 25, 1, 0, 25},    // in from the right and out through the left: the left edge decides
         {50, 25, 50, 75, 1, 50, 50},    // bottom
         {50, 25, -50, 25, 1, 0, 25},    // left
     };

@@ -12,6 +12,9 @@
 // "coroutine") and "print" (one line to the engine log at level 2).
 #include <lua.hpp>
 
+#include <type_traits>
+#include <utility>
+
 #include "Kavex/Core/PArray.h"
 #include "Kavex/Core/PClassBinding.h"
 #include "Kavex/Core/PString.h"
@@ -57,6 +60,14 @@ PResult LoadAndPrepareScript(lua_State* L, PScript& script);
 // Calls the global `function` with the object as its one argument; 9 when
 // it raises an error.
 PResult CallScriptFunctionWithObject(lua_State* L, const char* function, PBase* object, PClassDescriptor* cls);
+// The same with a component, typed by its own component type (any class
+// with a component's m_componentType member fits).
+template <class C>
+  requires std::is_convertible_v<decltype(std::declval<C*>()->m_componentType), PClassDescriptor*>
+PResult CallScriptFunctionWithComponent(lua_State* L, const char* function, C* component) {
+  return CallScriptFunctionWithObject(L, function, component ? PToBase(component) : nullptr,
+                                      component ? component->m_componentType : nullptr);
+}
 // lua_dump of the function on top of the stack: its size, and a copy into
 // {write pointer, bytes left} (the lua_dump result; non-zero when it did not
 // fit).

@@ -214,12 +214,8 @@ PMeshSegment* FontSlot::BuildTextMesh(const std::u32string& text, int32_t hAlign
     }
     std::memcpy(vertexAt, vertices.data(), vertices.size() * sizeof(float));
     std::memcpy(indexAt, indices, size_t(6) * n * sizeof(uint16_t));
-    // Committed at once, not queued for the frame's end: a draw records the
-    // ring entry that is current when it is recorded, so a mesh built and
-    // drawn in the same frame would draw the entry before the one written,
-    // which in a new mesh holds nothing (a score counting up changes its
-    // text every frame and never showed). No draw can be pending on the
-    // blocks of a mesh just made, so nothing waits on this commit.
+    // Committed at once, not queued for the frame's end (why: the text
+    // meshes in docs/managers-drawing.md).
     vertexWrite.Commit();
     indexWrite.Commit();
     return segment;

@@ -606,6 +606,9 @@ TEST_F(SmallScripts, PointerAtTheViewsEdgeOnlyForAPointOutsideIt) {
     EXPECT_EQ(drawn(), std::vector<std::string>{"draw sprite 1481 frame 0 at 640 720"});
     Run(scripts::DrawOffscreenTargetPointer, probe, {"1000", "1080"});
     EXPECT_EQ(drawn(), std::vector<std::string>{"draw sprite 1481 frame 0 at 820 720"});
+    // Through the right edge alone.
+    Run(scripts::DrawOffscreenTargetPointer, probe, {"2000", "360"});
+    EXPECT_EQ(drawn(), std::vector<std::string>{"draw sprite 1481 frame 0 at 1280 360"});
 }
 
 class Letters : public ScriptBlock {};
