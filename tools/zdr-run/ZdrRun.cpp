@@ -23,6 +23,7 @@
 #include "run/GamePrepare.h"
 #include "objects/Object.h"
 #include "run/RunClock.h"
+#include "run/RoomDraw.h"
 #include "run/RunLoop.h"
 #include "sound/SoundLibrary.h"
 #include "sound/SoundUnit.h"
@@ -114,6 +115,9 @@ void PrepareHeadlessRunner() {
     IO_INIT();
     GAME_MODEL_UNIT_START();
     EXTENSION_UNIT_START();
+    // User transition kinds are defined by a function's name, as in the
+    // runner (nothing draws them here: there is no window).
+    TRANSITION_USER_KINDS_START();
     // show_debug_message: its text and a newline on standard error.
     DEBUG_MESSAGE_FALLBACK() = [](const std::string& message) {
         std::fprintf(stderr, "%s\n", message.c_str());

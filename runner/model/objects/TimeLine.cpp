@@ -7,6 +7,9 @@ namespace tarvo {
 TResourceList<CTIMELINE> TIMELINE_LIST(TIMELINE_LIST_VERSION, "__newtimeline");
 
 void CTIMELINE::CLEAR() {
+    // A moment's code may clear the time line that runs it.
+    if (!events.empty())
+        EVENT_KEEP_WHILE_WALKING(std::make_shared<std::vector<std::unique_ptr<CEVENT>>>(std::move(events)));
     events.clear();
     steps.clear();
 }
@@ -72,6 +75,9 @@ void CTIMELINE::DELETEMOMENT(int32_t step) {
     while (p < Count() && steps[static_cast<size_t>(p)] < step) ++p;
     if (p == Count()) p = Count() - 1;
     if (steps[static_cast<size_t>(p)] != step) return;
+    // The moment's own code may be what deletes it: its event stays alive
+    // until the walk that runs it ends.
+    EVENT_KEEP_WHILE_WALKING(std::shared_ptr<CEVENT>(std::move(events[static_cast<size_t>(p)])));
     steps.erase(steps.begin() + p);
     events.erase(events.begin() + p);
 }
@@ -85,6 +91,12 @@ std::string TIMELINE_NAME(int32_t index) { return TIMELINE_LIST.Name(index); }
 int32_t TIMELINE_FIND(const std::string& name) { return TIMELINE_LIST.Find(name); }
 CTIMELINE* TIMELINE_DATA(int32_t index) { return TIMELINE_LIST.Data(index); }
 int32_t TIMELINE_ADD() { return TIMELINE_LIST.AddEmpty(); }
-bool TIMELINE_DELETE(int32_t index) { return TIMELINE_LIST.Delete(index); }
+bool TIMELINE_DELETE(int32_t index) {
+    // A moment of the time line may be running the code that deletes it.
+    std::shared_ptr<void> gone = TIMELINE_LIST.Detach(index);
+    if (gone == nullptr) return false;
+    EVENT_KEEP_WHILE_WALKING(std::move(gone));
+    return true;
+}
 
 }  // namespace tarvo

@@ -9,6 +9,9 @@ namespace tarvo {
 inline constexpr int32_t TIMELINE_LIST_VERSION = 500;
 inline constexpr int32_t TIMELINE_ITEM_VERSION = 500;
 
+// What a moment's code deletes or clears of its own time line (the moment,
+// every moment, the time line) stays alive until the event walk ends, as
+// objects and events do (EVENT_KEEP_WHILE_WALKING).
 class CTIMELINE {
 public:
     void CLEAR();

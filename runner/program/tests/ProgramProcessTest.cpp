@@ -351,6 +351,146 @@ TEST_F(ProgramProcessTest, AnErrorInFullScreenLeavesFullScreen) {
     EXPECT_EQ(countOf(lines, "Test step limit of 6 steps reached"), 1u) << o.out;
 }
 
+// Game code that deletes or frees what is in use at that moment: the time
+// line or moment whose code runs, a path being followed, a sprite, font or
+// background about to be drawn, the surface that is the drawing target, a
+// particle type with live particles and its system, data structures copied
+// onto themselves, instances destroyed inside their own with, a room left
+// from its own creation code. Each package runs its steps to the step limit
+// without an error, and its debug messages say what the code saw afterwards.
+TEST_F(ProgramProcessTest, CodeThatDeletesWhatIsInUseRunsOn) {
+    struct Case {
+        const char* name;
+        const char* game;  // the elements of the game, between its options and its end
+        std::vector<std::string> messages;  // the debug messages, in order
+    };
+    const Case cases[] = {
+        {"moment-clears-itself",
+         "<timeline name=\"tl\"><moment step=\"1\">timeline_moment_clear(timeline_index, 1);"
+         " show_debug_message(\"cleared \" + string(timeline_exists(tl)));"
+         "<action>show_debug_message(\"second action\");</action></moment>"
+         "<moment step=\"2\">show_debug_message(\"next moment\");</moment></timeline>"
+         "<object name=\"o\"><event type=\"create\">timeline_index = tl; timeline_speed = 1;</event></object>"
+         "<room name=\"r\" width=\"64\" height=\"64\"><instance object=\"o\" x=\"0\" y=\"0\"/></room>",
+         {"cleared 1", "second action", "next moment"}},
+        {"moment-deletes-its-time-line",
+         "<timeline name=\"tl\"><moment step=\"1\">timeline_delete(timeline_index);"
+         " show_debug_message(\"deleted \" + string(timeline_exists(tl)));"
+         "<action>show_debug_message(\"second action\");</action></moment>"
+         "<moment step=\"2\">show_debug_message(\"next moment\");</moment></timeline>"
+         "<object name=\"o\"><event type=\"create\">timeline_index = tl; timeline_speed = 1;</event></object>"
+         "<room name=\"r\" width=\"64\" height=\"64\"><instance object=\"o\" x=\"0\" y=\"0\"/></room>",
+         {"deleted 0", "second action"}},
+        {"moment-deletes-a-time-line-made-at-run-time",
+         "<object name=\"o\"><event type=\"create\">t = timeline_add();"
+         " timeline_moment_add(t, 1, \"timeline_delete(timeline_index); show_debug_message('made ' + "
+         "string(timeline_exists(t)))\");"
+         " timeline_moment_add(t, 1, \"show_debug_message('second action')\");"
+         " timeline_index = t; timeline_speed = 1;</event></object>"
+         "<room name=\"r\" width=\"64\" height=\"64\"><instance object=\"o\" x=\"0\" y=\"0\"/></room>",
+         {"made 0", "second action"}},
+        {"path-being-followed",
+         "<path name=\"p\" closed=\"false\"><point x=\"0\" y=\"0\"/><point x=\"64\" y=\"0\"/></path>"
+         "<object name=\"o\"><event type=\"create\">n = 0; path_start(p, 1, 0, 0);</event>"
+         "<event type=\"step\">n += 1; if (n == 2) { path_delete(path_index);"
+         " show_debug_message(\"path \" + string(path_exists(p))); }"
+         " if (n == 4) show_debug_message(\"step 4\");</event></object>"
+         "<room name=\"r\" width=\"64\" height=\"64\"><instance object=\"o\" x=\"0\" y=\"0\"/></room>",
+         {"path 0", "step 4"}},
+        {"sprite-drawn-by-its-instance",
+         "<sprite name=\"s\" image=\"img.bmp\"/>"
+         "<object name=\"o\" sprite=\"s\"><event type=\"create\">done = false;</event>"
+         "<event type=\"draw\">if (!done) { done = true; sprite_delete(sprite_index);"
+         " show_debug_message(\"sprite \" + string(sprite_exists(s))); }</event></object>"
+         "<object name=\"shown\" sprite=\"s\" depth=\"-10\"/>"
+         "<room name=\"r\" width=\"64\" height=\"64\"><instance object=\"o\" x=\"0\" y=\"0\"/>"
+         "<instance object=\"shown\" x=\"8\" y=\"8\"/></room>",
+         {"sprite 0"}},
+        {"font-set-for-drawing",
+         "<font name=\"f\" fontname=\"Plain\" size=\"8\" first=\"32\" last=\"35\" atlas=\"img.bmp\""
+         " cellwidth=\"8\" cellheight=\"8\" shift=\"8\"/>"
+         "<object name=\"o\"><event type=\"create\">done = false;</event>"
+         "<event type=\"draw\">draw_set_font(f); if (!done) { done = true; font_delete(f); draw_text(0, 0, \"!!\");"
+         " show_debug_message(\"font \" + string(font_exists(f))); }</event></object>"
+         "<room name=\"r\" width=\"64\" height=\"64\"><instance object=\"o\" x=\"0\" y=\"0\"/></room>",
+         {"font 0"}},
+        {"room-background",
+         "<background name=\"bg\" image=\"img.bmp\"/>"
+         "<object name=\"o\"><event type=\"create\">n = 0;</event>"
+         "<event type=\"step\">n += 1; if (n == 2) { background_delete(bg);"
+         " show_debug_message(\"background \" + string(background_exists(bg))); }</event></object>"
+         "<room name=\"r\" width=\"64\" height=\"64\"><background index=\"bg\" visible=\"true\"/>"
+         "<instance object=\"o\" x=\"0\" y=\"0\"/></room>",
+         {"background 0"}},
+        {"surface-that-is-the-target",
+         "<object name=\"o\"><event type=\"create\">done = false;</event>"
+         "<event type=\"draw\">if (!done) { done = true; s = surface_create(8, 8); surface_set_target(s);"
+         " surface_free(s); draw_rectangle(0, 0, 4, 4, false); surface_reset_target();"
+         " show_debug_message(\"surface \" + string(surface_exists(s))); }</event></object>"
+         "<room name=\"r\" width=\"64\" height=\"64\"><instance object=\"o\" x=\"0\" y=\"0\"/></room>",
+         {"surface 0"}},
+        {"particle-type-and-system",
+         "<object name=\"o\"><event type=\"create\">n = 0; ps = part_system_create(); pt = part_type_create();"
+         " part_type_life(pt, 5, 5); part_particles_create(ps, 10, 10, pt, 4);</event>"
+         "<event type=\"step\">n += 1; if (n == 2) { part_type_destroy(pt);"
+         " show_debug_message(\"type \" + string(part_type_exists(pt))); }"
+         " if (n == 4) { part_system_destroy(ps); show_debug_message(\"system \" + string(part_system_exists(ps)));"
+         " }</event></object>"
+         "<room name=\"r\" width=\"64\" height=\"64\"><instance object=\"o\" x=\"0\" y=\"0\"/></room>",
+         {"type 0", "system 0"}},
+        {"data-structures-copied-onto-themselves",
+         "<object name=\"o\"><event type=\"create\">l = ds_list_create(); ds_list_add(l, 1); ds_list_add(l, 2);"
+         " ds_list_copy(l, l); m = ds_map_create(); ds_map_add(m, \"a\", 1); ds_map_copy(m, m);"
+         " g = ds_grid_create(2, 2); ds_grid_set(g, 1, 1, 5); ds_grid_copy(g, g);"
+         " show_debug_message(\"copies \" + string(ds_list_size(l)) + string(ds_map_size(m))"
+         " + string(ds_grid_get(g, 1, 1)));</event></object>"
+         "<room name=\"r\" width=\"64\" height=\"64\"><instance object=\"o\" x=\"0\" y=\"0\"/></room>",
+         {"copies 215"}},
+        {"instances-destroyed-in-their-own-with",
+         "<object name=\"o\"/>"
+         "<object name=\"judge\"><event type=\"create\">with (o) { instance_destroy(); x += 1;"
+         " with (o) instance_destroy(); } show_debug_message(\"left \" + string(instance_number(o)));</event></object>"
+         "<room name=\"r\" width=\"64\" height=\"64\"><instance object=\"o\" x=\"0\" y=\"0\"/>"
+         "<instance object=\"o\" x=\"8\" y=\"0\"/><instance object=\"judge\" x=\"0\" y=\"0\"/></room>",
+         {"left 0"}},
+        {"room-left-from-its-creation-code",
+         "<object name=\"o\"/>"
+         "<room name=\"r1\" width=\"64\" height=\"64\"><code>room_goto(r2); show_debug_message(\"first room\");</code>"
+         "<instance object=\"o\" x=\"0\" y=\"0\"/></room>"
+         "<room name=\"r2\" width=\"64\" height=\"64\"><code>show_debug_message(\"room \" + string(room));</code></room>",
+         {"first room", "room 1"}},
+    };
+    // A 16 x 16 white picture (24-bit BMP) for the sprite, font, background and loading image.
+    std::string bmp = "BM";
+    const auto le = [&bmp](uint32_t v, int bytes) {
+        for (int k = 0; k < bytes; ++k) bmp += static_cast<char>((v >> (8 * k)) & 0xFF);
+    };
+    le(54 + 16 * 16 * 3, 4), le(0, 4), le(54, 4), le(40, 4), le(16, 4), le(16, 4), le(1, 2), le(24, 2);
+    le(0, 4), le(16 * 16 * 3, 4), le(2835, 4), le(2835, 4), le(0, 4), le(0, 4);
+    bmp += std::string(16 * 16 * 3, '\xFF');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path source = folder_ / (std::string(c.name) + "-src");  // where pack() reads
+        fs::create_directories(source);
+        std::ofstream(source / "img.bmp", std::ios::binary) << bmp;
+        const fs::path package = pack(c.name, std::string("<game id=\"21\"><options displayerrors=\"true\" showprogress=\"false\""
+                                                          " loadimage=\"img.bmp\"/>") + c.game + "</game>");
+        auto env = headless();
+        env["KXRUN_TEST_PACKAGE"] = package.string();
+        env["KXRUN_TEST_STEPS"] = "8";
+        const Outcome o = runProgram(env, {"-KXDebug"}, folder_);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(errorLines(o.out), std::vector<std::string> {}) << o.out;
+        std::vector<std::string> messages;
+        const std::string from = " IN : show_debug_message";
+        for (const std::string& line : logMessages(o.out))
+            if (line.size() > from.size() && line.compare(line.size() - from.size(), from.size(), from) == 0)
+                messages.push_back(line.substr(0, line.size() - from.size()));
+        EXPECT_EQ(messages, c.messages) << o.out;
+        EXPECT_EQ(countOf(logMessages(o.out), "Test step limit of 8 steps reached"), 1u) << o.out;
+    }
+}
+
 // SIGTERM while game code waits on a file (a FIFO without a writer, in its
 // open) ends the program at once, by the signal: the wait would never end.
 TEST_F(ProgramProcessTest, TerminationSignalEndsAWaitOnAFifo) {

@@ -34,11 +34,13 @@ CINSTANCE* findCandidate(int32_t obj, F&& visit) {
         return nullptr;
     }
     if (obj >= kFirstInstanceId) {
-        // A changed instance leaves its marked predecessor, with the same id,
-        // in the list until the step ends: the live one is the one meant.
+        // The first instance with that id in list order is the candidate. A
+        // changed instance leaves its marked predecessor, with the same id,
+        // ahead of the new one until the step ends: the queries skip it, so
+        // until then the id finds nothing.
         for (int32_t k = 0; k < room->INSTANCECOUNT(); ++k) {
             CINSTANCE* i = room->GETINSTANCE(k);
-            if (i != nullptr && i->id == obj && !i->marked) return visit(i) ? i : nullptr;
+            if (i != nullptr && i->id == obj) return visit(i) ? i : nullptr;
         }
         return nullptr;
     }

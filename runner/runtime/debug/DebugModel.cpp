@@ -20,6 +20,7 @@
 #include "objects/Object.h"
 #include "run/RoomCommands.h"
 #include "run/RunLoop.h"
+#include "support/RealText.h"
 #include "world/Room.h"
 #include "world/RunRoom.h"
 #include "resources/Sprite.h"
@@ -56,25 +57,6 @@ public:
 
 // Values closer than this to a whole number of the step are shown at it.
 constexpr double kExact = 1e-12;
-
-// Rounds to 10 significant digits and prints with `decimals` decimals; a
-// value with more than 10 digits before the point is shown in exponent form.
-std::string fixedText(double v, int decimals) {
-    if (std::isnan(v)) return "NAN";
-    if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
-    char buffer[512];
-    if (std::fabs(v) >= 1e10) {
-        std::snprintf(buffer, sizeof buffer, "%.9E", v);
-        return buffer;
-    }
-    std::snprintf(buffer, sizeof buffer, "%.9e", v);
-    const double rounded = std::strtod(buffer, nullptr);
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, rounded);
-    std::string text = buffer;
-    // No "-0": a value that prints as zero has no sign.
-    if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
-    return text;
-}
 
 bool wholeAt(double v) { return std::fabs(v - std::nearbyint(v)) < kExact; }
 
@@ -135,13 +117,13 @@ DebugQuestions& DEBUG_PLATFORM_QUESTIONS() {
 std::string VALUETOSTR(const RVALUE& value) {
     if (value.IsString()) return value.str;
     const double v = value.real;
-    if (wholeAt(v)) return fixedText(v, 0);
+    if (wholeAt(v)) return REAL_FIXED_TEXT(v, 0);
     double scale = 1;
     for (int decimals = 2; decimals <= 8; decimals += 2) {
         scale *= 100;
-        if (wholeAt(v * scale)) return fixedText(v, decimals);
+        if (wholeAt(v * scale)) return REAL_FIXED_TEXT(v, decimals);
     }
-    return fixedText(v, 10);
+    return REAL_FIXED_TEXT(v, 10);
 }
 
 std::string ADDVARTOSTR(const std::string& name, const RVALUE& value) {

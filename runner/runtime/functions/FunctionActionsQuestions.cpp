@@ -3,7 +3,6 @@
 // testing and drawing the score, lives and health.
 #include "functions/FunctionActionsQuestions.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -27,6 +26,7 @@
 #include "objects/Object.h"
 #include "support/HighScore.h"
 #include "support/MessageBox.h"
+#include "support/RealText.h"
 #include "world/Room.h"
 #include "resources/Script.h"
 #include "resources/Sound.h"
@@ -271,11 +271,7 @@ std::string ACTION_VALUE_TEXT(const RVALUE& v) {
     if (v.IsString()) return v.str;
     const double r = v.real;
     if (r == static_cast<double>(ROUND_INT32(r))) return std::to_string(ROUND_INT32(r));
-    char buffer[64];
-    const auto res = std::fabs(r) < 1e10
-                         ? std::to_chars(buffer, buffer + sizeof buffer, r, std::chars_format::fixed, 2)
-                         : std::to_chars(buffer, buffer + sizeof buffer, r, std::chars_format::scientific, 9);
-    return std::string(buffer, res.ptr);
+    return REAL_FIXED_TEXT(r, 2);
 }
 
 THEALTHCOLOURS ACTION_HEALTH_COLOURS(int32_t back, int32_t bar) {

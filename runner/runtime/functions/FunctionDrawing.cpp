@@ -1,7 +1,6 @@
 // The texture, font, text, sprite and background drawing built-ins.
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "functions/DrawingMarks.h"
@@ -18,6 +17,7 @@
 #include "world/Room.h"
 #include "world/RunRoom.h"
 #include "resources/Sprite.h"
+#include "support/RealText.h"
 
 namespace tarvo {
 
@@ -29,16 +29,13 @@ int32_t DRAWING_FRAME(const CINSTANCE* self, const RVALUE& v) {
     return self != nullptr ? ROUND_INT32(std::floor(self->image_index)) : 0;
 }
 
-// A string as it is; a whole real as an integer without a point; any other
-// real with two decimals.
+// A string as it is; a real equal to its rounded 64-bit value as that
+// integer without a point; any other real at precision 10 with two decimals.
 std::string DRAWING_TEXT(const RVALUE& v) {
     if (v.IsString()) return v.str;
     const int64_t whole = ROUND_INT64(v.real);
     if (static_cast<double>(whole) == v.real) return std::to_string(whole);
-    const int n = std::snprintf(nullptr, 0, "%.2f", v.real);
-    std::string text(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    std::snprintf(text.data(), text.size() + 1, "%.2f", v.real);
-    return text;
+    return REAL_FIXED_TEXT(v.real, 2);
 }
 
 void DRAWING_ROOM_REGION(double& width, double& height) {

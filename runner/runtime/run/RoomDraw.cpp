@@ -294,13 +294,18 @@ void ROOM_DRAW_UNIT_START() {
         DRAW_ROOM();
         NEW_ROOM = pending;
     };
+    TRANSITION_USER_KINDS_START();
+    FONT_INSTALL_TEXT_HOOKS();
+}
+
+void TRANSITION_USER_KINDS_START() {
     // A user kind is drawn by a script or an extension function, found by
     // name as game code finds its calls.
+    TransitionHooks& transition = TRANSITION_HOOKS();
     transition.functionFind = [](const std::string& name, int32_t& id) { return CODE_FUNCTION_FIND(name, id); };
     transition.callFunction = CALL_TRANSITION_FUNCTION;
     transition.errorShow = [](const std::string& message) { ERROR_SHOW(message, false); };
     transition.errorText = [] { return CODE_ERROR_STRING; };
-    FONT_INSTALL_TEXT_HOOKS();
 }
 
 }  // namespace tarvo

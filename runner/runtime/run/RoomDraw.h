@@ -14,6 +14,10 @@ namespace tarvo {
 // display and the error text) and the fonts' string drawing into the text
 // layer; once at start-up.
 void ROOM_DRAW_UNIT_START();
+// The user transition kinds' part of it: the lookup of a kind's function by
+// name (CODE_FUNCTION_FIND), its call, the error display and the error text.
+// A runner without a window (zdr-run) installs only this part.
+void TRANSITION_USER_KINDS_START();
 
 // Moves the views that follow an instance and hands every view rectangle to
 // the graphics layer's view table.

@@ -301,7 +301,9 @@ void STARTROOM(int32_t room, bool first) {
     }
     PERFORM_EVENT_ALL(kOther, other_event::kRoomStart);
 
-    if (NEW_ROOM == NEW_ROOM_NONE && DRAW_AUTOMATIC) {
+    // DRAW_AUTOMATIC ("set_automatic_draw") is kept for saved games only:
+    // the room is drawn whatever it says.
+    if (NEW_ROOM == NEW_ROOM_NONE) {
         if (hooks.drawRoom) hooks.drawRoom();
         GRAPHICS().TransitionFinish();
         GR_D3D_START_FRAME();
@@ -405,7 +407,7 @@ void MAINLOOP() {
 
             ++g_steps;
             DOASTEP();
-            if (NEW_ROOM == NEW_ROOM_NONE && DRAW_AUTOMATIC) {
+            if (NEW_ROOM == NEW_ROOM_NONE) {
                 GR_D3D_FINISH_FRAME();
                 GR_D3D_START_FRAME();
             }
@@ -468,7 +470,7 @@ void DOASTEP() {
     RunHooks& hooks = RUN_HOOKS();
     if (hooks.particlesUpdateAll) hooks.particlesUpdateAll();
     room->REMOVEMARKED();
-    if (DRAW_AUTOMATIC && hooks.drawRoom) hooks.drawRoom();
+    if (hooks.drawRoom) hooks.drawRoom();
     room->SCROLLBACKGROUND();
 
     {

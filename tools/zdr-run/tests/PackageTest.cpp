@@ -1,5 +1,5 @@
 // zdr-run with a game package: a writer-made package with parented objects,
-// a room with instances and sounds of both entry versions; the code runs in
+// a script, a room with instances and sounds of both entry versions; the code runs in
 // the first room for its first instance, and the sounds play through the
 // support library.
 #include <gtest/gtest.h>
@@ -50,6 +50,11 @@ qrb::Game game(const std::vector<uint8_t>& wav) {
     child.events.push_back({7, 4, {qrb::Action::Code("global.room_started = GREETING;")}});
     child.parent = 0;
     g.objects = {parent, child};
+    // A user transition kind's script (surface 1, surface 2, width, height, fraction).
+    qrb::Script fade;
+    fade.name = "scr_fade";
+    fade.text = "global.faded = argument4;";
+    g.scripts = {fade};
     g.options.constants = {{"START_SPEED", "4"}, {"GREETING", "'hi ' + string(START_SPEED)"}};
     qrb::Room room;
     room.name = "rm_first";
@@ -154,6 +159,16 @@ TEST_F(PackageTest, SoundsOfBothEntryVersionsPlayOrStaySilent) {
     EXPECT_EQ(run("sound_stop(snd_tone); sound_loop(snd_old); return sound_isplaying(snd_tone) + "
                   "sound_isplaying(snd_old)"),
               "real 0\n");
+}
+
+// A headless run defines user transition kinds as the runner does: by the
+// name of a script (or any function) of the game; other names define nothing.
+TEST_F(PackageTest, UserTransitionKindsAreDefinedByAScriptsName) {
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(run("return string(transition_exists(30)) + string(transition_define(30, 'scr_fade')) + "
+                  "string(transition_exists(30)) + string(transition_define(31, 'scr_missing')) + "
+                  "string(transition_exists(31))"),
+              "string 01100\n");
 }
 
 }  // namespace

@@ -246,9 +246,11 @@ TEST_F(Motion, ChangeKeepsIdAndRunsEventsWhenAsked) {
         EXPECT_EQ(fresh->object_index, into);
         EXPECT_TRUE(fresh->solid);  // the new object's fields
         EXPECT_EQ(fresh->bbox_right, 23);
-        // The id now names the new instance.
-        EXPECT_EQ(COMMAND_INSTANCENUMBER(id), 1);
-        EXPECT_EQ(COMMAND_INSTANCEPOSITION(21, 31, id), fresh);
+        // Until the step removes it, the id finds the marked instance first
+        // (it comes first in the room's list), and every query skips it.
+        EXPECT_EQ(COMMAND_INSTANCENUMBER(id), 0);
+        EXPECT_EQ(COMMAND_INSTANCEPOSITION(21, 31, id), nullptr);
+        EXPECT_EQ(COMMAND_COLLISIONPOINT(nullptr, 21, 31, id, false, false), nullptr);
         if (perform) {
             // The destroy event ran before the new instance existed.
             EXPECT_EQ(Trace(), (std::vector<std::string> {"destroy,1@" + std::to_string(id),
@@ -257,9 +259,14 @@ TEST_F(Motion, ChangeKeepsIdAndRunsEventsWhenAsked) {
             EXPECT_TRUE(Trace().empty());
         }
     }
-    COMMAND_CHANGE(room.GETINSTANCE(1), 77, true);
+    // Once the marked one is gone, the id names the new instance.
+    room.REMOVEMARKED();
+    ASSERT_EQ(room.INSTANCECOUNT(), 1);
+    EXPECT_EQ(COMMAND_INSTANCENUMBER(room.GETINSTANCE(0)->id), 1);
+    EXPECT_EQ(COMMAND_INSTANCEPOSITION(21, 31, room.GETINSTANCE(0)->id), room.GETINSTANCE(0));
+    COMMAND_CHANGE(room.GETINSTANCE(0), 77, true);
     EXPECT_TRUE(memoHas("Asking to change into non-existing object: 77"));
-    EXPECT_EQ(room.INSTANCECOUNT(), 2);
+    EXPECT_EQ(room.INSTANCECOUNT(), 1);
 }
 
 TEST_F(Motion, DestroyAtAndChangeAtVisitOnlyTheFirstInstances) {

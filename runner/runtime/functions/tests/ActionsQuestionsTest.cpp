@@ -204,7 +204,10 @@ TEST(ActionValueText, WholeFixedAndText) {
     } cases[] = {
         {RVALUE::Real(2.0), "2"},         {RVALUE::Real(2.5), "2.50"},     {RVALUE::Real(-0.125), "-0.12"},
         {RVALUE::Real(1.0 / 3), "0.33"},  {RVALUE::Real(-7), "-7"},        {RVALUE::String("2.5"), "2.5"},
-        {RVALUE::Real(1e12 + 0.5), "1.000000000e+12"},
+        {RVALUE::Real(1e12 + 0.5), "1.000000000E+12"},
+        // Precision 10: ten significant digits, and past ten whole digits the exponent form.
+        {RVALUE::Real(12345678901.5), "1.234567890E+10"}, {RVALUE::Real(123456789.125), "123456789.10"},
+        {RVALUE::Real(3e9), "3000000000.00"},  // not a 32-bit whole number
     };
     for (const auto& c : cases) EXPECT_EQ(ACTION_VALUE_TEXT(c.value), c.text);
 }

@@ -253,7 +253,7 @@ TEST_F(DrawingFunctions, TiledRegionAndPlainForms) {
 }
 
 // "draw_text" writes whole reals without a point and other reals with two
-// decimals; strings pass unchanged.
+// decimals at precision 10; strings pass unchanged.
 TEST_F(DrawingFunctions, TextOfReals) {
     std::vector<std::string> lines;
     const auto saved = TEXT_HOOKS().drawString;
@@ -262,10 +262,14 @@ TEST_F(DrawingFunctions, TextOfReals) {
     };
     EXPECT_EQ(run("draw_set_font(fnt_digits); draw_text(0, 0, 5); draw_text(0, 0, 2.5); draw_text(0, 0, -3); "
                   "draw_text(0, 0, -0.5); draw_text(0, 0, 3.14159); draw_text(0, 0, '7.0'); "
-                  "draw_text_ext(0, 0, 1000000000, -1, -1); return 0"),
+                  "draw_text_ext(0, 0, 1000000000, -1, -1); draw_text(0, 0, 12345678901.5); "
+                  "draw_text(0, 0, 123456789.125); draw_text(0, 0, 12345678901); return 0"),
               "real 0");
     TEXT_HOOKS().drawString = saved;
-    EXPECT_EQ(lines, (std::vector<std::string> {"5", "2.50", "-3", "-0.50", "3.14", "7.0", "1000000000"}));
+    // Precision 10, as "action_draw_variable" writes them: ten significant
+    // digits, and past ten whole digits the exponent form.
+    EXPECT_EQ(lines, (std::vector<std::string> {"5", "2.50", "-3", "-0.50", "3.14", "7.0", "1000000000",
+                                                "1.234567890E+10", "123456789.10", "12345678901"}));
 }
 
 }  // namespace

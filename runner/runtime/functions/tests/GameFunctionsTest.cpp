@@ -236,9 +236,11 @@ std::vector<Row> rows() {
         {"instance_change", "instance_change(obj_point, 0); return instance_number(obj_point) * 10 + "
                             "instance_number(obj_child)",
          "real 40", ""},
-        {"position_change keeps the id",
+        // The new instance has the old one's id, but the marked old one comes
+        // first in the room's list and hides it until the step ends.
+        {"position_change keeps the id behind the changed instance",
          "position_change(205, 105, obj_point, 0); return instance_number(obj_point) * 10 + instance_exists(100002)",
-         "real 41", ""},
+         "real 40", ""},
         {"path_end leaves no path", "path_end(); return path_index", "real -1", ""},
         // Input without a window.
         {"keyboard_wait returns at once without a window", "keyboard_wait(); mouse_wait(); return 1", "real 1", ""},

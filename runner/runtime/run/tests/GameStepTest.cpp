@@ -428,21 +428,27 @@ TEST_F(GameStep, FramesAndTransitionsAroundRoomsAndSteps) {
     EXPECT_EQ(starts[0].args, "0");  // game start sets the kind to 0
 }
 
-// "set_automatic_draw"(0): the steps run on, but the room is neither drawn
-// nor presented until the flag is set again.
-TEST_F(GameStep, WithoutAutomaticDrawingStepsNeitherDrawNorPresent) {
-    RecordingGraphicsLayer layer;
-    SetGraphicsLayer(&layer);
+// "set_automatic_draw" only stores its flag (saved games keep it): with the
+// flag on or off the room is drawn at its start and after each step, and each
+// step's frame is presented.
+TEST_F(GameStep, AutomaticDrawingFlagLeavesTheRoomDrawnEveryStep) {
     const int32_t a = Object();
     On(a, kStep, 0, "trace('step')");
     const int32_t r = Room();
     Place(r, a, 0, 0);
     Order({r});
-    DRAW_AUTOMATIC = false;
-    RunSteps(2);
-    SetGraphicsLayer(nullptr);
-    EXPECT_EQ(TakeTrace(), (Strings {"step", "step"}));
-    EXPECT_TRUE(layer.CallsNamed("GR_D3D_FINISH_FRAME").empty());
+    for (bool automatic : {true, false}) {
+        SCOPED_TRACE(automatic);
+        RUN_RESET();
+        RecordingGraphicsLayer layer;
+        SetGraphicsLayer(&layer);
+        DRAW_AUTOMATIC = automatic;
+        RunSteps(2);
+        SetGraphicsLayer(nullptr);
+        EXPECT_EQ(TakeTrace(), (Strings {"draw", "step", "draw", "step", "draw"}));
+        EXPECT_EQ(layer.CallsNamed("GR_D3D_FINISH_FRAME").size(), 2u);
+        EXPECT_EQ(DRAW_AUTOMATIC, automatic);
+    }
     DRAW_AUTOMATIC = true;
 }
 
