@@ -35,7 +35,8 @@ check() {
   file=$1 shown=$2 want=$3 text=$4
   for mode in image atlas; do
     if [ "$mode" = image ]; then set -- image "$dir/out.kavex" "$file"; else set -- atlas "$dir/out.kavex" "sprA=$file"; fi
-    ( ulimit -v 1048576; "$atlaspack" "$@" ) > /dev/null 2> "$dir/err"
+    # (A sanitizer's shadow memory needs more address space than the bound.)
+    ( [ -n "${KX_TEST_SANITIZER:-}" ] || ulimit -v 1048576; "$atlaspack" "$@" ) > /dev/null 2> "$dir/err"
     status=$?
     lines=$(wc -l < "$dir/err")
     if [ "$status" -ne "$want" ] || { [ "$want" -ne 0 ] && { [ "$lines" -ne 1 ] || ! grep -qxF "atlaspack: $shown: $text" "$dir/err"; }; }; then
