@@ -33,16 +33,75 @@ void OnAreaUpdated(GdkPixbufLoader*, int, int y, int, int height, gpointer data)
     static_cast<FilledRows*>(data)->Fill(y, height);
 }
 
+// The loader's name of the picture's kind ("png", "jpeg", ...).
+std::string KindOf(GdkPixbufLoader* loader) {
+    GdkPixbufFormat* format = gdk_pixbuf_loader_get_format(loader);
+    gchar* name = format ? gdk_pixbuf_format_get_name(format) : nullptr;
+    const std::string kind = name ? name : "";
+    g_free(name);
+    return kind;
+}
+
 // The kinds whose loaders fill the picture's rows as they decode them, each
 // row once whole: a still picture of one of them must have them all. (An
 // animation's frame may cover a part of the picture only.)
-bool FillsEveryRow(GdkPixbufLoader* loader) {
-    GdkPixbufFormat* format = gdk_pixbuf_loader_get_format(loader);
-    if (!format) return false;
-    gchar* name = gdk_pixbuf_format_get_name(format);
-    const std::string kind = name ? name : "";
-    g_free(name);
-    return kind == "pnm" || kind == "bmp" || kind == "png" || kind == "tga" || kind == "jpeg" || kind == "tiff";
+bool FillsEveryRow(const std::string& kind) {
+    return kind == "pnm" || kind == "bmp" || kind == "png" || kind == "tga" || kind == "jpeg" || kind == "tiff" ||
+           kind == "ico";
+}
+
+uint32_t BigEndian(const std::string& bytes, size_t at, int count) {
+    uint32_t value = 0;
+    for (int i = 0; i < count; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + size_t(i)]);
+    return value;
+}
+
+// True when the file reaches its kind's end mark: a PNG's IEND chunk, a
+// JPEG's end-of-image marker. Their loaders fill the rows a file cut short
+// lacks (an interlaced PNG's later passes, a JPEG's grey rest) and say
+// nothing; other kinds are taken as whole here.
+bool ReachesItsEnd(const std::string& kind, const std::string& bytes) {
+    if (kind == "png") {
+        // Chunks (length, type, data, check) from behind the signature.
+        for (size_t at = 8; at + 12 <= bytes.size();) {
+            const uint32_t length = BigEndian(bytes, at, 4);
+            if (bytes.compare(at + 4, 4, "IEND") == 0) return true;
+            if (length > bytes.size() - at - 12) return false;
+            at += 12 + size_t(length);
+        }
+        return false;
+    }
+    if (kind == "jpeg") {
+        // Segments after the start marker; behind each start of scan, its
+        // coded data up to the next marker (a 0xFF byte followed by 0, a
+        // restart marker or fill bytes belong to the data).
+        size_t at = 2;
+        while (at + 2 <= bytes.size()) {
+            if (static_cast<unsigned char>(bytes[at]) != 0xFF) return false;
+            const unsigned char marker = static_cast<unsigned char>(bytes[at + 1]);
+            if (marker == 0xFF) {
+                ++at;
+                continue;
+            }
+            if (marker == 0xD9) return true;
+            if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+                at += 2;
+                continue;
+            }
+            if (at + 4 > bytes.size()) return false;
+            at += 2 + BigEndian(bytes, at + 2, 2);
+            if (marker != 0xDA) continue;
+            while (at + 1 < bytes.size()) {
+                const unsigned char next = static_cast<unsigned char>(bytes[at + 1]);
+                if (static_cast<unsigned char>(bytes[at]) == 0xFF && next != 0 && next != 0xFF &&
+                    !(next >= 0xD0 && next <= 0xD7))
+                    break;
+                ++at;
+            }
+        }
+        return false;
+    }
+    return true;
 }
 
 // Called by every loader once the size is known and before the pixels are
@@ -107,12 +166,16 @@ GdkPixbuf* Decode(const std::string& bytes, std::string& why) {
         gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &failure);
     const bool closed = gdk_pixbuf_loader_close(loader, written ? &failure : nullptr);
     GdkPixbuf* picture = written && closed && !declared.refused ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-    const bool cut = picture && FillsEveryRow(loader) && rows.Count() < rows.filled.size();
+    const std::string kind = picture ? KindOf(loader) : "";
+    const bool rowsMissing = picture && FillsEveryRow(kind) && rows.Count() < rows.filled.size();
+    const bool cut = rowsMissing || (picture && !ReachesItsEnd(kind, bytes));
     if (picture && !cut) g_object_ref(picture);
     if (declared.refused)
         why = TooLarge(declared);
-    else if (cut)
+    else if (rowsMissing)
         why = "cut short: " + std::to_string(rows.Count()) + " of its " + std::to_string(rows.filled.size()) + " rows";
+    else if (cut)
+        why = "cut short: no end of the picture";
     if (cut) picture = nullptr;
     if (!picture && why.empty())
         why = failure ? failure->message : "not a picture";

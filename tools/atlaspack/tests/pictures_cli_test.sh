@@ -30,6 +30,13 @@ cp "$dir/cut.ppm" "$odd"
 oddShown=$(printf '%s/odd\\n\\x1bname.ppm' "$dir")
 printf 'P6\n4 4\n255\n' > "$dir/whole.ppm"
 head -c 48 /dev/zero >> "$dir/whole.ppm"
+# A 2 x 1 PNG and an 8 x 8 JPEG, whole and without their last chunk or
+# marker: their loaders fill what is missing (a JPEG's grey rest, an
+# interlaced PNG's later passes) and say nothing.
+printf '\211PNG\015\012\032\012\000\000\000\015IHDR\000\000\000\002\000\000\000\001\010\002\000\000\000{@\350\335\000\000\000\017IDATx\234c\370\317\300\300\360\237\001\000\007\377\001\377\001\177\211\247\000\000\000\000IEND\256B`\202' > "$dir/whole.png"
+head -c 60 "$dir/whole.png" > "$dir/no-end.png"
+printf '\377\330\377\340\000\020JFIF\000\001\001\000\000\001\000\001\000\000\377\333\000C\000\003\002\002\002\002\002\003\002\002\002\003\003\003\003\004\006\004\004\004\004\004\010\006\006\005\006\011\010\012\012\011\010\011\011\012\014\017\014\012\013\016\013\011\011\015\021\015\016\017\020\020\021\020\012\014\022\023\022\020\023\017\020\020\020\377\300\000\013\010\000\010\000\010\001\001\021\000\377\304\000\024\000\001\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\003\377\304\000\024\020\001\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\377\332\000\010\001\001\000\000?\000\047\377\331' > "$dir/whole.jpg"
+head -c 157 "$dir/whole.jpg" > "$dir/no-end.jpg"
 
 check() {
   file=$1 shown=$2 want=$3 text=$4
@@ -62,5 +69,9 @@ check "$dir/cut.ppm" "$dir/cut.ppm" 1 "cut short: 0 of its 4 rows"
 check "$dir/cut-text.ppm" "$dir/cut-text.ppm" 1 "cut short: 1 of its 2 rows"
 check "$dir/cut.bmp" "$dir/cut.bmp" 1 "cut short: 0 of its 4 rows"
 check "$odd" "$oddShown" 1 "cut short: 0 of its 4 rows"
-check "$dir/whole.ppm" "$dir/whole.ppm" 0 ""
+check "$dir/no-end.png" "$dir/no-end.png" 1 "cut short: no end of the picture"
+check "$dir/no-end.jpg" "$dir/no-end.jpg" 1 "cut short: no end of the picture"
+for whole in whole.ppm whole.png whole.jpg; do
+  check "$dir/$whole" "$dir/$whole" 0 ""
+done
 exit $failed
