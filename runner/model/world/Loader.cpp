@@ -19,6 +19,8 @@
 #include "resources/Sound.h"
 #include "resources/Sprite.h"
 
+#include "kxplat/QuotedInput.h"
+
 #include <SDL.h>
 #include <sys/stat.h>
 
@@ -199,10 +201,12 @@ bool LOADGAMEDATA(CSTREAM& package) {
 bool TARVO70_LOADGAME(const std::string& fileName) {
     struct stat st {};
     if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        LOG_ERROR("Unable to load Game File : " + fileName, "LoadGame");
+        // The name as every tool shows one: escaped, so that it can neither
+        // split the log line nor reach the terminal as a control sequence.
+        LOG_ERROR("Unable to load Game File : " + kxplat::QuotedName(fileName), "LoadGame");
         return false;
     }
-    LOG_STATUS("Loading Game File : " + fileName, "LoadGame");
+    LOG_STATUS("Loading Game File : " + kxplat::QuotedName(fileName), "LoadGame");
     bool result = false;
     try {
         // The file is read in place: its header is checked before anything

@@ -268,6 +268,7 @@ TEST_F(ProgramTest, TestPackageSwitchSkipsTheBundle) {
         {"dialog", "chosen.qrb", 42},            // the bundle skipped, the dialog asked
         {"dialog", "", 0},                       // ... and cancelled
         {"missing.qrb", "chosen.qrb", 0},        // never falls back on the dialog
+        {"odd\n\x1bname.qrb", "chosen.qrb", 0},  // a name the log shows escaped
     };
     for (const Row& r : rows) {
         CLEAR_LOADED_GAME();
@@ -287,6 +288,8 @@ TEST_F(ProgramTest, TestPackageSwitchSkipsTheBundle) {
         EXPECT_EQ(runs_, r.gameId != 0 ? 1 : 0) << r.package;
     }
     EXPECT_TRUE(logHas("Unable to load Game File : " + (root_ / "missing.qrb").string()));
+    EXPECT_TRUE(logHas("Unable to load Game File : " + root_.string() + "/odd\\n\\x1bname.qrb"));
+    EXPECT_FALSE(logHas("\x1b"));
 }
 
 TEST_F(ProgramTest, UnreadablePackageEndsTheRun) {

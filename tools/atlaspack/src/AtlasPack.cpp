@@ -21,8 +21,6 @@ namespace atlaspack {
 
 namespace {
 
-constexpr uint32_t kMaxSide = 4096;
-
 struct Box {
     uint32_t width = 0, height = 0;
     uint32_t x = 0, y = 0;
@@ -260,8 +258,8 @@ bool PackAtlases(const std::vector<SpriteSource>& sprites, uint32_t maxSide, std
     return true;
 }
 
-bool PackImage(const Image& image, std::vector<uint8_t>& cluster, std::string& error) {
-    if (!Valid(image, "the image", error)) return false;
+bool PackImage(const Image& image, std::vector<uint8_t>& cluster, std::string& error, const std::string& what) {
+    if (!Valid(image, what, error)) return false;
     PCluster objects;
     PTexture2D* texture = nullptr;
     if (!MakeTexture(objects, image.width, image.height, texture, error)) return false;

@@ -13,6 +13,7 @@
 
 #include "atlaspack/AtlasPack.h"
 #include "kxplat/AtomicFile.h"
+#include "kxplat/QuotedInput.h"
 #include "kxplat/RegularFile.h"
 #include "tablewriter/TableWriter.h"
 #include "vgm/DataFiles.h"
@@ -43,7 +44,7 @@ bool Save(const fs::path& path, const void* data, size_t size, std::string& erro
     fs::create_directories(path.parent_path(), ec);
     if (kxplat::WriteFileAtomically(path.string(), std::string(static_cast<const char*>(data), size), &error))
         return true;
-    error = path.string() + ": " + error;
+    error = kxplat::QuotedName(path.string()) + ": " + error;
     return false;
 }
 
@@ -51,11 +52,11 @@ bool Save(const fs::path& path, const void* data, size_t size, std::string& erro
 // (false for a value out of range); a folder without the file has none.
 // False with "FILE:LINE: not "SPRITE <what>"" for a malformed line.
 template <typename Take>
-bool ReadSpriteLines(const fs::path& path, const char* what, Take&& take, std::string& error) {
+bool ReadSpriteLines(const fs::path& path, const char* what, Take&& take, std::string& error, bool& unreadable) {
     std::error_code ec;
     if (!fs::exists(path, ec)) return true;
     std::string text;
-    if (!ReadText(path, text, error)) return false;
+    if (!ReadText(path, text, error)) return unreadable = true, false;
     std::istringstream in(text);
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
@@ -64,7 +65,7 @@ bool ReadSpriteLines(const fs::path& path, const char* what, Take&& take, std::s
         std::string value, rest;
         if (line.empty()) continue;
         if (!(words >> sprite >> value) || (words >> rest) || sprite < 0 || !take(int32_t(sprite), value)) {
-            error = path.string() + ":" + std::to_string(n) + ": not \"SPRITE " + what + "\"";
+            error = kxplat::QuotedName(path.string()) + ":" + std::to_string(n) + ": not \"SPRITE " + what + "\"";
             return false;
         }
     }
@@ -73,7 +74,8 @@ bool ReadSpriteLines(const fs::path& path, const char* what, Take&& take, std::s
 
 // "SPRITE FRAMES" lines; a sprite without a line (or a folder without the
 // file) has one frame.
-bool ReadFrameCounts(const fs::path& path, std::map<int32_t, uint32_t>& frames, std::string& error) {
+bool ReadFrameCounts(const fs::path& path, std::map<int32_t, uint32_t>& frames, std::string& error,
+                     bool& unreadable) {
     auto take = [&](int32_t sprite, const std::string& value) {
         char* end = nullptr;
         const long count = std::strtol(value.c_str(), &end, 10);
@@ -81,14 +83,14 @@ bool ReadFrameCounts(const fs::path& path, std::map<int32_t, uint32_t>& frames, 
         frames[sprite] = uint32_t(count);
         return true;
     };
-    return ReadSpriteLines(path, "FRAMES", take, error);
+    return ReadSpriteLines(path, "FRAMES", take, error, unreadable);
 }
 
 // "SPRITE LOOK" lines (LookNamed's words); a sprite without a line (or a
 // folder without the file) is numbered.
-bool ReadLooks(const fs::path& path, std::map<int32_t, Look>& looks, std::string& error) {
+bool ReadLooks(const fs::path& path, std::map<int32_t, Look>& looks, std::string& error, bool& unreadable) {
     auto take = [&](int32_t sprite, const std::string& value) { return LookNamed(value, looks[sprite]); };
-    return ReadSpriteLines(path, "LOOK", take, error);
+    return ReadSpriteLines(path, "LOOK", take, error, unreadable);
 }
 
 // A name that becomes a file name under the folder: letters, digits, '_'
@@ -158,7 +160,7 @@ bool ReadPictureSource(const std::string& path, PictureSource& pictures, std::st
             good = false;
         }
         if (!good) {
-            error = path + ":" + std::to_string(n) + ": malformed or out of range";
+            error = kxplat::QuotedName(path) + ":" + std::to_string(n) + ": malformed or out of range";
             return false;
         }
     }
@@ -168,24 +170,36 @@ bool ReadPictureSource(const std::string& path, PictureSource& pictures, std::st
 }
 
 bool PackContent(const std::string& dir, const PictureSource& pictures, uint32_t maxSide, ContentCensus& census,
-                 std::vector<std::string>& entries, std::string& error) {
+                 std::vector<std::string>& entries, std::string& error, bool* unreadableInput) {
     const fs::path root(dir), data = root / vgm::kDataFolderName;
     census = {};
     entries.clear();
+    bool unreadable = false;
+    if (unreadableInput) *unreadableInput = false;
+    // A table that cannot be read at all (a FIFO, a device, a folder, over
+    // the bound), told apart from one that is read and refused.
+    const auto read = [&](const fs::path& path, std::vector<uint8_t>& bytes) {
+        if (ReadBytes(path, bytes, error)) return true;
+        if (unreadableInput) *unreadableInput = true;
+        return false;
+    };
 
     // Sprites: the records of the sprite table, each frame a picture of the
     // record's size in the sprite's look.
     std::vector<uint8_t> bytes;
     vgm::ZPXDataManager tables;
-    if (!ReadBytes(data / vgm::kSpritesFile, bytes, error)) return false;
+    if (!read(data / vgm::kSpritesFile, bytes)) return false;
     if (PResult result = tables.ParseSprites(bytes.data(), bytes.size())) {
-        error = (data / vgm::kSpritesFile).string() + ": refused (" + std::to_string(int(result)) + ")";
+        error = kxplat::QuotedName((data / vgm::kSpritesFile).string()) + ": refused (" + std::to_string(int(result)) + ")";
         return false;
     }
     std::map<int32_t, uint32_t> frameCounts;
-    if (!ReadFrameCounts(data / "velmora_frames.txt", frameCounts, error)) return false;
     std::map<int32_t, Look> looks;
-    if (!ReadLooks(data / "velmora_looks.txt", looks, error)) return false;
+    if (!ReadFrameCounts(data / "velmora_frames.txt", frameCounts, error, unreadable) ||
+        !ReadLooks(data / "velmora_looks.txt", looks, error, unreadable)) {
+        if (unreadableInput) *unreadableInput = unreadable;
+        return false;
+    }
     std::vector<SpriteSource> sprites;
     std::vector<int32_t> indices;
     int32_t highest = -1;
@@ -225,9 +239,9 @@ bool PackContent(const std::string& dir, const PictureSource& pictures, uint32_t
 
     // Fonts: one page and description per font record.
     vgm::ZPXDataManager fontTables;
-    if (!ReadBytes(data / vgm::kFontsFile, bytes, error)) return false;
+    if (!read(data / vgm::kFontsFile, bytes)) return false;
     if (PResult result = fontTables.ParseFonts(bytes.data(), bytes.size())) {
-        error = (data / vgm::kFontsFile).string() + ": refused (" + std::to_string(int(result)) + ")";
+        error = kxplat::QuotedName((data / vgm::kFontsFile).string()) + ": refused (" + std::to_string(int(result)) + ")";
         return false;
     }
     for (uint32_t i = 0; i < fontTables.GetFontCount(); ++i) {
@@ -246,7 +260,7 @@ bool PackContent(const std::string& dir, const PictureSource& pictures, uint32_t
         }
         PackedFont font;
         if (!PlainName(source.name)) {
-            error = (data / vgm::kFontsFile).string() + ": font " + std::to_string(r->fontIndex) + ": the name \"" +
+            error = kxplat::QuotedName((data / vgm::kFontsFile).string()) + ": font " + std::to_string(r->fontIndex) + ": the name \"" +
                     source.name + "\" is no plain file name";
             return false;
         }

@@ -4,10 +4,11 @@
 //   atlaspack font OUT.kavex OUT.fnt PATTERN SIZE [CHARACTERS]
 //   atlaspack sample DIR
 //   atlaspack content DIR PICTURES.txt [--side N]
-// Exit status: 0 done, 1 refused (a picture that does not decode, no font, a
-// picture the packer cannot take, a file that cannot be written), 2 wrong
-// arguments or an input that cannot be read (a FIFO, a device, a folder, a
-// file over its bound).
+// Exit status: 0 done; 1 refused, for what an input holds (a picture that
+// does not decode, is cut short or declares more than 4096 a side, a
+// malformed picture source or table, no font, a file that cannot be
+// written); 2 wrong arguments or an input that cannot be read at all (missing,
+// a FIFO, a device, a folder, a file over its bound).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -113,9 +114,10 @@ int main(int argc, char** argv) {
         atlaspack::PictureSource pictures;
         atlaspack::ContentCensus census;
         std::vector<std::string> entries;
-        if (!atlaspack::ReadPictureSource(argv[3], pictures, error) ||
-            !atlaspack::PackContent(out, pictures, side, census, entries, error))
-            return Refused(error);
+        bool unreadable = false;
+        if (!atlaspack::ReadPictureSource(argv[3], pictures, error)) return Refused(error);
+        if (!atlaspack::PackContent(out, pictures, side, census, entries, error, &unreadable))
+            return Refused(error), unreadable ? kxtool::kUnreadableStatus : 1;
         // The archive entries written, "NAME=FILE", for wadpack's @LIST.
         std::string list;
         for (const std::string& e : entries) list += e + "=" + (std::filesystem::path(out) / e).string() + "\n";
@@ -151,7 +153,7 @@ int main(int argc, char** argv) {
         if (argc != 4) return Usage();
         atlaspack::Image image;
         if (const int status = ReadPicture(argv[3], image)) return status;
-        if (!atlaspack::PackImage(image, cluster, error)) return Refused(error);
+        if (!atlaspack::PackImage(image, cluster, error, kxplat::QuotedName(argv[3]))) return Refused(error);
     } else if (mode == "font") {
         if (argc != 6 && argc != 7) return Usage();
         const std::string description = argv[3];

@@ -1,7 +1,8 @@
 #!/bin/sh
 # atlaspack content on the sample tables (tablewriter sample): the census,
 # the entry list for wadpack (the splash picture among them); a malformed pictures file is refused by line and a
-# damaged sprite table by name, with status 1. Arguments: ATLASPACK TABLEWRITER.
+# damaged sprite table by name, with status 1; a sprite table that is a FIFO
+# with status 2. Arguments: ATLASPACK TABLEWRITER.
 set -u
 atlaspack=$1 tablewriter=$2
 dir=${TMPDIR:-/tmp}/atlaspack-content.$$
@@ -31,4 +32,11 @@ head -c 9 "$dir/c/GL/velmora_sprites.bin" > "$dir/cut.bin" && mv "$dir/cut.bin" 
 "$atlaspack" content "$dir/c" "$dir/pictures.txt" 2> "$dir/err.txt"
 [ $? -eq 1 ] || fail "a cut sprite table was accepted"
 grep -q 'velmora_sprites.bin: refused' "$dir/err.txt" || fail "the refusal does not name the table: $(cat "$dir/err.txt")"
+# A table that cannot be read at all (a FIFO) is an unreadable input, as a
+# picture source would be: status 2, one line naming it.
+rm -f "$dir/c/GL/velmora_sprites.bin" && mkfifo "$dir/c/GL/velmora_sprites.bin"
+"$atlaspack" content "$dir/c" "$dir/pictures.txt" 2> "$dir/err.txt" < /dev/null
+[ $? -eq 2 ] || fail "a FIFO sprite table did not give status 2"
+[ "$(wc -l < "$dir/err.txt")" -eq 1 ] && grep -q 'velmora_sprites.bin: not a regular file' "$dir/err.txt" ||
+  fail "the FIFO's refusal: $(cat "$dir/err.txt")"
 echo "atlaspack content: ok"

@@ -21,6 +21,10 @@
 
 namespace atlaspack {
 
+// The largest texture side the packer makes, and so the largest picture it
+// takes.
+constexpr uint32_t kMaxSide = 4096;
+
 // RGBA8 pixels, rows from the top, one word per pixel (bytes R, G, B, A).
 struct Image {
     uint32_t width = 0, height = 0;
@@ -88,8 +92,10 @@ bool LookNamed(const std::string& name, Look& look);
 // Frames differ by a mark that moves one step a frame along the bottom row.
 Image LookFrames(uint32_t width, uint32_t height, uint32_t frames, uint32_t sprite, Look look);
 
-// A cluster of one texture.
-bool PackImage(const Image& image, std::vector<uint8_t>& cluster, std::string& error);
+// A cluster of one texture. False with "WHAT: why" for an image without
+// pixels or past kMaxSide a side (`what` names the image in the message).
+bool PackImage(const Image& image, std::vector<uint8_t>& cluster, std::string& error,
+               const std::string& what = "the image");
 
 struct FontSource {
     std::string family;        // a fontconfig pattern ("DejaVu Sans", "monospace:bold")

@@ -57,8 +57,10 @@ struct ContentCensus {
 // ("GL/Fonts/<name>_0.png.kavex", "Fonts/<name>.fnt") and each icon's
 // numbered frames in an atlas of its own ("GL/AssetScripts/<name>.kvs.kavex"). `entries` gets the
 // archive names written, relative to DIR. False with a message naming the
-// file or font at fault (a font name that is no plain file name included).
+// file or font at fault (a font name that is no plain file name included);
+// *unreadableInput (when given) is then true when a table or list could not
+// be read at all (a FIFO, a device, a folder, a file over the bound).
 bool PackContent(const std::string& dir, const PictureSource& pictures, uint32_t maxSide, ContentCensus& census,
-                 std::vector<std::string>& entries, std::string& error);
+                 std::vector<std::string>& entries, std::string& error, bool* unreadableInput = nullptr);
 
 }  // namespace atlaspack

@@ -27,9 +27,12 @@ void GameConfig::assign(const kxlauncher::LauncherConfig& c) {
   m_rumble = c.rumble != 0;
   m_vsync = c.vsync != 0;
   m_triggerswap = c.triggerswap != 0;
-  if (m_width == 0 || m_height == 0) {
-    PTTYCallback::Printf(PLOG_WARNING, "velmora.cfg: a size of %u x %u cannot be used; the window is 1280 x 720\n",
-                         m_width, m_height);
+  // A size of 0, or one the file holds as a negative number (which would
+  // otherwise wrap to about 4 billion pixels a side), cannot be used: it is
+  // reported as the file holds it.
+  if (c.width <= 0 || c.height <= 0) {
+    PTTYCallback::Printf(PLOG_WARNING, "velmora.cfg: a size of %d x %d cannot be used; the window is 1280 x 720\n",
+                         static_cast<int>(c.width), static_cast<int>(c.height));
     m_width = 1280;
     m_height = 720;
   }

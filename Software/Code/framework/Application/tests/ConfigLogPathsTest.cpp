@@ -67,13 +67,42 @@ TEST(GameConfig, FormsAndEdgeCases) {
        {1366, 768, false, 5, false, true, false, false}},
       {"a bad line keeps the rest", "4\r\nwidth=1600\r\nheight=x\r\nwindowed=0\r\n", {1600, 720, true, 0, false, false, false, false}},
       {"width 0 keeps 1280 x 720", "1\r\nwidth=0\r\nheight=900\r\nwindowed=0\r\n", {1280, 720, false, 0, false, false, false, false}},
-      {"negative width is a huge unsigned size", "1\r\nwidth=-1\r\nheight=600\r\n", {0xFFFFFFFFu, 600, true, 0, false, false, false, false}},
+      {"a negative width keeps 1280 x 720", "1\r\nwidth=-1\r\nheight=600\r\n", kDefaults},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     GameConfig config;
     config.LoadFromBytes(row.bytes);
     expectConfig(config, row.expected);
+  }
+}
+
+// A size that cannot be used is told in the log as the file holds it, a
+// negative number as negative (not wrapped to about 4 billion), and the
+// window is 1280 x 720.
+TEST(GameConfig, AnUnusableSizeIsReportedAsTheFileHoldsIt) {
+  const std::string log = std::string(std::getenv("HOME")) + "/config-size.log";
+  const struct {
+    std::string bytes;
+    const char* said;
+  } rows[] = {
+      {"1\r\nwidth=-5\r\nheight=-7\r\n", "a size of -5 x -7 cannot be used"},
+      {"1\r\nwidth=0\r\nheight=900\r\n", "a size of 0 x 900 cannot be used"},
+      {"1\r\nwidth=800\r\nheight=-2147483648\r\n", "a size of 800 x -2147483648 cannot be used"},
+      {le32(0) + le32(0xFFFFFFFBu) + le32(600) + le32(1), "a size of -5 x 600 cannot be used"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.said);
+    GameConfig config;
+    {
+      DebugLogSink sink(log.c_str());
+      PTTYCallback* previous = PTTYCallback::SetCurrent(&sink);
+      config.LoadFromBytes(row.bytes);
+      PTTYCallback::SetCurrent(previous);
+    }
+    EXPECT_EQ(kxtest::ReadWholeFile(log), std::string("velmora.cfg: ") + row.said + "; the window is 1280 x 720\n");
+    EXPECT_EQ(config.GetWidth(), 1280u);
+    EXPECT_EQ(config.GetHeight(), 720u);
   }
 }
 

@@ -341,20 +341,35 @@ void AppendNumber(std::string& text, long long value) { text += std::to_string(v
 class TextLines {
 public:
     explicit TextLines(const std::string& text) : text_(text) {}
+    // The next line, without its line end; false at the end of the text and
+    // for a last line without its line end (every line ends with byte 10).
     bool Line(std::string& line) {
-        if (at_ >= text_.size()) return false;
-        const size_t lineEnd = text_.find('\n', at_);
-        line = text_.substr(at_, lineEnd == std::string::npos ? std::string::npos : lineEnd - at_);
-        at_ = lineEnd == std::string::npos ? text_.size() : lineEnd + 1;
+        const size_t lineEnd = at_ < text_.size() ? text_.find('\n', at_) : std::string::npos;
+        if (lineEnd == std::string::npos) return false;
+        line = text_.substr(at_, lineEnd - at_);
+        at_ = lineEnd + 1;
         return true;
     }
-    // A "%i" line within 32 bits.
+    // True when the whole text has been read.
+    bool AtEnd() const { return at_ == text_.size(); }
+    // A line holding one number within 32 bits as the writer writes it
+    // (AppendNumber, "%i" of the value): an optional '-' and decimal digits
+    // without a leading zero, nothing else. "3abc", "09", "1e9", "+1",
+    // " 1", "0x10" and "-0" are refused, not read as far as they go.
     bool Number(int32_t& value) {
         std::string line;
         if (!Line(line)) return false;
-        char* stop = nullptr;
-        const long long v = std::strtoll(line.c_str(), &stop, 0);
-        if (stop == line.c_str() || v < INT32_MIN || v > INT32_MAX) return false;
+        const size_t digits = line.size() > 0 && line[0] == '-' ? 1 : 0;
+        if (line.size() == digits || line.size() > digits + 10) return false;
+        if (line[digits] == '0' && line.size() != digits + 1) return false;
+        if (line == "-0") return false;
+        int64_t v = 0;
+        for (size_t i = digits; i < line.size(); ++i) {
+            if (line[i] < '0' || line[i] > '9') return false;
+            v = v * 10 + (line[i] - '0');
+        }
+        if (digits) v = -v;
+        if (v < INT32_MIN || v > INT32_MAX) return false;
         value = static_cast<int32_t>(v);
         return true;
     }
@@ -413,6 +428,7 @@ bool ReadProgressText(const std::string& text, std::vector<ProgressEntry>& entri
     std::vector<ProgressEntry> read(count);
     for (ProgressEntry& e : read)
         if (!lines.Number(e.entry) || !lines.Number(e.count)) return false;
+    if (!lines.AtEnd()) return false;
     entries = std::move(read);
     return true;
 }
@@ -425,7 +441,10 @@ std::string WriteFlagSetText(const std::vector<uint8_t>& flags) {
 
 bool ReadFlagSetText(const std::string& text, std::vector<uint8_t>& flags, size_t maxFlags) {
     TextLines lines(text);
-    return lines.Flags(maxFlags, flags);
+    std::vector<uint8_t> read;
+    if (!lines.Flags(maxFlags, read) || !lines.AtEnd()) return false;
+    flags = std::move(read);
+    return true;
 }
 
 std::string WriteScoreRecordText(const ScoreRecord& record) {
@@ -445,7 +464,7 @@ bool ReadScoreRecordText(const std::string& text, ScoreRecord& record, size_t ma
     if (!lines.Flags(maxFlags, read.flags)) return false;
     for (int i = 0; i < ScoreRecord::kEntries; ++i)
         if (!lines.Number(read.scores[i]) || !lines.Number(read.paired[i])) return false;
-    if (!lines.Number(read.total)) return false;
+    if (!lines.Number(read.total) || !lines.AtEnd()) return false;
     record = std::move(read);
     return true;
 }

@@ -266,4 +266,78 @@ TEST(ProgressMergeTest, FlagSetsAndScoreRecordsRoundTripAsText) {
     EXPECT_EQ(untouched.scores[0], 0);
 }
 
+// Every number of the text forms is read whole, as the writers write it
+// (decimal "%i", no leading zero), on a line ended by byte 10, and nothing
+// may follow the last line: anything else is refused and leaves the output
+// as it was.
+TEST(ProgressMergeTest, TextFormsReadEachNumberWholeAndNothingAfterTheEnd) {
+    enum Form { FlagSet, Record, Pairs };
+    vgm::ScoreRecord sample;
+    sample.flags = {1, 0, 1};
+    sample.scores[3] = 7;
+    sample.total = 7;
+    const std::string record = vgm::WriteScoreRecordText(sample);
+    const std::string withTotal = record.substr(0, record.size() - 2);  // without "7\n"
+    struct Case {
+        Form form;
+        std::string text;
+        bool read;
+    };
+    const Case cases[] = {
+        {FlagSet, "3\n101\n", true},
+        {FlagSet, "3abc\n101\n", false},
+        {FlagSet, "03\n101\n", false},
+        {FlagSet, "+3\n101\n", false},
+        {FlagSet, " 3\n101\n", false},
+        {FlagSet, "3 \n101\n", false},
+        {FlagSet, "3\r\n101\n", false},
+        {FlagSet, "0x3\n101\n", false},
+        {FlagSet, "3\n101", false},           // the last line without its line end
+        {FlagSet, "3\n101\nx\n", false},      // text after the end
+        {FlagSet, "3\n101\n\n", false},       // an empty line after the end
+        {Record, record, true},
+        {Record, withTotal + "7", false},
+        {Record, withTotal + "1e9\n", false},
+        {Record, withTotal + "09\n", false},
+        {Record, withTotal + "-0\n", false},
+        {Record, withTotal + "-\n", false},
+        {Record, withTotal + "2147483648\n", false},
+        {Record, withTotal + "-2147483648\n", true},
+        {Record, withTotal + "00000000007\n", false},
+        {Record, record + "7\n", false},
+        {Pairs, "1\n5\n-7\n", true},
+        {Pairs, "1\n5\n-7", false},
+        {Pairs, "1\n5\n-7x\n", false},
+        {Pairs, "1\n5\n-7\n0\n", false},
+    };
+    for (const Case& c : cases) {
+        bool read = false, kept = false;
+        switch (c.form) {
+        case FlagSet: {
+            std::vector<uint8_t> flags{9};
+            read = vgm::ReadFlagSetText(c.text, flags);
+            kept = flags == std::vector<uint8_t>{9};
+            break;
+        }
+        case Record: {
+            vgm::ScoreRecord out;
+            out.total = 99;
+            read = vgm::ReadScoreRecordText(c.text, out);
+            kept = out.total == 99 && out.flags.empty();
+            break;
+        }
+        case Pairs: {
+            std::vector<vgm::ProgressEntry> out{{8, 8}};
+            read = vgm::ReadProgressText(c.text, out);
+            kept = out.size() == 1 && out[0].entry == 8;
+            break;
+        }
+        }
+        EXPECT_EQ(read, c.read) << c.text;
+        if (!c.read) {
+            EXPECT_TRUE(kept) << c.text;
+        }
+    }
+}
+
 }  // namespace

@@ -133,8 +133,11 @@ struct ScoreRecord {
 void MergeScoreRecords(ScoreRecord& local, const ScoreRecord& other);
 
 // Text forms, every line ended by byte 10. The readers give false, and leave
-// their output as it was, when the text is cut short, a number is not one or
-// leaves 32 bits, or a count is negative or above its limit.
+// their output as it was, when the text is cut short (a last line without
+// its line end included), a number is not one whole as the writers write it
+// (decimal, an optional '-', no leading zero, nothing else on its line) or
+// leaves 32 bits, a count is negative or above its limit, or text follows
+// the end.
 //
 // A pair list: the count, then entry and count, one "%i" per line.
 std::string WriteProgressText(const std::vector<ProgressEntry>& entries);

@@ -1,0 +1,77 @@
+#!/bin/sh
+# atlaspack on damaged pictures: a picture declaring more than 4096 a side is
+# refused from its declared size, before any pixel is made (the run is held
+# to 1 GiB of address space, where a 65535 x 65535 picture needs 16 GiB), a
+# picture cut short is refused by its rows, each with status 1 and one line
+# naming the file escaped; nothing is written. A whole picture still packs.
+# Argument: ATLASPACK.
+set -u
+atlaspack=$1
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+failed=0
+
+# Rows: FILE STATUS TEXT (the refusal is "atlaspack: FILE: TEXT").
+printf 'P6\n65535 65535\n255\n' > "$dir/wide.ppm"
+head -c 45 /dev/zero >> "$dir/wide.ppm"                            # 64 bytes in all
+printf 'P6\n20000 20000\n255\n' > "$dir/mid.ppm"
+printf 'P5\n4 40000\n255\n' > "$dir/tall.pgm"
+printf '\211PNG\r\n\032\n\000\000\000\015IHDR\000\000\377\377\000\000\377\377\010\002\000\000\000\071\147\116\007\000\000\000\010IDAT' > "$dir/wide.png"
+printf 'BMF\000\000\000\000\000\000\0006\000\000\000(\000\000\000\377\377\000\000\377\377\000\000\001\000\030\000\000\000\000\000\020' > "$dir/wide.bmp"
+head -c 19 /dev/zero >> "$dir/wide.bmp"
+printf 'GIF89a\377\377\377\377\200\000\000\000\000\000\377\377\377,\000\000\000\000\377\377\377\377\000\002\002D\001\000;' > "$dir/wide.gif"
+printf '/* XPM */\nstatic char *x[] = {\n"65535 65535 1 1",\n"a c #000000",\n"a"\n};\n' > "$dir/wide.xpm"
+printf 'P6\n4 4\n255\n0123456789' > "$dir/cut.ppm"                   # 10 of its 48 data bytes
+printf 'P3\n2 2\n255\n1 2 3 4 5 6\n' > "$dir/cut-text.ppm"           # one of its two rows
+printf 'BMf\000\000\000\000\000\000\0006\000\000\000(\000\000\000\004\000\000\000\004\000\000\000\001\000\030\000\000\000\000\0000' > "$dir/cut.bmp"
+head -c 29 /dev/zero >> "$dir/cut.bmp"                              # 10 of its 48 pixel bytes
+odd=$(printf '%s/odd\n\033name.ppm' "$dir")
+cp "$dir/cut.ppm" "$odd"
+oddShown=$(printf '%s/odd\\n\\x1bname.ppm' "$dir")
+printf 'P6\n4 4\n255\n' > "$dir/whole.ppm"
+head -c 48 /dev/zero >> "$dir/whole.ppm"
+# A 2 x 1 PNG and an 8 x 8 JPEG, whole and without their last chunk or
+# marker: their loaders fill what is missing (a JPEG's grey rest, an
+# interlaced PNG's later passes) and say nothing.
+printf '\211PNG\015\012\032\012\000\000\000\015IHDR\000\000\000\002\000\000\000\001\010\002\000\000\000{@\350\335\000\000\000\017IDATx\234c\370\317\300\300\360\237\001\000\007\377\001\377\001\177\211\247\000\000\000\000IEND\256B`\202' > "$dir/whole.png"
+head -c 60 "$dir/whole.png" > "$dir/no-end.png"
+printf '\377\330\377\340\000\020JFIF\000\001\001\000\000\001\000\001\000\000\377\333\000C\000\003\002\002\002\002\002\003\002\002\002\003\003\003\003\004\006\004\004\004\004\004\010\006\006\005\006\011\010\012\012\011\010\011\011\012\014\017\014\012\013\016\013\011\011\015\021\015\016\017\020\020\021\020\012\014\022\023\022\020\023\017\020\020\020\377\300\000\013\010\000\010\000\010\001\001\021\000\377\304\000\024\000\001\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\003\377\304\000\024\020\001\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\377\332\000\010\001\001\000\000?\000\047\377\331' > "$dir/whole.jpg"
+head -c 157 "$dir/whole.jpg" > "$dir/no-end.jpg"
+
+check() {
+  file=$1 shown=$2 want=$3 text=$4
+  for mode in image atlas; do
+    if [ "$mode" = image ]; then set -- image "$dir/out.kavex" "$file"; else set -- atlas "$dir/out.kavex" "sprA=$file"; fi
+    # (A sanitizer's shadow memory needs more address space than the bound.)
+    ( [ -n "${KX_TEST_SANITIZER:-}" ] || ulimit -v 1048576; "$atlaspack" "$@" ) > /dev/null 2> "$dir/err"
+    status=$?
+    lines=$(wc -l < "$dir/err")
+    if [ "$status" -ne "$want" ] || { [ "$want" -ne 0 ] && { [ "$lines" -ne 1 ] || ! grep -qxF "atlaspack: $shown: $text" "$dir/err"; }; }; then
+      printf 'FAIL %s %s: status %s (want %s), standard error:\n' "$mode" "$shown" "$status" "$want"
+      head -c 400 "$dir/err"
+      failed=1
+    elif [ "$want" -ne 0 ] && [ -e "$dir/out.kavex" ]; then
+      printf 'FAIL %s %s: wrote a cluster\n' "$mode" "$shown"
+      failed=1
+    else
+      printf 'ok %s %s\n' "$mode" "$shown"
+    fi
+    rm -f "$dir/out.kavex"
+  done
+}
+
+for row in "wide.ppm 65535 x 65535" "mid.ppm 20000 x 20000" "tall.pgm 4 x 40000" "wide.png 65535 x 65535" \
+           "wide.bmp 65535 x 65535" "wide.gif 65535 x 65535" "wide.xpm 65535 x 65535"; do
+  set -- $row
+  check "$dir/$1" "$dir/$1" 1 "$2 x $4, larger than 4096 a side"
+done
+check "$dir/cut.ppm" "$dir/cut.ppm" 1 "cut short: 0 of its 4 rows"
+check "$dir/cut-text.ppm" "$dir/cut-text.ppm" 1 "cut short: 1 of its 2 rows"
+check "$dir/cut.bmp" "$dir/cut.bmp" 1 "cut short: 0 of its 4 rows"
+check "$odd" "$oddShown" 1 "cut short: 0 of its 4 rows"
+check "$dir/no-end.png" "$dir/no-end.png" 1 "cut short: no end of the picture"
+check "$dir/no-end.jpg" "$dir/no-end.jpg" 1 "cut short: no end of the picture"
+for whole in whole.ppm whole.png whole.jpg; do
+  check "$dir/$whole" "$dir/$whole" 0 ""
+done
+exit $failed
