@@ -290,7 +290,58 @@ struct Overlapping : PBase {
     d->setBound();
   }
 };
+
+// Two 4-byte words; members are added by the tests themselves.
+template <int Tag>
+struct TwoWords : PBase {
+  PUInt32 head = 1;
+  PUInt32 tail = 2;
+  static PClassDescriptor* GetClassDescriptor() {
+    static PClassDescriptorConcrete<TwoWords> d(Tag == 0 ? "TestTwoWordsA" : "TestTwoWordsB", PBase::GetClassDescriptor());
+    return &d;
+  }
+  static void BindClassDescriptor() { GetClassDescriptor()->setBound(); }
+};
 }  // namespace
+
+// A fixed array is refused unless all of its elements lie inside the class:
+// the buffers are built over every element, so an array that only starts
+// inside would have them written past the class's end. A member whose place
+// has moved outside since it was added stops the build the same way.
+TEST(ClassDescriptor, FixedArraysAndMembersStayInsideTheBuffers) {
+  PClassDescriptor* d = TwoWords<0>::GetClassDescriptor();
+  d->setBound();
+  d->calculateLayoutOffsets();
+  const struct {
+    uint32_t offset, count;
+    PResult expected;
+  } cases[] = {{4, 1, PE_NOERROR}, {0, 2, PE_NOERROR}, {4, 2, PE_INVALID_ARGUMENT}, {0, 3, PE_INVALID_ARGUMENT}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << "offset " << k.offset << " count " << k.count);
+    PClassDataMember m(nullptr, PTypeDefault<PUInt32>::GetType(), "words", k.offset, 0, PArrayKindFixed, k.count);
+    EXPECT_EQ(d->addDataMember(&m, 4), k.expected);
+    d->removeDataMember(&m);
+  }
+
+  // Buffers of the class size followed by guard bytes.
+  PClassDescriptor* moved = TwoWords<1>::GetClassDescriptor();
+  moved->setBound();
+  moved->calculateLayoutOffsets();
+  static PClassDataMember words(moved, PTypeDefault<PUInt32>::GetType(), "words", 0, 0, PArrayKindFixed, 2);
+  ASSERT_NE(moved->findOwnDataMember("words"), nullptr);
+  words.m_offset = 4;  // its place moved: the array now runs 4 bytes past the end
+  unsigned char def[16], validation[16], mask[16];
+  for (unsigned char* b : {def, validation, mask}) memset(b, 0x5A, sizeof def);
+  moved->setDefaultBuffer(def);
+  moved->setValidationBuffer(validation);
+  moved->setWriteMaskBuffer(mask);
+  RecordingSink sink;
+  ASSERT_EQ(moved->getValidationBuffer(), validation);
+  EXPECT_EQ(sink.count("Data Member words on class TestTwoWordsB lies outside the class"), 1u);
+  for (unsigned char* b : {def, validation, mask})
+    for (int i = 8; i < 16; ++i) EXPECT_EQ(b[i], 0x5A) << "guard byte " << i;
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(validation[i], 0xFF) << "not covered: " << i;
+}
 
 TEST(ClassDescriptor, CoveredClassesMessagesAndMemberRules) {
   RecordingSink sink;

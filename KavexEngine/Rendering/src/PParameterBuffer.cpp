@@ -5,6 +5,7 @@
 #include "Kavex/Core/PCluster.h"
 #include "Kavex/Core/PTypes.h"
 #include "Kavex/Rendering/PEffect.h"
+#include "Kavex/Serialization/PClassLayoutForPlatform.h"
 
 // ---------------------------------------------------------------------------
 // Node contexts
@@ -196,12 +197,35 @@ void* PParameterBuffer::getParameterValue(const PShaderParameterDefinition& defi
   return reinterpret_cast<unsigned char*>(this) + offset;
 }
 
+namespace {
+// The second definition array that the visitor's class layout answers for
+// the buffer's definitions (its second adjustment query), with the stride of
+// its elements; null when there is none. The native layout answers none; a
+// serialized layout answers the converted list that replaces the list the
+// definitions lie in. An answer counts only when its class is the definition
+// class or derives from it (an answer without class counts as that class).
+const unsigned char* SecondDefinitionArray(const PClassLayoutInterface* layout,
+                                           const PArray<PShaderParameterDefinition>& defs, uint32_t* stride) {
+  using Kavex::PSerialization::PBinary::PInternal::PSerializedClassLayoutInterface;
+  const auto* serialized = dynamic_cast<const PSerializedClassLayoutInterface*>(layout);
+  if (!serialized || defs.getCount() == 0 || !defs.begin()) return nullptr;
+  const void* address = nullptr;
+  PClassDescriptor* cls = nullptr;
+  serialized->getAdjustmentB(static_cast<const PBase*>(defs.begin()), &address, &cls);
+  PClassDescriptor* definitionClass = PShaderParameterDefinition::GetClassDescriptor();
+  if (!address || (cls && !cls->isTypeOf(definitionClass))) return nullptr;
+  *stride = cls ? cls->getSize() : definitionClass->getSize();
+  return static_cast<const unsigned char*>(address);
+}
+}  // namespace
+
 void PParameterBuffer::VisitChildren(PParameterBuffer* buffer, PIChildClassVisitor& visitor) {
   if (visitor.isDestroying()) return;  // parameter values own nothing
-  // Layouts for other platforms would offer a second definition array here;
-  // the visitor carries none, so source and target are the same place.
   PIChildValueVisitor* values = dynamic_cast<PIChildValueVisitor*>(&visitor);
   const PArray<PShaderParameterDefinition>& defs = buffer->m_tweakableShaderParameterDefinitions;
+  uint32_t stride = 0;
+  const unsigned char* second =
+      SecondDefinitionArray(values ? values->getClassLayoutInterface() : nullptr, defs, &stride);
   for (uint32_t i = 0; i < defs.getCount(); ++i) {
     const PShaderParameterDefinition& definition = defs[i];
     PType* type = nullptr;
@@ -211,8 +235,13 @@ void PParameterBuffer::VisitChildren(PParameterBuffer* buffer, PIChildClassVisit
       PTTYCallback::Printf(1, "Unknown parameter type and element count for %s\n", name ? name : "(null)");
       continue;
     }
+    // The source stays checked against the buffer also with a second array.
     void* source = buffer->getParameterValue(definition);
-    const int32_t target = definition.m_bufferLoc.m_offset;
+    const PShaderParameterDefinition& placed =
+        second ? *static_cast<const PShaderParameterDefinition*>(
+                     reinterpret_cast<const PBase*>(second + uint64_t(i) * stride))
+               : definition;
+    const int32_t target = placed.m_bufferLoc.m_offset;
     if (PClassDescriptor* record = type->asClassDescriptor())
       visitor.visitChildArrayWithTargetOffset(source, count, record, 0, target);
     else if (values)

@@ -32,17 +32,9 @@ PTextureAtlasInfo& PTextureAtlasInfo::operator=(const PTextureAtlasInfo& other) 
   if (this == &other) return *this;
   m_leadingWord = other.m_leadingWord;
   m_texture = other.m_texture;
-  // Empty when no copy can be had, a rectangle's name included: a rectangle
-  // that lost its name would no longer be found.
-  if (PGeometryDetail::CopyArrayOrEmpty(m_subTextures, other.m_subTextures) == PE_NOERROR) {
-    const uint32_t n = m_subTextures.getCount();
-    for (uint32_t i = 0; i < n; ++i) {
-      if (other.m_subTextures[i].m_name.c_str() && !m_subTextures[i].m_name.c_str()) {
-        m_subTextures.destroy();
-        break;
-      }
-    }
-  }
+  // Element by element: a name that cannot be duplicated stays null; a block
+  // that cannot be had leaves the array empty.
+  PGeometryDetail::CopyArrayOrEmpty(m_subTextures, other.m_subTextures);
   return *this;
 }
 

@@ -2,12 +2,16 @@
 // children walk.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Kavex/Core/PClassBinding.h"
+#include "Kavex/Core/PCluster.h"
 #include "Kavex/Rendering/PEffect.h"
 #include "Kavex/Rendering/PParameterBuffer.h"
+#include "Kavex/Serialization/PClassLayoutForPlatform.h"
+#include "Kavex/Serialization/PGathering.h"
 
 namespace {
 
@@ -115,6 +119,8 @@ struct Visit {
 
 class RecordingVisitor : public PIChildValueVisitor {
  public:
+  const PClassLayoutInterface* getClassLayoutInterface() const override { return layout; }
+  const PClassLayoutInterface* layout = nullptr;
   void visitChildArray(void* first, uint32_t count, PClassDescriptor* type, uint32_t) override {
     visits.push_back({first, count, type, -1});
   }
@@ -184,6 +190,74 @@ TEST(ParameterBufferTest, WalksValuesRecordsAndSkipsBadLocations) {
   ASSERT_TRUE(PParameterBuffer::GetClassDescriptor()->destroyInstance(buffer));
   buffer->~PParameterBuffer();
   EXPECT_STREQ(defs[0].m_name.c_str(), "bones");
+}
+
+// The targets come from the second definition array that the visitor's class
+// layout answers: the converted definitions of a serialized layout whose
+// conversion records replace the list the buffer's definitions lie in. The
+// native layout, a serialized one without such a record, or a replacement of
+// another class give none: the targets are the definitions' own offsets. The
+// sources are the buffer's own values either way.
+TEST(ParameterBufferTest, TargetsFollowTheLayoutsSecondDefinitionArray) {
+  using Kavex::PSerialization::PInstanceListConversion;
+  using Kavex::PSerialization::PInstanceListConversionList;
+  using Kavex::PSerialization::PBinary::PInternal::PSerializedClassLayoutInterface;
+  PShaderParameterDefinition::BindClassDescriptor();
+  PClassDescriptor* definitionClass = PShaderParameterDefinition::GetClassDescriptor();
+  definitionClass->calculateLayoutOffsets();
+  alignas(16) unsigned char block[128] = {};
+  PParameterBuffer* buffer = new (block) PParameterBuffer();
+  buffer->m_parameterBufferSize = 64;
+  PShaderParameterDefinition own[] = {Definition("a", PSPT_CONSTANT, PTYPEID_FLOAT32X4, 0, 16, 16),
+                                      Definition("b", PSPT_CONSTANT, PTYPEID_FLOAT32, 0, 32, 4),
+                                      Definition("c", PSPT_CONSTANT, PTYPEID_FLOAT32, 0, 60, 8)};  // past the end
+  PShaderParameterDefinition converted[] = {Definition("a", PSPT_CONSTANT, PTYPEID_FLOAT32X4, 0, 48, 16),
+                                            Definition("b", PSPT_CONSTANT, PTYPEID_FLOAT32, 0, 20, 4),
+                                            Definition("c", PSPT_CONSTANT, PTYPEID_FLOAT32, 0, 24, 4)};
+  ASSERT_EQ(buffer->m_tweakableShaderParameterDefinitions.setToExternalArrayWrapper(own, 3), PE_NOERROR);
+  auto listOver = [](PClassDescriptor* cls, void* storage) {
+    auto list = std::make_unique<PInstanceList>(cls);
+    EXPECT_TRUE(list->allocate(3, 3 * cls->getSize(), storage));
+    list->m_objectsConstructed = 0;
+    return list;
+  };
+  auto ownList = listOver(definitionClass, own);
+  auto convertedList = listOver(definitionClass, converted);
+  auto otherList = listOver(PShaderParameterCaptureBufferSampler::GetClassDescriptor(), converted);
+  PInstanceListConversionList replaced, replacedByOther, unrelated;
+  replaced.push_back({PInstanceListConversion::REPLACE, ownList.get(), convertedList.get()});
+  replacedByOther.push_back({PInstanceListConversion::REPLACE, ownList.get(), otherList.get()});
+  unrelated.push_back({PInstanceListConversion::REPLACE, convertedList.get(), ownList.get()});
+
+  PSerializedClassLayoutInterface noList(nullptr), withReplaced(nullptr), withOther(nullptr), withUnrelated(nullptr);
+  withReplaced.setConversionList(&replaced);
+  withOther.setConversionList(&replacedByOther);
+  withUnrelated.setConversionList(&unrelated);
+  const struct {
+    const char* what;
+    const PClassLayoutInterface* layout;
+    int32_t targets[3];
+  } cases[] = {
+      {"native", nullptr, {16, 32, 60}},
+      {"native interface", &PClassLayoutInterface::GetDefault(), {16, 32, 60}},
+      {"serialized without records", &noList, {16, 32, 60}},
+      {"serialized, the list replaced", &withReplaced, {48, 20, 24}},
+      {"serialized, replaced by another class", &withOther, {16, 32, 60}},
+      {"serialized, another list replaced", &withUnrelated, {16, 32, 60}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    RecordingVisitor visitor;
+    visitor.layout = k.layout;
+    PParameterBuffer::VisitChildren(buffer, visitor);
+    ASSERT_EQ(visitor.visits.size(), 3u);
+    void* sources[] = {block + 16, block + 32, nullptr};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(visitor.visits[i].target, k.targets[i]) << i;
+      EXPECT_EQ(visitor.visits[i].source, sources[i]) << i;
+    }
+  }
+  buffer->~PParameterBuffer();
 }
 
 TEST(ParameterBufferTest, DestructionFreesAnOwnedDefinitionArray) {

@@ -27,7 +27,10 @@ int64_t FailEachAllocationInTurn(Attempt attempt) {
   return -1;
 }
 
-TEST(SpriteCopyUnderFailingAllocator, AtlasRectanglesAreAllCopiedOrNone) {
+// The array is copied element by element: a block that cannot be had leaves
+// the array empty; a name that cannot be duplicated leaves that one rectangle
+// without a name, in its place, and the others whole.
+TEST(SpriteCopyUnderFailingAllocator, AtlasRectanglesStayWhenANameCannotBeCopied) {
   PTextureAtlasInfo source;
   source.m_texture = reinterpret_cast<PTexture2D*>(uintptr_t{64});
   ASSERT_EQ(source.m_subTextures.resize(3), PE_NOERROR);
@@ -50,9 +53,18 @@ TEST(SpriteCopyUnderFailingAllocator, AtlasRectanglesAreAllCopiedOrNone) {
       copy = source;
       EXPECT_EQ(copy.m_texture, source.m_texture);
       const uint32_t n = copy.m_subTextures.getCount();
-      ASSERT_TRUE(n == 0 || n == 3) << n;
+      if (k == 0) {  // the block itself
+        EXPECT_EQ(n, 0u);
+        return;
+      }
+      ASSERT_EQ(n, 3u);
       for (uint32_t i = 0; i < n; ++i) {
-        EXPECT_TRUE(SameText(copy.m_subTextures[i].m_name.c_str(), names[i]));
+        SCOPED_TRACE(i);
+        const char* name = copy.m_subTextures[i].m_name.c_str();
+        if (int64_t(i) == k - 1 && k <= 3)
+          EXPECT_EQ(name, nullptr);
+        else
+          EXPECT_TRUE(SameText(name, names[i]));
         EXPECT_EQ(copy.m_subTextures[i].m_uOrigin, source.m_subTextures[i].m_uOrigin);
       }
     });

@@ -693,7 +693,10 @@ PResult PNamespaceMapping::createDynamicClasses(PNamespace& ns, bool loading, bo
         }
         for (uint32_t i = 0; i < classCount; ++i) {
             PClassDescriptorMapping& cm = m_classes[i];
-            if (!created[i] || !cm.defaultObject || cm.runtime->getSize() == 0) continue;
+            // Every class the file marks dynamic takes the file's default
+            // values, whether it was made here or the run time had it.
+            if (!(cm.word(7) & kClassFlagDynamic) || !cm.runtime || !cm.defaultObject || cm.runtime->getSize() == 0)
+                continue;
             const uint32_t size = cm.runtime->getSize();
             std::vector<uint8_t> buffer;
             try {

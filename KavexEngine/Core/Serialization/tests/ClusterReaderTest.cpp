@@ -41,6 +41,24 @@ struct RPlain : PBase {
     }
 };
 
+// A compiled class that a file marks dynamic (only the merge test uses it:
+// the load changes its default object).
+struct RMarked : PBase {
+    PUInt32 m_x = 7;
+    float m_y = 0.5f;
+    static PClassDescriptor* GetClassDescriptor() {
+        static PClassDescriptorConcrete<RMarked> d("RMarked", PBase::GetClassDescriptor());
+        return &d;
+    }
+    static void BindClassDescriptor() {
+        PClassDescriptor* d = GetClassDescriptor();
+        PType::registerType(d);
+        static PClassDataMember x(d, PTypeDefault<PUInt32>::GetType(), "m_x", KX_OFFSETOF(RMarked, m_x), 0);
+        static PClassDataMember y(d, PTypeDefault<float>::GetType(), "m_y", KX_OFFSETOF(RMarked, m_y), 0);
+        d->setBound();
+    }
+};
+
 struct RNode : PBase {
     PInt32 m_id = -1;
     RNode* m_next = nullptr;
@@ -431,6 +449,50 @@ TEST_F(ClusterReader, DynamicClassesAreBuiltFromTheFile) {
     const uint8_t* def = made->getDefaultBuffer();
     std::memcpy(&v, def + made->m_offsetToBaseInAllocatedBlock + extra->m_offset - made->m_offsetToBase, 4);
     EXPECT_EQ(v, 7u);
+}
+
+// The file's default object goes into every class the file marks dynamic
+// that has a run-time class, not only into the classes made by this load.
+TEST_F(ClusterReader, FileDefaultsGoIntoEveryClassMarkedDynamic) {
+    RMarked::GetClassDescriptor()->bind();
+    RMarked::GetClassDescriptor()->calculateLayoutOffsets();
+    auto bytes = build(
+        "class RPlain size=8\n member m_a PInt32 offset=0\n member m_b float offset=4\nend\n"
+        "class RMarked size=8 flags=1\n member m_x PUInt32 offset=0\n member m_y float offset=4\n"
+        " default 2a000000 0000c03f\nend\n"
+        "class RDynamicOther size=12 super=RPlain flags=1\n member m_extra PUInt32 offset=8\n"
+        " default 0000000000000000 05000000\nend\n"
+        "list RDynamicOther count=1\n object 0 m_extra=9\nend\n");
+    PCluster cluster;
+    LogCapture log;
+    ASSERT_EQ(load(bytes, cluster), 0) << log.text;
+    ASSERT_NE(cluster.getNamespace().getClassDescriptor("RDynamicOther"), nullptr) << "a class was made by this load";
+    const auto* def = reinterpret_cast<const RMarked*>(RMarked::GetClassDescriptor()->getDefaultBuffer());
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(def->m_x, 42u);
+    EXPECT_EQ(def->m_y, 1.5f);
+}
+
+// A list of a known class that holds no objects is read as no list at all:
+// the load goes on, and the lists behind it keep their places and values.
+TEST_F(ClusterReader, AnEmptyListOfAKnownClassIsSkipped) {
+    const char* layouts[] = {"class RPlain size=8\n member m_a PInt32 offset=0\n member m_b float offset=4\nend\n",
+                             "class RPlain size=8\n member m_b float offset=0\n member m_a PInt32 offset=4\nend\n"};
+    for (const char* layout : layouts) {
+        SCOPED_TRACE(layout);
+        auto bytes = build(std::string(layout) + "list RPlain count=0\nend\n" +
+                           "list RPlain count=2\n object 0 m_a=4 m_b=0.5\n object 1 m_a=5\nend\n");
+        PCluster cluster;
+        LogCapture log;
+        ASSERT_EQ(load(bytes, cluster), 0) << log.text;
+        auto ls = lists(cluster);
+        ASSERT_EQ(ls.size(), 1u);
+        ASSERT_EQ(ls[0]->getObjectCount(), 2u);
+        auto* objects = reinterpret_cast<RPlain*>(ls[0]->getStorage());
+        EXPECT_EQ(objects[0].m_a, 4);
+        EXPECT_EQ(objects[0].m_b, 0.5f);
+        EXPECT_EQ(objects[1].m_a, 5);
+    }
 }
 
 TEST_F(ClusterReader, HeaderClassChildrenInBothOrdersAndLayouts) {

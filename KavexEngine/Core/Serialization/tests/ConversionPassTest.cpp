@@ -238,6 +238,40 @@ TEST_F(ConversionPass, DynamicClassListsAreRebuilt) {
         if (list[i].kind != PInstanceListConversion::DELETE) list[i].destroyNewInstanceList();
 }
 
+// A list that the converter's own hook already deleted is warned about and
+// stays deleted: rebuilding it would put its class back into the output
+// (REPLACE with a fresh list) and add NEW records for its members.
+TEST_F(ConversionPass, AListDeletedByTheHookStaysDeleted) {
+    struct DeletingConvert : PInstanceListConvert {
+        PResult convertLists(PInstanceListConversionList& list, void*) override {
+            for (auto& r : list)
+                if (r.source && r.source->getClass() == PClassDescriptorDynamic::GetClassDescriptor())
+                    r.kind = PInstanceListConversion::DELETE;
+            return 0;
+        }
+    };
+    PCluster cluster;
+    LogCapture log;
+    ASSERT_EQ(loadDescription(kStoredClass, cluster), 0) << log.text;
+    PInstanceListConversionList list = preserveAll(cluster);
+    ASSERT_EQ(list.size(), 2u);
+    PInstanceList* classes = list[0].source;
+    ASSERT_EQ(classes->getClass(), PClassDescriptorDynamic::GetClassDescriptor());
+
+    DeletingConvert convert;
+    log.text.clear();
+    ASSERT_EQ(convert.convertInstanceLists(list, nullptr), 0);
+    EXPECT_NE(log.text.find("Warning : converting instance list of PClassDescriptorDynamic->PClassDescriptorDynamic "
+                            "after deletion\n"),
+              std::string::npos)
+        << log.text;
+    EXPECT_EQ(list.size(), 2u) << "no member records for a deleted class";
+    EXPECT_EQ(list[0].kind, PInstanceListConversion::DELETE);
+    EXPECT_EQ(list[0].source, classes);
+    EXPECT_EQ(list[0].converted, nullptr);
+    EXPECT_EQ(list[1].kind, PInstanceListConversion::DELETE);  // the member lists, as always
+}
+
 // Triggers and quarry components are rebuilt with their previous world
 // matrix taken from the matrix they point at.
 TEST_F(ConversionPass, TriggersAndQuarryComponentsKeepTheirWorldMatrix) {

@@ -21,6 +21,9 @@ class PIChildValueVisitor : public PIChildClassVisitor {
   // of the object (the source offset when the layouts agree).
   virtual void visitChildValues(void* firstElement, uint32_t count, PType* elementType, uint32_t flags,
                                 int32_t targetOffset) = 0;
+  // The class layout the walk reports for; null is the native layout (the
+  // targets are then the source offsets).
+  virtual const PClassLayoutInterface* getClassLayoutInterface() const { return nullptr; }
 };
 
 class PNodeContext : public PBase {

@@ -47,6 +47,13 @@ public:
         for (const auto& l : lines_) n += l.find(needle) != std::string::npos;
         return n;
     }
+    // Lines equal to the text, line end included.
+    size_t CountExact(const std::string& text) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        size_t n = 0;
+        for (const auto& l : lines_) n += l == text;
+        return n;
+    }
     size_t Total() {
         std::lock_guard<std::mutex> hold(mutex_);
         return lines_.size();

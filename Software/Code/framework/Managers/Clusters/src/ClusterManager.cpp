@@ -99,7 +99,7 @@ PCluster* ClusterManager::LoadCluster(const char* name) {
     if (index < 0) return nullptr;
     Slot& slot = m_slots[index];
     if (slot.name.assign(name) != PE_NOERROR) {
-        PTTYCallback::Printf(PLOG_INFO, "Failed to load cluster! (OOM?)\n");
+        PTTYCallback::Printf(PLOG_INFO, "Failed to load cluster! (OOM?)");
         FreeSlot(slot);
         return nullptr;
     }
@@ -114,7 +114,7 @@ PCluster* ClusterManager::LoadCluster(const char* name) {
 
     void* memory = PMemory::Allocate(sizeof(PCluster), 16);
     if (!memory) {
-        PTTYCallback::Printf(PLOG_INFO, "Failed to load cluster! (OOM?)\n");
+        PTTYCallback::Printf(PLOG_INFO, "Failed to load cluster! (OOM?)");
         FreeSlot(slot);
         return nullptr;
     }

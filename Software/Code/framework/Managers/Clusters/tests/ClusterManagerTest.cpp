@@ -9,6 +9,7 @@
 #include "ArchiveFixtures.h"
 #include "Kavex/Core/PClassBinding.h"
 #include "Kavex/Core/PClassDescriptor.h"
+#include "Kavex/Core/PMemoryTesting.h"
 #include "Kavex/Core/PType.h"
 #include "Kavex/Geometry/PMesh.h"
 #include "Kavex/Rendering/PGL.h"
@@ -144,6 +145,27 @@ TEST_F(Clusters, MissingOrDamagedFilesLeaveNoSlotBehind) {
 
     vgm::SetApplicationArchive(nullptr);  // no archive at all
     EXPECT_EQ(manager.GetCluster("other", true), nullptr);
+}
+
+// The name's copy and the cluster's block are the two allocations the manager
+// makes itself; either failing is reported with the one message, as it is
+// written (no line end), and leaves no slot behind.
+TEST_F(Clusters, OutOfMemoryIsReportedAndLeavesNoSlot) {
+    UseArchive({{"GL/good.kavex", ItemCluster(5)}});
+    ClusterManager manager;
+    for (int64_t skip : {0, 1}) {
+        SCOPED_TRACE(skip);
+        LogLines log;
+        {
+            PFailingAllocations failing(skip, 1);
+            EXPECT_EQ(manager.GetCluster("good", true), nullptr);
+            EXPECT_EQ(failing.injected(), 1);
+        }
+        EXPECT_EQ(log.CountExact("Failed to load cluster! (OOM?)"), 1u);
+        EXPECT_EQ(manager.GetLoadedCount(), 0u);
+        EXPECT_EQ(manager.GetSlotName(0), nullptr);
+    }
+    EXPECT_EQ(ValueOf(manager.GetCluster("good", true)), 5);
 }
 
 TEST_F(Clusters, AFullTableRefusesAndTheCursorWraps) {
