@@ -560,6 +560,15 @@ GeneratorRun RunGenerator(const std::string& code, const std::string& shapes) {
     std::filesystem::remove_all(dir);
     return run;
 }
+// A run that wrote its code when MESSAGE is empty; otherwise one refused
+// with MESSAGE as its first fault, writing nothing.
+void ExpectRun(const GeneratorRun& run, const std::string& message) {
+    EXPECT_EQ(run.status, message.empty() ? 0 : 1) << run.errors;
+    EXPECT_EQ(run.wrote, message.empty());
+    if (!message.empty()) {
+        EXPECT_NE(run.errors.find(": " + message + " ("), std::string::npos) << run.errors;
+    }
+}
 
 // The build compares the entries with the shape tables, the census and the
 // room repeats: a count that differs, or a file without a part the check
@@ -591,7 +600,7 @@ TEST(CreationCodeNotation, ShapeTablesAndTheCensusHoldOrTheGeneratorFails) {
         {"a census value that differs", shapes + "census\n1 solid := 1\n1 image_angle := random(n) + c\n" + multi + repeats,
          "census: 'solid := 0': the table has 0 entries, the creation code 2"},
         {"the entries of more than one statement", shapes + census + "multi 2\n" + repeats,
-         "2 entries of more than one statement"},
+         "the census has 2 entries of more than one statement; the creation code 1"},
         {"an empty file", "", "holds no 'shapes LO-HI' table" + needs},
         {"a file cut after its shape table", shapes, "holds no 'census' table" + needs},
         {"no multi line", shapes + census + repeats, "holds no 'multi N' line" + needs},
@@ -601,13 +610,7 @@ TEST(CreationCodeNotation, ShapeTablesAndTheCensusHoldOrTheGeneratorFails) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const GeneratorRun run = RunGenerator(code, c.shapes);
-        EXPECT_EQ(run.status, c.message.empty() ? 0 : 1) << run.errors;
-        EXPECT_EQ(run.wrote, c.message.empty());
-        if (!c.message.empty()) {
-            EXPECT_NE(run.errors.find(": " + c.message + " ("), std::string::npos)
-                << run.errors;
-        }
+        ExpectRun(RunGenerator(code, c.shapes), c.message);
     }
 }
 
@@ -656,13 +659,7 @@ TEST(CreationCodeNotation, RoomRepeatsHoldEntryForEntryOrTheGeneratorFails) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string shapes = tables + "repeats\n" + c.repeats;
-        const GeneratorRun run = RunGenerator(c.code, shapes);
-        EXPECT_EQ(run.status, c.message.empty() ? 0 : 1) << run.errors;
-        EXPECT_EQ(run.wrote, c.message.empty());
-        if (!c.message.empty()) {
-            EXPECT_NE(run.errors.find(": " + c.message + " ("), std::string::npos)
-                << run.errors;
-        }
+        ExpectRun(RunGenerator(c.code, shapes), c.message);
     }
 }
 
