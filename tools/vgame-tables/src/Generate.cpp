@@ -912,8 +912,9 @@ bool ParseCreationStatement(const std::string& text, bool roomCode, int serial, 
 }
 
 // ------------------------------------------------------ creation-code shapes
-// data/creation-shapes.txt: the statement-shape tables of room ranges and
-// the census of the single-statement entries that creation-code.txt meets.
+// data/creation-shapes.txt: the statement-shape tables of room ranges, the
+// census of the single-statement entries and the room repeats that
+// creation-code.txt meets.
 
 // A value's kind in a shape: integer, real, colour, sprite constant, room
 // constant, room order, random expression, choose (else the value itself).
