@@ -912,8 +912,9 @@ bool ParseCreationStatement(const std::string& text, bool roomCode, int serial, 
 }
 
 // ------------------------------------------------------ creation-code shapes
-// data/creation-shapes.txt: the statement-shape tables of room ranges and
-// the census of the single-statement entries that creation-code.txt meets.
+// data/creation-shapes.txt: the statement-shape tables of room ranges, the
+// census of the single-statement entries and the room repeats that
+// creation-code.txt meets.
 
 // A value's kind in a shape: integer, real, colour, sprite constant, room
 // constant, room order, random expression, choose (else the value itself).
@@ -971,21 +972,159 @@ std::string CensusForm(const std::string& st) {
     return st;
 }
 
-// Compares the entries (room, statement list) with the tables; every
-// difference is a fault.
-void CheckCreationShapes(const char* path, const std::vector<std::pair<int, std::vector<std::string>>>& entries) {
+// One instance entry as the file gives it: its key and its statements.
+struct EntryText {
+    int room = 0, id = 0;
+    std::vector<std::string> statements;
+};
+
+// A row of the room repeats: room `copy` holds room `base`'s entries, entry
+// for entry, values included. The base's entries map to the copy's ids by
+// `offset` (0: the same ids; `moved` ids by their own offset) or, `inOrder`,
+// by their place in id order. `less` are base entries the copy leaves out,
+// `except` base entries whose copy holds other statements, `plus` entries of
+// the copy that the base lacks.
+struct RoomRepeat {
+    std::string where;
+    int copy = 0, base = 0, offset = 0;
+    bool inOrder = false;
+    std::set<int> less, except, plus;
+    std::map<int, int> moved;
+};
+
+// "COPY BASE [ids +N | in id order] [less IDS] [except IDS] [plus IDS]
+// [moved IDS by N]", IDS as "1, 4-5".
+bool ParseRoomRepeat(const std::string& text, RoomRepeat& out, std::string& error) {
+    const std::vector<std::string> w = Words(text);
+    if (w.size() < 2 || !ParseInt(w[0], out.copy) || !ParseInt(w[1], out.base) || out.copy == out.base) {
+        error = "expected 'COPY BASE' (two rooms) then its clauses";
+        return false;
+    }
+    static const std::set<std::string> keywords = {"ids", "in", "less", "except", "plus", "moved"};
+    std::set<std::string> seen;
+    for (size_t k = 2; k < w.size();) {
+        const std::string keyword = w[k];
+        if (keywords.count(keyword) == 0 || !seen.insert(keyword).second) {
+            error = "unknown or repeated clause '" + keyword + "'";
+            return false;
+        }
+        std::string argument;
+        for (++k; k < w.size() && keywords.count(w[k]) == 0; ++k) argument += (argument.empty() ? "" : " ") + w[k];
+        std::vector<int> ids;
+        if (keyword == "ids") {
+            if (argument.size() < 2 || (argument[0] != '+' && argument[0] != '-') ||
+                !ParseInt(argument[0] == '+' ? argument.substr(1) : argument, out.offset)) {
+                error = "'ids' takes an offset such as +48 or -6";
+                return false;
+            }
+        } else if (keyword == "in") {
+            if (argument != "id order") {
+                error = "expected 'in id order'";
+                return false;
+            }
+            out.inOrder = true;
+        } else if (keyword == "moved") {
+            const size_t by = argument.rfind(" by ");
+            int offset = 0;
+            if (by == std::string::npos || !ParseList(argument.substr(0, by), ids) ||
+                !ParseInt(argument.substr(by + 4), offset)) {
+                error = "expected 'moved IDS by N'";
+                return false;
+            }
+            for (int id : ids) out.moved[id] = offset;
+        } else if (!ParseList(argument, ids)) {
+            error = "'" + keyword + "' takes ids such as '103003-103012, 103019'";
+            return false;
+        } else {
+            (keyword == "less" ? out.less : keyword == "except" ? out.except : out.plus).insert(ids.begin(), ids.end());
+        }
+    }
+    if (out.inOrder && (seen.count("ids") != 0 || !out.moved.empty())) {
+        error = "an entry in id order has no id offset";
+        return false;
+    }
+    return true;
+}
+
+std::string JoinStatements(const std::vector<std::string>& list) {
+    std::string out;
+    for (const std::string& st : list) out += (out.empty() ? "" : "; ") + st;
+    return out;
+}
+
+// Compares the copy room with its base entry for entry; every difference is
+// a fault at the row.
+void CheckRoomRepeat(const RoomRepeat& r, const std::map<int, std::map<int, const EntryText*>>& byRoom) {
+    static const std::map<int, const EntryText*> none;
+    const auto baseAt = byRoom.find(r.base), copyAt = byRoom.find(r.copy);
+    const auto& base = baseAt == byRoom.end() ? none : baseAt->second;
+    const auto& copy = copyAt == byRoom.end() ? none : copyAt->second;
+    const std::string copyName = "room " + std::to_string(r.copy), baseName = "room " + std::to_string(r.base);
+    for (const std::set<int>* ids : {&r.less, &r.except})
+        for (int id : *ids)
+            if (base.count(id) == 0) Fail(r.where, baseName + " has no entry " + std::to_string(id));
+    for (const auto& [id, offset] : r.moved)
+        if (base.count(id) == 0) Fail(r.where, baseName + " has no entry " + std::to_string(id));
+    for (int id : r.plus)
+        if (copy.count(id) == 0) Fail(r.where, copyName + " has no entry " + std::to_string(id));
+    std::vector<const EntryText*> from, to;
+    for (const auto& [id, e] : base)
+        if (r.less.count(id) == 0) from.push_back(e);
+    for (const auto& [id, e] : copy)
+        if (r.plus.count(id) == 0) to.push_back(e);
+    auto compare = [&](const EntryText& b, const EntryText& c) {
+        if (r.except.count(b.id) != 0 || b.statements == c.statements) return;
+        Fail(r.where, copyName + ", entry " + std::to_string(c.id) + ": '" + JoinStatements(c.statements) + "' where " +
+                          baseName + ", entry " + std::to_string(b.id) + " holds '" + JoinStatements(b.statements) +
+                          "'");
+    };
+    if (r.inOrder) {
+        if (from.size() != to.size()) {
+            Fail(r.where, copyName + " has " + std::to_string(to.size()) + " entries to compare, " + baseName + " " +
+                              std::to_string(from.size()));
+            return;
+        }
+        for (size_t k = 0; k < from.size(); ++k) compare(*from[k], *to[k]);
+        return;
+    }
+    std::set<int> matched;
+    for (const EntryText* b : from) {
+        const auto moved = r.moved.find(b->id);
+        const int id = b->id + (moved == r.moved.end() ? r.offset : moved->second);
+        const auto c = copy.find(id);
+        if (c == copy.end() || r.plus.count(id) != 0) {
+            Fail(r.where, copyName + " has no entry " + std::to_string(id) + " (" + baseName + "'s " +
+                              std::to_string(b->id) + ")");
+            continue;
+        }
+        matched.insert(id);
+        compare(*b, *c->second);
+    }
+    for (const EntryText* c : to)
+        if (matched.count(c->id) == 0)
+            Fail(r.where, copyName + ", entry " + std::to_string(c->id) + ": " + baseName + " has none for it");
+}
+
+// Compares the entries with the tables and the room repeats; every
+// difference is a fault. The file must hold every part the check needs:
+// one shape table at least, the census, the count of entries of more than
+// one statement and the room repeats, each table with rows.
+void CheckCreationShapes(const char* path, const std::vector<EntryText>& entries) {
     std::istringstream in;
     if (std::string why; !kxtool::OpenInputText(path, in, kMaxTextBytes, &why)) {
         FailUnreadable(path, why);
         return;
     }
     struct Table {
-        std::string name;
+        std::string name, where;
         int lo = 0, hi = 0;
         bool census = false;
         std::map<std::string, int> rows;
     };
     std::vector<Table> tables;
+    std::vector<RoomRepeat> repeats;
+    bool inRepeats = false, repeatsHeading = false;
+    std::string repeatsWhere;
     int multi = -1;
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
@@ -994,11 +1133,24 @@ void CheckCreationShapes(const char* path, const std::vector<std::pair<int, std:
         if (text.empty()) continue;
         int lo = 0, hi = 0, count = 0;
         if (std::sscanf(text.c_str(), "shapes %d-%d", &lo, &hi) == 2) {
-            tables.push_back(Table{"rooms " + std::to_string(lo) + "-" + std::to_string(hi), lo, hi, false, {}});
+            tables.push_back(Table{"rooms " + std::to_string(lo) + "-" + std::to_string(hi), where, lo, hi, false, {}});
+            inRepeats = false;
         } else if (text == "census") {
-            tables.push_back(Table{"census", 0, 0, true, {}});
+            tables.push_back(Table{"census", where, 0, 0, true, {}});
+            inRepeats = false;
         } else if (std::sscanf(text.c_str(), "multi %d", &count) == 1) {
             multi = count;
+            inRepeats = false;
+        } else if (text == "repeats") {
+            if (repeatsHeading) Fail(where, "a second 'repeats' table");
+            inRepeats = repeatsHeading = true;
+            repeatsWhere = where;
+        } else if (inRepeats) {
+            RoomRepeat r;
+            std::string error;
+            r.where = where;
+            if (ParseRoomRepeat(text, r, error)) repeats.push_back(r);
+            else Fail(where, error);
         } else {
             const size_t space = text.find(' ');
             if (tables.empty() || space == std::string::npos || !ParseInt(text.substr(0, space), count) ||
@@ -1006,16 +1158,26 @@ void CheckCreationShapes(const char* path, const std::vector<std::pair<int, std:
                 Fail(where, "expected 'COUNT SHAPE' (once each) under 'shapes LO-HI' or 'census'");
         }
     }
+    const std::string needs = "; the check needs a shape table, the census, 'multi N' and the room repeats";
+    if (std::none_of(tables.begin(), tables.end(), [](const Table& t) { return !t.census; }))
+        Fail(path, "holds no 'shapes LO-HI' table" + needs);
+    if (std::none_of(tables.begin(), tables.end(), [](const Table& t) { return t.census; }))
+        Fail(path, "holds no 'census' table" + needs);
+    if (multi < 0) Fail(path, "holds no 'multi N' line" + needs);
+    if (!repeatsHeading) Fail(path, "holds no 'repeats' table" + needs);
+    else if (repeats.empty()) Fail(repeatsWhere, "a 'repeats' table without rows");
+    for (const Table& t : tables)
+        if (t.rows.empty()) Fail(t.where, "a table without rows (" + t.name + ")");
     int multiCount = 0;
-    for (const auto& [room, list] : entries) multiCount += list.size() > 1 ? 1 : 0;
+    for (const EntryText& e : entries) multiCount += e.statements.size() > 1 ? 1 : 0;
     if (multi >= 0 && multi != multiCount)
         Fail(path, "the census has " + std::to_string(multi) + " entries of more than one statement; the creation code " +
                        std::to_string(multiCount));
     for (const Table& t : tables) {
         std::map<std::string, int> counted;
-        for (const auto& [room, list] : entries) {
-            if (t.census ? list.size() == 1 : room >= t.lo && room <= t.hi)
-                ++counted[t.census ? CensusForm(list[0]) : EntryShape(list)];
+        for (const EntryText& e : entries) {
+            if (t.census ? e.statements.size() == 1 : e.room >= t.lo && e.room <= t.hi)
+                ++counted[t.census ? CensusForm(e.statements[0]) : EntryShape(e.statements)];
         }
         std::set<std::string> shapes;
         for (const auto& row : t.rows) shapes.insert(row.first);
@@ -1029,6 +1191,9 @@ void CheckCreationShapes(const char* path, const std::vector<std::pair<int, std:
                                " entries, the creation code " + std::to_string(g));
         }
     }
+    std::map<int, std::map<int, const EntryText*>> byRoom;
+    for (const EntryText& e : entries) byRoom[e.room][e.id] = &e;
+    for (const RoomRepeat& r : repeats) CheckRoomRepeat(r, byRoom);
 }
 
 int WriteCreationCode(const char* input, const char* output, const char* shapes) {
@@ -1050,7 +1215,7 @@ int WriteCreationCode(const char* input, const char* output, const char* shapes)
     std::vector<Entry> entries;
     std::vector<RoomCode> roomCode(175);
     std::set<std::pair<int, int>> keys;
-    std::vector<std::pair<int, std::vector<std::string>>> texts;  // each entry's room and statements
+    std::vector<EntryText> texts;  // each entry's key and statements
     int room = -1;
     std::string line;
     auto parseList = [&](const std::string& body, bool isRoomCode, const std::string& where, size_t& first,
@@ -1132,7 +1297,7 @@ int WriteCreationCode(const char* input, const char* output, const char* shapes)
             std::istringstream parts(text.substr(colon + 1));
             std::vector<std::string> list;
             for (std::string part; std::getline(parts, part, ';');) list.push_back(Trim(part));
-            texts.emplace_back(room, std::move(list));
+            texts.push_back(EntryText{room, id, std::move(list)});
         }
         if (e.count == 0) Fail(where, "an entry without statements");
         entries.push_back(e);

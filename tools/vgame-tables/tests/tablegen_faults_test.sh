@@ -2,9 +2,9 @@
 # vgame-tablegen on bad inputs: a parents file with many faults is refused
 # with one line (its first fault and the count), an input that cannot be
 # read with its reason; nothing is written. Arguments: VGAME-TABLEGEN EVENTS
-# PARENTS (the game's tables).
+# PARENTS CREATION-CODE (the game's tables).
 set -u
-tool=$1 events=$2 parents=$3
+tool=$1 events=$2 parents=$3 creation=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -27,4 +27,13 @@ grep -qF "$work/folder: cannot be read (not a regular file)" "$work/err" || fail
 "$tool" --scripts "$work/missing.txt" "$work/s.h" "$work/s.cpp" > /dev/null 2> "$work/err"
 grep -qF "$work/missing.txt: cannot be read (No such file or directory)" "$work/err" ||
   fail "a missing scripts file: $(cat "$work/err")"
+# The game's creation code against an empty shapes file: refused, as the
+# check it needs is missing, and nothing written.
+: > "$work/shapes.txt"
+"$tool" --creation "$creation" "$work/code.cpp" "$work/shapes.txt" > /dev/null 2> "$work/err"
+status=$?
+[ $status -eq 1 ] || fail "an empty shapes file: status $status"
+grep -qF "$work/shapes.txt: holds no 'shapes LO-HI' table; the check needs a shape table, the census, 'multi N' and the room repeats (4 faults in all); nothing written" "$work/err" ||
+  fail "the empty shapes file's line: $(cat "$work/err")"
+[ ! -e "$work/code.cpp" ] || fail "a refused creation run wrote its output"
 echo "vgame-tablegen faults: ok"

@@ -429,7 +429,7 @@ TEST_F(CreationCode, EveryRoomHasItsKeysAndLayoutCopiesRepeatTheirRoom) {
     EXPECT_EQ(perRange[1], 493);
     EXPECT_EQ(perRange[2], 576);
     EXPECT_EQ(perRange[3], 702);
-    EXPECT_EQ(placeholders, 1656);  // the plain entries whose values are dealt from their room's set
+    EXPECT_EQ(placeholders, 1652);  // the plain entries whose values are dealt from their room's set
     for (int room : {7, 18, 30}) EXPECT_EQ(counted.count(room), 0u) << room;
     // Rooms 27-29: room 13's entries, ids raised by 1,766, 1,814 and 1,862.
     for (int i = 0; i < kCreationEntryCount; ++i) {
@@ -534,55 +534,184 @@ TEST(CreationCodeNotation, MalformedEntriesFailTheGeneratorAndWriteNothing) {
     std::filesystem::remove_all(dir);
 }
 
-// The build compares the entries with the shape tables and the census: a
-// count that differs fails the generator, which then writes nothing.
-TEST(CreationCodeNotation, ShapeTablesAndTheCensusHoldOrTheGeneratorFails) {
+// Runs the generator on CODE with SHAPES; its status, what it said on
+// standard error and whether it wrote OUT.
+struct GeneratorRun {
+    int status = -1;
+    std::string errors;
+    bool wrote = false;
+};
+GeneratorRun RunGenerator(const std::string& code, const std::string& shapes) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("vgame-shapes-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    const char* code =
+    std::ofstream(dir / "in.txt") << code;
+    std::ofstream(dir / "shapes.txt") << shapes;
+    std::filesystem::remove(dir / "out.cpp");
+    const std::string command = std::string(VGAME_TABLEGEN) + " --creation " + (dir / "in.txt").string() + " " +
+                                (dir / "out.cpp").string() + " " + (dir / "shapes.txt").string() + " 2>" +
+                                (dir / "err.txt").string() + " >/dev/null";
+    const int status = std::system(command.c_str());
+    GeneratorRun run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(dir / "err.txt");
+    run.errors.assign(std::istreambuf_iterator<char>(err), {});
+    run.wrote = std::filesystem::exists(dir / "out.cpp");
+    std::filesystem::remove_all(dir);
+    return run;
+}
+// A run that wrote its code when MESSAGE is empty; otherwise one refused
+// with MESSAGE as its first fault, writing nothing.
+void ExpectRun(const GeneratorRun& run, const std::string& message) {
+    EXPECT_EQ(run.status, message.empty() ? 0 : 1) << run.errors;
+    EXPECT_EQ(run.wrote, message.empty());
+    if (!message.empty()) {
+        EXPECT_NE(run.errors.find(": " + message + " ("), std::string::npos) << run.errors;
+    }
+}
+
+// The build compares the entries with the shape tables, the census and the
+// room repeats: a count that differs, or a file without a part the check
+// needs, fails the generator, which then writes nothing.
+TEST(CreationCodeNotation, ShapeTablesAndTheCensusHoldOrTheGeneratorFails) {
+    const std::string code =
         "room 3\n1: solid := 1\n2: image_angle := 90; depth := 1  # placeholder\n3: image_angle := random(20) + 170\n"
-        "room 40\n4: solid := 0\n";
+        "room 40\n4: solid := 0\nroom 41\n4: solid := 0\n";
+    const std::string shapes =
+        "shapes 3-31\n1 solid := integer\n1 image_angle := integer; depth := integer\n1 image_angle := random expression\n";
+    const std::string census = "census\n1 solid := 1\n2 solid := 0\n1 image_angle := random(n) + c\n";
+    const std::string multi = "multi 1\n", repeats = "repeats\n41 40\n";
+    const std::string needs = "; the check needs a shape table, the census, 'multi N' and the room repeats";
     struct Case {
         const char* what;
-        const char* shapes;
-        const char* message;  // none: the code is written
+        std::string shapes;
+        std::string message;  // empty: the code is written
     };
-    // The refusal names the first fault and the count: each case holds one.
+    // The refusal names the first fault, then the count of all.
     const Case cases[] = {
-        {"every count holds",
-         "shapes 3-31\n1 solid := integer\n1 image_angle := integer; depth := integer\n1 image_angle := random expression\n"
-         "census\n1 solid := 1\n1 solid := 0\n1 image_angle := random(n) + c\nmulti 1\n",
-         nullptr},
+        {"every count holds", shapes + census + multi + repeats, ""},
         {"a shape the table lacks",
-         "shapes 3-31\n1 solid := integer\n1 image_angle := random expression\n",
+         "shapes 3-31\n1 solid := integer\n1 image_angle := random expression\n" + census + multi + repeats,
          "rooms 3-31: 'image_angle := integer; depth := integer': the table has 0 entries, the creation code 1"},
         {"a count that differs",
          "shapes 3-31\n2 solid := integer\n1 image_angle := integer; depth := integer\n"
-         "1 image_angle := random expression\n",
+         "1 image_angle := random expression\n" + census + multi + repeats,
          "rooms 3-31: 'solid := integer': the table has 2 entries, the creation code 1"},
-        {"a census value that differs", "census\n1 solid := 1\n1 image_angle := random(n) + c\n",
-         "census: 'solid := 0': the table has 0 entries, the creation code 1"},
-        {"the entries of more than one statement", "multi 2\n", "2 entries of more than one statement"},
+        {"a census value that differs", shapes + "census\n1 solid := 1\n1 image_angle := random(n) + c\n" + multi + repeats,
+         "census: 'solid := 0': the table has 0 entries, the creation code 2"},
+        {"the entries of more than one statement", shapes + census + "multi 2\n" + repeats,
+         "the census has 2 entries of more than one statement; the creation code 1"},
+        {"an empty file", "", "holds no 'shapes LO-HI' table" + needs},
+        {"a file cut after its shape table", shapes, "holds no 'census' table" + needs},
+        {"no multi line", shapes + census + repeats, "holds no 'multi N' line" + needs},
+        {"no room repeats", shapes + census + multi, "holds no 'repeats' table" + needs},
+        {"a census heading without rows", shapes + "census\n" + multi + repeats, "a table without rows (census)"},
+        {"a repeats heading without rows", shapes + census + multi + "repeats\n", "a 'repeats' table without rows"},
     };
-    std::ofstream(dir / "in.txt") << code;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::ofstream(dir / "shapes.txt") << c.shapes;
-        std::filesystem::remove(dir / "out.cpp");
-        const std::string command = std::string(VGAME_TABLEGEN) + " --creation " + (dir / "in.txt").string() + " " +
-                                    (dir / "out.cpp").string() + " " + (dir / "shapes.txt").string() + " 2>" +
-                                    (dir / "err.txt").string() + " >/dev/null";
-        const int status = std::system(command.c_str());
-        std::ifstream err(dir / "err.txt");
-        const std::string errors(std::istreambuf_iterator<char>(err), {});
-        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.message == nullptr ? 0 : 1) << errors;
-        EXPECT_EQ(std::filesystem::exists(dir / "out.cpp"), c.message == nullptr);
-        if (c.message != nullptr) {
-            EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
-        }
+        ExpectRun(RunGenerator(code, c.shapes), c.message);
     }
-    std::filesystem::remove_all(dir);
+}
+
+// A room that repeats another is compared entry for entry, values included:
+// under the same ids, ids moved by an offset (some by their own), or by place
+// in id order, less the entries the copy leaves out, save those whose copy
+// differs, besides the copy's own.
+TEST(CreationCodeNotation, RoomRepeatsHoldEntryForEntryOrTheGeneratorFails) {
+    const std::string base = "room 5\n10: image_index := 1\n11: image_angle := 90\n12: solid := 1\n";
+    const std::string same = "room 6\n10: image_index := 1\n11: image_angle := 90\n12: solid := 1\n";
+    const std::string moved = "room 7\n110: image_index := 1\n111: image_angle := 90\n117: solid := 1\n";
+    const std::string ordered = "room 8\n50: image_index := 1\n60: image_angle := 45\n99: visible := 0\n";
+    const std::string tables =
+        "shapes 3-31\n4 image_index := integer\n4 image_angle := integer\n3 solid := integer\n1 visible := integer\n"
+        "census\n4 image_index := integer\n4 image_angle := integer\n3 solid := 1\n1 visible := 0\nmulti 0\n";
+    const std::string rows = "6 5\n7 5 ids +100 moved 12 by 105\n8 5 in id order less 12 except 11 plus 99\n";
+    struct Case {
+        const char* what;
+        std::string code, repeats;
+        std::string message;  // empty: the code is written
+    };
+    const Case cases[] = {
+        {"every copy holds", base + same + moved + ordered, rows, ""},
+        {"a pair swapped in the copy",
+         base + "room 6\n10: image_angle := 90\n11: image_index := 1\n12: solid := 1\n" + moved + ordered, rows,
+         "room 6, entry 10: 'image_angle := 90' where room 5, entry 10 holds 'image_index := 1'"},
+        {"a value that differs under moved ids",
+         base + same + "room 7\n110: image_index := 1\n111: image_angle := 45\n117: solid := 1\n" + ordered, rows,
+         "room 7, entry 111: 'image_angle := 45' where room 5, entry 11 holds 'image_angle := 90'"},
+        {"a value that differs by place",
+         base + same + moved + "room 8\n50: image_angle := 45\n60: image_index := 1\n99: visible := 0\n", rows,
+         "room 8, entry 50: 'image_angle := 45' where room 5, entry 10 holds 'image_index := 1'"},
+        {"an id the offset does not reach", base + same + moved + ordered,
+         "6 5\n7 5 ids +100\n8 5 in id order less 12 except 11 plus 99\n", "room 7 has no entry 112 (room 5's 12)"},
+        {"an entry of the copy beyond the base's", base + same + moved + ordered, "6 5 less 12\n" + rows.substr(4),
+         "room 6, entry 12: room 5 has none for it"},
+        {"a copy longer than its base by place", base + same + moved + ordered,
+         "6 5\n7 5 ids +100 moved 12 by 105\n8 5 in id order less 12 except 11\n",
+         "room 8 has 3 entries to compare, room 5 2"},
+        {"an id the base lacks", base + same + moved + ordered, "6 5 except 13\n" + rows.substr(4),
+         "room 5 has no entry 13"},
+        {"a row without its base", base + same + moved + ordered, "6\n", "expected 'COPY BASE'"},
+        {"an offset in id order", base + same + moved + ordered, "6 5 in id order ids +1\n",
+         "an entry in id order has no id offset"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string shapes = tables + "repeats\n" + c.repeats;
+        ExpectRun(RunGenerator(c.code, shapes), c.message);
+    }
+}
+
+// The game's own table with one pair of entries swapped within a room keeps
+// every count, so only the room repeats catch it: each swap fails the build.
+TEST(CreationCodeNotation, TheGamesTableWithAPairSwappedFailsTheBuild) {
+    std::ifstream in(std::string(VGAME_DATA_DIR) + "/creation-code.txt");
+    const std::string table(std::istreambuf_iterator<char>(in), {});
+    std::ifstream shapesIn(std::string(VGAME_DATA_DIR) + "/creation-shapes.txt");
+    const std::string shapes(std::istreambuf_iterator<char>(shapesIn), {});
+    ASSERT_FALSE(table.empty());
+    // The entries' lines after room ROOM's line, by id.
+    auto swapped = [&](int room, int a, int b) {
+        std::string out = table;
+        const size_t at = out.find("\nroom " + std::to_string(room) + "\n");
+        if (at == std::string::npos) return std::string();
+        const size_t next = out.find("\nroom ", at + 1);
+        auto body = [&](int id, size_t& from, size_t& length) {
+            from = out.find("\n" + std::to_string(id) + ": ", at);
+            if (from == std::string::npos || from > next) return false;
+            from += std::to_string(id).size() + 3;
+            length = out.find_first_of("#\n", from) - from;
+            return true;
+        };
+        size_t fa = 0, la = 0, fb = 0, lb = 0;
+        if (!body(a, fa, la) || !body(b, fb, lb) || fa > fb) return std::string();
+        const std::string ta = out.substr(fa, la), tb = out.substr(fb, lb);
+        out.replace(fb, lb, ta);
+        out.replace(fa, la, tb);
+        return out;
+    };
+    struct Case {
+        int room, a, b;
+        std::string message;
+    };
+    const Case cases[] = {
+        {149, 109319, 109340, "room 149, entry 109319: 'image_index := 1' where room 113, entry 109319 holds"},
+        {24, 103001, 103019, "room 25, entry 103128: 'solid := 1' where room 24, entry 103001 holds 'image_index := 1'"},
+        {40, 104901, 104902, "room 40, entry 104901: "},
+        {108, 109248, 109258, "room 108, entry 109248: 'solid := 1' where room 107, entry 109248 holds"},
+    };
+    ASSERT_EQ(RunGenerator(table, shapes).status, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        const std::string code = swapped(c.room, c.a, c.b);
+        ASSERT_FALSE(code.empty());
+        ASSERT_NE(code, table);
+        const GeneratorRun run = RunGenerator(code, shapes);
+        EXPECT_EQ(run.status, 1) << run.errors;
+        EXPECT_FALSE(run.wrote);
+        EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    }
 }
 
 }  // namespace
