@@ -44,17 +44,26 @@ void SurfaceService::DrawSurfaceExt(int32_t, float, float, float, float, const R
 void SurfaceService::DrawSurfacePart(int32_t, float, float, float, float, float, float, float, float, const Rgba&) {}
 void SurfaceService::SetTarget(int32_t) {}
 void SurfaceService::ResetTarget() {}
-bool SurfaceService::MapSurfaceForRead(int32_t, MappedPixels&) { return false; }
-bool SurfaceService::MapSpriteForWrite(int32_t, MappedPixels&) { return false; }
-void SurfaceService::UnmapSurface(int32_t) {}
-void SurfaceService::UnmapSprite(int32_t) {}
 void SurfaceService::WaitForRenderIdle() {}
 
 namespace {
+// What answers while no service is installed: the operations a program's
+// service must take are pure in the interface, and only this stand-in
+// answers them (nothing mapped).
+template <class Service>
+struct Unset final : Service {};
+template <>
+struct Unset<SurfaceService> final : SurfaceService {
+    bool MapSurfaceForRead(int32_t, MappedPixels&) override { return false; }
+    bool MapSpriteForWrite(int32_t, MappedPixels&) override { return false; }
+    void UnmapSurface(int32_t) override {}
+    void UnmapSprite(int32_t) override {}
+};
+
 template <class Service>
 struct Installed {
     static Service& Default() {
-        static Service service;
+        static Unset<Service> service;
         return service;
     }
     static inline Service* current = nullptr;

@@ -8,7 +8,6 @@ DataTablesService::~DataTablesService() = default;
 const ObjectRecord* DataTablesService::GetObjectRecord(int) { return nullptr; }
 bool DataTablesService::IsValidObject(int objectIndex) { return GetObjectRecord(objectIndex) != nullptr; }
 const SpriteRecord* DataTablesService::GetSpriteRecord(int) { return nullptr; }
-const BackgroundRecord* DataTablesService::GetBackgroundRecord(int) { return nullptr; }
 const RoomRecord* DataTablesService::GetRoomRecord(int) { return nullptr; }
 int DataTablesService::GetRoomPosition(int) { return -1; }
 int DataTablesService::GetRoomOrderCount() { return 0; }
@@ -16,7 +15,6 @@ int DataTablesService::GetRoomAtOrderPosition(int) { return -1; }
 int DataTablesService::FindRoomOrderPosition(int) { return -1; }
 double DataTablesService::GetRoomScale() { return 1.0; }
 const uint8_t* DataTablesService::GetAncestryMatrix() { return nullptr; }
-bool DataTablesService::SetRoomView(int, int, const RoomView&) { return false; }
 
 CompiledGameService::~CompiledGameService() = default;
 ObjectVariableTable* CompiledGameService::GetObjectVariableTable(int) { return nullptr; }
@@ -25,7 +23,6 @@ RoomHandle* CompiledGameService::GetRoomIndexValue(int) { return nullptr; }
 EventHandler CompiledGameService::GetCreateHandler(int) { return {}; }
 EventHandler CompiledGameService::GetStepHandler(int) { return {}; }
 EventHandler CompiledGameService::GetDrawHandler(int) { return {}; }
-bool CompiledGameService::HasDispatcher(int) { return false; }
 EventHandler CompiledGameService::Dispatch(int, int, int) { return {}; }
 RoomCreationCode CompiledGameService::GetRoomCreationCode(int) { return {}; }
 EventHandler CompiledGameService::GetInstanceCreationCode(int, int) { return {}; }
@@ -68,7 +65,6 @@ void RoomLayersService::InitializeTileLayers(const std::string&) {}
 void RoomLayersService::BuildTileLayers(const RoomRecord*, int, int) {}
 void RoomLayersService::DrawTileLayersBetween(int, int, int) {}
 int RoomLayersService::FindTileLayerByDepth(int) { return -1; }
-void RoomLayersService::RedrawTileLayers() {}
 void RoomLayersService::InitializeBackground(int) {}
 void RoomLayersService::SetBackground(int, const RoomRecord*) {}
 void RoomLayersService::DrawBackground(int) {}
@@ -81,8 +77,6 @@ void ClusterService::UnloadCluster(const std::string&) {}
 
 RenderService::~RenderService() = default;
 void RenderService::ActivateTopTarget() {}
-void RenderService::PushViewport(const ViewportRect&) {}
-void RenderService::PopViewport() {}
 void RenderService::SetCamera(const ViewCamera&) {}
 void RenderService::CommitDataBlocks() {}
 void RenderService::SetClearColor(float, float, float, float) {}
@@ -90,15 +84,10 @@ void RenderService::RequestClear() {}
 void RenderService::ReadPixelsIntoSprite(int) {}
 
 InputService::~InputService() = default;
-void InputService::StopRumble() {}
 bool InputService::IsKeyDown(int) { return false; }
 bool InputService::IsKeyPressed(int) { return false; }
-bool InputService::IsKeyReleased(int) { return false; }
 bool InputService::IsMouseButtonDown(int) { return false; }
 bool InputService::IsMouseButtonPressed(int) { return false; }
-bool InputService::IsMouseButtonReleased(int) { return false; }
-double InputService::GetMouseX() { return 0.0; }
-double InputService::GetMouseY() { return 0.0; }
 bool InputService::IsKeyDownNow(int) { return false; }
 void InputService::ClearMouseButtonPressed(int) {}
 void InputService::ResetPointer(bool) {}
@@ -164,11 +153,30 @@ void RoomScreenService::KeyPressed(int) {}
 
 namespace {
 
+// What answers while no service is installed. The operations a program's
+// service must take are pure in the interfaces (so the compiler finds a
+// service that misses one); only this stand-in answers them harmlessly.
+template <class Service>
+struct Unset final : Service {};
+template <>
+struct Unset<DataTablesService> final : DataTablesService {
+    bool SetRoomView(int, int, const RoomView&) override { return false; }
+};
+template <>
+struct Unset<RenderService> final : RenderService {
+    void PushViewport(const ViewportRect&) override {}
+    void PopViewport() override {}
+};
+template <>
+struct Unset<InputService> final : InputService {
+    void StopRumble() override {}
+};
+
 template <class Service>
 struct Slot {
     static Service* installed;
     static Service& Default() {
-        static Service service;
+        static Unset<Service> service;
         return service;
     }
     static Service* Swap(Service* service) {

@@ -40,13 +40,22 @@ void OnlineService::SignInFriends(FriendsCompletion) {}
 
 MessageDialog::~MessageDialog() = default;
 void MessageDialog::ShowTextWithCallback(int32_t, std::function<void()>) {}
-int32_t MessageDialog::GetResult() { return 0; }
 
 namespace {
+// What answers while no service is installed: the operations a program's
+// service must take are pure in the interfaces, and only this stand-in
+// answers them.
+template <class Service>
+struct Unset final : Service {};
+template <>
+struct Unset<MessageDialog> final : MessageDialog {
+    int32_t GetResult() override { return 0; }
+};
+
 template <class Service>
 struct Slot {
     static Service& Default() {
-        static Service service;
+        static Unset<Service> service;
         return service;
     }
     static inline Service* installed = nullptr;
