@@ -1,5 +1,7 @@
 #include "vrt/DrawingServices.h"
 
+#include "ServiceSlots.h"
+
 namespace vrt {
 
 ShapeService::~ShapeService() = default;
@@ -82,5 +84,11 @@ SurfaceService* SetSurfaceService(SurfaceService* s) { return Installed<SurfaceS
 ShapeService& Shapes() { return Installed<ShapeService>::Get(); }
 FontService& Fonts() { return Installed<FontService>::Get(); }
 SurfaceService& Surfaces() { return Installed<SurfaceService>::Get(); }
+
+void AppendUninstalledDrawingServices(std::vector<std::string>& names) {
+    if (Installed<ShapeService>::current == nullptr) names.emplace_back("ShapeService");
+    if (Installed<FontService>::current == nullptr) names.emplace_back("FontService");
+    if (Installed<SurfaceService>::current == nullptr) names.emplace_back("SurfaceService");
+}
 
 }  // namespace vrt

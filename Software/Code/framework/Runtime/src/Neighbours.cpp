@@ -1,5 +1,8 @@
 #include "vrt/Neighbours.h"
 
+#include "ServiceSlots.h"
+#include "vrt/Host.h"
+
 namespace vrt {
 
 // --------------------------------------------------------------- defaults
@@ -208,5 +211,29 @@ VRT_NEIGHBOUR(CollisionService, Collision)
 VRT_NEIGHBOUR(RoomScreenService, RoomScreens)
 
 #undef VRT_NEIGHBOUR
+
+std::vector<std::string> UninstalledServices() {
+    std::vector<std::string> names;
+    auto note = [&names](bool installed, const char* name) {
+        if (!installed) names.emplace_back(name);
+    };
+    note(Slot<DataTablesService>::installed != nullptr, "DataTablesService");
+    note(Slot<CompiledGameService>::installed != nullptr, "CompiledGameService");
+    note(Slot<SpriteService>::installed != nullptr, "SpriteService");
+    note(Slot<RoomLayersService>::installed != nullptr, "RoomLayersService");
+    note(Slot<ClusterService>::installed != nullptr, "ClusterService");
+    note(Slot<RenderService>::installed != nullptr, "RenderService");
+    note(Slot<InputService>::installed != nullptr, "InputService");
+    note(Slot<FileStoreService>::installed != nullptr, "FileStoreService");
+    note(Slot<ApplicationService>::installed != nullptr, "ApplicationService");
+    note(Slot<CollisionService>::installed != nullptr, "CollisionService");
+    note(Slot<RoomScreenService>::installed != nullptr, "RoomScreenService");
+    AppendUninstalledDrawingServices(names);
+    AppendUninstalledGameServices(names);
+    RuntimeHost* host = SetRuntimeHost(nullptr);
+    SetRuntimeHost(host);
+    note(host != nullptr, "RuntimeHost");
+    return names;
+}
 
 }  // namespace vrt

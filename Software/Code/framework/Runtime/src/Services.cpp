@@ -1,5 +1,7 @@
 #include "vrt/Services.h"
 
+#include "ServiceSlots.h"
+
 namespace vrt {
 
 SoundService::~SoundService() = default;
@@ -78,5 +80,13 @@ TextFileService& TextFiles() { return Slot<TextFileService>::Get(); }
 LeaderboardService& Leaderboards() { return Slot<LeaderboardService>::Get(); }
 OnlineService& Online() { return Slot<OnlineService>::Get(); }
 MessageDialog& Dialogs() { return Slot<MessageDialog>::Get(); }
+
+void AppendUninstalledGameServices(std::vector<std::string>& names) {
+    if (Slot<SoundService>::installed == nullptr) names.emplace_back("SoundService");
+    if (Slot<TextFileService>::installed == nullptr) names.emplace_back("TextFileService");
+    if (Slot<LeaderboardService>::installed == nullptr) names.emplace_back("LeaderboardService");
+    if (Slot<OnlineService>::installed == nullptr) names.emplace_back("OnlineService");
+    if (Slot<MessageDialog>::installed == nullptr) names.emplace_back("MessageDialog");
+}
 
 }  // namespace vrt

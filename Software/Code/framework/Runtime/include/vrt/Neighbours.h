@@ -385,6 +385,12 @@ ApplicationService* Install(ApplicationService* service);
 CollisionService* Install(CollisionService* service);
 RoomScreenService* Install(RoomScreenService* service);
 
+// The services still answered by their stand-ins (nothing installed), by
+// interface name, over this file's neighbours, the drawing managers'
+// services and the game managers' services, and the runtime host. The
+// program, once started, installs every one of them.
+std::vector<std::string> UninstalledServices();
+
 DataTablesService& Tables();
 CompiledGameService& Game();
 SpriteService& Sprites();
