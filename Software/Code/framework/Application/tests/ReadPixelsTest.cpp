@@ -34,6 +34,8 @@
 #include "vrt/BuiltinsSprites.h"
 #include "vrt/BuiltinsSurfaces.h"
 #include "vrt/BuiltinsViews.h"
+#include "vrt/Neighbours.h"
+#include "vrt/Rooms.h"
 
 namespace {
 
@@ -86,6 +88,21 @@ class ProbingManagers : public GameManagers {
     if (probed) return;
     probed = true;
     uninstalled = vrt::UninstalledServices();
+    // The view's port, set up through the runtime's render service, is the
+    // top of the application's viewport stack; a port pushed and popped
+    // through the service goes on it and off it again.
+    auto top = [this] {
+      const auto& stack = application->viewportStack();
+      return stack.empty() ? std::vector<int32_t>{} : std::vector<int32_t>{stack.back().x, stack.back().y,
+                                                                          stack.back().width, stack.back().height};
+    };
+    const vrt::ViewportRect port = vrt::Rooms()->Viewport();
+    viewPorts.push_back({port.x, port.y, port.width, port.height});
+    viewPorts.push_back(top());
+    vrt::Render().PushViewport({1, 2, 3, 4});
+    viewPorts.push_back(top());
+    vrt::Render().PopViewport();
+    viewPorts.push_back(top());
     std::unique_ptr<vrt::SurfaceHandle> surface(vrt::Builtin_surface_create(kSurfaceWidth, kSurfaceHeight));
     vrt::Builtin_surface_set_target(surface.get());
     vrt::Builtin_draw_clear(vrt::Builtin_make_color_rgb(200, 40, 120));
@@ -104,8 +121,12 @@ class ProbingManagers : public GameManagers {
     GetDrawing().RequestQuit();
   }
 
+  GameApplication* application = nullptr;
   bool probed = false;
   int sprite_ = -1, copied = -1;
+  // The runtime's view port, then the stack's top: as set up, with a port
+  // pushed through the service, after it is popped.
+  std::vector<std::vector<int32_t>> viewPorts;
   Picture screen, fromSurface;
   std::vector<std::string> uninstalled{"not probed"};
 };
@@ -129,6 +150,7 @@ TEST(ReadPixels, TheScreenSaveAndASpriteMadeFromTheSurfaceHoldTheSurfacesPixels)
   kxplat::SetExecutablePathForTesting(KX_GAME_BINARY);  // the bundle's content pack
   auto application = MakeGameApplication();
   auto managers = std::make_unique<ProbingManagers>(*application);
+  managers->application = application.get();
   InstallCompiledGame(*managers);
   const int status = RunProgram(*application, *managers, "probe.txt");
   kxplat::SetExecutablePathForTesting("");
@@ -166,6 +188,12 @@ TEST(ReadPixels, TheScreenSaveAndASpriteMadeFromTheSurfaceHoldTheSurfacesPixels)
   // Every service the built-ins call is the program's own, none the
   // runtime's stand-in.
   EXPECT_EQ(managers->uninstalled, std::vector<std::string>{});
+  ASSERT_EQ(managers->viewPorts.size(), 4u);
+  const std::vector<int32_t> view = managers->viewPorts[0];
+  EXPECT_EQ(view.size(), 4u);
+  EXPECT_EQ(managers->viewPorts[1], view);
+  EXPECT_EQ(managers->viewPorts[2], (std::vector<int32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(managers->viewPorts[3], view);
   managers.reset();
   application.reset();
 }

@@ -5,8 +5,11 @@
 // against the areas behind them. Whoever assembles the program installs one
 // implementation per neighbour with vrt::Install (explicitly, at start-up);
 // until then every operation has a harmless default (no record, no handler,
-// nothing drawn, nothing loaded). Operations carry the names the managers use,
-// so a manager can implement its interface by forwarding.
+// nothing drawn, nothing loaded). An operation whose default would silently
+// lose what the game asked for has no body here (pure): the program's service
+// must take it, and only the stand-in of an uninstalled service answers it.
+// Operations carry the names the managers use, so a manager can implement its
+// interface by forwarding.
 #pragma once
 
 #include <cstddef>
