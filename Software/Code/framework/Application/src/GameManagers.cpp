@@ -493,8 +493,9 @@ class GameManagers::Dialogs : public vrt::MessageDialog {
     dialog.Close();
     if (done) done();
   }
-  // The dialog's answer: 1 when the application was asked to quit.
-  int32_t GetResult() override { return vgm::MessageDialog::GetInstance().GetResult() ? 1 : 0; }
+  // The dialog's answer, as its boxes answer: -1 when the application was
+  // asked to quit, else 0.
+  int32_t GetResult() override { return vgm::MessageDialog::GetInstance().GetResult() ? -1 : 0; }
 };
 
 // The game state and text files live in the file-handle table; data files
