@@ -495,6 +495,87 @@ void GameDrawing::Surfaces::WaitForRenderIdle() {
   RenderHost().waitForRenderThread();
 }
 
+// The open mappings: a surface's texture read (its ring entry and the
+// mapping record) and a sprite's texture written.
+struct GameDrawing::Surfaces::Mappings {
+  int32_t surface = -1;
+  PTexture2D* read = nullptr;
+  uint32_t readEntry = 0;
+  PTextureMapInfo readInfo;
+  int32_t sprite = -1;
+  std::unique_ptr<TexturePixels> write;
+};
+
+GameDrawing::Surfaces::Surfaces(GameDrawing& owner) : m_owner(owner) {}
+GameDrawing::Surfaces::~Surfaces() = default;
+
+bool GameDrawing::Surfaces::MapSurfaceForRead(int32_t id, vrt::MappedPixels& out) {
+  auto* s = m_owner.m_surfaces.get();
+  PTexture2D* texture = s != nullptr ? s->GetSurfaceTarget(id) : nullptr;
+  if (texture == nullptr || !texture->hasGLTexture()) return false;
+  if (!m_mappings) m_mappings = std::make_unique<Mappings>();
+  Mappings& m = *m_mappings;
+  if (m.read != nullptr) return false;  // one read at a time
+  const uint32_t entry = texture->m_currentBuffer;
+  if (entry < texture->m_buffers.getCount())
+    while (texture->m_buffers[entry].busyCount() > 0) PThread::Sleep(1);
+  m.readInfo = PTextureMapInfo{};
+  if (texture->mapForRead(entry, m.readInfo) != PE_NOERROR || m.readInfo.m_levels[0].m_address == nullptr) {
+    if (m.readInfo.m_buffer != 0) texture->unmapRead(entry, m.readInfo);
+    return false;
+  }
+  texture->m_mapState = 1;
+  m.surface = id;
+  m.read = texture;
+  m.readEntry = entry;
+  out.data = static_cast<uint8_t*>(m.readInfo.m_levels[0].m_address);
+  out.pitch = static_cast<int32_t>(m.readInfo.m_levels[0].m_rowPitch);
+  return true;
+}
+
+bool GameDrawing::Surfaces::MapSpriteForWrite(int32_t spriteIndex, vrt::MappedPixels& out) {
+  vgm::SpriteManager* sprites = m_owner.m_sprites.get();
+  // Data sprites' atlases are never written.
+  if (sprites == nullptr || spriteIndex < vgm::SpriteManager::kDataSprites) return false;
+  PTexture2D* texture = sprites->GetSpriteTexture(spriteIndex);
+  if (texture == nullptr) return false;
+  if (!m_mappings) m_mappings = std::make_unique<Mappings>();
+  Mappings& m = *m_mappings;
+  if (m.write) return false;  // one write at a time
+  auto write = std::make_unique<TexturePixels>(*texture);
+  uint8_t* data = nullptr;
+  uint32_t width = 0, height = 0, pitch = 0;
+  if (!write->map(data, width, height, pitch)) {
+    write->unmap();
+    return false;
+  }
+  m.sprite = spriteIndex;
+  m.write = std::move(write);
+  out.data = data;
+  out.pitch = static_cast<int32_t>(pitch);
+  return true;
+}
+
+void GameDrawing::Surfaces::UnmapSurface(int32_t id) {
+  if (!m_mappings || m_mappings->read == nullptr || m_mappings->surface != id) return;
+  Mappings& m = *m_mappings;
+  m.read->unmapRead(m.readEntry, m.readInfo);
+  m.read->m_mapState = 0;
+  m.read = nullptr;
+  m.surface = -1;
+}
+
+void GameDrawing::Surfaces::UnmapSprite(int32_t spriteIndex) {
+  if (!m_mappings || !m_mappings->write || m_mappings->sprite != spriteIndex) return;
+  Mappings& m = *m_mappings;
+  const PResult result = m.write->unmap();
+  if (result != PE_NOERROR)
+    PTTYCallback::Printf(PLOG_WARNING, "GameDrawing: the copy into sprite %d was not uploaded (%d)\n", spriteIndex,
+                         int(result));
+  m.write.reset();
+  m.sprite = -1;
+}
+
 void PlaceCameraAtView(PCamera& camera, const vrt::ViewCamera& view) {
   const double n = camera.m_nearPlane, f = camera.m_farPlane;
   float* p = camera.m_projectionMatrix.m_elements;  // column-major
@@ -529,6 +610,11 @@ void PlaceCameraAtView(PCameraOrthographic& camera, const vrt::ViewCamera& view)
 }
 
 void GameDrawing::Render::ActivateTopTarget() { m_owner.ActivateRenderTarget(); }
+
+void GameDrawing::Render::PushViewport(const vrt::ViewportRect& rect) {
+  m_owner.m_application.PushViewportRect(rect.x, rect.y, rect.width, rect.height);
+}
+void GameDrawing::Render::PopViewport() { m_owner.m_application.PopViewport(); }
 
 void GameDrawing::Render::SetCamera(const vrt::ViewCamera& view) {
   const auto& targets = m_owner.m_application.renderTargets();
@@ -726,9 +812,6 @@ void GameDrawing::RoomLayers::DrawTileLayersBetween(int, int upperDepth, int low
 }
 int GameDrawing::RoomLayers::FindTileLayerByDepth(int depth) {
   return m_tiles ? m_tiles->FindLayerByDepth(depth) : vrt::RoomLayersService::FindTileLayerByDepth(depth);
-}
-void GameDrawing::RoomLayers::RedrawTileLayers() {
-  if (m_tiles) m_tiles->Redraw();
 }
 vgm::RoomBackground* GameDrawing::RoomLayers::GetBackground(int slot) {
   if (slot < 0 || slot >= vrt::kBackgroundSlotCapacity) return nullptr;

@@ -163,7 +163,7 @@ class GameDrawing final : public vgm::DrawingServices {
   };
   class Surfaces final : public vrt::SurfaceService {
    public:
-    explicit Surfaces(GameDrawing& owner) : m_owner(owner) {}
+    explicit Surfaces(GameDrawing& owner);
     int32_t CreateSurface(int32_t width, int32_t height) override;
     bool GetSurfaceSize(int32_t id, int32_t& width, int32_t& height) override;
     void QueueRemoveSurface(int32_t id) override;
@@ -174,18 +174,30 @@ class GameDrawing final : public vgm::DrawingServices {
                          float yscale, const vrt::Rgba& colour) override;
     void SetTarget(int32_t id) override;
     void ResetTarget() override;
+    // The surface's render-target texture mapped for reading (its current
+    // ring entry) and a dynamic sprite's texture for writing (the entry
+    // after it, current once unmapped), each once the renderer no longer
+    // uses the entry; one mapping of each kind at a time.
+    bool MapSurfaceForRead(int32_t id, vrt::MappedPixels& out) override;
+    bool MapSpriteForWrite(int32_t spriteIndex, vrt::MappedPixels& out) override;
+    void UnmapSurface(int32_t id) override;
+    void UnmapSprite(int32_t spriteIndex) override;
     void WaitForRenderIdle() override;
+    ~Surfaces() override;
 
    private:
+    struct Mappings;
     GameDrawing& m_owner;
+    std::unique_ptr<Mappings> m_mappings;
   };
-  // The runtime's render service: the views' cameras, clears and commits
-  // reach the application's render-target stack. Viewports stay with
-  // GameManagers::SetUpView, which pushes the view's port itself.
+  // The runtime's render service: the views' ports, cameras, clears and
+  // commits reach the application's viewport and render-target stacks.
   class Render final : public vrt::RenderService {
    public:
     explicit Render(GameDrawing& owner) : m_owner(owner) {}
     void ActivateTopTarget() override;
+    void PushViewport(const vrt::ViewportRect& rect) override;
+    void PopViewport() override;
     void SetCamera(const vrt::ViewCamera& camera) override;
     void CommitDataBlocks() override;
     void SetClearColor(float red, float green, float blue, float alpha) override;
@@ -234,7 +246,6 @@ class GameDrawing final : public vgm::DrawingServices {
     void BuildTileLayers(const vrt::RoomRecord* room, int width, int height) override;
     void DrawTileLayersBetween(int view, int upperDepth, int lowerDepth) override;
     int FindTileLayerByDepth(int depth) override;
-    void RedrawTileLayers() override;
     void InitializeBackground(int slot) override;
     void SetBackground(int slot, const vrt::RoomRecord* room) override;
     void DrawBackground(int slot) override;

@@ -492,6 +492,9 @@ class GameManagers::Dialogs : public vrt::MessageDialog {
     dialog.Close();
     if (done) done();
   }
+  // The dialog's answer, as its boxes answer: -1 when the application was
+  // asked to quit, else 0.
+  int32_t GetResult() override { return vgm::MessageDialog::GetInstance().GetResult() ? -1 : 0; }
 };
 
 // The game state and text files live in the file-handle table; data files
@@ -533,7 +536,7 @@ class GameManagers::InputForwarder : public RuntimeInputService {
 
 void GameManagers::initSimulation() {
   if (m_simulationRunning) return;
-  if (const vgm::ZPXDataManager* tables = m_application.GetDataManager()) {
+  if (vgm::ZPXDataManager* tables = m_application.GetDataManager()) {
     m_tablesService = std::make_unique<vgm::TablesService>(*tables);
     m_previousTables = vrt::Install(m_tablesService.get());
   }
@@ -662,12 +665,9 @@ uint8_t GameManagers::GetEnabledViews() {
 
 void GameManagers::SetUpView(int view) {
   if (!HasCurrentRoom()) return;
+  // The view's port goes on the application's viewport stack through the
+  // runtime's render service (the frame pops it there).
   m_rooms->SetUpView(view);
-  // The view's port goes on the application's viewport stack (the frame
-  // pops it there); the runtime's own render service is not drawn yet.
-  const vrt::ViewportRect port = m_rooms->Viewport();
-  vrt::Render().PopViewport();
-  m_application.PushViewportRect(port.x, port.y, port.width, port.height);
 }
 
 void GameManagers::SetViewIndex(int view) {

@@ -157,6 +157,17 @@ void InputManager::SetJoypadVibration(int32_t j, float left, float right) {
   }
 }
 
+void InputManager::StopRumble() {
+  // Every joypad device (indices 0-6); the next device update plays
+  // strength 0, which is how a rumble stops.
+  for (int32_t j = 0; j < 7; ++j) {
+    PInputJoypadDevice* d = joypadDevice(j);
+    if (d == nullptr) continue;
+    d->setRumble(0, 0.0f);
+    d->setRumble(1, 0.0f);
+  }
+}
+
 void InputSimulation::SendToAll(Send send, int32_t code) {
   const int32_t count = InstanceCount();
   for (int32_t i = 0; i < count; ++i) {

@@ -9,6 +9,10 @@
 #include "Kavex/Framework/PInputPlatformState.h"
 #include "vgm/FileHandleTable.h"
 #include "velmora/InputManager.h"
+#include "velmora/RuntimeInput.h"
+#include "vrt/ByteStream.h"
+#include "vrt/Rooms.h"
+#include "vrt/Simulation.h"
 
 namespace {
 
@@ -229,6 +233,39 @@ TEST_F(InputManagerTest, VibrationOnlyWithRumbleOn) {
   EXPECT_FLOAT_EQ(input.GetLeftTrigger(0), 0.0f);
   EXPECT_TRUE(input.IsJoypadButtonDown(0, 256));
   EXPECT_FALSE(swapped.IsJoypadButtonDown(0, 256));
+}
+
+// The runtime's room switch, restart and game load stop a rumble that a
+// script started, through the program's own input service.
+TEST_F(InputManagerTest, RoomChangesRestartsAndLoadsStopTheRumble) {
+  RuntimeInputService service{input};
+  vrt::InputService* previous = vrt::Install(&service);
+  vrt::InitSimulation();
+  PInputJoypadDevice* pad = app.m_inputMapper.joypad(0);
+  const uint8_t noRooms[] = {0xFF, 0xFF, 0xFF, 0xFF, 0xEF, 0xBE, 0xAD, 0xDE};  // none current, end marker
+  struct Case {
+    const char* name;
+    void (*run)(vrt::RoomManager&, const uint8_t*);
+  };
+  const Case cases[] = {
+      {"room switch", [](vrt::RoomManager& rooms, const uint8_t*) { rooms.SetRoom(rooms.CreateRoomState(1)); }},
+      {"restart", [](vrt::RoomManager& rooms, const uint8_t*) { rooms.ResetRooms(); }},
+      {"game load",
+       [](vrt::RoomManager& rooms, const uint8_t* bytes) {
+         vrt::ByteStream stream(bytes, 8);
+         rooms.LoadRoomStates(stream);
+       }},
+  };
+  for (const Case& c : cases) {
+    vrt::RoomManager rooms;
+    vrt::Input().SetJoypadVibration(0, 0.75, 0.5);
+    ASSERT_EQ(pad->m_rumble[0], 0.75f) << c.name;
+    c.run(rooms, noRooms);
+    EXPECT_EQ(pad->m_rumble[0], 0.0f) << c.name;
+    EXPECT_EQ(pad->m_rumble[1], 0.0f) << c.name;
+  }
+  vrt::ShutdownSimulation();
+  vrt::Install(previous);
 }
 
 }  // namespace

@@ -378,6 +378,7 @@ TEST(GameSimulation, RunsRoomsFromTheApplicationsTablesAndServesRequests) {
   vrt::Dialogs().ShowTextWithCallback(1, [&closed] { closed = true; });
   EXPECT_TRUE(closed);
   EXPECT_FALSE(managers.IsMessageDialogOpen());
+  EXPECT_EQ(vrt::Builtin_MessageDialogResult(nullptr), 0);  // the box's answer: no quit asked for
   // The collision manager is the runtime's collision service; a test's bundle
   // has no data files, so its tables stay empty, and only "GL/" names are
   // data files.
@@ -428,6 +429,7 @@ TEST(GameSimulation, RunsRoomsFromTheApplicationsTablesAndServesRequests) {
   ASSERT_EQ(app.runFrameEntry(), PE_NOERROR);
   EXPECT_TRUE(app.isQuitRequested());
   EXPECT_EQ(vrt::Builtins().quit_request.value->ToInt(), 0);
+  EXPECT_EQ(vrt::Builtin_MessageDialogResult(nullptr), -1);  // a box answers -1 once quitting
 
   game.finish();
   // The runtime's services are the defaults again.

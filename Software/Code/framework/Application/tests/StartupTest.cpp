@@ -69,6 +69,7 @@ TEST(GameStartup, ConstructionTakesTheConfigurationAndPushesTheBackBuffer) {
     struct OneRecord : vrt::DataTablesService {
       vrt::ObjectRecord record;
       const vrt::ObjectRecord* GetObjectRecord(int objectIndex) override { return objectIndex == 0 ? &record : nullptr; }
+      bool SetRoomView(int, int, const vrt::RoomView&) override { return false; }
     } tables;
     tables.record.objectIndex = 0;
     tables.record.parentIndex = 44;

@@ -1,5 +1,7 @@
 #include "vrt/DrawingServices.h"
 
+#include "ServiceSlots.h"
+
 namespace vrt {
 
 ShapeService::~ShapeService() = default;
@@ -44,17 +46,26 @@ void SurfaceService::DrawSurfaceExt(int32_t, float, float, float, float, const R
 void SurfaceService::DrawSurfacePart(int32_t, float, float, float, float, float, float, float, float, const Rgba&) {}
 void SurfaceService::SetTarget(int32_t) {}
 void SurfaceService::ResetTarget() {}
-bool SurfaceService::MapSurfaceForRead(int32_t, MappedPixels&) { return false; }
-bool SurfaceService::MapSpriteForWrite(int32_t, MappedPixels&) { return false; }
-void SurfaceService::UnmapSurface(int32_t) {}
-void SurfaceService::UnmapSprite(int32_t) {}
 void SurfaceService::WaitForRenderIdle() {}
 
 namespace {
+// What answers while no service is installed: the operations a program's
+// service must take are pure in the interface, and only this stand-in
+// answers them (nothing mapped).
+template <class Service>
+struct Unset final : Service {};
+template <>
+struct Unset<SurfaceService> final : SurfaceService {
+    bool MapSurfaceForRead(int32_t, MappedPixels&) override { return false; }
+    bool MapSpriteForWrite(int32_t, MappedPixels&) override { return false; }
+    void UnmapSurface(int32_t) override {}
+    void UnmapSprite(int32_t) override {}
+};
+
 template <class Service>
 struct Installed {
     static Service& Default() {
-        static Service service;
+        static Unset<Service> service;
         return service;
     }
     static inline Service* current = nullptr;
@@ -73,5 +84,11 @@ SurfaceService* SetSurfaceService(SurfaceService* s) { return Installed<SurfaceS
 ShapeService& Shapes() { return Installed<ShapeService>::Get(); }
 FontService& Fonts() { return Installed<FontService>::Get(); }
 SurfaceService& Surfaces() { return Installed<SurfaceService>::Get(); }
+
+void AppendUninstalledDrawingServices(std::vector<std::string>& names) {
+    if (Installed<ShapeService>::current == nullptr) names.emplace_back("ShapeService");
+    if (Installed<FontService>::current == nullptr) names.emplace_back("FontService");
+    if (Installed<SurfaceService>::current == nullptr) names.emplace_back("SurfaceService");
+}
 
 }  // namespace vrt

@@ -1,5 +1,8 @@
 #include "vrt/Neighbours.h"
 
+#include "ServiceSlots.h"
+#include "vrt/Host.h"
+
 namespace vrt {
 
 // --------------------------------------------------------------- defaults
@@ -8,7 +11,6 @@ DataTablesService::~DataTablesService() = default;
 const ObjectRecord* DataTablesService::GetObjectRecord(int) { return nullptr; }
 bool DataTablesService::IsValidObject(int objectIndex) { return GetObjectRecord(objectIndex) != nullptr; }
 const SpriteRecord* DataTablesService::GetSpriteRecord(int) { return nullptr; }
-const BackgroundRecord* DataTablesService::GetBackgroundRecord(int) { return nullptr; }
 const RoomRecord* DataTablesService::GetRoomRecord(int) { return nullptr; }
 int DataTablesService::GetRoomPosition(int) { return -1; }
 int DataTablesService::GetRoomOrderCount() { return 0; }
@@ -16,7 +18,6 @@ int DataTablesService::GetRoomAtOrderPosition(int) { return -1; }
 int DataTablesService::FindRoomOrderPosition(int) { return -1; }
 double DataTablesService::GetRoomScale() { return 1.0; }
 const uint8_t* DataTablesService::GetAncestryMatrix() { return nullptr; }
-bool DataTablesService::SetRoomView(int, int, const RoomView&) { return false; }
 
 CompiledGameService::~CompiledGameService() = default;
 ObjectVariableTable* CompiledGameService::GetObjectVariableTable(int) { return nullptr; }
@@ -25,7 +26,6 @@ RoomHandle* CompiledGameService::GetRoomIndexValue(int) { return nullptr; }
 EventHandler CompiledGameService::GetCreateHandler(int) { return {}; }
 EventHandler CompiledGameService::GetStepHandler(int) { return {}; }
 EventHandler CompiledGameService::GetDrawHandler(int) { return {}; }
-bool CompiledGameService::HasDispatcher(int) { return false; }
 EventHandler CompiledGameService::Dispatch(int, int, int) { return {}; }
 RoomCreationCode CompiledGameService::GetRoomCreationCode(int) { return {}; }
 EventHandler CompiledGameService::GetInstanceCreationCode(int, int) { return {}; }
@@ -68,7 +68,6 @@ void RoomLayersService::InitializeTileLayers(const std::string&) {}
 void RoomLayersService::BuildTileLayers(const RoomRecord*, int, int) {}
 void RoomLayersService::DrawTileLayersBetween(int, int, int) {}
 int RoomLayersService::FindTileLayerByDepth(int) { return -1; }
-void RoomLayersService::RedrawTileLayers() {}
 void RoomLayersService::InitializeBackground(int) {}
 void RoomLayersService::SetBackground(int, const RoomRecord*) {}
 void RoomLayersService::DrawBackground(int) {}
@@ -81,8 +80,6 @@ void ClusterService::UnloadCluster(const std::string&) {}
 
 RenderService::~RenderService() = default;
 void RenderService::ActivateTopTarget() {}
-void RenderService::PushViewport(const ViewportRect&) {}
-void RenderService::PopViewport() {}
 void RenderService::SetCamera(const ViewCamera&) {}
 void RenderService::CommitDataBlocks() {}
 void RenderService::SetClearColor(float, float, float, float) {}
@@ -90,15 +87,10 @@ void RenderService::RequestClear() {}
 void RenderService::ReadPixelsIntoSprite(int) {}
 
 InputService::~InputService() = default;
-void InputService::StopRumble() {}
 bool InputService::IsKeyDown(int) { return false; }
 bool InputService::IsKeyPressed(int) { return false; }
-bool InputService::IsKeyReleased(int) { return false; }
 bool InputService::IsMouseButtonDown(int) { return false; }
 bool InputService::IsMouseButtonPressed(int) { return false; }
-bool InputService::IsMouseButtonReleased(int) { return false; }
-double InputService::GetMouseX() { return 0.0; }
-double InputService::GetMouseY() { return 0.0; }
 bool InputService::IsKeyDownNow(int) { return false; }
 void InputService::ClearMouseButtonPressed(int) {}
 void InputService::ResetPointer(bool) {}
@@ -164,11 +156,30 @@ void RoomScreenService::KeyPressed(int) {}
 
 namespace {
 
+// What answers while no service is installed. The operations a program's
+// service must take are pure in the interfaces (so the compiler finds a
+// service that misses one); only this stand-in answers them harmlessly.
+template <class Service>
+struct Unset final : Service {};
+template <>
+struct Unset<DataTablesService> final : DataTablesService {
+    bool SetRoomView(int, int, const RoomView&) override { return false; }
+};
+template <>
+struct Unset<RenderService> final : RenderService {
+    void PushViewport(const ViewportRect&) override {}
+    void PopViewport() override {}
+};
+template <>
+struct Unset<InputService> final : InputService {
+    void StopRumble() override {}
+};
+
 template <class Service>
 struct Slot {
     static Service* installed;
     static Service& Default() {
-        static Service service;
+        static Unset<Service> service;
         return service;
     }
     static Service* Swap(Service* service) {
@@ -200,5 +211,29 @@ VRT_NEIGHBOUR(CollisionService, Collision)
 VRT_NEIGHBOUR(RoomScreenService, RoomScreens)
 
 #undef VRT_NEIGHBOUR
+
+std::vector<std::string> UninstalledServices() {
+    std::vector<std::string> names;
+    auto note = [&names](bool installed, const char* name) {
+        if (!installed) names.emplace_back(name);
+    };
+    note(Slot<DataTablesService>::installed != nullptr, "DataTablesService");
+    note(Slot<CompiledGameService>::installed != nullptr, "CompiledGameService");
+    note(Slot<SpriteService>::installed != nullptr, "SpriteService");
+    note(Slot<RoomLayersService>::installed != nullptr, "RoomLayersService");
+    note(Slot<ClusterService>::installed != nullptr, "ClusterService");
+    note(Slot<RenderService>::installed != nullptr, "RenderService");
+    note(Slot<InputService>::installed != nullptr, "InputService");
+    note(Slot<FileStoreService>::installed != nullptr, "FileStoreService");
+    note(Slot<ApplicationService>::installed != nullptr, "ApplicationService");
+    note(Slot<CollisionService>::installed != nullptr, "CollisionService");
+    note(Slot<RoomScreenService>::installed != nullptr, "RoomScreenService");
+    AppendUninstalledDrawingServices(names);
+    AppendUninstalledGameServices(names);
+    RuntimeHost* host = SetRuntimeHost(nullptr);
+    SetRuntimeHost(host);
+    note(host != nullptr, "RuntimeHost");
+    return names;
+}
 
 }  // namespace vrt

@@ -546,14 +546,17 @@ bool RoomManager::UpdateRoomSwitch() {
         next->notYetLoaded = true;
     }
 
+    // The first room's assets were loaded by the loading sequence: with no
+    // old room the asset step is skipped (a second load would count its
+    // atlases twice, and they would never be freed).
     const int32_t t = target;
-    if (oldRoom == kOverlayRoom) {
+    if (old != nullptr && oldRoom == kOverlayRoom) {
         if (roomBeforeOverlay_ != -1 && t != roomBeforeOverlay_) {
             ReleaseRoomAssets(roomBeforeOverlay_, kOverlayRoom);
             roomBeforeOverlay_ = -1;
         }
         if (t != roomBeforeOverlay_) SwitchRoomAssets(kOverlayRoom, t);
-    } else {
+    } else if (old != nullptr) {
         SwitchRoomAssets(oldRoom, t);
     }
 

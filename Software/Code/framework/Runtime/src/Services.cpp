@@ -1,5 +1,7 @@
 #include "vrt/Services.h"
 
+#include "ServiceSlots.h"
+
 namespace vrt {
 
 SoundService::~SoundService() = default;
@@ -40,13 +42,22 @@ void OnlineService::SignInFriends(FriendsCompletion) {}
 
 MessageDialog::~MessageDialog() = default;
 void MessageDialog::ShowTextWithCallback(int32_t, std::function<void()>) {}
-int32_t MessageDialog::GetResult() { return 0; }
 
 namespace {
+// What answers while no service is installed: the operations a program's
+// service must take are pure in the interfaces, and only this stand-in
+// answers them.
+template <class Service>
+struct Unset final : Service {};
+template <>
+struct Unset<MessageDialog> final : MessageDialog {
+    int32_t GetResult() override { return 0; }
+};
+
 template <class Service>
 struct Slot {
     static Service& Default() {
-        static Service service;
+        static Unset<Service> service;
         return service;
     }
     static inline Service* installed = nullptr;
@@ -69,5 +80,13 @@ TextFileService& TextFiles() { return Slot<TextFileService>::Get(); }
 LeaderboardService& Leaderboards() { return Slot<LeaderboardService>::Get(); }
 OnlineService& Online() { return Slot<OnlineService>::Get(); }
 MessageDialog& Dialogs() { return Slot<MessageDialog>::Get(); }
+
+void AppendUninstalledGameServices(std::vector<std::string>& names) {
+    if (Slot<SoundService>::installed == nullptr) names.emplace_back("SoundService");
+    if (Slot<TextFileService>::installed == nullptr) names.emplace_back("TextFileService");
+    if (Slot<LeaderboardService>::installed == nullptr) names.emplace_back("LeaderboardService");
+    if (Slot<OnlineService>::installed == nullptr) names.emplace_back("OnlineService");
+    if (Slot<MessageDialog>::installed == nullptr) names.emplace_back("MessageDialog");
+}
 
 }  // namespace vrt

@@ -10,6 +10,8 @@
 #include "vgm/TablesService.h"
 #include "vrtkit/FakeGame.h"
 #include "vrtkit/RunFrame.h"
+#include "vrt/BuiltinsRooms.h"
+#include "vrt/ViewGlobals.h"
 
 using namespace vrt;
 
@@ -77,6 +79,27 @@ TEST_F(OnManagers, GameStateLivesInTheTemporarySlot) {
     placed = game.ObjectManager()->FindInstanceById(100200);
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(GetInstanceVariable(placed->table, 300)->value->ToReal(), 6.5);
+}
+
+// room_set_view writes the view entry of the tables' own room record (reals
+// truncated, the object as an integer; room 0 is refused), and the room
+// entered afterwards shows that view.
+TEST_F(OnManagers, RoomSetViewWritesTheTablesRoomRecord) {
+    vrtkit::RunFrame();
+    ScopedHandle object(NewIntValue(42));
+    Builtin_room_set_view(2, 1, 1, 10.7, 20.2, 300.9, 200, 5, 6, 300, 200, 32, 33, -1, -2, &object.get());
+    Builtin_room_set_view(0, 1, 1, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, nullptr);
+    const RoomView& v = data.GetRoomRecord(2)->header.views[1];
+    const std::vector<int32_t> written = {v.visible, v.viewX,      v.viewY,    v.viewWidth, v.viewHeight,
+                                          v.portX,   v.portY,      v.portWidth, v.portHeight, v.extra[0],
+                                          v.extra[1], v.extra[2], v.extra[3], v.extra[4]};
+    EXPECT_EQ(written, (std::vector<int32_t>{1, 10, 20, 300, 200, 5, 6, 300, 200, 32, 33, -1, -2, 42}));
+    EXPECT_EQ(data.GetRoomRecord(0)->header.views[1].viewX, 0);
+    game.RoomManager()->RequestRoomChange(2);
+    vrtkit::RunFrame();
+    ASSERT_EQ(game.RoomManager()->CurrentRoomIndex(), 2);
+    EXPECT_EQ(ViewElementInt(Builtins().view_xview, 1), 10);
+    EXPECT_EQ(ViewElementInt(Builtins().view_wview, 1), 300);
 }
 
 }  // namespace

@@ -238,6 +238,26 @@ TEST_F(Rooms_, OverlayRoomAssets) {
     EXPECT_EQ(Lines("unload"), std::vector<std::string>{"unload cluster Overlay"});
 }
 
+// The loading sequence loads the first room's assets; the first switch (no
+// old room) loads nothing again, so the first room's atlas holds one
+// reference, which leaving the room gives back.
+TEST_F(Rooms_, TheFirstRoomsAssetsAreLoadedOnceByTheLoadingSequence) {
+    game.tables.AddAssetName(0, "Common");
+    game.tables.AddAssetName(0, "AssetScripts/Forest.kvs");
+    Rooms().SwitchRoomAssets(-1, 0);
+    EXPECT_EQ(Lines("acquire"), std::vector<std::string>{"acquire atlas Forest"});
+    EXPECT_EQ(Lines("load"), std::vector<std::string>{"load cluster Common"});
+    Trace().clear();
+    Frame();
+    ASSERT_EQ(Rooms().CurrentRoomIndex(), 0);
+    EXPECT_TRUE(Lines("acquire").empty());
+    EXPECT_TRUE(Lines("load").empty());
+    game.clusters.loaded.insert("AssetScripts/Forest.kvs");
+    Trace().clear();
+    GoTo(3);
+    EXPECT_EQ(Lines("release atlas"), std::vector<std::string>{"release atlas Forest"});
+}
+
 TEST_F(Rooms_, PurgeRoomReleasesStoredStatesOverlayDoesNot) {
     Frame();
     GoTo(2);

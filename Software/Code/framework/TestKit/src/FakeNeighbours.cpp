@@ -169,7 +169,6 @@ EventHandler At(const std::vector<EventHandler>& table, int objectIndex) {
 EventHandler FakeCompiledGame::GetCreateHandler(int objectIndex) { return At(create_, objectIndex); }
 EventHandler FakeCompiledGame::GetStepHandler(int objectIndex) { return At(step_, objectIndex); }
 EventHandler FakeCompiledGame::GetDrawHandler(int objectIndex) { return At(draw_, objectIndex); }
-bool FakeCompiledGame::HasDispatcher(int objectIndex) { return dispatchers_.count(objectIndex) != 0; }
 
 EventHandler FakeCompiledGame::Dispatch(int objectIndex, int kind, int number) {
     // A generated dispatcher answers its own pairs, else asks its parent's.

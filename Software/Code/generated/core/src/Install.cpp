@@ -14,7 +14,6 @@ vrt::RoomHandle* GameService::GetRoomIndexValue(int i) { return vgame::GetRoomIn
 vrt::EventHandler GameService::GetCreateHandler(int i) { return CreateHandlerOf(i); }
 vrt::EventHandler GameService::GetStepHandler(int i) { return StepHandlerOf(i); }
 vrt::EventHandler GameService::GetDrawHandler(int i) { return DrawHandlerOf(i); }
-bool GameService::HasDispatcher(int i) { return HasDispatcherOf(i); }
 vrt::EventHandler GameService::Dispatch(int i, int kind, int number) { return DispatchOf(i, kind, number); }
 vrt::RoomCreationCode GameService::GetRoomCreationCode(int room) { return vgame::GetRoomCreationCode(room); }
 vrt::EventHandler GameService::GetInstanceCreationCode(int room, int id) {

@@ -77,6 +77,9 @@ class InputManager {
   float GetRightThumbY(int32_t joypad) const;
   float GetJoypadAnalogValue(int32_t joypad, int32_t channel) const;
   void SetJoypadVibration(int32_t joypad, float left, float right);
+  // Both motors of every joypad to 0, whatever the configuration says (a
+  // room switch, a restart and a game load stop the rumble).
+  void StopRumble();
   // The pointer in window pixels mapped over the picture (the letter-boxed
   // game surface): a 16:9 window gives the pointer as the window reported it.
   int32_t GetPointerX() const;

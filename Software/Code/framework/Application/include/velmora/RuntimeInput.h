@@ -33,6 +33,7 @@ class RuntimeInputSimulation : public InputSimulation {
 class RuntimeInputService : public vrt::InputService {
  public:
   explicit RuntimeInputService(InputManager& input) : m_input(input) {}
+  void StopRumble() override { m_input.StopRumble(); }
   bool IsKeyDown(int key) override { return m_input.IsKeyDown(key); }
   bool IsKeyPressed(int key) override { return m_input.IsKeyPressed(key); }
   bool IsKeyDownNow(int key) override { return m_input.IsKeyDownNow(key); }

@@ -340,6 +340,12 @@ const SpriteRecord* ZPXDataManager::GetSpriteRecord(int32_t i) const { return Re
 const FontRecord* ZPXDataManager::GetFontRecord(int32_t i) const { return RecordOf(fonts_, fontPositions_, i); }
 const SoundRecord* ZPXDataManager::GetSoundRecord(int32_t i) const { return RecordOf(sounds_, soundPositions_, i); }
 const RoomRecord* ZPXDataManager::GetRoomRecord(int32_t i) const { return RecordOf(rooms_, roomPositions_, i); }
+bool ZPXDataManager::SetRoomView(int32_t roomIndex, int32_t view, const vrt::RoomView& entry) {
+    const RoomRecord* record = GetRoomRecord(roomIndex);
+    if (record == nullptr || view < 0 || view >= vrt::kViewCount) return false;
+    rooms_[static_cast<size_t>(record - rooms_.data())].header.views[view] = entry;
+    return true;
+}
 const BackgroundRecord* ZPXDataManager::GetBackgroundRecord(int32_t i) const {
     return RecordOf(backgrounds_, backgroundPositions_, i);
 }

@@ -87,11 +87,12 @@ public:
     virtual void SetTarget(int32_t id);
     virtual void ResetTarget();
     // Pixel access for copies (waiting while the renderer still uses the
-    // texture); false when the texture cannot be mapped.
-    virtual bool MapSurfaceForRead(int32_t id, MappedPixels& out);
-    virtual bool MapSpriteForWrite(int32_t spriteIndex, MappedPixels& out);
-    virtual void UnmapSurface(int32_t id);
-    virtual void UnmapSprite(int32_t spriteIndex);
+    // texture); false when the texture cannot be mapped. No default: the
+    // program's surface service must take all four.
+    virtual bool MapSurfaceForRead(int32_t id, MappedPixels& out) = 0;
+    virtual bool MapSpriteForWrite(int32_t spriteIndex, MappedPixels& out) = 0;
+    virtual void UnmapSurface(int32_t id) = 0;
+    virtual void UnmapSprite(int32_t spriteIndex) = 0;
     // Commits queued vertex data and waits, inside the render-resource
     // access, until the render thread is idle.
     virtual void WaitForRenderIdle();

@@ -5,8 +5,11 @@
 // against the areas behind them. Whoever assembles the program installs one
 // implementation per neighbour with vrt::Install (explicitly, at start-up);
 // until then every operation has a harmless default (no record, no handler,
-// nothing drawn, nothing loaded). Operations carry the names the managers use,
-// so a manager can implement its interface by forwarding.
+// nothing drawn, nothing loaded). An operation whose default would silently
+// lose what the game asked for has no body here (pure): the program's service
+// must take it, and only the stand-in of an uninstalled service answers it.
+// Operations carry the names the managers use, so a manager can implement its
+// interface by forwarding.
 #pragma once
 
 #include <cstddef>
@@ -64,7 +67,6 @@ public:
     virtual bool IsValidObject(int objectIndex);
     // Record of a data sprite 0..1507; null when it has none.
     virtual const SpriteRecord* GetSpriteRecord(int spriteIndex);
-    virtual const BackgroundRecord* GetBackgroundRecord(int backgroundIndex);
     // Room record by room index; null when the room has none.
     virtual const RoomRecord* GetRoomRecord(int roomIndex);
     // Table position of a room, -1 when it has no record.
@@ -79,8 +81,9 @@ public:
     // ancestors. Null when the objects are not loaded.
     virtual const uint8_t* GetAncestryMatrix();
     // Overwrites view `view` (0..7) of a room's record (the game's
-    // room_set_view); false when the room has no record.
-    virtual bool SetRoomView(int roomIndex, int view, const RoomView& entry);
+    // room_set_view); false when the room has no record. The program's
+    // tables must take it: no default.
+    virtual bool SetRoomView(int roomIndex, int view, const RoomView& entry) = 0;
 };
 
 // ------------------------------------------------------------ compiled game
@@ -104,10 +107,8 @@ public:
     virtual EventHandler GetCreateHandler(int objectIndex);
     virtual EventHandler GetStepHandler(int objectIndex);
     virtual EventHandler GetDrawHandler(int objectIndex);
-    // Whether the object has a dispatcher, and what it answers for a pair
-    // (its own handler or one inherited through its parent); none when it has
-    // no dispatcher.
-    virtual bool HasDispatcher(int objectIndex);
+    // What the object's dispatcher answers for a pair (its own handler or
+    // one inherited through its parent); none when it has no dispatcher.
     virtual EventHandler Dispatch(int objectIndex, int kind, int number);
     // Creation code of a room, and of a placed instance (room, instance id).
     virtual RoomCreationCode GetRoomCreationCode(int roomIndex);
@@ -195,7 +196,6 @@ public:
     // Surface of the layer of that depth, else of the nearest on the same
     // side of zero; -1 when there are no layers.
     virtual int FindTileLayerByDepth(int depth);
-    virtual void RedrawTileLayers();
     virtual void InitializeBackground(int slot);
     // Binds background slot `slot` of the room (null clears it).
     virtual void SetBackground(int slot, const RoomRecord* room);
@@ -240,8 +240,10 @@ public:
     virtual ~RenderService();
     // Activates the top render-target entry when it is not active.
     virtual void ActivateTopTarget();
-    virtual void PushViewport(const ViewportRect& rect);
-    virtual void PopViewport();
+    // The view's port on the program's viewport stack, and off it again
+    // (no default: the program's render service must take both).
+    virtual void PushViewport(const ViewportRect& rect) = 0;
+    virtual void PopViewport() = 0;
     // The active target's camera takes these values.
     virtual void SetCamera(const ViewCamera& camera);
     // Commits the queued vertex and index data blocks.
@@ -259,15 +261,13 @@ public:
 class InputService {
 public:
     virtual ~InputService();
-    virtual void StopRumble();
+    // Every joypad's motors to 0 (room switches, restarts and loads; no
+    // default: the program's input service must take it).
+    virtual void StopRumble() = 0;
     virtual bool IsKeyDown(int key);
     virtual bool IsKeyPressed(int key);
-    virtual bool IsKeyReleased(int key);
     virtual bool IsMouseButtonDown(int button);
     virtual bool IsMouseButtonPressed(int button);
-    virtual bool IsMouseButtonReleased(int button);
-    virtual double GetMouseX();
-    virtual double GetMouseY();
     // Held now according to the engine keyboard (not this frame's copy).
     virtual bool IsKeyDownNow(int key);
     // Clears the went-down flag of the button for the rest of the frame.
@@ -387,6 +387,12 @@ FileStoreService* Install(FileStoreService* service);
 ApplicationService* Install(ApplicationService* service);
 CollisionService* Install(CollisionService* service);
 RoomScreenService* Install(RoomScreenService* service);
+
+// The services still answered by their stand-ins (nothing installed), by
+// interface name, over this file's neighbours, the drawing managers'
+// services and the game managers' services, and the runtime host. The
+// program, once started, installs every one of them.
+std::vector<std::string> UninstalledServices();
 
 DataTablesService& Tables();
 CompiledGameService& Game();

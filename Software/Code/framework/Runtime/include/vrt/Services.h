@@ -98,7 +98,8 @@ class MessageDialog {
 public:
     virtual ~MessageDialog();
     virtual void ShowTextWithCallback(int32_t textId, std::function<void()> done);
-    virtual int32_t GetResult();
+    // What the dialog answered (no default: the program's dialog takes it).
+    virtual int32_t GetResult() = 0;
 };
 
 // Install (null restores the default); each returns the previous service.

@@ -95,7 +95,6 @@ public:
     vrt::EventHandler GetCreateHandler(int objectIndex) override;
     vrt::EventHandler GetStepHandler(int objectIndex) override;
     vrt::EventHandler GetDrawHandler(int objectIndex) override;
-    bool HasDispatcher(int objectIndex) override;
     vrt::EventHandler Dispatch(int objectIndex, int kind, int number) override;
     vrt::RoomCreationCode GetRoomCreationCode(int roomIndex) override;
     vrt::EventHandler GetInstanceCreationCode(int roomIndex, int instanceId) override;

@@ -120,6 +120,9 @@ public:
     const SoundRecord* GetSoundRecord(int32_t index) const;
     const RoomRecord* GetRoomRecord(int32_t index) const;
     const BackgroundRecord* GetBackgroundRecord(int32_t index) const;
+    // Overwrites view `view` (0..7) of a room's record as given (the game's
+    // room_set_view: no scaling); false when the room has no record.
+    bool SetRoomView(int32_t roomIndex, int32_t view, const vrt::RoomView& entry);
 
     // Record at a table position: null outside 0 .. count - 1.
     const ObjectRecord* GetObjectRecordAt(int32_t position) const;

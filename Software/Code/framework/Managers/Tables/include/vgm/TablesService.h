@@ -1,6 +1,7 @@
 // The data tables as the simulation runtime's data-tables service: the
-// runtime reads object, sprite, background and room records, room positions,
-// the room order and the ancestry matrix through it.
+// runtime reads object, sprite and room records, room positions, the room
+// order and the ancestry matrix through it, and room_set_view writes a room's
+// view entry.
 #pragma once
 
 #include "vgm/DataTables.h"
@@ -10,12 +11,12 @@ namespace vgm {
 
 class TablesService : public vrt::DataTablesService {
 public:
-    explicit TablesService(const ZPXDataManager& tables) : tables_(tables) {}
+    // room_set_view writes the tables' room records, so they are held writable.
+    explicit TablesService(ZPXDataManager& tables) : tables_(tables) {}
 
     const ObjectRecord* GetObjectRecord(int objectIndex) override { return tables_.GetObjectRecord(objectIndex); }
     bool IsValidObject(int objectIndex) override { return tables_.IsValidObject(objectIndex); }
     const SpriteRecord* GetSpriteRecord(int spriteIndex) override { return tables_.GetSpriteRecord(spriteIndex); }
-    const BackgroundRecord* GetBackgroundRecord(int index) override { return tables_.GetBackgroundRecord(index); }
     const RoomRecord* GetRoomRecord(int roomIndex) override { return tables_.GetRoomRecord(roomIndex); }
     int GetRoomPosition(int roomIndex) override { return tables_.GetRoomPosition(roomIndex); }
     int GetRoomOrderCount() override { return static_cast<int>(tables_.GetRoomOrderCount()); }
@@ -23,9 +24,12 @@ public:
     int FindRoomOrderPosition(int roomIndex) override { return tables_.FindRoomOrderPosition(roomIndex); }
     double GetRoomScale() override { return tables_.GetRoomScale(); }
     const uint8_t* GetAncestryMatrix() override { return tables_.GetAncestryMatrix(); }
+    bool SetRoomView(int roomIndex, int view, const vrt::RoomView& entry) override {
+        return tables_.SetRoomView(roomIndex, view, entry);
+    }
 
 private:
-    const ZPXDataManager& tables_;
+    ZPXDataManager& tables_;
 };
 
 }  // namespace vgm
