@@ -72,7 +72,9 @@ struct PaletteIterator {
 
 // LZW as GIF uses it: codes of up to 12 bits, 4096 table entries. Writes at
 // most `outSize` indices and returns how many were written; stops at the end
-// code, at the end of the data or at a code the table does not hold yet.
+// code or at the end of the data. A code the table does not hold (a string
+// code before any string, or one beyond the next free entry) is damaged data:
+// it fails the read (`TGifError`), as a stream that ends early does.
 // The tables (28 KB) are made by a thread's first decode: as thread-local
 // arrays, every thread, the program's first included, was given them zeroed
 // at its start, pictures or none.
@@ -118,7 +120,7 @@ size_t DecodeLzw(const std::vector<uint8_t>& in, int32_t minCodeSize, uint8_t* o
         }
         if (code == end) break;
         if (old < 0) {
-            if (code >= clear) break;  // a string code before any string
+            if (code >= clear) throw TGifError("an LZW string code before any string");
             out[written++] = uint8_t(code);
             old = code;
             continue;
@@ -132,7 +134,7 @@ size_t DecodeLzw(const std::vector<uint8_t>& in, int32_t minCodeSize, uint8_t* o
             walk = old;
             firstChar = first[old];
         } else {
-            break;  // a code beyond the table: damaged data
+            throw TGifError("an LZW code beyond the table");
         }
         const size_t stringLength = size_t(length[walk]) + (code == next ? 1 : 0);
         if (stringLength <= outSize - written) {

@@ -264,8 +264,8 @@ TEST(GifReader, LaterImagesComposeAsTheyReadAlone) {
         image.control = true;
         image.transparentIndex = 3;
         if (c.cut) {
-            // Clear, three literals, then a code beyond the table.
-            image.rawData = test::PackCodes({{8, 4}, {1, 4}, {2, 4}, {5, 4}, {15, 5}});
+            // Clear, three literals, then the end code.
+            image.rawData = test::PackCodes({{8, 4}, {1, 4}, {2, 4}, {5, 4}, {9, 4}});
             image.minCodeSize = 3;
         }
         GifFile alone;
@@ -347,31 +347,43 @@ TEST(GifReader, IndicesOutsideTheTableAreTransparent) {
     for (const TGifPixel& p : frames[0]->rows) EXPECT_EQ(p, CLA_TRANSPARENT);
 }
 
-TEST(GifReader, DamagedDataLeavesTheRestTransparent) {
+// Image data whose codes end before the image is full (an end code, the
+// last sub-block used up) leaves the rest of the image transparent; a code
+// the table does not hold is damaged data and fails the read: no frame.
+// Code size 3: codes of 4 bits, clear 8, end 9, the first free entry 10.
+TEST(GifReader, CodesThatEndEarlyLeaveTheRestTransparentAndCodesOutsideTheTableFail) {
     GifFile gif;
     gif.width = 20;
     gif.height = 20;
     gif.global = kColours;
     gif.frames.push_back(Filled(0, 0, 20, 20, 0));
-    gif.frames[0].indices = Pattern(20, 20);
     gif.frames[0].minCodeSize = 3;
-    std::vector<uint8_t> bytes = test::WriteGif(gif);
 
     struct Case {
         const char* what;
-        std::vector<uint8_t> bytes;
+        std::vector<std::pair<int, int>> codes;
+        std::vector<int> pixels;  // the indices read, the rest transparent; none: the read fails
     };
-    std::vector<Case> cases;
-    // Clear, one literal, then a code far beyond the table.
-    GifFile bad = gif;
-    bad.frames[0].rawData = test::PackCodes({{8, 4}, {0, 4}, {2, 4}, {15, 4}, {1, 4}, {9, 4}});
-    cases.push_back({"code beyond the table", test::WriteGif(bad)});
+    const Case cases[] = {
+        {"an end code", {{8, 4}, {1, 4}, {9, 4}, {0, 4}}, {1}},
+        {"the data used up", {{8, 4}, {1, 4}, {2, 4}, {3, 4}}, {1, 2, 3}},
+        {"a code beyond the next free entry", {{8, 4}, {0, 4}, {2, 4}, {15, 4}, {1, 4}, {9, 4}}, {}},
+        {"a string code before any string", {{8, 4}, {10, 4}, {1, 4}, {9, 4}}, {}},
+        {"a string code first after a clear", {{8, 4}, {0, 4}, {8, 4}, {11, 4}, {9, 4}, {0, 4}}, {}},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto frames = ReadGifFrames(c.bytes, true);
+        GifFile file = gif;
+        file.frames[0].rawData = test::PackCodes(c.codes);
+        const auto frames = ReadGifFrames(test::WriteGif(file), true);
+        if (c.pixels.empty()) {
+            EXPECT_TRUE(frames.empty());
+            continue;
+        }
         ASSERT_EQ(frames.size(), 1u);
         const TGifImage& image = *frames[0];
-        EXPECT_EQ(image.At(0, 0), Opaque(gif.frames[0].indices[0]));
+        for (size_t k = 0; k < c.pixels.size(); ++k) EXPECT_EQ(image.At(int(k), 0), Opaque(c.pixels[k])) << k;
+        EXPECT_EQ(image.At(int(c.pixels.size()), 0), CLA_TRANSPARENT);
         EXPECT_EQ(image.At(19, 19), CLA_TRANSPARENT);
     }
 }

@@ -208,6 +208,7 @@ TEST(ActionValueText, WholeFixedAndText) {
         // Precision 10: ten significant digits, and past ten whole digits the exponent form.
         {RVALUE::Real(12345678901.5), "1.234567890E+10"}, {RVALUE::Real(123456789.125), "123456789.10"},
         {RVALUE::Real(3e9), "3000000000.00"},  // not a 32-bit whole number
+        {RVALUE::Real(-0.001), "0.00"},        // a text of zeros has no sign
     };
     for (const auto& c : cases) EXPECT_EQ(ACTION_VALUE_TEXT(c.value), c.text);
 }

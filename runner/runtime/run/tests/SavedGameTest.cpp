@@ -108,6 +108,7 @@ TEST_F(SavedGame, ALoadContinuesInTheSavedRoomWithEveryPersistentRoomAsSaved) {
     SCORE = 7;
     LIVES = 3;
     HEALTH = 55.5;
+    DRAW_AUTOMATIC = false;  // "set_automatic_draw"(0): kept for saved games
     VARIABLE_GLOBAL_SETVAR(100003, 0, RVALUE::Real(9));
     const int32_t savedMaxId = ROOM_MAXID;
     COMMAND_SAVEGAME("game.sav");
@@ -118,6 +119,7 @@ TEST_F(SavedGame, ALoadContinuesInTheSavedRoomWithEveryPersistentRoomAsSaved) {
     SWITCHROOM(rooms[2]);
     SCORE = 1;
     LIVES = 1;
+    DRAW_AUTOMATIC = true;
     VARIABLE_GLOBAL_SETVAR(100003, 0, RVALUE::Real(1));
     ++ROOM_MAXID;
     TakeTrace();
@@ -134,6 +136,7 @@ TEST_F(SavedGame, ALoadContinuesInTheSavedRoomWithEveryPersistentRoomAsSaved) {
     EXPECT_EQ(SCORE, 7);
     EXPECT_EQ(LIVES, 3);
     EXPECT_EQ(HEALTH, 55.5);
+    EXPECT_FALSE(DRAW_AUTOMATIC);
     EXPECT_EQ(ROOM_MAXID, savedMaxId);
     RVALUE g;
     ASSERT_TRUE(VARIABLE_GLOBAL_GETVAR(100003, 0, g));
