@@ -389,6 +389,18 @@ TEST_F(ProgramProcessTest, CodeThatDeletesWhatIsInUseRunsOn) {
          " timeline_index = t; timeline_speed = 1;</event></object>"
          "<room name=\"r\" width=\"64\" height=\"64\"><instance object=\"o\" x=\"0\" y=\"0\"/></room>",
          {"made 0", "second action"}},
+        // Speed 3 runs the moments at indices 0 to 2 in one step; the one at 1
+        // deletes the one before it and itself, so the moments after move
+        // down: index 2 is then the moment at step 3, and the one at step 2
+        // is passed over.
+        {"moments-deleted-while-their-step-runs",
+         "<timeline name=\"tl\"><moment step=\"0\">show_debug_message(\"m0\");</moment>"
+         "<moment step=\"1\">timeline_moment_clear(timeline_index, 0); timeline_moment_clear(timeline_index, 1);"
+         " show_debug_message(\"m1\");</moment><moment step=\"2\">show_debug_message(\"m2\");</moment>"
+         "<moment step=\"3\">show_debug_message(\"m3\");</moment></timeline>"
+         "<object name=\"o\"><event type=\"create\">timeline_index = tl; timeline_speed = 3;</event></object>"
+         "<room name=\"r\" width=\"64\" height=\"64\"><instance object=\"o\" x=\"0\" y=\"0\"/></room>",
+         {"m0", "m1", "m3"}},
         {"path-being-followed",
          "<path name=\"p\" closed=\"false\"><point x=\"0\" y=\"0\"/><point x=\"64\" y=\"0\"/></path>"
          "<object name=\"o\"><event type=\"create\">n = 0; path_start(p, 1, 0, 0);</event>"
