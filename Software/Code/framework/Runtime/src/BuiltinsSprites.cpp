@@ -184,9 +184,12 @@ SpriteHandle* Builtin_sprite_create_from_surface(SurfaceHandle* surface, double,
     const int32_t w = RealToInt32(width);
     const int32_t h = RealToInt32(height);
     if (w <= 0 || h <= 0 || surface == nullptr || surface->Get() == -1) return nullptr;
+    // A surface that no longer exists gives a sprite all the same; nothing is
+    // copied into it (its mapping fails, and its size, which the copy is
+    // clipped to, is 0).
     int surfaceWidth = 0;
     int surfaceHeight = 0;
-    if (!Host().GetSurfaceSize(surface->Get(), surfaceWidth, surfaceHeight)) return nullptr;
+    if (!Host().GetSurfaceSize(surface->Get(), surfaceWidth, surfaceHeight)) surfaceWidth = surfaceHeight = 0;
     const int32_t index = Sprites().CreateDynamicSprite(w, h, flag2 ? 1 : 0);
     if (index < 0) {
         // All 32 dynamic sprites are in use: no texture is mapped or written.

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "vrt/BuiltinsSprites.h"
 #include "vrtkit/FakeGame.h"
 #include "vrtkit/FakeServices.h"
 
@@ -176,6 +177,16 @@ TEST_F(SpriteBuiltins, CopiesFromSurfacesAreClipped) {
         }
     delete made;
 
+    // A surface that no longer exists still gives a sprite; nothing is copied
+    // into it.
+    SurfaceHandle gone(surface->Get() + 1);
+    SpriteHandle* empty = Builtin_sprite_create_from_surface(&gone, 0, 0, 4, 2, false, false);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_GE(empty->GetIndex(), 1508);
+    EXPECT_EQ(services.surfaces.spritePixels.count(empty->GetIndex()), 0u) << "nothing was written";
+    delete empty;
+    gone.Set(-1);
+
     const int mapsBefore = services.surfaces.maps;
     EXPECT_EQ(Builtin_sprite_create_from_surface(surface, 0, 0, 0, 3, false, false), nullptr);
     EXPECT_EQ(Builtin_sprite_create_from_surface(surface, 0, 0, 4, -1, false, false), nullptr);
@@ -188,6 +199,29 @@ TEST_F(SpriteBuiltins, CopiesFromSurfacesAreClipped) {
     EXPECT_TRUE(game.Logged("no dynamic sprite is free"));
     Builtin_surface_free(surface);
     delete surface;
+}
+
+// Every row of the picture is copied whatever padding the two sides' rows
+// carry: with equal padded pitches one block of width x height pixels would
+// reach only the first rows.
+TEST(SpritePixelCopy, EveryRowIsCopiedWhateverTheRowPadding) {
+    const struct {
+        int32_t sourcePitch, destinationPitch;
+    } cases[] = {{8, 8}, {12, 12}, {12, 8}, {8, 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pitches " << c.sourcePitch << ", " << c.destinationPitch);
+        // 2 x 3 pixels: 8 bytes a row, byte b of row r = r * 16 + b.
+        std::vector<uint8_t> source(static_cast<size_t>(c.sourcePitch) * 3, 0xAA);
+        for (int r = 0; r < 3; ++r)
+            for (int b = 0; b < 8; ++b) source[static_cast<size_t>(r * c.sourcePitch + b)] = static_cast<uint8_t>(r * 16 + b);
+        std::vector<uint8_t> destination(static_cast<size_t>(c.destinationPitch) * 3, 0xEE);
+        CopyPixelRows(source.data(), c.sourcePitch, destination.data(), c.destinationPitch, 8, 3);
+        for (int r = 0; r < 3; ++r)
+            for (int b = 0; b < c.destinationPitch; ++b)
+                EXPECT_EQ(destination[static_cast<size_t>(r * c.destinationPitch + b)],
+                          b < 8 ? static_cast<uint8_t>(r * 16 + b) : 0xEE)
+                    << "row " << r << " byte " << b;
+    }
 }
 
 }  // namespace

@@ -652,6 +652,25 @@ TEST_F(LeastRoom, TheLeastOfATableIsToldAgainOnceAMirroredHolderIsHandedOut) {
     }
 }
 
+// A file whose only record of a room that is not persistent is not the
+// current room's (no room current): the record is read and let go again, so
+// it holds no block.
+TEST_F(GameState, ARoomRecordNeitherCurrentNorPersistentHoldsNoBlock) {
+    GoTo(2);
+    GoTo(3);
+    ASSERT_TRUE(SaveGameState(U"tempsave.sav"));
+    std::vector<uint8_t> bytes = Saved();
+    const int32_t none = -1;
+    std::memcpy(bytes.data() + RoomsSectionOffset(), &none, 4);
+    game.files.files["nocurrent.sav"] = bytes;
+    RequestLoad(U"nocurrent.sav");
+    ASSERT_TRUE(LoadGameState());
+    EXPECT_EQ(Rooms().CurrentRoomIndex(), -1);
+    EXPECT_NE(Rooms().StoredState(2), nullptr);
+    EXPECT_EQ(Rooms().BlockOfRoom(3), -1);
+    EXPECT_EQ(Rooms().BlocksInUse(), 1) << "room 2's stored state alone";
+}
+
 TEST_F(GameState, DamagedFilesAreRefusedWhole) {
     GoTo(2);
     GoTo(3);
