@@ -460,7 +460,11 @@ int32_t GameDrawing::Surfaces::CreateSurface(int32_t width, int32_t height) {
 }
 bool GameDrawing::Surfaces::GetSurfaceSize(int32_t id, int32_t& width, int32_t& height) {
   auto* s = m_owner.m_surfaces.get();
-  if (s == nullptr || !s->SurfaceExists(id)) return vrt::SurfaceService::GetSurfaceSize(id, width, height);
+  if (s == nullptr || !s->SurfaceExists(id)) {  // no such surface: 0 x 0
+    width = 0;
+    height = 0;
+    return false;
+  }
   width = s->GetSurfaceWidth(id);
   height = s->GetSurfaceHeight(id);
   return true;
@@ -748,19 +752,19 @@ void GameDrawing::Sprites::QueueDynamicSpriteRemoval(int spriteIndex) {
 }
 int GameDrawing::Sprites::CreateDynamicSprite(int width, int height, int flag) {
   auto* s = m_owner.m_sprites.get();
-  if (s == nullptr) return vrt::SpriteService::CreateDynamicSprite(width, height, flag);
+  if (s == nullptr) return -1;  // no sprite manager: no sprite
   PRenderInterfaceLock lock;
   return s->CreateDynamicSprite(width, height, uint8_t(flag));
 }
 int GameDrawing::Sprites::CreateNamedDynamicSprite(const std::string& name, int width, int height) {
   auto* s = m_owner.m_sprites.get();
-  if (s == nullptr) return vrt::SpriteService::CreateNamedDynamicSprite(name, width, height);
+  if (s == nullptr) return -1;
   PRenderInterfaceLock lock;
   return s->CreateNamedDynamicSprite(name.c_str(), width, height, 0);
 }
 int GameDrawing::Sprites::FindSpriteByName(const std::string& name) {
   auto* s = m_owner.m_sprites.get();
-  return s != nullptr ? s->FindSpriteByName(name.c_str()) : vrt::SpriteService::FindSpriteByName(name);
+  return s != nullptr ? s->FindSpriteByName(name.c_str()) : -1;
 }
 void GameDrawing::Sprites::DrawItem(const vrt::SpriteSlot& runtimeSlot, const vrt::SpriteItem& item) {
   auto* s = m_owner.m_sprites.get();
@@ -811,7 +815,7 @@ void GameDrawing::RoomLayers::DrawTileLayersBetween(int, int upperDepth, int low
   if (m_tiles) m_tiles->DrawLayersBetween(upperDepth, lowerDepth);
 }
 int GameDrawing::RoomLayers::FindTileLayerByDepth(int depth) {
-  return m_tiles ? m_tiles->FindLayerByDepth(depth) : vrt::RoomLayersService::FindTileLayerByDepth(depth);
+  return m_tiles ? m_tiles->FindLayerByDepth(depth) : -1;  // no layers
 }
 vgm::RoomBackground* GameDrawing::RoomLayers::GetBackground(int slot) {
   if (slot < 0 || slot >= vrt::kBackgroundSlotCapacity) return nullptr;

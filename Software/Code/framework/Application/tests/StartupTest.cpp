@@ -15,6 +15,7 @@
 #include "vgm/FileReader.h"
 #include "vrt/Host.h"
 #include "vrt/Neighbours.h"
+#include "vrt/StandIns.h"
 
 namespace {
 
@@ -66,10 +67,9 @@ TEST(GameStartup, ConstructionTakesTheConfigurationAndPushesTheBackBuffer) {
   // While loading, the simulation's start reads the records through the tables
   // service it installs: its object tables find their parents there.
   {
-    struct OneRecord : vrt::DataTablesService {
+    struct OneRecord : vrt::StandInTables {
       vrt::ObjectRecord record;
       const vrt::ObjectRecord* GetObjectRecord(int objectIndex) override { return objectIndex == 0 ? &record : nullptr; }
-      bool SetRoomView(int, int, const vrt::RoomView&) override { return false; }
     } tables;
     tables.record.objectIndex = 0;
     tables.record.parentIndex = 44;
@@ -403,7 +403,7 @@ TEST(GameStartup, CursorRuleOnlyWhileTheWindowIsMain) {
 // service, only while a room runs that is not a purge room, once, in the
 // game frame after it.
 TEST(GameStartup, FocusLossPausesOnlyOutsidePurgeRooms) {
-  struct PauseCounter : vrt::CompiledGameService {
+  struct PauseCounter : vrt::StandInCompiledGame {
     int pauses = 0;
     void PauseGameOnFocusLost() override { ++pauses; }
   };

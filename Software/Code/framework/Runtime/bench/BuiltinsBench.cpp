@@ -10,7 +10,7 @@ using namespace vrt;
 
 namespace {
 
-class RecordingSprites : public SpriteService {
+class RecordingSprites : public StandInSprites {
 public:
     RecordingSprites() {
         slot_.spriteIndex = 5;

@@ -8,6 +8,7 @@
 #include "vrt/InstanceTable.h"
 #include "vrt/Neighbours.h"
 #include "vrt/ObjectManager.h"
+#include "vrt/StandIns.h"
 
 namespace vrt {
 
@@ -45,8 +46,6 @@ bool RuntimeHost::GetSurfaceSize(int surfaceId, int& width, int& height) {
 }
 void RuntimeHost::QueueRemoveSurface(int surfaceId) { Surfaces().QueueRemoveSurface(surfaceId); }
 
-void RuntimeHost::Log(int level, const char* text) { std::fprintf(stderr, "[%d] %s", level, text); }
-
 void RuntimeHost::Stop(const char* message) {
     Log(kLogFailure, message);
     std::fprintf(stderr, "%s", message);
@@ -56,7 +55,7 @@ void RuntimeHost::Stop(const char* message) {
 
 namespace {
 RuntimeHost& DefaultHost() {
-    static RuntimeHost host;
+    static StandInHost host;
     return host;
 }
 RuntimeHost* g_host = nullptr;

@@ -44,7 +44,15 @@ protected:
     vgm::ZPXDataManager data;
     vgm::FileHandleTable files;
     vgm::TablesService tablesService;
-    vgm::StoreFileService fileService;
+    // The store over the file-handle table; no save image, no asset files.
+    struct StoreOnly : vgm::StoreFileService {
+        using vgm::StoreFileService::StoreFileService;
+        void SerializeSaveImage() override {}
+        bool ReadAssetFile(const std::string&, std::vector<uint8_t>& bytes) override {
+            bytes.clear();
+            return false;
+        }
+    } fileService;
     DataTablesService* previousTables = nullptr;
     FileStoreService* previousFiles = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "vgame/SliceDrawing.h"
 #include "vrt/BuiltinsFiles.h"
 #include "vrt/Services.h"
+#include "vrt/StandIns.h"
 
 namespace vgame::handlers {
 void Object785_Mouse53(Self self, Self other);
@@ -804,7 +805,7 @@ TEST_F(Objects784, TheStorePromptsChoice) {
 
 // ------------------------------------------------------------ leaderboard screen
 
-class RefusingStore : public vrt::TextFileService {};
+class RefusingStore : public vrt::StandInTextFiles {};
 
 TEST_F(Objects784, TheLeaderboardScreensControls) {
     Self board = New(870);

@@ -12,6 +12,7 @@
 #include "vgame/TestWorld.h"
 #include "vrt/Services.h"
 #include "vrt/Simulation.h"
+#include "vrt/StandIns.h"
 
 namespace vgame_test::title_menu_frame {
 namespace {
@@ -20,7 +21,7 @@ using namespace vgame;
 
 constexpr int kStep = 3;
 
-class EmptyStore : public vrt::TextFileService {
+class EmptyStore : public vrt::StandInTextFiles {
 public:
     bool Exists(const std::string&) override { return false; }
     void Delete(const std::string&) override {}

@@ -11,6 +11,7 @@
 #include "vgame/TestWorld.h"
 #include "vrt/Handles.h"
 #include "vrt/Services.h"
+#include "vrt/StandIns.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using namespace vgame;
 
 constexpr int kAlarm = 2, kKeyboard = 5, kMouse = 6, kOther = 7, kKeyPress = 9;
 
-class NameStore : public vrt::TextFileService {
+class NameStore : public vrt::StandInTextFiles {
 public:
     std::set<std::string> names;
     std::vector<std::string> deleted;

@@ -22,12 +22,11 @@ namespace {
 
 using namespace vgame;
 
-// The game's service with the runtime's default sight answer.
+// The game's service with the stand-in's sight answer (nothing blocks).
 class DefaultSight : public GameService {
 public:
-    bool IsSightPointBlocked(vrt::InstanceVariableTable* self, vrt::InstanceVariableTable* other, double x,
-                             double y) override {
-        return vrt::CompiledGameService::IsSightPointBlocked(self, other, x, y);
+    bool IsSightPointBlocked(vrt::InstanceVariableTable*, vrt::InstanceVariableTable*, double, double) override {
+        return false;
     }
 };
 

@@ -12,6 +12,7 @@
 #include "vgame/Scripts.h"
 #include "vgame/TestWorld.h"
 #include "vrt/Services.h"
+#include "vrt/StandIns.h"
 #include "vrtkit/FakeServices.h"
 
 namespace {
@@ -19,7 +20,7 @@ namespace {
 using namespace vgame;
 
 // A file store of names only: what exists and what was deleted.
-class NameStore : public vrt::TextFileService {
+class NameStore : public vrt::StandInTextFiles {
 public:
     std::set<std::string> names;
     std::vector<std::string> deleted;

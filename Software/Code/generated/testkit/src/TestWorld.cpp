@@ -505,7 +505,7 @@ private:
     DrawRecorder& rec_;
 };
 
-class RecordedSurfaces : public vrt::SurfaceService {
+class RecordedSurfaces : public vrt::StandInSurfaces {
 public:
     RecordedSurfaces(vrtkit::RecordingSurfaces& inner, DrawRecorder& rec) : inner_(inner), rec_(rec) {}
     bool SurfaceExists(int32_t id) override { return inner_.SurfaceExists(id); }
@@ -759,6 +759,8 @@ public:
     bool ReadAssetFile(const std::string& path, std::vector<uint8_t>& bytes) override {
         return assets_.ReadAssetFile(path, bytes);
     }
+    // A world's saves stay in the store (no save image to write).
+    void SerializeSaveImage() override {}
 
 private:
     vrtkit::FakeFileStore& assets_;

@@ -4,7 +4,8 @@
 // (explicitly, at start-up) and the runtime calls through it. The defaults go
 // to the installed neighbour services (vrt/Neighbours.h) and to the runtime's
 // own ObjectManager once one is set; without them every operation is harmless
-// (null, -1, no effect), so the value model works on its own.
+// (null, -1, no effect), so the value model works on its own. Only the log has
+// no default; with no host installed the runtime's stand-in writes it to stderr.
 #pragma once
 
 #include <cstdint>
@@ -66,8 +67,9 @@ public:
     virtual bool GetSurfaceSize(int surfaceId, int& width, int& height);
     virtual void QueueRemoveSurface(int surfaceId);
 
-    // Log (the engine log in the program; stderr by default).
-    virtual void Log(int level, const char* text);
+    // Log (the engine log in the program; stderr while no host is
+    // installed). No default: a host must say where its lines go.
+    virtual void Log(int level, const char* text) = 0;
 
     // A fixed capacity was exceeded in a way the caller cannot refuse: stop
     // the program with the message. The default logs, flushes and exits with
@@ -75,7 +77,7 @@ public:
     [[noreturn]] virtual void Stop(const char* message);
 };
 
-// Installs the host (null restores the default one); returns the previous.
+// Installs the host (null restores the stand-in); returns the previous.
 RuntimeHost* SetRuntimeHost(RuntimeHost* host);
 RuntimeHost& Host();
 

@@ -3,13 +3,12 @@
 // the cluster manager, the render target and camera, input, the memory file
 // store, the application, the collision manager and the room screens. The runtime never links
 // against the areas behind them. Whoever assembles the program installs one
-// implementation per neighbour with vrt::Install (explicitly, at start-up);
-// until then every operation has a harmless default (no record, no handler,
-// nothing drawn, nothing loaded). An operation whose default would silently
-// lose what the game asked for has no body here (pure): the program's service
-// must take it, and only the stand-in of an uninstalled service answers it.
-// Operations carry the names the managers use, so a manager can implement its
-// interface by forwarding.
+// implementation per neighbour with vrt::Install (explicitly, at start-up).
+// The operations have no bodies here (pure), so the compiler finds each one a
+// service misses; until a service is installed, the runtime's stand-in of its
+// interface answers harmlessly (no record, no handler, nothing drawn, nothing
+// loaded). Operations carry the names the managers use, so a manager can
+// implement its interface by forwarding.
 #pragma once
 
 #include <cstddef>
@@ -63,26 +62,25 @@ class DataTablesService {
 public:
     virtual ~DataTablesService();
     // Record of an object 0..875; null when it has none.
-    virtual const ObjectRecord* GetObjectRecord(int objectIndex);
-    virtual bool IsValidObject(int objectIndex);
+    virtual const ObjectRecord* GetObjectRecord(int objectIndex) = 0;
+    virtual bool IsValidObject(int objectIndex) = 0;
     // Record of a data sprite 0..1507; null when it has none.
-    virtual const SpriteRecord* GetSpriteRecord(int spriteIndex);
+    virtual const SpriteRecord* GetSpriteRecord(int spriteIndex) = 0;
     // Room record by room index; null when the room has none.
-    virtual const RoomRecord* GetRoomRecord(int roomIndex);
+    virtual const RoomRecord* GetRoomRecord(int roomIndex) = 0;
     // Table position of a room, -1 when it has no record.
-    virtual int GetRoomPosition(int roomIndex);
-    virtual int GetRoomOrderCount();
+    virtual int GetRoomPosition(int roomIndex) = 0;
+    virtual int GetRoomOrderCount() = 0;
     // Room index at a position of the room order, -1 outside it.
-    virtual int GetRoomAtOrderPosition(int position);
+    virtual int GetRoomAtOrderPosition(int position) = 0;
     // First position of a room in the room order, -1 when absent.
-    virtual int FindRoomOrderPosition(int roomIndex);
-    virtual double GetRoomScale();
+    virtual int FindRoomOrderPosition(int roomIndex) = 0;
+    virtual double GetRoomScale() = 0;
     // 876 x 876 bytes; [o * 876 + a] is 1 when a is o or one of its
     // ancestors. Null when the objects are not loaded.
-    virtual const uint8_t* GetAncestryMatrix();
+    virtual const uint8_t* GetAncestryMatrix() = 0;
     // Overwrites view `view` (0..7) of a room's record (the game's
-    // room_set_view); false when the room has no record. The program's
-    // tables must take it: no default.
+    // room_set_view); false when the room has no record.
     virtual bool SetRoomView(int roomIndex, int view, const RoomView& entry) = 0;
 };
 
@@ -100,40 +98,41 @@ public:
     virtual ~CompiledGameService();
     // The ObjectTable entry of an object (made on first use), the shared
     // handle of a data sprite 0..1507 and of a room 0..175.
-    virtual ObjectVariableTable* GetObjectVariableTable(int objectIndex);
-    virtual SpriteHandle* GetSpriteHandle(int spriteIndex);
-    virtual RoomHandle* GetRoomIndexValue(int roomIndex);
+    virtual ObjectVariableTable* GetObjectVariableTable(int objectIndex) = 0;
+    virtual SpriteHandle* GetSpriteHandle(int spriteIndex) = 0;
+    virtual RoomHandle* GetRoomIndexValue(int roomIndex) = 0;
     // The three direct tables: create (kind 0), normal step (3, 0), draw (8).
-    virtual EventHandler GetCreateHandler(int objectIndex);
-    virtual EventHandler GetStepHandler(int objectIndex);
-    virtual EventHandler GetDrawHandler(int objectIndex);
+    virtual EventHandler GetCreateHandler(int objectIndex) = 0;
+    virtual EventHandler GetStepHandler(int objectIndex) = 0;
+    virtual EventHandler GetDrawHandler(int objectIndex) = 0;
     // What the object's dispatcher answers for a pair (its own handler or
     // one inherited through its parent); none when it has no dispatcher.
-    virtual EventHandler Dispatch(int objectIndex, int kind, int number);
+    virtual EventHandler Dispatch(int objectIndex, int kind, int number) = 0;
     // Creation code of a room, and of a placed instance (room, instance id).
-    virtual RoomCreationCode GetRoomCreationCode(int roomIndex);
-    virtual EventHandler GetInstanceCreationCode(int roomIndex, int instanceId);
+    virtual RoomCreationCode GetRoomCreationCode(int roomIndex) = 0;
+    virtual EventHandler GetInstanceCreationCode(int roomIndex, int instanceId) = 0;
     // Generated constants, built and released in the simulation's order.
-    virtual void InitSpriteConstants();
-    virtual void InitObjectConstants();
-    virtual void InitRoomConstants();
-    virtual void InitSoundConstants();
-    virtual void InitFontConstants();
-    virtual void ReleaseObjectConstants(bool clearCache);
-    virtual void ReleaseSpriteConstants(bool clearCache);
-    virtual void ReleaseRoomConstants(bool clearCache);
-    virtual void ReleaseSoundConstants(bool clearCache);
-    virtual void ReleaseFontConstants(bool clearCache);
+    virtual void InitSpriteConstants() = 0;
+    virtual void InitObjectConstants() = 0;
+    virtual void InitRoomConstants() = 0;
+    virtual void InitSoundConstants() = 0;
+    virtual void InitFontConstants() = 0;
+    virtual void ReleaseObjectConstants(bool clearCache) = 0;
+    virtual void ReleaseSpriteConstants(bool clearCache) = 0;
+    virtual void ReleaseRoomConstants(bool clearCache) = 0;
+    virtual void ReleaseSoundConstants(bool clearCache) = 0;
+    virtual void ReleaseFontConstants(bool clearCache) = 0;
     // Game scripts the native routines call: the sight test of one point
     // (may set self's variable 108 to 1), the reset of the game-state flags
     // when the player leaves to a menu, and the sprite a queued shadowed draw
-    // puts over its under-sprite (a global sprite value of the game).
-    virtual bool IsSightPointBlocked(InstanceVariableTable* self, InstanceVariableTable* other, double x, double y);
-    virtual void ResetGameStateFlags(InstanceVariableTable* self, InstanceVariableTable* other);
+    // puts over its under-sprite (a global sprite value of the game: data
+    // sprite 184 of the game's own handles, the one operation with a body).
+    virtual bool IsSightPointBlocked(InstanceVariableTable* self, InstanceVariableTable* other, double x, double y) = 0;
+    virtual void ResetGameStateFlags(InstanceVariableTable* self, InstanceVariableTable* other) = 0;
     virtual SpriteHandle* GetMarkerSprite();
     // The game window lost the focus while a room that is not a purge room
     // runs: the game's pause on focus loss, with no self and no other.
-    virtual void PauseGameOnFocusLost();
+    virtual void PauseGameOnFocusLost() = 0;
 };
 
 // ----------------------------------------------------------- sprite manager
@@ -161,26 +160,26 @@ struct SpriteItem {
 class SpriteService {
 public:
     virtual ~SpriteService();
-    virtual void BeginFrame();
-    virtual void FlushDynamicSpriteRemovals();
+    virtual void BeginFrame() = 0;
+    virtual void FlushDynamicSpriteRemovals() = 0;
     // Slot of a sprite (0..1507 data, 1508..1539 dynamic), loaded on first
     // use; with takeReference one reference is added. Null when it has none.
-    virtual const SpriteSlot* GetSprite(int spriteIndex, bool takeReference);
-    virtual void ReleaseSprite(int spriteIndex);
-    virtual bool IsSpriteLoaded(int spriteIndex);
-    virtual void AcquireAtlas(const std::string& atlasName);
-    virtual void ReleaseAtlasByName(const std::string& atlasName);
-    virtual void ReleaseUnusedAtlases();
-    virtual void ClearDynamicSprites();
-    virtual void QueueDynamicSpriteRemoval(int spriteIndex);
-    virtual int CreateDynamicSprite(int width, int height, int flag);
-    virtual int CreateNamedDynamicSprite(const std::string& name, int width, int height);
-    virtual int FindSpriteByName(const std::string& name);
+    virtual const SpriteSlot* GetSprite(int spriteIndex, bool takeReference) = 0;
+    virtual void ReleaseSprite(int spriteIndex) = 0;
+    virtual bool IsSpriteLoaded(int spriteIndex) = 0;
+    virtual void AcquireAtlas(const std::string& atlasName) = 0;
+    virtual void ReleaseAtlasByName(const std::string& atlasName) = 0;
+    virtual void ReleaseUnusedAtlases() = 0;
+    virtual void ClearDynamicSprites() = 0;
+    virtual void QueueDynamicSpriteRemoval(int spriteIndex) = 0;
+    virtual int CreateDynamicSprite(int width, int height, int flag) = 0;
+    virtual int CreateNamedDynamicSprite(const std::string& name, int width, int height) = 0;
+    virtual int FindSpriteByName(const std::string& name) = 0;
     // Appends one item of the slot's sprite to the batch (BeginItem, the
     // item's fields, commit).
-    virtual void DrawItem(const SpriteSlot& slot, const SpriteItem& item);
+    virtual void DrawItem(const SpriteSlot& slot, const SpriteItem& item) = 0;
     // Submits the batched quads (before the viewport or texture changes).
-    virtual void Flush();
+    virtual void Flush() = 0;
 };
 
 // ------------------------------------------- tile layers and room backgrounds
@@ -188,19 +187,19 @@ public:
 class RoomLayersService {
 public:
     virtual ~RoomLayersService();
-    virtual void InitializeTileLayers(const std::string& assetScript);
+    virtual void InitializeTileLayers(const std::string& assetScript) = 0;
     // Groups the room's tiles by depth (null clears).
-    virtual void BuildTileLayers(const RoomRecord* room, int width, int height);
+    virtual void BuildTileLayers(const RoomRecord* room, int width, int height) = 0;
     // Every layer with upper >= depth >= lower, in layer order.
-    virtual void DrawTileLayersBetween(int view, int upperDepth, int lowerDepth);
+    virtual void DrawTileLayersBetween(int view, int upperDepth, int lowerDepth) = 0;
     // Surface of the layer of that depth, else of the nearest on the same
     // side of zero; -1 when there are no layers.
-    virtual int FindTileLayerByDepth(int depth);
-    virtual void InitializeBackground(int slot);
+    virtual int FindTileLayerByDepth(int depth) = 0;
+    virtual void InitializeBackground(int slot) = 0;
     // Binds background slot `slot` of the room (null clears it).
-    virtual void SetBackground(int slot, const RoomRecord* room);
-    virtual void DrawBackground(int slot);
-    virtual void UpdateBackgroundScroll(int slot);
+    virtual void SetBackground(int slot, const RoomRecord* room) = 0;
+    virtual void DrawBackground(int slot) = 0;
+    virtual void UpdateBackgroundScroll(int slot) = 0;
 };
 
 // --------------------------------------------------------- cluster manager
@@ -208,9 +207,9 @@ public:
 class ClusterService {
 public:
     virtual ~ClusterService();
-    virtual bool IsClusterLoaded(const std::string& name);
-    virtual void LoadCluster(const std::string& name);
-    virtual void UnloadCluster(const std::string& name);
+    virtual bool IsClusterLoaded(const std::string& name) = 0;
+    virtual void LoadCluster(const std::string& name) = 0;
+    virtual void UnloadCluster(const std::string& name) = 0;
 };
 
 // --------------------------------------------------- render target, camera
@@ -239,21 +238,20 @@ class RenderService {
 public:
     virtual ~RenderService();
     // Activates the top render-target entry when it is not active.
-    virtual void ActivateTopTarget();
-    // The view's port on the program's viewport stack, and off it again
-    // (no default: the program's render service must take both).
+    virtual void ActivateTopTarget() = 0;
+    // The view's port on the program's viewport stack, and off it again.
     virtual void PushViewport(const ViewportRect& rect) = 0;
     virtual void PopViewport() = 0;
     // The active target's camera takes these values.
-    virtual void SetCamera(const ViewCamera& camera);
+    virtual void SetCamera(const ViewCamera& camera) = 0;
     // Commits the queued vertex and index data blocks.
-    virtual void CommitDataBlocks();
+    virtual void CommitDataBlocks() = 0;
     // The top entry's clear colour, and a clear of the current target now.
-    virtual void SetClearColor(float red, float green, float blue, float alpha);
-    virtual void RequestClear();
+    virtual void SetClearColor(float red, float green, float blue, float alpha) = 0;
+    virtual void RequestClear() = 0;
     // Reads the current target's pixels (RGBA, alpha 255) into the texture of
     // a dynamic sprite of the view's size.
-    virtual void ReadPixelsIntoSprite(int spriteIndex);
+    virtual void ReadPixelsIntoSprite(int spriteIndex) = 0;
 };
 
 // ------------------------------------------------------------------- input
@@ -261,35 +259,34 @@ public:
 class InputService {
 public:
     virtual ~InputService();
-    // Every joypad's motors to 0 (room switches, restarts and loads; no
-    // default: the program's input service must take it).
+    // Every joypad's motors to 0 (room switches, restarts and loads).
     virtual void StopRumble() = 0;
-    virtual bool IsKeyDown(int key);
-    virtual bool IsKeyPressed(int key);
-    virtual bool IsMouseButtonDown(int button);
-    virtual bool IsMouseButtonPressed(int button);
+    virtual bool IsKeyDown(int key) = 0;
+    virtual bool IsKeyPressed(int key) = 0;
+    virtual bool IsMouseButtonDown(int button) = 0;
+    virtual bool IsMouseButtonPressed(int button) = 0;
     // Held now according to the engine keyboard (not this frame's copy).
-    virtual bool IsKeyDownNow(int key);
+    virtual bool IsKeyDownNow(int key) = 0;
     // Clears the went-down flag of the button for the rest of the frame.
-    virtual void ClearMouseButtonPressed(int button);
-    virtual void ResetPointer(bool flag);
+    virtual void ClearMouseButtonPressed(int button) = 0;
+    virtual void ResetPointer(bool flag) = 0;
     // The input mapper's pointer, in window pixels (may lie outside it).
-    virtual double GetPointerX();
-    virtual double GetPointerY();
+    virtual double GetPointerX() = 0;
+    virtual double GetPointerY() = 0;
     // Joypads: the InputManager's button masks, sticks in -1..1 (up
     // positive), triggers 0 or 1, vibration 0..1 (clamped; ignored when
     // rumble is off in the configuration).
-    virtual bool IsJoypadButtonDown(int pad, int mask);
-    virtual double GetLeftThumbX(int pad);
-    virtual double GetLeftThumbY(int pad);
-    virtual double GetRightThumbX(int pad);
-    virtual double GetRightThumbY(int pad);
-    virtual double GetLeftTrigger(int pad);
-    virtual double GetRightTrigger(int pad);
-    virtual void SetJoypadVibration(int pad, double left, double right);
+    virtual bool IsJoypadButtonDown(int pad, int mask) = 0;
+    virtual double GetLeftThumbX(int pad) = 0;
+    virtual double GetLeftThumbY(int pad) = 0;
+    virtual double GetRightThumbX(int pad) = 0;
+    virtual double GetRightThumbY(int pad) = 0;
+    virtual double GetLeftTrigger(int pad) = 0;
+    virtual double GetRightTrigger(int pad) = 0;
+    virtual void SetJoypadVibration(int pad, double left, double right) = 0;
     // The frame's input events: keyboard, key-press, key-release and global
     // mouse events sent to the listed instances.
-    virtual void SendInputEvents();
+    virtual void SendInputEvents() = 0;
 };
 
 // -------------------------------------------------------- memory file store
@@ -297,17 +294,17 @@ public:
 class FileStoreService {
 public:
     virtual ~FileStoreService();
-    virtual bool Exists(const std::string& name);
+    virtual bool Exists(const std::string& name) = 0;
     // The whole store file ("tempsave.sav": its whole preallocated slot);
     // false when it does not exist.
-    virtual bool ReadFile(const std::string& name, std::vector<uint8_t>& bytes);
+    virtual bool ReadFile(const std::string& name, std::vector<uint8_t>& bytes) = 0;
     // Creates or replaces the store file with the bytes.
-    virtual bool WriteFile(const std::string& name, const uint8_t* data, size_t size);
-    virtual void Remove(const std::string& name);
+    virtual bool WriteFile(const std::string& name, const uint8_t* data, size_t size) = 0;
+    virtual void Remove(const std::string& name) = 0;
     // Serialises the store into the save image, which the save thread writes.
-    virtual void SerializeSaveImage();
+    virtual void SerializeSaveImage() = 0;
     // An asset file (data archive first, then disk); false when absent.
-    virtual bool ReadAssetFile(const std::string& path, std::vector<uint8_t>& bytes);
+    virtual bool ReadAssetFile(const std::string& path, std::vector<uint8_t>& bytes) = 0;
 };
 
 // ------------------------------------------------------------- application
@@ -316,24 +313,24 @@ class ApplicationService {
 public:
     virtual ~ApplicationService();
     // The game view in pixels.
-    virtual int GetViewWidth();
-    virtual int GetViewHeight();
+    virtual int GetViewWidth() = 0;
+    virtual int GetViewHeight() = 0;
     // The resolution after configuration and command line.
-    virtual int GetResolutionWidth();
-    virtual int GetResolutionHeight();
-    virtual double GetViewScale();
+    virtual int GetResolutionWidth() = 0;
+    virtual int GetResolutionHeight() = 0;
+    virtual double GetViewScale() = 0;
     // The application window in pixels (the engine application's size).
-    virtual int GetWindowWidth();
-    virtual int GetWindowHeight();
+    virtual int GetWindowWidth() = 0;
+    virtual int GetWindowHeight() = 0;
     // The configured size and the engine display's size.
-    virtual int GetConfiguredWidth();
-    virtual int GetConfiguredHeight();
-    virtual int GetDisplayWidth();
-    virtual int GetDisplayHeight();
-    virtual int GetLanguage();  // 0 English
-    virtual bool IsTriggerSwapOn();
-    virtual bool IsExitRequested();
-    virtual void ClearAchievementStats();
+    virtual int GetConfiguredWidth() = 0;
+    virtual int GetConfiguredHeight() = 0;
+    virtual int GetDisplayWidth() = 0;
+    virtual int GetDisplayHeight() = 0;
+    virtual int GetLanguage() = 0;  // 0 English
+    virtual bool IsTriggerSwapOn() = 0;
+    virtual bool IsExitRequested() = 0;
+    virtual void ClearAchievementStats() = 0;
 };
 
 // --------------------------------------------------------------- collision
@@ -344,19 +341,19 @@ class CollisionService {
 public:
     virtual ~CollisionService();
     // Registers a body for the record (record->collisionBody is set).
-    virtual void RegisterBody(InstanceRecord* record);
+    virtual void RegisterBody(InstanceRecord* record) = 0;
     // Unregisters and clears the record's body, if any.
-    virtual void UnregisterBody(InstanceRecord* record);
+    virtual void UnregisterBody(InstanceRecord* record) = 0;
     // The record moved: its body joins the moved list once.
-    virtual void MarkMoved(InstanceRecord* record);
-    virtual void SetUpRoomGrid(int roomWidth, int roomHeight, int cellWidth, int cellHeight);
-    virtual void RunCollisionPass();
+    virtual void MarkMoved(InstanceRecord* record) = 0;
+    virtual void SetUpRoomGrid(int roomWidth, int roomHeight, int cellWidth, int cellHeight) = 0;
+    virtual void RunCollisionPass() = 0;
     // The collision built-ins the native routines use: a line cast from
     // self towards (x, y) in steps (its result), and whether self placed at
     // (x, y) meets no solid instance.
     virtual int32_t CastCollisionLine(InstanceVariableTable* self, InstanceVariableTable* other, double x, double y,
-                                      double step);
-    virtual bool PlaceFree(InstanceVariableTable* self, double x, double y);
+                                      double step) = 0;
+    virtual bool PlaceFree(InstanceVariableTable* self, double x, double y) = 0;
 };
 
 // ------------------------------------------------------------ room screens
@@ -368,13 +365,13 @@ public:
 class RoomScreenService {
 public:
     virtual ~RoomScreenService();
-    virtual void DrawRoomScreen(int view);
-    virtual void KeyPressed(int key);
+    virtual void DrawRoomScreen(int view) = 0;
+    virtual void KeyPressed(int key) = 0;
 };
 
 // -------------------------------------------------------------- installing
 
-// Installs an implementation (null restores the default); returns the
+// Installs an implementation (null restores the stand-in); returns the
 // previous one.
 DataTablesService* Install(DataTablesService* service);
 CompiledGameService* Install(CompiledGameService* service);

@@ -1,7 +1,9 @@
 // Recording fakes of the simulation's neighbours (vrt/Neighbours.h). Each
 // writes what it was asked into a shared trace (one line per call, in call
 // order) so tests can check the order of work across neighbours; FakeGame
-// owns one of each and installs them for its lifetime.
+// owns one of each and installs them for its lifetime. Each derives from the
+// runtime's stand-in of its interface (vrt/StandIns.h): what a fake does not
+// record answers as while nothing is installed.
 #pragma once
 
 #include <deque>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "vrt/Runtime.h"
+#include "vrt/StandIns.h"
 
 namespace vrtkit {
 
@@ -27,7 +30,7 @@ private:
     std::deque<HandlerFunction> functions_;
 };
 
-class FakeTables : public vrt::DataTablesService {
+class FakeTables : public vrt::StandInTables {
 public:
     // Objects live in FakeGame (DefineObject); these read them.
     std::function<const vrt::ObjectRecord*(int)> objectLookup;
@@ -61,7 +64,7 @@ private:
     std::vector<uint8_t> ancestry_;
 };
 
-class FakeCompiledGame : public vrt::CompiledGameService {
+class FakeCompiledGame : public vrt::StandInCompiledGame {
 public:
     explicit FakeCompiledGame(Trace& trace) : trace_(trace) {}
 
@@ -131,7 +134,7 @@ struct DrawnSprite {
     vrt::SpriteItem item;
 };
 
-class FakeSprites : public vrt::SpriteService {
+class FakeSprites : public vrt::StandInSprites {
 public:
     explicit FakeSprites(Trace& trace) : trace_(trace) {}
     // A sprite the manager can load (its record comes with the slot).
@@ -174,7 +177,7 @@ private:
     std::map<std::string, int> atlases_;
 };
 
-class FakeRoomLayers : public vrt::RoomLayersService {
+class FakeRoomLayers : public vrt::StandInRoomLayers {
 public:
     explicit FakeRoomLayers(Trace& trace) : trace_(trace) {}
     // Depths of the tile layers of the room being built (layer order).
@@ -193,7 +196,7 @@ private:
     Trace& trace_;
 };
 
-class FakeClusters : public vrt::ClusterService {
+class FakeClusters : public vrt::StandInClusters {
 public:
     explicit FakeClusters(Trace& trace) : trace_(trace) {}
     std::set<std::string> loaded;
@@ -205,7 +208,7 @@ private:
     Trace& trace_;
 };
 
-class FakeRender : public vrt::RenderService {
+class FakeRender : public vrt::StandInRender {
 public:
     explicit FakeRender(Trace& trace) : trace_(trace) {}
     std::vector<vrt::ViewportRect> viewports;  // the viewport stack
@@ -224,7 +227,7 @@ private:
     Trace& trace_;
 };
 
-class FakeInput : public vrt::InputService {
+class FakeInput : public vrt::StandInInput {
 public:
     explicit FakeInput(Trace& trace) : trace_(trace) {}
     int rumbleStops = 0;
@@ -261,7 +264,7 @@ private:
     Trace& trace_;
 };
 
-class FakeFileStore : public vrt::FileStoreService {
+class FakeFileStore : public vrt::StandInFileStore {
 public:
     std::map<std::string, std::vector<uint8_t>> files;
     std::map<std::string, std::vector<uint8_t>> assets;
@@ -276,7 +279,7 @@ public:
     bool ReadAssetFile(const std::string& path, std::vector<uint8_t>& bytes) override;
 };
 
-class FakeApp : public vrt::ApplicationService {
+class FakeApp : public vrt::StandInApplication {
 public:
     int viewWidth = 1365, viewHeight = 768;
     int resolutionWidth = 1280, resolutionHeight = 720;
@@ -303,7 +306,7 @@ public:
     int GetDisplayHeight() override { return displayHeight; }
 };
 
-class FakeCollision : public vrt::CollisionService {
+class FakeCollision : public vrt::StandInCollision {
 public:
     explicit FakeCollision(Trace& trace) : trace_(trace) {}
     std::set<const vrt::InstanceRecord*> bodies;

@@ -1,7 +1,9 @@
 // Test kit: recording fakes of the game managers behind vrt/Services.h (sound,
 // leaderboard queue, online service, message dialog). FakeServices installs
 // them for its lifetime and restores the previous ones afterwards. Text files
-// are tested on the real file-handle table through its adapter.
+// are tested on the real file-handle table through its adapter; a test's own
+// small service derives from the runtime's stand-in (vrt/StandIns.h), as
+// these fakes do.
 #pragma once
 
 #include <functional>
@@ -13,11 +15,12 @@
 
 #include "vrt/DrawingServices.h"
 #include "vrt/Services.h"
+#include "vrt/StandIns.h"
 
 namespace vrtkit {
 
 // Every call as one line, e.g. "play 3 loop", "music Music/a.ogg", "gain 0.5".
-class RecordingSound : public vrt::SoundService {
+class RecordingSound : public vrt::StandInSound {
 public:
     std::set<int32_t> loaded;
     std::set<int32_t> playing;
@@ -36,7 +39,7 @@ public:
 // Calls as lines ("range 2 21 10", "named 1 1", "upload 3 500 7 9",
 // "cancel"); completions are kept until RunCompletions. Safe to use from
 // several threads.
-class RecordingLeaderboard : public vrt::LeaderboardService {
+class RecordingLeaderboard : public vrt::StandInLeaderboards {
 public:
     ~RecordingLeaderboard() override;
     void CancelPending() override;
@@ -54,7 +57,7 @@ private:
     std::vector<Completion> pending_;
 };
 
-class RecordingOnline : public vrt::OnlineService {
+class RecordingOnline : public vrt::StandInOnline {
 public:
     bool available = true;
     int processed = 0;
@@ -65,7 +68,7 @@ public:
     void SignInFriends(FriendsCompletion done) override { signIns.push_back(std::move(done)); }
 };
 
-class RecordingDialog : public vrt::MessageDialog {
+class RecordingDialog : public vrt::StandInDialog {
 public:
     std::vector<int32_t> shown;
     std::vector<std::function<void()>> completions;
@@ -80,7 +83,7 @@ public:
 
 // Drawing calls as lines with "%g" numbers, e.g. "rect 0 5 10 15",
 // "text 1 2 abc", "blend additive", "circle_colored 1 2 3 [1 0 0 0.5] [...]".
-class RecordingShapes : public vrt::ShapeService {
+class RecordingShapes : public vrt::StandInShapes {
 public:
     std::vector<std::string> calls;
     void SetBlendNormal() override { calls.push_back("blend normal"); }
@@ -100,7 +103,7 @@ public:
                               const vrt::Rgba& to) override;
 };
 
-class RecordingFonts : public vrt::FontService {
+class RecordingFonts : public vrt::StandInFonts {
 public:
     std::vector<std::string> calls;
     // The shape colour each text was drawn in.
@@ -118,7 +121,7 @@ public:
 };
 
 // Surfaces: existence by id, pixel blocks for copies, calls as lines.
-class RecordingSurfaces : public vrt::SurfaceService {
+class RecordingSurfaces : public vrt::StandInSurfaces {
 public:
     std::set<int32_t> existing;
     std::vector<std::string> calls;

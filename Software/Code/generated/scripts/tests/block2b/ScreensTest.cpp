@@ -10,6 +10,7 @@
 #include "vrt/Services.h"
 #include "vrt/Neighbours.h"
 #include "vrt/Simulation.h"
+#include "vrt/StandIns.h"
 #include "vrtkit/FakeNeighbours.h"
 
 namespace block2b {
@@ -97,7 +98,7 @@ TEST_F(ControlTexts, ControllerRowsByTheTriggerLayoutAndTheConfirmButton) {
 
 // The leaderboard queue in front of the world's: each request is noted with
 // the number of sounds played before it, so a test sees the order of the two.
-class OrderedBoards : public vrt::LeaderboardService {
+class OrderedBoards : public vrt::StandInLeaderboards {
 public:
     OrderedBoards(vrt::LeaderboardService* inner, const vrtkit::RecordingSound* sound) : inner_(inner), sound_(sound) {}
     void CancelPending() override { inner_->CancelPending(); }
