@@ -1108,7 +1108,8 @@ void CheckRoomRepeat(const RoomRepeat& r, const std::map<int, std::map<int, cons
 // Compares the entries with the tables and the room repeats; every
 // difference is a fault. The file must hold every part the check needs:
 // one shape table at least, the census, the count of entries of more than
-// one statement and the room repeats, each table with rows.
+// one statement, the count of ids in more than one room with those alike in
+// every room, and the room repeats, each table with rows.
 void CheckCreationShapes(const char* path, const std::vector<EntryText>& entries) {
     std::istringstream in;
     if (std::string why; !kxtool::OpenInputText(path, in, kMaxTextBytes, &why)) {
@@ -1125,7 +1126,7 @@ void CheckCreationShapes(const char* path, const std::vector<EntryText>& entries
     std::vector<RoomRepeat> repeats;
     bool inRepeats = false, repeatsHeading = false;
     std::string repeatsWhere;
-    int multi = -1;
+    int multi = -1, shared = -1, alike = -1;
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
         const std::string where = std::string(path) + ":" + std::to_string(n);
@@ -1140,6 +1141,14 @@ void CheckCreationShapes(const char* path, const std::vector<EntryText>& entries
             inRepeats = false;
         } else if (std::sscanf(text.c_str(), "multi %d", &count) == 1) {
             multi = count;
+            inRepeats = false;
+        } else if (text.rfind("shared ", 0) == 0) {
+            char rest = 0;
+            if (std::sscanf(text.c_str(), "shared %d alike %d %c", &shared, &alike, &rest) != 2 || shared < 0 ||
+                alike < 0 || alike > shared) {
+                Fail(where, "expected 'shared N alike M' (M of the N ids with entries in more than one room)");
+                shared = alike = -2;
+            }
             inRepeats = false;
         } else if (text == "repeats") {
             if (repeatsHeading) Fail(where, "a second 'repeats' table");
@@ -1158,12 +1167,14 @@ void CheckCreationShapes(const char* path, const std::vector<EntryText>& entries
                 Fail(where, "expected 'COUNT SHAPE' (once each) under 'shapes LO-HI' or 'census'");
         }
     }
-    const std::string needs = "; the check needs a shape table, the census, 'multi N' and the room repeats";
+    const std::string needs =
+        "; the check needs a shape table, the census, 'multi N', 'shared N alike M' and the room repeats";
     if (std::none_of(tables.begin(), tables.end(), [](const Table& t) { return !t.census; }))
         Fail(path, "holds no 'shapes LO-HI' table" + needs);
     if (std::none_of(tables.begin(), tables.end(), [](const Table& t) { return t.census; }))
         Fail(path, "holds no 'census' table" + needs);
     if (multi < 0) Fail(path, "holds no 'multi N' line" + needs);
+    if (shared == -1) Fail(path, "holds no 'shared N alike M' line" + needs);
     if (!repeatsHeading) Fail(path, "holds no 'repeats' table" + needs);
     else if (repeats.empty()) Fail(repeatsWhere, "a 'repeats' table without rows");
     for (const Table& t : tables)
@@ -1194,6 +1205,24 @@ void CheckCreationShapes(const char* path, const std::vector<EntryText>& entries
     std::map<int, std::map<int, const EntryText*>> byRoom;
     for (const EntryText& e : entries) byRoom[e.room][e.id] = &e;
     for (const RoomRepeat& r : repeats) CheckRoomRepeat(r, byRoom);
+    // After the repeats, whose faults name the entry: ids with entries in more
+    // than one room, and those whose statements are the same in every
+    // room that has them.
+    std::map<int, std::vector<const EntryText*>> byId;
+    for (const EntryText& e : entries) byId[e.id].push_back(&e);
+    int sharedCount = 0, alikeCount = 0;
+    for (const auto& [id, list] : byId) {
+        if (list.size() < 2) continue;
+        ++sharedCount;
+        alikeCount += std::all_of(list.begin(), list.end(),
+                                  [&](const EntryText* e) { return e->statements == list[0]->statements; })
+                          ? 1
+                          : 0;
+    }
+    if (shared >= 0 && (shared != sharedCount || alike != alikeCount))
+        Fail(path, "the table has " + std::to_string(shared) + " ids in more than one room, " + std::to_string(alike) +
+                       " of them alike in every room; the creation code " + std::to_string(sharedCount) + ", " +
+                       std::to_string(alikeCount) + " alike");
 }
 
 int WriteCreationCode(const char* input, const char* output, const char* shapes) {

@@ -33,7 +33,7 @@ grep -qF "$work/missing.txt: cannot be read (No such file or directory)" "$work/
 "$tool" --creation "$creation" "$work/code.cpp" "$work/shapes.txt" > /dev/null 2> "$work/err"
 status=$?
 [ $status -eq 1 ] || fail "an empty shapes file: status $status"
-grep -qF "$work/shapes.txt: holds no 'shapes LO-HI' table; the check needs a shape table, the census, 'multi N' and the room repeats (4 faults in all); nothing written" "$work/err" ||
+grep -qF "$work/shapes.txt: holds no 'shapes LO-HI' table; the check needs a shape table, the census, 'multi N', 'shared N alike M' and the room repeats (5 faults in all); nothing written" "$work/err" ||
   fail "the empty shapes file's line: $(cat "$work/err")"
 [ ! -e "$work/code.cpp" ] || fail "a refused creation run wrote its output"
 echo "vgame-tablegen faults: ok"

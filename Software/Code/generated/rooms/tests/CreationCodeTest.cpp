@@ -580,8 +580,9 @@ TEST(CreationCodeNotation, ShapeTablesAndTheCensusHoldOrTheGeneratorFails) {
     const std::string shapes =
         "shapes 3-31\n1 solid := integer\n1 image_angle := integer; depth := integer\n1 image_angle := random expression\n";
     const std::string census = "census\n1 solid := 1\n2 solid := 0\n1 image_angle := random(n) + c\n";
-    const std::string multi = "multi 1\n", repeats = "repeats\n41 40\n";
-    const std::string needs = "; the check needs a shape table, the census, 'multi N' and the room repeats";
+    const std::string multi = "multi 1\nshared 1 alike 1\n", repeats = "repeats\n41 40\n";
+    const std::string needs =
+        "; the check needs a shape table, the census, 'multi N', 'shared N alike M' and the room repeats";
     struct Case {
         const char* what;
         std::string shapes;
@@ -599,8 +600,16 @@ TEST(CreationCodeNotation, ShapeTablesAndTheCensusHoldOrTheGeneratorFails) {
          "rooms 3-31: 'solid := integer': the table has 2 entries, the creation code 1"},
         {"a census value that differs", shapes + "census\n1 solid := 1\n1 image_angle := random(n) + c\n" + multi + repeats,
          "census: 'solid := 0': the table has 0 entries, the creation code 2"},
-        {"the entries of more than one statement", shapes + census + "multi 2\n" + repeats,
+        {"the entries of more than one statement", shapes + census + "multi 2\nshared 1 alike 1\n" + repeats,
          "the census has 2 entries of more than one statement; the creation code 1"},
+        // Room 40's and room 41's entry 4 are the one shared id, alike.
+        {"a shared id counted as differing", shapes + census + "multi 1\nshared 1 alike 0\n" + repeats,
+         "the table has 1 ids in more than one room, 0 of them alike in every room; the creation code 1, 1 alike"},
+        {"more shared ids than the code has", shapes + census + "multi 1\nshared 2 alike 1\n" + repeats,
+         "the table has 2 ids in more than one room, 1 of them alike in every room; the creation code 1, 1 alike"},
+        {"a shared line that does not parse", shapes + census + "multi 1\nshared 1 alike\n" + repeats,
+         "expected 'shared N alike M' (M of the N ids with entries in more than one room)"},
+        {"no shared line", shapes + census + "multi 1\n" + repeats, "holds no 'shared N alike M' line" + needs},
         {"an empty file", "", "holds no 'shapes LO-HI' table" + needs},
         {"a file cut after its shape table", shapes, "holds no 'census' table" + needs},
         {"no multi line", shapes + census + repeats, "holds no 'multi N' line" + needs},
@@ -625,7 +634,8 @@ TEST(CreationCodeNotation, RoomRepeatsHoldEntryForEntryOrTheGeneratorFails) {
     const std::string ordered = "room 8\n50: image_index := 1\n60: image_angle := 45\n99: visible := 0\n";
     const std::string tables =
         "shapes 3-31\n4 image_index := integer\n4 image_angle := integer\n3 solid := integer\n1 visible := integer\n"
-        "census\n4 image_index := integer\n4 image_angle := integer\n3 solid := 1\n1 visible := 0\nmulti 0\n";
+        "census\n4 image_index := integer\n4 image_angle := integer\n3 solid := 1\n1 visible := 0\nmulti 0\n"
+        "shared 3 alike 3\n";
     const std::string rows = "6 5\n7 5 ids +100 moved 12 by 105\n8 5 in id order less 12 except 11 plus 99\n";
     struct Case {
         const char* what;
@@ -664,7 +674,8 @@ TEST(CreationCodeNotation, RoomRepeatsHoldEntryForEntryOrTheGeneratorFails) {
 }
 
 // The game's own table with one pair of entries swapped within a room keeps
-// every count, so only the room repeats catch it: each swap fails the build.
+// every count, so only the room repeats and the count of ids alike in every
+// room that has them catch it: each swap fails the build.
 TEST(CreationCodeNotation, TheGamesTableWithAPairSwappedFailsTheBuild) {
     std::ifstream in(std::string(VGAME_DATA_DIR) + "/creation-code.txt");
     const std::string table(std::istreambuf_iterator<char>(in), {});
@@ -700,6 +711,9 @@ TEST(CreationCodeNotation, TheGamesTableWithAPairSwappedFailsTheBuild) {
         {24, 103001, 103019, "room 25, entry 103128: 'solid := 1' where room 24, entry 103001 holds 'image_index := 1'"},
         {40, 104901, 104902, "room 40, entry 104901: "},
         {108, 109248, 109258, "room 108, entry 109248: 'solid := 1' where room 107, entry 109248 holds"},
+        // Room 80 repeats no room, but its 109667 is room 132's too.
+        {80, 109667, 109686,
+         "the table has 181 ids in more than one room, 155 of them alike in every room; the creation code 181, 154 alike"},
     };
     ASSERT_EQ(RunGenerator(table, shapes).status, 0);
     for (const Case& c : cases) {
