@@ -36,4 +36,22 @@ status=$?
 grep -qF "$work/shapes.txt: holds no 'shapes LO-HI' table; the check needs a shape table, the census, 'multi N' and the room repeats (4 faults in all); nothing written" "$work/err" ||
   fail "the empty shapes file's line: $(cat "$work/err")"
 [ ! -e "$work/code.cpp" ] || fail "a refused creation run wrote its output"
+# Shapes files cut short at a line end inside the repeats table (the last
+# one), and its heading without the row count: refused.
+shapes=$(dirname "$creation")/creation-shapes.txt
+heading=$(grep -n '^repeats' "$shapes" | cut -d: -f1)
+for keep in 4 21; do
+  rows=$(awk -v h="$heading" -v k="$keep" 'NR > h && $0 !~ /^#/ && NF { if (++n == k) { print NR; exit } }' "$shapes")
+  head -n "$rows" "$shapes" > "$work/shapes.txt"
+  "$tool" --creation "$creation" "$work/code.cpp" "$work/shapes.txt" > /dev/null 2> "$work/err"
+  status=$?
+  [ $status -eq 1 ] || fail "a shapes file cut after $keep repeats rows: status $status"
+  grep -qF "$work/shapes.txt:$heading: the 'repeats' table has $keep of its 22 rows (1 fault in all); nothing written" "$work/err" ||
+    fail "the cut shapes file's line: $(cat "$work/err")"
+  [ ! -e "$work/code.cpp" ] || fail "a refused creation run wrote its output"
+done
+sed 's/^repeats 22$/repeats/' "$shapes" > "$work/shapes.txt"
+"$tool" --creation "$creation" "$work/code.cpp" "$work/shapes.txt" > /dev/null 2> "$work/err"
+grep -qF "$work/shapes.txt:$heading: expected 'repeats N' (the count of its rows) (1 fault in all); nothing written" "$work/err" ||
+  fail "the count-less heading's line: $(cat "$work/err")"
 echo "vgame-tablegen faults: ok"
