@@ -16,6 +16,7 @@
 #include "Kavex/Rendering/PTextureFormat.h"
 #include "clusterwriter/ObjectWriter.h"
 #include "kxplat/AtomicFile.h"
+#include "kxplat/QuotedInput.h"
 
 namespace atlaspack {
 
@@ -679,7 +680,7 @@ bool SaveFile(const std::filesystem::path& path, const std::string& bytes, std::
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     if (kxplat::WriteFileAtomically(path.string(), bytes, &error)) return true;
-    error = path.string() + ": " + error;
+    error = kxplat::QuotedName(path.string()) + ": " + error;
     return false;
 }
 
