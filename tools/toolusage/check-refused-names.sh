@@ -1,11 +1,17 @@
 #!/bin/sh
-# check-refused-names.sh ROW...: each ROW is "TOOL ARG..." with "@IN@" for
+# check-refused-names.sh [--after TEXT] ROW...: each ROW is "TOOL ARG..." with "@IN@" for
 # a file or folder name holding a line break and an escape byte (a regular
 # file of eight bytes of text that no tool takes; a folder, "@DIR@", or no
 # file at all, "@NONE@"); "@OUT@" is an output name in a scratch folder.
 # The tool must fail, show the name escaped on one
-# line of standard error and write no raw escape byte there.
+# line of standard error (behind TEXT, with --after) and write no raw
+# escape byte there.
 set -u
+after=
+if [ "${1:-}" = --after ]; then
+  after=$2
+  shift 2
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 odd=$(printf '%s/odd\n\033name' "$work")
@@ -34,7 +40,7 @@ for row in "$@"; do
   done
   "$@" > "$work/out" 2> "$work/err" < /dev/null
   status=$?
-  if [ "$status" -eq 0 ] || ! grep -qF "$shown" "$work/err" || grep -q "$esc" "$work/err"; then
+  if [ "$status" -eq 0 ] || ! grep -qF "$after$shown" "$work/err" || grep -q "$esc" "$work/err"; then
     printf 'FAIL %s: status %s, standard error:\n' "$row" "$status"
     head -c 400 "$work/err"
     failed=1
