@@ -18,7 +18,7 @@ struct DeclaredSize {
     int width = 0, height = 0;
     bool refused = false;
     std::string why;            // a refusal for another reason than the size
-    bool holdsPictures = false;  // a scalable picture's text holds pictures of its own
+    const std::string* bytes = nullptr;  // the file's, for a scalable picture's check
 };
 
 // The rows the loader filled: a file cut short leaves the rows it does not
@@ -127,6 +127,8 @@ bool ReachesItsEnd(const std::string& kind, const std::string& bytes) {
     return true;
 }
 
+bool HoldsPictures(const std::string& bytes);
+
 // Called by every loader once the size is known and before the pixels are
 // allocated: a size past kMaxSide is refused there (a size of 0 x 0 makes
 // the loader stop with an error instead of allocating).
@@ -134,7 +136,7 @@ void OnSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer dat
     auto* declared = static_cast<DeclaredSize*>(data);
     declared->width = width;
     declared->height = height;
-    if (declared->holdsPictures && KindOf(loader) == "svg")
+    if (declared->bytes && KindOf(loader) == "svg" && HoldsPictures(*declared->bytes))
         declared->why = "a scalable picture holding pictures of its own (a \"data:\" address, or a reference or "
                         "escape that may spell one) is not taken";
     if (width > int(kMaxSide) || height > int(kMaxSide) || !declared->why.empty()) {
@@ -180,8 +182,6 @@ bool PixmapSize(const std::string& bytes, DeclaredSize& declared) {
     declared.refused = sides[0] > kMaxSide || sides[1] > kMaxSide;
     return true;
 }
-
-bool HoldsPictures(const std::string& bytes);
 
 // The size a picture's bytes declare, as their loader tells it before it
 // makes any pixel (it is stopped there); false when it tells none.
@@ -269,7 +269,7 @@ GdkPixbuf* Decode(const std::string& bytes, std::string& why) {
         if (why.empty()) why = TooLarge(declared);
         return nullptr;
     }
-    declared.holdsPictures = HoldsPictures(bytes);
+    declared.bytes = &bytes;
     GError* failure = nullptr;
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
     FilledRows rows;
